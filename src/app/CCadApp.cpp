@@ -1,0 +1,18 @@
+#include "app/CCadApp.h"
+
+#include "app/CMainFrame.h"
+
+#include <QApplication>
+#include <clocale>
+
+int RunOrvoCad(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("OrvoCAD"));
+    QApplication::setOrganizationName(QStringLiteral("OrvoCAD"));
+    // Qt takes the C library's locale from the environment; file and protocol
+    // numbers never depend on it (they go through the platform's Format).
+    std::setlocale(LC_ALL, "");
+    CMainFrame frame;
+    frame.showMaximized();
+    return app.exec();
+}

@@ -1,0 +1,148 @@
+#include "platform/bytes.h"
+
+#include "platform/format.h"
+
+#include <bit>
+#include <cstring>
+
+static_assert(std::endian::native == std::endian::little, "records are written in the machine's byte order");
+
+void ByteWriter::Put(const void* data, std::size_t n) {
+    if (n == 0) return;
+    if (m_pos + n > m_data.size()) m_data.resize(m_pos + n);
+    std::memcpy(m_data.data() + m_pos, data, n);
+    m_pos += n;
+}
+
+void ByteWriter::WriteU16(std::uint16_t v) { Put(&v, 2); }
+void ByteWriter::WriteU32(std::uint32_t v) { Put(&v, 4); }
+void ByteWriter::WriteU64(std::uint64_t v) { Put(&v, 8); }
+void ByteWriter::WriteF32(float v) { Put(&v, 4); }
+void ByteWriter::WriteF64(double v) { Put(&v, 8); }
+
+void ByteWriter::WriteString(std::string_view s) {
+    WriteI32(static_cast<std::int32_t>(s.size()));
+    Put(s.data(), s.size());
+}
+
+void ByteWriter::WriteZeros(std::size_t n) {
+    if (m_pos + n > m_data.size()) m_data.resize(m_pos + n);
+    std::memset(m_data.data() + m_pos, 0, n);
+    m_pos += n;
+}
+
+void ByteWriter::Seek(std::size_t pos) {
+    if (pos > m_data.size()) m_data.resize(pos);
+    m_pos = pos;
+}
+
+void ByteWriter::SeekRelative(std::ptrdiff_t delta) {
+    std::ptrdiff_t target = static_cast<std::ptrdiff_t>(m_pos) + delta;
+    Seek(target < 0 ? 0 : static_cast<std::size_t>(target));
+}
+
+void ByteReader::Fail(std::string message) {
+    if (m_error.empty()) m_error = std::move(message);
+}
+
+bool ByteReader::Take(void* out, std::size_t n) {
+    if (Failed() || n > Remaining()) {
+        std::memset(out, 0, n);
+        if (Ok())
+            Fail(Format("The file ends too soon: %zu bytes wanted at offset %zu, %zu left.", n, m_pos,
+                        Remaining()));
+        return false;
+    }
+    std::memcpy(out, m_data + m_pos, n);
+    m_pos += n;
+    return true;
+}
+
+std::uint8_t ByteReader::ReadU8() {
+    std::uint8_t v;
+    Take(&v, 1);
+    return v;
+}
+std::uint16_t ByteReader::ReadU16() {
+    std::uint16_t v;
+    Take(&v, 2);
+    return v;
+}
+std::uint32_t ByteReader::ReadU32() {
+    std::uint32_t v;
+    Take(&v, 4);
+    return v;
+}
+std::uint64_t ByteReader::ReadU64() {
+    std::uint64_t v;
+    Take(&v, 8);
+    return v;
+}
+float ByteReader::ReadF32() {
+    float v;
+    Take(&v, 4);
+    return v;
+}
+double ByteReader::ReadF64() {
+    double v;
+    Take(&v, 8);
+    return v;
+}
+
+bool ByteReader::ReadBytes(void* out, std::size_t n) { return Take(out, n); }
+
+std::string ByteReader::ReadString() {
+    std::int32_t n = ReadI32();
+    if (Failed()) return {};
+    if (n < 0 || static_cast<std::size_t>(n) > Remaining()) {
+        Fail(Format("A text of %d bytes at offset %zu runs past the end of the file.", n, m_pos - 4));
+        return {};
+    }
+    std::string s(reinterpret_cast<const char*>(m_data + m_pos), static_cast<std::size_t>(n));
+    m_pos += static_cast<std::size_t>(n);
+    return s;
+}
+
+bool ByteReader::MatchTag(const char tag[4]) {
+    if (Failed() || Remaining() < 4 || std::memcmp(m_data + m_pos, tag, 4) != 0) return false;
+    m_pos += 4;
+    return true;
+}
+
+bool ByteReader::Skip(std::size_t n) {
+    if (Failed()) return false;
+    if (n > Remaining()) {
+        Fail(Format("The file ends too soon: %zu bytes to skip at offset %zu, %zu left.", n, m_pos, Remaining()));
+        return false;
+    }
+    m_pos += n;
+    return true;
+}
+
+bool ByteReader::SeekRelative(std::ptrdiff_t delta) {
+    if (delta >= 0) return Skip(static_cast<std::size_t>(delta));
+    if (Failed()) return false;
+    std::size_t back = static_cast<std::size_t>(-delta);
+    if (back > m_pos) {
+        Fail(Format("A seek of %td bytes at offset %zu goes before the start.", delta, m_pos));
+        return false;
+    }
+    m_pos -= back;
+    return true;
+}
+
+bool ByteReader::Seek(std::size_t pos) {
+    if (Failed()) return false;
+    if (pos > m_size) {
+        Fail(Format("A seek to offset %zu goes past the end (%zu bytes).", pos, m_size));
+        return false;
+    }
+    m_pos = pos;
+    return true;
+}
+
+bool ByteReader::CanHold(std::int64_t count, std::size_t itemSize) const {
+    if (count < 0) return false;
+    if (itemSize == 0) return true;
+    return static_cast<std::uint64_t>(count) <= Remaining() / itemSize;
+}

@@ -1,0 +1,97 @@
+#pragma once
+// Little-endian records: the program's file objects. ByteWriter grows a buffer
+// (and can seek back to patch a count); ByteReader walks a byte span and never
+// reads past its end: a short read sets a sticky error that the caller checks,
+// and every later read then yields zeros.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class ByteWriter {
+public:
+    void WriteU8(std::uint8_t v) { Put(&v, 1); }
+    void WriteI8(std::int8_t v) { Put(&v, 1); }
+    void WriteU16(std::uint16_t v);
+    void WriteI16(std::int16_t v) { WriteU16(static_cast<std::uint16_t>(v)); }
+    void WriteU32(std::uint32_t v);
+    void WriteI32(std::int32_t v) { WriteU32(static_cast<std::uint32_t>(v)); }
+    void WriteU64(std::uint64_t v);
+    void WriteI64(std::int64_t v) { WriteU64(static_cast<std::uint64_t>(v)); }
+    void WriteF32(float v);
+    void WriteF64(double v);
+    // An int32 length followed by the bytes (Windows-1252 text, no terminator).
+    void WriteString(std::string_view s);
+    void WriteBytes(const void* data, std::size_t n) { Put(data, n); }
+    void WriteTag(const char tag[4]) { Put(tag, 4); }
+    void WriteZeros(std::size_t n);
+
+    // Position of the next write; writes before the end overwrite.
+    std::size_t Position() const { return m_pos; }
+    void Seek(std::size_t pos);
+    void SeekRelative(std::ptrdiff_t delta);
+    std::size_t Size() const { return m_data.size(); }
+
+    const std::vector<std::uint8_t>& Data() const { return m_data; }
+    std::vector<std::uint8_t> Take() { m_pos = 0; return std::move(m_data); }
+
+private:
+    void Put(const void* data, std::size_t n);
+    std::vector<std::uint8_t> m_data;
+    std::size_t m_pos = 0;
+};
+
+class ByteReader {
+public:
+    ByteReader() = default;
+    ByteReader(const void* data, std::size_t size)
+        : m_data(static_cast<const std::uint8_t*>(data)), m_size(size) {}
+    explicit ByteReader(const std::vector<std::uint8_t>& data) : ByteReader(data.data(), data.size()) {}
+
+    std::uint8_t ReadU8();
+    std::int8_t ReadI8() { return static_cast<std::int8_t>(ReadU8()); }
+    std::uint16_t ReadU16();
+    std::int16_t ReadI16() { return static_cast<std::int16_t>(ReadU16()); }
+    std::uint32_t ReadU32();
+    std::int32_t ReadI32() { return static_cast<std::int32_t>(ReadU32()); }
+    std::uint64_t ReadU64();
+    std::int64_t ReadI64() { return static_cast<std::int64_t>(ReadU64()); }
+    float ReadF32();
+    double ReadF64();
+    // An int32 length and that many bytes; a negative length or one longer
+    // than what remains is an error and gives an empty string.
+    std::string ReadString();
+    // Copies n bytes; on a short read copies nothing, zero-fills and fails.
+    bool ReadBytes(void* out, std::size_t n);
+    // True when the next four bytes are the tag; consumes them only then.
+    bool MatchTag(const char tag[4]);
+
+    // Relative and absolute seeks; a seek outside [0, size] fails the reader.
+    bool Skip(std::size_t n);
+    bool SeekRelative(std::ptrdiff_t delta);
+    bool Seek(std::size_t pos);
+
+    std::size_t Position() const { return m_pos; }
+    std::size_t Size() const { return m_size; }
+    std::size_t Remaining() const { return m_size - m_pos; }
+    bool AtEnd() const { return m_pos >= m_size; }
+    // True when a count of items of itemSize bytes each fits in what remains.
+    bool CanHold(std::int64_t count, std::size_t itemSize) const;
+
+    bool Ok() const { return m_error.empty(); }
+    bool Failed() const { return !m_error.empty(); }
+    const std::string& Error() const { return m_error; }
+    // Records a failure found by the caller (a bad count, a bad tag); the first error is kept.
+    void Fail(std::string message);
+    // Forgets an error so a caller can go on after a section it skipped.
+    void ClearError() { m_error.clear(); }
+
+private:
+    bool Take(void* out, std::size_t n);
+    const std::uint8_t* m_data = nullptr;
+    std::size_t m_size = 0;
+    std::size_t m_pos = 0;
+    std::string m_error;
+};

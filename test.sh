@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the tests (under AddressSanitizer, LeakSanitizer
+# and UBSan) and the benchmarks, runs every test and each benchmark once briefly.
+# Exits non-zero on any failure.
+set -uo pipefail
+cd "$(dirname "$0")"
+bash scripts/setup.sh || exit 1
+
+jobs=$(nproc)
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DORVO_SANITIZE=ON -DORVO_BUILD_TESTS=ON -DORVO_BUILD_BENCH=ON >/dev/null || exit 1
+cmake --build build/test -j "$jobs" || { echo "BUILD FAILED"; exit 1; }
+
+export QT_QPA_PLATFORM=offscreen
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+bench_failed=0
+for b in build/test/bench/*_bench; do
+    [ -x "$b" ] || continue
+    if ! "$b" --benchmark_min_time=0.001 >/dev/null 2>build/test/$(basename "$b").log; then
+        echo "benchmark failed: $(basename "$b") (see build/test/$(basename "$b").log)"
+        bench_failed=1
+    fi
+done
+[ $bench_failed -eq 0 ] && echo "benchmarks: each ran once"
+
+ctest --test-dir build/test -j "$jobs" --output-on-failure --timeout 300
+status=$?
+if [ $status -ne 0 ] || [ $bench_failed -ne 0 ]; then
+    echo "TESTS FAILED"
+    exit 1
+fi
+echo "ALL TESTS PASSED"

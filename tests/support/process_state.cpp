@@ -1,0 +1,4 @@
+#include "support/process_state.h"
+
+void ResetProcessState() {
+}
