@@ -1,4 +1,7 @@
 #include "support/process_state.h"
 
+#include "geometry/ViewState.h"
+
 void ResetProcessState() {
+    ResetViewState();
 }
