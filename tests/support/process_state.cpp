@@ -1,4 +1,7 @@
 #include "support/process_state.h"
 
+#include "platform/render_types.h"
+
 void ResetProcessState() {
+    ResetRevisionCounter();
 }
