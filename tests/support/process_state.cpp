@@ -1,7 +1,9 @@
 #include "support/process_state.h"
 
+#include "geometry/perf_log.h"
 #include "platform/render_types.h"
 
 void ResetProcessState() {
     ResetRevisionCounter();
+    ResetPerfLog();
 }
