@@ -1,9 +1,11 @@
 #include "support/process_state.h"
 
+#include "geometry/ViewState.h"
 #include "geometry/perf_log.h"
 #include "platform/render_types.h"
 
 void ResetProcessState() {
+    ResetViewState();
     ResetRevisionCounter();
     ResetPerfLog();
 }
