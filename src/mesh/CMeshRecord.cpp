@@ -3,10 +3,11 @@
 // triangles, the edge records in id order. Edge ids are not stored; vertex
 // ids are, from format version 1 on.
 
-#include <chrono>
 #include <cstdint>
 #include <tuple>
 
+#include "geometry/perf_log.h"
+#include "geometry/perf_names.h"
 #include "mesh/CEdge.h"
 #include "mesh/CMesh.h"
 #include "mesh/CTriangle.h"
@@ -16,10 +17,6 @@
 
 namespace {
 constexpr std::uint64_t kEdgeRecordSize = 8;
-
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 bool IsWritable(const CTriangle* triangle) {
     return triangle && triangle->GetVertex(0) && triangle->GetVertex(1) && triangle->GetVertex(2);
@@ -58,7 +55,8 @@ void CMesh::WriteVertexRecord(const CVertex& vertex, ByteWriter& file) { vertex.
 void CMesh::WriteEdgeRecord(const CEdge& edge, ByteWriter& file) { edge.WriteRecord(file); }
 
 double CMesh::Save(ByteWriter& file) const {
-    const auto start = std::chrono::steady_clock::now();
+    ProfileScope scope;
+    ProfileScopeBegin(scope, perf_names::kMeshSave);
     // The counts are those of the records that follow, so a reader never runs
     // out of step with them.
     std::int32_t vertices = 0, edges = 0, triangles = 0;
@@ -81,16 +79,17 @@ double CMesh::Save(ByteWriter& file) const {
         for (const auto& [id, edge] : m_edges)
             if (IsWritable(edge))
                 WriteEdgeRecord(*edge, file);
-    return SecondsSince(start);
+    return ProfileScopeEnd(scope);
 }
 
 double CMesh::Open(ByteReader& file) {
-    const auto start = std::chrono::steady_clock::now();
+    ProfileScope scope;
+    ProfileScopeBegin(scope, perf_names::kMeshOpen);
     Clear();
     const int version = MeshRecordVersion();
     std::int32_t counts[3];
     if (!ReadCounts(file, CVertex::RecordSize(version), CTriangle::kRecordSize, counts))
-        return SecondsSince(start);
+        return ProfileScopeEnd(scope);
     const auto [vertexCount, edgeCount, triangleCount] = std::tuple(counts[0], counts[1], counts[2]);
 
     const bool keepIds = version > 0;
@@ -115,7 +114,7 @@ double CMesh::Open(ByteReader& file) {
     }
     if (file.Failed())
         Clear();
-    return SecondsSince(start);
+    return ProfileScopeEnd(scope);
 }
 
 void CMesh::OpenLegacy(ByteReader& file) {

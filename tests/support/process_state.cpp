@@ -1,9 +1,15 @@
 #include "support/process_state.h"
 
+#include "geometry/ViewState.h"
+#include "geometry/perf_log.h"
 #include "mesh/MeshHandOff.h"
 #include "mesh/PickTolerance.h"
+#include "platform/render_types.h"
 
 void ResetProcessState() {
+    ResetViewState();
+    ResetRevisionCounter();
+    ResetPerfLog();
     ResetPickTolerance();
     ResetMeshHandOff();
 }
