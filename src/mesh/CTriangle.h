@@ -48,7 +48,6 @@ public:
     bool IsBorrowed() const { return m_borrowed; }
     void SetBorrowed(bool borrowed) { m_borrowed = borrowed; }
     const CVector& Centroid() const { return m_centroid; }
-    CQuadTree* BoxTree(int i) const { return m_boxTrees[i].get(); }
 
     // The 56-byte record: the centroid (four doubles), then the ids of the
     // three vertices as 64-bit integers.
@@ -77,5 +76,4 @@ private:
     std::array<int, 3> m_edgeIds{};
     int m_index = -1;
     bool m_borrowed = false;
-    std::array<std::unique_ptr<CQuadTree>, 2> m_boxTrees;
 };
