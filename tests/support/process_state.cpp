@@ -1,5 +1,7 @@
 #include "support/process_state.h"
 
+#include "geometry/CMatrix.h"
+#include "geometry/CTVector.h"
 #include "geometry/ViewState.h"
 #include "geometry/perf_log.h"
 #include "mesh/MeshHandOff.h"
@@ -12,4 +14,6 @@ void ResetProcessState() {
     ResetPerfLog();
     ResetPickTolerance();
     ResetMeshHandOff();
+    ResetTransformLists();
+    ResetSolverRandom();
 }
