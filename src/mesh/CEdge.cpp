@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/CRay.h"
 #include "mesh/CMesh.h"
-#include "mesh/CRay.h"
 #include "mesh/CTriangle.h"
 #include "mesh/CVertex.h"
 #include "mesh/PickTolerance.h"
@@ -204,7 +204,6 @@ void CEdge::SkipRecord(ByteReader& file) {
 // --- Geometry ---
 
 namespace {
-constexpr double kNoMeeting = 1e-10;
 constexpr double kQuarterTurn = 1.570796326794895;
 } // namespace
 
@@ -295,7 +294,7 @@ CVertex* CEdge::SplitAt(float param) {
 namespace {
 int Meet(CRay first, const CRay& second, CVector* crossing) {
     const CVector x = first.ClosestApproach(second);
-    if (x.x == kNoMeeting || x.y == kNoMeeting)
+    if (x.x == CRay::kNoMeeting || x.y == CRay::kNoMeeting)
         return 0;
     if (crossing)
         *crossing = x;

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "mesh/CEdge.h"
+#include "geometry/CRay.h"
 #include "mesh/CMesh.h"
-#include "mesh/CRay.h"
 #include "mesh/CTriangle.h"
 #include "mesh/LightingRecord.h"
 #include "mesh/MeshHandOff.h"
@@ -233,10 +233,7 @@ void CVertex::SkipRecord(ByteReader& file) {
 // --- Geometry and lighting ---
 
 namespace {
-constexpr double kNoMeeting = 1e-10;
 constexpr double kCollinearTurn = 0.1;
-
-bool IsNoMeeting(const CVector& v) { return v.x == kNoMeeting && v.y == kNoMeeting; }
 
 // An end of an edge moved by distance along the edge's left normal.
 CVector OffsetEnd(const CVertex* end, const CVector& normal, float distance) {
@@ -274,7 +271,7 @@ CVector CVertex::OffsetPointWalk(float distance, bool nested) const {
         const CRay r1(OffsetEnd(e1.GetStart(), n1, distance), OffsetEnd(e1.GetEnd(), n1, distance), false);
         const CVector meet = r0.ClosestApproach(r1);
         // Opposite edges give parallel offset lines that never meet.
-        return IsNoMeeting(meet) ? endOffset() : meet;
+        return CRay::IsNoMeeting(meet) ? endOffset() : meet;
     }
     if (turn < kCollinearTurn) {
         // Within a run of collinear vertices the neighbours would ask each
