@@ -308,20 +308,18 @@ void CMesh::MarkVertex(int id) {
 
 int CMesh::AddBlankVertex() {
     ++m_vertexCount;
+    // A default vertex without owner, under the counter's value (its id too).
     auto* vertex = new CVertex(CVector(), 0, 0, m_vertexCount);
-    if (m_vertices.emplace(m_vertexCount, vertex).second)
-        vertex->SetMesh(this);
-    else
+    if (!m_vertices.emplace(m_vertexCount, vertex).second)
         delete vertex;
     return static_cast<int>(m_vertices.size());
 }
 
 int CMesh::AddBlankEdge() {
+    // A default edge (no ends, no mesh) under the new edge ids value (its id too).
     auto* edge = new CEdge();
     edge->SetId(m_newEdgeIds);
-    if (m_edges.emplace(m_newEdgeIds, edge).second)
-        edge->SetMesh(this);
-    else
+    if (!m_edges.emplace(m_newEdgeIds, edge).second)
         delete edge;
     ++m_newEdgeIds;
     ++m_edgeCount;

@@ -206,3 +206,26 @@ TEST(CVertexShade, DoublesOnlyTheDepthProductOfTheNormal) {
         EXPECT_TRUE(v->m_visible);
     }
 }
+
+TEST(CVertexShade, HighlightFollowsTheReflectedViewDirection) {
+    UseIdentityView();
+    CMesh mesh;
+    LightingRecord light;
+    light.specularExponent = 3;
+    light.colour1 = CCVector(0.5, 0.25, 1);
+    light.colour5 = CCVector(0.125, 0, 0);
+    light.eyePosition = CVector(0, 0, -1);
+    mesh.SetTexture(nullptr, 0, 0, &light);
+    CVertex* v = AddPoint(mesh, 0, 0);
+    v->SetNormal(CVector(0, 0, 1));
+    // The light straight along the reflection: full highlight.
+    light.lightPosition = CVector(0, 0, -1000);
+    v->Shade(nullptr);
+    EXPECT_FLOAT_EQ(v->m_highlight.red, 0.5f);
+    EXPECT_FLOAT_EQ(v->m_highlight.blue, 1.0f);
+    EXPECT_FLOAT_EQ(v->m_shade.red, 0.125f);
+    // The light behind: no highlight.
+    light.lightPosition = CVector(0, 0, 1000);
+    v->Shade(nullptr);
+    EXPECT_FLOAT_EQ(v->m_highlight.red, 0.0f);
+}
