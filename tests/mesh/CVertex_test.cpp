@@ -182,14 +182,23 @@ TEST(CVertexOffset, ReversalNeverYieldsTheNoMeetingMarker) {
 
 // --- Lighting ---
 
-TEST(CVertexShade, DoublesOnlyTheDepthProductOfTheNormal) {
-    UseIdentityView();
+// A vertex at the origin of a mesh lit by its own lighting record.
+class CVertexShade : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UseIdentityView();
+        mesh.SetTexture(nullptr, 0, 0, &light);
+        vertex = AddPoint(mesh, 0, 0);
+    }
     CMesh mesh;
     LightingRecord light;
+    CVertex* vertex = nullptr;
+};
+
+TEST_F(CVertexShade, DoublesOnlyTheDepthProductOfTheNormal) {
     light.specularExponent = 1;
     light.colour3 = CCVector(1, 1, 1);
     light.lightPosition = CVector(0, 0, 1000);
-    mesh.SetTexture(nullptr, 0, 0, &light);
     struct Case {
         CVector eye;
         CVector normal;
@@ -199,33 +208,27 @@ TEST(CVertexShade, DoublesOnlyTheDepthProductOfTheNormal) {
     for (const Case& c : {Case{CVector(-1, 0, 0), CVector(1, 0, 0), 1.0f},
                           Case{CVector(0, 0, -1), CVector(0, 0, 1), 2.0f}}) {
         light.eyePosition = c.eye;
-        CVertex* v = AddPoint(mesh, 0, 0);
-        v->SetNormal(c.normal);
-        v->Shade(nullptr);
-        EXPECT_FLOAT_EQ(v->m_shade.red, c.diffuse);
-        EXPECT_TRUE(v->m_visible);
+        vertex->SetNormal(c.normal);
+        vertex->Shade(nullptr);
+        EXPECT_FLOAT_EQ(vertex->m_shade.red, c.diffuse);
+        EXPECT_TRUE(vertex->m_visible);
     }
 }
 
-TEST(CVertexShade, HighlightFollowsTheReflectedViewDirection) {
-    UseIdentityView();
-    CMesh mesh;
-    LightingRecord light;
+TEST_F(CVertexShade, HighlightFollowsTheReflectedViewDirection) {
     light.specularExponent = 3;
     light.colour1 = CCVector(0.5, 0.25, 1);
     light.colour5 = CCVector(0.125, 0, 0);
     light.eyePosition = CVector(0, 0, -1);
-    mesh.SetTexture(nullptr, 0, 0, &light);
-    CVertex* v = AddPoint(mesh, 0, 0);
-    v->SetNormal(CVector(0, 0, 1));
+    vertex->SetNormal(CVector(0, 0, 1));
     // The light straight along the reflection: full highlight.
     light.lightPosition = CVector(0, 0, -1000);
-    v->Shade(nullptr);
-    EXPECT_FLOAT_EQ(v->m_highlight.red, 0.5f);
-    EXPECT_FLOAT_EQ(v->m_highlight.blue, 1.0f);
-    EXPECT_FLOAT_EQ(v->m_shade.red, 0.125f);
+    vertex->Shade(nullptr);
+    EXPECT_FLOAT_EQ(vertex->m_highlight.red, 0.5f);
+    EXPECT_FLOAT_EQ(vertex->m_highlight.blue, 1.0f);
+    EXPECT_FLOAT_EQ(vertex->m_shade.red, 0.125f);
     // The light behind: no highlight.
     light.lightPosition = CVector(0, 0, 1000);
-    v->Shade(nullptr);
-    EXPECT_FLOAT_EQ(v->m_highlight.red, 0.0f);
+    vertex->Shade(nullptr);
+    EXPECT_FLOAT_EQ(vertex->m_highlight.red, 0.0f);
 }
