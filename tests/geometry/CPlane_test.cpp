@@ -2,6 +2,7 @@
 
 #include "geometry/CRay.h"
 #include "geometry/ViewState.h"
+#include "geometry/identity_view.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
