@@ -21,7 +21,19 @@ CTriangle::CTriangle(const CTriangle& other)
       m_vertices(other.m_vertices),
       m_edgeIds(other.m_edgeIds),
       m_index(other.m_index),
-      m_borrowed(other.m_borrowed) {}
+      m_borrowed(other.m_borrowed) {
+    for (int i = 0; i < 2; ++i) {
+        // A fresh node that takes over the source node's own item, never its children.
+        const CQuadTree& from = other.m_boxTrees[i];
+        CQuadTree& to = m_boxTrees[i];
+        to.box = from.box;
+        to.itemCount = from.itemCount;
+        to.ray = from.ray;
+        to.triangle = from.triangle;
+        to.edge = from.edge;
+        to.mark = from.mark;
+    }
+}
 
 CTriangle::~CTriangle() = default;
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "geometry/CQuadTree.h"
 #include "geometry/CVector.h"
 #include "mesh/CCVector.h"
 
@@ -14,14 +15,14 @@ class ByteReader;
 class ByteWriter;
 class CEdge;
 class CMesh;
-class CQuadTree;
 class CVertex;
 
 class CTriangle {
 public:
     // An empty triangle bound to a mesh (no vertices, edge ids 0, index -1).
     explicit CTriangle(CMesh* mesh);
-    // Copies every field; the two box trees become childless copies of the source's.
+    // Copies every field; the two box trees become copies of the source's
+    // without children.
     CTriangle(const CTriangle& other);
     CTriangle& operator=(const CTriangle&) = delete;
     virtual ~CTriangle();
@@ -48,6 +49,8 @@ public:
     bool IsBorrowed() const { return m_borrowed; }
     void SetBorrowed(bool borrowed) { m_borrowed = borrowed; }
     const CVector& Centroid() const { return m_centroid; }
+    CQuadTree& BoxTree(int i) { return m_boxTrees[i]; }
+    const CQuadTree& BoxTree(int i) const { return m_boxTrees[i]; }
 
     // The 56-byte record: the centroid (four doubles), then the ids of the
     // three vertices as 64-bit integers.
@@ -76,4 +79,5 @@ private:
     std::array<int, 3> m_edgeIds{};
     int m_index = -1;
     bool m_borrowed = false;
+    std::array<CQuadTree, 2> m_boxTrees;
 };
