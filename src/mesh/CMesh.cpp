@@ -415,11 +415,20 @@ CTriangle* CMesh::GetTriangle(int index) const {
 
 int& CMesh::GetTriangleIndex(int index) { return m_triangles.at(index)->Index(); }
 
-int CMesh::GetVertexId(int id) const { return m_vertices.at(id)->m_id; }
+int CMesh::GetVertexId(int id) const {
+    const CVertex* vertex = GetVertex(id);
+    return vertex ? vertex->m_id : -1;
+}
 
-int CMesh::GetEdgeId(int id) const { return m_edges.at(id)->GetId(); }
+int CMesh::GetEdgeId(int id) const {
+    const CEdge* edge = GetEdge(id);
+    return edge ? edge->GetId() : -1;
+}
 
-CVector CMesh::GetVertexPosition(int id) const { return m_vertices.at(id)->m_position; }
+CVector CMesh::GetVertexPosition(int id) const {
+    const CVertex* vertex = GetVertex(id);
+    return vertex ? vertex->m_position : CVector();
+}
 
 void CMesh::SetVertexNormal(int id, const CVector& normal) {
     if (CVertex* vertex = GetVertex(id))

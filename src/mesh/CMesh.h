@@ -78,6 +78,7 @@ public:
     bool HasVertex(int id) const;
     CTriangle* GetTriangle(int index) const;
     int& GetTriangleIndex(int index);
+    // -1 (or a default position) for an id the mesh does not hold.
     int GetVertexId(int id) const;
     int GetEdgeId(int id) const;
     CVector GetVertexPosition(int id) const;

@@ -5,6 +5,7 @@
 
 #include "mesh/CEdge.h"
 #include "geometry/CRay.h"
+#include "geometry/ViewState.h"
 #include "mesh/CMesh.h"
 #include "mesh/CTriangle.h"
 #include "mesh/LightingRecord.h"
@@ -326,8 +327,8 @@ void UnitDifference(const CVector& p, const CVector& q, float out[3]) {
 void CVertex::Shade(const DeviceMapping* dc) {
     m_visible = true;
     const CVector p = m_position.Project();
-    int sx = static_cast<int>(p.x);
-    int sy = static_cast<int>(p.y);
+    int sx = ToPixel(p.x);
+    int sy = ToPixel(p.y);
     if (dc)
         dc->LPtoDP(sx, sy);
     m_screenX = sx;
