@@ -283,3 +283,19 @@ TEST(CMesh, EdgePointsByEdgeId) {
     mesh.MarkEdge(0);
     EXPECT_TRUE(mesh.GetEdge(0)->IsMarked());
 }
+
+TEST(CMesh, SelfLoopsGoWithTheirVertex) {
+    CMesh mesh;
+    auto v = AddChain(mesh, {{0, 0}, {1, 0}});
+    new CEdge(v[0], v[0]);
+    mesh.RemoveVertex(0);
+    EXPECT_TRUE(mesh.VertexMap().empty());
+    EXPECT_TRUE(mesh.EdgeMap().empty());
+
+    CVertex* lone = AddPoint(mesh, 5, 5);
+    CEdge* loop = new CEdge(lone, lone);
+    mesh.RemoveEdge(loop->GetId());
+    EXPECT_TRUE(mesh.VertexMap().empty());
+    EXPECT_EQ(mesh.GetVertexCount(), 0);
+    EXPECT_EQ(mesh.GetEdgeCount(), 0);
+}
