@@ -28,14 +28,12 @@ inline std::vector<CVertex*> AddChain(CMesh& mesh, std::initializer_list<std::pa
     return vertices;
 }
 
-#include "geometry/ViewState.h"
+#include "geometry/CTVector.h"
 
 // Identity view and camera matrices with the start extents: one drawing unit
 // per pixel, screen x = x + 550 and screen y = -y - 425.
 inline void UseIdentityView() {
-    ViewState& vs = GetViewState();
-    for (auto* m : {&vs.Transform, &vs.InverseTransform, &vs.Camera, &vs.InverseCamera})
-        for (int i = 0; i < 4; ++i)
-            for (int j = 0; j < 4; ++j)
-                (*m)[i][j] = i == j ? 1.0 : 0.0;
+    CTVector builder;
+    builder.IdentityTransform();
+    builder.IdentityCamera();
 }
