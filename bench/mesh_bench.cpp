@@ -17,8 +17,7 @@ void BuildChain(CMesh& mesh, int n) {
     CVertex* previous = nullptr;
     for (int i = 0; i < n; ++i) {
         CVertex* v = mesh.AppendVertex(new CVertex(CVector(i, i % 7, 0), static_cast<float>(i), 0, -1));
-        if (previous)
-            mesh.AppendEdge(previous, v);
+        if (previous) mesh.AppendEdge(previous, v);
         previous = v;
     }
 }
@@ -28,8 +27,7 @@ void BuildChainByAdding(CMesh& mesh, int n) {
     CVertex* previous = nullptr;
     for (int i = 0; i < n; ++i) {
         CVertex* v = mesh.AddVertex(new CVertex(CVector(i, i % 7, 0), static_cast<float>(i), 0, -1));
-        if (previous)
-            new CEdge(previous, v);
+        if (previous) new CEdge(previous, v);
         previous = v;
     }
 }

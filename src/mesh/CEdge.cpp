@@ -11,26 +11,19 @@
 #include "platform/bytes.h"
 
 CEdge::CEdge(CVertex* start, CVertex* end, int /*id*/) : m_start(start), m_end(end) {
-    if (CMesh* mesh = start->GetMesh())
-        mesh->AddEdge(this, false);
+    if (CMesh* mesh = start->GetMesh()) mesh->AddEdge(this, false);
     m_start->LinkEdge(this);
     m_end->LinkEdge(this);
 }
 
 CEdge::CEdge(const CEdge& other)
-    : m_start(other.m_start),
-      m_end(other.m_end),
-      m_id(other.m_id),
-      m_triangles(other.m_triangles),
-      m_triangleCount(other.m_triangleCount),
-      m_loaded(other.m_loaded),
-      m_mesh(other.m_mesh),
+    : m_start(other.m_start), m_end(other.m_end), m_id(other.m_id), m_triangles(other.m_triangles),
+      m_triangleCount(other.m_triangleCount), m_loaded(other.m_loaded), m_mesh(other.m_mesh),
       m_marked(other.m_marked) {}
 
 CEdge::~CEdge() {
     UnlinkFromEnd(m_start);
-    if (m_end != m_start)
-        UnlinkFromEnd(m_end);
+    if (m_end != m_start) UnlinkFromEnd(m_end);
     m_start = m_end = nullptr;
     m_id = 0;
     m_triangles.clear();
@@ -40,14 +33,12 @@ CEdge::~CEdge() {
 void CEdge::UnlinkFromEnd(CVertex* vertex) {
     // Only the entry that is this edge: a copy of an edge (same id) must not
     // take the original's links with it.
-    if (vertex && vertex->GetEdgeUnderId(m_id) == this)
-        vertex->RemoveEdge(this);
+    if (vertex && vertex->GetEdgeUnderId(m_id) == this) vertex->RemoveEdge(this);
 }
 
 CEdge* CEdge::FromVertexValues(CVertex start, CVertex end) {
     auto* edge = new CEdge();
-    if (CMesh* mesh = start.GetMesh())
-        mesh->AddEdge(edge, false);
+    if (CMesh* mesh = start.GetMesh()) mesh->AddEdge(edge, false);
     start.LinkEdge(edge);
     end.LinkEdge(edge);
     edge->m_ownedStart = std::make_unique<CVertex>(start);
@@ -57,17 +48,19 @@ CEdge* CEdge::FromVertexValues(CVertex start, CVertex end) {
     return edge;
 }
 
-CVector CEdge::GetPoint(int which) const { return which == 0 ? m_start->m_position : m_end->m_position; }
+CVector CEdge::GetPoint(int which) const {
+    return which == 0 ? m_start->m_position : m_end->m_position;
+}
 
 CVertex* CEdge::Other(const CVertex* vertex) const {
-    if (vertex == m_start)
-        return m_end;
-    if (vertex == m_end)
-        return m_start;
+    if (vertex == m_start) return m_end;
+    if (vertex == m_end) return m_start;
     return nullptr;
 }
 
-void CEdge::Reverse() { std::swap(m_start, m_end); }
+void CEdge::Reverse() {
+    std::swap(m_start, m_end);
+}
 
 void CEdge::SetEnds(CVertex* start, CVertex* end) {
     m_start = start;
@@ -87,8 +80,7 @@ void CEdge::AddTriangle(const CTriangle* triangle) {
 
 void CEdge::RemoveTriangle(int index) {
     auto it = std::find(m_triangles.begin(), m_triangles.end(), index);
-    if (it == m_triangles.end())
-        return;
+    if (it == m_triangles.end()) return;
     m_triangles.erase(it);
     --m_triangleCount;
 }
@@ -101,11 +93,9 @@ void CEdge::DeleteTriangles() {
     while (!m_triangles.empty()) {
         const std::size_t before = m_triangles.size();
         const int first = m_triangles.front();
-        if (m_mesh)
-            m_mesh->RemoveTriangle(first);
+        if (m_mesh) m_mesh->RemoveTriangle(first);
         // An index the mesh does not hold (a copied list) cannot remove itself.
-        if (m_triangles.size() == before)
-            RemoveTriangle(first);
+        if (m_triangles.size() == before) RemoveTriangle(first);
     }
 }
 
@@ -116,10 +106,8 @@ void CEdge::DeleteTriangleId(int index) {
 
 int CEdge::DeleteTriangle(const CTriangle* triangle) {
     const int index = triangle->GetIndex();
-    if (std::find(m_triangles.begin(), m_triangles.end(), index) == m_triangles.end())
-        return 1;
-    if (m_mesh)
-        m_mesh->RemoveTriangle(index);
+    if (std::find(m_triangles.begin(), m_triangles.end(), index) == m_triangles.end()) return 1;
+    if (m_mesh) m_mesh->RemoveTriangle(index);
     // The removal may already have taken the index out of the list.
     auto it = std::find(m_triangles.begin(), m_triangles.end(), index);
     if (it != m_triangles.end()) {
@@ -135,22 +123,17 @@ bool CEdge::Detach() {
     bool erased = false;
     // Removes an end left without edges from the mesh, when the mesh holds that very vertex.
     auto removeIfLoose = [this](CVertex*& vertex) {
-        if (!vertex || vertex->EdgeCount() != 0 || !m_mesh)
-            return;
+        if (!vertex || vertex->EdgeCount() != 0 || !m_mesh) return;
         const int id = vertex->m_id;
-        if (m_mesh->GetVertex(id) != vertex)
-            return;
-        if (m_start == vertex)
-            m_start = nullptr;
-        if (m_end == vertex)
-            m_end = nullptr;
+        if (m_mesh->GetVertex(id) != vertex) return;
+        if (m_start == vertex) m_start = nullptr;
+        if (m_end == vertex) m_end = nullptr;
         m_mesh->RemoveVertex(id);
         vertex = nullptr;
     };
     if (start) {
         erased = start->UnlinkEdge(this) || erased;
-        if (end == start)
-            end = nullptr; // the same vertex: nothing more to unlink
+        if (end == start) end = nullptr; // the same vertex: nothing more to unlink
         removeIfLoose(start);
     }
     if (end) {
@@ -160,16 +143,16 @@ bool CEdge::Detach() {
     return erased;
 }
 
-void CEdge::CopyFrom(const CEdge& other) { CopyFromShifted(other, 0); }
+void CEdge::CopyFrom(const CEdge& other) {
+    CopyFromShifted(other, 0);
+}
 
 void CEdge::CopyFromShifted(const CEdge& other, int shift) {
     m_id = other.m_id;
     m_start = m_mesh ? m_mesh->GetVertex(other.m_start->m_id + shift) : nullptr;
     m_end = m_mesh ? m_mesh->GetVertex(other.m_end->m_id + shift) : nullptr;
-    if (m_start)
-        m_start->LinkEdge(this);
-    if (m_end)
-        m_end->LinkEdge(this);
+    if (m_start) m_start->LinkEdge(this);
+    if (m_end) m_end->LinkEdge(this);
     m_triangles.insert(m_triangles.end(), other.m_triangles.begin(), other.m_triangles.end());
     m_triangleCount = other.m_triangleCount;
     m_marked = other.m_marked;
@@ -210,8 +193,7 @@ constexpr double kQuarterTurn = 1.570796326794895;
 CVector CEdge::Direction() const {
     const CVector& s = m_start->m_position;
     const CVector& e = m_end->m_position;
-    if (s.Equals(e))
-        return CVector(0, 0, 0, 1);
+    if (s.Equals(e)) return CVector(0, 0, 0, 1);
     CVector d = CVector::Sub(e, s);
     d.Normalize();
     return d;
@@ -226,8 +208,7 @@ float CEdge::DistanceTo(const CVector& point, CVector* foot) const {
     const CVector d = Direction();
     const CVector& s = m_start->m_position;
     const CVector f = CVector::Add(s, CVector::Scale(d, CVector::Sub(point, s).Dot(d)));
-    if (foot)
-        *foot = f;
+    if (foot) *foot = f;
     return static_cast<float>(CVector::Length(CVector::Sub(f, point), false));
 }
 
@@ -242,27 +223,22 @@ float CEdge::ParamAtPoint(const CVector& point, CVector* foot) const {
     const CVector r = CVector::CopyDiff(s, q);
     CVector f;
     const double dist = d.DistanceToLine(r, &f);
-    if (!(dist < PickTolerance()))
-        return -1;
+    if (!(dist < PickTolerance())) return -1;
     f.AddAssign(s);
     const double b = d.x * d.x + d.y * d.y;
     const double t = b > 0 ? ((q.x - s.x) * d.x + (q.y - s.y) * d.y) / b : 0;
     const double c = b > 0 ? 0.5 / std::sqrt(b) : 0;
-    if (t < -c || t > 1 + c)
-        return -1;
+    if (t < -c || t > 1 + c) return -1;
     const CVector fromStart = CVector::Sub(f, s);
     if (foot) {
         *foot = f;
         foot->ScreenToWorldInPlace();
     }
     float frac = static_cast<float>(CVector::Length(fromStart, false) / CVector::Length(d, false));
-    if (frac <= 0)
-        frac = 0.0001f;
-    if (frac >= 1)
-        frac = 0.9999f;
+    if (frac <= 0) frac = 0.0001f;
+    if (frac >= 1) frac = 0.9999f;
     float t1 = m_end->m_curveParam;
-    if (t1 == 0)
-        t1 = 1;
+    if (t1 == 0) t1 = 1;
     const float t0 = m_start->m_curveParam;
     return (t1 - t0) * frac + t0;
 }
@@ -271,16 +247,15 @@ CVertex* CEdge::SplitAt(float param) {
     const CVector& s = m_start->m_position;
     const CVector d = CVector::Sub(m_end->m_position, s);
     float t1 = m_end->m_curveParam;
-    if (t1 == 0)
-        t1 = 1;
+    if (t1 == 0) t1 = 1;
     const float t0 = m_start->m_curveParam;
     const float f = (param - t0) / (t1 - t0);
     const CVector position = CVector::Add(s, CVector::Scale(d, f));
     const float second =
         static_cast<float>(m_start->m_secondParam + (m_end->m_secondParam - m_start->m_secondParam) * param);
     const CVector startNormal = m_start->GetNormal();
-    const CVector normal = CVector::Add(
-        startNormal, CVector::Scale(CVector::Sub(m_end->GetNormal(), startNormal), param));
+    const CVector normal =
+        CVector::Add(startNormal, CVector::Scale(CVector::Sub(m_end->GetNormal(), startNormal), param));
     auto* vertex = new CVertex(position, param, second, -1);
     vertex->SetNormal(normal);
     CVertex* stored = m_mesh->AddVertex(vertex, false);
@@ -294,10 +269,8 @@ CVertex* CEdge::SplitAt(float param) {
 namespace {
 int Meet(CRay first, const CRay& second, CVector* crossing) {
     const CVector x = first.ClosestApproach(second);
-    if (x.x == CRay::kNoMeeting || x.y == CRay::kNoMeeting)
-        return 0;
-    if (crossing)
-        *crossing = x;
+    if (x.x == CRay::kNoMeeting || x.y == CRay::kNoMeeting) return 0;
+    if (crossing) *crossing = x;
     return 1;
 }
 } // namespace
@@ -318,12 +291,10 @@ bool CEdge::IsAhead(const CVector& point) const {
 }
 
 CVector CEdge::GetPointOrVector(int which) const {
-    if (which == 0 || which == 1)
-        return GetPoint(which);
+    if (which == 0 || which == 1) return GetPoint(which);
     const CVector& s = m_start->m_position;
     const CVector& e = m_end->m_position;
-    if (s.Equals(e))
-        return CVector(0, 0, 0, 1);
+    if (s.Equals(e)) return CVector(0, 0, 0, 1);
     return CVector::Sub(e, s);
 }
 

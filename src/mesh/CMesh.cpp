@@ -10,21 +10,17 @@
 namespace {
 // The smallest id, 0 or greater, that is not a key of the map. Keys that are
 // exactly 0 to size - 1 give size without a search.
-template <typename Map>
-int SmallestFreeId(const Map& map) {
-    if (map.empty())
-        return 0;
+template <typename Map> int SmallestFreeId(const Map& map) {
+    if (map.empty()) return 0;
     const int size = static_cast<int>(map.size());
-    if (map.begin()->first == 0 && map.rbegin()->first == size - 1)
-        return size;
+    if (map.begin()->first == 0 && map.rbegin()->first == size - 1) return size;
     int expected = 0;
     for (auto it = map.lower_bound(0); it != map.end() && it->first == expected; ++it)
         ++expected;
     return expected;
 }
 
-template <typename Map>
-bool IdsAreDense(const Map& map) {
+template <typename Map> bool IdsAreDense(const Map& map) {
     return map.empty() ||
            (map.begin()->first == 0 && map.rbegin()->first == static_cast<int>(map.size()) - 1);
 }
@@ -39,7 +35,9 @@ CMesh::CMesh(int vertexCount) {
     }
 }
 
-CMesh::CMesh(const CMesh& other) { Assign(other); }
+CMesh::CMesh(const CMesh& other) {
+    Assign(other);
+}
 
 CMesh& CMesh::operator=(const CMesh& other) {
     AssignByValue(other);
@@ -48,8 +46,7 @@ CMesh& CMesh::operator=(const CMesh& other) {
 
 CMesh::~CMesh() {
     DestroyElements();
-    if (MeshRendererHook* renderer = MeshHandOffState().renderer)
-        renderer->RemoveMesh(this);
+    if (MeshRendererHook* renderer = MeshHandOffState().renderer) renderer->RemoveMesh(this);
 }
 
 void CMesh::DestroyElements() {
@@ -76,12 +73,13 @@ void CMesh::Clear() {
     m_newEdgeIds = 0;
 }
 
-void CMesh::DeleteAll() { Clear(); }
+void CMesh::DeleteAll() {
+    Clear();
+}
 
 void CMesh::ClearClipped() {
     for (CTriangle* triangle : m_clippedTriangles)
-        if (triangle && !triangle->IsBorrowed())
-            delete triangle;
+        if (triangle && !triangle->IsBorrowed()) delete triangle;
     m_clippedTriangles.clear();
     for (auto& [id, edge] : m_clippedEdges)
         delete edge;
@@ -95,24 +93,21 @@ void CMesh::ClearClipped() {
 }
 
 void CMesh::Assign(const CMesh& source) {
-    if (&source == this)
-        return;
+    if (&source == this) return;
     Clear();
     m_texturePixels = source.m_texturePixels;
     m_textureColumns = source.m_textureColumns;
     m_textureRows = source.m_textureRows;
     m_shading = source.m_shading;
     for (const auto& [id, from] : source.m_vertices) {
-        if (!from)
-            continue;
+        if (!from) continue;
         auto* vertex = new CVertex(CVertex::ForMesh(this));
         vertex->CopyFrom(*from);
         vertex->CopySelection(*from);
         AddVertex(vertex, true);
     }
     for (const auto& [id, from] : source.m_edges) {
-        if (!from || !from->GetStart() || !from->GetEnd())
-            continue;
+        if (!from || !from->GetStart() || !from->GetEnd()) continue;
         auto* edge = new CEdge();
         edge->SetMesh(this);
         edge->CopyFrom(*from);
@@ -133,8 +128,7 @@ void CMesh::Append(const CMesh& other) {
     m_shading = other.m_shading;
     const int shift = static_cast<int>(m_vertices.size());
     for (const auto& [id, from] : other.m_vertices) {
-        if (!from)
-            continue;
+        if (!from) continue;
         auto* vertex = new CVertex(CVertex::ForMesh(this));
         vertex->CopyFrom(*from);
         vertex->CopySelection(*from);
@@ -142,8 +136,7 @@ void CMesh::Append(const CMesh& other) {
         AddVertex(vertex, true);
     }
     for (const auto& [id, from] : other.m_edges) {
-        if (!from || !from->GetStart() || !from->GetEnd())
-            continue;
+        if (!from || !from->GetStart() || !from->GetEnd()) continue;
         auto* edge = new CEdge();
         edge->SetMesh(this);
         edge->CopyFromShifted(*from, shift);
@@ -151,24 +144,25 @@ void CMesh::Append(const CMesh& other) {
         const int oldId = edge->GetId();
         AddEdge(edge, false);
         for (CVertex* end : {edge->GetStart(), edge->GetEnd()})
-            if (end)
-                end->RekeyEdge(edge, oldId);
+            if (end) end->RekeyEdge(edge, oldId);
     }
     RelinkElements();
 }
 
 void CMesh::RelinkElements() {
     for (CTriangle* triangle : m_triangles)
-        if (triangle)
-            triangle->SetMesh(this);
+        if (triangle) triangle->SetMesh(this);
     for (auto& [id, vertex] : m_vertices)
-        if (vertex)
-            vertex->SetMesh(this);
+        if (vertex) vertex->SetMesh(this);
 }
 
-int CMesh::NewVertexId() const { return SmallestFreeId(m_vertices); }
+int CMesh::NewVertexId() const {
+    return SmallestFreeId(m_vertices);
+}
 
-int CMesh::NewEdgeId() const { return SmallestFreeId(m_edges); }
+int CMesh::NewEdgeId() const {
+    return SmallestFreeId(m_edges);
+}
 
 CVertex* CMesh::AddVertex(CVertex* vertex, bool keepId) {
     if (keepId) {
@@ -188,8 +182,7 @@ CVertex* CMesh::AddVertex(CVertex* vertex, bool keepId) {
 }
 
 CVertex* CMesh::AppendVertex(CVertex* vertex) {
-    if (!IdsAreDense(m_vertices))
-        return AddVertex(vertex, false);
+    if (!IdsAreDense(m_vertices)) return AddVertex(vertex, false);
     const int id = static_cast<int>(m_vertices.size());
     vertex->m_id = id;
     m_vertices.emplace_hint(m_vertices.end(), id, vertex);
@@ -208,12 +201,10 @@ void CMesh::SetVertex(int id, CVertex* vertex) {
     }
     CVertex* old = it->second;
     it->second = vertex;
-    if (old == vertex || !old)
-        return;
+    if (old == vertex || !old) return;
     // The replacement takes over the links of the vertex it replaces, which is destroyed.
     for (const auto& [edgeId, edge] : old->EdgeMap()) {
-        if (!edge)
-            continue;
+        if (!edge) continue;
         CVertex* start = edge->GetStart() == old ? vertex : edge->GetStart();
         CVertex* end = edge->GetEnd() == old ? vertex : edge->GetEnd();
         edge->SetEnds(start, end);
@@ -221,8 +212,7 @@ void CMesh::SetVertex(int id, CVertex* vertex) {
     }
     for (CTriangle* triangle : old->Triangles()) {
         for (int i = 0; i < 3; ++i)
-            if (triangle->GetVertex(i) == old)
-                triangle->SetVertex(i, vertex);
+            if (triangle->GetVertex(i) == old) triangle->SetVertex(i, vertex);
         vertex->AddTriangle(triangle);
     }
     ForgetVertex(old);
@@ -231,8 +221,7 @@ void CMesh::SetVertex(int id, CVertex* vertex) {
 
 void CMesh::ForgetVertex(CVertex* vertex) {
     auto it = m_picked.find(vertex->m_id);
-    if (it != m_picked.end() && it->second == vertex)
-        m_picked.erase(it);
+    if (it != m_picked.end() && it->second == vertex) m_picked.erase(it);
 }
 
 bool CMesh::AddEdge(CEdge* edge, bool keepId) {
@@ -302,16 +291,14 @@ void CMesh::AddClipVertex(CVertex* vertex) {
 }
 
 void CMesh::MarkVertex(int id) {
-    if (CVertex* vertex = GetVertex(id))
-        vertex->SetSelected(true);
+    if (CVertex* vertex = GetVertex(id)) vertex->SetSelected(true);
 }
 
 int CMesh::AddBlankVertex() {
     ++m_vertexCount;
     // A default vertex without owner, under the counter's value (its id too).
     auto* vertex = new CVertex(CVector(), 0, 0, m_vertexCount);
-    if (!m_vertices.emplace(m_vertexCount, vertex).second)
-        delete vertex;
+    if (!m_vertices.emplace(m_vertexCount, vertex).second) delete vertex;
     return static_cast<int>(m_vertices.size());
 }
 
@@ -319,8 +306,7 @@ int CMesh::AddBlankEdge() {
     // A default edge (no ends, no mesh) under the new edge ids value (its id too).
     auto* edge = new CEdge();
     edge->SetId(m_newEdgeIds);
-    if (!m_edges.emplace(m_newEdgeIds, edge).second)
-        delete edge;
+    if (!m_edges.emplace(m_newEdgeIds, edge).second) delete edge;
     ++m_newEdgeIds;
     ++m_edgeCount;
     return static_cast<int>(m_edges.size());
@@ -334,13 +320,11 @@ int CMesh::AddBlankTriangle() {
 
 std::map<int, CVertex*>::iterator CMesh::RemoveVertex(int id) {
     auto it = m_vertices.find(id);
-    if (it == m_vertices.end())
-        return it;
+    if (it == m_vertices.end()) return it;
     CVertex* vertex = it->second;
     auto next = m_vertices.erase(it);
     --m_vertexCount;
-    if (!vertex)
-        return next;
+    if (!vertex) return next;
     ForgetVertex(vertex);
     vertex->DeleteEdges();
     vertex->DeleteTriangles();
@@ -351,8 +335,7 @@ std::map<int, CVertex*>::iterator CMesh::RemoveVertex(int id) {
 
 std::map<int, CEdge*>::iterator CMesh::RemoveEdge(int id) {
     auto it = m_edges.find(id);
-    if (it == m_edges.end())
-        return it;
+    if (it == m_edges.end()) return it;
     CEdge* edge = it->second;
     if (edge) {
         edge->DeleteTriangles();
@@ -360,8 +343,7 @@ std::map<int, CEdge*>::iterator CMesh::RemoveEdge(int id) {
     }
     // Detaching may have removed vertices and, with them, other edges.
     it = m_edges.find(id);
-    if (it == m_edges.end() || it->second != edge)
-        return m_edges.upper_bound(id);
+    if (it == m_edges.end() || it->second != edge) return m_edges.upper_bound(id);
     auto next = m_edges.erase(it);
     --m_edgeCount;
     if (edge) {
@@ -383,13 +365,11 @@ std::vector<CTriangle*>::iterator CMesh::RemoveTriangle(int index) {
     // Later triangles move down by one; their edges follow them.
     for (auto it = next; it != m_triangles.end(); ++it) {
         CTriangle* later = *it;
-        if (!later)
-            continue;
+        if (!later) continue;
         const int old = later->GetIndex();
         --later->Index();
         for (int i = 0; i < 3; ++i)
-            if (CEdge* edge = GetEdge(later->GetEdgeId(i)))
-                edge->RenumberTriangle(old, later->GetIndex());
+            if (CEdge* edge = GetEdge(later->GetEdgeId(i))) edge->RenumberTriangle(old, later->GetIndex());
     }
     --m_triangleCount;
     return next;
@@ -405,15 +385,18 @@ CEdge* CMesh::GetEdge(int id) const {
     return it == m_edges.end() ? nullptr : it->second;
 }
 
-bool CMesh::HasVertex(int id) const { return GetVertex(id) != nullptr; }
+bool CMesh::HasVertex(int id) const {
+    return GetVertex(id) != nullptr;
+}
 
 CTriangle* CMesh::GetTriangle(int index) const {
-    if (index < 0 || index >= static_cast<int>(m_triangles.size()))
-        return nullptr;
+    if (index < 0 || index >= static_cast<int>(m_triangles.size())) return nullptr;
     return m_triangles[index];
 }
 
-int& CMesh::GetTriangleIndex(int index) { return m_triangles.at(index)->Index(); }
+int& CMesh::GetTriangleIndex(int index) {
+    return m_triangles.at(index)->Index();
+}
 
 int CMesh::GetVertexId(int id) const {
     const CVertex* vertex = GetVertex(id);
@@ -431,15 +414,13 @@ CVector CMesh::GetVertexPosition(int id) const {
 }
 
 void CMesh::SetVertexNormal(int id, const CVector& normal) {
-    if (CVertex* vertex = GetVertex(id))
-        vertex->SetNormal(normal);
+    if (CVertex* vertex = GetVertex(id)) vertex->SetNormal(normal);
 }
 
 std::list<CVector> CMesh::GetVertexPositions() const {
     std::list<CVector> positions;
     for (const auto& [id, vertex] : m_vertices)
-        if (vertex)
-            positions.push_back(vertex->m_position);
+        if (vertex) positions.push_back(vertex->m_position);
     return positions;
 }
 
@@ -460,18 +441,15 @@ std::vector<CEdge*> CMesh::GetEdges() const {
 }
 
 void CMesh::GetEdgePoint(CVector& out, int edgeId, int which) const {
-    if (const CEdge* edge = GetEdge(edgeId))
-        out = edge->GetPointOrVector(which);
+    if (const CEdge* edge = GetEdge(edgeId)) out = edge->GetPointOrVector(which);
 }
 
 void CMesh::SetEdgeVector(const CVector& v, int edgeId, int which) {
-    if (CEdge* edge = GetEdge(edgeId))
-        edge->SetVector(v, which);
+    if (CEdge* edge = GetEdge(edgeId)) edge->SetVector(v, which);
 }
 
 void CMesh::MarkEdge(int edgeId) {
-    if (CEdge* edge = GetEdge(edgeId))
-        edge->SetMarked(true);
+    if (CEdge* edge = GetEdge(edgeId)) edge->SetMarked(true);
 }
 
 void CMesh::SetTexture(const float* pixels, int columns, int rows, LightingRecord* shading) {
@@ -482,10 +460,13 @@ void CMesh::SetTexture(const float* pixels, int columns, int rows, LightingRecor
 }
 
 void CMesh::QueueForSoftwareRender() {
-    if (MeshRendererHook* renderer = MeshHandOffState().renderer)
-        renderer->AddMesh(this);
+    if (MeshRendererHook* renderer = MeshHandOffState().renderer) renderer->AddMesh(this);
 }
 
-void CMesh::SetRenderer(MeshRendererHook* renderer) { MeshHandOffState().renderer = renderer; }
+void CMesh::SetRenderer(MeshRendererHook* renderer) {
+    MeshHandOffState().renderer = renderer;
+}
 
-void CMesh::SetView(const MeshViewHook* view) { MeshHandOffState().view = view; }
+void CMesh::SetView(const MeshViewHook* view) {
+    MeshHandOffState().view = view;
+}

@@ -22,7 +22,9 @@ bool IsWritable(const CTriangle* triangle) {
     return triangle && triangle->GetVertex(0) && triangle->GetVertex(1) && triangle->GetVertex(2);
 }
 
-bool IsWritable(const CEdge* edge) { return edge && edge->GetStart() && edge->GetEnd(); }
+bool IsWritable(const CEdge* edge) {
+    return edge && edge->GetStart() && edge->GetEnd();
+}
 
 // Reads the three counts and checks that the records they announce fit in
 // what remains; fails the reader otherwise.
@@ -50,9 +52,13 @@ bool ReadCounts(ByteReader& file, std::uint64_t vertexSize, std::uint64_t triang
 }
 } // namespace
 
-void CMesh::WriteVertexRecord(const CVertex& vertex, ByteWriter& file) { vertex.WriteRecord(file); }
+void CMesh::WriteVertexRecord(const CVertex& vertex, ByteWriter& file) {
+    vertex.WriteRecord(file);
+}
 
-void CMesh::WriteEdgeRecord(const CEdge& edge, ByteWriter& file) { edge.WriteRecord(file); }
+void CMesh::WriteEdgeRecord(const CEdge& edge, ByteWriter& file) {
+    edge.WriteRecord(file);
+}
 
 double CMesh::Save(ByteWriter& file) const {
     ProfileScope scope;
@@ -70,15 +76,12 @@ double CMesh::Save(ByteWriter& file) const {
     file.WriteI32(edges);
     file.WriteI32(triangles);
     for (const auto& [id, vertex] : m_vertices)
-        if (vertex)
-            WriteVertexRecord(*vertex, file);
+        if (vertex) WriteVertexRecord(*vertex, file);
     for (CTriangle* triangle : m_triangles)
-        if (IsWritable(triangle))
-            triangle->WriteRecord(file);
+        if (IsWritable(triangle)) triangle->WriteRecord(file);
     if (triangles == 0)
         for (const auto& [id, edge] : m_edges)
-            if (IsWritable(edge))
-                WriteEdgeRecord(*edge, file);
+            if (IsWritable(edge)) WriteEdgeRecord(*edge, file);
     return ProfileScopeEnd(scope);
 }
 
@@ -108,12 +111,10 @@ double CMesh::Open(ByteReader& file) {
             auto* edge = new CEdge();
             edge->SetMesh(this);
             edge->ReadRecord(file);
-            if (!edge->GetStart())
-                delete edge; // names a vertex the mesh does not hold
+            if (!edge->GetStart()) delete edge; // names a vertex the mesh does not hold
         }
     }
-    if (file.Failed())
-        Clear();
+    if (file.Failed()) Clear();
     return ProfileScopeEnd(scope);
 }
 
@@ -124,8 +125,7 @@ void CMesh::OpenLegacy(ByteReader& file) {
     const int version = MeshRecordVersion();
     const std::uint64_t vertexSize = version > 0 ? 112 : 108;
     std::int32_t counts[3];
-    if (!ReadCounts(file, vertexSize, CTriangle::kLegacyRecordSize, counts))
-        return;
+    if (!ReadCounts(file, vertexSize, CTriangle::kLegacyRecordSize, counts)) return;
     for (int i = 0; i < counts[0]; ++i)
         CVertex::SkipRecord(file);
     for (int i = 0; i < counts[2]; ++i)

@@ -11,16 +11,9 @@
 CTriangle::CTriangle(CMesh* mesh) : m_mesh(mesh) {}
 
 CTriangle::CTriangle(const CTriangle& other)
-    : m_centroid(other.m_centroid),
-      m_normal(other.m_normal),
-      m_colour(other.m_colour),
-      m_value1(other.m_value1),
-      m_value2(other.m_value2),
-      m_values(other.m_values),
-      m_mesh(other.m_mesh),
-      m_vertices(other.m_vertices),
-      m_edgeIds(other.m_edgeIds),
-      m_index(other.m_index),
+    : m_centroid(other.m_centroid), m_normal(other.m_normal), m_colour(other.m_colour),
+      m_value1(other.m_value1), m_value2(other.m_value2), m_values(other.m_values), m_mesh(other.m_mesh),
+      m_vertices(other.m_vertices), m_edgeIds(other.m_edgeIds), m_index(other.m_index),
       m_borrowed(other.m_borrowed) {
     for (int i = 0; i < 2; ++i) {
         // A fresh node that takes over the source node's own item, never its children.
@@ -41,8 +34,7 @@ namespace {
 // The edge of the mesh between two vertices (either direction), made when missing.
 CEdge* EdgeBetween(CVertex* a, CVertex* b) {
     for (const auto& [id, edge] : a->EdgeMap())
-        if (edge && edge->Other(a) == b)
-            return edge;
+        if (edge && edge->Other(a) == b) return edge;
     return new CEdge(a, b);
 }
 } // namespace
@@ -80,19 +72,15 @@ void CTriangle::Register() {
     for (CVertex* v : m_vertices)
         v->AddTriangle(this);
     for (int id : m_edgeIds)
-        if (CEdge* edge = m_mesh->GetEdge(id))
-            edge->AddTriangle(this);
+        if (CEdge* edge = m_mesh->GetEdge(id)) edge->AddTriangle(this);
 }
 
 void CTriangle::Detach() {
     for (CVertex* v : m_vertices)
-        if (v)
-            v->RemoveTriangle(this);
-    if (!m_mesh)
-        return;
+        if (v) v->RemoveTriangle(this);
+    if (!m_mesh) return;
     for (int id : m_edgeIds)
-        if (CEdge* edge = m_mesh->GetEdge(id))
-            edge->RemoveTriangle(m_index);
+        if (CEdge* edge = m_mesh->GetEdge(id)) edge->RemoveTriangle(m_index);
 }
 
 void CTriangle::UpdateCentroid() {
@@ -119,8 +107,9 @@ void CTriangle::ReadRecord(ByteReader& file) {
         v = fits && m_mesh ? m_mesh->GetVertex(static_cast<int>(id)) : nullptr;
         all = all && v;
     }
-    if (file.Ok() && all)
-        FromVertices(vertices[0], vertices[1], vertices[2])->m_centroid = centroid;
+    if (file.Ok() && all) FromVertices(vertices[0], vertices[1], vertices[2])->m_centroid = centroid;
 }
 
-void CTriangle::SkipLegacyRecord(ByteReader& file) { file.Skip(kLegacyRecordSize); }
+void CTriangle::SkipLegacyRecord(ByteReader& file) {
+    file.Skip(kLegacyRecordSize);
+}

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "mesh/CEdge.h"
 #include "geometry/CRay.h"
 #include "geometry/ViewState.h"
+#include "mesh/CEdge.h"
 #include "mesh/CMesh.h"
 #include "mesh/CTriangle.h"
 #include "mesh/LightingRecord.h"
@@ -15,7 +15,9 @@
 CVertex::CVertex(const CVector& position, float curveParam, float secondParam, int id)
     : m_position(position), m_curveParam(curveParam), m_secondParam(secondParam), m_id(id) {}
 
-CVertex::~CVertex() { ClearLinks(); }
+CVertex::~CVertex() {
+    ClearLinks();
+}
 
 CVertex CVertex::ForMesh(CMesh* mesh) {
     CVertex v(CVector(), 0, 0, -1);
@@ -23,7 +25,9 @@ CVertex CVertex::ForMesh(CMesh* mesh) {
     return v;
 }
 
-CVertex CVertex::FromPoint(const CVector& position) { return CVertex(position, 0, 0, -1); }
+CVertex CVertex::FromPoint(const CVector& position) {
+    return CVertex(position, 0, 0, -1);
+}
 
 void CVertex::CopyFrom(const CVertex& other) {
     m_position = other.m_position;
@@ -54,30 +58,25 @@ void CVertex::LinkEdge(CEdge* edge) {
 bool CVertex::UnlinkEdge(CEdge* edge) {
     auto it = std::find_if(m_edges.begin(), m_edges.end(),
                            [edge](const auto& entry) { return entry.second == edge; });
-    if (it == m_edges.end())
-        it = m_edges.find(edge->GetId());
-    if (it == m_edges.end())
-        return false;
+    if (it == m_edges.end()) it = m_edges.find(edge->GetId());
+    if (it == m_edges.end()) return false;
     m_edges.erase(it);
     --m_edgeCount;
     return true;
 }
 
 void CVertex::RemoveEdge(CEdge* edge) {
-    if (m_edges.erase(edge->GetId()) > 0)
-        --m_edgeCount;
+    if (m_edges.erase(edge->GetId()) > 0) --m_edgeCount;
 }
 
 int CVertex::ForgetEdge(CEdge* edge) {
-    if (m_edges.erase(edge->GetId()) == 0)
-        return 1;
+    if (m_edges.erase(edge->GetId()) == 0) return 1;
     return --m_edgeCount;
 }
 
 void CVertex::RekeyEdge(CEdge* edge, int oldId) {
     auto it = m_edges.find(oldId);
-    if (it == m_edges.end() || it->second != edge)
-        return;
+    if (it == m_edges.end() || it->second != edge) return;
     m_edges.erase(it);
     m_edges.emplace(edge->GetId(), edge);
 }
@@ -98,24 +97,21 @@ std::vector<CEdge*> CVertex::IncidentEdges() const {
 std::vector<CVertex*> CVertex::Predecessors() const {
     std::vector<CVertex*> result;
     for (const auto& [id, edge] : m_edges)
-        if (edge && edge->GetEnd() == this)
-            result.push_back(edge->GetStart());
+        if (edge && edge->GetEnd() == this) result.push_back(edge->GetStart());
     return result;
 }
 
 std::vector<CVertex*> CVertex::Successors() const {
     std::vector<CVertex*> result;
     for (const auto& [id, edge] : m_edges)
-        if (edge && edge->GetStart() == this)
-            result.push_back(edge->GetEnd());
+        if (edge && edge->GetStart() == this) result.push_back(edge->GetEnd());
     return result;
 }
 
 std::vector<CVertex*> CVertex::Neighbours() const {
     std::vector<CVertex*> result;
     for (const auto& [id, edge] : m_edges)
-        if (edge)
-            result.push_back(edge->Other(this));
+        if (edge) result.push_back(edge->Other(this));
     return result;
 }
 
@@ -137,16 +133,14 @@ void CVertex::AddTriangle(CTriangle* triangle) {
 
 void CVertex::RemoveTriangle(CTriangle* triangle) {
     auto it = std::find(m_triangles.begin(), m_triangles.end(), triangle);
-    if (it == m_triangles.end())
-        return;
+    if (it == m_triangles.end()) return;
     m_triangles.erase(it);
     --m_triangleCount;
 }
 
 int CVertex::RemoveTriangleCounted(CTriangle* triangle) {
     auto it = std::find(m_triangles.begin(), m_triangles.end(), triangle);
-    if (it == m_triangles.end())
-        return 1;
+    if (it == m_triangles.end()) return 1;
     m_triangles.erase(it);
     return --m_triangleCount;
 }
@@ -162,8 +156,7 @@ void CVertex::DeleteTriangles() {
         if (m_mesh && first && m_mesh->GetTriangle(first->GetIndex()) == first)
             m_mesh->RemoveTriangle(first->GetIndex());
         // A triangle the mesh does not hold cannot take itself out of the list.
-        if (!m_triangles.empty() && m_triangles.front() == first)
-            RemoveTriangle(first);
+        if (!m_triangles.empty() && m_triangles.front() == first) RemoveTriangle(first);
     }
 }
 
@@ -172,15 +165,11 @@ void CVertex::DeleteEdges() {
     // take this vertex's neighbour with it while the neighbour keeps other edges.
     std::vector<std::pair<int, CEdge*>> edges;
     for (const auto& entry : m_edges)
-        if (entry.second)
-            edges.push_back(entry);
+        if (entry.second) edges.push_back(entry);
     for (const auto& [id, edge] : edges) {
-        if (m_mesh && m_mesh->GetEdge(id) != edge)
-            continue; // already gone with an earlier removal
-        if (CVertex* other = edge->Other(this))
-            other->UnlinkEdge(edge);
-        if (m_mesh)
-            m_mesh->RemoveEdge(id);
+        if (m_mesh && m_mesh->GetEdge(id) != edge) continue; // already gone with an earlier removal
+        if (CVertex* other = edge->Other(this)) other->UnlinkEdge(edge);
+        if (m_mesh) m_mesh->RemoveEdge(id);
     }
     m_edges.clear();
     m_edgeCount = 0;
@@ -193,7 +182,9 @@ void CVertex::ClearLinks() {
     m_triangleCount = 0;
 }
 
-int CVertex::RecordSize(int formatVersion) { return formatVersion > 0 ? 116 : 112; }
+int CVertex::RecordSize(int formatVersion) {
+    return formatVersion > 0 ? 116 : 112;
+}
 
 void CVertex::ReadRecord(ByteReader& file) {
     m_normal.Read(file);
@@ -205,8 +196,7 @@ void CVertex::ReadRecord(ByteReader& file) {
     m_texV = file.ReadF32();
     m_linkCount = file.ReadI32();
     m_extra = file.ReadF32();
-    if (MeshRecordVersion() > 0)
-        m_id = file.ReadI32();
+    if (MeshRecordVersion() > 0) m_id = file.ReadI32();
 }
 
 void CVertex::WriteRecord(ByteWriter& file) const {
@@ -247,11 +237,12 @@ CVertex* FarEnd(const CEdge& edge, int id) {
 }
 } // namespace
 
-CVector CVertex::OffsetPoint(float distance) const { return OffsetPointWalk(distance, false); }
+CVector CVertex::OffsetPoint(float distance) const {
+    return OffsetPointWalk(distance, false);
+}
 
 CVector CVertex::OffsetPointWalk(float distance, bool nested) const {
-    if (m_edges.empty())
-        return m_position; // only outline vertices are offset
+    if (m_edges.empty()) return m_position; // only outline vertices are offset
     auto it = m_edges.begin();
     const CEdge& e0 = *it->second;
     const CVector n0 = e0.Normal();
@@ -260,8 +251,7 @@ CVector CVertex::OffsetPointWalk(float distance, bool nested) const {
     const CVector o0e = OffsetEnd(e0.GetEnd(), n0, distance);
     // End case: the offset end of the first edge at this vertex.
     auto endOffset = [&]() { return e0.GetStart()->m_id == m_id ? o0s : o0e; };
-    if (m_edges.size() < 2)
-        return endOffset();
+    if (m_edges.size() < 2) return endOffset();
 
     const CEdge& e1 = *std::next(it)->second;
     const CVector n1 = e1.Normal();
@@ -277,8 +267,7 @@ CVector CVertex::OffsetPointWalk(float distance, bool nested) const {
     if (turn < kCollinearTurn) {
         // Within a run of collinear vertices the neighbours would ask each
         // other forever; an inner vertex of the run moves along the shared normal.
-        if (nested)
-            return CVector::Add(m_position, CVector::Scale(n0, distance));
+        if (nested) return CVector::Add(m_position, CVector::Scale(n0, distance));
         const CVector a = FarEnd(e0, m_id)->OffsetPointWalk(distance, true);
         const CVector b = FarEnd(e1, m_id)->OffsetPointWalk(distance, true);
         return CVector::Add(a, CVector::Sub(b, a).Divide(2));
@@ -329,17 +318,14 @@ void CVertex::Shade(const DeviceMapping* dc) {
     const CVector p = m_position.Project();
     int sx = ToPixel(p.x);
     int sy = ToPixel(p.y);
-    if (dc)
-        dc->LPtoDP(sx, sy);
+    if (dc) dc->LPtoDP(sx, sy);
     m_screenX = sx;
     m_screenY = sy;
-    if (p.w == 0)
-        m_visible = false;
+    if (p.w == 0) m_visible = false;
     m_depth = static_cast<float>(p.z);
 
     const LightingRecord* light = m_mesh ? m_mesh->ShadingRecord() : nullptr;
-    if (!light)
-        return;
+    if (!light) return;
     ShadeScratch& t = g_shade;
     UnitDifference(m_position, light->lightPosition, t.L);
     UnitDifference(m_position, light->eyePosition, t.V);
@@ -349,8 +335,7 @@ void CVertex::Shade(const DeviceMapping* dc) {
     t.R[1] = static_cast<float>(t.k * n.y - t.V[1]);
     t.R[2] = static_cast<float>(t.k * n.z - t.V[2]);
     t.s = t.L[0] * t.R[0] + t.L[1] * t.R[1] + t.L[2] * t.R[2];
-    if (!(t.s > 0))
-        t.s = 0;
+    if (!(t.s > 0)) t.s = 0;
     const float specular = powf(t.s, light->specularExponent);
     const float d = t.k > 0 ? t.k : 0.0f;
     m_shade.red = static_cast<float>(light->colour5.red + d * light->colour3.red);

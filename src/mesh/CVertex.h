@@ -128,7 +128,6 @@ private:
 };
 
 // The position of the vertex an iterator over vertex pointers points to.
-template <typename It>
-const CVector& VertexIterPosition(It it) {
+template <typename It> const CVector& VertexIterPosition(It it) {
     return (*it)->m_position;
 }

@@ -3,11 +3,15 @@
 namespace {
 MeshHandOff g_handOff;
 constexpr int kWrittenFormatVersion = 2;
+} // namespace
+
+MeshHandOff& MeshHandOffState() {
+    return g_handOff;
 }
 
-MeshHandOff& MeshHandOffState() { return g_handOff; }
-
-void ResetMeshHandOff() { g_handOff = MeshHandOff{}; }
+void ResetMeshHandOff() {
+    g_handOff = MeshHandOff{};
+}
 
 int MeshRecordVersion() {
     return g_handOff.view ? g_handOff.view->DrawingFormatVersion() : kWrittenFormatVersion;

@@ -82,12 +82,12 @@ TEST(CEdge, ParamAtPointOnScreen) {
         float expected;
     };
     const Case cases[] = {
-        {2, 3, 0, 0, 2.0001f},     // on the start: clamped off the end vertex
-        {2, 3, 100, 0, 2.9999f},   // on the end
-        {0.5f, 0, 50, 0, 0.75f},   // an end parameter of 0 counts as 1
-        {2, 3, 50, 20, -1},        // farther than the pick tolerance
-        {2, 3, 103, 0, -1},        // on the line, 3 beyond the end
-        {2, 3, 25, 2, 2.25f},      // near the edge: the foot's fraction
+        {2, 3, 0, 0, 2.0001f},   // on the start: clamped off the end vertex
+        {2, 3, 100, 0, 2.9999f}, // on the end
+        {0.5f, 0, 50, 0, 0.75f}, // an end parameter of 0 counts as 1
+        {2, 3, 50, 20, -1},      // farther than the pick tolerance
+        {2, 3, 103, 0, -1},      // on the line, 3 beyond the end
+        {2, 3, 25, 2, 2.25f},    // near the edge: the foot's fraction
     };
     for (const Case& c : cases) {
         OneEdge e(0, 0, 100, 0, c.t0, c.t1);

@@ -40,8 +40,7 @@ void ExpectedVertex(ByteWriter& w, double x, double y, double red, double green,
     w.WriteF32(0.75f); // texture v
     w.WriteI32(links);
     w.WriteF32(2.5f); // extra value
-    if (withId)
-        w.WriteI32(id);
+    if (withId) w.WriteI32(id);
 }
 
 CVertex* RecordedVertex(CMesh& mesh, double x, double y, float t) {
@@ -271,8 +270,8 @@ TEST_F(MeshRecord, LegacyRecordIsSkippedWithoutElements) {
         std::int32_t v, e, t;
         std::size_t size;
     };
-    for (const Case& c : {Case{0, 2, 1, 0, 2 * 108 + 8}, Case{2, 2, 1, 0, 2 * 112 + 8},
-                          Case{2, 3, 3, 1, 3 * 112 + 68}}) {
+    for (const Case& c :
+         {Case{0, 2, 1, 0, 2 * 108 + 8}, Case{2, 2, 1, 0, 2 * 112 + 8}, Case{2, 3, 3, 1, 3 * 112 + 68}}) {
         UseVersion(c.version);
         ByteWriter w;
         w.WriteI32(c.v);

@@ -27,8 +27,7 @@ std::vector<int> EdgeIds(const CMesh& mesh) {
 
 struct RecordingRenderer : MeshRendererHook {
     void AddMesh(CMesh* mesh) override {
-        if (std::find(meshes.begin(), meshes.end(), mesh) == meshes.end())
-            meshes.push_back(mesh);
+        if (std::find(meshes.begin(), meshes.end(), mesh) == meshes.end()) meshes.push_back(mesh);
     }
     void RemoveMesh(CMesh* mesh) override { std::erase(meshes, mesh); }
     std::vector<CMesh*> meshes;

@@ -205,8 +205,8 @@ TEST_F(CVertexShade, DoublesOnlyTheDepthProductOfTheNormal) {
         float diffuse;
     };
     // The unit view direction V = (P - eye) / |P - eye|, with P at the origin.
-    for (const Case& c : {Case{CVector(-1, 0, 0), CVector(1, 0, 0), 1.0f},
-                          Case{CVector(0, 0, -1), CVector(0, 0, 1), 2.0f}}) {
+    for (const Case& c :
+         {Case{CVector(-1, 0, 0), CVector(1, 0, 0), 1.0f}, Case{CVector(0, 0, -1), CVector(0, 0, 1), 2.0f}}) {
         light.eyePosition = c.eye;
         vertex->SetNormal(c.normal);
         vertex->Shade(nullptr);

@@ -23,8 +23,7 @@ inline std::vector<CVertex*> AddChain(CMesh& mesh, std::initializer_list<std::pa
         vertices.push_back(AddPoint(mesh, x, y, param++));
     for (std::size_t i = 0; i + 1 < vertices.size(); ++i)
         new CEdge(vertices[i], vertices[i + 1]);
-    if (closed)
-        new CEdge(vertices.back(), vertices.front());
+    if (closed) new CEdge(vertices.back(), vertices.front());
     return vertices;
 }
 
