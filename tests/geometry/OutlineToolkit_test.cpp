@@ -11,23 +11,6 @@
 
 namespace {
 
-struct Box {
-    double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
-};
-
-Box BoundsOf(const OutlineSet& set) {
-    Box b;
-    for (const auto& path : set) {
-        for (const PointD& p : path) {
-            b.minX = std::min(b.minX, p.x);
-            b.minY = std::min(b.minY, p.y);
-            b.maxX = std::max(b.maxX, p.x);
-            b.maxY = std::max(b.maxY, p.y);
-        }
-    }
-    return b;
-}
-
 void ExpectClosedPaths(const OutlineSet& set) {
     for (const auto& path : set) {
         ASSERT_GE(path.size(), 4u);
@@ -110,7 +93,7 @@ TEST(OutlineToolkitTest, ConstantWidthBarWithButtEndsIsARectangle) {
     ASSERT_EQ(set.size(), 1u);
     ExpectClosedPaths(set);
     EXPECT_EQ(set[0].size(), 5u);
-    const Box b = BoundsOf(set);
+    const PointBounds b = BoundsOf(set);
     EXPECT_DOUBLE_EQ(b.minX, 0);
     EXPECT_DOUBLE_EQ(b.maxX, 10);
     EXPECT_DOUBLE_EQ(b.minY, -1);
@@ -121,7 +104,7 @@ TEST(OutlineToolkitTest, ConstantWidthBarWithButtEndsIsARectangle) {
 TEST(OutlineToolkitTest, ConstantWidthBarWithRoundCapsHasHalfDiscs) {
     const OutlineSet set = ConstantWidthOutline({{{0, 0}, {10, 0}}}, 2, true);
     ASSERT_EQ(set.size(), 1u);
-    const Box b = BoundsOf(set);
+    const PointBounds b = BoundsOf(set);
     // The arc tolerance is 10 grid units (0.01 mm) at this width.
     EXPECT_NEAR(b.minX, -1, 0.01);
     EXPECT_NEAR(b.maxX, 11, 0.01);
