@@ -75,7 +75,7 @@ OutlineSet StrokeOutline(const std::vector<PointD>& centre, const CalligraphyPen
     }
     nibSegments.push_back(GridPath{nibEnd(n - 1, 1), nibEnd(n - 1, -1)});
 
-    GridPaths all = Offset(UnionPaths(pieces), OffsetEnds::ClosedPolygon, h);
+    GridPaths all = Offset(UnionPieces(pieces), OffsetEnds::ClosedPolygon, h);
     Append(all, OffsetPolylines({p}, 2 * h, true));
     GridPaths segments;
     for (GridPath& segment : nibSegments) {
@@ -178,5 +178,5 @@ OutlineSet StrokeOutlineVariable(const std::vector<PointD>& tipIn, const std::ve
             AddOutlinePiece(pieces, ConvexHull(GridPath{here[i], here[k], there[k], there[i]}));
         }
     }
-    return ClipperPathsToPoints(UnionPaths(pieces));
+    return ClipperPathsToPoints(UnionPieces(pieces));
 }

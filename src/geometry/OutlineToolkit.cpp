@@ -153,16 +153,62 @@ GridPath ConvexHull(GridPath points) {
     return chain;
 }
 
-GridPaths UnionPaths(const GridPaths& paths) {
+namespace {
+
+// One non-zero union; false when Clipper refuses the coordinates.
+bool RunUnion(const GridPaths& paths, GridPaths& out) {
     try {
         ClipperLib::Clipper clipper;
         clipper.AddPaths(ToClipper(paths), ClipperLib::ptSubject, true);
         ClipperLib::Paths solution;
         clipper.Execute(ClipperLib::ctUnion, solution, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-        return FromClipper(solution);
+        out = FromClipper(solution);
+        return true;
     } catch (const ClipperLib::clipperException&) {
-        return {};
+        out.clear();
+        return false;
     }
+}
+
+}  // namespace
+
+GridPaths UnionPaths(const GridPaths& paths) {
+    GridPaths out;
+    RunUnion(paths, out);
+    return out;
+}
+
+GridPaths UnionPieces(const GridPaths& pieces) {
+    // Clipper's sweep keeps every piece that crosses the scan line in its
+    // active list, so one union of tens of thousands of overlapping pieces
+    // takes seconds. Neighbouring pieces are united in small groups first; each
+    // group's result (outer boundaries and holes, winding 0 or 1) then joins the
+    // next round as a whole, so the non-zero rule still gives the same region.
+    constexpr std::size_t kGroup = 64;
+    if (pieces.size() <= kGroup) return UnionPaths(pieces);
+
+    std::vector<GridPaths> regions;
+    for (std::size_t i = 0; i < pieces.size(); i += kGroup) {
+        const auto end = pieces.begin() + static_cast<std::ptrdiff_t>(std::min(pieces.size(), i + kGroup));
+        GridPaths region;
+        if (!RunUnion(GridPaths(pieces.begin() + static_cast<std::ptrdiff_t>(i), end), region)) return {};
+        regions.push_back(std::move(region));
+    }
+    while (regions.size() > 1) {
+        std::vector<GridPaths> next;
+        for (std::size_t i = 0; i < regions.size(); i += kGroup) {
+            GridPaths joined;
+            for (std::size_t k = i; k < std::min(regions.size(), i + kGroup); ++k) {
+                joined.insert(joined.end(), std::make_move_iterator(regions[k].begin()),
+                              std::make_move_iterator(regions[k].end()));
+            }
+            GridPaths region;
+            if (!RunUnion(joined, region)) return {};
+            next.push_back(std::move(region));
+        }
+        regions = std::move(next);
+    }
+    return std::move(regions.front());
 }
 
 GridPaths OffsetGridPaths(const GridPaths& paths, OffsetEnds ends, double delta, double arcTolerance) {
@@ -258,7 +304,7 @@ OutlineSet VariableWidthOutline(const std::vector<PointD>& centre, const std::ve
                       ToClipperPoint(right[k])};
         AddOutlinePiece(pieces, ConvexHull(std::move(quad)));
     }
-    return ClipperPathsToPoints(UnionPaths(pieces));
+    return ClipperPathsToPoints(UnionPieces(pieces));
 }
 
 double PathsArea(const std::vector<std::vector<PointD>>& paths) {

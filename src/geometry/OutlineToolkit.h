@@ -55,6 +55,11 @@ GridPath ConvexHull(GridPath points);
 // One union of all paths as closed subjects, non-zero fill rule.
 GridPaths UnionPaths(const GridPaths& paths);
 
+// The union of a piece list (every piece counter-clockwise, as AddOutlinePiece
+// leaves them): the region of UnionPaths, reached through small groups of
+// neighbouring pieces so that long strokes stay fast.
+GridPaths UnionPieces(const GridPaths& pieces);
+
 // One pass of the offsetter over all paths with round joins, miter limit 2,
 // the given ends and arc tolerance, by delta grid units.
 GridPaths OffsetGridPaths(const GridPaths& paths, OffsetEnds ends, double delta, double arcTolerance);

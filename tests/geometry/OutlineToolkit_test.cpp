@@ -160,3 +160,47 @@ TEST(OutlineToolkitTest, PathsAreaCountsHolesNegative) {
     std::vector<PointD> hole{{0.25, 0.25}, {0.25, 0.75}, {0.75, 0.75}, {0.75, 0.25}, {0.25, 0.25}};
     EXPECT_DOUBLE_EQ(PathsArea({square, hole}), 0.75);
 }
+
+namespace {
+
+// Quadrilaterals between two concentric circles: a ring of pieces.
+GridPaths RingPieces(int count) {
+    GridPaths pieces;
+    for (int i = 0; i < count; ++i) {
+        const double a0 = 2 * std::numbers::pi * i / count;
+        const double a1 = 2 * std::numbers::pi * (i + 1.5) / count;  // overlapping neighbours
+        GridPath quad{ToClipperPoint(10 * std::cos(a0), 10 * std::sin(a0)),
+                      ToClipperPoint(10 * std::cos(a1), 10 * std::sin(a1)),
+                      ToClipperPoint(8 * std::cos(a1), 8 * std::sin(a1)),
+                      ToClipperPoint(8 * std::cos(a0), 8 * std::sin(a0))};
+        AddOutlinePiece(pieces, ConvexHull(std::move(quad)));
+    }
+    return pieces;
+}
+
+double TotalArea(const GridPaths& paths) {
+    double area = 0;
+    for (const GridPath& p : paths) area += GridPathArea(p);
+    return area;
+}
+
+}  // namespace
+
+TEST(OutlineToolkitTest, UnionPiecesGivesTheRegionOfOneUnion) {
+    for (int count : {40, 1500}) {
+        const GridPaths pieces = RingPieces(count);
+        const GridPaths once = UnionPaths(pieces);
+        const GridPaths grouped = UnionPieces(pieces);
+        ASSERT_EQ(grouped.size(), 2u) << count;  // outer boundary and hole
+        // Intersections of each round are rounded to the grid: the areas agree
+        // to within a fraction of a grid unit along the boundary.
+        EXPECT_NEAR(TotalArea(grouped), TotalArea(once), 1e-5 * TotalArea(once)) << count;
+        if (count <= 64) EXPECT_EQ(grouped, once);
+    }
+}
+
+TEST(OutlineToolkitTest, UnionPiecesRefusesOutOfRangeCoordinatesAnywhere) {
+    GridPaths pieces = RingPieces(500);
+    pieces[300][1].x = kGridLimit + 1;
+    EXPECT_TRUE(UnionPieces(pieces).empty());
+}
