@@ -93,6 +93,21 @@ double Distance(const PointD& a, const PointD& b) {
     return std::sqrt(dx * dx + dy * dy);
 }
 
+// One non-zero union; false when Clipper refuses the coordinates.
+bool RunUnion(const GridPaths& paths, GridPaths& out) {
+    try {
+        ClipperLib::Clipper clipper;
+        clipper.AddPaths(ToClipper(paths), ClipperLib::ptSubject, true);
+        ClipperLib::Paths solution;
+        clipper.Execute(ClipperLib::ctUnion, solution, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+        out = FromClipper(solution);
+        return true;
+    } catch (const ClipperLib::clipperException&) {
+        out.clear();
+        return false;
+    }
+}
+
 }  // namespace
 
 GridPoint ToClipperPoint(double x, double y) {
@@ -152,25 +167,6 @@ GridPath ConvexHull(GridPath points) {
     if (!chain.empty()) chain.pop_back();
     return chain;
 }
-
-namespace {
-
-// One non-zero union; false when Clipper refuses the coordinates.
-bool RunUnion(const GridPaths& paths, GridPaths& out) {
-    try {
-        ClipperLib::Clipper clipper;
-        clipper.AddPaths(ToClipper(paths), ClipperLib::ptSubject, true);
-        ClipperLib::Paths solution;
-        clipper.Execute(ClipperLib::ctUnion, solution, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-        out = FromClipper(solution);
-        return true;
-    } catch (const ClipperLib::clipperException&) {
-        out.clear();
-        return false;
-    }
-}
-
-}  // namespace
 
 GridPaths UnionPaths(const GridPaths& paths) {
     GridPaths out;
