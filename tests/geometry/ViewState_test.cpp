@@ -1,6 +1,7 @@
 #include "geometry/ViewState.h"
 
 #include "geometry/CVector.h"
+#include "identity_view.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -8,22 +9,10 @@
 
 namespace {
 
-void SetIdentity(double m[4][4]) {
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-            m[i][j] = i == j ? 1.0 : 0.0;
-}
-
 // Identity matrices, start extents: drawing, view and camera space coincide.
 class ViewStateTest : public testing::Test {
 protected:
-    void SetUp() override {
-        ViewState& vs = GetViewState();
-        SetIdentity(vs.Transform);
-        SetIdentity(vs.InverseTransform);
-        SetIdentity(vs.InverseCamera);
-        SetIdentity(vs.Camera);
-    }
+    void SetUp() override { UseIdentityView(); }
     ViewState& vs = GetViewState();
 };
 

@@ -3,11 +3,17 @@
 #include "geometry/CMatrix.h"
 #include "geometry/CTVector.h"
 #include "geometry/ViewState.h"
+#include "geometry/perf_log.h"
+#include "mesh/MeshHandOff.h"
+#include "mesh/PickTolerance.h"
 #include "platform/render_types.h"
 
 void ResetProcessState() {
-    ResetRevisionCounter();
     ResetViewState();
+    ResetRevisionCounter();
+    ResetPerfLog();
+    ResetPickTolerance();
+    ResetMeshHandOff();
     ResetTransformLists();
     ResetSolverRandom();
 }
