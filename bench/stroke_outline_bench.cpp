@@ -26,8 +26,9 @@ std::vector<PointD> Track() {
 void BM_BroadNibOutline(benchmark::State& state) {
     const std::vector<PointD> track = Track();
     CalligraphyPen pen;
-    pen.taper = 0;  // the preview runs without taper
-    for (auto _ : state) benchmark::DoNotOptimize(StrokeOutline(track, pen));
+    pen.taper = 0; // the preview runs without taper
+    for (auto _ : state)
+        benchmark::DoNotOptimize(StrokeOutline(track, pen));
 }
 BENCHMARK(BM_BroadNibOutline)->Unit(benchmark::kMillisecond);
 
@@ -38,7 +39,8 @@ void BM_TipOutline(benchmark::State& state) {
         const double a = i * 2 * 3.14159265358979 / 16;
         tip.push_back({2 * std::cos(a), 1.2 * std::sin(a)});
     }
-    for (auto _ : state) benchmark::DoNotOptimize(StrokeOutlineVariable(tip, track, false, 0, 4));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(StrokeOutlineVariable(tip, track, false, 0, 4));
 }
 BENCHMARK(BM_TipOutline)->Unit(benchmark::kMillisecond);
 
@@ -48,8 +50,8 @@ GridPaths BandPieces() {
     for (int i = 0; i < 10000; ++i) {
         const double x = i * 0.2;
         const double y = 10 * std::sin(x / 7);
-        GridPath quad{ToClipperPoint(x, y - 1), ToClipperPoint(x + 0.3, y - 1.1), ToClipperPoint(x + 0.35, y + 1),
-                      ToClipperPoint(x - 0.05, y + 1.1)};
+        GridPath quad{ToClipperPoint(x, y - 1), ToClipperPoint(x + 0.3, y - 1.1),
+                      ToClipperPoint(x + 0.35, y + 1), ToClipperPoint(x - 0.05, y + 1.1)};
         AddOutlinePiece(pieces, ConvexHull(std::move(quad)));
     }
     return pieces;
@@ -58,15 +60,17 @@ GridPaths BandPieces() {
 // The grouped union the outlines use.
 void BM_UnionPieces(benchmark::State& state) {
     const GridPaths pieces = BandPieces();
-    for (auto _ : state) benchmark::DoNotOptimize(UnionPieces(pieces));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(UnionPieces(pieces));
 }
 BENCHMARK(BM_UnionPieces)->Unit(benchmark::kMillisecond);
 
 // The same pieces in one Clipper union, for comparison.
 void BM_UnionPathsAtOnce(benchmark::State& state) {
     const GridPaths pieces = BandPieces();
-    for (auto _ : state) benchmark::DoNotOptimize(UnionPaths(pieces));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(UnionPaths(pieces));
 }
 BENCHMARK(BM_UnionPathsAtOnce)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr double kDegreePi = 3.14159265358979;  // the program's degree conversions
+constexpr double kDegreePi = 3.14159265358979; // the program's degree conversions
 
 std::vector<double> ArcLengths(const std::vector<PointD>& points) {
     std::vector<double> s(points.size(), 0.0);
@@ -21,7 +21,9 @@ std::vector<double> ArcLengths(const std::vector<PointD>& points) {
 }
 
 // Arc tolerance of an offset by d grid units: coarser for wider offsets.
-double ArcToleranceFor(double d) { return std::max(1.0, std::fabs(d) / 50); }
+double ArcToleranceFor(double d) {
+    return std::max(1.0, std::fabs(d) / 50);
+}
 
 GridPaths Offset(const GridPaths& paths, OffsetEnds ends, double millimetres) {
     const double d = millimetres * kGridUnitsPerMm;
@@ -32,7 +34,7 @@ void Append(GridPaths& to, GridPaths from) {
     to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
 }
 
-}  // namespace
+} // namespace
 
 OutlineSet StrokeOutline(const std::vector<PointD>& centre, const CalligraphyPen& pen) {
     const double width = pen.width;
@@ -67,10 +69,12 @@ OutlineSet StrokeOutline(const std::vector<PointD>& centre, const CalligraphyPen
     GridPaths nibSegments;
     pieces.reserve(n);
     for (std::size_t j = 0; j + 1 < n; ++j) {
-        GridPath hull = ConvexHull(GridPath{nibEnd(j, 1), nibEnd(j + 1, 1), nibEnd(j + 1, -1), nibEnd(j, -1)});
+        GridPath hull =
+            ConvexHull(GridPath{nibEnd(j, 1), nibEnd(j + 1, 1), nibEnd(j + 1, -1), nibEnd(j, -1)});
         // Where the line runs along the nib the quadrilateral collapses; the nib
         // itself, rounded by the hairline, covers that stretch.
-        if (j == 0 || std::fabs(GridPathArea(hull)) < 1) nibSegments.push_back(GridPath{nibEnd(j, 1), nibEnd(j, -1)});
+        if (j == 0 || std::fabs(GridPathArea(hull)) < 1)
+            nibSegments.push_back(GridPath{nibEnd(j, 1), nibEnd(j, -1)});
         AddOutlinePiece(pieces, std::move(hull));
     }
     nibSegments.push_back(GridPath{nibEnd(n - 1, 1), nibEnd(n - 1, -1)});
@@ -89,12 +93,13 @@ OutlineSet StrokeOutline(const std::vector<PointD>& centre, const CalligraphyPen
     return ClipperPathsToPoints(Offset(grown, OffsetEnds::ClosedPolygon, -r));
 }
 
-OutlineSet StrokeOutlineVariable(const std::vector<PointD>& tipIn, const std::vector<PointD>& centre, bool turn,
-                                 double taper, int smoothing) {
+OutlineSet StrokeOutlineVariable(const std::vector<PointD>& tipIn, const std::vector<PointD>& centre,
+                                 bool turn, double taper, int smoothing) {
     std::vector<PointD> tip = tipIn;
     if (tip.size() > 1 && tip.front().x == tip.back().x && tip.front().y == tip.back().y) tip.pop_back();
     double radius = 0;
-    for (const PointD& q : tip) radius = std::max(radius, std::sqrt(q.x * q.x + q.y * q.y));
+    for (const PointD& q : tip)
+        radius = std::max(radius, std::sqrt(q.x * q.x + q.y * q.y));
     if (tip.size() <= 1 || !(radius > 0) || !std::isfinite(radius)) return {};
 
     const bool closed = centre.size() >= 4 && std::fabs(centre.front().x - centre.back().x) < 1e-9 &&
@@ -174,7 +179,7 @@ OutlineSet StrokeOutlineVariable(const std::vector<PointD>& tipIn, const std::ve
             const std::size_t k = (i + 1) % m;
             const double ex = static_cast<double>(here[k].x) - static_cast<double>(here[i].x);
             const double ey = static_cast<double>(here[k].y) - static_cast<double>(here[i].y);
-            if (std::fabs(ex * sy - ey * sx) < 1e-12) continue;  // the edge slides along itself
+            if (std::fabs(ex * sy - ey * sx) < 1e-12) continue; // the edge slides along itself
             AddOutlinePiece(pieces, ConvexHull(GridPath{here[i], here[k], there[k], there[i]}));
         }
     }

@@ -7,14 +7,28 @@
 
 namespace {
 
-PointD Sub(const PointD& a, const PointD& b) { return PointD{a.x - b.x, a.y - b.y}; }
-PointD Add(const PointD& a, const PointD& b) { return PointD{a.x + b.x, a.y + b.y}; }
-PointD Scale(const PointD& a, double k) { return PointD{a.x * k, a.y * k}; }
-double Dot(const PointD& a, const PointD& b) { return a.x * b.x + a.y * b.y; }
-double Cross(const PointD& a, const PointD& b) { return a.x * b.y - a.y * b.x; }
-double Length(const PointD& a) { return std::sqrt(a.x * a.x + a.y * a.y); }
+PointD Sub(const PointD& a, const PointD& b) {
+    return PointD{a.x - b.x, a.y - b.y};
+}
+PointD Add(const PointD& a, const PointD& b) {
+    return PointD{a.x + b.x, a.y + b.y};
+}
+PointD Scale(const PointD& a, double k) {
+    return PointD{a.x * k, a.y * k};
+}
+double Dot(const PointD& a, const PointD& b) {
+    return a.x * b.x + a.y * b.y;
+}
+double Cross(const PointD& a, const PointD& b) {
+    return a.x * b.y - a.y * b.x;
+}
+double Length(const PointD& a) {
+    return std::sqrt(a.x * a.x + a.y * a.y);
+}
 
-PointD Lerp(const PointD& a, const PointD& b, double t) { return PointD{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+PointD Lerp(const PointD& a, const PointD& b, double t) {
+    return PointD{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+}
 
 PointD Unit(const PointD& v) {
     const double len = Length(v);
@@ -28,7 +42,8 @@ PointD BezierPoint(const PointD& p0, const PointD& p1, const PointD& p2, const P
     const double b1 = 3 * s * s * t;
     const double b2 = 3 * s * t * t;
     const double b3 = t * t * t;
-    return PointD{b0 * p0.x + b1 * p1.x + b2 * p2.x + b3 * p3.x, b0 * p0.y + b1 * p1.y + b2 * p2.y + b3 * p3.y};
+    return PointD{b0 * p0.x + b1 * p1.x + b2 * p2.x + b3 * p3.x,
+                  b0 * p0.y + b1 * p1.y + b2 * p2.y + b3 * p3.y};
 }
 
 // Distance of q from the line through a and b (from a when they coincide).
@@ -56,9 +71,11 @@ public:
 
         // Chord-length parameters of the range.
         std::vector<double> u(b - a + 1, 0.0);
-        for (std::size_t i = a + 1; i <= b; ++i) u[i - a] = u[i - a - 1] + Length(Sub(m_points[i], m_points[i - 1]));
+        for (std::size_t i = a + 1; i <= b; ++i)
+            u[i - a] = u[i - a - 1] + Length(Sub(m_points[i], m_points[i - 1]));
         const double total = u.back() > 0 ? u.back() : 1.0;
-        for (double& value : u) value /= total;
+        for (double& value : u)
+            value /= total;
 
         double c11 = 0, c12 = 0, c22 = 0, x1 = 0, x2 = 0;
         for (std::size_t i = a; i <= b; ++i) {
@@ -114,7 +131,7 @@ private:
     std::vector<PointD>& m_out;
 };
 
-}  // namespace
+} // namespace
 
 std::vector<PointD> BezierToPolyline(const std::vector<PointD>& chain, int samplesPerCurve) {
     std::vector<PointD> out;
@@ -227,7 +244,8 @@ bool FitPointMap2D(const std::vector<PointD>& source, const std::vector<PointD>&
     map.dy = d0.y - (c * s0.x + d * s0.y);
 
     for (std::size_t i = 0; i < n; ++i) {
-        const PointD mapped{a * source[i].x + b * source[i].y + map.dx, c * source[i].x + d * source[i].y + map.dy};
+        const PointD mapped{a * source[i].x + b * source[i].y + map.dx,
+                            c * source[i].x + d * source[i].y + map.dy};
         if (!(Length(Sub(mapped, target[i])) <= tolerance)) return false;
     }
     return true;

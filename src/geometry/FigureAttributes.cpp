@@ -3,5 +3,6 @@
 #include "platform/bytes.h"
 
 void SkipLegacyItem(ByteReader& file) {
-    for (int i = 0; i < 4; ++i) file.SeekRelative(4);
+    for (int i = 0; i < 4; ++i)
+        file.SeekRelative(4);
 }

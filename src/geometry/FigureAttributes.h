@@ -15,7 +15,7 @@ struct FigureNameSet {
     std::string author;
     double cost = -1.0;
     double length = -1.0;
-    double angle = -1.0;  // radians
+    double angle = -1.0; // radians
     double area = -1.0;
 
     FigureNameSet& Assign(const FigureNameSet& other) { return *this = other; }
@@ -26,12 +26,12 @@ struct FigureNameSet {
 struct LayerRecord {
     std::string name;
     std::int32_t order = 0;
-    bool active = false;  // set when the layer is unlocked or made current
+    bool active = false; // set when the layer is unlocked or made current
     bool locked = false;
     bool hidden = true;
     std::string lineType;
-    std::int32_t colourIndex = 0;      // in the standard 256-entry colour index
-    std::uint32_t colour = 0x0F0F0F;   // COLORREF
+    std::int32_t colourIndex = 0;    // in the standard 256-entry colour index
+    std::uint32_t colour = 0x0F0F0F; // COLORREF
 
     LayerRecord& Assign(const LayerRecord& other) { return *this = other; }
 };

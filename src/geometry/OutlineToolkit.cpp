@@ -12,14 +12,16 @@ namespace {
 ClipperLib::Path ToClipper(const GridPath& path) {
     ClipperLib::Path out;
     out.reserve(path.size());
-    for (const GridPoint& p : path) out.emplace_back(p.x, p.y);
+    for (const GridPoint& p : path)
+        out.emplace_back(p.x, p.y);
     return out;
 }
 
 ClipperLib::Paths ToClipper(const GridPaths& paths) {
     ClipperLib::Paths out;
     out.reserve(paths.size());
-    for (const GridPath& p : paths) out.push_back(ToClipper(p));
+    for (const GridPath& p : paths)
+        out.push_back(ToClipper(p));
     return out;
 }
 
@@ -29,7 +31,8 @@ GridPaths FromClipper(const ClipperLib::Paths& paths) {
     for (const ClipperLib::Path& path : paths) {
         GridPath g;
         g.reserve(path.size());
-        for (const ClipperLib::IntPoint& p : path) g.push_back(GridPoint{p.X, p.Y});
+        for (const ClipperLib::IntPoint& p : path)
+            g.push_back(GridPoint{p.X, p.Y});
         out.push_back(std::move(g));
     }
     return out;
@@ -37,10 +40,14 @@ GridPaths FromClipper(const ClipperLib::Paths& paths) {
 
 ClipperLib::EndType ToClipper(OffsetEnds ends) {
     switch (ends) {
-    case OffsetEnds::ClosedPolygon: return ClipperLib::etClosedPolygon;
-    case OffsetEnds::ClosedLine: return ClipperLib::etClosedLine;
-    case OffsetEnds::OpenRound: return ClipperLib::etOpenRound;
-    case OffsetEnds::OpenButt: break;
+    case OffsetEnds::ClosedPolygon:
+        return ClipperLib::etClosedPolygon;
+    case OffsetEnds::ClosedLine:
+        return ClipperLib::etClosedLine;
+    case OffsetEnds::OpenRound:
+        return ClipperLib::etOpenRound;
+    case OffsetEnds::OpenButt:
+        break;
     }
     return ClipperLib::etOpenButt;
 }
@@ -58,7 +65,8 @@ bool OffsetStaysInRange(const std::vector<OffsetInput>& inputs, double delta) {
     const double reach = static_cast<double>(kGridLimit) - std::fabs(delta) - 64;
     for (const OffsetInput& in : inputs) {
         for (const GridPoint& p : in.path) {
-            if (!(std::fabs(static_cast<double>(p.x)) <= reach) || !(std::fabs(static_cast<double>(p.y)) <= reach)) {
+            if (!(std::fabs(static_cast<double>(p.x)) <= reach) ||
+                !(std::fabs(static_cast<double>(p.y)) <= reach)) {
                 return false;
             }
         }
@@ -70,7 +78,8 @@ GridPaths RunOffset(const std::vector<OffsetInput>& inputs, double delta, double
     if (inputs.empty() || !OffsetStaysInRange(inputs, delta)) return {};
     try {
         ClipperLib::ClipperOffset offset(2.0, arcTolerance);
-        for (const OffsetInput& in : inputs) offset.AddPath(ToClipper(in.path), ClipperLib::jtRound, ToClipper(in.ends));
+        for (const OffsetInput& in : inputs)
+            offset.AddPath(ToClipper(in.path), ClipperLib::jtRound, ToClipper(in.ends));
         ClipperLib::Paths solution;
         offset.Execute(solution, delta);
         return FromClipper(solution);
@@ -81,7 +90,9 @@ GridPaths RunOffset(const std::vector<OffsetInput>& inputs, double delta, double
 
 // Difference of two grid values as a double: exact for every value below
 // 2^53, and free of integer overflow at the ends of the range.
-double Diff(std::int64_t a, std::int64_t b) { return static_cast<double>(a) - static_cast<double>(b); }
+double Diff(std::int64_t a, std::int64_t b) {
+    return static_cast<double>(a) - static_cast<double>(b);
+}
 
 double Cross(const GridPoint& a, const GridPoint& b, const GridPoint& p) {
     return Diff(b.x, a.x) * Diff(p.y, a.y) - Diff(b.y, a.y) * Diff(p.x, a.x);
@@ -108,12 +119,12 @@ bool RunUnion(const GridPaths& paths, GridPaths& out) {
     }
 }
 
-}  // namespace
+} // namespace
 
 GridPoint ToClipperPoint(double x, double y) {
     // Values at or beyond 2^62 (and NaN) become +-2^62: one past Clipper's
     // largest coordinate, still far from the int64 limits.
-    constexpr double kEdge = 4611686018427387904.0;  // 2^62
+    constexpr double kEdge = 4611686018427387904.0; // 2^62
     auto grid = [](double v) -> std::int64_t {
         const double g = std::floor(v * kGridUnitsPerMm + 0.5);
         if (g >= -kEdge && g <= kEdge) return static_cast<std::int64_t>(g);
@@ -138,7 +149,9 @@ OutlineSet ClipperPathsToPoints(const GridPaths& paths) {
     return out;
 }
 
-double GridPathArea(const GridPath& path) { return ClipperLib::Area(ToClipper(path)); }
+double GridPathArea(const GridPath& path) {
+    return ClipperLib::Area(ToClipper(path));
+}
 
 void AddOutlinePiece(GridPaths& pieces, GridPath path) {
     const double area = GridPathArea(path);
@@ -148,20 +161,21 @@ void AddOutlinePiece(GridPaths& pieces, GridPath path) {
 }
 
 GridPath ConvexHull(GridPath points) {
-    std::sort(points.begin(), points.end(), [](const GridPoint& a, const GridPoint& b) {
-        return a.x < b.x || (a.x == b.x && a.y < b.y);
-    });
+    std::sort(points.begin(), points.end(),
+              [](const GridPoint& a, const GridPoint& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
     GridPath chain;
     chain.reserve(points.size() + 1);
     for (const GridPoint& p : points) {
-        while (chain.size() >= 2 && Cross(chain[chain.size() - 2], chain.back(), p) <= 0) chain.pop_back();
+        while (chain.size() >= 2 && Cross(chain[chain.size() - 2], chain.back(), p) <= 0)
+            chain.pop_back();
         chain.push_back(p);
     }
     const std::size_t lower = chain.size();
     // The upper chain runs from the second-to-last point back to the first.
     for (std::size_t i = points.size() < 2 ? 0 : points.size() - 1; i-- > 0;) {
         const GridPoint& p = points[i];
-        while (chain.size() > lower && Cross(chain[chain.size() - 2], chain.back(), p) <= 0) chain.pop_back();
+        while (chain.size() > lower && Cross(chain[chain.size() - 2], chain.back(), p) <= 0)
+            chain.pop_back();
         chain.push_back(p);
     }
     if (!chain.empty()) chain.pop_back();
@@ -210,7 +224,8 @@ GridPaths UnionPieces(const GridPaths& pieces) {
 GridPaths OffsetGridPaths(const GridPaths& paths, OffsetEnds ends, double delta, double arcTolerance) {
     std::vector<OffsetInput> inputs;
     inputs.reserve(paths.size());
-    for (const GridPath& p : paths) inputs.push_back(OffsetInput{p, ends});
+    for (const GridPath& p : paths)
+        inputs.push_back(OffsetInput{p, ends});
     return RunOffset(inputs, delta, arcTolerance);
 }
 
@@ -224,8 +239,9 @@ GridPaths OffsetPolylines(const std::vector<std::vector<PointD>>& polylines, dou
         const std::size_t count = closed ? points.size() - 1 : points.size();
         GridPath path;
         path.reserve(count);
-        for (std::size_t i = 0; i < count; ++i) path.push_back(ToClipperPoint(points[i]));
-        const OffsetEnds ends = closed ? OffsetEnds::ClosedLine
+        for (std::size_t i = 0; i < count; ++i)
+            path.push_back(ToClipperPoint(points[i]));
+        const OffsetEnds ends = closed      ? OffsetEnds::ClosedLine
                                 : roundCaps ? OffsetEnds::OpenRound
                                             : OffsetEnds::OpenButt;
         inputs.push_back(OffsetInput{std::move(path), ends});
@@ -234,7 +250,8 @@ GridPaths OffsetPolylines(const std::vector<std::vector<PointD>>& polylines, dou
     return RunOffset(inputs, grid / 2, std::max(1.0, grid / 200));
 }
 
-OutlineSet ConstantWidthOutline(const std::vector<std::vector<PointD>>& polylines, double width, bool roundCaps) {
+OutlineSet ConstantWidthOutline(const std::vector<std::vector<PointD>>& polylines, double width,
+                                bool roundCaps) {
     if (!(width > 0)) return {};
     return ClipperPathsToPoints(UnionPaths(OffsetPolylines(polylines, width, roundCaps)));
 }
@@ -244,7 +261,8 @@ std::vector<double> WidthsAlongPath(const std::vector<PointD>& centre, const std
     if (widths.size() < 2 || centre.size() < 2) return out;
 
     std::vector<double> s(centre.size(), 0.0);
-    for (std::size_t j = 1; j < centre.size(); ++j) s[j] = s[j - 1] + Distance(centre[j - 1], centre[j]);
+    for (std::size_t j = 1; j < centre.size(); ++j)
+        s[j] = s[j - 1] + Distance(centre[j - 1], centre[j]);
     double total = s.back();
     if (!(total > 0)) total = 1.0;
 
@@ -252,7 +270,7 @@ std::vector<double> WidthsAlongPath(const std::vector<PointD>& centre, const std
     const double last = static_cast<double>(m - 1);
     for (std::size_t j = 0; j < centre.size(); ++j) {
         const double u = s[j] / total * last;
-        std::size_t f = 0;  // also for a NaN u, so the index stays inside the list
+        std::size_t f = 0; // also for a NaN u, so the index stays inside the list
         if (u >= last - 1) {
             f = m - 2;
         } else if (u >= 1) {

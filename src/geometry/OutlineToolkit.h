@@ -36,7 +36,9 @@ enum class OffsetEnds { ClosedPolygon, ClosedLine, OpenRound, OpenButt };
 
 // (floor(x * 1000 + 0.5), floor(y * 1000 + 0.5)).
 GridPoint ToClipperPoint(double x, double y);
-inline GridPoint ToClipperPoint(const PointD& p) { return ToClipperPoint(p.x, p.y); }
+inline GridPoint ToClipperPoint(const PointD& p) {
+    return ToClipperPoint(p.x, p.y);
+}
 
 // Paths of three or more points back in millimetres, each closed by repeating its first point.
 OutlineSet ClipperPathsToPoints(const GridPaths& paths);

@@ -16,11 +16,11 @@ double Distance(const PointD& a, const PointD& b) {
 double CatmullRom(double p0, double p1, double p2, double p3, double t) {
     const double t2 = t * t;
     const double t3 = t2 * t;
-    return 0.5 * (2 * p1 + (p2 - p0) * t + (2 * p0 - 5 * p1 + 4 * p2 - p3) * t2 +
-                  (3 * p1 - p0 - 3 * p2 + p3) * t3);
+    return 0.5 *
+           (2 * p1 + (p2 - p0) * t + (2 * p0 - 5 * p1 + 4 * p2 - p3) * t2 + (3 * p1 - p0 - 3 * p2 + p3) * t3);
 }
 
-}  // namespace
+} // namespace
 
 std::vector<PointD> ThinPoints(const std::vector<PointD>& points, double minDistance) {
     std::vector<PointD> kept;
@@ -52,8 +52,8 @@ std::vector<PointD> SmoothPoints(const std::vector<PointD>& points, int subdivis
         const PointD& p3 = at(k + 2);
         for (int i = 0; i < subdivisions; ++i) {
             const double t = static_cast<double>(i) / subdivisions;
-            out.push_back(PointD{CatmullRom(p0.x, p1.x, p2.x, p3.x, t),
-                                 CatmullRom(p0.y, p1.y, p2.y, p3.y, t)});
+            out.push_back(
+                PointD{CatmullRom(p0.x, p1.x, p2.x, p3.x, t), CatmullRom(p0.y, p1.y, p2.y, p3.y, t)});
         }
     }
     out.push_back(points.back());
@@ -63,7 +63,8 @@ std::vector<PointD> SmoothPoints(const std::vector<PointD>& points, int subdivis
 std::vector<PointD> ResamplePath(const std::vector<PointD>& points, double step) {
     if (points.size() < 2 || !(step > 0)) return points;
     double total = 0;
-    for (std::size_t i = 1; i < points.size(); ++i) total += Distance(points[i - 1], points[i]);
+    for (std::size_t i = 1; i < points.size(); ++i)
+        total += Distance(points[i - 1], points[i]);
     // A path that cannot be measured (infinite or NaN coordinates) is left as is
     // rather than cut into an unbounded number of pieces.
     if (!std::isfinite(total)) return points;
@@ -84,7 +85,7 @@ std::vector<PointD> ResamplePath(const std::vector<PointD>& points, double step)
             const double cd = static_cast<double>(c);
             out.push_back(PointD{a.x + (b.x - a.x) * kd / cd, a.y + (b.y - a.y) * kd / cd});
         }
-        out.push_back(b);  // the input point itself ends its segment
+        out.push_back(b); // the input point itself ends its segment
     }
     return out;
 }
@@ -114,6 +115,7 @@ std::vector<PointD> SamplePathAroundCentre(const std::vector<PointD>& points, in
     }
     std::vector<PointD> out;
     out.reserve((n + stride - 1) / stride);
-    for (std::size_t i = 0; i < n; i += stride) out.push_back(PointD{ring[i].x - cx, ring[i].y - cy});
+    for (std::size_t i = 0; i < n; i += stride)
+        out.push_back(PointD{ring[i].x - cx, ring[i].y - cy});
     return out;
 }

@@ -2,8 +2,7 @@
 
 StrokeRecipe::StrokeRecipe(const StrokeRecipe& other)
     : recipe(other.recipe ? std::make_unique<StrokeRecipeData>(*other.recipe) : nullptr),
-      anchor(other.anchor),
-      trusted(other.trusted) {}
+      anchor(other.anchor), trusted(other.trusted) {}
 
 StrokeRecipe& StrokeRecipe::Assign(const StrokeRecipe& other) {
     if (this == &other) return *this;

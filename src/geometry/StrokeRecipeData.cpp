@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr double kDegreePi = 3.14159265358979;  // the program's degree conversions
+constexpr double kDegreePi = 3.14159265358979; // the program's degree conversions
 
 // Walks the list of doubles; every read fails once the list is exhausted.
 class DoubleList {
@@ -28,7 +28,8 @@ public:
     bool ReadKind(std::int32_t& kind) {
         double v = 0;
         if (!Read(v) || !IsWhole(v)) return false;
-        if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) return false;
+        if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+            return false;
         kind = static_cast<std::int32_t>(v);
         return true;
     }
@@ -60,7 +61,7 @@ private:
     std::size_t m_pos = 0;
 };
 
-}  // namespace
+} // namespace
 
 OutlineSet StrokeRecipeData::BuildOutline() const {
     const std::vector<PointD> samples = BezierToPolyline(path, 64);
@@ -74,15 +75,20 @@ OutlineSet StrokeRecipeData::BuildOutline() const {
         pen.smoothing = 0;
         return StrokeOutline(samples, pen);
     }
-    case kTip: return StrokeOutlineVariable(tip, samples, turn, tipTaper, 0);
-    case kWidthList: return VariableWidthOutline(samples, WidthsAlongPath(samples, widths));
-    default: return ConstantWidthOutline({samples}, constantWidth, false);
+    case kTip:
+        return StrokeOutlineVariable(tip, samples, turn, tipTaper, 0);
+    case kWidthList:
+        return VariableWidthOutline(samples, WidthsAlongPath(samples, widths));
+    default:
+        return ConstantWidthOutline({samples}, constantWidth, false);
     }
 }
 
 void StrokeRecipeData::Transform(double a, double b, double c, double d, double tx, double ty) {
-    for (PointD& p : path) p = PointD{a * p.x + b * p.y + tx, c * p.x + d * p.y + ty};
-    for (PointD& p : tip) p = PointD{a * p.x + b * p.y, c * p.x + d * p.y};
+    for (PointD& p : path)
+        p = PointD{a * p.x + b * p.y + tx, c * p.x + d * p.y + ty};
+    for (PointD& p : tip)
+        p = PointD{a * p.x + b * p.y, c * p.x + d * p.y};
 
     const double radians = angle * kDegreePi / 180;
     const double hx = std::cos(radians) * width / 2;
@@ -93,13 +99,14 @@ void StrokeRecipeData::Transform(double a, double b, double c, double d, double 
     angle = std::atan2(y, x) * 180 / kDegreePi;
 
     const double scale = std::sqrt(std::fabs(a * d - b * c));
-    for (double& w : widths) w *= scale;
+    for (double& w : widths)
+        w *= scale;
     constantWidth *= scale;
 }
 
 std::vector<double> StrokeRecipeData::ToDoubles() const {
-    std::vector<double> out{1.0, static_cast<double>(kind), width, angle, hairline, taper, turn ? 1.0 : 0.0,
-                            tipTaper, constantWidth};
+    std::vector<double> out{1.0,   static_cast<double>(kind), width,    angle,        hairline,
+                            taper, turn ? 1.0 : 0.0,          tipTaper, constantWidth};
     out.reserve(out.size() + 3 + 2 * path.size() + 2 * tip.size() + widths.size());
     for (const std::vector<PointD>* points : {&path, &tip}) {
         out.push_back(static_cast<double>(points->size()));
@@ -121,8 +128,9 @@ bool StrokeRecipeData::FromDoubles(const std::vector<double>& values) {
     StrokeRecipeData read;
     if (!list.ReadKind(read.kind)) return false;
     double turnValue = 0;
-    if (!list.Read(read.width) || !list.Read(read.angle) || !list.Read(read.hairline) || !list.Read(read.taper) ||
-        !list.Read(turnValue) || !list.Read(read.tipTaper) || !list.Read(read.constantWidth)) {
+    if (!list.Read(read.width) || !list.Read(read.angle) || !list.Read(read.hairline) ||
+        !list.Read(read.taper) || !list.Read(turnValue) || !list.Read(read.tipTaper) ||
+        !list.Read(read.constantWidth)) {
         return false;
     }
     read.turn = turnValue != 0;
@@ -133,7 +141,8 @@ bool StrokeRecipeData::FromDoubles(const std::vector<double>& values) {
     std::size_t widthCount = 0;
     if (!list.ReadCount(1, widthCount)) return false;
     read.widths.resize(widthCount);
-    for (double& w : read.widths) list.Read(w);
+    for (double& w : read.widths)
+        list.Read(w);
     read.smoothing = 0;
 
     if (read.path.size() < 2 || (read.path.size() - 1) % 3 != 0) return false;

@@ -13,17 +13,17 @@ struct StrokeRecipeData {
     enum Kind : std::int32_t { kBroadNib = 0, kTip = 1, kWidthList = 2, kConstantWidth = 3 };
 
     std::int32_t kind = kBroadNib;
-    std::vector<PointD> path;  // centre line as a Bezier chain, millimetres
-    double width = 6.0;        // nib width (broad nib)
-    double angle = 40.0;       // nib angle in degrees (broad nib)
-    double hairline = 0.12;    // thinnest part as a fraction of the width (broad nib)
-    double taper = 0.12;       // fraction of the length over which the ends narrow (broad nib)
-    std::int32_t smoothing = 4;  // never stored; outlines built from a recipe use none
-    std::vector<PointD> tip;     // tip profile around its centre (tip)
-    bool turn = false;           // the tip turns with the path (tip)
-    double tipTaper = 0.0;       // taper fraction of the tip stroke (tip)
-    std::vector<double> widths;  // widths spread evenly from start to end (width list)
-    double constantWidth = 1.0;  // stroke width (constant width)
+    std::vector<PointD> path;   // centre line as a Bezier chain, millimetres
+    double width = 6.0;         // nib width (broad nib)
+    double angle = 40.0;        // nib angle in degrees (broad nib)
+    double hairline = 0.12;     // thinnest part as a fraction of the width (broad nib)
+    double taper = 0.12;        // fraction of the length over which the ends narrow (broad nib)
+    std::int32_t smoothing = 4; // never stored; outlines built from a recipe use none
+    std::vector<PointD> tip;    // tip profile around its centre (tip)
+    bool turn = false;          // the tip turns with the path (tip)
+    double tipTaper = 0.0;      // taper fraction of the tip stroke (tip)
+    std::vector<double> widths; // widths spread evenly from start to end (width list)
+    double constantWidth = 1.0; // stroke width (constant width)
 
     // The outline set of the stroke; empty for a degenerate recipe.
     OutlineSet BuildOutline() const;

@@ -5,15 +5,18 @@
 namespace {
 
 constexpr char kStrokeTag[4] = {'1', 'K', 'T', 'S'};
-constexpr std::size_t kEntryHeaderSize = 12;  // index, flag, count
+constexpr std::size_t kEntryHeaderSize = 12; // index, flag, count
 
-bool Stored(const StrokeSectionItem& item) { return item.recipe != nullptr && item.fitsOutline; }
+bool Stored(const StrokeSectionItem& item) {
+    return item.recipe != nullptr && item.fitsOutline;
+}
 
-}  // namespace
+} // namespace
 
 void WriteStrokeSection(ByteWriter& file, const std::vector<StrokeSectionItem>& items) {
     std::int32_t count = 0;
-    for (const StrokeSectionItem& item : items) count += Stored(item) ? 1 : 0;
+    for (const StrokeSectionItem& item : items)
+        count += Stored(item) ? 1 : 0;
     file.WriteTag(kStrokeTag);
     file.WriteI32(count);
     for (const StrokeSectionItem& item : items) {
@@ -22,7 +25,8 @@ void WriteStrokeSection(ByteWriter& file, const std::vector<StrokeSectionItem>& 
         file.WriteI32(item.figureIndex);
         file.WriteI32(item.editingPath ? 1 : 0);
         file.WriteI32(static_cast<std::int32_t>(values.size()));
-        for (double v : values) file.WriteF64(v);
+        for (double v : values)
+            file.WriteF64(v);
     }
 }
 
@@ -42,7 +46,8 @@ std::vector<StrokeSectionEntry> ReadStrokeSection(ByteReader& file, std::int32_t
             break;
         }
         std::vector<double> values(static_cast<std::size_t>(n));
-        for (double& v : values) v = file.ReadF64();
+        for (double& v : values)
+            v = file.ReadF64();
         if (index < 0 || index >= figureCount) continue;
         StrokeSectionEntry entry;
         if (!entry.recipe.FromDoubles(values)) continue;

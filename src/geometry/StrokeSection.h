@@ -16,8 +16,8 @@ class ByteWriter;
 struct StrokeSectionItem {
     std::int32_t figureIndex = 0;
     bool editingPath = false;
-    const StrokeRecipeData* recipe = nullptr;  // none: nothing to store
-    bool fitsOutline = false;                  // the stroke still fits the figure's outline
+    const StrokeRecipeData* recipe = nullptr; // none: nothing to store
+    bool fitsOutline = false;                 // the stroke still fits the figure's outline
 };
 
 // A stroke read back for an existing figure.

@@ -9,13 +9,13 @@
 #include "platform/screen_types.h"
 
 struct TextureFrame {
-    CPoint point;             // device pixels
-    double u = 0.0;           // texture coordinate across, 0..1
-    double v = 0.0;           // texture coordinate down, 0..1
-    double extra = 0.0;       // not used by the textured fill
-    std::int32_t shade[3] = {0, 0, 0};  // interpolated across a triangle by the rasteriser
-    CVector position;         // the corner in space (rasteriser)
-    CVector auxVector;        // a second vector of the rasteriser
+    CPoint point;                      // device pixels
+    double u = 0.0;                    // texture coordinate across, 0..1
+    double v = 0.0;                    // texture coordinate down, 0..1
+    double extra = 0.0;                // not used by the textured fill
+    std::int32_t shade[3] = {0, 0, 0}; // interpolated across a triangle by the rasteriser
+    CVector position;                  // the corner in space (rasteriser)
+    CVector auxVector;                 // a second vector of the rasteriser
 
     TextureFrame() = default;
     TextureFrame(CPoint p, double u_, double v_) : point(p), u(u_), v(v_) {}
@@ -24,11 +24,11 @@ struct TextureFrame {
 struct TextureMapping {
     TextureFrame first;
     TextureFrame second;
-    CRect box;  // ordered so that top holds the larger y
-    std::int32_t x = 0;      // x on the current scan line (set by the fill)
-    std::int32_t steps = 0;  // scan lines advanced since set-up
-    double u = 0.0, v = 0.0;    // at the current scan line
-    double du = 0.0, dv = 0.0;  // change per scan line
+    CRect box;                 // ordered so that top holds the larger y
+    std::int32_t x = 0;        // x on the current scan line (set by the fill)
+    std::int32_t steps = 0;    // scan lines advanced since set-up
+    double u = 0.0, v = 0.0;   // at the current scan line
+    double du = 0.0, dv = 0.0; // change per scan line
     double vTop = 0.0;
     double vBottom = 0.0;
     double uTop = 0.0;

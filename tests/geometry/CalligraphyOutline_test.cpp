@@ -39,18 +39,20 @@ CalligraphyPen Pen(double angle, double hairline, double taper) {
     return pen;
 }
 
-double Area(const OutlineSet& set) { return PathsArea(set); }
+double Area(const OutlineSet& set) {
+    return PathsArea(set);
+}
 
 const std::vector<PointD> kSquareTip{{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
 
-}  // namespace
+} // namespace
 
 TEST(CalligraphyOutlineTest, NibStrokeIsThinAlongTheNibAndFullWidthAcrossIt) {
     // Width 6, hairline 0.12: h = 0.36.
     const OutlineSet along = StrokeOutline({{0, 0}, {20, 0}}, Pen(0, 0.12, 0));
     ASSERT_EQ(along.size(), 1u);
     EXPECT_NEAR(BoundsOf(along).Height(), 0.72, 0.01);
-    EXPECT_NEAR(BoundsOf(along).minX, -3, 0.01);  // the nib reaches 3 beyond each end
+    EXPECT_NEAR(BoundsOf(along).minX, -3, 0.01); // the nib reaches 3 beyond each end
     EXPECT_NEAR(BoundsOf(along).maxX, 23, 0.01);
 
     const OutlineSet across = StrokeOutline({{0, 0}, {0, 20}}, Pen(0, 0.12, 0));
@@ -65,9 +67,9 @@ TEST(CalligraphyOutlineTest, HairlineIsClamped) {
         double thinnest;
     };
     const Case cases[] = {
-        {0.0, 0.06},  // never below 0.01 x width
+        {0.0, 0.06}, // never below 0.01 x width
         {-1.0, 0.06},
-        {2.0, 6.0},  // above 1 counts as 1: as wide along the nib as across it
+        {2.0, 6.0}, // above 1 counts as 1: as wide along the nib as across it
     };
     for (const Case& c : cases) {
         const OutlineSet along = StrokeOutline({{0, 0}, {20, 0}}, Pen(0, c.hairline, 0));
@@ -98,9 +100,10 @@ TEST(CalligraphyOutlineTest, DegenerateNibStrokesAreEmpty) {
 }
 
 TEST(CalligraphyOutlineTest, SmoothedNibStrokeFollowsACurvedTrack) {
-    CalligraphyPen pen;  // defaults: 6 wide at 40 degrees, taper and smoothing on
+    CalligraphyPen pen; // defaults: 6 wide at 40 degrees, taper and smoothing on
     std::vector<PointD> track;
-    for (int i = 0; i <= 40; ++i) track.push_back({i * 1.0, 10 * std::sin(i * 0.15)});
+    for (int i = 0; i <= 40; ++i)
+        track.push_back({i * 1.0, 10 * std::sin(i * 0.15)});
     const OutlineSet set = StrokeOutline(track, pen);
     ASSERT_FALSE(set.empty());
     EXPECT_GT(Area(set), 40 * 0.72);
@@ -118,7 +121,7 @@ TEST(CalligraphyOutlineTest, OnePointTipStrokeStampsTheTipOnce) {
 TEST(CalligraphyOutlineTest, SquareTipAlongADiagonalSweepsTheHull) {
     const OutlineSet set = StrokeOutlineVariable(kSquareTip, {{0, 0}, {10, 10}}, false, 0, 0);
     ASSERT_EQ(set.size(), 1u);
-    EXPECT_NEAR(Area(set), 44, 1e-6);  // 4 + 10 sqrt 2 x 2 sqrt 2
+    EXPECT_NEAR(Area(set), 44, 1e-6); // 4 + 10 sqrt 2 x 2 sqrt 2
     // A repeated closing point of the tip changes nothing.
     std::vector<PointD> closedTip = kSquareTip;
     closedTip.push_back(kSquareTip.front());
@@ -129,7 +132,7 @@ TEST(CalligraphyOutlineTest, NonConvexTipSweepsItsEdges) {
     const std::vector<PointD> ell{{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
     const OutlineSet set = StrokeOutlineVariable(ell, {{0, 0}, {10, 0}}, false, 0, 0);
     ASSERT_FALSE(set.empty());
-    EXPECT_NEAR(Area(set), 23, 1e-6);  // 12 x 1 below, 11 x 1 above
+    EXPECT_NEAR(Area(set), 23, 1e-6); // 12 x 1 below, 11 x 1 above
 }
 
 TEST(CalligraphyOutlineTest, TipTurnsWithTheLine) {

@@ -34,17 +34,25 @@ TEST(CurveFitTest, PolylineToBezierPutsControlsAtTheThirds) {
 TEST(CurveFitTest, CatmullRomToBezierPassesThroughEveryPoint) {
     ExpectPointsNear(CatmullRomToBezier({{0, 0}, {3, 0}}), {{0, 0}, {1, 0}, {2, 0}, {3, 0}});
     const std::vector<PointD> chain = CatmullRomToBezier({{0, 0}, {1, 1}, {2, 0}});
-    ExpectPointsNear(chain, {{0, 0}, {1.0 / 6, 1.0 / 6}, {1 - 2.0 / 6, 1}, {1, 1},
-                             {1 + 2.0 / 6, 1}, {2 - 1.0 / 6, 1.0 / 6}, {2, 0}},
+    ExpectPointsNear(chain,
+                     {{0, 0},
+                      {1.0 / 6, 1.0 / 6},
+                      {1 - 2.0 / 6, 1},
+                      {1, 1},
+                      {1 + 2.0 / 6, 1},
+                      {2 - 1.0 / 6, 1.0 / 6},
+                      {2, 0}},
                      1e-15);
 }
 
 TEST(CurveFitTest, NibStrokeOutlineOfALineIsOneStraightCurve) {
     std::vector<PointD> track;
-    for (int i = 0; i <= 10; ++i) track.push_back({i * 1.0, i * 0.5});
+    for (int i = 0; i <= 10; ++i)
+        track.push_back({i * 1.0, i * 0.5});
     const std::vector<PointD> chain = NibStrokeOutline(track, 0.01);
     ASSERT_EQ(chain.size(), 4u);
-    for (const PointD& p : chain) EXPECT_NEAR(p.y, p.x * 0.5, 1e-12);
+    for (const PointD& p : chain)
+        EXPECT_NEAR(p.y, p.x * 0.5, 1e-12);
     ExpectPointsNear({chain.front(), chain.back()}, {{0, 0}, {10, 5}});
 }
 
@@ -61,7 +69,8 @@ TEST(CurveFitTest, NibStrokeOutlineFollowsAnArcWithinTheTolerance) {
     const std::vector<PointD> curve = BezierToPolyline(chain, 2000);
     for (const PointD& p : track) {
         double nearest = 1e300;
-        for (const PointD& q : curve) nearest = std::min(nearest, std::hypot(p.x - q.x, p.y - q.y));
+        for (const PointD& q : curve)
+            nearest = std::min(nearest, std::hypot(p.x - q.x, p.y - q.y));
         EXPECT_LE(nearest, tolerance);
     }
 }
@@ -71,7 +80,8 @@ TEST(CurveFitTest, NibStrokeOutlineStopsSplittingBelowDepthForty) {
     // steps unless the depth limit takes over. A damped zigzag splits one step
     // at a time, so its deep ranges keep one curve each.
     std::vector<PointD> track;
-    for (int i = 0; i < 80; ++i) track.push_back({i * 1.0, (i % 2 ? 1 : -1) * std::pow(0.9, i)});
+    for (int i = 0; i < 80; ++i)
+        track.push_back({i * 1.0, (i % 2 ? 1 : -1) * std::pow(0.9, i)});
     const std::vector<PointD> chain = NibStrokeOutline(track, -1);
     const std::size_t curves = (chain.size() - 1) / 3;
     EXPECT_LT(curves, track.size() - 1);
@@ -81,7 +91,7 @@ TEST(CurveFitTest, NibStrokeOutlineStopsSplittingBelowDepthForty) {
 
 TEST(CurveFitTest, NibStrokeOutlineOfTooFewPoints) {
     EXPECT_TRUE(NibStrokeOutline({}, 0.1).empty());
-    EXPECT_TRUE(NibStrokeOutline({{1, 1}, {1.01, 1}}, 0.1).empty());  // thinned to one point
+    EXPECT_TRUE(NibStrokeOutline({{1, 1}, {1.01, 1}}, 0.1).empty()); // thinned to one point
     ExpectPointsNear(NibStrokeOutline({{0, 0}, {3, 0}}, 0.1), {{0, 0}, {1, 0}, {2, 0}, {3, 0}});
 }
 
@@ -103,7 +113,8 @@ TEST(CurveFitTest, FitPointMap2DFindsMovesAndMirrors) {
     // x' = 2x + y + 1, y' = 3y - 2: a = 2, b = 1, c = 0, d = 3.
     const std::vector<PointD> quad{{0, 0}, {2, 0}, {2, 1}, {0, 1}};
     std::vector<PointD> image;
-    for (const PointD& p : quad) image.push_back({2 * p.x + p.y + 1, 3 * p.y - 2});
+    for (const PointD& p : quad)
+        image.push_back({2 * p.x + p.y + 1, 3 * p.y - 2});
     ASSERT_TRUE(FitPointMap2D(quad, image, 1e-9, m));
     EXPECT_DOUBLE_EQ(m.m11, 2);
     EXPECT_DOUBLE_EQ(m.m21, 1);
@@ -114,10 +125,12 @@ TEST(CurveFitTest, FitPointMap2DFindsMovesAndMirrors) {
 
 TEST(CurveFitTest, FitPointMap2DRefusesWhatNoAffineMapExplains) {
     Matrix2D m;
-    EXPECT_FALSE(FitPointMap2D({{0, 0}, {1, 1}, {2, 2}}, {{0, 0}, {1, 1}, {2, 2}}, 1, m));  // collinear
-    EXPECT_FALSE(FitPointMap2D({{0, 0}, {1, 0}}, {{0, 0}, {1, 0}}, 1, m));                  // too few
-    EXPECT_FALSE(FitPointMap2D({{0, 0}, {1, 0}, {0, 1}}, {{0, 0}, {1, 0}}, 1, m));          // lengths differ
+    EXPECT_FALSE(FitPointMap2D({{0, 0}, {1, 1}, {2, 2}}, {{0, 0}, {1, 1}, {2, 2}}, 1, m)); // collinear
+    EXPECT_FALSE(FitPointMap2D({{0, 0}, {1, 0}}, {{0, 0}, {1, 0}}, 1, m));                 // too few
+    EXPECT_FALSE(FitPointMap2D({{0, 0}, {1, 0}, {0, 1}}, {{0, 0}, {1, 0}}, 1, m));         // lengths differ
     // The fourth point was edited by more than the tolerance.
-    EXPECT_FALSE(FitPointMap2D({{0, 0}, {2, 0}, {2, 1}, {0, 1}}, {{0, 0}, {2, 0}, {2, 1}, {0, 1.1}}, 0.05, m));
-    EXPECT_TRUE(FitPointMap2D({{0, 0}, {2, 0}, {2, 1}, {0, 1}}, {{0, 0}, {2, 0}, {2, 1}, {0, 1.01}}, 0.05, m));
+    EXPECT_FALSE(
+        FitPointMap2D({{0, 0}, {2, 0}, {2, 1}, {0, 1}}, {{0, 0}, {2, 0}, {2, 1}, {0, 1.1}}, 0.05, m));
+    EXPECT_TRUE(
+        FitPointMap2D({{0, 0}, {2, 0}, {2, 1}, {0, 1}}, {{0, 0}, {2, 0}, {2, 1}, {0, 1.01}}, 0.05, m));
 }

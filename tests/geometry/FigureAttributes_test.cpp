@@ -50,6 +50,6 @@ TEST(FigureAttributesTest, SkipLegacyItemPassesSixteenBytes) {
     SkipLegacyItem(r);
     EXPECT_EQ(r.Position(), 16u);
     EXPECT_EQ(r.ReadU8(), 7);
-    SkipLegacyItem(r);  // only 3 bytes left
+    SkipLegacyItem(r); // only 3 bytes left
     EXPECT_TRUE(r.Failed());
 }

@@ -19,7 +19,7 @@ void ExpectClosedPaths(const OutlineSet& set) {
     }
 }
 
-}  // namespace
+} // namespace
 
 TEST(OutlineToolkitTest, GridPointsRoundHalvesUp) {
     struct Case {
@@ -27,7 +27,7 @@ TEST(OutlineToolkitTest, GridPointsRoundHalvesUp) {
         std::int64_t gx, gy;
     };
     const Case cases[] = {
-        {0.0004, -0.0005, 0, 0},  // -0.5 grid units becomes 0
+        {0.0004, -0.0005, 0, 0}, // -0.5 grid units becomes 0
         {0.0005, -0.0006, 1, -1},
         {1.2345, -2.0, 1235, -2000},
     };
@@ -51,9 +51,9 @@ TEST(OutlineToolkitTest, ClipperPathsToPointsClosesPathsAndDropsShortOnes) {
 
 TEST(OutlineToolkitTest, AddOutlinePieceDropsTinyPiecesAndStoresCounterClockwise) {
     GridPaths pieces;
-    AddOutlinePiece(pieces, {{0, 0}, {1, 0}, {0, 1}});  // area 0.5
+    AddOutlinePiece(pieces, {{0, 0}, {1, 0}, {0, 1}}); // area 0.5
     EXPECT_TRUE(pieces.empty());
-    AddOutlinePiece(pieces, {{0, 0}, {0, 10}, {10, 10}, {10, 0}});  // clockwise
+    AddOutlinePiece(pieces, {{0, 0}, {0, 10}, {10, 10}, {10, 0}}); // clockwise
     ASSERT_EQ(pieces.size(), 1u);
     EXPECT_GT(GridPathArea(pieces[0]), 0);
     EXPECT_EQ(pieces[0], (GridPath{{10, 0}, {10, 10}, {0, 10}, {0, 0}}));
@@ -85,7 +85,8 @@ TEST(OutlineToolkitTest, ClipperRefusalGivesAnEmptyResultAndLeavesTheInput) {
     EXPECT_TRUE(ConstantWidthOutline({{{0, 0}, {1e300, 0}}}, 2, true).empty());
     EXPECT_TRUE(ConstantWidthOutline({{{0, 0}, {nan, 1}}}, 2, true).empty());
     EXPECT_TRUE(VariableWidthOutline({{0, 0}, {1e300, 0}}, {1, 1}).empty());
-    EXPECT_TRUE(ConstantWidthOutline({{{0, 0}, {10, 0}}}, std::numeric_limits<double>::infinity(), true).empty());
+    EXPECT_TRUE(
+        ConstantWidthOutline({{{0, 0}, {10, 0}}}, std::numeric_limits<double>::infinity(), true).empty());
 }
 
 TEST(OutlineToolkitTest, ConstantWidthBarWithButtEndsIsARectangle) {
@@ -117,8 +118,8 @@ TEST(OutlineToolkitTest, ClosedPolylineGivesARing) {
     ExpectClosedPaths(set);
     const double a0 = PathsArea({set[0]});
     const double a1 = PathsArea({set[1]});
-    EXPECT_NEAR(std::max(a0, a1), 144 - 4 + std::numbers::pi, 0.1);  // outer 12 x 12, corners of radius 1
-    EXPECT_NEAR(std::min(a0, a1), -64, 1e-9);  // hole 8 x 8
+    EXPECT_NEAR(std::max(a0, a1), 144 - 4 + std::numbers::pi, 0.1); // outer 12 x 12, corners of radius 1
+    EXPECT_NEAR(std::min(a0, a1), -64, 1e-9);                       // hole 8 x 8
 }
 
 TEST(OutlineToolkitTest, ConstantWidthOfNothingIsEmpty) {
@@ -150,7 +151,7 @@ TEST(OutlineToolkitTest, VariableWidthOutlineFollowsTheWidths) {
 
 TEST(OutlineToolkitTest, VariableWidthOutlineOfNothingIsEmpty) {
     EXPECT_TRUE(VariableWidthOutline({{0, 0}, {5, 0}, {10, 0}}, {0, 0, 0}).empty());
-    EXPECT_TRUE(VariableWidthOutline({{0, 0}, {5, 0}}, {2}).empty());  // pairs only as far as both reach
+    EXPECT_TRUE(VariableWidthOutline({{0, 0}, {5, 0}}, {2}).empty()); // pairs only as far as both reach
     EXPECT_TRUE(VariableWidthOutline({{0, 0}, {0, 0.000001}}, {2, 2}).empty());
 }
 
@@ -168,7 +169,7 @@ GridPaths RingPieces(int count) {
     GridPaths pieces;
     for (int i = 0; i < count; ++i) {
         const double a0 = 2 * std::numbers::pi * i / count;
-        const double a1 = 2 * std::numbers::pi * (i + 1.5) / count;  // overlapping neighbours
+        const double a1 = 2 * std::numbers::pi * (i + 1.5) / count; // overlapping neighbours
         GridPath quad{ToClipperPoint(10 * std::cos(a0), 10 * std::sin(a0)),
                       ToClipperPoint(10 * std::cos(a1), 10 * std::sin(a1)),
                       ToClipperPoint(8 * std::cos(a1), 8 * std::sin(a1)),
@@ -180,22 +181,25 @@ GridPaths RingPieces(int count) {
 
 double TotalArea(const GridPaths& paths) {
     double area = 0;
-    for (const GridPath& p : paths) area += GridPathArea(p);
+    for (const GridPath& p : paths)
+        area += GridPathArea(p);
     return area;
 }
 
-}  // namespace
+} // namespace
 
 TEST(OutlineToolkitTest, UnionPiecesGivesTheRegionOfOneUnion) {
     for (int count : {40, 1500}) {
         const GridPaths pieces = RingPieces(count);
         const GridPaths once = UnionPaths(pieces);
         const GridPaths grouped = UnionPieces(pieces);
-        ASSERT_EQ(grouped.size(), 2u) << count;  // outer boundary and hole
+        ASSERT_EQ(grouped.size(), 2u) << count; // outer boundary and hole
         // Intersections of each round are rounded to the grid: the areas agree
         // to within a fraction of a grid unit along the boundary.
         EXPECT_NEAR(TotalArea(grouped), TotalArea(once), 1e-5 * TotalArea(once)) << count;
-        if (count <= 64) EXPECT_EQ(grouped, once);
+        if (count <= 64) {
+            EXPECT_EQ(grouped, once); // a single group is the one union itself
+        }
     }
 }
 

@@ -10,13 +10,14 @@ TEST(PointPathTest, ThinPointsDropsPointsAtTheDistanceAndEndsOnTheLastPoint) {
         std::vector<PointD> out;
     };
     const Case cases[] = {
-        {{{0, 0}, {0.5, 0}, {1, 0}, {1.2, 0}}, {{0, 0}, {1.2, 0}}},  // exactly 1 away is dropped
-        {{{0, 0}, {2, 0}, {2.5, 0}}, {{0, 0}, {2.5, 0}}},            // (2,0) replaced by the end
-        {{{0, 0}, {0.1, 0}}, {{0, 0}}},                              // one retained stays alone
+        {{{0, 0}, {0.5, 0}, {1, 0}, {1.2, 0}}, {{0, 0}, {1.2, 0}}}, // exactly 1 away is dropped
+        {{{0, 0}, {2, 0}, {2.5, 0}}, {{0, 0}, {2.5, 0}}},           // (2,0) replaced by the end
+        {{{0, 0}, {0.1, 0}}, {{0, 0}}},                             // one retained stays alone
         {{}, {}},
         {{{3, 4}}, {{3, 4}}},
     };
-    for (const Case& c : cases) ExpectPointsNear(ThinPoints(c.in, 1.0), c.out);
+    for (const Case& c : cases)
+        ExpectPointsNear(ThinPoints(c.in, 1.0), c.out);
 }
 
 TEST(PointPathTest, SmoothPointsPassesThroughEveryInputPoint) {
@@ -66,14 +67,15 @@ TEST(PointPathTest, SamplePathAroundCentreCentresAnOpenRing) {
     const std::vector<PointD> square{{0, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 0}};
     const std::vector<PointD> corners{{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     ExpectPointsNear(SamplePathAroundCentre(square, 64), corners);
-    ExpectPointsNear(SamplePathAroundCentre(square, 2), corners);  // stride stays 1
+    ExpectPointsNear(SamplePathAroundCentre(square, 2), corners); // stride stays 1
 }
 
 TEST(PointPathTest, SamplePathAroundCentreKeepsAtMostTheLargestCount) {
     std::vector<PointD> ring;
-    for (int i = 0; i < 100; ++i) ring.push_back({static_cast<double>(i), static_cast<double>(i % 2)});
+    for (int i = 0; i < 100; ++i)
+        ring.push_back({static_cast<double>(i), static_cast<double>(i % 2)});
     const std::vector<PointD> out = SamplePathAroundCentre(ring, 64);
-    ASSERT_EQ(out.size(), 50u);  // stride (100 + 63) / 64 = 2
+    ASSERT_EQ(out.size(), 50u); // stride (100 + 63) / 64 = 2
     EXPECT_DOUBLE_EQ(out[0].x, -49.5);
     EXPECT_DOUBLE_EQ(out[1].x, -47.5);
     EXPECT_TRUE(SamplePathAroundCentre({{1, 1}, {1, 1}}, 64).empty());

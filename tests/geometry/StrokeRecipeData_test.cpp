@@ -29,7 +29,7 @@ void ExpectSameRecipe(const StrokeRecipeData& a, const StrokeRecipeData& b) {
     EXPECT_EQ(a.constantWidth, b.constantWidth);
 }
 
-}  // namespace
+} // namespace
 
 TEST(StrokeRecipeDataTest, DefaultsFollowThePenSettings) {
     const StrokeRecipeData r;
@@ -81,15 +81,24 @@ TEST(StrokeRecipeDataTest, FromDoublesRefusesBadListsAndKeepsTheRecipe) {
         double value;
     };
     const Case cases[] = {
-        {"version 0", 0, 0},           {"NaN version", 0, nan},
-        {"kind 4", 1, 4},              {"kind -1", 1, -1},
-        {"fractional kind", 1, 1.5},   {"NaN kind", 1, nan},
-        {"huge kind", 1, 1e300},       {"negative path count", 9, -1},
-        {"path of 3 points", 9, 3},    {"fractional path count", 9, 3.5},
-        {"NaN path count", 9, nan},    {"infinite path count", 9, inf},
-        {"path count past the end", 9, 6},  {"huge path count", 9, 1e18},
-        {"negative tip count", 18, -2},     {"tip count past the end", 18, 1},
-        {"widths count past the end", 19, 1},  {"NaN widths count", 19, nan},
+        {"version 0", 0, 0},
+        {"NaN version", 0, nan},
+        {"kind 4", 1, 4},
+        {"kind -1", 1, -1},
+        {"fractional kind", 1, 1.5},
+        {"NaN kind", 1, nan},
+        {"huge kind", 1, 1e300},
+        {"negative path count", 9, -1},
+        {"path of 3 points", 9, 3},
+        {"fractional path count", 9, 3.5},
+        {"NaN path count", 9, nan},
+        {"infinite path count", 9, inf},
+        {"path count past the end", 9, 6},
+        {"huge path count", 9, 1e18},
+        {"negative tip count", 18, -2},
+        {"tip count past the end", 18, 1},
+        {"widths count past the end", 19, 1},
+        {"NaN widths count", 19, nan},
     };
     for (const Case& c : cases) {
         std::vector<double> list = good;
@@ -113,11 +122,11 @@ TEST(StrokeRecipeDataTest, FromDoublesRefusesEveryShortList) {
 TEST(StrokeRecipeDataTest, TransformTurnsTheNib) {
     StrokeRecipeData r = OneCurveRecipe();
     r.tip = {{1, 0}};
-    r.Transform(0, -1, 1, 0, 10, 20);  // 90 degrees, then moved
+    r.Transform(0, -1, 1, 0, 10, 20); // 90 degrees, then moved
     EXPECT_NEAR(r.angle, 130, 1e-9);
     EXPECT_NEAR(r.width, 6, 1e-12);
     ExpectPointsNear({r.path[1]}, {{8, 21}});
-    ExpectPointsNear(r.tip, {{0, 1}}, 1e-15);  // the tip is not moved
+    ExpectPointsNear(r.tip, {{0, 1}}, 1e-15); // the tip is not moved
 
     StrokeRecipeData m = OneCurveRecipe();
     m.widths = {1, 2};

@@ -29,7 +29,8 @@ std::vector<std::uint8_t> Section(std::int32_t entryCount, const std::vector<Raw
         w.WriteI32(e.index);
         w.WriteI32(e.flag);
         w.WriteI32(e.count);
-        for (double v : e.values) w.WriteF64(v);
+        for (double v : e.values)
+            w.WriteF64(v);
     }
     return w.Take();
 }
@@ -39,13 +40,14 @@ RawEntry Entry(std::int32_t index, const StrokeRecipeData& r) {
     return RawEntry{index, 0, static_cast<std::int32_t>(values.size()), values};
 }
 
-}  // namespace
+} // namespace
 
 TEST(StrokeSectionTest, WritesOnlyStrokesThatStillFit) {
     const StrokeRecipeData a = Recipe(2), b = Recipe(3), c = Recipe(4);
     ByteWriter w;
-    WriteStrokeSection(w, {{0, false, &a, true}, {1, false, &b, false}, {2, true, &c, true}, {3, false, nullptr, true}});
-    w.WriteU32(0xDEADBEEF);  // whatever follows the section
+    WriteStrokeSection(
+        w, {{0, false, &a, true}, {1, false, &b, false}, {2, true, &c, true}, {3, false, nullptr, true}});
+    w.WriteU32(0xDEADBEEF); // whatever follows the section
 
     ByteReader r(w.Data());
     const std::vector<StrokeSectionEntry> entries = ReadStrokeSection(r, 4);
@@ -90,7 +92,7 @@ TEST(StrokeSectionTest, AnotherTagLeavesThePositionAlone) {
 
 TEST(StrokeSectionTest, PassesOverMissingFiguresAndInvalidRecipes) {
     StrokeRecipeData bad = Recipe(2);
-    bad.path.pop_back();  // three points: no whole curve
+    bad.path.pop_back(); // three points: no whole curve
     const std::vector<std::uint8_t> bytes =
         Section(4, {Entry(-1, Recipe(1)), Entry(3, Recipe(2)), Entry(1, bad), Entry(2, Recipe(3))});
     ByteReader r(bytes);
