@@ -27,7 +27,8 @@ private:
 };
 
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
         s.remove_suffix(1);
     return s;
@@ -36,18 +37,26 @@ std::string_view Trim(std::string_view s) {
 } // namespace
 
 std::string Format(const char* fmt, ...) {
-    CLocaleScope scope;
-    char small[256];
     va_list args;
     va_start(args, fmt);
+    std::string out = VFormat(fmt, args);
+    va_end(args);
+    return out;
+}
+
+std::string VFormat(const char* fmt, va_list args) {
+    CLocaleScope scope;
+    char small[256];
+    va_list again;
+    va_copy(again, args);
     int n = std::vsnprintf(small, sizeof small, fmt, args);
-    va_end(args);
-    if (n < 0) return {};
-    if (static_cast<std::size_t>(n) < sizeof small) return std::string(small, static_cast<std::size_t>(n));
+    if (n < 0 || static_cast<std::size_t>(n) < sizeof small) {
+        va_end(again);
+        return n < 0 ? std::string() : std::string(small, static_cast<std::size_t>(n));
+    }
     std::string out(static_cast<std::size_t>(n), '\0');
-    va_start(args, fmt);
-    std::vsnprintf(out.data(), out.size() + 1, fmt, args);
-    va_end(args);
+    std::vsnprintf(out.data(), out.size() + 1, fmt, again);
+    va_end(again);
     return out;
 }
 

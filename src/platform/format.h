@@ -3,6 +3,7 @@
 // protocols. Both always write '.' as the decimal point, whatever locale the
 // process runs under (Qt sets the C library's locale from the environment).
 
+#include <cstdarg>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #endif
 
 std::string Format(const char* fmt, ...) ORVO_PRINTF(1, 2);
+std::string VFormat(const char* fmt, va_list args) ORVO_PRINTF(1, 0);
 
 // Shortest text that reads back to the same double ("0.1", "1e+300", "-2").
 std::string FormatNumber(double v);

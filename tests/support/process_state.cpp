@@ -1,4 +1,15 @@
 #include "support/process_state.h"
 
+#include "geometry/CMatrix.h"
+#include "geometry/CTVector.h"
+#include "geometry/ViewState.h"
+#include "geometry/perf_log.h"
+#include "platform/render_types.h"
+
 void ResetProcessState() {
+    ResetViewState();
+    ResetTransformLists();
+    ResetSolverRandom();
+    ResetRevisionCounter();
+    ResetPerfLog();
 }

@@ -1,0 +1,264 @@
+#include "geometry/CVector.h"
+
+#include "geometry/ViewState.h"
+#include "platform/bytes.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+constexpr std::size_t kWideSize = 176;
+constexpr std::size_t kWideCameraOffset = 8;
+constexpr std::size_t kWideCoordOffset = 112;
+
+CVector NewXYZ(double x, double y, double z) {
+    CVector r;
+    r.x = x;
+    r.y = y;
+    r.z = z;
+    return r;
+}
+
+// Foot of p on the line through the origin along d.
+CVector FootOnLine(const CVector& d, const CVector& p) {
+    double k = p.Dot(d) / d.Dot(d);
+    return CVector::Scale(d, k);
+}
+
+} // namespace
+
+CVector::CVector() {
+    const ViewState& vs = GetViewState();
+    if (vs.Perspective) z = vs.NearPlane - vs.InverseCamera[3][2];
+}
+
+CVector& CVector::Set(double x_, double y_, double z_, double w_) {
+    x = x_;
+    y = y_;
+    z = z_;
+    w = w_;
+    return *this;
+}
+
+void CVector::SetFromArray(const double v[4]) {
+    Set(v[0], v[1], v[2], v[3]);
+}
+
+CVector& CVector::Assign(const CVector& other) {
+    *this = other;
+    return *this;
+}
+
+CVector CVector::Origin() {
+    return CVector(0.0, 0.0, 0.0, 1.0);
+}
+
+CVector CVector::ToVector() const {
+    return CVector(sx, sy, sz, 1.0);
+}
+
+void CVector::SetPolar2D(double r, double angle) {
+    x = r * std::cos(angle);
+    y = r * std::sin(angle);
+}
+
+CVector CVector::Add(CVector a, CVector b) {
+    return NewXYZ(a.x + b.x, a.y + b.y, a.z + b.z);
+}
+CVector CVector::Sub(CVector a, CVector b) {
+    return NewXYZ(a.x - b.x, a.y - b.y, a.z - b.z);
+}
+CVector CVector::Scale(CVector a, double k) {
+    return NewXYZ(a.x * k, a.y * k, a.z * k);
+}
+CVector CVector::Divide(double k) const {
+    return NewXYZ(x / k, y / k, z / k);
+}
+CVector CVector::Negate(CVector a) {
+    return NewXYZ(-a.x, -a.y, -a.z);
+}
+
+void CVector::AddAssign(CVector b) {
+    x += b.x;
+    y += b.y;
+    z += b.z;
+}
+
+void CVector::SubAssign(CVector b) {
+    x -= b.x;
+    y -= b.y;
+    z -= b.z;
+}
+
+void CVector::ScaleInPlace(double k) {
+    x *= k;
+    y *= k;
+    z *= k;
+}
+
+CVector CVector::ScaledCopy(double k) {
+    ScaleInPlace(k);
+    return *this;
+}
+
+CVector CVector::CopyDiff(CVector a, CVector b) {
+    CVector r(b.x - a.x, b.y - a.y, b.z - a.z, b.w - a.w);
+    return r;
+}
+
+void CVector::SetDiff(CVector a, CVector b) {
+    Set(b.x - a.x, b.y - a.y, b.z - a.z, b.w - a.w);
+}
+
+double CVector::Dot(CVector b) const {
+    return x * b.x + y * b.y + z * b.z;
+}
+
+CVector CVector::Cross(CVector b) const {
+    return NewXYZ(y * b.z - z * b.y, -(x * b.z - z * b.x), x * b.y - y * b.x);
+}
+
+double CVector::Length3(CVector v) {
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
+
+double CVector::Length(CVector v, bool plain) {
+    return Length3(plain ? v : WorkPlaneMap(v.x, v.y, v.z));
+}
+
+void CVector::Normalize() {
+    float len = static_cast<float>(std::sqrt(x * x + y * y + z * z));
+    if (len == 0.0f) return;
+    const double d = len;
+    for (double* c : {&x, &y, &z}) {
+        *c /= d;
+        if (*c > -1e-5 && *c < 1e-5) *c = 0.0;
+    }
+}
+
+double CVector::Angle(bool plain) const {
+    if (plain) return std::atan2(y, x);
+    CVector m = WorkPlaneMap(x, y, z);
+    return std::atan2(m.y, m.x);
+}
+
+double CVector::AngleTo(CVector b) const {
+    float la = static_cast<float>(Length(*this, false));
+    float lb = static_cast<float>(Length(b, false));
+    float dot = static_cast<float>(Dot(b));
+    float k = dot / (la * lb);
+    if (k >= 1.0f) return 0.0;
+    if (k <= -1.0f) return kPi;
+    double a = std::acos(static_cast<double>(k));
+    return Cross(b).z > 0.0 ? a : -a;
+}
+
+CVector CVector::FromPolar(double r, double angle, bool plain) {
+    double c = r * std::cos(angle);
+    double s = r * std::sin(angle);
+    if (plain) return CVector(c, s, 0.0, 1.0);
+    CVector u, v;
+    u.SetToPlaneU();
+    v.SetToPlaneV();
+    return NewXYZ(c * u.x + s * v.x, c * u.y + s * v.y, c * u.z + s * v.z);
+}
+
+double CVector::DistanceToLine(CVector p, CVector* foot) const {
+    CVector f = FootOnLine(*this, p);
+    if (foot) *foot = f;
+    return Length(Sub(f, p), false);
+}
+
+double CVector::DistanceToLine3(CVector d, CVector p, CVector* foot) {
+    CVector f = FootOnLine(d, p);
+    if (foot) *foot = f;
+    return Length3(Sub(f, p));
+}
+
+CVector CVector::PerpendicularFrom(CVector p, CVector* foot) const {
+    CVector f = FootOnLine(*this, p);
+    if (foot) *foot = f;
+    return Sub(f, p);
+}
+
+int CVector::SideOf(CVector a, CVector b, CVector p) {
+    double s = (b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y);
+    if (s > 0.0) return -1;
+    if (s < 0.0) return 1;
+    return 0;
+}
+
+int CVector::Differs(CVector b) const {
+    if (std::fabs(z - b.z) > 1e-5) return 1;
+    if (std::fabs(x - b.x) > 1e-5) return 1;
+    if (std::fabs(y - b.y) > 1e-5) return 1;
+    return 0;
+}
+
+int CVector::Equals(CVector b) const {
+    return std::fabs(z - b.z) < 1e-6 && std::fabs(x - b.x) < 1e-6 && std::fabs(y - b.y) < 1e-6 ? 1 : 0;
+}
+
+void CVector::Write(ByteWriter& file) const {
+    file.WriteF64(x);
+    file.WriteF64(y);
+    file.WriteF64(z);
+    file.WriteF64(w);
+}
+
+bool CVector::Read(ByteReader& file) {
+    double v[4];
+    if (!file.ReadBytes(v, sizeof v)) return false;
+    SetFromArray(v);
+    return true;
+}
+
+bool CVector::Skip(ByteReader& file) {
+    return file.Skip(32);
+}
+
+void CVector::WriteWide(ByteWriter& file) const {
+    unsigned char block[kWideSize] = {};
+    const double cam[3] = {sx, sy, sz};
+    const double coord[5] = {x, y, z, w, spare};
+    std::memcpy(block + kWideCameraOffset, cam, sizeof cam);
+    std::memcpy(block + kWideCoordOffset, coord, sizeof coord);
+    file.WriteBytes(block, sizeof block);
+}
+
+bool CVector::ReadWide(ByteReader& file) {
+    unsigned char block[kWideSize];
+    if (!file.ReadBytes(block, sizeof block)) return false;
+    double cam[3];
+    double coord[5];
+    std::memcpy(cam, block + kWideCameraOffset, sizeof cam);
+    std::memcpy(coord, block + kWideCoordOffset, sizeof coord);
+    sx = cam[0];
+    sy = cam[1];
+    sz = cam[2];
+    Set(coord[0], coord[1], coord[2], coord[3]);
+    spare = coord[4];
+    return true;
+}
+
+CVectorm& CVectorm::CopyTriple(const CVectorm& from) {
+    fx = from.fx;
+    fy = from.fy;
+    fz = from.fz;
+    return *this;
+}
+
+CVectorm CVectorm::Negated() const {
+    return CVectorm(-fx, -fy, -fz);
+}
+
+void CVectorm::Normalize() {
+    float sq = fx * fx + fy * fy + fz * fz;
+    if (!(sq > 0.0f)) return;
+    float k = 1.0f / std::sqrt(sq);
+    fx *= k;
+    fy *= k;
+    fz *= k;
+}

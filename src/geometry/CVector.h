@@ -1,0 +1,149 @@
+#pragma once
+// The point and vector type of the whole program: a plain value of eight
+// doubles. x, y, z are millimetres in drawing space, w marks points (1) and
+// directions or elements at infinity (0); sx, sy, sz cache the camera-space
+// coordinates of the last projection and spare the unnormalised weight of the
+// last homogeneous cross product this vector took part in.
+//
+// Operations that make a new vector start from the default constructor and set
+// x, y, z, so such a result has w = 1 whatever the operands' weights were.
+// Projection, the products with the view matrices and the vectors read from
+// the view state are implemented with the view state (ViewState.cpp).
+
+#include "platform/screen_types.h"
+
+class ByteReader;
+class ByteWriter;
+
+struct CVector {
+    // The projection caches are written by the const projections too.
+    mutable double sx = 0.0;
+    mutable double sy = 0.0;
+    mutable double sz = 0.0;
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+    double w = 1.0;
+    double spare = 0.0;
+
+    // (0, 0, 0, 1); while perspective is on, z is NearPlane minus the camera
+    // position's z (InverseCamera row 3, column 2).
+    CVector();
+    CVector(double x_, double y_, double z_, double w_ = 1.0) : x(x_), y(y_), z(z_), w(w_) {}
+
+    // Construction and assignment.
+    CVector& Set(double x_, double y_, double z_, double w_);
+    void SetFromArray(const double v[4]);
+    CVector& Assign(const CVector& other);
+    static CVector Origin();
+    CVector ToVector() const;
+    void SetPolar2D(double r, double angle);
+
+    // Arithmetic on x, y, z; results are new vectors with w = 1.
+    static CVector Add(CVector a, CVector b);
+    static CVector Sub(CVector a, CVector b);
+    static CVector Scale(CVector a, double k);
+    CVector Divide(double k) const;
+    static CVector Negate(CVector a);
+    void AddAssign(CVector b);
+    void SubAssign(CVector b);
+    void ScaleInPlace(double k);
+    CVector ScaledCopy(double k);
+    // b - a on all four coordinates (the difference of two points has w = 0).
+    static CVector CopyDiff(CVector a, CVector b);
+    void SetDiff(CVector a, CVector b);
+    double Dot(CVector b) const;
+    CVector Cross(CVector b) const;
+
+    // Measurements. "plain" uses x, y, z as they are; otherwise they are first
+    // mapped onto the work plane (x·U + y·V + z·N).
+    static double Length3(CVector v);
+    static double Length(CVector v, bool plain);
+    void Normalize();
+    double Angle(bool plain) const;
+    double AngleTo(CVector b) const;
+    static CVector FromPolar(double r, double angle, bool plain);
+    // This vector is the direction d of a line through the origin.
+    double DistanceToLine(CVector p, CVector* foot) const;
+    static double DistanceToLine3(CVector d, CVector p, CVector* foot);
+    CVector PerpendicularFrom(CVector p, CVector* foot) const;
+    // -1 when p lies left of the directed segment a to b, 1 right, 0 on it.
+    static int SideOf(CVector a, CVector b, CVector p);
+
+    // Comparisons on x, y, z, each with its own tolerance; they are not each
+    // other's negation.
+    int Differs(CVector b) const;
+    int Equals(CVector b) const;
+
+    // File forms: 32 bytes (x, y, z, w) and the circle records' 176-byte form.
+    // A short read fails the reader and leaves the vector as it was.
+    void Write(ByteWriter& file) const;
+    bool Read(ByteReader& file);
+    static bool Skip(ByteReader& file);
+    void WriteWide(ByteWriter& file) const;
+    bool ReadWide(ByteReader& file);
+
+    // --- With the view state (ViewState.cpp) ---
+
+    // Work-plane axes: x, y, z := row 0, 1 or 2 of Transform, then the fixed
+    // axis of the front, left or top plane.
+    void SetToPlaneU();
+    void SetToPlaneV();
+    void SetToPlaneNormal();
+
+    static CVector ViewportSize();
+    static CVector WindowBottomRight();
+    static CVector WindowBottomRightExport();
+    static CVector WindowTopLeft();
+    static CVector CameraAxisX();
+    static CVector CameraAxisY();
+    static CVector CameraAxisZ();
+    static CVector CameraPosition();
+    static void SetToCameraPosition(CVector& out);
+    void SetToViewOrigin();
+
+    // Products with the view matrices (row vector times matrix).
+    void MulTransform(CVector src);
+    void MulTransformProjective(CVector src);
+    void ViewToWorld();
+    void WorldToView();
+    void WorldToViewRows(CVector src);
+    void MulInverseCamera();
+    void MulCamera();
+    static void MulTransformAboutOrigin(CVector& out, CVector v);
+    static void MulTransformLessUnit(CVector& out, CVector v);
+
+    // Projection to the view's pixels. Project gives (screen x, screen y,
+    // depth, visibility) with clamping and a guarded depth; ToScreenXY is the
+    // unclamped position that drawing and picking use.
+    CVector Project() const;
+    void ToScreenXY(double& outX, double& outY) const;
+    CPoint ToScreenPoint() const;
+    void WorldToScreenInPlace();
+    static CPoint MidpointToScreenPoint(CVector a, CVector b);
+    CPoint ProjectFrustum() const;
+    static CVector FromScreenPoint(CPoint p);
+    void ScreenToWorldInPlace();
+    static bool IsNearOnScreen(CVector a, CVector b);
+    static bool IsCloseOnScreen(CVector a, CVector b);
+    bool InViewVolume() const;
+    // 2D join of two points or meet of two lines; the result goes to out.
+    void HomogeneousCross(CVector& out, CVector b, bool plain);
+};
+
+// Carries a vector and a single-precision triple; the box and ray tests use it
+// as a ray origin or direction.
+struct CVectorm {
+    CVector v;
+    float fx = 0.0f;
+    float fy = 0.0f;
+    float fz = 0.0f;
+
+    CVectorm() = default;
+    CVectorm(float x, float y, float z) : fx(x), fy(y), fz(z) {}
+
+    CVectorm& CopyTriple(const CVectorm& from);
+    CVectorm Negated() const;
+    // The triple times 1 / its length when that is positive.
+    void Normalize();
+};

@@ -1,0 +1,69 @@
+#pragma once
+// The one viewing state of the process: the transform pair (view to drawing
+// and back), the camera pair (camera to world and back), the near and far
+// distances, the view window and viewport extents in pixels, the perspective
+// flag and the work plane. Every conversion between drawing millimetres and
+// the view's pixels goes through it. User-interface thread only.
+//
+// Matrices act on row vectors: p' = p · M, translation in row 3.
+
+#include <string>
+#include <string_view>
+
+#include "platform/screen_types.h"
+
+struct CVector;
+
+struct ViewState {
+    double Transform[4][4] = {};
+    double InverseTransform[4][4] = {};
+    double InverseCamera[4][4] = {};
+    double Camera[4][4] = {};
+    double NearPlane = 500.0;
+    double FarPlane = 100000.0;
+    double WindowRight = 550.0;
+    double WindowLeft = -550.0;
+    double WindowTop = 425.0;
+    double WindowBottom = -425.0;
+    double ViewportCornerX = 1100.0;
+    double ViewportCornerY = -850.0;
+    bool Perspective = false;
+    // 0 front, 1 left, 2 top, 3 free (the axes of Transform).
+    int ProjectionPlane = 0;
+};
+
+// The process-wide view state.
+ViewState& GetViewState();
+// Back to the start values (tests).
+void ResetViewState();
+
+// x·U + y·V + z·N with the axes of the current work plane: the coordinates
+// that the plane-mapped lengths and angles measure. A new vector (w = 1).
+CVector WorkPlaneMap(double x, double y, double z);
+
+// Truncates a pixel coordinate toward zero. Values beyond the pixel range are
+// clamped, and NaN gives the missing-point marker 100000, so no conversion is
+// undefined.
+int ToPixel(double v);
+
+void SetViewport(int width, int height);
+CPoint GetViewportPoint();
+void ScaleViewWindow(double k);
+float GetNearPlane();
+float GetFarPlane();
+void SetNearPlane(float v);
+void SetFarPlane(float v);
+bool IsPerspective();
+void TogglePerspective();
+int GetProjectionPlane();
+// "front", "left" or "top" (exact case) select that plane, anything else the
+// free plane; returns the previous plane's name ("" for the free plane).
+std::string SetProjectionPlane(std::string_view name);
+// For the front, left and top planes writes axis 0 (U), 1 (V) or 2 (N) into
+// x, y, z of v; for the free plane leaves v as it is.
+void SetFixedPlaneAxis(CVector& v, int axis);
+
+// Moves of the camera position (row 3 of the camera matrices).
+void MoveCameraDepth(const CVector& v);
+void MoveCameraXY(const CVector& v);
+void SetCameraPosition(const CVector& v);

@@ -1,0 +1,153 @@
+#pragma once
+// Value records handed to the 2D renderer interface (vrk::IRenderer) and kept
+// by the figures' own rendering code: float colours, fill and pen records,
+// points, rectangles and the 2x3 affine matrix in doubles, the path object with
+// its revision stamp, the bitmap of a textured fill and a figure's screen
+// outline cache. Standard library only: this header is included widely.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+class CVertex;
+
+struct RgbaColor {
+    float r = 0.0f;
+    float g = 0.0f;
+    float b = 0.0f;
+    float a = 1.0f;
+
+    RgbaColor& Set(float red, float green, float blue, float alpha) {
+        r = red;
+        g = green;
+        b = blue;
+        a = alpha;
+        return *this;
+    }
+    // Opaque colour from a COLORREF (red in the low byte, then green, then blue);
+    // the top (flag) byte is ignored.
+    static RgbaColor FromColorRef(std::uint32_t c);
+};
+
+struct FillStyle {
+    std::int32_t fillRule = 0; // 1 non-zero winding, 0 even-odd
+    RgbaColor colour;
+};
+
+struct PaintStyle {
+    double width = 0.0; // 0 for a hairline
+    RgbaColor colour;
+    bool hairline = false;      // one device pixel whatever the zoom
+    std::vector<double> dashes; // dash and gap lengths; empty for a solid line
+};
+
+struct PointD {
+    double x = 0.0;
+    double y = 0.0;
+
+    PointD& Set(double px, double py) {
+        x = px;
+        y = py;
+        return *this;
+    }
+};
+
+struct RectD {
+    double left = 0.0;
+    double top = 0.0;
+    double right = 0.0;
+    double bottom = 0.0;
+
+    // Stores the four values as given; no normalising.
+    RectD& Set(double l, double t, double r, double b) {
+        left = l;
+        top = t;
+        right = r;
+        bottom = b;
+        return *this;
+    }
+};
+
+// Affine map applied to row vectors: (x, y) -> (x*m11 + y*m21 + dx, x*m12 + y*m22 + dy).
+// Code that calls the entries a, b, c, d, tx, ty must name the same fields:
+// for x' = a x + c y + tx, y' = b x + d y + ty that is m11 = a, m12 = b,
+// m21 = c, m22 = d; for x' = a x + b y + tx, y' = c x + d y + ty it is m11 = a,
+// m21 = b, m12 = c, m22 = d. tx and ty are always dx and dy.
+struct Matrix2D {
+    double m11 = 1.0;
+    double m12 = 0.0;
+    double m21 = 0.0;
+    double m22 = 1.0;
+    double dx = 0.0;
+    double dy = 0.0;
+
+    Matrix2D& Identity() {
+        *this = Matrix2D();
+        return *this;
+    }
+    PointD Apply(PointD p) const { return {p.x * m11 + p.y * m21 + dx, p.x * m12 + p.y * m22 + dy}; }
+
+    // The affine map taking source points P0, P1, P2 onto target points Q0, Q1,
+    // Q2 (each triple as x0, y0, x1, y1, x2, y2). False, with `out` untouched,
+    // when the source points are collinear or nearly so.
+    static bool FromTriangles(std::span<const double, 6> source, std::span<const double, 6> target,
+                              Matrix2D& out);
+};
+
+// Segment kinds of a path. A move-to keeps its point in both p0 and p2.
+enum PathSegmentKind : std::int32_t {
+    kPathLineTo = 0,   // p0 the end point
+    kPathMoveTo = 1,   // p0 and p2 the point; starts a figure
+    kPathBezierTo = 2, // p0, p1 the control points, p2 the end point
+    kPathClose = 3,    // closes the current figure; no points
+};
+
+struct PathSegment {
+    std::int32_t kind = kPathLineTo;
+    PointD p0;
+    PointD p1;
+    PointD p2;
+};
+
+// Next value of the process-wide revision counter (the first call gives 1).
+// Records that feed a cache stamp every state with one, so a consumer can tell
+// from the stamp alone whether the record changed.
+std::int64_t NextRevision();
+// Puts the counter back to 0 (tests).
+void ResetRevisionCounter();
+
+// A path for the renderer. Every construction and every change takes a fresh
+// revision; a copy keeps its source's stamp, as it holds the same state.
+struct PathGeometry {
+    std::vector<PathSegment> segments;
+    bool closed = false;
+    std::int64_t revision = NextRevision();
+
+    void Clear();
+    void MoveTo(PointD p);
+    void LineTo(PointD p);
+    void BezierTo(PointD c1, PointD c2, PointD end);
+    // Appends a close segment and sets `closed`; later segments keep it set.
+    void Close();
+};
+
+// The bitmap handed to a textured path fill.
+struct ImageSource {
+    const void* owner = nullptr;           // the figure's shared packed bitmap; identifies it
+    std::uint64_t key = 0;                 // changes whenever the pixels change
+    const std::uint32_t* pixels = nullptr; // row by row, width x height, 0xAARRGGBB
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
+// What a figure's renderer keeps between two renderings of the figure.
+struct ScreenOutlineCache {
+    std::vector<std::vector<CVertex*>> chains; // the outline as chains of mesh vertices
+    std::uint64_t topologyKey = 0;             // mesh topology stamp `chains` was built from
+    std::uint64_t viewKey = 0;                 // view state and zoom of the last projection
+    // Screen box of the projected outline; empty (minimum above maximum) by default.
+    double minX = 1.0;
+    double minY = 1.0;
+    double maxX = 0.0;
+    double maxY = 0.0;
+};

@@ -1,0 +1,19 @@
+#pragma once
+// Integer points and rectangles of the view's pixel coordinates, in the shape
+// the drawing code has always used (the Windows POINT and RECT).
+
+struct CPoint {
+    int x = 0;
+    int y = 0;
+    bool operator==(const CPoint&) const = default;
+};
+
+// Not normalised: left/top come from one corner and right/bottom from the
+// other, whatever their order.
+struct CRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool operator==(const CRect&) const = default;
+};
