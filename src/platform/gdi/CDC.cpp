@@ -119,7 +119,7 @@ struct CDC::Impl {
     }
 
     void Touched(const QRect& r) const {
-        if (window && !r.isEmpty()) window->RequestRepaint(CRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1));
+        if (window && !r.isEmpty()) window->RequestRepaint(CRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1});
     }
 
     // ---- Mapping ----
@@ -814,7 +814,7 @@ void CDC::FillSolidRect(const CRect& rect, COLORREF colour) {
 }
 
 void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF colour) {
-    FillSolidRect(CRect(x, y, x + cx, y + cy), colour);
+    FillSolidRect(CRect{x, y, x + cx, y + cy}, colour);
 }
 
 // ---- Paths ----------------------------------------------------------------------------
@@ -1063,12 +1063,12 @@ int CDC::GetClipBox(CRect* rect) const {
     const QRect box = visible.boundingRect();
     int kind = RegionKind(visible);
     if (kind == NULLREGION) {
-        *rect = CRect();
+        *rect = CRect{};
         return NULLREGION;
     }
     CPoint corners[2] = {{box.left(), box.top()}, {box.right() + 1, box.bottom() + 1}};
     DPtoLP(corners, 2);
-    *rect = CRect(corners[0], corners[1]);
+    *rect = CRect{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
     return kind;
 }
 

@@ -7,56 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 
-// ---- CRect -------------------------------------------------------------------
-
-void CRect::NormalizeRect() {
-    if (left > right) std::swap(left, right);
-    if (top > bottom) std::swap(top, bottom);
-}
-
-void CRect::OffsetRect(int dx, int dy) {
-    left += dx;
-    right += dx;
-    top += dy;
-    bottom += dy;
-}
-
-void CRect::InflateRect(int dx, int dy) {
-    left -= dx;
-    right += dx;
-    top -= dy;
-    bottom += dy;
-}
-
-bool CRect::IntersectRect(const CRect& a, const CRect& b) {
-    CRect r(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-            std::min(a.bottom, b.bottom));
-    if (r.IsRectEmpty()) {
-        SetRectEmpty();
-        return false;
-    }
-    *this = r;
-    return true;
-}
-
-bool CRect::UnionRect(const CRect& a, const CRect& b) {
-    if (a.IsRectEmpty() && b.IsRectEmpty()) {
-        SetRectEmpty();
-        return false;
-    }
-    if (a.IsRectEmpty()) {
-        *this = b;
-        return true;
-    }
-    if (b.IsRectEmpty()) {
-        *this = a;
-        return true;
-    }
-    *this = CRect(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                  std::max(a.bottom, b.bottom));
-    return true;
-}
-
 // ---- Pens, brushes, fonts, regions ---------------------------------------------
 
 bool CPen::CreatePen(std::uint32_t penStyle, int penWidth, COLORREF penColour) {
@@ -189,9 +139,8 @@ CFont CFont::Stock(int object) {
 }
 
 bool CRgn::CreateRectRgn(int l, int t, int r, int b) {
-    CRect rect(l, t, r, b);
-    rect.NormalizeRect();
-    polygons = {{rect.TopLeft(), {rect.right, rect.top}, rect.BottomRight(), {rect.left, rect.bottom}}};
+    const int x0 = std::min(l, r), x1 = std::max(l, r), y0 = std::min(t, b), y1 = std::max(t, b);
+    polygons = {{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}};
     fillMode = ALTERNATE;
     valid = true;
     return true;

@@ -6,6 +6,8 @@
 // so nothing needs deleting. A bitmap shares its pixels between copies, as a
 // GDI handle does. No Qt in this header.
 
+#include "platform/screen_types.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,17 +29,7 @@ constexpr int GetGValue(COLORREF c) { return int((c >> 8) & 0xFF); }
 constexpr int GetBValue(COLORREF c) { return int((c >> 16) & 0xFF); }
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFFu;
 
-// ---- Points, sizes, rectangles ---------------------------------------------
-
-struct CPoint {
-    int x = 0;
-    int y = 0;
-    constexpr CPoint() = default;
-    constexpr CPoint(int px, int py) : x(px), y(py) {}
-    constexpr bool operator==(const CPoint&) const = default;
-    constexpr CPoint operator+(const CPoint& o) const { return {x + o.x, y + o.y}; }
-    constexpr CPoint operator-(const CPoint& o) const { return {x - o.x, y - o.y}; }
-};
+// ---- Sizes (points and rectangles are in platform/screen_types.h) -----------
 
 struct CSize {
     int cx = 0;
@@ -45,38 +37,6 @@ struct CSize {
     constexpr CSize() = default;
     constexpr CSize(int w, int h) : cx(w), cy(h) {}
     constexpr bool operator==(const CSize&) const = default;
-};
-
-// left/top inclusive, right/bottom exclusive, as GDI counts pixels. Not
-// normalised by itself: with y up a logical rectangle's top exceeds its bottom.
-struct CRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    constexpr CRect() = default;
-    constexpr CRect(int l, int t, int r, int b) : left(l), top(t), right(r), bottom(b) {}
-    constexpr CRect(CPoint topLeft, CPoint bottomRight)
-        : left(topLeft.x), top(topLeft.y), right(bottomRight.x), bottom(bottomRight.y) {}
-    constexpr bool operator==(const CRect&) const = default;
-
-    constexpr int Width() const { return right - left; }
-    constexpr int Height() const { return bottom - top; }
-    constexpr CPoint TopLeft() const { return {left, top}; }
-    constexpr CPoint BottomRight() const { return {right, bottom}; }
-    constexpr CPoint CenterPoint() const { return {(left + right) / 2, (top + bottom) / 2}; }
-    constexpr bool IsRectEmpty() const { return right <= left || bottom <= top; }
-    constexpr bool IsRectNull() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
-    constexpr bool PtInRect(CPoint p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
-    void SetRect(int l, int t, int r, int b) { *this = CRect(l, t, r, b); }
-    void SetRectEmpty() { *this = CRect(); }
-    void NormalizeRect();
-    void OffsetRect(int dx, int dy);
-    void InflateRect(int dx, int dy);
-    // Both as MFC: an empty operand is ignored by the union; an empty
-    // intersection leaves (0, 0, 0, 0) and gives false.
-    bool IntersectRect(const CRect& a, const CRect& b);
-    bool UnionRect(const CRect& a, const CRect& b);
 };
 
 // ---- Constants of the calls --------------------------------------------------

@@ -74,9 +74,9 @@ TEST(CDCTest, OriginsShiftTheMappingAndDevicePointsRoundTrip) {
     dc.SetWindowOrg(10, 20);
     CPoint probe[3] = {{10, 20}, {1010, 20}, {10, 1020}};
     dc.LPtoDP(probe, 3);
-    EXPECT_EQ(probe[0], CPoint(400, 300));
-    EXPECT_EQ(probe[1], CPoint(400 + 378, 300)); // 1000 * 96 / 254 = 377.95
-    EXPECT_EQ(probe[2], CPoint(400, 300 - 378));
+    EXPECT_EQ(probe[0], (CPoint{400, 300}));
+    EXPECT_EQ(probe[1], (CPoint{400 + 378, 300})); // 1000 * 96 / 254 = 377.95
+    EXPECT_EQ(probe[2], (CPoint{400, 300 - 378}));
     for (int x = -5; x <= 5; ++x) {
         CPoint p(400 + 13 * x, 300 - 7 * x);
         const CPoint device = p;
@@ -96,7 +96,7 @@ TEST(CDCTest, ExtentsChangeOnlyInScalableModesAndIsotropicKeepsUnitsSquare) {
     dc.SetViewportExt(200, -50);
     CPoint p(10, 10);
     dc.LPtoDP(&p);
-    EXPECT_EQ(p, CPoint(20, -5));
+    EXPECT_EQ(p, (CPoint{20, -5}));
     dc.SetMapMode(MM_ISOTROPIC);
     dc.SetWindowExt(100, 100);
     dc.SetViewportExt(200, -50);
@@ -108,7 +108,7 @@ TEST(CDCTest, LinesLeaveOutTheirLastPixel) {
     c.dc.MoveTo(2, 5);
     c.dc.LineTo(10, 5);
     EXPECT_EQ(c.Row(5, 0, 12), "..########...");
-    EXPECT_EQ(c.dc.GetCurrentPosition(), CPoint(10, 5));
+    EXPECT_EQ(c.dc.GetCurrentPosition(), (CPoint{10, 5}));
 }
 
 TEST(CDCTest, RectangleLeavesOutTheRightAndBottomEdges) {
@@ -239,7 +239,7 @@ TEST(CDCTest, ClipBoxesAreLogicalAndClippingHoldsForEveryCall) {
     Canvas c;
     CRect box;
     EXPECT_EQ(c.dc.GetClipBox(&box), SIMPLEREGION);
-    EXPECT_EQ(box, CRect(0, 0, 64, 64));
+    EXPECT_EQ(box, (CRect{0, 0, 64, 64}));
 
     c.dc.SetMapMode(MM_ANISOTROPIC);
     c.dc.SetWindowExt(1, -1); // y up, one unit per pixel
@@ -248,7 +248,7 @@ TEST(CDCTest, ClipBoxesAreLogicalAndClippingHoldsForEveryCall) {
     const int saved = c.dc.SaveDC();
     EXPECT_EQ(c.dc.IntersectClipRect(10, 50, 30, 30), SIMPLEREGION);
     c.dc.GetClipBox(&box);
-    EXPECT_EQ(box, CRect(10, 50, 30, 30)); // top above bottom, as the logical y axis points up
+    EXPECT_EQ(box, (CRect{10, 50, 30, 30})); // top above bottom, as the logical y axis points up
     c.dc.SelectObject(Solid(kBlack));
     c.dc.SelectObject(CPen::Stock(NULL_PEN));
     c.dc.Rectangle(0, 64, 64, 0);
@@ -258,7 +258,7 @@ TEST(CDCTest, ClipBoxesAreLogicalAndClippingHoldsForEveryCall) {
     EXPECT_FALSE(c.dc.SetPixelV(15, 24, kBlack));
     c.dc.RestoreDC(saved);
     EXPECT_EQ(c.dc.GetClipBox(&box), SIMPLEREGION);
-    EXPECT_EQ(box, CRect(0, 64, 64, 0));
+    EXPECT_EQ(box, (CRect{0, 64, 64, 0}));
 
     // A polygon region ANDed in, in device pixels.
     CRgn triangle;
@@ -272,7 +272,7 @@ TEST(CDCTest, ClipBoxesAreLogicalAndClippingHoldsForEveryCall) {
     EXPECT_EQ(c.At(5, 5), kBlack);
     c.dc.SelectClipRgn(nullptr);
     c.dc.GetClipBox(&box);
-    EXPECT_EQ(box, CRect(0, 0, 64, 64));
+    EXPECT_EQ(box, (CRect{0, 0, 64, 64}));
 }
 
 TEST(CDCTest, PixelsReadAndWriteAsColorrefs) {
@@ -376,7 +376,7 @@ TEST(CDCTest, PathsRecordFiguresAndDrawOnlyWhenAsked) {
     std::vector<std::uint8_t> types(6);
     ASSERT_EQ(c.dc.GetPath(nullptr, nullptr, 0), 6);
     ASSERT_EQ(c.dc.GetPath(points.data(), types.data(), 6), 6);
-    EXPECT_EQ(points[0], CPoint(11, 2));
+    EXPECT_EQ(points[0], (CPoint{11, 2}));
     EXPECT_EQ(types[0], PT_MOVETO);
     EXPECT_EQ(types[3], PT_LINETO | PT_CLOSEFIGURE);
     EXPECT_EQ(types[4], PT_MOVETO);
@@ -399,8 +399,8 @@ TEST(CDCTest, FlattenPathTurnsBeziersIntoLinesThroughTheirEnds) {
     std::vector<CPoint> points(n);
     std::vector<std::uint8_t> types(n);
     dc.GetPath(points.data(), types.data(), n);
-    EXPECT_EQ(points.front(), CPoint(0, 0));
-    EXPECT_EQ(points.back(), CPoint(100, 0));
+    EXPECT_EQ(points.front(), (CPoint{0, 0}));
+    EXPECT_EQ(points.back(), (CPoint{100, 0}));
     EXPECT_EQ(points[n / 2].y, 75); // the curve's highest point
     for (int i = 1; i < n; ++i) EXPECT_EQ(types[i], PT_LINETO);
 }
@@ -470,15 +470,15 @@ TEST(CDCTest, DrawTextMeasuresWithCalcRect) {
     lf.lfFaceName = "Arial";
     font.CreateFontIndirect(lf);
     c.dc.SelectObject(font);
-    CRect r(5, 5, 5, 5);
+    CRect r{5, 5, 5, 5};
     const int h = c.dc.DrawText("One line", &r, DT_CALCRECT | DT_SINGLELINE);
     EXPECT_EQ(r.left, 5);
     EXPECT_EQ(r.top, 5);
     EXPECT_GT(r.right, 40);
-    EXPECT_EQ(r.Height(), h);
+    EXPECT_EQ(r.bottom - r.top, h);
     EXPECT_EQ(c.At(10, 10), kWhite); // measuring draws nothing
 
-    CRect box(0, 0, 200, 60);
+    CRect box{0, 0, 200, 60};
     c.dc.DrawText("Centred", &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     int minX = 200, maxX = 0;
     for (int y = 0; y < 60; ++y)
@@ -532,14 +532,14 @@ TEST(CDCTest, WindowDrawingLandsOnTheScreenImageAndAsksForARepaint) {
     CDC dc(&window);
     CRect box;
     dc.GetClipBox(&box);
-    EXPECT_EQ(box, CRect(0, 0, 50, 40));
+    EXPECT_EQ(box, (CRect{0, 0, 50, 40}));
     EXPECT_EQ(dc.GetDeviceCaps(HORZRES), 50);
     dc.MoveTo(10, 20);
     dc.LineTo(30, 20);
     EXPECT_EQ(window.image.pixel(15, 20), 0xFF000000u);
     ASSERT_EQ(window.repaints.size(), 1u);
-    EXPECT_TRUE(window.repaints[0].PtInRect({10, 20}));
-    EXPECT_TRUE(window.repaints[0].PtInRect({29, 20}));
-    EXPECT_LE(window.repaints[0].Width() * window.repaints[0].Height(), 30 * 10);
+    const CRect r = window.repaints[0];
+    EXPECT_TRUE(r.left <= 10 && r.right >= 30 && r.top <= 20 && r.bottom > 20);
+    EXPECT_LE((r.right - r.left) * (r.bottom - r.top), 30 * 10);
     EXPECT_TRUE(dc.GetCurrentBitmap().IsNull());
 }
