@@ -140,7 +140,8 @@ bool BackBufferTarget(RasterTarget& target) {
     const CBitmap* bitmap = state.view->GetBackBitmap();
     if (!bitmap) return false;
     const PixelBuffer pixels = BitmapPixels(*bitmap);
-    if (pixels.Empty() || pixels.width != state.depthWidth || pixels.height != state.depthHeight) return false;
+    if (pixels.Empty() || pixels.width != state.depthWidth || pixels.height != state.depthHeight)
+        return false;
     target.pixels = pixels.bits;
     target.stride = pixels.stride;
     target.width = pixels.width;

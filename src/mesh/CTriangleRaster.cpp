@@ -149,12 +149,14 @@ void RasteriseTriangle(const TriangleSetup& setup, const RasterTarget& target, c
             double lit[3];
             for (int k = 0; k < 3; ++k) {
                 const double shade = b0 * c[0].shade[k] + b1 * c[1].shade[k] + b2 * c[2].shade[k];
-                const double highlight = b0 * c[0].highlight[k] + b1 * c[1].highlight[k] + b2 * c[2].highlight[k];
+                const double highlight =
+                    b0 * c[0].highlight[k] + b1 * c[1].highlight[k] + b2 * c[2].highlight[k];
                 lit[k] = Unit(base[k] * shade + highlight);
             }
             if (blend) {
                 const std::uint32_t old = row[x];
-                const double dst[3] = {((old >> 16) & 0xFF) / 255.0, ((old >> 8) & 0xFF) / 255.0, (old & 0xFF) / 255.0};
+                const double dst[3] = {((old >> 16) & 0xFF) / 255.0, ((old >> 8) & 0xFF) / 255.0,
+                                       (old & 0xFF) / 255.0};
                 for (int k = 0; k < 3; ++k)
                     lit[k] = opacity * lit[k] + (1 - opacity) * dst[k];
             }

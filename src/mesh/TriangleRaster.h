@@ -29,11 +29,11 @@ struct RasterTarget {
 
 // What a mesh's triangles are painted with.
 struct RasterSurface {
-    double fill[3] = {0, 0, 0};      // base colour without a fill picture, 0 to 1
-    const float* texture = nullptr;  // fill pixels: red, green, blue, alpha floats 0 to 255, row-major
+    double fill[3] = {0, 0, 0};     // base colour without a fill picture, 0 to 1
+    const float* texture = nullptr; // fill pixels: red, green, blue, alpha floats 0 to 255, row-major
     int columns = 0;
     int rows = 0;
-    double opacity = 0;              // 1 or more writes, 0 or less draws nothing, between blends
+    double opacity = 0; // 1 or more writes, 0 or less draws nothing, between blends
 
     // From the mesh's shading record (its first value is the opacity, colour 4
     // the fill colour) and fill picture; a mesh without a shading record draws

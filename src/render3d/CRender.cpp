@@ -62,18 +62,20 @@ CVertex* Crossing(CMesh& mesh, const CVertex* p, const CVertex* q, const Side& s
     const double t = (side.bound - from) / (to - from);
     const auto& clipped = mesh.ClippedVertices();
     const int id = clipped.empty() ? 0 : clipped.rbegin()->first + 1;
-    auto* v = new CVertex(LerpVector(p->m_position, q->m_position, t), LerpF(p->m_curveParam, q->m_curveParam, t),
-                          LerpF(p->m_secondParam, q->m_secondParam, t), id);
+    auto* v =
+        new CVertex(LerpVector(p->m_position, q->m_position, t), LerpF(p->m_curveParam, q->m_curveParam, t),
+                    LerpF(p->m_secondParam, q->m_secondParam, t), id);
     v->m_normal = LerpVector(p->m_normal, q->m_normal, t);
     v->m_texU = LerpF(p->m_texU, q->m_texU, t);
     v->m_texV = LerpF(p->m_texV, q->m_texV, t);
-    v->m_colour = CCVector(Lerp(p->m_colour.red, q->m_colour.red, t), Lerp(p->m_colour.green, q->m_colour.green, t),
-                           Lerp(p->m_colour.blue, q->m_colour.blue, t));
+    v->m_colour =
+        CCVector(Lerp(p->m_colour.red, q->m_colour.red, t), Lerp(p->m_colour.green, q->m_colour.green, t),
+                 Lerp(p->m_colour.blue, q->m_colour.blue, t));
     v->m_shade = LerpColour(p->m_shade, q->m_shade, t);
     v->m_highlight = LerpColour(p->m_highlight, q->m_highlight, t);
     v->m_depth = LerpF(p->m_depth, q->m_depth, t);
-    const int across = static_cast<int>(std::floor(Lerp(side.alongY ? p->m_screenX : p->m_screenY,
-                                                        side.alongY ? q->m_screenX : q->m_screenY, t) + 0.5));
+    const int across = static_cast<int>(std::floor(
+        Lerp(side.alongY ? p->m_screenX : p->m_screenY, side.alongY ? q->m_screenX : q->m_screenY, t) + 0.5));
     v->m_screenX = side.alongY ? across : side.bound;
     v->m_screenY = side.alongY ? side.bound : across;
     v->m_visible = true;
@@ -163,7 +165,8 @@ void CRender::ClipTriangle(CMesh& mesh, CTriangle* triangle, int width, int heig
     }
     if (codes[0] & codes[1] & codes[2]) return;
 
-    const Side sides[4] = {{false, true, 0}, {false, false, width - 1}, {true, true, 0}, {true, false, height - 1}};
+    const Side sides[4] = {
+        {false, true, 0}, {false, false, width - 1}, {true, true, 0}, {true, false, height - 1}};
     std::vector<CVertex*> polygon(corners, corners + 3);
     std::vector<CVertex*> next;
     for (const Side& side : sides) {

@@ -121,7 +121,7 @@ TEST_F(CMeshDraw, SelectedVertexMarkerIsAGreenCircleWithItsId) {
     ASSERT_EQ(seven->m_id, 7);
     seven->SetSelected(true);
     mesh.DrawVertexMarks(&dc);
-    EXPECT_EQ(PixelOf(view, 22, 30), kMarkGreen); // inside, left of the text
+    EXPECT_EQ(PixelOf(view, 22, 30), kMarkGreen);   // inside, left of the text
     EXPECT_EQ(PixelOf(view, 30, 15), RGB(0, 0, 0)); // the outline at the top
     EXPECT_EQ(PixelOf(view, 30, 10), RGB(255, 255, 255));
     int dark = 0; // the "7" written from the centre

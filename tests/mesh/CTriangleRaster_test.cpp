@@ -71,7 +71,8 @@ TEST(CTriangleRaster, FillsThePixelsWhoseCentresAreInsideWithTopAndLeftEdgesIncl
     for (bool reversed : {false, true}) {
         CMesh mesh;
         Canvas canvas(5, 5);
-        CTriangle* t = reversed ? ShadedTriangle(mesh, {0, 0}, {0, 4}, {4, 0}) : ShadedTriangle(mesh, {0, 0}, {4, 0}, {0, 4});
+        CTriangle* t = reversed ? ShadedTriangle(mesh, {0, 0}, {0, 4}, {4, 0})
+                                : ShadedTriangle(mesh, {0, 0}, {4, 0}, {0, 4});
         t->Rasterise(canvas.Target(), Black());
         EXPECT_EQ(canvas.Rows(), "###..\n"
                                  "##...\n"
@@ -87,10 +88,10 @@ TEST(CTriangleRaster, SharedEdgeIsCoveredOnce) {
         Corner a, b, c, d; // triangles a b c and c b d share the edge b c
     };
     const Pair pairs[] = {
-        {{0, 0}, {4, 0}, {0, 4}, {4, 4}},  // diagonal through pixel centres
-        {{1, 0}, {6, 1}, {2, 5}, {7, 6}},  // slanted
-        {{0, 0}, {6, 3}, {0, 3}, {3, 7}},  // horizontal
-        {{0, 0}, {3, 1}, {3, 6}, {7, 3}},  // vertical
+        {{0, 0}, {4, 0}, {0, 4}, {4, 4}}, // diagonal through pixel centres
+        {{1, 0}, {6, 1}, {2, 5}, {7, 6}}, // slanted
+        {{0, 0}, {6, 3}, {0, 3}, {3, 7}}, // horizontal
+        {{0, 0}, {3, 1}, {3, 6}, {7, 3}}, // vertical
     };
     for (const Pair& p : pairs) {
         CMesh mesh;
@@ -184,9 +185,10 @@ TEST(CTriangleRaster, OpacityBlendsWritesOrSkips) {
         std::uint32_t pixel;
         bool depthWritten;
     };
-    const Case cases[] = {{1.0, 0x000000, true}, {2.0, 0x000000, true}, {0.5, 0x808080, true},
-                          {0.0, 0xFFFFFF, false}, {-1.0, 0xFFFFFF, false},
-                          {std::numeric_limits<double>::quiet_NaN(), 0xFFFFFF, false}};
+    const Case cases[] = {
+        {1.0, 0x000000, true},   {2.0, 0x000000, true},
+        {0.5, 0x808080, true},   {0.0, 0xFFFFFF, false},
+        {-1.0, 0xFFFFFF, false}, {std::numeric_limits<double>::quiet_NaN(), 0xFFFFFF, false}};
     for (const Case& c : cases) {
         CMesh mesh;
         Canvas canvas(4, 4);
@@ -207,7 +209,9 @@ TEST(CTriangleRaster, FillPictureMapsWithItsFirstRowOnTopAndWraps) {
         float vTop, vBottom; // v at the top and bottom corners
         std::uint32_t top, bottom;
     };
-    const Case cases[] = {{1, 0, 0xFF0000, 0x0000FF}, {0, 1, 0x0000FF, 0xFF0000}, {3, 2, 0xFF0000, 0x0000FF},
+    const Case cases[] = {{1, 0, 0xFF0000, 0x0000FF},
+                          {0, 1, 0x0000FF, 0xFF0000},
+                          {3, 2, 0xFF0000, 0x0000FF},
                           {-1, -2, 0xFF0000, 0x0000FF}};
     for (const Case& c : cases) {
         CMesh mesh;

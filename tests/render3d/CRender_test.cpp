@@ -56,10 +56,14 @@ TEST_F(CRenderTest, IsTheMeshesRendererAndListsEachMeshOnceUntilItIsDestroyed) {
 
 TEST_F(CRenderTest, ClipSceneLendsInsideTrianglesAndCutsTheOthersAtTheSides) {
     CMesh mesh;
-    CTriangle* inside = CTriangle::FromVertices(AtScreen(mesh, 1, 1), AtScreen(mesh, 8, 1), AtScreen(mesh, 1, 8));
-    CTriangle::FromVertices(AtScreen(mesh, 20, 1), AtScreen(mesh, 30, 1), AtScreen(mesh, 20, 8)); // right of x = 15
-    CTriangle::FromVertices(AtScreen(mesh, 4, 4), AtScreen(mesh, 40, 4), AtScreen(mesh, 4, 40));  // crosses two sides
-    CTriangle::FromVertices(AtScreen(mesh, 1, 1), AtScreen(mesh, 8, 1), AddCorner(mesh, 0, 0, -10)); // behind the eye
+    CTriangle* inside =
+        CTriangle::FromVertices(AtScreen(mesh, 1, 1), AtScreen(mesh, 8, 1), AtScreen(mesh, 1, 8));
+    CTriangle::FromVertices(AtScreen(mesh, 20, 1), AtScreen(mesh, 30, 1),
+                            AtScreen(mesh, 20, 8)); // right of x = 15
+    CTriangle::FromVertices(AtScreen(mesh, 4, 4), AtScreen(mesh, 40, 4),
+                            AtScreen(mesh, 4, 40)); // crosses two sides
+    CTriangle::FromVertices(AtScreen(mesh, 1, 1), AtScreen(mesh, 8, 1),
+                            AddCorner(mesh, 0, 0, -10)); // behind the eye
     mesh.QueueForSoftwareRender();
     CMesh::ClipScene(nullptr);
 
