@@ -209,3 +209,15 @@ TEST_F(CRenderTest, EdgeSharedAcrossTheSideIsCoveredOnceAfterClipping) {
         }
     }
 }
+
+TEST_F(CRenderTest, MeshDestroyedDuringThePassIsNotPainted) {
+    auto mesh = std::make_unique<CMesh>();
+    mesh->SetTexture(nullptr, 0, 0, &red);
+    AddSquare(*mesh, -6, -6, 6, 6, kNear);
+    CMesh::AllocateDepthBuffer();
+    mesh->QueueForSoftwareRender();
+    mesh.reset();
+    CMesh::RasteriseScene(nullptr);
+    EXPECT_EQ(view.Row(8), std::string(kSize, '.'));
+    EXPECT_TRUE(GetRenderer().Meshes().empty());
+}
