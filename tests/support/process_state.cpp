@@ -7,6 +7,7 @@
 #include "mesh/MeshHandOff.h"
 #include "mesh/PickTolerance.h"
 #include "platform/render_types.h"
+#include "render3d/CRender.h"
 
 void ResetProcessState() {
     ResetViewState();
@@ -14,6 +15,7 @@ void ResetProcessState() {
     ResetPerfLog();
     ResetPickTolerance();
     ResetMeshHandOff();
+    ResetRenderer();
     ResetTransformLists();
     ResetSolverRandom();
 }

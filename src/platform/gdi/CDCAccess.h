@@ -1,0 +1,20 @@
+#pragma once
+// What the platform's own painting code (the antialiased renderer) needs to
+// know of a device context beyond its GDI calls. Includes Qt: platform
+// sources only.
+
+#include "platform/gdi/CDC.h"
+
+#include <QImage>
+#include <QRect>
+#include <QRegion>
+
+struct CDCAccess {
+    // The image the device context draws on: the selected bitmap, or the
+    // window's screen image; null when there is none.
+    static QImage* Target(const CDC& dc);
+    // The clip region in device pixels; false when the device context has none.
+    static bool ClipRegion(const CDC& dc, QRegion* region);
+    // Tells a window that a device rectangle of its image was drawn on.
+    static void Touched(const CDC& dc, const QRect& deviceRect);
+};
