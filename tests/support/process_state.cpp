@@ -6,6 +6,7 @@
 #include "geometry/perf_log.h"
 #include "mesh/MeshHandOff.h"
 #include "mesh/PickTolerance.h"
+#include "platform/message_box.h"
 #include "platform/render_types.h"
 
 void ResetProcessState() {
@@ -16,4 +17,5 @@ void ResetProcessState() {
     ResetMeshHandOff();
     ResetTransformLists();
     ResetSolverRandom();
+    ResetMessageBox();
 }
