@@ -41,6 +41,6 @@ inline void UseIdentityView() {
 inline void UseZoomedView(double k) {
     UseIdentityView();
     CTVector builder;
-    builder.Scale(1 / k, 1 / k, 1 / k);
+    builder.Scale(1 / k, 1 / k, 1);
     builder.Apply();
 }
