@@ -129,6 +129,10 @@ bool CMesh::DragVertices(const CVector& from, const CVector& to) {
 
 void CMesh::RotateSelection(int axisKind, const CVector& from, const CVector& to, const CVector& centre) {
     const double angle = to.Angle(false) - from.Angle(false);
+    // A turn or centre that is not a number would only spoil the positions.
+    if (!std::isfinite(angle) || !std::isfinite(centre.x) || !std::isfinite(centre.y) ||
+        !std::isfinite(centre.z))
+        return;
     CTVector builder;
     builder.PushTransform();
     builder.IdentityTransform();

@@ -154,6 +154,10 @@ TEST_F(CMeshPicks, RotateSelectionTurnsAboutTheCentreAndRestoresTheTransform) {
     ExpectPoint(v[1]->m_position, 20, 20, 1e-6);
     EXPECT_EQ(CVector(30, 10, 0).ToScreenPoint().x, before.x);
 
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    mesh.RotateSelection(3, CVector(1, 0, 0), CVector(nan, 1, 0), CVector(20, 10, 0));
+    ExpectPoint(v[1]->m_position, 20, 20, 1e-6);
+
     mesh.SetSelectionMode(3); // neither all nor picked: nothing turns
     mesh.RotateSelection(3, CVector(1, 0, 0), CVector(0, 1, 0), CVector(20, 10, 0));
     ExpectPoint(v[1]->m_position, 20, 20, 1e-6);
