@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "geometry/OutlineToolkit.h"
 #include "mesh/CEdge.h"
 #include "mesh/CMesh.h"
 #include "mesh/CVertex.h"
@@ -18,10 +19,6 @@ namespace {
 constexpr double kSplitEndDistance = 0.5;
 // Crossings closer than this to a listed one are the same crossing.
 constexpr float kSameCrossing = 1.0f;
-// Clipper works on integer points, this many per millimetre.
-constexpr double kClipperScale = 1000.0;
-// The largest coordinate Clipper accepts (its full 64-bit range).
-constexpr double kClipperRange = 4611686018427387903.0;
 
 bool HasEnds(const CEdge* edge) {
     return edge && edge->HasEnds();
@@ -38,25 +35,17 @@ CVector Midpoint(const CEdge& edge) {
     return CVector::Add(edge.GetPoint(0), edge.GetPoint(1)).Divide(2);
 }
 
-// A coordinate scaled to the clipper's integers, rounded half up (as every
-// outline handed to the clipper is); false when the clipper cannot hold it.
-bool ToClipperCoordinate(double v, ClipperLib::cInt& out) {
-    const double scaled = std::floor(v * kClipperScale + 0.5);
-    if (!(std::fabs(scaled) <= kClipperRange)) return false;
-    out = static_cast<ClipperLib::cInt>(scaled);
-    return true;
-}
-
-bool ToClipperPath(const CMesh& mesh, ClipperLib::Path& path) {
+// The vertices in id order on the clipper's grid (rounded as every outline
+// handed to the clipper is). A coordinate beyond the grid lands just outside
+// the clipper's range, so that the clipper refuses it.
+ClipperLib::Path ToClipperPath(const CMesh& mesh) {
+    ClipperLib::Path path;
     for (const auto& [id, vertex] : mesh.VertexMap()) {
         if (!vertex) continue;
-        ClipperLib::IntPoint p;
-        if (!ToClipperCoordinate(vertex->m_position.x, p.X) ||
-            !ToClipperCoordinate(vertex->m_position.y, p.Y))
-            return false;
-        path.push_back(p);
+        const GridPoint p = ToClipperPoint(vertex->m_position.x, vertex->m_position.y);
+        path.emplace_back(p.x, p.y);
     }
-    return true;
+    return path;
 }
 } // namespace
 
@@ -277,14 +266,11 @@ void CMesh::NearestIntersection(int edgeId, int& end, const CMesh& other, CVecto
 
 std::unique_ptr<CMesh> CMesh::IntersectOutline(const CMesh& other) {
     auto result = std::make_unique<CMesh>();
-    ClipperLib::Path subject;
-    ClipperLib::Path clip;
-    if (!ToClipperPath(*this, subject) || !ToClipperPath(other, clip)) return result;
     ClipperLib::Paths solution;
     try {
         ClipperLib::Clipper clipper;
-        clipper.AddPath(subject, ClipperLib::ptSubject, true);
-        clipper.AddPath(clip, ClipperLib::ptClip, true);
+        clipper.AddPath(ToClipperPath(*this), ClipperLib::ptSubject, true);
+        clipper.AddPath(ToClipperPath(other), ClipperLib::ptClip, true);
         clipper.Execute(ClipperLib::ctIntersection, solution, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
     } catch (const ClipperLib::clipperException&) {
         return result;
@@ -294,8 +280,8 @@ std::unique_ptr<CMesh> CMesh::IntersectOutline(const CMesh& other) {
     for (const ClipperLib::Path& path : solution) {
         CVertex* previous = nullptr;
         for (const ClipperLib::IntPoint& p : path) {
-            const CVector position(static_cast<double>(p.X) / kClipperScale,
-                                   static_cast<double>(p.Y) / kClipperScale, 0.0, 1.0);
+            const CVector position(static_cast<double>(p.X) / kGridUnitsPerMm,
+                                   static_cast<double>(p.Y) / kGridUnitsPerMm, 0.0, 1.0);
             CVertex* vertex = result->AppendVertex(new CVertex(CVertex::FromPoint(position)));
             m_bounds.Update(position);
             if (previous) result->AppendEdge(previous, vertex);
