@@ -1,6 +1,7 @@
 #include "app/CCadApp.h"
 
 #include "app/CMainFrame.h"
+#include "app/message_box_dialog.h"
 #include "render3d/CRender.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@ int RunOrvoCad(int argc, char** argv) {
     // numbers never depend on it (they go through the platform's Format).
     std::setlocale(LC_ALL, "");
     GetRenderer(); // the software renderer registers with the meshes
+    InstallMessageBoxDialog();
     CMainFrame frame;
     frame.showMaximized();
     return app.exec();

@@ -89,6 +89,12 @@ public:
     // green pen, any other with the context's pen (CMeshDraw.cpp).
     void Draw(CDC* dc) const;
 
+    // --- For the mesh edits and picks (CMeshOutlineEdit.cpp) ---
+    bool HasEnds() const { return m_start && m_end; }
+    // ParamAtPoint, with an edge shorter than a screen unit (which has no
+    // parameter to give) counted as missed: -1 or a finite parameter.
+    float ParamAtPointChecked(const CVector& point, CVector* foot) const;
+
 private:
     // Erases this edge from an end's incident map only where the entry is this edge.
     void UnlinkFromEnd(CVertex* vertex);

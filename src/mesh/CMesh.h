@@ -7,6 +7,7 @@
 
 #include <list>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "geometry/CAABB.h"
@@ -148,7 +149,73 @@ public:
     // As RenderSoftware with the vertices as last shaded.
     void RenderTrianglesSoftware(const CDC* dc);
 
+    // --- Chains and closed outlines (CMeshChains.cpp) ---
+    // One closed chain through all vertices (the walk is a loop, not a recursion).
+    bool IsSingleLoop();
+    // Joins open chain ends to the nearest free chain starts, then IsSingleLoop.
+    bool CloseGaps();
+    // Splits the outline at the point and removes the chain after / before it.
+    void CutAfter(const CVector& point);
+    void CutBefore(const CVector& point);
+    // Curve parameter of the point on the outline; -1 when no edge lies under it.
+    float ParamAt(const CVector& point) const;
+    void RemoveLooseVertices();
+    // The new edge joining the vertices near the first two points, or null.
+    CEdge* ConnectNear(const std::vector<CVector>& points);
+    // Lengthens the first and the last edge to their nearest crossing with the other mesh.
+    void ExtendTo(const CMesh& other);
+    bool EdgeMidpointInsideConvex(const CEdge& edge, bool crossing) const;
+    CVertex* VertexAtParam(float param) const;
+    // Curve parameter of the picked vertex with the smallest id; -1 with none picked.
+    float FirstPickedParam() const;
+    void SetTextureCoords(const CAABB& box);
+    // New meshes owned by the caller: a copy of this mesh merged with or
+    // clipped by the other, which is split at the crossings as well.
+    std::unique_ptr<CMesh> MergedCopy(CMesh& other) const;
+    std::unique_ptr<CMesh> ClippedCopy(CMesh& other, bool keepInside) const;
+
+    // --- Outline editing (CMeshOutlineEdit.cpp) ---
+    // Splits the edge under the point; null when no edge lies under it or the
+    // point is within 0.5 of the edge's ends.
+    CVertex* SplitAt(const CVector& point);
+    // Splits both meshes where their edges cross (the crossings are appended to
+    // points) and removes this mesh's edges on one side of the cutting outline.
+    void CutAtIntersections(std::vector<CVector>& points, CMesh& cutting, bool keepInside, bool intersect);
+    void TrimAt(const CVector& pick, CMesh& cutting);
+    void BreakBetween(const CVector& first, const CVector& second);
+    void DeletePickedVertices();
+    void MergeOutline(CMesh& other);
+    void ClipOutline(CMesh& other, bool keepInside);
+    // Nonzero winding and even-odd tests of the edge's midpoint against this mesh's edges.
+    bool EdgeMidpointInside(const CEdge& edge) const;
+    bool EdgeMidpointInsideEvenOdd(const CEdge& edge) const;
+    // Nearest crossing of one edge's line with the other mesh's edges; key -1 when none.
+    void NearestIntersection(int edgeId, int& end, const CMesh& other, CVector& point, int& key) const;
+    // Intersection of the two vertex polygons through the polygon clipper; the
+    // new mesh is empty when the clipper refuses the coordinates.
+    std::unique_ptr<CMesh> IntersectOutline(const CMesh& other);
+    bool AreNeighbours(int firstId, int secondId) const;
+
+    // --- Picks, selection moves and queries (CMeshPicks.cpp) ---
+    // Hit record: x start vertex id, y end vertex id, z edge id.
+    bool NearestEdge(const CVector& point, CVector& foot, float& param, CVector& hit);
+    bool PickVertex(const CVector& point, int& id);
+    bool PickVertexGroup(const CVector& point);
+    bool PickVertexParamGroup(const CVector& point);
+    bool DragVertices(const CVector& from, const CVector& to);
+    void RotateSelection(int axisKind, const CVector& from, const CVector& to, const CVector& centre);
+    void TransformSelection();
+    void TransformVertices();
+    CVector PointAt(float param) const;
+    float SignedDistanceTo(const CVector& point) const;
+    void OffsetInto(float distance, CMesh& target) const;
+    std::vector<CEdge*>& EdgePathBetween(std::vector<CEdge*>& path, CVertex* from, CVertex* to) const;
+
 private:
+    // Outline editing: stores an edge under another free id, relinked with its ends.
+    void MoveEdgeToId(CEdge* edge, int id);
+    template <typename Match> bool PickGroup(const CVector& point, Match sameGroup);
+
     int NewVertexId() const;
     int NewEdgeId() const;
     void DestroyElements();

@@ -96,6 +96,16 @@ public:
     bool InViewVolume() const;
     void DrawMarker(CDC* dc) const;
 
+    // --- Chain walks (CMeshChains.cpp); loops, so long outlines cannot exhaust the stack ---
+    // The closed-outline walk from this vertex along first successors back to
+    // the target, counted in the target's walk count against its walk limit.
+    bool WalkCloses(CVertex* target);
+    // Removes the chain of edges from this vertex up to the stop vertex (null:
+    // to the ends of the chain). This vertex may be removed from its mesh.
+    void DeleteChain(CVertex* stop);
+    // The end of the outgoing edge with the smallest id, or null.
+    CVertex* FirstSuccessor() const;
+
     // Walk state of the outline searches.
     bool m_visited = false;
     double m_walkCount = 0;

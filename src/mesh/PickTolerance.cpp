@@ -1,14 +1,13 @@
 #include "mesh/PickTolerance.h"
 
 namespace {
-constexpr double kStartTolerance = 10.0;
-double g_pickTolerance = kStartTolerance;
+PickTolerances g_pickTolerances;
 } // namespace
 
-double& PickTolerance() {
-    return g_pickTolerance;
+PickTolerances& PickToleranceState() {
+    return g_pickTolerances;
 }
 
 void ResetPickTolerance() {
-    g_pickTolerance = kStartTolerance;
+    g_pickTolerances = PickTolerances();
 }

@@ -36,3 +36,11 @@ inline void UseIdentityView() {
     builder.IdentityTransform();
     builder.IdentityCamera();
 }
+
+// The identity view zoomed in: k pixels per drawing unit about the same origin.
+inline void UseZoomedView(double k) {
+    UseIdentityView();
+    CTVector builder;
+    builder.Scale(1 / k, 1 / k, 1);
+    builder.Apply();
+}

@@ -6,6 +6,7 @@
 #include "geometry/perf_log.h"
 #include "mesh/MeshHandOff.h"
 #include "mesh/PickTolerance.h"
+#include "platform/message_box.h"
 #include "platform/render_types.h"
 #include "render3d/CRender.h"
 
@@ -18,4 +19,5 @@ void ResetProcessState() {
     ResetRenderer();
     ResetTransformLists();
     ResetSolverRandom();
+    ResetMessageBox();
 }

@@ -1,0 +1,266 @@
+// Picks, selection moves and queries: the edge and vertices under the
+// pointer, moving, rotating and transforming the picked part, and the point,
+// distance, offset and edge-path queries of an outline.
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+#include <vector>
+
+#include "geometry/CTVector.h"
+#include "mesh/CEdge.h"
+#include "mesh/CMesh.h"
+#include "mesh/CVertex.h"
+#include "mesh/PickTolerance.h"
+
+namespace {
+// NearestEdge's screen prefilter widens the pick tolerance by this much.
+constexpr double kEdgeBoxMargin = 2.0;
+constexpr double kNoDistance = 1e300;
+constexpr float kFarDistance = 1e10f;
+// PointAt's answer for a parameter that lies on no edge.
+constexpr double kNoPoint = 1e-10;
+
+bool IsZero(const CVector& v) {
+    return v.x == 0 && v.y == 0 && v.z == 0;
+}
+
+CEdge* FirstIncidentEdge(const CVertex* vertex) {
+    const auto& edges = vertex->EdgeMap();
+    return edges.empty() ? nullptr : edges.begin()->second;
+}
+
+using VertexById = std::map<int, CVertex*>;
+
+// The vertices a selection operation acts on: every vertex in mode 0, the
+// picked ones in mode 1; in other modes the picked ones when otherModesPick,
+// else none.
+const VertexById* Selection(int mode, const VertexById& all, const VertexById& picked, bool otherModesPick) {
+    if (mode == 0) return &all;
+    if (mode == 1 || otherModesPick) return &picked;
+    return nullptr;
+}
+} // namespace
+
+bool CMesh::NearestEdge(const CVector& point, CVector& foot, float& param, CVector& hit) {
+    double best = kNoDistance;
+    bool found = false;
+    const CPoint p = point.ToScreenPoint();
+    const double tol = PickTolerance() + kEdgeBoxMargin;
+    for (const auto& [id, edge] : m_edges) {
+        if (!edge || !edge->HasEnds()) continue;
+        const CPoint a = edge->GetPoint(0).ToScreenPoint();
+        const CPoint b = edge->GetPoint(1).ToScreenPoint();
+        if (p.x < std::min(a.x, b.x) - tol || p.x > std::max(a.x, b.x) + tol ||
+            p.y < std::min(a.y, b.y) - tol || p.y > std::max(a.y, b.y) + tol)
+            continue;
+        CVector f;
+        const float t = edge->ParamAtPointChecked(point, &f);
+        if (t == -1.0f) continue;
+        const double d = (f.x - point.x) * (f.x - point.x) + (f.y - point.y) * (f.y - point.y);
+        if (d < best) {
+            best = d;
+            found = true;
+            param = t;
+            foot = f;
+            hit.x = edge->GetStart()->m_id;
+            hit.y = edge->GetEnd()->m_id;
+            hit.z = id;
+        }
+    }
+    m_selectionMode = found ? 0 : 3;
+    return found;
+}
+
+bool CMesh::PickVertex(const CVector& point, int& id) {
+    m_picked.clear();
+    bool found = false;
+    for (const auto& [vertexId, vertex] : m_vertices) {
+        if (!vertex || !CVector::IsNearOnScreen(point, vertex->m_position)) continue;
+        m_picked.emplace(vertexId, vertex);
+        id = vertexId;
+        found = true;
+    }
+    if (found)
+        m_selectionMode = 1;
+    else
+        m_picked.clear();
+    return found;
+}
+
+template <typename Match> bool CMesh::PickGroup(const CVector& point, Match sameGroup) {
+    bool found = false;
+    for (const auto& [id, near] : m_vertices) {
+        if (!near || !CVector::IsNearOnScreen(point, near->m_position)) continue;
+        found = true;
+        if (m_picked.count(id)) continue;
+        for (const auto& [otherId, other] : m_vertices)
+            if (other && sameGroup(*near, *other)) m_picked.emplace(otherId, other);
+    }
+    if (found)
+        m_selectionMode = 1;
+    else
+        m_picked.clear();
+    return found;
+}
+
+bool CMesh::PickVertexGroup(const CVector& point) {
+    return PickGroup(point,
+                     [](const CVertex& a, const CVertex& b) { return a.m_secondParam == b.m_secondParam; });
+}
+
+bool CMesh::PickVertexParamGroup(const CVector& point) {
+    return PickGroup(point,
+                     [](const CVertex& a, const CVertex& b) { return a.m_curveParam == b.m_curveParam; });
+}
+
+bool CMesh::DragVertices(const CVector& from, const CVector& to) {
+    const CVector d = CVector::CopyDiff(from, to);
+    // A move that is not a number would only spoil the positions.
+    if (!std::isfinite(d.x) || !std::isfinite(d.y) || !std::isfinite(d.z)) return true;
+    for (const auto& [id, vertex] : *Selection(m_selectionMode, m_vertices, m_picked, true)) {
+        if (!vertex) continue;
+        vertex->m_position.x += d.x;
+        vertex->m_position.y += d.y;
+        vertex->m_position.z += d.z;
+    }
+    return true;
+}
+
+void CMesh::RotateSelection(int axisKind, const CVector& from, const CVector& to, const CVector& centre) {
+    const double angle = to.Angle(false) - from.Angle(false);
+    // A turn or centre that is not a number would only spoil the positions.
+    if (!std::isfinite(angle) || !std::isfinite(centre.x) || !std::isfinite(centre.y) ||
+        !std::isfinite(centre.z))
+        return;
+    CTVector builder;
+    builder.PushTransform();
+    builder.IdentityTransform();
+    builder.Translate(CVector::Negate(centre));
+    if (axisKind == 1)
+        builder.RotateX(angle);
+    else if (axisKind == 2)
+        builder.RotateY(angle);
+    else
+        builder.RotateZ(angle);
+    builder.Translate(centre);
+    builder.Apply();
+    if (const VertexById* selection = Selection(m_selectionMode, m_vertices, m_picked, false))
+        for (const auto& [id, vertex] : *selection)
+            if (vertex) vertex->TransformFrom(*vertex);
+    builder.PopTransform();
+}
+
+void CMesh::TransformSelection() {
+    if (const VertexById* selection = Selection(m_selectionMode, m_vertices, m_picked, false))
+        for (const auto& [id, vertex] : *selection)
+            if (vertex) vertex->m_position.MulTransformProjective(vertex->m_position);
+}
+
+void CMesh::TransformVertices() {
+    for (const auto& [id, vertex] : m_vertices)
+        if (vertex) vertex->m_position.MulTransformProjective(vertex->m_position);
+}
+
+CVector CMesh::PointAt(float param) const {
+    for (const auto& [id, vertex] : m_vertices)
+        if (vertex && vertex->m_curveParam == param) return vertex->m_position;
+    for (const auto& [id, edge] : m_edges) {
+        if (!edge || !edge->HasEnds()) continue;
+        const float t0 = edge->GetStart()->m_curveParam;
+        float t1 = edge->GetEnd()->m_curveParam;
+        if (t1 == 0) t1 = 1;
+        if (t0 < param && param <= t1) {
+            const CVector d = CVector::Sub(edge->GetPoint(1), edge->GetPoint(0));
+            const double length = (param - t0) * CVector::Length(d, false);
+            return CVector::Add(edge->GetPoint(0), CVector::FromPolar(length, d.Angle(false), false));
+        }
+    }
+    return CVector(kNoPoint, kNoPoint, 0.0, 1.0);
+}
+
+float CMesh::SignedDistanceTo(const CVector& point) const {
+    float best = kFarDistance;
+    for (const auto& [id, edge] : m_edges) {
+        if (!edge || !edge->HasEnds()) continue;
+        const float a = edge->DistanceTo(point);
+        if (std::fabs(a) <= std::fabs(best)) best = a;
+    }
+    return best;
+}
+
+void CMesh::OffsetInto(float distance, CMesh& target) const {
+    std::vector<CVertex*> sources;
+    std::vector<CVertex*> targets;
+    for (auto s = m_vertices.begin(), t = target.m_vertices.cbegin();
+         s != m_vertices.end() && t != target.m_vertices.cend(); ++s, ++t)
+        if (s->second && t->second) {
+            sources.push_back(s->second);
+            targets.push_back(t->second);
+        }
+    const std::size_t n = sources.size();
+    if (n == 0) return;
+    // The step that joins turned-over neighbours looks two vertices back: an
+    // open outline has nothing before its first vertex, a closed one wraps.
+    const CVertex* first = sources.front();
+    const bool closed = !first->Predecessors().empty() && !first->Successors().empty();
+    bool flip = false;
+    CVector previous;
+    for (std::size_t i = 0; i < n; ++i) {
+        const CVector offset = sources[i]->OffsetPoint(distance);
+        targets[i]->SetPosition(offset);
+        if (i > 0 && sources[i - 1]->m_position.Equals(sources[i]->m_position))
+            targets[i]->SetPosition(previous);
+        if (i > 0 && flip && (i >= 2 || closed)) {
+            CVertex* twoBack = targets[(i + n - 2) % n];
+            CVertex* oneBack = targets[i - 1];
+            CEdge* here = FirstIncidentEdge(targets[i]);
+            CEdge* there = FirstIncidentEdge(twoBack);
+            CVector x;
+            if (here && there && here->HasEnds() && there->HasEnds() && here->CrossLine(*there, &x)) {
+                twoBack->SetPosition(x);
+                oneBack->SetPosition(x);
+                flip = false;
+            }
+        }
+        const CEdge* targetEdge = FirstIncidentEdge(targets[i]);
+        const CEdge* sourceEdge = FirstIncidentEdge(sources[i]);
+        if (targetEdge && sourceEdge && targetEdge->HasEnds() && sourceEdge->HasEnds()) {
+            const CVector sourceDirection = sourceEdge->Direction();
+            // A zero-length source edge has no direction to turn over.
+            if (!IsZero(sourceDirection) && targetEdge->Direction().Equals(CVector::Negate(sourceDirection)))
+                flip = true;
+        }
+        previous = offset;
+    }
+}
+
+std::vector<CEdge*>& CMesh::EdgePathBetween(std::vector<CEdge*>& path, CVertex* from, CVertex* to) const {
+    path.clear();
+    if (!from || !to) return path;
+    auto firstEdgeOut = [](const CVertex* vertex,
+                           const std::unordered_set<const CVertex*>* visited) -> CEdge* {
+        for (const auto& [id, edge] : vertex->EdgeMap())
+            if (edge && edge->HasEnds() && edge->GetStart() == vertex &&
+                !(visited && visited->count(edge->GetEnd())))
+                return edge;
+        return nullptr;
+    };
+    CEdge* edge = firstEdgeOut(from, nullptr);
+    if (!edge) return path;
+    path.push_back(edge);
+    const CVertex* at = edge->Other(from);
+    // Our own visit marks: a second search on the same mesh starts clean.
+    std::unordered_set<const CVertex*> visited;
+    while (at != to) {
+        edge = firstEdgeOut(at, &visited);
+        if (!edge) {
+            path.clear();
+            return path;
+        }
+        at = edge->GetEnd();
+        visited.insert(at);
+        path.push_back(edge);
+    }
+    return path;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The program's message box (AfxMessageBox on the original platform). The
+// shell installs the presenter that shows a real box; test and agent runs
+// install an answerer that sees every box first. A run without a screen (the
+// offscreen platform, or no application object) never blocks: with no
+// answerer the text goes to standard error and the box answers its default.
+//
+// Texts are the program's Windows-1252 strings.
+
+#include <functional>
+#include <string>
+
+// Buttons of a box, with the Windows values.
+enum MessageBoxButtons : int {
+    kMessageBoxOk = 0,
+    kMessageBoxOkCancel = 1,
+    kMessageBoxYesNoCancel = 3,
+    kMessageBoxYesNo = 4,
+};
+
+// Answers, with the Windows values.
+enum MessageBoxAnswer : int {
+    kAnswerOk = 1,
+    kAnswerCancel = 2,
+    kAnswerYes = 6,
+    kAnswerNo = 7,
+};
+
+using MessageBoxHandler = std::function<int(const std::string& text, int buttons)>;
+
+// Shows the box and returns the answer.
+int ShowMessageBox(const std::string& text, int buttons = kMessageBoxOk);
+
+// The answer a box gets when nobody is there to press a button: OK for a box
+// with only OK, otherwise Cancel, or No for a Yes/No box.
+int DefaultMessageBoxAnswer(int buttons);
+
+// The shell's presenter (shows a modal box); used only in runs with a screen.
+void SetMessageBoxPresenter(MessageBoxHandler presenter);
+// Tests and self-tests: sees every box instead of the presenter. Empty removes it.
+void SetMessageBoxAnswerer(MessageBoxHandler answerer);
+// Removes the answerer (tests); the presenter stays.
+void ResetMessageBox();
