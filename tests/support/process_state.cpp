@@ -4,6 +4,7 @@
 #include "geometry/CTVector.h"
 #include "geometry/ViewState.h"
 #include "geometry/perf_log.h"
+#include "platform/render/d2d_on_dc.h"
 #include "platform/render_types.h"
 
 void ResetProcessState() {
@@ -12,4 +13,5 @@ void ResetProcessState() {
     ResetSolverRandom();
     ResetRevisionCounter();
     ResetPerfLog();
+    ResetD2DState();
 }

@@ -280,9 +280,15 @@ struct CDC::Impl {
         const QPen pen = stroke ? MakePen(dashPhase) : QPen(Qt::NoPen);
         if (brush.style() == Qt::NoBrush && pen.style() == Qt::NoPen) return true;
         const double margin = PenMargin();
+        // GDI samples a filled area at whole device coordinates, the centres
+        // of its pixels, taking edges through them on the left and top only;
+        // Qt samples at half coordinates and resolves a 64th of a pixel. One-pixel
+        // lines are Qt's own, which match GDI's.
+        const QPointF grid(0.5 - 1.0 / 64, 0.5 - 1.0 / 64);
+        const bool wide = pen.style() != Qt::NoPen && pen.widthF() > 1.0;
         return Draw(shape.boundingRect().adjusted(-margin, -margin, margin, margin), [&](QPainter& p) {
-            if (brush.style() != Qt::NoBrush) p.fillPath(shape, brush);
-            if (pen.style() != Qt::NoPen) p.strokePath(shape, pen);
+            if (brush.style() != Qt::NoBrush) p.fillPath(shape.translated(grid), brush);
+            if (pen.style() != Qt::NoPen) p.strokePath(wide ? shape.translated(grid) : shape, pen);
         });
     }
 

@@ -1,5 +1,7 @@
 #include "platform/gdi/CDC.h"
 
+#include "support/fake_window.h"
+
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -517,18 +519,9 @@ TEST(CDCTest, PenCreationFollowsExtCreatePenRules) {
     EXPECT_TRUE(dc.GetCurrentPen().valid);
 }
 
-namespace {
-struct FakeWindow : DrawSurface {
-    QImage image{50, 40, QImage::Format_RGB32};
-    std::vector<CRect> repaints;
-    QImage* SurfaceImage() override { return &image; }
-    void RequestRepaint(const CRect& r) override { repaints.push_back(r); }
-};
-} // namespace
 
 TEST(CDCTest, WindowDrawingLandsOnTheScreenImageAndAsksForARepaint) {
-    FakeWindow window;
-    window.image.fill(0xFFFFFFFFu);
+    FakeWindow window(50, 40);
     CDC dc(&window);
     CRect box;
     dc.GetClipBox(&box);
