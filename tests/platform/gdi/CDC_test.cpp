@@ -223,6 +223,17 @@ TEST(CDCTest, WidePensScaleWithTheMappingAndCosmeticPensDoNot) {
     EXPECT_EQ(wide, 1);
 }
 
+TEST(CDCTest, WideLinesLieEvenlyAboutTheirAxis) {
+    Canvas c;
+    c.dc.SelectObject(ExtPen(PS_GEOMETRIC | PS_ENDCAP_FLAT, 5, kBlack));
+    c.dc.MoveTo(2, 10);
+    c.dc.LineTo(20, 10);
+    std::string column;
+    for (int y = 6; y <= 14; ++y) column += c.At(10, y) == kBlack ? '#' : '.';
+    EXPECT_EQ(column, "..#####..");
+    EXPECT_EQ(c.Row(10, 0, 21), "..##################..");
+}
+
 TEST(CDCTest, FillModesDecideWhereNestedPolygonsOverlap) {
     const CPoint points[] = {{4, 4}, {40, 4}, {40, 40}, {4, 40}, {14, 14}, {30, 14}, {30, 30}, {14, 30}};
     const int counts[] = {4, 4};
