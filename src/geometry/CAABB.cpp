@@ -46,6 +46,11 @@ CAABB::CAABB() {
     Reset();
 }
 
+void CAABB::CopyFrom(const CAABB& box) {
+    min = box.min;
+    max = box.max;
+}
+
 void CAABB::Reset() {
     min.x = min.y = min.z = kEmpty;
     max.x = max.y = max.z = -kEmpty;
@@ -228,15 +233,16 @@ float CAABB::HitSegment(const CVectorm& o, const CVectorm& d, CVectorm* normal) 
 
 namespace {
 
-// Smallest and largest of n · p over the box, accumulated in single precision.
+// Smallest and largest of n · p over the box. The sums are kept in single
+// precision; each term is added in double and the sum rounded once.
 void PlaneRange(const CAABB& box, const CVector& n, float& lo, float& hi) {
     lo = 0.0f;
     hi = 0.0f;
     for (int k = 0; k < 3; ++k) {
         const double nk = Axis(n, k);
         const bool positive = nk > 0.0;
-        lo += static_cast<float>(nk * Axis(positive ? box.min : box.max, k));
-        hi += static_cast<float>(nk * Axis(positive ? box.max : box.min, k));
+        lo = static_cast<float>(lo + nk * Axis(positive ? box.min : box.max, k));
+        hi = static_cast<float>(hi + nk * Axis(positive ? box.max : box.min, k));
     }
 }
 

@@ -15,6 +15,8 @@
 class CAABB {
 public:
     CAABB();
+    // Both corner vectors whole, as copy construction does.
+    void CopyFrom(const CAABB& box);
 
     void Reset();
     bool IsEmpty() const;

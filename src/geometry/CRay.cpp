@@ -25,7 +25,9 @@ Meeting Meet(CRay& self, CRay& other) {
     const CVector& d2 = other.workDirection;
     Meeting m;
     m.cross = d2.Cross(d1);
-    const double l2 = m.cross.Dot(m.cross);
+    // The plain length, squared (not c · c): skew results depend on this rounding.
+    const double length = CVector::Length3(m.cross);
+    const double l2 = length * length;
     if (l2 < kParallelLimit) return m;
     const CVector s = CVector::Sub(c2, c1);
     double n = s.Cross(d2).Dot(d1.Cross(d2));

@@ -12,12 +12,6 @@ TransformLists g_lists;
 
 using Matrix = double[4][4];
 
-void SetIdentity(Matrix& m) {
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-            m[i][j] = i == j ? 1.0 : 0.0;
-}
-
 void Queue(const Matrix& m) {
     for (int i = 0; i < 4; ++i)
         g_lists.PendingTransforms.emplace_back(m[i][0], m[i][1], m[i][2], m[i][3]);
@@ -125,7 +119,7 @@ void InvertBySolve(const double m[4][4], double out[4][4]) {
 
 void CTVector::Translate(CVector v) {
     Matrix m;
-    SetIdentity(m);
+    SetIdentityMatrix(m);
     m[3][0] = v.x, m[3][1] = v.y, m[3][2] = v.z;
     Queue(m);
 }
@@ -230,15 +224,15 @@ bool CTVector::PopCamera() {
 
 void CTVector::IdentityTransform() {
     ViewState& vs = GetViewState();
-    SetIdentity(vs.Transform);
-    SetIdentity(vs.InverseTransform);
+    SetIdentityMatrix(vs.Transform);
+    SetIdentityMatrix(vs.InverseTransform);
     g_lists.PendingTransforms.clear();
 }
 
 void CTVector::ResetTransform() {
     ViewState& vs = GetViewState();
-    SetIdentity(vs.Transform);
-    SetIdentity(vs.InverseTransform);
+    SetIdentityMatrix(vs.Transform);
+    SetIdentityMatrix(vs.InverseTransform);
     Translate(CVector(0.0, 0.0, vs.NearPlane));
     Apply();
 }

@@ -61,6 +61,12 @@ CVector ColumnOf(const Matrix& m, int j) {
 
 } // namespace
 
+void SetIdentityMatrix(double m[4][4]) {
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            m[i][j] = i == j ? 1.0 : 0.0;
+}
+
 ViewState& GetViewState() {
     return g_viewState;
 }

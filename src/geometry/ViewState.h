@@ -32,6 +32,8 @@ struct ViewState {
     int ProjectionPlane = 0;
 };
 
+void SetIdentityMatrix(double m[4][4]);
+
 // The process-wide view state.
 ViewState& GetViewState();
 // Back to the start values (tests).

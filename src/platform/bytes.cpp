@@ -9,8 +9,14 @@ static_assert(std::endian::native == std::endian::little, "records are written i
 
 void ByteWriter::Put(const void* data, std::size_t n) {
     if (n == 0) return;
-    if (m_pos + n > m_data.size()) m_data.resize(m_pos + n);
-    std::memcpy(m_data.data() + m_pos, data, n);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    if (m_pos == m_data.size()) {
+        // Appending: no zero-fill before the copy, and geometric growth.
+        m_data.insert(m_data.end(), bytes, bytes + n);
+    } else {
+        if (m_pos + n > m_data.size()) m_data.resize(m_pos + n);
+        std::memcpy(m_data.data() + m_pos, bytes, n);
+    }
     m_pos += n;
 }
 

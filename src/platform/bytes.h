@@ -33,6 +33,8 @@ public:
     void Seek(std::size_t pos);
     void SeekRelative(std::ptrdiff_t delta);
     std::size_t Size() const { return m_data.size(); }
+    // Room for n more bytes, for writers that know their record sizes.
+    void Reserve(std::size_t n) { m_data.reserve(m_data.size() + n); }
 
     const std::vector<std::uint8_t>& Data() const { return m_data; }
     std::vector<std::uint8_t> Take() { m_pos = 0; return std::move(m_data); }

@@ -2,6 +2,8 @@
 
 #include "identity_view.h"
 
+#include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -210,4 +212,25 @@ TEST(CAABB, PlaneTests) {
     EXPECT_EQ(b.SweepToPlane(up, 5, CVector(0, 0, -1, 0)), 0.0f);   // already cut
     EXPECT_EQ(b.SweepToPlane(up, -5, CVector(0, 0, 1, 0)), 1e30f);  // moving away
     EXPECT_EQ(b.SweepToPlane(up, 20, CVector(0, 0, -1, 0)), 1e30f); // plane above
+}
+
+TEST(CAABB, PlaneSumsRoundOnceInSinglePrecision) {
+    // 1 + (2^-24 + 2^-50) lies just above the midpoint between two floats, so
+    // the single-precision sum is 1 + 2^-23; rounding the term to a float
+    // first would drop 2^-50 and round the tie down to 1.
+    CAABB b = Box(1, std::ldexp(1.0, -24) + std::ldexp(1.0, -50), 0, 2, 1, 0);
+    CVector n(1, 1, 0, 0);
+    const float lo = 1.0f + std::ldexp(1.0f, -23);
+    EXPECT_EQ(b.ClassifyPlane(n, lo), 1);
+    EXPECT_EQ(b.SweepToPlane(n, 0.5f, CVector(-1, 0, 0, 0)), lo - 0.5f);
+}
+
+TEST(CAABB, CopyFromTakesBothCornersWhole) {
+    CAABB a = Box(1, 2, 3, 4, 5, 6);
+    a.min.sx = 7;
+    a.max.spare = 8;
+    CAABB b;
+    b.CopyFrom(a);
+    EXPECT_EQ(std::memcmp(&b.min, &a.min, sizeof a.min), 0);
+    EXPECT_EQ(std::memcmp(&b.max, &a.max, sizeof a.max), 0);
 }

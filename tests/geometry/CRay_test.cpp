@@ -1,5 +1,6 @@
 #include "geometry/CRay.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -66,6 +67,21 @@ TEST(CRayTest, SkewLinesGiveThePointOfThisLineNearestTheOther) {
     CRay other(CVector(0, 0, 3), CVector(0, 1, 3), false);
     ExpectPoint(self.ClosestApproach(other), 0, 0, 0);
     ExpectPoint(other.ClosestApproach(self), 0, 0, 3);
+}
+
+TEST(CRayTest, TheDenominatorIsThePlainLengthSquared) {
+    // The x axis and the line through (0, -3, 0) along (1, 1, 1): c = (0, 1, -1)
+    // and the numerator is 3. With |c| = sqrt(2) squared back, t falls one unit
+    // in the last place short of 1.5 (c . c would give 1.5 exactly).
+    CRay self(CVector(0, 0, 0), CVector(1, 0, 0), false);
+    CRay other(CVector(0, -3, 0), CVector(1, -2, 1), false);
+    const double length = std::sqrt(2.0);
+    const double t = 3.0 / (length * length);
+    ASSERT_NE(t, 1.5);
+    CVector r = self.ClosestApproach(other);
+    EXPECT_EQ(r.x, t);
+    EXPECT_EQ(r.y, 0.0);
+    EXPECT_EQ(r.z, 0.0);
 }
 
 TEST(CRayTest, AQueryRefreshesTheWorkFields) {

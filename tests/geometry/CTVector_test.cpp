@@ -1,6 +1,7 @@
 #include "geometry/CTVector.h"
 
 #include "geometry/ViewState.h"
+#include "identity_view.h"
 
 #include <cmath>
 #include <cstring>
@@ -184,7 +185,7 @@ TEST_F(CTVectorTest, PopWithNothingPushedLeavesTheStateIntact) {
     ViewState saved = vs;
     EXPECT_FALSE(builder.PopTransform());
     EXPECT_FALSE(builder.PopCamera());
-    EXPECT_EQ(std::memcmp(&vs, &saved, sizeof saved), 0);
+    EXPECT_TRUE(SameViewState(vs, saved));
 
     // One push, two pops: the second is refused.
     builder.PushTransform();

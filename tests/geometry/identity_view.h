@@ -5,10 +5,24 @@
 
 #include "geometry/ViewState.h"
 
+#include <cstring>
+
 inline void UseIdentityView() {
     ViewState& vs = GetViewState();
-    for (auto* m : {&vs.Transform, &vs.InverseTransform, &vs.InverseCamera, &vs.Camera})
-        for (int i = 0; i < 4; ++i)
-            for (int j = 0; j < 4; ++j)
-                (*m)[i][j] = i == j ? 1.0 : 0.0;
+    SetIdentityMatrix(vs.Transform);
+    SetIdentityMatrix(vs.InverseTransform);
+    SetIdentityMatrix(vs.InverseCamera);
+    SetIdentityMatrix(vs.Camera);
+}
+
+// Field by field, bit for bit (padding bytes left out).
+inline bool SameViewState(const ViewState& a, const ViewState& b) {
+    auto same = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    return same(a.Transform, b.Transform) && same(a.InverseTransform, b.InverseTransform) &&
+           same(a.InverseCamera, b.InverseCamera) && same(a.Camera, b.Camera) &&
+           same(a.NearPlane, b.NearPlane) && same(a.FarPlane, b.FarPlane) &&
+           same(a.WindowRight, b.WindowRight) && same(a.WindowLeft, b.WindowLeft) &&
+           same(a.WindowTop, b.WindowTop) && same(a.WindowBottom, b.WindowBottom) &&
+           same(a.ViewportCornerX, b.ViewportCornerX) && same(a.ViewportCornerY, b.ViewportCornerY) &&
+           a.Perspective == b.Perspective && a.ProjectionPlane == b.ProjectionPlane;
 }

@@ -4,14 +4,18 @@
 #include "geometry/CTVector.h"
 #include "geometry/ViewState.h"
 #include "geometry/perf_log.h"
+#include "mesh/MeshHandOff.h"
+#include "mesh/PickTolerance.h"
 #include "platform/render/d2d_on_dc.h"
 #include "platform/render_types.h"
 
 void ResetProcessState() {
     ResetViewState();
-    ResetTransformLists();
-    ResetSolverRandom();
     ResetRevisionCounter();
     ResetPerfLog();
+    ResetPickTolerance();
+    ResetMeshHandOff();
+    ResetTransformLists();
+    ResetSolverRandom();
     ResetD2DState();
 }

@@ -1,0 +1,20 @@
+#pragma once
+// The two outlines that make a stroke look drawn with a pen: a flat nib held
+// at a fixed angle dragged along the centre line, and an arbitrary tip shape
+// swept along it. Both give an outline set (empty when no stroke can be built).
+
+#include <vector>
+
+#include "geometry/CalligraphyPen.h"
+#include "geometry/OutlineToolkit.h"
+#include "platform/render_types.h"
+
+// Broad-nib stroke: pen.width wide across the nib, never thinner than the
+// hairline, round at every end and joint, narrowing over pen.taper at both ends.
+OutlineSet StrokeOutline(const std::vector<PointD>& centre, const CalligraphyPen& pen);
+
+// The tip (points around its own centre) swept along the centre line, turning
+// with the line's direction when turn is set and shrinking towards both ends of
+// an open line over the taper fraction.
+OutlineSet StrokeOutlineVariable(const std::vector<PointD>& tip, const std::vector<PointD>& centre, bool turn,
+                                 double taper, int smoothing);

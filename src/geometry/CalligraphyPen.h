@@ -1,0 +1,13 @@
+#pragma once
+// Settings of the Calligraphic Pen tool, held by the view; a new stroke recipe
+// starts from the same defaults.
+
+#include <cstdint>
+
+struct CalligraphyPen {
+    double width = 6.0;         // nib width, millimetres
+    double angle = 40.0;        // nib angle, degrees counter-clockwise from the x axis
+    double hairline = 0.12;     // thinnest stroke as a fraction of the width
+    double taper = 0.12;        // fraction of the length over which each end narrows
+    std::int32_t smoothing = 4; // Catmull-Rom subdivisions of the centre line
+};

@@ -1,0 +1,306 @@
+#include "mesh/CEdge.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "geometry/CRay.h"
+#include "mesh/CMesh.h"
+#include "mesh/CTriangle.h"
+#include "mesh/CVertex.h"
+#include "mesh/PickTolerance.h"
+#include "platform/bytes.h"
+
+CEdge::CEdge(CVertex* start, CVertex* end, int /*id*/) : m_start(start), m_end(end) {
+    if (CMesh* mesh = start->GetMesh()) mesh->AddEdge(this, false);
+    m_start->LinkEdge(this);
+    m_end->LinkEdge(this);
+}
+
+CEdge::CEdge(const CEdge& other)
+    : m_start(other.m_start), m_end(other.m_end), m_id(other.m_id), m_triangles(other.m_triangles),
+      m_triangleCount(other.m_triangleCount), m_loaded(other.m_loaded), m_mesh(other.m_mesh),
+      m_marked(other.m_marked) {}
+
+CEdge::~CEdge() {
+    UnlinkFromEnd(m_start);
+    if (m_end != m_start) UnlinkFromEnd(m_end);
+    m_start = m_end = nullptr;
+    m_id = 0;
+    m_triangles.clear();
+    m_triangleCount = 0;
+}
+
+void CEdge::UnlinkFromEnd(CVertex* vertex) {
+    // Only the entry that is this edge: a copy of an edge (same id) must not
+    // take the original's links with it.
+    if (vertex && vertex->GetEdgeUnderId(m_id) == this) vertex->RemoveEdge(this);
+}
+
+CEdge* CEdge::FromVertexValues(CVertex start, CVertex end) {
+    auto* edge = new CEdge();
+    if (CMesh* mesh = start.GetMesh()) mesh->AddEdge(edge, false);
+    start.LinkEdge(edge);
+    end.LinkEdge(edge);
+    edge->m_ownedStart = std::make_unique<CVertex>(start);
+    edge->m_ownedEnd = std::make_unique<CVertex>(end);
+    edge->m_start = edge->m_ownedStart.get();
+    edge->m_end = edge->m_ownedEnd.get();
+    return edge;
+}
+
+CVector CEdge::GetPoint(int which) const {
+    return which == 0 ? m_start->m_position : m_end->m_position;
+}
+
+CVertex* CEdge::Other(const CVertex* vertex) const {
+    if (vertex == m_start) return m_end;
+    if (vertex == m_end) return m_start;
+    return nullptr;
+}
+
+void CEdge::Reverse() {
+    std::swap(m_start, m_end);
+}
+
+void CEdge::SetEnds(CVertex* start, CVertex* end) {
+    m_start = start;
+    m_end = end;
+}
+
+void CEdge::DropEnds() {
+    m_start = m_end = nullptr;
+    m_ownedStart.reset();
+    m_ownedEnd.reset();
+}
+
+void CEdge::AddTriangle(const CTriangle* triangle) {
+    m_triangles.push_back(triangle->GetIndex());
+    ++m_triangleCount;
+}
+
+void CEdge::RemoveTriangle(int index) {
+    auto it = std::find(m_triangles.begin(), m_triangles.end(), index);
+    if (it == m_triangles.end()) return;
+    m_triangles.erase(it);
+    --m_triangleCount;
+}
+
+void CEdge::RenumberTriangle(int oldIndex, int newIndex) {
+    std::replace(m_triangles.begin(), m_triangles.end(), oldIndex, newIndex);
+}
+
+void CEdge::DeleteTriangles() {
+    while (!m_triangles.empty()) {
+        const std::size_t before = m_triangles.size();
+        const int first = m_triangles.front();
+        if (m_mesh) m_mesh->RemoveTriangle(first);
+        // An index the mesh does not hold (a copied list) cannot remove itself.
+        if (m_triangles.size() == before) RemoveTriangle(first);
+    }
+}
+
+void CEdge::DeleteTriangleId(int index) {
+    if (m_mesh && std::find(m_triangles.begin(), m_triangles.end(), index) != m_triangles.end())
+        m_mesh->RemoveTriangle(index);
+}
+
+int CEdge::DeleteTriangle(const CTriangle* triangle) {
+    const int index = triangle->GetIndex();
+    if (std::find(m_triangles.begin(), m_triangles.end(), index) == m_triangles.end()) return 1;
+    if (m_mesh) m_mesh->RemoveTriangle(index);
+    // The removal may already have taken the index out of the list.
+    auto it = std::find(m_triangles.begin(), m_triangles.end(), index);
+    if (it != m_triangles.end()) {
+        m_triangles.erase(it);
+        --m_triangleCount;
+    }
+    return m_triangleCount;
+}
+
+bool CEdge::Detach() {
+    CVertex* start = m_start;
+    CVertex* end = m_end;
+    bool erased = false;
+    // Removes an end left without edges from the mesh, when the mesh holds that very vertex.
+    auto removeIfLoose = [this](CVertex*& vertex) {
+        if (!vertex || vertex->EdgeCount() != 0 || !m_mesh) return;
+        const int id = vertex->m_id;
+        if (m_mesh->GetVertex(id) != vertex) return;
+        if (m_start == vertex) m_start = nullptr;
+        if (m_end == vertex) m_end = nullptr;
+        m_mesh->RemoveVertex(id);
+        vertex = nullptr;
+    };
+    if (start) {
+        erased = start->UnlinkEdge(this) || erased;
+        if (end == start) end = nullptr; // the same vertex: nothing more to unlink
+        removeIfLoose(start);
+    }
+    if (end) {
+        erased = end->UnlinkEdge(this) || erased;
+        removeIfLoose(end);
+    }
+    return erased;
+}
+
+void CEdge::CopyFrom(const CEdge& other) {
+    CopyFromShifted(other, 0);
+}
+
+void CEdge::CopyFromShifted(const CEdge& other, int shift) {
+    m_id = other.m_id;
+    m_start = m_mesh ? m_mesh->GetVertex(other.m_start->m_id + shift) : nullptr;
+    m_end = m_mesh ? m_mesh->GetVertex(other.m_end->m_id + shift) : nullptr;
+    if (m_start) m_start->LinkEdge(this);
+    if (m_end) m_end->LinkEdge(this);
+    m_triangles.insert(m_triangles.end(), other.m_triangles.begin(), other.m_triangles.end());
+    m_triangleCount = other.m_triangleCount;
+    m_marked = other.m_marked;
+}
+
+void CEdge::ReadRecord(ByteReader& file) {
+    m_loaded = true;
+    const int startId = file.ReadI32();
+    const int endId = file.ReadI32();
+    m_triangleCount = 0;
+    if (m_mesh && m_mesh->HasVertex(startId) && m_mesh->HasVertex(endId)) {
+        m_start = m_mesh->GetVertex(startId);
+        m_end = m_mesh->GetVertex(endId);
+        m_start->GetMesh()->AddEdge(this, false);
+        m_start->LinkEdge(this);
+        m_end->LinkEdge(this);
+    } else {
+        m_start = m_end = nullptr;
+    }
+}
+
+void CEdge::WriteRecord(ByteWriter& file) const {
+    file.WriteI32(m_start->m_id);
+    file.WriteI32(m_end->m_id);
+}
+
+void CEdge::SkipRecord(ByteReader& file) {
+    file.SeekRelative(4);
+    file.SeekRelative(4);
+}
+
+// --- Geometry ---
+
+namespace {
+constexpr double kQuarterTurn = 1.570796326794895;
+} // namespace
+
+CVector CEdge::Direction() const {
+    const CVector& s = m_start->m_position;
+    const CVector& e = m_end->m_position;
+    if (s.Equals(e)) return CVector(0, 0, 0, 1);
+    CVector d = CVector::Sub(e, s);
+    d.Normalize();
+    return d;
+}
+
+CVector CEdge::Normal() const {
+    const float angle = static_cast<float>(Direction().Angle(false) + kQuarterTurn);
+    return CVector::FromPolar(1, angle, false);
+}
+
+float CEdge::DistanceTo(const CVector& point, CVector* foot) const {
+    const CVector d = Direction();
+    const CVector& s = m_start->m_position;
+    const CVector f = CVector::Add(s, CVector::Scale(d, CVector::Sub(point, s).Dot(d)));
+    if (foot) *foot = f;
+    return static_cast<float>(CVector::Length(CVector::Sub(f, point), false));
+}
+
+float CEdge::ParamAtPoint(const CVector& point, CVector* foot) const {
+    CVector s = m_start->m_position;
+    CVector e = m_end->m_position;
+    CVector q = point;
+    s.WorldToScreenInPlace();
+    e.WorldToScreenInPlace();
+    q.WorldToScreenInPlace();
+    const CVector d = CVector::CopyDiff(s, e);
+    const CVector r = CVector::CopyDiff(s, q);
+    CVector f;
+    const double dist = d.DistanceToLine(r, &f);
+    if (!(dist < PickTolerance())) return -1;
+    f.AddAssign(s);
+    const double b = d.x * d.x + d.y * d.y;
+    const double t = b > 0 ? ((q.x - s.x) * d.x + (q.y - s.y) * d.y) / b : 0;
+    const double c = b > 0 ? 0.5 / std::sqrt(b) : 0;
+    if (t < -c || t > 1 + c) return -1;
+    const CVector fromStart = CVector::Sub(f, s);
+    if (foot) {
+        *foot = f;
+        foot->ScreenToWorldInPlace();
+    }
+    float frac = static_cast<float>(CVector::Length(fromStart, false) / CVector::Length(d, false));
+    if (frac <= 0) frac = 0.0001f;
+    if (frac >= 1) frac = 0.9999f;
+    float t1 = m_end->m_curveParam;
+    if (t1 == 0) t1 = 1;
+    const float t0 = m_start->m_curveParam;
+    return (t1 - t0) * frac + t0;
+}
+
+CVertex* CEdge::SplitAt(float param) {
+    const CVector& s = m_start->m_position;
+    const CVector d = CVector::Sub(m_end->m_position, s);
+    float t1 = m_end->m_curveParam;
+    if (t1 == 0) t1 = 1;
+    const float t0 = m_start->m_curveParam;
+    const float f = (param - t0) / (t1 - t0);
+    const CVector position = CVector::Add(s, CVector::Scale(d, f));
+    const float second =
+        static_cast<float>(m_start->m_secondParam + (m_end->m_secondParam - m_start->m_secondParam) * param);
+    const CVector startNormal = m_start->GetNormal();
+    const CVector normal =
+        CVector::Add(startNormal, CVector::Scale(CVector::Sub(m_end->GetNormal(), startNormal), param));
+    auto* vertex = new CVertex(position, param, second, -1);
+    vertex->SetNormal(normal);
+    CVertex* stored = m_mesh->AddVertex(vertex, false);
+    m_start->RemoveEdge(this);
+    m_end->RemoveEdge(this);
+    new CEdge(m_start, stored);
+    new CEdge(stored, m_end);
+    return stored;
+}
+
+namespace {
+int Meet(CRay first, const CRay& second, CVector* crossing) {
+    const CVector x = first.ClosestApproach(second);
+    if (x.x == CRay::kNoMeeting || x.y == CRay::kNoMeeting) return 0;
+    if (crossing) *crossing = x;
+    return 1;
+}
+} // namespace
+
+int CEdge::Crosses(const CEdge& other, CVector* crossing) const {
+    return Meet(CRay(GetPoint(0), GetPoint(1), true), CRay(other.GetPoint(0), other.GetPoint(1), true),
+                crossing);
+}
+
+int CEdge::CrossLine(const CEdge& other, CVector* crossing) const {
+    return Meet(CRay(other.GetPoint(0), other.GetPoint(1), true), CRay(GetPoint(0), GetPoint(1), false),
+                crossing);
+}
+
+bool CEdge::IsAhead(const CVector& point) const {
+    const CVector& s = m_start->m_position;
+    return CVector::Sub(m_end->m_position, s).Dot(CVector::Sub(point, s)) > 0;
+}
+
+CVector CEdge::GetPointOrVector(int which) const {
+    if (which == 0 || which == 1) return GetPoint(which);
+    const CVector& s = m_start->m_position;
+    const CVector& e = m_end->m_position;
+    if (s.Equals(e)) return CVector(0, 0, 0, 1);
+    return CVector::Sub(e, s);
+}
+
+void CEdge::SetVector(const CVector& v, int which) {
+    if (which <= 0)
+        m_end->SetPosition(CVector::Add(m_start->m_position, v));
+    else if (which == 1)
+        m_start->SetPosition(CVector::Sub(m_end->m_position, v));
+}

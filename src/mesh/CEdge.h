@@ -1,0 +1,103 @@
+#pragma once
+// A directed mesh edge from its start vertex to its end vertex. While its ends
+// are set it is entered in its mesh's edge map and in both ends' incident maps
+// under its id. The edge owns its ends only when it was made from vertex
+// values (FromVertexValues); otherwise the mesh owns them.
+
+#include <memory>
+#include <vector>
+
+#include "geometry/CVector.h"
+
+class ByteReader;
+class ByteWriter;
+class CMesh;
+class CTriangle;
+class CVertex;
+
+class CEdge {
+public:
+    CEdge() = default;
+    // Links a new edge: the start vertex's mesh gives it a new id, then both
+    // ends list it. The id argument plays no part.
+    CEdge(CVertex* start, CVertex* end, int id = -1);
+    // Memberwise: the same ends, id and triangle list; the copy is linked nowhere.
+    CEdge(const CEdge& other);
+    CEdge& operator=(const CEdge&) = delete;
+    virtual ~CEdge();
+
+    // An edge between copies of two vertex values, entered in the first
+    // value's mesh; the edge owns the two copies, which no vertex map holds.
+    static CEdge* FromVertexValues(CVertex start, CVertex end);
+
+    CVertex* GetStart() const { return m_start; }
+    CVertex* GetEnd() const { return m_end; }
+    CVertex* GetVertex(int which) const { return which == 0 ? m_start : m_end; }
+    CVector GetPoint(int which) const;
+    CVertex* Other(const CVertex* vertex) const;
+    void Reverse();
+    // Sets both ends without linking (for the mesh's own builders).
+    void SetEnds(CVertex* start, CVertex* end);
+    // Forgets both ends without touching their maps (after the mesh detached the edge).
+    void DropEnds();
+
+    int GetId() const { return m_id; }
+    void SetId(int id) { m_id = id; }
+    void TakeId(const CEdge& other) { m_id = other.m_id; }
+    CMesh* GetMesh() const { return m_mesh; }
+    void SetMesh(CMesh* mesh) { m_mesh = mesh; }
+    bool IsMarked() const { return m_marked; }
+    void SetMarked(bool marked) { m_marked = marked; }
+    bool IsLoaded() const { return m_loaded; }
+
+    // Indices of the triangles that use the edge.
+    void AddTriangle(const CTriangle* triangle);
+    void RemoveTriangle(int index);
+    // Follows a triangle whose index in the mesh moved down after a removal.
+    void RenumberTriangle(int oldIndex, int newIndex);
+    bool IsBorder() const { return m_triangleCount == 1; }
+    int TriangleCount() const { return m_triangleCount; }
+    const std::vector<int>& TriangleIndices() const { return m_triangles; }
+    void DeleteTriangles();
+    void DeleteTriangleId(int index);
+    int DeleteTriangle(const CTriangle* triangle);
+
+    // Leaves both ends; an end left without edges is removed from the mesh.
+    bool Detach();
+    // Copies another mesh's edge into this edge's mesh, ends looked up by id.
+    void CopyFrom(const CEdge& other);
+    void CopyFromShifted(const CEdge& other, int shift);
+
+    // The 8-byte edge record: the ids of the start and end vertices.
+    void ReadRecord(ByteReader& file);
+    void WriteRecord(ByteWriter& file) const;
+    static void SkipRecord(ByteReader& file);
+
+    // Geometry.
+    CVector Direction() const;
+    CVector Normal() const;
+    float DistanceTo(const CVector& point, CVector* foot = nullptr) const;
+    float ParamAtPoint(const CVector& point, CVector* foot) const;
+    CVertex* SplitAt(float param);
+    int Crosses(const CEdge& other, CVector* crossing) const;
+    int CrossLine(const CEdge& other, CVector* crossing) const;
+    bool IsAhead(const CVector& point) const;
+    CVector GetPointOrVector(int which) const;
+    void SetVector(const CVector& v, int which);
+
+private:
+    // Erases this edge from an end's incident map only where the entry is this edge.
+    void UnlinkFromEnd(CVertex* vertex);
+
+    CVertex* m_start = nullptr;
+    CVertex* m_end = nullptr;
+    int m_id = -1;
+    std::vector<int> m_triangles;
+    int m_triangleCount = 0;
+    bool m_loaded = false;
+    CMesh* m_mesh = nullptr;
+    bool m_marked = false;
+    // Set only for edges made from vertex values: the copies they own.
+    std::unique_ptr<CVertex> m_ownedStart;
+    std::unique_ptr<CVertex> m_ownedEnd;
+};

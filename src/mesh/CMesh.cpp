@@ -1,0 +1,472 @@
+#include "mesh/CMesh.h"
+
+#include <iterator>
+
+#include "mesh/CEdge.h"
+#include "mesh/CTriangle.h"
+#include "mesh/CVertex.h"
+#include "mesh/MeshHandOff.h"
+
+namespace {
+// The smallest id, 0 or greater, that is not a key of the map. Keys that are
+// exactly 0 to size - 1 give size without a search.
+template <typename Map> int SmallestFreeId(const Map& map) {
+    if (map.empty()) return 0;
+    const int size = static_cast<int>(map.size());
+    if (map.begin()->first == 0 && map.rbegin()->first == size - 1) return size;
+    int expected = 0;
+    for (auto it = map.lower_bound(0); it != map.end() && it->first == expected; ++it)
+        ++expected;
+    return expected;
+}
+
+template <typename Map> bool IdsAreDense(const Map& map) {
+    return map.empty() ||
+           (map.begin()->first == 0 && map.rbegin()->first == static_cast<int>(map.size()) - 1);
+}
+} // namespace
+
+CMesh::CMesh() = default;
+
+CMesh::CMesh(int vertexCount) {
+    for (int id = 0; id < vertexCount; ++id) {
+        auto* vertex = new CVertex(CVector(), 0, 0, id);
+        m_vertices.emplace_hint(m_vertices.end(), id, vertex);
+    }
+}
+
+CMesh::CMesh(const CMesh& other) {
+    Assign(other);
+}
+
+CMesh& CMesh::operator=(const CMesh& other) {
+    AssignByValue(other);
+    return *this;
+}
+
+CMesh::~CMesh() {
+    DestroyElements();
+    if (MeshRendererHook* renderer = MeshHandOffState().renderer) renderer->RemoveMesh(this);
+}
+
+void CMesh::DestroyElements() {
+    // Triangles before edges before vertices: an edge unlinks itself from its
+    // ends when destroyed, so its ends must still be there.
+    ClearClipped();
+    for (CTriangle* triangle : m_triangles)
+        delete triangle;
+    m_triangles.clear();
+    for (auto& [id, edge] : m_edges)
+        delete edge;
+    m_edges.clear();
+    for (auto& [id, vertex] : m_vertices)
+        delete vertex;
+    m_vertices.clear();
+    m_picked.clear();
+}
+
+void CMesh::Clear() {
+    DestroyElements();
+    m_triangleCount = 0;
+    m_edgeCount = 0;
+    m_vertexCount = 0;
+    m_newEdgeIds = 0;
+}
+
+void CMesh::DeleteAll() {
+    Clear();
+}
+
+void CMesh::ClearClipped() {
+    for (CTriangle* triangle : m_clippedTriangles)
+        if (triangle && !triangle->IsBorrowed()) delete triangle;
+    m_clippedTriangles.clear();
+    for (auto& [id, edge] : m_clippedEdges)
+        delete edge;
+    m_clippedEdges.clear();
+    for (auto& [id, vertex] : m_clippedVertices)
+        delete vertex;
+    m_clippedVertices.clear();
+    m_clippedTriangleCount = 0;
+    m_clippedVertexCount = 0;
+    m_newEdgeIds = 0;
+}
+
+void CMesh::Assign(const CMesh& source) {
+    if (&source == this) return;
+    Clear();
+    m_texturePixels = source.m_texturePixels;
+    m_textureColumns = source.m_textureColumns;
+    m_textureRows = source.m_textureRows;
+    m_shading = source.m_shading;
+    for (const auto& [id, from] : source.m_vertices) {
+        if (!from) continue;
+        auto* vertex = new CVertex(CVertex::ForMesh(this));
+        vertex->CopyFrom(*from);
+        vertex->CopySelection(*from);
+        AddVertex(vertex, true);
+    }
+    for (const auto& [id, from] : source.m_edges) {
+        if (!from || !from->GetStart() || !from->GetEnd()) continue;
+        auto* edge = new CEdge();
+        edge->SetMesh(this);
+        edge->CopyFrom(*from);
+        AddEdge(edge, true);
+    }
+    RelinkElements();
+}
+
+void CMesh::Append(const CMesh& other) {
+    if (&other == this) {
+        const CMesh copy(other);
+        Append(copy);
+        return;
+    }
+    m_texturePixels = other.m_texturePixels;
+    m_textureColumns = other.m_textureColumns;
+    m_textureRows = other.m_textureRows;
+    m_shading = other.m_shading;
+    const int shift = static_cast<int>(m_vertices.size());
+    for (const auto& [id, from] : other.m_vertices) {
+        if (!from) continue;
+        auto* vertex = new CVertex(CVertex::ForMesh(this));
+        vertex->CopyFrom(*from);
+        vertex->CopySelection(*from);
+        vertex->m_id = from->m_id + shift;
+        AddVertex(vertex, true);
+    }
+    for (const auto& [id, from] : other.m_edges) {
+        if (!from || !from->GetStart() || !from->GetEnd()) continue;
+        auto* edge = new CEdge();
+        edge->SetMesh(this);
+        edge->CopyFromShifted(*from, shift);
+        // The copy was linked under the other mesh's id; its ends list it again under its new one.
+        const int oldId = edge->GetId();
+        AddEdge(edge, false);
+        for (CVertex* end : {edge->GetStart(), edge->GetEnd()})
+            if (end) end->RekeyEdge(edge, oldId);
+    }
+    RelinkElements();
+}
+
+void CMesh::RelinkElements() {
+    for (CTriangle* triangle : m_triangles)
+        if (triangle) triangle->SetMesh(this);
+    for (auto& [id, vertex] : m_vertices)
+        if (vertex) vertex->SetMesh(this);
+}
+
+int CMesh::NewVertexId() const {
+    return SmallestFreeId(m_vertices);
+}
+
+int CMesh::NewEdgeId() const {
+    return SmallestFreeId(m_edges);
+}
+
+CVertex* CMesh::AddVertex(CVertex* vertex, bool keepId) {
+    if (keepId) {
+        auto [it, inserted] = m_vertices.emplace(vertex->m_id, vertex);
+        if (!inserted) {
+            delete vertex;
+            return it->second;
+        }
+    } else {
+        const int id = NewVertexId();
+        vertex->m_id = id;
+        m_vertices.emplace(id, vertex);
+    }
+    vertex->SetMesh(this);
+    ++m_vertexCount;
+    return vertex;
+}
+
+CVertex* CMesh::AppendVertex(CVertex* vertex) {
+    if (!IdsAreDense(m_vertices)) return AddVertex(vertex, false);
+    const int id = static_cast<int>(m_vertices.size());
+    vertex->m_id = id;
+    m_vertices.emplace_hint(m_vertices.end(), id, vertex);
+    vertex->SetMesh(this);
+    ++m_vertexCount;
+    return vertex;
+}
+
+void CMesh::SetVertex(int id, CVertex* vertex) {
+    vertex->m_id = id;
+    vertex->SetMesh(this);
+    auto [it, inserted] = m_vertices.emplace(id, vertex);
+    if (inserted) {
+        ++m_vertexCount;
+        return;
+    }
+    CVertex* old = it->second;
+    it->second = vertex;
+    if (old == vertex || !old) return;
+    // The replacement takes over the links of the vertex it replaces, which is destroyed.
+    for (const auto& [edgeId, edge] : old->EdgeMap()) {
+        if (!edge) continue;
+        CVertex* start = edge->GetStart() == old ? vertex : edge->GetStart();
+        CVertex* end = edge->GetEnd() == old ? vertex : edge->GetEnd();
+        edge->SetEnds(start, end);
+        vertex->LinkEdge(edge);
+    }
+    for (CTriangle* triangle : old->Triangles()) {
+        for (int i = 0; i < 3; ++i)
+            if (triangle->GetVertex(i) == old) triangle->SetVertex(i, vertex);
+        vertex->AddTriangle(triangle);
+    }
+    ForgetVertex(old);
+    delete old;
+}
+
+void CMesh::ForgetVertex(CVertex* vertex) {
+    auto it = m_picked.find(vertex->m_id);
+    if (it != m_picked.end() && it->second == vertex) m_picked.erase(it);
+}
+
+bool CMesh::AddEdge(CEdge* edge, bool keepId) {
+    if (keepId) {
+        auto [it, inserted] = m_edges.emplace(edge->GetId(), edge);
+        if (!inserted) {
+            delete edge;
+            return false;
+        }
+    } else {
+        const int id = NewEdgeId();
+        edge->SetId(id);
+        m_edges.emplace(id, edge);
+        ++m_newEdgeIds;
+    }
+    edge->SetMesh(this);
+    ++m_edgeCount;
+    return true;
+}
+
+CEdge* CMesh::AppendEdge(CVertex* start, CVertex* end) {
+    auto* edge = new CEdge();
+    edge->SetEnds(start, end);
+    if (IdsAreDense(m_edges)) {
+        const int id = static_cast<int>(m_edges.size());
+        edge->SetId(id);
+        edge->SetMesh(this);
+        m_edges.emplace_hint(m_edges.end(), id, edge);
+        ++m_edgeCount;
+        ++m_newEdgeIds;
+    } else {
+        AddEdge(edge, false);
+    }
+    start->LinkEdge(edge);
+    end->LinkEdge(edge);
+    return edge;
+}
+
+int CMesh::AddClipEdge(CEdge* edge) {
+    if (m_clippedEdges.emplace(edge->GetId(), edge).second)
+        ++m_clippedEdgeCount;
+    else
+        delete edge;
+    return static_cast<int>(m_clippedEdges.size());
+}
+
+void CMesh::AddTriangle(CTriangle* triangle) {
+    m_triangles.push_back(triangle);
+    triangle->Index() = m_triangleCount;
+    triangle->SetMesh(this);
+    ++m_triangleCount;
+}
+
+void CMesh::AddClipTriangle(CTriangle* triangle) {
+    m_clippedTriangles.push_back(triangle);
+    triangle->SetMesh(this);
+    ++m_clippedTriangleCount;
+}
+
+void CMesh::AddClipVertex(CVertex* vertex) {
+    if (!m_clippedVertices.emplace(vertex->m_id, vertex).second) {
+        delete vertex;
+        return;
+    }
+    vertex->SetMesh(this);
+    ++m_clippedVertexCount;
+}
+
+void CMesh::MarkVertex(int id) {
+    if (CVertex* vertex = GetVertex(id)) vertex->SetSelected(true);
+}
+
+int CMesh::AddBlankVertex() {
+    ++m_vertexCount;
+    // A default vertex without owner, under the counter's value (its id too).
+    auto* vertex = new CVertex(CVector(), 0, 0, m_vertexCount);
+    if (!m_vertices.emplace(m_vertexCount, vertex).second) delete vertex;
+    return static_cast<int>(m_vertices.size());
+}
+
+int CMesh::AddBlankEdge() {
+    // A default edge (no ends, no mesh) under the new edge ids value (its id too).
+    auto* edge = new CEdge();
+    edge->SetId(m_newEdgeIds);
+    if (!m_edges.emplace(m_newEdgeIds, edge).second) delete edge;
+    ++m_newEdgeIds;
+    ++m_edgeCount;
+    return static_cast<int>(m_edges.size());
+}
+
+int CMesh::AddBlankTriangle() {
+    m_triangles.push_back(nullptr);
+    ++m_triangleCount;
+    return static_cast<int>(m_triangles.size());
+}
+
+std::map<int, CVertex*>::iterator CMesh::RemoveVertex(int id) {
+    auto it = m_vertices.find(id);
+    if (it == m_vertices.end()) return it;
+    CVertex* vertex = it->second;
+    auto next = m_vertices.erase(it);
+    --m_vertexCount;
+    if (!vertex) return next;
+    ForgetVertex(vertex);
+    vertex->DeleteEdges();
+    vertex->DeleteTriangles();
+    delete vertex;
+    // The removals above may have taken further vertices out of the map.
+    return m_vertices.upper_bound(id);
+}
+
+std::map<int, CEdge*>::iterator CMesh::RemoveEdge(int id) {
+    auto it = m_edges.find(id);
+    if (it == m_edges.end()) return it;
+    CEdge* edge = it->second;
+    if (edge) {
+        edge->DeleteTriangles();
+        edge->Detach();
+    }
+    // Detaching may have removed vertices and, with them, other edges.
+    it = m_edges.find(id);
+    if (it == m_edges.end() || it->second != edge) return m_edges.upper_bound(id);
+    auto next = m_edges.erase(it);
+    --m_edgeCount;
+    if (edge) {
+        edge->DropEnds();
+        delete edge;
+    }
+    return next;
+}
+
+std::vector<CTriangle*>::iterator CMesh::RemoveTriangle(int index) {
+    if (index < 0 || index >= m_triangleCount || index >= static_cast<int>(m_triangles.size()))
+        return m_triangles.end();
+    CTriangle* triangle = m_triangles[index];
+    if (triangle) {
+        triangle->Detach();
+        delete triangle;
+    }
+    auto next = m_triangles.erase(m_triangles.begin() + index);
+    // Later triangles move down by one; their edges follow them.
+    for (auto it = next; it != m_triangles.end(); ++it) {
+        CTriangle* later = *it;
+        if (!later) continue;
+        const int old = later->GetIndex();
+        --later->Index();
+        for (int i = 0; i < 3; ++i)
+            if (CEdge* edge = GetEdge(later->GetEdgeId(i))) edge->RenumberTriangle(old, later->GetIndex());
+    }
+    --m_triangleCount;
+    return next;
+}
+
+CVertex* CMesh::GetVertex(int id) const {
+    auto it = m_vertices.find(id);
+    return it == m_vertices.end() ? nullptr : it->second;
+}
+
+CEdge* CMesh::GetEdge(int id) const {
+    auto it = m_edges.find(id);
+    return it == m_edges.end() ? nullptr : it->second;
+}
+
+bool CMesh::HasVertex(int id) const {
+    return GetVertex(id) != nullptr;
+}
+
+CTriangle* CMesh::GetTriangle(int index) const {
+    if (index < 0 || index >= static_cast<int>(m_triangles.size())) return nullptr;
+    return m_triangles[index];
+}
+
+int& CMesh::GetTriangleIndex(int index) {
+    return m_triangles.at(index)->Index();
+}
+
+int CMesh::GetVertexId(int id) const {
+    const CVertex* vertex = GetVertex(id);
+    return vertex ? vertex->m_id : -1;
+}
+
+int CMesh::GetEdgeId(int id) const {
+    const CEdge* edge = GetEdge(id);
+    return edge ? edge->GetId() : -1;
+}
+
+CVector CMesh::GetVertexPosition(int id) const {
+    const CVertex* vertex = GetVertex(id);
+    return vertex ? vertex->m_position : CVector();
+}
+
+void CMesh::SetVertexNormal(int id, const CVector& normal) {
+    if (CVertex* vertex = GetVertex(id)) vertex->SetNormal(normal);
+}
+
+std::list<CVector> CMesh::GetVertexPositions() const {
+    std::list<CVector> positions;
+    for (const auto& [id, vertex] : m_vertices)
+        if (vertex) positions.push_back(vertex->m_position);
+    return positions;
+}
+
+std::vector<CVertex*> CMesh::GetVertices() const {
+    std::vector<CVertex*> vertices;
+    vertices.reserve(m_vertices.size());
+    for (const auto& [id, vertex] : m_vertices)
+        vertices.push_back(vertex);
+    return vertices;
+}
+
+std::vector<CEdge*> CMesh::GetEdges() const {
+    std::vector<CEdge*> edges;
+    edges.reserve(m_edges.size());
+    for (const auto& [id, edge] : m_edges)
+        edges.push_back(edge);
+    return edges;
+}
+
+void CMesh::GetEdgePoint(CVector& out, int edgeId, int which) const {
+    if (const CEdge* edge = GetEdge(edgeId)) out = edge->GetPointOrVector(which);
+}
+
+void CMesh::SetEdgeVector(const CVector& v, int edgeId, int which) {
+    if (CEdge* edge = GetEdge(edgeId)) edge->SetVector(v, which);
+}
+
+void CMesh::MarkEdge(int edgeId) {
+    if (CEdge* edge = GetEdge(edgeId)) edge->SetMarked(true);
+}
+
+void CMesh::SetTexture(const float* pixels, int columns, int rows, LightingRecord* shading) {
+    m_texturePixels = pixels;
+    m_textureColumns = columns;
+    m_textureRows = rows;
+    m_shading = shading;
+}
+
+void CMesh::QueueForSoftwareRender() {
+    if (MeshRendererHook* renderer = MeshHandOffState().renderer) renderer->AddMesh(this);
+}
+
+void CMesh::SetRenderer(MeshRendererHook* renderer) {
+    MeshHandOffState().renderer = renderer;
+}
+
+void CMesh::SetView(const MeshViewHook* view) {
+    MeshHandOffState().view = view;
+}

@@ -1,0 +1,156 @@
+#pragma once
+// The geometry of a figure: vertices, the edges between them and, for
+// surfaces, triangles. The mesh owns every element it stores, exactly once:
+// the raw pointers in its maps and vectors are owning (the clipped triangle
+// list excepted for triangles whose borrowed flag is set), and removing an
+// element destroys it. The picked vertex map only points into the vertex map.
+
+#include <list>
+#include <map>
+#include <vector>
+
+#include "geometry/CAABB.h"
+#include "geometry/CVector.h"
+
+class ByteReader;
+class ByteWriter;
+class CEdge;
+class CTriangle;
+class CVertex;
+class MeshRendererHook;
+class MeshViewHook;
+struct LightingRecord;
+
+class CMesh {
+public:
+    CMesh();
+    // n default vertices under ids 0 to n - 1; the vertex counter stays 0.
+    explicit CMesh(int vertexCount);
+    // Deep copies (see Assign): two meshes never own the same elements.
+    CMesh(const CMesh& other);
+    CMesh& operator=(const CMesh& other);
+    virtual ~CMesh();
+
+    void Clear();
+    void DeleteAll();
+    void ClearClipped();
+    // Copies the vertices and edges (same ids) of another mesh; no triangles.
+    void Assign(const CMesh& source);
+    void AssignFrom(const CMesh& source) { Assign(source); }
+    void AssignByValue(const CMesh& source) { Assign(source); }
+    // Adds copies of the other mesh's vertices (ids shifted past this mesh's) and edges.
+    void Append(const CMesh& other);
+    void RelinkElements();
+
+    // Adding. The mesh takes ownership of what it is given: an element that
+    // is refused (its kept id is taken) is destroyed, and the element stored
+    // under that id is returned instead.
+    CVertex* AddVertex(CVertex* vertex, bool keepId = false);
+    CVertex* AppendVertex(CVertex* vertex);
+    void SetVertex(int id, CVertex* vertex);
+    void ResetVertices(int count) { m_vertexCount = count; }
+    // Returns false (and destroys the edge) when a kept id is taken.
+    bool AddEdge(CEdge* edge, bool keepId = false);
+    CEdge* AppendEdge(CVertex* start, CVertex* end);
+    int AddClipEdge(CEdge* edge);
+    void AddTriangle(CTriangle* triangle);
+    void AddClipTriangle(CTriangle* triangle);
+    void AddClipVertex(CVertex* vertex);
+    void MarkVertex(int id);
+    int AddBlankVertex();
+    int AddBlankEdge();
+    int AddBlankTriangle();
+
+    // Removing destroys the element.
+    std::map<int, CVertex*>::iterator RemoveVertex(int id);
+    std::map<int, CEdge*>::iterator RemoveEdge(int id);
+    std::vector<CTriangle*>::iterator RemoveTriangle(int index);
+
+    int GetVertexCount() const { return m_vertexCount; }
+    int GetEdgeCount() const { return m_edgeCount; }
+    int GetTriangleCount() const { return m_triangleCount; }
+    int GetNewEdgeIds() const { return m_newEdgeIds; }
+    int GetClippedTriangleCount() const { return m_clippedTriangleCount; }
+    int GetClippedEdgeCount() const { return m_clippedEdgeCount; }
+    int GetClippedVertexCount() const { return m_clippedVertexCount; }
+    CVertex* GetVertex(int id) const;
+    CEdge* GetEdge(int id) const;
+    bool HasVertex(int id) const;
+    CTriangle* GetTriangle(int index) const;
+    int& GetTriangleIndex(int index);
+    // -1 (or a default position) for an id the mesh does not hold.
+    int GetVertexId(int id) const;
+    int GetEdgeId(int id) const;
+    CVector GetVertexPosition(int id) const;
+    void SetVertexNormal(int id, const CVector& normal);
+    std::list<CVector> GetVertexPositions() const;
+    std::vector<CVertex*> GetVertices() const;
+    std::vector<CEdge*> GetEdges() const;
+    std::map<int, CVertex*>::const_iterator VertexBegin() const { return m_vertices.begin(); }
+    std::map<int, CVertex*>::const_iterator VertexEnd() const { return m_vertices.end(); }
+    std::map<int, CVertex*>::const_iterator PickedVerticesBegin() const { return m_picked.begin(); }
+    std::map<int, CVertex*>::const_iterator PickedVerticesEnd() const { return m_picked.end(); }
+    // The picked vertices, for the pick operations that fill them.
+    std::map<int, CVertex*>& PickedVertices() { return m_picked; }
+    const std::map<int, CEdge*>& EdgeMap() const { return m_edges; }
+    const std::map<int, CVertex*>& VertexMap() const { return m_vertices; }
+    const std::vector<CTriangle*>& Triangles() const { return m_triangles; }
+    const std::vector<CTriangle*>& ClippedTriangles() const { return m_clippedTriangles; }
+    const std::map<int, CEdge*>& ClippedEdges() const { return m_clippedEdges; }
+    const std::map<int, CVertex*>& ClippedVertices() const { return m_clippedVertices; }
+    int GetSelectionMode() const { return m_selectionMode; }
+    void SetSelectionMode(int mode) { m_selectionMode = mode; }
+    const CAABB& Bounds() const { return m_bounds; }
+    CAABB& Bounds() { return m_bounds; }
+
+    // Edge points and vectors by edge id; nothing happens for an absent id.
+    void GetEdgePoint(CVector& out, int edgeId, int which) const;
+    void SetEdgeVector(const CVector& v, int edgeId, int which);
+    void MarkEdge(int edgeId);
+
+    // The mesh record of the native file. Open replaces the elements; a
+    // damaged record fails the reader with a message and leaves the mesh empty.
+    double Save(ByteWriter& file) const;
+    double Open(ByteReader& file);
+    void OpenLegacy(ByteReader& file);
+    static void WriteVertexRecord(const CVertex& vertex, ByteWriter& file);
+    static void WriteEdgeRecord(const CEdge& edge, ByteWriter& file);
+
+    // Software rendering hand-off.
+    void SetTexture(const float* pixels, int columns, int rows, LightingRecord* shading);
+    const float* TexturePixels() const { return m_texturePixels; }
+    int TextureColumns() const { return m_textureColumns; }
+    int TextureRows() const { return m_textureRows; }
+    LightingRecord* ShadingRecord() const { return m_shading; }
+    void QueueForSoftwareRender();
+    static void SetRenderer(MeshRendererHook* renderer);
+    static void SetView(const MeshViewHook* view);
+
+private:
+    int NewVertexId() const;
+    int NewEdgeId() const;
+    void DestroyElements();
+    void ForgetVertex(CVertex* vertex);
+
+    const float* m_texturePixels = nullptr;
+    int m_textureColumns = 0;
+    int m_textureRows = 0;
+    LightingRecord* m_shading = nullptr;
+    int m_selectionMode = 3;
+    CAABB m_bounds;
+    int m_triangleCount = 0;
+    int m_clippedTriangleCount = 0;
+    int m_edgeCount = 0;
+    int m_clippedEdgeCount = 0;
+    int m_vertexCount = 0;
+    int m_clippedVertexCount = 0;
+    int m_newEdgeIds = 0;
+    int m_readerIndex = 0;
+    std::vector<CTriangle*> m_triangles;
+    std::vector<CTriangle*> m_clippedTriangles;
+    std::map<int, CEdge*> m_edges;
+    std::map<int, CEdge*> m_clippedEdges;
+    std::map<int, CVertex*> m_vertices;
+    std::map<int, CVertex*> m_clippedVertices;
+    std::map<int, CVertex*> m_picked;
+};

@@ -1,0 +1,83 @@
+#pragma once
+// A mesh triangle over three vertices and the three edges between them. The
+// mesh owns its triangles; a triangle records itself with its vertices (by
+// pointer) and with its edges (by its index in the mesh).
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "geometry/CQuadTree.h"
+#include "geometry/CVector.h"
+#include "mesh/CCVector.h"
+
+class ByteReader;
+class ByteWriter;
+class CEdge;
+class CMesh;
+class CVertex;
+
+class CTriangle {
+public:
+    // An empty triangle bound to a mesh (no vertices, edge ids 0, index -1).
+    explicit CTriangle(CMesh* mesh);
+    // Copies every field; the two box trees become copies of the source's
+    // without children.
+    CTriangle(const CTriangle& other);
+    CTriangle& operator=(const CTriangle&) = delete;
+    virtual ~CTriangle();
+
+    // The constructors that take elements add the new triangle to the mesh of
+    // their first vertex, which owns it, and return it.
+    // Over three stored vertices; edges between them that are missing are made.
+    static CTriangle* FromVertices(CVertex* a, CVertex* b, CVertex* c);
+    // Over three edges of one mesh; the vertices are their start points.
+    static CTriangle* FromEdges(CEdge* a, CEdge* b, CEdge* c);
+
+    // Takes the triangle out of its vertices' and edges' lists.
+    void Detach();
+    // Called before the triangle is added to a mesh; nothing to do yet.
+    void BeforeAdd() {}
+
+    CMesh* GetMesh() const { return m_mesh; }
+    void SetMesh(CMesh* mesh) { m_mesh = mesh; }
+    CVertex* GetVertex(int i) const { return m_vertices[i]; }
+    void SetVertex(int i, CVertex* vertex) { m_vertices[i] = vertex; }
+    int GetEdgeId(int i) const { return m_edgeIds[i]; }
+    int& Index() { return m_index; }
+    int GetIndex() const { return m_index; }
+    bool IsBorrowed() const { return m_borrowed; }
+    void SetBorrowed(bool borrowed) { m_borrowed = borrowed; }
+    const CVector& Centroid() const { return m_centroid; }
+    CQuadTree& BoxTree(int i) { return m_boxTrees[i]; }
+    const CQuadTree& BoxTree(int i) const { return m_boxTrees[i]; }
+
+    // The 56-byte record: the centroid (four doubles), then the ids of the
+    // three vertices as 64-bit integers.
+    void WriteRecord(ByteWriter& file);
+    // Reads one record and, when the mesh holds the three vertices it names,
+    // makes the real triangle over them in the mesh.
+    void ReadRecord(ByteReader& file);
+    static void SkipLegacyRecord(ByteReader& file);
+    static constexpr int kRecordSize = 56;
+    static constexpr int kLegacyRecordSize = 68;
+
+    CVector m_centroid;
+    CVector m_normal;
+    CCVector m_colour;
+    int m_value1 = 0;
+    int m_value2 = 0;
+    std::array<double, 7> m_values{};
+
+private:
+    // Records the triangle with its vertices and, once it has an index, with its edges.
+    void Register();
+    void UpdateCentroid();
+
+    CMesh* m_mesh = nullptr;
+    std::array<CVertex*, 3> m_vertices{};
+    std::array<int, 3> m_edgeIds{};
+    int m_index = -1;
+    bool m_borrowed = false;
+    std::array<CQuadTree, 2> m_boxTrees;
+};

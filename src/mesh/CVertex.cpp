@@ -1,0 +1,347 @@
+#include "mesh/CVertex.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "geometry/CRay.h"
+#include "geometry/ViewState.h"
+#include "mesh/CEdge.h"
+#include "mesh/CMesh.h"
+#include "mesh/CTriangle.h"
+#include "mesh/LightingRecord.h"
+#include "mesh/MeshHandOff.h"
+#include "platform/bytes.h"
+
+CVertex::CVertex(const CVector& position, float curveParam, float secondParam, int id)
+    : m_position(position), m_curveParam(curveParam), m_secondParam(secondParam), m_id(id) {}
+
+CVertex::~CVertex() {
+    ClearLinks();
+}
+
+CVertex CVertex::ForMesh(CMesh* mesh) {
+    CVertex v(CVector(), 0, 0, -1);
+    v.m_mesh = mesh;
+    return v;
+}
+
+CVertex CVertex::FromPoint(const CVector& position) {
+    return CVertex(position, 0, 0, -1);
+}
+
+void CVertex::CopyFrom(const CVertex& other) {
+    m_position = other.m_position;
+    m_normal = other.m_normal;
+    m_screenX = other.m_screenX;
+    m_screenY = other.m_screenY;
+    m_curveParam = other.m_curveParam;
+    m_secondParam = other.m_secondParam;
+    m_texU = other.m_texU;
+    m_texV = other.m_texV;
+    m_colour = other.m_colour;
+    m_shade = other.m_shade;
+    m_highlight = other.m_highlight;
+    m_extra = other.m_extra;
+    m_depth = other.m_depth;
+    m_linkCount = other.m_linkCount;
+    m_id = other.m_id;
+    m_spare = other.m_spare;
+    m_visible = other.m_visible;
+}
+
+void CVertex::LinkEdge(CEdge* edge) {
+    m_edges.emplace(edge->GetId(), edge);
+    ++m_edgeCount;
+    ++m_linkCount;
+}
+
+bool CVertex::UnlinkEdge(CEdge* edge) {
+    auto it = std::find_if(m_edges.begin(), m_edges.end(),
+                           [edge](const auto& entry) { return entry.second == edge; });
+    if (it == m_edges.end()) it = m_edges.find(edge->GetId());
+    if (it == m_edges.end()) return false;
+    m_edges.erase(it);
+    --m_edgeCount;
+    return true;
+}
+
+void CVertex::RemoveEdge(CEdge* edge) {
+    if (m_edges.erase(edge->GetId()) > 0) --m_edgeCount;
+}
+
+int CVertex::ForgetEdge(CEdge* edge) {
+    if (m_edges.erase(edge->GetId()) == 0) return 1;
+    return --m_edgeCount;
+}
+
+void CVertex::RekeyEdge(CEdge* edge, int oldId) {
+    auto it = m_edges.find(oldId);
+    if (it == m_edges.end() || it->second != edge) return;
+    m_edges.erase(it);
+    m_edges.emplace(edge->GetId(), edge);
+}
+
+CEdge* CVertex::GetEdgeUnderId(int edgeId) const {
+    auto it = m_edges.find(edgeId);
+    return it == m_edges.end() ? nullptr : it->second;
+}
+
+std::vector<CEdge*> CVertex::IncidentEdges() const {
+    std::vector<CEdge*> edges;
+    edges.reserve(m_edges.size());
+    for (const auto& [id, edge] : m_edges)
+        edges.push_back(edge);
+    return edges;
+}
+
+std::vector<CVertex*> CVertex::Predecessors() const {
+    std::vector<CVertex*> result;
+    for (const auto& [id, edge] : m_edges)
+        if (edge && edge->GetEnd() == this) result.push_back(edge->GetStart());
+    return result;
+}
+
+std::vector<CVertex*> CVertex::Successors() const {
+    std::vector<CVertex*> result;
+    for (const auto& [id, edge] : m_edges)
+        if (edge && edge->GetStart() == this) result.push_back(edge->GetEnd());
+    return result;
+}
+
+std::vector<CVertex*> CVertex::Neighbours() const {
+    std::vector<CVertex*> result;
+    for (const auto& [id, edge] : m_edges)
+        if (edge) result.push_back(edge->Other(this));
+    return result;
+}
+
+bool CVertex::IsNeighbour(const CVertex* other) const {
+    return std::any_of(m_edges.begin(), m_edges.end(), [this, other](const auto& entry) {
+        return entry.second && entry.second->Other(this) == other;
+    });
+}
+
+bool CVertex::OnBorder() const {
+    return std::any_of(m_edges.begin(), m_edges.end(),
+                       [](const auto& entry) { return entry.second && entry.second->IsBorder(); });
+}
+
+void CVertex::AddTriangle(CTriangle* triangle) {
+    m_triangles.push_back(triangle);
+    ++m_triangleCount;
+}
+
+void CVertex::RemoveTriangle(CTriangle* triangle) {
+    auto it = std::find(m_triangles.begin(), m_triangles.end(), triangle);
+    if (it == m_triangles.end()) return;
+    m_triangles.erase(it);
+    --m_triangleCount;
+}
+
+int CVertex::RemoveTriangleCounted(CTriangle* triangle) {
+    auto it = std::find(m_triangles.begin(), m_triangles.end(), triangle);
+    if (it == m_triangles.end()) return 1;
+    m_triangles.erase(it);
+    return --m_triangleCount;
+}
+
+void CVertex::DeleteTriangle(CTriangle* triangle) {
+    if (m_mesh && std::find(m_triangles.begin(), m_triangles.end(), triangle) != m_triangles.end())
+        m_mesh->RemoveTriangle(triangle->GetIndex());
+}
+
+void CVertex::DeleteTriangles() {
+    while (!m_triangles.empty()) {
+        CTriangle* first = m_triangles.front();
+        if (m_mesh && first && m_mesh->GetTriangle(first->GetIndex()) == first)
+            m_mesh->RemoveTriangle(first->GetIndex());
+        // A triangle the mesh does not hold cannot take itself out of the list.
+        if (!m_triangles.empty() && m_triangles.front() == first) RemoveTriangle(first);
+    }
+}
+
+void CVertex::DeleteEdges() {
+    // The far ends are unlinked first, so that the edge's removal does not
+    // take this vertex's neighbour with it while the neighbour keeps other edges.
+    std::vector<std::pair<int, CEdge*>> edges;
+    for (const auto& entry : m_edges)
+        if (entry.second) edges.push_back(entry);
+    for (const auto& [id, edge] : edges) {
+        if (m_mesh && m_mesh->GetEdge(id) != edge) continue; // already gone with an earlier removal
+        if (CVertex* other = edge->Other(this)) other->UnlinkEdge(edge);
+        if (m_mesh) m_mesh->RemoveEdge(id);
+    }
+    m_edges.clear();
+    m_edgeCount = 0;
+}
+
+void CVertex::ClearLinks() {
+    m_triangles.clear();
+    m_edges.clear();
+    m_edgeCount = 0;
+    m_triangleCount = 0;
+}
+
+int CVertex::RecordSize(int formatVersion) {
+    return formatVersion > 0 ? 116 : 112;
+}
+
+void CVertex::ReadRecord(ByteReader& file) {
+    m_normal.Read(file);
+    m_position.Read(file);
+    m_colour.Read(file);
+    m_curveParam = file.ReadF32();
+    m_secondParam = file.ReadF32();
+    m_texU = file.ReadF32();
+    m_texV = file.ReadF32();
+    m_linkCount = file.ReadI32();
+    m_extra = file.ReadF32();
+    if (MeshRecordVersion() > 0) m_id = file.ReadI32();
+}
+
+void CVertex::WriteRecord(ByteWriter& file) const {
+    m_normal.Write(file);
+    m_position.Write(file);
+    m_colour.Write(file);
+    file.WriteF32(m_curveParam);
+    file.WriteF32(m_secondParam);
+    file.WriteF32(m_texU);
+    file.WriteF32(m_texV);
+    file.WriteI32(m_linkCount);
+    file.WriteF32(m_extra);
+    file.WriteI32(m_id);
+}
+
+void CVertex::SkipRecord(ByteReader& file) {
+    CVector::Skip(file);
+    CVector::Skip(file);
+    CCVector::Skip(file);
+    const int fields = MeshRecordVersion() > 0 ? 6 : 5;
+    for (int i = 0; i < fields; ++i)
+        file.SeekRelative(4);
+}
+
+// --- Geometry and lighting ---
+
+namespace {
+constexpr double kCollinearTurn = 0.1;
+
+// An end of an edge moved by distance along the edge's left normal.
+CVector OffsetEnd(const CVertex* end, const CVector& normal, float distance) {
+    return CVector::Add(end->m_position, CVector::Scale(normal, distance));
+}
+
+// The far end of an edge seen from the vertex with the given id.
+CVertex* FarEnd(const CEdge& edge, int id) {
+    return edge.GetStart()->m_id == id ? edge.GetEnd() : edge.GetStart();
+}
+} // namespace
+
+CVector CVertex::OffsetPoint(float distance) const {
+    return OffsetPointWalk(distance, false);
+}
+
+CVector CVertex::OffsetPointWalk(float distance, bool nested) const {
+    if (m_edges.empty()) return m_position; // only outline vertices are offset
+    auto it = m_edges.begin();
+    const CEdge& e0 = *it->second;
+    const CVector n0 = e0.Normal();
+    const CVector d0 = e0.Direction();
+    const CVector o0s = OffsetEnd(e0.GetStart(), n0, distance);
+    const CVector o0e = OffsetEnd(e0.GetEnd(), n0, distance);
+    // End case: the offset end of the first edge at this vertex.
+    auto endOffset = [&]() { return e0.GetStart()->m_id == m_id ? o0s : o0e; };
+    if (m_edges.size() < 2) return endOffset();
+
+    const CEdge& e1 = *std::next(it)->second;
+    const CVector n1 = e1.Normal();
+    const CVector d1 = e1.Direction();
+    const double turn = CVector::Length(CVector::Sub(d1, d0), false);
+    if (e1.GetStart()->m_position.Differs(e1.GetEnd()->m_position) && turn >= kCollinearTurn) {
+        CRay r0(o0s, o0e, false);
+        const CRay r1(OffsetEnd(e1.GetStart(), n1, distance), OffsetEnd(e1.GetEnd(), n1, distance), false);
+        const CVector meet = r0.ClosestApproach(r1);
+        // Opposite edges give parallel offset lines that never meet.
+        return CRay::IsNoMeeting(meet) ? endOffset() : meet;
+    }
+    if (turn < kCollinearTurn) {
+        // Within a run of collinear vertices the neighbours would ask each
+        // other forever; an inner vertex of the run moves along the shared normal.
+        if (nested) return CVector::Add(m_position, CVector::Scale(n0, distance));
+        const CVector a = FarEnd(e0, m_id)->OffsetPointWalk(distance, true);
+        const CVector b = FarEnd(e1, m_id)->OffsetPointWalk(distance, true);
+        return CVector::Add(a, CVector::Sub(b, a).Divide(2));
+    }
+    return endOffset();
+}
+
+CVector CVertex::EdgeNormal() const {
+    CVector sum(0, 0, 0, 1);
+    for (const auto& [id, edge] : m_edges)
+        sum.AddAssign(edge->Normal());
+    sum.Normalize();
+    return sum;
+}
+
+void CVertex::TransformFrom(CVertex source) {
+    m_position.MulTransformProjective(source.m_position);
+    CVector normal;
+    normal.MulTransformProjective(source.m_normal);
+    m_normal = normal.Divide(CVector::Length(normal, false));
+}
+
+namespace {
+// Scratch values of the lighting pass (process-wide, as the pass is not reentrant).
+struct ShadeScratch {
+    float L[3];
+    float V[3];
+    float R[3];
+    float k;
+    float s;
+};
+ShadeScratch g_shade;
+
+// (p - q) / |p - q|: differences in double precision, the length in single
+// precision, each quotient stored as float.
+void UnitDifference(const CVector& p, const CVector& q, float out[3]) {
+    const double dx = p.x - q.x, dy = p.y - q.y, dz = p.z - q.z;
+    const float fx = static_cast<float>(dx), fy = static_cast<float>(dy), fz = static_cast<float>(dz);
+    const float len = sqrtf(fx * fx + fy * fy + fz * fz);
+    out[0] = static_cast<float>(dx / len);
+    out[1] = static_cast<float>(dy / len);
+    out[2] = static_cast<float>(dz / len);
+}
+} // namespace
+
+void CVertex::Shade(const DeviceMapping* dc) {
+    m_visible = true;
+    const CVector p = m_position.Project();
+    int sx = ToPixel(p.x);
+    int sy = ToPixel(p.y);
+    if (dc) dc->LPtoDP(sx, sy);
+    m_screenX = sx;
+    m_screenY = sy;
+    if (p.w == 0) m_visible = false;
+    m_depth = static_cast<float>(p.z);
+
+    const LightingRecord* light = m_mesh ? m_mesh->ShadingRecord() : nullptr;
+    if (!light) return;
+    ShadeScratch& t = g_shade;
+    UnitDifference(m_position, light->lightPosition, t.L);
+    UnitDifference(m_position, light->eyePosition, t.V);
+    const CVector& n = m_normal;
+    t.k = static_cast<float>(n.x * t.V[0] + n.y * t.V[1] + 2 * n.z * t.V[2]);
+    t.R[0] = static_cast<float>(t.k * n.x - t.V[0]);
+    t.R[1] = static_cast<float>(t.k * n.y - t.V[1]);
+    t.R[2] = static_cast<float>(t.k * n.z - t.V[2]);
+    t.s = t.L[0] * t.R[0] + t.L[1] * t.R[1] + t.L[2] * t.R[2];
+    if (!(t.s > 0)) t.s = 0;
+    const float specular = powf(t.s, light->specularExponent);
+    const float d = t.k > 0 ? t.k : 0.0f;
+    m_shade.red = static_cast<float>(light->colour5.red + d * light->colour3.red);
+    m_shade.green = static_cast<float>(light->colour5.green + d * light->colour3.green);
+    m_shade.blue = static_cast<float>(light->colour5.blue + d * light->colour3.blue);
+    m_highlight.red = static_cast<float>(specular * light->colour1.red);
+    m_highlight.green = static_cast<float>(specular * light->colour1.green);
+    m_highlight.blue = static_cast<float>(specular * light->colour1.blue);
+}

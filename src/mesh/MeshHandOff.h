@@ -1,0 +1,45 @@
+#pragma once
+// What a mesh needs of the software renderer and of the drawing view, kept as
+// small interfaces so the model does not depend on either: the renderer keeps
+// a list of meshes to rasterise (a mesh withdraws itself when destroyed), and
+// the view tells the mesh record which drawing format version is being read.
+
+class CMesh;
+
+// The single software renderer's list of queued meshes.
+class MeshRendererHook {
+public:
+    virtual ~MeshRendererHook() = default;
+    // Adds the mesh unless it is already listed.
+    virtual void AddMesh(CMesh* mesh) = 0;
+    // Removes the mesh when it is listed.
+    virtual void RemoveMesh(CMesh* mesh) = 0;
+};
+
+// The view the meshes were given; the drawing's format version is read through it.
+class MeshViewHook {
+public:
+    virtual ~MeshViewHook() = default;
+    virtual int DrawingFormatVersion() const = 0;
+};
+
+// Logical-to-device mapping of the device context the vertices are lit for.
+class DeviceMapping {
+public:
+    virtual ~DeviceMapping() = default;
+    virtual void LPtoDP(int& x, int& y) const = 0;
+};
+
+// The process-wide renderer and view of the meshes (user-interface thread only).
+struct MeshHandOff {
+    MeshRendererHook* renderer = nullptr;
+    const MeshViewHook* view = nullptr;
+};
+
+MeshHandOff& MeshHandOffState();
+// Forgets the renderer and the view (tests).
+void ResetMeshHandOff();
+
+// The format version in force for the mesh record: the view's drawing format
+// version, or the version every drawing is written with when no view is set.
+int MeshRecordVersion();

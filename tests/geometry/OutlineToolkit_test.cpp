@@ -1,0 +1,210 @@
+#include "geometry/OutlineToolkit.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "support/point_lists.h"
+
+namespace {
+
+void ExpectClosedPaths(const OutlineSet& set) {
+    for (const auto& path : set) {
+        ASSERT_GE(path.size(), 4u);
+        EXPECT_EQ(path.front().x, path.back().x);
+        EXPECT_EQ(path.front().y, path.back().y);
+    }
+}
+
+} // namespace
+
+TEST(OutlineToolkitTest, GridPointsRoundHalvesUp) {
+    struct Case {
+        double x, y;
+        std::int64_t gx, gy;
+    };
+    const Case cases[] = {
+        {0.0004, -0.0005, 0, 0}, // -0.5 grid units becomes 0
+        {0.0005, -0.0006, 1, -1},
+        {1.2345, -2.0, 1235, -2000},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ToClipperPoint(c.x, c.y), (GridPoint{c.gx, c.gy})) << c.x << ", " << c.y;
+    }
+}
+
+TEST(OutlineToolkitTest, GridPointsBeyondClipperRangeStayOutsideIt) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(ToClipperPoint(1e300, -1e300), (GridPoint{kGridLimit + 1, -kGridLimit - 1}));
+    EXPECT_EQ(ToClipperPoint(nan, 0).x, kGridLimit + 1);
+}
+
+TEST(OutlineToolkitTest, ClipperPathsToPointsClosesPathsAndDropsShortOnes) {
+    const GridPaths paths{{{0, 0}, {1000, 0}}, {{0, 0}, {1000, 0}, {0, 2000}}};
+    const OutlineSet set = ClipperPathsToPoints(paths);
+    ASSERT_EQ(set.size(), 1u);
+    ExpectPointsNear(set[0], {{0, 0}, {1, 0}, {0, 2}, {0, 0}});
+}
+
+TEST(OutlineToolkitTest, AddOutlinePieceDropsTinyPiecesAndStoresCounterClockwise) {
+    GridPaths pieces;
+    AddOutlinePiece(pieces, {{0, 0}, {1, 0}, {0, 1}}); // area 0.5
+    EXPECT_TRUE(pieces.empty());
+    AddOutlinePiece(pieces, {{0, 0}, {0, 10}, {10, 10}, {10, 0}}); // clockwise
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_GT(GridPathArea(pieces[0]), 0);
+    EXPECT_EQ(pieces[0], (GridPath{{10, 0}, {10, 10}, {0, 10}, {0, 0}}));
+}
+
+TEST(OutlineToolkitTest, ConvexHullLeavesOutCollinearPoints) {
+    const GridPath hull = ConvexHull({{5, 0}, {0, 0}, {10, 10}, {10, 0}, {0, 10}, {0, 5}, {5, 10}, {10, 5}});
+    EXPECT_EQ(hull, (GridPath{{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
+    EXPECT_TRUE(ConvexHull({}).empty());
+    EXPECT_EQ(ConvexHull({{0, 0}, {1, 1}, {2, 2}}), (GridPath{{0, 0}, {2, 2}}));
+}
+
+TEST(OutlineToolkitTest, UnionJoinsOverlapsAndKeepsHoles) {
+    const GridPaths squares{{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{5, 0}, {15, 0}, {15, 10}, {5, 10}}};
+    const GridPaths joined = UnionPaths(squares);
+    ASSERT_EQ(joined.size(), 1u);
+    EXPECT_DOUBLE_EQ(GridPathArea(joined[0]), 150);
+}
+
+TEST(OutlineToolkitTest, ClipperRefusalGivesAnEmptyResultAndLeavesTheInput) {
+    const GridPaths paths{{{0, 0}, {kGridLimit + 1, 0}, {0, 10}}, {{0, 0}, {10, 0}, {0, 10}}};
+    const GridPaths copy = paths;
+    EXPECT_TRUE(UnionPaths(paths).empty());
+    EXPECT_EQ(paths, copy);
+    EXPECT_TRUE(OffsetGridPaths(paths, OffsetEnds::ClosedPolygon, 100, 1).empty());
+    EXPECT_TRUE(OffsetGridPaths({{{0, 0}, {10, 0}, {0, 10}}}, OffsetEnds::ClosedPolygon, 1e300, 1).empty());
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_TRUE(ConstantWidthOutline({{{0, 0}, {1e300, 0}}}, 2, true).empty());
+    EXPECT_TRUE(ConstantWidthOutline({{{0, 0}, {nan, 1}}}, 2, true).empty());
+    EXPECT_TRUE(VariableWidthOutline({{0, 0}, {1e300, 0}}, {1, 1}).empty());
+    EXPECT_TRUE(
+        ConstantWidthOutline({{{0, 0}, {10, 0}}}, std::numeric_limits<double>::infinity(), true).empty());
+}
+
+TEST(OutlineToolkitTest, ConstantWidthBarWithButtEndsIsARectangle) {
+    const OutlineSet set = ConstantWidthOutline({{{0, 0}, {10, 0}}}, 2, false);
+    ASSERT_EQ(set.size(), 1u);
+    ExpectClosedPaths(set);
+    EXPECT_EQ(set[0].size(), 5u);
+    const PointBounds b = BoundsOf(set);
+    EXPECT_DOUBLE_EQ(b.minX, 0);
+    EXPECT_DOUBLE_EQ(b.maxX, 10);
+    EXPECT_DOUBLE_EQ(b.minY, -1);
+    EXPECT_DOUBLE_EQ(b.maxY, 1);
+    EXPECT_NEAR(PathsArea(set), 20, 1e-9);
+}
+
+TEST(OutlineToolkitTest, ConstantWidthBarWithRoundCapsHasHalfDiscs) {
+    const OutlineSet set = ConstantWidthOutline({{{0, 0}, {10, 0}}}, 2, true);
+    ASSERT_EQ(set.size(), 1u);
+    const PointBounds b = BoundsOf(set);
+    // The arc tolerance is 10 grid units (0.01 mm) at this width.
+    EXPECT_NEAR(b.minX, -1, 0.01);
+    EXPECT_NEAR(b.maxX, 11, 0.01);
+    EXPECT_NEAR(PathsArea(set), 20 + std::numbers::pi, 0.06);
+}
+
+TEST(OutlineToolkitTest, ClosedPolylineGivesARing) {
+    const OutlineSet set = ConstantWidthOutline({{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}}, 2, false);
+    ASSERT_EQ(set.size(), 2u);
+    ExpectClosedPaths(set);
+    const double a0 = PathsArea({set[0]});
+    const double a1 = PathsArea({set[1]});
+    EXPECT_NEAR(std::max(a0, a1), 144 - 4 + std::numbers::pi, 0.1); // outer 12 x 12, corners of radius 1
+    EXPECT_NEAR(std::min(a0, a1), -64, 1e-9);                       // hole 8 x 8
+}
+
+TEST(OutlineToolkitTest, ConstantWidthOfNothingIsEmpty) {
+    EXPECT_TRUE(ConstantWidthOutline({{{0, 0}, {10, 0}}}, 0, true).empty());
+    EXPECT_TRUE(ConstantWidthOutline({{{0, 0}, {10, 0}}}, -1, true).empty());
+    EXPECT_TRUE(ConstantWidthOutline({{{1, 1}}}, 2, true).empty());
+    EXPECT_TRUE(ConstantWidthOutline({}, 2, true).empty());
+}
+
+TEST(OutlineToolkitTest, WidthsAlongPathSpreadTheListEvenly) {
+    const std::vector<PointD> line{{0, 0}, {1, 0}, {2, 0}};
+    EXPECT_EQ(WidthsAlongPath(line, {2, 4}), (std::vector<double>{2, 3, 4}));
+    EXPECT_EQ(WidthsAlongPath(line, {}), (std::vector<double>{1, 1, 1}));
+    EXPECT_EQ(WidthsAlongPath(line, {5}), (std::vector<double>{5, 5, 5}));
+    EXPECT_EQ(WidthsAlongPath({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}, {1, 3, 2}),
+              (std::vector<double>{1, 2, 3, 2.5, 2}));
+    // A line of no length keeps the first width inside and the last at the end.
+    EXPECT_EQ(WidthsAlongPath({{1, 1}, {1, 1}, {1, 1}}, {2, 4}), (std::vector<double>{2, 2, 4}));
+}
+
+TEST(OutlineToolkitTest, VariableWidthOutlineFollowsTheWidths) {
+    const OutlineSet set = VariableWidthOutline({{0, 0}, {5, 0}, {10, 0}}, {2, 2, 2});
+    ASSERT_EQ(set.size(), 1u);
+    EXPECT_NEAR(PathsArea(set), 20, 1e-9);
+    // A wedge from 0 to 4 wide.
+    const OutlineSet wedge = VariableWidthOutline({{0, 0}, {10, 0}}, {0, 4});
+    EXPECT_NEAR(PathsArea(wedge), 20, 1e-9);
+}
+
+TEST(OutlineToolkitTest, VariableWidthOutlineOfNothingIsEmpty) {
+    EXPECT_TRUE(VariableWidthOutline({{0, 0}, {5, 0}, {10, 0}}, {0, 0, 0}).empty());
+    EXPECT_TRUE(VariableWidthOutline({{0, 0}, {5, 0}}, {2}).empty()); // pairs only as far as both reach
+    EXPECT_TRUE(VariableWidthOutline({{0, 0}, {0, 0.000001}}, {2, 2}).empty());
+}
+
+TEST(OutlineToolkitTest, PathsAreaCountsHolesNegative) {
+    const std::vector<PointD> square{{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+    EXPECT_DOUBLE_EQ(PathsArea({square}), 1);
+    std::vector<PointD> hole{{0.25, 0.25}, {0.25, 0.75}, {0.75, 0.75}, {0.75, 0.25}, {0.25, 0.25}};
+    EXPECT_DOUBLE_EQ(PathsArea({square, hole}), 0.75);
+}
+
+namespace {
+
+// Quadrilaterals between two concentric circles: a ring of pieces.
+GridPaths RingPieces(int count) {
+    GridPaths pieces;
+    for (int i = 0; i < count; ++i) {
+        const double a0 = 2 * std::numbers::pi * i / count;
+        const double a1 = 2 * std::numbers::pi * (i + 1.5) / count; // overlapping neighbours
+        GridPath quad{ToClipperPoint(10 * std::cos(a0), 10 * std::sin(a0)),
+                      ToClipperPoint(10 * std::cos(a1), 10 * std::sin(a1)),
+                      ToClipperPoint(8 * std::cos(a1), 8 * std::sin(a1)),
+                      ToClipperPoint(8 * std::cos(a0), 8 * std::sin(a0))};
+        AddOutlinePiece(pieces, ConvexHull(std::move(quad)));
+    }
+    return pieces;
+}
+
+double TotalArea(const GridPaths& paths) {
+    double area = 0;
+    for (const GridPath& p : paths)
+        area += GridPathArea(p);
+    return area;
+}
+
+} // namespace
+
+TEST(OutlineToolkitTest, UnionPiecesGivesTheRegionOfOneUnion) {
+    for (int count : {40, 1500}) {
+        const GridPaths pieces = RingPieces(count);
+        const GridPaths once = UnionPaths(pieces);
+        const GridPaths grouped = UnionPieces(pieces);
+        ASSERT_EQ(grouped.size(), 2u) << count; // outer boundary and hole
+        // Intersections of each round are rounded to the grid: the areas agree
+        // to within a fraction of a grid unit along the boundary.
+        EXPECT_NEAR(TotalArea(grouped), TotalArea(once), 1e-5 * TotalArea(once)) << count;
+        if (count <= 64) {
+            EXPECT_EQ(grouped, once); // a single group is the one union itself
+        }
+    }
+}
+
+TEST(OutlineToolkitTest, UnionPiecesRefusesOutOfRangeCoordinatesAnywhere) {
+    GridPaths pieces = RingPieces(500);
+    pieces[300][1].x = kGridLimit + 1;
+    EXPECT_TRUE(UnionPieces(pieces).empty());
+}

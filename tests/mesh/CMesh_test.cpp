@@ -1,0 +1,300 @@
+#include "mesh/CMesh.h"
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "mesh/CEdge.h"
+#include "mesh/CTriangle.h"
+#include "mesh/CVertex.h"
+#include "mesh/MeshHandOff.h"
+#include "mesh/mesh_builders.h"
+
+namespace {
+std::vector<int> VertexIds(const CMesh& mesh) {
+    std::vector<int> ids;
+    for (auto it = mesh.VertexBegin(); it != mesh.VertexEnd(); ++it)
+        ids.push_back(it->first);
+    return ids;
+}
+
+std::vector<int> EdgeIds(const CMesh& mesh) {
+    std::vector<int> ids;
+    for (const auto& [id, edge] : mesh.EdgeMap())
+        ids.push_back(id);
+    return ids;
+}
+
+struct RecordingRenderer : MeshRendererHook {
+    void AddMesh(CMesh* mesh) override {
+        if (std::find(meshes.begin(), meshes.end(), mesh) == meshes.end()) meshes.push_back(mesh);
+    }
+    void RemoveMesh(CMesh* mesh) override { std::erase(meshes, mesh); }
+    std::vector<CMesh*> meshes;
+};
+} // namespace
+
+TEST(CMesh, NewIdsAreTheSmallestUnusedReusedLowestFirst) {
+    CMesh mesh;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(AddPoint(mesh, i, 0)->m_id, i);
+    mesh.RemoveVertex(1);
+    EXPECT_EQ(AddPoint(mesh, 9, 9)->m_id, 1);
+    EXPECT_EQ(AddPoint(mesh, 9, 9)->m_id, 3);
+    EXPECT_EQ(mesh.GetVertexCount(), 4);
+
+    CMesh sparse;
+    sparse.AddVertex(new CVertex(CVector(), 0, 0, 5), true);
+    EXPECT_EQ(AddPoint(sparse, 0, 0)->m_id, 0);
+    // Negative ids are kept but never handed out.
+    CMesh negative;
+    negative.AddVertex(new CVertex(CVector(), 0, 0, -1), true);
+    EXPECT_EQ(AddPoint(negative, 0, 0)->m_id, 0);
+    EXPECT_EQ(AddPoint(negative, 0, 0)->m_id, 1);
+}
+
+TEST(CMesh, KeptIdThatIsTakenIsRefusedAndNotCounted) {
+    CMesh mesh;
+    CVertex* first = mesh.AddVertex(new CVertex(CVector(1, 0, 0), 0, 0, 4), true);
+    CVertex* again = mesh.AddVertex(new CVertex(CVector(2, 0, 0), 0, 0, 4), true);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(mesh.GetVertex(4)->m_position.x, 1);
+    EXPECT_EQ(mesh.GetVertexCount(), 1);
+}
+
+TEST(CMesh, AppendVertexAndEdgeContinueDenseIds) {
+    CMesh mesh;
+    CVertex* a = mesh.AppendVertex(new CVertex(CVector(), 0, 0, 77));
+    CVertex* b = mesh.AppendVertex(new CVertex(CVector(), 1, 0, -1));
+    EXPECT_EQ(a->m_id, 0);
+    EXPECT_EQ(b->m_id, 1);
+    CEdge* e = mesh.AppendEdge(a, b);
+    EXPECT_EQ(e->GetId(), 0);
+    EXPECT_EQ(a->GetEdgeUnderId(0), e);
+    EXPECT_EQ(mesh.GetEdgeCount(), 1);
+    EXPECT_EQ(mesh.GetNewEdgeIds(), 1);
+    mesh.RemoveVertex(0); // takes the edge and the loose end with it
+    CVertex* c = mesh.AppendVertex(new CVertex(CVector(), 0, 0, -1));
+    EXPECT_EQ(c->m_id, 0);
+}
+
+TEST(CMesh, GetEdgeOfAnAbsentIdAddsNothing) {
+    CMesh mesh;
+    AddChain(mesh, {{0, 0}, {1, 0}});
+    EXPECT_EQ(mesh.GetEdge(9), nullptr);
+    EXPECT_EQ(mesh.EdgeMap().size(), 1u);
+    EXPECT_EQ(mesh.GetVertex(9), nullptr);
+    EXPECT_FALSE(mesh.HasVertex(9));
+}
+
+TEST(CMesh, RemovingTheLastEdgeOfAVertexRemovesTheVertex) {
+    CMesh mesh;
+    auto v = AddChain(mesh, {{0, 0}, {1, 0}, {2, 0}});
+    mesh.RemoveEdge(0);
+    EXPECT_EQ(VertexIds(mesh), (std::vector<int>{1, 2}));
+    EXPECT_EQ(mesh.GetVertexCount(), 2);
+    EXPECT_EQ(mesh.GetEdgeCount(), 1);
+    EXPECT_EQ(v[1]->EdgeCount(), 1);
+    EXPECT_EQ(mesh.RemoveEdge(0), mesh.EdgeMap().end()); // absent: nothing
+}
+
+TEST(CMesh, RemovingAVertexTakesItsEdgesAndLooseNeighbours) {
+    CMesh mesh;
+    AddChain(mesh, {{0, 0}, {1, 0}, {2, 0}, {3, 0}});
+    mesh.PickedVertices()[1] = mesh.GetVertex(1);
+    mesh.PickedVertices()[0] = mesh.GetVertex(0);
+    mesh.RemoveVertex(1);
+    EXPECT_EQ(VertexIds(mesh), (std::vector<int>{2, 3}));
+    EXPECT_EQ(EdgeIds(mesh), std::vector<int>{2});
+    EXPECT_EQ(mesh.GetVertexCount(), 2);
+    EXPECT_EQ(mesh.GetEdgeCount(), 1);
+    EXPECT_EQ(mesh.PickedVerticesBegin(), mesh.PickedVerticesEnd());
+}
+
+TEST(CMesh, ClosedOutlineSurvivesTheRemovalOfOneVertex) {
+    CMesh mesh;
+    AddChain(mesh, {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
+    mesh.RemoveVertex(2);
+    EXPECT_EQ(VertexIds(mesh), (std::vector<int>{0, 1, 3}));
+    EXPECT_EQ(EdgeIds(mesh), (std::vector<int>{0, 3}));
+}
+
+TEST(CMesh, RemoveTriangleRenumbersTheLaterOnes) {
+    CMesh mesh;
+    std::vector<CVertex*> v;
+    for (int i = 0; i < 7; ++i)
+        v.push_back(AddPoint(mesh, i, i % 2));
+    for (int i = 0; i < 5; ++i)
+        CTriangle::FromVertices(v[i], v[i + 1], v[i + 2]);
+    ASSERT_EQ(mesh.GetTriangleCount(), 5);
+    CTriangle* last = mesh.GetTriangle(4);
+    mesh.RemoveTriangle(2);
+    EXPECT_EQ(mesh.GetTriangleCount(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(mesh.GetTriangle(i)->GetIndex(), i);
+    // The edges follow the renumbered triangles.
+    const CEdge* lastEdge = mesh.GetEdge(last->GetEdgeId(2));
+    EXPECT_EQ(lastEdge->TriangleIndices(), std::vector<int>{3});
+    EXPECT_EQ(mesh.RemoveTriangle(4), mesh.Triangles().end());
+    // Removing an edge takes its triangles with it.
+    mesh.RemoveEdge(last->GetEdgeId(2));
+    EXPECT_EQ(mesh.GetTriangleCount(), 3);
+}
+
+TEST(CMesh, AssignCopiesVerticesAndEdgesWithTheirIdsButNoTriangles) {
+    CMesh source;
+    auto v = AddChain(source, {{0, 0}, {10, 0}, {10, 10}}, true);
+    CTriangle::FromVertices(v[0], v[1], v[2]);
+    source.RemoveVertex(source.GetVertex(0) ? 99 : 0); // absent id: nothing
+    v[1]->SetSelected(true);
+    CMesh copy;
+    AddChain(copy, {{5, 5}, {6, 6}}); // replaced
+    copy.Assign(source);
+    EXPECT_EQ(VertexIds(copy), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(EdgeIds(copy), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(copy.GetTriangleCount(), 0);
+    EXPECT_NE(copy.GetVertex(1), v[1]);
+    EXPECT_TRUE(copy.GetVertex(1)->IsSelected());
+    EXPECT_EQ(copy.GetVertex(1)->GetMesh(), &copy);
+    EXPECT_EQ(copy.GetEdge(0)->GetStart(), copy.GetVertex(0));
+    EXPECT_EQ(copy.GetVertex(0)->EdgeCount(), 2);
+    // Removing an edge of the copy ends although its copied triangle list names no triangle.
+    copy.RemoveEdge(0);
+    EXPECT_EQ(copy.GetEdgeCount(), 2);
+}
+
+TEST(CMesh, CopiesAreDeepAndOutliveTheirSource) {
+    auto source = std::make_unique<CMesh>();
+    AddChain(*source, {{0, 0}, {1, 0}, {2, 0}});
+    CMesh byCopy(*source);
+    CMesh byAssignment;
+    byAssignment = *source;
+    byAssignment = byAssignment; // self-assignment keeps the elements
+    source.reset();
+    for (const CMesh* m : {&byCopy, &byAssignment}) {
+        EXPECT_EQ(VertexIds(*m), (std::vector<int>{0, 1, 2}));
+        EXPECT_EQ(m->GetEdge(1)->GetEnd()->m_position.x, 2);
+    }
+}
+
+TEST(CMesh, AppendShiftsVertexIdsAndGivesEdgesNewIds) {
+    CMesh mesh;
+    for (int i = 0; i < 10; ++i)
+        AddPoint(mesh, i, 0);
+    new CEdge(mesh.GetVertex(0), mesh.GetVertex(1));
+    CMesh other;
+    AddChain(other, {{0, 5}, {1, 5}, {2, 5}, {3, 5}});
+    other.RemoveEdge(0); // edge ids 1 and 2 remain; vertex 0 goes
+    other.AddVertex(new CVertex(CVector(), 0, 0, 0), true);
+    mesh.Append(other);
+    EXPECT_EQ(VertexIds(mesh).back(), 13);
+    EXPECT_EQ(mesh.GetVertex(10)->GetMesh(), &mesh);
+    EXPECT_EQ(EdgeIds(mesh), (std::vector<int>{0, 1, 2}));
+    const CEdge* appended = mesh.GetEdge(1);
+    EXPECT_EQ(appended->GetStart(), mesh.GetVertex(11));
+    EXPECT_EQ(appended->GetEnd(), mesh.GetVertex(12));
+    EXPECT_EQ(mesh.GetVertex(12)->GetEdgeUnderId(1), appended);
+    EXPECT_EQ(mesh.GetVertex(12)->GetEdgeUnderId(2), mesh.GetEdge(2));
+}
+
+TEST(CMesh, SecondConstructorStoresDefaultVerticesWithoutCounting) {
+    CMesh mesh(3);
+    EXPECT_EQ(VertexIds(mesh), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(mesh.GetVertexCount(), 0);
+    mesh.ResetVertices(3);
+    mesh.SetVertex(1, new CVertex(CVector(4, 4, 0), 0, 0, -1));
+    EXPECT_EQ(mesh.GetVertexCount(), 3);
+    EXPECT_EQ(mesh.GetVertex(1)->m_id, 1);
+    EXPECT_EQ(mesh.GetVertex(1)->GetMesh(), &mesh);
+    EXPECT_EQ(mesh.GetVertexPosition(1).x, 4);
+}
+
+TEST(CMesh, SetVertexHandsTheLinksOfTheReplacedVertexOver) {
+    CMesh mesh;
+    AddChain(mesh, {{0, 0}, {1, 0}});
+    auto* replacement = new CVertex(CVector(7, 0, 0), 0, 0, -1);
+    mesh.SetVertex(1, replacement);
+    EXPECT_EQ(mesh.GetEdge(0)->GetEnd(), replacement);
+    EXPECT_EQ(replacement->GetEdgeUnderId(0), mesh.GetEdge(0));
+}
+
+TEST(CMesh, ClearDestroysTheElementsAndStartsIdsAgain) {
+    CMesh mesh;
+    AddChain(mesh, {{0, 0}, {1, 0}, {2, 0}});
+    mesh.Clear();
+    EXPECT_EQ(mesh.GetVertexCount(), 0);
+    EXPECT_EQ(mesh.GetEdgeCount(), 0);
+    EXPECT_EQ(mesh.GetNewEdgeIds(), 0);
+    EXPECT_TRUE(mesh.VertexMap().empty());
+    EXPECT_EQ(AddPoint(mesh, 0, 0)->m_id, 0);
+}
+
+TEST(CMesh, ClippedContainersOwnAllButBorrowedTriangles) {
+    CMesh mesh;
+    auto v = AddChain(mesh, {{0, 0}, {1, 0}, {0, 1}});
+    CTriangle* own = CTriangle::FromVertices(v[0], v[1], v[2]);
+    auto* borrowed = new CTriangle(*own);
+    borrowed->SetBorrowed(true);
+    mesh.AddClipTriangle(borrowed);
+    mesh.AddClipTriangle(new CTriangle(&mesh));
+    mesh.AddClipVertex(new CVertex(CVector(), 0, 0, 3));
+    mesh.AddClipVertex(new CVertex(CVector(), 0, 0, 3)); // taken: refused
+    EXPECT_EQ(mesh.GetClippedVertexCount(), 1);
+    EXPECT_EQ(mesh.GetClippedTriangleCount(), 2);
+    mesh.ClearClipped();
+    EXPECT_TRUE(mesh.ClippedTriangles().empty());
+    EXPECT_EQ(mesh.GetClippedVertexCount(), 0);
+    delete borrowed; // the renderer's own
+}
+
+TEST(CMesh, DestructionWithdrawsTheMeshFromTheRenderer) {
+    RecordingRenderer renderer;
+    CMesh::SetRenderer(&renderer);
+    {
+        CMesh mesh;
+        mesh.QueueForSoftwareRender();
+        mesh.QueueForSoftwareRender();
+        EXPECT_EQ(renderer.meshes, std::vector<CMesh*>{&mesh});
+    }
+    EXPECT_TRUE(renderer.meshes.empty());
+}
+
+TEST(CMesh, BlankElementsKeepKeysAndIdsEqual) {
+    CMesh mesh;
+    EXPECT_EQ(mesh.AddBlankVertex(), 1);
+    EXPECT_EQ(mesh.GetVertex(1)->m_id, 1);
+    EXPECT_EQ(mesh.AddBlankEdge(), 1);
+    EXPECT_EQ(mesh.GetEdge(0)->GetId(), 0);
+    EXPECT_EQ(mesh.AddBlankTriangle(), 1);
+    EXPECT_EQ(mesh.GetTriangle(0), nullptr);
+}
+
+TEST(CMesh, EdgePointsByEdgeId) {
+    CMesh mesh;
+    AddChain(mesh, {{1, 1}, {5, 5}});
+    CVector out(9, 9, 9);
+    mesh.GetEdgePoint(out, 3, 0);
+    EXPECT_EQ(out.x, 9);
+    mesh.GetEdgePoint(out, 0, 1);
+    EXPECT_EQ(out.x, 5);
+    mesh.SetEdgeVector(CVector(2, 0, 0), 0, 0);
+    EXPECT_EQ(mesh.GetVertexPosition(1).x, 3);
+    mesh.MarkEdge(0);
+    EXPECT_TRUE(mesh.GetEdge(0)->IsMarked());
+}
+
+TEST(CMesh, SelfLoopsGoWithTheirVertex) {
+    CMesh mesh;
+    auto v = AddChain(mesh, {{0, 0}, {1, 0}});
+    new CEdge(v[0], v[0]);
+    mesh.RemoveVertex(0);
+    EXPECT_TRUE(mesh.VertexMap().empty());
+    EXPECT_TRUE(mesh.EdgeMap().empty());
+
+    CVertex* lone = AddPoint(mesh, 5, 5);
+    CEdge* loop = new CEdge(lone, lone);
+    mesh.RemoveEdge(loop->GetId());
+    EXPECT_TRUE(mesh.VertexMap().empty());
+    EXPECT_EQ(mesh.GetVertexCount(), 0);
+    EXPECT_EQ(mesh.GetEdgeCount(), 0);
+}
