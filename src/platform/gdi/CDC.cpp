@@ -1163,13 +1163,18 @@ bool CDC::StretchBlt(int x, int y, int width, int height, const CDC* source, int
             for (int row = r.top(); row <= r.bottom(); ++row) {
                 const int sy = row + shift.y();
                 if (sy < 0 || sy >= from->height()) continue;
-                auto* out = reinterpret_cast<std::uint32_t*>(target->scanLine(row));
-                const auto* in = reinterpret_cast<const std::uint32_t*>(copy.constScanLine(sy - src.rect.top()));
-                for (int col = r.left(); col <= r.right(); ++col) {
-                    const int sx = col + shift.x();
-                    if (sx < 0 || sx >= from->width()) continue;
-                    const std::uint32_t v = in[sx - src.rect.left()];
-                    out[col] = opaque ? (v | 0xFF000000u) : v;
+                // Columns whose source pixel exists.
+                const int first = std::max(r.left(), -shift.x());
+                const int last = std::min(r.right(), from->width() - 1 - shift.x());
+                if (first > last) continue;
+                auto* out = reinterpret_cast<std::uint32_t*>(target->scanLine(row)) + first;
+                const auto* in = reinterpret_cast<const std::uint32_t*>(copy.constScanLine(sy - src.rect.top())) +
+                                 (first + shift.x() - src.rect.left());
+                const int n = last - first + 1;
+                if (opaque) {
+                    for (int i = 0; i < n; ++i) out[i] = in[i] | 0xFF000000u;
+                } else {
+                    std::memcpy(out, in, size_t(n) * 4);
                 }
             }
         }

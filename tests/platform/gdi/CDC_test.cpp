@@ -352,6 +352,17 @@ TEST(CDCTest, BitBltCopiesInLogicalUnitsOnBothSides) {
     EXPECT_EQ(to.At(10, 10), kWhite);
 }
 
+TEST(CDCTest, BitBltLeavesPixelsWithoutASourceAlone) {
+    Canvas from(4, 4), to(16, 16);
+    from.bitmap.Image()->fill(0xFF0000FFu);
+    ASSERT_TRUE(to.dc.BitBlt(2, 2, 8, 8, &from.dc, -2, -2, SRCCOPY));
+    EXPECT_EQ(to.Row(5, 0, 11), "....####....");
+    EXPECT_EQ(to.At(3, 3), kWhite);
+    EXPECT_EQ(to.At(4, 4), RGB(0, 0, 255));
+    EXPECT_EQ(to.At(7, 7), RGB(0, 0, 255));
+    EXPECT_EQ(to.At(8, 8), kWhite);
+}
+
 TEST(CDCTest, DibBitsRoundTripInEitherRowOrder) {
     Canvas c(3, 2);
     c.dc.SetPixelV(0, 0, RGB(1, 2, 3));
