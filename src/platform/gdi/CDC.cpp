@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -20,7 +21,15 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-int RoundHalfUp(double v) { return static_cast<int>(std::floor(v + 0.5)); }
+// Rounds to the nearest integer, halves up; values beyond int (and NaN) are
+// held at its limits (0 for NaN) rather than overflowing.
+int RoundHalfUp(double v) {
+    const double r = std::floor(v + 0.5);
+    if (!(r == r)) return 0;
+    if (r <= double(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    if (r >= double(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    return static_cast<int>(r);
+}
 
 QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
@@ -90,6 +99,8 @@ std::vector<double> StyleDashes(std::uint32_t kind, bool geometric) {
 
 } // namespace
 
+constexpr int kDeviceLimit = (1 << 27) - 1;
+
 struct CDC::Impl {
     DCState s;
     std::vector<DCState> saved;
@@ -127,7 +138,10 @@ struct CDC::Impl {
     double ScaleY() const { return double(s.viewportExt.cy) / s.windowExt.cy; }
     double DevX(double x) const { return (x - s.windowOrg.x) * ScaleX() + s.viewportOrg.x; }
     double DevY(double y) const { return (y - s.windowOrg.y) * ScaleY() + s.viewportOrg.y; }
-    QPoint Dev(int x, int y) const { return QPoint(RoundHalfUp(DevX(x)), RoundHalfUp(DevY(y))); }
+    // Device coordinates are held within GDI's 28-bit range, so that shapes
+    // far off the surface cannot overflow pixel arithmetic.
+    static int DevClamp(double v) { return std::clamp(RoundHalfUp(v), -kDeviceLimit, kDeviceLimit); }
+    QPoint Dev(int x, int y) const { return QPoint(DevClamp(DevX(x)), DevClamp(DevY(y))); }
     QPoint Dev(CPoint p) const { return Dev(p.x, p.y); }
     double LogX(double x) const { return (x - s.viewportOrg.x) / ScaleX() + s.windowOrg.x; }
     double LogY(double y) const { return (y - s.viewportOrg.y) / ScaleY() + s.windowOrg.y; }
@@ -377,7 +391,7 @@ struct CDC::Impl {
             const double cell = m.ascent() + m.descent();
             if (cell > 0) em = height * 1000.0 / cell;
         }
-        font.setPixelSize(std::max(1, RoundHalfUp(em)));
+        font.setPixelSize(std::clamp(RoundHalfUp(em), 1, 16384));
         if (lf.lfWidth != 0) {
             const double average = QFontMetricsF(font).averageCharWidth();
             const double wanted = DeviceLength(lf.lfWidth);

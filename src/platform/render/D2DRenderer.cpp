@@ -850,11 +850,10 @@ void D2DRenderer::FillPathWithBitmap(const PathGeometry& path, const PixelSource
         // Stretch the edge pixels: pad the picture with copies of its edges
         // over the part of the pixel grid the path covers.
         const QRectF need = toTexels.mapRect(geometry->boundingRect()).united(QRectF(texture.rect()));
+        const double allowed = std::max(4.0 * texture.width() * texture.height(),
+                                        double(d.TargetSize().width()) * d.TargetSize().height());
+        if (!((need.width() + 3) * (need.height() + 3) <= allowed)) return; // also for NaN
         const QRect padded = need.toAlignedRect().adjusted(-1, -1, 1, 1);
-        const long long pixels = static_cast<long long>(padded.width()) * padded.height();
-        const long long allowed = std::max<long long>(4LL * texture.width() * texture.height(),
-                                                      static_cast<long long>(d.TargetSize().width()) * d.TargetSize().height());
-        if (pixels > allowed) return;
         QImage pad(padded.size(), QImage::Format_ARGB32_Premultiplied);
         if (pad.isNull()) return;
         for (int y = 0; y < pad.height(); ++y) {

@@ -105,6 +105,18 @@ TEST(CDCTest, ExtentsChangeOnlyInScalableModesAndIsotropicKeepsUnitsSquare) {
     EXPECT_EQ(dc.GetViewportExt(), CSize(50, -50));
 }
 
+TEST(CDCTest, DevicePointsHoldWithinGdisCoordinateRange) {
+    Canvas c;
+    c.dc.SetMapMode(MM_ANISOTROPIC);
+    c.dc.SetWindowExt(1, 1);
+    c.dc.SetViewportExt(1000000, -1000000);
+    CPoint p{100000, 100000};
+    c.dc.LPtoDP(&p);
+    EXPECT_EQ(p, (CPoint{(1 << 27) - 1, -(1 << 27) + 1}));
+    c.dc.MoveTo(0, 0);
+    EXPECT_TRUE(c.dc.LineTo(100000, 100000));
+}
+
 TEST(CDCTest, LinesLeaveOutTheirLastPixel) {
     Canvas c;
     c.dc.MoveTo(2, 5);
