@@ -58,7 +58,9 @@ PathGeometry Outline(double cx, double cy, double radius) {
     return path;
 }
 
-FillStyle Fill() { return FillStyle{1, RgbaColor().Set(0.2f, 0.4f, 0.8f, 1.0f)}; }
+FillStyle Fill() {
+    return FillStyle{1, RgbaColor().Set(0.2f, 0.4f, 0.8f, 1.0f)};
+}
 
 PaintStyle Stroke() {
     PaintStyle s;
@@ -103,7 +105,8 @@ void BM_TenThousandGlyphRecords(benchmark::State& state) {
         g.transform.dx = 10.0 * (i % 100);
         g.transform.dy = 10.0 * (i / 100) + 9.0;
     }
-    for (auto _ : state) pass.r.DrawGlyphRuns(glyphs.data(), glyphs.size());
+    for (auto _ : state)
+        pass.r.DrawGlyphRuns(glyphs.data(), glyphs.size());
     state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_TenThousandGlyphRecords)->Unit(benchmark::kMillisecond);
@@ -112,7 +115,8 @@ void BM_TiledBitmapFill1080p(benchmark::State& state) {
     BenchPass pass(1920, 1080);
     std::vector<std::uint32_t> texture(64 * 64);
     for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) texture[y * 64 + x] = 0xFF000000u | (x * 4) << 16 | (y * 4) << 8 | 0x80;
+        for (int x = 0; x < 64; ++x)
+            texture[y * 64 + x] = 0xFF000000u | (x * 4) << 16 | (y * 4) << 8 | 0x80;
     const vrk::PixelSource source{texture.data(), 1, texture.data(), 64, 64};
     PathGeometry area;
     area.MoveTo({0, 0});
@@ -122,7 +126,8 @@ void BM_TiledBitmapFill1080p(benchmark::State& state) {
     area.Close();
     Matrix2D brush;
     brush.m11 = brush.m22 = 1.5;
-    for (auto _ : state) pass.r.FillPathWithBitmap(area, source, brush, 1, 1.0f);
+    for (auto _ : state)
+        pass.r.FillPathWithBitmap(area, source, brush, 1, 1.0f);
 }
 BENCHMARK(BM_TiledBitmapFill1080p)->Unit(benchmark::kMillisecond);
 

@@ -27,7 +27,9 @@ namespace {
 constexpr std::uint32_t kFnvOffset = 0x811C9DC5u;
 constexpr std::uint32_t kFnvPrime = 16777619u;
 
-std::uint32_t Fnv1a(std::uint32_t hash, unsigned char byte) { return (hash ^ byte) * kFnvPrime; }
+std::uint32_t Fnv1a(std::uint32_t hash, unsigned char byte) {
+    return (hash ^ byte) * kFnvPrime;
+}
 
 std::uint32_t ChannelByte(float channel) {
     const float v = channel * 255.0f + 0.5f;
@@ -52,7 +54,8 @@ std::uint64_t DashKey(const PaintStyle& style) {
     for (double d : style.dashes) {
         std::uint64_t bits;
         std::memcpy(&bits, &d, sizeof bits);
-        for (int i = 0; i < 8; ++i) hash = Fnv1a(hash, static_cast<unsigned char>(bits >> (8 * i)));
+        for (int i = 0; i < 8; ++i)
+            hash = Fnv1a(hash, static_cast<unsigned char>(bits >> (8 * i)));
     }
     return (std::uint64_t(hash) << 32) | ToUnsigned(style.width * 16.0 + 0.5);
 }
@@ -86,17 +89,25 @@ constexpr double kMaxFadeMaskPixels = 600000.0;
 // The largest bitmap source taken (2^28 pixels).
 constexpr long long kMaxSourcePixels = 1LL << 28;
 
-QTransform ToQTransform(const Transform& t) { return QTransform(t[0], t[1], t[2], t[3], t[4], t[5]); }
+QTransform ToQTransform(const Transform& t) {
+    return QTransform(t[0], t[1], t[2], t[3], t[4], t[5]);
+}
 
 Transform ToFloats(const Matrix2D& m) {
     return {float(m.m11), float(m.m12), float(m.m21), float(m.m22), float(m.dx), float(m.dy)};
 }
 
-bool Finite(const PointD& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+bool Finite(const PointD& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
 
-QString ToQString(const std::wstring& s) { return QString::fromStdWString(s); }
+QString ToQString(const std::wstring& s) {
+    return QString::fromStdWString(s);
+}
 
-float Clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
+float Clamp01(float v) {
+    return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
+}
 
 struct FadeMaskEntry {
     std::uint64_t guideKey = 0;
@@ -249,15 +260,15 @@ struct D2DRenderer::Impl {
 
     QPointF ToTarget(const PointD& p) const {
         const double m11 = transform[0], m12 = transform[1], m21 = transform[2], m22 = transform[3];
-        return QPointF(p.x * m11 + p.y * m21 + double(transform[4]), p.x * m12 + p.y * m22 + double(transform[5]));
+        return QPointF(p.x * m11 + p.y * m21 + double(transform[4]),
+                       p.x * m12 + p.y * m22 + double(transform[5]));
     }
 
     // ---- Caches ----
     std::optional<QColor> BrushFor(const RgbaColor& c) {
         if (!hasTarget) return std::nullopt;
         auto [it, made] = brushes.try_emplace(ColorKey(c));
-        if (made)
-            it->second = QColor::fromRgbF(Clamp01(c.r), Clamp01(c.g), Clamp01(c.b), Clamp01(c.a));
+        if (made) it->second = QColor::fromRgbF(Clamp01(c.r), Clamp01(c.g), Clamp01(c.b), Clamp01(c.a));
         return it->second;
     }
 
@@ -293,7 +304,8 @@ struct D2DRenderer::Impl {
         qp.setFillRule(fillMode == 1 ? Qt::WindingFill : Qt::OddEvenFill);
         bool open = false, closed = false;
         for (const PathSegment& s : path.segments) {
-            if (s.kind != kPathClose && (!Finite(s.p0) || !Finite(s.p1) || !Finite(s.p2))) return std::nullopt;
+            if (s.kind != kPathClose && (!Finite(s.p0) || !Finite(s.p1) || !Finite(s.p2)))
+                return std::nullopt;
             switch (s.kind) {
             case kPathMoveTo:
                 if (open && closed) qp.closeSubpath();
@@ -301,19 +313,26 @@ struct D2DRenderer::Impl {
                 open = true;
                 closed = false;
                 break;
-            case kPathLineTo: qp.lineTo(float(s.p0.x), float(s.p0.y)); break;
-            case kPathBezierTo:
-                qp.cubicTo(float(s.p0.x), float(s.p0.y), float(s.p1.x), float(s.p1.y), float(s.p2.x), float(s.p2.y));
+            case kPathLineTo:
+                qp.lineTo(float(s.p0.x), float(s.p0.y));
                 break;
-            case kPathClose: closed = true; break;
-            default: break;
+            case kPathBezierTo:
+                qp.cubicTo(float(s.p0.x), float(s.p0.y), float(s.p1.x), float(s.p1.y), float(s.p2.x),
+                           float(s.p2.y));
+                break;
+            case kPathClose:
+                closed = true;
+                break;
+            default:
+                break;
             }
         }
         if (open && closed) qp.closeSubpath();
         return qp;
     }
 
-    const std::optional<QPainterPath>& GeometryFor(const PathGeometry& path, bool filled, std::int32_t fillMode) {
+    const std::optional<QPainterPath>& GeometryFor(const PathGeometry& path, bool filled,
+                                                   std::int32_t fillMode) {
         auto [it, made] = geometries.try_emplace(&path);
         GeometryCacheEntry& e = it->second;
         if (made || e.revision != path.revision || e.filled != filled || e.fillMode != fillMode) {
@@ -343,7 +362,8 @@ struct D2DRenderer::Impl {
         if (!made) return it->second;
         auto face = [&](const QString& name) {
             QFont font(name);
-            font.setWeight(QFont::Weight(std::clamp<int>(int(std::min<std::uint32_t>(weight, 1000)), 1, 1000)));
+            font.setWeight(
+                QFont::Weight(std::clamp<int>(int(std::min<std::uint32_t>(weight, 1000)), 1, 1000)));
             font.setItalic(italic);
             font.setPixelSize(int(kLayoutEm));
             font.setHintingPreference(QFont::PreferNoHinting);
@@ -406,7 +426,8 @@ struct D2DRenderer::Impl {
             PaintStyle scaled = style;
             scaled.width = w;
             if (w > 0)
-                for (double& d : scaled.dashes) d /= w;
+                for (double& d : scaled.dashes)
+                    d /= w;
             dashes = StrokeStyleFor(scaled);
         }
         const auto colour = BrushFor(style.colour);
@@ -417,7 +438,8 @@ struct D2DRenderer::Impl {
     std::optional<QPainterPath> PolylinePath(const PointD* points, std::size_t count, bool close) const {
         PathGeometry path;
         path.MoveTo(points[0]);
-        for (std::size_t i = 1; i < count; ++i) path.LineTo(points[i]);
+        for (std::size_t i = 1; i < count; ++i)
+            path.LineTo(points[i]);
         if (close) path.Close();
         return BuildPathGeometry(path, 0);
     }
@@ -427,7 +449,9 @@ struct D2DRenderer::Impl {
         if (const auto colour = BrushFor(fill.colour)) p.fillPath(shape, *colour);
         if (pen) {
             const auto colour = BrushFor(pen->colour);
-            if (colour) p.strokePath(shape, MakePen(*colour, float(pen->width > 0 ? pen->width : 1.0), StrokeStyleFor(*pen)));
+            if (colour)
+                p.strokePath(
+                    shape, MakePen(*colour, float(pen->width > 0 ? pen->width : 1.0), StrokeStyleFor(*pen)));
         }
     }
 
@@ -472,8 +496,10 @@ struct D2DRenderer::Impl {
         if (mask) {
             QPainter m(&layer->image);
             m.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            if (mask->gradient) m.fillRect(all, *mask->gradient);
-            else DrawClamped(m, mask->mask, mask->place, all);
+            if (mask->gradient)
+                m.fillRect(all, *mask->gradient);
+            else
+                DrawClamped(m, mask->mask, mask->place, all);
         }
         if (QPainter* parent = P()) {
             parent->save();
@@ -574,21 +600,25 @@ bool D2DRenderer::BindDC(CDC* dc, const CRect* rect) {
     const auto f = image->format();
     if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied)
         return false;
-    const QRect r = QRect(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1)) & image->rect();
+    const QRect r =
+        QRect(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1)) & image->rect();
     if (r.isEmpty()) return false;
     d.dc = dc;
     d.image = image;
     d.rect = r;
     QRegion clip;
-    if (CDCAccess::ClipRegion(*dc, &clip)) d.clip = clip.translated(-r.topLeft()) & QRect(QPoint(0, 0), r.size());
-    else d.clip.reset();
+    if (CDCAccess::ClipRegion(*dc, &clip))
+        d.clip = clip.translated(-r.topLeft()) & QRect(QPoint(0, 0), r.size());
+    else
+        d.clip.reset();
     return true;
 }
 
 void D2DRenderer::DropDeviceResources() {
     Impl& d = *m_impl;
     d.EndPainters();
-    for (auto& [owner, entry] : d.fadeMasks) entry.mask.reset();
+    for (auto& [owner, entry] : d.fadeMasks)
+        entry.mask.reset();
     d.fadeMasks.clear();
     d.bitmaps.clear();
     d.geometries.clear();
@@ -623,7 +653,8 @@ bool D2DRenderer::EndDraw() {
     // Layers left open make the pass fail, as an unbalanced push does in the
     // device's renderer; their drawing is still shown.
     const bool balanced = d.layerStack.empty();
-    while (!d.layerStack.empty()) d.PopLayer();
+    while (!d.layerStack.empty())
+        d.PopLayer();
     d.base->end();
     d.base.reset();
     d.view = QImage();
@@ -648,7 +679,9 @@ void D2DRenderer::SetTransform(const Matrix2D& m) {
     m_impl->ApplyTransform();
 }
 
-void D2DRenderer::PushTransform() { m_impl->transformStack.push_back(m_impl->transform); }
+void D2DRenderer::PushTransform() {
+    m_impl->transformStack.push_back(m_impl->transform);
+}
 
 void D2DRenderer::PopTransform() {
     Impl& d = *m_impl;
@@ -682,7 +715,8 @@ void D2DRenderer::StrokePolyline(const PointD* points, std::size_t count, const 
     p->strokePath(*path, d.MakePen(*colour, float(pen.width > 0 ? pen.width : 1.0), d.StrokeStyleFor(pen)));
 }
 
-void D2DRenderer::FillPolygon(const PointD* points, std::size_t count, const FillStyle& fill, const PaintStyle* pen) {
+void D2DRenderer::FillPolygon(const PointD* points, std::size_t count, const FillStyle& fill,
+                              const PaintStyle* pen) {
     Impl& d = *m_impl;
     QPainter* p = d.Drawing();
     if (!points || count < 2 || !p) return;
@@ -696,11 +730,13 @@ void D2DRenderer::StrokeBezier(const PointD* points, std::size_t count, const Pa
     if (!points || count < 4 || !p || d.outlinesOff) return;
     PathGeometry path;
     path.MoveTo(points[0]);
-    for (std::size_t i = 1; i + 2 < count; i += 3) path.BezierTo(points[i], points[i + 1], points[i + 2]);
+    for (std::size_t i = 1; i + 2 < count; i += 3)
+        path.BezierTo(points[i], points[i + 1], points[i + 2]);
     const auto geometry = Impl::BuildPathGeometry(path, 0);
     const auto colour = d.BrushFor(pen.colour);
     if (!geometry || !colour) return;
-    p->strokePath(*geometry, d.MakePen(*colour, float(pen.width > 0 ? pen.width : 1.0), d.StrokeStyleFor(pen)));
+    p->strokePath(*geometry,
+                  d.MakePen(*colour, float(pen.width > 0 ? pen.width : 1.0), d.StrokeStyleFor(pen)));
 }
 
 void D2DRenderer::DrawEllipse(const RectD& box, const FillStyle& fill, const PaintStyle* pen) {
@@ -719,8 +755,9 @@ void D2DRenderer::DrawRectangle(const RectD& box, const FillStyle& fill, const P
     QPainter* p = d.Drawing();
     if (!p || !Finite({box.left, box.top}) || !Finite({box.right, box.bottom})) return;
     QPainterPath shape;
-    shape.addPolygon(QPolygonF({QPointF(float(box.left), float(box.top)), QPointF(float(box.right), float(box.top)),
-                                QPointF(float(box.right), float(box.bottom)), QPointF(float(box.left), float(box.bottom))}));
+    shape.addPolygon(QPolygonF(
+        {QPointF(float(box.left), float(box.top)), QPointF(float(box.right), float(box.top)),
+         QPointF(float(box.right), float(box.bottom)), QPointF(float(box.left), float(box.bottom))}));
     shape.closeSubpath();
     d.FillAndOutline(*p, shape, FillStyle{0, fill.colour}, pen);
 }
@@ -759,7 +796,9 @@ void D2DRenderer::StrokeDashedPolyline(const PointD* points, std::size_t count, 
     if (const auto path = d.PolylinePath(points, count, false)) d.StrokeGeometry(*p, *path, style);
 }
 
-double D2DRenderer::EffectiveStrokeWidth(const PaintStyle& style) const { return m_impl->EffectiveStrokeWidth(style); }
+double D2DRenderer::EffectiveStrokeWidth(const PaintStyle& style) const {
+    return m_impl->EffectiveStrokeWidth(style);
+}
 
 // ---- Text --------------------------------------------------------------------------------
 
@@ -832,8 +871,8 @@ void D2DRenderer::DrawText(const PointD& at, const std::wstring& text, const Tex
 
 // ---- Bitmaps ---------------------------------------------------------------------------------
 
-void D2DRenderer::FillPathWithBitmap(const PathGeometry& path, const PixelSource& source, const Matrix2D& brushTransform,
-                                     int extendMode, float opacity) {
+void D2DRenderer::FillPathWithBitmap(const PathGeometry& path, const PixelSource& source,
+                                     const Matrix2D& brushTransform, int extendMode, float opacity) {
     Impl& d = *m_impl;
     QPainter* p = d.Drawing();
     if (path.segments.empty() || !p) return;
@@ -860,7 +899,8 @@ void D2DRenderer::FillPathWithBitmap(const PathGeometry& path, const PixelSource
             const int sy = std::clamp(y + padded.top(), 0, texture.height() - 1);
             const auto* in = reinterpret_cast<const std::uint32_t*>(texture.constScanLine(sy));
             auto* out = reinterpret_cast<std::uint32_t*>(pad.scanLine(y));
-            for (int x = 0; x < pad.width(); ++x) out[x] = in[std::clamp(x + padded.left(), 0, texture.width() - 1)];
+            for (int x = 0; x < pad.width(); ++x)
+                out[x] = in[std::clamp(x + padded.left(), 0, texture.width() - 1)];
         }
         texture = pad;
         brushPlace = QTransform::fromTranslate(padded.left(), padded.top()) * place;
@@ -874,7 +914,9 @@ void D2DRenderer::FillPathWithBitmap(const PathGeometry& path, const PixelSource
     p->restore();
 }
 
-void D2DRenderer::ForgetBitmap(const void* owner) { m_impl->bitmaps.erase(owner); }
+void D2DRenderer::ForgetBitmap(const void* owner) {
+    m_impl->bitmaps.erase(owner);
+}
 
 // ---- Glyphs ---------------------------------------------------------------------------------
 
@@ -931,16 +973,22 @@ void D2DRenderer::SetAntialias(bool on) {
     d.ApplyTransform();
 }
 
-void D2DRenderer::SetOutlinesOff(bool off) { m_impl->outlinesOff = off; }
+void D2DRenderer::SetOutlinesOff(bool off) {
+    m_impl->outlinesOff = off;
+}
 
 // ---- Opacity layers -----------------------------------------------------------------------------
 
-void D2DRenderer::PushOpacity(float opacity) { m_impl->PushPlainLayer(opacity); }
+void D2DRenderer::PushOpacity(float opacity) {
+    m_impl->PushPlainLayer(opacity);
+}
 
-void D2DRenderer::PopOpacity() { m_impl->PopLayer(); }
+void D2DRenderer::PopOpacity() {
+    m_impl->PopLayer();
+}
 
-void D2DRenderer::PushGradientOpacity(const PointD& from, const PointD& to, float opacityFrom, float opacityTo,
-                                      bool radial) {
+void D2DRenderer::PushGradientOpacity(const PointD& from, const PointD& to, float opacityFrom,
+                                      float opacityTo, bool radial) {
     Impl& d = *m_impl;
     if (!d.InPass() || !Finite(from) || !Finite(to)) return d.PushPlainLayer(opacityFrom);
     const QPointF s = d.ToTarget(from), e = d.ToTarget(to);
@@ -965,13 +1013,14 @@ void D2DRenderer::PushGradientOpacity(const PointD& from, const PointD& to, floa
     d.PushLayer(1.0f, std::move(mask));
 }
 
-void D2DRenderer::PushPathFade(const void* owner, std::uint64_t guideKey, const PointD* guide, std::size_t count,
-                               const RectD& box, float opacityStart, float opacityEnd) {
+void D2DRenderer::PushPathFade(const void* owner, std::uint64_t guideKey, const PointD* guide,
+                               std::size_t count, const RectD& box, float opacityStart, float opacityEnd) {
     Impl& d = *m_impl;
     if (!d.InPass() || !guide || count < 2) return d.PushPlainLayer(opacityStart);
     for (std::size_t i = 0; i < count; ++i)
         if (!Finite(guide[i])) return d.PushPlainLayer(opacityStart);
-    if (!Finite({box.left, box.top}) || !Finite({box.right, box.bottom})) return d.PushPlainLayer(opacityStart);
+    if (!Finite({box.left, box.top}) || !Finite({box.right, box.bottom}))
+        return d.PushPlainLayer(opacityStart);
     FadeMaskEntry& entry = d.fadeMasks[owner];
     const bool reuse = entry.mask && entry.guideKey == guideKey &&
                        std::memcmp(entry.transform.data(), d.transform.data(), sizeof(Transform)) == 0;
@@ -1007,16 +1056,18 @@ D2DRenderer::Stats D2DRenderer::GetStats() const {
 bool D2DRenderer::GetFadeMaskInfo(const void* owner, FadeMaskInfo* info) const {
     const auto it = m_impl->fadeMasks.find(owner);
     if (it == m_impl->fadeMasks.end() || !it->second.mask) return false;
-    if (info) *info = {it->second.mask->width(), it->second.mask->height(), it->second.left, it->second.top,
-                       it->second.scale};
+    if (info)
+        *info = {it->second.mask->width(), it->second.mask->height(), it->second.left, it->second.top,
+                 it->second.scale};
     return true;
 }
 
 bool D2DRenderer::GetBrushColour(std::uint32_t colorKey, RgbaColor* colour) const {
     const auto it = m_impl->brushes.find(colorKey);
     if (it == m_impl->brushes.end() || !it->second) return false;
-    if (colour) colour->Set(float(it->second->redF()), float(it->second->greenF()), float(it->second->blueF()),
-                            float(it->second->alphaF()));
+    if (colour)
+        colour->Set(float(it->second->redF()), float(it->second->greenF()), float(it->second->blueF()),
+                    float(it->second->alphaF()));
     return true;
 }
 

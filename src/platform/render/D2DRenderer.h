@@ -56,7 +56,8 @@ public:
     void PushTransform() override;
     void PopTransform() override;
     void StrokePolyline(const PointD* points, std::size_t count, const PaintStyle& pen) override;
-    void FillPolygon(const PointD* points, std::size_t count, const FillStyle& fill, const PaintStyle* pen) override;
+    void FillPolygon(const PointD* points, std::size_t count, const FillStyle& fill,
+                     const PaintStyle* pen) override;
     void StrokeBezier(const PointD* points, std::size_t count, const PaintStyle& pen) override;
     void DrawEllipse(const RectD& box, const FillStyle& fill, const PaintStyle* pen) override;
     void DrawRectangle(const RectD& box, const FillStyle& fill, const PaintStyle* pen) override;
@@ -65,8 +66,8 @@ public:
     void StrokePath(const PathGeometry& path, const PaintStyle& style) override;
     RectD MeasureText(const std::wstring& text, const TextStyle& style) override;
     void DrawText(const PointD& at, const std::wstring& text, const TextStyle& style) override;
-    void FillPathWithBitmap(const PathGeometry& path, const PixelSource& source, const Matrix2D& brushTransform,
-                            int extendMode, float opacity) override;
+    void FillPathWithBitmap(const PathGeometry& path, const PixelSource& source,
+                            const Matrix2D& brushTransform, int extendMode, float opacity) override;
     void ForgetBitmap(const void* owner) override;
     Matrix2D GetTransform() override;
     void DrawGlyphRuns(const GlyphRecord* glyphs, std::size_t count) override;

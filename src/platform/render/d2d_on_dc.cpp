@@ -96,8 +96,8 @@ bool BeginD2DOnDC(vrk::D2DRenderer* renderer, CDC* dc) {
         return false;
     }
     if (kind == SIMPLEREGION || kind == COMPLEXREGION) {
-        rect = {std::max(rect.left, clip.left), std::max(rect.top, clip.top), std::min(rect.right, clip.right),
-                std::min(rect.bottom, clip.bottom)};
+        rect = {std::max(rect.left, clip.left), std::max(rect.top, clip.top),
+                std::min(rect.right, clip.right), std::min(rect.bottom, clip.bottom)};
         if (rect.right <= rect.left || rect.bottom <= rect.top) {
             dc->RestoreDC(saved);
             return false;
@@ -127,4 +127,6 @@ bool EndD2DOnDC(vrk::D2DRenderer* renderer) {
     return result;
 }
 
-void ResetD2DState() { State() = D2DState(); }
+void ResetD2DState() {
+    State() = D2DState();
+}

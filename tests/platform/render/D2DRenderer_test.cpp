@@ -36,7 +36,8 @@ struct Pass {
     int Count() const {
         int n = 0;
         for (int y = 0; y < bitmap.Image()->height(); ++y)
-            for (int x = 0; x < bitmap.Image()->width(); ++x) n += Lit(x, y);
+            for (int x = 0; x < bitmap.Image()->width(); ++x)
+                n += Lit(x, y);
         return n;
     }
 };
@@ -49,7 +50,9 @@ Matrix2D Scale(double s, double dx = 0, double dy = 0) {
     return m;
 }
 
-RgbaColor White() { return RgbaColor().Set(1, 1, 1, 1); }
+RgbaColor White() {
+    return RgbaColor().Set(1, 1, 1, 1);
+}
 
 PaintStyle Pen(double width, std::vector<double> dashes = {}) {
     PaintStyle p;
@@ -59,7 +62,9 @@ PaintStyle Pen(double width, std::vector<double> dashes = {}) {
     return p;
 }
 
-FillStyle WhiteFill() { return FillStyle{0, White()}; }
+FillStyle WhiteFill() {
+    return FillStyle{0, White()};
+}
 
 PathGeometry Box(double x0, double y0, double x1, double y1) {
     PathGeometry path;
@@ -74,7 +79,8 @@ PathGeometry Box(double x0, double y0, double x1, double y1) {
 // Pixels lit in column x.
 int ColumnCount(const Pass& p, int x) {
     int n = 0;
-    for (int y = 0; y < p.bitmap.Image()->height(); ++y) n += p.Lit(x, y);
+    for (int y = 0; y < p.bitmap.Image()->height(); ++y)
+        n += p.Lit(x, y);
     return n;
 }
 
@@ -138,13 +144,15 @@ TEST(D2DRendererTest, StyleDashesAreWorldUnits) {
     path.LineTo({40, 10});
     p.r.StrokePath(path, Pen(2, {4, 2})); // Qt gets (2, 1) in widths of 2
     std::string row;
-    for (int x = 0; x < 18; ++x) row += p.Lit(x, 10) ? '#' : '.';
+    for (int x = 0; x < 18; ++x)
+        row += p.Lit(x, 10) ? '#' : '.';
     EXPECT_EQ(row, "####..####..####..");
     EXPECT_EQ(p.r.GetStats().strokeStyles, 1u);
 }
 
 TEST(D2DRendererTest, StrokeBezierDrawsOnlyWholeSegments) {
-    const PointD points[] = {{2, 10.5}, {10, 10.5}, {20, 10.5}, {30.5, 10.5}, {30.5, 20}, {30.5, 30}, {30.5, 40}};
+    const PointD points[] = {{2, 10.5},  {10, 10.5}, {20, 10.5}, {30.5, 10.5},
+                             {30.5, 20}, {30.5, 30}, {30.5, 40}};
     for (std::size_t count : {4u, 6u, 7u}) {
         Pass p;
         p.r.StrokeBezier(points, count, Pen(1));
@@ -250,8 +258,10 @@ TEST(D2DRendererTest, BitmapFillsTileOrStretchTheirEdges) {
         const QImage& image = *p.bitmap.Image();
         EXPECT_GT(qRed(image.pixel(5, 5)), 200);
         EXPECT_GT(qGreen(image.pixel(15, 5)), 200);
-        if (mode == 1) EXPECT_GT(qRed(image.pixel(25, 5)), 200) << "tiled";
-        else EXPECT_GT(qGreen(image.pixel(45, 5)), 200) << "stretched edge";
+        if (mode == 1)
+            EXPECT_GT(qRed(image.pixel(25, 5)), 200) << "tiled";
+        else
+            EXPECT_GT(qGreen(image.pixel(45, 5)), 200) << "stretched edge";
         EXPECT_GT(qBlue(image.pixel(5, 15)), 200);
         if (mode == 0) EXPECT_GT(qBlue(image.pixel(5, 45)), 200) << "stretched edge";
     }
@@ -284,12 +294,13 @@ TEST(D2DRendererTest, OpacityLayersStayBalancedIncludingPushesThatMakeNoLayer) {
     EXPECT_EQ(outside.GetStats().layers, 3u);
     EXPECT_EQ(outside.GetStats().emptyLayers, 3u);
     EXPECT_EQ(outside.GetStats().maskBrushes, 3u);
-    for (int i = 0; i < 4; ++i) outside.PopOpacity(); // one too many changes nothing
+    for (int i = 0; i < 4; ++i)
+        outside.PopOpacity(); // one too many changes nothing
     EXPECT_EQ(outside.GetStats().layers, 0u);
 
     Pass p;
     p.r.PushOpacity(0.5f);
-    p.r.PushGradientOpacity({3, 3}, {3, 3}, 0.25f, 1.0f, true); // no radius: a plain layer
+    p.r.PushGradientOpacity({3, 3}, {3, 3}, 0.25f, 1.0f, true);             // no radius: a plain layer
     p.r.PushPathFade(&owner, 1, guide, 1, RectD().Set(0, 0, 10, 10), 0, 1); // one guide point: plain
     EXPECT_EQ(p.r.GetStats().layers, 3u);
     EXPECT_EQ(p.r.GetStats().emptyLayers, 0u);

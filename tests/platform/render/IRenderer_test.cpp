@@ -43,7 +43,8 @@ TEST(IRendererTest, FadesFallBackToPlainLayersAndDashedPolylinesToPolylines) {
     int owner = 0;
     r.PushPathFade(&owner, 1, points, 3, RectD(), 0.5f, 1.0f);
     r.StrokeDashedPolyline(points, 3, PaintStyle());
-    EXPECT_EQ(r.calls, (std::vector<std::string>{"PushOpacity 0.250000", "PushOpacity 0.500000", "StrokePolyline 3"}));
+    EXPECT_EQ(r.calls,
+              (std::vector<std::string>{"PushOpacity 0.250000", "PushOpacity 0.500000", "StrokePolyline 3"}));
     const Matrix2D identity = r.GetTransform();
     EXPECT_EQ(identity.m11, 1.0);
     EXPECT_EQ(identity.dx, 0.0);

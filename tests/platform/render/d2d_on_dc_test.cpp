@@ -20,12 +20,16 @@ class RendererVariable {
 public:
     explicit RendererVariable(const char* value) {
         if (const char* old = std::getenv("ORVOCAD_RENDERER")) m_old = old;
-        if (value) setenv("ORVOCAD_RENDERER", value, 1);
-        else unsetenv("ORVOCAD_RENDERER");
+        if (value)
+            setenv("ORVOCAD_RENDERER", value, 1);
+        else
+            unsetenv("ORVOCAD_RENDERER");
     }
     ~RendererVariable() {
-        if (m_old) setenv("ORVOCAD_RENDERER", m_old->c_str(), 1);
-        else unsetenv("ORVOCAD_RENDERER");
+        if (m_old)
+            setenv("ORVOCAD_RENDERER", m_old->c_str(), 1);
+        else
+            unsetenv("ORVOCAD_RENDERER");
     }
 
 private:
@@ -57,8 +61,8 @@ TEST(D2DOnDCTest, TheRendererVariableTurnsTheRendererOffOnlyForGdi) {
     struct Case {
         const char* value;
         bool direct2D;
-    } cases[] = {{nullptr, true}, {"gdi", false}, {"GDI", false}, {"Gdi", false}, {"d2d", true}, {"", true},
-                 {"gdi ", true}};
+    } cases[] = {{nullptr, true}, {"gdi", false}, {"GDI", false}, {"Gdi", false},
+                 {"d2d", true},   {"", true},     {"gdi ", true}};
     for (const auto& c : cases) {
         RendererVariable v(c.value);
         EXPECT_EQ(UseDirect2D(), c.direct2D) << (c.value ? c.value : "(unset)");
@@ -172,18 +176,19 @@ TEST(D2DOnDCTest, AFigureThroughAPassLandsOnTheDeviceContextsPixels) {
     ASSERT_TRUE(BeginD2DOnDC(&r, &pass.dc));
     PathGeometry path;
     path.MoveTo({double(corners[0].x), double(corners[0].y)});
-    for (int i = 1; i < 5; ++i) path.LineTo({double(corners[i].x), double(corners[i].y)});
+    for (int i = 1; i < 5; ++i)
+        path.LineTo({double(corners[i].x), double(corners[i].y)});
     path.Close();
     r.FillPath(path, FillStyle{0, RgbaColor().Set(0, 0, 0, 1)});
     ASSERT_TRUE(EndD2DOnDC(&r));
 
     int black = 0;
     for (int y = 0; y < 80; ++y)
-        for (int x = 0; x < 80; ++x) black += gdi.bitmap.Image()->pixel(x, y) == 0xFF000000u;
+        for (int x = 0; x < 80; ++x)
+            black += gdi.bitmap.Image()->pixel(x, y) == 0xFF000000u;
     EXPECT_GT(black, 1000);
     EXPECT_EQ(*gdi.bitmap.Image(), *pass.bitmap.Image());
 }
-
 
 TEST(D2DOnDCTest, APassOnAWindowAsksItToRepaint) {
     FakeWindow window(40, 30);
