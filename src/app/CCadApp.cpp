@@ -1,6 +1,7 @@
 #include "app/CCadApp.h"
 
 #include "app/CMainFrame.h"
+#include "render3d/CRender.h"
 
 #include <QApplication>
 #include <clocale>
@@ -12,6 +13,7 @@ int RunOrvoCad(int argc, char** argv) {
     // Qt takes the C library's locale from the environment; file and protocol
     // numbers never depend on it (they go through the platform's Format).
     std::setlocale(LC_ALL, "");
+    GetRenderer(); // the software renderer registers with the meshes
     CMainFrame frame;
     frame.showMaximized();
     return app.exec();

@@ -11,6 +11,7 @@
 
 class ByteReader;
 class ByteWriter;
+class CDC;
 class CMesh;
 class CTriangle;
 class CVertex;
@@ -84,6 +85,9 @@ public:
     bool IsAhead(const CVector& point) const;
     CVector GetPointOrVector(int which) const;
     void SetVector(const CVector& v, int which);
+    // One line between the ends' screen points; a marked edge with a dashed
+    // green pen, any other with the context's pen (CMeshDraw.cpp).
+    void Draw(CDC* dc) const;
 
 private:
     // Erases this edge from an end's incident map only where the entry is this edge.

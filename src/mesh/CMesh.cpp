@@ -357,6 +357,11 @@ std::vector<CTriangle*>::iterator CMesh::RemoveTriangle(int index) {
     if (index < 0 || index >= m_triangleCount || index >= static_cast<int>(m_triangles.size()))
         return m_triangles.end();
     CTriangle* triangle = m_triangles[index];
+    if (triangle && triangle->IsBorrowed()) {
+        // The renderer lent it to the clipped list; that entry must not outlive it.
+        std::erase(m_clippedTriangles, triangle);
+        m_clippedTriangleCount = static_cast<int>(m_clippedTriangles.size());
+    }
     if (triangle) {
         triangle->Detach();
         delete triangle;

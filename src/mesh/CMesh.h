@@ -14,7 +14,9 @@
 
 class ByteReader;
 class ByteWriter;
+class CDC;
 class CEdge;
+class MeshEdgeSink;
 class CTriangle;
 class CVertex;
 class MeshRendererHook;
@@ -125,6 +127,26 @@ public:
     void QueueForSoftwareRender();
     static void SetRenderer(MeshRendererHook* renderer);
     static void SetView(const MeshViewHook* view);
+
+    // Drawing on a device context and software rendering (CMeshDraw.cpp).
+    // Draws every edge in ascending id order with the context's pen: chains
+    // become polylines of at most 64 points, marked edges are drawn dashed.
+    void Draw(CDC* dc) const;
+    // What Draw hands to the context, in order.
+    void DrawEdges(MeshEdgeSink& sink) const;
+    void DrawVertexMarks(CDC* dc) const;
+    // Opens a paint pass: a depth buffer the size of the view's back buffer,
+    // every entry the lowest finite float. Without a back buffer the depth
+    // buffer stays as it was.
+    static void AllocateDepthBuffer();
+    static void ClipScene(const CDC* dc);
+    // Rasterises the meshes handed over in this pass, then frees the depth buffer.
+    static void RasteriseScene(const CDC* dc);
+    // Shades the vertices for the context and rasterises the triangles into
+    // the back buffer, in place; nothing without a depth buffer.
+    void RenderSoftware(const CDC* dc);
+    // As RenderSoftware with the vertices as last shaded.
+    void RenderTrianglesSoftware(const CDC* dc);
 
 private:
     int NewVertexId() const;

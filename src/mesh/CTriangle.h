@@ -16,6 +16,9 @@ class ByteWriter;
 class CEdge;
 class CMesh;
 class CVertex;
+struct RasterSurface;
+struct RasterTarget;
+struct TriangleSetup;
 
 class CTriangle {
 public:
@@ -61,6 +64,14 @@ public:
     static void SkipLegacyRecord(ByteReader& file);
     static constexpr int kRecordSize = 56;
     static constexpr int kLegacyRecordSize = 68;
+
+    // Software rasterising (CTriangleRaster.cpp), from the screen points and
+    // depths that the corners' last CVertex::Shade stored. Prepare gives false
+    // for a triangle that draws nothing: a missing corner, a corner behind the
+    // eye or without a finite depth or screen point, or no area.
+    bool Prepare(const RasterTarget& target, TriangleSetup& setup) const;
+    // Prepares the triangle and draws it with depth testing.
+    void Rasterise(const RasterTarget& target, const RasterSurface& surface) const;
 
     CVector m_centroid;
     CVector m_normal;

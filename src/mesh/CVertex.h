@@ -11,6 +11,7 @@
 
 class ByteReader;
 class ByteWriter;
+class CDC;
 class CEdge;
 class CMesh;
 class CTriangle;
@@ -90,6 +91,10 @@ public:
     CVector EdgeNormal() const;
     void TransformFrom(CVertex source);
     void Shade(const DeviceMapping* dc);
+    // Drawing (CMeshDraw.cpp): whether the position is in front of the view,
+    // and the marker, a circle of radius 15 with the id (green when selected).
+    bool InViewVolume() const;
+    void DrawMarker(CDC* dc) const;
 
     // Walk state of the outline searches.
     bool m_visited = false;

@@ -2,8 +2,13 @@
 // What a mesh needs of the software renderer and of the drawing view, kept as
 // small interfaces so the model does not depend on either: the renderer keeps
 // a list of meshes to rasterise (a mesh withdraws itself when destroyed), and
-// the view tells the mesh record which drawing format version is being read.
+// the view tells the mesh record which drawing format version is being read
+// and gives the back buffer that surfaces are rasterised into.
 
+#include <vector>
+
+class CBitmap;
+class CDC;
 class CMesh;
 
 // The single software renderer's list of queued meshes.
@@ -14,6 +19,12 @@ public:
     virtual void AddMesh(CMesh* mesh) = 0;
     // Removes the mesh when it is listed.
     virtual void RemoveMesh(CMesh* mesh) = 0;
+    // A paint pass opens: only meshes handed over from now on are painted.
+    virtual void BeginPass() {}
+    // Projects and clips the meshes of the pass against the view's sides.
+    virtual void ClipScene(const CDC* /*dc*/) {}
+    // Rasterises the meshes of the pass into the back buffer; ends the pass.
+    virtual void Rasterise(const CDC* /*dc*/) {}
 };
 
 // The view the meshes were given; the drawing's format version is read through it.
@@ -21,6 +32,8 @@ class MeshViewHook {
 public:
     virtual ~MeshViewHook() = default;
     virtual int DrawingFormatVersion() const = 0;
+    // The off-screen buffer the view paints into; null while it has none.
+    virtual CBitmap* GetBackBitmap() const { return nullptr; }
 };
 
 // Logical-to-device mapping of the device context the vertices are lit for.
@@ -34,6 +47,12 @@ public:
 struct MeshHandOff {
     MeshRendererHook* renderer = nullptr;
     const MeshViewHook* view = nullptr;
+    // One depth value per back-buffer pixel, rows from the top, while a paint
+    // pass is open (CMesh::AllocateDepthBuffer to CMesh::RasteriseScene).
+    std::vector<float> depth;
+    int depthWidth = 0;
+    int depthHeight = 0;
+    bool hasDepth = false;
 };
 
 MeshHandOff& MeshHandOffState();

@@ -8,6 +8,7 @@
 #include "mesh/PickTolerance.h"
 #include "platform/render/d2d_on_dc.h"
 #include "platform/render_types.h"
+#include "render3d/CRender.h"
 
 void ResetProcessState() {
     ResetViewState();
@@ -15,6 +16,7 @@ void ResetProcessState() {
     ResetPerfLog();
     ResetPickTolerance();
     ResetMeshHandOff();
+    ResetRenderer();
     ResetTransformLists();
     ResetSolverRandom();
     ResetD2DState();
