@@ -10,6 +10,7 @@
 #include <vector>
 
 class CVertex;
+struct CPoint;
 
 struct RgbaColor {
     float r = 0.0f;
@@ -92,6 +93,9 @@ struct Matrix2D {
     // when the source points are collinear or nearly so.
     static bool FromTriangles(std::span<const double, 6> source, std::span<const double, 6> target,
                               Matrix2D& out);
+    // The logical-to-device map of a device context from the device points of
+    // the logical points (0, 0), (1000, 0) and (0, 1000) (render/d2d_on_dc.cpp).
+    static Matrix2D FromDeviceProbe(const CPoint& p0, const CPoint& p1, const CPoint& p2);
 };
 
 // Segment kinds of a path. A move-to keeps its point in both p0 and p2.

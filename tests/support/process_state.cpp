@@ -7,6 +7,7 @@
 #include "mesh/MeshHandOff.h"
 #include "mesh/PickTolerance.h"
 #include "platform/message_box.h"
+#include "platform/render/d2d_on_dc.h"
 #include "platform/render_types.h"
 #include "render3d/CRender.h"
 
@@ -20,4 +21,5 @@ void ResetProcessState() {
     ResetTransformLists();
     ResetSolverRandom();
     ResetMessageBox();
+    ResetD2DState();
 }

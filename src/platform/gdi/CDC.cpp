@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -20,9 +21,19 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-int RoundHalfUp(double v) { return static_cast<int>(std::floor(v + 0.5)); }
+// Rounds to the nearest integer, halves up; values beyond int (and NaN) are
+// held at its limits (0 for NaN) rather than overflowing.
+int RoundHalfUp(double v) {
+    const double r = std::floor(v + 0.5);
+    if (!(r == r)) return 0;
+    if (r <= double(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    if (r >= double(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    return static_cast<int>(r);
+}
 
-QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+QColor ToQColor(COLORREF c) {
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
 
 std::uint32_t ToArgb(COLORREF c) {
     return 0xFF000000u | (std::uint32_t(GetRValue(c)) << 16) | (std::uint32_t(GetGValue(c)) << 8) |
@@ -31,7 +42,8 @@ std::uint32_t ToArgb(COLORREF c) {
 
 bool Is32Bit(const QImage& image) {
     const auto f = image.format();
-    return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied;
+    return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 ||
+           f == QImage::Format_ARGB32_Premultiplied;
 }
 
 // One point of a path in device pixels, with its GDI point type.
@@ -65,12 +77,18 @@ struct DCState {
 // The unit sizes of the fixed mapping modes: logical units per inch.
 int UnitsPerInch(int mode) {
     switch (mode) {
-    case MM_LOMETRIC: return 254;
-    case MM_HIMETRIC: return 2540;
-    case MM_LOENGLISH: return 100;
-    case MM_HIENGLISH: return 1000;
-    case MM_TWIPS: return 1440;
-    default: return 0;
+    case MM_LOMETRIC:
+        return 254;
+    case MM_HIMETRIC:
+        return 2540;
+    case MM_LOENGLISH:
+        return 100;
+    case MM_HIENGLISH:
+        return 1000;
+    case MM_TWIPS:
+        return 1440;
+    default:
+        return 0;
     }
 }
 
@@ -78,17 +96,24 @@ int UnitsPerInch(int mode) {
 // pen widths.
 std::vector<double> StyleDashes(std::uint32_t kind, bool geometric) {
     switch (kind) {
-    case PS_DASH: return geometric ? std::vector<double>{3, 1} : std::vector<double>{18, 6};
-    case PS_DOT: return geometric ? std::vector<double>{1, 1} : std::vector<double>{3, 3};
-    case PS_DASHDOT: return geometric ? std::vector<double>{3, 1, 1, 1} : std::vector<double>{9, 6, 3, 6};
+    case PS_DASH:
+        return geometric ? std::vector<double>{3, 1} : std::vector<double>{18, 6};
+    case PS_DOT:
+        return geometric ? std::vector<double>{1, 1} : std::vector<double>{3, 3};
+    case PS_DASHDOT:
+        return geometric ? std::vector<double>{3, 1, 1, 1} : std::vector<double>{9, 6, 3, 6};
     case PS_DASHDOTDOT:
         return geometric ? std::vector<double>{3, 1, 1, 1, 1, 1} : std::vector<double>{9, 3, 3, 3, 3, 3};
-    case PS_ALTERNATE: return {1, 1};
-    default: return {};
+    case PS_ALTERNATE:
+        return {1, 1};
+    default:
+        return {};
     }
 }
 
 } // namespace
+
+constexpr int kDeviceLimit = (1 << 27) - 1;
 
 struct CDC::Impl {
     DCState s;
@@ -119,7 +144,8 @@ struct CDC::Impl {
     }
 
     void Touched(const QRect& r) const {
-        if (window && !r.isEmpty()) window->RequestRepaint(CRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+        if (window && !r.isEmpty())
+            window->RequestRepaint(CRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1});
     }
 
     // ---- Mapping ----
@@ -127,7 +153,10 @@ struct CDC::Impl {
     double ScaleY() const { return double(s.viewportExt.cy) / s.windowExt.cy; }
     double DevX(double x) const { return (x - s.windowOrg.x) * ScaleX() + s.viewportOrg.x; }
     double DevY(double y) const { return (y - s.windowOrg.y) * ScaleY() + s.viewportOrg.y; }
-    QPoint Dev(int x, int y) const { return QPoint(RoundHalfUp(DevX(x)), RoundHalfUp(DevY(y))); }
+    // Device coordinates are held within GDI's 28-bit range, so that shapes
+    // far off the surface cannot overflow pixel arithmetic.
+    static int DevClamp(double v) { return std::clamp(RoundHalfUp(v), -kDeviceLimit, kDeviceLimit); }
+    QPoint Dev(int x, int y) const { return QPoint(DevClamp(DevX(x)), DevClamp(DevY(y))); }
     QPoint Dev(CPoint p) const { return Dev(p.x, p.y); }
     double LogX(double x) const { return (x - s.viewportOrg.x) / ScaleX() + s.windowOrg.x; }
     double LogY(double y) const { return (y - s.viewportOrg.y) / ScaleY() + s.windowOrg.y; }
@@ -170,14 +199,26 @@ struct CDC::Impl {
             geometric = (p.style & PS_TYPE_MASK) == PS_GEOMETRIC;
             width = geometric ? std::max(1.0, DeviceLength(p.width)) : 1.0;
             switch (p.style & PS_ENDCAP_MASK) {
-            case PS_ENDCAP_SQUARE: cap = Qt::SquareCap; break;
-            case PS_ENDCAP_FLAT: cap = Qt::FlatCap; break;
-            default: cap = Qt::RoundCap; break;
+            case PS_ENDCAP_SQUARE:
+                cap = Qt::SquareCap;
+                break;
+            case PS_ENDCAP_FLAT:
+                cap = Qt::FlatCap;
+                break;
+            default:
+                cap = Qt::RoundCap;
+                break;
             }
             switch (p.style & PS_JOIN_MASK) {
-            case PS_JOIN_BEVEL: join = Qt::BevelJoin; break;
-            case PS_JOIN_MITER: join = Qt::MiterJoin; break;
-            default: join = Qt::RoundJoin; break;
+            case PS_JOIN_BEVEL:
+                join = Qt::BevelJoin;
+                break;
+            case PS_JOIN_MITER:
+                join = Qt::MiterJoin;
+                break;
+            default:
+                join = Qt::RoundJoin;
+                break;
             }
         } else {
             width = p.width == 0 ? 1.0 : std::max(1.0, DeviceLength(p.width));
@@ -192,21 +233,25 @@ struct CDC::Impl {
         pen.setMiterLimit(10.0);
         std::vector<double> dashes; // device pixels
         if (kind == PS_USERSTYLE) {
-            for (std::uint32_t v : p.userStyle) dashes.push_back(geometric ? DeviceLength(v) : double(v));
+            for (std::uint32_t v : p.userStyle)
+                dashes.push_back(geometric ? DeviceLength(v) : double(v));
         } else if (!p.extended && p.width > 1) {
             // CreatePen draws wider pens solid whatever the style.
         } else {
-            for (double v : StyleDashes(kind, geometric)) dashes.push_back(geometric ? v * width : v);
+            for (double v : StyleDashes(kind, geometric))
+                dashes.push_back(geometric ? v * width : v);
         }
         double total = 0;
-        for (double v : dashes) total += v;
+        for (double v : dashes)
+            total += v;
         if (!dashes.empty() && total > 0) {
             if (dashes.size() % 2) {
                 const auto copy = dashes;
                 dashes.insert(dashes.end(), copy.begin(), copy.end());
             }
             QList<qreal> pattern;
-            for (double v : dashes) pattern.append(std::max(v, 1e-3) / width);
+            for (double v : dashes)
+                pattern.append(std::max(v, 1e-3) / width);
             pen.setDashPattern(pattern);
             pen.setDashOffset(phase / width);
         }
@@ -280,17 +325,25 @@ struct CDC::Impl {
         const QPen pen = stroke ? MakePen(dashPhase) : QPen(Qt::NoPen);
         if (brush.style() == Qt::NoBrush && pen.style() == Qt::NoPen) return true;
         const double margin = PenMargin();
+        // GDI samples a filled area at whole device coordinates, the centres
+        // of its pixels, taking edges through them on the left and top only;
+        // Qt samples at half coordinates and resolves a 64th of a pixel. One-pixel
+        // lines are Qt's own, which match GDI's.
+        const QPointF grid(0.5 - 1.0 / 64, 0.5 - 1.0 / 64);
+        const bool wide = pen.style() != Qt::NoPen && pen.widthF() > 1.0;
         return Draw(shape.boundingRect().adjusted(-margin, -margin, margin, margin), [&](QPainter& p) {
-            if (brush.style() != Qt::NoBrush) p.fillPath(shape, brush);
-            if (pen.style() != Qt::NoPen) p.strokePath(shape, pen);
+            if (brush.style() != Qt::NoBrush) p.fillPath(shape.translated(grid), brush);
+            if (pen.style() != Qt::NoPen) p.strokePath(wide ? shape.translated(grid) : shape, pen);
         });
     }
 
     // ---- Path recording ----
     bool Recording() const { return pathState == PathState::Open; }
     void PathMove(QPointF p) {
-        if (!path.empty() && path.back().type == PT_MOVETO) path.back().p = p;
-        else path.push_back({p, PT_MOVETO});
+        if (!path.empty() && path.back().type == PT_MOVETO)
+            path.back().p = p;
+        else
+            path.push_back({p, PT_MOVETO});
     }
     void PathLine(QPointF p) { path.push_back({p, PT_LINETO}); }
     void PathBezier(QPointF a, QPointF b, QPointF c) {
@@ -371,7 +424,7 @@ struct CDC::Impl {
             const double cell = m.ascent() + m.descent();
             if (cell > 0) em = height * 1000.0 / cell;
         }
-        font.setPixelSize(std::max(1, RoundHalfUp(em)));
+        font.setPixelSize(std::clamp(RoundHalfUp(em), 1, 16384));
         if (lf.lfWidth != 0) {
             const double average = QFontMetricsF(font).averageCharWidth();
             const double wanted = DeviceLength(lf.lfWidth);
@@ -389,11 +442,15 @@ struct CDC::Impl {
         const double ascent = std::round(m.ascent()), descent = std::round(m.descent());
         const unsigned align = s.textAlign;
         double dx = 0;
-        if ((align & TA_CENTER) == TA_CENTER) dx = -advance / 2;
-        else if (align & TA_RIGHT) dx = -advance;
+        if ((align & TA_CENTER) == TA_CENTER)
+            dx = -advance / 2;
+        else if (align & TA_RIGHT)
+            dx = -advance;
         double baseline = ascent; // TA_TOP
-        if ((align & TA_BASELINE) == TA_BASELINE) baseline = 0;
-        else if (align & TA_BOTTOM) baseline = -descent;
+        if ((align & TA_BASELINE) == TA_BASELINE)
+            baseline = 0;
+        else if (align & TA_BOTTOM)
+            baseline = -descent;
         const QPoint origin = Dev(x, y);
         QTransform t;
         t.translate(origin.x(), origin.y());
@@ -451,21 +508,32 @@ CBitmap CDC::SelectObject(const CBitmap& bitmap) {
     return old;
 }
 
-CBitmap CDC::GetCurrentBitmap() const { return m_impl->window ? CBitmap() : m_impl->s.bitmap; }
+CBitmap CDC::GetCurrentBitmap() const {
+    return m_impl->window ? CBitmap() : m_impl->s.bitmap;
+}
 
-DrawSurface* CDC::GetWindow() const { return m_impl->window; }
+DrawSurface* CDC::GetWindow() const {
+    return m_impl->window;
+}
 
 int CDC::GetDeviceCaps(int index) const {
     const QRect surface = m_impl->SurfaceRect();
     switch (index) {
     case LOGPIXELSX:
-    case LOGPIXELSY: return m_impl->dpi;
-    case HORZRES: return surface.width();
-    case VERTRES: return surface.height();
-    case HORZSIZE: return RoundHalfUp(surface.width() * 25.4 / m_impl->dpi);
-    case VERTSIZE: return RoundHalfUp(surface.height() * 25.4 / m_impl->dpi);
-    case BITSPIXEL: return 32;
-    default: return 0;
+    case LOGPIXELSY:
+        return m_impl->dpi;
+    case HORZRES:
+        return surface.width();
+    case VERTRES:
+        return surface.height();
+    case HORZSIZE:
+        return RoundHalfUp(surface.width() * 25.4 / m_impl->dpi);
+    case VERTSIZE:
+        return RoundHalfUp(surface.height() * 25.4 / m_impl->dpi);
+    case BITSPIXEL:
+        return 32;
+    default:
+        return 0;
     }
 }
 
@@ -490,7 +558,9 @@ int CDC::SetMapMode(int mode) {
     return old;
 }
 
-int CDC::GetMapMode() const { return m_impl->s.mapMode; }
+int CDC::GetMapMode() const {
+    return m_impl->s.mapMode;
+}
 
 CPoint CDC::SetWindowOrg(int x, int y) {
     const CPoint old = m_impl->s.windowOrg;
@@ -498,7 +568,9 @@ CPoint CDC::SetWindowOrg(int x, int y) {
     return old;
 }
 
-CPoint CDC::GetWindowOrg() const { return m_impl->s.windowOrg; }
+CPoint CDC::GetWindowOrg() const {
+    return m_impl->s.windowOrg;
+}
 
 CPoint CDC::SetViewportOrg(int x, int y) {
     const CPoint old = m_impl->s.viewportOrg;
@@ -506,7 +578,9 @@ CPoint CDC::SetViewportOrg(int x, int y) {
     return old;
 }
 
-CPoint CDC::GetViewportOrg() const { return m_impl->s.viewportOrg; }
+CPoint CDC::GetViewportOrg() const {
+    return m_impl->s.viewportOrg;
+}
 
 CSize CDC::SetWindowExt(int cx, int cy) {
     DCState& s = m_impl->s;
@@ -528,8 +602,12 @@ CSize CDC::SetViewportExt(int cx, int cy) {
     return old;
 }
 
-CSize CDC::GetWindowExt() const { return m_impl->s.windowExt; }
-CSize CDC::GetViewportExt() const { return m_impl->s.viewportExt; }
+CSize CDC::GetWindowExt() const {
+    return m_impl->s.windowExt;
+}
+CSize CDC::GetViewportExt() const {
+    return m_impl->s.viewportExt;
+}
 
 bool CDC::LPtoDP(CPoint* points, int count) const {
     if (!points || count < 0) return false;
@@ -540,7 +618,9 @@ bool CDC::LPtoDP(CPoint* points, int count) const {
     return true;
 }
 
-bool CDC::LPtoDP(CRect* rect) const { return rect && LPtoDP(reinterpret_cast<CPoint*>(rect), 2); }
+bool CDC::LPtoDP(CRect* rect) const {
+    return rect && LPtoDP(reinterpret_cast<CPoint*>(rect), 2);
+}
 
 bool CDC::DPtoLP(CPoint* points, int count) const {
     if (!points || count < 0) return false;
@@ -550,7 +630,9 @@ bool CDC::DPtoLP(CPoint* points, int count) const {
     return true;
 }
 
-bool CDC::DPtoLP(CRect* rect) const { return rect && DPtoLP(reinterpret_cast<CPoint*>(rect), 2); }
+bool CDC::DPtoLP(CRect* rect) const {
+    return rect && DPtoLP(reinterpret_cast<CPoint*>(rect), 2);
+}
 
 static_assert(sizeof(CRect) == 2 * sizeof(CPoint), "a rectangle is two points, as GDI lays it out");
 
@@ -594,43 +676,69 @@ CFont CDC::SelectObject(const CFont& font) {
     return old;
 }
 
-const CPen& CDC::GetCurrentPen() const { return m_impl->s.pen; }
-const CBrush& CDC::GetCurrentBrush() const { return m_impl->s.brush; }
-const CFont& CDC::GetCurrentFont() const { return m_impl->s.font; }
+const CPen& CDC::GetCurrentPen() const {
+    return m_impl->s.pen;
+}
+const CBrush& CDC::GetCurrentBrush() const {
+    return m_impl->s.brush;
+}
+const CFont& CDC::GetCurrentFont() const {
+    return m_impl->s.font;
+}
 
 int CDC::SetROP2(int rop) {
     if (rop != R2_COPYPEN && rop != R2_NOTXORPEN) return 0;
     return std::exchange(m_impl->s.rop2, rop);
 }
 
-int CDC::GetROP2() const { return m_impl->s.rop2; }
+int CDC::GetROP2() const {
+    return m_impl->s.rop2;
+}
 
 int CDC::SetPolyFillMode(int mode) {
     if (mode != ALTERNATE && mode != WINDING) return 0;
     return std::exchange(m_impl->s.polyFillMode, mode);
 }
 
-int CDC::GetPolyFillMode() const { return m_impl->s.polyFillMode; }
-COLORREF CDC::SetTextColor(COLORREF c) { return std::exchange(m_impl->s.textColour, c); }
-COLORREF CDC::GetTextColor() const { return m_impl->s.textColour; }
-COLORREF CDC::SetBkColor(COLORREF c) { return std::exchange(m_impl->s.bkColour, c); }
-COLORREF CDC::GetBkColor() const { return m_impl->s.bkColour; }
+int CDC::GetPolyFillMode() const {
+    return m_impl->s.polyFillMode;
+}
+COLORREF CDC::SetTextColor(COLORREF c) {
+    return std::exchange(m_impl->s.textColour, c);
+}
+COLORREF CDC::GetTextColor() const {
+    return m_impl->s.textColour;
+}
+COLORREF CDC::SetBkColor(COLORREF c) {
+    return std::exchange(m_impl->s.bkColour, c);
+}
+COLORREF CDC::GetBkColor() const {
+    return m_impl->s.bkColour;
+}
 
 int CDC::SetBkMode(int mode) {
     if (mode != TRANSPARENT && mode != OPAQUE) return 0;
     return std::exchange(m_impl->s.bkMode, mode);
 }
 
-int CDC::GetBkMode() const { return m_impl->s.bkMode; }
-unsigned CDC::SetTextAlign(unsigned align) { return std::exchange(m_impl->s.textAlign, align); }
-unsigned CDC::GetTextAlign() const { return m_impl->s.textAlign; }
+int CDC::GetBkMode() const {
+    return m_impl->s.bkMode;
+}
+unsigned CDC::SetTextAlign(unsigned align) {
+    return std::exchange(m_impl->s.textAlign, align);
+}
+unsigned CDC::GetTextAlign() const {
+    return m_impl->s.textAlign;
+}
 
 int CDC::SetStretchBltMode(int mode) {
     if (mode < 1 || mode > HALFTONE) return 0;
     return std::exchange(m_impl->s.stretchMode, mode);
 }
 
-int CDC::GetStretchBltMode() const { return m_impl->s.stretchMode; }
+int CDC::GetStretchBltMode() const {
+    return m_impl->s.stretchMode;
+}
 
 // ---- Lines and shapes ----------------------------------------------------------------
 
@@ -660,18 +768,22 @@ bool CDC::LineTo(int x, int y) {
     return ok;
 }
 
-CPoint CDC::GetCurrentPosition() const { return m_impl->s.current; }
+CPoint CDC::GetCurrentPosition() const {
+    return m_impl->s.current;
+}
 
 bool CDC::Polyline(const CPoint* points, int count) {
     Impl& d = *m_impl;
     if (!points || count < 2) return false;
     if (d.Recording()) {
         d.PathMove(d.Dev(points[0]));
-        for (int i = 1; i < count; ++i) d.PathLine(d.Dev(points[i]));
+        for (int i = 1; i < count; ++i)
+            d.PathLine(d.Dev(points[i]));
         return true;
     }
     QPainterPath line(d.Dev(points[0]));
-    for (int i = 1; i < count; ++i) line.lineTo(d.Dev(points[i]));
+    for (int i = 1; i < count; ++i)
+        line.lineTo(d.Dev(points[i]));
     return d.DrawShape(line, false, true);
 }
 
@@ -685,11 +797,14 @@ bool CDC::PolyBezier(const CPoint* points, int count) {
         return true;
     }
     QPainterPath curve(d.Dev(points[0]));
-    for (int i = 1; i + 2 < count; i += 3) curve.cubicTo(d.Dev(points[i]), d.Dev(points[i + 1]), d.Dev(points[i + 2]));
+    for (int i = 1; i + 2 < count; i += 3)
+        curve.cubicTo(d.Dev(points[i]), d.Dev(points[i + 1]), d.Dev(points[i + 2]));
     return d.DrawShape(curve, false, true);
 }
 
-bool CDC::Polygon(const CPoint* points, int count) { return PolyPolygon(points, &count, 1); }
+bool CDC::Polygon(const CPoint* points, int count) {
+    return PolyPolygon(points, &count, 1);
+}
 
 bool CDC::PolyPolygon(const CPoint* points, const int* counts, int polygonCount) {
     Impl& d = *m_impl;
@@ -701,7 +816,8 @@ bool CDC::PolyPolygon(const CPoint* points, const int* counts, int polygonCount)
     const CPoint* p = points;
     for (int i = 0; i < polygonCount; ++i) {
         QPolygonF polygon;
-        for (int k = 0; k < counts[i]; ++k) polygon << QPointF(d.Dev(p[k]));
+        for (int k = 0; k < counts[i]; ++k)
+            polygon << QPointF(d.Dev(p[k]));
         shape.addPolygon(polygon);
         shape.closeSubpath();
         p += counts[i];
@@ -716,7 +832,9 @@ bool CDC::PolyPolygon(const CPoint* points, const int* counts, int polygonCount)
 namespace {
 // The box of Ellipse, Arc and Rectangle: GDI leaves out the right and bottom
 // edges of the box.
-QRectF ShapeBox(const QRect& r) { return QRectF(r.left(), r.top(), r.width() - 1, r.height() - 1); }
+QRectF ShapeBox(const QRect& r) {
+    return QRectF(r.left(), r.top(), r.width() - 1, r.height() - 1);
+}
 
 // Qt's angle (degrees, counter-clockwise on the screen) of the point where the
 // ray from the box's centre through p meets the ellipse.
@@ -742,8 +860,10 @@ bool CDC::Arc(int l, int t, int r, int b, int xStart, int yStart, int xEnd, int 
     if (d.Recording()) {
         for (int i = 0; i < arc.elementCount(); ++i) {
             const auto e = arc.elementAt(i);
-            if (e.isMoveTo()) d.PathMove(e);
-            else if (e.isLineTo()) d.PathLine(e);
+            if (e.isMoveTo())
+                d.PathMove(e);
+            else if (e.isLineTo())
+                d.PathLine(e);
             else if (e.isCurveTo()) {
                 d.PathBezier(e, arc.elementAt(i + 1), arc.elementAt(i + 2));
                 i += 2;
@@ -945,8 +1065,10 @@ int CDC::Impl::DrawText(QString text, CRect* rect, unsigned format) {
         // "&&" is an ampersand; a single '&' only marks the next character.
         QString plain;
         for (int i = 0; i < text.size(); ++i) {
-            if (text[i] == u'&' && i + 1 < text.size()) ++i;
-            else if (text[i] == u'&') continue;
+            if (text[i] == u'&' && i + 1 < text.size())
+                ++i;
+            else if (text[i] == u'&')
+                continue;
             plain += text[i];
         }
         text = plain;
@@ -960,13 +1082,18 @@ int CDC::Impl::DrawText(QString text, CRect* rect, unsigned format) {
     const QRectF box(QPointF(std::min(a.x(), c.x()), std::min(a.y(), c.y())),
                      QPointF(std::max(a.x(), c.x()), std::max(a.y(), c.y())));
     int flags = Qt::AlignLeft;
-    if (format & DT_CENTER) flags = Qt::AlignHCenter;
-    else if (format & DT_RIGHT) flags = Qt::AlignRight;
+    if (format & DT_CENTER)
+        flags = Qt::AlignHCenter;
+    else if (format & DT_RIGHT)
+        flags = Qt::AlignRight;
     if (format & DT_SINGLELINE) {
         flags |= Qt::TextSingleLine;
-        if (format & DT_VCENTER) flags |= Qt::AlignVCenter;
-        else if (format & DT_BOTTOM) flags |= Qt::AlignBottom;
-        else flags |= Qt::AlignTop;
+        if (format & DT_VCENTER)
+            flags |= Qt::AlignVCenter;
+        else if (format & DT_BOTTOM)
+            flags |= Qt::AlignBottom;
+        else
+            flags |= Qt::AlignTop;
     } else {
         flags |= Qt::AlignTop;
         if (format & DT_WORDBREAK) flags |= Qt::TextWordWrap;
@@ -975,7 +1102,8 @@ int CDC::Impl::DrawText(QString text, CRect* rect, unsigned format) {
     if ((format & DT_END_ELLIPSIS) && (format & DT_SINGLELINE))
         text = m.elidedText(text, Qt::ElideRight, box.width());
     const QRectF measured = m.boundingRect(box, flags, text);
-    const int lines = (format & DT_SINGLELINE) ? 1 : std::max<int>(1, int(std::round(measured.height() / m.lineSpacing())));
+    const int lines =
+        (format & DT_SINGLELINE) ? 1 : std::max<int>(1, int(std::round(measured.height() / m.lineSpacing())));
     const double height = lines * lineHeight;
     const int logicalHeight = RoundHalfUp(height / std::abs(ScaleY()));
     if (format & DT_CALCRECT) {
@@ -1018,8 +1146,9 @@ COLORREF CDC::GetPixel(int x, int y) const {
     const QImage* image = d.Target();
     const QPoint p = d.Dev(x, y);
     if (!image || !image->rect().contains(p) || (d.s.hasClip && !d.s.clip.contains(p))) return CLR_INVALID;
-    const std::uint32_t v = Is32Bit(*image) ? reinterpret_cast<const std::uint32_t*>(image->constScanLine(p.y()))[p.x()]
-                                            : image->pixel(p);
+    const std::uint32_t v = Is32Bit(*image)
+                                ? reinterpret_cast<const std::uint32_t*>(image->constScanLine(p.y()))[p.x()]
+                                : image->pixel(p);
     return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
 }
 
@@ -1028,8 +1157,10 @@ bool CDC::SetPixelV(int x, int y, COLORREF colour) {
     QImage* image = d.Target();
     const QPoint p = d.Dev(x, y);
     if (!image || !image->rect().contains(p) || (d.s.hasClip && !d.s.clip.contains(p))) return false;
-    if (Is32Bit(*image)) reinterpret_cast<std::uint32_t*>(image->scanLine(p.y()))[p.x()] = ToArgb(colour);
-    else image->setPixel(p, ToArgb(colour));
+    if (Is32Bit(*image))
+        reinterpret_cast<std::uint32_t*>(image->scanLine(p.y()))[p.x()] = ToArgb(colour);
+    else
+        image->setPixel(p, ToArgb(colour));
     d.Touched(QRect(p, QSize(1, 1)));
     return true;
 }
@@ -1047,7 +1178,8 @@ QRegion ToQRegion(const CRgn& rgn) {
     shape.setFillRule(rgn.fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
     for (const auto& polygon : rgn.polygons) {
         QPolygonF poly;
-        for (const CPoint& p : polygon) poly << QPointF(p.x, p.y);
+        for (const CPoint& p : polygon)
+            poly << QPointF(p.x, p.y);
         shape.addPolygon(poly);
         shape.closeSubpath();
     }
@@ -1080,7 +1212,9 @@ int CDC::IntersectClipRect(int l, int t, int r, int b) {
     return RegionKind(d.s.clip);
 }
 
-int CDC::SelectClipRgn(const CRgn* region) { return ExtSelectClipRgn(region, RGN_COPY); }
+int CDC::SelectClipRgn(const CRgn* region) {
+    return ExtSelectClipRgn(region, RGN_COPY);
+}
 
 int CDC::ExtSelectClipRgn(const CRgn* region, int mode) {
     Impl& d = *m_impl;
@@ -1093,12 +1227,23 @@ int CDC::ExtSelectClipRgn(const CRgn* region, int mode) {
     const QRegion r = ToQRegion(*region);
     const QRegion current = d.s.hasClip ? d.s.clip : QRegion(d.SurfaceRect());
     switch (mode) {
-    case RGN_COPY: d.s.clip = r; break;
-    case RGN_AND: d.s.clip = current & r; break;
-    case RGN_OR: d.s.clip = current | r; break;
-    case RGN_XOR: d.s.clip = current ^ r; break;
-    case RGN_DIFF: d.s.clip = current - r; break;
-    default: return RGN_ERROR;
+    case RGN_COPY:
+        d.s.clip = r;
+        break;
+    case RGN_AND:
+        d.s.clip = current & r;
+        break;
+    case RGN_OR:
+        d.s.clip = current | r;
+        break;
+    case RGN_XOR:
+        d.s.clip = current ^ r;
+        break;
+    case RGN_DIFF:
+        d.s.clip = current - r;
+        break;
+    default:
+        return RGN_ERROR;
     }
     d.s.hasClip = true;
     return RegionKind(d.s.clip);
@@ -1127,7 +1272,8 @@ BlitRect DeviceBlitRect(const CDC& dc, int x, int y, int w, int h) {
 }
 } // namespace
 
-bool CDC::BitBlt(int x, int y, int width, int height, const CDC* source, int xSrc, int ySrc, std::uint32_t rop) {
+bool CDC::BitBlt(int x, int y, int width, int height, const CDC* source, int xSrc, int ySrc,
+                 std::uint32_t rop) {
     if (rop != SRCCOPY) return PatBlt(x, y, width, height, rop);
     return StretchBlt(x, y, width, height, source, xSrc, ySrc, width, height, rop);
 }
@@ -1144,7 +1290,8 @@ bool CDC::StretchBlt(int x, int y, int width, int height, const CDC* source, int
     if (dst.rect.isEmpty() || src.rect.isEmpty()) return true;
     const QRect area = d.Area(dst.rect) & dst.rect;
     if (area.isEmpty()) return true;
-    const bool sameSize = dst.rect.size() == src.rect.size() && dst.flipX == src.flipX && dst.flipY == src.flipY;
+    const bool sameSize =
+        dst.rect.size() == src.rect.size() && dst.flipX == src.flipX && dst.flipY == src.flipY;
     if (sameSize && Is32Bit(*target) && Is32Bit(*from)) {
         // A plain copy moves the words as they are, alpha included, as GDI does
         // between 32-bit bitmaps; only an opaque target keeps its alpha full.
@@ -1157,13 +1304,20 @@ bool CDC::StretchBlt(int x, int y, int width, int height, const CDC* source, int
             for (int row = r.top(); row <= r.bottom(); ++row) {
                 const int sy = row + shift.y();
                 if (sy < 0 || sy >= from->height()) continue;
-                auto* out = reinterpret_cast<std::uint32_t*>(target->scanLine(row));
-                const auto* in = reinterpret_cast<const std::uint32_t*>(copy.constScanLine(sy - src.rect.top()));
-                for (int col = r.left(); col <= r.right(); ++col) {
-                    const int sx = col + shift.x();
-                    if (sx < 0 || sx >= from->width()) continue;
-                    const std::uint32_t v = in[sx - src.rect.left()];
-                    out[col] = opaque ? (v | 0xFF000000u) : v;
+                // Columns whose source pixel exists.
+                const int first = std::max(r.left(), -shift.x());
+                const int last = std::min(r.right(), from->width() - 1 - shift.x());
+                if (first > last) continue;
+                auto* out = reinterpret_cast<std::uint32_t*>(target->scanLine(row)) + first;
+                const auto* in =
+                    reinterpret_cast<const std::uint32_t*>(copy.constScanLine(sy - src.rect.top())) +
+                    (first + shift.x() - src.rect.left());
+                const int n = last - first + 1;
+                if (opaque) {
+                    for (int i = 0; i < n; ++i)
+                        out[i] = in[i] | 0xFF000000u;
+                } else {
+                    std::memcpy(out, in, size_t(n) * 4);
                 }
             }
         }
@@ -1184,8 +1338,10 @@ bool CDC::StretchBlt(int x, int y, int width, int height, const CDC* source, int
 bool CDC::PatBlt(int x, int y, int width, int height, std::uint32_t rop) {
     Impl& d = *m_impl;
     QColor colour;
-    if (rop == WHITENESS) colour = Qt::white;
-    else if (rop == BLACKNESS) colour = Qt::black;
+    if (rop == WHITENESS)
+        colour = Qt::white;
+    else if (rop == BLACKNESS)
+        colour = Qt::black;
     else if (rop == PATCOPY) {
         if (!d.s.brush.valid) return false;
         if (d.s.brush.style == BS_NULL) return true;
@@ -1258,7 +1414,9 @@ bool CDC::AlphaBlend(int x, int y, int width, int height, const CDC* source, int
 
 // ---- Access for the platform's painting code ------------------------------------------
 
-QImage* CDCAccess::Target(const CDC& dc) { return dc.m_impl->Target(); }
+QImage* CDCAccess::Target(const CDC& dc) {
+    return dc.m_impl->Target();
+}
 
 bool CDCAccess::ClipRegion(const CDC& dc, QRegion* region) {
     if (!dc.m_impl->s.hasClip) return false;

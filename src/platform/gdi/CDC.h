@@ -80,7 +80,7 @@ public:
     const CPen& GetCurrentPen() const;
     const CBrush& GetCurrentBrush() const;
     const CFont& GetCurrentFont() const;
-    int SetROP2(int rop);       // R2_COPYPEN or R2_NOTXORPEN; 0 for others
+    int SetROP2(int rop); // R2_COPYPEN or R2_NOTXORPEN; 0 for others
     int GetROP2() const;
     int SetPolyFillMode(int mode); // ALTERNATE or WINDING; 0 for others
     int GetPolyFillMode() const;
@@ -156,13 +156,16 @@ public:
     // normalised); gives the region kind.
     int GetClipBox(CRect* rect) const;
     int IntersectClipRect(int l, int t, int r, int b);
-    int IntersectClipRect(const CRect& rect) { return IntersectClipRect(rect.left, rect.top, rect.right, rect.bottom); }
+    int IntersectClipRect(const CRect& rect) {
+        return IntersectClipRect(rect.left, rect.top, rect.right, rect.bottom);
+    }
     // Regions are in device pixels; a null region removes the clip (RGN_COPY).
     int SelectClipRgn(const CRgn* region);
     int ExtSelectClipRgn(const CRgn* region, int mode);
 
     // ---- Blits ----
-    bool BitBlt(int x, int y, int width, int height, const CDC* source, int xSrc, int ySrc, std::uint32_t rop);
+    bool BitBlt(int x, int y, int width, int height, const CDC* source, int xSrc, int ySrc,
+                std::uint32_t rop);
     bool StretchBlt(int x, int y, int width, int height, const CDC* source, int xSrc, int ySrc, int srcWidth,
                     int srcHeight, std::uint32_t rop);
     bool PatBlt(int x, int y, int width, int height, std::uint32_t rop);

@@ -46,10 +46,17 @@ bool CPen::CreatePen(std::uint32_t penStyle, int penWidth, const LOGBRUSH& brush
 CPen CPen::Stock(int object) {
     CPen pen;
     switch (object) {
-    case WHITE_PEN: pen.CreatePen(PS_SOLID, 0, RGB(255, 255, 255)); break;
-    case BLACK_PEN: pen.CreatePen(PS_SOLID, 0, RGB(0, 0, 0)); break;
-    case NULL_PEN: pen.CreatePen(PS_NULL, 0, 0); break;
-    default: break;
+    case WHITE_PEN:
+        pen.CreatePen(PS_SOLID, 0, RGB(255, 255, 255));
+        break;
+    case BLACK_PEN:
+        pen.CreatePen(PS_SOLID, 0, RGB(0, 0, 0));
+        break;
+    case NULL_PEN:
+        pen.CreatePen(PS_NULL, 0, 0);
+        break;
+    default:
+        break;
     }
     return pen;
 }
@@ -73,13 +80,26 @@ bool CBrush::CreateBrushIndirect(const LOGBRUSH& lb) {
 CBrush CBrush::Stock(int object) {
     CBrush brush;
     switch (object) {
-    case WHITE_BRUSH: brush.CreateSolidBrush(RGB(255, 255, 255)); break;
-    case LTGRAY_BRUSH: brush.CreateSolidBrush(RGB(192, 192, 192)); break;
-    case GRAY_BRUSH: brush.CreateSolidBrush(RGB(128, 128, 128)); break;
-    case DKGRAY_BRUSH: brush.CreateSolidBrush(RGB(64, 64, 64)); break;
-    case BLACK_BRUSH: brush.CreateSolidBrush(RGB(0, 0, 0)); break;
-    case NULL_BRUSH: brush.CreateBrushIndirect(LOGBRUSH{BS_NULL, 0, 0}); break;
-    default: break;
+    case WHITE_BRUSH:
+        brush.CreateSolidBrush(RGB(255, 255, 255));
+        break;
+    case LTGRAY_BRUSH:
+        brush.CreateSolidBrush(RGB(192, 192, 192));
+        break;
+    case GRAY_BRUSH:
+        brush.CreateSolidBrush(RGB(128, 128, 128));
+        break;
+    case DKGRAY_BRUSH:
+        brush.CreateSolidBrush(RGB(64, 64, 64));
+        break;
+    case BLACK_BRUSH:
+        brush.CreateSolidBrush(RGB(0, 0, 0));
+        break;
+    case NULL_BRUSH:
+        brush.CreateBrushIndirect(LOGBRUSH{BS_NULL, 0, 0});
+        break;
+    default:
+        break;
     }
     return brush;
 }
@@ -98,7 +118,7 @@ int MulDiv(int a, int b, int c) {
     const long long p = static_cast<long long>(a) * b;
     const long long half = std::llabs(c) / 2;
     const long long q = ((p < 0) != (c < 0)) ? -((std::llabs(p) + half) / std::llabs(c))
-                                              : (std::llabs(p) + half) / std::llabs(c);
+                                             : (std::llabs(p) + half) / std::llabs(c);
     return static_cast<int>(q);
 }
 } // namespace
@@ -132,7 +152,8 @@ CFont CFont::Stock(int object) {
         lf.lfWeight = FW_NORMAL;
         lf.lfFaceName = "MS Shell Dlg";
         break;
-    default: return font;
+    default:
+        return font;
     }
     font.CreateFontIndirect(lf);
     return font;
@@ -170,7 +191,9 @@ namespace {
 // The largest bitmap made: 2^28 pixels (1 GiB), far beyond any screen or export.
 constexpr long long kMaxBitmapPixels = 1LL << 28;
 
-bool SizeAllowed(long long w, long long h) { return w > 0 && h > 0 && w * h <= kMaxBitmapPixels; }
+bool SizeAllowed(long long w, long long h) {
+    return w > 0 && h > 0 && w * h <= kMaxBitmapPixels;
+}
 } // namespace
 
 CBitmap::CBitmap() = default;
@@ -206,9 +229,13 @@ void CBitmap::DeleteObject() {
     m_dib = false;
 }
 
-bool CBitmap::IsNull() const { return !m_image || m_image->isNull(); }
+bool CBitmap::IsNull() const {
+    return !m_image || m_image->isNull();
+}
 
-CSize CBitmap::GetSize() const { return IsNull() ? CSize() : CSize(m_image->width(), m_image->height()); }
+CSize CBitmap::GetSize() const {
+    return IsNull() ? CSize() : CSize(m_image->width(), m_image->height());
+}
 
 std::uint32_t* CBitmap::Bits() {
     if (!m_dib || IsNull()) return nullptr;
@@ -248,7 +275,8 @@ long CBitmap::SetBitmapBits(long byteCount, const void* in) {
         std::memcpy(m_image->scanLine(y), src + done, size_t(n));
         if (opaque) {
             auto* row = reinterpret_cast<std::uint32_t*>(m_image->scanLine(y));
-            for (long i = 0; i < n / 4; ++i) row[i] |= 0xFF000000u;
+            for (long i = 0; i < n / 4; ++i)
+                row[i] |= 0xFF000000u;
         }
         done += n;
     }
@@ -258,8 +286,8 @@ long CBitmap::SetBitmapBits(long byteCount, const void* in) {
 namespace {
 // Checks a DIB description for GetDIBits/SetDIBits and gives its row size.
 long DibStride(const BITMAPINFOHEADER& info) {
-    if (info.biCompression != BI_RGB || (info.biBitCount != 24 && info.biBitCount != 32) || info.biWidth <= 0 ||
-        info.biHeight == 0)
+    if (info.biCompression != BI_RGB || (info.biBitCount != 24 && info.biBitCount != 32) ||
+        info.biWidth <= 0 || info.biHeight == 0)
         return 0;
     return ((long(info.biWidth) * info.biBitCount + 31) / 32) * 4;
 }
@@ -281,7 +309,8 @@ int ForEachScan(const QImage& image, unsigned startScan, unsigned scanCount, con
 }
 } // namespace
 
-int CBitmap::GetDIBits(unsigned startScan, unsigned scanCount, void* bits, const BITMAPINFOHEADER& info) const {
+int CBitmap::GetDIBits(unsigned startScan, unsigned scanCount, void* bits,
+                       const BITMAPINFOHEADER& info) const {
     const long stride = DibStride(info);
     if (IsNull() || !bits || stride == 0) return 0;
     const int w = std::min(info.biWidth, m_image->width());
@@ -302,7 +331,8 @@ int CBitmap::GetDIBits(unsigned startScan, unsigned scanCount, void* bits, const
     });
 }
 
-int CBitmap::SetDIBits(unsigned startScan, unsigned scanCount, const void* bits, const BITMAPINFOHEADER& info) {
+int CBitmap::SetDIBits(unsigned startScan, unsigned scanCount, const void* bits,
+                       const BITMAPINFOHEADER& info) {
     const long stride = DibStride(info);
     if (IsNull() || !bits || stride == 0) return 0;
     const int w = std::min(info.biWidth, m_image->width());

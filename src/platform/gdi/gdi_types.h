@@ -24,9 +24,15 @@ using COLORREF = std::uint32_t;
 constexpr COLORREF RGB(int r, int g, int b) {
     return std::uint32_t(r & 0xFF) | (std::uint32_t(g & 0xFF) << 8) | (std::uint32_t(b & 0xFF) << 16);
 }
-constexpr int GetRValue(COLORREF c) { return int(c & 0xFF); }
-constexpr int GetGValue(COLORREF c) { return int((c >> 8) & 0xFF); }
-constexpr int GetBValue(COLORREF c) { return int((c >> 16) & 0xFF); }
+constexpr int GetRValue(COLORREF c) {
+    return int(c & 0xFF);
+}
+constexpr int GetGValue(COLORREF c) {
+    return int((c >> 8) & 0xFF);
+}
+constexpr int GetBValue(COLORREF c) {
+    return int((c >> 16) & 0xFF);
+}
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFFu;
 
 // ---- Sizes (points and rectangles are in platform/screen_types.h) -----------
@@ -42,9 +48,8 @@ struct CSize {
 // ---- Constants of the calls --------------------------------------------------
 
 // Pen styles (CreatePen, ExtCreatePen).
-constexpr std::uint32_t PS_SOLID = 0, PS_DASH = 1, PS_DOT = 2, PS_DASHDOT = 3, PS_DASHDOTDOT = 4,
-                        PS_NULL = 5, PS_INSIDEFRAME = 6, PS_USERSTYLE = 7, PS_ALTERNATE = 8,
-                        PS_STYLE_MASK = 0x0000000F;
+constexpr std::uint32_t PS_SOLID = 0, PS_DASH = 1, PS_DOT = 2, PS_DASHDOT = 3, PS_DASHDOTDOT = 4, PS_NULL = 5,
+                        PS_INSIDEFRAME = 6, PS_USERSTYLE = 7, PS_ALTERNATE = 8, PS_STYLE_MASK = 0x0000000F;
 constexpr std::uint32_t PS_ENDCAP_ROUND = 0x000, PS_ENDCAP_SQUARE = 0x100, PS_ENDCAP_FLAT = 0x200,
                         PS_ENDCAP_MASK = 0xF00;
 constexpr std::uint32_t PS_JOIN_ROUND = 0x0000, PS_JOIN_BEVEL = 0x1000, PS_JOIN_MITER = 0x2000,
@@ -56,15 +61,15 @@ constexpr std::uint32_t BS_SOLID = 0, BS_NULL = 1, BS_HOLLOW = 1;
 
 // Stock objects.
 constexpr int WHITE_BRUSH = 0, LTGRAY_BRUSH = 1, GRAY_BRUSH = 2, DKGRAY_BRUSH = 3, BLACK_BRUSH = 4,
-              NULL_BRUSH = 5, HOLLOW_BRUSH = 5, WHITE_PEN = 6, BLACK_PEN = 7, NULL_PEN = 8,
-              SYSTEM_FONT = 13, DEFAULT_GUI_FONT = 17;
+              NULL_BRUSH = 5, HOLLOW_BRUSH = 5, WHITE_PEN = 6, BLACK_PEN = 7, NULL_PEN = 8, SYSTEM_FONT = 13,
+              DEFAULT_GUI_FONT = 17;
 
 // Raster operations of pens and brushes.
 constexpr int R2_NOTXORPEN = 10, R2_COPYPEN = 13;
 
 // Mapping modes.
-constexpr int MM_TEXT = 1, MM_LOMETRIC = 2, MM_HIMETRIC = 3, MM_LOENGLISH = 4, MM_HIENGLISH = 5,
-              MM_TWIPS = 6, MM_ISOTROPIC = 7, MM_ANISOTROPIC = 8;
+constexpr int MM_TEXT = 1, MM_LOMETRIC = 2, MM_HIMETRIC = 3, MM_LOENGLISH = 4, MM_HIENGLISH = 5, MM_TWIPS = 6,
+              MM_ISOTROPIC = 7, MM_ANISOTROPIC = 8;
 
 // Polygon fill modes.
 constexpr int ALTERNATE = 1, WINDING = 2;
@@ -73,8 +78,8 @@ constexpr int ALTERNATE = 1, WINDING = 2;
 constexpr int TRANSPARENT = 1, OPAQUE = 2;
 
 // Text alignment (SetTextAlign).
-constexpr unsigned TA_NOUPDATECP = 0, TA_UPDATECP = 1, TA_LEFT = 0, TA_RIGHT = 2, TA_CENTER = 6,
-                   TA_TOP = 0, TA_BOTTOM = 8, TA_BASELINE = 24;
+constexpr unsigned TA_NOUPDATECP = 0, TA_UPDATECP = 1, TA_LEFT = 0, TA_RIGHT = 2, TA_CENTER = 6, TA_TOP = 0,
+                   TA_BOTTOM = 8, TA_BASELINE = 24;
 
 // DrawText formats.
 constexpr unsigned DT_TOP = 0x0, DT_LEFT = 0x0, DT_CENTER = 0x1, DT_RIGHT = 0x2, DT_VCENTER = 0x4,
@@ -120,8 +125,8 @@ struct LOGBRUSH {
 // A pen as CreatePen or ExtCreatePen describes it. A pen that failed to be made
 // is not valid, and selecting it changes nothing.
 struct CPen {
-    std::uint32_t style = PS_SOLID;       // PS_* bits
-    int width = 0;                        // logical units; 0 is one pixel
+    std::uint32_t style = PS_SOLID; // PS_* bits
+    int width = 0;                  // logical units; 0 is one pixel
     COLORREF colour = 0;
     std::vector<std::uint32_t> userStyle; // PS_USERSTYLE dash and gap lengths
     bool extended = false;                // made by ExtCreatePen: the type bits count

@@ -1,5 +1,7 @@
 #include "platform/gdi/CDC.h"
 
+#include "support/fake_window.h"
+
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -27,7 +29,8 @@ struct Canvas {
     // The run of pen pixels along row y from x0 to x1 inclusive: '#' drawn, '.' not.
     std::string Row(int y, int x0, int x1) const {
         std::string s;
-        for (int x = x0; x <= x1; ++x) s += At(x, y) == kWhite ? '.' : '#';
+        for (int x = x0; x <= x1; ++x)
+            s += At(x, y) == kWhite ? '.' : '#';
         return s;
     }
 };
@@ -54,7 +57,7 @@ TEST(CDCTest, FixedMappingModesMapLogicalUnitsToPixelsWithYUp) {
         CPoint device;
     } cases[] = {
         {MM_TEXT, {7, 9}, {7, 9}},
-        {MM_LOMETRIC, {254, 254}, {96, -96}},  // 25.4 mm is an inch: 96 pixels
+        {MM_LOMETRIC, {254, 254}, {96, -96}},   // 25.4 mm is an inch: 96 pixels
         {MM_LOENGLISH, {100, -200}, {96, 192}}, // hundredths of an inch
         {MM_HIMETRIC, {2540, 0}, {96, 0}},
     };
@@ -103,6 +106,18 @@ TEST(CDCTest, ExtentsChangeOnlyInScalableModesAndIsotropicKeepsUnitsSquare) {
     EXPECT_EQ(dc.GetViewportExt(), CSize(50, -50));
 }
 
+TEST(CDCTest, DevicePointsHoldWithinGdisCoordinateRange) {
+    Canvas c;
+    c.dc.SetMapMode(MM_ANISOTROPIC);
+    c.dc.SetWindowExt(1, 1);
+    c.dc.SetViewportExt(1000000, -1000000);
+    CPoint p{100000, 100000};
+    c.dc.LPtoDP(&p);
+    EXPECT_EQ(p, (CPoint{(1 << 27) - 1, -(1 << 27) + 1}));
+    c.dc.MoveTo(0, 0);
+    EXPECT_TRUE(c.dc.LineTo(100000, 100000));
+}
+
 TEST(CDCTest, LinesLeaveOutTheirLastPixel) {
     Canvas c;
     c.dc.MoveTo(2, 5);
@@ -131,7 +146,8 @@ TEST(CDCTest, XorDrawingTwiceRestoresEveryPixel) {
     Canvas c;
     QImage& image = *c.bitmap.Image();
     for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) image.setPixel(x, y, 0xFF000000u | (x * 4) << 16 | (y * 4) << 8 | ((x ^ y) * 4));
+        for (int x = 0; x < 64; ++x)
+            image.setPixel(x, y, 0xFF000000u | (x * 4) << 16 | (y * 4) << 8 | ((x ^ y) * 4));
     const QImage before = image.copy();
     auto draw = [&] {
         c.dc.SetROP2(R2_NOTXORPEN);
@@ -173,7 +189,8 @@ TEST(CDCTest, DashPatternsFollowGdiLengths) {
         CPen pen;
         std::string row;
     } cases[] = {
-        {"cosmetic dash", ExtPen(PS_COSMETIC | PS_DASH, 1, kBlack), std::string(18, '#') + "......" + "######"},
+        {"cosmetic dash", ExtPen(PS_COSMETIC | PS_DASH, 1, kBlack),
+         std::string(18, '#') + "......" + "######"},
         {"cosmetic dot", ExtPen(PS_COSMETIC | PS_DOT, 1, kBlack), "###...###...###...###...###..."},
         {"alternate", ExtPen(PS_COSMETIC | PS_ALTERNATE, 1, kBlack), "#.#.#.#.#.#.#.#.#.#.#.#.#.#.#."},
         {"geometric dash width 2", ExtPen(PS_GEOMETRIC | PS_DASH | PS_ENDCAP_FLAT, 2, kBlack),
@@ -211,14 +228,28 @@ TEST(CDCTest, WidePensScaleWithTheMappingAndCosmeticPensDoNot) {
     c.dc.MoveTo(1, 5);
     c.dc.LineTo(10, 5);
     int thick = 0;
-    for (int y = 0; y < 64; ++y) thick += c.At(20, y) == kBlack;
+    for (int y = 0; y < 64; ++y)
+        thick += c.At(20, y) == kBlack;
     EXPECT_EQ(thick, 8);
     c.dc.SelectObject(ExtPen(PS_COSMETIC, 1, kBlack));
     c.dc.MoveTo(1, 12);
     c.dc.LineTo(1, 15);
     int wide = 0;
-    for (int x = 0; x < 64; ++x) wide += c.At(x, 52) == kBlack;
+    for (int x = 0; x < 64; ++x)
+        wide += c.At(x, 52) == kBlack;
     EXPECT_EQ(wide, 1);
+}
+
+TEST(CDCTest, WideLinesLieEvenlyAboutTheirAxis) {
+    Canvas c;
+    c.dc.SelectObject(ExtPen(PS_GEOMETRIC | PS_ENDCAP_FLAT, 5, kBlack));
+    c.dc.MoveTo(2, 10);
+    c.dc.LineTo(20, 10);
+    std::string column;
+    for (int y = 6; y <= 14; ++y)
+        column += c.At(10, y) == kBlack ? '#' : '.';
+    EXPECT_EQ(column, "..#####..");
+    EXPECT_EQ(c.Row(10, 0, 21), "..##################..");
 }
 
 TEST(CDCTest, FillModesDecideWhereNestedPolygonsOverlap) {
@@ -252,8 +283,8 @@ TEST(CDCTest, ClipBoxesAreLogicalAndClippingHoldsForEveryCall) {
     c.dc.SelectObject(Solid(kBlack));
     c.dc.SelectObject(CPen::Stock(NULL_PEN));
     c.dc.Rectangle(0, 64, 64, 0);
-    EXPECT_EQ(c.At(15, 20), kBlack);  // logical (15, 44)
-    EXPECT_EQ(c.At(15, 40), kWhite);  // logical (15, 24), outside the clip
+    EXPECT_EQ(c.At(15, 20), kBlack); // logical (15, 44)
+    EXPECT_EQ(c.At(15, 40), kWhite); // logical (15, 24), outside the clip
     EXPECT_EQ(c.dc.GetPixel(15, 24), CLR_INVALID);
     EXPECT_FALSE(c.dc.SetPixelV(15, 24, kBlack));
     c.dc.RestoreDC(saved);
@@ -295,8 +326,8 @@ TEST(CDCTest, AlphaBlendReadsStraightOrPremultipliedSourcePixels) {
     } cases[] = {
         {0x80800000u, AC_SRC_ALPHA, 255, RGB(255, 127, 127)}, // premultiplied half red over white
         {0x80FF0000u, AC_SRC_ALPHA, 255, RGB(255, 127, 127)}, // a colour above its alpha counts as the alpha
-        {0x80800000u, 0, 255, RGB(128, 0, 0)},                 // alpha ignored: opaque
-        {0x00FF0000u, 0, 128, RGB(255, 127, 127)},             // constant alpha alone
+        {0x80800000u, 0, 255, RGB(128, 0, 0)},                // alpha ignored: opaque
+        {0x00FF0000u, 0, 128, RGB(255, 127, 127)},            // constant alpha alone
         {0x80800000u, AC_SRC_ALPHA, 0, kWhite},
     };
     for (const auto& k : cases) {
@@ -337,6 +368,17 @@ TEST(CDCTest, BitBltCopiesInLogicalUnitsOnBothSides) {
     ASSERT_TRUE(to.dc.BitBlt(0, 0, 170, -170, &from.dc, 0, 0, SRCCOPY));
     EXPECT_EQ(to.At(9, 9), RGB(0, 0, 255));
     EXPECT_EQ(to.At(10, 10), kWhite);
+}
+
+TEST(CDCTest, BitBltLeavesPixelsWithoutASourceAlone) {
+    Canvas from(4, 4), to(16, 16);
+    from.bitmap.Image()->fill(0xFF0000FFu);
+    ASSERT_TRUE(to.dc.BitBlt(2, 2, 8, 8, &from.dc, -2, -2, SRCCOPY));
+    EXPECT_EQ(to.Row(5, 0, 11), "....####....");
+    EXPECT_EQ(to.At(3, 3), kWhite);
+    EXPECT_EQ(to.At(4, 4), RGB(0, 0, 255));
+    EXPECT_EQ(to.At(7, 7), RGB(0, 0, 255));
+    EXPECT_EQ(to.At(8, 8), kWhite);
 }
 
 TEST(CDCTest, DibBitsRoundTripInEitherRowOrder) {
@@ -402,7 +444,8 @@ TEST(CDCTest, FlattenPathTurnsBeziersIntoLinesThroughTheirEnds) {
     EXPECT_EQ(points.front(), (CPoint{0, 0}));
     EXPECT_EQ(points.back(), (CPoint{100, 0}));
     EXPECT_EQ(points[n / 2].y, 75); // the curve's highest point
-    for (int i = 1; i < n; ++i) EXPECT_EQ(types[i], PT_LINETO);
+    for (int i = 1; i < n; ++i)
+        EXPECT_EQ(types[i], PT_LINETO);
 }
 
 TEST(CDCTest, ArcRunsCounterClockwiseOnTheScreen) {
@@ -517,18 +560,8 @@ TEST(CDCTest, PenCreationFollowsExtCreatePenRules) {
     EXPECT_TRUE(dc.GetCurrentPen().valid);
 }
 
-namespace {
-struct FakeWindow : DrawSurface {
-    QImage image{50, 40, QImage::Format_RGB32};
-    std::vector<CRect> repaints;
-    QImage* SurfaceImage() override { return &image; }
-    void RequestRepaint(const CRect& r) override { repaints.push_back(r); }
-};
-} // namespace
-
 TEST(CDCTest, WindowDrawingLandsOnTheScreenImageAndAsksForARepaint) {
-    FakeWindow window;
-    window.image.fill(0xFFFFFFFFu);
+    FakeWindow window(50, 40);
     CDC dc(&window);
     CRect box;
     dc.GetClipBox(&box);

@@ -1,0 +1,1074 @@
+#include "platform/render/D2DRenderer.h"
+
+#include "platform/gdi/CDCAccess.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGlyphRun>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QRawFont>
+#include <QTextLayout>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <optional>
+
+namespace vrk {
+
+// ---- Keys ---------------------------------------------------------------------------
+
+namespace {
+constexpr std::uint32_t kFnvOffset = 0x811C9DC5u;
+constexpr std::uint32_t kFnvPrime = 16777619u;
+
+std::uint32_t Fnv1a(std::uint32_t hash, unsigned char byte) {
+    return (hash ^ byte) * kFnvPrime;
+}
+
+std::uint32_t ChannelByte(float channel) {
+    const float v = channel * 255.0f + 0.5f;
+    if (!(v > 0.0f)) return 0; // NaN and negatives
+    return std::min<std::uint32_t>(static_cast<std::uint32_t>(std::min(v, 1024.0f)), 255u);
+}
+
+// Converts a non-negative double to an unsigned 64-bit integer the way a cast
+// does for values in range; out-of-range values (and NaN) give 0.
+std::uint64_t ToUnsigned(double v) {
+    if (!(v >= 0.0) || v >= 18446744073709551616.0) return 0;
+    return static_cast<std::uint64_t>(v);
+}
+} // namespace
+
+std::uint32_t ColorKey(const RgbaColor& c) {
+    return ChannelByte(c.a) << 24 | ChannelByte(c.r) << 16 | ChannelByte(c.g) << 8 | ChannelByte(c.b);
+}
+
+std::uint64_t DashKey(const PaintStyle& style) {
+    std::uint32_t hash = kFnvOffset;
+    for (double d : style.dashes) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &d, sizeof bits);
+        for (int i = 0; i < 8; ++i)
+            hash = Fnv1a(hash, static_cast<unsigned char>(bits >> (8 * i)));
+    }
+    return (std::uint64_t(hash) << 32) | ToUnsigned(style.width * 16.0 + 0.5);
+}
+
+std::uint64_t TextFormatKey(const TextStyle& style) {
+    std::uint32_t hash = kFnvOffset;
+    for (wchar_t ch : style.family) {
+        const auto unit = static_cast<std::uint16_t>(ch);
+        hash = Fnv1a(hash, static_cast<unsigned char>(unit & 0xFF));
+        hash = Fnv1a(hash, static_cast<unsigned char>(unit >> 8));
+    }
+    return (std::uint64_t(hash) << 32) | ToUnsigned(style.size * 4.0 + 0.5);
+}
+
+std::wstring FontFaceKey(const std::wstring& family, std::uint32_t weight, bool italic) {
+    return family + L"|" + std::to_wstring(weight) + (italic ? L"|i" : L"|n");
+}
+
+// ---- State -------------------------------------------------------------------------
+
+namespace {
+
+using Transform = std::array<float, 6>; // m11, m12, m21, m22, dx, dy
+constexpr Transform kIdentity = {1, 0, 0, 1, 0, 0};
+
+// Text is laid out at this em size and scaled to the asked one, so that sizes
+// below a pixel and fractional sizes keep their proportions.
+constexpr double kLayoutEm = 100.0;
+// The largest pixel count a path-fade mask gets, whatever the zoom.
+constexpr double kMaxFadeMaskPixels = 600000.0;
+// The largest bitmap source taken (2^28 pixels).
+constexpr long long kMaxSourcePixels = 1LL << 28;
+
+QTransform ToQTransform(const Transform& t) {
+    return QTransform(t[0], t[1], t[2], t[3], t[4], t[5]);
+}
+
+Transform ToFloats(const Matrix2D& m) {
+    return {float(m.m11), float(m.m12), float(m.m21), float(m.m22), float(m.dx), float(m.dy)};
+}
+
+bool Finite(const PointD& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+QString ToQString(const std::wstring& s) {
+    return QString::fromStdWString(s);
+}
+
+float Clamp01(float v) {
+    return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
+}
+
+struct FadeMaskEntry {
+    std::uint64_t guideKey = 0;
+    Transform transform = {0, 0, 0, 0, 0, 0};
+    std::optional<QImage> mask;
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    double scale = 1.0;
+};
+
+struct GeometryCacheEntry {
+    std::int64_t revision = 0;
+    bool filled = false;
+    std::int32_t fillMode = 0;
+    std::optional<QPainterPath> geometry;
+};
+
+struct BitmapCacheEntry {
+    std::uint64_t stamp = 0;
+    QImage bitmap;
+};
+
+struct TextFormat {
+    QFont font; // at kLayoutEm pixels
+    float size = 0;
+};
+
+// An opacity layer: drawing goes to its image until PopOpacity composites it.
+struct Layer {
+    QImage image;
+    std::unique_ptr<QPainter> painter;
+    float opacity = 1.0f;
+};
+
+// The opacity brush of a layer, in target pixels: a gradient, or a path-fade
+// mask placed by a transform and repeating its edge pixels outside.
+struct MaskBrush {
+    std::optional<QBrush> gradient;
+    QImage mask;
+    QTransform place;
+};
+
+// Draws image through place (image pixels to target pixels) over area,
+// repeating the edge pixels outside the image, aliased so that the pieces
+// meet without seams.
+void DrawClamped(QPainter& p, const QImage& image, const QTransform& place, const QRectF& area) {
+    bool invertible = false;
+    const QTransform inverse = place.inverted(&invertible);
+    if (!invertible || image.isNull()) return;
+    const double w = image.width(), h = image.height();
+    QRectF r = inverse.mapRect(area).united(QRectF(0, 0, w, h)).adjusted(-1, -1, 1, 1);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.setTransform(place);
+    const double l = r.left(), t = r.top(), rr = r.right(), b = r.bottom();
+    p.drawImage(QRectF(0, 0, w, h), image);
+    p.drawImage(QRectF(l, 0, -l, h), image, QRectF(0, 0, 1, h));
+    p.drawImage(QRectF(w, 0, rr - w, h), image, QRectF(w - 1, 0, 1, h));
+    p.drawImage(QRectF(0, t, w, -t), image, QRectF(0, 0, w, 1));
+    p.drawImage(QRectF(0, h, w, b - h), image, QRectF(0, h - 1, w, 1));
+    p.fillRect(QRectF(l, t, -l, -t), image.pixelColor(0, 0));
+    p.fillRect(QRectF(w, t, rr - w, -t), image.pixelColor(int(w) - 1, 0));
+    p.fillRect(QRectF(l, h, -l, b - h), image.pixelColor(0, int(h) - 1));
+    p.fillRect(QRectF(w, h, rr - w, b - h), image.pixelColor(int(w) - 1, int(h) - 1));
+    p.restore();
+}
+
+} // namespace
+
+struct D2DRenderer::Impl {
+    std::vector<std::unique_ptr<Layer>> layerStack; // null: a push that made no layer
+    bool outlinesOff = false;
+    std::map<const void*, FadeMaskEntry> fadeMasks;
+    std::vector<std::unique_ptr<MaskBrush>> maskBrushes; // null: a plain layer or none
+
+    // The target: the device context's image, the pass rectangle in it and
+    // the device context's clip.
+    bool hasTarget = false;
+    CDC* dc = nullptr;
+    QImage* image = nullptr;
+    QRect rect;
+    std::optional<QRegion> clip; // target pixels
+    QImage view;                 // the pass rectangle of the image, sharing its pixels
+    std::unique_ptr<QPainter> base;
+
+    std::map<std::uint32_t, std::optional<QColor>> brushes;
+    std::map<std::uint64_t, std::optional<QList<qreal>>> strokeStyles;
+    std::map<std::uint64_t, std::optional<TextFormat>> textFormats;
+    std::map<const PathGeometry*, GeometryCacheEntry> geometries;
+    std::map<const void*, BitmapCacheEntry> bitmaps;
+    std::map<std::wstring, std::optional<QRawFont>> fontFaces;
+    std::vector<Transform> transformStack;
+    Transform transform = kIdentity;
+    bool antialias = true;
+    std::size_t geometryBuilds = 0, bitmapBuilds = 0, fadeMaskBuilds = 0;
+
+    ~Impl() { EndPainters(); }
+
+    bool InPass() const { return base != nullptr; }
+    QSize TargetSize() const { return rect.size(); }
+
+    // The painter drawing goes to: the most recent layer's, else the target's;
+    // null outside a pass.
+    QPainter* P() const {
+        for (auto it = layerStack.rbegin(); it != layerStack.rend(); ++it)
+            if (*it) return (*it)->painter.get();
+        return base.get();
+    }
+
+    // The world transform as the painters get it. Aliased, a pixel whose
+    // centre lies exactly on an edge belongs to the shape when the edge is a
+    // left or top one, as in the device's renderer; Qt takes the right and
+    // bottom ones instead, so aliased drawing is moved by the 64th of a pixel
+    // that its rasterizer resolves.
+    QTransform PainterTransform(const Transform& t) const {
+        QTransform q = ToQTransform(t);
+        if (!antialias) q *= QTransform::fromTranslate(-1.0 / 64, -1.0 / 64);
+        return q;
+    }
+
+    void Prepare(QPainter& p) const {
+        p.setRenderHint(QPainter::Antialiasing, antialias);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        p.setTransform(PainterTransform(transform));
+    }
+
+    void ApplyTransform() {
+        if (base) base->setTransform(PainterTransform(transform));
+        for (auto& layer : layerStack)
+            if (layer) layer->painter->setTransform(PainterTransform(transform));
+    }
+
+    bool TransformUsable() const {
+        return std::all_of(transform.begin(), transform.end(), [](float v) { return std::isfinite(v); });
+    }
+
+    // The painter for a drawing, or null when nothing may be drawn.
+    QPainter* Drawing() const { return TransformUsable() ? P() : nullptr; }
+
+    void EndPainters() {
+        while (!layerStack.empty()) {
+            if (layerStack.back()) layerStack.back()->painter->end();
+            layerStack.pop_back();
+        }
+        maskBrushes.clear();
+        if (base) base->end();
+        base.reset();
+    }
+
+    QPointF ToTarget(const PointD& p) const {
+        const double m11 = transform[0], m12 = transform[1], m21 = transform[2], m22 = transform[3];
+        return QPointF(p.x * m11 + p.y * m21 + double(transform[4]),
+                       p.x * m12 + p.y * m22 + double(transform[5]));
+    }
+
+    // ---- Caches ----
+    std::optional<QColor> BrushFor(const RgbaColor& c) {
+        if (!hasTarget) return std::nullopt;
+        auto [it, made] = brushes.try_emplace(ColorKey(c));
+        if (made) it->second = QColor::fromRgbF(Clamp01(c.r), Clamp01(c.g), Clamp01(c.b), Clamp01(c.a));
+        return it->second;
+    }
+
+    std::optional<QList<qreal>> StrokeStyleFor(const PaintStyle& style) {
+        if (!hasTarget || style.dashes.empty()) return std::nullopt;
+        auto [it, made] = strokeStyles.try_emplace(DashKey(style));
+        if (made) {
+            QList<qreal> pattern;
+            double total = 0;
+            for (double d : style.dashes) {
+                const float f = static_cast<float>(d);
+                if (!std::isfinite(f) || f < 0) return it->second; // a style Direct2D refuses: solid
+                pattern.append(std::max<qreal>(f, 1e-4));
+                total += f;
+            }
+            if (pattern.size() % 2) pattern.append(pattern); // Qt needs dash and gap pairs
+            if (total > 0) it->second = pattern;
+        }
+        return it->second;
+    }
+
+    // Pens: flat ends and mitred corners solid, round corners and flat dash ends
+    // dashed; the pattern counts in widths, as Qt's does.
+    QPen MakePen(const QColor& colour, double width, const std::optional<QList<qreal>>& dashes) const {
+        QPen pen(colour, width, Qt::SolidLine, Qt::FlatCap, dashes ? Qt::RoundJoin : Qt::MiterJoin);
+        pen.setMiterLimit(10.0);
+        if (dashes) pen.setDashPattern(*dashes);
+        return pen;
+    }
+
+    static std::optional<QPainterPath> BuildPathGeometry(const PathGeometry& path, std::int32_t fillMode) {
+        QPainterPath qp;
+        qp.setFillRule(fillMode == 1 ? Qt::WindingFill : Qt::OddEvenFill);
+        bool open = false, closed = false;
+        for (const PathSegment& s : path.segments) {
+            if (s.kind != kPathClose && (!Finite(s.p0) || !Finite(s.p1) || !Finite(s.p2)))
+                return std::nullopt;
+            switch (s.kind) {
+            case kPathMoveTo:
+                if (open && closed) qp.closeSubpath();
+                qp.moveTo(float(s.p0.x), float(s.p0.y));
+                open = true;
+                closed = false;
+                break;
+            case kPathLineTo:
+                qp.lineTo(float(s.p0.x), float(s.p0.y));
+                break;
+            case kPathBezierTo:
+                qp.cubicTo(float(s.p0.x), float(s.p0.y), float(s.p1.x), float(s.p1.y), float(s.p2.x),
+                           float(s.p2.y));
+                break;
+            case kPathClose:
+                closed = true;
+                break;
+            default:
+                break;
+            }
+        }
+        if (open && closed) qp.closeSubpath();
+        return qp;
+    }
+
+    const std::optional<QPainterPath>& GeometryFor(const PathGeometry& path, bool filled,
+                                                   std::int32_t fillMode) {
+        auto [it, made] = geometries.try_emplace(&path);
+        GeometryCacheEntry& e = it->second;
+        if (made || e.revision != path.revision || e.filled != filled || e.fillMode != fillMode) {
+            e = {path.revision, filled, fillMode, BuildPathGeometry(path, fillMode)};
+            ++geometryBuilds;
+        }
+        return e.geometry;
+    }
+
+    std::optional<TextFormat> TextFormatFor(const TextStyle& style) {
+        auto [it, made] = textFormats.try_emplace(TextFormatKey(style));
+        if (made) {
+            const float size = static_cast<float>(style.size);
+            if (std::isfinite(size) && size > 0) {
+                QFont font(ToQString(style.family));
+                font.setPixelSize(int(kLayoutEm));
+                font.setWeight(QFont::Normal);
+                font.setHintingPreference(QFont::PreferNoHinting);
+                it->second = TextFormat{font, size};
+            }
+        }
+        return it->second;
+    }
+
+    std::optional<QRawFont> FontFaceFor(const std::wstring& family, std::uint32_t weight, bool italic) {
+        auto [it, made] = fontFaces.try_emplace(FontFaceKey(family, weight, italic));
+        if (!made) return it->second;
+        auto face = [&](const QString& name) {
+            QFont font(name);
+            font.setWeight(
+                QFont::Weight(std::clamp<int>(int(std::min<std::uint32_t>(weight, 1000)), 1, 1000)));
+            font.setItalic(italic);
+            font.setPixelSize(int(kLayoutEm));
+            font.setHintingPreference(QFont::PreferNoHinting);
+            QRawFont raw = QRawFont::fromFont(font);
+            return raw.isValid() ? std::optional<QRawFont>(raw) : std::nullopt;
+        };
+        // A family that the system does not have is drawn in Arial, not in
+        // whatever the font matcher would put in its place.
+        const QString name = ToQString(family);
+        const bool known = !name.isEmpty() && name.size() <= 31 && Installed(name);
+        it->second = face(known ? name : QStringLiteral("Arial"));
+        return it->second;
+    }
+
+    static bool Installed(const QString& family) {
+        if (QFontDatabase::families().contains(family, Qt::CaseInsensitive)) return true;
+        // Metric-compatible aliases ("Arial", "Times New Roman") resolve to
+        // another family; an unknown name resolves to the default one.
+        static const QString fallback = QFontInfo(QFont(QStringLiteral("OrvoCAD No Such Family"))).family();
+        return QFontInfo(QFont(family)).family().compare(fallback, Qt::CaseInsensitive) != 0;
+    }
+
+    std::optional<QImage> BitmapFor(const PixelSource& source) {
+        if (!hasTarget || !source.pixels || source.width <= 0 || source.height <= 0 ||
+            static_cast<long long>(source.width) * source.height > kMaxSourcePixels)
+            return std::nullopt;
+        auto it = bitmaps.find(source.owner);
+        if (it != bitmaps.end() && it->second.stamp == source.key && !it->second.bitmap.isNull())
+            return it->second.bitmap;
+        QImage bitmap(source.width, source.height, QImage::Format_ARGB32_Premultiplied);
+        if (bitmap.isNull()) return std::nullopt;
+        const std::uint32_t* in = source.pixels;
+        for (int y = 0; y < source.height; ++y) {
+            auto* out = reinterpret_cast<std::uint32_t*>(bitmap.scanLine(y));
+            for (int x = 0; x < source.width; ++x, ++in) {
+                const std::uint32_t v = *in, a = v >> 24;
+                const std::uint32_t r = ((v >> 16) & 0xFF) * a / 255, g = ((v >> 8) & 0xFF) * a / 255,
+                                    b = (v & 0xFF) * a / 255;
+                out[x] = a << 24 | r << 16 | g << 8 | b;
+            }
+        }
+        bitmaps[source.owner] = {source.key, bitmap};
+        ++bitmapBuilds;
+        return bitmap;
+    }
+
+    // ---- Drawing ----
+    double EffectiveStrokeWidth(const PaintStyle& style) const {
+        const double det = double(transform[0]) * transform[3] - double(transform[1]) * transform[2];
+        const double p = std::abs(det) > 0 ? std::sqrt(std::abs(det)) : 1.0;
+        const double hair = 1.0 / p;
+        if (style.hairline) return hair;
+        return style.width > 0 && style.width > hair ? style.width : hair;
+    }
+
+    void StrokeGeometry(QPainter& p, const QPainterPath& geometry, const PaintStyle& style) {
+        const double w = EffectiveStrokeWidth(style);
+        std::optional<QList<qreal>> dashes;
+        if (!style.dashes.empty()) {
+            PaintStyle scaled = style;
+            scaled.width = w;
+            if (w > 0)
+                for (double& d : scaled.dashes)
+                    d /= w;
+            dashes = StrokeStyleFor(scaled);
+        }
+        const auto colour = BrushFor(style.colour);
+        if (!colour) return;
+        p.strokePath(geometry, MakePen(*colour, float(w), dashes));
+    }
+
+    std::optional<QPainterPath> PolylinePath(const PointD* points, std::size_t count, bool close) const {
+        PathGeometry path;
+        path.MoveTo(points[0]);
+        for (std::size_t i = 1; i < count; ++i)
+            path.LineTo(points[i]);
+        if (close) path.Close();
+        return BuildPathGeometry(path, 0);
+    }
+
+    void FillAndOutline(QPainter& p, QPainterPath shape, const FillStyle& fill, const PaintStyle* pen) {
+        shape.setFillRule(fill.fillRule == 1 ? Qt::WindingFill : Qt::OddEvenFill);
+        if (const auto colour = BrushFor(fill.colour)) p.fillPath(shape, *colour);
+        if (pen) {
+            const auto colour = BrushFor(pen->colour);
+            if (colour)
+                p.strokePath(
+                    shape, MakePen(*colour, float(pen->width > 0 ? pen->width : 1.0), StrokeStyleFor(*pen)));
+        }
+    }
+
+    // ---- Layers ----
+    void PushLayer(float opacity, std::unique_ptr<MaskBrush> mask) {
+        auto layer = std::make_unique<Layer>();
+        layer->image = QImage(TargetSize(), QImage::Format_ARGB32_Premultiplied);
+        if (layer->image.isNull()) {
+            layerStack.push_back(nullptr);
+            maskBrushes.push_back(nullptr);
+            return;
+        }
+        layer->image.fill(Qt::transparent);
+        layer->painter = std::make_unique<QPainter>(&layer->image);
+        Prepare(*layer->painter);
+        layer->opacity = opacity;
+        layerStack.push_back(std::move(layer));
+        maskBrushes.push_back(std::move(mask));
+    }
+
+    void PushPlainLayer(float opacity) {
+        if (!InPass()) {
+            layerStack.push_back(nullptr);
+            maskBrushes.push_back(nullptr);
+            return;
+        }
+        PushLayer(Clamp01(opacity), nullptr);
+    }
+
+    void PopLayer() {
+        if (layerStack.empty()) return;
+        std::unique_ptr<Layer> layer = std::move(layerStack.back());
+        layerStack.pop_back();
+        std::unique_ptr<MaskBrush> mask;
+        if (!maskBrushes.empty()) {
+            mask = std::move(maskBrushes.back());
+            maskBrushes.pop_back();
+        }
+        if (!layer) return;
+        layer->painter->end();
+        const QRectF all(QPointF(0, 0), QSizeF(layer->image.size()));
+        if (mask) {
+            QPainter m(&layer->image);
+            m.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            if (mask->gradient)
+                m.fillRect(all, *mask->gradient);
+            else
+                DrawClamped(m, mask->mask, mask->place, all);
+        }
+        if (QPainter* parent = P()) {
+            parent->save();
+            parent->resetTransform();
+            parent->setOpacity(layer->opacity);
+            parent->setCompositionMode(QPainter::CompositionMode_SourceOver);
+            parent->drawImage(QPointF(0, 0), layer->image);
+            parent->restore();
+        }
+    }
+
+    // Builds the path-fade mask of an entry; false when the box covers no
+    // target pixel or the mask cannot be made.
+    bool BuildFadeMask(FadeMaskEntry& entry, std::uint64_t guideKey, const PointD* guide, std::size_t count,
+                       const RectD& box, float opacityStart, float opacityEnd) {
+        entry.mask.reset();
+        const QPointF corners[4] = {ToTarget({box.left, box.top}), ToTarget({box.right, box.top}),
+                                    ToTarget({box.left, box.bottom}), ToTarget({box.right, box.bottom})};
+        double minX = corners[0].x(), maxX = minX, minY = corners[0].y(), maxY = minY;
+        for (const QPointF& c : corners) {
+            minX = std::min(minX, c.x());
+            maxX = std::max(maxX, c.x());
+            minY = std::min(minY, c.y());
+            maxY = std::max(maxY, c.y());
+        }
+        const double left = std::max(minX - 2, 0.0), top = std::max(minY - 2, 0.0);
+        const double right = std::min(maxX + 2, double(TargetSize().width()));
+        const double bottom = std::min(maxY + 2, double(TargetSize().height()));
+        if (!(left < right) || !(top < bottom)) return false;
+        double scale = 1.0;
+        const double area = (right - left) * (bottom - top);
+        if (area > kMaxFadeMaskPixels) scale = std::sqrt(kMaxFadeMaskPixels / area);
+        const int w = std::max(1, static_cast<int>((right - left) * scale));
+        const int h = std::max(1, static_cast<int>((bottom - top) * scale));
+
+        std::vector<QPointF> g(count);
+        std::vector<double> run(count, 0.0);
+        for (std::size_t i = 0; i < count; ++i) {
+            g[i] = ToTarget(guide[i]);
+            if (i > 0) run[i] = run[i - 1] + std::hypot(g[i].x() - g[i - 1].x(), g[i].y() - g[i - 1].y());
+        }
+        const double total = run[count - 1] > 1e-9 ? run[count - 1] : 1.0;
+        const float a = Clamp01(opacityStart), b = Clamp01(opacityEnd);
+
+        QImage mask(w, h, QImage::Format_ARGB32_Premultiplied);
+        if (mask.isNull()) return false;
+        for (int j = 0; j < h; ++j) {
+            auto* row = reinterpret_cast<std::uint32_t*>(mask.scanLine(j));
+            for (int k = 0; k < w; ++k) {
+                const double qx = left + (k + 0.5) / scale, qy = top + (j + 0.5) / scale;
+                double best = 1e300, s = 0.0;
+                for (std::size_t i = 1; i < count; ++i) {
+                    const double dx = g[i].x() - g[i - 1].x(), dy = g[i].y() - g[i - 1].y();
+                    const double len2 = dx * dx + dy * dy;
+                    double t = len2 > 0 ? ((qx - g[i - 1].x()) * dx + (qy - g[i - 1].y()) * dy) / len2 : 0.0;
+                    t = std::clamp(t, 0.0, 1.0);
+                    const double ex = g[i - 1].x() + t * dx - qx, ey = g[i - 1].y() + t * dy - qy;
+                    const double d2 = ex * ex + ey * ey;
+                    if (d2 < best) {
+                        best = d2;
+                        s = run[i - 1] + t * std::sqrt(len2);
+                    }
+                }
+                const float fraction = static_cast<float>(s / total);
+                const float o = a + (b - a) * fraction;
+                const auto alpha = static_cast<std::uint32_t>(o * 255.0f + 0.5f);
+                row[k] = std::min<std::uint32_t>(alpha, 255u) << 24;
+            }
+        }
+        entry.mask = mask;
+        entry.guideKey = guideKey;
+        entry.transform = transform;
+        entry.left = static_cast<std::int32_t>(left);
+        entry.top = static_cast<std::int32_t>(top);
+        entry.scale = scale;
+        ++fadeMaskBuilds;
+        return true;
+    }
+};
+
+// ---- Construction and targets ---------------------------------------------------------
+
+D2DRenderer::D2DRenderer() : m_impl(std::make_unique<Impl>()) {}
+
+D2DRenderer::~D2DRenderer() = default;
+
+bool D2DRenderer::CreateTarget() {
+    m_impl->hasTarget = true;
+    return true;
+}
+
+bool D2DRenderer::BindDC(CDC* dc, const CRect* rect) {
+    Impl& d = *m_impl;
+    if (!dc || !rect || d.InPass()) return false;
+    if (!d.hasTarget && !CreateTarget()) return false;
+    QImage* image = CDCAccess::Target(*dc);
+    if (!image || image->isNull()) return false;
+    const auto f = image->format();
+    if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    const QRect r =
+        QRect(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1)) & image->rect();
+    if (r.isEmpty()) return false;
+    d.dc = dc;
+    d.image = image;
+    d.rect = r;
+    QRegion clip;
+    if (CDCAccess::ClipRegion(*dc, &clip))
+        d.clip = clip.translated(-r.topLeft()) & QRect(QPoint(0, 0), r.size());
+    else
+        d.clip.reset();
+    return true;
+}
+
+void D2DRenderer::DropDeviceResources() {
+    Impl& d = *m_impl;
+    d.EndPainters();
+    for (auto& [owner, entry] : d.fadeMasks)
+        entry.mask.reset();
+    d.fadeMasks.clear();
+    d.bitmaps.clear();
+    d.geometries.clear();
+    d.brushes.clear();
+    d.strokeStyles.clear();
+    d.hasTarget = false;
+    d.dc = nullptr;
+    d.image = nullptr;
+}
+
+// ---- Pass control and transform ----------------------------------------------------------
+
+bool D2DRenderer::BeginDraw() {
+    Impl& d = *m_impl;
+    if (!d.hasTarget || !d.image || d.InPass() || d.image->isNull() || d.rect.isEmpty()) return false;
+    // A view of the pass rectangle: pixel (0, 0) is the rectangle's corner.
+    uchar* corner = d.image->bits() + qsizetype(d.rect.top()) * d.image->bytesPerLine() + d.rect.left() * 4;
+    d.view = QImage(corner, d.rect.width(), d.rect.height(), d.image->bytesPerLine(), d.image->format());
+    d.base = std::make_unique<QPainter>(&d.view);
+    if (!d.base->isActive()) {
+        d.base.reset();
+        return false;
+    }
+    if (d.clip) d.base->setClipRegion(*d.clip);
+    d.Prepare(*d.base);
+    return true;
+}
+
+bool D2DRenderer::EndDraw() {
+    Impl& d = *m_impl;
+    if (!d.hasTarget || !d.InPass()) return false;
+    // Layers left open make the pass fail, as an unbalanced push does in the
+    // device's renderer; their drawing is still shown.
+    const bool balanced = d.layerStack.empty();
+    while (!d.layerStack.empty())
+        d.PopLayer();
+    d.base->end();
+    d.base.reset();
+    d.view = QImage();
+    if (d.dc) CDCAccess::Touched(*d.dc, d.rect);
+    return balanced;
+}
+
+void D2DRenderer::Clear(const RgbaColor& colour) {
+    Impl& d = *m_impl;
+    QPainter* p = d.P();
+    const auto c = d.BrushFor(colour);
+    if (!p || !c) return;
+    p->save();
+    p->resetTransform();
+    p->setCompositionMode(QPainter::CompositionMode_Source);
+    p->fillRect(QRect(QPoint(0, 0), d.TargetSize()), *c);
+    p->restore();
+}
+
+void D2DRenderer::SetTransform(const Matrix2D& m) {
+    m_impl->transform = ToFloats(m);
+    m_impl->ApplyTransform();
+}
+
+void D2DRenderer::PushTransform() {
+    m_impl->transformStack.push_back(m_impl->transform);
+}
+
+void D2DRenderer::PopTransform() {
+    Impl& d = *m_impl;
+    if (d.transformStack.empty()) return;
+    d.transform = d.transformStack.back();
+    d.transformStack.pop_back();
+    d.ApplyTransform();
+}
+
+Matrix2D D2DRenderer::GetTransform() {
+    const Transform& t = m_impl->transform;
+    Matrix2D m;
+    m.m11 = t[0];
+    m.m12 = t[1];
+    m.m21 = t[2];
+    m.m22 = t[3];
+    m.dx = t[4];
+    m.dy = t[5];
+    return m;
+}
+
+// ---- Shapes ---------------------------------------------------------------------------------
+
+void D2DRenderer::StrokePolyline(const PointD* points, std::size_t count, const PaintStyle& pen) {
+    Impl& d = *m_impl;
+    QPainter* p = d.Drawing();
+    if (!points || count < 2 || !p || d.outlinesOff) return;
+    const auto path = d.PolylinePath(points, count, false);
+    const auto colour = d.BrushFor(pen.colour);
+    if (!path || !colour) return;
+    p->strokePath(*path, d.MakePen(*colour, float(pen.width > 0 ? pen.width : 1.0), d.StrokeStyleFor(pen)));
+}
+
+void D2DRenderer::FillPolygon(const PointD* points, std::size_t count, const FillStyle& fill,
+                              const PaintStyle* pen) {
+    Impl& d = *m_impl;
+    QPainter* p = d.Drawing();
+    if (!points || count < 2 || !p) return;
+    const auto path = d.PolylinePath(points, count, true);
+    if (path) d.FillAndOutline(*p, *path, fill, pen);
+}
+
+void D2DRenderer::StrokeBezier(const PointD* points, std::size_t count, const PaintStyle& pen) {
+    Impl& d = *m_impl;
+    QPainter* p = d.Drawing();
+    if (!points || count < 4 || !p || d.outlinesOff) return;
+    PathGeometry path;
+    path.MoveTo(points[0]);
+    for (std::size_t i = 1; i + 2 < count; i += 3)
+        path.BezierTo(points[i], points[i + 1], points[i + 2]);
+    const auto geometry = Impl::BuildPathGeometry(path, 0);
+    const auto colour = d.BrushFor(pen.colour);
+    if (!geometry || !colour) return;
+    p->strokePath(*geometry,
+                  d.MakePen(*colour, float(pen.width > 0 ? pen.width : 1.0), d.StrokeStyleFor(pen)));
+}
+
+void D2DRenderer::DrawEllipse(const RectD& box, const FillStyle& fill, const PaintStyle* pen) {
+    Impl& d = *m_impl;
+    QPainter* p = d.Drawing();
+    if (!p || !Finite({box.left, box.top}) || !Finite({box.right, box.bottom})) return;
+    const float cx = float((box.left + box.right) / 2), cy = float((box.top + box.bottom) / 2);
+    const float rx = float((box.right - box.left) / 2), ry = float((box.bottom - box.top) / 2);
+    QPainterPath shape;
+    shape.addEllipse(QPointF(cx, cy), rx, ry);
+    d.FillAndOutline(*p, shape, FillStyle{0, fill.colour}, pen);
+}
+
+void D2DRenderer::DrawRectangle(const RectD& box, const FillStyle& fill, const PaintStyle* pen) {
+    Impl& d = *m_impl;
+    QPainter* p = d.Drawing();
+    if (!p || !Finite({box.left, box.top}) || !Finite({box.right, box.bottom})) return;
+    QPainterPath shape;
+    shape.addPolygon(QPolygonF(
+        {QPointF(float(box.left), float(box.top)), QPointF(float(box.right), float(box.top)),
+         QPointF(float(box.right), float(box.bottom)), QPointF(float(box.left), float(box.bottom))}));
+    shape.closeSubpath();
+    d.FillAndOutline(*p, shape, FillStyle{0, fill.colour}, pen);
+}
+
+void D2DRenderer::DrawDot(const PointD& at, const RgbaColor& colour) {
+    Impl& d = *m_impl;
+    QPainter* p = d.Drawing();
+    const auto c = d.BrushFor(colour);
+    if (!p || !c || !Finite(at)) return;
+    QPainterPath dot;
+    dot.addEllipse(QPointF(float(at.x), float(at.y)), 1.5, 1.5);
+    p->fillPath(dot, *c);
+}
+
+void D2DRenderer::FillPath(const PathGeometry& path, const FillStyle& fill) {
+    Impl& d = *m_impl;
+    QPainter* p = d.Drawing();
+    if (path.segments.empty() || !p) return;
+    const auto& geometry = d.GeometryFor(path, true, fill.fillRule == 1 ? 1 : 0);
+    const auto colour = d.BrushFor(fill.colour);
+    if (geometry && colour) p->fillPath(*geometry, *colour);
+}
+
+void D2DRenderer::StrokePath(const PathGeometry& path, const PaintStyle& style) {
+    Impl& d = *m_impl;
+    QPainter* p = d.Drawing();
+    if (path.segments.empty() || !p || d.outlinesOff) return;
+    const auto& geometry = d.GeometryFor(path, false, 0);
+    if (geometry) d.StrokeGeometry(*p, *geometry, style);
+}
+
+void D2DRenderer::StrokeDashedPolyline(const PointD* points, std::size_t count, const PaintStyle& style) {
+    Impl& d = *m_impl;
+    QPainter* p = d.Drawing();
+    if (!points || count < 2 || !p) return;
+    if (const auto path = d.PolylinePath(points, count, false)) d.StrokeGeometry(*p, *path, style);
+}
+
+double D2DRenderer::EffectiveStrokeWidth(const PaintStyle& style) const {
+    return m_impl->EffectiveStrokeWidth(style);
+}
+
+// ---- Text --------------------------------------------------------------------------------
+
+namespace {
+// Lays the text out at kLayoutEm with lines at most maxWidth wide (layout units).
+void LayOut(QTextLayout& layout, double maxWidth) {
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    double y = 0;
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLeadingIncluded(true);
+        line.setLineWidth(maxWidth);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+}
+
+QString LayoutText(const std::wstring& text) {
+    QString s = QString::fromStdWString(text);
+    s.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
+    s.replace(QChar(u'\n'), QChar::LineSeparator);
+    s.replace(QChar(u'\r'), QChar::LineSeparator);
+    return s;
+}
+} // namespace
+
+RectD D2DRenderer::MeasureText(const std::wstring& text, const TextStyle& style) {
+    Impl& d = *m_impl;
+    RectD box;
+    if (!d.hasTarget) return box;
+    const auto format = d.TextFormatFor(style);
+    if (!format) return box;
+    const double k = format->size / kLayoutEm;
+    QTextLayout layout(LayoutText(text), format->font);
+    LayOut(layout, 10000.0 / k);
+    double width = 0, height = 0;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        width = std::max<double>(width, line.horizontalAdvance());
+        height += line.height();
+    }
+    return box.Set(0, 0, width * k, height * k);
+}
+
+void D2DRenderer::DrawText(const PointD& at, const std::wstring& text, const TextStyle& style) {
+    Impl& d = *m_impl;
+    QPainter* p = d.Drawing();
+    if (!p || !Finite(at)) return;
+    const auto format = d.TextFormatFor(style);
+    const auto colour = d.BrushFor(style.colour);
+    if (!format || !colour) return;
+    const double k = format->size / kLayoutEm;
+    const float x = float(at.x), y = float(at.y);
+    const double width = 10000.0f - x;
+    QTextLayout layout(LayoutText(text), format->font);
+    LayOut(layout, width > 0 ? width / k : 1e9);
+    p->save();
+    p->translate(x, y);
+    p->scale(k, k);
+    p->setPen(*colour);
+    layout.draw(p, QPointF(0, 0));
+    p->restore();
+}
+
+// ---- Bitmaps ---------------------------------------------------------------------------------
+
+void D2DRenderer::FillPathWithBitmap(const PathGeometry& path, const PixelSource& source,
+                                     const Matrix2D& brushTransform, int extendMode, float opacity) {
+    Impl& d = *m_impl;
+    QPainter* p = d.Drawing();
+    if (path.segments.empty() || !p) return;
+    const auto bitmap = d.BitmapFor(source);
+    const auto& geometry = d.GeometryFor(path, true, 0);
+    if (!bitmap || !geometry) return;
+    const QTransform place = ToQTransform(ToFloats(brushTransform));
+    bool invertible = false;
+    const QTransform toTexels = place.inverted(&invertible);
+    if (!invertible) return;
+    QImage texture = *bitmap;
+    QTransform brushPlace = place;
+    if (extendMode != 1) {
+        // Stretch the edge pixels: pad the picture with copies of its edges
+        // over the part of the pixel grid the path covers.
+        const QRectF need = toTexels.mapRect(geometry->boundingRect()).united(QRectF(texture.rect()));
+        const double allowed = std::max(4.0 * texture.width() * texture.height(),
+                                        double(d.TargetSize().width()) * d.TargetSize().height());
+        if (!((need.width() + 3) * (need.height() + 3) <= allowed)) return; // also for NaN
+        const QRect padded = need.toAlignedRect().adjusted(-1, -1, 1, 1);
+        QImage pad(padded.size(), QImage::Format_ARGB32_Premultiplied);
+        if (pad.isNull()) return;
+        for (int y = 0; y < pad.height(); ++y) {
+            const int sy = std::clamp(y + padded.top(), 0, texture.height() - 1);
+            const auto* in = reinterpret_cast<const std::uint32_t*>(texture.constScanLine(sy));
+            auto* out = reinterpret_cast<std::uint32_t*>(pad.scanLine(y));
+            for (int x = 0; x < pad.width(); ++x)
+                out[x] = in[std::clamp(x + padded.left(), 0, texture.width() - 1)];
+        }
+        texture = pad;
+        brushPlace = QTransform::fromTranslate(padded.left(), padded.top()) * place;
+    }
+    QBrush brush(texture);
+    brush.setTransform(brushPlace);
+    p->save();
+    p->setOpacity(p->opacity() * Clamp01(opacity));
+    p->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p->fillPath(*geometry, brush);
+    p->restore();
+}
+
+void D2DRenderer::ForgetBitmap(const void* owner) {
+    m_impl->bitmaps.erase(owner);
+}
+
+// ---- Glyphs ---------------------------------------------------------------------------------
+
+void D2DRenderer::DrawGlyphRuns(const GlyphRecord* glyphs, std::size_t count) {
+    Impl& d = *m_impl;
+    QPainter* p = d.P();
+    if (!p || !glyphs || count == 0) return;
+    const Transform saved = d.transform;
+    for (std::size_t i = 0; i < count; ++i) {
+        const GlyphRecord& g = glyphs[i];
+        const char16_t ch = g.character;
+        if (ch == 0 || ch == 0x20 || ch == 0x0D || ch == 0x0A || !(g.size > 0)) continue;
+        const auto face = d.FontFaceFor(g.family, g.weight, g.italic);
+        if (!face) continue;
+        const QList<quint32> indexes = face->glyphIndexesForString(QString(QChar(ch)));
+        if (indexes.size() != 1) continue;
+        const Transform t = ToFloats(g.transform);
+        if (!std::all_of(t.begin(), t.end(), [](float v) { return std::isfinite(v); })) continue;
+        const auto colour = d.BrushFor(g.colour);
+        if (!colour) continue;
+        QRawFont font = *face;
+        font.setPixelSize(float(g.size));
+        QGlyphRun run;
+        run.setRawFont(font);
+        run.setGlyphIndexes(indexes);
+        run.setPositions({QPointF(0, 0)});
+        p->setTransform(d.PainterTransform(t));
+        p->setPen(*colour);
+        p->drawGlyphRun(QPointF(0, 0), run);
+        if (g.underline) {
+            const float size = float(g.size);
+            const float em = float(face->pixelSize()); // the face's metrics are at this size
+            const float y = float(face->underlinePosition()) / em * size;
+            const QList<QPointF> advances = face->advancesForGlyphIndexes(indexes);
+            const float width = advances.isEmpty() ? 0.0f : float(advances[0].x()) / em * size;
+            float thickness = float(face->lineThickness()) / em * size;
+            if (!(thickness > 1.0f)) thickness = 1.0f;
+            p->fillRect(QRectF(0, y, width, thickness), *colour);
+        }
+    }
+    d.transform = saved;
+    d.ApplyTransform();
+}
+
+// ---- Switches ---------------------------------------------------------------------------------
+
+void D2DRenderer::SetAntialias(bool on) {
+    Impl& d = *m_impl;
+    if (!d.hasTarget) return;
+    d.antialias = on;
+    if (d.base) d.base->setRenderHint(QPainter::Antialiasing, on);
+    for (auto& layer : d.layerStack)
+        if (layer) layer->painter->setRenderHint(QPainter::Antialiasing, on);
+    d.ApplyTransform();
+}
+
+void D2DRenderer::SetOutlinesOff(bool off) {
+    m_impl->outlinesOff = off;
+}
+
+// ---- Opacity layers -----------------------------------------------------------------------------
+
+void D2DRenderer::PushOpacity(float opacity) {
+    m_impl->PushPlainLayer(opacity);
+}
+
+void D2DRenderer::PopOpacity() {
+    m_impl->PopLayer();
+}
+
+void D2DRenderer::PushGradientOpacity(const PointD& from, const PointD& to, float opacityFrom,
+                                      float opacityTo, bool radial) {
+    Impl& d = *m_impl;
+    if (!d.InPass() || !Finite(from) || !Finite(to)) return d.PushPlainLayer(opacityFrom);
+    const QPointF s = d.ToTarget(from), e = d.ToTarget(to);
+    QGradientStops stops = {{0.0, QColor::fromRgbF(0, 0, 0, Clamp01(opacityFrom))},
+                            {1.0, QColor::fromRgbF(0, 0, 0, Clamp01(opacityTo))}};
+    std::optional<QBrush> brush;
+    if (radial) {
+        const double r = std::hypot(e.x() - s.x(), e.y() - s.y());
+        if (r > 1e-9) {
+            QRadialGradient g(s, r);
+            g.setStops(stops);
+            brush = QBrush(g);
+        }
+    } else {
+        QLinearGradient g(s, e);
+        g.setStops(stops);
+        brush = QBrush(g);
+    }
+    if (!brush) return d.PushPlainLayer(opacityFrom);
+    auto mask = std::make_unique<MaskBrush>();
+    mask->gradient = brush;
+    d.PushLayer(1.0f, std::move(mask));
+}
+
+void D2DRenderer::PushPathFade(const void* owner, std::uint64_t guideKey, const PointD* guide,
+                               std::size_t count, const RectD& box, float opacityStart, float opacityEnd) {
+    Impl& d = *m_impl;
+    if (!d.InPass() || !guide || count < 2) return d.PushPlainLayer(opacityStart);
+    for (std::size_t i = 0; i < count; ++i)
+        if (!Finite(guide[i])) return d.PushPlainLayer(opacityStart);
+    if (!Finite({box.left, box.top}) || !Finite({box.right, box.bottom}))
+        return d.PushPlainLayer(opacityStart);
+    FadeMaskEntry& entry = d.fadeMasks[owner];
+    const bool reuse = entry.mask && entry.guideKey == guideKey &&
+                       std::memcmp(entry.transform.data(), d.transform.data(), sizeof(Transform)) == 0;
+    if (!reuse && !d.BuildFadeMask(entry, guideKey, guide, count, box, opacityStart, opacityEnd))
+        return d.PushPlainLayer(opacityStart);
+    auto mask = std::make_unique<MaskBrush>();
+    mask->mask = *entry.mask;
+    mask->place = QTransform(1.0 / entry.scale, 0, 0, 1.0 / entry.scale, entry.left, entry.top);
+    d.PushLayer(1.0f, std::move(mask));
+}
+
+// ---- Diagnostics ---------------------------------------------------------------------------
+
+D2DRenderer::Stats D2DRenderer::GetStats() const {
+    const Impl& d = *m_impl;
+    Stats s;
+    s.layers = d.layerStack.size();
+    s.emptyLayers = std::count(d.layerStack.begin(), d.layerStack.end(), nullptr);
+    s.maskBrushes = d.maskBrushes.size();
+    s.brushes = d.brushes.size();
+    s.strokeStyles = d.strokeStyles.size();
+    s.textFormats = d.textFormats.size();
+    s.fontFaces = d.fontFaces.size();
+    s.geometries = d.geometries.size();
+    s.bitmaps = d.bitmaps.size();
+    s.fadeMasks = d.fadeMasks.size();
+    s.geometryBuilds = d.geometryBuilds;
+    s.bitmapBuilds = d.bitmapBuilds;
+    s.fadeMaskBuilds = d.fadeMaskBuilds;
+    return s;
+}
+
+bool D2DRenderer::GetFadeMaskInfo(const void* owner, FadeMaskInfo* info) const {
+    const auto it = m_impl->fadeMasks.find(owner);
+    if (it == m_impl->fadeMasks.end() || !it->second.mask) return false;
+    if (info)
+        *info = {it->second.mask->width(), it->second.mask->height(), it->second.left, it->second.top,
+                 it->second.scale};
+    return true;
+}
+
+bool D2DRenderer::GetBrushColour(std::uint32_t colorKey, RgbaColor* colour) const {
+    const auto it = m_impl->brushes.find(colorKey);
+    if (it == m_impl->brushes.end() || !it->second) return false;
+    if (colour)
+        colour->Set(float(it->second->redF()), float(it->second->greenF()), float(it->second->blueF()),
+                    float(it->second->alphaF()));
+    return true;
+}
+
+} // namespace vrk

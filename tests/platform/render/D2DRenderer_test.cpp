@@ -1,0 +1,515 @@
+#include "platform/render/D2DRenderer.h"
+
+#include "platform/gdi/CDC.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+using vrk::D2DRenderer;
+
+namespace {
+
+// A renderer bound to the whole of a memory device context's bitmap, with
+// the identity world transform and aliased edges.
+struct Pass {
+    CBitmap bitmap;
+    CDC dc;
+    D2DRenderer r;
+    explicit Pass(int w = 64, int h = 64, std::uint32_t background = 0xFF000000u) {
+        bitmap.CreateCompatibleBitmap(nullptr, w, h);
+        bitmap.Image()->fill(background);
+        dc.SelectObject(bitmap);
+        const CRect rect{0, 0, w, h};
+        EXPECT_TRUE(r.BindDC(&dc, &rect));
+        EXPECT_TRUE(r.BeginDraw());
+        r.SetAntialias(false);
+    }
+    ~Pass() { r.EndDraw(); }
+    bool End() { return r.EndDraw(); }
+    int Red(int x, int y) const { return qRed(bitmap.Image()->pixel(x, y)); }
+    bool Lit(int x, int y) const { return (bitmap.Image()->pixel(x, y) & 0xFFFFFFu) != 0; }
+    int Count() const {
+        int n = 0;
+        for (int y = 0; y < bitmap.Image()->height(); ++y)
+            for (int x = 0; x < bitmap.Image()->width(); ++x)
+                n += Lit(x, y);
+        return n;
+    }
+};
+
+Matrix2D Scale(double s, double dx = 0, double dy = 0) {
+    Matrix2D m;
+    m.m11 = m.m22 = s;
+    m.dx = dx;
+    m.dy = dy;
+    return m;
+}
+
+RgbaColor White() {
+    return RgbaColor().Set(1, 1, 1, 1);
+}
+
+PaintStyle Pen(double width, std::vector<double> dashes = {}) {
+    PaintStyle p;
+    p.width = width;
+    p.colour = White();
+    p.dashes = std::move(dashes);
+    return p;
+}
+
+FillStyle WhiteFill() {
+    return FillStyle{0, White()};
+}
+
+PathGeometry Box(double x0, double y0, double x1, double y1) {
+    PathGeometry path;
+    path.MoveTo({x0, y0});
+    path.LineTo({x1, y0});
+    path.LineTo({x1, y1});
+    path.LineTo({x0, y1});
+    path.Close();
+    return path;
+}
+
+// Pixels lit in column x.
+int ColumnCount(const Pass& p, int x) {
+    int n = 0;
+    for (int y = 0; y < p.bitmap.Image()->height(); ++y)
+        n += p.Lit(x, y);
+    return n;
+}
+
+} // namespace
+
+TEST(D2DRendererTest, CacheKeysFollowTheirRecipes) {
+    EXPECT_EQ(vrk::ColorKey(RgbaColor().Set(1.0f, 0.5f, 0.0f, 1.0f)), 0xFFFF8000u);
+    EXPECT_EQ(vrk::ColorKey(RgbaColor().Set(2.0f, -1.0f, 0.0f, 0.0f)), 0x00FF0000u); // clamped
+    EXPECT_EQ(vrk::DashKey(Pen(1.0)), (std::uint64_t(0x811C9DC5u) << 32) | 16u);
+    EXPECT_EQ(vrk::DashKey(Pen(2.0, {4.0, 2.0})), (std::uint64_t(0xCEBD5875u) << 32) | 32u);
+    vrk::TextStyle text;
+    text.family = L"A";
+    text.size = 3.0;
+    EXPECT_EQ(vrk::TextFormatKey(text), (std::uint64_t(0x6AD58324u) << 32) | 12u);
+    EXPECT_EQ(vrk::FontFaceKey(L"Arial", 700, true), L"Arial|700|i");
+    EXPECT_EQ(vrk::FontFaceKey(L"Arial", 400, false), L"Arial|400|n");
+}
+
+TEST(D2DRendererTest, ColoursWithTheSameKeyShareTheFirstBrush) {
+    Pass p;
+    const RgbaColor first = RgbaColor().Set(0.5f, 0.25f, 0.0f, 1.0f);
+    const RgbaColor second = RgbaColor().Set(0.5001f, 0.2501f, 0.0f, 1.0f);
+    ASSERT_EQ(vrk::ColorKey(first), vrk::ColorKey(second));
+    p.r.DrawDot({10, 10}, first);
+    p.r.DrawDot({20, 20}, second);
+    EXPECT_EQ(p.r.GetStats().brushes, 1u);
+    RgbaColor kept;
+    ASSERT_TRUE(p.r.GetBrushColour(vrk::ColorKey(second), &kept));
+    EXPECT_NEAR(kept.r, 0.5f, 1e-4);
+    EXPECT_NEAR(kept.g, 0.25f, 1e-4);
+}
+
+TEST(D2DRendererTest, PenWidthZeroIsOneWorldUnitAndAHairlineOnePixel) {
+    const PointD line[] = {{1, 5}, {14, 5}};
+    PathGeometry path;
+    path.MoveTo(line[0]);
+    path.LineTo(line[1]);
+    Pass polyline, stroked;
+    polyline.r.SetTransform(Scale(4));
+    polyline.r.StrokePolyline(line, 2, Pen(0));
+    EXPECT_EQ(ColumnCount(polyline, 30), 4);
+    stroked.r.SetTransform(Scale(4));
+    stroked.r.StrokePath(path, Pen(0));
+    EXPECT_EQ(ColumnCount(stroked, 30), 1);
+}
+
+TEST(D2DRendererTest, EffectiveStrokeWidthIsAtLeastOnePixel) {
+    D2DRenderer r;
+    r.SetTransform(Scale(10));
+    PaintStyle hair = Pen(3.0);
+    hair.hairline = true;
+    EXPECT_DOUBLE_EQ(r.EffectiveStrokeWidth(hair), 0.1);
+    EXPECT_DOUBLE_EQ(r.EffectiveStrokeWidth(Pen(0.05)), 0.1);
+    EXPECT_DOUBLE_EQ(r.EffectiveStrokeWidth(Pen(0.5)), 0.5);
+}
+
+TEST(D2DRendererTest, StyleDashesAreWorldUnits) {
+    Pass p;
+    PathGeometry path;
+    path.MoveTo({0, 10});
+    path.LineTo({40, 10});
+    p.r.StrokePath(path, Pen(2, {4, 2})); // Qt gets (2, 1) in widths of 2
+    std::string row;
+    for (int x = 0; x < 18; ++x)
+        row += p.Lit(x, 10) ? '#' : '.';
+    EXPECT_EQ(row, "####..####..####..");
+    EXPECT_EQ(p.r.GetStats().strokeStyles, 1u);
+}
+
+TEST(D2DRendererTest, StrokeBezierDrawsOnlyWholeSegments) {
+    const PointD points[] = {{2, 10.5},  {10, 10.5}, {20, 10.5}, {30.5, 10.5},
+                             {30.5, 20}, {30.5, 30}, {30.5, 40}};
+    for (std::size_t count : {4u, 6u, 7u}) {
+        Pass p;
+        p.r.StrokeBezier(points, count, Pen(1));
+        EXPECT_TRUE(p.Lit(20, 10)) << count;
+        EXPECT_EQ(p.Lit(30, 35), count == 7) << count;
+    }
+    Pass few;
+    few.r.StrokeBezier(points, 3, Pen(1));
+    EXPECT_EQ(few.Count(), 0);
+}
+
+TEST(D2DRendererTest, DrawDotHasARadiusOfOneAndAHalfWorldUnits) {
+    Pass p;
+    p.r.SetTransform(Scale(10));
+    p.r.DrawDot({3, 3}, White());
+    EXPECT_TRUE(p.Lit(30 + 13, 30));
+    EXPECT_FALSE(p.Lit(30 + 16, 30));
+    EXPECT_TRUE(p.Lit(30, 30 - 14));
+}
+
+TEST(D2DRendererTest, MeasureTextGivesTheLayoutBoxFromTheOrigin) {
+    Pass p;
+    vrk::TextStyle style;
+    style.family = L"Arial";
+    style.size = 20;
+    const RectD box = p.r.MeasureText(L"Hello", style);
+    EXPECT_EQ(box.left, 0);
+    EXPECT_EQ(box.top, 0);
+    EXPECT_GT(box.right, 40);
+    EXPECT_LT(box.right, 60);
+    EXPECT_NEAR(box.bottom, 23, 1.5); // one line: ascent, descent and gap of Liberation Sans
+    EXPECT_GT(p.r.MeasureText(L"Hello  ", style).right, box.right); // trailing blanks count
+    EXPECT_NEAR(p.r.MeasureText(L"Hello\nHello", style).bottom, 2 * box.bottom, 1e-6);
+    style.size = 0;
+    const RectD none = p.r.MeasureText(L"Hello", style);
+    EXPECT_EQ(none.right, 0);
+    EXPECT_EQ(none.bottom, 0);
+    D2DRenderer noTarget;
+    style.size = 20;
+    EXPECT_EQ(noTarget.MeasureText(L"Hello", style).right, 0);
+}
+
+TEST(D2DRendererTest, DrawTextPutsTheLayoutBoxAtThePoint) {
+    Pass p(100, 60);
+    vrk::TextStyle style;
+    style.family = L"Arial";
+    style.size = 20;
+    style.colour = White();
+    p.r.DrawText({30, 10}, L"HH", style);
+    p.End();
+    int minX = 100, minY = 60;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 100; ++x)
+            if (p.Lit(x, y)) {
+                minX = std::min(minX, x);
+                minY = std::min(minY, y);
+            }
+    EXPECT_NEAR(minX, 31, 2);
+    EXPECT_NEAR(minY, 10 + 4, 2); // the capitals start below the line's ascent
+}
+
+TEST(D2DRendererTest, PathGeometriesAreKeptByAddressAndRevision) {
+    Pass p;
+    PathGeometry path = Box(2, 2, 10, 10);
+    p.r.FillPath(path, WhiteFill());
+    p.r.FillPath(path, WhiteFill());
+    EXPECT_EQ(p.r.GetStats().geometryBuilds, 1u);
+    path.LineTo({12, 2}); // a new revision
+    p.r.FillPath(path, WhiteFill());
+    EXPECT_EQ(p.r.GetStats().geometryBuilds, 2u);
+    p.r.StrokePath(path, Pen(1)); // hollow even-odd: another geometry for the same entry
+    EXPECT_EQ(p.r.GetStats().geometryBuilds, 3u);
+    const PathGeometry other = Box(20, 20, 30, 30);
+    p.r.FillPath(other, WhiteFill());
+    EXPECT_EQ(p.r.GetStats().geometries, 2u);
+}
+
+TEST(D2DRendererTest, EmptyPathsNanPointsAndMissingPixelsDrawNothing) {
+    Pass p;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    p.r.FillPath(PathGeometry(), WhiteFill());
+    p.r.FillPath(Box(2, 2, nan, 10), WhiteFill());
+    const PointD bad[] = {{1, 1}, {nan, 5}, {9, 9}};
+    p.r.StrokePolyline(bad, 3, Pen(1));
+    p.r.FillPolygon(bad, 3, WhiteFill(), nullptr);
+    p.r.DrawDot({nan, 1}, White());
+    vrk::PixelSource none;
+    none.owner = &p;
+    p.r.FillPathWithBitmap(Box(0, 0, 30, 30), none, Matrix2D(), 1, 1.0f);
+    p.End();
+    EXPECT_EQ(p.Count(), 0);
+    EXPECT_EQ(p.r.GetStats().bitmaps, 0u);
+}
+
+TEST(D2DRendererTest, BitmapFillsTileOrStretchTheirEdges) {
+    // Two by two: red, green / blue, white; each pixel covers 10 x 10 world units.
+    const std::uint32_t pixels[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu};
+    vrk::PixelSource source{pixels, 7, pixels, 2, 2};
+    for (int mode : {1, 0}) {
+        Pass p;
+        p.r.FillPathWithBitmap(Box(0, 0, 60, 60), source, Scale(10), mode, 1.0f);
+        p.End();
+        const QImage& image = *p.bitmap.Image();
+        EXPECT_GT(qRed(image.pixel(5, 5)), 200);
+        EXPECT_GT(qGreen(image.pixel(15, 5)), 200);
+        if (mode == 1)
+            EXPECT_GT(qRed(image.pixel(25, 5)), 200) << "tiled";
+        else
+            EXPECT_GT(qGreen(image.pixel(45, 5)), 200) << "stretched edge";
+        EXPECT_GT(qBlue(image.pixel(5, 15)), 200);
+        if (mode == 0) EXPECT_GT(qBlue(image.pixel(5, 45)), 200) << "stretched edge";
+    }
+}
+
+TEST(D2DRendererTest, BitmapsArePremultipliedAndKeptByOwnerAndKey) {
+    std::uint32_t pixel = 0x80FF0000u; // straight alpha: half-transparent red
+    vrk::PixelSource source{&pixel, 1, &pixel, 1, 1};
+    Pass p;
+    p.r.FillPathWithBitmap(Box(0, 0, 20, 20), source, Scale(20), 0, 1.0f);
+    p.r.FillPathWithBitmap(Box(30, 30, 40, 40), source, Scale(20), 0, 1.0f);
+    EXPECT_EQ(p.r.GetStats().bitmapBuilds, 1u);
+    p.End();
+    EXPECT_NEAR(p.Red(10, 10), 128, 1);
+    source.key = 2;
+    ASSERT_TRUE(p.r.BeginDraw());
+    p.r.FillPathWithBitmap(Box(0, 0, 20, 20), source, Scale(20), 0, 1.0f);
+    EXPECT_EQ(p.r.GetStats().bitmapBuilds, 2u);
+    p.r.ForgetBitmap(&pixel);
+    EXPECT_EQ(p.r.GetStats().bitmaps, 0u);
+}
+
+TEST(D2DRendererTest, OpacityLayersStayBalancedIncludingPushesThatMakeNoLayer) {
+    D2DRenderer outside;
+    outside.PushOpacity(0.5f);
+    outside.PushGradientOpacity({0, 0}, {10, 0}, 0, 1, false);
+    int owner = 0;
+    const PointD guide[] = {{0, 0}, {10, 0}};
+    outside.PushPathFade(&owner, 1, guide, 2, RectD().Set(0, 0, 10, 10), 0, 1);
+    EXPECT_EQ(outside.GetStats().layers, 3u);
+    EXPECT_EQ(outside.GetStats().emptyLayers, 3u);
+    EXPECT_EQ(outside.GetStats().maskBrushes, 3u);
+    for (int i = 0; i < 4; ++i)
+        outside.PopOpacity(); // one too many changes nothing
+    EXPECT_EQ(outside.GetStats().layers, 0u);
+
+    Pass p;
+    p.r.PushOpacity(0.5f);
+    p.r.PushGradientOpacity({3, 3}, {3, 3}, 0.25f, 1.0f, true);             // no radius: a plain layer
+    p.r.PushPathFade(&owner, 1, guide, 1, RectD().Set(0, 0, 10, 10), 0, 1); // one guide point: plain
+    EXPECT_EQ(p.r.GetStats().layers, 3u);
+    EXPECT_EQ(p.r.GetStats().emptyLayers, 0u);
+    EXPECT_EQ(p.r.GetStats().maskBrushes, 3u);
+    p.r.PopOpacity();
+    p.r.PopOpacity();
+    p.r.PopOpacity();
+    EXPECT_EQ(p.r.GetStats().layers, 0u);
+    EXPECT_TRUE(p.End());
+}
+
+TEST(D2DRendererTest, OpacityLayersCompositeWithTheirOpacity) {
+    Pass p;
+    p.r.PushOpacity(0.5f);
+    p.r.FillPath(Box(0, 0, 64, 64), WhiteFill());
+    p.r.PushOpacity(2.0f); // clamped to 1
+    p.r.DrawRectangle(RectD().Set(0, 0, 10, 10), WhiteFill(), nullptr);
+    p.r.PopOpacity();
+    p.r.PopOpacity();
+    p.r.PushGradientOpacity({5, 5}, {5, 5}, 0.25f, 1.0f, true);
+    p.r.FillPath(Box(40, 40, 64, 64), WhiteFill());
+    p.r.PopOpacity();
+    p.End();
+    EXPECT_NEAR(p.Red(30, 30), 128, 1);
+    EXPECT_NEAR(p.Red(5, 5), 128, 1);
+    EXPECT_NEAR(p.Red(50, 50), 128 + 127 / 4, 2); // a quarter of white over half grey
+}
+
+TEST(D2DRendererTest, GradientOpacityRunsBetweenTheTargetPointsAndContinuesBeyond) {
+    Pass p(128, 8);
+    p.r.SetTransform(Scale(2));
+    p.r.PushGradientOpacity({0, 0}, {50, 0}, 0.0f, 1.0f, false); // 0 to 100 target pixels
+    p.r.FillPath(Box(0, 0, 64, 4), WhiteFill());
+    p.r.PopOpacity();
+    p.End();
+    EXPECT_NEAR(p.Red(25, 2), 64, 3);
+    EXPECT_NEAR(p.Red(75, 2), 191, 3);
+    EXPECT_EQ(p.Red(120, 2), 255);
+}
+
+TEST(D2DRendererTest, RadialGradientOpacityRunsAroundTheFirstPoint) {
+    Pass p;
+    p.r.PushGradientOpacity({32, 32}, {52, 32}, 1.0f, 0.0f, true);
+    p.r.FillPath(Box(0, 0, 64, 64), WhiteFill());
+    p.r.PopOpacity();
+    p.End();
+    EXPECT_GT(p.Red(32, 32), 240);
+    EXPECT_NEAR(p.Red(32, 42), 128, 8);
+    EXPECT_EQ(p.Red(2, 2), 0);
+}
+
+TEST(D2DRendererTest, PathFadeFollowsTheArcLengthOfTheGuide) {
+    Pass p(240, 24);
+    int owner = 0;
+    const PointD guide[] = {{20, 10}, {120, 10}};
+    p.r.PushPathFade(&owner, 7, guide, 2, RectD().Set(0, 0, 230, 20), 0.0f, 1.0f);
+    p.r.FillPath(Box(0, 0, 240, 24), WhiteFill());
+    p.r.PopOpacity();
+    p.End();
+    D2DRenderer::FadeMaskInfo info;
+    ASSERT_TRUE(p.r.GetFadeMaskInfo(&owner, &info));
+    EXPECT_EQ(info.left, 0);
+    EXPECT_EQ(info.scale, 1.0);
+    EXPECT_NEAR(p.Red(69, 10), 126, 1); // sample 69.5: 49.5 along a guide of 100
+    EXPECT_NEAR(p.Red(70, 10), 129, 1);
+    EXPECT_EQ(p.Red(10, 10), 0);    // before the guide's start
+    EXPECT_EQ(p.Red(150, 10), 255); // after its end
+}
+
+TEST(D2DRendererTest, PathFadeMasksAreReusedWhileKeyAndTransformHold) {
+    Pass p;
+    int owner = 0;
+    const PointD guide[] = {{0, 0}, {50, 50}};
+    const RectD box = RectD().Set(0, 0, 50, 50);
+    auto fade = [&](std::uint64_t key) {
+        p.r.PushPathFade(&owner, key, guide, 2, box, 0.2f, 1.0f);
+        p.r.PopOpacity();
+    };
+    fade(1);
+    fade(1);
+    EXPECT_EQ(p.r.GetStats().fadeMaskBuilds, 1u);
+    fade(2);
+    EXPECT_EQ(p.r.GetStats().fadeMaskBuilds, 2u);
+    p.r.SetTransform(Scale(1, 1, 0));
+    fade(2);
+    EXPECT_EQ(p.r.GetStats().fadeMaskBuilds, 3u);
+    EXPECT_EQ(p.r.GetStats().fadeMasks, 1u);
+}
+
+TEST(D2DRendererTest, PathFadeMasksAreCappedAndNeedTargetPixels) {
+    Pass p(1010, 1010);
+    int big = 0, outside = 0;
+    const PointD guide[] = {{2, 2}, {1002, 1002}};
+    p.r.PushPathFade(&big, 1, guide, 2, RectD().Set(2, 2, 1002, 1002), 0.0f, 1.0f);
+    p.r.PopOpacity();
+    D2DRenderer::FadeMaskInfo info;
+    ASSERT_TRUE(p.r.GetFadeMaskInfo(&big, &info));
+    EXPECT_EQ(info.width, 774); // 1004 pixels with the margins, scaled to 600000 pixels in all
+    EXPECT_EQ(info.height, 774);
+
+    p.r.PushPathFade(&outside, 1, guide, 2, RectD().Set(2000, 2000, 2100, 2100), 0.5f, 1.0f);
+    EXPECT_EQ(p.r.GetStats().layers, 1u);
+    EXPECT_FALSE(p.r.GetFadeMaskInfo(&outside, nullptr));
+    p.r.PopOpacity();
+}
+
+TEST(D2DRendererTest, AGuideWithoutLengthFadesNothing) {
+    Pass p;
+    int owner = 0;
+    const PointD guide[] = {{10, 10}, {10, 10}, {10, 10}};
+    p.r.PushPathFade(&owner, 1, guide, 3, RectD().Set(0, 0, 60, 60), 0.5f, 1.0f);
+    p.r.FillPath(Box(0, 0, 64, 64), WhiteFill());
+    p.r.PopOpacity();
+    p.End();
+    EXPECT_NEAR(p.Red(5, 5), 128, 1);
+    EXPECT_NEAR(p.Red(50, 50), 128, 1);
+}
+
+TEST(D2DRendererTest, OutlinesOffStopsStrokesButNotFillsPensOrDashedPolylines) {
+    Pass p;
+    p.r.SetOutlinesOff(true);
+    const PointD line[] = {{2, 5.5}, {60, 5.5}};
+    p.r.StrokePolyline(line, 2, Pen(1));
+    PathGeometry path;
+    path.MoveTo({2, 10.5});
+    path.LineTo({60, 10.5});
+    p.r.StrokePath(path, Pen(1));
+    const PointD dashed[] = {{2, 20.5}, {60, 20.5}};
+    p.r.StrokeDashedPolyline(dashed, 2, Pen(1));
+    const PaintStyle pen = Pen(1);
+    p.r.DrawRectangle(RectD().Set(10.5, 30.5, 20.5, 40.5), FillStyle{0, RgbaColor().Set(0, 0, 0, 0)}, &pen);
+    p.End();
+    EXPECT_FALSE(p.Lit(30, 5));
+    EXPECT_FALSE(p.Lit(30, 10));
+    EXPECT_TRUE(p.Lit(30, 20));
+    EXPECT_TRUE(p.Lit(10, 35));
+}
+
+TEST(D2DRendererTest, GlyphRunsDrawWithTheirOwnTransformsAndSkipBlanks) {
+    Pass p(80, 40);
+    const Matrix2D world = Scale(3);
+    p.r.SetTransform(world);
+    vrk::GlyphRecord glyphs[3];
+    for (auto& g : glyphs) {
+        g.family = L"Arial";
+        g.size = 24;
+        g.colour = RgbaColor().Set(1, 0, 0, 1);
+    }
+    glyphs[0].character = u'H';
+    glyphs[0].transform = Scale(1, 10, 30);
+    glyphs[1].character = u' ';
+    glyphs[2].character = u'H';
+    glyphs[2].size = 0;
+    p.r.DrawGlyphRuns(glyphs, 3);
+    EXPECT_EQ(p.r.GetTransform().m11, 3.0);
+    p.End();
+    int red = 0, low = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 80; ++x)
+            if (p.Red(x, y) > 128) {
+                ++red;
+                if (y >= 31 || x < 10) ++low;
+            }
+    EXPECT_GT(red, 40);
+    EXPECT_EQ(low, 0); // on the baseline, from the glyph's start
+}
+
+TEST(D2DRendererTest, AMissingFamilyDrawsInArial) {
+    Pass arial(60, 40), missing(60, 40);
+    vrk::GlyphRecord g;
+    g.character = u'R';
+    g.size = 30;
+    g.transform = Scale(1, 5, 30);
+    g.colour = White();
+    g.family = L"Arial";
+    arial.r.DrawGlyphRuns(&g, 1);
+    g.family = L"No Such Family Anywhere";
+    missing.r.DrawGlyphRuns(&g, 1);
+    arial.End();
+    missing.End();
+    EXPECT_GT(arial.Count(), 30);
+    EXPECT_EQ(*arial.bitmap.Image(), *missing.bitmap.Image());
+}
+
+TEST(D2DRendererTest, EndDrawFailsAndClosesLayersLeftOpen) {
+    Pass p;
+    p.r.PushOpacity(0.5f);
+    p.r.FillPath(Box(0, 0, 10, 10), WhiteFill());
+    EXPECT_FALSE(p.End());
+    EXPECT_EQ(p.r.GetStats().layers, 0u);
+    EXPECT_NEAR(p.Red(5, 5), 128, 1);
+    EXPECT_FALSE(p.r.EndDraw()); // no pass
+}
+
+TEST(D2DRendererTest, ABindingNeedsASurfaceAndDropDeviceResourcesEmptiesTheCaches) {
+    D2DRenderer r;
+    CDC dc;
+    CBitmap none;
+    const CRect rect{0, 0, 10, 10};
+    EXPECT_FALSE(r.BeginDraw());
+    const CRect empty{5, 5, 5, 5};
+    EXPECT_FALSE(r.BindDC(&dc, &empty));
+    Pass p;
+    p.r.FillPath(Box(0, 0, 10, 10), WhiteFill());
+    p.End();
+    p.r.DropDeviceResources();
+    const auto stats = p.r.GetStats();
+    EXPECT_EQ(stats.brushes + stats.geometries + stats.bitmaps + stats.fadeMasks, 0u);
+    EXPECT_FALSE(p.r.BeginDraw()); // the target went too; the next binding makes it again
+    EXPECT_TRUE(p.r.BindDC(&p.dc, &rect));
+    EXPECT_TRUE(p.r.BeginDraw());
+}
