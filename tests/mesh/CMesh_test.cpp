@@ -298,3 +298,21 @@ TEST(CMesh, SelfLoopsGoWithTheirVertex) {
     EXPECT_EQ(mesh.GetVertexCount(), 0);
     EXPECT_EQ(mesh.GetEdgeCount(), 0);
 }
+
+TEST(CMesh, AppendedChainKeepsEveryEdgeListedAtItsInnerVertices) {
+    // The first appended edge's new id (1) is the second one's id in the other mesh.
+    CMesh mesh;
+    AddChain(mesh, {{0, 0}, {1, 0}});
+    CMesh other;
+    AddChain(other, {{0, 5}, {1, 5}, {2, 5}});
+    mesh.Append(other);
+    ASSERT_EQ(EdgeIds(mesh), (std::vector<int>{0, 1, 2}));
+    const CVertex* inner = mesh.GetVertex(3);
+    EXPECT_EQ(inner->GetEdgeUnderId(1), mesh.GetEdge(1));
+    EXPECT_EQ(inner->GetEdgeUnderId(2), mesh.GetEdge(2));
+    EXPECT_EQ(inner->EdgeCount(), 2);
+    // Removing the inner vertex takes both edges and leaves nothing dangling.
+    mesh.RemoveVertex(3);
+    EXPECT_EQ(EdgeIds(mesh), (std::vector<int>{0}));
+    EXPECT_EQ(VertexIds(mesh), (std::vector<int>{0, 1}));
+}
