@@ -316,3 +316,22 @@ TEST(CMesh, AppendedChainKeepsEveryEdgeListedAtItsInnerVertices) {
     EXPECT_EQ(EdgeIds(mesh), (std::vector<int>{0}));
     EXPECT_EQ(VertexIds(mesh), (std::vector<int>{0, 1}));
 }
+
+TEST(CMesh, AppendedEdgesNameNoneOfThisMeshsTriangles) {
+    // The other mesh's triangles are not appended, so its edges' triangle
+    // indices would name this mesh's triangles.
+    CMesh mesh;
+    auto v = AddChain(mesh, {{0, 0}, {3, 0}, {0, 3}});
+    CTriangle* own = CTriangle::FromVertices(v[0], v[1], v[2]);
+    CMesh other;
+    auto w = AddChain(other, {{10, 0}, {13, 0}, {10, 3}});
+    CTriangle::FromVertices(w[0], w[1], w[2]);
+    mesh.Append(other);
+    ASSERT_EQ(mesh.GetTriangleCount(), 1);
+    const int appended = EdgeIds(mesh).back();
+    EXPECT_TRUE(mesh.GetEdge(appended)->TriangleIndices().empty());
+    EXPECT_EQ(mesh.GetEdge(appended)->TriangleCount(), 0);
+    mesh.RemoveEdge(appended);
+    EXPECT_EQ(mesh.GetTriangleCount(), 1);
+    EXPECT_EQ(mesh.GetTriangle(0), own);
+}
