@@ -107,13 +107,12 @@ void CEdge::DeleteTriangleId(int index) {
 int CEdge::DeleteTriangle(const CTriangle* triangle) {
     const int index = triangle->GetIndex();
     if (std::find(m_triangles.begin(), m_triangles.end(), index) == m_triangles.end()) return 1;
+    const std::size_t before = m_triangles.size();
     if (m_mesh) m_mesh->RemoveTriangle(index);
-    // The removal may already have taken the index out of the list.
-    auto it = std::find(m_triangles.begin(), m_triangles.end(), index);
-    if (it != m_triangles.end()) {
-        m_triangles.erase(it);
-        --m_triangleCount;
-    }
+    // The removal takes the index out of the list when the triangle names this
+    // edge; the later triangles' indices in the list then move down, so a
+    // search for the index would find the next triangle's.
+    if (m_triangles.size() == before) RemoveTriangle(index);
     return m_triangleCount;
 }
 

@@ -140,6 +140,10 @@ void CMesh::Append(const CMesh& other) {
         auto* edge = new CEdge();
         edge->SetMesh(this);
         edge->CopyFromShifted(*from, shift);
+        // The other mesh's triangles are not appended: indices copied with the
+        // edge would name this mesh's triangles.
+        while (!edge->TriangleIndices().empty())
+            edge->RemoveTriangle(edge->TriangleIndices().front());
         // The copy was linked under the other mesh's id; its ends list it again under its new one.
         const int oldId = edge->GetId();
         AddEdge(edge, false);

@@ -76,8 +76,8 @@ int CVertex::ForgetEdge(CEdge* edge) {
 
 void CVertex::RekeyEdge(CEdge* edge, int oldId) {
     auto it = m_edges.find(oldId);
-    if (it == m_edges.end() || it->second != edge) return;
-    m_edges.erase(it);
+    if (it != m_edges.end() && it->second == edge) m_edges.erase(it);
+    // Listed under its current id even when another edge held the old id here.
     m_edges.emplace(edge->GetId(), edge);
 }
 

@@ -54,7 +54,7 @@ public:
     bool UnlinkEdge(CEdge* edge);
     void RemoveEdge(CEdge* edge);
     int ForgetEdge(CEdge* edge);
-    // Moves the entry of an edge stored under an old id to the edge's current id.
+    // Lists an edge under its current id, dropping its own entry under an old id.
     void RekeyEdge(CEdge* edge, int oldId);
     // The incident edge stored under an edge id, null when there is none.
     CEdge* GetEdgeUnderId(int edgeId) const;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "mesh/CMesh.h"
+#include "mesh/CTriangle.h"
 #include "mesh/CVertex.h"
 #include "mesh/PickTolerance.h"
 #include "mesh/mesh_builders.h"
@@ -161,4 +162,19 @@ TEST(CEdge, RecordNamesTheEndIds) {
     EXPECT_EQ(r.ReadI32(), 0);
     EXPECT_EQ(r.ReadI32(), 1);
     EXPECT_TRUE(r.AtEnd());
+}
+
+TEST(CEdge, DeleteTriangleKeepsTheOtherTriangleOfASharedEdge) {
+    CMesh mesh;
+    auto v = AddChain(mesh, {{0, 0}, {3, 0}, {0, 3}, {3, 3}});
+    CTriangle* first = CTriangle::FromVertices(v[0], v[1], v[2]);
+    CTriangle* second = CTriangle::FromVertices(v[1], v[3], v[2]);
+    CEdge* shared = mesh.GetEdge(1); // from v[1] to v[2]
+    ASSERT_EQ(shared->TriangleIndices(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(shared->DeleteTriangle(first), 1);
+    EXPECT_EQ(mesh.GetTriangle(0), second);
+    EXPECT_EQ(shared->TriangleIndices(), std::vector<int>{0});
+    EXPECT_TRUE(shared->IsBorder());
+    EXPECT_EQ(shared->DeleteTriangle(second), 0);
+    EXPECT_EQ(mesh.GetTriangleCount(), 0);
 }

@@ -298,3 +298,40 @@ TEST(CMesh, SelfLoopsGoWithTheirVertex) {
     EXPECT_EQ(mesh.GetVertexCount(), 0);
     EXPECT_EQ(mesh.GetEdgeCount(), 0);
 }
+
+TEST(CMesh, AppendedChainKeepsEveryEdgeListedAtItsInnerVertices) {
+    // The first appended edge's new id (1) is the second one's id in the other mesh.
+    CMesh mesh;
+    AddChain(mesh, {{0, 0}, {1, 0}});
+    CMesh other;
+    AddChain(other, {{0, 5}, {1, 5}, {2, 5}});
+    mesh.Append(other);
+    ASSERT_EQ(EdgeIds(mesh), (std::vector<int>{0, 1, 2}));
+    const CVertex* inner = mesh.GetVertex(3);
+    EXPECT_EQ(inner->GetEdgeUnderId(1), mesh.GetEdge(1));
+    EXPECT_EQ(inner->GetEdgeUnderId(2), mesh.GetEdge(2));
+    EXPECT_EQ(inner->EdgeCount(), 2);
+    // Removing the inner vertex takes both edges and leaves nothing dangling.
+    mesh.RemoveVertex(3);
+    EXPECT_EQ(EdgeIds(mesh), (std::vector<int>{0}));
+    EXPECT_EQ(VertexIds(mesh), (std::vector<int>{0, 1}));
+}
+
+TEST(CMesh, AppendedEdgesNameNoneOfThisMeshsTriangles) {
+    // The other mesh's triangles are not appended, so its edges' triangle
+    // indices would name this mesh's triangles.
+    CMesh mesh;
+    auto v = AddChain(mesh, {{0, 0}, {3, 0}, {0, 3}});
+    CTriangle* own = CTriangle::FromVertices(v[0], v[1], v[2]);
+    CMesh other;
+    auto w = AddChain(other, {{10, 0}, {13, 0}, {10, 3}});
+    CTriangle::FromVertices(w[0], w[1], w[2]);
+    mesh.Append(other);
+    ASSERT_EQ(mesh.GetTriangleCount(), 1);
+    const int appended = EdgeIds(mesh).back();
+    EXPECT_TRUE(mesh.GetEdge(appended)->TriangleIndices().empty());
+    EXPECT_EQ(mesh.GetEdge(appended)->TriangleCount(), 0);
+    mesh.RemoveEdge(appended);
+    EXPECT_EQ(mesh.GetTriangleCount(), 1);
+    EXPECT_EQ(mesh.GetTriangle(0), own);
+}

@@ -1,5 +1,7 @@
 #include "mesh/CVertex.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "mesh/CEdge.h"
@@ -178,6 +180,26 @@ TEST(CVertexOffset, ReversalNeverYieldsTheNoMeetingMarker) {
     const CVector p = v[1]->OffsetPoint(1);
     EXPECT_NE(p.x, 1e-10);
     ExpectPoint(p, 10, 1, 1e-6);
+}
+
+TEST(CVertex, TransformFromMovesPositionAndNormalAlike) {
+    UseIdentityView();
+    CTVector builder;
+    builder.Translate(CVector(10, 0, 0));
+    builder.Apply();
+    CVertex source(CVector(1, 1, 0), 3, 0, 4);
+    source.SetNormal(CVector(0, 3, 4));
+    CVertex target(CVector(), 7, 0, 9);
+    target.TransformFrom(source);
+    ExpectPoint(target.m_position, 11, 1);
+    // The normal is a point to the transform: translated too, then scaled to length 1.
+    const CVector n = target.GetNormal();
+    const double length = std::sqrt(125.0);
+    EXPECT_DOUBLE_EQ(n.x, 10 / length);
+    EXPECT_DOUBLE_EQ(n.y, 3 / length);
+    EXPECT_DOUBLE_EQ(n.z, 4 / length);
+    EXPECT_EQ(target.m_curveParam, 7);
+    EXPECT_EQ(target.m_id, 9);
 }
 
 // --- Lighting ---
