@@ -1,5 +1,7 @@
 #include "geometry/CAABB.h"
 
+#include "platform/gdi/CDC.h"
+
 #include <cmath>
 
 namespace {
@@ -263,4 +265,28 @@ float CAABB::SweepToPlane(const CVector& n, float c, CVector v) const {
     if (!(a < 0.0f) || c >= hi) return kMiss;
     const float t = (c - lo) / a;
     return t < 0.0f ? 0.0f : t;
+}
+
+void CAABB::Draw(CDC* dc) const {
+    if (!dc) return;
+    CPen pen;
+    pen.CreatePen(PS_SOLID, 1, RGB(0x25, 0x63, 0xEB));
+    const CPen oldPen = dc->SelectObject(pen);
+    const CBrush oldBrush = dc->SelectObject(CBrush::Stock(NULL_BRUSH));
+    auto polyline = [&](std::initializer_list<int> corners) {
+        CPoint points[5];
+        int n = 0;
+        for (int c : corners) points[n++] = Corner(c).ToScreenPoint();
+        dc->Polyline(points, n);
+    };
+    polyline({0, 1, 3, 2, 0});
+    if (Corner(0).Differs(Corner(4))) {
+        polyline({4, 5, 7, 6, 4});
+        polyline({0, 4});
+        polyline({1, 5});
+        polyline({2, 6});
+        polyline({3, 7});
+    }
+    dc->SelectObject(oldPen);
+    dc->SelectObject(oldBrush);
 }

@@ -12,6 +12,8 @@
 #include "geometry/CVector.h"
 #include "platform/screen_types.h"
 
+class CDC;
+
 class CAABB {
 public:
     CAABB();
@@ -47,6 +49,9 @@ public:
     // the z = min z face, sets anchor to the opposite handle and answers true;
     // otherwise leaves anchor alone and answers false.
     bool HitHandle(const CVector& press, CVector& anchor) const;
+    // Wireframe in the selection blue with a one-pixel pen: the z = min z face,
+    // and for a box with depth the other face and the four edges between.
+    void Draw(CDC* dc) const;
     double DiagonalSquared() const;
     double Volume() const;
     CVector ClosestPoint(const CVector& p) const;

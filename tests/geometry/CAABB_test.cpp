@@ -1,6 +1,7 @@
 #include "geometry/CAABB.h"
 
 #include "identity_view.h"
+#include "platform/gdi/CDC.h"
 
 #include <cmath>
 #include <cstring>
@@ -233,4 +234,43 @@ TEST(CAABB, CopyFromTakesBothCornersWhole) {
     b.CopyFrom(a);
     EXPECT_EQ(std::memcmp(&b.min, &a.min, sizeof a.min), 0);
     EXPECT_EQ(std::memcmp(&b.max, &a.max, sizeof a.max), 0);
+}
+
+namespace {
+
+// A 64 x 64 white memory device context whose logical y runs from -63 (top
+// row) to 0, like the screen points of a 64 x 64 viewport.
+struct BoxCanvas {
+    CBitmap bitmap;
+    CDC dc;
+    BoxCanvas() {
+        bitmap.CreateCompatibleBitmap(nullptr, 64, 64);
+        dc.SelectObject(bitmap);
+        dc.PatBlt(0, 0, 64, 64, WHITENESS);
+        dc.SetWindowOrg(0, -63);
+    }
+    bool Drawn(int x, int y) const { return dc.GetPixel(x, y - 63) == RGB(0x25, 0x63, 0xEB); }
+};
+
+} // namespace
+
+TEST(CAABB, DrawsTheFrontFaceOfAFlatBoxAndAllTwelveEdgesOfADeepOne) {
+    UseIdentityView();
+    SetViewport(64, 64);
+    // An oblique view: x on the screen moves by half of z, so both faces show.
+    GetViewState().InverseTransform[2][0] = 0.5;
+
+    BoxCanvas flat;
+    Box(-16, -16, -8, 16, 16, -8).Draw(&flat.dc);
+    EXPECT_TRUE(flat.Drawn(11, 32));  // left edge of the face, x = -20 on screen
+    EXPECT_TRUE(flat.Drawn(43, 32));  // right edge, x = 12
+    EXPECT_FALSE(flat.Drawn(19, 32)); // no second face
+    EXPECT_FALSE(flat.Drawn(27, 32)); // inside
+
+    BoxCanvas deep;
+    Box(-16, -16, -8, 16, 16, 8).Draw(&deep.dc);
+    EXPECT_TRUE(deep.Drawn(11, 32)); // the z = min face
+    EXPECT_TRUE(deep.Drawn(19, 32)); // the z = max face, x = -12
+    EXPECT_TRUE(deep.Drawn(51, 32)); // its right edge, x = 20
+    EXPECT_FALSE(deep.Drawn(27, 32));
 }
