@@ -263,7 +263,9 @@ TEST(D2DRendererTest, BitmapFillsTileOrStretchTheirEdges) {
         else
             EXPECT_GT(qGreen(image.pixel(45, 5)), 200) << "stretched edge";
         EXPECT_GT(qBlue(image.pixel(5, 15)), 200);
-        if (mode == 0) EXPECT_GT(qBlue(image.pixel(5, 45)), 200) << "stretched edge";
+        if (mode == 0) {
+            EXPECT_GT(qBlue(image.pixel(5, 45)), 200) << "stretched edge";
+        }
     }
 }
 
