@@ -199,32 +199,34 @@ TEST(CTriangleRaster, OpacityBlendsWritesOrSkips) {
 }
 
 TEST(CTriangleRaster, FillPictureMapsWithItsFirstRowOnTopAndWraps) {
-    // One column, two rows: red above, blue below.
-    const float texels[] = {255, 0, 0, 255, 0, 0, 255, 255};
+    // Two columns, two rows: red and green above, blue and black below.
+    const float texels[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 0, 0, 0, 255};
     RasterSurface surface = Black();
     surface.texture = texels;
-    surface.columns = 1;
+    surface.columns = 2;
     surface.rows = 2;
     struct Case {
+        float uLeft, uRight; // u at the left and right corners
         float vTop, vBottom; // v at the top and bottom corners
-        std::uint32_t top, bottom;
+        std::uint32_t topLeft, topRight, bottomLeft, bottomRight;
     };
-    const Case cases[] = {{1, 0, 0xFF0000, 0x0000FF},
-                          {0, 1, 0x0000FF, 0xFF0000},
-                          {3, 2, 0xFF0000, 0x0000FF},
-                          {-1, -2, 0xFF0000, 0x0000FF}};
+    const Case cases[] = {{0, 1, 1, 0, 0xFF0000, 0x00FF00, 0x0000FF, 0x000000},
+                          {0, 1, 0, 1, 0x0000FF, 0x000000, 0xFF0000, 0x00FF00},
+                          {1, 0, 1, 0, 0x00FF00, 0xFF0000, 0x000000, 0x0000FF},
+                          {2, 3, 3, 2, 0xFF0000, 0x00FF00, 0x0000FF, 0x000000},
+                          {-1, 0, -1, -2, 0xFF0000, 0x00FF00, 0x0000FF, 0x000000}};
     for (const Case& c : cases) {
         CMesh mesh;
         Canvas canvas(4, 4);
-        CVertex* a = ShadedCorner(mesh, 0, 0, 0.5f, 0, c.vTop);
-        CVertex* b = ShadedCorner(mesh, 4, 0, 0.5f, 1, c.vTop);
-        CVertex* d = ShadedCorner(mesh, 4, 4, 0.5f, 1, c.vBottom);
-        CVertex* e = ShadedCorner(mesh, 0, 4, 0.5f, 0, c.vBottom);
+        CVertex* a = ShadedCorner(mesh, 0, 0, 0.5f, c.uLeft, c.vTop);
+        CVertex* b = ShadedCorner(mesh, 4, 0, 0.5f, c.uRight, c.vTop);
+        CVertex* d = ShadedCorner(mesh, 4, 4, 0.5f, c.uRight, c.vBottom);
+        CVertex* e = ShadedCorner(mesh, 0, 4, 0.5f, c.uLeft, c.vBottom);
         CTriangle::FromVertices(a, b, d)->Rasterise(canvas.Target(), surface);
         CTriangle::FromVertices(a, d, e)->Rasterise(canvas.Target(), surface);
         for (int x = 0; x < 4; ++x) {
-            EXPECT_EQ(canvas.At(x, 0), c.top) << c.vTop;
-            EXPECT_EQ(canvas.At(x, 3), c.bottom) << c.vTop;
+            EXPECT_EQ(canvas.At(x, 0), x < 2 ? c.topLeft : c.topRight) << c.uLeft << " " << c.vTop;
+            EXPECT_EQ(canvas.At(x, 3), x < 2 ? c.bottomLeft : c.bottomRight) << c.uLeft << " " << c.vTop;
         }
     }
 }

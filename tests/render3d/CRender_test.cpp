@@ -98,6 +98,12 @@ TEST_F(CRenderTest, NewCornersCarryTheEdgeValuesAtTheCrossing) {
     b->m_curveParam = 1;
     a->m_secondParam = 2;
     b->m_secondParam = 4;
+    // Without a shading record the shade keeps these colours.
+    b->m_shade = VertexColour{1, 0, 0, 0};
+    b->m_highlight = VertexColour{0, 0, 1, 0};
+    b->m_normal = CVector(1, 0, 0);
+    b->m_texU = 1;
+    b->m_colour = CCVector(0, 1, 0);
     CTriangle::FromVertices(a, b, c);
     mesh.QueueForSoftwareRender();
     CMesh::ClipScene(nullptr);
@@ -111,6 +117,11 @@ TEST_F(CRenderTest, NewCornersCarryTheEdgeValuesAtTheCrossing) {
     EXPECT_FLOAT_EQ(crossing->m_secondParam, 3.1f);
     EXPECT_DOUBLE_EQ(crossing->m_position.x, 15 - kSize / 2);
     EXPECT_FLOAT_EQ(crossing->m_depth, a->m_depth);
+    EXPECT_FLOAT_EQ(crossing->m_shade.red, 0.55f);
+    EXPECT_FLOAT_EQ(crossing->m_highlight.blue, 0.55f);
+    EXPECT_DOUBLE_EQ(crossing->m_normal.x, 0.55);
+    EXPECT_FLOAT_EQ(crossing->m_texU, 0.55f);
+    EXPECT_DOUBLE_EQ(crossing->m_colour.green, 0.55);
     mesh.ClearClipped();
 }
 
