@@ -31,6 +31,10 @@ void AddCrossing(std::vector<CVector>& points, const CVector& crossing) {
     points.push_back(crossing);
 }
 
+bool IsFinite(const CVector& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
 CVector Midpoint(const CEdge& edge) {
     return CVector::Add(edge.GetPoint(0), edge.GetPoint(1)).Divide(2);
 }
@@ -50,6 +54,9 @@ ClipperLib::Path ToClipperPath(const CMesh& mesh) {
 } // namespace
 
 float CEdge::ParamAtPointChecked(const CVector& point, CVector* foot) const {
+    // A point or an end that is not a number has no screen point (only the
+    // off-screen marker), so nothing lies under it.
+    if (!IsFinite(point) || !IsFinite(GetPoint(0)) || !IsFinite(GetPoint(1))) return -1.0f;
     CVector f;
     const float t = ParamAtPoint(point, &f);
     if (!std::isfinite(t)) return -1.0f;

@@ -74,6 +74,23 @@ TEST_F(CMeshOutlineEdit, SplitAtRefusesPointsWithinHalfAUnitOfAnEnd) {
     EXPECT_EQ(near.SplitAt(CVector(5, 3, 0)), nullptr); // on no edge
 }
 
+TEST_F(CMeshOutlineEdit, SplitAtFindsNothingUnderAPointOrEdgeThatIsNotANumber) {
+    // Not a number projects to the off-screen marker pixel (100000, 100000),
+    // the screen point of (99450, -100425): neither the edge through that
+    // pixel nor the edge from (0, 0) towards a broken end is under anything.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    CMesh through;
+    AddChain(through, {{0, 0}, {198900, -200850}});
+    EXPECT_EQ(through.SplitAt(CVector(nan, nan, 0)), nullptr);
+    EXPECT_EQ(through.GetEdgeCount(), 1);
+
+    CMesh broken;
+    AddChain(broken, {{nan, 0}, {0, 0}});
+    EXPECT_EQ(broken.SplitAt(CVector(99.45, -100.425, 0)), nullptr);
+    EXPECT_EQ(broken.GetVertexCount(), 2);
+    EXPECT_EQ(broken.GetEdgeCount(), 1);
+}
+
 TEST_F(CMeshOutlineEdit, CrossingsCloserThanOneSplitOnce) {
     CMesh line;
     AddChain(line, {{0, 0}, {100, 0}});
