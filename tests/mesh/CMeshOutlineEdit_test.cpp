@@ -101,6 +101,17 @@ TEST_F(CMeshOutlineEdit, CrossingsCloserThanOneSplitOnce) {
     ASSERT_EQ(points.size(), 1u);
     EXPECT_DOUBLE_EQ(points[0].x, 50);
     EXPECT_EQ(zigzag.GetVertexCount(), 4); // the cutting mesh is split as well
+
+    // An edge with an end that is not a number crosses nothing.
+    CMesh other;
+    AddChain(other, {{0, 0}, {100, 0}});
+    CMesh broken;
+    AddChain(broken, {{50, -10}, {50, 10}});
+    AddChain(broken, {{std::numeric_limits<double>::quiet_NaN(), 0}, {20, 5}});
+    std::vector<CVector> found;
+    other.CutAtIntersections(found, broken, true, false);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_DOUBLE_EQ(found[0].x, 50);
 }
 
 TEST_F(CMeshOutlineEdit, TrimRemovesThePieceUnderThePickBetweenTheCrossings) {
