@@ -92,7 +92,8 @@ public:
     // --- For the mesh edits and picks (CMeshOutlineEdit.cpp) ---
     bool HasEnds() const { return m_start && m_end; }
     // ParamAtPoint, with an edge shorter than a screen unit (which has no
-    // parameter to give) counted as missed: -1 or a finite parameter.
+    // parameter to give), and a point or end that is not a number, counted as
+    // missed: -1 or a finite parameter.
     float ParamAtPointChecked(const CVector& point, CVector* foot) const;
 
 private:

@@ -20,12 +20,19 @@ constexpr double kSplitEndDistance = 0.5;
 // Crossings closer than this to a listed one are the same crossing.
 constexpr float kSameCrossing = 1.0f;
 
+bool IsFinite(const CVector& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
 bool HasEnds(const CEdge* edge) {
     return edge && edge->HasEnds();
 }
 
-// Appends the crossing unless a listed point lies closer than 1.
+// Appends the crossing unless a listed point lies closer than 1. Edges with
+// an end that is not a number seem to cross everything at a point that is not
+// a number either; that is no crossing.
 void AddCrossing(std::vector<CVector>& points, const CVector& crossing) {
+    if (!IsFinite(crossing)) return;
     for (const CVector& p : points)
         if (static_cast<float>(CVector::Length(CVector::Sub(p, crossing), false)) < kSameCrossing) return;
     points.push_back(crossing);
@@ -50,6 +57,9 @@ ClipperLib::Path ToClipperPath(const CMesh& mesh) {
 } // namespace
 
 float CEdge::ParamAtPointChecked(const CVector& point, CVector* foot) const {
+    // A point or an end that is not a number has no screen point (only the
+    // off-screen marker), so nothing lies under it.
+    if (!IsFinite(point) || !IsFinite(GetPoint(0)) || !IsFinite(GetPoint(1))) return -1.0f;
     CVector f;
     const float t = ParamAtPoint(point, &f);
     if (!std::isfinite(t)) return -1.0f;

@@ -74,6 +74,23 @@ TEST_F(CMeshOutlineEdit, SplitAtRefusesPointsWithinHalfAUnitOfAnEnd) {
     EXPECT_EQ(near.SplitAt(CVector(5, 3, 0)), nullptr); // on no edge
 }
 
+TEST_F(CMeshOutlineEdit, SplitAtFindsNothingUnderAPointOrEdgeThatIsNotANumber) {
+    // Not a number projects to the off-screen marker pixel (100000, 100000),
+    // the screen point of (99450, -100425): neither the edge through that
+    // pixel nor the edge from (0, 0) towards a broken end is under anything.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    CMesh through;
+    AddChain(through, {{0, 0}, {198900, -200850}});
+    EXPECT_EQ(through.SplitAt(CVector(nan, nan, 0)), nullptr);
+    EXPECT_EQ(through.GetEdgeCount(), 1);
+
+    CMesh broken;
+    AddChain(broken, {{nan, 0}, {0, 0}});
+    EXPECT_EQ(broken.SplitAt(CVector(99.45, -100.425, 0)), nullptr);
+    EXPECT_EQ(broken.GetVertexCount(), 2);
+    EXPECT_EQ(broken.GetEdgeCount(), 1);
+}
+
 TEST_F(CMeshOutlineEdit, CrossingsCloserThanOneSplitOnce) {
     CMesh line;
     AddChain(line, {{0, 0}, {100, 0}});
@@ -84,6 +101,17 @@ TEST_F(CMeshOutlineEdit, CrossingsCloserThanOneSplitOnce) {
     ASSERT_EQ(points.size(), 1u);
     EXPECT_DOUBLE_EQ(points[0].x, 50);
     EXPECT_EQ(zigzag.GetVertexCount(), 4); // the cutting mesh is split as well
+
+    // An edge with an end that is not a number crosses nothing.
+    CMesh other;
+    AddChain(other, {{0, 0}, {100, 0}});
+    CMesh broken;
+    AddChain(broken, {{50, -10}, {50, 10}});
+    AddChain(broken, {{std::numeric_limits<double>::quiet_NaN(), 0}, {20, 5}});
+    std::vector<CVector> found;
+    other.CutAtIntersections(found, broken, true, false);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_DOUBLE_EQ(found[0].x, 50);
 }
 
 TEST_F(CMeshOutlineEdit, TrimRemovesThePieceUnderThePickBetweenTheCrossings) {

@@ -88,6 +88,20 @@ TEST_F(CMeshPicks, NearestEdgeGivesNoParameterForAnEdgeShorterThanAPixel) {
     EXPECT_EQ(param, 9);
 }
 
+TEST_F(CMeshPicks, NearestEdgeMissesAnEdgeWithAnEndThatIsNotANumber) {
+    // Such an end projects to the off-screen marker pixel, so the edge would
+    // seem to run from (0, 0) towards it, under the point (99.45, -100.425).
+    CMesh mesh;
+    AddChain(mesh, {{std::numeric_limits<double>::quiet_NaN(), 0}, {0, 0}});
+    CVector foot(7, 7, 7);
+    float param = 9;
+    CVector hit(8, 8, 8);
+    EXPECT_FALSE(mesh.NearestEdge(CVector(99.45, -100.425, 0), foot, param, hit));
+    EXPECT_EQ(mesh.GetSelectionMode(), 3);
+    EXPECT_EQ(param, 9);
+    EXPECT_EQ(foot.x, 7);
+}
+
 TEST_F(CMeshPicks, PickVertexPicksEveryNearVertexAndReportsTheLast) {
     CMesh mesh;
     AddChain(mesh, {{0, 0}, {6, 0}, {50, 0}});
