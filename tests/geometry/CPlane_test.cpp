@@ -1,4 +1,5 @@
 #include "geometry/CPlane.h"
+#include "support/vector_expect.h"
 
 #include "geometry/CRay.h"
 #include "geometry/ViewState.h"
@@ -7,26 +8,16 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-namespace {
-
-void ExpectVector(const CVector& v, double x, double y, double z) {
-    EXPECT_NEAR(v.x, x, 1e-12);
-    EXPECT_NEAR(v.y, y, 1e-12);
-    EXPECT_NEAR(v.z, z, 1e-12);
-}
-
-} // namespace
-
 TEST(CPlaneTest, OffsetAndNormal) {
     CPlane plane(2.0f, CVector(0, 0, 5));
-    ExpectVector(plane.normal, 0, 0, 1);
+    ExpectNear(plane.normal, 0, 0, 1);
     EXPECT_EQ(plane.offset, 2.0);
     EXPECT_EQ(plane.SignedDistance(CVector(1, 1, 3)), 1.0);
     EXPECT_EQ(plane.SignedDistance(CVector(1, 1, 0)), -2.0);
-    ExpectVector(plane.ProjectPoint(CVector(1, 1, 3)), 1, 1, 2);
+    ExpectNear(plane.ProjectPoint(CVector(1, 1, 3)), 1, 1, 2);
 
     CPlane tilted = CPlane::FromPointNormal(CVector(1, 2, 3), CVector(3, 0, 4));
-    ExpectVector(tilted.normal, 0.6, 0, 0.8);
+    ExpectNear(tilted.normal, 0.6, 0, 0.8);
     EXPECT_NEAR(tilted.offset, 0.6 * 1 + 0.8 * 3, 1e-12);
     CVector foot = tilted.ProjectPoint(CVector(10, -4, 7));
     EXPECT_NEAR(tilted.SignedDistance(foot), 0.0, 1e-12);
@@ -34,36 +25,36 @@ TEST(CPlaneTest, OffsetAndNormal) {
 
 TEST(CPlaneTest, AZeroNormalStaysZero) {
     CPlane plane(3.0f, CVector(0, 0, 0));
-    ExpectVector(plane.normal, 0, 0, 0);
+    ExpectNear(plane.normal, 0, 0, 0);
     EXPECT_EQ(plane.offset, 3.0);
     CPlane atPoint = CPlane::FromPointNormal(CVector(1, 2, 3), CVector(0, 0, 0));
-    ExpectVector(atPoint.normal, 0, 0, 0);
+    ExpectNear(atPoint.normal, 0, 0, 0);
     EXPECT_EQ(atPoint.offset, 0.0);
 }
 
 TEST(CPlaneTest, ThroughThreePoints) {
     CPlane plane = CPlane::FromThreePoints({0, 0}, {10, 0}, {0, 10});
-    ExpectVector(plane.normal, 0, 0, 1);
+    ExpectNear(plane.normal, 0, 0, 1);
     EXPECT_EQ(plane.offset, 0.0);
-    ExpectVector(plane.p1, 10, 0, 0);
+    ExpectNear(plane.p1, 10, 0, 0);
 
     CPlane clockwise = CPlane::FromThreePoints({0, 0}, {0, 10}, {10, 0});
-    ExpectVector(clockwise.normal, 0, 0, -1);
+    ExpectNear(clockwise.normal, 0, 0, -1);
 
     CPlane collinear = CPlane::FromThreePoints({0, 0}, {5, 5}, {10, 10});
-    ExpectVector(collinear.normal, 0, 0, 0);
+    ExpectNear(collinear.normal, 0, 0, 0);
     EXPECT_EQ(collinear.offset, 0.0);
 }
 
 TEST(CPlaneTest, ThroughThreeVectorsTakesAnyNonZeroCross) {
     CPlane plane = CPlane::FromThreeVectors(CVector(0, 0, 4), CVector(1, 0, 4), CVector(0, 1, 4));
-    ExpectVector(plane.normal, 0, 0, 1);
+    ExpectNear(plane.normal, 0, 0, 1);
     EXPECT_EQ(plane.offset, 4.0);
     // A cross product of length 1e-12 is too short for three points, not for three vectors.
     CPlane tiny = CPlane::FromThreeVectors(CVector(0, 0, 0), CVector(1e-6, 0, 0), CVector(1e-6, 1e-6, 0));
-    ExpectVector(tiny.normal, 0, 0, 1);
+    ExpectNear(tiny.normal, 0, 0, 1);
     CPlane flat = CPlane::FromThreeVectors(CVector(0, 0, 0), CVector(1, 1, 1), CVector(2, 2, 2));
-    ExpectVector(flat.normal, 0, 0, 0);
+    ExpectNear(flat.normal, 0, 0, 0);
 }
 
 TEST(CPlaneTest, TheCentreIsFoundOnTheScreen) {
@@ -94,23 +85,23 @@ TEST(CPlaneTest, TheCentreIsFoundOnTheScreen) {
 
 TEST(CPlaneTest, BarycentricCoordinates) {
     CPlane plane = CPlane::FromThreeVectors(CVector(0, 0, 0), CVector(6, 0, 0), CVector(0, 6, 0));
-    ExpectVector(plane.Barycentric(plane.p0), 1, 0, 0);
-    ExpectVector(plane.Barycentric(plane.p2), 0, 0, 1);
-    ExpectVector(plane.Barycentric(CVector(2, 2, 0)), 1.0 / 3, 1.0 / 3, 1.0 / 3);
-    ExpectVector(plane.Barycentric(CVector(3, 0, 0)), 0.5, 0.5, 0); // on an edge
+    ExpectNear(plane.Barycentric(plane.p0), 1, 0, 0);
+    ExpectNear(plane.Barycentric(plane.p2), 0, 0, 1);
+    ExpectNear(plane.Barycentric(CVector(2, 2, 0)), 1.0 / 3, 1.0 / 3, 1.0 / 3);
+    ExpectNear(plane.Barycentric(CVector(3, 0, 0)), 0.5, 0.5, 0); // on an edge
     CVector outside = plane.Barycentric(CVector(6, 6, 0));
     EXPECT_LT(outside.x, 0);
     EXPECT_NEAR(outside.x + outside.y + outside.z, 1.0, 1e-12);
     EXPECT_EQ(outside.w, 1.0);
 
     CPlane degenerate = CPlane::FromThreeVectors(CVector(0, 0, 0), CVector(1, 1, 0), CVector(2, 2, 0));
-    ExpectVector(degenerate.Barycentric(CVector(1, 1, 0)), -1, -1, -1);
+    ExpectNear(degenerate.Barycentric(CVector(1, 1, 0)), -1, -1, -1);
 }
 
 TEST(CPlaneTest, WhereARayMeetsThePlane) {
     CPlane plane(2.0f, CVector(0, 0, 1));
     CRay ray(CVector(1, 1, 10), CVector(2, 3, 6), true); // not prepared: the plane prepares its copy
-    ExpectVector(plane.IntersectRay(ray), 3, 5, 2);
+    ExpectNear(plane.IntersectRay(ray), 3, 5, 2);
     CRay parallel(CVector(0, 0, 5), CVector(1, 0, 5), false);
     EXPECT_TRUE(CRay::IsNoMeeting(plane.IntersectRay(parallel)));
     CRay point(CVector(1, 1, 1), CVector(1, 1, 1), false);

@@ -1,4 +1,5 @@
 #include "geometry/CTVector.h"
+#include "support/vector_expect.h"
 
 #include "geometry/ViewState.h"
 #include "identity_view.h"
@@ -31,12 +32,6 @@ protected:
     CTVector builder;
     ViewState& vs = GetViewState();
 };
-
-void ExpectNear(const CVector& v, double x, double y, double z) {
-    EXPECT_NEAR(v.x, x, 1e-12);
-    EXPECT_NEAR(v.y, y, 1e-12);
-    EXPECT_NEAR(v.z, z, 1e-12);
-}
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "mesh/CEdge.h"
+#include "support/vector_expect.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,6 @@
 #include "platform/bytes.h"
 
 namespace {
-void ExpectPoint(const CVector& v, double x, double y, double tol = 1e-9) {
-    EXPECT_NEAR(v.x, x, tol);
-    EXPECT_NEAR(v.y, y, tol);
-}
-
 // A mesh holding one edge between two points with the given curve parameters.
 struct OneEdge {
     OneEdge(double x0, double y0, double x1, double y1, float t0 = 0, float t1 = 1) {

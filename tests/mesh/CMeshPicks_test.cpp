@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "support/vector_expect.h"
 
 #include <cmath>
 #include <limits>
@@ -16,11 +17,6 @@ class CMeshPicks : public testing::Test {
 protected:
     void SetUp() override { UseIdentityView(); }
 };
-
-void ExpectPoint(const CVector& v, double x, double y, double tol = 1e-9) {
-    EXPECT_NEAR(v.x, x, tol);
-    EXPECT_NEAR(v.y, y, tol);
-}
 
 std::vector<int> PickedIds(const CMesh& mesh) {
     std::vector<int> ids;

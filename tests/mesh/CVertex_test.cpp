@@ -1,4 +1,5 @@
 #include "mesh/CVertex.h"
+#include "support/vector_expect.h"
 
 #include <cmath>
 
@@ -12,11 +13,6 @@
 #include "platform/bytes.h"
 
 namespace {
-void ExpectPoint(const CVector& v, double x, double y, double tol = 1e-9) {
-    EXPECT_NEAR(v.x, x, tol);
-    EXPECT_NEAR(v.y, y, tol);
-}
-
 struct FixedVersion : MeshViewHook {
     explicit FixedVersion(int v) : version(v) {}
     int DrawingFormatVersion() const override { return version; }
