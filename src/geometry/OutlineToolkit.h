@@ -62,6 +62,23 @@ GridPaths UnionPaths(const GridPaths& paths);
 // neighbouring pieces so that long strokes stay fast.
 GridPaths UnionPieces(const GridPaths& pieces);
 
+// The union of regions as Clipper leaves them (outer boundaries and their
+// holes, so that each region winds 0 or 1 times around every point), joined
+// a few neighbours at a time, round after round.
+GridPaths UnionRegions(std::vector<GridPaths> regions);
+
+// The region of one OffsetGridPaths pass over the paths with round ends
+// (closed: every path also has the edge from its last point back to its
+// first) by delta > 0, built from stretches of a few hundred points offset
+// one at a time and joined with UnionRegions.
+GridPaths RoundStrokeInStretches(const GridPaths& paths, bool closed, double delta, double arcTolerance);
+
+// A region (as a union leaves it) grown by delta grid units, or shrunk when
+// delta is negative, with round joins: the region of one OffsetGridPaths pass
+// with OffsetEnds::ClosedPolygon, reached for large regions through the round
+// stroke of their boundary.
+GridPaths OffsetRegion(const GridPaths& region, double delta, double arcTolerance);
+
 // One pass of the offsetter over all paths with round joins, miter limit 2,
 // the given ends and arc tolerance, by delta grid units.
 GridPaths OffsetGridPaths(const GridPaths& paths, OffsetEnds ends, double delta, double arcTolerance);
