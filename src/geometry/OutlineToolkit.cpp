@@ -188,26 +188,37 @@ GridPaths UnionPaths(const GridPaths& paths) {
     return out;
 }
 
-GridPaths UnionRegions(std::vector<GridPaths> regions) {
+namespace {
+
+// One round of UnionRegions: every group of neighbours becomes one region.
+// False when Clipper refuses the coordinates.
+bool JoinNeighbours(std::vector<GridPaths>& regions) {
     // Each region has winding 0 or 1 everywhere, so the non-zero rule over any
     // group of them gives their union, and each round only ever unites a few
     // neighbours: Clipper's cost grows much faster than the size of one union.
     constexpr std::size_t kGroup = 8;
+    std::vector<GridPaths> next;
+    next.reserve(regions.size() / kGroup + 1);
+    for (std::size_t i = 0; i < regions.size(); i += kGroup) {
+        GridPaths joined;
+        for (std::size_t k = i; k < std::min(regions.size(), i + kGroup); ++k) {
+            joined.insert(joined.end(), std::make_move_iterator(regions[k].begin()),
+                          std::make_move_iterator(regions[k].end()));
+        }
+        GridPaths region;
+        if (!RunUnion(joined, region)) return false;
+        next.push_back(std::move(region));
+    }
+    regions = std::move(next);
+    return true;
+}
+
+} // namespace
+
+GridPaths UnionRegions(std::vector<GridPaths> regions) {
     if (regions.empty()) return {};
     while (regions.size() > 1) {
-        std::vector<GridPaths> next;
-        next.reserve(regions.size() / kGroup + 1);
-        for (std::size_t i = 0; i < regions.size(); i += kGroup) {
-            GridPaths joined;
-            for (std::size_t k = i; k < std::min(regions.size(), i + kGroup); ++k) {
-                joined.insert(joined.end(), std::make_move_iterator(regions[k].begin()),
-                              std::make_move_iterator(regions[k].end()));
-            }
-            GridPaths region;
-            if (!RunUnion(joined, region)) return {};
-            next.push_back(std::move(region));
-        }
-        regions = std::move(next);
+        if (!JoinNeighbours(regions)) return {};
     }
     return std::move(regions.front());
 }
@@ -231,7 +242,12 @@ GridPaths UnionPieces(const GridPaths& pieces) {
     return UnionRegions(std::move(regions));
 }
 
-GridPaths RoundStrokeInStretches(const GridPaths& paths, bool closed, double delta, double arcTolerance) {
+namespace {
+
+// The round strokes of the stretches of RoundStrokeInStretches, each a region;
+// empty when Clipper refuses the coordinates.
+std::vector<GridPaths> StretchStrokes(const GridPaths& paths, bool closed, double delta,
+                                      double arcTolerance) {
     // The round stroke of a path is the union of the round strokes of its
     // stretches, so a long path is offset a few hundred points at a time and
     // short paths a few hundred points' worth together.
@@ -270,7 +286,13 @@ GridPaths RoundStrokeInStretches(const GridPaths& paths, bool closed, double del
     }
     flush();
     if (refused) return {};
-    return UnionRegions(std::move(regions));
+    return regions;
+}
+
+} // namespace
+
+GridPaths RoundStrokeInStretches(const GridPaths& paths, bool closed, double delta, double arcTolerance) {
+    return UnionRegions(StretchStrokes(paths, closed, delta, arcTolerance));
 }
 
 GridPaths OffsetRegion(const GridPaths& region, double delta, double arcTolerance) {
@@ -287,8 +309,16 @@ GridPaths OffsetRegion(const GridPaths& region, double delta, double arcToleranc
     if (points <= kOnePass || delta == 0)
         return OffsetGridPaths(region, OffsetEnds::ClosedPolygon, delta, arcTolerance);
 
-    const GridPaths band = RoundStrokeInStretches(region, true, std::fabs(delta), arcTolerance);
-    if (band.empty()) return {};
+    // The stroke is only joined into a few dozen regions, not into one: the
+    // last rounds would unite long strips lying side by side, the slowest case
+    // for Clipper, while the non-zero rule already reads the overlapping
+    // regions as their union in the one operation that follows.
+    std::vector<GridPaths> strokes = StretchStrokes(region, true, std::fabs(delta), arcTolerance);
+    if (strokes.empty() || !JoinNeighbours(strokes)) return {};
+    GridPaths band;
+    for (GridPaths& stroke : strokes)
+        band.insert(band.end(), std::make_move_iterator(stroke.begin()),
+                    std::make_move_iterator(stroke.end()));
     try {
         ClipperLib::Clipper clipper;
         clipper.AddPaths(ToClipper(region), ClipperLib::ptSubject, true);
