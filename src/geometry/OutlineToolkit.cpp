@@ -251,7 +251,7 @@ std::vector<GridPaths> StretchStrokes(const GridPaths& paths, bool closed, doubl
     // The round stroke of a path is the union of the round strokes of its
     // stretches, so a long path is offset a few hundred points at a time and
     // short paths a few hundred points' worth together.
-    constexpr std::size_t kStretch = 256;
+    constexpr std::size_t kStretch = 512;
     std::vector<GridPaths> regions;
     std::vector<OffsetInput> batch;
     std::size_t batchPoints = 0;
@@ -309,12 +309,12 @@ GridPaths OffsetRegion(const GridPaths& region, double delta, double arcToleranc
     if (points <= kOnePass || delta == 0)
         return OffsetGridPaths(region, OffsetEnds::ClosedPolygon, delta, arcTolerance);
 
-    // The stroke is only joined into a few dozen regions, not into one: the
-    // last rounds would unite long strips lying side by side, the slowest case
-    // for Clipper, while the non-zero rule already reads the overlapping
-    // regions as their union in the one operation that follows.
+    // The stretches' strokes are not joined first: the last rounds of that
+    // would unite long strips lying side by side, the slowest case for Clipper,
+    // while the non-zero rule already reads the overlapping strokes as their
+    // union in the one operation that follows.
     std::vector<GridPaths> strokes = StretchStrokes(region, true, std::fabs(delta), arcTolerance);
-    if (strokes.empty() || !JoinNeighbours(strokes)) return {};
+    if (strokes.empty()) return {};
     GridPaths band;
     for (GridPaths& stroke : strokes)
         band.insert(band.end(), std::make_move_iterator(stroke.begin()),
