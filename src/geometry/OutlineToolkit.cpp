@@ -225,19 +225,28 @@ GridPaths UnionRegions(std::vector<GridPaths> regions) {
 
 GridPaths UnionPieces(const GridPaths& pieces) {
     // Clipper's sweep keeps every piece that crosses the scan line in its
-    // active list, so one union of tens of thousands of overlapping pieces
-    // takes seconds. Neighbouring pieces are united in small groups first; each
-    // group's result (outer boundaries and holes, winding 0 or 1) then joins the
-    // next round as a whole, so the non-zero rule still gives the same region.
-    constexpr std::size_t kGroup = 64;
-    if (pieces.size() <= kGroup) return UnionPaths(pieces);
+    // active list, and its work on the crossings within one union grows with
+    // the square of the number of overlapping pieces, so one union of tens of
+    // thousands of stroke pieces takes seconds. A few dozen pieces take one
+    // union; more are united in groups of neighbours of about 128 points (32
+    // quadrilaterals, or fewer of the larger hulls, which overlap more deeply),
+    // and the groups' regions are then joined with UnionRegions.
+    constexpr std::size_t kOneUnion = 64;
+    constexpr std::size_t kGroupPoints = 128;
+    if (pieces.size() <= kOneUnion) return UnionPaths(pieces);
 
     std::vector<GridPaths> regions;
-    for (std::size_t i = 0; i < pieces.size(); i += kGroup) {
-        const auto end = pieces.begin() + static_cast<std::ptrdiff_t>(std::min(pieces.size(), i + kGroup));
+    GridPaths group;
+    std::size_t points = 0;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        group.push_back(pieces[i]);
+        points += pieces[i].size();
+        if (points < kGroupPoints && i + 1 < pieces.size()) continue;
         GridPaths region;
-        if (!RunUnion(GridPaths(pieces.begin() + static_cast<std::ptrdiff_t>(i), end), region)) return {};
+        if (!RunUnion(group, region)) return {};
         regions.push_back(std::move(region));
+        group.clear();
+        points = 0;
     }
     return UnionRegions(std::move(regions));
 }
