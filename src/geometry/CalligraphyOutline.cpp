@@ -252,5 +252,7 @@ OutlineSet StrokeOutlineVariable(const std::vector<PointD>& tipIn, const std::ve
             AddOutlinePiece(pieces, ConvexHull(GridPath{here[i], here[k], there[k], there[i]}));
         }
     }
-    return frame.Outline(UnionPieces(pieces));
+    // Each hull overlaps the next few dozen, so they are united a few at a time.
+    constexpr std::size_t kDeepOverlapGroup = 8;
+    return frame.Outline(UnionPieces(pieces, kDeepOverlapGroup));
 }

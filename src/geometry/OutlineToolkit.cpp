@@ -223,30 +223,23 @@ GridPaths UnionRegions(std::vector<GridPaths> regions) {
     return std::move(regions.front());
 }
 
-GridPaths UnionPieces(const GridPaths& pieces) {
+GridPaths UnionPieces(const GridPaths& pieces, std::size_t groupSize) {
     // Clipper's sweep keeps every piece that crosses the scan line in its
     // active list, and its work on the crossings within one union grows with
     // the square of the number of overlapping pieces, so one union of tens of
     // thousands of stroke pieces takes seconds. A few dozen pieces take one
-    // union; more are united in groups of neighbours of about 128 points (32
-    // quadrilaterals, or fewer of the larger hulls, which overlap more deeply),
-    // and the groups' regions are then joined with UnionRegions.
+    // union; more are united in groups of neighbours, whose regions are then
+    // joined with UnionRegions.
     constexpr std::size_t kOneUnion = 64;
-    constexpr std::size_t kGroupPoints = 128;
     if (pieces.size() <= kOneUnion) return UnionPaths(pieces);
+    groupSize = std::max<std::size_t>(groupSize, 2);
 
     std::vector<GridPaths> regions;
-    GridPaths group;
-    std::size_t points = 0;
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        group.push_back(pieces[i]);
-        points += pieces[i].size();
-        if (points < kGroupPoints && i + 1 < pieces.size()) continue;
+    for (std::size_t i = 0; i < pieces.size(); i += groupSize) {
+        const auto end = pieces.begin() + static_cast<std::ptrdiff_t>(std::min(pieces.size(), i + groupSize));
         GridPaths region;
-        if (!RunUnion(group, region)) return {};
+        if (!RunUnion(GridPaths(pieces.begin() + static_cast<std::ptrdiff_t>(i), end), region)) return {};
         regions.push_back(std::move(region));
-        group.clear();
-        points = 0;
     }
     return UnionRegions(std::move(regions));
 }

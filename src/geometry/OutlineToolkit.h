@@ -9,6 +9,7 @@
 // that and answers with an empty result, which callers already read as "no
 // outline could be built". Inputs are never changed.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -59,8 +60,9 @@ GridPaths UnionPaths(const GridPaths& paths);
 
 // The union of a piece list (every piece counter-clockwise, as AddOutlinePiece
 // leaves them): the region of UnionPaths, reached through small groups of
-// neighbouring pieces so that long strokes stay fast.
-GridPaths UnionPieces(const GridPaths& pieces);
+// neighbouring pieces so that long strokes stay fast. Pieces that overlap
+// deeply (the hulls of a tip's neighbouring stamps) go faster in smaller groups.
+GridPaths UnionPieces(const GridPaths& pieces, std::size_t groupSize = 64);
 
 // The union of regions as Clipper leaves them (outer boundaries and their
 // holes, so that each region winds 0 or 1 times around every point), joined
