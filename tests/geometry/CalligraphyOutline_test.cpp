@@ -230,7 +230,7 @@ OutlineSet Nib(const std::vector<PointD>& centre, const CalligraphyPen& pen) {
 
 OutlineSet Tip(const std::vector<PointD>& tip, const std::vector<PointD>& centre, bool turn, double taper,
                int smoothing) {
-    const double radius = 6; // of the tips below
+    const double radius = 12; // of the tips below
     const std::vector<PointD> p =
         ResamplePath(SmoothPoints(ThinPoints(centre, 0.01 * radius), smoothing), 0.05 * radius);
     const std::size_t n = p.size(), m = tip.size();
@@ -325,6 +325,7 @@ void ExpectSameRegion(const OutlineSet& actual, const OutlineSet& expected) {
 struct Track {
     const char* name;
     std::vector<PointD> points;
+    double nibAngle = 40;
 };
 
 std::vector<Track> ComparisonTracks() {
@@ -339,7 +340,8 @@ std::vector<Track> ComparisonTracks() {
         loop.push_back({8 * u - 18 * std::sin(u), 30 - 18 * std::cos(u)});
     }
     tracks.push_back({"straight", {{0, 0}, {60, 15}}});
-    tracks.push_back({"along the nib", {{0, 0}, {40 * std::cos(0.7), 40 * std::sin(0.7)}, {60, 20}}});
+    // A flat nib along the first leg: its pieces collapse there.
+    tracks.push_back({"along the nib", {{0, 0}, {40, 0}, {60, 20}, {60, 40}}, 0});
     tracks.push_back({"wave", wave});
     tracks.push_back({"loop", loop});
     tracks.push_back({"short", {{0, 0}, {0.3, 0.2}}});
@@ -353,7 +355,8 @@ TEST(CalligraphyOutlineTest, NibStrokeIsTheRegionOfThePlainConstruction) {
         for (double taper : {0.0, 0.12}) {
             CalligraphyPen pen;
             pen.taper = taper;
-            pen.smoothing = track.points.size() > 3 ? 4 : 0;
+            pen.angle = track.nibAngle;
+            pen.smoothing = track.points.size() > 4 ? 4 : 0;
             SCOPED_TRACE(std::string(track.name) + (taper > 0 ? ", tapered" : ""));
             ExpectSameRegion(StrokeOutline(track.points, pen), plain::Nib(track.points, pen));
         }
@@ -361,12 +364,12 @@ TEST(CalligraphyOutlineTest, NibStrokeIsTheRegionOfThePlainConstruction) {
 }
 
 TEST(CalligraphyOutlineTest, TipStrokeIsTheRegionOfThePlainConstruction) {
-    std::vector<PointD> ellipse; // convex, 6 across
+    std::vector<PointD> ellipse; // convex, 12 from its centre at the farthest
     for (int i = 0; i < 16; ++i)
-        ellipse.push_back({6 * std::cos(i * std::numbers::pi / 8), 3.6 * std::sin(i * std::numbers::pi / 8)});
-    std::vector<PointD> ell; // not convex, also 6 from its centre at the farthest
+        ellipse.push_back({12 * std::cos(i * std::numbers::pi / 8), 7 * std::sin(i * std::numbers::pi / 8)});
+    std::vector<PointD> ell; // not convex, also 12 from its centre at the farthest
     for (const PointD& q : std::vector<PointD>{{-1, -1}, {1, -1}, {1, 0}, {0, 0}, {0, 1}, {-1, 1}})
-        ell.push_back({q.x * 3 * std::sqrt(2.0), q.y * 3 * std::sqrt(2.0)});
+        ell.push_back({q.x * 6 * std::sqrt(2.0), q.y * 6 * std::sqrt(2.0)});
     struct Case {
         const std::vector<PointD>* tip;
         bool turn;
