@@ -25,14 +25,48 @@ double ArcToleranceFor(double d) {
     return std::max(1.0, std::fabs(d) / 50);
 }
 
-GridPaths Offset(const GridPaths& paths, OffsetEnds ends, double millimetres) {
-    const double d = millimetres * kGridUnitsPerMm;
-    return OffsetGridPaths(paths, ends, d, ArcToleranceFor(d));
-}
+// Clipper sweeps a horizontal scan line upwards and every step costs about
+// the number of edges under that line: a long stroke running along x keeps
+// all its waves under the line at once. Such strokes are built with x and y
+// exchanged, which is exact on the grid, and exchanged back at the end.
+class SweepFrame {
+public:
+    explicit SweepFrame(const std::vector<PointD>& samples) {
+        double minX = 0, maxX = 0, minY = 0, maxY = 0;
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            const PointD& q = samples[i];
+            minX = i == 0 ? q.x : std::min(minX, q.x);
+            maxX = i == 0 ? q.x : std::max(maxX, q.x);
+            minY = i == 0 ? q.y : std::min(minY, q.y);
+            maxY = i == 0 ? q.y : std::max(maxY, q.y);
+        }
+        exchanged_ = maxX - minX > maxY - minY;
+    }
 
-void Append(GridPaths& to, GridPaths from) {
-    to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
-}
+    GridPoint Grid(double x, double y) const {
+        return exchanged_ ? ToClipperPoint(y, x) : ToClipperPoint(x, y);
+    }
+    GridPoint Grid(const PointD& q) const { return Grid(q.x, q.y); }
+    // A direction in the frame's coordinates.
+    PointD Vector(double x, double y) const { return exchanged_ ? PointD{y, x} : PointD{x, y}; }
+
+    // The paths back in the drawing's frame; exchanging mirrors them, so each
+    // runs backwards from the same first point to keep outer boundaries
+    // counter-clockwise.
+    OutlineSet Outline(GridPaths paths) const {
+        if (exchanged_) {
+            for (GridPath& path : paths) {
+                for (GridPoint& g : path)
+                    std::swap(g.x, g.y);
+                if (!path.empty()) std::reverse(path.begin() + 1, path.end());
+            }
+        }
+        return ClipperPathsToPoints(paths);
+    }
+
+private:
+    bool exchanged_ = false;
+};
 
 } // namespace
 
@@ -62,35 +96,68 @@ OutlineSet StrokeOutline(const std::vector<PointD>& centre, const CalligraphyPen
         }
     }
 
+    const SweepFrame frame(p);
     auto nibEnd = [&](std::size_t i, double sign) {
-        return ToClipperPoint(p[i].x + sign * nx * t[i], p[i].y + sign * ny * t[i]);
+        return frame.Grid(p[i].x + sign * nx * t[i], p[i].y + sign * ny * t[i]);
     };
     GridPaths pieces;
-    GridPaths nibSegments;
     pieces.reserve(n);
+    std::vector<bool> added(n - 1, false);
     for (std::size_t j = 0; j + 1 < n; ++j) {
         GridPath hull =
             ConvexHull(GridPath{nibEnd(j, 1), nibEnd(j + 1, 1), nibEnd(j + 1, -1), nibEnd(j, -1)});
-        // Where the line runs along the nib the quadrilateral collapses; the nib
-        // itself, rounded by the hairline, covers that stretch.
-        if (j == 0 || std::fabs(GridPathArea(hull)) < 1)
-            nibSegments.push_back(GridPath{nibEnd(j, 1), nibEnd(j, -1)});
+        added[j] = std::fabs(GridPathArea(hull)) >= 1;
         AddOutlinePiece(pieces, std::move(hull));
     }
-    nibSegments.push_back(GridPath{nibEnd(n - 1, 1), nibEnd(n - 1, -1)});
 
-    GridPaths all = Offset(UnionPieces(pieces), OffsetEnds::ClosedPolygon, h);
-    Append(all, OffsetPolylines({p}, 2 * h, true));
-    GridPaths segments;
-    for (GridPath& segment : nibSegments) {
-        if (segment[0] != segment[1]) segments.push_back(std::move(segment));
+    // Where the line runs along the nib the quadrilateral collapses; the nib
+    // itself and the centre line, rounded by the hairline, cover that stretch.
+    // A nib segment is an edge of the pieces on either side of its sample, and
+    // the centre line runs through every piece, so both only matter next to
+    // collapsed pieces: elsewhere they lie inside pieces that are grown by h.
+    GridPaths lines;
+    for (std::size_t j = 0; j < n; ++j) {
+        const bool recorded = j == 0 || j + 1 == n || !added[j];
+        const bool covered = (j + 1 < n && added[j]) || (j > 0 && added[j - 1]);
+        if (!recorded || covered) continue;
+        GridPath segment{nibEnd(j, 1), nibEnd(j, -1)};
+        if (segment[0] != segment[1]) lines.push_back(std::move(segment));
     }
-    Append(all, Offset(segments, OffsetEnds::OpenRound, h));
+    GridPaths centreStretches;
+    for (std::size_t j = 0; j + 1 < n;) {
+        if (added[j]) {
+            ++j;
+            continue;
+        }
+        // The run of collapsed pieces from sample j to sample k.
+        std::size_t k = j;
+        while (k + 1 < n && !added[k])
+            ++k;
+        GridPath stretch;
+        for (std::size_t i = j; i <= k; ++i) {
+            const GridPoint g = frame.Grid(p[i]);
+            if (stretch.empty() || stretch.back() != g) stretch.push_back(g);
+        }
+        centreStretches.push_back(std::move(stretch));
+        j = k;
+    }
 
-    // Closing by r fills the small gaps and notches between pieces.
+    // The union grown by h and then by r is the pieces and lines grown by
+    // h + r at once; closing by r fills the small gaps and notches between them.
     const double r = std::max(h, 0.04 * width);
-    const GridPaths grown = Offset(UnionPaths(all), OffsetEnds::ClosedPolygon, r);
-    return ClipperPathsToPoints(Offset(grown, OffsetEnds::ClosedPolygon, -r));
+    const double grow = (h + r) * kGridUnitsPerMm;
+    std::vector<GridPaths> regions;
+    if (!pieces.empty()) regions.push_back(OffsetRegion(UnionPieces(pieces), grow, ArcToleranceFor(grow)));
+    if (!lines.empty()) regions.push_back(RoundStrokeInStretches(lines, false, grow, ArcToleranceFor(grow)));
+    if (!centreStretches.empty()) {
+        regions.push_back(RoundStrokeInStretches(centreStretches, false, grow, std::max(1.0, grow / 100)));
+    }
+    for (const GridPaths& region : regions) {
+        if (region.empty()) return {}; // Clipper refused the coordinates
+    }
+    const GridPaths grown = UnionRegions(std::move(regions));
+    const double shrink = -r * kGridUnitsPerMm;
+    return frame.Outline(OffsetRegion(grown, shrink, ArcToleranceFor(shrink)));
 }
 
 OutlineSet StrokeOutlineVariable(const std::vector<PointD>& tipIn, const std::vector<PointD>& centre,
@@ -112,6 +179,7 @@ OutlineSet StrokeOutlineVariable(const std::vector<PointD>& tipIn, const std::ve
     const double total = s.back();
 
     const std::size_t m = tip.size();
+    const SweepFrame frame(p);
     std::vector<GridPath> stamps(n, GridPath(m));
     for (std::size_t j = 0; j < n; ++j) {
         double f = 1;
@@ -134,7 +202,7 @@ OutlineSet StrokeOutlineVariable(const std::vector<PointD>& tipIn, const std::ve
         for (std::size_t i = 0; i < m; ++i) {
             const double x = tip[i].x;
             const double y = tip[i].y;
-            stamps[j][i] = ToClipperPoint(p[j].x + f * (x * c - y * d), p[j].y + f * (x * d + y * c));
+            stamps[j][i] = frame.Grid(p[j].x + f * (x * c - y * d), p[j].y + f * (x * d + y * c));
         }
     }
 
@@ -173,8 +241,9 @@ OutlineSet StrokeOutlineVariable(const std::vector<PointD>& tipIn, const std::ve
             AddOutlinePiece(pieces, ConvexHull(std::move(both)));
             continue;
         }
-        const double sx = p[j + 1].x - p[j].x;
-        const double sy = p[j + 1].y - p[j].y;
+        const PointD step = frame.Vector(p[j + 1].x - p[j].x, p[j + 1].y - p[j].y);
+        const double sx = step.x;
+        const double sy = step.y;
         for (std::size_t i = 0; i < m; ++i) {
             const std::size_t k = (i + 1) % m;
             const double ex = static_cast<double>(here[k].x) - static_cast<double>(here[i].x);
@@ -183,5 +252,7 @@ OutlineSet StrokeOutlineVariable(const std::vector<PointD>& tipIn, const std::ve
             AddOutlinePiece(pieces, ConvexHull(GridPath{here[i], here[k], there[k], there[i]}));
         }
     }
-    return ClipperPathsToPoints(UnionPieces(pieces));
+    // Each hull overlaps the next few dozen, so they are united a few at a time.
+    constexpr std::size_t kDeepOverlapGroup = 8;
+    return frame.Outline(UnionPieces(pieces, kDeepOverlapGroup));
 }

@@ -188,37 +188,150 @@ GridPaths UnionPaths(const GridPaths& paths) {
     return out;
 }
 
-GridPaths UnionPieces(const GridPaths& pieces) {
+namespace {
+
+// One round of UnionRegions: every group of neighbours becomes one region.
+// False when Clipper refuses the coordinates.
+bool JoinNeighbours(std::vector<GridPaths>& regions) {
+    // Each region has winding 0 or 1 everywhere, so the non-zero rule over any
+    // group of them gives their union, and each round only ever unites a few
+    // neighbours: Clipper's cost grows much faster than the size of one union.
+    constexpr std::size_t kGroup = 8;
+    std::vector<GridPaths> next;
+    next.reserve(regions.size() / kGroup + 1);
+    for (std::size_t i = 0; i < regions.size(); i += kGroup) {
+        GridPaths joined;
+        for (std::size_t k = i; k < std::min(regions.size(), i + kGroup); ++k) {
+            joined.insert(joined.end(), std::make_move_iterator(regions[k].begin()),
+                          std::make_move_iterator(regions[k].end()));
+        }
+        GridPaths region;
+        if (!RunUnion(joined, region)) return false;
+        next.push_back(std::move(region));
+    }
+    regions = std::move(next);
+    return true;
+}
+
+} // namespace
+
+GridPaths UnionRegions(std::vector<GridPaths> regions) {
+    if (regions.empty()) return {};
+    while (regions.size() > 1) {
+        if (!JoinNeighbours(regions)) return {};
+    }
+    return std::move(regions.front());
+}
+
+GridPaths UnionPieces(const GridPaths& pieces, std::size_t groupSize) {
     // Clipper's sweep keeps every piece that crosses the scan line in its
-    // active list, so one union of tens of thousands of overlapping pieces
-    // takes seconds. Neighbouring pieces are united in small groups first; each
-    // group's result (outer boundaries and holes, winding 0 or 1) then joins the
-    // next round as a whole, so the non-zero rule still gives the same region.
-    constexpr std::size_t kGroup = 64;
-    if (pieces.size() <= kGroup) return UnionPaths(pieces);
+    // active list, and its work on the crossings within one union grows with
+    // the square of the number of overlapping pieces, so one union of tens of
+    // thousands of stroke pieces takes seconds. A few dozen pieces take one
+    // union; more are united in groups of neighbours, whose regions are then
+    // joined with UnionRegions.
+    constexpr std::size_t kOneUnion = 64;
+    if (pieces.size() <= kOneUnion) return UnionPaths(pieces);
+    groupSize = std::max<std::size_t>(groupSize, 2);
 
     std::vector<GridPaths> regions;
-    for (std::size_t i = 0; i < pieces.size(); i += kGroup) {
-        const auto end = pieces.begin() + static_cast<std::ptrdiff_t>(std::min(pieces.size(), i + kGroup));
+    for (std::size_t i = 0; i < pieces.size(); i += groupSize) {
+        const auto end = pieces.begin() + static_cast<std::ptrdiff_t>(std::min(pieces.size(), i + groupSize));
         GridPaths region;
         if (!RunUnion(GridPaths(pieces.begin() + static_cast<std::ptrdiff_t>(i), end), region)) return {};
         regions.push_back(std::move(region));
     }
-    while (regions.size() > 1) {
-        std::vector<GridPaths> next;
-        for (std::size_t i = 0; i < regions.size(); i += kGroup) {
-            GridPaths joined;
-            for (std::size_t k = i; k < std::min(regions.size(), i + kGroup); ++k) {
-                joined.insert(joined.end(), std::make_move_iterator(regions[k].begin()),
-                              std::make_move_iterator(regions[k].end()));
-            }
-            GridPaths region;
-            if (!RunUnion(joined, region)) return {};
-            next.push_back(std::move(region));
+    return UnionRegions(std::move(regions));
+}
+
+namespace {
+
+// The round strokes of the stretches of RoundStrokeInStretches, each a region;
+// empty when Clipper refuses the coordinates.
+std::vector<GridPaths> StretchStrokes(const GridPaths& paths, bool closed, double delta,
+                                      double arcTolerance) {
+    // The round stroke of a path is the union of the round strokes of its
+    // stretches, so a long path is offset a few hundred points at a time and
+    // short paths a few hundred points' worth together.
+    constexpr std::size_t kStretch = 512;
+    std::vector<GridPaths> regions;
+    std::vector<OffsetInput> batch;
+    std::size_t batchPoints = 0;
+    bool refused = false;
+    auto flush = [&] {
+        if (batch.empty()) return;
+        GridPaths region = RunOffset(batch, delta, arcTolerance);
+        if (region.empty()) refused = true; // a stroke of positive width is never empty
+        regions.push_back(std::move(region));
+        batch.clear();
+        batchPoints = 0;
+    };
+    for (const GridPath& path : paths) {
+        const std::size_t n = path.size();
+        if (n == 0) continue;
+        const std::size_t edges = closed && n > 2 ? n : n - 1;
+        if (edges == 0) {
+            batch.push_back(OffsetInput{path, OffsetEnds::OpenRound});
+            batchPoints += 1;
         }
-        regions = std::move(next);
+        for (std::size_t first = 0; first < edges; first += kStretch) {
+            const std::size_t last = std::min(edges, first + kStretch);
+            GridPath stretch;
+            stretch.reserve(last - first + 1);
+            for (std::size_t i = first; i <= last; ++i)
+                stretch.push_back(path[i % n]);
+            batchPoints += stretch.size();
+            batch.push_back(OffsetInput{std::move(stretch), OffsetEnds::OpenRound});
+            if (batchPoints >= kStretch) flush();
+        }
+        if (batchPoints >= kStretch) flush();
     }
-    return std::move(regions.front());
+    flush();
+    if (refused) return {};
+    return regions;
+}
+
+} // namespace
+
+GridPaths RoundStrokeInStretches(const GridPaths& paths, bool closed, double delta, double arcTolerance) {
+    return UnionRegions(StretchStrokes(paths, closed, delta, arcTolerance));
+}
+
+GridPaths OffsetRegion(const GridPaths& region, double delta, double arcTolerance) {
+    // Small regions take one pass of the offsetter. Large ones would make it
+    // unite one huge self-crossing outline, which costs Clipper time far beyond
+    // linear; their boundary's round stroke is added (growing) or taken away
+    // (shrinking) instead, which is the same region: a point lies within
+    // |delta| of the region's outside exactly when it lies within |delta| of
+    // its boundary.
+    constexpr std::size_t kOnePass = 2048;
+    std::size_t points = 0;
+    for (const GridPath& path : region)
+        points += path.size();
+    if (points <= kOnePass || delta == 0)
+        return OffsetGridPaths(region, OffsetEnds::ClosedPolygon, delta, arcTolerance);
+
+    // The stretches' strokes are not joined first: the last rounds of that
+    // would unite long strips lying side by side, the slowest case for Clipper,
+    // while the non-zero rule already reads the overlapping strokes as their
+    // union in the one operation that follows.
+    std::vector<GridPaths> strokes = StretchStrokes(region, true, std::fabs(delta), arcTolerance);
+    if (strokes.empty()) return {};
+    GridPaths band;
+    for (GridPaths& stroke : strokes)
+        band.insert(band.end(), std::make_move_iterator(stroke.begin()),
+                    std::make_move_iterator(stroke.end()));
+    try {
+        ClipperLib::Clipper clipper;
+        clipper.AddPaths(ToClipper(region), ClipperLib::ptSubject, true);
+        clipper.AddPaths(ToClipper(band), delta > 0 ? ClipperLib::ptSubject : ClipperLib::ptClip, true);
+        ClipperLib::Paths solution;
+        clipper.Execute(delta > 0 ? ClipperLib::ctUnion : ClipperLib::ctDifference, solution,
+                        ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+        return FromClipper(solution);
+    } catch (const ClipperLib::clipperException&) {
+        return {};
+    }
 }
 
 GridPaths OffsetGridPaths(const GridPaths& paths, OffsetEnds ends, double delta, double arcTolerance) {

@@ -9,6 +9,7 @@
 // that and answers with an empty result, which callers already read as "no
 // outline could be built". Inputs are never changed.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -59,8 +60,26 @@ GridPaths UnionPaths(const GridPaths& paths);
 
 // The union of a piece list (every piece counter-clockwise, as AddOutlinePiece
 // leaves them): the region of UnionPaths, reached through small groups of
-// neighbouring pieces so that long strokes stay fast.
-GridPaths UnionPieces(const GridPaths& pieces);
+// neighbouring pieces so that long strokes stay fast. Pieces that overlap
+// deeply (the hulls of a tip's neighbouring stamps) go faster in smaller groups.
+GridPaths UnionPieces(const GridPaths& pieces, std::size_t groupSize = 64);
+
+// The union of regions as Clipper leaves them (outer boundaries and their
+// holes, so that each region winds 0 or 1 times around every point), joined
+// a few neighbours at a time, round after round.
+GridPaths UnionRegions(std::vector<GridPaths> regions);
+
+// The region of one OffsetGridPaths pass over the paths with round ends
+// (closed: every path also has the edge from its last point back to its
+// first) by delta > 0, built from stretches of a few hundred points offset
+// one at a time and joined with UnionRegions.
+GridPaths RoundStrokeInStretches(const GridPaths& paths, bool closed, double delta, double arcTolerance);
+
+// A region (as a union leaves it) grown by delta grid units, or shrunk when
+// delta is negative, with round joins: the region of one OffsetGridPaths pass
+// with OffsetEnds::ClosedPolygon, reached for large regions through the round
+// stroke of their boundary.
+GridPaths OffsetRegion(const GridPaths& region, double delta, double arcTolerance);
 
 // One pass of the offsetter over all paths with round joins, miter limit 2,
 // the given ends and arc tolerance, by delta grid units.

@@ -62,24 +62,54 @@ std::vector<PointD> SmoothPoints(const std::vector<PointD>& points, int subdivis
 
 std::vector<PointD> ResamplePath(const std::vector<PointD>& points, double step) {
     if (points.size() < 2 || !(step > 0)) return points;
+    constexpr double kMostPieces = 20000;
     double total = 0;
     for (std::size_t i = 1; i < points.size(); ++i)
         total += Distance(points[i - 1], points[i]);
     // A path that cannot be measured (infinite or NaN coordinates) is left as is
     // rather than cut into an unbounded number of pieces.
     if (!std::isfinite(total)) return points;
-    step = std::max(step, total / 20000);
+    step = std::max(step, total / kMostPieces);
+
+    // f / step stays within 20000 (plus rounding) whenever the total is a
+    // normal number; the cap only matters for denormal paths.
+    auto pieces = [step](double f) { return std::min(std::ceil(f / step), kMostPieces + 1); };
+    // Cutting every segment on its own gives at most one piece more per segment
+    // than the step allows; only segments shorter than the step (a densely
+    // smoothed track) can push the count beyond the cap. Those are then walked
+    // together and cut where their length reaches the step.
+    double count = 0;
+    double longSegments = 0;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const double f = Distance(points[i - 1], points[i]);
+        if (f == 0) continue;
+        count += pieces(f);
+        if (f > step) longSegments += 1;
+    }
+    const bool mergeShort = count > kMostPieces + longSegments;
 
     std::vector<PointD> out;
+    out.reserve(static_cast<std::size_t>(std::min(count, 2 * kMostPieces)) + 2);
     out.push_back(points.front());
+    double pending = 0; // length walked since the last emitted point
     for (std::size_t i = 1; i < points.size(); ++i) {
         const PointD& a = points[i - 1];
         const PointD& b = points[i];
         const double f = Distance(a, b);
         if (f == 0) continue;
-        // f / step stays within 20000 (plus rounding) whenever the total is a
-        // normal number; the cap only matters for denormal paths.
-        const auto c = static_cast<std::int64_t>(std::min(std::ceil(f / step), 20001.0));
+        if (mergeShort && f <= step) {
+            pending += f;
+            if (pending >= step) {
+                out.push_back(b);
+                pending = 0;
+            }
+            continue;
+        }
+        if (pending > 0) { // a long segment starts where the short ones end
+            out.push_back(a);
+            pending = 0;
+        }
+        const auto c = static_cast<std::int64_t>(pieces(f));
         for (std::int64_t k = 1; k < c; ++k) {
             const double kd = static_cast<double>(k);
             const double cd = static_cast<double>(c);
@@ -87,6 +117,7 @@ std::vector<PointD> ResamplePath(const std::vector<PointD>& points, double step)
         }
         out.push_back(b); // the input point itself ends its segment
     }
+    if (pending > 0) out.push_back(points.back());
     return out;
 }
 

@@ -15,7 +15,10 @@ std::vector<PointD> ThinPoints(const std::vector<PointD>& points, double minDist
 std::vector<PointD> SmoothPoints(const std::vector<PointD>& points, int subdivisions);
 
 // Even resampling by arc length; the step grows so that the whole path gives
-// at most about 20000 pieces. Repeated points disappear.
+// at most about 20000 pieces. Repeated points disappear. Every input point
+// survives, except that a path with more short segments than the cap allows
+// (a densely smoothed track) keeps only the points where runs of them reach
+// the step.
 std::vector<PointD> ResamplePath(const std::vector<PointD>& points, double step);
 
 // The distinct points of a profile relative to the centre of their box,

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <string>
 
+#include "geometry/PointPath.h"
 #include "support/point_lists.h"
 
 namespace {
@@ -165,4 +168,220 @@ TEST(CalligraphyOutlineTest, UnusableTipsGiveNothing) {
     EXPECT_TRUE(StrokeOutlineVariable({{1, 1}}, {{0, 0}, {10, 0}}, false, 0, 0).empty());
     EXPECT_TRUE(StrokeOutlineVariable({{0, 0}, {0, 0}, {0, 0}}, {{0, 0}, {10, 0}}, false, 0, 0).empty());
     EXPECT_TRUE(StrokeOutlineVariable(kSquareTip, {}, false, 0, 0).empty());
+}
+
+namespace {
+
+// The outlines built the plain way: every piece in one union and every offset
+// in one pass. The outlines themselves split that work up for speed; they must
+// give the same region, up to where intersections and arcs fall on the grid.
+namespace plain {
+
+constexpr double kDegreePi = 3.14159265358979;
+
+std::vector<double> ArcLengths(const std::vector<PointD>& p) {
+    std::vector<double> s(p.size(), 0.0);
+    for (std::size_t i = 1; i < p.size(); ++i)
+        s[i] = s[i - 1] + std::hypot(p[i].x - p[i - 1].x, p[i].y - p[i - 1].y);
+    return s;
+}
+
+GridPaths Offset(const GridPaths& paths, OffsetEnds ends, double millimetres) {
+    const double d = millimetres * kGridUnitsPerMm;
+    return OffsetGridPaths(paths, ends, d, std::max(1.0, std::fabs(d) / 50));
+}
+
+OutlineSet Nib(const std::vector<PointD>& centre, const CalligraphyPen& pen) {
+    const double width = pen.width;
+    const std::vector<PointD> p =
+        ResamplePath(SmoothPoints(ThinPoints(centre, 0.02 * width), pen.smoothing), 0.03 * width);
+    if (p.size() <= 1) return {};
+    const std::vector<double> s = ArcLengths(p);
+    const double total = s.back();
+    const double h = std::max(width * std::min(std::max(pen.hairline, 0.0), 1.0) / 2, 0.005 * width);
+    const double a = std::max(width / 2 - h, 0.0);
+    const double nx = a * std::cos(pen.angle * kDegreePi / 180);
+    const double ny = a * std::sin(pen.angle * kDegreePi / 180);
+    std::vector<double> t(p.size(), 1.0);
+    for (std::size_t i = 0; i < p.size() && pen.taper > 0; ++i) {
+        const double v = std::min(s[i], total - s[i]) / (pen.taper * total);
+        t[i] = v >= 1 ? 1.0 : std::sin(v * std::numbers::pi / 2);
+    }
+    auto nibEnd = [&](std::size_t i, double sign) {
+        return ToClipperPoint(p[i].x + sign * nx * t[i], p[i].y + sign * ny * t[i]);
+    };
+    GridPaths pieces, segments;
+    for (std::size_t j = 0; j + 1 < p.size(); ++j) {
+        GridPath hull =
+            ConvexHull(GridPath{nibEnd(j, 1), nibEnd(j + 1, 1), nibEnd(j + 1, -1), nibEnd(j, -1)});
+        if (j == 0 || std::fabs(GridPathArea(hull)) < 1) segments.push_back({nibEnd(j, 1), nibEnd(j, -1)});
+        AddOutlinePiece(pieces, std::move(hull));
+    }
+    segments.push_back({nibEnd(p.size() - 1, 1), nibEnd(p.size() - 1, -1)});
+    std::erase_if(segments, [](const GridPath& g) { return g[0] == g[1]; });
+
+    GridPaths all = Offset(UnionPaths(pieces), OffsetEnds::ClosedPolygon, h);
+    for (GridPaths more : {OffsetPolylines({p}, 2 * h, true), Offset(segments, OffsetEnds::OpenRound, h)})
+        all.insert(all.end(), more.begin(), more.end());
+    const double r = std::max(h, 0.04 * width);
+    const GridPaths grown = Offset(UnionPaths(all), OffsetEnds::ClosedPolygon, r);
+    return ClipperPathsToPoints(Offset(grown, OffsetEnds::ClosedPolygon, -r));
+}
+
+OutlineSet Tip(const std::vector<PointD>& tip, const std::vector<PointD>& centre, bool turn, double taper,
+               int smoothing) {
+    const double radius = 12; // of the tips below
+    const std::vector<PointD> p =
+        ResamplePath(SmoothPoints(ThinPoints(centre, 0.01 * radius), smoothing), 0.05 * radius);
+    const std::size_t n = p.size(), m = tip.size();
+    const std::vector<double> s = ArcLengths(p);
+    std::vector<GridPath> stamps(n);
+    for (std::size_t j = 0; j < n; ++j) {
+        double f = 1, c = 1, d = 0;
+        if (taper > 0) {
+            const double v = std::min(s[j], s.back() - s[j]) / (taper * s.back());
+            f = v >= 1 ? 1.0 : std::max(0.05, std::sin(v * std::numbers::pi / 2));
+        }
+        const PointD& prev = p[j == 0 ? 0 : j - 1];
+        const PointD& next = p[j + 1 < n ? j + 1 : j];
+        if (turn && n > 1) {
+            const double len = std::hypot(next.x - prev.x, next.y - prev.y);
+            c = (next.x - prev.x) / len;
+            d = (next.y - prev.y) / len;
+        }
+        for (const PointD& q : tip)
+            stamps[j].push_back(
+                ToClipperPoint(p[j].x + f * (q.x * c - q.y * d), p[j].y + f * (q.x * d + q.y * c)));
+    }
+    GridPaths pieces;
+    AddOutlinePiece(pieces, stamps.front());
+    AddOutlinePiece(pieces, stamps.back());
+    for (std::size_t j = 1; j + 1 < n; ++j) {
+        const double ix = p[j].x - p[j - 1].x, iy = p[j].y - p[j - 1].y;
+        const double ox = p[j + 1].x - p[j].x, oy = p[j + 1].y - p[j].y;
+        if ((ix * ox + iy * oy) / (std::hypot(ix, iy) * std::hypot(ox, oy)) < 0.94)
+            AddOutlinePiece(pieces, stamps[j]);
+    }
+    const bool convex = m == 16; // the ellipse below; the other tip is an L
+    for (std::size_t j = 0; j + 1 < n; ++j) {
+        const GridPath& here = stamps[j];
+        const GridPath& there = stamps[j + 1];
+        if (convex) {
+            GridPath both = here;
+            both.insert(both.end(), there.begin(), there.end());
+            AddOutlinePiece(pieces, ConvexHull(std::move(both)));
+            continue;
+        }
+        const double sx = p[j + 1].x - p[j].x, sy = p[j + 1].y - p[j].y;
+        for (std::size_t i = 0; i < m; ++i) {
+            const std::size_t k = (i + 1) % m;
+            const double ex = static_cast<double>(here[k].x - here[i].x);
+            const double ey = static_cast<double>(here[k].y - here[i].y);
+            if (std::fabs(ex * sy - ey * sx) < 1e-12) continue;
+            AddOutlinePiece(pieces, ConvexHull(GridPath{here[i], here[k], there[k], there[i]}));
+        }
+    }
+    return ClipperPathsToPoints(UnionPaths(pieces));
+}
+
+} // namespace plain
+
+GridPaths ToGrid(const OutlineSet& set) {
+    GridPaths out;
+    for (const auto& path : set) {
+        GridPath g;
+        for (std::size_t i = 0; i + 1 < path.size(); ++i)
+            g.push_back(ToClipperPoint(path[i]));
+        out.push_back(std::move(g));
+    }
+    return out;
+}
+
+double Perimeter(const OutlineSet& set) {
+    double length = 0;
+    for (const auto& path : set) {
+        for (std::size_t i = 0; i + 1 < path.size(); ++i)
+            length += std::hypot(path[i + 1].x - path[i].x, path[i + 1].y - path[i].y);
+    }
+    return length;
+}
+
+// The two outlines cover the same region: their areas agree and the area
+// covered by only one of them is a thin seam along the boundary, on average
+// narrower than the offsets' arc tolerance.
+void ExpectSameRegion(const OutlineSet& actual, const OutlineSet& expected) {
+    ASSERT_FALSE(expected.empty());
+    const double a = Area(actual), b = Area(expected);
+    GridPaths both = ToGrid(actual);
+    const GridPaths more = ToGrid(expected);
+    both.insert(both.end(), more.begin(), more.end());
+    const double either = Area(ClipperPathsToPoints(UnionPaths(both)));
+    const double onlyOne = 2 * either - a - b;
+    const double seam = 0.002 * Perimeter(expected); // mm wide
+    EXPECT_NEAR(a, b, seam);
+    EXPECT_LT(onlyOne, seam);
+}
+
+struct Track {
+    const char* name;
+    std::vector<PointD> points;
+    double nibAngle = 40;
+};
+
+std::vector<Track> ComparisonTracks() {
+    std::vector<Track> tracks;
+    std::vector<PointD> wave, loop;
+    for (int i = 0; i <= 700; ++i) {
+        const double x = i * 0.4;
+        wave.push_back({x, 20 * std::sin(x / 15)});
+    }
+    for (int i = 0; i <= 600; ++i) { // a curl that crosses itself twice
+        const double u = i * 0.02;
+        loop.push_back({8 * u - 18 * std::sin(u), 30 - 18 * std::cos(u)});
+    }
+    tracks.push_back({"straight", {{0, 0}, {60, 15}}});
+    // A flat nib along the first leg: its pieces collapse there.
+    tracks.push_back({"along the nib", {{0, 0}, {40, 0}, {60, 20}, {60, 40}}, 0});
+    tracks.push_back({"wave", wave});
+    tracks.push_back({"loop", loop});
+    tracks.push_back({"short", {{0, 0}, {0.3, 0.2}}});
+    return tracks;
+}
+
+} // namespace
+
+TEST(CalligraphyOutlineTest, NibStrokeIsTheRegionOfThePlainConstruction) {
+    for (const Track& track : ComparisonTracks()) {
+        for (double taper : {0.0, 0.12}) {
+            CalligraphyPen pen;
+            pen.taper = taper;
+            pen.angle = track.nibAngle;
+            pen.smoothing = track.points.size() > 4 ? 4 : 0;
+            SCOPED_TRACE(std::string(track.name) + (taper > 0 ? ", tapered" : ""));
+            ExpectSameRegion(StrokeOutline(track.points, pen), plain::Nib(track.points, pen));
+        }
+    }
+}
+
+TEST(CalligraphyOutlineTest, TipStrokeIsTheRegionOfThePlainConstruction) {
+    std::vector<PointD> ellipse; // convex, 12 from its centre at the farthest
+    for (int i = 0; i < 16; ++i)
+        ellipse.push_back({12 * std::cos(i * std::numbers::pi / 8), 7 * std::sin(i * std::numbers::pi / 8)});
+    std::vector<PointD> ell; // not convex, also 12 from its centre at the farthest
+    for (const PointD& q : std::vector<PointD>{{-1, -1}, {1, -1}, {1, 0}, {0, 0}, {0, 1}, {-1, 1}})
+        ell.push_back({q.x * 6 * std::sqrt(2.0), q.y * 6 * std::sqrt(2.0)});
+    struct Case {
+        const std::vector<PointD>* tip;
+        bool turn;
+        double taper;
+    };
+    const Case cases[] = {{&ellipse, false, 0}, {&ellipse, true, 0.2}, {&ell, false, 0.2}, {&ell, true, 0}};
+    for (const Track& track : ComparisonTracks()) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(track.name) + (c.tip == &ellipse ? ", ellipse" : ", L") +
+                         (c.turn ? ", turning" : "") + (c.taper > 0 ? ", tapered" : ""));
+            ExpectSameRegion(StrokeOutlineVariable(*c.tip, track.points, c.turn, c.taper, 0),
+                             plain::Tip(*c.tip, track.points, c.turn, c.taper, 0));
+        }
+    }
 }

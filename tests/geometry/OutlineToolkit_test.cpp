@@ -208,3 +208,42 @@ TEST(OutlineToolkitTest, UnionPiecesRefusesOutOfRangeCoordinatesAnywhere) {
     pieces[300][1].x = kGridLimit + 1;
     EXPECT_TRUE(UnionPieces(pieces).empty());
 }
+
+namespace {
+
+// The area covered by exactly one of two regions.
+double AreaInOnlyOne(const GridPaths& a, const GridPaths& b) {
+    GridPaths both = a;
+    both.insert(both.end(), b.begin(), b.end());
+    return 2 * TotalArea(UnionPaths(both)) - TotalArea(a) - TotalArea(b);
+}
+
+} // namespace
+
+TEST(OutlineToolkitTest, LargeRegionsOffsetLikeOnePass) {
+    // A ring of 3000 pieces whose union has some 6000 points: grown and
+    // shrunk through its boundary's stroke, against one pass of the offsetter.
+    const GridPaths ring = UnionPaths(RingPieces(3000));
+    for (double delta : {300.0, -300.0, -1500.0}) { // the last one empties the ring
+        const double tolerance = std::max(1.0, std::fabs(delta) / 50);
+        const GridPaths expected = OffsetGridPaths(ring, OffsetEnds::ClosedPolygon, delta, tolerance);
+        const GridPaths actual = OffsetRegion(ring, delta, tolerance);
+        EXPECT_EQ(actual.size(), expected.size()) << delta;
+        // A seam narrower than a tenth of a grid unit along the 113 mm of boundary.
+        const double seam = 0.1 * 113000;
+        EXPECT_NEAR(TotalArea(actual), TotalArea(expected), seam) << delta;
+        EXPECT_LT(AreaInOnlyOne(actual, expected), seam) << delta;
+    }
+}
+
+TEST(OutlineToolkitTest, RoundStrokeInStretchesIsTheStrokeOfWholePaths) {
+    GridPath wave;
+    for (int i = 0; i <= 3000; ++i)
+        wave.push_back(ToClipperPoint(i * 0.05, 3 * std::sin(i * 0.01)));
+    const GridPaths paths{wave, {ToClipperPoint(20, 20)}, {ToClipperPoint(30, 20), ToClipperPoint(31, 21)}};
+    const GridPaths expected = OffsetGridPaths(paths, OffsetEnds::OpenRound, 400, 8);
+    const GridPaths actual = RoundStrokeInStretches(paths, false, 400, 8);
+    EXPECT_EQ(actual.size(), expected.size());
+    EXPECT_NEAR(TotalArea(actual), TotalArea(expected), 1e-5 * TotalArea(expected));
+    EXPECT_LT(AreaInOnlyOne(actual, expected), 1e-5 * TotalArea(expected));
+}

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "support/point_lists.h"
 
 TEST(PointPathTest, ThinPointsDropsPointsAtTheDistanceAndEndsOnTheLastPoint) {
@@ -55,6 +57,25 @@ TEST(PointPathTest, ResamplePathCapsTheNumberOfPieces) {
     ASSERT_EQ(out.size(), 20001u);
     EXPECT_DOUBLE_EQ(out[1].x, 0.05);
     EXPECT_EQ(out.back().x, 1000.0);
+}
+
+TEST(PointPathTest, ResamplePathCapsDenselySampledPathsToo) {
+    // 100000 segments of 0.01 along a 1000 long line and back up a 10 long
+    // leg: the cap's step of 0.0505 is longer than every segment of the line.
+    std::vector<PointD> dense;
+    for (int i = 0; i <= 100000; ++i)
+        dense.push_back({i * 0.01, 0});
+    dense.push_back({1000, 10});
+    const std::vector<PointD> out = ResamplePath(dense, 0.001);
+    EXPECT_LE(out.size(), 20003u);
+    EXPECT_GE(out.size(), 10000u);
+    EXPECT_EQ(out.front().x, 0.0);
+    ExpectPointsNear({out.back()}, {{1000, 10}});
+    // The corner before the long leg survives, and nothing is further apart than the step allows.
+    ExpectPointsNear({out[out.size() - 200]}, {{1000, 0}}, 1e-9);
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        EXPECT_LE(std::hypot(out[i].x - out[i - 1].x, out[i].y - out[i - 1].y), 2 * 0.0505) << i;
+    }
 }
 
 TEST(PointPathTest, ResamplePathLeavesUnmeasurablePathsAlone) {
