@@ -62,8 +62,9 @@ std::uint64_t DashKey(const PaintStyle& style) {
 
 std::uint64_t TextFormatKey(const TextStyle& style) {
     std::uint32_t hash = kFnvOffset;
-    for (wchar_t ch : style.family) {
-        const auto unit = static_cast<std::uint16_t>(ch);
+    // wchar_t holds whole code points here: hash the family's UTF-16 units.
+    for (const QChar ch : QString::fromStdWString(style.family)) {
+        const std::uint16_t unit = ch.unicode();
         hash = Fnv1a(hash, static_cast<unsigned char>(unit & 0xFF));
         hash = Fnv1a(hash, static_cast<unsigned char>(unit >> 8));
     }
@@ -373,7 +374,7 @@ struct D2DRenderer::Impl {
         // A family that the system does not have is drawn in Arial, not in
         // whatever the font matcher would put in its place.
         const QString name = ToQString(family);
-        const bool known = !name.isEmpty() && name.size() <= 31 && Installed(name);
+        const bool known = !name.isEmpty() && Installed(name);
         it->second = face(known ? name : QStringLiteral("Arial"));
         return it->second;
     }

@@ -95,6 +95,8 @@ TEST(D2DRendererTest, CacheKeysFollowTheirRecipes) {
     text.family = L"A";
     text.size = 3.0;
     EXPECT_EQ(vrk::TextFormatKey(text), (std::uint64_t(0x6AD58324u) << 32) | 12u);
+    text.family = L"\U0001F600"; // a surrogate pair in UTF-16: D83D DE00
+    EXPECT_EQ(vrk::TextFormatKey(text), (std::uint64_t(0xB34A1DAAu) << 32) | 12u);
     EXPECT_EQ(vrk::FontFaceKey(L"Arial", 700, true), L"Arial|700|i");
     EXPECT_EQ(vrk::FontFaceKey(L"Arial", 400, false), L"Arial|400|n");
 }
