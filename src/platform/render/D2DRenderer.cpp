@@ -300,6 +300,14 @@ struct D2DRenderer::Impl {
         return pen;
     }
 
+    // Strokes with a pen. Qt draws pens of a pixel or less with its cosmetic
+    // stroker, which counts dash lengths in pixels instead of widths, so
+    // dashed pens are drawn as the fill of their stroke outline.
+    static void Stroke(QPainter& p, const QPainterPath& path, const QPen& pen) {
+        if (pen.style() != Qt::CustomDashLine) return p.strokePath(path, pen);
+        p.fillPath(QPainterPathStroker(pen).createStroke(path), pen.brush());
+    }
+
     static std::optional<QPainterPath> BuildPathGeometry(const PathGeometry& path, std::int32_t fillMode) {
         QPainterPath qp;
         qp.setFillRule(fillMode == 1 ? Qt::WindingFill : Qt::OddEvenFill);
@@ -433,7 +441,7 @@ struct D2DRenderer::Impl {
         }
         const auto colour = BrushFor(style.colour);
         if (!colour) return;
-        p.strokePath(geometry, MakePen(*colour, float(w), dashes));
+        Stroke(p, geometry, MakePen(*colour, float(w), dashes));
     }
 
     std::optional<QPainterPath> PolylinePath(const PointD* points, std::size_t count, bool close) const {
@@ -451,8 +459,8 @@ struct D2DRenderer::Impl {
         if (pen) {
             const auto colour = BrushFor(pen->colour);
             if (colour)
-                p.strokePath(
-                    shape, MakePen(*colour, float(pen->width > 0 ? pen->width : 1.0), StrokeStyleFor(*pen)));
+                Stroke(p, shape,
+                       MakePen(*colour, float(pen->width > 0 ? pen->width : 1.0), StrokeStyleFor(*pen)));
         }
     }
 
@@ -713,7 +721,8 @@ void D2DRenderer::StrokePolyline(const PointD* points, std::size_t count, const 
     const auto path = d.PolylinePath(points, count, false);
     const auto colour = d.BrushFor(pen.colour);
     if (!path || !colour) return;
-    p->strokePath(*path, d.MakePen(*colour, float(pen.width > 0 ? pen.width : 1.0), d.StrokeStyleFor(pen)));
+    Impl::Stroke(*p, *path,
+                 d.MakePen(*colour, float(pen.width > 0 ? pen.width : 1.0), d.StrokeStyleFor(pen)));
 }
 
 void D2DRenderer::FillPolygon(const PointD* points, std::size_t count, const FillStyle& fill,
@@ -736,8 +745,8 @@ void D2DRenderer::StrokeBezier(const PointD* points, std::size_t count, const Pa
     const auto geometry = Impl::BuildPathGeometry(path, 0);
     const auto colour = d.BrushFor(pen.colour);
     if (!geometry || !colour) return;
-    p->strokePath(*geometry,
-                  d.MakePen(*colour, float(pen.width > 0 ? pen.width : 1.0), d.StrokeStyleFor(pen)));
+    Impl::Stroke(*p, *geometry,
+                 d.MakePen(*colour, float(pen.width > 0 ? pen.width : 1.0), d.StrokeStyleFor(pen)));
 }
 
 void D2DRenderer::DrawEllipse(const RectD& box, const FillStyle& fill, const PaintStyle* pen) {

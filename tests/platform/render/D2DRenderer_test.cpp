@@ -152,6 +152,24 @@ TEST(D2DRendererTest, StyleDashesAreWorldUnits) {
     EXPECT_EQ(p.r.GetStats().strokeStyles, 1u);
 }
 
+TEST(D2DRendererTest, PenDashesCountInStrokeWidthsAlsoBelowAPixel) {
+    // Pens of 0.5 and 2 target pixels with dashes of 8 widths on and off.
+    const struct {
+        double scale, width, y;
+        const char* row;
+    } cases[] = {{0.5, 1.0, 21.0, "####....####....####"}, {1.0, 2.0, 11.0, "################...."}};
+    for (const auto& c : cases) {
+        Pass p;
+        p.r.SetTransform(Scale(c.scale));
+        const PointD line[] = {{0, c.y}, {120, c.y}};
+        p.r.StrokePolyline(line, 2, Pen(c.width, {8, 8}));
+        std::string row;
+        for (int x = 0; x < 20; ++x)
+            row += p.Lit(x, 10) ? '#' : '.';
+        EXPECT_EQ(row, c.row) << c.width;
+    }
+}
+
 TEST(D2DRendererTest, StrokeBezierDrawsOnlyWholeSegments) {
     const PointD points[] = {{2, 10.5},  {10, 10.5}, {20, 10.5}, {30.5, 10.5},
                              {30.5, 20}, {30.5, 30}, {30.5, 40}};
