@@ -301,11 +301,23 @@ struct D2DRenderer::Impl {
     }
 
     // Strokes with a pen. Qt draws pens of a pixel or less with its cosmetic
-    // stroker, which counts dash lengths in pixels instead of widths, so
-    // dashed pens are drawn as the fill of their stroke outline.
+    // stroker, which counts dash lengths in pixels instead of widths, so such
+    // dashed pens are drawn as the fill of their stroke outline, with curves
+    // flattened in target pixels first (the outline stroker would flatten them
+    // in world units).
     static void Stroke(QPainter& p, const QPainterPath& path, const QPen& pen) {
-        if (pen.style() != Qt::CustomDashLine) return p.strokePath(path, pen);
-        p.fillPath(QPainterPathStroker(pen).createStroke(path), pen.brush());
+        const QTransform& t = p.transform();
+        if (pen.style() != Qt::CustomDashLine || !(pen.widthF() * std::sqrt(std::abs(t.determinant())) < 1))
+            return p.strokePath(path, pen);
+        bool invertible = false;
+        const QTransform back = t.inverted(&invertible);
+        if (!invertible) return;
+        QPainterPath flat;
+        for (const QPolygonF& polygon : path.toSubpathPolygons(t)) {
+            flat.addPolygon(back.map(polygon));
+            if (polygon.size() > 2 && polygon.isClosed()) flat.closeSubpath();
+        }
+        p.fillPath(QPainterPathStroker(pen).createStroke(flat), pen.brush());
     }
 
     static std::optional<QPainterPath> BuildPathGeometry(const PathGeometry& path, std::int32_t fillMode) {

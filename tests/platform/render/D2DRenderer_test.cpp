@@ -170,6 +170,40 @@ TEST(D2DRendererTest, PenDashesCountInStrokeWidthsAlsoBelowAPixel) {
     }
 }
 
+TEST(D2DRendererTest, ThinDashedCurvesFollowTheCurveAtHighZoom) {
+    // A quarter circle of radius 1.9 world units at 100 pixels a unit, half a
+    // pixel wide, in one long dash.
+    const PointD points[] = {{0, 0}, {1.05, 0}, {1.9, 0.85}, {1.9, 1.9}};
+    Pass p(200, 200);
+    p.r.SetAntialias(true);
+    p.r.SetTransform(Scale(100));
+    p.r.StrokeBezier(points, 4, Pen(0.005, {1000, 1}));
+    p.End();
+    std::vector<QPointF> curve;
+    for (int i = 0; i <= 400; ++i) {
+        const double t = i / 400.0, u = 1 - t;
+        const double w[] = {u * u * u, 3 * u * u * t, 3 * u * t * t, t * t * t};
+        double x = 0, y = 0;
+        for (int k = 0; k < 4; ++k) {
+            x += w[k] * points[k].x * 100;
+            y += w[k] * points[k].y * 100;
+        }
+        curve.emplace_back(x, y);
+    }
+    int lit = 0, astray = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x) {
+            if (!p.Lit(x, y)) continue;
+            ++lit;
+            double best = 1e9;
+            for (const QPointF& c : curve)
+                best = std::min(best, std::hypot(c.x() - (x + 0.5), c.y() - (y + 0.5)));
+            astray += best > 1.5;
+        }
+    EXPECT_GT(lit, 250);
+    EXPECT_EQ(astray, 0);
+}
+
 TEST(D2DRendererTest, StrokeBezierDrawsOnlyWholeSegments) {
     const PointD points[] = {{2, 10.5},  {10, 10.5}, {20, 10.5}, {30.5, 10.5},
                              {30.5, 20}, {30.5, 30}, {30.5, 40}};
