@@ -301,14 +301,15 @@ struct D2DRenderer::Impl {
     }
 
     // Strokes with a pen. Qt draws pens of a pixel or less with its cosmetic
-    // stroker, which counts dash lengths in pixels instead of widths, so such
-    // dashed pens are drawn as the fill of their stroke outline, with curves
-    // flattened in target pixels first (the outline stroker would flatten them
-    // in world units).
+    // stroker, which counts dash lengths in pixels instead of widths, so
+    // dashed pens clearly thinner than a pixel (a hairline's width may round
+    // either side of one) are drawn as the fill of their stroke outline, with
+    // curves flattened in target pixels first (the outline stroker would
+    // flatten them in world units).
     static void Stroke(QPainter& p, const QPainterPath& path, const QPen& pen) {
         const QTransform& t = p.transform();
-        if (pen.style() != Qt::CustomDashLine || !(pen.widthF() * std::sqrt(std::abs(t.determinant())) < 1))
-            return p.strokePath(path, pen);
+        const double pixels = pen.widthF() * std::sqrt(std::abs(t.determinant()));
+        if (pen.style() != Qt::CustomDashLine || !(pixels < 0.999)) return p.strokePath(path, pen);
         bool invertible = false;
         const QTransform back = t.inverted(&invertible);
         if (!invertible) return;
