@@ -98,6 +98,10 @@ Transform ToFloats(const Matrix2D& m) {
     return {float(m.m11), float(m.m12), float(m.m21), float(m.m22), float(m.dx), float(m.dy)};
 }
 
+bool AllFinite(const Transform& t) {
+    return std::all_of(t.begin(), t.end(), [](float v) { return std::isfinite(v); });
+}
+
 bool Finite(const PointD& p) {
     return std::isfinite(p.x) && std::isfinite(p.y);
 }
@@ -242,9 +246,7 @@ struct D2DRenderer::Impl {
             if (layer) layer->painter->setTransform(PainterTransform(transform));
     }
 
-    bool TransformUsable() const {
-        return std::all_of(transform.begin(), transform.end(), [](float v) { return std::isfinite(v); });
-    }
+    bool TransformUsable() const { return AllFinite(transform); }
 
     // The painter for a drawing, or null when nothing may be drawn.
     QPainter* Drawing() const { return TransformUsable() ? P() : nullptr; }
@@ -901,8 +903,9 @@ void D2DRenderer::FillPathWithBitmap(const PathGeometry& path, const PixelSource
     if (path.segments.empty() || !p) return;
     const auto bitmap = d.BitmapFor(source);
     const auto& geometry = d.GeometryFor(path, true, 0);
-    if (!bitmap || !geometry) return;
-    const QTransform place = ToQTransform(ToFloats(brushTransform));
+    const Transform brushFloats = ToFloats(brushTransform);
+    if (!bitmap || !geometry || !AllFinite(brushFloats)) return;
+    const QTransform place = ToQTransform(brushFloats);
     bool invertible = false;
     const QTransform toTexels = place.inverted(&invertible);
     if (!invertible) return;
@@ -957,7 +960,7 @@ void D2DRenderer::DrawGlyphRuns(const GlyphRecord* glyphs, std::size_t count) {
         const QList<quint32> indexes = face->glyphIndexesForString(QString(QChar(ch)));
         if (indexes.size() != 1) continue;
         const Transform t = ToFloats(g.transform);
-        if (!std::all_of(t.begin(), t.end(), [](float v) { return std::isfinite(v); })) continue;
+        if (!AllFinite(t)) continue;
         const auto colour = d.BrushFor(g.colour);
         if (!colour) continue;
         QRawFont font = *face;
@@ -1013,7 +1016,8 @@ void D2DRenderer::PopOpacity() {
 void D2DRenderer::PushGradientOpacity(const PointD& from, const PointD& to, float opacityFrom,
                                       float opacityTo, bool radial) {
     Impl& d = *m_impl;
-    if (!d.InPass() || !Finite(from) || !Finite(to)) return d.PushPlainLayer(opacityFrom);
+    if (!d.InPass() || !d.TransformUsable() || !Finite(from) || !Finite(to))
+        return d.PushPlainLayer(opacityFrom);
     const QPointF s = d.ToTarget(from), e = d.ToTarget(to);
     QGradientStops stops = {{0.0, QColor::fromRgbF(0, 0, 0, Clamp01(opacityFrom))},
                             {1.0, QColor::fromRgbF(0, 0, 0, Clamp01(opacityTo))}};

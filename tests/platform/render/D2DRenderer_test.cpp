@@ -296,9 +296,13 @@ TEST(D2DRendererTest, EmptyPathsNanPointsAndMissingPixelsDrawNothing) {
     vrk::PixelSource none;
     none.owner = &p;
     p.r.FillPathWithBitmap(Box(0, 0, 30, 30), none, Matrix2D(), 1, 1.0f);
+    EXPECT_EQ(p.r.GetStats().bitmaps, 0u);
+    const std::uint32_t pixels[] = {0xFFFFFFFFu, 0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu};
+    const vrk::PixelSource source{pixels, 1, pixels, 2, 2};
+    for (int mode : {0, 1})
+        p.r.FillPathWithBitmap(Box(0, 0, 30, 30), source, Scale(nan), mode, 1.0f);
     p.End();
     EXPECT_EQ(p.Count(), 0);
-    EXPECT_EQ(p.r.GetStats().bitmaps, 0u);
 }
 
 TEST(D2DRendererTest, BitmapFillsTileOrStretchTheirEdges) {
