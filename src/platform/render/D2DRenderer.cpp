@@ -62,8 +62,9 @@ std::uint64_t DashKey(const PaintStyle& style) {
 
 std::uint64_t TextFormatKey(const TextStyle& style) {
     std::uint32_t hash = kFnvOffset;
-    for (wchar_t ch : style.family) {
-        const auto unit = static_cast<std::uint16_t>(ch);
+    // wchar_t holds whole code points here: hash the family's UTF-16 units.
+    for (const QChar ch : QString::fromStdWString(style.family)) {
+        const std::uint16_t unit = ch.unicode();
         hash = Fnv1a(hash, static_cast<unsigned char>(unit & 0xFF));
         hash = Fnv1a(hash, static_cast<unsigned char>(unit >> 8));
     }
@@ -95,6 +96,10 @@ QTransform ToQTransform(const Transform& t) {
 
 Transform ToFloats(const Matrix2D& m) {
     return {float(m.m11), float(m.m12), float(m.m21), float(m.m22), float(m.dx), float(m.dy)};
+}
+
+bool AllFinite(const Transform& t) {
+    return std::all_of(t.begin(), t.end(), [](float v) { return std::isfinite(v); });
 }
 
 bool Finite(const PointD& p) {
@@ -241,9 +246,7 @@ struct D2DRenderer::Impl {
             if (layer) layer->painter->setTransform(PainterTransform(transform));
     }
 
-    bool TransformUsable() const {
-        return std::all_of(transform.begin(), transform.end(), [](float v) { return std::isfinite(v); });
-    }
+    bool TransformUsable() const { return AllFinite(transform); }
 
     // The painter for a drawing, or null when nothing may be drawn.
     QPainter* Drawing() const { return TransformUsable() ? P() : nullptr; }
@@ -297,6 +300,27 @@ struct D2DRenderer::Impl {
         pen.setMiterLimit(10.0);
         if (dashes) pen.setDashPattern(*dashes);
         return pen;
+    }
+
+    // Strokes with a pen. Qt draws pens of a pixel or less with its cosmetic
+    // stroker, which counts dash lengths in pixels instead of widths, so
+    // dashed pens clearly thinner than a pixel (a hairline's width may round
+    // either side of one) are drawn as the fill of their stroke outline, with
+    // curves flattened in target pixels first (the outline stroker would
+    // flatten them in world units).
+    static void Stroke(QPainter& p, const QPainterPath& path, const QPen& pen) {
+        const QTransform& t = p.transform();
+        const double pixels = pen.widthF() * std::sqrt(std::abs(t.determinant()));
+        if (pen.style() != Qt::CustomDashLine || !(pixels < 0.999)) return p.strokePath(path, pen);
+        bool invertible = false;
+        const QTransform back = t.inverted(&invertible);
+        if (!invertible) return;
+        QPainterPath flat;
+        for (const QPolygonF& polygon : path.toSubpathPolygons(t)) {
+            flat.addPolygon(back.map(polygon));
+            if (polygon.size() > 2 && polygon.isClosed()) flat.closeSubpath();
+        }
+        p.fillPath(QPainterPathStroker(pen).createStroke(flat), pen.brush());
     }
 
     static std::optional<QPainterPath> BuildPathGeometry(const PathGeometry& path, std::int32_t fillMode) {
@@ -373,7 +397,7 @@ struct D2DRenderer::Impl {
         // A family that the system does not have is drawn in Arial, not in
         // whatever the font matcher would put in its place.
         const QString name = ToQString(family);
-        const bool known = !name.isEmpty() && name.size() <= 31 && Installed(name);
+        const bool known = !name.isEmpty() && Installed(name);
         it->second = face(known ? name : QStringLiteral("Arial"));
         return it->second;
     }
@@ -432,7 +456,7 @@ struct D2DRenderer::Impl {
         }
         const auto colour = BrushFor(style.colour);
         if (!colour) return;
-        p.strokePath(geometry, MakePen(*colour, float(w), dashes));
+        Stroke(p, geometry, MakePen(*colour, float(w), dashes));
     }
 
     std::optional<QPainterPath> PolylinePath(const PointD* points, std::size_t count, bool close) const {
@@ -450,8 +474,8 @@ struct D2DRenderer::Impl {
         if (pen) {
             const auto colour = BrushFor(pen->colour);
             if (colour)
-                p.strokePath(
-                    shape, MakePen(*colour, float(pen->width > 0 ? pen->width : 1.0), StrokeStyleFor(*pen)));
+                Stroke(p, shape,
+                       MakePen(*colour, float(pen->width > 0 ? pen->width : 1.0), StrokeStyleFor(*pen)));
         }
     }
 
@@ -712,7 +736,8 @@ void D2DRenderer::StrokePolyline(const PointD* points, std::size_t count, const 
     const auto path = d.PolylinePath(points, count, false);
     const auto colour = d.BrushFor(pen.colour);
     if (!path || !colour) return;
-    p->strokePath(*path, d.MakePen(*colour, float(pen.width > 0 ? pen.width : 1.0), d.StrokeStyleFor(pen)));
+    Impl::Stroke(*p, *path,
+                 d.MakePen(*colour, float(pen.width > 0 ? pen.width : 1.0), d.StrokeStyleFor(pen)));
 }
 
 void D2DRenderer::FillPolygon(const PointD* points, std::size_t count, const FillStyle& fill,
@@ -735,8 +760,8 @@ void D2DRenderer::StrokeBezier(const PointD* points, std::size_t count, const Pa
     const auto geometry = Impl::BuildPathGeometry(path, 0);
     const auto colour = d.BrushFor(pen.colour);
     if (!geometry || !colour) return;
-    p->strokePath(*geometry,
-                  d.MakePen(*colour, float(pen.width > 0 ? pen.width : 1.0), d.StrokeStyleFor(pen)));
+    Impl::Stroke(*p, *geometry,
+                 d.MakePen(*colour, float(pen.width > 0 ? pen.width : 1.0), d.StrokeStyleFor(pen)));
 }
 
 void D2DRenderer::DrawEllipse(const RectD& box, const FillStyle& fill, const PaintStyle* pen) {
@@ -878,8 +903,9 @@ void D2DRenderer::FillPathWithBitmap(const PathGeometry& path, const PixelSource
     if (path.segments.empty() || !p) return;
     const auto bitmap = d.BitmapFor(source);
     const auto& geometry = d.GeometryFor(path, true, 0);
-    if (!bitmap || !geometry) return;
-    const QTransform place = ToQTransform(ToFloats(brushTransform));
+    const Transform brushFloats = ToFloats(brushTransform);
+    if (!bitmap || !geometry || !AllFinite(brushFloats)) return;
+    const QTransform place = ToQTransform(brushFloats);
     bool invertible = false;
     const QTransform toTexels = place.inverted(&invertible);
     if (!invertible) return;
@@ -934,7 +960,7 @@ void D2DRenderer::DrawGlyphRuns(const GlyphRecord* glyphs, std::size_t count) {
         const QList<quint32> indexes = face->glyphIndexesForString(QString(QChar(ch)));
         if (indexes.size() != 1) continue;
         const Transform t = ToFloats(g.transform);
-        if (!std::all_of(t.begin(), t.end(), [](float v) { return std::isfinite(v); })) continue;
+        if (!AllFinite(t)) continue;
         const auto colour = d.BrushFor(g.colour);
         if (!colour) continue;
         QRawFont font = *face;
@@ -990,7 +1016,8 @@ void D2DRenderer::PopOpacity() {
 void D2DRenderer::PushGradientOpacity(const PointD& from, const PointD& to, float opacityFrom,
                                       float opacityTo, bool radial) {
     Impl& d = *m_impl;
-    if (!d.InPass() || !Finite(from) || !Finite(to)) return d.PushPlainLayer(opacityFrom);
+    if (!d.InPass() || !d.TransformUsable() || !Finite(from) || !Finite(to))
+        return d.PushPlainLayer(opacityFrom);
     const QPointF s = d.ToTarget(from), e = d.ToTarget(to);
     QGradientStops stops = {{0.0, QColor::fromRgbF(0, 0, 0, Clamp01(opacityFrom))},
                             {1.0, QColor::fromRgbF(0, 0, 0, Clamp01(opacityTo))}};

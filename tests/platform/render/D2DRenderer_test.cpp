@@ -95,6 +95,8 @@ TEST(D2DRendererTest, CacheKeysFollowTheirRecipes) {
     text.family = L"A";
     text.size = 3.0;
     EXPECT_EQ(vrk::TextFormatKey(text), (std::uint64_t(0x6AD58324u) << 32) | 12u);
+    text.family = L"\U0001F600"; // a surrogate pair in UTF-16: D83D DE00
+    EXPECT_EQ(vrk::TextFormatKey(text), (std::uint64_t(0xB34A1DAAu) << 32) | 12u);
     EXPECT_EQ(vrk::FontFaceKey(L"Arial", 700, true), L"Arial|700|i");
     EXPECT_EQ(vrk::FontFaceKey(L"Arial", 400, false), L"Arial|400|n");
 }
@@ -148,6 +150,58 @@ TEST(D2DRendererTest, StyleDashesAreWorldUnits) {
         row += p.Lit(x, 10) ? '#' : '.';
     EXPECT_EQ(row, "####..####..####..");
     EXPECT_EQ(p.r.GetStats().strokeStyles, 1u);
+}
+
+TEST(D2DRendererTest, PenDashesCountInStrokeWidthsAlsoBelowAPixel) {
+    // Pens of 0.5 and 2 target pixels with dashes of 8 widths on and off.
+    const struct {
+        double scale, width, y;
+        const char* row;
+    } cases[] = {{0.5, 1.0, 21.0, "####....####....####"}, {1.0, 2.0, 11.0, "################...."}};
+    for (const auto& c : cases) {
+        Pass p;
+        p.r.SetTransform(Scale(c.scale));
+        const PointD line[] = {{0, c.y}, {120, c.y}};
+        p.r.StrokePolyline(line, 2, Pen(c.width, {8, 8}));
+        std::string row;
+        for (int x = 0; x < 20; ++x)
+            row += p.Lit(x, 10) ? '#' : '.';
+        EXPECT_EQ(row, c.row) << c.width;
+    }
+}
+
+TEST(D2DRendererTest, ThinDashedCurvesFollowTheCurveAtHighZoom) {
+    // A quarter circle of radius 1.9 world units at 100 pixels a unit, half a
+    // pixel wide, in one long dash.
+    const PointD points[] = {{0, 0}, {1.05, 0}, {1.9, 0.85}, {1.9, 1.9}};
+    Pass p(200, 200);
+    p.r.SetAntialias(true);
+    p.r.SetTransform(Scale(100));
+    p.r.StrokeBezier(points, 4, Pen(0.005, {1000, 1}));
+    p.End();
+    std::vector<QPointF> curve;
+    for (int i = 0; i <= 400; ++i) {
+        const double t = i / 400.0, u = 1 - t;
+        const double w[] = {u * u * u, 3 * u * u * t, 3 * u * t * t, t * t * t};
+        double x = 0, y = 0;
+        for (int k = 0; k < 4; ++k) {
+            x += w[k] * points[k].x * 100;
+            y += w[k] * points[k].y * 100;
+        }
+        curve.emplace_back(x, y);
+    }
+    int lit = 0, astray = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x) {
+            if (!p.Lit(x, y)) continue;
+            ++lit;
+            double best = 1e9;
+            for (const QPointF& c : curve)
+                best = std::min(best, std::hypot(c.x() - (x + 0.5), c.y() - (y + 0.5)));
+            astray += best > 1.5;
+        }
+    EXPECT_GT(lit, 250);
+    EXPECT_EQ(astray, 0);
 }
 
 TEST(D2DRendererTest, StrokeBezierDrawsOnlyWholeSegments) {
@@ -242,9 +296,13 @@ TEST(D2DRendererTest, EmptyPathsNanPointsAndMissingPixelsDrawNothing) {
     vrk::PixelSource none;
     none.owner = &p;
     p.r.FillPathWithBitmap(Box(0, 0, 30, 30), none, Matrix2D(), 1, 1.0f);
+    EXPECT_EQ(p.r.GetStats().bitmaps, 0u);
+    const std::uint32_t pixels[] = {0xFFFFFFFFu, 0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu};
+    const vrk::PixelSource source{pixels, 1, pixels, 2, 2};
+    for (int mode : {0, 1})
+        p.r.FillPathWithBitmap(Box(0, 0, 30, 30), source, Scale(nan), mode, 1.0f);
     p.End();
     EXPECT_EQ(p.Count(), 0);
-    EXPECT_EQ(p.r.GetStats().bitmaps, 0u);
 }
 
 TEST(D2DRendererTest, BitmapFillsTileOrStretchTheirEdges) {
