@@ -392,15 +392,19 @@ void CVector::ScreenToWorldInPlace() {
     x = r.x, y = r.y, z = r.z;
 }
 
-bool CVector::IsNearOnScreen(CVector a, CVector b) {
+namespace {
+// A point without a position (NaN) lands on the marker pixel; it is never
+// near anything, not even another such point.
+bool WithinOnScreen(const CVector& a, const CVector& b, int pixels) {
+    if (!std::isfinite(a.x + a.y + a.z) || !std::isfinite(b.x + b.y + b.z)) return false;
     CPoint pa = a.ToScreenPoint(), pb = b.ToScreenPoint();
-    return std::abs(pa.x - pb.x) <= 10 && std::abs(pa.y - pb.y) <= 10;
+    return std::abs(pa.x - pb.x) <= pixels && std::abs(pa.y - pb.y) <= pixels;
 }
+} // namespace
 
-bool CVector::IsCloseOnScreen(CVector a, CVector b) {
-    CPoint pa = a.ToScreenPoint(), pb = b.ToScreenPoint();
-    return std::abs(pa.x - pb.x) <= 5 && std::abs(pa.y - pb.y) <= 5;
-}
+bool CVector::IsNearOnScreen(CVector a, CVector b) { return WithinOnScreen(a, b, 10); }
+
+bool CVector::IsCloseOnScreen(CVector a, CVector b) { return WithinOnScreen(a, b, 5); }
 
 bool CVector::InViewVolume() const {
     return Project().z > -1.0;

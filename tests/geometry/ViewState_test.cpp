@@ -206,6 +206,13 @@ TEST_F(ViewStateTest, NearAndCloseOnScreen) {
     EXPECT_FALSE(CVector::IsNearOnScreen(a, CVector(0, -11, 0, 1)));
     EXPECT_TRUE(CVector::IsCloseOnScreen(a, CVector(5, -5, 0, 1)));
     EXPECT_FALSE(CVector::IsCloseOnScreen(a, CVector(6, 0, 0, 1)));
+    // A point without a position is near nothing, not even another one.
+    const CVector lost(std::nan(""), 0, 0, 1);
+    const CVector atMarker(100000 - 550, -100000 - 425, 0, 1);
+    EXPECT_EQ(lost.ToScreenPoint(), atMarker.ToScreenPoint());
+    EXPECT_FALSE(CVector::IsNearOnScreen(lost, atMarker));
+    EXPECT_FALSE(CVector::IsNearOnScreen(lost, lost));
+    EXPECT_FALSE(CVector::IsCloseOnScreen(atMarker, lost));
     EXPECT_EQ(CVector::MidpointToScreenPoint(CVector(0, 0, 0, 1), CVector(20, 40, 0, 1)),
               (CPoint{560, -445}));
 }
