@@ -49,9 +49,39 @@ double PlanarDistance(const CVector& a, const CVector& b) {
 namespace polygon {
 
 namespace {
+
+// The ear scans call these for every edge of the working polygon, so they
+// work on references and plain doubles.
 float TwiceArea(const CVector& a, const CVector& b, const CVector& c) {
     return static_cast<float>((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y));
 }
+
+// The z of (a - b) x (a - c), which rounds differently from TwiceArea.
+bool Collinear(const CVector& a, const CVector& b, const CVector& c) {
+    const float z = static_cast<float>((a.x - b.x) * (a.y - c.y) - (a.y - b.y) * (a.x - c.x));
+    return std::fabs(z) < kTolerance;
+}
+
+// IsBetween once c is known to be collinear with a and b.
+bool WithinSpan(const CVector& a, const CVector& b, const CVector& c) {
+    if (a.x != b.x) return (a.x <= c.x && c.x <= b.x) || (b.x <= c.x && c.x <= a.x);
+    return (a.y <= c.y && c.y <= b.y) || (b.y <= c.y && c.y <= a.y);
+}
+
+// SegmentsIntersect with each collinearity decided once: a proper crossing
+// needs all four false, and each IsBetween needs its own true.
+bool Intersect(const CVector& a, const CVector& b, const CVector& c, const CVector& d) {
+    const bool abc = Collinear(a, b, c);
+    const bool abd = Collinear(a, b, d);
+    const bool cda = Collinear(c, d, a);
+    const bool cdb = Collinear(c, d, b);
+    if (!abc && !abd && !cda && !cdb)
+        return ((TwiceArea(a, b, c) > 0.0f) != (TwiceArea(a, b, d) > 0.0f)) &&
+               ((TwiceArea(c, d, a) > 0.0f) != (TwiceArea(c, d, b) > 0.0f));
+    return (abc && WithinSpan(a, b, c)) || (abd && WithinSpan(a, b, d)) || (cda && WithinSpan(c, d, a)) ||
+           (cdb && WithinSpan(c, d, b));
+}
+
 } // namespace
 
 bool IsLeft(CVector a, CVector b, CVector c) {
@@ -66,13 +96,13 @@ bool IsRight(CVector a, CVector b, CVector c) {
     return TwiceArea(a, b, c) < 0.0f;
 }
 
+// The z of (b - a) x (c - a) is the twice-area, product for product.
 bool IsRightOrOn(CVector a, CVector b, CVector c) {
-    return static_cast<float>(CVector::Sub(b, a).Cross(CVector::Sub(c, a)).z) <= 0.0f;
+    return TwiceArea(a, b, c) <= 0.0f;
 }
 
 bool IsCollinear(CVector a, CVector b, CVector c) {
-    const float z = static_cast<float>(CVector::Sub(a, b).Cross(CVector::Sub(a, c)).z);
-    return std::fabs(z) < kTolerance;
+    return Collinear(a, b, c);
 }
 
 bool LogicalXor(int x, int y) {
@@ -80,20 +110,16 @@ bool LogicalXor(int x, int y) {
 }
 
 bool IsBetween(CVector a, CVector b, CVector c) {
-    if (!IsCollinear(a, b, c)) return false;
-    if (a.x != b.x) return (a.x <= c.x && c.x <= b.x) || (b.x <= c.x && c.x <= a.x);
-    return (a.y <= c.y && c.y <= b.y) || (b.y <= c.y && c.y <= a.y);
+    return Collinear(a, b, c) && WithinSpan(a, b, c);
 }
 
 bool SegmentsCrossProperly(CVector a, CVector b, CVector c, CVector d) {
-    if (IsCollinear(a, b, c) || IsCollinear(a, b, d) || IsCollinear(c, d, a) || IsCollinear(c, d, b))
-        return false;
+    if (Collinear(a, b, c) || Collinear(a, b, d) || Collinear(c, d, a) || Collinear(c, d, b)) return false;
     return LogicalXor(IsLeft(a, b, c), IsLeft(a, b, d)) && LogicalXor(IsLeft(c, d, a), IsLeft(c, d, b));
 }
 
 bool SegmentsIntersect(CVector a, CVector b, CVector c, CVector d) {
-    return SegmentsCrossProperly(a, b, c, d) || IsBetween(a, b, c) || IsBetween(a, b, d) || IsBetween(c, d, a) ||
-           IsBetween(c, d, b);
+    return Intersect(a, b, c, d);
 }
 
 // ---------------------------------------------------------------------------
@@ -256,7 +282,7 @@ bool CPolygon::CrossesNoEdge(int a, int b) const {
     for (int i = 0; i < count; ++i) {
         const int i1 = (i + 1) % count;
         if (i == a || i == b || i1 == a || i1 == b) continue;
-        if (SegmentsIntersect(pa, pb, At(i), At(i1))) return false;
+        if (Intersect(pa, pb, At(i), At(i1))) return false;
     }
     return true;
 }
@@ -265,8 +291,10 @@ bool CPolygon::InCone(int a, int b) const {
     if (!InUse(a, b)) return false;
     const int a1 = (a + 1) % count;
     const int a0 = (a + count - 1) % count;
-    if (IsLeftOrOn(At(a0), At(a), At(a1))) return IsLeft(At(a), At(b), At(a0)) && IsLeft(At(b), At(a), At(a1));
-    return !(IsLeftOrOn(At(a), At(b), At(a1)) && IsLeftOrOn(At(b), At(a), At(a0)));
+    const CVector& p = At(a);
+    const CVector& q = At(b);
+    if (TwiceArea(At(a0), p, At(a1)) >= 0.0f) return TwiceArea(p, q, At(a0)) > 0.0f && TwiceArea(q, p, At(a1)) > 0.0f;
+    return !(TwiceArea(p, q, At(a1)) >= 0.0f && TwiceArea(q, p, At(a0)) >= 0.0f);
 }
 
 bool CPolygon::InConeReversed(int a, int b) const {
@@ -297,7 +325,7 @@ int ScanForEar(const CPolygon& w, bool& ear) {
             ear = true;
             return j;
         }
-        if (IsCollinear(w.At(j), w.At(j1), w.At(j2))) {
+        if (Collinear(w.At(j), w.At(j1), w.At(j2))) {
             ear = false;
             return j;
         }
