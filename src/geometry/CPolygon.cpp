@@ -181,7 +181,8 @@ bool CPolygon::SetSize(int n) {
         // value-initialised ones.
         const std::size_t size = static_cast<std::size_t>(n);
         if (size > points.size()) points.reserve(size);
-        while (points.size() < size) points.emplace_back();
+        while (points.size() < size)
+            points.emplace_back();
         points.resize(size);
     }
     count = n;
@@ -197,14 +198,16 @@ bool CPolygon::Append(const CVector& p) {
 bool CPolygon::InsertAt(int i, const CVector& p) {
     if (i < 0 || i > count) return false;
     SetSize(count + 1);
-    for (int k = count - 1; k > i; --k) At(k) = At(k - 1);
+    for (int k = count - 1; k > i; --k)
+        At(k) = At(k - 1);
     At(i) = p;
     return true;
 }
 
 void CPolygon::RemoveAt(int i) {
     if (i < 0 || i >= count) return;
-    for (int k = i; k + 1 < count; ++k) At(k) = At(k + 1);
+    for (int k = i; k + 1 < count; ++k)
+        At(k) = At(k + 1);
     --count;
 }
 
@@ -293,7 +296,8 @@ bool CPolygon::InCone(int a, int b) const {
     const int a0 = (a + count - 1) % count;
     const CVector& p = At(a);
     const CVector& q = At(b);
-    if (TwiceArea(At(a0), p, At(a1)) >= 0.0f) return TwiceArea(p, q, At(a0)) > 0.0f && TwiceArea(q, p, At(a1)) > 0.0f;
+    if (TwiceArea(At(a0), p, At(a1)) >= 0.0f)
+        return TwiceArea(p, q, At(a0)) > 0.0f && TwiceArea(q, p, At(a1)) > 0.0f;
     return !(TwiceArea(p, q, At(a1)) >= 0.0f && TwiceArea(q, p, At(a0)) >= 0.0f);
 }
 
@@ -301,7 +305,8 @@ bool CPolygon::InConeReversed(int a, int b) const {
     if (!InUse(a, b)) return false;
     const int a1 = (a + 1) % count;
     const int a0 = (a + count - 1) % count;
-    if (IsRightOrOn(At(a0), At(a), At(a1))) return !IsRight(At(a), At(b), At(a0)) && !IsRight(At(b), At(a), At(a1));
+    if (IsRightOrOn(At(a0), At(a), At(a1)))
+        return !IsRight(At(a), At(b), At(a0)) && !IsRight(At(b), At(a), At(a1));
     return !IsRightOrOn(At(a), At(b), At(a1)) || IsRightOrOn(At(b), At(a), At(a0));
 }
 
@@ -356,7 +361,8 @@ bool CPolygon::Triangulate(CPolygon& out) const {
 
     for (;;) {
         if (w.count <= 3) {
-            for (int k = 0; k < 3; ++k) out.At(out.count++) = w.At(k);
+            for (int k = 0; k < 3; ++k)
+                out.At(out.count++) = w.At(k);
             out.SetSize(out.count);
             return true;
         }
@@ -384,23 +390,30 @@ float CPolygon::GetLength(int a, int b) const {
     const int n = count;
     if (a < 0 || a >= n || b < 0 || b > n || (b == n && a > 0)) return 0.0f;
     float sum = 0.0f;
-    auto add = [&](int i, int k) { sum = static_cast<float>(sum + CVector::Length(CVector::Sub(At(k), At(i)), false)); };
+    auto add = [&](int i, int k) {
+        sum = static_cast<float>(sum + CVector::Length(CVector::Sub(At(k), At(i)), false));
+    };
     if (b == n) {
-        for (int i = 0; i + 1 < n; ++i) add(i, i + 1);
+        for (int i = 0; i + 1 < n; ++i)
+            add(i, i + 1);
         add(n - 1, 0);
     } else if (a < b) {
-        for (int i = a; i < b; ++i) add(i, i + 1);
+        for (int i = a; i < b; ++i)
+            add(i, i + 1);
     } else if (b < a) {
-        for (int i = a; i + 1 < n; ++i) add(i, i + 1);
+        for (int i = a; i + 1 < n; ++i)
+            add(i, i + 1);
         add(n - 1, 0);
-        for (int i = 0; i < b; ++i) add(i, i + 1);
+        for (int i = 0; i < b; ++i)
+            add(i, i + 1);
     }
     return sum;
 }
 
 float CPolygon::GetArea() const {
     double sum = 0.0;
-    for (int i = 1; i + 1 < count; ++i) sum += SignedDoubleArea(At(0), At(i), At(i + 1));
+    for (int i = 1; i + 1 < count; ++i)
+        sum += SignedDoubleArea(At(0), At(i), At(i + 1));
     return static_cast<float>(std::fabs(sum) * 0.5);
 }
 
@@ -427,13 +440,15 @@ CVector CPolygon::GetCentroid() const {
     int distinct = IsClosed() ? n - 1 : n;
     if (distinct == 0) distinct = n;
     CVector mean = CVector::Origin();
-    for (int i = 0; i < distinct; ++i) mean.AddAssign(At(i));
+    for (int i = 0; i < distinct; ++i)
+        mean.AddAssign(At(i));
     CVector r = CVector::Scale(mean, static_cast<float>(1.0 / distinct));
     r.w = 1.0;
     return r;
 }
 
-bool CPolygon::AnalyseFacet(float& area, CVector& centroid, CVector& normal, float& slope, float& aspect) const {
+bool CPolygon::AnalyseFacet(float& area, CVector& centroid, CVector& normal, float& slope,
+                            float& aspect) const {
     area = 0.0f;
     centroid = CVector::Origin();
     normal = CVector::Origin();
@@ -469,7 +484,8 @@ bool CPolygon::AnalyseFacet(float& area, CVector& centroid, CVector& normal, flo
         centroid = centroid.Divide(area);
     } else {
         CVector mean = CVector::Origin();
-        for (int i = 0; i < m; ++i) mean.AddAssign(At(i));
+        for (int i = 0; i < m; ++i)
+            mean.AddAssign(At(i));
         centroid = mean.Divide(static_cast<float>(m));
     }
     area = std::fabs(area) * 0.5f;
@@ -557,9 +573,11 @@ bool CPolygon::NaturalSpline(std::vector<double>& b, std::vector<double>& c, std
     auto y = [&](int i) { return At(i).y; };
     const std::size_t size = static_cast<std::size_t>(n);
     std::vector<double> h(size), alpha(size), l(size), mu(size), z(size);
-    for (int i = 0; i + 1 < n; ++i) h[i] = x(i + 1) - x(i);
+    for (int i = 0; i + 1 < n; ++i)
+        h[i] = x(i + 1) - x(i);
     for (int i = 1; i + 1 < n; ++i)
-        alpha[i] = 3.0 * (y(i + 1) * h[i - 1] - y(i) * (x(i + 1) - x(i - 1)) + y(i - 1) * h[i]) / (h[i - 1] * h[i]);
+        alpha[i] =
+            3.0 * (y(i + 1) * h[i - 1] - y(i) * (x(i + 1) - x(i - 1)) + y(i - 1) * h[i]) / (h[i - 1] * h[i]);
     l[0] = 1.0;
     mu[0] = 0.0;
     z[0] = 0.0;
@@ -629,7 +647,8 @@ bool CPolygon::TriangulateFan(CPolygon& out, CVector centre) const {
 bool CPolygon::TriangulateDelaunay(CPolygon& out) const {
     const int n = count;
     std::vector<float> lift(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) lift[i] = static_cast<float>(At(i).x * At(i).x + At(i).y * At(i).y);
+    for (int i = 0; i < n; ++i)
+        lift[i] = static_cast<float>(At(i).x * At(i).x + At(i).y * At(i).y);
 
     // Cocircular points give more than the 2n - 5 triangles of points in
     // general position, so the list grows as triangles are found.
@@ -647,7 +666,8 @@ bool CPolygon::TriangulateDelaunay(CPolygon& out) const {
                 const float lk = lift[k] - li;
                 const float xn = static_cast<float>((pj.y - pi.y) * lk - (pk.y - pi.y) * lj);
                 const float yn = static_cast<float>((pk.x - pi.x) * lj - (pj.x - pi.x) * lk);
-                const float zn = static_cast<float>((pj.x - pi.x) * (pk.y - pi.y) - (pk.x - pi.x) * (pj.y - pi.y));
+                const float zn =
+                    static_cast<float>((pj.x - pi.x) * (pk.y - pi.y) - (pk.x - pi.x) * (pj.y - pi.y));
                 if (!(zn < 0.0f)) continue;
                 // The triangle's corners, and points on them such as a closed
                 // polygon's repeated first point, lie on the plane; with its

@@ -71,7 +71,10 @@ TEST(CPolygonTest, TriangulateClipsEarsInScanOrderWithSourceIndices) {
         {"ccw triangle", {P(0, 0), P(1, 0), P(0, 1), P(0, 0)}, true, {{0, 1, 2}}},
         {"cw triangle", {P(0, 0), P(0, 1), P(1, 0), P(0, 0)}, true, {{0, 1, 2}}},
         {"collinear", {P(0, 0), P(1, 0), P(2, 0), P(3, 0), P(0, 0)}, true, {{0, 2, 3}}},
-        {"straight edge", {P(0, 0), P(1, 0), P(2, 0), P(2, 1), P(0, 1), P(0, 0)}, true, {{0, 2, 3}, {0, 3, 4}}},
+        {"straight edge",
+         {P(0, 0), P(1, 0), P(2, 0), P(2, 1), P(0, 1), P(0, 0)},
+         true,
+         {{0, 2, 3}, {0, 3, 4}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -99,7 +102,8 @@ TEST(CPolygonTest, TriangulateConcaveRingCoversItsAreaFromInside) {
     for (const std::vector<CVector>& points :
          {Star(5, 10, 4), Star(12, 3, 2.5),
           // A U shape, whose notch no ear may bridge.
-          std::vector<CVector>{P(0, 0), P(6, 0), P(6, 5), P(4, 5), P(4, 2), P(2, 2), P(2, 5), P(0, 5), P(0, 0)}}) {
+          std::vector<CVector>{P(0, 0), P(6, 0), P(6, 5), P(4, 5), P(4, 2), P(2, 2), P(2, 5), P(0, 5),
+                               P(0, 0)}}) {
         const CPolygon ring(points);
         CPolygon out;
         ASSERT_TRUE(ring.Triangulate(out));
@@ -264,7 +268,8 @@ TEST(CPolygonTest, IndexHelpers) {
     EXPECT_TRUE(eight.IsIndexStrictlyWithin(2, 4, 3));
 
     std::vector<CVector> ring;
-    for (int i = 0; i < 8; ++i) ring.push_back(P(std::cos(i * 0.7), std::sin(i * 0.7)));
+    for (int i = 0; i < 8; ++i)
+        ring.push_back(P(std::cos(i * 0.7), std::sin(i * 0.7)));
     EXPECT_EQ(CPolygon(ring).IndexDistance(7, 1), -6); // open: signed
     ring.push_back(ring.front());
     const CPolygon closed(ring);
@@ -283,8 +288,16 @@ TEST(CPolygonTest, OutOfRangeEditsChangeNothing) {
         {"SetSize(-1)", [](CPolygon& p) { return p.SetSize(-1); }},
         {"InsertAt(-1)", [](CPolygon& p) { return p.InsertAt(-1, P(9, 9)); }},
         {"InsertAt(count + 1)", [](CPolygon& p) { return p.InsertAt(6, P(9, 9)); }},
-        {"RemoveAt(-1)", [](CPolygon& p) { p.RemoveAt(-1); return false; }},
-        {"RemoveAt(count)", [](CPolygon& p) { p.RemoveAt(5); return false; }},
+        {"RemoveAt(-1)",
+         [](CPolygon& p) {
+             p.RemoveAt(-1);
+             return false;
+         }},
+        {"RemoveAt(count)",
+         [](CPolygon& p) {
+             p.RemoveAt(5);
+             return false;
+         }},
         {"KeepRange wrapping", [](CPolygon& p) { return p.KeepRange(3, 1); }},
         {"KeepRange(-1, 2)", [](CPolygon& p) { return p.KeepRange(-1, 2); }},
         {"KeepRange(2, count)", [](CPolygon& p) { return p.KeepRange(2, 5); }},
@@ -323,9 +336,16 @@ TEST(CPolygonTest, LengthOfStretches) {
         float length;
     };
     const std::vector<Case> cases{
-        {0, 5, 4}, {1, 3, 2}, {3, 1, 2}, {2, 2, 0}, {0, 4, 4},
+        {0, 5, 4},
+        {1, 3, 2},
+        {3, 1, 2},
+        {2, 2, 0},
+        {0, 4, 4},
         // Out of range.
-        {-1, 2, 0}, {5, 1, 0}, {0, 6, 0}, {1, 5, 0},
+        {-1, 2, 0},
+        {5, 1, 0},
+        {0, 6, 0},
+        {1, 5, 0},
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(square.GetLength(c.a, c.b), c.length) << c.a << ", " << c.b;
@@ -339,8 +359,8 @@ TEST(CPolygonTest, ContainsPointAndNearestVertex) {
     EXPECT_FALSE(square.ContainsPoint(P(1.5, 0.5)));
     EXPECT_FALSE(square.ContainsPoint(P(-0.5, 0.5)));
     EXPECT_FALSE(square.ContainsPoint(P(0.5, 1.5)));
-    const CPolygon u(
-        std::vector<CVector>{P(0, 0), P(6, 0), P(6, 5), P(4, 5), P(4, 2), P(2, 2), P(2, 5), P(0, 5), P(0, 0)});
+    const CPolygon u(std::vector<CVector>{P(0, 0), P(6, 0), P(6, 5), P(4, 5), P(4, 2), P(2, 2), P(2, 5),
+                                          P(0, 5), P(0, 0)});
     EXPECT_FALSE(u.ContainsPoint(P(3, 4)));
     EXPECT_TRUE(u.ContainsPoint(P(5, 4)));
     EXPECT_TRUE(u.ContainsPoint(P(3, 1)));
@@ -374,7 +394,8 @@ TEST(CPolygonTest, AnalyseFacetFlatAndTilted) {
     for (const Case& c : {Case{0, 0}, Case{-pi / 2, 90}, Case{pi, 180}, Case{pi / 2, 270}}) {
         SCOPED_TRACE(c.aspect);
         auto turned = [&](double x, double y, double z) {
-            return P(x * std::cos(c.turn) - y * std::sin(c.turn), x * std::sin(c.turn) + y * std::cos(c.turn), z);
+            return P(x * std::cos(c.turn) - y * std::sin(c.turn), x * std::sin(c.turn) + y * std::cos(c.turn),
+                     z);
         };
         const CPolygon tilted(std::vector<CVector>{turned(0, 0, 0), turned(1, 0, 0), turned(1, 0.8, -0.6),
                                                    turned(0, 0.8, -0.6), turned(0, 0, 0)});
@@ -402,7 +423,8 @@ TEST(CPolygonTest, RemoveStraightVertices) {
     // Every exactly straight vertex goes, however the cosine rounds; the point
     // moving into a freed slot is skipped, so every other one per pass.
     std::vector<CVector> line;
-    for (int i = 0; i < 200; ++i) line.push_back(P(i * 0.1, i * 0.3 + 7, i * 0.7));
+    for (int i = 0; i < 200; ++i)
+        line.push_back(P(i * 0.1, i * 0.3 + 7, i * 0.7));
     for (int i = 0; i + 2 < 200; ++i)
         EXPECT_FALSE(std::isnan(TurnAngle(line[i], line[i + 1], line[i + 2]))) << i;
     CPolygon straight(line);
@@ -447,7 +469,8 @@ TEST(CPolygonTest, CurvatureSigns) {
     // Along a circle of radius 5 the spline's curvature is about 1/5, signed
     // by the direction of travel.
     std::vector<CVector> arc;
-    for (int i = 0; i <= 12; ++i) arc.push_back(P(5 * std::cos(i * 0.2), 5 * std::sin(i * 0.2)));
+    for (int i = 0; i <= 12; ++i)
+        arc.push_back(P(5 * std::cos(i * 0.2), 5 * std::sin(i * 0.2)));
     const CPolygon ccw(arc);
     EXPECT_NEAR(ccw.GetSplineCurvature(6, 4), 0.2f, 1e-3);
     EXPECT_GT(ccw.GetSplineCurvature(1, 3), 0.0f);
@@ -493,11 +516,12 @@ TEST(CPolygonTest, FanAndDelaunayTriangulations) {
     ExpectPoint(out.At(0), 0.5, 0.5);
     ExpectPoint(out.At(10), 0, 1);
     ExpectPoint(out.At(11), 0, 0);
-    ASSERT_TRUE(CPolygon(std::vector<CVector>{P(0, 0), P(1, 0), P(0, 1), P(0, 0)}).TriangulateFan(out, P(9, 9)));
+    ASSERT_TRUE(
+        CPolygon(std::vector<CVector>{P(0, 0), P(1, 0), P(0, 1), P(0, 0)}).TriangulateFan(out, P(9, 9)));
     ASSERT_EQ(out.GetCount(), 3);
     ExpectPoint(out.At(2), 0, 1);
 
-    const std::vector<CVector> points{P(0, 0),   P(4, 0.3), P(7, 1),   P(1, 3),   P(5, 4),
+    const std::vector<CVector> points{P(0, 0),   P(4, 0.3), P(7, 1),   P(1, 3),     P(5, 4),
                                       P(2.5, 6), P(8, 6.5), P(3, 1.8), P(6.2, 2.4), P(0.4, 7.1)};
     const CPolygon cloud(points);
     ASSERT_TRUE(cloud.TriangulateDelaunay(out));
@@ -563,7 +587,8 @@ TEST(CPolygonTest, DegenerateInputsGiveDecidedValues) {
 
     ExpectNear(CPolygon(std::vector<CVector>{P(2, 3, 4)}).GetCentroid(), 2, 3, 4);
     // Collinear points: no area, the mean of the distinct points.
-    ExpectNear(CPolygon(std::vector<CVector>{P(0, 0), P(1, 0), P(2, 0), P(0, 0)}).GetCentroid(), 1, 0, 0, 1e-6);
+    ExpectNear(CPolygon(std::vector<CVector>{P(0, 0), P(1, 0), P(2, 0), P(0, 0)}).GetCentroid(), 1, 0, 0,
+               1e-6);
 
     float area = 9, slope = 9, aspect = 9;
     CVector centroid = P(9, 9), normal = P(9, 9);
@@ -590,15 +615,17 @@ TEST(CPolygonTest, DegenerateInputsGiveDecidedValues) {
     struct SplineCase {
         int a, half;
     };
-    for (SplineCase c : {SplineCase{2, 0}, SplineCase{2, -3}, SplineCase{4, 2}, SplineCase{-1, 2}, SplineCase{7, 2},
-                         SplineCase{2, 1}, SplineCase{1, 2}}) {
+    for (SplineCase c : {SplineCase{2, 0}, SplineCase{2, -3}, SplineCase{4, 2}, SplineCase{-1, 2},
+                         SplineCase{7, 2}, SplineCase{2, 1}, SplineCase{1, 2}}) {
         EXPECT_EQ(repeat.GetSplineCurvature(c.a, c.half), 0.0f) << c.a << " " << c.half;
     }
     EXPECT_FALSE(std::isnan(repeat.GetSplineCurvature(3, 0x7fffffff)));
     EXPECT_EQ(CPolygon().GetSplineCurvature(0, 1), 0.0f);
 
     std::vector<double> b{1}, c{1}, d{1};
-    for (const std::vector<CVector>& knots : {std::vector<CVector>{}, {P(1, 1)}, {P(0, 0), P(1, 1), P(1, 2)},
+    for (const std::vector<CVector>& knots : {std::vector<CVector>{},
+                                              {P(1, 1)},
+                                              {P(0, 0), P(1, 1), P(1, 2)},
                                               {P(0, 0), P(2, 1), P(1, 2)},
                                               {P(0, 0), P(std::nan(""), 1), P(1, 2)}}) {
         EXPECT_FALSE(CPolygon(knots).NaturalSpline(b, c, d));
