@@ -22,15 +22,23 @@ public:
         N_.assign(static_cast<std::size_t>(rows_ + 1) * cols_, 0.0);
 
         // Degree 0: the start rule, the end rule, then the half-open span.
+        // lo..hi bounds the rows that may be non-zero at the current degree.
         const bool endRule = size > K;
+        int lo = rows_, hi = -1;
         for (int j = 0; j < rows_; ++j) {
             if ((t == U[0] && j == q) || (endRule && t == U[static_cast<std::size_t>(K)] && j == n) ||
-                (U[static_cast<std::size_t>(j)] <= t && t < U[static_cast<std::size_t>(j) + 1]))
+                (U[static_cast<std::size_t>(j)] <= t && t < U[static_cast<std::size_t>(j) + 1])) {
                 at(j, 0) = 1.0;
+                lo = std::min(lo, j);
+                hi = j;
+            }
         }
-        for (int k = 1; k < cols_; ++k) {
-            const long long last = std::min<long long>(K - k - 1, rows_ - 1);
-            for (int j = 0; j <= last; ++j) {
+        // Row j of degree k reads rows j and j + 1 of degree k - 1, so the
+        // non-zero rows spread by one downward per degree; the others stay 0.
+        for (int k = 1; k < cols_ && lo <= hi; ++k) {
+            lo = std::max(lo - 1, 0);
+            hi = static_cast<int>(std::min<long long>({hi, K - k - 1, rows_ - 1}));
+            for (int j = lo; j <= hi; ++j) {
                 const std::size_t jj = static_cast<std::size_t>(j);
                 // A term over a zero factor is skipped rather than multiplied:
                 // a far or NaN t would otherwise turn 0 into NaN.

@@ -42,6 +42,7 @@ CVector TensorPoint(const std::vector<double>& Nu, const std::vector<double>& Nv
         for (std::size_t k = 0; k < cw; ++k)
             for (std::size_t j = 0; j < cv; ++j)
                 for (std::size_t i = 0; i < cu; ++i) {
+                    if (Nu[i] == 0.0 || Nv[j] == 0.0 || Nw[k] == 0.0) continue; // adds nothing
                     const CVector& P = grid[i + cu * (j + cv * k)];
                     const double bw = Nu[i] * Nv[j] * Nw[k] * Weight(P, weighted);
                     s.x += bw * P.x;
@@ -63,12 +64,14 @@ CVector EvaluateNurbsPoint(int p, const std::vector<CVector>& P, int count, doub
     for (bool weighted : {true, false}) {
         double W = 0.0;
         for (int i = 0; i < count; ++i)
-            W += N[static_cast<std::size_t>(i)] * Weight(P[static_cast<std::size_t>(i)], weighted);
+            if (N[static_cast<std::size_t>(i)] != 0.0)
+                W += N[static_cast<std::size_t>(i)] * Weight(P[static_cast<std::size_t>(i)], weighted);
         if (W == 0.0) continue;
         Sum4 r;
         for (int j = 0; j < count; ++j) {
             const CVector& Pj = P[static_cast<std::size_t>(j)];
             const double Nj = N[static_cast<std::size_t>(j)], wj = Weight(Pj, weighted);
+            if (Nj == 0.0) continue; // adds nothing
             r.x += Nj * Pj.x * wj / W;
             r.y += Nj * Pj.y * wj / W;
             r.z += Nj * Pj.z * wj / W;
@@ -87,6 +90,7 @@ CVector EvaluateBSplinePoint(int p, const std::vector<CVector>& P, int count, do
     BSplineBasisAll(p, t, U, count - 1, N);
     for (int i = 0; i < count; ++i) {
         const double Ni = N[static_cast<std::size_t>(i)];
+        if (Ni == 0.0) continue; // adds nothing
         const CVector& Pi = P[static_cast<std::size_t>(i)];
         r.x += Ni * Pi.x;
         r.y += Ni * Pi.y;
@@ -104,10 +108,16 @@ CVector EvaluateNurbsSurfaceDerivative(int p, int q, const std::vector<CVector>&
     BSplineBasisAll(p, u, Uu, nu, Nu, du ? &Du : nullptr);
     BSplineBasisAll(q, v, Uv, nv, Nv, dv ? &Dv : nullptr);
 
+    // Grid points whose basis and derivative products are both 0 add nothing.
+    auto active = [](const std::vector<double>& N, const std::vector<double>& D, std::size_t i) {
+        return N[i] != 0.0 || (!D.empty() && D[i] != 0.0);
+    };
     for (bool weighted : {true, false}) {
         Sum4 A, Ad; // Ad: the sum with the derivative basis of the direction asked for
         for (int i = 0; i <= nu; ++i)
             for (int j = 0; j <= nv; ++j) {
+                if (!active(Nu, Du, static_cast<std::size_t>(i)) || !active(Nv, Dv, static_cast<std::size_t>(j)))
+                    continue;
                 const CVector& P = grid[static_cast<std::size_t>(i) + static_cast<std::size_t>(nu + 1) * j];
                 const double wt = Weight(P, weighted);
                 const double b = Nu[static_cast<std::size_t>(i)] * Nv[static_cast<std::size_t>(j)];

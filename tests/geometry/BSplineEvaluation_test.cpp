@@ -2,6 +2,7 @@
 
 #include "geometry/BSpline.h"
 #include "geometry/ViewState.h"
+#include "geometry/spline_knots.h"
 #include "support/vector_expect.h"
 
 #include <gtest/gtest.h>
@@ -12,16 +13,9 @@
 
 namespace {
 
-const std::vector<double> kCubic = {0, 0, 0, 0, 1, 1, 1, 1};
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 std::vector<CVector> Arch() { return {CVector(0, 0, 0), CVector(1, 2, 0), CVector(3, 2, 0), CVector(4, 0, 0)}; }
-
-std::vector<double> Clamped(int n, int p) {
-    std::vector<double> U;
-    MakeClampedKnots(n, p, U, 0, 1);
-    return U;
-}
 
 // A rational grid of (nu + 1) x (nv + 1) x (nw + 1) points with uneven
 // positions and weights.
@@ -75,22 +69,22 @@ TEST(BSplineEvaluation, CurvePoints) {
     } cases[] = {{0, 0, 0}, {0.5, 2, 1.5}, {1, 4, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.t);
-        ExpectNear(EvaluateNurbsPoint(3, P, 4, c.t, kCubic), c.x, c.y, 0, 1e-12);
-        const CVector b = EvaluateBSplinePoint(3, P, 4, c.t, kCubic);
+        ExpectNear(EvaluateNurbsPoint(3, P, 4, c.t, kCubicKnots), c.x, c.y, 0, 1e-12);
+        const CVector b = EvaluateBSplinePoint(3, P, 4, c.t, kCubicKnots);
         ExpectNear(b, c.x, c.y, 0, 1e-12);
         EXPECT_EQ(b.w, 1.0);
     }
     // Weight 3 on the second point pulls the rational curve toward it; the
     // plain curve does not read weights.
     P[1].w = 3;
-    const CVector r = EvaluateNurbsPoint(3, P, 4, 0.5, kCubic);
+    const CVector r = EvaluateNurbsPoint(3, P, 4, 0.5, kCubicKnots);
     ExpectNear(r, 2.75 / 1.75, 3 / 1.75, 0, 1e-12);
     EXPECT_NEAR(r.w, 1.0, 1e-15);
-    ExpectNear(EvaluateBSplinePoint(3, P, 4, 0.5, kCubic), 2, 1.5, 0, 1e-12);
+    ExpectNear(EvaluateBSplinePoint(3, P, 4, 0.5, kCubicKnots), 2, 1.5, 0, 1e-12);
     // Scaling every weight changes nothing.
     for (CVector& p : P)
         p.w *= 4.5;
-    ExpectNear(EvaluateNurbsPoint(3, P, 4, 0.5, kCubic), r.x, r.y, r.z, 1e-12);
+    ExpectNear(EvaluateNurbsPoint(3, P, 4, 0.5, kCubicKnots), r.x, r.y, r.z, 1e-12);
 }
 
 TEST(BSplineEvaluation, KnotOfMultiplicityPGivesTheControlPoint) {

@@ -1,6 +1,7 @@
 #include "geometry/BSpline.h"
 
 #include "geometry/BSplineEvaluation.h"
+#include "geometry/spline_knots.h"
 #include "support/vector_expect.h"
 
 #include <gtest/gtest.h>
@@ -10,13 +11,6 @@
 
 namespace {
 
-const std::vector<double> kCubic = {0, 0, 0, 0, 1, 1, 1, 1};
-
-std::vector<double> Clamped(int n, int p) {
-    std::vector<double> U;
-    MakeClampedKnots(n, p, U, 0, 1);
-    return U;
-}
 
 void ExpectKnots(const std::vector<double>& U, const std::vector<double>& want, const char* name) {
     ASSERT_EQ(U.size(), want.size()) << name;
@@ -40,10 +34,10 @@ TEST(BSplineBasis, ClampedCubicValues) {
         {1.0, 4, {0, 0, 0, 0, 0}},
         {0.5, 4, {0.125, 0.375, 0.375, 0.125, 0}},
     };
-    ExpectKnots(Clamped(3, 3), kCubic, "clamped cubic");
+    ExpectKnots(Clamped(3, 3), kCubicKnots, "clamped cubic");
     for (const Case& c : cases)
         for (int i = 0; i <= c.n; ++i)
-            EXPECT_DOUBLE_EQ(BSplineBasis(3, c.t, kCubic, i, c.n), c.want[static_cast<std::size_t>(i)])
+            EXPECT_DOUBLE_EQ(BSplineBasis(3, c.t, kCubicKnots, i, c.n), c.want[static_cast<std::size_t>(i)])
                 << "t " << c.t << " n " << c.n << " i " << i;
 }
 
@@ -57,15 +51,15 @@ TEST(BSplineBasis, DerivativesAtBothEnds) {
     };
     for (const Case& c : cases)
         for (int i = 0; i < 4; ++i) {
-            EXPECT_DOUBLE_EQ(BSplineBasisDerivative(3, c.t, kCubic, i, 3), c.first[static_cast<std::size_t>(i)])
+            EXPECT_DOUBLE_EQ(BSplineBasisDerivative(3, c.t, kCubicKnots, i, 3), c.first[static_cast<std::size_t>(i)])
                 << "t " << c.t << " i " << i;
-            EXPECT_DOUBLE_EQ(BSplineBasisSecondDerivative(3, c.t, kCubic, i, 3),
+            EXPECT_DOUBLE_EQ(BSplineBasisSecondDerivative(3, c.t, kCubicKnots, i, 3),
                              c.second[static_cast<std::size_t>(i)])
                 << "t " << c.t << " i " << i;
         }
     // Too low a degree for the derivative asked for.
-    EXPECT_EQ(BSplineBasisDerivative(0, 0.5, kCubic, 0, 6), 0.0);
-    EXPECT_EQ(BSplineBasisSecondDerivative(1, 0.5, kCubic, 0, 5), 0.0);
+    EXPECT_EQ(BSplineBasisDerivative(0, 0.5, kCubicKnots, 0, 6), 0.0);
+    EXPECT_EQ(BSplineBasisSecondDerivative(1, 0.5, kCubicKnots, 0, 5), 0.0);
 }
 
 TEST(BSplineBasis, EntryReadsLowerColumnsOfTheTable) {
@@ -118,28 +112,28 @@ TEST(BSplineBasis, BadArgumentsGiveZero) {
         const char* name;
         double value;
     } cases[] = {
-        {"t before the knots", BSplineBasis(3, -0.1, kCubic, 0, 3)},
-        {"t after the knots", BSplineBasis(3, 1.1, kCubic, 3, 3)},
-        {"NaN", BSplineBasis(3, nan, kCubic, 0, 3)},
-        {"NaN derivative", BSplineBasisDerivative(3, nan, kCubic, 0, 3)},
-        {"negative degree", BSplineBasis(-1, 0.5, kCubic, 0, 3)},
-        {"negative index", BSplineBasis(3, 0.5, kCubic, -1, 3)},
-        {"index beyond n", BSplineBasis(3, 0.5, kCubic, 4, 3)},
-        {"negative n", BSplineBasis(3, 0.5, kCubic, 0, -1)},
+        {"t before the knots", BSplineBasis(3, -0.1, kCubicKnots, 0, 3)},
+        {"t after the knots", BSplineBasis(3, 1.1, kCubicKnots, 3, 3)},
+        {"NaN", BSplineBasis(3, nan, kCubicKnots, 0, 3)},
+        {"NaN derivative", BSplineBasisDerivative(3, nan, kCubicKnots, 0, 3)},
+        {"negative degree", BSplineBasis(-1, 0.5, kCubicKnots, 0, 3)},
+        {"negative index", BSplineBasis(3, 0.5, kCubicKnots, -1, 3)},
+        {"index beyond n", BSplineBasis(3, 0.5, kCubicKnots, 4, 3)},
+        {"negative n", BSplineBasis(3, 0.5, kCubicKnots, 0, -1)},
         {"empty knots", BSplineBasis(3, 0.0, {}, 0, 3)},
         {"one knot", BSplineBasis(0, 0.0, {0.0}, 0, 0)},
-        {"huge degree", BSplineBasis(2000000000, 0.5, kCubic, 0, 3)},
+        {"huge degree", BSplineBasis(2000000000, 0.5, kCubicKnots, 0, 3)},
         {"derivative, short knots", BSplineBasisDerivative(3, 0.5, {0, 0, 1, 1}, 0, 3)},
-        {"second derivative, negative index", BSplineBasisSecondDerivative(3, 0.5, kCubic, -2, 3)},
-        {"entry, negative row", BSplineBasisEntry(3, 3, 0.5, kCubic, -1, 3)},
-        {"entry, column above the degree", BSplineBasisEntry(3, 4, 0.5, kCubic, 0, 3)},
+        {"second derivative, negative index", BSplineBasisSecondDerivative(3, 0.5, kCubicKnots, -2, 3)},
+        {"entry, negative row", BSplineBasisEntry(3, 3, 0.5, kCubicKnots, -1, 3)},
+        {"entry, column above the degree", BSplineBasisEntry(3, 4, 0.5, kCubicKnots, 0, 3)},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.value, 0.0) << c.name;
     // A huge n on a short vector reads the vector as far as it goes, with a
     // table no larger than the knots.
-    EXPECT_DOUBLE_EQ(BSplineBasis(3, 0.5, kCubic, 0, 2000000000), 0.125);
-    EXPECT_DOUBLE_EQ(BSplineBasis(3, 1e308, kCubic, 0, 3), 0.0);
+    EXPECT_DOUBLE_EQ(BSplineBasis(3, 0.5, kCubicKnots, 0, 2000000000), 0.125);
+    EXPECT_DOUBLE_EQ(BSplineBasis(3, 1e308, kCubicKnots, 0, 3), 0.0);
     // A zero-length span divides nowhere: the basis still sums to 1.
     const std::vector<double> U = {0, 0, 0, 0.5, 0.5, 0.5, 1, 1, 1};
     double sum = 0;
@@ -251,7 +245,7 @@ TEST(BSplineKnots, AveragedAndIndexKnots) {
 }
 
 TEST(BSplineKnots, InsertKnotValue) {
-    std::vector<double> U = kCubic;
+    std::vector<double> U = kCubicKnots;
     U.push_back(1); // the search reads U[n + p + 2]
     InsertKnotValue(0.5, 2, 3, U, 3);
     ExpectKnots(U, {0, 0, 0, 0, 0.5, 0.5, 1, 1, 1, 1, 1}, "twice at 0.5");
