@@ -65,7 +65,9 @@ private:
     std::vector<double> N_;
 };
 
-long long KnotCount(const std::vector<double>& U) { return static_cast<long long>(U.size()); }
+long long KnotCount(const std::vector<double>& U) {
+    return static_cast<long long>(U.size());
+}
 
 // The degree-0 rows that BSplineBasis sets: up to K, fewer on a short vector.
 long long BasisRows(int p, const std::vector<double>& U, int n) {

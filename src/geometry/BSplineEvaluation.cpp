@@ -10,7 +10,9 @@ namespace {
 
 // The origin as a fresh point, whatever the projection (the default CVector
 // follows the perspective near plane).
-CVector Origin() { return CVector(0.0, 0.0, 0.0, 1.0); }
+CVector Origin() {
+    return CVector(0.0, 0.0, 0.0, 1.0);
+}
 
 // True when every count is at least 1 and points holds their product.
 bool Holds(const std::vector<CVector>& points, std::initializer_list<long long> counts) {
@@ -25,7 +27,9 @@ bool Holds(const std::vector<CVector>& points, std::initializer_list<long long> 
 
 // Weight of a control point in a rational sum; 1 for every point once the
 // weighted sum has come out 0.
-double Weight(const CVector& P, bool weighted) { return weighted ? P.w : 1.0; }
+double Weight(const CVector& P, bool weighted) {
+    return weighted ? P.w : 1.0;
+}
 
 struct Sum4 {
     double x = 0.0, y = 0.0, z = 0.0, w = 0.0;
@@ -34,8 +38,8 @@ struct Sum4 {
 // The rational tensor-product point: sum of B * w * P over sum of B * w with
 // B = (Nu[i] * Nv[j]) * Nw[k] over the grid from its first point. Nw = {1}
 // gives the surface, Nv = Nw = {1} one row.
-CVector TensorPoint(const std::vector<double>& Nu, const std::vector<double>& Nv, const std::vector<double>& Nw,
-                    const CVector* grid) {
+CVector TensorPoint(const std::vector<double>& Nu, const std::vector<double>& Nv,
+                    const std::vector<double>& Nw, const CVector* grid) {
     const std::size_t cu = Nu.size(), cv = Nv.size(), cw = Nw.size();
     for (bool weighted : {true, false}) {
         Sum4 s;
@@ -57,7 +61,8 @@ CVector TensorPoint(const std::vector<double>& Nu, const std::vector<double>& Nv
 
 } // namespace
 
-CVector EvaluateNurbsPoint(int p, const std::vector<CVector>& P, int count, double t, const std::vector<double>& U) {
+CVector EvaluateNurbsPoint(int p, const std::vector<CVector>& P, int count, double t,
+                           const std::vector<double>& U) {
     if (p < 0 || !Holds(P, {count})) return Origin();
     std::vector<double> N;
     BSplineBasisAll(p, t, U, count - 1, N);
@@ -99,9 +104,9 @@ CVector EvaluateBSplinePoint(int p, const std::vector<CVector>& P, int count, do
     return r;
 }
 
-CVector EvaluateNurbsSurfaceDerivative(int p, int q, const std::vector<CVector>& grid, int nu, int nv, double u,
-                                       double v, const std::vector<double>& Uu, const std::vector<double>& Uv,
-                                       bool du, bool dv) {
+CVector EvaluateNurbsSurfaceDerivative(int p, int q, const std::vector<CVector>& grid, int nu, int nv,
+                                       double u, double v, const std::vector<double>& Uu,
+                                       const std::vector<double>& Uv, bool du, bool dv) {
     if (p < 0 || q < 0 || nu < 0 || nv < 0 || !Holds(grid, {nu + 1LL, nv + 1LL})) return Origin();
     dv = dv && !du; // both set: dS/du
     std::vector<double> Nu, Nv, Du, Dv;
@@ -116,7 +121,8 @@ CVector EvaluateNurbsSurfaceDerivative(int p, int q, const std::vector<CVector>&
         Sum4 A, Ad; // Ad: the sum with the derivative basis of the direction asked for
         for (int i = 0; i <= nu; ++i)
             for (int j = 0; j <= nv; ++j) {
-                if (!active(Nu, Du, static_cast<std::size_t>(i)) || !active(Nv, Dv, static_cast<std::size_t>(j)))
+                if (!active(Nu, Du, static_cast<std::size_t>(i)) ||
+                    !active(Nv, Dv, static_cast<std::size_t>(j)))
                     continue;
                 const CVector& P = grid[static_cast<std::size_t>(i) + static_cast<std::size_t>(nu + 1) * j];
                 const double wt = Weight(P, weighted);
@@ -137,13 +143,14 @@ CVector EvaluateNurbsSurfaceDerivative(int p, int q, const std::vector<CVector>&
         if (W == 0.0) continue;
         if (!du && !dv) return CVector(A.x / W, A.y / W, A.z / W, W);
         const double W2 = W * W;
-        return CVector((W * Ad.x - Ad.w * A.x) / W2, (W * Ad.y - Ad.w * A.y) / W2, (W * Ad.z - Ad.w * A.z) / W2,
-                       1.0);
+        return CVector((W * Ad.x - Ad.w * A.x) / W2, (W * Ad.y - Ad.w * A.y) / W2,
+                       (W * Ad.z - Ad.w * A.z) / W2, 1.0);
     }
     return Origin();
 }
 
-CVector EvaluateDeBoorPoint(double t, int p, const std::vector<double>& U, const std::vector<CVector>& P, int n) {
+CVector EvaluateDeBoorPoint(double t, int p, const std::vector<double>& U, const std::vector<CVector>& P,
+                            int n) {
     if (p < 0 || n < 0) return Origin();
     const long long m = static_cast<long long>(n) + p + 1;
     const long long knots = static_cast<long long>(U.size());
@@ -188,7 +195,8 @@ CVector EvaluateDeBoorPoint(double t, int p, const std::vector<double>& U, const
 }
 
 CVector EvaluateNurbsSurfacePoint(int pu, int pv, const std::vector<CVector>& grid, int nu, int nv, double u,
-                                  double v, const std::vector<double>& knotsU, const std::vector<double>& knotsV) {
+                                  double v, const std::vector<double>& knotsU,
+                                  const std::vector<double>& knotsV) {
     if (pu < 0 || pv < 0 || nu < 0 || nv < 0 || !Holds(grid, {nu + 1LL, nv + 1LL})) return Origin();
     std::vector<double> Nu, Nv;
     BSplineBasisAll(pu, u, knotsU, nu, Nu);
@@ -196,8 +204,8 @@ CVector EvaluateNurbsSurfacePoint(int pu, int pv, const std::vector<CVector>& gr
     return TensorPoint(Nu, Nv, {1.0}, grid.data());
 }
 
-CVector EvaluateNurbsVolumePoint(int pu, int pv, int pw, const std::vector<CVector>& grid, int nu, int nv, int nw,
-                                 double u, double v, double w, const std::vector<double>& knotsU,
+CVector EvaluateNurbsVolumePoint(int pu, int pv, int pw, const std::vector<CVector>& grid, int nu, int nv,
+                                 int nw, double u, double v, double w, const std::vector<double>& knotsU,
                                  const std::vector<double>& knotsV, const std::vector<double>& knotsW) {
     if (pu < 0 || pv < 0 || pw < 0 || nu < 0 || nv < 0 || nw < 0 ||
         !Holds(grid, {nu + 1LL, nv + 1LL, nw + 1LL}))

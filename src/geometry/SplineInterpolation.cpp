@@ -9,8 +9,12 @@
 
 namespace {
 
-double Coordinate(const CVector& v, int c) { return c == 0 ? v.x : c == 1 ? v.y : v.z; }
-double& Coordinate(CVector& v, int c) { return c == 0 ? v.x : c == 1 ? v.y : v.z; }
+double Coordinate(const CVector& v, int c) {
+    return c == 0 ? v.x : c == 1 ? v.y : v.z;
+}
+double& Coordinate(CVector& v, int c) {
+    return c == 0 ? v.x : c == 1 ? v.y : v.z;
+}
 
 // Solves M x = rhs(c) for c = x, y, z with the same (n + 1) x (n + 1) matrix
 // and writes the solutions' coordinates into out[0..n], growing out with
@@ -36,7 +40,8 @@ void SetRow(std::vector<double>& M, int n, int r, const std::vector<double>& row
         M[static_cast<std::size_t>(r) * width + k] = row[k];
 }
 
-void SetSecondDerivativeRow(std::vector<double>& M, int n, int r, int p, double t, const std::vector<double>& U) {
+void SetSecondDerivativeRow(std::vector<double>& M, int n, int r, int p, double t,
+                            const std::vector<double>& U) {
     std::vector<double> row(static_cast<std::size_t>(n) + 1);
     for (int k = 0; k <= n; ++k)
         row[static_cast<std::size_t>(k)] = BSplineBasisSecondDerivative(p, t, U, k, n);
@@ -44,7 +49,9 @@ void SetSecondDerivativeRow(std::vector<double>& M, int n, int r, int p, double 
 }
 
 // Evenly spaced parameters, for point sets without length.
-double Even(double a, double b, int j, int count) { return count > 0 ? a + (b - a) * j / count : a; }
+double Even(double a, double b, int j, int count) {
+    return count > 0 ? a + (b - a) * j / count : a;
+}
 
 } // namespace
 
@@ -69,16 +76,18 @@ void InterpolateCurvePoints(const std::vector<CVector>& Q, int a, int p, const s
         [&](int r, int c) {
             if (r == 0) return 0.0;
             if (r <= a + 1) return Coordinate(Q[static_cast<std::size_t>(r - 1)], c);
-            return Coordinate(Q[static_cast<std::size_t>(a)], c) - Coordinate(Q[static_cast<std::size_t>(a - 1)], c);
+            return Coordinate(Q[static_cast<std::size_t>(a)], c) -
+                   Coordinate(Q[static_cast<std::size_t>(a - 1)], c);
         },
         out);
 }
 
 std::vector<CVector> InterpolateSurfacePoints(const std::vector<CVector>& Q, int b, int c, int p,
-                                             const std::vector<double>& U) {
+                                              const std::vector<double>& U) {
     std::vector<CVector> result = Q;
     // Every row and column reads U up to U[p + c] or U[p + b].
-    if (b < 1 || c < 1 || p < 0 || Q.size() / static_cast<std::size_t>(c + 1) < static_cast<std::size_t>(b) + 1 ||
+    if (b < 1 || c < 1 || p < 0 ||
+        Q.size() / static_cast<std::size_t>(c + 1) < static_cast<std::size_t>(b) + 1 ||
         U.size() <= static_cast<std::size_t>(p) + static_cast<std::size_t>(std::max(b, c)))
         return result;
     const std::size_t rowsIn = static_cast<std::size_t>(b) + 1, colsIn = static_cast<std::size_t>(c) + 1;
@@ -142,7 +151,8 @@ std::vector<double> AxisSumParams(double a, double b, const std::vector<CVector>
     return t;
 }
 
-void ChordLengthParams(double a, double b, const std::vector<CVector>& points, int n, std::vector<double>& out) {
+void ChordLengthParams(double a, double b, const std::vector<CVector>& points, int n,
+                       std::vector<double>& out) {
     if (n < 0 || points.size() < static_cast<std::size_t>(n) + 1) return;
     const std::size_t size = static_cast<std::size_t>(n) + 1;
     if (out.size() < size) out.resize(size, 0.0);
@@ -154,7 +164,8 @@ void ChordLengthParams(double a, double b, const std::vector<CVector>& points, i
     }
     out[0] = a;
     for (int k = 1; k < n; ++k)
-        out[static_cast<std::size_t>(k)] =
-            L == 0.0 ? Even(a, b, k, n) : out[static_cast<std::size_t>(k) - 1] + chord[static_cast<std::size_t>(k)] / L * (b - a);
+        out[static_cast<std::size_t>(k)] = L == 0.0 ? Even(a, b, k, n)
+                                                    : out[static_cast<std::size_t>(k) - 1] +
+                                                          chord[static_cast<std::size_t>(k)] / L * (b - a);
     out[size - 1] = b;
 }

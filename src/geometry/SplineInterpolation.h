@@ -25,7 +25,7 @@ void InterpolateCurvePoints(const std::vector<CVector>& Q, int a, int p, const s
 // shorter, with its first (b + 3)(c + 3) entries replaced by the net's points
 // (row k, column l at (c + 3) k + l, w = 1). Meant for square data.
 std::vector<CVector> InterpolateSurfacePoints(const std::vector<CVector>& Q, int b, int c, int p,
-                                             const std::vector<double>& U);
+                                              const std::vector<double>& U);
 
 // count + 1 control points into out[0..count] (x, y, z) of the degree-p
 // spline over U that passes through Q[r] at T[p + r], r = 0..count.
@@ -40,4 +40,5 @@ std::vector<double> AxisSumParams(double a, double b, const std::vector<CVector>
 // Chord-length parameters of points[0..n] into out[0..n]: out[0] = a,
 // out[n] = b, each step (b - a) times the segment's share of the polyline's
 // length (measured in the work plane). Evenly spaced for a length of 0.
-void ChordLengthParams(double a, double b, const std::vector<CVector>& points, int n, std::vector<double>& out);
+void ChordLengthParams(double a, double b, const std::vector<CVector>& points, int n,
+                       std::vector<double>& out);

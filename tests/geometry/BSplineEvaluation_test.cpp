@@ -5,9 +5,9 @@
 #include "geometry/spline_knots.h"
 #include "support/vector_expect.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
 #include <functional>
+#include <gtest/gtest.h>
 #include <limits>
 #include <vector>
 
@@ -15,7 +15,9 @@ namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-std::vector<CVector> Arch() { return {CVector(0, 0, 0), CVector(1, 2, 0), CVector(3, 2, 0), CVector(4, 0, 0)}; }
+std::vector<CVector> Arch() {
+    return {CVector(0, 0, 0), CVector(1, 2, 0), CVector(3, 2, 0), CVector(4, 0, 0)};
+}
 
 // A rational grid of (nu + 1) x (nv + 1) x (nw + 1) points with uneven
 // positions and weights.
@@ -90,7 +92,7 @@ TEST(BSplineEvaluation, CurvePoints) {
 TEST(BSplineEvaluation, KnotOfMultiplicityPGivesTheControlPoint) {
     // Seven points as two cubic Bezier segments: the curve passes through
     // the joining anchor P[3] at the interior triple knot 4/11.
-    std::vector<CVector> P = {CVector(0, 0, 0),   CVector(1, 3, 1),  CVector(2, 3, 0, 2), CVector(3, 1, 2),
+    std::vector<CVector> P = {CVector(0, 0, 0),  CVector(1, 3, 1), CVector(2, 3, 0, 2), CVector(3, 1, 2),
                               CVector(4, -1, 0), CVector(5, 2, 0), CVector(6, 0, 0)};
     std::vector<double> U;
     MakePiecewiseBezierKnots(0, 7, 3, U);
@@ -141,7 +143,9 @@ TEST(BSplineEvaluation, SurfaceDerivativeMatchesCentralDifference) {
     for (double u : {0.1, 0.45, 0.8})
         for (double v : {0.15, 0.55, 0.9}) { // away from the knots of v
             SCOPED_TRACE(testing::Message() << "u " << u << " v " << v);
-            auto S = [&](double a, double b) { return EvaluateNurbsSurfacePoint(pu, pv, g, nu, nv, a, b, Uu, Uv); };
+            auto S = [&](double a, double b) {
+                return EvaluateNurbsSurfacePoint(pu, pv, g, nu, nv, a, b, Uu, Uv);
+            };
             const CVector su = EvaluateNurbsSurfaceDerivative(pu, pv, g, nu, nv, u, v, Uu, Uv, true, false);
             const CVector sv = EvaluateNurbsSurfaceDerivative(pu, pv, g, nu, nv, u, v, Uu, Uv, false, true);
             const CVector du = CVector::Sub(S(u + h, v), S(u - h, v)).Divide(2 * h);
@@ -172,7 +176,8 @@ TEST(BSplineEvaluation, SurfaceVolumeAndSquarePatchPoints) {
             EXPECT_EQ(vol.w, 1.0);
         }
     // The corners are the first and last grid points.
-    ExpectNear(EvaluateNurbsSurfacePoint(3, 2, g, nu, nv, 0, 0, Uu, Uv), g.front().x, g.front().y, g.front().z);
+    ExpectNear(EvaluateNurbsSurfacePoint(3, 2, g, nu, nv, 0, 0, Uu, Uv), g.front().x, g.front().y,
+               g.front().z);
     ExpectNear(EvaluateNurbsSurfacePoint(3, 2, g, nu, nv, 1, 1, Uu, Uv), g.back().x, g.back().y, g.back().z);
 
     // Weights all 1: the plain tensor-product point; scaling them all: the same.
@@ -187,7 +192,8 @@ TEST(BSplineEvaluation, SurfaceVolumeAndSquarePatchPoints) {
     const std::vector<CVector> box = Grid(nu, nv, 2);
     const std::vector<CVector> middle(box.begin() + 20, box.begin() + 40);
     const CVector layer = EvaluateNurbsSurfacePoint(3, 2, middle, nu, nv, 0.3, 0.7, Uu, Uv);
-    const CVector mid = EvaluateNurbsVolumePoint(3, 2, 1, box, nu, nv, 2, 0.3, 0.7, 0.5, Uu, Uv, Clamped(2, 1));
+    const CVector mid =
+        EvaluateNurbsVolumePoint(3, 2, 1, box, nu, nv, 2, 0.3, 0.7, 0.5, Uu, Uv, Clamped(2, 1));
     ExpectNear(mid, layer.x, layer.y, layer.z);
 
     // The square patch: rational along u, plain along v. With equal weights
@@ -263,8 +269,10 @@ TEST(BSplineEvaluation, BadInputs) {
         {"de Boor, short points", EvaluateDeBoorPoint(0.5, 3, K, {CVector(1, 1, 1)}, 3)},
         {"de Boor, short knots", EvaluateDeBoorPoint(0.5, 3, {0, 0, 0.5}, g, 3)},
         {"derivative, t after", EvaluateNurbsSurfaceDerivative(3, 3, g, 3, 3, 1.5, 0.5, K, K, true, false)},
-        {"derivative, short grid", EvaluateNurbsSurfaceDerivative(3, 3, g, 4, 3, 0.5, 0.5, K, K, true, false)},
-        {"derivative, negative nv", EvaluateNurbsSurfaceDerivative(3, 3, g, 3, -1, 0.5, 0.5, K, K, true, false)},
+        {"derivative, short grid",
+         EvaluateNurbsSurfaceDerivative(3, 3, g, 4, 3, 0.5, 0.5, K, K, true, false)},
+        {"derivative, negative nv",
+         EvaluateNurbsSurfaceDerivative(3, 3, g, 3, -1, 0.5, 0.5, K, K, true, false)},
         {"surface, NaN", EvaluateNurbsSurfacePoint(3, 3, g, 3, 3, 0.5, kNaN, K, K)},
         {"surface, short grid", EvaluateNurbsSurfacePoint(3, 3, g, 3, 4, 0.5, 0.5, K, K)},
         {"surface, huge counts", EvaluateNurbsSurfacePoint(3, 3, g, 2000000000, 2000000000, 0.5, 0.5, K, K)},

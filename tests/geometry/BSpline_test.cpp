@@ -4,13 +4,12 @@
 #include "geometry/spline_knots.h"
 #include "support/vector_expect.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <vector>
 
 namespace {
-
 
 void ExpectKnots(const std::vector<double>& U, const std::vector<double>& want, const char* name) {
     ASSERT_EQ(U.size(), want.size()) << name;
@@ -51,7 +50,8 @@ TEST(BSplineBasis, DerivativesAtBothEnds) {
     };
     for (const Case& c : cases)
         for (int i = 0; i < 4; ++i) {
-            EXPECT_DOUBLE_EQ(BSplineBasisDerivative(3, c.t, kCubicKnots, i, 3), c.first[static_cast<std::size_t>(i)])
+            EXPECT_DOUBLE_EQ(BSplineBasisDerivative(3, c.t, kCubicKnots, i, 3),
+                             c.first[static_cast<std::size_t>(i)])
                 << "t " << c.t << " i " << i;
             EXPECT_DOUBLE_EQ(BSplineBasisSecondDerivative(3, c.t, kCubicKnots, i, 3),
                              c.second[static_cast<std::size_t>(i)])
@@ -89,8 +89,8 @@ TEST(BSplineBasis, OneTableEqualsOneCallPerIndex) {
         {"degree above the knots", 12, 2, Clamped(2, 2)},
         {"degree 0", 0, 4, Clamped(4, 0)},
     };
-    const double ts[] = {-0.5, 0, 0.1, 0.3, 0.5, 0.77, 1, 2.5, 6, 7,
-                         std::numeric_limits<double>::quiet_NaN()};
+    const double ts[] = {
+        -0.5, 0, 0.1, 0.3, 0.5, 0.77, 1, 2.5, 6, 7, std::numeric_limits<double>::quiet_NaN()};
     for (const Case& c : cases)
         for (double t : ts) {
             std::vector<double> N, D;
@@ -320,9 +320,8 @@ TEST(BSplineKnots, InsertKnotRepeatedKeepsTheCurve) {
         double t;
         int r, n;
     } bad[] = {
-        {"too many", 0.5, 3, 6},     {"at the start", 0.0, 1, 6},
-        {"at the end", 1.0, 1, 6},   {"outside", 1.5, 1, 6},
-        {"NaN", std::nan(""), 1, 6}, {"r = 0", 0.3, 0, 6},
+        {"too many", 0.5, 3, 6},          {"at the start", 0.0, 1, 6}, {"at the end", 1.0, 1, 6},
+        {"outside", 1.5, 1, 6},           {"NaN", std::nan(""), 1, 6}, {"r = 0", 0.3, 0, 6},
         {"n past the points", 0.3, 1, 9},
     };
     for (const Bad& c : bad) {

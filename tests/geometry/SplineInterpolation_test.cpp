@@ -5,13 +5,12 @@
 #include "geometry/spline_knots.h"
 #include "support/vector_expect.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <tuple>
 #include <vector>
 
 namespace {
-
 
 void ExpectSame(const CVector& a, const CVector& b, const char* name) {
     EXPECT_EQ(a.x, b.x) << name;
@@ -55,7 +54,8 @@ TEST(SplineInterpolation, SurfaceNetPassesThroughItsData) {
         for (int i = 0; i < 3; ++i) {
             const CVector& q = Q[static_cast<std::size_t>(3 * j + i)];
             SCOPED_TRACE(testing::Message() << "i " << i << " j " << j);
-            ExpectNear(EvaluateNurbsSurfacePoint(3, 3, net, 4, 4, i * 0.5, j * 0.5, U, U), q.x, q.y, q.z, 1e-9);
+            ExpectNear(EvaluateNurbsSurfacePoint(3, 3, net, 4, 4, i * 0.5, j * 0.5, U, U), q.x, q.y, q.z,
+                       1e-9);
         }
 
     // A longer data sequence keeps its tail behind the net.
@@ -103,8 +103,8 @@ TEST(SplineInterpolation, GlobalInterpolationHitsItsParameters) {
     ASSERT_EQ(out.size(), 4u);
     for (int r = 0; r < 4; ++r) {
         const CVector& q = Q[static_cast<std::size_t>(r)];
-        ExpectNear(EvaluateBSplinePoint(3, out, 4, T[static_cast<std::size_t>(3 + r)], kCubicKnots), q.x, q.y, q.z,
-                   1e-12);
+        ExpectNear(EvaluateBSplinePoint(3, out, 4, T[static_cast<std::size_t>(3 + r)], kCubicKnots), q.x, q.y,
+                   q.z, 1e-12);
     }
 }
 
@@ -153,10 +153,8 @@ TEST(SplineInterpolation, BadInputsChangeNothing) {
         int a, p;
         std::vector<double> U;
     } cases[] = {
-        {"one data point", 0, 3, Clamped(2, 3)},
-        {"negative count", -2, 3, Clamped(4, 3)},
-        {"past the data", 5, 3, Clamped(7, 3)},
-        {"short knots", 2, 3, {0, 0, 0, 0, 1}},
+        {"one data point", 0, 3, Clamped(2, 3)},   {"negative count", -2, 3, Clamped(4, 3)},
+        {"past the data", 5, 3, Clamped(7, 3)},    {"short knots", 2, 3, {0, 0, 0, 0, 1}},
         {"negative degree", 2, -1, Clamped(4, 3)},
     };
     for (const Case& c : cases) {
@@ -167,8 +165,10 @@ TEST(SplineInterpolation, BadInputsChangeNothing) {
             ExpectSame(out[i], before[i], c.name);
     }
 
-    const std::vector<CVector> four = {CVector(0, 0, 0), CVector(3, 0, 0), CVector(0, 3, 0), CVector(3, 3, 0)};
-    for (const auto& [b, c, U] : {std::tuple{0, 1, kCubicKnots}, std::tuple{1, 2, kCubicKnots}, std::tuple{1, 1, std::vector<double>{0, 0, 0, 0}}}) {
+    const std::vector<CVector> four = {CVector(0, 0, 0), CVector(3, 0, 0), CVector(0, 3, 0),
+                                       CVector(3, 3, 0)};
+    for (const auto& [b, c, U] : {std::tuple{0, 1, kCubicKnots}, std::tuple{1, 2, kCubicKnots},
+                                  std::tuple{1, 1, std::vector<double>{0, 0, 0, 0}}}) {
         const std::vector<CVector> same = InterpolateSurfacePoints(four, b, c, 3, U);
         ASSERT_EQ(same.size(), four.size());
         for (std::size_t i = 0; i < same.size(); ++i)
@@ -177,7 +177,7 @@ TEST(SplineInterpolation, BadInputsChangeNothing) {
 
     std::vector<CVector> out = before;
     InterpolateBSpline(Q, 2, 3, kCubicKnots, {0, 0, 0, 0.5}, out); // T too short
-    InterpolateBSpline(Q, 3, 3, kCubicKnots, kCubicKnots, out);          // Q too short
+    InterpolateBSpline(Q, 3, 3, kCubicKnots, kCubicKnots, out);    // Q too short
     ExpectSame(out[0], before[0], "global");
     EXPECT_TRUE(AxisSumParams(0, 1, Q, -1).empty());
     EXPECT_TRUE(AxisSumParams(0, 1, Q, 3).empty());
