@@ -87,7 +87,7 @@ public:
     virtual bool Regenerate(CDC* dc);
     // 3. Appends a point to the figure's own point list (line family).
     virtual void AddPoint(const CVector& point);
-    // 4. ClipBy
+    // 4. ClipBy (lists the clipper through AddClipFigure)
     // 5. Appends the figure to the clip figures unless it is already there.
     virtual int AddClipFigure(CFigure* figure);
     // 6. ReloadFillImage
@@ -363,6 +363,9 @@ public:
     static CDC* GetDrawDC();
     std::string GetName() const { return m_nameSet.name; }
     void SetNameRecord(const FigureNameSet& names) { m_nameSet = names; }
+    // A point the drawing keeps beside the mesh.
+    void SetMeshAnchor(const CVector& point) { m_meshAnchor = point; }
+    CVector GetMeshAnchor() const { return m_meshAnchor; }
     CMesh& GetMesh() { return m_mesh; }
     const CMesh& GetMesh() const { return m_mesh; }
     // Lengthens the first and last edge of the open outline to the other's mesh.
