@@ -68,16 +68,6 @@ struct ExportSheet {
     std::uint32_t Word(int x, int y) { return dib.Bits()[y * dib.GetSize().cx + x]; }
 };
 
-int Ink(const QImage& image, COLORREF background = RGB(255, 255, 255)) {
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            n += (image.pixel(x, y) & 0xFFFFFFu) != (0xFFFFFFu & (std::uint32_t(GetRValue(background)) << 16 |
-                                                                   std::uint32_t(GetGValue(background)) << 8 |
-                                                                   std::uint32_t(GetBValue(background))));
-    return n;
-}
-
 } // namespace
 
 TEST(CDCTest, FixedMappingModesMapLogicalUnitsToPixelsWithYUp) {
