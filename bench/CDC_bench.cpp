@@ -52,7 +52,8 @@ BENCHMARK(BM_SetPixelVUnderTriangleClip)->Unit(benchmark::kMillisecond);
 void BM_PolylineWideGeometricPen(benchmark::State& state) {
     Sheet s;
     CPen pen;
-    pen.CreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND, 10, LOGBRUSH{BS_SOLID, RGB(30, 60, 200), 0});
+    pen.CreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND, 10,
+                  LOGBRUSH{BS_SOLID, RGB(30, 60, 200), 0});
     s.dc.SelectObject(pen);
     std::vector<CPoint> points;
     for (int i = 0; i < 64; ++i) {

@@ -19,7 +19,8 @@ TEST(FontFacesTest, EveryNamedFaceResolvesToTheFaceTheTableNames) {
     EXPECT_EQ(InstalledFontFace("Calibri"), "Carlito");
     EXPECT_EQ(InstalledFontFace(""), "Liberation Sans");
     EXPECT_EQ(InstalledFontFace("No Such Face Anywhere"), "Liberation Sans");
-    EXPECT_EQ(InstalledFontFace("DejaVu Sans Mono"), "DejaVu Sans Mono"); // an installed face stands for itself
+    EXPECT_EQ(InstalledFontFace("DejaVu Sans Mono"),
+              "DejaVu Sans Mono"); // an installed face stands for itself
 }
 
 TEST(FontFacesTest, DeviceContextsMeasureNamedFacesWithTheirStandIns) {

@@ -1,8 +1,8 @@
 #include "platform/gdi/CDC.h"
 
+#include "platform/font_faces.h"
 #include "platform/gdi/CDCAccess.h"
 #include "platform/gdi/dib_decode.h"
-#include "platform/font_faces.h"
 #include "platform/text.h"
 
 #include <QFont>
@@ -372,7 +372,8 @@ struct CDC::Impl {
     // width is one length in every direction.
     bool Conformal() const {
         const QTransform m = FullMap();
-        const double tol = 1e-9 * (std::abs(m.m11()) + std::abs(m.m12()) + std::abs(m.m21()) + std::abs(m.m22()));
+        const double tol =
+            1e-9 * (std::abs(m.m11()) + std::abs(m.m12()) + std::abs(m.m21()) + std::abs(m.m22()));
         const bool same = std::abs(m.m11() - m.m22()) <= tol && std::abs(m.m12() + m.m21()) <= tol;
         const bool mirrored = std::abs(m.m11() + m.m22()) <= tol && std::abs(m.m12() - m.m21()) <= tol;
         return same || mirrored;
@@ -581,7 +582,8 @@ struct CDC::Impl {
             for (int x = r.left(); x <= r.right(); ++x)
                 alpha[size_t(k++)] = std::uint8_t(row[x] >> 24);
         }
-        QImage opaque(image.bits(), image.width(), image.height(), image.bytesPerLine(), QImage::Format_RGB32);
+        QImage opaque(image.bits(), image.width(), image.height(), image.bytesPerLine(),
+                      QImage::Format_RGB32);
         run(opaque);
         for (int y = r.top(), k = 0; y <= r.bottom(); ++y) {
             auto* row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
@@ -1166,7 +1168,8 @@ bool CDC::ModifyWorldTransform(const XFORM* xform, std::uint32_t mode) {
 
 XFORM CDC::GetWorldTransform() const {
     const QTransform& t = m_impl->s.world;
-    return XFORM{float(t.m11()), float(t.m12()), float(t.m21()), float(t.m22()), float(t.dx()), float(t.dy())};
+    return XFORM{float(t.m11()), float(t.m12()), float(t.m21()),
+                 float(t.m22()), float(t.dx()),  float(t.dy())};
 }
 
 // ---- State ----------------------------------------------------------------------
@@ -1687,7 +1690,8 @@ int CDC::Impl::DrawText(QString text, CRect* rect, unsigned format) {
     // whichever way the logical y axis points.
     // Under a world transform the box is laid out in page space and the
     // drawing goes through the transform, as TextOut's does.
-    const QPointF pa = PageToDev(QPointF(rect->left, rect->top)), pc = PageToDev(QPointF(rect->right, rect->bottom));
+    const QPointF pa = PageToDev(QPointF(rect->left, rect->top)),
+                  pc = PageToDev(QPointF(rect->right, rect->bottom));
     const QPoint a(DevClamp(pa.x()), DevClamp(pa.y())), c(DevClamp(pc.x()), DevClamp(pc.y()));
     const QTransform world = WorldOnDevice();
     const QRectF box(QPointF(std::min(a.x(), c.x()), std::min(a.y(), c.y())),
@@ -1773,7 +1777,8 @@ bool CDC::SetPixelV(int x, int y, COLORREF colour) {
     if (Is32Bit(*image)) {
         auto& word = reinterpret_cast<std::uint32_t*>(image->scanLine(p.y()))[p.x()];
         // A section's alpha byte stays; an opaque image's is full.
-        const std::uint32_t alpha = image->format() == QImage::Format_ARGB32 ? word & 0xFF000000u : 0xFF000000u;
+        const std::uint32_t alpha =
+            image->format() == QImage::Format_ARGB32 ? word & 0xFF000000u : 0xFF000000u;
         word = alpha | (ToArgb(colour) & 0x00FFFFFFu);
     } else {
         image->setPixel(p, ToArgb(colour));
@@ -1796,11 +1801,13 @@ int CDC::GetClipBox(CRect* rect) const {
         return NULLREGION;
     }
     if (d.Axial()) {
-        const CPoint a = d.Log(QPointF(box.left(), box.top())), b = d.Log(QPointF(box.right() + 1, box.bottom() + 1));
+        const CPoint a = d.Log(QPointF(box.left(), box.top())),
+                     b = d.Log(QPointF(box.right() + 1, box.bottom() + 1));
         *rect = CRect{a.x, a.y, b.x, b.y};
     } else {
         // The logical box around the turned device box.
-        const QPolygonF corners = d.FullMap().inverted().map(QPolygonF(QRectF(box.left(), box.top(), box.width(), box.height())));
+        const QPolygonF corners =
+            d.FullMap().inverted().map(QPolygonF(QRectF(box.left(), box.top(), box.width(), box.height())));
         const QRectF r = corners.boundingRect();
         *rect = CRect{int(std::floor(r.left())), int(std::floor(r.top())), int(std::ceil(r.right())),
                       int(std::ceil(r.bottom()))};
@@ -2050,7 +2057,8 @@ bool CDC::AlphaBlend(int x, int y, int width, int height, const CDC* source, int
                 const std::uint32_t g8 = c[1] + Div255(((t >> 8) & 0xFF) * keep);
                 const std::uint32_t b8 = c[2] + Div255((t & 0xFF) * keep);
                 const std::uint32_t a8 = opaqueTarget ? 255 : a + Div255((t >> 24) * keep);
-                out[col] = (std::min<std::uint32_t>(a8, 255) << 24) | (std::min<std::uint32_t>(r8, 255) << 16) |
+                out[col] = (std::min<std::uint32_t>(a8, 255) << 24) |
+                           (std::min<std::uint32_t>(r8, 255) << 16) |
                            (std::min<std::uint32_t>(g8, 255) << 8) | std::min<std::uint32_t>(b8, 255);
             }
         }
@@ -2059,16 +2067,17 @@ bool CDC::AlphaBlend(int x, int y, int width, int height, const CDC* source, int
     return true;
 }
 
-int CDC::SetDIBitsToDevice(int x, int y, unsigned width, unsigned height, int xSrc, int ySrc, unsigned startScan,
-                           unsigned scanLines, const void* bits, const BITMAPINFO& info, unsigned colourUse) {
+int CDC::SetDIBitsToDevice(int x, int y, unsigned width, unsigned height, int xSrc, int ySrc,
+                           unsigned startScan, unsigned scanLines, const void* bits, const BITMAPINFO& info,
+                           unsigned colourUse) {
     Impl& d = *m_impl;
     const BITMAPINFOHEADER& h = info.bmiHeader;
     if (colourUse != DIB_RGB_COLORS || !bits || scanLines == 0 || h.biWidth <= 0 || h.biHeight == 0) return 0;
     const long long rows = std::min<long long>(scanLines, std::llabs(h.biHeight) - (long long)startScan);
     if (rows <= 0) return 0;
     // The caller's buffer holds the rows it names, as GDI takes on trust.
-    const QImage image = DecodeDib(info, bits, DibRowBytes(h.biWidth, h.biBitCount) * long(rows), startScan,
-                                   unsigned(rows));
+    const QImage image =
+        DecodeDib(info, bits, DibRowBytes(h.biWidth, h.biBitCount) * long(rows), startScan, unsigned(rows));
     QImage* target = d.Target();
     if (image.isNull() || !target) return 0;
     // The source rectangle in the image's rows from the top.

@@ -230,8 +230,9 @@ public:
     // logical point (x, y): the source rectangle (xSrc, ySrc) width x height,
     // ySrc counting from the bottom of a bottom-up DIB. The buffer holds
     // scanLines scan lines from startScan. Gives the scan lines set, 0 on error.
-    int SetDIBitsToDevice(int x, int y, unsigned width, unsigned height, int xSrc, int ySrc, unsigned startScan,
-                          unsigned scanLines, const void* bits, const BITMAPINFO& info, unsigned colourUse);
+    int SetDIBitsToDevice(int x, int y, unsigned width, unsigned height, int xSrc, int ySrc,
+                          unsigned startScan, unsigned scanLines, const void* bits, const BITMAPINFO& info,
+                          unsigned colourUse);
 
 private:
     struct Impl;

@@ -256,7 +256,8 @@ QImage DecodeDib(const BITMAPINFO& info, const void* bits, long byteCount, unsig
     std::vector<std::uint32_t> table(256, 0xFF000000u);
     for (size_t i = 0; i < info.bmiColors.size() && i < 256 && int(i) < colours; ++i) {
         const RGBQUAD& q = info.bmiColors[i];
-        table[i] = 0xFF000000u | (std::uint32_t(q.rgbRed) << 16) | (std::uint32_t(q.rgbGreen) << 8) | q.rgbBlue;
+        table[i] =
+            0xFF000000u | (std::uint32_t(q.rgbRed) << 16) | (std::uint32_t(q.rgbGreen) << 8) | q.rgbBlue;
     }
     QImage image(h.biWidth, int(height), QImage::Format_RGB32);
     if (image.isNull()) return {};
@@ -279,8 +280,8 @@ QImage DecodeDib(const BITMAPINFO& info, const void* bits, long byteCount, unsig
                 out[x] = table[in[x]];
                 break;
             case 24:
-                out[x] = 0xFF000000u | (std::uint32_t(in[3 * x + 2]) << 16) | (std::uint32_t(in[3 * x + 1]) << 8) |
-                         in[3 * x];
+                out[x] = 0xFF000000u | (std::uint32_t(in[3 * x + 2]) << 16) |
+                         (std::uint32_t(in[3 * x + 1]) << 8) | in[3 * x];
                 break;
             default: {
                 std::uint32_t v;

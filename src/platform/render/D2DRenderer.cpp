@@ -197,8 +197,8 @@ struct D2DRenderer::Impl {
     CDC* dc = nullptr;
     QImage* image = nullptr;
     QRect rect;
-    std::optional<QRegion> clip; // target pixels
-    QImage view;                 // the pass rectangle of the image, sharing its pixels
+    std::optional<QRegion> clip;          // target pixels
+    QImage view;                          // the pass rectangle of the image, sharing its pixels
     std::vector<std::uint8_t> savedAlpha; // a 32-bit section's alpha bytes under the pass rectangle
     std::unique_ptr<QPainter> base;
 

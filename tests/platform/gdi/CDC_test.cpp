@@ -604,8 +604,13 @@ TEST(CDCTest, XorTwiceRestoresEveryWordOnSectionsAndWindowSurfaces) {
         const char* name;
         std::function<void(CDC&)> draw;
     } shapes[] = {
-        {"line", [](CDC& dc) { dc.MoveTo(1, 3); dc.LineTo(60, 47); }},
-        {"polyline", [](CDC& dc) {
+        {"line",
+         [](CDC& dc) {
+             dc.MoveTo(1, 3);
+             dc.LineTo(60, 47);
+         }},
+        {"polyline",
+         [](CDC& dc) {
              const CPoint p[] = {{3, 60}, {30, 35}, {60, 58}, {3, 60}};
              dc.Polyline(p, 4);
          }},
@@ -613,7 +618,8 @@ TEST(CDCTest, XorTwiceRestoresEveryWordOnSectionsAndWindowSurfaces) {
         {"rectangle", [](CDC& dc) { dc.Rectangle(10, 12, 50, 44); }},
         {"arc", [](CDC& dc) { dc.Arc(4, 4, 60, 60, 60, 30, 4, 30); }},
     };
-    const std::vector<CPen> pens = {CPen::Stock(BLACK_PEN), ExtPen(PS_COSMETIC | PS_DASH, 1, RGB(19, 219, 49)),
+    const std::vector<CPen> pens = {CPen::Stock(BLACK_PEN),
+                                    ExtPen(PS_COSMETIC | PS_DASH, 1, RGB(19, 219, 49)),
                                     ExtPen(PS_COSMETIC | PS_ALTERNATE, 1, RGB(200, 0, 90)),
                                     ExtPen(PS_GEOMETRIC | PS_DOT, 5, RGB(40, 112, 219))};
     FakeWindow opaque(64, 64);
@@ -645,7 +651,7 @@ TEST(CDCTest, GdiCallsIgnoreTheAlphaByteOfASection) {
     sheet.dc.SelectObject(ExtPen(PS_COSMETIC | PS_DASH, 1, RGB(255, 0, 0)));
     sheet.dc.MoveTo(0, 10);
     sheet.dc.LineTo(60, 10);
-    EXPECT_EQ(sheet.Word(2, 10), 0x00FF0000u); // red drawn, alpha left at 0
+    EXPECT_EQ(sheet.Word(2, 10), 0x00FF0000u);  // red drawn, alpha left at 0
     EXPECT_EQ(sheet.Word(20, 10), 0x00FFFFFFu); // a gap: untouched
     EXPECT_EQ(sheet.Word(2, 11), 0x00FFFFFFu);
     EXPECT_TRUE(sheet.dc.SetPixelV(5, 5, RGB(1, 2, 3)));
@@ -985,7 +991,7 @@ TEST(CDCTest, SectionsOfFewerBitsKeepFileLayoutAndServeAsSources) {
     EXPECT_EQ(rgb.DibSize(), 24); // rows of 9 bytes padded to 12
     EXPECT_EQ(rgb.Bits(), nullptr);
     auto* bytes = static_cast<std::uint8_t*>(rgb.DibBits());
-    bytes[2] = 255; // bottom-left pixel red (blue, green, red)
+    bytes[2] = 255;      // bottom-left pixel red (blue, green, red)
     bytes[12 + 7] = 255; // top row, third pixel green
     CDC source;
     source.SelectObject(rgb);

@@ -227,8 +227,8 @@ TEST(D2DOnDCTest, ATranslucentFillOnASectionBlendsWithItsWhiteAndKeepsItsAlpha) 
     renderer.DrawRectangle(box, fill, nullptr);
     EXPECT_TRUE(EndD2DOnDC(&renderer));
     const std::uint32_t word = dib.Bits()[15 * 40 + 15];
-    EXPECT_EQ(word >> 24, 0u);                 // the alpha byte as it was
-    EXPECT_EQ((word >> 16) & 0xFF, 255u);      // red over white
+    EXPECT_EQ(word >> 24, 0u);                    // the alpha byte as it was
+    EXPECT_EQ((word >> 16) & 0xFF, 255u);         // red over white
     EXPECT_NEAR(int((word >> 8) & 0xFF), 127, 1); // half of the white shows
     EXPECT_EQ(dib.Bits()[2 * 40 + 2], 0x00FFFFFFu);
 }
