@@ -7,7 +7,8 @@ ORVO_PACKAGES=(
     g++ cmake ninja-build ccache
     qt6-base-dev libpolyclipping-dev libcurl4-openssl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-liberation2 fontconfig locales
+    fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea fonts-dejavu-core fonts-dejavu-extra
+    fontconfig locales
 )
 
 missing=()

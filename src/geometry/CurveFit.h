@@ -25,5 +25,8 @@ std::vector<PointD> NibStrokeOutline(const std::vector<PointD>& points, double t
 // The affine map taking source onto target, found from three anchor points;
 // true only when it takes every source point to within tolerance of its
 // target. The matrix is filled whenever the anchors are not collinear.
+// The map read as six entries (a, b, c, d, tx, ty), taking (x, y) to
+// (a x + b y + tx, c x + d y + ty), is a = m11, b = m21, c = m12, d = m22,
+// tx = dx, ty = dy: compare the entries in that order.
 bool FitPointMap2D(const std::vector<PointD>& source, const std::vector<PointD>& target, double tolerance,
                    Matrix2D& map);

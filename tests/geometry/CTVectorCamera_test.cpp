@@ -184,4 +184,11 @@ TEST_F(CTVectorCameraTest, HashStartValue) {
     for (int i = 0; i < 41; ++i)
         expected *= 1099511628211ull;
     EXPECT_EQ(builder.ViewStateHash(), expected);
+
+    // A golden value worked out apart from the code (FNV-1a over the doubles'
+    // bits): the start state with identity matrices.
+    s = ViewState{};
+    SetIdentityMatrix(s.InverseTransform);
+    SetIdentityMatrix(s.Camera);
+    EXPECT_EQ(builder.ViewStateHash(), 13325504120415306041ull);
 }

@@ -174,6 +174,22 @@ TEST_F(CTVectorTest, PushPopRestoresBitForBit) {
     EXPECT_EQ(vs.Camera[2][1], 0);
 }
 
+TEST_F(CTVectorTest, NestedPushesPopInReverseOrder) {
+    builder.Translate(CVector(1, 0, 0, 1));
+    builder.Apply();
+    builder.PushTransform(); // holds x + 1
+    builder.Translate(CVector(0, 2, 0, 1));
+    builder.Apply();
+    builder.PushTransform(); // holds x + 1, y + 2
+    builder.Translate(CVector(0, 0, 3, 1));
+    builder.Apply();
+    ASSERT_TRUE(builder.PopTransform());
+    ExpectRow3(vs.Transform, 1, 2, 0, 1); // the later push comes back first
+    ASSERT_TRUE(builder.PopTransform());
+    ExpectRow3(vs.Transform, 1, 0, 0, 1);
+    EXPECT_FALSE(builder.PopTransform());
+}
+
 TEST_F(CTVectorTest, PopWithNothingPushedLeavesTheStateIntact) {
     builder.Translate(CVector(1, 2, 3, 1));
     builder.Apply();

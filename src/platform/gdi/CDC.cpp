@@ -1,6 +1,8 @@
 #include "platform/gdi/CDC.h"
 
+#include "platform/font_faces.h"
 #include "platform/gdi/CDCAccess.h"
+#include "platform/gdi/dib_decode.h"
 #include "platform/text.h"
 
 #include <QFont>
@@ -14,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -72,6 +75,135 @@ struct DCState {
     unsigned textAlign = TA_LEFT | TA_TOP;
     int stretchMode = 1;
     CPoint current;
+    int graphicsMode = GM_COMPATIBLE;
+    QTransform world; // logical units to page space (GM_ADVANCED only)
+    CPoint brushOrg;
+};
+
+// The window surfaces a device context draws on: formats on which the raster
+// operations are exact.
+bool DrawableWindowFormat(const QImage& image) {
+    return image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32;
+}
+
+QBrush ToQBrush(const CBrush& brush, CPoint origin) {
+    if (!brush.valid || brush.style == BS_NULL) return QBrush(Qt::NoBrush);
+    if (brush.style == BS_PATTERN && brush.pattern) {
+        QBrush b(*brush.pattern);
+        b.setTransform(QTransform::fromTranslate(origin.x, origin.y));
+        return b;
+    }
+    return QBrush(ToQColor(brush.colour));
+}
+
+// Cuts the segment a-b to the rectangle (Liang-Barsky); false when nothing of
+// it lies inside. t0 and t1 give the kept part's ends as fractions of a-b.
+bool ClipSegment(QPointF a, QPointF b, const QRectF& r, double* t0, double* t1) {
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    double lo = 0, hi = 1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x() - r.left(), r.right() - a.x(), a.y() - r.top(), r.bottom() - a.y()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            lo = std::max(lo, t);
+        else
+            hi = std::min(hi, t);
+        if (lo > hi) return false;
+    }
+    *t0 = lo;
+    *t1 = hi;
+    return true;
+}
+
+// Cuts a closed polygon to the rectangle (Sutherland-Hodgman). Inside the
+// rectangle the cut polygon covers what the polygon covers, under either fill
+// rule; its new edges run along the rectangle's sides.
+QPolygonF ClipPolygon(const QPolygonF& polygon, const QRectF& r) {
+    QPolygonF out = polygon;
+    for (int side = 0; side < 4 && !out.isEmpty(); ++side) {
+        auto inside = [&](QPointF p) {
+            switch (side) {
+            case 0:
+                return p.x() >= r.left();
+            case 1:
+                return p.x() <= r.right();
+            case 2:
+                return p.y() >= r.top();
+            default:
+                return p.y() <= r.bottom();
+            }
+        };
+        auto cross = [&](QPointF a, QPointF b) {
+            double t;
+            switch (side) {
+            case 0:
+                t = (r.left() - a.x()) / (b.x() - a.x());
+                break;
+            case 1:
+                t = (r.right() - a.x()) / (b.x() - a.x());
+                break;
+            case 2:
+                t = (r.top() - a.y()) / (b.y() - a.y());
+                break;
+            default:
+                t = (r.bottom() - a.y()) / (b.y() - a.y());
+                break;
+            }
+            return a + (b - a) * t;
+        };
+        const QPolygonF in = out;
+        out.clear();
+        for (int i = 0; i < in.size(); ++i) {
+            const QPointF cur = in[i], prev = in[(i + in.size() - 1) % in.size()];
+            if (inside(cur)) {
+                if (!inside(prev)) out << cross(prev, cur);
+                out << cur;
+            } else if (inside(prev)) {
+                out << cross(prev, cur);
+            }
+        }
+    }
+    return out;
+}
+
+// Pixel-exact membership of a clip region, row by row: QRegion::contains
+// walks every rectangle, which a per-pixel call cannot afford.
+struct ClipIndex {
+    int top = 0;
+    std::vector<int> rowStart; // spans of row y are spans[rowStart[y - top] .. rowStart[y - top + 1])
+    std::vector<std::pair<int, int>> spans; // first and last column
+    void Build(const QRegion& region) {
+        rowStart.clear();
+        spans.clear();
+        const QRect box = region.boundingRect();
+        top = box.top();
+        if (box.isEmpty()) return;
+        std::vector<std::vector<std::pair<int, int>>> rows(size_t(box.height()));
+        for (const QRect& r : region)
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                rows[size_t(y - top)].emplace_back(r.left(), r.right());
+        rowStart.reserve(rows.size() + 1);
+        for (auto& row : rows) {
+            rowStart.push_back(int(spans.size()));
+            std::sort(row.begin(), row.end());
+            spans.insert(spans.end(), row.begin(), row.end());
+        }
+        rowStart.push_back(int(spans.size()));
+    }
+    bool Contains(QPoint p) const {
+        const long row = long(p.y()) - top;
+        if (row < 0 || row + 1 >= long(rowStart.size())) return false;
+        for (int i = rowStart[size_t(row)]; i < rowStart[size_t(row) + 1]; ++i) {
+            if (p.x() < spans[size_t(i)].first) return false;
+            if (p.x() <= spans[size_t(i)].second) return true;
+        }
+        return false;
+    }
 };
 
 // The unit sizes of the fixed mapping modes: logical units per inch.
@@ -115,12 +247,50 @@ std::vector<double> StyleDashes(std::uint32_t kind, bool geometric) {
 
 constexpr int kDeviceLimit = (1 << 27) - 1;
 
+namespace {
+
+int RegionKind(const QRegion& r) {
+    if (r.isEmpty()) return NULLREGION;
+    return r.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+QRegion ToQRegion(const CRgn& rgn) {
+    QPainterPath shape;
+    shape.setFillRule(rgn.fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    for (const auto& polygon : rgn.polygons) {
+        QPolygonF poly;
+        for (const CPoint& p : polygon)
+            poly << QPointF(p.x, p.y);
+        shape.addPolygon(poly);
+        shape.closeSubpath();
+    }
+    return QRegion(shape.toFillPolygon().toPolygon(), shape.fillRule());
+}
+
+} // namespace
+
+// How far beyond the surface lines and polygons are kept before they are cut:
+// far enough that wide pens and joins at the cut never show, near enough for
+// whole-pixel arithmetic.
+constexpr double kGuardMargin = 4096.0;
+
 struct CDC::Impl {
     DCState s;
     std::vector<DCState> saved;
     DrawSurface* window = nullptr;
-    int dpi = 96;
+    int dpiX = 96;
+    int dpiY = 96;
     CBitmap stockBitmap;
+    bool printer = false;
+    PrinterPage page;
+    CBitmap pageBitmap;
+    CDC* attrib = nullptr;
+    bool hasUpdate = false;
+    QRegion update; // device pixels
+    // The effective clip's row index, rebuilt when clipGeneration moves on.
+    mutable ClipIndex clipIndex;
+    mutable long long clipIndexGeneration = -1;
+    long long clipGeneration = 0;
 
     enum class PathState { None, Open, Closed };
     PathState pathState = PathState::None;
@@ -133,9 +303,31 @@ struct CDC::Impl {
     }
 
     QImage* Target() const {
-        if (window) return window->SurfaceImage();
-        QImage* image = s.bitmap.Image();
+        if (window) {
+            QImage* image = window->SurfaceImage();
+            return image && !image->isNull() && DrawableWindowFormat(*image) ? image : nullptr;
+        }
+        QImage* image = printer ? pageBitmap.Image() : s.bitmap.Image();
         return image && !image->isNull() ? image : nullptr;
+    }
+
+    // ---- Clipping ----
+    // What can be drawn on besides the surface's bounds: the clip region and
+    // a window's update region, in device pixels; none when neither is set.
+    std::optional<QRegion> Clip() const {
+        if (s.hasClip && hasUpdate) return s.clip & update;
+        if (s.hasClip) return s.clip;
+        if (hasUpdate) return update;
+        return std::nullopt;
+    }
+    void ClipChanged() { ++clipGeneration; }
+    bool InClip(QPoint p) const {
+        if (!s.hasClip && !hasUpdate) return true;
+        if (clipIndexGeneration != clipGeneration) {
+            clipIndex.Build(*Clip());
+            clipIndexGeneration = clipGeneration;
+        }
+        return clipIndex.Contains(p);
     }
 
     QRect SurfaceRect() const {
@@ -149,24 +341,103 @@ struct CDC::Impl {
     }
 
     // ---- Mapping ----
+    // The page transform (mapping mode, origins and extents) takes page space
+    // to device pixels; the world transform takes logical units to page space.
     double ScaleX() const { return double(s.viewportExt.cx) / s.windowExt.cx; }
     double ScaleY() const { return double(s.viewportExt.cy) / s.windowExt.cy; }
-    double DevX(double x) const { return (x - s.windowOrg.x) * ScaleX() + s.viewportOrg.x; }
-    double DevY(double y) const { return (y - s.windowOrg.y) * ScaleY() + s.viewportOrg.y; }
+    bool HasWorld() const { return !s.world.isIdentity(); }
+    QPointF PageToDev(QPointF w) const {
+        return QPointF((w.x() - s.windowOrg.x) * ScaleX() + s.viewportOrg.x,
+                       (w.y() - s.windowOrg.y) * ScaleY() + s.viewportOrg.y);
+    }
+    QPointF DevF(double x, double y) const {
+        return PageToDev(HasWorld() ? s.world.map(QPointF(x, y)) : QPointF(x, y));
+    }
+    QPointF DevF(CPoint p) const { return DevF(p.x, p.y); }
+    QTransform PageMap() const {
+        return QTransform(ScaleX(), 0, 0, ScaleY(), s.viewportOrg.x - s.windowOrg.x * ScaleX(),
+                          s.viewportOrg.y - s.windowOrg.y * ScaleY());
+    }
+    QTransform FullMap() const { return HasWorld() ? s.world * PageMap() : PageMap(); }
+    // The world transform as it acts on page-mapped device points: what text
+    // and other page-space drawing goes through.
+    QTransform WorldOnDevice() const {
+        if (!HasWorld()) return QTransform();
+        const QTransform page = PageMap();
+        return page.inverted() * s.world * page;
+    }
+    // No rotation or shear: rectangles stay rectangles.
+    bool Axial() const { return s.world.m12() == 0 && s.world.m21() == 0; }
+    // The map keeps angles (a scale, a rotation and mirrors), so a pen's
+    // width is one length in every direction.
+    bool Conformal() const {
+        const QTransform m = FullMap();
+        const double tol =
+            1e-9 * (std::abs(m.m11()) + std::abs(m.m12()) + std::abs(m.m21()) + std::abs(m.m22()));
+        const bool same = std::abs(m.m11() - m.m22()) <= tol && std::abs(m.m12() + m.m21()) <= tol;
+        const bool mirrored = std::abs(m.m11() + m.m22()) <= tol && std::abs(m.m12() - m.m21()) <= tol;
+        return same || mirrored;
+    }
     // Device coordinates are held within GDI's 28-bit range, so that shapes
     // far off the surface cannot overflow pixel arithmetic.
-    static int DevClamp(double v) { return std::clamp(RoundHalfUp(v), -kDeviceLimit, kDeviceLimit); }
-    QPoint Dev(int x, int y) const { return QPoint(DevClamp(DevX(x)), DevClamp(DevY(y))); }
+    static int DevClamp(double v, bool* clamped = nullptr) {
+        const int r = RoundHalfUp(v);
+        const int c = std::clamp(r, -kDeviceLimit, kDeviceLimit);
+        if (clamped && (c != r || !(v == v))) *clamped = true;
+        return c;
+    }
+    QPoint Dev(int x, int y, bool* clamped = nullptr) const {
+        const QPointF d = DevF(x, y);
+        return QPoint(DevClamp(d.x(), clamped), DevClamp(d.y(), clamped));
+    }
     QPoint Dev(CPoint p) const { return Dev(p.x, p.y); }
-    double LogX(double x) const { return (x - s.viewportOrg.x) / ScaleX() + s.windowOrg.x; }
-    double LogY(double y) const { return (y - s.viewportOrg.y) / ScaleY() + s.windowOrg.y; }
-    // A logical rectangle's device pixels, normalised.
+    QPointF LogF(QPointF device) const {
+        const QPointF page((device.x() - s.viewportOrg.x) / ScaleX() + s.windowOrg.x,
+                           (device.y() - s.viewportOrg.y) / ScaleY() + s.windowOrg.y);
+        return HasWorld() ? s.world.inverted().map(page) : page;
+    }
+    CPoint Log(QPointF device) const {
+        const QPointF l = LogF(device);
+        return {RoundHalfUp(l.x()), RoundHalfUp(l.y())};
+    }
+    // A logical rectangle's device pixels, normalised (the bounds of its
+    // image under a rotating world transform).
     QRect DevRect(int l, int t, int r, int b) const {
-        const QPoint a = Dev(l, t), c = Dev(r, b);
+        QPoint a = Dev(l, t), c = Dev(r, b);
+        if (!Axial()) {
+            const QPoint e = Dev(r, t), f = Dev(l, b);
+            const QPoint lo(std::min({a.x(), c.x(), e.x(), f.x()}), std::min({a.y(), c.y(), e.y(), f.y()}));
+            const QPoint hi(std::max({a.x(), c.x(), e.x(), f.x()}), std::max({a.y(), c.y(), e.y(), f.y()}));
+            a = lo;
+            c = hi;
+        }
         return QRect(QPoint(std::min(a.x(), c.x()), std::min(a.y(), c.y())),
                      QPoint(std::max(a.x(), c.x()) - 1, std::max(a.y(), c.y()) - 1));
     }
-    double DeviceLength(double logical) const { return std::abs(logical * ScaleX()); }
+    // A logical rectangle's corners on the device, in drawing order.
+    QPolygonF DevQuad(int l, int t, int r, int b) const {
+        QPolygonF q;
+        q << DevF(l, t) << DevF(r, t) << DevF(r, b) << DevF(l, b);
+        return q;
+    }
+    // Logical lengths of pens in device pixels: the page's x scale, times the
+    // world transform's scale.
+    double DeviceLength(double logical) const {
+        const double world = HasWorld() ? std::sqrt(std::abs(s.world.determinant())) : 1.0;
+        return std::abs(logical * ScaleX()) * world;
+    }
+    // Lines and polygons are cut to this before they become whole pixels.
+    QRectF Guard() const {
+        const QRect surface = SurfaceRect();
+        const double m = kGuardMargin + PenMargin();
+        return QRectF(surface).adjusted(-m, -m, m, m);
+    }
+    // A device point as GDI holds it: whole pixels (kept as they are when
+    // they lie beyond the guard, for cutting).
+    QPointF Snap(QPointF d, const QRectF& guard) const {
+        if (guard.contains(d)) return QPointF(RoundHalfUp(d.x()), RoundHalfUp(d.y()));
+        return d;
+    }
 
     void FixIsotropic() {
         if (s.mapMode != MM_ISOTROPIC) return;
@@ -264,26 +535,61 @@ struct CDC::Impl {
         return (pen.joinStyle() == Qt::MiterJoin ? 10.0 : 1.5) * w / 2 + 2;
     }
 
-    QBrush MakeBrush() const {
-        if (!s.brush.valid || s.brush.style == BS_NULL) return QBrush(Qt::NoBrush);
-        return QBrush(ToQColor(s.brush.colour));
+    QBrush MakeBrush() const { return ToQBrush(s.brush, s.brushOrg); }
+
+    // Whether the pen is a one-pixel styled pen: its gaps take the background
+    // colour in OPAQUE mode.
+    static bool CosmeticDashes(const QPen& pen) {
+        return pen.style() == Qt::CustomDashLine && pen.widthF() == 0.0;
     }
 
     Qt::FillRule FillRule() const { return s.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill; }
 
     // ---- Painting ----
-    void SetUp(QPainter& p, bool clip) const {
+    static void SetUp(QPainter& p) {
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        if (clip && s.hasClip) p.setClipRegion(s.clip);
     }
 
     // The device area a call can touch: its bounds within the surface and the
     // clip; empty when nothing can show.
     QRect Area(const QRectF& bounds) const {
         QRect area = bounds.toAlignedRect().adjusted(-1, -1, 1, 1) & SurfaceRect();
-        if (s.hasClip) area &= s.clip.boundingRect();
+        if (const auto clip = Clip()) area &= clip->boundingRect();
         return area;
+    }
+
+    // Paints on the target, within area and the clip. A 32-bit section is
+    // painted through an opaque view of its words, and its alpha bytes are put
+    // back afterwards: GDI's calls neither read nor change them.
+    template <class PaintFn> void Paint(QImage& image, const QRect& area, PaintFn&& paint) const {
+        const QRect r = area & image.rect();
+        if (r.isEmpty()) return;
+        const auto run = [&](QImage& surface) {
+            QPainter p(&surface);
+            SetUp(p);
+            p.setClipRect(r);
+            if (const auto clip = Clip()) p.setClipRegion(*clip, Qt::IntersectClip);
+            paint(p);
+        };
+        if (image.format() != QImage::Format_ARGB32) {
+            run(image);
+            return;
+        }
+        std::vector<std::uint8_t> alpha(size_t(r.width()) * size_t(r.height()));
+        for (int y = r.top(), k = 0; y <= r.bottom(); ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+            for (int x = r.left(); x <= r.right(); ++x)
+                alpha[size_t(k++)] = std::uint8_t(row[x] >> 24);
+        }
+        QImage opaque(image.bits(), image.width(), image.height(), image.bytesPerLine(),
+                      QImage::Format_RGB32);
+        run(opaque);
+        for (int y = r.top(), k = 0; y <= r.bottom(); ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+            for (int x = r.left(); x <= r.right(); ++x)
+                row[x] = (row[x] & 0x00FFFFFFu) | (std::uint32_t(alpha[size_t(k++)]) << 24);
+        }
     }
 
     // Runs a pen-and-brush drawing with the raster operation. R2_NOTXORPEN
@@ -291,7 +597,7 @@ struct CDC::Impl {
     // image through QPainter's raster operation: white leaves a pixel as it was,
     // and every pixel the figure covers is combined exactly once, with the
     // colour GDI would have used there.
-    template <class Paint> bool Draw(const QRectF& bounds, Paint&& paint) {
+    template <class PaintFn> bool Draw(const QRectF& bounds, PaintFn&& paint) {
         QImage* image = Target();
         if (!image) return false;
         const QRect area = Area(bounds);
@@ -302,18 +608,16 @@ struct CDC::Impl {
             layer.fill(0xFFFFFFFFu);
             {
                 QPainter lp(&layer);
-                SetUp(lp, false);
+                SetUp(lp);
                 lp.translate(-area.topLeft());
                 paint(lp);
             }
-            QPainter p(image);
-            SetUp(p, true);
-            p.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
-            p.drawImage(area.topLeft(), layer);
+            Paint(*image, area, [&](QPainter& p) {
+                p.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+                p.drawImage(area.topLeft(), layer);
+            });
         } else {
-            QPainter p(image);
-            SetUp(p, true);
-            paint(p);
+            Paint(*image, area, paint);
         }
         Touched(area);
         return true;
@@ -331,10 +635,101 @@ struct CDC::Impl {
         // lines are Qt's own, which match GDI's.
         const QPointF grid(0.5 - 1.0 / 64, 0.5 - 1.0 / 64);
         const bool wide = pen.style() != Qt::NoPen && pen.widthF() > 1.0;
+        // A wide pen under a world transform that does not keep angles is
+        // stroked in logical units and its outline mapped to the device, so
+        // that the transform shears and stretches the pen as it does the line.
+        std::optional<QPainterPath> outline;
+        if (wide && HasWorld() && !Conformal()) outline = LogicalStroke(shape, dashPhase);
+        QPen gapPen(Qt::NoPen);
+        if (s.bkMode == OPAQUE && CosmeticDashes(pen)) {
+            gapPen = QPen(ToQColor(s.bkColour), 0.0, Qt::SolidLine, Qt::FlatCap, pen.joinStyle());
+        }
         return Draw(shape.boundingRect().adjusted(-margin, -margin, margin, margin), [&](QPainter& p) {
             if (brush.style() != Qt::NoBrush) p.fillPath(shape.translated(grid), brush);
+            if (outline) {
+                p.fillPath(outline->translated(grid), pen.color());
+                return;
+            }
+            if (gapPen.style() != Qt::NoPen) p.strokePath(shape, gapPen);
             if (pen.style() != Qt::NoPen) p.strokePath(wide ? shape.translated(grid) : shape, pen);
         });
+    }
+
+    // The outline of the pen along a device path, made in logical units.
+    QPainterPath LogicalStroke(const QPainterPath& devicePath, double dashPhase) const {
+        const QTransform full = FullMap();
+        const QTransform back = full.inverted();
+        const QPen device = MakePen(dashPhase);
+        const double scale = DeviceLength(1.0);
+        QPainterPathStroker stroker;
+        stroker.setWidth(std::max(1e-6, device.widthF() / scale));
+        stroker.setCapStyle(device.capStyle());
+        stroker.setJoinStyle(device.joinStyle());
+        stroker.setMiterLimit(device.miterLimit());
+        if (device.style() == Qt::CustomDashLine) {
+            stroker.setDashPattern(device.dashPattern());
+            stroker.setDashOffset(device.dashOffset());
+        }
+        QPainterPath outline = full.map(stroker.createStroke(back.map(devicePath)));
+        outline.setFillRule(Qt::WindingFill);
+        return outline;
+    }
+
+    // Draws a run of connected device points (unrounded) with the pen, cut to
+    // the guard area first when a point lies beyond it; dashes keep their
+    // place along the whole run. Gives the run's length in device pixels.
+    bool DrawRun(const std::vector<QPointF>& points, double phase, double* length = nullptr) {
+        const QRectF guard = Guard();
+        std::vector<QPointF> snapped;
+        snapped.reserve(points.size());
+        bool outside = false;
+        for (const QPointF& p : points) {
+            snapped.push_back(Snap(p, guard));
+            outside = outside || !guard.contains(p);
+        }
+        double total = 0;
+        bool ok = true;
+        if (!outside) {
+            QPainterPath line(snapped[0]);
+            for (size_t i = 1; i < snapped.size(); ++i)
+                line.lineTo(snapped[i]);
+            for (size_t i = 1; i < snapped.size(); ++i)
+                total += std::hypot(snapped[i].x() - snapped[i - 1].x(), snapped[i].y() - snapped[i - 1].y());
+            ok = DrawShape(line, false, true, phase);
+        } else {
+            // Each stretch inside the guard is drawn on its own, its dashes
+            // placed by the length before it.
+            QPainterPath piece;
+            double pieceStart = 0;
+            bool open = false;
+            auto flush = [&] {
+                if (open && !DrawShape(piece, false, true, pieceStart)) ok = false;
+                piece = QPainterPath();
+                open = false;
+            };
+            for (size_t i = 1; i < snapped.size(); ++i) {
+                const QPointF a = snapped[i - 1], b = snapped[i];
+                const double len = std::hypot(b.x() - a.x(), b.y() - a.y());
+                double t0, t1;
+                if (ClipSegment(a, b, guard, &t0, &t1)) {
+                    const QPointF from = a + (b - a) * t0, to = a + (b - a) * t1;
+                    if (!open || t0 > 0) {
+                        flush();
+                        piece.moveTo(from);
+                        pieceStart = phase + total + len * t0;
+                        open = true;
+                    }
+                    piece.lineTo(to);
+                    if (t1 < 1) flush();
+                } else {
+                    flush();
+                }
+                total += len;
+            }
+            flush();
+        }
+        if (length) *length = total;
+        return ok;
     }
 
     // ---- Path recording ----
@@ -408,7 +803,7 @@ struct CDC::Impl {
     // ---- Text ----
     QFont MakeFont() const {
         const LOGFONT& lf = s.font.logFont;
-        QFont font(QString::fromStdString(Cp1252ToUtf8(lf.lfFaceName.empty() ? "Arial" : lf.lfFaceName)));
+        QFont font(QString::fromStdString(Cp1252ToUtf8(InstalledFontFace(lf.lfFaceName))));
         font.setWeight(QFont::Weight(std::clamp(lf.lfWeight == 0 ? FW_NORMAL : lf.lfWeight, 1, 1000)));
         font.setItalic(lf.lfItalic != 0);
         font.setUnderline(lf.lfUnderline != 0);
@@ -451,22 +846,25 @@ struct CDC::Impl {
             baseline = 0;
         else if (align & TA_BOTTOM)
             baseline = -descent;
-        const QPoint origin = Dev(x, y);
+        // The glyphs are laid out in page space at the reference point; the
+        // world transform then scales, turns and shears them as it does lines.
+        const QPointF page = PageToDev(QPointF(x, y));
+        const QPoint origin(DevClamp(page.x()), DevClamp(page.y()));
         QTransform t;
         t.translate(origin.x(), origin.y());
         t.rotate(-s.font.logFont.lfEscapement / 10.0);
+        t = t * WorldOnDevice();
         const QRectF cell(dx, baseline - ascent, advance, ascent + descent);
         const QRectF bounds = t.mapRect(cell).adjusted(-2, -2, 2, 2);
         const QRect area = Area(bounds);
         if (area.isEmpty()) return true;
-        QPainter p(image);
-        SetUp(p, true);
-        p.setTransform(t);
-        if (s.bkMode == OPAQUE) p.fillRect(cell, ToQColor(s.bkColour));
-        p.setFont(font);
-        p.setPen(ToQColor(s.textColour));
-        p.drawText(QPointF(dx, baseline), text);
-        p.end();
+        Paint(*image, area, [&](QPainter& p) {
+            p.setTransform(t);
+            if (s.bkMode == OPAQUE) p.fillRect(cell, ToQColor(s.bkColour));
+            p.setFont(font);
+            p.setPen(ToQColor(s.textColour));
+            p.drawText(QPointF(dx, baseline), text);
+        });
         Touched(area);
         return true;
     }
@@ -478,7 +876,35 @@ struct CDC::Impl {
         return CSize(RoundHalfUp(w / std::abs(ScaleX())), RoundHalfUp(h / std::abs(ScaleY())));
     }
 
+    bool TextMetrics(TEXTMETRIC* tm) const {
+        if (!tm) return false;
+        const QFont font = MakeFont();
+        const QFontMetricsF m(font);
+        const double sx = std::abs(ScaleX()), sy = std::abs(ScaleY());
+        const double ascent = std::round(m.ascent()), descent = std::round(m.descent());
+        const LOGFONT& lf = s.font.logFont;
+        *tm = TEXTMETRIC();
+        tm->tmAscent = RoundHalfUp(ascent / sy);
+        tm->tmDescent = RoundHalfUp(descent / sy);
+        tm->tmHeight = RoundHalfUp((ascent + descent) / sy);
+        tm->tmInternalLeading = std::max(0, RoundHalfUp((ascent + descent - font.pixelSize()) / sy));
+        tm->tmExternalLeading = std::max(0, RoundHalfUp(std::round(m.leading()) / sy));
+        tm->tmAveCharWidth = RoundHalfUp(std::round(m.averageCharWidth()) / sx);
+        tm->tmMaxCharWidth = RoundHalfUp(std::round(m.maxWidth()) / sx);
+        tm->tmWeight = lf.lfWeight == 0 ? FW_NORMAL : lf.lfWeight;
+        tm->tmItalic = lf.lfItalic ? 1 : 0;
+        tm->tmUnderlined = lf.lfUnderline ? 1 : 0;
+        tm->tmStruckOut = lf.lfStrikeOut ? 1 : 0;
+        tm->tmCharSet = lf.lfCharSet;
+        return true;
+    }
+
     int DrawText(QString text, CRect* rect, unsigned format);
+
+    // The device context that answers measurements.
+    const Impl& Measuring() const { return attrib ? *attrib->m_impl : *this; }
+
+    const QImage* SourcePixels(QImage* decoded) const;
 };
 
 // ---- Construction --------------------------------------------------------------
@@ -487,29 +913,49 @@ CDC::CDC() : m_impl(std::make_unique<Impl>()) {}
 
 CDC::CDC(DrawSurface* window, int dpi) : m_impl(std::make_unique<Impl>()) {
     m_impl->window = window;
-    m_impl->dpi = dpi > 0 ? dpi : 96;
+    m_impl->dpiX = m_impl->dpiY = dpi > 0 ? dpi : 96;
 }
 
 CDC::~CDC() = default;
 
 bool CDC::CreateCompatibleDC(const CDC* ref) {
-    const int dpi = ref ? ref->m_impl->dpi : 96;
+    const int dpiX = ref ? ref->m_impl->dpiX : 96, dpiY = ref ? ref->m_impl->dpiY : 96;
     m_impl = std::make_unique<Impl>();
-    m_impl->dpi = dpi;
+    m_impl->dpiX = dpiX;
+    m_impl->dpiY = dpiY;
     return true;
+}
+
+bool CDC::CreatePrinterDC(const PrinterPage& page) {
+    CBitmap sheet;
+    if (page.dpiX <= 0 || page.dpiY <= 0 ||
+        !sheet.CreateCompatibleBitmap(nullptr, page.printable.cx, page.printable.cy))
+        return false;
+    sheet.Image()->fill(0xFFFFFFFFu);
+    m_impl = std::make_unique<Impl>();
+    m_impl->printer = true;
+    m_impl->page = page;
+    m_impl->pageBitmap = sheet;
+    m_impl->dpiX = page.dpiX;
+    m_impl->dpiY = page.dpiY;
+    return true;
+}
+
+CBitmap CDC::PageImage() const {
+    return m_impl->printer ? m_impl->pageBitmap : CBitmap();
 }
 
 // ---- Target ----------------------------------------------------------------------
 
 CBitmap CDC::SelectObject(const CBitmap& bitmap) {
-    if (m_impl->window || bitmap.IsNull()) return CBitmap();
+    if (m_impl->window || m_impl->printer || bitmap.IsNull()) return CBitmap();
     CBitmap old = m_impl->s.bitmap;
     m_impl->s.bitmap = bitmap;
     return old;
 }
 
 CBitmap CDC::GetCurrentBitmap() const {
-    return m_impl->window ? CBitmap() : m_impl->s.bitmap;
+    return m_impl->window || m_impl->printer ? CBitmap() : m_impl->s.bitmap;
 }
 
 DrawSurface* CDC::GetWindow() const {
@@ -517,30 +963,61 @@ DrawSurface* CDC::GetWindow() const {
 }
 
 int CDC::GetDeviceCaps(int index) const {
-    const QRect surface = m_impl->SurfaceRect();
+    const Impl& d = m_impl->Measuring();
+    const QRect surface = d.SurfaceRect();
     switch (index) {
     case LOGPIXELSX:
+        return d.dpiX;
     case LOGPIXELSY:
-        return m_impl->dpi;
+        return d.dpiY;
     case HORZRES:
         return surface.width();
     case VERTRES:
         return surface.height();
     case HORZSIZE:
-        return RoundHalfUp(surface.width() * 25.4 / m_impl->dpi);
+        return RoundHalfUp(surface.width() * 25.4 / d.dpiX);
     case VERTSIZE:
-        return RoundHalfUp(surface.height() * 25.4 / m_impl->dpi);
+        return RoundHalfUp(surface.height() * 25.4 / d.dpiY);
     case BITSPIXEL:
         return 32;
+    // Only a printer has a physical page; a display or memory device answers 0.
+    case PHYSICALWIDTH:
+        return d.printer ? d.page.paper.cx : 0;
+    case PHYSICALHEIGHT:
+        return d.printer ? d.page.paper.cy : 0;
+    case PHYSICALOFFSETX:
+        return d.printer ? d.page.printableOffset.x : 0;
+    case PHYSICALOFFSETY:
+        return d.printer ? d.page.printableOffset.y : 0;
     default:
         return 0;
     }
+}
+
+bool CDC::IsPrinting() const {
+    return m_impl->printer || (m_impl->attrib && m_impl->attrib->IsPrinting());
+}
+
+void CDC::SetAttribDC(CDC* attrib) {
+    m_impl->attrib = attrib == this ? nullptr : attrib;
+}
+
+CDC* CDC::GetAttribDC() const {
+    return m_impl->attrib ? m_impl->attrib : const_cast<CDC*>(this);
+}
+
+void CDC::SetUpdateRegion(const CRgn* region) {
+    Impl& d = *m_impl;
+    d.hasUpdate = region && region->valid;
+    d.update = d.hasUpdate ? ToQRegion(*region) : QRegion();
+    d.ClipChanged();
 }
 
 // ---- Mapping ------------------------------------------------------------------
 
 int CDC::SetMapMode(int mode) {
     if (mode < MM_TEXT || mode > MM_ANISOTROPIC) return 0;
+    if (m_impl->attrib) m_impl->attrib->SetMapMode(mode);
     DCState& s = m_impl->s;
     const int old = s.mapMode;
     if (mode == MM_TEXT) {
@@ -548,11 +1025,11 @@ int CDC::SetMapMode(int mode) {
         s.viewportExt = {1, 1};
     } else if (mode == MM_ISOTROPIC) {
         s.windowExt = {254, 254};
-        s.viewportExt = {m_impl->dpi, -m_impl->dpi};
+        s.viewportExt = {m_impl->dpiX, -m_impl->dpiY};
     } else if (mode != MM_ANISOTROPIC) {
         const int units = UnitsPerInch(mode);
         s.windowExt = {units, units};
-        s.viewportExt = {m_impl->dpi, -m_impl->dpi};
+        s.viewportExt = {m_impl->dpiX, -m_impl->dpiY};
     }
     s.mapMode = mode;
     return old;
@@ -563,6 +1040,7 @@ int CDC::GetMapMode() const {
 }
 
 CPoint CDC::SetWindowOrg(int x, int y) {
+    if (m_impl->attrib) m_impl->attrib->SetWindowOrg(x, y);
     const CPoint old = m_impl->s.windowOrg;
     m_impl->s.windowOrg = {x, y};
     return old;
@@ -573,6 +1051,7 @@ CPoint CDC::GetWindowOrg() const {
 }
 
 CPoint CDC::SetViewportOrg(int x, int y) {
+    if (m_impl->attrib) m_impl->attrib->SetViewportOrg(x, y);
     const CPoint old = m_impl->s.viewportOrg;
     m_impl->s.viewportOrg = {x, y};
     return old;
@@ -583,6 +1062,7 @@ CPoint CDC::GetViewportOrg() const {
 }
 
 CSize CDC::SetWindowExt(int cx, int cy) {
+    if (m_impl->attrib) m_impl->attrib->SetWindowExt(cx, cy);
     DCState& s = m_impl->s;
     const CSize old = s.windowExt;
     if ((s.mapMode == MM_ISOTROPIC || s.mapMode == MM_ANISOTROPIC) && cx != 0 && cy != 0) {
@@ -593,6 +1073,7 @@ CSize CDC::SetWindowExt(int cx, int cy) {
 }
 
 CSize CDC::SetViewportExt(int cx, int cy) {
+    if (m_impl->attrib) m_impl->attrib->SetViewportExt(cx, cy);
     DCState& s = m_impl->s;
     const CSize old = s.viewportExt;
     if ((s.mapMode == MM_ISOTROPIC || s.mapMode == MM_ANISOTROPIC) && cx != 0 && cy != 0) {
@@ -611,11 +1092,12 @@ CSize CDC::GetViewportExt() const {
 
 bool CDC::LPtoDP(CPoint* points, int count) const {
     if (!points || count < 0) return false;
+    bool clamped = false;
     for (int i = 0; i < count; ++i) {
-        const QPoint d = m_impl->Dev(points[i]);
+        const QPoint d = m_impl->Dev(points[i].x, points[i].y, &clamped);
         points[i] = {d.x(), d.y()};
     }
-    return true;
+    return !clamped;
 }
 
 bool CDC::LPtoDP(CRect* rect) const {
@@ -624,9 +1106,9 @@ bool CDC::LPtoDP(CRect* rect) const {
 
 bool CDC::DPtoLP(CPoint* points, int count) const {
     if (!points || count < 0) return false;
-    for (int i = 0; i < count; ++i) {
-        points[i] = {RoundHalfUp(m_impl->LogX(points[i].x)), RoundHalfUp(m_impl->LogY(points[i].y))};
-    }
+    const Impl& d = m_impl->Measuring();
+    for (int i = 0; i < count; ++i)
+        points[i] = d.Log(QPointF(points[i].x, points[i].y));
     return true;
 }
 
@@ -636,9 +1118,64 @@ bool CDC::DPtoLP(CRect* rect) const {
 
 static_assert(sizeof(CRect) == 2 * sizeof(CPoint), "a rectangle is two points, as GDI lays it out");
 
+// ---- World transform ---------------------------------------------------------------
+
+namespace {
+QTransform ToQTransform(const XFORM& x) {
+    return QTransform(x.eM11, x.eM12, x.eM21, x.eM22, x.eDx, x.eDy);
+}
+} // namespace
+
+int CDC::SetGraphicsMode(int mode) {
+    DCState& s = m_impl->s;
+    if (mode != GM_COMPATIBLE && mode != GM_ADVANCED) return 0;
+    // Going back to GM_COMPATIBLE needs the identity world transform first.
+    if (mode == GM_COMPATIBLE && !s.world.isIdentity()) return 0;
+    if (m_impl->attrib) m_impl->attrib->SetGraphicsMode(mode);
+    return std::exchange(s.graphicsMode, mode);
+}
+
+int CDC::GetGraphicsMode() const {
+    return m_impl->s.graphicsMode;
+}
+
+bool CDC::SetWorldTransform(const XFORM& xform) {
+    DCState& s = m_impl->s;
+    const QTransform t = ToQTransform(xform);
+    if (s.graphicsMode != GM_ADVANCED || !t.isInvertible() || !std::isfinite(t.determinant())) return false;
+    if (m_impl->attrib) m_impl->attrib->SetWorldTransform(xform);
+    s.world = t;
+    return true;
+}
+
+bool CDC::ModifyWorldTransform(const XFORM* xform, std::uint32_t mode) {
+    DCState& s = m_impl->s;
+    if (s.graphicsMode != GM_ADVANCED) return false;
+    QTransform t;
+    if (mode == MWT_IDENTITY) {
+        t = QTransform();
+    } else if (!xform || (mode != MWT_LEFTMULTIPLY && mode != MWT_RIGHTMULTIPLY)) {
+        return false;
+    } else {
+        // GDI's points are rows: the left factor acts first.
+        t = mode == MWT_LEFTMULTIPLY ? ToQTransform(*xform) * s.world : s.world * ToQTransform(*xform);
+    }
+    if (!t.isInvertible() || !std::isfinite(t.determinant())) return false;
+    if (m_impl->attrib) m_impl->attrib->ModifyWorldTransform(xform, mode);
+    s.world = t;
+    return true;
+}
+
+XFORM CDC::GetWorldTransform() const {
+    const QTransform& t = m_impl->s.world;
+    return XFORM{float(t.m11()), float(t.m12()), float(t.m21()),
+                 float(t.m22()), float(t.dx()),  float(t.dy())};
+}
+
 // ---- State ----------------------------------------------------------------------
 
 int CDC::SaveDC() {
+    if (m_impl->attrib) m_impl->attrib->SaveDC();
     m_impl->saved.push_back(m_impl->s);
     return static_cast<int>(m_impl->saved.size());
 }
@@ -648,8 +1185,10 @@ bool CDC::RestoreDC(int savedLevel) {
     const int count = static_cast<int>(saved.size());
     const int level = savedLevel < 0 ? count + 1 + savedLevel : savedLevel;
     if (level < 1 || level > count) return false;
+    if (m_impl->attrib) m_impl->attrib->RestoreDC(savedLevel);
     m_impl->s = saved[level - 1];
     saved.resize(level - 1);
+    m_impl->ClipChanged();
     return true;
 }
 
@@ -671,6 +1210,7 @@ CBrush CDC::SelectObject(const CBrush& brush) {
 
 CFont CDC::SelectObject(const CFont& font) {
     if (!font.valid) return m_impl->s.font;
+    if (m_impl->attrib) m_impl->attrib->SelectObject(font);
     CFont old = m_impl->s.font;
     m_impl->s.font = font;
     return old;
@@ -740,6 +1280,14 @@ int CDC::GetStretchBltMode() const {
     return m_impl->s.stretchMode;
 }
 
+CPoint CDC::SetBrushOrg(int x, int y) {
+    return std::exchange(m_impl->s.brushOrg, CPoint{x, y});
+}
+
+CPoint CDC::GetBrushOrg() const {
+    return m_impl->s.brushOrg;
+}
+
 // ---- Lines and shapes ----------------------------------------------------------------
 
 CPoint CDC::MoveTo(int x, int y) {
@@ -752,19 +1300,19 @@ CPoint CDC::MoveTo(int x, int y) {
 
 bool CDC::LineTo(int x, int y) {
     Impl& d = *m_impl;
-    const QPoint a = d.Dev(d.s.current), b = d.Dev(x, y);
+    const CPoint from = d.s.current;
     d.s.current = {x, y};
     if (d.Recording()) {
+        const QPoint a = d.Dev(from), b = d.Dev(x, y);
         // A line that does not go on from the path's last point starts a figure.
         if (d.path.empty() || (d.path.back().type & PT_CLOSEFIGURE) || d.path.back().p != QPointF(a))
             d.PathMove(a);
         d.PathLine(b);
         return true;
     }
-    QPainterPath line(a);
-    line.lineTo(b);
-    const bool ok = d.DrawShape(line, false, true, d.dashPhase);
-    d.dashPhase += std::hypot(double(b.x() - a.x()), double(b.y() - a.y()));
+    double length = 0;
+    const bool ok = d.DrawRun({d.DevF(from), d.DevF(x, y)}, d.dashPhase, &length);
+    d.dashPhase += length;
     return ok;
 }
 
@@ -781,10 +1329,11 @@ bool CDC::Polyline(const CPoint* points, int count) {
             d.PathLine(d.Dev(points[i]));
         return true;
     }
-    QPainterPath line(d.Dev(points[0]));
-    for (int i = 1; i < count; ++i)
-        line.lineTo(d.Dev(points[i]));
-    return d.DrawShape(line, false, true);
+    std::vector<QPointF> line;
+    line.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        line.push_back(d.DevF(points[i]));
+    return d.DrawRun(line, 0);
 }
 
 bool CDC::PolyBezier(const CPoint* points, int count) {
@@ -813,19 +1362,29 @@ bool CDC::PolyPolygon(const CPoint* points, const int* counts, int polygonCount)
         if (counts[i] < 2) return false;
     QPainterPath shape;
     shape.setFillRule(d.FillRule());
+    const QRectF guard = d.Guard();
     const CPoint* p = points;
     for (int i = 0; i < polygonCount; ++i) {
         QPolygonF polygon;
-        for (int k = 0; k < counts[i]; ++k)
-            polygon << QPointF(d.Dev(p[k]));
-        shape.addPolygon(polygon);
-        shape.closeSubpath();
+        bool outside = false;
+        for (int k = 0; k < counts[i]; ++k) {
+            const QPointF q = d.DevF(p[k]);
+            outside = outside || !guard.contains(q);
+            polygon << (d.Recording() ? QPointF(d.Dev(p[k])) : d.Snap(q, guard));
+        }
+        // Cut in floating point, so that far corners keep the edges' slopes.
+        if (outside && !d.Recording()) polygon = ClipPolygon(polygon, guard);
+        if (!polygon.isEmpty()) {
+            shape.addPolygon(polygon);
+            shape.closeSubpath();
+        }
         p += counts[i];
     }
     if (d.Recording()) {
         d.PathAdd(shape);
         return true;
     }
+    if (shape.isEmpty()) return true;
     return d.DrawShape(shape, true, true);
 }
 
@@ -844,19 +1403,50 @@ double EllipseAngle(const QRectF& box, QPointF p) {
     if (a <= 0 || b <= 0) return 0;
     return std::atan2(-(p.y() - c.y()) / b, (p.x() - c.x()) / a) * 180.0 / kPi;
 }
-} // namespace
 
-bool CDC::Arc(int l, int t, int r, int b, int xStart, int yStart, int xEnd, int yEnd) {
-    Impl& d = *m_impl;
-    const QRectF box = ShapeBox(d.DevRect(l, t, r, b));
-    if (box.width() <= 0 || box.height() <= 0) return false;
-    const double start = EllipseAngle(box, d.Dev(xStart, yStart));
-    const double end = EllipseAngle(box, d.Dev(xEnd, yEnd));
+QPainterPath ArcPath(const QRectF& box, QPointF startRay, QPointF endRay) {
+    const double start = EllipseAngle(box, startRay);
+    const double end = EllipseAngle(box, endRay);
     double sweep = end - start;
     if (sweep <= 0) sweep += 360.0;
     QPainterPath arc;
     arc.arcMoveTo(box, start);
     arc.arcTo(box, start, sweep);
+    return arc;
+}
+
+// GDI's order for a rectangle: counter-clockwise from the top-right corner.
+QPainterPath RectanglePath(const QRectF& box) {
+    QPainterPath shape;
+    shape.moveTo(box.topRight());
+    shape.lineTo(box.topLeft());
+    shape.lineTo(box.bottomLeft());
+    shape.lineTo(box.bottomRight());
+    shape.closeSubpath();
+    return shape;
+}
+
+// The normalised logical box of GM_ADVANCED, which takes in its right and
+// bottom edges.
+QRectF LogicalBox(int l, int t, int r, int b) {
+    return QRectF(QPointF(std::min(l, r), std::min(t, b)), QPointF(std::max(l, r), std::max(t, b)));
+}
+} // namespace
+
+bool CDC::Arc(int l, int t, int r, int b, int xStart, int yStart, int xEnd, int yEnd) {
+    Impl& d = *m_impl;
+    QPainterPath arc;
+    if (d.s.graphicsMode == GM_ADVANCED) {
+        // The arc runs counter-clockwise in logical units, then takes the
+        // transforms like any figure.
+        const QRectF box = LogicalBox(l, t, r, b);
+        if (box.width() <= 0 || box.height() <= 0) return false;
+        arc = d.FullMap().map(ArcPath(box, QPointF(xStart, yStart), QPointF(xEnd, yEnd)));
+    } else {
+        const QRectF box = ShapeBox(d.DevRect(l, t, r, b));
+        if (box.width() <= 0 || box.height() <= 0) return false;
+        arc = ArcPath(box, d.Dev(xStart, yStart), d.Dev(xEnd, yEnd));
+    }
     if (d.Recording()) {
         for (int i = 0; i < arc.elementCount(); ++i) {
             const auto e = arc.elementAt(i);
@@ -880,10 +1470,17 @@ bool CDC::Arc(const CRect& box, CPoint start, CPoint end) {
 
 bool CDC::Ellipse(int l, int t, int r, int b) {
     Impl& d = *m_impl;
-    const QRectF box = ShapeBox(d.DevRect(l, t, r, b));
-    if (box.width() <= 0 || box.height() <= 0) return true;
     QPainterPath shape;
-    shape.addEllipse(box);
+    if (d.s.graphicsMode == GM_ADVANCED) {
+        const QRectF box = LogicalBox(l, t, r, b);
+        if (box.width() <= 0 || box.height() <= 0) return true;
+        shape.addEllipse(box);
+        shape = d.FullMap().map(shape);
+    } else {
+        const QRectF box = ShapeBox(d.DevRect(l, t, r, b));
+        if (box.width() <= 0 || box.height() <= 0) return true;
+        shape.addEllipse(box);
+    }
     if (d.Recording()) {
         d.PathAdd(shape);
         return true;
@@ -893,15 +1490,16 @@ bool CDC::Ellipse(int l, int t, int r, int b) {
 
 bool CDC::Rectangle(int l, int t, int r, int b) {
     Impl& d = *m_impl;
-    const QRectF box = ShapeBox(d.DevRect(l, t, r, b));
-    if (box.width() <= 0 || box.height() <= 0) return true;
     QPainterPath shape;
-    // GDI's order: counter-clockwise from the top-right corner.
-    shape.moveTo(box.topRight());
-    shape.lineTo(box.topLeft());
-    shape.lineTo(box.bottomLeft());
-    shape.lineTo(box.bottomRight());
-    shape.closeSubpath();
+    if (d.s.graphicsMode == GM_ADVANCED) {
+        const QRectF box = LogicalBox(l, t, r, b);
+        if (box.width() <= 0 || box.height() <= 0) return true;
+        shape = d.FullMap().map(RectanglePath(box));
+    } else {
+        const QRectF box = ShapeBox(d.DevRect(l, t, r, b));
+        if (box.width() <= 0 || box.height() <= 0) return true;
+        shape = RectanglePath(box);
+    }
     if (d.Recording()) {
         d.PathAdd(shape);
         return true;
@@ -914,14 +1512,22 @@ int CDC::FillRect(const CRect& rect, const CBrush& brush) {
     QImage* image = d.Target();
     if (!image || !brush.valid) return 0;
     if (brush.style == BS_NULL) return 1;
+    const QBrush fill = ToQBrush(brush, d.s.brushOrg);
     const QRect area = d.DevRect(rect.left, rect.top, rect.right, rect.bottom);
     const QRect touched = d.Area(area) & area;
     if (touched.isEmpty()) return 1;
-    QPainter p(image);
-    d.SetUp(p, true);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.fillRect(area, ToQColor(brush.colour));
-    p.end();
+    d.Paint(*image, touched, [&](QPainter& p) {
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        if (d.Axial()) {
+            p.fillRect(area, fill);
+        } else {
+            // A turned rectangle: its pixel centres inside the turned corners.
+            QPainterPath quad;
+            quad.addPolygon(d.DevQuad(rect.left, rect.top, rect.right, rect.bottom));
+            quad.closeSubpath();
+            p.fillPath(quad.translated(0.5 - 1.0 / 64, 0.5 - 1.0 / 64), fill);
+        }
+    });
     d.Touched(touched);
     return 1;
 }
@@ -1035,7 +1641,7 @@ int CDC::GetPath(CPoint* points, std::uint8_t* types, int count) const {
     if (count == 0) return n;
     if (count < n || !points || !types) return -1;
     for (int i = 0; i < n; ++i) {
-        points[i] = {RoundHalfUp(d.LogX(d.path[i].p.x())), RoundHalfUp(d.LogY(d.path[i].p.y()))};
+        points[i] = d.Log(d.path[i].p);
         types[i] = d.path[i].type;
     }
     return n;
@@ -1052,11 +1658,15 @@ bool CDC::TextOutW(int x, int y, const std::u16string& text) {
 }
 
 CSize CDC::GetTextExtent(const std::string& text) const {
-    return m_impl->TextExtent(QString::fromStdString(Cp1252ToUtf8(text)));
+    return m_impl->Measuring().TextExtent(QString::fromStdString(Cp1252ToUtf8(text)));
 }
 
 CSize CDC::GetTextExtentW(const std::u16string& text) const {
-    return m_impl->TextExtent(QString::fromStdU16String(text));
+    return m_impl->Measuring().TextExtent(QString::fromStdU16String(text));
+}
+
+bool CDC::GetTextMetrics(TEXTMETRIC* metrics) const {
+    return m_impl->Measuring().TextMetrics(metrics);
 }
 
 int CDC::Impl::DrawText(QString text, CRect* rect, unsigned format) {
@@ -1078,7 +1688,12 @@ int CDC::Impl::DrawText(QString text, CRect* rect, unsigned format) {
     const double lineHeight = std::round(m.ascent()) + std::round(m.descent());
     // The rectangle in device pixels; the text runs downwards on the screen
     // whichever way the logical y axis points.
-    const QPoint a = Dev(rect->left, rect->top), c = Dev(rect->right, rect->bottom);
+    // Under a world transform the box is laid out in page space and the
+    // drawing goes through the transform, as TextOut's does.
+    const QPointF pa = PageToDev(QPointF(rect->left, rect->top)),
+                  pc = PageToDev(QPointF(rect->right, rect->bottom));
+    const QPoint a(DevClamp(pa.x()), DevClamp(pa.y())), c(DevClamp(pc.x()), DevClamp(pc.y()));
+    const QTransform world = WorldOnDevice();
     const QRectF box(QPointF(std::min(a.x(), c.x()), std::min(a.y(), c.y())),
                      QPointF(std::max(a.x(), c.x()), std::max(a.y(), c.y())));
     int flags = Qt::AlignLeft;
@@ -1110,23 +1725,25 @@ int CDC::Impl::DrawText(QString text, CRect* rect, unsigned format) {
         const double width = (format & DT_SINGLELINE) ? m.horizontalAdvance(text) : measured.width();
         const int top = a.y() <= c.y() ? a.y() : c.y();
         // Keep the logical top; the bottom lies the text's height further down the screen.
-        rect->right = RoundHalfUp(LogX(a.x() + std::round(width)));
-        rect->bottom = RoundHalfUp(LogY(top + height));
-        rect->top = RoundHalfUp(LogY(top));
+        const QTransform toPage = PageMap().inverted();
+        rect->right = RoundHalfUp(toPage.map(QPointF(a.x() + std::round(width), 0)).x());
+        rect->bottom = RoundHalfUp(toPage.map(QPointF(0, top + height)).y());
+        rect->top = RoundHalfUp(toPage.map(QPointF(0, top)).y());
         return logicalHeight;
     }
     QImage* image = Target();
     if (!image) return 0;
-    const QRect area = (format & DT_NOCLIP) ? Area(measured) : Area(box) & Area(measured);
+    const QRect area = (format & DT_NOCLIP) ? Area(world.mapRect(measured))
+                                            : Area(world.mapRect(box)) & Area(world.mapRect(measured));
     if (area.isEmpty()) return logicalHeight;
-    QPainter p(image);
-    SetUp(p, true);
-    if (!(format & DT_NOCLIP)) p.setClipRect(box, s.hasClip ? Qt::IntersectClip : Qt::ReplaceClip);
-    p.setFont(font);
-    if (s.bkMode == OPAQUE) p.fillRect(measured, ToQColor(s.bkColour));
-    p.setPen(ToQColor(s.textColour));
-    p.drawText(box, flags | ((format & DT_NOCLIP) ? Qt::TextDontClip : 0), text);
-    p.end();
+    Paint(*image, area, [&](QPainter& p) {
+        p.setTransform(world);
+        if (!(format & DT_NOCLIP)) p.setClipRect(box, Qt::IntersectClip);
+        p.setFont(font);
+        if (s.bkMode == OPAQUE) p.fillRect(measured, ToQColor(s.bkColour));
+        p.setPen(ToQColor(s.textColour));
+        p.drawText(box, flags | ((format & DT_NOCLIP) ? Qt::TextDontClip : 0), text);
+    });
     Touched(area);
     return logicalHeight;
 }
@@ -1145,7 +1762,7 @@ COLORREF CDC::GetPixel(int x, int y) const {
     const Impl& d = *m_impl;
     const QImage* image = d.Target();
     const QPoint p = d.Dev(x, y);
-    if (!image || !image->rect().contains(p) || (d.s.hasClip && !d.s.clip.contains(p))) return CLR_INVALID;
+    if (!image || !image->rect().contains(p) || !d.InClip(p)) return CLR_INVALID;
     const std::uint32_t v = Is32Bit(*image)
                                 ? reinterpret_cast<const std::uint32_t*>(image->constScanLine(p.y()))[p.x()]
                                 : image->pixel(p);
@@ -1156,60 +1773,64 @@ bool CDC::SetPixelV(int x, int y, COLORREF colour) {
     Impl& d = *m_impl;
     QImage* image = d.Target();
     const QPoint p = d.Dev(x, y);
-    if (!image || !image->rect().contains(p) || (d.s.hasClip && !d.s.clip.contains(p))) return false;
-    if (Is32Bit(*image))
-        reinterpret_cast<std::uint32_t*>(image->scanLine(p.y()))[p.x()] = ToArgb(colour);
-    else
+    if (!image || !image->rect().contains(p) || !d.InClip(p)) return false;
+    if (Is32Bit(*image)) {
+        auto& word = reinterpret_cast<std::uint32_t*>(image->scanLine(p.y()))[p.x()];
+        // A section's alpha byte stays; an opaque image's is full.
+        const std::uint32_t alpha =
+            image->format() == QImage::Format_ARGB32 ? word & 0xFF000000u : 0xFF000000u;
+        word = alpha | (ToArgb(colour) & 0x00FFFFFFu);
+    } else {
         image->setPixel(p, ToArgb(colour));
+    }
     d.Touched(QRect(p, QSize(1, 1)));
     return true;
 }
 
 // ---- Clipping --------------------------------------------------------------------------
 
-namespace {
-int RegionKind(const QRegion& r) {
-    if (r.isEmpty()) return NULLREGION;
-    return r.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
-}
-
-QRegion ToQRegion(const CRgn& rgn) {
-    QPainterPath shape;
-    shape.setFillRule(rgn.fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
-    for (const auto& polygon : rgn.polygons) {
-        QPolygonF poly;
-        for (const CPoint& p : polygon)
-            poly << QPointF(p.x, p.y);
-        shape.addPolygon(poly);
-        shape.closeSubpath();
-    }
-    return QRegion(shape.toFillPolygon().toPolygon(), shape.fillRule());
-}
-} // namespace
-
 int CDC::GetClipBox(CRect* rect) const {
     const Impl& d = *m_impl;
     if (!rect) return RGN_ERROR;
     QRegion visible(d.SurfaceRect());
-    if (d.s.hasClip) visible &= d.s.clip;
+    if (const auto clip = d.Clip()) visible &= *clip;
     const QRect box = visible.boundingRect();
     int kind = RegionKind(visible);
     if (kind == NULLREGION) {
         *rect = CRect{};
         return NULLREGION;
     }
-    CPoint corners[2] = {{box.left(), box.top()}, {box.right() + 1, box.bottom() + 1}};
-    DPtoLP(corners, 2);
-    *rect = CRect{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+    if (d.Axial()) {
+        const CPoint a = d.Log(QPointF(box.left(), box.top())),
+                     b = d.Log(QPointF(box.right() + 1, box.bottom() + 1));
+        *rect = CRect{a.x, a.y, b.x, b.y};
+    } else {
+        // The logical box around the turned device box.
+        const QPolygonF corners =
+            d.FullMap().inverted().map(QPolygonF(QRectF(box.left(), box.top(), box.width(), box.height())));
+        const QRectF r = corners.boundingRect();
+        *rect = CRect{int(std::floor(r.left())), int(std::floor(r.top())), int(std::ceil(r.right())),
+                      int(std::ceil(r.bottom()))};
+    }
     return kind;
 }
 
 int CDC::IntersectClipRect(int l, int t, int r, int b) {
     Impl& d = *m_impl;
-    const QRegion rect(d.DevRect(l, t, r, b));
+    QRegion rect;
+    if (d.Axial()) {
+        rect = QRegion(d.DevRect(l, t, r, b));
+    } else {
+        // A turned rectangle clips to the pixels whose centres it holds.
+        QPainterPath quad;
+        quad.addPolygon(d.DevQuad(l, t, r, b));
+        quad.closeSubpath();
+        rect = QRegion(quad.translated(0.5 - 1.0 / 64, 0.5 - 1.0 / 64).toFillPolygon().toPolygon());
+    }
     d.s.clip = d.s.hasClip ? (d.s.clip & rect) : rect;
     d.s.hasClip = true;
-    return RegionKind(d.s.clip);
+    d.ClipChanged();
+    return RegionKind(d.Clip().value_or(QRegion()));
 }
 
 int CDC::SelectClipRgn(const CRgn* region) {
@@ -1220,9 +1841,11 @@ int CDC::ExtSelectClipRgn(const CRgn* region, int mode) {
     Impl& d = *m_impl;
     if (!region || !region->valid) {
         if (mode != RGN_COPY) return RGN_ERROR;
+        // The clip goes; a window's update region stays.
         d.s.hasClip = false;
         d.s.clip = QRegion();
-        return SIMPLEREGION;
+        d.ClipChanged();
+        return d.hasUpdate ? RegionKind(d.update) : SIMPLEREGION;
     }
     const QRegion r = ToQRegion(*region);
     const QRegion current = d.s.hasClip ? d.s.clip : QRegion(d.SurfaceRect());
@@ -1246,7 +1869,8 @@ int CDC::ExtSelectClipRgn(const CRgn* region, int mode) {
         return RGN_ERROR;
     }
     d.s.hasClip = true;
-    return RegionKind(d.s.clip);
+    d.ClipChanged();
+    return RegionKind(*d.Clip());
 }
 
 // ---- Blits ---------------------------------------------------------------------------
@@ -1270,7 +1894,21 @@ BlitRect DeviceBlitRect(const CDC& dc, int x, int y, int w, int h) {
                    QPoint(std::max(p[0].x, p[1].x) - 1, std::max(p[0].y, p[1].y) - 1));
     return r;
 }
+
+// Divides by 255, rounding to the nearest whole number (x >= 0).
+inline std::uint32_t Div255(std::uint32_t x) {
+    return (x + 127) / 255;
+}
 } // namespace
+
+// The pixels a blit reads from a device context: its surface, or the decoded
+// pixels of a section kept in file layout.
+const QImage* CDC::Impl::SourcePixels(QImage* decoded) const {
+    if (const QImage* image = Target()) return image;
+    if (window || printer || s.bitmap.IsNull()) return nullptr;
+    *decoded = s.bitmap.Decoded();
+    return decoded->isNull() ? nullptr : decoded;
+}
 
 bool CDC::BitBlt(int x, int y, int width, int height, const CDC* source, int xSrc, int ySrc,
                  std::uint32_t rop) {
@@ -1283,7 +1921,8 @@ bool CDC::StretchBlt(int x, int y, int width, int height, const CDC* source, int
     Impl& d = *m_impl;
     if (rop != SRCCOPY) return PatBlt(x, y, width, height, rop);
     QImage* target = d.Target();
-    const QImage* from = source ? source->m_impl->Target() : nullptr;
+    QImage decoded;
+    const QImage* from = source ? source->m_impl->SourcePixels(&decoded) : nullptr;
     if (!target || !from) return false;
     const BlitRect dst = DeviceBlitRect(*this, x, y, width, height);
     const BlitRect src = DeviceBlitRect(*source, xSrc, ySrc, srcWidth, srcHeight);
@@ -1299,7 +1938,7 @@ bool CDC::StretchBlt(int x, int y, int width, int height, const CDC* source, int
         const QPoint shift = src.rect.topLeft() - dst.rect.topLeft();
         const bool opaque = target->format() == QImage::Format_RGB32;
         QRegion region(area);
-        if (d.s.hasClip) region &= d.s.clip;
+        if (const auto clip = d.Clip()) region &= *clip;
         for (const QRect& r : region) {
             for (int row = r.top(); row <= r.bottom(); ++row) {
                 const int sy = row + shift.y();
@@ -1325,11 +1964,11 @@ bool CDC::StretchBlt(int x, int y, int width, int height, const CDC* source, int
         QImage part = from->copy(src.rect);
         if (dst.flipX != src.flipX || dst.flipY != src.flipY)
             part = part.mirrored(dst.flipX != src.flipX, dst.flipY != src.flipY);
-        QPainter p(target);
-        d.SetUp(p, true);
-        p.setRenderHint(QPainter::SmoothPixmapTransform, d.s.stretchMode == HALFTONE);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(QRectF(dst.rect), part);
+        d.Paint(*target, area, [&](QPainter& p) {
+            p.setRenderHint(QPainter::SmoothPixmapTransform, d.s.stretchMode == HALFTONE);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.drawImage(QRectF(dst.rect), part);
+        });
     }
     d.Touched(area);
     return true;
@@ -1337,15 +1976,15 @@ bool CDC::StretchBlt(int x, int y, int width, int height, const CDC* source, int
 
 bool CDC::PatBlt(int x, int y, int width, int height, std::uint32_t rop) {
     Impl& d = *m_impl;
-    QColor colour;
+    QBrush fill;
     if (rop == WHITENESS)
-        colour = Qt::white;
+        fill = QBrush(Qt::white);
     else if (rop == BLACKNESS)
-        colour = Qt::black;
+        fill = QBrush(Qt::black);
     else if (rop == PATCOPY) {
         if (!d.s.brush.valid) return false;
         if (d.s.brush.style == BS_NULL) return true;
-        colour = ToQColor(d.s.brush.colour);
+        fill = d.MakeBrush();
     } else {
         return false;
     }
@@ -1354,11 +1993,10 @@ bool CDC::PatBlt(int x, int y, int width, int height, std::uint32_t rop) {
     const QRect rect = DeviceBlitRect(*this, x, y, width, height).rect;
     const QRect area = d.Area(rect) & rect;
     if (area.isEmpty()) return true;
-    QPainter p(target);
-    d.SetUp(p, true);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.fillRect(rect, colour);
-    p.end();
+    d.Paint(*target, area, [&](QPainter& p) {
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(rect, fill);
+    });
     d.Touched(area);
     return true;
 }
@@ -1369,7 +2007,8 @@ bool CDC::AlphaBlend(int x, int y, int width, int height, const CDC* source, int
     if (!source || blend.BlendOp != AC_SRC_OVER || width < 0 || height < 0 || srcWidth < 0 || srcHeight < 0)
         return false;
     QImage* target = d.Target();
-    const QImage* from = source->m_impl->Target();
+    QImage decoded;
+    const QImage* from = source->m_impl->SourcePixels(&decoded);
     if (!target || !from) return false;
     const BlitRect dst = DeviceBlitRect(*this, x, y, width, height);
     const BlitRect src = DeviceBlitRect(*source, xSrc, ySrc, srcWidth, srcHeight);
@@ -1378,38 +2017,83 @@ bool CDC::AlphaBlend(int x, int y, int width, int height, const CDC* source, int
     const QRect area = d.Area(dst.rect) & dst.rect;
     if (area.isEmpty()) return true;
     // The source words as AlphaBlend reads them: premultiplied with
-    // AC_SRC_ALPHA (a colour above its alpha is taken at the alpha), else
-    // opaque with the constant alpha alone.
+    // AC_SRC_ALPHA (a colour above its alpha counts as the alpha), else
+    // opaque; then scaled by the constant alpha.
     const bool perPixel = (blend.AlphaFormat & AC_SRC_ALPHA) != 0;
-    QImage part(src.rect.size(), perPixel ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    if (part.isNull()) return false;
-    for (int row = 0; row < part.height(); ++row) {
-        const int sy = src.rect.top() + row;
-        const auto* in = reinterpret_cast<const std::uint32_t*>(from->constScanLine(sy)) + src.rect.left();
-        auto* out = reinterpret_cast<std::uint32_t*>(part.scanLine(row));
-        for (int col = 0; col < part.width(); ++col) {
-            std::uint32_t v = Is32Bit(*from) ? in[col] : from->pixel(src.rect.left() + col, sy);
-            if (from->format() == QImage::Format_RGB32) v |= 0xFF000000u;
-            if (perPixel) {
-                const std::uint32_t a = v >> 24;
-                const std::uint32_t r = std::min((v >> 16) & 0xFF, a), g = std::min((v >> 8) & 0xFF, a),
-                                    b = std::min(v & 0xFF, a);
-                out[col] = (a << 24) | (r << 16) | (g << 8) | b;
-            } else {
-                out[col] = v | 0xFF000000u;
+    const std::uint32_t sca = blend.SourceConstantAlpha;
+    const bool opaqueSource = from->format() == QImage::Format_RGB32;
+    const bool opaqueTarget = target->format() != QImage::Format_ARGB32;
+    const bool flipX = dst.flipX != src.flipX, flipY = dst.flipY != src.flipY;
+    auto sourceWord = [&](int sx, int sy) {
+        std::uint32_t v = Is32Bit(*from) ? reinterpret_cast<const std::uint32_t*>(from->constScanLine(sy))[sx]
+                                         : from->pixel(sx, sy);
+        if (opaqueSource) v |= 0xFF000000u;
+        return v;
+    };
+    QRegion region(area);
+    if (const auto clip = d.Clip()) region &= *clip;
+    for (const QRect& r : region) {
+        for (int row = r.top(); row <= r.bottom(); ++row) {
+            // Nearest source pixel of each target pixel, as a stretch in
+            // COLORONCOLOR mode picks it.
+            long fy = (long(row - dst.rect.top()) * src.rect.height()) / dst.rect.height();
+            if (flipY) fy = src.rect.height() - 1 - fy;
+            const int sy = src.rect.top() + int(fy);
+            auto* out = reinterpret_cast<std::uint32_t*>(target->scanLine(row));
+            for (int col = r.left(); col <= r.right(); ++col) {
+                long fx = (long(col - dst.rect.left()) * src.rect.width()) / dst.rect.width();
+                if (flipX) fx = src.rect.width() - 1 - fx;
+                const std::uint32_t v = sourceWord(src.rect.left() + int(fx), sy);
+                std::uint32_t a = perPixel ? v >> 24 : 255;
+                std::uint32_t c[3] = {(v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF};
+                for (auto& k : c) {
+                    if (perPixel) k = std::min(k, a);
+                    k = Div255(k * sca);
+                }
+                a = Div255(a * sca);
+                const std::uint32_t t = out[col];
+                const std::uint32_t keep = 255 - a;
+                const std::uint32_t r8 = c[0] + Div255(((t >> 16) & 0xFF) * keep);
+                const std::uint32_t g8 = c[1] + Div255(((t >> 8) & 0xFF) * keep);
+                const std::uint32_t b8 = c[2] + Div255((t & 0xFF) * keep);
+                const std::uint32_t a8 = opaqueTarget ? 255 : a + Div255((t >> 24) * keep);
+                out[col] = (std::min<std::uint32_t>(a8, 255) << 24) |
+                           (std::min<std::uint32_t>(r8, 255) << 16) |
+                           (std::min<std::uint32_t>(g8, 255) << 8) | std::min<std::uint32_t>(b8, 255);
             }
         }
     }
-    if (dst.flipX != src.flipX || dst.flipY != src.flipY)
-        part = part.mirrored(dst.flipX != src.flipX, dst.flipY != src.flipY);
-    QPainter p(target);
-    d.SetUp(p, true);
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p.setOpacity(blend.SourceConstantAlpha / 255.0);
-    p.drawImage(QRectF(dst.rect), part);
-    p.end();
     d.Touched(area);
     return true;
+}
+
+int CDC::SetDIBitsToDevice(int x, int y, unsigned width, unsigned height, int xSrc, int ySrc,
+                           unsigned startScan, unsigned scanLines, const void* bits, const BITMAPINFO& info,
+                           unsigned colourUse) {
+    Impl& d = *m_impl;
+    const BITMAPINFOHEADER& h = info.bmiHeader;
+    if (colourUse != DIB_RGB_COLORS || !bits || scanLines == 0 || h.biWidth <= 0 || h.biHeight == 0) return 0;
+    const long long rows = std::min<long long>(scanLines, std::llabs(h.biHeight) - (long long)startScan);
+    if (rows <= 0) return 0;
+    // The caller's buffer holds the rows it names, as GDI takes on trust.
+    const QImage image =
+        DecodeDib(info, bits, DibRowBytes(h.biWidth, h.biBitCount) * long(rows), startScan, unsigned(rows));
+    QImage* target = d.Target();
+    if (image.isNull() || !target) return 0;
+    // The source rectangle in the image's rows from the top.
+    const int top = h.biHeight > 0 ? image.height() - ySrc - int(height) : ySrc;
+    const QRect from = QRect(xSrc, top, int(width), int(height)) & image.rect();
+    if (from.isEmpty()) return int(rows);
+    const QPoint corner = d.Dev(x, y) + (from.topLeft() - QPoint(xSrc, top));
+    const QRect to(corner, from.size());
+    const QRect area = d.Area(to) & to;
+    if (area.isEmpty()) return int(rows);
+    d.Paint(*target, area, [&](QPainter& p) {
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(to.topLeft(), image, from);
+    });
+    d.Touched(area);
+    return int(rows);
 }
 
 // ---- Access for the platform's painting code ------------------------------------------
@@ -1419,8 +2103,9 @@ QImage* CDCAccess::Target(const CDC& dc) {
 }
 
 bool CDCAccess::ClipRegion(const CDC& dc, QRegion* region) {
-    if (!dc.m_impl->s.hasClip) return false;
-    if (region) *region = dc.m_impl->s.clip;
+    const auto clip = dc.m_impl->Clip();
+    if (!clip) return false;
+    if (region) *region = *clip;
     return true;
 }
 

@@ -7,7 +7,13 @@
 // window to repaint what it touched.
 //
 // Coordinates are logical units unless a call says device pixels. Drawing is
-// aliased, as GDI's is.
+// aliased, as GDI's is. A 32-bit DIB section is drawn on as if it were opaque:
+// GDI's calls ignore its alpha byte and leave it as it was.
+//
+// Logical points reach the device through the world transform (in
+// GM_ADVANCED) and then the mapping mode's page transform. Lines and
+// polygons are cut in floating point to a guard area around the surface
+// before they become whole pixels, so a far-off end keeps a line's slope.
 
 #include "platform/gdi/gdi_types.h"
 
@@ -19,12 +25,24 @@ class QImage;
 
 // What a window gives a device context to draw on. The view implements it:
 // the image is what the window shows, and RequestRepaint asks the window to
-// show again the rectangle (device pixels) that was drawn on.
+// show again the rectangle (device pixels) that was drawn on. The image must
+// be Format_RGB32 or Format_ARGB32, on which raster operations are exact; a
+// device context does not draw on another format.
 class DrawSurface {
 public:
     virtual ~DrawSurface() = default;
     virtual QImage* SurfaceImage() = 0; // null while the window has no image
     virtual void RequestRepaint(const CRect& deviceRect) = 0;
+};
+
+// The page of a printer device context, in device pixels: the paper, and the
+// printable area within it, which is what the device context draws on.
+struct PrinterPage {
+    int dpiX = 600;
+    int dpiY = 600;
+    CSize paper;
+    CPoint printableOffset;
+    CSize printable;
 };
 
 class CDC {
@@ -40,13 +58,33 @@ public:
     // Makes this a memory device context for the same screen as ref (its dpi),
     // with the stock bitmap and default attributes.
     bool CreateCompatibleDC(const CDC* ref);
+    // Makes this a printer device context: it draws on a white image of the
+    // printable area (PageImage), reports IsPrinting and tells the page
+    // through GetDeviceCaps. False for a page without a printable area.
+    bool CreatePrinterDC(const PrinterPage& page);
+    CBitmap PageImage() const; // a printer device context's page, else no pixels
 
     // ---- Target ----
     CBitmap SelectObject(const CBitmap& bitmap); // gives the previous bitmap
     CBitmap GetCurrentBitmap() const;
     DrawSurface* GetWindow() const;
+    // Measured on the attribute device context when there is one.
     int GetDeviceCaps(int index) const;
-    bool IsPrinting() const { return false; }
+    bool IsPrinting() const;
+
+    // A separate device context for attributes (print preview: this one draws
+    // on the screen while the printer answers the measurements). Measurements
+    // (GetDeviceCaps, DPtoLP, text extents and metrics) use it, and the
+    // mapping, graphics mode, world transform, font and saved states set here
+    // are set on it too. Null goes back to measuring here; the caller keeps it
+    // alive while it is set.
+    void SetAttribDC(CDC* attrib);
+    CDC* GetAttribDC() const; // this device context when it has no separate one
+
+    // The paint's update region (device pixels) of a device context on a
+    // window: nothing is drawn outside it, whatever the clip calls do, and
+    // SelectClipRgn(nullptr) leaves it in place. Null removes it.
+    void SetUpdateRegion(const CRgn* region);
 
     // ---- Mapping ----
     int SetMapMode(int mode); // gives the previous mode, 0 for an unknown one
@@ -63,11 +101,21 @@ public:
     CSize SetViewportExt(int cx, int cy);
     CSize GetWindowExt() const;
     CSize GetViewportExt() const;
-    // Rounded to the nearest pixel or unit; false when an extent is 0.
+    // Rounded to the nearest pixel or unit. LPtoDP gives false when a point
+    // lies beyond the device's coordinate range (about 2^27 pixels) and was
+    // held at its edge.
     bool LPtoDP(CPoint* points, int count = 1) const;
     bool LPtoDP(CRect* rect) const;
     bool DPtoLP(CPoint* points, int count = 1) const;
     bool DPtoLP(CRect* rect) const;
+
+    // ---- World transform ----
+    int SetGraphicsMode(int mode); // gives the previous mode; 0 for GM_COMPATIBLE under a world transform
+    int GetGraphicsMode() const;
+    // Only in GM_ADVANCED; false in GM_COMPATIBLE or for a singular transform.
+    bool SetWorldTransform(const XFORM& xform);
+    bool ModifyWorldTransform(const XFORM* xform, std::uint32_t mode);
+    XFORM GetWorldTransform() const;
 
     // ---- State ----
     int SaveDC();                   // the new level, 0 on failure
@@ -94,6 +142,9 @@ public:
     unsigned GetTextAlign() const;
     int SetStretchBltMode(int mode);
     int GetStretchBltMode() const;
+    // Where pattern brushes start their tiles, in device pixels.
+    CPoint SetBrushOrg(int x, int y);
+    CPoint GetBrushOrg() const;
 
     // ---- Lines and shapes ----
     CPoint MoveTo(int x, int y);
@@ -140,6 +191,7 @@ public:
     bool TextOutW(int x, int y, const std::u16string& text);
     CSize GetTextExtent(const std::string& text) const;
     CSize GetTextExtentW(const std::u16string& text) const;
+    bool GetTextMetrics(TEXTMETRIC* metrics) const;
     // Gives the height of the text in logical units; DT_CALCRECT measures into
     // rect without drawing.
     int DrawText(const std::string& text, CRect* rect, unsigned format);
@@ -169,8 +221,18 @@ public:
     bool StretchBlt(int x, int y, int width, int height, const CDC* source, int xSrc, int ySrc, int srcWidth,
                     int srcHeight, std::uint32_t rop);
     bool PatBlt(int x, int y, int width, int height, std::uint32_t rop);
+    // Each target pixel becomes source x constant alpha + target x (1 - source
+    // alpha x constant alpha), per channel and in whole numbers, with the
+    // source premultiplied (AC_SRC_ALPHA) or opaque.
     bool AlphaBlend(int x, int y, int width, int height, const CDC* source, int xSrc, int ySrc, int srcWidth,
                     int srcHeight, BLENDFUNCTION blend);
+    // Copies DIB pixels unscaled to the device rectangle whose corner is the
+    // logical point (x, y): the source rectangle (xSrc, ySrc) width x height,
+    // ySrc counting from the bottom of a bottom-up DIB. The buffer holds
+    // scanLines scan lines from startScan. Gives the scan lines set, 0 on error.
+    int SetDIBitsToDevice(int x, int y, unsigned width, unsigned height, int xSrc, int ySrc,
+                          unsigned startScan, unsigned scanLines, const void* bits, const BITMAPINFO& info,
+                          unsigned colourUse);
 
 private:
     struct Impl;

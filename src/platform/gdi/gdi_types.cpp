@@ -1,6 +1,7 @@
 #include "platform/gdi/gdi_types.h"
 
 #include "platform/gdi/CDC.h"
+#include "platform/gdi/dib_decode.h"
 
 #include <QImage>
 #include <algorithm>
@@ -64,6 +65,16 @@ CPen CPen::Stock(int object) {
 bool CBrush::CreateSolidBrush(COLORREF c) {
     style = BS_SOLID;
     colour = c;
+    valid = true;
+    return true;
+}
+
+bool CBrush::CreatePatternBrush(const CBitmap& bitmap) {
+    *this = CBrush();
+    QImage picture = bitmap.Decoded();
+    if (picture.isNull()) return false;
+    style = BS_PATTERN;
+    pattern = std::make_shared<const QImage>(std::move(picture));
     valid = true;
     return true;
 }
@@ -196,6 +207,93 @@ bool SizeAllowed(long long w, long long h) {
 }
 } // namespace
 
+// A DIB section kept in file layout: rows from the bottom (or the top for a
+// negative height), padded to whole words, with its colour table.
+struct CBitmap::Packed {
+    BITMAPINFO info;
+    std::vector<std::uint8_t> bytes;
+};
+
+int DibColourCount(const BITMAPINFOHEADER& header) {
+    int count;
+    switch (header.biBitCount) {
+    case 1:
+        count = 2;
+        break;
+    case 4:
+        count = 16;
+        break;
+    case 8:
+        count = 256;
+        break;
+    case 24:
+    case 32:
+        return 0;
+    default:
+        return -1;
+    }
+    if (header.biClrUsed != 0 && header.biClrUsed < std::uint32_t(count)) count = int(header.biClrUsed);
+    return count;
+}
+
+long DibRowBytes(int width, int bitCount) {
+    return ((long(width) * bitCount + 31) >> 5) * 4;
+}
+
+QImage DecodeDib(const BITMAPINFO& info, const void* bits, long byteCount, unsigned firstScan,
+                 unsigned rowCount) {
+    const BITMAPINFOHEADER& h = info.bmiHeader;
+    const int colours = DibColourCount(h);
+    const long long height = h.biHeight < 0 ? -static_cast<long long>(h.biHeight) : h.biHeight;
+    if (colours < 0 || h.biCompression != BI_RGB || h.biPlanes != 1 || !bits ||
+        !SizeAllowed(h.biWidth, height))
+        return {};
+    const long stride = DibRowBytes(h.biWidth, h.biBitCount);
+    if (firstScan >= height) return {};
+    const long long rows = std::min<long long>(rowCount, height - firstScan);
+    if (rows <= 0 || byteCount < stride * rows) return {};
+    // Colours a table does not hold read as black, as a missing entry does.
+    std::vector<std::uint32_t> table(256, 0xFF000000u);
+    for (size_t i = 0; i < info.bmiColors.size() && i < 256 && int(i) < colours; ++i) {
+        const RGBQUAD& q = info.bmiColors[i];
+        table[i] =
+            0xFF000000u | (std::uint32_t(q.rgbRed) << 16) | (std::uint32_t(q.rgbGreen) << 8) | q.rgbBlue;
+    }
+    QImage image(h.biWidth, int(height), QImage::Format_RGB32);
+    if (image.isNull()) return {};
+    image.fill(0xFF000000u);
+    const auto* base = static_cast<const std::uint8_t*>(bits);
+    for (long long k = 0; k < rows; ++k) {
+        const long long scan = firstScan + k;
+        const int y = int(h.biHeight < 0 ? scan : height - 1 - scan);
+        const std::uint8_t* in = base + k * stride;
+        auto* out = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+        for (int x = 0; x < h.biWidth; ++x) {
+            switch (h.biBitCount) {
+            case 1:
+                out[x] = table[(in[x >> 3] >> (7 - (x & 7))) & 1];
+                break;
+            case 4:
+                out[x] = table[(in[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF];
+                break;
+            case 8:
+                out[x] = table[in[x]];
+                break;
+            case 24:
+                out[x] = 0xFF000000u | (std::uint32_t(in[3 * x + 2]) << 16) |
+                         (std::uint32_t(in[3 * x + 1]) << 8) | in[3 * x];
+                break;
+            default: {
+                std::uint32_t v;
+                std::memcpy(&v, in + 4 * x, 4);
+                out[x] = v | 0xFF000000u;
+            }
+            }
+        }
+    }
+    return image;
+}
+
 CBitmap::CBitmap() = default;
 CBitmap::~CBitmap() = default;
 CBitmap::CBitmap(const CBitmap&) = default;
@@ -212,10 +310,30 @@ bool CBitmap::CreateCompatibleBitmap(const CDC*, int width, int height) {
 }
 
 bool CBitmap::CreateDIBSection(const BITMAPINFOHEADER& header) {
+    BITMAPINFO info;
+    info.bmiHeader = header;
+    return CreateDIBSection(info);
+}
+
+bool CBitmap::CreateDIBSection(const BITMAPINFO& info) {
     DeleteObject();
-    if (header.biBitCount != 32 || header.biCompression != BI_RGB || header.biPlanes != 1 ||
-        header.biHeight >= 0 || !SizeAllowed(header.biWidth, -static_cast<long long>(header.biHeight)))
+    const BITMAPINFOHEADER& header = info.bmiHeader;
+    const long long height = header.biHeight < 0 ? -static_cast<long long>(header.biHeight) : header.biHeight;
+    const int colours = DibColourCount(header);
+    if (colours < 0 || header.biCompression != BI_RGB || header.biPlanes != 1 || header.biHeight == 0 ||
+        !SizeAllowed(header.biWidth, height))
         return false;
+    if (header.biBitCount != 32 || header.biHeight > 0) {
+        auto packed = std::make_shared<Packed>();
+        packed->info.bmiHeader = header;
+        packed->info.bmiColors.assign(size_t(colours), RGBQUAD{});
+        for (size_t i = 0; i < info.bmiColors.size() && i < size_t(colours); ++i)
+            packed->info.bmiColors[i] = info.bmiColors[i];
+        packed->bytes.assign(size_t(DibRowBytes(header.biWidth, header.biBitCount) * height), 0);
+        m_packed = std::move(packed);
+        m_dib = true;
+        return true;
+    }
     auto image = std::make_shared<QImage>(header.biWidth, -header.biHeight, QImage::Format_ARGB32);
     if (image->isNull()) return false;
     image->fill(0u);
@@ -226,20 +344,73 @@ bool CBitmap::CreateDIBSection(const BITMAPINFOHEADER& header) {
 
 void CBitmap::DeleteObject() {
     m_image.reset();
+    m_packed.reset();
     m_dib = false;
 }
 
 bool CBitmap::IsNull() const {
-    return !m_image || m_image->isNull();
+    return !m_packed && (!m_image || m_image->isNull());
 }
 
 CSize CBitmap::GetSize() const {
+    if (m_packed) {
+        const BITMAPINFOHEADER& h = m_packed->info.bmiHeader;
+        return CSize(h.biWidth, h.biHeight < 0 ? -h.biHeight : h.biHeight);
+    }
     return IsNull() ? CSize() : CSize(m_image->width(), m_image->height());
 }
 
 std::uint32_t* CBitmap::Bits() {
-    if (!m_dib || IsNull()) return nullptr;
+    if (!m_dib || !m_image || m_image->isNull()) return nullptr;
     return reinterpret_cast<std::uint32_t*>(m_image->bits());
+}
+
+void* CBitmap::DibBits() {
+    if (m_packed) return m_packed->bytes.data();
+    return Bits();
+}
+
+long CBitmap::DibSize() const {
+    if (m_packed) return long(m_packed->bytes.size());
+    return m_dib && m_image ? long(m_image->sizeInBytes()) : 0;
+}
+
+int CBitmap::GetDIBColorTable(unsigned start, unsigned count, RGBQUAD* colours) const {
+    if (!m_packed || !colours) return 0;
+    const auto& table = m_packed->info.bmiColors;
+    int copied = 0;
+    for (unsigned i = start; i < table.size() && i - start < count; ++i)
+        colours[copied++] = table[i];
+    return copied;
+}
+
+int CBitmap::SetDIBColorTable(unsigned start, unsigned count, const RGBQUAD* colours) {
+    if (!m_packed || !colours) return 0;
+    auto& table = m_packed->info.bmiColors;
+    int copied = 0;
+    for (unsigned i = start; i < table.size() && i - start < count; ++i)
+        table[i] = colours[copied++];
+    return copied;
+}
+
+QImage CBitmap::Decoded() const {
+    if (m_packed) {
+        const BITMAPINFOHEADER& h = m_packed->info.bmiHeader;
+        return DecodeDib(m_packed->info, m_packed->bytes.data(), long(m_packed->bytes.size()), 0,
+                         unsigned(h.biHeight < 0 ? -static_cast<long long>(h.biHeight) : h.biHeight));
+    }
+    if (IsNull()) return {};
+    if (m_image->format() == QImage::Format_ARGB32_Premultiplied)
+        return m_image->convertToFormat(QImage::Format_RGB32);
+    // The alpha byte of a section is not part of its colour.
+    QImage copy = m_image->convertToFormat(QImage::Format_ARGB32);
+    copy.reinterpretAsFormat(QImage::Format_RGB32);
+    for (int y = 0; y < copy.height(); ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(copy.scanLine(y));
+        for (int x = 0; x < copy.width(); ++x)
+            row[x] |= 0xFF000000u;
+    }
+    return copy;
 }
 
 CBitmap CBitmap::FromImage(const QImage& image) {
@@ -252,7 +423,7 @@ CBitmap CBitmap::FromImage(const QImage& image) {
 }
 
 long CBitmap::GetBitmapBits(long byteCount, void* out) const {
-    if (IsNull() || !out || byteCount <= 0) return 0;
+    if (!m_image || m_image->isNull() || !out || byteCount <= 0) return 0;
     const long rowBytes = long(m_image->width()) * 4;
     long done = 0;
     auto* dst = static_cast<unsigned char*>(out);
@@ -265,7 +436,7 @@ long CBitmap::GetBitmapBits(long byteCount, void* out) const {
 }
 
 long CBitmap::SetBitmapBits(long byteCount, const void* in) {
-    if (IsNull() || !in || byteCount <= 0) return 0;
+    if (!m_image || m_image->isNull() || !in || byteCount <= 0) return 0;
     const long rowBytes = long(m_image->width()) * 4;
     const bool opaque = m_image->format() == QImage::Format_RGB32;
     long done = 0;
@@ -312,7 +483,7 @@ int ForEachScan(const QImage& image, unsigned startScan, unsigned scanCount, con
 int CBitmap::GetDIBits(unsigned startScan, unsigned scanCount, void* bits,
                        const BITMAPINFOHEADER& info) const {
     const long stride = DibStride(info);
-    if (IsNull() || !bits || stride == 0) return 0;
+    if (!m_image || m_image->isNull() || !bits || stride == 0) return 0;
     const int w = std::min(info.biWidth, m_image->width());
     const bool opaque = m_image->format() == QImage::Format_RGB32;
     return ForEachScan(*m_image, startScan, scanCount, info, [&](int row, long k) {
@@ -334,7 +505,7 @@ int CBitmap::GetDIBits(unsigned startScan, unsigned scanCount, void* bits,
 int CBitmap::SetDIBits(unsigned startScan, unsigned scanCount, const void* bits,
                        const BITMAPINFOHEADER& info) {
     const long stride = DibStride(info);
-    if (IsNull() || !bits || stride == 0) return 0;
+    if (!m_image || m_image->isNull() || !bits || stride == 0) return 0;
     const int w = std::min(info.biWidth, m_image->width());
     const bool opaque = m_image->format() == QImage::Format_RGB32;
     return ForEachScan(*m_image, startScan, scanCount, info, [&](int row, long k) {

@@ -57,7 +57,7 @@ constexpr std::uint32_t PS_JOIN_ROUND = 0x0000, PS_JOIN_BEVEL = 0x1000, PS_JOIN_
 constexpr std::uint32_t PS_COSMETIC = 0x00000, PS_GEOMETRIC = 0x10000, PS_TYPE_MASK = 0xF0000;
 
 // Brush styles.
-constexpr std::uint32_t BS_SOLID = 0, BS_NULL = 1, BS_HOLLOW = 1;
+constexpr std::uint32_t BS_SOLID = 0, BS_NULL = 1, BS_HOLLOW = 1, BS_PATTERN = 3;
 
 // Stock objects.
 constexpr int WHITE_BRUSH = 0, LTGRAY_BRUSH = 1, GRAY_BRUSH = 2, DKGRAY_BRUSH = 3, BLACK_BRUSH = 4,
@@ -102,7 +102,12 @@ constexpr int RGN_ERROR = 0, NULLREGION = 1, SIMPLEREGION = 2, COMPLEXREGION = 3
 
 // GetDeviceCaps.
 constexpr int HORZSIZE = 4, VERTSIZE = 6, HORZRES = 8, VERTRES = 10, BITSPIXEL = 12, LOGPIXELSX = 88,
-              LOGPIXELSY = 90;
+              LOGPIXELSY = 90, PHYSICALWIDTH = 110, PHYSICALHEIGHT = 111, PHYSICALOFFSETX = 112,
+              PHYSICALOFFSETY = 113;
+
+// Graphics modes and world transforms.
+constexpr int GM_COMPATIBLE = 1, GM_ADVANCED = 2;
+constexpr std::uint32_t MWT_IDENTITY = 1, MWT_LEFTMULTIPLY = 2, MWT_RIGHTMULTIPLY = 3;
 
 // Fonts.
 constexpr int FW_NORMAL = 400, FW_BOLD = 700;
@@ -113,8 +118,38 @@ constexpr std::uint8_t PT_CLOSEFIGURE = 0x01, PT_LINETO = 0x02, PT_BEZIERTO = 0x
 
 // DIBs.
 constexpr std::uint32_t BI_RGB = 0;
+constexpr unsigned DIB_RGB_COLORS = 0;
 
 // ---- Object descriptions -----------------------------------------------------
+
+// A world transform: x' = x eM11 + y eM21 + eDx, y' = x eM12 + y eM22 + eDy.
+struct XFORM {
+    float eM11 = 1, eM12 = 0, eM21 = 0, eM22 = 1, eDx = 0, eDy = 0;
+    bool operator==(const XFORM&) const = default;
+};
+
+// Font measurements in logical units (GetTextMetrics).
+struct TEXTMETRIC {
+    int tmHeight = 0; // ascent + descent
+    int tmAscent = 0;
+    int tmDescent = 0;
+    int tmInternalLeading = 0; // the cell height less the character (em) height
+    int tmExternalLeading = 0; // room the face asks for between lines
+    int tmAveCharWidth = 0;
+    int tmMaxCharWidth = 0;
+    int tmWeight = 0;
+    std::uint8_t tmItalic = 0;
+    std::uint8_t tmUnderlined = 0;
+    std::uint8_t tmStruckOut = 0;
+    std::uint8_t tmCharSet = 0;
+};
+
+struct RGBQUAD {
+    std::uint8_t rgbBlue = 0;
+    std::uint8_t rgbGreen = 0;
+    std::uint8_t rgbRed = 0;
+    std::uint8_t rgbReserved = 0;
+};
 
 struct LOGBRUSH {
     std::uint32_t lbStyle = BS_SOLID;
@@ -141,12 +176,18 @@ struct CPen {
     static CPen Stock(int object); // WHITE_PEN, BLACK_PEN, NULL_PEN
 };
 
+class CBitmap;
+
 struct CBrush {
-    std::uint32_t style = BS_SOLID; // BS_SOLID or BS_NULL
+    std::uint32_t style = BS_SOLID; // BS_SOLID, BS_NULL or BS_PATTERN
     COLORREF colour = 0;
+    std::shared_ptr<const QImage> pattern; // BS_PATTERN: the picture, tiled from the brush origin
     bool valid = false;
 
     bool CreateSolidBrush(COLORREF c);
+    // A brush that tiles a copy of the bitmap's pixels (opaque), starting at
+    // the device context's brush origin.
+    bool CreatePatternBrush(const CBitmap& bitmap);
     bool CreateBrushIndirect(const LOGBRUSH& lb); // solid and hollow brushes only
     static CBrush Stock(int object);              // the brush stock objects
 };
@@ -209,9 +250,28 @@ struct BITMAPINFOHEADER {
     std::uint32_t biClrImportant = 0;
 };
 
+// A header and its colour table (1, 4 and 8 bits per pixel).
+struct BITMAPINFO {
+    BITMAPINFOHEADER bmiHeader;
+    std::vector<RGBQUAD> bmiColors;
+};
+
+// The colour-table entries a DIB of the header's form uses: 2, 16 or 256
+// (or biClrUsed when it is smaller and not 0), 0 for 24 and 32 bits, -1 for a
+// form that is not read.
+int DibColourCount(const BITMAPINFOHEADER& header);
+// Bytes per row of a DIB: rows are padded to whole 32-bit words.
+long DibRowBytes(int width, int bitCount);
+
 // Pixels for a memory device context: a bitmap compatible with the screen
-// (opaque) or a 32-bit DIB section whose words are 0xAARRGGBB, rows from the
-// top. Copies share the pixels; the pixels live while any copy does.
+// (opaque) or a DIB section. A 32-bit section with rows from the top holds
+// words 0xAARRGGBB that the program may read and write through Bits(); GDI's
+// calls draw on it as if it were opaque and leave the alpha bytes as they
+// were (only the blits that copy words, SetDIBits and AlphaBlend write them).
+// Sections of 1, 4, 8 and 24 bits, and 32-bit ones with rows from the
+// bottom, keep their memory exactly as a .bmp file stores it (DibBits()) with
+// their colour table; they serve as blit sources and are not drawn on.
+// Copies share the pixels; the pixels live while any copy does.
 class CBitmap {
 public:
     CBitmap();
@@ -222,13 +282,20 @@ public:
     // Each gives false, and leaves the object without pixels, for a size that
     // is not positive or too large to hold.
     bool CreateCompatibleBitmap(const CDC* dc, int width, int height);
-    // 32-bit BI_RGB sections with rows from the top (negative biHeight) only.
+    // BI_RGB sections; gives false, and no pixels, for another form.
     bool CreateDIBSection(const BITMAPINFOHEADER& header);
+    bool CreateDIBSection(const BITMAPINFO& info);
     void DeleteObject(); // drops this object's share of the pixels
 
     bool IsNull() const;
     CSize GetSize() const; // (0, 0) without pixels
-    std::uint32_t* Bits(); // DIB section words, null for other bitmaps
+    std::uint32_t* Bits(); // the words of a 32-bit top-down section, null for other bitmaps
+    // The memory of any DIB section in its file layout, and its size in bytes.
+    void* DibBits();
+    long DibSize() const;
+    // The colour table of a section of 1 to 8 bits: gives the entries copied.
+    int GetDIBColorTable(unsigned start, unsigned count, RGBQUAD* colours) const;
+    int SetDIBColorTable(unsigned start, unsigned count, const RGBQUAD* colours);
 
     // The whole bitmap as 32-bit words, rows from the top (GetBitmapBits,
     // SetBitmapBits); the count is in bytes; gives the bytes copied.
@@ -242,11 +309,16 @@ public:
 
     bool operator==(const CBitmap& o) const { return m_image == o.m_image; }
 
-    // The image behind the bitmap, for the platform's painting code.
+    // The image behind the bitmap, for the platform's painting code: null for
+    // a section held in file layout (see Decoded).
     QImage* Image() const { return m_image.get(); }
+    // The pixels as an opaque image, whatever the form (null without pixels).
+    QImage Decoded() const;
     static CBitmap FromImage(const QImage& image);
 
 private:
+    struct Packed; // a section in file layout
     std::shared_ptr<QImage> m_image;
+    std::shared_ptr<Packed> m_packed;
     bool m_dib = false;
 };

@@ -1,6 +1,8 @@
 #include "platform/render/D2DRenderer.h"
 
+#include "platform/font_faces.h"
 #include "platform/gdi/CDCAccess.h"
+#include "platform/text.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -195,8 +197,9 @@ struct D2DRenderer::Impl {
     CDC* dc = nullptr;
     QImage* image = nullptr;
     QRect rect;
-    std::optional<QRegion> clip; // target pixels
-    QImage view;                 // the pass rectangle of the image, sharing its pixels
+    std::optional<QRegion> clip;          // target pixels
+    QImage view;                          // the pass rectangle of the image, sharing its pixels
+    std::vector<std::uint8_t> savedAlpha; // a 32-bit section's alpha bytes under the pass rectangle
     std::unique_ptr<QPainter> base;
 
     std::map<std::uint32_t, std::optional<QColor>> brushes;
@@ -371,7 +374,7 @@ struct D2DRenderer::Impl {
         if (made) {
             const float size = static_cast<float>(style.size);
             if (std::isfinite(size) && size > 0) {
-                QFont font(ToQString(style.family));
+                QFont font(ToQString(InstalledFace(style.family)));
                 font.setPixelSize(int(kLayoutEm));
                 font.setWeight(QFont::Normal);
                 font.setHintingPreference(QFont::PreferNoHinting);
@@ -394,20 +397,16 @@ struct D2DRenderer::Impl {
             QRawFont raw = QRawFont::fromFont(font);
             return raw.isValid() ? std::optional<QRawFont>(raw) : std::nullopt;
         };
-        // A family that the system does not have is drawn in Arial, not in
-        // whatever the font matcher would put in its place.
-        const QString name = ToQString(family);
-        const bool known = !name.isEmpty() && Installed(name);
-        it->second = face(known ? name : QStringLiteral("Arial"));
+        // A family that the system does not have is drawn in Arial's stand-in,
+        // not in whatever the font matcher would put in its place.
+        it->second = face(ToQString(InstalledFace(family)));
         return it->second;
     }
 
-    static bool Installed(const QString& family) {
-        if (QFontDatabase::families().contains(family, Qt::CaseInsensitive)) return true;
-        // Metric-compatible aliases ("Arial", "Times New Roman") resolve to
-        // another family; an unknown name resolves to the default one.
-        static const QString fallback = QFontInfo(QFont(QStringLiteral("OrvoCAD No Such Family"))).family();
-        return QFontInfo(QFont(family)).family().compare(fallback, Qt::CaseInsensitive) != 0;
+    // The installed family for a family name, through the program's table.
+    static std::wstring InstalledFace(const std::wstring& family) {
+        const std::string name = QString::fromStdWString(family).toStdString();
+        return QString::fromStdString(Cp1252ToUtf8(InstalledFontFace(Utf8ToCp1252(name)))).toStdWString();
     }
 
     std::optional<QImage> BitmapFor(const PixelSource& source) {
@@ -660,7 +659,21 @@ bool D2DRenderer::BeginDraw() {
     if (!d.hasTarget || !d.image || d.InPass() || d.image->isNull() || d.rect.isEmpty()) return false;
     // A view of the pass rectangle: pixel (0, 0) is the rectangle's corner.
     uchar* corner = d.image->bits() + qsizetype(d.rect.top()) * d.image->bytesPerLine() + d.rect.left() * 4;
-    d.view = QImage(corner, d.rect.width(), d.rect.height(), d.image->bytesPerLine(), d.image->format());
+    // On a device context the alpha byte of a 32-bit section is ignored, as
+    // the device context's own calls ignore it: the pass draws on an opaque
+    // view and EndDraw puts the alpha bytes back.
+    const bool section = d.image->format() == QImage::Format_ARGB32;
+    d.savedAlpha.clear();
+    if (section) {
+        d.savedAlpha.reserve(size_t(d.rect.width()) * size_t(d.rect.height()));
+        for (int y = d.rect.top(); y <= d.rect.bottom(); ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(d.image->constScanLine(y));
+            for (int x = d.rect.left(); x <= d.rect.right(); ++x)
+                d.savedAlpha.push_back(std::uint8_t(row[x] >> 24));
+        }
+    }
+    d.view = QImage(corner, d.rect.width(), d.rect.height(), d.image->bytesPerLine(),
+                    section ? QImage::Format_RGB32 : d.image->format());
     d.base = std::make_unique<QPainter>(&d.view);
     if (!d.base->isActive()) {
         d.base.reset();
@@ -682,6 +695,15 @@ bool D2DRenderer::EndDraw() {
     d.base->end();
     d.base.reset();
     d.view = QImage();
+    if (!d.savedAlpha.empty()) {
+        size_t k = 0;
+        for (int y = d.rect.top(); y <= d.rect.bottom(); ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(d.image->scanLine(y));
+            for (int x = d.rect.left(); x <= d.rect.right(); ++x)
+                row[x] = (row[x] & 0x00FFFFFFu) | (std::uint32_t(d.savedAlpha[k++]) << 24);
+        }
+        d.savedAlpha.clear();
+    }
     if (d.dc) CDCAccess::Touched(*d.dc, d.rect);
     return balanced;
 }

@@ -84,6 +84,8 @@ bool BeginD2DOnDC(vrk::D2DRenderer* renderer, CDC* dc) {
     m.dy += 0.5;
     const int saved = dc->SaveDC();
     if (saved == 0) return false;
+    // The probe took the world transform in; from here logical units are pixels.
+    dc->ModifyWorldTransform(nullptr, MWT_IDENTITY);
     dc->SetMapMode(MM_TEXT);
     dc->SetWindowOrg(0, 0);
     dc->SetViewportOrg(0, 0);

@@ -1,11 +1,15 @@
 #include "platform/gdi/CDC.h"
 
+#include "platform/font_faces.h"
 #include "support/fake_window.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -47,6 +51,22 @@ CBrush Solid(COLORREF c) {
     b.CreateSolidBrush(c);
     return b;
 }
+
+// A 32-bit top-down DIB section of white words with alpha 0, as the picture
+// export makes it, selected into a memory device context.
+struct ExportSheet {
+    CBitmap dib;
+    CDC dc;
+    explicit ExportSheet(int w = 64, int h = 64) {
+        BITMAPINFOHEADER header;
+        header.biWidth = w;
+        header.biHeight = -h;
+        EXPECT_TRUE(dib.CreateDIBSection(header));
+        std::fill(dib.Bits(), dib.Bits() + w * h, 0x00FFFFFFu);
+        dc.SelectObject(dib);
+    }
+    std::uint32_t Word(int x, int y) { return dib.Bits()[y * dib.GetSize().cx + x]; }
+};
 
 } // namespace
 
@@ -112,8 +132,10 @@ TEST(CDCTest, DevicePointsHoldWithinGdisCoordinateRange) {
     c.dc.SetWindowExt(1, 1);
     c.dc.SetViewportExt(1000000, -1000000);
     CPoint p{100000, 100000};
-    c.dc.LPtoDP(&p);
+    EXPECT_FALSE(c.dc.LPtoDP(&p)); // held at the edge of the range
     EXPECT_EQ(p, (CPoint{(1 << 27) - 1, -(1 << 27) + 1}));
+    CPoint near{10, 10};
+    EXPECT_TRUE(c.dc.LPtoDP(&near));
     c.dc.MoveTo(0, 0);
     EXPECT_TRUE(c.dc.LineTo(100000, 100000));
 }
@@ -343,10 +365,7 @@ TEST(CDCTest, AlphaBlendReadsStraightOrPremultipliedSourcePixels) {
         memory.SelectObject(dib);
         BLENDFUNCTION blend{AC_SRC_OVER, 0, k.constant, k.format};
         ASSERT_TRUE(target.dc.AlphaBlend(2, 2, 4, 4, &memory, 0, 0, 1, 1, blend));
-        const COLORREF got = target.At(3, 3);
-        EXPECT_NEAR(GetRValue(got), GetRValue(k.expected), 1) << std::hex << k.source;
-        EXPECT_NEAR(GetGValue(got), GetGValue(k.expected), 1) << std::hex << k.source;
-        EXPECT_NEAR(GetBValue(got), GetBValue(k.expected), 1) << std::hex << k.source;
+        EXPECT_EQ(target.At(3, 3), k.expected) << std::hex << k.source;
         EXPECT_EQ(target.At(6, 3), kWhite);
     }
 }
@@ -502,6 +521,7 @@ TEST(CDCTest, TextOutDrawsAtTheAlignedReferencePoint) {
     EXPECT_EQ(left, 0);
     const CSize extent = c.dc.GetTextExtent("HH");
     EXPECT_GT(extent.cx, 20);
+    ASSERT_EQ(InstalledFontFace("Arial"), "Liberation Sans");
     EXPECT_EQ(extent.cy, 22); // Liberation Sans at 20 pixels: ascent 18 + descent 4
 }
 
@@ -575,4 +595,436 @@ TEST(CDCTest, WindowDrawingLandsOnTheScreenImageAndAsksForARepaint) {
     EXPECT_TRUE(r.left <= 10 && r.right >= 30 && r.top <= 20 && r.bottom > 20);
     EXPECT_LE((r.right - r.left) * (r.bottom - r.top), 30 * 10);
     EXPECT_TRUE(dc.GetCurrentBitmap().IsNull());
+}
+
+// ---- Surfaces, alpha and raster operations ---------------------------------------------
+
+TEST(CDCTest, XorTwiceRestoresEveryWordOnSectionsAndWindowSurfaces) {
+    struct Shape {
+        const char* name;
+        std::function<void(CDC&)> draw;
+    } shapes[] = {
+        {"line",
+         [](CDC& dc) {
+             dc.MoveTo(1, 3);
+             dc.LineTo(60, 47);
+         }},
+        {"polyline",
+         [](CDC& dc) {
+             const CPoint p[] = {{3, 60}, {30, 35}, {60, 58}, {3, 60}};
+             dc.Polyline(p, 4);
+         }},
+        {"ellipse", [](CDC& dc) { dc.Ellipse(5, 5, 40, 30); }},
+        {"rectangle", [](CDC& dc) { dc.Rectangle(10, 12, 50, 44); }},
+        {"arc", [](CDC& dc) { dc.Arc(4, 4, 60, 60, 60, 30, 4, 30); }},
+    };
+    const std::vector<CPen> pens = {CPen::Stock(BLACK_PEN),
+                                    ExtPen(PS_COSMETIC | PS_DASH, 1, RGB(19, 219, 49)),
+                                    ExtPen(PS_COSMETIC | PS_ALTERNATE, 1, RGB(200, 0, 90)),
+                                    ExtPen(PS_GEOMETRIC | PS_DOT, 5, RGB(40, 112, 219))};
+    FakeWindow opaque(64, 64);
+    FakeWindow section(64, 64);
+    section.image = QImage(64, 64, QImage::Format_ARGB32);
+    section.image.fill(0x00FFFFFFu);
+    for (int surface = 0; surface < 3; ++surface) {
+        ExportSheet sheet;
+        CDC onOpaque(&opaque), onSection(&section);
+        CDC& dc = surface == 0 ? sheet.dc : surface == 1 ? onOpaque : onSection;
+        const QImage& image = surface == 0 ? *sheet.dib.Image() : surface == 1 ? opaque.image : section.image;
+        for (const Shape& shape : shapes)
+            for (const CPen& pen : pens) {
+                const QImage before = image.copy();
+                dc.SetROP2(R2_NOTXORPEN);
+                dc.SelectObject(pen);
+                dc.SelectObject(Solid(RGB(200, 30, 60)));
+                shape.draw(dc);
+                EXPECT_NE(image, before) << shape.name;
+                shape.draw(dc);
+                EXPECT_EQ(image, before) << shape.name << " on surface " << surface;
+            }
+    }
+}
+
+TEST(CDCTest, GdiCallsIgnoreTheAlphaByteOfASection) {
+    ExportSheet sheet;
+    sheet.dc.SetBkMode(TRANSPARENT);
+    sheet.dc.SelectObject(ExtPen(PS_COSMETIC | PS_DASH, 1, RGB(255, 0, 0)));
+    sheet.dc.MoveTo(0, 10);
+    sheet.dc.LineTo(60, 10);
+    EXPECT_EQ(sheet.Word(2, 10), 0x00FF0000u);  // red drawn, alpha left at 0
+    EXPECT_EQ(sheet.Word(20, 10), 0x00FFFFFFu); // a gap: untouched
+    EXPECT_EQ(sheet.Word(2, 11), 0x00FFFFFFu);
+    EXPECT_TRUE(sheet.dc.SetPixelV(5, 5, RGB(1, 2, 3)));
+    EXPECT_EQ(sheet.Word(5, 5), 0x00010203u);
+    EXPECT_EQ(sheet.dc.GetPixel(5, 5), RGB(1, 2, 3));
+}
+
+TEST(CDCTest, AlphaBlendGivesGdisNumbersOnAnAlphaZeroSection) {
+    ExportSheet sheet;
+    CBitmap red;
+    BITMAPINFOHEADER header;
+    header.biWidth = 1;
+    header.biHeight = -1;
+    ASSERT_TRUE(red.CreateDIBSection(header));
+    red.Bits()[0] = 0x00FF0000u;
+    CDC source;
+    source.SelectObject(red);
+    ASSERT_TRUE(sheet.dc.AlphaBlend(0, 0, 8, 8, &source, 0, 0, 1, 1, BLENDFUNCTION{AC_SRC_OVER, 0, 128, 0}));
+    // 255 x 128 / 255 + 255 x 127 / 255 and 0 + 255 x 127 / 255; the alpha
+    // blends from 0 as a channel does.
+    EXPECT_EQ(sheet.Word(3, 3) & 0xFFFFFFu, 0xFF7F7Fu);
+    EXPECT_EQ(sheet.Word(3, 3) >> 24, 128u);
+    EXPECT_EQ(sheet.Word(9, 3), 0x00FFFFFFu);
+}
+
+TEST(CDCTest, WindowSurfacesOfOtherFormatsAreNotDrawnOn) {
+    FakeWindow window(20, 20);
+    window.image = QImage(20, 20, QImage::Format_ARGB32_Premultiplied);
+    window.image.fill(0xFFFFFFFFu);
+    CDC dc(&window);
+    dc.MoveTo(0, 5);
+    EXPECT_FALSE(dc.LineTo(19, 5));
+    EXPECT_EQ(window.image.pixel(3, 5), 0xFFFFFFFFu);
+}
+
+TEST(CDCTest, OpaqueBackgroundFillsTheGapsOfStyledPens) {
+    const COLORREF red = RGB(255, 0, 0);
+    for (std::uint32_t style : {PS_DASH, PS_DOT, PS_ALTERNATE}) {
+        for (int mode : {OPAQUE, TRANSPARENT}) {
+            Canvas c;
+            c.dc.SetBkMode(mode);
+            c.dc.SetBkColor(red);
+            c.dc.SelectObject(ExtPen(PS_COSMETIC | style, 1, kBlack));
+            c.dc.MoveTo(0, 10);
+            c.dc.LineTo(40, 10);
+            int black = 0, gap = 0;
+            for (int x = 0; x < 30; ++x) {
+                black += c.At(x, 10) == kBlack;
+                gap += c.At(x, 10) == (mode == OPAQUE ? red : kWhite);
+            }
+            EXPECT_GT(black, 0) << style;
+            EXPECT_EQ(black + gap, 30) << style << " mode " << mode;
+            EXPECT_EQ(c.At(5, 11), kWhite); // beside the line nothing changes
+        }
+    }
+    // A solid pen has no gaps to fill.
+    Canvas c;
+    c.dc.SetBkColor(red);
+    c.dc.MoveTo(0, 10);
+    c.dc.LineTo(40, 10);
+    EXPECT_EQ(c.At(45, 10), kWhite);
+}
+
+// ---- World transform and printing ------------------------------------------------------
+
+namespace {
+XFORM Xf(float m11, float m12, float m21, float m22, float dx, float dy) {
+    XFORM x;
+    x.eM11 = m11;
+    x.eM12 = m12;
+    x.eM21 = m21;
+    x.eM22 = m22;
+    x.eDx = dx;
+    x.eDy = dy;
+    return x;
+}
+} // namespace
+
+TEST(CDCTest, WorldTransformsNeedTheAdvancedModeAndCompose) {
+    CDC dc;
+    EXPECT_FALSE(dc.SetWorldTransform(Xf(2, 0, 0, 2, 0, 0)));
+    EXPECT_EQ(dc.SetGraphicsMode(GM_ADVANCED), GM_COMPATIBLE);
+    EXPECT_FALSE(dc.SetWorldTransform(Xf(0, 0, 0, 0, 0, 0))); // singular
+    ASSERT_TRUE(dc.SetWorldTransform(Xf(2, 0, 0, 2, 10, 0)));
+    EXPECT_EQ(dc.SetGraphicsMode(GM_COMPATIBLE), 0); // not while a transform is set
+    // Left-multiplied factors act first: a turn by 90 degrees, then the scale.
+    const XFORM turn = Xf(0, 1, -1, 0, 0, 0);
+    ASSERT_TRUE(dc.ModifyWorldTransform(&turn, MWT_LEFTMULTIPLY));
+    CPoint p{3, 0};
+    EXPECT_TRUE(dc.LPtoDP(&p));
+    EXPECT_EQ(p, (CPoint{10, 6})); // (3, 0) -> (0, 3) -> (10, 6)
+    dc.DPtoLP(&p);
+    EXPECT_EQ(p, (CPoint{3, 0}));
+    dc.SetMapMode(MM_LOMETRIC); // the page transform comes after the world's
+    p = {127, 0};
+    dc.LPtoDP(&p);
+    EXPECT_EQ(p, (CPoint{4, -96})); // (0, 254) page units -> 96 pixels up, 10 units right
+    EXPECT_TRUE(dc.ModifyWorldTransform(nullptr, MWT_IDENTITY));
+    EXPECT_EQ(dc.GetWorldTransform(), XFORM());
+    EXPECT_EQ(dc.SetGraphicsMode(GM_COMPATIBLE), GM_ADVANCED);
+}
+
+TEST(CDCTest, WorldTransformsScaleTurnAndShearLinesPensAndClips) {
+    // A turn by 90 degrees: a logical horizontal line runs down the device.
+    Canvas turned;
+    turned.dc.SetGraphicsMode(GM_ADVANCED);
+    turned.dc.SetWorldTransform(Xf(0, 1, -1, 0, 40, 0));
+    turned.dc.MoveTo(5, 10);
+    turned.dc.LineTo(30, 10);
+    EXPECT_EQ(turned.At(30, 15), kBlack);
+    EXPECT_EQ(turned.At(15, 10), kWhite);
+
+    // A scale by 3 widens a geometric pen 2 wide to 6 pixels.
+    Canvas scaled;
+    scaled.dc.SetGraphicsMode(GM_ADVANCED);
+    scaled.dc.SetWorldTransform(Xf(3, 0, 0, 3, 0, 0));
+    scaled.dc.SelectObject(ExtPen(PS_GEOMETRIC | PS_ENDCAP_FLAT, 2, kBlack));
+    scaled.dc.MoveTo(1, 5);
+    scaled.dc.LineTo(18, 5);
+    int thick = 0;
+    for (int y = 0; y < 64; ++y)
+        thick += scaled.At(30, y) == kBlack;
+    EXPECT_EQ(thick, 6);
+
+    // A shear x' = x + y slants a vertical pen 4 wide and keeps its width
+    // along the rows, as LPtoDP maps the pen's edges.
+    Canvas sheared;
+    sheared.dc.SetGraphicsMode(GM_ADVANCED);
+    sheared.dc.SetWorldTransform(Xf(1, 0, 1, 1, 0, 0));
+    sheared.dc.SelectObject(ExtPen(PS_GEOMETRIC | PS_ENDCAP_FLAT, 4, kBlack));
+    sheared.dc.MoveTo(10, 4);
+    sheared.dc.LineTo(10, 40);
+    for (int y : {12, 30}) {
+        int first = -1, count = 0;
+        for (int x = 0; x < 64; ++x)
+            if (sheared.At(x, y) == kBlack) {
+                if (first < 0) first = x;
+                ++count;
+            }
+        EXPECT_NEAR(count, 4, 1) << y;
+        EXPECT_NEAR(first + count / 2.0, 10 + y, 1.5) << y;
+    }
+
+    // A clip rectangle turned by 45 degrees clips to a diamond.
+    Canvas clipped;
+    clipped.dc.SetGraphicsMode(GM_ADVANCED);
+    const float h = float(std::sqrt(0.5));
+    clipped.dc.SetWorldTransform(Xf(h, h, -h, h, 32, 4));
+    clipped.dc.IntersectClipRect(0, 0, 40, 40);
+    clipped.dc.ModifyWorldTransform(nullptr, MWT_IDENTITY);
+    clipped.dc.FillRect(CRect{0, 0, 64, 64}, Solid(kBlack));
+    EXPECT_EQ(clipped.At(32, 30), kBlack); // the diamond's middle
+    EXPECT_EQ(clipped.At(33, 6), kBlack);
+    EXPECT_EQ(clipped.At(4, 6), kWhite); // beside its top corner
+    EXPECT_EQ(clipped.At(60, 6), kWhite);
+    CRect box;
+    EXPECT_EQ(clipped.dc.GetClipBox(&box), COMPLEXREGION);
+    EXPECT_NEAR(box.right - box.left, 57, 2);
+}
+
+TEST(CDCTest, WorldTransformsScaleText) {
+    auto inkHeight = [](float scale) {
+        Canvas c(200, 120);
+        LOGFONT lf;
+        lf.lfHeight = -16;
+        lf.lfFaceName = "Arial";
+        CFont font;
+        font.CreateFontIndirect(lf);
+        c.dc.SelectObject(font);
+        c.dc.SetBkMode(TRANSPARENT);
+        c.dc.SetGraphicsMode(GM_ADVANCED);
+        c.dc.SetWorldTransform(Xf(scale, 0, 0, scale, 0, 0));
+        c.dc.TextOut(2, 2, "HH");
+        int top = 1000, bottom = -1;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 200; ++x)
+                if (c.At(x, y) != kWhite) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        return bottom - top + 1;
+    };
+    const int plain = inkHeight(1), doubled = inkHeight(2);
+    EXPECT_GT(plain, 8);
+    EXPECT_NEAR(doubled, 2 * plain, 2);
+}
+
+TEST(CDCTest, PrinterDeviceContextsTellTheirPageAndPreviewMeasuresOnThePrinter) {
+    PrinterPage page;
+    page.dpiX = page.dpiY = 300;
+    page.paper = {2480, 3508};
+    page.printableOffset = {50, 60};
+    page.printable = {2380, 3388};
+    CDC printer;
+    ASSERT_TRUE(printer.CreatePrinterDC(page));
+    EXPECT_TRUE(printer.IsPrinting());
+    EXPECT_EQ(printer.GetDeviceCaps(PHYSICALWIDTH), 2480);
+    EXPECT_EQ(printer.GetDeviceCaps(PHYSICALHEIGHT), 3508);
+    EXPECT_EQ(printer.GetDeviceCaps(PHYSICALOFFSETX), 50);
+    EXPECT_EQ(printer.GetDeviceCaps(PHYSICALOFFSETY), 60);
+    EXPECT_EQ(printer.GetDeviceCaps(HORZRES), 2380);
+    EXPECT_EQ(printer.GetDeviceCaps(LOGPIXELSY), 300);
+    EXPECT_TRUE(printer.GetCurrentBitmap().IsNull());
+    printer.MoveTo(100, 100);
+    printer.LineTo(200, 100);
+    EXPECT_EQ(printer.PageImage().Image()->pixel(150, 100), 0xFF000000u);
+
+    CDC screen;
+    EXPECT_FALSE(screen.IsPrinting());
+    EXPECT_EQ(screen.GetDeviceCaps(PHYSICALWIDTH), 0);
+
+    // Print preview: drawing here, measuring on the printer.
+    Canvas preview;
+    preview.dc.SetAttribDC(&printer);
+    EXPECT_TRUE(preview.dc.IsPrinting());
+    EXPECT_EQ(preview.dc.GetAttribDC(), &printer);
+    EXPECT_EQ(preview.dc.GetDeviceCaps(LOGPIXELSX), 300);
+    preview.dc.SetMapMode(MM_LOMETRIC);
+    EXPECT_EQ(printer.GetMapMode(), MM_LOMETRIC); // set on both
+    CPoint p{300, -300};
+    preview.dc.DPtoLP(&p); // through the printer's 300 dpi
+    EXPECT_EQ(p, (CPoint{254, 254}));
+    preview.dc.SetAttribDC(nullptr);
+    EXPECT_FALSE(preview.dc.IsPrinting());
+}
+
+// ---- Deep zoom -------------------------------------------------------------------------
+
+TEST(CDCTest, AFarEndedSegmentKeepsItsSlopeAtEveryZoom) {
+    for (int zoom : {1, 100, 10000}) {
+        Canvas c;
+        c.dc.SetMapMode(MM_ANISOTROPIC);
+        c.dc.SetWindowExt(1, 1);
+        c.dc.SetViewportExt(zoom, zoom);
+        c.dc.SetViewportOrg(10, 10);
+        // From pixel (10, 10) to a point 1e9 pixels away at slope 1/2.
+        const int far = 1000000000 / zoom;
+        c.dc.MoveTo(0, 0);
+        c.dc.LineTo(far, far / 2);
+        for (int x : {30, 50, 60})
+            EXPECT_EQ(c.At(x, 10 + (x - 10) / 2), kBlack) << "zoom " << zoom << " x " << x;
+        EXPECT_EQ(c.At(50, 50), kWhite) << "zoom " << zoom; // not at 45 degrees
+    }
+    // A polygon with a far corner fills the half it covers.
+    Canvas c;
+    const CPoint wedge[] = {{0, 0}, {2000000000, 1000000000}, {0, 60}};
+    c.dc.SelectObject(Solid(kBlack));
+    c.dc.Polygon(wedge, 3);
+    EXPECT_EQ(c.At(40, 30), kBlack);
+    EXPECT_EQ(c.At(40, 10), kWhite); // above the edge of slope 1/2
+}
+
+// ---- Clipping by the update region -----------------------------------------------------
+
+TEST(CDCTest, TheUpdateRegionClipsAWindowAndOutlivesSelectClipRgnNull) {
+    FakeWindow window(40, 40);
+    CDC dc(&window);
+    CRgn update;
+    update.CreateRectRgn(10, 10, 20, 20);
+    dc.SetUpdateRegion(&update);
+    CRgn inner;
+    inner.CreateRectRgn(0, 0, 15, 15);
+    dc.SelectClipRgn(&inner);
+    CRect box;
+    dc.GetClipBox(&box);
+    EXPECT_EQ(box, (CRect{10, 10, 15, 15}));
+    dc.SelectClipRgn(nullptr);
+    dc.GetClipBox(&box);
+    EXPECT_EQ(box, (CRect{10, 10, 20, 20}));
+    dc.FillSolidRect(0, 0, 40, 40, kBlack);
+    EXPECT_EQ(window.image.pixel(12, 18), 0xFF000000u);
+    EXPECT_EQ(window.image.pixel(5, 5), 0xFFFFFFFFu);
+    EXPECT_EQ(window.image.pixel(25, 12), 0xFFFFFFFFu);
+    EXPECT_FALSE(dc.SetPixelV(25, 12, kBlack));
+    EXPECT_EQ(dc.GetPixel(25, 12), CLR_INVALID);
+}
+
+// ---- DIBs and pattern brushes ----------------------------------------------------------
+
+TEST(CDCTest, SetDIBitsToDeviceCopiesRowsInTheirOrderUnscaled) {
+    // 2 x 2 pixels, bottom-up: the first row in memory is the bottom one.
+    const std::uint32_t bottomUp[] = {0x000000FFu, 0x0000FF00u, 0x00FF0000u, 0x00000000u};
+    BITMAPINFO info;
+    info.bmiHeader.biWidth = 2;
+    info.bmiHeader.biHeight = 2;
+    Canvas c;
+    EXPECT_EQ(c.dc.SetDIBitsToDevice(5, 6, 2, 2, 0, 0, 0, 2, bottomUp, info, DIB_RGB_COLORS), 2);
+    EXPECT_EQ(c.At(5, 6), RGB(255, 0, 0));
+    EXPECT_EQ(c.At(6, 6), kBlack);
+    EXPECT_EQ(c.At(5, 7), RGB(0, 0, 255));
+    EXPECT_EQ(c.At(6, 7), RGB(0, 255, 0));
+    EXPECT_EQ(c.At(7, 7), kWhite);
+
+    // 8 bits with a colour table, rows padded to 4 bytes, top-down.
+    const std::uint8_t indexed[] = {1, 0, 0, 0, 0, 1, 0, 0};
+    BITMAPINFO table;
+    table.bmiHeader.biWidth = 2;
+    table.bmiHeader.biHeight = -2;
+    table.bmiHeader.biBitCount = 8;
+    table.bmiHeader.biClrUsed = 2;
+    table.bmiColors = {RGBQUAD{0, 0, 0, 0}, RGBQUAD{0, 200, 0, 0}};
+    EXPECT_EQ(c.dc.SetDIBitsToDevice(20, 20, 2, 2, 0, 0, 0, 2, indexed, table, DIB_RGB_COLORS), 2);
+    EXPECT_EQ(c.At(20, 20), RGB(0, 200, 0));
+    EXPECT_EQ(c.At(21, 21), RGB(0, 200, 0));
+    EXPECT_EQ(c.At(21, 20), kBlack);
+}
+
+TEST(CDCTest, PatternBrushesTileFromTheBrushOrigin) {
+    CBitmap checker;
+    checker.CreateCompatibleBitmap(nullptr, 2, 2);
+    checker.Image()->setPixel(0, 0, 0xFF000000u);
+    checker.Image()->setPixel(1, 1, 0xFF000000u);
+    checker.Image()->setPixel(1, 0, 0xFFFFFFFFu);
+    checker.Image()->setPixel(0, 1, 0xFFFFFFFFu);
+    CBrush brush;
+    ASSERT_TRUE(brush.CreatePatternBrush(checker));
+    Canvas c;
+    c.dc.FillRect(CRect{0, 0, 8, 8}, brush);
+    EXPECT_EQ(c.Row(3, 0, 7), ".#.#.#.#");
+    c.dc.SetBrushOrg(1, 0);
+    c.dc.FillRect(CRect{0, 0, 8, 8}, brush);
+    EXPECT_EQ(c.Row(3, 0, 7), "#.#.#.#.");
+    c.dc.SelectObject(brush);
+    c.dc.SelectObject(CPen::Stock(NULL_PEN));
+    c.dc.SetBrushOrg(0, 0);
+    c.dc.Rectangle(10, 10, 20, 20);
+    EXPECT_EQ(c.Row(12, 10, 15), "#.#.#.");
+}
+
+TEST(CDCTest, SectionsOfFewerBitsKeepFileLayoutAndServeAsSources) {
+    BITMAPINFO info;
+    info.bmiHeader.biWidth = 3;
+    info.bmiHeader.biHeight = 2; // bottom-up
+    info.bmiHeader.biBitCount = 24;
+    CBitmap rgb;
+    ASSERT_TRUE(rgb.CreateDIBSection(info));
+    EXPECT_EQ(rgb.DibSize(), 24); // rows of 9 bytes padded to 12
+    EXPECT_EQ(rgb.Bits(), nullptr);
+    auto* bytes = static_cast<std::uint8_t*>(rgb.DibBits());
+    bytes[2] = 255;      // bottom-left pixel red (blue, green, red)
+    bytes[12 + 7] = 255; // top row, third pixel green
+    CDC source;
+    source.SelectObject(rgb);
+    Canvas c;
+    ASSERT_TRUE(c.dc.BitBlt(0, 0, 3, 2, &source, 0, 0, SRCCOPY));
+    EXPECT_EQ(c.At(0, 1), RGB(255, 0, 0));
+    EXPECT_EQ(c.At(2, 0), RGB(0, 255, 0));
+    EXPECT_EQ(c.At(1, 0), kBlack);
+
+    BITMAPINFO four;
+    four.bmiHeader.biWidth = 4;
+    four.bmiHeader.biHeight = 1;
+    four.bmiHeader.biBitCount = 4;
+    four.bmiColors = {RGBQUAD{0, 0, 0, 0}, RGBQUAD{255, 0, 0, 0}};
+    CBitmap nibbles;
+    ASSERT_TRUE(nibbles.CreateDIBSection(four));
+    RGBQUAD table[16];
+    EXPECT_EQ(nibbles.GetDIBColorTable(0, 16, table), 16);
+    EXPECT_EQ(table[1].rgbBlue, 255);
+    const RGBQUAD yellow{0, 255, 255, 0};
+    EXPECT_EQ(nibbles.SetDIBColorTable(2, 1, &yellow), 1);
+    static_cast<std::uint8_t*>(nibbles.DibBits())[0] = 0x12; // pixels 0 and 1: entries 1 and 2
+    CDC nibbleSource;
+    nibbleSource.SelectObject(nibbles);
+    ASSERT_TRUE(c.dc.BitBlt(10, 10, 4, 1, &nibbleSource, 0, 0, SRCCOPY));
+    EXPECT_EQ(c.At(10, 10), RGB(0, 0, 255));
+    EXPECT_EQ(c.At(11, 10), RGB(255, 255, 0));
+
+    BITMAPINFO bad;
+    bad.bmiHeader.biWidth = 4;
+    bad.bmiHeader.biHeight = 1;
+    bad.bmiHeader.biBitCount = 12;
+    CBitmap none;
+    EXPECT_FALSE(none.CreateDIBSection(bad));
+    EXPECT_TRUE(none.IsNull());
 }

@@ -1,5 +1,6 @@
 #include "platform/render/D2DRenderer.h"
 
+#include "platform/font_faces.h"
 #include "platform/gdi/CDC.h"
 
 #include <QImage>
@@ -232,6 +233,7 @@ TEST(D2DRendererTest, MeasureTextGivesTheLayoutBoxFromTheOrigin) {
     vrk::TextStyle style;
     style.family = L"Arial";
     style.size = 20;
+    ASSERT_EQ(InstalledFontFace("Arial"), "Liberation Sans");
     const RectD box = p.r.MeasureText(L"Hello", style);
     EXPECT_EQ(box.left, 0);
     EXPECT_EQ(box.top, 0);

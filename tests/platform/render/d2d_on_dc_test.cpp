@@ -8,6 +8,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -201,4 +202,33 @@ TEST(D2DOnDCTest, APassOnAWindowAsksItToRepaint) {
     EXPECT_NE(window.image.pixel(20, 15), 0xFFFFFFFFu);
     ASSERT_EQ(window.repaints.size(), 1u);
     EXPECT_EQ(window.repaints[0], (CRect{0, 0, 40, 30}));
+}
+
+TEST(D2DOnDCTest, ATranslucentFillOnASectionBlendsWithItsWhiteAndKeepsItsAlpha) {
+    // The picture export's sheet: white words with alpha 0.
+    CBitmap dib;
+    BITMAPINFOHEADER header;
+    header.biWidth = 40;
+    header.biHeight = -40;
+    ASSERT_TRUE(dib.CreateDIBSection(header));
+    std::fill(dib.Bits(), dib.Bits() + 40 * 40, 0x00FFFFFFu);
+    CDC dc;
+    dc.SelectObject(dib);
+    vrk::D2DRenderer renderer;
+    ASSERT_TRUE(renderer.CreateTarget());
+    ASSERT_TRUE(BeginD2DOnDC(&renderer, &dc));
+    FillStyle fill;
+    fill.colour.Set(1.0f, 0.0f, 0.0f, 0.5f);
+    RectD box;
+    box.left = 5;
+    box.top = 5;
+    box.right = 30;
+    box.bottom = 30;
+    renderer.DrawRectangle(box, fill, nullptr);
+    EXPECT_TRUE(EndD2DOnDC(&renderer));
+    const std::uint32_t word = dib.Bits()[15 * 40 + 15];
+    EXPECT_EQ(word >> 24, 0u);                    // the alpha byte as it was
+    EXPECT_EQ((word >> 16) & 0xFF, 255u);         // red over white
+    EXPECT_NEAR(int((word >> 8) & 0xFF), 127, 1); // half of the white shows
+    EXPECT_EQ(dib.Bits()[2 * 40 + 2], 0x00FFFFFFu);
 }
