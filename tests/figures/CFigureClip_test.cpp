@@ -24,18 +24,18 @@ std::vector<CVector> Circle(double cx, double cy, double r, int n) {
     return points;
 }
 
-std::size_t Vertices(const ProbeFigure& f) {
+std::size_t Vertices(const FigureProbe& f) {
     return f.m_mesh.GetVertices().size();
 }
 
-std::size_t Edges(const ProbeFigure& f) {
+std::size_t Edges(const FigureProbe& f) {
     return f.m_mesh.GetEdges().size();
 }
 
 TEST(FigureClip, SquareByACircleInsideIsTheCircle) {
-    ProbeFigure square;
+    FigureProbe square;
     square.SetMeshFromPolylines({Square(0, 0, 100, 100)});
-    ProbeFigure circle;
+    FigureProbe circle;
     circle.SetMeshFromPolylines({Circle(50, 50, 20, 32)});
     EXPECT_EQ(square.ClipBy(&circle, true), 0);
     EXPECT_EQ(Vertices(square), 32u);
@@ -52,10 +52,10 @@ TEST(FigureClip, SquareByACircleInsideIsTheCircle) {
 }
 
 TEST(FigureClip, OpenPolylineKeepsItsInsidePiecesOpen) {
-    ProbeFigure line;
+    FigureProbe line;
     line.SetMeshFromPolylines({{CVector(-10, 5, 0), CVector(5, 5, 0), CVector(5, 20, 0), CVector(8, 20, 0),
                                 CVector(8, 5, 0), CVector(20, 5, 0)}});
-    ProbeFigure frame;
+    FigureProbe frame;
     frame.SetMeshFromPolylines({Square(0, 0, 10, 10)});
     line.ClipBy(&frame, true);
     const auto lists = line.GetOutlinePolylines();
@@ -80,9 +80,9 @@ TEST(FigureClip, OpenOrBadClippersLeaveTheFigureButAreListed) {
         {Square(0, 0, 1e16, 1e16)},
     };
     for (const auto& lists : clippers) {
-        ProbeFigure square;
+        FigureProbe square;
         square.SetMeshFromPolylines({Square(0, 0, 100, 100)});
-        ProbeFigure clipper;
+        FigureProbe clipper;
         clipper.SetMeshFromPolylines(lists);
         square.ClipBy(&clipper, false);
         EXPECT_EQ(Vertices(square), 4u);
@@ -90,13 +90,13 @@ TEST(FigureClip, OpenOrBadClippersLeaveTheFigureButAreListed) {
         EXPECT_EQ(square.GetClipFigures().size(), 1u);
     }
     // A subject the clipper cannot take stays as it is.
-    ProbeFigure far;
+    FigureProbe far;
     far.SetMeshFromPolylines({Square(0, 0, 1e16, 100)});
-    ProbeFigure frame;
+    FigureProbe frame;
     frame.SetMeshFromPolylines({Square(0, 0, 10, 10)});
     far.ClipBy(&frame, false);
     EXPECT_EQ(Vertices(far), 4u);
-    ProbeFigure none;
+    FigureProbe none;
     EXPECT_EQ(none.ClipBy(nullptr, false), 0);
 }
 
@@ -104,10 +104,10 @@ TEST(FigureClip, FillRuleOneKeepsTheOverlap) {
     // Two overlapping squares, both counter-clockwise: even-odd leaves the
     // overlap out (a hole), non-zero joins them into one outline.
     auto clipOf = [](std::uint32_t rule) {
-        ProbeFigure f;
+        FigureProbe f;
         f.SetMeshFromPolylines({Square(0, 0, 10, 10), Square(5, 5, 15, 15)});
         f.m_fillRule = rule;
-        ProbeFigure frame;
+        FigureProbe frame;
         frame.SetMeshFromPolylines({Square(-100, -100, 100, 100)});
         frame.m_fillRule = rule;
         f.ClipBy(&frame, false);
@@ -118,10 +118,10 @@ TEST(FigureClip, FillRuleOneKeepsTheOverlap) {
 }
 
 TEST(FigureClip, CoordinatesComeBackOnAThousandthGrid) {
-    ProbeFigure f;
+    FigureProbe f;
     f.SetMeshFromPolylines({{CVector(1.0004, 1.0006, 0), CVector(5, 1.0006, 0), CVector(5, 5, 0),
                              CVector(1.0004, 5, 0), CVector(1.0004, 1.0006, 0)}});
-    ProbeFigure frame;
+    FigureProbe frame;
     frame.SetMeshFromPolylines({Square(0, 0, 10, 10)});
     f.ClipBy(&frame, false);
     f.Refresh();
@@ -129,9 +129,9 @@ TEST(FigureClip, CoordinatesComeBackOnAThousandthGrid) {
 }
 
 TEST(FigureClip, NothingInsideEmptiesMeshAndOutline) {
-    ProbeFigure f;
+    FigureProbe f;
     f.SetMeshFromPolylines({Square(0, 0, 10, 10)});
-    ProbeFigure frame;
+    FigureProbe frame;
     frame.SetMeshFromPolylines({Square(50, 50, 60, 60)});
     f.ClipBy(&frame, false);
     EXPECT_EQ(Vertices(f), 0u);
@@ -140,9 +140,9 @@ TEST(FigureClip, NothingInsideEmptiesMeshAndOutline) {
 
 TEST(FigureClip, TrimDistanceAndOffsets) {
     UseIdentityView();
-    ProbeFigure line;
+    FigureProbe line;
     line.SetMeshFromPolylines({{CVector(0, 0, 0), CVector(100, 0, 0)}});
-    ProbeFigure cutter;
+    FigureProbe cutter;
     cutter.SetMeshFromPolylines({{CVector(50, -10, 0), CVector(50, 10, 0)}});
     EXPECT_TRUE(line.TrimWith({}, &cutter).empty());
     EXPECT_EQ(Edges(line), 1u);
@@ -151,17 +151,17 @@ TEST(FigureClip, TrimDistanceAndOffsets) {
     ExpectPoint(line.m_box.max, 50, 0, 1e-6);
 
     EXPECT_NEAR(std::fabs(cutter.DistanceTo(CVector(53, 0, 0))), 3, 1e-5);
-    ProbeFigure empty;
+    FigureProbe empty;
     EXPECT_GT(empty.DistanceTo(CVector()), 1e9);
 
-    ProbeFigure square;
+    FigureProbe square;
     square.SetMeshFromPolylines({Square(0, 0, 10, 10)});
     square.m_groupSelected = 1;
     auto copy = square.OffsetCopy(1);
     ASSERT_TRUE(copy);
     const CAABB inner = copy->CalcBoundingBox();
     EXPECT_NEAR(inner.max.x - inner.min.x, 8, 1e-4); // inward for a counter-clockwise outline
-    ProbeFigure target;
+    FigureProbe target;
     target.CopyFromOffset(&square, -1);
     const CAABB outer = target.CalcBoundingBox();
     EXPECT_NEAR(outer.max.x - outer.min.x, 12, 1e-4);

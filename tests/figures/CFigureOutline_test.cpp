@@ -18,7 +18,7 @@ protected:
 };
 
 // A figure with the box (0, 0, 0) to (10, 20, 0), its reference point at the centre.
-void BoxFigure(ProbeFigure& f) {
+void BoxFigure(FigureProbe& f) {
     f.m_box.Reset();
     f.m_box.Update(CVector(0, 0, 0));
     f.m_box.Update(CVector(10, 20, 0));
@@ -26,7 +26,7 @@ void BoxFigure(ProbeFigure& f) {
 }
 
 TEST_F(FigureOutlineTest, FramePointTable) {
-    ProbeFigure f;
+    FigureProbe f;
     BoxFigure(f);
     f.m_grips[1] = CVector(7, 7, 7);
     f.UpdateGrips();
@@ -58,7 +58,7 @@ TEST_F(FigureOutlineTest, FramePointTable) {
 }
 
 TEST_F(FigureOutlineTest, SetFramePointsNeedsNinePoints) {
-    ProbeFigure f;
+    FigureProbe f;
     std::vector<CVector> points;
     for (int i = 0; i < 8; ++i)
         points.emplace_back(i, 0, 0);
@@ -88,12 +88,12 @@ TEST_F(FigureOutlineTest, SetMeshFromPolylinesCases) {
         {{{a, b}, {c}, {b, c, a, b}}, 5, 4},
     };
     for (const Case& k : cases) {
-        ProbeFigure f;
+        FigureProbe f;
         f.SetMeshFromPolylines(k.lists);
         EXPECT_EQ(f.m_mesh.GetVertices().size(), static_cast<std::size_t>(k.vertices));
         EXPECT_EQ(f.m_mesh.GetEdges().size(), static_cast<std::size_t>(k.edges));
     }
-    ProbeFigure f;
+    FigureProbe f;
     f.SetMeshFromPolylines({{a, b}, {b, c, a, b}});
     // Curve parameters count within each list; the outline is refreshed.
     std::vector<float> params;
@@ -112,21 +112,21 @@ TEST_F(FigureOutlineTest, SetMeshFromPolylinesCases) {
 }
 
 TEST_F(FigureOutlineTest, OutlinePolylinesOfARectangleCloseOnTheFirstPoint) {
-    ProbeFigure f;
+    FigureProbe f;
     AddChain(f.m_mesh, {{0, 0}, {10, 0}, {10, 5}, {0, 5}}, true);
     const auto lists = f.GetOutlinePolylines();
     ASSERT_EQ(lists.size(), 1u);
     ASSERT_EQ(lists[0].size(), 5u);
     ExpectPoint(lists[0][4], 0, 0);
     // And back: a closed loop of four vertices again.
-    ProbeFigure g;
+    FigureProbe g;
     g.SetMeshFromPolylines(lists);
     EXPECT_EQ(g.m_mesh.GetVertices().size(), 4u);
     EXPECT_EQ(g.m_mesh.GetEdges().size(), 4u);
 }
 
 TEST_F(FigureOutlineTest, RefreshWithoutVerticesKeepsTheOutline) {
-    ProbeFigure f;
+    FigureProbe f;
     f.AssignOutline({CVector(1, 1, 0), CVector(2, 2, 0)}, {CVector(3, 3, 0)});
     EXPECT_EQ(f.m_outline.size(), 2u);
     EXPECT_EQ(f.m_outline2.size(), 1u);
@@ -136,7 +136,7 @@ TEST_F(FigureOutlineTest, RefreshWithoutVerticesKeepsTheOutline) {
     ExpectPoint(f.m_box.min, 4, 4);
 
     // A group-selected figure keeps its outline and box, and only gets new grips.
-    ProbeFigure g;
+    FigureProbe g;
     AddChain(g.m_mesh, {{0, 0}, {10, 10}});
     g.m_groupSelected = 1;
     g.m_box.Update(CVector(3, 3, 0));
@@ -147,8 +147,8 @@ TEST_F(FigureOutlineTest, RefreshWithoutVerticesKeepsTheOutline) {
 
 TEST_F(FigureOutlineTest, ResetForReadGivesThePixelsBackToThePool) {
     auto pixels = [] { return std::make_unique<FillPixelArray>(4, FillTexel{1, 2, 3, 4}); };
-    ProbeFigure a;
-    ProbeFigure b;
+    FigureProbe a;
+    FigureProbe b;
     ASSERT_TRUE(a.ReplaceFillPixels(pixels(), 2, 2));
     ASSERT_TRUE(b.ReplaceFillPixels(pixels(), 2, 2));
     const FillPixelArray* shared = a.GetFillPixels();
@@ -176,14 +176,14 @@ TEST_F(FigureOutlineTest, ResetForReadGivesThePixelsBackToThePool) {
 }
 
 TEST_F(FigureOutlineTest, IsNearBoundsWithinOneHundred) {
-    ProbeFigure f;
+    FigureProbe f;
     AddChain(f.m_mesh, {{0, 0}, {10, 10}});
     EXPECT_TRUE(f.IsNearBounds(CVector(110, 5, 0)));
     EXPECT_FALSE(f.IsNearBounds(CVector(110.5, 5, 0)));
 }
 
 TEST_F(FigureOutlineTest, TwoPointFadeFollowsTheBox) {
-    ProbeFigure f;
+    FigureProbe f;
     AddChain(f.m_mesh, {{0, 0}, {100, 50}});
     f.SetTwoPointFade(true, CVector(25, 25, 0), CVector(100, 0, 0), -0.3f); // refreshes the empty box
     EXPECT_EQ(f.m_fadeKind, 0);
@@ -211,7 +211,7 @@ TEST_F(FigureOutlineTest, TwoPointFadeFollowsTheBox) {
 }
 
 TEST_F(FigureOutlineTest, FadeOnABoxWithoutExtentStoresZero) {
-    ProbeFigure f;
+    FigureProbe f;
     AddChain(f.m_mesh, {{0, 0}, {100, 0}});
     f.SetTwoPointFade(false, CVector(50, 7, 0), CVector(100, 9, 0), 0.5f);
     EXPECT_EQ(f.m_fadeKind, 1);
@@ -220,7 +220,7 @@ TEST_F(FigureOutlineTest, FadeOnABoxWithoutExtentStoresZero) {
 }
 
 TEST_F(FigureOutlineTest, SlideOutlinePointsAlongTheirPairs) {
-    ProbeFigure f;
+    FigureProbe f;
     f.m_outline = {CVector(0, 0, 0), CVector(50, 50, 0)};
     f.m_outline2 = {CVector(20, 0, 0), CVector(50, 60, 0)};
     f.SlideOutlinePoints(nullptr, CVector(0, 0, 0), CVector(2, 0, 0));
@@ -237,7 +237,7 @@ TEST_F(FigureOutlineTest, SlideOutlinePointsAlongTheirPairs) {
 }
 
 TEST_F(FigureOutlineTest, SplitMeshAtAddsAVertexOnTheEdge) {
-    ProbeFigure f;
+    FigureProbe f;
     AddChain(f.m_mesh, {{0, 0}, {10, 0}});
     ExpectPoint(f.SplitMeshAt(CVector(4, 0, 0)), 4, 0);
     EXPECT_EQ(f.m_mesh.GetVertices().size(), 3u);
@@ -247,7 +247,7 @@ TEST_F(FigureOutlineTest, SplitMeshAtAddsAVertexOnTheEdge) {
 }
 
 TEST_F(FigureOutlineTest, ReferencePointAndPublishedCentre) {
-    ProbeFigure f;
+    FigureProbe f;
     f.SetReferencePoint(CVector(1, 1, 0));
     f.SetReferencePoint(CVector(2, 2, 0));
     ExpectPoint(f.m_prevRefPoint, 1, 1);
