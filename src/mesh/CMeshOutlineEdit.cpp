@@ -149,9 +149,9 @@ void CMesh::MoveEdgeToId(CEdge* edge, int id) {
     CVertex* end = edge->GetEnd();
     start->UnlinkEdge(edge);
     end->UnlinkEdge(edge);
-    m_edges.erase(edge->GetId());
+    m_edges.Erase(edge->GetId());
     edge->SetId(id);
-    m_edges.emplace(id, edge);
+    m_edges.Insert(id, edge);
     start->LinkEdge(edge);
     end->LinkEdge(edge);
 }

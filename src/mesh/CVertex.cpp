@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "geometry/CRay.h"
 #include "geometry/ViewState.h"
 #include "mesh/CEdge.h"
 #include "mesh/CMesh.h"
 #include "mesh/CTriangle.h"
+#include "mesh/ElementPool.h"
 #include "mesh/LightingRecord.h"
 #include "mesh/MeshHandOff.h"
 #include "platform/bytes.h"
@@ -17,6 +19,14 @@ CVertex::CVertex(const CVector& position, float curveParam, float secondParam, i
 
 CVertex::~CVertex() {
     ClearLinks();
+}
+
+void* CVertex::operator new(std::size_t size) {
+    return AllocateElement(VertexPool(), size);
+}
+
+void CVertex::operator delete(void* block, std::size_t size) {
+    FreeElement(VertexPool(), block, size);
 }
 
 CVertex CVertex::ForMesh(CMesh* mesh) {
@@ -52,7 +62,9 @@ void CVertex::CopyFrom(const CVertex& other) {
 void CVertex::LinkEdge(CEdge* edge) {
     m_edges.emplace(edge->GetId(), edge);
     ++m_edgeCount;
-    ++m_linkCount;
+    // The link count comes from files too; it stops at the largest int
+    // instead of wrapping.
+    if (m_linkCount < std::numeric_limits<int>::max()) ++m_linkCount;
 }
 
 bool CVertex::UnlinkEdge(CEdge* edge) {
@@ -163,7 +175,7 @@ void CVertex::DeleteTriangles() {
 void CVertex::DeleteEdges() {
     // The far ends are unlinked first, so that the edge's removal does not
     // take this vertex's neighbour with it while the neighbour keeps other edges.
-    std::vector<std::pair<int, CEdge*>> edges;
+    std::vector<EdgeLinks::Entry> edges;
     for (const auto& entry : m_edges)
         if (entry.second) edges.push_back(entry);
     for (const auto& [id, edge] : edges) {
