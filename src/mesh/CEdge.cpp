@@ -176,9 +176,13 @@ void CEdge::CopyFromShifted(const CEdge& other, int shift) {
 }
 
 void CEdge::ReadRecord(ByteReader& file) {
-    m_loaded = true;
     const int startId = file.ReadI32();
     const int endId = file.ReadI32();
+    LinkRecord(startId, endId);
+}
+
+void CEdge::LinkRecord(int startId, int endId) {
+    m_loaded = true;
     m_triangleCount = 0;
     if (m_mesh && m_mesh->HasVertex(startId) && m_mesh->HasVertex(endId)) {
         m_start = m_mesh->GetVertex(startId);

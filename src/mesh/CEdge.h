@@ -76,6 +76,8 @@ public:
 
     // The 8-byte edge record: the ids of the start and end vertices.
     void ReadRecord(ByteReader& file);
+    // What ReadRecord does with the two vertex ids it read.
+    void LinkRecord(int startId, int endId);
     void WriteRecord(ByteWriter& file) const;
     static void SkipRecord(ByteReader& file);
 

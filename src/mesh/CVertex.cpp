@@ -212,16 +212,46 @@ void CVertex::ReadRecord(ByteReader& file) {
 }
 
 void CVertex::WriteRecord(ByteWriter& file) const {
-    m_normal.Write(file);
-    m_position.Write(file);
-    m_colour.Write(file);
-    file.WriteF32(m_curveParam);
-    file.WriteF32(m_secondParam);
-    file.WriteF32(m_texU);
-    file.WriteF32(m_texV);
-    file.WriteI32(m_linkCount);
-    file.WriteF32(m_extra);
-    file.WriteI32(m_id);
+    EncodeRecord(file.Extend(kRecordSize));
+}
+
+void CVertex::EncodeRecord(std::uint8_t* bytes) const {
+    ByteSpanWriter out{bytes};
+    for (const CVector* v : {&m_normal, &m_position}) {
+        out.F64(v->x);
+        out.F64(v->y);
+        out.F64(v->z);
+        out.F64(v->w);
+    }
+    out.F64(m_colour.blue);
+    out.F64(m_colour.green);
+    out.F64(m_colour.red);
+    out.F32(m_curveParam);
+    out.F32(m_secondParam);
+    out.F32(m_texU);
+    out.F32(m_texV);
+    out.I32(m_linkCount);
+    out.F32(m_extra);
+    out.I32(m_id);
+}
+
+void CVertex::DecodeRecord(const std::uint8_t* bytes, bool withId) {
+    ByteSpanReader in{bytes};
+    for (CVector* v : {&m_normal, &m_position}) {
+        double xyzw[4];
+        in.Bytes(xyzw, sizeof xyzw);
+        v->SetFromArray(xyzw);
+    }
+    m_colour.blue = in.F64();
+    m_colour.green = in.F64();
+    m_colour.red = in.F64();
+    m_curveParam = in.F32();
+    m_secondParam = in.F32();
+    m_texU = in.F32();
+    m_texV = in.F32();
+    m_linkCount = in.I32();
+    m_extra = in.F32();
+    if (withId) m_id = in.I32();
 }
 
 void CVertex::SkipRecord(ByteReader& file) {

@@ -4,6 +4,7 @@
 // The vertex owns none of its links; its mesh owns it and them (see CMesh).
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "geometry/CVector.h"
@@ -90,6 +91,11 @@ public:
     // The vertex record of the mesh record; the id is stored from format version 1 on.
     void ReadRecord(ByteReader& file);
     void WriteRecord(ByteWriter& file) const;
+    // The same record from or into bytes known to hold it whole (the mesh
+    // record checks its counts first); the id only when withId.
+    void DecodeRecord(const std::uint8_t* bytes, bool withId);
+    void EncodeRecord(std::uint8_t* bytes) const;
+    static constexpr int kRecordSize = 116;
     static void SkipRecord(ByteReader& file);
     static int RecordSize(int formatVersion);
 
