@@ -1,9 +1,13 @@
 // Curves rebuild meshes of many sample points on every change, and every
 // figure record carries its mesh: building, saving, opening and destroying a
-// long chain.
+// long chain. Rates are vertices or record bytes per second; the baseline
+// copies as many bytes as the chain's record into a fresh buffer.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "mesh/CEdge.h"
 #include "mesh/CMesh.h"
@@ -32,12 +36,34 @@ void BuildChainByAdding(CMesh& mesh, int n) {
     }
 }
 
+std::size_t ChainRecordBytes() {
+    CMesh mesh;
+    BuildChain(mesh, kChainVertices);
+    ByteWriter w;
+    mesh.Save(w);
+    return w.Size();
+}
+
+void BM_MemcpyRecordBaseline(benchmark::State& state) {
+    const std::vector<std::uint8_t> source(ChainRecordBytes(), 1);
+    for (auto _ : state) {
+        std::unique_ptr<std::uint8_t[]> copy(new std::uint8_t[source.size()]);
+        std::memcpy(copy.get(), source.data(), source.size());
+        benchmark::DoNotOptimize(copy.get());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.size()));
+}
+BENCHMARK(BM_MemcpyRecordBaseline)->Unit(benchmark::kMillisecond);
+
+// Building includes destroying the mesh at the end of each iteration.
 void BM_BuildChainByAppending(benchmark::State& state) {
     for (auto _ : state) {
         CMesh mesh;
         BuildChain(mesh, kChainVertices);
         benchmark::DoNotOptimize(mesh.GetEdgeCount());
     }
+    state.SetItemsProcessed(state.iterations() * kChainVertices);
 }
 BENCHMARK(BM_BuildChainByAppending)->Unit(benchmark::kMillisecond);
 
@@ -47,6 +73,7 @@ void BM_BuildChainByAdding(benchmark::State& state) {
         BuildChainByAdding(mesh, kChainVertices);
         benchmark::DoNotOptimize(mesh.GetEdgeCount());
     }
+    state.SetItemsProcessed(state.iterations() * kChainVertices);
 }
 BENCHMARK(BM_BuildChainByAdding)->Unit(benchmark::kMillisecond);
 
@@ -58,6 +85,7 @@ void BM_SaveChain(benchmark::State& state) {
         mesh.Save(w);
         benchmark::DoNotOptimize(w.Size());
     }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * ChainRecordBytes()));
 }
 BENCHMARK(BM_SaveChain)->Unit(benchmark::kMillisecond);
 
@@ -72,6 +100,7 @@ void BM_OpenChain(benchmark::State& state) {
         mesh.Open(r);
         benchmark::DoNotOptimize(mesh.GetEdgeCount());
     }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * w.Size()));
 }
 BENCHMARK(BM_OpenChain)->Unit(benchmark::kMillisecond);
 
@@ -83,6 +112,7 @@ void BM_DestroyChain(benchmark::State& state) {
         state.ResumeTiming();
         mesh.reset();
     }
+    state.SetItemsProcessed(state.iterations() * kChainVertices);
 }
 BENCHMARK(BM_DestroyChain)->Unit(benchmark::kMillisecond);
 } // namespace
