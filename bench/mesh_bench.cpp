@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "mesh/CEdge.h"
@@ -115,4 +117,38 @@ void BM_DestroyChain(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kChainVertices);
 }
 BENCHMARK(BM_DestroyChain)->Unit(benchmark::kMillisecond);
+
+// A field of /proc/self/status in bytes (0 when absent).
+double StatusBytes(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1)) * 1024;
+    return 0;
+}
+
+// Peak resident memory while a chain of 10^6 vertices is built, against the
+// bytes of its record. The peak is reset first, so earlier cases do not count.
+void BM_MillionChainPeakMemory(benchmark::State& state) {
+    constexpr int kVertices = 1000000;
+    for (auto _ : state) {
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const double before = StatusBytes("VmRSS");
+        double peak = 0;
+        std::size_t recordBytes = 0;
+        {
+            CMesh mesh;
+            BuildChain(mesh, kVertices);
+            peak = StatusBytes("VmHWM");
+            ByteWriter w;
+            mesh.Save(w);
+            recordBytes = w.Size();
+        }
+        state.counters["peak_MB"] = peak / 1e6;
+        state.counters["before_MB"] = before / 1e6;
+        state.counters["record_MB"] = static_cast<double>(recordBytes) / 1e6;
+        state.counters["peak_per_record"] = peak / static_cast<double>(recordBytes);
+    }
+}
+BENCHMARK(BM_MillionChainPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace
