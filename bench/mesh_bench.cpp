@@ -14,6 +14,7 @@
 #include "mesh/CEdge.h"
 #include "mesh/CMesh.h"
 #include "mesh/CVertex.h"
+#include "mesh/ElementPool.h"
 #include "platform/bytes.h"
 
 namespace {
@@ -131,6 +132,11 @@ double StatusBytes(const std::string& field) {
 // bytes of its record. The peak is reset first, so earlier cases do not count.
 void BM_MillionChainPeakMemory(benchmark::State& state) {
     constexpr int kVertices = 1000000;
+    // Sanitizer builds (no element pools, shadow memory) measure something else.
+    if (!ElementPool::UsePools()) {
+        state.SkipWithError("peak memory is measured in builds without sanitizers");
+        return;
+    }
     for (auto _ : state) {
         std::ofstream("/proc/self/clear_refs") << "5";
         const double before = StatusBytes("VmRSS");
