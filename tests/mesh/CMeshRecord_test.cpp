@@ -1,4 +1,7 @@
 // The mesh record of the native file: CMesh::Save, Open and OpenLegacy.
+#include <cstring>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "mesh/CEdge.h"
@@ -297,4 +300,28 @@ TEST_F(MeshRecord, LegacyRecordIsSkippedWithoutElements) {
     ByteReader r(damaged.Data());
     mesh.OpenLegacy(r);
     EXPECT_TRUE(r.Failed());
+}
+
+TEST_F(MeshRecord, NegativeLinkCountIsDamageAndTheLargestStaysWithoutWrapping) {
+    UseVersion(2);
+    CMesh source;
+    AddChain(source, {{0, 0}, {1, 0}});
+    std::vector<std::uint8_t> bytes = Saved(source);
+    const std::size_t secondLinks = 12 + 116 + 104;
+    for (std::int32_t links : {-3, std::numeric_limits<std::int32_t>::max()}) {
+        std::memcpy(bytes.data() + secondLinks, &links, 4);
+        CMesh mesh;
+        ByteReader r(bytes);
+        mesh.Open(r);
+        if (links < 0) {
+            EXPECT_TRUE(r.Failed());
+            EXPECT_TRUE(mesh.VertexMap().empty());
+            EXPECT_EQ(mesh.GetVertexCount(), 0);
+        } else {
+            // The edge links to it again: the count stays at the largest int.
+            ASSERT_TRUE(r.Ok());
+            EXPECT_EQ(mesh.GetVertex(1)->m_linkCount, links);
+            EXPECT_EQ(mesh.GetEdgeCount(), 1);
+        }
+    }
 }
