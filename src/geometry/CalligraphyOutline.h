@@ -20,7 +20,7 @@ OutlineSet StrokeOutline(const std::vector<PointD>& centre, const CalligraphyPen
 // samples are spaced further apart, so no stroke costs more than a fraction
 // of a second, however long its path or large its tip.
 constexpr std::size_t kMostTipPoints = 256;
-constexpr std::size_t kMostStampPoints = 32768;
+constexpr std::size_t kMostStampPoints = 16384;
 
 // The tip (points around its own centre) swept along the centre line, turning
 // with the line's direction when turn is set and shrinking towards both ends of
