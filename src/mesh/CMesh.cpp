@@ -1,6 +1,7 @@
 #include "mesh/CMesh.h"
 
 #include <cstdint>
+#include <iterator>
 #include <limits>
 
 #include "mesh/CEdge.h"
@@ -105,21 +106,21 @@ void CMesh::Append(const CMesh& other) {
         Append(copy);
         return;
     }
+    const int shift = static_cast<int>(m_vertices.size());
+    // Vertex ids read from a file can be any int: a mesh whose ids cannot all
+    // move up by the shift is not appended at all.
+    for (const auto& [id, from] : other.m_vertices)
+        if (from && std::int64_t{from->m_id} + shift > std::numeric_limits<int>::max()) return;
     m_texturePixels = other.m_texturePixels;
     m_textureColumns = other.m_textureColumns;
     m_textureRows = other.m_textureRows;
     m_shading = other.m_shading;
-    const int shift = static_cast<int>(m_vertices.size());
     for (const auto& [id, from] : other.m_vertices) {
         if (!from) continue;
-        // A shifted id past the largest int has no place: that vertex is not
-        // appended (its edges then find no end there).
-        const std::int64_t shifted = std::int64_t{from->m_id} + shift;
-        if (shifted > std::numeric_limits<int>::max()) continue;
         auto* vertex = new CVertex(CVertex::ForMesh(this));
         vertex->CopyFrom(*from);
         vertex->CopySelection(*from);
-        vertex->m_id = static_cast<int>(shifted);
+        vertex->m_id = from->m_id + shift;
         AddVertex(vertex, true);
     }
     for (const auto& [id, from] : other.m_edges) {

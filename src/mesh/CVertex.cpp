@@ -209,6 +209,11 @@ void CVertex::ReadRecord(ByteReader& file) {
     m_linkCount = file.ReadI32();
     m_extra = file.ReadF32();
     if (MeshRecordVersion() > 0) m_id = file.ReadI32();
+    // The link count only ever grows from 0, so a negative one is damage.
+    if (m_linkCount < 0) {
+        file.Fail("The mesh record is damaged: a vertex holds an impossible link count.");
+        m_linkCount = 0;
+    }
 }
 
 void CVertex::WriteRecord(ByteWriter& file) const {

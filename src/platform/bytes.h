@@ -70,6 +70,7 @@ public:
     // than what remains is an error and gives an empty string.
     std::string ReadString();
     // Copies n bytes; on a short read copies nothing, zero-fills and fails.
+    // Reading 0 bytes touches nothing (out may be null) and answers Ok().
     bool ReadBytes(void* out, std::size_t n);
     // The next n bytes (see ByteSpanReader), consumed; null, and the reader
     // fails, when fewer remain.

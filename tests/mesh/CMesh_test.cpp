@@ -202,6 +202,26 @@ TEST(CMesh, AppendShiftsVertexIdsAndGivesEdgesNewIds) {
     EXPECT_EQ(mesh.GetVertex(12)->GetEdgeUnderId(2), mesh.GetEdge(2));
 }
 
+TEST(CMesh, AppendRefusesIdsThatCannotMovePastThisMesh) {
+    // Ids as a file may store them: the largest int cannot move up by one.
+    CMesh other;
+    CVertex* far = other.AddVertex(new CVertex(CVector(1, 1, 0), 0, 0, 0x7FFFFFFF), true);
+    CVertex* near = other.AddVertex(new CVertex(CVector(2, 1, 0), 0, 0, 5), true);
+    new CEdge(near, far);
+
+    CMesh mesh;
+    AddPoint(mesh, 0, 0);
+    mesh.Append(other);
+    EXPECT_EQ(VertexIds(mesh), (std::vector<int>{0}));
+    EXPECT_TRUE(mesh.EdgeMap().empty());
+
+    CMesh empty; // nothing to move past: the ids stay as they are
+    empty.Append(other);
+    EXPECT_EQ(VertexIds(empty), (std::vector<int>{5, 0x7FFFFFFF}));
+    ASSERT_NE(empty.GetEdge(0), nullptr);
+    EXPECT_EQ(empty.GetEdge(0)->GetEnd(), empty.GetVertex(0x7FFFFFFF));
+}
+
 TEST(CMesh, SecondConstructorStoresDefaultVerticesWithoutCounting) {
     CMesh mesh(3);
     EXPECT_EQ(VertexIds(mesh), (std::vector<int>{0, 1, 2}));
@@ -495,12 +515,10 @@ TEST(CMesh, AppendingRefusesIdsThatWouldPassTheLargestInt) {
     CVertex* high = other.AddVertex(new CVertex(CVector(3, 0, 0), 0, 0, std::numeric_limits<int>::max() - 1), true);
     new CEdge(low, high);
     mesh.Append(other);
-    // Shifted by 2, id 5 becomes 7; the largest id would wrap and is not appended.
-    EXPECT_EQ(VertexIds(mesh), (std::vector<int>{0, 1, 7}));
-    ASSERT_EQ(mesh.EdgeMap().size(), 1u);
-    const CEdge* edge = mesh.GetEdge(0);
-    EXPECT_EQ(edge->GetStart(), mesh.GetVertex(7));
-    EXPECT_EQ(edge->GetEnd(), nullptr);
+    // Shifted by 2, the largest id would wrap: nothing is appended, so no edge
+    // is left without an end.
+    EXPECT_EQ(VertexIds(mesh), (std::vector<int>{0, 1}));
+    EXPECT_TRUE(mesh.EdgeMap().empty());
 }
 
 TEST(CMesh, IdsFarFromTheRestAndNegativeIdsKeepTheirOrder) {
