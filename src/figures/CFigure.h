@@ -560,6 +560,9 @@ public:
     static CDC* GetDrawDC();
     std::string GetName() const { return m_nameSet.name; }
     void SetNameRecord(const FigureNameSet& names) { m_nameSet = names; }
+    // A point the drawing keeps beside the mesh.
+    void SetMeshAnchor(const CVector& point) { m_meshAnchor = point; }
+    CVector GetMeshAnchor() const { return m_meshAnchor; }
     CMesh& GetMesh() { return m_mesh; }
     const CMesh& GetMesh() const { return m_mesh; }
     // Lengthens the first and last edge of the open outline to the other's mesh.
