@@ -1,5 +1,7 @@
 #include "support/process_state.h"
 
+#include "figures/CConstraint.h"
+#include "figures/CFigure.h"
 #include "geometry/CMatrix.h"
 #include "geometry/CTVector.h"
 #include "geometry/ViewState.h"
@@ -22,4 +24,6 @@ void ResetProcessState() {
     ResetSolverRandom();
     ResetMessageBox();
     ResetD2DState();
+    ResetFigureState();
+    ResetConstraintSerial();
 }
