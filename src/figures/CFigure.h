@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "figures/FigureOutlines.h"
 #include "figures/FillPixelPool.h"
 #include "geometry/CAABB.h"
 #include "geometry/CImageFile.h"
@@ -87,37 +88,71 @@ public:
     virtual bool Regenerate(CDC* dc);
     // 3. Appends a point to the figure's own point list (line family).
     virtual void AddPoint(const CVector& point);
-    // 4. ClipBy
+    // 4. Lists the clipper among the clip figures and replaces the mesh by
+    // the part of the outline inside the clipper's closed outlines (the flag
+    // is not used). A clipper without a closed outline, or coordinates the
+    // polygon clipper cannot take, leave the mesh as it is. Returns 0.
+    virtual int ClipBy(CFigure* clipper, bool flag);
     // 5. Appends the figure to the clip figures unless it is already there.
     virtual int AddClipFigure(CFigure* figure);
     // 6. ReloadFillImage
     // 7. Cuts a curve at the points; the caller owns the piece. The base makes none.
     virtual std::unique_ptr<CFigure> TrimAtPoints(std::vector<CVector> points);
-    // 8. TrimWith
-    // 9. DistanceTo
-    // 10. OffsetInto
-    // 11. ApplyTransform
-    // 12. SetBoundingBox
+    // 8. Trims the mesh at the first point against the cutter's mesh, then
+    // refreshes; nothing for an empty list. No new figures come of it.
+    virtual std::vector<std::unique_ptr<CFigure>> TrimWith(std::vector<CVector> points, CFigure* cutter);
+    // 9. Signed distance of smallest magnitude from the point to the mesh edges.
+    virtual float DistanceTo(CVector point);
+    // 10. The vertex positions offset by the distance, into the target's mesh
+    // of the same shape.
+    virtual void OffsetInto(float distance, CFigure* target);
+    // 11. The pre-transform hook with this figure, then the pending transform
+    // on every vertex and on the reference point.
+    virtual void ApplyTransform();
+    // 12. Both boxes, then the grips, frame points and frame handles.
+    virtual void SetBoundingBox(CAABB box);
     // 13. A new figure of the same class copying this one (CopyFrom); the
     // caller owns it.
     virtual std::unique_ptr<CFigure> Clone() const;
-    // 14. PlaceAt
-    // 15. AlignTo
-    // 16. OrientTo
-    // 17. CenterAt
+    // 14. Moves the point at t onto the target; with flip, then half a turn
+    // about the reference point.
+    virtual void PlaceAt(CVector target, float t, bool flip);
+    // 15. Moves this figure's point at tThis onto the other's point at tOther
+    // and makes it the reference point; then turns perpendicular (mode 1) or
+    // parallel (mode 2) to the other's parameter direction.
+    virtual void AlignTo(CFigure* other, float tOther, float tThis, int mode);
+    // 16. Turns by the angle between the other's span direction and the
+    // direction from the box centre to the point at t.
+    virtual void OrientTo(CFigure* other, float t);
+    // 17. Moves the box centre onto the target (nothing without a box).
+    virtual void CenterAt(CVector target);
     // 18. Starts in-place editing when the point hits the figure (text).
     virtual void BeginEditAt(const CVector& point);
     // 19. Opens the figure's own edit dialog (text).
     virtual void EditContent(CDC* dc);
-    // 20. ScaleCopyInto
-    // 21. Scale
-    // 22. Rotate
-    // 23. Mirror
-    // 24. PointAt
-    // 25. Move
-    // 26. MoveVertex
-    // 27. ScaleByHandle
-    // 28. CalcBoundingBox
+    // 20. Scales this figure about its frame centre and gives the target the
+    // chain of its vertex positions as outline lists; returns the target.
+    virtual CFigure* ScaleCopyInto(double factor, CFigure* target);
+    // 21 to 23. About the reference point (Mirror: about the point), then
+    // OnTransformed and NotifyMoved. Scale axes: 1 x, 2 y, 3 z, else all;
+    // Rotate axes: 1 x, 2 y, else z, and the angle becomes m_rotation.
+    virtual void Scale(float factor, int axis);
+    virtual void Rotate(float angle, int axis);
+    virtual void Mirror(bool vertical, CVector point);
+    // 24. The mesh's point at a curve parameter.
+    virtual CVector PointAt(float t) const;
+    // 25. Translates by the delta mapped through the work plane, keeping the
+    // outline lists as they were in the previous lists; no notification.
+    virtual void Move(CVector delta);
+    // 26. Translates the first vertex whose curve parameter is t.
+    virtual void MoveVertex(CVector delta, float t);
+    // 27. Scales about the reference point by what dragging a frame handle
+    // from one point to the other gives, then refreshes; a factor that is not
+    // finite leaves the figure unchanged.
+    virtual void ScaleByHandle(int axis, CVector from, CVector to);
+    // 28. The box a refresh would give (the mesh vertices' box, else the box
+    // as it stands); the figure does not change.
+    virtual CAABB CalcBoundingBox();
     // 29. SetFillImage
     // 30. Hook after a geometry transform (curves move their control points).
     virtual void MoveControls(const CVector& delta);
@@ -191,7 +226,9 @@ public:
     virtual void SetPicked(int picked);
     // 59. Applies a character format to the text selection or the whole text.
     virtual CPoint ApplyFont(int selectionStart, int selectionEnd, int whole, const CharFormat& format);
-    // 60. GetParamDirection
+    // 60. Point at the second stored parameter minus the point at the first
+    // (w 0); (0, 0, 0, 0) with fewer than two. The argument is not used.
+    virtual CVector GetParamDirection(float unused);
     // 61. Takes two values and does nothing.
     virtual void PairHook(int first, int second);
     // 62 to 65. Text input from the view for the highlighted text figure.
@@ -207,7 +244,9 @@ public:
     virtual void SetTag(std::string tag);
     // 69. The drag end and the vector from start to end (all four coordinates).
     virtual void SetDragVector(CVector start, CVector end);
-    // 70. SetFramePoints
+    // 70. The frame points become the list, grips 0 to 8 its first nine; a
+    // list of fewer than nine changes nothing.
+    virtual void SetFramePoints(std::vector<CVector> points);
     // 71. Passed on by composites to their children.
     virtual void ChildrenHook();
     // 72. SetColorCmyk
@@ -232,7 +271,10 @@ public:
     // handles, then rotates or scales toward the end point while the pointer is
     // off the pivot. True when the figure was transformed in this step.
     virtual bool TrackTransformHandles(CDC* dc, int axis, CVector start, CVector end, std::uint8_t scale);
-    // 83. Refresh
+    // 83. Unless group-selected: list A becomes the vertex positions in id
+    // order and the box their box (a mesh without vertices keeps both and the
+    // grips). Then the grips and frame points.
+    virtual void Refresh();
     // 84. A line from a's screen point to b's with the context's current pen.
     virtual void DrawSegment(CDC* dc, const CVector& a, const CVector& b);
     // 85. Preview segment while drawing (line family).
@@ -301,8 +343,11 @@ public:
     // 117. DeleteVertexAt
     // 118. InsertVertexAt
     // 119. AppendEndPoints
-    // 120. SetReferencePoint
-    // 121. RotateToward
+    // 120. The reference point (the old one kept as previous), then the grips.
+    virtual void SetReferencePoint(CVector point);
+    // 121. Undoes the stored rotation and turns toward the target about the
+    // axis; the new angle is stored.
+    virtual void RotateToward(int axis, CVector unused, CVector target);
     // 122. ReshapeOutline
     // 123. Hook after an interactive transform step.
     virtual void AfterTransform(CDC* dc);
@@ -363,6 +408,73 @@ public:
     CConstraint* GetLastConstraint() const { return m_lastConstraint; }
 
     const std::vector<CFigure*>& GetClipFigures() const { return m_clipFigures; }
+
+    // ---- Outlines, grips and frames (CFigureOutline.cpp) -------------------
+
+    // Grips 0, 2, 4, 6, 8 and the sixteen frame points from the box (the old
+    // frame points kept as the copy); point 13 lies 100 pixels right of the
+    // reference point on the screen. Returns frame point 15.
+    CVector UpdateGrips();
+    // Grips 0, 2, 4, 6, 8 and the sixteen frame handles from the frame box;
+    // handle 13 lies 100 units right of the reference point.
+    void UpdateFrameHandles();
+    // Grip 8 after a refresh.
+    CVector GetCenter();
+    // Grip 8 into the process-wide shared centre (FigureTransformState.h).
+    void PublishCenter() const;
+    // After a refresh: inside the box grown by 100 on every side.
+    bool IsNearBounds(const CVector& point);
+    // A deep copy of the mesh, then Refresh and AfterAssignOutline.
+    void SetMeshFrom(const CMesh& mesh);
+    // The mesh's edge chains as point lists (MeshOutlinePolylines).
+    OutlinePolylines GetOutlinePolylines() const;
+    // A new mesh of one chain per list of two or more points (a list of more
+    // than three whose last point repeats its first is a closed loop), each
+    // vertex's curve parameter its index in its list; then Refresh. With
+    // nothing built, both outline lists are emptied too.
+    void SetMeshFromPolylines(const OutlinePolylines& lists);
+    // The attributes back to their defaults before a record is read: style,
+    // state, outline lists, box and mesh; the fill pixels go back to the pool.
+    void ResetForRead();
+    // Slides the points of both outline lists near p along their pair's line
+    // by the distance from p to q, with the figure's pen and brush selected.
+    void SlideOutlinePoints(CDC* dc, const CVector& p, const CVector& q);
+    // Splits the mesh edge under the point with a new vertex; returns the point.
+    CVector SplitMeshAt(const CVector& point);
+    // Both outline lists, then Refresh and AfterAssignOutline.
+    void AssignOutline(std::vector<CVector> listA, std::vector<CVector> listB);
+    // Hook at the end of the scales, rotations, mirrors and handle scales.
+    void OnTransformed();
+
+    // Transparency fades, their points stored as fractions of the box (0 on
+    // an axis without extent). End opacities are clamped to 0..1, and one
+    // that is not a number is 0.
+    void SetTwoPointFade(bool radial, const CVector& start, const CVector& end, float opacity);
+    void SetOutlineFade(float opacity);
+    // Kind 4 with two or more guide points, otherwise no fade.
+    void SetGuideFade(const std::vector<CVector>& points, float opacity);
+    // The two fade points in drawing units; false (outputs untouched) without
+    // a two-point fade.
+    bool GetFadePoints(CVector& start, CVector& end) const;
+
+    // ---- Transforms and clipping (CFigureTransform.cpp, CFigureClip.cpp) ----
+
+    // Refreshes; delta = target minus the point at t. Mode 0 moves that
+    // vertex and applies the constraints that are not busy, mode 1 moves the
+    // whole figure, other modes nothing. Returns delta.
+    CVector MoveParamPointTo(CVector target, float t, int mode);
+    // Unless the pivot is shown: the reference point to the refreshed box centre.
+    void CenterReferencePoint();
+    // The pen's dash lengths: the custom ones, else by pen style scaled by the
+    // pen width (at least 1); empty for a solid pen.
+    void BuildDashPattern(std::vector<double>& out) const;
+    // 10 units along a work-plane axis by code (1 -U, 2 +U, 11 +V, 12 -V,
+    // 21 +N, 22 -N; others no step). The context is not used.
+    void StepMove(CDC* dc, int code);
+    // A clone moved to the distance; this figure is refreshed. The caller owns it.
+    std::unique_ptr<CFigure> OffsetCopy(float distance);
+    // The other's offset copy at the distance, copied into this figure.
+    void CopyFromOffset(CFigure* other, float distance);
 
     // ---- Copies -------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include "figures/CConstraint.h"
 #include "figures/CFigure.h"
 #include "figures/FigureInteraction.h"
+#include "figures/FigureTransformState.h"
 #include "geometry/CMatrix.h"
 #include "geometry/CTVector.h"
 #include "geometry/ViewState.h"
@@ -27,5 +28,6 @@ void ResetProcessState() {
     ResetD2DState();
     ResetFigureState();
     ResetFigureInteraction();
+    ResetFigureTransformState();
     ResetConstraintSerial();
 }
