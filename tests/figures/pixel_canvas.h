@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <QImage>
+
 #include "platform/gdi/CDC.h"
 
 struct PixelCanvas {
@@ -25,7 +27,5 @@ struct PixelCanvas {
         return words;
     }
     // At device pixel (x, y), whatever the context's mapping.
-    bool IsWhite(int x, int y) const {
-        return Snapshot()[static_cast<std::size_t>(y) * width + x] == 0xFFFFFF;
-    }
+    bool IsWhite(int x, int y) const { return (bitmap.Image()->pixel(x, y) & 0xFFFFFF) == 0xFFFFFF; }
 };
