@@ -47,7 +47,8 @@ public:
 };
 
 std::vector<CVector> Square(double x, double y, double side) {
-    return {CVector(x, y, 0), CVector(x + side, y, 0), CVector(x + side, y + side, 0), CVector(x, y + side, 0)};
+    return {CVector(x, y, 0), CVector(x + side, y, 0), CVector(x + side, y + side, 0),
+            CVector(x, y + side, 0)};
 }
 
 // A grid of small squares around the origin; every tenth is clipped by one
@@ -77,7 +78,8 @@ void BM_HitTestClickOverManyFigures(benchmark::State& state) {
     const CVector click(-kGridSide * kCell / 4 + 1, -kGridSide * kCell / 4 + kCell * 0.5, 0);
     for (auto _ : state) {
         int hits = 0;
-        for (const auto& f : drawing.figures) hits += f->HitTest(click) ? 1 : 0;
+        for (const auto& f : drawing.figures)
+            hits += f->HitTest(click) ? 1 : 0;
         benchmark::DoNotOptimize(hits);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(drawing.figures.size()));
@@ -89,7 +91,8 @@ void BM_ProjectFigureCentresBaseline(benchmark::State& state) {
     Drawing drawing;
     for (auto _ : state) {
         long sum = 0;
-        for (const auto& f : drawing.figures) sum += f->Centre().ToScreenPoint().x;
+        for (const auto& f : drawing.figures)
+            sum += f->Centre().ToScreenPoint().x;
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(drawing.figures.size()));
@@ -138,7 +141,8 @@ void BM_MeasureAngleAtOnLongOutline(benchmark::State& state) {
     auto f = LongOutline();
     const double a = -10 * 3.14159265358979 / 180;
     const CVector pointer(300 * std::cos(a), 300 * std::sin(a), 0);
-    for (auto _ : state) benchmark::DoNotOptimize(f->MeasureAngleAt(pointer));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f->MeasureAngleAt(pointer));
     state.SetItemsProcessed(state.iterations() * kOutlineVertices);
 }
 BENCHMARK(BM_MeasureAngleAtOnLongOutline)->Unit(benchmark::kMillisecond);
@@ -149,7 +153,8 @@ void BM_ProjectOutlineBaseline(benchmark::State& state) {
     const std::vector<CVector> points = f->GetVertexPositions();
     for (auto _ : state) {
         long sum = 0;
-        for (const CVector& p : points) sum += p.ToScreenPoint().x;
+        for (const CVector& p : points)
+            sum += p.ToScreenPoint().x;
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * kOutlineVertices);

@@ -36,13 +36,10 @@ TEST_F(FigureMeasureTest, EndAndMidpointSnapsOnASegment) {
         bool found;
         double x, y, dx;
     } cases[] = {
-        {CVector(19, 0, 0), "endpoint", true, 0, 0, -100},
-        {CVector(20, 0, 0), "endpoint", false, 0, 0, 0},
+        {CVector(19, 0, 0), "endpoint", true, 0, 0, -100},   {CVector(20, 0, 0), "endpoint", false, 0, 0, 0},
         {CVector(90, 5, 0), "endpoint", true, 100, 0, -100}, // the last point: previous minus it
-        {CVector(55, 3, 0), "midpoint", true, 50, 0, -100},
-        {CVector(55, 3, 0), "Midpoint", false, 0, 0, 0},
-        {CVector(5, 0, 0), "end", false, 0, 0, 0},
-        {CVector(5, 0, 0), "", false, 0, 0, 0},
+        {CVector(55, 3, 0), "midpoint", true, 50, 0, -100},  {CVector(55, 3, 0), "Midpoint", false, 0, 0, 0},
+        {CVector(5, 0, 0), "end", false, 0, 0, 0},           {CVector(5, 0, 0), "", false, 0, 0, 0},
     };
     for (const auto& c : cases) {
         const Snap s = SnapAt(f, c.cursor, c.kind);
@@ -133,8 +130,10 @@ TEST_F(FigureMeasureTest, LengthsAndAreas) {
     for (const auto& c : cases) {
         PickProbe f;
         std::vector<CVertex*> v;
-        for (const auto& [x, y] : c.points) v.push_back(AddPoint(f.m_mesh, x, y));
-        for (std::size_t i = 0; i + 1 < v.size(); ++i) new CEdge(v[i], v[i + 1]);
+        for (const auto& [x, y] : c.points)
+            v.push_back(AddPoint(f.m_mesh, x, y));
+        for (std::size_t i = 0; i + 1 < v.size(); ++i)
+            new CEdge(v[i], v[i + 1]);
         if (c.closed) new CEdge(v.back(), v.front());
         f.MeasureLengthAndArea();
         SCOPED_TRACE(c.points.size());
@@ -156,7 +155,7 @@ TEST_F(FigureMeasureTest, AngleOfTheSegmentUnderThePointer) {
         CVector pointer;
         bool taken;
     } cases[] = {
-        {CVector(50, 25, 0), true}, {CVector(50, 26, 0), false}, {CVector(120, 0, 0), true},
+        {CVector(50, 25, 0), true},  {CVector(50, 26, 0), false}, {CVector(120, 0, 0), true},
         {CVector(121, 0, 0), false}, {CVector(-20, 0, 0), true},
     };
     for (const auto& c : cases) {

@@ -27,8 +27,10 @@ TEST_F(FigurePortsTest, PortsOfTheFirstPolyline) {
     for (const auto& c : cases) {
         PickProbe f;
         std::vector<CVertex*> v;
-        for (const auto& [x, y] : c.points) v.push_back(AddPoint(f.m_mesh, x, y));
-        for (std::size_t i = 0; i + 1 < v.size(); ++i) new CEdge(v[i], v[i + 1]);
+        for (const auto& [x, y] : c.points)
+            v.push_back(AddPoint(f.m_mesh, x, y));
+        for (std::size_t i = 0; i + 1 < v.size(); ++i)
+            new CEdge(v[i], v[i + 1]);
         if (c.closed) new CEdge(v.back(), v.front());
         EXPECT_EQ(f.GetPortParameters(), c.ports);
     }
