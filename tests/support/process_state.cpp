@@ -2,6 +2,7 @@
 
 #include "figures/CConstraint.h"
 #include "figures/CFigure.h"
+#include "figures/FigureTransformState.h"
 #include "geometry/CMatrix.h"
 #include "geometry/CTVector.h"
 #include "geometry/ViewState.h"
@@ -25,5 +26,6 @@ void ResetProcessState() {
     ResetMessageBox();
     ResetD2DState();
     ResetFigureState();
+    ResetFigureTransformState();
     ResetConstraintSerial();
 }
