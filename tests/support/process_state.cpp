@@ -1,5 +1,6 @@
 #include "support/process_state.h"
 
+#include "figures/CCAM.h"
 #include "figures/CConstraint.h"
 #include "figures/CFigure.h"
 #include "figures/FigureTransformState.h"
@@ -28,4 +29,5 @@ void ResetProcessState() {
     ResetFigureState();
     ResetFigureTransformState();
     ResetConstraintSerial();
+    ResetCameraState();
 }
