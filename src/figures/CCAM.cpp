@@ -4,6 +4,7 @@
 #include "figures/CCAM.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "geometry/CAABB.h"
 #include "geometry/CTVector.h"
@@ -39,6 +40,30 @@ bool IsSolidFrame(const CVector& x, const CVector& y, const CVector& z) {
     const double det = x.Dot(y.Cross(z));
     const double scale = CVector::Length3(x) * CVector::Length3(y) * CVector::Length3(z);
     return std::isfinite(det) && std::isfinite(scale) && scale > 0.0 && std::fabs(det) > 1e-12 * scale;
+}
+
+using Matrix = double[4][4];
+
+bool IsFinite(const Matrix& m) {
+    for (const auto& row : m)
+        for (double d : row)
+            if (!std::isfinite(d)) return false;
+    return true;
+}
+
+// Runs a change of one of the view state's matrix pairs; when it leaves a
+// value that is not finite (a frame or turn near the range of doubles), the
+// pair is put back and the answer is false.
+template <typename Change>
+bool ChangePair(Matrix& a, Matrix& b, Change change) {
+    Matrix savedA, savedB;
+    std::memcpy(savedA, a, sizeof savedA);
+    std::memcpy(savedB, b, sizeof savedB);
+    change();
+    if (IsFinite(a) && IsFinite(b)) return true;
+    std::memcpy(a, savedA, sizeof savedA);
+    std::memcpy(b, savedB, sizeof savedB);
+    return false;
 }
 
 } // namespace
@@ -96,19 +121,31 @@ void CCAM::SetFrame(const CVector& position, const CVector& zAxis, const CVector
 }
 
 void CCAM::RebuildViewMatrices() {
+    ApplyFrame(m_xAxis, m_yAxis, m_zAxis, m_position);
+}
+
+bool CCAM::ApplyFrame(const CVector& x, const CVector& y, const CVector& z, const CVector& position) {
     // A camera whose frame was never set (the zero vectors of construction)
     // has no camera pair to give; the view state keeps the one it has.
-    if (!IsSolidFrame(m_xAxis, m_yAxis, m_zAxis) || !IsFinite(m_position)) return;
+    if (!IsSolidFrame(x, y, z) || !IsFinite(position)) return false;
+    ViewState& vs = GetViewState();
     CTVector builder;
-    builder.BuildCamera(m_xAxis, m_yAxis, m_zAxis, m_position);
+    if (!ChangePair(vs.InverseCamera, vs.Camera, [&] { builder.BuildCamera(x, y, z, position); })) return false;
+    m_xAxis = x;
+    m_yAxis = y;
+    m_zAxis = z;
+    m_position = position;
+    return true;
 }
 
 void CCAM::Move(CVector offset) {
     if (!IsFinite(offset)) return;
-    m_position.x += offset.x;
-    m_position.y += offset.y;
-    m_position.z += offset.z;
-    RebuildViewMatrices();
+    CVector next = m_position;
+    next.x += offset.x;
+    next.y += offset.y;
+    next.z += offset.z;
+    if (!IsFinite(next)) return;
+    if (!ApplyFrame(m_xAxis, m_yAxis, m_zAxis, next)) m_position = next;
     m_target = CVector::Add(m_position, m_zAxis);
 }
 
@@ -134,9 +171,7 @@ void CCAM::SetZoom(float factor) {
     if (!std::isfinite(factor) || !(factor > 0.0f)) return;
     factor = std::fmin(std::fmax(factor, kMinZoom), kMaxZoom);
     CameraZoom& zoom = GetCameraZoom();
-    zoom.current = factor;
     const double undo = 1.0 / zoom.lastApplied;
-    zoom.lastApplied = zoom.current;
 
     // The frame as BuildCamera wrote it (rows), scaled about the eye in the
     // camera's own x and y axes; z axis and eye stay. Reading columns instead
@@ -145,11 +180,13 @@ void CCAM::SetZoom(float factor) {
     auto row = [&m](int i, double a, double b) {
         return CVector(m[i][0] * a * b, m[i][1] * a * b, m[i][2] * a * b, 0.0);
     };
-    m_xAxis = row(0, undo, factor);
-    m_yAxis = row(1, undo, factor);
-    m_zAxis = row(2, 1.0, 1.0);
-    m_position = CVector::CameraPosition();
-    RebuildViewMatrices();
+    const CVector x = row(0, undo, factor), y = row(1, undo, factor), z = row(2, 1.0, 1.0);
+    const CVector position = CVector::CameraPosition();
+    zoom.current = factor;
+    zoom.lastApplied = zoom.current;
+    // A camera pair that cannot be scaled (singular, or beyond the range of
+    // doubles) stays as it is, and so does the frame.
+    ApplyFrame(x, y, z, position);
 }
 
 void CCAM::ResetZoom() {
@@ -313,8 +350,7 @@ void CCAM::Pan(int mode, const CVector& first, const CVector& second) {
         }
     }
     if (!IsFinite(next)) return;
-    m_position = next;
-    RebuildViewMatrices();
+    if (!ApplyFrame(m_xAxis, m_yAxis, m_zAxis, next)) m_position = next;
     m_target = CVector::Add(m_position, m_zAxis);
 }
 
@@ -345,13 +381,14 @@ void CCAM::RotateAbout(int axis, float angle, std::uint8_t inPlace) {
 // the turn alone and restored), then become unit length. Otherwise the
 // drawing turns about the rotation centre and the camera stays.
 void CCAM::TurnBy(int axis, double angle, std::uint8_t inPlace) {
+    ViewState& vs = GetViewState();
     CTVector builder;
     if (!inPlace) {
         if (!IsFinite(m_rotationCenter)) return;
         builder.Translate(CVector::Negate(m_rotationCenter));
         QueueTurn(builder, axis, angle);
         builder.Translate(m_rotationCenter);
-        builder.Apply();
+        ChangePair(vs.Transform, vs.InverseTransform, [&] { builder.Apply(); });
         return;
     }
     builder.PushTransform();
@@ -364,10 +401,11 @@ void CCAM::TurnBy(int axis, double angle, std::uint8_t inPlace) {
     builder.PopTransform();
     for (CVector& each : turned)
         if (!Normalized(each, each)) return;
-    m_xAxis = turned[0];
-    m_yAxis = turned[1];
-    m_zAxis = turned[2];
-    RebuildViewMatrices();
+    if (!ApplyFrame(turned[0], turned[1], turned[2], m_position)) {
+        m_xAxis = turned[0];
+        m_yAxis = turned[1];
+        m_zAxis = turned[2];
+    }
     m_target = CVector::Add(m_position, m_zAxis);
 }
 
@@ -394,11 +432,12 @@ void CCAM::LookAt(const CVector& eye, const CVector& target) {
     if (!found) return;
     CVector x;
     if (!Normalized(z.Cross(y), x)) return;
-    m_zAxis = z;
-    m_yAxis = y;
-    m_xAxis = x;
-    m_xAxis.w = m_yAxis.w = m_zAxis.w = 0.0;
-    RebuildViewMatrices();
+    x.w = y.w = z.w = 0.0;
+    if (!ApplyFrame(x, y, z, eye)) {
+        m_xAxis = x;
+        m_yAxis = y;
+        m_zAxis = z;
+    }
 }
 
 void CCAM::AlignToViewOrigin(const CAABB* box) {
@@ -419,14 +458,16 @@ void CCAM::TogglePerspectiveView(const CAABB*) {
         Reset();
     } else {
         builder.RotateX(kPerspectiveTilt);
-        builder.ApplyCompose();
+        ViewState& vs = GetViewState();
+        ChangePair(vs.InverseCamera, vs.Camera, [&] { builder.ApplyCompose(); });
     }
     TogglePerspective();
 }
 
 void CCAM::ApplyNamedView(std::string_view name, const CAABB* box) {
     CTVector builder;
-    builder.ApplyViewPreset(name, box ? *box : CAABB());
+    ViewState& vs = GetViewState();
+    ChangePair(vs.Transform, vs.InverseTransform, [&] { builder.ApplyViewPreset(name, box ? *box : CAABB()); });
     if (name == "perpective") TogglePerspective();
 }
 

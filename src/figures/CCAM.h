@@ -142,6 +142,10 @@ private:
     // The start frame and field of view of Reset, nothing rebuilt.
     void SetStartFrame();
     void TurnBy(int axis, double angle, std::uint8_t inPlace);
+    // Builds the camera pair from the frame and takes the frame; false, with
+    // fields and view state unchanged, for a frame that is degenerate or
+    // would put values that are not finite into the view state.
+    bool ApplyFrame(const CVector& x, const CVector& y, const CVector& z, const CVector& position);
 
     CVector m_position;
     CVector m_target;
