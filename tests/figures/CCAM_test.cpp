@@ -710,3 +710,37 @@ TEST(CameraConstruction, AFrameThatWasNeverSetLeavesTheCameraPairAlone) {
     EXPECT_TRUE(AllFinite(GetViewState()));
     EXPECT_EQ(std::memcmp(state.Transform, GetViewState().Transform, sizeof state.Transform), 0);
 }
+
+TEST_F(CameraTest, FramesNearTheRangeOfDoublesKeepTheViewStateFinite) {
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<std::uint8_t>&)> record;
+        std::function<void(CCAM&)> then;
+        bool unchanged; // the solver may still find a (finite) pair
+    };
+    const double big = 1.7e308;
+    const Case cases[] = {
+        {"huge eye, tiny x axis",
+         [&](auto& b) { PutF64(b, 0, big), PutF64(b, 2 * 32, 1e-6); },
+         [](CCAM& c) { c.RebuildViewMatrices(); }, true},
+        {"huge eye, zoomed far out",
+         [&](auto& b) { PutF64(b, 0, big), PutF64(b, 8, -big); },
+         [](CCAM& c) { c.SetZoom(1e-6f); }, false},
+        {"huge rotation centre",
+         [&](auto& b) { PutF64(b, 5 * 32, big), PutF64(b, 5 * 32 + 8, big), PutF64(b, 5 * 32 + 16, -big); },
+         [](CCAM& c) { c.Rotate(0, CVector(), CVector(), 0); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cam.Reset();
+        std::vector<std::uint8_t> bytes = RecordOf(cam);
+        c.record(bytes);
+        ByteReader r(bytes);
+        ASSERT_TRUE(cam.Open(r));
+        cam.RebuildViewMatrices();
+        const ViewState state = GetViewState();
+        c.then(cam);
+        EXPECT_TRUE(AllFinite(GetViewState()));
+        if (c.unchanged) EXPECT_TRUE(SameViewState(state, GetViewState()));
+    }
+}
