@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "figures/CCAM.h"
 #include "geometry/CTVector.h"
 #include "geometry/CVector.h"
 #include "geometry/StrokeSection.h"
@@ -123,6 +124,29 @@ void ViewStateSeeds() {
     std::vector<std::uint8_t> shortRecord = w.Data();
     shortRecord.resize(320);
     Put("viewstate", "seed_short", With({0}, shortRecord));
+}
+
+std::vector<std::uint8_t> Saved(CCAM& cam) {
+    ByteWriter w;
+    cam.Save(w);
+    return w.Take();
+}
+
+void CameraSeeds() {
+    ResetViewState();
+    CCAM cam;
+    cam.Reset();
+    Put("camera_record", "seed_reset", With({0}, Saved(cam)));
+    Put("camera_record", "seed_legacy", With({1}, Saved(cam)));
+    cam.SetZoom(2.5f);
+    cam.Pan(1, CVector(), CVector());
+    cam.RotateAbout(2, 0.4f, 1);
+    cam.SetFieldOfView(60.0f);
+    Put("camera_record", "seed_turned_zoomed", With({0}, Saved(cam)));
+    std::vector<std::uint8_t> shortRecord = Saved(cam);
+    shortRecord.resize(199);
+    Put("camera_record", "seed_short", With({0}, shortRecord));
+    ResetViewState();
 }
 
 void VectorSeeds() {
@@ -257,6 +281,7 @@ int main(int argc, char** argv) {
     MeshSeeds();
     TriangleSeeds();
     ViewStateSeeds();
+    CameraSeeds();
     VectorSeeds();
     StrokeSeeds();
     ByteSeeds();

@@ -1,5 +1,6 @@
 #include "support/process_state.h"
 
+#include "figures/CCAM.h"
 #include "figures/CConstraint.h"
 #include "figures/CFigure.h"
 #include "figures/FigureInteraction.h"
@@ -30,4 +31,5 @@ void ResetProcessState() {
     ResetFigureInteraction();
     ResetFigureTransformState();
     ResetConstraintSerial();
+    ResetCameraState();
 }
