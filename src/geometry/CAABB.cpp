@@ -48,6 +48,10 @@ CAABB::CAABB() {
     Reset();
 }
 
+bool CAABB::operator==(const CAABB& other) const {
+    return min.Equals(other.min) && max.Equals(other.max);
+}
+
 void CAABB::CopyFrom(const CAABB& box) {
     min = box.min;
     max = box.max;

@@ -19,6 +19,8 @@ public:
     CAABB();
     // Both corner vectors whole, as copy construction does.
     void CopyFrom(const CAABB& box);
+    // Both corners equal within CVector::Equals' tolerance.
+    bool operator==(const CAABB& other) const;
 
     void Reset();
     bool IsEmpty() const;

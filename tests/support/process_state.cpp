@@ -1,5 +1,8 @@
 #include "support/process_state.h"
 
+#include "figures/CConstraint.h"
+#include "figures/CFigure.h"
+#include "figures/FigureTransformState.h"
 #include "geometry/CMatrix.h"
 #include "geometry/CTVector.h"
 #include "geometry/ViewState.h"
@@ -22,4 +25,7 @@ void ResetProcessState() {
     ResetSolverRandom();
     ResetMessageBox();
     ResetD2DState();
+    ResetFigureState();
+    ResetFigureTransformState();
+    ResetConstraintSerial();
 }

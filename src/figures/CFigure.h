@@ -1,0 +1,783 @@
+#pragma once
+// The base of every drawing figure: lines, rectangles, polylines, images,
+// text, blocks, dimensions, curves, circles, the camera and the deformer.
+//
+// A figure is an observer (it hears "move" and "Transparency") and a subject
+// (figures linked to it by constraints observe it). It owns its mesh, its
+// outline and point lists, its stroke recipe and the constraints in its
+// constraint list. It shares, without owning: its clip figures (figures of the
+// drawing), the custom dash array and the fill image. Its fill pixels belong
+// to the process-wide pool (FillPixelPool.h), counted by reference.
+//
+// Every figure in existence is in the live figure set (LiveFigures). Every
+// figure also has a serial number that no other figure ever gets (GetSerial):
+// records that remember a figure outside the drawing compare pointer and
+// serial, so a new figure at a freed address is never taken for the old one.
+//
+// The virtual operations keep one fixed order in every figure class (the
+// "slots", numbered from 0). Operations are added at their slot; the comments
+// name the slots that other source files of the figure class define.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "figures/FigureOutlines.h"
+#include "figures/FillPixelPool.h"
+#include "geometry/CAABB.h"
+#include "geometry/CImageFile.h"
+#include "geometry/CObserver.h"
+#include "geometry/CRay.h"
+#include "geometry/CSubject.h"
+#include "geometry/CVector.h"
+#include "geometry/FigureAttributes.h"
+#include "geometry/StrokeRecipe.h"
+#include "mesh/CMesh.h"
+#include "platform/gdi/gdi_types.h"
+#include "platform/render_types.h"
+
+class ByteReader;
+class ByteWriter;
+class CConstraint;
+class CDC;
+class CVertex;
+struct CharFormat;
+
+namespace vrk {
+class IRenderer;
+}
+
+// The argument by which the constraint tools name a part of a figure: the
+// figure and an id in its mesh (an edge id for the edge kinds, a vertex id for
+// the point and distance kinds).
+struct ConstraintPick {
+    CFigure* figure = nullptr;
+    int id = 0;
+};
+
+class CFigure : public CObserver, public CSubject {
+public:
+    // The defaults of every field, class name "CFigure", a new serial and a
+    // place in the live figure set.
+    CFigure();
+    // As the default constructor (no observers, a new serial, a place in the
+    // live set), then the base CopyFrom with the source: the copy is unlinked
+    // and has no constraints.
+    CFigure(const CFigure& source);
+    CFigure& operator=(const CFigure&) = delete;
+
+    // The live figure set, ordered by address. Never destroyed, so figures
+    // destroyed during exit still find it.
+    static const std::set<CFigure*>& LiveFigures();
+    // Whether the figure is live and is the one with that serial.
+    static bool IsLive(const CFigure* figure, std::uint64_t serial);
+
+    // ---- Virtual operations, in slot order ----------------------------------
+
+    // 0. "Transparency" and "move" (observer_events.h); other names are ignored.
+    void Update(const std::string& name, void* data) override;
+    // 1. Leaves the live set; a linked figure detaches from every other live
+    // figure and deletes the constraints of other figures that name it; the
+    // figure leaves every clip list; its own constraints are deleted and its
+    // fill pixels released.
+    ~CFigure() override;
+    // 2. Rebuilds derived parts (dimensions, curves); the base has none.
+    virtual bool Regenerate(CDC* dc);
+    // 3. Appends a point to the figure's own point list (line family).
+    virtual void AddPoint(const CVector& point);
+    // 4. Lists the clipper among the clip figures and replaces the mesh by
+    // the part of the outline inside the clipper's closed outlines (the flag
+    // is not used). A clipper without a closed outline, or coordinates the
+    // polygon clipper cannot take, leave the mesh as it is. Returns 0.
+    virtual int ClipBy(CFigure* clipper, bool flag);
+    // 5. Appends the figure to the clip figures unless it is already there.
+    virtual int AddClipFigure(CFigure* figure);
+    // 6. ReloadFillImage
+    // 7. Cuts a curve at the points; the caller owns the piece. The base makes none.
+    virtual std::unique_ptr<CFigure> TrimAtPoints(std::vector<CVector> points);
+    // 8. Trims the mesh at the first point against the cutter's mesh, then
+    // refreshes; nothing for an empty list. No new figures come of it.
+    virtual std::vector<std::unique_ptr<CFigure>> TrimWith(std::vector<CVector> points, CFigure* cutter);
+    // 9. Signed distance of smallest magnitude from the point to the mesh edges.
+    virtual float DistanceTo(CVector point);
+    // 10. The vertex positions offset by the distance, into the target's mesh
+    // of the same shape.
+    virtual void OffsetInto(float distance, CFigure* target);
+    // 11. The pre-transform hook with this figure, then the pending transform
+    // on every vertex and on the reference point.
+    virtual void ApplyTransform();
+    // 12. Both boxes, then the grips, frame points and frame handles.
+    virtual void SetBoundingBox(CAABB box);
+    // 13. A new figure of the same class copying this one (CopyFrom); the
+    // caller owns it.
+    virtual std::unique_ptr<CFigure> Clone() const;
+    // 14. Moves the point at t onto the target; with flip, then half a turn
+    // about the reference point.
+    virtual void PlaceAt(CVector target, float t, bool flip);
+    // 15. Moves this figure's point at tThis onto the other's point at tOther
+    // and makes it the reference point; then turns perpendicular (mode 1) or
+    // parallel (mode 2) to the other's parameter direction.
+    virtual void AlignTo(CFigure* other, float tOther, float tThis, int mode);
+    // 16. Turns by the angle between the other's span direction and the
+    // direction from the box centre to the point at t.
+    virtual void OrientTo(CFigure* other, float t);
+    // 17. Moves the box centre onto the target (nothing without a box).
+    virtual void CenterAt(CVector target);
+    // 18. Starts in-place editing when the point hits the figure (text).
+    virtual void BeginEditAt(const CVector& point);
+    // 19. Opens the figure's own edit dialog (text).
+    virtual void EditContent(CDC* dc);
+    // 20. Scales this figure about its frame centre and gives the target the
+    // chain of its vertex positions as outline lists; returns the target.
+    virtual CFigure* ScaleCopyInto(double factor, CFigure* target);
+    // 21 to 23. About the reference point (Mirror: about the point), then
+    // OnTransformed and NotifyMoved. Scale axes: 1 x, 2 y, 3 z, else all;
+    // Rotate axes: 1 x, 2 y, else z, and the angle becomes m_rotation.
+    virtual void Scale(float factor, int axis);
+    virtual void Rotate(float angle, int axis);
+    virtual void Mirror(bool vertical, CVector point);
+    // 24. The mesh's point at a curve parameter.
+    virtual CVector PointAt(float t) const;
+    // 25. Translates by the delta mapped through the work plane, keeping the
+    // outline lists as they were in the previous lists; no notification.
+    virtual void Move(CVector delta);
+    // 26. Translates the first vertex whose curve parameter is t.
+    virtual void MoveVertex(CVector delta, float t);
+    // 27. Scales about the reference point by what dragging a frame handle
+    // from one point to the other gives, then refreshes; a factor that is not
+    // finite leaves the figure unchanged.
+    virtual void ScaleByHandle(int axis, CVector from, CVector to);
+    // 28. The box a refresh would give (the mesh vertices' box, else the box
+    // as it stands); the figure does not change.
+    virtual CAABB CalcBoundingBox();
+    // 29. SetFillImage
+    // 30. Hook after a geometry transform (curves move their control points).
+    virtual void MoveControls(const CVector& delta);
+    // 31. Points sampled along a curve, for the caller; null in the base.
+    virtual std::unique_ptr<std::vector<CVector>> SampleCurve();
+    // 32. Hook after the opacity changed.
+    virtual void OnOpacityChanged();
+    // 33. SetFillImageFile
+    // 34. SetFillMapping
+    // 35. SetFillKind
+    // 36. HitTestVertex
+    // 37. Curve recomputation hook.
+    virtual void RebuildCurve();
+    // 38. Copies the figure part of the source (see CFigureCopy.cpp for what
+    // travels); copying onto itself changes nothing. Subclasses copy their own
+    // fields and call the base.
+    virtual void CopyFrom(const CFigure& source);
+    // 39. Appends the other's outline lists, clip figures, frame points and
+    // mesh; the boxes become the other's.
+    virtual void Append(const CFigure& other);
+    // 40. Builds a curve's display mesh.
+    virtual void Tessellate(CDC* dc);
+    // 41. GetSnapPoint
+    // 42. ClearFilled
+    // 43. Passed on by composites; nothing in the base.
+    virtual void IntHook(int value);
+    // 44. SetSelectState
+    // 45. ResetGeometry
+    // 46. HitTestOutline
+    // 47. SetEmbedded
+    // 48. SetTransformMode
+    // 49. SetIgnoreHandles
+    // 50. GetHitInfo
+    // 51. MeasureAngleAt
+    // 52. CalcArea
+    // 53. CalcAngle
+    // 54. CalcLength
+    // 55 to 57. Text-editing hooks; the base answers the point (0, 0).
+    virtual CPoint TextAction1(CDC* dc);
+    virtual CPoint TextAction2(CDC* dc);
+    virtual CPoint TextAction3(CDC* dc);
+    // 58. SetPicked
+    // 59. Applies a character format to the text selection or the whole text.
+    virtual CPoint ApplyFont(int selectionStart, int selectionEnd, int whole, const CharFormat& format);
+    // 60. Point at the second stored parameter minus the point at the first
+    // (w 0); (0, 0, 0, 0) with fewer than two. The argument is not used.
+    virtual CVector GetParamDirection(float unused);
+    // 61. Takes two values and does nothing.
+    virtual void PairHook(int first, int second);
+    // 62 to 65. Text input from the view for the highlighted text figure.
+    virtual CPoint OnTextCommand(const std::string& command, CDC* dc);
+    virtual CPoint OnTextNewLine(CDC* dc);
+    virtual CPoint OnTextBackspace(CDC* dc);
+    virtual CPoint OnTextChar(int character);
+    // 66. A value for the highlighted angle dimension; nothing here.
+    virtual void ApplyValue(double value);
+    // 67. HitInfoAt
+    // 68. A tag (circles use it when trimming); ignored here.
+    virtual void SetTag(std::string tag);
+    // 69. SetDragVector
+    // 70. The frame points become the list, grips 0 to 8 its first nine; a
+    // list of fewer than nine changes nothing.
+    virtual void SetFramePoints(std::vector<CVector> points);
+    // 71. Passed on by composites to their children.
+    virtual void ChildrenHook();
+    // 72. SetColorCmyk
+    // 73. SetColorByLayer
+    // 74. SetColors
+    // 75. SetStrokeColor
+    // 76. SetFillColor
+    // 77. A point derived from the other figure's centre (lines: its mirror
+    // image in the line); a default vector here.
+    virtual CVector ReflectCenter(CFigure* other);
+    // 78. A clone of the other figure reflected in the line through hit points
+    // 0 and 2 of this figure's last outline hit (the hit points are emptied);
+    // the caller owns it. Null without three hit points or for a line shorter
+    // than 1e-9. A centre on the line reflects in the line's normal in the
+    // work plane.
+    virtual std::unique_ptr<CFigure> MirrorCopyOf(CDC* dc, CFigure* other);
+    // 79. Button-up point while the figure is being drawn.
+    virtual void OnCreateButtonUp(const CVector& point);
+    // 80. DrawTransformHandles
+    // 81. SetTransformHandles
+    // 82. TrackTransformHandles
+    // 83. Unless group-selected: list A becomes the vertex positions in id
+    // order and the box their box (a mesh without vertices keeps both and the
+    // grips). Then the grips and frame points.
+    virtual void Refresh();
+    // 84. A line from a's screen point to b's with the context's current pen.
+    virtual void DrawSegment(CDC* dc, const CVector& a, const CVector& b);
+    // 85. Preview segment while drawing (line family).
+    virtual void DrawPreviewSegment(CDC* dc, const CVector& a, const CVector& b);
+    // 86. HitTest
+    // 87. Draws through the antialiased renderer.
+    virtual void Render(vrk::IRenderer* renderer);
+    // 88. Draws on a device context.
+    virtual void Draw(CDC* dc);
+    // 89. Rubber-band preview while drawing; true, drawing nothing, here.
+    virtual bool DrawRubberBand(unsigned mode, CDC* dc, const CVector& point);
+    // 90. Whether the figure is drawn through the antialiased renderer.
+    virtual bool IsSimpleLine();
+    // 91. A copy of the bounding box.
+    virtual CAABB GetBoundingBox();
+    // 92. GetPortParameters
+    // 93. GetPortPoint
+    // 94. GetPortName
+    // 95. Whether the record carries no outline lists and no mesh (curves).
+    virtual bool OmitsOutlineOnSave();
+    // 96. Builds curve geometry from its control data; clears the pending mark here.
+    virtual void Build(CDC* dc);
+    // 97. Whether a build is pending; false here.
+    virtual bool NeedsBuild();
+    // 98. Selection mark pass.
+    virtual void DrawSelection(CDC* dc);
+    // 99 to 101. Composites answer these; a plain figure has no children.
+    virtual bool IsComposite();
+    virtual int ChildCount();
+    virtual CFigure* ChildAt(int index);
+    // 102. Extra pass of the drawing's display through the renderer.
+    virtual void RenderOverlay(vrk::IRenderer* renderer);
+    // 103. Reads the older record: only the fill mapping, the fill image name
+    // and the mesh are kept. False, with the reader failed and the figure as
+    // ResetForRead left it, for a damaged or cut record.
+    virtual bool OpenLegacy(ByteReader& file);
+    // 104. Second reader for figures with extra data (images).
+    virtual void OpenExtra(ByteReader& file, CDC* dc);
+    // 105. Reads the figure record into the figure (after ResetForRead), the
+    // mesh record last; the drawing version is MeshRecordVersion(). False, with
+    // the reader failed and the figure as ResetForRead left it, for a damaged
+    // or cut record.
+    virtual bool Open(ByteReader& file);
+    // 106. Writes the full figure record, the mesh record last.
+    virtual void Save(ByteWriter& file);
+    // 107. Second writer for figures with extra data (images).
+    virtual void SaveExtra(ByteWriter& file, CDC* dc);
+    // 108. Appends the figure's DXF entities to the text being written.
+    virtual void ExportDxf(std::string& dxf);
+    // 109. Hook after AssignOutline (composites pass it on).
+    virtual void AfterAssignOutline();
+    // 110. SetGroupSelected
+    // 111. UpdateHighlight
+    // 112. Replaces both outline lists, then Refresh.
+    virtual void SetOutline(std::vector<CVector> listA, std::vector<CVector> listB);
+    // 113. DrawHighlight
+    // 114. Cuts out the part between the two points; the pieces that remain
+    // are new figures the caller owns. None here.
+    virtual std::vector<std::unique_ptr<CFigure>> IntersectSegment(const CVector& a, const CVector& b);
+    // 115. Splits the mesh at both points and deletes the edges between them.
+    virtual void BreakBetween(CVector p, CVector q);
+    // 116. Whether the mesh is one closed loop, joining open ends to the
+    // nearest free starts when it is not (the close-curve command); false
+    // without vertices.
+    virtual bool IsClosed(CVector point);
+    // 117. Deletes the vertex nearest to the point on the screen (within 10
+    // pixels; the first of equals) and joins its neighbours, while the mesh
+    // has more than 2 vertices. The figure is selected in vertex state.
+    virtual void DeleteVertexAt(CVector point, CVector unused);
+    // 118. Splits the first edge under the point there; returns the point.
+    virtual CVector InsertVertexAt(CVector point, CVector unused);
+    // 119. Appends the first end point to list A and the second to list B, then Refresh.
+    virtual void AppendEndPoints();
+    // 120. The reference point (the old one kept as previous), then the grips.
+    virtual void SetReferencePoint(CVector point);
+    // 121. Undoes the stored rotation and turns toward the target about the
+    // axis; the new angle is stored.
+    virtual void RotateToward(int axis, CVector unused, CVector target);
+    // 122. Collapses both outline lists onto the line through the reference
+    // point at the angle of (reference point - point), each point keeping its
+    // distance from the reference point; the previous lists are kept.
+    virtual void ReshapeOutline(CVector point);
+    // 123. Hook after an interactive transform step.
+    virtual void AfterTransform(CDC* dc);
+    // 124. DragPreview
+    // 125. Button-down point while the figure is being drawn: the first end point.
+    virtual void OnCreateButtonDown(const CVector& point);
+    // 126. SetLayer
+    // After 126: removes every entry of the figure from the clip figures.
+    virtual int RemoveClipFigure(CFigure* figure);
+
+    // ---- Notifications and constraint links -------------------------------
+
+    // Attaches this figure as an observer of the subject; both this figure and
+    // (when it is a figure) the subject become linked. Links last for life.
+    void AttachTo(CSubject* subject);
+    // A figure subject records who observes it, so that a dying observer
+    // finds it again.
+    void Attach(CObserver* observer) override;
+    // When linked: "move" with {this, null} to every observer in list order,
+    // then the base Update of this figure itself. Unlinked: nothing.
+    void NotifyMoved();
+    // "click" with no data to every observer, in list order.
+    void NotifyClicked();
+    bool IsLinked() const { return m_notifyOnMove != 0; }
+
+    // Edge points by edge id: which 0 the start, 1 the end, otherwise the
+    // direction (0, 0, 0, 1 for a zero-length edge). (0, 0, 0, 1) for an edge
+    // the mesh lacks.
+    CVector GetMeshPoint(int edgeId, int which) const;
+    // which <= 0: the end goes to start + value; 1: the start goes to end -
+    // value; otherwise nothing moves. Then the constraints that are not busy
+    // are applied with this figure as the moved one. An absent edge changes
+    // nothing and applies nothing.
+    void SetMeshPoint(const CVector& value, int edgeId, int which);
+    CVertex* GetMeshVertex(int id) const;
+
+    // The adders: a new constraint between the picks' figures, owned by this
+    // figure, remembered as the last one. False, with nothing made, when a
+    // pick has no figure or names an id its mesh lacks.
+    bool AddPerpendicularConstraint(const ConstraintPick& a, const ConstraintPick& b);
+    bool AddParallelConstraint(const ConstraintPick& a, const ConstraintPick& b);
+    bool AddColinearConstraint(const ConstraintPick& a, const ConstraintPick& b);
+    bool AddEqualConstraint(const ConstraintPick& a, const ConstraintPick& b);
+    bool AddDistanceConstraint(const ConstraintPick& a, const ConstraintPick& b, double distance);
+    bool AddHorizontalConstraint(const ConstraintPick& a);
+    bool AddVerticalConstraint(const ConstraintPick& a);
+    bool AddVectorConstraint(const ConstraintPick& a, const ConstraintPick& b);
+    bool AddPointConstraint(const ConstraintPick& a, const ConstraintPick& b);
+
+    // The constraint list (owned). Appending takes ownership; taking one out
+    // hands it back (null when it is not in the list).
+    const std::vector<CConstraint*>& GetConstraints() const { return m_constraints; }
+    void AppendConstraint(CConstraint* constraint);
+    std::unique_ptr<CConstraint> TakeConstraint(CConstraint* constraint);
+    CConstraint* GetLastConstraint() const { return m_lastConstraint; }
+
+    const std::vector<CFigure*>& GetClipFigures() const { return m_clipFigures; }
+
+    // ---- Outlines, grips and frames (CFigureOutline.cpp) -------------------
+
+    // Grips 0, 2, 4, 6, 8 and the sixteen frame points from the box (the old
+    // frame points kept as the copy); point 13 lies 100 pixels right of the
+    // reference point on the screen. Returns frame point 15.
+    CVector UpdateGrips();
+    // Grips 0, 2, 4, 6, 8 and the sixteen frame handles from the frame box;
+    // handle 13 lies 100 units right of the reference point.
+    void UpdateFrameHandles();
+    // Grip 8 after a refresh.
+    CVector GetCenter();
+    // Grip 8 into the process-wide shared centre (FigureTransformState.h).
+    void PublishCenter() const;
+    // After a refresh: inside the box grown by 100 on every side.
+    bool IsNearBounds(const CVector& point);
+    // A deep copy of the mesh, then Refresh and AfterAssignOutline.
+    void SetMeshFrom(const CMesh& mesh);
+    // The mesh's edge chains as point lists (MeshOutlinePolylines).
+    OutlinePolylines GetOutlinePolylines() const;
+    // A new mesh of one chain per list of two or more points (a list of more
+    // than three whose last point repeats its first is a closed loop), each
+    // vertex's curve parameter its index in its list; then Refresh. With
+    // nothing built, both outline lists are emptied too.
+    void SetMeshFromPolylines(const OutlinePolylines& lists);
+    // The attributes back to their defaults before a record is read: style,
+    // state, outline lists, box and mesh; the fill pixels go back to the pool.
+    void ResetForRead();
+    // Slides the points of both outline lists near p along their pair's line
+    // by the distance from p to q, with the figure's pen and brush selected.
+    void SlideOutlinePoints(CDC* dc, const CVector& p, const CVector& q);
+    // Splits the mesh edge under the point with a new vertex; returns the point.
+    CVector SplitMeshAt(const CVector& point);
+    // Both outline lists, then Refresh and AfterAssignOutline.
+    void AssignOutline(std::vector<CVector> listA, std::vector<CVector> listB);
+    // Hook at the end of the scales, rotations, mirrors and handle scales.
+    void OnTransformed();
+
+    // Transparency fades, their points stored as fractions of the box (0 on
+    // an axis without extent). End opacities are clamped to 0..1, and one
+    // that is not a number is 0.
+    void SetTwoPointFade(bool radial, const CVector& start, const CVector& end, float opacity);
+    void SetOutlineFade(float opacity);
+    // Kind 4 with two or more guide points, otherwise no fade.
+    void SetGuideFade(const std::vector<CVector>& points, float opacity);
+    // The two fade points in drawing units; false (outputs untouched) without
+    // a two-point fade.
+    bool GetFadePoints(CVector& start, CVector& end) const;
+
+    // ---- Transforms and clipping (CFigureTransform.cpp, CFigureClip.cpp) ----
+
+    // Refreshes; delta = target minus the point at t. Mode 0 moves that
+    // vertex and applies the constraints that are not busy, mode 1 moves the
+    // whole figure, other modes nothing. Returns delta.
+    CVector MoveParamPointTo(CVector target, float t, int mode);
+    // Unless the pivot is shown: the reference point to the refreshed box centre.
+    void CenterReferencePoint();
+    // The pen's dash lengths: the custom ones, else by pen style scaled by the
+    // pen width (at least 1); empty for a solid pen.
+    void BuildDashPattern(std::vector<double>& out) const;
+    // 10 units along a work-plane axis by code (1 -U, 2 +U, 11 +V, 12 -V,
+    // 21 +N, 22 -N; others no step). The context is not used.
+    void StepMove(CDC* dc, int code);
+    // A clone moved to the distance; this figure is refreshed. The caller owns it.
+    std::unique_ptr<CFigure> OffsetCopy(float distance);
+    // The other's offset copy at the distance, copied into this figure.
+    void CopyFromOffset(CFigure* other, float distance);
+
+    // ---- Copies -------------------------------------------------------------
+
+    // CopyFrom through the slot, so the most derived copy runs.
+    void AssignFrom(const CFigure& source);
+    // The style only: filled flag, fill colour, stroke brush, by-layer and
+    // CMYK flags and values, dashes (shared), pen style and width, opacity,
+    // layer and fill rule.
+    void CopyStyle(const CFigure& other);
+    // Both outline lists and the style, fill settings, every fade field, the
+    // drag end and vector and the picked mark.
+    void CopyStyleAndOutline(const CFigure& other);
+
+    // ---- Fill pixels ----------------------------------------------------------
+
+    // The one place where the fill pixel array changes: the old array goes
+    // back to the pool, the new one (none for null) is taken with its size and
+    // interned, the fill revision advances and the fill image is dropped
+    // unless the pixels were made from it. An array shorter than rows x cols,
+    // or a size of 0 or less, is refused: the figure is left without pixels
+    // (rows and cols 0) and the answer is false.
+    bool ReplaceFillPixels(std::unique_ptr<FillPixelArray> pixels, int rows, int cols,
+                           bool fromFillImage = false);
+    const FillPixelArray* GetFillPixels() const { return m_fillPixels; }
+    int GetFillRows() const { return m_fillRows; }
+    int GetFillCols() const { return m_fillCols; }
+    // Advances with every change of the fill pixels; caches key on it.
+    std::int64_t GetFillRevision() const { return m_fillRevision; }
+
+    // ---- Record, node editing, geometry utilities and copies ---------------
+
+    // Fill kind 1 to 4: the record carries the fill pixels and the image name.
+    bool HasPictureFill() const;
+    FigureNameSet GetNameRecord() const { return m_nameSet; }
+    LayerRecord GetLayerRecord() const { return m_layer; }
+    // Reverses every outline chain and rebuilds the mesh from them.
+    void ReverseDirection();
+    // Whether the point lies outside the outline of segments (list A[i] to
+    // list B[i]): false on a segment or an end. A half-line from the point
+    // counts crossings in the work plane, turned by 15 degrees (at most 24
+    // times) while it meets a segment's end.
+    bool IsOutsideOutline(CVector point, int unused = 0) const;
+    // Every vertex (x, y, z) becomes x U + y V + z N of the work plane.
+    void MeshToWorkPlane();
+    // Moves the vertex of parameter floor(t) + 1 (0 for t = 0) to the point
+    // plus distance along the unit step between its neighbours' parameters,
+    // and re-applies the constraints. Nothing for t above the vertex count.
+    void MoveVertexAlong(CVector point, float distance, float t);
+    // Moves that vertex to the point scaled by 1 / t about the previous one.
+    void MoveVertexScaled(CVector point, float t, int unused = 0);
+    // Re-applies the constraints at the vertex lying at the point.
+    void ReapplyAtPoint(CVector point);
+    // Turns the direction by a quarter turn in the work plane; snaps the
+    // cursor onto the line through the anchor along it when it lies within 10.
+    static bool SnapPerpendicular(CVector& direction, CVector anchor, CVector& cursor);
+    // As SnapPerpendicular, then snaps onto the original direction from there.
+    static bool SnapPerpendicularFoot(CVector& direction, CVector& anchor, CVector& cursor);
+    // A clone of the figure moved so that its centre lands on the centre's
+    // mirror image in the line of hit points 0 and 2 (not flipped); null as
+    // for MirrorCopyOf. The caller owns it.
+    std::unique_ptr<CFigure> MirrorPositionCopy(CFigure* figure);
+    // The bitmap's pixels (32-bit, bottom-up DIB) become the fill pixels;
+    // what cannot be read is 0. A bitmap above 2^26 pixels leaves none.
+    void SetFillPixelsFromBitmap(CDC* dc, const CBitmap& bitmap);
+    // The view window's rectangle, this mesh, or both merged: whichever
+    // concerns the figure. The caller owns the mesh.
+    std::unique_ptr<CMesh> MeshWithinView(std::uint64_t unused = 0);
+    // Copies the caller owns: moved by to - from; offset through the point.
+    std::unique_ptr<CFigure> CloneMovedBy(CVector from, CVector to) const;
+    std::unique_ptr<CFigure> OffsetCopyThrough(CDC* dc, CVector point);
+    // Layers, rows and columns (column fastest) along the work plane's N, V
+    // and U, leaving out the place of the figure itself; empty for a count of
+    // 0 or less.
+    std::vector<std::unique_ptr<CFigure>> LinearArrayCopies(std::uint8_t unused, int rows, int cols,
+                                                            double colSpacing, double rowSpacing, int layers,
+                                                            double layerSpacing) const;
+    // count copies per ring turned by step, 2 step, ... about the reference
+    // point, ring i moved ringSpacing i along the plane normal; with keep they
+    // are only moved. Empty for a count of 0 or less.
+    std::vector<std::unique_ptr<CFigure>> AngularArrayCopies(CDC* dc, double step, int count, int rings,
+                                                             int ringSpacing, std::uint8_t keep) const;
+    // Plain figures carrying the outline turned about the reference point by
+    // multiples of the angle from the frame centre to the target, appended to
+    // out; nothing for a step below 1e-6.
+    std::vector<std::unique_ptr<CFigure>>& RotateCopies(CDC* dc, CVector target,
+                                                        std::vector<std::unique_ptr<CFigure>>& out,
+                                                        std::uint8_t keepOrientation);
+
+    // ---- Plain operations ---------------------------------------------------
+
+    std::uint64_t GetSerial() const { return m_serial; }
+
+    void SetFilled(std::uint8_t filled) { m_filled = filled; }
+    std::uint8_t IsFilled() const { return m_filled; }
+    void MarkSelected();
+    void MarkVertexSelected();
+    void MarkVertexSelectedWithId(int id);
+    // Sets the redraw mark and clears the selected mark (the drag step).
+    void SetPreviewShown(std::uint8_t shown);
+    int GetSelectState() const { return m_selectState; }
+    int GetTransformMode() const { return m_transformMode; }
+    // The block-member mark: such a figure draws no highlight of its own.
+    void SetRecordFlag(std::uint8_t flag) { m_suppressHighlight = flag; }
+    int SetSpan(float a, float b);
+    void SetPressPoint(const CVector& point) { m_pressPoint = point; }
+    // The bounded ray through the two points; quick lines take their direction from it.
+    void SetReferenceRay(const CVector& start, const CVector& end);
+    CRay GetReferenceRay() const { return m_refRay; }
+    // The device context of the GDI drawing routines of all figures: one
+    // process-wide value.
+    static void SetDrawDC(CDC* dc);
+    static CDC* GetDrawDC();
+    std::string GetName() const { return m_nameSet.name; }
+    void SetNameRecord(const FigureNameSet& names) { m_nameSet = names; }
+    CMesh& GetMesh() { return m_mesh; }
+    const CMesh& GetMesh() const { return m_mesh; }
+    // Lengthens the first and last edge of the open outline to the other's mesh.
+    void ExtendTo(CFigure* other);
+    // The positions of the mesh vertices in id order.
+    std::vector<CVector> GetVertexPositions() const;
+    CVector GetMeshVertexPosition(int id) const;
+    // The position of the vertex with the largest id.
+    CVector GetLastVertexPosition() const;
+    // Overwrites a vertex position, without notification; nothing for an absent id.
+    void SetVertexPosition(const CVector& position, int id);
+    // Marks an edge (drawn dashed); the id is truncated toward zero.
+    void MarkEdge(float edgeId);
+    void MarkVertex(int id);
+    void RemoveLooseVertices();
+    // Joins the vertices near the first two points with a new edge.
+    void ConnectNear(const std::vector<CVector>& points);
+    // The nearest mesh edge within the pick tolerance: selects the figure in
+    // vertex state and writes the edge id. False, with nothing changed, on a miss.
+    bool PickEdge(const CVector& point, int& edgeId);
+    float GetFirstPickedParam() const;
+    CVector GetDragVector() const { return m_dragVector; }
+    void SetParams(float a, float b);
+    // The meeting of the line through this figure's hit points 0 and 2 with
+    // the other's; the no-meeting marker (x = y = 1e-10) for parallel lines or
+    // when either figure has fewer than three hit points.
+    void IntersectHitRays(const CFigure& other, CVector& out) const;
+
+    // ---- Accessors ------------------------------------------------------------
+
+    // Truncated toward zero; a value outside the int range is clamped to it and
+    // a value that is not a number gives 0.
+    void SetPenWidth(double width);
+    // PS_GEOMETRIC | PS_ENDCAP_FLAT with the style.
+    void SetDashStyle(int style);
+    // The creation flag that the drawing's button-up step sets (curve family).
+    void SetInputFlag(std::uint8_t flag) { m_buttonUpFlag = flag; }
+    std::string GetId() const { return m_id; }
+    void SetId(const std::string& id) { m_id = id; }
+    std::string GetClassName() const { return m_className; }
+    CVector GetDragEnd() const { return m_dragEnd; }
+    double GetTextSize() const { return m_textSize; }
+    void SetTextSize(double size) { m_textSize = size; }
+    void SetDimFlags(std::uint8_t b, std::uint8_t a);
+    void SetAuxPoints(std::vector<CVector> points);
+    void AddTracePoint(std::uint8_t flag, const CVector& point);
+    std::uint8_t GetHoverHighlight() const { return m_hoverHighlight; }
+    void SetLayerHiddenFlag(std::uint8_t hidden) { m_layer.hidden = hidden != 0; }
+    // Rebuilds the first outline list from the vertex positions (id order) and
+    // keeps a, a, b for every pair of consecutive points as hit points.
+    std::vector<CVector> GetSegmentHitPoints();
+    void TransformOutlinesAboutOrigin();
+    void TriplePointHook(CVector a, CVector b, CVector c);
+    // The custom dash lengths (shared between copies); null without custom dashes.
+    const std::shared_ptr<const std::vector<std::uint32_t>>& GetDashes() const { return m_dashes; }
+    std::uint32_t GetDashCount() const;
+    void SetDashes(std::shared_ptr<const std::vector<std::uint32_t>> dashes) { m_dashes = std::move(dashes); }
+
+protected:
+    // ---- Fields, in construction order ----------------------------------------
+
+    int m_seriesCount = 0;             // blocks in a series of rotated block copies
+    std::uint8_t m_curveMark = 0;      // spline and circle figures only
+    std::uint32_t m_fillKeyColor = 0;  // COLORREF kept with the fill pixels
+
+private:
+    // Clip sources (figures of the drawing, not owned). Changed only through
+    // AddClipFigure, RemoveClipFigure and the copies, which keep the clip
+    // figures' referrer lists right.
+    std::vector<CFigure*> m_clipFigures;
+
+protected:
+    CVector m_refPoint;                // pivot of scaling, rotation and mirroring
+    std::uint8_t m_picked = 0;         // set on button down
+    CVector m_dragEnd;
+    CVector m_dragVector{0, 0, 0, 0};
+    std::uint32_t m_recordWord = 1;    // stored kind word of the record
+    int m_selectState = 0;             // 0 vertex, 1 outline, 2 transform handles
+    CVector m_fadeStart;               // two-point fade, box fractions
+    std::uint8_t m_redrawMark = 0;     // an XOR preview of the figure is on screen
+    double m_opacity = 1.0;
+    double m_fadeValue = 0.0;
+    CVector m_fadeEnd;
+    float m_fadeOpacity = 0.0f;
+    int m_fadeKind = 2;                // 0 radial, 1 linear, 2 none, 3 outline, 4 guide curve
+    std::vector<CVector> m_fadeGuide;
+    int m_fillKind = 0;                // 0 colour, 1 normal, 2 replace, 3 decal, 4 multiply
+    std::uint32_t m_fillParam = 0;
+    int m_fillMapping = 1;             // 1 stretched, 0 tiled
+    std::string m_fillImageFile;
+    CAABB m_box;
+    CAABB m_frameBox;
+    CVector m_hitPoint;
+    std::string m_auxText;
+    LOGBRUSH m_strokeBrush{BS_SOLID, 0x020F0F0F, 0};
+    std::shared_ptr<const std::vector<std::uint32_t>> m_dashes; // custom dash lengths, shared
+    std::uint32_t m_penStyle = PS_GEOMETRIC | PS_ENDCAP_FLAT;
+    int m_penWidth = 1;
+    double m_hitParam = 0.0;
+    std::array<CVector, 9> m_grips;    // eight around the box, [8] the centre
+    double m_rotation = 0.0;
+    std::uint32_t m_strokeRgb = 0x0F0F0F;
+    std::uint32_t m_fillRgb = 0;
+    std::uint32_t m_byLayerFlags = 0;  // bit 0 stroke, bit 1 fill
+    std::uint32_t m_cmykFlags = 0;     // bit 0 stroke, bit 1 fill
+    std::uint32_t m_strokeCmyk = 0;
+    std::uint32_t m_fillCmyk = 0;
+    std::uint8_t m_handleHit = 0;
+    std::uint32_t m_fillRule = 0;      // 1 non-zero, otherwise even-odd
+    StrokeRecipe m_strokeRecipe;
+    std::uint8_t m_isConnector = 0;    // the line of a connector
+    std::int32_t m_startHead = 0;
+    std::int32_t m_endHead = 0;
+    std::uint8_t m_hidden = 0;
+    std::uint8_t m_locked = 0;
+    std::uint8_t m_notifyOnMove = 0;   // linked: moves are announced
+    std::uint8_t m_buildPending = 0;
+    std::vector<CVector> m_hitPoints;
+    std::vector<CVector> m_auxPoints;
+    std::vector<CVector> m_tracePoints;
+    std::vector<CVector> m_outline;    // list A: vertex positions in id order
+    std::vector<CVector> m_outline2;   // list B
+    FigureNameSet m_nameSet;
+    LayerRecord m_layer = ActiveLayerCopy();
+    std::uint8_t m_suppressHighlight = 0; // block member: no own highlight
+    CRay m_refRay;
+    CVector m_pressPoint;
+    CVector m_prevRefPoint{0, 0, 0, 0};
+    std::uint8_t m_pivotShown = 0;
+    CVector m_bandStart;               // the rubber band last drawn in XOR
+    CVector m_bandEnd;
+    CVector m_dimDirection;
+    CVector m_lastCursor;
+    CVector m_endA{0, 0, 0, 0};        // first and second end points
+    CVector m_endB{0, 0, 0, 0};
+    int m_highlightState = 0;          // 0 to 4
+    int m_inputState = 1;              // step of interactive creation
+    std::uint8_t m_outlineDirty = 0;
+    std::uint8_t m_buttonUpFlag = 0;
+    std::uint8_t m_buttonDownFlag = 0;
+    int m_transformMode = 0;
+    int m_handleState = 0;             // 0 to 3
+    std::uint8_t m_selected = 0;
+    std::uint8_t m_groupSelected = 0;
+    std::uint8_t m_filled = 0;
+    std::uint8_t m_savedFlag = 0;
+    std::uint8_t m_hoverHighlight = 0;
+    std::string m_className = "CFigure";
+    std::size_t m_outlineCursorA = 0;  // positions in m_outline and m_outline2
+    std::size_t m_outlineCursorB = 0;
+    std::vector<CVector> m_prevOutline;
+    std::vector<CVector> m_prevOutline2;
+    std::vector<CVector> m_framePoints;
+    std::vector<CVector> m_framePointsCopy;
+    std::vector<CVector> m_frameHandles;
+    CVector m_zeroVector{0, 0, 0, 0};
+    CVector m_meshAnchor;
+    CMesh m_mesh;
+    ScreenOutlineCache m_screenCache;  // outline render cache
+    PathGeometry m_fillPath;
+    std::shared_ptr<CImageFile> m_fillImage;
+    std::shared_ptr<std::vector<std::uint32_t>> m_fillBitmap; // packed 0xAARRGGBB
+    std::uint64_t m_fillQuickKey = 0;
+    std::uint64_t m_fillBitmapHash = 0;
+    PathGeometry m_strokePath;
+
+private:
+    // Owned through the pool; changed only through ReplaceFillPixels and the
+    // pool functions.
+    int m_fillRows = 0;
+    int m_fillCols = 0;
+    FillPixelArray* m_fillPixels = nullptr;
+    std::int64_t m_fillRevision = 0;
+
+protected:
+    std::vector<FillTexel> m_gdiFillState; // tiled texture results of the scanline fill
+    std::vector<float> m_params;
+    float m_spanA = 0.0f;
+    float m_spanB = 0.0f;
+    std::uint8_t m_ignoreHandles = 0;
+    std::uint8_t m_embedded = 0;
+    CVector m_traceAnchor;
+    std::uint8_t m_traceOn = 0;
+    double m_textSize = 5.0;
+    std::uint8_t m_dimFlagA = 0;
+    std::uint8_t m_dimFlagB = 0;
+    std::uint8_t m_handleHover = 0;
+    std::uint8_t m_handlesOn = 0;
+    std::string m_id;                  // object id ("o%d")
+    CConstraint* m_lastConstraint = nullptr; // made last by an adder; cleared when deleted
+
+private:
+    std::vector<CConstraint*> m_constraints; // owned
+
+    // Figures that may hold a pointer to this one (in their observers, their
+    // constraints or their clip list), with their serials; entries of figures
+    // that died since are skipped.
+    struct Referrer {
+        CFigure* figure;
+        std::uint64_t serial;
+    };
+    std::vector<Referrer> m_referrers;
+    std::uint64_t m_serial;
+
+    static LayerRecord ActiveLayerCopy();
+    void NoteReferrer(CFigure* figure);
+    void AddClipReference(CFigure* figure);
+    void ApplyConstraints();
+    void CopyPenAndColours(const CFigure& source);
+    void CopyFillPixelsFrom(const CFigure& source);
+    void SetFillPixelArray(FillPixelArray* pixels, int rows, int cols, bool fromFillImage);
+    bool MakeConstraint(const ConstraintPick& a, const ConstraintPick& b, int kind, float angle,
+                        double distance);
+
+    friend void FillPixelsIntern(CFigure& figure);
+    friend void FillPixelsRelease(CFigure& figure);
+    friend std::uint64_t HashFillPixels(const CFigure& figure);
+};
+
+// Puts the process-wide values of the figures back (the drawing device context).
+void ResetFigureState();

@@ -1,0 +1,169 @@
+// Notifications and constraint links of a figure: the "Transparency" and
+// "move" events, links between figures, the mesh-point access the constraints
+// use and the constraint adders.
+#include "figures/CConstraint.h"
+#include "figures/CFigure.h"
+#include "geometry/observer_events.h"
+
+#include <algorithm>
+
+void CFigure::Update(const std::string& name, void* data) {
+    if (name == events::kTransparency) {
+        const float* value = data != nullptr ? static_cast<const float*>(static_cast<void**>(data)[0]) : nullptr;
+        if (value == nullptr) return;
+        // Not a number reads as 0, like every value not above 0.
+        m_opacity = *value > 0.0f ? *value : 0.0f;
+        if (!(m_opacity < 1.0)) m_opacity = 1.0;
+        OnOpacityChanged();
+    } else if (name == events::kMove) {
+        if (data != nullptr && static_cast<CFigure*>(static_cast<void**>(data)[0]) != this)
+            for (CConstraint* c : m_constraints)
+                if (c != nullptr) c->m_busy = false;
+        // Constraints left busy by an application in progress are skipped, so a
+        // loop of mutual moves stops.
+        ApplyConstraints();
+    }
+}
+
+void CFigure::ApplyConstraints() {
+    // By index: an application may change the list.
+    for (std::size_t i = 0; i < m_constraints.size(); ++i) {
+        CConstraint* c = m_constraints[i];
+        if (c != nullptr && !c->m_busy) c->Apply(this);
+    }
+}
+
+void CFigure::AttachTo(CSubject* subject) {
+    if (subject == nullptr) return;
+    subject->Attach(this);
+    m_notifyOnMove = 1;
+    if (auto* figure = dynamic_cast<CFigure*>(subject)) figure->m_notifyOnMove = 1;
+}
+
+void CFigure::Attach(CObserver* observer) {
+    CSubject::Attach(observer);
+    if (auto* figure = dynamic_cast<CFigure*>(observer)) figure->NoteReferrer(this);
+}
+
+void CFigure::NotifyMoved() {
+    if (!m_notifyOnMove) return;
+    void* payload[2] = {static_cast<CFigure*>(this), nullptr};
+    NotifyObservers(events::kMove, payload);
+    CFigure::Update(events::kMove, payload);
+}
+
+void CFigure::NotifyClicked() {
+    NotifyObservers(events::kClick, nullptr);
+}
+
+CVector CFigure::GetMeshPoint(int edgeId, int which) const {
+    CVector point(0, 0, 0, 1);
+    m_mesh.GetEdgePoint(point, edgeId, which);
+    return point;
+}
+
+void CFigure::SetMeshPoint(const CVector& value, int edgeId, int which) {
+    if (m_mesh.GetEdge(edgeId) == nullptr) return;
+    m_mesh.SetEdgeVector(value, edgeId, which);
+    ApplyConstraints();
+}
+
+CVertex* CFigure::GetMeshVertex(int id) const {
+    return m_mesh.GetVertex(id);
+}
+
+// ---- The constraint list ---------------------------------------------------------
+
+void CFigure::AppendConstraint(CConstraint* constraint) {
+    if (constraint == nullptr) return;
+    m_constraints.push_back(constraint);
+    // The figures it names must find this list when they die.
+    if (constraint->m_figureA != nullptr) constraint->m_figureA->NoteReferrer(this);
+    if (constraint->m_figureB != nullptr) constraint->m_figureB->NoteReferrer(this);
+}
+
+std::unique_ptr<CConstraint> CFigure::TakeConstraint(CConstraint* constraint) {
+    auto it = std::find(m_constraints.begin(), m_constraints.end(), constraint);
+    if (constraint == nullptr || it == m_constraints.end()) return nullptr;
+    m_constraints.erase(it);
+    if (m_lastConstraint == constraint) m_lastConstraint = nullptr;
+    return std::unique_ptr<CConstraint>(constraint);
+}
+
+// ---- Adders ------------------------------------------------------------------------
+
+bool CFigure::MakeConstraint(const ConstraintPick& a, const ConstraintPick& b, int kind, float angle,
+                             double distance) {
+    const bool byVertex = kind == kPoint || kind == kDistance;
+    auto names = [byVertex](const ConstraintPick& pick) {
+        if (pick.figure == nullptr) return false;
+        const CMesh& mesh = pick.figure->m_mesh;
+        return byVertex ? mesh.GetVertex(pick.id) != nullptr : mesh.GetEdge(pick.id) != nullptr;
+    };
+    if (!names(a) || !names(b)) return false;
+
+    auto constraint = std::make_unique<CConstraint>(a.figure, b.figure);
+    CConstraint* c = constraint.get();
+    m_lastConstraint = c;
+    const float idA = static_cast<float>(a.id);
+    const float idB = static_cast<float>(b.id);
+    switch (kind) {
+    case kPoint: c->MakePoint(a.figure, a.id, b.figure, b.id); break;
+    case kVector: c->MakeVector(a.figure, idA, b.figure, idB); break;
+    case kHorizontal: c->MakeHorizontal(a.figure, idA); break;
+    case kVertical: c->MakeVertical(a.figure, idA); break;
+    case kAngle: c->MakeAngle(a.figure, idA, b.figure, idB, angle); break;
+    case kColinear: c->MakeColinear(a.figure, idA, b.figure, idB); break;
+    case kEqual: c->MakeEqual(a.figure, idA, b.figure, idB); break;
+    case kDistance: c->MakeDistance(a.figure, a.id, b.figure, b.id, distance); break;
+    default: break;
+    }
+    AppendConstraint(constraint.release());
+
+    switch (kind) {
+    case kAngle:
+    case kColinear:
+    case kEqual:
+    case kDistance: c->Enforce(); break;
+    case kHorizontal:
+    case kVertical: c->Apply(a.figure); break;
+    default: break; // the point and vector kinds record the present geometry as their rule
+    }
+    return true;
+}
+
+bool CFigure::AddPerpendicularConstraint(const ConstraintPick& a, const ConstraintPick& b) {
+    return MakeConstraint(a, b, kAngle, 1.5707964f, 0.0);
+}
+
+bool CFigure::AddParallelConstraint(const ConstraintPick& a, const ConstraintPick& b) {
+    return MakeConstraint(a, b, kAngle, 0.0f, 0.0);
+}
+
+bool CFigure::AddColinearConstraint(const ConstraintPick& a, const ConstraintPick& b) {
+    return MakeConstraint(a, b, kColinear, 0.0f, 0.0);
+}
+
+bool CFigure::AddEqualConstraint(const ConstraintPick& a, const ConstraintPick& b) {
+    return MakeConstraint(a, b, kEqual, 0.0f, 0.0);
+}
+
+bool CFigure::AddDistanceConstraint(const ConstraintPick& a, const ConstraintPick& b, double distance) {
+    return MakeConstraint(a, b, kDistance, 0.0f, distance);
+}
+
+bool CFigure::AddHorizontalConstraint(const ConstraintPick& a) {
+    return MakeConstraint(a, a, kHorizontal, 0.0f, 0.0);
+}
+
+bool CFigure::AddVerticalConstraint(const ConstraintPick& a) {
+    return MakeConstraint(a, a, kVertical, 0.0f, 0.0);
+}
+
+bool CFigure::AddVectorConstraint(const ConstraintPick& a, const ConstraintPick& b) {
+    return MakeConstraint(a, b, kVector, 0.0f, 0.0);
+}
+
+bool CFigure::AddPointConstraint(const ConstraintPick& a, const ConstraintPick& b) {
+    return MakeConstraint(a, b, kPoint, 0.0f, 0.0);
+}

@@ -1,0 +1,3 @@
+#include "figures/CInter.h"
+
+CInter::~CInter() = default;
