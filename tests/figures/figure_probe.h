@@ -1,10 +1,71 @@
 #pragma once
-// A plain figure whose protected state the figure tests read and set, and a
-// linked figure that counts the "move" events it hears.
+// Test access to a figure's fields. FigureProbe and ProbeFigure are plain
+// figures whose protected fields are public; for any other figure,
+// `figure.*(&FigureProbe::m_x)` reads the same field (a member pointer of the
+// base class). MoveListener counts the "move" events it hears.
 
 #include <string>
 
 #include "figures/CFigure.h"
+#include "mesh/mesh_builders.h"
+
+struct FigureProbe : CFigure {
+    using CFigure::m_box;
+    using CFigure::m_buildPending;
+    using CFigure::m_className;
+    using CFigure::m_cmykFlags;
+    using CFigure::m_dragEnd;
+    using CFigure::m_dragVector;
+    using CFigure::m_endA;
+    using CFigure::m_fadeEnd;
+    using CFigure::m_fadeGuide;
+    using CFigure::m_fadeKind;
+    using CFigure::m_fadeOpacity;
+    using CFigure::m_fadeStart;
+    using CFigure::m_fadeValue;
+    using CFigure::m_fillImage;
+    using CFigure::m_fillKeyColor;
+    using CFigure::m_fillKind;
+    using CFigure::m_fillMapping;
+    using CFigure::m_fillParam;
+    using CFigure::m_fillRgb;
+    using CFigure::m_fillRule;
+    using CFigure::m_filled;
+    using CFigure::m_frameBox;
+    using CFigure::m_framePoints;
+    using CFigure::m_groupSelected;
+    using CFigure::m_hidden;
+    using CFigure::m_hitPoints;
+    using CFigure::m_id;
+    using CFigure::m_inputState;
+    using CFigure::m_layer;
+    using CFigure::m_mesh;
+    using CFigure::m_nameSet;
+    using CFigure::m_notifyOnMove;
+    using CFigure::m_opacity;
+    using CFigure::m_outline;
+    using CFigure::m_outline2;
+    using CFigure::m_params;
+    using CFigure::m_penStyle;
+    using CFigure::m_penWidth;
+    using CFigure::m_picked;
+    using CFigure::m_prevRefPoint;
+    using CFigure::m_recordWord;
+    using CFigure::m_redrawMark;
+    using CFigure::m_refPoint;
+    using CFigure::m_selectState;
+    using CFigure::m_selected;
+    using CFigure::m_strokeBrush;
+    using CFigure::m_strokeRgb;
+    using CFigure::m_textSize;
+    using CFigure::m_zeroVector;
+};
+
+// A figure whose mesh is a polyline through the points (curve parameters 0, 1, ...).
+inline void GiveChain(FigureProbe& figure, std::initializer_list<std::pair<double, double>> points,
+                      bool closed = false) {
+    AddChain(figure.m_mesh, points, closed);
+}
 
 struct ProbeFigure : CFigure {
     using CFigure::m_box;

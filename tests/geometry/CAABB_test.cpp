@@ -274,3 +274,17 @@ TEST(CAABB, DrawsTheFrontFaceOfAFlatBoxAndAllTwelveEdgesOfADeepOne) {
     EXPECT_TRUE(deep.Drawn(51, 32)); // its right edge, x = 20
     EXPECT_FALSE(deep.Drawn(27, 32));
 }
+
+TEST(CAABB, EqualityComparesBothCornersWithinTolerance) {
+    CAABB a, b;
+    EXPECT_TRUE(a == b); // both empty
+    a.Update(CVector(0, 0, 0));
+    a.Update(CVector(10, 5, 1));
+    EXPECT_FALSE(a == b);
+    b.Update(CVector(0, 0, 0));
+    b.Update(CVector(10 + 5e-7, 5, 1));
+    EXPECT_TRUE(a == b);
+    b.Update(CVector(10.1, 5, 1));
+    EXPECT_FALSE(a == b);
+    EXPECT_TRUE(a != b);
+}

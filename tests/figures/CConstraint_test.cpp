@@ -1,0 +1,82 @@
+#include "figures/CConstraint.h"
+
+#include "figures/CFigure.h"
+#include "figures/figure_probe.h"
+#include "support/vector_expect.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+TEST(CConstraint, ConstructionNumbersAndLinks) {
+    FigureProbe a, b;
+    CConstraint first(&a, &b);
+    CConstraint second(&a, &a);
+    EXPECT_EQ(first.m_serial, 1);
+    EXPECT_EQ(second.m_serial, 2);
+    EXPECT_EQ(first.GetKind(), -1);
+    EXPECT_FALSE(first.m_busy);
+    EXPECT_TRUE(a.IsLinked() && b.IsLinked());
+    // a observes b, b observes a, and a observes itself once.
+    EXPECT_EQ(b.observers.size(), 1u);
+    EXPECT_EQ(a.observers.size(), 2u);
+    EXPECT_TRUE(first.Involves(&a) && first.Involves(&b));
+    EXPECT_EQ(first.Other(&a), &b);
+    EXPECT_EQ(first.Other(&b), &a);
+    EXPECT_FALSE(first.Apply(&a));
+    EXPECT_FALSE(first.Enforce());
+    EXPECT_EQ(first.ApplyCalls(), 1);
+    EXPECT_EQ(first.EnforceCalls(), 1);
+    CConstraint loose(nullptr, nullptr); // registers nothing
+    EXPECT_EQ(loose.m_serial, 3);
+}
+
+TEST(CConstraint, MakeOperationsCacheThePresentGeometry) {
+    FigureProbe a, b;
+    GiveChain(a, {{0, 0}, {4, 0}});
+    GiveChain(b, {{1, 1}, {1, 3}});
+    CConstraint c(&a, &b);
+
+    c.MakeVector(&a, 0, &b, 0);
+    EXPECT_EQ(c.GetKind(), kVector);
+    EXPECT_FLOAT_EQ(c.m_value, 2.0f);                       // 4 / 2
+    EXPECT_FLOAT_EQ(c.m_angle, static_cast<float>(M_PI / 2)); // b's angle minus a's
+    ExpectPoint(c.m_lastA, 4, 0);
+    ExpectPoint(c.m_lastB, 0, 2);
+
+    c.MakeColinear(&a, 0, &b, 0);
+    EXPECT_EQ(c.GetKind(), kColinear);
+    EXPECT_EQ(c.m_angle, 0.0f);
+    ExpectPoint(c.m_lastStartA, 0, 0);
+    ExpectPoint(c.m_lastStartB, 1, 1);
+
+    c.MakePoint(&a, 1, &b, 0);
+    EXPECT_EQ(c.GetKind(), kPoint);
+    EXPECT_EQ(c.m_paramA, 1.0f);
+    EXPECT_EQ(c.m_paramB, 0.0f);
+    ExpectPoint(c.m_offset, 3, -1);
+
+    c.MakeDistance(&a, 0, &b, 1, 12.5);
+    EXPECT_EQ(c.GetKind(), kDistance);
+    EXPECT_EQ(c.m_paramB, 1.0f);
+    EXPECT_EQ(c.m_value, 12.5f);
+    ExpectPoint(c.m_lastB, 1, 3);
+
+    c.MakeHorizontal(&b, 0);
+    EXPECT_EQ(c.GetKind(), kHorizontal);
+    ExpectPoint(c.m_lastA, 0, 2);
+}
+
+TEST(CConstraint, VectorOfAZeroLengthEdgeKeepsNoRatio) {
+    FigureProbe a, b;
+    GiveChain(a, {{0, 0}, {4, 0}});
+    GiveChain(b, {{1, 1}, {1, 1}});
+    CConstraint c(&a, &b);
+    c.MakeVector(&a, 0, &b, 0);
+    EXPECT_EQ(c.m_value, 0.0f);
+    EXPECT_TRUE(std::isfinite(c.m_angle));
+}
+
+} // namespace
