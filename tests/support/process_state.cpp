@@ -3,6 +3,7 @@
 #include "figures/CConstraint.h"
 #include "figures/CFigure.h"
 #include "figures/FigureTransformState.h"
+#include "figures/FillBitmap.h"
 #include "geometry/CMatrix.h"
 #include "geometry/CTVector.h"
 #include "geometry/ViewState.h"
@@ -26,6 +27,7 @@ void ResetProcessState() {
     ResetMessageBox();
     ResetD2DState();
     ResetFigureState();
+    ResetFigurePaintState();
     ResetFigureTransformState();
     ResetConstraintSerial();
 }
