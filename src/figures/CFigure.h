@@ -88,10 +88,11 @@ public:
     virtual bool Regenerate(CDC* dc);
     // 3. Appends a point to the figure's own point list (line family).
     virtual void AddPoint(const CVector& point);
-    // 4. Lists the clipper among the clip figures and replaces the mesh by
-    // the part of the outline inside the clipper's closed outlines (the flag
-    // is not used). A clipper without a closed outline, or coordinates the
-    // polygon clipper cannot take, leave the mesh as it is. Returns 0.
+    // 4. Lists the clipper among the clip figures (through the base
+    // AddClipFigure) and replaces the mesh by the part of the outline inside
+    // the clipper's closed outlines (the flag is not used). A clipper without
+    // a closed outline, or coordinates the polygon clipper cannot take, leave
+    // the mesh as it is. Returns 0.
     virtual int ClipBy(CFigure* clipper, bool flag);
     // 5. Appends the figure to the clip figures unless it is already there.
     virtual int AddClipFigure(CFigure* figure);
@@ -633,6 +634,9 @@ public:
     static CDC* GetDrawDC();
     std::string GetName() const { return m_nameSet.name; }
     void SetNameRecord(const FigureNameSet& names) { m_nameSet = names; }
+    // A point the drawing keeps beside the mesh.
+    void SetMeshAnchor(const CVector& point) { m_meshAnchor = point; }
+    CVector GetMeshAnchor() const { return m_meshAnchor; }
     CMesh& GetMesh() { return m_mesh; }
     const CMesh& GetMesh() const { return m_mesh; }
     // Lengthens the first and last edge of the open outline to the other's mesh.

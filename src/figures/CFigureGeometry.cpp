@@ -19,7 +19,7 @@ constexpr double kTurnStep = 0.2617993877991492; // 15 degrees
 constexpr int kCastAttempts = 24;
 constexpr double kSamePoint = 1e-6;
 constexpr double kHalfPi = 1.570796326794895;
-constexpr double kSnapDistance = 10.0;
+constexpr float kSnapDistance = 10.0f;
 // The largest bitmap taken as fill pixels: the picture limit of the program.
 constexpr std::uint64_t kMaxBitmapPixels = std::uint64_t{1} << 26;
 
@@ -182,8 +182,10 @@ bool CFigure::SnapPerpendicular(CVector& direction, CVector anchor, CVector& cur
     direction = CVector::FromPolar(CVector::Length(direction, false), direction.Angle(false) + kHalfPi, false);
     CVector foot;
     const CVector rest = direction.PerpendicularFrom(CVector::Sub(cursor, anchor), &foot);
-    const double length = CVector::Length(rest, false);
-    if (!(length >= 0.0 && length < kSnapDistance)) return false;
+    // In single precision, as the snap distances are kept: a cursor 10 away
+    // does not snap whatever the last bits of the turned direction.
+    const float length = static_cast<float>(CVector::Length(rest, false));
+    if (!(length >= 0.0f && length < kSnapDistance)) return false;
     cursor = CVector::Add(anchor, foot);
     return true;
 }
@@ -198,8 +200,8 @@ bool CFigure::SnapPerpendicularFoot(CVector& direction, CVector& anchor, CVector
     cursor = c1;
     CVector foot2;
     const CVector rest2 = d0.PerpendicularFrom(CVector::Sub(q0, c1), &foot2);
-    const double length = CVector::Length(rest2, false);
-    if (!(length >= 0.0 && length < kSnapDistance)) return false;
+    const float length = static_cast<float>(CVector::Length(rest2, false));
+    if (!(length >= 0.0f && length < kSnapDistance)) return false;
     anchor = c1;
     cursor = CVector::Add(c1, foot2);
     return true;

@@ -17,12 +17,12 @@ namespace {
 constexpr double kPi = 3.14159265358979;
 
 // A figure on the chain through the points, curve parameters 0, 1, 2, ...
-void MakeChain(ProbeFigure& f, std::initializer_list<std::pair<double, double>> points, bool closed = false) {
+void MakeChain(FigureProbe& f, std::initializer_list<std::pair<double, double>> points, bool closed = false) {
     AddChain(f.m_mesh, points, closed);
     f.Refresh();
 }
 
-CVector VertexAt(const ProbeFigure& f, int id) {
+CVector VertexAt(const FigureProbe& f, int id) {
     return f.m_mesh.GetVertexPosition(id);
 }
 
@@ -32,7 +32,7 @@ protected:
 };
 
 TEST_F(FigureTransformTest, RotateQuarterTurnAboutTheReferencePoint) {
-    ProbeFigure f;
+    FigureProbe f;
     MakeChain(f, {{10, 0}, {10, 5}});
     f.m_rotation = 3;
     f.SetReferencePoint(CVector(5, 0, 0));
@@ -49,7 +49,7 @@ TEST_F(FigureTransformTest, ScaleAlongOneAxisOrAll) {
         double x, y, z;
     };
     for (const Case& c : {Case{1, 6, 4, 5}, Case{2, 3, 8, 5}, Case{3, 3, 4, 10}, Case{7, 6, 8, 10}}) {
-        ProbeFigure f;
+        FigureProbe f;
         AddPoint(f.m_mesh, 0, 0);
         f.m_mesh.AddVertex(new CVertex(CVector(3, 4, 5), 1, 0, -1));
         f.Refresh();
@@ -59,18 +59,18 @@ TEST_F(FigureTransformTest, ScaleAlongOneAxisOrAll) {
 }
 
 TEST_F(FigureTransformTest, MirrorVerticalAndHorizontal) {
-    ProbeFigure f;
+    FigureProbe f;
     MakeChain(f, {{3, 8}});
     f.Mirror(true, CVector(0, 5, 0));
     ExpectPoint(VertexAt(f, 0), 3, 2);
-    ProbeFigure g;
+    FigureProbe g;
     MakeChain(g, {{3, 8}});
     g.Mirror(false, CVector(0, 5, 0));
     ExpectPoint(VertexAt(g, 0), -3, 8);
 }
 
 TEST_F(FigureTransformTest, MoveKeepsThePreviousListsAndTellsNobody) {
-    ProbeFigure f;
+    FigureProbe f;
     MakeChain(f, {{0, 0}, {10, 0}});
     f.m_outline2 = {CVector(1, 1, 0)};
     MoveListener listener;
@@ -95,7 +95,7 @@ void RecordingHook(CFigure* figure) {
 }
 
 TEST_F(FigureTransformTest, HookRunsBeforeTheMeshMovesAndTheCallersPairSurvives) {
-    ProbeFigure f;
+    FigureProbe f;
     MakeChain(f, {{1, 2}});
     CTVector builder;
     builder.Translate(CVector(7, 0, 0));
@@ -130,14 +130,14 @@ TEST_F(FigureTransformTest, DashPatterns) {
         {3, PS_NULL, {}},
     };
     for (const Case& c : cases) {
-        ProbeFigure f;
+        FigureProbe f;
         f.m_penWidth = c.width;
         f.m_penStyle = PS_GEOMETRIC | c.style;
         std::vector<double> out{42};
         f.BuildDashPattern(out);
         EXPECT_EQ(out, c.dashes) << c.width << " " << c.style;
     }
-    ProbeFigure custom;
+    FigureProbe custom;
     custom.m_penStyle = PS_GEOMETRIC | PS_DASH;
     custom.SetDashes(std::make_shared<const std::vector<std::uint32_t>>(std::vector<std::uint32_t>{4, 2}));
     std::vector<double> out;
@@ -146,7 +146,7 @@ TEST_F(FigureTransformTest, DashPatterns) {
 }
 
 TEST_F(FigureTransformTest, PlaceAtMovesThePointThereAndFlipsHalfATurn) {
-    ProbeFigure f;
+    FigureProbe f;
     MakeChain(f, {{0, 0}, {10, 0}});
     f.SetReferencePoint(CVector(10, 0, 0));
     f.PlaceAt(CVector(20, 20, 0), 1, true);
@@ -156,9 +156,9 @@ TEST_F(FigureTransformTest, PlaceAtMovesThePointThereAndFlipsHalfATurn) {
 }
 
 TEST_F(FigureTransformTest, MoveParamPointToReappliesConstraintsOnlyInModeZero) {
-    ProbeFigure f;
+    FigureProbe f;
     MakeChain(f, {{0, 0}, {10, 0}});
-    ProbeFigure other;
+    FigureProbe other;
     MakeChain(other, {{0, 5}, {10, 5}});
     ASSERT_TRUE(f.AddVectorConstraint({&f, 0}, {&other, 0}));
     CConstraint* c = f.GetLastConstraint();
@@ -178,7 +178,7 @@ TEST_F(FigureTransformTest, MoveParamPointToReappliesConstraintsOnlyInModeZero) 
 }
 
 TEST_F(FigureTransformTest, CalcBoundingBoxChangesNothing) {
-    ProbeFigure f;
+    FigureProbe f;
     MakeChain(f, {{0, 0}, {10, 0}});
     f.m_mesh.GetVertex(1)->m_position = CVector(30, 40, 0);
     f.m_groupSelected = 1;
@@ -188,13 +188,13 @@ TEST_F(FigureTransformTest, CalcBoundingBoxChangesNothing) {
     ExpectPoint(f.m_box.max, 10, 0);
     EXPECT_EQ(f.m_groupSelected, 1);
     EXPECT_EQ(f.m_selectState, 2);
-    ProbeFigure empty;
+    FigureProbe empty;
     empty.m_box.Update(CVector(1, 2, 0));
     ExpectPoint(empty.CalcBoundingBox().min, 1, 2);
 }
 
 TEST_F(FigureTransformTest, RotateTowardTwiceEqualsOnce) {
-    ProbeFigure f;
+    FigureProbe f;
     MakeChain(f, {{0, 0}, {10, 0}});
     f.RotateToward(-1, CVector(), CVector(0, 10, 0));
     const CVector once = VertexAt(f, 1);
@@ -205,7 +205,7 @@ TEST_F(FigureTransformTest, RotateTowardTwiceEqualsOnce) {
 }
 
 TEST_F(FigureTransformTest, ParamDirectionNeedsTwoParameters) {
-    ProbeFigure f;
+    FigureProbe f;
     MakeChain(f, {{0, 0}, {10, 0}});
     const CVector none = f.GetParamDirection(0);
     EXPECT_EQ(none.w, 0);
@@ -217,10 +217,10 @@ TEST_F(FigureTransformTest, ParamDirectionNeedsTwoParameters) {
 }
 
 TEST_F(FigureTransformTest, AlignToMovesOntoTheOtherAndTurnsPerpendicular) {
-    ProbeFigure f;
+    FigureProbe f;
     MakeChain(f, {{0, 0}, {10, 0}});
     f.SetParams(0, 1);
-    ProbeFigure other;
+    FigureProbe other;
     MakeChain(other, {{100, 100}, {100, 110}});
     other.SetParams(0, 1);
     f.AlignTo(&other, 0, 0, 2); // parallel: both along +y
@@ -230,7 +230,7 @@ TEST_F(FigureTransformTest, AlignToMovesOntoTheOtherAndTurnsPerpendicular) {
 }
 
 TEST_F(FigureTransformTest, ScaleByHandleScalesFromTheFrameAndRefusesNoExtent) {
-    ProbeFigure f;
+    FigureProbe f;
     MakeChain(f, {{0, 0}, {10, 0}, {10, 10}});
     f.SetReferencePoint(CVector(0, 0, 0));
     // Frame centre (5, 5): the handle goes from 5 to 15 units right of it, factor 3 in x.
@@ -238,20 +238,20 @@ TEST_F(FigureTransformTest, ScaleByHandleScalesFromTheFrameAndRefusesNoExtent) {
     ExpectPoint(VertexAt(f, 2), 30, 10, 1e-9);
     ExpectPoint(f.m_box.max, 30, 10, 1e-9);
 
-    ProbeFigure flat;
+    FigureProbe flat;
     MakeChain(flat, {{0, 0}, {10, 0}});
     flat.ScaleByHandle(0, CVector(10, 0, 0), CVector(20, 30, 0));
     ExpectPoint(VertexAt(flat, 1), 10, 0);
-    ProbeFigure unrefreshed;
+    FigureProbe unrefreshed;
     AddChain(unrefreshed.m_mesh, {{0, 0}, {10, 10}});
     unrefreshed.ScaleByHandle(1, CVector(10, 0, 0), CVector(20, 30, 0));
     ExpectPoint(VertexAt(unrefreshed, 1), 10, 10);
 }
 
 TEST_F(FigureTransformTest, ScaleCopyIntoScalesItselfAndHandsTheChainOn) {
-    ProbeFigure f;
+    FigureProbe f;
     MakeChain(f, {{0, 0}, {10, 0}, {10, 10}});
-    ProbeFigure target;
+    FigureProbe target;
     EXPECT_EQ(f.ScaleCopyInto(2, &target), &target);
     ExpectPoint(VertexAt(f, 0), -5, -5, 1e-9);
     ASSERT_EQ(target.m_outline.size(), 2u);
@@ -267,7 +267,7 @@ TEST_F(FigureTransformTest, StepMoveAlongThePlaneAxes) {
     };
     for (const Case& c : {Case{1, -10, 0, 0}, Case{2, 10, 0, 0}, Case{11, 0, 10, 0}, Case{12, 0, -10, 0},
                           Case{21, 0, 0, 10}, Case{22, 0, 0, -10}, Case{5, 0, 0, 0}}) {
-        ProbeFigure f;
+        FigureProbe f;
         MakeChain(f, {{0, 0}});
         f.StepMove(nullptr, c.code);
         ExpectNear(VertexAt(f, 0), c.x, c.y, c.z);
@@ -275,18 +275,18 @@ TEST_F(FigureTransformTest, StepMoveAlongThePlaneAxes) {
 }
 
 TEST_F(FigureTransformTest, EmptyMeshesAndBadNumbersLeaveTheFigureAlone) {
-    ProbeFigure f;
+    FigureProbe f;
     f.CenterAt(CVector(5, 5, 0));
     f.Move(CVector(1, 1, 0));
     f.Rotate(1, 0);
     f.MoveVertex(CVector(1, 1, 0), 3);
     f.ScaleByHandle(0, CVector(), CVector());
-    ProbeFigure target;
+    FigureProbe target;
     f.ScaleCopyInto(2, &target);
     EXPECT_TRUE(target.m_outline.empty());
     EXPECT_TRUE(f.m_mesh.GetVertices().empty());
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    ProbeFigure g;
+    FigureProbe g;
     MakeChain(g, {{0, 0}, {10, 10}});
     g.ScaleByHandle(1, CVector(nan, 0, 0), CVector(nan, 0, 0));
     ExpectPoint(VertexAt(g, 1), 10, 10);
