@@ -292,4 +292,37 @@ TEST_F(FigureTransformTest, EmptyMeshesAndBadNumbersLeaveTheFigureAlone) {
     ExpectPoint(VertexAt(g, 1), 10, 10);
 }
 
+TEST_F(FigureTransformTest, OrientToTurnsByTheAngleBetweenTheDirections) {
+    FigureProbe f;
+    MakeChain(f, {{0, 0}, {10, 0}});
+    FigureProbe other;
+    MakeChain(other, {{0, 0}, {0, 10}});
+    other.SetSpan(0, 1);
+    // From the box centre (5, 0) to the point at 1 runs along +x; the other's
+    // span along +y: a quarter turn back about the reference point (origin).
+    f.OrientTo(&other, 1);
+    ExpectPoint(VertexAt(f, 1), 0, -10, 1e-5);
+}
+
+TEST_F(FigureTransformTest, CenterAtAndCenterReferencePoint) {
+    FigureProbe f;
+    MakeChain(f, {{0, 0}, {10, 20}});
+    f.CenterAt(CVector(100, 100, 0));
+    ExpectPoint(VertexAt(f, 0), 95, 90);
+    f.m_pivotShown = 1;
+    f.CenterReferencePoint();
+    ExpectPoint(f.m_refPoint, 95, 90); // moved with the figure; the pivot is shown, so it stays
+    f.m_refPoint = CVector(1, 1, 0);
+    f.CenterReferencePoint();
+    ExpectPoint(f.m_refPoint, 1, 1);
+    f.m_pivotShown = 0;
+    f.CenterReferencePoint();
+    ExpectPoint(f.m_refPoint, 100, 100);
+
+    FigureProbe copy;
+    copy.SetMeshFrom(f.m_mesh);
+    EXPECT_EQ(copy.m_outline.size(), 2u);
+    ExpectPoint(copy.m_box.max, 105, 110);
+}
+
 } // namespace
