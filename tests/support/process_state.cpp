@@ -5,6 +5,7 @@
 #include "figures/CFigure.h"
 #include "figures/FigureInteraction.h"
 #include "figures/FigureTransformState.h"
+#include "figures/FillBitmap.h"
 #include "geometry/CMatrix.h"
 #include "geometry/CTVector.h"
 #include "geometry/ViewState.h"
@@ -29,6 +30,7 @@ void ResetProcessState() {
     ResetD2DState();
     ResetFigureState();
     ResetFigureInteraction();
+    ResetFigurePaintState();
     ResetFigureTransformState();
     ResetConstraintSerial();
     ResetCameraState();
