@@ -227,7 +227,12 @@ public:
     // 77. A point derived from the other figure's centre (lines: its mirror
     // image in the line); a default vector here.
     virtual CVector ReflectCenter(CFigure* other);
-    // 78. MirrorCopyOf
+    // 78. A clone of the other figure reflected in the line through hit points
+    // 0 and 2 of this figure's last outline hit (the hit points are emptied);
+    // the caller owns it. Null without three hit points or for a line shorter
+    // than 1e-9. A centre on the line reflects in the line's normal in the
+    // work plane.
+    virtual std::unique_ptr<CFigure> MirrorCopyOf(CDC* dc, CFigure* other);
     // 79. Button-up point while the figure is being drawn.
     virtual void OnCreateButtonUp(const CVector& point);
     // 80. DrawTransformHandles
@@ -269,11 +274,19 @@ public:
     virtual CFigure* ChildAt(int index);
     // 102. Extra pass of the drawing's display through the renderer.
     virtual void RenderOverlay(vrk::IRenderer* renderer);
-    // 103. OpenLegacy
+    // 103. Reads the older record: only the fill mapping, the fill image name
+    // and the mesh are kept. False, with the reader failed and the figure as
+    // ResetForRead left it, for a damaged or cut record.
+    virtual bool OpenLegacy(ByteReader& file);
     // 104. Second reader for figures with extra data (images).
     virtual void OpenExtra(ByteReader& file, CDC* dc);
-    // 105. Open
-    // 106. Save
+    // 105. Reads the figure record into the figure (after ResetForRead), the
+    // mesh record last; the drawing version is MeshRecordVersion(). False, with
+    // the reader failed and the figure as ResetForRead left it, for a damaged
+    // or cut record.
+    virtual bool Open(ByteReader& file);
+    // 106. Writes the full figure record, the mesh record last.
+    virtual void Save(ByteWriter& file);
     // 107. Second writer for figures with extra data (images).
     virtual void SaveExtra(ByteWriter& file, CDC* dc);
     // 108. Appends the figure's DXF entities to the text being written.
@@ -282,22 +295,35 @@ public:
     virtual void AfterAssignOutline();
     // 110. SetGroupSelected
     // 111. UpdateHighlight
-    // 112. SetOutline
+    // 112. Replaces both outline lists, then Refresh.
+    virtual void SetOutline(std::vector<CVector> listA, std::vector<CVector> listB);
     // 113. DrawHighlight
     // 114. Cuts out the part between the two points; the pieces that remain
     // are new figures the caller owns. None here.
     virtual std::vector<std::unique_ptr<CFigure>> IntersectSegment(const CVector& a, const CVector& b);
-    // 115. BreakBetween
-    // 116. IsClosed
-    // 117. DeleteVertexAt
-    // 118. InsertVertexAt
-    // 119. AppendEndPoints
+    // 115. Splits the mesh at both points and deletes the edges between them.
+    virtual void BreakBetween(CVector p, CVector q);
+    // 116. Whether the mesh is one closed loop, joining open ends to the
+    // nearest free starts when it is not (the close-curve command); false
+    // without vertices.
+    virtual bool IsClosed(CVector point);
+    // 117. Deletes the vertex nearest to the point on the screen (within 10
+    // pixels; the first of equals) and joins its neighbours, while the mesh
+    // has more than 2 vertices. The figure is selected in vertex state.
+    virtual void DeleteVertexAt(CVector point, CVector unused);
+    // 118. Splits the first edge under the point there; returns the point.
+    virtual CVector InsertVertexAt(CVector point, CVector unused);
+    // 119. Appends the first end point to list A and the second to list B, then Refresh.
+    virtual void AppendEndPoints();
     // 120. The reference point (the old one kept as previous), then the grips.
     virtual void SetReferencePoint(CVector point);
     // 121. Undoes the stored rotation and turns toward the target about the
     // axis; the new angle is stored.
     virtual void RotateToward(int axis, CVector unused, CVector target);
-    // 122. ReshapeOutline
+    // 122. Collapses both outline lists onto the line through the reference
+    // point at the angle of (reference point - point), each point keeping its
+    // distance from the reference point; the previous lists are kept.
+    virtual void ReshapeOutline(CVector point);
     // 123. Hook after an interactive transform step.
     virtual void AfterTransform(CDC* dc);
     // 124. DragPreview
@@ -449,6 +475,65 @@ public:
     int GetFillCols() const { return m_fillCols; }
     // Advances with every change of the fill pixels; caches key on it.
     std::int64_t GetFillRevision() const { return m_fillRevision; }
+
+    // ---- Record, node editing, geometry utilities and copies ---------------
+
+    // Fill kind 1 to 4: the record carries the fill pixels and the image name.
+    bool HasPictureFill() const;
+    FigureNameSet GetNameRecord() const { return m_nameSet; }
+    LayerRecord GetLayerRecord() const { return m_layer; }
+    // Reverses every outline chain and rebuilds the mesh from them.
+    void ReverseDirection();
+    // Whether the point lies outside the outline of segments (list A[i] to
+    // list B[i]): false on a segment or an end. A half-line from the point
+    // counts crossings in the work plane, turned by 15 degrees (at most 24
+    // times) while it meets a segment's end.
+    bool IsOutsideOutline(CVector point, int unused = 0) const;
+    // Every vertex (x, y, z) becomes x U + y V + z N of the work plane.
+    void MeshToWorkPlane();
+    // Moves the vertex of parameter floor(t) + 1 (0 for t = 0) to the point
+    // plus distance along the unit step between its neighbours' parameters,
+    // and re-applies the constraints. Nothing for t above the vertex count.
+    void MoveVertexAlong(CVector point, float distance, float t);
+    // Moves that vertex to the point scaled by 1 / t about the previous one.
+    void MoveVertexScaled(CVector point, float t, int unused = 0);
+    // Re-applies the constraints at the vertex lying at the point.
+    void ReapplyAtPoint(CVector point);
+    // Turns the direction by a quarter turn in the work plane; snaps the
+    // cursor onto the line through the anchor along it when it lies within 10.
+    static bool SnapPerpendicular(CVector& direction, CVector anchor, CVector& cursor);
+    // As SnapPerpendicular, then snaps onto the original direction from there.
+    static bool SnapPerpendicularFoot(CVector& direction, CVector& anchor, CVector& cursor);
+    // A clone of the figure moved so that its centre lands on the centre's
+    // mirror image in the line of hit points 0 and 2 (not flipped); null as
+    // for MirrorCopyOf. The caller owns it.
+    std::unique_ptr<CFigure> MirrorPositionCopy(CFigure* figure);
+    // The bitmap's pixels (32-bit, bottom-up DIB) become the fill pixels;
+    // what cannot be read is 0. A bitmap above 2^26 pixels leaves none.
+    void SetFillPixelsFromBitmap(CDC* dc, const CBitmap& bitmap);
+    // The view window's rectangle, this mesh, or both merged: whichever
+    // concerns the figure. The caller owns the mesh.
+    std::unique_ptr<CMesh> MeshWithinView(std::uint64_t unused = 0);
+    // Copies the caller owns: moved by to - from; offset through the point.
+    std::unique_ptr<CFigure> CloneMovedBy(CVector from, CVector to) const;
+    std::unique_ptr<CFigure> OffsetCopyThrough(CDC* dc, CVector point);
+    // Layers, rows and columns (column fastest) along the work plane's N, V
+    // and U, leaving out the place of the figure itself; empty for a count of
+    // 0 or less.
+    std::vector<std::unique_ptr<CFigure>> LinearArrayCopies(std::uint8_t unused, int rows, int cols,
+                                                            double colSpacing, double rowSpacing, int layers,
+                                                            double layerSpacing) const;
+    // count copies per ring turned by step, 2 step, ... about the reference
+    // point, ring i moved ringSpacing i along the plane normal; with keep they
+    // are only moved. Empty for a count of 0 or less.
+    std::vector<std::unique_ptr<CFigure>> AngularArrayCopies(CDC* dc, double step, int count, int rings,
+                                                             int ringSpacing, std::uint8_t keep) const;
+    // Plain figures carrying the outline turned about the reference point by
+    // multiples of the angle from the frame centre to the target, appended to
+    // out; nothing for a step below 1e-6.
+    std::vector<std::unique_ptr<CFigure>>& RotateCopies(CDC* dc, CVector target,
+                                                        std::vector<std::unique_ptr<CFigure>>& out,
+                                                        std::uint8_t keepOrientation);
 
     // ---- Plain operations ---------------------------------------------------
 
