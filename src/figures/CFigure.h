@@ -164,7 +164,9 @@ public:
     // 33. SetFillImageFile
     // 34. SetFillMapping
     // 35. SetFillKind
-    // 36. HitTestVertex
+    // 36. The mesh's vertex pick (every vertex within 10 pixels is picked):
+    // a hit selects the figure in vertex state. The flag is not used.
+    virtual bool HitTestVertex(CVector point, unsigned flag);
     // 37. Curve recomputation hook.
     virtual void RebuildCurve();
     // 38. Copies the figure part of the source (see CFigureCopy.cpp for what
@@ -176,26 +178,53 @@ public:
     virtual void Append(const CFigure& other);
     // 40. Builds a curve's display mesh.
     virtual void Tessellate(CDC* dc);
-    // 41. GetSnapPoint
-    // 42. ClearFilled
+    // 41. Snaps the point to an "endpoint", "midpoint", "center" or "nearest"
+    // point of the figure less than 20 pixels away (nearest: within the pick
+    // tolerance) and gives the outline's direction there (not for "center").
+    // Any other kind, or no such point: false, point and direction unchanged.
+    // The context is not used.
+    virtual bool GetSnapPoint(CVector& point, CVector& direction, const std::string& kind, CDC* context);
+    // 42. Clears the filled mark; the context is not used.
+    virtual CFigure* ClearFilled(CDC* dc);
     // 43. Passed on by composites; nothing in the base.
     virtual void IntHook(int value);
-    // 44. SetSelectState
-    // 45. ResetGeometry
-    // 46. HitTestOutline
-    // 47. SetEmbedded
-    // 48. SetTransformMode
-    // 49. SetIgnoreHandles
-    // 50. GetHitInfo
-    // 51. MeasureAngleAt
-    // 52. CalcArea
-    // 53. CalcAngle
-    // 54. CalcLength
+    // 44. 0 vertex, 1 outline, 2 transform handles.
+    virtual void SetSelectState(int state);
+    // 45. Empties the mesh and both outline lists, unselects and unhighlights
+    // the figure and hides it on its layer.
+    virtual void ResetGeometry();
+    // 46. Refreshes and tests the handles (a handle found sets selection state
+    // 2 unless handles are ignored); then the nearest mesh edge within the
+    // pick tolerance: selection state 1, the hit parameter is the start vertex
+    // id plus the fraction along the edge, and the hit points are the edge's
+    // ends around the hit point and (start id, end id, parameter, 1).
+    virtual bool HitTestOutline(CVector point);
+    // 47.
+    virtual void SetEmbedded(int embedded);
+    // 48. Modes 0, 1 and 2 are taken; other values are ignored.
+    virtual void SetTransformMode(unsigned mode);
+    // 49. HitTestOutline then ignores a handle it finds.
+    virtual void SetIgnoreHandles(std::uint8_t ignore);
+    // 50. A copy of the hit points.
+    virtual std::vector<CVector> GetHitInfo();
+    // 51. Measures length and area, then takes the first outline segment
+    // within 25 units of the point (and not more than 20 beyond its ends) and
+    // measures its angle. False, the angle unchanged, when none is near.
+    virtual bool MeasureAngleAt(CVector point);
+    // 52. Half the sum of (x1 - x0)(y1 + y0) over the outline segments
+    // (clockwise outlines are positive), stored in the name record.
+    virtual CFigure* CalcArea();
+    // 53. The work-plane angle of b - a less that of the drag vector, stored.
+    virtual CFigure* CalcAngle(CVector a, CVector b);
+    // 54. The total three-dimensional length of the outline segments, stored.
+    virtual double CalcLength();
     // 55 to 57. Text-editing hooks; the base answers the point (0, 0).
     virtual CPoint TextAction1(CDC* dc);
     virtual CPoint TextAction2(CDC* dc);
     virtual CPoint TextAction3(CDC* dc);
-    // 58. SetPicked
+    // 58. The picked mark: the handle test finds nothing while it is set, and
+    // drags follow the drag vector.
+    virtual void SetPicked(int picked);
     // 59. Applies a character format to the text selection or the whole text.
     virtual CPoint ApplyFont(int selectionStart, int selectionEnd, int whole, const CharFormat& format);
     // 60. Point at the second stored parameter minus the point at the first
@@ -210,10 +239,12 @@ public:
     virtual CPoint OnTextChar(int character);
     // 66. A value for the highlighted angle dimension; nothing here.
     virtual void ApplyValue(double value);
-    // 67. HitInfoAt
+    // 67. HitTestOutline through the slot, then a copy of the hit points.
+    virtual std::vector<CVector> HitInfoAt(CVector point);
     // 68. A tag (circles use it when trimming); ignored here.
     virtual void SetTag(std::string tag);
-    // 69. SetDragVector
+    // 69. The drag end and the vector from start to end (all four coordinates).
+    virtual void SetDragVector(CVector start, CVector end);
     // 70. The frame points become the list, grips 0 to 8 its first nine; a
     // list of fewer than nine changes nothing.
     virtual void SetFramePoints(std::vector<CVector> points);
@@ -235,9 +266,17 @@ public:
     virtual std::unique_ptr<CFigure> MirrorCopyOf(CDC* dc, CFigure* other);
     // 79. Button-up point while the figure is being drawn.
     virtual void OnCreateButtonUp(const CVector& point);
-    // 80. DrawTransformHandles
-    // 81. SetTransformHandles
-    // 82. TrackTransformHandles
+    // 80. The pivot, the rotation handle and their link. The first time after
+    // a miss the pivot goes to the box centre and the picture is drawn with the
+    // context's raster operation; later calls move the pivot to the second
+    // point, erasing and redrawing in R2_NOTXORPEN. The first point is not used.
+    virtual void DrawTransformHandles(CDC* dc, CVector unused, CVector pivot);
+    // 81.
+    virtual void SetTransformHandles(std::uint8_t on);
+    // 82. One mouse move of the Rotate (scale false) or Scale tool: shows the
+    // handles, then rotates or scales toward the end point while the pointer is
+    // off the pivot. True when the figure was transformed in this step.
+    virtual bool TrackTransformHandles(CDC* dc, int axis, CVector start, CVector end, std::uint8_t scale);
     // 83. Unless group-selected: list A becomes the vertex positions in id
     // order and the box their box (a mesh without vertices keeps both and the
     // grips). Then the grips and frame points.
@@ -246,7 +285,10 @@ public:
     virtual void DrawSegment(CDC* dc, const CVector& a, const CVector& b);
     // 85. Preview segment while drawing (line family).
     virtual void DrawPreviewSegment(CDC* dc, const CVector& a, const CVector& b);
-    // 86. HitTest
+    // 86. The select step's test: a transform handle (selection state 2), else
+    // within the box grown by 20 units, the nearest edge of the outline as it
+    // is shown (clipped by the clip figures and the window).
+    virtual bool HitTest(CVector point);
     // 87. Draws through the antialiased renderer.
     virtual void Render(vrk::IRenderer* renderer);
     // 88. Draws on a device context.
@@ -257,9 +299,15 @@ public:
     virtual bool IsSimpleLine();
     // 91. A copy of the bounding box.
     virtual CAABB GetBoundingBox();
-    // 92. GetPortParameters
-    // 93. GetPortPoint
-    // 94. GetPortName
+    // 92. Connector ports: -1 (the centre), then fractions of the first
+    // outline polyline's length: eight eighths for more than 12 segments,
+    // otherwise each segment's start and middle and, when open, 1.
+    virtual std::vector<float> GetPortParameters();
+    // 93. The box centre (z 0) for a negative parameter, else the point at
+    // that fraction (at most 1) of the first polyline's length, z 0.
+    virtual CVector GetPortPoint(float t);
+    // 94. "centre", or "port N%".
+    virtual std::string GetPortName(float t);
     // 95. Whether the record carries no outline lists and no mesh (curves).
     virtual bool OmitsOutlineOnSave();
     // 96. Builds curve geometry from its control data; clears the pending mark here.
@@ -293,11 +341,15 @@ public:
     virtual void ExportDxf(std::string& dxf);
     // 109. Hook after AssignOutline (composites pass it on).
     virtual void AfterAssignOutline();
-    // 110. SetGroupSelected
-    // 111. UpdateHighlight
+    // 110. Part of a multiple selection: refreshes keep the outline and box.
+    virtual void SetGroupSelected(std::uint8_t groupSelected);
+    // 111. One step of the highlight state machine, drawing through DrawHighlight.
+    virtual void UpdateHighlight(CDC* dc);
     // 112. Replaces both outline lists, then Refresh.
     virtual void SetOutline(std::vector<CVector> listA, std::vector<CVector> listB);
-    // 113. DrawHighlight
+    // 113. The selection highlight (box, vertex marks, frame handles); 0 when
+    // nothing is drawn (not selected, or a block member).
+    virtual int DrawHighlight(CDC* dc);
     // 114. Cuts out the part between the two points; the pieces that remain
     // are new figures the caller owns. None here.
     virtual std::vector<std::unique_ptr<CFigure>> IntersectSegment(const CVector& a, const CVector& b);
@@ -326,7 +378,10 @@ public:
     virtual void ReshapeOutline(CVector point);
     // 123. Hook after an interactive transform step.
     virtual void AfterTransform(CDC* dc);
-    // 124. DragPreview
+    // 124. One step of an interactive drag in R2_NOTXORPEN: erases the figure,
+    // transforms it by the handle in hand or moves it (along the drag vector
+    // while picked), draws it again and tells the observers "move".
+    virtual void DragPreview(int unused, CDC* dc, CVector from, CVector to);
     // 125. Button-down point while the figure is being drawn: the first end point.
     virtual void OnCreateButtonDown(const CVector& point);
     // 126. SetLayer
@@ -475,6 +530,61 @@ public:
     int GetFillCols() const { return m_fillCols; }
     // Advances with every change of the fill pixels; caches key on it.
     std::int64_t GetFillRevision() const { return m_fillRevision; }
+
+    // ---- Picking, handles, highlight, drag and ports --------------------------
+    // (CFigurePick.cpp, CFigureHandles.cpp, CFigureHighlight.cpp, CFigurePorts.cpp)
+
+    // HitTestVertex, handing back the picked vertex id.
+    bool PickVertex(CVector point, int& id);
+    void SetSelected(std::uint8_t selected) { m_selected = selected; }
+    std::uint8_t IsSelected() const { return m_selected; }
+    std::uint8_t IsEmbedded() const { return m_embedded; }
+    std::uint8_t IsGroupSelected() const { return m_groupSelected; }
+    std::uint8_t IsPicked() const { return m_picked; }
+    CVector GetReferencePoint() const { return m_refPoint; }
+
+    // Which handle is under the point (it refreshes first): box corners (mode
+    // 0), edge middles and the point above the centre (1 for y, 2 for x), the
+    // rotation handle (4), the pivot (5). Nothing while the figure is picked or
+    // handles are suppressed (HandleSuppression).
+    bool HitHandle(CVector point);
+    // Whether the point lies less than 10 pixels from the pivot.
+    void UpdateHandleHover(CVector point);
+    std::uint8_t GetTransformHandles() const { return m_handlesOn; }
+    void ResetHandleState() { m_handleState = 0; }
+    bool HandlesActive() const { return m_handleState != 0; }
+    std::uint8_t IgnoresHandles() const { return m_ignoreHandles; }
+    // Scales about the frame centre along the frame's own turned axes by what
+    // dragging from one point to the other gives; the transform mode chooses
+    // the axes (0 all, 1 y, 2 x, 3 z).
+    void ScaleAlongFrame(CVector from, CVector to);
+    // In R2_NOTXORPEN: small squares at the outline points with the preview
+    // segments between them, then larger squares at the frame points.
+    void DrawGripMarks(CDC* dc);
+
+    // The rotation handle, the link to the pivot and the frame handle
+    // squares, in device pixels scaled by the screen's dots per inch.
+    void DrawFrameHandles(CDC* dc);
+    // Highlight states 1, 2 and 4.
+    bool IsHighlighted() const;
+    // Selects the figure on its outline and takes one highlight step.
+    void SelectAndHighlight(CDC* dc, CVector point);
+    // Highlight state 1 without drawing; false.
+    bool MarkHighlighted();
+    int GetHighlightState() const { return m_highlightState; }
+    // The pen of the figure's own style (a solid one of its width and colour
+    // when the style cannot be made).
+    CPen MakeStrokePen() const;
+
+    // Runs CalcLength and CalcArea through their slots.
+    void MeasureLengthAndArea();
+
+    // The port (through slots 92 and 93) nearest to p in x and y within
+    // maxDistance; ties go to the later port.
+    bool NearestPort(CVector p, double maxDistance, float& t);
+    // The fraction of the first polyline's length at its point nearest to p,
+    // when that lies within maxDistance; ties go to the later segment.
+    bool NearestOutlineFraction(CVector p, double maxDistance, float& t);
 
     // ---- Record, node editing, geometry utilities and copies ---------------
 
@@ -785,3 +895,6 @@ private:
 
 // Puts the process-wide values of the figures back (the drawing device context).
 void ResetFigureState();
+
+// Whether the figure is highlighted (states 1, 2 and 4); false for none.
+bool IsFigureHighlighted(const CFigure* figure);

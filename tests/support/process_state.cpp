@@ -2,6 +2,7 @@
 
 #include "figures/CConstraint.h"
 #include "figures/CFigure.h"
+#include "figures/FigureInteraction.h"
 #include "figures/FigureTransformState.h"
 #include "geometry/CMatrix.h"
 #include "geometry/CTVector.h"
@@ -26,6 +27,7 @@ void ResetProcessState() {
     ResetMessageBox();
     ResetD2DState();
     ResetFigureState();
+    ResetFigureInteraction();
     ResetFigureTransformState();
     ResetConstraintSerial();
 }
