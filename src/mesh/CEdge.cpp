@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "geometry/CRay.h"
 #include "mesh/CMesh.h"
@@ -147,9 +149,16 @@ void CEdge::CopyFrom(const CEdge& other) {
 }
 
 void CEdge::CopyFromShifted(const CEdge& other, int shift) {
+    // Ids read from a file can be any int: the shifted id is formed in 64 bits,
+    // and one past the int range names no vertex.
+    auto shifted = [this, shift](const CVertex* end) -> CVertex* {
+        const std::int64_t id = std::int64_t{end->m_id} + shift;
+        const bool fits = id >= std::numeric_limits<int>::min() && id <= std::numeric_limits<int>::max();
+        return m_mesh && fits ? m_mesh->GetVertex(static_cast<int>(id)) : nullptr;
+    };
     m_id = other.m_id;
-    m_start = m_mesh ? m_mesh->GetVertex(other.m_start->m_id + shift) : nullptr;
-    m_end = m_mesh ? m_mesh->GetVertex(other.m_end->m_id + shift) : nullptr;
+    m_start = shifted(other.m_start);
+    m_end = shifted(other.m_end);
     if (m_start) m_start->LinkEdge(this);
     if (m_end) m_end->LinkEdge(this);
     m_triangles.insert(m_triangles.end(), other.m_triangles.begin(), other.m_triangles.end());

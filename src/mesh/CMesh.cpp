@@ -1,6 +1,8 @@
 #include "mesh/CMesh.h"
 
+#include <cstdint>
 #include <iterator>
+#include <limits>
 
 #include "mesh/CEdge.h"
 #include "mesh/CTriangle.h"
@@ -122,11 +124,15 @@ void CMesh::Append(const CMesh& other) {
         Append(copy);
         return;
     }
+    const int shift = static_cast<int>(m_vertices.size());
+    // Vertex ids read from a file can be any int: a mesh whose ids cannot all
+    // move up by the shift is not appended at all.
+    for (const auto& [id, from] : other.m_vertices)
+        if (from && std::int64_t{from->m_id} + shift > std::numeric_limits<int>::max()) return;
     m_texturePixels = other.m_texturePixels;
     m_textureColumns = other.m_textureColumns;
     m_textureRows = other.m_textureRows;
     m_shading = other.m_shading;
-    const int shift = static_cast<int>(m_vertices.size());
     for (const auto& [id, from] : other.m_vertices) {
         if (!from) continue;
         auto* vertex = new CVertex(CVertex::ForMesh(this));

@@ -42,6 +42,7 @@ public:
     void AssignFrom(const CMesh& source) { Assign(source); }
     void AssignByValue(const CMesh& source) { Assign(source); }
     // Adds copies of the other mesh's vertices (ids shifted past this mesh's) and edges.
+    // Nothing is added when a shifted id would pass the largest int.
     void Append(const CMesh& other);
     void RelinkElements();
 

@@ -186,6 +186,11 @@ int CVertex::RecordSize(int formatVersion) {
     return formatVersion > 0 ? 116 : 112;
 }
 
+namespace {
+// Half the int range: room for every link a record and later edits can make.
+constexpr int kMostStoredLinks = 0x3FFFFFFF;
+} // namespace
+
 void CVertex::ReadRecord(ByteReader& file) {
     m_normal.Read(file);
     m_position.Read(file);
@@ -197,6 +202,13 @@ void CVertex::ReadRecord(ByteReader& file) {
     m_linkCount = file.ReadI32();
     m_extra = file.ReadF32();
     if (MeshRecordVersion() > 0) m_id = file.ReadI32();
+    // The link count only ever grows by one per edge linked, so a real one is
+    // far below this; a larger or negative one is damage, and would overflow
+    // as the edges read next link to the vertex.
+    if (m_linkCount < 0 || m_linkCount > kMostStoredLinks) {
+        file.Fail("The mesh record is damaged: a vertex holds an impossible link count.");
+        m_linkCount = 0;
+    }
 }
 
 void CVertex::WriteRecord(ByteWriter& file) const {

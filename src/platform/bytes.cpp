@@ -52,6 +52,9 @@ void ByteReader::Fail(std::string message) {
 }
 
 bool ByteReader::Take(void* out, std::size_t n) {
+    // Nothing to copy: a null destination or an empty reader is fine, and
+    // the answer is whether the reader is still good.
+    if (n == 0) return Ok();
     if (Failed() || n > Remaining()) {
         std::memset(out, 0, n);
         if (Ok())
@@ -128,7 +131,8 @@ bool ByteReader::Skip(std::size_t n) {
 bool ByteReader::SeekRelative(std::ptrdiff_t delta) {
     if (delta >= 0) return Skip(static_cast<std::size_t>(delta));
     if (Failed()) return false;
-    std::size_t back = static_cast<std::size_t>(-delta);
+    // Negated in unsigned arithmetic: the smallest delta has no positive counterpart.
+    const std::size_t back = std::size_t{0} - static_cast<std::size_t>(delta);
     if (back > m_pos) {
         Fail(Format("A seek of %td bytes at offset %zu goes before the start.", delta, m_pos));
         return false;

@@ -66,6 +66,7 @@ public:
     // than what remains is an error and gives an empty string.
     std::string ReadString();
     // Copies n bytes; on a short read copies nothing, zero-fills and fails.
+    // Reading 0 bytes touches nothing (out may be null) and answers Ok().
     bool ReadBytes(void* out, std::size_t n);
     // True when the next four bytes are the tag; consumes them only then.
     bool MatchTag(const char tag[4]);

@@ -264,6 +264,34 @@ TEST_F(MeshRecord, DamagedCountsFailTheReadAndLeaveTheMeshEmpty) {
     EXPECT_TRUE(r.Failed());
 }
 
+TEST_F(MeshRecord, ImpossibleLinkCountFailsTheRead) {
+    // A vertex with a self-loop edge: reading links the edge to it twice.
+    struct Case {
+        std::int32_t links;
+        bool ok;
+    };
+    for (const Case& c : {Case{0x3FFFFFFF, true}, Case{0x40000000, false}, Case{0x7FFFFFFF, false},
+                          Case{-1, false}}) {
+        ByteWriter w;
+        w.WriteI32(1);
+        w.WriteI32(1);
+        w.WriteI32(0);
+        ExpectedVertex(w, 1, 2, 0, 0, 0, 0, c.links, 4);
+        w.WriteI32(4);
+        w.WriteI32(4);
+        CMesh mesh;
+        ByteReader r(w.Data());
+        mesh.Open(r);
+        EXPECT_EQ(r.Ok(), c.ok) << c.links;
+        if (c.ok) {
+            ASSERT_NE(mesh.GetVertex(4), nullptr);
+            EXPECT_EQ(mesh.GetVertex(4)->m_linkCount, c.links + 2);
+        } else {
+            EXPECT_TRUE(mesh.VertexMap().empty()) << c.links;
+        }
+    }
+}
+
 TEST_F(MeshRecord, LegacyRecordIsSkippedWithoutElements) {
     struct Case {
         int version;

@@ -197,6 +197,26 @@ TEST(CMesh, AppendShiftsVertexIdsAndGivesEdgesNewIds) {
     EXPECT_EQ(mesh.GetVertex(12)->GetEdgeUnderId(2), mesh.GetEdge(2));
 }
 
+TEST(CMesh, AppendRefusesIdsThatCannotMovePastThisMesh) {
+    // Ids as a file may store them: the largest int cannot move up by one.
+    CMesh other;
+    CVertex* far = other.AddVertex(new CVertex(CVector(1, 1, 0), 0, 0, 0x7FFFFFFF), true);
+    CVertex* near = other.AddVertex(new CVertex(CVector(2, 1, 0), 0, 0, 5), true);
+    new CEdge(near, far);
+
+    CMesh mesh;
+    AddPoint(mesh, 0, 0);
+    mesh.Append(other);
+    EXPECT_EQ(VertexIds(mesh), (std::vector<int>{0}));
+    EXPECT_TRUE(mesh.EdgeMap().empty());
+
+    CMesh empty; // nothing to move past: the ids stay as they are
+    empty.Append(other);
+    EXPECT_EQ(VertexIds(empty), (std::vector<int>{5, 0x7FFFFFFF}));
+    ASSERT_NE(empty.GetEdge(0), nullptr);
+    EXPECT_EQ(empty.GetEdge(0)->GetEnd(), empty.GetVertex(0x7FFFFFFF));
+}
+
 TEST(CMesh, SecondConstructorStoresDefaultVerticesWithoutCounting) {
     CMesh mesh(3);
     EXPECT_EQ(VertexIds(mesh), (std::vector<int>{0, 1, 2}));

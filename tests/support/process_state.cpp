@@ -4,6 +4,7 @@
 #include "figures/CFigure.h"
 #include "figures/FigureInteraction.h"
 #include "figures/FigureTransformState.h"
+#include "figures/FillBitmap.h"
 #include "geometry/CMatrix.h"
 #include "geometry/CTVector.h"
 #include "geometry/ViewState.h"
@@ -28,6 +29,7 @@ void ResetProcessState() {
     ResetD2DState();
     ResetFigureState();
     ResetFigureInteraction();
+    ResetFigurePaintState();
     ResetFigureTransformState();
     ResetConstraintSerial();
 }
