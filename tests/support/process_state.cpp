@@ -5,6 +5,7 @@
 #include "figures/FigureInteraction.h"
 #include "figures/FigureTransformState.h"
 #include "figures/FillBitmap.h"
+#include "figures/GdiFill.h"
 #include "geometry/CMatrix.h"
 #include "geometry/CTVector.h"
 #include "geometry/ViewState.h"
@@ -30,6 +31,7 @@ void ResetProcessState() {
     ResetFigureState();
     ResetFigureInteraction();
     ResetFigurePaintState();
+    gdi_fill::ResetState();
     ResetFigureTransformState();
     ResetConstraintSerial();
 }
