@@ -250,7 +250,6 @@ void CFigure::Save(ByteWriter& file) {
     file.WriteI32(omit ? 0 : static_cast<std::int32_t>(m_outline.size()));
     file.WriteI32(omit ? 0 : static_cast<std::int32_t>(m_outline2.size()));
     if (!omit) {
-        file.Reserve((m_outline.size() + m_outline2.size()) * kPointSize);
         for (const CVector& p : m_outline)
             p.Write(file);
         for (const CVector& p : m_outline2)
