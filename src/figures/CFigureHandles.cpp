@@ -200,7 +200,8 @@ void CFigure::ScaleAlongFrame(CVector from, CVector to) {
     const double r = std::sqrt(u * u + v * v + corner.z * corner.z);
     const double d = CVector::Length3(CVector::Sub(from, to));
     const double sign =
-        CVector::Length3(CVector::Sub(to, centre)) < CVector::Length3(CVector::Sub(from, centre)) ? -1.0 : 1.0;
+        CVector::Length3(CVector::Sub(to, centre)) < CVector::Length3(CVector::Sub(from, centre)) ? -1.0
+                                                                                                  : 1.0;
     const double k = 1.0 + sign * d / r;
     if (!std::isfinite(k)) return;
     double kx = k, ky = k, kz = k;
@@ -251,10 +252,12 @@ void CFigure::DrawGripMarks(CDC* dc) {
     if (dc == nullptr) return;
     std::vector<CPoint> frame;
     frame.reserve(m_framePoints.size());
-    for (const CVector& p : m_framePoints) frame.push_back(DevicePoint(*dc, p));
+    for (const CVector& p : m_framePoints)
+        frame.push_back(DevicePoint(*dc, p));
     {
         DevicePixelScope squares(*dc);
-        for (const CPoint& p : frame) DrawSquare(*dc, p, kFrameGripHalf);
+        for (const CPoint& p : frame)
+            DrawSquare(*dc, p, kFrameGripHalf);
     }
     dc->SetROP2(oldRop);
 }

@@ -169,7 +169,8 @@ void CFigure::DrawFrameHandles(CDC* dc) {
     const CBrush oldBrush = dc->SelectObject(SolidBrush(kWhite));
     dc->MoveTo(pivot);
     dc->LineTo(rotation);
-    for (const CPoint& p : handles) DrawBox(*dc, p, size(4));
+    for (const CPoint& p : handles)
+        DrawBox(*dc, p, size(4));
     DrawRound(*dc, rotation, size(5));
     dc->SelectObject(CBrush::Stock(HOLLOW_BRUSH));
     DrawRound(*dc, pivot, size(3));
@@ -191,7 +192,8 @@ bool CFigure::MarkHighlighted() {
 CPen CFigure::MakeStrokePen() const {
     CPen pen;
     const bool userStyle = (m_penStyle & PS_STYLE_MASK) == PS_USERSTYLE;
-    const int count = userStyle && m_dashes ? static_cast<int>(std::min<std::size_t>(m_dashes->size(), INT_MAX)) : 0;
+    const int count =
+        userStyle && m_dashes ? static_cast<int>(std::min<std::size_t>(m_dashes->size(), INT_MAX)) : 0;
     const std::uint32_t* dashes = count > 0 ? m_dashes->data() : nullptr;
     if (!pen.CreatePen(m_penStyle, m_penWidth, m_strokeBrush, count, dashes))
         pen.CreatePen(PS_SOLID, m_penWidth, m_strokeBrush.lbColor);

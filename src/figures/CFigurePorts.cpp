@@ -18,7 +18,8 @@ double Distance2D(const CVector& a, const CVector& b) {
 // c[0] = 0 and c[i] = c[i-1] + the x-y length of segment i-1.
 std::vector<double> CumulativeLengths(const OutlinePoints& points) {
     std::vector<double> c(points.size(), 0.0);
-    for (std::size_t i = 1; i < points.size(); ++i) c[i] = c[i - 1] + Distance2D(points[i - 1], points[i]);
+    for (std::size_t i = 1; i < points.size(); ++i)
+        c[i] = c[i - 1] + Distance2D(points[i - 1], points[i]);
     return c;
 }
 
@@ -41,7 +42,8 @@ std::vector<float> CFigure::GetPortParameters() {
     if (!(total > 0)) return ports;
     const std::size_t segments = points.size() - 1;
     if (segments > kMaxSegmentPorts) {
-        for (int k = 0; k < 8; ++k) ports.push_back(static_cast<float>(k / 8.0));
+        for (int k = 0; k < 8; ++k)
+            ports.push_back(static_cast<float>(k / 8.0));
         return ports;
     }
     for (std::size_t j = 0; j < segments; ++j) {

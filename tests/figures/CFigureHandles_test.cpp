@@ -29,14 +29,14 @@ TEST_F(FigureHandlesTest, HandleOrderAndReach) {
         bool found;
         int mode;
     } cases[] = {
-        {CVector(5, 5, 0), CVector(3, 3, 0), true, 0},       // corner before pivot
-        {CVector(50, 50, 0), CVector(110, 110, 0), true, 0}, // 10 and 10 pixels: near
+        {CVector(5, 5, 0), CVector(3, 3, 0), true, 0},        // corner before pivot
+        {CVector(50, 50, 0), CVector(110, 110, 0), true, 0},  // 10 and 10 pixels: near
         {CVector(50, 50, 0), CVector(111, 100, 0), false, 0}, // 11 pixels: not near
-        {CVector(50, 50, 0), CVector(52, 148, 0), true, 1},  // above the centre
-        {CVector(50, 50, 0), CVector(58, 2, 0), true, 1},    // middle of the bottom edge
-        {CVector(50, 50, 0), CVector(98, 42, 0), true, 2},   // middle of the right edge
-        {CVector(50, 50, 0), CVector(150, 50, 0), true, 4},  // rotation handle
-        {CVector(50, 50, 0), CVector(55, 45, 0), true, 5},   // pivot
+        {CVector(50, 50, 0), CVector(52, 148, 0), true, 1},   // above the centre
+        {CVector(50, 50, 0), CVector(58, 2, 0), true, 1},     // middle of the bottom edge
+        {CVector(50, 50, 0), CVector(98, 42, 0), true, 2},    // middle of the right edge
+        {CVector(50, 50, 0), CVector(150, 50, 0), true, 4},   // rotation handle
+        {CVector(50, 50, 0), CVector(55, 45, 0), true, 5},    // pivot
     };
     for (const auto& c : cases) {
         PickProbe f;
@@ -122,7 +122,8 @@ TEST_F(FigureHandlesTest, HandleMachineTable) {
             f.SetTransformHandles(r.on ? 1 : 0);
             f.m_handleState = r.state;
             PixelCanvas canvas(4, 4);
-            const bool result = f.TrackTransformHandles(&canvas.dc, 3, r.hover ? onPivot : offPivot, end, scale);
+            const bool result =
+                f.TrackTransformHandles(&canvas.dc, 3, r.hover ? onPivot : offPivot, end, scale);
             SCOPED_TRACE(testing::Message() << "state " << r.state << " on " << r.on << " hover " << r.hover);
             EXPECT_EQ(result, r.transformed);
             EXPECT_EQ(f.m_handleState, r.next);
@@ -131,7 +132,7 @@ TEST_F(FigureHandlesTest, HandleMachineTable) {
             EXPECT_EQ(f.transforms(), r.transformed ? 1 : 0);
             EXPECT_EQ(f.afterTransforms, r.transformed ? 1 : 0);
             EXPECT_EQ(f.draws, 0);
-            if (r.transformed) EXPECT_EQ(scale ? f.scaleAxes.size() : f.rotateAxes.size(), 1u);
+            EXPECT_EQ(scale ? f.scaleAxes.size() : f.rotateAxes.size(), r.transformed ? 1u : 0u);
         }
     }
 
@@ -150,8 +151,11 @@ TEST_F(FigureHandlesTest, HandleMachineTable) {
 
 TEST_F(FigureHandlesTest, PivotHandlesMoveInXorAndRestoreThePixels) {
     PickProbe f;
-    GivePolyline(f, {{AtPixel(100, 100).x, AtPixel(100, 100).y}, {AtPixel(200, 100).x, AtPixel(200, 100).y},
-                     {AtPixel(200, 200).x, AtPixel(200, 200).y}, {AtPixel(100, 200).x, AtPixel(100, 200).y}},
+    GivePolyline(f,
+                 {{AtPixel(100, 100).x, AtPixel(100, 100).y},
+                  {AtPixel(200, 100).x, AtPixel(200, 100).y},
+                  {AtPixel(200, 200).x, AtPixel(200, 200).y},
+                  {AtPixel(100, 200).x, AtPixel(100, 200).y}},
                  true);
     f.m_refPoint = AtPixel(150, 150);
     PixelCanvas canvas(400, 300);
@@ -207,7 +211,8 @@ TEST_F(FigureHandlesTest, ScaleAlongFrameByMode) {
         f.m_transformMode = c.mode;
         f.ScaleAlongFrame(CVector(10, 10, 0), CVector(15, 15, 0)); // away: factor 2
         CAABB box;
-        for (const CVector& p : f.GetVertexPositions()) box.Update(p);
+        for (const CVector& p : f.GetVertexPositions())
+            box.Update(p);
         SCOPED_TRACE(c.mode);
         EXPECT_NEAR(box.min.x, c.minX, 1e-9);
         EXPECT_NEAR(box.max.x, c.maxX, 1e-9);
@@ -234,7 +239,8 @@ TEST_F(FigureHandlesTest, ScaleAlongFrameByMode) {
 
 TEST_F(FigureHandlesTest, GripMarksDrawOverTheFigureAndEraseThemselves) {
     PickProbe f;
-    GivePolyline(f, {{AtPixel(50, 50).x, AtPixel(50, 50).y}, {AtPixel(150, 50).x, AtPixel(150, 50).y},
+    GivePolyline(f, {{AtPixel(50, 50).x, AtPixel(50, 50).y},
+                     {AtPixel(150, 50).x, AtPixel(150, 50).y},
                      {AtPixel(150, 120).x, AtPixel(150, 120).y}});
     PixelCanvas canvas(300, 200);
     // The screen points go through the context's mapping to device pixels.

@@ -79,8 +79,10 @@ TEST_F(FigureHighlightTest, SelectAndMarkHighlighted) {
 // A square at the pixels (100, 100) to (200, 200).
 void PixelSquare(PickProbe& f) {
     AddChain(f.m_mesh,
-             {{AtPixel(100, 100).x, AtPixel(100, 100).y}, {AtPixel(200, 100).x, AtPixel(200, 100).y},
-              {AtPixel(200, 200).x, AtPixel(200, 200).y}, {AtPixel(100, 200).x, AtPixel(100, 200).y}},
+             {{AtPixel(100, 100).x, AtPixel(100, 100).y},
+              {AtPixel(200, 100).x, AtPixel(200, 100).y},
+              {AtPixel(200, 200).x, AtPixel(200, 200).y},
+              {AtPixel(100, 200).x, AtPixel(100, 200).y}},
              true);
     f.m_refPoint = AtPixel(150, 150);
     f.Refresh();
@@ -122,7 +124,8 @@ TEST_F(FigureHighlightTest, HighlightDrawsOnlyForASelectedFigure) {
 // pixels), seen along its row.
 int HandleHalfWidth(const PixelCanvas& canvas, int x, int y) {
     int half = 0;
-    while (x + half + 1 < canvas.width && !canvas.IsWhite(x + half + 1, y)) ++half;
+    while (x + half + 1 < canvas.width && !canvas.IsWhite(x + half + 1, y))
+        ++half;
     return half;
 }
 

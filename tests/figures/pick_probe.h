@@ -16,14 +16,14 @@ struct PickProbe : CFigure {
     using CFigure::m_embedded;
     using CFigure::m_endA;
     using CFigure::m_endB;
-    using CFigure::m_fillRgb;
     using CFigure::m_filled;
+    using CFigure::m_fillRgb;
     using CFigure::m_framePoints;
     using CFigure::m_groupSelected;
     using CFigure::m_handleHit;
     using CFigure::m_handleHover;
-    using CFigure::m_handleState;
     using CFigure::m_handlesOn;
+    using CFigure::m_handleState;
     using CFigure::m_highlightState;
     using CFigure::m_hitParam;
     using CFigure::m_hitPoint;
@@ -43,8 +43,8 @@ struct PickProbe : CFigure {
     using CFigure::m_redrawMark;
     using CFigure::m_refPoint;
     using CFigure::m_rotation;
-    using CFigure::m_selectState;
     using CFigure::m_selected;
+    using CFigure::m_selectState;
     using CFigure::m_strokeBrush;
     using CFigure::m_suppressHighlight;
     using CFigure::m_transformMode;

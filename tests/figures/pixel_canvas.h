@@ -23,7 +23,8 @@ struct PixelCanvas {
     std::vector<std::uint32_t> Snapshot() const {
         std::vector<std::uint32_t> words(static_cast<std::size_t>(width) * height);
         bitmap.GetBitmapBits(static_cast<long>(words.size() * 4), words.data());
-        for (std::uint32_t& w : words) w &= 0xFFFFFF;
+        for (std::uint32_t& w : words)
+            w &= 0xFFFFFF;
         return words;
     }
     // At device pixel (x, y), whatever the context's mapping.
