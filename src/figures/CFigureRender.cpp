@@ -137,10 +137,15 @@ void CFigure::RenderD2D(vrk::IRenderer* renderer) {
     if (!inside && m_fadeKind == 4 && m_fadeGuide.size() > 1) {
         double x0, y0, w, h;
         BoxScreenExtent(m_box, x0, y0, w, h);
+        // The guide's box fractions back to drawing points, then projected:
+        // read straight off the screen rectangle they would come out upside
+        // down wherever the view has y up.
         std::vector<PointD> guide;
         guide.reserve(m_fadeGuide.size());
+        const double sizeX = m_box.max.x - m_box.min.x;
+        const double sizeY = m_box.max.y - m_box.min.y;
         for (const CVector& g : m_fadeGuide)
-            guide.push_back(PointD().Set(x0 + g.x * w, y0 + g.y * h));
+            guide.push_back(ScreenPoint(CVector(m_box.min.x + g.x * sizeX, m_box.min.y + g.y * sizeY, 0)));
         const std::uint64_t key = FadeKey(m_fadeGuide, x0, y0, w, h, m_opacity, m_fadeOpacity);
         renderer->PushPathFade(this, key, guide.data(), guide.size(), RectD().Set(x0, y0, x0 + w, y0 + h),
                                static_cast<float>(opacity), m_fadeOpacity);
