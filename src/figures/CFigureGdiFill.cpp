@@ -51,7 +51,8 @@ CRect VisibleDeviceArea(const CDC& dc) {
     if (kind == NULLREGION || kind == RGN_ERROR) return CRect{};
     const CSize size = GetDCTargetSize(&dc);
     CRect area{std::max(0, std::min(clip.left, clip.right)), std::max(0, std::min(clip.top, clip.bottom)),
-               std::min(size.cx, std::max(clip.left, clip.right)), std::min(size.cy, std::max(clip.top, clip.bottom))};
+               std::min(size.cx, std::max(clip.left, clip.right)),
+               std::min(size.cy, std::max(clip.top, clip.bottom))};
     if (area.right <= area.left || area.bottom <= area.top) return CRect{};
     return area;
 }
@@ -229,14 +230,16 @@ bool CFigure::FillTranslucentPolygonsGdi(CDC* dc, COLORREF colour) {
     CBitmap pixel;
     if (!gdi_fill::MakeTopDownSection(pixel, 1, 1)) return false;
     pixel.Bits()[0] = static_cast<std::uint32_t>(GetRValue(colour)) << 16 |
-                      static_cast<std::uint32_t>(GetGValue(colour)) << 8 | static_cast<std::uint32_t>(GetBValue(colour));
+                      static_cast<std::uint32_t>(GetGValue(colour)) << 8 |
+                      static_cast<std::uint32_t>(GetBValue(colour));
     ClipToPolygons(*dc, polygons, gdi_fill::PolyFillModeOf(m_fillRule));
     CDC memory;
     memory.CreateCompatibleDC(dc);
     memory.SelectObject(pixel);
     BLENDFUNCTION blend;
     blend.BlendOp = AC_SRC_OVER;
-    blend.SourceConstantAlpha = static_cast<std::uint8_t>(std::clamp(static_cast<int>(opacity * 255 + 0.5), 0, 255));
+    blend.SourceConstantAlpha =
+        static_cast<std::uint8_t>(std::clamp(static_cast<int>(opacity * 255 + 0.5), 0, 255));
     blend.AlphaFormat = 0;
     dc->AlphaBlend(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
                    static_cast<int>(bottom - top), &memory, 0, 0, 1, 1, blend);
@@ -302,7 +305,8 @@ bool CFigure::FillAlphaBlend(CDC* dc) {
             const auto x0 = static_cast<std::int32_t>(std::clamp(s0, -1e9, 1e9));
             const auto y0 = static_cast<std::int32_t>(std::clamp(t0, -1e9, 1e9));
             const std::uint32_t texel[4] = {sampler.SampleTexel(x0, y0), sampler.SampleTexel(x0 + 1, y0),
-                                            sampler.SampleTexel(x0, y0 + 1), sampler.SampleTexel(x0 + 1, y0 + 1)};
+                                            sampler.SampleTexel(x0, y0 + 1),
+                                            sampler.SampleTexel(x0 + 1, y0 + 1)};
             const double weight[4] = {(1 - fs) * (1 - ft), fs * (1 - ft), (1 - fs) * ft, fs * ft};
             double red = 0, green = 0, blue = 0, alpha = 0;
             for (int n = 0; n < 4; ++n) {
@@ -315,7 +319,8 @@ bool CFigure::FillAlphaBlend(CDC* dc) {
             out[static_cast<std::size_t>(i) * static_cast<std::size_t>(width) + static_cast<std::size_t>(j)] =
                 static_cast<std::uint32_t>(ToByte(alpha * 255 * k)) << 24 |
                 static_cast<std::uint32_t>(ToByte(red * k)) << 16 |
-                static_cast<std::uint32_t>(ToByte(green * k)) << 8 | static_cast<std::uint32_t>(ToByte(blue * k));
+                static_cast<std::uint32_t>(ToByte(green * k)) << 8 |
+                static_cast<std::uint32_t>(ToByte(blue * k));
         }
     }
 
