@@ -260,7 +260,9 @@ bool CFigure::FillAlphaBlend(CDC* dc) {
     dc->LPtoDP(probe, 3);
     const Matrix2D map = Then(toScreen, Matrix2D::FromDeviceProbe(probe[0], probe[1], probe[2]));
     const double det = map.m11 * map.m22 - map.m12 * map.m21;
-    if (!(std::fabs(det) >= 1e-12)) return false;
+    const bool finite = std::isfinite(map.m11) && std::isfinite(map.m12) && std::isfinite(map.m21) &&
+                        std::isfinite(map.m22) && std::isfinite(map.dx) && std::isfinite(map.dy) && std::isfinite(det);
+    if (!finite || !(std::fabs(det) >= 1e-12)) return false;
     const DevicePolygons polygons = ToDevicePolygons(*dc, rings);
     if (polygons.Empty()) return false;
 

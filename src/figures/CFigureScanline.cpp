@@ -142,7 +142,7 @@ void ScanEdgeTable(std::vector<TextureMapping>& table, const CRect& visible, boo
         std::erase_if(active, [y](const TextureMapping* e) { return e->box.bottom >= y; });
         for (; next < table.size() && table[next].box.top >= y; ++next) {
             TextureMapping& e = table[next];
-            if (e.box.bottom >= y) continue; // ended above the first visible row
+            if (e.box.bottom >= y) continue; // wholly below the visible rows
             const double late = static_cast<double>(e.box.top) - y;
             if (late > 0) {
                 // Joins below its top (rows out of view): the steps it missed.
