@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "geometry/CRay.h"
 #include "geometry/ViewState.h"
@@ -52,7 +53,8 @@ void CVertex::CopyFrom(const CVertex& other) {
 void CVertex::LinkEdge(CEdge* edge) {
     m_edges.emplace(edge->GetId(), edge);
     ++m_edgeCount;
-    ++m_linkCount;
+    // A count read from a file may already be at the top: it stays there.
+    if (m_linkCount < std::numeric_limits<int>::max()) ++m_linkCount;
 }
 
 bool CVertex::UnlinkEdge(CEdge* edge) {
@@ -186,11 +188,6 @@ int CVertex::RecordSize(int formatVersion) {
     return formatVersion > 0 ? 116 : 112;
 }
 
-namespace {
-// Half the int range: room for every link a record and later edits can make.
-constexpr int kMostStoredLinks = 0x3FFFFFFF;
-} // namespace
-
 void CVertex::ReadRecord(ByteReader& file) {
     m_normal.Read(file);
     m_position.Read(file);
@@ -202,10 +199,8 @@ void CVertex::ReadRecord(ByteReader& file) {
     m_linkCount = file.ReadI32();
     m_extra = file.ReadF32();
     if (MeshRecordVersion() > 0) m_id = file.ReadI32();
-    // The link count only ever grows by one per edge linked, so a real one is
-    // far below this; a larger or negative one is damage, and would overflow
-    // as the edges read next link to the vertex.
-    if (m_linkCount < 0 || m_linkCount > kMostStoredLinks) {
+    // The link count only ever grows from 0, so a negative one is damage.
+    if (m_linkCount < 0) {
         file.Fail("The mesh record is damaged: a vertex holds an impossible link count.");
         m_linkCount = 0;
     }

@@ -264,14 +264,15 @@ TEST_F(MeshRecord, DamagedCountsFailTheReadAndLeaveTheMeshEmpty) {
     EXPECT_TRUE(r.Failed());
 }
 
-TEST_F(MeshRecord, ImpossibleLinkCountFailsTheRead) {
+TEST_F(MeshRecord, LinkCountStopsAtTheTopAndANegativeOneFailsTheRead) {
     // A vertex with a self-loop edge: reading links the edge to it twice.
     struct Case {
         std::int32_t links;
         bool ok;
+        std::int32_t after;
     };
-    for (const Case& c : {Case{0x3FFFFFFF, true}, Case{0x40000000, false}, Case{0x7FFFFFFF, false},
-                          Case{-1, false}}) {
+    for (const Case& c : {Case{5, true, 7}, Case{0x7FFFFFFE, true, 0x7FFFFFFF}, Case{0x7FFFFFFF, true, 0x7FFFFFFF},
+                          Case{-1, false, 0}, Case{-0x7FFFFFFF - 1, false, 0}}) {
         ByteWriter w;
         w.WriteI32(1);
         w.WriteI32(1);
@@ -285,7 +286,7 @@ TEST_F(MeshRecord, ImpossibleLinkCountFailsTheRead) {
         EXPECT_EQ(r.Ok(), c.ok) << c.links;
         if (c.ok) {
             ASSERT_NE(mesh.GetVertex(4), nullptr);
-            EXPECT_EQ(mesh.GetVertex(4)->m_linkCount, c.links + 2);
+            EXPECT_EQ(mesh.GetVertex(4)->m_linkCount, c.after);
         } else {
             EXPECT_TRUE(mesh.VertexMap().empty()) << c.links;
         }
