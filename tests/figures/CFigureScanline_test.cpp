@@ -77,6 +77,21 @@ TEST_F(CFigureScanline, ATiledRowOfFourColumnsRepeatsEveryFivePixels) {
         EXPECT_EQ(c.At(10 + i, 15), colours[columns[i]]) << "pixel " << i;
 }
 
+TEST_F(CFigureScanline, ATiledRowKeepsItsPhaseWhenItStartsFarOutOfView) {
+    const COLORREF colours[4] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(0, 0, 0)};
+    std::vector<FillTexel> texels;
+    for (COLORREF c : colours)
+        texels.push_back(FillTexel{float(GetRValue(c)), float(GetGValue(c)), float(GetBValue(c)), 255});
+    GdiFillProbe f;
+    MakeRect(f, 10100, 10);
+    f.GiveTexture(1, 4, texels, 2, true);
+    FillCanvas c(50, 30, kOrigin, -10000, 10); // the row starts 10000 pixels left of the image
+    f.FillPatternScanlines(&c.dc, 0, true);
+    const int columns[] = {0, 0, 1, 2, 3};
+    for (int x = 0; x < 50; ++x)
+        EXPECT_EQ(c.At(x, 15), colours[columns[(x + 10000) % 5]]) << "pixel " << x;
+}
+
 TEST_F(CFigureScanline, TextureModesPaintOnlyWhereThereIsATexel) {
     // One texel of half alpha, colour (0, 0, 200) in red, green, blue order.
     const FillTexel texel{0, 0, 200, 128};
