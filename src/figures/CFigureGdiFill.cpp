@@ -261,7 +261,8 @@ bool CFigure::FillAlphaBlend(CDC* dc) {
     const Matrix2D map = Then(toScreen, Matrix2D::FromDeviceProbe(probe[0], probe[1], probe[2]));
     const double det = map.m11 * map.m22 - map.m12 * map.m21;
     const bool finite = std::isfinite(map.m11) && std::isfinite(map.m12) && std::isfinite(map.m21) &&
-                        std::isfinite(map.m22) && std::isfinite(map.dx) && std::isfinite(map.dy) && std::isfinite(det);
+                        std::isfinite(map.m22) && std::isfinite(map.dx) && std::isfinite(map.dy) &&
+                        std::isfinite(det);
     if (!finite || !(std::fabs(det) >= 1e-12)) return false;
     const DevicePolygons polygons = ToDevicePolygons(*dc, rings);
     if (polygons.Empty()) return false;
@@ -291,13 +292,15 @@ bool CFigure::FillAlphaBlend(CDC* dc) {
     sampler.texels = m_fillBitmap->data();
     const double k = m_fillKind == 1 ? std::clamp(PaintOpacity(m_opacity), 0.0, 1.0) : 1.0;
 
+    // The inverse of the map's linear part, applied to pixel centres.
+    const double i11 = map.m22 / det, i21 = -map.m21 / det, i12 = -map.m12 / det, i22 = map.m11 / det;
     std::uint32_t* out = section.Bits();
     for (int i = 0; i < height; ++i) {
+        const double py = i + top + 0.5 - map.dy;
         for (int j = 0; j < width; ++j) {
             const double px = j + left + 0.5 - map.dx;
-            const double py = i + top + 0.5 - map.dy;
-            const double s = (px * map.m22 - py * map.m21) / det - 0.5;
-            const double t = (py * map.m11 - px * map.m12) / det - 0.5;
+            const double s = px * i11 + py * i21 - 0.5;
+            const double t = px * i12 + py * i22 - 0.5;
             const double s0 = std::floor(s);
             const double t0 = std::floor(t);
             const double fs = s - s0;
@@ -312,7 +315,7 @@ bool CFigure::FillAlphaBlend(CDC* dc) {
             const double weight[4] = {(1 - fs) * (1 - ft), fs * (1 - ft), (1 - fs) * ft, fs * ft};
             double red = 0, green = 0, blue = 0, alpha = 0;
             for (int n = 0; n < 4; ++n) {
-                const double a = static_cast<double>(texel[n] >> 24) / 255.0;
+                const double a = static_cast<double>(texel[n] >> 24) * (1.0 / 255.0);
                 blue += weight[n] * static_cast<double>(texel[n] & 0xFF) * a;
                 green += weight[n] * static_cast<double>((texel[n] >> 8) & 0xFF) * a;
                 red += weight[n] * static_cast<double>((texel[n] >> 16) & 0xFF) * a;
