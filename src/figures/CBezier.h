@@ -39,6 +39,10 @@ struct FlattenedSegment {
 
 class CBezier : public CFigure {
 public:
+    // Sample counts above this are damaged data: the operations that size
+    // lists by the count refuse them rather than allocate.
+    static constexpr int kMaxSampleCount = 1 << 24;
+
     // The defaults of every member, then Init.
     CBezier();
     // Copies through CopyFrom (no pen-tool state, no shared buffer).

@@ -420,7 +420,7 @@ void CBezier::BuildSurfaceMesh(int /*unused*/) {
 
     // The active range of the knot vector in samples; none without its entries.
     const std::size_t lastKnot = static_cast<std::size_t>(n) + static_cast<std::size_t>(std::max(p, 0));
-    if (p < 0 || lastKnot >= uKnots.size()) {
+    if (p < 0 || lastKnot >= uKnots.size() || S > kMaxSampleCount) {
         Refresh();
         AfterAssignOutline();
         return;

@@ -135,7 +135,7 @@ void CBezier::ElevateDegree() {
 }
 
 int CBezier::FindSegmentNear(CVector point) {
-    if (uSampleCount < 2) return -1;
+    if (uSampleCount < 2 || uSampleCount > kMaxSampleCount) return -1;
     FillUniform(0.0, 1.0, uSampleCount, uParams);
     const int count = uControlCount - 1;
     CVector A = EvaluateNurbsPoint(uDegree, controlPolygon, count, uParams[0], uKnots);

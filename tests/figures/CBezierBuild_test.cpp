@@ -377,7 +377,12 @@ TEST_F(BezierBuildTest, SurfaceMeshFromTheSampleArray) {
     EXPECT_EQ(c->GetMesh().GetVertexCount(), 301);
     EXPECT_GE(c->evalPoints.size(), 301u);
     EXPECT_EQ(c->uParams[300], 1.0);
-    // A knot vector without entry n + p: an empty mesh.
+    // A knot vector without entry n + p, or a damaged sample count: an empty mesh.
+    c->uSampleCount = 2000000000;
+    c->BuildSurfaceMesh();
+    EXPECT_EQ(c->GetMesh().GetVertexCount(), 0);
+    EXPECT_EQ(c->FindSegmentNear(CVector(0, 0, 0)), -1);
+    c->uSampleCount = 150;
     c->uKnots.resize(5);
     c->BuildSurfaceMesh();
     EXPECT_EQ(c->GetMesh().GetVertexCount(), 0);
