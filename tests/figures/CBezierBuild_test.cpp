@@ -403,4 +403,54 @@ TEST_F(BezierBuildTest, SurfaceMeshFromTheSampleArray) {
     EXPECT_GE(s.controlGrid.size(), 2500u);
 }
 
+TEST_F(BezierBuildTest, BadCurveStatesBuildWithoutReadingPastAList) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        int degree, uCount, vCount, samples;
+        std::vector<double> knots;
+        bool nanPoint, surface;
+    };
+    const std::vector<Case> cases = {
+        {"degree 0", 0, 4, 0, 150, {0, 0, 0, 0, 1, 1, 1, 1}, false, false},
+        {"negative degree", -3, 4, 0, 150, {0, 0, 0, 0, 1, 1, 1, 1}, false, false},
+        {"degree = count", 7, 4, 0, 150, std::vector<double>(15, 0.5), false, false},
+        {"short knots", 3, 4, 0, 150, {0, 1}, false, false},
+        {"no knots", 3, 4, 0, 150, {}, false, false},
+        {"NaN point, exact knots", 3, 4, 0, 150, {0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1}, true, false},
+        {"NaN knots", 3, 4, 0, 150, std::vector<double>(11, nan), false, false},
+        {"negative counts", 3, -5, -7, -1, {0, 0, 0, 0, 1, 1, 1, 1}, false, false},
+        {"huge counts", 3, 2000000000, 2000000000, 2000000000, {0, 0, 0, 0, 1, 1, 1, 1}, false, false},
+        {"huge surface", 3, 2000000000, 2000000000, 2000000000, {}, false, true},
+        {"negative surface", 3, -2, -9, 5, {}, false, true},
+    };
+    for (const Case& k : cases) {
+        for (bool withContext : {false, true}) {
+            CDC dc;
+            CBezier c;
+            c.controlPoints = Chain(2);
+            if (k.nanPoint) c.controlPoints[4].y = nan;
+            c.uDegree = k.degree;
+            c.uKnots = k.knots;
+            c.uControlCount = k.uCount;
+            c.vControlCount = k.vCount;
+            c.uSampleCount = k.samples;
+            c.isSurface = k.surface;
+            c.BuildSurfaceMesh();
+            c.uControlCount = k.uCount;
+            c.uSampleCount = k.samples;
+            c.FindSegmentNear(CVector(1, 1, 0));
+            c.ElevateDegree();
+            CBezier copy;
+            copy.CopyFrom(c);
+            c.BuildCurve(withContext ? &dc : nullptr);
+            std::vector<CVector> out;
+            c.SampleSpline(out, 5);
+            c.uControlCount = k.uCount;
+            c.RebuildCurve();
+            EXPECT_LE(c.GetMesh().GetVertexCount(), 200) << k.name;
+        }
+    }
+}
+
 } // namespace
