@@ -22,8 +22,9 @@ void EvaluateDefaultSamples(CBezier& c, int p, bool rational) {
     c.samplePoints.resize(kDefaultSamples);
     const int count = c.ControlPointCount();
     for (int i = 0; i < kDefaultSamples; ++i)
-        c.samplePoints[i] = rational ? EvaluateNurbsPoint(p, c.controlPoints, count, c.uParams[i], c.uKnots)
-                                     : EvaluateBSplinePoint(p, c.controlPoints, count, c.uParams[i], c.uKnots);
+        c.samplePoints[i] = rational
+                                ? EvaluateNurbsPoint(p, c.controlPoints, count, c.uParams[i], c.uKnots)
+                                : EvaluateBSplinePoint(p, c.controlPoints, count, c.uParams[i], c.uKnots);
 }
 
 // Init, then the ranges, sample count and parameter lists the point
@@ -172,7 +173,8 @@ std::unique_ptr<CBezier> CBezier::FromControlPoints(unsigned degree, const std::
     StartFromPoints(c);
     c.uKnots.resize(10);
     // Degrees beyond the int range cannot be a curve's; they keep no knots.
-    const int p = degree > static_cast<unsigned>(std::numeric_limits<int>::max()) ? -1 : static_cast<int>(degree);
+    const int p =
+        degree > static_cast<unsigned>(std::numeric_limits<int>::max()) ? -1 : static_cast<int>(degree);
     c.uDegree = p;
     c.uControlCount = n;
     FillUniform(0.0, 1.0, kDefaultSamples, c.uParams);
@@ -228,8 +230,8 @@ void CBezier::CopyCurveMembers(const CBezier& o) {
 
     // Indices 0 .. uControlCount, as far as the source's polygon reaches
     // (one default point more than it holds at most).
-    const std::int64_t polygon =
-        std::clamp<std::int64_t>(std::int64_t{uControlCount} + 1, 0, static_cast<std::int64_t>(o.controlPolygon.size()) + 1);
+    const std::int64_t polygon = std::clamp<std::int64_t>(
+        std::int64_t{uControlCount} + 1, 0, static_cast<std::int64_t>(o.controlPolygon.size()) + 1);
     controlPolygon.resize(static_cast<std::size_t>(polygon));
     const std::size_t shared = std::min(controlPolygon.size(), o.controlPolygon.size());
     std::copy(o.controlPolygon.begin(), o.controlPolygon.begin() + static_cast<std::ptrdiff_t>(shared),
@@ -243,7 +245,8 @@ void CBezier::CopyCurveMembers(const CBezier& o) {
     controlGrid.resize(static_cast<std::size_t>(grid));
     if (o.isSurface || o.isVolume) EnsureGridSize(2500);
     const std::size_t cells = std::min(static_cast<std::size_t>(grid), o.controlGrid.size());
-    std::copy(o.controlGrid.begin(), o.controlGrid.begin() + static_cast<std::ptrdiff_t>(cells), controlGrid.begin());
+    std::copy(o.controlGrid.begin(), o.controlGrid.begin() + static_cast<std::ptrdiff_t>(cells),
+              controlGrid.begin());
 
     uKnots = o.uKnots;
     vKnots = o.vKnots;

@@ -156,11 +156,11 @@ public:
     std::vector<CPoint> screenPoints;  // control polygon as last drawn by the XOR band
     std::vector<CPoint> volumePoints1; // screen buffers of the volume drawing
     std::vector<CPoint> volumePoints2;
-    bool rasterDirty = true;           // geometry changed since the last raster fill or shading
-    std::vector<double> uParams;       // parameter of each sample, per direction
+    bool rasterDirty = true;     // geometry changed since the last raster fill or shading
+    std::vector<double> uParams; // parameter of each sample, per direction
     std::vector<double> vParams;
     std::vector<double> wParams;
-    std::vector<double> uKnots;        // the knot vector of a curve
+    std::vector<double> uKnots; // the knot vector of a curve
     std::vector<double> vKnots;
     std::vector<double> wKnots;
     std::vector<CVector> controlPolygon; // control points as last built (the record's)
@@ -176,9 +176,9 @@ public:
     std::int32_t vDegree = 0;
     std::int32_t wDegree = 0;
     std::vector<CVector> elevatedPoints;
-    std::vector<CVector> cutPoints;      // where the curve is to be cut
+    std::vector<CVector> cutPoints; // where the curve is to be cut
     std::vector<std::int32_t> cutIndices;
-    std::int32_t storedKind = 0;         // carried in the record; circles set it
+    std::int32_t storedKind = 0; // carried in the record; circles set it
     std::int32_t screenPointCount = 0;
     double uMin = 0.0;
     double uMax = 1.0;
@@ -206,10 +206,10 @@ public:
     bool hasDeformer = false;
     bool deformerHoldsShape = false;
     LightingRecord shading;
-    std::vector<CVector> controlPoints;  // the working control points, weight in w
+    std::vector<CVector> controlPoints; // the working control points, weight in w
     std::vector<CVector> circleScratch;
-    std::vector<CVector> samplePoints;   // the built curve points
-    std::vector<CVector> cachedSamples;  // the last device flattening
+    std::vector<CVector> samplePoints;  // the built curve points
+    std::vector<CVector> cachedSamples; // the last device flattening
     std::vector<CVector> cachedControlPoints;
     // The evaluation cache: control points, degree and knots of the last
     // B-spline sampling.
@@ -260,12 +260,10 @@ bool MeshMatchesSamples(const CBezier& curve, const std::vector<CVector>& sample
 CVector Normalize2D(CVector v);
 int FindDistinctNeighbour(int start, int step, int last, const std::vector<CVector>& points, int index,
                           bool closed);
-template <class Record>
-bool LessByFirst(const Record& a, const Record& b) {
+template <class Record> bool LessByFirst(const Record& a, const Record& b) {
     return a.first < b.first;
 }
-template <class Record>
-bool OutsideRange(const Record& x, double e, double total) {
+template <class Record> bool OutsideRange(const Record& x, double e, double total) {
     return x.first < e || x.first > total - e;
 }
 // One 64-bit FNV-1a step over the whole value's bits.

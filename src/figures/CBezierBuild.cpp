@@ -120,7 +120,8 @@ int CBezier::BuildCurve(CDC* dc) {
         BuildCurveSteps(dc);
     } catch (const std::exception& e) {
         // Builds run inside paint passes: no box, one line per figure.
-        if (!buildFailureReported) std::fprintf(stderr, "OrvoCAD: a curve could not be built: %s\n", e.what());
+        if (!buildFailureReported)
+            std::fprintf(stderr, "OrvoCAD: a curve could not be built: %s\n", e.what());
         buildFailureReported = true;
     } catch (...) {
         if (!buildFailureReported) std::fprintf(stderr, "OrvoCAD: a curve could not be built\n");
@@ -132,7 +133,8 @@ int CBezier::BuildCurve(CDC* dc) {
 void CBezier::GridToOutlines() {
     const std::int64_t cols = std::int64_t{uControlCount} + 1, rows = std::int64_t{vControlCount} + 1;
     std::int64_t count = (cols > 0 && rows > 0) ? cols * rows : 0;
-    if (count > static_cast<std::int64_t>(controlGrid.size())) count = static_cast<std::int64_t>(controlGrid.size());
+    if (count > static_cast<std::int64_t>(controlGrid.size()))
+        count = static_cast<std::int64_t>(controlGrid.size());
     m_outline.assign(controlGrid.begin(), controlGrid.begin() + count);
     m_outline2 = m_outline;
 }
@@ -205,8 +207,8 @@ bool CBezier::ReuseFlattening(CDC* dc, bool& meshKept) {
     const std::vector<CVector>& Q = controlPoints;
     const std::size_t n = Q.size();
     bool done = false;
-    if (flattenCacheValid && ((sx == cacheScaleX && sy == cacheScaleY) || ignoreCacheScale) && P.size() == n &&
-        n != 0 && std::fabs(Q[0].z - P[0].z) < 1e-9) {
+    if (flattenCacheValid && ((sx == cacheScaleX && sy == cacheScaleY) || ignoreCacheScale) &&
+        P.size() == n && n != 0 && std::fabs(Q[0].z - P[0].z) < 1e-9) {
         const Map2 M = SolveAffineMap(P, Q);
         const double det = std::fabs(M.Det());
         if (det > 0.8 && det < 1.25 && MapFitsAll(M, P, Q)) {
@@ -333,7 +335,8 @@ void CBezier::RebuildSampleMesh() {
     if (samplePoints.empty()) return;
     sampleBegin = 0;
     sampleEnd = uSampleCount;
-    const std::size_t end = std::min(static_cast<std::size_t>(std::max(uSampleCount, 0)), samplePoints.size());
+    const std::size_t end =
+        std::min(static_cast<std::size_t>(std::max(uSampleCount, 0)), samplePoints.size());
     std::vector<CVertex*> vertices;
     vertices.reserve(end);
     {
@@ -413,7 +416,8 @@ void CBezier::BuildSurfaceMesh(int /*unused*/) {
     m_outline.clear();
     m_outline2.clear();
     controlPolygon.assign(controlPoints.begin(),
-                          controlPoints.begin() + std::min<std::size_t>(static_cast<std::size_t>(n), controlPoints.size()));
+                          controlPoints.begin() +
+                              std::min<std::size_t>(static_cast<std::size_t>(n), controlPoints.size()));
     m_outline = controlPolygon;
     m_outline2 = controlPolygon;
     m_mesh.Clear();
@@ -439,7 +443,8 @@ void CBezier::BuildSurfaceMesh(int /*unused*/) {
     if (fresh || evalPoints.size() < static_cast<std::size_t>(t1) + 1) {
         FillUniform(0.0, 1.0, S, uParams);
         uParams[static_cast<std::size_t>(S)] = 1.0;
-        if (evalPoints.size() < static_cast<std::size_t>(t1) + 1) evalPoints.resize(static_cast<std::size_t>(t1) + 1);
+        if (evalPoints.size() < static_cast<std::size_t>(t1) + 1)
+            evalPoints.resize(static_cast<std::size_t>(t1) + 1);
         for (int k = t0; k <= t1; ++k)
             evalPoints[k] = EvaluateBSplinePoint(p, controlPolygon, n, uParams[k], uKnots);
     }

@@ -13,11 +13,13 @@
 #include "geometry/BSplineEvaluation.h"
 #include "mesh/CVertex.h"
 
-void InsertKnot(CBezier* /*curve*/, double u, int p, std::vector<double>& K, std::vector<CVector>& P, int* N) {
+void InsertKnot(CBezier* /*curve*/, double u, int p, std::vector<double>& K, std::vector<CVector>& P,
+                int* N) {
     if (N == nullptr || p < 1 || !std::isfinite(u)) return;
     const int n = *N;
     if (n <= p || P.size() < static_cast<std::size_t>(n)) return;
-    const std::size_t last = static_cast<std::size_t>(n) + static_cast<std::size_t>(p); // index of the last knot
+    const std::size_t last =
+        static_cast<std::size_t>(n) + static_cast<std::size_t>(p); // index of the last knot
     if (K.size() < last + 1) return;
     if (!(u >= K[static_cast<std::size_t>(p)] && u < K[static_cast<std::size_t>(n)])) return;
 
@@ -40,7 +42,8 @@ void InsertKnot(CBezier* /*curve*/, double u, int p, std::vector<double>& K, std
             const double d = K[static_cast<std::size_t>(j + p)] - K[static_cast<std::size_t>(j)];
             const double a = (u - K[static_cast<std::size_t>(j)]) / d, b = 1.0 - a;
             const CVector hj = homogeneous(j), hp = homogeneous(j - 1);
-            Q[j] = CVector(a * hj.x + b * hp.x, a * hj.y + b * hp.y, a * hj.z + b * hp.z, a * hj.w + b * hp.w);
+            Q[j] =
+                CVector(a * hj.x + b * hp.x, a * hj.y + b * hp.y, a * hj.z + b * hp.z, a * hj.w + b * hp.w);
         } else {
             Q[j] = homogeneous(j - 1);
         }
@@ -74,7 +77,8 @@ void CBezier::ElevateSegment(int p, int c, const std::vector<CVector>& P) {
         const long long at = static_cast<long long>(c) + i;
         if (at > 0 && at < size) {
             const double f = static_cast<double>(i) / (p + 1);
-            elevatedPoints[e + i] = CVector::Add(CVector::Scale(P[at - 1], f), CVector::Scale(P[at], 1.0 - f));
+            elevatedPoints[e + i] =
+                CVector::Add(CVector::Scale(P[at - 1], f), CVector::Scale(P[at], 1.0 - f));
         }
     }
     if (c < size) elevatedPoints[e] = P[c];
@@ -104,7 +108,8 @@ void CBezier::ElevateDegree() {
     const int N = count - 1;
 
     // 3. Each segment raised by one.
-    elevatedPoints.assign(std::max<std::size_t>(50, static_cast<std::size_t>(N / p + 1) * (p + 1) + 1), CVector());
+    elevatedPoints.assign(std::max<std::size_t>(50, static_cast<std::size_t>(N / p + 1) * (p + 1) + 1),
+                          CVector());
     elevatedPoints[0] = controlPolygon[0];
     elevatedLast = 0;
     for (int d = 0; d + p <= N; d += p)
@@ -143,7 +148,8 @@ int CBezier::FindSegmentNear(CVector point) {
         const CVector B = EvaluateNurbsPoint(uDegree, controlPolygon, count, uParams[i + 1], uKnots);
         const CVector M = CVector::Add(A, B).Divide(2.0);
         const double off = CVector::Sub(B, A).DistanceToLine(CVector::Sub(point, A), nullptr);
-        if (off < 5.0 && CVector::Length(CVector::Sub(M, A), false) >= CVector::Length(CVector::Sub(M, point), false))
+        if (off < 5.0 &&
+            CVector::Length(CVector::Sub(M, A), false) >= CVector::Length(CVector::Sub(M, point), false))
             return i;
         A = B;
     }
@@ -156,7 +162,8 @@ bool MeshMatchesSamples(const CBezier& curve, const std::vector<CVector>& sample
         const CVertex* v = curve.GetMesh().GetVertex(id);
         if (v == nullptr || id < 0 || static_cast<std::size_t>(id) >= samples.size()) return false;
         const CVector& p = v->GetPosition();
-        if (!(std::fabs(p.x - samples[id].x) <= 1e-6) || !(std::fabs(p.y - samples[id].y) <= 1e-6)) return false;
+        if (!(std::fabs(p.x - samples[id].x) <= 1e-6) || !(std::fabs(p.y - samples[id].y) <= 1e-6))
+            return false;
     }
     return true;
 }
@@ -169,7 +176,8 @@ CVector Normalize2D(CVector v) {
 
 int FindDistinctNeighbour(int start, int step, int last, const std::vector<CVector>& points, int index,
                           bool closed) {
-    if (points.empty() || index < 0 || static_cast<std::size_t>(index) >= points.size() || step == 0) return -1;
+    if (points.empty() || index < 0 || static_cast<std::size_t>(index) >= points.size() || step == 0)
+        return -1;
     last = std::min(last, static_cast<int>(points.size()) - 1);
     if (last < 0) return -1;
     const CVector& from = points[static_cast<std::size_t>(index)];

@@ -73,8 +73,8 @@ TEST_F(BezierSegmentsTest, InsertKnotRepeatedValueRaisesMultiplicity) {
     // Span k = 4: points 2 .. 4 are blends a P[j] + (1 - a) P[j - 1].
     for (int j = 2; j <= 4; ++j) {
         const double a = (0.5 - knots[j]) / (knots[j + 3] - knots[j]);
-        ExpectPoint(P[j], a * before[j].x + (1 - a) * before[j - 1].x, a * before[j].y + (1 - a) * before[j - 1].y,
-                    1e-12);
+        ExpectPoint(P[j], a * before[j].x + (1 - a) * before[j - 1].x,
+                    a * before[j].y + (1 - a) * before[j - 1].y, 1e-12);
     }
     for (int i = 0; i < 200; ++i) {
         const double t = i / 199.0;
@@ -123,15 +123,14 @@ TEST_F(BezierSegmentsTest, InsertKnotRefusesBadInput) {
         int N;
         std::size_t points, knots;
     } cases[] = {
-        {1.0, 3, 4, 4, 9},  // the end of the range
-        {-0.1, 3, 4, 4, 9}, // before it
-        {nan, 3, 4, 4, 9},
-        {0.5, 0, 4, 4, 9},  // degree 0
-        {0.5, 4, 4, 4, 9},  // N <= p
-        {0.5, 3, 5, 4, 9},  // too few points
-        {0.5, 3, 4, 4, 7},  // too few knots
-        {0.5, 3, -2, 4, 9}, // negative count
-        {0.5, 3, 0, 0, 0},  // empty lists
+        {1.0, 3, 4, 4, 9},                     // the end of the range
+        {-0.1, 3, 4, 4, 9},                    // before it
+        {nan, 3, 4, 4, 9},  {0.5, 0, 4, 4, 9}, // degree 0
+        {0.5, 4, 4, 4, 9},                     // N <= p
+        {0.5, 3, 5, 4, 9},                     // too few points
+        {0.5, 3, 4, 4, 7},                     // too few knots
+        {0.5, 3, -2, 4, 9},                    // negative count
+        {0.5, 3, 0, 0, 0},                     // empty lists
     };
     for (const auto& k : cases) {
         std::vector<CVector> P(k.points, A);
@@ -195,8 +194,12 @@ TEST_F(BezierSegmentsTest, ElevateDegreeCases) {
          {0, 0, 0, 0, 0.5, 1, 1, 1, 1},
          {{0, 5}, {0.5, 4}, {1, 5}},
          9},
-        {"circle", 2, circle, {0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1},
-         {{0, 4}, {0.25, 3}, {0.5, 3}, {0.75, 3}, {1, 4}}, 13},
+        {"circle",
+         2,
+         circle,
+         {0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1},
+         {{0, 4}, {0.25, 3}, {0.5, 3}, {0.75, 3}, {1, 4}},
+         13},
         {"polyline", 1, {A, B, C}, {0, 0, 0.5, 1, 1}, {{0, 3}, {0.5, 2}, {1, 3}}, 5},
     };
     for (const ElevateCase& k : cases) {
@@ -375,7 +378,8 @@ TEST_F(BezierSegmentsTest, SmallOperations) {
 
 TEST_F(BezierSegmentsTest, FindDistinctNeighbour) {
     // A closed chain whose last point repeats the first.
-    const std::vector<CVector> closed = {CVector(0, 0, 0), CVector(10, 0, 0), CVector(10, 10, 0), CVector(0, 0, 0)};
+    const std::vector<CVector> closed = {CVector(0, 0, 0), CVector(10, 0, 0), CVector(10, 10, 0),
+                                         CVector(0, 0, 0)};
     EXPECT_EQ(FindDistinctNeighbour(1, 1, 3, closed, 0, false), 1);
     EXPECT_EQ(FindDistinctNeighbour(2, -1, 3, closed, 2, false), 1);
     // From the last point forward: nothing on an open chain; wrapping skips index 0.

@@ -127,8 +127,10 @@ TEST_F(BezierTest, FromControlPointsGivesExactKnots) {
     const std::vector<CVector> P = FourPoints();
     for (int j : {0, 37, 74, 149}) {
         const double t = j / 149.0, s = 1 - t;
-        const double x = s * s * s * P[0].x + 3 * s * s * t * P[1].x + 3 * s * t * t * P[2].x + t * t * t * P[3].x;
-        const double y = s * s * s * P[0].y + 3 * s * s * t * P[1].y + 3 * s * t * t * P[2].y + t * t * t * P[3].y;
+        const double x =
+            s * s * s * P[0].x + 3 * s * s * t * P[1].x + 3 * s * t * t * P[2].x + t * t * t * P[3].x;
+        const double y =
+            s * s * s * P[0].y + 3 * s * s * t * P[1].y + 3 * s * t * t * P[2].y + t * t * t * P[3].y;
         ExpectPoint(c->samplePoints[j], x, y, 1e-9);
     }
     EXPECT_EQ(c->GetMesh().GetVertexCount(), 150);
@@ -151,8 +153,8 @@ TEST_F(BezierTest, FromControlPointsRebuildOnDeviceContextTakesBSplineWay) {
 }
 
 TEST_F(BezierTest, FromPointsKnotCountDecidesTheWay) {
-    const std::vector<CVector> P = {CVector(0, 0, 0), CVector(10, 10, 0), CVector(20, 0, 0), CVector(30, 10, 0),
-                                    CVector(40, 0, 0)};
+    const std::vector<CVector> P = {CVector(0, 0, 0), CVector(10, 10, 0), CVector(20, 0, 0),
+                                    CVector(30, 10, 0), CVector(40, 0, 0)};
     CDC dc;
     const std::vector<double> nine = {0, 0, 0, 0, 0.5, 1, 1, 1, 1};
     std::unique_ptr<CBezier> a = CBezier::FromPoints(3, P, nine, false, &dc);
@@ -175,7 +177,8 @@ TEST_F(BezierTest, FromPointsKnotCountDecidesTheWay) {
 
 TEST_F(BezierTest, ConstructorsRefuseBadInputSafely) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const std::vector<CVector> bad = {CVector(nan, 0, 0), CVector(1, 1, 0), CVector(2, 0, 0), CVector(3, 1, 0)};
+    const std::vector<CVector> bad = {CVector(nan, 0, 0), CVector(1, 1, 0), CVector(2, 0, 0),
+                                      CVector(3, 1, 0)};
     const std::vector<CVector> none;
     CDC dc;
     for (unsigned p : {0u, 1u, 3u, 4u, 100u, 0xFFFFFFFFu}) {
