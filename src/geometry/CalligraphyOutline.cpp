@@ -115,11 +115,14 @@ OutlineSet StrokeOutline(const std::vector<PointD>& centre, const CalligraphyPen
     // A nib segment is an edge of the pieces on either side of its sample, and
     // the centre line runs through every piece, so both only matter next to
     // collapsed pieces: elsewhere they lie inside pieces that are grown by h.
+    // The segments at the two ends are kept all the same: where the line
+    // starts or ends almost along the nib, the union of the sliver-thin pieces
+    // loses their sharp tips, and with them part of the round end.
     GridPaths lines;
     for (std::size_t j = 0; j < n; ++j) {
-        const bool recorded = j == 0 || j + 1 == n || !added[j];
+        const bool end = j == 0 || j + 1 == n;
         const bool covered = (j + 1 < n && added[j]) || (j > 0 && added[j - 1]);
-        if (!recorded || covered) continue;
+        if (!end && covered) continue;
         GridPath segment{nibEnd(j, 1), nibEnd(j, -1)};
         if (segment[0] != segment[1]) lines.push_back(std::move(segment));
     }
