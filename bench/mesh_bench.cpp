@@ -1,13 +1,20 @@
 // Curves rebuild meshes of many sample points on every change, and every
 // figure record carries its mesh: building, saving, opening and destroying a
-// long chain.
+// long chain. Rates are vertices or record bytes per second; the baseline
+// copies as many bytes as the chain's record into a fresh buffer.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <cstring>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "mesh/CEdge.h"
 #include "mesh/CMesh.h"
 #include "mesh/CVertex.h"
+#include "mesh/ElementPool.h"
 #include "platform/bytes.h"
 
 namespace {
@@ -32,12 +39,34 @@ void BuildChainByAdding(CMesh& mesh, int n) {
     }
 }
 
+std::size_t ChainRecordBytes() {
+    CMesh mesh;
+    BuildChain(mesh, kChainVertices);
+    ByteWriter w;
+    mesh.Save(w);
+    return w.Size();
+}
+
+void BM_MemcpyRecordBaseline(benchmark::State& state) {
+    const std::vector<std::uint8_t> source(ChainRecordBytes(), 1);
+    for (auto _ : state) {
+        std::unique_ptr<std::uint8_t[]> copy(new std::uint8_t[source.size()]);
+        std::memcpy(copy.get(), source.data(), source.size());
+        benchmark::DoNotOptimize(copy.get());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.size()));
+}
+BENCHMARK(BM_MemcpyRecordBaseline)->Unit(benchmark::kMillisecond);
+
+// Building includes destroying the mesh at the end of each iteration.
 void BM_BuildChainByAppending(benchmark::State& state) {
     for (auto _ : state) {
         CMesh mesh;
         BuildChain(mesh, kChainVertices);
         benchmark::DoNotOptimize(mesh.GetEdgeCount());
     }
+    state.SetItemsProcessed(state.iterations() * kChainVertices);
 }
 BENCHMARK(BM_BuildChainByAppending)->Unit(benchmark::kMillisecond);
 
@@ -47,6 +76,7 @@ void BM_BuildChainByAdding(benchmark::State& state) {
         BuildChainByAdding(mesh, kChainVertices);
         benchmark::DoNotOptimize(mesh.GetEdgeCount());
     }
+    state.SetItemsProcessed(state.iterations() * kChainVertices);
 }
 BENCHMARK(BM_BuildChainByAdding)->Unit(benchmark::kMillisecond);
 
@@ -58,6 +88,7 @@ void BM_SaveChain(benchmark::State& state) {
         mesh.Save(w);
         benchmark::DoNotOptimize(w.Size());
     }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * ChainRecordBytes()));
 }
 BENCHMARK(BM_SaveChain)->Unit(benchmark::kMillisecond);
 
@@ -72,6 +103,7 @@ void BM_OpenChain(benchmark::State& state) {
         mesh.Open(r);
         benchmark::DoNotOptimize(mesh.GetEdgeCount());
     }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * w.Size()));
 }
 BENCHMARK(BM_OpenChain)->Unit(benchmark::kMillisecond);
 
@@ -83,6 +115,46 @@ void BM_DestroyChain(benchmark::State& state) {
         state.ResumeTiming();
         mesh.reset();
     }
+    state.SetItemsProcessed(state.iterations() * kChainVertices);
 }
 BENCHMARK(BM_DestroyChain)->Unit(benchmark::kMillisecond);
+
+// A field of /proc/self/status in bytes (0 when absent).
+double StatusBytes(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1)) * 1024;
+    return 0;
+}
+
+// Peak resident memory while a chain of 10^6 vertices is built, against the
+// bytes of its record. The peak is reset first, so earlier cases do not count.
+void BM_MillionChainPeakMemory(benchmark::State& state) {
+    constexpr int kVertices = 1000000;
+    // Sanitizer builds (no element pools, shadow memory) measure something else.
+    if (!ElementPool::UsePools()) {
+        state.SkipWithError("peak memory is measured in builds without sanitizers");
+        return;
+    }
+    for (auto _ : state) {
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const double before = StatusBytes("VmRSS");
+        double peak = 0;
+        std::size_t recordBytes = 0;
+        {
+            CMesh mesh;
+            BuildChain(mesh, kVertices);
+            peak = StatusBytes("VmHWM");
+            ByteWriter w;
+            mesh.Save(w);
+            recordBytes = w.Size();
+        }
+        state.counters["peak_MB"] = peak / 1e6;
+        state.counters["before_MB"] = before / 1e6;
+        state.counters["record_MB"] = static_cast<double>(recordBytes) / 1e6;
+        state.counters["peak_per_record"] = peak / static_cast<double>(recordBytes);
+    }
+}
+BENCHMARK(BM_MillionChainPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace

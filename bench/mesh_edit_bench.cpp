@@ -75,7 +75,9 @@ void BM_CutAtIntersections(benchmark::State& state) {
         state.ResumeTiming();
         cut.CutAtIntersections(points, cutting, false, false);
         benchmark::DoNotOptimize(points.size());
+        state.counters["crossings"] = static_cast<double>(points.size());
     }
+    state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_CutAtIntersections)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
 

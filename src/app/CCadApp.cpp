@@ -2,6 +2,7 @@
 
 #include "app/CMainFrame.h"
 #include "app/message_box_dialog.h"
+#include "figures/CCAM.h"
 #include "render3d/CRender.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@ int RunOrvoCad(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     GetRenderer(); // the software renderer registers with the meshes
     InstallMessageBoxDialog();
+    ProcessCamera(); // the surface shading reads its eye
     CMainFrame frame;
     frame.showMaximized();
     return app.exec();

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "figures/FigureOutlines.h"
 #include "figures/FillPixelPool.h"
 #include "geometry/CAABB.h"
 #include "geometry/CImageFile.h"
@@ -87,48 +88,94 @@ public:
     virtual bool Regenerate(CDC* dc);
     // 3. Appends a point to the figure's own point list (line family).
     virtual void AddPoint(const CVector& point);
-    // 4. ClipBy (lists the clipper through AddClipFigure)
+    // 4. Lists the clipper among the clip figures (through the base
+    // AddClipFigure) and replaces the mesh by the part of the outline inside
+    // the clipper's closed outlines (the flag is not used). A clipper without
+    // a closed outline, or coordinates the polygon clipper cannot take, leave
+    // the mesh as it is. Returns 0.
+    virtual int ClipBy(CFigure* clipper, bool flag);
     // 5. Appends the figure to the clip figures unless it is already there.
     virtual int AddClipFigure(CFigure* figure);
-    // 6. ReloadFillImage
+    // 6. Drops the fill pixels (the fill image stays); then, unless the mode
+    // is 0 or there is no file name, loads the fill image file. The context
+    // is not used.
+    virtual void ReloadFillImage(CDC* dc);
     // 7. Cuts a curve at the points; the caller owns the piece. The base makes none.
     virtual std::unique_ptr<CFigure> TrimAtPoints(std::vector<CVector> points);
-    // 8. TrimWith
-    // 9. DistanceTo
-    // 10. OffsetInto
-    // 11. ApplyTransform
-    // 12. SetBoundingBox
+    // 8. Trims the mesh at the first point against the cutter's mesh, then
+    // refreshes; nothing for an empty list. No new figures come of it.
+    virtual std::vector<std::unique_ptr<CFigure>> TrimWith(std::vector<CVector> points, CFigure* cutter);
+    // 9. Signed distance of smallest magnitude from the point to the mesh edges.
+    virtual float DistanceTo(CVector point);
+    // 10. The vertex positions offset by the distance, into the target's mesh
+    // of the same shape.
+    virtual void OffsetInto(float distance, CFigure* target);
+    // 11. The pre-transform hook with this figure, then the pending transform
+    // on every vertex and on the reference point.
+    virtual void ApplyTransform();
+    // 12. Both boxes, then the grips, frame points and frame handles.
+    virtual void SetBoundingBox(CAABB box);
     // 13. A new figure of the same class copying this one (CopyFrom); the
     // caller owns it.
     virtual std::unique_ptr<CFigure> Clone() const;
-    // 14. PlaceAt
-    // 15. AlignTo
-    // 16. OrientTo
-    // 17. CenterAt
+    // 14. Moves the point at t onto the target; with flip, then half a turn
+    // about the reference point.
+    virtual void PlaceAt(CVector target, float t, bool flip);
+    // 15. Moves this figure's point at tThis onto the other's point at tOther
+    // and makes it the reference point; then turns perpendicular (mode 1) or
+    // parallel (mode 2) to the other's parameter direction.
+    virtual void AlignTo(CFigure* other, float tOther, float tThis, int mode);
+    // 16. Turns by the angle between the other's span direction and the
+    // direction from the box centre to the point at t.
+    virtual void OrientTo(CFigure* other, float t);
+    // 17. Moves the box centre onto the target (nothing without a box).
+    virtual void CenterAt(CVector target);
     // 18. Starts in-place editing when the point hits the figure (text).
     virtual void BeginEditAt(const CVector& point);
     // 19. Opens the figure's own edit dialog (text).
     virtual void EditContent(CDC* dc);
-    // 20. ScaleCopyInto
-    // 21. Scale
-    // 22. Rotate
-    // 23. Mirror
-    // 24. PointAt
-    // 25. Move
-    // 26. MoveVertex
-    // 27. ScaleByHandle
-    // 28. CalcBoundingBox
-    // 29. SetFillImage
+    // 20. Scales this figure about its frame centre and gives the target the
+    // chain of its vertex positions as outline lists; returns the target.
+    virtual CFigure* ScaleCopyInto(double factor, CFigure* target);
+    // 21 to 23. About the reference point (Mirror: about the point), then
+    // OnTransformed and NotifyMoved. Scale axes: 1 x, 2 y, 3 z, else all;
+    // Rotate axes: 1 x, 2 y, else z, and the angle becomes m_rotation.
+    virtual void Scale(float factor, int axis);
+    virtual void Rotate(float angle, int axis);
+    virtual void Mirror(bool vertical, CVector point);
+    // 24. The mesh's point at a curve parameter.
+    virtual CVector PointAt(float t) const;
+    // 25. Translates by the delta mapped through the work plane, keeping the
+    // outline lists as they were in the previous lists; no notification.
+    virtual void Move(CVector delta);
+    // 26. Translates the first vertex whose curve parameter is t.
+    virtual void MoveVertex(CVector delta, float t);
+    // 27. Scales about the reference point by what dragging a frame handle
+    // from one point to the other gives, then refreshes; a factor that is not
+    // finite leaves the figure unchanged.
+    virtual void ScaleByHandle(int axis, CVector from, CVector to);
+    // 28. The box a refresh would give (the mesh vertices' box, else the box
+    // as it stands); the figure does not change.
+    virtual CAABB CalcBoundingBox();
+    // 29. The image becomes the fill image and its pixels the fill pixels.
+    virtual void SetFillImage(std::shared_ptr<CImageFile> image);
     // 30. Hook after a geometry transform (curves move their control points).
     virtual void MoveControls(const CVector& delta);
     // 31. Points sampled along a curve, for the caller; null in the base.
     virtual std::unique_ptr<std::vector<CVector>> SampleCurve();
     // 32. Hook after the opacity changed.
     virtual void OnOpacityChanged();
-    // 33. SetFillImageFile
-    // 34. SetFillMapping
-    // 35. SetFillKind
-    // 36. HitTestVertex
+    // 33. Filled, mode 1, stretched, with the file (loaded unless the name is
+    // empty); a mesh without texture coordinates gets them from the box.
+    virtual void SetFillImageFile(std::string fileName, CDC* dc);
+    // 34. Tiled (m_fillMapping 0) or stretched (1).
+    virtual void SetFillMapping(bool tile);
+    // 35. The texture mode from its menu index: 0 Normal (1), 1 Replace (2),
+    // 2 Decal (3), 3 Multiply (4), 4 Fill Colour Only (0), others Normal.
+    virtual CFigure* SetFillKind(int menuIndex);
+    // 36. The mesh's vertex pick (every vertex within 10 pixels is picked):
+    // a hit selects the figure in vertex state. The flag is not used.
+    virtual bool HitTestVertex(CVector point, unsigned flag);
     // 37. Curve recomputation hook.
     virtual void RebuildCurve();
     // 38. Copies the figure part of the source (see CFigureCopy.cpp for what
@@ -140,29 +187,58 @@ public:
     virtual void Append(const CFigure& other);
     // 40. Builds a curve's display mesh.
     virtual void Tessellate(CDC* dc);
-    // 41. GetSnapPoint
-    // 42. ClearFilled
+    // 41. Snaps the point to an "endpoint", "midpoint", "center" or "nearest"
+    // point of the figure less than 20 pixels away (nearest: within the pick
+    // tolerance) and gives the outline's direction there (not for "center").
+    // Any other kind, or no such point: false, point and direction unchanged.
+    // The context is not used.
+    virtual bool GetSnapPoint(CVector& point, CVector& direction, const std::string& kind, CDC* context);
+    // 42. Clears the filled mark; the context is not used.
+    virtual CFigure* ClearFilled(CDC* dc);
     // 43. Passed on by composites; nothing in the base.
     virtual void IntHook(int value);
-    // 44. SetSelectState
-    // 45. ResetGeometry
-    // 46. HitTestOutline
-    // 47. SetEmbedded
-    // 48. SetTransformMode
-    // 49. SetIgnoreHandles
-    // 50. GetHitInfo
-    // 51. MeasureAngleAt
-    // 52. CalcArea
-    // 53. CalcAngle
-    // 54. CalcLength
+    // 44. 0 vertex, 1 outline, 2 transform handles.
+    virtual void SetSelectState(int state);
+    // 45. Empties the mesh and both outline lists, unselects and unhighlights
+    // the figure and hides it on its layer.
+    virtual void ResetGeometry();
+    // 46. Refreshes and tests the handles (a handle found sets selection state
+    // 2 unless handles are ignored); then the nearest mesh edge within the
+    // pick tolerance: selection state 1, the hit parameter is the start vertex
+    // id plus the fraction along the edge, and the hit points are the edge's
+    // ends around the hit point and (start id, end id, parameter, 1).
+    virtual bool HitTestOutline(CVector point);
+    // 47.
+    virtual void SetEmbedded(int embedded);
+    // 48. Modes 0, 1 and 2 are taken; other values are ignored.
+    virtual void SetTransformMode(unsigned mode);
+    // 49. HitTestOutline then ignores a handle it finds.
+    virtual void SetIgnoreHandles(std::uint8_t ignore);
+    // 50. A copy of the hit points.
+    virtual std::vector<CVector> GetHitInfo();
+    // 51. Measures length and area, then takes the first outline segment
+    // within 25 units of the point (and not more than 20 beyond its ends) and
+    // measures its angle. False, the angle unchanged, when none is near.
+    virtual bool MeasureAngleAt(CVector point);
+    // 52. Half the sum of (x1 - x0)(y1 + y0) over the outline segments
+    // (clockwise outlines are positive), stored in the name record.
+    virtual CFigure* CalcArea();
+    // 53. The work-plane angle of b - a less that of the drag vector, stored.
+    virtual CFigure* CalcAngle(CVector a, CVector b);
+    // 54. The total three-dimensional length of the outline segments, stored.
+    virtual double CalcLength();
     // 55 to 57. Text-editing hooks; the base answers the point (0, 0).
     virtual CPoint TextAction1(CDC* dc);
     virtual CPoint TextAction2(CDC* dc);
     virtual CPoint TextAction3(CDC* dc);
-    // 58. SetPicked
+    // 58. The picked mark: the handle test finds nothing while it is set, and
+    // drags follow the drag vector.
+    virtual void SetPicked(int picked);
     // 59. Applies a character format to the text selection or the whole text.
     virtual CPoint ApplyFont(int selectionStart, int selectionEnd, int whole, const CharFormat& format);
-    // 60. GetParamDirection
+    // 60. Point at the second stored parameter minus the point at the first
+    // (w 0); (0, 0, 0, 0) with fewer than two. The argument is not used.
+    virtual CVector GetParamDirection(float unused);
     // 61. Takes two values and does nothing.
     virtual void PairHook(int first, int second);
     // 62 to 65. Text input from the view for the highlighted text figure.
@@ -172,33 +248,65 @@ public:
     virtual CPoint OnTextChar(int character);
     // 66. A value for the highlighted angle dimension; nothing here.
     virtual void ApplyValue(double value);
-    // 67. HitInfoAt
+    // 67. HitTestOutline through the slot, then a copy of the hit points.
+    virtual std::vector<CVector> HitInfoAt(CVector point);
     // 68. A tag (circles use it when trimming); ignored here.
     virtual void SetTag(std::string tag);
-    // 69. SetDragVector
-    // 70. SetFramePoints
+    // 69. The drag end and the vector from start to end (all four coordinates).
+    virtual void SetDragVector(CVector start, CVector end);
+    // 70. The frame points become the list, grips 0 to 8 its first nine; a
+    // list of fewer than nine changes nothing.
+    virtual void SetFramePoints(std::vector<CVector> points);
     // 71. Passed on by composites to their children.
     virtual void ChildrenHook();
-    // 72. SetColorCmyk
-    // 73. SetColorByLayer
-    // 74. SetColors
-    // 75. SetStrokeColor
-    // 76. SetFillColor
+    // 72. The stroke (mask bit 0) and/or fill (bit 1) from a packed CMYK
+    // value; that colour's CMYK mark is set and its by-layer mark cleared.
+    virtual void SetColorCmyk(std::uint32_t mask, std::uint32_t cmyk);
+    // 73. The by-layer marks become the flags (CMYK marks cleared where they
+    // are set), then the layer colour is applied.
+    virtual void SetColorByLayer(std::uint32_t flags);
+    // 74. Both colours (marks kept for a colour that does not change); the fill
+    // becomes a plain filled colour and the texture pixels are dropped.
+    virtual void SetColors(CDC* dc, COLORREF stroke, COLORREF fill);
+    // 75. The stroke colour, flag byte included; marks of the stroke cleared.
+    virtual void SetStrokeColor(COLORREF colour);
+    // 76. The fill colour as a plain filled colour; the texture pixels are
+    // dropped only with a context.
+    virtual void SetFillColor(CDC* dc, COLORREF colour);
     // 77. A point derived from the other figure's centre (lines: its mirror
     // image in the line); a default vector here.
     virtual CVector ReflectCenter(CFigure* other);
-    // 78. MirrorCopyOf
+    // 78. A clone of the other figure reflected in the line through hit points
+    // 0 and 2 of this figure's last outline hit (the hit points are emptied);
+    // the caller owns it. Null without three hit points or for a line shorter
+    // than 1e-9. A centre on the line reflects in the line's normal in the
+    // work plane.
+    virtual std::unique_ptr<CFigure> MirrorCopyOf(CDC* dc, CFigure* other);
     // 79. Button-up point while the figure is being drawn.
     virtual void OnCreateButtonUp(const CVector& point);
-    // 80. DrawTransformHandles
-    // 81. SetTransformHandles
-    // 82. TrackTransformHandles
-    // 83. Refresh
+    // 80. The pivot, the rotation handle and their link. The first time after
+    // a miss the pivot goes to the box centre and the picture is drawn with the
+    // context's raster operation; later calls move the pivot to the second
+    // point, erasing and redrawing in R2_NOTXORPEN. The first point is not used.
+    virtual void DrawTransformHandles(CDC* dc, CVector unused, CVector pivot);
+    // 81.
+    virtual void SetTransformHandles(std::uint8_t on);
+    // 82. One mouse move of the Rotate (scale false) or Scale tool: shows the
+    // handles, then rotates or scales toward the end point while the pointer is
+    // off the pivot. True when the figure was transformed in this step.
+    virtual bool TrackTransformHandles(CDC* dc, int axis, CVector start, CVector end, std::uint8_t scale);
+    // 83. Unless group-selected: list A becomes the vertex positions in id
+    // order and the box their box (a mesh without vertices keeps both and the
+    // grips). Then the grips and frame points.
+    virtual void Refresh();
     // 84. A line from a's screen point to b's with the context's current pen.
     virtual void DrawSegment(CDC* dc, const CVector& a, const CVector& b);
     // 85. Preview segment while drawing (line family).
     virtual void DrawPreviewSegment(CDC* dc, const CVector& a, const CVector& b);
-    // 86. HitTest
+    // 86. The select step's test: a transform handle (selection state 2), else
+    // within the box grown by 20 units, the nearest edge of the outline as it
+    // is shown (clipped by the clip figures and the window).
+    virtual bool HitTest(CVector point);
     // 87. Draws through the antialiased renderer.
     virtual void Render(vrk::IRenderer* renderer);
     // 88. Draws on a device context.
@@ -209,9 +317,15 @@ public:
     virtual bool IsSimpleLine();
     // 91. A copy of the bounding box.
     virtual CAABB GetBoundingBox();
-    // 92. GetPortParameters
-    // 93. GetPortPoint
-    // 94. GetPortName
+    // 92. Connector ports: -1 (the centre), then fractions of the first
+    // outline polyline's length: eight eighths for more than 12 segments,
+    // otherwise each segment's start and middle and, when open, 1.
+    virtual std::vector<float> GetPortParameters();
+    // 93. The box centre (z 0) for a negative parameter, else the point at
+    // that fraction (at most 1) of the first polyline's length, z 0.
+    virtual CVector GetPortPoint(float t);
+    // 94. "centre", or "port N%".
+    virtual std::string GetPortName(float t);
     // 95. Whether the record carries no outline lists and no mesh (curves).
     virtual bool OmitsOutlineOnSave();
     // 96. Builds curve geometry from its control data; clears the pending mark here.
@@ -226,40 +340,75 @@ public:
     virtual CFigure* ChildAt(int index);
     // 102. Extra pass of the drawing's display through the renderer.
     virtual void RenderOverlay(vrk::IRenderer* renderer);
-    // 103. OpenLegacy
+    // 103. Reads the older record: only the fill mapping, the fill image name
+    // and the mesh are kept. False, with the reader failed and the figure as
+    // ResetForRead left it, for a damaged or cut record.
+    virtual bool OpenLegacy(ByteReader& file);
     // 104. Second reader for figures with extra data (images).
     virtual void OpenExtra(ByteReader& file, CDC* dc);
-    // 105. Open
-    // 106. Save
+    // 105. Reads the figure record into the figure (after ResetForRead), the
+    // mesh record last; the drawing version is MeshRecordVersion(). False, with
+    // the reader failed and the figure as ResetForRead left it, for a damaged
+    // or cut record.
+    virtual bool Open(ByteReader& file);
+    // 106. Writes the full figure record, the mesh record last.
+    virtual void Save(ByteWriter& file);
     // 107. Second writer for figures with extra data (images).
     virtual void SaveExtra(ByteWriter& file, CDC* dc);
     // 108. Appends the figure's DXF entities to the text being written.
     virtual void ExportDxf(std::string& dxf);
     // 109. Hook after AssignOutline (composites pass it on).
     virtual void AfterAssignOutline();
-    // 110. SetGroupSelected
-    // 111. UpdateHighlight
-    // 112. SetOutline
-    // 113. DrawHighlight
+    // 110. Part of a multiple selection: refreshes keep the outline and box.
+    virtual void SetGroupSelected(std::uint8_t groupSelected);
+    // 111. One step of the highlight state machine, drawing through DrawHighlight.
+    virtual void UpdateHighlight(CDC* dc);
+    // 112. Replaces both outline lists, then Refresh.
+    virtual void SetOutline(std::vector<CVector> listA, std::vector<CVector> listB);
+    // 113. The selection highlight (box, vertex marks, frame handles); 0 when
+    // nothing is drawn (not selected, or a block member).
+    virtual int DrawHighlight(CDC* dc);
     // 114. Cuts out the part between the two points; the pieces that remain
     // are new figures the caller owns. None here.
     virtual std::vector<std::unique_ptr<CFigure>> IntersectSegment(const CVector& a, const CVector& b);
-    // 115. BreakBetween
-    // 116. IsClosed
-    // 117. DeleteVertexAt
-    // 118. InsertVertexAt
-    // 119. AppendEndPoints
-    // 120. SetReferencePoint
-    // 121. RotateToward
-    // 122. ReshapeOutline
+    // 115. Splits the mesh at both points and deletes the edges between them.
+    virtual void BreakBetween(CVector p, CVector q);
+    // 116. Whether the mesh is one closed loop, joining open ends to the
+    // nearest free starts when it is not (the close-curve command); false
+    // without vertices.
+    virtual bool IsClosed(CVector point);
+    // 117. Deletes the vertex nearest to the point on the screen (within 10
+    // pixels; the first of equals) and joins its neighbours, while the mesh
+    // has more than 2 vertices. The figure is selected in vertex state.
+    virtual void DeleteVertexAt(CVector point, CVector unused);
+    // 118. Splits the first edge under the point there; returns the point.
+    virtual CVector InsertVertexAt(CVector point, CVector unused);
+    // 119. Appends the first end point to list A and the second to list B, then Refresh.
+    virtual void AppendEndPoints();
+    // 120. The reference point (the old one kept as previous), then the grips.
+    virtual void SetReferencePoint(CVector point);
+    // 121. Undoes the stored rotation and turns toward the target about the
+    // axis; the new angle is stored.
+    virtual void RotateToward(int axis, CVector unused, CVector target);
+    // 122. Collapses both outline lists onto the line through the reference
+    // point at the angle of (reference point - point), each point keeping its
+    // distance from the reference point; the previous lists are kept.
+    virtual void ReshapeOutline(CVector point);
     // 123. Hook after an interactive transform step.
     virtual void AfterTransform(CDC* dc);
-    // 124. DragPreview
+    // 124. One step of an interactive drag in R2_NOTXORPEN: erases the figure,
+    // transforms it by the handle in hand or moves it (along the drag vector
+    // while picked), draws it again and tells the observers "move".
+    virtual void DragPreview(int unused, CDC* dc, CVector from, CVector to);
     // 125. Button-down point while the figure is being drawn: the first end point.
     virtual void OnCreateButtonDown(const CVector& point);
-    // 126. SetLayer
+    // 126. The figure's copy of its layer, then ApplyLayerColors.
+    virtual void SetLayer(const LayerRecord& layer);
     // After 126: removes every entry of the figure from the clip figures.
     virtual int RemoveClipFigure(CFigure* figure);
+    // After 126: whether the outline is stroked (the outline fade draws it);
+    // the line class answers its outline switch.
+    virtual bool StrokesOutline();
 
     // ---- Notifications and constraint links -------------------------------
 
@@ -309,6 +458,73 @@ public:
 
     const std::vector<CFigure*>& GetClipFigures() const { return m_clipFigures; }
 
+    // ---- Outlines, grips and frames (CFigureOutline.cpp) -------------------
+
+    // Grips 0, 2, 4, 6, 8 and the sixteen frame points from the box (the old
+    // frame points kept as the copy); point 13 lies 100 pixels right of the
+    // reference point on the screen. Returns frame point 15.
+    CVector UpdateGrips();
+    // Grips 0, 2, 4, 6, 8 and the sixteen frame handles from the frame box;
+    // handle 13 lies 100 units right of the reference point.
+    void UpdateFrameHandles();
+    // Grip 8 after a refresh.
+    CVector GetCenter();
+    // Grip 8 into the process-wide shared centre (FigureTransformState.h).
+    void PublishCenter() const;
+    // After a refresh: inside the box grown by 100 on every side.
+    bool IsNearBounds(const CVector& point);
+    // A deep copy of the mesh, then Refresh and AfterAssignOutline.
+    void SetMeshFrom(const CMesh& mesh);
+    // The mesh's edge chains as point lists (MeshOutlinePolylines).
+    OutlinePolylines GetOutlinePolylines() const;
+    // A new mesh of one chain per list of two or more points (a list of more
+    // than three whose last point repeats its first is a closed loop), each
+    // vertex's curve parameter its index in its list; then Refresh. With
+    // nothing built, both outline lists are emptied too.
+    void SetMeshFromPolylines(const OutlinePolylines& lists);
+    // The attributes back to their defaults before a record is read: style,
+    // state, outline lists, box and mesh; the fill pixels go back to the pool.
+    void ResetForRead();
+    // Slides the points of both outline lists near p along their pair's line
+    // by the distance from p to q, with the figure's pen and brush selected.
+    void SlideOutlinePoints(CDC* dc, const CVector& p, const CVector& q);
+    // Splits the mesh edge under the point with a new vertex; returns the point.
+    CVector SplitMeshAt(const CVector& point);
+    // Both outline lists, then Refresh and AfterAssignOutline.
+    void AssignOutline(std::vector<CVector> listA, std::vector<CVector> listB);
+    // Hook at the end of the scales, rotations, mirrors and handle scales.
+    void OnTransformed();
+
+    // Transparency fades, their points stored as fractions of the box (0 on
+    // an axis without extent). End opacities are clamped to 0..1, and one
+    // that is not a number is 0.
+    void SetTwoPointFade(bool radial, const CVector& start, const CVector& end, float opacity);
+    void SetOutlineFade(float opacity);
+    // Kind 4 with two or more guide points, otherwise no fade.
+    void SetGuideFade(const std::vector<CVector>& points, float opacity);
+    // The two fade points in drawing units; false (outputs untouched) without
+    // a two-point fade.
+    bool GetFadePoints(CVector& start, CVector& end) const;
+
+    // ---- Transforms and clipping (CFigureTransform.cpp, CFigureClip.cpp) ----
+
+    // Refreshes; delta = target minus the point at t. Mode 0 moves that
+    // vertex and applies the constraints that are not busy, mode 1 moves the
+    // whole figure, other modes nothing. Returns delta.
+    CVector MoveParamPointTo(CVector target, float t, int mode);
+    // Unless the pivot is shown: the reference point to the refreshed box centre.
+    void CenterReferencePoint();
+    // The pen's dash lengths: the custom ones, else by pen style scaled by the
+    // pen width (at least 1); empty for a solid pen.
+    void BuildDashPattern(std::vector<double>& out) const;
+    // 10 units along a work-plane axis by code (1 -U, 2 +U, 11 +V, 12 -V,
+    // 21 +N, 22 -N; others no step). The context is not used.
+    void StepMove(CDC* dc, int code);
+    // A clone moved to the distance; this figure is refreshed. The caller owns it.
+    std::unique_ptr<CFigure> OffsetCopy(float distance);
+    // The other's offset copy at the distance, copied into this figure.
+    void CopyFromOffset(CFigure* other, float distance);
+
     // ---- Copies -------------------------------------------------------------
 
     // CopyFrom through the slot, so the most derived copy runs.
@@ -336,6 +552,170 @@ public:
     int GetFillCols() const { return m_fillCols; }
     // Advances with every change of the fill pixels; caches key on it.
     std::int64_t GetFillRevision() const { return m_fillRevision; }
+
+    // ---- Picking, handles, highlight, drag and ports --------------------------
+    // (CFigurePick.cpp, CFigureHandles.cpp, CFigureHighlight.cpp, CFigurePorts.cpp)
+
+    // HitTestVertex, handing back the picked vertex id.
+    bool PickVertex(CVector point, int& id);
+    void SetSelected(std::uint8_t selected) { m_selected = selected; }
+    std::uint8_t IsSelected() const { return m_selected; }
+    std::uint8_t IsEmbedded() const { return m_embedded; }
+    std::uint8_t IsGroupSelected() const { return m_groupSelected; }
+    std::uint8_t IsPicked() const { return m_picked; }
+    CVector GetReferencePoint() const { return m_refPoint; }
+
+    // Which handle is under the point (it refreshes first): box corners (mode
+    // 0), edge middles and the point above the centre (1 for y, 2 for x), the
+    // rotation handle (4), the pivot (5). Nothing while the figure is picked or
+    // handles are suppressed (HandleSuppression).
+    bool HitHandle(CVector point);
+    // Whether the point lies less than 10 pixels from the pivot.
+    void UpdateHandleHover(CVector point);
+    std::uint8_t GetTransformHandles() const { return m_handlesOn; }
+    void ResetHandleState() { m_handleState = 0; }
+    bool HandlesActive() const { return m_handleState != 0; }
+    std::uint8_t IgnoresHandles() const { return m_ignoreHandles; }
+    // Scales about the frame centre along the frame's own turned axes by what
+    // dragging from one point to the other gives; the transform mode chooses
+    // the axes (0 all, 1 y, 2 x, 3 z).
+    void ScaleAlongFrame(CVector from, CVector to);
+    // In R2_NOTXORPEN: small squares at the outline points with the preview
+    // segments between them, then larger squares at the frame points.
+    void DrawGripMarks(CDC* dc);
+
+    // The rotation handle, the link to the pivot and the frame handle
+    // squares, in device pixels scaled by the screen's dots per inch.
+    void DrawFrameHandles(CDC* dc);
+    // Highlight states 1, 2 and 4.
+    bool IsHighlighted() const;
+    // Selects the figure on its outline and takes one highlight step.
+    void SelectAndHighlight(CDC* dc, CVector point);
+    // Highlight state 1 without drawing; false.
+    bool MarkHighlighted();
+    int GetHighlightState() const { return m_highlightState; }
+    // The pen of the figure's own style (a solid one of its width and colour
+    // when the style cannot be made).
+    CPen MakeStrokePen() const;
+
+    // Runs CalcLength and CalcArea through their slots.
+    void MeasureLengthAndArea();
+
+    // The port (through slots 92 and 93) nearest to p in x and y within
+    // maxDistance; ties go to the later port.
+    bool NearestPort(CVector p, double maxDistance, float& t);
+    // The fraction of the first polyline's length at its point nearest to p,
+    // when that lies within maxDistance; ties go to the later segment.
+    bool NearestOutlineFraction(CVector p, double maxDistance, float& t);
+    // ---- Fills, colours and painting (CFigureFill.cpp, CFigureColor.cpp,
+    //      CFigureRender.cpp) ---------------------------------------------------
+
+    // Loads the picture (a Windows-1252 name) as the fill image; false, with
+    // no fill pixels and no fill image, when it cannot be read.
+    bool LoadFillImage(const std::string& fileName);
+    // The menu index of the texture mode (inverse of SetFillKind).
+    int GetFillKindIndex() const;
+    // The fill pixels packed as 0xAARRGGBB: the fill image while its size
+    // matches, else a packed copy that becomes the fill image; null without pixels.
+    std::shared_ptr<CImageFile> GetFillBitmap();
+    // Whether the antialiased renderer can draw the fill.
+    bool IsFillReady() const;
+    // Three or more vertices whose texture coordinates span more than 1e-6 in u and v.
+    bool HasTextureCoords() const;
+    // Unless group-selected, list B and the frame box from the vertex
+    // positions (nothing more for a mesh without vertices); with
+    // withTextureCoords the texture coordinates from the frame box; then the
+    // frame handles.
+    void RefreshFrame(bool withTextureCoords);
+    // The packed, mode-applied texture (m_fillBitmap, m_fillBitmapHash),
+    // rebuilt only when pixels, size, mode, fill colour or opacity byte
+    // changed, and shared with equal textures of other figures.
+    void BuildFillBitmap();
+    // The map from texel coordinates (0..cols, 0..rows) to screen points, from
+    // three vertices' texture coordinates (stretched) or at 0.25 drawing units
+    // a texel (tiled); false with fewer than three vertices or coordinates on a line.
+    bool TextureToScreenMatrix(Matrix2D& out) const;
+    // The picture's pixels become the fill pixels (none for an empty picture).
+    void SetFillPixelsFromImage(const CImageFile& image);
+    // Self-test setters.
+    void SetImageFillFromBitmap(CDC* dc, const CBitmap& bitmap, std::string path, bool tile, COLORREF colour,
+                                double opacity);
+    void SetFillKindAndColor(int uiIndex, COLORREF colour);
+    // Copies the layer colour into the stroke and (without a texture mode) the
+    // fill where they follow the layer.
+    void ApplyLayerColors();
+    // Draws the figure through the renderer inside its transparency: an
+    // opacity layer, a two-point fade, a guide-curve fade or the outline fade.
+    void RenderD2D(vrk::IRenderer* renderer);
+    // Paints the fill path: the texture, else the fill colour.
+    void RenderFillD2D(vrk::IRenderer* renderer);
+    // Rebuilds the outline chains when the mesh topology changed and the fill
+    // and stroke paths (screen units) when the view, the zoom step or a vertex
+    // position changed; points within the tolerance of the last kept one are
+    // dropped. True when the paths were rebuilt.
+    bool RenderTopology(double tolerance);
+    // Draws a figure under 1.5 device pixels as a one-pixel square; false when
+    // it is larger or was never projected.
+    bool RenderTinyAsDot(vrk::IRenderer* renderer, COLORREF colour);
+
+    // ---- Record, node editing, geometry utilities and copies ---------------
+
+    // Fill kind 1 to 4: the record carries the fill pixels and the image name.
+    bool HasPictureFill() const;
+    FigureNameSet GetNameRecord() const { return m_nameSet; }
+    LayerRecord GetLayerRecord() const { return m_layer; }
+    // Reverses every outline chain and rebuilds the mesh from them.
+    void ReverseDirection();
+    // Whether the point lies outside the outline of segments (list A[i] to
+    // list B[i]): false on a segment or an end. A half-line from the point
+    // counts crossings in the work plane, turned by 15 degrees (at most 24
+    // times) while it meets a segment's end.
+    bool IsOutsideOutline(CVector point, int unused = 0) const;
+    // Every vertex (x, y, z) becomes x U + y V + z N of the work plane.
+    void MeshToWorkPlane();
+    // Moves the vertex of parameter floor(t) + 1 (0 for t = 0) to the point
+    // plus distance along the unit step between its neighbours' parameters,
+    // and re-applies the constraints. Nothing for t above the vertex count.
+    void MoveVertexAlong(CVector point, float distance, float t);
+    // Moves that vertex to the point scaled by 1 / t about the previous one.
+    void MoveVertexScaled(CVector point, float t, int unused = 0);
+    // Re-applies the constraints at the vertex lying at the point.
+    void ReapplyAtPoint(CVector point);
+    // Turns the direction by a quarter turn in the work plane; snaps the
+    // cursor onto the line through the anchor along it when it lies within 10.
+    static bool SnapPerpendicular(CVector& direction, CVector anchor, CVector& cursor);
+    // As SnapPerpendicular, then snaps onto the original direction from there.
+    static bool SnapPerpendicularFoot(CVector& direction, CVector& anchor, CVector& cursor);
+    // A clone of the figure moved so that its centre lands on the centre's
+    // mirror image in the line of hit points 0 and 2 (not flipped); null as
+    // for MirrorCopyOf. The caller owns it.
+    std::unique_ptr<CFigure> MirrorPositionCopy(CFigure* figure);
+    // The bitmap's pixels (32-bit, bottom-up DIB) become the fill pixels;
+    // what cannot be read is 0. A bitmap above 2^26 pixels leaves none.
+    void SetFillPixelsFromBitmap(CDC* dc, const CBitmap& bitmap);
+    // The view window's rectangle, this mesh, or both merged: whichever
+    // concerns the figure. The caller owns the mesh.
+    std::unique_ptr<CMesh> MeshWithinView(std::uint64_t unused = 0);
+    // Copies the caller owns: moved by to - from; offset through the point.
+    std::unique_ptr<CFigure> CloneMovedBy(CVector from, CVector to) const;
+    std::unique_ptr<CFigure> OffsetCopyThrough(CDC* dc, CVector point);
+    // Layers, rows and columns (column fastest) along the work plane's N, V
+    // and U, leaving out the place of the figure itself; empty for a count of
+    // 0 or less.
+    std::vector<std::unique_ptr<CFigure>> LinearArrayCopies(std::uint8_t unused, int rows, int cols,
+                                                            double colSpacing, double rowSpacing, int layers,
+                                                            double layerSpacing) const;
+    // count copies per ring turned by step, 2 step, ... about the reference
+    // point, ring i moved ringSpacing i along the plane normal; with keep they
+    // are only moved. Empty for a count of 0 or less.
+    std::vector<std::unique_ptr<CFigure>> AngularArrayCopies(CDC* dc, double step, int count, int rings,
+                                                             int ringSpacing, std::uint8_t keep) const;
+    // Plain figures carrying the outline turned about the reference point by
+    // multiples of the angle from the frame centre to the target, appended to
+    // out; nothing for a step below 1e-6.
+    std::vector<std::unique_ptr<CFigure>>& RotateCopies(CDC* dc, CVector target,
+                                                        std::vector<std::unique_ptr<CFigure>>& out,
+                                                        std::uint8_t keepOrientation);
 
     // ---- Plain operations ---------------------------------------------------
 
@@ -587,3 +967,10 @@ private:
 
 // Puts the process-wide values of the figures back (the drawing device context).
 void ResetFigureState();
+
+// Whether the figure is highlighted (states 1, 2 and 4); false for none.
+bool IsFigureHighlighted(const CFigure* figure);
+// Device pixels per world unit of the renderer's transform (1 without a
+// renderer or for a singular transform); its inverse.
+double RendererPixelScale(vrk::IRenderer* renderer);
+double RendererUnitsPerPixel(vrk::IRenderer* renderer);

@@ -68,6 +68,19 @@ private:
     bool exchanged_ = false;
 };
 
+// At most `most` (2 or more) of the evenly spaced samples: every k-th, with
+// the last kept so the stroke still ends where its path does.
+std::vector<PointD> KeepEvenly(std::vector<PointD> samples, std::size_t most) {
+    if (samples.size() <= most) return samples;
+    const std::size_t k = (samples.size() - 2) / (most - 1) + 1;
+    std::vector<PointD> kept;
+    kept.reserve(most);
+    for (std::size_t i = 0; i + 1 < samples.size(); i += k)
+        kept.push_back(samples[i]);
+    kept.push_back(samples.back());
+    return kept;
+}
+
 } // namespace
 
 OutlineSet StrokeOutline(const std::vector<PointD>& centre, const CalligraphyPen& pen) {
@@ -165,6 +178,7 @@ OutlineSet StrokeOutline(const std::vector<PointD>& centre, const CalligraphyPen
 
 OutlineSet StrokeOutlineVariable(const std::vector<PointD>& tipIn, const std::vector<PointD>& centre,
                                  bool turn, double taper, int smoothing) {
+    if (tipIn.size() > kMostTipPoints) return {};
     std::vector<PointD> tip = tipIn;
     if (tip.size() > 1 && tip.front().x == tip.back().x && tip.front().y == tip.back().y) tip.pop_back();
     double radius = 0;
@@ -174,14 +188,15 @@ OutlineSet StrokeOutlineVariable(const std::vector<PointD>& tipIn, const std::ve
 
     const bool closed = centre.size() >= 4 && std::fabs(centre.front().x - centre.back().x) < 1e-9 &&
                         std::fabs(centre.front().y - centre.back().y) < 1e-9;
-    const std::vector<PointD> p =
-        ResamplePath(SmoothPoints(ThinPoints(centre, 0.01 * radius), closed ? 0 : smoothing), 0.05 * radius);
+    const std::size_t m = tip.size();
+    const std::vector<PointD> p = KeepEvenly(
+        ResamplePath(SmoothPoints(ThinPoints(centre, 0.01 * radius), closed ? 0 : smoothing), 0.05 * radius),
+        kMostStampPoints / m);
     if (p.empty()) return {};
     const std::size_t n = p.size();
     const std::vector<double> s = ArcLengths(p);
     const double total = s.back();
 
-    const std::size_t m = tip.size();
     const SweepFrame frame(p);
     std::vector<GridPath> stamps(n, GridPath(m));
     for (std::size_t j = 0; j < n; ++j) {

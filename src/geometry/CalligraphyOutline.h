@@ -3,6 +3,7 @@
 // at a fixed angle dragged along the centre line, and an arbitrary tip shape
 // swept along it. Both give an outline set (empty when no stroke can be built).
 
+#include <cstddef>
 #include <vector>
 
 #include "geometry/CalligraphyPen.h"
@@ -13,8 +14,17 @@
 // hairline, round at every end and joint, narrowing over pen.taper at both ends.
 OutlineSet StrokeOutline(const std::vector<PointD>& centre, const CalligraphyPen& pen);
 
+// The most tip points a tip stroke takes (the program's own tips have at most
+// 96), and the most tip points all stamps along one stroke hold together.
+// The sweep costs about samples x tip points pieces; past this budget the
+// samples are spaced further apart, so no stroke costs more than a fraction
+// of a second, however long its path or large its tip.
+constexpr std::size_t kMostTipPoints = 256;
+constexpr std::size_t kMostStampPoints = 16384;
+
 // The tip (points around its own centre) swept along the centre line, turning
 // with the line's direction when turn is set and shrinking towards both ends of
-// an open line over the taper fraction.
+// an open line over the taper fraction. A tip of more than kMostTipPoints
+// points gives an empty outline.
 OutlineSet StrokeOutlineVariable(const std::vector<PointD>& tip, const std::vector<PointD>& centre, bool turn,
                                  double taper, int smoothing);

@@ -1,29 +1,12 @@
 #include "geometry/OutlineToolkit.h"
 
-#include <clipper.hpp>
-
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/ClipperGrid.h"
 #include "geometry/PointPath.h"
 
 namespace {
-
-ClipperLib::Path ToClipper(const GridPath& path) {
-    ClipperLib::Path out;
-    out.reserve(path.size());
-    for (const GridPoint& p : path)
-        out.emplace_back(p.x, p.y);
-    return out;
-}
-
-ClipperLib::Paths ToClipper(const GridPaths& paths) {
-    ClipperLib::Paths out;
-    out.reserve(paths.size());
-    for (const GridPath& p : paths)
-        out.push_back(ToClipper(p));
-    return out;
-}
 
 GridPaths FromClipper(const ClipperLib::Paths& paths) {
     GridPaths out;

@@ -138,6 +138,8 @@ bool StrokeRecipeData::FromDoubles(const std::vector<double>& values) {
 
     // Each count is checked against what is left before anything is allocated.
     if (!list.ReadPoints(read.path) || !list.ReadPoints(read.tip)) return false;
+    // No tip the program makes comes near this; a larger one only costs time.
+    if (read.tip.size() > kMostTipPoints) return false;
     std::size_t widthCount = 0;
     if (!list.ReadCount(1, widthCount)) return false;
     read.widths.resize(widthCount);

@@ -31,6 +31,7 @@ struct StrokeRecipeData {
     void Transform(double a, double b, double c, double d, double tx, double ty);
     std::vector<double> ToDoubles() const;
     // Reads the list-of-doubles form. False for a short, malformed or invalid
-    // list; the recipe is then left as it was.
+    // list, or a tip of more than kMostTipPoints points; the recipe is then
+    // left as it was.
     bool FromDoubles(const std::vector<double>& values);
 };

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "geometry/CRay.h"
 #include "mesh/CMesh.h"
 #include "mesh/CTriangle.h"
+#include "mesh/ElementPool.h"
 #include "mesh/CVertex.h"
 #include "mesh/PickTolerance.h"
 #include "platform/bytes.h"
@@ -20,6 +23,14 @@ CEdge::CEdge(const CEdge& other)
     : m_start(other.m_start), m_end(other.m_end), m_id(other.m_id), m_triangles(other.m_triangles),
       m_triangleCount(other.m_triangleCount), m_loaded(other.m_loaded), m_mesh(other.m_mesh),
       m_marked(other.m_marked) {}
+
+void* CEdge::operator new(std::size_t size) {
+    return AllocateElement(EdgePool(), size);
+}
+
+void CEdge::operator delete(void* block, std::size_t size) {
+    FreeElement(EdgePool(), block, size);
+}
 
 CEdge::~CEdge() {
     UnlinkFromEnd(m_start);
@@ -147,9 +158,16 @@ void CEdge::CopyFrom(const CEdge& other) {
 }
 
 void CEdge::CopyFromShifted(const CEdge& other, int shift) {
+    // Shifted in 64 bits: an id past the largest int names no vertex.
+    auto shifted = [this, shift](const CVertex* end) -> CVertex* {
+        const std::int64_t id = std::int64_t{end->m_id} + shift;
+        if (!m_mesh || id < std::numeric_limits<int>::min() || id > std::numeric_limits<int>::max())
+            return nullptr;
+        return m_mesh->GetVertex(static_cast<int>(id));
+    };
     m_id = other.m_id;
-    m_start = m_mesh ? m_mesh->GetVertex(other.m_start->m_id + shift) : nullptr;
-    m_end = m_mesh ? m_mesh->GetVertex(other.m_end->m_id + shift) : nullptr;
+    m_start = shifted(other.m_start);
+    m_end = shifted(other.m_end);
     if (m_start) m_start->LinkEdge(this);
     if (m_end) m_end->LinkEdge(this);
     m_triangles.insert(m_triangles.end(), other.m_triangles.begin(), other.m_triangles.end());
@@ -158,9 +176,13 @@ void CEdge::CopyFromShifted(const CEdge& other, int shift) {
 }
 
 void CEdge::ReadRecord(ByteReader& file) {
-    m_loaded = true;
     const int startId = file.ReadI32();
     const int endId = file.ReadI32();
+    LinkRecord(startId, endId);
+}
+
+void CEdge::LinkRecord(int startId, int endId) {
+    m_loaded = true;
     m_triangleCount = 0;
     if (m_mesh && m_mesh->HasVertex(startId) && m_mesh->HasVertex(endId)) {
         m_start = m_mesh->GetVertex(startId);

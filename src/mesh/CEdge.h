@@ -4,6 +4,7 @@
 // under its id. The edge owns its ends only when it was made from vertex
 // values (FromVertexValues); otherwise the mesh owns them.
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -16,7 +17,7 @@ class CMesh;
 class CTriangle;
 class CVertex;
 
-class CEdge {
+class CEdge final {
 public:
     CEdge() = default;
     // Links a new edge: the start vertex's mesh gives it a new id, then both
@@ -25,7 +26,11 @@ public:
     // Memberwise: the same ends, id and triangle list; the copy is linked nowhere.
     CEdge(const CEdge& other);
     CEdge& operator=(const CEdge&) = delete;
-    virtual ~CEdge();
+    ~CEdge();
+
+    // Edges come from a pool (see ElementPool).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size);
 
     // An edge between copies of two vertex values, entered in the first
     // value's mesh; the edge owns the two copies, which no vertex map holds.
@@ -71,6 +76,8 @@ public:
 
     // The 8-byte edge record: the ids of the start and end vertices.
     void ReadRecord(ByteReader& file);
+    // What ReadRecord does with the two vertex ids it read.
+    void LinkRecord(int startId, int endId);
     void WriteRecord(ByteWriter& file) const;
     static void SkipRecord(ByteReader& file);
 

@@ -1,38 +1,20 @@
 #include "mesh/CMesh.h"
 
+#include <cstdint>
 #include <iterator>
+#include <limits>
 
 #include "mesh/CEdge.h"
 #include "mesh/CTriangle.h"
 #include "mesh/CVertex.h"
 #include "mesh/MeshHandOff.h"
 
-namespace {
-// The smallest id, 0 or greater, that is not a key of the map. Keys that are
-// exactly 0 to size - 1 give size without a search.
-template <typename Map> int SmallestFreeId(const Map& map) {
-    if (map.empty()) return 0;
-    const int size = static_cast<int>(map.size());
-    if (map.begin()->first == 0 && map.rbegin()->first == size - 1) return size;
-    int expected = 0;
-    for (auto it = map.lower_bound(0); it != map.end() && it->first == expected; ++it)
-        ++expected;
-    return expected;
-}
-
-template <typename Map> bool IdsAreDense(const Map& map) {
-    return map.empty() ||
-           (map.begin()->first == 0 && map.rbegin()->first == static_cast<int>(map.size()) - 1);
-}
-} // namespace
-
 CMesh::CMesh() = default;
 
 CMesh::CMesh(int vertexCount) {
-    for (int id = 0; id < vertexCount; ++id) {
-        auto* vertex = new CVertex(CVector(), 0, 0, id);
-        m_vertices.emplace_hint(m_vertices.end(), id, vertex);
-    }
+    if (vertexCount > 0) m_vertices.Reserve(static_cast<std::size_t>(vertexCount));
+    for (int id = 0; id < vertexCount; ++id)
+        m_vertices.PushBack(new CVertex(CVector(), 0, 0, id));
 }
 
 CMesh::CMesh(const CMesh& other) {
@@ -56,12 +38,12 @@ void CMesh::DestroyElements() {
     for (CTriangle* triangle : m_triangles)
         delete triangle;
     m_triangles.clear();
-    for (auto& [id, edge] : m_edges)
+    for (auto [id, edge] : m_edges)
         delete edge;
-    m_edges.clear();
-    for (auto& [id, vertex] : m_vertices)
+    m_edges.Clear();
+    for (auto [id, vertex] : m_vertices)
         delete vertex;
-    m_vertices.clear();
+    m_vertices.Clear();
     m_picked.clear();
 }
 
@@ -99,6 +81,8 @@ void CMesh::Assign(const CMesh& source) {
     m_textureColumns = source.m_textureColumns;
     m_textureRows = source.m_textureRows;
     m_shading = source.m_shading;
+    m_vertices.Reserve(source.m_vertices.size());
+    m_edges.Reserve(source.m_edges.size());
     for (const auto& [id, from] : source.m_vertices) {
         if (!from) continue;
         auto* vertex = new CVertex(CVertex::ForMesh(this));
@@ -122,11 +106,15 @@ void CMesh::Append(const CMesh& other) {
         Append(copy);
         return;
     }
+    const int shift = static_cast<int>(m_vertices.size());
+    // Vertex ids read from a file can be any int: a mesh whose ids cannot all
+    // move up by the shift is not appended at all.
+    for (const auto& [id, from] : other.m_vertices)
+        if (from && std::int64_t{from->m_id} + shift > std::numeric_limits<int>::max()) return;
     m_texturePixels = other.m_texturePixels;
     m_textureColumns = other.m_textureColumns;
     m_textureRows = other.m_textureRows;
     m_shading = other.m_shading;
-    const int shift = static_cast<int>(m_vertices.size());
     for (const auto& [id, from] : other.m_vertices) {
         if (!from) continue;
         auto* vertex = new CVertex(CVertex::ForMesh(this));
@@ -156,29 +144,29 @@ void CMesh::Append(const CMesh& other) {
 void CMesh::RelinkElements() {
     for (CTriangle* triangle : m_triangles)
         if (triangle) triangle->SetMesh(this);
-    for (auto& [id, vertex] : m_vertices)
-        if (vertex) vertex->SetMesh(this);
+    for (auto [id, vertex] : m_vertices)
+        vertex->SetMesh(this);
 }
 
-int CMesh::NewVertexId() const {
-    return SmallestFreeId(m_vertices);
+int CMesh::NewVertexId() {
+    return m_vertices.SmallestFree();
 }
 
-int CMesh::NewEdgeId() const {
-    return SmallestFreeId(m_edges);
+int CMesh::NewEdgeId() {
+    return m_edges.SmallestFree();
 }
 
 CVertex* CMesh::AddVertex(CVertex* vertex, bool keepId) {
     if (keepId) {
-        auto [it, inserted] = m_vertices.emplace(vertex->m_id, vertex);
-        if (!inserted) {
+        if (!m_vertices.Insert(vertex->m_id, vertex)) {
+            const int id = vertex->m_id;
             delete vertex;
-            return it->second;
+            return m_vertices.Get(id);
         }
     } else {
         const int id = NewVertexId();
         vertex->m_id = id;
-        m_vertices.emplace(id, vertex);
+        m_vertices.Insert(id, vertex);
     }
     vertex->SetMesh(this);
     ++m_vertexCount;
@@ -186,10 +174,9 @@ CVertex* CMesh::AddVertex(CVertex* vertex, bool keepId) {
 }
 
 CVertex* CMesh::AppendVertex(CVertex* vertex) {
-    if (!IdsAreDense(m_vertices)) return AddVertex(vertex, false);
-    const int id = static_cast<int>(m_vertices.size());
-    vertex->m_id = id;
-    m_vertices.emplace_hint(m_vertices.end(), id, vertex);
+    if (!m_vertices.IsDense()) return AddVertex(vertex, false);
+    vertex->m_id = static_cast<int>(m_vertices.size());
+    m_vertices.PushBack(vertex);
     vertex->SetMesh(this);
     ++m_vertexCount;
     return vertex;
@@ -198,14 +185,12 @@ CVertex* CMesh::AppendVertex(CVertex* vertex) {
 void CMesh::SetVertex(int id, CVertex* vertex) {
     vertex->m_id = id;
     vertex->SetMesh(this);
-    auto [it, inserted] = m_vertices.emplace(id, vertex);
-    if (inserted) {
+    CVertex* old = m_vertices.Replace(id, vertex);
+    if (!old) {
         ++m_vertexCount;
         return;
     }
-    CVertex* old = it->second;
-    it->second = vertex;
-    if (old == vertex || !old) return;
+    if (old == vertex) return;
     // The replacement takes over the links of the vertex it replaces, which is destroyed.
     for (const auto& [edgeId, edge] : old->EdgeMap()) {
         if (!edge) continue;
@@ -230,15 +215,14 @@ void CMesh::ForgetVertex(CVertex* vertex) {
 
 bool CMesh::AddEdge(CEdge* edge, bool keepId) {
     if (keepId) {
-        auto [it, inserted] = m_edges.emplace(edge->GetId(), edge);
-        if (!inserted) {
+        if (!m_edges.Insert(edge->GetId(), edge)) {
             delete edge;
             return false;
         }
     } else {
         const int id = NewEdgeId();
         edge->SetId(id);
-        m_edges.emplace(id, edge);
+        m_edges.Insert(id, edge);
         ++m_newEdgeIds;
     }
     edge->SetMesh(this);
@@ -249,11 +233,10 @@ bool CMesh::AddEdge(CEdge* edge, bool keepId) {
 CEdge* CMesh::AppendEdge(CVertex* start, CVertex* end) {
     auto* edge = new CEdge();
     edge->SetEnds(start, end);
-    if (IdsAreDense(m_edges)) {
-        const int id = static_cast<int>(m_edges.size());
-        edge->SetId(id);
+    if (m_edges.IsDense()) {
+        edge->SetId(static_cast<int>(m_edges.size()));
         edge->SetMesh(this);
-        m_edges.emplace_hint(m_edges.end(), id, edge);
+        m_edges.PushBack(edge);
         ++m_edgeCount;
         ++m_newEdgeIds;
     } else {
@@ -302,7 +285,7 @@ int CMesh::AddBlankVertex() {
     ++m_vertexCount;
     // A default vertex without owner, under the counter's value (its id too).
     auto* vertex = new CVertex(CVector(), 0, 0, m_vertexCount);
-    if (!m_vertices.emplace(m_vertexCount, vertex).second) delete vertex;
+    if (!m_vertices.Insert(m_vertexCount, vertex)) delete vertex;
     return static_cast<int>(m_vertices.size());
 }
 
@@ -310,7 +293,7 @@ int CMesh::AddBlankEdge() {
     // A default edge (no ends, no mesh) under the new edge ids value (its id too).
     auto* edge = new CEdge();
     edge->SetId(m_newEdgeIds);
-    if (!m_edges.emplace(m_newEdgeIds, edge).second) delete edge;
+    if (!m_edges.Insert(m_newEdgeIds, edge)) delete edge;
     ++m_newEdgeIds;
     ++m_edgeCount;
     return static_cast<int>(m_edges.size());
@@ -322,13 +305,10 @@ int CMesh::AddBlankTriangle() {
     return static_cast<int>(m_triangles.size());
 }
 
-std::map<int, CVertex*>::iterator CMesh::RemoveVertex(int id) {
-    auto it = m_vertices.find(id);
-    if (it == m_vertices.end()) return it;
-    CVertex* vertex = it->second;
-    auto next = m_vertices.erase(it);
+CMesh::VertexTable::const_iterator CMesh::RemoveVertex(int id) {
+    CVertex* vertex = m_vertices.Erase(id);
+    if (!vertex) return m_vertices.end();
     --m_vertexCount;
-    if (!vertex) return next;
     ForgetVertex(vertex);
     vertex->DeleteEdges();
     vertex->DeleteTriangles();
@@ -337,24 +317,18 @@ std::map<int, CVertex*>::iterator CMesh::RemoveVertex(int id) {
     return m_vertices.upper_bound(id);
 }
 
-std::map<int, CEdge*>::iterator CMesh::RemoveEdge(int id) {
-    auto it = m_edges.find(id);
-    if (it == m_edges.end()) return it;
-    CEdge* edge = it->second;
-    if (edge) {
-        edge->DeleteTriangles();
-        edge->Detach();
-    }
+CMesh::EdgeTable::const_iterator CMesh::RemoveEdge(int id) {
+    CEdge* edge = m_edges.Get(id);
+    if (!edge) return m_edges.end();
+    edge->DeleteTriangles();
+    edge->Detach();
     // Detaching may have removed vertices and, with them, other edges.
-    it = m_edges.find(id);
-    if (it == m_edges.end() || it->second != edge) return m_edges.upper_bound(id);
-    auto next = m_edges.erase(it);
+    if (m_edges.Get(id) != edge) return m_edges.upper_bound(id);
+    m_edges.Erase(id);
     --m_edgeCount;
-    if (edge) {
-        edge->DropEnds();
-        delete edge;
-    }
-    return next;
+    edge->DropEnds();
+    delete edge;
+    return m_edges.upper_bound(id);
 }
 
 std::vector<CTriangle*>::iterator CMesh::RemoveTriangle(int index) {
@@ -385,13 +359,11 @@ std::vector<CTriangle*>::iterator CMesh::RemoveTriangle(int index) {
 }
 
 CVertex* CMesh::GetVertex(int id) const {
-    auto it = m_vertices.find(id);
-    return it == m_vertices.end() ? nullptr : it->second;
+    return m_vertices.Get(id);
 }
 
 CEdge* CMesh::GetEdge(int id) const {
-    auto it = m_edges.find(id);
-    return it == m_edges.end() ? nullptr : it->second;
+    return m_edges.Get(id);
 }
 
 bool CMesh::HasVertex(int id) const {

@@ -1,9 +1,11 @@
 #pragma once
 // The geometry of a figure: vertices, the edges between them and, for
 // surfaces, triangles. The mesh owns every element it stores, exactly once:
-// the raw pointers in its maps and vectors are owning (the clipped triangle
-// list excepted for triangles whose borrowed flag is set), and removing an
-// element destroys it. The picked vertex map only points into the vertex map.
+// the raw pointers in its tables, maps and vectors are owning (the clipped
+// triangle list excepted for triangles whose borrowed flag is set), and
+// removing an element destroys it. The picked vertex map only points into the
+// vertex table. Vertices and edges are kept in id-indexed tables (IdTable),
+// read like ordered maps from id to element.
 
 #include <list>
 #include <map>
@@ -12,6 +14,7 @@
 
 #include "geometry/CAABB.h"
 #include "geometry/CVector.h"
+#include "mesh/IdTable.h"
 
 class ByteReader;
 class ByteWriter;
@@ -26,6 +29,9 @@ struct LightingRecord;
 
 class CMesh {
 public:
+    using VertexTable = IdTable<CVertex>;
+    using EdgeTable = IdTable<CEdge>;
+
     CMesh();
     // n default vertices under ids 0 to n - 1; the vertex counter stays 0.
     explicit CMesh(int vertexCount);
@@ -42,6 +48,7 @@ public:
     void AssignFrom(const CMesh& source) { Assign(source); }
     void AssignByValue(const CMesh& source) { Assign(source); }
     // Adds copies of the other mesh's vertices (ids shifted past this mesh's) and edges.
+    // Nothing is added when a shifted id would pass the largest int.
     void Append(const CMesh& other);
     void RelinkElements();
 
@@ -65,8 +72,9 @@ public:
     int AddBlankTriangle();
 
     // Removing destroys the element.
-    std::map<int, CVertex*>::iterator RemoveVertex(int id);
-    std::map<int, CEdge*>::iterator RemoveEdge(int id);
+    // Both return the position after the removed entry (the end when the id is absent).
+    VertexTable::const_iterator RemoveVertex(int id);
+    EdgeTable::const_iterator RemoveEdge(int id);
     std::vector<CTriangle*>::iterator RemoveTriangle(int index);
 
     int GetVertexCount() const { return m_vertexCount; }
@@ -89,14 +97,15 @@ public:
     std::list<CVector> GetVertexPositions() const;
     std::vector<CVertex*> GetVertices() const;
     std::vector<CEdge*> GetEdges() const;
-    std::map<int, CVertex*>::const_iterator VertexBegin() const { return m_vertices.begin(); }
-    std::map<int, CVertex*>::const_iterator VertexEnd() const { return m_vertices.end(); }
+    VertexTable::const_iterator VertexBegin() const { return m_vertices.begin(); }
+    VertexTable::const_iterator VertexEnd() const { return m_vertices.end(); }
     std::map<int, CVertex*>::const_iterator PickedVerticesBegin() const { return m_picked.begin(); }
     std::map<int, CVertex*>::const_iterator PickedVerticesEnd() const { return m_picked.end(); }
     // The picked vertices, for the pick operations that fill them.
     std::map<int, CVertex*>& PickedVertices() { return m_picked; }
-    const std::map<int, CEdge*>& EdgeMap() const { return m_edges; }
-    const std::map<int, CVertex*>& VertexMap() const { return m_vertices; }
+    // (id, element) in ascending id order, with size, empty, find and count.
+    const EdgeTable& EdgeMap() const { return m_edges; }
+    const VertexTable& VertexMap() const { return m_vertices; }
     const std::vector<CTriangle*>& Triangles() const { return m_triangles; }
     const std::vector<CTriangle*>& ClippedTriangles() const { return m_clippedTriangles; }
     const std::map<int, CEdge*>& ClippedEdges() const { return m_clippedEdges; }
@@ -216,8 +225,8 @@ private:
     void MoveEdgeToId(CEdge* edge, int id);
     template <typename Match> bool PickGroup(const CVector& point, Match sameGroup);
 
-    int NewVertexId() const;
-    int NewEdgeId() const;
+    int NewVertexId();
+    int NewEdgeId();
     void DestroyElements();
     void ForgetVertex(CVertex* vertex);
 
@@ -237,9 +246,9 @@ private:
     int m_readerIndex = 0;
     std::vector<CTriangle*> m_triangles;
     std::vector<CTriangle*> m_clippedTriangles;
-    std::map<int, CEdge*> m_edges;
+    EdgeTable m_edges;
     std::map<int, CEdge*> m_clippedEdges;
-    std::map<int, CVertex*> m_vertices;
+    VertexTable m_vertices;
     std::map<int, CVertex*> m_clippedVertices;
     std::map<int, CVertex*> m_picked;
 };

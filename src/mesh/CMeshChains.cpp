@@ -213,7 +213,7 @@ float CMesh::FirstPickedParam() const {
 }
 
 void CMesh::SetTextureCoords(const CAABB& box) {
-    for (auto& [id, vertex] : m_vertices) {
+    for (auto [id, vertex] : m_vertices) {
         if (!vertex) continue;
         const CVector r = box.ToUnit(vertex->m_position);
         vertex->m_texU = static_cast<float>(r.x);

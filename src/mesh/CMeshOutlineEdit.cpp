@@ -4,14 +4,21 @@
 
 #include <clipper.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "geometry/CRay.h"
 #include "geometry/OutlineToolkit.h"
+#include "geometry/ViewState.h"
 #include "mesh/CEdge.h"
 #include "mesh/CMesh.h"
 #include "mesh/CVertex.h"
+#include "mesh/PickTolerance.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -37,6 +44,259 @@ void AddCrossing(std::vector<CVector>& points, const CVector& crossing) {
         if (static_cast<float>(CVector::Length(CVector::Sub(p, crossing), false)) < kSameCrossing) return;
     points.push_back(crossing);
 }
+
+// True when the work-plane map keeps lengths (its columns are orthonormal):
+// work-plane distances are then plain distances, which boxes can bound. The
+// fast searches below rely on it and step aside for any other map.
+bool WorkPlaneKeepsLengths() {
+    const CVector axes[3] = {WorkPlaneMap(1, 0, 0), WorkPlaneMap(0, 1, 0), WorkPlaneMap(0, 0, 1)};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const double dot = axes[i].x * axes[j].x + axes[i].y * axes[j].y + axes[i].z * axes[j].z;
+            if (std::fabs(dot - (i == j ? 1.0 : 0.0)) > 1e-12) return false;
+        }
+    return true;
+}
+
+// The crossing list as AddCrossing builds it, with the listed points in unit
+// cells of the work plane so that a new crossing is compared with its
+// neighbours only (a point closer than 1 lies in one of the 3 x 3 cells
+// around it).
+class CrossingList {
+public:
+    explicit CrossingList(std::vector<CVector>& points) : m_points(points) {
+        for (std::size_t i = 0; i < points.size(); ++i)
+            if (IsFinite(points[i])) m_cells[CellOf(points[i])].push_back(i);
+    }
+    void Add(const CVector& crossing) {
+        if (!IsFinite(crossing)) return;
+        const Cell c = CellOf(crossing);
+        for (double dx = -1; dx <= 1; ++dx)
+            for (double dy = -1; dy <= 1; ++dy) {
+                auto it = m_cells.find(Cell{c.x + dx, c.y + dy});
+                if (it == m_cells.end()) continue;
+                for (std::size_t i : it->second)
+                    if (static_cast<float>(CVector::Length(CVector::Sub(m_points[i], crossing), false)) <
+                        kSameCrossing)
+                        return;
+            }
+        m_cells[c].push_back(m_points.size());
+        m_points.push_back(crossing);
+    }
+
+private:
+    struct Cell {
+        double x, y;
+        bool operator==(const Cell&) const = default;
+    };
+    struct CellHash {
+        std::size_t operator()(const Cell& c) const {
+            return std::hash<double>()(c.x) * 31 + std::hash<double>()(c.y);
+        }
+    };
+    static Cell CellOf(const CVector& p) { return Cell{std::floor(p.x), std::floor(p.y)}; }
+
+    std::vector<CVector>& m_points;
+    std::unordered_map<Cell, std::vector<std::size_t>, CellHash> m_cells;
+};
+
+// A box around the points where an edge can meet another: CEdge::Crosses
+// accepts a meeting point within half the edge's length plus the segment
+// slack of its middle (with a margin for the single-precision comparison).
+struct CrossingBox {
+    double lo[3];
+    double hi[3];
+    double mid[3];
+    double reach;
+    int id;
+    bool finite;
+};
+
+// The two meeting discs overlap (a tighter test than the boxes).
+bool DiscsMeet(const CrossingBox& a, const CrossingBox& b) {
+    const double dx = a.mid[0] - b.mid[0], dy = a.mid[1] - b.mid[1], dz = a.mid[2] - b.mid[2];
+    const double r = a.reach + b.reach;
+    return dx * dx + dy * dy + dz * dz <= r * r;
+}
+
+CrossingBox CrossingBoxOf(const CEdge& edge, int id) {
+    const CVector& s = edge.GetStart()->m_position;
+    const CVector& e = edge.GetEnd()->m_position;
+    const double mid[3] = {(s.x + e.x) / 2, (s.y + e.y) / 2, (s.z + e.z) / 2};
+    const double half = CVector::Length3(CVector::Sub(e, s)) / 2;
+    const double size = std::max({std::fabs(mid[0]), std::fabs(mid[1]), std::fabs(mid[2]), half});
+    const double reach = half + CRay::kSegmentSlack + 1e-5 * (1 + size);
+    CrossingBox box{{}, {}, {mid[0], mid[1], mid[2]}, reach, id, std::isfinite(reach)};
+    for (int i = 0; i < 3; ++i) {
+        box.lo[i] = mid[i] - reach;
+        box.hi[i] = mid[i] + reach;
+        box.finite = box.finite && std::isfinite(box.lo[i]) && std::isfinite(box.hi[i]);
+    }
+    return box;
+}
+
+// The pairs (cutting edge id, edge id) whose crossing boxes meet, in that
+// order: a sweep along x over both sets. Edges without a finite box pair with everything.
+std::vector<std::pair<int, int>> CrossingCandidates(const CMesh& mesh, const CMesh& cutting) {
+    auto boxes = [](const CMesh& m, std::vector<CrossingBox>& finite, std::vector<int>& other) {
+        for (auto [id, edge] : m.EdgeMap()) {
+            if (!HasEnds(edge)) continue;
+            const CrossingBox box = CrossingBoxOf(*edge, id);
+            if (box.finite)
+                finite.push_back(box);
+            else
+                other.push_back(id);
+        }
+        std::sort(finite.begin(), finite.end(),
+                  [](const CrossingBox& a, const CrossingBox& b) { return a.lo[0] < b.lo[0]; });
+    };
+    std::vector<CrossingBox> edges, cuts;
+    std::vector<int> looseEdges, looseCuts;
+    boxes(mesh, edges, looseEdges);
+    boxes(cutting, cuts, looseCuts);
+
+    std::vector<std::pair<int, int>> pairs;
+    std::vector<const CrossingBox*> activeEdges, activeCuts;
+    std::size_t i = 0, j = 0;
+    while (i < edges.size() || j < cuts.size()) {
+        const bool isEdge = j == cuts.size() || (i < edges.size() && edges[i].lo[0] <= cuts[j].lo[0]);
+        const CrossingBox& box = isEdge ? edges[i++] : cuts[j++];
+        std::vector<const CrossingBox*>& others = isEdge ? activeCuts : activeEdges;
+        std::erase_if(others, [&box](const CrossingBox* o) { return o->hi[0] < box.lo[0]; });
+        for (const CrossingBox* o : others) {
+            if (o->hi[1] < box.lo[1] || box.hi[1] < o->lo[1] || o->hi[2] < box.lo[2] || box.hi[2] < o->lo[2] ||
+                !DiscsMeet(*o, box))
+                continue;
+            pairs.emplace_back(isEdge ? o->id : box.id, isEdge ? box.id : o->id);
+        }
+        (isEdge ? activeEdges : activeCuts).push_back(&box);
+    }
+    for (int id : looseEdges)
+        for (auto [cutId, cut] : cutting.EdgeMap())
+            if (HasEnds(cut)) pairs.emplace_back(cutId, id);
+    for (int cutId : looseCuts)
+        for (auto [id, edge] : mesh.EdgeMap())
+            if (HasEnds(edge)) pairs.emplace_back(cutId, id);
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    return pairs;
+}
+
+// What SplitAt makes of one edge: the point is not on it, the split is
+// refused (too near an end), or the edge was split at the returned vertex.
+enum class SplitOutcome { NotOnEdge, Refused, Split };
+
+SplitOutcome SplitEdgeAt(CMesh& mesh, int id, CEdge* edge, const CVector& point, CVertex*& vertex) {
+    CVector foot;
+    const float t = edge->ParamAtPointChecked(point, &foot);
+    if (t == -1.0f) return SplitOutcome::NotOnEdge;
+    if (CVector::Length(CVector::Sub(foot, edge->GetPoint(0)), false) < kSplitEndDistance ||
+        CVector::Length(CVector::Sub(foot, edge->GetPoint(1)), false) < kSplitEndDistance)
+        return SplitOutcome::Refused;
+    vertex = edge->SplitAt(t);
+    mesh.RemoveEdge(id);
+    return SplitOutcome::Split;
+}
+
+// CMesh::SplitAt for many points: the edges sit in cells of the screen by
+// their boxes, widened by the pick tolerance and the half unit that
+// CEdge::ParamAtPoint accepts past the ends, so a point is tried only on the
+// edges whose box holds it, still in ascending id order. New edges of a split
+// join the cells; entries of removed edges are told apart by their id.
+class SplitIndex {
+public:
+    explicit SplitIndex(CMesh& mesh)
+        : m_mesh(mesh),
+          m_usable(WorkPlaneKeepsLengths() && std::isfinite(PickTolerance()) && PickTolerance() < 1e6) {
+        if (!m_usable) return;
+        // Cells about as large as the edges' boxes.
+        double extent = 0;
+        for (auto [id, edge] : mesh.EdgeMap())
+            if (HasEnds(edge)) {
+                const Box b = BoxOf(*edge);
+                extent += static_cast<double>(b.hi[0] - b.lo[0]) + static_cast<double>(b.hi[1] - b.lo[1]);
+            }
+        const double edges = std::max<double>(1, static_cast<double>(mesh.EdgeMap().size()));
+        m_cell = std::clamp(extent / (2 * edges), 8.0, 1e6);
+        for (auto [id, edge] : mesh.EdgeMap())
+            if (HasEnds(edge)) Add(id, edge);
+    }
+
+    CVertex* SplitAt(const CVector& point) {
+        if (!m_usable) return m_mesh.SplitAt(point);
+        // A point that is not a number lies on no edge.
+        if (!IsFinite(point)) return nullptr;
+        const CPoint q = point.ToScreenPoint();
+        std::vector<Entry>& candidates = m_candidates;
+        candidates.clear();
+        auto take = [&](const std::vector<Entry>& entries) {
+            for (const Entry& entry : entries)
+                if (entry.box.lo[0] <= q.x && q.x <= entry.box.hi[0] && entry.box.lo[1] <= q.y &&
+                    q.y <= entry.box.hi[1] && m_mesh.GetEdge(entry.id) == entry.edge && HasEnds(entry.edge))
+                    candidates.push_back(entry);
+        };
+        take(m_wide);
+        if (auto it = m_cells.find(Key(CellOf(q.x), CellOf(q.y))); it != m_cells.end()) take(it->second);
+        std::sort(candidates.begin(), candidates.end(),
+                  [](const Entry& a, const Entry& b) { return a.id < b.id; });
+        int last = -1;
+        for (const Entry& entry : candidates) {
+            if (entry.id == last && last != -1) continue;
+            last = entry.id;
+            CVertex* vertex = nullptr;
+            const SplitOutcome outcome = SplitEdgeAt(m_mesh, entry.id, entry.edge, point, vertex);
+            if (outcome == SplitOutcome::NotOnEdge) continue;
+            if (vertex)
+                for (const auto& [id, edge] : vertex->EdgeMap())
+                    if (HasEnds(edge)) Add(id, edge);
+            return vertex;
+        }
+        return nullptr;
+    }
+
+private:
+    struct Box {
+        std::int64_t lo[2];
+        std::int64_t hi[2];
+    };
+    struct Entry {
+        int id;
+        CEdge* edge;
+        Box box;
+    };
+
+    static Box BoxOf(const CEdge& edge) {
+        const CPoint a = edge.GetPoint(0).ToScreenPoint();
+        const CPoint b = edge.GetPoint(1).ToScreenPoint();
+        const auto margin = static_cast<std::int64_t>(std::ceil(std::max(PickTolerance(), 0.0))) + 2;
+        return Box{{std::int64_t{std::min(a.x, b.x)} - margin, std::int64_t{std::min(a.y, b.y)} - margin},
+                   {std::int64_t{std::max(a.x, b.x)} + margin, std::int64_t{std::max(a.y, b.y)} + margin}};
+    }
+    std::int64_t CellOf(std::int64_t v) const { return static_cast<std::int64_t>(std::floor(v / m_cell)); }
+    static std::uint64_t Key(std::int64_t cx, std::int64_t cy) {
+        return (static_cast<std::uint64_t>(cx) << 32) ^ static_cast<std::uint64_t>(cy & 0xffffffff);
+    }
+    void Add(int id, CEdge* edge) {
+        const Entry entry{id, edge, BoxOf(*edge)};
+        const std::int64_t x0 = CellOf(entry.box.lo[0]), x1 = CellOf(entry.box.hi[0]);
+        const std::int64_t y0 = CellOf(entry.box.lo[1]), y1 = CellOf(entry.box.hi[1]);
+        if ((x1 - x0 + 1) * (y1 - y0 + 1) > 64) {
+            m_wide.push_back(entry);
+            return;
+        }
+        for (std::int64_t cx = x0; cx <= x1; ++cx)
+            for (std::int64_t cy = y0; cy <= y1; ++cy)
+                m_cells[Key(cx, cy)].push_back(entry);
+    }
+
+    CMesh& m_mesh;
+    bool m_usable;
+    double m_cell = 8;
+    std::unordered_map<std::uint64_t, std::vector<Entry>> m_cells;
+    // Edges whose boxes span many cells, tried for every point.
+    std::vector<Entry> m_wide;
+    std::vector<Entry> m_candidates;
+};
 
 CVector Midpoint(const CEdge& edge) {
     return CVector::Add(edge.GetPoint(0), edge.GetPoint(1)).Divide(2);
@@ -70,15 +330,8 @@ float CEdge::ParamAtPointChecked(const CVector& point, CVector* foot) const {
 CVertex* CMesh::SplitAt(const CVector& point) {
     for (const auto& [id, edge] : m_edges) {
         if (!HasEnds(edge)) continue;
-        CVector foot;
-        const float t = edge->ParamAtPointChecked(point, &foot);
-        if (t == -1.0f) continue;
-        if (CVector::Length(CVector::Sub(foot, edge->GetPoint(0)), false) < kSplitEndDistance ||
-            CVector::Length(CVector::Sub(foot, edge->GetPoint(1)), false) < kSplitEndDistance)
-            return nullptr;
-        CVertex* vertex = edge->SplitAt(t);
-        RemoveEdge(id);
-        return vertex;
+        CVertex* vertex = nullptr;
+        if (SplitEdgeAt(*this, id, edge, point, vertex) != SplitOutcome::NotOnEdge) return vertex;
     }
     return nullptr;
 }
@@ -86,16 +339,28 @@ CVertex* CMesh::SplitAt(const CVector& point) {
 void CMesh::CutAtIntersections(std::vector<CVector>& points, CMesh& cutting, bool keepInside,
                                bool intersect) {
     if (&cutting == this) return;
-    for (const auto& [cutId, cut] : cutting.m_edges) {
-        if (!HasEnds(cut)) continue;
-        for (const auto& [id, edge] : m_edges) {
+    // Every pair of edges whose segments may meet, in the order of the plain
+    // double loop (cutting edges outside, this mesh's edges inside, both by id).
+    if (WorkPlaneKeepsLengths()) {
+        CrossingList crossings(points);
+        for (const auto& [cutId, id] : CrossingCandidates(*this, cutting)) {
             CVector crossing;
-            if (HasEnds(edge) && edge->Crosses(*cut, &crossing)) AddCrossing(points, crossing);
+            if (GetEdge(id)->Crosses(*cutting.GetEdge(cutId), &crossing)) crossings.Add(crossing);
+        }
+    } else {
+        for (const auto& [cutId, cut] : cutting.m_edges) {
+            if (!HasEnds(cut)) continue;
+            for (const auto& [id, edge] : m_edges) {
+                CVector crossing;
+                if (HasEnds(edge) && edge->Crosses(*cut, &crossing)) AddCrossing(points, crossing);
+            }
         }
     }
+    SplitIndex mine(*this);
+    SplitIndex theirs(cutting);
     for (const CVector& p : points) {
-        SplitAt(p);
-        cutting.SplitAt(p);
+        mine.SplitAt(p);
+        theirs.SplitAt(p);
     }
     // Each edge's fate depends only on its own ends and the cutting outline,
     // so the edges to remove are chosen first and removed after.
@@ -149,9 +414,9 @@ void CMesh::MoveEdgeToId(CEdge* edge, int id) {
     CVertex* end = edge->GetEnd();
     start->UnlinkEdge(edge);
     end->UnlinkEdge(edge);
-    m_edges.erase(edge->GetId());
+    m_edges.Erase(edge->GetId());
     edge->SetId(id);
-    m_edges.emplace(id, edge);
+    m_edges.Insert(id, edge);
     start->LinkEdge(edge);
     end->LinkEdge(edge);
 }

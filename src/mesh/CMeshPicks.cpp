@@ -32,13 +32,19 @@ CEdge* FirstIncidentEdge(const CVertex* vertex) {
 
 using VertexById = std::map<int, CVertex*>;
 
-// The vertices a selection operation acts on: every vertex in mode 0, the
-// picked ones in mode 1; in other modes the picked ones when otherModesPick,
-// else none.
-const VertexById* Selection(int mode, const VertexById& all, const VertexById& picked, bool otherModesPick) {
-    if (mode == 0) return &all;
-    if (mode == 1 || otherModesPick) return &picked;
-    return nullptr;
+// Calls visit for each vertex a selection operation acts on: every vertex in
+// mode 0, the picked ones in mode 1; in other modes the picked ones when
+// otherModesPick, else none.
+template <typename Visit>
+void ForSelection(int mode, const CMesh::VertexTable& all, const VertexById& picked, bool otherModesPick,
+                  Visit visit) {
+    if (mode == 0) {
+        for (auto [id, vertex] : all)
+            visit(vertex);
+    } else if (mode == 1 || otherModesPick) {
+        for (const auto& [id, vertex] : picked)
+            if (vertex) visit(vertex);
+    }
 }
 } // namespace
 
@@ -118,12 +124,11 @@ bool CMesh::DragVertices(const CVector& from, const CVector& to) {
     const CVector d = CVector::CopyDiff(from, to);
     // A move that is not a number would only spoil the positions.
     if (!std::isfinite(d.x) || !std::isfinite(d.y) || !std::isfinite(d.z)) return true;
-    for (const auto& [id, vertex] : *Selection(m_selectionMode, m_vertices, m_picked, true)) {
-        if (!vertex) continue;
+    ForSelection(m_selectionMode, m_vertices, m_picked, true, [&d](CVertex* vertex) {
         vertex->m_position.x += d.x;
         vertex->m_position.y += d.y;
         vertex->m_position.z += d.z;
-    }
+    });
     return true;
 }
 
@@ -145,16 +150,14 @@ void CMesh::RotateSelection(int axisKind, const CVector& from, const CVector& to
         builder.RotateZ(angle);
     builder.Translate(centre);
     builder.Apply();
-    if (const VertexById* selection = Selection(m_selectionMode, m_vertices, m_picked, false))
-        for (const auto& [id, vertex] : *selection)
-            if (vertex) vertex->TransformFrom(*vertex);
+    ForSelection(m_selectionMode, m_vertices, m_picked, false,
+                 [](CVertex* vertex) { vertex->TransformFrom(*vertex); });
     builder.PopTransform();
 }
 
 void CMesh::TransformSelection() {
-    if (const VertexById* selection = Selection(m_selectionMode, m_vertices, m_picked, false))
-        for (const auto& [id, vertex] : *selection)
-            if (vertex) vertex->m_position.MulTransformProjective(vertex->m_position);
+    ForSelection(m_selectionMode, m_vertices, m_picked, false,
+                 [](CVertex* vertex) { vertex->m_position.MulTransformProjective(vertex->m_position); });
 }
 
 void CMesh::TransformVertices() {
@@ -192,8 +195,8 @@ float CMesh::SignedDistanceTo(const CVector& point) const {
 void CMesh::OffsetInto(float distance, CMesh& target) const {
     std::vector<CVertex*> sources;
     std::vector<CVertex*> targets;
-    for (auto s = m_vertices.begin(), t = target.m_vertices.cbegin();
-         s != m_vertices.end() && t != target.m_vertices.cend(); ++s, ++t)
+    for (auto s = m_vertices.begin(), t = target.m_vertices.begin();
+         s != m_vertices.end() && t != target.m_vertices.end(); ++s, ++t)
         if (s->second && t->second) {
             sources.push_back(s->second);
             targets.push_back(t->second);

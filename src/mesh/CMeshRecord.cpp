@@ -65,23 +65,35 @@ double CMesh::Save(ByteWriter& file) const {
     ProfileScopeBegin(scope, perf_names::kMeshSave);
     // The counts are those of the records that follow, so a reader never runs
     // out of step with them.
-    std::int32_t vertices = 0, edges = 0, triangles = 0;
-    for (const auto& [id, vertex] : m_vertices)
-        vertices += vertex != nullptr;
+    const std::int32_t vertices = static_cast<std::int32_t>(m_vertices.size());
+    std::int32_t edges = 0, triangles = 0;
     for (const CTriangle* triangle : m_triangles)
         triangles += IsWritable(triangle);
-    for (const auto& [id, edge] : m_edges)
+    for (auto [id, edge] : m_edges)
         edges += IsWritable(edge);
-    file.WriteI32(vertices);
-    file.WriteI32(edges);
-    file.WriteI32(triangles);
-    for (const auto& [id, vertex] : m_vertices)
-        if (vertex) WriteVertexRecord(*vertex, file);
+    // Sized once; the fixed-size records are then filled in place.
+    const std::size_t edgeBytes = triangles == 0 ? static_cast<std::size_t>(edges) * kEdgeRecordSize : 0;
+    file.Reserve(12 + static_cast<std::size_t>(vertices) * CVertex::kRecordSize +
+                 static_cast<std::size_t>(triangles) * CTriangle::kRecordSize + edgeBytes);
+    ByteSpanWriter counts{file.Extend(12)};
+    counts.I32(vertices);
+    counts.I32(edges);
+    counts.I32(triangles);
+    std::uint8_t* at = file.Extend(static_cast<std::size_t>(vertices) * CVertex::kRecordSize);
+    for (auto [id, vertex] : m_vertices) {
+        vertex->EncodeRecord(at);
+        at += CVertex::kRecordSize;
+    }
     for (CTriangle* triangle : m_triangles)
         if (IsWritable(triangle)) triangle->WriteRecord(file);
-    if (triangles == 0)
-        for (const auto& [id, edge] : m_edges)
-            if (IsWritable(edge)) WriteEdgeRecord(*edge, file);
+    if (triangles == 0) {
+        ByteSpanWriter out{file.Extend(edgeBytes)};
+        for (auto [id, edge] : m_edges) {
+            if (!IsWritable(edge)) continue;
+            out.I32(edge->GetStart()->m_id);
+            out.I32(edge->GetEnd()->m_id);
+        }
+    }
     return ProfileScopeEnd(scope);
 }
 
@@ -90,28 +102,46 @@ double CMesh::Open(ByteReader& file) {
     ProfileScopeBegin(scope, perf_names::kMeshOpen);
     Clear();
     const int version = MeshRecordVersion();
+    const int vertexSize = CVertex::RecordSize(version);
     std::int32_t counts[3];
-    if (!ReadCounts(file, CVertex::RecordSize(version), CTriangle::kRecordSize, counts))
+    if (!ReadCounts(file, static_cast<std::uint64_t>(vertexSize), CTriangle::kRecordSize, counts))
         return ProfileScopeEnd(scope);
     const auto [vertexCount, edgeCount, triangleCount] = std::tuple(counts[0], counts[1], counts[2]);
 
+    // The counts fit in what remains, so the vertex and edge records are read
+    // straight from the buffer.
     const bool keepIds = version > 0;
-    for (int i = 0; i < vertexCount; ++i) {
-        auto* vertex = new CVertex(CVertex::ForMesh(this));
-        vertex->ReadRecord(file);
+    const std::uint8_t* at = file.TakeSpan(static_cast<std::size_t>(vertexCount) * vertexSize);
+    m_vertices.Reserve(static_cast<std::size_t>(vertexCount));
+    for (int i = 0; i < vertexCount && at; ++i, at += vertexSize) {
+        auto* vertex = new CVertex(CVector(), 0, 0, -1);
+        vertex->SetMesh(this);
+        vertex->DecodeRecord(at, keepIds);
+        // Nothing lowers a link count, so a negative one is damage; refusing
+        // it also keeps the count's increments within an int.
+        if (vertex->m_linkCount < 0) {
+            delete vertex;
+            file.Fail("The mesh record is damaged: a vertex has a negative link count.");
+            break;
+        }
         AddVertex(vertex, keepIds);
     }
-    for (m_readerIndex = 0; m_readerIndex < triangleCount; ++m_readerIndex) {
+    for (m_readerIndex = 0; m_readerIndex < triangleCount && file.Ok(); ++m_readerIndex) {
         CTriangle reader(this);
         reader.ReadRecord(file);
     }
     RelinkElements();
-    if (triangleCount == 0) {
-        for (m_readerIndex = 0; m_readerIndex < edgeCount; ++m_readerIndex) {
+    if (triangleCount == 0 && file.Ok()) {
+        ByteSpanReader in{file.TakeSpan(static_cast<std::size_t>(edgeCount) * kEdgeRecordSize)};
+        m_edges.Reserve(static_cast<std::size_t>(edgeCount));
+        for (m_readerIndex = 0; in.at && m_readerIndex < edgeCount; ++m_readerIndex) {
+            const int startId = in.I32();
+            const int endId = in.I32();
+            // An edge that names a vertex the mesh does not hold is dropped.
+            if (!HasVertex(startId) || !HasVertex(endId)) continue;
             auto* edge = new CEdge();
             edge->SetMesh(this);
-            edge->ReadRecord(file);
-            if (!edge->GetStart()) delete edge; // names a vertex the mesh does not hold
+            edge->LinkRecord(startId, endId);
         }
     }
     if (file.Failed()) Clear();

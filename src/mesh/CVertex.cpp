@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "geometry/CRay.h"
 #include "geometry/ViewState.h"
 #include "mesh/CEdge.h"
 #include "mesh/CMesh.h"
 #include "mesh/CTriangle.h"
+#include "mesh/ElementPool.h"
 #include "mesh/LightingRecord.h"
 #include "mesh/MeshHandOff.h"
 #include "platform/bytes.h"
@@ -17,6 +19,14 @@ CVertex::CVertex(const CVector& position, float curveParam, float secondParam, i
 
 CVertex::~CVertex() {
     ClearLinks();
+}
+
+void* CVertex::operator new(std::size_t size) {
+    return AllocateElement(VertexPool(), size);
+}
+
+void CVertex::operator delete(void* block, std::size_t size) {
+    FreeElement(VertexPool(), block, size);
 }
 
 CVertex CVertex::ForMesh(CMesh* mesh) {
@@ -52,7 +62,9 @@ void CVertex::CopyFrom(const CVertex& other) {
 void CVertex::LinkEdge(CEdge* edge) {
     m_edges.emplace(edge->GetId(), edge);
     ++m_edgeCount;
-    ++m_linkCount;
+    // The link count comes from files too; it stops at the largest int
+    // instead of wrapping.
+    if (m_linkCount < std::numeric_limits<int>::max()) ++m_linkCount;
 }
 
 bool CVertex::UnlinkEdge(CEdge* edge) {
@@ -163,7 +175,7 @@ void CVertex::DeleteTriangles() {
 void CVertex::DeleteEdges() {
     // The far ends are unlinked first, so that the edge's removal does not
     // take this vertex's neighbour with it while the neighbour keeps other edges.
-    std::vector<std::pair<int, CEdge*>> edges;
+    std::vector<EdgeLinks::Entry> edges;
     for (const auto& entry : m_edges)
         if (entry.second) edges.push_back(entry);
     for (const auto& [id, edge] : edges) {
@@ -197,19 +209,54 @@ void CVertex::ReadRecord(ByteReader& file) {
     m_linkCount = file.ReadI32();
     m_extra = file.ReadF32();
     if (MeshRecordVersion() > 0) m_id = file.ReadI32();
+    // The link count only ever grows from 0, so a negative one is damage.
+    if (m_linkCount < 0) {
+        file.Fail("The mesh record is damaged: a vertex holds an impossible link count.");
+        m_linkCount = 0;
+    }
 }
 
 void CVertex::WriteRecord(ByteWriter& file) const {
-    m_normal.Write(file);
-    m_position.Write(file);
-    m_colour.Write(file);
-    file.WriteF32(m_curveParam);
-    file.WriteF32(m_secondParam);
-    file.WriteF32(m_texU);
-    file.WriteF32(m_texV);
-    file.WriteI32(m_linkCount);
-    file.WriteF32(m_extra);
-    file.WriteI32(m_id);
+    EncodeRecord(file.Extend(kRecordSize));
+}
+
+void CVertex::EncodeRecord(std::uint8_t* bytes) const {
+    ByteSpanWriter out{bytes};
+    for (const CVector* v : {&m_normal, &m_position}) {
+        out.F64(v->x);
+        out.F64(v->y);
+        out.F64(v->z);
+        out.F64(v->w);
+    }
+    out.F64(m_colour.blue);
+    out.F64(m_colour.green);
+    out.F64(m_colour.red);
+    out.F32(m_curveParam);
+    out.F32(m_secondParam);
+    out.F32(m_texU);
+    out.F32(m_texV);
+    out.I32(m_linkCount);
+    out.F32(m_extra);
+    out.I32(m_id);
+}
+
+void CVertex::DecodeRecord(const std::uint8_t* bytes, bool withId) {
+    ByteSpanReader in{bytes};
+    for (CVector* v : {&m_normal, &m_position}) {
+        double xyzw[4];
+        in.Bytes(xyzw, sizeof xyzw);
+        v->SetFromArray(xyzw);
+    }
+    m_colour.blue = in.F64();
+    m_colour.green = in.F64();
+    m_colour.red = in.F64();
+    m_curveParam = in.F32();
+    m_secondParam = in.F32();
+    m_texU = in.F32();
+    m_texV = in.F32();
+    m_linkCount = in.I32();
+    m_extra = in.F32();
+    if (withId) m_id = in.I32();
 }
 
 void CVertex::SkipRecord(ByteReader& file) {

@@ -3,11 +3,13 @@
 // software renderer use, and its links to the edges and triangles that use it.
 // The vertex owns none of its links; its mesh owns it and them (see CMesh).
 
-#include <map>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "geometry/CVector.h"
 #include "mesh/CCVector.h"
+#include "mesh/EdgeLinks.h"
 
 class ByteReader;
 class ByteWriter;
@@ -25,12 +27,17 @@ struct VertexColour {
     float fourth = 0;
 };
 
-class CVertex {
+class CVertex final {
 public:
     CVertex(const CVector& position, float curveParam, float secondParam, int id);
     CVertex(const CVertex& other) = default; // memberwise, links included
     CVertex& operator=(const CVertex&) = delete;
-    virtual ~CVertex();
+    ~CVertex();
+
+    // Vertices come from a pool (see ElementPool), so many of them are not
+    // each a heap block of their own.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size);
 
     static CVertex ForMesh(CMesh* mesh);
     static CVertex FromPoint(const CVector& position);
@@ -49,7 +56,7 @@ public:
     void CopySelection(const CVertex& other) { m_selected = other.m_selected; }
     double Weight() const { return 1.0; }
 
-    // Incident edges, keyed by edge id.
+    // Incident edges, keyed by edge id, in ascending id order.
     void LinkEdge(CEdge* edge);
     bool UnlinkEdge(CEdge* edge);
     void RemoveEdge(CEdge* edge);
@@ -60,7 +67,7 @@ public:
     CEdge* GetEdgeUnderId(int edgeId) const;
     int EdgeCount() const { return static_cast<int>(m_edges.size()); }
     int EdgeCounter() const { return m_edgeCount; }
-    const std::map<int, CEdge*>& EdgeMap() const { return m_edges; }
+    const EdgeLinks& EdgeMap() const { return m_edges; }
     std::vector<CEdge*> IncidentEdges() const;
     std::vector<CVertex*> Predecessors() const;
     std::vector<CVertex*> Successors() const;
@@ -78,11 +85,17 @@ public:
     void ClearLinks();
     std::vector<CTriangle*> Triangles() const { return m_triangles; }
     int TriangleCount() const { return m_triangleCount; }
-    std::vector<int> GetSpareList() const { return m_spareList2; }
+    // The second spare list, which nothing fills.
+    std::vector<int> GetSpareList() const { return {}; }
 
     // The vertex record of the mesh record; the id is stored from format version 1 on.
     void ReadRecord(ByteReader& file);
     void WriteRecord(ByteWriter& file) const;
+    // The same record from or into bytes known to hold it whole (the mesh
+    // record checks its counts first); the id only when withId.
+    void DecodeRecord(const std::uint8_t* bytes, bool withId);
+    void EncodeRecord(std::uint8_t* bytes) const;
+    static constexpr int kRecordSize = 116;
     static void SkipRecord(ByteReader& file);
     static int RecordSize(int formatVersion);
 
@@ -132,10 +145,8 @@ public:
 private:
     CVector OffsetPointWalk(float distance, bool nested) const;
 
-    std::vector<int> m_spareList1;
-    std::vector<int> m_spareList2;
     std::vector<CTriangle*> m_triangles;
-    std::map<int, CEdge*> m_edges;
+    EdgeLinks m_edges;
     int m_edgeCount = 0;
     int m_triangleCount = 0;
     bool m_selected = false;

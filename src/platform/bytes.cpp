@@ -20,6 +20,13 @@ void ByteWriter::Put(const void* data, std::size_t n) {
     m_pos += n;
 }
 
+std::uint8_t* ByteWriter::Extend(std::size_t n) {
+    if (m_pos + n > m_data.size()) m_data.resize(m_pos + n);
+    std::uint8_t* at = m_data.data() + m_pos;
+    m_pos += n;
+    return at;
+}
+
 void ByteWriter::WriteU16(std::uint16_t v) { Put(&v, 2); }
 void ByteWriter::WriteU32(std::uint32_t v) { Put(&v, 4); }
 void ByteWriter::WriteU64(std::uint64_t v) { Put(&v, 8); }
@@ -52,16 +59,26 @@ void ByteReader::Fail(std::string message) {
 }
 
 bool ByteReader::Take(void* out, std::size_t n) {
-    if (Failed() || n > Remaining()) {
+    if (n == 0) return Ok();
+    const std::uint8_t* at = TakeSpan(n);
+    if (!at) {
         std::memset(out, 0, n);
+        return false;
+    }
+    std::memcpy(out, at, n);
+    return true;
+}
+
+const std::uint8_t* ByteReader::TakeSpan(std::size_t n) {
+    if (Failed() || n > Remaining()) {
         if (Ok())
             Fail(Format("The file ends too soon: %zu bytes wanted at offset %zu, %zu left.", n, m_pos,
                         Remaining()));
-        return false;
+        return nullptr;
     }
-    std::memcpy(out, m_data + m_pos, n);
+    const std::uint8_t* at = m_data + m_pos;
     m_pos += n;
-    return true;
+    return at;
 }
 
 std::uint8_t ByteReader::ReadU8() {
@@ -128,7 +145,8 @@ bool ByteReader::Skip(std::size_t n) {
 bool ByteReader::SeekRelative(std::ptrdiff_t delta) {
     if (delta >= 0) return Skip(static_cast<std::size_t>(delta));
     if (Failed()) return false;
-    std::size_t back = static_cast<std::size_t>(-delta);
+    // Negated in unsigned arithmetic: the smallest delta has no positive counterpart.
+    const std::size_t back = std::size_t{0} - static_cast<std::size_t>(delta);
     if (back > m_pos) {
         Fail(Format("A seek of %td bytes at offset %zu goes before the start.", delta, m_pos));
         return false;

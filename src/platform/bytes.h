@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,9 @@ public:
     std::size_t Size() const { return m_data.size(); }
     // Room for n more bytes, for writers that know their record sizes.
     void Reserve(std::size_t n) { m_data.reserve(m_data.size() + n); }
+    // n bytes at the write position for the caller to fill (see ByteSpanWriter);
+    // the position moves past them. Valid until the next write.
+    std::uint8_t* Extend(std::size_t n);
 
     const std::vector<std::uint8_t>& Data() const { return m_data; }
     std::vector<std::uint8_t> Take() { m_pos = 0; return std::move(m_data); }
@@ -66,7 +70,11 @@ public:
     // than what remains is an error and gives an empty string.
     std::string ReadString();
     // Copies n bytes; on a short read copies nothing, zero-fills and fails.
+    // Reading 0 bytes touches nothing (out may be null) and answers Ok().
     bool ReadBytes(void* out, std::size_t n);
+    // The next n bytes (see ByteSpanReader), consumed; null, and the reader
+    // fails, when fewer remain.
+    const std::uint8_t* TakeSpan(std::size_t n);
     // True when the next four bytes are the tag; consumes them only then.
     bool MatchTag(const char tag[4]);
 
@@ -96,4 +104,41 @@ private:
     std::size_t m_size = 0;
     std::size_t m_pos = 0;
     std::string m_error;
+};
+
+// Fields written into bytes that ByteWriter::Extend handed out, or read from
+// bytes that ByteReader::TakeSpan handed out: fixed-size records without a
+// check per field.
+struct ByteSpanWriter {
+    std::uint8_t* at;
+    void Bytes(const void* data, std::size_t n) {
+        std::memcpy(at, data, n);
+        at += n;
+    }
+    void F64(double v) { Bytes(&v, 8); }
+    void F32(float v) { Bytes(&v, 4); }
+    void I32(std::int32_t v) { Bytes(&v, 4); }
+};
+
+struct ByteSpanReader {
+    const std::uint8_t* at;
+    void Bytes(void* out, std::size_t n) {
+        std::memcpy(out, at, n);
+        at += n;
+    }
+    double F64() {
+        double v;
+        Bytes(&v, 8);
+        return v;
+    }
+    float F32() {
+        float v;
+        Bytes(&v, 4);
+        return v;
+    }
+    std::int32_t I32() {
+        std::int32_t v;
+        Bytes(&v, 4);
+        return v;
+    }
 };

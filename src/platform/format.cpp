@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <clocale>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <locale.h>
@@ -32,6 +33,17 @@ std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
         s.remove_suffix(1);
     return s;
+}
+
+// Trims the text and drops one leading '+' (from_chars takes only '-'); a
+// sign after it ("+-5") is refused, as is text left empty.
+bool PrepareNumberText(std::string_view& text) {
+    text = Trim(text);
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && (text.front() == '-' || text.front() == '+')) return false;
+    }
+    return !text.empty();
 }
 
 } // namespace
@@ -73,19 +85,17 @@ std::string FormatInt(std::int64_t v) {
 }
 
 std::optional<double> ParseDouble(std::string_view text) {
-    text = Trim(text);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return std::nullopt;
+    if (!PrepareNumberText(text)) return std::nullopt;
     double v = 0;
     auto res = std::from_chars(text.data(), text.data() + text.size(), v);
     if (res.ec != std::errc() || res.ptr != text.data() + text.size()) return std::nullopt;
+    // "nan", "inf" and "infinity" read as numbers that no setting or file field can use.
+    if (!std::isfinite(v)) return std::nullopt;
     return v;
 }
 
 std::optional<std::int64_t> ParseInt(std::string_view text) {
-    text = Trim(text);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return std::nullopt;
+    if (!PrepareNumberText(text)) return std::nullopt;
     std::int64_t v = 0;
     auto res = std::from_chars(text.data(), text.data() + text.size(), v);
     if (res.ec != std::errc() || res.ptr != text.data() + text.size()) return std::nullopt;

@@ -23,6 +23,7 @@ std::string FormatNumber(double v);
 std::string FormatInt(std::int64_t v);
 
 // Whole-string parses with '.' as the decimal point; leading and trailing
-// spaces are allowed, anything else is not.
+// spaces and one sign are allowed, anything else is not. ParseDouble gives
+// finite numbers only: "nan" and "inf" are refused.
 std::optional<double> ParseDouble(std::string_view text);
 std::optional<std::int64_t> ParseInt(std::string_view text);

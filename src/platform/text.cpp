@@ -43,7 +43,10 @@ void AppendUtf8(std::string& out, char32_t cp) {
 }
 
 // Decodes one UTF-8 sequence at s[i]; a malformed one yields U+FFFD and
-// consumes one byte.
+// consumes one byte. Only the shortest form of a character is accepted: an
+// overlong form (C0 AF for '/', C0 80 for a NUL) would let a separator or a
+// terminator slip past a check made on the bytes. Surrogates and values past
+// U+10FFFF are malformed too.
 char32_t DecodeUtf8(std::string_view s, std::size_t& i) {
     auto b0 = static_cast<unsigned char>(s[i]);
     int len = b0 < 0x80 ? 1 : (b0 >> 5) == 6 ? 2 : (b0 >> 4) == 14 ? 3 : (b0 >> 3) == 30 ? 4 : 0;
@@ -59,6 +62,11 @@ char32_t DecodeUtf8(std::string_view s, std::size_t& i) {
             return 0xFFFD;
         }
         cp = (cp << 6) | (b & 0x3F);
+    }
+    constexpr char32_t kShortest[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kShortest[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++i;
+        return 0xFFFD;
     }
     i += len;
     return cp;

@@ -17,9 +17,9 @@ constexpr unsigned kLeft = 1, kRight = 2, kTop = 4, kBottom = 8;
 unsigned Outcode(const CVertex& v, int width, int height) {
     unsigned code = 0;
     if (v.m_screenX < 0) code |= kLeft;
-    if (v.m_screenX > width - 1) code |= kRight;
+    if (v.m_screenX > width) code |= kRight;
     if (v.m_screenY < 0) code |= kTop;
-    if (v.m_screenY > height - 1) code |= kBottom;
+    if (v.m_screenY > height) code |= kBottom;
     return code;
 }
 
@@ -165,8 +165,9 @@ void CRender::ClipTriangle(CMesh& mesh, CTriangle* triangle, int width, int heig
     }
     if (codes[0] & codes[1] & codes[2]) return;
 
-    const Side sides[4] = {
-        {false, true, 0}, {false, false, width - 1}, {true, true, 0}, {true, false, height - 1}};
+    // Pixel x covers x to x + 1, so the sides lie at 0 and W (and 0 and H):
+    // a surface over the whole view reaches the centres of the last column and row.
+    const Side sides[4] = {{false, true, 0}, {false, false, width}, {true, true, 0}, {true, false, height}};
     std::vector<CVertex*> polygon(corners, corners + 3);
     std::vector<CVertex*> next;
     for (const Side& side : sides) {

@@ -29,8 +29,8 @@ public:
     void BeginPass() override;
     // For each mesh of the pass: empties its clipped containers, shades its
     // vertices and fills its clipped triangles with the triangles that lie
-    // (partly) inside the four sides x = 0 .. W - 1, y = 0 .. H - 1 (device
-    // pixels of the back buffer).
+    // (partly) inside the four sides x = 0 .. W, y = 0 .. H (the edges of the
+    // back buffer's pixels, device units).
     void ClipScene(const CDC* dc) override;
     // Clips the scene and rasterises the clipped triangles of the meshes of
     // the pass into the back buffer, then ends the pass: the clipped pieces

@@ -3,6 +3,8 @@
 // protected fields are public. For any other figure, `figure.*(&FigureProbe::m_x)` reads
 // the same field (a member pointer of the base class).
 
+#include <string>
+
 #include "figures/CFigure.h"
 #include "mesh/mesh_builders.h"
 
@@ -11,8 +13,11 @@ struct FigureProbe : CFigure {
     using CFigure::m_buildPending;
     using CFigure::m_className;
     using CFigure::m_cmykFlags;
+    using CFigure::m_dimFlagA;
+    using CFigure::m_dimFlagB;
     using CFigure::m_dragEnd;
     using CFigure::m_dragVector;
+    using CFigure::m_embedded;
     using CFigure::m_endA;
     using CFigure::m_fadeEnd;
     using CFigure::m_fadeGuide;
@@ -29,7 +34,10 @@ struct FigureProbe : CFigure {
     using CFigure::m_fillRule;
     using CFigure::m_filled;
     using CFigure::m_frameBox;
+    using CFigure::m_frameHandles;
     using CFigure::m_framePoints;
+    using CFigure::m_framePointsCopy;
+    using CFigure::m_grips;
     using CFigure::m_groupSelected;
     using CFigure::m_hidden;
     using CFigure::m_hitPoints;
@@ -46,12 +54,18 @@ struct FigureProbe : CFigure {
     using CFigure::m_penStyle;
     using CFigure::m_penWidth;
     using CFigure::m_picked;
+    using CFigure::m_pivotShown;
+    using CFigure::m_prevOutline;
+    using CFigure::m_prevOutline2;
     using CFigure::m_prevRefPoint;
     using CFigure::m_recordWord;
     using CFigure::m_redrawMark;
     using CFigure::m_refPoint;
+    using CFigure::m_rotation;
     using CFigure::m_selectState;
     using CFigure::m_selected;
+    using CFigure::m_spanA;
+    using CFigure::m_spanB;
     using CFigure::m_strokeBrush;
     using CFigure::m_strokeRgb;
     using CFigure::m_textSize;
@@ -63,3 +77,49 @@ inline void GiveChain(FigureProbe& figure, std::initializer_list<std::pair<doubl
                       bool closed = false) {
     AddChain(figure.m_mesh, points, closed);
 }
+
+
+// Linked to the figure it listens to (AttachTo); counts the moves it is told of.
+struct MoveListener : CFigure {
+    int moves = 0;
+    void Update(const std::string& name, void* data) override {
+        if (name == "move") ++moves;
+        CFigure::Update(name, data);
+    }
+};
+
+// The plain figure of the record, node and copy tests.
+struct ProbeFigure : CFigure {
+    using CFigure::m_box;
+    using CFigure::m_dimFlagA;
+    using CFigure::m_dimFlagB;
+    using CFigure::m_embedded;
+    using CFigure::m_fadeEnd;
+    using CFigure::m_fadeGuide;
+    using CFigure::m_fadeKind;
+    using CFigure::m_fadeOpacity;
+    using CFigure::m_fadeStart;
+    using CFigure::m_fillRule;
+    using CFigure::m_frameBox;
+    using CFigure::m_frameHandles;
+    using CFigure::m_framePoints;
+    using CFigure::m_framePointsCopy;
+    using CFigure::m_grips;
+    using CFigure::m_groupSelected;
+    using CFigure::m_mesh;
+    using CFigure::m_opacity;
+    using CFigure::m_outline;
+    using CFigure::m_outline2;
+    using CFigure::m_params;
+    using CFigure::m_penStyle;
+    using CFigure::m_penWidth;
+    using CFigure::m_pivotShown;
+    using CFigure::m_prevOutline;
+    using CFigure::m_prevOutline2;
+    using CFigure::m_prevRefPoint;
+    using CFigure::m_refPoint;
+    using CFigure::m_rotation;
+    using CFigure::m_selectState;
+    using CFigure::m_spanA;
+    using CFigure::m_spanB;
+};

@@ -189,6 +189,25 @@ TEST(CalligraphyOutlineTest, UnusableTipsGiveNothing) {
     EXPECT_TRUE(StrokeOutlineVariable(kSquareTip, {}, false, 0, 0).empty());
 }
 
+TEST(CalligraphyOutlineTest, LargeTipsAreRefusedAndLongSweepsThinnedToEvenSamples) {
+    std::vector<PointD> star; // not convex: every step sweeps each of its edges
+    for (std::size_t i = 0; i < kMostTipPoints + 1; ++i) {
+        const double a = 2 * std::numbers::pi * static_cast<double>(i) / (kMostTipPoints + 1);
+        const double r = i % 2 ? 0.5 : 1.0;
+        star.push_back({r * std::cos(a), r * std::sin(a)});
+    }
+    EXPECT_TRUE(StrokeOutlineVariable(star, {{0, 0}, {10, 0}}, false, 0, 0).empty());
+
+    // At full size this path gives 20000 samples of 256 tip points each; the
+    // thinned sweep still runs from end to end of it.
+    star.pop_back();
+    const OutlineSet set = StrokeOutlineVariable(star, {{0, 0}, {1000, 0}}, true, 0, 0);
+    ASSERT_FALSE(set.empty());
+    const auto box = BoundsOf(set);
+    EXPECT_NEAR(box.minX, -1, 1e-3);
+    EXPECT_NEAR(box.maxX, 1001, 1e-3);
+}
+
 namespace {
 
 // The outlines built the plain way: every piece in one union and every offset

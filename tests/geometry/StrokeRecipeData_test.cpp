@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "geometry/CalligraphyOutline.h"
 #include "support/point_lists.h"
 
 namespace {
@@ -108,6 +109,17 @@ TEST(StrokeRecipeDataTest, FromDoublesRefusesBadListsAndKeepsTheRecipe) {
         EXPECT_FALSE(r.FromDoubles(list)) << c.what;
         EXPECT_EQ(r.constantWidth, 7) << c.what;
         EXPECT_TRUE(r.path.empty()) << c.what;
+    }
+}
+
+TEST(StrokeRecipeDataTest, FromDoublesRefusesTipsPastTheLimit) {
+    for (std::size_t count : {kMostTipPoints, kMostTipPoints + 1}) {
+        StrokeRecipeData tipped = OneCurveRecipe();
+        tipped.kind = StrokeRecipeData::kTip;
+        for (std::size_t i = 0; i < count; ++i)
+            tipped.tip.push_back({std::cos(static_cast<double>(i)), std::sin(static_cast<double>(i))});
+        StrokeRecipeData r;
+        EXPECT_EQ(r.FromDoubles(tipped.ToDoubles()), count <= kMostTipPoints) << count;
     }
 }
 

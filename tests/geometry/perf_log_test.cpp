@@ -224,6 +224,7 @@ TEST_F(PerfLogTest, ReadsTheRepeatCountAndTheSlowThreshold) {
     const Case cases[] = {
         {nullptr, nullptr, 0, 1000.0}, {"", "", 0, 1000.0},      {"3", "250", 3, 250.0},
         {"-2", "0.5", 0, 0.5},         {"x", "fast", 0, 1000.0}, {"99999999999", "-1", INT_MAX, -1.0},
+        {"+-3", "nan", 0, 1000.0},     {"4", "inf", 4, 1000.0},  {"1", "+-5", 1, 1000.0},
     };
     for (const Case& c : cases) {
         ResetPerfLog();

@@ -160,6 +160,22 @@ TEST(CEdge, RecordNamesTheEndIds) {
     EXPECT_TRUE(r.AtEnd());
 }
 
+TEST(CEdge, ShiftedCopyPastTheIntRangeNamesNoVertex) {
+    CMesh source;
+    CVertex* far = source.AddVertex(new CVertex(CVector(1, 1, 0), 0, 0, 0x7FFFFFFF), true);
+    CVertex* zero = source.AddVertex(new CVertex(CVector(), 0, 0, 0), true);
+    auto* edge = new CEdge(far, zero);
+
+    CMesh target;
+    AddPoint(target, 0, 0);
+    CVertex* one = AddPoint(target, 1, 0);
+    CEdge copy;
+    copy.SetMesh(&target);
+    copy.CopyFromShifted(*edge, 1);
+    EXPECT_EQ(copy.GetStart(), nullptr);
+    EXPECT_EQ(copy.GetEnd(), one);
+}
+
 TEST(CEdge, DeleteTriangleKeepsTheOtherTriangleOfASharedEdge) {
     CMesh mesh;
     auto v = AddChain(mesh, {{0, 0}, {3, 0}, {0, 3}, {3, 3}});

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -356,4 +357,87 @@ TEST_F(CMeshOutlineEdit, AreNeighbours) {
     EXPECT_TRUE(mesh.AreNeighbours(1, 0));
     EXPECT_FALSE(mesh.AreNeighbours(0, 2));
     EXPECT_FALSE(mesh.AreNeighbours(0, 9));
+}
+
+namespace {
+// A closed polygon of n vertices about the origin whose radius alternates
+// between r and r + wobble.
+void BuildOutline(CMesh& mesh, int n, double r, double wobble) {
+    std::vector<CVertex*> v;
+    for (int i = 0; i < n; ++i) {
+        const double a = 6.28318530717958 * i / n;
+        const double radius = r + (i % 2 ? wobble : 0);
+        v.push_back(AddPoint(mesh, radius * std::cos(a), radius * std::sin(a), static_cast<float>(i)));
+    }
+    for (int i = 0; i < n; ++i)
+        new CEdge(v[static_cast<std::size_t>(i)], v[static_cast<std::size_t>((i + 1) % n)]);
+}
+
+// The cut as the plain double loop does it: every cutting edge against every
+// edge, each point split with CMesh::SplitAt, then the removals.
+void ReferenceCut(std::vector<CVector>& points, CMesh& mesh, CMesh& cutting, bool keepInside) {
+    for (const auto& [cutId, cut] : cutting.EdgeMap())
+        for (const auto& [id, edge] : mesh.EdgeMap()) {
+            CVector x;
+            if (!edge->Crosses(*cut, &x) || !std::isfinite(x.x) || !std::isfinite(x.y)) continue;
+            const bool listed = std::any_of(points.begin(), points.end(), [&x](const CVector& p) {
+                return static_cast<float>(CVector::Length(CVector::Sub(p, x), false)) < 1.0f;
+            });
+            if (!listed) points.push_back(x);
+        }
+    for (const CVector& p : points) {
+        mesh.SplitAt(p);
+        cutting.SplitAt(p);
+    }
+    std::vector<int> removed;
+    for (const auto& [id, edge] : mesh.EdgeMap())
+        if (keepInside ? !cutting.EdgeMidpointInside(*edge) : cutting.EdgeMidpointInsideConvex(*edge, false))
+            removed.push_back(id);
+    for (int id : removed)
+        mesh.RemoveEdge(id);
+}
+
+// Vertex ids with positions and edge ids with their ends' ids, in id order.
+std::string Shape(const CMesh& mesh) {
+    std::string s;
+    for (const auto& [id, v] : mesh.VertexMap())
+        s += "v" + std::to_string(id) + "(" + std::to_string(v->m_position.x) + "," +
+             std::to_string(v->m_position.y) + ")";
+    for (const auto& [id, e] : mesh.EdgeMap())
+        s += "e" + std::to_string(id) + ":" + std::to_string(e->GetStart()->m_id) + "-" +
+             std::to_string(e->GetEnd()->m_id);
+    return s;
+}
+} // namespace
+
+TEST_F(CMeshOutlineEdit, CutFindsTheSameCrossingsAndPiecesAsThePlainDoubleLoop) {
+    struct Case {
+        int n;
+        double wobble;
+        bool keepInside;
+        double zoom;
+    };
+    for (const Case& c : {Case{60, 20, false, 1}, Case{61, 35, true, 1}, Case{200, 20, false, 0.5},
+                          Case{90, 14, true, 3}}) {
+        UseZoomedView(c.zoom);
+        CMesh outline, star;
+        BuildOutline(outline, c.n, 300, 0);
+        BuildOutline(star, c.n, 290, c.wobble);
+        // A stray edge crossing everything, and a point listed before the call.
+        new CEdge(AddPoint(star, -400, 3), AddPoint(star, 400, -5));
+        CMesh refOutline(outline), refStar(star);
+        std::vector<CVector> points{CVector(300, 0, 0)};
+        std::vector<CVector> refPoints = points;
+        outline.CutAtIntersections(points, star, c.keepInside, false);
+        ReferenceCut(refPoints, refOutline, refStar, c.keepInside);
+        ASSERT_EQ(points.size(), refPoints.size()) << c.n;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            EXPECT_EQ(points[i].x, refPoints[i].x) << c.n << " " << i;
+            EXPECT_EQ(points[i].y, refPoints[i].y) << c.n << " " << i;
+        }
+        EXPECT_EQ(Shape(outline), Shape(refOutline)) << c.n;
+        EXPECT_EQ(Shape(star), Shape(refStar)) << c.n;
+        EXPECT_EQ(outline.GetEdgeCount(), refOutline.GetEdgeCount()) << c.n;
+        EXPECT_GT(points.size(), 10u);
+    }
 }

@@ -1,4 +1,7 @@
 // The mesh record of the native file: CMesh::Save, Open and OpenLegacy.
+#include <cstring>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "mesh/CEdge.h"
@@ -264,6 +267,35 @@ TEST_F(MeshRecord, DamagedCountsFailTheReadAndLeaveTheMeshEmpty) {
     EXPECT_TRUE(r.Failed());
 }
 
+TEST_F(MeshRecord, LinkCountStopsAtTheTopAndANegativeOneFailsTheRead) {
+    // A vertex with a self-loop edge: reading links the edge to it twice.
+    struct Case {
+        std::int32_t links;
+        bool ok;
+        std::int32_t after;
+    };
+    for (const Case& c : {Case{5, true, 7}, Case{0x7FFFFFFE, true, 0x7FFFFFFF}, Case{0x7FFFFFFF, true, 0x7FFFFFFF},
+                          Case{-1, false, 0}, Case{-0x7FFFFFFF - 1, false, 0}}) {
+        ByteWriter w;
+        w.WriteI32(1);
+        w.WriteI32(1);
+        w.WriteI32(0);
+        ExpectedVertex(w, 1, 2, 0, 0, 0, 0, c.links, 4);
+        w.WriteI32(4);
+        w.WriteI32(4);
+        CMesh mesh;
+        ByteReader r(w.Data());
+        mesh.Open(r);
+        EXPECT_EQ(r.Ok(), c.ok) << c.links;
+        if (c.ok) {
+            ASSERT_NE(mesh.GetVertex(4), nullptr);
+            EXPECT_EQ(mesh.GetVertex(4)->m_linkCount, c.after);
+        } else {
+            EXPECT_TRUE(mesh.VertexMap().empty()) << c.links;
+        }
+    }
+}
+
 TEST_F(MeshRecord, LegacyRecordIsSkippedWithoutElements) {
     struct Case {
         int version;
@@ -297,4 +329,28 @@ TEST_F(MeshRecord, LegacyRecordIsSkippedWithoutElements) {
     ByteReader r(damaged.Data());
     mesh.OpenLegacy(r);
     EXPECT_TRUE(r.Failed());
+}
+
+TEST_F(MeshRecord, NegativeLinkCountIsDamageAndTheLargestStaysWithoutWrapping) {
+    UseVersion(2);
+    CMesh source;
+    AddChain(source, {{0, 0}, {1, 0}});
+    std::vector<std::uint8_t> bytes = Saved(source);
+    const std::size_t secondLinks = 12 + 116 + 104;
+    for (std::int32_t links : {-3, std::numeric_limits<std::int32_t>::max()}) {
+        std::memcpy(bytes.data() + secondLinks, &links, 4);
+        CMesh mesh;
+        ByteReader r(bytes);
+        mesh.Open(r);
+        if (links < 0) {
+            EXPECT_TRUE(r.Failed());
+            EXPECT_TRUE(mesh.VertexMap().empty());
+            EXPECT_EQ(mesh.GetVertexCount(), 0);
+        } else {
+            // The edge links to it again: the count stays at the largest int.
+            ASSERT_TRUE(r.Ok());
+            EXPECT_EQ(mesh.GetVertex(1)->m_linkCount, links);
+            EXPECT_EQ(mesh.GetEdgeCount(), 1);
+        }
+    }
 }

@@ -1,6 +1,11 @@
 #include "mesh/CMesh.h"
 
 #include <algorithm>
+#include <limits>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -228,6 +233,26 @@ TEST(CMesh, AppendShiftsVertexIdsAndGivesEdgesNewIds) {
     EXPECT_EQ(mesh.GetVertex(12)->GetEdgeUnderId(2), mesh.GetEdge(2));
 }
 
+TEST(CMesh, AppendRefusesIdsThatCannotMovePastThisMesh) {
+    // Ids as a file may store them: the largest int cannot move up by one.
+    CMesh other;
+    CVertex* far = other.AddVertex(new CVertex(CVector(1, 1, 0), 0, 0, 0x7FFFFFFF), true);
+    CVertex* near = other.AddVertex(new CVertex(CVector(2, 1, 0), 0, 0, 5), true);
+    new CEdge(near, far);
+
+    CMesh mesh;
+    AddPoint(mesh, 0, 0);
+    mesh.Append(other);
+    EXPECT_EQ(VertexIds(mesh), (std::vector<int>{0}));
+    EXPECT_TRUE(mesh.EdgeMap().empty());
+
+    CMesh empty; // nothing to move past: the ids stay as they are
+    empty.Append(other);
+    EXPECT_EQ(VertexIds(empty), (std::vector<int>{5, 0x7FFFFFFF}));
+    ASSERT_NE(empty.GetEdge(0), nullptr);
+    EXPECT_EQ(empty.GetEdge(0)->GetEnd(), empty.GetVertex(0x7FFFFFFF));
+}
+
 TEST(CMesh, SecondConstructorStoresDefaultVerticesWithoutCounting) {
     CMesh mesh(3);
     EXPECT_EQ(VertexIds(mesh), (std::vector<int>{0, 1, 2}));
@@ -365,4 +390,182 @@ TEST(CMesh, AppendedEdgesNameNoneOfThisMeshsTriangles) {
     mesh.RemoveEdge(appended);
     EXPECT_EQ(mesh.GetTriangleCount(), 1);
     EXPECT_EQ(mesh.GetTriangle(0), own);
+}
+
+namespace {
+// A plain model of a mesh's vertex and edge tables: ids to (start, end) for
+// edges, ids to curve parameters for vertices, new ids the smallest free.
+struct MeshModel {
+    std::map<int, float> vertices;
+    std::map<int, std::pair<int, int>> edges;
+    std::map<int, std::set<int>> incident; // vertex id -> ids of its edges
+    int vertexCount = 0;
+    int edgeCount = 0;
+
+    // The smallest id from the hint on that the map does not hold; while
+    // elements are only added, the smallest free id never goes down.
+    static int SmallestFree(const auto& map, int& hint) {
+        while (map.count(hint))
+            ++hint;
+        return hint;
+    }
+    void AddVertex(int id, float param) {
+        vertices[id] = param;
+        ++vertexCount;
+    }
+    void AddEdge(int id, int start, int end) {
+        edges[id] = {start, end};
+        incident[start].insert(id);
+        incident[end].insert(id);
+        ++edgeCount;
+    }
+    // As CMesh::RemoveEdge: an end left without edges goes with the edge.
+    void RemoveEdge(int id) {
+        const auto [start, end] = edges.at(id);
+        edges.erase(id);
+        --edgeCount;
+        for (int v : {start, end}) {
+            incident[v].erase(id);
+            if (incident[v].empty() && vertices.erase(v)) --vertexCount;
+        }
+    }
+    // As CMesh::RemoveVertex: its edges go, and with them their ends left without edges.
+    void RemoveVertex(int id) {
+        vertices.erase(id);
+        --vertexCount;
+        const std::set<int> edgesOfVertex = incident[id];
+        for (int e : edgesOfVertex)
+            if (edges.count(e)) RemoveEdge(e);
+    }
+};
+
+// The first place where the mesh and the model differ, or empty.
+std::string Difference(const CMesh& mesh, const MeshModel& model) {
+    if (mesh.GetVertexCount() != model.vertexCount) return "vertex counter";
+    if (mesh.GetEdgeCount() != model.edgeCount) return "edge counter";
+    if (mesh.VertexMap().size() != model.vertices.size()) return "vertex table size";
+    if (mesh.EdgeMap().size() != model.edges.size()) return "edge table size";
+    auto v = model.vertices.begin();
+    for (const auto& [id, vertex] : mesh.VertexMap()) {
+        if (id != v->first || vertex->m_id != id || vertex->m_curveParam != v->second ||
+            vertex->GetMesh() != &mesh)
+            return "vertex " + std::to_string(id);
+        ++v;
+    }
+    auto e = model.edges.begin();
+    for (const auto& [id, edge] : mesh.EdgeMap()) {
+        if (id != e->first || edge->GetId() != id || edge->GetStart()->m_id != e->second.first ||
+            edge->GetEnd()->m_id != e->second.second || edge->GetStart()->GetEdgeUnderId(id) != edge ||
+            edge->GetEnd()->GetEdgeUnderId(id) != edge)
+            return "edge " + std::to_string(id);
+        ++e;
+    }
+    return {};
+}
+} // namespace
+
+TEST(CMesh, LargeMeshesKeepIdsCountersAndOrderThroughRandomEdits) {
+    constexpr int kVertices = 100000;
+    std::mt19937 random(12345);
+    CMesh mesh;
+    MeshModel model;
+    // A chain, built the fast way.
+    CVertex* previous = nullptr;
+    for (int i = 0; i < kVertices; ++i) {
+        CVertex* v = mesh.AppendVertex(new CVertex(CVector(i, 0, 0), static_cast<float>(i), 0, -1));
+        model.AddVertex(i, static_cast<float>(i));
+        if (previous) {
+            mesh.AppendEdge(previous, v);
+            model.AddEdge(i - 1, i - 1, i);
+        }
+        previous = v;
+    }
+    EXPECT_EQ(Difference(mesh, model), "") << "built";
+
+    // Random removals of edges and vertices.
+    for (int step = 0; step < 2000; ++step) {
+        if (step % 2 == 0 && !model.edges.empty()) {
+            auto it = model.edges.lower_bound(static_cast<int>(random() % kVertices));
+            if (it == model.edges.end()) continue;
+            const int id = it->first;
+            mesh.RemoveEdge(id);
+            model.RemoveEdge(id);
+        } else {
+            auto it = model.vertices.lower_bound(static_cast<int>(random() % kVertices));
+            if (it == model.vertices.end()) continue;
+            const int id = it->first;
+            mesh.RemoveVertex(id);
+            model.RemoveVertex(id);
+        }
+    }
+    EXPECT_EQ(Difference(mesh, model), "") << "after removals";
+
+    // New vertices and edges fill the freed ids, lowest first.
+    int vertexHint = 0, edgeHint = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const float param = static_cast<float>(kVertices + i);
+        CVertex* a = mesh.AddVertex(new CVertex(CVector(param, 1, 0), param, 0, -1));
+        const int aId = MeshModel::SmallestFree(model.vertices, vertexHint);
+        ASSERT_EQ(a->m_id, aId);
+        model.AddVertex(aId, param);
+        CVertex* b = mesh.AppendVertex(new CVertex(CVector(param, 2, 0), param + 0.5f, 0, -1));
+        const int bId = MeshModel::SmallestFree(model.vertices, vertexHint);
+        ASSERT_EQ(b->m_id, bId);
+        model.AddVertex(bId, param + 0.5f);
+        auto* edge = new CEdge(a, b);
+        const int eId = MeshModel::SmallestFree(model.edges, edgeHint);
+        ASSERT_EQ(edge->GetId(), eId);
+        model.AddEdge(eId, aId, bId);
+    }
+    EXPECT_EQ(Difference(mesh, model), "") << "after additions";
+
+    // A copy has the same ids; appending it shifts its vertex ids past this mesh's.
+    const CMesh copy(mesh);
+    MeshModel copyModel = model;
+    copyModel.vertexCount = static_cast<int>(model.vertices.size());
+    copyModel.edgeCount = static_cast<int>(model.edges.size());
+    EXPECT_EQ(Difference(copy, copyModel), "") << "copy";
+
+    const int shift = static_cast<int>(model.vertices.size());
+    mesh.Append(copy);
+    for (const auto& [id, param] : copyModel.vertices)
+        model.AddVertex(id + shift, param);
+    edgeHint = 0;
+    for (const auto& [id, ends] : copyModel.edges)
+        model.AddEdge(MeshModel::SmallestFree(model.edges, edgeHint), ends.first + shift, ends.second + shift);
+    EXPECT_EQ(Difference(mesh, model), "") << "appended";
+    // Destroying both meshes frees every element (the sanitizer build checks).
+}
+
+TEST(CMesh, AppendingRefusesIdsThatWouldPassTheLargestInt) {
+    CMesh mesh;
+    AddPoint(mesh, 0, 0);
+    AddPoint(mesh, 1, 0);
+    CMesh other;
+    CVertex* low = other.AddVertex(new CVertex(CVector(2, 0, 0), 0, 0, 5), true);
+    CVertex* high = other.AddVertex(new CVertex(CVector(3, 0, 0), 0, 0, std::numeric_limits<int>::max() - 1), true);
+    new CEdge(low, high);
+    mesh.Append(other);
+    // Shifted by 2, the largest id would wrap: nothing is appended, so no edge
+    // is left without an end.
+    EXPECT_EQ(VertexIds(mesh), (std::vector<int>{0, 1}));
+    EXPECT_TRUE(mesh.EdgeMap().empty());
+}
+
+TEST(CMesh, IdsFarFromTheRestAndNegativeIdsKeepTheirOrder) {
+    CMesh mesh;
+    for (int id : {3, -4, 2000000000, 0, -1, 70000})
+        mesh.AddVertex(new CVertex(CVector(), 0, 0, id), true);
+    EXPECT_EQ(VertexIds(mesh), (std::vector<int>{-4, -1, 0, 3, 70000, 2000000000}));
+    EXPECT_EQ(AddPoint(mesh, 0, 0)->m_id, 1);
+    EXPECT_EQ(AddPoint(mesh, 0, 0)->m_id, 2);
+    EXPECT_EQ(AddPoint(mesh, 0, 0)->m_id, 4);
+    EXPECT_EQ(mesh.GetVertex(2000000000)->m_id, 2000000000);
+    EXPECT_EQ(mesh.GetVertex(-4)->m_id, -4);
+    EXPECT_EQ(mesh.VertexMap().count(70000), 1u);
+    EXPECT_EQ(mesh.VertexMap().find(69999), mesh.VertexMap().end());
+    mesh.RemoveVertex(-4);
+    mesh.RemoveVertex(70000);
+    EXPECT_EQ(VertexIds(mesh), (std::vector<int>{-1, 0, 1, 2, 3, 4, 2000000000}));
+    EXPECT_EQ(mesh.RemoveVertex(3), mesh.VertexMap().find(4));
 }

@@ -1,5 +1,7 @@
 #include "platform/bytes.h"
 
+#include <cstdint>
+
 #include <gtest/gtest.h>
 
 TEST(ByteWriterTest, WritesLittleEndianFields) {
@@ -91,6 +93,25 @@ TEST(ByteReaderTest, SeeksStayInsideTheBuffer) {
     ByteReader r3(data);
     EXPECT_FALSE(r3.Seek(9));
     EXPECT_TRUE(r3.Failed());
+}
+
+TEST(ByteReaderTest, ExtremeSeeksAndEmptyReadsAreDefined) {
+    std::vector<std::uint8_t> data(8, 0);
+    ByteReader r(data);
+    EXPECT_TRUE(r.Skip(4));
+    EXPECT_FALSE(r.SeekRelative(PTRDIFF_MIN));
+    EXPECT_TRUE(r.Failed());
+    EXPECT_EQ(r.Position(), 4u);
+    ByteReader far(data);
+    EXPECT_FALSE(far.SeekRelative(PTRDIFF_MAX));
+
+    // Reading nothing touches nothing, whatever the reader holds.
+    ByteReader empty;
+    EXPECT_TRUE(empty.ReadBytes(nullptr, 0));
+    EXPECT_TRUE(empty.Ok());
+    EXPECT_EQ(empty.ReadU8(), 0);
+    EXPECT_TRUE(empty.Failed());
+    EXPECT_FALSE(empty.ReadBytes(nullptr, 0));
 }
 
 TEST(ByteReaderTest, CanHoldGuardsCountsFromFiles) {

@@ -33,6 +33,17 @@ TEST(FormatTest, ParsesWholeStringsOnly) {
     EXPECT_EQ(ParseInt("99999999999999999999"), std::nullopt);
 }
 
+TEST(FormatTest, RefusesDoubledSignsAndNonFiniteNumbers) {
+    for (const char* text : {"+-5", "++5", "-+5", "--5", "+", "+ 5"}) {
+        EXPECT_EQ(ParseDouble(text), std::nullopt) << text;
+        EXPECT_EQ(ParseInt(text), std::nullopt) << text;
+    }
+    for (const char* text : {"nan", "NaN", "-nan", "inf", "+inf", "-infinity", "1e999"})
+        EXPECT_EQ(ParseDouble(text), std::nullopt) << text;
+    EXPECT_EQ(ParseDouble("-5"), -5.0);
+    EXPECT_EQ(ParseInt("+5"), 5);
+}
+
 // Qt sets the C library's locale from the environment; a user with a German
 // locale must still get '.' in files and protocols.
 TEST(FormatTest, DecimalPointIgnoresACommaLocale) {

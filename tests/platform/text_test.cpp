@@ -31,5 +31,13 @@ TEST(TextTest, UnmappableAndMalformedInputBecomesQuestionMarks) {
     EXPECT_EQ(Utf8ToCp1252("\xE4\xB8\xAD"), "?");         // a CJK character
     EXPECT_EQ(Utf8ToCp1252("a\xFF" "b"), "a?b");          // malformed byte
     EXPECT_EQ(Utf8ToCp1252("\xE2\x82"), "??");            // truncated sequence
+    // Only shortest forms decode: overlong '/' and NUL, a surrogate, and a value past U+10FFFF.
+    EXPECT_EQ(Utf8ToCp1252("a\xC0\xAF" "b"), "a??b");
+    EXPECT_EQ(Utf8ToCp1252("\xC0\x80"), "??");
+    EXPECT_EQ(Utf8ToCp1252("\xE0\x80\xAF"), "???");
+    EXPECT_EQ(Utf8ToCp1252("\xF0\x80\x80\xAF"), "????");
+    EXPECT_EQ(Utf8ToCp1252("\xED\xA0\x80"), "???");
+    EXPECT_EQ(Utf8ToCp1252("\xF4\x90\x80\x80"), "????");
+    EXPECT_EQ(Utf8ToCp1252("\xC2\xA0\xDF\xBF"), "\xA0?"); // shortest forms at the edges still decode
     EXPECT_EQ(Utf16ToCp1252(u"\U0001F600x"), "?x");        // outside the basic plane
 }

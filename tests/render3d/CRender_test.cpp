@@ -30,7 +30,7 @@ CVertex* AtScreen(CMesh& mesh, int x, int y, double z = kNear) {
 }
 
 bool InsideScreen(const CVertex* v) {
-    return v->m_screenX >= 0 && v->m_screenX <= kSize - 1 && v->m_screenY >= 0 && v->m_screenY <= kSize - 1;
+    return v->m_screenX >= 0 && v->m_screenX <= kSize && v->m_screenY >= 0 && v->m_screenY <= kSize;
 }
 } // namespace
 
@@ -59,7 +59,7 @@ TEST_F(CRenderTest, ClipSceneLendsInsideTrianglesAndCutsTheOthersAtTheSides) {
     CTriangle* inside =
         CTriangle::FromVertices(AtScreen(mesh, 1, 1), AtScreen(mesh, 8, 1), AtScreen(mesh, 1, 8));
     CTriangle::FromVertices(AtScreen(mesh, 20, 1), AtScreen(mesh, 30, 1),
-                            AtScreen(mesh, 20, 8)); // right of x = 15
+                            AtScreen(mesh, 20, 8)); // right of x = 16
     CTriangle::FromVertices(AtScreen(mesh, 4, 4), AtScreen(mesh, 40, 4),
                             AtScreen(mesh, 4, 40)); // crosses two sides
     CTriangle::FromVertices(AtScreen(mesh, 1, 1), AtScreen(mesh, 8, 1),
@@ -71,7 +71,7 @@ TEST_F(CRenderTest, ClipSceneLendsInsideTrianglesAndCutsTheOthersAtTheSides) {
     ASSERT_GE(clipped.size(), 2u);
     EXPECT_EQ(clipped[0], inside);
     EXPECT_TRUE(inside->IsBorrowed());
-    // The crossing triangle becomes the square (4,4) (15,4) (15,15) (4,15),
+    // The crossing triangle becomes the square (4,4) (16,4) (16,16) (4,16),
     // fanned from its first corner.
     EXPECT_EQ(clipped.size(), 3u);
     for (std::size_t i = 1; i < clipped.size(); ++i) {
@@ -81,7 +81,7 @@ TEST_F(CRenderTest, ClipSceneLendsInsideTrianglesAndCutsTheOthersAtTheSides) {
         for (int k = 0; k < 3; ++k)
             EXPECT_TRUE(InsideScreen(clipped[i]->GetVertex(k)));
     }
-    // New corners: (15,4) and (15,29) at x = 15, then (15,15) and (4,15) at y = 15.
+    // New corners: (16,4) and (16,28) at x = 16, then (16,16) and (4,16) at y = 16.
     EXPECT_EQ(mesh.GetClippedVertexCount(), 4);
     // Removing a lent triangle takes it out of the clipped list too.
     mesh.RemoveTriangle(0);
@@ -107,21 +107,21 @@ TEST_F(CRenderTest, NewCornersCarryTheEdgeValuesAtTheCrossing) {
     CTriangle::FromVertices(a, b, c);
     mesh.QueueForSoftwareRender();
     CMesh::ClipScene(nullptr);
-    // a to b crosses x = 15 at 11/20 of the way.
+    // a to b crosses x = 16 at 12/20 of the way.
     const CVertex* crossing = nullptr;
     for (const auto& [id, v] : mesh.ClippedVertices())
         if (v->m_screenY == 4) crossing = v;
     ASSERT_NE(crossing, nullptr);
-    EXPECT_EQ(crossing->m_screenX, 15);
-    EXPECT_FLOAT_EQ(crossing->m_curveParam, 0.55f);
-    EXPECT_FLOAT_EQ(crossing->m_secondParam, 3.1f);
-    EXPECT_DOUBLE_EQ(crossing->m_position.x, 15 - kSize / 2);
+    EXPECT_EQ(crossing->m_screenX, 16);
+    EXPECT_FLOAT_EQ(crossing->m_curveParam, 0.6f);
+    EXPECT_FLOAT_EQ(crossing->m_secondParam, 3.2f);
+    EXPECT_DOUBLE_EQ(crossing->m_position.x, 16 - kSize / 2);
     EXPECT_FLOAT_EQ(crossing->m_depth, a->m_depth);
-    EXPECT_FLOAT_EQ(crossing->m_shade.red, 0.55f);
-    EXPECT_FLOAT_EQ(crossing->m_highlight.blue, 0.55f);
-    EXPECT_DOUBLE_EQ(crossing->m_normal.x, 0.55);
-    EXPECT_FLOAT_EQ(crossing->m_texU, 0.55f);
-    EXPECT_DOUBLE_EQ(crossing->m_colour.green, 0.55);
+    EXPECT_FLOAT_EQ(crossing->m_shade.red, 0.6f);
+    EXPECT_FLOAT_EQ(crossing->m_highlight.blue, 0.6f);
+    EXPECT_DOUBLE_EQ(crossing->m_normal.x, 0.6);
+    EXPECT_FLOAT_EQ(crossing->m_texU, 0.6f);
+    EXPECT_DOUBLE_EQ(crossing->m_colour.green, 0.6);
     mesh.ClearClipped();
 }
 
@@ -153,8 +153,8 @@ TEST_F(CRenderTest, TriangleCrossingTheImageEdgeIsClippedWithoutWritesOutside) {
     Paint({&mesh});
     for (int y = 0; y < kSize; ++y) {
         for (int x = 0; x < kSize; ++x) {
-            const bool first = x >= 4 && x <= 14 && y >= 4 && y <= 14;
-            const bool second = x <= 1 && y <= 14;
+            const bool first = x >= 4 && y >= 4;
+            const bool second = x <= 1;
             EXPECT_EQ(view.At(x, y), first || second ? 0xFF0000u : kWhitePixel) << x << "," << y;
         }
     }
@@ -197,7 +197,7 @@ TEST_F(CRenderTest, NothingIsDrawnWithoutADepthBufferOrForInvalidVertices) {
 }
 
 TEST_F(CRenderTest, EdgeSharedAcrossTheSideIsCoveredOnceAfterClipping) {
-    // The square from (4, 4) to (30, 12) cut along its diagonal, which crosses x = 15.
+    // The square from (4, 4) to (30, 12) cut along its diagonal, which crosses x = 16.
     auto half = [this](bool upper) {
         auto mesh = std::make_unique<CMesh>();
         mesh->SetTexture(nullptr, 0, 0, &red);
@@ -215,8 +215,37 @@ TEST_F(CRenderTest, EdgeSharedAcrossTheSideIsCoveredOnceAfterClipping) {
     for (int y = 0; y < kSize; ++y) {
         for (int x = 0; x < kSize; ++x) {
             const int covered = (upperView.At(x, y) != kWhitePixel) + (lowerView.At(x, y) != kWhitePixel);
-            const bool inSquare = x >= 4 && x <= 14 && y >= 4 && y <= 11;
+            const bool inSquare = x >= 4 && y >= 4 && y <= 11;
             EXPECT_EQ(covered, inSquare ? 1 : 0) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(CRenderTest, SurfaceOverTheWholeViewPaintsEveryPixelExactlyOnce) {
+    // A square exactly on the view's edges and one reaching past them, each
+    // cut along its diagonal; the halves are painted in passes of their own.
+    for (int margin : {0, 5}) {
+        auto half = [this, margin](bool upper) {
+            auto mesh = std::make_unique<CMesh>();
+            mesh->SetTexture(nullptr, 0, 0, &red);
+            const int lo = -margin, hi = kSize + margin;
+            CVertex* a = AtScreen(*mesh, lo, lo);
+            CVertex* c = AtScreen(*mesh, hi, hi);
+            CTriangle::FromVertices(a, upper ? AtScreen(*mesh, hi, lo) : AtScreen(*mesh, lo, hi), c);
+            return mesh;
+        };
+        BackBufferView upperView(kSize, kSize);
+        auto upper = half(true);
+        Paint({upper.get()});
+        BackBufferView lowerView(kSize, kSize);
+        auto lower = half(false);
+        Paint({lower.get()});
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                const int covered =
+                    (upperView.At(x, y) != kWhitePixel) + (lowerView.At(x, y) != kWhitePixel);
+                EXPECT_EQ(covered, 1) << margin << ": " << x << "," << y;
+            }
         }
     }
 }

@@ -1,7 +1,11 @@
 #include "support/process_state.h"
 
+#include "figures/CCAM.h"
 #include "figures/CConstraint.h"
 #include "figures/CFigure.h"
+#include "figures/FigureInteraction.h"
+#include "figures/FigureTransformState.h"
+#include "figures/FillBitmap.h"
 #include "geometry/CMatrix.h"
 #include "geometry/CTVector.h"
 #include "geometry/ViewState.h"
@@ -25,5 +29,9 @@ void ResetProcessState() {
     ResetMessageBox();
     ResetD2DState();
     ResetFigureState();
+    ResetFigureInteraction();
+    ResetFigurePaintState();
+    ResetFigureTransformState();
     ResetConstraintSerial();
+    ResetCameraState();
 }

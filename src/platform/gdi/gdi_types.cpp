@@ -140,8 +140,8 @@ bool CFont::CreatePointFont(int tenthsOfPoint, const std::string& face, const CD
     lf.lfFaceName = face;
     const CDC screen; // MM_TEXT at 96 dpi stands for the screen
     const CDC& ref = dc ? *dc : screen;
-    CPoint pt(0, MulDiv(ref.GetDeviceCaps(LOGPIXELSY), tenthsOfPoint, 720));
-    CPoint origin(0, 0);
+    CPoint pt{0, MulDiv(ref.GetDeviceCaps(LOGPIXELSY), tenthsOfPoint, 720)};
+    CPoint origin{0, 0};
     ref.DPtoLP(&pt);
     ref.DPtoLP(&origin);
     lf.lfHeight = -std::abs(pt.y - origin.y);

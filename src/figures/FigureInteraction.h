@@ -1,0 +1,16 @@
+#pragma once
+// Process-wide flags of the interactive figure code, each behind one accessor.
+//
+// HandleSuppression: 1 while the drawing's select step hit-tests a figure
+// that is not selected, so that only selected figures can be grabbed by a
+// transform handle; 0 at all other times.
+// FastDrag: 1 while the fast drag of the selection runs the drawing's drag
+// step; a figure's drag preview then draws through its highlight instead of
+// drawing itself.
+
+#include <cstdint>
+
+std::uint8_t& HandleSuppression();
+std::uint8_t& FastDrag();
+// Both back to 0 (tests).
+void ResetFigureInteraction();

@@ -1,0 +1,50 @@
+#pragma once
+// Fixed-size blocks for mesh vertices and edges, so that a mesh of many
+// elements costs a few large allocations instead of one heap block per
+// element. Blocks come from chunks that a pool keeps for the life of the
+// process and reuses. Each thread allocates from and frees into a small cache
+// of its own and trades whole batches with the shared pool under a lock, so
+// elements may be made on one thread and destroyed on another; a thread's
+// cache goes back to its pool when the thread ends.
+//
+// Builds with AddressSanitizer bypass the pools in the element classes (see
+// UsePools), so that the sanitizer still sees every element's allocation,
+// use and leak.
+
+#include <cstddef>
+
+class ElementPool {
+public:
+    // index: the pool's place in each thread's cache (below kMaxPools).
+    ElementPool(std::size_t blockSize, int index);
+    ElementPool(const ElementPool&) = delete;
+    ElementPool& operator=(const ElementPool&) = delete;
+
+    void* Allocate();
+    void Deallocate(void* block);
+    std::size_t BlockSize() const { return m_blockSize; }
+    // Blocks carved from the chunks so far (in use or free).
+    std::size_t BlocksMade() const;
+
+    // False in sanitizer builds: the elements then use the global allocator.
+    static bool UsePools();
+
+    static constexpr int kMaxPools = 4;
+
+    struct Shared;
+
+private:
+    const std::size_t m_blockSize;
+    const int m_index;
+    Shared* m_shared;
+};
+
+// Class-level allocation of an element: a block of the pool when the size is
+// the pool's block size and pools are in use, else the global allocator.
+void* AllocateElement(ElementPool& pool, std::size_t size);
+void FreeElement(ElementPool& pool, void* block, std::size_t size);
+
+// The pools of the two element types. They are never destroyed, so elements
+// may still be freed while the program exits.
+ElementPool& VertexPool();
+ElementPool& EdgePool();

@@ -1,0 +1,239 @@
+#pragma once
+// The mesh's element tables. Ids are dense (the smallest free id is reused
+// first), so elements sit in a vector indexed by id, with null slots for free
+// ids: lookups are one index, iteration runs in ascending id order through
+// contiguous memory. Ids that a dense table cannot hold cheaply (negative
+// ones, and ids far beyond the elements stored) go to a small ordered map
+// beside it; iteration merges the two, so callers see one ordered map of
+// (id, element) pairs. The table does not own its elements.
+
+#include <algorithm>
+#include <climits>
+#include <cstddef>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <utility>
+#include <vector>
+
+template <typename T> class IdTable {
+    using Outliers = std::map<int, T*>;
+
+public:
+    using value_type = std::pair<int, T*>;
+
+    // A forward iterator over (id, element) pairs in ascending id order: the
+    // negative outliers, then the slots, then the outliers past the slots.
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = std::pair<int, T*>;
+        using difference_type = std::ptrdiff_t;
+        using reference = value_type;
+        struct pointer {
+            value_type pair;
+            const value_type* operator->() const { return &pair; }
+        };
+
+        const_iterator() = default;
+        value_type operator*() const {
+            if (InOutliers()) return *m_outlier;
+            return value_type(m_slot, m_table->m_slots[static_cast<std::size_t>(m_slot)]);
+        }
+        pointer operator->() const { return pointer{**this}; }
+        const_iterator& operator++() {
+            if (m_slot != kPastSlots && !(m_outlier != m_table->m_outliers.end() && m_outlier->first < 0))
+                m_slot = m_table->NextSlot(m_slot + 1);
+            else
+                ++m_outlier;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator before = *this;
+            ++*this;
+            return before;
+        }
+        bool operator==(const const_iterator& other) const {
+            return m_slot == other.m_slot && m_outlier == other.m_outlier;
+        }
+
+    private:
+        friend class IdTable;
+        static constexpr int kPastSlots = INT_MAX;
+        const_iterator(const IdTable* table, int slot, typename Outliers::const_iterator outlier)
+            : m_table(table), m_slot(slot), m_outlier(outlier) {}
+        bool InOutliers() const {
+            return m_slot == kPastSlots || (m_outlier != m_table->m_outliers.end() && m_outlier->first < 0);
+        }
+        const IdTable* m_table = nullptr;
+        int m_slot = kPastSlots;
+        typename Outliers::const_iterator m_outlier{};
+    };
+    using iterator = const_iterator;
+
+    IdTable() = default;
+    IdTable(const IdTable&) = delete;
+    IdTable& operator=(const IdTable&) = delete;
+
+    const_iterator begin() const { return const_iterator(this, NextSlot(0), m_outliers.begin()); }
+    const_iterator end() const { return const_iterator(this, const_iterator::kPastSlots, m_outliers.end()); }
+    std::size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+    std::size_t count(int id) const { return Get(id) ? 1 : 0; }
+    const_iterator find(int id) const {
+        if (InSlots(id)) return Get(id) ? const_iterator(this, id, m_outliers.lower_bound(0)) : end();
+        auto it = m_outliers.find(id);
+        if (it == m_outliers.end()) return end();
+        return id < 0 ? const_iterator(this, NextSlot(0), it) : const_iterator(this, const_iterator::kPastSlots, it);
+    }
+    // The first entry whose id is greater than the given one.
+    const_iterator upper_bound(int id) const {
+        if (id < 0) {
+            auto it = m_outliers.upper_bound(id);
+            return const_iterator(this, NextSlot(0), it);
+        }
+        if (id < SlotCount() - 1) return const_iterator(this, NextSlot(id + 1), m_outliers.lower_bound(0));
+        return const_iterator(this, const_iterator::kPastSlots, m_outliers.upper_bound(id));
+    }
+    const_iterator lower_bound(int id) const { return id == INT_MIN ? begin() : upper_bound(id - 1); }
+
+    // The element stored under the id, or null.
+    T* Get(int id) const {
+        if (InSlots(id)) return m_slots[static_cast<std::size_t>(id)];
+        if (m_outliers.empty()) return nullptr;
+        auto it = m_outliers.find(id);
+        return it == m_outliers.end() ? nullptr : it->second;
+    }
+
+    // Stores the element under the id; false (nothing stored) when the id is taken.
+    bool Insert(int id, T* element) {
+        if (InSlots(id)) {
+            T*& slot = m_slots[static_cast<std::size_t>(id)];
+            if (slot) return false;
+            slot = element;
+            ++m_count;
+            return true;
+        }
+        if (!m_outliers.empty() && m_outliers.count(id)) return false;
+        if (id >= 0 && static_cast<std::size_t>(id) <= m_slots.size() + std::max<std::size_t>(m_slots.size(), 64)) {
+            GrowTo(static_cast<std::size_t>(id));
+            m_slots.push_back(element);
+            ++m_count;
+            TakeOutliersIntoSlots();
+            return true;
+        }
+        m_outliers.emplace(id, element);
+        ++m_count;
+        return true;
+    }
+
+    // Stores the element under the id and returns the element it replaces (or null).
+    T* Replace(int id, T* element) {
+        if (InSlots(id)) {
+            T*& slot = m_slots[static_cast<std::size_t>(id)];
+            if (!slot) ++m_count;
+            return std::exchange(slot, element);
+        }
+        if (auto it = m_outliers.find(id); it != m_outliers.end()) return std::exchange(it->second, element);
+        Insert(id, element);
+        return nullptr;
+    }
+
+    // Takes the element out of the table and returns it (null when the id is free).
+    T* Erase(int id) {
+        if (InSlots(id)) {
+            T* element = std::exchange(m_slots[static_cast<std::size_t>(id)], nullptr);
+            if (!element) return nullptr;
+            --m_count;
+            PushFree(id);
+            return element;
+        }
+        auto it = m_outliers.find(id);
+        if (it == m_outliers.end()) return nullptr;
+        T* element = it->second;
+        m_outliers.erase(it);
+        --m_count;
+        return element;
+    }
+
+    // True when the ids are exactly 0 to size - 1, so the next free id is the size.
+    bool IsDense() const { return m_count == m_slots.size() && m_outliers.empty(); }
+    // Stores the element under the id size(); only when IsDense().
+    void PushBack(T* element) {
+        m_slots.push_back(element);
+        ++m_count;
+        if (!m_outliers.empty()) TakeOutliersIntoSlots();
+    }
+
+    // The smallest id, 0 or greater, under which nothing is stored.
+    int SmallestFree() {
+        while (!m_free.empty()) {
+            const int top = m_free.front();
+            if (!m_slots[static_cast<std::size_t>(top)]) return top;
+            std::pop_heap(m_free.begin(), m_free.end(), std::greater<int>());
+            m_free.pop_back();
+        }
+        // Outliers past the slots start above the slot count.
+        return SlotCount();
+    }
+
+    void Reserve(std::size_t n) { m_slots.reserve(n); }
+    void Clear() {
+        m_slots.clear();
+        m_outliers.clear();
+        m_free.clear();
+        m_count = 0;
+    }
+    // Gives the memory back as well.
+    void Release() {
+        Clear();
+        m_slots.shrink_to_fit();
+        m_free.shrink_to_fit();
+    }
+
+private:
+    int SlotCount() const { return static_cast<int>(m_slots.size()); }
+    bool InSlots(int id) const { return static_cast<unsigned>(id) < m_slots.size(); }
+    int NextSlot(int from) const {
+        const int n = SlotCount();
+        for (int i = from; i < n; ++i)
+            if (m_slots[static_cast<std::size_t>(i)]) return i;
+        return const_iterator::kPastSlots;
+    }
+    void PushFree(int id) {
+        // Ids the heap lists that were filled by a kept id are dropped lazily;
+        // rebuild when they pile up.
+        if (m_free.size() > m_slots.size() + 64) {
+            m_free.clear();
+            for (int i = 0; i < SlotCount(); ++i)
+                if (!m_slots[static_cast<std::size_t>(i)]) m_free.push_back(i);
+            std::make_heap(m_free.begin(), m_free.end(), std::greater<int>());
+            return;
+        }
+        m_free.push_back(id);
+        std::push_heap(m_free.begin(), m_free.end(), std::greater<int>());
+    }
+    // Free slots up to (not including) the given id.
+    void GrowTo(std::size_t id) {
+        while (m_slots.size() < id) {
+            m_slots.push_back(nullptr);
+            PushFree(SlotCount() - 1);
+        }
+    }
+    // Keeps every outlier id above the slot count, so that the count is free.
+    void TakeOutliersIntoSlots() {
+        for (auto it = m_outliers.lower_bound(0); it != m_outliers.end() && it->first <= SlotCount();
+             it = m_outliers.lower_bound(0)) {
+            const auto [id, element] = *it;
+            m_outliers.erase(it);
+            GrowTo(static_cast<std::size_t>(id));
+            m_slots.push_back(element);
+        }
+    }
+
+    std::vector<T*> m_slots;
+    Outliers m_outliers;
+    // Min-heap of free slot ids (may list slots filled since).
+    std::vector<int> m_free;
+    std::size_t m_count = 0;
+};

@@ -1,0 +1,312 @@
+// Writes the seed corpora of the fuzz targets with the program's own writers,
+// and the damaged records that once went wrong, into the given folder
+// (tests/data/fuzz): one file per input, "seed_*" written whole by a writer,
+// "fault_*" the smallest input that showed a fault.
+//
+//     build/test/fuzz/fuzz_make_seeds tests/data/fuzz
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "figures/CCAM.h"
+#include "geometry/CTVector.h"
+#include "geometry/CVector.h"
+#include "geometry/StrokeSection.h"
+#include "geometry/ViewState.h"
+#include "mesh/CCVector.h"
+#include "mesh/CEdge.h"
+#include "mesh/CMesh.h"
+#include "mesh/CTriangle.h"
+#include "mesh/CVertex.h"
+#include "platform/bytes.h"
+#include "platform/text.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+
+namespace {
+
+namespace fs = std::filesystem;
+fs::path g_root;
+
+void Put(const std::string& reader, const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    const fs::path dir = g_root / reader;
+    fs::create_directories(dir);
+    std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void Put(const std::string& reader, const std::string& name, const std::string& text) {
+    Put(reader, name, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+// The choice bytes a target reads first, then the record.
+std::vector<std::uint8_t> With(std::vector<std::uint8_t> prefix, const std::vector<std::uint8_t>& record) {
+    prefix.insert(prefix.end(), record.begin(), record.end());
+    return prefix;
+}
+
+std::vector<std::uint8_t> Saved(const CMesh& mesh) {
+    ByteWriter w;
+    mesh.Save(w);
+    return w.Take();
+}
+
+CVertex* Point(CMesh& mesh, double x, double y, int id = -1) {
+    return mesh.AddVertex(new CVertex(CVector(x, y, 0), 0, 0, id), id >= 0);
+}
+
+void MeshSeeds() {
+    CMesh empty;
+    Put("mesh", "seed_empty", With({0, 0, 0}, Saved(empty)));
+
+    CMesh line;
+    new CEdge(Point(line, 0, 0), Point(line, 10, 5));
+    Put("mesh", "seed_line", With({0, 1, 0}, Saved(line)));
+
+    CMesh square;
+    CVertex* corners[4] = {Point(square, 0, 0), Point(square, 4, 0), Point(square, 4, 4), Point(square, 0, 4)};
+    for (int i = 0; i < 4; ++i)
+        new CEdge(corners[i], corners[(i + 1) % 4]);
+    square.RemoveVertex(1); // sparse ids
+    Put("mesh", "seed_open_square", With({0, 2, 1}, Saved(square)));
+
+    CMesh surface;
+    CVertex* a = Point(surface, 0, 0);
+    CVertex* b = Point(surface, 3, 0);
+    CVertex* c = Point(surface, 3, 3);
+    CVertex* d = Point(surface, 0, 3);
+    CTriangle::FromVertices(a, b, c);
+    CTriangle::FromVertices(a, c, d);
+    Put("mesh", "seed_surface", With({0, 3, 2}, Saved(surface)));
+    Put("mesh", "seed_legacy", With({2, 0, 0}, Saved(line)));
+
+    // A vertex whose stored link count leaves no room for the self-loop read after it.
+    CMesh loop;
+    CVertex* v = Point(loop, 1, 1, 4);
+    new CEdge(v, v);
+    v->m_linkCount = 0x7FFFFFFF;
+    Put("mesh", "fault_link_count_overflow", With({0, 0, 0}, Saved(loop)));
+
+    // The largest id: appending the mesh to a copy of itself moved it past the int range.
+    CMesh far;
+    new CEdge(Point(far, 0, 0, 5), Point(far, 1, 0, 0x7FFFFFFF));
+    Put("mesh", "fault_id_shift_overflow", With({0, 0, 0}, Saved(far)));
+}
+
+void TriangleSeeds() {
+    ByteWriter w;
+    auto record = [](ByteWriter& out, std::int64_t a, std::int64_t b, std::int64_t c) {
+        CVector(1, 1, 0).Write(out);
+        out.WriteI64(a);
+        out.WriteI64(b);
+        out.WriteI64(c);
+    };
+    record(w, 0, 1, 2);
+    record(w, 0, 2, 3);
+    Put("triangle", "seed_two", With({0}, w.Data()));
+    ByteWriter absent;
+    record(absent, 0, 1, 7);
+    record(absent, 0x100000000LL, 1, 2);
+    record(absent, 1, 1, 1);
+    Put("triangle", "seed_absent_and_repeated", With({0}, absent.Data()));
+    Put("triangle", "seed_legacy", With({1}, std::vector<std::uint8_t>(68 * 2 + 5, 0)));
+}
+
+void ViewStateSeeds() {
+    ResetViewState();
+    ByteWriter w;
+    CTVector().WriteViewState(w);
+    Put("viewstate", "seed_start", With({0}, w.Data()));
+    Put("viewstate", "seed_skip", With({1}, w.Data()));
+    std::vector<std::uint8_t> shortRecord = w.Data();
+    shortRecord.resize(320);
+    Put("viewstate", "seed_short", With({0}, shortRecord));
+}
+
+std::vector<std::uint8_t> Saved(CCAM& cam) {
+    ByteWriter w;
+    cam.Save(w);
+    return w.Take();
+}
+
+void CameraSeeds() {
+    ResetViewState();
+    CCAM cam;
+    cam.Reset();
+    Put("camera_record", "seed_reset", With({0}, Saved(cam)));
+    Put("camera_record", "seed_legacy", With({1}, Saved(cam)));
+    cam.SetZoom(2.5f);
+    cam.Pan(1, CVector(), CVector());
+    cam.RotateAbout(2, 0.4f, 1);
+    cam.SetFieldOfView(60.0f);
+    Put("camera_record", "seed_turned_zoomed", With({0}, Saved(cam)));
+    std::vector<std::uint8_t> shortRecord = Saved(cam);
+    shortRecord.resize(199);
+    Put("camera_record", "seed_short", With({0}, shortRecord));
+    ResetViewState();
+}
+
+void VectorSeeds() {
+    ByteWriter narrow;
+    CVector(1.5, -2, 3e10, 1).Write(narrow);
+    Put("vector", "seed_vector", With({0}, narrow.Data()));
+    ByteWriter wide;
+    CVector v(4, 5, 6, 1);
+    v.spare = 7;
+    v.WriteWide(wide);
+    Put("vector", "seed_wide", With({1}, wide.Data()));
+    ByteWriter colour;
+    CCVector(1, 0.5, 0.25).Write(colour);
+    Put("vector", "seed_colour", With({2}, colour.Data()));
+    Put("vector", "seed_skips", With({3}, std::vector<std::uint8_t>{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                                     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                                     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+std::vector<PointD> Star(std::size_t points) {
+    std::vector<PointD> star;
+    for (std::size_t i = 0; i < points; ++i) {
+        const double a = 2 * 3.14159265358979 * static_cast<double>(i) / static_cast<double>(points);
+        const double r = i % 2 ? 0.5 : 1.0;
+        star.push_back({r * std::cos(a), r * std::sin(a)});
+    }
+    return star;
+}
+
+std::vector<std::uint8_t> Doubles(const StrokeRecipeData& recipe) {
+    ByteWriter w;
+    for (double d : recipe.ToDoubles())
+        w.WriteF64(d);
+    return With({1}, w.Data());
+}
+
+std::vector<std::uint8_t> Section(const std::vector<const StrokeRecipeData*>& recipes) {
+    std::vector<StrokeSectionItem> items;
+    for (std::size_t i = 0; i < recipes.size(); ++i)
+        items.push_back(StrokeSectionItem{static_cast<std::int32_t>(i), i % 2 == 1, recipes[i], true});
+    ByteWriter w;
+    WriteStrokeSection(w, items);
+    return With({static_cast<std::uint8_t>(2 * recipes.size())}, w.Data());
+}
+
+void StrokeSeeds() {
+    StrokeRecipeData nib;
+    nib.path = {{0, 0}, {10, 20}, {30, 20}, {40, 0}};
+    StrokeRecipeData tip = nib;
+    tip.kind = StrokeRecipeData::kTip;
+    tip.tip = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    tip.turn = true;
+    tip.tipTaper = 0.2;
+    StrokeRecipeData widths = nib;
+    widths.kind = StrokeRecipeData::kWidthList;
+    widths.widths = {1, 3, 0.5};
+    StrokeRecipeData constant = nib;
+    constant.kind = StrokeRecipeData::kConstantWidth;
+    constant.constantWidth = 2;
+    Put("stroke", "seed_nib", Doubles(nib));
+    Put("stroke", "seed_tip", Doubles(tip));
+    Put("stroke", "seed_widths", Doubles(widths));
+    Put("stroke", "seed_constant", Doubles(constant));
+    Put("stroke", "seed_section", Section({&nib, &tip, &widths, &constant}));
+
+    // A long path swept by a star tip of 256 points: 20000 stamps of 256 points each.
+    StrokeRecipeData star = tip;
+    star.tip = Star(256);
+    star.path = {{0, 0}, {300, 0.001}, {700, -0.001}, {1000, 0}};
+    Put("stroke", "fault_star_tip_256", Section({&star}));
+    // A tip of 4096 points.
+    StrokeRecipeData huge = star;
+    huge.tip = Star(4096);
+    Put("stroke", "fault_tip_4096", Doubles(huge));
+}
+
+std::vector<std::uint8_t> Program(const std::vector<std::pair<std::uint8_t, std::uint64_t>>& ops,
+                                  const std::vector<std::uint8_t>& buffer) {
+    ByteWriter w;
+    w.WriteU8(static_cast<std::uint8_t>(ops.size()));
+    for (const auto& [kind, arg] : ops) {
+        w.WriteU8(kind);
+        w.WriteU64(arg);
+    }
+    w.WriteBytes(buffer.data(), buffer.size());
+    return w.Take();
+}
+
+void ByteSeeds() {
+    ByteWriter record;
+    record.WriteTag("1KTS");
+    record.WriteI32(-2);
+    record.WriteString("layer");
+    record.WriteF64(0.5);
+    Put("bytes", "seed_record", Program({{7, 0x5354'4B31}, {2, 0}, {5, 0}, {4, 0}, {11, 0xF8}, {4, 0}, {0, 0}},
+                                        record.Data()));
+    Put("bytes", "seed_seeks", Program({{9, 3}, {12, 1}, {11, 0xFF}, {6, 5}, {13, 0x0800'0000'0000'0002}, {8, 100}, {3, 0}},
+                                       record.Data()));
+    Put("bytes", "fault_seek_smallest_delta", Program({{9, 2}, {10, 0x8000'0000'0000'0000}}, record.Data()));
+    Put("bytes", "fault_empty_read_of_nothing", Program({{6, 0}, {0, 0}, {6, 0}}, {}));
+}
+
+void NumberSeeds() {
+    const char* texts[][2] = {{"seed_decimal", " 2.5 "}, {"seed_exponent", "+1e3"}, {"seed_int", "-17"},
+                              {"seed_largest", "1.7976931348623157e308"}, {"seed_tiny", "4.9e-324"},
+                              {"seed_comma", "2,5"},   {"fault_doubled_sign", "+-5"}, {"fault_nan", "nan"},
+                              {"fault_inf", "inf"}};
+    for (const auto& [name, text] : texts)
+        Put("numbers", name, text);
+}
+
+void TextSeeds() {
+    std::string all;
+    for (int b = 1; b < 256; ++b)
+        all += static_cast<char>(b);
+    Put("text", "seed_all_bytes_utf8", Cp1252ToUtf8(all));
+    Put("text", "seed_all_bytes", all);
+    Put("text", "seed_quotes", Cp1252ToUtf8("\x93name\x94 \x80 5"));
+    Put("text", "fault_overlong_slash", "a\xC0\xAF" "b");
+    Put("text", "fault_overlong_nul", std::string("\xC0\x80", 2));
+    Put("text", "fault_overlong_three", "\xE0\x80\xAF");
+}
+
+} // namespace
+
+// Small pictures in the formats Qt reads without plug-ins, some translucent.
+void PictureSeeds() {
+    QImage image(3, 2, QImage::Format_ARGB32);
+    const unsigned colours[] = {0xFFFF0000u, 0x8000FF00u, 0xFF0000FFu, 0x00000000u, 0xFFFFFFFFu, 0x40102030u};
+    for (int i = 0; i < 6; ++i)
+        image.setPixel(i % 3, i / 3, colours[i]);
+    const char* formats[][2] = {{"seed_png", "PNG"}, {"seed_bmp", "BMP"}, {"seed_ppm", "PPM"}, {"seed_xpm", "XPM"}};
+    for (const auto& [name, format] : formats) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, format);
+        Put("picture", name, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    }
+}
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+        return 2;
+    }
+    g_root = argv[1];
+    MeshSeeds();
+    TriangleSeeds();
+    ViewStateSeeds();
+    CameraSeeds();
+    VectorSeeds();
+    StrokeSeeds();
+    ByteSeeds();
+    NumberSeeds();
+    TextSeeds();
+    PictureSeeds();
+    return 0;
+}
