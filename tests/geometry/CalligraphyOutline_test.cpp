@@ -199,13 +199,22 @@ TEST(CalligraphyOutlineTest, LargeTipsAreRefusedAndLongSweepsThinnedToEvenSample
     EXPECT_TRUE(StrokeOutlineVariable(star, {{0, 0}, {10, 0}}, false, 0, 0).empty());
 
     // At full size this path gives 20000 samples of 256 tip points each; the
-    // thinned sweep still runs from end to end of it.
+    // thinned sweep, a hull per step for the round tip and the sweep of each
+    // edge for the star, still runs from end to end of it at full width.
     star.pop_back();
-    const OutlineSet set = StrokeOutlineVariable(star, {{0, 0}, {1000, 0}}, true, 0, 0);
-    ASSERT_FALSE(set.empty());
-    const auto box = BoundsOf(set);
-    EXPECT_NEAR(box.minX, -1, 1e-3);
-    EXPECT_NEAR(box.maxX, 1001, 1e-3);
+    std::vector<PointD> round;
+    for (std::size_t i = 0; i < kMostTipPoints; ++i) {
+        const double a = 2 * std::numbers::pi * static_cast<double>(i) / kMostTipPoints;
+        round.push_back({std::cos(a), std::sin(a)});
+    }
+    for (const auto& tip : {star, round}) {
+        const OutlineSet set = StrokeOutlineVariable(tip, {{0, 0}, {1000, 0}}, true, 0, 0);
+        ASSERT_FALSE(set.empty());
+        const auto box = BoundsOf(set);
+        EXPECT_NEAR(box.minX, -1, 1e-3);
+        EXPECT_NEAR(box.maxX, 1001, 1e-3);
+        EXPECT_NEAR(box.maxY - box.minY, 2, 1e-3);
+    }
 }
 
 namespace {
