@@ -128,11 +128,14 @@ OutlineSet StrokeOutline(const std::vector<PointD>& centre, const CalligraphyPen
     // A nib segment is an edge of the pieces on either side of its sample, and
     // the centre line runs through every piece, so both only matter next to
     // collapsed pieces: elsewhere they lie inside pieces that are grown by h.
+    // The segments at the two ends are kept all the same: where the line
+    // starts or ends almost along the nib, the union of the sliver-thin pieces
+    // loses their sharp tips, and with them part of the round end.
     GridPaths lines;
     for (std::size_t j = 0; j < n; ++j) {
-        const bool recorded = j == 0 || j + 1 == n || !added[j];
+        const bool end = j == 0 || j + 1 == n;
         const bool covered = (j + 1 < n && added[j]) || (j > 0 && added[j - 1]);
-        if (!recorded || covered) continue;
+        if (!end && covered) continue;
         GridPath segment{nibEnd(j, 1), nibEnd(j, -1)};
         if (segment[0] != segment[1]) lines.push_back(std::move(segment));
     }
@@ -186,9 +189,21 @@ OutlineSet StrokeOutlineVariable(const std::vector<PointD>& tipIn, const std::ve
     const bool closed = centre.size() >= 4 && std::fabs(centre.front().x - centre.back().x) < 1e-9 &&
                         std::fabs(centre.front().y - centre.back().y) < 1e-9;
     const std::size_t m = tip.size();
+    bool positive = false, negative = false;
+    const double eps = 1e-9 * radius * radius;
+    for (std::size_t i = 0; i < m; ++i) {
+        const PointD& a = tip[i];
+        const PointD& b = tip[(i + 1) % m];
+        const PointD& q = tip[(i + 2) % m];
+        const double cross = (b.x - a.x) * (q.y - b.y) - (b.y - a.y) * (q.x - b.x);
+        if (cross > eps) positive = true;
+        if (cross < -eps) negative = true;
+    }
+    const bool convex = !(positive && negative);
+
     const std::vector<PointD> p = KeepEvenly(
         ResamplePath(SmoothPoints(ThinPoints(centre, 0.01 * radius), closed ? 0 : smoothing), 0.05 * radius),
-        kMostStampPoints / m);
+        kMostStampPoints / (m * (convex ? 1 : kEdgeSweepWeight)));
     if (p.empty()) return {};
     const std::size_t n = p.size();
     const std::vector<double> s = ArcLengths(p);
@@ -234,18 +249,6 @@ OutlineSet StrokeOutlineVariable(const std::vector<PointD>& tipIn, const std::ve
             AddOutlinePiece(pieces, stamps[j]);
         }
     }
-
-    bool positive = false, negative = false;
-    const double eps = 1e-9 * radius * radius;
-    for (std::size_t i = 0; i < m; ++i) {
-        const PointD& a = tip[i];
-        const PointD& b = tip[(i + 1) % m];
-        const PointD& q = tip[(i + 2) % m];
-        const double cross = (b.x - a.x) * (q.y - b.y) - (b.y - a.y) * (q.x - b.x);
-        if (cross > eps) positive = true;
-        if (cross < -eps) negative = true;
-    }
-    const bool convex = !(positive && negative);
 
     for (std::size_t j = 0; j + 1 < n; ++j) {
         const GridPath& here = stamps[j];

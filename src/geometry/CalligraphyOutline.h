@@ -16,11 +16,15 @@ OutlineSet StrokeOutline(const std::vector<PointD>& centre, const CalligraphyPen
 
 // The most tip points a tip stroke takes (the program's own tips have at most
 // 96), and the most tip points all stamps along one stroke hold together.
-// The sweep costs about samples x tip points pieces; past this budget the
-// samples are spaced further apart, so no stroke costs more than a fraction
-// of a second, however long its path or large its tip.
+// The sweep costs about samples x tip points: a convex tip gives one hull per
+// step, any other tip a piece per edge per step, whose union costs ten to
+// fifty times more per point, so each point of such a tip counts
+// kEdgeSweepWeight times. Past this budget the samples are spaced further
+// apart, so no stroke costs more than a fraction of a second, however long
+// its path or large its tip, while a 16-point convex tip keeps 16384 samples.
 constexpr std::size_t kMostTipPoints = 256;
-constexpr std::size_t kMostStampPoints = 16384;
+constexpr std::size_t kMostStampPoints = 262144;
+constexpr std::size_t kEdgeSweepWeight = 16;
 
 // The tip (points around its own centre) swept along the centre line, turning
 // with the line's direction when turn is set and shrinking towards both ends of

@@ -196,13 +196,33 @@ bool JoinNeighbours(std::vector<GridPaths>& regions) {
     return true;
 }
 
+// Each union rounds its crossings to the grid, which can pull a region's edge
+// back by up to a grid unit where it runs along a neighbour's; where several
+// regions meet, that leaves specks and slits of holes that one union of the
+// same pieces does not have. Such holes are narrower than a grid unit on
+// average (twice their area over their perimeter) and are dropped.
+void DropSeamHoles(GridPaths& region) {
+    std::erase_if(region, [](const GridPath& path) {
+        double twiceArea = 0, perimeter = 0;
+        for (std::size_t i = 0; i < path.size(); ++i) {
+            const GridPoint& a = path[i];
+            const GridPoint& b = path[(i + 1) % path.size()];
+            twiceArea += Cross(path.front(), a, b);
+            perimeter += std::hypot(Diff(b.x, a.x), Diff(b.y, a.y));
+        }
+        return twiceArea < 0 && -twiceArea < perimeter; // holes run clockwise
+    });
+}
+
 } // namespace
 
 GridPaths UnionRegions(std::vector<GridPaths> regions) {
     if (regions.empty()) return {};
+    if (regions.size() == 1) return std::move(regions.front());
     while (regions.size() > 1) {
         if (!JoinNeighbours(regions)) return {};
     }
+    DropSeamHoles(regions.front());
     return std::move(regions.front());
 }
 

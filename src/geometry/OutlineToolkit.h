@@ -66,7 +66,9 @@ GridPaths UnionPieces(const GridPaths& pieces, std::size_t groupSize = 64);
 
 // The union of regions as Clipper leaves them (outer boundaries and their
 // holes, so that each region winds 0 or 1 times around every point), joined
-// a few neighbours at a time, round after round.
+// a few neighbours at a time, round after round. Holes narrower than a grid
+// unit on average, which only the rounding between separate unions leaves
+// where regions meet, are dropped.
 GridPaths UnionRegions(std::vector<GridPaths> regions);
 
 // The region of one OffsetGridPaths pass over the paths with round ends

@@ -19,6 +19,13 @@ std::vector<PointD> SmoothPoints(const std::vector<PointD>& points, int subdivis
 // survives, except that a path with more short segments than the cap allows
 // (a densely smoothed track) keeps only the points where runs of them reach
 // the step.
+// Where the two conflict, the cap of about 20000 samples holds over keeping
+// every input point: each segment shorter than the step would otherwise stay
+// a sample of its own, so a long track smoothed four times would give the
+// outline builders a piece per short segment, and their unions and offsets
+// cost far more than linear time in the pieces. The points left out lie on
+// runs shorter than about two steps of an already smooth track, so leaving
+// them out moves a stroke's outline by little more than the grid's rounding.
 std::vector<PointD> ResamplePath(const std::vector<PointD>& points, double step);
 
 // The distinct points of a profile relative to the centre of their box,

@@ -203,14 +203,29 @@ void VectorSeeds() {
                                                                      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
-std::vector<PointD> Star(std::size_t points) {
+// Points around the unit circle, every other one at radius `inner`.
+std::vector<PointD> Star(std::size_t points, double inner = 0.5) {
     std::vector<PointD> star;
     for (std::size_t i = 0; i < points; ++i) {
         const double a = 2 * 3.14159265358979 * static_cast<double>(i) / static_cast<double>(points);
-        const double r = i % 2 ? 0.5 : 1.0;
+        const double r = i % 2 ? inner : 1.0;
         star.push_back({r * std::cos(a), r * std::sin(a)});
     }
     return star;
+}
+
+// Points around the unit circle joined by chords that skip almost half of
+// them, so every edge crosses most others; the last point bends back.
+std::vector<PointD> CrossedTip(std::size_t points) {
+    std::vector<PointD> tip;
+    for (std::size_t i = 0; i < points; ++i) {
+        const std::size_t k = i * (points / 2 - 1) % points;
+        const double a = 2 * 3.14159265358979 * static_cast<double>(k) / static_cast<double>(points);
+        tip.push_back({std::cos(a), std::sin(a)});
+    }
+    const PointD a = tip[points - 2], b = tip[points - 1];
+    tip.back() = {(a.x + b.x) / 2 + 0.05 * (b.y - a.y), (a.y + b.y) / 2 - 0.05 * (b.x - a.x)};
+    return tip;
 }
 
 std::vector<std::uint8_t> Doubles(const StrokeRecipeData& recipe) {
@@ -254,6 +269,14 @@ void StrokeSeeds() {
     star.tip = Star(256);
     star.path = {{0, 0}, {300, 0.001}, {700, -0.001}, {1000, 0}};
     Put("stroke", "fault_star_tip_256", Section({&star}));
+    // The same path swept by a convex tip of 256 points, and by one whose
+    // edges are long chords crossing each other.
+    StrokeRecipeData round = star;
+    round.tip = Star(256, 1.0);
+    Put("stroke", "fault_round_tip_256", Section({&round}));
+    StrokeRecipeData crossed = star;
+    crossed.tip = CrossedTip(256);
+    Put("stroke", "fault_crossed_tip_256", Section({&crossed}));
     // A tip of 4096 points.
     StrokeRecipeData huge = star;
     huge.tip = Star(4096);

@@ -1,5 +1,6 @@
 #include "geometry/CalligraphyOutline.h"
 
+#include <clipper.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -62,6 +63,24 @@ TEST(CalligraphyOutlineTest, NibStrokeIsThinAlongTheNibAndFullWidthAcrossIt) {
     ASSERT_EQ(across.size(), 1u);
     EXPECT_NEAR(BoundsOf(across).Width(), 6, 0.01);
     EXPECT_NEAR(BoundsOf(across).minY, -0.36, 0.01);
+}
+
+TEST(CalligraphyOutlineTest, NibStrokeAlmostAlongTheNibKeepsItsRoundEnds) {
+    // Width 6 at 40 degrees, h = 0.36: the nib reaches 2.64 either side of the
+    // line, and the stroke reaches h beyond the nib at both ends.
+    const double a = 40 * std::numbers::pi / 180;
+    const PointD n{2.64 * std::cos(a), 2.64 * std::sin(a)};
+    for (double degrees : {39.8, 40.2, 220.1}) {
+        const double d = degrees * std::numbers::pi / 180;
+        const PointD end{20 * std::cos(d), 20 * std::sin(d)};
+        const PointBounds nibs = BoundsOf(
+            OutlineSet{{{-n.x, -n.y}, {n.x, n.y}, {end.x - n.x, end.y - n.y}, {end.x + n.x, end.y + n.y}}});
+        const PointBounds b = BoundsOf(StrokeOutline({{0, 0}, end}, Pen(40, 0.12, 0)));
+        EXPECT_NEAR(b.minX, nibs.minX - 0.36, 0.02) << degrees;
+        EXPECT_NEAR(b.minY, nibs.minY - 0.36, 0.02) << degrees;
+        EXPECT_NEAR(b.maxX, nibs.maxX + 0.36, 0.02) << degrees;
+        EXPECT_NEAR(b.maxY, nibs.maxY + 0.36, 0.02) << degrees;
+    }
 }
 
 TEST(CalligraphyOutlineTest, HairlineIsClamped) {
@@ -180,13 +199,22 @@ TEST(CalligraphyOutlineTest, LargeTipsAreRefusedAndLongSweepsThinnedToEvenSample
     EXPECT_TRUE(StrokeOutlineVariable(star, {{0, 0}, {10, 0}}, false, 0, 0).empty());
 
     // At full size this path gives 20000 samples of 256 tip points each; the
-    // thinned sweep still runs from end to end of it.
+    // thinned sweep, a hull per step for the round tip and the sweep of each
+    // edge for the star, still runs from end to end of it at full width.
     star.pop_back();
-    const OutlineSet set = StrokeOutlineVariable(star, {{0, 0}, {1000, 0}}, true, 0, 0);
-    ASSERT_FALSE(set.empty());
-    const auto box = BoundsOf(set);
-    EXPECT_NEAR(box.minX, -1, 1e-3);
-    EXPECT_NEAR(box.maxX, 1001, 1e-3);
+    std::vector<PointD> round;
+    for (std::size_t i = 0; i < kMostTipPoints; ++i) {
+        const double a = 2 * std::numbers::pi * static_cast<double>(i) / kMostTipPoints;
+        round.push_back({std::cos(a), std::sin(a)});
+    }
+    for (const auto& tip : {star, round}) {
+        const OutlineSet set = StrokeOutlineVariable(tip, {{0, 0}, {1000, 0}}, true, 0, 0);
+        ASSERT_FALSE(set.empty());
+        const auto box = BoundsOf(set);
+        EXPECT_NEAR(box.minX, -1, 1e-3);
+        EXPECT_NEAR(box.maxX, 1001, 1e-3);
+        EXPECT_NEAR(box.maxY - box.minY, 2, 1e-3);
+    }
 }
 
 namespace {
@@ -205,6 +233,22 @@ std::vector<double> ArcLengths(const std::vector<PointD>& p) {
     return s;
 }
 
+// Resampling read literally: the step rises to a 20000th of the length, and
+// every segment is cut on its own, so that every input point survives however
+// many short segments there are.
+std::vector<PointD> Resample(const std::vector<PointD>& points, double step) {
+    if (points.size() < 2) return points;
+    step = std::max(step, ArcLengths(points).back() / 20000);
+    std::vector<PointD> out{points.front()};
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const PointD a = points[i - 1], b = points[i];
+        const double c = std::ceil(std::hypot(b.x - a.x, b.y - a.y) / step);
+        for (double k = 1; k <= c; ++k)
+            out.push_back(k == c ? b : PointD{a.x + (b.x - a.x) * k / c, a.y + (b.y - a.y) * k / c});
+    }
+    return out;
+}
+
 GridPaths Offset(const GridPaths& paths, OffsetEnds ends, double millimetres) {
     const double d = millimetres * kGridUnitsPerMm;
     return OffsetGridPaths(paths, ends, d, std::max(1.0, std::fabs(d) / 50));
@@ -213,7 +257,7 @@ GridPaths Offset(const GridPaths& paths, OffsetEnds ends, double millimetres) {
 OutlineSet Nib(const std::vector<PointD>& centre, const CalligraphyPen& pen) {
     const double width = pen.width;
     const std::vector<PointD> p =
-        ResamplePath(SmoothPoints(ThinPoints(centre, 0.02 * width), pen.smoothing), 0.03 * width);
+        Resample(SmoothPoints(ThinPoints(centre, 0.02 * width), pen.smoothing), 0.03 * width);
     if (p.size() <= 1) return {};
     const std::vector<double> s = ArcLengths(p);
     const double total = s.back();
@@ -247,11 +291,14 @@ OutlineSet Nib(const std::vector<PointD>& centre, const CalligraphyPen& pen) {
     return ClipperPathsToPoints(Offset(grown, OffsetEnds::ClosedPolygon, -r));
 }
 
+// A long stroke's pieces are too many for one union to finish quickly, even
+// more so under the sanitizers: with grouped set they are united through the
+// toolkit's grouped union, which its own tests hold to the one union.
 OutlineSet Tip(const std::vector<PointD>& tip, const std::vector<PointD>& centre, bool turn, double taper,
-               int smoothing) {
+               int smoothing, bool grouped = false) {
     const double radius = 12; // of the tips below
     const std::vector<PointD> p =
-        ResamplePath(SmoothPoints(ThinPoints(centre, 0.01 * radius), smoothing), 0.05 * radius);
+        Resample(SmoothPoints(ThinPoints(centre, 0.01 * radius), smoothing), 0.05 * radius);
     const std::size_t n = p.size(), m = tip.size();
     const std::vector<double> s = ArcLengths(p);
     std::vector<GridPath> stamps(n);
@@ -300,7 +347,7 @@ OutlineSet Tip(const std::vector<PointD>& tip, const std::vector<PointD>& centre
             AddOutlinePiece(pieces, ConvexHull(GridPath{here[i], here[k], there[k], there[i]}));
         }
     }
-    return ClipperPathsToPoints(UnionPaths(pieces));
+    return ClipperPathsToPoints(grouped ? UnionPieces(pieces, 8) : UnionPaths(pieces));
 }
 
 } // namespace plain
@@ -325,21 +372,58 @@ double Perimeter(const OutlineSet& set) {
     return length;
 }
 
-// The two outlines cover the same region: their areas agree and the area
+// What lies more than margin grid units inside region a but outside region b.
+GridPaths DeepOutside(const GridPaths& a, const GridPaths& b, double margin) {
+    const GridPaths core = OffsetRegion(a, -margin, 1);
+    ClipperLib::Clipper clipper;
+    for (const GridPaths* paths : {&core, &b}) {
+        for (const GridPath& path : *paths) {
+            ClipperLib::Path c;
+            for (const GridPoint& g : path)
+                c.emplace_back(g.x, g.y);
+            clipper.AddPath(c, paths == &b ? ClipperLib::ptClip : ClipperLib::ptSubject, true);
+        }
+    }
+    ClipperLib::Paths difference;
+    clipper.Execute(ClipperLib::ctDifference, difference, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    GridPaths out;
+    for (const ClipperLib::Path& path : difference) {
+        out.emplace_back();
+        for (const ClipperLib::IntPoint& q : path)
+            out.back().push_back({q.X, q.Y});
+    }
+    return out;
+}
+
+// The two outlines cover the same region: their areas agree, the area
 // covered by only one of them is a thin seam along the boundary, on average
-// narrower than the offsets' arc tolerance.
-void ExpectSameRegion(const OutlineSet& actual, const OutlineSet& expected) {
+// narrower than the offsets' arc tolerance, and nowhere is that seam wider
+// than margin grid units (a notch that one of them misses is wider).
+void ExpectSameRegion(const OutlineSet& actual, const OutlineSet& expected, double margin) {
     ASSERT_FALSE(expected.empty());
+    const GridPaths mine = ToGrid(actual), theirs = ToGrid(expected);
+    for (const GridPaths& missing : {DeepOutside(mine, theirs, margin), DeepOutside(theirs, mine, margin)}) {
+        EXPECT_TRUE(missing.empty()) << "only one outline covers " << missing.size()
+                                     << " patches, the first at "
+                                     << missing.front().front().x / kGridUnitsPerMm << ", "
+                                     << missing.front().front().y / kGridUnitsPerMm << " mm";
+    }
     const double a = Area(actual), b = Area(expected);
-    GridPaths both = ToGrid(actual);
-    const GridPaths more = ToGrid(expected);
-    both.insert(both.end(), more.begin(), more.end());
+    GridPaths both = mine;
+    both.insert(both.end(), theirs.begin(), theirs.end());
     const double either = Area(ClipperPathsToPoints(UnionPaths(both)));
     const double onlyOne = 2 * either - a - b;
     const double seam = 0.002 * Perimeter(expected); // mm wide
     EXPECT_NEAR(a, b, seam);
     EXPECT_LT(onlyOne, seam);
 }
+
+// How far inside either outline the other must reach, in grid units. The
+// plain nib outline grows by h and then by r where the stroke grows by h + r
+// at once, so their arcs may part by two arc tolerances of that offset (14.4
+// grid units at width 6); the tip outlines only round crossings to the grid.
+constexpr double kNibMargin = 30;
+constexpr double kTipMargin = 3;
 
 struct Track {
     const char* name;
@@ -364,6 +448,12 @@ std::vector<Track> ComparisonTracks() {
     tracks.push_back({"wave", wave});
     tracks.push_back({"loop", loop});
     tracks.push_back({"short", {{0, 0}, {0.3, 0.2}}});
+    std::vector<PointD> upright; // taller than wide: built without exchanging x and y
+    for (int i = 0; i <= 250; ++i) {
+        const double y = i * 0.4;
+        upright.push_back({12 * std::sin(y / 10), y});
+    }
+    tracks.push_back({"upright wave", upright});
     return tracks;
 }
 
@@ -377,7 +467,7 @@ TEST(CalligraphyOutlineTest, NibStrokeIsTheRegionOfThePlainConstruction) {
             pen.angle = track.nibAngle;
             pen.smoothing = track.points.size() > 4 ? 4 : 0;
             SCOPED_TRACE(std::string(track.name) + (taper > 0 ? ", tapered" : ""));
-            ExpectSameRegion(StrokeOutline(track.points, pen), plain::Nib(track.points, pen));
+            ExpectSameRegion(StrokeOutline(track.points, pen), plain::Nib(track.points, pen), kNibMargin);
         }
     }
 }
@@ -400,7 +490,26 @@ TEST(CalligraphyOutlineTest, TipStrokeIsTheRegionOfThePlainConstruction) {
             SCOPED_TRACE(std::string(track.name) + (c.tip == &ellipse ? ", ellipse" : ", L") +
                          (c.turn ? ", turning" : "") + (c.taper > 0 ? ", tapered" : ""));
             ExpectSameRegion(StrokeOutlineVariable(*c.tip, track.points, c.turn, c.taper, 0),
-                             plain::Tip(*c.tip, track.points, c.turn, c.taper, 0));
+                             plain::Tip(*c.tip, track.points, c.turn, c.taper, 0), kTipMargin);
         }
     }
+}
+
+TEST(CalligraphyOutlineTest, LongDenseTipStrokeIsTheRegionOfEveryResampledPoint) {
+    std::vector<PointD> ellipse; // 12 from its centre at the farthest: steps of 0.6
+    for (int i = 0; i < 16; ++i)
+        ellipse.push_back({12 * std::cos(i * std::numbers::pi / 8), 7 * std::sin(i * std::numbers::pi / 8)});
+    // 5100 points some 2.2 apart, smoothed four times: 20396 segments, each
+    // shorter than the step, more than the resampling keeps. The plain
+    // construction keeps every one of them.
+    std::vector<PointD> track;
+    for (int i = 0; i < 5100; ++i) {
+        const double y = i * 2.2;
+        track.push_back({10 * std::sin(y / 50), y});
+    }
+    const std::vector<PointD> smooth = SmoothPoints(ThinPoints(track, 0.12), 4);
+    ASSERT_GT(plain::Resample(smooth, 0.6).size(), 20000u);
+    ASSERT_LT(ResamplePath(smooth, 0.6).size(), 20000u);
+    ExpectSameRegion(StrokeOutlineVariable(ellipse, track, true, 0.2, 4),
+                     plain::Tip(ellipse, track, true, 0.2, 4, true), kTipMargin);
 }

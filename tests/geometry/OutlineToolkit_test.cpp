@@ -179,11 +179,39 @@ GridPaths RingPieces(int count) {
     return pieces;
 }
 
+// Quadrilaterals of a wavy lattice, turned off the axes, that share their
+// edges exactly, and every third cell again, shifted: those cross the shared
+// edges, so the unions round their crossings onto them.
+GridPaths TiledPieces(int cells) {
+    auto at = [](double u, double v, double shift) {
+        const double x = u + 0.13 * std::sin(1.7 * v + shift), y = v + 0.11 * std::sin(1.3 * u);
+        return ToClipperPoint(x * std::cos(0.3) - y * std::sin(0.3), x * std::sin(0.3) + y * std::cos(0.3));
+    };
+    GridPaths pieces;
+    for (int i = 0; i < cells; ++i) {
+        for (int j = 0; j < cells; ++j) {
+            AddOutlinePiece(pieces,
+                            ConvexHull({at(i, j, 0), at(i + 1, j, 0), at(i + 1, j + 1, 0), at(i, j + 1, 0)}));
+            if ((i + j) % 3 != 0) continue;
+            AddOutlinePiece(pieces, ConvexHull({at(i + 0.5, j + 0.3, 1), at(i + 1.4, j + 0.5, 1),
+                                                at(i + 1.3, j + 1.6, 1), at(i + 0.4, j + 1.2, 1)}));
+        }
+    }
+    return pieces;
+}
+
 double TotalArea(const GridPaths& paths) {
     double area = 0;
     for (const GridPath& p : paths)
         area += GridPathArea(p);
     return area;
+}
+
+// The area covered by exactly one of two regions.
+double AreaInOnlyOne(const GridPaths& a, const GridPaths& b) {
+    GridPaths both = a;
+    both.insert(both.end(), b.begin(), b.end());
+    return 2 * TotalArea(UnionPaths(both)) - TotalArea(a) - TotalArea(b);
 }
 
 } // namespace
@@ -197,6 +225,9 @@ TEST(OutlineToolkitTest, UnionPiecesGivesTheRegionOfOneUnion) {
         // Intersections of each round are rounded to the grid: the areas agree
         // to within a fraction of a grid unit along the boundary.
         EXPECT_NEAR(TotalArea(grouped), TotalArea(once), 1e-5 * TotalArea(once)) << count;
+        // Nor do they cover different parts: the area in only one of them is a
+        // seam under a hundredth of a grid unit wide along the 113 mm of boundary.
+        EXPECT_LT(AreaInOnlyOne(grouped, once), 0.01 * 113000) << count;
         if (count <= 64) {
             EXPECT_EQ(grouped, once); // a single group is the one union itself
         }
@@ -208,17 +239,6 @@ TEST(OutlineToolkitTest, UnionPiecesRefusesOutOfRangeCoordinatesAnywhere) {
     pieces[300][1].x = kGridLimit + 1;
     EXPECT_TRUE(UnionPieces(pieces).empty());
 }
-
-namespace {
-
-// The area covered by exactly one of two regions.
-double AreaInOnlyOne(const GridPaths& a, const GridPaths& b) {
-    GridPaths both = a;
-    both.insert(both.end(), b.begin(), b.end());
-    return 2 * TotalArea(UnionPaths(both)) - TotalArea(a) - TotalArea(b);
-}
-
-} // namespace
 
 TEST(OutlineToolkitTest, LargeRegionsOffsetLikeOnePass) {
     // A ring of 3000 pieces whose union has some 6000 points: grown and
@@ -246,4 +266,16 @@ TEST(OutlineToolkitTest, RoundStrokeInStretchesIsTheStrokeOfWholePaths) {
     EXPECT_EQ(actual.size(), expected.size());
     EXPECT_NEAR(TotalArea(actual), TotalArea(expected), 1e-5 * TotalArea(expected));
     EXPECT_LT(AreaInOnlyOne(actual, expected), 1e-5 * TotalArea(expected));
+}
+
+TEST(OutlineToolkitTest, UnionPiecesLeavesNoSeamHolesWhereGroupsMeet) {
+    const GridPaths pieces = TiledPieces(30);
+    const GridPaths once = UnionPaths(pieces);
+    ASSERT_EQ(once.size(), 1u);
+    // Each group rounds crossings onto edges that it shares with the next;
+    // where groups meet, that can open specks and slits of holes that the one
+    // union does not have.
+    const GridPaths grouped = UnionPieces(pieces, 8);
+    EXPECT_EQ(grouped.size(), 1u);
+    EXPECT_LT(AreaInOnlyOne(grouped, once), 0.01 * 120000); // about 120 mm of boundary
 }

@@ -146,6 +146,37 @@ TEST(CMesh, RemoveTriangleRenumbersTheLaterOnes) {
     EXPECT_EQ(mesh.GetTriangleCount(), 3);
 }
 
+TEST(CMesh, RemoveTriangleKeepsTheOthersInOrder) {
+    // A strip of five triangles over seven points; triangle i has corners i, i + 1, i + 2.
+    CMesh mesh;
+    std::vector<CVertex*> v;
+    for (int i = 0; i < 7; ++i)
+        v.push_back(AddPoint(mesh, i, i % 2));
+    for (int i = 0; i < 5; ++i)
+        CTriangle::FromVertices(v[i], v[i + 1], v[i + 2]);
+    auto corners = [&mesh] {
+        std::vector<std::vector<int>> ids;
+        for (int i = 0; i < mesh.GetTriangleCount(); ++i) {
+            const CTriangle* t = mesh.GetTriangle(i);
+            ids.push_back({t->GetVertex(0)->m_id, t->GetVertex(1)->m_id, t->GetVertex(2)->m_id});
+        }
+        return ids;
+    };
+    mesh.RemoveTriangle(2); // a middle one
+    EXPECT_EQ(corners(), (std::vector<std::vector<int>>{{0, 1, 2}, {1, 2, 3}, {3, 4, 5}, {4, 5, 6}}));
+    mesh.RemoveTriangle(0); // the first
+    mesh.RemoveTriangle(2); // the last
+    EXPECT_EQ(corners(), (std::vector<std::vector<int>>{{1, 2, 3}, {3, 4, 5}}));
+    // The corners list exactly the survivors; the edges name them by their new indices.
+    EXPECT_EQ(v[2]->Triangles(), std::vector<CTriangle*>{mesh.GetTriangle(0)});
+    EXPECT_EQ(v[3]->Triangles(), (std::vector<CTriangle*>{mesh.GetTriangle(0), mesh.GetTriangle(1)}));
+    EXPECT_TRUE(v[6]->Triangles().empty());
+    const CTriangle* second = mesh.GetTriangle(1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(mesh.GetEdge(second->GetEdgeId(i))->TriangleIndices(), std::vector<int>{1}) << i;
+    EXPECT_EQ(mesh.GetEdge(mesh.GetTriangle(0)->GetEdgeId(0))->TriangleIndices(), std::vector<int>{0});
+}
+
 TEST(CMesh, AssignCopiesVerticesAndEdgesWithTheirIdsButNoTriangles) {
     CMesh source;
     auto v = AddChain(source, {{0, 0}, {10, 0}, {10, 10}}, true);
