@@ -1,5 +1,6 @@
 #include "support/process_state.h"
 
+#include "drawing/NativeFileScope.h"
 #include "figures/CCAM.h"
 #include "figures/CConstraint.h"
 #include "figures/CFigure.h"
@@ -40,4 +41,5 @@ void ResetProcessState() {
     ResetCameraState();
     ResetFigureFactory();
     DxfHandleRegistry::Instance().Reset();
+    ResetNativeFileDepth();
 }
