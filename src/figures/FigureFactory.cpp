@@ -4,6 +4,7 @@
 #include <map>
 #include <utility>
 
+#include "figures/CCercle.h"
 #include "figures/CFigure.h"
 #include "figures/CLibS.h"
 #include "figures/CLine.h"
@@ -41,6 +42,10 @@ std::unique_ptr<CFigure> ReadByOpen(ByteReader& file, CDC*) {
 
 void WriteBySave(CFigure& figure, ByteWriter& file, CDC*) {
     figure.Save(file);
+}
+
+std::unique_ptr<CFigure> ReadCircle(ByteReader& file, CDC*) {
+    return CCercle::FromStream(file);
 }
 
 } // namespace
@@ -128,6 +133,7 @@ void RegisterFigureTypes() {
     RegisterFigureType(kFigureLine, "CLine", &ReadByOpen<CLine>, &WriteBySave);
     RegisterFigureType(kFigureRectangle, "CRectangle", &ReadByOpen<CRectangle>, &WriteBySave);
     RegisterFigureType(kFigureQLine, "CQLine", &ReadByOpen<CQLine>, &WriteBySave);
+    RegisterFigureType(kFigureCercle, "CCercle", &ReadCircle, &WriteBySave);
     RegisterFigureType(kFigureBlock, "CLibS", &CLibS::ReadFigure, &CLibS::WriteFigure);
 }
 
