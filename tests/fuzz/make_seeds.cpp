@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "drawing/NativeFileScope.h"
+#include "figures/CBezier.h"
 #include "figures/CCAM.h"
 #include "figures/CLibS.h"
 #include "figures/CLine.h"
@@ -29,6 +31,7 @@
 #include "mesh/CTriangle.h"
 #include "mesh/CVertex.h"
 #include "platform/bytes.h"
+#include "platform/gdi/CDC.h"
 #include "platform/text.h"
 
 #include <QBuffer>
@@ -339,6 +342,36 @@ void BlockSeeds() {
     Put("block_record", "seed_deep", SavedFigure(deep));
 }
 
+void CurveSeeds() {
+    RegisterFigureTypes();
+    auto save = [](std::uint8_t choice, CBezier& curve) {
+        ByteWriter w;
+        curve.Save(w);
+        return With({choice}, w.Take());
+    };
+    CBezier chain;
+    chain.controlPoints = {{0, 0, 0}, {10, 30, 0}, {20, 30, 0}, {30, 0, 0}, {40, -30, 0}, {50, -30, 0}, {60, 0, 0}};
+    CDC dc;
+    chain.BuildCurve(&dc);
+    Put("curve_record", "seed_chain", save(0, chain));
+    Put("curve_record", "seed_chain_legacy_reader", save(1, chain));
+    {
+        NativeFileScope scope;
+        Put("curve_record", "seed_chain_in_drawing", save(2, chain));
+    }
+    auto spline = CBezier::FromControlPoints(
+        2, {{0, 0, 0}, {10, 20, 0}, {20, 0, 0}, {30, 20, 0}, {40, 0, 0}}, false, nullptr);
+    Put("curve_record", "seed_bspline", save(0, *spline));
+    CBezier surface;
+    surface.isSurface = true;
+    surface.uControlCount = 2;
+    surface.vControlCount = 2;
+    surface.controlGrid.clear();
+    for (int i = 0; i < 9; ++i)
+        surface.controlGrid.emplace_back(i % 3, i / 3, 0);
+    Put("curve_record", "seed_surface", save(0, surface));
+}
+
 } // namespace
 
 // Small pictures in the formats Qt reads without plug-ins, some translucent.
@@ -375,5 +408,6 @@ int main(int argc, char** argv) {
     TextSeeds();
     PictureSeeds();
     BlockSeeds();
+    CurveSeeds();
     return 0;
 }
