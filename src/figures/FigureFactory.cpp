@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "figures/CBezier.h"
+#include "figures/CCercle.h"
 #include "figures/CFigure.h"
 #include "figures/CLibS.h"
 #include "figures/CLine.h"
@@ -46,6 +47,10 @@ void WriteBySave(CFigure& figure, ByteWriter& file, CDC*) {
 
 std::unique_ptr<CFigure> ReadCurve(ByteReader& file, CDC*) {
     return CBezier::FromStream(file);
+}
+
+std::unique_ptr<CFigure> ReadCircle(ByteReader& file, CDC*) {
+    return CCercle::FromStream(file);
 }
 
 } // namespace
@@ -134,6 +139,7 @@ void RegisterFigureTypes() {
     RegisterFigureType(kFigureRectangle, "CRectangle", &ReadByOpen<CRectangle>, &WriteBySave);
     RegisterFigureType(kFigureQLine, "CQLine", &ReadByOpen<CQLine>, &WriteBySave);
     RegisterFigureType(kFigureBezier, "CBezier", &ReadCurve, &WriteBySave);
+    RegisterFigureType(kFigureCercle, "CCercle", &ReadCircle, &WriteBySave);
     RegisterFigureType(kFigureBlock, "CLibS", &CLibS::ReadFigure, &CLibS::WriteFigure);
 }
 

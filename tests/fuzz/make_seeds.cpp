@@ -16,6 +16,8 @@
 #include "drawing/NativeFileScope.h"
 #include "figures/CBezier.h"
 #include "figures/CCAM.h"
+#include "figures/CCercle.h"
+#include "figures/CircleArcs.h"
 #include "figures/CLibS.h"
 #include "figures/CLine.h"
 #include "figures/CQLine.h"
@@ -395,6 +397,27 @@ void CurveSeeds() {
     Put("curve_record", "seed_surface", save(0, surface));
 }
 
+void CircleSeeds() {
+    RegisterFigureTypes();
+    auto save = [](std::uint8_t choice, CCercle& circle) {
+        ByteWriter w;
+        circle.Save(w);
+        return With({choice}, w.Take());
+    };
+    auto circle = CCercle::FromCentreRadius(CVector(10, 20, 0), 5.0f);
+    Put("circle_record", "seed_circle", save(0, *circle));
+    Put("circle_record", "seed_circle_legacy_reader", save(1, *circle));
+    {
+        NativeFileScope scope;
+        Put("circle_record", "seed_circle_in_drawing", save(2, *circle));
+    }
+    CCercle arc;
+    MakeArcCurve(&arc, CVector(0, 0, 0), CVector(10, 0, 0), 2.0);
+    Put("circle_record", "seed_arc", save(0, arc));
+    auto three = CCercle::FromThreePoints(CVector(0, 5, 0), CVector(5, 0, 0), CVector(-5, 0, 0));
+    Put("circle_record", "seed_three_points", save(0, *three));
+}
+
 } // namespace
 
 // Small pictures in the formats Qt reads without plug-ins, some translucent.
@@ -432,5 +455,6 @@ int main(int argc, char** argv) {
     PictureSeeds();
     BlockSeeds();
     CurveSeeds();
+    CircleSeeds();
     return 0;
 }

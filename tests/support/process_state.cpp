@@ -2,6 +2,7 @@
 
 #include "drawing/NativeFileScope.h"
 #include "figures/CCAM.h"
+#include "figures/CCercle.h"
 #include "figures/CConstraint.h"
 #include "figures/CFigure.h"
 #include "figures/FigureFactory.h"
@@ -40,6 +41,7 @@ void ResetProcessState() {
     ResetConstraintSerial();
     ResetCameraState();
     ResetFigureFactory();
+    ResetCircleCheck();
     DxfHandleRegistry::Instance().Reset();
     ResetNativeFileDepth();
 }

@@ -1,0 +1,41 @@
+#pragma once
+// Arcs cut from circles: the cut of a laid-out circle (CutCircleToArc) and
+// the constructions on it: the half circle through two points, the arcs of
+// dimensions and the arc from a centre, a start point and a sweep. Each
+// returns whether an arc resulted; on false no caller should add the figure.
+// None of them touches the projection plane or the transform pair.
+
+#include "geometry/CVector.h"
+
+class CCercle;
+
+enum class ArcCutMode {
+    // The tool previews': a 0.01 rad dead zone, ends snapped to knots within
+    // 0.01 of a turn, the end parameter taken as a fraction of a turn (so an
+    // end inside an eighth lies up to about 0.9 degrees off its direction).
+    Preview,
+    // Tolerances of 1e-9, the end parameter solved so that the arc's end
+    // lies in the end direction, the true sweep in the rotation angle.
+    Exact,
+};
+
+// Cuts the circle laid out in the curve (nine-point quadratic or its cubic
+// form, P0 in the direction of one of the two points) to the arc from P0
+// counter-clockwise to the other point's direction; the sweep goes to the
+// rotation angle. False when no arc results (the ends coincide within the
+// tolerances, a zero radius, neither point in P0's direction, a layout that
+// is not a circle's); in the last two cases nothing changes.
+bool CutCircleToArc(CCercle* curve, CVector start, CVector end, ArcCutMode mode);
+
+// The half circle from p to q, counter-clockwise in the work plane (two
+// cubic segments). False for p = q or a non-finite point.
+bool MakeArc2Points(CCercle* curve, CVector p, CVector q);
+
+// The arc around the centre from the start point counter-clockwise to the
+// direction of the end point, radius |start - centre|. False (the curve as it
+// was but for the kind tag and the current point) when no arc results.
+bool BuildDimensionArc(CCercle* curve, CVector centre, CVector start, CVector end);
+
+// The arc around the centre from the start point through the sweep
+// (radians; negative turns clockwise). False when no arc results.
+bool MakeArcCurve(CCercle* curve, CVector centre, CVector start, double sweep);
