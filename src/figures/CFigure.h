@@ -658,6 +658,102 @@ public:
     // it is larger or was never projected.
     bool RenderTinyAsDot(vrk::IRenderer* renderer, COLORREF colour);
 
+    // ---- GDI fills (CFigureGdiFill.cpp, CFigureScanline.cpp) ----------------
+    // Each leaves the device context as it found it; nothing without one.
+
+    // Fills the closed outline lists (four or more points, the last repeating
+    // the first) in the fill colour when fill is set, then strokes every list
+    // of two or more points with the figure's pen.
+    void FillSolidGdi(CDC* dc, bool fill);
+    // The outline lists as logical screen points; returns how many.
+    int GetScreenRings(std::vector<std::vector<CPoint>>& rings) const;
+    // Plain fills of the rings of more than two points in the colour: opaque
+    // from opacity 0.999 on, else translucent (alpha blended; nothing painted
+    // at 0.001 or less). False when the fill does not apply (a texture file,
+    // the other opacity range, no ring to fill, no context).
+    bool FillOpaquePolygonsGdi(CDC* dc, COLORREF colour);
+    bool FillTranslucentPolygonsGdi(CDC* dc, COLORREF colour);
+    // The texture sampled bilinearly into a premultiplied bitmap of the
+    // visible part of the outline's box and alpha blended once, clipped to the
+    // rings. False when it cannot draw (no texture, no texture coordinates, a
+    // degenerate map, no ring, no bitmap); a box clipped away counts as done.
+    bool FillAlphaBlend(CDC* dc);
+    // The last resort, pixel by pixel over the visible device pixels of the
+    // outline (closed on a copy of the mesh when its ends are open), in every
+    // texture mode. Without picture, the plain polygon fills are tried first.
+    void FillPatternScanlines(CDC* dc, COLORREF colour, bool picture);
+    // The pre-pass of a tiled texture in mode Normal: the blended colours of
+    // the visible part of the frame rectangle, kept for FillPatternScanlines.
+    void FillTextureScanlines(CDC* dc);
+
+    // Results of the tiled pre-pass: one texel per device pixel of rect (the
+    // frame rectangle clipped to the visible area), row by row; a texel with
+    // alpha 0 holds no result.
+    struct GdiFillState {
+        CRect rect;
+        std::vector<FillTexel> texels;
+        bool failureReported = false; // a paint failure is logged once per figure
+    };
+    const GdiFillState& GetGdiFillState() const { return m_gdiFillState; }
+
+    // ---- Small operations (CFigureSmallOps.cpp) --------------------------------
+
+    bool HasFade() const { return m_fadeKind != 2; }
+    bool HasTexture() const { return !m_fillImageFile.empty(); }
+    bool IsTextureTiled() const { return m_fillMapping == 0; }
+    // Only the name changes in the name record.
+    void SetName(const std::string& name);
+    // Moves the anchor to the origin, scales by (sx, sy, 1), turns by the
+    // angle (degrees) about z and moves to the target; then refreshes.
+    void PlaceScaledRotated(CVector anchor, double sx, double sy, double degrees, CVector target);
+    void ScaleRotateAbout(CVector pivot, double sx, double sy, double degrees, CVector origin) {
+        PlaceScaledRotated(pivot, sx, sy, degrees, origin);
+    }
+    // The vertex nearest to the point (the first of equals) moves onto it.
+    void MoveNearestVertexTo(const CVector& point);
+    // A filled rectangle over the box's projected extent, at least one pixel
+    // each way; nothing for an empty box or without a renderer.
+    void RenderBoxPlaceholder(vrk::IRenderer* renderer, COLORREF colour);
+
+    // Other names of operations above.
+    CFigure* ClearModified(CDC* dc) { return ClearFilled(dc); }
+    CFigure* ClearFill(CDC* dc) { return ClearFilled(dc); }
+    void SetModified(std::uint8_t filled) { SetFilled(filled); }
+    bool SupportsD2D() { return IsSimpleLine(); }
+    std::vector<std::unique_ptr<CFigure>> CutBetween(const CVector& a, const CVector& b) {
+        return IntersectSegment(a, b);
+    }
+    std::vector<std::unique_ptr<CFigure>> CutOutBetween(const CVector& a, const CVector& b) {
+        return IntersectSegment(a, b);
+    }
+    CVector ProjectCenter(CFigure* other) { return ReflectCenter(other); }
+    void ResetAttributes() { ResetForRead(); }
+    bool ComputeTextureMatrix(Matrix2D& out) const { return TextureToScreenMatrix(out); }
+    void FillPixelsFromImage(const CImageFile& image) { SetFillPixelsFromImage(image); }
+    int GetScreenPolygons(std::vector<std::vector<CPoint>>& rings) const { return GetScreenRings(rings); }
+    void UpdateFrameFromMesh(bool withTextureCoords) { RefreshFrame(withTextureCoords); }
+    void IntersectHitSegments(const CFigure& other, CVector& out) const { IntersectHitRays(other, out); }
+    bool IsNearBox(const CVector& point) { return IsNearBounds(point); }
+    void SetAxisRay(const CVector& start, const CVector& end) { SetReferenceRay(start, end); }
+    void MarkEdgePicked(float edgeId) { MarkEdge(edgeId); }
+    void MarkVertexPicked(int id) { MarkVertex(id); }
+    void SetNodePosition(const CVector& position, int id) { SetVertexPosition(position, id); }
+    void SetMeshVertexPosition(const CVector& position, int id) { SetVertexPosition(position, id); }
+    void DetachFrom(CSubject* subject) { AttachTo(subject); }
+    void SetParamPair(float a, float b) { SetParams(a, b); }
+    void MapMeshThroughPlane() { MeshToWorkPlane(); }
+    void PlaceVertexAlong(CVector point, float distance, float t) { MoveVertexAlong(point, distance, t); }
+    CVector MovePointAtParamTo(CVector target, float t, int mode) { return MoveParamPointTo(target, t, mode); }
+    void AssignOffsetOf(CFigure* other, float distance) { CopyFromOffset(other, distance); }
+    void CombineMesh(CFigure* other) { ExtendTo(other); }
+    bool PickPort(CVector p, double maxDistance, float& t) { return NearestPort(p, maxDistance, t); }
+    bool PickOutlineFraction(CVector p, double maxDistance, float& t) {
+        return NearestOutlineFraction(p, maxDistance, t);
+    }
+    void Nudge(CDC* dc, int code) { StepMove(dc, code); }
+    void SetDragging(std::uint8_t dragging) { SetPreviewShown(dragging); }
+    void DrawFramePoints(CDC* dc) { DrawFrameHandles(dc); }
+
     // ---- Record, node editing, geometry utilities and copies ---------------
 
     // Fill kind 1 to 4: the record carries the fill pixels and the image name.
@@ -921,7 +1017,7 @@ private:
     std::int64_t m_fillRevision = 0;
 
 protected:
-    std::vector<FillTexel> m_gdiFillState; // tiled texture results of the scanline fill
+    GdiFillState m_gdiFillState;       // tiled texture results of the scanline fill
     std::vector<float> m_params;
     float m_spanA = 0.0f;
     float m_spanB = 0.0f;
@@ -974,3 +1070,14 @@ bool IsFigureHighlighted(const CFigure* figure);
 // renderer or for a singular transform); its inverse.
 double RendererPixelScale(vrk::IRenderer* renderer);
 double RendererUnitsPerPixel(vrk::IRenderer* renderer);
+
+// Other names of the free functions of the figures.
+inline void ScreenRectOfBox(const CAABB& box, double& x, double& y, double& width, double& height) {
+    BoxScreenExtent(box, x, y, width, height);
+}
+inline OutlinePolylines CollectEdgeChains(const CMesh& mesh) {
+    return MeshOutlinePolylines(mesh);
+}
+inline double RendererPixelsPerUnit(vrk::IRenderer* renderer) {
+    return RendererPixelScale(renderer);
+}

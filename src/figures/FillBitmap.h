@@ -9,6 +9,10 @@
 // x + 0.5 truncated toward zero and clamped to 0..255 (0 for not a number).
 int ToByte(double x);
 int ToByte(float x);
+// The same rounding under its other name.
+inline int ClampToByte(double x) {
+    return ToByte(x);
+}
 
 // The opacity a figure paints with: a value that is not finite counts as 1.
 double PaintOpacity(double opacity);

@@ -6,6 +6,7 @@
 #include "figures/FigureInteraction.h"
 #include "figures/FigureTransformState.h"
 #include "figures/FillBitmap.h"
+#include "figures/GdiFill.h"
 #include "geometry/CMatrix.h"
 #include "geometry/CTVector.h"
 #include "geometry/ViewState.h"
@@ -31,6 +32,7 @@ void ResetProcessState() {
     ResetFigureState();
     ResetFigureInteraction();
     ResetFigurePaintState();
+    gdi_fill::ResetState();
     ResetFigureTransformState();
     ResetConstraintSerial();
     ResetCameraState();
