@@ -7,6 +7,7 @@
 #include "figures/FigureTransformState.h"
 #include "figures/FillBitmap.h"
 #include "figures/GdiFill.h"
+#include "formats/dxf/DxfWriter.h"
 #include "geometry/CMatrix.h"
 #include "geometry/CTVector.h"
 #include "geometry/ViewState.h"
@@ -36,4 +37,5 @@ void ResetProcessState() {
     ResetFigureTransformState();
     ResetConstraintSerial();
     ResetCameraState();
+    DxfHandleRegistry::Instance().Reset();
 }
