@@ -3,6 +3,7 @@
 #include "figures/CCAM.h"
 #include "figures/CConstraint.h"
 #include "figures/CFigure.h"
+#include "figures/FigureFactory.h"
 #include "figures/FigureInteraction.h"
 #include "figures/FigureTransformState.h"
 #include "figures/FillBitmap.h"
@@ -37,5 +38,6 @@ void ResetProcessState() {
     ResetFigureTransformState();
     ResetConstraintSerial();
     ResetCameraState();
+    ResetFigureFactory();
     DxfHandleRegistry::Instance().Reset();
 }
