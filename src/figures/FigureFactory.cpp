@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "figures/CFigure.h"
+#include "figures/CImage.h"
 #include "figures/CLibS.h"
 #include "platform/bytes.h"
 #include "platform/format.h"
@@ -110,6 +111,7 @@ bool WriteFigureWithCode(CFigure& figure, ByteWriter& file, CDC* dc) {
 
 void RegisterFigureTypes() {
     RegisterFigureType(kFigureBlock, "CLibS", &CLibS::ReadFigure, &CLibS::WriteFigure);
+    RegisterFigureType(kFigureImage, "CImage", &CImage::ReadFigure, &CImage::WriteFigure);
 }
 
 void ResetFigureFactory() {
