@@ -108,8 +108,12 @@ bool EncodePictureFile(const std::u16string& path, std::int32_t w, std::int32_t 
         }
     } else {
         QImage image = Borrow(w, h, pixels);
-        // JPEG has no alpha: the colours stay, the alpha goes.
-        if (container == PictureContainer::Jpeg) image = image.convertToFormat(QImage::Format_RGB32);
+        // JPEG has no alpha: the colours stay as they are and the alpha goes
+        // (a conversion would blend translucent pixels with black).
+        if (container == PictureContainer::Jpeg) {
+            image = image.copy();
+            if (!image.reinterpretAsFormat(QImage::Format_RGB32)) image = QImage();
+        }
         QImageWriter writer(&file, QtFormat(container));
         if (!writer.write(image)) {
             file.cancelWriting();
