@@ -4,7 +4,9 @@
 #include <typeinfo>
 #include <utility>
 
+#include "figures/CLine.h"
 #include "figures/FigureFactory.h"
+#include "formats/dxf/DxfWriter.h"
 #include "geometry/observer_events.h"
 #include "geometry/perf_log.h"
 #include "geometry/perf_names.h"
@@ -123,6 +125,33 @@ std::vector<std::unique_ptr<CFigure>> CLibS::CopyChildrenOut() const {
     return out;
 }
 
+void CLibS::AddPin(const CVector& point, const std::string& name) {
+    const double arm = 4.0;
+    const CVector& p = point;
+    const CVector ends[4] = {CVector(p.x + arm, p.y, p.z), CVector(p.x - arm, p.y, p.z), CVector(p.x, p.y + arm, p.z),
+                             CVector(p.x, p.y - arm, p.z)};
+    // Seven segments: out to each arm's end and back to the centre.
+    std::vector<CVector> starts, stops;
+    for (int k = 0; k < 4; ++k) {
+        starts.push_back(p);
+        stops.push_back(ends[k]);
+        if (k < 3) {
+            starts.push_back(ends[k]);
+            stops.push_back(p);
+        }
+    }
+    CLine pin;
+    pin.AssignOutline(std::move(starts), std::move(stops));
+    pin.RebuildMesh();
+    pin.Refresh();
+    pin.SetFilled(0);
+    pin.SetName(kPinPrefix + name);
+    pin.SetLayer(m_layer);
+    AddChild(&pin);
+    Refresh();
+    NotifyMoved();
+}
+
 bool CLibS::IsPin(const CFigure* child) {
     return child != nullptr && child->GetNameRecord().name.rfind(kPinPrefix, 0) == 0;
 }
@@ -221,6 +250,17 @@ std::unique_ptr<CFigure> CLibS::ReadFigure(ByteReader& file, CDC* dc) {
 
 void CLibS::WriteFigure(CFigure& figure, ByteWriter& file, CDC*) {
     figure.Save(file);
+}
+
+void CLibS::ExportDxf(DxfWriter& dxf) {
+    if (const std::string* blockName = DxfHandleRegistry::Instance().FindBlockName(this)) {
+        DxfWriteEntityHeader(dxf, "INSERT", m_layer, "AcDbBlockReference");
+        DxfWriteGroup(dxf, 2, *blockName);
+        DxfWritePoint(dxf, 10, 0.0, 0.0, 0.0);
+        return;
+    }
+    for (const auto& child : m_children)
+        child->ExportDxf(dxf);
 }
 
 // ---- Figure slots -----------------------------------------------------------------

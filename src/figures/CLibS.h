@@ -76,6 +76,10 @@ public:
     // group-selected, highlight mark cleared); the caller owns them and the
     // block is unchanged.
     std::vector<std::unique_ptr<CFigure>> CopyChildrenOut() const;
+    // Adds a connection pin at the point: a line child drawing a cross with
+    // arms of 4 units out from the point and back, not filled, named "pin:"
+    // and the name, on the block's layer.
+    void AddPin(const CVector& point, const std::string& name);
     // Whether the child is a connection pin (its name begins "pin:").
     static bool IsPin(const CFigure* child);
 
@@ -171,6 +175,9 @@ public:
     // The block record (see above); a block that cannot be read back fails the
     // writer and writes nothing.
     void Save(ByteWriter& file) override;
+    // One INSERT at the origin when the writer has defined the block under a
+    // name; otherwise the children's own entities, in order.
+    void ExportDxf(DxfWriter& dxf) override;
     void AfterAssignOutline() override;
     void SetGroupSelected(std::uint8_t groupSelected) override;
     void BreakBetween(CVector p, CVector q) override;

@@ -7,6 +7,9 @@
 #include "figures/CFigure.h"
 #include "figures/CImage.h"
 #include "figures/CLibS.h"
+#include "figures/CLine.h"
+#include "figures/CQLine.h"
+#include "figures/CRectangle.h"
 #include "platform/bytes.h"
 #include "platform/format.h"
 
@@ -26,6 +29,19 @@ struct Registration {
 std::map<int, Registration>& Registry() {
     static auto* registry = new std::map<int, Registration>();
     return *registry;
+}
+
+// The classes whose record is read by Open into a default figure and written
+// by Save.
+template <class Figure>
+std::unique_ptr<CFigure> ReadByOpen(ByteReader& file, CDC*) {
+    auto figure = std::make_unique<Figure>();
+    figure->Open(file);
+    return figure;
+}
+
+void WriteBySave(CFigure& figure, ByteWriter& file, CDC*) {
+    figure.Save(file);
 }
 
 } // namespace
@@ -110,6 +126,9 @@ bool WriteFigureWithCode(CFigure& figure, ByteWriter& file, CDC* dc) {
 }
 
 void RegisterFigureTypes() {
+    RegisterFigureType(kFigureLine, "CLine", &ReadByOpen<CLine>, &WriteBySave);
+    RegisterFigureType(kFigureRectangle, "CRectangle", &ReadByOpen<CRectangle>, &WriteBySave);
+    RegisterFigureType(kFigureQLine, "CQLine", &ReadByOpen<CQLine>, &WriteBySave);
     RegisterFigureType(kFigureBlock, "CLibS", &CLibS::ReadFigure, &CLibS::WriteFigure);
     RegisterFigureType(kFigureImage, "CImage", &CImage::ReadFigure, &CImage::WriteFigure);
 }
