@@ -415,6 +415,7 @@ void ImageSeeds() {
     picture->SetPixels(3, 2, pixels);
     CImage working;
     working.SetCorners(CVector(0, 0, 0), CVector(30, 20, 0));
+    working.SetFillKind(0); // Normal: the record carries the picture
     working.SetFillImage(picture);
     auto saved = [](CImage& image) {
         ByteWriter w;
