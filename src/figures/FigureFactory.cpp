@@ -7,6 +7,7 @@
 #include "figures/CBezier.h"
 #include "figures/CCercle.h"
 #include "figures/CFigure.h"
+#include "figures/CImage.h"
 #include "figures/CLibS.h"
 #include "figures/CLine.h"
 #include "figures/CQLine.h"
@@ -141,6 +142,7 @@ void RegisterFigureTypes() {
     RegisterFigureType(kFigureBezier, "CBezier", &ReadCurve, &WriteBySave);
     RegisterFigureType(kFigureCercle, "CCercle", &ReadCircle, &WriteBySave);
     RegisterFigureType(kFigureBlock, "CLibS", &CLibS::ReadFigure, &CLibS::WriteFigure);
+    RegisterFigureType(kFigureImage, "CImage", &CImage::ReadFigure, &CImage::WriteFigure);
 }
 
 void ResetFigureFactory() {

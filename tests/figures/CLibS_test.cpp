@@ -648,7 +648,6 @@ TEST_F(BlockTest, DamagedRecordsFailWithOneErrorAndKeepWhatWasRead) {
         {"unknown code", withSecondCode(99), 1, "unknown figure type 99"},
         {"negative code", withSecondCode(-7), 1, "unknown figure type -7"},
         {"class not built yet", withSecondCode(kFigureText), 1, "unknown figure type 6"},
-        {"image not registered", withSecondCode(kFigureImage), 1, "unknown figure type 7"},
     };
     for (const auto& c : cases) {
         ByteReader r(c.bytes);
