@@ -128,9 +128,15 @@ double CMesh::Save(ByteWriter& file) const {
     std::unique_ptr<std::uint8_t[]> edgeRecords(new std::uint8_t[edgeList.size() * kEdgeRecordSize]);
     std::size_t nextEdge = 0;
     auto recordEdge = [&]() {
-        if (nextEdge + IdTable<CEdge>::kAhead < edgeList.size()) {
-            const CEdge* ahead = edgeList[nextEdge + IdTable<CEdge>::kAhead];
-            PrefetchRange(ahead, ahead + 1);
+        constexpr std::size_t kAhead = IdTable<CEdge>::kAhead;
+        if (nextEdge + 2 * kAhead < edgeList.size()) {
+            const CEdge* early = edgeList[nextEdge + 2 * kAhead];
+            PrefetchRange(early, early + 1);
+        }
+        if (nextEdge + kAhead < edgeList.size()) {
+            const CEdge* ahead = edgeList[nextEdge + kAhead];
+            for (const CVertex* end : {ahead->m_start, ahead->m_end})
+                if (end) PrefetchLine(&end->m_id);
         }
         const CEdge* edge = edgeList[nextEdge++];
         if (!IsWritable(edge)) return;

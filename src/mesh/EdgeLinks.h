@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <new>
 
 class CEdge;
 
@@ -72,7 +73,10 @@ public:
     EdgeLinks() = default;
     EdgeLinks(const EdgeLinks& other);
     EdgeLinks& operator=(const EdgeLinks& other);
-    ~EdgeLinks() { Release(); }
+    // Frees without writing, so destroying a large mesh does not dirty every vertex.
+    ~EdgeLinks() {
+        if (OnHeap()) ::operator delete(m_heap.edges);
+    }
 
     const_iterator begin() const { return const_iterator(Ids(), Edges()); }
     const_iterator end() const { return begin() + m_size; }

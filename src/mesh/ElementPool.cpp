@@ -5,6 +5,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include "mesh/CEdge.h"
 #include "mesh/CVertex.h"
 
@@ -15,7 +19,24 @@ namespace {
 // reads no block memory, which is cold after a large mesh was destroyed.
 constexpr std::size_t kCacheLimit = 512;
 constexpr std::size_t kBatch = kCacheLimit / 2;
-constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
+constexpr std::size_t kChunkBytes = std::size_t{2} << 20;
+} // namespace
+
+namespace {
+// A chunk on a boundary of its own size, which the system may then back with
+// one large page: a mesh of many vertices touches every page of its chunks,
+// and one translation per chunk instead of one per 4 KB page keeps those
+// walks out of building, saving, opening and destroying it. (A large page is
+// resident whole, so the last chunk of a pool costs its full size.)
+void* AllocateChunk(std::size_t bytes, bool largePages) {
+    void* chunk = ::operator new(bytes, std::align_val_t{kChunkBytes});
+#if defined(__linux__)
+    if (largePages) madvise(chunk, bytes, MADV_HUGEPAGE);
+#else
+    (void)largePages;
+#endif
+    return chunk;
+}
 } // namespace
 
 struct ElementPool::Shared {
@@ -25,6 +46,7 @@ struct ElementPool::Shared {
     char* carve = nullptr;
     char* carveEnd = nullptr;
     std::size_t made = 0;
+    bool largePages = false;
 
     // n blocks into out, carving fresh ones when the free stack runs short.
     // Fresh blocks are listed highest address first, so that they are handed
@@ -37,7 +59,7 @@ struct ElementPool::Shared {
         for (std::size_t i = n - reused; i-- > 0;) {
             if (carve == carveEnd) {
                 const std::size_t blocks = std::max<std::size_t>(kChunkBytes / blockSize, 1);
-                carve = static_cast<char*>(::operator new(blocks * blockSize));
+                carve = static_cast<char*>(AllocateChunk(blocks * blockSize, largePages));
                 carveEnd = carve + blocks * blockSize;
                 chunks.push_back(carve);
             }
@@ -91,8 +113,10 @@ void RegisterFlush() {
 }
 } // namespace
 
-ElementPool::ElementPool(std::size_t blockSize, int index)
-    : m_blockSize(std::max(blockSize, sizeof(void*))), m_index(index), m_shared(new Shared) {}
+ElementPool::ElementPool(std::size_t blockSize, int index, bool largePages)
+    : m_blockSize(std::max(blockSize, sizeof(void*))), m_index(index), m_shared(new Shared) {
+    m_shared->largePages = largePages;
+}
 
 void* ElementPool::Allocate() {
     ThreadCache& cache = t_cache;
@@ -169,7 +193,7 @@ void FreeElement(ElementPool& pool, void* block, std::size_t size) {
 }
 
 ElementPool& VertexPool() {
-    static ElementPool* pool = new ElementPool(sizeof(CVertex), 0);
+    static ElementPool* pool = new ElementPool(sizeof(CVertex), 0, true);
     return *pool;
 }
 
