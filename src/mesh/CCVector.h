@@ -9,7 +9,7 @@ class CCVector {
 public:
     CCVector() = default;
     CCVector(double red, double green, double blue) : red(red), green(green), blue(blue) {}
-    virtual ~CCVector() = default;
+    ~CCVector() = default;
     CCVector(const CCVector&) = default;
     CCVector& operator=(const CCVector&) = default;
 

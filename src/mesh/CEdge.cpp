@@ -20,9 +20,23 @@ CEdge::CEdge(CVertex* start, CVertex* end, int /*id*/) : m_start(start), m_end(e
 }
 
 CEdge::CEdge(const CEdge& other)
-    : m_start(other.m_start), m_end(other.m_end), m_id(other.m_id), m_triangles(other.m_triangles),
-      m_triangleCount(other.m_triangleCount), m_loaded(other.m_loaded), m_mesh(other.m_mesh),
-      m_marked(other.m_marked) {}
+    : m_start(other.m_start), m_end(other.m_end), m_mesh(other.m_mesh), m_id(other.m_id),
+      m_loaded(other.m_loaded), m_marked(other.m_marked) {
+    if (other.m_extras && (other.m_extras->triangleCount != 0 || !other.m_extras->triangles.empty())) {
+        TakeExtras().triangles = other.m_extras->triangles;
+        m_extras->triangleCount = other.m_extras->triangleCount;
+    }
+}
+
+CEdge::Extras& CEdge::TakeExtras() {
+    if (!m_extras) m_extras = std::make_unique<Extras>();
+    return *m_extras;
+}
+
+const std::vector<int>& CEdge::TriangleIndices() const {
+    static const std::vector<int> kNone;
+    return m_extras ? m_extras->triangles : kNone;
+}
 
 void* CEdge::operator new(std::size_t size) {
     return AllocateElement(EdgePool(), size);
@@ -35,16 +49,12 @@ void CEdge::operator delete(void* block, std::size_t size) {
 CEdge::~CEdge() {
     UnlinkFromEnd(m_start);
     if (m_end != m_start) UnlinkFromEnd(m_end);
-    m_start = m_end = nullptr;
-    m_id = 0;
-    m_triangles.clear();
-    m_triangleCount = 0;
 }
 
 void CEdge::UnlinkFromEnd(CVertex* vertex) {
     // Only the entry that is this edge: a copy of an edge (same id) must not
     // take the original's links with it.
-    if (vertex && vertex->GetEdgeUnderId(m_id) == this) vertex->RemoveEdge(this);
+    if (vertex && vertex->m_edges.EraseIf(m_id, this)) --vertex->m_edgeCount;
 }
 
 CEdge* CEdge::FromVertexValues(CVertex start, CVertex end) {
@@ -52,10 +62,11 @@ CEdge* CEdge::FromVertexValues(CVertex start, CVertex end) {
     if (CMesh* mesh = start.GetMesh()) mesh->AddEdge(edge, false);
     start.LinkEdge(edge);
     end.LinkEdge(edge);
-    edge->m_ownedStart = std::make_unique<CVertex>(start);
-    edge->m_ownedEnd = std::make_unique<CVertex>(end);
-    edge->m_start = edge->m_ownedStart.get();
-    edge->m_end = edge->m_ownedEnd.get();
+    Extras& extras = edge->TakeExtras();
+    extras.ownedStart = std::make_unique<CVertex>(start);
+    extras.ownedEnd = std::make_unique<CVertex>(end);
+    edge->m_start = extras.ownedStart.get();
+    edge->m_end = extras.ownedEnd.get();
     return edge;
 }
 
@@ -80,51 +91,59 @@ void CEdge::SetEnds(CVertex* start, CVertex* end) {
 
 void CEdge::DropEnds() {
     m_start = m_end = nullptr;
-    m_ownedStart.reset();
-    m_ownedEnd.reset();
+    if (m_extras) {
+        m_extras->ownedStart.reset();
+        m_extras->ownedEnd.reset();
+    }
 }
 
 void CEdge::AddTriangle(const CTriangle* triangle) {
-    m_triangles.push_back(triangle->GetIndex());
-    ++m_triangleCount;
+    Extras& extras = TakeExtras();
+    extras.triangles.push_back(triangle->GetIndex());
+    ++extras.triangleCount;
 }
 
 void CEdge::RemoveTriangle(int index) {
-    auto it = std::find(m_triangles.begin(), m_triangles.end(), index);
-    if (it == m_triangles.end()) return;
-    m_triangles.erase(it);
-    --m_triangleCount;
+    if (!m_extras) return;
+    std::vector<int>& triangles = m_extras->triangles;
+    auto it = std::find(triangles.begin(), triangles.end(), index);
+    if (it == triangles.end()) return;
+    triangles.erase(it);
+    --m_extras->triangleCount;
 }
 
 void CEdge::RenumberTriangle(int oldIndex, int newIndex) {
-    std::replace(m_triangles.begin(), m_triangles.end(), oldIndex, newIndex);
+    if (m_extras) std::replace(m_extras->triangles.begin(), m_extras->triangles.end(), oldIndex, newIndex);
 }
 
 void CEdge::DeleteTriangles() {
-    while (!m_triangles.empty()) {
-        const std::size_t before = m_triangles.size();
-        const int first = m_triangles.front();
+    const std::vector<int>& triangles = TriangleIndices();
+    while (!triangles.empty()) {
+        const std::size_t before = triangles.size();
+        const int first = triangles.front();
         if (m_mesh) m_mesh->RemoveTriangle(first);
         // An index the mesh does not hold (a copied list) cannot remove itself.
-        if (m_triangles.size() == before) RemoveTriangle(first);
+        if (triangles.size() == before) RemoveTriangle(first);
     }
 }
 
 void CEdge::DeleteTriangleId(int index) {
-    if (m_mesh && std::find(m_triangles.begin(), m_triangles.end(), index) != m_triangles.end())
+    const std::vector<int>& triangles = TriangleIndices();
+    if (m_mesh && std::find(triangles.begin(), triangles.end(), index) != triangles.end())
         m_mesh->RemoveTriangle(index);
 }
 
 int CEdge::DeleteTriangle(const CTriangle* triangle) {
     const int index = triangle->GetIndex();
-    if (std::find(m_triangles.begin(), m_triangles.end(), index) == m_triangles.end()) return 1;
-    const std::size_t before = m_triangles.size();
+    const std::vector<int>& triangles = TriangleIndices();
+    if (std::find(triangles.begin(), triangles.end(), index) == triangles.end()) return 1;
+    const std::size_t before = triangles.size();
     if (m_mesh) m_mesh->RemoveTriangle(index);
     // The removal takes the index out of the list when the triangle names this
     // edge; the later triangles' indices in the list then move down, so a
     // search for the index would find the next triangle's.
-    if (m_triangles.size() == before) RemoveTriangle(index);
-    return m_triangleCount;
+    if (triangles.size() == before) RemoveTriangle(index);
+    return TriangleCount();
 }
 
 bool CEdge::Detach() {
@@ -170,8 +189,12 @@ void CEdge::CopyFromShifted(const CEdge& other, int shift) {
     m_end = shifted(other.m_end);
     if (m_start) m_start->LinkEdge(this);
     if (m_end) m_end->LinkEdge(this);
-    m_triangles.insert(m_triangles.end(), other.m_triangles.begin(), other.m_triangles.end());
-    m_triangleCount = other.m_triangleCount;
+    const std::vector<int>& from = other.TriangleIndices();
+    if (!from.empty() || other.TriangleCount() != 0 || m_extras) {
+        Extras& extras = TakeExtras();
+        extras.triangles.insert(extras.triangles.end(), from.begin(), from.end());
+        extras.triangleCount = other.TriangleCount();
+    }
     m_marked = other.m_marked;
 }
 
@@ -183,7 +206,7 @@ void CEdge::ReadRecord(ByteReader& file) {
 
 void CEdge::LinkRecord(int startId, int endId) {
     m_loaded = true;
-    m_triangleCount = 0;
+    if (m_extras) m_extras->triangleCount = 0;
     if (m_mesh && m_mesh->HasVertex(startId) && m_mesh->HasVertex(endId)) {
         m_start = m_mesh->GetVertex(startId);
         m_end = m_mesh->GetVertex(endId);

@@ -61,9 +61,9 @@ public:
     void RemoveTriangle(int index);
     // Follows a triangle whose index in the mesh moved down after a removal.
     void RenumberTriangle(int oldIndex, int newIndex);
-    bool IsBorder() const { return m_triangleCount == 1; }
-    int TriangleCount() const { return m_triangleCount; }
-    const std::vector<int>& TriangleIndices() const { return m_triangles; }
+    bool IsBorder() const { return TriangleCount() == 1; }
+    int TriangleCount() const { return m_extras ? m_extras->triangleCount : 0; }
+    const std::vector<int>& TriangleIndices() const;
     void DeleteTriangles();
     void DeleteTriangleId(int index);
     int DeleteTriangle(const CTriangle* triangle);
@@ -104,18 +104,26 @@ public:
     float ParamAtPointChecked(const CVector& point, CVector* foot) const;
 
 private:
+    friend class CMesh;
+    // What few edges carry: the triangle indices of surface edges and the
+    // vertex copies of edges made from vertex values. Outline edges (most of
+    // them) have none, so it is one pointer, null until needed.
+    struct Extras {
+        std::vector<int> triangles;
+        int triangleCount = 0;
+        std::unique_ptr<CVertex> ownedStart;
+        std::unique_ptr<CVertex> ownedEnd;
+    };
+    Extras& TakeExtras();
+
     // Erases this edge from an end's incident map only where the entry is this edge.
     void UnlinkFromEnd(CVertex* vertex);
 
     CVertex* m_start = nullptr;
     CVertex* m_end = nullptr;
-    int m_id = -1;
-    std::vector<int> m_triangles;
-    int m_triangleCount = 0;
-    bool m_loaded = false;
     CMesh* m_mesh = nullptr;
+    std::unique_ptr<Extras> m_extras;
+    int m_id = -1;
+    bool m_loaded = false;
     bool m_marked = false;
-    // Set only for edges made from vertex values: the copies they own.
-    std::unique_ptr<CVertex> m_ownedStart;
-    std::unique_ptr<CVertex> m_ownedEnd;
 };

@@ -38,11 +38,23 @@ void CMesh::DestroyElements() {
     for (CTriangle* triangle : m_triangles)
         delete triangle;
     m_triangles.clear();
-    for (auto [id, edge] : m_edges)
-        delete edge;
+    // The vertices of this mesh go right after the edges, so an edge does not
+    // unlink itself from them first. Destroying an edge touches its ends,
+    // destroying a vertex its links: both are fetched ahead.
+    m_edges.ForEach(
+        [this](int, CEdge* edge) {
+            for (CVertex** end : {&edge->m_start, &edge->m_end})
+                if (*end && m_vertices.Get((*end)->m_id) == *end) *end = nullptr;
+            delete edge;
+        },
+        [](const CEdge* edge) {
+            for (const CVertex* end : {edge->m_start, edge->m_end})
+                if (end) PrefetchRange(&end->m_id, &end->m_edges + 1);
+        },
+        [](const CEdge* edge) { PrefetchRange(edge, edge + 1); });
     m_edges.Clear();
-    for (auto [id, vertex] : m_vertices)
-        delete vertex;
+    m_vertices.ForEach([](int, CVertex* vertex) { delete vertex; }, [](const CVertex*) {},
+                       [](const CVertex* vertex) { PrefetchRange(&vertex->m_edges, &vertex->m_triangles + 1); });
     m_vertices.Clear();
     m_picked.clear();
 }

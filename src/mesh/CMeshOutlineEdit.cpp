@@ -119,6 +119,49 @@ bool DiscsMeet(const CrossingBox& a, const CrossingBox& b) {
     return dx * dx + dy * dy + dz * dz <= r * r;
 }
 
+// A necessary condition for edge.Crosses(cut), in plain doubles: the lines
+// are not parallel, and the point of the edge's line nearest the cut's line
+// lies within the segment slack of both segments, measured along each line
+// (the full test measures the whole distance, which is no shorter). The
+// margin covers the full test's rounding: its lengths are mapped onto the
+// work plane (which keeps lengths where this is used) and rounded to single
+// precision, and a meeting point of nearly parallel lines moves with every
+// rounding of the parameter. A pair it refuses cannot cross; near parallel
+// lines and values that are not numbers go to the full test. Most pairs of
+// neighbouring edges of two nearby outlines meet far beyond their ends.
+bool MayCross(const CEdge& edge, const CEdge& cut) {
+    const CVector& a0 = edge.GetStart()->m_position;
+    const CVector& a1 = edge.GetEnd()->m_position;
+    const CVector& b0 = cut.GetStart()->m_position;
+    const CVector& b1 = cut.GetEnd()->m_position;
+    const double d1[3] = {a1.x - a0.x, a1.y - a0.y, a1.z - a0.z};
+    const double d2[3] = {b1.x - b0.x, b1.y - b0.y, b1.z - b0.z};
+    const double s[3] = {b0.x - a0.x, b0.y - a0.y, b0.z - a0.z};
+    auto cross = [](const double u[3], const double v[3], double out[3]) {
+        out[0] = u[1] * v[2] - u[2] * v[1];
+        out[1] = u[2] * v[0] - u[0] * v[2];
+        out[2] = u[0] * v[1] - u[1] * v[0];
+    };
+    auto dot = [](const double u[3], const double v[3]) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; };
+    double c12[3], s2[3];
+    cross(d1, d2, c12);
+    const double l2 = dot(c12, c12);
+    // The full test calls directions parallel below 1e-10.
+    if (!(l2 > 4e-10)) return true;
+    cross(s, d2, s2);
+    const double t = dot(s2, c12) / l2;
+    const double len1 = std::sqrt(dot(d1, d1));
+    const double len2 = std::sqrt(dot(d2, d2));
+    const double reach = std::sqrt(dot(s, s)) + len1 + len2;
+    const double margin = 1e-3 + 1e-6 * (reach + std::fabs(t) * len1) + 1e-9 * reach * len1 * len1 * len2 * len2 / l2;
+    if (std::fabs(t - 0.5) * len1 > len1 / 2 + CRay::kSegmentSlack + margin) return false;
+    // The meeting point, along the cut's line from the cut's middle.
+    const double m[3] = {a0.x + d1[0] * t - (b0.x + b1.x) / 2, a0.y + d1[1] * t - (b0.y + b1.y) / 2,
+                         a0.z + d1[2] * t - (b0.z + b1.z) / 2};
+    if (std::fabs(dot(m, d2)) / len2 > len2 / 2 + CRay::kSegmentSlack + margin) return false;
+    return true;
+}
+
 CrossingBox CrossingBoxOf(const CEdge& edge, int id) {
     const CVector& s = edge.GetStart()->m_position;
     const CVector& e = edge.GetEnd()->m_position;
@@ -345,7 +388,9 @@ void CMesh::CutAtIntersections(std::vector<CVector>& points, CMesh& cutting, boo
         CrossingList crossings(points);
         for (const auto& [cutId, id] : CrossingCandidates(*this, cutting)) {
             CVector crossing;
-            if (GetEdge(id)->Crosses(*cutting.GetEdge(cutId), &crossing)) crossings.Add(crossing);
+            const CEdge* edge = GetEdge(id);
+            const CEdge* cut = cutting.GetEdge(cutId);
+            if (MayCross(*edge, *cut) && edge->Crosses(*cut, &crossing)) crossings.Add(crossing);
         }
     } else {
         for (const auto& [cutId, cut] : cutting.m_edges) {

@@ -4,6 +4,8 @@
 // ids are, from format version 1 on.
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 #include <tuple>
 
 #include "geometry/perf_log.h"
@@ -60,6 +62,34 @@ void CMesh::WriteEdgeRecord(const CEdge& edge, ByteWriter& file) {
     edge.WriteRecord(file);
 }
 
+namespace {
+// Records are encoded into a small buffer that stays in the cache and then
+// appended, so the writer's memory is written once, not zero-filled first.
+constexpr std::size_t kChunkBytes = 16384;
+
+class ChunkedWriter {
+public:
+    explicit ChunkedWriter(ByteWriter& file) : m_file(file) {}
+    ~ChunkedWriter() { Flush(); }
+    // Room for n bytes (at most kChunkBytes) to fill.
+    std::uint8_t* Next(std::size_t n) {
+        if (m_used + n > kChunkBytes) Flush();
+        std::uint8_t* at = m_chunk + m_used;
+        m_used += n;
+        return at;
+    }
+    void Flush() {
+        if (m_used) m_file.WriteBytes(m_chunk, m_used);
+        m_used = 0;
+    }
+
+private:
+    ByteWriter& m_file;
+    std::size_t m_used = 0;
+    std::uint8_t m_chunk[kChunkBytes];
+};
+} // namespace
+
 double CMesh::Save(ByteWriter& file) const {
     ProfileScope scope;
     ProfileScopeBegin(scope, perf_names::kMeshSave);
@@ -69,30 +99,75 @@ double CMesh::Save(ByteWriter& file) const {
     std::int32_t edges = 0, triangles = 0;
     for (const CTriangle* triangle : m_triangles)
         triangles += IsWritable(triangle);
-    for (auto [id, edge] : m_edges)
-        edges += IsWritable(edge);
-    // Sized once; the fixed-size records are then filled in place.
-    const std::size_t edgeBytes = triangles == 0 ? static_cast<std::size_t>(edges) * kEdgeRecordSize : 0;
+    // Without triangles the edges are counted while they are written, and
+    // their count is filled in afterwards.
+    if (triangles != 0)
+        for (auto [id, edge] : m_edges)
+            edges += IsWritable(edge);
+    // Sized once, for every edge that could be written.
+    const std::size_t edgeBytes = triangles == 0 ? m_edges.size() * kEdgeRecordSize : 0;
     file.Reserve(12 + static_cast<std::size_t>(vertices) * CVertex::kRecordSize +
                  static_cast<std::size_t>(triangles) * CTriangle::kRecordSize + edgeBytes);
-    ByteSpanWriter counts{file.Extend(12)};
-    counts.I32(vertices);
-    counts.I32(edges);
-    counts.I32(triangles);
-    std::uint8_t* at = file.Extend(static_cast<std::size_t>(vertices) * CVertex::kRecordSize);
-    for (auto [id, vertex] : m_vertices) {
-        vertex->EncodeRecord(at);
-        at += CVertex::kRecordSize;
+    const std::size_t countsAt = file.Position();
+    {
+        ByteSpanWriter counts{file.Extend(12)};
+        counts.I32(vertices);
+        counts.I32(edges);
+        counts.I32(triangles);
+    }
+    // The edge records are made while the vertices are written, each edge
+    // beside the vertex with the same rank: the ends of an outline's edges are
+    // then the vertices just read, still in the cache, where a later pass
+    // would fetch every vertex again. They are appended after the vertices.
+    std::vector<const CEdge*> edgeList;
+    if (triangles == 0) {
+        edgeList.reserve(m_edges.size());
+        for (auto [id, edge] : m_edges)
+            edgeList.push_back(edge);
+    }
+    std::unique_ptr<std::uint8_t[]> edgeRecords(new std::uint8_t[edgeList.size() * kEdgeRecordSize]);
+    std::size_t nextEdge = 0;
+    auto recordEdge = [&]() {
+        constexpr std::size_t kAhead = IdTable<CEdge>::kAhead;
+        if (nextEdge + 2 * kAhead < edgeList.size()) {
+            const CEdge* early = edgeList[nextEdge + 2 * kAhead];
+            PrefetchRange(early, early + 1);
+        }
+        if (nextEdge + kAhead < edgeList.size()) {
+            const CEdge* ahead = edgeList[nextEdge + kAhead];
+            for (const CVertex* end : {ahead->m_start, ahead->m_end})
+                if (end) PrefetchLine(&end->m_id);
+        }
+        const CEdge* edge = edgeList[nextEdge++];
+        if (!IsWritable(edge)) return;
+        ByteSpanWriter record{edgeRecords.get() + static_cast<std::size_t>(edges) * kEdgeRecordSize};
+        record.I32(edge->m_start->m_id);
+        record.I32(edge->m_end->m_id);
+        ++edges;
+    };
+    {
+        ChunkedWriter out(file);
+        // The record's fields lie together, from the normal to the id.
+        m_vertices.ForEach(
+            [&](int, const CVertex* vertex) {
+                vertex->EncodeRecord(out.Next(CVertex::kRecordSize));
+                if (nextEdge < edgeList.size()) recordEdge();
+            },
+            [](const CVertex*) {},
+            [](const CVertex* vertex) { PrefetchRange(&vertex->m_normal.x, &vertex->m_id + 1); });
     }
     for (CTriangle* triangle : m_triangles)
         if (IsWritable(triangle)) triangle->WriteRecord(file);
     if (triangles == 0) {
-        ByteSpanWriter out{file.Extend(edgeBytes)};
-        for (auto [id, edge] : m_edges) {
-            if (!IsWritable(edge)) continue;
-            out.I32(edge->GetStart()->m_id);
-            out.I32(edge->GetEnd()->m_id);
-        }
+        while (nextEdge < edgeList.size())
+            recordEdge();
+        file.WriteBytes(edgeRecords.get(), static_cast<std::size_t>(edges) * kEdgeRecordSize);
+    }
+    if (triangles == 0 && edges != 0) {
+        const std::size_t endAt = file.Position();
+        file.Seek(countsAt + 4);
+        file.WriteI32(edges);
+        file.Seek(endAt);
     }
     return ProfileScopeEnd(scope);
 }
@@ -114,9 +189,8 @@ double CMesh::Open(ByteReader& file) {
     const std::uint8_t* at = file.TakeSpan(static_cast<std::size_t>(vertexCount) * vertexSize);
     m_vertices.Reserve(static_cast<std::size_t>(vertexCount));
     for (int i = 0; i < vertexCount && at; ++i, at += vertexSize) {
-        auto* vertex = new CVertex(CVector(), 0, 0, -1);
-        vertex->SetMesh(this);
-        vertex->DecodeRecord(at, keepIds);
+        auto* vertex = new CVertex(CVertex::FromRecord{}, at, keepIds);
+        vertex->m_mesh = this;
         // Nothing lowers a link count, so a negative one is damage; refusing
         // it also keeps the count's increments within an int.
         if (vertex->m_linkCount < 0) {
@@ -130,18 +204,32 @@ double CMesh::Open(ByteReader& file) {
         CTriangle reader(this);
         reader.ReadRecord(file);
     }
-    RelinkElements();
+    if (triangleCount > 0) RelinkElements();
     if (triangleCount == 0 && file.Ok()) {
-        ByteSpanReader in{file.TakeSpan(static_cast<std::size_t>(edgeCount) * kEdgeRecordSize)};
+        const std::uint8_t* records = file.TakeSpan(static_cast<std::size_t>(edgeCount) * kEdgeRecordSize);
         m_edges.Reserve(static_cast<std::size_t>(edgeCount));
-        for (m_readerIndex = 0; in.at && m_readerIndex < edgeCount; ++m_readerIndex) {
-            const int startId = in.I32();
-            const int endId = in.I32();
+        for (m_readerIndex = 0; records && m_readerIndex < edgeCount; ++m_readerIndex) {
+            // The ends of a later record are fetched while this one is linked.
+            if (m_readerIndex + IdTable<CVertex>::kAhead < edgeCount) {
+                ByteSpanReader ahead{records + std::size_t{IdTable<CVertex>::kAhead} * kEdgeRecordSize};
+                for (int k = 0; k < 2; ++k)
+                    if (const CVertex* end = m_vertices.Get(ahead.I32()))
+                        PrefetchRange(&end->m_linkCount, &end->m_edges + 1);
+            }
+            ByteSpanReader in{records};
+            records += kEdgeRecordSize;
+            CVertex* start = m_vertices.Get(in.I32());
+            CVertex* end = m_vertices.Get(in.I32());
             // An edge that names a vertex the mesh does not hold is dropped.
-            if (!HasVertex(startId) || !HasVertex(endId)) continue;
+            if (!start || !end) continue;
+            // As LinkRecord: a loaded edge under a new id, listed by both ends.
             auto* edge = new CEdge();
-            edge->SetMesh(this);
-            edge->LinkRecord(startId, endId);
+            edge->m_loaded = true;
+            edge->m_start = start;
+            edge->m_end = end;
+            AddEdge(edge, false);
+            start->LinkEdge(edge);
+            end->LinkEdge(edge);
         }
     }
     if (file.Failed()) Clear();

@@ -17,9 +17,13 @@
 CVertex::CVertex(const CVector& position, float curveParam, float secondParam, int id)
     : m_position(position), m_curveParam(curveParam), m_secondParam(secondParam), m_id(id) {}
 
-CVertex::~CVertex() {
-    ClearLinks();
+CVertex::CVertex(FromRecord, const std::uint8_t* record, bool withId)
+    : m_normal(0, 0, 0, 1), m_position(0, 0, 0, 1) {
+    DecodeRecord(record, withId);
 }
+
+// The links' own members give their memory back.
+CVertex::~CVertex() = default;
 
 void* CVertex::operator new(std::size_t size) {
     return AllocateElement(VertexPool(), size);
@@ -94,8 +98,7 @@ void CVertex::RekeyEdge(CEdge* edge, int oldId) {
 }
 
 CEdge* CVertex::GetEdgeUnderId(int edgeId) const {
-    auto it = m_edges.find(edgeId);
-    return it == m_edges.end() ? nullptr : it->second;
+    return m_edges.Get(edgeId);
 }
 
 std::vector<CEdge*> CVertex::IncidentEdges() const {
@@ -139,36 +142,36 @@ bool CVertex::OnBorder() const {
 }
 
 void CVertex::AddTriangle(CTriangle* triangle) {
-    m_triangles.push_back(triangle);
-    ++m_triangleCount;
+    m_triangles.Take().push_back(triangle);
 }
 
 void CVertex::RemoveTriangle(CTriangle* triangle) {
-    auto it = std::find(m_triangles.begin(), m_triangles.end(), triangle);
-    if (it == m_triangles.end()) return;
-    m_triangles.erase(it);
-    --m_triangleCount;
+    RemoveTriangleCounted(triangle);
 }
 
 int CVertex::RemoveTriangleCounted(CTriangle* triangle) {
-    auto it = std::find(m_triangles.begin(), m_triangles.end(), triangle);
-    if (it == m_triangles.end()) return 1;
-    m_triangles.erase(it);
-    return --m_triangleCount;
+    const std::vector<CTriangle*>& list = m_triangles.List();
+    auto it = std::find(list.begin(), list.end(), triangle);
+    if (it == list.end()) return 1;
+    std::vector<CTriangle*>& owned = m_triangles.Take();
+    owned.erase(owned.begin() + (it - list.begin()));
+    return static_cast<int>(owned.size());
 }
 
 void CVertex::DeleteTriangle(CTriangle* triangle) {
-    if (m_mesh && std::find(m_triangles.begin(), m_triangles.end(), triangle) != m_triangles.end())
+    const std::vector<CTriangle*>& list = m_triangles.List();
+    if (m_mesh && std::find(list.begin(), list.end(), triangle) != list.end())
         m_mesh->RemoveTriangle(triangle->GetIndex());
 }
 
 void CVertex::DeleteTriangles() {
-    while (!m_triangles.empty()) {
-        CTriangle* first = m_triangles.front();
+    const std::vector<CTriangle*>& list = m_triangles.List();
+    while (!list.empty()) {
+        CTriangle* first = list.front();
         if (m_mesh && first && m_mesh->GetTriangle(first->GetIndex()) == first)
             m_mesh->RemoveTriangle(first->GetIndex());
         // A triangle the mesh does not hold cannot take itself out of the list.
-        if (!m_triangles.empty() && m_triangles.front() == first) RemoveTriangle(first);
+        if (!list.empty() && list.front() == first) RemoveTriangle(first);
     }
 }
 
@@ -188,10 +191,9 @@ void CVertex::DeleteEdges() {
 }
 
 void CVertex::ClearLinks() {
-    m_triangles.clear();
+    m_triangles.Clear();
     m_edges.clear();
     m_edgeCount = 0;
-    m_triangleCount = 0;
 }
 
 int CVertex::RecordSize(int formatVersion) {

@@ -83,8 +83,8 @@ public:
     void DeleteTriangles();
     void DeleteEdges();
     void ClearLinks();
-    std::vector<CTriangle*> Triangles() const { return m_triangles; }
-    int TriangleCount() const { return m_triangleCount; }
+    std::vector<CTriangle*> Triangles() const { return m_triangles.List(); }
+    int TriangleCount() const { return m_triangles.Count(); }
     // The second spare list, which nothing fills.
     std::vector<int> GetSpareList() const { return {}; }
 
@@ -119,38 +119,78 @@ public:
     // The end of the outgoing edge with the smallest id, or null.
     CVertex* FirstSuccessor() const;
 
-    // Walk state of the outline searches.
-    bool m_visited = false;
-    double m_walkCount = 0;
-    double m_walkLimit = 0;
-
-    CVector m_position;
+    // The members are ordered so that the fields of the vertex record lie in
+    // the first three cache lines and nothing is padded: a mesh of many
+    // vertices is read, written and copied through memory, not computed.
     CVector m_normal;
-    int m_screenX = 0;
-    int m_screenY = 0;
+    CVector m_position;
+    CCVector m_colour;
     float m_curveParam = 0;
     float m_secondParam = 0;
     float m_texU = 0;
     float m_texV = 0;
-    CCVector m_colour;
+    int m_linkCount = 0;
+    float m_extra = 0;
+    int m_id = -1;
+    int m_screenX = 0;
+    int m_screenY = 0;
+
+private:
+    int m_edgeCount = 0;
+    // The links start a cache line of their own, with the mesh and the
+    // triangles: what unlinking and destroying a vertex touch.
+    EdgeLinks m_edges;
+    CMesh* m_mesh = nullptr;
+
+    // A vertex's triangles: outline vertices (most of them) have none, so the
+    // list lives on the heap and only when used; its size is the count.
+    class TriangleLinks {
+    public:
+        TriangleLinks() = default;
+        TriangleLinks(const TriangleLinks& other)
+            : m_list(other.m_list && !other.m_list->empty() ? new std::vector<CTriangle*>(*other.m_list) : nullptr) {}
+        TriangleLinks& operator=(const TriangleLinks&) = delete;
+        ~TriangleLinks() { delete m_list; }
+        const std::vector<CTriangle*>& List() const {
+            static const std::vector<CTriangle*> kNone;
+            return m_list ? *m_list : kNone;
+        }
+        std::vector<CTriangle*>& Take() {
+            if (!m_list) m_list = new std::vector<CTriangle*>;
+            return *m_list;
+        }
+        int Count() const { return m_list ? static_cast<int>(m_list->size()) : 0; }
+        void Clear() {
+            delete m_list;
+            m_list = nullptr;
+        }
+
+    private:
+        std::vector<CTriangle*>* m_list = nullptr;
+    };
+    TriangleLinks m_triangles;
+
+public:
+    // Walk state of the outline searches.
+    double m_walkCount = 0;
+    double m_walkLimit = 0;
     VertexColour m_shade;
     VertexColour m_highlight;
-    float m_extra = 0;
     float m_depth = 0;
-    int m_linkCount = 0;
-    int m_id = -1;
+    bool m_visited = false;
     bool m_spare = false;
     bool m_visible = false;
 
 private:
-    CVector OffsetPointWalk(float distance, bool nested) const;
-
-    std::vector<CTriangle*> m_triangles;
-    EdgeLinks m_edges;
-    int m_edgeCount = 0;
-    int m_triangleCount = 0;
     bool m_selected = false;
-    CMesh* m_mesh = nullptr;
+    friend class CEdge;
+    friend class CMesh;
+    // A vertex read from a whole record (see DecodeRecord), for the mesh's
+    // reader: the vectors the record sets are not first made from the view.
+    struct FromRecord {};
+    CVertex(FromRecord, const std::uint8_t* record, bool withId);
+
+    CVector OffsetPointWalk(float distance, bool nested) const;
 };
 
 // The position of the vertex an iterator over vertex pointers points to.

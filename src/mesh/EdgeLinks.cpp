@@ -1,7 +1,19 @@
 #include "mesh/EdgeLinks.h"
 
 #include <algorithm>
-#include <cstring>
+
+namespace {
+// One block for capacity ids followed by capacity edge pointers.
+void Allocate(std::uint32_t capacity, int*& ids, CEdge**& edges) {
+    auto* block = static_cast<CEdge**>(::operator new(capacity * (sizeof(CEdge*) + sizeof(int))));
+    edges = block;
+    ids = reinterpret_cast<int*>(block + capacity);
+}
+
+void Free(CEdge** edges) {
+    ::operator delete(edges);
+}
+} // namespace
 
 EdgeLinks::EdgeLinks(const EdgeLinks& other) {
     *this = other;
@@ -11,62 +23,95 @@ EdgeLinks& EdgeLinks::operator=(const EdgeLinks& other) {
     if (&other == this) return *this;
     Release();
     if (other.m_size > kInline) {
-        m_heap = new Entry[other.m_size];
+        Allocate(other.m_size, m_heap.ids, m_heap.edges);
         m_capacity = other.m_size;
     }
-    std::copy(other.begin(), other.end(), Data());
+    std::copy(other.Ids(), other.Ids() + other.m_size, Ids());
+    std::copy(other.Edges(), other.Edges() + other.m_size, Edges());
     m_size = other.m_size;
     return *this;
 }
 
 void EdgeLinks::Release() {
-    if (m_capacity > kInline) delete[] m_heap;
+    if (OnHeap()) Free(m_heap.edges);
     m_capacity = kInline;
     m_size = 0;
 }
 
-const EdgeLinks::Entry* EdgeLinks::lower_bound(int id) const {
-    const Entry* it = begin();
-    const Entry* last = end();
-    while (it != last && it->first < id)
-        ++it;
-    return it;
+std::uint32_t EdgeLinks::Index(int id) const {
+    const int* ids = Ids();
+    std::uint32_t i = 0;
+    while (i < m_size && ids[i] < id)
+        ++i;
+    return i;
 }
 
-const EdgeLinks::Entry* EdgeLinks::find(int id) const {
-    const Entry* it = lower_bound(id);
-    return it != end() && it->first == id ? it : end();
+EdgeLinks::const_iterator EdgeLinks::lower_bound(int id) const {
+    return begin() + Index(id);
+}
+
+EdgeLinks::const_iterator EdgeLinks::find(int id) const {
+    const std::uint32_t i = Index(id);
+    return i < m_size && Ids()[i] == id ? begin() + i : end();
+}
+
+CEdge* EdgeLinks::Get(int id) const {
+    const std::uint32_t i = Index(id);
+    return i < m_size && Ids()[i] == id ? Edges()[i] : nullptr;
 }
 
 bool EdgeLinks::emplace(int id, CEdge* edge) {
-    const Entry* at = lower_bound(id);
-    if (at != end() && at->first == id) return false;
-    const std::uint32_t index = static_cast<std::uint32_t>(at - begin());
+    const std::uint32_t index = Index(id);
+    if (index < m_size && Ids()[index] == id) return false;
     if (m_size == m_capacity) {
         const std::uint32_t capacity = m_capacity * 2;
-        auto* grown = new Entry[capacity];
-        std::copy(begin(), end(), grown);
-        if (m_capacity > kInline) delete[] m_heap;
-        m_heap = grown;
+        int* ids;
+        CEdge** edges;
+        Allocate(capacity, ids, edges);
+        std::copy(Ids(), Ids() + m_size, ids);
+        std::copy(Edges(), Edges() + m_size, edges);
+        if (OnHeap()) Free(m_heap.edges);
+        m_heap.ids = ids;
+        m_heap.edges = edges;
         m_capacity = capacity;
     }
-    Entry* data = Data();
-    std::copy_backward(data + index, data + m_size, data + m_size + 1);
-    data[index] = Entry{id, edge};
+    // Plain loops: the lists are short, too short for a call to memmove.
+    int* ids = Ids();
+    CEdge** edges = Edges();
+    for (std::uint32_t i = m_size; i > index; --i) {
+        ids[i] = ids[i - 1];
+        edges[i] = edges[i - 1];
+    }
+    ids[index] = id;
+    edges[index] = edge;
     ++m_size;
     return true;
 }
 
-void EdgeLinks::erase(const Entry* entry) {
-    Entry* data = Data();
-    const std::uint32_t index = static_cast<std::uint32_t>(entry - data);
-    std::copy(data + index + 1, data + m_size, data + index);
+void EdgeLinks::EraseAt(std::uint32_t index) {
+    int* ids = Ids();
+    CEdge** edges = Edges();
+    for (std::uint32_t i = index + 1; i < m_size; ++i) {
+        ids[i - 1] = ids[i];
+        edges[i - 1] = edges[i];
+    }
     --m_size;
 }
 
+void EdgeLinks::erase(const_iterator entry) {
+    EraseAt(static_cast<std::uint32_t>(entry - begin()));
+}
+
 std::uint32_t EdgeLinks::erase(int id) {
-    const Entry* it = find(id);
-    if (it == end()) return 0;
-    erase(it);
+    const std::uint32_t i = Index(id);
+    if (i == m_size || Ids()[i] != id) return 0;
+    EraseAt(i);
     return 1;
+}
+
+bool EdgeLinks::EraseIf(int id, const CEdge* edge) {
+    const std::uint32_t i = Index(id);
+    if (i == m_size || Ids()[i] != id || Edges()[i] != edge) return false;
+    EraseAt(i);
+    return true;
 }

@@ -5,64 +5,87 @@
 #include <new>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include "mesh/CEdge.h"
 #include "mesh/CVertex.h"
 
 namespace {
-struct FreeBlock {
-    FreeBlock* next;
-};
-
 // A thread's cache holds at most this many blocks of a pool; past that, a
-// batch goes back to the shared list.
-constexpr std::size_t kCacheLimit = 1024;
+// batch goes back to the shared stack. Free blocks are kept as arrays of
+// addresses, not as lists threaded through the blocks: taking a block then
+// reads no block memory, which is cold after a large mesh was destroyed.
+constexpr std::size_t kCacheLimit = 512;
 constexpr std::size_t kBatch = kCacheLimit / 2;
-constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
+constexpr std::size_t kChunkBytes = std::size_t{2} << 20;
+} // namespace
+
+namespace {
+// A chunk on a boundary of its own size, which the system may then back with
+// one large page: a mesh of many vertices touches every page of its chunks,
+// and one translation per chunk instead of one per 4 KB page keeps those
+// walks out of building, saving, opening and destroying it. (A large page is
+// resident whole, so the last chunk of a pool costs its full size.)
+void* AllocateChunk(std::size_t bytes, bool largePages) {
+    void* chunk = ::operator new(bytes, std::align_val_t{kChunkBytes});
+#if defined(__linux__)
+    if (largePages) madvise(chunk, bytes, MADV_HUGEPAGE);
+#else
+    (void)largePages;
+#endif
+    return chunk;
+}
 } // namespace
 
 struct ElementPool::Shared {
     std::mutex mutex;
-    FreeBlock* free = nullptr;
+    std::vector<void*> free;
     std::vector<void*> chunks;
     char* carve = nullptr;
     char* carveEnd = nullptr;
     std::size_t made = 0;
+    bool largePages = false;
 
-    // n blocks as a list, carving fresh ones when the free list runs short.
-    FreeBlock* Take(std::size_t n, std::size_t blockSize) {
+    // n blocks into out, carving fresh ones when the free stack runs short.
+    // Fresh blocks are listed highest address first, so that they are handed
+    // out (from the top) in address order.
+    void Take(void** out, std::size_t n, std::size_t blockSize) {
         std::lock_guard lock(mutex);
-        FreeBlock* list = nullptr;
-        for (std::size_t taken = 0; taken < n; ++taken) {
-            FreeBlock* block = free;
-            if (block) {
-                free = block->next;
-            } else {
-                if (carve == carveEnd) {
-                    const std::size_t blocks = std::max<std::size_t>(kChunkBytes / blockSize, 1);
-                    carve = static_cast<char*>(::operator new(blocks * blockSize));
-                    carveEnd = carve + blocks * blockSize;
-                    chunks.push_back(carve);
-                }
-                block = reinterpret_cast<FreeBlock*>(carve);
-                carve += blockSize;
-                ++made;
+        const std::size_t reused = std::min(n, free.size());
+        std::copy(free.end() - static_cast<std::ptrdiff_t>(reused), free.end(), out + (n - reused));
+        free.resize(free.size() - reused);
+        for (std::size_t i = n - reused; i-- > 0;) {
+            if (carve == carveEnd) {
+                const std::size_t blocks = std::max<std::size_t>(kChunkBytes / blockSize, 1);
+                carve = static_cast<char*>(AllocateChunk(blocks * blockSize, largePages));
+                carveEnd = carve + blocks * blockSize;
+                chunks.push_back(carve);
             }
-            block->next = list;
-            list = block;
+            out[i] = carve;
+            carve += blockSize;
+            ++made;
         }
-        return list;
     }
 
-    void Give(FreeBlock* first, FreeBlock* last) {
+    void Give(void* const* blocks, std::size_t n) {
         std::lock_guard lock(mutex);
-        last->next = free;
-        free = first;
+        free.insert(free.end(), blocks, blocks + n);
     }
 };
 
 namespace {
+inline void PrefetchForWrite(const void* address) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(address, 1);
+#else
+    (void)address;
+#endif
+}
+
 struct ThreadCache {
-    FreeBlock* head[ElementPool::kMaxPools];
+    void* blocks[ElementPool::kMaxPools][kCacheLimit];
     std::size_t count[ElementPool::kMaxPools];
     ElementPool::Shared* shared[ElementPool::kMaxPools];
     bool flushRegistered;
@@ -75,13 +98,8 @@ thread_local ThreadCache t_cache;
 struct CacheFlusher {
     ~CacheFlusher() {
         for (int i = 0; i < ElementPool::kMaxPools; ++i) {
-            FreeBlock* head = t_cache.head[i];
-            if (!head) continue;
-            FreeBlock* last = head;
-            while (last->next)
-                last = last->next;
-            t_cache.shared[i]->Give(head, last);
-            t_cache.head[i] = nullptr;
+            if (t_cache.count[i] == 0) continue;
+            t_cache.shared[i]->Give(t_cache.blocks[i], t_cache.count[i]);
             t_cache.count[i] = 0;
         }
         t_cache.gone = true;
@@ -95,46 +113,53 @@ void RegisterFlush() {
 }
 } // namespace
 
-ElementPool::ElementPool(std::size_t blockSize, int index)
-    : m_blockSize(std::max(blockSize, sizeof(FreeBlock))), m_index(index), m_shared(new Shared) {}
+ElementPool::ElementPool(std::size_t blockSize, int index, bool largePages)
+    : m_blockSize(std::max(blockSize, sizeof(void*))), m_index(index), m_shared(new Shared) {
+    m_shared->largePages = largePages;
+}
 
 void* ElementPool::Allocate() {
     ThreadCache& cache = t_cache;
-    FreeBlock* block = cache.head[m_index];
-    if (!block) {
-        if (cache.gone) return m_shared->Take(1, m_blockSize);
+    std::size_t& count = cache.count[m_index];
+    if (count == 0) {
+        if (cache.gone) {
+            void* block;
+            m_shared->Take(&block, 1, m_blockSize);
+            return block;
+        }
         if (!cache.flushRegistered) RegisterFlush();
-        block = m_shared->Take(kBatch, m_blockSize);
+        m_shared->Take(cache.blocks[m_index], kBatch, m_blockSize);
         cache.shared[m_index] = m_shared;
-        cache.count[m_index] = kBatch;
+        count = kBatch;
     }
-    cache.head[m_index] = block->next;
-    --cache.count[m_index];
-    return block;
+    // The block handed out a few allocations from now is fetched for writing:
+    // a new element writes all of its block, which is cold after a large mesh
+    // was destroyed.
+    constexpr std::size_t kAhead = 8;
+    if (count > kAhead) {
+        const char* next = static_cast<const char*>(cache.blocks[m_index][count - 1 - kAhead]);
+        for (std::size_t offset = 0; offset < m_blockSize; offset += 64)
+            PrefetchForWrite(next + offset);
+    }
+    return cache.blocks[m_index][--count];
 }
 
-void ElementPool::Deallocate(void* pointer) {
-    if (!pointer) return;
-    auto* block = static_cast<FreeBlock*>(pointer);
+void ElementPool::Deallocate(void* block) {
+    if (!block) return;
     ThreadCache& cache = t_cache;
     if (cache.gone) {
-        block->next = nullptr;
-        m_shared->Give(block, block);
+        m_shared->Give(&block, 1);
         return;
     }
     if (!cache.flushRegistered) RegisterFlush();
     cache.shared[m_index] = m_shared;
-    block->next = cache.head[m_index];
-    cache.head[m_index] = block;
-    if (++cache.count[m_index] < kCacheLimit) return;
-    // Keep half, give a batch back so that a thread that only frees does not hoard.
-    FreeBlock* first = block;
-    FreeBlock* last = first;
-    for (std::size_t i = 1; i < kBatch; ++i)
-        last = last->next;
-    cache.head[m_index] = last->next;
-    cache.count[m_index] -= kBatch;
-    m_shared->Give(first, last);
+    std::size_t& count = cache.count[m_index];
+    if (count == kCacheLimit) {
+        // Keep half, give a batch back so that a thread that only frees does not hoard.
+        count -= kBatch;
+        m_shared->Give(cache.blocks[m_index] + count, kBatch);
+    }
+    cache.blocks[m_index][count++] = block;
 }
 
 std::size_t ElementPool::BlocksMade() const {
@@ -168,7 +193,7 @@ void FreeElement(ElementPool& pool, void* block, std::size_t size) {
 }
 
 ElementPool& VertexPool() {
-    static ElementPool* pool = new ElementPool(sizeof(CVertex), 0);
+    static ElementPool* pool = new ElementPool(sizeof(CVertex), 0, true);
     return *pool;
 }
 

@@ -15,8 +15,10 @@
 
 class ElementPool {
 public:
-    // index: the pool's place in each thread's cache (below kMaxPools).
-    ElementPool(std::size_t blockSize, int index);
+    // index: the pool's place in each thread's cache (below kMaxPools);
+    // largePages: chunks may be backed by large pages (for the big blocks of
+    // vertices, where it pays for the last chunk being resident whole).
+    ElementPool(std::size_t blockSize, int index, bool largePages = false);
     ElementPool(const ElementPool&) = delete;
     ElementPool& operator=(const ElementPool&) = delete;
 

@@ -9,12 +9,31 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstddef>
 #include <functional>
 #include <iterator>
 #include <map>
 #include <utility>
 #include <vector>
+
+// Asks for the cache line holding the address ahead of its use.
+inline void PrefetchLine(const void* address) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
+
+// Every cache line that holds a byte of [first, last); pooled elements are
+// not aligned to cache lines.
+inline void PrefetchRange(const void* first, const void* last) {
+    constexpr std::uintptr_t kLine = 64;
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(last);
+    for (std::uintptr_t at = reinterpret_cast<std::uintptr_t>(first) & ~(kLine - 1); at < end; at += kLine)
+        PrefetchLine(reinterpret_cast<const void*>(at));
+}
 
 template <typename T> class IdTable {
     using Outliers = std::map<int, T*>;
@@ -97,6 +116,28 @@ public:
     }
     const_iterator lower_bound(int id) const { return id == INT_MIN ? begin() : upper_bound(id - 1); }
 
+    // Calls visit(id, element) for every entry in ascending id order, the same
+    // as a loop over the table. Loops that touch every element of a large
+    // table are bound by memory latency, so ahead(element) is called for
+    // the element kAhead entries further on (to prefetch what visit will
+    // read), and early(element) for the one twice as far.
+    static constexpr int kAhead = 16;
+    template <typename Visit, typename Ahead, typename Early>
+    void ForEach(Visit visit, Ahead ahead, Early early) const {
+        auto outlier = m_outliers.begin();
+        for (; outlier != m_outliers.end() && outlier->first < 0; ++outlier)
+            visit(outlier->first, outlier->second);
+        const std::size_t n = m_slots.size();
+        T* const* table = m_slots.data();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i + 2 * kAhead < n && table[i + 2 * kAhead]) early(table[i + 2 * kAhead]);
+            if (i + kAhead < n && table[i + kAhead]) ahead(table[i + kAhead]);
+            if (T* element = table[i]) visit(static_cast<int>(i), element);
+        }
+        for (; outlier != m_outliers.end(); ++outlier)
+            visit(outlier->first, outlier->second);
+    }
+
     // The element stored under the id, or null.
     T* Get(int id) const {
         if (InSlots(id)) return m_slots[static_cast<std::size_t>(id)];
@@ -107,6 +148,11 @@ public:
 
     // Stores the element under the id; false (nothing stored) when the id is taken.
     bool Insert(int id, T* element) {
+        if (static_cast<std::size_t>(id) == m_slots.size() && m_outliers.empty()) {
+            m_slots.push_back(element);
+            ++m_count;
+            return true;
+        }
         if (InSlots(id)) {
             T*& slot = m_slots[static_cast<std::size_t>(id)];
             if (slot) return false;

@@ -441,3 +441,46 @@ TEST_F(CMeshOutlineEdit, CutFindsTheSameCrossingsAndPiecesAsThePlainDoubleLoop) 
         EXPECT_GT(points.size(), 10u);
     }
 }
+
+// Single edges whose lines meet near the end of the slack of one or both
+// segments, at angles down to nearly parallel: the quick refusal of pairs
+// that cannot cross must keep every pair the full test accepts.
+TEST_F(CMeshOutlineEdit, CutKeepsCrossingsAtTheEdgeOfTheSlack) {
+    UseZoomedView(1);
+    std::uint32_t seed = 12345;
+    auto random = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<double>(seed >> 8) / static_cast<double>(1u << 24);
+    };
+    int crossings = 0;
+    for (int k = 0; k < 3000; ++k) {
+        const double length = 0.5 + 60 * random();
+        const double slack = 5;
+        // The meeting point on the edge's line, just inside or outside its slack.
+        const double nudge = (random() - 0.5) * (k % 3 == 0 ? 1e-2 : 1e-5);
+        const double along = k % 2 ? length + slack + nudge : -slack - nudge;
+        const double angle = std::pow(10.0, -4 * random()) * (k % 4 < 2 ? 1 : -1);
+        const double cutLength = 0.5 + 60 * random();
+        // The meeting point sits at one end of the cut's slack, or well inside the cut.
+        const double before = k % 5 == 0 ? cutLength + slack + (random() - 0.5) * 1e-3 : cutLength * random();
+        const CVector meet(along, 0, 0);
+        const CVector u(std::cos(angle), std::sin(angle), 0);
+        CMesh mesh, cutting;
+        new CEdge(AddPoint(mesh, 0, 0, 0), AddPoint(mesh, length, 0, 1));
+        new CEdge(AddPoint(cutting, meet.x - u.x * before, meet.y - u.y * before, 0),
+                  AddPoint(cutting, meet.x + u.x * (cutLength - before), meet.y + u.y * (cutLength - before), 1));
+        CMesh refMesh(mesh), refCutting(cutting);
+        std::vector<CVector> points, refPoints;
+        mesh.CutAtIntersections(points, cutting, false, false);
+        ReferenceCut(refPoints, refMesh, refCutting, false);
+        ASSERT_EQ(points.size(), refPoints.size()) << k;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            EXPECT_EQ(points[i].x, refPoints[i].x) << k;
+            EXPECT_EQ(points[i].y, refPoints[i].y) << k;
+        }
+        crossings += static_cast<int>(points.size());
+    }
+    // Both sides of the boundary are met.
+    EXPECT_GT(crossings, 300);
+    EXPECT_LT(crossings, 2700);
+}
