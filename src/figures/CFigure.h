@@ -96,7 +96,10 @@ public:
     virtual int ClipBy(CFigure* clipper, bool flag);
     // 5. Appends the figure to the clip figures unless it is already there.
     virtual int AddClipFigure(CFigure* figure);
-    // 6. ReloadFillImage
+    // 6. Drops the fill pixels (the fill image stays); then, unless the mode
+    // is 0 or there is no file name, loads the fill image file. The context
+    // is not used.
+    virtual void ReloadFillImage(CDC* dc);
     // 7. Cuts a curve at the points; the caller owns the piece. The base makes none.
     virtual std::unique_ptr<CFigure> TrimAtPoints(std::vector<CVector> points);
     // 8. Trims the mesh at the first point against the cutter's mesh, then
@@ -154,16 +157,22 @@ public:
     // 28. The box a refresh would give (the mesh vertices' box, else the box
     // as it stands); the figure does not change.
     virtual CAABB CalcBoundingBox();
-    // 29. SetFillImage
+    // 29. The image becomes the fill image and its pixels the fill pixels.
+    virtual void SetFillImage(std::shared_ptr<CImageFile> image);
     // 30. Hook after a geometry transform (curves move their control points).
     virtual void MoveControls(const CVector& delta);
     // 31. Points sampled along a curve, for the caller; null in the base.
     virtual std::unique_ptr<std::vector<CVector>> SampleCurve();
     // 32. Hook after the opacity changed.
     virtual void OnOpacityChanged();
-    // 33. SetFillImageFile
-    // 34. SetFillMapping
-    // 35. SetFillKind
+    // 33. Filled, mode 1, stretched, with the file (loaded unless the name is
+    // empty); a mesh without texture coordinates gets them from the box.
+    virtual void SetFillImageFile(std::string fileName, CDC* dc);
+    // 34. Tiled (m_fillMapping 0) or stretched (1).
+    virtual void SetFillMapping(bool tile);
+    // 35. The texture mode from its menu index: 0 Normal (1), 1 Replace (2),
+    // 2 Decal (3), 3 Multiply (4), 4 Fill Colour Only (0), others Normal.
+    virtual CFigure* SetFillKind(int menuIndex);
     // 36. The mesh's vertex pick (every vertex within 10 pixels is picked):
     // a hit selects the figure in vertex state. The flag is not used.
     virtual bool HitTestVertex(CVector point, unsigned flag);
@@ -250,11 +259,20 @@ public:
     virtual void SetFramePoints(std::vector<CVector> points);
     // 71. Passed on by composites to their children.
     virtual void ChildrenHook();
-    // 72. SetColorCmyk
-    // 73. SetColorByLayer
-    // 74. SetColors
-    // 75. SetStrokeColor
-    // 76. SetFillColor
+    // 72. The stroke (mask bit 0) and/or fill (bit 1) from a packed CMYK
+    // value; that colour's CMYK mark is set and its by-layer mark cleared.
+    virtual void SetColorCmyk(std::uint32_t mask, std::uint32_t cmyk);
+    // 73. The by-layer marks become the flags (CMYK marks cleared where they
+    // are set), then the layer colour is applied.
+    virtual void SetColorByLayer(std::uint32_t flags);
+    // 74. Both colours (marks kept for a colour that does not change); the fill
+    // becomes a plain filled colour and the texture pixels are dropped.
+    virtual void SetColors(CDC* dc, COLORREF stroke, COLORREF fill);
+    // 75. The stroke colour, flag byte included; marks of the stroke cleared.
+    virtual void SetStrokeColor(COLORREF colour);
+    // 76. The fill colour as a plain filled colour; the texture pixels are
+    // dropped only with a context.
+    virtual void SetFillColor(CDC* dc, COLORREF colour);
     // 77. A point derived from the other figure's centre (lines: its mirror
     // image in the line); a default vector here.
     virtual CVector ReflectCenter(CFigure* other);
@@ -384,9 +402,13 @@ public:
     virtual void DragPreview(int unused, CDC* dc, CVector from, CVector to);
     // 125. Button-down point while the figure is being drawn: the first end point.
     virtual void OnCreateButtonDown(const CVector& point);
-    // 126. SetLayer
+    // 126. The figure's copy of its layer, then ApplyLayerColors.
+    virtual void SetLayer(const LayerRecord& layer);
     // After 126: removes every entry of the figure from the clip figures.
     virtual int RemoveClipFigure(CFigure* figure);
+    // After 126: whether the outline is stroked (the outline fade draws it);
+    // the line class answers its outline switch.
+    virtual bool StrokesOutline();
 
     // ---- Notifications and constraint links -------------------------------
 
@@ -585,6 +607,152 @@ public:
     // The fraction of the first polyline's length at its point nearest to p,
     // when that lies within maxDistance; ties go to the later segment.
     bool NearestOutlineFraction(CVector p, double maxDistance, float& t);
+    // ---- Fills, colours and painting (CFigureFill.cpp, CFigureColor.cpp,
+    //      CFigureRender.cpp) ---------------------------------------------------
+
+    // Loads the picture (a Windows-1252 name) as the fill image; false, with
+    // no fill pixels and no fill image, when it cannot be read.
+    bool LoadFillImage(const std::string& fileName);
+    // The menu index of the texture mode (inverse of SetFillKind).
+    int GetFillKindIndex() const;
+    // The fill pixels packed as 0xAARRGGBB: the fill image while its size
+    // matches, else a packed copy that becomes the fill image; null without pixels.
+    std::shared_ptr<CImageFile> GetFillBitmap();
+    // Whether the antialiased renderer can draw the fill.
+    bool IsFillReady() const;
+    // Three or more vertices whose texture coordinates span more than 1e-6 in u and v.
+    bool HasTextureCoords() const;
+    // Unless group-selected, list B and the frame box from the vertex
+    // positions (nothing more for a mesh without vertices); with
+    // withTextureCoords the texture coordinates from the frame box; then the
+    // frame handles.
+    void RefreshFrame(bool withTextureCoords);
+    // The packed, mode-applied texture (m_fillBitmap, m_fillBitmapHash),
+    // rebuilt only when pixels, size, mode, fill colour or opacity byte
+    // changed, and shared with equal textures of other figures.
+    void BuildFillBitmap();
+    // The map from texel coordinates (0..cols, 0..rows) to screen points, from
+    // three vertices' texture coordinates (stretched) or at 0.25 drawing units
+    // a texel (tiled); false with fewer than three vertices or coordinates on a line.
+    bool TextureToScreenMatrix(Matrix2D& out) const;
+    // The picture's pixels become the fill pixels (none for an empty picture).
+    void SetFillPixelsFromImage(const CImageFile& image);
+    // Self-test setters.
+    void SetImageFillFromBitmap(CDC* dc, const CBitmap& bitmap, std::string path, bool tile, COLORREF colour,
+                                double opacity);
+    void SetFillKindAndColor(int uiIndex, COLORREF colour);
+    // Copies the layer colour into the stroke and (without a texture mode) the
+    // fill where they follow the layer.
+    void ApplyLayerColors();
+    // Draws the figure through the renderer inside its transparency: an
+    // opacity layer, a two-point fade, a guide-curve fade or the outline fade.
+    void RenderD2D(vrk::IRenderer* renderer);
+    // Paints the fill path: the texture, else the fill colour.
+    void RenderFillD2D(vrk::IRenderer* renderer);
+    // Rebuilds the outline chains when the mesh topology changed and the fill
+    // and stroke paths (screen units) when the view, the zoom step or a vertex
+    // position changed; points within the tolerance of the last kept one are
+    // dropped. True when the paths were rebuilt.
+    bool RenderTopology(double tolerance);
+    // Draws a figure under 1.5 device pixels as a one-pixel square; false when
+    // it is larger or was never projected.
+    bool RenderTinyAsDot(vrk::IRenderer* renderer, COLORREF colour);
+
+    // ---- GDI fills (CFigureGdiFill.cpp, CFigureScanline.cpp) ----------------
+    // Each leaves the device context as it found it; nothing without one.
+
+    // Fills the closed outline lists (four or more points, the last repeating
+    // the first) in the fill colour when fill is set, then strokes every list
+    // of two or more points with the figure's pen.
+    void FillSolidGdi(CDC* dc, bool fill);
+    // The outline lists as logical screen points; returns how many.
+    int GetScreenRings(std::vector<std::vector<CPoint>>& rings) const;
+    // Plain fills of the rings of more than two points in the colour: opaque
+    // from opacity 0.999 on, else translucent (alpha blended; nothing painted
+    // at 0.001 or less). False when the fill does not apply (a texture file,
+    // the other opacity range, no ring to fill, no context).
+    bool FillOpaquePolygonsGdi(CDC* dc, COLORREF colour);
+    bool FillTranslucentPolygonsGdi(CDC* dc, COLORREF colour);
+    // The texture sampled bilinearly into a premultiplied bitmap of the
+    // visible part of the outline's box and alpha blended once, clipped to the
+    // rings. False when it cannot draw (no texture, no texture coordinates, a
+    // degenerate map, no ring, no bitmap); a box clipped away counts as done.
+    bool FillAlphaBlend(CDC* dc);
+    // The last resort, pixel by pixel over the visible device pixels of the
+    // outline (closed on a copy of the mesh when its ends are open), in every
+    // texture mode. Without picture, the plain polygon fills are tried first.
+    void FillPatternScanlines(CDC* dc, COLORREF colour, bool picture);
+    // The pre-pass of a tiled texture in mode Normal: the blended colours of
+    // the visible part of the frame rectangle, kept for FillPatternScanlines.
+    void FillTextureScanlines(CDC* dc);
+
+    // Results of the tiled pre-pass: one texel per device pixel of rect (the
+    // frame rectangle clipped to the visible area), row by row; a texel with
+    // alpha 0 holds no result.
+    struct GdiFillState {
+        CRect rect;
+        std::vector<FillTexel> texels;
+        bool failureReported = false; // a paint failure is logged once per figure
+    };
+    const GdiFillState& GetGdiFillState() const { return m_gdiFillState; }
+
+    // ---- Small operations (CFigureSmallOps.cpp) --------------------------------
+
+    bool HasFade() const { return m_fadeKind != 2; }
+    bool HasTexture() const { return !m_fillImageFile.empty(); }
+    bool IsTextureTiled() const { return m_fillMapping == 0; }
+    // Only the name changes in the name record.
+    void SetName(const std::string& name);
+    // Moves the anchor to the origin, scales by (sx, sy, 1), turns by the
+    // angle (degrees) about z and moves to the target; then refreshes.
+    void PlaceScaledRotated(CVector anchor, double sx, double sy, double degrees, CVector target);
+    void ScaleRotateAbout(CVector pivot, double sx, double sy, double degrees, CVector origin) {
+        PlaceScaledRotated(pivot, sx, sy, degrees, origin);
+    }
+    // The vertex nearest to the point (the first of equals) moves onto it.
+    void MoveNearestVertexTo(const CVector& point);
+    // A filled rectangle over the box's projected extent, at least one pixel
+    // each way; nothing for an empty box or without a renderer.
+    void RenderBoxPlaceholder(vrk::IRenderer* renderer, COLORREF colour);
+
+    // Other names of operations above.
+    CFigure* ClearModified(CDC* dc) { return ClearFilled(dc); }
+    CFigure* ClearFill(CDC* dc) { return ClearFilled(dc); }
+    void SetModified(std::uint8_t filled) { SetFilled(filled); }
+    bool SupportsD2D() { return IsSimpleLine(); }
+    std::vector<std::unique_ptr<CFigure>> CutBetween(const CVector& a, const CVector& b) {
+        return IntersectSegment(a, b);
+    }
+    std::vector<std::unique_ptr<CFigure>> CutOutBetween(const CVector& a, const CVector& b) {
+        return IntersectSegment(a, b);
+    }
+    CVector ProjectCenter(CFigure* other) { return ReflectCenter(other); }
+    void ResetAttributes() { ResetForRead(); }
+    bool ComputeTextureMatrix(Matrix2D& out) const { return TextureToScreenMatrix(out); }
+    void FillPixelsFromImage(const CImageFile& image) { SetFillPixelsFromImage(image); }
+    int GetScreenPolygons(std::vector<std::vector<CPoint>>& rings) const { return GetScreenRings(rings); }
+    void UpdateFrameFromMesh(bool withTextureCoords) { RefreshFrame(withTextureCoords); }
+    void IntersectHitSegments(const CFigure& other, CVector& out) const { IntersectHitRays(other, out); }
+    bool IsNearBox(const CVector& point) { return IsNearBounds(point); }
+    void SetAxisRay(const CVector& start, const CVector& end) { SetReferenceRay(start, end); }
+    void MarkEdgePicked(float edgeId) { MarkEdge(edgeId); }
+    void MarkVertexPicked(int id) { MarkVertex(id); }
+    void SetNodePosition(const CVector& position, int id) { SetVertexPosition(position, id); }
+    void SetMeshVertexPosition(const CVector& position, int id) { SetVertexPosition(position, id); }
+    void DetachFrom(CSubject* subject) { AttachTo(subject); }
+    void SetParamPair(float a, float b) { SetParams(a, b); }
+    void MapMeshThroughPlane() { MeshToWorkPlane(); }
+    void PlaceVertexAlong(CVector point, float distance, float t) { MoveVertexAlong(point, distance, t); }
+    CVector MovePointAtParamTo(CVector target, float t, int mode) { return MoveParamPointTo(target, t, mode); }
+    void AssignOffsetOf(CFigure* other, float distance) { CopyFromOffset(other, distance); }
+    void CombineMesh(CFigure* other) { ExtendTo(other); }
+    bool PickPort(CVector p, double maxDistance, float& t) { return NearestPort(p, maxDistance, t); }
+    bool PickOutlineFraction(CVector p, double maxDistance, float& t) {
+        return NearestOutlineFraction(p, maxDistance, t);
+    }
+    void Nudge(CDC* dc, int code) { StepMove(dc, code); }
+    void SetDragging(std::uint8_t dragging) { SetPreviewShown(dragging); }
+    void DrawFramePoints(CDC* dc) { DrawFrameHandles(dc); }
 
     // ---- Record, node editing, geometry utilities and copies ---------------
 
@@ -849,7 +1017,7 @@ private:
     std::int64_t m_fillRevision = 0;
 
 protected:
-    std::vector<FillTexel> m_gdiFillState; // tiled texture results of the scanline fill
+    GdiFillState m_gdiFillState;       // tiled texture results of the scanline fill
     std::vector<float> m_params;
     float m_spanA = 0.0f;
     float m_spanB = 0.0f;
@@ -898,3 +1066,18 @@ void ResetFigureState();
 
 // Whether the figure is highlighted (states 1, 2 and 4); false for none.
 bool IsFigureHighlighted(const CFigure* figure);
+// Device pixels per world unit of the renderer's transform (1 without a
+// renderer or for a singular transform); its inverse.
+double RendererPixelScale(vrk::IRenderer* renderer);
+double RendererUnitsPerPixel(vrk::IRenderer* renderer);
+
+// Other names of the free functions of the figures.
+inline void ScreenRectOfBox(const CAABB& box, double& x, double& y, double& width, double& height) {
+    BoxScreenExtent(box, x, y, width, height);
+}
+inline OutlinePolylines CollectEdgeChains(const CMesh& mesh) {
+    return MeshOutlinePolylines(mesh);
+}
+inline double RendererPixelsPerUnit(vrk::IRenderer* renderer) {
+    return RendererPixelScale(renderer);
+}

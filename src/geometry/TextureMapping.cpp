@@ -1,5 +1,9 @@
 #include "geometry/TextureMapping.h"
 
+#include <cmath>
+
+#include "geometry/CRay.h"
+
 void TextureMapping::Build(TextureFrame firstFrame, TextureFrame secondFrame, CRect edgeBox) {
     first = firstFrame;
     second = secondFrame;
@@ -28,4 +32,31 @@ CVector TextureMapping::CornerB() const {
 CVector TextureMapping::CornerA() const {
     const TextureFrame& end = first.point.y == box.bottom ? first : second;
     return CVector(end.u, end.v, box.bottom, 1.0);
+}
+
+namespace {
+
+void StepEdge(TextureMapping& edge, int y, bool wrapU) {
+    CRay scanline(CVector(0, y, 0), CVector(1, y, 0), false);
+    CRay side(CVector(edge.first.point.x, edge.first.point.y, 0), CVector(edge.second.point.x, edge.second.point.y, 0),
+              false);
+    const CVector crossing = side.ClosestApproach(scanline);
+    if (crossing.x == CRay::kNoMeeting || !(std::fabs(crossing.x) < 2e9)) return;
+    edge.x = static_cast<std::int32_t>(crossing.x);
+    if (edge.steps != 0) {
+        edge.u += edge.du;
+        edge.v = WrapTextureCoord(edge.v + edge.dv);
+        if (wrapU) edge.u = WrapTextureCoord(edge.u);
+    }
+    ++edge.steps;
+}
+
+} // namespace
+
+void StepEdgeToScanline(TextureMapping& edge, int y, double, int) {
+    StepEdge(edge, y, true);
+}
+
+void StepEdgeToScanlineWrapV(TextureMapping& edge, int y, double, int) {
+    StepEdge(edge, y, false);
 }

@@ -41,3 +41,19 @@ struct TextureMapping {
     // (u, v, box.bottom, 1) of the end at the bottom.
     CVector CornerA() const;
 };
+
+// The scanline fills step an edge to the scan line y: x becomes the crossing
+// of the edge with the line (truncated); from the second step on u and v
+// advance by du and dv and wrap (above 1 to 0, below 0 to 1). An edge parallel
+// to the line stays as it is. The last two arguments are not used.
+// StepEdgeToScanline wraps u and v (tiled textures); StepEdgeToScanlineWrapV
+// wraps only v (stretched textures).
+void StepEdgeToScanline(TextureMapping& edge, int y, double unusedA = 0.0, int unusedB = 0);
+void StepEdgeToScanlineWrapV(TextureMapping& edge, int y, double unusedA = 0.0, int unusedB = 0);
+
+// The wrap of the scanline fills: a value above 1 becomes 0, one below 0 becomes 1.
+inline double WrapTextureCoord(double value) {
+    if (value > 1.0) return 0.0;
+    if (value < 0.0) return 1.0;
+    return value;
+}

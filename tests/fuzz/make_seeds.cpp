@@ -26,6 +26,10 @@
 #include "platform/bytes.h"
 #include "platform/text.h"
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -272,6 +276,22 @@ void TextSeeds() {
 
 } // namespace
 
+// Small pictures in the formats Qt reads without plug-ins, some translucent.
+void PictureSeeds() {
+    QImage image(3, 2, QImage::Format_ARGB32);
+    const unsigned colours[] = {0xFFFF0000u, 0x8000FF00u, 0xFF0000FFu, 0x00000000u, 0xFFFFFFFFu, 0x40102030u};
+    for (int i = 0; i < 6; ++i)
+        image.setPixel(i % 3, i / 3, colours[i]);
+    const char* formats[][2] = {{"seed_png", "PNG"}, {"seed_bmp", "BMP"}, {"seed_ppm", "PPM"}, {"seed_xpm", "XPM"}};
+    for (const auto& [name, format] : formats) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, format);
+        Put("picture", name, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    }
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
@@ -287,5 +307,6 @@ int main(int argc, char** argv) {
     ByteSeeds();
     NumberSeeds();
     TextSeeds();
+    PictureSeeds();
     return 0;
 }

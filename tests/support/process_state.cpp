@@ -5,6 +5,8 @@
 #include "figures/CFigure.h"
 #include "figures/FigureInteraction.h"
 #include "figures/FigureTransformState.h"
+#include "figures/FillBitmap.h"
+#include "figures/GdiFill.h"
 #include "geometry/CMatrix.h"
 #include "geometry/CTVector.h"
 #include "geometry/ViewState.h"
@@ -29,6 +31,8 @@ void ResetProcessState() {
     ResetD2DState();
     ResetFigureState();
     ResetFigureInteraction();
+    ResetFigurePaintState();
+    gdi_fill::ResetState();
     ResetFigureTransformState();
     ResetConstraintSerial();
     ResetCameraState();

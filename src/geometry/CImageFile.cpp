@@ -1,0 +1,33 @@
+#include "geometry/CImageFile.h"
+
+#include <utility>
+
+#include "platform/picture_decoder.h"
+
+bool CImageFile::Load(const std::u16string& file) {
+    width = 0;
+    height = 0;
+    pixels.clear();
+    path.clear();
+    DecodedPicture picture;
+    if (!DecodePictureFile(file, picture)) return false;
+    width = picture.width;
+    height = picture.height;
+    pixels = std::move(picture.pixels);
+    path = file;
+    return true;
+}
+
+void CImageFile::SetPixels(std::int32_t w, std::int32_t h, const std::uint32_t* data) {
+    width = w < 0 ? 0 : w;
+    height = h < 0 ? 0 : h;
+    path.clear();
+    const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (data == nullptr && n > 0) {
+        width = 0;
+        height = 0;
+        pixels.clear();
+        return;
+    }
+    pixels.assign(data, data + n);
+}
