@@ -253,7 +253,7 @@ void CFigure::OpenExtra(ByteReader&, CDC*) {}
 
 void CFigure::SaveExtra(ByteWriter&, CDC*) {}
 
-void CFigure::ExportDxf(std::string&) {}
+void CFigure::ExportDxf(DxfWriter&) {}
 
 void CFigure::AfterAssignOutline() {}
 

@@ -44,6 +44,7 @@ class ByteWriter;
 class CConstraint;
 class CDC;
 class CVertex;
+class DxfWriter;
 struct CharFormat;
 
 namespace vrk {
@@ -355,8 +356,8 @@ public:
     virtual void Save(ByteWriter& file);
     // 107. Second writer for figures with extra data (images).
     virtual void SaveExtra(ByteWriter& file, CDC* dc);
-    // 108. Appends the figure's DXF entities to the text being written.
-    virtual void ExportDxf(std::string& dxf);
+    // 108. Writes the figure's DXF entities; nothing here.
+    virtual void ExportDxf(DxfWriter& dxf);
     // 109. Hook after AssignOutline (composites pass it on).
     virtual void AfterAssignOutline();
     // 110. Part of a multiple selection: refreshes keep the outline and box.

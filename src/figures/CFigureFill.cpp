@@ -147,16 +147,21 @@ CFigure* CFigure::SetFillKind(int menuIndex) {
 
 int CFigure::GetFillKindIndex() const {
     switch (m_fillKind) {
-    case 0: return 4;
-    case 2: return 1;
-    case 3: return 2;
-    case 4: return 3;
-    default: return 0;
+    case 0:
+        return 4;
+    case 2:
+        return 1;
+    case 3:
+        return 2;
+    case 4:
+        return 3;
+    default:
+        return 0;
     }
 }
 
-void CFigure::SetImageFillFromBitmap(CDC* dc, const CBitmap& bitmap, std::string path, bool tile, COLORREF colour,
-                                     double opacity) {
+void CFigure::SetImageFillFromBitmap(CDC* dc, const CBitmap& bitmap, std::string path, bool tile,
+                                     COLORREF colour, double opacity) {
     m_opacity = opacity;
     m_filled = 1;
     m_fillImageFile = std::move(path);
@@ -181,7 +186,8 @@ std::shared_ptr<CImageFile> CFigure::GetFillBitmap() {
     PackedTexels words(n);
     for (std::size_t i = 0; i < n; ++i) {
         const FillTexel& t = (*pixels)[i];
-        words[i] = static_cast<std::uint32_t>(ToByte(t.a)) << 24 | static_cast<std::uint32_t>(ToByte(t.r)) << 16 |
+        words[i] = static_cast<std::uint32_t>(ToByte(t.a)) << 24 |
+                   static_cast<std::uint32_t>(ToByte(t.r)) << 16 |
                    static_cast<std::uint32_t>(ToByte(t.g)) << 8 | static_cast<std::uint32_t>(ToByte(t.b));
     }
     auto image = std::make_shared<CImageFile>();
@@ -209,7 +215,8 @@ bool CFigure::HasTextureCoords() const {
 bool CFigure::IsFillReady() const {
     if (m_fillImageFile.empty()) return true;
     if (m_fillKind == 0) return true;
-    if (m_fillKind < 1 || m_fillKind > 4 || GetFillPixels() == nullptr || GetFillCols() < 1 || GetFillRows() < 1)
+    if (m_fillKind < 1 || m_fillKind > 4 || GetFillPixels() == nullptr || GetFillCols() < 1 ||
+        GetFillRows() < 1)
         return false;
     return HasTextureCoords();
 }
@@ -305,7 +312,8 @@ void CFigure::BuildFillBitmap() {
         default:
             break;
         }
-        (*packed)[i] = static_cast<std::uint32_t>(alpha) << 24 | static_cast<std::uint32_t>(ToByte(t.r)) << 16 |
+        (*packed)[i] = static_cast<std::uint32_t>(alpha) << 24 |
+                       static_cast<std::uint32_t>(ToByte(t.r)) << 16 |
                        static_cast<std::uint32_t>(ToByte(t.g)) << 8 | static_cast<std::uint32_t>(ToByte(t.b));
     }
     m_fillBitmap = packed;

@@ -51,7 +51,8 @@ CRect VisibleDeviceArea(const CDC& dc) {
     if (kind == NULLREGION || kind == RGN_ERROR) return CRect{};
     const CSize size = GetDCTargetSize(&dc);
     CRect area{std::max(0, std::min(clip.left, clip.right)), std::max(0, std::min(clip.top, clip.bottom)),
-               std::min(size.cx, std::max(clip.left, clip.right)), std::min(size.cy, std::max(clip.top, clip.bottom))};
+               std::min(size.cx, std::max(clip.left, clip.right)),
+               std::min(size.cy, std::max(clip.top, clip.bottom))};
     if (area.right <= area.left || area.bottom <= area.top) return CRect{};
     return area;
 }
@@ -229,14 +230,16 @@ bool CFigure::FillTranslucentPolygonsGdi(CDC* dc, COLORREF colour) {
     CBitmap pixel;
     if (!gdi_fill::MakeTopDownSection(pixel, 1, 1)) return false;
     pixel.Bits()[0] = static_cast<std::uint32_t>(GetRValue(colour)) << 16 |
-                      static_cast<std::uint32_t>(GetGValue(colour)) << 8 | static_cast<std::uint32_t>(GetBValue(colour));
+                      static_cast<std::uint32_t>(GetGValue(colour)) << 8 |
+                      static_cast<std::uint32_t>(GetBValue(colour));
     ClipToPolygons(*dc, polygons, gdi_fill::PolyFillModeOf(m_fillRule));
     CDC memory;
     memory.CreateCompatibleDC(dc);
     memory.SelectObject(pixel);
     BLENDFUNCTION blend;
     blend.BlendOp = AC_SRC_OVER;
-    blend.SourceConstantAlpha = static_cast<std::uint8_t>(std::clamp(static_cast<int>(opacity * 255 + 0.5), 0, 255));
+    blend.SourceConstantAlpha =
+        static_cast<std::uint8_t>(std::clamp(static_cast<int>(opacity * 255 + 0.5), 0, 255));
     blend.AlphaFormat = 0;
     dc->AlphaBlend(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
                    static_cast<int>(bottom - top), &memory, 0, 0, 1, 1, blend);
@@ -257,7 +260,10 @@ bool CFigure::FillAlphaBlend(CDC* dc) {
     dc->LPtoDP(probe, 3);
     const Matrix2D map = Then(toScreen, Matrix2D::FromDeviceProbe(probe[0], probe[1], probe[2]));
     const double det = map.m11 * map.m22 - map.m12 * map.m21;
-    if (!(std::fabs(det) >= 1e-12)) return false;
+    const bool finite = std::isfinite(map.m11) && std::isfinite(map.m12) && std::isfinite(map.m21) &&
+                        std::isfinite(map.m22) && std::isfinite(map.dx) && std::isfinite(map.dy) &&
+                        std::isfinite(det);
+    if (!finite || !(std::fabs(det) >= 1e-12)) return false;
     const DevicePolygons polygons = ToDevicePolygons(*dc, rings);
     if (polygons.Empty()) return false;
 
@@ -286,13 +292,15 @@ bool CFigure::FillAlphaBlend(CDC* dc) {
     sampler.texels = m_fillBitmap->data();
     const double k = m_fillKind == 1 ? std::clamp(PaintOpacity(m_opacity), 0.0, 1.0) : 1.0;
 
+    // The inverse of the map's linear part, applied to pixel centres.
+    const double i11 = map.m22 / det, i21 = -map.m21 / det, i12 = -map.m12 / det, i22 = map.m11 / det;
     std::uint32_t* out = section.Bits();
     for (int i = 0; i < height; ++i) {
+        const double py = i + top + 0.5 - map.dy;
         for (int j = 0; j < width; ++j) {
             const double px = j + left + 0.5 - map.dx;
-            const double py = i + top + 0.5 - map.dy;
-            const double s = (px * map.m22 - py * map.m21) / det - 0.5;
-            const double t = (py * map.m11 - px * map.m12) / det - 0.5;
+            const double s = px * i11 + py * i21 - 0.5;
+            const double t = px * i12 + py * i22 - 0.5;
             const double s0 = std::floor(s);
             const double t0 = std::floor(t);
             const double fs = s - s0;
@@ -302,11 +310,12 @@ bool CFigure::FillAlphaBlend(CDC* dc) {
             const auto x0 = static_cast<std::int32_t>(std::clamp(s0, -1e9, 1e9));
             const auto y0 = static_cast<std::int32_t>(std::clamp(t0, -1e9, 1e9));
             const std::uint32_t texel[4] = {sampler.SampleTexel(x0, y0), sampler.SampleTexel(x0 + 1, y0),
-                                            sampler.SampleTexel(x0, y0 + 1), sampler.SampleTexel(x0 + 1, y0 + 1)};
+                                            sampler.SampleTexel(x0, y0 + 1),
+                                            sampler.SampleTexel(x0 + 1, y0 + 1)};
             const double weight[4] = {(1 - fs) * (1 - ft), fs * (1 - ft), (1 - fs) * ft, fs * ft};
             double red = 0, green = 0, blue = 0, alpha = 0;
             for (int n = 0; n < 4; ++n) {
-                const double a = static_cast<double>(texel[n] >> 24) / 255.0;
+                const double a = static_cast<double>(texel[n] >> 24) * (1.0 / 255.0);
                 blue += weight[n] * static_cast<double>(texel[n] & 0xFF) * a;
                 green += weight[n] * static_cast<double>((texel[n] >> 8) & 0xFF) * a;
                 red += weight[n] * static_cast<double>((texel[n] >> 16) & 0xFF) * a;
@@ -315,7 +324,8 @@ bool CFigure::FillAlphaBlend(CDC* dc) {
             out[static_cast<std::size_t>(i) * static_cast<std::size_t>(width) + static_cast<std::size_t>(j)] =
                 static_cast<std::uint32_t>(ToByte(alpha * 255 * k)) << 24 |
                 static_cast<std::uint32_t>(ToByte(red * k)) << 16 |
-                static_cast<std::uint32_t>(ToByte(green * k)) << 8 | static_cast<std::uint32_t>(ToByte(blue * k));
+                static_cast<std::uint32_t>(ToByte(green * k)) << 8 |
+                static_cast<std::uint32_t>(ToByte(blue * k));
         }
     }
 

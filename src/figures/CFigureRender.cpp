@@ -47,8 +47,7 @@ void DrawInsideLayer(CFigure& figure, vrk::IRenderer* renderer) {
 }
 
 // Switches a renderer setting on and back off however the block is left.
-template <void (vrk::IRenderer::*Set)(bool)>
-class Switched {
+template <void (vrk::IRenderer::*Set)(bool)> class Switched {
 public:
     explicit Switched(vrk::IRenderer* renderer) : m_renderer(renderer) { (m_renderer->*Set)(true); }
     ~Switched() { (m_renderer->*Set)(false); }
@@ -65,8 +64,8 @@ std::uint64_t Bits(double v) {
 
 // Identifies a guide-curve fade's mask: the guide fractions, the box on the
 // screen and the two opacities.
-std::uint64_t FadeKey(const std::vector<CVector>& guide, double x, double y, double w, double h, double opacity,
-                      float fadeOpacity) {
+std::uint64_t FadeKey(const std::vector<CVector>& guide, double x, double y, double w, double h,
+                      double opacity, float fadeOpacity) {
     std::uint64_t key = 0x14650FB0739D0383ull;
     auto step = [&key](double v) { key = (key ^ Bits(v)) * 0x100000001B3ull; };
     for (const CVector& g : guide) {
@@ -284,12 +283,13 @@ bool CFigure::RenderTopology(double tolerance) {
         topology = figure_hash::Step(topology, static_cast<std::uint64_t>(m_mesh.EdgeMap().size()));
         for (const auto& [id, edge] : m_mesh.EdgeMap()) {
             topology = figure_hash::Step(topology, static_cast<std::int32_t>(id));
-            topology = figure_hash::Step(topology, static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(edge)));
+            topology = figure_hash::Step(topology,
+                                         static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(edge)));
             if (edge == nullptr) continue;
             topology = figure_hash::Step(
                 topology, static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(edge->GetStart())));
-            topology =
-                figure_hash::Step(topology, static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(edge->GetEnd())));
+            topology = figure_hash::Step(
+                topology, static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(edge->GetEnd())));
         }
         if (topology == 0) topology = 1;
         if (topology != cache.topologyKey) {

@@ -80,8 +80,8 @@ std::vector<TextureMapping> EdgeTable(const CMesh& mesh, const CDC& dc, bool fla
         const CVertex& a = *edge->GetStart();
         const CVertex& b = *edge->GetEnd();
         TextureMapping record;
-        if (MakeEdge(DevicePoint(dc, a.m_position, flatten), a.m_texU, a.m_texV, DevicePoint(dc, b.m_position, flatten),
-                     b.m_texU, b.m_texV, record))
+        if (MakeEdge(DevicePoint(dc, a.m_position, flatten), a.m_texU, a.m_texV,
+                     DevicePoint(dc, b.m_position, flatten), b.m_texU, b.m_texV, record))
             table.push_back(record);
     }
     return table;
@@ -95,8 +95,8 @@ struct Span {
     double u = 0, v = 0, du = 0, dv = 0;
 };
 
-bool ClipSpan(const TextureMapping& left, const TextureMapping& right, bool tiled, int cols, const CRect& visible,
-              Span& span) {
+bool ClipSpan(const TextureMapping& left, const TextureMapping& right, bool tiled, int cols,
+              const CRect& visible, Span& span) {
     const int x0 = left.x;
     const int x1 = right.x;
     span.u = left.u;
@@ -124,7 +124,8 @@ bool ClipSpan(const TextureMapping& left, const TextureMapping& right, bool tile
 // rows: an edge is active from its top row down to the row above its bottom.
 // The active edges, sorted by x, give spans in pairs.
 template <class SpanFn>
-void ScanEdgeTable(std::vector<TextureMapping>& table, const CRect& visible, bool tiled, int cols, SpanFn onSpan) {
+void ScanEdgeTable(std::vector<TextureMapping>& table, const CRect& visible, bool tiled, int cols,
+                   SpanFn onSpan) {
     if (table.empty() || visible.right <= visible.left || visible.bottom <= visible.top) return;
     std::stable_sort(table.begin(), table.end(),
                      [](const TextureMapping& a, const TextureMapping& b) { return a.box.top > b.box.top; });
@@ -141,7 +142,7 @@ void ScanEdgeTable(std::vector<TextureMapping>& table, const CRect& visible, boo
         std::erase_if(active, [y](const TextureMapping* e) { return e->box.bottom >= y; });
         for (; next < table.size() && table[next].box.top >= y; ++next) {
             TextureMapping& e = table[next];
-            if (e.box.bottom >= y) continue; // ended above the first visible row
+            if (e.box.bottom >= y) continue; // wholly below the visible rows
             const double late = static_cast<double>(e.box.top) - y;
             if (late > 0) {
                 // Joins below its top (rows out of view): the steps it missed.
@@ -170,7 +171,8 @@ struct Rgb {
 };
 
 Rgb FromColorRef(COLORREF c) {
-    return {static_cast<double>(GetRValue(c)), static_cast<double>(GetGValue(c)), static_cast<double>(GetBValue(c))};
+    return {static_cast<double>(GetRValue(c)), static_cast<double>(GetGValue(c)),
+            static_cast<double>(GetBValue(c))};
 }
 
 int Channel(double value) {
@@ -191,8 +193,8 @@ const FillTexel* TexelAt(const FillPixelArray* pixels, int rows, int cols, doubl
     const double row = std::trunc((rows - 1) * v);
     const double col = std::trunc((cols - 1) * u);
     if (!(row >= 0 && row < rows && col >= 0 && col < cols)) return nullptr;
-    const std::size_t index = static_cast<std::size_t>(row) * static_cast<std::size_t>(cols) +
-                              static_cast<std::size_t>(col);
+    const std::size_t index =
+        static_cast<std::size_t>(row) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(col);
     return index < pixels->size() ? &(*pixels)[index] : nullptr;
 }
 
@@ -201,8 +203,9 @@ const FillTexel* TexelAt(const FillPixelArray* pixels, int rows, int cols, doubl
 FillTexel* StoredResult(CFigure::GdiFillState& state, int x, int y) {
     const CRect& r = state.rect;
     if (x < r.left || x >= r.right || y < r.top || y >= r.bottom) return nullptr;
-    const std::size_t index = static_cast<std::size_t>(y - r.top) * static_cast<std::size_t>(r.right - r.left) +
-                              static_cast<std::size_t>(x - r.left);
+    const std::size_t index =
+        static_cast<std::size_t>(y - r.top) * static_cast<std::size_t>(r.right - r.left) +
+        static_cast<std::size_t>(x - r.left);
     return index < state.texels.size() ? &state.texels[index] : nullptr;
 }
 
@@ -322,10 +325,11 @@ void CFigure::FillTextureScanlines(CDC* dc) {
         if (!device.Ok()) return;
         const CRect visible = gdi_fill::VisibleDeviceArea(*dc);
         // The frame rectangle (both edges included) within the visible area.
-        const CRect clipped{std::max(std::min(rect.left, rect.right), visible.left),
-                            std::max(std::min(rect.top, rect.bottom), visible.top),
-                            static_cast<int>(std::min<long long>(std::max(rect.left, rect.right) + 1LL, visible.right)),
-                            static_cast<int>(std::min<long long>(std::max(rect.top, rect.bottom) + 1LL, visible.bottom))};
+        const CRect clipped{
+            std::max(std::min(rect.left, rect.right), visible.left),
+            std::max(std::min(rect.top, rect.bottom), visible.top),
+            static_cast<int>(std::min<long long>(std::max(rect.left, rect.right) + 1LL, visible.right)),
+            static_cast<int>(std::min<long long>(std::max(rect.top, rect.bottom) + 1LL, visible.bottom))};
         m_gdiFillState.rect = CRect{};
         m_gdiFillState.texels.clear();
         if (clipped.right <= clipped.left || clipped.bottom <= clipped.top) return;

@@ -38,8 +38,8 @@ namespace {
 
 void StepEdge(TextureMapping& edge, int y, bool wrapU) {
     CRay scanline(CVector(0, y, 0), CVector(1, y, 0), false);
-    CRay side(CVector(edge.first.point.x, edge.first.point.y, 0), CVector(edge.second.point.x, edge.second.point.y, 0),
-              false);
+    CRay side(CVector(edge.first.point.x, edge.first.point.y, 0),
+              CVector(edge.second.point.x, edge.second.point.y, 0), false);
     const CVector crossing = side.ClosestApproach(scanline);
     if (crossing.x == CRay::kNoMeeting || !(std::fabs(crossing.x) < 2e9)) return;
     edge.x = static_cast<std::int32_t>(crossing.x);

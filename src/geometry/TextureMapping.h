@@ -50,6 +50,13 @@ struct TextureMapping {
 // wraps only v (stretched textures).
 void StepEdgeToScanline(TextureMapping& edge, int y, double unusedA = 0.0, int unusedB = 0);
 void StepEdgeToScanlineWrapV(TextureMapping& edge, int y, double unusedA = 0.0, int unusedB = 0);
+// The same two steps under the names the hatch code knows them by.
+inline void HatchSegmentsAtAngle(TextureMapping& edge, int y, double a = 0.0, int b = 0) {
+    StepEdgeToScanline(edge, y, a, b);
+}
+inline void HatchSegmentsAtSpacing(TextureMapping& edge, int y, double a = 0.0, int b = 0) {
+    StepEdgeToScanlineWrapV(edge, y, a, b);
+}
 
 // The wrap of the scanline fills: a value above 1 becomes 0, one below 0 becomes 1.
 inline double WrapTextureCoord(double value) {

@@ -70,7 +70,8 @@ bool DecodePictureFile(const std::u16string& path, DecodedPicture& out) {
 bool DecodePictureBytes(const std::uint8_t* data, std::size_t size, DecodedPicture& out) {
     out = DecodedPicture();
     if (data == nullptr || size == 0 || size > static_cast<std::size_t>(INT32_MAX)) return false;
-    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::ReadOnly)) return false;
     return Decode(buffer, out);

@@ -10,11 +10,11 @@ struct ColourFigure : CFigure {
     using CFigure::m_byLayerFlags;
     using CFigure::m_cmykFlags;
     using CFigure::m_fillCmyk;
+    using CFigure::m_filled;
     using CFigure::m_fillImageFile;
     using CFigure::m_fillKind;
     using CFigure::m_fillMapping;
     using CFigure::m_fillRgb;
-    using CFigure::m_filled;
     using CFigure::m_layer;
     using CFigure::m_strokeBrush;
     using CFigure::m_strokeCmyk;
@@ -128,7 +128,7 @@ TEST(CFigureColor, StrokeAndFillSettersClearOnlyTheirOwnMarks) {
     EXPECT_EQ(f.m_byLayerFlags, 0u);
     EXPECT_EQ(f.m_cmykFlags, 0u);
     EXPECT_EQ(f.m_fillRgb, 0x00FF0000u);
-    EXPECT_TRUE(f.FillIsPlain()); // at once
+    EXPECT_TRUE(f.FillIsPlain());          // at once
     EXPECT_NE(f.GetFillPixels(), nullptr); // without a context the pixels wait for a reload
     f.ReloadFillImage(nullptr);
     EXPECT_EQ(f.GetFillPixels(), nullptr);

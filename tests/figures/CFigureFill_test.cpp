@@ -22,13 +22,13 @@ struct FillFigure : CFigure {
     using CFigure::m_box;
     using CFigure::m_fillBitmap;
     using CFigure::m_fillBitmapHash;
+    using CFigure::m_filled;
     using CFigure::m_fillImage;
     using CFigure::m_fillImageFile;
     using CFigure::m_fillKeyColor;
     using CFigure::m_fillKind;
     using CFigure::m_fillMapping;
     using CFigure::m_fillRgb;
-    using CFigure::m_filled;
     using CFigure::m_frameBox;
     using CFigure::m_groupSelected;
     using CFigure::m_mesh;
@@ -92,7 +92,8 @@ TEST(CFigureFill, ToByteRoundsHalfUpAndClamps) {
     struct Case {
         double x;
         int byte;
-    } cases[] = {{127.6, 128}, {127.4, 127}, {-3, 0}, {-0.7, 0}, {300, 255}, {254.5, 255}, {0.49, 0}, {0.5, 1}};
+    } cases[] = {{127.6, 128}, {127.4, 127}, {-3, 0},   {-0.7, 0},
+                 {300, 255},   {254.5, 255}, {0.49, 0}, {0.5, 1}};
     for (const auto& c : cases) {
         EXPECT_EQ(ToByte(c.x), c.byte) << c.x;
         EXPECT_EQ(ToByte(static_cast<float>(c.x)), c.byte) << c.x;
@@ -403,7 +404,8 @@ TEST(CFigureFill, TexelsWrapWhenTiledAndClampWhenStretched) {
     struct Case {
         int x, y;
         std::uint32_t wrapped, clamped;
-    } cases[] = {{-1, 0, 2, 0}, {-1, -1, 12, 0}, {3, 2, 0, 12}, {4, 3, 11, 12}, {-4, 1, 12, 10}, {1, 1, 11, 11}};
+    } cases[] = {{-1, 0, 2, 0},  {-1, -1, 12, 0}, {3, 2, 0, 12},
+                 {4, 3, 11, 12}, {-4, 1, 12, 10}, {1, 1, 11, 11}};
     for (const auto& c : cases) {
         EXPECT_EQ(wrap.SampleTexel(c.x, c.y), c.wrapped) << c.x << "," << c.y;
         EXPECT_EQ(clamp.SampleTexel(c.x, c.y), c.clamped) << c.x << "," << c.y;

@@ -75,8 +75,8 @@ struct RecordingRenderer : vrk::IRenderer {
     void StrokePath(const PathGeometry&, const PaintStyle&) override {}
     RectD MeasureText(const std::wstring&, const vrk::TextStyle&) override { return {}; }
     void DrawText(const PointD&, const std::wstring&, const vrk::TextStyle&) override {}
-    void FillPathWithBitmap(const PathGeometry&, const vrk::PixelSource& source, const Matrix2D& map, int extend,
-                            float opacity) override {
+    void FillPathWithBitmap(const PathGeometry&, const vrk::PixelSource& source, const Matrix2D& map,
+                            int extend, float opacity) override {
         bitmapFills.push_back({source, map, extend, opacity});
     }
     Matrix2D GetTransform() override { return transform; }
@@ -94,8 +94,8 @@ struct RecordingRenderer : vrk::IRenderer {
     void PushGradientOpacity(const PointD& a, const PointD& b, float from, float to, bool radial) override {
         Opened({"gradient", from, to, radial, a, b});
     }
-    void PushPathFade(const void*, std::uint64_t key, const PointD* guide, std::size_t count, const RectD& box,
-                      float from, float to) override {
+    void PushPathFade(const void*, std::uint64_t key, const PointD* guide, std::size_t count,
+                      const RectD& box, float from, float to) override {
         Layer l{"path", from, to};
         l.key = key;
         l.guide.assign(guide, guide + count);
@@ -111,10 +111,10 @@ struct RecordingRenderer : vrk::IRenderer {
 struct PaintFigure : CFigure {
     using CFigure::m_box;
     using CFigure::m_fadeGuide;
-    using CFigure::m_fillBitmap;
-    using CFigure::m_fillBitmapHash;
     using CFigure::m_fadeKind;
     using CFigure::m_fadeOpacity;
+    using CFigure::m_fillBitmap;
+    using CFigure::m_fillBitmapHash;
     using CFigure::m_fillImageFile;
     using CFigure::m_fillKind;
     using CFigure::m_fillMapping;
@@ -181,9 +181,10 @@ TEST_F(CFigureRender, OpacityLayersFollowTheOpacityAndTheDecalRule) {
         bool decal;
         bool layer;
     } cases[] = {
-        {1.0, false, false},   {0.999, false, false}, {0.9989, false, true}, {0.5, false, true},
-        {0.0, false, true},    {-0.1, false, false},  {0.5, true, false},
-        {std::numeric_limits<double>::quiet_NaN(), false, false},
+        {1.0, false, false},   {0.999, false, false},
+        {0.9989, false, true}, {0.5, false, true},
+        {0.0, false, true},    {-0.1, false, false},
+        {0.5, true, false},    {std::numeric_limits<double>::quiet_NaN(), false, false},
     };
     for (const auto& c : cases) {
         PaintFigure f;
@@ -554,9 +555,9 @@ TEST_F(CFigureRender, AStretchedTwoByTwoTexturePaintsOneQuadrantPerTexel) {
     f.m_fillKind = 2;
     ASSERT_TRUE(f.IsFillReady());
     const PaintSurface s(f, 0, 16, 2);
-    ExpectColour(s.At(5, 5), 255, 0, 0, 40);     // top left: texel (0, 0)
-    ExpectColour(s.At(14, 5), 0, 255, 0, 40);    // top right
-    ExpectColour(s.At(5, 14), 0, 0, 255, 40);    // bottom left
-    ExpectColour(s.At(14, 14), 0, 0, 0, 40);     // bottom right
+    ExpectColour(s.At(5, 5), 255, 0, 0, 40);      // top left: texel (0, 0)
+    ExpectColour(s.At(14, 5), 0, 255, 0, 40);     // top right
+    ExpectColour(s.At(5, 14), 0, 0, 255, 40);     // bottom left
+    ExpectColour(s.At(14, 14), 0, 0, 0, 40);      // bottom right
     ExpectColour(s.At(19, 19), 255, 255, 255, 0); // outside
 }

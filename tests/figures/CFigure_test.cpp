@@ -3,6 +3,7 @@
 #include "figures/CConstraint.h"
 #include "figures/CInter.h"
 #include "figures/figure_probe.h"
+#include "formats/dxf/DxfWriter.h"
 #include "support/vector_expect.h"
 
 #include <gtest/gtest.h>
@@ -185,9 +186,10 @@ TEST(CFigure, HooksOfThePlainFigure) {
     EXPECT_EQ(f.m_buildPending, 0);
     f.OnCreateButtonDown(CVector(3, 4, 0));
     ExpectPoint(f.m_endA, 3, 4);
-    std::string dxf = "x";
+    DxfWriter dxf;
+    dxf.Write("x");
     f.ExportDxf(dxf);
-    EXPECT_EQ(dxf, "x");
+    EXPECT_EQ(dxf.Text(), "x");
     EXPECT_EQ(f.SetSpan(1.0f, 2.0f), 4);
 }
 

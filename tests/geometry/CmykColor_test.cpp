@@ -15,15 +15,12 @@ TEST(CmykColorTest, ConvertsEachChannelWithBlackAndClampsPercentages) {
         std::uint32_t cmyk;
         std::uint32_t rgb;
     } cases[] = {
-        {Cmyk(0, 0, 0, 0), 0xFFFFFF},
-        {Cmyk(100, 0, 0, 0), 0xFFFF00},     // no red
-        {Cmyk(0, 100, 0, 0), 0xFF00FF},     // no green
-        {Cmyk(0, 0, 100, 0), 0x00FFFF},     // no blue
-        {Cmyk(0, 0, 0, 100), 0x000000},
-        {Cmyk(50, 0, 0, 0), 0xFFFF80},      // 127.5 rounds up
-        {Cmyk(0, 0, 0, 50), 0x808080},
-        {Cmyk(20, 40, 60, 10), 0x5C8AB8},   // 183.6, 137.7, 91.8
-        {Cmyk(200, 255, 101, 0), 0x000000}, // above 100 counts as 100
+        {Cmyk(0, 0, 0, 0), 0xFFFFFF},       {Cmyk(100, 0, 0, 0), 0xFFFF00},   // no red
+        {Cmyk(0, 100, 0, 0), 0xFF00FF},                                       // no green
+        {Cmyk(0, 0, 100, 0), 0x00FFFF},                                       // no blue
+        {Cmyk(0, 0, 0, 100), 0x000000},     {Cmyk(50, 0, 0, 0), 0xFFFF80},    // 127.5 rounds up
+        {Cmyk(0, 0, 0, 50), 0x808080},      {Cmyk(20, 40, 60, 10), 0x5C8AB8}, // 183.6, 137.7, 91.8
+        {Cmyk(200, 255, 101, 0), 0x000000},                                   // above 100 counts as 100
     };
     for (const auto& c : cases)
         EXPECT_EQ(CmykToRgb(c.cmyk), c.rgb) << std::hex << c.cmyk;

@@ -64,7 +64,8 @@ TEST(PictureDecoderTest, DecodesTheFirstFrameAsStraightAlphaPixels) {
     ASSERT_TRUE(DecodePictureFile(U16(WriteSamplePng(dir)), picture));
     EXPECT_EQ(picture.width, 2);
     EXPECT_EQ(picture.height, 2);
-    EXPECT_EQ(picture.pixels, (std::vector<std::uint32_t>{0xFFFF0000u, 0x8000FF00u, 0xFF0000FFu, 0x00000000u}));
+    EXPECT_EQ(picture.pixels,
+              (std::vector<std::uint32_t>{0xFFFF0000u, 0x8000FF00u, 0xFF0000FFu, 0x00000000u}));
 }
 
 TEST(PictureDecoderTest, RefusesWhatIsNoRegularPictureFile) {
@@ -76,7 +77,8 @@ TEST(PictureDecoderTest, RefusesWhatIsNoRegularPictureFile) {
     text.close();
     const QString pipe = dir.filePath("pipe.png");
     ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    for (const QString& path : {dir.filePath("notes.png"), pipe, dir.path(), dir.filePath("missing.png"), QString()}) {
+    for (const QString& path :
+         {dir.filePath("notes.png"), pipe, dir.path(), dir.filePath("missing.png"), QString()}) {
         DecodedPicture picture;
         picture.width = 7;
         EXPECT_FALSE(DecodePictureFile(U16(path), picture)) << path.toStdString(); // a pipe must not block

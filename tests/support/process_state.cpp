@@ -8,6 +8,7 @@
 #include "figures/FigureTransformState.h"
 #include "figures/FillBitmap.h"
 #include "figures/GdiFill.h"
+#include "formats/dxf/DxfWriter.h"
 #include "geometry/CMatrix.h"
 #include "geometry/CTVector.h"
 #include "geometry/ViewState.h"
@@ -38,4 +39,5 @@ void ResetProcessState() {
     ResetConstraintSerial();
     ResetCameraState();
     ResetMouseState();
+    DxfHandleRegistry::Instance().Reset();
 }

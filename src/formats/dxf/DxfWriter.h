@@ -1,0 +1,69 @@
+#pragma once
+// The lowest layer of the DXF writer: single groups (a code line and a value
+// line) appended to the text of the file being written, entity handles, and
+// the common head of every entity. The drawing export and every figure's own
+// entity writer (CFigure::ExportDxf) share one DxfWriter, so the formats here
+// are exact: every line ends in CR LF, numbers use '.' whatever the locale,
+// and a value never breaks the group structure (control characters in it are
+// written as spaces).
+
+#include <map>
+#include <string>
+#include <string_view>
+
+struct LayerRecord;
+class CFigure;
+
+// The open DXF text file; the text is kept in memory until the export writes
+// it out whole.
+class DxfWriter {
+public:
+    // Appends raw text (the groups below add their own line ends).
+    void Write(std::string_view text) { m_text.append(text); }
+    const std::string& Text() const { return m_text; }
+    std::string Take() { return std::move(m_text); }
+
+private:
+    std::string m_text;
+};
+
+// The process-wide state of the writer: the next handle (256 after a reset),
+// the owner handle written as group 330 of every entity head, and the names
+// under which block figures are defined. The export resets it before and
+// after it runs.
+class DxfHandleRegistry {
+public:
+    static DxfHandleRegistry& Instance();
+    // Back to a freshly constructed registry: 256, "" and no block names.
+    void Reset() { *this = DxfHandleRegistry(); }
+
+    unsigned TakeHandle() { return m_nextHandle++; }
+    const std::string& GetOwnerHandle() const { return m_ownerHandle; }
+    void SetOwnerHandle(std::string handle) { m_ownerHandle = std::move(handle); }
+    // Block names by figure identity; null when the figure has none.
+    const std::string* FindBlockName(const CFigure* block) const;
+    void SetBlockName(const CFigure* block, std::string name) { m_blockNames[block] = std::move(name); }
+
+private:
+    unsigned m_nextHandle = 256;
+    std::string m_ownerHandle;
+    std::map<const CFigure*, std::string> m_blockNames;
+};
+
+// The code printed with "%3d", then the value, each line ending in CR LF.
+void DxfWriteGroup(DxfWriter& file, int code, std::string_view value);
+void DxfWriteString(DxfWriter& file, int code, const char* value);
+// The value printed with "%6d".
+void DxfWriteInt(DxfWriter& file, int code, int value);
+// |x| below 1e-10 is 0; "%.10g", with ".0" added when the text has no '.', 'e' or 'E'.
+void DxfWriteReal(DxfWriter& file, int code, double value);
+// Three reals with the codes code, code + 10 and code + 20.
+void DxfWritePoint(DxfWriter& file, int code, double x, double y, double z);
+// 0 type, 5 handle, 330 owner handle, 100 "AcDbEntity", 8 layer name, then
+// 100 with the subclass marker when one is given (not null).
+void DxfWriteEntityHeader(DxfWriter& file, const char* type, const LayerRecord& layer, const char* subclass);
+
+// The registry's next handle in upper-case hexadecimal ("100" after a reset).
+std::string DxfNextHandle();
+// The layer's name, or "0" for an empty one; nothing else changes.
+std::string DxfLayerName(const LayerRecord& layer);

@@ -1,0 +1,58 @@
+#pragma once
+// A plain figure for the GDI fill tests with its fill state made public, and
+// a white (or coloured) device context on which a drawing point lands on a
+// chosen device pixel.
+
+#include <QImage>
+
+#include <memory>
+#include <vector>
+
+#include "figures/CFigure.h"
+#include "figures/FillPixelPool.h"
+#include "mesh/mesh_builders.h"
+#include "platform/gdi/CDC.h"
+
+struct GdiFillProbe : CFigure {
+    using CFigure::m_fillImageFile;
+    using CFigure::m_fillKind;
+    using CFigure::m_fillMapping;
+    using CFigure::m_fillRgb;
+    using CFigure::m_fillRule;
+    using CFigure::m_frameBox;
+    using CFigure::m_gdiFillState;
+    using CFigure::m_mesh;
+    using CFigure::m_opacity;
+    using CFigure::m_outline;
+    using CFigure::m_outline2;
+
+    // A picture fill of rows x cols texels (row by row) in the mode, with
+    // texture coordinates from the frame box.
+    void GiveTexture(int rows, int cols, const std::vector<FillTexel>& texels, int kind, bool tiled) {
+        ReplaceFillPixels(std::make_unique<FillPixelArray>(texels), rows, cols);
+        m_fillImageFile = "texture.png";
+        m_fillKind = kind;
+        m_fillMapping = tiled ? 0 : 1;
+        RefreshFrame(true);
+    }
+};
+
+// A device context on a width x height image of one colour (0x00BBGGRR);
+// the drawing point origin lands on device pixel (atX, atY).
+struct FillCanvas {
+    CDC dc;
+    CBitmap bitmap;
+
+    FillCanvas(int width, int height, const CVector& origin, int atX, int atY, COLORREF colour = 0xFFFFFF) {
+        bitmap.CreateCompatibleBitmap(&dc, width, height);
+        dc.SelectObject(bitmap);
+        dc.FillSolidRect(0, 0, width, height, colour);
+        const CPoint corner = origin.ToScreenPoint();
+        dc.SetWindowOrg(corner.x - atX, corner.y - atY);
+    }
+    // 0x00BBGGRR at device pixel (x, y).
+    COLORREF At(int x, int y) const {
+        const QRgb p = bitmap.Image()->pixel(x, y);
+        return RGB(qRed(p), qGreen(p), qBlue(p));
+    }
+};

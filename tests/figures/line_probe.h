@@ -1,0 +1,51 @@
+#pragma once
+// The line family's protected state made public for the tests.
+
+#include "figures/CLine.h"
+#include "figures/CQLine.h"
+#include "figures/CRectangle.h"
+
+#define LINE_PROBE_FIELDS                 \
+    using T::m_box;                       \
+    using T::m_buttonDownFlag;            \
+    using T::m_buttonUpFlag;              \
+    using T::m_endA;                      \
+    using T::m_endB;                      \
+    using T::m_bandEnd;                   \
+    using T::m_filled;                    \
+    using T::m_fillRgb;                   \
+    using T::m_fillRule;                  \
+    using T::m_frameBox;                  \
+    using T::m_handleState;               \
+    using T::m_inputState;                \
+    using T::m_lastInput;                 \
+    using T::m_layer;                     \
+    using T::m_mesh;                      \
+    using T::m_opacity;                   \
+    using T::m_outline;                   \
+    using T::m_outline2;                  \
+    using T::m_outlineDirty;              \
+    using T::m_outlineOn;                 \
+    using T::m_embedded;                  \
+    using T::m_penStyle;                  \
+    using T::m_penWidth;                  \
+    using T::m_redrawMark;                \
+    using T::m_refPoint;                  \
+    using T::m_refRay;                    \
+    using T::m_selected;                  \
+    using T::m_strokeBrush;               \
+    using T::m_firstInputs;               \
+    using T::m_secondInputs;
+
+template <class Base>
+struct LineProbeOf : Base {
+    using T = Base;
+    using Base::Base;
+    LINE_PROBE_FIELDS
+};
+
+using LineProbe = LineProbeOf<CLine>;
+using RectProbe = LineProbeOf<CRectangle>;
+using QLineProbe = LineProbeOf<CQLine>;
+
+#undef LINE_PROBE_FIELDS
