@@ -12,7 +12,7 @@ bool StartsWithCreate(const std::string& name) { return name.rfind("create", 0) 
 
 template <typename T>
 void NullIf(T*& pointer, const CFigure* figure) {
-    if (pointer != nullptr && static_cast<const void*>(pointer) == static_cast<const void*>(figure)) pointer = nullptr;
+    if (pointer != nullptr && static_cast<const CFigure*>(pointer) == figure) pointer = nullptr;
 }
 
 void EraseAll(std::vector<CFigure*>& list, const CFigure* figure) {

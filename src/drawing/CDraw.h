@@ -18,6 +18,9 @@
 #include "drawing/DxfTextStyle.h"
 #include "drawing/FigureList.h"
 #include "figures/CCAM.h"
+#include "figures/CLine.h"
+#include "figures/CQLine.h"
+#include "figures/CRectangle.h"
 #include "geometry/CAABB.h"
 #include "geometry/CObserver.h"
 #include "geometry/CSubject.h"
@@ -31,8 +34,6 @@ class CConstraint;
 class CDC;
 class CFigure;
 class CLibS;
-class CLine;
-class CQLine;
 class LayerListControl;
 
 // A "cvalue" undo entry: the constraint, its value before the change and the
@@ -204,6 +205,7 @@ public:
     std::deque<CFigure*> m_textFillQueue;      // texts queued for the background fill
     std::int32_t m_deferredCount = 0;
     bool m_unitOption = false;
+    CRectangle m_workRect; // working rectangle of the zoom and extent computations
     CAABB m_drawnBox;
     CAABB m_prevSelectionBox;
     CAABB m_viewBox;
@@ -225,6 +227,12 @@ public:
     CPoint m_crosshairPoint;
     std::int32_t m_figureCount = 0; // always the size of m_figures
     std::int32_t m_createdCount = 0;
+    CRectangle m_toolRect; // working figures of the rectangle tools
+    CRectangle m_toolRect2;
+    CRectangle m_pageFrame;   // its two corners give the page box in logical units
+    CLine m_toolPolyline;     // preview of the line tools; the mirror axis of the mirror command
+    CQLine m_toolQLine1;      // working orthogonal lines
+    CQLine m_toolQLine2;
     CMouse m_mouse;
     std::vector<LayerRecord> m_layers; // index 0 is the front layer
     std::vector<DxfTextStyle> m_textStyles;

@@ -8,18 +8,13 @@
 
 #include "drawing/CDraw.h"
 #include "drawing/LayerListControl.h"
+#include "drawing/NameCompare.h"
 #include "figures/CFigure.h"
 #include "geometry/AciColor.h"
 
 namespace {
 constexpr std::uint32_t kDefaultLayerColour = 0x0F0F0F;
 
-bool EqualNoCase(const std::string& a, const std::string& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        auto lower = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; };
-        return lower(static_cast<unsigned char>(x)) == lower(static_cast<unsigned char>(y));
-    });
-}
 } // namespace
 
 int CDraw::FindLayer(const std::string& name) const {
