@@ -163,6 +163,19 @@ Matrix2D Then(const Matrix2D& a, const Matrix2D& b) {
     return c;
 }
 
+Rings ToScreenRings(const OutlinePolylines& lists) {
+    Rings rings;
+    rings.reserve(lists.size());
+    for (const OutlinePoints& list : lists) {
+        std::vector<CPoint> ring;
+        ring.reserve(list.size());
+        for (const CVector& p : list)
+            ring.push_back(p.ToScreenPoint());
+        rings.push_back(std::move(ring));
+    }
+    return rings;
+}
+
 bool IsClosedList(const OutlinePoints& list) {
     return list.size() >= 4 && std::fabs(list.front().x - list.back().x) < 1e-6 &&
            std::fabs(list.front().y - list.back().y) < 1e-6;
@@ -171,14 +184,7 @@ bool IsClosedList(const OutlinePoints& list) {
 } // namespace
 
 int CFigure::GetScreenRings(std::vector<std::vector<CPoint>>& rings) const {
-    rings.clear();
-    for (const OutlinePoints& list : GetOutlinePolylines()) {
-        std::vector<CPoint> ring;
-        ring.reserve(list.size());
-        for (const CVector& p : list)
-            ring.push_back(p.ToScreenPoint());
-        rings.push_back(std::move(ring));
-    }
+    rings = ToScreenRings(GetOutlinePolylines());
     return static_cast<int>(rings.size());
 }
 
@@ -186,8 +192,7 @@ void CFigure::FillSolidGdi(CDC* dc, bool fill) {
     if (dc == nullptr) return;
     const OutlinePolylines lists = GetOutlinePolylines();
     if (lists.empty()) return;
-    Rings rings;
-    GetScreenRings(rings);
+    const Rings rings = ToScreenRings(lists);
     if (fill) {
         Rings closed;
         for (std::size_t i = 0; i < lists.size(); ++i)

@@ -4,6 +4,7 @@
 #include "figures/CCAM.h"
 #include "figures/CConstraint.h"
 #include "figures/CFigure.h"
+#include "figures/FigureFactory.h"
 #include "figures/FigureInteraction.h"
 #include "figures/FigureTransformState.h"
 #include "figures/FillBitmap.h"
@@ -39,5 +40,6 @@ void ResetProcessState() {
     ResetConstraintSerial();
     ResetCameraState();
     ResetMouseState();
+    ResetFigureFactory();
     DxfHandleRegistry::Instance().Reset();
 }
