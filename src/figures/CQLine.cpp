@@ -14,6 +14,7 @@ constexpr double kMinDirection = 1e-12;
 } // namespace
 
 CQLine::CQLine() {
+    m_className = "CQLine";
     m_outlineDirty = 1;
     CFigure::SetDragVector(m_zeroVector, m_zeroVector);
 }

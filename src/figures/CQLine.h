@@ -11,7 +11,8 @@
 
 class CQLine : public CLine {
 public:
-    // The line defaults, outline marked dirty, drag end and vector zero.
+    // The line defaults, outline marked dirty, drag end and vector zero;
+    // class name "CQLine".
     CQLine();
     ~CQLine() override;
 

@@ -2,6 +2,7 @@
 
 #include "figures/line_probe.h"
 #include "figures/pick_probe.h"
+#include "figures/pixel_canvas.h"
 #include "formats/dxf/DxfWriter.h"
 #include "geometry/observer_events.h"
 #include "mesh/CEdge.h"
@@ -9,6 +10,7 @@
 #include "mesh/CVertex.h"
 #include "mesh/MeshHandOff.h"
 #include "platform/bytes.h"
+#include "platform/render/IRenderer.h"
 #include "support/vector_expect.h"
 
 #include <gtest/gtest.h>
@@ -450,6 +452,169 @@ TEST_F(CLineDxf, RectangleIsOneClosedPolyline) {
               " 90\r\n     4\r\n 70\r\n     1\r\n 43\r\n0.0\r\n"
               " 10\r\n0.0\r\n 20\r\n0.0\r\n 10\r\n10.0\r\n 20\r\n0.0\r\n"
               " 10\r\n10.0\r\n 20\r\n5.0\r\n 10\r\n0.0\r\n 20\r\n5.0\r\n");
+}
+
+// ---- Painting ------------------------------------------------------------------------
+
+int DarkPixels(const PixelCanvas& canvas) {
+    int n = 0;
+    for (std::uint32_t w : canvas.Snapshot())
+        n += w != 0xFFFFFF;
+    return n;
+}
+
+TEST_F(CLineTest, RubberBandErasesAndKeepsTheMixMode) {
+    LineProbe line;
+    line.m_endA = AtPixel(20, 20);
+    line.m_endB = AtPixel(100, 60);
+    PixelCanvas canvas(200, 200), expected(200, 200);
+    EXPECT_TRUE(line.DrawRubberBand(0, &canvas.dc, CVector()));
+    EXPECT_EQ(canvas.dc.GetROP2(), R2_COPYPEN);
+    line.m_endB = AtPixel(150, 170);
+    EXPECT_TRUE(line.DrawRubberBand(1, &canvas.dc, CVector()));
+    EXPECT_EQ(canvas.dc.GetROP2(), R2_COPYPEN);
+    LineProbe fresh;
+    fresh.m_endA = line.m_endA;
+    fresh.m_endB = line.m_endB;
+    fresh.DrawRubberBand(0, &expected.dc, CVector());
+    EXPECT_GT(DarkPixels(canvas), 0);
+    EXPECT_EQ(canvas.Snapshot(), expected.Snapshot());
+    ExpectPoint(line.m_bandEnd, line.m_endB.x, line.m_endB.y);
+
+    // Erase requested with the end unchanged: one band stays.
+    line.DrawRubberBand(1, &canvas.dc, CVector());
+    EXPECT_EQ(canvas.Snapshot(), expected.Snapshot());
+
+    // Twice without erase at one point: nothing stays.
+    PixelCanvas twice(200, 200);
+    twice.dc.SetROP2(R2_COPYPEN);
+    line.DrawRubberBand(0, &twice.dc, CVector());
+    line.DrawRubberBand(0, &twice.dc, CVector());
+    EXPECT_EQ(DarkPixels(twice), 0);
+}
+
+// A filled shape of two rings: an outer square and a hole, both the same way round.
+LineProbe Donut() {
+    LineProbe shape;
+    auto square = [](double a, double b) {
+        return std::vector<CVector>{AtPixel(a, a), AtPixel(b, a), AtPixel(b, b), AtPixel(a, b)};
+    };
+    BuildMeshFromPolylines(shape, {square(20, 180), square(60, 140)}, 0x000000);
+    return shape;
+}
+
+TEST_F(CLineTest, TwoRingsFillByTheFillRule) {
+    for (std::uint32_t rule : {0u, 1u}) {
+        LineProbe shape = Donut();
+        shape.m_fillRule = rule;
+        PixelCanvas canvas(200, 200);
+        shape.Draw(&canvas.dc);
+        EXPECT_FALSE(canvas.IsWhite(40, 100)) << rule;          // between the rings
+        EXPECT_EQ(canvas.IsWhite(100, 100), rule == 0) << rule; // the hole: even-odd only
+        EXPECT_TRUE(canvas.IsWhite(190, 100));
+        EXPECT_EQ(canvas.dc.GetPolyFillMode(), ALTERNATE);
+    }
+    // While the redraw mark is set nothing is filled (and no outline: it has none).
+    LineProbe shape = Donut();
+    shape.m_redrawMark = 1;
+    PixelCanvas canvas(200, 200);
+    shape.Draw(&canvas.dc);
+    EXPECT_EQ(DarkPixels(canvas), 0);
+}
+
+TEST_F(CLineTest, ClipFiguresDrawOnlyTheClippedPart) {
+    LineProbe line(AtPixel(10, 50), AtPixel(190, 50));
+    CRectangle window(AtPixel(0, 0), AtPixel(100, 100));
+    line.AddClipFigure(&window);
+    PixelCanvas canvas(200, 200);
+    const CPen pen = canvas.dc.GetCurrentPen();
+    line.Draw(&canvas.dc);
+    EXPECT_FALSE(canvas.IsWhite(50, 50));
+    EXPECT_TRUE(canvas.IsWhite(150, 50));
+    EXPECT_EQ(line.m_mesh.GetVertexCount(), 2); // the figure itself is not clipped
+    EXPECT_EQ(canvas.dc.GetCurrentPen().colour, pen.colour);
+    line.RemoveClipFigure(&window);
+
+    PixelCanvas whole(200, 200);
+    line.Draw(&whole.dc);
+    EXPECT_FALSE(whole.IsWhite(150, 50));
+    line.Draw(nullptr);
+}
+
+TEST_F(CLineTest, HandleCrossAtTheReferencePoint) {
+    LineProbe line(AtPixel(10, 10), AtPixel(20, 10));
+    line.m_refPoint = AtPixel(100, 100);
+    line.m_handleState = 1;
+    PixelCanvas canvas(200, 200);
+    line.DrawSelection(&canvas.dc);
+    EXPECT_FALSE(canvas.IsWhite(100, 86));
+    EXPECT_FALSE(canvas.IsWhite(114, 100));
+    EXPECT_TRUE(canvas.IsWhite(100, 120));
+}
+
+struct CountingRenderer : vrk::IRenderer {
+    int strokes = 0, fills = 0, dots = 0;
+    PaintStyle lastStroke;
+    bool BeginDraw() override { return true; }
+    bool EndDraw() override { return true; }
+    void Clear(const RgbaColor&) override {}
+    void SetTransform(const Matrix2D&) override {}
+    void PushTransform() override {}
+    void PopTransform() override {}
+    void StrokePolyline(const PointD*, std::size_t, const PaintStyle&) override {}
+    void FillPolygon(const PointD*, std::size_t, const FillStyle&, const PaintStyle*) override {}
+    void StrokeBezier(const PointD*, std::size_t, const PaintStyle&) override {}
+    void DrawEllipse(const RectD&, const FillStyle&, const PaintStyle*) override {}
+    void DrawRectangle(const RectD&, const FillStyle&, const PaintStyle*) override { ++dots; }
+    void DrawDot(const PointD&, const RgbaColor&) override {}
+    void FillPath(const PathGeometry&, const FillStyle&) override { ++fills; }
+    void StrokePath(const PathGeometry&, const PaintStyle& style) override {
+        ++strokes;
+        lastStroke = style;
+    }
+    RectD MeasureText(const std::wstring&, const vrk::TextStyle&) override { return {}; }
+    void DrawText(const PointD&, const std::wstring&, const vrk::TextStyle&) override {}
+};
+
+TEST_F(CLineTest, RenderDotFillAndStroke) {
+    {
+        // Under 1.5 pixels: one dot, nothing else.
+        LineProbe tiny(AtPixel(10, 10), AtPixel(10.5, 10.5));
+        CountingRenderer r;
+        tiny.Render(&r);
+        EXPECT_EQ(r.dots, 1);
+        EXPECT_EQ(r.strokes + r.fills, 0);
+    }
+    {
+        LineProbe shape = Donut();
+        CountingRenderer r;
+        shape.Render(&r);
+        EXPECT_EQ(r.fills, 1);
+        EXPECT_EQ(r.strokes, 0); // a filled shape without outline
+        shape.m_redrawMark = 1;
+        shape.Render(&r);
+        EXPECT_EQ(r.fills, 1);
+    }
+    {
+        LineProbe line(AtPixel(10, 10), AtPixel(100, 10));
+        line.m_penWidth = 3;
+        CountingRenderer r;
+        line.Render(&r);
+        EXPECT_EQ(r.strokes, 1);
+        EXPECT_EQ(r.fills, 0);
+        EXPECT_FALSE(r.lastStroke.hairline);
+        EXPECT_EQ(r.lastStroke.width, 3.0);
+        line.m_penStyle = PS_SOLID;
+        line.Render(&r);
+        EXPECT_TRUE(r.lastStroke.hairline);
+        EXPECT_EQ(r.lastStroke.width, 0.0);
+        line.Render(nullptr);
+    }
+    // Exactly the line classes: a further subclass (the probe) is not.
+    EXPECT_TRUE(CLine(CVector(0, 0, 0), CVector(1, 0, 0)).IsSimpleLine());
+    EXPECT_TRUE(CRectangle().IsSimpleLine());
+    EXPECT_TRUE(CQLine().SupportsD2D());
+    EXPECT_FALSE(LineProbe().IsSimpleLine());
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "figures/CCAM.h"
 #include "figures/CLibS.h"
 #include "figures/CLine.h"
+#include "figures/CQLine.h"
 #include "figures/CRectangle.h"
 #include "figures/FigureFactory.h"
 #include "geometry/CTVector.h"
@@ -155,6 +156,34 @@ void CameraSeeds() {
     shortRecord.resize(199);
     Put("camera_record", "seed_short", With({0}, shortRecord));
     ResetViewState();
+}
+
+std::vector<std::uint8_t> Saved(CFigure& figure) {
+    ByteWriter w;
+    figure.Save(w);
+    return w.Take();
+}
+
+// Choice byte: bits 0-1 the class (line, rectangle, quick line), bit 2 the
+// older layout, bits 3-4 the drawing version.
+void LineSeeds() {
+    ResetViewState();
+    CLine segment(CVector(0, 0, 0), CVector(10, 5, 0));
+    Put("line_record", "seed_segment", With({0x10}, Saved(segment)));
+    CLine chain(std::vector<CVector>{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 0, 0}});
+    chain.SetFilled(1);
+    Put("line_record", "seed_chain", With({0x10}, Saved(chain)));
+    Put("line_record", "seed_chain_version1", With({0x08}, Saved(chain)));
+    CRectangle rect(CVector(0, 0, 0), CVector(10, 5, 0));
+    Put("line_record", "seed_rectangle", With({0x11}, Saved(rect)));
+    Put("line_record", "seed_rectangle_legacy", With({0x15}, Saved(rect)));
+    rect.SetKind(1);
+    Put("line_record", "seed_screen_rectangle", With({0x11}, Saved(rect)));
+    CQLine quick;
+    Put("line_record", "seed_quick_line", With({0x12}, Saved(quick)));
+    std::vector<std::uint8_t> cut = Saved(rect);
+    cut.resize(cut.size() / 2);
+    Put("line_record", "seed_rectangle_cut", With({0x11}, cut));
 }
 
 void VectorSeeds() {
@@ -338,6 +367,7 @@ int main(int argc, char** argv) {
     TriangleSeeds();
     ViewStateSeeds();
     CameraSeeds();
+    LineSeeds();
     VectorSeeds();
     StrokeSeeds();
     ByteSeeds();

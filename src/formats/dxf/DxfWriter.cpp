@@ -1,9 +1,11 @@
 #include "formats/dxf/DxfWriter.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <cmath>
 
 #include "geometry/FigureAttributes.h"
-#include "platform/format.h"
 
 DxfHandleRegistry& DxfHandleRegistry::Instance() {
     static DxfHandleRegistry registry;
@@ -15,16 +17,47 @@ const std::string* DxfHandleRegistry::FindBlockName(const CFigure* block) const 
     return it == m_blockNames.end() ? nullptr : &it->second;
 }
 
-void DxfWriteGroup(DxfWriter& file, int code, std::string_view value) {
-    file.Write(Format("%3d\r\n", code));
-    // A CR or LF inside a value would start a new group line.
-    std::string line(value);
-    for (char& c : line) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) c = ' ';
+namespace {
+
+// The integer right-aligned in width columns, as printf's "%*d" (wider
+// numbers take what they need), into buf; returns the length.
+std::size_t Padded(char (&buf)[32], long long value, int width) {
+    char digits[24];
+    const auto r = std::to_chars(digits, digits + sizeof digits, value);
+    const std::size_t length = static_cast<std::size_t>(r.ptr - digits);
+    const std::size_t pad = length < static_cast<std::size_t>(width) ? width - length : 0;
+    std::memset(buf, ' ', pad);
+    std::memcpy(buf + pad, digits, length);
+    return pad + length;
+}
+
+bool IsControl(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+}
+
+// One group: the code line, then the value line with every control
+// character written as a space (a CR or LF would start a new group line).
+void AppendGroup(DxfWriter& file, int code, std::string_view value) {
+    char buf[32];
+    std::size_t n = Padded(buf, code, 3);
+    buf[n++] = '\r';
+    buf[n++] = '\n';
+    file.Write(std::string_view(buf, n));
+    if (std::find_if(value.begin(), value.end(), IsControl) == value.end()) {
+        file.Write(value);
+    } else {
+        std::string clean(value);
+        std::replace_if(clean.begin(), clean.end(), IsControl, ' ');
+        file.Write(clean);
     }
-    line += "\r\n";
-    file.Write(line);
+    file.Write("\r\n");
+}
+
+} // namespace
+
+void DxfWriteGroup(DxfWriter& file, int code, std::string_view value) {
+    AppendGroup(file, code, value);
 }
 
 void DxfWriteString(DxfWriter& file, int code, const char* value) {
@@ -32,14 +65,22 @@ void DxfWriteString(DxfWriter& file, int code, const char* value) {
 }
 
 void DxfWriteInt(DxfWriter& file, int code, int value) {
-    DxfWriteGroup(file, code, Format("%6d", value));
+    char text[32];
+    DxfWriteGroup(file, code, std::string_view(text, Padded(text, value, 6)));
 }
 
 void DxfWriteReal(DxfWriter& file, int code, double value) {
     if (std::fabs(value) < 1e-10) value = 0.0;
-    std::string text = Format("%.10g", value);
-    if (text.find_first_of(".eE") == std::string::npos) text += ".0";
-    DxfWriteGroup(file, code, text);
+    // The general format with 10 significant digits is printf's "%.10g",
+    // always with '.'.
+    char text[40];
+    const auto r = std::to_chars(text, text + sizeof text - 2, value, std::chars_format::general, 10);
+    char* end = r.ptr;
+    if (std::string_view(text, static_cast<std::size_t>(end - text)).find_first_of(".eE") == std::string_view::npos) {
+        *end++ = '.';
+        *end++ = '0';
+    }
+    DxfWriteGroup(file, code, std::string_view(text, static_cast<std::size_t>(end - text)));
 }
 
 void DxfWritePoint(DxfWriter& file, int code, double x, double y, double z) {
@@ -58,7 +99,12 @@ void DxfWriteEntityHeader(DxfWriter& file, const char* type, const LayerRecord& 
 }
 
 std::string DxfNextHandle() {
-    return Format("%X", DxfHandleRegistry::Instance().TakeHandle());
+    char digits[16];
+    const auto r = std::to_chars(digits, digits + sizeof digits, DxfHandleRegistry::Instance().TakeHandle(), 16);
+    std::string text(digits, r.ptr);
+    for (char& c : text)
+        if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
+    return text;
 }
 
 std::string DxfLayerName(const LayerRecord& layer) {
