@@ -2,6 +2,7 @@
 // figure, a rotation, the outline chain walk and its way back into a mesh,
 // and clipping a long outline by a fine circle. Each reports vertices (or
 // points) per second beside a plain loop over the same positions.
+#include "bench_size.h"
 #include "figures/CFigure.h"
 #include "geometry/CTVector.h"
 #include "mesh/CVertex.h"
@@ -15,6 +16,8 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979;
+constexpr int kPoints = BenchSize(100000);
+constexpr int kClipPoints = BenchSize(10000);
 
 // n points on a circle, the first repeated at the end.
 std::vector<CVector> Circle(double cx, double cy, double r, int n) {
@@ -33,19 +36,19 @@ std::vector<CVector> Positions(const CFigure& f) {
 // 10^5 vertices holding a 2048 x 2048 texture: one pass over the vertices.
 void BM_CalcBoundingBoxTextured(benchmark::State& state) {
     CFigure f;
-    f.SetMeshFromPolylines({Circle(0, 0, 100, 100000)});
+    f.SetMeshFromPolylines({Circle(0, 0, 100, kPoints)});
     constexpr int kSide = 2048;
     f.ReplaceFillPixels(std::make_unique<FillPixelArray>(static_cast<std::size_t>(kSide) * kSide), kSide, kSide);
     for (auto _ : state)
         benchmark::DoNotOptimize(f.CalcBoundingBox());
-    state.SetItemsProcessed(state.iterations() * 100000);
+    state.SetItemsProcessed(state.iterations() * kPoints);
 }
 BENCHMARK(BM_CalcBoundingBoxTextured)->Unit(benchmark::kMicrosecond);
 
 // Baseline: a box grown by the same positions from a plain vector.
 void BM_BoxOfPositions(benchmark::State& state) {
     CFigure f;
-    f.SetMeshFromPolylines({Circle(0, 0, 100, 100000)});
+    f.SetMeshFromPolylines({Circle(0, 0, 100, kPoints)});
     const std::vector<CVector> points = Positions(f);
     for (auto _ : state) {
         CAABB box;
@@ -53,23 +56,23 @@ void BM_BoxOfPositions(benchmark::State& state) {
             box.Update(p);
         benchmark::DoNotOptimize(box);
     }
-    state.SetItemsProcessed(state.iterations() * 100000);
+    state.SetItemsProcessed(state.iterations() * kPoints);
 }
 BENCHMARK(BM_BoxOfPositions)->Unit(benchmark::kMicrosecond);
 
 void BM_Rotate(benchmark::State& state) {
     CFigure f;
-    f.SetMeshFromPolylines({Circle(0, 0, 100, 100000)});
+    f.SetMeshFromPolylines({Circle(0, 0, 100, kPoints)});
     for (auto _ : state)
         f.Rotate(0.001f, 0);
-    state.SetItemsProcessed(state.iterations() * 100000);
+    state.SetItemsProcessed(state.iterations() * kPoints);
 }
 BENCHMARK(BM_Rotate)->Unit(benchmark::kMicrosecond);
 
 // Baseline: the same transform on a plain vector of the positions.
 void BM_TransformPositions(benchmark::State& state) {
     CFigure f;
-    f.SetMeshFromPolylines({Circle(0, 0, 100, 100000)});
+    f.SetMeshFromPolylines({Circle(0, 0, 100, kPoints)});
     std::vector<CVector> points = Positions(f);
     CTVector builder;
     builder.PushTransform();
@@ -82,44 +85,44 @@ void BM_TransformPositions(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     builder.PopTransform();
-    state.SetItemsProcessed(state.iterations() * 100000);
+    state.SetItemsProcessed(state.iterations() * kPoints);
 }
 BENCHMARK(BM_TransformPositions)->Unit(benchmark::kMicrosecond);
 
 void BM_GetOutlinePolylines(benchmark::State& state) {
     CFigure f;
-    f.SetMeshFromPolylines({Circle(0, 0, 100, 100000)});
+    f.SetMeshFromPolylines({Circle(0, 0, 100, kPoints)});
     for (auto _ : state)
         benchmark::DoNotOptimize(f.GetOutlinePolylines());
-    state.SetItemsProcessed(state.iterations() * 100000);
+    state.SetItemsProcessed(state.iterations() * kPoints);
 }
 BENCHMARK(BM_GetOutlinePolylines)->Unit(benchmark::kMicrosecond);
 
 void BM_SetMeshFromPolylines(benchmark::State& state) {
-    const OutlinePolylines lists{Circle(0, 0, 100, 100000)};
+    const OutlinePolylines lists{Circle(0, 0, 100, kPoints)};
     CFigure f;
     for (auto _ : state)
         f.SetMeshFromPolylines(lists);
-    state.SetItemsProcessed(state.iterations() * 100000);
+    state.SetItemsProcessed(state.iterations() * kPoints);
 }
 BENCHMARK(BM_SetMeshFromPolylines)->Unit(benchmark::kMicrosecond);
 
 // Baseline for both: a copy of the same points.
 void BM_CopyPoints(benchmark::State& state) {
-    const std::vector<CVector> points = Circle(0, 0, 100, 100000);
+    const std::vector<CVector> points = Circle(0, 0, 100, kPoints);
     for (auto _ : state) {
         std::vector<CVector> copy = points;
         benchmark::DoNotOptimize(copy.data());
     }
-    state.SetItemsProcessed(state.iterations() * 100000);
+    state.SetItemsProcessed(state.iterations() * kPoints);
 }
 BENCHMARK(BM_CopyPoints)->Unit(benchmark::kMicrosecond);
 
 // A 10^4-point outline clipped by a 10^4-point circle through it.
 void BM_ClipBy(benchmark::State& state) {
-    const OutlinePolylines subject{Circle(0, 0, 100, 10000)};
+    const OutlinePolylines subject{Circle(0, 0, 100, kClipPoints)};
     CFigure clipper;
-    clipper.SetMeshFromPolylines({Circle(50, 0, 100, 10000)});
+    clipper.SetMeshFromPolylines({Circle(50, 0, 100, kClipPoints)});
     for (auto _ : state) {
         state.PauseTiming();
         auto f = std::make_unique<CFigure>();

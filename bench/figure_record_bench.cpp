@@ -7,11 +7,12 @@
 #include <memory>
 #include <vector>
 
+#include "bench_size.h"
 #include "figures/CFigure.h"
 #include "platform/bytes.h"
 
 namespace {
-constexpr int kFigures = 100000;
+constexpr int kFigures = BenchSize(100000);
 
 std::vector<std::unique_ptr<CFigure>> MakeFigures() {
     std::vector<std::unique_ptr<CFigure>> figures;
