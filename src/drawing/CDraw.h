@@ -18,6 +18,7 @@
 #include "drawing/DxfTextStyle.h"
 #include "drawing/FigureList.h"
 #include "figures/CCAM.h"
+#include "figures/CImage.h"
 #include "figures/CLibS.h"
 #include "figures/CLine.h"
 #include "figures/CQLine.h"
@@ -230,6 +231,7 @@ public:
     CRectangle m_toolRect; // working figures of the rectangle tools
     CRectangle m_toolRect2;
     CRectangle m_pageFrame;   // its two corners give the page box in logical units
+    CImage m_toolImage;       // preview of the "Image" tool
     CLine m_toolPolyline;     // preview of the line tools; the mirror axis of the mirror command
     CLibS m_toolBlock;        // working block of the tool controller
     CQLine m_toolQLine1;      // working orthogonal lines
