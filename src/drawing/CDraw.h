@@ -11,6 +11,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "drawing/CMemento.h"
@@ -197,6 +198,7 @@ public:
     bool m_dragged = false;
     DragCache m_dragCache;
     bool m_moveActive = false;
+    std::unordered_map<CFigure*, int> m_moveFigureIndex; // index of each figure in the move record being built
     std::int32_t m_nextMoveNumber = 1;
     bool m_snapshotTaken = false;
     std::uintptr_t m_spillTimer = 0;
