@@ -38,7 +38,8 @@ QImage Sample(int side) {
         auto* row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
         for (int x = 0; x < side; ++x)
             row[x] = 0xFF000000u | static_cast<std::uint32_t>((x * 7) & 0xFF) << 16 |
-                     static_cast<std::uint32_t>((y * 3) & 0xFF) << 8 | static_cast<std::uint32_t>((x ^ y) & 0xFF);
+                     static_cast<std::uint32_t>((y * 3) & 0xFF) << 8 |
+                     static_cast<std::uint32_t>((x ^ y) & 0xFF);
     }
     return image;
 }
@@ -98,7 +99,8 @@ std::unique_ptr<CImage> TexturedImage() {
     RegisterFigureTypes();
     const QImage sample = Sample(kTextureSide).convertToFormat(QImage::Format_ARGB32);
     auto picture = std::make_shared<CImageFile>();
-    picture->SetPixels(kTextureSide, kTextureSide, reinterpret_cast<const std::uint32_t*>(sample.constBits()));
+    picture->SetPixels(kTextureSide, kTextureSide,
+                       reinterpret_cast<const std::uint32_t*>(sample.constBits()));
     auto image = std::make_unique<CImage>();
     image->SetCorners(CVector(0, 0, 0), CVector(200, 200, 0));
     image->SetFillKind(0); // Normal: the record carries the picture

@@ -194,7 +194,7 @@ TEST_F(CImageTest, TheRecordCarriesFrameThenFigureRecordAndReadsBack) {
     EXPECT_EQ(image->GetFillRows(), 2);
     EXPECT_EQ(image->GetFillCols(), 3);
     EXPECT_EQ(image->GetFillPixels(), placed.GetFillPixels()); // equal texels share one pooled array
-    EXPECT_TRUE(image->IsEmpty());                              // the picture part stays empty
+    EXPECT_TRUE(image->IsEmpty());                             // the picture part stays empty
     EXPECT_EQ(image->GetPicture().pixels, kPixels);
 
     // Cut anywhere, the record fails the read and gives no figure.
@@ -246,7 +246,7 @@ TEST_F(CImageTest, IsSimpleLineNeedsAReadyPictureAndNoClipFigures) {
     EXPECT_TRUE(image.IsSimpleLine());
     CImage named;
     named.CopyFrom(image);
-    named.ReloadFillImage(nullptr);            // the pixels go, the name stays
+    named.ReloadFillImage(nullptr); // the pixels go, the name stays
     named.SetFillImageFile("/no/such/picture.png", nullptr);
     EXPECT_EQ(named.GetFillPixels(), nullptr);
     EXPECT_FALSE(named.IsSimpleLine());
@@ -320,7 +320,8 @@ TEST(MakeBitmapInfoHeaderTest, HeaderAndZeroedTableByBitCount) {
         std::size_t entries;
         std::uint32_t sizeImage; // a 5 x 3 bitmap
     };
-    for (const Case& c : {Case{1, 2, 12}, Case{4, 16, 12}, Case{8, 256, 24}, Case{24, 0, 48}, Case{32, 0, 60}}) {
+    for (const Case& c :
+         {Case{1, 2, 12}, Case{4, 16, 12}, Case{8, 256, 24}, Case{24, 0, 48}, Case{32, 0, 60}}) {
         const BITMAPINFO info = MakeBitmapInfoHeader(5, 3, 1, c.bits);
         EXPECT_EQ(info.bmiHeader.biSize, 40u);
         EXPECT_EQ(info.bmiHeader.biWidth, 5);

@@ -11,7 +11,8 @@
 #include "platform/picture_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = (SetMessageBoxAnswerer([](const std::string&, int) { return kAnswerOk; }), true);
+    static const bool quiet =
+        (SetMessageBoxAnswerer([](const std::string&, int) { return kAnswerOk; }), true);
     (void)quiet;
     ResetImagexReports();
     CImagex image;

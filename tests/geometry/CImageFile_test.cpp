@@ -86,9 +86,10 @@ CImageFile Quarters(int w, int h, bool opaque) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const bool right = x >= w / 2, bottom = y >= h / 2;
-            std::uint32_t c = !right && !bottom ? 0xFFE01010u : right && !bottom ? 0xFF10E010u
-                              : !right          ? 0xFF1010E0u
-                                                : 0x80F0F0F0u;
+            std::uint32_t c = !right && !bottom  ? 0xFFE01010u
+                              : right && !bottom ? 0xFF10E010u
+                              : !right           ? 0xFF1010E0u
+                                                 : 0x80F0F0F0u;
             if (opaque) c |= 0xFF000000u;
             px[static_cast<std::size_t>(y) * w + x] = c;
         }
@@ -109,7 +110,8 @@ void ExpectNear(const CImageFile& a, const CImageFile& b, int tolerance, int mar
     int worst = 0;
     for (int y = 0; y < a.height; ++y)
         for (int x = 0; x < a.width; ++x) {
-            if (std::abs(2 * x + 1 - a.width) < 2 * margin || std::abs(2 * y + 1 - a.height) < 2 * margin) continue;
+            if (std::abs(2 * x + 1 - a.width) < 2 * margin || std::abs(2 * y + 1 - a.height) < 2 * margin)
+                continue;
             const std::size_t i = static_cast<std::size_t>(y) * a.width + x;
             for (int shift : {0, 8, 16, 24})
                 worst = std::max(worst, std::abs(Channel(a.pixels[i], shift) - Channel(b.pixels[i], shift)));
@@ -129,14 +131,14 @@ TEST(CImageFileTest, SaveRoundTripsInEachFormat) {
     ASSERT_TRUE(dir.isValid());
     struct Case {
         const char* name;
-        bool opaque;   // the format keeps no alpha: compared with the opaque picture
+        bool opaque; // the format keeps no alpha: compared with the opaque picture
         // JPEG is lossy, GIF keeps 5 bits a channel in its palette, TIFF
         // stores translucent pixels premultiplied.
         int tolerance;
         const char* format;
     };
     const Case cases[] = {
-        {"p.png", false, 0, "png"}, {"p.tiff", false, 1, "tiff"}, {"p.bmp", true, 0, "bmp"},
+        {"p.png", false, 0, "png"},  {"p.tiff", false, 1, "tiff"}, {"p.bmp", true, 0, "bmp"},
         {"p.jpg", true, 24, "jpeg"}, {"p.gif", true, 8, "gif"},
     };
     for (const Case& c : cases) {
@@ -192,12 +194,12 @@ TEST(CImageFileTest, AFailedSaveKeepsTheOldFile) {
 TEST(CImageFileTest, LoadKeepsTheFirstFrameOfAnAnimatedGif) {
     // Two 1 x 1 frames: palette entry 0 (red), then entry 1 (blue).
     const unsigned char gif[] = {
-        'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0,          // screen, 2-entry table
-        0xFF, 0, 0, 0, 0, 0xFF,                                        // red, blue
-        0x21, 0xF9, 4, 0, 10, 0, 0, 0,                                 // frame delay
-        0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0,          // frame 1: index 0
-        0x21, 0xF9, 4, 0, 10, 0, 0, 0,                                 //
-        0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x4C, 0x01, 0, 0x3B};   // frame 2: index 1
+        'G',  'I',  'F', '8', '9', 'a',  1, 0, 1, 0, 0x80, 0, 0,                    // screen, 2-entry table
+        0xFF, 0,    0,   0,   0,   0xFF,                                            // red, blue
+        0x21, 0xF9, 4,   0,   10,  0,    0, 0,                                      // frame delay
+        0x2C, 0,    0,   0,   0,   1,    0, 1, 0, 0, 2,    2, 0x44, 0x01, 0,        // frame 1: index 0
+        0x21, 0xF9, 4,   0,   10,  0,    0, 0,                                      //
+        0x2C, 0,    0,   0,   0,   1,    0, 1, 0, 0, 2,    2, 0x4C, 0x01, 0, 0x3B}; // frame 2: index 1
     const QTemporaryDir dir;
     const QString path = dir.filePath("two.gif");
     QFile file(path);
@@ -228,8 +230,9 @@ TEST(CImageFileTest, ThePixelLimitHoldsAtTwoTo26) {
     }
     // One row more is refused from the header alone: a PNG that declares
     // 16384 x 4097 and holds no picture data at all.
-    const unsigned char header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                    0, 0, 0x40, 0, 0, 0, 0x10, 0x01, 1, 0, 0, 0, 0};
+    const unsigned char header[] = {0x89, 'P', 'N',  'G',  '\r', '\n', 0x1A, '\n', 0,    0,
+                                    0,    13,  'I',  'H',  'D',  'R',  0,    0,    0x40, 0,
+                                    0,    0,   0x10, 0x01, 1,    0,    0,    0,    0};
     QByteArray bytes(reinterpret_cast<const char*>(header), sizeof header);
     const quint32 crc = 0; // a wrong CRC does not matter: the size is read first
     bytes.append(reinterpret_cast<const char*>(&crc), 4);

@@ -101,18 +101,34 @@ TEST_F(CImagexTest, EveryMessageFromACraftedFile) {
         {"short info header", [](auto& b) { b.resize(30); }, {"Failed to read BITMAPINFOHEADER\n"}},
         {"V5 header", [](auto& b) { Set32(b, kInfoSize, 124); }, {" File is not a Windows DIB\n"}},
         {"7 bits", [](auto& b) { b[kBitCount] = 7; }, {"Error"}},
-        {"colour table cut", [](auto& b) { b[kBitCount] = 8; b.resize(60); }, {"Failed to read color table\n"}},
+        {"colour table cut",
+         [](auto& b) {
+             b[kBitCount] = 8;
+             b.resize(60);
+         },
+         {"Failed to read color table\n"}},
         {"negative width", [](auto& b) { Set32(b, kWidth, 0xFFFFFFFDu); }, {"Out of memory for DIB bits\n"}},
-        {"2^26 + 16384 pixels", [](auto& b) { Set32(b, kWidth, 16384); Set32(b, kHeight, 4097); },
+        {"2^26 + 16384 pixels",
+         [](auto& b) {
+             Set32(b, kWidth, 16384);
+             Set32(b, kHeight, 4097);
+         },
          {"Out of memory for DIB bits\n"}},
         {"bits past the end", [](auto& b) { b.resize(b.size() - 1); }, {"Failed to read bits\n"}},
-        {"offset past the end", [](auto& b) { Set32(b, kOffBits, 1000); Set32(b, kSize, 1030); },
+        {"offset past the end",
+         [](auto& b) {
+             Set32(b, kOffBits, 1000);
+             Set32(b, kSize, 1030);
+         },
          {"Failed to read bits\n"}},
-        {"zero width", [](auto& b) { Set32(b, kWidth, 0); },
+        {"zero width",
+         [](auto& b) { Set32(b, kWidth, 0); },
          {"CreateDIBSection failed\n", "Failed to set bitmap info\n"}},
-        {"zero height", [](auto& b) { Set32(b, kHeight, 0); },
+        {"zero height",
+         [](auto& b) { Set32(b, kHeight, 0); },
          {"CreateDIBSection failed\n", "Failed to set bitmap info\n"}},
-        {"run-length compression", [](auto& b) { Set32(b, kCompression, 1); },
+        {"run-length compression",
+         [](auto& b) { Set32(b, kCompression, 1); },
          {"CreateDIBSection failed\n", "Failed to set bitmap info\n"}},
     };
     for (const Case& c : cases) {
@@ -134,7 +150,8 @@ TEST_F(CImagexTest, EveryMessageFromACraftedFile) {
     ExpectEmpty(missing);
     EXPECT_EQ(missing.GetSecondValue(), 0xFFFFFF);
     EXPECT_EQ(boxes, (std::vector<std::string>{"Could not open file. failed: GetLastError returned 2\n"}));
-    EXPECT_EQ(ImagexFailureText("Not a bitmap file\n", 0), "Not a bitmap file\n failed: GetLastError returned 0\n");
+    EXPECT_EQ(ImagexFailureText("Not a bitmap file\n", 0),
+              "Not a bitmap file\n failed: GetLastError returned 0\n");
 }
 
 TEST_F(CImagexTest, KeepsRowsAsStoredWithTheirPadding) {
