@@ -1,5 +1,6 @@
 #include "support/process_state.h"
 
+#include "drawing/CMouse.h"
 #include "figures/CCAM.h"
 #include "figures/CConstraint.h"
 #include "figures/CFigure.h"
@@ -37,5 +38,6 @@ void ResetProcessState() {
     ResetFigureTransformState();
     ResetConstraintSerial();
     ResetCameraState();
+    ResetMouseState();
     DxfHandleRegistry::Instance().Reset();
 }
