@@ -3,6 +3,7 @@
 #include "app/CMainFrame.h"
 #include "app/message_box_dialog.h"
 #include "figures/CCAM.h"
+#include "figures/FigureFactory.h"
 #include "render3d/CRender.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@ int RunOrvoCad(int argc, char** argv) {
     GetRenderer(); // the software renderer registers with the meshes
     InstallMessageBoxDialog();
     ProcessCamera(); // the surface shading reads its eye
+    RegisterFigureTypes();
     CMainFrame frame;
     frame.showMaximized();
     return app.exec();

@@ -562,6 +562,11 @@ public:
 
     // HitTestVertex, handing back the picked vertex id.
     bool PickVertex(CVector point, int& id);
+    // Where a hit on a transform handle puts the reference point: the box
+    // handle opposite the one under the point (transform modes other than 4
+    // and 5); mode 4 resets the rotation and, while the previous reference
+    // point is the zero vector, takes the box centre; mode 5 keeps it.
+    void PlaceReferenceAtHandle(const CVector& point);
     void SetSelected(std::uint8_t selected) { m_selected = selected; }
     std::uint8_t IsSelected() const { return m_selected; }
     std::uint8_t IsEmbedded() const { return m_embedded; }

@@ -43,15 +43,19 @@ CVector ScreenCornerPoint(double x, double y) {
 }
 } // namespace
 
+void CFigure::PlaceReferenceAtHandle(const CVector& point) {
+    if (m_transformMode != 4 && m_transformMode != 5) {
+        CVector anchor;
+        if (m_box.HitHandle(point, anchor)) m_refPoint = anchor;
+    } else if (m_transformMode == 4) {
+        m_rotation = 0;
+        if (IsZeroVector(m_prevRefPoint)) m_refPoint = m_box.Center();
+    }
+}
+
 bool CFigure::HitTest(CVector point) {
     if (HitHandle(point)) {
-        if (m_transformMode != 4 && m_transformMode != 5) {
-            CVector anchor;
-            if (m_box.HitHandle(point, anchor)) m_refPoint = anchor;
-        } else if (m_transformMode == 4) {
-            m_rotation = 0;
-            if (IsZeroVector(m_prevRefPoint)) m_refPoint = m_box.Center();
-        }
+        PlaceReferenceAtHandle(point);
         m_selected = 1;
         m_selectState = 2;
         return true;

@@ -13,6 +13,12 @@ public:
     CInter() = default;
     ~CInter() override;
 
+    // Whether the figure lies wholly inside the rubber band as seen on the
+    // screen: the screen rectangle enclosing the eight projected corners of the
+    // figure's box lies inside the one of the band's box (shared edges count as
+    // inside). False for a null figure or band, or an empty box.
+    static bool FigureBoxInsideSelection(CFigure* figure, CFigure* band);
+
 private:
     std::vector<std::uint64_t> m_values; // stays empty
 };

@@ -32,6 +32,9 @@ public:
     void Prepare();
     // B - A.
     CVector Direction() const;
+    // A copy of the second defining vector: the end point of a ray made from
+    // two points, the direction of one made from a point and a direction.
+    CVector GetEnd() const { return second; }
 
     // The point of the unbounded line nearest to p. A ray whose points
     // coincide has no direction: the result is the no-meeting marker.

@@ -54,6 +54,16 @@ void ByteWriter::SeekRelative(std::ptrdiff_t delta) {
     Seek(target < 0 ? 0 : static_cast<std::size_t>(target));
 }
 
+void ByteWriter::Truncate(std::size_t size) {
+    if (size >= m_data.size()) return;
+    m_data.resize(size);
+    if (m_pos > size) m_pos = size;
+}
+
+void ByteWriter::Fail(std::string message) {
+    if (m_error.empty()) m_error = std::move(message);
+}
+
 void ByteReader::Fail(std::string message) {
     if (m_error.empty()) m_error = std::move(message);
 }

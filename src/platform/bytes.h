@@ -1,6 +1,8 @@
 #pragma once
 // Little-endian records: the program's file objects. ByteWriter grows a buffer
-// (and can seek back to patch a count); ByteReader walks a byte span and never
+// (and can seek back to patch a count); a writer that refuses a record (one
+// that could not be read back) fails the writer with a message, which the
+// caller checks before the bytes go anywhere. ByteReader walks a byte span and never
 // reads past its end: a short read sets a sticky error that the caller checks,
 // and every later read then yields zeros.
 
@@ -34,6 +36,9 @@ public:
     void Seek(std::size_t pos);
     void SeekRelative(std::ptrdiff_t delta);
     std::size_t Size() const { return m_data.size(); }
+    // Drops what lies beyond size (a record given up); the position moves back
+    // with it when it lay beyond.
+    void Truncate(std::size_t size);
     // Room for n more bytes, for writers that know their record sizes.
     void Reserve(std::size_t n) { m_data.reserve(m_data.size() + n); }
     // n bytes at the write position for the caller to fill (see ByteSpanWriter);
@@ -43,10 +48,18 @@ public:
     const std::vector<std::uint8_t>& Data() const { return m_data; }
     std::vector<std::uint8_t> Take() { m_pos = 0; return std::move(m_data); }
 
+    bool Ok() const { return m_error.empty(); }
+    bool Failed() const { return !m_error.empty(); }
+    const std::string& Error() const { return m_error; }
+    // Records a refused record; the first error is kept. Writing goes on, but
+    // what was written must not be stored.
+    void Fail(std::string message);
+
 private:
     void Put(const void* data, std::size_t n);
     std::vector<std::uint8_t> m_data;
     std::size_t m_pos = 0;
+    std::string m_error;
 };
 
 class ByteReader {

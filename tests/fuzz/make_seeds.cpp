@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "figures/CCAM.h"
+#include "figures/CLibS.h"
 #include "figures/CLine.h"
 #include "figures/CQLine.h"
 #include "figures/CRectangle.h"
+#include "figures/FigureFactory.h"
 #include "geometry/CTVector.h"
 #include "geometry/CVector.h"
 #include "geometry/StrokeSection.h"
@@ -307,6 +309,38 @@ void TextSeeds() {
 
 } // namespace
 
+namespace {
+
+std::vector<std::uint8_t> SavedFigure(CFigure& figure) {
+    ByteWriter w;
+    figure.Save(w);
+    return w.Take();
+}
+
+void BlockSeeds() {
+    RegisterFigureTypes();
+    CLibS door("Door");
+    Put("block_record", "seed_empty_door", SavedFigure(door));
+
+    CLine line(CVector(0, 0, 0), CVector(30, 10, 0));
+    CRectangle rectangle(CVector(5, 5, 0), CVector(25, 15, 0));
+    CLibS inner("inner");
+    inner.SetSecondName("second");
+    inner.AddChild(&rectangle);
+    CLibS outer("outer");
+    outer.AddChild(&line);
+    outer.AddChild(&inner);
+    outer.AddPin(CVector(40, 0, 0), "out");
+    Put("block_record", "seed_nested", SavedFigure(outer));
+
+    // Three levels deep, each holding the next.
+    CLibS deep("deep");
+    deep.AddChild(&outer);
+    Put("block_record", "seed_deep", SavedFigure(deep));
+}
+
+} // namespace
+
 // Small pictures in the formats Qt reads without plug-ins, some translucent.
 void PictureSeeds() {
     QImage image(3, 2, QImage::Format_ARGB32);
@@ -340,5 +374,6 @@ int main(int argc, char** argv) {
     NumberSeeds();
     TextSeeds();
     PictureSeeds();
+    BlockSeeds();
     return 0;
 }

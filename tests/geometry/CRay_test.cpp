@@ -145,3 +145,23 @@ TEST(CRayTest, SetBoundsAndInitClears) {
     ExpectPoint(ray.start, 0, 0, 0);
     ExpectPoint(ray.second, 0, 0, 0);
 }
+
+TEST(CRayTest, GetEndIsTheSecondVectorOfEitherForm) {
+    // From two points: the end point; from a point and a direction: the
+    // direction. All four coordinates, and the ray unchanged.
+    CRay points;
+    points.Set(CVector(1, 2, 3), CVector(4, 5, 6, 0.5));
+    CRay direction(CVector(1, 2, 3), CVector(0, 0, 1, 0), false);
+    const struct {
+        CRay* ray;
+        CVector expected;
+    } cases[] = {{&points, CVector(4, 5, 6, 0.5)}, {&direction, CVector(0, 0, 1, 0)}};
+    for (const auto& c : cases) {
+        const CVector end = c.ray->GetEnd();
+        EXPECT_EQ(end.x, c.expected.x);
+        EXPECT_EQ(end.y, c.expected.y);
+        EXPECT_EQ(end.z, c.expected.z);
+        EXPECT_EQ(end.w, c.expected.w);
+        EXPECT_EQ(c.ray->second.x, c.expected.x);
+    }
+}

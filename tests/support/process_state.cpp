@@ -6,6 +6,7 @@
 #include "figures/CCAM.h"
 #include "figures/CConstraint.h"
 #include "figures/CFigure.h"
+#include "figures/FigureFactory.h"
 #include "figures/FigureInteraction.h"
 #include "figures/FigureTransformState.h"
 #include "figures/FillBitmap.h"
@@ -43,5 +44,6 @@ void ResetProcessState() {
     ResetMouseState();
     ResetDisplayUnits();
     ResetInteractiveRun();
+    ResetFigureFactory();
     DxfHandleRegistry::Instance().Reset();
 }

@@ -2,6 +2,8 @@
 // painting, fonts and widgets) and a reset of process-wide state before each test.
 #include "support/process_state.h"
 
+#include "figures/FigureFactory.h"
+
 #include <QApplication>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    RegisterFigureTypes();
     testing::UnitTest::GetInstance()->listeners().Append(new ResetListener);
     return RUN_ALL_TESTS();
 }
