@@ -1,6 +1,9 @@
 #include "drawing/CMemento.h"
 
+#include "drawing/LibraryFiles.h"
 #include "figures/CFigure.h"
+#include "figures/FigureFactory.h"
+#include "platform/bytes.h"
 
 CMemento::CMemento(CFigure* figure, bool clone) {
     SetFigure(figure);
@@ -30,4 +33,14 @@ void CMemento::Restore() const {
 
 std::unique_ptr<CFigure> CMemento::CloneSnapshot() const {
     return m_snapshot ? m_snapshot->Clone() : nullptr;
+}
+
+std::unique_ptr<CFigure> CreateFigureFromFile(int code, ByteReader& file, CDC* dc) {
+    if (code == kFigureImage) {
+        if (file.Ok()) file.Fail(UnknownFigureTypeMessage(code));
+        return nullptr;
+    }
+    std::unique_ptr<CFigure> figure = LoadFigureOfType(dc, file, code);
+    if (figure) figure->PublishCenter();
+    return figure;
 }

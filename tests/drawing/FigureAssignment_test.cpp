@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "drawing/DxfTextStyle.h"
+#include "drawing/LibraryFiles.h"
+#include "figures/CLibS.h"
+#include "figures/CLine.h"
 #include "figures/CRectangle.h"
 
 TEST(FigureAssignment, RectangleCopiesKindCornersOutlineAndMesh) {
@@ -40,4 +43,42 @@ TEST(FigureAssignment, DxfTextStyleDefaultsAndCopies) {
     EXPECT_EQ(copy.name, "Notes");
     EXPECT_EQ(copy.fontName, "Arial");
     EXPECT_EQ(copy.widthFactor, 0.8f);
+}
+
+TEST(FigureAssignment, FigureTableEntryStartsEmptyAndCopiesMemberWise) {
+    FigureTableEntry entry;
+    EXPECT_EQ(entry.offset, 0);
+    EXPECT_TRUE(entry.name.empty());
+    entry = {120, "Door", 5};
+    FigureTableEntry copy = entry;
+    entry.name = "Window";
+    EXPECT_EQ(copy.offset, 120);
+    EXPECT_EQ(copy.name, "Door");
+    EXPECT_EQ(copy.typeCode, 5);
+}
+
+TEST(FigureAssignment, BlockClonesTheChildrenOfTheSource) {
+    CLine piece(CVector(0, 0, 0), CVector(10, 0, 0));
+    auto source = std::make_unique<CLibS>("Door");
+    for (int i = 0; i < 3; ++i) source->AddChild(&piece);
+    CLibS target("Window");
+    target.AddChild(&piece);
+    target.AddChild(&piece);
+
+    target = *source;
+    ASSERT_EQ(target.ChildCount(), 3);
+    EXPECT_EQ(target.GetName(), "Door");
+    for (int i = 0; i < 3; ++i) EXPECT_NE(target.Child(i), source->Child(i));
+
+    source->Child(0)->Move(CVector(100, 0, 0));
+    source->Child(0)->Refresh();
+    EXPECT_NE(target.Child(0)->GetBoundingBox(), source->Child(0)->GetBoundingBox());
+
+    source.reset(); // the copy keeps its own children
+    target.Child(2)->Refresh();
+    EXPECT_EQ(target.Child(2)->GetBoundingBox().max.x, 10.0);
+
+    CLibS& self = target;
+    target = self; // self-assignment keeps the children
+    EXPECT_EQ(target.ChildCount(), 3);
 }
