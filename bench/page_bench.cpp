@@ -35,7 +35,7 @@ struct Screen {
     }
 };
 
-int CountDots(const CBitmap& bitmap) {
+int CountPixelsSet(const CBitmap& bitmap) {
     int dots = 0;
     const QImage* image = bitmap.Image();
     for (int y = 0; y < kHeight; ++y)
@@ -51,8 +51,8 @@ void BM_DotGridAtCap(benchmark::State& state) {
     Screen screen;
     for (auto _ : state)
         draw.DrawGrid(&screen.dc, kCapStep);
-    const int dots = CountDots(screen.bitmap);
-    state.counters["dots"] = dots;
+    const int dots = CountPixelsSet(screen.bitmap);
+    state.counters["pixels"] = dots;
     state.SetItemsProcessed(state.iterations() * dots);
     ResetPickTolerance();
 }
