@@ -11,6 +11,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "drawing/CMemento.h"
@@ -19,6 +20,7 @@
 #include "drawing/FigureList.h"
 #include "drawing/PrintSettings.h"
 #include "figures/CCAM.h"
+#include "figures/CImage.h"
 #include "figures/CLibS.h"
 #include "figures/CLine.h"
 #include "figures/CQLine.h"
@@ -256,6 +258,7 @@ public:
     bool m_dragged = false;
     DragCache m_dragCache;
     bool m_moveActive = false;
+    std::unordered_map<CFigure*, int> m_moveFigureIndex; // index of each figure in the move record being built
     std::int32_t m_nextMoveNumber = 1;
     bool m_snapshotTaken = false;
     std::uintptr_t m_spillTimer = 0;
@@ -291,6 +294,7 @@ public:
     CRectangle m_toolRect; // working figures of the rectangle tools
     CRectangle m_toolRect2;
     CRectangle m_pageFrame;   // its two corners give the page box in logical units
+    CImage m_toolImage;       // preview of the "Image" tool
     CLine m_toolPolyline;     // preview of the line tools; the mirror axis of the mirror command
     CLibS m_toolBlock;        // working block of the tool controller
     CQLine m_toolQLine1;      // working orthogonal lines

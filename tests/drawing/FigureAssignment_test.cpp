@@ -4,6 +4,7 @@
 
 #include "drawing/DxfTextStyle.h"
 #include "drawing/LibraryFiles.h"
+#include "figures/CImage.h"
 #include "figures/CLibS.h"
 #include "figures/CLine.h"
 #include "figures/CRectangle.h"
@@ -81,4 +82,25 @@ TEST(FigureAssignment, BlockClonesTheChildrenOfTheSource) {
     CLibS& self = target;
     target = self; // self-assignment keeps the children
     EXPECT_EQ(target.ChildCount(), 3);
+}
+
+TEST(FigureAssignment, ImageCopiesItsPixelsAndFrame) {
+    const std::uint32_t pixels[6] = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0x80FFFFFF, 0xFF000000, 0xFF123456};
+    CImage source;
+    source.SetPixels(3, 2, pixels);
+    source.SetCorners(CVector(0, 0, 0), CVector(30, 20, 0));
+    CImage target;
+
+    target = source;
+    EXPECT_EQ(target.width, 3);
+    EXPECT_EQ(target.height, 2);
+    ASSERT_EQ(target.pixels, source.pixels);
+    EXPECT_NE(target.GetPixels(), source.GetPixels()); // its own copy
+    target.GetPixels()[0] = 0;
+    EXPECT_EQ(source.GetPixels()[0], 0xFF0000FFu);
+    CRectangle targetFrame = target.GetFrame();
+    CRectangle sourceFrame = source.GetFrame();
+    EXPECT_EQ(targetFrame.GetBoundingBox(), sourceFrame.GetBoundingBox());
+    EXPECT_EQ(target.GetBoundingBox(), source.GetBoundingBox());
+    EXPECT_EQ(target.GetClassName(), "CImage");
 }

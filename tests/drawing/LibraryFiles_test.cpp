@@ -9,6 +9,7 @@
 
 #include "drawing/CDraw.h"
 #include "drawing/drawing_figures.h"
+#include "figures/CImage.h"
 #include "figures/CLibS.h"
 #include "figures/CLine.h"
 #include "figures/CQLine.h"
@@ -140,12 +141,19 @@ TEST(LibraryFiles, LoadFigureOfTypeRoundTripsTheRegisteredCodes) {
     block.AddChild(&line);
     block.AddChild(&rectangle);
     block.Refresh();
+    const std::uint32_t pixels[4] = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0x80FFFFFF};
+    auto picture = std::make_shared<CImageFile>();
+    picture->SetPixels(2, 2, pixels);
+    CImage image;
+    image.SetFillImage(picture);
+    image.SetCorners(CVector(0, 0, 0), CVector(40, 20, 0));
 
     const struct {
         int code;
         CFigure* figure;
         const char* className;
-    } rows[] = {{0, &line, "CLine"}, {1, &rectangle, "CRectangle"}, {2, &quick, "CQLine"}, {5, &block, "CLibS"}};
+    } rows[] = {{0, &line, "CLine"}, {1, &rectangle, "CRectangle"}, {2, &quick, "CQLine"}, {5, &block, "CLibS"},
+                {7, &image, "CImage"}};
     for (const auto& row : rows) {
         const std::vector<std::uint8_t> bytes = RecordOf(row.code, *row.figure);
         ByteReader reader(bytes);
