@@ -1,5 +1,6 @@
 #include "support/process_state.h"
 
+#include "drawing/CMouse.h"
 #include "figures/CCAM.h"
 #include "figures/CConstraint.h"
 #include "figures/CFigure.h"
@@ -38,6 +39,7 @@ void ResetProcessState() {
     ResetFigureTransformState();
     ResetConstraintSerial();
     ResetCameraState();
+    ResetMouseState();
     ResetFigureFactory();
     DxfHandleRegistry::Instance().Reset();
 }
