@@ -2,6 +2,7 @@
 
 #include "app/CMainFrame.h"
 #include "app/message_box_dialog.h"
+#include "app/open_file_dialog.h"
 #include "figures/CCAM.h"
 #include "figures/FigureFactory.h"
 #include "render3d/CRender.h"
@@ -18,6 +19,7 @@ int RunOrvoCad(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     GetRenderer(); // the software renderer registers with the meshes
     InstallMessageBoxDialog();
+    InstallOpenFileDialog();
     ProcessCamera(); // the surface shading reads its eye
     RegisterFigureTypes();
     CMainFrame frame;

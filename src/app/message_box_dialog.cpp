@@ -9,7 +9,9 @@
 namespace {
 int PresentMessageBox(const std::string& text, int buttons) {
     QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(QApplication::applicationName());
+    const std::string& caption = MessageBoxCaption();
+    box.setWindowTitle(caption.empty() ? QApplication::applicationName()
+                                       : QString::fromStdU16String(Cp1252ToUtf16(caption)));
     box.setText(QString::fromStdU16String(Cp1252ToUtf16(text)));
     switch (buttons) {
     case kMessageBoxOkCancel:

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "figures/CFigure.h"
+#include "figures/CImage.h"
 #include "figures/CLibS.h"
 #include "figures/CLine.h"
 #include "figures/CQLine.h"
@@ -129,6 +130,7 @@ void RegisterFigureTypes() {
     RegisterFigureType(kFigureRectangle, "CRectangle", &ReadByOpen<CRectangle>, &WriteBySave);
     RegisterFigureType(kFigureQLine, "CQLine", &ReadByOpen<CQLine>, &WriteBySave);
     RegisterFigureType(kFigureBlock, "CLibS", &CLibS::ReadFigure, &CLibS::WriteFigure);
+    RegisterFigureType(kFigureImage, "CImage", &CImage::ReadFigure, &CImage::WriteFigure);
 }
 
 void ResetFigureFactory() {

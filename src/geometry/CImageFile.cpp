@@ -1,8 +1,10 @@
 #include "geometry/CImageFile.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/picture_decoder.h"
+#include "platform/picture_encoder.h"
 
 bool CImageFile::Load(const std::u16string& file) {
     width = 0;
@@ -18,6 +20,21 @@ bool CImageFile::Load(const std::u16string& file) {
     return true;
 }
 
+bool CImageFile::Save(const std::u16string& file) const {
+    if (IsEmpty()) return false;
+    return EncodePictureFile(file, width, height, pixels);
+}
+
+bool CImageFile::Resize(std::int32_t w, std::int32_t h) {
+    if (IsEmpty()) return false;
+    std::vector<std::uint32_t> scaled;
+    if (!ScalePicture(width, height, pixels, w, h, scaled)) return false;
+    width = w;
+    height = h;
+    pixels = std::move(scaled);
+    return true;
+}
+
 void CImageFile::SetPixels(std::int32_t w, std::int32_t h, const std::uint32_t* data) {
     width = w < 0 ? 0 : w;
     height = h < 0 ? 0 : h;
@@ -30,4 +47,8 @@ void CImageFile::SetPixels(std::int32_t w, std::int32_t h, const std::uint32_t* 
         return;
     }
     pixels.assign(data, data + n);
+}
+
+bool CImageFile::HasTransparency() const {
+    return std::any_of(pixels.begin(), pixels.end(), [](std::uint32_t p) { return p < 0xFF000000u; });
 }

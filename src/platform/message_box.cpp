@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <cstdio>
+#include <utility>
 
 #include "platform/text.h"
 
@@ -10,6 +11,7 @@ namespace {
 struct MessageBoxHooks {
     MessageBoxHandler presenter;
     MessageBoxHandler answerer;
+    std::string caption; // of the box being shown
 };
 
 MessageBoxHooks& Hooks() {
@@ -17,14 +19,14 @@ MessageBoxHooks& Hooks() {
     return hooks;
 }
 
-// A modal box needs a running GUI application on a real screen.
-bool CanShowWindows() {
+} // namespace
+
+bool CanShowModalWindows() {
     if (!QGuiApplication::instance()) return false;
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return false;
     return QGuiApplication::primaryScreen() != nullptr;
 }
-} // namespace
 
 int DefaultMessageBoxAnswer(int buttons) {
     switch (buttons) {
@@ -37,12 +39,27 @@ int DefaultMessageBoxAnswer(int buttons) {
     }
 }
 
-int ShowMessageBox(const std::string& text, int buttons) {
+int ShowMessageBox(const std::string& text, int buttons, const std::string& caption) {
     MessageBoxHooks& hooks = Hooks();
+    // A box shown from inside another (a presenter's event loop) keeps the
+    // outer caption for when it returns.
+    std::string outer = std::exchange(hooks.caption, caption);
+    struct Restore {
+        std::string& slot;
+        std::string& value;
+        ~Restore() { slot = std::move(value); }
+    } restore{hooks.caption, outer};
     if (hooks.answerer) return hooks.answerer(text, buttons);
-    if (hooks.presenter && CanShowWindows()) return hooks.presenter(text, buttons);
-    std::fprintf(stderr, "message box: %s\n", Cp1252ToUtf8(text).c_str());
+    if (hooks.presenter && CanShowModalWindows()) return hooks.presenter(text, buttons);
+    if (caption.empty())
+        std::fprintf(stderr, "message box: %s\n", Cp1252ToUtf8(text).c_str());
+    else
+        std::fprintf(stderr, "message box %s: %s\n", Cp1252ToUtf8(caption).c_str(), Cp1252ToUtf8(text).c_str());
     return DefaultMessageBoxAnswer(buttons);
+}
+
+const std::string& MessageBoxCaption() {
+    return Hooks().caption;
 }
 
 void SetMessageBoxPresenter(MessageBoxHandler presenter) {

@@ -28,12 +28,20 @@ enum MessageBoxAnswer : int {
 
 using MessageBoxHandler = std::function<int(const std::string& text, int buttons)>;
 
-// Shows the box and returns the answer.
-int ShowMessageBox(const std::string& text, int buttons = kMessageBoxOk);
+// Shows the box and returns the answer. The caption is the box's title; empty
+// gives the program's name.
+int ShowMessageBox(const std::string& text, int buttons = kMessageBoxOk, const std::string& caption = {});
+// The caption of the box being shown (presenters and answerers read it while
+// they run); empty outside a box and for the program's own title.
+const std::string& MessageBoxCaption();
 
 // The answer a box gets when nobody is there to press a button: OK for a box
 // with only OK, otherwise Cancel, or No for a Yes/No box.
 int DefaultMessageBoxAnswer(int buttons);
+
+// Whether a modal window can be shown: a GUI application on a real screen
+// (not the offscreen or minimal platform).
+bool CanShowModalWindows();
 
 // The shell's presenter (shows a modal box); used only in runs with a screen.
 void SetMessageBoxPresenter(MessageBoxHandler presenter);

@@ -28,3 +28,15 @@ TEST(MessageBox, WithoutAScreenNeverBlocksAndAnswersTheDefault) {
     EXPECT_FALSE(presented);
     SetMessageBoxPresenter(nullptr);
 }
+
+TEST(MessageBox, TheCaptionIsSeenWhileTheBoxIsShown) {
+    std::vector<std::string> captions;
+    SetMessageBoxAnswerer([&](const std::string&, int) {
+        captions.push_back(MessageBoxCaption());
+        return kAnswerOk;
+    });
+    ShowMessageBox("Not a bitmap file\n", kMessageBoxOk, "ERROR");
+    ShowMessageBox("note");
+    EXPECT_EQ(captions, (std::vector<std::string>{"ERROR", ""}));
+    EXPECT_TRUE(MessageBoxCaption().empty());
+}

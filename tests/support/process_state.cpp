@@ -10,12 +10,14 @@
 #include "figures/FillBitmap.h"
 #include "figures/GdiFill.h"
 #include "formats/dxf/DxfWriter.h"
+#include "geometry/CImagex.h"
 #include "geometry/CMatrix.h"
 #include "geometry/CTVector.h"
 #include "geometry/ViewState.h"
 #include "geometry/perf_log.h"
 #include "mesh/MeshHandOff.h"
 #include "mesh/PickTolerance.h"
+#include "platform/file_dialog.h"
 #include "platform/message_box.h"
 #include "platform/render/d2d_on_dc.h"
 #include "platform/render_types.h"
@@ -31,6 +33,8 @@ void ResetProcessState() {
     ResetTransformLists();
     ResetSolverRandom();
     ResetMessageBox();
+    ResetOpenFileDialog();
+    ResetImagexReports();
     ResetD2DState();
     ResetFigureState();
     ResetFigureInteraction();

@@ -360,6 +360,11 @@ CSize CBitmap::GetSize() const {
     return IsNull() ? CSize() : CSize(m_image->width(), m_image->height());
 }
 
+int CBitmap::GetBitsPixel() const {
+    if (m_packed) return m_packed->info.bmiHeader.biBitCount;
+    return IsNull() ? 0 : 32;
+}
+
 std::uint32_t* CBitmap::Bits() {
     if (!m_dib || !m_image || m_image->isNull()) return nullptr;
     return reinterpret_cast<std::uint32_t*>(m_image->bits());

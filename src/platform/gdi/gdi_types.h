@@ -289,6 +289,9 @@ public:
 
     bool IsNull() const;
     CSize GetSize() const; // (0, 0) without pixels
+    // Bits per pixel of the bitmap's record (bmBitsPixel): a section's own,
+    // 32 for the others, 0 without pixels. Bitmaps have one plane.
+    int GetBitsPixel() const;
     std::uint32_t* Bits(); // the words of a 32-bit top-down section, null for other bitmaps
     // The memory of any DIB section in its file layout, and its size in bytes.
     void* DibBits();

@@ -1,0 +1,43 @@
+#include "app/open_file_dialog.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QStringList>
+
+#include "platform/file_dialog.h"
+#include "platform/text.h"
+
+namespace {
+QString FromCp1252(const std::string& text) {
+    return QString::fromStdU16String(Cp1252ToUtf16(text));
+}
+
+// "PNG Files (*.png)" with patterns "*.png" reads as Qt's "PNG Files (*.png)";
+// a description without the patterns gets them appended in Qt's form.
+QString QtFilter(const FileDialogFilter& filter) {
+    QString patterns = FromCp1252(filter.patterns);
+    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+    return FromCp1252(filter.description) + QStringLiteral(" (") + patterns + QLatin1Char(')');
+}
+
+bool PresentOpenFile(const OpenFileRequest& request, std::string& path) {
+    QStringList filters;
+    for (const FileDialogFilter& f : request.filters)
+        filters << QtFilter(f);
+    QFileDialog dialog(QApplication::activeWindow());
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(filters);
+    const int index = request.filterIndex - 1;
+    if (index >= 0 && index < filters.size()) dialog.selectNameFilter(filters[index]);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty()) return false;
+    path = Utf16ToCp1252(chosen.front().toStdU16String());
+    return true;
+}
+} // namespace
+
+void InstallOpenFileDialog() {
+    SetOpenFilePresenter(PresentOpenFile);
+}

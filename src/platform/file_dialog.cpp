@@ -1,0 +1,42 @@
+#include "platform/file_dialog.h"
+
+#include "platform/message_box.h"
+
+namespace {
+struct OpenFileHooks {
+    OpenFileHandler presenter;
+    OpenFileHandler answerer;
+};
+
+OpenFileHooks& Hooks() {
+    static OpenFileHooks hooks;
+    return hooks;
+}
+} // namespace
+
+bool ShowOpenFileDialog(const OpenFileRequest& request, std::string& path) {
+    path.clear();
+    OpenFileHooks& hooks = Hooks();
+    bool chosen = false;
+    if (hooks.answerer)
+        chosen = hooks.answerer(request, path);
+    else if (hooks.presenter && CanShowModalWindows())
+        chosen = hooks.presenter(request, path);
+    if (!chosen || path.empty()) {
+        path.clear();
+        return false;
+    }
+    return true;
+}
+
+void SetOpenFilePresenter(OpenFileHandler presenter) {
+    Hooks().presenter = std::move(presenter);
+}
+
+void SetOpenFileAnswerer(OpenFileHandler answerer) {
+    Hooks().answerer = std::move(answerer);
+}
+
+void ResetOpenFileDialog() {
+    Hooks().answerer = nullptr;
+}

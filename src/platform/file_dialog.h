@@ -1,0 +1,38 @@
+#pragma once
+// The program's open-file dialog (CFileDialog on the original platform), in
+// the manner of message_box.h: the shell installs the presenter that shows a
+// real dialog; test and agent runs install an answerer that sees every dialog
+// first. With neither, or without a screen, the dialog answers Cancel.
+//
+// Texts and paths are the program's Windows-1252 strings.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// One entry of the file-type list: its description and its patterns
+// separated by ';' ("*.jpg;*.jpeg").
+struct FileDialogFilter {
+    std::string description;
+    std::string patterns;
+};
+
+// The dialog's question: the file-type list in order and the entry chosen at
+// first (1 the first, as the original dialog counts).
+struct OpenFileRequest {
+    std::vector<FileDialogFilter> filters;
+    int filterIndex = 1;
+};
+
+// Fills path and answers true for a chosen file; false for Cancel.
+using OpenFileHandler = std::function<bool(const OpenFileRequest& request, std::string& path)>;
+
+// Shows the dialog; true with the chosen file in path, false (path empty) for Cancel.
+bool ShowOpenFileDialog(const OpenFileRequest& request, std::string& path);
+
+// The shell's presenter (shows a modal dialog); used only in runs with a screen.
+void SetOpenFilePresenter(OpenFileHandler presenter);
+// Tests and agent runs: sees every dialog instead of the presenter. Empty removes it.
+void SetOpenFileAnswerer(OpenFileHandler answerer);
+// Removes the answerer (tests); the presenter stays.
+void ResetOpenFileDialog();
