@@ -17,6 +17,7 @@
 #include "drawing/CMouse.h"
 #include "drawing/DxfTextStyle.h"
 #include "drawing/FigureList.h"
+#include "drawing/PrintSettings.h"
 #include "figures/CCAM.h"
 #include "figures/CLine.h"
 #include "figures/CQLine.h"
@@ -132,6 +133,65 @@ public:
     // not positive and finite changes nothing.
     void SetZoom(double factor);
 
+    // ---- Zoom and extent (CDrawZoom.cpp) ----------------------------------------
+    // The camera snapshots "Extent", "Init" and "Scale" go on the camera undo
+    // stack; each of these operations but the last two marks a full repaint.
+
+    // Fits every figure on a shown layer (with a margin of 4% of the larger
+    // side), the page frame and the shown page into the viewport; writes the
+    // zoom factor used (factor may be null). A fit without a finite positive
+    // factor keeps the reset camera and writes 1.
+    void ZoomToFit(double* factor);
+    // Back to zoom 1 with the eye at the origin.
+    void ZoomNormal();
+    // Centres on the figure's box, else on the selection's box (none: the eye
+    // stays), then sets the zoom factor. A factor that is not positive and
+    // finite changes nothing and pushes nothing.
+    void ZoomToSelection(double factor, CFigure* figure);
+    // The screen rectangle (min x, max y to max x, min y) of the stored boxes
+    // of the figures on shown layers; an empty rectangle when there are none.
+    CRect GetExtent();
+    // The camera's current zoom factor.
+    double GetViewScale() const;
+    // Centres the camera on the first highlighted figure on a shown layer;
+    // no snapshot, no repaint mark. The point is not used.
+    void CenterOnHighlighted(const CVector& point);
+    // A DXF VPORT: the front view at the origin, then the zoom that shows the
+    // view height in the window. A height of 0 or not finite, a window of no
+    // width or an origin not finite is ignored. The device context is not used.
+    void ApplyDxfViewport(CDC* dc, const CVector& origin, float height);
+
+    // ---- Page frame and grid (CDrawPage.cpp) --------------------------------------
+
+    // The page frame from a client size in pixels, under the start view and
+    // centred on the start camera's position; the view's matrices are kept.
+    void InitPageFrame(CSize size);
+    // The page frame's screen rectangle from its outline corners 0 to 2, not
+    // normalised; returns out.
+    CRect& GetPageBox(CRect& out);
+    // The snap grid at the step (drawing units): dots in the front view, lines
+    // across the page frame in any other (m_view3D). A step that is not
+    // positive and finite draws nothing.
+    void DrawGrid(CDC* dc, float step);
+
+    // ---- Display units (CDrawUnits.cpp) --------------------------------------------
+    // In the codes of the paper settings dialog: length type 1 Decimal, 2
+    // Architectural, 3 Engineering, 4 Fractional; length unit 1 Inches, 2 Feet,
+    // 3 Millimeter, 4 Centimeter, 5 Meter, 6 Points; angle unit 1 Radians, 2
+    // Degrees. The units are process-wide (DisplayUnits.h).
+
+    void SetLinearUnit(int type, int kind, int precision);
+    // Null pointers are skipped.
+    void GetLinearUnit(int* type, int* kind, int* precision) const;
+    void SetAngleUnit(int unit, int precision);
+    void GetAngleUnit(int* unit, int* precision) const;
+    // The "Fit To Screen" choice (m_unitOption).
+    void SetFitToScreen(bool on);
+    // By how much the figures on shown layers exceed the page frame on the
+    // screen: the larger of the width and height ratios; 1 when either box is
+    // empty or flat.
+    float ComputeFitScale();
+
     // ---- Layers -----------------------------------------------------------------
 
     // Creates or updates a layer from DXF LAYER data: flags bit value 1 (off)
@@ -204,7 +264,8 @@ public:
     std::vector<CFigure*> m_pendingTextLayout; // texts whose layout is still to be computed
     std::deque<CFigure*> m_textFillQueue;      // texts queued for the background fill
     std::int32_t m_deferredCount = 0;
-    bool m_unitOption = false;
+    bool m_unitOption = false; // "Fit To Screen" of the paper settings dialog
+    PrintSettings m_pageSetup; // page and print settings; its show-page flag shows the page frame
     CRectangle m_workRect; // working rectangle of the zoom and extent computations
     CAABB m_drawnBox;
     CAABB m_prevSelectionBox;
@@ -262,6 +323,9 @@ public:
     CLibS* m_libraryBlock = nullptr;             // block chosen in the library tree; not owned
 
 private:
+    // The union of the stored boxes of the figures on the shown layers of the
+    // layer list (a figure on no listed layer does not count).
+    CAABB BoxOfShownLayers();
     void PushUndoEntry(std::unique_ptr<CMemento> memento, std::string name);
     int FindLayer(const std::string& name) const;
     int FindLayerNoCase(const std::string& name) const;

@@ -1,6 +1,8 @@
 #include "support/process_state.h"
 
 #include "drawing/CMouse.h"
+#include "drawing/DisplayUnits.h"
+#include "drawing/InteractiveRun.h"
 #include "figures/CCAM.h"
 #include "figures/CConstraint.h"
 #include "figures/CFigure.h"
@@ -44,6 +46,8 @@ void ResetProcessState() {
     ResetConstraintSerial();
     ResetCameraState();
     ResetMouseState();
+    ResetDisplayUnits();
+    ResetInteractiveRun();
     ResetFigureFactory();
     DxfHandleRegistry::Instance().Reset();
 }
