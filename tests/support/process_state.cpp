@@ -3,6 +3,7 @@
 #include "drawing/CMouse.h"
 #include "drawing/DisplayUnits.h"
 #include "drawing/InteractiveRun.h"
+#include "drawing/NativeFileScope.h"
 #include "figures/CCAM.h"
 #include "figures/CConstraint.h"
 #include "figures/CFigure.h"
@@ -50,4 +51,5 @@ void ResetProcessState() {
     ResetInteractiveRun();
     ResetFigureFactory();
     DxfHandleRegistry::Instance().Reset();
+    ResetNativeFileDepth();
 }
