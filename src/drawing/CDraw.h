@@ -31,6 +31,8 @@
 #include "platform/gdi/gdi_types.h"
 #include "platform/screen_types.h"
 
+class ByteReader;
+class ByteWriter;
 class CConstraint;
 class CDC;
 class CFigure;
@@ -219,6 +221,37 @@ public:
     void FillLayerList(LayerListControl* control);
     // The control is going away: the drawing stops using it.
     void ForgetLayerList(const LayerListControl* control);
+
+    // ---- Native drawing file (CDrawFile.cpp) ------------------------------------
+
+    // Writes the whole drawing (version 2: header, figure table, camera,
+    // figure records, layers, the tagged sections) at the writer's position,
+    // which should be the start of an empty writer. False, with the writer
+    // failed and an error naming the cause, for a figure whose class has no
+    // type code or a file that would reach 2 GiB; what was written must then
+    // be dropped. Sets m_fileVersion to 2 and changes nothing else.
+    bool WriteDrawing(CDC* dc, ByteWriter& file);
+    // Reads one drawing from the reader's position into this drawing, which
+    // must hold no figures. On success each figure gets a "create" entry, its
+    // running name and the counters, and the layers, camera, page settings and
+    // view state are the file's. On failure the reader holds the error ("is
+    // not an OrvoCAD drawing", "was made by a newer OrvoCAD", "unknown figure
+    // type N", "could not be read") and the drawing and the process-wide
+    // state are exactly as before.
+    bool ReadDrawing(CDC* dc, ByteReader& file);
+    // The older layout: camera before the table, no type codes in the table,
+    // nothing after the layer list. Same checks and all-or-nothing rule; a
+    // failed read shows "Error Opening File". A curve record that fails is
+    // dropped and reading resumes at the next table offset.
+    bool WriteOlderDrawing(CDC* dc, ByteWriter& file);
+    bool ReadOlderDrawing(CDC* dc, ByteReader& file);
+    // The "1KTS" section of the figures' stroke recipes.
+    void WriteStrokeSection(ByteWriter& file) const;
+    void ReadStrokeSection(ByteReader& file);
+    // The current layer takes the list's colour for its name; every figure
+    // whose layer colour differs from the list's, or that follows its layer,
+    // gets its layer record again with that colour. Sets m_dirty.
+    void RefreshLayerColours();
 
     // ---- Members --------------------------------------------------------------
     // In the order of construction; their meaning is the drawing's own.
