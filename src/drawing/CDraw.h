@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "drawing/CMouse.h"
 #include "drawing/DxfTextStyle.h"
 #include "drawing/FigureList.h"
+#include "drawing/MoveRecord.h"
 #include "drawing/PrintSettings.h"
 #include "figures/CCAM.h"
 #include "figures/CLine.h"
@@ -222,6 +224,22 @@ public:
     // The control is going away: the drawing stops using it.
     void ForgetLayerList(const LayerListControl* control);
 
+    // ---- Undo support (CDrawUndoSupport.cpp) ------------------------------------
+
+    // Replays the move record of the number forwards (factor +1) or backwards
+    // (-1) on those of its figures still in the drawing: the displacement
+    // times the factor, or each figure's matrix (or its inverse) with the
+    // rotation angle after (or before) the move. Singular matrices and
+    // unknown numbers are skipped. Sets m_dirty.
+    void ApplyMoveRecord(std::int32_t number, double factor);
+    // Every move record entry of the old figure names the new one.
+    void RetargetMoveRecords(CFigure* oldFigure, CFigure* newFigure);
+    // Puts the figure at the index in place of the old one, which the undo
+    // and redo snapshots and the move records then name no more (they name
+    // the new one); the old one is forgotten (ForgetFigure) and deleted.
+    // False, deleting the new figure, for an index outside the list.
+    bool ReplaceFigure(int index, std::unique_ptr<CFigure> figure);
+
     // ---- Native drawing file (CDrawFile.cpp) ------------------------------------
 
     // Writes the whole drawing (version 2: header, figure table, camera,
@@ -342,6 +360,7 @@ public:
     std::vector<ConstraintValueRecord> m_redoConstraintValues;
     std::vector<std::string> m_undoNames; // newest last
     std::vector<std::string> m_redoNames;
+    std::map<std::int32_t, MoveRecord> m_moveRecords; // by move number
     std::vector<std::unique_ptr<CMemento>> m_cameraUndoMementos;
     std::vector<std::unique_ptr<CMemento>> m_cameraRedoMementos;
     std::vector<std::string> m_cameraUndoNames;

@@ -923,6 +923,18 @@ public:
     std::vector<CVector> GetSegmentHitPoints();
     void TransformOutlinesAboutOrigin();
     void TriplePointHook(CVector a, CVector b, CVector c);
+    // Undo support (CFigureCompare.cpp).
+    // Sets the process-wide transform to the matrix and its inverse for a
+    // moment and applies it to the mesh and reference point; then the
+    // after-transform hook, Refresh and NotifyMoved.
+    void ApplyMatrix(const double matrix[16], const double inverse[16]);
+    // Whether the other figure equals this one in what undo restores: class
+    // kind (composite or not), heads, hidden, locked, fill picture and
+    // mapping, opacity, pen, colours, layer name, modified mark, fade, vertex
+    // positions within 1e-6, and children recursively.
+    bool IsSameAs(CFigure* other);
+    double GetRotation() const { return m_rotation; }
+    void SetRotation(double angle) { m_rotation = angle; }
     // The section attributes (stored beside the record, see FigureSectionAttributes).
     FigureSectionAttributes GetSectionAttributes() const;
     void SetSectionAttributes(const FigureSectionAttributes& attributes);
