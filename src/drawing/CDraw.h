@@ -40,6 +40,7 @@ class CDC;
 class CFigure;
 class CLibS;
 class LayerListControl;
+class RepeatingTimer;
 
 // A "cvalue" undo entry: the constraint, its value before the change and the
 // snapshot taken with it.
@@ -240,6 +241,18 @@ public:
     // False, deleting the new figure, for an index outside the list.
     bool ReplaceFigure(int index, std::unique_ptr<CFigure> figure);
 
+    // ---- Undo spill (CDrawSpill.cpp) ----------------------------------------------
+
+    // Makes this the drawing the spill serves and starts the 250 ms timer
+    // unless it runs; starting twice leaves one timer.
+    void StartSpillTimer();
+    // Stops the timer; the spill no longer serves this drawing.
+    void StopSpillTimer();
+    // One tick: unless a mouse button is down, spills the oldest undo clones
+    // beyond the newest UndoSpill().keepInMemory, for about 30 ms; the timer
+    // stops once no older clone is left in memory.
+    void SpillMementos();
+
     // ---- Native drawing file (CDrawFile.cpp) ------------------------------------
 
     // Writes the whole drawing (version 2: header, figure table, camera,
@@ -375,6 +388,7 @@ public:
     CLibS* m_libraryBlock = nullptr;             // block chosen in the library tree; not owned
 
 private:
+    std::unique_ptr<RepeatingTimer> m_spillTimerObject; // the spill timer, once started
     // The union of the stored boxes of the figures on the shown layers of the
     // layer list (a figure on no listed layer does not count).
     CAABB BoxOfShownLayers();

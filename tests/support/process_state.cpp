@@ -4,6 +4,7 @@
 #include "drawing/DisplayUnits.h"
 #include "drawing/InteractiveRun.h"
 #include "drawing/NativeFileScope.h"
+#include "drawing/UndoSpill.h"
 #include "figures/CCAM.h"
 #include "figures/CConstraint.h"
 #include "figures/CFigure.h"
@@ -52,4 +53,5 @@ void ResetProcessState() {
     ResetFigureFactory();
     DxfHandleRegistry::Instance().Reset();
     ResetNativeFileDepth();
+    ResetUndoSpill();
 }
