@@ -1,5 +1,6 @@
 #include "figures/CImage.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <typeinfo>
@@ -115,6 +116,13 @@ void CImage::OpenExtra(ByteReader& file, CDC*) {
 }
 
 void CImage::SaveExtra(ByteWriter& file, CDC*) {
+    // Room for the texels and what follows them at once: growing by doubling
+    // after a large picture would copy it again.
+    const std::size_t texels = static_cast<std::size_t>(std::max(GetFillRows(), 0)) *
+                               static_cast<std::size_t>(std::max(GetFillCols(), 0)) * sizeof(FillTexel);
+    file.Reserve(texels + 4096 +
+                 128 *
+                     static_cast<std::size_t>(m_mesh.GetVertexCount() + m_frame.GetMesh().GetVertexCount()));
     m_frame.Save(file);
     CFigure::Save(file);
 }

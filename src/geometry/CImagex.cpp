@@ -91,7 +91,8 @@ void ResetImagexReports() {
 
 CImagex::CImagex() = default;
 
-CImagex::CImagex(CDC*, const std::string& fileName, int first, int second) : m_first(first), m_second(second) {
+CImagex::CImagex(CDC*, const std::string& fileName, int first, int second)
+    : m_first(first), m_second(second) {
     ReadBitmapFile(fileName);
 }
 
@@ -178,7 +179,8 @@ bool CImagex::Read(const ByteSource& source, const std::string& name) {
     const std::int64_t width = header.biWidth;
     const bool topDown = header.biHeight < 0;
     const std::int64_t rows = topDown ? -static_cast<std::int64_t>(header.biHeight) : header.biHeight;
-    if (width < 0 || width * rows > kMaxPicturePixels) return Fail(name, "Out of memory for DIB bits\n", ENOMEM);
+    if (width < 0 || width * rows > kMaxPicturePixels)
+        return Fail(name, "Out of memory for DIB bits\n", ENOMEM);
     const std::int64_t stride = DibStride(width, header.biBitCount);
     const std::int64_t size = stride * rows;
     std::vector<std::uint8_t> bits;

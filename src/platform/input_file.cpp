@@ -40,6 +40,13 @@ void InputFile::Close() {
     m_size = 0;
 }
 
+int InputFile::Release() {
+    const int fd = m_fd;
+    m_fd = -1;
+    m_size = 0;
+    return fd;
+}
+
 std::int64_t InputFile::ReadAt(std::int64_t offset, void* out, std::int64_t count) const {
     if (m_fd < 0 || offset < 0 || count <= 0) return 0;
     auto* dst = static_cast<char*>(out);

@@ -16,6 +16,8 @@ public:
     // False, with errno telling why, for a path that is not a readable regular file.
     bool Open(const std::u16string& path);
     void Close();
+    // Hands the open descriptor to the caller, who closes it; -1 when none.
+    int Release();
     bool IsOpen() const { return m_fd >= 0; }
     // The file's size in bytes when it was opened.
     std::int64_t Size() const { return m_size; }

@@ -54,7 +54,8 @@ int ShowMessageBox(const std::string& text, int buttons, const std::string& capt
     if (caption.empty())
         std::fprintf(stderr, "message box: %s\n", Cp1252ToUtf8(text).c_str());
     else
-        std::fprintf(stderr, "message box %s: %s\n", Cp1252ToUtf8(caption).c_str(), Cp1252ToUtf8(text).c_str());
+        std::fprintf(stderr, "message box %s: %s\n", Cp1252ToUtf8(caption).c_str(),
+                     Cp1252ToUtf8(text).c_str());
     return DefaultMessageBoxAnswer(buttons);
 }
 

@@ -8,9 +8,9 @@
 #include <QString>
 
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/input_file.h"
 
 namespace {
 
@@ -48,18 +48,11 @@ bool Decode(QIODevice& device, DecodedPicture& out) {
 
 bool DecodePictureFile(const std::u16string& path, DecodedPicture& out) {
     out = DecodedPicture();
-    if (path.empty()) return false;
-    const QByteArray name = QFile::encodeName(QString::fromStdU16String(path));
-    // Open without blocking (a pipe would wait for a writer), then make sure
-    // what was opened is a regular file: a device, pipe or folder fails here.
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return false;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return false;
-    }
+    // Regular files only: a device, pipe or folder fails before anything blocks.
+    InputFile input;
+    if (!input.Open(path)) return false;
     QFile file;
+    const int fd = input.Release();
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return false;

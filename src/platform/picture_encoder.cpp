@@ -47,8 +47,8 @@ bool EncodeGif(std::int32_t w, std::int32_t h, const std::vector<std::uint32_t>&
     }
     int colours = 256;
     std::vector<GifColorType> palette(256);
-    if (GifQuantizeBuffer(static_cast<unsigned>(w), static_cast<unsigned>(h), &colours, red.data(), green.data(),
-                          blue.data(), indexes.data(), palette.data()) == GIF_ERROR)
+    if (GifQuantizeBuffer(static_cast<unsigned>(w), static_cast<unsigned>(h), &colours, red.data(),
+                          green.data(), blue.data(), indexes.data(), palette.data()) == GIF_ERROR)
         return false;
     ColorMapObject* map = GifMakeMapObject(256, palette.data());
     if (map == nullptr) return false;
@@ -61,8 +61,8 @@ bool EncodeGif(std::int32_t w, std::int32_t h, const std::vector<std::uint32_t>&
     bool ok = EGifPutScreenDesc(gif, w, h, 8, 0, map) != GIF_ERROR &&
               EGifPutImageDesc(gif, 0, 0, w, h, false, nullptr) != GIF_ERROR;
     for (std::int32_t y = 0; ok && y < h; ++y)
-        ok = EGifPutLine(gif, indexes.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w), w) !=
-             GIF_ERROR;
+        ok = EGifPutLine(gif, indexes.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w),
+                         w) != GIF_ERROR;
     GifFreeMapObject(map);
     if (EGifCloseFile(gif, &error) == GIF_ERROR) ok = false;
     return ok;
@@ -108,8 +108,12 @@ bool EncodePictureFile(const std::u16string& path, std::int32_t w, std::int32_t 
         }
     } else {
         QImage image = Borrow(w, h, pixels);
-        // JPEG has no alpha: the colours stay, the alpha goes.
-        if (container == PictureContainer::Jpeg) image = image.convertToFormat(QImage::Format_RGB32);
+        // JPEG has no alpha: the colours stay as they are and the alpha goes
+        // (a conversion would blend translucent pixels with black).
+        if (container == PictureContainer::Jpeg) {
+            image = image.copy();
+            if (!image.reinterpretAsFormat(QImage::Format_RGB32)) image = QImage();
+        }
         QImageWriter writer(&file, QtFormat(container));
         if (!writer.write(image)) {
             file.cancelWriting();

@@ -25,5 +25,5 @@ bool EncodePictureFile(const std::u16string& path, std::int32_t w, std::int32_t 
 // The picture scaled smoothly to newW x newH into out; false (out untouched)
 // for an empty source, a size not above 0, more than 2^26 pixels either way,
 // or too few pixels.
-bool ScalePicture(std::int32_t w, std::int32_t h, const std::vector<std::uint32_t>& pixels,
-                  std::int32_t newW, std::int32_t newH, std::vector<std::uint32_t>& out);
+bool ScalePicture(std::int32_t w, std::int32_t h, const std::vector<std::uint32_t>& pixels, std::int32_t newW,
+                  std::int32_t newH, std::vector<std::uint32_t>& out);

@@ -648,7 +648,7 @@ TEST_F(BlockTest, DamagedRecordsFailWithOneErrorAndKeepWhatWasRead) {
         {"unknown code", withSecondCode(99), 1, "unknown figure type 99"},
         {"negative code", withSecondCode(-7), 1, "unknown figure type -7"},
         {"class not built yet", withSecondCode(kFigureBezier), 1, "unknown figure type 3"},
-        {"image not registered", withSecondCode(kFigureImage), 1, "unknown figure type 7"},
+        {"text not registered", withSecondCode(kFigureText), 1, "unknown figure type 6"},
     };
     for (const auto& c : cases) {
         ByteReader r(c.bytes);

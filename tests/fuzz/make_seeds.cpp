@@ -8,6 +8,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <utility>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -21,6 +24,7 @@
 #include "figures/CQLine.h"
 #include "figures/CRectangle.h"
 #include "figures/FigureFactory.h"
+#include "geometry/CImageFile.h"
 #include "geometry/CTVector.h"
 #include "geometry/CVector.h"
 #include "geometry/StrokeSection.h"
@@ -35,7 +39,10 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -419,6 +426,71 @@ void PictureSeeds() {
         image.save(&buffer, format);
         Put("picture", name, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     }
+    // The program's own writer, in the formats that need plug-ins or giflib.
+    CImageFile picture;
+    picture.SetPixels(3, 2, reinterpret_cast<const std::uint32_t*>(colours));
+    const QTemporaryDir dir;
+    for (const char* name : {"seed_jpg.jpg", "seed_tiff.tif", "seed_gif.gif"}) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        if (!picture.Save(path.toStdU16String())) continue;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        const QByteArray bytes = file.readAll();
+        std::string seed(name);
+        Put("picture", seed.substr(0, seed.find('.')), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    }
+}
+
+// .bmp textures in the layouts Qt writes: 32-bit, 24-bit and 8-bit with a
+// colour table, and one turned top-down by hand.
+void BmpSeeds() {
+    QImage image(3, 2, QImage::Format_RGB32);
+    const unsigned colours[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFF000000u, 0xFFFFFFFFu, 0xFF102030u};
+    for (int i = 0; i < 6; ++i)
+        image.setPixel(i % 3, i / 3, colours[i]);
+    const std::pair<const char*, QImage> forms[] = {
+        {"seed_32", image},
+        {"seed_24", image.convertToFormat(QImage::Format_RGB888)},
+        {"seed_8", image.convertToFormat(QImage::Format_Indexed8)},
+    };
+    for (const auto& [name, form] : forms) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        form.save(&buffer, "BMP");
+        std::vector<std::uint8_t> file(bytes.begin(), bytes.end());
+        Put("bmp", name, file);
+        if (std::string(name) == "seed_24" && file.size() >= 26) {
+            // biHeight -2: the same rows read from the top.
+            const std::int32_t height = -2;
+            std::memcpy(file.data() + 22, &height, 4);
+            Put("bmp", "seed_24_top_down", file);
+        }
+    }
+}
+
+// Images as the drawing stores them: the frame's record, then the figure
+// record carrying a 3 x 2 picture; one still being placed, one placed.
+void ImageSeeds() {
+    RegisterFigureTypes();
+    auto picture = std::make_shared<CImageFile>();
+    const std::uint32_t pixels[] = {0xFFFF0000u, 0x8000FF00u, 0xFF0000FFu, 0x00000000u, 0xFFFFFFFFu, 0x40102030u};
+    picture->SetPixels(3, 2, pixels);
+    CImage working;
+    working.SetCorners(CVector(0, 0, 0), CVector(30, 20, 0));
+    working.SetFillKind(0); // Normal: the record carries the picture
+    working.SetFillImage(picture);
+    auto saved = [](CImage& image) {
+        ByteWriter w;
+        image.SaveExtra(w, nullptr);
+        return w.Take();
+    };
+    Put("image_record", "seed_working", saved(working));
+    CImage placed;
+    placed.CopyFrom(working);
+    Put("image_record", "seed_placed", saved(placed));
+    CImage empty;
+    Put("image_record", "seed_empty", saved(empty));
 }
 
 int main(int argc, char** argv) {
@@ -441,5 +513,7 @@ int main(int argc, char** argv) {
     BlockSeeds();
     DrawingSeeds();
     CodedFigureSeeds();
+    BmpSeeds();
+    ImageSeeds();
     return 0;
 }
