@@ -197,9 +197,7 @@ void CDraw::SetZoom(double factor) {
 // ---- Free functions -----------------------------------------------------------
 
 void MarkStrokeByLayer(CFigure* figure) {
-    if (figure == nullptr) return;
-    const std::string name = figure->GetClassName();
-    if (name == "CLibS" || name == "CDim" || name == "CDimA" || name == "CDimL") return;
+    if (figure == nullptr || dynamic_cast<const CLibS*>(figure) != nullptr) return;
     figure->SetColorByLayer(figure->GetByLayerFlags() | kStrokeByLayer);
 }
 

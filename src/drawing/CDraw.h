@@ -1,7 +1,7 @@
 #pragma once
 // The drawing: the one object that holds everything a document shows and
-// edits. It owns the figure list, the clipboard clones and the undo and redo
-// snapshots; the selection, grip, hover, port, picked and anchor pointers
+// edits. It owns the figure list, the clipboard clones, the undo and redo
+// snapshots and the blocks it keeps outside the list (DXF and memory blocks); the selection, grip, hover, port, picked and anchor pointers
 // point into the figure list and never own. Before a figure of the list is
 // deleted, ForgetFigure drops every one of those pointers to it.
 //
@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "drawing/CMemento.h"
@@ -21,6 +22,8 @@
 #include "drawing/MoveRecord.h"
 #include "drawing/PrintSettings.h"
 #include "figures/CCAM.h"
+#include "figures/CImage.h"
+#include "figures/CLibS.h"
 #include "figures/CLine.h"
 #include "figures/CQLine.h"
 #include "figures/CRectangle.h"
@@ -38,7 +41,6 @@ class ByteWriter;
 class CConstraint;
 class CDC;
 class CFigure;
-class CLibS;
 class LayerListControl;
 class RepeatingTimer;
 
@@ -320,6 +322,7 @@ public:
     bool m_dragged = false;
     DragCache m_dragCache;
     bool m_moveActive = false;
+    std::unordered_map<CFigure*, int> m_moveFigureIndex; // index of each figure in the move record being built
     std::int32_t m_nextMoveNumber = 1;
     bool m_snapshotTaken = false;
     std::uintptr_t m_spillTimer = 0;
@@ -355,7 +358,9 @@ public:
     CRectangle m_toolRect; // working figures of the rectangle tools
     CRectangle m_toolRect2;
     CRectangle m_pageFrame;   // its two corners give the page box in logical units
+    CImage m_toolImage;       // preview of the "Image" tool
     CLine m_toolPolyline;     // preview of the line tools; the mirror axis of the mirror command
+    CLibS m_toolBlock;        // working block of the tool controller
     CQLine m_toolQLine1;      // working orthogonal lines
     CQLine m_toolQLine2;
     CMouse m_mouse;
@@ -363,8 +368,8 @@ public:
     std::vector<DxfTextStyle> m_textStyles;
     FigureList m_figures;
     std::vector<CFigure*> m_selection; // not owned
-    std::vector<CLibS*> m_dxfBlocks;
-    std::vector<CLibS*> m_memoryBlocks;
+    std::vector<std::unique_ptr<CLibS>> m_dxfBlocks;    // defined while a DXF file is read
+    std::vector<std::unique_ptr<CLibS>> m_memoryBlocks; // held in memory ("In Memory Blocks")
     std::vector<std::unique_ptr<CFigure>> m_clipboard;
     std::vector<int> m_constraintPicks;
     std::vector<std::unique_ptr<CMemento>> m_undoMementos; // newest last

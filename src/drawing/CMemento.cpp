@@ -4,6 +4,7 @@
 
 #include "drawing/DrawingSections.h"
 #include "drawing/FileVersionScope.h"
+#include "drawing/LibraryFiles.h"
 #include "drawing/UndoSpill.h"
 #include "figures/CFigure.h"
 #include "figures/FigureFactory.h"
@@ -82,7 +83,17 @@ std::unique_ptr<CFigure> CMemento::LoadFromDisk() const {
     CDC dc;
     ByteReader reader(bytes);
     const std::int32_t code = reader.ReadI32();
-    std::unique_ptr<CFigure> figure = ReadFigureOfType(code, reader, &dc);
+    std::unique_ptr<CFigure> figure = CreateFigureFromFile(code, reader, &dc);
     if (!figure || !ReadFigureAttributes(reader, *figure)) return nullptr;
+    return figure;
+}
+
+std::unique_ptr<CFigure> CreateFigureFromFile(int code, ByteReader& file, CDC* dc) {
+    if (code == kFigureImage) {
+        if (file.Ok()) file.Fail(UnknownFigureTypeMessage(code));
+        return nullptr;
+    }
+    std::unique_ptr<CFigure> figure = LoadFigureOfType(dc, file, code);
+    if (figure) figure->PublishCenter();
     return figure;
 }

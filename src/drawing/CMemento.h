@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <memory>
 
+class ByteReader;
+class CDC;
 class CFigure;
 
 class CMemento {
@@ -62,3 +64,10 @@ private:
     std::int64_t m_spillSize = 0;
     mutable std::unique_ptr<CFigure> m_reloaded;
 };
+
+// A figure read back for an undo snapshot: built from the record at the
+// reader's position by the native readers of codes 0 to 6 and 8 to 10 (never
+// a picture, which snapshots keep in memory), then its centre is published
+// (CFigure::PublishCenter). Any other code gives null and fails the reader
+// with "unknown figure type N", as does a record that fails.
+std::unique_ptr<CFigure> CreateFigureFromFile(int code, ByteReader& file, CDC* dc);

@@ -6,6 +6,16 @@
 #include "drawing/CDraw.h"
 #include "drawing/NameCompare.h"
 #include "figures/CFigure.h"
+#include "figures/FigureFactory.h"
+#include "platform/bytes.h"
+
+std::unique_ptr<CFigure> LoadFigureOfType(CDC* dc, ByteReader& file, int code) {
+    if (code < 0 || code >= kNativeFigureCodeCount) {
+        if (file.Ok()) file.Fail(UnknownFigureTypeMessage(code));
+        return nullptr;
+    }
+    return ReadFigureOfType(code, file, dc);
+}
 
 void ListDrawingsInFolder(std::vector<std::string>& names, const std::string& folder) {
     namespace fs = std::filesystem;

@@ -22,6 +22,13 @@ struct FigureTableEntry {
     std::int32_t typeCode = 0;
 };
 
+// A new figure of a native type code (0 to 10) that has read its record at
+// the reader's position, through the figure factory. A code outside 0 to 10,
+// or one whose class is not registered, gives null and fails the reader with
+// "unknown figure type N"; a record that fails gives null, never a half-read
+// figure.
+std::unique_ptr<CFigure> LoadFigureOfType(CDC* dc, ByteReader& file, int code);
+
 // Appends the titles (names without the extension) of the drawing files in
 // the folder: regular files whose extension is ".ovd" in any case, in the
 // order the folder lists them, skipping a title the list already holds

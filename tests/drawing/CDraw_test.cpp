@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "drawing/drawing_figures.h"
+#include "figures/CImage.h"
 
 namespace {
 CFigure* Add(CDraw& draw, std::unique_ptr<CFigure> figure) { return draw.AddOwnedFigure(std::move(figure)); }
@@ -82,7 +83,7 @@ TEST(CDraw, AddFigureRecordsPicturesToo) {
     // A picture without its "create" entry would make Undo remove it with
     // another figure's entry.
     CDraw draw;
-    CFigure* picture = Add(draw, std::make_unique<NamedFigure>("CImage"));
+    CFigure* picture = Add(draw, std::make_unique<CImage>());
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(draw.GetFigureCount(), 1);
     EXPECT_EQ(picture->GetId(), "0");
@@ -190,7 +191,7 @@ TEST(CDraw, PushersRefuseWhatIsNotInTheDrawing) {
     EXPECT_EQ(draw.m_redoNames.size(), 1u); // bad input changes nothing
 
     // A picture is recorded like any figure, with a clone.
-    CFigure* picture = Add(draw, std::make_unique<NamedFigure>("CImage"));
+    CFigure* picture = Add(draw, std::make_unique<CImage>());
     draw.PushMementoFor(picture, "Memento");
     EXPECT_EQ(draw.m_undoNames.back(), "Memento");
     EXPECT_TRUE(draw.m_undoMementos.back()->HasSnapshot());
@@ -209,7 +210,7 @@ TEST(CDraw, CameraSnapshotsGoOnTheirOwnStack) {
     EXPECT_EQ(draw.m_undoNames.size(), 1u);
     EXPECT_EQ(draw.m_redoNames.size(), 1u);
 
-    NamedFigure picture("CImage");
+    CImage picture;
     draw.PushMementoOf(&picture, "Scale");
     draw.PushMementoOf(nullptr, "Scale");
     EXPECT_EQ(draw.m_cameraUndoNames.size(), 1u);
@@ -334,11 +335,9 @@ TEST(CDraw, MarkStrokeByLayerAddsTheStrokeBit) {
     MarkStrokeByLayer(figure);
     EXPECT_EQ(figure->GetByLayerFlags(), 3u);
 
-    for (const char* name : {"CLibS", "CDim", "CDimA", "CDimL"}) {
-        NamedFigure block(name);
-        MarkStrokeByLayer(&block);
-        EXPECT_EQ(block.GetByLayerFlags(), 0u) << name;
-    }
+    CLibS block("Door");
+    MarkStrokeByLayer(&block); // blocks (and the dimensions built on them) are left alone
+    EXPECT_EQ(block.GetByLayerFlags(), 0u);
     MarkStrokeByLayer(nullptr);
 }
 

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "drawing/drawing_figures.h"
+#include "figures/CLine.h"
+#include "figures/FigureFactory.h"
+#include "figures/FigureTransformState.h"
+#include "platform/bytes.h"
 
 TEST(CMemento, KeepsACloneOnlyWhenAsked) {
     auto figure = MakeSquare(0, 0);
@@ -51,4 +55,25 @@ TEST(CMemento, ForgetsAFigureThatWasDeleted) {
     EXPECT_FALSE(memento.IsFigureLive());
     memento.SetFigure(other.get());
     EXPECT_TRUE(memento.IsFigureLive());
+}
+
+TEST(CMemento, CreateFigureFromFileReadsSnapshotsButNoPictures) {
+    CLine line(CVector(10, 20, 0), CVector(30, 20, 0));
+    ByteWriter writer;
+    ASSERT_TRUE(WriteFigureRecord(0, line, writer, nullptr));
+    const std::vector<std::uint8_t> bytes = writer.Take();
+
+    SharedCenter() = CVector(0, 0, 0);
+    ByteReader reader(bytes);
+    std::unique_ptr<CFigure> read = CreateFigureFromFile(0, reader, nullptr);
+    ASSERT_NE(read, nullptr) << reader.Error();
+    EXPECT_EQ(read->GetClassName(), "CLine");
+    EXPECT_DOUBLE_EQ(SharedCenter().x, 20.0); // the centre is published
+    EXPECT_DOUBLE_EQ(SharedCenter().y, 20.0);
+
+    for (int code : {7, 11, -1}) {
+        ByteReader other(bytes);
+        EXPECT_EQ(CreateFigureFromFile(code, other, nullptr), nullptr) << code;
+        EXPECT_EQ(other.Error(), "unknown figure type " + std::to_string(code));
+    }
 }

@@ -9,6 +9,13 @@
 
 #include "drawing/CDraw.h"
 #include "drawing/drawing_figures.h"
+#include "figures/CImage.h"
+#include "figures/CLibS.h"
+#include "figures/CLine.h"
+#include "figures/CQLine.h"
+#include "figures/CRectangle.h"
+#include "figures/FigureFactory.h"
+#include "platform/bytes.h"
 
 namespace fs = std::filesystem;
 
@@ -114,4 +121,76 @@ TEST(LibraryFiles, FigureListSwapLendsTheDrawingItsItems) {
     EXPECT_TRUE(CFigure::IsLive(a.get(), a->GetSerial())); // the items are not the drawing's
 
     { FigureListSwap nothing(nullptr, {a.get()}); }
+}
+
+namespace {
+// The record of the figure written through the factory's writer of the code.
+std::vector<std::uint8_t> RecordOf(int code, CFigure& figure) {
+    ByteWriter writer;
+    EXPECT_TRUE(WriteFigureRecord(code, figure, writer, nullptr));
+    return writer.Take();
+}
+} // namespace
+
+TEST(LibraryFiles, LoadFigureOfTypeRoundTripsTheRegisteredCodes) {
+    CLine line(CVector(0, 0, 0), CVector(30, 40, 0));
+    CRectangle rectangle(CVector(0, 0, 0), CVector(20, 10, 0));
+    CQLine quick;
+    quick.SetMeshFromPolylines({{CVector(0, 0, 0), CVector(0, 25, 0)}});
+    CLibS block("Door");
+    block.AddChild(&line);
+    block.AddChild(&rectangle);
+    block.Refresh();
+    const std::uint32_t pixels[4] = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0x80FFFFFF};
+    auto picture = std::make_shared<CImageFile>();
+    picture->SetPixels(2, 2, pixels);
+    CImage image;
+    image.SetFillImage(picture);
+    image.SetCorners(CVector(0, 0, 0), CVector(40, 20, 0));
+
+    const struct {
+        int code;
+        CFigure* figure;
+        const char* className;
+    } rows[] = {{0, &line, "CLine"}, {1, &rectangle, "CRectangle"}, {2, &quick, "CQLine"}, {5, &block, "CLibS"},
+                {7, &image, "CImage"}};
+    for (const auto& row : rows) {
+        const std::vector<std::uint8_t> bytes = RecordOf(row.code, *row.figure);
+        ByteReader reader(bytes);
+        std::unique_ptr<CFigure> read = LoadFigureOfType(nullptr, reader, row.code);
+        ASSERT_NE(read, nullptr) << row.className << ": " << reader.Error();
+        EXPECT_TRUE(reader.AtEnd()) << row.className;
+        EXPECT_EQ(read->GetClassName(), row.className);
+        EXPECT_EQ(read->GetBoundingBox(), row.figure->GetBoundingBox()) << row.className;
+        EXPECT_EQ(read->ChildCount(), row.figure->ChildCount()) << row.className;
+    }
+}
+
+TEST(LibraryFiles, LoadFigureOfTypeRefusesOtherCodes) {
+    CLine line(CVector(0, 0, 0), CVector(1, 1, 0));
+    const std::vector<std::uint8_t> bytes = RecordOf(0, line);
+    // 3 is a native code whose class is not built here; 11 and -1 are not native.
+    for (int code : {11, -1, 3, 1000}) {
+        ByteReader reader(bytes);
+        EXPECT_EQ(LoadFigureOfType(nullptr, reader, code), nullptr) << code;
+        EXPECT_EQ(reader.Error(), "unknown figure type " + std::to_string(code));
+    }
+    ByteReader failed(bytes);
+    failed.Fail("earlier error");
+    EXPECT_EQ(LoadFigureOfType(nullptr, failed, 0), nullptr);
+    EXPECT_EQ(failed.Error(), "earlier error");
+}
+
+TEST(LibraryFiles, AFailingRecordGivesNoFigureAndLeaksNothing) {
+    CLine door(CVector(0, 0, 0), CVector(10, 0, 0));
+    CLibS block("Door");
+    for (int i = 0; i < 3; ++i) block.AddChild(&door);
+    const std::vector<std::uint8_t> bytes = RecordOf(5, block);
+    const std::size_t live = CFigure::LiveFigures().size();
+    for (std::size_t cut : {std::size_t{0}, std::size_t{4}, bytes.size() / 2, bytes.size() - 1}) {
+        ByteReader reader(bytes.data(), cut);
+        EXPECT_EQ(LoadFigureOfType(nullptr, reader, 5), nullptr) << cut;
+        EXPECT_TRUE(reader.Failed()) << cut;
+        EXPECT_EQ(CFigure::LiveFigures().size(), live) << cut;
+    }
 }

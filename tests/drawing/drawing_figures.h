@@ -18,11 +18,6 @@ inline std::unique_ptr<CFigure> MakeSquare(double x, double y, double side = 10.
     return figure;
 }
 
-// A figure that answers the given class name.
-struct NamedFigure : CFigure {
-    explicit NamedFigure(const std::string& name) { m_className = name; }
-};
-
 // A layer list control whose rows are plain data.
 struct FakeLayerList : LayerListControl {
     std::vector<std::pair<std::string, int>> rows;
