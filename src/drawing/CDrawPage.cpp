@@ -52,6 +52,7 @@ void CDraw::InitPageFrame(CSize size) {
     CVector centre;
     CVector::SetToCameraPosition(centre);
     m_pageFrame.CenterAt(centre);
+    m_pageFrame.Refresh(); // the stored box follows the move
     view.PopCamera();
     view.PopTransform();
 }
