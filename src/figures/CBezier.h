@@ -28,7 +28,10 @@
 #include "mesh/CCVector.h"
 #include "mesh/LightingRecord.h"
 
+class ByteReader;
+class ByteWriter;
 class CDC;
+class DxfWriter;
 
 // One entry of the per-segment flattening cache: the four control points of a
 // cubic segment and its flattened screen polyline, both ends included.
@@ -90,25 +93,81 @@ public:
     // 38. Copies another curve's members (a spline figure is expected; for
     // any other figure only the figure part is copied), then the figure part.
     void CopyFrom(const CFigure& source) override;
+    // 44. The state; outline state (1) also lets a drag move every mesh vertex.
+    void SetSelectState(int state) override;
     // 51. Always false: a curve measures no angle at a point.
     bool MeasureAngleAt(CVector point) override;
     // 83. Both lists emptied; list A gets the vertex positions and then the
     // control points; then the base refresh.
     void Refresh() override;
+    // 86. A curve: the figure's test, then the transform handles' pivot is
+    // centred again. A surface: its projected triangles, then its grid edges.
+    bool HitTest(CVector point) override;
+    // 87. Through the antialiased renderer: a pending curve from its control
+    // data (a Bezier chain as cubic segments), a built one over its mesh
+    // outline or, as a chain, exactly; the paths are kept under a key of the
+    // view, the control points and the fill state. Nothing for a surface.
+    void Render(vrk::IRenderer* renderer) override;
+    // 88. On a device context: a clipped curve as a clipped copy; otherwise
+    // the fill, the body, the highlight and the reference cross.
+    void Draw(CDC* dc) override;
+    // 89. The pen rubber band of the control points; false, drawing nothing,
+    // without control points.
+    bool DrawRubberBand(unsigned mode, CDC* dc, const CVector& point) override;
+    // 90. A plain curve or circle without surface, deformer or clips whose
+    // fill the renderer can draw.
+    bool IsSimpleLine() override;
+    // 95. While a native file is written or read: a plain curve or circle of
+    // two or more control points with nothing that its outline must carry.
+    bool OmitsOutlineOnSave() override;
     // 96. When the build is pending: clears the mark and builds (then
     // refreshes when group-selected).
     void Build(CDC* dc) override;
+    // 97. Whether a pending curve can be drawn from its control data.
+    bool NeedsBuild() override;
+    // 98. The highlight and, with the transform handles on, the reference cross.
+    void DrawSelection(CDC* dc) override;
+    // 103. The older layout: counts and degrees kept, the control data passed
+    // over, the older figure part.
+    bool OpenLegacy(ByteReader& file) override;
+    // 105. The curve record; false, with the reader failed and the curve's own
+    // members untouched, for a damaged or cut record.
+    bool Open(ByteReader& file) override;
+    // 106. The curve record as the curve holds it (nothing is built first).
+    void Save(ByteWriter& file) override;
+    // 108. One SPLINE when the control data are a B-spline or a cubic chain,
+    // else one LWPOLYLINE per outline polyline.
+    void ExportDxf(DxfWriter& dxf) override;
     // 112. A surface applies the lists to its mesh; a curve changes nothing.
     void SetOutline(std::vector<CVector> listA, std::vector<CVector> listB) override;
     // 121. Turns the outline lists and the samples (a surface: its mesh) about
     // the reference point by the angle between the two points' directions.
     void RotateToward(int axis, CVector first, CVector second) override;
 
+    // 123. XOR-draws the mesh after a transform step, then refreshes.
+    void AfterTransform(CDC* dc) override;
+    // 124. One drag step: the handles, a node with its tangent partners
+    // (vertex state) or the whole figure (outline state).
+    void DragPreview(int mode, CDC* dc, CVector from, CVector to) override;
+
     // 127. count points of the plain B-spline evenly over [0, 1]; false (out
     // unchanged) for anything but a "CBezier" B-spline with exact knots.
     virtual bool SampleSpline(std::vector<CVector>& out, int count);
     // 128. Does nothing.
     virtual void ExtraHook(void* unused);
+
+    // A curve read from the record; null, with the reader failed, for a
+    // damaged one.
+    static std::unique_ptr<CBezier> FromStream(ByteReader& file);
+    // Whether the control points are a cubic Bezier chain: 3k + 1 points
+    // (k >= 1) whose knots are not exactly a B-spline's, or a clamped cubic
+    // B-spline whose inner knots come in triples.
+    bool IsBezierChain() const;
+    // The GDI drawing of the curve itself: rebuilt, the mesh with the figure's
+    // pen and fill brush, the highlight and the reference cross.
+    void DrawBody(CDC* dc);
+    // The control points as one XOR PolyBezier path, erasing the last one first.
+    bool DrawPenRubberBand(unsigned mode, CDC* dc, const CVector& point);
 
     // ---- The build ------------------------------------------------------------
 
@@ -227,6 +286,8 @@ public:
     std::int32_t toolLastCount = 0;
     std::int32_t toolSegmentCount = 0;
     bool buildFailureReported = false; // a failed build is logged once per figure
+    std::uint64_t pathCacheKey = 0;    // key of the renderer paths built from control data
+    std::int32_t hitRow = 0;           // grid row of the last surface edge hit
 
 private:
     // The members of this class that CopyFrom carries (step 1 to 6).
@@ -239,7 +300,19 @@ private:
     bool ReuseFlattening(CDC* dc, bool& meshKept);
     void FlattenWholeChain(CDC* dc);
     void RebuildSampleMesh();
+    // Steps of the drawing and the hit test.
+    void DrawReferenceCross(CDC* dc) const;
+    // False when nothing more is to be stroked (a placeholder or a dot).
+    bool RenderPending(vrk::IRenderer* renderer);
+    bool RenderBuilt(vrk::IRenderer* renderer);
+    bool HitTestSurface(CVector point);
+    void DragNode(CDC* dc, CVector from, CVector to);
 };
+
+// The curve branch of the figure comparison: true unless both figures are
+// curves whose control-point counts differ or whose control points differ by
+// more than 1e-6 in x or y.
+bool SameCurveControls(const CFigure& a, const CFigure& b);
 
 // The device extent of 1000 logical units: LPtoDP of (0, 0) and (1000, 1000).
 void DeviceScale(const CDC& dc, double& sx, double& sy);

@@ -380,6 +380,11 @@ void CBezier::ClipByFigure(CFigure* figure) {
 void CBezier::ApplyTransform() {
     for (CVector& p : controlPoints)
         p.MulTransformProjective(p);
+    // A surface's grid takes the same map as its outline (an affine map keeps
+    // the grid's shape; the outline holds samples, not grid points).
+    if (isSurface || isVolume)
+        for (CVector& p : controlGrid)
+            p.MulTransformProjective(p);
     CFigure::ApplyTransform();
     CDC dc;
     dc.CreateCompatibleDC(nullptr);

@@ -65,6 +65,9 @@ void CBezier::RotateToward(int axis, CVector first, CVector second) {
     if (isSurface) {
         for (const auto& [id, vertex] : m_mesh.VertexMap())
             if (vertex) vertex->TransformFrom(*vertex);
+        // The grid turns with its surface, so the next build keeps the turn.
+        for (CVector& p : controlGrid)
+            p.MulTransformProjective(p);
     } else {
         const int end = std::min(sampleEnd, static_cast<int>(samplePoints.size()));
         for (int i = std::max(sampleBegin, 0); i < end; ++i)

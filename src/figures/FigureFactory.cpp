@@ -4,6 +4,7 @@
 #include <map>
 #include <utility>
 
+#include "figures/CBezier.h"
 #include "figures/CFigure.h"
 #include "figures/CImage.h"
 #include "figures/CLibS.h"
@@ -42,6 +43,10 @@ std::unique_ptr<CFigure> ReadByOpen(ByteReader& file, CDC*) {
 
 void WriteBySave(CFigure& figure, ByteWriter& file, CDC*) {
     figure.Save(file);
+}
+
+std::unique_ptr<CFigure> ReadCurve(ByteReader& file, CDC*) {
+    return CBezier::FromStream(file);
 }
 
 } // namespace
@@ -129,6 +134,7 @@ void RegisterFigureTypes() {
     RegisterFigureType(kFigureLine, "CLine", &ReadByOpen<CLine>, &WriteBySave);
     RegisterFigureType(kFigureRectangle, "CRectangle", &ReadByOpen<CRectangle>, &WriteBySave);
     RegisterFigureType(kFigureQLine, "CQLine", &ReadByOpen<CQLine>, &WriteBySave);
+    RegisterFigureType(kFigureBezier, "CBezier", &ReadCurve, &WriteBySave);
     RegisterFigureType(kFigureBlock, "CLibS", &CLibS::ReadFigure, &CLibS::WriteFigure);
     RegisterFigureType(kFigureImage, "CImage", &CImage::ReadFigure, &CImage::WriteFigure);
 }

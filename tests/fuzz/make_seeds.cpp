@@ -18,6 +18,8 @@
 
 #include "drawing/CDraw.h"
 #include "drawing/PrintSettings.h"
+#include "drawing/NativeFileScope.h"
+#include "figures/CBezier.h"
 #include "figures/CCAM.h"
 #include "figures/CImage.h"
 #include "figures/CLibS.h"
@@ -36,6 +38,7 @@
 #include "mesh/CTriangle.h"
 #include "mesh/CVertex.h"
 #include "platform/bytes.h"
+#include "platform/gdi/CDC.h"
 #include "platform/text.h"
 
 #include <QBuffer>
@@ -372,6 +375,9 @@ void DrawingSeeds() {
     CLine jamb(CVector(0, 0, 0), CVector(0, 20, 0));
     block->AddChild(&jamb);
     drawing.AddFigure(block);
+    auto* curve = new CBezier();
+    curve->controlPoints = {{0, 0, 0}, {10, 30, 0}, {20, 30, 0}, {30, 0, 0}};
+    drawing.AddFigure(curve);
     FigureSectionAttributes a;
     a.fillRule = 1;
     a.startHead = 1;
@@ -409,6 +415,41 @@ void CodedFigureSeeds() {
     image.SetPixels(3, 2, pixels);
     image.SetCorners(CVector(0, 0, 0), CVector(30, 20, 0));
     coded(image, "image");
+    CBezier curve;
+    curve.controlPoints = {{0, 0, 0}, {10, 30, 0}, {20, 30, 0}, {30, 0, 0}};
+    CDC dc;
+    curve.BuildCurve(&dc);
+    coded(curve, "curve");
+}
+
+void CurveSeeds() {
+    RegisterFigureTypes();
+    auto save = [](std::uint8_t choice, CBezier& curve) {
+        ByteWriter w;
+        curve.Save(w);
+        return With({choice}, w.Take());
+    };
+    CBezier chain;
+    chain.controlPoints = {{0, 0, 0}, {10, 30, 0}, {20, 30, 0}, {30, 0, 0}, {40, -30, 0}, {50, -30, 0}, {60, 0, 0}};
+    CDC dc;
+    chain.BuildCurve(&dc);
+    Put("curve_record", "seed_chain", save(0, chain));
+    Put("curve_record", "seed_chain_legacy_reader", save(1, chain));
+    {
+        NativeFileScope scope;
+        Put("curve_record", "seed_chain_in_drawing", save(2, chain));
+    }
+    auto spline = CBezier::FromControlPoints(
+        2, {{0, 0, 0}, {10, 20, 0}, {20, 0, 0}, {30, 20, 0}, {40, 0, 0}}, false, nullptr);
+    Put("curve_record", "seed_bspline", save(0, *spline));
+    CBezier surface;
+    surface.isSurface = true;
+    surface.uControlCount = 2;
+    surface.vControlCount = 2;
+    surface.controlGrid.clear();
+    for (int i = 0; i < 9; ++i)
+        surface.controlGrid.emplace_back(i % 3, i / 3, 0);
+    Put("curve_record", "seed_surface", save(0, surface));
 }
 
 } // namespace
@@ -544,5 +585,6 @@ int main(int argc, char** argv) {
     BmpSeeds();
     ImageSeeds();
     PageSetupSeeds();
+    CurveSeeds();
     return 0;
 }

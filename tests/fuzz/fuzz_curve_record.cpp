@@ -1,0 +1,53 @@
+// The curve record (CBezier::Open through the figure factory, and
+// CBezier::OpenLegacy) as a hostile drawing, block or undo spill would hand it
+// over, then Save of what was read. The first byte picks the reader (bit 0:
+// the older layout) and whether a native drawing file is being read (bit 1:
+// plain curves then carry no outline and are built later); the rest is the
+// record.
+//
+// What must hold: a failed read gives no figure; a successful one is saved,
+// and that save reads back whole, to the end, with the same control data.
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "drawing/NativeFileScope.h"
+#include "figures/CBezier.h"
+#include "figures/FigureFactory.h"
+#include "fuzz/fuzz_check.h"
+#include "mesh/CMesh.h"
+#include "platform/bytes.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static bool registered = (RegisterFigureTypes(), true);
+    (void)registered;
+    FuzzInput in(data, size);
+    const std::uint8_t choice = in.Byte();
+    const bool legacy = (choice & 1) != 0;
+    std::optional<NativeFileScope> scope;
+    if ((choice & 2) != 0) scope.emplace();
+    const std::vector<std::uint8_t> record = in.RestBytes();
+    ByteReader file(record);
+
+    if (legacy) {
+        CBezier curve;
+        const bool ok = curve.OpenLegacy(file);
+        FUZZ_CHECK(ok == file.Ok());
+        if (!ok) FUZZ_CHECK(curve.GetMesh().GetVertexCount() == 0);
+        return 0;
+    }
+    std::unique_ptr<CFigure> figure = ReadFigureOfType(kFigureBezier, file, nullptr);
+    FUZZ_CHECK((figure != nullptr) == file.Ok());
+    if (!figure) return 0;
+    auto& curve = static_cast<CBezier&>(*figure);
+    ByteWriter w;
+    FUZZ_CHECK(WriteFigureRecord(kFigureBezier, curve, w, nullptr));
+    ByteReader r(w.Data());
+    std::unique_ptr<CFigure> again = ReadFigureOfType(kFigureBezier, r, nullptr);
+    FUZZ_CHECK(again != nullptr);
+    FUZZ_CHECK(r.AtEnd());
+    FUZZ_CHECK(static_cast<CBezier&>(*again).ControlPointCount() == curve.ControlPointCount());
+    FUZZ_CHECK(static_cast<CBezier&>(*again).uKnots.size() == curve.uKnots.size());
+    return 0;
+}
