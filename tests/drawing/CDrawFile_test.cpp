@@ -22,6 +22,11 @@
 
 namespace {
 
+// A figure of a class the file has no type code for.
+struct UncodedFigure : CFigure {
+    UncodedFigure() { m_className = "CNoSuchFigure"; }
+};
+
 std::int32_t I32At(const std::vector<std::uint8_t>& bytes, std::size_t at) {
     std::int32_t v = 0;
     std::memcpy(&v, bytes.data() + at, 4);
@@ -273,7 +278,7 @@ TEST(CDrawFile, FileCutAtEveryByteReadsWholeOrNotAtAll) {
 TEST(CDrawFile, WriterAndReaderRefusals) {
     CDraw drawing;
     drawing.AddFigure(new CLine(CVector(0, 0, 0), CVector(1, 1, 0)));
-    drawing.AddFigure(new NamedFigure("CNoSuchFigure"));
+    drawing.AddFigure(new UncodedFigure());
     ByteWriter w;
     EXPECT_FALSE(drawing.WriteDrawing(nullptr, w));
     EXPECT_NE(w.Error().find("CNoSuchFigure"), std::string::npos) << w.Error();
