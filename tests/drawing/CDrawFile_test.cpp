@@ -268,7 +268,7 @@ TEST(CDrawFile, FileCutAtEveryByteReadsWholeOrNotAtAll) {
             continue;
         }
         ASSERT_TRUE(Observed(target) == before) << size;
-        EXPECT_EQ(std::memcmp(&GetViewState(), &view, sizeof view), 0) << size;
+        EXPECT_TRUE(SameViewState(GetViewState(), view)) << size;
         EXPECT_FALSE(r.Error().empty());
         EXPECT_FALSE(sawSuccess) << "a longer cut failed after a shorter one read, at " << size;
     }
