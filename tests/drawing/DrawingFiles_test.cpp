@@ -11,6 +11,7 @@
 #include "figures/CLine.h"
 #include "geometry/ViewState.h"
 #include "platform/file_io.h"
+#include "support/temp_folder.h"
 #include "drawing/drawing_figures.h"
 
 namespace {
@@ -23,14 +24,9 @@ struct UncodedFigure : CFigure {
 
 class DrawingFilesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "orvo_files_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-    std::string Path(const char* name) const { return (m_dir / name).string(); }
-    fs::path m_dir;
+    void SetUp() override { ASSERT_TRUE(m_folder.Ok()); }
+    std::string Path(const char* name) const { return m_folder.File(name); }
+    TempFolder m_folder;
 };
 
 TEST_F(DrawingFilesTest, SaveAndOpenRoundTrip) {
