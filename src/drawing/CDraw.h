@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -18,6 +19,7 @@
 #include "drawing/CMouse.h"
 #include "drawing/DxfTextStyle.h"
 #include "drawing/FigureList.h"
+#include "drawing/MoveRecord.h"
 #include "drawing/PrintSettings.h"
 #include "figures/CCAM.h"
 #include "figures/CImage.h"
@@ -34,10 +36,13 @@
 #include "platform/gdi/gdi_types.h"
 #include "platform/screen_types.h"
 
+class ByteReader;
+class ByteWriter;
 class CConstraint;
 class CDC;
 class CFigure;
 class LayerListControl;
+class RepeatingTimer;
 
 // A "cvalue" undo entry: the constraint, its value before the change and the
 // snapshot taken with it.
@@ -222,6 +227,65 @@ public:
     // The control is going away: the drawing stops using it.
     void ForgetLayerList(const LayerListControl* control);
 
+    // ---- Undo support (CDrawUndoSupport.cpp) ------------------------------------
+
+    // Replays the move record of the number forwards (factor +1) or backwards
+    // (-1) on those of its figures still in the drawing: the displacement
+    // times the factor, or each figure's matrix (or its inverse) with the
+    // rotation angle after (or before) the move. Singular matrices and
+    // unknown numbers are skipped. Sets m_dirty.
+    void ApplyMoveRecord(std::int32_t number, double factor);
+    // Every move record entry of the old figure names the new one.
+    void RetargetMoveRecords(CFigure* oldFigure, CFigure* newFigure);
+    // Puts the figure at the index in place of the old one, which the undo
+    // and redo snapshots and the move records then name no more (they name
+    // the new one); the old one is forgotten (ForgetFigure) and deleted.
+    // False, deleting the new figure, for an index outside the list.
+    bool ReplaceFigure(int index, std::unique_ptr<CFigure> figure);
+
+    // ---- Undo spill (CDrawSpill.cpp) ----------------------------------------------
+
+    // Makes this the drawing the spill serves and starts the 250 ms timer
+    // unless it runs; starting twice leaves one timer.
+    void StartSpillTimer();
+    // Stops the timer; the spill no longer serves this drawing.
+    void StopSpillTimer();
+    // One tick: unless a mouse button is down, spills the oldest undo clones
+    // beyond the newest UndoSpill().keepInMemory, for about 30 ms; the timer
+    // stops once no older clone is left in memory.
+    void SpillMementos();
+
+    // ---- Native drawing file (CDrawFile.cpp) ------------------------------------
+
+    // Writes the whole drawing (version 2: header, figure table, camera,
+    // figure records, layers, the tagged sections) at the writer's position,
+    // which should be the start of an empty writer. False, with the writer
+    // failed and an error naming the cause, for a figure whose class has no
+    // type code or a file that would reach 2 GiB; what was written must then
+    // be dropped. Sets m_fileVersion to 2 and changes nothing else.
+    bool WriteDrawing(CDC* dc, ByteWriter& file);
+    // Reads one drawing from the reader's position into this drawing, which
+    // must hold no figures. On success each figure gets a "create" entry, its
+    // running name and the counters, and the layers, camera, page settings and
+    // view state are the file's. On failure the reader holds the error ("is
+    // not an OrvoCAD drawing", "was made by a newer OrvoCAD", "unknown figure
+    // type N", "could not be read") and the drawing and the process-wide
+    // state are exactly as before.
+    bool ReadDrawing(CDC* dc, ByteReader& file);
+    // The older layout: camera before the table, no type codes in the table,
+    // nothing after the layer list. Same checks and all-or-nothing rule; a
+    // failed read shows "Error Opening File". A curve record that fails is
+    // dropped and reading resumes at the next table offset.
+    bool WriteOlderDrawing(CDC* dc, ByteWriter& file);
+    bool ReadOlderDrawing(CDC* dc, ByteReader& file);
+    // The "1KTS" section of the figures' stroke recipes.
+    void WriteStrokeSection(ByteWriter& file) const;
+    void ReadStrokeSection(ByteReader& file);
+    // The current layer takes the list's colour for its name; every figure
+    // whose layer colour differs from the list's, or that follows its layer,
+    // gets its layer record again with that colour. Sets m_dirty.
+    void RefreshLayerColours();
+
     // ---- Members --------------------------------------------------------------
     // In the order of construction; their meaning is the drawing's own.
 
@@ -315,6 +379,7 @@ public:
     std::vector<ConstraintValueRecord> m_redoConstraintValues;
     std::vector<std::string> m_undoNames; // newest last
     std::vector<std::string> m_redoNames;
+    std::map<std::int32_t, MoveRecord> m_moveRecords; // by move number
     std::vector<std::unique_ptr<CMemento>> m_cameraUndoMementos;
     std::vector<std::unique_ptr<CMemento>> m_cameraRedoMementos;
     std::vector<std::string> m_cameraUndoNames;
@@ -329,6 +394,7 @@ public:
     CLibS* m_libraryBlock = nullptr;             // block chosen in the library tree; not owned
 
 private:
+    std::unique_ptr<RepeatingTimer> m_spillTimerObject; // the spill timer, once started
     // The union of the stored boxes of the figures on the shown layers of the
     // layer list (a figure on no listed layer does not count).
     CAABB BoxOfShownLayers();

@@ -81,7 +81,7 @@ bool CBezier::HitTestSurface(CVector point) {
             if (a == nullptr || b == nullptr) continue; // a missing vertex: the edge is skipped
             const CPoint A = a->m_position.ToScreenPoint();
             const CPoint B = b->m_position.ToScreenPoint();
-            const CPoint M((A.x + B.x) / 2, (A.y + B.y) / 2);
+            const CPoint M{(A.x + B.x) / 2, (A.y + B.y) / 2};
             const double half = CVector::Length(CVector::Sub(ScreenVector(M), ScreenVector(A)), false);
             const double m = CVector::Length(CVector::Sub(ScreenVector(M), screenPoint), false);
             const CVector direction = CVector::Sub(ScreenVector(B), ScreenVector(A));

@@ -16,8 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "drawing/NativeFileScope.h"
+#include "drawing/CDraw.h"
 #include "drawing/PrintSettings.h"
+#include "drawing/NativeFileScope.h"
 #include "figures/CBezier.h"
 #include "figures/CCAM.h"
 #include "figures/CCercle.h"
@@ -376,6 +377,76 @@ void BlockSeeds() {
     Put("block_record", "seed_deep", SavedFigure(deep));
 }
 
+
+// Drawings written by the drawing's writers: the choice byte 0 for the native
+// file, 1 for the older stream.
+void DrawingSeeds() {
+    RegisterFigureTypes();
+    const auto both = [](CDraw& drawing, const std::string& name) {
+        ByteWriter native;
+        drawing.WriteDrawing(nullptr, native);
+        Put("drawing", "seed_" + name, With({0}, native.Data()));
+        ByteWriter older;
+        drawing.WriteOlderDrawing(nullptr, older);
+        Put("drawing", "seed_older_" + name, With({1}, older.Data()));
+    };
+    CDraw empty;
+    both(empty, "empty");
+
+    CDraw drawing;
+    drawing.AddFigure(new CLine(CVector(0, 0, 0), CVector(30, 10, 0)));
+    drawing.AddFigure(new CRectangle(CVector(5, 5, 0), CVector(25, 15, 0)));
+    auto* block = new CLibS("Door");
+    CLine jamb(CVector(0, 0, 0), CVector(0, 20, 0));
+    block->AddChild(&jamb);
+    drawing.AddFigure(block);
+    auto* curve = new CBezier();
+    curve->controlPoints = {{0, 0, 0}, {10, 30, 0}, {20, 30, 0}, {30, 0, 0}};
+    drawing.AddFigure(curve);
+    FigureSectionAttributes a;
+    a.fillRule = 1;
+    a.startHead = 1;
+    a.endHead = 2;
+    a.cmykFlags = 1;
+    a.strokeCmyk = 0x10203040;
+    a.hidden = 1;
+    drawing.GetFigure(0)->SetSectionAttributes(a);
+    drawing.GetFigure(1)->SetColorByLayer(1);
+    LayerRecord walls;
+    walls.name = "Walls";
+    walls.locked = true;
+    drawing.m_layers.push_back(walls);
+    drawing.GetFigure(1)->AddDistanceConstraint({drawing.GetFigure(0), 0}, {drawing.GetFigure(1), 0}, 5.0);
+    both(drawing, "figures");
+}
+
+// Coded records of every registered class, as the factory reads them.
+void CodedFigureSeeds() {
+    RegisterFigureTypes();
+    const auto coded = [](CFigure& figure, const std::string& name) {
+        ByteWriter w;
+        WriteFigureWithCode(figure, w, nullptr);
+        Put("coded_figure", "seed_" + name, w.Data());
+    };
+    CLine line(CVector(0, 0, 0), CVector(30, 10, 0));
+    coded(line, "line");
+    CRectangle rectangle(CVector(5, 5, 0), CVector(25, 15, 0));
+    coded(rectangle, "rectangle");
+    CLibS block("Door");
+    block.AddChild(&line);
+    coded(block, "block");
+    CImage image;
+    const std::uint32_t pixels[6] = {0xFFFF0000u, 0x8000FF00u, 0xFF0000FFu, 0, 0xFFFFFFFFu, 0x40102030u};
+    image.SetPixels(3, 2, pixels);
+    image.SetCorners(CVector(0, 0, 0), CVector(30, 20, 0));
+    coded(image, "image");
+    CBezier curve;
+    curve.controlPoints = {{0, 0, 0}, {10, 30, 0}, {20, 30, 0}, {30, 0, 0}};
+    CDC dc;
+    curve.BuildCurve(&dc);
+    coded(curve, "curve");
+}
+
 void CurveSeeds() {
     RegisterFigureTypes();
     auto save = [](std::uint8_t choice, CBezier& curve) {
@@ -560,5 +631,7 @@ int main(int argc, char** argv) {
     PageSetupSeeds();
     BmpSeeds();
     ImageSeeds();
+    DrawingSeeds();
+    CodedFigureSeeds();
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "drawing/DisplayUnits.h"
 #include "drawing/InteractiveRun.h"
 #include "drawing/NativeFileScope.h"
+#include "drawing/UndoSpill.h"
 #include "figures/CCAM.h"
 #include "figures/CCercle.h"
 #include "figures/CConstraint.h"
@@ -54,4 +55,5 @@ void ResetProcessState() {
     ResetCircleCheck();
     DxfHandleRegistry::Instance().Reset();
     ResetNativeFileDepth();
+    ResetUndoSpill();
 }
