@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_size.h"
 #include "drawing/NativeFileScope.h"
 #include "figures/CBezier.h"
 #include "formats/dxf/DxfWriter.h"
@@ -68,7 +69,7 @@ void BM_RenderBuiltCurvesViewUnchanged(benchmark::State& state) {
             c->Render(&r);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_RenderBuiltCurvesViewUnchanged)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderBuiltCurvesViewUnchanged)->Arg(BenchSize(10000))->Unit(benchmark::kMillisecond);
 
 void BM_RenderBuiltCurvesPanned(benchmark::State& state) {
     auto curves = BuiltCurves(static_cast<int>(state.range(0)));
@@ -82,7 +83,7 @@ void BM_RenderBuiltCurvesPanned(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_RenderBuiltCurvesPanned)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderBuiltCurvesPanned)->Arg(BenchSize(10000))->Unit(benchmark::kMillisecond);
 
 std::vector<std::uint8_t> DrawingRecords(int count) {
     NativeFileScope scope;
@@ -109,7 +110,7 @@ void BM_ReadSplinesFromDrawing(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
-BENCHMARK(BM_ReadSplinesFromDrawing)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadSplinesFromDrawing)->Arg(BenchSize(100000))->Unit(benchmark::kMillisecond);
 
 void BM_MemcpyOfTheSameBytes(benchmark::State& state) {
     const std::vector<std::uint8_t> bytes = DrawingRecords(static_cast<int>(state.range(0)));
@@ -120,7 +121,7 @@ void BM_MemcpyOfTheSameBytes(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
-BENCHMARK(BM_MemcpyOfTheSameBytes)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemcpyOfTheSameBytes)->Arg(BenchSize(100000))->Unit(benchmark::kMillisecond);
 
 void BM_BuildReadSplines(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
@@ -141,7 +142,7 @@ void BM_BuildReadSplines(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_BuildReadSplines)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BuildReadSplines)->Arg(BenchSize(100000))->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_DxfOfSplines(benchmark::State& state) {
     auto curves = BuiltCurves(static_cast<int>(state.range(0)));
@@ -153,7 +154,7 @@ void BM_DxfOfSplines(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_DxfOfSplines)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DxfOfSplines)->Arg(BenchSize(10000))->Unit(benchmark::kMillisecond);
 
 void BM_MissingHitOnLargeSurface(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));

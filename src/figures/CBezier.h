@@ -159,6 +159,11 @@ public:
     // A curve read from the record; null, with the reader failed, for a
     // damaged one.
     static std::unique_ptr<CBezier> FromStream(ByteReader& file);
+    // After Open: a curve whose record left out the outline and the mesh (a
+    // drawing file's) is marked for a build and framed by its control
+    // points. Subclasses that rename themselves after the curve record call
+    // it again under their own class name.
+    void DeferBuildWhenOutlineOmitted();
     // Whether the control points are a cubic Bezier chain: 3k + 1 points
     // (k >= 1) whose knots are not exactly a B-spline's, or a clamped cubic
     // B-spline whose inner knots come in triples.

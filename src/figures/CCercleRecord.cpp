@@ -35,6 +35,9 @@ bool CCercle::Open(ByteReader& file) {
     if (file.Failed()) return false;
     const bool ok = CBezier::Open(file);
     m_className = "CCercle";
+    // The curve record decided under the curve's class name; a circle from a
+    // drawing file is built later too.
+    if (ok) DeferBuildWhenOutlineOmitted();
     return ok && file.Ok();
 }
 
