@@ -41,6 +41,13 @@ struct NullRenderer : vrk::IRenderer {
     void DrawText(const PointD&, const std::wstring&, const vrk::TextStyle&) override {}
 };
 
+// Drawing, view and camera space coincide: one millimetre is one pixel.
+void UseIdentityView() {
+    CTVector builder;
+    builder.IdentityTransform();
+    builder.IdentityCamera();
+}
+
 std::vector<CVector> Spline(int i) {
     const double x = -500.0 + (i % 100) * 10, y = -400.0 + (i / 100 % 100) * 8;
     return {{x, y, 0}, {x + 1, y + 3, 0}, {x + 2, y + 3, 0}, {x + 3, y, 0},
@@ -60,6 +67,7 @@ std::vector<std::unique_ptr<CBezier>> BuiltCurves(int count) {
 }
 
 void BM_RenderBuiltCurvesViewUnchanged(benchmark::State& state) {
+    UseIdentityView();
     auto curves = BuiltCurves(static_cast<int>(state.range(0)));
     NullRenderer r;
     for (auto& c : curves)
@@ -72,6 +80,7 @@ void BM_RenderBuiltCurvesViewUnchanged(benchmark::State& state) {
 BENCHMARK(BM_RenderBuiltCurvesViewUnchanged)->Arg(BenchSize(10000))->Unit(benchmark::kMillisecond);
 
 void BM_RenderBuiltCurvesPanned(benchmark::State& state) {
+    UseIdentityView();
     auto curves = BuiltCurves(static_cast<int>(state.range(0)));
     NullRenderer r;
     for (auto _ : state) {
@@ -97,6 +106,7 @@ std::vector<std::uint8_t> DrawingRecords(int count) {
 }
 
 void BM_ReadSplinesFromDrawing(benchmark::State& state) {
+    UseIdentityView();
     const int count = static_cast<int>(state.range(0));
     const std::vector<std::uint8_t> bytes = DrawingRecords(count);
     for (auto _ : state) {
@@ -124,6 +134,7 @@ void BM_MemcpyOfTheSameBytes(benchmark::State& state) {
 BENCHMARK(BM_MemcpyOfTheSameBytes)->Arg(BenchSize(100000))->Unit(benchmark::kMillisecond);
 
 void BM_BuildReadSplines(benchmark::State& state) {
+    UseIdentityView();
     const int count = static_cast<int>(state.range(0));
     const std::vector<std::uint8_t> bytes = DrawingRecords(count);
     CDC dc;
@@ -145,6 +156,7 @@ void BM_BuildReadSplines(benchmark::State& state) {
 BENCHMARK(BM_BuildReadSplines)->Arg(BenchSize(100000))->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_DxfOfSplines(benchmark::State& state) {
+    UseIdentityView();
     auto curves = BuiltCurves(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         DxfWriter w;
@@ -157,6 +169,7 @@ void BM_DxfOfSplines(benchmark::State& state) {
 BENCHMARK(BM_DxfOfSplines)->Arg(BenchSize(10000))->Unit(benchmark::kMillisecond);
 
 void BM_MissingHitOnLargeSurface(benchmark::State& state) {
+    UseIdentityView();
     const int n = static_cast<int>(state.range(0));
     CBezier surface;
     surface.isSurface = true;

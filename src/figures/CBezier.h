@@ -295,6 +295,13 @@ public:
     std::int32_t hitRow = 0;           // grid row of the last surface edge hit
 
 private:
+    // The defaults of every member and Init, except that the knot vectors
+    // and the control polygon stay empty: the record reader replaces them.
+    struct ForReading {};
+    explicit CBezier(ForReading);
+    // Init's resets; withControlLists sizes the knot vectors and the
+    // control polygon to their 50 entries.
+    void InitMembers(bool withControlLists);
     // The members of this class that CopyFrom carries (step 1 to 6).
     void CopyCurveMembers(const CBezier& other);
     // Both outline lists from the (nu + 1) x (nv + 1) grid.

@@ -279,7 +279,9 @@ bool CBezier::OpenLegacy(ByteReader& file) {
 }
 
 std::unique_ptr<CBezier> CBezier::FromStream(ByteReader& file) {
-    auto curve = std::make_unique<CBezier>();
+    // Open replaces the knot vectors and the control polygon: a new curve
+    // need not size them first.
+    std::unique_ptr<CBezier> curve(new CBezier(ForReading{}));
     if (!curve->Open(file)) return nullptr;
     return curve;
 }
