@@ -294,11 +294,13 @@ public:
     std::uint64_t pathCacheKey = 0;    // key of the renderer paths built from control data
     std::int32_t hitRow = 0;           // grid row of the last surface edge hit
 
-private:
+protected:
     // The defaults of every member and Init, except that the knot vectors
     // and the control polygon stay empty: the record reader replaces them.
     struct ForReading {};
     explicit CBezier(ForReading);
+
+private:
     // Init's resets; withControlLists sizes the knot vectors and the
     // control polygon to their 50 entries.
     void InitMembers(bool withControlLists);

@@ -51,7 +51,8 @@ bool CCercle::OpenLegacy(ByteReader& file) {
 }
 
 std::unique_ptr<CCercle> CCercle::FromStream(ByteReader& file) {
-    auto circle = std::make_unique<CCercle>();
+    // Open replaces the nine-point layout's knots, degree and counts.
+    std::unique_ptr<CCercle> circle(new CCercle(ForReading{}));
     circle->storedKind = 0;
     if (!circle->Open(file) || file.Failed()) {
         if (file.Ok()) file.Fail("damaged circle record");
