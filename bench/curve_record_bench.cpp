@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_size.h"
 #include "drawing/NativeFileScope.h"
 #include "figures/CBezier.h"
 #include "formats/dxf/DxfWriter.h"
@@ -40,6 +41,13 @@ struct NullRenderer : vrk::IRenderer {
     void DrawText(const PointD&, const std::wstring&, const vrk::TextStyle&) override {}
 };
 
+// Drawing, view and camera space coincide: one millimetre is one pixel.
+void UseIdentityView() {
+    CTVector builder;
+    builder.IdentityTransform();
+    builder.IdentityCamera();
+}
+
 std::vector<CVector> Spline(int i) {
     const double x = -500.0 + (i % 100) * 10, y = -400.0 + (i / 100 % 100) * 8;
     return {{x, y, 0}, {x + 1, y + 3, 0}, {x + 2, y + 3, 0}, {x + 3, y, 0},
@@ -59,6 +67,7 @@ std::vector<std::unique_ptr<CBezier>> BuiltCurves(int count) {
 }
 
 void BM_RenderBuiltCurvesViewUnchanged(benchmark::State& state) {
+    UseIdentityView();
     auto curves = BuiltCurves(static_cast<int>(state.range(0)));
     NullRenderer r;
     for (auto& c : curves)
@@ -68,9 +77,10 @@ void BM_RenderBuiltCurvesViewUnchanged(benchmark::State& state) {
             c->Render(&r);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_RenderBuiltCurvesViewUnchanged)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderBuiltCurvesViewUnchanged)->Arg(BenchSize(10000))->Unit(benchmark::kMillisecond);
 
 void BM_RenderBuiltCurvesPanned(benchmark::State& state) {
+    UseIdentityView();
     auto curves = BuiltCurves(static_cast<int>(state.range(0)));
     NullRenderer r;
     for (auto _ : state) {
@@ -82,7 +92,7 @@ void BM_RenderBuiltCurvesPanned(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_RenderBuiltCurvesPanned)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderBuiltCurvesPanned)->Arg(BenchSize(10000))->Unit(benchmark::kMillisecond);
 
 std::vector<std::uint8_t> DrawingRecords(int count) {
     NativeFileScope scope;
@@ -96,6 +106,7 @@ std::vector<std::uint8_t> DrawingRecords(int count) {
 }
 
 void BM_ReadSplinesFromDrawing(benchmark::State& state) {
+    UseIdentityView();
     const int count = static_cast<int>(state.range(0));
     const std::vector<std::uint8_t> bytes = DrawingRecords(count);
     for (auto _ : state) {
@@ -109,7 +120,7 @@ void BM_ReadSplinesFromDrawing(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
-BENCHMARK(BM_ReadSplinesFromDrawing)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadSplinesFromDrawing)->Arg(BenchSize(100000))->Unit(benchmark::kMillisecond);
 
 void BM_MemcpyOfTheSameBytes(benchmark::State& state) {
     const std::vector<std::uint8_t> bytes = DrawingRecords(static_cast<int>(state.range(0)));
@@ -120,9 +131,10 @@ void BM_MemcpyOfTheSameBytes(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
-BENCHMARK(BM_MemcpyOfTheSameBytes)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemcpyOfTheSameBytes)->Arg(BenchSize(100000))->Unit(benchmark::kMillisecond);
 
 void BM_BuildReadSplines(benchmark::State& state) {
+    UseIdentityView();
     const int count = static_cast<int>(state.range(0));
     const std::vector<std::uint8_t> bytes = DrawingRecords(count);
     CDC dc;
@@ -141,9 +153,10 @@ void BM_BuildReadSplines(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_BuildReadSplines)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BuildReadSplines)->Arg(BenchSize(100000))->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_DxfOfSplines(benchmark::State& state) {
+    UseIdentityView();
     auto curves = BuiltCurves(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         DxfWriter w;
@@ -153,9 +166,10 @@ void BM_DxfOfSplines(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_DxfOfSplines)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DxfOfSplines)->Arg(BenchSize(10000))->Unit(benchmark::kMillisecond);
 
 void BM_MissingHitOnLargeSurface(benchmark::State& state) {
+    UseIdentityView();
     const int n = static_cast<int>(state.range(0));
     CBezier surface;
     surface.isSurface = true;

@@ -47,9 +47,17 @@ CBezier::CBezier(const CBezier& other) : CBezier() {
     CopyFrom(other);
 }
 
+CBezier::CBezier(ForReading) {
+    InitMembers(false);
+}
+
 CBezier::~CBezier() = default;
 
 void CBezier::Init() {
+    InitMembers(true);
+}
+
+void CBezier::InitMembers(bool withControlLists) {
     isSurface = false;
     isVolume = false;
     rebuildFromCurve = false;
@@ -62,10 +70,12 @@ void CBezier::Init() {
     uSampleCount = kDefaultSamples;
     uControlCount = 4;
     uDegree = 3;
-    uKnots.resize(50);
-    vKnots.resize(50);
-    wKnots.resize(50);
-    controlPolygon.resize(50);
+    if (withControlLists) {
+        uKnots.resize(50);
+        vKnots.resize(50);
+        wKnots.resize(50);
+        controlPolygon.resize(50);
+    }
     elevatedLast = 0;
     uParams.resize(uSampleCount + 1);
     vParams.resize(uSampleCount + 1);

@@ -159,6 +159,11 @@ public:
     // A curve read from the record; null, with the reader failed, for a
     // damaged one.
     static std::unique_ptr<CBezier> FromStream(ByteReader& file);
+    // After Open: a curve whose record left out the outline and the mesh (a
+    // drawing file's) is marked for a build and framed by its control
+    // points. Subclasses that rename themselves after the curve record call
+    // it again under their own class name.
+    void DeferBuildWhenOutlineOmitted();
     // Whether the control points are a cubic Bezier chain: 3k + 1 points
     // (k >= 1) whose knots are not exactly a B-spline's, or a clamped cubic
     // B-spline whose inner knots come in triples.
@@ -289,7 +294,16 @@ public:
     std::uint64_t pathCacheKey = 0;    // key of the renderer paths built from control data
     std::int32_t hitRow = 0;           // grid row of the last surface edge hit
 
+protected:
+    // The defaults of every member and Init, except that the knot vectors
+    // and the control polygon stay empty: the record reader replaces them.
+    struct ForReading {};
+    explicit CBezier(ForReading);
+
 private:
+    // Init's resets; withControlLists sizes the knot vectors and the
+    // control polygon to their 50 entries.
+    void InitMembers(bool withControlLists);
     // The members of this class that CopyFrom carries (step 1 to 6).
     void CopyCurveMembers(const CBezier& other);
     // Both outline lists from the (nu + 1) x (nv + 1) grid.

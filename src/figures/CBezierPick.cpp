@@ -72,6 +72,20 @@ bool CBezier::HitTestSurface(CVector point) {
     const std::int64_t i1 = static_cast<std::int64_t>(i1d);
     sampleBegin = static_cast<std::int32_t>(i0);
     sampleEnd = static_cast<std::int32_t>(i1);
+    // The lengths below pass through the work plane's axes. When these are
+    // orthonormal they are plain distances, and an edge whose middle lies
+    // farther from the point along x or y than |dx| + |dy| of its half (a
+    // bound of the half length) plus the 20-pixel reach cannot be hit; a
+    // pixel to spare covers the rounding.
+    CVector u, v;
+    u.SetToPlaneU();
+    v.SetToPlaneV();
+    const bool orthonormalPlane =
+        std::fabs(u.Dot(u) - 1.0) < 1e-12 && std::fabs(v.Dot(v) - 1.0) < 1e-12 && std::fabs(u.Dot(v)) < 1e-12;
+    // Along a row each edge starts at the previous one's end: its screen
+    // point is projected once.
+    const CVertex* previousEnd = nullptr;
+    CPoint previousEndScreen;
     for (std::int64_t r = 0; r <= nv; ++r) {
         for (std::int64_t c = i0; c < i1; ++c) {
             const std::int64_t id = (nu + 1) * r + c - i0;
@@ -79,9 +93,20 @@ bool CBezier::HitTestSurface(CVector point) {
             const CVertex* a = m_mesh.GetVertex(static_cast<int>(id));
             const CVertex* b = m_mesh.GetVertex(static_cast<int>(id + 1));
             if (a == nullptr || b == nullptr) continue; // a missing vertex: the edge is skipped
-            const CPoint A = a->m_position.ToScreenPoint();
+            const CPoint A = a == previousEnd ? previousEndScreen : a->m_position.ToScreenPoint();
             const CPoint B = b->m_position.ToScreenPoint();
+            previousEnd = b;
+            previousEndScreen = B;
             const CPoint M{(A.x + B.x) / 2, (A.y + B.y) / 2};
+            if (orthonormalPlane) {
+                const double reach = std::fabs(static_cast<double>(M.x) - A.x) +
+                                     std::fabs(static_cast<double>(M.y) - A.y) + 21.0;
+                if (std::fabs(static_cast<double>(M.x) - p.x) > reach ||
+                    std::fabs(static_cast<double>(M.y) - p.y) > reach) {
+                    m_selected = 0;
+                    continue;
+                }
+            }
             const double half = CVector::Length(CVector::Sub(ScreenVector(M), ScreenVector(A)), false);
             const double m = CVector::Length(CVector::Sub(ScreenVector(M), screenPoint), false);
             const CVector direction = CVector::Sub(ScreenVector(B), ScreenVector(A));

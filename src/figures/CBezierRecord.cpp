@@ -229,18 +229,21 @@ bool CBezier::Open(ByteReader& file) {
     rasterDirty = false;
     Refresh();
     m_className = "CBezier";
-    if (m_mesh.GetVertexCount() == 0 && OmitsOutlineOnSave()) {
-        // A plain curve from a drawing file: built later, framed and
-        // hit-tested by its control points until then.
-        m_buildPending = 1;
-        m_box.Reset();
-        for (const CVector& p : controlPoints)
-            m_box.Update(p);
-        m_frameBox = m_box;
-        UpdateGrips();
-        UpdateFrameHandles();
-    }
+    DeferBuildWhenOutlineOmitted();
     return true;
+}
+
+void CBezier::DeferBuildWhenOutlineOmitted() {
+    if (m_mesh.GetVertexCount() != 0 || !OmitsOutlineOnSave()) return;
+    // A plain curve from a drawing file: built later, framed and hit-tested
+    // by its control points until then.
+    m_buildPending = 1;
+    m_box.Reset();
+    for (const CVector& p : controlPoints)
+        m_box.Update(p);
+    m_frameBox = m_box;
+    UpdateGrips();
+    UpdateFrameHandles();
 }
 
 bool CBezier::OpenLegacy(ByteReader& file) {
@@ -276,7 +279,9 @@ bool CBezier::OpenLegacy(ByteReader& file) {
 }
 
 std::unique_ptr<CBezier> CBezier::FromStream(ByteReader& file) {
-    auto curve = std::make_unique<CBezier>();
+    // Open replaces the knot vectors and the control polygon: a new curve
+    // need not size them first.
+    std::unique_ptr<CBezier> curve(new CBezier(ForReading{}));
     if (!curve->Open(file)) return nullptr;
     return curve;
 }

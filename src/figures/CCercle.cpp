@@ -118,6 +118,10 @@ CCercle::CCercle() {
     uControlCount = 8;
 }
 
+CCercle::CCercle(ForReading) : CBezier(ForReading{}) {
+    InitOwnFields(true);
+}
+
 CCercle::CCercle(const CCercle& other) : CCercle() {
     *this = other;
 }

@@ -115,6 +115,9 @@ public:
     void FinishFromNinePoints(double rho, bool withEvalPoints);
 
 private:
+    // A circle about to be read: the own fields' defaults on a curve whose
+    // knot vectors and control polygon the record brings.
+    explicit CCercle(ForReading);
     // The default construction's own fields (shared by every constructor).
     void InitOwnFields(bool withStyle);
 };

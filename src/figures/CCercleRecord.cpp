@@ -35,6 +35,9 @@ bool CCercle::Open(ByteReader& file) {
     if (file.Failed()) return false;
     const bool ok = CBezier::Open(file);
     m_className = "CCercle";
+    // The curve record decided under the curve's class name; a circle from a
+    // drawing file is built later too.
+    if (ok) DeferBuildWhenOutlineOmitted();
     return ok && file.Ok();
 }
 
@@ -48,7 +51,8 @@ bool CCercle::OpenLegacy(ByteReader& file) {
 }
 
 std::unique_ptr<CCercle> CCercle::FromStream(ByteReader& file) {
-    auto circle = std::make_unique<CCercle>();
+    // Open replaces the nine-point layout's knots, degree and counts.
+    std::unique_ptr<CCercle> circle(new CCercle(ForReading{}));
     circle->storedKind = 0;
     if (!circle->Open(file) || file.Failed()) {
         if (file.Ok()) file.Fail("damaged circle record");

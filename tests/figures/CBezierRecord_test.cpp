@@ -7,8 +7,9 @@
 
 #include "drawing/NativeFileScope.h"
 #include "figures/CBezier.h"
-#include "figures/CLibS.h"
 #include "figures/FigureFactory.h"
+#include "figures/block_parts.h"
+#include "figures/legacy_records.h"
 #include "mesh/CMesh.h"
 #include "mesh/mesh_builders.h"
 #include "platform/bytes.h"
@@ -180,15 +181,8 @@ TEST_F(BezierRecordTest, RoundTripsThroughFactoryAndBlock) {
     EXPECT_TRUE(SamePositions(*back, *c));
     EXPECT_TRUE(SameCurveControls(*back, *c));
 
-    CLibS block("curves");
-    block.AddChild(c.get());
-    ByteWriter bw;
-    ASSERT_TRUE(WriteFigureWithCode(block, bw, nullptr));
-    ByteReader br(bw.Data());
-    const int code = br.ReadI32();
-    std::unique_ptr<CFigure> blockBack = ReadFigureOfType(code, br, nullptr);
+    std::unique_ptr<CFigure> blockBack = ThroughABlock(*c);
     ASSERT_NE(blockBack, nullptr);
-    ASSERT_EQ(blockBack->ChildCount(), 1);
     EXPECT_TRUE(SameCurveControls(*blockBack->ChildAt(0), *c));
     EXPECT_TRUE(SamePositions(*blockBack->ChildAt(0), *c));
 }
@@ -257,24 +251,13 @@ TEST_F(BezierRecordTest, LegacyReaderConsumesItsLayout) {
     w.WriteZeros(4 * 8 + 2 + 4 * 32 + 8 * 32 + 8 * 8 + 8);
     CFigure plain;
     const std::size_t figureStart = w.Size();
-    ByteWriter legacyFigure;
-    // The smallest older figure part: as the figure record's own test builds it.
-    legacyFigure.WriteZeros(431);
-    legacyFigure.WriteI32(1); // mapping 1: no image name
-    legacyFigure.WriteZeros(5);
-    legacyFigure.WriteI32(0);
-    legacyFigure.WriteZeros(32);
-    legacyFigure.WriteI32(0);
-    legacyFigure.WriteI32(0);
-    legacyFigure.WriteString("");
-    legacyFigure.WriteZeros(6);
-    w.WriteBytes(legacyFigure.Data().data(), legacyFigure.Size());
+    const std::vector<std::uint8_t> legacyFigure = LegacyFigurePart();
+    w.WriteBytes(legacyFigure.data(), legacyFigure.size());
     (void)figureStart;
     // Find where the legacy figure reader stops by reading it on its own.
     std::vector<std::uint8_t> tail(4096, 0);
     w.WriteBytes(tail.data(), tail.size());
-    ByteReader probe(legacyFigure.Data());
-    std::vector<std::uint8_t> figureOnly = legacyFigure.Data();
+    std::vector<std::uint8_t> figureOnly = legacyFigure;
     figureOnly.insert(figureOnly.end(), tail.begin(), tail.end());
     ByteReader alone(figureOnly);
     ASSERT_TRUE(plain.OpenLegacy(alone));

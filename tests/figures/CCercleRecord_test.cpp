@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "drawing/NativeFileScope.h"
 #include "figures/CCercle.h"
 #include "figures/CircleArcs.h"
 #include "figures/FigureFactory.h"
+#include "figures/block_parts.h"
+#include "figures/legacy_records.h"
 #include "formats/dxf/DxfWriter.h"
 #include "platform/bytes.h"
 #include "support/vector_expect.h"
@@ -119,6 +123,132 @@ TEST(CCercleRecordTest, DxfCircleAndArcs) {
     const std::string e = Dxf(*ellipse);
     EXPECT_EQ(e.find("CIRCLE"), std::string::npos) << e;
     EXPECT_EQ(e.find("ARC"), std::string::npos);
+}
+
+// Every vertex of b at the position of a's.
+void ExpectSamePositions(const CFigure& a, const CFigure& b) {
+    const auto pa = a.GetVertexPositions(), pb = b.GetVertexPositions();
+    ASSERT_EQ(pa.size(), pb.size());
+    for (std::size_t i = 0; i < pa.size(); ++i)
+        EXPECT_TRUE(pa[i].Equals(pb[i])) << i;
+}
+
+TEST(CCercleRecordTest, RoundTripsThroughABlockAndADrawingFile) {
+    auto c = CCercle::FromCentreRadius(CVector(-3, 7, 0), 2.5f);
+    std::unique_ptr<CFigure> blockBack = ThroughABlock(*c);
+    ASSERT_NE(blockBack, nullptr);
+    auto* child = dynamic_cast<CCercle*>(blockBack->ChildAt(0));
+    ASSERT_NE(child, nullptr);
+    ExpectPoint(child->GetCentre(), -3, 7);
+    EXPECT_TRUE(SameCurveControls(*child, *c));
+    ExpectSamePositions(*child, *c);
+
+    // A drawing file leaves the samples out; the build brings them back.
+    std::vector<std::uint8_t> drawing;
+    {
+        NativeFileScope scope;
+        drawing = Saved(*c);
+    }
+    EXPECT_LT(drawing.size(), Saved(*c).size());
+    std::unique_ptr<CCercle> read;
+    {
+        NativeFileScope scope;
+        ByteReader r(drawing);
+        read = CCercle::FromStream(r);
+        ASSERT_NE(read, nullptr);
+        EXPECT_TRUE(r.AtEnd());
+    }
+    EXPECT_TRUE(read->NeedsBuild());
+    read->Build(nullptr);
+    EXPECT_TRUE(SameCurveControls(*read, *c));
+    ExpectSamePositions(*read, *c);
+}
+
+TEST(CCercleRecordTest, LegacyReaderReadsTheCentreBlockThenTheOlderCurve) {
+    // An older curve record without control data, then room to spare.
+    ByteWriter curve;
+    for (std::int32_t v : {150, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0})
+        curve.WriteI32(v);
+    curve.WriteZeros(4 * 8 + 2);
+    const std::vector<std::uint8_t> figure = LegacyFigurePart();
+    curve.WriteBytes(figure.data(), figure.size());
+    curve.WriteZeros(4096);
+    CBezier plain;
+    ByteReader alone(curve.Data());
+    ASSERT_TRUE(plain.OpenLegacy(alone)) << alone.Error();
+    const std::size_t curveSize = alone.Position();
+
+    ByteWriter w;
+    CVector(4, 5, 6).WriteWide(w);
+    w.WriteI32(7);
+    w.WriteBytes(curve.Data().data(), curve.Size());
+    CCercle c;
+    ByteReader r(w.Data());
+    ASSERT_TRUE(c.OpenLegacy(r)) << r.Error();
+    EXPECT_EQ(r.Position(), 176 + 4 + curveSize);
+    ExpectPoint(c.GetCentre(), 4, 5, 6);
+    EXPECT_EQ(c.arcFirstSample, 7);
+    EXPECT_EQ(c.uSampleCount, 150);
+    EXPECT_EQ(c.GetClassName(), "CCercle");
+
+    // A cut centre block or arc first sample fails before the curve.
+    for (std::size_t cut : {std::size_t{0}, std::size_t{100}, std::size_t{175}, std::size_t{178}}) {
+        CCercle shortOne;
+        ByteReader sr(w.Data().data(), cut);
+        EXPECT_FALSE(shortOne.OpenLegacy(sr)) << cut;
+        EXPECT_FALSE(sr.Ok()) << cut;
+    }
+}
+
+// A circle whose outline is two polylines is no CIRCLE or ARC: its control
+// data go out as one SPLINE.
+TEST(CCercleRecordTest, TwoOutlinePolylinesFallBackToASpline) {
+    auto c = CCercle::FromCentreRadius(CVector(0, 0, 0), 10.0f);
+    const OutlinePolylines outline = c->GetOutlinePolylines();
+    ASSERT_EQ(outline.size(), 1u);
+    const OutlinePoints& line = outline.front();
+    const std::size_t half = line.size() / 2;
+    c->SetMeshFromPolylines({OutlinePoints(line.begin(), line.begin() + half + 1),
+                             OutlinePoints(line.begin() + half, line.end())});
+    ASSERT_EQ(c->GetOutlinePolylines().size(), 2u);
+    EXPECT_FALSE(FitCircleOutline(*c).isCircle);
+    const std::string text = Dxf(*c);
+    EXPECT_NE(text.find("SPLINE\r\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("CIRCLE"), std::string::npos);
+    EXPECT_EQ(text.find("\r\nARC\r\n"), std::string::npos);
+    EXPECT_EQ(GroupValue(text, " 73"), 13.0);
+    EXPECT_EQ(GroupValue(text, " 71"), 3.0);
+}
+
+// Qt sets the C library's locale from the environment; the entities must
+// still carry '.'.
+TEST(CCercleRecordTest, DxfUnderACommaDecimalLocale) {
+    auto circle = CCercle::FromCentreRadius(CVector(0.5, -1.25, 0), 10.5f);
+    CCercle arc;
+    ASSERT_TRUE(MakeArcCurve(&arc, CVector(0.5, 0.5, 0), CVector(3.5, 0.5, 0), M_PI));
+    auto spline = CCercle::FromCentreRadius(CVector(0, 0, 0), 2.5f);
+    for (CVector& p : spline->samplePoints)
+        p.y *= 2;
+    spline->Rebuild(nullptr);
+    // The three entities in order, handles numbered from the start.
+    const auto texts = [&] {
+        DxfHandleRegistry::Instance().Reset();
+        std::string t = Dxf(*circle);
+        t += Dxf(arc);
+        return t + Dxf(*spline);
+    };
+    const std::string before = texts();
+    ASSERT_NE(before.find("CIRCLE\r\n"), std::string::npos);
+    ASSERT_NE(before.find("ARC\r\n"), std::string::npos);
+    ASSERT_NE(before.find("SPLINE\r\n"), std::string::npos);
+
+    const char* old = std::setlocale(LC_ALL, nullptr);
+    const std::string saved = old ? old : "C";
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
+    const std::string after = texts();
+    std::setlocale(LC_ALL, saved.c_str());
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(after.find(','), std::string::npos);
 }
 
 } // namespace

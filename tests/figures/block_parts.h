@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "figures/CFigure.h"
+#include "figures/CLibS.h"
 #include "figures/FigureFactory.h"
 #include "platform/bytes.h"
 
@@ -87,4 +88,18 @@ inline std::unique_ptr<TaggedPart> TaggedSquare(std::int32_t tag, double x, doub
     auto part = SquarePart<TaggedPart>(x, y, s);
     part->tag = tag;
     return part;
+}
+
+// A one-child block holding the figure, read back through the figure
+// factory; null when writing or reading failed or left bytes over.
+inline std::unique_ptr<CFigure> ThroughABlock(const CFigure& figure) {
+    CLibS block("parts");
+    block.AddChild(&figure);
+    ByteWriter w;
+    if (!WriteFigureWithCode(block, w, nullptr)) return nullptr;
+    ByteReader r(w.Data());
+    const int code = r.ReadI32();
+    std::unique_ptr<CFigure> back = ReadFigureOfType(code, r, nullptr);
+    if (!back || !r.AtEnd() || back->ChildCount() != 1) return nullptr;
+    return back;
 }
