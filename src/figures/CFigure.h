@@ -472,6 +472,9 @@ public:
     CVector GetCenter();
     // Grip 8 into the process-wide shared centre (FigureTransformState.h).
     void PublishCenter() const;
+    // Refresh, then the reference point moves to the centre of the new box
+    // (a figure without a box keeps its reference point).
+    void RefreshAndRecentre();
     // After a refresh: inside the box grown by 100 on every side.
     bool IsNearBounds(const CVector& point);
     // A deep copy of the mesh, then Refresh and AfterAssignOutline.
@@ -888,6 +891,7 @@ public:
     std::string GetId() const { return m_id; }
     void SetId(const std::string& id) { m_id = id; }
     std::string GetClassName() const { return m_className; }
+    std::uint32_t GetByLayerFlags() const { return m_byLayerFlags; }
     CVector GetDragEnd() const { return m_dragEnd; }
     double GetTextSize() const { return m_textSize; }
     void SetTextSize(double size) { m_textSize = size; }

@@ -1,5 +1,6 @@
 #include "support/process_state.h"
 
+#include "drawing/CMouse.h"
 #include "drawing/NativeFileScope.h"
 #include "figures/CCAM.h"
 #include "figures/CCercle.h"
@@ -44,6 +45,7 @@ void ResetProcessState() {
     ResetFigureTransformState();
     ResetConstraintSerial();
     ResetCameraState();
+    ResetMouseState();
     ResetFigureFactory();
     ResetCircleCheck();
     DxfHandleRegistry::Instance().Reset();
