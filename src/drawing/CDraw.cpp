@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "figures/CFigure.h"
+#include "platform/ui_timer.h"
 
 namespace {
 constexpr std::uint32_t kStrokeByLayer = 1;
@@ -36,6 +37,7 @@ CDraw::CDraw() {
 }
 
 CDraw::~CDraw() {
+    StopSpillTimer();
     // Figures first, then the redo and the undo snapshots: the snapshots'
     // clones are independent figures and only remember the live ones.
     m_selection.clear();

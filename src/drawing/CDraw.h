@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -18,6 +19,8 @@
 #include "drawing/CMouse.h"
 #include "drawing/DxfTextStyle.h"
 #include "drawing/FigureList.h"
+#include "drawing/MoveRecord.h"
+#include "drawing/PrintSettings.h"
 #include "figures/CCAM.h"
 #include "figures/CImage.h"
 #include "figures/CLibS.h"
@@ -33,10 +36,13 @@
 #include "platform/gdi/gdi_types.h"
 #include "platform/screen_types.h"
 
+class ByteReader;
+class ByteWriter;
 class CConstraint;
 class CDC;
 class CFigure;
 class LayerListControl;
+class RepeatingTimer;
 
 // A "cvalue" undo entry: the constraint, its value before the change and the
 // snapshot taken with it.
@@ -134,6 +140,65 @@ public:
     // not positive and finite changes nothing.
     void SetZoom(double factor);
 
+    // ---- Zoom and extent (CDrawZoom.cpp) ----------------------------------------
+    // The camera snapshots "Extent", "Init" and "Scale" go on the camera undo
+    // stack; each of these operations but the last two marks a full repaint.
+
+    // Fits every figure on a shown layer (with a margin of 4% of the larger
+    // side), the page frame and the shown page into the viewport; writes the
+    // zoom factor used (factor may be null). A fit without a finite positive
+    // factor keeps the reset camera and writes 1.
+    void ZoomToFit(double* factor);
+    // Back to zoom 1 with the eye at the origin.
+    void ZoomNormal();
+    // Centres on the figure's box, else on the selection's box (none: the eye
+    // stays), then sets the zoom factor. A factor that is not positive and
+    // finite changes nothing and pushes nothing.
+    void ZoomToSelection(double factor, CFigure* figure);
+    // The screen rectangle (min x, max y to max x, min y) of the stored boxes
+    // of the figures on shown layers; an empty rectangle when there are none.
+    CRect GetExtent();
+    // The camera's current zoom factor.
+    double GetViewScale() const;
+    // Centres the camera on the first highlighted figure on a shown layer;
+    // no snapshot, no repaint mark. The point is not used.
+    void CenterOnHighlighted(const CVector& point);
+    // A DXF VPORT: the front view at the origin, then the zoom that shows the
+    // view height in the window. A height of 0 or not finite, a window of no
+    // width or an origin not finite is ignored. The device context is not used.
+    void ApplyDxfViewport(CDC* dc, const CVector& origin, float height);
+
+    // ---- Page frame and grid (CDrawPage.cpp) --------------------------------------
+
+    // The page frame from a client size in pixels, under the start view and
+    // centred on the start camera's position; the view's matrices are kept.
+    void InitPageFrame(CSize size);
+    // The page frame's screen rectangle from its outline corners 0 to 2, not
+    // normalised; returns out.
+    CRect& GetPageBox(CRect& out);
+    // The snap grid at the step (drawing units): dots in the front view, lines
+    // across the page frame in any other (m_view3D). A step that is not
+    // positive and finite draws nothing.
+    void DrawGrid(CDC* dc, float step);
+
+    // ---- Display units (CDrawUnits.cpp) --------------------------------------------
+    // In the codes of the paper settings dialog: length type 1 Decimal, 2
+    // Architectural, 3 Engineering, 4 Fractional; length unit 1 Inches, 2 Feet,
+    // 3 Millimeter, 4 Centimeter, 5 Meter, 6 Points; angle unit 1 Radians, 2
+    // Degrees. The units are process-wide (DisplayUnits.h).
+
+    void SetLinearUnit(int type, int kind, int precision);
+    // Null pointers are skipped.
+    void GetLinearUnit(int* type, int* kind, int* precision) const;
+    void SetAngleUnit(int unit, int precision);
+    void GetAngleUnit(int* unit, int* precision) const;
+    // The "Fit To Screen" choice (m_unitOption).
+    void SetFitToScreen(bool on);
+    // By how much the figures on shown layers exceed the page frame on the
+    // screen: the larger of the width and height ratios; 1 when either box is
+    // empty or flat.
+    float ComputeFitScale();
+
     // ---- Layers -----------------------------------------------------------------
 
     // Creates or updates a layer from DXF LAYER data: flags bit value 1 (off)
@@ -161,6 +226,65 @@ public:
     void FillLayerList(LayerListControl* control);
     // The control is going away: the drawing stops using it.
     void ForgetLayerList(const LayerListControl* control);
+
+    // ---- Undo support (CDrawUndoSupport.cpp) ------------------------------------
+
+    // Replays the move record of the number forwards (factor +1) or backwards
+    // (-1) on those of its figures still in the drawing: the displacement
+    // times the factor, or each figure's matrix (or its inverse) with the
+    // rotation angle after (or before) the move. Singular matrices and
+    // unknown numbers are skipped. Sets m_dirty.
+    void ApplyMoveRecord(std::int32_t number, double factor);
+    // Every move record entry of the old figure names the new one.
+    void RetargetMoveRecords(CFigure* oldFigure, CFigure* newFigure);
+    // Puts the figure at the index in place of the old one, which the undo
+    // and redo snapshots and the move records then name no more (they name
+    // the new one); the old one is forgotten (ForgetFigure) and deleted.
+    // False, deleting the new figure, for an index outside the list.
+    bool ReplaceFigure(int index, std::unique_ptr<CFigure> figure);
+
+    // ---- Undo spill (CDrawSpill.cpp) ----------------------------------------------
+
+    // Makes this the drawing the spill serves and starts the 250 ms timer
+    // unless it runs; starting twice leaves one timer.
+    void StartSpillTimer();
+    // Stops the timer; the spill no longer serves this drawing.
+    void StopSpillTimer();
+    // One tick: unless a mouse button is down, spills the oldest undo clones
+    // beyond the newest UndoSpill().keepInMemory, for about 30 ms; the timer
+    // stops once no older clone is left in memory.
+    void SpillMementos();
+
+    // ---- Native drawing file (CDrawFile.cpp) ------------------------------------
+
+    // Writes the whole drawing (version 2: header, figure table, camera,
+    // figure records, layers, the tagged sections) at the writer's position,
+    // which should be the start of an empty writer. False, with the writer
+    // failed and an error naming the cause, for a figure whose class has no
+    // type code or a file that would reach 2 GiB; what was written must then
+    // be dropped. Sets m_fileVersion to 2 and changes nothing else.
+    bool WriteDrawing(CDC* dc, ByteWriter& file);
+    // Reads one drawing from the reader's position into this drawing, which
+    // must hold no figures. On success each figure gets a "create" entry, its
+    // running name and the counters, and the layers, camera, page settings and
+    // view state are the file's. On failure the reader holds the error ("is
+    // not an OrvoCAD drawing", "was made by a newer OrvoCAD", "unknown figure
+    // type N", "could not be read") and the drawing and the process-wide
+    // state are exactly as before.
+    bool ReadDrawing(CDC* dc, ByteReader& file);
+    // The older layout: camera before the table, no type codes in the table,
+    // nothing after the layer list. Same checks and all-or-nothing rule; a
+    // failed read shows "Error Opening File". A curve record that fails is
+    // dropped and reading resumes at the next table offset.
+    bool WriteOlderDrawing(CDC* dc, ByteWriter& file);
+    bool ReadOlderDrawing(CDC* dc, ByteReader& file);
+    // The "1KTS" section of the figures' stroke recipes.
+    void WriteStrokeSection(ByteWriter& file) const;
+    void ReadStrokeSection(ByteReader& file);
+    // The current layer takes the list's colour for its name; every figure
+    // whose layer colour differs from the list's, or that follows its layer,
+    // gets its layer record again with that colour. Sets m_dirty.
+    void RefreshLayerColours();
 
     // ---- Members --------------------------------------------------------------
     // In the order of construction; their meaning is the drawing's own.
@@ -208,7 +332,8 @@ public:
     std::vector<CFigure*> m_pendingTextLayout; // texts whose layout is still to be computed
     std::deque<CFigure*> m_textFillQueue;      // texts queued for the background fill
     std::int32_t m_deferredCount = 0;
-    bool m_unitOption = false;
+    bool m_unitOption = false; // "Fit To Screen" of the paper settings dialog
+    PrintSettings m_pageSetup; // page and print settings; its show-page flag shows the page frame
     CRectangle m_workRect; // working rectangle of the zoom and extent computations
     CAABB m_drawnBox;
     CAABB m_prevSelectionBox;
@@ -254,6 +379,7 @@ public:
     std::vector<ConstraintValueRecord> m_redoConstraintValues;
     std::vector<std::string> m_undoNames; // newest last
     std::vector<std::string> m_redoNames;
+    std::map<std::int32_t, MoveRecord> m_moveRecords; // by move number
     std::vector<std::unique_ptr<CMemento>> m_cameraUndoMementos;
     std::vector<std::unique_ptr<CMemento>> m_cameraRedoMementos;
     std::vector<std::string> m_cameraUndoNames;
@@ -268,6 +394,10 @@ public:
     CLibS* m_libraryBlock = nullptr;             // block chosen in the library tree; not owned
 
 private:
+    std::unique_ptr<RepeatingTimer> m_spillTimerObject; // the spill timer, once started
+    // The union of the stored boxes of the figures on the shown layers of the
+    // layer list (a figure on no listed layer does not count).
+    CAABB BoxOfShownLayers();
     void PushUndoEntry(std::unique_ptr<CMemento> memento, std::string name);
     int FindLayer(const std::string& name) const;
     int FindLayerNoCase(const std::string& name) const;

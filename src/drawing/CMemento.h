@@ -32,19 +32,37 @@ public:
     // The remembered figure still exists and is the same figure.
     bool IsFigureLive() const;
 
-    bool HasSnapshot() const { return m_snapshot != nullptr; }
-    // Copies the clone into the live figure (CFigure::CopyFrom). Nothing
-    // without a clone or when the figure no longer exists.
+    // A clone in memory or in the spill file.
+    bool HasSnapshot() const { return m_snapshot != nullptr || m_spilled; }
+    bool HasMemorySnapshot() const { return m_snapshot != nullptr; }
+    bool IsSpilled() const { return m_spilled; }
+    // Copies the clone into the live figure (CFigure::CopyFrom): the one in
+    // memory, or one read back from the spill file. Nothing without a clone,
+    // when the read-back fails or when the figure no longer exists.
     void Restore() const;
-    // A new figure equal to the clone, owned by the caller; null without one.
+    // A new figure equal to the clone, owned by the caller (a fresh read of a
+    // spilled one); null without one.
     std::unique_ptr<CFigure> CloneSnapshot() const;
-    // The clone itself, still owned by the snapshot; null without one.
-    CFigure* GetSnapshot() const { return m_snapshot.get(); }
+    // The clone, still owned by the snapshot: the one in memory, or, when
+    // spilled, the one read back on the first call and kept; null without one.
+    CFigure* GetSnapshot() const;
+
+    // Moves the clone into the spill file: its type code, record and section
+    // attributes. False, keeping the clone, for no clone, a picture, a class
+    // without a code, no spill file or a failed write.
+    bool SpillToDisk();
+    // A new figure read back from the spill file; null when there is none or
+    // the read fails.
+    std::unique_ptr<CFigure> LoadFromDisk() const;
 
 private:
     CFigure* m_figure = nullptr; // not owned
     std::uint64_t m_serial = 0;
     std::unique_ptr<CFigure> m_snapshot;
+    bool m_spilled = false;
+    std::int64_t m_spillPos = 0;
+    std::int64_t m_spillSize = 0;
+    mutable std::unique_ptr<CFigure> m_reloaded;
 };
 
 // A figure read back for an undo snapshot: built from the record at the

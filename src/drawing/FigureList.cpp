@@ -28,6 +28,13 @@ std::unique_ptr<CFigure> FigureList::Take(std::size_t index) {
     return figure;
 }
 
+std::unique_ptr<CFigure> FigureList::Replace(std::size_t index, std::unique_ptr<CFigure> figure) {
+    if (index >= m_items.size() || !figure) return nullptr;
+    std::unique_ptr<CFigure> old(m_items[index]);
+    m_items[index] = figure.release();
+    return old;
+}
+
 void FigureList::MoveItem(std::size_t from, std::size_t to) {
     if (from >= m_items.size() || to >= m_items.size() || from == to) return;
     auto first = m_items.begin();

@@ -35,6 +35,10 @@ public:
     // Removes the figure at the index and gives it to the caller; null for an
     // index outside the list.
     std::unique_ptr<CFigure> Take(std::size_t index);
+    // Puts the figure at the index in place of the one there, which is given
+    // to the caller; null, changing nothing, for an index outside the list or
+    // a null figure.
+    std::unique_ptr<CFigure> Replace(std::size_t index, std::unique_ptr<CFigure> figure);
     // Moves the figure at one index to another, keeping the order of the rest.
     void MoveItem(std::size_t from, std::size_t to);
     // Index of the figure, -1 when it is not in the list.

@@ -1,7 +1,10 @@
 #include "support/process_state.h"
 
 #include "drawing/CMouse.h"
+#include "drawing/DisplayUnits.h"
+#include "drawing/InteractiveRun.h"
 #include "drawing/NativeFileScope.h"
+#include "drawing/UndoSpill.h"
 #include "figures/CCAM.h"
 #include "figures/CCercle.h"
 #include "figures/CConstraint.h"
@@ -46,8 +49,11 @@ void ResetProcessState() {
     ResetConstraintSerial();
     ResetCameraState();
     ResetMouseState();
+    ResetDisplayUnits();
+    ResetInteractiveRun();
     ResetFigureFactory();
     ResetCircleCheck();
     DxfHandleRegistry::Instance().Reset();
     ResetNativeFileDepth();
+    ResetUndoSpill();
 }
