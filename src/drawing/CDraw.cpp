@@ -197,8 +197,10 @@ void CDraw::CopySelectionToClipboard() {
 // ---- View -------------------------------------------------------------------
 
 void CDraw::SetZoom(double factor) {
-    if (!std::isfinite(factor) || factor <= 0.0) return;
-    m_camera.SetZoom(static_cast<float>(factor));
+    // The camera takes single precision: 1e300 or 1e-60 would become no factor.
+    const float zoom = static_cast<float>(factor);
+    if (!std::isfinite(zoom) || !(zoom > 0.0f)) return;
+    m_camera.SetZoom(zoom);
     m_dirty = true;
 }
 

@@ -1,4 +1,5 @@
-// The native drawing file: WriteDrawing and ReadDrawing, and the older layout.
+// The native drawing file: WriteDrawing and ReadDrawing, the older layout,
+// and the drawing files on disk.
 
 #include <cstdint>
 #include <memory>
@@ -6,13 +7,17 @@
 #include <vector>
 
 #include "drawing/CDraw.h"
+#include "drawing/DrawingFiles.h"
 #include "drawing/DrawingSections.h"
 #include "drawing/FileVersionScope.h"
+#include "drawing/LibraryFiles.h"
+#include "drawing/NativeFileScope.h"
 #include "figures/CConstraint.h"
 #include "figures/CFigure.h"
 #include "figures/FigureFactory.h"
 #include "geometry/ViewState.h"
 #include "platform/bytes.h"
+#include "platform/file_io.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -402,4 +407,51 @@ bool CDraw::ReadOlderDrawing(CDC* dc, ByteReader& file) {
     AdoptRead(*this, version, *camera, read, current, layers);
     m_dirty = true;
     return true;
+}
+
+// ---- On disk -----------------------------------------------------------------------
+
+namespace {
+
+std::string FileTitle(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool WriteToDisk(CDraw& drawing, CDC* dc, const std::string& path, std::string& error) {
+    NativeFileScope scope;
+    ByteWriter file;
+    if (!drawing.WriteDrawing(dc, file)) {
+        error = file.Error();
+        return false;
+    }
+    return WriteFileAtomically(path, file.Data(), error);
+}
+
+} // namespace
+
+bool SaveDrawingFile(CDraw& drawing, CDC* dc, const std::string& path, std::string& error) {
+    return WriteToDisk(drawing, dc, path, error);
+}
+
+bool SaveLibraryFile(CDraw& drawing, const std::vector<CFigure*>& figures, CDC* dc, const std::string& path,
+                     std::string& error) {
+    FigureListSwap swap(&drawing, figures);
+    return WriteToDisk(drawing, dc, path, error);
+}
+
+std::unique_ptr<CDraw> OpenDrawingFile(const std::string& path, CDC* dc, std::string& error) {
+    NativeFileScope scope;
+    std::vector<std::uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes, error)) return nullptr;
+    // A new drawing resets the view; a failed read puts it back.
+    ProcessStateGuard guard;
+    auto drawing = std::make_unique<CDraw>();
+    ByteReader file(bytes);
+    if (!drawing->ReadDrawing(dc, file)) {
+        error = "\"" + FileTitle(path) + "\" " + file.Error() + ".";
+        return nullptr;
+    }
+    guard.Commit();
+    return drawing;
 }

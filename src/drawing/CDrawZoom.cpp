@@ -8,7 +8,7 @@
 
 namespace {
 // Whether the figure's own layer record hides it.
-bool OnHiddenLayer(const CFigure* figure) { return figure->GetLayerRecord().hidden; }
+bool OnHiddenLayer(const CFigure* figure) { return figure->GetLayerRef().hidden; }
 
 bool IsFinite(const CVector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -109,7 +109,7 @@ CAABB CDraw::BoxOfShownLayers() {
     for (const LayerRecord& layer : m_layers) {
         if (layer.hidden) continue;
         for (CFigure* figure : m_figures)
-            if (figure != nullptr && figure->GetLayerRecord().name == layer.name) box.Merge(figure->GetBoundingBox());
+            if (figure != nullptr && figure->GetLayerRef().name == layer.name) box.Merge(figure->GetBoundingBox());
     }
     return box;
 }

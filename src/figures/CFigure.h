@@ -787,6 +787,8 @@ public:
     bool HasPictureFill() const;
     FigureNameSet GetNameRecord() const { return m_nameSet; }
     LayerRecord GetLayerRecord() const { return m_layer; }
+    // The same record without a copy, for walks over every figure.
+    const LayerRecord& GetLayerRef() const { return m_layer; }
     // Reverses every outline chain and rebuilds the mesh from them.
     void ReverseDirection();
     // Whether the point lies outside the outline of segments (list A[i] to

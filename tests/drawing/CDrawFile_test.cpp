@@ -8,7 +8,10 @@
 #include "drawing/CDraw.h"
 #include "drawing/DrawingSections.h"
 #include "figures/CConstraint.h"
+#include "figures/CBezier.h"
 #include "figures/CFigure.h"
+#include "figures/CImage.h"
+#include "figures/CLibS.h"
 #include "figures/CLine.h"
 #include "figures/CQLine.h"
 #include "figures/CRectangle.h"
@@ -212,6 +215,53 @@ TEST(CDrawFile, RoundTripKeepsRecordsSectionsAndConstraints) {
     EXPECT_EQ(Written(third).size(), again.size());
 }
 
+TEST(CDrawFile, EveryBuiltClassRoundTripsWithEverySectionAttribute) {
+    CDraw source;
+    source.AddFigure(new CLine(CVector(0, 0, 0), CVector(10, 5, 0)));
+    source.AddFigure(new CRectangle(CVector(1, 1, 0), CVector(4, 6, 0)));
+    auto* q = new CQLine();
+    q->AddPoint(CVector(2, 2, 0));
+    q->AddPoint(CVector(8, 2, 0));
+    source.AddFigure(q);
+    auto* curve = new CBezier();
+    curve->controlPoints = {{0, 0, 0}, {10, 30, 0}, {20, 30, 0}, {30, 0, 0}};
+    source.AddFigure(curve);
+    auto* block = new CLibS("Door");
+    CLine jamb(CVector(0, 0, 0), CVector(0, 20, 0));
+    block->AddChild(&jamb);
+    source.AddFigure(block);
+    auto* image = new CImage();
+    const std::uint32_t pixels[6] = {0xFFFF0000u, 0x8000FF00u, 0xFF0000FFu, 0, 0xFFFFFFFFu, 0x40102030u};
+    image->SetPixels(3, 2, pixels);
+    image->SetCorners(CVector(0, 0, 0), CVector(30, 20, 0));
+    source.AddFigure(image);
+
+    for (int i = 0; i < source.m_figureCount; ++i) {
+        FigureSectionAttributes a;
+        a.fillRule = 1;
+        a.startHead = 1 + i % 3;
+        a.endHead = 3 - i % 3;
+        a.cmykFlags = 1 + i % 3;
+        a.strokeCmyk = 0x01020304u * static_cast<std::uint32_t>(i + 1);
+        a.fillCmyk = 0x0A0B0C0Du + static_cast<std::uint32_t>(i);
+        a.hidden = i % 2;
+        a.locked = 1 - i % 2;
+        source.GetFigure(i)->SetSectionAttributes(a);
+    }
+    const std::vector<std::uint8_t> bytes = Written(source);
+    CDraw target;
+    ByteReader r(bytes);
+    ASSERT_TRUE(target.ReadDrawing(nullptr, r)) << r.Error();
+    ASSERT_EQ(target.m_figureCount, source.m_figureCount);
+    for (int i = 0; i < source.m_figureCount; ++i) {
+        CFigure* was = source.GetFigure(i);
+        CFigure* now = target.GetFigure(i);
+        EXPECT_EQ(now->GetClassName(), was->GetClassName());
+        EXPECT_EQ(now->GetSectionAttributes(), was->GetSectionAttributes()) << was->GetClassName();
+        EXPECT_EQ(now->ChildCount(), was->ChildCount());
+    }
+}
+
 TEST(CDrawFile, DamagedFilesFailWithOneErrorAndChangeNothing) {
     CDraw source;
     Populate(source);
@@ -268,7 +318,7 @@ TEST(CDrawFile, FileCutAtEveryByteReadsWholeOrNotAtAll) {
             continue;
         }
         ASSERT_TRUE(Observed(target) == before) << size;
-        EXPECT_EQ(std::memcmp(&GetViewState(), &view, sizeof view), 0) << size;
+        EXPECT_TRUE(SameViewState(GetViewState(), view)) << size;
         EXPECT_FALSE(r.Error().empty());
         EXPECT_FALSE(sawSuccess) << "a longer cut failed after a shorter one read, at " << size;
     }

@@ -13,6 +13,7 @@
 #include "figures/CRectangle.h"
 #include "platform/file_io.h"
 #include "platform/ui_timer.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -36,9 +37,7 @@ struct FakeTimer : RepeatingTimer {
 class CDrawSpillTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "orvo_spill_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
+        ASSERT_TRUE(m_folder.Ok());
         UndoSpillState& spill = UndoSpill();
         spill.folder = m_dir.string();
         spill.keepInMemory = 2;
@@ -47,10 +46,7 @@ protected:
         spill.makeTimer = [] { return std::make_unique<FakeTimer>(); };
         FakeTimer::starts = FakeTimer::stops = 0;
     }
-    void TearDown() override {
-        ResetUndoSpill();
-        fs::remove_all(m_dir);
-    }
+    void TearDown() override { ResetUndoSpill(); }
 
     // A drawing with n lines, each with a snapshot on the undo side.
     void Fill(CDraw& drawing, int n) {
@@ -66,7 +62,8 @@ protected:
         return n;
     }
 
-    fs::path m_dir;
+    TempFolder m_folder;
+    const fs::path& m_dir = m_folder.Path();
     bool m_mouseDown = false;
     double m_clock = 0.0;
     double m_step = 0.0;

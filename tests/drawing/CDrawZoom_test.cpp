@@ -162,6 +162,7 @@ TEST(CDrawZoom, FactorsThatAreNotPositiveAndFiniteChangeNothing) {
     for (double factor : factors) {
         draw.m_dirty = false;
         draw.ZoomToSelection(factor, nullptr);
+        draw.SetZoom(factor);
         EXPECT_FALSE(draw.m_dirty) << factor;
         EXPECT_TRUE(CameraState(draw.m_camera) == before) << factor;
     }

@@ -8,6 +8,7 @@
 
 #include "drawing/LayerListControl.h"
 #include "figures/CFigure.h"
+#include "geometry/ViewState.h"
 
 // A plain figure holding a closed square outline of the given corner and side.
 inline std::unique_ptr<CFigure> MakeSquare(double x, double y, double side = 10.0) {
@@ -33,3 +34,19 @@ struct FakeLayerList : LayerListControl {
     void SetItemImage(int row, int image) override { rows.at(static_cast<std::size_t>(row)).second = image; }
     void DeleteAllItems() override { rows.clear(); }
 };
+
+// Whether two view states hold the same matrices and window (padding aside).
+inline bool SameViewState(const ViewState& a, const ViewState& b) {
+    const auto same = [](const double x[4][4], const double y[4][4]) {
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j)
+                if (x[i][j] != y[i][j]) return false;
+        return true;
+    };
+    return same(a.Transform, b.Transform) && same(a.InverseTransform, b.InverseTransform) &&
+           same(a.InverseCamera, b.InverseCamera) && same(a.Camera, b.Camera) && a.NearPlane == b.NearPlane &&
+           a.FarPlane == b.FarPlane && a.WindowRight == b.WindowRight && a.WindowLeft == b.WindowLeft &&
+           a.WindowTop == b.WindowTop && a.WindowBottom == b.WindowBottom && a.ViewportCornerX == b.ViewportCornerX &&
+           a.ViewportCornerY == b.ViewportCornerY && a.Perspective == b.Perspective &&
+           a.ProjectionPlane == b.ProjectionPlane;
+}
