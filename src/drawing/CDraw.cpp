@@ -49,6 +49,11 @@ CDraw::~CDraw() {
     m_redoNames.clear();
     m_undoMementos.clear();
     m_undoNames.clear();
+    for (auto* records : {&m_undoConstraintValues, &m_redoConstraintValues}) {
+        for (const ConstraintValueRecord& record : *records)
+            delete record.memento;
+        records->clear();
+    }
 }
 
 void CDraw::Update(const std::string& /*name*/, void* /*data*/) {}
@@ -158,6 +163,8 @@ void CDraw::PushUndoEntry(std::unique_ptr<CMemento> memento, std::string name) {
 
 void CDraw::ClearRedo() {
     DropMoveRecordsOf(m_redoNames);
+    for (const ConstraintValueRecord& record : m_redoConstraintValues)
+        delete record.memento;
     m_redoMementos.clear();
     m_redoNames.clear();
     m_redoConstraintValues.clear();

@@ -45,7 +45,7 @@ class LayerListControl;
 class RepeatingTimer;
 
 // A "cvalue" undo entry: the constraint, its value before the change and the
-// snapshot taken with it.
+// snapshot of its figure B taken with it (owned by the record's stack).
 struct ConstraintValueRecord {
     CConstraint* constraint = nullptr;
     double oldValue = 0.0;
@@ -288,6 +288,14 @@ public:
     // "Normal", a list of one layer or an unknown name.
     bool DeleteLayer(const std::string& name, bool deleteFigures);
 
+    // Every (owner, constraint) pair whose constraint involves the figure.
+    std::vector<std::pair<CFigure*, CConstraint*>> ConstraintsOf(const CFigure* figure) const;
+    // Whether a figure of the list still holds the constraint.
+    bool ContainsConstraint(const CConstraint* constraint) const;
+    // Takes the constraint out of every figure's list and deletes it; false
+    // when no figure held it.
+    bool RemoveConstraint(CConstraint* constraint);
+
     // ---- Move records and press snapshots (CDrawMove.cpp) --------------------------
 
     // Starts recording every transform of the selected figures (lines, boxes,
@@ -505,6 +513,11 @@ private:
     // one pass however many came back.
     std::unordered_map<std::uint64_t, std::pair<const CFigure*, CFigure*>> m_revived;
     void FlushRevived();
+    // Puts the recorded value back (restoring figure B's snapshot) and, given
+    // a side, records the present value there. The record's snapshot is
+    // consumed; false when no figure holds the constraint any more.
+    bool ReverseConstraintValue(const ConstraintValueRecord& record, std::vector<ConstraintValueRecord>* records,
+                                std::vector<std::string>* names);
     // Erases the move records that "move@" entries of the names refer to.
     void DropMoveRecordsOf(const std::vector<std::string>& names);
     int FindLayer(const std::string& name) const;

@@ -10,6 +10,7 @@
 #include "drawing/LayerListControl.h"
 #include "drawing/LayerUndoRecord.h"
 #include "drawing/UndoSpill.h"
+#include "figures/CConstraint.h"
 #include "figures/CFigure.h"
 #include "figures/FigureTransformState.h"
 
@@ -98,6 +99,8 @@ void CDraw::ClearUndoHistory() {
     ClearRedo();
     m_undoMementos.clear();
     m_undoNames.clear();
+    for (const ConstraintValueRecord& record : m_undoConstraintValues)
+        delete record.memento;
     m_undoConstraintValues.clear();
     m_moveRecords.clear();
     m_snapshotTaken = false;
@@ -250,6 +253,62 @@ void CDraw::ReverseReplace(const CMemento* memento, MementoStack* mementos, std:
     names->push_back("replace");
 }
 
+bool CDraw::ReverseConstraintValue(const ConstraintValueRecord& record, std::vector<ConstraintValueRecord>* records,
+                                   std::vector<std::string>* names) {
+    const std::unique_ptr<CMemento> kept(record.memento);
+    CConstraint* constraint = record.constraint;
+    if (!ContainsConstraint(constraint)) return false;
+    CFigure* figureB = constraint->GetFigureB();
+    if (records != nullptr && names != nullptr) {
+        records->push_back({constraint, constraint->GetValue(), new CMemento(figureB, true)});
+        names->push_back("cvalue");
+    }
+    if (kept) kept->Restore();
+    constraint->SetValue(record.oldValue);
+    constraint->RefreshCache();
+    if (figureB != nullptr) {
+        figureB->RefreshAndRecentre();
+        figureB->NotifyMoved();
+    }
+    for (CFigure* figure : m_figures) {
+        figure->SetSelected(0);
+        figure->SetGroupSelected(0);
+    }
+    m_dirty = true;
+    return true;
+}
+
+std::vector<std::pair<CFigure*, CConstraint*>> CDraw::ConstraintsOf(const CFigure* figure) const {
+    std::vector<std::pair<CFigure*, CConstraint*>> found;
+    if (figure == nullptr) return found;
+    for (CFigure* owner : m_figures)
+        for (CConstraint* constraint : owner->GetConstraints())
+            if (constraint != nullptr && constraint->Involves(figure)) found.emplace_back(owner, constraint);
+    return found;
+}
+
+bool CDraw::ContainsConstraint(const CConstraint* constraint) const {
+    if (constraint == nullptr) return false;
+    for (CFigure* owner : m_figures)
+        for (CConstraint* held : owner->GetConstraints())
+            if (held == constraint) return true;
+    return false;
+}
+
+bool CDraw::RemoveConstraint(CConstraint* constraint) {
+    bool removed = false;
+    if (constraint == nullptr) return false;
+    for (CFigure* owner : m_figures)
+        if (std::unique_ptr<CConstraint> taken = owner->TakeConstraint(constraint)) {
+            // A constraint sits in one list; the first taken is the owned one.
+            if (!removed) taken.reset();
+            else taken.release();
+            removed = true;
+        }
+    if (removed) m_dirty = true;
+    return removed;
+}
+
 // ---- Undo ----------------------------------------------------------------------
 
 void CDraw::Undo(bool recordRedo) {
@@ -330,13 +389,13 @@ int CDraw::UndoEntry(bool recordRedo) {
             return s == "create" ? n : 0;
         }
         if (s == "cvalue") {
-            // Constraint values are recorded by the constraint commands; a
-            // record without its constraint is consumed like a gone figure.
             if (m_undoConstraintValues.empty()) return 0;
-            ConstraintValueRecord record = m_undoConstraintValues.back();
+            const ConstraintValueRecord record = m_undoConstraintValues.back();
             m_undoConstraintValues.pop_back();
-            delete record.memento;
-            continue;
+            if (!ReverseConstraintValue(record, recordRedo ? &m_redoConstraintValues : nullptr,
+                                        recordRedo ? &m_redoNames : nullptr))
+                continue; // its constraint is gone: the next entry instead
+            return 0;
         }
         if (s == "Memento") {
             std::unique_ptr<CMemento> memento = PopBack(m_undoMementos);
@@ -420,10 +479,10 @@ int CDraw::RedoEntry() {
         return n;
     }
     if (s == "cvalue") {
-        if (!m_redoConstraintValues.empty()) {
-            delete m_redoConstraintValues.back().memento;
-            m_redoConstraintValues.pop_back();
-        }
+        if (m_redoConstraintValues.empty()) return n;
+        const ConstraintValueRecord record = m_redoConstraintValues.back();
+        m_redoConstraintValues.pop_back();
+        ReverseConstraintValue(record, &m_undoConstraintValues, &m_undoNames);
         return n;
     }
     if (s == "Memento") {

@@ -7,6 +7,7 @@
 
 #include "drawing/LayerUndoRecord.h"
 #include "drawing/drawing_figures.h"
+#include "figures/CConstraint.h"
 #include "figures/CImage.h"
 #include "figures/CLibS.h"
 #include "figures/CLine.h"
@@ -364,4 +365,35 @@ TEST(CDrawUndo, RandomRunKeepsStacksInStepAndRoundTrips) {
     while (!draw.m_redoNames.empty())
         draw.Redo();
     ExpectSameFigures(draw, last);
+}
+
+TEST(CDrawUndo, ConstraintValueEntriesRestoreAndSkipGoneConstraints) {
+    CDraw draw;
+    CFigure* a = AddLine(draw, 0);
+    CFigure* b = AddLine(draw, 10);
+    auto* constraint = new CConstraint(a, b);
+    a->AppendConstraint(constraint);
+    constraint->MakeDistance(a, 0, b, 1, 12.5);
+    EXPECT_EQ(draw.ConstraintsOf(b).size(), 1u);
+    EXPECT_TRUE(draw.ContainsConstraint(constraint));
+
+    // A value change as the value command records it.
+    draw.m_undoConstraintValues.push_back({constraint, constraint->GetValue(), new CMemento(b, true)});
+    draw.m_undoNames.push_back("cvalue");
+    constraint->SetValue(20.0);
+    draw.Undo();
+    EXPECT_EQ(constraint->GetValue(), 12.5);
+    EXPECT_EQ(draw.m_redoNames.back(), "cvalue");
+    draw.Redo();
+    EXPECT_EQ(constraint->GetValue(), 20.0);
+    EXPECT_EQ(draw.m_undoNames.back(), "cvalue");
+
+    // Once the constraint is gone its entry is consumed and the next undone.
+    EXPECT_TRUE(draw.RemoveConstraint(constraint));
+    EXPECT_FALSE(draw.ContainsConstraint(constraint));
+    EXPECT_FALSE(draw.RemoveConstraint(constraint));
+    const int figures = draw.GetFigureCount();
+    draw.Undo();
+    EXPECT_EQ(draw.GetFigureCount(), figures - 1);
+    EXPECT_TRUE(draw.m_undoConstraintValues.empty());
 }
