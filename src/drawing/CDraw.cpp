@@ -163,6 +163,7 @@ void CDraw::PushUndoEntry(std::unique_ptr<CMemento> memento, std::string name) {
 
 void CDraw::ClearRedo() {
     DropMoveRecordsOf(m_redoNames);
+    m_redoConstraintEdits.clear();
     for (const ConstraintValueRecord& record : m_redoConstraintValues)
         delete record.memento;
     m_redoMementos.clear();

@@ -21,6 +21,7 @@
 #include "drawing/FigureList.h"
 #include "drawing/MoveRecord.h"
 #include "drawing/PrintSettings.h"
+#include "figures/CConstraint.h"
 #include "figures/CCAM.h"
 #include "figures/CImage.h"
 #include "figures/CLibS.h"
@@ -63,6 +64,21 @@ struct SelectionInfoRecord {
     float* x;
     float* y;
     float* z;
+};
+
+// A "cadd" or "cdel" undo entry: the constraint's value copy, its figures A
+// and B and the owner whose list holds it (each by pointer and serial), the
+// live constraint (null while it does not exist) and a snapshot of figure B.
+struct ConstraintEditRecord {
+    ConstraintSnapshot snapshot;
+    CFigure* figureA = nullptr;
+    CFigure* figureB = nullptr;
+    CFigure* owner = nullptr;
+    std::uint64_t serialA = 0;
+    std::uint64_t serialB = 0;
+    std::uint64_t serialOwner = 0;
+    CConstraint* constraint = nullptr; // not owned
+    std::unique_ptr<CMemento> memento;
 };
 
 // What the fast frame drag keeps between its steps and the display pass.
@@ -292,9 +308,13 @@ public:
     std::vector<std::pair<CFigure*, CConstraint*>> ConstraintsOf(const CFigure* figure) const;
     // Whether a figure of the list still holds the constraint.
     bool ContainsConstraint(const CConstraint* constraint) const;
-    // Takes the constraint out of every figure's list and deletes it; false
+    // Takes the constraint out of every figure's list and deletes it; with
+    // record a "cdel" entry keeps its copy (the redo side is emptied). False
     // when no figure held it.
-    bool RemoveConstraint(CConstraint* constraint);
+    bool RemoveConstraint(CConstraint* constraint, bool record = false);
+    // A "cadd" entry for the owner's newest constraint, just added; the redo
+    // side is emptied. Nothing when the owner has none or is not in the list.
+    void PushConstraintAdd(CFigure* owner);
 
     // ---- Move records and press snapshots (CDrawMove.cpp) --------------------------
 
@@ -468,6 +488,8 @@ public:
     std::vector<std::unique_ptr<CMemento>> m_redoMementos;
     std::vector<ConstraintValueRecord> m_undoConstraintValues;
     std::vector<ConstraintValueRecord> m_redoConstraintValues;
+    std::vector<ConstraintEditRecord> m_undoConstraintEdits;
+    std::vector<ConstraintEditRecord> m_redoConstraintEdits;
     std::vector<std::string> m_undoNames; // newest last
     std::vector<std::string> m_redoNames;
     std::map<std::int32_t, MoveRecord> m_moveRecords; // by move number
@@ -518,6 +540,16 @@ private:
     // consumed; false when no figure holds the constraint any more.
     bool ReverseConstraintValue(const ConstraintValueRecord& record, std::vector<ConstraintValueRecord>* records,
                                 std::vector<std::string>* names);
+    // "cadd" and "cdel" in either direction; false when the entry's figures
+    // or constraint are gone (consumed without effect). With a side given
+    // (the names not null) the reversal is recorded there.
+    bool ReverseConstraintAdd(ConstraintEditRecord record, bool undo, std::vector<ConstraintEditRecord>* records,
+                              std::vector<std::string>* names);
+    bool ReverseConstraintDelete(ConstraintEditRecord record, bool undo, std::vector<ConstraintEditRecord>* records,
+                                 std::vector<std::string>* names);
+    bool IsListed(const CFigure* figure, std::uint64_t serial) const;
+    // A figure of the list holds the record's live constraint, of its serial.
+    bool HoldsRecorded(const ConstraintEditRecord& record) const;
     // Erases the move records that "move@" entries of the names refer to.
     void DropMoveRecordsOf(const std::vector<std::string>& names);
     int FindLayer(const std::string& name) const;

@@ -55,6 +55,13 @@ int MoveNumber(const std::string& name) {
     return n;
 }
 
+void DeselectAll(const FigureList& figures) {
+    for (CFigure* figure : figures) {
+        figure->SetSelected(0);
+        figure->SetGroupSelected(0);
+    }
+}
+
 template <typename T> std::unique_ptr<T> PopBack(std::vector<std::unique_ptr<T>>& stack) {
     if (stack.empty()) return nullptr;
     std::unique_ptr<T> top = std::move(stack.back());
@@ -102,6 +109,7 @@ void CDraw::ClearUndoHistory() {
     for (const ConstraintValueRecord& record : m_undoConstraintValues)
         delete record.memento;
     m_undoConstraintValues.clear();
+    m_undoConstraintEdits.clear();
     m_moveRecords.clear();
     m_snapshotTaken = false;
     TruncateUndoSpillFile();
@@ -270,10 +278,7 @@ bool CDraw::ReverseConstraintValue(const ConstraintValueRecord& record, std::vec
         figureB->RefreshAndRecentre();
         figureB->NotifyMoved();
     }
-    for (CFigure* figure : m_figures) {
-        figure->SetSelected(0);
-        figure->SetGroupSelected(0);
-    }
+    DeselectAll(m_figures);
     m_dirty = true;
     return true;
 }
@@ -295,18 +300,125 @@ bool CDraw::ContainsConstraint(const CConstraint* constraint) const {
     return false;
 }
 
-bool CDraw::RemoveConstraint(CConstraint* constraint) {
-    bool removed = false;
+bool CDraw::IsListed(const CFigure* figure, std::uint64_t serial) const {
+    if (figure == nullptr || !CFigure::IsLive(figure, serial)) return false;
+    const int index = m_figures.IndexOf(figure);
+    return index >= 0 && index < m_figureCount;
+}
+
+namespace {
+ConstraintEditRecord EditRecordOf(CConstraint* constraint, CFigure* owner) {
+    ConstraintEditRecord record;
+    constraint->Snapshot(record.snapshot);
+    record.figureA = constraint->GetFigureA();
+    record.figureB = constraint->GetFigureB();
+    record.owner = owner;
+    record.serialA = record.figureA ? record.figureA->GetSerial() : 0;
+    record.serialB = record.figureB ? record.figureB->GetSerial() : 0;
+    record.serialOwner = owner ? owner->GetSerial() : 0;
+    record.constraint = constraint;
+    return record;
+}
+
+CFigure* OwnerOf(const FigureList& figures, const CConstraint* constraint) {
+    for (CFigure* owner : figures)
+        for (CConstraint* held : owner->GetConstraints())
+            if (held == constraint) return owner;
+    return nullptr;
+}
+} // namespace
+
+bool CDraw::HoldsRecorded(const ConstraintEditRecord& record) const {
+    // The serial tells a new constraint at a freed address from the recorded one.
+    return ContainsConstraint(record.constraint) && record.constraint->m_serial == record.snapshot.m_serial;
+}
+
+bool CDraw::RemoveConstraint(CConstraint* constraint, bool record) {
     if (constraint == nullptr) return false;
-    for (CFigure* owner : m_figures)
-        if (std::unique_ptr<CConstraint> taken = owner->TakeConstraint(constraint)) {
-            // A constraint sits in one list; the first taken is the owned one.
-            if (!removed) taken.reset();
-            else taken.release();
-            removed = true;
+    CFigure* owner = OwnerOf(m_figures, constraint);
+    if (owner == nullptr) return false;
+    if (record) {
+        ConstraintEditRecord edit = EditRecordOf(constraint, owner);
+        edit.constraint = nullptr;
+        m_undoConstraintEdits.push_back(std::move(edit));
+        m_undoNames.push_back("cdel");
+        ClearRedo();
+    }
+    owner->TakeConstraint(constraint).reset();
+    m_dirty = true;
+    return true;
+}
+
+void CDraw::PushConstraintAdd(CFigure* owner) {
+    if (!IsListed(owner, owner ? owner->GetSerial() : 0) || owner->GetConstraints().empty()) return;
+    m_undoConstraintEdits.push_back(EditRecordOf(owner->GetConstraints().back(), owner));
+    m_undoNames.push_back("cadd");
+    ClearRedo();
+}
+
+bool CDraw::ReverseConstraintAdd(ConstraintEditRecord record, bool undo, std::vector<ConstraintEditRecord>* records,
+                                 std::vector<std::string>* names) {
+    const bool figures = IsListed(record.figureA, record.serialA) && IsListed(record.figureB, record.serialB) &&
+                         IsListed(record.owner, record.serialOwner);
+    if (undo) {
+        // Undo takes the added constraint out again.
+        if (!HoldsRecorded(record) || !IsListed(record.figureB, record.serialB)) return false;
+        if (names != nullptr) {
+            ConstraintEditRecord reverse = EditRecordOf(record.constraint, record.owner);
+            reverse.figureA = record.figureA;
+            reverse.serialA = record.serialA;
+            reverse.serialOwner = record.serialOwner;
+            reverse.constraint = nullptr;
+            reverse.memento = std::make_unique<CMemento>(record.figureB, true);
+            records->push_back(std::move(reverse));
+            names->push_back("cadd");
         }
-    if (removed) m_dirty = true;
-    return removed;
+        RemoveConstraint(record.constraint);
+        if (record.memento) record.memento->Restore();
+    } else {
+        if (!figures) return false;
+        auto before = std::make_unique<CMemento>(record.figureB, true);
+        CConstraint* constraint = record.snapshot.Restore(record.figureA, record.figureB);
+        record.owner->AppendConstraint(constraint);
+        if (record.memento) record.memento->Restore();
+        constraint->RefreshCache();
+        record.constraint = constraint;
+        record.memento = std::move(before);
+        records->push_back(std::move(record));
+        names->push_back("cadd");
+    }
+    DeselectAll(m_figures);
+    m_dirty = true;
+    return true;
+}
+
+bool CDraw::ReverseConstraintDelete(ConstraintEditRecord record, bool undo,
+                                    std::vector<ConstraintEditRecord>* records, std::vector<std::string>* names) {
+    if (undo) {
+        // Undo makes the deleted constraint again.
+        if (!IsListed(record.figureA, record.serialA) || !IsListed(record.figureB, record.serialB) ||
+            !IsListed(record.owner, record.serialOwner))
+            return false;
+        CConstraint* constraint = record.snapshot.Restore(record.figureA, record.figureB);
+        record.owner->AppendConstraint(constraint);
+        if (names != nullptr) {
+            record.constraint = constraint;
+            record.memento.reset();
+            records->push_back(std::move(record));
+            names->push_back("cdel");
+        }
+    } else {
+        if (!HoldsRecorded(record)) return false;
+        ConstraintEditRecord reverse = EditRecordOf(record.constraint, record.owner);
+        reverse.serialOwner = record.serialOwner;
+        reverse.constraint = nullptr;
+        records->push_back(std::move(reverse));
+        names->push_back("cdel");
+        RemoveConstraint(record.constraint);
+    }
+    DeselectAll(m_figures);
+    m_dirty = true;
+    return true;
 }
 
 // ---- Undo ----------------------------------------------------------------------
@@ -397,6 +509,17 @@ int CDraw::UndoEntry(bool recordRedo) {
                 continue; // its constraint is gone: the next entry instead
             return 0;
         }
+        if (s == "cadd" || s == "cdel") {
+            if (m_undoConstraintEdits.empty()) return 0;
+            ConstraintEditRecord record = std::move(m_undoConstraintEdits.back());
+            m_undoConstraintEdits.pop_back();
+            auto* records = recordRedo ? &m_redoConstraintEdits : nullptr;
+            auto* names = recordRedo ? &m_redoNames : nullptr;
+            const bool done = s == "cadd" ? ReverseConstraintAdd(std::move(record), true, records, names)
+                                          : ReverseConstraintDelete(std::move(record), true, records, names);
+            if (!done) continue; // its figures or constraint are gone: the next entry instead
+            return 0;
+        }
         if (s == "Memento") {
             std::unique_ptr<CMemento> memento = PopBack(m_undoMementos);
             if (SnapshotChangesNothing(memento.get())) continue;
@@ -483,6 +606,14 @@ int CDraw::RedoEntry() {
         const ConstraintValueRecord record = m_redoConstraintValues.back();
         m_redoConstraintValues.pop_back();
         ReverseConstraintValue(record, &m_undoConstraintValues, &m_undoNames);
+        return n;
+    }
+    if (s == "cadd" || s == "cdel") {
+        if (m_redoConstraintEdits.empty()) return n;
+        ConstraintEditRecord record = std::move(m_redoConstraintEdits.back());
+        m_redoConstraintEdits.pop_back();
+        if (s == "cadd") ReverseConstraintAdd(std::move(record), false, &m_undoConstraintEdits, &m_undoNames);
+        else ReverseConstraintDelete(std::move(record), false, &m_undoConstraintEdits, &m_undoNames);
         return n;
     }
     if (s == "Memento") {

@@ -367,13 +367,21 @@ TEST(CDrawUndo, RandomRunKeepsStacksInStepAndRoundTrips) {
     ExpectSameFigures(draw, last);
 }
 
-TEST(CDrawUndo, ConstraintValueEntriesRestoreAndSkipGoneConstraints) {
-    CDraw draw;
-    CFigure* a = AddLine(draw, 0);
-    CFigure* b = AddLine(draw, 10);
+// Two lines and a distance of 12.5 between them that the first one holds.
+CConstraint* AddDistance(CDraw& draw, CFigure*& a, CFigure*& b) {
+    a = AddLine(draw, 0);
+    b = AddLine(draw, 10);
     auto* constraint = new CConstraint(a, b);
     a->AppendConstraint(constraint);
     constraint->MakeDistance(a, 0, b, 1, 12.5);
+    return constraint;
+}
+
+TEST(CDrawUndo, ConstraintValueEntriesRestoreAndSkipGoneConstraints) {
+    CDraw draw;
+    CFigure* a = nullptr;
+    CFigure* b = nullptr;
+    CConstraint* constraint = AddDistance(draw, a, b);
     EXPECT_EQ(draw.ConstraintsOf(b).size(), 1u);
     EXPECT_TRUE(draw.ContainsConstraint(constraint));
 
@@ -396,4 +404,46 @@ TEST(CDrawUndo, ConstraintValueEntriesRestoreAndSkipGoneConstraints) {
     draw.Undo();
     EXPECT_EQ(draw.GetFigureCount(), figures - 1);
     EXPECT_TRUE(draw.m_undoConstraintValues.empty());
+}
+
+TEST(CDrawUndo, ConstraintAddAndDeleteEntriesTravelAsData) {
+    CDraw draw;
+    CFigure* a = nullptr;
+    CFigure* b = nullptr;
+    CConstraint* made = AddDistance(draw, a, b);
+    made->m_name = "gap";
+    const int serial = made->m_serial;
+    draw.PushConstraintAdd(a);
+    EXPECT_EQ(draw.m_undoNames.back(), "cadd");
+
+    draw.Undo();
+    EXPECT_TRUE(a->GetConstraints().empty());
+    draw.Redo();
+    ASSERT_EQ(a->GetConstraints().size(), 1u);
+    CConstraint* again = a->GetConstraints().back();
+    EXPECT_EQ(again->m_serial, serial);
+    EXPECT_EQ(again->m_name, "gap");
+    EXPECT_EQ(again->GetValue(), 12.5);
+    EXPECT_EQ(again->GetFigureB(), b);
+
+    ASSERT_TRUE(draw.RemoveConstraint(again, true));
+    EXPECT_EQ(draw.m_undoNames.back(), "cdel");
+    EXPECT_TRUE(a->GetConstraints().empty());
+    draw.Undo();
+    ASSERT_EQ(a->GetConstraints().size(), 1u);
+    EXPECT_EQ(a->GetConstraints().back()->m_serial, serial);
+    draw.Redo();
+    EXPECT_TRUE(a->GetConstraints().empty());
+    draw.Undo();
+    ASSERT_EQ(a->GetConstraints().size(), 1u);
+
+    // With its owner deleted the entry below is consumed quietly.
+    draw.m_selection = {a};
+    draw.DeleteSelection(nullptr);
+    draw.m_undoNames.erase(draw.m_undoNames.end() - 1); // drop the deletion, keep its figure gone
+    draw.m_undoMementos.pop_back();
+    const std::size_t edits = draw.m_undoConstraintEdits.size();
+    draw.Undo();
+    EXPECT_LT(draw.m_undoConstraintEdits.size(), edits);
+    ExpectStacksInStep(draw);
 }
