@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "drawing/MoveTracking.h"
 #include "figures/CFigure.h"
 #include "platform/ui_timer.h"
 
@@ -38,6 +39,7 @@ CDraw::CDraw() {
 
 CDraw::~CDraw() {
     StopSpillTimer();
+    if (g_moveDrawing == this) ResetMoveTracking();
     // Figures first, then the redo and the undo snapshots: the snapshots'
     // clones are independent figures and only remember the live ones.
     m_selection.clear();
@@ -47,6 +49,11 @@ CDraw::~CDraw() {
     m_redoNames.clear();
     m_undoMementos.clear();
     m_undoNames.clear();
+    for (auto* records : {&m_undoConstraintValues, &m_redoConstraintValues}) {
+        for (const ConstraintValueRecord& record : *records)
+            delete record.memento;
+        records->clear();
+    }
 }
 
 void CDraw::Update(const std::string& /*name*/, void* /*data*/) {}
@@ -155,6 +162,10 @@ void CDraw::PushUndoEntry(std::unique_ptr<CMemento> memento, std::string name) {
 }
 
 void CDraw::ClearRedo() {
+    DropMoveRecordsOf(m_redoNames);
+    m_redoConstraintEdits.clear();
+    for (const ConstraintValueRecord& record : m_redoConstraintValues)
+        delete record.memento;
     m_redoMementos.clear();
     m_redoNames.clear();
     m_redoConstraintValues.clear();

@@ -1,0 +1,629 @@
+// The undo engine: the two sides of action names with their snapshots, and
+// the entries that undo and redo replay. A figure is remembered by pointer
+// and serial, so an entry whose figure is gone is recognised and consumed.
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
+#include "drawing/CDraw.h"
+#include "drawing/LayerListControl.h"
+#include "drawing/LayerUndoRecord.h"
+#include "drawing/UndoSpill.h"
+#include "figures/CConstraint.h"
+#include "figures/CFigure.h"
+#include "figures/FigureTransformState.h"
+
+namespace {
+
+bool StartsWith(const std::string& text, const char* prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
+
+// A whole decimal int32 of the text; false for anything else.
+bool ParseInt(std::string_view text, int& value) {
+    if (text.empty()) return false;
+    const char* first = text.data();
+    const char* last = first + text.size();
+    const auto [end, error] = std::from_chars(first, last, value);
+    return error == std::errc() && end == last;
+}
+
+// The count behind "#" of a group name, 0 when there is none or it is not a
+// plain non-negative number.
+int GroupCount(const std::string& name, std::string* base) {
+    const std::size_t hash = name.find('#');
+    if (base) *base = hash == std::string::npos ? name : name.substr(0, hash);
+    if (hash == std::string::npos) return 0;
+    int n = 0;
+    if (!ParseInt(std::string_view(name).substr(hash + 1), n) || n < 0) return 0;
+    return n;
+}
+
+// "order|from|to": both numbers, else false.
+bool ParseOrder(const std::string& name, int& from, int& to) {
+    const std::string_view rest = std::string_view(name).substr(6);
+    const std::size_t bar = rest.find('|');
+    if (bar == std::string_view::npos) return false;
+    return ParseInt(rest.substr(0, bar), from) && ParseInt(rest.substr(bar + 1), to);
+}
+
+// The number of a "move@n" entry, -1 when it is not one.
+int MoveNumber(const std::string& name) {
+    int n = -1;
+    if (!StartsWith(name, "move@") || !ParseInt(std::string_view(name).substr(5), n)) return -1;
+    return n;
+}
+
+void DeselectAll(const FigureList& figures) {
+    for (CFigure* figure : figures) {
+        figure->SetSelected(0);
+        figure->SetGroupSelected(0);
+    }
+}
+
+template <typename T> std::unique_ptr<T> PopBack(std::vector<std::unique_ptr<T>>& stack) {
+    if (stack.empty()) return nullptr;
+    std::unique_ptr<T> top = std::move(stack.back());
+    stack.pop_back();
+    return top;
+}
+
+std::string PopName(std::vector<std::string>& names) {
+    std::string top = std::move(names.back());
+    names.pop_back();
+    return top;
+}
+
+} // namespace
+
+// ---- Pushers -------------------------------------------------------------------
+
+void CDraw::PushMemento(CFigure* figure) {
+    const int index = m_figures.IndexOf(figure);
+    if (figure == nullptr || index < 0 || index >= m_figureCount) return;
+    PushUndoEntry(std::make_unique<CMemento>(figure, true), "Memento");
+    ClearRedo();
+}
+
+void CDraw::TagLastCreate(int n) {
+    if (!m_undoNames.empty() && m_undoNames.back() == "create") m_undoNames.back() = "create#" + std::to_string(n);
+}
+
+void CDraw::DropMoveRecordsOf(const std::vector<std::string>& names) {
+    for (const std::string& name : names)
+        if (const int number = MoveNumber(name); number >= 0) m_moveRecords.erase(number);
+}
+
+void CDraw::ClearUndoHistory() {
+    if (m_moveActive) {
+        // The recording is dropped, not turned into an entry.
+        m_moveActive = false;
+        if (PreTransformHook() == &CDraw::TrackMoveFigure) PreTransformHook() = nullptr;
+        m_moveFigureIndex.clear();
+        m_moveStart = MoveRecord();
+    }
+    ClearRedo();
+    m_undoMementos.clear();
+    m_undoNames.clear();
+    for (const ConstraintValueRecord& record : m_undoConstraintValues)
+        delete record.memento;
+    m_undoConstraintValues.clear();
+    m_undoConstraintEdits.clear();
+    m_moveRecords.clear();
+    m_snapshotTaken = false;
+    TruncateUndoSpillFile();
+}
+
+bool CDraw::MoveFigureToIndex(CFigure* figure, int index) {
+    const int from = m_figures.IndexOf(figure);
+    if (figure == nullptr || from < 0 || from >= m_figureCount) return false;
+    const int to = std::clamp(index, 0, m_figureCount - 1);
+    if (to == from) return false;
+    m_figures.MoveItem(static_cast<std::size_t>(from), static_cast<std::size_t>(to));
+    m_undoNames.push_back("order|" + std::to_string(from) + "|" + std::to_string(to));
+    ClearRedo();
+    m_dirty = true;
+    return true;
+}
+
+bool CDraw::SnapshotChangesNothing(const CMemento* memento) const {
+    if (memento == nullptr || !memento->IsFigureLive()) return true;
+    const int index = m_figures.IndexOf(memento->GetFigure());
+    if (index < 0 || index >= m_figureCount) return true;
+    CFigure* snapshot = memento->GetSnapshot();
+    return snapshot == nullptr || memento->GetFigure()->IsSameAs(snapshot);
+}
+
+bool CDraw::DeleteLayer(const std::string& name, bool deleteFigures) {
+    if (m_layers.size() < 2 || name == "Normal") return false;
+    int position = -1;
+    for (int i = static_cast<int>(m_layers.size()) - 1; i >= 0; --i)
+        if (m_layers[static_cast<std::size_t>(i)].name == name) {
+            position = i;
+            break;
+        }
+    if (position < 0) return false;
+    EndMove();
+    const LayerRecord removed = m_layers[static_cast<std::size_t>(position)];
+    m_layers.erase(m_layers.begin() + position);
+    const LayerRecord front = m_layers.front();
+    m_selection.clear();
+
+    std::int32_t deleted = 0;
+    std::vector<std::string> moved;
+    for (int i = m_figureCount - 1; i >= 0; --i) {
+        CFigure* figure = m_figures[static_cast<std::size_t>(i)];
+        if (figure->GetLayerRecord().name != name) continue;
+        if (deleteFigures) {
+            PushUndoEntry(std::make_unique<CMemento>(figure, true), "delete");
+            m_figureNames.push_back(figure->GetId());
+            ++m_createdCount;
+            DeleteFigureAt(i);
+            ++deleted;
+        } else {
+            moved.push_back(figure->GetId());
+            figure->SetLayer(front);
+        }
+    }
+    m_undoNames.push_back(FormatLayerUndoText(removed, position, deleteFigures, deleted, moved));
+    ClearRedo();
+    if (m_currentLayer.name == name) {
+        m_currentLayer = front;
+        if (m_layerListCtrl != nullptr) SetCurrentLayer(m_layerListCtrl, front.name);
+    }
+    m_dirty = true;
+    return true;
+}
+
+// ---- Shared steps --------------------------------------------------------------
+
+void CDraw::DeleteFigureAt(int index) {
+    std::unique_ptr<CFigure> figure = TakeFigure(index);
+    figure.reset();
+    m_dirty = true;
+}
+
+CFigure* CDraw::RestoreDeleted(const CMemento& memento) {
+    std::unique_ptr<CFigure> rebuilt = memento.CloneSnapshot();
+    if (!rebuilt) return nullptr;
+    CFigure* figure = m_figures.Append(std::move(rebuilt));
+    m_figureCount = static_cast<std::int32_t>(m_figures.size());
+    ++m_nameCounter;
+    // Entries that name the deleted figure (pointer and serial) will name the
+    // new one; a new figure that took the freed address is left alone.
+    m_revived[memento.GetFigureSerial()] = {memento.GetFigure(), figure};
+    m_dirty = true;
+    return figure;
+}
+
+void CDraw::FlushRevived() {
+    if (m_revived.empty()) return;
+    const auto revived = [&](const CFigure* figure, std::uint64_t serial) -> CFigure* {
+        const auto found = m_revived.find(serial);
+        return found != m_revived.end() && found->second.first == figure ? found->second.second : nullptr;
+    };
+    for (auto* side : {&m_undoMementos, &m_redoMementos})
+        for (const auto& memento : *side)
+            if (memento)
+                if (CFigure* figure = revived(memento->GetFigure(), memento->GetFigureSerial()))
+                    memento->SetFigure(figure);
+    for (auto& [number, record] : m_moveRecords)
+        for (std::size_t i = 0; i < record.figures.size() && i < record.serials.size(); ++i)
+            if (CFigure* figure = revived(record.figures[i], record.serials[i])) {
+                record.figures[i] = figure;
+                record.serials[i] = figure->GetSerial();
+            }
+    m_revived.clear();
+}
+
+namespace {
+// The index among the first count figures of the snapshot's figure, -1 when
+// it is gone. Most entries name the last figure, which is tried first.
+int LiveIndex(const FigureList& figures, int count, const CMemento* memento) {
+    if (memento == nullptr || !memento->IsFigureLive() || count <= 0) return -1;
+    if (figures[static_cast<std::size_t>(count - 1)] == memento->GetFigure()) return count - 1;
+    const int index = figures.IndexOf(memento->GetFigure());
+    return index < count ? index : -1;
+}
+} // namespace
+
+void CDraw::ReverseCreate(const CMemento* memento, MementoStack* mementos, std::vector<std::string>* names) {
+    if (m_figureCount <= 0) return;
+    int index = LiveIndex(m_figures, m_figureCount, memento);
+    if (index < 0) index = m_figureCount - 1;
+    CFigure* figure = m_figures[static_cast<std::size_t>(index)];
+    if (mementos != nullptr && names != nullptr) {
+        mementos->push_back(std::make_unique<CMemento>(figure, true));
+        names->push_back("delete");
+    }
+    DeleteFigureAt(index);
+}
+
+void CDraw::ReverseDelete(const CMemento* memento, MementoStack* mementos, std::vector<std::string>* names) {
+    CFigure* figure = memento ? RestoreDeleted(*memento) : nullptr;
+    if (figure == nullptr || mementos == nullptr || names == nullptr) return;
+    mementos->push_back(std::make_unique<CMemento>(figure, false));
+    names->push_back("create");
+}
+
+void CDraw::ReverseReplace(const CMemento* memento, MementoStack* mementos, std::vector<std::string>* names) {
+    const int index = LiveIndex(m_figures, m_figureCount, memento);
+    if (index < 0) return;
+    std::unique_ptr<CFigure> rebuilt = memento->CloneSnapshot();
+    if (!rebuilt) return;
+    CFigure* fresh = rebuilt.get();
+    auto reverse = std::make_unique<CMemento>(m_figures[static_cast<std::size_t>(index)], true);
+    ReplaceFigure(index, std::move(rebuilt));
+    if (mementos == nullptr || names == nullptr) return;
+    reverse->SetFigure(fresh);
+    mementos->push_back(std::move(reverse));
+    names->push_back("replace");
+}
+
+bool CDraw::ReverseConstraintValue(const ConstraintValueRecord& record, std::vector<ConstraintValueRecord>* records,
+                                   std::vector<std::string>* names) {
+    const std::unique_ptr<CMemento> kept(record.memento);
+    CConstraint* constraint = record.constraint;
+    if (!ContainsConstraint(constraint)) return false;
+    CFigure* figureB = constraint->GetFigureB();
+    if (records != nullptr && names != nullptr) {
+        records->push_back({constraint, constraint->GetValue(), new CMemento(figureB, true)});
+        names->push_back("cvalue");
+    }
+    if (kept) kept->Restore();
+    constraint->SetValue(record.oldValue);
+    constraint->RefreshCache();
+    if (figureB != nullptr) {
+        figureB->RefreshAndRecentre();
+        figureB->NotifyMoved();
+    }
+    DeselectAll(m_figures);
+    m_dirty = true;
+    return true;
+}
+
+std::vector<std::pair<CFigure*, CConstraint*>> CDraw::ConstraintsOf(const CFigure* figure) const {
+    std::vector<std::pair<CFigure*, CConstraint*>> found;
+    if (figure == nullptr) return found;
+    for (CFigure* owner : m_figures)
+        for (CConstraint* constraint : owner->GetConstraints())
+            if (constraint != nullptr && constraint->Involves(figure)) found.emplace_back(owner, constraint);
+    return found;
+}
+
+bool CDraw::ContainsConstraint(const CConstraint* constraint) const {
+    if (constraint == nullptr) return false;
+    for (CFigure* owner : m_figures)
+        for (CConstraint* held : owner->GetConstraints())
+            if (held == constraint) return true;
+    return false;
+}
+
+bool CDraw::IsListed(const CFigure* figure, std::uint64_t serial) const {
+    if (figure == nullptr || !CFigure::IsLive(figure, serial)) return false;
+    const int index = m_figures.IndexOf(figure);
+    return index >= 0 && index < m_figureCount;
+}
+
+namespace {
+ConstraintEditRecord EditRecordOf(CConstraint* constraint, CFigure* owner) {
+    ConstraintEditRecord record;
+    constraint->Snapshot(record.snapshot);
+    record.figureA = constraint->GetFigureA();
+    record.figureB = constraint->GetFigureB();
+    record.owner = owner;
+    record.serialA = record.figureA ? record.figureA->GetSerial() : 0;
+    record.serialB = record.figureB ? record.figureB->GetSerial() : 0;
+    record.serialOwner = owner ? owner->GetSerial() : 0;
+    record.constraint = constraint;
+    return record;
+}
+
+CFigure* OwnerOf(const FigureList& figures, const CConstraint* constraint) {
+    for (CFigure* owner : figures)
+        for (CConstraint* held : owner->GetConstraints())
+            if (held == constraint) return owner;
+    return nullptr;
+}
+} // namespace
+
+bool CDraw::HoldsRecorded(const ConstraintEditRecord& record) const {
+    // The serial tells a new constraint at a freed address from the recorded one.
+    return ContainsConstraint(record.constraint) && record.constraint->m_serial == record.snapshot.m_serial;
+}
+
+bool CDraw::RemoveConstraint(CConstraint* constraint, bool record) {
+    if (constraint == nullptr) return false;
+    CFigure* owner = OwnerOf(m_figures, constraint);
+    if (owner == nullptr) return false;
+    if (record) {
+        ConstraintEditRecord edit = EditRecordOf(constraint, owner);
+        edit.constraint = nullptr;
+        m_undoConstraintEdits.push_back(std::move(edit));
+        m_undoNames.push_back("cdel");
+        ClearRedo();
+    }
+    owner->TakeConstraint(constraint).reset();
+    m_dirty = true;
+    return true;
+}
+
+void CDraw::PushConstraintAdd(CFigure* owner) {
+    if (!IsListed(owner, owner ? owner->GetSerial() : 0) || owner->GetConstraints().empty()) return;
+    m_undoConstraintEdits.push_back(EditRecordOf(owner->GetConstraints().back(), owner));
+    m_undoNames.push_back("cadd");
+    ClearRedo();
+}
+
+bool CDraw::ReverseConstraintAdd(ConstraintEditRecord record, bool undo, std::vector<ConstraintEditRecord>* records,
+                                 std::vector<std::string>* names) {
+    const bool figures = IsListed(record.figureA, record.serialA) && IsListed(record.figureB, record.serialB) &&
+                         IsListed(record.owner, record.serialOwner);
+    if (undo) {
+        // Undo takes the added constraint out again.
+        if (!HoldsRecorded(record) || !IsListed(record.figureB, record.serialB)) return false;
+        if (names != nullptr) {
+            ConstraintEditRecord reverse = EditRecordOf(record.constraint, record.owner);
+            reverse.figureA = record.figureA;
+            reverse.serialA = record.serialA;
+            reverse.serialOwner = record.serialOwner;
+            reverse.constraint = nullptr;
+            reverse.memento = std::make_unique<CMemento>(record.figureB, true);
+            records->push_back(std::move(reverse));
+            names->push_back("cadd");
+        }
+        RemoveConstraint(record.constraint);
+        if (record.memento) record.memento->Restore();
+    } else {
+        if (!figures) return false;
+        auto before = std::make_unique<CMemento>(record.figureB, true);
+        CConstraint* constraint = record.snapshot.Restore(record.figureA, record.figureB);
+        record.owner->AppendConstraint(constraint);
+        if (record.memento) record.memento->Restore();
+        constraint->RefreshCache();
+        record.constraint = constraint;
+        record.memento = std::move(before);
+        records->push_back(std::move(record));
+        names->push_back("cadd");
+    }
+    DeselectAll(m_figures);
+    m_dirty = true;
+    return true;
+}
+
+bool CDraw::ReverseConstraintDelete(ConstraintEditRecord record, bool undo,
+                                    std::vector<ConstraintEditRecord>* records, std::vector<std::string>* names) {
+    if (undo) {
+        // Undo makes the deleted constraint again.
+        if (!IsListed(record.figureA, record.serialA) || !IsListed(record.figureB, record.serialB) ||
+            !IsListed(record.owner, record.serialOwner))
+            return false;
+        CConstraint* constraint = record.snapshot.Restore(record.figureA, record.figureB);
+        record.owner->AppendConstraint(constraint);
+        if (names != nullptr) {
+            record.constraint = constraint;
+            record.memento.reset();
+            records->push_back(std::move(record));
+            names->push_back("cdel");
+        }
+    } else {
+        if (!HoldsRecorded(record)) return false;
+        ConstraintEditRecord reverse = EditRecordOf(record.constraint, record.owner);
+        reverse.serialOwner = record.serialOwner;
+        reverse.constraint = nullptr;
+        records->push_back(std::move(reverse));
+        names->push_back("cdel");
+        RemoveConstraint(record.constraint);
+    }
+    DeselectAll(m_figures);
+    m_dirty = true;
+    return true;
+}
+
+// ---- Undo ----------------------------------------------------------------------
+
+void CDraw::Undo(bool recordRedo) {
+    EndMove();
+    m_selection.clear();
+    // (entries still to undo, the group's count) per open group.
+    std::vector<std::pair<int, int>> groups;
+    if (const int n = UndoEntry(recordRedo); n > 0) groups.emplace_back(n, n);
+    while (!groups.empty()) {
+        if (groups.back().first == 0 || m_undoNames.empty()) {
+            const int n = groups.back().second;
+            groups.pop_back();
+            if (recordRedo && !m_redoNames.empty() && m_redoNames.back().find('#') == std::string::npos)
+                m_redoNames.back() += "#" + std::to_string(n);
+            continue;
+        }
+        --groups.back().first;
+        if (const int n = UndoEntry(recordRedo); n > 0) groups.emplace_back(n, n);
+    }
+    FlushRevived();
+}
+
+int CDraw::UndoEntry(bool recordRedo) {
+    // Entries that change nothing are consumed and the next one is undone in
+    // their place: a loop, since thousands of them may lie in a row.
+    while (!m_undoNames.empty()) {
+        std::string s = PopName(m_undoNames);
+        if (s != "delete") FlushRevived();
+        int n = 0;
+        if (StartsWith(s, "create#")) {
+            n = GroupCount(s, nullptr);
+            s = "create";
+        }
+        if (StartsWith(s, "create ")) {
+            if (StartsWith(s, "create update") || StartsWith(s, "create dim")) {
+                PopBack(m_undoMementos);
+                return 0;
+            }
+            s = "create";
+        }
+        if (StartsWith(s, "order|")) {
+            int from = -1;
+            int to = -1;
+            if (ParseOrder(s, from, to) && from >= 0 && to >= 0 && from < m_figureCount && to < m_figureCount) {
+                m_figures.MoveItem(static_cast<std::size_t>(to), static_cast<std::size_t>(from));
+                m_dirty = true;
+            }
+            if (recordRedo) m_redoNames.push_back(s);
+            return 0;
+        }
+        if (const int number = MoveNumber(s); number >= 0) {
+            ApplyMoveRecord(number, -1.0);
+            if (recordRedo) m_redoNames.push_back(s);
+            else m_moveRecords.erase(number);
+            return 0;
+        }
+        if (StartsWith(s, "layer|")) {
+            const LayerUndoRecord parsed = LayerUndoRecord::Parse(s);
+            if (parsed.layer.name.empty()) return 0; // malformed: consumed, nothing changes
+            const std::size_t at = std::min<std::size_t>(static_cast<std::size_t>(std::max(parsed.position, 0)),
+                                                         m_layers.size());
+            m_layers.insert(m_layers.begin() + static_cast<std::ptrdiff_t>(at), parsed.layer);
+            for (const std::string& id : parsed.figureNames)
+                for (CFigure* figure : m_figures)
+                    if (figure->GetId() == id) figure->SetLayer(parsed.layer);
+            if (recordRedo) m_redoNames.push_back(s);
+            if (m_layerList != nullptr) FillLayerList(m_layerList);
+            m_dirty = true;
+            return parsed.deleted ? std::max(parsed.count, 0) : 0;
+        }
+        if (s == "create" || s == "delete" || s == "replace") {
+            const std::unique_ptr<CMemento> memento = PopBack(m_undoMementos);
+            MementoStack* mementos = recordRedo ? &m_redoMementos : nullptr;
+            std::vector<std::string>* names = recordRedo ? &m_redoNames : nullptr;
+            if (s == "create") ReverseCreate(memento.get(), mementos, names);
+            else if (s == "delete") ReverseDelete(memento.get(), mementos, names);
+            else ReverseReplace(memento.get(), mementos, names);
+            return s == "create" ? n : 0;
+        }
+        if (s == "cvalue") {
+            if (m_undoConstraintValues.empty()) return 0;
+            const ConstraintValueRecord record = m_undoConstraintValues.back();
+            m_undoConstraintValues.pop_back();
+            if (!ReverseConstraintValue(record, recordRedo ? &m_redoConstraintValues : nullptr,
+                                        recordRedo ? &m_redoNames : nullptr))
+                continue; // its constraint is gone: the next entry instead
+            return 0;
+        }
+        if (s == "cadd" || s == "cdel") {
+            if (m_undoConstraintEdits.empty()) return 0;
+            ConstraintEditRecord record = std::move(m_undoConstraintEdits.back());
+            m_undoConstraintEdits.pop_back();
+            auto* records = recordRedo ? &m_redoConstraintEdits : nullptr;
+            auto* names = recordRedo ? &m_redoNames : nullptr;
+            const bool done = s == "cadd" ? ReverseConstraintAdd(std::move(record), true, records, names)
+                                          : ReverseConstraintDelete(std::move(record), true, records, names);
+            if (!done) continue; // its figures or constraint are gone: the next entry instead
+            return 0;
+        }
+        if (s == "Memento") {
+            std::unique_ptr<CMemento> memento = PopBack(m_undoMementos);
+            if (SnapshotChangesNothing(memento.get())) continue;
+            if (recordRedo) {
+                m_redoMementos.push_back(std::make_unique<CMemento>(memento->GetFigure(), true));
+                m_redoNames.push_back("Memento");
+            }
+            memento->Restore();
+            m_dirty = true;
+            return 0;
+        }
+        return 0; // an unknown name is consumed
+    }
+    return 0;
+}
+
+// ---- Redo ----------------------------------------------------------------------
+
+void CDraw::Redo() {
+    EndMove();
+    m_selection.clear();
+    std::vector<std::pair<int, int>> groups;
+    if (const int n = RedoEntry(); n > 0) groups.emplace_back(n, n);
+    while (!groups.empty()) {
+        if (groups.back().first == 0 || m_redoNames.empty()) {
+            const int n = groups.back().second;
+            groups.pop_back();
+            TagLastCreate(n);
+            continue;
+        }
+        --groups.back().first;
+        if (const int n = RedoEntry(); n > 0) groups.emplace_back(n, n);
+    }
+    FlushRevived();
+}
+
+int CDraw::RedoEntry() {
+    if (m_redoNames.empty()) return 0;
+    std::string s;
+    const int n = GroupCount(PopName(m_redoNames), &s);
+    if (s != "delete") FlushRevived();
+    if (const int number = MoveNumber(s); number >= 0) {
+        ApplyMoveRecord(number, 1.0);
+        m_undoNames.push_back(s);
+        return 0;
+    }
+    if (StartsWith(s, "order|")) {
+        int from = -1;
+        int to = -1;
+        if (ParseOrder(s, from, to) && from >= 0 && to >= 0 && from < m_figureCount && to < m_figureCount) {
+            m_figures.MoveItem(static_cast<std::size_t>(from), static_cast<std::size_t>(to));
+            m_dirty = true;
+        }
+        m_undoNames.push_back(s);
+        return 0;
+    }
+    if (StartsWith(s, "layer|")) {
+        const LayerUndoRecord parsed = LayerUndoRecord::Parse(s);
+        if (parsed.layer.name.empty()) return 0;
+        const auto found = std::find_if(m_layers.begin(), m_layers.end(),
+                                        [&](const LayerRecord& layer) { return layer.name == parsed.layer.name; });
+        if (found != m_layers.end()) m_layers.erase(found);
+        if (!m_layers.empty()) {
+            const LayerRecord front = m_layers.front();
+            for (const std::string& id : parsed.figureNames)
+                for (CFigure* figure : m_figures)
+                    if (figure->GetId() == id) figure->SetLayer(front);
+            if (m_currentLayer.name == parsed.layer.name) m_currentLayer = front;
+        }
+        m_undoNames.push_back(s);
+        if (m_layerList != nullptr) FillLayerList(m_layerList);
+        m_dirty = true;
+        return 0;
+    }
+    if (s == "create" || s == "delete" || s == "replace") {
+        const std::unique_ptr<CMemento> memento = PopBack(m_redoMementos);
+        if (s == "create") ReverseCreate(memento.get(), &m_undoMementos, &m_undoNames);
+        else if (s == "delete") ReverseDelete(memento.get(), &m_undoMementos, &m_undoNames);
+        else ReverseReplace(memento.get(), &m_undoMementos, &m_undoNames);
+        return n;
+    }
+    if (s == "cvalue") {
+        if (m_redoConstraintValues.empty()) return n;
+        const ConstraintValueRecord record = m_redoConstraintValues.back();
+        m_redoConstraintValues.pop_back();
+        ReverseConstraintValue(record, &m_undoConstraintValues, &m_undoNames);
+        return n;
+    }
+    if (s == "cadd" || s == "cdel") {
+        if (m_redoConstraintEdits.empty()) return n;
+        ConstraintEditRecord record = std::move(m_redoConstraintEdits.back());
+        m_redoConstraintEdits.pop_back();
+        if (s == "cadd") ReverseConstraintAdd(std::move(record), false, &m_undoConstraintEdits, &m_undoNames);
+        else ReverseConstraintDelete(std::move(record), false, &m_undoConstraintEdits, &m_undoNames);
+        return n;
+    }
+    if (s == "Memento") {
+        std::unique_ptr<CMemento> memento = PopBack(m_redoMementos);
+        if (LiveIndex(m_figures, m_figureCount, memento.get()) < 0) return n;
+        m_undoMementos.push_back(std::make_unique<CMemento>(memento->GetFigure(), true));
+        m_undoNames.push_back("Memento");
+        memento->Restore();
+        m_dirty = true;
+        return n;
+    }
+    return n;
+}
