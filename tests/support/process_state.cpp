@@ -23,9 +23,11 @@
 #include "platform/render/d2d_on_dc.h"
 #include "platform/render_types.h"
 #include "render3d/CRender.h"
+#include "view/CCadView.h"
 
 void ResetProcessState() {
     ResetViewState();
+    SetCurrentView(nullptr);
     ResetRevisionCounter();
     ResetPerfLog();
     ResetPickTolerance();
