@@ -51,6 +51,24 @@ namespace vrk {
 class IRenderer;
 }
 
+// The attributes of a figure that the drawing file keeps in its tagged
+// sections rather than in the figure's record: fill rule, line heads, the
+// connector mark, by-layer and CMYK colours, hidden and locked.
+struct FigureSectionAttributes {
+    std::uint32_t fillRule = 0;
+    std::int32_t startHead = 0;
+    std::int32_t endHead = 0;
+    std::uint8_t connector = 0;
+    std::uint32_t byLayerFlags = 0;
+    std::uint32_t cmykFlags = 0;
+    std::uint32_t strokeCmyk = 0;
+    std::uint32_t fillCmyk = 0;
+    std::uint8_t hidden = 0;
+    std::uint8_t locked = 0;
+
+    bool operator==(const FigureSectionAttributes&) const = default;
+};
+
 // The argument by which the constraint tools name a part of a figure: the
 // figure and an id in its mesh (an edge id for the edge kinds, a vertex id for
 // the point and distance kinds).
@@ -472,6 +490,9 @@ public:
     CVector GetCenter();
     // Grip 8 into the process-wide shared centre (FigureTransformState.h).
     void PublishCenter() const;
+    // Refresh, then the reference point moves to the centre of the new box
+    // (a figure without a box keeps its reference point).
+    void RefreshAndRecentre();
     // After a refresh: inside the box grown by 100 on every side.
     bool IsNearBounds(const CVector& point);
     // A deep copy of the mesh, then Refresh and AfterAssignOutline.
@@ -766,6 +787,8 @@ public:
     bool HasPictureFill() const;
     FigureNameSet GetNameRecord() const { return m_nameSet; }
     LayerRecord GetLayerRecord() const { return m_layer; }
+    // The same record without a copy, for walks over every figure.
+    const LayerRecord& GetLayerRef() const { return m_layer; }
     // Reverses every outline chain and rebuilds the mesh from them.
     void ReverseDirection();
     // Whether the point lies outside the outline of segments (list A[i] to
@@ -888,6 +911,7 @@ public:
     std::string GetId() const { return m_id; }
     void SetId(const std::string& id) { m_id = id; }
     std::string GetClassName() const { return m_className; }
+    std::uint32_t GetByLayerFlags() const { return m_byLayerFlags; }
     CVector GetDragEnd() const { return m_dragEnd; }
     double GetTextSize() const { return m_textSize; }
     void SetTextSize(double size) { m_textSize = size; }
@@ -901,6 +925,26 @@ public:
     std::vector<CVector> GetSegmentHitPoints();
     void TransformOutlinesAboutOrigin();
     void TriplePointHook(CVector a, CVector b, CVector c);
+    // Undo support (CFigureCompare.cpp).
+    // Sets the process-wide transform to the matrix and its inverse for a
+    // moment and applies it to the mesh and reference point; then the
+    // after-transform hook, Refresh and NotifyMoved.
+    void ApplyMatrix(const double matrix[16], const double inverse[16]);
+    // Whether the other figure equals this one in what undo restores: class
+    // kind (composite or not), heads, hidden, locked, fill picture and
+    // mapping, opacity, pen, colours, layer name, modified mark, fade, vertex
+    // positions within 1e-6, and children recursively.
+    bool IsSameAs(CFigure* other);
+    double GetRotation() const { return m_rotation; }
+    void SetRotation(double angle) { m_rotation = angle; }
+    // The section attributes (stored beside the record, see FigureSectionAttributes).
+    FigureSectionAttributes GetSectionAttributes() const;
+    void SetSectionAttributes(const FigureSectionAttributes& attributes);
+    const StrokeRecipe& GetStrokeRecipe() const { return m_strokeRecipe; }
+    void SetStrokeRecipe(const StrokeRecipe& recipe) { m_strokeRecipe.Assign(recipe); }
+    // Whether the stroke recipe still describes the figure: read from a file
+    // (trusted), or its anchor equals the present vertex positions.
+    bool StrokeRecipeFits() const;
     // The custom dash lengths (shared between copies); null without custom dashes.
     const std::shared_ptr<const std::vector<std::uint32_t>>& GetDashes() const { return m_dashes; }
     std::uint32_t GetDashCount() const;

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "drawing/CDraw.h"
+#include "drawing/PrintSettings.h"
 #include "drawing/NativeFileScope.h"
 #include "figures/CBezier.h"
 #include "figures/CCAM.h"
@@ -375,6 +377,76 @@ void BlockSeeds() {
     Put("block_record", "seed_deep", SavedFigure(deep));
 }
 
+
+// Drawings written by the drawing's writers: the choice byte 0 for the native
+// file, 1 for the older stream.
+void DrawingSeeds() {
+    RegisterFigureTypes();
+    const auto both = [](CDraw& drawing, const std::string& name) {
+        ByteWriter native;
+        drawing.WriteDrawing(nullptr, native);
+        Put("drawing", "seed_" + name, With({0}, native.Data()));
+        ByteWriter older;
+        drawing.WriteOlderDrawing(nullptr, older);
+        Put("drawing", "seed_older_" + name, With({1}, older.Data()));
+    };
+    CDraw empty;
+    both(empty, "empty");
+
+    CDraw drawing;
+    drawing.AddFigure(new CLine(CVector(0, 0, 0), CVector(30, 10, 0)));
+    drawing.AddFigure(new CRectangle(CVector(5, 5, 0), CVector(25, 15, 0)));
+    auto* block = new CLibS("Door");
+    CLine jamb(CVector(0, 0, 0), CVector(0, 20, 0));
+    block->AddChild(&jamb);
+    drawing.AddFigure(block);
+    auto* curve = new CBezier();
+    curve->controlPoints = {{0, 0, 0}, {10, 30, 0}, {20, 30, 0}, {30, 0, 0}};
+    drawing.AddFigure(curve);
+    FigureSectionAttributes a;
+    a.fillRule = 1;
+    a.startHead = 1;
+    a.endHead = 2;
+    a.cmykFlags = 1;
+    a.strokeCmyk = 0x10203040;
+    a.hidden = 1;
+    drawing.GetFigure(0)->SetSectionAttributes(a);
+    drawing.GetFigure(1)->SetColorByLayer(1);
+    LayerRecord walls;
+    walls.name = "Walls";
+    walls.locked = true;
+    drawing.m_layers.push_back(walls);
+    drawing.GetFigure(1)->AddDistanceConstraint({drawing.GetFigure(0), 0}, {drawing.GetFigure(1), 0}, 5.0);
+    both(drawing, "figures");
+}
+
+// Coded records of every registered class, as the factory reads them.
+void CodedFigureSeeds() {
+    RegisterFigureTypes();
+    const auto coded = [](CFigure& figure, const std::string& name) {
+        ByteWriter w;
+        WriteFigureWithCode(figure, w, nullptr);
+        Put("coded_figure", "seed_" + name, w.Data());
+    };
+    CLine line(CVector(0, 0, 0), CVector(30, 10, 0));
+    coded(line, "line");
+    CRectangle rectangle(CVector(5, 5, 0), CVector(25, 15, 0));
+    coded(rectangle, "rectangle");
+    CLibS block("Door");
+    block.AddChild(&line);
+    coded(block, "block");
+    CImage image;
+    const std::uint32_t pixels[6] = {0xFFFF0000u, 0x8000FF00u, 0xFF0000FFu, 0, 0xFFFFFFFFu, 0x40102030u};
+    image.SetPixels(3, 2, pixels);
+    image.SetCorners(CVector(0, 0, 0), CVector(30, 20, 0));
+    coded(image, "image");
+    CBezier curve;
+    curve.controlPoints = {{0, 0, 0}, {10, 30, 0}, {20, 30, 0}, {30, 0, 0}};
+    CDC dc;
+    curve.BuildCurve(&dc);
+    coded(curve, "curve");
+}
+
 void CurveSeeds() {
     RegisterFigureTypes();
     auto save = [](std::uint8_t choice, CBezier& curve) {
@@ -509,6 +581,33 @@ void ImageSeeds() {
     Put("image_record", "seed_empty", saved(empty));
 }
 
+// The block after a few bytes of other data (the first byte says how many).
+void PageSetupSeeds() {
+    auto block = [](const PrintSettings& s) {
+        ByteWriter w;
+        s.WriteBlock(w);
+        return w.Take();
+    };
+    Put("page_setup", "seed_default", With({0}, block(PrintSettings{})));
+    PrintSettings tiled;
+    tiled.paperCode = -1, tiled.paperWidth = 850, tiled.paperHeight = 2000;
+    tiled.orientation = 2, tiled.fitToPage = false, tiled.scaleDrawing = 50;
+    tiled.colourMode = 2, tiled.pdfCmyk = true, tiled.severalPages = true, tiled.overlap = 15;
+    tiled.showPage = true, tiled.pageCenterX = -300, tiled.pageCenterY = 120.5;
+    Put("page_setup", "seed_tiled_after_data", With({3, 'a', 'b', 'c'}, block(tiled)));
+    // An older block: version 4, its payload ending after the overlap.
+    std::vector<std::uint8_t> older = block(tiled);
+    const std::uint32_t length = 108;
+    const std::int32_t version = 4;
+    std::memcpy(&older[4], &length, 4);
+    std::memcpy(&older[8], &version, 4);
+    older.resize(8 + length);
+    Put("page_setup", "seed_version4", With({0}, older));
+    std::vector<std::uint8_t> foreign = block(PrintSettings{});
+    std::memcpy(foreign.data(), "1LCL", 4);
+    Put("page_setup", "seed_foreign_tag", With({0}, foreign));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
@@ -529,7 +628,10 @@ int main(int argc, char** argv) {
     BlockSeeds();
     CurveSeeds();
     CircleSeeds();
+    DrawingSeeds();
+    CodedFigureSeeds();
     BmpSeeds();
     ImageSeeds();
+    PageSetupSeeds();
     return 0;
 }

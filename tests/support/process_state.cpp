@@ -1,6 +1,10 @@
 #include "support/process_state.h"
 
+#include "drawing/CMouse.h"
+#include "drawing/DisplayUnits.h"
+#include "drawing/InteractiveRun.h"
 #include "drawing/NativeFileScope.h"
+#include "drawing/UndoSpill.h"
 #include "figures/CCAM.h"
 #include "figures/CCercle.h"
 #include "figures/CConstraint.h"
@@ -46,8 +50,12 @@ void ResetProcessState() {
     ResetFigureTransformState();
     ResetConstraintSerial();
     ResetCameraState();
+    ResetMouseState();
+    ResetDisplayUnits();
+    ResetInteractiveRun();
     ResetFigureFactory();
     ResetCircleCheck();
     DxfHandleRegistry::Instance().Reset();
     ResetNativeFileDepth();
+    ResetUndoSpill();
 }

@@ -1,0 +1,99 @@
+#include "drawing/CMemento.h"
+
+#include <vector>
+
+#include "drawing/DrawingSections.h"
+#include "drawing/FileVersionScope.h"
+#include "drawing/LibraryFiles.h"
+#include "drawing/UndoSpill.h"
+#include "figures/CFigure.h"
+#include "figures/FigureFactory.h"
+#include "platform/bytes.h"
+#include "platform/file_io.h"
+#include "platform/gdi/CDC.h"
+
+CMemento::CMemento(CFigure* figure, bool clone) {
+    SetFigure(figure);
+    if (!clone || !figure) return;
+    try {
+        m_snapshot = figure->Clone();
+    } catch (...) {
+        m_snapshot.reset();
+    }
+}
+
+CMemento::~CMemento() = default;
+
+void CMemento::SetFigure(CFigure* figure) {
+    m_figure = figure;
+    m_serial = figure ? figure->GetSerial() : 0;
+}
+
+bool CMemento::IsFigureLive() const {
+    return m_figure && CFigure::IsLive(m_figure, m_serial);
+}
+
+void CMemento::Restore() const {
+    if (!IsFigureLive()) return;
+    if (m_snapshot) {
+        m_figure->CopyFrom(*m_snapshot);
+    } else if (m_spilled) {
+        if (std::unique_ptr<CFigure> loaded = LoadFromDisk()) m_figure->CopyFrom(*loaded);
+    }
+}
+
+std::unique_ptr<CFigure> CMemento::CloneSnapshot() const {
+    if (m_snapshot) return m_snapshot->Clone();
+    return m_spilled ? LoadFromDisk() : nullptr;
+}
+
+CFigure* CMemento::GetSnapshot() const {
+    if (m_snapshot) return m_snapshot.get();
+    if (m_spilled && !m_reloaded) m_reloaded = LoadFromDisk();
+    return m_reloaded.get();
+}
+
+bool CMemento::SpillToDisk() {
+    if (!m_snapshot || m_spilled) return false;
+    const int code = FigureTypeCode(m_snapshot.get());
+    if (code < 0 || code == kFigureImage || !IsFigureTypeRegistered(code)) return false;
+    PrivateScratchFile* file = GetUndoSpillFile();
+    if (!file) return false;
+    ByteWriter record;
+    if (!WriteFigureWithCode(*m_snapshot, record, nullptr)) return false;
+    WriteFigureAttributes(record, *m_snapshot);
+    const std::int64_t at = file->Append(record.Data().data(), record.Size());
+    if (at < 0) return false;
+    m_spillPos = at;
+    m_spillSize = static_cast<std::int64_t>(record.Size());
+    m_snapshot.reset();
+    m_spilled = true;
+    return true;
+}
+
+std::unique_ptr<CFigure> CMemento::LoadFromDisk() const {
+    if (!m_spilled) return nullptr;
+    PrivateScratchFile* file = GetUndoSpillFile();
+    if (!file) return nullptr;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(m_spillSize));
+    if (!file->ReadAt(m_spillPos, bytes.data(), bytes.size())) return nullptr;
+    // Records are read as the program writes them, whatever file is open,
+    // with a memory device context for the readers that want one.
+    FileVersionScope version(2);
+    CDC dc;
+    ByteReader reader(bytes);
+    const std::int32_t code = reader.ReadI32();
+    std::unique_ptr<CFigure> figure = CreateFigureFromFile(code, reader, &dc);
+    if (!figure || !ReadFigureAttributes(reader, *figure)) return nullptr;
+    return figure;
+}
+
+std::unique_ptr<CFigure> CreateFigureFromFile(int code, ByteReader& file, CDC* dc) {
+    if (code == kFigureImage) {
+        if (file.Ok()) file.Fail(UnknownFigureTypeMessage(code));
+        return nullptr;
+    }
+    std::unique_ptr<CFigure> figure = LoadFigureOfType(dc, file, code);
+    if (figure) figure->PublishCenter();
+    return figure;
+}

@@ -1,0 +1,132 @@
+#include "platform/file_io.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileIoTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_folder.Ok()); }
+
+    std::string Path(const std::string& name) const { return m_folder.File(name); }
+    std::string Content(const std::string& path) const {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    int FileCount() const {
+        int n = 0;
+        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(m_dir)) ++n;
+        return n;
+    }
+
+    TempFolder m_folder;
+    const fs::path& m_dir = m_folder.Path();
+};
+
+long FailingWrite(int, const void*, std::size_t) {
+    errno = ENOSPC;
+    return -1;
+}
+long ShortWrites(int fd, const void* data, std::size_t size) {
+    return PosixWriteCalls().write(fd, data, size > 3 ? 3 : size);
+}
+int FailingFsync(int) {
+    errno = EIO;
+    return -1;
+}
+int FailingRename(const char*, const char*) {
+    errno = EACCES;
+    return -1;
+}
+
+TEST_F(FileIoTest, WritesNewFileAndReplacesOldOneKeepingItsMode) {
+    const std::string path = Path("a.ovd");
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(path, "first", 5, error)) << error;
+    EXPECT_EQ(Content(path), "first");
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    ASSERT_TRUE(WriteFileAtomically(path, "second!", 7, error)) << error;
+    EXPECT_EQ(Content(path), "second!");
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(FileCount(), 1);
+
+    const AtomicWriteCalls shortWrites{ShortWrites, PosixWriteCalls().fsync, PosixWriteCalls().rename};
+    ASSERT_TRUE(WriteFileAtomically(path, "0123456789", 10, error, shortWrites));
+    EXPECT_EQ(Content(path), "0123456789");
+}
+
+TEST_F(FileIoTest, FailureAtAnyStepKeepsOldFileAndRemovesTemporary) {
+    const AtomicWriteCalls posix = PosixWriteCalls();
+    const struct {
+        AtomicWriteCalls calls;
+        const char* words;
+    } cases[] = {
+        {{FailingWrite, posix.fsync, posix.rename}, "Writing"},
+        {{posix.write, FailingFsync, posix.rename}, "Flushing"},
+        {{posix.write, posix.fsync, FailingRename}, "Replacing"},
+    };
+    const std::string path = Path("keep.ovd");
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(path, "old", 3, error));
+    for (const auto& c : cases) {
+        EXPECT_FALSE(WriteFileAtomically(path, "new bytes", 9, error, c.calls));
+        EXPECT_NE(error.find(c.words), std::string::npos) << error;
+        EXPECT_NE(error.find("keep.ovd"), std::string::npos) << error;
+        EXPECT_EQ(Content(path), "old");
+        EXPECT_EQ(FileCount(), 1);
+    }
+    EXPECT_FALSE(WriteFileAtomically(Path("missing/x.ovd"), "x", 1, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(WriteFileAtomically("", "x", 1, error));
+}
+
+TEST_F(FileIoTest, ReadsWholeFilesAndRefusesOthers) {
+    const std::string path = Path("r.bin");
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(path, "abc\0def", 7, error));
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(ReadWholeFile(path, bytes, error)) << error;
+    EXPECT_EQ(bytes.size(), 7u);
+    EXPECT_EQ(bytes[4], 'd');
+
+    EXPECT_FALSE(ReadWholeFile(path, bytes, error, 6));
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_NE(error.find("too large"), std::string::npos);
+    EXPECT_FALSE(ReadWholeFile(Path("none"), bytes, error));
+    EXPECT_FALSE(ReadWholeFile(m_dir.string(), bytes, error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST_F(FileIoTest, ScratchFileIsPrivateUnlinkedAndAppendOnly) {
+    PrivateScratchFile file;
+    ASSERT_TRUE(file.Create("aud", m_dir.string()));
+    EXPECT_EQ(FileCount(), 0); // unlinked at once
+    EXPECT_EQ(file.Append("hello", 5), 0);
+    EXPECT_EQ(file.Append("world", 5), 5);
+    char out[5] = {};
+    ASSERT_TRUE(file.ReadAt(5, out, 5));
+    EXPECT_EQ(std::string(out, 5), "world");
+    EXPECT_FALSE(file.ReadAt(6, out, 5));
+    EXPECT_FALSE(file.ReadAt(-1, out, 1));
+    ASSERT_TRUE(file.Truncate());
+    EXPECT_EQ(file.Size(), 0);
+    EXPECT_EQ(file.Append("x", 1), 0);
+
+    PrivateScratchFile nowhere;
+    EXPECT_FALSE(nowhere.Create("aud", Path("no/such/folder")));
+    EXPECT_EQ(nowhere.Append("x", 1), -1);
+}
+
+} // namespace
