@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "drawing/MoveTracking.h"
 #include "figures/CFigure.h"
 #include "platform/ui_timer.h"
 
@@ -38,6 +39,7 @@ CDraw::CDraw() {
 
 CDraw::~CDraw() {
     StopSpillTimer();
+    if (g_moveDrawing == this) ResetMoveTracking();
     // Figures first, then the redo and the undo snapshots: the snapshots'
     // clones are independent figures and only remember the live ones.
     m_selection.clear();
@@ -155,6 +157,7 @@ void CDraw::PushUndoEntry(std::unique_ptr<CMemento> memento, std::string name) {
 }
 
 void CDraw::ClearRedo() {
+    DropMoveRecordsOf(m_redoNames);
     m_redoMementos.clear();
     m_redoNames.clear();
     m_redoConstraintValues.clear();

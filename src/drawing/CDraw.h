@@ -52,6 +52,19 @@ struct ConstraintValueRecord {
     CMemento* memento = nullptr;
 };
 
+// The data of the "selectinfo" event: the first selected figure's measured
+// length, angle in degrees and area (-1 with no selection), a text that is
+// always empty, and the centre of its box (the clicked point without one).
+struct SelectionInfoRecord {
+    float* length;
+    float* angle;
+    float* area;
+    std::string* text;
+    float* x;
+    float* y;
+    float* z;
+};
+
 // What the fast frame drag keeps between its steps and the display pass.
 struct DragCache {
     bool active = false;
@@ -243,6 +256,75 @@ public:
     // False, deleting the new figure, for an index outside the list.
     bool ReplaceFigure(int index, std::unique_ptr<CFigure> figure);
 
+    // ---- Undo and redo (CDrawUndo.cpp) --------------------------------------------
+    // Both end a pending move record first and empty the selection. Entries
+    // whose figure is gone are consumed quietly; group counts and the chains
+    // that skip unchanged entries run in a loop, however long.
+
+    // Undoes the newest undo entry (with its group); with recordRedo the
+    // reversal goes on the redo side, without it the redo side is unchanged
+    // and an undone move record is discarded.
+    void Undo(bool recordRedo = true);
+    // Redoes the newest redo entry (with its group) onto the undo side.
+    void Redo();
+    // A "Memento" entry with a clone of the figure on the undo side; the redo
+    // side is emptied. Nothing for a figure that is not in the list.
+    void PushMemento(CFigure* figure);
+    // Renames a newest undo entry that is exactly "create" to "create#n".
+    void TagLastCreate(int n);
+    // Empties both sides, the move records and the put-off press flag; a
+    // move being recorded is dropped.
+    void ClearUndoHistory();
+    // Moves the figure (among the first m_figureCount) to the index, clamped
+    // to the list, with an "order|from|to" entry; the redo side is emptied.
+    // False when the figure is not in the list or already stands there.
+    bool MoveFigureToIndex(CFigure* figure, int index);
+    // True when the snapshot's figure is no longer in the list or equals the
+    // snapshot (nothing to undo).
+    bool SnapshotChangesNothing(const CMemento* memento) const;
+    // Removes the last layer of that name; its figures are deleted (one
+    // "delete" entry each) or moved to the front layer, then a "layer|" entry
+    // is pushed and the redo side emptied. False, changing nothing, for
+    // "Normal", a list of one layer or an unknown name.
+    bool DeleteLayer(const std::string& name, bool deleteFigures);
+
+    // ---- Move records and press snapshots (CDrawMove.cpp) --------------------------
+
+    // Starts recording every transform of the selected figures (lines, boxes,
+    // curves and circles only); true when recording is or already was active.
+    bool BeginMove();
+    // The pre-transform hook while a move is recorded.
+    static void TrackMoveFigure(CFigure* figure);
+    // Ends recording; a move that changed a matrix becomes a "move@n" entry.
+    void EndMove();
+    // A "move@n" entry of the fast frame drag's displacement.
+    void EndFrameMove(const std::vector<CFigure*>& figures, CVector displacement);
+    // Ends a pending record, then takes the snapshots a press put off.
+    void SnapshotSelection();
+    // The select tool's press: a "Memento" per selected figure but pictures
+    // while fewer than 200 are selected, else the snapshots are put off. The
+    // redo side is kept.
+    void SnapshotSelectionAtPress(CDC* dc);
+    // Clears m_toolStarted, answering whether it was set.
+    bool TakeToolStarted();
+    // Steps the camera back once from its own undo stack.
+    void UndoCameraStep(bool keepRedo);
+
+    // ---- Arrange, group, delete and selection info (CDrawArrange.cpp) ----------
+
+    // Sends "selectinfo" (length, angle in degrees, area, text, x, y, z) for
+    // the first selected figure; nothing with an empty selection.
+    void UpdateSelectionInfo(CVector point);
+    void SetSelectionWidth(double width);
+    void SetSelectionDash(int dash);
+    void SetSelectionStrokeAndFill(CDC* dc, COLORREF stroke, COLORREF fill);
+    // "front", "back", "front1", "back1" for the first highlighted figure.
+    void ChangeOrder(const std::string& mode);
+    void GroupSelection(CDC* dc);
+    void UngroupSelection(CDC* dc);
+    void DeleteSelection(CDC* dc);
+    void SetTransformHandles(bool on);
+
     // ---- Undo spill (CDrawSpill.cpp) ----------------------------------------------
 
     // Makes this the drawing the spill serves and starts the 250 ms timer
@@ -325,6 +407,7 @@ public:
     std::unordered_map<CFigure*, int>
         m_moveFigureIndex; // index of each figure in the move record being built
     std::int32_t m_nextMoveNumber = 1;
+    MoveRecord m_moveStart; // the move record being built
     bool m_snapshotTaken = false;
     std::uintptr_t m_spillTimer = 0;
     bool m_clippedRender = false;
@@ -399,6 +482,25 @@ private:
     // layer list (a figure on no listed layer does not count).
     CAABB BoxOfShownLayers();
     void PushUndoEntry(std::unique_ptr<CMemento> memento, std::string name);
+    // One entry of Undo or Redo; the answer is the count of further entries
+    // its group takes (0 for none).
+    int UndoEntry(bool recordRedo);
+    int RedoEntry();
+    // Deletes the figure at the index (after ForgetFigure).
+    void DeleteFigureAt(int index);
+    // Appends a figure rebuilt from a "delete" snapshot; the snapshots and move
+    // records of the deleted figure name the new one. Null when none could be made.
+    CFigure* RestoreDeleted(const CMemento& memento);
+    // The three snapshot entries both directions share. Each consumes the
+    // popped snapshot and records its reversal on the given side (none for
+    // null names): "create" removes the figure it names (else the last one),
+    // "delete" brings the figure back, "replace" puts the old object back.
+    using MementoStack = std::vector<std::unique_ptr<CMemento>>;
+    void ReverseCreate(const CMemento* memento, MementoStack* mementos, std::vector<std::string>* names);
+    void ReverseDelete(const CMemento* memento, MementoStack* mementos, std::vector<std::string>* names);
+    void ReverseReplace(const CMemento* memento, MementoStack* mementos, std::vector<std::string>* names);
+    // Erases the move records that "move@" entries of the names refer to.
+    void DropMoveRecordsOf(const std::vector<std::string>& names);
     int FindLayer(const std::string& name) const;
     int FindLayerNoCase(const std::string& name) const;
     std::int32_t NextLayerOrder() const;

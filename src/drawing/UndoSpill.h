@@ -18,9 +18,10 @@ class PrivateScratchFile;
 class RepeatingTimer;
 
 struct UndoSpillState {
-    // How many of the newest undo snapshots keep their clones in memory.
+    // How many of the newest undo snapshots keep their clones in memory
+    // (g_undoKeepInMemory; the self-tests lower it for a while).
     int keepInMemory = 2000;
-    // The drawing whose snapshots the timer spills; null while none.
+    // The drawing whose snapshots the timer spills (g_spillDrawing); null while none.
     CDraw* spillDrawing = nullptr;
     // The folder of the spill file (empty: the platform's choice).
     std::string folder;

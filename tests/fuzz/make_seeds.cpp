@@ -628,10 +628,10 @@ int main(int argc, char** argv) {
     BlockSeeds();
     CurveSeeds();
     CircleSeeds();
-    DrawingSeeds();
-    CodedFigureSeeds();
     BmpSeeds();
     ImageSeeds();
+    DrawingSeeds();
+    CodedFigureSeeds();
     PageSetupSeeds();
     return 0;
 }

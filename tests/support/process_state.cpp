@@ -3,6 +3,7 @@
 #include "drawing/CMouse.h"
 #include "drawing/DisplayUnits.h"
 #include "drawing/InteractiveRun.h"
+#include "drawing/MoveTracking.h"
 #include "drawing/NativeFileScope.h"
 #include "drawing/UndoSpill.h"
 #include "figures/CCAM.h"
@@ -58,4 +59,5 @@ void ResetProcessState() {
     DxfHandleRegistry::Instance().Reset();
     ResetNativeFileDepth();
     ResetUndoSpill();
+    ResetMoveTracking();
 }

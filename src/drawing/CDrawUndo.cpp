@@ -1,0 +1,425 @@
+// The undo engine: the two sides of action names with their snapshots, and
+// the entries that undo and redo replay. A figure is remembered by pointer
+// and serial, so an entry whose figure is gone is recognised and consumed.
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
+#include "drawing/CDraw.h"
+#include "drawing/LayerListControl.h"
+#include "drawing/LayerUndoRecord.h"
+#include "drawing/UndoSpill.h"
+#include "figures/CFigure.h"
+#include "figures/FigureTransformState.h"
+
+namespace {
+
+bool StartsWith(const std::string& text, const char* prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
+
+// A whole decimal int32 of the text; false for anything else.
+bool ParseInt(std::string_view text, int& value) {
+    if (text.empty()) return false;
+    const char* first = text.data();
+    const char* last = first + text.size();
+    const auto [end, error] = std::from_chars(first, last, value);
+    return error == std::errc() && end == last;
+}
+
+// The count behind "#" of a group name, 0 when there is none or it is not a
+// plain non-negative number.
+int GroupCount(const std::string& name, std::string* base) {
+    const std::size_t hash = name.find('#');
+    if (base) *base = hash == std::string::npos ? name : name.substr(0, hash);
+    if (hash == std::string::npos) return 0;
+    int n = 0;
+    if (!ParseInt(std::string_view(name).substr(hash + 1), n) || n < 0) return 0;
+    return n;
+}
+
+// "order|from|to": both numbers, else false.
+bool ParseOrder(const std::string& name, int& from, int& to) {
+    const std::string_view rest = std::string_view(name).substr(6);
+    const std::size_t bar = rest.find('|');
+    if (bar == std::string_view::npos) return false;
+    return ParseInt(rest.substr(0, bar), from) && ParseInt(rest.substr(bar + 1), to);
+}
+
+// The number of a "move@n" entry, -1 when it is not one.
+int MoveNumber(const std::string& name) {
+    int n = -1;
+    if (!StartsWith(name, "move@") || !ParseInt(std::string_view(name).substr(5), n)) return -1;
+    return n;
+}
+
+template <typename T> std::unique_ptr<T> PopBack(std::vector<std::unique_ptr<T>>& stack) {
+    if (stack.empty()) return nullptr;
+    std::unique_ptr<T> top = std::move(stack.back());
+    stack.pop_back();
+    return top;
+}
+
+std::string PopName(std::vector<std::string>& names) {
+    std::string top = std::move(names.back());
+    names.pop_back();
+    return top;
+}
+
+} // namespace
+
+// ---- Pushers -------------------------------------------------------------------
+
+void CDraw::PushMemento(CFigure* figure) {
+    const int index = m_figures.IndexOf(figure);
+    if (figure == nullptr || index < 0 || index >= m_figureCount) return;
+    PushUndoEntry(std::make_unique<CMemento>(figure, true), "Memento");
+    ClearRedo();
+}
+
+void CDraw::TagLastCreate(int n) {
+    if (!m_undoNames.empty() && m_undoNames.back() == "create") m_undoNames.back() = "create#" + std::to_string(n);
+}
+
+void CDraw::DropMoveRecordsOf(const std::vector<std::string>& names) {
+    for (const std::string& name : names)
+        if (const int number = MoveNumber(name); number >= 0) m_moveRecords.erase(number);
+}
+
+void CDraw::ClearUndoHistory() {
+    if (m_moveActive) {
+        // The recording is dropped, not turned into an entry.
+        m_moveActive = false;
+        if (PreTransformHook() == &CDraw::TrackMoveFigure) PreTransformHook() = nullptr;
+        m_moveFigureIndex.clear();
+        m_moveStart = MoveRecord();
+    }
+    ClearRedo();
+    m_undoMementos.clear();
+    m_undoNames.clear();
+    m_undoConstraintValues.clear();
+    m_moveRecords.clear();
+    m_snapshotTaken = false;
+    TruncateUndoSpillFile();
+}
+
+bool CDraw::MoveFigureToIndex(CFigure* figure, int index) {
+    const int from = m_figures.IndexOf(figure);
+    if (figure == nullptr || from < 0 || from >= m_figureCount) return false;
+    const int to = std::clamp(index, 0, m_figureCount - 1);
+    if (to == from) return false;
+    m_figures.MoveItem(static_cast<std::size_t>(from), static_cast<std::size_t>(to));
+    m_undoNames.push_back("order|" + std::to_string(from) + "|" + std::to_string(to));
+    ClearRedo();
+    m_dirty = true;
+    return true;
+}
+
+bool CDraw::SnapshotChangesNothing(const CMemento* memento) const {
+    if (memento == nullptr || !memento->IsFigureLive()) return true;
+    const int index = m_figures.IndexOf(memento->GetFigure());
+    if (index < 0 || index >= m_figureCount) return true;
+    CFigure* snapshot = memento->GetSnapshot();
+    return snapshot == nullptr || memento->GetFigure()->IsSameAs(snapshot);
+}
+
+bool CDraw::DeleteLayer(const std::string& name, bool deleteFigures) {
+    if (m_layers.size() < 2 || name == "Normal") return false;
+    int position = -1;
+    for (int i = static_cast<int>(m_layers.size()) - 1; i >= 0; --i)
+        if (m_layers[static_cast<std::size_t>(i)].name == name) {
+            position = i;
+            break;
+        }
+    if (position < 0) return false;
+    EndMove();
+    const LayerRecord removed = m_layers[static_cast<std::size_t>(position)];
+    m_layers.erase(m_layers.begin() + position);
+    const LayerRecord front = m_layers.front();
+    m_selection.clear();
+
+    std::int32_t deleted = 0;
+    std::vector<std::string> moved;
+    for (int i = m_figureCount - 1; i >= 0; --i) {
+        CFigure* figure = m_figures[static_cast<std::size_t>(i)];
+        if (figure->GetLayerRecord().name != name) continue;
+        if (deleteFigures) {
+            PushUndoEntry(std::make_unique<CMemento>(figure, true), "delete");
+            m_figureNames.push_back(figure->GetId());
+            ++m_createdCount;
+            DeleteFigureAt(i);
+            ++deleted;
+        } else {
+            moved.push_back(figure->GetId());
+            figure->SetLayer(front);
+        }
+    }
+    m_undoNames.push_back(FormatLayerUndoText(removed, position, deleteFigures, deleted, moved));
+    ClearRedo();
+    if (m_currentLayer.name == name) {
+        m_currentLayer = front;
+        if (m_layerListCtrl != nullptr) SetCurrentLayer(m_layerListCtrl, front.name);
+    }
+    m_dirty = true;
+    return true;
+}
+
+// ---- Shared steps --------------------------------------------------------------
+
+void CDraw::DeleteFigureAt(int index) {
+    std::unique_ptr<CFigure> figure = TakeFigure(index);
+    figure.reset();
+    m_dirty = true;
+}
+
+CFigure* CDraw::RestoreDeleted(const CMemento& memento) {
+    std::unique_ptr<CFigure> rebuilt = memento.CloneSnapshot();
+    if (!rebuilt) return nullptr;
+    CFigure* figure = m_figures.Append(std::move(rebuilt));
+    m_figureCount = static_cast<std::int32_t>(m_figures.size());
+    ++m_nameCounter;
+    // Entries that name the deleted figure (pointer and serial) now name the
+    // new one; a new figure that took the freed address is left alone.
+    const CFigure* old = memento.GetFigure();
+    const std::uint64_t serial = memento.GetFigureSerial();
+    for (auto* side : {&m_undoMementos, &m_redoMementos})
+        for (const auto& other : *side)
+            if (other && other.get() != &memento && other->GetFigure() == old && other->GetFigureSerial() == serial)
+                other->SetFigure(figure);
+    for (auto& [number, record] : m_moveRecords)
+        for (std::size_t i = 0; i < record.figures.size(); ++i)
+            if (record.figures[i] == old && i < record.serials.size() && record.serials[i] == serial) {
+                record.figures[i] = figure;
+                record.serials[i] = figure->GetSerial();
+            }
+    m_dirty = true;
+    return figure;
+}
+
+namespace {
+// The index among the first count figures of the snapshot's figure, -1 when
+// it is gone.
+int LiveIndex(const FigureList& figures, int count, const CMemento* memento) {
+    if (memento == nullptr || !memento->IsFigureLive()) return -1;
+    const int index = figures.IndexOf(memento->GetFigure());
+    return index < count ? index : -1;
+}
+} // namespace
+
+void CDraw::ReverseCreate(const CMemento* memento, MementoStack* mementos, std::vector<std::string>* names) {
+    if (m_figureCount <= 0) return;
+    int index = LiveIndex(m_figures, m_figureCount, memento);
+    if (index < 0) index = m_figureCount - 1;
+    CFigure* figure = m_figures[static_cast<std::size_t>(index)];
+    if (mementos != nullptr && names != nullptr) {
+        mementos->push_back(std::make_unique<CMemento>(figure, true));
+        names->push_back("delete");
+    }
+    DeleteFigureAt(index);
+}
+
+void CDraw::ReverseDelete(const CMemento* memento, MementoStack* mementos, std::vector<std::string>* names) {
+    CFigure* figure = memento ? RestoreDeleted(*memento) : nullptr;
+    if (figure == nullptr || mementos == nullptr || names == nullptr) return;
+    mementos->push_back(std::make_unique<CMemento>(figure, false));
+    names->push_back("create");
+}
+
+void CDraw::ReverseReplace(const CMemento* memento, MementoStack* mementos, std::vector<std::string>* names) {
+    const int index = LiveIndex(m_figures, m_figureCount, memento);
+    if (index < 0) return;
+    std::unique_ptr<CFigure> rebuilt = memento->CloneSnapshot();
+    if (!rebuilt) return;
+    CFigure* fresh = rebuilt.get();
+    auto reverse = std::make_unique<CMemento>(m_figures[static_cast<std::size_t>(index)], true);
+    ReplaceFigure(index, std::move(rebuilt));
+    if (mementos == nullptr || names == nullptr) return;
+    reverse->SetFigure(fresh);
+    mementos->push_back(std::move(reverse));
+    names->push_back("replace");
+}
+
+// ---- Undo ----------------------------------------------------------------------
+
+void CDraw::Undo(bool recordRedo) {
+    EndMove();
+    m_selection.clear();
+    // (entries still to undo, the group's count) per open group.
+    std::vector<std::pair<int, int>> groups;
+    if (const int n = UndoEntry(recordRedo); n > 0) groups.emplace_back(n, n);
+    while (!groups.empty()) {
+        if (groups.back().first == 0 || m_undoNames.empty()) {
+            const int n = groups.back().second;
+            groups.pop_back();
+            if (recordRedo && !m_redoNames.empty() && m_redoNames.back().find('#') == std::string::npos)
+                m_redoNames.back() += "#" + std::to_string(n);
+            continue;
+        }
+        --groups.back().first;
+        if (const int n = UndoEntry(recordRedo); n > 0) groups.emplace_back(n, n);
+    }
+}
+
+int CDraw::UndoEntry(bool recordRedo) {
+    // Entries that change nothing are consumed and the next one is undone in
+    // their place: a loop, since thousands of them may lie in a row.
+    while (!m_undoNames.empty()) {
+        std::string s = PopName(m_undoNames);
+        int n = 0;
+        if (StartsWith(s, "create#")) {
+            n = GroupCount(s, nullptr);
+            s = "create";
+        }
+        if (StartsWith(s, "create ")) {
+            if (StartsWith(s, "create update") || StartsWith(s, "create dim")) {
+                PopBack(m_undoMementos);
+                return 0;
+            }
+            s = "create";
+        }
+        if (StartsWith(s, "order|")) {
+            int from = -1;
+            int to = -1;
+            if (ParseOrder(s, from, to) && from >= 0 && to >= 0 && from < m_figureCount && to < m_figureCount) {
+                m_figures.MoveItem(static_cast<std::size_t>(to), static_cast<std::size_t>(from));
+                m_dirty = true;
+            }
+            if (recordRedo) m_redoNames.push_back(s);
+            return 0;
+        }
+        if (const int number = MoveNumber(s); number >= 0) {
+            ApplyMoveRecord(number, -1.0);
+            if (recordRedo) m_redoNames.push_back(s);
+            else m_moveRecords.erase(number);
+            return 0;
+        }
+        if (StartsWith(s, "layer|")) {
+            const LayerUndoRecord parsed = LayerUndoRecord::Parse(s);
+            if (parsed.layer.name.empty()) return 0; // malformed: consumed, nothing changes
+            const std::size_t at = std::min<std::size_t>(static_cast<std::size_t>(std::max(parsed.position, 0)),
+                                                         m_layers.size());
+            m_layers.insert(m_layers.begin() + static_cast<std::ptrdiff_t>(at), parsed.layer);
+            for (const std::string& id : parsed.figureNames)
+                for (CFigure* figure : m_figures)
+                    if (figure->GetId() == id) figure->SetLayer(parsed.layer);
+            if (recordRedo) m_redoNames.push_back(s);
+            if (m_layerList != nullptr) FillLayerList(m_layerList);
+            m_dirty = true;
+            return parsed.deleted ? std::max(parsed.count, 0) : 0;
+        }
+        if (s == "create" || s == "delete" || s == "replace") {
+            const std::unique_ptr<CMemento> memento = PopBack(m_undoMementos);
+            MementoStack* mementos = recordRedo ? &m_redoMementos : nullptr;
+            std::vector<std::string>* names = recordRedo ? &m_redoNames : nullptr;
+            if (s == "create") ReverseCreate(memento.get(), mementos, names);
+            else if (s == "delete") ReverseDelete(memento.get(), mementos, names);
+            else ReverseReplace(memento.get(), mementos, names);
+            return s == "create" ? n : 0;
+        }
+        if (s == "cvalue") {
+            // Constraint values are recorded by the constraint commands; a
+            // record without its constraint is consumed like a gone figure.
+            if (m_undoConstraintValues.empty()) return 0;
+            ConstraintValueRecord record = m_undoConstraintValues.back();
+            m_undoConstraintValues.pop_back();
+            delete record.memento;
+            continue;
+        }
+        if (s == "Memento") {
+            std::unique_ptr<CMemento> memento = PopBack(m_undoMementos);
+            if (SnapshotChangesNothing(memento.get())) continue;
+            if (recordRedo) {
+                m_redoMementos.push_back(std::make_unique<CMemento>(memento->GetFigure(), true));
+                m_redoNames.push_back("Memento");
+            }
+            memento->Restore();
+            m_dirty = true;
+            return 0;
+        }
+        return 0; // an unknown name is consumed
+    }
+    return 0;
+}
+
+// ---- Redo ----------------------------------------------------------------------
+
+void CDraw::Redo() {
+    EndMove();
+    m_selection.clear();
+    std::vector<std::pair<int, int>> groups;
+    if (const int n = RedoEntry(); n > 0) groups.emplace_back(n, n);
+    while (!groups.empty()) {
+        if (groups.back().first == 0 || m_redoNames.empty()) {
+            const int n = groups.back().second;
+            groups.pop_back();
+            TagLastCreate(n);
+            continue;
+        }
+        --groups.back().first;
+        if (const int n = RedoEntry(); n > 0) groups.emplace_back(n, n);
+    }
+}
+
+int CDraw::RedoEntry() {
+    if (m_redoNames.empty()) return 0;
+    std::string s;
+    const int n = GroupCount(PopName(m_redoNames), &s);
+    if (const int number = MoveNumber(s); number >= 0) {
+        ApplyMoveRecord(number, 1.0);
+        m_undoNames.push_back(s);
+        return 0;
+    }
+    if (StartsWith(s, "order|")) {
+        int from = -1;
+        int to = -1;
+        if (ParseOrder(s, from, to) && from >= 0 && to >= 0 && from < m_figureCount && to < m_figureCount) {
+            m_figures.MoveItem(static_cast<std::size_t>(from), static_cast<std::size_t>(to));
+            m_dirty = true;
+        }
+        m_undoNames.push_back(s);
+        return 0;
+    }
+    if (StartsWith(s, "layer|")) {
+        const LayerUndoRecord parsed = LayerUndoRecord::Parse(s);
+        if (parsed.layer.name.empty()) return 0;
+        const auto found = std::find_if(m_layers.begin(), m_layers.end(),
+                                        [&](const LayerRecord& layer) { return layer.name == parsed.layer.name; });
+        if (found != m_layers.end()) m_layers.erase(found);
+        if (!m_layers.empty()) {
+            const LayerRecord front = m_layers.front();
+            for (const std::string& id : parsed.figureNames)
+                for (CFigure* figure : m_figures)
+                    if (figure->GetId() == id) figure->SetLayer(front);
+            if (m_currentLayer.name == parsed.layer.name) m_currentLayer = front;
+        }
+        m_undoNames.push_back(s);
+        if (m_layerList != nullptr) FillLayerList(m_layerList);
+        m_dirty = true;
+        return 0;
+    }
+    if (s == "create" || s == "delete" || s == "replace") {
+        const std::unique_ptr<CMemento> memento = PopBack(m_redoMementos);
+        if (s == "create") ReverseCreate(memento.get(), &m_undoMementos, &m_undoNames);
+        else if (s == "delete") ReverseDelete(memento.get(), &m_undoMementos, &m_undoNames);
+        else ReverseReplace(memento.get(), &m_undoMementos, &m_undoNames);
+        return n;
+    }
+    if (s == "cvalue") {
+        if (!m_redoConstraintValues.empty()) {
+            delete m_redoConstraintValues.back().memento;
+            m_redoConstraintValues.pop_back();
+        }
+        return n;
+    }
+    if (s == "Memento") {
+        std::unique_ptr<CMemento> memento = PopBack(m_redoMementos);
+        if (LiveIndex(m_figures, m_figureCount, memento.get()) < 0) return n;
+        m_undoMementos.push_back(std::make_unique<CMemento>(memento->GetFigure(), true));
+        m_undoNames.push_back("Memento");
+        memento->Restore();
+        m_dirty = true;
+        return n;
+    }
+    return n;
+}
