@@ -472,6 +472,9 @@ public:
     CVector GetCenter();
     // Grip 8 into the process-wide shared centre (FigureTransformState.h).
     void PublishCenter() const;
+    // Refresh, then the reference point moves to the centre of the new box
+    // (a figure without a box keeps its reference point).
+    void RefreshAndRecentre();
     // After a refresh: inside the box grown by 100 on every side.
     bool IsNearBounds(const CVector& point);
     // A deep copy of the mesh, then Refresh and AfterAssignOutline.
@@ -766,6 +769,8 @@ public:
     bool HasPictureFill() const;
     FigureNameSet GetNameRecord() const { return m_nameSet; }
     LayerRecord GetLayerRecord() const { return m_layer; }
+    // The same record without a copy, for walks over every figure.
+    const LayerRecord& GetLayerRef() const { return m_layer; }
     // Reverses every outline chain and rebuilds the mesh from them.
     void ReverseDirection();
     // Whether the point lies outside the outline of segments (list A[i] to
@@ -888,6 +893,7 @@ public:
     std::string GetId() const { return m_id; }
     void SetId(const std::string& id) { m_id = id; }
     std::string GetClassName() const { return m_className; }
+    std::uint32_t GetByLayerFlags() const { return m_byLayerFlags; }
     CVector GetDragEnd() const { return m_dragEnd; }
     double GetTextSize() const { return m_textSize; }
     void SetTextSize(double size) { m_textSize = size; }

@@ -315,3 +315,9 @@ bool CFigure::GetFadePoints(CVector& start, CVector& end) const {
     end = FromBoxFraction(m_box, m_fadeEnd);
     return true;
 }
+
+void CFigure::RefreshAndRecentre() {
+    Refresh();
+    const CAABB box = GetBoundingBox();
+    if (!box.IsEmpty()) SetReferencePoint(box.Center());
+}

@@ -14,5 +14,6 @@ void ResetMeshHandOff() {
 }
 
 int MeshRecordVersion() {
+    if (g_handOff.fileVersionScopes > 0) return g_handOff.fileVersion;
     return g_handOff.view ? g_handOff.view->DrawingFormatVersion() : kWrittenFormatVersion;
 }

@@ -53,12 +53,18 @@ struct MeshHandOff {
     int depthWidth = 0;
     int depthHeight = 0;
     bool hasDepth = false;
+    // The version of the drawing file being read while a FileVersionScope
+    // (src/drawing/FileVersionScope.h) is open; scopes counts the open ones.
+    int fileVersion = 2;
+    int fileVersionScopes = 0;
 };
 
 MeshHandOff& MeshHandOffState();
 // Forgets the renderer and the view (tests).
 void ResetMeshHandOff();
 
-// The format version in force for the mesh record: the view's drawing format
-// version, or the version every drawing is written with when no view is set.
+// The format version in force for the figure and mesh records: the version of
+// the file being read while a FileVersionScope is open; otherwise the view's
+// drawing format version, or, with no view set, the version every drawing is
+// written with (2).
 int MeshRecordVersion();

@@ -16,8 +16,12 @@
 #include <string>
 #include <vector>
 
+<<<<<<< HEAD
 #include "drawing/NativeFileScope.h"
 #include "figures/CBezier.h"
+=======
+#include "drawing/PrintSettings.h"
+>>>>>>> pagesetup
 #include "figures/CCAM.h"
 #include "figures/CCercle.h"
 #include "figures/CircleArcs.h"
@@ -509,6 +513,33 @@ void ImageSeeds() {
     Put("image_record", "seed_empty", saved(empty));
 }
 
+// The block after a few bytes of other data (the first byte says how many).
+void PageSetupSeeds() {
+    auto block = [](const PrintSettings& s) {
+        ByteWriter w;
+        s.WriteBlock(w);
+        return w.Take();
+    };
+    Put("page_setup", "seed_default", With({0}, block(PrintSettings{})));
+    PrintSettings tiled;
+    tiled.paperCode = -1, tiled.paperWidth = 850, tiled.paperHeight = 2000;
+    tiled.orientation = 2, tiled.fitToPage = false, tiled.scaleDrawing = 50;
+    tiled.colourMode = 2, tiled.pdfCmyk = true, tiled.severalPages = true, tiled.overlap = 15;
+    tiled.showPage = true, tiled.pageCenterX = -300, tiled.pageCenterY = 120.5;
+    Put("page_setup", "seed_tiled_after_data", With({3, 'a', 'b', 'c'}, block(tiled)));
+    // An older block: version 4, its payload ending after the overlap.
+    std::vector<std::uint8_t> older = block(tiled);
+    const std::uint32_t length = 108;
+    const std::int32_t version = 4;
+    std::memcpy(&older[4], &length, 4);
+    std::memcpy(&older[8], &version, 4);
+    older.resize(8 + length);
+    Put("page_setup", "seed_version4", With({0}, older));
+    std::vector<std::uint8_t> foreign = block(PrintSettings{});
+    std::memcpy(foreign.data(), "1LCL", 4);
+    Put("page_setup", "seed_foreign_tag", With({0}, foreign));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
@@ -527,8 +558,12 @@ int main(int argc, char** argv) {
     TextSeeds();
     PictureSeeds();
     BlockSeeds();
+<<<<<<< HEAD
     CurveSeeds();
     CircleSeeds();
+=======
+    PageSetupSeeds();
+>>>>>>> pagesetup
     BmpSeeds();
     ImageSeeds();
     return 0;

@@ -1,5 +1,8 @@
 #include "support/process_state.h"
 
+#include "drawing/CMouse.h"
+#include "drawing/DisplayUnits.h"
+#include "drawing/InteractiveRun.h"
 #include "drawing/NativeFileScope.h"
 #include "figures/CCAM.h"
 #include "figures/CCercle.h"
@@ -44,6 +47,9 @@ void ResetProcessState() {
     ResetFigureTransformState();
     ResetConstraintSerial();
     ResetCameraState();
+    ResetMouseState();
+    ResetDisplayUnits();
+    ResetInteractiveRun();
     ResetFigureFactory();
     ResetCircleCheck();
     DxfHandleRegistry::Instance().Reset();

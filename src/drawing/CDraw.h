@@ -1,0 +1,367 @@
+#pragma once
+// The drawing: the one object that holds everything a document shows and
+// edits. It owns the figure list, the clipboard clones, the undo and redo
+// snapshots and the blocks it keeps outside the list (DXF and memory blocks); the selection, grip, hover, port, picked and anchor pointers
+// point into the figure list and never own. Before a figure of the list is
+// deleted, ForgetFigure drops every one of those pointers to it.
+//
+// The drawing belongs to the user-interface thread.
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "drawing/CMemento.h"
+#include "drawing/CMouse.h"
+#include "drawing/DxfTextStyle.h"
+#include "drawing/FigureList.h"
+#include "drawing/PrintSettings.h"
+#include "figures/CCAM.h"
+#include "figures/CImage.h"
+#include "figures/CLibS.h"
+#include "figures/CLine.h"
+#include "figures/CQLine.h"
+#include "figures/CRectangle.h"
+#include "geometry/CAABB.h"
+#include "geometry/CObserver.h"
+#include "geometry/CSubject.h"
+#include "geometry/CTVector.h"
+#include "geometry/CVector.h"
+#include "geometry/FigureAttributes.h"
+#include "platform/gdi/gdi_types.h"
+#include "platform/screen_types.h"
+
+class CConstraint;
+class CDC;
+class CFigure;
+class LayerListControl;
+
+// A "cvalue" undo entry: the constraint, its value before the change and the
+// snapshot taken with it.
+struct ConstraintValueRecord {
+    CConstraint* constraint = nullptr;
+    double oldValue = 0.0;
+    CMemento* memento = nullptr;
+};
+
+// What the fast frame drag keeps between its steps and the display pass.
+struct DragCache {
+    bool active = false;
+    bool backgroundValid = false;
+    CBitmap background;
+    CBitmap selection;
+    CBitmap mask;
+    CRect oldRect;
+    CRect newRect;
+    std::vector<CFigure*> figures; // the figures being dragged, not owned
+    CVector start;
+    CVector last;
+    CFigure* anchor = nullptr;     // not owned
+};
+
+class CDraw : public CTVector, public CSubject, public CObserver {
+public:
+    // A drawing without figures, with the one layer "Normal" as the current
+    // layer; resets the process-wide transform and camera matrices and the
+    // drawing's camera.
+    CDraw();
+    ~CDraw() override;
+    CDraw(const CDraw&) = delete;
+    CDraw& operator=(const CDraw&) = delete;
+
+    // The drawing's reaction to notifications it receives as an observer.
+    void Update(const std::string& name, void* data) override;
+
+    // ---- Figures ------------------------------------------------------------
+
+    // Appends the figure (position -1 only): the running number as its id,
+    // the current layer, a "create" undo entry; the redo side is emptied. On
+    // success the drawing owns the figure; a null figure or another position
+    // changes nothing and leaves the figure with the caller. Sets neither the
+    // modified nor the dirty flag.
+    bool AddFigure(CFigure* figure, int position = -1);
+    // AddFigure for a figure held by a unique pointer; returns the figure,
+    // null for a null one.
+    CFigure* AddOwnedFigure(std::unique_ptr<CFigure> figure);
+
+    // The figure at the index of the list; null outside the list.
+    CFigure* GetFigure(int index) const;
+    int GetFigureCount() const { return m_figureCount; }
+    // Drops every reference the drawing keeps to the figure (selection,
+    // grips, hover, active text, pending figure, port, picked, anchors,
+    // connector ends and drag connector, tool lines and previews, text queues,
+    // the fast drag's figures). Every deletion of a figure calls it first.
+    void ForgetFigure(const CFigure* figure);
+    // Removes the figure at the index from the list after ForgetFigure and
+    // gives it to the caller; the figure count follows. Null outside the list.
+    std::unique_ptr<CFigure> TakeFigure(int index);
+
+    // ---- Selection ----------------------------------------------------------
+
+    CFigure* GetFirstSelected() const;
+    // Null for an index outside the selection.
+    CFigure* GetSelected(int index) const;
+    int GetSelectedCount() const { return static_cast<int>(m_selection.size()); }
+    // Asks for the repaint of the previous and the new union box of the
+    // selected figures, and keeps the new box.
+    void RedrawSelection(CDC* dc);
+    // Marks the drawing for a full repaint at the next paint.
+    void RedrawBox(CDC* dc, CAABB box);
+
+    // ---- Undo snapshots and clipboard -----------------------------------------
+
+    // A snapshot of the figure at the index on the undo stack with the action
+    // name; the figure is cloned unless the name begins with "create". The
+    // redo side is emptied. An index outside the list records nothing.
+    void PushFigureMemento(int index, std::string name);
+    // As PushFigureMemento for the figure; nothing when it is not in the list.
+    void PushMementoFor(CFigure* figure, std::string name);
+    // A snapshot with a clone of a figure outside the list (the camera) on
+    // the camera undo stack; nothing for a null figure or a picture.
+    void PushMementoOf(CFigure* figure, std::string name);
+    // Empties the redo side: its names, snapshots and constraint records.
+    void ClearRedo();
+    // Replaces the clipboard with clones of the selected figures, in
+    // selection order, each refreshed in place.
+    void CopySelectionToClipboard();
+
+    // ---- View -----------------------------------------------------------------
+
+    bool HasPendingTextLayout() const { return !m_pendingTextLayout.empty(); }
+    // The camera's zoom factor, then the full-repaint flag; a factor that is
+    // not positive and finite changes nothing.
+    void SetZoom(double factor);
+
+    // ---- Zoom and extent (CDrawZoom.cpp) ----------------------------------------
+    // The camera snapshots "Extent", "Init" and "Scale" go on the camera undo
+    // stack; each of these operations but the last two marks a full repaint.
+
+    // Fits every figure on a shown layer (with a margin of 4% of the larger
+    // side), the page frame and the shown page into the viewport; writes the
+    // zoom factor used (factor may be null). A fit without a finite positive
+    // factor keeps the reset camera and writes 1.
+    void ZoomToFit(double* factor);
+    // Back to zoom 1 with the eye at the origin.
+    void ZoomNormal();
+    // Centres on the figure's box, else on the selection's box (none: the eye
+    // stays), then sets the zoom factor. A factor that is not positive and
+    // finite changes nothing and pushes nothing.
+    void ZoomToSelection(double factor, CFigure* figure);
+    // The screen rectangle (min x, max y to max x, min y) of the stored boxes
+    // of the figures on shown layers; an empty rectangle when there are none.
+    CRect GetExtent();
+    // The camera's current zoom factor.
+    double GetViewScale() const;
+    // Centres the camera on the first highlighted figure on a shown layer;
+    // no snapshot, no repaint mark. The point is not used.
+    void CenterOnHighlighted(const CVector& point);
+    // A DXF VPORT: the front view at the origin, then the zoom that shows the
+    // view height in the window. A height of 0 or not finite, a window of no
+    // width or an origin not finite is ignored. The device context is not used.
+    void ApplyDxfViewport(CDC* dc, const CVector& origin, float height);
+
+    // ---- Page frame and grid (CDrawPage.cpp) --------------------------------------
+
+    // The page frame from a client size in pixels, under the start view and
+    // centred on the start camera's position; the view's matrices are kept.
+    void InitPageFrame(CSize size);
+    // The page frame's screen rectangle from its outline corners 0 to 2, not
+    // normalised; returns out.
+    CRect& GetPageBox(CRect& out);
+    // The snap grid at the step (drawing units): dots in the front view, lines
+    // across the page frame in any other (m_view3D). A step that is not
+    // positive and finite draws nothing.
+    void DrawGrid(CDC* dc, float step);
+
+    // ---- Display units (CDrawUnits.cpp) --------------------------------------------
+    // In the codes of the paper settings dialog: length type 1 Decimal, 2
+    // Architectural, 3 Engineering, 4 Fractional; length unit 1 Inches, 2 Feet,
+    // 3 Millimeter, 4 Centimeter, 5 Meter, 6 Points; angle unit 1 Radians, 2
+    // Degrees. The units are process-wide (DisplayUnits.h).
+
+    void SetLinearUnit(int type, int kind, int precision);
+    // Null pointers are skipped.
+    void GetLinearUnit(int* type, int* kind, int* precision) const;
+    void SetAngleUnit(int unit, int precision);
+    void GetAngleUnit(int* unit, int* precision) const;
+    // The "Fit To Screen" choice (m_unitOption).
+    void SetFitToScreen(bool on);
+    // By how much the figures on shown layers exceed the page frame on the
+    // screen: the larger of the width and height ratios; 1 when either box is
+    // empty or flat.
+    float ComputeFitScale();
+
+    // ---- Layers -----------------------------------------------------------------
+
+    // Creates or updates a layer from DXF LAYER data: flags bit value 1 (off)
+    // and a negative colour hide it, bit value 4 locks it. A layer found
+    // without regard to case is updated; otherwise a new one is appended (and
+    // a row added to the remembered control). The current layer stays.
+    void DefineLayer(const std::string& name, int flags, int colour, const std::string& lineType);
+    // Makes a layer current for importing (found without regard to case),
+    // creating it when needed; an empty name changes nothing.
+    void UseLayer(const std::string& name);
+    // Makes the layer current, shown and unlocked, and gives it to its figures.
+    void MakeLayerCurrent(const std::string& name);
+    // MakeLayerCurrent, then marks the layer's row of the control as current.
+    void SetCurrentLayer(LayerListControl* control, const std::string& name);
+    // Hides or shows the layer (the unused argument is kept for the callers).
+    void ToggleLayerHidden(const std::string& name, int unused = 0);
+    void LockLayer(LayerListControl* control, const std::string& name);
+    void UnlockLayer(LayerListControl* control, const std::string& name);
+    void MoveLayerUp(const std::string& name);
+    void MoveLayerDown(const std::string& name);
+    int CountFiguresOnLayer(const std::string& name) const;
+    // Adds a new layer in front (index 0) and a row at the top of the control.
+    void AddLayerToList(LayerListControl* control, const std::string& name);
+    // Rebuilds the control's rows from the layer list and marks the current layer.
+    void FillLayerList(LayerListControl* control);
+    // The control is going away: the drawing stops using it.
+    void ForgetLayerList(const LayerListControl* control);
+
+    // ---- Members --------------------------------------------------------------
+    // In the order of construction; their meaning is the drawing's own.
+
+    bool m_crosshairShown = false;
+    bool m_toolStarted = false;
+    bool m_dirty = true;
+    CLine* m_toolLine = nullptr;       // polyline being extended by the "Line" tool (in the list)
+    CQLine* m_toolQLine = nullptr;     // orthogonal line being extended (in the list)
+    bool m_selectAll = false;
+    CFigure* m_startAnchor = nullptr;
+    CFigure* m_endAnchor = nullptr;
+    std::int32_t m_startAnchorNode = -1;
+    std::int32_t m_endAnchorNode = -1;
+    CFigure* m_pickedFigure = nullptr;
+    CFigure* m_pickedFigure2 = nullptr;
+    CFigure* m_pickedFigure3 = nullptr;
+    CVector m_toolPoints[4];
+    CFigure* m_pendingFigure = nullptr;
+    bool m_showAxes = true;
+    bool m_showPorts = false;
+    CFigure* m_portFigure = nullptr;
+    float m_portParam = -2.0f; // below -1.5: no port
+    bool m_hoverOn = false;
+    CFigure* m_hoverFigure = nullptr;
+    bool m_connectorStarted = false;
+    std::int32_t m_dragPortIndex = -1;
+    CFigure* m_dragConnector = nullptr;
+    CFigure* m_connectorEnds[2] = {nullptr, nullptr};
+    float m_connectorParams[2] = {-1.0f, -1.0f};
+    CVector m_connectorPoints[2];
+    CFigure** m_insertResult = nullptr; // where InsertBlock stores the block it inserted
+    bool m_view3D = false;
+    std::int32_t m_fileVersion = 0;
+    bool m_dragged = false;
+    DragCache m_dragCache;
+    bool m_moveActive = false;
+    std::unordered_map<CFigure*, int> m_moveFigureIndex; // index of each figure in the move record being built
+    std::int32_t m_nextMoveNumber = 1;
+    bool m_snapshotTaken = false;
+    std::uintptr_t m_spillTimer = 0;
+    bool m_clippedRender = false;
+    bool m_deferTextLayout = false;
+    std::vector<CFigure*> m_pendingTextLayout; // texts whose layout is still to be computed
+    std::deque<CFigure*> m_textFillQueue;      // texts queued for the background fill
+    std::int32_t m_deferredCount = 0;
+    bool m_unitOption = false; // "Fit To Screen" of the paper settings dialog
+    PrintSettings m_pageSetup; // page and print settings; its show-page flag shows the page frame
+    CRectangle m_workRect; // working rectangle of the zoom and extent computations
+    CAABB m_drawnBox;
+    CAABB m_prevSelectionBox;
+    CAABB m_viewBox;
+    CCAM m_camera;
+    CFigure* m_activeText = nullptr;
+    LayerListControl* m_layerList = nullptr; // refilled after undo and redo; not owned
+    double m_zoomFactor = 0.5;
+    float m_initialScale = 0.0f;
+    LayerRecord m_currentLayer;
+    std::vector<std::string> m_figureNames;
+    std::int32_t m_nameCounter = 0; // never goes down
+    std::vector<CFigure*> m_gripFigures;
+    std::int32_t m_gripFigureCount = 0;
+    CFigure* m_toolFigure = nullptr;
+    bool m_rubberBand = false;
+    bool m_lastHit = false;
+    bool m_modified = false;
+    bool m_toolPreviewStarted = false;
+    CPoint m_crosshairPoint;
+    std::int32_t m_figureCount = 0; // always the size of m_figures
+    std::int32_t m_createdCount = 0;
+    CRectangle m_toolRect; // working figures of the rectangle tools
+    CRectangle m_toolRect2;
+    CRectangle m_pageFrame;   // its two corners give the page box in logical units
+    CImage m_toolImage;       // preview of the "Image" tool
+    CLine m_toolPolyline;     // preview of the line tools; the mirror axis of the mirror command
+    CLibS m_toolBlock;        // working block of the tool controller
+    CQLine m_toolQLine1;      // working orthogonal lines
+    CQLine m_toolQLine2;
+    CMouse m_mouse;
+    std::vector<LayerRecord> m_layers; // index 0 is the front layer
+    std::vector<DxfTextStyle> m_textStyles;
+    FigureList m_figures;
+    std::vector<CFigure*> m_selection; // not owned
+    std::vector<std::unique_ptr<CLibS>> m_dxfBlocks;    // defined while a DXF file is read
+    std::vector<std::unique_ptr<CLibS>> m_memoryBlocks; // held in memory ("In Memory Blocks")
+    std::vector<std::unique_ptr<CFigure>> m_clipboard;
+    std::vector<int> m_constraintPicks;
+    std::vector<std::unique_ptr<CMemento>> m_undoMementos; // newest last
+    std::vector<std::unique_ptr<CMemento>> m_redoMementos;
+    std::vector<ConstraintValueRecord> m_undoConstraintValues;
+    std::vector<ConstraintValueRecord> m_redoConstraintValues;
+    std::vector<std::string> m_undoNames; // newest last
+    std::vector<std::string> m_redoNames;
+    std::vector<std::unique_ptr<CMemento>> m_cameraUndoMementos;
+    std::vector<std::unique_ptr<CMemento>> m_cameraRedoMementos;
+    std::vector<std::string> m_cameraUndoNames;
+    std::vector<std::string> m_cameraRedoNames;
+    CVector m_nearestPoint;
+    CVector m_lastPoint;
+    std::int32_t m_toolClicks = 0;
+    std::int32_t m_loopIndex = 0;
+    std::int32_t m_textLoopIndex = 0;
+    std::int32_t m_libraryLoopIndex = 0;
+    LayerListControl* m_layerListCtrl = nullptr; // updated by layer definitions and deletions; not owned
+    CLibS* m_libraryBlock = nullptr;             // block chosen in the library tree; not owned
+
+private:
+    // The union of the stored boxes of the figures on the shown layers of the
+    // layer list (a figure on no listed layer does not count).
+    CAABB BoxOfShownLayers();
+    void PushUndoEntry(std::unique_ptr<CMemento> memento, std::string name);
+    int FindLayer(const std::string& name) const;
+    int FindLayerNoCase(const std::string& name) const;
+    std::int32_t NextLayerOrder() const;
+    // Gives the drawing's record of the layer to every figure on that layer.
+    void ReapplyLayer(const LayerRecord& layer);
+    void SetLayerLocked(LayerListControl* control, const std::string& name, bool locked);
+    void MarkLayerRows(LayerListControl* control, const std::string& name, int image);
+};
+
+// Sets the figure's stroke to follow its layer (by-layer flag bit 0 added to
+// those it has). Blocks and dimensions are left alone; null does nothing.
+void MarkStrokeByLayer(CFigure* figure);
+
+// Whether the figure is among the first count entries of the list; false for null.
+bool FigureListContains(const std::vector<CFigure*>& figures, int count, const CFigure* figure);
+// The same for a remembered figure: the entry must also be the figure of that
+// serial, so a new figure at a freed address is not taken for the old one.
+bool FigureListContains(const std::vector<CFigure*>& figures, int count, const CFigure* figure,
+                        std::uint64_t serial);
+
+// Taken with the figure count at the start of the tool controller's button-up
+// step; at its end, a count that changed marks the drawing dirty.
+class FigureCountGuard {
+public:
+    explicit FigureCountGuard(CDraw* drawing);
+    ~FigureCountGuard();
+    FigureCountGuard(const FigureCountGuard&) = delete;
+    FigureCountGuard& operator=(const FigureCountGuard&) = delete;
+
+private:
+    CDraw* m_drawing;
+    std::int32_t m_count;
+};

@@ -1,0 +1,54 @@
+#include "drawing/FigureList.h"
+
+#include <algorithm>
+
+#include "figures/CFigure.h"
+
+FigureList::~FigureList() { Clear(); }
+
+CFigure* FigureList::Append(std::unique_ptr<CFigure> figure) {
+    if (!figure) return nullptr;
+    m_items.push_back(figure.get());
+    return figure.release();
+}
+
+CFigure* FigureList::Insert(std::size_t index, std::unique_ptr<CFigure> figure) {
+    if (!figure) return nullptr;
+    index = std::min(index, m_items.size());
+    m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(index), figure.get());
+    return figure.release();
+}
+
+std::unique_ptr<CFigure> FigureList::Take(std::size_t index) {
+    if (index >= m_items.size()) return nullptr;
+    std::unique_ptr<CFigure> figure(m_items[index]);
+    m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(index));
+    return figure;
+}
+
+void FigureList::MoveItem(std::size_t from, std::size_t to) {
+    if (from >= m_items.size() || to >= m_items.size() || from == to) return;
+    auto first = m_items.begin();
+    if (from < to)
+        std::rotate(first + static_cast<std::ptrdiff_t>(from), first + static_cast<std::ptrdiff_t>(from) + 1,
+                    first + static_cast<std::ptrdiff_t>(to) + 1);
+    else
+        std::rotate(first + static_cast<std::ptrdiff_t>(to), first + static_cast<std::ptrdiff_t>(from),
+                    first + static_cast<std::ptrdiff_t>(from) + 1);
+}
+
+int FigureList::IndexOf(const CFigure* figure) const {
+    if (figure == nullptr) return -1;
+    auto it = std::find(m_items.begin(), m_items.end(), figure);
+    return it == m_items.end() ? -1 : static_cast<int>(it - m_items.begin());
+}
+
+void FigureList::Clear() {
+    // Last first, and out of the list before the delete: a dying figure's
+    // destructor may walk the live figures, never this list.
+    while (!m_items.empty()) {
+        CFigure* figure = m_items.back();
+        m_items.pop_back();
+        delete figure;
+    }
+}
