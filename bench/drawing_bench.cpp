@@ -31,7 +31,8 @@ void AddFigureLines(benchmark::State& state) {
         auto draw = std::make_unique<CDraw>();
         auto lines = MakeLines();
         state.ResumeTiming();
-        for (auto& line : lines) draw->AddFigure(line.release());
+        for (auto& line : lines)
+            draw->AddFigure(line.release());
         benchmark::DoNotOptimize(draw->GetFigureCount());
         state.PauseTiming();
         draw.reset();
@@ -47,7 +48,8 @@ void AppendPointersBaseline(benchmark::State& state) {
         auto lines = MakeLines();
         std::vector<CFigure*> list;
         state.ResumeTiming();
-        for (auto& line : lines) list.push_back(line.get());
+        for (auto& line : lines)
+            list.push_back(line.get());
         benchmark::DoNotOptimize(list.data());
         state.PauseTiming();
         lines.clear();
@@ -72,7 +74,8 @@ struct NamedFigures {
 void FindFigureByNameLast(benchmark::State& state) {
     NamedFigures figures;
     const std::string wanted = "ITEM " + std::to_string(kFigures - 1);
-    for (auto _ : state) benchmark::DoNotOptimize(FindFigureByName(&figures.list, wanted));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FindFigureByName(&figures.list, wanted));
     state.SetItemsProcessed(state.iterations() * kFigures);
 }
 BENCHMARK(FindFigureByNameLast)->Unit(benchmark::kMillisecond);
@@ -80,7 +83,8 @@ BENCHMARK(FindFigureByNameLast)->Unit(benchmark::kMillisecond);
 void FindExactNameBaseline(benchmark::State& state) {
     NamedFigures figures;
     std::vector<std::string> names;
-    for (CFigure* figure : figures.list) names.push_back(figure->GetName());
+    for (CFigure* figure : figures.list)
+        names.push_back(figure->GetName());
     const std::string wanted = "Item " + std::to_string(kFigures - 1);
     for (auto _ : state) {
         int found = -1;
@@ -122,7 +126,8 @@ void CloneChildrenBaseline(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<std::unique_ptr<CFigure>> clones;
         clones.reserve(kChildren);
-        for (int i = 0; i < kChildren; ++i) clones.push_back(source.Child(i)->Clone());
+        for (int i = 0; i < kChildren; ++i)
+            clones.push_back(source.Child(i)->Clone());
         benchmark::DoNotOptimize(clones.data());
     }
     state.SetItemsProcessed(state.iterations() * kChildren);

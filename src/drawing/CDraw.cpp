@@ -8,10 +8,11 @@
 namespace {
 constexpr std::uint32_t kStrokeByLayer = 1;
 
-bool StartsWithCreate(const std::string& name) { return name.rfind("create", 0) == 0; }
+bool StartsWithCreate(const std::string& name) {
+    return name.rfind("create", 0) == 0;
+}
 
-template <typename T>
-void NullIf(T*& pointer, const CFigure* figure) {
+template <typename T> void NullIf(T*& pointer, const CFigure* figure) {
     if (pointer != nullptr && static_cast<const CFigure*>(pointer) == figure) pointer = nullptr;
 }
 
@@ -80,7 +81,8 @@ void CDraw::ForgetFigure(const CFigure* figure) {
     if (figure == nullptr) return;
     EraseAll(m_selection, figure);
     EraseAll(m_gripFigures, figure);
-    m_gripFigureCount = std::min<std::int32_t>(m_gripFigureCount, static_cast<std::int32_t>(m_gripFigures.size()));
+    m_gripFigureCount =
+        std::min<std::int32_t>(m_gripFigureCount, static_cast<std::int32_t>(m_gripFigures.size()));
     EraseAll(m_pendingTextLayout, figure);
     std::erase(m_textFillQueue, const_cast<CFigure*>(figure));
     EraseAll(m_dragCache.figures, figure);
@@ -103,7 +105,8 @@ void CDraw::ForgetFigure(const CFigure* figure) {
     }
     NullIf(m_dragConnector, figure);
     if (m_dragConnector == nullptr) m_dragPortIndex = -1;
-    for (CFigure*& end : m_connectorEnds) NullIf(end, figure);
+    for (CFigure*& end : m_connectorEnds)
+        NullIf(end, figure);
     NullIf(m_activeText, figure);
     NullIf(m_toolFigure, figure);
 }
@@ -119,7 +122,9 @@ std::unique_ptr<CFigure> CDraw::TakeFigure(int index) {
 
 // ---- Selection --------------------------------------------------------------
 
-CFigure* CDraw::GetFirstSelected() const { return m_selection.empty() ? nullptr : m_selection.front(); }
+CFigure* CDraw::GetFirstSelected() const {
+    return m_selection.empty() ? nullptr : m_selection.front();
+}
 
 CFigure* CDraw::GetSelected(int index) const {
     if (index < 0 || index >= GetSelectedCount()) return nullptr;

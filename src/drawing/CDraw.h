@@ -1,8 +1,8 @@
 #pragma once
 // The drawing: the one object that holds everything a document shows and
 // edits. It owns the figure list, the clipboard clones, the undo and redo
-// snapshots and the blocks it keeps outside the list (DXF and memory blocks); the selection, grip, hover, port, picked and anchor pointers
-// point into the figure list and never own. Before a figure of the list is
+// snapshots and the blocks it keeps outside the list (DXF and memory blocks); the selection, grip, hover,
+// port, picked and anchor pointers point into the figure list and never own. Before a figure of the list is
 // deleted, ForgetFigure drops every one of those pointers to it.
 //
 // The drawing belongs to the user-interface thread.
@@ -59,7 +59,7 @@ struct DragCache {
     std::vector<CFigure*> figures; // the figures being dragged, not owned
     CVector start;
     CVector last;
-    CFigure* anchor = nullptr;     // not owned
+    CFigure* anchor = nullptr; // not owned
 };
 
 class CDraw : public CTVector, public CSubject, public CObserver {
@@ -228,8 +228,8 @@ public:
     bool m_crosshairShown = false;
     bool m_toolStarted = false;
     bool m_dirty = true;
-    CLine* m_toolLine = nullptr;       // polyline being extended by the "Line" tool (in the list)
-    CQLine* m_toolQLine = nullptr;     // orthogonal line being extended (in the list)
+    CLine* m_toolLine = nullptr;   // polyline being extended by the "Line" tool (in the list)
+    CQLine* m_toolQLine = nullptr; // orthogonal line being extended (in the list)
     bool m_selectAll = false;
     CFigure* m_startAnchor = nullptr;
     CFigure* m_endAnchor = nullptr;
@@ -258,7 +258,8 @@ public:
     bool m_dragged = false;
     DragCache m_dragCache;
     bool m_moveActive = false;
-    std::unordered_map<CFigure*, int> m_moveFigureIndex; // index of each figure in the move record being built
+    std::unordered_map<CFigure*, int>
+        m_moveFigureIndex; // index of each figure in the move record being built
     std::int32_t m_nextMoveNumber = 1;
     bool m_snapshotTaken = false;
     std::uintptr_t m_spillTimer = 0;
@@ -293,17 +294,17 @@ public:
     std::int32_t m_createdCount = 0;
     CRectangle m_toolRect; // working figures of the rectangle tools
     CRectangle m_toolRect2;
-    CRectangle m_pageFrame;   // its two corners give the page box in logical units
-    CImage m_toolImage;       // preview of the "Image" tool
-    CLine m_toolPolyline;     // preview of the line tools; the mirror axis of the mirror command
-    CLibS m_toolBlock;        // working block of the tool controller
-    CQLine m_toolQLine1;      // working orthogonal lines
+    CRectangle m_pageFrame; // its two corners give the page box in logical units
+    CImage m_toolImage;     // preview of the "Image" tool
+    CLine m_toolPolyline;   // preview of the line tools; the mirror axis of the mirror command
+    CLibS m_toolBlock;      // working block of the tool controller
+    CQLine m_toolQLine1;    // working orthogonal lines
     CQLine m_toolQLine2;
     CMouse m_mouse;
     std::vector<LayerRecord> m_layers; // index 0 is the front layer
     std::vector<DxfTextStyle> m_textStyles;
     FigureList m_figures;
-    std::vector<CFigure*> m_selection; // not owned
+    std::vector<CFigure*> m_selection;                  // not owned
     std::vector<std::unique_ptr<CLibS>> m_dxfBlocks;    // defined while a DXF file is read
     std::vector<std::unique_ptr<CLibS>> m_memoryBlocks; // held in memory ("In Memory Blocks")
     std::vector<std::unique_ptr<CFigure>> m_clipboard;

@@ -31,7 +31,8 @@ int CDraw::FindLayerNoCase(const std::string& name) const {
 
 std::int32_t CDraw::NextLayerOrder() const {
     std::int32_t largest = 0;
-    for (const LayerRecord& layer : m_layers) largest = std::max(largest, layer.order);
+    for (const LayerRecord& layer : m_layers)
+        largest = std::max(largest, layer.order);
     return largest + 1;
 }
 
@@ -67,7 +68,8 @@ void CDraw::DefineLayer(const std::string& name, int flags, int colour, const st
         }
         return;
     }
-    if (m_layerListCtrl != nullptr) m_layerListCtrl->InsertItem(m_layerListCtrl->GetItemCount(), name, kLayerRowShown);
+    if (m_layerListCtrl != nullptr)
+        m_layerListCtrl->InsertItem(m_layerListCtrl->GetItemCount(), name, kLayerRowShown);
     LayerRecord layer;
     layer.name = name;
     layer.order = NextLayerOrder();
@@ -135,9 +137,13 @@ void CDraw::SetLayerLocked(LayerListControl* control, const std::string& name, b
     MarkLayerRows(control, name, locked ? kLayerRowLocked : kLayerRowUnlocked);
 }
 
-void CDraw::LockLayer(LayerListControl* control, const std::string& name) { SetLayerLocked(control, name, true); }
+void CDraw::LockLayer(LayerListControl* control, const std::string& name) {
+    SetLayerLocked(control, name, true);
+}
 
-void CDraw::UnlockLayer(LayerListControl* control, const std::string& name) { SetLayerLocked(control, name, false); }
+void CDraw::UnlockLayer(LayerListControl* control, const std::string& name) {
+    SetLayerLocked(control, name, false);
+}
 
 void CDraw::MoveLayerUp(const std::string& name) {
     m_dirty = true;

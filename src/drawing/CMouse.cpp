@@ -14,13 +14,31 @@ MouseState& State() {
 }
 } // namespace
 
-CPoint CMouse::GetDownPoint() const { return State().down; }
-void CMouse::SetDownPoint(CPoint point) { State().down = point; }
-bool CMouse::IsPressed() const { return State().pressed; }
-void CMouse::SetPressed(bool pressed) { State().pressed = pressed; }
-bool CMouse::IsMoved() const { return State().moved; }
-void CMouse::SetMoved(bool moved) { State().moved = moved; }
-CPoint CMouse::GetLastPoint() const { return State().last; }
-void CMouse::SetLastPoint(CPoint point) { State().last = point; }
+CPoint CMouse::GetDownPoint() const {
+    return State().down;
+}
+void CMouse::SetDownPoint(CPoint point) {
+    State().down = point;
+}
+bool CMouse::IsPressed() const {
+    return State().pressed;
+}
+void CMouse::SetPressed(bool pressed) {
+    State().pressed = pressed;
+}
+bool CMouse::IsMoved() const {
+    return State().moved;
+}
+void CMouse::SetMoved(bool moved) {
+    State().moved = moved;
+}
+CPoint CMouse::GetLastPoint() const {
+    return State().last;
+}
+void CMouse::SetLastPoint(CPoint point) {
+    State().last = point;
+}
 
-void ResetMouseState() { State() = MouseState{}; }
+void ResetMouseState() {
+    State() = MouseState{};
+}

@@ -4,7 +4,9 @@
 
 #include "figures/CFigure.h"
 
-FigureList::~FigureList() { Clear(); }
+FigureList::~FigureList() {
+    Clear();
+}
 
 CFigure* FigureList::Append(std::unique_ptr<CFigure> figure) {
     if (!figure) return nullptr;

@@ -9,7 +9,7 @@
 
 // The images of a layer row.
 enum LayerRowImage {
-    kLayerRowShown = 0,    // shown and unlocked
+    kLayerRowShown = 0, // shown and unlocked
     kLayerRowHidden = 1,
     kLayerRowCurrent = 2,
     kLayerRowLocked = 3,

@@ -30,7 +30,8 @@ void ListDrawingsInFolder(std::vector<std::string>& names, const std::string& fo
         if (!EqualNoCase(path.extension().string(), ".ovd")) continue;
         const std::string title = path.stem().string();
         bool known = false;
-        for (const std::string& name : names) known = known || EqualNoCase(name, title);
+        for (const std::string& name : names)
+            known = known || EqualNoCase(name, title);
         if (!known) names.push_back(title);
     }
 }
@@ -38,7 +39,8 @@ void ListDrawingsInFolder(std::vector<std::string>& names, const std::string& fo
 void DeleteFigures(std::vector<CFigure*>& figures) {
     std::vector<CFigure*> doomed;
     doomed.swap(figures);
-    for (CFigure* figure : doomed) delete figure;
+    for (CFigure* figure : doomed)
+        delete figure;
 }
 
 int FindFigureByName(const std::vector<CFigure*>* figures, const std::string& name) {

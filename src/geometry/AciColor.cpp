@@ -21,17 +21,23 @@ std::uint32_t AciHsvToRgb(double h, double s, double v) {
     const double m = v - c;
     double r = 0, g = 0, b = 0;
     if (h < 60) {
-        r = c; g = x;
+        r = c;
+        g = x;
     } else if (h < 120) {
-        r = x; g = c;
+        r = x;
+        g = c;
     } else if (h < 180) {
-        g = c; b = x;
+        g = c;
+        b = x;
     } else if (h < 240) {
-        g = x; b = c;
+        g = x;
+        b = c;
     } else if (h < 300) {
-        r = x; b = c;
+        r = x;
+        b = c;
     } else {
-        r = c; b = x;
+        r = c;
+        b = x;
     }
     return Channel(r + m) | Channel(g + m) << 8 | Channel(b + m) << 16;
 }

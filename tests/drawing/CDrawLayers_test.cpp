@@ -13,7 +13,8 @@ const LayerRecord* Layer(const CDraw& draw, const std::string& name) {
 
 std::vector<std::string> LayerNames(const CDraw& draw) {
     std::vector<std::string> names;
-    for (const LayerRecord& layer : draw.m_layers) names.push_back(layer.name);
+    for (const LayerRecord& layer : draw.m_layers)
+        names.push_back(layer.name);
     return names;
 }
 } // namespace

@@ -8,7 +8,9 @@
 #include "figures/CImage.h"
 
 namespace {
-CFigure* Add(CDraw& draw, std::unique_ptr<CFigure> figure) { return draw.AddOwnedFigure(std::move(figure)); }
+CFigure* Add(CDraw& draw, std::unique_ptr<CFigure> figure) {
+    return draw.AddOwnedFigure(std::move(figure));
+}
 
 void FillRedoSide(CDraw& draw, CFigure* figure) {
     draw.m_redoMementos.push_back(std::make_unique<CMemento>(figure));
@@ -52,7 +54,8 @@ TEST(CDraw, NewDrawingHasOneCurrentNormalLayer) {
 
 TEST(CDraw, AddFigureNamesWithTheRunningNumber) {
     CDraw draw;
-    for (int i = 0; i < 3; ++i) Add(draw, MakeSquare(i, 0));
+    for (int i = 0; i < 3; ++i)
+        Add(draw, MakeSquare(i, 0));
     EXPECT_EQ(draw.GetFigure(0)->GetId(), "0");
     EXPECT_EQ(draw.GetFigure(1)->GetId(), "1");
     EXPECT_EQ(draw.GetFigure(2)->GetId(), "2");
@@ -156,8 +159,9 @@ TEST(CDraw, PushersCloneUnlessTheNameBeginsWithCreate) {
     const struct {
         const char* name;
         bool clone;
-    } rows[] = {{"create", false}, {"create rectangle", false}, {"create#3", false},
-                {"Memento", true},  {"delete", true},           {"replace", true}};
+    } rows[] = {{"create", false},   {"create rectangle", false},
+                {"create#3", false}, {"Memento", true},
+                {"delete", true},    {"replace", true}};
     for (const auto& row : rows) {
         CDraw draw;
         CFigure* figure = Add(draw, MakeSquare(0, 0));

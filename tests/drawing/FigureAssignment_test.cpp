@@ -61,7 +61,8 @@ TEST(FigureAssignment, FigureTableEntryStartsEmptyAndCopiesMemberWise) {
 TEST(FigureAssignment, BlockClonesTheChildrenOfTheSource) {
     CLine piece(CVector(0, 0, 0), CVector(10, 0, 0));
     auto source = std::make_unique<CLibS>("Door");
-    for (int i = 0; i < 3; ++i) source->AddChild(&piece);
+    for (int i = 0; i < 3; ++i)
+        source->AddChild(&piece);
     CLibS target("Window");
     target.AddChild(&piece);
     target.AddChild(&piece);
@@ -69,7 +70,8 @@ TEST(FigureAssignment, BlockClonesTheChildrenOfTheSource) {
     target = *source;
     ASSERT_EQ(target.ChildCount(), 3);
     EXPECT_EQ(target.GetName(), "Door");
-    for (int i = 0; i < 3; ++i) EXPECT_NE(target.Child(i), source->Child(i));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(target.Child(i), source->Child(i));
 
     source->Child(0)->Move(CVector(100, 0, 0));
     source->Child(0)->Refresh();

@@ -7,7 +7,8 @@
 namespace {
 std::vector<std::string> Names(const FigureList& list) {
     std::vector<std::string> names;
-    for (CFigure* figure : list) names.push_back(figure->GetName());
+    for (CFigure* figure : list)
+        names.push_back(figure->GetName());
     return names;
 }
 

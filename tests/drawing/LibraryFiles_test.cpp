@@ -107,7 +107,8 @@ TEST(LibraryFiles, DeleteFiguresFreesTheListAndSkipsNulls) {
 
 TEST(LibraryFiles, FigureListSwapLendsTheDrawingItsItems) {
     CDraw draw;
-    for (int i = 0; i < 10; ++i) draw.AddOwnedFigure(MakeSquare(i, 0));
+    for (int i = 0; i < 10; ++i)
+        draw.AddOwnedFigure(MakeSquare(i, 0));
     const std::vector<CFigure*> before = draw.m_figures.Items();
     auto a = MakeSquare(50, 0);
     auto b = MakeSquare(60, 0);
@@ -152,7 +153,10 @@ TEST(LibraryFiles, LoadFigureOfTypeRoundTripsTheRegisteredCodes) {
         int code;
         CFigure* figure;
         const char* className;
-    } rows[] = {{0, &line, "CLine"}, {1, &rectangle, "CRectangle"}, {2, &quick, "CQLine"}, {5, &block, "CLibS"},
+    } rows[] = {{0, &line, "CLine"},
+                {1, &rectangle, "CRectangle"},
+                {2, &quick, "CQLine"},
+                {5, &block, "CLibS"},
                 {7, &image, "CImage"}};
     for (const auto& row : rows) {
         const std::vector<std::uint8_t> bytes = RecordOf(row.code, *row.figure);
@@ -184,7 +188,8 @@ TEST(LibraryFiles, LoadFigureOfTypeRefusesOtherCodes) {
 TEST(LibraryFiles, AFailingRecordGivesNoFigureAndLeaksNothing) {
     CLine door(CVector(0, 0, 0), CVector(10, 0, 0));
     CLibS block("Door");
-    for (int i = 0; i < 3; ++i) block.AddChild(&door);
+    for (int i = 0; i < 3; ++i)
+        block.AddChild(&door);
     const std::vector<std::uint8_t> bytes = RecordOf(5, block);
     const std::size_t live = CFigure::LiveFigures().size();
     for (std::size_t cut : {std::size_t{0}, std::size_t{4}, bytes.size() / 2, bytes.size() - 1}) {

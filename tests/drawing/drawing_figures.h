@@ -12,9 +12,8 @@
 // A plain figure holding a closed square outline of the given corner and side.
 inline std::unique_ptr<CFigure> MakeSquare(double x, double y, double side = 10.0) {
     auto figure = std::make_unique<CFigure>();
-    figure->SetMeshFromPolylines(
-        {{CVector(x, y, 0), CVector(x + side, y, 0), CVector(x + side, y + side, 0), CVector(x, y + side, 0),
-          CVector(x, y, 0)}});
+    figure->SetMeshFromPolylines({{CVector(x, y, 0), CVector(x + side, y, 0), CVector(x + side, y + side, 0),
+                                   CVector(x, y + side, 0), CVector(x, y, 0)}});
     return figure;
 }
 
