@@ -2,6 +2,7 @@
 
 #include "drawing/CMouse.h"
 #include "drawing/DisplayUnits.h"
+#include "drawing/DrawDisplay.h"
 #include "drawing/InteractiveRun.h"
 #include "drawing/NativeFileScope.h"
 #include "figures/CCAM.h"
@@ -49,6 +50,7 @@ void ResetProcessState() {
     ResetCameraState();
     ResetMouseState();
     ResetDisplayUnits();
+    ResetDisplayState();
     ResetInteractiveRun();
     ResetFigureFactory();
     ResetCircleCheck();
