@@ -209,6 +209,7 @@ TEST_F(CDrawDisplayTest, CullingKeepsEveryFigureWhoseBoxMeetsTheWindow) {
                 SCOPED_TRACE(testing::Message() << "3D " << view3D << " zoom " << zoom << " pan " << pan);
                 CDraw drawing;
                 drawing.m_view3D = view3D;
+                if (view3D) drawing.SetViewPreset("top");
                 drawing.m_camera.SetZoom(static_cast<float>(zoom));
                 drawing.m_camera.Move(CVector(pan, -pan, 0, 0));
                 const CPoint a = CVector::WindowTopLeft().ToScreenPoint();
@@ -266,6 +267,26 @@ TEST_F(CDrawDisplayTest, EmptyOrNotFiniteBoxesAreNotDrawnNorMerged) {
     Paint();
     EXPECT_EQ(log, (std::vector<std::string>{"DA"}));
     EXPECT_EQ(draw.m_drawnBox.max.x, 10.0);
+}
+
+TEST_F(CDrawDisplayTest, AClippedRenderCullsAgainstTheClipAndAnEmptyClipDrawsNothing) {
+    Add("A", false, 0, 0);
+    Add("B", false, 300, 0);
+    draw.m_clippedRender = true;
+    const CRect a = DeviceSquare(canvas.dc, 0, 0, 10);
+    CPoint corners[2] = {{a.left - 2, a.top - 2}, {a.right + 2, a.bottom + 2}};
+    canvas.dc.DPtoLP(corners, 2);
+    const int saved = canvas.dc.SaveDC();
+    canvas.dc.IntersectClipRect(std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y),
+                                std::max(corners[0].x, corners[1].x), std::max(corners[0].y, corners[1].y));
+    Paint();
+    EXPECT_EQ(log, (std::vector<std::string>{"DA"}));
+    canvas.dc.RestoreDC(saved);
+
+    log.clear();
+    canvas.dc.IntersectClipRect(0, 0, 0, 0);
+    Paint();
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(CDrawDisplayTest, ThePerformanceLogGetsOneLinePerPassAndTheSumsOfSlowPasses) {
