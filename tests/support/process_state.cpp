@@ -2,6 +2,7 @@
 
 #include "drawing/CMouse.h"
 #include "drawing/DisplayUnits.h"
+#include "drawing/DrawDisplay.h"
 #include "drawing/InteractiveRun.h"
 #include "drawing/MoveTracking.h"
 #include "drawing/NativeFileScope.h"
@@ -53,6 +54,7 @@ void ResetProcessState() {
     ResetCameraState();
     ResetMouseState();
     ResetDisplayUnits();
+    ResetDisplayState();
     ResetInteractiveRun();
     ResetFigureFactory();
     ResetCircleCheck();
