@@ -4,6 +4,7 @@
 #include "app/CMainFrame.h"
 #include "app/message_box_dialog.h"
 #include "app/open_file_dialog.h"
+#include "drawing/CDraw.h"
 #include "figures/CCAM.h"
 #include "figures/FigureFactory.h"
 #include "platform/message_box.h"
@@ -120,6 +121,13 @@ bool CCadApp::InitInstance(const std::vector<std::string>& args) {
     CCadDoc* doc = m_doc.get();
     m_frame->SetCloseGuard([doc] { return doc->SaveModified(); });
     m_frame->SetFileDropHandler([this](const std::string& path) { OpenDroppedFile(path); });
+    // A requested redraw paints the whole back buffer from the drawing.
+    CCadView* view = m_view;
+    m_view->SetRenderer([doc, view](CDC* dc) {
+        CDraw* drawing = doc->Drawing();
+        drawing->m_dirty = true;
+        drawing->Draw(dc, dc, CSize(view->viewport()->width(), view->viewport()->height()));
+    });
     m_view->OnInitialUpdate();
     if (!command.file.empty())
         LoadStartupFile(command.file);

@@ -8,6 +8,7 @@
 #include "view/CCadView.h"
 
 #include <QApplication>
+#include <QImage>
 #include <cstdlib>
 #include <filesystem>
 
@@ -137,4 +138,31 @@ TEST_F(CCadAppTest, TheReviewDrawingOfTheTestDataOpens) {
     ASSERT_TRUE(app.InitInstance({std::string(data) + "/drawings/figures.ovd"}));
     EXPECT_TRUE(boxes.empty()) << boxes.at(0);
     EXPECT_GT(app.Document()->Drawing()->GetFigureCount(), 0);
+}
+
+// Dark pixels of the view's last presented frame after a whole repaint.
+int DarkPixelsShown(CCadApp& app) {
+    app.View()->InvalidateAll();
+    app.View()->viewport()->repaint();
+    QApplication::processEvents();
+    const QImage& frame = app.View()->PresentedFrame();
+    int dark = 0;
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x)
+            if (qGray(frame.pixel(x, y)) < 128)
+                ++dark;
+    return dark;
+}
+
+TEST_F(CCadAppTest, TheLastPresentedFrameShowsAnOpenedLine) {
+    std::string none = SavedDrawing(folder, "none.ovd", 0);
+    std::string line = SavedDrawing(folder, "line.ovd", 1);
+    CCadApp app;
+    ASSERT_TRUE(app.InitInstance({none}));
+    app.MainFrame()->resize(800, 600);
+    app.MainFrame()->show();
+    int empty = DarkPixelsShown(app);
+    ASSERT_FALSE(app.View()->PresentedFrame().isNull());
+    ASSERT_TRUE(app.OpenDroppedFile(line));
+    EXPECT_GT(DarkPixelsShown(app), empty + 5);
 }
