@@ -538,6 +538,12 @@ private:
     void ReverseCreate(const CMemento* memento, MementoStack* mementos, std::vector<std::string>* names);
     void ReverseDelete(const CMemento* memento, MementoStack* mementos, std::vector<std::string>* names);
     void ReverseReplace(const CMemento* memento, MementoStack* mementos, std::vector<std::string>* names);
+    // Deleted figures brought back during one Undo or Redo, by the old
+    // serial (never reused): the old pointer and the new figure. FlushRevived lets every
+    // snapshot and move record that names an old figure name the new one, in
+    // one pass however many came back.
+    std::unordered_map<std::uint64_t, std::pair<const CFigure*, CFigure*>> m_revived;
+    void FlushRevived();
     // Erases the move records that "move@" entries of the names refer to.
     void DropMoveRecordsOf(const std::vector<std::string>& names);
     int FindLayer(const std::string& name) const;

@@ -179,29 +179,39 @@ CFigure* CDraw::RestoreDeleted(const CMemento& memento) {
     CFigure* figure = m_figures.Append(std::move(rebuilt));
     m_figureCount = static_cast<std::int32_t>(m_figures.size());
     ++m_nameCounter;
-    // Entries that name the deleted figure (pointer and serial) now name the
+    // Entries that name the deleted figure (pointer and serial) will name the
     // new one; a new figure that took the freed address is left alone.
-    const CFigure* old = memento.GetFigure();
-    const std::uint64_t serial = memento.GetFigureSerial();
-    for (auto* side : {&m_undoMementos, &m_redoMementos})
-        for (const auto& other : *side)
-            if (other && other.get() != &memento && other->GetFigure() == old && other->GetFigureSerial() == serial)
-                other->SetFigure(figure);
-    for (auto& [number, record] : m_moveRecords)
-        for (std::size_t i = 0; i < record.figures.size(); ++i)
-            if (record.figures[i] == old && i < record.serials.size() && record.serials[i] == serial) {
-                record.figures[i] = figure;
-                record.serials[i] = figure->GetSerial();
-            }
+    m_revived[memento.GetFigureSerial()] = {memento.GetFigure(), figure};
     m_dirty = true;
     return figure;
 }
 
+void CDraw::FlushRevived() {
+    if (m_revived.empty()) return;
+    const auto revived = [&](const CFigure* figure, std::uint64_t serial) -> CFigure* {
+        const auto found = m_revived.find(serial);
+        return found != m_revived.end() && found->second.first == figure ? found->second.second : nullptr;
+    };
+    for (auto* side : {&m_undoMementos, &m_redoMementos})
+        for (const auto& memento : *side)
+            if (memento)
+                if (CFigure* figure = revived(memento->GetFigure(), memento->GetFigureSerial()))
+                    memento->SetFigure(figure);
+    for (auto& [number, record] : m_moveRecords)
+        for (std::size_t i = 0; i < record.figures.size() && i < record.serials.size(); ++i)
+            if (CFigure* figure = revived(record.figures[i], record.serials[i])) {
+                record.figures[i] = figure;
+                record.serials[i] = figure->GetSerial();
+            }
+    m_revived.clear();
+}
+
 namespace {
 // The index among the first count figures of the snapshot's figure, -1 when
-// it is gone.
+// it is gone. Most entries name the last figure, which is tried first.
 int LiveIndex(const FigureList& figures, int count, const CMemento* memento) {
-    if (memento == nullptr || !memento->IsFigureLive()) return -1;
+    if (memento == nullptr || !memento->IsFigureLive() || count <= 0) return -1;
+    if (figures[static_cast<std::size_t>(count - 1)] == memento->GetFigure()) return count - 1;
     const int index = figures.IndexOf(memento->GetFigure());
     return index < count ? index : -1;
 }
@@ -259,6 +269,7 @@ void CDraw::Undo(bool recordRedo) {
         --groups.back().first;
         if (const int n = UndoEntry(recordRedo); n > 0) groups.emplace_back(n, n);
     }
+    FlushRevived();
 }
 
 int CDraw::UndoEntry(bool recordRedo) {
@@ -266,6 +277,7 @@ int CDraw::UndoEntry(bool recordRedo) {
     // their place: a loop, since thousands of them may lie in a row.
     while (!m_undoNames.empty()) {
         std::string s = PopName(m_undoNames);
+        if (s != "delete") FlushRevived();
         int n = 0;
         if (StartsWith(s, "create#")) {
             n = GroupCount(s, nullptr);
@@ -359,12 +371,14 @@ void CDraw::Redo() {
         --groups.back().first;
         if (const int n = RedoEntry(); n > 0) groups.emplace_back(n, n);
     }
+    FlushRevived();
 }
 
 int CDraw::RedoEntry() {
     if (m_redoNames.empty()) return 0;
     std::string s;
     const int n = GroupCount(PopName(m_redoNames), &s);
+    if (s != "delete") FlushRevived();
     if (const int number = MoveNumber(s); number >= 0) {
         ApplyMoveRecord(number, 1.0);
         m_undoNames.push_back(s);

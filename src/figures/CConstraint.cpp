@@ -1,5 +1,7 @@
 #include "figures/CConstraint.h"
 
+#include <cmath>
+
 #include "figures/CFigure.h"
 #include "mesh/CVertex.h"
 
@@ -113,4 +115,73 @@ bool CConstraint::Apply(CFigure*) {
 bool CConstraint::Enforce() {
     ++m_enforceCalls;
     return false;
+}
+
+double CConstraint::GetValue() const {
+    if (m_kind == kDistance) return static_cast<double>(m_value);
+    if (m_kind != kAngle) return 0.0;
+    if (std::fabs(m_angle) < 0.0001f) return 0.0;
+    if (std::fabs(static_cast<double>(m_angle) - 1.570796326794895) < 0.0001) return 90.0;
+    return static_cast<double>(m_angle * 180.0f) / 3.14159265358979;
+}
+
+void CConstraint::SetValue(double value) {
+    if (m_kind == kDistance) {
+        m_value = static_cast<float>(value);
+    } else if (m_kind == kAngle) {
+        if (std::fabs(value) < 1e-6) m_angle = 0.0f;
+        else if (std::fabs(value - 90.0) < 1e-6) m_angle = 1.5707963705062866f;
+        else m_angle = static_cast<float>(value * 3.14159265358979 / 180.0);
+    }
+}
+
+void CConstraint::RefreshCache() {
+    if (m_figureA == nullptr || m_figureB == nullptr) return;
+    if (m_kind == kDistance) {
+        if (m_figureA->GetMeshVertex(static_cast<int>(m_paramA)) != nullptr)
+            m_lastA = VertexPosition(m_figureA, static_cast<int>(m_paramA));
+        if (m_figureB->GetMeshVertex(static_cast<int>(m_paramB)) != nullptr)
+            m_lastB = VertexPosition(m_figureB, static_cast<int>(m_paramB));
+    } else if (m_kind == kAngle || m_kind == kColinear || m_kind == kEqual) {
+        m_lastA = Direction(m_figureA, m_paramA);
+        m_lastB = Direction(m_figureB, m_paramB);
+        m_lastStartA = m_figureA->GetMeshPoint(EdgeId(m_paramA), 0);
+        m_lastStartB = m_figureB->GetMeshPoint(EdgeId(m_paramB), 0);
+    }
+}
+
+void CConstraint::Snapshot(ConstraintSnapshot& out) const {
+    out.m_kind = m_kind;
+    out.m_serial = m_serial;
+    out.m_paramA = m_paramA;
+    out.m_paramB = m_paramB;
+    out.m_value = m_value;
+    out.m_angle = m_angle;
+    out.m_offset = m_offset;
+    out.m_lastA = m_lastA;
+    out.m_lastB = m_lastB;
+    out.m_lastStartA = m_lastStartA;
+    out.m_lastEndA = m_lastEndA;
+    out.m_lastStartB = m_lastStartB;
+    out.m_lastEndB = m_lastEndB;
+    out.m_name = m_name;
+}
+
+CConstraint* ConstraintSnapshot::Restore(CFigure* a, CFigure* b) const {
+    auto* constraint = new CConstraint(a, b);
+    constraint->m_kind = m_kind;
+    constraint->m_serial = m_serial;
+    constraint->m_paramA = m_paramA;
+    constraint->m_paramB = m_paramB;
+    constraint->m_value = m_value;
+    constraint->m_angle = m_angle;
+    constraint->m_offset = m_offset;
+    constraint->m_lastA = m_lastA;
+    constraint->m_lastB = m_lastB;
+    constraint->m_lastStartA = m_lastStartA;
+    constraint->m_lastEndA = m_lastEndA;
+    constraint->m_lastStartB = m_lastStartB;
+    constraint->m_lastEndB = m_lastEndB;
+    constraint->m_name = m_name;
+    return constraint;
 }

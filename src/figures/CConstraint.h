@@ -72,6 +72,19 @@ public:
     CFigure* GetFigureA() const { return m_figureA; }
     CFigure* GetFigureB() const { return m_figureB; }
     int GetKind() const { return m_kind; }
+
+    // The value the user edits: the distance (kind 8), the angle in degrees
+    // (kind 5, a stored right or zero angle reads exactly 90 or 0), else 0.
+    double GetValue() const;
+    // Sets the distance or the angle from degrees (90 and 0 store the exact
+    // single-precision right and zero angles); other kinds ignore it.
+    void SetValue(double value);
+    // Re-reads the cached vectors from the figures (after undo or redo put
+    // figures back): vertex positions for kind 8, edge directions and start
+    // points for kinds 5 to 7.
+    void RefreshCache();
+    // The value copy undo keeps (below).
+    void Snapshot(struct ConstraintSnapshot& out) const;
     int GetSerial() const { return m_serial; }
 
     // Calls received by Apply and Enforce so far.
@@ -110,3 +123,27 @@ private:
 int& ConstraintSerialCounter();
 // Back to 0 (tests).
 void ResetConstraintSerial();
+
+// The value copy of a constraint that undo and redo keep: every member but
+// the figures, which the undo entry keeps beside it.
+struct ConstraintSnapshot {
+    int m_kind = -1;
+    int m_serial = 0;
+    float m_paramA = 0.0f;
+    float m_paramB = 0.0f;
+    float m_value = 0.0f;
+    float m_angle = 0.0f;
+    CVector m_offset;
+    CVector m_lastA;
+    CVector m_lastB;
+    CVector m_lastStartA;
+    CVector m_lastEndA;
+    CVector m_lastStartB;
+    CVector m_lastEndB;
+    std::string m_name;
+
+    // A new constraint between the two figures (registered with each other)
+    // with every member copied, its old serial included; the serial counter
+    // is not lowered. The caller appends it to the owner's list.
+    CConstraint* Restore(CFigure* a, CFigure* b) const;
+};

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -77,6 +78,85 @@ TEST(CConstraint, VectorOfAZeroLengthEdgeKeepsNoRatio) {
     c.MakeVector(&a, 0, &b, 0);
     EXPECT_EQ(c.m_value, 0.0f);
     EXPECT_TRUE(std::isfinite(c.m_angle));
+}
+
+TEST(CConstraint, ValueReadsAndWritesDistancesAndAngles) {
+    FigureProbe a, b;
+    GiveChain(a, {{0, 0}, {4, 0}});
+    GiveChain(b, {{1, 1}, {1, 3}});
+    CConstraint c(&a, &b);
+    EXPECT_EQ(c.GetValue(), 0.0); // no kind yet
+    c.SetValue(7.0);
+    EXPECT_EQ(c.m_value, 0.0f);
+
+    c.MakeDistance(&a, 0, &b, 1, 12.5);
+    EXPECT_EQ(c.GetValue(), 12.5);
+    c.SetValue(0.1);
+    EXPECT_EQ(c.m_value, 0.1f);
+
+    c.MakeAngle(&a, 0, &b, 0, 0.5f);
+    const struct {
+        double set;
+        float stored;
+        double read;
+    } cases[] = {
+        {90.0, 1.5707963705062866f, 90.0},
+        {90.0000001, 1.5707963705062866f, 90.0},
+        {0.0, 0.0f, 0.0},
+        {-0.0000001, 0.0f, 0.0},
+        {45.0, static_cast<float>(45.0 * 3.14159265358979 / 180.0),
+         static_cast<double>(static_cast<float>(45.0 * 3.14159265358979 / 180.0) * 180.0f) / 3.14159265358979},
+    };
+    for (const auto& k : cases) {
+        c.SetValue(k.set);
+        EXPECT_EQ(c.m_angle, k.stored) << k.set;
+        EXPECT_EQ(c.GetValue(), k.read) << k.set;
+    }
+    c.MakeHorizontal(&a, 0);
+    EXPECT_EQ(c.GetValue(), 0.0);
+}
+
+TEST(CConstraint, SnapshotRestoresEveryMemberAndKeepsTheSerial) {
+    FigureProbe a, b;
+    GiveChain(a, {{0, 0}, {4, 0}});
+    GiveChain(b, {{1, 1}, {1, 3}});
+    CConstraint c(&a, &b);
+    c.MakeDistance(&a, 0, &b, 1, 12.5);
+    c.m_name = "gap";
+    c.m_lastEndB = CVector(9, 8, 7);
+    ConstraintSnapshot kept;
+    c.Snapshot(kept);
+    const int counter = CConstraint(nullptr, nullptr).m_serial;
+
+    const std::unique_ptr<CConstraint> back(kept.Restore(&a, &b));
+    EXPECT_EQ(back->m_serial, c.m_serial);
+    EXPECT_EQ(back->GetKind(), kDistance);
+    EXPECT_EQ(back->m_name, "gap");
+    EXPECT_EQ(back->GetValue(), 12.5);
+    EXPECT_EQ(back->m_paramB, 1.0f);
+    ExpectPoint(back->m_lastB, 1, 3);
+    ExpectPoint(back->m_lastEndB, 9, 8);
+    EXPECT_EQ(back->GetFigureA(), &a);
+    EXPECT_EQ(back->GetFigureB(), &b);
+    // The counter is not lowered: the next constraint gets a higher number.
+    EXPECT_GT(CConstraint(nullptr, nullptr).m_serial, counter);
+}
+
+TEST(CConstraint, RefreshCacheRereadsTheFigures) {
+    FigureProbe a, b;
+    GiveChain(a, {{0, 0}, {4, 0}});
+    GiveChain(b, {{1, 1}, {1, 3}});
+    CConstraint distance(&a, &b);
+    distance.MakeDistance(&a, 0, &b, 1, 5);
+    CConstraint horizontal(&a, &a);
+    horizontal.MakeHorizontal(&a, 0);
+    b.Move(CVector(5, 4, 0, 0));
+    distance.RefreshCache();
+    ExpectPoint(distance.m_lastB, 6, 7);
+    const CVector before = horizontal.m_lastA;
+    a.Rotate(1.0f, 3);
+    horizontal.RefreshCache(); // not a kind it refreshes
+    ExpectPoint(horizontal.m_lastA, before.x, before.y);
 }
 
 } // namespace
