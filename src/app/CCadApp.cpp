@@ -1,28 +1,175 @@
 #include "app/CCadApp.h"
 
+#include "app/CCadDoc.h"
 #include "app/CMainFrame.h"
 #include "app/message_box_dialog.h"
 #include "app/open_file_dialog.h"
+#include "drawing/CDraw.h"
 #include "figures/CCAM.h"
 #include "figures/FigureFactory.h"
+#include "platform/message_box.h"
 #include "render3d/CRender.h"
+#include "view/CCadView.h"
 
 #include <QApplication>
+#include <QSettings>
+#include <QStringList>
+#include <algorithm>
+#include <cctype>
 #include <clocale>
+#include <filesystem>
+
+namespace {
+std::string Lower(std::string text) {
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The profile: key "OrrvoCAD", below it the application's name.
+QSettings Profile() {
+    return QSettings(QStringLiteral("OrrvoCAD"), QStringLiteral("OrvoCAD"));
+}
+} // namespace
+
+StartupCommand ParseStartupCommand(const std::vector<std::string>& args, const std::string& folder) {
+    StartupCommand command;
+    if (!args.empty()) {
+        const std::string& last = args.back();
+        if (last.size() > 1 && (last[0] == '-' || last[0] == '/')) {
+            std::string rest = Lower(last.substr(1));
+            if (rest == "unregserver" || rest == "regserver") {
+                command.endNow = true;
+                return command;
+            }
+        }
+    }
+    for (const std::string& arg : args) {
+        if (arg.empty() || arg[0] == '-')
+            continue; // options
+        std::filesystem::path path(arg);
+        if (path.is_relative())
+            path = std::filesystem::path(folder) / path;
+        command.file = path.lexically_normal().string();
+        break;
+    }
+    return command;
+}
+
+StartupFileKind StartupFileKindOf(const std::string& path) {
+    std::string ext = Lower(std::filesystem::path(path).extension().string());
+    if (ext == ".svg")
+        return StartupFileKind::Svg;
+    if (ext == ".dxf")
+        return StartupFileKind::Dxf;
+    return StartupFileKind::Native;
+}
+
+void AddRecentFile(const std::string& path) {
+    std::vector<std::string> files = RecentFiles();
+    files.erase(std::remove(files.begin(), files.end(), path), files.end());
+    files.insert(files.begin(), path);
+    if (files.size() > std::size_t(kRecentFileCount))
+        files.resize(kRecentFileCount);
+    QSettings profile = Profile();
+    profile.beginGroup(QStringLiteral("Recent File List"));
+    profile.remove(QString());
+    for (std::size_t i = 0; i < files.size(); ++i)
+        profile.setValue(QStringLiteral("File%1").arg(i + 1), QString::fromStdString(files[i]));
+    profile.endGroup();
+}
+
+std::vector<std::string> RecentFiles() {
+    QSettings profile = Profile();
+    std::vector<std::string> files;
+    for (int i = 1; i <= kRecentFileCount; ++i) {
+        QString file = profile.value(QStringLiteral("Recent File List/File%1").arg(i)).toString();
+        if (!file.isEmpty())
+            files.push_back(file.toStdString());
+    }
+    return files;
+}
+
+CCadApp::CCadApp() = default;
+
+CCadApp::~CCadApp() {
+    // The frame holds the view, which the document points at.
+    if (m_doc)
+        m_doc->SetView(nullptr);
+    m_frame.reset();
+    m_doc.reset();
+}
+
+bool CCadApp::InitInstance(const std::vector<std::string>& args) {
+    // Numbers in files and protocols never depend on the locale (they go
+    // through the platform's formatter); messages may.
+    std::setlocale(LC_ALL, "");
+    std::error_code ec;
+    std::string folder = std::filesystem::current_path(ec).string();
+    StartupCommand command = ParseStartupCommand(args, folder);
+    if (command.endNow)
+        return false; // no services to register or unregister here
+
+    m_doc = std::make_unique<CCadDoc>();
+    m_doc->OnNewDocument();
+    m_frame = std::make_unique<CMainFrame>();
+    m_view = new CCadView;
+    m_frame->setCentralWidget(m_view);
+    m_doc->SetView(m_view);
+    CMainFrame* frame = m_frame.get();
+    m_doc->SetCloseMainWindow([frame] { frame->close(); });
+    CCadDoc* doc = m_doc.get();
+    m_frame->SetCloseGuard([doc] { return doc->SaveModified(); });
+    m_frame->SetFileDropHandler([this](const std::string& path) { OpenDroppedFile(path); });
+    // A requested redraw paints the whole back buffer from the drawing.
+    CCadView* view = m_view;
+    m_view->SetRenderer([doc, view](CDC* dc) {
+        CDraw* drawing = doc->Drawing();
+        drawing->m_dirty = true;
+        drawing->Draw(dc, dc, CSize(view->viewport()->width(), view->viewport()->height()));
+    });
+    m_view->OnInitialUpdate();
+    if (!command.file.empty())
+        LoadStartupFile(command.file);
+    return true;
+}
+
+void CCadApp::LoadStartupFile(const std::string& path) {
+    switch (StartupFileKindOf(path)) {
+    case StartupFileKind::Svg:
+        ShowMessageBox("Importing SVG drawings is not available yet: \"" + path + "\" was not opened.");
+        return;
+    case StartupFileKind::Dxf:
+        ShowMessageBox("Importing DXF drawings is not available yet: \"" + path + "\" was not opened.");
+        return;
+    case StartupFileKind::Native:
+        // An unreadable file has shown its message; the drawing stays untitled.
+        m_doc->OnOpenDocument(path);
+        return;
+    }
+}
+
+bool CCadApp::OpenDroppedFile(const std::string& path) {
+    if (!m_doc->SaveModified())
+        return false;
+    return m_doc->OnOpenDocument(path);
+}
 
 int RunOrvoCad(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("OrvoCAD"));
-    QApplication::setOrganizationName(QStringLiteral("OrvoCAD"));
-    // Qt takes the C library's locale from the environment; file and protocol
-    // numbers never depend on it (they go through the platform's Format).
-    std::setlocale(LC_ALL, "");
+    QApplication::setOrganizationName(QStringLiteral("OrrvoCAD"));
     GetRenderer(); // the software renderer registers with the meshes
     InstallMessageBoxDialog();
     InstallOpenFileDialog();
     ProcessCamera(); // the surface shading reads its eye
     RegisterFigureTypes();
-    CMainFrame frame;
-    frame.showMaximized();
+    std::vector<std::string> args;
+    for (const QString& arg : QApplication::arguments().mid(1))
+        args.push_back(arg.toStdString());
+    CCadApp cad;
+    if (!cad.InitInstance(args))
+        return 0;
+    cad.MainFrame()->showMaximized();
     return app.exec();
 }

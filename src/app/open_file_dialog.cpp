@@ -20,13 +20,14 @@ QString QtFilter(const FileDialogFilter& filter) {
     return FromCp1252(filter.description) + QStringLiteral(" (") + patterns + QLatin1Char(')');
 }
 
-bool PresentOpenFile(const OpenFileRequest& request, std::string& path) {
+// Shows the dialog in either form; the chosen entry of the list in filterIndex.
+bool RunFileDialog(const OpenFileRequest& request, bool save, std::string& path, int& filterIndex) {
     QStringList filters;
     for (const FileDialogFilter& f : request.filters)
         filters << QtFilter(f);
     QFileDialog dialog(QApplication::activeWindow());
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilters(filters);
     const int index = request.filterIndex - 1;
     if (index >= 0 && index < filters.size()) dialog.selectNameFilter(filters[index]);
@@ -34,10 +35,22 @@ bool PresentOpenFile(const OpenFileRequest& request, std::string& path) {
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty()) return false;
     path = Utf16ToCp1252(chosen.front().toStdU16String());
+    filterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    if (filterIndex < 1) filterIndex = request.filterIndex;
     return true;
+}
+
+bool PresentOpenFile(const OpenFileRequest& request, std::string& path) {
+    int filterIndex = request.filterIndex;
+    return RunFileDialog(request, false, path, filterIndex);
+}
+
+bool PresentSaveFile(const OpenFileRequest& request, std::string& path, int& filterIndex) {
+    return RunFileDialog(request, true, path, filterIndex);
 }
 } // namespace
 
 void InstallOpenFileDialog() {
     SetOpenFilePresenter(PresentOpenFile);
+    SetSaveFilePresenter(PresentSaveFile);
 }

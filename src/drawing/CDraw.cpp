@@ -93,7 +93,7 @@ void CDraw::ForgetFigure(const CFigure* figure) {
     m_gripFigureCount =
         std::min<std::int32_t>(m_gripFigureCount, static_cast<std::int32_t>(m_gripFigures.size()));
     EraseAll(m_pendingTextLayout, figure);
-    std::erase(m_textFillQueue, const_cast<CFigure*>(figure));
+    m_textFillQueue.erase(const_cast<CFigure*>(figure));
     EraseAll(m_dragCache.figures, figure);
     NullIf(m_dragCache.anchor, figure);
     NullIf(m_toolLine, figure);

@@ -42,6 +42,7 @@ class ByteWriter;
 class CConstraint;
 class CDC;
 class CFigure;
+struct DrawContext;
 class LayerListControl;
 class RepeatingTimer;
 
@@ -168,6 +169,40 @@ public:
     // The camera's zoom factor, then the full-repaint flag; a factor that is
     // not positive and finite changes nothing.
     void SetZoom(double factor);
+
+    // ---- Display (CDrawDisplay.cpp) ---------------------------------------------
+
+    // Paints the buffer while the drawing is dirty: white with a dark border,
+    // the page frame when shown, the axis marks, then the display pass; gives
+    // the window's screen rectangle, or (0, 0, 0, 0) with nothing painted when
+    // the drawing is clean.
+    CRect Draw(CDC* screenDC, CDC* bufferDC, CSize bufferSize);
+    // One display pass (and the repeats ORVOCAD_PERF_REPEAT asks for): the
+    // shown figures in the window, the back layers first and the front layer
+    // (index 0) on top, each layer's figures in list order; clears m_dirty.
+    void display(CDC* screenDC, CDC* bufferDC);
+    // Draws one figure of a pass: through the renderer's open batch when the
+    // figure allows it, a composite child by child, else with the device
+    // context after flushing the batch. Null is ignored.
+    static void DrawFigure(DrawContext& context, CFigure* figure);
+
+    // ---- Deferred geometry and text fill (CDrawDeferred.cpp) ---------------------
+
+    // Counts the figures whose build is pending into m_deferredCount.
+    void CountDeferredFigures();
+    // Builds pending figures until the budget (ms) is spent, then only counts
+    // the rest; true while some are left. Nothing without a device context.
+    bool FinishDeferredFigures(CDC* dc, double budgetMs);
+    void FinishAllDeferred(CDC* dc);
+    // Builds the pending figures whose box meets the box in x and y; gives
+    // how many were finished.
+    int FinishDeferredNear(CDC* dc, const CAABB& box);
+    // The same for the selected figures.
+    int FinishDeferredSelected(CDC* dc);
+    // Lays out and draws queued texts until the budget (ms) is spent, at least
+    // one per call; gives the texts drawn. Entries no longer in the drawing or
+    // no longer plain texts are dropped.
+    std::vector<CFigure*> ProcessTextFillQueue(CDC* dc, double budgetMs);
 
     // ---- Zoom and extent (CDrawZoom.cpp) ----------------------------------------
     // The camera snapshots "Extent", "Init" and "Scale" go on the camera undo
@@ -441,7 +476,9 @@ public:
     bool m_clippedRender = false;
     bool m_deferTextLayout = false;
     std::vector<CFigure*> m_pendingTextLayout; // texts whose layout is still to be computed
-    std::deque<CFigure*> m_textFillQueue;      // texts queued for the background fill
+    // The texts of m_pendingTextLayout, each with its serial when queued: a text
+    // is queued once and touched only while it is still that figure.
+    std::unordered_map<CFigure*, std::uint64_t> m_textFillQueue;
     std::int32_t m_deferredCount = 0;
     bool m_unitOption = false; // "Fit To Screen" of the paper settings dialog
     PrintSettings m_pageSetup; // page and print settings; its show-page flag shows the page frame
@@ -508,6 +545,8 @@ public:
 
 private:
     std::unique_ptr<RepeatingTimer> m_spillTimerObject; // the spill timer, once started
+    // One display pass; pass counts the repeats for the performance log.
+    void DisplayPass(CDC* bufferDC, int pass);
     // The union of the stored boxes of the figures on the shown layers of the
     // layer list (a figure on no listed layer does not count).
     CAABB BoxOfShownLayers();

@@ -233,6 +233,10 @@ bool CFigure::NeedsBuild() {
     return false;
 }
 
+bool CFigure::IsPlainText() {
+    return false;
+}
+
 void CFigure::DrawSelection(CDC*) {}
 
 bool CFigure::IsComposite() {

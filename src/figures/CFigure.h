@@ -428,6 +428,9 @@ public:
     // After 126: whether the outline is stroked (the outline fade draws it);
     // the line class answers its outline switch.
     virtual bool StrokesOutline();
+    // After 126: whether the figure is a plain text (not a dimension's text),
+    // whose layout the display may leave to the background fill; false here.
+    virtual bool IsPlainText();
 
     // ---- Notifications and constraint links -------------------------------
 
@@ -911,6 +914,7 @@ public:
     std::string GetId() const { return m_id; }
     void SetId(const std::string& id) { m_id = id; }
     std::string GetClassName() const { return m_className; }
+    const std::string& GetClassNameRef() const { return m_className; }
     std::uint32_t GetByLayerFlags() const { return m_byLayerFlags; }
     CVector GetDragEnd() const { return m_dragEnd; }
     double GetTextSize() const { return m_textSize; }
@@ -919,6 +923,11 @@ public:
     void SetAuxPoints(std::vector<CVector> points);
     void AddTracePoint(std::uint8_t flag, const CVector& point);
     std::uint8_t GetHoverHighlight() const { return m_hoverHighlight; }
+    // The figure's own hidden mark (the display leaves it out).
+    bool IsHidden() const { return m_hidden != 0; }
+    void SetHidden(bool hidden) { m_hidden = hidden ? 1 : 0; }
+    // Whether the figure's derived geometry is still to be built (Build clears it).
+    bool IsBuildPending() const { return m_buildPending != 0; }
     void SetLayerHiddenFlag(std::uint8_t hidden) { m_layer.hidden = hidden != 0; }
     // Rebuilds the first outline list from the vertex positions (id order) and
     // keeps a, a, b for every pair of consecutive points as hit points.

@@ -241,6 +241,10 @@ void ResetPerfLog() {
     perf_detail::g_state.store(perf_detail::kUndecided, std::memory_order_release);
 }
 
+std::int64_t PerfClockNs() {
+    return Now();
+}
+
 void SetPerfClockForTesting(std::int64_t (*clockNs)()) {
     State().clock = clockNs;
 }

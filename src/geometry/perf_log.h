@@ -120,4 +120,7 @@ double PerfSlowMs();
 // environment is read again on next use), and replace the clock (nanoseconds;
 // null for the monotonic clock).
 void ResetPerfLog();
+// The log's clock in nanoseconds (the replacement while one is set), read
+// whether the log is on or off; budgets and frame timing use it.
+std::int64_t PerfClockNs();
 void SetPerfClockForTesting(std::int64_t (*clockNs)());

@@ -6,6 +6,8 @@ namespace {
 struct OpenFileHooks {
     OpenFileHandler presenter;
     OpenFileHandler answerer;
+    SaveFileHandler savePresenter;
+    SaveFileHandler saveAnswerer;
 };
 
 OpenFileHooks& Hooks() {
@@ -39,4 +41,29 @@ void SetOpenFileAnswerer(OpenFileHandler answerer) {
 
 void ResetOpenFileDialog() {
     Hooks().answerer = nullptr;
+    Hooks().saveAnswerer = nullptr;
+}
+
+bool ShowSaveFileDialog(const OpenFileRequest& request, std::string& path, int& filterIndex) {
+    path.clear();
+    filterIndex = request.filterIndex;
+    OpenFileHooks& hooks = Hooks();
+    bool chosen = false;
+    if (hooks.saveAnswerer)
+        chosen = hooks.saveAnswerer(request, path, filterIndex);
+    else if (hooks.savePresenter && CanShowModalWindows())
+        chosen = hooks.savePresenter(request, path, filterIndex);
+    if (!chosen || path.empty()) {
+        path.clear();
+        return false;
+    }
+    return true;
+}
+
+void SetSaveFilePresenter(SaveFileHandler presenter) {
+    Hooks().savePresenter = std::move(presenter);
+}
+
+void SetSaveFileAnswerer(SaveFileHandler answerer) {
+    Hooks().saveAnswerer = std::move(answerer);
 }

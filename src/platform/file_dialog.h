@@ -34,5 +34,15 @@ bool ShowOpenFileDialog(const OpenFileRequest& request, std::string& path);
 void SetOpenFilePresenter(OpenFileHandler presenter);
 // Tests and agent runs: sees every dialog instead of the presenter. Empty removes it.
 void SetOpenFileAnswerer(OpenFileHandler answerer);
-// Removes the answerer (tests); the presenter stays.
+// Removes the answerers of both forms (tests); the presenters stay.
 void ResetOpenFileDialog();
+
+// The save form: the same question; the answer is the file to write and the
+// entry of the file-type list chosen (1 the first). It prompts before it
+// names a file that exists.
+using SaveFileHandler = std::function<bool(const OpenFileRequest& request, std::string& path, int& filterIndex)>;
+// True with the file in path and the chosen entry in filterIndex; false (path
+// empty) for Cancel.
+bool ShowSaveFileDialog(const OpenFileRequest& request, std::string& path, int& filterIndex);
+void SetSaveFilePresenter(SaveFileHandler presenter);
+void SetSaveFileAnswerer(SaveFileHandler answerer);

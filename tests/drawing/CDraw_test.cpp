@@ -284,7 +284,7 @@ TEST(CDraw, TakeFigureForgetsEveryReferenceToIt) {
     draw.m_dragPortIndex = 1;
     draw.m_toolFigure = gone;
     draw.m_pendingTextLayout = {gone, keep};
-    draw.m_textFillQueue = {gone, keep, gone};
+    draw.m_textFillQueue = {{gone, gone->GetSerial()}, {keep, keep->GetSerial()}};
     draw.m_dragCache.figures = {gone};
     draw.m_dragCache.anchor = gone;
 
@@ -311,7 +311,8 @@ TEST(CDraw, TakeFigureForgetsEveryReferenceToIt) {
     EXPECT_EQ(draw.m_dragPortIndex, -1);
     EXPECT_EQ(draw.m_toolFigure, nullptr);
     EXPECT_EQ(draw.m_pendingTextLayout, std::vector<CFigure*>{keep});
-    EXPECT_EQ(draw.m_textFillQueue, std::deque<CFigure*>{keep});
+    ASSERT_EQ(draw.m_textFillQueue.size(), 1u);
+    EXPECT_EQ(draw.m_textFillQueue.count(keep), 1u);
     EXPECT_TRUE(draw.m_dragCache.figures.empty());
     EXPECT_EQ(draw.m_dragCache.anchor, nullptr);
 

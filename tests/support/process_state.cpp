@@ -2,6 +2,7 @@
 
 #include "drawing/CMouse.h"
 #include "drawing/DisplayUnits.h"
+#include "drawing/DrawDisplay.h"
 #include "drawing/InteractiveRun.h"
 #include "drawing/MoveTracking.h"
 #include "drawing/NativeFileScope.h"
@@ -28,9 +29,11 @@
 #include "platform/render/d2d_on_dc.h"
 #include "platform/render_types.h"
 #include "render3d/CRender.h"
+#include "view/CCadView.h"
 
 void ResetProcessState() {
     ResetViewState();
+    SetCurrentView(nullptr);
     ResetRevisionCounter();
     ResetPerfLog();
     ResetPickTolerance();
@@ -51,6 +54,7 @@ void ResetProcessState() {
     ResetCameraState();
     ResetMouseState();
     ResetDisplayUnits();
+    ResetDisplayState();
     ResetInteractiveRun();
     ResetFigureFactory();
     ResetCircleCheck();

@@ -18,6 +18,7 @@ struct D2DState {
     bool asked = false;
     CDC* activeDC = nullptr;
     int savedDC = 0;
+    bool failNextEnd = false;
 };
 
 D2DState& State() {
@@ -122,11 +123,23 @@ bool BeginD2DOnDC(vrk::D2DRenderer* renderer, CDC* dc) {
 bool EndD2DOnDC(vrk::D2DRenderer* renderer) {
     D2DState& s = State();
     if (!s.activeDC) return false;
-    const bool result = renderer && renderer->EndDraw();
+    bool result = renderer && renderer->EndDraw();
+    if (s.failNextEnd) {
+        s.failNextEnd = false;
+        result = false;
+    }
     s.activeDC->RestoreDC(s.savedDC);
     s.activeDC = nullptr;
     s.savedDC = 0;
     return result;
+}
+
+bool IsD2DOnDCActive() {
+    return State().activeDC != nullptr;
+}
+
+void FailNextEndD2DOnDCForTesting() {
+    State().failNextEnd = true;
 }
 
 void ResetD2DState() {

@@ -34,5 +34,11 @@ bool EndD2DOnDC(vrk::D2DRenderer* renderer);
 // larger than 1 x 1, else its window's image, else (0, 0).
 CSize GetDCTargetSize(const CDC* dc);
 
+// Whether a pass is active somewhere in the process.
+bool IsD2DOnDCActive();
+
+// Tests: the next EndD2DOnDC ends its pass but answers false, as a failed pass.
+void FailNextEndD2DOnDCForTesting();
+
 // Forgets the renderer choice and any active pass (tests).
 void ResetD2DState();

@@ -1,0 +1,210 @@
+// The drawing's display pass on a 1920 x 1080 buffer, in items per second,
+// each beside its baseline in the same run:
+// - 10^5 lines: within 1.2x of a loop rendering them in one renderer pass;
+// - 1 % of them in the window: within 2x of a drawing of only those;
+// - the lines over 200 layers: within 1.1x of one layer;
+// - the performance log on: within 1.1x of off;
+// - FinishDeferredFigures past its budget over 10^5 pending figures: within
+//   3x of a loop reading their flags;
+// - DrawPageFrame: within 4x of one FillSolidRect of the area.
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "bench_size.h"
+#include "drawing/CDraw.h"
+#include "drawing/PageFrame.h"
+#include "figures/CLine.h"
+#include "geometry/ViewState.h"
+#include "geometry/perf_log.h"
+#include "platform/gdi/CDC.h"
+#include "platform/render/D2DRenderer.h"
+#include "platform/render/d2d_on_dc.h"
+
+namespace {
+
+constexpr int kWidth = 1920, kHeight = 1080;
+const int kLines = BenchSize(100000);
+
+// A full-HD buffer whose centre shows the drawing origin.
+struct Buffer {
+    CDC dc;
+    CBitmap bitmap;
+    Buffer() {
+        bitmap.CreateCompatibleBitmap(&dc, kWidth, kHeight);
+        dc.SelectObject(bitmap);
+        dc.FillSolidRect(0, 0, kWidth, kHeight, 0xFFFFFF);
+        const CPoint origin = CVector(0, 0, 0).ToScreenPoint();
+        dc.SetWindowOrg(origin.x - kWidth / 2, origin.y - kHeight / 2);
+    }
+};
+
+// Short lines on a grid inside the window (x within 500, y within 400 of the
+// origin), or, for outside, 100000 units away.
+std::unique_ptr<CLine> LineAt(int i, bool outside) {
+    const double x = -500.0 + (i * 37) % 1000;
+    const double y = -400.0 + (i * 53) % 800;
+    const double shift = outside ? 100000.0 : 0.0;
+    return std::make_unique<CLine>(CVector(x + shift, y, 0), CVector(x + shift + 8, y + 5, 0));
+}
+
+void FillLines(CDraw& draw, int count, int visibleEvery, int layers) {
+    std::vector<std::string> names;
+    for (int l = 1; l < layers; ++l) {
+        names.push_back("L" + std::to_string(l));
+        draw.AddLayerToList(nullptr, names.back());
+    }
+    for (int i = 0; i < count; ++i) {
+        if (layers > 1) draw.MakeLayerCurrent(names[static_cast<std::size_t>(i % (layers - 1))]);
+        draw.AddOwnedFigure(LineAt(i, visibleEvery > 1 && i % visibleEvery != 0));
+    }
+}
+
+void RunDisplay(benchmark::State& state, CDraw& draw, Buffer& buffer, int items) {
+    for (auto _ : state) {
+        draw.m_dirty = true;
+        draw.display(&buffer.dc, &buffer.dc);
+    }
+    state.SetItemsProcessed(state.iterations() * items);
+}
+
+void BM_DisplayLines(benchmark::State& state) {
+    ResetViewState();
+    CDraw draw;
+    Buffer buffer;
+    FillLines(draw, kLines, 1, 1);
+    RunDisplay(state, draw, buffer, kLines);
+}
+BENCHMARK(BM_DisplayLines)->Unit(benchmark::kMillisecond);
+
+// Baseline: the same lines rendered in one renderer pass.
+void BM_RenderLinesInOnePassBaseline(benchmark::State& state) {
+    ResetViewState();
+    CDraw draw;
+    Buffer buffer;
+    std::vector<std::unique_ptr<CLine>> lines;
+    for (int i = 0; i < kLines; ++i)
+        lines.push_back(LineAt(i, false));
+    vrk::D2DRenderer* renderer = GetD2DRenderer();
+    for (auto _ : state) {
+        if (!BeginD2DOnDC(renderer, &buffer.dc)) {
+            state.SkipWithError("no renderer pass");
+            break;
+        }
+        for (auto& line : lines)
+            line->Render(renderer);
+        EndD2DOnDC(renderer);
+    }
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+BENCHMARK(BM_RenderLinesInOnePassBaseline)->Unit(benchmark::kMillisecond);
+
+void BM_DisplayOnePercentInWindow(benchmark::State& state) {
+    ResetViewState();
+    CDraw draw;
+    Buffer buffer;
+    FillLines(draw, kLines, 100, 1);
+    RunDisplay(state, draw, buffer, kLines / 100);
+}
+BENCHMARK(BM_DisplayOnePercentInWindow)->Unit(benchmark::kMillisecond);
+
+// Baseline: a drawing of only the lines in the window.
+void BM_DisplayOnlyTheVisibleBaseline(benchmark::State& state) {
+    ResetViewState();
+    CDraw draw;
+    Buffer buffer;
+    for (int i = 0; i < kLines; i += 100)
+        draw.AddOwnedFigure(LineAt(i, false));
+    RunDisplay(state, draw, buffer, kLines / 100);
+}
+BENCHMARK(BM_DisplayOnlyTheVisibleBaseline)->Unit(benchmark::kMillisecond);
+
+void BM_DisplayOver200Layers(benchmark::State& state) {
+    ResetViewState();
+    CDraw draw;
+    Buffer buffer;
+    FillLines(draw, kLines, 1, 200);
+    RunDisplay(state, draw, buffer, kLines);
+}
+BENCHMARK(BM_DisplayOver200Layers)->Unit(benchmark::kMillisecond);
+
+void BM_DisplayPerfLogOn(benchmark::State& state) {
+    const std::filesystem::path log = std::filesystem::temp_directory_path() / "orvo_display_bench.log";
+    ::setenv("ORVOCAD_PERF_LOG", log.c_str(), 1);
+    ResetPerfLog();
+    ResetViewState();
+    {
+        CDraw draw;
+        Buffer buffer;
+        FillLines(draw, kLines, 1, 1);
+        RunDisplay(state, draw, buffer, kLines);
+    }
+    ::unsetenv("ORVOCAD_PERF_LOG");
+    ResetPerfLog();
+    std::filesystem::remove(log);
+}
+BENCHMARK(BM_DisplayPerfLogOn)->Unit(benchmark::kMillisecond);
+
+// A figure whose build stays pending: the pass past its budget only counts it.
+class PendingFigure : public CFigure {
+public:
+    PendingFigure() { m_buildPending = 1; }
+};
+
+void BM_FinishDeferredPastBudget(benchmark::State& state) {
+    CDraw draw;
+    Buffer buffer;
+    for (int i = 0; i < kLines; ++i)
+        draw.AddOwnedFigure(std::make_unique<PendingFigure>());
+    for (auto _ : state) {
+        draw.m_deferredCount = kLines;
+        benchmark::DoNotOptimize(draw.FinishDeferredFigures(&buffer.dc, -1.0));
+    }
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+BENCHMARK(BM_FinishDeferredPastBudget)->Unit(benchmark::kMillisecond);
+
+// Baseline: a loop reading the same flags.
+void BM_ReadPendingFlagsBaseline(benchmark::State& state) {
+    CDraw draw;
+    for (int i = 0; i < kLines; ++i)
+        draw.AddOwnedFigure(std::make_unique<PendingFigure>());
+    for (auto _ : state) {
+        int pending = 0;
+        for (CFigure* figure : draw.m_figures)
+            pending += figure && figure->IsBuildPending();
+        benchmark::DoNotOptimize(pending);
+    }
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+BENCHMARK(BM_ReadPendingFlagsBaseline)->Unit(benchmark::kMillisecond);
+
+void BM_DrawPageFrame(benchmark::State& state) {
+    ResetViewState();
+    CDraw draw;
+    Buffer buffer;
+    PrintSettings settings;
+    CPoint corners[2] = {{0, 0}, {kWidth, kHeight}};
+    buffer.dc.DPtoLP(corners, 2);
+    CRect area{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+    for (auto _ : state)
+        DrawPageFrame(&buffer.dc, settings, &area);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DrawPageFrame)->Unit(benchmark::kMillisecond);
+
+// Baseline: one fill of the same area.
+void BM_FillAreaBaseline(benchmark::State& state) {
+    Buffer buffer;
+    buffer.dc.SetWindowOrg(0, 0);
+    for (auto _ : state)
+        buffer.dc.FillSolidRect(CRect{0, 0, kWidth, kHeight}, 0xEEEAE8);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FillAreaBaseline)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,89 @@
+// Saving and opening 10^5 lines through the document (an atomic write of
+// the native file, a whole-file read into a fresh drawing), beside a plain
+// write and read of the same bytes.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/CCadDoc.h"
+#include "bench_size.h"
+#include "drawing/CDraw.h"
+#include "figures/CLine.h"
+#include "figures/FigureFactory.h"
+#include "platform/file_io.h"
+#include "platform/message_box.h"
+
+namespace {
+
+const int kLines = BenchSize(100000);
+
+std::string BenchFile(const char* name) {
+    return (std::filesystem::temp_directory_path() / name).string();
+}
+
+CCadDoc& LineDocument() {
+    static CCadDoc* doc = [] {
+        RegisterFigureTypes();
+        SetMessageBoxAnswerer([](const std::string&, int) { return int(kAnswerOk); });
+        auto* d = new CCadDoc;
+        for (int i = 0; i < kLines; ++i)
+            d->Drawing()->AddFigure(new CLine(CVector(i, 0, 0), CVector(i, 10, 0)));
+        return d;
+    }();
+    return *doc;
+}
+
+void BM_DocumentSave(benchmark::State& state) {
+    CCadDoc& doc = LineDocument();
+    std::string path = BenchFile("orvo_bench_doc.ovd");
+    for (auto _ : state) {
+        std::string error;
+        if (!doc.Save(3, path, error))
+            state.SkipWithError(error.c_str());
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(std::filesystem::file_size(path)));
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_DocumentSave)->Unit(benchmark::kMillisecond);
+
+void BM_DocumentOpen(benchmark::State& state) {
+    CCadDoc& doc = LineDocument();
+    std::string path = BenchFile("orvo_bench_open.ovd");
+    std::string error;
+    doc.Save(3, path, error);
+    CCadDoc reader;
+    for (auto _ : state) {
+        if (!reader.OnOpenDocument(path))
+            state.SkipWithError("open failed");
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(std::filesystem::file_size(path)));
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_DocumentOpen)->Unit(benchmark::kMillisecond);
+
+// The baseline: the same bytes written with one fwrite and fsync-free
+// close, and read back whole.
+void BM_PlainWriteAndRead(benchmark::State& state) {
+    CCadDoc& doc = LineDocument();
+    std::string path = BenchFile("orvo_bench_plain.ovd");
+    std::string error;
+    doc.Save(3, path, error);
+    std::vector<std::uint8_t> bytes;
+    ReadWholeFile(path, bytes, error);
+    for (auto _ : state) {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+        std::vector<std::uint8_t> back;
+        ReadWholeFile(path, back, error);
+        benchmark::DoNotOptimize(back.data());
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(2 * bytes.size()));
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_PlainWriteAndRead)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Starts OrvoCAD on a virtual X display (Xvfb) with a drawing, waits for the
+# window and saves a screenshot for review: scripts/screenshot.sh [drawing.ovd] [out.png]
+# Builds the program in the build folder (ORVO_BUILD_DIR, default
+# build/release) first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+drawing=${1:-tests/data/drawings/figures.ovd}
+out=${2:-build/screenshot.png}
+bash scripts/setup.sh
+build=${ORVO_BUILD_DIR:-build/release}
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$build" --target orvocad
+mkdir -p "$(dirname "$out")"
+display=:$((90 + RANDOM % 100))
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp &
+xvfb=$!
+trap 'kill "$app" 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true' EXIT
+sleep 1
+DISPLAY=$display QT_QPA_PLATFORM=xcb "$build/orvocad" "$drawing" &
+app=$!
+sleep 4
+DISPLAY=$display xwd -root -silent > "${out%.png}.xwd"
+python3 scripts/xwd_to_png.py "${out%.png}.xwd" "$out"
+rm -f "${out%.png}.xwd"
+echo "Screenshot: $out"

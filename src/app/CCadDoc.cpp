@@ -1,0 +1,244 @@
+#include "app/CCadDoc.h"
+
+#include "app/CCadApp.h"
+#include "drawing/CDraw.h"
+#include "drawing/DrawingFiles.h"
+#include "drawing/InteractiveRun.h"
+#include "platform/file_dialog.h"
+#include "platform/gdi/CDC.h"
+#include "platform/message_box.h"
+#include "view/CCadView.h"
+
+#include <cctype>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+struct KindRow {
+    const char* filter;
+    const char* pattern;
+    const char* extension;
+};
+// Indexed by kind; entry 0 is never used.
+constexpr KindRow kKinds[] = {
+    {"", "", ""},
+    {"OrvoCAD Pro 0.9(*.ovd)", "*.ovd", "ovd"},
+    {"OrvoCAD Pro 0.91(*.ovd)", "*.ovd", "ovd"},
+    {"OrvoCAD Pro 0.92(*.ovd)", "*.ovd", "ovd"},
+    {"DXF Format(*.dxf)", "*.dxf", "dxf"},
+    {"PNG Format(*.png)", "*.png", "png"},
+    {"JPEG Format(*.jpeg)", "*.jpeg", "jpeg"},
+    {"SVG Format(*.svg)", "*.svg", "svg"},
+    {"PDF Format(*.pdf)", "*.pdf", "pdf"},
+};
+
+std::string Lower(std::string text) {
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool IsNativeKind(int kind) {
+    return kind >= kSaveNative09 && kind <= kSaveNative092;
+}
+
+// The extension of the name's last component, without its dot; npos-free:
+// dot is the dot's position or npos.
+std::string ExtensionOf(const std::string& name, std::size_t& dot) {
+    std::size_t slash = name.find_last_of('/');
+    std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+    dot = name.find_last_of('.');
+    if (dot == std::string::npos || dot < start) {
+        dot = std::string::npos;
+        return {};
+    }
+    return name.substr(dot + 1);
+}
+} // namespace
+
+OpenFileRequest SaveDialogRequest() {
+    OpenFileRequest request;
+    for (int kind = 1; kind <= kSavePdf; ++kind)
+        request.filters.push_back({kKinds[kind].filter, kKinds[kind].pattern});
+    request.filterIndex = kSaveNative092;
+    return request;
+}
+
+std::string FixSaveExtension(const std::string& name, int kind) {
+    if (kind < 1 || kind > kSavePdf)
+        return name;
+    std::size_t dot;
+    std::string ext = Lower(ExtensionOf(name, dot));
+    std::string want = kKinds[kind].extension;
+    if (ext == want || (kind == kSaveJpeg && ext == "jpg"))
+        return name;
+    std::string base = name;
+    if (ext == "ovd" || ext.empty()) {
+        if (dot != std::string::npos)
+            base.erase(dot);
+    }
+    return base + "." + want;
+}
+
+CCadDoc::CCadDoc() : m_drawing(std::make_unique<CDraw>()) {}
+
+CCadDoc::~CCadDoc() = default;
+
+bool CCadDoc::IsModified() const {
+    return m_drawing->m_modified;
+}
+
+void CCadDoc::SetModifiedFlag(bool modified) {
+    m_drawing->m_modified = modified;
+}
+
+std::string CCadDoc::Title() const {
+    if (m_path.empty())
+        return "Untitled";
+    return std::filesystem::path(m_path).filename().string();
+}
+
+void CCadDoc::SetPathName(const std::string& path) {
+    m_path = path;
+    AddRecentFile(path);
+}
+
+void CCadDoc::AdoptDrawing(std::unique_ptr<CDraw> drawing) {
+    drawing->m_clipboard = std::move(m_drawing->m_clipboard);
+    drawing->m_memoryBlocks = std::move(m_drawing->m_memoryBlocks);
+    drawing->m_layerList = m_drawing->m_layerList;
+    drawing->m_layerListCtrl = m_drawing->m_layerListCtrl;
+    m_drawing = std::move(drawing);
+    m_drawing->m_modified = false;
+    if (m_view)
+        m_view->InvalidateAll();
+}
+
+bool CCadDoc::OnNewDocument() {
+    auto drawing = std::make_unique<CDraw>();
+    drawing->m_pageSetup.showPage = IsInteractiveRun();
+    AdoptDrawing(std::move(drawing));
+    m_path.clear();
+    m_saveKind = kSaveNative092;
+    return true;
+}
+
+bool CCadDoc::OnOpenDocument(const std::string& path) {
+    std::string error;
+    std::unique_ptr<CDraw> drawing;
+    {
+        CDC dc;
+        drawing = OpenDrawingFile(path, &dc, error);
+    }
+    if (!drawing) {
+        ShowMessageBox(error.empty() ? "\"" + path + "\" could not be read." : error);
+        return false;
+    }
+    AdoptDrawing(std::move(drawing));
+    m_saveKind = kSaveNative092;
+    SetPathName(path);
+    return true;
+}
+
+bool CCadDoc::Save(int kind, const std::string& path, std::string& error) {
+    if (IsNativeKind(kind)) {
+        CDC dc;
+        return SaveDrawingFile(*m_drawing, &dc, path, error);
+    }
+    switch (kind) {
+    case kSaveDxf:
+        error = "Saving in the DXF format is not available yet; no file was written.";
+        return false;
+    case kSavePng:
+        error = "Exporting to PNG is not available yet; no file was written.";
+        return false;
+    case kSaveJpeg:
+        error = "Exporting to JPEG is not available yet; no file was written.";
+        return false;
+    case kSaveSvg:
+        error = "Exporting to SVG is not available yet; no file was written.";
+        return false;
+    case kSavePdf:
+        error = "Exporting to PDF is not available yet; no file was written.";
+        return false;
+    default:
+        error = "Unknown file type; no file was written.";
+        return false;
+    }
+}
+
+bool CCadDoc::DoSave(const std::string& path, bool replace) {
+    int kind = m_saveKind;
+    std::string name = path;
+    if (name.empty()) {
+        int chosen = kSaveNative092;
+        if (!ShowSaveFileDialog(SaveDialogRequest(), name, chosen))
+            return false;
+        kind = chosen;
+        name = FixSaveExtension(name, kind);
+    }
+    std::string error;
+    if (!Save(kind, name, error)) {
+        ShowMessageBox(error);
+        return false;
+    }
+    if (IsNativeKind(kind)) {
+        m_saveKind = kind;
+        if (replace) {
+            SetPathName(name);
+            SetModifiedFlag(false);
+        }
+        ShowMessageBox("File successfully saved");
+    } else {
+        ShowMessageBox("Exported to " + name);
+    }
+    return true;
+}
+
+bool CCadDoc::OnFileNew() {
+    if (!SaveModified())
+        return false;
+    return OnNewDocument();
+}
+
+bool CCadDoc::OnFileOpen() {
+    if (!SaveModified())
+        return false;
+    OpenFileRequest request;
+    request.filters.push_back({"OrvoCad files(*.ovd)", "*.ovd"});
+    request.filters.push_back({"All Files (*.*)", "*"});
+    std::string path;
+    if (!ShowOpenFileDialog(request, path))
+        return false;
+    return OnOpenDocument(path);
+}
+
+bool CCadDoc::OnFileSave() {
+    // The document's own file when it exists and may be written; else the
+    // dialog.
+    if (!m_path.empty() && ::access(m_path.c_str(), W_OK) == 0)
+        return DoSave(m_path, true);
+    return DoSave(std::string(), true);
+}
+
+bool CCadDoc::OnFileSaveAs() {
+    return DoSave(std::string(), true);
+}
+
+void CCadDoc::OnFileExit() {
+    if (m_closeMainWindow)
+        m_closeMainWindow();
+}
+
+bool CCadDoc::SaveModified() {
+    if (!IsModified())
+        return true;
+    switch (ShowMessageBox("Save changes to " + Title() + "?", kMessageBoxYesNoCancel)) {
+    case kAnswerYes:
+        return OnFileSave();
+    case kAnswerNo:
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,387 @@
+// The drawing's display: the buffer's background, the page frame and axis
+// marks, and the pass that paints the figures in layer order, mixing renderer
+// batches and device-context drawing so that later figures always lie on top.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "drawing/CDraw.h"
+#include "drawing/DrawDisplay.h"
+#include "drawing/PageFrame.h"
+#include "geometry/perf_log.h"
+#include "geometry/perf_names.h"
+#include "platform/gdi/CDC.h"
+#include "platform/render/D2DRenderer.h"
+#include "platform/render/d2d_on_dc.h"
+
+namespace {
+
+constexpr double kDefaultTextBudgetMs = 200.0;
+constexpr COLORREF kBorderColour = 0x000C0C;
+
+struct DisplayState {
+    double textBudgetMs = kDefaultTextBudgetMs;
+    std::function<void(const std::string&)> errorHook;
+    bool errorReported = false;
+    double startMs = 0.0;
+};
+
+DisplayState& State() {
+    static DisplayState state;
+    return state;
+}
+
+void ReportDisplayError() {
+    DisplayState& s = State();
+    if (s.errorReported) return;
+    s.errorReported = true;
+    const std::string message = "error in display\n";
+    if (s.errorHook)
+        s.errorHook(message);
+    else
+        std::fputs(message.c_str(), stderr);
+}
+
+// The per-class counter of a figure drawn through the renderer: exact classes only.
+const char* RenderScopeName(const CFigure& figure) {
+    const std::string& name = figure.GetClassNameRef();
+    if (name == "CCercle") return perf_names::kDisplayD2dCircle;
+    if (name == "CBezier") return perf_names::kDisplayD2dCurve;
+    if (name == "CTextCad") return perf_names::kDisplayD2dText;
+    return perf_names::kDisplayD2dOther;
+}
+
+bool IsTextFigure(CFigure& figure) {
+    return figure.IsPlainText() || figure.GetClassNameRef() == "CDimText";
+}
+
+bool IsFinite(const CVector& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// A box the pass can cull and merge: not empty and finite.
+bool IsDrawableBox(const CAABB& box) {
+    return !box.IsEmpty() && IsFinite(box.min) && IsFinite(box.max);
+}
+
+CRect Normalised(const CRect& r) {
+    return CRect{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+                 std::max(r.top, r.bottom)};
+}
+
+// The window's rectangle in screen points (the device context's logical units).
+CRect WindowScreenRect() {
+    const CPoint a = CVector::WindowTopLeft().ToScreenPoint();
+    const CPoint b = CVector::WindowBottomRight().ToScreenPoint();
+    return CRect{a.x, a.y, b.x, b.y};
+}
+
+// What the pass may show: in the front view a drawing box compared with the
+// figures' boxes; in any other view the screen rectangle compared with the
+// projected corners of the figures' boxes.
+class ViewCull {
+public:
+    ViewCull(const CRect& screen, bool frontView) : m_screen(Normalised(screen)), m_front(frontView) {
+        if (m_front) {
+            m_box.Update(CVector::FromScreenPoint(CPoint{m_screen.left, m_screen.top}));
+            m_box.Update(CVector::FromScreenPoint(CPoint{m_screen.right, m_screen.bottom}));
+            m_box.min.z = -1e37f;
+            m_box.max.z = 1e37f;
+        }
+    }
+    const CAABB& Box() const { return m_box; }
+    bool Shows(const CAABB& box) const {
+        if (m_front) return m_box.Intersect2D(box);
+        int left = 0, top = 0, right = 0, bottom = 0;
+        for (int corner = 0; corner < 8; ++corner) {
+            const CPoint p = box.Corner(corner).ToScreenPoint();
+            if (corner == 0 || p.x < left) left = p.x;
+            if (corner == 0 || p.x > right) right = p.x;
+            if (corner == 0 || p.y < top) top = p.y;
+            if (corner == 0 || p.y > bottom) bottom = p.y;
+        }
+        return right >= m_screen.left && left <= m_screen.right && bottom >= m_screen.top &&
+               top <= m_screen.bottom;
+    }
+
+private:
+    CRect m_screen;
+    bool m_front;
+    CAABB m_box;
+};
+
+} // namespace
+
+// ---- Process-wide settings of the pass ------------------------------------------
+
+double TextLayoutBudgetMs() {
+    return State().textBudgetMs;
+}
+
+void SetTextLayoutBudgetMs(double ms) {
+    State().textBudgetMs = ms;
+}
+
+void SetDisplayErrorHook(std::function<void(const std::string&)> hook) {
+    State().errorHook = std::move(hook);
+}
+
+double DisplayClockMs() {
+    return static_cast<double>(PerfClockNs()) / 1e6;
+}
+
+double DisplayStartMs() {
+    return State().startMs;
+}
+
+bool IsSlowFrame() {
+    const double threshold = PerfSlowMs();
+    const double elapsed = DisplayClockMs() - State().startMs;
+    const bool slow = threshold <= 0.0 || elapsed > threshold;
+    if (!slow) ResetPerfCounters();
+    return slow;
+}
+
+void ResetDisplayState() {
+    State() = DisplayState();
+}
+
+// ---- The renderer batch ---------------------------------------------------------
+
+bool Direct2DBatch::Open() {
+    if (active) return true;
+    if (!renderer || !dc) return false;
+    active = BeginD2DOnDC(renderer, dc);
+    if (active) ++batches;
+    return active;
+}
+
+void Direct2DBatch::Flush() {
+    if (!active) return;
+    const bool closed = EndD2DOnDC(renderer);
+    active = false;
+    // Taken out first, so that a figure that throws leaves the batch empty.
+    std::vector<CFigure*> figures;
+    std::vector<CFigure*> composites;
+    figures.swap(renderedFigures);
+    composites.swap(renderedComposites);
+    for (CFigure* figure : figures) {
+        if (closed)
+            figure->DrawSelection(dc);
+        else
+            figure->Draw(dc);
+    }
+    for (CFigure* figure : composites)
+        figure->DrawSelection(dc);
+}
+
+// ---- Drawing ---------------------------------------------------------------------
+
+void CDraw::DrawFigure(DrawContext& context, CFigure* figure) {
+    if (!figure || !context.batch) return;
+    Direct2DBatch& batch = *context.batch;
+    if (batch.renderer && figure->IsSimpleLine() && batch.Open()) {
+        ProfileScopeGuard d2d(perf_names::kDisplayD2d);
+        ProfileScopeGuard kind(RenderScopeName(*figure));
+        figure->Render(batch.renderer);
+        batch.renderedFigures.push_back(figure);
+        return;
+    }
+    if (batch.renderer && figure->IsComposite()) {
+        if (!batch.Open()) {
+            figure->Draw(batch.dc);
+            return;
+        }
+        figure->RenderOverlay(batch.renderer);
+        const int count = figure->ChildCount();
+        for (int i = 0; i < count; ++i) {
+            CFigure* child = figure->ChildAt(i);
+            if (context.drawChild)
+                context.drawChild(child);
+            else
+                DrawFigure(context, child);
+        }
+        if (batch.active)
+            batch.renderedComposites.push_back(figure);
+        else
+            figure->DrawSelection(batch.dc);
+        return;
+    }
+    {
+        ProfileScopeGuard flush(perf_names::kDisplayFlush);
+        batch.Flush();
+    }
+    ProfileScopeGuard gdi(perf_names::kDisplayGdi);
+    if (IsTextFigure(*figure)) {
+        ProfileScopeGuard text(perf_names::kDisplayGdiText);
+        figure->Draw(batch.dc);
+    } else {
+        figure->Draw(batch.dc);
+    }
+}
+
+CRect CDraw::Draw(CDC* screenDC, CDC* bufferDC, CSize bufferSize) {
+    if (!m_dirty) return CRect{};
+    if (bufferDC) {
+        CPen border;
+        border.CreatePen(PS_SOLID, 2, kBorderColour);
+        const CPen oldPen = bufferDC->SelectObject(border);
+        const CBrush oldBrush = bufferDC->SelectObject(CBrush::Stock(WHITE_BRUSH));
+        bufferDC->Rectangle(0, 0, bufferSize.cx, bufferSize.cy);
+        bufferDC->SelectObject(oldBrush);
+
+        if (m_pageSetup.showPage) {
+            CRect area{0, 0, bufferSize.cx, bufferSize.cy};
+            DrawPageFrame(bufferDC, m_pageSetup, &area);
+        }
+        if (m_showAxes) {
+            const CVector origin = CVector::CameraPosition();
+            const CPoint from = origin.ToScreenPoint();
+            static const struct {
+                double x, y, z;
+                const char* label;
+            } kAxes[] = {{100, 0, 0, "X"}, {0, 100, 0, "Y"}, {0, 0, 100, "Z"}};
+            for (const auto& axis : kAxes) {
+                const CPoint to =
+                    CVector(origin.x + axis.x, origin.y + axis.y, origin.z + axis.z, 1.0).ToScreenPoint();
+                bufferDC->MoveTo(from);
+                bufferDC->LineTo(to);
+                bufferDC->TextOut(to.x, to.y, axis.label);
+            }
+        }
+        bufferDC->SelectObject(oldPen);
+    }
+    display(screenDC, bufferDC);
+    return WindowScreenRect();
+}
+
+void CDraw::display(CDC* /*screenDC*/, CDC* bufferDC) {
+    const int passes = 1 + PerfRepeatCount();
+    for (int pass = 0; pass < passes; ++pass)
+        DisplayPass(bufferDC, pass);
+    m_dirty = false;
+}
+
+void CDraw::DisplayPass(CDC* bufferDC, int pass) {
+    DisplayState& state = State();
+    state.startMs = DisplayClockMs();
+    Direct2DBatch batch;
+    batch.renderer = GetD2DRenderer();
+    batch.dc = bufferDC;
+    DrawContext context;
+    context.batch = &batch;
+    context.drawChild = [&context](CFigure* child) { CDraw::DrawFigure(context, child); };
+    int drawn = 0;
+    m_drawnBox.Reset();
+
+    const int saved = bufferDC ? bufferDC->SaveDC() : 0;
+    try {
+        if (bufferDC) {
+            // The window, or the clip box of a partial repaint.
+            CRect screen = Normalised(WindowScreenRect());
+            if (m_clippedRender) {
+                CRect clip;
+                const int kind = bufferDC->GetClipBox(&clip);
+                screen = kind == NULLREGION || kind == RGN_ERROR ? CRect{1, 1, 0, 0} : clip;
+            }
+            const bool emptyScreen = screen.left > screen.right || screen.top > screen.bottom;
+            const ViewCull cull(screen, !m_view3D);
+            m_viewBox = cull.Box();
+
+            // Paint order: figures on no listed layer first, then the layers
+            // from the last of the list to the first (the front layer on top);
+            // list order within each. One walk, then a counting sort.
+            const std::size_t layerCount = m_layers.size();
+            std::unordered_map<std::string_view, int> layerIndex;
+            layerIndex.reserve(layerCount * 2);
+            for (std::size_t i = 0; i < layerCount; ++i)
+                layerIndex.emplace(m_layers[i].name, static_cast<int>(i));
+            const std::size_t figureCount = m_figures.size();
+            std::vector<std::int32_t> rank(figureCount, -1);
+            std::vector<std::size_t> bucket(layerCount + 2, 0);
+            const std::string* lastName = nullptr;
+            int lastRank = -1;
+            for (std::size_t i = 0; i < figureCount; ++i) {
+                CFigure* figure = m_figures[i];
+                if (!figure || figure->IsHidden()) continue;
+                const LayerRecord& own = figure->GetLayerRef();
+                if (!lastName || *lastName != own.name) {
+                    const auto found = layerIndex.find(own.name);
+                    if (found == layerIndex.end())
+                        lastRank = 0;
+                    else if (m_layers[static_cast<std::size_t>(found->second)].hidden)
+                        lastRank = -1;
+                    else
+                        lastRank = static_cast<int>(layerCount) - found->second;
+                    lastName = &own.name;
+                }
+                const int r = lastRank == 0 && own.hidden ? -1 : lastRank;
+                rank[i] = r;
+                if (r >= 0) ++bucket[static_cast<std::size_t>(r) + 1];
+            }
+            for (std::size_t r = 1; r < bucket.size(); ++r)
+                bucket[r] += bucket[r - 1];
+            std::vector<CFigure*> order(bucket.back());
+            for (std::size_t i = 0; i < figureCount; ++i)
+                if (rank[i] >= 0) order[bucket[static_cast<std::size_t>(rank[i])]++] = m_figures[i];
+
+            std::unordered_set<const CFigure*> dragged;
+            if (m_dragCache.active) dragged.insert(m_dragCache.figures.begin(), m_dragCache.figures.end());
+            const bool mayDefer = m_deferTextLayout && !m_clippedRender;
+            const double budget = state.textBudgetMs;
+
+            for (CFigure* figure : order) {
+                if (emptyScreen) break;
+                if (!dragged.empty() && dragged.count(figure) != 0) continue;
+                CAABB box = figure->GetBoundingBox();
+                if (!IsDrawableBox(box)) continue;
+                {
+                    ProfileScopeGuard cullScope(perf_names::kDisplayCull);
+                    if (!cull.Shows(box)) continue;
+                }
+                if (m_deferredCount > 0 && figure->IsBuildPending()) {
+                    ProfileScopeGuard geometry(perf_names::kDisplayGeometry);
+                    figure->Build(bufferDC);
+                    if (!figure->IsBuildPending()) m_deferredCount = std::max(0, m_deferredCount - 1);
+                    box = figure->GetBoundingBox();
+                    if (!IsDrawableBox(box)) continue;
+                }
+                if (figure->IsPlainText()) {
+                    const auto entry = m_textFillQueue.find(figure);
+                    bool queued = entry != m_textFillQueue.end() && entry->second == figure->GetSerial();
+                    if (!queued && mayDefer && DisplayClockMs() - state.startMs > budget &&
+                        !figure->IsSimpleLine()) {
+                        m_pendingTextLayout.push_back(figure);
+                        m_textFillQueue.emplace(figure, figure->GetSerial());
+                        queued = true;
+                    }
+                    if (queued) {
+                        m_drawnBox.Merge(box);
+                        continue;
+                    }
+                }
+                DrawFigure(context, figure);
+                m_drawnBox.Merge(box);
+                ++drawn;
+            }
+            batch.Flush();
+        }
+    } catch (...) {
+        if (batch.active) {
+            EndD2DOnDC(batch.renderer);
+            batch.active = false;
+        }
+        ReportDisplayError();
+    }
+    if (saved != 0) bufferDC->RestoreDC(saved);
+
+    if (PerfLogPath())
+        PerfLogLine("display_ms=%.2f pass=%d figures=%d d2d=%d", DisplayClockMs() - state.startMs, pass,
+                    drawn, batch.renderer ? 1 : 0);
+    if (IsSlowFrame()) PerfLogSums();
+}

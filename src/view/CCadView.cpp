@@ -1,0 +1,208 @@
+#include "view/CCadView.h"
+
+#include "geometry/CVector.h"
+#include "mesh/PickTolerance.h"
+
+#include <QImage>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+CCadView* g_currentView = nullptr;
+
+double Distance(CVector a, CVector b) {
+    return std::hypot(b.x - a.x, b.y - a.y);
+}
+} // namespace
+
+CCadView* CurrentView() {
+    return g_currentView;
+}
+void SetCurrentView(CCadView* view) {
+    g_currentView = view;
+}
+
+CCadView::CCadView(QWidget* parent) : QAbstractScrollArea(parent) {
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    // The scroll bars are endless pan controls: pages of 1200 and 1500 over a
+    // range of 3000 each, thumbs in the middle.
+    horizontalScrollBar()->setPageStep(1200);
+    horizontalScrollBar()->setRange(-1500, 1500 - 1200 + 1);
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setPageStep(1500);
+    verticalScrollBar()->setRange(-1500, 1500 - 1500 + 1);
+    verticalScrollBar()->setValue(0);
+}
+
+CCadView::~CCadView() {
+    if (g_currentView == this)
+        g_currentView = nullptr;
+}
+
+int CCadView::ScreenDpi() const {
+    if (m_dpi > 0)
+        return m_dpi;
+    int dpi = logicalDpiX();
+    return dpi > 0 ? dpi : 96;
+}
+
+void CCadView::EnsureBackBuffer() {
+    QSize size = viewport()->size().expandedTo(QSize(1, 1));
+    if (!m_back || m_back->size() != size) {
+        m_back = std::make_unique<QImage>(size, QImage::Format_RGB32);
+        m_back->fill(Qt::white);
+        m_redraw = true;
+    }
+}
+
+QImage* CCadView::SurfaceImage() {
+    EnsureBackBuffer();
+    return m_back.get();
+}
+
+void CCadView::RequestRepaint(const CRect& r) {
+    viewport()->update(QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)));
+}
+
+void CCadView::OnPrepareDC(CDC* dc) {
+    if (!dc)
+        return;
+    dc->SetMapMode(m_mapMode);
+    dc->SetViewportOrg(0, 0);
+    dc->SetWindowOrg(0, 0);
+    if (dc->IsPrinting() || !dc->GetWindow())
+        return;
+    int caps = dc->GetDeviceCaps(LOGPIXELSX);
+    double f = caps > 0 ? caps / 96.0 : 1.0;
+    CPoint device[2] = {{0, 0}, {int(std::trunc(100 * f)), 0}};
+    dc->DPtoLP(device, 2);
+    double u = std::hypot(double(device[1].x - device[0].x), double(device[1].y - device[0].y)) / 100.0;
+    if (!(u > 0))
+        return;
+    PickTolerances& tol = PickToleranceState();
+    tol.view = 4 * u;
+    double v = Distance(CVector::FromScreenPoint({0, 0}), CVector::FromScreenPoint({100, 0})) / 100.0;
+    tol.world = v > 0 ? tol.view * v : tol.view;
+}
+
+std::unique_ptr<CDC> CCadView::GetPreparedDC() {
+    auto dc = std::make_unique<CDC>(this, ScreenDpi());
+    OnPrepareDC(dc.get());
+    return dc;
+}
+
+CVector CCadView::ClientToLogical(CPoint p) {
+    auto dc = GetPreparedDC();
+    dc->DPtoLP(&p);
+    return CVector(p.x, p.y, 0, 1);
+}
+
+CVector CCadView::ClientToWorld(CPoint p) {
+    auto dc = GetPreparedDC();
+    CPoint l = p;
+    dc->DPtoLP(&l);
+    double x = l.x, y = l.y;
+    CSize vExt = dc->GetViewportExt(), wExt = dc->GetWindowExt();
+    if (vExt.cx != 0 && vExt.cy != 0) {
+        CPoint vOrg = dc->GetViewportOrg(), wOrg = dc->GetWindowOrg();
+        double ex = (p.x - vOrg.x) * double(wExt.cx) / vExt.cx + wOrg.x;
+        double ey = (p.y - vOrg.y) * double(wExt.cy) / vExt.cy + wOrg.y;
+        if (std::abs(ex - l.x) <= 1.5 && std::abs(ey - l.y) <= 1.5) {
+            x = ex;
+            y = ey;
+        }
+    }
+    CVector origin = CVector::FromScreenPoint({0, 0});
+    return CVector(origin.x + x, origin.y + y, 0, 1);
+}
+
+CPoint CCadView::WorldToClient(const CVector& v) {
+    CPoint p = v.ToScreenPoint();
+    auto dc = GetPreparedDC();
+    dc->LPtoDP(&p);
+    return p;
+}
+
+CSize CCadView::ScrollSizeOf(CSize size) {
+    int w = size.cx < 2 ? 1 : size.cx;
+    int h = size.cy < 2 ? 1 : size.cy;
+    return CSize(3 * w, 3 * h);
+}
+
+void CCadView::SetScrollSizes(CSize total) {
+    // The total size in logical units, as device pixels; the thumbs go to the
+    // middle of their range.
+    auto dc = GetPreparedDC();
+    CPoint ext{total.cx, total.cy};
+    CPoint zero{0, 0};
+    dc->LPtoDP(&ext);
+    dc->LPtoDP(&zero);
+    int w = std::abs(ext.x - zero.x), h = std::abs(ext.y - zero.y);
+    QSize client = viewport()->size();
+    int hMax = std::max(0, w - client.width()), vMax = std::max(0, h - client.height());
+    horizontalScrollBar()->setPageStep(std::max(1, client.width()));
+    horizontalScrollBar()->setRange(0, hMax);
+    horizontalScrollBar()->setValue(hMax / 2);
+    verticalScrollBar()->setPageStep(std::max(1, client.height()));
+    verticalScrollBar()->setRange(0, vMax);
+    verticalScrollBar()->setValue(vMax / 2);
+}
+
+void CCadView::OnInitialUpdate() {
+    m_zoom = 1.0;
+    {
+        auto dc = GetPreparedDC();
+        CRect client{0, 0, viewport()->width(), viewport()->height()};
+        dc->DPtoLP(&client);
+        int cw = std::abs(client.right - client.left), ch = std::abs(client.bottom - client.top);
+        int pw = std::abs(m_pageSize.cx), ph = std::abs(m_pageSize.cy);
+        SetScrollSizes(ScrollSizeOf(CSize(std::max(cw, pw), std::max(ch, ph))));
+    }
+    m_redraw = true;
+    g_currentView = this;
+    m_initialised = true;
+    viewport()->update();
+}
+
+void CCadView::SetRenderer(Renderer renderer) {
+    m_renderer = std::move(renderer);
+    InvalidateAll();
+}
+
+void CCadView::InvalidateAll() {
+    m_redraw = true;
+    viewport()->update();
+}
+
+void CCadView::RenderBackBuffer() {
+    EnsureBackBuffer();
+    m_back->fill(Qt::white);
+    if (m_renderer) {
+        auto dc = GetPreparedDC();
+        m_renderer(dc.get());
+    }
+    m_redraw = false;
+}
+
+void CCadView::paintEvent(QPaintEvent* event) {
+    if (m_redraw || !m_back || m_back->size() != viewport()->size())
+        RenderBackBuffer();
+    QPainter painter(viewport());
+    painter.drawImage(event->rect(), *m_back, event->rect());
+    m_presented = std::make_unique<QImage>(*m_back);
+}
+
+void CCadView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    m_redraw = true;
+}
+
+const QImage& CCadView::PresentedFrame() const {
+    static const QImage none;
+    return m_presented ? *m_presented : none;
+}

@@ -1,0 +1,168 @@
+#include "app/CCadApp.h"
+
+#include "app/CCadDoc.h"
+#include "app/CMainFrame.h"
+#include "app/app_fixture.h"
+#include "drawing/CDraw.h"
+#include "figures/CLine.h"
+#include "view/CCadView.h"
+
+#include <QApplication>
+#include <QImage>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+class CCadAppTest : public ShellFixture {};
+
+std::string SavedDrawing(const TempFolder& folder, const std::string& name, int lines) {
+    CCadDoc doc;
+    for (int i = 0; i < lines; ++i)
+        doc.Drawing()->AddFigure(new CLine(CVector(i, 0, 0), CVector(i + 10, 20, 0)));
+    std::string error, path = folder.File(name);
+    EXPECT_TRUE(doc.Save(3, path, error)) << error;
+    return path;
+}
+} // namespace
+
+TEST(ParseStartupCommandTest, FileMadeFullAndSwitchesOnlyAsTheWholeLastArgument) {
+    struct Case {
+        std::vector<std::string> args;
+        bool endNow;
+        const char* file;
+    } cases[] = {
+        {{}, false, ""},
+        {{"plan.ovd"}, false, "/home/u/plan.ovd"},
+        {{"../d/plan.ovd"}, false, "/home/d/plan.ovd"},
+        {{"/abs/plan.ovd"}, false, "/abs/plan.ovd"},
+        {{"-RegServer"}, true, ""},
+        {{"-regserver"}, true, ""},
+        {{"/UNREGSERVER"}, true, ""},
+        {{"plan.ovd", "/unregServer"}, true, ""},
+        {{"/RegServer", "/x"}, false, "/RegServer"},
+        {{"/tmp/RegServer"}, false, "/tmp/RegServer"},
+        {{"-RegServerX"}, false, ""},
+    };
+    for (const Case& c : cases) {
+        StartupCommand command = ParseStartupCommand(c.args, "/home/u");
+        EXPECT_EQ(command.endNow, c.endNow) << (c.args.empty() ? "" : c.args.back());
+        EXPECT_EQ(command.file, c.file) << (c.args.empty() ? "" : c.args.back());
+    }
+}
+
+TEST(StartupFileKindTest, TheLowerCasedExtensionChoosesTheReader) {
+    EXPECT_EQ(StartupFileKindOf("/a/b.SVG"), StartupFileKind::Svg);
+    EXPECT_EQ(StartupFileKindOf("/a/b.svg"), StartupFileKind::Svg);
+    EXPECT_EQ(StartupFileKindOf("/a/b.Dxf"), StartupFileKind::Dxf);
+    EXPECT_EQ(StartupFileKindOf("/a/b.ovd"), StartupFileKind::Native);
+    EXPECT_EQ(StartupFileKindOf("/a.svg/b"), StartupFileKind::Native);
+}
+
+TEST_F(CCadAppTest, SwitchEndsWithoutAWindow) {
+    CCadApp app;
+    EXPECT_FALSE(app.InitInstance({"/RegServer"}));
+    EXPECT_EQ(app.MainFrame(), nullptr);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(CCadAppTest, NoFileGivesAnUntitledDrawingAndAnInitialisedView) {
+    CCadApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    ASSERT_NE(app.MainFrame(), nullptr);
+    EXPECT_TRUE(app.View()->IsInitialised());
+    EXPECT_EQ(CurrentView(), app.View());
+    EXPECT_TRUE(app.Document()->PathName().empty());
+    EXPECT_EQ(app.Document()->Drawing()->GetFigureCount(), 0);
+    EXPECT_FALSE(app.Document()->IsModified());
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(CCadAppTest, CommandLineDrawingIsOpenedAndSavedAsTheNativeKind) {
+    std::string path = SavedDrawing(folder, "lines.ovd", 3);
+    CCadApp app;
+    ASSERT_TRUE(app.InitInstance({path}));
+    EXPECT_EQ(app.Document()->Drawing()->GetFigureCount(), 3);
+    EXPECT_EQ(app.Document()->PathName(), path);
+    EXPECT_EQ(RecentFiles().at(0), path);
+    ASSERT_TRUE(app.Document()->OnFileSave());
+    EXPECT_EQ(saveDialogs, 0);
+    EXPECT_EQ(app.Document()->SaveKind(), 3);
+}
+
+TEST_F(CCadAppTest, UnreadableOrForeignCommandLineFilesGiveAMessageThenAnUntitledDrawing) {
+    for (const std::string& name : {"missing.ovd", "picture.SVG", "plan.dxf"}) {
+        boxes.clear();
+        CCadApp app;
+        ASSERT_TRUE(app.InitInstance({folder.File(name)}));
+        ASSERT_EQ(boxes.size(), 1u) << name;
+        EXPECT_TRUE(app.Document()->PathName().empty());
+        EXPECT_FALSE(std::filesystem::exists(folder.File(name)));
+    }
+}
+
+TEST_F(CCadAppTest, RecentFilesKeepFourNewestFirstWithoutRepeats) {
+    for (const char* f : {"/a", "/b", "/c", "/d", "/b", "/e"})
+        AddRecentFile(f);
+    EXPECT_EQ(RecentFiles(), (std::vector<std::string>{"/e", "/b", "/d", "/c"}));
+}
+
+TEST_F(CCadAppTest, CloseOfAModifiedDrawingAsksAndCancelKeepsTheWindow) {
+    CCadApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    app.MainFrame()->show();
+    app.Document()->SetModifiedFlag();
+    answers = {kAnswerCancel};
+    app.Document()->OnFileExit();
+    QApplication::processEvents();
+    EXPECT_TRUE(app.MainFrame()->isVisible());
+    ASSERT_EQ(boxes.size(), 1u);
+    answers = {kAnswerNo};
+    app.Document()->OnFileExit();
+    QApplication::processEvents();
+    EXPECT_FALSE(app.MainFrame()->isVisible());
+}
+
+TEST_F(CCadAppTest, DroppedFileOpensAsFileOpenDoes) {
+    std::string path = SavedDrawing(folder, "drop.ovd", 2);
+    CCadApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    EXPECT_TRUE(app.OpenDroppedFile(path));
+    EXPECT_EQ(app.Document()->Drawing()->GetFigureCount(), 2);
+    EXPECT_EQ(app.Document()->PathName(), path);
+}
+
+TEST_F(CCadAppTest, TheReviewDrawingOfTheTestDataOpens) {
+    const char* data = std::getenv("ORVOCAD_TEST_DATA");
+    ASSERT_NE(data, nullptr);
+    CCadApp app;
+    ASSERT_TRUE(app.InitInstance({std::string(data) + "/drawings/figures.ovd"}));
+    EXPECT_TRUE(boxes.empty()) << boxes.at(0);
+    EXPECT_GT(app.Document()->Drawing()->GetFigureCount(), 0);
+}
+
+// Dark pixels of the view's last presented frame after a whole repaint.
+int DarkPixelsShown(CCadApp& app) {
+    app.View()->InvalidateAll();
+    app.View()->viewport()->repaint();
+    QApplication::processEvents();
+    const QImage& frame = app.View()->PresentedFrame();
+    int dark = 0;
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x)
+            if (qGray(frame.pixel(x, y)) < 128)
+                ++dark;
+    return dark;
+}
+
+TEST_F(CCadAppTest, TheLastPresentedFrameShowsAnOpenedLine) {
+    std::string none = SavedDrawing(folder, "none.ovd", 0);
+    std::string line = SavedDrawing(folder, "line.ovd", 1);
+    CCadApp app;
+    ASSERT_TRUE(app.InitInstance({none}));
+    app.MainFrame()->resize(800, 600);
+    app.MainFrame()->show();
+    int empty = DarkPixelsShown(app);
+    ASSERT_FALSE(app.View()->PresentedFrame().isNull());
+    ASSERT_TRUE(app.OpenDroppedFile(line));
+    EXPECT_GT(DarkPixelsShown(app), empty + 5);
+}

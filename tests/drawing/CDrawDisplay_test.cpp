@@ -1,0 +1,396 @@
+#include "drawing/CDraw.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "drawing/DrawDisplay.h"
+#include "drawing/display_figures.h"
+#include "geometry/perf_log.h"
+#include "geometry/perf_names.h"
+#include "platform/render/D2DRenderer.h"
+#include "platform/render/d2d_on_dc.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF;
+constexpr COLORREF kRedRef = 0x0000FF, kGreenRef = 0x00FF00, kBlueRef = 0xFF0000;
+
+class CDrawDisplayTest : public testing::Test {
+protected:
+    void TearDown() override {
+        ::unsetenv("ORVOCAD_RENDERER");
+        ::unsetenv("ORVOCAD_PERF_LOG");
+        ::unsetenv("ORVOCAD_PERF_REPEAT");
+        ::unsetenv("ORVOCAD_PERF_SLOW_MS");
+        SetPerfClockForTesting(nullptr);
+        g_displayNowNs = 0;
+    }
+    ProbeFigure* Add(std::string name, bool renderable, double x = 0, double y = 0, double side = 10) {
+        auto figure = std::make_unique<ProbeFigure>(std::move(name), &log, renderable, x, y, side);
+        ProbeFigure* raw = figure.get();
+        EXPECT_NE(draw.AddOwnedFigure(std::move(figure)), nullptr);
+        return raw;
+    }
+    void Paint() {
+        draw.m_dirty = true;
+        draw.m_showAxes = false;
+        draw.Draw(&canvas.dc, &canvas.dc, CSize(canvas.width, canvas.height));
+    }
+
+    CDraw draw;
+    DisplayCanvas canvas;
+    std::vector<std::string> log;
+};
+
+TEST_F(CDrawDisplayTest, ACleanDrawingPaintsNothing) {
+    canvas.dc.FillSolidRect(0, 0, 400, 300, 0x123456);
+    const std::vector<std::uint32_t> before = canvas.Snapshot();
+    draw.m_dirty = false;
+    Add("A", true);
+    EXPECT_EQ(draw.Draw(&canvas.dc, &canvas.dc, CSize(400, 300)), CRect{});
+    EXPECT_EQ(canvas.Snapshot(), before);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(CDrawDisplayTest, DrawClearsTheBufferWithABorderDrawsTheAxesAndGivesTheWindow) {
+    // The buffer in plain pixels: the border and the white.
+    PixelCanvas plain(400, 300);
+    plain.dc.FillSolidRect(0, 0, 400, 300, 0x123456);
+    draw.m_dirty = true;
+    const CRect result = draw.Draw(&plain.dc, &plain.dc, CSize(400, 300));
+    const CPoint a = CVector::WindowTopLeft().ToScreenPoint();
+    const CPoint b = CVector::WindowBottomRight().ToScreenPoint();
+    EXPECT_EQ(result, (CRect{a.x, a.y, b.x, b.y}));
+    EXPECT_FALSE(draw.m_dirty);
+    auto at = [&](int x, int y) { return plain.bitmap.Image()->pixel(x, y) & 0xFFFFFF; };
+    EXPECT_EQ(at(0, 150), 0x0C0C00u); // the border, RGB(12, 12, 0)
+    EXPECT_EQ(at(399, 150), 0x0C0C00u);
+    EXPECT_EQ(at(120, 60), 0xFFFFFFu);
+
+    // The axis marks run 100 units from the camera position.
+    draw.m_dirty = true;
+    draw.Draw(&canvas.dc, &canvas.dc, CSize(400, 300));
+    const CVector eye = CVector::CameraPosition();
+    EXPECT_EQ(canvas.ColourAt(eye.x + 50, eye.y), 0x0C0C00u);
+    EXPECT_EQ(canvas.ColourAt(eye.x, eye.y + 50), 0x0C0C00u);
+}
+
+TEST_F(CDrawDisplayTest, AFigureDrawnWithTheDeviceContextLiesBetweenTheBatchesAroundIt) {
+    for (const bool gdiOnly : {false, true}) {
+        SCOPED_TRACE(gdiOnly ? "ORVOCAD_RENDERER=gdi" : "renderer");
+        ResetD2DState();
+        if (gdiOnly) ::setenv("ORVOCAD_RENDERER", "gdi", 1);
+        CDraw drawing;
+        log.clear();
+        auto add = [&](const char* name, bool renderable, double x, COLORREF colour) {
+            auto figure = std::make_unique<ProbeFigure>(name, &log, renderable, x, 0, 30 - x);
+            figure->paint = true;
+            figure->colour = colour;
+            drawing.AddOwnedFigure(std::move(figure));
+        };
+        add("A", true, 0, kRedRef);
+        add("B", false, 10, kGreenRef);
+        add("C", true, 20, kBlueRef);
+        drawing.m_dirty = true;
+        drawing.m_showAxes = false;
+        drawing.Draw(&canvas.dc, &canvas.dc, CSize(400, 300));
+        if (gdiOnly)
+            EXPECT_EQ(log, (std::vector<std::string>{"DA", "DB", "DC"}));
+        else
+            EXPECT_EQ(log, (std::vector<std::string>{"RA", "SA", "DB", "RC", "SC"}));
+        EXPECT_EQ(canvas.ColourAt(5, 5), kRed);
+        EXPECT_EQ(canvas.ColourAt(15, 5), kGreen);
+        EXPECT_EQ(canvas.ColourAt(25, 5), kBlue);
+        EXPECT_FALSE(IsD2DOnDCActive());
+    }
+}
+
+TEST_F(CDrawDisplayTest, ABlockSharesTheBatchAndAFlushingChildGetsItsSecondPassAtOnce) {
+    auto block = std::make_unique<ProbeFigure>("K", &log, false);
+    block->children.push_back(std::make_unique<ProbeFigure>("1", &log, true));
+    block->children.push_back(std::make_unique<ProbeFigure>("2", &log, true));
+    draw.AddOwnedFigure(std::move(block));
+    Add("A", true);
+    Paint();
+    EXPECT_EQ(log, (std::vector<std::string>{"OK", "R1", "R2", "RA", "S1", "S2", "SA", "SK"}));
+
+    CDraw other;
+    log.clear();
+    auto mixed = std::make_unique<ProbeFigure>("K", &log, false);
+    mixed->children.push_back(std::make_unique<ProbeFigure>("1", &log, true));
+    mixed->children.push_back(std::make_unique<ProbeFigure>("2", &log, false));
+    other.AddOwnedFigure(std::move(mixed));
+    other.AddOwnedFigure(std::make_unique<ProbeFigure>("A", &log, true));
+    other.m_showAxes = false;
+    other.Draw(&canvas.dc, &canvas.dc, CSize(400, 300));
+    EXPECT_EQ(log, (std::vector<std::string>{"OK", "R1", "S1", "D2", "SK", "RA", "SA"}));
+}
+
+TEST_F(CDrawDisplayTest, ABatchThatFailsToCloseIsDrawnAgainWithoutASecondPass) {
+    Add("A", true);
+    Add("B", true);
+    FailNextEndD2DOnDCForTesting();
+    Paint();
+    EXPECT_EQ(log, (std::vector<std::string>{"RA", "RB", "DA", "DB"}));
+    log.clear();
+    Paint(); // the next batch closes normally
+    EXPECT_EQ(log, (std::vector<std::string>{"RA", "RB", "SA", "SB"}));
+}
+
+TEST_F(CDrawDisplayTest, TheFrontLayerLiesOverABackLayerMadeLater) {
+    draw.AddLayerToList(nullptr, "Back");
+    draw.AddLayerToList(nullptr, "Front"); // index 0
+    draw.MakeLayerCurrent("Front");
+    ProbeFigure* front = Add("F", false);
+    front->paint = true;
+    front->colour = kGreenRef;
+    draw.MakeLayerCurrent("Back");
+    ProbeFigure* back = Add("K", false);
+    back->paint = true;
+    back->colour = kRedRef;
+    draw.MakeLayerCurrent("Normal");
+    Add("N", false);
+    Paint();
+    // "Normal" is the last of the list: painted first.
+    EXPECT_EQ(log, (std::vector<std::string>{"DN", "DK", "DF"}));
+    EXPECT_EQ(canvas.ColourAt(5, 5), kGreen);
+
+    log.clear();
+    draw.ToggleLayerHidden("Back");
+    Paint();
+    EXPECT_EQ(log, (std::vector<std::string>{"DN", "DF"}));
+}
+
+TEST_F(CDrawDisplayTest, FiguresOnNoListedLayerComeFirstUnlessTheirOwnLayerIsHidden) {
+    Add("A", false);
+    ProbeFigure* ghost = Add("G", false);
+    LayerRecord layer;
+    layer.name = "Ghost";
+    layer.hidden = false;
+    ghost->SetLayer(layer);
+    Paint();
+    EXPECT_EQ(log, (std::vector<std::string>{"DG", "DA"}));
+    log.clear();
+    layer.hidden = true;
+    ghost->SetLayer(layer);
+    Paint();
+    EXPECT_EQ(log, (std::vector<std::string>{"DA"}));
+}
+
+TEST_F(CDrawDisplayTest, HiddenAndDraggedFiguresAreLeftOut) {
+    ProbeFigure* hidden = Add("H", false);
+    ProbeFigure* dragged = Add("G", false);
+    Add("A", false);
+    hidden->SetHidden(true);
+    draw.m_dragCache.active = true;
+    draw.m_dragCache.figures = {dragged};
+    Paint();
+    EXPECT_EQ(log, (std::vector<std::string>{"DA"}));
+    draw.m_dragCache.active = false;
+    log.clear();
+    Paint();
+    EXPECT_EQ(log, (std::vector<std::string>{"DG", "DA"}));
+}
+
+TEST_F(CDrawDisplayTest, CullingKeepsEveryFigureWhoseBoxMeetsTheWindow) {
+    // Squares across the window's edges, under panned and zoomed cameras, in
+    // the front view's box test and in the projected test of other views.
+    for (const bool view3D : {false, true}) {
+        for (const double zoom : {1.0, 2.0, 0.5}) {
+            for (const double pan : {0.0, 137.0}) {
+                SCOPED_TRACE(testing::Message() << "3D " << view3D << " zoom " << zoom << " pan " << pan);
+                CDraw drawing;
+                drawing.m_view3D = view3D;
+                if (view3D) drawing.SetViewPreset("top");
+                drawing.m_camera.SetZoom(static_cast<float>(zoom));
+                drawing.m_camera.Move(CVector(pan, -pan, 0, 0));
+                const CPoint a = CVector::WindowTopLeft().ToScreenPoint();
+                const CPoint b = CVector::WindowBottomRight().ToScreenPoint();
+                const CRect window{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                                   std::max(a.y, b.y)};
+                std::vector<std::string> expected;
+                log.clear();
+                int n = 0;
+                for (double x = -2000; x <= 2000; x += 97) {
+                    for (double y = -1500; y <= 1500; y += 89) {
+                        const std::string name = std::to_string(n++);
+                        drawing.AddOwnedFigure(std::make_unique<ProbeFigure>(name, &log, false, x, y, 20));
+                        CPoint p[2] = {CVector(x, y, 0, 1).ToScreenPoint(),
+                                       CVector(x + 20, y + 20, 0, 1).ToScreenPoint()};
+                        const bool meets = std::max(p[0].x, p[1].x) >= window.left &&
+                                           std::min(p[0].x, p[1].x) <= window.right &&
+                                           std::max(p[0].y, p[1].y) >= window.top &&
+                                           std::min(p[0].y, p[1].y) <= window.bottom;
+                        // Boxes within a pixel of the edge may go either way.
+                        const bool nearEdge = std::abs(std::max(p[0].x, p[1].x) - window.left) <= 1 ||
+                                              std::abs(std::min(p[0].x, p[1].x) - window.right) <= 1 ||
+                                              std::abs(std::max(p[0].y, p[1].y) - window.top) <= 1 ||
+                                              std::abs(std::min(p[0].y, p[1].y) - window.bottom) <= 1;
+                        if (nearEdge) continue;
+                        if (meets) expected.push_back("D" + name);
+                    }
+                }
+                drawing.m_showAxes = false;
+                drawing.Draw(&canvas.dc, &canvas.dc, CSize(400, 300));
+                std::vector<std::string> drawn;
+                for (const std::string& entry : log)
+                    if (std::find(expected.begin(), expected.end(), entry) != expected.end())
+                        drawn.push_back(entry);
+                EXPECT_EQ(drawn, expected);
+                EXPECT_LT(log.size(), static_cast<std::size_t>(n)); // something was culled
+            }
+        }
+    }
+}
+
+TEST_F(CDrawDisplayTest, EmptyOrNotFiniteBoxesAreNotDrawnNorMerged) {
+    Add("A", false, 0, 0, 10);
+    auto empty = std::make_unique<ProbeFigure>("E", &log, false);
+    empty->SetBoundingBox(CAABB());
+    draw.AddOwnedFigure(std::move(empty));
+    auto nan = std::make_unique<ProbeFigure>("N", &log, false);
+    CAABB box;
+    box.Update(CVector(0, 0, 0));
+    box.Update(CVector(5, 5, 0));
+    box.max.x = std::nan("");
+    nan->SetBoundingBox(box);
+    draw.AddOwnedFigure(std::move(nan));
+    draw.AddFigure(nullptr);
+    Paint();
+    EXPECT_EQ(log, (std::vector<std::string>{"DA"}));
+    EXPECT_EQ(draw.m_drawnBox.max.x, 10.0);
+}
+
+TEST_F(CDrawDisplayTest, AClippedRenderCullsAgainstTheClipAndAnEmptyClipDrawsNothing) {
+    Add("A", false, 0, 0);
+    Add("B", false, 300, 0);
+    draw.m_clippedRender = true;
+    const CRect a = DeviceSquare(canvas.dc, 0, 0, 10);
+    CPoint corners[2] = {{a.left - 2, a.top - 2}, {a.right + 2, a.bottom + 2}};
+    canvas.dc.DPtoLP(corners, 2);
+    const int saved = canvas.dc.SaveDC();
+    canvas.dc.IntersectClipRect(std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y),
+                                std::max(corners[0].x, corners[1].x), std::max(corners[0].y, corners[1].y));
+    Paint();
+    EXPECT_EQ(log, (std::vector<std::string>{"DA"}));
+    canvas.dc.RestoreDC(saved);
+
+    log.clear();
+    canvas.dc.IntersectClipRect(0, 0, 0, 0);
+    Paint();
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(CDrawDisplayTest, ThePerformanceLogGetsOneLinePerPassAndTheSumsOfSlowPasses) {
+    char pattern[] = "/tmp/orvo_display_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const fs::path dir = pattern;
+    const fs::path file = dir / "perf.log";
+    auto read = [&] {
+        std::ifstream in(file);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    ::setenv("ORVOCAD_PERF_LOG", file.c_str(), 1);
+    ::setenv("ORVOCAD_PERF_REPEAT", "2", 1);
+    ::setenv("ORVOCAD_PERF_SLOW_MS", "5", 1);
+    ResetPerfLog();
+    SetPerfClockForTesting(&DisplayTestClock);
+    ProbeFigure* a = Add("A", false);
+    a->drawMs = 1.0;
+    Add("B", true);
+    Paint();
+    const std::string fast = read();
+    EXPECT_NE(fast.find("display_ms=1.00 pass=0 figures=2 d2d=1\n"), std::string::npos) << fast;
+    EXPECT_NE(fast.find("pass=1 "), std::string::npos);
+    EXPECT_NE(fast.find("pass=2 "), std::string::npos);
+    EXPECT_EQ(fast.find("pass=3 "), std::string::npos);
+    EXPECT_EQ(fast.find("sum="), std::string::npos) << fast;
+    EXPECT_EQ(FindPerfCounter(perf_names::kDisplayGdi).count, 0); // fast passes drop their counters
+
+    a->drawMs = 10.0;
+    Paint();
+    const std::string slow = read().substr(fast.size());
+    EXPECT_NE(slow.find("display_ms=10.00 pass=0"), std::string::npos) << slow;
+    EXPECT_NE(slow.find("sum=display.gdi ms=10.0 n=1"), std::string::npos) << slow;
+    fs::remove_all(dir);
+}
+
+TEST_F(CDrawDisplayTest, ThresholdsOfZeroOrLessMakeEveryPassSlow) {
+    SetPerfClockForTesting(&DisplayTestClock);
+    for (const char* value : {"0", "-3", "2"}) {
+        ::setenv("ORVOCAD_PERF_SLOW_MS", value, 1);
+        ResetPerfLog();
+        Paint();
+        EXPECT_EQ(IsSlowFrame(), std::string(value) != "2") << value;
+    }
+}
+
+TEST_F(CDrawDisplayTest, AThrowingFigureIsReportedOnceAndLeavesNoPassOpen) {
+    std::vector<std::string> reports;
+    SetDisplayErrorHook([&](const std::string& message) { reports.push_back(message); });
+    Add("A", true);
+    Add("T", false)->throws = true;
+    Paint();
+    Paint();
+    EXPECT_EQ(reports, std::vector<std::string>{"error in display\n"});
+    EXPECT_FALSE(draw.m_dirty);
+    EXPECT_FALSE(IsD2DOnDCActive());
+    EXPECT_TRUE(BeginD2DOnDC(GetD2DRenderer(), &canvas.dc));
+    EXPECT_TRUE(EndD2DOnDC(GetD2DRenderer()));
+    EXPECT_EQ(canvas.dc.GetMapMode(), MM_TEXT);
+}
+
+TEST_F(CDrawDisplayTest, TextsArePutOffOnceTheBudgetIsSpentAndOnlyAddTheirBox) {
+    SetPerfClockForTesting(&DisplayTestClock);
+    draw.m_deferTextLayout = true;
+    Add("S", false)->drawMs = 150.0;
+    ProbeFigure* early = Add("E", false, 20, 0);
+    early->plainText = true;
+    early->drawMs = 60.0; // the pass passes 200 ms here
+    ProbeFigure* late = Add("L", false, 40, 0);
+    late->plainText = true;
+    Paint();
+    EXPECT_EQ(log, (std::vector<std::string>{"DS", "DE"}));
+    EXPECT_EQ(draw.m_pendingTextLayout, std::vector<CFigure*>{late});
+    EXPECT_EQ(draw.m_drawnBox.max.x, 50.0);
+
+    log.clear();
+    Paint(); // still queued: not drawn, not queued twice
+    EXPECT_EQ(log, (std::vector<std::string>{"DS", "DE"}));
+    EXPECT_EQ(draw.m_pendingTextLayout.size(), 1u);
+}
+
+TEST_F(CDrawDisplayTest, ThePassFinishesPendingGeometryOfWhatItDraws) {
+    ProbeFigure* a = Add("A", false);
+    a->MarkBuildPending();
+    ProbeFigure* b = Add("B", false, 5000, 5000); // outside the window
+    b->MarkBuildPending();
+    draw.CountDeferredFigures();
+    ASSERT_EQ(draw.m_deferredCount, 2);
+    Paint();
+    EXPECT_EQ(log, (std::vector<std::string>{"BA", "DA"}));
+    EXPECT_EQ(draw.m_deferredCount, 1);
+}
+
+TEST_F(CDrawDisplayTest, ZeroSizedBuffersAndNullContextsDrawNothing) {
+    Add("A", true);
+    draw.Draw(nullptr, nullptr, CSize(0, 0));
+    EXPECT_FALSE(draw.m_dirty);
+    CDC empty;
+    draw.m_dirty = true;
+    draw.Draw(&empty, &empty, CSize(0, 0));
+    EXPECT_EQ(log, (std::vector<std::string>{"DA"})); // no surface: drawn with the device context
+    EXPECT_FALSE(IsD2DOnDCActive());
+}
+
+} // namespace
