@@ -59,8 +59,8 @@ void FillLines(CDraw& draw, int count, int visibleEvery, int layers) {
         draw.AddLayerToList(nullptr, names.back());
     }
     for (int i = 0; i < count; ++i) {
-        if (layers > 1) draw.MakeLayerCurrent(names[static_cast<std::size_t>(i % (layers - 1))]);
-        draw.AddOwnedFigure(LineAt(i, visibleEvery > 1 && i % visibleEvery != 0));
+        CFigure* line = draw.AddOwnedFigure(LineAt(i, visibleEvery > 1 && i % visibleEvery != 0));
+        if (layers > 1) line->SetLayer(draw.m_layers[static_cast<std::size_t>(i % layers)]);
     }
 }
 
