@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 #include "bench_size.h"
@@ -183,7 +184,20 @@ void BM_ReadPendingFlagsBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadPendingFlagsBaseline)->Unit(benchmark::kMillisecond);
 
+// Fonts need a GUI application; benchmarks run without a screen.
+void EnsureApplication() {
+    static int argc = 1;
+    static char name[] = "display_bench";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* app = [] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        return new QGuiApplication(argc, argv);
+    }();
+    (void)app;
+}
+
 void BM_DrawPageFrame(benchmark::State& state) {
+    EnsureApplication();
     ResetViewState();
     CDraw draw;
     Buffer buffer;
