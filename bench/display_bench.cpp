@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 #include "bench_size.h"
@@ -59,8 +60,8 @@ void FillLines(CDraw& draw, int count, int visibleEvery, int layers) {
         draw.AddLayerToList(nullptr, names.back());
     }
     for (int i = 0; i < count; ++i) {
-        if (layers > 1) draw.MakeLayerCurrent(names[static_cast<std::size_t>(i % (layers - 1))]);
-        draw.AddOwnedFigure(LineAt(i, visibleEvery > 1 && i % visibleEvery != 0));
+        CFigure* line = draw.AddOwnedFigure(LineAt(i, visibleEvery > 1 && i % visibleEvery != 0));
+        if (layers > 1) line->SetLayer(draw.m_layers[static_cast<std::size_t>(i % layers)]);
     }
 }
 
@@ -183,7 +184,20 @@ void BM_ReadPendingFlagsBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadPendingFlagsBaseline)->Unit(benchmark::kMillisecond);
 
+// Fonts need a GUI application; benchmarks run without a screen.
+void EnsureApplication() {
+    static int argc = 1;
+    static char name[] = "display_bench";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* app = [] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        return new QGuiApplication(argc, argv);
+    }();
+    (void)app;
+}
+
 void BM_DrawPageFrame(benchmark::State& state) {
+    EnsureApplication();
     ResetViewState();
     CDraw draw;
     Buffer buffer;

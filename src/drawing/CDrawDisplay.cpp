@@ -295,55 +295,68 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
 
             // Paint order: figures on no listed layer first, then the layers
             // from the last of the list to the first (the front layer on top);
-            // list order within each. One walk, then a counting sort.
+            // list order within each. One walk that also culls, then a
+            // counting sort of what is left (none when one rank holds all).
             const std::size_t layerCount = m_layers.size();
             std::unordered_map<std::string_view, int> layerIndex;
             layerIndex.reserve(layerCount * 2);
             for (std::size_t i = 0; i < layerCount; ++i)
                 layerIndex.emplace(m_layers[i].name, static_cast<int>(i));
-            const std::size_t figureCount = m_figures.size();
-            std::vector<std::int32_t> rank(figureCount, -1);
+            std::unordered_set<const CFigure*> dragged;
+            if (m_dragCache.active) dragged.insert(m_dragCache.figures.begin(), m_dragCache.figures.end());
+
+            struct Item {
+                std::int32_t rank;
+                CFigure* figure;
+                CAABB box;
+            };
+            std::vector<Item> shown;
             std::vector<std::size_t> bucket(layerCount + 2, 0);
             const std::string* lastName = nullptr;
             int lastRank = -1;
-            for (std::size_t i = 0; i < figureCount; ++i) {
-                CFigure* figure = m_figures[i];
-                if (!figure || figure->IsHidden()) continue;
-                const LayerRecord& own = figure->GetLayerRef();
-                if (!lastName || *lastName != own.name) {
-                    const auto found = layerIndex.find(own.name);
-                    if (found == layerIndex.end())
-                        lastRank = 0;
-                    else if (m_layers[static_cast<std::size_t>(found->second)].hidden)
-                        lastRank = -1;
-                    else
-                        lastRank = static_cast<int>(layerCount) - found->second;
-                    lastName = &own.name;
+            int firstRank = -1;
+            bool oneRank = true;
+            if (!emptyScreen) {
+                ProfileScopeGuard cullScope(perf_names::kDisplayCull);
+                for (CFigure* figure : m_figures) {
+                    if (!figure || figure->IsHidden()) continue;
+                    const LayerRecord& own = figure->GetLayerRef();
+                    if (!lastName || *lastName != own.name) {
+                        const auto found = layerIndex.find(own.name);
+                        if (found == layerIndex.end())
+                            lastRank = 0;
+                        else if (m_layers[static_cast<std::size_t>(found->second)].hidden)
+                            lastRank = -1;
+                        else
+                            lastRank = static_cast<int>(layerCount) - found->second;
+                        lastName = &own.name;
+                    }
+                    const int r = lastRank == 0 && own.hidden ? -1 : lastRank;
+                    if (r < 0) continue;
+                    if (!dragged.empty() && dragged.count(figure) != 0) continue;
+                    const CAABB box = figure->GetBoundingBox();
+                    if (!IsDrawableBox(box) || !cull.Shows(box)) continue;
+                    if (firstRank < 0) firstRank = r;
+                    oneRank = oneRank && r == firstRank;
+                    shown.push_back(Item{r, figure, box});
+                    ++bucket[static_cast<std::size_t>(r) + 1];
                 }
-                const int r = lastRank == 0 && own.hidden ? -1 : lastRank;
-                rank[i] = r;
-                if (r >= 0) ++bucket[static_cast<std::size_t>(r) + 1];
             }
-            for (std::size_t r = 1; r < bucket.size(); ++r)
-                bucket[r] += bucket[r - 1];
-            std::vector<CFigure*> order(bucket.back());
-            for (std::size_t i = 0; i < figureCount; ++i)
-                if (rank[i] >= 0) order[bucket[static_cast<std::size_t>(rank[i])]++] = m_figures[i];
+            if (!oneRank) {
+                for (std::size_t r = 1; r < bucket.size(); ++r)
+                    bucket[r] += bucket[r - 1];
+                std::vector<Item> sorted(shown.size());
+                for (Item& item : shown)
+                    sorted[bucket[static_cast<std::size_t>(item.rank)]++] = item;
+                shown.swap(sorted);
+            }
 
-            std::unordered_set<const CFigure*> dragged;
-            if (m_dragCache.active) dragged.insert(m_dragCache.figures.begin(), m_dragCache.figures.end());
             const bool mayDefer = m_deferTextLayout && !m_clippedRender;
             const double budget = state.textBudgetMs;
 
-            for (CFigure* figure : order) {
-                if (emptyScreen) break;
-                if (!dragged.empty() && dragged.count(figure) != 0) continue;
-                CAABB box = figure->GetBoundingBox();
-                if (!IsDrawableBox(box)) continue;
-                {
-                    ProfileScopeGuard cullScope(perf_names::kDisplayCull);
-                    if (!cull.Shows(box)) continue;
-                }
+            for (Item& item : shown) {
+                CFigure* figure = item.figure;
+                CAABB& box = item.box;
                 if (m_deferredCount > 0 && figure->IsBuildPending()) {
                     ProfileScopeGuard geometry(perf_names::kDisplayGeometry);
                     figure->Build(bufferDC);
