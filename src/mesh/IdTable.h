@@ -267,11 +267,17 @@ private:
         }
     }
     // Keeps every outlier id above the slot count, so that the count is free.
+    // Slots grown for a larger id can pass outliers stored earlier: each
+    // moves into the (free) slot of its own id, never to the end.
     void TakeOutliersIntoSlots() {
         for (auto it = m_outliers.lower_bound(0); it != m_outliers.end() && it->first <= SlotCount();
              it = m_outliers.lower_bound(0)) {
             const auto [id, element] = *it;
             m_outliers.erase(it);
+            if (InSlots(id)) {
+                m_slots[static_cast<std::size_t>(id)] = element;
+                continue;
+            }
             GrowTo(static_cast<std::size_t>(id));
             m_slots.push_back(element);
         }

@@ -569,3 +569,17 @@ TEST(CMesh, IdsFarFromTheRestAndNegativeIdsKeepTheirOrder) {
     EXPECT_EQ(VertexIds(mesh), (std::vector<int>{-1, 0, 1, 2, 3, 4, 2000000000}));
     EXPECT_EQ(mesh.RemoveVertex(3), mesh.VertexMap().find(4));
 }
+
+TEST(CMesh, SlotsGrownPastAFarIdTakeItUnderItsOwnId) {
+    // 67 is too far from the one id stored to get a slot; once 71 is near
+    // enough to get one, 67 moves into its own slot, before 71.
+    CMesh mesh;
+    for (int id : {0, 67, 1, 2, 3, 4, 5, 6, 7, 71, 72})
+        mesh.AddVertex(new CVertex(CVector(), 0, 0, id), true);
+    EXPECT_EQ(VertexIds(mesh), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 67, 71, 72}));
+    for (int id : {67, 71, 72})
+        EXPECT_EQ(mesh.GetVertex(id)->m_id, id) << id;
+    EXPECT_EQ(mesh.GetVertex(73), nullptr);
+    EXPECT_EQ(AddPoint(mesh, 0, 0)->m_id, 8);
+    EXPECT_EQ(mesh.VertexMap().size(), 12u);
+}
