@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "bench_size.h"
 #include "drawing/CDraw.h"
 #include "drawing/LibraryFiles.h"
 #include "figures/CLibS.h"
 #include "figures/CLine.h"
 
 namespace {
-constexpr int kFigures = 100000;
+constexpr int kFigures = BenchSize(100000);
 
 std::vector<std::unique_ptr<CFigure>> MakeLines() {
     std::vector<std::unique_ptr<CFigure>> lines;
@@ -98,7 +99,7 @@ BENCHMARK(FindExactNameBaseline)->Unit(benchmark::kMillisecond);
 } // namespace
 
 namespace {
-constexpr int kChildren = 10000;
+constexpr int kChildren = BenchSize(10000);
 
 // Assigning a block of 10^4 children (the copy clones every child), against
 // cloning the same children one by one into a vector.
