@@ -132,10 +132,12 @@ TEST_F(CCadAppTest, DroppedFileOpensAsFileOpenDoes) {
 }
 
 TEST_F(CCadAppTest, TheReviewDrawingOfTheTestDataOpens) {
-    const char* data = std::getenv("ORVOCAD_TEST_DATA");
-    ASSERT_NE(data, nullptr);
+    // CTest runs the tests in tests/, where the data folder is; the variable
+    // names it for runs from elsewhere.
+    const char* named = std::getenv("ORVOCAD_TEST_DATA");
+    const std::string data = named != nullptr ? named : "data";
     CCadApp app;
-    ASSERT_TRUE(app.InitInstance({std::string(data) + "/drawings/figures.ovd"}));
+    ASSERT_TRUE(app.InitInstance({data + "/drawings/figures.ovd"}));
     EXPECT_TRUE(boxes.empty()) << boxes.at(0);
     EXPECT_GT(app.Document()->Drawing()->GetFigureCount(), 0);
 }
