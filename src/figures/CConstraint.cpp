@@ -107,16 +107,6 @@ void CConstraint::MakeDistance(CFigure* a, int vertexA, CFigure* b, int vertexB,
     m_lastB = VertexPosition(b, vertexB);
 }
 
-bool CConstraint::Apply(CFigure*) {
-    ++m_applyCalls;
-    return false;
-}
-
-bool CConstraint::Enforce() {
-    ++m_enforceCalls;
-    return false;
-}
-
 double CConstraint::GetValue() const {
     if (m_kind == kDistance) return static_cast<double>(m_value);
     if (m_kind != kAngle) return 0.0;

@@ -8,8 +8,9 @@
 // This is the constraint's data and its making: the members, the kinds, the
 // serial numbers, the registration of the two figures with each other and the
 // Make operations of the point, vector, horizontal, vertical, angle, colinear,
-// equal and distance kinds. Solving (Apply, Enforce) does not move anything
-// yet: each call is counted and answers false.
+// equal and distance kinds. Solving (Apply, Enforce, the per-kind routines and
+// the connector routing) lives in drawing/snap/constraints/ConstraintSolve.cpp
+// and runs in waves (ConstraintWave.h).
 //
 // A constraint sits in exactly one figure's constraint list, which owns it
 // (CFigure::AppendConstraint). Deleting a constraint does not touch any list or
@@ -62,9 +63,36 @@ public:
     void MakeDistance(CFigure* a, int vertexA, CFigure* b, int vertexB, double distance);
 
     // Re-establishes the rule after `moved` changed; true when something moved.
+    // Outside a wave it opens one and runs it to its end; inside one it only
+    // queues the constraint (the answer is then false).
     bool Apply(CFigure* moved);
-    // Establishes a freshly made rule once.
+    // Establishes a freshly made rule once, moving B (kinds 5 to 8), else as
+    // Apply with A; in a wave of its own unless one runs.
     bool Enforce();
+
+    // The routine of the kind alone, inside a wave: compares the figures with
+    // the cached vectors and moves the other side; true when it moved
+    // something. Kinds 10 to 12 and unknown kinds answer false. A routine
+    // whose edge, vertex or point is gone, or whose stored values are
+    // degenerate (not finite, a distance or ratio not above 0, a distance
+    // from a vertex to itself), moves nothing and answers false.
+    bool ApplyKind(CFigure* moved);
+    bool ApplyPoint(CFigure* moved);
+    bool ApplyVector();
+    bool ApplyHorizontal();
+    bool ApplyVertical();
+    bool ApplyPerpendicular(CFigure* moved);
+    bool ApplyAngle();
+    bool ApplyColinear();
+    bool ApplyEqual();
+    bool ApplyDistance();
+    // Marks the connector line for routing once the wave's queue is empty.
+    bool ApplyConnector();
+    // Routes B, the connector line, from all its connector constraints and
+    // gives it the path; the line's re-routing then counts as its whole move.
+    // False, changing nothing, when the line has fewer than 2 outline points
+    // or the path is not finite.
+    bool RouteConnector();
 
     bool Involves(const CFigure* figure) const { return figure == m_figureA || figure == m_figureB; }
     // B when the figure is A, otherwise A.
@@ -87,11 +115,13 @@ public:
     void Snapshot(struct ConstraintSnapshot& out) const;
     int GetSerial() const { return m_serial; }
 
-    // Calls received by Apply and Enforce so far.
+    // How often the kind's routine ran (from Apply or in a wave) and how
+    // often Enforce was called.
     int ApplyCalls() const { return m_applyCalls; }
     int EnforceCalls() const { return m_enforceCalls; }
 
-    bool m_busy = false;  // set while the constraint has just moved a figure
+    bool m_busy = false;  // acted in the running wave; cleared when the wave ends
+    bool m_queued = false; // waiting in the running wave's queue
     std::string m_name;   // given by the user; empty for the default label
     int m_serial = 0;
     CFigure* m_figureA = nullptr;

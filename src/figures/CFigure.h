@@ -446,15 +446,18 @@ public:
     // "click" with no data to every observer, in list order.
     void NotifyClicked();
     bool IsLinked() const { return m_notifyOnMove != 0; }
+    // The line of a connector: never taken as the shape of a connector end.
+    bool IsConnectorLine() const { return m_isConnector != 0; }
+    void SetConnectorLine(bool on) { m_isConnector = on ? 1 : 0; }
 
     // Edge points by edge id: which 0 the start, 1 the end, otherwise the
     // direction (0, 0, 0, 1 for a zero-length edge). (0, 0, 0, 1) for an edge
     // the mesh lacks.
     CVector GetMeshPoint(int edgeId, int which) const;
     // which <= 0: the end goes to start + value; 1: the start goes to end -
-    // value; otherwise nothing moves. Then the constraints that are not busy
-    // are applied with this figure as the moved one. An absent edge changes
-    // nothing and applies nothing.
+    // value; otherwise nothing moves. The constraints reading the moved
+    // vertex then join the constraint wave (ConstraintWave.h), which this call
+    // runs to its end unless one runs already. An absent edge changes nothing.
     void SetMeshPoint(const CVector& value, int edgeId, int which);
     CVertex* GetMeshVertex(int id) const;
 
@@ -533,9 +536,10 @@ public:
 
     // ---- Transforms and clipping (CFigureTransform.cpp, CFigureClip.cpp) ----
 
-    // Refreshes; delta = target minus the point at t. Mode 0 moves that
-    // vertex and applies the constraints that are not busy, mode 1 moves the
-    // whole figure, other modes nothing. Returns delta.
+    // delta = target minus the point at t. Mode 0 moves the vertex carrying t
+    // and queues its readers in the constraint wave (the figure is refreshed
+    // when the wave ends); mode 1 refreshes and moves the whole figure; other
+    // modes refresh only. Returns delta.
     CVector MoveParamPointTo(CVector target, float t, int mode);
     // Unless the pivot is shown: the reference point to the refreshed box centre.
     void CenterReferencePoint();
@@ -1108,7 +1112,6 @@ private:
     static LayerRecord ActiveLayerCopy();
     void NoteReferrer(CFigure* figure);
     void AddClipReference(CFigure* figure);
-    void ApplyConstraints();
     void CopyPenAndColours(const CFigure& source);
     void CopyFillPixelsFrom(const CFigure& source);
     void SetFillPixelArray(FillPixelArray* pixels, int rows, int cols, bool fromFillImage);

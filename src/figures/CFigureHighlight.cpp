@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "drawing/snap/constraints/ConstraintWave.h"
 #include "figures/CConstraint.h"
 #include "figures/CFigure.h"
 #include "figures/FigureInteraction.h"
@@ -221,6 +222,7 @@ void CFigure::DragPreview(int, CDC* dc, CVector from, CVector to) {
         m_redrawMark = 0;
     };
     auto notify = [&](CDC* context) {
+        ConstraintWave::Scope wave; // one wave for the whole announcement
         void* payload[2] = {static_cast<CFigure*>(this), context};
         NotifyObservers(events::kMove, payload);
         CFigure::Update(events::kMove, payload);

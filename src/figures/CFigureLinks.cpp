@@ -1,9 +1,11 @@
 // Notifications and constraint links of a figure: the "Transparency" and
 // "move" events, links between figures, the mesh-point access the constraints
 // use and the constraint adders.
+#include "drawing/snap/constraints/ConstraintWave.h"
 #include "figures/CConstraint.h"
 #include "figures/CFigure.h"
 #include "geometry/observer_events.h"
+#include "mesh/CEdge.h"
 
 #include <algorithm>
 
@@ -16,20 +18,12 @@ void CFigure::Update(const std::string& name, void* data) {
         if (!(m_opacity < 1.0)) m_opacity = 1.0;
         OnOpacityChanged();
     } else if (name == events::kMove) {
-        if (data != nullptr && static_cast<CFigure*>(static_cast<void**>(data)[0]) != this)
-            for (CConstraint* c : m_constraints)
-                if (c != nullptr) c->m_busy = false;
-        // Constraints left busy by an application in progress are skipped, so a
-        // loop of mutual moves stops.
-        ApplyConstraints();
-    }
-}
-
-void CFigure::ApplyConstraints() {
-    // By index: an application may change the list.
-    for (std::size_t i = 0; i < m_constraints.size(); ++i) {
-        CConstraint* c = m_constraints[i];
-        if (c != nullptr && !c->m_busy) c->Apply(this);
+        // The constraints of this list that involve the mover join the wave
+        // (all of them without a mover); those that acted in it already are
+        // skipped, so a loop of mutual moves stops.
+        CFigure* mover = data != nullptr ? static_cast<CFigure*>(static_cast<void**>(data)[0]) : nullptr;
+        ConstraintWave::Scope wave;
+        ConstraintWave::QueueOwnList(this, mover);
     }
 }
 
@@ -47,6 +41,9 @@ void CFigure::Attach(CObserver* observer) {
 
 void CFigure::NotifyMoved() {
     if (!m_notifyOnMove) return;
+    // One wave for the whole announcement: the linked figures hand over
+    // their constraints first, in attach order, then this figure.
+    ConstraintWave::Scope wave;
     void* payload[2] = {static_cast<CFigure*>(this), nullptr};
     NotifyObservers(events::kMove, payload);
     CFigure::Update(events::kMove, payload);
@@ -63,9 +60,13 @@ CVector CFigure::GetMeshPoint(int edgeId, int which) const {
 }
 
 void CFigure::SetMeshPoint(const CVector& value, int edgeId, int which) {
-    if (m_mesh.GetEdge(edgeId) == nullptr) return;
+    const CEdge* edge = m_mesh.GetEdge(edgeId);
+    if (edge == nullptr) return;
+    CVertex* moved = which <= 0 ? edge->GetEnd() : which == 1 ? edge->GetStart() : nullptr;
+    if (moved == nullptr) return;
+    ConstraintWave::Scope wave;
     m_mesh.SetEdgeVector(value, edgeId, which);
-    ApplyConstraints();
+    ConstraintWave::VerticesMoved(this, &moved, 1);
 }
 
 CVertex* CFigure::GetMeshVertex(int id) const {

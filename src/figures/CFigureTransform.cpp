@@ -8,6 +8,7 @@
 #include <list>
 #include <vector>
 
+#include "drawing/snap/constraints/ConstraintWave.h"
 #include "figures/CConstraint.h"
 #include "figures/CFigure.h"
 #include "figures/FigureTransformState.h"
@@ -308,14 +309,20 @@ CAABB CFigure::CalcBoundingBox() {
 }
 
 CVector CFigure::MoveParamPointTo(CVector target, float t, int mode) {
+    if (mode == 0) {
+        // The vertex's readers join the wave; the figure is refreshed when the
+        // wave ends, not per vertex.
+        ConstraintWave::Scope wave;
+        const CVector delta = CVector::Sub(target, PointAt(t));
+        CVertex* vertex = m_mesh.VertexAtParam(t);
+        MoveVertex(delta, t);
+        if (vertex != nullptr) ConstraintWave::VerticesMoved(this, &vertex, 1);
+        else Refresh();
+        return delta;
+    }
     Refresh();
     const CVector delta = CVector::Sub(target, PointAt(t));
-    if (mode == 0) {
-        MoveVertex(delta, t);
-        ApplyConstraints();
-    } else if (mode == 1) {
-        Move(delta);
-    }
+    if (mode == 1) Move(delta);
     return delta;
 }
 

@@ -28,7 +28,8 @@ TEST(CConstraint, ConstructionNumbersAndLinks) {
     EXPECT_EQ(first.Other(&b), &a);
     EXPECT_FALSE(first.Apply(&a));
     EXPECT_FALSE(first.Enforce());
-    EXPECT_EQ(first.ApplyCalls(), 1);
+    // A kind without a routine: Enforce runs it through Apply with A.
+    EXPECT_EQ(first.ApplyCalls(), 2);
     EXPECT_EQ(first.EnforceCalls(), 1);
     CConstraint loose(nullptr, nullptr); // registers nothing
     EXPECT_EQ(loose.m_serial, 3);

@@ -110,10 +110,12 @@ TEST_F(LinkedPair, AddersMakeTheirKinds) {
     EXPECT_TRUE(a.IsLinked());
     EXPECT_TRUE(b.IsLinked());
     EXPECT_TRUE(a.GetConstraints().empty());
+    // The enforced distance holds between the two vertices as they now are.
     CConstraint* distance = b.GetConstraints()[4];
     EXPECT_EQ(distance->m_value, 7.5f);
-    ExpectPoint(distance->m_lastA, 10, 0);
-    ExpectPoint(distance->m_lastB, 5, 10);
+    ExpectPoint(distance->m_lastA, a.GetMeshVertexPosition(1).x, a.GetMeshVertexPosition(1).y);
+    ExpectPoint(distance->m_lastB, b.GetMeshVertexPosition(2).x, b.GetMeshVertexPosition(2).y);
+    EXPECT_NEAR(CVector::Length(CVector::Sub(distance->m_lastB, distance->m_lastA), true), 7.5, 1e-5);
 }
 
 TEST_F(LinkedPair, AdderGivenAnAbsentIdMakesNothing) {
@@ -131,44 +133,52 @@ TEST_F(LinkedPair, AdderGivenAnAbsentIdMakesNothing) {
     EXPECT_EQ(b.GetLastConstraint()->m_serial, 1);
 }
 
-TEST_F(LinkedPair, HorizontalConstraintIsToldTwicePerMove) {
+TEST_F(LinkedPair, HorizontalConstraintRunsOncePerMove) {
     ASSERT_TRUE(b.AddHorizontalConstraint({&b, 1}));
     CConstraint* c = b.GetLastConstraint();
     EXPECT_EQ(c->ApplyCalls(), 1);
     EXPECT_EQ(b.observers.size(), 1u); // attached to itself
     b.NotifyMoved();
-    EXPECT_EQ(c->ApplyCalls(), 3);
+    EXPECT_EQ(c->ApplyCalls(), 2);
+    EXPECT_FALSE(c->m_busy);
 }
 
-TEST_F(LinkedPair, MoveBusyRules) {
+TEST_F(LinkedPair, MoveQueuesTheConstraintsInvolvingTheMover) {
     ASSERT_TRUE(b.AddEqualConstraint({&a, 0}, {&b, 0}));
     ASSERT_TRUE(b.AddParallelConstraint({&a, 0}, {&b, 1}));
+    FigureProbe c;
+    GiveChain(c, {{0, 0}, {3, 0}});
+    ASSERT_TRUE(b.AddHorizontalConstraint({&c, 0})); // owned by b, names only c
     CConstraint* first = b.GetConstraints()[0];
     CConstraint* second = b.GetConstraints()[1];
-    first->m_busy = true;
+    CConstraint* third = b.GetConstraints()[2];
+    const int thirdCalls = third->ApplyCalls();
 
-    // Moved by itself: busy constraints are skipped and stay busy.
+    // A constraint that acted in the running wave is skipped.
+    first->m_busy = true;
     void* self[2] = {static_cast<CFigure*>(&b), nullptr};
     b.Update(events::kMove, self);
     EXPECT_EQ(first->ApplyCalls(), 0);
     EXPECT_EQ(second->ApplyCalls(), 1);
-    EXPECT_TRUE(first->m_busy);
+    EXPECT_EQ(third->ApplyCalls(), thirdCalls); // does not involve b
+    first->m_busy = false;
 
-    // Moved by another figure: every flag is cleared first.
+    // Moved by another figure: the constraints involving it, once each, and
+    // no mark outlives the wave.
     void* other[2] = {static_cast<CFigure*>(&a), nullptr};
     b.Update(events::kMove, other);
-    EXPECT_FALSE(first->m_busy);
     EXPECT_EQ(first->ApplyCalls(), 1);
     EXPECT_EQ(second->ApplyCalls(), 2);
+    EXPECT_EQ(third->ApplyCalls(), thirdCalls);
+    EXPECT_FALSE(first->m_busy || second->m_busy);
 
-    // No data: no clearing, but the walk runs.
-    first->m_busy = true;
+    // No data: the whole list.
     b.Update(events::kMove, nullptr);
-    EXPECT_EQ(first->ApplyCalls(), 1);
+    EXPECT_EQ(first->ApplyCalls(), 2);
     EXPECT_EQ(second->ApplyCalls(), 3);
+    EXPECT_EQ(third->ApplyCalls(), thirdCalls + 1);
 
     b.Update("moved", other); // another name changes nothing
-    EXPECT_TRUE(first->m_busy);
     EXPECT_EQ(second->ApplyCalls(), 3);
 }
 
@@ -190,8 +200,9 @@ TEST(CFigureLinksNotify, ObserversFirstThenTheBaseReaction) {
     f.NotifyMoved();
     // The constraint attached f to itself a second time, after one and two.
     EXPECT_EQ(log, (std::vector<std::string>{"override:move", "one:move", "two:move", "override:move"}));
-    // Two attachments of itself through the override, then the base reaction.
-    EXPECT_EQ(f.GetLastConstraint()->ApplyCalls(), before + 3);
+    // Two attachments of itself through the override, then the base reaction,
+    // all in one wave: the constraint runs once.
+    EXPECT_EQ(f.GetLastConstraint()->ApplyCalls(), before + 1);
 
     log.clear();
     f.NotifyClicked();
@@ -229,12 +240,13 @@ TEST_F(LinkedPair, MeshPointAccess) {
     EXPECT_EQ(c->ApplyCalls(), 1);
     b.SetMeshPoint(CVector(1, 1, 0), 0, 1); // start := end - value
     ExpectPoint(b.GetMeshVertexPosition(0), 2, -1);
-    b.SetMeshPoint(CVector(50, 50, 0), 0, 2); // moves nothing, still applies
+    EXPECT_EQ(c->ApplyCalls(), 2);
+    b.SetMeshPoint(CVector(50, 50, 0), 0, 2); // moves nothing, applies nothing
     ExpectPoint(b.GetMeshVertexPosition(0), 2, -1);
     ExpectPoint(b.GetMeshVertexPosition(1), 3, 0);
-    EXPECT_EQ(c->ApplyCalls(), 3);
+    EXPECT_EQ(c->ApplyCalls(), 2);
     b.SetMeshPoint(CVector(1, 1, 0), 99, 0); // absent edge: nothing at all
-    EXPECT_EQ(c->ApplyCalls(), 3);
+    EXPECT_EQ(c->ApplyCalls(), 2);
     EXPECT_EQ(b.GetMeshVertex(99), nullptr);
 }
 
