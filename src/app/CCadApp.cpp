@@ -7,6 +7,8 @@
 #include "drawing/CDraw.h"
 #include "figures/CCAM.h"
 #include "figures/FigureFactory.h"
+#include "platform/command_ids.h"
+#include "platform/commands.h"
 #include "platform/message_box.h"
 #include "render3d/CRender.h"
 #include "view/CCadView.h"
@@ -93,6 +95,7 @@ std::vector<std::string> RecentFiles() {
 CCadApp::CCadApp() = default;
 
 CCadApp::~CCadApp() {
+    Commands().RemoveOwner(this);
     // The frame holds the view, which the document points at.
     if (m_doc)
         m_doc->SetView(nullptr);
@@ -128,10 +131,31 @@ bool CCadApp::InitInstance(const std::vector<std::string>& args) {
         drawing->m_dirty = true;
         drawing->Draw(dc, dc, CSize(view->viewport()->width(), view->viewport()->height()));
     });
+    RegisterCommands();
     m_view->OnInitialUpdate();
     if (!command.file.empty())
         LoadStartupFile(command.file);
     return true;
+}
+
+void CCadApp::RegisterCommands() {
+    CommandRegistry& commands = Commands();
+    CCadDoc* doc = m_doc.get();
+    commands.AddHandler(CommandLevel::Application, kIdFileNew, [doc] { doc->OnFileNew(); }, this);
+    commands.AddHandler(CommandLevel::Application, kIdFileOpen, [doc] { doc->OnFileOpen(); }, this);
+    commands.AddHandler(
+        CommandLevel::Application, kIdFileMruFirst, kIdFileMruLast,
+        [this](unsigned id) {
+            std::vector<std::string> files = RecentFiles();
+            std::size_t index = id - kIdFileMruFirst;
+            if (index < files.size())
+                OpenDroppedFile(files[index]);
+        },
+        this);
+    // Only the entries the list holds.
+    commands.AddUpdateHandler(
+        CommandLevel::Application, kIdFileMruFirst, kIdFileMruLast,
+        [](CommandUpdate& ui) { ui.Enable(ui.Id() - kIdFileMruFirst < RecentFiles().size()); }, this);
 }
 
 void CCadApp::LoadStartupFile(const std::string& path) {

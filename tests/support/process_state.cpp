@@ -24,6 +24,7 @@
 #include "geometry/perf_log.h"
 #include "mesh/MeshHandOff.h"
 #include "mesh/PickTolerance.h"
+#include "platform/commands.h"
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
 #include "platform/render/d2d_on_dc.h"
@@ -62,4 +63,5 @@ void ResetProcessState() {
     ResetNativeFileDepth();
     ResetUndoSpill();
     ResetMoveTracking();
+    ResetCommands();
 }

@@ -1,0 +1,86 @@
+#include "platform/commands.h"
+
+
+void CommandRegistry::AddHandler(CommandLevel level, unsigned first, unsigned last, CommandHandler handler,
+                                 const void* owner) {
+    m_entries.push_back({level, first, last, owner, std::move(handler), {}});
+}
+
+void CommandRegistry::AddHandler(CommandLevel level, unsigned id, std::function<void()> handler,
+                                 const void* owner) {
+    AddHandler(level, id, id, [handler = std::move(handler)](unsigned) { handler(); }, owner);
+}
+
+void CommandRegistry::AddUpdateHandler(CommandLevel level, unsigned first, unsigned last,
+                                       CommandUpdateHandler handler, const void* owner) {
+    m_entries.push_back({level, first, last, owner, {}, std::move(handler)});
+}
+
+void CommandRegistry::RemoveOwner(const void* owner) {
+    std::erase_if(m_entries, [owner](const Entry& e) { return e.owner == owner; });
+    if (m_preCommandOwner == owner) {
+        m_preCommand = nullptr;
+        m_preCommandOwner = nullptr;
+    }
+}
+
+void CommandRegistry::Clear() {
+    m_entries.clear();
+    m_preCommand = nullptr;
+    m_preCommandOwner = nullptr;
+}
+
+void CommandRegistry::SetPreCommandHook(std::function<void(unsigned)> hook, const void* owner) {
+    m_preCommand = std::move(hook);
+    m_preCommandOwner = owner;
+}
+
+const CommandRegistry::Entry* CommandRegistry::Find(unsigned id, bool update) const {
+    const Entry* best = nullptr;
+    for (const Entry& e : m_entries) {
+        if (id < e.first || id > e.last || (update ? !e.update : !e.run))
+            continue;
+        // Earlier levels first; within a level the first registered.
+        if (!best || e.level < best->level)
+            best = &e;
+    }
+    return best;
+}
+
+bool CommandRegistry::Run(unsigned id) {
+    if (m_preCommand) {
+        // The hook may register or remove handlers: call a copy.
+        auto hook = m_preCommand;
+        hook(id);
+    }
+    const Entry* entry = Find(id, false);
+    if (!entry)
+        return false;
+    // The handler may change the registry (a view closing): call a copy.
+    CommandHandler run = entry->run;
+    run(id);
+    return true;
+}
+
+bool CommandRegistry::HasHandler(unsigned id) const { return Find(id, false) != nullptr; }
+
+CommandState CommandRegistry::Update(unsigned id) const {
+    CommandUpdate ui(id);
+    if (const Entry* entry = Find(id, true)) {
+        CommandUpdateHandler update = entry->update;
+        update(ui);
+    }
+    CommandState state;
+    state.enabled = ui.EnableChanged() ? ui.Enabled() : HasHandler(id);
+    state.check = ui.Check();
+    state.radio = ui.Radio();
+    state.text = ui.Text();
+    return state;
+}
+
+CommandRegistry& Commands() {
+    static CommandRegistry registry;
+    return registry;
+}
+
+void ResetCommands() { Commands().Clear(); }
