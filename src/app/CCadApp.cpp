@@ -2,6 +2,9 @@
 
 #include "app/CCadDoc.h"
 #include "app/CMainFrame.h"
+#include "app/CSplashWnd.h"
+#include "app/CTipDlg.h"
+#include "app/dialog_answer_widgets.h"
 #include "app/message_box_dialog.h"
 #include "app/open_file_dialog.h"
 #include "drawing/CDraw.h"
@@ -119,6 +122,9 @@ bool CCadApp::InitInstance(const std::vector<std::string>& args) {
     m_view = new CCadView;
     m_frame->setCentralWidget(m_view);
     m_doc->SetView(m_view);
+    m_frame->SetDocument(m_doc.get());
+    m_frame->SetView(m_view);
+    m_doc->Drawing()->FillLayerList(&m_frame->LayerList());
     CMainFrame* frame = m_frame.get();
     m_doc->SetCloseMainWindow([frame] { frame->close(); });
     CCadDoc* doc = m_doc.get();
@@ -143,6 +149,15 @@ void CCadApp::RegisterCommands() {
     CCadDoc* doc = m_doc.get();
     commands.AddHandler(CommandLevel::Application, kIdFileNew, [doc] { doc->OnFileNew(); }, this);
     commands.AddHandler(CommandLevel::Application, kIdFileOpen, [doc] { doc->OnFileOpen(); }, this);
+    CMainFrame* frame = m_frame.get();
+    commands.AddHandler(CommandLevel::Application, kIdTipOfTheDay, [frame] {
+        CTipDlg tips(frame);
+        tips.exec();
+    }, this);
+    commands.AddHandler(CommandLevel::Application, kIdAppAbout, [frame] {
+        CAboutDlg about(frame);
+        about.exec();
+    }, this);
     commands.AddHandler(
         CommandLevel::Application, kIdFileMruFirst, kIdFileMruLast,
         [this](unsigned id) {
@@ -186,6 +201,8 @@ int RunOrvoCad(int argc, char** argv) {
     GetRenderer(); // the software renderer registers with the meshes
     InstallMessageBoxDialog();
     InstallOpenFileDialog();
+    InstallDialogAnswerFinder();
+    CSplashWnd::SetSplashEnabled(true);
     ProcessCamera(); // the surface shading reads its eye
     RegisterFigureTypes();
     std::vector<std::string> args;
