@@ -106,6 +106,10 @@ void CSplashWnd::paintEvent(QPaintEvent*) {
 
 bool CSplashWnd::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // Keeps the key from the shortcuts; its key press then closes.
+        event->accept();
+        return true;
     case QEvent::KeyPress:
     case QEvent::MouseButtonPress:
     case QEvent::NonClientAreaMouseButtonPress:
