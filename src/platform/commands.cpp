@@ -4,6 +4,7 @@
 void CommandRegistry::AddHandler(CommandLevel level, unsigned first, unsigned last, CommandHandler handler,
                                  const void* owner) {
     m_entries.push_back({level, first, last, owner, std::move(handler), {}});
+    Changed();
 }
 
 void CommandRegistry::AddHandler(CommandLevel level, unsigned id, std::function<void()> handler,
@@ -14,10 +15,12 @@ void CommandRegistry::AddHandler(CommandLevel level, unsigned id, std::function<
 void CommandRegistry::AddUpdateHandler(CommandLevel level, unsigned first, unsigned last,
                                        CommandUpdateHandler handler, const void* owner) {
     m_entries.push_back({level, first, last, owner, {}, std::move(handler)});
+    Changed();
 }
 
 void CommandRegistry::RemoveOwner(const void* owner) {
-    std::erase_if(m_entries, [owner](const Entry& e) { return e.owner == owner; });
+    if (std::erase_if(m_entries, [owner](const Entry& e) { return e.owner == owner; }))
+        Changed();
     if (m_preCommandOwner == owner) {
         m_preCommand = nullptr;
         m_preCommandOwner = nullptr;
@@ -26,6 +29,7 @@ void CommandRegistry::RemoveOwner(const void* owner) {
 
 void CommandRegistry::Clear() {
     m_entries.clear();
+    Changed();
     m_preCommand = nullptr;
     m_preCommandOwner = nullptr;
 }
@@ -36,15 +40,34 @@ void CommandRegistry::SetPreCommandHook(std::function<void(unsigned)> hook, cons
 }
 
 const CommandRegistry::Entry* CommandRegistry::Find(unsigned id, bool update) const {
-    const Entry* best = nullptr;
-    for (const Entry& e : m_entries) {
-        if (id < e.first || id > e.last || (update ? !e.update : !e.run))
-            continue;
-        // Earlier levels first; within a level the first registered.
-        if (!best || e.level < best->level)
-            best = &e;
+    if (!m_indexed) {
+        m_single.clear();
+        m_ranges.clear();
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            if (m_entries[i].first == m_entries[i].last)
+                m_single[m_entries[i].first].push_back(i);
+            else
+                m_ranges.push_back(i);
+        }
+        m_indexed = true;
     }
-    return best;
+    // Earlier levels first; within a level the first registered.
+    std::size_t best = m_entries.size();
+    auto consider = [&](std::size_t i) {
+        const Entry& e = m_entries[i];
+        if (id < e.first || id > e.last || (update ? !e.update : !e.run))
+            return;
+        if (best == m_entries.size() || e.level < m_entries[best].level ||
+            (e.level == m_entries[best].level && i < best))
+            best = i;
+    };
+    auto single = m_single.find(id);
+    if (single != m_single.end())
+        for (std::size_t i : single->second)
+            consider(i);
+    for (std::size_t i : m_ranges)
+        consider(i);
+    return best == m_entries.size() ? nullptr : &m_entries[best];
 }
 
 bool CommandRegistry::Run(unsigned id) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 enum class CommandLevel : int { View = 0, Document = 1, Frame = 2, Application = 3 };
@@ -102,8 +103,14 @@ private:
         CommandUpdateHandler update;
     };
     const Entry* Find(unsigned id, bool update) const;
+    void Changed() { m_indexed = false; }
 
     std::vector<Entry> m_entries;
+    // Where to look for an id: the single-id entries by id, and the ranges;
+    // rebuilt after the entries change.
+    mutable std::unordered_map<unsigned, std::vector<std::size_t>> m_single;
+    mutable std::vector<std::size_t> m_ranges;
+    mutable bool m_indexed = false;
     std::function<void(unsigned)> m_preCommand;
     const void* m_preCommandOwner = nullptr;
 };
