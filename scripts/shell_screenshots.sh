@@ -24,7 +24,8 @@ trap 'kill "$app" 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; rm -rf 
 sleep 1
 export DISPLAY=$display
 # A private profile, so the saved layout of a real user is not touched.
-XDG_CONFIG_HOME=$profile QT_QPA_PLATFORM=xcb "$build/orvocad" &
+# Menus are plain windows on a display without a compositor.
+XDG_CONFIG_HOME=$profile QT_QPA_PLATFORM=xcb XLIB_SKIP_ARGB_VISUALS=1 "$build/orvocad" &
 app=$!
 sleep 4
 
@@ -35,8 +36,9 @@ shot() {
     echo "Screenshot: $out/$1.png"
 }
 
-window=$(xdotool search --sync --name OrvoCAD | head -1)
-xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+# Without a window manager the keys go to the window that has the focus.
+window=$(xdotool search --sync --onlyvisible --name '^OrvoCAD$' | head -1)
+xdotool windowfocus "$window" 2>/dev/null || true
 # The splash closes on the first key.
 xdotool key Escape
 sleep 3
@@ -46,13 +48,15 @@ sleep 1
 shot 2-file-menu
 xdotool key Escape Escape
 sleep 0.5
-# Tools is the ninth menu; ToolBars the fifth entry of it (after a separator).
+# Tools is the ninth menu; ToolBars is its fourth entry (after a separator).
+# A menu opened by an arrow key has its first entry highlighted. Keys go one
+# at a time, so each menu is open before the next key.
 tools() {
     xdotool key alt+f
     sleep 0.3
-    for _ in 1 2 3 4 5 6 7 8; do xdotool key Right; done
-    xdotool key Down Down Down Down Right
-    sleep 0.3
+    xdotool key --delay 200 Right Right Right Right Right Right Right Right
+    xdotool key --delay 200 Down Down Down Right
+    sleep 0.5
 }
 tools
 shot 3-toolbars-menu
@@ -60,9 +64,9 @@ xdotool key Return # "&Show ToolBars"
 sleep 1
 shot 4-show-toolbars
 tools
-xdotool key Down Down Return # "Drawing  Bar": first shows, then hides
+xdotool key --delay 200 Down Down Return # "Drawing  Bar": first shows, then hides
 sleep 0.5
 tools
-xdotool key Down Down Return
+xdotool key --delay 200 Down Down Return
 sleep 1
 shot 5-drawing-bar-hidden
