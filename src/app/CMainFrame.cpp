@@ -55,13 +55,13 @@ enum FrameCommand : unsigned {
 };
 
 // The classic toolbars: control id, toolbar resource, the bar they toggle as.
-struct ToolbarSpec {
+struct ClassicToolbar {
     unsigned controlId;
     unsigned resource;
     int bar; // CMainFrame::Bar, or -1 for a bar no command toggles
     Qt::ToolBarArea area;
 };
-constexpr ToolbarSpec kToolbars[] = {
+constexpr ClassicToolbar kToolbars[] = {
     {307, 307, CMainFrame::kStandardBar, Qt::TopToolBarArea},
     {309, 309, CMainFrame::kDrawingBar, Qt::TopToolBarArea},
     {59392, 310, CMainFrame::kZoomBar, Qt::BottomToolBarArea},
@@ -276,11 +276,11 @@ void CMainFrame::BuildMenu() {
 
 void CMainFrame::BuildToolbars() {
     const CommandResources& res = ProgramResources();
-    for (const ToolbarSpec& spec : kToolbars) {
-        const ToolbarData& data = res.toolbars.at(spec.resource);
+    for (const ClassicToolbar& place : kToolbars) {
+        const ToolbarData& data = res.toolbars.at(place.resource);
         auto* bar = new QToolBar(this);
-        bar->setObjectName(QString::number(spec.controlId));
-        bar->setWindowTitle(QString::number(spec.controlId));
+        bar->setObjectName(QString::number(place.controlId));
+        bar->setWindowTitle(QString::number(place.controlId));
         bar->setIconSize(QSize(data.buttonWidth, data.buttonHeight));
         bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
         for (unsigned id : data.buttons) {
@@ -295,8 +295,8 @@ void CMainFrame::BuildToolbars() {
             }
             bar->addAction(action);
         }
-        addToolBar(spec.area, bar);
-        m_toolbars[spec.controlId] = bar;
+        addToolBar(place.area, bar);
+        m_toolbars[place.controlId] = bar;
     }
 }
 
@@ -348,9 +348,9 @@ QToolBar* CMainFrame::Toolbar(unsigned controlId) const {
 QWidget* CMainFrame::BarWindow(Bar bar) const {
     if (bar == kStatusBar)
         return statusBar();
-    for (const ToolbarSpec& spec : kToolbars)
-        if (spec.bar == bar)
-            return Toolbar(spec.controlId);
+    for (const ClassicToolbar& place : kToolbars)
+        if (place.bar == bar)
+            return Toolbar(place.controlId);
     return nullptr; // the dialog bars come with the classic bars' own classes
 }
 
