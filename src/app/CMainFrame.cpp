@@ -521,11 +521,24 @@ void CMainFrame::RedrawView() {
         m_view->InvalidateAll();
 }
 
+void CMainFrame::SyncLayerList(CDraw* drawing) {
+    // A drawing read or emptied since the list was filled: the rows follow
+    // the drawing's layers again before a row is looked up.
+    bool same = drawing->m_layerList == &m_layerList && m_layerList.GetItemCount() == int(drawing->m_layers.size());
+    for (std::size_t i = 0; same && i < drawing->m_layers.size(); ++i)
+        same = m_layerList.GetItemText(int(i)) == drawing->m_layers[i].name;
+    if (!same)
+        drawing->FillLayerList(&m_layerList);
+}
+
 void CMainFrame::ToggleLayerVisible(const std::string& name) {
-    int row = FindListRow(m_layerList, name);
-    if (row < 0 || !m_doc || !m_doc->Drawing() || !m_view)
+    if (!m_doc || !m_doc->Drawing() || !m_view)
         return;
     CDraw* drawing = m_doc->Drawing();
+    SyncLayerList(drawing);
+    int row = FindListRow(m_layerList, name);
+    if (row < 0)
+        return;
     int image = m_layerList.GetItemImage(row);
     if (image == kLayerRowCurrent) {
         // Hiding the current layer: another shown layer becomes current.
@@ -547,6 +560,7 @@ void CMainFrame::ToggleLayerLock(const std::string& name) {
     if (!m_doc || !m_doc->Drawing() || !m_view)
         return;
     CDraw* drawing = m_doc->Drawing();
+    SyncLayerList(drawing);
     const std::vector<LayerRecord> layers = drawing->m_layers;
     bool locked = false;
     for (const LayerRecord& layer : layers)

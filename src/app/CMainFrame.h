@@ -160,6 +160,7 @@ private:
     void ToggleDarkTheme();
     void ToggleClassicToolbars();
     void RedrawView();
+    void SyncLayerList(class CDraw* drawing);
     std::string PaneText(bool date) const;
 
     std::function<bool()> m_closeGuard;
