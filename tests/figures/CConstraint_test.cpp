@@ -70,14 +70,26 @@ TEST(CConstraint, MakeOperationsCacheThePresentGeometry) {
     ExpectPoint(c.m_lastA, 0, 2);
 }
 
-TEST(CConstraint, VectorOfAZeroLengthEdgeKeepsNoRatio) {
+TEST(CConstraint, VectorOfAZeroLengthEdgeIsRefused) {
     FigureProbe a, b;
     GiveChain(a, {{0, 0}, {4, 0}});
     GiveChain(b, {{1, 1}, {1, 1}});
     CConstraint c(&a, &b);
-    c.MakeVector(&a, 0, &b, 0);
+    // Either edge of no length refuses, leaving the constraint as it was.
+    EXPECT_FALSE(c.MakeVector(&a, 0, &b, 0));
+    EXPECT_FALSE(c.MakeVector(&b, 0, &a, 0));
+    EXPECT_EQ(c.GetKind(), -1);
     EXPECT_EQ(c.m_value, 0.0f);
-    EXPECT_TRUE(std::isfinite(c.m_angle));
+
+    // The adder makes no constraint and no link.
+    FigureProbe owner, empty;
+    GiveChain(owner, {{0, 0}, {4, 0}});
+    GiveChain(empty, {{2, 2}, {2, 2}});
+    EXPECT_FALSE(owner.AddVectorConstraint({&owner, 0}, {&empty, 0}));
+    EXPECT_TRUE(owner.GetConstraints().empty());
+    EXPECT_FALSE(owner.IsLinked() || empty.IsLinked());
+    EXPECT_TRUE(owner.AddVectorConstraint({&owner, 0}, {&owner, 0}));
+    EXPECT_EQ(owner.GetConstraints().size(), 1u);
 }
 
 TEST(CConstraint, ValueReadsAndWritesDistancesAndAngles) {
