@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 
 #include "drawing/snap/constraints/ConnectorRegistry.h"
 #include "figures/CFigure.h"
@@ -25,8 +26,24 @@ int ParamToInt(double value) {
     return static_cast<int>(value);
 }
 
+namespace {
+
+// The constraints made and not yet deleted; never destroyed, since
+// constraints may die during exit.
+std::unordered_set<const CConstraint*>& LiveConstraints() {
+    static auto* live = new std::unordered_set<const CConstraint*>;
+    return *live;
+}
+
+} // namespace
+
+bool CConstraint::IsLive(const CConstraint* constraint) {
+    return constraint != nullptr && LiveConstraints().count(constraint) != 0;
+}
+
 CConstraint::CConstraint(CFigure* a, CFigure* b)
     : m_serial(++ConstraintSerialCounter()), m_figureA(a), m_figureB(b) {
+    LiveConstraints().insert(this);
     if (a != nullptr && b != nullptr) {
         a->AttachTo(b);
         if (a != b) b->AttachTo(a);
@@ -34,6 +51,7 @@ CConstraint::CConstraint(CFigure* a, CFigure* b)
 }
 
 CConstraint::~CConstraint() {
+    LiveConstraints().erase(this);
     if (m_kind == kConnector) ForgetConnector(this);
 }
 

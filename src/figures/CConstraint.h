@@ -50,6 +50,10 @@ public:
     CConstraint(const CConstraint&) = delete;
     CConstraint& operator=(const CConstraint&) = delete;
 
+    // Whether the pointer names a constraint not yet deleted; it is not read,
+    // so a stale pointer can be asked about.
+    static bool IsLive(const CConstraint* constraint);
+
     // The Make operations: each sets the kind, the parameters and the cached
     // vectors from the figures' present geometry. Edge and vertex ids are
     // stored as floats; the ids must exist in the figures' meshes (the adders

@@ -33,6 +33,12 @@ TEST(CConstraint, ConstructionNumbersAndLinks) {
     EXPECT_EQ(first.EnforceCalls(), 1);
     CConstraint loose(nullptr, nullptr); // registers nothing
     EXPECT_EQ(loose.m_serial, 3);
+
+    auto* dying = new CConstraint(nullptr, nullptr);
+    EXPECT_TRUE(CConstraint::IsLive(dying) && CConstraint::IsLive(&first));
+    delete dying;
+    EXPECT_FALSE(CConstraint::IsLive(dying)); // asked without reading it
+    EXPECT_FALSE(CConstraint::IsLive(nullptr));
 }
 
 TEST(CConstraint, MakeOperationsCacheThePresentGeometry) {
