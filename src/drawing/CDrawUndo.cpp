@@ -262,14 +262,17 @@ void CDraw::RestoreConstraintsForMemento(CMemento* memento, CFigure* figure) {
     memento->m_keptConstraints.clear();
     // The figure kept for comes back as the given one; others brought back in
     // this same step are still waiting in m_revived.
-    RevivedMap map = m_revived;
-    if (figure != nullptr) map[memento->m_keptForSerial] = {memento->m_keptFor, figure};
     const auto follow = [&](CFigure*& which, std::uint64_t& serial) {
-        const auto found = map.find(serial);
-        if (found != map.end() && found->second.first == which) {
-            which = found->second.second;
-            serial = which->GetSerial();
+        CFigure* now = nullptr;
+        if (which == memento->m_keptFor && serial == memento->m_keptForSerial) {
+            now = figure;
+        } else if (const auto found = m_revived.find(serial);
+                   found != m_revived.end() && found->second.first == which) {
+            now = found->second.second;
         }
+        if (now == nullptr) return;
+        which = now;
+        serial = now->GetSerial();
     };
     for (KeptConstraint& entry : kept) {
         follow(entry.figureA, entry.serialA);
