@@ -90,6 +90,17 @@ std::unique_ptr<CConstraint> CFigure::TakeConstraint(CConstraint* constraint) {
     return std::unique_ptr<CConstraint>(constraint);
 }
 
+std::vector<CFigure*> CFigure::ConstraintHolders() const {
+    std::vector<CFigure*> holders;
+    for (const Referrer& r : m_referrers)
+        if (IsLive(r.figure, r.serial)) holders.push_back(r.figure);
+    std::sort(holders.begin(), holders.end(),
+              [](const CFigure* x, const CFigure* y) { return x->GetSerial() < y->GetSerial(); });
+    holders.erase(std::unique(holders.begin(), holders.end()), holders.end());
+    holders.insert(holders.begin(), const_cast<CFigure*>(this));
+    return holders;
+}
+
 // ---- Adders ------------------------------------------------------------------------
 
 bool CFigure::MakeConstraint(const ConstraintPick& a, const ConstraintPick& b, int kind, float angle,
