@@ -41,9 +41,16 @@ bool CConstraint::IsLive(const CConstraint* constraint) {
     return constraint != nullptr && LiveConstraints().count(constraint) != 0;
 }
 
-CConstraint::CConstraint(CFigure* a, CFigure* b)
-    : m_serial(++ConstraintSerialCounter()), m_figureA(a), m_figureB(b) {
+CConstraint::CConstraint(CFigure* a, CFigure* b) : m_serial(++ConstraintSerialCounter()) {
     LiveConstraints().insert(this);
+    SetFigures(a, b);
+}
+
+void CConstraint::SetFigures(CFigure* a, CFigure* b) {
+    if (a == m_figureA && b == m_figureB) return;
+    m_figureA = a;
+    m_figureB = b;
+    // Each hears the other's moves, and a dying one finds the other's list.
     if (a != nullptr && b != nullptr) {
         a->AttachTo(b);
         if (a != b) b->AttachTo(a);
@@ -161,8 +168,7 @@ void CConstraint::MakeDistance(CFigure* a, int vertexA, CFigure* b, int vertexB,
 
 void CConstraint::MakeConnector(CFigure* shape, float port, CFigure* line, int end, int style) {
     m_kind = kConnector;
-    m_figureA = shape;
-    m_figureB = line;
+    SetFigures(shape, line);
     m_paramA = port;
     m_paramB = static_cast<float>(end);
     m_value = static_cast<float>(style);
@@ -170,24 +176,21 @@ void CConstraint::MakeConnector(CFigure* shape, float port, CFigure* line, int e
 
 void CConstraint::MakeDimensionPoint(CFigure* figure, int pointIndex, CFigure* dimension, int dimensionEnd) {
     m_kind = kDimensionPoint;
-    m_figureA = figure;
-    m_figureB = dimension;
+    SetFigures(figure, dimension);
     m_paramA = static_cast<float>(pointIndex);
     m_paramB = static_cast<float>(dimensionEnd);
 }
 
 void CConstraint::MakeDimensionCircle(CFigure* circle, CFigure* dimension, const CVector& offset) {
     m_kind = kDimensionCircle;
-    m_figureA = circle;
-    m_figureB = dimension;
+    SetFigures(circle, dimension);
     m_offset = offset;
 }
 
 void CConstraint::MakeDimensionAngle(CFigure* figure, int i0, int i1, CFigure* dimension, int leg, int sign,
                                      int pick) {
     m_kind = kDimensionAngle;
-    m_figureA = figure;
-    m_figureB = dimension;
+    SetFigures(figure, dimension);
     m_paramA = static_cast<float>(i0);
     m_paramB = static_cast<float>(i1);
     m_value = static_cast<float>(leg);

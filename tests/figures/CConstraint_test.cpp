@@ -245,6 +245,20 @@ TEST(CConstraint, MakeTableOfThePerpendicularConnectorAndDimensionKinds) {
     ExpectPoint(none.m_lastA, 0, 0);
 }
 
+TEST(CConstraint, FiguresStoredByAMakeAreLinkedSoTheirDeathClearsTheList) {
+    auto shape = std::make_unique<FigureProbe>();
+    FigureProbe line;
+    GiveChain(*shape, {{0, 0}, {4, 0}});
+    GiveChain(line, {{9, 9}, {12, 9}});
+    // Made, appended to its owner, then given its figures, as the tools do.
+    auto* connector = new CConstraint(nullptr, nullptr);
+    line.AppendConstraint(connector);
+    connector->MakeConnector(shape.get(), 0.5f, &line, 0, 1);
+    EXPECT_TRUE(shape->IsLinked() && line.IsLinked());
+    shape.reset();
+    EXPECT_TRUE(line.GetConstraints().empty());
+}
+
 TEST(CConstraint, KindQueriesAndCheckedIndices) {
     const struct {
         int kind;
