@@ -356,6 +356,13 @@ public:
     // they were kept for, each whose figures and owner are all in the list
     // (and that the owner does not hold already); the kept copies are dropped.
     void RestoreConstraintsForMemento(CMemento* memento, CFigure* figure);
+    // The value command: sets a distance (above 0) or an angle (0 to 180
+    // degrees) of a constraint still in the drawing, with a "cvalue" entry
+    // holding B's snapshot and the old value (the redo side is emptied), then
+    // enforces it and announces B's move. True when set or already equal
+    // within 1e-9; false, changing nothing, for other kinds, a value that is
+    // not finite or out of range, or a constraint no figure holds.
+    bool SetConstraintValue(CConstraint* constraint, double value);
 
     // ---- Move records and press snapshots (CDrawMove.cpp) --------------------------
 

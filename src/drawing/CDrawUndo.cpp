@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 #include "drawing/CDraw.h"
@@ -454,6 +455,28 @@ void CDraw::PushConstraintAdd(CFigure* owner, std::unique_ptr<CMemento> memento)
     m_undoConstraintEdits.push_back(std::move(record));
     m_undoNames.push_back("cadd");
     ClearRedo();
+}
+
+bool CDraw::SetConstraintValue(CConstraint* constraint, double value) {
+    // Looked up before it is read: a removed constraint's pointer is stale.
+    if (!ContainsConstraint(constraint) || !constraint->HasValue() || !std::isfinite(value)) return false;
+    const bool inRange = constraint->IsAngle() ? value >= 0.0 && value <= 180.0 : value > 0.0;
+    if (!inRange) return false;
+    const double old = constraint->GetValue();
+    if (std::fabs(value - old) <= 1e-9) return true;
+    CFigure* figureB = constraint->GetFigureB();
+    m_undoConstraintValues.push_back(
+        {constraint, old, figureB != nullptr ? new CMemento(figureB, true) : nullptr, constraint->m_serial});
+    m_undoNames.push_back("cvalue");
+    ClearRedo();
+    constraint->SetValue(value);
+    constraint->Enforce();
+    if (figureB != nullptr) {
+        figureB->RefreshAndRecentre();
+        figureB->NotifyMoved();
+    }
+    m_dirty = true;
+    return true;
 }
 
 bool CDraw::ReverseConstraintAdd(ConstraintEditRecord record, bool undo, std::vector<ConstraintEditRecord>* records,

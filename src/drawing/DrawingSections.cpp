@@ -1,7 +1,9 @@
 #include "drawing/DrawingSections.h"
 
 #include <algorithm>
+#include <unordered_map>
 
+#include "drawing/snap/constraints/ConstraintVectorIO.h"
 #include "figures/CConstraint.h"
 #include "figures/CFigure.h"
 #include "geometry/AciColor.h"
@@ -46,24 +48,13 @@ void WriteCounted(ByteWriter& file, const char tag[4], Records records) {
     file.Seek(end);
 }
 
-void WriteXYZ(ByteWriter& file, const CVector& v) {
-    file.WriteF64(v.x);
-    file.WriteF64(v.y);
-    file.WriteF64(v.z);
-}
-
-CVector ReadXYZ(ByteReader& file) {
-    const double x = file.ReadF64();
-    const double y = file.ReadF64();
-    const double z = file.ReadF64();
-    return CVector(x, y, z, 1.0);
-}
-
-// The last index of the figure among the list; -1 when it is not there.
-int LastIndexOf(const std::vector<CFigure*>& figures, const CFigure* figure) {
-    for (int i = Count(figures) - 1; i >= 0; --i)
-        if (figures[static_cast<std::size_t>(i)] == figure) return i;
-    return -1;
+// Each figure's index in the list, the last one for a figure listed twice.
+std::unordered_map<const CFigure*, int> IndexFigures(const std::vector<CFigure*>& figures) {
+    std::unordered_map<const CFigure*, int> indices;
+    indices.reserve(figures.size());
+    for (int i = 0; i < Count(figures); ++i)
+        if (const CFigure* figure = figures[static_cast<std::size_t>(i)]) indices[figure] = i;
+    return indices;
 }
 
 // Reads the count of a tolerant section; negative counts give no records.
@@ -85,7 +76,7 @@ void WriteConstraintRecord(ByteWriter& file, const CConstraint& c, int owner, in
     file.WriteF32(c.m_angle);
     for (const CVector* v : {&c.m_offset, &c.m_lastA, &c.m_lastB, &c.m_lastStartA, &c.m_lastEndA, &c.m_lastStartB,
                              &c.m_lastEndB})
-        WriteXYZ(file, *v);
+        WriteVectorXYZ(file, *v);
     file.WriteString(c.m_name);
 }
 
@@ -100,9 +91,10 @@ std::unique_ptr<CConstraint> ReadConstraintRecord(ByteReader& file, const std::v
     const float paramB = file.ReadF32();
     const float value = file.ReadF32();
     const float angle = file.ReadF32();
-    CVector vectors[7];
+    CVector vectors[7] = {CVector(0, 0, 0, 1), CVector(0, 0, 0, 1), CVector(0, 0, 0, 1), CVector(0, 0, 0, 1),
+                          CVector(0, 0, 0, 1), CVector(0, 0, 0, 1), CVector(0, 0, 0, 1)};
     for (CVector& v : vectors)
-        v = ReadXYZ(file);
+        ReadVectorXYZ(file, v);
     const std::int32_t length = file.ReadI32();
     std::string name;
     if (length > 0) {
@@ -137,14 +129,19 @@ std::unique_ptr<CConstraint> ReadConstraintRecord(ByteReader& file, const std::v
 
 void WriteConstraintSection(ByteWriter& file, const std::vector<CFigure*>& figures) {
     WriteCounted(file, kConstraintsTag, [&] {
+        const std::unordered_map<const CFigure*, int> indices = IndexFigures(figures);
+        auto indexOf = [&indices](const CFigure* figure) {
+            auto it = indices.find(figure);
+            return it != indices.end() ? it->second : -1;
+        };
         std::int32_t kept = 0;
         for (int owner = 0; owner < Count(figures); ++owner) {
             const CFigure* figure = figures[static_cast<std::size_t>(owner)];
             if (!figure) continue;
             for (const CConstraint* c : figure->GetConstraints()) {
                 if (!c) continue;
-                const int a = LastIndexOf(figures, c->m_figureA);
-                const int b = LastIndexOf(figures, c->m_figureB);
+                const int a = indexOf(c->m_figureA);
+                const int b = indexOf(c->m_figureB);
                 if (a < 0 || b < 0) continue;
                 WriteConstraintRecord(file, *c, owner, a, b);
                 ++kept;

@@ -112,6 +112,11 @@ bool CFigure::MakeConstraint(const ConstraintPick& a, const ConstraintPick& b, i
         return byVertex ? mesh.GetVertex(pick.id) != nullptr : mesh.GetEdge(pick.id) != nullptr;
     };
     if (!names(a) || !names(b)) return false;
+    // A vector constraint needs two edges of some length; a refused one makes
+    // no constraint and no link.
+    if (kind == kVector && !CConstraint::CanMakeVector(a.figure, static_cast<float>(a.id), b.figure,
+                                                       static_cast<float>(b.id)))
+        return false;
 
     auto constraint = std::make_unique<CConstraint>(a.figure, b.figure);
     CConstraint* c = constraint.get();

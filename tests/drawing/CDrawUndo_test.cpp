@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <map>
 #include <random>
 #include <tuple>
@@ -416,15 +417,8 @@ TEST(CDrawUndo, RandomRunKeepsStacksInStepAndRoundTrips) {
         }
         case 7:
             if (CConstraint* c = anyConstraint()) {
-                if (pick(2)) {
-                    draw.RemoveConstraint(c, true);
-                } else {
-                    draw.ClearRedo();
-                    draw.m_undoConstraintValues.push_back(
-                        {c, c->GetValue(), new CMemento(c->GetFigureB(), true), c->m_serial});
-                    draw.m_undoNames.push_back("cvalue");
-                    c->SetValue(c->GetValue() + 1);
-                }
+                if (pick(2)) draw.RemoveConstraint(c, true);
+                else draw.SetConstraintValue(c, c->GetValue() + 1);
             }
             break;
         case 8:
@@ -491,6 +485,66 @@ TEST(CDrawUndo, ConstraintValueEntriesRestoreAndSkipGoneConstraints) {
     draw.Undo();
     EXPECT_EQ(draw.GetFigureCount(), figures - 1);
     EXPECT_TRUE(draw.m_undoConstraintValues.empty());
+}
+
+TEST(CDrawUndo, SetConstraintValueChecksKindAndRangeAndRecordsTheOldValue) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        int kind;
+        double value;
+        bool result, changed;
+    } cases[] = {
+        {kAngle, 0, true, true},        {kAngle, 90, true, true},     {kAngle, 180, true, true},
+        {kAngle, 181, false, false},    {kAngle, -1, false, false},   {kAngle, nan, false, false},
+        {kDistance, 90, true, true},    {kDistance, 0, false, false}, {kDistance, -1, false, false},
+        {kDistance, nan, false, false}, {kDistance, 12.5, true, false},
+        {kDistance, 12.5 + 5e-10, true, false}, // equal within 1e-9: true, nothing pushed
+        {kColinear, 3, false, false},   {kConnector, 3, false, false},
+    };
+    for (const auto& k : cases) {
+        CDraw draw;
+        CFigure* a = nullptr;
+        CFigure* b = nullptr;
+        CConstraint* c = AddDistance(draw, a, b);
+        if (k.kind == kAngle) c->MakeAngle(a, 0, b, 0, static_cast<float>(45 * 3.14159265358979 / 180));
+        else if (k.kind != kDistance) c->m_kind = k.kind;
+        if (k.kind == kAngle) c->SetValue(45);
+        const double before = c->GetValue();
+        draw.m_redoNames.push_back("delete"); // a redo side to be emptied
+        draw.m_redoMementos.push_back(nullptr);
+        const std::size_t undo = draw.m_undoNames.size();
+
+        EXPECT_EQ(draw.SetConstraintValue(c, k.value), k.result) << k.kind << " " << k.value;
+        if (!k.changed) {
+            EXPECT_EQ(c->GetValue(), before) << k.kind << " " << k.value;
+            EXPECT_EQ(draw.m_undoNames.size(), undo);
+            EXPECT_EQ(draw.m_redoNames.size(), 1u);
+            continue;
+        }
+        EXPECT_NEAR(c->GetValue(), k.value, 1e-5);
+        EXPECT_EQ(c->EnforceCalls(), 1);
+        ASSERT_EQ(draw.m_undoNames.back(), "cvalue");
+        EXPECT_TRUE(draw.m_redoNames.empty());
+        draw.Undo();
+        EXPECT_EQ(c->GetValue(), before);
+        draw.Redo();
+        EXPECT_NEAR(c->GetValue(), k.value, 1e-5);
+    }
+}
+
+TEST(CDrawUndo, SetConstraintValueRefusesConstraintsOutsideTheDrawing) {
+    CDraw draw;
+    CFigure* a = nullptr;
+    CFigure* b = nullptr;
+    CConstraint* c = AddDistance(draw, a, b);
+    CFigure loose;
+    CConstraint outside(&loose, &loose);
+    outside.MakeDistance(&loose, 0, &loose, 0, 1);
+    EXPECT_FALSE(draw.SetConstraintValue(&outside, 5));
+    EXPECT_FALSE(draw.SetConstraintValue(nullptr, 5));
+    ASSERT_TRUE(draw.RemoveConstraint(c));
+    EXPECT_FALSE(draw.SetConstraintValue(c, 5)); // removed: its pointer is never read
+    EXPECT_TRUE(draw.m_undoNames.empty() || draw.m_undoNames.back() != "cvalue");
 }
 
 TEST(CDrawUndo, ConstraintAddAndDeleteEntriesTravelAsData) {
@@ -657,9 +711,7 @@ TEST(CDrawUndo, ConstraintEntriesFollowTheirFiguresBack) {
     CFigure* b = AddLine(draw, 10);
     CConstraint* made = Connect(a, b, 12.5);
     draw.PushConstraintAdd(a);
-    draw.m_undoConstraintValues.push_back({made, made->GetValue(), new CMemento(b, true), made->m_serial});
-    draw.m_undoNames.push_back("cvalue");
-    made->SetValue(20.0);
+    ASSERT_TRUE(draw.SetConstraintValue(made, 20.0));
     draw.m_selection = {a};
     draw.DeleteSelection(nullptr);
 
