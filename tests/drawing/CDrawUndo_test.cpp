@@ -417,15 +417,8 @@ TEST(CDrawUndo, RandomRunKeepsStacksInStepAndRoundTrips) {
         }
         case 7:
             if (CConstraint* c = anyConstraint()) {
-                if (pick(2)) {
-                    draw.RemoveConstraint(c, true);
-                } else {
-                    draw.ClearRedo();
-                    draw.m_undoConstraintValues.push_back(
-                        {c, c->GetValue(), new CMemento(c->GetFigureB(), true), c->m_serial});
-                    draw.m_undoNames.push_back("cvalue");
-                    c->SetValue(c->GetValue() + 1);
-                }
+                if (pick(2)) draw.RemoveConstraint(c, true);
+                else draw.SetConstraintValue(c, c->GetValue() + 1);
             }
             break;
         case 8:
@@ -718,9 +711,7 @@ TEST(CDrawUndo, ConstraintEntriesFollowTheirFiguresBack) {
     CFigure* b = AddLine(draw, 10);
     CConstraint* made = Connect(a, b, 12.5);
     draw.PushConstraintAdd(a);
-    draw.m_undoConstraintValues.push_back({made, made->GetValue(), new CMemento(b, true), made->m_serial});
-    draw.m_undoNames.push_back("cvalue");
-    made->SetValue(20.0);
+    ASSERT_TRUE(draw.SetConstraintValue(made, 20.0));
     draw.m_selection = {a};
     draw.DeleteSelection(nullptr);
 
