@@ -59,7 +59,9 @@ void CConstraint::SetFigures(CFigure* a, CFigure* b) {
 
 CConstraint::~CConstraint() {
     LiveConstraints().erase(this);
-    if (m_kind == kConnector) ForgetConnector(this);
+    // Looked for whatever the kind now is, so a connector whose kind was
+    // overwritten leaves no entry behind.
+    if (m_kind == kConnector || !ConnectorRegistry().empty()) ForgetConnector(this);
 }
 
 int CConstraint::NodeIndex(int which) const {
