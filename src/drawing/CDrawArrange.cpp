@@ -117,7 +117,7 @@ void CDraw::GroupSelection(CDC* /*dc*/) {
     auto block = std::make_unique<CLibS>();
     for (const auto& [figure, at] : listed) {
         block->AddChild(figure);
-        PushUndoEntry(std::make_unique<CMemento>(figure, true), "delete");
+        PushDeleteEntry(figure);
     }
     for (int at : IndicesLastFirst(listed))
         DeleteFigureAt(at);
@@ -142,7 +142,8 @@ void CDraw::UngroupSelection(CDC* /*dc*/) {
     }
     EndMove();
     std::vector<std::unique_ptr<CFigure>> children = block->CopyChildrenOut();
-    PushFigureMemento(at, "delete");
+    PushDeleteEntry(block);
+    ClearRedo();
     DeleteFigureAt(at);
     for (auto& child : children)
         AddOwnedFigure(std::move(child));
@@ -156,7 +157,7 @@ void CDraw::DeleteSelection(CDC* /*dc*/) {
     m_selection.clear();
     const auto listed = ListedOnce(selected, m_figures, m_figureCount);
     for (const auto& [figure, at] : listed) {
-        PushUndoEntry(std::make_unique<CMemento>(figure, true), "delete");
+        PushDeleteEntry(figure);
         m_figureNames.push_back(figure->GetId());
         ++m_createdCount;
     }

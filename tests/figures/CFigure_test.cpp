@@ -151,7 +151,11 @@ TEST(CFigure, ManyLinkedFiguresDestroyedInRandomOrder) {
         FigureProbe& owner = *figures[(i + 1) % kCount];
         ASSERT_TRUE(owner.AddEqualConstraint({figures[i].get(), 0}, {&owner, 0}));
         FigureProbe& other = *figures[pick(random)];
-        ASSERT_TRUE(owner.AddVectorConstraint({&other, 0}, {&owner, 0}));
+        // The ring's rules disagree, so solving may shrink an edge to nothing;
+        // a Vector on such an edge is refused, which is all that may fail here.
+        if (!owner.AddVectorConstraint({&other, 0}, {&owner, 0})) {
+            ASSERT_EQ(CVector::Length(other.GetMeshPoint(0, -1), true) * CVector::Length(owner.GetMeshPoint(0, -1), true), 0.0);
+        }
         if (i % 7 == 0) owner.AddClipFigure(figures[pick(random)].get());
     }
     std::shuffle(figures.begin(), figures.end(), random);

@@ -8,6 +8,7 @@
 #include "drawing/MoveTracking.h"
 #include "drawing/NativeFileScope.h"
 #include "drawing/UndoSpill.h"
+#include "drawing/snap/constraints/ConnectorRegistry.h"
 #include "drawing/snap/constraints/ConstraintWave.h"
 #include "figures/CCAM.h"
 #include "figures/CCercle.h"
@@ -57,6 +58,7 @@ void ResetProcessState() {
     ResetFigureTransformState();
     ResetConstraintSerial();
     ConstraintWave::Reset();
+    ResetConnectorRegistry();
     ResetCameraState();
     ResetMouseState();
     ResetDisplayUnits();

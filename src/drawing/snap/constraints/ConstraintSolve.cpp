@@ -6,7 +6,9 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "drawing/snap/constraints/ConnectorRegistry.h"
 #include "drawing/snap/constraints/ConnectorRoute.h"
+#include "drawing/snap/constraints/ConstraintGeom.h"
 #include "drawing/snap/constraints/ConstraintWave.h"
 #include "figures/CConstraint.h"
 #include "figures/CFigure.h"
@@ -16,13 +18,10 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
 constexpr double kRightAngle = 1.570796326794895;
 
 int CheckedId(float value) {
-    const double v = static_cast<double>(value);
-    if (!std::isfinite(v) || v <= -2147483649.0 || v >= 2147483648.0) return -1;
-    return static_cast<int>(v);
+    return ParamToInt(static_cast<double>(value));
 }
 
 bool Finite(const CVector& v) {
@@ -49,55 +48,29 @@ double PlaneLength(const CVector& v) {
     return CVector::Length(v, false);
 }
 
-// Of the four directions at the angle on either side of the base, in either
-// sense, the one whose tip lies nearest the reference (the first of equals).
 CVector ChooseAngled(const CVector& base, const CVector& reference, double angle, double length) {
-    const double t = base.Angle(false);
-    const double angles[4] = {t + angle, t + angle + kPi, t - angle, t - angle + kPi};
-    CVector best = CVector::FromPolar(length, angles[0], false);
-    double bestDistance = 1e30;
-    for (double a : angles) {
-        const CVector v = CVector::FromPolar(length, a, false);
-        const double dx = v.x - reference.x, dy = v.y - reference.y;
-        const double d = dx * dx + dy * dy;
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = v;
-        }
-    }
-    return best;
+    return ConstraintGeom::ChooseAngledDirection(base, reference, angle, length);
 }
 
-// v with its x and y scaled to the length and z 0; a zero v gives the length
-// along the work plane's first axis.
 CVector ScaleTo(const CVector& v, double length) {
-    const double m = std::sqrt(v.x * v.x + v.y * v.y);
-    if (m == 0.0) return CVector::FromPolar(length, 0.0, false);
-    CVector out = v;
-    out.x *= length / m;
-    out.y *= length / m;
-    out.z = 0.0;
-    return out;
+    return ConstraintGeom::ScaleToLength(v, length);
 }
 
-// Moves both vertices of b's edge along a's normal until b's start lies on
-// a's line; the moved vertices are announced to the wave.
+// Slides b's edge onto a's line and announces its moved vertices to the wave.
 void ShiftOntoLine(CFigure* a, float edgeA, CFigure* b, float edgeB) {
-    const CVector s = EdgeStart(a, edgeA);
-    const CVector e = EdgeEnd(a, edgeA);
-    const double dx = e.x - s.x, dy = e.y - s.y;
-    const double length = std::sqrt(dx * dx + dy * dy);
-    if (!(length > 0.0)) return;
-    const double nx = -dy / length, ny = dx / length;
-    const CEdge* edge = EdgeOf(b, edgeB);
-    if (edge == nullptr || edge->GetStart() == nullptr || edge->GetEnd() == nullptr) return;
-    CVertex* vertices[2] = {edge->GetStart(), edge->GetEnd()};
-    const double c = (vertices[0]->m_position.x - s.x) * nx + (vertices[0]->m_position.y - s.y) * ny;
-    for (CVertex* v : vertices) {
-        v->m_position.x -= c * nx;
-        v->m_position.y -= c * ny;
-    }
+    const int idB = CheckedId(edgeB);
+    ConstraintGeom::ShiftEdgeOntoLine(a, CheckedId(edgeA), b, idB);
+    CVertex* vertices[2] = {ConstraintGeom::EdgeVertex(b, idB, false), ConstraintGeom::EdgeVertex(b, idB, true)};
+    if (vertices[0] == nullptr || vertices[1] == nullptr) return;
     ConstraintWave::VerticesMoved(b, vertices, vertices[0] == vertices[1] ? 1 : 2);
+}
+
+// Gives the edge a direction unless that is no finite vector (a run of
+// disagreeing rules can grow or shrink an edge without bound).
+bool SetEdge(CFigure* figure, const CVector& direction, int edge, int which) {
+    if (!Finite(direction)) return false;
+    figure->SetMeshPoint(direction, edge, which);
+    return true;
 }
 
 bool EdgesExist(const CConstraint& c) {
@@ -154,6 +127,7 @@ bool CConstraint::ApplyPoint(CFigure* moved) {
         const CVector target = CVector::Sub(pA, m_offset);
         m_lastB = target;
         m_lastA = pA;
+        if (!Finite(target)) return false;
         m_figureB->MoveParamPointTo(target, m_paramB, 0);
         return true;
     }
@@ -161,6 +135,7 @@ bool CConstraint::ApplyPoint(CFigure* moved) {
         const CVector target = CVector::Add(pB, m_offset);
         m_lastA = target;
         m_lastB = pB;
+        if (!Finite(target)) return false;
         m_figureA->MoveParamPointTo(target, m_paramA, 0);
         return true;
     }
@@ -177,14 +152,14 @@ bool CConstraint::ApplyVector() {
         const CVector v = CVector::Scale(dA, 1.0 / static_cast<double>(m_value));
         m_lastB = CVector::FromPolar(PlaneLength(v), dA.Angle(false) + m_angle, false);
         m_lastA = dA;
-        m_figureB->SetMeshPoint(m_lastB, CheckedId(m_paramB), 0);
+        if (!SetEdge(m_figureB, m_lastB, CheckedId(m_paramB), 0)) return false;
         return true;
     }
     if (dB.Differs(m_lastB)) {
         const CVector v = CVector::Scale(dB, static_cast<double>(m_value));
         m_lastA = CVector::FromPolar(PlaneLength(v), dB.Angle(false) - m_angle, false);
         m_lastB = dB;
-        m_figureA->SetMeshPoint(m_lastA, CheckedId(m_paramA), 0);
+        if (!SetEdge(m_figureA, m_lastA, CheckedId(m_paramA), 0)) return false;
         return true;
     }
     return false;
@@ -197,7 +172,7 @@ bool CConstraint::ApplyHorizontal() {
     const float a = static_cast<float>(d.Angle(false));
     if (a == 0.0f) return false;
     m_lastA = CVector::Scale(CVector::FromPolar(PlaneLength(d), 0.0, false), static_cast<double>(std::cos(a)));
-    m_figureA->SetMeshPoint(m_lastA, CheckedId(m_paramA), 0);
+    if (!SetEdge(m_figureA, m_lastA, CheckedId(m_paramA), 0)) return false;
     return true;
 }
 
@@ -208,7 +183,7 @@ bool CConstraint::ApplyVertical() {
     const float a = static_cast<float>(d.Angle(false));
     if (a == 1.5707964f) return false;
     m_lastA = CVector::FromPolar(PlaneLength(d), kRightAngle, false);
-    m_figureA->SetMeshPoint(m_lastA, CheckedId(m_paramA), 0);
+    if (!SetEdge(m_figureA, m_lastA, CheckedId(m_paramA), 0)) return false;
     return true;
 }
 
@@ -228,13 +203,13 @@ bool CConstraint::ApplyPerpendicular(CFigure* moved) {
             m_lastB = CVector::FromPolar(PlaneLength(dB), dA.Angle(false) - m_angle, false);
             m_lastStartA = sA;
             m_lastA = dA;
-            f->SetMeshPoint(m_lastB, edgeB, 0);
+            if (!SetEdge(f, m_lastB, edgeB, 0)) return false;
             m_lastEndA = EdgeEnd(f, m_paramA);
         } else if (eA.Differs(m_lastEndA)) {
             m_lastB = CVector::FromPolar(PlaneLength(dB), dA.Angle(false) - m_angle, false);
             m_lastEndA = eA;
             m_lastA = dA;
-            f->SetMeshPoint(m_lastB, edgeB, 1);
+            if (!SetEdge(f, m_lastB, edgeB, 1)) return false;
             m_lastStartA = EdgeStart(f, m_paramA);
         }
         return true;
@@ -247,11 +222,11 @@ bool CConstraint::ApplyPerpendicular(CFigure* moved) {
             m_lastEndB = eB;
             keep = 1;
             m_lastB = dB;
-            f->SetMeshPoint(m_lastA, edgeA, 1);
+            if (!SetEdge(f, m_lastA, edgeA, 1)) return false;
             m_lastStartB = EdgeStart(f, m_paramB);
         }
         m_lastB = dB;
-        f->SetMeshPoint(m_lastA, edgeA, keep);
+        if (!SetEdge(f, m_lastA, edgeA, keep)) return false;
         return true;
     }
     return false;
@@ -264,10 +239,10 @@ bool CConstraint::ApplyAngle() {
     if (!Finite(dA) || !Finite(dB)) return false;
     if (dA.Differs(m_lastA)) {
         const CVector d = ChooseAngled(dA, dB, m_angle, PlaneLength(dB));
-        m_figureB->SetMeshPoint(d, CheckedId(m_paramB), 0);
+        if (!SetEdge(m_figureB, d, CheckedId(m_paramB), 0)) return false;
     } else if (dB.Differs(m_lastB)) {
         const CVector d = ChooseAngled(dB, dA, m_angle, PlaneLength(dA));
-        m_figureA->SetMeshPoint(d, CheckedId(m_paramA), 1);
+        if (!SetEdge(m_figureA, d, CheckedId(m_paramA), 1)) return false;
     } else {
         return false;
     }
@@ -285,11 +260,11 @@ bool CConstraint::ApplyColinear() {
     if (!Finite(dA) || !Finite(dB) || !Finite(sA) || !Finite(sB)) return false;
     if (dA.Differs(m_lastA) || sA.Differs(m_lastStartA)) {
         const CVector d = ChooseAngled(dA, dB, 0.0, PlaneLength(dB));
-        m_figureB->SetMeshPoint(d, CheckedId(m_paramB), 0);
+        if (!SetEdge(m_figureB, d, CheckedId(m_paramB), 0)) return false;
         ShiftOntoLine(m_figureA, m_paramA, m_figureB, m_paramB);
     } else if (dB.Differs(m_lastB) || sB.Differs(m_lastStartB)) {
         const CVector d = ChooseAngled(dB, dA, 0.0, PlaneLength(dA));
-        m_figureA->SetMeshPoint(d, CheckedId(m_paramA), 1);
+        if (!SetEdge(m_figureA, d, CheckedId(m_paramA), 1)) return false;
         ShiftOntoLine(m_figureB, m_paramB, m_figureA, m_paramA);
     } else {
         return false;
@@ -307,9 +282,9 @@ bool CConstraint::ApplyEqual() {
     const CVector dB = Direction(m_figureB, m_paramB);
     if (!Finite(dA) || !Finite(dB)) return false;
     if (dA.Differs(m_lastA)) {
-        m_figureB->SetMeshPoint(ScaleTo(dB, PlaneLength(dA)), CheckedId(m_paramB), 0);
+        if (!SetEdge(m_figureB, ScaleTo(dB, PlaneLength(dA)), CheckedId(m_paramB), 0)) return false;
     } else if (dB.Differs(m_lastB)) {
-        m_figureA->SetMeshPoint(ScaleTo(dA, PlaneLength(dB)), CheckedId(m_paramA), 1);
+        if (!SetEdge(m_figureA, ScaleTo(dA, PlaneLength(dB)), CheckedId(m_paramA), 1)) return false;
     } else {
         return false;
     }
@@ -331,9 +306,11 @@ bool DistanceVertices(const CConstraint& c, CVertex*& a, CVertex*& b) {
 
 // Puts `moving` at the distance from `fixed` along the line through both.
 void PlaceAtDistance(CFigure* figure, CVertex* moving, const CVertex* fixed, float distance) {
-    moving->m_position = CVector::Add(
+    const CVector placed = CVector::Add(
         fixed->m_position,
         ScaleTo(CVector::Sub(moving->m_position, fixed->m_position), static_cast<double>(distance)));
+    if (!Finite(placed)) return;
+    moving->m_position = placed;
     CVertex* moved[1] = {moving};
     if (ConstraintWave::Running()) ConstraintWave::VerticesMoved(figure, moved, 1);
     else figure->Refresh();
@@ -375,7 +352,7 @@ bool CConstraint::Enforce() {
         const CVector dB = Direction(m_figureB, m_paramB);
         if (!Finite(dA) || !Finite(dB)) return false;
         const double angle = m_kind == kAngle ? static_cast<double>(m_angle) : 0.0;
-        m_figureB->SetMeshPoint(ChooseAngled(dA, dB, angle, PlaneLength(dB)), CheckedId(m_paramB), 0);
+        if (!SetEdge(m_figureB, ChooseAngled(dA, dB, angle, PlaneLength(dB)), CheckedId(m_paramB), 0)) return false;
         if (m_kind == kColinear) ShiftOntoLine(m_figureA, m_paramA, m_figureB, m_paramB);
         m_lastA = Direction(m_figureA, m_paramA);
         m_lastB = Direction(m_figureB, m_paramB);
@@ -389,7 +366,7 @@ bool CConstraint::Enforce() {
         const CVector dA = Direction(m_figureA, m_paramA);
         const CVector dB = Direction(m_figureB, m_paramB);
         if (!Finite(dA) || !Finite(dB)) return false;
-        m_figureB->SetMeshPoint(ScaleTo(dB, PlaneLength(dA)), CheckedId(m_paramB), 0);
+        if (!SetEdge(m_figureB, ScaleTo(dB, PlaneLength(dA)), CheckedId(m_paramB), 0)) return false;
         m_lastA = Direction(m_figureA, m_paramA);
         m_lastB = Direction(m_figureB, m_paramB);
         acted = true;
@@ -417,6 +394,7 @@ bool CConstraint::RouteConnector() {
     const OutlinePolylines outline = line->GetOutlinePolylines();
     if (outline.empty() || outline.front().size() < 2) return false;
 
+    ConnectorRegistry()[line].insert(this);
     CFigure* figure[2] = {nullptr, nullptr};
     float param[2] = {-1.0f, -1.0f};
     const CVector defaults[2] = {outline.front().front(), outline.front().back()};
@@ -438,8 +416,7 @@ bool CConstraint::RouteConnector() {
         if (other != nullptr && seen.insert(other).second) take(other);
     }
 
-    const double styleValue = static_cast<double>(m_value) + 0.5;
-    const int style = std::isfinite(styleValue) && std::fabs(styleValue) < 2147483648.0 ? static_cast<int>(styleValue) : -1;
+    const int style = ParamToRoundedInt(m_value);
     CVector point[2];
     CFigure* shape[2] = {nullptr, nullptr};
     for (int k = 0; k < 2; ++k) {

@@ -52,9 +52,7 @@ WaveState& State() {
 constexpr int kMaxRoutings = 3;
 
 int CheckedId(float value) {
-    const double v = static_cast<double>(value);
-    if (!std::isfinite(v) || v <= -2147483649.0 || v >= 2147483648.0) return -1;
-    return static_cast<int>(v);
+    return ParamToInt(static_cast<double>(value));
 }
 
 // Calls visit on every constraint of the figure's list and of its linked
