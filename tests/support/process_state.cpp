@@ -1,5 +1,6 @@
 #include "support/process_state.h"
 
+#include "drawing/CDraw.h"
 #include "drawing/CMouse.h"
 #include "drawing/DisplayUnits.h"
 #include "drawing/DrawDisplay.h"
@@ -62,4 +63,5 @@ void ResetProcessState() {
     ResetNativeFileDepth();
     ResetUndoSpill();
     ResetMoveTracking();
+    CDraw::SetSnapEnabled(false);
 }
