@@ -595,11 +595,32 @@ public:
     CVector m_snapScratch; // direction out of the centre and on-object queries
 
 private:
+    // A shown figure of the running snap pass with its box (stored, or as its
+    // refresh left it).
+    struct SnapPassEntry {
+        CFigure* figure;
+        double min[3];
+        double max[3];
+        bool refreshed;
+    };
     int m_snapPassDepth = 0;
-    bool m_snapPassRefreshed = false;
-    // The shown figures whose box, grown by 100, holds the point; refreshed
-    // first unless this pass refreshed them already.
+    bool m_snapPassBuilt = false;
+    std::vector<SnapPassEntry> m_snapPass;
+    // The entries that can be candidates while the point stays within a
+    // slack of where the pass first looked (snaps move it only a little).
+    std::vector<std::size_t> m_snapNear;
+    CVector m_snapNearCentre;
+    // The last candidate walk of the pass: its point and its answer.
+    bool m_snapCandidatesValid = false;
+    CVector m_snapCandidatesPoint;
+    std::vector<CFigure*> m_snapCandidates;
+    // The shown figures whose box, grown by 100, holds the point. Outside a
+    // pass every shown figure is refreshed first; within one, those whose
+    // stored box holds the point, once each.
     std::vector<CFigure*> SnapCandidates(const CVector& point);
+    void BuildSnapPass(const CVector& point);
+    // The entries to walk for the point: the near ones, or all of them.
+    template <typename Visit> void ForSnapEntries(const CVector& point, double reach, Visit visit);
     bool IsSnapShown(const CFigure* figure) const;
     bool SnapByKind(CVector& point, CVector& direction, CDC* dc, const char* kind);
 

@@ -6,6 +6,7 @@
 
 #include "drawing/CDraw.h"
 #include "drawing/drawing_figures.h"
+#include "geometry/ViewState.h"
 #include "support/vector_expect.h"
 
 namespace {
@@ -67,8 +68,13 @@ TEST(CDrawSnap, TheBoxPreselectionReaches100UnitsOutsideAFigure) {
         ExpectPoint(point, x, 0);
         probe->asked.clear();
     }
-    // The on-object query asks every figure, however far.
-    CVector far(5000, 0, 0);
+    // The on-object query has no such preselection: zoomed out to a tenth, a
+    // figure 150 units away lies within reach of its own pixel tests.
+    ViewState& view = GetViewState();
+    view.WindowRight *= 10, view.WindowLeft *= 10, view.WindowTop *= 10, view.WindowBottom *= 10;
+    CVector far(160, 0, 0);
+    EXPECT_FALSE(draw.SnapNearest(far, direction, nullptr));
+    EXPECT_TRUE(probe->asked.empty());
     EXPECT_FALSE(draw.SnapOnAnyFigure(far, nullptr));
     EXPECT_EQ(probe->asked, std::vector<std::string>{"nearest"});
 }
@@ -216,4 +222,39 @@ TEST(CDrawSnap, SettingsTheEngineRefusesChangeNothing) {
     settings.snapEndPoint = 1;
     EXPECT_TRUE(draw.ApplySnapSettings(settings, nullptr));
     EXPECT_EQ(draw.GetSnapSettings(), settings);
+}
+
+TEST(CDrawSnap, AMoveOrAClickRefreshesEachNearFigureOnceAndFarOnesNever) {
+    // Counts refreshes; answers no snap so that every query walks on.
+    class CountingFigure : public CFigure {
+    public:
+        CountingFigure(double x, double y) { SetMeshFromPolylines({{CVector(x, y, 0), CVector(x + 10, y, 0)}}); }
+        void Refresh() override {
+            ++refreshes;
+            CFigure::Refresh();
+        }
+        int refreshes = 0;
+    };
+    CDraw draw;
+    auto nearOwned = std::make_unique<CountingFigure>(0, 30);
+    auto farOwned = std::make_unique<CountingFigure>(1000, 1000);
+    CountingFigure* nearFigure = nearOwned.get();
+    CountingFigure* farFigure = farOwned.get();
+    draw.AddOwnedFigure(std::move(nearOwned));
+    draw.AddOwnedFigure(std::move(farOwned));
+    SnapSettings settings;
+    settings.snapCenter = settings.snapEndPoint = settings.snapMidPoint = settings.snapNearest =
+        settings.snapParallel = settings.snapPerpendicular = settings.snapExtension = settings.objectSnapOn = 1;
+    ASSERT_TRUE(draw.ApplySnapSettings(settings, nullptr));
+    for (bool click : {false, true}) {
+        nearFigure->refreshes = farFigure->refreshes = 0;
+        CVector point(5, -40, 0); // within 100 of the near figure's box, nothing in snap reach
+        if (click)
+            draw.SnapPoint(point, nullptr);
+        else
+            draw.TrackSnap(point, nullptr);
+        ExpectPoint(point, 5, -40);
+        EXPECT_EQ(nearFigure->refreshes, 1) << click;
+        EXPECT_EQ(farFigure->refreshes, 0) << click;
+    }
 }
