@@ -110,8 +110,10 @@ void CCadDoc::AdoptDrawing(std::unique_ptr<CDraw> drawing) {
     drawing->m_layerListCtrl = m_drawing->m_layerListCtrl;
     m_drawing = std::move(drawing);
     m_drawing->m_modified = false;
-    if (m_view)
+    if (m_view) {
         m_view->InvalidateAll();
+        m_view->OnDrawingRead();
+    }
 }
 
 bool CCadDoc::OnNewDocument() {
