@@ -2,6 +2,7 @@
 
 #include "app/app_fixture.h"
 #include "drawing/CDraw.h"
+#include "drawing/InteractiveRun.h"
 #include "figures/CLine.h"
 #include "platform/file_io.h"
 
@@ -100,7 +101,7 @@ TEST_F(CCadDocTest, FormatsNotAvailableYetNameThemselvesAndTouchNoFile) {
     struct Case {
         int kind;
         const char* format;
-    } cases[] = {{kSaveDxf, "DXF"}, {kSavePng, "PNG"}, {kSaveJpeg, "JPEG"}, {kSaveSvg, "SVG"}, {kSavePdf, "PDF"}};
+    } cases[] = {{kSaveDxf, "DXF"}, {kSaveSvg, "SVG"}, {kSavePdf, "PDF"}};
     for (const Case& c : cases) {
         boxes.clear();
         saveName = folder.File("out");
@@ -111,7 +112,7 @@ TEST_F(CCadDocTest, FormatsNotAvailableYetNameThemselvesAndTouchNoFile) {
         EXPECT_EQ(doc.PathName(), before);
         EXPECT_EQ(doc.SaveKind(), 3);
     }
-    for (const char* name : {"out", "out.dxf", "out.png", "out.jpeg", "out.svg", "out.pdf"})
+    for (const char* name : {"out", "out.dxf", "out.svg", "out.pdf"})
         EXPECT_FALSE(std::filesystem::exists(folder.File(name))) << name;
 }
 
@@ -249,4 +250,22 @@ TEST_F(CCadDocTest, ExitClosesTheMainWindowThroughItsCloseBox) {
     doc.SetCloseMainWindow([&] { ++closes; });
     doc.OnFileExit();
     EXPECT_EQ(closes, 1);
+}
+
+TEST_F(CCadDocTest, NewEmptiesTheSameDrawingWithThePageShownInAnOrdinaryRun) {
+    CCadDoc doc;
+    CDraw* drawing = doc.Drawing();
+    AddLine(doc, 0);
+    drawing->m_selection = {drawing->GetFigure(0)};
+    drawing->CopySelectionToClipboard();
+    drawing->m_pageSetup.showPage = !IsInteractiveRun();
+    ASSERT_TRUE(doc.OnNewDocument());
+    EXPECT_EQ(doc.Drawing(), drawing);
+    EXPECT_EQ(drawing->GetFigureCount(), 0);
+    EXPECT_EQ(drawing->GetSelectedCount(), 0);
+    EXPECT_TRUE(drawing->m_undoNames.empty());
+    EXPECT_EQ(drawing->m_clipboard.size(), 1u);
+    EXPECT_EQ(drawing->m_pageSetup.showPage, IsInteractiveRun());
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(doc.Title(), "Untitled");
 }
