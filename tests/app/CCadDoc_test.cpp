@@ -6,6 +6,7 @@
 #include "figures/CLine.h"
 #include "platform/file_io.h"
 
+#include <cerrno>
 #include <clocale>
 #include <filesystem>
 #include <fstream>
@@ -268,4 +269,79 @@ TEST_F(CCadDocTest, NewEmptiesTheSameDrawingWithThePageShownInAnOrdinaryRun) {
     EXPECT_EQ(drawing->m_pageSetup.showPage, IsInteractiveRun());
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(doc.Title(), "Untitled");
+}
+
+TEST_F(CCadDocTest, PngAndJpegExportsKeepTheDocumentsFileAndKind) {
+    CCadDoc doc;
+    AddLine(doc, 0);
+    doc.SetModifiedFlag();
+    for (int kind : {kSavePng, kSaveJpeg}) {
+        boxes.clear();
+        saveName = folder.File("shot");
+        saveKind = kind;
+        ASSERT_TRUE(doc.OnFileSaveAs()) << kind;
+        const std::string name = folder.File(kind == kSavePng ? "shot.png" : "shot.jpeg");
+        EXPECT_EQ(boxes, std::vector<std::string>{"Exported to " + name});
+        EXPECT_FALSE(Bytes(name).empty());
+        EXPECT_TRUE(doc.PathName().empty());
+        EXPECT_EQ(doc.SaveKind(), 3);
+        EXPECT_TRUE(doc.IsModified());
+    }
+    // An empty drawing has nothing to export: one message, no file.
+    CCadDoc empty;
+    boxes.clear();
+    saveName = folder.File("blank");
+    saveKind = kSavePng;
+    EXPECT_FALSE(empty.OnFileSaveAs());
+    EXPECT_EQ(boxes, std::vector<std::string>{"There is nothing to draw."});
+    EXPECT_FALSE(std::filesystem::exists(folder.File("blank.png")));
+}
+
+namespace {
+long FailingWrite(int, const void*, std::size_t) {
+    errno = ENOSPC;
+    return -1;
+}
+int FailingFsync(int) {
+    errno = EIO;
+    return -1;
+}
+int FailingRename(const char*, const char*) {
+    errno = EACCES;
+    return -1;
+}
+} // namespace
+
+// A save that fails at any step of the atomic write leaves the old file,
+// the document's path and its modified mark as they were.
+TEST_F(CCadDocTest, InjectedWriteFsyncAndRenameFailuresKeepTheOldFile) {
+    std::string path = folder.File("keep.ovd");
+    CCadDoc doc;
+    AddLine(doc, 0);
+    saveName = path;
+    ASSERT_TRUE(doc.OnFileSaveAs());
+    const std::vector<std::uint8_t> old = Bytes(path);
+    AddLine(doc, 5);
+    ASSERT_TRUE(doc.IsModified());
+    const AtomicWriteCalls posix = PosixWriteCalls();
+    for (int step = 0; step < 3; ++step) {
+        AtomicWriteCalls& calls = ActiveWriteCalls();
+        calls = posix;
+        if (step == 0) calls.write = FailingWrite;
+        if (step == 1) calls.fsync = FailingFsync;
+        if (step == 2) calls.rename = FailingRename;
+        boxes.clear();
+        EXPECT_FALSE(doc.OnFileSave()) << step;
+        ASSERT_EQ(boxes.size(), 1u) << step;
+        EXPECT_NE(boxes[0], "File successfully saved") << step;
+        EXPECT_EQ(Bytes(path), old) << step;
+        EXPECT_EQ(doc.PathName(), path);
+        EXPECT_TRUE(doc.IsModified());
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}),
+                  std::ptrdiff_t(std::filesystem::exists(folder.File("profile")) ? 2 : 1))
+            << "a temporary file was left behind at step " << step;
+    }
+    ResetAtomicWriteCalls();
+    EXPECT_TRUE(doc.OnFileSave());
+    EXPECT_GT(Bytes(path).size(), old.size());
 }
