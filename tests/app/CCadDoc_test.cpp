@@ -5,8 +5,8 @@
 #include "drawing/InteractiveRun.h"
 #include "figures/CLine.h"
 #include "platform/file_io.h"
+#include "support/failing_write_calls.h"
 
-#include <cerrno>
 #include <clocale>
 #include <filesystem>
 #include <fstream>
@@ -297,21 +297,6 @@ TEST_F(CCadDocTest, PngAndJpegExportsKeepTheDocumentsFileAndKind) {
     EXPECT_FALSE(std::filesystem::exists(folder.File("blank.png")));
 }
 
-namespace {
-long FailingWrite(int, const void*, std::size_t) {
-    errno = ENOSPC;
-    return -1;
-}
-int FailingFsync(int) {
-    errno = EIO;
-    return -1;
-}
-int FailingRename(const char*, const char*) {
-    errno = EACCES;
-    return -1;
-}
-} // namespace
-
 // A save that fails at any step of the atomic write leaves the old file,
 // the document's path and its modified mark as they were.
 TEST_F(CCadDocTest, InjectedWriteFsyncAndRenameFailuresKeepTheOldFile) {
@@ -323,13 +308,8 @@ TEST_F(CCadDocTest, InjectedWriteFsyncAndRenameFailuresKeepTheOldFile) {
     const std::vector<std::uint8_t> old = Bytes(path);
     AddLine(doc, 5);
     ASSERT_TRUE(doc.IsModified());
-    const AtomicWriteCalls posix = PosixWriteCalls();
     for (int step = 0; step < 3; ++step) {
-        AtomicWriteCalls& calls = ActiveWriteCalls();
-        calls = posix;
-        if (step == 0) calls.write = FailingWrite;
-        if (step == 1) calls.fsync = FailingFsync;
-        if (step == 2) calls.rename = FailingRename;
+        ActiveWriteCalls() = CallsFailingAt(step);
         boxes.clear();
         EXPECT_FALSE(doc.OnFileSave()) << step;
         ASSERT_EQ(boxes.size(), 1u) << step;
