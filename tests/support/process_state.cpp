@@ -25,6 +25,7 @@
 #include "mesh/MeshHandOff.h"
 #include "mesh/PickTolerance.h"
 #include "platform/file_dialog.h"
+#include "platform/file_io.h"
 #include "platform/message_box.h"
 #include "platform/render/d2d_on_dc.h"
 #include "platform/render_types.h"
@@ -42,6 +43,7 @@ void ResetProcessState() {
     ResetTransformLists();
     ResetSolverRandom();
     ResetMessageBox();
+    ResetAtomicWriteCalls();
     ResetOpenFileDialog();
     ResetImagexReports();
     ResetD2DState();
