@@ -11,7 +11,6 @@
 #include "geometry/CVector.h"
 
 #include <QMouseEvent>
-#include <QScrollBar>
 #include <cstdlib>
 
 namespace {
@@ -35,9 +34,9 @@ CPoint PointOf(const QMouseEvent* event) {
 
 void CCadView::SetDrawing(CDraw* drawing) {
     if (drawing == nullptr)
-        m_drawingSource = nullptr;
+        SetDrawingSource(nullptr);
     else
-        m_drawingSource = [drawing] { return drawing; };
+        SetDrawingSource([drawing] { return drawing; });
 }
 
 const char* CCadView::ToolName() const {
@@ -163,10 +162,7 @@ void CCadView::OnMButtonUp(unsigned /*flags*/, CPoint /*point*/) {
 
 void CCadView::PanDragStep(CSize offset) {
     if (offset.cx == 0 && offset.cy == 0) return;
-    // Moves the picture with the pointer: the scroll position goes the other way.
-    horizontalScrollBar()->setValue(horizontalScrollBar()->value() - offset.cx);
-    verticalScrollBar()->setValue(verticalScrollBar()->value() - offset.cy);
-    InvalidateAll();
+    if (!PanByScroll(offset)) PanBy(offset);
 }
 
 // ---- Selection gestures and commands -------------------------------------------------

@@ -34,10 +34,6 @@ protected:
         view.resize(640, 480);
         view.SetScreenDpi(96);
         view.SetDrawing(&drawing);
-        view.SetRenderer([this](CDC* dc) {
-            drawing.m_dirty = true;
-            drawing.Draw(dc, dc, CSize(view.viewport()->width(), view.viewport()->height()));
-        });
         view.show();
         view.OnInitialUpdate();
         QApplication::processEvents();
@@ -193,9 +189,9 @@ TEST_F(CCadViewMouseTest, TheFrameShowsWhileDraggingAndGoesAtTheRelease) {
     const QImage& during = Presented();
     EXPECT_TRUE(DarkInRow(during, bottom, 150, 450));
     EXPECT_FALSE(DarkInRow(during, 200, 150, 350));
-    EXPECT_EQ(view.m_band, 1);
+    EXPECT_EQ(view.IsBandShown(), true);
     Release({500, bottom});
-    EXPECT_EQ(view.m_band, 0);
+    EXPECT_EQ(view.IsBandShown(), false);
     const QImage& after = Presented();
     EXPECT_FALSE(DarkInRow(after, bottom, 150, 450));
 }
@@ -258,30 +254,38 @@ TEST_F(CCadViewMouseTest, ABigSelectionDragsAsOneStepThatUndoAndRedoReplay) {
     EXPECT_NEAR(BoxOf(grid[21]).min.x - before.min.x, shift.x, kTolerance);
 }
 
-TEST_F(CCadViewMouseTest, PanDragsMoveTheViewAndNeedNoDrawingChange) {
-    AddRectangle({100, 100}, {200, 200});
-    QScrollBar* h = view.horizontalScrollBar();
+TEST_F(CCadViewMouseTest, PanDragsMoveThePictureWithThePointer) {
+    CFigure* rectangle = AddRectangle({100, 100}, {200, 200});
+    const CVector mark = World({150, 150});
     struct Case {
         const char* name;
         Qt::MouseButton button;
         int tool;
-    } cases[] = {{"middle", Qt::MiddleButton, 5}, {"pan tool", Qt::LeftButton, 78}};
+        bool space;
+    } cases[] = {{"middle button", Qt::MiddleButton, 5, false},
+                 {"pan tool", Qt::LeftButton, 78, false},
+                 {"space bar", Qt::LeftButton, 5, true}};
     for (const Case& c : cases) {
-        view.m_tool = c.tool;
-        const int start = h->value();
+        view.SetTool(c.tool);
+        if (c.space) view.OnKeyDown(VK_SPACE);
+        const CPoint before = view.WorldToClient(mark);
         Send(QEvent::MouseButtonPress, {300, 200}, c.button, c.button);
-        EXPECT_TRUE(view.m_midPan) << c.name;
-        Send(QEvent::MouseMove, {280, 200}, Qt::NoButton, c.button);
-        EXPECT_EQ(h->value(), start + 20) << c.name;
-        Send(QEvent::MouseButtonRelease, {280, 200}, c.button, Qt::NoButton);
-        EXPECT_FALSE(view.m_midPan) << c.name;
+        EXPECT_TRUE(view.IsPanDragging()) << c.name;
+        Send(QEvent::MouseMove, {280, 210}, Qt::NoButton, c.button);
+        const CPoint after = view.WorldToClient(mark);
+        EXPECT_NEAR(after.x - before.x, -20, 1) << c.name;
+        EXPECT_NEAR(after.y - before.y, 10, 1) << c.name;
+        Send(QEvent::MouseButtonRelease, {280, 210}, c.button, Qt::NoButton);
+        EXPECT_FALSE(view.IsPanDragging()) << c.name;
+        if (c.space) view.OnKeyUp(VK_SPACE);
         EXPECT_TRUE(Selected().empty()) << c.name;
+        EXPECT_FALSE(rectangle->IsSelected()) << c.name;
     }
     // A move without a button ends a pan drag whose release went elsewhere.
-    view.m_tool = 5;
+    view.SetTool(5);
     Send(QEvent::MouseButtonPress, {300, 200}, Qt::MiddleButton, Qt::MiddleButton);
     Move({310, 200}, false);
-    EXPECT_FALSE(view.m_midPan);
+    EXPECT_FALSE(view.IsPanDragging());
 }
 
 TEST_F(CCadViewMouseTest, MovesTellObserversTheDrawingPointAndTheMouseState) {
