@@ -116,8 +116,8 @@ public:
     // Appends the figure (position -1 only): the running number as its id,
     // the current layer, a "create" undo entry; the redo side is emptied. On
     // success the drawing owns the figure; a null figure or another position
-    // changes nothing and leaves the figure with the caller. Sets neither the
-    // modified nor the dirty flag.
+    // changes nothing and leaves the figure with the caller. Like every undo
+    // entry it sets the modified flag; the dirty flag stays.
     bool AddFigure(CFigure* figure, int position = -1);
     // AddFigure for a figure held by a unique pointer; returns the figure,
     // null for a null one.
@@ -134,6 +134,16 @@ public:
     // Removes the figure at the index from the list after ForgetFigure and
     // gives it to the caller; the figure count follows. Null outside the list.
     std::unique_ptr<CFigure> TakeFigure(int index);
+
+    // Empties the drawing back to a new one (figures, selection, undo and
+    // redo, constraint and move records, layers, view); the clipboard, the
+    // memory blocks, the page settings and the camera's undo steps stay. Every
+    // reference to a figure goes through ForgetFigure first, and a move being
+    // recorded ends without an entry.
+    void Clear();
+    // Draws every figure that is not hidden and whose layer record is not
+    // hidden, in list order, with its own GDI drawing (the page renderer).
+    void PrintFigures(CDC* dc);
 
     // ---- Selection ----------------------------------------------------------
 
@@ -225,6 +235,15 @@ public:
     CRect GetExtent();
     // The camera's current zoom factor.
     double GetViewScale() const;
+    // Sets the camera's zoom factor (clamped by the camera) and m_dirty; a
+    // scale that is not positive and finite changes nothing.
+    void SetViewScale(double scale);
+    // Pans the camera (CCAM::Pan with the mode and the two points) and sets
+    // m_dirty; gives 1.
+    int OrbitCamera(int mode, const CVector& a, const CVector& b);
+    // The view state's viewport from the client size in logical units; gives
+    // the previous viewport extents.
+    CPoint ResizeViewport(int width, int height);
     // Centres the camera on the first highlighted figure on a shown layer;
     // no snapshot, no repaint mark. The point is not used.
     void CenterOnHighlighted(const CVector& point);
@@ -289,6 +308,7 @@ public:
     bool ResetSnaps();
     // After a repaint of the picture: no marker or guide is on screen.
     void ForgetSnapMarks() { m_snap.ForgetMarks(); }
+    bool HasSnapMarks() const { return m_snap.HasMarks(); }
     // Within one pass (an engine's Track or FindAll, which may nest) each
     // figure is refreshed at most once; later queries test the boxes only.
     void BeginSnapPass();
@@ -437,6 +457,51 @@ public:
     void DeleteSelection(CDC* dc);
     void SetTransformHandles(bool on);
 
+    // ---- Tool controller and the Select tool (CDrawTools.cpp) ---------------------
+
+    // The tool controller's steps, by exact tool name; an unknown name
+    // answers false and changes nothing. The button-down step sets
+    // m_toolStarted; the button-up step runs inside the figure-count guard.
+    // click: the release came within 4 pixels of its press in x and in y.
+    bool OnToolButtonDown(const std::string& name, unsigned keyFlags, CVector point, CDC* dc);
+    // band: whether the previous move of this press drew the tool's band;
+    // the answer is the next band flag (true for every known name).
+    bool OnToolMouseMove(const std::string& name, bool band, CDC* dc, CVector point);
+    bool OnToolButtonUp(const std::string& name, unsigned keyFlags, CVector point, CDC* dc, bool click);
+    // AddFigure of a figure a tool made, pushing the tool's undo name in place
+    // of "create"; false (the figure stays with the caller) as AddFigure.
+    bool AddToolFigure(CFigure* figure, const std::string& undoName);
+
+    // The Select tool's press at a drawing point: the topmost selectable
+    // figure the point hits wins (unselected figures are tested with their
+    // handles suppressed; a press inside a picture's outline hits it). Ctrl
+    // (MK_CONTROL) adds it; a press on a selected figure keeps the selection;
+    // another hit selects only it; no hit empties the selection (Ctrl keeps
+    // it) and starts the selection frame at the point. mode is unused.
+    void select(unsigned keyFlags, int mode, CVector point, CDC* dc);
+    // Neither the figure nor its layer record hidden or locked.
+    static bool IsSelectable(const CFigure* figure);
+    // Whether the Select tool's press started a frame that is still open.
+    bool IsFrameSelecting() const { return m_frameSelecting; }
+    // The release of a frame: the selectable figures whose screen box lies
+    // inside the frame join the selection.
+    void EndFrameSelection(CVector point, CDC* dc);
+
+    // Moves the selection by the drag from a to b (mode 0) or by one key step
+    // (modes 1, 2, 11, 12, 21, 22); true when a figure moved. The first step
+    // that moves something empties the redo side. view is not used here.
+    bool DragSelection(void* view, CDC* dc, CVector a, CVector b, int mode);
+    // The end of a slow drag of several figures: their press snapshots make
+    // way for one "move@n" entry of the whole drag. Nothing when the drag
+    // moved nothing, handled a single figure, or the undo stack changed since
+    // the press.
+    void EndSelectionDrag();
+    // Select's finishing of what other tools left open: while snapping is on
+    // the snap engine is reset; selected curves end
+    // their input and take the outline selection state; the selection is
+    // repainted. Nothing on an empty drawing.
+    void FinishPendingWork(CDC* dc);
+
     // ---- Undo spill (CDrawSpill.cpp) ----------------------------------------------
 
     // Makes this the drawing the spill serves and starts the 250 ms timer
@@ -548,7 +613,7 @@ public:
     CFigure* m_toolFigure = nullptr;
     bool m_rubberBand = false;
     bool m_lastHit = false;
-    bool m_modified = false;
+    bool m_modified = false; // set by every undo entry (but a press's snapshots), Undo and Redo
     bool m_toolPreviewStarted = false;
     CPoint m_crosshairPoint;
     std::int32_t m_figureCount = 0; // always the size of m_figures
@@ -591,6 +656,15 @@ public:
     std::int32_t m_libraryLoopIndex = 0;
     LayerListControl* m_layerListCtrl = nullptr; // updated by layer definitions and deletions; not owned
     CLibS* m_libraryBlock = nullptr;             // block chosen in the library tree; not owned
+    // The Select tool's gesture: the screen frame (a screen rectangle) and
+    // where it runs, and the press snapshots a slow drag may replace.
+    CRectangle m_selectFrame;
+    bool m_frameSelecting = false;
+    CVector m_frameStart;
+    CVector m_frameEnd;
+    std::size_t m_pressUndoBase = 0;   // undo names before the press snapshots
+    bool m_dragMoved = false;          // a drag step of this press moved something
+    CVector m_dragTotal{0, 0, 0, 0};   // the sum of this press's drag steps
     CSnap m_snap;          // the drawing's snap engine
     CVector m_snapScratch; // direction out of the centre and on-object queries
 

@@ -1,12 +1,15 @@
 #include "view/CCadView.h"
 
 #include "geometry/CVector.h"
+#include "drawing/CDraw.h"
 #include "mesh/PickTolerance.h"
+#include "platform/commands.h"
 
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -29,6 +32,7 @@ CCadView::CCadView(QWidget* parent) : QAbstractScrollArea(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setMouseTracking(true); // buttonless moves reach the tools
     // The scroll bars are endless pan controls: pages of 1200 and 1500 over a
     // range of 3000 each, thumbs in the middle.
     horizontalScrollBar()->setPageStep(1200);
@@ -37,9 +41,23 @@ CCadView::CCadView(QWidget* parent) : QAbstractScrollArea(parent) {
     verticalScrollBar()->setPageStep(1500);
     verticalScrollBar()->setRange(-1500, 1500 - 1500 + 1);
     verticalScrollBar()->setValue(0);
+    setFocusPolicy(Qt::StrongFocus);
+    // A thumb drag pans as it goes; the bars' values stay put until it ends.
+    horizontalScrollBar()->setTracking(false);
+    verticalScrollBar()->setTracking(false);
+    connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this](int action) { OnScrollAction(SB_HORZ, action); });
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this](int action) { OnScrollAction(SB_VERT, action); });
+    connect(horizontalScrollBar(), &QScrollBar::sliderReleased, this,
+            [this] { ScrollByBar(SB_HORZ, SB_ENDSCROLL); });
+    connect(verticalScrollBar(), &QScrollBar::sliderReleased, this,
+            [this] { ScrollByBar(SB_VERT, SB_ENDSCROLL); });
+    m_snapCommands.Register(Commands(), this);
 }
 
 CCadView::~CCadView() {
+    Commands().RemoveOwner(this);
     if (g_currentView == this)
         g_currentView = nullptr;
 }
@@ -49,24 +67,6 @@ int CCadView::ScreenDpi() const {
         return m_dpi;
     int dpi = logicalDpiX();
     return dpi > 0 ? dpi : 96;
-}
-
-void CCadView::EnsureBackBuffer() {
-    QSize size = viewport()->size().expandedTo(QSize(1, 1));
-    if (!m_back || m_back->size() != size) {
-        m_back = std::make_unique<QImage>(size, QImage::Format_RGB32);
-        m_back->fill(Qt::white);
-        m_redraw = true;
-    }
-}
-
-QImage* CCadView::SurfaceImage() {
-    EnsureBackBuffer();
-    return m_back.get();
-}
-
-void CCadView::RequestRepaint(const CRect& r) {
-    viewport()->update(QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)));
 }
 
 void CCadView::OnPrepareDC(CDC* dc) {
@@ -154,6 +154,7 @@ void CCadView::SetScrollSizes(CSize total) {
 }
 
 void CCadView::OnInitialUpdate() {
+    SetTimer(kAutosaveTimer, 180000);
     m_zoom = 1.0;
     {
         auto dc = GetPreparedDC();
@@ -163,46 +164,21 @@ void CCadView::OnInitialUpdate() {
         int pw = std::abs(m_pageSize.cx), ph = std::abs(m_pageSize.cy);
         SetScrollSizes(ScrollSizeOf(CSize(std::max(cw, pw), std::max(ch, ph))));
     }
-    m_redraw = true;
     g_currentView = this;
     m_initialised = true;
-    viewport()->update();
+    InvalidateAll();
+}
+
+void CCadView::SetDrawingSource(DrawingSource source) {
+    m_drawing = std::move(source);
+    InvalidateAll();
+}
+
+CDraw* CCadView::GetDrawing() const {
+    return m_drawing ? m_drawing() : nullptr;
 }
 
 void CCadView::SetRenderer(Renderer renderer) {
     m_renderer = std::move(renderer);
     InvalidateAll();
-}
-
-void CCadView::InvalidateAll() {
-    m_redraw = true;
-    viewport()->update();
-}
-
-void CCadView::RenderBackBuffer() {
-    EnsureBackBuffer();
-    m_back->fill(Qt::white);
-    if (m_renderer) {
-        auto dc = GetPreparedDC();
-        m_renderer(dc.get());
-    }
-    m_redraw = false;
-}
-
-void CCadView::paintEvent(QPaintEvent* event) {
-    if (m_redraw || !m_back || m_back->size() != viewport()->size())
-        RenderBackBuffer();
-    QPainter painter(viewport());
-    painter.drawImage(event->rect(), *m_back, event->rect());
-    m_presented = std::make_unique<QImage>(*m_back);
-}
-
-void CCadView::resizeEvent(QResizeEvent* event) {
-    QAbstractScrollArea::resizeEvent(event);
-    m_redraw = true;
-}
-
-const QImage& CCadView::PresentedFrame() const {
-    static const QImage none;
-    return m_presented ? *m_presented : none;
 }
