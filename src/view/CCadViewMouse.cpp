@@ -123,6 +123,17 @@ void CCadView::OnMouseMove(unsigned flags, CPoint point) {
     if (!m_mouse.IsPressed()) return;
     const char* name = ToolName();
     if (name == nullptr) return;
+    if (m_fastDrag) {
+        FastDragStep(point);
+        return;
+    }
+    // A press on a big selection drags it as a picture from the first move.
+    if (m_tool == 5 && drawing->m_lastHit && !drawing->IsFrameSelecting() && !m_mouse.IsMoved() &&
+        BeginFastDrag(drawing)) {
+        m_mouse.SetMoved(true);
+        FastDragStep(point);
+        return;
+    }
     auto dc = GetPreparedDC();
     m_band = drawing->OnToolMouseMove(name, m_band != 0, dc.get(), p) ? 1 : 0;
     m_mouse.SetMoved(true);
@@ -141,6 +152,7 @@ void CCadView::OnLButtonUp(unsigned flags, CPoint point) {
     m_mouse.SetPressed(false);
     const CVector p = ClientToWorld(point);
     const char* name = ToolName();
+    EndFastDrag(drawing);
     if (name != nullptr) {
         auto dc = GetPreparedDC();
         drawing->OnToolButtonUp(name, flags, p, dc.get(), m_lastClick);
