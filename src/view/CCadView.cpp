@@ -3,6 +3,7 @@
 #include "geometry/CVector.h"
 #include "drawing/CDraw.h"
 #include "mesh/PickTolerance.h"
+#include "platform/commands.h"
 
 #include <QImage>
 #include <QPaintEvent>
@@ -51,9 +52,26 @@ CCadView::CCadView(QWidget* parent) : QAbstractScrollArea(parent) {
             [this] { ScrollByBar(SB_HORZ, SB_ENDSCROLL); });
     connect(verticalScrollBar(), &QScrollBar::sliderReleased, this,
             [this] { ScrollByBar(SB_VERT, SB_ENDSCROLL); });
+    RegisterCommands();
+}
+
+void CCadView::RegisterCommands() {
+    CommandRegistry& commands = Commands();
+    for (int id : {kIdViewZoomNormal, kIdViewZoomToFit, kIdViewZoomIn, kIdViewZoomOut, kIdViewPanLeft,
+                   kIdViewPanRight, kIdViewPanUp, kIdViewPanDown, kIdViewPage})
+        commands.AddHandler(CommandLevel::View, unsigned(id), [this, id] { OnCommand(id); }, this);
+    commands.AddUpdateHandler(
+        CommandLevel::View, kIdViewPage,
+        [this](CommandUpdate& ui) {
+            bool enabled = true, checked = false;
+            OnUpdateCommand(int(ui.Id()), &enabled, &checked);
+            ui.SetCheck(checked ? 1 : 0);
+        },
+        this);
 }
 
 CCadView::~CCadView() {
+    Commands().RemoveOwner(this);
     if (g_currentView == this)
         g_currentView = nullptr;
 }

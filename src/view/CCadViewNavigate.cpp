@@ -437,10 +437,10 @@ void CCadView::OnZoomOut() {
 void CCadView::OnPanCommand(int id) {
     const int w = viewport()->width(), h = viewport()->height();
     switch (id) {
-    case ID_VIEW_PAN_LEFT: PanBy(CSize(w / 8, 0)); break;
-    case ID_VIEW_PAN_RIGHT: PanBy(CSize(-w / 8, 0)); break;
-    case ID_VIEW_PAN_UP: PanBy(CSize(0, h / 8)); break;
-    case ID_VIEW_PAN_DOWN: PanBy(CSize(0, -h / 8)); break;
+    case kIdViewPanLeft: PanBy(CSize(w / 8, 0)); break;
+    case kIdViewPanRight: PanBy(CSize(-w / 8, 0)); break;
+    case kIdViewPanUp: PanBy(CSize(0, h / 8)); break;
+    case kIdViewPanDown: PanBy(CSize(0, -h / 8)); break;
     default: break;
     }
 }
@@ -459,30 +459,30 @@ void CCadView::OnPageSwitch() {
 
 bool CCadView::OnCommand(int id) {
     switch (id) {
-    case ID_VIEW_ZOOM_NORMAL: OnZoomNormal(); return true;
-    case ID_VIEW_ZOOM_TO_FIT: OnZoomToFit(); return true;
-    case ID_VIEW_ZOOM_IN: OnZoomIn(); return true;
-    case ID_VIEW_ZOOM_OUT: OnZoomOut(); return true;
-    case ID_VIEW_PAN_LEFT:
-    case ID_VIEW_PAN_RIGHT:
-    case ID_VIEW_PAN_UP:
-    case ID_VIEW_PAN_DOWN: OnPanCommand(id); return true;
-    case ID_VIEW_PAGE: OnPageSwitch(); return true;
+    case kIdViewZoomNormal: OnZoomNormal(); return true;
+    case kIdViewZoomToFit: OnZoomToFit(); return true;
+    case kIdViewZoomIn: OnZoomIn(); return true;
+    case kIdViewZoomOut: OnZoomOut(); return true;
+    case kIdViewPanLeft:
+    case kIdViewPanRight:
+    case kIdViewPanUp:
+    case kIdViewPanDown: OnPanCommand(id); return true;
+    case kIdViewPage: OnPageSwitch(); return true;
     default: return false;
     }
 }
 
 bool CCadView::OnUpdateCommand(int id, bool* enabled, bool* checked) const {
-    static constexpr int kIds[] = {ID_VIEW_ZOOM_NORMAL, ID_VIEW_ZOOM_TO_FIT, ID_VIEW_ZOOM_IN,  ID_VIEW_ZOOM_OUT,
-                                   ID_VIEW_PAN_LEFT,    ID_VIEW_PAN_RIGHT,   ID_VIEW_PAN_UP,   ID_VIEW_PAN_DOWN,
-                                   ID_VIEW_PAGE};
+    static constexpr int kIds[] = {kIdViewZoomNormal, kIdViewZoomToFit, kIdViewZoomIn,  kIdViewZoomOut,
+                                   kIdViewPanLeft,    kIdViewPanRight,   kIdViewPanUp,   kIdViewPanDown,
+                                   kIdViewPage};
     if (std::find(std::begin(kIds), std::end(kIds), id) == std::end(kIds))
         return false;
     if (enabled)
         *enabled = true;
     if (checked) {
         CDraw* drawing = GetDrawing();
-        *checked = id == ID_VIEW_PAGE && drawing && drawing->m_pageSetup.showPage;
+        *checked = id == kIdViewPage && drawing && drawing->m_pageSetup.showPage;
     }
     return true;
 }
