@@ -128,6 +128,7 @@ bool CCadApp::InitInstance(const std::vector<std::string>& args) {
         drawing->m_dirty = true;
         drawing->Draw(dc, dc, CSize(view->viewport()->width(), view->viewport()->height()));
     });
+    m_view->SetDrawingSource([doc] { return doc->Drawing(); });
     m_view->OnInitialUpdate();
     if (!command.file.empty())
         LoadStartupFile(command.file);

@@ -10,6 +10,7 @@
 #include <memory>
 
 struct CVector;
+class CDraw;
 class QImage;
 
 class CCadView : public QAbstractScrollArea, public DrawSurface {
@@ -44,6 +45,10 @@ public:
     // What renders the drawing on the prepared back-buffer device context.
     using Renderer = std::function<void(CDC*)>;
     void SetRenderer(Renderer renderer);
+    // The document's drawing, which the initial update fits to the window
+    // (the viewport, the page frame) and the scroll sizes follow.
+    using DrawingSource = std::function<CDraw*()>;
+    void SetDrawingSource(DrawingSource source) { m_drawingSource = std::move(source); }
 
     // The screen's resolution the device contexts report; 0 takes the
     // window's own (tests set others).
@@ -68,6 +73,7 @@ private:
     std::unique_ptr<QImage> m_back;
     std::unique_ptr<QImage> m_presented;
     Renderer m_renderer;
+    DrawingSource m_drawingSource;
     bool m_redraw = true;
     bool m_initialised = false;
     int m_mapMode = MM_LOMETRIC;
