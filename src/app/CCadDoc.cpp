@@ -6,6 +6,8 @@
 #include "drawing/InteractiveRun.h"
 #include "drawing/NativeFileScope.h"
 #include "geometry/perf_log.h"
+#include "platform/command_ids.h"
+#include "platform/commands.h"
 #include "platform/file_dialog.h"
 #include "platform/gdi/CDC.h"
 #include "platform/message_box.h"
@@ -99,9 +101,14 @@ std::string FixSaveExtension(const std::string& name, int kind) {
     return base + "." + want;
 }
 
-CCadDoc::CCadDoc() : m_drawing(std::make_unique<CDraw>()) {}
+CCadDoc::CCadDoc() : m_drawing(std::make_unique<CDraw>()) {
+    CommandRegistry& commands = Commands();
+    commands.AddHandler(CommandLevel::Document, kIdFileSave, [this] { OnFileSave(); }, this);
+    commands.AddHandler(CommandLevel::Document, kIdFileSaveAs, [this] { OnFileSaveAs(); }, this);
+    commands.AddHandler(CommandLevel::Document, kIdAppExit, [this] { OnFileExit(); }, this);
+}
 
-CCadDoc::~CCadDoc() = default;
+CCadDoc::~CCadDoc() { Commands().RemoveOwner(this); }
 
 bool CCadDoc::IsModified() const {
     return m_drawing->m_modified;
@@ -129,8 +136,10 @@ void CCadDoc::AdoptDrawing(std::unique_ptr<CDraw> drawing) {
     drawing->m_layerListCtrl = m_drawing->m_layerListCtrl;
     m_drawing = std::move(drawing);
     m_drawing->m_modified = false;
-    if (m_view)
+    if (m_view) {
         m_view->InvalidateAll();
+        m_view->OnDrawingRead();
+    }
 }
 
 bool CCadDoc::OnNewDocument() {

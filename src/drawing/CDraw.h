@@ -234,6 +234,15 @@ public:
     CRect GetExtent();
     // The camera's current zoom factor.
     double GetViewScale() const;
+    // Sets the camera's zoom factor (clamped by the camera) and m_dirty; a
+    // scale that is not positive and finite changes nothing.
+    void SetViewScale(double scale);
+    // Pans the camera (CCAM::Pan with the mode and the two points) and sets
+    // m_dirty; gives 1.
+    int OrbitCamera(int mode, const CVector& a, const CVector& b);
+    // The view state's viewport from the client size in logical units; gives
+    // the previous viewport extents.
+    CPoint ResizeViewport(int width, int height);
     // Centres the camera on the first highlighted figure on a shown layer;
     // no snapshot, no repaint mark. The point is not used.
     void CenterOnHighlighted(const CVector& point);

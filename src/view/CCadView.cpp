@@ -2,12 +2,15 @@
 
 #include "drawing/CDraw.h"
 #include "geometry/CVector.h"
+#include "drawing/CDraw.h"
 #include "mesh/PickTolerance.h"
+#include "platform/commands.h"
 
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -38,9 +41,38 @@ CCadView::CCadView(QWidget* parent) : QAbstractScrollArea(parent) {
     verticalScrollBar()->setPageStep(1500);
     verticalScrollBar()->setRange(-1500, 1500 - 1500 + 1);
     verticalScrollBar()->setValue(0);
+    setFocusPolicy(Qt::StrongFocus);
+    // A thumb drag pans as it goes; the bars' values stay put until it ends.
+    horizontalScrollBar()->setTracking(false);
+    verticalScrollBar()->setTracking(false);
+    connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this](int action) { OnScrollAction(SB_HORZ, action); });
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this](int action) { OnScrollAction(SB_VERT, action); });
+    connect(horizontalScrollBar(), &QScrollBar::sliderReleased, this,
+            [this] { ScrollByBar(SB_HORZ, SB_ENDSCROLL); });
+    connect(verticalScrollBar(), &QScrollBar::sliderReleased, this,
+            [this] { ScrollByBar(SB_VERT, SB_ENDSCROLL); });
+    RegisterCommands();
+}
+
+void CCadView::RegisterCommands() {
+    CommandRegistry& commands = Commands();
+    for (int id : {kIdViewZoomNormal, kIdViewZoomToFit, kIdViewZoomIn, kIdViewZoomOut, kIdViewPanLeft,
+                   kIdViewPanRight, kIdViewPanUp, kIdViewPanDown, kIdViewPage})
+        commands.AddHandler(CommandLevel::View, unsigned(id), [this, id] { OnCommand(id); }, this);
+    commands.AddUpdateHandler(
+        CommandLevel::View, kIdViewPage,
+        [this](CommandUpdate& ui) {
+            bool enabled = true, checked = false;
+            OnUpdateCommand(int(ui.Id()), &enabled, &checked);
+            ui.SetCheck(checked ? 1 : 0);
+        },
+        this);
 }
 
 CCadView::~CCadView() {
+    Commands().RemoveOwner(this);
     if (g_currentView == this)
         g_currentView = nullptr;
 }
@@ -50,24 +82,6 @@ int CCadView::ScreenDpi() const {
         return m_dpi;
     int dpi = logicalDpiX();
     return dpi > 0 ? dpi : 96;
-}
-
-void CCadView::EnsureBackBuffer() {
-    QSize size = viewport()->size().expandedTo(QSize(1, 1));
-    if (!m_back || m_back->size() != size) {
-        m_back = std::make_unique<QImage>(size, QImage::Format_RGB32);
-        m_back->fill(Qt::white);
-        m_redraw = true;
-    }
-}
-
-QImage* CCadView::SurfaceImage() {
-    EnsureBackBuffer();
-    return m_back.get();
-}
-
-void CCadView::RequestRepaint(const CRect& r) {
-    viewport()->update(QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)));
 }
 
 void CCadView::OnPrepareDC(CDC* dc) {
@@ -163,6 +177,7 @@ void CCadView::SetScrollSizes(CSize total) {
 }
 
 void CCadView::OnInitialUpdate() {
+    SetTimer(kAutosaveTimer, 180000);
     m_zoom = 1.0;
     {
         auto dc = GetPreparedDC();
@@ -170,7 +185,7 @@ void CCadView::OnInitialUpdate() {
         dc->DPtoLP(&client);
         int cw = std::abs(client.right - client.left), ch = std::abs(client.bottom - client.top);
         int pw = std::abs(m_pageSize.cx), ph = std::abs(m_pageSize.cy);
-        if (CDraw* drawing = m_drawingSource ? m_drawingSource() : nullptr) {
+        if (CDraw* drawing = GetDrawing()) {
             // The view state spans the window, and the page frame stands at
             // the page size under the start view.
             drawing->InitViewState(cw, ch);
@@ -188,46 +203,21 @@ void CCadView::OnInitialUpdate() {
         }
         SetScrollSizes(ScrollSizeOf(CSize(std::max(cw, pw), std::max(ch, ph))));
     }
-    m_redraw = true;
     g_currentView = this;
     m_initialised = true;
-    viewport()->update();
+    InvalidateAll();
+}
+
+void CCadView::SetDrawingSource(DrawingSource source) {
+    m_drawing = std::move(source);
+    InvalidateAll();
+}
+
+CDraw* CCadView::GetDrawing() const {
+    return m_drawing ? m_drawing() : nullptr;
 }
 
 void CCadView::SetRenderer(Renderer renderer) {
     m_renderer = std::move(renderer);
     InvalidateAll();
-}
-
-void CCadView::InvalidateAll() {
-    m_redraw = true;
-    viewport()->update();
-}
-
-void CCadView::RenderBackBuffer() {
-    EnsureBackBuffer();
-    m_back->fill(Qt::white);
-    if (m_renderer) {
-        auto dc = GetPreparedDC();
-        m_renderer(dc.get());
-    }
-    m_redraw = false;
-}
-
-void CCadView::paintEvent(QPaintEvent* event) {
-    if (m_redraw || !m_back || m_back->size() != viewport()->size())
-        RenderBackBuffer();
-    QPainter painter(viewport());
-    painter.drawImage(event->rect(), *m_back, event->rect());
-    m_presented = std::make_unique<QImage>(*m_back);
-}
-
-void CCadView::resizeEvent(QResizeEvent* event) {
-    QAbstractScrollArea::resizeEvent(event);
-    m_redraw = true;
-}
-
-const QImage& CCadView::PresentedFrame() const {
-    static const QImage none;
-    return m_presented ? *m_presented : none;
 }
