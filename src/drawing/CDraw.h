@@ -410,6 +410,50 @@ public:
     void DeleteSelection(CDC* dc);
     void SetTransformHandles(bool on);
 
+    // ---- Tool controller and the Select tool (CDrawTools.cpp) ---------------------
+
+    // The tool controller's steps, by exact tool name; an unknown name
+    // answers false and changes nothing. The button-down step sets
+    // m_toolStarted; the button-up step runs inside the figure-count guard.
+    // click: the release came within 4 pixels of its press in x and in y.
+    bool OnToolButtonDown(const std::string& name, unsigned keyFlags, CVector point, CDC* dc);
+    // band: whether the previous move of this press drew the tool's band;
+    // the answer is the next band flag (true for every known name).
+    bool OnToolMouseMove(const std::string& name, bool band, CDC* dc, CVector point);
+    bool OnToolButtonUp(const std::string& name, unsigned keyFlags, CVector point, CDC* dc, bool click);
+    // AddFigure of a figure a tool made, pushing the tool's undo name in place
+    // of "create"; false (the figure stays with the caller) as AddFigure.
+    bool AddToolFigure(CFigure* figure, const std::string& undoName);
+
+    // The Select tool's press at a drawing point: the topmost selectable
+    // figure the point hits wins (unselected figures are tested with their
+    // handles suppressed; a press inside a picture's outline hits it). Ctrl
+    // (MK_CONTROL) adds it; a press on a selected figure keeps the selection;
+    // another hit selects only it; no hit empties the selection (Ctrl keeps
+    // it) and starts the selection frame at the point. mode is unused.
+    void select(unsigned keyFlags, int mode, CVector point, CDC* dc);
+    // Neither the figure nor its layer record hidden or locked.
+    static bool IsSelectable(const CFigure* figure);
+    // Whether the Select tool's press started a frame that is still open.
+    bool IsFrameSelecting() const { return m_frameSelecting; }
+    // The release of a frame: the selectable figures whose screen box lies
+    // inside the frame join the selection.
+    void EndFrameSelection(CVector point, CDC* dc);
+
+    // Moves the selection by the drag from a to b (mode 0) or by one key step
+    // (modes 1, 2, 11, 12, 21, 22); true when a figure moved. The first step
+    // that moves something empties the redo side. view is not used here.
+    bool DragSelection(void* view, CDC* dc, CVector a, CVector b, int mode);
+    // The end of a slow drag of several figures: their press snapshots make
+    // way for one "move@n" entry of the whole drag. Nothing when the drag
+    // moved nothing, handled a single figure, or the undo stack changed since
+    // the press.
+    void EndSelectionDrag();
+    // Select's finishing of what other tools left open: selected curves end
+    // their input and take the outline selection state; the selection is
+    // repainted. Nothing on an empty drawing.
+    void FinishPendingWork(CDC* dc);
+
     // ---- Undo spill (CDrawSpill.cpp) ----------------------------------------------
 
     // Makes this the drawing the spill serves and starts the 250 ms timer
@@ -564,6 +608,15 @@ public:
     std::int32_t m_libraryLoopIndex = 0;
     LayerListControl* m_layerListCtrl = nullptr; // updated by layer definitions and deletions; not owned
     CLibS* m_libraryBlock = nullptr;             // block chosen in the library tree; not owned
+    // The Select tool's gesture: the screen frame (a screen rectangle) and
+    // where it runs, and the press snapshots a slow drag may replace.
+    CRectangle m_selectFrame;
+    bool m_frameSelecting = false;
+    CVector m_frameStart;
+    CVector m_frameEnd;
+    std::size_t m_pressUndoBase = 0;   // undo names before the press snapshots
+    bool m_dragMoved = false;          // a drag step of this press moved something
+    CVector m_dragTotal{0, 0, 0, 0};   // the sum of this press's drag steps
 
 private:
     std::unique_ptr<RepeatingTimer> m_spillTimerObject; // the spill timer, once started

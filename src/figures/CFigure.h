@@ -939,6 +939,7 @@ public:
     std::uint8_t GetHoverHighlight() const { return m_hoverHighlight; }
     // The figure's own hidden mark (the display leaves it out).
     bool IsHidden() const { return m_hidden != 0; }
+    bool IsLocked() const { return m_locked != 0; }
     void SetHidden(bool hidden) { m_hidden = hidden ? 1 : 0; }
     // Whether the figure's derived geometry is still to be built (Build clears it).
     bool IsBuildPending() const { return m_buildPending != 0; }
