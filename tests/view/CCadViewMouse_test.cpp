@@ -105,10 +105,10 @@ CAABB BoxOf(CFigure* figure) {
     return figure->CalcBoundingBox();
 }
 
-// Whether any pixel of the row between the two columns is dark.
-bool DarkInRow(const QImage& image, int y, int x0, int x1) {
-    for (int x = std::max(0, x0); x <= std::min(image.width() - 1, x1); ++x)
-        if (qGray(image.pixel(x, y)) < 128) return true;
+// Whether a pixel of the row between the two columns differs between the pictures.
+bool ChangedInRow(const QImage& before, const QImage& after, int y, int x0, int x1) {
+    for (int x = std::max(0, x0); x <= std::min(after.width() - 1, x1); ++x)
+        if (before.pixel(x, y) != after.pixel(x, y)) return true;
     return false;
 }
 
@@ -182,18 +182,18 @@ TEST_F(CCadViewMouseTest, AFrameTakesTheFiguresInsideItSharedEdgesIncluded) {
 }
 
 TEST_F(CCadViewMouseTest, TheFrameShowsWhileDraggingAndGoesAtTheRelease) {
+    const QImage empty = Presented().copy();
     const int bottom = 300;
     Press({100, 100});
     Move({400, 200});
     Move({500, bottom}); // the band of the first move is erased
-    const QImage& during = Presented();
-    EXPECT_TRUE(DarkInRow(during, bottom, 150, 450));
-    EXPECT_FALSE(DarkInRow(during, 200, 150, 350));
-    EXPECT_EQ(view.IsBandShown(), true);
+    const QImage during = Presented().copy();
+    EXPECT_TRUE(ChangedInRow(empty, during, bottom, 150, 450));
+    EXPECT_FALSE(ChangedInRow(empty, during, 200, 150, 350));
+    EXPECT_TRUE(view.IsBandShown());
     Release({500, bottom});
-    EXPECT_EQ(view.IsBandShown(), false);
-    const QImage& after = Presented();
-    EXPECT_FALSE(DarkInRow(after, bottom, 150, 450));
+    EXPECT_FALSE(view.IsBandShown());
+    EXPECT_FALSE(ChangedInRow(empty, Presented(), bottom, 150, 450));
 }
 
 TEST_F(CCadViewMouseTest, DraggingTwoSelectedFiguresMovesBothAndOneUndoPutsThemBack) {
