@@ -181,5 +181,4 @@ private:
     std::map<unsigned, QToolBar*> m_toolbars;
     std::array<QLabel*, 6> m_panes{};
     LayerListModel m_layerList;
-    bool m_closing = false;
 };

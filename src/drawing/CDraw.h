@@ -253,6 +253,9 @@ public:
 
     // ---- Page frame and grid (CDrawPage.cpp) --------------------------------------
 
+    // The view state's viewport from the client size (logical units), and
+    // the transform back to its start.
+    void InitViewState(int width, int height);
     // The page frame from a client size in pixels, under the start view and
     // centred on the start camera's position; the view's matrices are kept.
     void InitPageFrame(CSize size);

@@ -44,15 +44,15 @@ constexpr unsigned VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11, VK_ESCA
 
 // The view's commands by id.
 enum ViewCommand : int {
-    ID_VIEW_ZOOM_NORMAL = 5017,
-    ID_VIEW_ZOOM_TO_FIT = 5018,
-    ID_VIEW_ZOOM_OUT = 5086,
-    ID_VIEW_ZOOM_IN = 5087,
-    ID_VIEW_PAN_LEFT = 40229,
-    ID_VIEW_PAN_RIGHT = 40230,
-    ID_VIEW_PAN_UP = 40231,
-    ID_VIEW_PAN_DOWN = 40232,
-    ID_VIEW_PAGE = 40378,
+    kIdViewZoomNormal = 5017,
+    kIdViewZoomToFit = 5018,
+    kIdViewZoomOut = 5086,
+    kIdViewZoomIn = 5087,
+    kIdViewPanLeft = 40229,
+    kIdViewPanRight = 40230,
+    kIdViewPanUp = 40231,
+    kIdViewPanDown = 40232,
+    kIdViewPage = 40378,
 };
 
 // The view's timers by id.
@@ -266,6 +266,9 @@ protected:
     void scrollContentsBy(int, int) override {}
 
 private:
+    // The view's commands join the program's registry (and leave it with
+    // the view).
+    void RegisterCommands();
     // One step of a pan drag by the pointer's movement in pixels.
     void PanDragStep(CSize offset);
     // The tool name the controller gets for the current tool; null for
