@@ -598,9 +598,10 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     }
     // In an edit control only the frame's few keys and Alt combinations go to
     // the frame; every other key is the control's.
-    if (event->type() == QEvent::ShortcutOverride && IsEditControl(widget) &&
-        !(key->modifiers() & Qt::AltModifier) && !PassesEditControl(key)) {
-        event->accept();
+    if (event->type() == QEvent::ShortcutOverride && IsEditControl(widget)) {
+        // The control never sees the override: accepted it keeps the key,
+        // ignored the key goes to the frame's shortcuts first.
+        event->setAccepted(!(key->modifiers() & Qt::AltModifier) && !PassesEditControl(key));
         return true;
     }
     return QMainWindow::eventFilter(watched, event);

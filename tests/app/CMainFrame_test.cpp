@@ -148,7 +148,9 @@ TEST_F(CMainFrameTest, AcceleratorsAndTheKeyFilterInEditControls) {
     QTest::keyClick(edit, Qt::Key_A);
     QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
     QTest::keyClick(edit, Qt::Key_F1);
-    EXPECT_EQ(ran, (std::vector<unsigned>{57603, 57670}));
+    // Alt combinations are never held back.
+    QTest::keyClick(edit, Qt::Key_Backspace, Qt::AltModifier);
+    EXPECT_EQ(ran, (std::vector<unsigned>{57603, 57670, 57643}));
     EXPECT_EQ(edit->text(), QStringLiteral("a"));
     // Ctrl+K opens the palette, also from the edit, and goes no further.
     QTest::keyClick(edit, Qt::Key_K, Qt::ControlModifier);
