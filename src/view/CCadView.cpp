@@ -70,6 +70,7 @@ void CCadView::RegisterCommands() {
             ui.SetCheck(checked ? 1 : 0);
         },
         this);
+    RegisterToolCommands();
 }
 
 CCadView::~CCadView() {

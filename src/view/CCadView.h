@@ -53,6 +53,8 @@ enum ViewCommand : int {
     kIdViewPanUp = 40231,
     kIdViewPanDown = 40232,
     kIdViewPage = 40378,
+    kIdSelectTool = 5043,
+    kIdPanTool = 40377,
 };
 
 // The view's timers by id.
@@ -235,6 +237,10 @@ public:
     void OnSelectTool();
     // The pan tool: left drags pan the view.
     void OnPanTool();
+    // The Select tool's arrow and page keys move the selection one step.
+    void NudgeSelection(unsigned key);
+    // Select and the pan tool in the command registry, marked while in use.
+    void RegisterToolCommands();
     int GetSubMode() const { return m_subMode; }
     bool IsPanDragging() const { return m_midPan; }
     // Whether the tool drew its band at the last move of this press.
