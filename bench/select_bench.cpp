@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_size.h"
+#include "widget_app.h"
 #include "drawing/CDraw.h"
 #include "figures/CRectangle.h"
 #include "figures/FigureFactory.h"
@@ -23,22 +24,6 @@
 namespace {
 
 constexpr int kWidth = 1920, kHeight = 1080;
-
-void App() {
-    static QApplication* app = [] {
-        static int argc = 1;
-        static char name[] = "select_bench";
-        static char* argv[] = {name, nullptr};
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        RegisterFigureTypes();
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-}
-
-double Now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 // count small rectangles on a grid of 5 x 4 unit cells, 200 a row.
 void AddGrid(CDraw& drawing, int count) {
@@ -72,12 +57,12 @@ void BM_SelectClick(benchmark::State& state) {
     AddGrid(drawing, n);
     double click = 0, walk = 0;
     for (auto _ : state) {
-        double t = Now();
+        double t = WallSeconds();
         drawing.select(0, 0, CVector(-500, -500, 0), nullptr); // hits nothing: all are tried
-        click += Now() - t;
-        t = Now();
+        click += WallSeconds() - t;
+        t = WallSeconds();
         benchmark::DoNotOptimize(WalkBoxes(drawing));
-        walk += Now() - t;
+        walk += WallSeconds() - t;
     }
     Report(state, click, walk, n);
 }
@@ -91,13 +76,13 @@ void BM_FrameRelease(benchmark::State& state) {
     for (auto _ : state) {
         drawing.m_selection.clear();
         drawing.select(0, 0, CVector(-10, -10, 0), nullptr);
-        double t = Now();
+        double t = WallSeconds();
         drawing.EndFrameSelection(CVector(500, 1e6, 0), nullptr); // half of the grid
-        release += Now() - t;
+        release += WallSeconds() - t;
         benchmark::DoNotOptimize(drawing.m_selection.size());
-        t = Now();
+        t = WallSeconds();
         benchmark::DoNotOptimize(WalkBoxes(drawing));
-        walk += Now() - t;
+        walk += WallSeconds() - t;
     }
     Report(state, release, walk, n);
 }
@@ -106,7 +91,7 @@ BENCHMARK(BM_FrameRelease)->Unit(benchmark::kMillisecond);
 // A shown view of the grid with every figure selected and a press on one.
 struct DragView {
     struct WithApp {
-        WithApp() { App(); }
+        WithApp() { WidgetApp(); }
     } withApp; // before the view
     CDraw drawing;
     CCadView view;
@@ -155,10 +140,10 @@ void DragMoves(benchmark::State& state, int count, bool fast) {
     int step = 0;
     for (auto _ : state) {
         ++step;
-        const double t = Now();
+        const double t = WallSeconds();
         v.view.OnMouseMove(MK_LBUTTON, CPoint{v.press.x + 1 + step % 40, v.press.y + step % 30});
         v.Paint();
-        moves += Now() - t;
+        moves += WallSeconds() - t;
     }
     v.view.OnLButtonUp(0, CPoint{v.press.x + 1 + step % 40, v.press.y + step % 30});
     Report(state, moves, 0, count);
