@@ -254,6 +254,9 @@ public:
 
     // ---- Page frame and grid (CDrawPage.cpp) --------------------------------------
 
+    // The view state's viewport from the client size (logical units), and
+    // the transform back to its start.
+    void InitViewState(int width, int height);
     // The page frame from a client size in pixels, under the start view and
     // centred on the start camera's position; the view's matrices are kept.
     void InitPageFrame(CSize size);
@@ -479,6 +482,9 @@ public:
     // another hit selects only it; no hit empties the selection (Ctrl keeps
     // it) and starts the selection frame at the point. mode is unused.
     void select(unsigned keyFlags, int mode, CVector point, CDC* dc);
+    // The drawing point under a screen point (logical units), snapped by
+    // the engine while snapping is on; each coordinate narrowed to float.
+    void ScreenToSnappedPoint(CPoint screen, float* x, float* y, float* z, CDC* dc);
     // Neither the figure nor its layer record hidden or locked.
     static bool IsSelectable(const CFigure* figure);
     // Whether the Select tool's press started a frame that is still open.

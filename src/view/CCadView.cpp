@@ -1,5 +1,6 @@
 #include "view/CCadView.h"
 
+#include "drawing/CDraw.h"
 #include "geometry/CVector.h"
 #include "drawing/CDraw.h"
 #include "mesh/PickTolerance.h"
@@ -53,7 +54,24 @@ CCadView::CCadView(QWidget* parent) : QAbstractScrollArea(parent) {
             [this] { ScrollByBar(SB_HORZ, SB_ENDSCROLL); });
     connect(verticalScrollBar(), &QScrollBar::sliderReleased, this,
             [this] { ScrollByBar(SB_VERT, SB_ENDSCROLL); });
-    m_snapCommands.Register(Commands(), this);
+    RegisterCommands();
+}
+
+void CCadView::RegisterCommands() {
+    CommandRegistry& commands = Commands();
+    for (int id : {kIdViewZoomNormal, kIdViewZoomToFit, kIdViewZoomIn, kIdViewZoomOut, kIdViewPanLeft,
+                   kIdViewPanRight, kIdViewPanUp, kIdViewPanDown, kIdViewPage})
+        commands.AddHandler(CommandLevel::View, unsigned(id), [this, id] { OnCommand(id); }, this);
+    commands.AddUpdateHandler(
+        CommandLevel::View, kIdViewPage,
+        [this](CommandUpdate& ui) {
+            bool enabled = true, checked = false;
+            OnUpdateCommand(int(ui.Id()), &enabled, &checked);
+            ui.SetCheck(checked ? 1 : 0);
+        },
+        this);
+    RegisterToolCommands();
+    m_snapCommands.Register(commands, this);
 }
 
 CCadView::~CCadView() {
@@ -117,8 +135,16 @@ CVector CCadView::ClientToWorld(CPoint p) {
             y = ey;
         }
     }
+    // The drawing point under the logical point, as FromScreenPoint gives it
+    // (the inverse of what the figures are drawn with), taken in floating
+    // point: the logical axes map to the drawing through the view, which may
+    // zoom and turns the screen's y over, so the logical offset is not the
+    // drawing offset.
     CVector origin = CVector::FromScreenPoint({0, 0});
-    return CVector(origin.x + x, origin.y + y, 0, 1);
+    CVector alongX = CVector::FromScreenPoint({1000, 0});
+    CVector alongY = CVector::FromScreenPoint({0, 1000});
+    auto at = [&](double o, double ax, double ay) { return o + (ax - o) * x / 1000.0 + (ay - o) * y / 1000.0; };
+    return CVector(at(origin.x, alongX.x, alongY.x), at(origin.y, alongX.y, alongY.y), 0, 1);
 }
 
 CPoint CCadView::WorldToClient(const CVector& v) {
@@ -162,6 +188,22 @@ void CCadView::OnInitialUpdate() {
         dc->DPtoLP(&client);
         int cw = std::abs(client.right - client.left), ch = std::abs(client.bottom - client.top);
         int pw = std::abs(m_pageSize.cx), ph = std::abs(m_pageSize.cy);
+        if (CDraw* drawing = GetDrawing()) {
+            // The view state spans the window, and the page frame stands at
+            // the page size under the start view.
+            drawing->InitViewState(cw, ch);
+            drawing->InitPageFrame(m_pageSize);
+            // The scroll area covers the union of the page box and the client
+            // rectangle.
+            CRect page;
+            drawing->GetPageBox(page);
+            auto span = [](int a0, int a1, int b0, int b1) {
+                return std::max({a0, a1, b0, b1}) - std::min({a0, a1, b0, b1});
+            };
+            cw = span(page.left, page.right, client.left, client.right);
+            ch = span(page.top, page.bottom, client.top, client.bottom);
+            pw = ph = 0;
+        }
         SetScrollSizes(ScrollSizeOf(CSize(std::max(cw, pw), std::max(ch, ph))));
     }
     g_currentView = this;

@@ -45,15 +45,17 @@ constexpr unsigned VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11, VK_ESCA
 
 // The view's commands by id.
 enum ViewCommand : int {
-    ID_VIEW_ZOOM_NORMAL = 5017,
-    ID_VIEW_ZOOM_TO_FIT = 5018,
-    ID_VIEW_ZOOM_OUT = 5086,
-    ID_VIEW_ZOOM_IN = 5087,
-    ID_VIEW_PAN_LEFT = 40229,
-    ID_VIEW_PAN_RIGHT = 40230,
-    ID_VIEW_PAN_UP = 40231,
-    ID_VIEW_PAN_DOWN = 40232,
-    ID_VIEW_PAGE = 40378,
+    kIdViewZoomNormal = 5017,
+    kIdViewZoomToFit = 5018,
+    kIdViewZoomOut = 5086,
+    kIdViewZoomIn = 5087,
+    kIdViewPanLeft = 40229,
+    kIdViewPanRight = 40230,
+    kIdViewPanUp = 40231,
+    kIdViewPanDown = 40232,
+    kIdViewPage = 40378,
+    kIdSelectTool = 5043,
+    kIdPanTool = 40377,
 };
 
 // The view's timers by id.
@@ -236,10 +238,16 @@ public:
     void OnSelectTool();
     // The pan tool: left drags pan the view.
     void OnPanTool();
+    // The Select tool's arrow and page keys move the selection one step.
+    void NudgeSelection(unsigned key);
+    // Select and the pan tool in the command registry, marked while in use.
+    void RegisterToolCommands();
     int GetSubMode() const { return m_subMode; }
     bool IsPanDragging() const { return m_midPan; }
     // Whether the tool drew its band at the last move of this press.
     bool IsBandShown() const { return m_band != 0; }
+    // Whether a big selection is being dragged as a picture.
+    bool IsFastDragging() const { return m_fastDrag; }
     // Whether the last release came within kClickSlop pixels of its press.
     bool LastReleaseWasClick() const { return m_lastClick; }
     static constexpr int kClickSlop = 4;
@@ -265,12 +273,22 @@ protected:
     void scrollContentsBy(int, int) override {}
 
 private:
+    // The view's commands join the program's registry (and leave it with
+    // the view).
+    void RegisterCommands();
     // One step of a pan drag by the pointer's movement in pixels.
     void PanDragStep(CSize offset);
     // The tool name the controller gets for the current tool; null for
     // tools the view handles itself.
     const char* ToolName() const;
     CPoint ClientToLogicalPoint(CPoint point);
+    // The fast drag of a big selection (CCadViewDrag.cpp): false, with the
+    // reason in the performance log, when it cannot run.
+    bool BeginFastDrag(CDraw* drawing);
+    void FastDragStep(CPoint point);
+    // Composes the background and the dragged figures on the screen image.
+    void DrawFastDrag();
+    void EndFastDrag(CDraw* drawing);
 
     void EnsureScreenImage();
     void SetScrollSizes(CSize total);
@@ -350,6 +368,8 @@ private:
     CMouse m_mouse;
     CPoint m_pressClient; // the client pixel of the left press
     bool m_lastClick = false;
+    bool m_fastDrag = false;
+    CPoint m_fastDragOffset;
 };
 
 // Grows r by the 1 x 1 pixel rectangle at p, or sets it to that when r is empty.

@@ -9,6 +9,7 @@
 #include "drawing/CDraw.h"
 #include "figures/CFigure.h"
 #include "geometry/CVector.h"
+#include "platform/commands.h"
 
 #include <QMouseEvent>
 #include <cstdlib>
@@ -94,11 +95,13 @@ void CCadView::OnLButtonDown(unsigned flags, CPoint point) {
     EnsureGeometryNear(point);
     CVector p = ClientToWorld(point);
     auto dc = GetPreparedDC();
-    // While snapping is on, the tools take the snapped point.
-    if (CDraw::IsSnapEnabled()) drawing->SnapPoint(p, dc.get());
     if (m_tool == 80) m_tool = 5;
     if (m_tool == 5) {
         m_subMode = 12;
+        // The pressed point, snapped while snapping is on.
+        float x = 0, y = 0, z = 0;
+        drawing->ScreenToSnappedPoint(m_mouse.GetDownPoint(), &x, &y, &z, dc.get());
+        if (CDraw::IsSnapEnabled()) p = CVector(x, y, z, 1);
         drawing->OnToolButtonDown("select", flags, p, dc.get());
     }
 }
@@ -121,14 +124,26 @@ void CCadView::OnMouseMove(unsigned flags, CPoint point) {
     if (drawing == nullptr) return;
     CVector p = ClientToWorld(point);
     NotifyObservers(kMouseEvent, &p);
-    // Every move tracks the snaps, whether clicks snap or not, and goes on
-    // with the point as they left it.
-    auto dc = GetPreparedDC();
-    drawing->TrackSnap(p, dc.get());
+    {
+        auto dc = GetPreparedDC();
+        drawing->TrackSnap(p, dc.get());
+    }
     m_mouse.SetLastPoint(ClientToLogicalPoint(point));
     if (!m_mouse.IsPressed()) return;
     const char* name = ToolName();
     if (name == nullptr) return;
+    if (m_fastDrag) {
+        FastDragStep(point);
+        return;
+    }
+    // A press on a big selection drags it as a picture from the first move.
+    if (m_tool == 5 && drawing->m_lastHit && !drawing->IsFrameSelecting() && !m_mouse.IsMoved() &&
+        BeginFastDrag(drawing)) {
+        m_mouse.SetMoved(true);
+        FastDragStep(point);
+        return;
+    }
+    auto dc = GetPreparedDC();
     m_band = drawing->OnToolMouseMove(name, m_band != 0, dc.get(), p) ? 1 : 0;
     m_mouse.SetMoved(true);
 }
@@ -146,6 +161,7 @@ void CCadView::OnLButtonUp(unsigned flags, CPoint point) {
     m_mouse.SetPressed(false);
     CVector p = ClientToWorld(point);
     const char* name = ToolName();
+    EndFastDrag(drawing);
     if (name != nullptr) {
         auto dc = GetPreparedDC();
         if (CDraw::IsSnapEnabled()) drawing->SnapPoint(p, dc.get());
@@ -226,4 +242,33 @@ void CCadView::OnSelectTool() {
 void CCadView::OnPanTool() {
     m_tool = 78;
     if (CDraw* drawing = GetDrawing()) drawing->m_connectorStarted = false;
+}
+
+void CCadView::RegisterToolCommands() {
+    CommandRegistry& commands = Commands();
+    commands.AddHandler(CommandLevel::View, kIdSelectTool, [this] { OnSelectTool(); }, this);
+    commands.AddHandler(CommandLevel::View, kIdPanTool, [this] { OnPanTool(); }, this);
+    commands.AddUpdateHandler(CommandLevel::View, kIdSelectTool, [this](CommandUpdate& ui) { ui.SetRadio(m_tool == 5); },
+                              this);
+    commands.AddUpdateHandler(CommandLevel::View, kIdPanTool, [this](CommandUpdate& ui) { ui.SetRadio(m_tool == 78); },
+                              this);
+}
+
+void CCadView::NudgeSelection(unsigned key) {
+    int code = 0;
+    switch (key) {
+    case VK_LEFT: code = 1; break;
+    case VK_RIGHT: code = 2; break;
+    case VK_UP: code = 11; break;
+    case VK_DOWN: code = 12; break;
+    case VK_PRIOR: code = 21; break;
+    case VK_NEXT: code = 22; break;
+    default: return;
+    }
+    CDraw* drawing = GetDrawing();
+    if (drawing == nullptr) return;
+    auto dc = GetPreparedDC();
+    drawing->DragSelection(this, dc.get(), CVector::FromScreenPoint(m_mouse.GetDownPoint()),
+                           CVector::FromScreenPoint(m_mouse.GetLastPoint()), code);
+    drawing->m_dirty = true;
 }

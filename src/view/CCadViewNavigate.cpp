@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -23,6 +24,32 @@ const CVector kOrigin(0, 0, 0, 1);
 
 // The largest pan step taken in one go; beyond it pixels lose their meaning.
 constexpr double kMostPanPixels = 1 << 26;
+
+// Moves the pixels of a 32-bit image by (dx, dy) in place; what is uncovered
+// keeps its old pixels (the strips render over it). Row by row, so no second
+// image of the buffer's size is made.
+void ShiftImage(QImage& image, int dx, int dy) {
+    const int w = image.width(), h = image.height();
+    if (std::abs(dx) >= w || std::abs(dy) >= h)
+        return;
+    uchar* base = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const std::size_t bytes = std::size_t(w - std::abs(dx)) * 4;
+    auto copyRow = [&](int to, int from) {
+        uchar* dst = base + to * stride;
+        const uchar* src = base + from * stride;
+        if (dx >= 0)
+            std::memmove(dst + std::size_t(dx) * 4, src, bytes);
+        else
+            std::memmove(dst, src + std::size_t(-dx) * 4, bytes);
+    };
+    if (dy > 0)
+        for (int y = h - 1; y >= dy; --y)
+            copyRow(y, y - dy);
+    else
+        for (int y = 0; y < h + dy; ++y)
+            copyRow(y, y - dy);
+}
 
 bool IsPanKey(unsigned key) {
     return key == VK_PRIOR || key == VK_NEXT || key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN;
@@ -111,12 +138,7 @@ bool CCadView::PanByScroll(CSize d) {
         return true;
     }
 
-    const QImage copy = back->copy();
-    {
-        QPainter painter(back);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(t.x, t.y, copy);
-    }
+    ShiftImage(*back, t.x, t.y);
     for (CRect& strip : m_strips)
         strip = OffsetRect(strip, t.x, t.y);
     if (t.x > 0)
@@ -276,6 +298,8 @@ void CCadView::OnKeyDown(unsigned key, unsigned /*repeat*/, unsigned /*flags*/) 
             PanBy(d);
         return;
     }
+    if (movesSelection)
+        NudgeSelection(key);
     if (key == VK_ESCAPE && m_tool != 80 && m_notify)
         m_notify("CancelCommand");
     if (m_tool == 5)
@@ -437,10 +461,10 @@ void CCadView::OnZoomOut() {
 void CCadView::OnPanCommand(int id) {
     const int w = viewport()->width(), h = viewport()->height();
     switch (id) {
-    case ID_VIEW_PAN_LEFT: PanBy(CSize(w / 8, 0)); break;
-    case ID_VIEW_PAN_RIGHT: PanBy(CSize(-w / 8, 0)); break;
-    case ID_VIEW_PAN_UP: PanBy(CSize(0, h / 8)); break;
-    case ID_VIEW_PAN_DOWN: PanBy(CSize(0, -h / 8)); break;
+    case kIdViewPanLeft: PanBy(CSize(w / 8, 0)); break;
+    case kIdViewPanRight: PanBy(CSize(-w / 8, 0)); break;
+    case kIdViewPanUp: PanBy(CSize(0, h / 8)); break;
+    case kIdViewPanDown: PanBy(CSize(0, -h / 8)); break;
     default: break;
     }
 }
@@ -459,30 +483,30 @@ void CCadView::OnPageSwitch() {
 
 bool CCadView::OnCommand(int id) {
     switch (id) {
-    case ID_VIEW_ZOOM_NORMAL: OnZoomNormal(); return true;
-    case ID_VIEW_ZOOM_TO_FIT: OnZoomToFit(); return true;
-    case ID_VIEW_ZOOM_IN: OnZoomIn(); return true;
-    case ID_VIEW_ZOOM_OUT: OnZoomOut(); return true;
-    case ID_VIEW_PAN_LEFT:
-    case ID_VIEW_PAN_RIGHT:
-    case ID_VIEW_PAN_UP:
-    case ID_VIEW_PAN_DOWN: OnPanCommand(id); return true;
-    case ID_VIEW_PAGE: OnPageSwitch(); return true;
+    case kIdViewZoomNormal: OnZoomNormal(); return true;
+    case kIdViewZoomToFit: OnZoomToFit(); return true;
+    case kIdViewZoomIn: OnZoomIn(); return true;
+    case kIdViewZoomOut: OnZoomOut(); return true;
+    case kIdViewPanLeft:
+    case kIdViewPanRight:
+    case kIdViewPanUp:
+    case kIdViewPanDown: OnPanCommand(id); return true;
+    case kIdViewPage: OnPageSwitch(); return true;
     default: return false;
     }
 }
 
 bool CCadView::OnUpdateCommand(int id, bool* enabled, bool* checked) const {
-    static constexpr int kIds[] = {ID_VIEW_ZOOM_NORMAL, ID_VIEW_ZOOM_TO_FIT, ID_VIEW_ZOOM_IN,  ID_VIEW_ZOOM_OUT,
-                                   ID_VIEW_PAN_LEFT,    ID_VIEW_PAN_RIGHT,   ID_VIEW_PAN_UP,   ID_VIEW_PAN_DOWN,
-                                   ID_VIEW_PAGE};
+    static constexpr int kIds[] = {kIdViewZoomNormal, kIdViewZoomToFit, kIdViewZoomIn,  kIdViewZoomOut,
+                                   kIdViewPanLeft,    kIdViewPanRight,   kIdViewPanUp,   kIdViewPanDown,
+                                   kIdViewPage};
     if (std::find(std::begin(kIds), std::end(kIds), id) == std::end(kIds))
         return false;
     if (enabled)
         *enabled = true;
     if (checked) {
         CDraw* drawing = GetDrawing();
-        *checked = id == ID_VIEW_PAGE && drawing && drawing->m_pageSetup.showPage;
+        *checked = id == kIdViewPage && drawing && drawing->m_pageSetup.showPage;
     }
     return true;
 }

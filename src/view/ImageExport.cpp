@@ -4,6 +4,7 @@
 #include "drawing/print/PrintDrawing.h"
 #include "geometry/CVector.h"
 #include "platform/file_io.h"
+#include "platform/gdi/bitmap_pixels.h"
 #include "platform/gdi/CDC.h"
 #include "view/CCadView.h"
 
@@ -96,16 +97,20 @@ bool ExportImage(CDraw* drawing, const std::string& path, bool jpeg, double scal
     metrics.printableOffset = CPoint{0, 0};
     metrics.printable = CSize(width, height);
 
-    BITMAPINFOHEADER header;
-    header.biWidth = width;
-    header.biHeight = -height;
+    // An opaque bitmap: the picture has no alpha to keep, and drawing on it
+    // needs no care for the alpha bytes that a 32-bit section would carry.
     CBitmap bitmap;
-    std::uint32_t* bits = bitmap.CreateDIBSection(header) ? bitmap.Bits() : nullptr;
-    if (bits == nullptr) {
+    PixelBuffer pixels;
+    {
+        CDC screen;
+        if (bitmap.CreateCompatibleBitmap(&screen, width, height)) pixels = BitmapPixels(bitmap);
+    }
+    if (pixels.Empty()) {
         error = "Not enough memory for the image.";
         return false;
     }
-    std::fill(bits, bits + std::size_t(width) * std::size_t(height), 0x00FFFFFFu);
+    for (int y = 0; y < height; ++y)
+        std::fill(pixels.bits + y * pixels.stride, pixels.bits + y * pixels.stride + width, 0xFFFFFFFFu);
 
     bool drawn = false;
     {
@@ -126,7 +131,8 @@ bool ExportImage(CDraw* drawing, const std::string& path, bool jpeg, double scal
         return false;
     }
 
-    QImage image(reinterpret_cast<const uchar*>(bits), width, height, width * 4, QImage::Format_RGB32);
+    QImage image(reinterpret_cast<const uchar*>(pixels.bits), width, height, pixels.stride * 4,
+                 QImage::Format_RGB32);
     image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
     image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
     QByteArray encoded;

@@ -1,5 +1,6 @@
 #include "view/CCadView.h"
 
+#include "platform/commands.h"
 #include "view/view_fixture.h"
 
 #include <cmath>
@@ -206,30 +207,38 @@ TEST_F(CCadViewNavigateTest, ZoomPanAndPageCommands) {
     struct Case {
         int id;
         CSize moved;
-    } pans[] = {{ID_VIEW_PAN_LEFT, {50, 0}},
-                {ID_VIEW_PAN_RIGHT, {-50, 0}},
-                {ID_VIEW_PAN_UP, {0, 40}},
-                {ID_VIEW_PAN_DOWN, {0, -40}}};
+    } pans[] = {{kIdViewPanLeft, {50, 0}},
+                {kIdViewPanRight, {-50, 0}},
+                {kIdViewPanUp, {0, 40}},
+                {kIdViewPanDown, {0, -40}}};
     for (const Case& c : pans)
         EXPECT_EQ(OriginMoveOf([&] { view->OnCommand(c.id); }), c.moved) << c.id;
 
     const double start = drawing.GetViewScale();
-    ASSERT_TRUE(view->OnCommand(ID_VIEW_ZOOM_IN));
+    ASSERT_TRUE(view->OnCommand(kIdViewZoomIn));
     EXPECT_DOUBLE_EQ(drawing.GetViewScale(), start * 0.5);
-    ASSERT_TRUE(view->OnCommand(ID_VIEW_ZOOM_OUT));
+    ASSERT_TRUE(view->OnCommand(kIdViewZoomOut));
     EXPECT_DOUBLE_EQ(drawing.GetViewScale(), start * 0.75);
     int modified = 0;
     view->SetModifiedHook([&] { ++modified; });
     const bool shown = drawing.m_pageSetup.showPage;
     bool enabled = false, checked = !shown;
-    ASSERT_TRUE(view->OnUpdateCommand(ID_VIEW_PAGE, &enabled, &checked));
+    ASSERT_TRUE(view->OnUpdateCommand(kIdViewPage, &enabled, &checked));
     EXPECT_TRUE(enabled);
     EXPECT_EQ(checked, shown);
-    view->OnCommand(ID_VIEW_PAGE);
+    view->OnCommand(kIdViewPage);
     EXPECT_EQ(drawing.m_pageSetup.showPage, !shown);
     EXPECT_EQ(modified, 1);
-    view->OnUpdateCommand(ID_VIEW_PAGE, &enabled, &checked);
+    view->OnUpdateCommand(kIdViewPage, &enabled, &checked);
     EXPECT_EQ(checked, !shown);
+    // The same through the program's command registry.
+    EXPECT_EQ(Commands().Update(kIdViewPage).check, shown ? 0 : 1);
+    ASSERT_TRUE(Commands().Run(kIdViewPage));
+    EXPECT_EQ(drawing.m_pageSetup.showPage, shown);
+    EXPECT_TRUE(Commands().Enabled(kIdViewZoomIn));
+    const double before = drawing.GetViewScale();
+    ASSERT_TRUE(Commands().Run(kIdViewZoomIn));
+    EXPECT_DOUBLE_EQ(drawing.GetViewScale(), before * 0.5);
     EXPECT_FALSE(view->OnCommand(1));
     EXPECT_FALSE(view->OnUpdateCommand(1, &enabled, &checked));
 

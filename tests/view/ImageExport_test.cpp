@@ -90,6 +90,22 @@ TEST(ImageExportTest, HiddenPageGivesTheExtentAt1600OnTheLongerSide) {
     EXPECT_FALSE(ImageExportSize(nullptr, width, height, dpi));
 }
 
+TEST(ImageExportTest, ExtentsGive1600PixelsOnTheLongerSide) {
+    struct Case {
+        double w, h;
+        int width, height;
+    } cases[] = {{100, 50, 1600, 800}, {50, 100, 800, 1600}, {100, 100, 1600, 1600}};
+    for (const Case& c : cases) {
+        CDraw drawing;
+        drawing.AddFigure(new CLine(CVector(0, 0, 0), CVector(c.w, c.h, 0)));
+        int width, height, dpi;
+        ASSERT_TRUE(ImageExportSize(&drawing, width, height, dpi));
+        EXPECT_EQ(width, c.width) << c.w << " x " << c.h;
+        EXPECT_EQ(height, c.height) << c.w << " x " << c.h;
+        EXPECT_EQ(dpi, 96);
+    }
+}
+
 TEST(ImageExportTest, PngAndJpegReadBackWithTheirSizeDpiAndTheLine) {
     TempFolder folder;
     CDraw drawing;
