@@ -391,10 +391,17 @@ std::vector<std::pair<CFigure*, CConstraint*>> CDraw::ConstraintsOf(const CFigur
 }
 
 bool CDraw::ContainsConstraint(const CConstraint* constraint) const {
-    if (constraint == nullptr) return false;
+    // A deleted constraint's pointer is never read.
+    if (!CConstraint::IsLive(constraint)) return false;
+    auto holds = [constraint](const CFigure* owner) {
+        const std::vector<CConstraint*>& held = owner->GetConstraints();
+        return std::find(held.begin(), held.end(), constraint) != held.end();
+    };
+    // Its owner is nearly always one of its own figures: look there first.
+    for (const CFigure* figure : {constraint->GetFigureA(), constraint->GetFigureB()})
+        if (figure != nullptr && m_figures.IndexOf(figure) >= 0 && holds(figure)) return true;
     for (CFigure* owner : m_figures)
-        for (CConstraint* held : owner->GetConstraints())
-            if (held == constraint) return true;
+        if (holds(owner)) return true;
     return false;
 }
 

@@ -64,42 +64,50 @@ std::int32_t ReadCount(ByteReader& file) {
 
 } // namespace
 
+// The fixed part of a constraint record, before the name.
+constexpr std::size_t kConstraintRecordBytes = 204;
+
 void WriteConstraintRecord(ByteWriter& file, const CConstraint& c, int owner, int indexA, int indexB) {
-    file.WriteI32(owner);
-    file.WriteI32(indexA);
-    file.WriteI32(indexB);
-    file.WriteI32(c.m_kind);
-    file.WriteI32(c.m_serial);
-    file.WriteF32(c.m_paramA);
-    file.WriteF32(c.m_paramB);
-    file.WriteF32(c.m_value);
-    file.WriteF32(c.m_angle);
+    ByteSpanWriter record{file.Extend(kConstraintRecordBytes)};
+    record.I32(owner);
+    record.I32(indexA);
+    record.I32(indexB);
+    record.I32(c.m_kind);
+    record.I32(c.m_serial);
+    record.F32(c.m_paramA);
+    record.F32(c.m_paramB);
+    record.F32(c.m_value);
+    record.F32(c.m_angle);
     for (const CVector* v : {&c.m_offset, &c.m_lastA, &c.m_lastB, &c.m_lastStartA, &c.m_lastEndA, &c.m_lastStartB,
                              &c.m_lastEndB})
-        WriteVectorXYZ(file, *v);
+        WriteVectorXYZ(record, *v);
     file.WriteString(c.m_name);
 }
 
 std::unique_ptr<CConstraint> ReadConstraintRecord(ByteReader& file, const std::vector<CFigure*>& figures,
                                                   int& owner) {
-    owner = file.ReadI32();
-    const std::int32_t indexA = file.ReadI32();
-    const std::int32_t indexB = file.ReadI32();
-    const std::int32_t kind = file.ReadI32();
-    const std::int32_t serial = file.ReadI32();
-    const float paramA = file.ReadF32();
-    const float paramB = file.ReadF32();
-    const float value = file.ReadF32();
-    const float angle = file.ReadF32();
+    owner = -1;
+    const std::uint8_t* bytes = file.TakeSpan(kConstraintRecordBytes);
+    if (bytes == nullptr) return nullptr; // cut short: the reader has failed
+    ByteSpanReader record{bytes};
+    owner = record.I32();
+    const std::int32_t indexA = record.I32();
+    const std::int32_t indexB = record.I32();
+    const std::int32_t kind = record.I32();
+    const std::int32_t serial = record.I32();
+    const float paramA = record.F32();
+    const float paramB = record.F32();
+    const float value = record.F32();
+    const float angle = record.F32();
     CVector vectors[7] = {CVector(0, 0, 0, 1), CVector(0, 0, 0, 1), CVector(0, 0, 0, 1), CVector(0, 0, 0, 1),
                           CVector(0, 0, 0, 1), CVector(0, 0, 0, 1), CVector(0, 0, 0, 1)};
     for (CVector& v : vectors)
-        ReadVectorXYZ(file, v);
+        ReadVectorXYZ(record, v);
     const std::int32_t length = file.ReadI32();
     std::string name;
     if (length > 0) {
         const std::size_t kept = std::min<std::size_t>(static_cast<std::size_t>(length), kLongestConstraintName);
-        if (const std::uint8_t* bytes = file.TakeSpan(kept)) name.assign(reinterpret_cast<const char*>(bytes), kept);
+        if (const std::uint8_t* chars = file.TakeSpan(kept)) name.assign(reinterpret_cast<const char*>(chars), kept);
         // The rest of a longer name is stepped over, so the next record stays aligned.
         if (file.Ok() && !file.Skip(static_cast<std::size_t>(length) - kept)) file.Fail("constraint name cut short");
     }
@@ -130,6 +138,10 @@ std::unique_ptr<CConstraint> ReadConstraintRecord(ByteReader& file, const std::v
 void WriteConstraintSection(ByteWriter& file, const std::vector<CFigure*>& figures) {
     WriteCounted(file, kConstraintsTag, [&] {
         const std::unordered_map<const CFigure*, int> indices = IndexFigures(figures);
+        std::size_t records = 0;
+        for (const CFigure* figure : figures)
+            if (figure) records += figure->GetConstraints().size();
+        file.Reserve(records * (kConstraintRecordBytes + 4));
         auto indexOf = [&indices](const CFigure* figure) {
             auto it = indices.find(figure);
             return it != indices.end() ? it->second : -1;

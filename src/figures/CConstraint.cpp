@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 
 #include "drawing/snap/constraints/ConnectorRegistry.h"
 #include "figures/CFigure.h"
@@ -25,8 +26,31 @@ int ParamToInt(double value) {
     return static_cast<int>(value);
 }
 
-CConstraint::CConstraint(CFigure* a, CFigure* b)
-    : m_serial(++ConstraintSerialCounter()), m_figureA(a), m_figureB(b) {
+namespace {
+
+// The constraints made and not yet deleted; never destroyed, since
+// constraints may die during exit.
+std::unordered_set<const CConstraint*>& LiveConstraints() {
+    static auto* live = new std::unordered_set<const CConstraint*>;
+    return *live;
+}
+
+} // namespace
+
+bool CConstraint::IsLive(const CConstraint* constraint) {
+    return constraint != nullptr && LiveConstraints().count(constraint) != 0;
+}
+
+CConstraint::CConstraint(CFigure* a, CFigure* b) : m_serial(++ConstraintSerialCounter()) {
+    LiveConstraints().insert(this);
+    SetFigures(a, b);
+}
+
+void CConstraint::SetFigures(CFigure* a, CFigure* b) {
+    if (a == m_figureA && b == m_figureB) return;
+    m_figureA = a;
+    m_figureB = b;
+    // Each hears the other's moves, and a dying one finds the other's list.
     if (a != nullptr && b != nullptr) {
         a->AttachTo(b);
         if (a != b) b->AttachTo(a);
@@ -34,7 +58,10 @@ CConstraint::CConstraint(CFigure* a, CFigure* b)
 }
 
 CConstraint::~CConstraint() {
-    if (m_kind == kConnector) ForgetConnector(this);
+    LiveConstraints().erase(this);
+    // Looked for whatever the kind now is, so a connector whose kind was
+    // overwritten leaves no entry behind.
+    if (m_kind == kConnector || !ConnectorRegistry().empty()) ForgetConnector(this);
 }
 
 int CConstraint::NodeIndex(int which) const {
@@ -143,8 +170,7 @@ void CConstraint::MakeDistance(CFigure* a, int vertexA, CFigure* b, int vertexB,
 
 void CConstraint::MakeConnector(CFigure* shape, float port, CFigure* line, int end, int style) {
     m_kind = kConnector;
-    m_figureA = shape;
-    m_figureB = line;
+    SetFigures(shape, line);
     m_paramA = port;
     m_paramB = static_cast<float>(end);
     m_value = static_cast<float>(style);
@@ -152,24 +178,21 @@ void CConstraint::MakeConnector(CFigure* shape, float port, CFigure* line, int e
 
 void CConstraint::MakeDimensionPoint(CFigure* figure, int pointIndex, CFigure* dimension, int dimensionEnd) {
     m_kind = kDimensionPoint;
-    m_figureA = figure;
-    m_figureB = dimension;
+    SetFigures(figure, dimension);
     m_paramA = static_cast<float>(pointIndex);
     m_paramB = static_cast<float>(dimensionEnd);
 }
 
 void CConstraint::MakeDimensionCircle(CFigure* circle, CFigure* dimension, const CVector& offset) {
     m_kind = kDimensionCircle;
-    m_figureA = circle;
-    m_figureB = dimension;
+    SetFigures(circle, dimension);
     m_offset = offset;
 }
 
 void CConstraint::MakeDimensionAngle(CFigure* figure, int i0, int i1, CFigure* dimension, int leg, int sign,
                                      int pick) {
     m_kind = kDimensionAngle;
-    m_figureA = figure;
-    m_figureB = dimension;
+    SetFigures(figure, dimension);
     m_paramA = static_cast<float>(i0);
     m_paramB = static_cast<float>(i1);
     m_value = static_cast<float>(leg);

@@ -50,12 +50,16 @@ public:
     CConstraint(const CConstraint&) = delete;
     CConstraint& operator=(const CConstraint&) = delete;
 
+    // Whether the pointer names a constraint not yet deleted; it is not read,
+    // so a stale pointer can be asked about.
+    static bool IsLive(const CConstraint* constraint);
+
     // The Make operations: each sets the kind, the parameters and the cached
     // vectors from the figures' present geometry. Edge and vertex ids are
     // stored as floats; the ids must exist in the figures' meshes (the adders
     // of CFigure check them first). The figure arguments of the edge and
     // vertex kinds are read, not stored; MakeConnector and the dimension kinds
-    // store theirs as A and B.
+    // store theirs as A and B, linking figures other than the constructor's.
     void MakePoint(CFigure* a, int vertexA, CFigure* b, int vertexB);
     // False, changing nothing, when either edge has no length: the ratio
     // divides by one of them and the solver by the other.
@@ -146,6 +150,9 @@ public:
     int m_kind = -1;
 
 private:
+    // Stores the figures; figures new to the constraint are linked as the
+    // constructor links its own.
+    void SetFigures(CFigure* a, CFigure* b);
     // The two edge ids and their present directions.
     void SetEdges(CFigure* a, float edgeA, CFigure* b, float edgeB);
 

@@ -33,6 +33,12 @@ TEST(CConstraint, ConstructionNumbersAndLinks) {
     EXPECT_EQ(first.EnforceCalls(), 1);
     CConstraint loose(nullptr, nullptr); // registers nothing
     EXPECT_EQ(loose.m_serial, 3);
+
+    auto* dying = new CConstraint(nullptr, nullptr);
+    EXPECT_TRUE(CConstraint::IsLive(dying) && CConstraint::IsLive(&first));
+    delete dying;
+    EXPECT_FALSE(CConstraint::IsLive(dying)); // asked without reading it
+    EXPECT_FALSE(CConstraint::IsLive(nullptr));
 }
 
 TEST(CConstraint, MakeOperationsCacheThePresentGeometry) {
@@ -237,6 +243,20 @@ TEST(CConstraint, MakeTableOfThePerpendicularConnectorAndDimensionKinds) {
     CConstraint none(&bare, &b);
     none.MakeDimensionAngle(&bare, 0, 1, &b, 0, 1, 1);
     ExpectPoint(none.m_lastA, 0, 0);
+}
+
+TEST(CConstraint, FiguresStoredByAMakeAreLinkedSoTheirDeathClearsTheList) {
+    auto shape = std::make_unique<FigureProbe>();
+    FigureProbe line;
+    GiveChain(*shape, {{0, 0}, {4, 0}});
+    GiveChain(line, {{9, 9}, {12, 9}});
+    // Made, appended to its owner, then given its figures, as the tools do.
+    auto* connector = new CConstraint(nullptr, nullptr);
+    line.AppendConstraint(connector);
+    connector->MakeConnector(shape.get(), 0.5f, &line, 0, 1);
+    EXPECT_TRUE(shape->IsLinked() && line.IsLinked());
+    shape.reset();
+    EXPECT_TRUE(line.GetConstraints().empty());
 }
 
 TEST(CConstraint, KindQueriesAndCheckedIndices) {

@@ -12,8 +12,7 @@ void ForgetConnector(CConstraint* constraint) {
     ConnectorMap& registry = ConnectorRegistry();
     auto it = registry.find(constraint->GetFigureB());
     if (it == registry.end()) return;
-    it->second.erase(constraint);
-    if (it->second.empty()) registry.erase(it);
+    if (it->second.erase(constraint) != 0 && it->second.empty()) registry.erase(it);
 }
 
 void ResetConnectorRegistry() {

@@ -17,8 +17,8 @@ using ConnectorMap = std::map<CFigure*, std::set<CConstraint*>>;
 // The process-wide registry, made empty on first use and never destroyed
 // (constraints may die during exit).
 ConnectorMap& ConnectorRegistry();
-// Takes the constraint out of its line's set, erasing the entry when the set
-// becomes empty.
+// Takes the constraint out of its line's set, erasing the entry when that
+// leaves the set empty.
 void ForgetConnector(CConstraint* constraint);
 // Empties the registry (tests).
 void ResetConnectorRegistry();

@@ -3,14 +3,14 @@
 #include "geometry/CVector.h"
 #include "platform/bytes.h"
 
-void WriteVectorXYZ(ByteWriter& file, const CVector& v) {
-    file.WriteF64(v.x);
-    file.WriteF64(v.y);
-    file.WriteF64(v.z);
+void WriteVectorXYZ(ByteSpanWriter& record, const CVector& v) {
+    record.F64(v.x);
+    record.F64(v.y);
+    record.F64(v.z);
 }
 
-void ReadVectorXYZ(ByteReader& file, CVector& v) {
-    v.x = file.ReadF64();
-    v.y = file.ReadF64();
-    v.z = file.ReadF64();
+void ReadVectorXYZ(ByteSpanReader& record, CVector& v) {
+    v.x = record.F64();
+    v.y = record.F64();
+    v.z = record.F64();
 }

@@ -58,6 +58,14 @@ TEST(ConnectorRegistry, OtherKindsAndResetLeaveItAlone) {
     EXPECT_EQ(ConnectorRegistry().count(&line), 1u);
     ResetConnectorRegistry();
     EXPECT_TRUE(ConnectorRegistry().empty());
+    // A connector whose kind was overwritten still leaves.
+    {
+        CConstraint changed(&shape, &line);
+        changed.MakeConnector(&shape, 0, &line, 1, 0);
+        ConnectorRegistry()[&line].insert(&changed);
+        changed.m_kind = kDistance;
+    }
+    EXPECT_TRUE(ConnectorRegistry().empty());
     // A connector that never joined leaves nothing behind.
     { CConstraint lone(&shape, &line); lone.MakeConnector(&shape, -1, &line, 0, 0); }
     EXPECT_TRUE(ConnectorRegistry().empty());
