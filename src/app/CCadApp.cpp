@@ -2,11 +2,16 @@
 
 #include "app/CCadDoc.h"
 #include "app/CMainFrame.h"
+#include "app/CSplashWnd.h"
+#include "app/CTipDlg.h"
+#include "app/dialog_answer_widgets.h"
 #include "app/message_box_dialog.h"
 #include "app/open_file_dialog.h"
 #include "drawing/CDraw.h"
 #include "figures/CCAM.h"
 #include "figures/FigureFactory.h"
+#include "platform/command_ids.h"
+#include "platform/commands.h"
 #include "platform/message_box.h"
 #include "render3d/CRender.h"
 #include "view/CCadView.h"
@@ -93,6 +98,7 @@ std::vector<std::string> RecentFiles() {
 CCadApp::CCadApp() = default;
 
 CCadApp::~CCadApp() {
+    Commands().RemoveOwner(this);
     // The frame holds the view, which the document points at.
     if (m_doc)
         m_doc->SetView(nullptr);
@@ -116,6 +122,9 @@ bool CCadApp::InitInstance(const std::vector<std::string>& args) {
     m_view = new CCadView;
     m_frame->setCentralWidget(m_view);
     m_doc->SetView(m_view);
+    m_frame->SetDocument(m_doc.get());
+    m_frame->SetView(m_view);
+    m_doc->Drawing()->FillLayerList(&m_frame->LayerList());
     CMainFrame* frame = m_frame.get();
     m_doc->SetCloseMainWindow([frame] { frame->close(); });
     CCadDoc* doc = m_doc.get();
@@ -128,10 +137,40 @@ bool CCadApp::InitInstance(const std::vector<std::string>& args) {
         drawing->m_dirty = true;
         drawing->Draw(dc, dc, CSize(view->viewport()->width(), view->viewport()->height()));
     });
+    RegisterCommands();
     m_view->OnInitialUpdate();
     if (!command.file.empty())
         LoadStartupFile(command.file);
     return true;
+}
+
+void CCadApp::RegisterCommands() {
+    CommandRegistry& commands = Commands();
+    CCadDoc* doc = m_doc.get();
+    commands.AddHandler(CommandLevel::Application, kIdFileNew, [doc] { doc->OnFileNew(); }, this);
+    commands.AddHandler(CommandLevel::Application, kIdFileOpen, [doc] { doc->OnFileOpen(); }, this);
+    CMainFrame* frame = m_frame.get();
+    commands.AddHandler(CommandLevel::Application, kIdTipOfTheDay, [frame] {
+        CTipDlg tips(frame);
+        tips.exec();
+    }, this);
+    commands.AddHandler(CommandLevel::Application, kIdAppAbout, [frame] {
+        CAboutDlg about(frame);
+        about.exec();
+    }, this);
+    commands.AddHandler(
+        CommandLevel::Application, kIdFileMruFirst, kIdFileMruLast,
+        [this](unsigned id) {
+            std::vector<std::string> files = RecentFiles();
+            std::size_t index = id - kIdFileMruFirst;
+            if (index < files.size())
+                OpenDroppedFile(files[index]);
+        },
+        this);
+    // Only the entries the list holds.
+    commands.AddUpdateHandler(
+        CommandLevel::Application, kIdFileMruFirst, kIdFileMruLast,
+        [](CommandUpdate& ui) { ui.Enable(ui.Id() - kIdFileMruFirst < RecentFiles().size()); }, this);
 }
 
 void CCadApp::LoadStartupFile(const std::string& path) {
@@ -162,6 +201,8 @@ int RunOrvoCad(int argc, char** argv) {
     GetRenderer(); // the software renderer registers with the meshes
     InstallMessageBoxDialog();
     InstallOpenFileDialog();
+    InstallDialogAnswerFinder();
+    CSplashWnd::SetSplashEnabled(true);
     ProcessCamera(); // the surface shading reads its eye
     RegisterFigureTypes();
     std::vector<std::string> args;

@@ -49,6 +49,7 @@ public:
     bool OpenDroppedFile(const std::string& path);
 
 private:
+    void RegisterCommands();
     void LoadStartupFile(const std::string& path);
 
     std::unique_ptr<CCadDoc> m_doc;

@@ -4,6 +4,8 @@
 #include "drawing/CDraw.h"
 #include "drawing/DrawingFiles.h"
 #include "drawing/InteractiveRun.h"
+#include "platform/command_ids.h"
+#include "platform/commands.h"
 #include "platform/file_dialog.h"
 #include "platform/gdi/CDC.h"
 #include "platform/message_box.h"
@@ -80,9 +82,14 @@ std::string FixSaveExtension(const std::string& name, int kind) {
     return base + "." + want;
 }
 
-CCadDoc::CCadDoc() : m_drawing(std::make_unique<CDraw>()) {}
+CCadDoc::CCadDoc() : m_drawing(std::make_unique<CDraw>()) {
+    CommandRegistry& commands = Commands();
+    commands.AddHandler(CommandLevel::Document, kIdFileSave, [this] { OnFileSave(); }, this);
+    commands.AddHandler(CommandLevel::Document, kIdFileSaveAs, [this] { OnFileSaveAs(); }, this);
+    commands.AddHandler(CommandLevel::Document, kIdAppExit, [this] { OnFileExit(); }, this);
+}
 
-CCadDoc::~CCadDoc() = default;
+CCadDoc::~CCadDoc() { Commands().RemoveOwner(this); }
 
 bool CCadDoc::IsModified() const {
     return m_drawing->m_modified;

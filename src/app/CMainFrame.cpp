@@ -1,23 +1,640 @@
 #include "app/CMainFrame.h"
 
+#include "app/CCadDoc.h"
+#include "app/CSplashWnd.h"
+#include "app/CTipDlg.h"
+#include "app/CommandResources.h"
+#include "app/Profile.h"
+#include "drawing/CDraw.h"
+#include "platform/command_actions.h"
+#include "platform/command_ids.h"
+#include "platform/commands.h"
+#include "platform/text.h"
+#include "ui/UiTheme.h"
+#include "view/CCadView.h"
+
+#include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QSessionManager>
+#include <QSettings>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTextEdit>
+#include <QToolBar>
 #include <QUrl>
+#include <cstdlib>
 
-CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
+namespace {
+
+QString ToQt(const std::string& cp1252) { return QString::fromStdU16String(Cp1252ToUtf16(cp1252)); }
+
+// The frame's own commands.
+enum FrameCommand : unsigned {
+    kIdDatePane = 5016,
+    kIdTimePane = 5058,
+    kIdHelpTopics2 = 5054,
+    kIdToggleDarkTheme = 40365,
+    kIdToggleClassic = 40366,
+    kIdTogglePanel = 40367,
+    kIdToggleSelectionBar = 40368,
+    kIdToggleCommandLine = 40369,
+    kIdToggleAssistant = 40371,
+    kIdTipOfTheDayMenu = 5153,
+    kIdShowAllToolbars = 5154,
+    kIdHideAllToolbars = 5155,
+    kIdIdleMessage = 57345,
+};
+
+// The classic toolbars: control id, toolbar resource, the bar they toggle as.
+struct ClassicToolbar {
+    unsigned controlId;
+    unsigned resource;
+    int bar; // CMainFrame::Bar, or -1 for a bar no command toggles
+    Qt::ToolBarArea area;
+};
+constexpr ClassicToolbar kToolbars[] = {
+    {307, 307, CMainFrame::kStandardBar, Qt::TopToolBarArea},
+    {309, 309, CMainFrame::kDrawingBar, Qt::TopToolBarArea},
+    {59392, 310, CMainFrame::kZoomBar, Qt::BottomToolBarArea},
+    {242, 242, CMainFrame::kSurfaceEditBar, Qt::TopToolBarArea},
+    {312, 312, CMainFrame::kDimensionBar, Qt::TopToolBarArea},
+    {313, 314, CMainFrame::kSnappingBar, Qt::BottomToolBarArea},
+    {267, 267, -1, Qt::BottomToolBarArea},
+    {315, 315, CMainFrame::kObjectSnapBar, Qt::TopToolBarArea},
+    {316, 316, CMainFrame::kModifyBar, Qt::TopToolBarArea},
+    {317, 317, CMainFrame::kTransformBar, Qt::TopToolBarArea},
+    {227, 227, CMainFrame::kCreateSurfaceBar, Qt::TopToolBarArea},
+    {222, 222, CMainFrame::kViewBar, Qt::TopToolBarArea},
+    {318, 318, CMainFrame::kTextBar, Qt::TopToolBarArea},
+};
+
+// The classic set, in its order: standard, drawing, object snap, modifying,
+// transformation, surface editing, dimension, snapping, zoom, information,
+// status bar, colour, pattern.
+constexpr CMainFrame::Bar kClassicSet[] = {
+    CMainFrame::kStandardBar, CMainFrame::kDrawingBar,   CMainFrame::kObjectSnapBar, CMainFrame::kModifyBar,
+    CMainFrame::kTransformBar, CMainFrame::kSurfaceEditBar, CMainFrame::kDimensionBar, CMainFrame::kSnappingBar,
+    CMainFrame::kZoomBar,     CMainFrame::kInfoBar,       CMainFrame::kStatusBar,    CMainFrame::kColorBar,
+    CMainFrame::kPatternBar,
+};
+
+// The show and hide commands: the commands, their bar and whether the
+// command first marks a visible bar as shown.
+struct BarToggle {
+    unsigned id;
+    CMainFrame::Bar bar;
+    bool sync;
+};
+constexpr BarToggle kBarToggles[] = {
+    {5109, CMainFrame::kInfoBar, false},          {5147, CMainFrame::kInfoBar, false},
+    {5113, CMainFrame::kColorBar, false},         {5146, CMainFrame::kColorBar, false},
+    {5114, CMainFrame::kTransformBar, false},     {5143, CMainFrame::kTransformBar, false},
+    {5139, CMainFrame::kModifyBar, false},        {5150, CMainFrame::kModifyBar, false},
+    {5144, CMainFrame::kZoomBar, false},          {5152, CMainFrame::kDrawingBar, false},
+    {5151, CMainFrame::kTextBar, false},          {5148, CMainFrame::kStandardBar, false},
+    {5111, CMainFrame::kDimensionBar, false},     {5145, CMainFrame::kDimensionBar, false},
+    {40120, CMainFrame::kSnappingBar, false},     {40121, CMainFrame::kLayerBar, true},
+    {5133, CMainFrame::kLayerBar, true},          {40295, CMainFrame::kPatternBar, true},
+    {40326, CMainFrame::kCommandLineBar, true},   {5159, CMainFrame::kLibraryBar, true},
+    {40273, CMainFrame::kLibraryBar, true},       {40298, CMainFrame::kViewBar, true},
+    {40299, CMainFrame::kCreateSurfaceBar, true}, {40300, CMainFrame::kSurfaceEditBar, true},
+};
+
+bool IsEditControl(QObject* object) {
+    return qobject_cast<QLineEdit*>(object) || qobject_cast<QTextEdit*>(object) ||
+           qobject_cast<QPlainTextEdit*>(object);
+}
+
+// Keys that reach the frame's accelerators from an edit control.
+bool PassesEditControl(const QKeyEvent* key) {
+    int k = key->key();
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F24)
+        return true;
+    if (!(key->modifiers() & Qt::ControlModifier))
+        return false;
+    return k == Qt::Key_S || k == Qt::Key_O || k == Qt::Key_N || k == Qt::Key_P || k == Qt::Key_K;
+}
+
+} // namespace
+
+bool IsUiTestRun() { return std::getenv("ORVOCAD_RUN_UI_TESTS") != nullptr; }
+
+bool ModernShellWanted() {
+    const char* value = std::getenv("ORVOCAD_NO_NEW_SHELL");
+    return value == nullptr || *value == '\0';
+}
+
+// ---- The layer list ---------------------------------------------------------------
+
+std::string LayerListModel::GetItemText(int row) const {
+    return row >= 0 && row < GetItemCount() ? m_rows[std::size_t(row)].text : std::string();
+}
+
+int LayerListModel::GetItemImage(int row) const {
+    return row >= 0 && row < GetItemCount() ? m_rows[std::size_t(row)].image : -1;
+}
+
+bool LayerListModel::InsertItem(int row, const std::string& text, int image) {
+    if (row < 0 || row > GetItemCount())
+        return false;
+    m_rows.insert(m_rows.begin() + row, Row{text, image});
+    return true;
+}
+
+void LayerListModel::SetItemImage(int row, int image) {
+    if (row >= 0 && row < GetItemCount())
+        m_rows[std::size_t(row)].image = image;
+}
+
+int FindListRow(const LayerListControl& list, const std::string& name) {
+    const int rows = list.GetItemCount();
+    for (int row = 0; row < rows; ++row)
+        if (list.GetItemText(row) == name)
+            return row;
+    return -1;
+}
+
+// ---- Creation ---------------------------------------------------------------------
+
+CMainFrame::CMainFrame(QWidget* parent)
+    : QMainWindow(parent), m_clock([] { return std::time(nullptr); }) {
     setWindowTitle(QStringLiteral("OrvoCAD"));
     resize(1100, 850);
     setAcceptDrops(true);
+    m_actions = std::make_unique<CommandActions>();
+
+    // The modern bars would be made here when the modern shell is wanted;
+    // none exists yet, so the classic shell is forced on below.
+    ApplyThemeToApplication();
+    BuildMenu();
+    BuildToolbars();
+    BuildStatusBar();
+    RegisterCommands();
+
+    // The text-editing toolbar and the bars shown only by their commands
+    // start hidden.
+    for (unsigned id : {318u, 267u, 222u, 227u})
+        m_toolbars[id]->hide();
+    RestoreLayout();
+
+    m_classicToolbars = GetProfileInt("UI", "ClassicToolbars", 0) != 0;
+    if (!m_topBar)
+        m_classicToolbars = true;
+    ShowClassicToolbars(m_classicToolbars);
+    m_showCommandLine = GetProfileInt("UI", "CommandLine", 1) != 0;
+    m_showPanel = GetProfileInt("UI", "Panel", 1) != 0;
+
+    m_idle = std::make_unique<IdleCommandUpdater>([this] { UpdatePass(); });
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>())
+        connect(menu, &QMenu::aboutToShow, this, [this] { m_idle->RunNow(); });
+    qApp->installEventFilter(this);
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(gui, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+            if (!OnEndSession())
+                manager.cancel();
+        });
+    }
+    UpdatePass();
+    CSplashWnd::ShowSplashScreen(this);
+}
+
+CMainFrame::~CMainFrame() {
+    qApp->removeEventFilter(this);
+    Commands().RemoveOwner(this);
+    if (m_doc && m_doc->Drawing())
+        m_doc->Drawing()->ForgetLayerList(&m_layerList);
+    m_idle.reset();
+    m_actions.reset();
+}
+
+QAction* CMainFrame::MakeAction(unsigned id, const std::string& label) {
+    const CommandResources& res = ProgramResources();
+    auto* action = new QAction(ToQt(label), this);
+    action->setObjectName(QString::number(id));
+    std::string name = res.CommandName(id);
+    // Until the command icons exist a button shows two letters of its name.
+    action->setIconText(ToQt(name.substr(0, 2)));
+    std::string tip = res.Tip(id);
+    action->setToolTip(ToQt(tip.empty() ? name : tip));
+    action->setStatusTip(ToQt(res.Prompt(id)));
+    m_actions->Add(id, action);
+    return action;
+}
+
+void CMainFrame::AddMenuItems(QMenu* menu, const std::vector<MenuItemData>& items) {
+    for (const MenuItemData& item : items) {
+        if (item.separator) {
+            menu->addSeparator();
+        } else if (item.popup) {
+            QMenu* popup = menu->addMenu(ToQt(item.label));
+            AddMenuItems(popup, item.items);
+        } else {
+            QAction* action = m_actions->Action(item.id);
+            if (!action || action->text() != ToQt(item.label))
+                action = MakeAction(item.id, item.label);
+            if (item.grayed)
+                action->setEnabled(false);
+            menu->addAction(action);
+        }
+    }
+}
+
+void CMainFrame::BuildMenu() {
+    const CommandResources& res = ProgramResources();
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("307"));
+    for (const MenuItemData& item : res.menus.at(307)) {
+        if (!item.popup)
+            continue;
+        QMenu* menu = bar->addMenu(ToQt(item.label));
+        AddMenuItems(menu, item.items);
+    }
+    // The keys of accelerator table 307 go to the first action of each id;
+    // the actions belong to the window, so keys work without a menu bar.
+    std::map<unsigned, QList<QKeySequence>> keys;
+    for (const AcceleratorData& accel : res.accelerators.at(307))
+        keys[accel.id].push_back(QKeySequence::fromString(QString::fromStdString(accel.key), QKeySequence::PortableText));
+    for (auto& [id, sequences] : keys) {
+        QAction* action = m_actions->Action(id);
+        if (!action)
+            action = MakeAction(id, res.CommandName(id));
+        action->setShortcuts(sequences);
+        action->setShortcutContext(Qt::WindowShortcut);
+    }
+    for (unsigned id : m_actions->Ids())
+        addAction(m_actions->Action(id));
+}
+
+void CMainFrame::BuildToolbars() {
+    const CommandResources& res = ProgramResources();
+    for (const ClassicToolbar& place : kToolbars) {
+        const ToolbarData& data = res.toolbars.at(place.resource);
+        auto* bar = new QToolBar(this);
+        bar->setObjectName(QString::number(place.controlId));
+        bar->setWindowTitle(QString::number(place.controlId));
+        bar->setIconSize(QSize(data.buttonWidth, data.buttonHeight));
+        bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        for (unsigned id : data.buttons) {
+            if (id == 0) {
+                bar->addSeparator();
+                continue;
+            }
+            QAction* action = m_actions->Action(id);
+            if (!action) {
+                action = MakeAction(id, res.CommandName(id));
+                addAction(action);
+            }
+            bar->addAction(action);
+        }
+        addToolBar(place.area, bar);
+        m_toolbars[place.controlId] = bar;
+    }
+}
+
+void CMainFrame::BuildStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("59393"));
+    // Pane 0 is the bar's own message area; CAPS, NUM and SCRL stay empty
+    // (lock keys cannot be read portably); then the date and the time.
+    const unsigned ids[] = {0, 59137, 59138, 59139, kIdDatePane, kIdTimePane};
+    for (int i = 1; i < 6; ++i) {
+        auto* pane = new QLabel(bar);
+        pane->setObjectName(QString::number(ids[i]));
+        bar->addPermanentWidget(pane);
+        m_panes[std::size_t(i)] = pane;
+    }
+    m_actions->AddTarget(kIdDatePane, [this](const CommandState& state) {
+        QLabel* pane = m_panes[4];
+        QString text = ToQt(state.text.value_or(std::string()));
+        pane->setText(text);
+        pane->setFixedWidth(pane->fontMetrics().horizontalAdvance(text));
+    });
+    m_actions->AddTarget(kIdTimePane, [this](const CommandState& state) {
+        QLabel* pane = m_panes[5];
+        QString text = ToQt(state.text.value_or(std::string()));
+        pane->setText(text);
+        pane->setFixedWidth(pane->fontMetrics().horizontalAdvance(text));
+    });
+}
+
+std::string CMainFrame::PaneText(bool date) const {
+    std::time_t now = m_clock();
+    std::tm local{};
+    char buffer[128];
+    if (!localtime_r(&now, &local))
+        return {};
+    std::size_t n = std::strftime(buffer, sizeof buffer, date ? "%A, %B %d, %y " : "%X", &local);
+    return std::string(buffer, n);
+}
+
+QLabel* CMainFrame::StatusPane(int index) const {
+    return index >= 1 && index < 6 ? m_panes[std::size_t(index)] : nullptr;
+}
+
+QToolBar* CMainFrame::Toolbar(unsigned controlId) const {
+    auto it = m_toolbars.find(controlId);
+    return it == m_toolbars.end() ? nullptr : it->second;
+}
+
+QWidget* CMainFrame::BarWindow(Bar bar) const {
+    if (bar == kStatusBar)
+        return statusBar();
+    for (const ClassicToolbar& place : kToolbars)
+        if (place.bar == bar)
+            return Toolbar(place.controlId);
+    return nullptr; // the dialog bars come with the classic bars' own classes
+}
+
+int CMainFrame::UpdatePass() { return m_actions->UpdatePass(); }
+
+// ---- The frame's commands -----------------------------------------------------------
+
+void CMainFrame::RegisterCommands() {
+    CommandRegistry& c = Commands();
+    const CommandLevel frame = CommandLevel::Frame;
+    c.AddUpdateHandler(frame, kIdDatePane, [this](CommandUpdate& ui) {
+        ui.SetText(PaneText(true));
+        ui.Enable();
+    }, this);
+    c.AddUpdateHandler(frame, kIdTimePane, [this](CommandUpdate& ui) {
+        ui.SetText(PaneText(false));
+        ui.Enable();
+    }, this);
+
+    c.AddHandler(frame, kIdTogglePanel, [this] {
+        m_showPanel = !m_showPanel;
+        WriteProfileInt("UI", "Panel", m_showPanel ? 1 : 0);
+        if (m_panel)
+            m_panel->setVisible(m_showPanel);
+    }, this);
+    c.AddUpdateHandler(frame, kIdTogglePanel, [this](CommandUpdate& ui) {
+        ui.Enable(m_panel != nullptr);
+        ui.SetCheck(m_showPanel ? 1 : 0);
+    }, this);
+    c.AddHandler(frame, kIdToggleAssistant, [this] {
+        if (!m_assistant)
+            return;
+        bool show = !m_assistant->isVisible();
+        m_assistant->setVisible(show);
+        WriteProfileInt("UI", "Assistant", show ? 1 : 0);
+    }, this);
+    c.AddUpdateHandler(frame, kIdToggleAssistant, [this](CommandUpdate& ui) {
+        ui.SetCheck(m_assistant && m_assistant->isVisible() ? 1 : 0);
+    }, this);
+    c.AddHandler(frame, kIdToggleCommandLine, [this] {
+        m_showCommandLine = !m_showCommandLine;
+        WriteProfileInt("UI", "CommandLine", m_showCommandLine ? 1 : 0);
+        if (m_commandBar) {
+            m_commandBar->setVisible(m_showCommandLine);
+            if (m_showCommandLine)
+                m_commandBar->setFocus();
+        }
+    }, this);
+    c.AddUpdateHandler(frame, kIdToggleCommandLine, [this](CommandUpdate& ui) {
+        ui.Enable(m_commandBar != nullptr);
+        ui.SetCheck(m_showCommandLine ? 1 : 0);
+    }, this);
+    // The selection bar keeps its own setting; without a window there is none.
+    c.AddHandler(frame, kIdToggleSelectionBar, [] {}, this);
+    c.AddUpdateHandler(frame, kIdToggleSelectionBar, [this](CommandUpdate& ui) {
+        ui.Enable(m_selectionBar != nullptr);
+        ui.SetCheck(0);
+    }, this);
+    c.AddHandler(frame, kIdToggleDarkTheme, [this] { ToggleDarkTheme(); }, this);
+    c.AddUpdateHandler(frame, kIdToggleDarkTheme, [](CommandUpdate& ui) { ui.SetCheck(IsDarkTheme() ? 1 : 0); }, this);
+    c.AddHandler(frame, kIdToggleClassic, [this] { ToggleClassicToolbars(); }, this);
+    // Without a top bar, switching the classic shell off would leave no
+    // menus or toolbars at all.
+    c.AddUpdateHandler(frame, kIdToggleClassic, [this](CommandUpdate& ui) {
+        ui.Enable(m_topBar != nullptr);
+        ui.SetCheck(m_classicToolbars ? 1 : 0);
+    }, this);
+
+    for (const BarToggle& toggle : kBarToggles) {
+        c.AddHandler(frame, toggle.id, [this, toggle] { ToggleBar(toggle.bar, toggle.sync); }, this);
+        c.AddUpdateHandler(frame, toggle.id, [this, toggle](CommandUpdate& ui) {
+            ui.SetCheck(m_barShown[toggle.bar] ? 1 : 0);
+        }, this);
+    }
+    c.AddHandler(frame, kIdViewStatusBar, [this] { statusBar()->setVisible(statusBar()->isHidden()); }, this);
+    c.AddUpdateHandler(frame, kIdViewStatusBar, [this](CommandUpdate& ui) {
+        ui.SetCheck(statusBar()->isHidden() ? 0 : 1);
+    }, this);
+    c.AddHandler(frame, kIdShowAllToolbars, [this] { ShowAll(); }, this);
+    c.AddHandler(frame, kIdHideAllToolbars, [this] { HideAll(); }, this);
+    c.AddUpdateHandler(frame, kIdHideAllToolbars, [this](CommandUpdate& ui) { ui.SetCheck(m_hideAllLatch ? 1 : 0); }, this);
+
+    c.AddHandler(frame, kIdTipOfTheDayMenu, [this] {
+        CTipDlg tips(this);
+        tips.exec();
+    }, this);
+    // Help topics have no help behind them.
+    c.AddHandler(frame, kIdHelpFinder, [] {}, this);
+    c.AddHandler(frame, kIdHelpTopics2, [] {}, this);
+}
+
+void CMainFrame::ToggleBar(Bar bar, bool sync) {
+    QWidget* window = BarWindow(bar);
+    if (sync && window && window->isVisible())
+        m_barShown[bar] = true;
+    m_barShown[bar] = !m_barShown[bar];
+    if (window)
+        window->setVisible(m_barShown[bar]);
+}
+
+void CMainFrame::ShowAll() {
+    m_showAllLatch = !m_showAllLatch;
+    if (!m_showAllLatch)
+        return; // the second use only re-arms
+    for (Bar bar : {kDrawingBar, kZoomBar, kTransformBar, kStandardBar, kModifyBar, kInfoBar, kDimensionBar,
+                    kColorBar, kStatusBar, kSnappingBar, kSurfaceEditBar, kPatternBar, kTextBar, kCreateSurfaceBar,
+                    kViewBar, kLayerBar, kLibraryBar, kObjectSnapBar})
+        ToggleBar(bar, false);
+}
+
+void CMainFrame::HideAll() {
+    m_hideAllLatch = !m_hideAllLatch;
+    if (!m_hideAllLatch)
+        return;
+    for (Bar bar : {kDrawingBar, kZoomBar, kTransformBar, kStandardBar, kModifyBar, kInfoBar, kDimensionBar,
+                    kColorBar, kSurfaceEditBar, kPatternBar, kStatusBar, kTextBar, kSnappingBar, kCreateSurfaceBar,
+                    kViewBar, kLayerBar, kLibraryBar})
+        ToggleBar(bar, false);
+}
+
+void CMainFrame::ToggleDarkTheme() {
+    SetDarkTheme(!IsDarkTheme());
+    ApplyThemeToApplication();
+    update();
+}
+
+void CMainFrame::ToggleClassicToolbars() {
+    m_classicToolbars = !m_classicToolbars;
+    WriteProfileInt("UI", "ClassicToolbars", m_classicToolbars ? 1 : 0);
+    ShowClassicToolbars(m_classicToolbars);
+}
+
+void CMainFrame::ShowClassicToolbars(bool show) {
+    for (Bar bar : kClassicSet)
+        if (QWidget* window = BarWindow(bar))
+            window->setVisible(show);
+    menuBar()->setVisible(show);
+}
+
+void CMainFrame::OnSetMessageString(unsigned id, const std::string* text) {
+    std::string message;
+    if (text)
+        message = *text;
+    else if (id != 0 && id != kIdIdleMessage)
+        message = ProgramResources().Prompt(id);
+    if (message.empty())
+        statusBar()->clearMessage();
+    else
+        statusBar()->showMessage(ToQt(message));
+    if (m_modernStatusText)
+        m_modernStatusText(message);
+}
+
+bool CMainFrame::event(QEvent* event) {
+    if (event->type() == QEvent::StatusTip) {
+        // The prompt of the item under the mouse, as the framework shows it.
+        std::string text = Utf16ToCp1252(static_cast<QStatusTipEvent*>(event)->tip().toStdU16String());
+        OnSetMessageString(0, &text);
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+// ---- Layers ------------------------------------------------------------------------
+
+void CMainFrame::RedrawView() {
+    if (m_view)
+        m_view->InvalidateAll();
+}
+
+void CMainFrame::SyncLayerList(CDraw* drawing) {
+    // A drawing read or emptied since the list was filled: the rows follow
+    // the drawing's layers again before a row is looked up.
+    bool same = drawing->m_layerList == &m_layerList && m_layerList.GetItemCount() == int(drawing->m_layers.size());
+    for (std::size_t i = 0; same && i < drawing->m_layers.size(); ++i)
+        same = m_layerList.GetItemText(int(i)) == drawing->m_layers[i].name;
+    if (!same)
+        drawing->FillLayerList(&m_layerList);
+}
+
+void CMainFrame::ToggleLayerVisible(const std::string& name) {
+    if (!m_doc || !m_doc->Drawing() || !m_view)
+        return;
+    CDraw* drawing = m_doc->Drawing();
+    SyncLayerList(drawing);
+    int row = FindListRow(m_layerList, name);
+    if (row < 0)
+        return;
+    int image = m_layerList.GetItemImage(row);
+    if (image == kLayerRowCurrent) {
+        // Hiding the current layer: another shown layer becomes current.
+        for (int other = 0; other < m_layerList.GetItemCount(); ++other) {
+            if (other != row && m_layerList.GetItemImage(other) == kLayerRowShown) {
+                drawing->SetCurrentLayer(&m_layerList, m_layerList.GetItemText(other));
+                image = m_layerList.GetItemImage(row);
+                break;
+            }
+        }
+    }
+    drawing->ToggleLayerHidden(name);
+    if (image != kLayerRowCurrent)
+        m_layerList.SetItemImage(row, image == kLayerRowShown ? kLayerRowHidden : kLayerRowShown);
+    RedrawView();
+}
+
+void CMainFrame::ToggleLayerLock(const std::string& name) {
+    if (!m_doc || !m_doc->Drawing() || !m_view)
+        return;
+    CDraw* drawing = m_doc->Drawing();
+    SyncLayerList(drawing);
+    const std::vector<LayerRecord> layers = drawing->m_layers;
+    bool locked = false;
+    for (const LayerRecord& layer : layers)
+        if (layer.name == name)
+            locked = layer.locked; // the last of that name counts
+    if (locked) {
+        drawing->UnlockLayer(&m_layerList, name);
+    } else {
+        drawing->LockLayer(&m_layerList, name);
+        if (drawing->m_currentLayer.name == name) {
+            for (const LayerRecord& layer : drawing->m_layers) {
+                if (layer.name != name && !layer.locked && !layer.hidden) {
+                    drawing->SetCurrentLayer(&m_layerList, layer.name);
+                    break;
+                }
+            }
+        }
+    }
+    RedrawView();
+}
+
+// ---- Layout, keys and closing ------------------------------------------------------
+
+void CMainFrame::RestoreLayout() {
+    QSettings profile(QStringLiteral("OrrvoCAD"), QStringLiteral("OrvoCAD"));
+    QVariant state = profile.value(QStringLiteral("OrrvoCAD/State"));
+    // A damaged layout leaves the bars as built.
+    if (state.isValid())
+        restoreState(state.toByteArray());
+}
+
+void CMainFrame::SaveLayout() {
+    QSettings profile(QStringLiteral("OrrvoCAD"), QStringLiteral("OrvoCAD"));
+    profile.setValue(QStringLiteral("OrrvoCAD/State"), saveState());
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return QMainWindow::eventFilter(watched, event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this)
+        return QMainWindow::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    bool ctrl = key->modifiers() & Qt::ControlModifier;
+    if (ctrl && key->key() == Qt::Key_K) {
+        if (event->type() == QEvent::KeyPress && m_openPalette)
+            m_openPalette();
+        return true;
+    }
+    // In an edit control only the frame's few keys and Alt combinations go to
+    // the frame; every other key is the control's.
+    if (event->type() == QEvent::ShortcutOverride && IsEditControl(widget)) {
+        // The control never sees the override: accepted it keeps the key,
+        // ignored the key goes to the frame's shortcuts first.
+        event->setAccepted(!(key->modifiers() & Qt::AltModifier) && !PassesEditControl(key));
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    // The save question first: a cancelled close keeps everything running.
     if (m_closeGuard && !m_closeGuard()) {
         event->ignore();
         return;
     }
+    if (!IsUiTestRun())
+        SaveLayout();
     QMainWindow::closeEvent(event);
+}
+
+bool CMainFrame::OnEndSession() {
+    // Also with a modal dialog open: the same question and the same saving.
+    return close();
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {

@@ -1,14 +1,86 @@
 #pragma once
-// The program's main window.
+// The program's main window: the classic shell (menu bar 307, thirteen
+// toolbars, the six-pane status bar) built from the command resources, the
+// slots of the modern bars (without a window until the modern shell fills
+// them, which forces the classic shell on), the frame's own commands (View
+// switches, bar toggles, tips), the layer operations of the side panel and
+// the tools, the key filter, the saved layout and closing.
+
+#include "drawing/LayerListControl.h"
 
 #include <QMainWindow>
+#include <array>
+#include <ctime>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
+
+class CCadDoc;
+class CCadView;
+class CommandActions;
+class IdleCommandUpdater;
+class QLabel;
+class QMenu;
+class QToolBar;
+
+// True when ORVOCAD_RUN_UI_TESTS is defined, whatever its value; read afresh.
+bool IsUiTestRun();
+// The modern shell is wanted unless ORVOCAD_NO_NEW_SHELL is set non-empty.
+bool ModernShellWanted();
+
+// The layer list the frame owns (the layer bar shows it later); the drawing
+// fills it through CDraw::FillLayerList.
+class LayerListModel : public LayerListControl {
+public:
+    int GetItemCount() const override { return int(m_rows.size()); }
+    std::string GetItemText(int row) const override;
+    int GetItemImage(int row) const override;
+    bool InsertItem(int row, const std::string& text, int image) override;
+    void SetItemImage(int row, int image) override;
+    void DeleteAllItems() override { m_rows.clear(); }
+
+private:
+    struct Row {
+        std::string text;
+        int image = 0;
+    };
+    std::vector<Row> m_rows;
+};
+
+// The first row whose text is the name (case-sensitive), or -1.
+int FindListRow(const LayerListControl& list, const std::string& name);
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
+    // The bars that the show and hide commands toggle.
+    enum Bar : int {
+        kInfoBar,
+        kColorBar,
+        kTransformBar,
+        kModifyBar,
+        kZoomBar,
+        kDrawingBar,
+        kTextBar,
+        kStandardBar,
+        kDimensionBar,
+        kSnappingBar,
+        kLayerBar,
+        kPatternBar,
+        kCommandLineBar,
+        kLibraryBar,
+        kViewBar,
+        kCreateSurfaceBar,
+        kSurfaceEditBar,
+        kStatusBar,
+        kObjectSnapBar,
+        kBarCount
+    };
+
     explicit CMainFrame(QWidget* parent = nullptr);
+    ~CMainFrame() override;
 
     // Asked before the window closes (the save question); false keeps it open.
     void SetCloseGuard(std::function<bool()> guard) { m_closeGuard = std::move(guard); }
@@ -16,13 +88,106 @@ public:
     void SetFileDropHandler(std::function<void(const std::string&)> handler) {
         m_dropHandler = std::move(handler);
     }
+    // The document and view that the layer operations work on.
+    void SetDocument(CCadDoc* doc) { m_doc = doc; }
+    void SetView(CCadView* view) { m_view = view; }
+
+    // Shows or hides the classic set and attaches or detaches the menu bar.
+    void ShowClassicToolbars(bool show);
+    bool ClassicToolbars() const { return m_classicToolbars; }
+    bool ShowCommandLine() const { return m_showCommandLine; }
+    bool ShowPanel() const { return m_showPanel; }
+
+    // The toolbar of a control id (307, 309, 59392, ...), or null.
+    QToolBar* Toolbar(unsigned controlId) const;
+    // The window of a toggled bar, or null when it has none yet.
+    QWidget* BarWindow(Bar bar) const;
+    bool BarFlag(Bar bar) const { return m_barShown[bar]; }
+    // Status-bar pane 0 to 5 (message, CAPS, NUM, SCRL, date, time).
+    QLabel* StatusPane(int index) const;
+    CommandActions& Actions() { return *m_actions; }
+
+    // The idle command-update pass (menus, keys, toolbar buttons, status
+    // panes); returns the number of command states written.
+    int UpdatePass();
+    // Tests: the clock of the date and time panes.
+    void SetClock(std::function<std::time_t()> clock) { m_clock = std::move(clock); }
+    // The text the framework shows in the status bar for a command (text
+    // given) or the id's prompt; relayed to the modern status bar.
+    void OnSetMessageString(unsigned id, const std::string* text);
+    // Where the modern status bar takes its message text (its window does
+    // not exist yet).
+    void SetModernStatusText(std::function<void(const std::string&)> sink) { m_modernStatusText = std::move(sink); }
+    // What Ctrl+K opens (the command palette, not built yet).
+    void SetCommandPaletteOpener(std::function<void()> opener) { m_openPalette = std::move(opener); }
+
+    // The layer list and its operations.
+    LayerListModel& LayerList() { return m_layerList; }
+    void ToggleLayerVisible(const std::string& name);
+    void ToggleLayerLock(const std::string& name);
+
+    // Called once by the view's initial update. No script host is ever
+    // attached, so there is nothing to register.
+    void RegisterScriptObjects() {}
+    // Called once by the view's initial update with the drawing's subject:
+    // the bars that observe the view and the drawing (information bar,
+    // status bar, command lines) attach here once they exist.
+    void AttachObservers(class CSubject* drawing) { (void)drawing; }
+
+    // The session is ending: the same path as closing; false when the user
+    // kept the window open.
+    bool OnEndSession();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void BuildMenu();
+    void AddMenuItems(QMenu* menu, const std::vector<struct MenuItemData>& items);
+    void BuildToolbars();
+    void BuildStatusBar();
+    void RegisterCommands();
+    void RestoreLayout();
+    void SaveLayout();
+    QAction* MakeAction(unsigned id, const std::string& label);
+    void ToggleBar(Bar bar, bool sync);
+    void ShowAll();
+    void HideAll();
+    void ToggleDarkTheme();
+    void ToggleClassicToolbars();
+    void RedrawView();
+    void SyncLayerList(class CDraw* drawing);
+    std::string PaneText(bool date) const;
+
     std::function<bool()> m_closeGuard;
     std::function<void(const std::string&)> m_dropHandler;
+    std::function<void(const std::string&)> m_modernStatusText;
+    std::function<void()> m_openPalette;
+    std::function<std::time_t()> m_clock;
+    CCadDoc* m_doc = nullptr;
+    CCadView* m_view = nullptr;
+
+    // The modern bars: no window until the modern shell provides them.
+    QWidget* m_topBar = nullptr;
+    QWidget* m_panel = nullptr;
+    QWidget* m_commandBar = nullptr;
+    QWidget* m_selectionBar = nullptr;
+    QWidget* m_assistant = nullptr;
+
+    bool m_showCommandLine = true;
+    bool m_showPanel = true;
+    bool m_classicToolbars = false;
+    std::array<bool, kBarCount> m_barShown{};
+    bool m_showAllLatch = false;
+    bool m_hideAllLatch = false;
+
+    std::unique_ptr<CommandActions> m_actions;
+    std::unique_ptr<IdleCommandUpdater> m_idle;
+    std::map<unsigned, QToolBar*> m_toolbars;
+    std::array<QLabel*, 6> m_panes{};
+    LayerListModel m_layerList;
 };

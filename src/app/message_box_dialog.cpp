@@ -1,5 +1,6 @@
 #include "app/message_box_dialog.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 
@@ -27,6 +28,11 @@ int PresentMessageBox(const std::string& text, int buttons) {
         box.setStandardButtons(QMessageBox::Ok);
         break;
     }
+    // The buttons carry their answers' ids, so a dialog answerer finds them.
+    for (auto [button, id] : {std::pair{QMessageBox::Ok, kAnswerOk}, std::pair{QMessageBox::Cancel, kAnswerCancel},
+                              std::pair{QMessageBox::Yes, kAnswerYes}, std::pair{QMessageBox::No, kAnswerNo}})
+        if (QAbstractButton* control = box.button(button))
+            control->setObjectName(QString::number(int(id)));
     switch (box.exec()) {
     case QMessageBox::Ok:
         return kAnswerOk;

@@ -1,4 +1,6 @@
 #include "app/CCadDoc.h"
+#include "platform/command_ids.h"
+#include "platform/commands.h"
 
 #include "app/app_fixture.h"
 #include "drawing/CDraw.h"
@@ -249,4 +251,7 @@ TEST_F(CCadDocTest, ExitClosesTheMainWindowThroughItsCloseBox) {
     doc.SetCloseMainWindow([&] { ++closes; });
     doc.OnFileExit();
     EXPECT_EQ(closes, 1);
+    // The same through the command.
+    EXPECT_TRUE(Commands().Run(kIdAppExit));
+    EXPECT_EQ(closes, 2);
 }

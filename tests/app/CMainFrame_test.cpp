@@ -1,9 +1,61 @@
 #include "app/CMainFrame.h"
 
-#include <QApplication>
-#include <gtest/gtest.h>
+#include "app/CCadDoc.h"
+#include "app/CSplashWnd.h"
+#include "app/CommandResources.h"
+#include "app/Profile.h"
+#include "app/app_fixture.h"
+#include "drawing/CDraw.h"
+#include "platform/command_actions.h"
+#include "platform/commands.h"
+#include "ui/UiTheme.h"
+#include "view/CCadView.h"
 
-TEST(CMainFrameTest, ShowsAndClosesOnTheOffscreenPlatform) {
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class CMainFrameTest : public ShellFixture {
+protected:
+    void TearDown() override {
+        unsetenv("ORVOCAD_RUN_UI_TESTS");
+        unsetenv("ORVOCAD_NO_NEW_SHELL");
+    }
+    std::unique_ptr<CMainFrame> MakeFrame() {
+        auto frame = std::make_unique<CMainFrame>();
+        frame->show();
+        QApplication::processEvents();
+        return frame;
+    }
+    static bool Checked(CMainFrame& frame, unsigned id) {
+        frame.UpdatePass();
+        QAction* action = frame.Actions().Action(id);
+        return action && action->isChecked();
+    }
+};
+
+// The popup of the menu bar whose label, "&" removed, is the text.
+QMenu* Popup(const QList<QAction*>& actions, const QString& text) {
+    for (QAction* action : actions)
+        if (action->menu() && action->text().remove('&') == text)
+            return action->menu();
+    return nullptr;
+}
+
+TEST_F(CMainFrameTest, ShowsAndClosesOnTheOffscreenPlatform) {
     auto* frame = new CMainFrame;
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->show();
@@ -13,3 +65,421 @@ TEST(CMainFrameTest, ShowsAndClosesOnTheOffscreenPlatform) {
     EXPECT_TRUE(frame->close());
     QApplication::processEvents();
 }
+
+TEST_F(CMainFrameTest, MenusCarryEveryLabelAndIdOfTheData) {
+    auto frame = MakeFrame();
+    // Walk the data and the menus side by side, by position.
+    std::function<void(const std::vector<MenuItemData>&, const QList<QAction*>&, const std::string&)> walk =
+        [&](const std::vector<MenuItemData>& items, const QList<QAction*>& actions, const std::string& path) {
+            ASSERT_EQ(int(items.size()), actions.size()) << path;
+            for (int i = 0; i < actions.size(); ++i) {
+                const MenuItemData& item = items[std::size_t(i)];
+                QAction* action = actions[i];
+                SCOPED_TRACE(path + " > " + item.label);
+                EXPECT_EQ(action->isSeparator(), item.separator);
+                if (item.separator)
+                    continue;
+                EXPECT_EQ(action->text().remove('&').toStdString(), PlainMenuLabel(item.label) +
+                              (item.label.find('\t') == std::string::npos ? "" : item.label.substr(item.label.find('\t'))));
+                if (item.popup) {
+                    ASSERT_NE(action->menu(), nullptr);
+                    walk(item.items, action->menu()->actions(), path + " > " + item.label);
+                } else {
+                    EXPECT_EQ(action->objectName().toUInt(), item.id);
+                }
+            }
+        };
+    walk(ProgramResources().menus.at(307), frame->menuBar()->actions(), "");
+
+    // A few items as other parts of the program look for them.
+    struct Case {
+        const char* popup;
+        const char* label;
+        unsigned id;
+    };
+    const Case cases[] = {
+        {"View", "Dark Theme", 40365},          {"View", "Classic Toolbars", 40366},
+        {"Edit", "Layer\tCtrl+L", 5133},        {"Help", "Tip of the Day...", 5153},
+        {"Help", "About OrvoCad...", 57664},    {"Edit", "Undo\tCtrl+Z", 57643},
+        {"Transform", "Insert Node", 5003},     {"Modify", "NURBS Direct Manipulation", 40280},
+        {"File", "Exit", 57665},
+    };
+    for (const Case& c : cases) {
+        QMenu* popup = Popup(frame->menuBar()->actions(), c.popup);
+        ASSERT_NE(popup, nullptr) << c.popup;
+        bool found = false;
+        for (QAction* action : popup->actions())
+            if (action->text().remove('&') == QString::fromLatin1(c.label))
+                found = action->objectName().toUInt() == c.id;
+        EXPECT_TRUE(found) << c.label;
+    }
+    // Items whose handlers come later show disabled; grayed items stay so.
+    frame->UpdatePass();
+    EXPECT_FALSE(frame->Actions().Action(40280)->isEnabled());
+    EXPECT_FALSE(frame->Actions().Action(5030)->isEnabled());
+    EXPECT_TRUE(frame->Actions().Action(5153)->isEnabled());
+}
+
+TEST_F(CMainFrameTest, AcceleratorsAndTheKeyFilterInEditControls) {
+    auto frame = MakeFrame();
+    std::vector<unsigned> ran;
+    for (unsigned id : {57603u, 57643u, 57670u, 5138u})
+        Commands().AddHandler(CommandLevel::View, id, [&ran, id] { ran.push_back(id); });
+    int palettes = 0;
+    frame->SetCommandPaletteOpener([&] { ++palettes; });
+    frame->UpdatePass();
+
+    QWidget* view = new QWidget(frame.get());
+    frame->setCentralWidget(view);
+    view->setFocusPolicy(Qt::StrongFocus);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Backspace, Qt::AltModifier);
+    QTest::keyClick(view, Qt::Key_Delete);
+    EXPECT_EQ(ran, (std::vector<unsigned>{57643, 57643, 5138}));
+
+    // In an edit control only Ctrl+S, O, N, P, K and the function keys reach
+    // the frame.
+    auto* edit = new QLineEdit(view);
+    edit->setFocus();
+    ran.clear();
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClick(edit, Qt::Key_A);
+    QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_F1);
+    // Alt combinations are never held back.
+    QTest::keyClick(edit, Qt::Key_Backspace, Qt::AltModifier);
+    EXPECT_EQ(ran, (std::vector<unsigned>{57603, 57670, 57643}));
+    EXPECT_EQ(edit->text(), QStringLiteral("a"));
+    // Ctrl+K opens the palette, also from the edit, and goes no further.
+    QTest::keyClick(edit, Qt::Key_K, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(palettes, 2);
+    EXPECT_EQ(edit->text(), QStringLiteral("a"));
+}
+
+TEST_F(CMainFrameTest, FirstStartShowsTheClassicShellWhileTheModernBarsHaveNoWindow) {
+    auto frame = MakeFrame();
+    EXPECT_TRUE(frame->ClassicToolbars());
+    EXPECT_TRUE(frame->menuBar()->isVisible());
+    EXPECT_TRUE(frame->statusBar()->isVisible());
+    for (unsigned id : {307u, 309u, 59392u, 242u, 312u, 313u, 315u, 316u, 317u})
+        EXPECT_TRUE(frame->Toolbar(id)->isVisible()) << id;
+    for (unsigned id : {267u, 227u, 222u, 318u})
+        EXPECT_FALSE(frame->Toolbar(id)->isVisible()) << id;
+    EXPECT_TRUE(frame->ShowCommandLine());
+    EXPECT_TRUE(frame->ShowPanel());
+    frame->UpdatePass();
+    // The switches of bars without a window are disabled; so is the classic
+    // switch, which would leave no menus.
+    for (unsigned id : {40366u, 40367u, 40368u, 40369u})
+        EXPECT_FALSE(frame->Actions().Action(id)->isEnabled()) << id;
+    EXPECT_TRUE(frame->Actions().Action(40366)->isChecked());
+    EXPECT_TRUE(frame->Actions().Action(40369)->isChecked());
+    // The panel switch still flips and writes its entry.
+    EXPECT_TRUE(Commands().Run(40367));
+    EXPECT_FALSE(frame->ShowPanel());
+    EXPECT_EQ(GetProfileInt("UI", "Panel", 1), 0);
+}
+
+TEST_F(CMainFrameTest, EnvironmentSwitchesCountSetAndEmptyValuesTheirWay) {
+    unsetenv("ORVOCAD_NO_NEW_SHELL");
+    EXPECT_TRUE(ModernShellWanted());
+    setenv("ORVOCAD_NO_NEW_SHELL", "", 1);
+    EXPECT_TRUE(ModernShellWanted());
+    setenv("ORVOCAD_NO_NEW_SHELL", "1", 1);
+    EXPECT_FALSE(ModernShellWanted());
+
+    unsetenv("ORVOCAD_RUN_UI_TESTS");
+    EXPECT_FALSE(IsUiTestRun());
+    setenv("ORVOCAD_RUN_UI_TESTS", "", 1);
+    EXPECT_TRUE(IsUiTestRun());
+    // A UI test run does not save the layout.
+    auto frame = MakeFrame();
+    frame->close();
+    EXPECT_FALSE(QSettings(QStringLiteral("OrrvoCAD"), QStringLiteral("OrvoCAD")).contains("OrrvoCAD/State"));
+}
+
+TEST_F(CMainFrameTest, LayoutIsKeptAcrossFramesAndADamagedOneGivesDefaults) {
+    {
+        auto frame = MakeFrame();
+        frame->Toolbar(222)->show();
+        frame->addToolBar(Qt::LeftToolBarArea, frame->Toolbar(313));
+        EXPECT_TRUE(frame->close());
+    }
+    {
+        auto frame = MakeFrame();
+        EXPECT_TRUE(frame->Toolbar(222)->isVisible());
+        EXPECT_EQ(frame->toolBarArea(frame->Toolbar(313)), Qt::LeftToolBarArea);
+        // Cancelling the save question keeps the window and saves nothing.
+        frame->Toolbar(222)->hide();
+        frame->SetCloseGuard([] { return false; });
+        EXPECT_FALSE(frame->close());
+        EXPECT_FALSE(frame->OnEndSession());
+        EXPECT_TRUE(frame->isVisible());
+        frame->SetCloseGuard(nullptr);
+    }
+    {
+        QSettings profile(QStringLiteral("OrrvoCAD"), QStringLiteral("OrvoCAD"));
+        profile.setValue("OrrvoCAD/State", QByteArray("\x00\xff garbage", 10));
+        profile.setValue("UI/ClassicToolbars", "many");
+        profile.setValue("UI/CommandLine", "x");
+    }
+    auto frame = MakeFrame();
+    EXPECT_TRUE(frame->Toolbar(309)->isVisible());
+    EXPECT_FALSE(frame->Toolbar(222)->isVisible());
+    EXPECT_TRUE(frame->ShowCommandLine());
+}
+
+TEST_F(CMainFrameTest, ToolbarsCarryTheirResourcesButtons) {
+    auto frame = MakeFrame();
+    const CommandResources& res = ProgramResources();
+    const std::pair<unsigned, unsigned> bars[] = {{307, 307}, {309, 309}, {59392, 310}, {242, 242}, {312, 312},
+                                                  {313, 314}, {267, 267}, {315, 315}, {316, 316}, {317, 317},
+                                                  {227, 227}, {222, 222}, {318, 318}};
+    for (auto [controlId, resource] : bars) {
+        QToolBar* bar = frame->Toolbar(controlId);
+        ASSERT_NE(bar, nullptr) << controlId;
+        EXPECT_EQ(bar->objectName().toUInt(), controlId);
+        std::vector<unsigned> buttons;
+        for (QAction* action : bar->actions())
+            buttons.push_back(action->isSeparator() ? 0 : action->objectName().toUInt());
+        EXPECT_EQ(buttons, res.toolbars.at(resource).buttons) << controlId;
+    }
+    // A button without an icon shows two letters of its name; its tool tip
+    // is the tip part of its string.
+    QAction* open = frame->Actions().Action(57601);
+    auto* button = qobject_cast<QToolButton*>(frame->Toolbar(307)->widgetForAction(open));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("Op"));
+    EXPECT_EQ(open->toolTip(), QStringLiteral("Open"));
+    // Commands without a handler anywhere show disabled.
+    frame->UpdatePass();
+    EXPECT_FALSE(frame->Actions().Action(40292)->isEnabled());
+}
+
+TEST_F(CMainFrameTest, BarTogglesFlagsSyncAndLatches) {
+    auto frame = MakeFrame();
+    // Without sync a first click on a visible bar shows it again and checks
+    // the item; the next hides it.
+    QToolBar* drawing = frame->Toolbar(309);
+    EXPECT_FALSE(Checked(*frame, 5152));
+    Commands().Run(5152);
+    EXPECT_TRUE(drawing->isVisible());
+    EXPECT_TRUE(Checked(*frame, 5152));
+    Commands().Run(5152);
+    EXPECT_FALSE(drawing->isVisible());
+    EXPECT_FALSE(Checked(*frame, 5152));
+    // With sync a visible bar hides at once.
+    QToolBar* surfaceEdit = frame->Toolbar(242);
+    ASSERT_TRUE(surfaceEdit->isVisible());
+    Commands().Run(40300);
+    EXPECT_FALSE(surfaceEdit->isVisible());
+    // Two commands of one bar share its flag and its check.
+    Commands().Run(5109);
+    EXPECT_TRUE(Checked(*frame, 5147));
+    // A bar without a window yet still keeps its flag.
+    Commands().Run(40121);
+    EXPECT_TRUE(frame->BarFlag(CMainFrame::kLayerBar));
+    EXPECT_TRUE(Checked(*frame, 5133));
+
+    // Show ToolBars: the first use toggles its bars, the second only re-arms.
+    bool zoomFlag = frame->BarFlag(CMainFrame::kZoomBar);
+    Commands().Run(5154);
+    EXPECT_NE(frame->BarFlag(CMainFrame::kZoomBar), zoomFlag);
+    EXPECT_TRUE(drawing->isVisible());
+    EXPECT_TRUE(frame->Toolbar(227)->isVisible());
+    Commands().Run(5154);
+    EXPECT_NE(frame->BarFlag(CMainFrame::kZoomBar), zoomFlag);
+    Commands().Run(5154);
+    EXPECT_EQ(frame->BarFlag(CMainFrame::kZoomBar), zoomFlag);
+    // Hide ToolBars: checked by its latch.
+    Commands().Run(5155);
+    EXPECT_EQ(Commands().Update(5155).check, 1);
+    Commands().Run(5155);
+    EXPECT_EQ(Commands().Update(5155).check, 0);
+    // The status bar's own toggle.
+    Commands().Run(59393);
+    EXPECT_FALSE(frame->statusBar()->isVisible());
+    EXPECT_FALSE(Checked(*frame, 59393));
+}
+
+TEST_F(CMainFrameTest, ClockPanesAndTheStatusRelay) {
+    auto frame = MakeFrame();
+    std::time_t when = 1700000000;
+    frame->SetClock([&] { return when; });
+    frame->UpdatePass();
+    std::tm local{};
+    localtime_r(&when, &local);
+    char date[128], time[128];
+    std::strftime(date, sizeof date, "%A, %B %d, %y ", &local);
+    std::strftime(time, sizeof time, "%X", &local);
+    QLabel* datePane = frame->StatusPane(4);
+    EXPECT_EQ(datePane->objectName(), QStringLiteral("5016"));
+    EXPECT_EQ(datePane->text(), QString::fromLocal8Bit(date));
+    EXPECT_EQ(datePane->width(), datePane->fontMetrics().horizontalAdvance(datePane->text()));
+    EXPECT_EQ(frame->StatusPane(5)->text(), QString::fromLocal8Bit(time));
+    EXPECT_EQ(frame->StatusPane(1)->text(), QString());
+    // Only a changed clock is written again.
+    EXPECT_EQ(frame->UpdatePass(), 0);
+    when += 1;
+    EXPECT_EQ(frame->UpdatePass(), 1);
+
+    std::vector<std::string> relayed;
+    frame->SetModernStatusText([&](const std::string& text) { relayed.push_back(text); });
+    std::string given = "Ready to go";
+    frame->OnSetMessageString(57600, nullptr);
+    frame->OnSetMessageString(57345, nullptr);
+    frame->OnSetMessageString(5153, &given);
+    frame->OnSetMessageString(0, nullptr);
+    EXPECT_EQ(relayed, (std::vector<std::string>{"Create a new document", "", "Ready to go", ""}));
+    frame->OnSetMessageString(57601, nullptr);
+    EXPECT_EQ(frame->statusBar()->currentMessage(), QStringLiteral("Open an existing document"));
+}
+
+class LayerFrameTest : public CMainFrameTest {
+protected:
+    void SetUp() override {
+        CMainFrameTest::SetUp();
+        frame = MakeFrame();
+        frame->SetDocument(&doc);
+        frame->SetView(&view);
+    }
+    void TearDown() override {
+        doc.Drawing()->ForgetLayerList(&frame->LayerList());
+        CMainFrameTest::TearDown();
+    }
+    // Layers front to back as given ("Normal" stays at the back).
+    void Layers(std::initializer_list<const char*> names) {
+        CDraw* drawing = doc.Drawing();
+        for (auto it = std::rbegin(names); it != std::rend(names); ++it)
+            drawing->AddLayerToList(nullptr, *it);
+        drawing->FillLayerList(&frame->LayerList());
+    }
+    int Image(const char* name) {
+        return frame->LayerList().GetItemImage(FindListRow(frame->LayerList(), name));
+    }
+    const LayerRecord& Layer(const char* name) {
+        for (const LayerRecord& layer : doc.Drawing()->m_layers)
+            if (layer.name == name)
+                return layer;
+        static LayerRecord none;
+        return none;
+    }
+    CCadDoc doc;
+    CCadView view;
+    std::unique_ptr<CMainFrame> frame;
+};
+
+TEST_F(LayerFrameTest, HidingTheCurrentLayerMovesItToTheFirstShownOne) {
+    Layers({"A", "B"});
+    CDraw* drawing = doc.Drawing();
+    drawing->SetCurrentLayer(&frame->LayerList(), "B");
+    EXPECT_EQ(FindListRow(frame->LayerList(), "B"), 1);
+    EXPECT_EQ(FindListRow(frame->LayerList(), "b"), -1);
+
+    frame->ToggleLayerVisible("B");
+    EXPECT_EQ(drawing->m_currentLayer.name, "A");
+    EXPECT_TRUE(Layer("B").hidden);
+    EXPECT_EQ(Image("B"), kLayerRowHidden);
+    EXPECT_EQ(Image("A"), kLayerRowCurrent);
+    frame->ToggleLayerVisible("B");
+    EXPECT_FALSE(Layer("B").hidden);
+    EXPECT_EQ(Image("B"), kLayerRowShown);
+
+    // The only shown layer: its flag toggles, its row keeps the current image.
+    frame->ToggleLayerVisible("B");
+    frame->ToggleLayerVisible("Normal");
+    ASSERT_EQ(drawing->m_currentLayer.name, "A");
+    frame->ToggleLayerVisible("A");
+    EXPECT_TRUE(Layer("A").hidden);
+    EXPECT_EQ(Image("A"), kLayerRowCurrent);
+    // Unknown names change nothing.
+    frame->ToggleLayerVisible("Nope");
+    frame->ToggleLayerLock("Nope");
+}
+
+TEST_F(LayerFrameTest, RowsFollowADrawingChangedSinceTheListWasFilled) {
+    Layers({"A"});
+    // A layer the list has not seen (a drawing read or emptied meanwhile).
+    doc.Drawing()->AddLayerToList(nullptr, "D");
+    frame->ToggleLayerVisible("D");
+    EXPECT_TRUE(Layer("D").hidden);
+    EXPECT_EQ(FindListRow(frame->LayerList(), "D"), 0);
+    EXPECT_EQ(Image("D"), kLayerRowHidden);
+    EXPECT_EQ(frame->LayerList().GetItemCount(), 3);
+}
+
+TEST_F(LayerFrameTest, LockingTheCurrentLayerMovesItToAnUnlockedShownOne) {
+    Layers({"A", "B", "C"});
+    CDraw* drawing = doc.Drawing();
+    drawing->SetCurrentLayer(&frame->LayerList(), "A");
+    frame->ToggleLayerVisible("B"); // B hidden: C is the first candidate
+    frame->ToggleLayerLock("A");
+    EXPECT_TRUE(Layer("A").locked);
+    EXPECT_EQ(drawing->m_currentLayer.name, "C");
+    frame->ToggleLayerLock("A");
+    EXPECT_FALSE(Layer("A").locked);
+
+    // No candidate: the locked layer stays current.
+    frame->ToggleLayerLock("Normal");
+    frame->ToggleLayerLock("A");
+    drawing->SetCurrentLayer(&frame->LayerList(), "C");
+    frame->ToggleLayerLock("C");
+    EXPECT_TRUE(Layer("C").locked);
+    EXPECT_EQ(drawing->m_currentLayer.name, "C");
+}
+
+TEST_F(CMainFrameTest, DarkThemeSwitchReadsAnyNonZeroAndWritesZeroOrOne) {
+    WriteProfileInt("UI", "Dark", 5);
+    auto frame = MakeFrame();
+    EXPECT_TRUE(IsDarkTheme());
+    EXPECT_TRUE(Checked(*frame, 40365));
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(30, 31, 34));
+    Commands().Run(40365);
+    EXPECT_FALSE(IsDarkTheme());
+    EXPECT_EQ(GetProfileInt("UI", "Dark", -1), 0);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(243, 244, 246));
+    SetDarkTheme(false); // the same value is written again
+    EXPECT_EQ(GetProfileInt("UI", "Dark", -1), 0);
+    Commands().Run(40365);
+    EXPECT_EQ(GetProfileInt("UI", "Dark", -1), 1);
+    EXPECT_EQ(GetUiTheme().accent, RGB(92, 150, 255));
+    SetDarkTheme(false);
+    ApplyThemeToApplication();
+}
+
+TEST_F(CMainFrameTest, SplashClosesOnItsTimerOrTheFirstKeyWhichItSwallows) {
+    CSplashWnd::SetSplashEnabled(true);
+    auto frame = MakeFrame();
+    CSplashWnd* splash = CSplashWnd::Current();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_EQ(splash->TimerInterval(), 2750);
+    CSplashWnd::ShowSplashScreen(frame.get()); // one at a time
+    EXPECT_EQ(CSplashWnd::Current(), splash);
+
+    int layers = 0;
+    Commands().AddHandler(CommandLevel::View, 5138, [&] { ++layers; });
+    frame->UpdatePass();
+    QTest::mouseMove(frame.get(), QPoint(10, 10));
+    EXPECT_NE(CSplashWnd::Current(), nullptr);
+    QTest::keyClick(frame.get(), Qt::Key_Delete);
+    EXPECT_EQ(CSplashWnd::Current(), nullptr);
+    EXPECT_EQ(layers, 0);
+    QTest::keyClick(frame.get(), Qt::Key_Delete);
+    EXPECT_EQ(layers, 1);
+
+    CSplashWnd::ShowSplashScreen(frame.get());
+    ASSERT_NE(CSplashWnd::Current(), nullptr);
+    CSplashWnd::Current()->OnTimer();
+    EXPECT_EQ(CSplashWnd::Current(), nullptr);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // Without its picture there is no splash, and start-up goes on.
+    CSplashWnd::SetBitmap(QImage());
+    CSplashWnd::ShowSplashScreen(frame.get());
+    EXPECT_EQ(CSplashWnd::Current(), nullptr);
+}
+
+} // namespace

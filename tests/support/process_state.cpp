@@ -1,5 +1,6 @@
 #include "support/process_state.h"
 
+#include "app/CSplashWnd.h"
 #include "drawing/CMouse.h"
 #include "drawing/DisplayUnits.h"
 #include "drawing/DrawDisplay.h"
@@ -25,11 +26,14 @@
 #include "geometry/perf_log.h"
 #include "mesh/MeshHandOff.h"
 #include "mesh/PickTolerance.h"
+#include "platform/commands.h"
+#include "platform/dialog_answer.h"
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
 #include "platform/render/d2d_on_dc.h"
 #include "platform/render_types.h"
 #include "render3d/CRender.h"
+#include "ui/UiTheme.h"
 #include "view/CCadView.h"
 
 void ResetProcessState() {
@@ -64,4 +68,8 @@ void ResetProcessState() {
     ResetNativeFileDepth();
     ResetUndoSpill();
     ResetMoveTracking();
+    ResetCommands();
+    ResetDialogAnswer();
+    ResetUiTheme();
+    CSplashWnd::ResetSplash();
 }

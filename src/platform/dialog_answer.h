@@ -1,0 +1,42 @@
+#pragma once
+// The dialog answerer of agent and test runs: armed with control texts and a
+// button, it looks every 50 ms for a shown dialog that has the first field's
+// control (or the button when there are no fields), types the texts into
+// their controls, presses the button and disarms; after 101 fruitless ticks
+// it gives up. It does not wait: the dialog is usually opened right after.
+// Controls are found by their numeric id (the widget's object name) through
+// the finder the shell installs.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct DialogAnswerField {
+    int controlId = 0;
+    std::string text; // Windows-1252
+};
+
+struct PendingDialogAnswer {
+    std::vector<DialogAnswerField> fields;
+    int button = 1;
+    bool answered = false;
+    int ticks = 0;
+};
+
+// Answers a shown dialog that has a control with the target id: sets the
+// fields, presses the button (posted, so the dialog closes through its own
+// handler) and returns true; false when no such dialog is shown.
+using DialogAnswerFinder =
+    std::function<bool(int targetId, const std::vector<DialogAnswerField>& fields, int button)>;
+void SetDialogAnswerFinder(DialogAnswerFinder finder);
+
+// Arms the answer and starts the ticks; returns at once.
+void McpAnswerDialog(const std::vector<DialogAnswerField>& fields, int button);
+// The answer as armed (answered stays until the next arming).
+const PendingDialogAnswer& McpPendingDialogAnswer();
+// Whether the ticks still run.
+bool McpAnswerDialogArmed();
+// One tick (the timer calls it; tests may too).
+void McpAnswerDialogTick();
+// Tests: disarms and forgets the answer and the finder.
+void ResetDialogAnswer();
