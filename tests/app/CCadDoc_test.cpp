@@ -5,6 +5,7 @@
 #include "app/app_fixture.h"
 #include "drawing/CDraw.h"
 #include "drawing/InteractiveRun.h"
+#include "drawing/drawing_figures.h"
 #include "figures/CLine.h"
 #include "geometry/perf_log.h"
 #include "platform/file_io.h"
@@ -147,6 +148,25 @@ TEST_F(CCadDocTest, OpenReplacesTheDrawingKeepsTheClipboardAndSetsThePath) {
     EXPECT_EQ(doc.Title(), "two.ovd");
     EXPECT_FALSE(doc.IsModified());
     EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(CCadDocTest, OpenRefillsTheLayerListWithTheReadLayers) {
+    std::string path = folder.File("layers.ovd");
+    {
+        CCadDoc source;
+        source.Drawing()->UseLayer("Walls");
+        AddLine(source, 0);
+        std::string error;
+        ASSERT_TRUE(source.Save(3, path, error)) << error;
+    }
+    FakeLayerList list; // outlives the document, which points at it
+    CCadDoc doc;
+    doc.Drawing()->FillLayerList(&list);
+    ASSERT_EQ(list.rows.size(), 1u);
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    ASSERT_EQ(list.rows.size(), 2u);
+    EXPECT_TRUE(list.rows[0].first == "Walls" || list.rows[1].first == "Walls");
+    EXPECT_EQ(doc.Drawing()->m_layerList, &list);
 }
 
 TEST_F(CCadDocTest, FailedOpensShowOneMessageAndChangeNothing) {
