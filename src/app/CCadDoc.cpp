@@ -148,6 +148,7 @@ void CCadDoc::AdoptDrawing(std::unique_ptr<CDraw> drawing) {
 
 bool CCadDoc::OnNewDocument() {
     m_drawing->Clear();
+    if (m_drawing->m_layerList != nullptr) m_drawing->FillLayerList(m_drawing->m_layerList);
     m_drawing->m_pageSetup.showPage = IsInteractiveRun();
     m_drawing->m_modified = false;
     if (m_view)

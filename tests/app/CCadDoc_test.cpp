@@ -150,7 +150,7 @@ TEST_F(CCadDocTest, OpenReplacesTheDrawingKeepsTheClipboardAndSetsThePath) {
     EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(CCadDocTest, OpenRefillsTheLayerListWithTheReadLayers) {
+TEST_F(CCadDocTest, OpenAndNewRefillTheLayerList) {
     std::string path = folder.File("layers.ovd");
     {
         CCadDoc source;
@@ -167,6 +167,10 @@ TEST_F(CCadDocTest, OpenRefillsTheLayerListWithTheReadLayers) {
     ASSERT_EQ(list.rows.size(), 2u);
     EXPECT_TRUE(list.rows[0].first == "Walls" || list.rows[1].first == "Walls");
     EXPECT_EQ(doc.Drawing()->m_layerList, &list);
+    // New leaves the one layer "Normal", and so does the list.
+    ASSERT_TRUE(doc.OnNewDocument());
+    ASSERT_EQ(list.rows.size(), 1u);
+    EXPECT_EQ(list.rows[0].first, "Normal");
 }
 
 TEST_F(CCadDocTest, FailedOpensShowOneMessageAndChangeNothing) {
