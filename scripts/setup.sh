@@ -10,7 +10,7 @@ ORVO_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea fonts-dejavu-core fonts-dejavu-extra
     fontconfig locales
-    xvfb x11-apps
+    xvfb x11-apps xdotool
 )
 
 missing=()

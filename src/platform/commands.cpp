@@ -106,4 +106,6 @@ CommandRegistry& Commands() {
     return registry;
 }
 
+bool CommandEnabled(unsigned id) { return Commands().Update(id).enabled; }
+
 void ResetCommands() { Commands().Clear(); }

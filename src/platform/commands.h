@@ -117,5 +117,8 @@ private:
 
 // The program's registry.
 CommandRegistry& Commands();
+// Whether the command would be enabled in a menu right now (the probe of
+// the tools that drive the menus); check, radio and text are ignored.
+bool CommandEnabled(unsigned id);
 // Tests: empties the program's registry.
 void ResetCommands();

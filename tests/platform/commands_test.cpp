@@ -41,6 +41,14 @@ TEST(CommandRegistry, UpdateRuleTable) {
     }
 }
 
+TEST(CommandRegistry, TheProgramsProbeAsksItsRegistry) {
+    // A group-like command: its update only marks it.
+    Commands().AddHandler(CommandLevel::View, kId, [] {});
+    Commands().AddUpdateHandler(CommandLevel::View, kId, [](CommandUpdate& ui) { ui.SetRadio(false); });
+    EXPECT_TRUE(CommandEnabled(kId));
+    EXPECT_FALSE(CommandEnabled(kId + 1));
+}
+
 TEST(CommandRegistry, RouteOrderRangesAndFirstEntry) {
     CommandRegistry registry;
     std::vector<std::string> ran;

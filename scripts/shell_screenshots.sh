@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Starts OrvoCAD on a virtual X display (Xvfb), drives the classic shell by
+# keys with xdotool and saves a screenshot after each step for review:
+# scripts/shell_screenshots.sh [out-folder]. The steps: the window as it
+# starts, the File menu opened by Alt+F, then Tools > ToolBars > "&Show
+# ToolBars" and "Drawing  Bar" chosen by keys.
+# Builds the program in the build folder (ORVO_BUILD_DIR, default
+# build/release) first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=${1:-build/shell_screenshots}
+bash scripts/setup.sh
+build=${ORVO_BUILD_DIR:-build/release}
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$build" --target orvocad
+mkdir -p "$out"
+profile=$(mktemp -d)
+display=:$((90 + RANDOM % 100))
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp &
+xvfb=$!
+trap 'kill "$app" 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; rm -rf "$profile"' EXIT
+sleep 1
+export DISPLAY=$display
+# A private profile, so the saved layout of a real user is not touched.
+# Menus are plain windows on a display without a compositor.
+XDG_CONFIG_HOME=$profile QT_QPA_PLATFORM=xcb XLIB_SKIP_ARGB_VISUALS=1 "$build/orvocad" &
+app=$!
+sleep 4
+
+grab() { # picture name, then the window for xwd
+    local name=$1
+    shift
+    xwd "$@" -silent > "$out/$name.xwd"
+    python3 scripts/xwd_to_png.py "$out/$name.xwd" "$out/$name.png"
+    rm -f "$out/$name.xwd"
+    echo "Screenshot: $out/$name.png"
+}
+# The screen, then each open menu on its own (a root picture of a display
+# without a compositor shows pop-ups black).
+shot() {
+    grab "$1" -root
+    local n=0
+    for id in $(xdotool search --onlyvisible --class orvocad); do
+        [ "$id" = "$window" ] && continue
+        n=$((n + 1))
+        grab "$1-menu$n" -id "$id"
+    done
+}
+
+# Without a window manager the keys go to the window that has the focus.
+window=$(xdotool search --sync --onlyvisible --name '^OrvoCAD$' | head -1)
+xdotool windowfocus "$window" 2>/dev/null || true
+# The splash closes on the first key.
+xdotool key Escape
+sleep 3
+shot 1-start
+xdotool key alt+f
+sleep 1
+shot 2-file-menu
+xdotool key Escape Escape
+sleep 0.5
+# Tools > ToolBars by their mnemonics; keys go one at a time, so each menu
+# is open before the next key.
+tools() {
+    xdotool key alt+o
+    sleep 0.5
+    xdotool key t
+    sleep 0.5
+}
+tools
+shot 3-toolbars-menu
+xdotool key s # "&Show ToolBars" toggles the bars
+sleep 2
+shot 4-show-toolbars
+tools
+xdotool key --delay 200 Home Down Down Return # "Drawing  Bar" (after a separator)
+sleep 2
+shot 5-drawing-bar
