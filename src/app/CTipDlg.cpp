@@ -4,6 +4,7 @@
 #include "app/Profile.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
+#include "platform/tip_lines.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -110,29 +111,16 @@ bool CTipDlg::ReadNextTip(std::string& into) {
     into.clear();
     if (!m_file)
         return false;
-    bool wrapped = false;
-    char buffer[1000];
-    for (;;) {
-        if (std::fgets(buffer, sizeof buffer, m_file)) {
-            std::string line = buffer;
-            if (line.size() >= 2 && line[line.size() - 2] == '\r' && line.back() == '\n')
-                line.erase(line.size() - 2, 1);
-            char first = line.empty() ? '\n' : line[0];
-            if (first == ' ' || first == '\t' || first == '\n' || first == ';')
-                continue;
-            into = line;
-            return true;
-        }
-        // At the end: once round to the start; a second end finds no tip.
-        if (wrapped)
-            return false;
-        wrapped = true;
-        std::clearerr(m_file);
-        if (std::fseek(m_file, 0, SEEK_SET) != 0) {
-            ShowMessageBox(String(kStringTipsTrouble));
-            return false;
-        }
+    switch (ReadNextTipLine(m_file, into)) {
+    case TipRead::Found:
+        return true;
+    case TipRead::RewindFailed:
+        ShowMessageBox(String(kStringTipsTrouble));
+        return false;
+    case TipRead::None:
+        return false;
     }
+    return false;
 }
 
 void CTipDlg::OnNextTip() {

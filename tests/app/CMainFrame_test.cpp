@@ -148,7 +148,9 @@ TEST_F(CMainFrameTest, AcceleratorsAndTheKeyFilterInEditControls) {
     QTest::keyClick(edit, Qt::Key_A);
     QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
     QTest::keyClick(edit, Qt::Key_F1);
-    EXPECT_EQ(ran, (std::vector<unsigned>{57603, 57670}));
+    // Alt combinations are never held back.
+    QTest::keyClick(edit, Qt::Key_Backspace, Qt::AltModifier);
+    EXPECT_EQ(ran, (std::vector<unsigned>{57603, 57670, 57643}));
     EXPECT_EQ(edit->text(), QStringLiteral("a"));
     // Ctrl+K opens the palette, also from the edit, and goes no further.
     QTest::keyClick(edit, Qt::Key_K, Qt::ControlModifier);
@@ -396,6 +398,17 @@ TEST_F(LayerFrameTest, HidingTheCurrentLayerMovesItToTheFirstShownOne) {
     // Unknown names change nothing.
     frame->ToggleLayerVisible("Nope");
     frame->ToggleLayerLock("Nope");
+}
+
+TEST_F(LayerFrameTest, RowsFollowADrawingChangedSinceTheListWasFilled) {
+    Layers({"A"});
+    // A layer the list has not seen (a drawing read or emptied meanwhile).
+    doc.Drawing()->AddLayerToList(nullptr, "D");
+    frame->ToggleLayerVisible("D");
+    EXPECT_TRUE(Layer("D").hidden);
+    EXPECT_EQ(FindListRow(frame->LayerList(), "D"), 0);
+    EXPECT_EQ(Image("D"), kLayerRowHidden);
+    EXPECT_EQ(frame->LayerList().GetItemCount(), 3);
 }
 
 TEST_F(LayerFrameTest, LockingTheCurrentLayerMovesItToAnUnlockedShownOne) {
