@@ -21,6 +21,7 @@
 #include "drawing/FigureList.h"
 #include "drawing/MoveRecord.h"
 #include "drawing/PrintSettings.h"
+#include "drawing/snap/CSnap.h"
 #include "figures/CConstraint.h"
 #include "figures/CCAM.h"
 #include "figures/CImage.h"
@@ -179,9 +180,9 @@ public:
     // ---- Display (CDrawDisplay.cpp) ---------------------------------------------
 
     // Paints the buffer while the drawing is dirty: white with a dark border,
-    // the page frame when shown, the axis marks, then the display pass; gives
-    // the window's screen rectangle, or (0, 0, 0, 0) with nothing painted when
-    // the drawing is clean.
+    // the page frame when shown, the snap grid while it is on, the axis marks,
+    // then the display pass; gives the window's screen rectangle, or (0, 0, 0, 0)
+    // with nothing painted when the drawing is clean.
     CRect Draw(CDC* screenDC, CDC* bufferDC, CSize bufferSize);
     // One display pass (and the repeats ORVOCAD_PERF_REPEAT asks for): the
     // shown figures in the window, the back layers first and the front layer
@@ -262,6 +263,54 @@ public:
     // across the page frame in any other (m_view3D). A step that is not
     // positive and finite draws nothing.
     void DrawGrid(CDC* dc, float step);
+
+    // ---- Snapping (CDrawSnap.cpp) ---------------------------------------------------
+    // The queries try the shown figures (not hidden, not on a hidden layer)
+    // near the point, in drawing order; the first that answers wins and
+    // replaces the point. They never change a figure's selection.
+
+    // The process-wide snap flag: whether clicks are snapped.
+    static void SetSnapEnabled(bool on);
+    static bool IsSnapEnabled();
+    // Snaps a click through the engine (FindAll); true.
+    bool SnapPoint(CVector& point, CDC* dc);
+    // Tracks the pointer through the engine (Track); false.
+    bool TrackSnap(CVector& point, CDC* dc);
+    // The nearest point, midpoint or end point of the first figure that has
+    // one near the point, with the outline's direction there.
+    bool SnapNearest(CVector& point, CVector& direction, CDC* dc);
+    bool SnapMidpoint(CVector& point, CVector& direction, CDC* dc);
+    bool SnapEndpoint(CVector& point, CVector& direction, CDC* dc);
+    // The centre of the first figure that has one near the point.
+    bool SnapCentre(CVector& point, CDC* dc);
+    // The meeting of the hit edges of the first two figures whose outline
+    // passes near the point; false, the point unchanged, for fewer than two
+    // or for parallel edges.
+    bool SnapIntersection(CVector& point, CDC* dc);
+    // The nearest point of the first figure whose outline passes near the
+    // point, without the box preselection.
+    bool SnapOnAnyFigure(CVector& point, CDC* dc);
+    // What these should find is not settled: they do nothing.
+    void SnapApparentIntersection(CVector& point);
+    void SnapTangent(CVector& point, CDC* dc);
+    // Toggles a named mode; when it came on, snapping is enabled.
+    bool ToggleSnapMode(const char* name);
+    bool IsSnapModeOn(const char* name);
+    void ClearSnapModes();
+    // Grid display and grid snap together; when they came on, snapping is
+    // enabled. Marks the drawing for a full repaint.
+    bool ToggleGrid();
+    bool IsGridShown() const { return m_snap.IsGridOn(); }
+    SnapSettings GetSnapSettings() const { return m_snap.GetSettings(); }
+    // False, changing nothing, for settings the engine refuses.
+    bool ApplySnapSettings(const SnapSettings& settings, CDC* dc);
+    bool ResetSnaps();
+    // After a repaint of the picture: no marker or guide is on screen.
+    void ForgetSnapMarks() { m_snap.ForgetMarks(); }
+    // Within one pass (an engine's Track or FindAll, which may nest) each
+    // figure is refreshed at most once; later queries test the boxes only.
+    void BeginSnapPass();
+    void EndSnapPass();
 
     // ---- Display units (CDrawUnits.cpp) --------------------------------------------
     // In the codes of the paper settings dialog: length type 1 Decimal, 2
@@ -445,6 +494,9 @@ public:
     // another hit selects only it; no hit empties the selection (Ctrl keeps
     // it) and starts the selection frame at the point. mode is unused.
     void select(unsigned keyFlags, int mode, CVector point, CDC* dc);
+    // The drawing point under a screen point (logical units), snapped by
+    // the engine while snapping is on; each coordinate narrowed to float.
+    void ScreenToSnappedPoint(CPoint screen, float* x, float* y, float* z, CDC* dc);
     // Neither the figure nor its layer record hidden or locked.
     static bool IsSelectable(const CFigure* figure);
     // Whether the Select tool's press started a frame that is still open.
@@ -630,6 +682,38 @@ public:
     std::size_t m_pressUndoBase = 0;   // undo names before the press snapshots
     bool m_dragMoved = false;          // a drag step of this press moved something
     CVector m_dragTotal{0, 0, 0, 0};   // the sum of this press's drag steps
+    CSnap m_snap;          // the drawing's snap engine
+    CVector m_snapScratch; // direction out of the centre and on-object queries
+
+private:
+    // A shown figure of the running snap pass with its box (stored, or as its
+    // refresh left it).
+    struct SnapPassEntry {
+        CFigure* figure;
+        double min[3];
+        double max[3];
+        bool refreshed;
+    };
+    int m_snapPassDepth = 0;
+    bool m_snapPassBuilt = false;
+    std::vector<SnapPassEntry> m_snapPass;
+    // The entries that can be candidates while the point stays within a
+    // slack of where the pass first looked (snaps move it only a little).
+    std::vector<std::size_t> m_snapNear;
+    CVector m_snapNearCentre;
+    // The last candidate walk of the pass: its point and its answer.
+    bool m_snapCandidatesValid = false;
+    CVector m_snapCandidatesPoint;
+    std::vector<CFigure*> m_snapCandidates;
+    // The shown figures whose box, grown by 100, holds the point. Outside a
+    // pass every shown figure is refreshed first; within one, those whose
+    // stored box holds the point, once each.
+    std::vector<CFigure*> SnapCandidates(const CVector& point);
+    void BuildSnapPass(const CVector& point);
+    // The entries to walk for the point: the near ones, or all of them.
+    template <typename Visit> void ForSnapEntries(const CVector& point, double reach, Visit visit);
+    bool IsSnapShown(const CFigure* figure) const;
+    bool SnapByKind(CVector& point, CVector& direction, CDC* dc, const char* kind);
 
 private:
     std::unique_ptr<RepeatingTimer> m_spillTimerObject; // the spill timer, once started

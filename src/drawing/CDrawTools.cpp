@@ -190,6 +190,14 @@ void CDraw::EndFrameSelection(CVector point, CDC* dc) {
     m_dirty = true;
 }
 
+void CDraw::ScreenToSnappedPoint(CPoint screen, float* x, float* y, float* z, CDC* dc) {
+    CVector point = CVector::FromScreenPoint(screen);
+    if (IsSnapEnabled()) SnapPoint(point, dc);
+    if (x) *x = static_cast<float>(point.x);
+    if (y) *y = static_cast<float>(point.y);
+    if (z) *z = static_cast<float>(point.z);
+}
+
 // ---- Drags --------------------------------------------------------------------------
 
 bool CDraw::DragSelection(void* /*view*/, CDC* dc, CVector a, CVector b, int mode) {

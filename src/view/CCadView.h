@@ -239,6 +239,8 @@ public:
     bool IsPanDragging() const { return m_midPan; }
     // Whether the tool drew its band at the last move of this press.
     bool IsBandShown() const { return m_band != 0; }
+    // Whether a big selection is being dragged as a picture.
+    bool IsFastDragging() const { return m_fastDrag; }
     // Whether the last release came within kClickSlop pixels of its press.
     bool LastReleaseWasClick() const { return m_lastClick; }
     static constexpr int kClickSlop = 4;
@@ -273,6 +275,13 @@ private:
     // tools the view handles itself.
     const char* ToolName() const;
     CPoint ClientToLogicalPoint(CPoint point);
+    // The fast drag of a big selection (CCadViewDrag.cpp): false, with the
+    // reason in the performance log, when it cannot run.
+    bool BeginFastDrag(CDraw* drawing);
+    void FastDragStep(CPoint point);
+    // Composes the background and the dragged figures on the screen image.
+    void DrawFastDrag();
+    void EndFastDrag(CDraw* drawing);
 
     void EnsureScreenImage();
     void SetScrollSizes(CSize total);
@@ -348,6 +357,8 @@ private:
     CMouse m_mouse;
     CPoint m_pressClient; // the client pixel of the left press
     bool m_lastClick = false;
+    bool m_fastDrag = false;
+    CPoint m_fastDragOffset;
 };
 
 // Grows r by the 1 x 1 pixel rectangle at p, or sets it to that when r is empty.

@@ -92,11 +92,15 @@ void CCadView::OnLButtonDown(unsigned flags, CPoint point) {
     m_mouse.SetPressed(true);
     m_mouse.SetMoved(false);
     EnsureGeometryNear(point);
-    const CVector p = ClientToWorld(point);
+    CVector p = ClientToWorld(point);
     auto dc = GetPreparedDC();
     if (m_tool == 80) m_tool = 5;
     if (m_tool == 5) {
         m_subMode = 12;
+        // The pressed point, snapped while snapping is on.
+        float x = 0, y = 0, z = 0;
+        drawing->ScreenToSnappedPoint(m_mouse.GetDownPoint(), &x, &y, &z, dc.get());
+        if (CDraw::IsSnapEnabled()) p = CVector(x, y, z, 1);
         drawing->OnToolButtonDown("select", flags, p, dc.get());
     }
 }
@@ -119,10 +123,25 @@ void CCadView::OnMouseMove(unsigned flags, CPoint point) {
     if (drawing == nullptr) return;
     CVector p = ClientToWorld(point);
     NotifyObservers(kMouseEvent, &p);
+    {
+        auto dc = GetPreparedDC();
+        drawing->TrackSnap(p, dc.get());
+    }
     m_mouse.SetLastPoint(ClientToLogicalPoint(point));
     if (!m_mouse.IsPressed()) return;
     const char* name = ToolName();
     if (name == nullptr) return;
+    if (m_fastDrag) {
+        FastDragStep(point);
+        return;
+    }
+    // A press on a big selection drags it as a picture from the first move.
+    if (m_tool == 5 && drawing->m_lastHit && !drawing->IsFrameSelecting() && !m_mouse.IsMoved() &&
+        BeginFastDrag(drawing)) {
+        m_mouse.SetMoved(true);
+        FastDragStep(point);
+        return;
+    }
     auto dc = GetPreparedDC();
     m_band = drawing->OnToolMouseMove(name, m_band != 0, dc.get(), p) ? 1 : 0;
     m_mouse.SetMoved(true);
@@ -141,6 +160,7 @@ void CCadView::OnLButtonUp(unsigned flags, CPoint point) {
     m_mouse.SetPressed(false);
     const CVector p = ClientToWorld(point);
     const char* name = ToolName();
+    EndFastDrag(drawing);
     if (name != nullptr) {
         auto dc = GetPreparedDC();
         drawing->OnToolButtonUp(name, flags, p, dc.get(), m_lastClick);

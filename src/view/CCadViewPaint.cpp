@@ -250,6 +250,8 @@ void CCadView::OnDraw(CDC* pDC) {
     }
 
     // Overlays.
+    if (m_fastDrag)
+        DrawFastDrag();
     if (m_tool == 77 && !m_fadePath.empty()) {
         CPen pen;
         pen.CreatePen(PS_ALTERNATE, 1, kOverlayColour);

@@ -8,6 +8,8 @@
 #include "figures/FigureInteraction.h"
 #include "geometry/CObserver.h"
 #include "geometry/CVector.h"
+#include "geometry/perf_log.h"
+#include "support/temp_folder.h"
 #include "support/process_state.h"
 
 #include <QApplication>
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 
 namespace {
 
@@ -93,6 +96,16 @@ protected:
     }
 
     std::vector<CFigure*> Selected() const { return drawing.m_selection; }
+
+    // 300 small rectangles, 20 a row.
+    std::vector<CFigure*> AddGrid() {
+        std::vector<CFigure*> grid;
+        for (int i = 0; i < 300; ++i) {
+            const int x = 40 + (i % 20) * 25, y = 40 + (i / 20) * 20;
+            grid.push_back(AddRectangle({x, y}, {x + 12, y + 8}));
+        }
+        return grid;
+    }
 
     CDraw drawing;
     CCadView view;
@@ -227,22 +240,26 @@ TEST_F(CCadViewMouseTest, DraggingTwoSelectedFiguresMovesBothAndOneUndoPutsThemB
     EXPECT_NEAR(BoxOf(circle).min.y, circleBefore.min.y, kTolerance);
 }
 
-TEST_F(CCadViewMouseTest, ABigSelectionDragsAsOneStepThatUndoAndRedoReplay) {
-    std::vector<CFigure*> grid;
-    for (int i = 0; i < 300; ++i) {
-        const int x = 40 + (i % 20) * 25, y = 40 + (i / 20) * 20;
-        grid.push_back(AddRectangle({x, y}, {x + 12, y + 8}));
-    }
+TEST_F(CCadViewMouseTest, ABigSelectionDragsAsAPictureAndMovesInOneStep) {
+    const std::vector<CFigure*> grid = AddGrid();
     Drag({20, 20}, {600, 400});
     ASSERT_EQ(Selected().size(), 300u);
     drawing.m_undoNames.clear();
     drawing.m_undoMementos.clear();
     const CAABB before = BoxOf(grid[21]);
+    const QImage still = Presented().copy();
     Press({65, 64}); // rectangle 21's left side
     EXPECT_EQ(Selected().size(), 300u);
     for (int k = 1; k <= 8; ++k)
         Move({65 + 5 * k, 64 + 5 * k});
+    // Mid-drag the picture has moved and the figures have not.
+    EXPECT_TRUE(view.IsFastDragging());
+    EXPECT_NEAR(BoxOf(grid[21]).min.x, before.min.x, kTolerance);
+    const QImage moving = Presented().copy();
+    const CPoint corner = view.WorldToClient(CVector(before.min.x, before.max.y, 0, 1));
+    EXPECT_NE(moving.pixel(corner.x + 40 + 3, corner.y + 40), still.pixel(corner.x + 40 + 3, corner.y + 40));
     Release({105, 104});
+    EXPECT_FALSE(view.IsFastDragging());
     const CVector shift = DragShift({65, 64}, {105, 104});
     EXPECT_NEAR(BoxOf(grid[21]).min.x - before.min.x, shift.x, kTolerance);
     EXPECT_NEAR(BoxOf(grid[21]).min.y - before.min.y, shift.y, kTolerance);
@@ -252,6 +269,31 @@ TEST_F(CCadViewMouseTest, ABigSelectionDragsAsOneStepThatUndoAndRedoReplay) {
     EXPECT_NEAR(BoxOf(grid[21]).min.x, before.min.x, kTolerance);
     drawing.Redo();
     EXPECT_NEAR(BoxOf(grid[21]).min.x - before.min.x, shift.x, kTolerance);
+}
+
+TEST_F(CCadViewMouseTest, ARefusedFastDragLogsWhyAndDragsSlowly) {
+    TempFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    const std::string log = folder.File("perf.log");
+    ::setenv("ORVOCAD_PERF_LOG", log.c_str(), 1);
+    ResetPerfLog();
+    const std::vector<CFigure*> grid = AddGrid();
+    Drag({20, 20}, {600, 400});
+    ASSERT_EQ(Selected().size(), 300u);
+    Selected()[5]->SetPicked(1); // moves only along its drag vector
+    const CAABB before = BoxOf(grid[21]);
+    Press({65, 64});
+    Move({75, 74});
+    EXPECT_FALSE(view.IsFastDragging());
+    Release({75, 74});
+    ::unsetenv("ORVOCAD_PERF_LOG");
+    ResetPerfLog();
+    EXPECT_NEAR(BoxOf(grid[21]).min.x - before.min.x, DragShift({65, 64}, {75, 74}).x, kTolerance);
+    std::ifstream in(log);
+    std::string line;
+    while (std::getline(in, line) && line.rfind("dragFrame:", 0) != 0) {
+    }
+    EXPECT_EQ(line, "dragFrame: not a plain move: figure 5 of 300, select 1, rot 1, multi 1, recselect 1, plain 0");
 }
 
 TEST_F(CCadViewMouseTest, PanDragsMoveThePictureWithThePointer) {
