@@ -4,6 +4,7 @@
 // changes through the drawing's value command (goal: under 50 ms).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -74,22 +75,22 @@ BENCHMARK(WriteConstraints)->Unit(benchmark::kMillisecond);
 
 void ReadConstraints(benchmark::State& state) {
     const std::vector<std::uint8_t> bytes = SectionBytes(*ConstrainedDrawing());
+    // Timed by hand around the read alone: making and freeing the figures
+    // between reads costs more than the read.
     for (auto _ : state) {
-        state.PauseTiming();
         auto target = ConstrainedDrawing(false);
         const std::vector<CFigure*> figures = FigureVector(*target);
-        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         ByteReader r(bytes);
         ReadConstraintSection(r, figures);
+        const auto end = std::chrono::steady_clock::now();
         if (!r.Ok()) state.SkipWithError("read failed");
-        state.PauseTiming();
-        target.reset();
-        state.ResumeTiming();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
     state.SetItemsProcessed(state.iterations() * kRectangles * 5);
 }
-BENCHMARK(ReadConstraints)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadConstraints)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void MemcpyConstraints(benchmark::State& state) {
     const std::vector<std::uint8_t> bytes = SectionBytes(*ConstrainedDrawing());
