@@ -19,6 +19,7 @@
 #include "platform/render_types.h"
 
 #include <QAbstractScrollArea>
+#include <QRect>
 #include <functional>
 #include <map>
 #include <memory>
@@ -365,6 +366,7 @@ private:
     bool m_lastClick = false;
     bool m_fastDrag = false;
     CPoint m_fastDragOffset;
+    QRect m_fastDragArea; // the part of the layer the figures cover
 };
 
 // Grows r by the 1 x 1 pixel rectangle at p, or sets it to that when r is empty.
