@@ -59,6 +59,19 @@ bool ScreenRectOf(const CAABB& box, ScreenRect& out) {
     return true;
 }
 
+// Whether every projected corner of a box lies inside the rectangle (its
+// edges included), which is whether the box's screen rectangle does; false
+// for an empty box. The first corner outside ends the test.
+bool ScreenBoxInside(const CAABB& box, const ScreenRect& frame) {
+    if (box.IsEmpty()) return false;
+    const int corners = box.min.z == box.max.z ? 4 : 8;
+    for (int n = 0; n < corners; ++n) {
+        const CPoint p = box.Corner(n).ToScreenPoint();
+        if (p.x < frame.left || p.x > frame.right || p.y < frame.top || p.y > frame.bottom) return false;
+    }
+    return true;
+}
+
 constexpr float kHitBoxMargin = 20.0f; // as the figures' own hit test grows their box
 
 void Deselect(std::vector<CFigure*>& selection) {
@@ -220,10 +233,7 @@ void CDraw::EndFrameSelection(CVector point, CDC* dc) {
     for (int i = 0; i < m_figureCount; ++i) {
         CFigure* figure = m_figures[static_cast<std::size_t>(i)];
         if (!IsSelectable(figure) || selected.Contains(figure)) continue;
-        ScreenRect r;
-        if (!ScreenRectOf(figure->GetBoundingBox(), r)) continue;
-        if (r.left >= frame.left && r.right <= frame.right && r.top >= frame.top && r.bottom <= frame.bottom)
-            taken.push_back(figure);
+        if (ScreenBoxInside(figure->GetBoundingBox(), frame)) taken.push_back(figure);
     }
     for (CFigure* figure : taken) {
         figure->MarkSelected();
