@@ -29,11 +29,24 @@ XDG_CONFIG_HOME=$profile QT_QPA_PLATFORM=xcb XLIB_SKIP_ARGB_VISUALS=1 "$build/or
 app=$!
 sleep 4
 
+grab() { # picture name, then the window for xwd
+    local name=$1
+    shift
+    xwd "$@" -silent > "$out/$name.xwd"
+    python3 scripts/xwd_to_png.py "$out/$name.xwd" "$out/$name.png"
+    rm -f "$out/$name.xwd"
+    echo "Screenshot: $out/$name.png"
+}
+# The screen, then each open menu on its own (a root picture of a display
+# without a compositor shows pop-ups black).
 shot() {
-    xwd -root -silent > "$out/$1.xwd"
-    python3 scripts/xwd_to_png.py "$out/$1.xwd" "$out/$1.png"
-    rm -f "$out/$1.xwd"
-    echo "Screenshot: $out/$1.png"
+    grab "$1" -root
+    local n=0
+    for id in $(xdotool search --onlyvisible --class orvocad); do
+        [ "$id" = "$window" ] && continue
+        n=$((n + 1))
+        grab "$1-menu$n" -id "$id"
+    done
 }
 
 # Without a window manager the keys go to the window that has the focus.
@@ -48,25 +61,20 @@ sleep 1
 shot 2-file-menu
 xdotool key Escape Escape
 sleep 0.5
-# Tools is the ninth menu; ToolBars is its fourth entry (after a separator).
-# A menu opened by an arrow key has its first entry highlighted. Keys go one
-# at a time, so each menu is open before the next key.
+# Tools > ToolBars by their mnemonics; keys go one at a time, so each menu
+# is open before the next key.
 tools() {
-    xdotool key alt+f
-    sleep 0.3
-    xdotool key --delay 200 Right Right Right Right Right Right Right Right
-    xdotool key --delay 200 Down Down Down Right
+    xdotool key alt+o
+    sleep 0.5
+    xdotool key t
     sleep 0.5
 }
 tools
 shot 3-toolbars-menu
-xdotool key Return # "&Show ToolBars"
-sleep 1
+xdotool key s # "&Show ToolBars" toggles the bars
+sleep 2
 shot 4-show-toolbars
 tools
-xdotool key --delay 200 Down Down Return # "Drawing  Bar": first shows, then hides
-sleep 0.5
-tools
-xdotool key --delay 200 Down Down Return
-sleep 1
-shot 5-drawing-bar-hidden
+xdotool key --delay 200 Home Down Down Return # "Drawing  Bar" (after a separator)
+sleep 2
+shot 5-drawing-bar

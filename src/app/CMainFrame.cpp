@@ -55,13 +55,13 @@ enum FrameCommand : unsigned {
 };
 
 // The classic toolbars: control id, toolbar resource, the bar they toggle as.
-struct ToolbarSpec {
+struct ClassicToolbar {
     unsigned controlId;
     unsigned resource;
     int bar; // CMainFrame::Bar, or -1 for a bar no command toggles
     Qt::ToolBarArea area;
 };
-constexpr ToolbarSpec kToolbars[] = {
+constexpr ClassicToolbar kToolbars[] = {
     {307, 307, CMainFrame::kStandardBar, Qt::TopToolBarArea},
     {309, 309, CMainFrame::kDrawingBar, Qt::TopToolBarArea},
     {59392, 310, CMainFrame::kZoomBar, Qt::BottomToolBarArea},
@@ -276,11 +276,11 @@ void CMainFrame::BuildMenu() {
 
 void CMainFrame::BuildToolbars() {
     const CommandResources& res = ProgramResources();
-    for (const ToolbarSpec& spec : kToolbars) {
-        const ToolbarData& data = res.toolbars.at(spec.resource);
+    for (const ClassicToolbar& place : kToolbars) {
+        const ToolbarData& data = res.toolbars.at(place.resource);
         auto* bar = new QToolBar(this);
-        bar->setObjectName(QString::number(spec.controlId));
-        bar->setWindowTitle(QString::number(spec.controlId));
+        bar->setObjectName(QString::number(place.controlId));
+        bar->setWindowTitle(QString::number(place.controlId));
         bar->setIconSize(QSize(data.buttonWidth, data.buttonHeight));
         bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
         for (unsigned id : data.buttons) {
@@ -295,8 +295,8 @@ void CMainFrame::BuildToolbars() {
             }
             bar->addAction(action);
         }
-        addToolBar(spec.area, bar);
-        m_toolbars[spec.controlId] = bar;
+        addToolBar(place.area, bar);
+        m_toolbars[place.controlId] = bar;
     }
 }
 
@@ -348,9 +348,9 @@ QToolBar* CMainFrame::Toolbar(unsigned controlId) const {
 QWidget* CMainFrame::BarWindow(Bar bar) const {
     if (bar == kStatusBar)
         return statusBar();
-    for (const ToolbarSpec& spec : kToolbars)
-        if (spec.bar == bar)
-            return Toolbar(spec.controlId);
+    for (const ClassicToolbar& place : kToolbars)
+        if (place.bar == bar)
+            return Toolbar(place.controlId);
     return nullptr; // the dialog bars come with the classic bars' own classes
 }
 
@@ -521,11 +521,24 @@ void CMainFrame::RedrawView() {
         m_view->InvalidateAll();
 }
 
+void CMainFrame::SyncLayerList(CDraw* drawing) {
+    // A drawing read or emptied since the list was filled: the rows follow
+    // the drawing's layers again before a row is looked up.
+    bool same = drawing->m_layerList == &m_layerList && m_layerList.GetItemCount() == int(drawing->m_layers.size());
+    for (std::size_t i = 0; same && i < drawing->m_layers.size(); ++i)
+        same = m_layerList.GetItemText(int(i)) == drawing->m_layers[i].name;
+    if (!same)
+        drawing->FillLayerList(&m_layerList);
+}
+
 void CMainFrame::ToggleLayerVisible(const std::string& name) {
-    int row = FindListRow(m_layerList, name);
-    if (row < 0 || !m_doc || !m_doc->Drawing() || !m_view)
+    if (!m_doc || !m_doc->Drawing() || !m_view)
         return;
     CDraw* drawing = m_doc->Drawing();
+    SyncLayerList(drawing);
+    int row = FindListRow(m_layerList, name);
+    if (row < 0)
+        return;
     int image = m_layerList.GetItemImage(row);
     if (image == kLayerRowCurrent) {
         // Hiding the current layer: another shown layer becomes current.
@@ -547,6 +560,7 @@ void CMainFrame::ToggleLayerLock(const std::string& name) {
     if (!m_doc || !m_doc->Drawing() || !m_view)
         return;
     CDraw* drawing = m_doc->Drawing();
+    SyncLayerList(drawing);
     const std::vector<LayerRecord> layers = drawing->m_layers;
     bool locked = false;
     for (const LayerRecord& layer : layers)

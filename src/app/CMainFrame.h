@@ -126,6 +126,14 @@ public:
     void ToggleLayerVisible(const std::string& name);
     void ToggleLayerLock(const std::string& name);
 
+    // Called once by the view's initial update. No script host is ever
+    // attached, so there is nothing to register.
+    void RegisterScriptObjects() {}
+    // Called once by the view's initial update with the drawing's subject:
+    // the bars that observe the view and the drawing (information bar,
+    // status bar, command lines) attach here once they exist.
+    void AttachObservers(class CSubject* drawing) { (void)drawing; }
+
     // The session is ending: the same path as closing; false when the user
     // kept the window open.
     bool OnEndSession();
@@ -152,6 +160,7 @@ private:
     void ToggleDarkTheme();
     void ToggleClassicToolbars();
     void RedrawView();
+    void SyncLayerList(class CDraw* drawing);
     std::string PaneText(bool date) const;
 
     std::function<bool()> m_closeGuard;

@@ -5,6 +5,8 @@
 #include "app/app_fixture.h"
 #include "drawing/CDraw.h"
 #include "figures/CLine.h"
+#include "platform/command_ids.h"
+#include "platform/commands.h"
 #include "view/CCadView.h"
 
 #include <QApplication>
@@ -167,4 +169,23 @@ TEST_F(CCadAppTest, TheLastPresentedFrameShowsAnOpenedLine) {
     ASSERT_FALSE(app.View()->PresentedFrame().isNull());
     ASSERT_TRUE(app.OpenDroppedFile(line));
     EXPECT_GT(DarkPixelsShown(app), empty + 5);
+}
+
+TEST_F(CCadAppTest, TheApplicationsCommandsRunThroughTheRegistry) {
+    std::string path = SavedDrawing(folder, "recent.ovd", 3);
+    AddRecentFile(path);
+    CCadApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    // Only the entries the recent list holds are enabled; the first opens.
+    EXPECT_TRUE(CommandEnabled(kIdFileMruFirst));
+    EXPECT_FALSE(CommandEnabled(kIdFileMruFirst + 1));
+    EXPECT_TRUE(Commands().Run(kIdFileMruFirst));
+    EXPECT_EQ(app.Document()->PathName(), path);
+    EXPECT_EQ(app.Document()->Drawing()->GetFigureCount(), 3);
+    // New goes through the document.
+    EXPECT_TRUE(Commands().Run(kIdFileNew));
+    EXPECT_EQ(app.Document()->Drawing()->GetFigureCount(), 0);
+    for (unsigned id : {unsigned(kIdFileOpen), unsigned(kIdAppAbout), unsigned(kIdTipOfTheDay), unsigned(kIdFileSave)})
+        EXPECT_TRUE(CommandEnabled(id)) << id;
+    EXPECT_TRUE(boxes.empty());
 }

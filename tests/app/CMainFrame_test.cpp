@@ -400,6 +400,17 @@ TEST_F(LayerFrameTest, HidingTheCurrentLayerMovesItToTheFirstShownOne) {
     frame->ToggleLayerLock("Nope");
 }
 
+TEST_F(LayerFrameTest, RowsFollowADrawingChangedSinceTheListWasFilled) {
+    Layers({"A"});
+    // A layer the list has not seen (a drawing read or emptied meanwhile).
+    doc.Drawing()->AddLayerToList(nullptr, "D");
+    frame->ToggleLayerVisible("D");
+    EXPECT_TRUE(Layer("D").hidden);
+    EXPECT_EQ(FindListRow(frame->LayerList(), "D"), 0);
+    EXPECT_EQ(Image("D"), kLayerRowHidden);
+    EXPECT_EQ(frame->LayerList().GetItemCount(), 3);
+}
+
 TEST_F(LayerFrameTest, LockingTheCurrentLayerMovesItToAnUnlockedShownOne) {
     Layers({"A", "B", "C"});
     CDraw* drawing = doc.Drawing();
