@@ -71,6 +71,7 @@ void CCadView::RegisterCommands() {
         },
         this);
     RegisterToolCommands();
+    m_snapCommands.Register(commands, this);
 }
 
 CCadView::~CCadView() {
