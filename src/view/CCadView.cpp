@@ -70,6 +70,8 @@ void CCadView::RegisterCommands() {
             ui.SetCheck(checked ? 1 : 0);
         },
         this);
+    RegisterToolCommands();
+    m_snapCommands.Register(commands, this);
 }
 
 CCadView::~CCadView() {

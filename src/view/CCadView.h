@@ -17,8 +17,10 @@
 #include "platform/file_io.h"
 #include "platform/gdi/CDC.h"
 #include "platform/render_types.h"
+#include "view/SnapCommands.h"
 
 #include <QAbstractScrollArea>
+#include <QRect>
 #include <functional>
 #include <map>
 #include <memory>
@@ -53,6 +55,8 @@ enum ViewCommand : int {
     kIdViewPanUp = 40231,
     kIdViewPanDown = 40232,
     kIdViewPage = 40378,
+    kIdSelectTool = 5043,
+    kIdPanTool = 40377,
 };
 
 // The view's timers by id.
@@ -235,6 +239,10 @@ public:
     void OnSelectTool();
     // The pan tool: left drags pan the view.
     void OnPanTool();
+    // The Select tool's arrow and page keys move the selection one step.
+    void NudgeSelection(unsigned key);
+    // Select and the pan tool in the command registry, marked while in use.
+    void RegisterToolCommands();
     int GetSubMode() const { return m_subMode; }
     bool IsPanDragging() const { return m_midPan; }
     // Whether the tool drew its band at the last move of this press.
@@ -287,6 +295,8 @@ private:
     void SetScrollSizes(CSize total);
     // Invalidates a client rectangle (null: all of it) for the next paint.
     void InvalidateClient(const CRect* r);
+    // The next paint renders the whole picture again.
+    void RequestFullRepaint();
     void RenderDrawing(CDC* dc, CSize logicalSize);
     CPoint WorldToClientOn(CDC* dc, const CVector& v) const;
     void PanStep(CSize s);
@@ -307,6 +317,8 @@ private:
     std::function<void(const char*)> m_notify;
 
     bool m_redraw = true;
+    // The snap commands on the shown drawing, with the view's snapping flag.
+    SnapCommands m_snapCommands{[this] { return GetDrawing(); }, [this] { RequestFullRepaint(); }};
     CRect m_dirtyRect;
     bool m_dirtyValid = false;
     std::vector<CRect> m_strips;
@@ -359,6 +371,7 @@ private:
     bool m_lastClick = false;
     bool m_fastDrag = false;
     CPoint m_fastDragOffset;
+    QRect m_fastDragArea; // the part of the layer the figures cover
 };
 
 // Grows r by the 1 x 1 pixel rectangle at p, or sets it to that when r is empty.

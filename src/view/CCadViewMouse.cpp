@@ -9,6 +9,7 @@
 #include "drawing/CDraw.h"
 #include "figures/CFigure.h"
 #include "geometry/CVector.h"
+#include "platform/commands.h"
 
 #include <QMouseEvent>
 #include <cstdlib>
@@ -158,11 +159,12 @@ void CCadView::OnLButtonUp(unsigned flags, CPoint point) {
     m_lastClick = std::abs(point.x - m_pressClient.x) <= kClickSlop && std::abs(point.y - m_pressClient.y) <= kClickSlop;
     m_band = 0;
     m_mouse.SetPressed(false);
-    const CVector p = ClientToWorld(point);
+    CVector p = ClientToWorld(point);
     const char* name = ToolName();
     EndFastDrag(drawing);
     if (name != nullptr) {
         auto dc = GetPreparedDC();
+        if (CDraw::IsSnapEnabled()) drawing->SnapPoint(p, dc.get());
         drawing->OnToolButtonUp(name, flags, p, dc.get(), m_lastClick);
         // The gesture ends here, never at the press: that would end a drag.
         if (m_tool == 5) ShareSelectionFrame(true);
@@ -240,4 +242,33 @@ void CCadView::OnSelectTool() {
 void CCadView::OnPanTool() {
     m_tool = 78;
     if (CDraw* drawing = GetDrawing()) drawing->m_connectorStarted = false;
+}
+
+void CCadView::RegisterToolCommands() {
+    CommandRegistry& commands = Commands();
+    commands.AddHandler(CommandLevel::View, kIdSelectTool, [this] { OnSelectTool(); }, this);
+    commands.AddHandler(CommandLevel::View, kIdPanTool, [this] { OnPanTool(); }, this);
+    commands.AddUpdateHandler(CommandLevel::View, kIdSelectTool, [this](CommandUpdate& ui) { ui.SetRadio(m_tool == 5); },
+                              this);
+    commands.AddUpdateHandler(CommandLevel::View, kIdPanTool, [this](CommandUpdate& ui) { ui.SetRadio(m_tool == 78); },
+                              this);
+}
+
+void CCadView::NudgeSelection(unsigned key) {
+    int code = 0;
+    switch (key) {
+    case VK_LEFT: code = 1; break;
+    case VK_RIGHT: code = 2; break;
+    case VK_UP: code = 11; break;
+    case VK_DOWN: code = 12; break;
+    case VK_PRIOR: code = 21; break;
+    case VK_NEXT: code = 22; break;
+    default: return;
+    }
+    CDraw* drawing = GetDrawing();
+    if (drawing == nullptr) return;
+    auto dc = GetPreparedDC();
+    drawing->DragSelection(this, dc.get(), CVector::FromScreenPoint(m_mouse.GetDownPoint()),
+                           CVector::FromScreenPoint(m_mouse.GetLastPoint()), code);
+    drawing->m_dirty = true;
 }
