@@ -20,6 +20,7 @@
 #include "view/SnapCommands.h"
 
 #include <QAbstractScrollArea>
+#include <QRect>
 #include <functional>
 #include <map>
 #include <memory>
@@ -370,6 +371,7 @@ private:
     bool m_lastClick = false;
     bool m_fastDrag = false;
     CPoint m_fastDragOffset;
+    QRect m_fastDragArea; // the part of the layer the figures cover
 };
 
 // Grows r by the 1 x 1 pixel rectangle at p, or sets it to that when r is empty.
