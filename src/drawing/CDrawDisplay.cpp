@@ -115,6 +115,19 @@ private:
     CAABB m_box;
 };
 
+// The figure fields the pass's cull reads, reached for prefetching only.
+struct CullFields : CFigure {
+    static constexpr auto kBox = &CullFields::m_box;
+};
+
+// Asks for the cache lines the cull reads of a figure further down the list:
+// the figures lie scattered in memory and the walk is bound by fetching them.
+inline void PrefetchForCull(const CFigure* figure) {
+    if (!figure) return;
+    __builtin_prefetch(figure);
+    __builtin_prefetch(&(figure->*CullFields::kBox));
+}
+
 } // namespace
 
 // ---- Process-wide settings of the pass ------------------------------------------
@@ -318,8 +331,16 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
             bool oneRank = true;
             if (!emptyScreen) {
                 ProfileScopeGuard cullScope(perf_names::kDisplayCull);
-                for (CFigure* figure : m_figures) {
-                    if (!figure || figure->IsHidden()) continue;
+                constexpr std::size_t kAhead = 16;
+                const std::size_t figureCount = m_figures.size();
+                for (std::size_t i = 0; i < figureCount; ++i) {
+                    if (i + kAhead < figureCount) PrefetchForCull(m_figures[i + kAhead]);
+                    CFigure* figure = m_figures[i];
+                    if (!figure) continue;
+                    // The box first: most figures of a large drawing lie
+                    // outside the window, and it spares reading the rest.
+                    const CAABB box = figure->GetBoundingBox();
+                    if (!IsDrawableBox(box) || !cull.Shows(box) || figure->IsHidden()) continue;
                     const LayerRecord& own = figure->GetLayerRef();
                     if (!lastName || *lastName != own.name) {
                         const auto found = layerIndex.find(own.name);
@@ -334,8 +355,6 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                     const int r = lastRank == 0 && own.hidden ? -1 : lastRank;
                     if (r < 0) continue;
                     if (!dragged.empty() && dragged.count(figure) != 0) continue;
-                    const CAABB box = figure->GetBoundingBox();
-                    if (!IsDrawableBox(box) || !cull.Shows(box)) continue;
                     if (firstRank < 0) firstRank = r;
                     oneRank = oneRank && r == firstRank;
                     shown.push_back(Item{r, figure, box});
