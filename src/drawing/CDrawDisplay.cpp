@@ -15,6 +15,7 @@
 #include "drawing/PageFrame.h"
 #include "geometry/perf_log.h"
 #include "geometry/perf_names.h"
+#include "mesh/CMesh.h"
 #include "platform/gdi/CDC.h"
 #include "platform/render/D2DRenderer.h"
 #include "platform/render/d2d_on_dc.h"
@@ -28,6 +29,7 @@ struct DisplayState {
     double textBudgetMs = kDefaultTextBudgetMs;
     std::function<void(const std::string&)> errorHook;
     bool errorReported = false;
+    bool shaded = false;
     double startMs = 0.0;
 };
 
@@ -138,6 +140,14 @@ double TextLayoutBudgetMs() {
 
 void SetTextLayoutBudgetMs(double ms) {
     State().textBudgetMs = ms;
+}
+
+bool ShadedRender() {
+    return State().shaded;
+}
+
+void SetShadedRender(bool shaded) {
+    State().shaded = shaded;
 }
 
 void SetDisplayErrorHook(std::function<void(const std::string&)> hook) {
@@ -293,6 +303,18 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
     m_drawnBox.Reset();
 
     const int saved = bufferDC ? bufferDC->SaveDC() : 0;
+    // Surfaces hand their meshes to the software renderer as they are drawn;
+    // the scene is rasterised after the last batch, however the pass ends.
+    struct SoftwareScene {
+        CDC* dc = nullptr;
+        bool open = false;
+        void Rasterise() {
+            if (open) CMesh::RasteriseScene(dc);
+            open = false;
+        }
+        ~SoftwareScene() { Rasterise(); }
+    } scene{bufferDC, bufferDC && state.shaded};
+    if (scene.open) CMesh::AllocateDepthBuffer();
     try {
         if (bufferDC) {
             // The window, or the clip box of a partial repaint.
@@ -402,6 +424,7 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                 ++drawn;
             }
             batch.Flush();
+            scene.Rasterise();
         }
     } catch (...) {
         if (batch.active) {
