@@ -262,6 +262,7 @@ CRect CDraw::Draw(CDC* screenDC, CDC* bufferDC, CSize bufferSize) {
             CRect area{0, 0, bufferSize.cx, bufferSize.cy};
             DrawPageFrame(bufferDC, m_pageSetup, &area);
         }
+        m_snap.DrawGrid(bufferDC, this);
         if (m_showAxes) {
             const CVector origin = CVector::CameraPosition();
             const CPoint from = origin.ToScreenPoint();

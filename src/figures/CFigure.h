@@ -607,6 +607,22 @@ public:
     void PlaceReferenceAtHandle(const CVector& point);
     void SetSelected(std::uint8_t selected) { m_selected = selected; }
     std::uint8_t IsSelected() const { return m_selected; }
+    // What an outline hit test marks on the figure itself: the selected mark,
+    // the selection state, the handle mark and the transform mode a handle
+    // chose. Queries that only look (the snaps) put them back afterwards.
+    struct PickMarks {
+        std::uint8_t selected = 0;
+        int selectState = 0;
+        std::uint8_t handleHit = 0;
+        int transformMode = 0;
+    };
+    PickMarks GetPickMarks() const { return {m_selected, m_selectState, m_handleHit, m_transformMode}; }
+    void RestorePickMarks(const PickMarks& marks) {
+        m_selected = marks.selected;
+        m_selectState = marks.selectState;
+        m_handleHit = marks.handleHit;
+        m_transformMode = marks.transformMode;
+    }
     std::uint8_t IsEmbedded() const { return m_embedded; }
     std::uint8_t IsGroupSelected() const { return m_groupSelected; }
     std::uint8_t IsPicked() const { return m_picked; }
@@ -942,6 +958,7 @@ public:
     std::uint8_t GetHoverHighlight() const { return m_hoverHighlight; }
     // The figure's own hidden mark (the display leaves it out).
     bool IsHidden() const { return m_hidden != 0; }
+    bool IsLocked() const { return m_locked != 0; }
     void SetHidden(bool hidden) { m_hidden = hidden ? 1 : 0; }
     // Whether the figure's derived geometry is still to be built (Build clears it).
     bool IsBuildPending() const { return m_buildPending != 0; }

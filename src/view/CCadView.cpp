@@ -33,6 +33,7 @@ CCadView::CCadView(QWidget* parent) : QAbstractScrollArea(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setMouseTracking(true); // buttonless moves reach the tools
     // The scroll bars are endless pan controls: pages of 1200 and 1500 over a
     // range of 3000 each, thumbs in the middle.
     horizontalScrollBar()->setPageStep(1200);
@@ -69,6 +70,8 @@ void CCadView::RegisterCommands() {
             ui.SetCheck(checked ? 1 : 0);
         },
         this);
+    RegisterToolCommands();
+    m_snapCommands.Register(commands, this);
 }
 
 CCadView::~CCadView() {

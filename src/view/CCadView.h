@@ -9,12 +9,15 @@
 // the last paint) and copies the screen image to the window; drawing on the
 // window between paints (XOR rubber bands) goes to the screen image too.
 
+#include "drawing/CMouse.h"
+#include "geometry/CSubject.h"
 #include "geometry/CVector.h"
 #include "geometry/CalligraphyPen.h"
 #include "geometry/OutlineToolkit.h"
 #include "platform/file_io.h"
 #include "platform/gdi/CDC.h"
 #include "platform/render_types.h"
+#include "view/SnapCommands.h"
 
 #include <QAbstractScrollArea>
 #include <functional>
@@ -26,6 +29,7 @@
 class CDraw;
 class CFigure;
 class QImage;
+class QMouseEvent;
 class QTimer;
 
 // Scroll bars and their codes (WM_HSCROLL, WM_VSCROLL).
@@ -37,8 +41,7 @@ constexpr int SB_LINEUP = 0, SB_LINEDOWN = 1, SB_PAGEUP = 2, SB_PAGEDOWN = 3, SB
 constexpr unsigned VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11, VK_ESCAPE = 0x1B, VK_SPACE = 0x20,
                    VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27,
                    VK_DOWN = 0x28;
-// Mouse-wheel flags.
-constexpr unsigned MK_SHIFT = 0x0004, MK_CONTROL = 0x0008;
+// The mouse flags (MK_) are in platform/screen_types.h.
 
 // The view's commands by id.
 enum ViewCommand : int {
@@ -51,6 +54,8 @@ enum ViewCommand : int {
     kIdViewPanUp = 40231,
     kIdViewPanDown = 40232,
     kIdViewPage = 40378,
+    kIdSelectTool = 5043,
+    kIdPanTool = 40377,
 };
 
 // The view's timers by id.
@@ -61,7 +66,9 @@ enum ViewTimer : int {
     kDeferredGeometryTimer = 23043,
 };
 
-class CCadView : public QAbstractScrollArea, public DrawSurface {
+// The view's observers are told "mouse" with a pointer to the drawing point
+// under the cursor as it moves.
+class CCadView : public QAbstractScrollArea, public DrawSurface, public CSubject {
     Q_OBJECT
 public:
     explicit CCadView(QWidget* parent = nullptr);
@@ -210,6 +217,41 @@ public:
     // The picture last presented on the screen.
     const QImage& PresentedFrame() const;
 
+    // ---- Mouse input (CCadViewMouse.cpp) ---------------------------------------------
+
+    // A drawing the view shows and edits (not owned), for tests and tools.
+    void SetDrawing(CDraw* drawing);
+    // The handlers take client pixels and the MK_ flags; Qt's mouse events
+    // reach them through the widget, and tests may call them directly.
+    void OnLButtonDown(unsigned flags, CPoint point);
+    void OnMouseMove(unsigned flags, CPoint point);
+    void OnLButtonUp(unsigned flags, CPoint point);
+    void OnMButtonDown(unsigned flags, CPoint point);
+    void OnMButtonUp(unsigned flags, CPoint point);
+    // The end of a selection gesture: plain select again, mouse flags clear;
+    // with enterSelect the Select command runs and several selected figures
+    // share one frame; then a full redraw, painted at once.
+    void ShareSelectionFrame(bool enterSelect);
+    // Finishes the deferred geometry of the figures within 24 pixels of the point.
+    void EnsureGeometryNear(CPoint point);
+    // The Select command: tool 5, plain select, pending input finished.
+    void OnSelectTool();
+    // The pan tool: left drags pan the view.
+    void OnPanTool();
+    // The Select tool's arrow and page keys move the selection one step.
+    void NudgeSelection(unsigned key);
+    // Select and the pan tool in the command registry, marked while in use.
+    void RegisterToolCommands();
+    int GetSubMode() const { return m_subMode; }
+    bool IsPanDragging() const { return m_midPan; }
+    // Whether the tool drew its band at the last move of this press.
+    bool IsBandShown() const { return m_band != 0; }
+    // Whether a big selection is being dragged as a picture.
+    bool IsFastDragging() const { return m_fastDrag; }
+    // Whether the last release came within kClickSlop pixels of its press.
+    bool LastReleaseWasClick() const { return m_lastClick; }
+    static constexpr int kClickSlop = 4;
+
     // Overlays of the tools.
     std::vector<CVector> m_fadePath; // points of the fade-path tool, logical units
     CVector m_cursorPoint;           // last cursor point of the fade-path tool
@@ -220,6 +262,9 @@ public:
     std::vector<PointD> m_penNib; // empty: the pen's own width and angle
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -231,10 +276,26 @@ private:
     // The view's commands join the program's registry (and leave it with
     // the view).
     void RegisterCommands();
+    // One step of a pan drag by the pointer's movement in pixels.
+    void PanDragStep(CSize offset);
+    // The tool name the controller gets for the current tool; null for
+    // tools the view handles itself.
+    const char* ToolName() const;
+    CPoint ClientToLogicalPoint(CPoint point);
+    // The fast drag of a big selection (CCadViewDrag.cpp): false, with the
+    // reason in the performance log, when it cannot run.
+    bool BeginFastDrag(CDraw* drawing);
+    void FastDragStep(CPoint point);
+    // Composes the background and the dragged figures on the screen image.
+    void DrawFastDrag();
+    void EndFastDrag(CDraw* drawing);
+
     void EnsureScreenImage();
     void SetScrollSizes(CSize total);
     // Invalidates a client rectangle (null: all of it) for the next paint.
     void InvalidateClient(const CRect* r);
+    // The next paint renders the whole picture again.
+    void RequestFullRepaint();
     void RenderDrawing(CDC* dc, CSize logicalSize);
     CPoint WorldToClientOn(CDC* dc, const CVector& v) const;
     void PanStep(CSize s);
@@ -255,6 +316,8 @@ private:
     std::function<void(const char*)> m_notify;
 
     bool m_redraw = true;
+    // The snap commands on the shown drawing, with the view's snapping flag.
+    SnapCommands m_snapCommands{[this] { return GetDrawing(); }, [this] { RequestFullRepaint(); }};
     CRect m_dirtyRect;
     bool m_dirtyValid = false;
     std::vector<CRect> m_strips;
@@ -295,6 +358,18 @@ private:
     std::string m_autosaveFolder;
     const AtomicWriteCalls* m_autosaveCalls = nullptr;
     bool m_autosaveFailing = false;
+
+    // Mouse input.
+    int m_subMode = 12; // the phase of the select and modify tools (12 plain select)
+    bool m_frameShared = false;
+    bool m_midPan = false; // a pan drag runs
+    CPoint m_midPanPoint;
+    int m_band = 0;
+    CMouse m_mouse;
+    CPoint m_pressClient; // the client pixel of the left press
+    bool m_lastClick = false;
+    bool m_fastDrag = false;
+    CPoint m_fastDragOffset;
 };
 
 // Grows r by the 1 x 1 pixel rectangle at p, or sets it to that when r is empty.

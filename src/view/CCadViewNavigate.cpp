@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -23,6 +24,32 @@ const CVector kOrigin(0, 0, 0, 1);
 
 // The largest pan step taken in one go; beyond it pixels lose their meaning.
 constexpr double kMostPanPixels = 1 << 26;
+
+// Moves the pixels of a 32-bit image by (dx, dy) in place; what is uncovered
+// keeps its old pixels (the strips render over it). Row by row, so no second
+// image of the buffer's size is made.
+void ShiftImage(QImage& image, int dx, int dy) {
+    const int w = image.width(), h = image.height();
+    if (std::abs(dx) >= w || std::abs(dy) >= h)
+        return;
+    uchar* base = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const std::size_t bytes = std::size_t(w - std::abs(dx)) * 4;
+    auto copyRow = [&](int to, int from) {
+        uchar* dst = base + to * stride;
+        const uchar* src = base + from * stride;
+        if (dx >= 0)
+            std::memmove(dst + std::size_t(dx) * 4, src, bytes);
+        else
+            std::memmove(dst, src + std::size_t(-dx) * 4, bytes);
+    };
+    if (dy > 0)
+        for (int y = h - 1; y >= dy; --y)
+            copyRow(y, y - dy);
+    else
+        for (int y = 0; y < h + dy; ++y)
+            copyRow(y, y - dy);
+}
 
 bool IsPanKey(unsigned key) {
     return key == VK_PRIOR || key == VK_NEXT || key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN;
@@ -111,12 +138,7 @@ bool CCadView::PanByScroll(CSize d) {
         return true;
     }
 
-    const QImage copy = back->copy();
-    {
-        QPainter painter(back);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(t.x, t.y, copy);
-    }
+    ShiftImage(*back, t.x, t.y);
     for (CRect& strip : m_strips)
         strip = OffsetRect(strip, t.x, t.y);
     if (t.x > 0)
@@ -276,6 +298,8 @@ void CCadView::OnKeyDown(unsigned key, unsigned /*repeat*/, unsigned /*flags*/) 
             PanBy(d);
         return;
     }
+    if (movesSelection)
+        NudgeSelection(key);
     if (key == VK_ESCAPE && m_tool != 80 && m_notify)
         m_notify("CancelCommand");
     if (m_tool == 5)

@@ -127,6 +127,12 @@ void CCadView::paintEvent(QPaintEvent* event) {
     if (!m_screen)
         return;
     if (m_invalidValid) {
+        // The snap markers and guide lines on the window go with the whole
+        // picture, never in part: the copy would leave what it missed behind
+        // with the engine believing it gone.
+        const CDraw* drawing = GetDrawing();
+        if (drawing != nullptr && drawing->HasSnapMarks())
+            m_invalid = CRect{0, 0, m_screen->width(), m_screen->height()};
         CDC dc(this, ScreenDpi());
         CRgn region = RectRegion(m_invalid);
         dc.SetUpdateRegion(&region);
@@ -147,6 +153,11 @@ void CCadView::RenderDrawing(CDC* dc, CSize logicalSize) {
     dc->PatBlt(0, 0, logicalSize.cx, logicalSize.cy, WHITENESS);
     if (m_renderer)
         m_renderer(dc);
+}
+
+void CCadView::RequestFullRepaint() {
+    m_redraw = true;
+    InvalidateClient(nullptr);
 }
 
 void CCadView::OnDraw(CDC* pDC) {
@@ -231,15 +242,30 @@ void CCadView::OnDraw(CDC* pDC) {
         m_redraw = false;
     }
 
-    // The copy, pixel for pixel.
-    const int savedPaint = pDC->SaveDC(), savedBack = m_backDC->SaveDC();
-    pDC->SetMapMode(MM_TEXT);
-    m_backDC->SetMapMode(MM_TEXT);
-    pDC->BitBlt(0, 0, w, h, m_backDC.get(), 0, 0, SRCCOPY);
-    m_backDC->RestoreDC(savedBack);
-    pDC->RestoreDC(savedPaint);
+    // The copy, pixel for pixel: straight between the images when the paint
+    // is on this window (only what was invalidated), else through the device
+    // contexts.
+    if (pDC->GetWindow() == this && m_screen && m_backBitmap.Image()) {
+        const CRect area = m_invalidValid ? m_invalid : CRect{0, 0, w, h};
+        const QRect r(area.left, area.top, RectWidth(area), RectHeight(area));
+        QPainter painter(m_screen.get());
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(r, *m_backBitmap.Image(), r);
+    } else {
+        const int savedPaint = pDC->SaveDC(), savedBack = m_backDC->SaveDC();
+        pDC->SetMapMode(MM_TEXT);
+        m_backDC->SetMapMode(MM_TEXT);
+        pDC->BitBlt(0, 0, w, h, m_backDC.get(), 0, 0, SRCCOPY);
+        m_backDC->RestoreDC(savedBack);
+        pDC->RestoreDC(savedPaint);
+    }
+    // The copy wiped the snap markers and guide lines drawn on the window.
+    if (CDraw* drawing = GetDrawing())
+        drawing->ForgetSnapMarks();
 
     // Overlays.
+    if (m_fastDrag)
+        DrawFastDrag();
     if (m_tool == 77 && !m_fadePath.empty()) {
         CPen pen;
         pen.CreatePen(PS_ALTERNATE, 1, kOverlayColour);

@@ -1,6 +1,7 @@
 #include "support/process_state.h"
 
 #include "app/CSplashWnd.h"
+#include "drawing/CDraw.h"
 #include "drawing/CMouse.h"
 #include "drawing/DisplayUnits.h"
 #include "drawing/DrawDisplay.h"
@@ -70,6 +71,7 @@ void ResetProcessState() {
     ResetNativeFileDepth();
     ResetUndoSpill();
     ResetMoveTracking();
+    CDraw::SetSnapEnabled(false);
     ResetCommands();
     ResetDialogAnswer();
     ResetUiTheme();
