@@ -239,6 +239,7 @@ CRect CDraw::Draw(CDC* screenDC, CDC* bufferDC, CSize bufferSize) {
             CRect area{0, 0, bufferSize.cx, bufferSize.cy};
             DrawPageFrame(bufferDC, m_pageSetup, &area);
         }
+        m_snap.DrawGrid(bufferDC, this);
         if (m_showAxes) {
             const CVector origin = CVector::CameraPosition();
             const CPoint from = origin.ToScreenPoint();
@@ -287,7 +288,8 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
             if (m_clippedRender) {
                 CRect clip;
                 const int kind = bufferDC->GetClipBox(&clip);
-                screen = kind == NULLREGION || kind == RGN_ERROR ? CRect{1, 1, 0, 0} : clip;
+                // The box comes in logical units, upside down when y points up.
+                screen = kind == NULLREGION || kind == RGN_ERROR ? CRect{1, 1, 0, 0} : Normalised(clip);
             }
             const bool emptyScreen = screen.left > screen.right || screen.top > screen.bottom;
             const ViewCull cull(screen, !m_view3D);

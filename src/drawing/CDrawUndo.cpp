@@ -122,6 +122,7 @@ bool CDraw::MoveFigureToIndex(CFigure* figure, int index) {
     if (to == from) return false;
     m_figures.MoveItem(static_cast<std::size_t>(from), static_cast<std::size_t>(to));
     m_undoNames.push_back("order|" + std::to_string(from) + "|" + std::to_string(to));
+    m_modified = true;
     ClearRedo();
     m_dirty = true;
     return true;
@@ -167,6 +168,7 @@ bool CDraw::DeleteLayer(const std::string& name, bool deleteFigures) {
         }
     }
     m_undoNames.push_back(FormatLayerUndoText(removed, position, deleteFigures, deleted, moved));
+    m_modified = true;
     ClearRedo();
     if (m_currentLayer.name == name) {
         m_currentLayer = front;
@@ -342,6 +344,7 @@ bool CDraw::RemoveConstraint(CConstraint* constraint, bool record) {
         edit.constraint = nullptr;
         m_undoConstraintEdits.push_back(std::move(edit));
         m_undoNames.push_back("cdel");
+        m_modified = true;
         ClearRedo();
     }
     owner->TakeConstraint(constraint).reset();
@@ -353,6 +356,7 @@ void CDraw::PushConstraintAdd(CFigure* owner) {
     if (!IsListed(owner, owner ? owner->GetSerial() : 0) || owner->GetConstraints().empty()) return;
     m_undoConstraintEdits.push_back(EditRecordOf(owner->GetConstraints().back(), owner));
     m_undoNames.push_back("cadd");
+    m_modified = true;
     ClearRedo();
 }
 
@@ -425,6 +429,7 @@ bool CDraw::ReverseConstraintDelete(ConstraintEditRecord record, bool undo,
 
 void CDraw::Undo(bool recordRedo) {
     EndMove();
+    if (!m_undoNames.empty()) m_modified = true;
     m_selection.clear();
     // (entries still to undo, the group's count) per open group.
     std::vector<std::pair<int, int>> groups;
@@ -540,6 +545,7 @@ int CDraw::UndoEntry(bool recordRedo) {
 
 void CDraw::Redo() {
     EndMove();
+    if (!m_redoNames.empty()) m_modified = true;
     m_selection.clear();
     std::vector<std::pair<int, int>> groups;
     if (const int n = RedoEntry(); n > 0) groups.emplace_back(n, n);

@@ -1,6 +1,7 @@
 #include "support/process_state.h"
 
 #include "app/CSplashWnd.h"
+#include "drawing/CDraw.h"
 #include "drawing/CMouse.h"
 #include "drawing/DisplayUnits.h"
 #include "drawing/DrawDisplay.h"
@@ -28,6 +29,7 @@
 #include "platform/commands.h"
 #include "platform/dialog_answer.h"
 #include "platform/file_dialog.h"
+#include "platform/file_io.h"
 #include "platform/message_box.h"
 #include "platform/render/d2d_on_dc.h"
 #include "platform/render_types.h"
@@ -46,6 +48,7 @@ void ResetProcessState() {
     ResetTransformLists();
     ResetSolverRandom();
     ResetMessageBox();
+    ResetAtomicWriteCalls();
     ResetOpenFileDialog();
     ResetImagexReports();
     ResetD2DState();
@@ -66,6 +69,7 @@ void ResetProcessState() {
     ResetNativeFileDepth();
     ResetUndoSpill();
     ResetMoveTracking();
+    CDraw::SetSnapEnabled(false);
     ResetCommands();
     ResetDialogAnswer();
     ResetUiTheme();
