@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_size.h"
+#include "widget_app.h"
 #include "drawing/CDraw.h"
 #include "figures/CLine.h"
 #include "figures/FigureFactory.h"
@@ -30,27 +31,10 @@ namespace {
 constexpr int kWidth = 1920, kHeight = 1080;
 const int kLines = BenchSize(100000);
 
-// Made once and never destroyed, as the other benchmarks' applications.
-void App() {
-    static QApplication* app = [] {
-        static int argc = 1;
-        static char name[] = "view_bench";
-        static char* argv[] = {name, nullptr};
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        RegisterFigureTypes();
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-}
-
-double Now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 // A shown view of 10^5 short lines spread over its client area.
 struct ViewOfLines {
     struct WithApp {
-        WithApp() { App(); }
+        WithApp() { WidgetApp(); }
     } withApp; // before the view
     CDraw drawing;
     CCadView view;
@@ -87,29 +71,29 @@ void BM_ViewPaintRatios(benchmark::State& state) {
     double shiftOnly = 0, full = 0, pan = 0, partial = 0, wheel = 0;
     int direction = 1;
     for (auto _ : state) {
-        double t = Now();
+        double t = WallSeconds();
         v.FullRender();
-        full += Now() - t;
+        full += WallSeconds() - t;
 
-        t = Now();
+        t = WallSeconds();
         if (!v.view.PanByScroll(CSize(16 * direction, 0)) || !v.view.AreStripsPending()) {
             state.SkipWithError("the fast pan refused");
             break;
         }
-        shiftOnly += Now() - t;
+        shiftOnly += WallSeconds() - t;
         v.Paint();
-        pan += Now() - t;
+        pan += WallSeconds() - t;
         direction = -direction;
 
-        t = Now();
+        t = WallSeconds();
         v.view.InvalidateFigures({v.small});
         v.Paint();
-        partial += Now() - t;
+        partial += WallSeconds() - t;
 
-        t = Now();
+        t = WallSeconds();
         v.view.OnMouseWheel(0, direction * 120, CPoint{kWidth / 2, kHeight / 2});
         v.Paint();
-        wheel += Now() - t;
+        wheel += WallSeconds() - t;
         if (!v.view.IsWheelBurst()) {
             state.SkipWithError("the wheel preview refused");
             break;
@@ -133,20 +117,20 @@ void BM_ViewAutosaveRatio(benchmark::State& state) {
     double autosave = 0, baseline = 0;
     std::size_t bytes = 0;
     for (auto _ : state) {
-        double t = Now();
+        double t = WallSeconds();
         if (!v.view.Autosave()) {
             state.SkipWithError("the autosave failed");
             break;
         }
-        autosave += Now() - t;
+        autosave += WallSeconds() - t;
 
-        t = Now();
+        t = WallSeconds();
         ByteWriter file;
         auto dc = v.view.GetPreparedDC();
         v.drawing.WriteDrawing(dc.get(), file);
         std::string error;
         WriteFileAtomically(plain, file.Data(), error);
-        baseline += Now() - t;
+        baseline += WallSeconds() - t;
         bytes = file.Size();
     }
     state.counters["autosave_over_baseline"] = autosave / baseline;

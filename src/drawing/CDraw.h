@@ -48,11 +48,14 @@ class LayerListControl;
 class RepeatingTimer;
 
 // A "cvalue" undo entry: the constraint, its value before the change and the
-// snapshot of its figure B taken with it (owned by the record's stack).
+// snapshot of its figure B taken with it (owned by the record's stack). The
+// serial, when known (not 0), finds the constraint again once it was made
+// anew (its figure deleted and brought back).
 struct ConstraintValueRecord {
     CConstraint* constraint = nullptr;
     double oldValue = 0.0;
     CMemento* memento = nullptr;
+    int serial = 0;
 };
 
 // The data of the "selectinfo" event: the first selected figure's measured
@@ -71,14 +74,7 @@ struct SelectionInfoRecord {
 // A "cadd" or "cdel" undo entry: the constraint's value copy, its figures A
 // and B and the owner whose list holds it (each by pointer and serial), the
 // live constraint (null while it does not exist) and a snapshot of figure B.
-struct ConstraintEditRecord {
-    ConstraintSnapshot snapshot;
-    CFigure* figureA = nullptr;
-    CFigure* figureB = nullptr;
-    CFigure* owner = nullptr;
-    std::uint64_t serialA = 0;
-    std::uint64_t serialB = 0;
-    std::uint64_t serialOwner = 0;
+struct ConstraintEditRecord : KeptConstraint {
     CConstraint* constraint = nullptr; // not owned
     std::unique_ptr<CMemento> memento;
 };
@@ -410,7 +406,8 @@ public:
     // "Normal", a list of one layer or an unknown name.
     bool DeleteLayer(const std::string& name, bool deleteFigures);
 
-    // Every (owner, constraint) pair whose constraint involves the figure.
+    // Every (owner, constraint) pair of the list whose constraint involves
+    // the figure, the figure's own first.
     std::vector<std::pair<CFigure*, CConstraint*>> ConstraintsOf(const CFigure* figure) const;
     // Whether a figure of the list still holds the constraint.
     bool ContainsConstraint(const CConstraint* constraint) const;
@@ -418,9 +415,25 @@ public:
     // record a "cdel" entry keeps its copy (the redo side is emptied). False
     // when no figure held it.
     bool RemoveConstraint(CConstraint* constraint, bool record = false);
-    // A "cadd" entry for the owner's newest constraint, just added; the redo
-    // side is emptied. Nothing when the owner has none or is not in the list.
-    void PushConstraintAdd(CFigure* owner);
+    // A "cadd" entry for the owner's newest constraint, just added, with the
+    // snapshot of its figure B taken before the constraint moved it (undo puts
+    // it back); the redo side is emptied. Nothing, freeing the snapshot, when
+    // the owner has none or is not in the list.
+    void PushConstraintAdd(CFigure* owner, std::unique_ptr<CMemento> memento = nullptr);
+    // Keeps with the snapshot a copy of every constraint that involves the
+    // figure (about to be deleted), with its figures and owner.
+    void StoreConstraintsForMemento(CMemento* memento, CFigure* figure);
+    // Makes the kept constraints again with the figure in place of the one
+    // they were kept for, each whose figures and owner are all in the list
+    // (and that the owner does not hold already); the kept copies are dropped.
+    void RestoreConstraintsForMemento(CMemento* memento, CFigure* figure);
+    // The value command: sets a distance (above 0) or an angle (0 to 180
+    // degrees) of a constraint still in the drawing, with a "cvalue" entry
+    // holding B's snapshot and the old value (the redo side is emptied), then
+    // enforces it and announces B's move. True when set or already equal
+    // within 1e-9; false, changing nothing, for other kinds, a value that is
+    // not finite or out of range, or a constraint no figure holds.
+    bool SetConstraintValue(CConstraint* constraint, double value);
 
     // ---- Move records and press snapshots (CDrawMove.cpp) --------------------------
 
@@ -501,6 +514,9 @@ public:
     // another hit selects only it; no hit empties the selection (Ctrl keeps
     // it) and starts the selection frame at the point. mode is unused.
     void select(unsigned keyFlags, int mode, CVector point, CDC* dc);
+    // The drawing point under a screen point (logical units), snapped by
+    // the engine while snapping is on; each coordinate narrowed to float.
+    void ScreenToSnappedPoint(CPoint screen, float* x, float* y, float* z, CDC* dc);
     // Neither the figure nor its layer record hidden or locked.
     static bool IsSelectable(const CFigure* figure);
     // Whether the Select tool's press started a frame that is still open.
@@ -745,14 +761,21 @@ private:
     // "delete" brings the figure back, "replace" puts the old object back.
     using MementoStack = std::vector<std::unique_ptr<CMemento>>;
     void ReverseCreate(const CMemento* memento, MementoStack* mementos, std::vector<std::string>* names);
-    void ReverseDelete(const CMemento* memento, MementoStack* mementos, std::vector<std::string>* names);
-    void ReverseReplace(const CMemento* memento, MementoStack* mementos, std::vector<std::string>* names);
+    void ReverseDelete(CMemento* memento, MementoStack* mementos, std::vector<std::string>* names);
+    void ReverseReplace(CMemento* memento, MementoStack* mementos, std::vector<std::string>* names);
     // Deleted figures brought back during one Undo or Redo, by the old
     // serial (never reused): the old pointer and the new figure. FlushRevived lets every
     // snapshot and move record that names an old figure name the new one, in
     // one pass however many came back.
-    std::unordered_map<std::uint64_t, std::pair<const CFigure*, CFigure*>> m_revived;
+    using RevivedMap = std::unordered_map<std::uint64_t, std::pair<const CFigure*, CFigure*>>;
+    RevivedMap m_revived;
     void FlushRevived();
+    // Every remembered figure (snapshots, their kept constraints, constraint
+    // records, move records) that the map names by serial and old pointer
+    // names the new figure instead.
+    void RetargetRemembered(const RevivedMap& map);
+    // A "delete" entry for the figure about to be deleted, its constraints kept.
+    void PushDeleteEntry(CFigure* figure);
     // Puts the recorded value back (restoring figure B's snapshot) and, given
     // a side, records the present value there. The record's snapshot is
     // consumed; false when no figure holds the constraint any more.
@@ -766,8 +789,10 @@ private:
     bool ReverseConstraintDelete(ConstraintEditRecord record, bool undo, std::vector<ConstraintEditRecord>* records,
                                  std::vector<std::string>* names);
     bool IsListed(const CFigure* figure, std::uint64_t serial) const;
-    // A figure of the list holds the record's live constraint, of its serial.
-    bool HoldsRecorded(const ConstraintEditRecord& record) const;
+    // The record's constraint as a figure of the list holds it now: the
+    // recorded one, of its serial, else the one of its serial in the owner's
+    // list (made again after the owner came back); null when there is none.
+    CConstraint* FindRecorded(const ConstraintEditRecord& record) const;
     // Erases the move records that "move@" entries of the names refer to.
     void DropMoveRecordsOf(const std::vector<std::string>& names);
     int FindLayer(const std::string& name) const;

@@ -115,10 +115,13 @@ void CDraw::GroupSelection(CDC* /*dc*/) {
     m_selection.clear();
     const auto listed = ListedOnce(selected, m_figures, m_figureCount);
     auto block = std::make_unique<CLibS>();
+    std::vector<CFigure*> children;
+    children.reserve(listed.size());
     for (const auto& [figure, at] : listed) {
-        block->AddChild(figure);
-        PushUndoEntry(std::make_unique<CMemento>(figure, true), "delete");
+        children.push_back(figure);
+        PushDeleteEntry(figure);
     }
+    block->AddChildren(children);
     for (int at : IndicesLastFirst(listed))
         DeleteFigureAt(at);
     const int grouped = static_cast<int>(listed.size());
@@ -142,7 +145,8 @@ void CDraw::UngroupSelection(CDC* /*dc*/) {
     }
     EndMove();
     std::vector<std::unique_ptr<CFigure>> children = block->CopyChildrenOut();
-    PushFigureMemento(at, "delete");
+    PushDeleteEntry(block);
+    ClearRedo();
     DeleteFigureAt(at);
     for (auto& child : children)
         AddOwnedFigure(std::move(child));
@@ -156,7 +160,7 @@ void CDraw::DeleteSelection(CDC* /*dc*/) {
     m_selection.clear();
     const auto listed = ListedOnce(selected, m_figures, m_figureCount);
     for (const auto& [figure, at] : listed) {
-        PushUndoEntry(std::make_unique<CMemento>(figure, true), "delete");
+        PushDeleteEntry(figure);
         m_figureNames.push_back(figure->GetId());
         ++m_createdCount;
     }

@@ -6,7 +6,6 @@
 
 #include "drawing/CDraw.h"
 #include "figures/CFigure.h"
-#include "figures/CInter.h"
 #include "figures/FigureInteraction.h"
 #include "platform/screen_types.h"
 
@@ -37,6 +36,43 @@ private:
     const std::vector<CFigure*>& m_selection;
     std::unordered_set<const CFigure*> m_set;
 };
+
+// The screen rectangle enclosing a box's projected corners (a flat box needs
+// only its four); false for an empty box.
+struct ScreenRect {
+    int left, top, right, bottom;
+};
+bool ScreenRectOf(const CAABB& box, ScreenRect& out) {
+    if (box.IsEmpty()) return false;
+    const int corners = box.min.z == box.max.z ? 4 : 8;
+    for (int n = 0; n < corners; ++n) {
+        const CPoint p = box.Corner(n).ToScreenPoint();
+        if (n == 0) {
+            out = {p.x, p.y, p.x, p.y};
+            continue;
+        }
+        out.left = std::min(out.left, p.x);
+        out.right = std::max(out.right, p.x);
+        out.top = std::min(out.top, p.y);
+        out.bottom = std::max(out.bottom, p.y);
+    }
+    return true;
+}
+
+// Whether every projected corner of a box lies inside the rectangle (its
+// edges included), which is whether the box's screen rectangle does; false
+// for an empty box. The first corner outside ends the test.
+bool ScreenBoxInside(const CAABB& box, const ScreenRect& frame) {
+    if (box.IsEmpty()) return false;
+    const int corners = box.min.z == box.max.z ? 4 : 8;
+    for (int n = 0; n < corners; ++n) {
+        const CPoint p = box.Corner(n).ToScreenPoint();
+        if (p.x < frame.left || p.x > frame.right || p.y < frame.top || p.y > frame.bottom) return false;
+    }
+    return true;
+}
+
+constexpr float kHitBoxMargin = 20.0f; // as the figures' own hit test grows their box
 
 void Deselect(std::vector<CFigure*>& selection) {
     for (CFigure* figure : selection)
@@ -111,12 +147,25 @@ void CDraw::select(unsigned keyFlags, int /*mode*/, CVector point, CDC* dc) {
 
     CFigure* hit = nullptr;
     bool wasSelected = false;
+    const CPoint pressed = point.ToScreenPoint();
     {
         const SelectionSet selected(m_selection);
         for (int i = m_figureCount - 1; i >= 0 && hit == nullptr; --i) {
             CFigure* figure = m_figures[static_cast<std::size_t>(i)];
             if (!IsSelectable(figure)) continue;
             const bool inSelection = selected.Contains(figure);
+            // Far from an unselected figure's box its hit test can only miss:
+            // spare it the refresh and the outline walk.
+            if (!inSelection) {
+                CAABB grown = figure->GetBoundingBox();
+                grown.Inflate(kHitBoxMargin);
+                ScreenRect r;
+                if (ScreenRectOf(grown, r) &&
+                    (pressed.x < r.left || pressed.x > r.right || pressed.y < r.top || pressed.y > r.bottom)) {
+                    figure->SetSelected(0);
+                    continue;
+                }
+            }
             bool found;
             {
                 HandleSuppressionScope suppress(!inSelection);
@@ -174,12 +223,17 @@ void CDraw::EndFrameSelection(CVector point, CDC* dc) {
     box.Update(CVector::FromScreenPoint(CPoint{b.x, a.y}));
     m_selectFrame.SetBoundingBox(box);
 
+    // What CInter::FigureBoxInsideSelection answers for each figure, with the
+    // frame's screen rectangle made once: the figure's screen rectangle lies
+    // inside it, shared edges included.
+    ScreenRect frame;
+    if (!ScreenRectOf(box, frame)) return;
     const SelectionSet selected(m_selection);
     std::vector<CFigure*> taken;
     for (int i = 0; i < m_figureCount; ++i) {
         CFigure* figure = m_figures[static_cast<std::size_t>(i)];
         if (!IsSelectable(figure) || selected.Contains(figure)) continue;
-        if (CInter::FigureBoxInsideSelection(figure, &m_selectFrame)) taken.push_back(figure);
+        if (ScreenBoxInside(figure->GetBoundingBox(), frame)) taken.push_back(figure);
     }
     for (CFigure* figure : taken) {
         figure->MarkSelected();
@@ -188,6 +242,14 @@ void CDraw::EndFrameSelection(CVector point, CDC* dc) {
     UpdateSelectionInfo(point);
     RedrawSelection(dc);
     m_dirty = true;
+}
+
+void CDraw::ScreenToSnappedPoint(CPoint screen, float* x, float* y, float* z, CDC* dc) {
+    CVector point = CVector::FromScreenPoint(screen);
+    if (IsSnapEnabled()) SnapPoint(point, dc);
+    if (x) *x = static_cast<float>(point.x);
+    if (y) *y = static_cast<float>(point.y);
+    if (z) *z = static_cast<float>(point.z);
 }
 
 // ---- Drags --------------------------------------------------------------------------

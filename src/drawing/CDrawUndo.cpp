@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 #include "drawing/CDraw.h"
@@ -157,7 +158,7 @@ bool CDraw::DeleteLayer(const std::string& name, bool deleteFigures) {
         CFigure* figure = m_figures[static_cast<std::size_t>(i)];
         if (figure->GetLayerRecord().name != name) continue;
         if (deleteFigures) {
-            PushUndoEntry(std::make_unique<CMemento>(figure, true), "delete");
+            PushDeleteEntry(figure);
             m_figureNames.push_back(figure->GetId());
             ++m_createdCount;
             DeleteFigureAt(i);
@@ -199,24 +200,100 @@ CFigure* CDraw::RestoreDeleted(const CMemento& memento) {
     return figure;
 }
 
+void CDraw::PushDeleteEntry(CFigure* figure) {
+    auto memento = std::make_unique<CMemento>(figure, true);
+    StoreConstraintsForMemento(memento.get(), figure);
+    PushUndoEntry(std::move(memento), "delete");
+}
+
 void CDraw::FlushRevived() {
     if (m_revived.empty()) return;
+    RetargetRemembered(m_revived);
+    m_revived.clear();
+}
+
+void CDraw::RetargetRemembered(const RevivedMap& map) {
+    if (map.empty()) return;
     const auto revived = [&](const CFigure* figure, std::uint64_t serial) -> CFigure* {
-        const auto found = m_revived.find(serial);
-        return found != m_revived.end() && found->second.first == figure ? found->second.second : nullptr;
+        const auto found = map.find(serial);
+        return found != map.end() && found->second.first == figure ? found->second.second : nullptr;
+    };
+    const auto follow = [&](CFigure*& figure, std::uint64_t& serial) {
+        if (CFigure* now = revived(figure, serial)) {
+            figure = now;
+            serial = now->GetSerial();
+        }
+    };
+    const auto followMemento = [&](CMemento* memento) {
+        if (memento == nullptr) return;
+        if (CFigure* figure = revived(memento->GetFigure(), memento->GetFigureSerial())) memento->SetFigure(figure);
+        for (KeptConstraint& kept : memento->m_keptConstraints) {
+            follow(kept.figureA, kept.serialA);
+            follow(kept.figureB, kept.serialB);
+            follow(kept.owner, kept.serialOwner);
+        }
     };
     for (auto* side : {&m_undoMementos, &m_redoMementos})
         for (const auto& memento : *side)
-            if (memento)
-                if (CFigure* figure = revived(memento->GetFigure(), memento->GetFigureSerial()))
-                    memento->SetFigure(figure);
+            followMemento(memento.get());
+    for (auto* side : {&m_undoConstraintValues, &m_redoConstraintValues})
+        for (const ConstraintValueRecord& record : *side)
+            followMemento(record.memento);
+    for (auto* side : {&m_undoConstraintEdits, &m_redoConstraintEdits})
+        for (ConstraintEditRecord& record : *side) {
+            follow(record.figureA, record.serialA);
+            follow(record.figureB, record.serialB);
+            follow(record.owner, record.serialOwner);
+            followMemento(record.memento.get());
+        }
     for (auto& [number, record] : m_moveRecords)
         for (std::size_t i = 0; i < record.figures.size() && i < record.serials.size(); ++i)
-            if (CFigure* figure = revived(record.figures[i], record.serials[i])) {
-                record.figures[i] = figure;
-                record.serials[i] = figure->GetSerial();
-            }
-    m_revived.clear();
+            follow(record.figures[i], record.serials[i]);
+}
+
+void CDraw::StoreConstraintsForMemento(CMemento* memento, CFigure* figure) {
+    if (memento == nullptr || figure == nullptr) return;
+    memento->m_keptFor = figure;
+    memento->m_keptForSerial = figure->GetSerial();
+    for (const auto& [owner, constraint] : ConstraintsOf(figure))
+        memento->m_keptConstraints.push_back(KeptConstraint::Of(*constraint, owner));
+}
+
+void CDraw::RestoreConstraintsForMemento(CMemento* memento, CFigure* figure) {
+    if (memento == nullptr || memento->m_keptConstraints.empty()) return;
+    std::vector<KeptConstraint> kept = std::move(memento->m_keptConstraints);
+    memento->m_keptConstraints.clear();
+    // The figure kept for comes back as the given one; others brought back in
+    // this same step are still waiting in m_revived.
+    const auto follow = [&](CFigure*& which, std::uint64_t& serial) {
+        CFigure* now = nullptr;
+        if (which == memento->m_keptFor && serial == memento->m_keptForSerial) {
+            now = figure;
+        } else if (const auto found = m_revived.find(serial);
+                   found != m_revived.end() && found->second.first == which) {
+            now = found->second.second;
+        }
+        if (now == nullptr) return;
+        which = now;
+        serial = now->GetSerial();
+    };
+    for (KeptConstraint& entry : kept) {
+        follow(entry.figureA, entry.serialA);
+        follow(entry.figureB, entry.serialB);
+        follow(entry.owner, entry.serialOwner);
+        if (!IsListed(entry.figureA, entry.serialA) || !IsListed(entry.figureB, entry.serialB) ||
+            !IsListed(entry.owner, entry.serialOwner))
+            continue;
+        // Two figures deleted together each kept the constraint between them.
+        const auto& held = entry.owner->GetConstraints();
+        if (std::any_of(held.begin(), held.end(), [&](const CConstraint* c) {
+                return c != nullptr && c->m_serial == entry.snapshot.m_serial && c->Involves(entry.figureA) &&
+                       c->Involves(entry.figureB);
+            }))
+            continue;
+        entry.owner->AppendConstraint(entry.snapshot.Restore(entry.figureA, entry.figureB));
+    }
+    m_dirty = true;
 }
 
 namespace {
@@ -236,27 +313,34 @@ void CDraw::ReverseCreate(const CMemento* memento, MementoStack* mementos, std::
     if (index < 0) index = m_figureCount - 1;
     CFigure* figure = m_figures[static_cast<std::size_t>(index)];
     if (mementos != nullptr && names != nullptr) {
-        mementos->push_back(std::make_unique<CMemento>(figure, true));
+        auto reverse = std::make_unique<CMemento>(figure, true);
+        StoreConstraintsForMemento(reverse.get(), figure);
+        mementos->push_back(std::move(reverse));
         names->push_back("delete");
     }
     DeleteFigureAt(index);
 }
 
-void CDraw::ReverseDelete(const CMemento* memento, MementoStack* mementos, std::vector<std::string>* names) {
+void CDraw::ReverseDelete(CMemento* memento, MementoStack* mementos, std::vector<std::string>* names) {
     CFigure* figure = memento ? RestoreDeleted(*memento) : nullptr;
-    if (figure == nullptr || mementos == nullptr || names == nullptr) return;
+    if (figure == nullptr) return;
+    RestoreConstraintsForMemento(memento, figure);
+    if (mementos == nullptr || names == nullptr) return;
     mementos->push_back(std::make_unique<CMemento>(figure, false));
     names->push_back("create");
 }
 
-void CDraw::ReverseReplace(const CMemento* memento, MementoStack* mementos, std::vector<std::string>* names) {
+void CDraw::ReverseReplace(CMemento* memento, MementoStack* mementos, std::vector<std::string>* names) {
     const int index = LiveIndex(m_figures, m_figureCount, memento);
     if (index < 0) return;
     std::unique_ptr<CFigure> rebuilt = memento->CloneSnapshot();
     if (!rebuilt) return;
     CFigure* fresh = rebuilt.get();
-    auto reverse = std::make_unique<CMemento>(m_figures[static_cast<std::size_t>(index)], true);
+    CFigure* present = m_figures[static_cast<std::size_t>(index)];
+    auto reverse = std::make_unique<CMemento>(present, true);
+    StoreConstraintsForMemento(reverse.get(), present);
     ReplaceFigure(index, std::move(rebuilt));
+    RestoreConstraintsForMemento(memento, fresh);
     if (mementos == nullptr || names == nullptr) return;
     reverse->SetFigure(fresh);
     mementos->push_back(std::move(reverse));
@@ -267,10 +351,17 @@ bool CDraw::ReverseConstraintValue(const ConstraintValueRecord& record, std::vec
                                    std::vector<std::string>* names) {
     const std::unique_ptr<CMemento> kept(record.memento);
     CConstraint* constraint = record.constraint;
-    if (!ContainsConstraint(constraint)) return false;
+    if (!ContainsConstraint(constraint) || (record.serial != 0 && constraint->m_serial != record.serial)) {
+        // Made anew since: found by its serial among the constraints of figure B.
+        constraint = nullptr;
+        if (record.serial != 0 && kept && kept->IsFigureLive())
+            for (const auto& [owner, held] : ConstraintsOf(kept->GetFigure()))
+                if (held->m_serial == record.serial) constraint = held;
+    }
+    if (constraint == nullptr) return false;
     CFigure* figureB = constraint->GetFigureB();
     if (records != nullptr && names != nullptr) {
-        records->push_back({constraint, constraint->GetValue(), new CMemento(figureB, true)});
+        records->push_back({constraint, constraint->GetValue(), new CMemento(figureB, true), constraint->m_serial});
         names->push_back("cvalue");
     }
     if (kept) kept->Restore();
@@ -288,17 +379,31 @@ bool CDraw::ReverseConstraintValue(const ConstraintValueRecord& record, std::vec
 std::vector<std::pair<CFigure*, CConstraint*>> CDraw::ConstraintsOf(const CFigure* figure) const {
     std::vector<std::pair<CFigure*, CConstraint*>> found;
     if (figure == nullptr) return found;
-    for (CFigure* owner : m_figures)
+    // Only the figure and those that took a pointer to it can hold one: a
+    // deletion of thousands of figures stays linear.
+    for (CFigure* owner : figure->ConstraintHolders()) {
+        const std::size_t before = found.size();
         for (CConstraint* constraint : owner->GetConstraints())
             if (constraint != nullptr && constraint->Involves(figure)) found.emplace_back(owner, constraint);
+        if (found.size() == before) continue;
+        const int index = m_figures.IndexOf(owner);
+        if (index < 0 || index >= m_figureCount) found.resize(before);
+    }
     return found;
 }
 
 bool CDraw::ContainsConstraint(const CConstraint* constraint) const {
-    if (constraint == nullptr) return false;
+    // A deleted constraint's pointer is never read.
+    if (!CConstraint::IsLive(constraint)) return false;
+    auto holds = [constraint](const CFigure* owner) {
+        const std::vector<CConstraint*>& held = owner->GetConstraints();
+        return std::find(held.begin(), held.end(), constraint) != held.end();
+    };
+    // Its owner is nearly always one of its own figures: look there first.
+    for (const CFigure* figure : {constraint->GetFigureA(), constraint->GetFigureB()})
+        if (figure != nullptr && m_figures.IndexOf(figure) >= 0 && holds(figure)) return true;
     for (CFigure* owner : m_figures)
-        for (CConstraint* held : owner->GetConstraints())
-            if (held == constraint) return true;
+        if (holds(owner)) return true;
     return false;
 }
 
@@ -311,13 +416,7 @@ bool CDraw::IsListed(const CFigure* figure, std::uint64_t serial) const {
 namespace {
 ConstraintEditRecord EditRecordOf(CConstraint* constraint, CFigure* owner) {
     ConstraintEditRecord record;
-    constraint->Snapshot(record.snapshot);
-    record.figureA = constraint->GetFigureA();
-    record.figureB = constraint->GetFigureB();
-    record.owner = owner;
-    record.serialA = record.figureA ? record.figureA->GetSerial() : 0;
-    record.serialB = record.figureB ? record.figureB->GetSerial() : 0;
-    record.serialOwner = owner ? owner->GetSerial() : 0;
+    static_cast<KeptConstraint&>(record) = KeptConstraint::Of(*constraint, owner);
     record.constraint = constraint;
     return record;
 }
@@ -330,9 +429,16 @@ CFigure* OwnerOf(const FigureList& figures, const CConstraint* constraint) {
 }
 } // namespace
 
-bool CDraw::HoldsRecorded(const ConstraintEditRecord& record) const {
+CConstraint* CDraw::FindRecorded(const ConstraintEditRecord& record) const {
     // The serial tells a new constraint at a freed address from the recorded one.
-    return ContainsConstraint(record.constraint) && record.constraint->m_serial == record.snapshot.m_serial;
+    if (ContainsConstraint(record.constraint) && record.constraint->m_serial == record.snapshot.m_serial)
+        return record.constraint;
+    if (!IsListed(record.owner, record.serialOwner)) return nullptr;
+    for (CConstraint* held : record.owner->GetConstraints())
+        if (held != nullptr && held->m_serial == record.snapshot.m_serial && held->Involves(record.figureA) &&
+            held->Involves(record.figureB))
+            return held;
+    return nullptr;
 }
 
 bool CDraw::RemoveConstraint(CConstraint* constraint, bool record) {
@@ -352,12 +458,36 @@ bool CDraw::RemoveConstraint(CConstraint* constraint, bool record) {
     return true;
 }
 
-void CDraw::PushConstraintAdd(CFigure* owner) {
+void CDraw::PushConstraintAdd(CFigure* owner, std::unique_ptr<CMemento> memento) {
     if (!IsListed(owner, owner ? owner->GetSerial() : 0) || owner->GetConstraints().empty()) return;
-    m_undoConstraintEdits.push_back(EditRecordOf(owner->GetConstraints().back(), owner));
+    ConstraintEditRecord record = EditRecordOf(owner->GetConstraints().back(), owner);
+    record.memento = std::move(memento);
+    m_undoConstraintEdits.push_back(std::move(record));
     m_undoNames.push_back("cadd");
     m_modified = true;
     ClearRedo();
+}
+
+bool CDraw::SetConstraintValue(CConstraint* constraint, double value) {
+    // Looked up before it is read: a removed constraint's pointer is stale.
+    if (!ContainsConstraint(constraint) || !constraint->HasValue() || !std::isfinite(value)) return false;
+    const bool inRange = constraint->IsAngle() ? value >= 0.0 && value <= 180.0 : value > 0.0;
+    if (!inRange) return false;
+    const double old = constraint->GetValue();
+    if (std::fabs(value - old) <= 1e-9) return true;
+    CFigure* figureB = constraint->GetFigureB();
+    m_undoConstraintValues.push_back(
+        {constraint, old, figureB != nullptr ? new CMemento(figureB, true) : nullptr, constraint->m_serial});
+    m_undoNames.push_back("cvalue");
+    ClearRedo();
+    constraint->SetValue(value);
+    constraint->Enforce();
+    if (figureB != nullptr) {
+        figureB->RefreshAndRecentre();
+        figureB->NotifyMoved();
+    }
+    m_dirty = true;
+    return true;
 }
 
 bool CDraw::ReverseConstraintAdd(ConstraintEditRecord record, bool undo, std::vector<ConstraintEditRecord>* records,
@@ -366,7 +496,8 @@ bool CDraw::ReverseConstraintAdd(ConstraintEditRecord record, bool undo, std::ve
                          IsListed(record.owner, record.serialOwner);
     if (undo) {
         // Undo takes the added constraint out again.
-        if (!HoldsRecorded(record) || !IsListed(record.figureB, record.serialB)) return false;
+        record.constraint = FindRecorded(record);
+        if (record.constraint == nullptr || !IsListed(record.figureB, record.serialB)) return false;
         if (names != nullptr) {
             ConstraintEditRecord reverse = EditRecordOf(record.constraint, record.owner);
             reverse.figureA = record.figureA;
@@ -379,6 +510,8 @@ bool CDraw::ReverseConstraintAdd(ConstraintEditRecord record, bool undo, std::ve
         }
         RemoveConstraint(record.constraint);
         if (record.memento) record.memento->Restore();
+        record.figureB->RefreshAndRecentre();
+        record.figureB->NotifyMoved();
     } else {
         if (!figures) return false;
         auto before = std::make_unique<CMemento>(record.figureB, true);
@@ -386,6 +519,8 @@ bool CDraw::ReverseConstraintAdd(ConstraintEditRecord record, bool undo, std::ve
         record.owner->AppendConstraint(constraint);
         if (record.memento) record.memento->Restore();
         constraint->RefreshCache();
+        record.figureB->RefreshAndRecentre();
+        record.figureB->NotifyMoved();
         record.constraint = constraint;
         record.memento = std::move(before);
         records->push_back(std::move(record));
@@ -412,7 +547,8 @@ bool CDraw::ReverseConstraintDelete(ConstraintEditRecord record, bool undo,
             names->push_back("cdel");
         }
     } else {
-        if (!HoldsRecorded(record)) return false;
+        record.constraint = FindRecorded(record);
+        if (record.constraint == nullptr) return false;
         ConstraintEditRecord reverse = EditRecordOf(record.constraint, record.owner);
         reverse.serialOwner = record.serialOwner;
         reverse.constraint = nullptr;

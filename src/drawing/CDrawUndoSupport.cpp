@@ -53,11 +53,7 @@ void CDraw::RetargetMoveRecords(CFigure* oldFigure, CFigure* newFigure) {
 bool CDraw::ReplaceFigure(int index, std::unique_ptr<CFigure> figure) {
     if (!figure || index < 0 || index >= m_figureCount) return false;
     CFigure* oldFigure = m_figures[static_cast<std::size_t>(index)];
-    CFigure* newFigure = figure.get();
-    for (auto* side : {&m_undoMementos, &m_redoMementos})
-        for (const auto& memento : *side)
-            if (memento && memento->GetFigure() == oldFigure && memento->IsFigureLive()) memento->SetFigure(newFigure);
-    RetargetMoveRecords(oldFigure, newFigure);
+    RetargetRemembered({{oldFigure->GetSerial(), {oldFigure, figure.get()}}});
     ForgetFigure(oldFigure);
     std::unique_ptr<CFigure> old = m_figures.Replace(static_cast<std::size_t>(index), std::move(figure));
     old.reset();

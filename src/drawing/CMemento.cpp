@@ -12,6 +12,18 @@
 #include "platform/file_io.h"
 #include "platform/gdi/CDC.h"
 
+KeptConstraint KeptConstraint::Of(const CConstraint& constraint, CFigure* owner) {
+    KeptConstraint kept;
+    constraint.Snapshot(kept.snapshot);
+    kept.figureA = constraint.GetFigureA();
+    kept.figureB = constraint.GetFigureB();
+    kept.owner = owner;
+    kept.serialA = kept.figureA ? kept.figureA->GetSerial() : 0;
+    kept.serialB = kept.figureB ? kept.figureB->GetSerial() : 0;
+    kept.serialOwner = owner ? owner->GetSerial() : 0;
+    return kept;
+}
+
 CMemento::CMemento(CFigure* figure, bool clone) {
     SetFigure(figure);
     if (!clone || !figure) return;

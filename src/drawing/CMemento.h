@@ -9,10 +9,29 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
+
+#include "figures/CConstraint.h"
 
 class ByteReader;
 class CDC;
 class CFigure;
+
+// A constraint kept with a snapshot of a figure about to be deleted: its
+// value copy, its figures A and B and the owner whose list held it, each by
+// pointer and serial (the figures may be deleted and brought back meanwhile).
+struct KeptConstraint {
+    ConstraintSnapshot snapshot;
+    CFigure* figureA = nullptr;
+    CFigure* figureB = nullptr;
+    CFigure* owner = nullptr;
+    std::uint64_t serialA = 0;
+    std::uint64_t serialB = 0;
+    std::uint64_t serialOwner = 0;
+
+    // The copy of a live constraint that the owner's list holds.
+    static KeptConstraint Of(const CConstraint& constraint, CFigure* owner);
+};
 
 class CMemento {
 public:
@@ -54,6 +73,13 @@ public:
     // A new figure read back from the spill file; null when there is none or
     // the read fails.
     std::unique_ptr<CFigure> LoadFromDisk() const;
+
+    // The constraints kept with the snapshot (CDraw::StoreConstraintsForMemento),
+    // freed with it; the figure they were kept for is the one that comes back
+    // in its place.
+    std::vector<KeptConstraint> m_keptConstraints;
+    const CFigure* m_keptFor = nullptr;
+    std::uint64_t m_keptForSerial = 0;
 
 private:
     CFigure* m_figure = nullptr; // not owned

@@ -1,7 +1,9 @@
 #include "drawing/DrawingSections.h"
 
 #include <algorithm>
+#include <unordered_map>
 
+#include "drawing/snap/constraints/ConstraintVectorIO.h"
 #include "figures/CConstraint.h"
 #include "figures/CFigure.h"
 #include "geometry/AciColor.h"
@@ -46,24 +48,13 @@ void WriteCounted(ByteWriter& file, const char tag[4], Records records) {
     file.Seek(end);
 }
 
-void WriteXYZ(ByteWriter& file, const CVector& v) {
-    file.WriteF64(v.x);
-    file.WriteF64(v.y);
-    file.WriteF64(v.z);
-}
-
-CVector ReadXYZ(ByteReader& file) {
-    const double x = file.ReadF64();
-    const double y = file.ReadF64();
-    const double z = file.ReadF64();
-    return CVector(x, y, z, 1.0);
-}
-
-// The last index of the figure among the list; -1 when it is not there.
-int LastIndexOf(const std::vector<CFigure*>& figures, const CFigure* figure) {
-    for (int i = Count(figures) - 1; i >= 0; --i)
-        if (figures[static_cast<std::size_t>(i)] == figure) return i;
-    return -1;
+// Each figure's index in the list, the last one for a figure listed twice.
+std::unordered_map<const CFigure*, int> IndexFigures(const std::vector<CFigure*>& figures) {
+    std::unordered_map<const CFigure*, int> indices;
+    indices.reserve(figures.size());
+    for (int i = 0; i < Count(figures); ++i)
+        if (const CFigure* figure = figures[static_cast<std::size_t>(i)]) indices[figure] = i;
+    return indices;
 }
 
 // Reads the count of a tolerant section; negative counts give no records.
@@ -73,41 +64,50 @@ std::int32_t ReadCount(ByteReader& file) {
 
 } // namespace
 
+// The fixed part of a constraint record, before the name.
+constexpr std::size_t kConstraintRecordBytes = 204;
+
 void WriteConstraintRecord(ByteWriter& file, const CConstraint& c, int owner, int indexA, int indexB) {
-    file.WriteI32(owner);
-    file.WriteI32(indexA);
-    file.WriteI32(indexB);
-    file.WriteI32(c.m_kind);
-    file.WriteI32(c.m_serial);
-    file.WriteF32(c.m_paramA);
-    file.WriteF32(c.m_paramB);
-    file.WriteF32(c.m_value);
-    file.WriteF32(c.m_angle);
+    ByteSpanWriter record{file.Extend(kConstraintRecordBytes)};
+    record.I32(owner);
+    record.I32(indexA);
+    record.I32(indexB);
+    record.I32(c.m_kind);
+    record.I32(c.m_serial);
+    record.F32(c.m_paramA);
+    record.F32(c.m_paramB);
+    record.F32(c.m_value);
+    record.F32(c.m_angle);
     for (const CVector* v : {&c.m_offset, &c.m_lastA, &c.m_lastB, &c.m_lastStartA, &c.m_lastEndA, &c.m_lastStartB,
                              &c.m_lastEndB})
-        WriteXYZ(file, *v);
+        WriteVectorXYZ(record, *v);
     file.WriteString(c.m_name);
 }
 
 std::unique_ptr<CConstraint> ReadConstraintRecord(ByteReader& file, const std::vector<CFigure*>& figures,
                                                   int& owner) {
-    owner = file.ReadI32();
-    const std::int32_t indexA = file.ReadI32();
-    const std::int32_t indexB = file.ReadI32();
-    const std::int32_t kind = file.ReadI32();
-    const std::int32_t serial = file.ReadI32();
-    const float paramA = file.ReadF32();
-    const float paramB = file.ReadF32();
-    const float value = file.ReadF32();
-    const float angle = file.ReadF32();
-    CVector vectors[7];
+    owner = -1;
+    const std::uint8_t* bytes = file.TakeSpan(kConstraintRecordBytes);
+    if (bytes == nullptr) return nullptr; // cut short: the reader has failed
+    ByteSpanReader record{bytes};
+    owner = record.I32();
+    const std::int32_t indexA = record.I32();
+    const std::int32_t indexB = record.I32();
+    const std::int32_t kind = record.I32();
+    const std::int32_t serial = record.I32();
+    const float paramA = record.F32();
+    const float paramB = record.F32();
+    const float value = record.F32();
+    const float angle = record.F32();
+    CVector vectors[7] = {CVector(0, 0, 0, 1), CVector(0, 0, 0, 1), CVector(0, 0, 0, 1), CVector(0, 0, 0, 1),
+                          CVector(0, 0, 0, 1), CVector(0, 0, 0, 1), CVector(0, 0, 0, 1)};
     for (CVector& v : vectors)
-        v = ReadXYZ(file);
+        ReadVectorXYZ(record, v);
     const std::int32_t length = file.ReadI32();
     std::string name;
     if (length > 0) {
         const std::size_t kept = std::min<std::size_t>(static_cast<std::size_t>(length), kLongestConstraintName);
-        if (const std::uint8_t* bytes = file.TakeSpan(kept)) name.assign(reinterpret_cast<const char*>(bytes), kept);
+        if (const std::uint8_t* chars = file.TakeSpan(kept)) name.assign(reinterpret_cast<const char*>(chars), kept);
         // The rest of a longer name is stepped over, so the next record stays aligned.
         if (file.Ok() && !file.Skip(static_cast<std::size_t>(length) - kept)) file.Fail("constraint name cut short");
     }
@@ -137,14 +137,23 @@ std::unique_ptr<CConstraint> ReadConstraintRecord(ByteReader& file, const std::v
 
 void WriteConstraintSection(ByteWriter& file, const std::vector<CFigure*>& figures) {
     WriteCounted(file, kConstraintsTag, [&] {
+        const std::unordered_map<const CFigure*, int> indices = IndexFigures(figures);
+        std::size_t records = 0;
+        for (const CFigure* figure : figures)
+            if (figure) records += figure->GetConstraints().size();
+        file.Reserve(records * (kConstraintRecordBytes + 4));
+        auto indexOf = [&indices](const CFigure* figure) {
+            auto it = indices.find(figure);
+            return it != indices.end() ? it->second : -1;
+        };
         std::int32_t kept = 0;
         for (int owner = 0; owner < Count(figures); ++owner) {
             const CFigure* figure = figures[static_cast<std::size_t>(owner)];
             if (!figure) continue;
             for (const CConstraint* c : figure->GetConstraints()) {
                 if (!c) continue;
-                const int a = LastIndexOf(figures, c->m_figureA);
-                const int b = LastIndexOf(figures, c->m_figureB);
+                const int a = indexOf(c->m_figureA);
+                const int b = indexOf(c->m_figureB);
                 if (a < 0 || b < 0) continue;
                 WriteConstraintRecord(file, *c, owner, a, b);
                 ++kept;

@@ -42,12 +42,15 @@ void WriteConstraintRecord(ByteWriter& file, const CConstraint& constraint, int 
 // Reads one record whole. A new constraint between the figures, which raises
 // the process-wide serial counter to its serial; null when an index is outside
 // the list or the record is cut short (the reader then fails). owner gets the
-// stored owner index. Names longer than 4096 bytes keep their first 4096.
+// stored owner index (-1 when the record is cut short). Names longer than 4096
+// bytes keep their first 4096; the rest is skipped. A kind outside 0 to 12 is
+// kept as read.
 std::unique_ptr<CConstraint> ReadConstraintRecord(ByteReader& file, const std::vector<CFigure*>& figures,
                                                   int& owner);
 
 // "1SNC": every constraint of every figure whose A and B are both in the list,
-// once per list that holds it.
+// once per list that holds it; a figure listed twice is named by its last
+// index, found through one map built per write.
 void WriteConstraintSection(ByteWriter& file, const std::vector<CFigure*>& figures);
 // Appends each constraint read to its owner's list and sets the connector mark
 // of B for a connector. A tag that does not match stays consumed.

@@ -6,10 +6,10 @@
 // of them moves.
 //
 // This is the constraint's data and its making: the members, the kinds, the
-// serial numbers, the registration of the two figures with each other and the
-// Make operations of the point, vector, horizontal, vertical, angle, colinear,
-// equal and distance kinds. Solving (Apply, Enforce) does not move anything
-// yet: each call is counted and answers false.
+// serial numbers, the registration of the two figures with each other, the
+// Make operations of the thirteen kinds, the small queries and the circle
+// estimate of the circle-dimension kind. Solving (Apply, Enforce) does not
+// move anything yet: each call is counted and answers false.
 //
 // A constraint sits in exactly one figure's constraint list, which owns it
 // (CFigure::AppendConstraint). Deleting a constraint does not touch any list or
@@ -43,23 +43,53 @@ public:
     // and, when they differ, b of a, so both hear each other's moves (both
     // figures become linked). Null figures are not registered.
     CConstraint(CFigure* a, CFigure* b);
-    virtual ~CConstraint() = default;
+    // A connector leaves the connector registry (its line's entry goes with
+    // the line's last connector). Lists and links are not touched.
+    virtual ~CConstraint();
 
     CConstraint(const CConstraint&) = delete;
     CConstraint& operator=(const CConstraint&) = delete;
 
+    // Whether the pointer names a constraint not yet deleted; it is not read,
+    // so a stale pointer can be asked about.
+    static bool IsLive(const CConstraint* constraint);
+
     // The Make operations: each sets the kind, the parameters and the cached
     // vectors from the figures' present geometry. Edge and vertex ids are
     // stored as floats; the ids must exist in the figures' meshes (the adders
-    // of CFigure check them first).
+    // of CFigure check them first). The figure arguments of the edge and
+    // vertex kinds are read, not stored; MakeConnector and the dimension kinds
+    // store theirs as A and B, linking figures other than the constructor's.
     void MakePoint(CFigure* a, int vertexA, CFigure* b, int vertexB);
-    void MakeVector(CFigure* a, float edgeA, CFigure* b, float edgeB);
+    // False, changing nothing, when either edge has no length: the ratio
+    // divides by one of them and the solver by the other.
+    bool MakeVector(CFigure* a, float edgeA, CFigure* b, float edgeB);
+    // Whether both edges have a length, as MakeVector needs.
+    static bool CanMakeVector(const CFigure* a, float edgeA, const CFigure* b, float edgeB);
     void MakeHorizontal(CFigure* a, float edgeA);
     void MakeVertical(CFigure* a, float edgeA);
+    // Both directions and the four end points; the angle is the
+    // single-precision right angle.
+    void MakePerpendicular(CFigure* a, float edgeA, CFigure* b, float edgeB);
     void MakeAngle(CFigure* a, float edgeA, CFigure* b, float edgeB, float angle);
     void MakeColinear(CFigure* a, float edgeA, CFigure* b, float edgeB);
     void MakeEqual(CFigure* a, float edgeA, CFigure* b, float edgeB);
     void MakeDistance(CFigure* a, int vertexA, CFigure* b, int vertexB, double distance);
+    // A = the shape, B = the connector line; the port parameter (negative:
+    // the shape's box centre), the line's end (0 or 1) and the route style.
+    // Nothing is cached.
+    void MakeConnector(CFigure* shape, float port, CFigure* line, int end, int style);
+    // A = the measured figure, B = the dimension: the outline point index and
+    // the dimension's end.
+    void MakeDimensionPoint(CFigure* figure, int pointIndex, CFigure* dimension, int dimensionEnd);
+    // A = the circle-like figure, B = its radial dimension; the offset of the
+    // dimension's placement point from the estimated centre.
+    void MakeDimensionCircle(CFigure* circle, CFigure* dimension, const CVector& offset);
+    // A = the figure, B = the angular dimension: two outline point indices,
+    // the leg (0 or 1), the sign (+1 or -1) and the pick number (offset x).
+    // m_lastA becomes the step from point i0 to point i1 of A's first outline
+    // polyline when both lie in it, else stays as it was.
+    void MakeDimensionAngle(CFigure* figure, int i0, int i1, CFigure* dimension, int leg, int sign, int pick);
 
     // Re-establishes the rule after `moved` changed; true when something moved.
     bool Apply(CFigure* moved);
@@ -72,6 +102,16 @@ public:
     CFigure* GetFigureA() const { return m_figureA; }
     CFigure* GetFigureB() const { return m_figureB; }
     int GetKind() const { return m_kind; }
+    // The rounded parameter of A (which 0) or of B (else): an outline point
+    // index, the dimension end; -1 for a value no int holds.
+    int NodeIndex(int which) const;
+    // The kinds with an editable value: distance and angle.
+    bool HasValue() const { return m_kind == kDistance || m_kind == kAngle; }
+    bool IsAngle() const { return m_kind == kAngle; }
+    bool IsConnector() const { return m_kind == kConnector; }
+    bool IsDimensionPoint() const { return m_kind == kDimensionPoint; }
+    bool IsDimensionCircle() const { return m_kind == kDimensionCircle; }
+    bool IsDimensionAngle() const { return m_kind == kDimensionAngle; }
 
     // The value the user edits: the distance (kind 8), the angle in degrees
     // (kind 5, a stored right or zero angle reads exactly 90 or 0), else 0.
@@ -110,12 +150,31 @@ public:
     int m_kind = -1;
 
 private:
+    // Stores the figures; figures new to the constraint are linked as the
+    // constructor links its own.
+    void SetFigures(CFigure* a, CFigure* b);
     // The two edge ids and their present directions.
     void SetEdges(CFigure* a, float edgeA, CFigure* b, float edgeB);
 
     int m_applyCalls = 0;
     int m_enforceCalls = 0;
 };
+
+// The float parameters that carry integers (edge and vertex ids, point
+// indices, the dimension end, the connector style) are read back through
+// these: ParamToInt truncates toward zero, ParamToRoundedInt adds 0.5 first.
+// A value that is not finite or lies outside the int range gives -1, which
+// names nothing.
+int ParamToInt(double value);
+inline int ParamToRoundedInt(float value) {
+    return ParamToInt(static_cast<double>(value) + 0.5);
+}
+
+// Estimates a circle from the figure's first outline polyline, leaving out its
+// last point (the closing repeat of the first): the centre is the mean of the
+// points (z 0), the radius their mean distance from it. False, writing
+// nothing, with fewer than 3 points, a point that is not finite, or radius 0.
+bool EstimateCircle(const CFigure* figure, CVector& centre, double& radius);
 
 // The process-wide counter of constraint serial numbers: each new constraint
 // takes the next value, so the first is number 1. A reader of stored

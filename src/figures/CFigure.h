@@ -491,6 +491,9 @@ public:
     void AppendConstraint(CConstraint* constraint);
     std::unique_ptr<CConstraint> TakeConstraint(CConstraint* constraint);
     CConstraint* GetLastConstraint() const { return m_lastConstraint; }
+    // The figures that may hold a constraint involving this one: itself, then
+    // the live figures that took a pointer to it, oldest first.
+    std::vector<CFigure*> ConstraintHolders() const;
 
     const std::vector<CFigure*>& GetClipFigures() const { return m_clipFigures; }
 

@@ -90,6 +90,17 @@ std::unique_ptr<CConstraint> CFigure::TakeConstraint(CConstraint* constraint) {
     return std::unique_ptr<CConstraint>(constraint);
 }
 
+std::vector<CFigure*> CFigure::ConstraintHolders() const {
+    std::vector<CFigure*> holders;
+    for (const Referrer& r : m_referrers)
+        if (IsLive(r.figure, r.serial)) holders.push_back(r.figure);
+    std::sort(holders.begin(), holders.end(),
+              [](const CFigure* x, const CFigure* y) { return x->GetSerial() < y->GetSerial(); });
+    holders.erase(std::unique(holders.begin(), holders.end()), holders.end());
+    holders.insert(holders.begin(), const_cast<CFigure*>(this));
+    return holders;
+}
+
 // ---- Adders ------------------------------------------------------------------------
 
 bool CFigure::MakeConstraint(const ConstraintPick& a, const ConstraintPick& b, int kind, float angle,
@@ -101,6 +112,11 @@ bool CFigure::MakeConstraint(const ConstraintPick& a, const ConstraintPick& b, i
         return byVertex ? mesh.GetVertex(pick.id) != nullptr : mesh.GetEdge(pick.id) != nullptr;
     };
     if (!names(a) || !names(b)) return false;
+    // A vector constraint needs two edges of some length; a refused one makes
+    // no constraint and no link.
+    if (kind == kVector && !CConstraint::CanMakeVector(a.figure, static_cast<float>(a.id), b.figure,
+                                                       static_cast<float>(b.id)))
+        return false;
 
     auto constraint = std::make_unique<CConstraint>(a.figure, b.figure);
     CConstraint* c = constraint.get();

@@ -71,6 +71,7 @@ void CCadView::RegisterCommands() {
             ui.SetCheck(checked ? 1 : 0);
         },
         this);
+    RegisterToolCommands();
 }
 
 CCadView::~CCadView() {

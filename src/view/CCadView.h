@@ -19,6 +19,7 @@
 #include "platform/render_types.h"
 
 #include <QAbstractScrollArea>
+#include <QRect>
 #include <functional>
 #include <map>
 #include <memory>
@@ -53,6 +54,8 @@ enum ViewCommand : int {
     kIdViewPanUp = 40231,
     kIdViewPanDown = 40232,
     kIdViewPage = 40378,
+    kIdSelectTool = 5043,
+    kIdPanTool = 40377,
 };
 
 // The view's timers by id.
@@ -235,6 +238,10 @@ public:
     void OnSelectTool();
     // The pan tool: left drags pan the view.
     void OnPanTool();
+    // The Select tool's arrow and page keys move the selection one step.
+    void NudgeSelection(unsigned key);
+    // Select and the pan tool in the command registry, marked while in use.
+    void RegisterToolCommands();
     int GetSubMode() const { return m_subMode; }
     bool IsPanDragging() const { return m_midPan; }
     // Whether the tool drew its band at the last move of this press.
@@ -371,6 +378,7 @@ private:
     bool m_lastClick = false;
     bool m_fastDrag = false;
     CPoint m_fastDragOffset;
+    QRect m_fastDragArea; // the part of the layer the figures cover
 };
 
 // Grows r by the 1 x 1 pixel rectangle at p, or sets it to that when r is empty.

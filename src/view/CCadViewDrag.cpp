@@ -13,6 +13,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 // From this many selected figures a drag goes through the fast path.
 constexpr std::size_t kFastDragCount = 200;
@@ -63,9 +65,20 @@ bool CCadView::BeginFastDrag(CDraw* drawing) {
                 dc.SelectObject(layer);
                 dc.PatBlt(0, 0, w, h, WHITENESS);
                 OnPrepareDC(&dc);
+                CAABB box;
                 for (CFigure* figure : selection)
-                    if (figure != nullptr) figure->Draw(&dc);
+                    if (figure != nullptr) {
+                        figure->Draw(&dc);
+                        box.Merge(figure->GetBoundingBox());
+                    }
                 drawing->m_dragCache.selection = layer;
+                // Where the layer has anything: the figures' screen box with
+                // room for pens and frame handles.
+                const CPoint a = WorldToClient(box.min), b = WorldToClient(box.max);
+                constexpr int kRoom = 16;
+                m_fastDragArea = QRect(QPoint(std::min(a.x, b.x) - kRoom, std::min(a.y, b.y) - kRoom),
+                                       QPoint(std::max(a.x, b.x) + kRoom, std::max(a.y, b.y) + kRoom))
+                                     .intersected(QRect(0, 0, w, h));
             }
         }
     }
@@ -96,15 +109,16 @@ void CCadView::DrawFastDrag() {
     CDraw* drawing = GetDrawing();
     QImage* screen = SurfaceImage();
     if (!m_fastDrag || drawing == nullptr || screen == nullptr) return;
-    const QImage* background = drawing->m_dragCache.background.Image();
     const QImage* layer = drawing->m_dragCache.selection.Image();
-    if (background == nullptr || layer == nullptr) return;
+    if (layer == nullptr) return;
     FastDrag() = 1;
+    // The paint has just copied the back buffer, which is the background
+    // while the drag runs; the layer goes over it. White leaves a pixel as
+    // it is, the figures' colours darken it.
     QPainter painter(screen);
-    painter.drawImage(0, 0, *background);
-    // White leaves the background as it is; the figures darken it.
-    painter.setCompositionMode(QPainter::CompositionMode_Multiply);
-    painter.drawImage(m_fastDragOffset.x, m_fastDragOffset.y, *layer);
+    painter.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+    painter.drawImage(m_fastDragArea.topLeft() + QPoint(m_fastDragOffset.x, m_fastDragOffset.y), *layer,
+                      m_fastDragArea);
     painter.end();
     FastDrag() = 0;
 }

@@ -9,6 +9,7 @@
 #include "drawing/CDraw.h"
 #include "figures/CFigure.h"
 #include "geometry/CVector.h"
+#include "platform/commands.h"
 
 #include <QMouseEvent>
 #include <cstdlib>
@@ -86,12 +87,16 @@ void CCadView::OnLButtonDown(unsigned flags, CPoint point) {
     m_mouse.SetPressed(true);
     m_mouse.SetMoved(false);
     EnsureGeometryNear(point);
-    const CVector p = ClientToWorld(point);
+    CVector p = ClientToWorld(point);
     auto dc = GetPreparedDC();
     if (m_tool == 80) m_tool = 5;
     m_pressTool = m_tool;
     if (m_tool == 5) {
         m_subMode = 12;
+        // The pressed point, snapped while snapping is on.
+        float x = 0, y = 0, z = 0;
+        drawing->ScreenToSnappedPoint(m_mouse.GetDownPoint(), &x, &y, &z, dc.get());
+        if (CDraw::IsSnapEnabled()) p = CVector(x, y, z, 1);
         drawing->OnToolButtonDown("select", flags, p, dc.get());
     } else if (IsDrawingTool(m_tool)) {
         drawing->OnToolButtonDown(ToolName(true), flags, p, dc.get());
@@ -116,6 +121,10 @@ void CCadView::OnMouseMove(unsigned flags, CPoint point) {
     if (drawing == nullptr) return;
     CVector p = ClientToWorld(point);
     NotifyObservers(kMouseEvent, &p);
+    {
+        auto dc = GetPreparedDC();
+        drawing->TrackSnap(p, dc.get());
+    }
     m_mouse.SetLastPoint(ClientToLogicalPoint(point));
     if (!m_mouse.IsPressed()) return;
     const char* name = ToolName();
@@ -230,4 +239,33 @@ void CCadView::OnSelectTool() {
 void CCadView::OnPanTool() {
     m_tool = 78;
     if (CDraw* drawing = GetDrawing()) drawing->m_connectorStarted = false;
+}
+
+void CCadView::RegisterToolCommands() {
+    CommandRegistry& commands = Commands();
+    commands.AddHandler(CommandLevel::View, kIdSelectTool, [this] { OnSelectTool(); }, this);
+    commands.AddHandler(CommandLevel::View, kIdPanTool, [this] { OnPanTool(); }, this);
+    commands.AddUpdateHandler(CommandLevel::View, kIdSelectTool, [this](CommandUpdate& ui) { ui.SetRadio(m_tool == 5); },
+                              this);
+    commands.AddUpdateHandler(CommandLevel::View, kIdPanTool, [this](CommandUpdate& ui) { ui.SetRadio(m_tool == 78); },
+                              this);
+}
+
+void CCadView::NudgeSelection(unsigned key) {
+    int code = 0;
+    switch (key) {
+    case VK_LEFT: code = 1; break;
+    case VK_RIGHT: code = 2; break;
+    case VK_UP: code = 11; break;
+    case VK_DOWN: code = 12; break;
+    case VK_PRIOR: code = 21; break;
+    case VK_NEXT: code = 22; break;
+    default: return;
+    }
+    CDraw* drawing = GetDrawing();
+    if (drawing == nullptr) return;
+    auto dc = GetPreparedDC();
+    drawing->DragSelection(this, dc.get(), CVector::FromScreenPoint(m_mouse.GetDownPoint()),
+                           CVector::FromScreenPoint(m_mouse.GetLastPoint()), code);
+    drawing->m_dirty = true;
 }

@@ -306,6 +306,8 @@ void CCadView::OnKeyDown(unsigned key, unsigned /*repeat*/, unsigned /*flags*/) 
         drawing->m_dirty = true;
         InvalidateAll();
     }
+    if (movesSelection)
+        NudgeSelection(key);
     if (key == VK_ESCAPE && m_tool != 80 && m_notify)
         m_notify("CancelCommand");
     if (m_tool == 5)

@@ -120,3 +120,21 @@ TEST(CDrawTools, ASlowDragOfOneFigureKeepsItsSnapshotAndOfTwoBecomesOneMove) {
     draw.EndSelectionDrag();
     EXPECT_EQ(draw.m_undoNames, std::vector<std::string>{"Memento"});
 }
+
+TEST(CDrawTools, ThePressedPointSnapsOnlyWhileSnappingIsOn) {
+    CDraw draw;
+    AddRectangle(draw, 0, 0, 100, 100);
+    const CPoint screen = CVector(97, 4, 0).ToScreenPoint();
+    const CVector raw = CVector::FromScreenPoint(screen);
+    ASSERT_TRUE(draw.ToggleSnapMode("end"));
+    CDraw::SetSnapEnabled(false);
+    float x = 0, y = 0, z = 0;
+    draw.ScreenToSnappedPoint(screen, &x, &y, &z, nullptr);
+    EXPECT_FLOAT_EQ(x, float(raw.x));
+    EXPECT_FLOAT_EQ(y, float(raw.y));
+    CDraw::SetSnapEnabled(true);
+    draw.ScreenToSnappedPoint(screen, &x, &y, &z, nullptr);
+    CDraw::SetSnapEnabled(false);
+    EXPECT_NEAR(x, 100, 1e-3);
+    EXPECT_NEAR(y, 0, 1e-3);
+}

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <limits>
 #include <map>
 #include <random>
+#include <tuple>
 
 #include "drawing/LayerUndoRecord.h"
 #include "drawing/drawing_figures.h"
@@ -23,14 +27,37 @@ bool TakesSnapshot(const std::string& name) {
     return name.rfind("create", 0) == 0 || name == "delete" || name == "replace" || name == "Memento";
 }
 
-// Each side's snapshots pair one to one with the names that take them.
+// Each side's snapshots and constraint records pair one to one with the
+// names that take them.
 void ExpectStacksInStep(const CDraw& draw) {
     const auto count = [](const std::vector<std::string>& names) {
         return static_cast<std::size_t>(std::count_if(names.begin(), names.end(), TakesSnapshot));
     };
+    const auto countOf = [](const std::vector<std::string>& names, std::initializer_list<const char*> kinds) {
+        return static_cast<std::size_t>(std::count_if(names.begin(), names.end(), [&](const std::string& name) {
+            return std::any_of(kinds.begin(), kinds.end(), [&](const char* kind) { return name == kind; });
+        }));
+    };
     EXPECT_EQ(count(draw.m_undoNames), draw.m_undoMementos.size());
     EXPECT_EQ(count(draw.m_redoNames), draw.m_redoMementos.size());
+    EXPECT_EQ(countOf(draw.m_undoNames, {"cvalue"}), draw.m_undoConstraintValues.size());
+    EXPECT_EQ(countOf(draw.m_redoNames, {"cvalue"}), draw.m_redoConstraintValues.size());
+    EXPECT_EQ(countOf(draw.m_undoNames, {"cadd", "cdel"}), draw.m_undoConstraintEdits.size());
+    EXPECT_EQ(countOf(draw.m_redoNames, {"cadd", "cdel"}), draw.m_redoConstraintEdits.size());
     EXPECT_EQ(draw.GetFigureCount(), static_cast<int>(draw.m_figures.size()));
+}
+
+// Every constraint of the drawing as (owner id, serial, A id, B id, name,
+// value), sorted: figures are matched by id since a restored one is new.
+using ConstraintRow = std::tuple<std::string, int, std::string, std::string, std::string, double>;
+std::vector<ConstraintRow> ConstraintRows(const CDraw& draw) {
+    std::vector<ConstraintRow> rows;
+    for (CFigure* owner : draw.m_figures)
+        for (CConstraint* c : owner->GetConstraints())
+            rows.emplace_back(owner->GetId(), c->m_serial, c->GetFigureA()->GetId(), c->GetFigureB()->GetId(),
+                              c->m_name, c->GetValue());
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 std::vector<std::string> Ids(const CDraw& draw) {
@@ -303,17 +330,48 @@ TEST(CDrawUndo, MoveFigureToIndexClampsAndRefusesNoMove) {
     EXPECT_EQ(draw.GetFigure(1), a);
 }
 
-// A seeded run of edits, undos and redos over lines, boxes, blocks and a
-// picture keeps the stacks in step; undoing everything gives back the first
-// figures and redoing everything the last.
+// A distance between two lines (vertex 0 of a, vertex 1 of b) held by a.
+CConstraint* Connect(CFigure* a, CFigure* b, double distance) {
+    auto* constraint = new CConstraint(a, b);
+    a->AppendConstraint(constraint);
+    constraint->MakeDistance(a, 0, b, 1, distance);
+    return constraint;
+}
+
+// A seeded run of edits, undos and redos over lines, boxes, blocks, a picture
+// and constraints keeps the stacks in step; undoing everything gives back the
+// first figures and constraints and redoing everything the last.
 TEST(CDrawUndo, RandomRunKeepsStacksInStepAndRoundTrips) {
     CDraw draw;
-    std::mt19937 random(29);
+    for (int i = 0; i < 4; ++i)
+        AddLine(draw, i * 10);
+    draw.AddOwnedFigure(std::make_unique<CRectangle>(CVector(0, 0, 0), CVector(60, 9, 0)));
+    draw.AddOwnedFigure(std::make_unique<CImage>());
+    Connect(draw.GetFigure(0), draw.GetFigure(1), 7.0);
+    Connect(draw.GetFigure(2), draw.GetFigure(1), 9.0);
+    draw.ClearUndoHistory();
     const auto kept0 = Keep(draw);
+    const auto constraints0 = ConstraintRows(draw);
+    std::mt19937 random(29);
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-    for (int step = 0; step < 400; ++step) {
+    auto lines = [&] {
+        std::vector<CFigure*> found;
+        for (CFigure* figure : draw.m_figures)
+            if (figure->GetClassName() == "CLine") found.push_back(figure);
+        return found;
+    };
+    auto anyConstraint = [&]() -> CConstraint* {
+        const auto all = ConstraintRows(draw);
+        if (all.empty()) return nullptr;
+        const int serial = std::get<1>(all[static_cast<std::size_t>(pick(static_cast<int>(all.size())))]);
+        for (CFigure* owner : draw.m_figures)
+            for (CConstraint* c : owner->GetConstraints())
+                if (c->m_serial == serial) return c;
+        return nullptr;
+    };
+    for (int step = 0; step < 500; ++step) {
         const int count = draw.GetFigureCount();
-        switch (pick(9)) {
+        switch (pick(12)) {
         case 0:
             AddLine(draw, pick(100));
             break;
@@ -343,8 +401,28 @@ TEST(CDrawUndo, RandomRunKeepsStacksInStepAndRoundTrips) {
         case 5:
             if (count > 1) draw.MoveFigureToIndex(draw.GetFigure(pick(count)), pick(count));
             break;
-        case 6:
+        case 6: {
+            const auto found = lines();
+            if (found.size() > 1) {
+                CFigure* a = found[static_cast<std::size_t>(pick(static_cast<int>(found.size())))];
+                CFigure* b = found[static_cast<std::size_t>(pick(static_cast<int>(found.size())))];
+                if (a != b) {
+                    auto before = std::make_unique<CMemento>(b, true);
+                    Connect(a, b, 1 + pick(20));
+                    b->Move(CVector(0, 1, 0, 0)); // as the rule would move it
+                    draw.PushConstraintAdd(a, std::move(before));
+                }
+            }
+            break;
+        }
         case 7:
+            if (CConstraint* c = anyConstraint()) {
+                if (pick(2)) draw.RemoveConstraint(c, true);
+                else draw.SetConstraintValue(c, c->GetValue() + 1);
+            }
+            break;
+        case 8:
+        case 9:
             draw.Undo();
             break;
         default:
@@ -357,14 +435,17 @@ TEST(CDrawUndo, RandomRunKeepsStacksInStepAndRoundTrips) {
     while (!draw.m_redoNames.empty())
         draw.Redo();
     const auto last = Keep(draw);
+    const auto constraintsLast = ConstraintRows(draw);
     while (!draw.m_undoNames.empty()) {
         draw.Undo();
         ExpectStacksInStep(draw);
     }
     ExpectSameFigures(draw, kept0);
+    EXPECT_EQ(ConstraintRows(draw), constraints0);
     while (!draw.m_redoNames.empty())
         draw.Redo();
     ExpectSameFigures(draw, last);
+    EXPECT_EQ(ConstraintRows(draw), constraintsLast);
 }
 
 // Two lines and a distance of 12.5 between them that the first one holds.
@@ -406,6 +487,66 @@ TEST(CDrawUndo, ConstraintValueEntriesRestoreAndSkipGoneConstraints) {
     EXPECT_TRUE(draw.m_undoConstraintValues.empty());
 }
 
+TEST(CDrawUndo, SetConstraintValueChecksKindAndRangeAndRecordsTheOldValue) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        int kind;
+        double value;
+        bool result, changed;
+    } cases[] = {
+        {kAngle, 0, true, true},        {kAngle, 90, true, true},     {kAngle, 180, true, true},
+        {kAngle, 181, false, false},    {kAngle, -1, false, false},   {kAngle, nan, false, false},
+        {kDistance, 90, true, true},    {kDistance, 0, false, false}, {kDistance, -1, false, false},
+        {kDistance, nan, false, false}, {kDistance, 12.5, true, false},
+        {kDistance, 12.5 + 5e-10, true, false}, // equal within 1e-9: true, nothing pushed
+        {kColinear, 3, false, false},   {kConnector, 3, false, false},
+    };
+    for (const auto& k : cases) {
+        CDraw draw;
+        CFigure* a = nullptr;
+        CFigure* b = nullptr;
+        CConstraint* c = AddDistance(draw, a, b);
+        if (k.kind == kAngle) c->MakeAngle(a, 0, b, 0, static_cast<float>(45 * 3.14159265358979 / 180));
+        else if (k.kind != kDistance) c->m_kind = k.kind;
+        if (k.kind == kAngle) c->SetValue(45);
+        const double before = c->GetValue();
+        draw.m_redoNames.push_back("delete"); // a redo side to be emptied
+        draw.m_redoMementos.push_back(nullptr);
+        const std::size_t undo = draw.m_undoNames.size();
+
+        EXPECT_EQ(draw.SetConstraintValue(c, k.value), k.result) << k.kind << " " << k.value;
+        if (!k.changed) {
+            EXPECT_EQ(c->GetValue(), before) << k.kind << " " << k.value;
+            EXPECT_EQ(draw.m_undoNames.size(), undo);
+            EXPECT_EQ(draw.m_redoNames.size(), 1u);
+            continue;
+        }
+        EXPECT_NEAR(c->GetValue(), k.value, 1e-5);
+        EXPECT_EQ(c->EnforceCalls(), 1);
+        ASSERT_EQ(draw.m_undoNames.back(), "cvalue");
+        EXPECT_TRUE(draw.m_redoNames.empty());
+        draw.Undo();
+        EXPECT_EQ(c->GetValue(), before);
+        draw.Redo();
+        EXPECT_NEAR(c->GetValue(), k.value, 1e-5);
+    }
+}
+
+TEST(CDrawUndo, SetConstraintValueRefusesConstraintsOutsideTheDrawing) {
+    CDraw draw;
+    CFigure* a = nullptr;
+    CFigure* b = nullptr;
+    CConstraint* c = AddDistance(draw, a, b);
+    CFigure loose;
+    CConstraint outside(&loose, &loose);
+    outside.MakeDistance(&loose, 0, &loose, 0, 1);
+    EXPECT_FALSE(draw.SetConstraintValue(&outside, 5));
+    EXPECT_FALSE(draw.SetConstraintValue(nullptr, 5));
+    ASSERT_TRUE(draw.RemoveConstraint(c));
+    EXPECT_FALSE(draw.SetConstraintValue(c, 5)); // removed: its pointer is never read
+    EXPECT_TRUE(draw.m_undoNames.empty() || draw.m_undoNames.back() != "cvalue");
+}
+
 TEST(CDrawUndo, ConstraintAddAndDeleteEntriesTravelAsData) {
     CDraw draw;
     CFigure* a = nullptr;
@@ -445,5 +586,148 @@ TEST(CDrawUndo, ConstraintAddAndDeleteEntriesTravelAsData) {
     const std::size_t edits = draw.m_undoConstraintEdits.size();
     draw.Undo();
     EXPECT_LT(draw.m_undoConstraintEdits.size(), edits);
+    ExpectStacksInStep(draw);
+}
+
+// Figures b (on layer "Walls") and c around a: a holds a-b, b holds b-c.
+struct ConstrainedDrawing {
+    CDraw draw;
+    FakeLayerList control;
+    CFigure* a = nullptr;
+    CFigure* b = nullptr;
+    CFigure* c = nullptr;
+    ConstrainedDrawing() {
+        a = AddLine(draw, 0);
+        draw.AddLayerToList(&control, "Walls");
+        draw.MakeLayerCurrent("Walls");
+        b = AddLine(draw, 10);
+        draw.MakeLayerCurrent("Normal");
+        c = AddLine(draw, 20);
+        Connect(a, b, 12.5)->m_name = "gap";
+        Connect(b, c, 4.0);
+        draw.ClearUndoHistory();
+    }
+};
+
+// Every deletion keeps the constraints of what it deletes: undo brings them
+// back as they were, redo takes them away again, however many of their
+// figures went in the same command.
+TEST(CDrawUndo, DeletionsKeepTheirConstraintsForUndo) {
+    struct Case {
+        const char* name;
+        std::function<void(ConstrainedDrawing&)> remove;
+        int undos;
+    };
+    const Case cases[] = {
+        {"delete one", [](ConstrainedDrawing& d) { d.draw.m_selection = {d.b}; d.draw.DeleteSelection(nullptr); }, 1},
+        {"delete both ends",
+         [](ConstrainedDrawing& d) { d.draw.m_selection = {d.a, d.b, d.c}; d.draw.DeleteSelection(nullptr); }, 3},
+        {"group", [](ConstrainedDrawing& d) { d.draw.m_selection = {d.b, d.c}; d.draw.GroupSelection(nullptr); }, 1},
+        {"layer", [](ConstrainedDrawing& d) { ASSERT_TRUE(d.draw.DeleteLayer("Walls", true)); }, 1},
+        {"undone creation",
+         [](ConstrainedDrawing& d) {
+             d.draw.m_undoNames = {"create"};
+             d.draw.m_undoMementos.push_back(std::make_unique<CMemento>(d.c, false));
+             d.draw.Undo();
+             d.draw.m_undoNames.swap(d.draw.m_redoNames);
+             d.draw.m_undoMementos.swap(d.draw.m_redoMementos);
+         },
+         1},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        ConstrainedDrawing d;
+        const auto before = ConstraintRows(d.draw);
+        ASSERT_EQ(before.size(), 2u);
+        test.remove(d);
+        const auto after = ConstraintRows(d.draw);
+        EXPECT_LT(after.size(), before.size());
+        for (int round = 0; round < 2; ++round) {
+            for (int i = 0; i < test.undos; ++i)
+                d.draw.Undo();
+            EXPECT_EQ(ConstraintRows(d.draw), before);
+            ExpectStacksInStep(d.draw);
+            for (int i = 0; i < test.undos; ++i)
+                d.draw.Redo();
+            EXPECT_EQ(ConstraintRows(d.draw), after);
+            ExpectStacksInStep(d.draw);
+        }
+    }
+}
+
+TEST(CDrawUndo, ReplacementKeepsTheConstraintsOfTheObjectItTookOut) {
+    ConstrainedDrawing d;
+    const auto before = ConstraintRows(d.draw);
+    // A conversion puts a new object in b's place, as "replace" records it.
+    auto memento = std::make_unique<CMemento>(d.b, true);
+    d.draw.StoreConstraintsForMemento(memento.get(), d.b);
+    std::unique_ptr<CFigure> converted = d.b->Clone();
+    CFigure* fresh = converted.get();
+    ASSERT_TRUE(d.draw.ReplaceFigure(1, std::move(converted)));
+    memento->SetFigure(fresh);
+    d.draw.m_undoMementos.push_back(std::move(memento));
+    d.draw.m_undoNames.push_back("replace");
+    EXPECT_TRUE(ConstraintRows(d.draw).empty());
+    d.draw.Undo();
+    EXPECT_EQ(ConstraintRows(d.draw), before);
+    d.draw.Redo();
+    EXPECT_TRUE(ConstraintRows(d.draw).empty());
+    d.draw.Undo();
+    EXPECT_EQ(ConstraintRows(d.draw), before);
+    ExpectStacksInStep(d.draw);
+}
+
+// The snapshot given with an added constraint puts figure B back as it was
+// before the rule moved it; redo puts it where the rule had it.
+TEST(CDrawUndo, ConstraintAddCarriesFigureBBothWays) {
+    CDraw draw;
+    CFigure* a = AddLine(draw, 0);
+    CFigure* b = AddLine(draw, 10);
+    const double y0 = b->GetVertexPositions()[0].y;
+    auto before = std::make_unique<CMemento>(b, true);
+    Connect(a, b, 12.5);
+    b->Move(CVector(0, 3, 0, 0));
+    draw.PushConstraintAdd(a, std::move(before));
+    for (int round = 0; round < 2; ++round) {
+        draw.Undo();
+        EXPECT_TRUE(a->GetConstraints().empty());
+        EXPECT_NEAR(b->GetVertexPositions()[0].y, y0, 1e-9);
+        draw.Redo();
+        EXPECT_EQ(a->GetConstraints().size(), 1u);
+        EXPECT_NEAR(b->GetVertexPositions()[0].y, y0 + 3, 1e-9);
+    }
+    // An owner without constraints takes no entry; its snapshot is freed.
+    const auto names = draw.m_undoNames;
+    draw.PushConstraintAdd(b, std::make_unique<CMemento>(b, true));
+    EXPECT_EQ(draw.m_undoNames, names);
+    ExpectStacksInStep(draw);
+}
+
+// Constraint entries recorded before their owner was deleted and brought back
+// act on the constraint made again, both ways.
+TEST(CDrawUndo, ConstraintEntriesFollowTheirFiguresBack) {
+    CDraw draw;
+    CFigure* a = AddLine(draw, 0);
+    CFigure* b = AddLine(draw, 10);
+    CConstraint* made = Connect(a, b, 12.5);
+    draw.PushConstraintAdd(a);
+    ASSERT_TRUE(draw.SetConstraintValue(made, 20.0));
+    draw.m_selection = {a};
+    draw.DeleteSelection(nullptr);
+
+    draw.Undo(); // the deletion: a comes back with its constraint
+    EXPECT_EQ(ConstraintRows(draw).size(), 1u);
+    draw.Undo(); // the value, on the constraint made again
+    ASSERT_EQ(ConstraintRows(draw).size(), 1u);
+    EXPECT_EQ(std::get<5>(ConstraintRows(draw)[0]), 12.5);
+    draw.Undo(); // the addition
+    EXPECT_TRUE(ConstraintRows(draw).empty());
+    draw.Redo();
+    draw.Redo();
+    ASSERT_EQ(ConstraintRows(draw).size(), 1u);
+    EXPECT_EQ(std::get<5>(ConstraintRows(draw)[0]), 20.0);
+    draw.Redo();
+    EXPECT_EQ(draw.GetFigureCount(), 1);
+    EXPECT_TRUE(ConstraintRows(draw).empty());
     ExpectStacksInStep(draw);
 }

@@ -22,6 +22,7 @@
 #include "figures/CBezier.h"
 #include "figures/CCAM.h"
 #include "figures/CCercle.h"
+#include "figures/CConstraint.h"
 #include "figures/CircleArcs.h"
 #include "figures/CImage.h"
 #include "figures/CLibS.h"
@@ -418,6 +419,29 @@ void DrawingSeeds() {
     drawing.m_layers.push_back(walls);
     drawing.GetFigure(1)->AddDistanceConstraint({drawing.GetFigure(0), 0}, {drawing.GetFigure(1), 0}, 5.0);
     both(drawing, "figures");
+
+    // Constraints of every kind, one of an unknown kind, parameters that no
+    // int holds and a name longer than the reader keeps.
+    CDraw constrained;
+    for (int i = 0; i < 3; ++i)
+        constrained.AddFigure(new CRectangle(CVector(i * 20.0, 0, 0), CVector(i * 20.0 + 10, 5, 0)));
+    CFigure* owner = constrained.GetFigure(1);
+    for (int kind : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}) {
+        auto* c = new CConstraint(constrained.GetFigure(0), constrained.GetFigure(2));
+        c->m_kind = kind;
+        c->m_paramA = kind == 8 ? NAN : static_cast<float>(kind % 4);
+        c->m_paramB = kind == 10 ? 3e9f : 1.0f;
+        c->m_value = 2.5f;
+        c->m_angle = 1.5707964f;
+        c->m_lastA = CVector(1, 2, 0);
+        c->m_name = kind == 5 ? std::string(4100, 'n') : "k" + std::to_string(kind);
+        owner->AppendConstraint(c);
+    }
+    Put("drawing", "seed_constraints", With({0}, [&] {
+            ByteWriter native;
+            constrained.WriteDrawing(nullptr, native);
+            return native.Take();
+        }()));
 }
 
 // Coded records of every registered class, as the factory reads them.

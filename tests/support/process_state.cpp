@@ -9,6 +9,7 @@
 #include "drawing/MoveTracking.h"
 #include "drawing/NativeFileScope.h"
 #include "drawing/UndoSpill.h"
+#include "drawing/snap/constraints/ConnectorRegistry.h"
 #include "figures/CCAM.h"
 #include "figures/CCercle.h"
 #include "figures/CConstraint.h"
@@ -58,6 +59,7 @@ void ResetProcessState() {
     gdi_fill::ResetState();
     ResetFigureTransformState();
     ResetConstraintSerial();
+    ResetConnectorRegistry();
     ResetCameraState();
     ResetMouseState();
     ResetDisplayUnits();

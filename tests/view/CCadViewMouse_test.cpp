@@ -10,6 +10,7 @@
 #include "geometry/CVector.h"
 #include "geometry/perf_log.h"
 #include "support/temp_folder.h"
+#include "platform/commands.h"
 #include "support/process_state.h"
 
 #include <QApplication>
@@ -372,4 +373,26 @@ TEST_F(CCadViewMouseTest, StrayAndEmptyGesturesChangeNothing) {
     EXPECT_TRUE(Selected().empty());
     EXPECT_EQ(drawing.GetFigureCount(), 0);
     EXPECT_GE(drawing.m_undoNames.size(), undo);
+}
+
+TEST_F(CCadViewMouseTest, SelectAndThePanToolRunFromTheRegistryAndKeysNudgeTheSelection) {
+    CommandRegistry& commands = Commands();
+    view.RegisterToolCommands(); // the fixture's reset emptied the registry
+    ASSERT_TRUE(commands.Run(kIdPanTool));
+    EXPECT_EQ(view.GetTool(), 78);
+    EXPECT_TRUE(commands.Update(kIdPanTool).radio);
+    EXPECT_FALSE(commands.Update(kIdSelectTool).radio);
+    ASSERT_TRUE(commands.Run(kIdSelectTool));
+    EXPECT_EQ(view.GetTool(), 5);
+    EXPECT_EQ(view.GetSubMode(), 12);
+    EXPECT_TRUE(commands.Update(kIdSelectTool).radio);
+
+    CFigure* rectangle = AddRectangle({100, 100}, {200, 200});
+    Click({200, 150});
+    ASSERT_EQ(Selected().size(), 1u);
+    const CAABB before = BoxOf(rectangle);
+    view.OnKeyDown(VK_RIGHT);
+    view.OnKeyDown(VK_UP);
+    EXPECT_NEAR(BoxOf(rectangle).min.x - before.min.x, 10, kTolerance);
+    EXPECT_NEAR(BoxOf(rectangle).min.y - before.min.y, 10, kTolerance);
 }

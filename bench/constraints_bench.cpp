@@ -1,0 +1,157 @@
+// Constraints in a drawing of 10^4 rectangles holding 5·10^4 constraints:
+// writing and reading the constraints section (goal: each under 50 ms) beside
+// a memcpy of the same bytes and the whole drawing file both ways; 10^3 value
+// changes through the drawing's value command (goal: under 50 ms).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "bench_size.h"
+#include "drawing/CDraw.h"
+#include "drawing/DrawingSections.h"
+#include "figures/CConstraint.h"
+#include "figures/CRectangle.h"
+#include "figures/FigureFactory.h"
+#include "mesh/CVertex.h"
+#include "platform/bytes.h"
+
+namespace {
+
+const int kRectangles = BenchSize(10000);
+const int kValueChanges = BenchSize(1000);
+
+// Five constraints a rectangle: horizontal and vertical sides, an equal and a
+// parallel side with its neighbour, a distance to the neighbour's corner.
+std::unique_ptr<CDraw> ConstrainedDrawing(bool constrained = true) {
+    RegisterFigureTypes();
+    auto drawing = std::make_unique<CDraw>();
+    for (int i = 0; i < kRectangles; ++i)
+        drawing->AddFigure(new CRectangle(CVector(i * 20.0, 0, 0), CVector(i * 20.0 + 10, 5, 0)));
+    if (!constrained) return drawing;
+    for (int i = 0; i < kRectangles; ++i) {
+        CFigure* r = drawing->GetFigure(i);
+        CFigure* next = drawing->GetFigure((i + 1) % kRectangles);
+        const int vertex = r->GetMesh().GetVertices().front()->m_id;
+        const int nextVertex = next->GetMesh().GetVertices().front()->m_id;
+        r->AddHorizontalConstraint({r, 0});
+        r->AddVerticalConstraint({r, 1});
+        r->AddEqualConstraint({next, 0}, {r, 0});
+        r->AddParallelConstraint({next, 1}, {r, 1});
+        r->AddDistanceConstraint({next, nextVertex}, {r, vertex}, 20.0);
+    }
+    return drawing;
+}
+
+std::vector<CFigure*> FigureVector(const CDraw& drawing) {
+    std::vector<CFigure*> figures;
+    for (int i = 0; i < drawing.GetFigureCount(); ++i)
+        figures.push_back(drawing.GetFigure(i));
+    return figures;
+}
+
+std::vector<std::uint8_t> SectionBytes(const CDraw& drawing) {
+    ByteWriter w;
+    WriteConstraintSection(w, FigureVector(drawing));
+    return w.Take();
+}
+
+void WriteConstraints(benchmark::State& state) {
+    auto drawing = ConstrainedDrawing();
+    const std::vector<CFigure*> figures = FigureVector(*drawing);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        ByteWriter w;
+        WriteConstraintSection(w, figures);
+        bytes = w.Size();
+        benchmark::DoNotOptimize(w.Data().data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    state.SetItemsProcessed(state.iterations() * kRectangles * 5);
+}
+BENCHMARK(WriteConstraints)->Unit(benchmark::kMillisecond);
+
+void ReadConstraints(benchmark::State& state) {
+    const std::vector<std::uint8_t> bytes = SectionBytes(*ConstrainedDrawing());
+    // Timed by hand around the read alone: making and freeing the figures
+    // between reads costs more than the read.
+    for (auto _ : state) {
+        auto target = ConstrainedDrawing(false);
+        const std::vector<CFigure*> figures = FigureVector(*target);
+        const auto start = std::chrono::steady_clock::now();
+        ByteReader r(bytes);
+        ReadConstraintSection(r, figures);
+        const auto end = std::chrono::steady_clock::now();
+        if (!r.Ok()) state.SkipWithError("read failed");
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+    state.SetItemsProcessed(state.iterations() * kRectangles * 5);
+}
+BENCHMARK(ReadConstraints)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void MemcpyConstraints(benchmark::State& state) {
+    const std::vector<std::uint8_t> bytes = SectionBytes(*ConstrainedDrawing());
+    std::vector<std::uint8_t> copy(bytes.size());
+    for (auto _ : state) {
+        std::memcpy(copy.data(), bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(copy.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(MemcpyConstraints)->Unit(benchmark::kMillisecond);
+
+void WriteConstrainedDrawing(benchmark::State& state) {
+    auto drawing = ConstrainedDrawing();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        ByteWriter w;
+        drawing->WriteDrawing(nullptr, w);
+        bytes = w.Size();
+        benchmark::DoNotOptimize(w.Data().data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(WriteConstrainedDrawing)->Unit(benchmark::kMillisecond);
+
+void ReadConstrainedDrawing(benchmark::State& state) {
+    ByteWriter w;
+    ConstrainedDrawing()->WriteDrawing(nullptr, w);
+    const std::vector<std::uint8_t> bytes = w.Take();
+    for (auto _ : state) {
+        auto target = std::make_unique<CDraw>();
+        ByteReader r(bytes);
+        if (!target->ReadDrawing(nullptr, r)) state.SkipWithError("read failed");
+        state.PauseTiming();
+        target.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(ReadConstrainedDrawing)->Unit(benchmark::kMillisecond);
+
+// Each call changes a distance spread over the drawing, so each records an
+// entry, enforces and announces a move.
+void SetConstraintValues(benchmark::State& state) {
+    auto drawing = ConstrainedDrawing();
+    std::vector<CConstraint*> distances;
+    for (int i = 0; i < kValueChanges; ++i) {
+        const CFigure* r = drawing->GetFigure(i * (kRectangles / kValueChanges));
+        distances.push_back(r->GetConstraints().back());
+    }
+    double value = 20.0;
+    for (auto _ : state) {
+        value += 1.0;
+        for (CConstraint* c : distances)
+            if (!drawing->SetConstraintValue(c, value)) state.SkipWithError("value refused");
+        state.PauseTiming();
+        drawing->ClearUndoHistory();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kValueChanges);
+}
+BENCHMARK(SetConstraintValues)->Unit(benchmark::kMillisecond);
+
+} // namespace
