@@ -136,6 +136,10 @@ void CCadDoc::AdoptDrawing(std::unique_ptr<CDraw> drawing) {
     drawing->m_layerListCtrl = m_drawing->m_layerListCtrl;
     m_drawing = std::move(drawing);
     m_drawing->m_modified = false;
+    // The layer list shows the read drawing's layers; figures still to be
+    // built are counted for the view's timer.
+    if (m_drawing->m_layerList != nullptr) m_drawing->FillLayerList(m_drawing->m_layerList);
+    m_drawing->CountDeferredFigures();
     if (m_view) {
         m_view->InvalidateAll();
         m_view->OnDrawingRead();
@@ -144,6 +148,7 @@ void CCadDoc::AdoptDrawing(std::unique_ptr<CDraw> drawing) {
 
 bool CCadDoc::OnNewDocument() {
     m_drawing->Clear();
+    if (m_drawing->m_layerList != nullptr) m_drawing->FillLayerList(m_drawing->m_layerList);
     m_drawing->m_pageSetup.showPage = IsInteractiveRun();
     m_drawing->m_modified = false;
     if (m_view)

@@ -479,6 +479,7 @@ bool CDraw::SetConstraintValue(CConstraint* constraint, double value) {
     m_undoConstraintValues.push_back(
         {constraint, old, figureB != nullptr ? new CMemento(figureB, true) : nullptr, constraint->m_serial});
     m_undoNames.push_back("cvalue");
+    m_modified = true;
     ClearRedo();
     constraint->SetValue(value);
     constraint->Enforce();

@@ -151,15 +151,17 @@ bool CCadView::PanByScroll(CSize d) {
         m_strips.push_back(CRect{0, h + t.y - 3, w, h});
     // The axis marks drawn at the camera's position move with the camera,
     // not with the picture.
-    const CVector eye = CVector::CameraPosition();
-    CRect axes;
-    for (const CVector& v : {eye, CVector(eye.x + 100, eye.y, eye.z, 1), CVector(eye.x, eye.y + 100, eye.z, 1),
-                             CVector(eye.x, eye.y, eye.z + 100, 1)})
-        UnionPointRect(axes, WorldToClientOn(dc.get(), v));
-    axes = InflatedRect(axes, 4, 4);
-    axes.right += 24;
-    axes.bottom += 24;
-    m_strips.push_back(UnionRects(axes, OffsetRect(axes, t.x, t.y)));
+    if (drawing->m_showAxes) {
+        const CVector eye = CVector::CameraPosition();
+        CRect axes;
+        for (const CVector& v : {eye, CVector(eye.x + 100, eye.y, eye.z, 1), CVector(eye.x, eye.y + 100, eye.z, 1),
+                                 CVector(eye.x, eye.y, eye.z + 100, 1)})
+            UnionPointRect(axes, WorldToClientOn(dc.get(), v));
+        axes = InflatedRect(axes, 4, 4);
+        axes.right += 24;
+        axes.bottom += 24;
+        m_strips.push_back(UnionRects(axes, OffsetRect(axes, t.x, t.y)));
+    }
     std::vector<CRect> kept;
     for (const CRect& strip : m_strips) {
         CRect inside = IntersectRects(NormalisedRect(strip), CRect{0, 0, w, h});

@@ -5,13 +5,16 @@
 #include "app/app_fixture.h"
 #include "drawing/CDraw.h"
 #include "drawing/InteractiveRun.h"
+#include "drawing/drawing_figures.h"
 #include "figures/CLine.h"
+#include "geometry/perf_log.h"
 #include "platform/file_io.h"
 #include "support/failing_write_calls.h"
 
 #include <clocale>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -145,6 +148,29 @@ TEST_F(CCadDocTest, OpenReplacesTheDrawingKeepsTheClipboardAndSetsThePath) {
     EXPECT_EQ(doc.Title(), "two.ovd");
     EXPECT_FALSE(doc.IsModified());
     EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(CCadDocTest, OpenAndNewRefillTheLayerList) {
+    std::string path = folder.File("layers.ovd");
+    {
+        CCadDoc source;
+        source.Drawing()->UseLayer("Walls");
+        AddLine(source, 0);
+        std::string error;
+        ASSERT_TRUE(source.Save(3, path, error)) << error;
+    }
+    FakeLayerList list; // outlives the document, which points at it
+    CCadDoc doc;
+    doc.Drawing()->FillLayerList(&list);
+    ASSERT_EQ(list.rows.size(), 1u);
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    ASSERT_EQ(list.rows.size(), 2u);
+    EXPECT_TRUE(list.rows[0].first == "Walls" || list.rows[1].first == "Walls");
+    EXPECT_EQ(doc.Drawing()->m_layerList, &list);
+    // New leaves the one layer "Normal", and so does the list.
+    ASSERT_TRUE(doc.OnNewDocument());
+    ASSERT_EQ(list.rows.size(), 1u);
+    EXPECT_EQ(list.rows[0].first, "Normal");
 }
 
 TEST_F(CCadDocTest, FailedOpensShowOneMessageAndChangeNothing) {
@@ -329,4 +355,32 @@ TEST_F(CCadDocTest, InjectedWriteFsyncAndRenameFailuresKeepTheOldFile) {
     ResetAtomicWriteCalls();
     EXPECT_TRUE(doc.OnFileSave());
     EXPECT_GT(Bytes(path).size(), old.size());
+}
+
+// A save and an open leave their timing sums in the performance log.
+TEST_F(CCadDocTest, SaveAndOpenWriteTheirTimingSums) {
+    // The log is on into the test's file for the length of the scope.
+    struct PerfLogOn {
+        explicit PerfLogOn(const std::string& path) {
+            ::setenv("ORVOCAD_PERF_LOG", path.c_str(), 1);
+            ResetPerfLog();
+        }
+        ~PerfLogOn() {
+            ::unsetenv("ORVOCAD_PERF_LOG");
+            ResetPerfLog();
+        }
+    };
+    const std::string log = folder.File("perf.log");
+    {
+        PerfLogOn on(log);
+        CCadDoc doc;
+        AddLine(doc, 0);
+        std::string error;
+        ASSERT_TRUE(doc.Save(3, folder.File("timed.ovd"), error)) << error;
+        ASSERT_TRUE(doc.OnOpenDocument(folder.File("timed.ovd")));
+    }
+    std::ifstream in(log);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char* sum : {"sum=view.save ", "sum=view.save.objects ", "sum=view.save.write ", "sum=view.open "})
+        EXPECT_NE(text.find(sum), std::string::npos) << sum << " in:\n" << text;
 }

@@ -3,6 +3,8 @@
 #include "platform/commands.h"
 #include "view/view_fixture.h"
 
+#include <QKeyEvent>
+#include <QWheelEvent>
 #include <cmath>
 #include <cstdlib>
 
@@ -68,6 +70,15 @@ TEST_F(CCadViewNavigateTest, AFastPanShowsWhatAFullRenderShows) {
     Paint();
     const QImage again = view->PresentedFrame().copy();
     EXPECT_TRUE(SameInside(again, FullRender()));
+
+    // Without the axis marks only the two uncovered sides are rendered.
+    drawing.m_showAxes = false;
+    FullRender();
+    ASSERT_TRUE(view->PanByScroll(CSize(37, -12)));
+    EXPECT_EQ(view->Strips().size(), 2u);
+    Paint();
+    const QImage plain = view->PresentedFrame().copy();
+    EXPECT_TRUE(SameInside(plain, FullRender()));
 }
 
 TEST_F(CCadViewNavigateTest, DriftOverOnePixelFallsBackToAFullRender) {
@@ -257,4 +268,20 @@ TEST_F(CCadViewNavigateTest, FitToContentCentresTheContentAtNinetyPerCent) {
     EXPECT_NEAR((a.x + b.x) / 2.0, 200, 3);
     EXPECT_NEAR((a.y + b.y) / 2.0, 150, 3);
     EXPECT_NEAR(std::max(w / 400, h / 300), 0.9, 0.03);
+}
+
+TEST_F(CCadViewNavigateTest, QtKeyAndWheelEventsReachTheHandlers) {
+    Scatter();
+    Show(400, 400);
+    QKeyEvent pageDown(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+    EXPECT_EQ(OriginMoveOf([&] { QApplication::sendEvent(view.get(), &pageDown); }), CSize(0, -300));
+    const QPointF at(10, 10);
+    QWheelEvent wheel(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::ShiftModifier, Qt::NoScrollPhase, false);
+    EXPECT_EQ(OriginMoveOf([&] { QApplication::sendEvent(view->viewport(), &wheel); }), CSize(40, 0));
+    QWheelEvent still(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 0), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    const double scale = drawing.GetViewScale();
+    QApplication::sendEvent(view->viewport(), &still);
+    EXPECT_EQ(drawing.GetViewScale(), scale);
 }

@@ -187,3 +187,23 @@ TEST_F(CCadViewPaintTest, AZeroSizeClientHasNoBufferAndPaintsNothing) {
     Paint();
     EXPECT_EQ(Draws("A"), 0);
 }
+
+TEST_F(CCadViewPaintTest, ThePenOutlineFollowsThePenOrItsNib) {
+    const std::vector<CVector> stroke = {CVector(0, 0, 0, 1), CVector(40, 10, 0, 1), CVector(80, 0, 0, 1)};
+    const OutlineSet broad = view->BuildPenOutline(stroke, false);
+    ASSERT_FALSE(broad.empty());
+    EXPECT_FALSE(view->BuildPenOutline(stroke, true).empty());
+    view->m_penNib = {{-3, -3}, {3, -3}, {3, 3}, {-3, 3}};
+    const OutlineSet nib = view->BuildPenOutline(stroke, true);
+    ASSERT_FALSE(nib.empty());
+    // The square tip sweeps its own outline, not the broad nib's.
+    auto points = [](const OutlineSet& set) {
+        std::vector<std::pair<double, double>> all;
+        for (const auto& ring : set)
+            for (const PointD& p : ring)
+                all.emplace_back(p.x, p.y);
+        return all;
+    };
+    EXPECT_NE(points(nib), points(broad));
+    EXPECT_TRUE(view->BuildPenOutline({}, true).empty());
+}

@@ -47,6 +47,13 @@ TEST_F(CCadViewTimersTest, TheInitialUpdateArmsTheAutosaveAndAReadWithDeferredFi
     drawing.CountDeferredFigures();
     view->OnDrawingRead();
     EXPECT_EQ(view->TimerPeriod(kDeferredGeometryTimer), 3000);
+    // Texts waiting for their layout go first.
+    ProbeFigure text("T", nullptr, false);
+    drawing.m_pendingTextLayout.push_back(&text);
+    view->OnTimer(kDeferredGeometryTimer);
+    EXPECT_EQ(view->TimerPeriod(kDeferredGeometryTimer), 500);
+    EXPECT_EQ(drawing.m_deferredCount, 1);
+    drawing.m_pendingTextLayout.clear();
     view->OnTimer(kDeferredGeometryTimer);
     EXPECT_EQ(drawing.m_deferredCount, 0);
     EXPECT_FALSE(view->IsTimerArmed(kDeferredGeometryTimer));

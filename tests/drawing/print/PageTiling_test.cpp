@@ -162,3 +162,15 @@ TEST(PageTilingTest, PageCountIsOneUnlessADrawingIsTiled) {
     s.fit = true;
     EXPECT_EQ(GetPrintPageCount(nullptr, &drawing, s, &a4), 1);
 }
+
+TEST(PageTilingTest, AWideDrawingWithoutItsPageIsPrintedLandscape) {
+    EXPECT_FALSE(IsDrawingWide(nullptr));
+    CDraw wide;
+    wide.AddFigure(new CLine(CVector(0, 0, 0), CVector(300, 100, 0)));
+    EXPECT_TRUE(IsDrawingWide(&wide));
+    wide.m_pageSetup.showPage = true;
+    EXPECT_FALSE(IsDrawingWide(&wide));
+    CDraw tall;
+    tall.AddFigure(new CLine(CVector(0, 0, 0), CVector(100, 300, 0)));
+    EXPECT_FALSE(IsDrawingWide(&tall));
+}

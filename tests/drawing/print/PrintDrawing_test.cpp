@@ -18,6 +18,7 @@ struct PagePixels {
     int blue = 0;
     int black = 0;
     int ink = 0;      // anything not white
+    int inkOutside = 0; // outside the placement's printable region
 };
 
 // Draws the drawing as one page on a white 200 x 200 bitmap under the
@@ -35,14 +36,20 @@ bool PrintPage(CDraw& drawing, const PrintJobSettings& settings, PagePixels& out
     CDC dc;
     CBitmap previous = dc.SelectObject(bitmap);
     dc.SetMapMode(MM_LOMETRIC);
-    const bool drawn = PrintDrawing(&dc, &drawing, settings, nullptr, &metrics);
+    PrintPlacement placement;
+    const bool drawn = PrintDrawing(&dc, &drawing, settings, &placement, &metrics);
     EXPECT_EQ(dc.GetMapMode(), MM_LOMETRIC);
     EXPECT_EQ(dc.GetWorldTransform(), XFORM());
     dc.SelectObject(previous);
     out = PagePixels();
     for (int i = 0; i < kSide * kSide; ++i) {
         const int r = (bits[i] >> 16) & 0xFF, g = (bits[i] >> 8) & 0xFF, b = bits[i] & 0xFF;
-        if ((bits[i] & 0xFFFFFF) != 0xFFFFFF) ++out.ink;
+        if ((bits[i] & 0xFFFFFF) != 0xFFFFFF) {
+            ++out.ink;
+            const int x = i % kSide, y = i / kSide;
+            const CRect& r = placement.printable;
+            if (x < r.left || x > r.right || y < r.top || y > r.bottom) ++out.inkOutside;
+        }
         if (r != g || g != b) ++out.coloured;
         if (r > 200 && g < 80 && b < 80) ++out.red;
         if (b > 200 && r < 80 && g < 80) ++out.blue;
@@ -109,6 +116,29 @@ TEST_F(PrintDrawingTest, AFigureOnAHiddenLayerOfTheListIsLeftOutAndKeepsItsRecor
     EXPECT_EQ(page.blue, 0);
     EXPECT_FALSE(blue->GetLayerRecord().hidden);
     EXPECT_EQ(blue->GetLayerRecord().name, "Walls");
+}
+
+// 1 : 1 on pages of 53 mm with 5 mm margins: the 100 mm drawing is tiled,
+// neighbouring pages both carry ink, and none falls in the margins.
+TEST_F(PrintDrawingTest, TiledPagesCarryInkOnlyInsideTheirMargins) {
+    PrintJobSettings tiled;
+    tiled.fit = false;
+    tiled.scale = 1.0;
+    tiled.centre = false;
+    tiled.severalPages = true;
+    tiled.defaultMargin = 5;
+    int pagesWithInk = 0;
+    for (int page = 0; page < 2; ++page) {
+        tiled.pageIndex = page;
+        PagePixels pixels;
+        ASSERT_TRUE(PrintPage(drawing, tiled, pixels)) << page;
+        if (pixels.ink > 10) ++pagesWithInk;
+        EXPECT_EQ(pixels.inkOutside, 0) << page;
+    }
+    EXPECT_EQ(pagesWithInk, 2);
+    DeviceMetrics metrics;
+    metrics.paper = metrics.printable = CSize(kSide, kSide);
+    EXPECT_GE(GetPrintPageCount(nullptr, &drawing, tiled, &metrics), 4);
 }
 
 TEST_F(PrintDrawingTest, NothingToDrawDrawsNothing) {
