@@ -3,37 +3,22 @@
 //   again on the screen image (goal: under 1 ms);
 // - a chain of 1000 line segments, each a press, a move and a release through
 //   the view and the tool controller (goal: under 1 s).
-#include <cstdlib>
-
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include "bench_size.h"
 #include "drawing/CDraw.h"
-#include "figures/FigureFactory.h"
 #include "platform/screen_types.h"
 #include "view/CCadView.h"
+#include "widget_app.h"
 
 namespace {
 
 constexpr int kWidth = 1920, kHeight = 1080;
 
-// Made once and never destroyed, as the other benchmarks' applications.
-void App() {
-    static QApplication* app = [] {
-        static int argc = 1;
-        static char name[] = "tools_bench";
-        static char* argv[] = {name, nullptr};
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        RegisterFigureTypes();
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-}
-
 struct ToolView {
     struct WithApp {
-        WithApp() { App(); }
+        WithApp() { WidgetApp(); }
     } withApp; // before the view
     CDraw drawing;
     CCadView view;

@@ -285,8 +285,9 @@ private:
     // (down) or at moves and the release; null for tools the view handles
     // itself.
     const char* ToolName(bool down = false) const;
-    // The drawing tools' commands and their radio marks.
-    void RegisterToolCommands();
+    // The drawing tools' commands and their radio marks, and the step before
+    // every command.
+    void RegisterDrawingToolCommands();
     // What runs before any command: the line tools' chains end and a drag
     // of a drawing tool is given up.
     void BeforeCommand();

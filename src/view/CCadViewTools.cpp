@@ -27,7 +27,7 @@ bool CCadView::IsDrawingTool(int tool) {
     return tool == 1 || tool == 2 || tool == 3 || tool == 18 || tool == 39 || tool == 40 || tool == 59;
 }
 
-void CCadView::RegisterToolCommands() {
+void CCadView::RegisterDrawingToolCommands() {
     CommandRegistry& commands = Commands();
     for (const auto& [id, tool] : kToolCommands) {
         commands.AddHandler(CommandLevel::View, unsigned(id), [this, tool = tool] { m_tool = tool; }, this);
