@@ -307,6 +307,7 @@ public:
     bool ResetSnaps();
     // After a repaint of the picture: no marker or guide is on screen.
     void ForgetSnapMarks() { m_snap.ForgetMarks(); }
+    bool HasSnapMarks() const { return m_snap.HasMarks(); }
     // Within one pass (an engine's Track or FindAll, which may nest) each
     // figure is refreshed at most once; later queries test the boxes only.
     void BeginSnapPass();
@@ -534,7 +535,8 @@ public:
     // moved nothing, handled a single figure, or the undo stack changed since
     // the press.
     void EndSelectionDrag();
-    // Select's finishing of what other tools left open: selected curves end
+    // Select's finishing of what other tools left open: while snapping is on
+    // the snap engine is reset; selected curves end
     // their input and take the outline selection state; the selection is
     // repainted. Nothing on an empty drawing.
     void FinishPendingWork(CDC* dc);

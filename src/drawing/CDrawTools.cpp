@@ -305,6 +305,8 @@ void CDraw::EndSelectionDrag() {
 
 void CDraw::FinishPendingWork(CDC* dc) {
     if (m_figureCount == 0) return;
+    // A finished tool leaves no found snap or locked guide behind.
+    if (IsSnapEnabled()) ResetSnaps();
     for (CFigure* figure : m_selection) {
         if (figure == nullptr) continue;
         const std::string& name = figure->GetClassName();

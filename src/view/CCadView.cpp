@@ -72,6 +72,7 @@ void CCadView::RegisterCommands() {
         },
         this);
     RegisterToolCommands();
+    m_snapCommands.Register(commands, this);
 }
 
 CCadView::~CCadView() {

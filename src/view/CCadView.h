@@ -17,6 +17,7 @@
 #include "platform/file_io.h"
 #include "platform/gdi/CDC.h"
 #include "platform/render_types.h"
+#include "view/SnapCommands.h"
 
 #include <QAbstractScrollArea>
 #include <QRect>
@@ -306,6 +307,8 @@ private:
     void SetScrollSizes(CSize total);
     // Invalidates a client rectangle (null: all of it) for the next paint.
     void InvalidateClient(const CRect* r);
+    // The next paint renders the whole picture again.
+    void RequestFullRepaint();
     void RenderDrawing(CDC* dc, CSize logicalSize);
     CPoint WorldToClientOn(CDC* dc, const CVector& v) const;
     void PanStep(CSize s);
@@ -326,6 +329,8 @@ private:
     std::function<void(const char*)> m_notify;
 
     bool m_redraw = true;
+    // The snap commands on the shown drawing, with the view's snapping flag.
+    SnapCommands m_snapCommands{[this] { return GetDrawing(); }, [this] { RequestFullRepaint(); }};
     CRect m_dirtyRect;
     bool m_dirtyValid = false;
     std::vector<CRect> m_strips;

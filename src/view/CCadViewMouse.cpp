@@ -156,12 +156,13 @@ void CCadView::OnLButtonUp(unsigned flags, CPoint point) {
     m_lastClick = std::abs(point.x - m_pressClient.x) <= kClickSlop && std::abs(point.y - m_pressClient.y) <= kClickSlop;
     m_band = 0;
     m_mouse.SetPressed(false);
-    const CVector p = ClientToWorld(point);
+    CVector p = ClientToWorld(point);
     const char* name = ToolName();
     EndFastDrag(drawing);
     if (name != nullptr) {
         auto dc = GetPreparedDC();
         if (m_tool == 2 || m_tool == 3) drawing->m_toolVariant = m_tool == 2 ? "stricte" : "free";
+        if (CDraw::IsSnapEnabled()) drawing->SnapPoint(p, dc.get());
         drawing->OnToolButtonUp(name, flags, p, dc.get(), m_lastClick);
         // The gesture ends here, never at the press: that would end a drag.
         if (m_tool == 5) ShareSelectionFrame(true);

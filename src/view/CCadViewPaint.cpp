@@ -127,6 +127,12 @@ void CCadView::paintEvent(QPaintEvent* event) {
     if (!m_screen)
         return;
     if (m_invalidValid) {
+        // The snap markers and guide lines on the window go with the whole
+        // picture, never in part: the copy would leave what it missed behind
+        // with the engine believing it gone.
+        const CDraw* drawing = GetDrawing();
+        if (drawing != nullptr && drawing->HasSnapMarks())
+            m_invalid = CRect{0, 0, m_screen->width(), m_screen->height()};
         CDC dc(this, ScreenDpi());
         CRgn region = RectRegion(m_invalid);
         dc.SetUpdateRegion(&region);
@@ -147,6 +153,11 @@ void CCadView::RenderDrawing(CDC* dc, CSize logicalSize) {
     dc->PatBlt(0, 0, logicalSize.cx, logicalSize.cy, WHITENESS);
     if (m_renderer)
         m_renderer(dc);
+}
+
+void CCadView::RequestFullRepaint() {
+    m_redraw = true;
+    InvalidateClient(nullptr);
 }
 
 void CCadView::OnDraw(CDC* pDC) {
@@ -248,6 +259,9 @@ void CCadView::OnDraw(CDC* pDC) {
         m_backDC->RestoreDC(savedBack);
         pDC->RestoreDC(savedPaint);
     }
+    // The copy wiped the snap markers and guide lines drawn on the window.
+    if (CDraw* drawing = GetDrawing())
+        drawing->ForgetSnapMarks();
 
     // Overlays.
     if (m_fastDrag)

@@ -258,3 +258,20 @@ TEST(CDrawSnap, AMoveOrAClickRefreshesEachNearFigureOnceAndFarOnesNever) {
         EXPECT_EQ(farFigure->refreshes, 0) << click;
     }
 }
+
+TEST(CDrawSnap, SelectsFinishingStepResetsTheSnapsWhileSnappingIsOnAndFiguresExist) {
+    const struct {
+        bool snapping;
+        bool figures;
+        bool released;
+    } cases[] = {{true, true, true}, {false, true, false}, {true, false, false}};
+    for (const auto& c : cases) {
+        CDraw draw;
+        if (c.figures) draw.AddOwnedFigure(MakeLine(0, 0, 10, 0));
+        CDraw::SetSnapEnabled(c.snapping);
+        draw.m_snap.paraGuide.Click(CVector(5, 5, 0));
+        ASSERT_TRUE(draw.m_snap.paraGuide.locked);
+        draw.FinishPendingWork(nullptr);
+        EXPECT_EQ(draw.m_snap.paraGuide.locked, !c.released) << c.snapping << c.figures;
+    }
+}

@@ -375,6 +375,52 @@ TEST_F(CCadViewMouseTest, StrayAndEmptyGesturesChangeNothing) {
     EXPECT_GE(drawing.m_undoNames.size(), undo);
 }
 
+TEST_F(CCadViewMouseTest, MovesTrackTheSnapsAndClicksSnapOnlyWhileSnappingIsOn) {
+    AddRectangle({100, 100}, {300, 300});
+    drawing.ToggleSnapMode("end");
+    CDraw::SetSnapEnabled(false);
+    const QImage before = Presented();
+    Move({104, 103}, false); // beside a corner
+    EXPECT_TRUE(drawing.m_snap.endSnap.IsFound());
+    EXPECT_TRUE(drawing.HasSnapMarks());
+    EXPECT_NE(view.PresentedFrame(), before); // the marker, drawn on the window
+
+    // A snapped click goes through the grid guide, which takes it as its anchor.
+    drawing.m_snap.settings.snapOn = 1;
+    const CPoint at{450, 60};
+    Click(at);
+    EXPECT_EQ(drawing.m_snap.gridGuide.anchor.x, 0.0);
+    EXPECT_EQ(drawing.m_snap.gridGuide.anchor.y, 0.0);
+    CDraw::SetSnapEnabled(true);
+    Click(at);
+    const CVector anchor = drawing.m_snap.gridGuide.anchor;
+    const CVector raw = World(at);
+    EXPECT_NEAR(anchor.x, raw.x, 5.0);
+    EXPECT_NEAR(anchor.y, raw.y, 5.0);
+    EXPECT_EQ(std::fmod(anchor.x, 5.0), 0.0);
+    EXPECT_EQ(std::fmod(anchor.y, 5.0), 0.0);
+}
+
+TEST_F(CCadViewMouseTest, ARepaintWipesTheSnapMarksWithoutLeavingStrays) {
+    AddRectangle({100, 100}, {300, 300});
+    CFigure* small = AddRectangle({600, 440}, {610, 450});
+    drawing.ToggleSnapMode("end");
+    Move({104, 103}, false);
+    ASSERT_TRUE(drawing.HasSnapMarks());
+    drawing.m_dirty = true;
+    view.InvalidateAll();
+    const QImage clean = Presented();
+    EXPECT_FALSE(drawing.HasSnapMarks());
+    Move({450, 60}, false); // nothing to snap to: nothing to erase either
+    EXPECT_EQ(view.PresentedFrame(), clean);
+    // A small repaint elsewhere still takes the marker with the whole picture.
+    Move({104, 103}, false);
+    ASSERT_TRUE(drawing.HasSnapMarks());
+    view.InvalidateFigures({small});
+    EXPECT_EQ(Presented(), clean);
+    EXPECT_FALSE(drawing.HasSnapMarks());
+}
+
 TEST_F(CCadViewMouseTest, SelectAndThePanToolRunFromTheRegistryAndKeysNudgeTheSelection) {
     CommandRegistry& commands = Commands();
     view.RegisterToolCommands(); // the fixture's reset emptied the registry

@@ -209,3 +209,8 @@ void CSnap::ForgetMarks() {
                              static_cast<SnapGuide*>(&gridGuide)})
         guide->ForgetMark();
 }
+
+bool CSnap::HasMarks() const {
+    return markerShown || endSnap.shown || midSnap.shown || intSnap.shown || nearSnap.shown || centSnap.shown ||
+           gridSnap.shown || paraGuide.shown || perpGuide.shown || gridGuide.shown;
+}

@@ -64,6 +64,8 @@ public:
     // A repaint wiped every marker and guide line: none is on screen any
     // more. The remembered positions stay.
     void ForgetMarks();
+    // Whether a marker or guide line is on screen.
+    bool HasMarks() const;
 
     CSnapPara paraGuide;
     CSnapPerp perpGuide;
