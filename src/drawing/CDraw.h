@@ -488,6 +488,26 @@ public:
     // of "create"; false (the figure stays with the caller) as AddFigure.
     bool AddToolFigure(CFigure* figure, const std::string& undoName);
 
+    // ---- Drawing tools: line, quick lines, rectangle, image (CDrawLineTools.cpp) ----
+
+    // The steps of "Line", "QLine", "QPLine", "QTLine", "Rectangle" and
+    // "Image"; false for any other name. A release that is a click takes the
+    // press back (the working figure as before it, nothing made); a release
+    // of another tool than the press's makes nothing either.
+    bool DrawingToolDown(const std::string& name, CVector point, CDC* dc);
+    bool DrawingToolMove(const std::string& name, bool band, CDC* dc, CVector point);
+    bool DrawingToolUp(const std::string& name, CVector point, CDC* dc, bool click);
+    // Takes back a press of a drawing tool that has not been released.
+    void CancelToolPress();
+    // Both working lines start their input again; no figure is extended
+    // any more.
+    void RestartLineInputs();
+    // Before any command runs: ends what the line tools left open.
+    void ResetPreviewFigures();
+    // Esc and Enter with a drawing tool: the line inputs restart, the working
+    // rectangle and image start empty.
+    void ResetToolWorking();
+
     // The Select tool's press at a drawing point: the topmost selectable
     // figure the point hits wins (unselected figures are tested with their
     // handles suppressed; a press inside a picture's outline hits it). Ctrl
@@ -572,6 +592,9 @@ public:
     bool m_dirty = true;
     CLine* m_toolLine = nullptr;   // polyline being extended by the "Line" tool (in the list)
     CQLine* m_toolQLine = nullptr; // orthogonal line being extended (in the list)
+    std::string m_toolVariant = "stricte"; // the rectangle tool's variant: "stricte" or "free"
+    std::string m_toolPress;               // the drawing tool whose press awaits its release
+    CLine::InputSnapshot m_toolPressInput; // its working figure before the press
     bool m_selectAll = false;
     CFigure* m_startAnchor = nullptr;
     CFigure* m_endAnchor = nullptr;

@@ -62,6 +62,7 @@ void CCadView::RegisterCommands() {
     for (int id : {kIdViewZoomNormal, kIdViewZoomToFit, kIdViewZoomIn, kIdViewZoomOut, kIdViewPanLeft,
                    kIdViewPanRight, kIdViewPanUp, kIdViewPanDown, kIdViewPage})
         commands.AddHandler(CommandLevel::View, unsigned(id), [this, id] { OnCommand(id); }, this);
+    RegisterDrawingToolCommands();
     commands.AddUpdateHandler(
         CommandLevel::View, kIdViewPage,
         [this](CommandUpdate& ui) {

@@ -252,6 +252,9 @@ public:
     // Whether the last release came within kClickSlop pixels of its press.
     bool LastReleaseWasClick() const { return m_lastClick; }
     static constexpr int kClickSlop = 4;
+    // The drawing tools by command (line, rectangle, free rectangle, quick
+    // line, perpendicular line, image).
+    static constexpr int kToolCommands[][2] = {{5030, 1}, {5032, 2}, {5036, 3}, {5034, 18}, {5047, 39}, {5137, 59}};
 
     // Overlays of the tools.
     std::vector<CVector> m_fadePath; // points of the fade-path tool, logical units
@@ -279,9 +282,18 @@ private:
     void RegisterCommands();
     // One step of a pan drag by the pointer's movement in pixels.
     void PanDragStep(CSize offset);
-    // The tool name the controller gets for the current tool; null for
-    // tools the view handles itself.
-    const char* ToolName() const;
+    // The tool name the controller gets for the current tool at the press
+    // (down) or at moves and the release; null for tools the view handles
+    // itself.
+    const char* ToolName(bool down = false) const;
+    // The drawing tools' commands and their radio marks, and the step before
+    // every command.
+    void RegisterDrawingToolCommands();
+    // What runs before any command: the line tools' chains end and a drag
+    // of a drawing tool is given up.
+    void BeforeCommand();
+    // Whether the tool is one of the line, rectangle and image tools.
+    static bool IsDrawingTool(int tool);
     CPoint ClientToLogicalPoint(CPoint point);
     // The fast drag of a big selection (CCadViewDrag.cpp): false, with the
     // reason in the performance log, when it cannot run.
@@ -368,6 +380,7 @@ private:
     int m_band = 0;
     CMouse m_mouse;
     CPoint m_pressClient; // the client pixel of the left press
+    int m_pressTool = 5;  // the tool of that press
     bool m_lastClick = false;
     bool m_fastDrag = false;
     CPoint m_fastDragOffset;

@@ -40,12 +40,6 @@ void CCadView::SetDrawing(CDraw* drawing) {
         SetDrawingSource([drawing] { return drawing; });
 }
 
-const char* CCadView::ToolName() const {
-    // A typed command acts as the select tool.
-    if (m_tool == 5 || m_tool == 80) return "select";
-    return nullptr;
-}
-
 CPoint CCadView::ClientToLogicalPoint(CPoint point) {
     auto dc = GetPreparedDC();
     dc->DPtoLP(&point);
@@ -96,6 +90,7 @@ void CCadView::OnLButtonDown(unsigned flags, CPoint point) {
     CVector p = ClientToWorld(point);
     auto dc = GetPreparedDC();
     if (m_tool == 80) m_tool = 5;
+    m_pressTool = m_tool;
     if (m_tool == 5) {
         m_subMode = 12;
         // The pressed point, snapped while snapping is on.
@@ -103,6 +98,8 @@ void CCadView::OnLButtonDown(unsigned flags, CPoint point) {
         drawing->ScreenToSnappedPoint(m_mouse.GetDownPoint(), &x, &y, &z, dc.get());
         if (CDraw::IsSnapEnabled()) p = CVector(x, y, z, 1);
         drawing->OnToolButtonDown("select", flags, p, dc.get());
+    } else if (IsDrawingTool(m_tool)) {
+        drawing->OnToolButtonDown(ToolName(true), flags, p, dc.get());
     }
 }
 
@@ -164,6 +161,7 @@ void CCadView::OnLButtonUp(unsigned flags, CPoint point) {
     EndFastDrag(drawing);
     if (name != nullptr) {
         auto dc = GetPreparedDC();
+        if (m_tool == 2 || m_tool == 3) drawing->m_toolVariant = m_tool == 2 ? "stricte" : "free";
         if (CDraw::IsSnapEnabled()) drawing->SnapPoint(p, dc.get());
         drawing->OnToolButtonUp(name, flags, p, dc.get(), m_lastClick);
         // The gesture ends here, never at the press: that would end a drag.

@@ -300,6 +300,14 @@ void CCadView::OnKeyDown(unsigned key, unsigned /*repeat*/, unsigned /*flags*/) 
             PanBy(d);
         return;
     }
+    // Esc and Enter end what a drawing tool left open, and the band goes.
+    if ((key == VK_ESCAPE || key == VK_RETURN) && IsDrawingTool(m_tool) && drawing != nullptr) {
+        drawing->ResetToolWorking();
+        if (m_mouse.IsPressed()) m_mouse.SetPressed(false);
+        m_band = 0;
+        drawing->m_dirty = true;
+        InvalidateAll();
+    }
     if (movesSelection)
         NudgeSelection(key);
     if (key == VK_ESCAPE && m_tool != 80 && m_notify)
