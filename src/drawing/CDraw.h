@@ -111,8 +111,8 @@ public:
     // Appends the figure (position -1 only): the running number as its id,
     // the current layer, a "create" undo entry; the redo side is emptied. On
     // success the drawing owns the figure; a null figure or another position
-    // changes nothing and leaves the figure with the caller. Sets neither the
-    // modified nor the dirty flag.
+    // changes nothing and leaves the figure with the caller. Like every undo
+    // entry it sets the modified flag; the dirty flag stays.
     bool AddFigure(CFigure* figure, int position = -1);
     // AddFigure for a figure held by a unique pointer; returns the figure,
     // null for a null one.
@@ -129,6 +129,16 @@ public:
     // Removes the figure at the index from the list after ForgetFigure and
     // gives it to the caller; the figure count follows. Null outside the list.
     std::unique_ptr<CFigure> TakeFigure(int index);
+
+    // Empties the drawing back to a new one (figures, selection, undo and
+    // redo, constraint and move records, layers, view); the clipboard, the
+    // memory blocks, the page settings and the camera's undo steps stay. Every
+    // reference to a figure goes through ForgetFigure first, and a move being
+    // recorded ends without an entry.
+    void Clear();
+    // Draws every figure that is not hidden and whose layer record is not
+    // hidden, in list order, with its own GDI drawing (the page renderer).
+    void PrintFigures(CDC* dc);
 
     // ---- Selection ----------------------------------------------------------
 
@@ -220,6 +230,15 @@ public:
     CRect GetExtent();
     // The camera's current zoom factor.
     double GetViewScale() const;
+    // Sets the camera's zoom factor (clamped by the camera) and m_dirty; a
+    // scale that is not positive and finite changes nothing.
+    void SetViewScale(double scale);
+    // Pans the camera (CCAM::Pan with the mode and the two points) and sets
+    // m_dirty; gives 1.
+    int OrbitCamera(int mode, const CVector& a, const CVector& b);
+    // The view state's viewport from the client size in logical units; gives
+    // the previous viewport extents.
+    CPoint ResizeViewport(int width, int height);
     // Centres the camera on the first highlighted figure on a shown layer;
     // no snapshot, no repaint mark. The point is not used.
     void CenterOnHighlighted(const CVector& point);
@@ -230,6 +249,9 @@ public:
 
     // ---- Page frame and grid (CDrawPage.cpp) --------------------------------------
 
+    // The view state's viewport from the client size (logical units), and
+    // the transform back to its start.
+    void InitViewState(int width, int height);
     // The page frame from a client size in pixels, under the start view and
     // centred on the start camera's position; the view's matrices are kept.
     void InitPageFrame(CSize size);
@@ -512,7 +534,7 @@ public:
     CFigure* m_toolFigure = nullptr;
     bool m_rubberBand = false;
     bool m_lastHit = false;
-    bool m_modified = false;
+    bool m_modified = false; // set by every undo entry (but a press's snapshots), Undo and Redo
     bool m_toolPreviewStarted = false;
     CPoint m_crosshairPoint;
     std::int32_t m_figureCount = 0; // always the size of m_figures

@@ -287,7 +287,8 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
             if (m_clippedRender) {
                 CRect clip;
                 const int kind = bufferDC->GetClipBox(&clip);
-                screen = kind == NULLREGION || kind == RGN_ERROR ? CRect{1, 1, 0, 0} : clip;
+                // The box comes in logical units, upside down when y points up.
+                screen = kind == NULLREGION || kind == RGN_ERROR ? CRect{1, 1, 0, 0} : Normalised(clip);
             }
             const bool emptyScreen = screen.left > screen.right || screen.top > screen.bottom;
             const ViewCull cull(screen, !m_view3D);

@@ -292,6 +292,20 @@ public:
     // 76. The fill colour as a plain filled colour; the texture pixels are
     // dropped only with a context.
     virtual void SetFillColor(CDC* dc, COLORREF colour);
+    // The stroke colour, its second copy and the fill colour as they are,
+    // marks untouched: printing converts them for a colour mode and then
+    // puts them back exactly.
+    struct ColourSet {
+        COLORREF stroke = 0;
+        COLORREF strokeCopy = 0;
+        COLORREF fill = 0;
+    };
+    ColourSet GetColourSet() const { return {m_strokeBrush.lbColor, m_strokeRgb, m_fillRgb}; }
+    void SetColourSet(const ColourSet& colours) {
+        m_strokeBrush.lbColor = colours.stroke;
+        m_strokeRgb = colours.strokeCopy;
+        m_fillRgb = colours.fill;
+    }
     // 77. A point derived from the other figure's centre (lines: its mirror
     // image in the line); a default vector here.
     virtual CVector ReflectCenter(CFigure* other);

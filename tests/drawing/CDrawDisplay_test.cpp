@@ -326,10 +326,10 @@ TEST_F(CDrawDisplayTest, ThePerformanceLogGetsOneLinePerPassAndTheSumsOfSlowPass
 }
 
 TEST_F(CDrawDisplayTest, ThresholdsOfZeroOrLessMakeEveryPassSlow) {
-    SetPerfClockForTesting(&DisplayTestClock);
     for (const char* value : {"0", "-3", "2"}) {
         ::setenv("ORVOCAD_PERF_SLOW_MS", value, 1);
-        ResetPerfLog();
+        ResetPerfLog(); // also drops the test clock: set it after
+        SetPerfClockForTesting(&DisplayTestClock);
         Paint();
         EXPECT_EQ(IsSlowFrame(), std::string(value) != "2") << value;
     }

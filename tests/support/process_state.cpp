@@ -29,6 +29,7 @@
 #include "platform/commands.h"
 #include "platform/dialog_answer.h"
 #include "platform/file_dialog.h"
+#include "platform/file_io.h"
 #include "platform/message_box.h"
 #include "platform/render/d2d_on_dc.h"
 #include "platform/render_types.h"
@@ -47,6 +48,7 @@ void ResetProcessState() {
     ResetTransformLists();
     ResetSolverRandom();
     ResetMessageBox();
+    ResetAtomicWriteCalls();
     ResetOpenFileDialog();
     ResetImagexReports();
     ResetD2DState();
