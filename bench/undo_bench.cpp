@@ -1,8 +1,8 @@
 // Undo and redo: rotating 10^5 selected lines as one move record against
 // taking a snapshot of each (the record must cost a small fraction of the
 // clones); undo and redo of a group of 10^4 figures and deleting 10^4
-// selected figures (goal under 100 ms each); the select tool's press with
-// 199 selected figures (goal under one 16 ms frame).
+// selected figures (goal under 100 ms each), and grouping 10^4 figures; the
+// select tool's press with 199 selected figures (goal under one 16 ms frame).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -57,6 +57,20 @@ void RotateWithSnapshots(benchmark::State& state) {
     }
 }
 BENCHMARK(RotateWithSnapshots)->Unit(benchmark::kMillisecond);
+
+// Grouping itself: the block's box is merged once, not once per child.
+void GroupSelection(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto draw = DrawingOfLines(BenchSize(10000));
+        state.ResumeTiming();
+        draw->GroupSelection(nullptr);
+        state.PauseTiming();
+        draw.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(GroupSelection)->Unit(benchmark::kMillisecond);
 
 void UndoGroup(benchmark::State& state) {
     auto draw = DrawingOfLines(BenchSize(10000));

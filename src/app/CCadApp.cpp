@@ -130,13 +130,9 @@ bool CCadApp::InitInstance(const std::vector<std::string>& args) {
     CCadDoc* doc = m_doc.get();
     m_frame->SetCloseGuard([doc] { return doc->SaveModified(); });
     m_frame->SetFileDropHandler([this](const std::string& path) { OpenDroppedFile(path); });
-    // A requested redraw paints the whole back buffer from the drawing.
-    CCadView* view = m_view;
-    m_view->SetRenderer([doc, view](CDC* dc) {
-        CDraw* drawing = doc->Drawing();
-        drawing->m_dirty = true;
-        drawing->Draw(dc, dc, CSize(view->viewport()->width(), view->viewport()->height()));
-    });
+    // The view shows the document's drawing, whichever New or Open made.
+    m_view->SetDrawingSource([doc] { return doc->Drawing(); });
+    m_view->SetModifiedHook([doc] { doc->SetModifiedFlag(true); });
     RegisterCommands();
     m_view->OnInitialUpdate();
     if (!command.file.empty())

@@ -4,12 +4,15 @@
 #include "drawing/CDraw.h"
 #include "drawing/DrawingFiles.h"
 #include "drawing/InteractiveRun.h"
+#include "drawing/NativeFileScope.h"
+#include "geometry/perf_log.h"
 #include "platform/command_ids.h"
 #include "platform/commands.h"
 #include "platform/file_dialog.h"
 #include "platform/gdi/CDC.h"
 #include "platform/message_box.h"
 #include "view/CCadView.h"
+#include "view/ImageExport.h"
 
 #include <cctype>
 #include <filesystem>
@@ -39,6 +42,22 @@ std::string Lower(std::string text) {
         c = char(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
+
+// Times a save or an open as a counted step and leaves the accumulated sums
+// in the performance log however it ends.
+class FileTiming {
+public:
+    explicit FileTiming(const char* name) { ProfileScopeBegin(m_scope, name); }
+    ~FileTiming() {
+        ProfileScopeEnd(m_scope);
+        PerfLogSums();
+    }
+    FileTiming(const FileTiming&) = delete;
+    FileTiming& operator=(const FileTiming&) = delete;
+
+private:
+    ProfileScope m_scope;
+};
 
 bool IsNativeKind(int kind) {
     return kind >= kSaveNative09 && kind <= kSaveNative092;
@@ -117,14 +136,23 @@ void CCadDoc::AdoptDrawing(std::unique_ptr<CDraw> drawing) {
     drawing->m_layerListCtrl = m_drawing->m_layerListCtrl;
     m_drawing = std::move(drawing);
     m_drawing->m_modified = false;
-    if (m_view)
+    // The layer list shows the read drawing's layers; figures still to be
+    // built are counted for the view's timer.
+    if (m_drawing->m_layerList != nullptr) m_drawing->FillLayerList(m_drawing->m_layerList);
+    m_drawing->CountDeferredFigures();
+    if (m_view) {
         m_view->InvalidateAll();
+        m_view->OnDrawingRead();
+    }
 }
 
 bool CCadDoc::OnNewDocument() {
-    auto drawing = std::make_unique<CDraw>();
-    drawing->m_pageSetup.showPage = IsInteractiveRun();
-    AdoptDrawing(std::move(drawing));
+    m_drawing->Clear();
+    if (m_drawing->m_layerList != nullptr) m_drawing->FillLayerList(m_drawing->m_layerList);
+    m_drawing->m_pageSetup.showPage = IsInteractiveRun();
+    m_drawing->m_modified = false;
+    if (m_view)
+        m_view->InvalidateAll();
     m_path.clear();
     m_saveKind = kSaveNative092;
     return true;
@@ -134,6 +162,7 @@ bool CCadDoc::OnOpenDocument(const std::string& path) {
     std::string error;
     std::unique_ptr<CDraw> drawing;
     {
+        FileTiming timing("view.open");
         CDC dc;
         drawing = OpenDrawingFile(path, &dc, error);
     }
@@ -148,6 +177,8 @@ bool CCadDoc::OnOpenDocument(const std::string& path) {
 }
 
 bool CCadDoc::Save(int kind, const std::string& path, std::string& error) {
+    FileTiming timing("view.save");
+    NativeFileScope scope;
     if (IsNativeKind(kind)) {
         CDC dc;
         return SaveDrawingFile(*m_drawing, &dc, path, error);
@@ -157,11 +188,8 @@ bool CCadDoc::Save(int kind, const std::string& path, std::string& error) {
         error = "Saving in the DXF format is not available yet; no file was written.";
         return false;
     case kSavePng:
-        error = "Exporting to PNG is not available yet; no file was written.";
-        return false;
     case kSaveJpeg:
-        error = "Exporting to JPEG is not available yet; no file was written.";
-        return false;
+        return ExportImage(m_drawing.get(), path, kind == kSaveJpeg, 1.0, error, m_view);
     case kSaveSvg:
         error = "Exporting to SVG is not available yet; no file was written.";
         return false;

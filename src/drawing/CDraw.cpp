@@ -56,6 +56,66 @@ CDraw::~CDraw() {
     }
 }
 
+void CDraw::Clear() {
+    // The lists that ForgetFigure searches go first, so forgetting every
+    // figure stays one pass however many there are.
+    m_selection.clear();
+    m_gripFigures.clear();
+    m_gripFigureCount = 0;
+    m_pendingTextLayout.clear();
+    m_textFillQueue.clear();
+    m_dragCache = DragCache();
+    for (std::size_t i = 0; i < m_figures.size(); ++i)
+        ForgetFigure(m_figures[i]);
+    // The recording ends without an entry; the undo and redo sides, their
+    // constraint records and the move records go with the figures they name.
+    ClearUndoHistory();
+    if (g_moveDrawing == this) ResetMoveTracking();
+    m_figures.Clear();
+    m_figureCount = 0;
+    m_dxfBlocks.clear();
+    m_constraintPicks.clear();
+
+    m_fileVersion = 0;
+    m_nameCounter = 0;
+    m_figureNames.clear();
+    m_nearestPoint = CVector(0, 0, 1, 1);
+    m_lastPoint = CVector(0, 0, 1, 1);
+    m_createdCount = 0;
+    m_crosshairShown = false;
+
+    ResetTransform();
+    ResetCamera();
+    m_camera.Reset();
+
+    m_layers.clear();
+    m_modified = false;
+    m_zoomFactor = 0.5;
+    m_toolPreviewStarted = false;
+    m_dragged = false;
+    m_toolStarted = false;
+    m_lastHit = false;
+    m_dirty = true;
+    m_currentLayer = LayerRecord();
+    m_currentLayer.name = "Normal";
+    m_currentLayer.active = true;
+    m_currentLayer.locked = false;
+    m_currentLayer.hidden = false;
+    m_layers.push_back(m_currentLayer);
+}
+
+void CDraw::PrintFigures(CDC* dc) {
+    if (dc == nullptr) return;
+    CDC* previous = CFigure::GetDrawDC();
+    CFigure::SetDrawDC(dc);
+    for (std::size_t i = 0; i < m_figures.size(); ++i) {
+        CFigure* figure = m_figures[i];
+        if (figure == nullptr || figure->IsHidden() || figure->GetLayerRecord().hidden) continue;
+        figure->Draw(dc);
+    }
+    CFigure::SetDrawDC(previous);
+}
+
 void CDraw::Update(const std::string& /*name*/, void* /*data*/) {}
 
 // ---- Figures ----------------------------------------------------------------
@@ -159,6 +219,7 @@ void CDraw::RedrawBox(CDC* /*dc*/, CAABB /*box*/) {
 void CDraw::PushUndoEntry(std::unique_ptr<CMemento> memento, std::string name) {
     m_undoMementos.push_back(std::move(memento));
     m_undoNames.push_back(std::move(name));
+    m_modified = true;
 }
 
 void CDraw::ClearRedo() {

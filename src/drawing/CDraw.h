@@ -21,6 +21,7 @@
 #include "drawing/FigureList.h"
 #include "drawing/MoveRecord.h"
 #include "drawing/PrintSettings.h"
+#include "drawing/snap/CSnap.h"
 #include "figures/CConstraint.h"
 #include "figures/CCAM.h"
 #include "figures/CImage.h"
@@ -111,8 +112,8 @@ public:
     // Appends the figure (position -1 only): the running number as its id,
     // the current layer, a "create" undo entry; the redo side is emptied. On
     // success the drawing owns the figure; a null figure or another position
-    // changes nothing and leaves the figure with the caller. Sets neither the
-    // modified nor the dirty flag.
+    // changes nothing and leaves the figure with the caller. Like every undo
+    // entry it sets the modified flag; the dirty flag stays.
     bool AddFigure(CFigure* figure, int position = -1);
     // AddFigure for a figure held by a unique pointer; returns the figure,
     // null for a null one.
@@ -129,6 +130,16 @@ public:
     // Removes the figure at the index from the list after ForgetFigure and
     // gives it to the caller; the figure count follows. Null outside the list.
     std::unique_ptr<CFigure> TakeFigure(int index);
+
+    // Empties the drawing back to a new one (figures, selection, undo and
+    // redo, constraint and move records, layers, view); the clipboard, the
+    // memory blocks, the page settings and the camera's undo steps stay. Every
+    // reference to a figure goes through ForgetFigure first, and a move being
+    // recorded ends without an entry.
+    void Clear();
+    // Draws every figure that is not hidden and whose layer record is not
+    // hidden, in list order, with its own GDI drawing (the page renderer).
+    void PrintFigures(CDC* dc);
 
     // ---- Selection ----------------------------------------------------------
 
@@ -169,9 +180,9 @@ public:
     // ---- Display (CDrawDisplay.cpp) ---------------------------------------------
 
     // Paints the buffer while the drawing is dirty: white with a dark border,
-    // the page frame when shown, the axis marks, then the display pass; gives
-    // the window's screen rectangle, or (0, 0, 0, 0) with nothing painted when
-    // the drawing is clean.
+    // the page frame when shown, the snap grid while it is on, the axis marks,
+    // then the display pass; gives the window's screen rectangle, or (0, 0, 0, 0)
+    // with nothing painted when the drawing is clean.
     CRect Draw(CDC* screenDC, CDC* bufferDC, CSize bufferSize);
     // One display pass (and the repeats ORVOCAD_PERF_REPEAT asks for): the
     // shown figures in the window, the back layers first and the front layer
@@ -220,6 +231,15 @@ public:
     CRect GetExtent();
     // The camera's current zoom factor.
     double GetViewScale() const;
+    // Sets the camera's zoom factor (clamped by the camera) and m_dirty; a
+    // scale that is not positive and finite changes nothing.
+    void SetViewScale(double scale);
+    // Pans the camera (CCAM::Pan with the mode and the two points) and sets
+    // m_dirty; gives 1.
+    int OrbitCamera(int mode, const CVector& a, const CVector& b);
+    // The view state's viewport from the client size in logical units; gives
+    // the previous viewport extents.
+    CPoint ResizeViewport(int width, int height);
     // Centres the camera on the first highlighted figure on a shown layer;
     // no snapshot, no repaint mark. The point is not used.
     void CenterOnHighlighted(const CVector& point);
@@ -230,6 +250,9 @@ public:
 
     // ---- Page frame and grid (CDrawPage.cpp) --------------------------------------
 
+    // The view state's viewport from the client size (logical units), and
+    // the transform back to its start.
+    void InitViewState(int width, int height);
     // The page frame from a client size in pixels, under the start view and
     // centred on the start camera's position; the view's matrices are kept.
     void InitPageFrame(CSize size);
@@ -240,6 +263,55 @@ public:
     // across the page frame in any other (m_view3D). A step that is not
     // positive and finite draws nothing.
     void DrawGrid(CDC* dc, float step);
+
+    // ---- Snapping (CDrawSnap.cpp) ---------------------------------------------------
+    // The queries try the shown figures (not hidden, not on a hidden layer)
+    // near the point, in drawing order; the first that answers wins and
+    // replaces the point. They never change a figure's selection.
+
+    // The process-wide snap flag: whether clicks are snapped.
+    static void SetSnapEnabled(bool on);
+    static bool IsSnapEnabled();
+    // Snaps a click through the engine (FindAll); true.
+    bool SnapPoint(CVector& point, CDC* dc);
+    // Tracks the pointer through the engine (Track); false.
+    bool TrackSnap(CVector& point, CDC* dc);
+    // The nearest point, midpoint or end point of the first figure that has
+    // one near the point, with the outline's direction there.
+    bool SnapNearest(CVector& point, CVector& direction, CDC* dc);
+    bool SnapMidpoint(CVector& point, CVector& direction, CDC* dc);
+    bool SnapEndpoint(CVector& point, CVector& direction, CDC* dc);
+    // The centre of the first figure that has one near the point.
+    bool SnapCentre(CVector& point, CDC* dc);
+    // The meeting of the hit edges of the first two figures whose outline
+    // passes near the point; false, the point unchanged, for fewer than two
+    // or for parallel edges.
+    bool SnapIntersection(CVector& point, CDC* dc);
+    // The nearest point of the first figure whose outline passes near the
+    // point, without the box preselection.
+    bool SnapOnAnyFigure(CVector& point, CDC* dc);
+    // What these should find is not settled: they do nothing.
+    void SnapApparentIntersection(CVector& point);
+    void SnapTangent(CVector& point, CDC* dc);
+    // Toggles a named mode; when it came on, snapping is enabled.
+    bool ToggleSnapMode(const char* name);
+    bool IsSnapModeOn(const char* name);
+    void ClearSnapModes();
+    // Grid display and grid snap together; when they came on, snapping is
+    // enabled. Marks the drawing for a full repaint.
+    bool ToggleGrid();
+    bool IsGridShown() const { return m_snap.IsGridOn(); }
+    SnapSettings GetSnapSettings() const { return m_snap.GetSettings(); }
+    // False, changing nothing, for settings the engine refuses.
+    bool ApplySnapSettings(const SnapSettings& settings, CDC* dc);
+    bool ResetSnaps();
+    // After a repaint of the picture: no marker or guide is on screen.
+    void ForgetSnapMarks() { m_snap.ForgetMarks(); }
+    bool HasSnapMarks() const { return m_snap.HasMarks(); }
+    // Within one pass (an engine's Track or FindAll, which may nest) each
+    // figure is refreshed at most once; later queries test the boxes only.
+    void BeginSnapPass();
+    void EndSnapPass();
 
     // ---- Display units (CDrawUnits.cpp) --------------------------------------------
     // In the codes of the paper settings dialog: length type 1 Decimal, 2
@@ -401,6 +473,74 @@ public:
     void DeleteSelection(CDC* dc);
     void SetTransformHandles(bool on);
 
+    // ---- Tool controller and the Select tool (CDrawTools.cpp) ---------------------
+
+    // The tool controller's steps, by exact tool name; an unknown name
+    // answers false and changes nothing. The button-down step sets
+    // m_toolStarted; the button-up step runs inside the figure-count guard.
+    // click: the release came within 4 pixels of its press in x and in y.
+    bool OnToolButtonDown(const std::string& name, unsigned keyFlags, CVector point, CDC* dc);
+    // band: whether the previous move of this press drew the tool's band;
+    // the answer is the next band flag (true for every known name).
+    bool OnToolMouseMove(const std::string& name, bool band, CDC* dc, CVector point);
+    bool OnToolButtonUp(const std::string& name, unsigned keyFlags, CVector point, CDC* dc, bool click);
+    // AddFigure of a figure a tool made, pushing the tool's undo name in place
+    // of "create"; false (the figure stays with the caller) as AddFigure.
+    bool AddToolFigure(CFigure* figure, const std::string& undoName);
+
+    // ---- Drawing tools: line, quick lines, rectangle, image (CDrawLineTools.cpp) ----
+
+    // The steps of "Line", "QLine", "QPLine", "QTLine", "Rectangle" and
+    // "Image"; false for any other name. A release that is a click takes the
+    // press back (the working figure as before it, nothing made); a release
+    // of another tool than the press's makes nothing either.
+    bool DrawingToolDown(const std::string& name, CVector point, CDC* dc);
+    bool DrawingToolMove(const std::string& name, bool band, CDC* dc, CVector point);
+    bool DrawingToolUp(const std::string& name, CVector point, CDC* dc, bool click);
+    // Takes back a press of a drawing tool that has not been released.
+    void CancelToolPress();
+    // Both working lines start their input again; no figure is extended
+    // any more.
+    void RestartLineInputs();
+    // Before any command runs: ends what the line tools left open.
+    void ResetPreviewFigures();
+    // Esc and Enter with a drawing tool: the line inputs restart, the working
+    // rectangle and image start empty.
+    void ResetToolWorking();
+
+    // The Select tool's press at a drawing point: the topmost selectable
+    // figure the point hits wins (unselected figures are tested with their
+    // handles suppressed; a press inside a picture's outline hits it). Ctrl
+    // (MK_CONTROL) adds it; a press on a selected figure keeps the selection;
+    // another hit selects only it; no hit empties the selection (Ctrl keeps
+    // it) and starts the selection frame at the point. mode is unused.
+    void select(unsigned keyFlags, int mode, CVector point, CDC* dc);
+    // The drawing point under a screen point (logical units), snapped by
+    // the engine while snapping is on; each coordinate narrowed to float.
+    void ScreenToSnappedPoint(CPoint screen, float* x, float* y, float* z, CDC* dc);
+    // Neither the figure nor its layer record hidden or locked.
+    static bool IsSelectable(const CFigure* figure);
+    // Whether the Select tool's press started a frame that is still open.
+    bool IsFrameSelecting() const { return m_frameSelecting; }
+    // The release of a frame: the selectable figures whose screen box lies
+    // inside the frame join the selection.
+    void EndFrameSelection(CVector point, CDC* dc);
+
+    // Moves the selection by the drag from a to b (mode 0) or by one key step
+    // (modes 1, 2, 11, 12, 21, 22); true when a figure moved. The first step
+    // that moves something empties the redo side. view is not used here.
+    bool DragSelection(void* view, CDC* dc, CVector a, CVector b, int mode);
+    // The end of a slow drag of several figures: their press snapshots make
+    // way for one "move@n" entry of the whole drag. Nothing when the drag
+    // moved nothing, handled a single figure, or the undo stack changed since
+    // the press.
+    void EndSelectionDrag();
+    // Select's finishing of what other tools left open: while snapping is on
+    // the snap engine is reset; selected curves end
+    // their input and take the outline selection state; the selection is
+    // repainted. Nothing on an empty drawing.
+    void FinishPendingWork(CDC* dc);
+
     // ---- Undo spill (CDrawSpill.cpp) ----------------------------------------------
 
     // Makes this the drawing the spill serves and starts the 250 ms timer
@@ -452,6 +592,9 @@ public:
     bool m_dirty = true;
     CLine* m_toolLine = nullptr;   // polyline being extended by the "Line" tool (in the list)
     CQLine* m_toolQLine = nullptr; // orthogonal line being extended (in the list)
+    std::string m_toolVariant = "stricte"; // the rectangle tool's variant: "stricte" or "free"
+    std::string m_toolPress;               // the drawing tool whose press awaits its release
+    CLine::InputSnapshot m_toolPressInput; // its working figure before the press
     bool m_selectAll = false;
     CFigure* m_startAnchor = nullptr;
     CFigure* m_endAnchor = nullptr;
@@ -512,7 +655,7 @@ public:
     CFigure* m_toolFigure = nullptr;
     bool m_rubberBand = false;
     bool m_lastHit = false;
-    bool m_modified = false;
+    bool m_modified = false; // set by every undo entry (but a press's snapshots), Undo and Redo
     bool m_toolPreviewStarted = false;
     CPoint m_crosshairPoint;
     std::int32_t m_figureCount = 0; // always the size of m_figures
@@ -555,6 +698,47 @@ public:
     std::int32_t m_libraryLoopIndex = 0;
     LayerListControl* m_layerListCtrl = nullptr; // updated by layer definitions and deletions; not owned
     CLibS* m_libraryBlock = nullptr;             // block chosen in the library tree; not owned
+    // The Select tool's gesture: the screen frame (a screen rectangle) and
+    // where it runs, and the press snapshots a slow drag may replace.
+    CRectangle m_selectFrame;
+    bool m_frameSelecting = false;
+    CVector m_frameStart;
+    CVector m_frameEnd;
+    std::size_t m_pressUndoBase = 0;   // undo names before the press snapshots
+    bool m_dragMoved = false;          // a drag step of this press moved something
+    CVector m_dragTotal{0, 0, 0, 0};   // the sum of this press's drag steps
+    CSnap m_snap;          // the drawing's snap engine
+    CVector m_snapScratch; // direction out of the centre and on-object queries
+
+private:
+    // A shown figure of the running snap pass with its box (stored, or as its
+    // refresh left it).
+    struct SnapPassEntry {
+        CFigure* figure;
+        double min[3];
+        double max[3];
+        bool refreshed;
+    };
+    int m_snapPassDepth = 0;
+    bool m_snapPassBuilt = false;
+    std::vector<SnapPassEntry> m_snapPass;
+    // The entries that can be candidates while the point stays within a
+    // slack of where the pass first looked (snaps move it only a little).
+    std::vector<std::size_t> m_snapNear;
+    CVector m_snapNearCentre;
+    // The last candidate walk of the pass: its point and its answer.
+    bool m_snapCandidatesValid = false;
+    CVector m_snapCandidatesPoint;
+    std::vector<CFigure*> m_snapCandidates;
+    // The shown figures whose box, grown by 100, holds the point. Outside a
+    // pass every shown figure is refreshed first; within one, those whose
+    // stored box holds the point, once each.
+    std::vector<CFigure*> SnapCandidates(const CVector& point);
+    void BuildSnapPass(const CVector& point);
+    // The entries to walk for the point: the near ones, or all of them.
+    template <typename Visit> void ForSnapEntries(const CVector& point, double reach, Visit visit);
+    bool IsSnapShown(const CFigure* figure) const;
+    bool SnapByKind(CVector& point, CVector& direction, CDC* dc, const char* kind);
 
 private:
     std::unique_ptr<RepeatingTimer> m_spillTimerObject; // the spill timer, once started

@@ -115,10 +115,13 @@ void CDraw::GroupSelection(CDC* /*dc*/) {
     m_selection.clear();
     const auto listed = ListedOnce(selected, m_figures, m_figureCount);
     auto block = std::make_unique<CLibS>();
+    std::vector<CFigure*> children;
+    children.reserve(listed.size());
     for (const auto& [figure, at] : listed) {
-        block->AddChild(figure);
+        children.push_back(figure);
         PushDeleteEntry(figure);
     }
+    block->AddChildren(children);
     for (int at : IndicesLastFirst(listed))
         DeleteFigureAt(at);
     const int grouped = static_cast<int>(listed.size());

@@ -82,10 +82,16 @@ std::vector<CFigure*> CDraw::ProcessTextFillQueue(CDC* dc, double budgetMs) {
     const std::unordered_set<const CFigure*> inDrawing(m_figures.begin(), m_figures.end());
     const double start = DisplayClockMs();
 
+    // Entries taken leave the list even when a text's layout throws.
     std::size_t taken = 0;
-    for (; taken < m_pendingTextLayout.size(); ++taken) {
+    struct DropTaken {
+        std::vector<CFigure*>& list;
+        std::size_t& count;
+        ~DropTaken() { list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(count)); }
+    } dropTaken{m_pendingTextLayout, taken};
+    while (taken < m_pendingTextLayout.size()) {
         if (!done.empty() && DisplayClockMs() - start > budgetMs) break;
-        CFigure* figure = m_pendingTextLayout[taken];
+        CFigure* figure = m_pendingTextLayout[taken++];
         const auto queued = m_textFillQueue.find(figure);
         if (queued == m_textFillQueue.end()) continue; // forgotten meanwhile
         const std::uint64_t serial = queued->second;
@@ -93,29 +99,38 @@ std::vector<CFigure*> CDraw::ProcessTextFillQueue(CDC* dc, double budgetMs) {
         if (inDrawing.count(figure) == 0 || figure->GetSerial() != serial || !figure->IsPlainText()) continue;
         if (!figure->IsSimpleLine()) {
             // Lays the text out without painting anything.
-            const int saved = dc->SaveDC();
+            struct RestoreDC {
+                CDC* dc;
+                int saved;
+                ~RestoreDC() {
+                    if (saved != 0) dc->RestoreDC(saved);
+                }
+            } restore{dc, dc->SaveDC()};
             dc->IntersectClipRect(0, 0, 0, 0);
             figure->Draw(dc);
-            if (saved != 0) dc->RestoreDC(saved);
         }
         done.push_back(figure);
     }
-    m_pendingTextLayout.erase(m_pendingTextLayout.begin(),
-                              m_pendingTextLayout.begin() + static_cast<std::ptrdiff_t>(taken));
 
-    vrk::D2DRenderer* renderer = GetD2DRenderer();
-    bool rendering = renderer && BeginD2DOnDC(renderer, dc);
+    // The renderer's pass is closed however the painting ends, so that a
+    // text that throws leaves no pass open for the next user.
+    struct RendererPass {
+        vrk::D2DRenderer* renderer;
+        bool open;
+        void End() {
+            if (open) EndD2DOnDC(renderer);
+            open = false;
+        }
+        ~RendererPass() { End(); }
+    } pass{GetD2DRenderer(), false};
+    pass.open = pass.renderer && BeginD2DOnDC(pass.renderer, dc);
     for (CFigure* figure : done) {
-        if (rendering && figure->IsSimpleLine()) {
-            figure->Render(renderer);
+        if (pass.open && figure->IsSimpleLine()) {
+            figure->Render(pass.renderer);
             continue;
         }
-        if (rendering) {
-            EndD2DOnDC(renderer);
-            rendering = false;
-        }
+        pass.End();
         figure->Draw(dc);
     }
-    if (rendering) EndD2DOnDC(renderer);
     return done;
 }

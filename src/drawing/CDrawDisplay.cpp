@@ -15,6 +15,7 @@
 #include "drawing/PageFrame.h"
 #include "geometry/perf_log.h"
 #include "geometry/perf_names.h"
+#include "mesh/CMesh.h"
 #include "platform/gdi/CDC.h"
 #include "platform/render/D2DRenderer.h"
 #include "platform/render/d2d_on_dc.h"
@@ -28,6 +29,7 @@ struct DisplayState {
     double textBudgetMs = kDefaultTextBudgetMs;
     std::function<void(const std::string&)> errorHook;
     bool errorReported = false;
+    bool shaded = false;
     double startMs = 0.0;
 };
 
@@ -115,6 +117,19 @@ private:
     CAABB m_box;
 };
 
+// The figure fields the pass's cull reads, reached for prefetching only.
+struct CullFields : CFigure {
+    static constexpr auto kBox = &CullFields::m_box;
+};
+
+// Asks for the cache lines the cull reads of a figure further down the list:
+// the figures lie scattered in memory and the walk is bound by fetching them.
+inline void PrefetchForCull(const CFigure* figure) {
+    if (!figure) return;
+    __builtin_prefetch(figure);
+    __builtin_prefetch(&(figure->*CullFields::kBox));
+}
+
 } // namespace
 
 // ---- Process-wide settings of the pass ------------------------------------------
@@ -125,6 +140,14 @@ double TextLayoutBudgetMs() {
 
 void SetTextLayoutBudgetMs(double ms) {
     State().textBudgetMs = ms;
+}
+
+bool ShadedRender() {
+    return State().shaded;
+}
+
+void SetShadedRender(bool shaded) {
+    State().shaded = shaded;
 }
 
 void SetDisplayErrorHook(std::function<void(const std::string&)> hook) {
@@ -239,6 +262,7 @@ CRect CDraw::Draw(CDC* screenDC, CDC* bufferDC, CSize bufferSize) {
             CRect area{0, 0, bufferSize.cx, bufferSize.cy};
             DrawPageFrame(bufferDC, m_pageSetup, &area);
         }
+        m_snap.DrawGrid(bufferDC, this);
         if (m_showAxes) {
             const CVector origin = CVector::CameraPosition();
             const CPoint from = origin.ToScreenPoint();
@@ -280,6 +304,18 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
     m_drawnBox.Reset();
 
     const int saved = bufferDC ? bufferDC->SaveDC() : 0;
+    // Surfaces hand their meshes to the software renderer as they are drawn;
+    // the scene is rasterised after the last batch, however the pass ends.
+    struct SoftwareScene {
+        CDC* dc = nullptr;
+        bool open = false;
+        void Rasterise() {
+            if (open) CMesh::RasteriseScene(dc);
+            open = false;
+        }
+        ~SoftwareScene() { Rasterise(); }
+    } scene{bufferDC, bufferDC && state.shaded};
+    if (scene.open) CMesh::AllocateDepthBuffer();
     try {
         if (bufferDC) {
             // The window, or the clip box of a partial repaint.
@@ -287,7 +323,8 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
             if (m_clippedRender) {
                 CRect clip;
                 const int kind = bufferDC->GetClipBox(&clip);
-                screen = kind == NULLREGION || kind == RGN_ERROR ? CRect{1, 1, 0, 0} : clip;
+                // The box comes in logical units, upside down when y points up.
+                screen = kind == NULLREGION || kind == RGN_ERROR ? CRect{1, 1, 0, 0} : Normalised(clip);
             }
             const bool emptyScreen = screen.left > screen.right || screen.top > screen.bottom;
             const ViewCull cull(screen, !m_view3D);
@@ -318,8 +355,16 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
             bool oneRank = true;
             if (!emptyScreen) {
                 ProfileScopeGuard cullScope(perf_names::kDisplayCull);
-                for (CFigure* figure : m_figures) {
-                    if (!figure || figure->IsHidden()) continue;
+                constexpr std::size_t kAhead = 16;
+                const std::size_t figureCount = m_figures.size();
+                for (std::size_t i = 0; i < figureCount; ++i) {
+                    if (i + kAhead < figureCount) PrefetchForCull(m_figures[i + kAhead]);
+                    CFigure* figure = m_figures[i];
+                    if (!figure) continue;
+                    // The box first: most figures of a large drawing lie
+                    // outside the window, and it spares reading the rest.
+                    const CAABB box = figure->GetBoundingBox();
+                    if (!IsDrawableBox(box) || !cull.Shows(box) || figure->IsHidden()) continue;
                     const LayerRecord& own = figure->GetLayerRef();
                     if (!lastName || *lastName != own.name) {
                         const auto found = layerIndex.find(own.name);
@@ -334,8 +379,6 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                     const int r = lastRank == 0 && own.hidden ? -1 : lastRank;
                     if (r < 0) continue;
                     if (!dragged.empty() && dragged.count(figure) != 0) continue;
-                    const CAABB box = figure->GetBoundingBox();
-                    if (!IsDrawableBox(box) || !cull.Shows(box)) continue;
                     if (firstRank < 0) firstRank = r;
                     oneRank = oneRank && r == firstRank;
                     shown.push_back(Item{r, figure, box});
@@ -383,6 +426,7 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                 ++drawn;
             }
             batch.Flush();
+            scene.Rasterise();
         }
     } catch (...) {
         if (batch.active) {

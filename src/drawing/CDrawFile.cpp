@@ -15,6 +15,7 @@
 #include "figures/CConstraint.h"
 #include "figures/CFigure.h"
 #include "figures/FigureFactory.h"
+#include "geometry/perf_log.h"
 #include "geometry/ViewState.h"
 #include "platform/bytes.h"
 #include "platform/file_io.h"
@@ -421,10 +422,14 @@ std::string FileTitle(const std::string& path) {
 bool WriteToDisk(CDraw& drawing, CDC* dc, const std::string& path, std::string& error) {
     NativeFileScope scope;
     ByteWriter file;
-    if (!drawing.WriteDrawing(dc, file)) {
-        error = file.Error();
-        return false;
+    {
+        ProfileScopeGuard timing("view.save.objects");
+        if (!drawing.WriteDrawing(dc, file)) {
+            error = file.Error();
+            return false;
+        }
     }
+    ProfileScopeGuard timing("view.save.write");
     return WriteFileAtomically(path, file.Data(), error);
 }
 

@@ -85,6 +85,7 @@ void CDraw::EndMove() {
     const std::int32_t number = m_nextMoveNumber++;
     m_moveRecords[number] = std::move(record);
     m_undoNames.push_back("move@" + std::to_string(number));
+    m_modified = true;
     ClearRedo();
 }
 
@@ -97,6 +98,7 @@ void CDraw::EndFrameMove(const std::vector<CFigure*>& figures, CVector displacem
     const std::int32_t number = m_nextMoveNumber++;
     m_moveRecords[number] = std::move(record);
     m_undoNames.push_back("move@" + std::to_string(number));
+    m_modified = true;
     ClearRedo();
 }
 
@@ -117,9 +119,13 @@ void CDraw::SnapshotSelectionAtPress(CDC* /*dc*/) {
         return;
     }
     m_snapshotTaken = false;
+    // A press alone changes nothing: the drawing counts as modified once the
+    // selection moves (the move's own entry marks it).
+    const bool modified = m_modified;
     for (CFigure* figure : m_selection)
         if (figure != nullptr && figure->GetClassName() != "CImage")
             PushUndoEntry(std::make_unique<CMemento>(figure, true), "Memento");
+    m_modified = modified;
     if (m_undoMementos.size() > static_cast<std::size_t>(std::max(UndoSpill().keepInMemory, 0))) StartSpillTimer();
 }
 

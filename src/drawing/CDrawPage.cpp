@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "drawing/CDraw.h"
+#include "geometry/ViewState.h"
 #include "mesh/PickTolerance.h"
 #include "platform/gdi/CDC.h"
 
@@ -39,6 +40,11 @@ struct Range {
 
 Range Ordered(double a, double b) { return a < b ? Range{a, b} : Range{b, a}; }
 } // namespace
+
+void CDraw::InitViewState(int width, int height) {
+    SetViewport(width, height);
+    ResetTransform();
+}
 
 void CDraw::InitPageFrame(CSize size) {
     CTVector view;

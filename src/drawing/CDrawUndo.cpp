@@ -123,6 +123,7 @@ bool CDraw::MoveFigureToIndex(CFigure* figure, int index) {
     if (to == from) return false;
     m_figures.MoveItem(static_cast<std::size_t>(from), static_cast<std::size_t>(to));
     m_undoNames.push_back("order|" + std::to_string(from) + "|" + std::to_string(to));
+    m_modified = true;
     ClearRedo();
     m_dirty = true;
     return true;
@@ -168,6 +169,7 @@ bool CDraw::DeleteLayer(const std::string& name, bool deleteFigures) {
         }
     }
     m_undoNames.push_back(FormatLayerUndoText(removed, position, deleteFigures, deleted, moved));
+    m_modified = true;
     ClearRedo();
     if (m_currentLayer.name == name) {
         m_currentLayer = front;
@@ -448,6 +450,7 @@ bool CDraw::RemoveConstraint(CConstraint* constraint, bool record) {
         edit.constraint = nullptr;
         m_undoConstraintEdits.push_back(std::move(edit));
         m_undoNames.push_back("cdel");
+        m_modified = true;
         ClearRedo();
     }
     owner->TakeConstraint(constraint).reset();
@@ -461,6 +464,7 @@ void CDraw::PushConstraintAdd(CFigure* owner, std::unique_ptr<CMemento> memento)
     record.memento = std::move(memento);
     m_undoConstraintEdits.push_back(std::move(record));
     m_undoNames.push_back("cadd");
+    m_modified = true;
     ClearRedo();
 }
 
@@ -475,6 +479,7 @@ bool CDraw::SetConstraintValue(CConstraint* constraint, double value) {
     m_undoConstraintValues.push_back(
         {constraint, old, figureB != nullptr ? new CMemento(figureB, true) : nullptr, constraint->m_serial});
     m_undoNames.push_back("cvalue");
+    m_modified = true;
     ClearRedo();
     constraint->SetValue(value);
     constraint->Enforce();
@@ -561,6 +566,7 @@ bool CDraw::ReverseConstraintDelete(ConstraintEditRecord record, bool undo,
 
 void CDraw::Undo(bool recordRedo) {
     EndMove();
+    if (!m_undoNames.empty()) m_modified = true;
     m_selection.clear();
     // (entries still to undo, the group's count) per open group.
     std::vector<std::pair<int, int>> groups;
@@ -676,6 +682,7 @@ int CDraw::UndoEntry(bool recordRedo) {
 
 void CDraw::Redo() {
     EndMove();
+    if (!m_redoNames.empty()) m_modified = true;
     m_selection.clear();
     std::vector<std::pair<int, int>> groups;
     if (const int n = RedoEntry(); n > 0) groups.emplace_back(n, n);

@@ -5,6 +5,7 @@
 #include "drawing/CDraw.h"
 #include "figures/CFigure.h"
 #include "figures/CRectangle.h"
+#include "geometry/ViewState.h"
 
 namespace {
 // Whether the figure's own layer record hides it.
@@ -123,6 +124,20 @@ CRect CDraw::GetExtent() {
 }
 
 double CDraw::GetViewScale() const { return static_cast<double>(GetZoomScale()); }
+
+void CDraw::SetViewScale(double scale) { SetZoom(scale); }
+
+int CDraw::OrbitCamera(int mode, const CVector& a, const CVector& b) {
+    m_camera.Pan(mode, a, b);
+    m_dirty = true;
+    return 1;
+}
+
+CPoint CDraw::ResizeViewport(int width, int height) {
+    const CPoint previous = GetViewportPoint();
+    SetViewport(width, height);
+    return previous;
+}
 
 void CDraw::CenterOnHighlighted(const CVector& /*point*/) {
     for (CFigure* figure : m_figures) {

@@ -44,6 +44,12 @@ struct DrawContext {
 double TextLayoutBudgetMs();
 void SetTextLayoutBudgetMs(double ms);
 
+// Whether surfaces are painted shaded: the pass then opens the software
+// renderer's depth buffer before the figures and rasterises the meshes they
+// handed over after its last batch (false at start: wireframe).
+bool ShadedRender();
+void SetShadedRender(bool shaded);
+
 // Where "error in display" goes when an exception escapes a pass, once per
 // session; the view sets a hook that shows the message after its paint.
 // Without a hook the message goes to standard error.
@@ -59,5 +65,6 @@ double DisplayStartMs();
 // The performance log's clock in milliseconds.
 double DisplayClockMs();
 
-// Tests: the budget back to 200, no hook, the report not yet given.
+// Tests: the budget back to 200, no hook, the report not yet given,
+// wireframe surfaces.
 void ResetDisplayState();

@@ -292,6 +292,20 @@ public:
     // 76. The fill colour as a plain filled colour; the texture pixels are
     // dropped only with a context.
     virtual void SetFillColor(CDC* dc, COLORREF colour);
+    // The stroke colour, its second copy and the fill colour as they are,
+    // marks untouched: printing converts them for a colour mode and then
+    // puts them back exactly.
+    struct ColourSet {
+        COLORREF stroke = 0;
+        COLORREF strokeCopy = 0;
+        COLORREF fill = 0;
+    };
+    ColourSet GetColourSet() const { return {m_strokeBrush.lbColor, m_strokeRgb, m_fillRgb}; }
+    void SetColourSet(const ColourSet& colours) {
+        m_strokeBrush.lbColor = colours.stroke;
+        m_strokeRgb = colours.strokeCopy;
+        m_fillRgb = colours.fill;
+    }
     // 77. A point derived from the other figure's centre (lines: its mirror
     // image in the line); a default vector here.
     virtual CVector ReflectCenter(CFigure* other);
@@ -597,6 +611,22 @@ public:
     void PlaceReferenceAtHandle(const CVector& point);
     void SetSelected(std::uint8_t selected) { m_selected = selected; }
     std::uint8_t IsSelected() const { return m_selected; }
+    // What an outline hit test marks on the figure itself: the selected mark,
+    // the selection state, the handle mark and the transform mode a handle
+    // chose. Queries that only look (the snaps) put them back afterwards.
+    struct PickMarks {
+        std::uint8_t selected = 0;
+        int selectState = 0;
+        std::uint8_t handleHit = 0;
+        int transformMode = 0;
+    };
+    PickMarks GetPickMarks() const { return {m_selected, m_selectState, m_handleHit, m_transformMode}; }
+    void RestorePickMarks(const PickMarks& marks) {
+        m_selected = marks.selected;
+        m_selectState = marks.selectState;
+        m_handleHit = marks.handleHit;
+        m_transformMode = marks.transformMode;
+    }
     std::uint8_t IsEmbedded() const { return m_embedded; }
     std::uint8_t IsGroupSelected() const { return m_groupSelected; }
     std::uint8_t IsPicked() const { return m_picked; }
@@ -932,6 +962,7 @@ public:
     std::uint8_t GetHoverHighlight() const { return m_hoverHighlight; }
     // The figure's own hidden mark (the display leaves it out).
     bool IsHidden() const { return m_hidden != 0; }
+    bool IsLocked() const { return m_locked != 0; }
     void SetHidden(bool hidden) { m_hidden = hidden ? 1 : 0; }
     // Whether the figure's derived geometry is still to be built (Build clears it).
     bool IsBuildPending() const { return m_buildPending != 0; }

@@ -80,14 +80,26 @@ CLibS::~CLibS() {
 
 // ---- The children ---------------------------------------------------------------
 
-int CLibS::AddChild(const CFigure* figure) {
-    if (figure == nullptr) return m_childCount;
-    std::unique_ptr<CFigure> child = figure->Clone();
+void CLibS::AppendChildClone(const CFigure& figure) {
+    std::unique_ptr<CFigure> child = figure.Clone();
     child->SetEmbedded(1);
     child->SetGroupSelected(0);
     child->SetRecordFlag(1);
     m_children.push_back(std::move(child));
     ++m_childCount;
+}
+
+int CLibS::AddChild(const CFigure* figure) {
+    if (figure == nullptr) return m_childCount;
+    AppendChildClone(*figure);
+    Refresh();
+    return m_childCount;
+}
+
+int CLibS::AddChildren(const std::vector<CFigure*>& figures) {
+    m_children.reserve(m_children.size() + figures.size());
+    for (const CFigure* figure : figures)
+        if (figure != nullptr) AppendChildClone(*figure);
     Refresh();
     return m_childCount;
 }

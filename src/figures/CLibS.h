@@ -59,6 +59,9 @@ public:
     // highlight-suppressed, refreshes the block and returns the new count. The
     // caller keeps its figure. Null adds nothing.
     int AddChild(const CFigure* figure);
+    // AddChild for each figure in order with one refresh at the end, so a
+    // group of thousands stays linear; nulls are skipped.
+    int AddChildren(const std::vector<CFigure*>& figures);
     // The child at the index; null outside 0 .. count - 1.
     CFigure* Child(int index) const;
     int ChildCount() override { return m_childCount; }
@@ -196,6 +199,8 @@ public:
     int RemoveClipFigure(CFigure* figure) override;
 
 private:
+    // The clone AddChild appends, without the refresh.
+    void AppendChildClone(const CFigure& figure);
     void DrawPivotCross(CDC* dc);
     bool CheckStorable(int depth, std::string* error) const;
 

@@ -242,6 +242,55 @@ void CLine::ResetInput() {
     m_endB = m_zeroVector;
 }
 
+CLine::InputSnapshot CLine::SaveInput() const {
+    InputSnapshot s;
+    s.step = m_inputState;
+    s.dirty = m_outlineDirty;
+    s.upGate = m_buttonUpFlag;
+    s.downGate = m_buttonDownFlag;
+    s.redraw = m_redrawMark;
+    s.endA = m_endA;
+    s.endB = m_endB;
+    s.lastInput = m_lastInput;
+    s.bandStart = m_bandStart;
+    s.bandEnd = m_bandEnd;
+    s.firstInputs = m_firstInputs;
+    s.secondInputs = m_secondInputs;
+    s.outlineA = m_outline;
+    s.outlineB = m_outline2;
+    return s;
+}
+
+void CLine::RestoreInput(const InputSnapshot& s) {
+    m_inputState = s.step;
+    m_outlineDirty = s.dirty;
+    m_buttonUpFlag = s.upGate;
+    m_buttonDownFlag = s.downGate;
+    m_redrawMark = s.redraw;
+    m_endA = s.endA;
+    m_endB = s.endB;
+    m_lastInput = s.lastInput;
+    m_bandStart = s.bandStart;
+    m_bandEnd = s.bandEnd;
+    m_firstInputs = s.firstInputs;
+    m_secondInputs = s.secondInputs;
+    m_outline = s.outlineA;
+    m_outline2 = s.outlineB;
+}
+
+void CLine::TakeGeometryOf(const CLine& other) {
+    m_mesh = other.m_mesh;
+    m_outline = other.m_outline;
+    m_outline2 = other.m_outline2;
+    m_box = other.m_box;
+    m_endA = other.m_endA;
+    m_endB = other.m_endB;
+    m_lastInput = other.m_lastInput;
+    m_firstInputs = other.m_firstInputs;
+    m_secondInputs = other.m_secondInputs;
+    Refresh();
+}
+
 // ---- Geometry ---------------------------------------------------------------------
 
 void CLine::RebuildMesh() {

@@ -111,6 +111,20 @@ public:
     // Clears the mesh and the input points; both end points become zero.
     void ResetInput();
 
+    // The input machine's whole state (step, gates, end points, input and
+    // outline lists, the band), so that a tool can take back a press.
+    struct InputSnapshot {
+        int step = 1;
+        std::uint8_t dirty = 0, upGate = 0, downGate = 0, redraw = 0;
+        CVector endA, endB, lastInput, bandStart, bandEnd, own;
+        std::vector<CVector> firstInputs, secondInputs, outlineA, outlineB;
+    };
+    virtual InputSnapshot SaveInput() const;
+    virtual void RestoreInput(const InputSnapshot& snapshot);
+    // Takes the other line's geometry (mesh, outline lists, box, input
+    // points), keeping its own id, names, layer and style; then a refresh.
+    void TakeGeometryOf(const CLine& other);
+
     // ---- Geometry -------------------------------------------------------------
 
     // The mesh from the outline lists as one open polyline: list A in order,

@@ -101,3 +101,14 @@ bool CQLine::CommitSegment() {
     MakeSegmentMesh(s, e, 0.0f, 1.0f);
     return true;
 }
+
+CLine::InputSnapshot CQLine::SaveInput() const {
+    InputSnapshot s = CLine::SaveInput();
+    s.own = m_ownLastInput;
+    return s;
+}
+
+void CQLine::RestoreInput(const InputSnapshot& snapshot) {
+    CLine::RestoreInput(snapshot);
+    m_ownLastInput = snapshot.own;
+}

@@ -27,6 +27,8 @@ public:
     // starts within 10 pixels (per axis) of its end, else starts a new one
     // (true). False at once when nothing was completed.
     bool CommitSegment();
+    InputSnapshot SaveInput() const override;
+    void RestoreInput(const InputSnapshot& snapshot) override;
 
 private:
     // Sets the second end point from the input point p (see CQLine.cpp);

@@ -178,51 +178,97 @@ CrossingBox CrossingBoxOf(const CEdge& edge, int id) {
     return box;
 }
 
-// The pairs (cutting edge id, edge id) whose crossing boxes meet, in that
-// order: a sweep along x over both sets. Edges without a finite box pair with everything.
-std::vector<std::pair<int, int>> CrossingCandidates(const CMesh& mesh, const CMesh& cutting) {
-    auto boxes = [](const CMesh& m, std::vector<CrossingBox>& finite, std::vector<int>& other) {
-        for (auto [id, edge] : m.EdgeMap()) {
-            if (!HasEnds(edge)) continue;
-            const CrossingBox box = CrossingBoxOf(*edge, id);
-            if (box.finite)
-                finite.push_back(box);
-            else
-                other.push_back(id);
-        }
-        std::sort(finite.begin(), finite.end(),
-                  [](const CrossingBox& a, const CrossingBox& b) { return a.lo[0] < b.lo[0]; });
-    };
-    std::vector<CrossingBox> edges, cuts;
-    std::vector<int> looseEdges, looseCuts;
-    boxes(mesh, edges, looseEdges);
-    boxes(cutting, cuts, looseCuts);
+bool BoxesMeet(const CrossingBox& a, const CrossingBox& b) {
+    for (int i = 0; i < 3; ++i)
+        if (a.hi[i] < b.lo[i] || b.hi[i] < a.lo[i]) return false;
+    return DiscsMeet(a, b);
+}
 
-    std::vector<std::pair<int, int>> pairs;
-    std::vector<const CrossingBox*> activeEdges, activeCuts;
-    std::size_t i = 0, j = 0;
-    while (i < edges.size() || j < cuts.size()) {
-        const bool isEdge = j == cuts.size() || (i < edges.size() && edges[i].lo[0] <= cuts[j].lo[0]);
-        const CrossingBox& box = isEdge ? edges[i++] : cuts[j++];
-        std::vector<const CrossingBox*>& others = isEdge ? activeCuts : activeEdges;
-        std::erase_if(others, [&box](const CrossingBox* o) { return o->hi[0] < box.lo[0]; });
-        for (const CrossingBox* o : others) {
-            if (o->hi[1] < box.lo[1] || box.hi[1] < o->lo[1] || o->hi[2] < box.lo[2] || box.hi[2] < o->lo[2] ||
-                !DiscsMeet(*o, box))
-                continue;
-            pairs.emplace_back(isEdge ? o->id : box.id, isEdge ? box.id : o->id);
-        }
-        (isEdge ? activeEdges : activeCuts).push_back(&box);
+// Hands each pair (cutting edge id, edge id) whose crossing boxes meet to
+// visit, in that order (the pairs are not gathered: there can be many). This mesh's edge boxes sit in square cells of the x-y plane about
+// as large as a box, so each cutting edge is compared with its neighbours
+// only; boxes that span many cells are compared with everything. Edges
+// without a finite box pair with everything.
+template <typename Visit> void ForEachCrossingCandidate(const CMesh& mesh, const CMesh& cutting, Visit visit) {
+    std::vector<CrossingBox> edges;
+    std::vector<int> looseEdges;
+    for (auto [id, edge] : mesh.EdgeMap()) {
+        if (!HasEnds(edge)) continue;
+        const CrossingBox box = CrossingBoxOf(*edge, id);
+        if (box.finite)
+            edges.push_back(box);
+        else
+            looseEdges.push_back(id);
     }
-    for (int id : looseEdges)
-        for (auto [cutId, cut] : cutting.EdgeMap())
-            if (HasEnds(cut)) pairs.emplace_back(cutId, id);
-    for (int cutId : looseCuts)
-        for (auto [id, edge] : mesh.EdgeMap())
-            if (HasEnds(edge)) pairs.emplace_back(cutId, id);
-    std::sort(pairs.begin(), pairs.end());
-    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
-    return pairs;
+    double origin[2] = {0, 0};
+    double extent = 0;
+    if (!edges.empty()) {
+        origin[0] = edges[0].lo[0];
+        origin[1] = edges[0].lo[1];
+    }
+    for (const CrossingBox& box : edges) {
+        origin[0] = std::min(origin[0], box.lo[0]);
+        origin[1] = std::min(origin[1], box.lo[1]);
+        extent += 2 * box.reach;
+    }
+    const double cell = edges.empty() ? 0 : extent / static_cast<double>(edges.size());
+    const bool gridded = cell > 0 && std::isfinite(cell);
+    // The cells a box covers, or false when it spans too many (or the cells
+    // cannot be numbered).
+    auto cellsOf = [&](const CrossingBox& box, std::int64_t lo[2], std::int64_t hi[2]) {
+        if (!gridded) return false;
+        for (int i = 0; i < 2; ++i) {
+            const double l = std::floor((box.lo[i] - origin[i]) / cell);
+            const double h = std::floor((box.hi[i] - origin[i]) / cell);
+            if (!(h - l < 64) || !(std::fabs(l) < 1e9) || !(std::fabs(h) < 1e9)) return false;
+            lo[i] = static_cast<std::int64_t>(l);
+            hi[i] = static_cast<std::int64_t>(h);
+        }
+        return true;
+    };
+    auto key = [](std::int64_t cx, std::int64_t cy) {
+        return (static_cast<std::uint64_t>(cx) << 32) ^ static_cast<std::uint64_t>(cy & 0xffffffff);
+    };
+    std::unordered_map<std::uint64_t, std::vector<const CrossingBox*>> cells;
+    std::vector<const CrossingBox*> wide;
+    for (const CrossingBox& box : edges) {
+        std::int64_t lo[2], hi[2];
+        if (!cellsOf(box, lo, hi)) {
+            wide.push_back(&box);
+            continue;
+        }
+        for (std::int64_t cx = lo[0]; cx <= hi[0]; ++cx)
+            for (std::int64_t cy = lo[1]; cy <= hi[1]; ++cy)
+                cells[key(cx, cy)].push_back(&box);
+    }
+
+    // The cutting edges in id order, each with its edges sorted by id.
+    std::vector<int> ids;
+    for (auto [cutId, cut] : cutting.EdgeMap()) {
+        if (!HasEnds(cut)) continue;
+        ids = looseEdges;
+        const CrossingBox box = CrossingBoxOf(*cut, cutId);
+        std::int64_t lo[2], hi[2];
+        if (!box.finite) {
+            for (const CrossingBox& edge : edges)
+                ids.push_back(edge.id);
+        } else if (!cellsOf(box, lo, hi)) {
+            for (const CrossingBox& edge : edges)
+                if (BoxesMeet(edge, box)) ids.push_back(edge.id);
+        } else {
+            for (const CrossingBox* edge : wide)
+                if (BoxesMeet(*edge, box)) ids.push_back(edge->id);
+            for (std::int64_t cx = lo[0]; cx <= hi[0]; ++cx)
+                for (std::int64_t cy = lo[1]; cy <= hi[1]; ++cy)
+                    if (auto it = cells.find(key(cx, cy)); it != cells.end())
+                        for (const CrossingBox* edge : it->second)
+                            if (BoxesMeet(*edge, box)) ids.push_back(edge->id);
+        }
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+        for (int id : ids)
+            visit(cutId, id);
+    }
 }
 
 // What SplitAt makes of one edge: the point is not on it, the split is
@@ -275,7 +321,8 @@ public:
         auto take = [&](const std::vector<Entry>& entries) {
             for (const Entry& entry : entries)
                 if (entry.box.lo[0] <= q.x && q.x <= entry.box.hi[0] && entry.box.lo[1] <= q.y &&
-                    q.y <= entry.box.hi[1] && m_mesh.GetEdge(entry.id) == entry.edge && HasEnds(entry.edge))
+                    q.y <= entry.box.hi[1] && MayHold(entry, q) && m_mesh.GetEdge(entry.id) == entry.edge &&
+                    HasEnds(entry.edge))
                     candidates.push_back(entry);
         };
         take(m_wide);
@@ -306,11 +353,32 @@ private:
         int id;
         CEdge* edge;
         Box box;
+        // The ends on the screen, as CEdge::ParamAtPoint rounds them.
+        double a[2];
+        double b[2];
     };
 
+    // False only where CEdge::ParamAtPoint refuses the point: it accepts a
+    // point within the pick tolerance of the edge's line and at most half a
+    // unit past either end, on the rounded screen points. This test allows a
+    // whole unit more each way for the rounding of the full test; ends on one
+    // screen point are left to the full test.
+    static bool MayHold(const Entry& entry, const CPoint& q) {
+        const double d[2] = {entry.b[0] - entry.a[0], entry.b[1] - entry.a[1]};
+        const double r[2] = {static_cast<double>(q.x) - entry.a[0], static_cast<double>(q.y) - entry.a[1]};
+        const double l2 = d[0] * d[0] + d[1] * d[1];
+        if (!(l2 > 0)) return true;
+        const double length = std::sqrt(l2);
+        const double along = r[0] * d[0] + r[1] * d[1];
+        if (along < -1.5 * length || along > l2 + 1.5 * length) return false;
+        const double tolerance = PickTolerance();
+        return std::fabs(r[0] * d[1] - r[1] * d[0]) <= (tolerance + 1 + 1e-6 * tolerance) * length;
+    }
+
     static Box BoxOf(const CEdge& edge) {
-        const CPoint a = edge.GetPoint(0).ToScreenPoint();
-        const CPoint b = edge.GetPoint(1).ToScreenPoint();
+        return BoxOf(edge.GetPoint(0).ToScreenPoint(), edge.GetPoint(1).ToScreenPoint());
+    }
+    static Box BoxOf(const CPoint& a, const CPoint& b) {
         const auto margin = static_cast<std::int64_t>(std::ceil(std::max(PickTolerance(), 0.0))) + 2;
         return Box{{std::int64_t{std::min(a.x, b.x)} - margin, std::int64_t{std::min(a.y, b.y)} - margin},
                    {std::int64_t{std::max(a.x, b.x)} + margin, std::int64_t{std::max(a.y, b.y)} + margin}};
@@ -320,7 +388,13 @@ private:
         return (static_cast<std::uint64_t>(cx) << 32) ^ static_cast<std::uint64_t>(cy & 0xffffffff);
     }
     void Add(int id, CEdge* edge) {
-        const Entry entry{id, edge, BoxOf(*edge)};
+        const CPoint a = edge->GetPoint(0).ToScreenPoint();
+        const CPoint b = edge->GetPoint(1).ToScreenPoint();
+        const Entry entry{id,
+                          edge,
+                          BoxOf(a, b),
+                          {static_cast<double>(a.x), static_cast<double>(a.y)},
+                          {static_cast<double>(b.x), static_cast<double>(b.y)}};
         const std::int64_t x0 = CellOf(entry.box.lo[0]), x1 = CellOf(entry.box.hi[0]);
         const std::int64_t y0 = CellOf(entry.box.lo[1]), y1 = CellOf(entry.box.hi[1]);
         if ((x1 - x0 + 1) * (y1 - y0 + 1) > 64) {
@@ -386,12 +460,12 @@ void CMesh::CutAtIntersections(std::vector<CVector>& points, CMesh& cutting, boo
     // double loop (cutting edges outside, this mesh's edges inside, both by id).
     if (WorkPlaneKeepsLengths()) {
         CrossingList crossings(points);
-        for (const auto& [cutId, id] : CrossingCandidates(*this, cutting)) {
+        ForEachCrossingCandidate(*this, cutting, [&](int cutId, int id) {
             CVector crossing;
             const CEdge* edge = GetEdge(id);
             const CEdge* cut = cutting.GetEdge(cutId);
             if (MayCross(*edge, *cut) && edge->Crosses(*cut, &crossing)) crossings.Add(crossing);
-        }
+        });
     } else {
         for (const auto& [cutId, cut] : cutting.m_edges) {
             if (!HasEnds(cut)) continue;

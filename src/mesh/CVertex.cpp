@@ -201,7 +201,9 @@ int CVertex::RecordSize(int formatVersion) {
 }
 
 void CVertex::ReadRecord(ByteReader& file) {
-    m_normal.Read(file);
+    CVector normal = m_normal;
+    normal.Read(file);
+    m_normal = normal;
     m_position.Read(file);
     m_colour.Read(file);
     m_curveParam = file.ReadF32();
@@ -224,12 +226,9 @@ void CVertex::WriteRecord(ByteWriter& file) const {
 
 void CVertex::EncodeRecord(std::uint8_t* bytes) const {
     ByteSpanWriter out{bytes};
-    for (const CVector* v : {&m_normal, &m_position}) {
-        out.F64(v->x);
-        out.F64(v->y);
-        out.F64(v->z);
-        out.F64(v->w);
-    }
+    for (const double v : {m_normal.x, m_normal.y, m_normal.z, m_normal.w, m_position.x, m_position.y,
+                           m_position.z, m_position.w})
+        out.F64(v);
     out.F64(m_colour.blue);
     out.F64(m_colour.green);
     out.F64(m_colour.red);
@@ -244,11 +243,13 @@ void CVertex::EncodeRecord(std::uint8_t* bytes) const {
 
 void CVertex::DecodeRecord(const std::uint8_t* bytes, bool withId) {
     ByteSpanReader in{bytes};
-    for (CVector* v : {&m_normal, &m_position}) {
-        double xyzw[4];
-        in.Bytes(xyzw, sizeof xyzw);
-        v->SetFromArray(xyzw);
-    }
+    double xyzw[8];
+    in.Bytes(xyzw, sizeof xyzw);
+    m_normal = CVector4(xyzw[0], xyzw[1], xyzw[2], xyzw[3]);
+    m_position.x = xyzw[4];
+    m_position.y = xyzw[5];
+    m_position.z = xyzw[6];
+    m_position.w = xyzw[7];
     m_colour.blue = in.F64();
     m_colour.green = in.F64();
     m_colour.red = in.F64();
@@ -378,7 +379,7 @@ void CVertex::Shade(const DeviceMapping* dc) {
     ShadeScratch& t = g_shade;
     UnitDifference(m_position, light->lightPosition, t.L);
     UnitDifference(m_position, light->eyePosition, t.V);
-    const CVector& n = m_normal;
+    const CVector4& n = m_normal;
     t.k = static_cast<float>(n.x * t.V[0] + n.y * t.V[1] + 2 * n.z * t.V[2]);
     t.R[0] = static_cast<float>(t.k * n.x - t.V[0]);
     t.R[1] = static_cast<float>(t.k * n.y - t.V[1]);

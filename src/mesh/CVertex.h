@@ -19,6 +19,21 @@ class CMesh;
 class CTriangle;
 class DeviceMapping;
 
+// The four coordinates of a CVector without its projection caches: what a
+// vertex keeps of its normal, which is never projected. It converts to and
+// from CVector both ways.
+struct CVector4 {
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+    double w = 1.0;
+
+    CVector4() = default;
+    CVector4(double x_, double y_, double z_, double w_ = 1.0) : x(x_), y(y_), z(z_), w(w_) {}
+    CVector4(const CVector& v) : x(v.x), y(v.y), z(v.z), w(v.w) {}
+    operator CVector() const { return CVector(x, y, z, w); }
+};
+
 // Four single-precision colour components; the fourth is never written.
 struct VertexColour {
     float red = 0;
@@ -122,7 +137,7 @@ public:
     // The members are ordered so that the fields of the vertex record lie in
     // the first three cache lines and nothing is padded: a mesh of many
     // vertices is read, written and copied through memory, not computed.
-    CVector m_normal;
+    CVector4 m_normal;
     CVector m_position;
     CCVector m_colour;
     float m_curveParam = 0;

@@ -69,6 +69,15 @@ const AtomicWriteCalls& PosixWriteCalls() {
     return calls;
 }
 
+AtomicWriteCalls& ActiveWriteCalls() {
+    static AtomicWriteCalls calls = PosixWriteCalls();
+    return calls;
+}
+
+void ResetAtomicWriteCalls() {
+    ActiveWriteCalls() = PosixWriteCalls();
+}
+
 bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size, std::string& error,
                          const AtomicWriteCalls& calls) {
     error.clear();

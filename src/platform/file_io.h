@@ -23,13 +23,18 @@ struct AtomicWriteCalls {
     int (*rename)(const char* from, const char* to);
 };
 const AtomicWriteCalls& PosixWriteCalls();
+// The calls every atomic write uses unless it is given others: the POSIX
+// ones. Tests replace one of them to make a save fail at that step
+// (ResetAtomicWriteCalls puts the POSIX ones back).
+AtomicWriteCalls& ActiveWriteCalls();
+void ResetAtomicWriteCalls();
 
 // Writes the bytes as the whole content of the file at path (UTF-8). On
 // failure the old file, if any, is unchanged, the temporary file is removed
 // and error holds a sentence naming the cause. A new file gets the mode
 // 0666 less the umask; a replaced file keeps its mode.
 bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size, std::string& error,
-                         const AtomicWriteCalls& calls = PosixWriteCalls());
+                         const AtomicWriteCalls& calls = ActiveWriteCalls());
 inline bool WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes,
                                 std::string& error) {
     return WriteFileAtomically(path, bytes.data(), bytes.size(), error);

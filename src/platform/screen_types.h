@@ -17,3 +17,10 @@ struct CRect {
     int bottom = 0;
     bool operator==(const CRect&) const = default;
 };
+
+// The key and button flags of a mouse message, as the tools read them.
+constexpr unsigned MK_LBUTTON = 0x0001;
+constexpr unsigned MK_RBUTTON = 0x0002;
+constexpr unsigned MK_SHIFT = 0x0004;
+constexpr unsigned MK_CONTROL = 0x0008;
+constexpr unsigned MK_MBUTTON = 0x0010;

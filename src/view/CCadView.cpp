@@ -1,12 +1,16 @@
 #include "view/CCadView.h"
 
+#include "drawing/CDraw.h"
 #include "geometry/CVector.h"
+#include "drawing/CDraw.h"
 #include "mesh/PickTolerance.h"
+#include "platform/commands.h"
 
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -29,6 +33,7 @@ CCadView::CCadView(QWidget* parent) : QAbstractScrollArea(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setMouseTracking(true); // buttonless moves reach the tools
     // The scroll bars are endless pan controls: pages of 1200 and 1500 over a
     // range of 3000 each, thumbs in the middle.
     horizontalScrollBar()->setPageStep(1200);
@@ -37,9 +42,41 @@ CCadView::CCadView(QWidget* parent) : QAbstractScrollArea(parent) {
     verticalScrollBar()->setPageStep(1500);
     verticalScrollBar()->setRange(-1500, 1500 - 1500 + 1);
     verticalScrollBar()->setValue(0);
+    setFocusPolicy(Qt::StrongFocus);
+    // A thumb drag pans as it goes; the bars' values stay put until it ends.
+    horizontalScrollBar()->setTracking(false);
+    verticalScrollBar()->setTracking(false);
+    connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this](int action) { OnScrollAction(SB_HORZ, action); });
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this](int action) { OnScrollAction(SB_VERT, action); });
+    connect(horizontalScrollBar(), &QScrollBar::sliderReleased, this,
+            [this] { ScrollByBar(SB_HORZ, SB_ENDSCROLL); });
+    connect(verticalScrollBar(), &QScrollBar::sliderReleased, this,
+            [this] { ScrollByBar(SB_VERT, SB_ENDSCROLL); });
+    RegisterCommands();
+}
+
+void CCadView::RegisterCommands() {
+    CommandRegistry& commands = Commands();
+    for (int id : {kIdViewZoomNormal, kIdViewZoomToFit, kIdViewZoomIn, kIdViewZoomOut, kIdViewPanLeft,
+                   kIdViewPanRight, kIdViewPanUp, kIdViewPanDown, kIdViewPage})
+        commands.AddHandler(CommandLevel::View, unsigned(id), [this, id] { OnCommand(id); }, this);
+    RegisterDrawingToolCommands();
+    commands.AddUpdateHandler(
+        CommandLevel::View, kIdViewPage,
+        [this](CommandUpdate& ui) {
+            bool enabled = true, checked = false;
+            OnUpdateCommand(int(ui.Id()), &enabled, &checked);
+            ui.SetCheck(checked ? 1 : 0);
+        },
+        this);
+    RegisterToolCommands();
+    m_snapCommands.Register(commands, this);
 }
 
 CCadView::~CCadView() {
+    Commands().RemoveOwner(this);
     if (g_currentView == this)
         g_currentView = nullptr;
 }
@@ -49,24 +86,6 @@ int CCadView::ScreenDpi() const {
         return m_dpi;
     int dpi = logicalDpiX();
     return dpi > 0 ? dpi : 96;
-}
-
-void CCadView::EnsureBackBuffer() {
-    QSize size = viewport()->size().expandedTo(QSize(1, 1));
-    if (!m_back || m_back->size() != size) {
-        m_back = std::make_unique<QImage>(size, QImage::Format_RGB32);
-        m_back->fill(Qt::white);
-        m_redraw = true;
-    }
-}
-
-QImage* CCadView::SurfaceImage() {
-    EnsureBackBuffer();
-    return m_back.get();
-}
-
-void CCadView::RequestRepaint(const CRect& r) {
-    viewport()->update(QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)));
 }
 
 void CCadView::OnPrepareDC(CDC* dc) {
@@ -117,8 +136,16 @@ CVector CCadView::ClientToWorld(CPoint p) {
             y = ey;
         }
     }
+    // The drawing point under the logical point, as FromScreenPoint gives it
+    // (the inverse of what the figures are drawn with), taken in floating
+    // point: the logical axes map to the drawing through the view, which may
+    // zoom and turns the screen's y over, so the logical offset is not the
+    // drawing offset.
     CVector origin = CVector::FromScreenPoint({0, 0});
-    return CVector(origin.x + x, origin.y + y, 0, 1);
+    CVector alongX = CVector::FromScreenPoint({1000, 0});
+    CVector alongY = CVector::FromScreenPoint({0, 1000});
+    auto at = [&](double o, double ax, double ay) { return o + (ax - o) * x / 1000.0 + (ay - o) * y / 1000.0; };
+    return CVector(at(origin.x, alongX.x, alongY.x), at(origin.y, alongX.y, alongY.y), 0, 1);
 }
 
 CPoint CCadView::WorldToClient(const CVector& v) {
@@ -154,6 +181,7 @@ void CCadView::SetScrollSizes(CSize total) {
 }
 
 void CCadView::OnInitialUpdate() {
+    SetTimer(kAutosaveTimer, 180000);
     m_zoom = 1.0;
     {
         auto dc = GetPreparedDC();
@@ -161,48 +189,39 @@ void CCadView::OnInitialUpdate() {
         dc->DPtoLP(&client);
         int cw = std::abs(client.right - client.left), ch = std::abs(client.bottom - client.top);
         int pw = std::abs(m_pageSize.cx), ph = std::abs(m_pageSize.cy);
+        if (CDraw* drawing = GetDrawing()) {
+            // The view state spans the window, and the page frame stands at
+            // the page size under the start view.
+            drawing->InitViewState(cw, ch);
+            drawing->InitPageFrame(m_pageSize);
+            // The scroll area covers the union of the page box and the client
+            // rectangle.
+            CRect page;
+            drawing->GetPageBox(page);
+            auto span = [](int a0, int a1, int b0, int b1) {
+                return std::max({a0, a1, b0, b1}) - std::min({a0, a1, b0, b1});
+            };
+            cw = span(page.left, page.right, client.left, client.right);
+            ch = span(page.top, page.bottom, client.top, client.bottom);
+            pw = ph = 0;
+        }
         SetScrollSizes(ScrollSizeOf(CSize(std::max(cw, pw), std::max(ch, ph))));
     }
-    m_redraw = true;
     g_currentView = this;
     m_initialised = true;
-    viewport()->update();
+    InvalidateAll();
+}
+
+void CCadView::SetDrawingSource(DrawingSource source) {
+    m_drawing = std::move(source);
+    InvalidateAll();
+}
+
+CDraw* CCadView::GetDrawing() const {
+    return m_drawing ? m_drawing() : nullptr;
 }
 
 void CCadView::SetRenderer(Renderer renderer) {
     m_renderer = std::move(renderer);
     InvalidateAll();
-}
-
-void CCadView::InvalidateAll() {
-    m_redraw = true;
-    viewport()->update();
-}
-
-void CCadView::RenderBackBuffer() {
-    EnsureBackBuffer();
-    m_back->fill(Qt::white);
-    if (m_renderer) {
-        auto dc = GetPreparedDC();
-        m_renderer(dc.get());
-    }
-    m_redraw = false;
-}
-
-void CCadView::paintEvent(QPaintEvent* event) {
-    if (m_redraw || !m_back || m_back->size() != viewport()->size())
-        RenderBackBuffer();
-    QPainter painter(viewport());
-    painter.drawImage(event->rect(), *m_back, event->rect());
-    m_presented = std::make_unique<QImage>(*m_back);
-}
-
-void CCadView::resizeEvent(QResizeEvent* event) {
-    QAbstractScrollArea::resizeEvent(event);
-    m_redraw = true;
-}
-
-const QImage& CCadView::PresentedFrame() const {
-    static const QImage none;
-    return m_presented ? *m_presented : none;
 }

@@ -2,23 +2,80 @@
 // The drawing view: a scrolling window that shows the drawing's back buffer
 // and maps client pixels to the logical units of its device contexts
 // (MM_LOMETRIC, 0.1 mm, y up) and on to drawing coordinates.
+//
+// Two images of the client size: the back buffer the drawing is rendered
+// into, and the screen image the window shows. A paint runs OnDraw on a
+// device context on the screen image (clipped to what was invalidated since
+// the last paint) and copies the screen image to the window; drawing on the
+// window between paints (XOR rubber bands) goes to the screen image too.
 
+#include "drawing/CMouse.h"
+#include "geometry/CSubject.h"
+#include "geometry/CVector.h"
+#include "geometry/CalligraphyPen.h"
+#include "geometry/OutlineToolkit.h"
+#include "platform/file_io.h"
 #include "platform/gdi/CDC.h"
+#include "platform/render_types.h"
+#include "view/SnapCommands.h"
 
 #include <QAbstractScrollArea>
+#include <QRect>
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
-struct CVector;
+class CDraw;
+class CFigure;
 class QImage;
+class QMouseEvent;
+class QTimer;
 
-class CCadView : public QAbstractScrollArea, public DrawSurface {
+// Scroll bars and their codes (WM_HSCROLL, WM_VSCROLL).
+constexpr int SB_HORZ = 0, SB_VERT = 1;
+constexpr int SB_LINEUP = 0, SB_LINEDOWN = 1, SB_PAGEUP = 2, SB_PAGEDOWN = 3, SB_THUMBPOSITION = 4,
+              SB_THUMBTRACK = 5, SB_ENDSCROLL = 8;
+
+// Virtual key codes the view reacts to.
+constexpr unsigned VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11, VK_ESCAPE = 0x1B, VK_SPACE = 0x20,
+                   VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27,
+                   VK_DOWN = 0x28;
+// The mouse flags (MK_) are in platform/screen_types.h.
+
+// The view's commands by id.
+enum ViewCommand : int {
+    kIdViewZoomNormal = 5017,
+    kIdViewZoomToFit = 5018,
+    kIdViewZoomOut = 5086,
+    kIdViewZoomIn = 5087,
+    kIdViewPanLeft = 40229,
+    kIdViewPanRight = 40230,
+    kIdViewPanUp = 40231,
+    kIdViewPanDown = 40232,
+    kIdViewPage = 40378,
+    kIdSelectTool = 5043,
+    kIdPanTool = 40377,
+};
+
+// The view's timers by id.
+enum ViewTimer : int {
+    kAutosaveTimer = 10,
+    kWheelBurstTimer = 23041,
+    kTextFillTimer = 23042,
+    kDeferredGeometryTimer = 23043,
+};
+
+// The view's observers are told "mouse" with a pointer to the drawing point
+// under the cursor as it moves.
+class CCadView : public QAbstractScrollArea, public DrawSurface, public CSubject {
     Q_OBJECT
 public:
     explicit CCadView(QWidget* parent = nullptr);
     ~CCadView() override;
 
-    // DrawSurface: the back buffer the device contexts on this view draw on.
+    // DrawSurface: the screen image the device contexts on this view draw on.
     QImage* SurfaceImage() override;
     void RequestRepaint(const CRect& deviceRect) override;
 
@@ -35,15 +92,111 @@ public:
     static CSize ScrollSizeOf(CSize size);
 
     // The initial update's set-up of the view (the page frame, scroll sizes,
-    // the first render); afterwards IsInitialised is true.
+    // the autosave timer, the first render); afterwards IsInitialised is true.
     void OnInitialUpdate();
     bool IsInitialised() const { return m_initialised; }
-    // Asks for a whole re-render of the back buffer and a repaint.
-    void InvalidateAll();
 
-    // What renders the drawing on the prepared back-buffer device context.
+    // ---- The drawing ----------------------------------------------------------
+
+    // Where the view finds the drawing it shows (the document's, which may be
+    // replaced by New and Open); null shows none.
+    using DrawingSource = std::function<CDraw*()>;
+    void SetDrawingSource(DrawingSource source);
+    CDraw* GetDrawing() const;
+    // What renders the back buffer when there is no drawing (tests).
     using Renderer = std::function<void(CDC*)>;
     void SetRenderer(Renderer renderer);
+    // Called when a view command changes the document (the Page switch).
+    void SetModifiedHook(std::function<void()> hook) { m_markModified = std::move(hook); }
+    // Where the view reports what the user should read (a failed autosave);
+    // without one it goes to standard error.
+    void SetStatusTextSink(std::function<void(const std::string&)> sink) { m_statusText = std::move(sink); }
+    // Called with the view's notifications ("CancelCommand").
+    void SetNotifySink(std::function<void(const char*)> sink) { m_notify = std::move(sink); }
+
+    // ---- Painting --------------------------------------------------------------
+
+    // The screen path of a paint on a device context on the window.
+    void OnDraw(CDC* pDC);
+    // A new back buffer of the client size; the next paint renders it.
+    void OnSize();
+    // A whole re-render of the back buffer and a repaint of the client area.
+    void InvalidateAll();
+    // Queues an area (client pixels) for a clipped re-render; callers
+    // invalidate.
+    void AddDirtyRect(const CRect& r);
+    // Re-renders the screen area of the figures (their boxes grown by 24 px),
+    // or everything for many figures, a large area or an empty box.
+    void InvalidateFigures(const std::vector<CFigure*>& figures);
+    // Invalidates the previous and the current selection and hover.
+    void InvalidateSelectionChange();
+    // Copies the back buffer to the target for a fast drag; false when it is
+    // stale (wheel burst, pending strips), missing or mostly due for a
+    // repaint. updateRect gives the pending repaint area (empty for none).
+    bool CopyBackBuffer(CDC* target, const CRect& area, CRect& updateRect);
+    const CBitmap& GetBackBitmap() const { return m_backBitmap; }
+    // The outline of the live pen stroke.
+    OutlineSet BuildPenOutline(const std::vector<CVector>& points, bool noTaper) const;
+    // The live measurement of the dimension tools on the device context.
+    void DrawMeasureReadout(CDC* dc);
+    // The readout's text of a length ("12 mm", "7.5 mm").
+    static std::string MeasureText(double length);
+
+    // ---- Navigation --------------------------------------------------------------
+
+    // Moves the picture by the offset (device pixels, +x to the right).
+    void PanBy(CSize d);
+    // The same by shifting the back buffer and rendering the exposed strips;
+    // false when the caller must pan with PanBy.
+    bool PanByScroll(CSize d);
+    // Scales the camera by the factor, keeping the client point in place.
+    void ZoomAtPoint(double factor, CPoint c);
+    // Stretches the back buffer to the new scale measured at the client
+    // positions a0 and b0 of the drawing points (0, 0) and (1000, 700)
+    // before the zoom; false when it cannot.
+    bool WheelZoomPreview(CPoint a0, CPoint b0);
+    // delta in wheel units (120 a notch); point in client pixels.
+    bool OnMouseWheel(unsigned flags, int delta, CPoint point);
+    void OnKeyDown(unsigned key, unsigned repeat = 1, unsigned flags = 0);
+    void OnKeyUp(unsigned key, unsigned repeat = 1, unsigned flags = 0);
+    void OnZoomNormal();
+    void OnZoomToFit();
+    // Centres and fits the projected content, at most four rounds.
+    void FitToContent();
+    // The scroll bars as endless pan controls.
+    void ScrollByBar(int bar, int code, int trackPosition = 0);
+    void OnZoomIn();
+    void OnZoomOut();
+    void OnPanCommand(int id);
+    void OnPageSwitch();
+    // Runs one of the view's commands; false for an id it does not have.
+    bool OnCommand(int id);
+    // Enabled and checked state of one of the view's commands; false for an
+    // id it does not have.
+    bool OnUpdateCommand(int id, bool* enabled, bool* checked) const;
+
+    // ---- Timers --------------------------------------------------------------------
+
+    // Tests hold the timers: they are armed and read as usual but fire only
+    // through OnTimer.
+    void HoldTimers(bool held) { m_timersHeld = held; }
+    void SetTimer(int id, int periodMs);
+    void KillTimer(int id);
+    bool IsTimerArmed(int id) const;
+    int TimerPeriod(int id) const; // 0 when not armed
+    void OnTimer(int id);
+    // Arms the geometry timer after a drawing with deferred figures was read.
+    void OnDrawingRead();
+    // The autosave file: "temp000.ovd" in "OrvoCAD" of the user's data folder
+    // (empty when there is no such folder).
+    std::string AutosavePath() const;
+    // Tests put the autosave elsewhere and break its writes.
+    void SetAutosaveFolder(std::string folder) { m_autosaveFolder = std::move(folder); }
+    void SetAutosaveWriteCalls(const AtomicWriteCalls* calls) { m_autosaveCalls = calls; }
+    // Writes the autosave file now; false (reported once) on failure.
+    bool Autosave();
+
+    // ---- State ------------------------------------------------------------------------
 
     // The screen's resolution the device contexts report; 0 takes the
     // window's own (tests set others).
@@ -53,29 +206,189 @@ public:
     int MapMode() const { return m_mapMode; }
     CSize PageSize() const { return m_pageSize; }
     double Zoom() const { return m_zoom; }
+    int GetTool() const { return m_tool; }
+    void SetTool(int tool) { m_tool = tool; }
+    int ViewPreset() const { return m_viewPreset; }
+    void SetViewPreset(int preset) { m_viewPreset = preset; }
+    bool IsRedrawPending() const { return m_redraw; }
+    bool IsWheelBurst() const { return m_wheelBurst; }
+    bool AreStripsPending() const { return m_stripsPending; }
+    const std::vector<CRect>& Strips() const { return m_strips; }
+    bool IsPanReferenceValid() const { return m_panRefValid; }
     // The picture last presented on the screen.
     const QImage& PresentedFrame() const;
 
+    // ---- Mouse input (CCadViewMouse.cpp) ---------------------------------------------
+
+    // A drawing the view shows and edits (not owned), for tests and tools.
+    void SetDrawing(CDraw* drawing);
+    // The handlers take client pixels and the MK_ flags; Qt's mouse events
+    // reach them through the widget, and tests may call them directly.
+    void OnLButtonDown(unsigned flags, CPoint point);
+    void OnMouseMove(unsigned flags, CPoint point);
+    void OnLButtonUp(unsigned flags, CPoint point);
+    void OnMButtonDown(unsigned flags, CPoint point);
+    void OnMButtonUp(unsigned flags, CPoint point);
+    // The end of a selection gesture: plain select again, mouse flags clear;
+    // with enterSelect the Select command runs and several selected figures
+    // share one frame; then a full redraw, painted at once.
+    void ShareSelectionFrame(bool enterSelect);
+    // Finishes the deferred geometry of the figures within 24 pixels of the point.
+    void EnsureGeometryNear(CPoint point);
+    // The Select command: tool 5, plain select, pending input finished.
+    void OnSelectTool();
+    // The pan tool: left drags pan the view.
+    void OnPanTool();
+    // The Select tool's arrow and page keys move the selection one step.
+    void NudgeSelection(unsigned key);
+    // Select and the pan tool in the command registry, marked while in use.
+    void RegisterToolCommands();
+    int GetSubMode() const { return m_subMode; }
+    bool IsPanDragging() const { return m_midPan; }
+    // Whether the tool drew its band at the last move of this press.
+    bool IsBandShown() const { return m_band != 0; }
+    // Whether a big selection is being dragged as a picture.
+    bool IsFastDragging() const { return m_fastDrag; }
+    // Whether the last release came within kClickSlop pixels of its press.
+    bool LastReleaseWasClick() const { return m_lastClick; }
+    static constexpr int kClickSlop = 4;
+    // The drawing tools by command (line, rectangle, free rectangle, quick
+    // line, perpendicular line, image).
+    static constexpr int kToolCommands[][2] = {{5030, 1}, {5032, 2}, {5036, 3}, {5034, 18}, {5047, 39}, {5137, 59}};
+
+    // Overlays of the tools.
+    std::vector<CVector> m_fadePath; // points of the fade-path tool, logical units
+    CVector m_cursorPoint;           // last cursor point of the fade-path tool
+    bool m_measureOn = false;
+    CVector m_measureFrom, m_measureTo;
+    bool m_penActive = false;
+    CalligraphyPen m_pen;
+    std::vector<PointD> m_penNib; // empty: the pen's own width and angle
+
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void scrollContentsBy(int, int) override {}
 
 private:
-    void EnsureBackBuffer();
-    void RenderBackBuffer();
-    void SetScrollSizes(CSize total);
+    // The view's commands join the program's registry (and leave it with
+    // the view).
+    void RegisterCommands();
+    // One step of a pan drag by the pointer's movement in pixels.
+    void PanDragStep(CSize offset);
+    // The tool name the controller gets for the current tool at the press
+    // (down) or at moves and the release; null for tools the view handles
+    // itself.
+    const char* ToolName(bool down = false) const;
+    // The drawing tools' commands and their radio marks, and the step before
+    // every command.
+    void RegisterDrawingToolCommands();
+    // What runs before any command: the line tools' chains end and a drag
+    // of a drawing tool is given up.
+    void BeforeCommand();
+    // Whether the tool is one of the line, rectangle and image tools.
+    static bool IsDrawingTool(int tool);
+    CPoint ClientToLogicalPoint(CPoint point);
+    // The fast drag of a big selection (CCadViewDrag.cpp): false, with the
+    // reason in the performance log, when it cannot run.
+    bool BeginFastDrag(CDraw* drawing);
+    void FastDragStep(CPoint point);
+    // Composes the background and the dragged figures on the screen image.
+    void DrawFastDrag();
+    void EndFastDrag(CDraw* drawing);
 
-    std::unique_ptr<QImage> m_back;
-    std::unique_ptr<QImage> m_presented;
+    void EnsureScreenImage();
+    void SetScrollSizes(CSize total);
+    // Invalidates a client rectangle (null: all of it) for the next paint.
+    void InvalidateClient(const CRect* r);
+    // The next paint renders the whole picture again.
+    void RequestFullRepaint();
+    void RenderDrawing(CDC* dc, CSize logicalSize);
+    CPoint WorldToClientOn(CDC* dc, const CVector& v) const;
+    void PanStep(CSize s);
+    void OnScrollAction(int bar, int action);
+    void ScrollSizesFromPage(bool thumbsToMiddle);
+    void EndWheelBurst();
+    void FillTexts();
+    void FinishDeferredGeometry();
+    void ReportAutosave(const std::string& error);
+
+    std::unique_ptr<QImage> m_screen;
+    CBitmap m_backBitmap;
+    std::unique_ptr<CDC> m_backDC;
     Renderer m_renderer;
+    DrawingSource m_drawing;
+    std::function<void()> m_markModified;
+    std::function<void(const std::string&)> m_statusText;
+    std::function<void(const char*)> m_notify;
+
     bool m_redraw = true;
+    // The snap commands on the shown drawing, with the view's snapping flag.
+    SnapCommands m_snapCommands{[this] { return GetDrawing(); }, [this] { RequestFullRepaint(); }};
+    CRect m_dirtyRect;
+    bool m_dirtyValid = false;
+    std::vector<CRect> m_strips;
+    bool m_stripsPending = false;
+    CPoint m_panRefPoints[2];
+    CVector m_panRefWorld[2];
+    bool m_panRefValid = false;
+    bool m_wheelBurst = false;
+    bool m_textLayoutDone = false;
+    std::vector<CFigure*> m_lastSelection;
+    CFigure* m_lastHover = nullptr;
+    // What was invalidated since the last paint (client pixels).
+    CRect m_invalid;
+    bool m_invalidValid = false;
+    bool m_painting = false;
+
+    bool m_spacePan = false;
     bool m_initialised = false;
+    int m_tool = 5;
+    int m_viewPreset = 0;
+    CRect m_clientRect;
     int m_mapMode = MM_LOMETRIC;
     bool m_metric = true;
     CSize m_pageSize{850, -1100};
     double m_zoom = 1.0;
     int m_dpi = 0;
+    // Thumb tracking of the two scroll bars (horizontal, vertical).
+    bool m_thumbTracking[2] = {false, false};
+    int m_thumbLast[2] = {0, 0};
+
+    struct TimerSlot {
+        std::unique_ptr<QTimer> timer;
+        int period = 0;
+        bool armed = false;
+    };
+    std::map<int, TimerSlot> m_timers;
+    bool m_timersHeld = false;
+    std::string m_autosaveFolder;
+    const AtomicWriteCalls* m_autosaveCalls = nullptr;
+    bool m_autosaveFailing = false;
+
+    // Mouse input.
+    int m_subMode = 12; // the phase of the select and modify tools (12 plain select)
+    bool m_frameShared = false;
+    bool m_midPan = false; // a pan drag runs
+    CPoint m_midPanPoint;
+    int m_band = 0;
+    CMouse m_mouse;
+    CPoint m_pressClient; // the client pixel of the left press
+    int m_pressTool = 5;  // the tool of that press
+    bool m_lastClick = false;
+    bool m_fastDrag = false;
+    CPoint m_fastDragOffset;
+    QRect m_fastDragArea; // the part of the layer the figures cover
 };
+
+// Grows r by the 1 x 1 pixel rectangle at p, or sets it to that when r is empty.
+void UnionPointRect(CRect& r, CPoint p);
 
 // The one view of the program, set by the initial update (null before).
 CCadView* CurrentView();

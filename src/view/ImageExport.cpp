@@ -1,7 +1,17 @@
 #include "view/ImageExport.h"
 
 #include "drawing/CDraw.h"
+#include "drawing/print/PrintDrawing.h"
+#include "geometry/CVector.h"
+#include "platform/file_io.h"
+#include "platform/gdi/bitmap_pixels.h"
+#include "platform/gdi/CDC.h"
+#include "view/CCadView.h"
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageWriter>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -44,4 +54,98 @@ bool ImageExportSize(CDraw* drawing, int& width, int& height, int& dpi) {
         }
     }
     return width > 0 && width <= 20000 && height > 0 && height <= 20000;
+}
+
+PrintJobSettings MakePrintOptions(CDraw* drawing, double scale) {
+    if (drawing == nullptr) return PrintJobSettings();
+    const PrintSettings& stored = drawing->m_pageSetup;
+    PrintJobSettings options = MakePrintSettings(stored, scale);
+    if (stored.showPage) {
+        double page[4], printable[4];
+        stored.Placement(scale, page, printable);
+        const CPoint a = CVector(printable[0], printable[1], 0).ToScreenPoint();
+        const CPoint b = CVector(printable[2], printable[3], 0).ToScreenPoint();
+        const CRect area{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+        if (area.right > area.left && area.bottom > area.top) {
+            options.useArea = true;
+            options.area = area;
+        }
+    }
+    return options;
+}
+
+bool ExportImage(CDraw* drawing, const std::string& path, bool jpeg, double scale, std::string& error,
+                 CCadView* view) {
+    int width = 0, height = 0, dpi = 96;
+    if (!ImageExportSize(drawing, width, height, dpi)) {
+        error = "The image would be too big.";
+        return false;
+    }
+    PrintJobSettings options = MakePrintOptions(drawing, scale);
+    if (!drawing->m_pageSetup.showPage) {
+        // The drawing as one page without margins.
+        options.fit = true;
+        options.severalPages = false;
+        options.centre = true;
+        options.defaultMargin = 0;
+        for (double& margin : options.margins)
+            margin = 0;
+    }
+    DeviceMetrics metrics;
+    metrics.dpiX = metrics.dpiY = dpi;
+    metrics.paper = CSize(width, height);
+    metrics.printableOffset = CPoint{0, 0};
+    metrics.printable = CSize(width, height);
+
+    // An opaque bitmap: the picture has no alpha to keep, and drawing on it
+    // needs no care for the alpha bytes that a 32-bit section would carry.
+    CBitmap bitmap;
+    PixelBuffer pixels;
+    {
+        CDC screen;
+        if (bitmap.CreateCompatibleBitmap(&screen, width, height)) pixels = BitmapPixels(bitmap);
+    }
+    if (pixels.Empty()) {
+        error = "Not enough memory for the image.";
+        return false;
+    }
+    for (int y = 0; y < height; ++y)
+        std::fill(pixels.bits + y * pixels.stride, pixels.bits + y * pixels.stride + width, 0xFFFFFFFFu);
+
+    bool drawn = false;
+    {
+        CDC dc;
+        CBitmap previous = dc.SelectObject(bitmap);
+        if (view != nullptr) {
+            view->OnPrepareDC(&dc);
+        } else {
+            dc.SetMapMode(MM_LOMETRIC);
+            dc.SetViewportOrg(0, 0);
+            dc.SetWindowOrg(0, 0);
+        }
+        drawn = PrintDrawing(&dc, drawing, options, nullptr, &metrics);
+        dc.SelectObject(previous);
+    }
+    if (!drawn) {
+        error = "There is nothing to draw.";
+        return false;
+    }
+
+    QImage image(reinterpret_cast<const uchar*>(pixels.bits), width, height, pixels.stride * 4,
+                 QImage::Format_RGB32);
+    image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+    image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+    QByteArray encoded;
+    {
+        QBuffer buffer(&encoded);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, jpeg ? "jpeg" : "png");
+        if (!writer.write(image)) encoded.clear();
+    }
+    std::string writeError;
+    if (encoded.isEmpty() || !WriteFileAtomically(path, encoded.constData(), std::size_t(encoded.size()), writeError)) {
+        error = "The image could not be written.";
+        return false;
+    }
+    return true;
 }

@@ -4,12 +4,17 @@
 
 #include "app/app_fixture.h"
 #include "drawing/CDraw.h"
+#include "drawing/InteractiveRun.h"
+#include "drawing/drawing_figures.h"
 #include "figures/CLine.h"
+#include "geometry/perf_log.h"
 #include "platform/file_io.h"
+#include "support/failing_write_calls.h"
 
 #include <clocale>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -102,7 +107,7 @@ TEST_F(CCadDocTest, FormatsNotAvailableYetNameThemselvesAndTouchNoFile) {
     struct Case {
         int kind;
         const char* format;
-    } cases[] = {{kSaveDxf, "DXF"}, {kSavePng, "PNG"}, {kSaveJpeg, "JPEG"}, {kSaveSvg, "SVG"}, {kSavePdf, "PDF"}};
+    } cases[] = {{kSaveDxf, "DXF"}, {kSaveSvg, "SVG"}, {kSavePdf, "PDF"}};
     for (const Case& c : cases) {
         boxes.clear();
         saveName = folder.File("out");
@@ -113,7 +118,7 @@ TEST_F(CCadDocTest, FormatsNotAvailableYetNameThemselvesAndTouchNoFile) {
         EXPECT_EQ(doc.PathName(), before);
         EXPECT_EQ(doc.SaveKind(), 3);
     }
-    for (const char* name : {"out", "out.dxf", "out.png", "out.jpeg", "out.svg", "out.pdf"})
+    for (const char* name : {"out", "out.dxf", "out.svg", "out.pdf"})
         EXPECT_FALSE(std::filesystem::exists(folder.File(name))) << name;
 }
 
@@ -143,6 +148,29 @@ TEST_F(CCadDocTest, OpenReplacesTheDrawingKeepsTheClipboardAndSetsThePath) {
     EXPECT_EQ(doc.Title(), "two.ovd");
     EXPECT_FALSE(doc.IsModified());
     EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(CCadDocTest, OpenAndNewRefillTheLayerList) {
+    std::string path = folder.File("layers.ovd");
+    {
+        CCadDoc source;
+        source.Drawing()->UseLayer("Walls");
+        AddLine(source, 0);
+        std::string error;
+        ASSERT_TRUE(source.Save(3, path, error)) << error;
+    }
+    FakeLayerList list; // outlives the document, which points at it
+    CCadDoc doc;
+    doc.Drawing()->FillLayerList(&list);
+    ASSERT_EQ(list.rows.size(), 1u);
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    ASSERT_EQ(list.rows.size(), 2u);
+    EXPECT_TRUE(list.rows[0].first == "Walls" || list.rows[1].first == "Walls");
+    EXPECT_EQ(doc.Drawing()->m_layerList, &list);
+    // New leaves the one layer "Normal", and so does the list.
+    ASSERT_TRUE(doc.OnNewDocument());
+    ASSERT_EQ(list.rows.size(), 1u);
+    EXPECT_EQ(list.rows[0].first, "Normal");
 }
 
 TEST_F(CCadDocTest, FailedOpensShowOneMessageAndChangeNothing) {
@@ -254,4 +282,105 @@ TEST_F(CCadDocTest, ExitClosesTheMainWindowThroughItsCloseBox) {
     // The same through the command.
     EXPECT_TRUE(Commands().Run(kIdAppExit));
     EXPECT_EQ(closes, 2);
+}
+
+TEST_F(CCadDocTest, NewEmptiesTheSameDrawingWithThePageShownInAnOrdinaryRun) {
+    CCadDoc doc;
+    CDraw* drawing = doc.Drawing();
+    AddLine(doc, 0);
+    drawing->m_selection = {drawing->GetFigure(0)};
+    drawing->CopySelectionToClipboard();
+    drawing->m_pageSetup.showPage = !IsInteractiveRun();
+    ASSERT_TRUE(doc.OnNewDocument());
+    EXPECT_EQ(doc.Drawing(), drawing);
+    EXPECT_EQ(drawing->GetFigureCount(), 0);
+    EXPECT_EQ(drawing->GetSelectedCount(), 0);
+    EXPECT_TRUE(drawing->m_undoNames.empty());
+    EXPECT_EQ(drawing->m_clipboard.size(), 1u);
+    EXPECT_EQ(drawing->m_pageSetup.showPage, IsInteractiveRun());
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(doc.Title(), "Untitled");
+}
+
+TEST_F(CCadDocTest, PngAndJpegExportsKeepTheDocumentsFileAndKind) {
+    CCadDoc doc;
+    AddLine(doc, 0);
+    doc.SetModifiedFlag();
+    for (int kind : {kSavePng, kSaveJpeg}) {
+        boxes.clear();
+        saveName = folder.File("shot");
+        saveKind = kind;
+        ASSERT_TRUE(doc.OnFileSaveAs()) << kind;
+        const std::string name = folder.File(kind == kSavePng ? "shot.png" : "shot.jpeg");
+        EXPECT_EQ(boxes, std::vector<std::string>{"Exported to " + name});
+        EXPECT_FALSE(Bytes(name).empty());
+        EXPECT_TRUE(doc.PathName().empty());
+        EXPECT_EQ(doc.SaveKind(), 3);
+        EXPECT_TRUE(doc.IsModified());
+    }
+    // An empty drawing has nothing to export: one message, no file.
+    CCadDoc empty;
+    boxes.clear();
+    saveName = folder.File("blank");
+    saveKind = kSavePng;
+    EXPECT_FALSE(empty.OnFileSaveAs());
+    EXPECT_EQ(boxes, std::vector<std::string>{"There is nothing to draw."});
+    EXPECT_FALSE(std::filesystem::exists(folder.File("blank.png")));
+}
+
+// A save that fails at any step of the atomic write leaves the old file,
+// the document's path and its modified mark as they were.
+TEST_F(CCadDocTest, InjectedWriteFsyncAndRenameFailuresKeepTheOldFile) {
+    std::string path = folder.File("keep.ovd");
+    CCadDoc doc;
+    AddLine(doc, 0);
+    saveName = path;
+    ASSERT_TRUE(doc.OnFileSaveAs());
+    const std::vector<std::uint8_t> old = Bytes(path);
+    AddLine(doc, 5);
+    ASSERT_TRUE(doc.IsModified());
+    for (int step = 0; step < 3; ++step) {
+        ActiveWriteCalls() = CallsFailingAt(step);
+        boxes.clear();
+        EXPECT_FALSE(doc.OnFileSave()) << step;
+        ASSERT_EQ(boxes.size(), 1u) << step;
+        EXPECT_NE(boxes[0], "File successfully saved") << step;
+        EXPECT_EQ(Bytes(path), old) << step;
+        EXPECT_EQ(doc.PathName(), path);
+        EXPECT_TRUE(doc.IsModified());
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}),
+                  std::ptrdiff_t(std::filesystem::exists(folder.File("profile")) ? 2 : 1))
+            << "a temporary file was left behind at step " << step;
+    }
+    ResetAtomicWriteCalls();
+    EXPECT_TRUE(doc.OnFileSave());
+    EXPECT_GT(Bytes(path).size(), old.size());
+}
+
+// A save and an open leave their timing sums in the performance log.
+TEST_F(CCadDocTest, SaveAndOpenWriteTheirTimingSums) {
+    // The log is on into the test's file for the length of the scope.
+    struct PerfLogOn {
+        explicit PerfLogOn(const std::string& path) {
+            ::setenv("ORVOCAD_PERF_LOG", path.c_str(), 1);
+            ResetPerfLog();
+        }
+        ~PerfLogOn() {
+            ::unsetenv("ORVOCAD_PERF_LOG");
+            ResetPerfLog();
+        }
+    };
+    const std::string log = folder.File("perf.log");
+    {
+        PerfLogOn on(log);
+        CCadDoc doc;
+        AddLine(doc, 0);
+        std::string error;
+        ASSERT_TRUE(doc.Save(3, folder.File("timed.ovd"), error)) << error;
+        ASSERT_TRUE(doc.OnOpenDocument(folder.File("timed.ovd")));
+    }
+    std::ifstream in(log);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char* sum : {"sum=view.save ", "sum=view.save.objects ", "sum=view.save.write ", "sum=view.open "})
+        EXPECT_NE(text.find(sum), std::string::npos) << sum << " in:\n" << text;
 }

@@ -179,4 +179,24 @@ TEST_F(CDrawDeferredTest, RenderableTextsAreDrawnThroughTheRenderer) {
     EXPECT_FALSE(IsD2DOnDCActive());
 }
 
+TEST_F(CDrawDeferredTest, AThrowingTextLeavesNoRendererPassNorEmptyClipBehind) {
+    for (const bool renderable : {true, false}) {
+        SCOPED_TRACE(renderable ? "rendered" : "laid out");
+        auto owned = std::make_unique<ProbeFigure>("T", &log, renderable);
+        ProbeFigure* text = owned.get();
+        text->plainText = true;
+        text->throws = !renderable;
+        text->throwsOnRender = renderable;
+        draw.AddOwnedFigure(std::move(owned));
+        Queue(text);
+        EXPECT_THROW(draw.ProcessTextFillQueue(&canvas.dc, 100.0), std::runtime_error);
+        EXPECT_FALSE(IsD2DOnDCActive());
+        CRect clip;
+        EXPECT_EQ(canvas.dc.GetClipBox(&clip), SIMPLEREGION);
+        EXPECT_TRUE(draw.m_pendingTextLayout.empty()); // not taken again
+        EXPECT_TRUE(BeginD2DOnDC(GetD2DRenderer(), &canvas.dc));
+        EndD2DOnDC(GetD2DRenderer());
+    }
+}
+
 } // namespace

@@ -13,6 +13,8 @@
 #include "drawing/display_figures.h"
 #include "geometry/perf_log.h"
 #include "geometry/perf_names.h"
+#include "mesh/render_builders.h"
+#include "render3d/CRender.h"
 #include "platform/render/D2DRenderer.h"
 #include "platform/render/d2d_on_dc.h"
 
@@ -326,10 +328,10 @@ TEST_F(CDrawDisplayTest, ThePerformanceLogGetsOneLinePerPassAndTheSumsOfSlowPass
 }
 
 TEST_F(CDrawDisplayTest, ThresholdsOfZeroOrLessMakeEveryPassSlow) {
-    SetPerfClockForTesting(&DisplayTestClock);
     for (const char* value : {"0", "-3", "2"}) {
         ::setenv("ORVOCAD_PERF_SLOW_MS", value, 1);
-        ResetPerfLog();
+        ResetPerfLog(); // also drops the test clock: set it after
+        SetPerfClockForTesting(&DisplayTestClock);
         Paint();
         EXPECT_EQ(IsSlowFrame(), std::string(value) != "2") << value;
     }
@@ -391,6 +393,46 @@ TEST_F(CDrawDisplayTest, ZeroSizedBuffersAndNullContextsDrawNothing) {
     draw.Draw(&empty, &empty, CSize(0, 0));
     EXPECT_EQ(log, (std::vector<std::string>{"DA"})); // no surface: drawn with the device context
     EXPECT_FALSE(IsD2DOnDCActive());
+}
+
+// A surface: drawing it hands its mesh, a red square at the near plane, to
+// the software renderer.
+class SurfaceProbe : public ProbeFigure {
+public:
+    SurfaceProbe() : ProbeFigure("M", nullptr, false, -6, -6, 4) {
+        AddSquare(mesh, -6, -6, -2, -2, 500);
+        mesh.SetTexture(nullptr, 0, 0, &light);
+    }
+    void Draw(CDC*) override {
+        ++draws;
+        mesh.QueueForSoftwareRender();
+    }
+    int draws = 0;
+    CMesh mesh;
+    LightingRecord light = FlatLighting(1, 0, 0);
+};
+
+TEST_F(CDrawDisplayTest, ShadedSurfacesAreRasterisedAfterTheFiguresAndWireframeLeavesThemOut) {
+    GetRenderer();
+    ResetViewState(); // the drawing's camera leaves its own projection
+    UsePixelView(16, true);
+    auto owned = std::make_unique<SurfaceProbe>();
+    SurfaceProbe* surface = owned.get();
+    draw.AddOwnedFigure(std::move(owned));
+    for (const bool shaded : {true, false}) {
+        SCOPED_TRACE(shaded ? "shaded" : "wireframe");
+        BackBufferView view(16, 16);
+        SetShadedRender(shaded);
+        draw.m_dirty = true;
+        CDC buffer;
+        buffer.SelectObject(view.bitmap);
+        const int before = surface->draws;
+        draw.display(&buffer, &buffer);
+        EXPECT_EQ(surface->draws, before + 1);
+        EXPECT_EQ(view.At(4, 4), shaded ? kRed : kWhitePixel);
+        EXPECT_EQ(view.At(12, 12), kWhitePixel);
+        EXPECT_FALSE(MeshHandOffState().hasDepth); // the pass is closed
+    }
 }
 
 } // namespace

@@ -513,14 +513,17 @@ TEST(CDrawUndo, SetConstraintValueChecksKindAndRangeAndRecordsTheOldValue) {
         draw.m_redoNames.push_back("delete"); // a redo side to be emptied
         draw.m_redoMementos.push_back(nullptr);
         const std::size_t undo = draw.m_undoNames.size();
+        draw.m_modified = false;
 
         EXPECT_EQ(draw.SetConstraintValue(c, k.value), k.result) << k.kind << " " << k.value;
         if (!k.changed) {
             EXPECT_EQ(c->GetValue(), before) << k.kind << " " << k.value;
             EXPECT_EQ(draw.m_undoNames.size(), undo);
             EXPECT_EQ(draw.m_redoNames.size(), 1u);
+            EXPECT_FALSE(draw.m_modified);
             continue;
         }
+        EXPECT_TRUE(draw.m_modified); // like every undo entry
         EXPECT_NEAR(c->GetValue(), k.value, 1e-5);
         EXPECT_EQ(c->EnforceCalls(), 1);
         ASSERT_EQ(draw.m_undoNames.back(), "cvalue");

@@ -198,6 +198,37 @@ TEST(CDrawZoom, GetViewScaleIsTheCameraZoom) {
     EXPECT_EQ(draw.GetViewScale(), 2.5);
 }
 
+TEST(CDrawZoom, SetViewScaleAndOrbitCameraMoveTheCameraAndMarkARepaint) {
+    CDraw draw;
+    draw.m_dirty = false;
+    const CPoint before = Screen(0, 0);
+    EXPECT_EQ(draw.OrbitCamera(0, CVector(0, 0, 0), CVector(30, -20, 0)), 1);
+    EXPECT_TRUE(draw.m_dirty);
+    // The picture follows the drag: the origin moves by the drag on screen.
+    const CPoint after = Screen(0, 0);
+    EXPECT_EQ(after.x - before.x, 30);
+    EXPECT_EQ(after.y - before.y, -20);
+
+    draw.m_dirty = false;
+    draw.SetViewScale(0.5);
+    EXPECT_EQ(draw.GetViewScale(), 0.5);
+    EXPECT_TRUE(draw.m_dirty);
+    for (double bad : {0.0, -2.0, std::numeric_limits<double>::infinity(), std::nan("")}) {
+        draw.m_dirty = false;
+        draw.SetViewScale(bad);
+        EXPECT_EQ(draw.GetViewScale(), 0.5) << bad;
+        EXPECT_FALSE(draw.m_dirty) << bad;
+    }
+}
+
+TEST(CDrawZoom, ResizeViewportSetsTheViewportAndGivesThePreviousOne) {
+    CDraw draw;
+    const CPoint start = GetViewportPoint();
+    EXPECT_EQ(draw.ResizeViewport(400, 300), start);
+    EXPECT_EQ(GetViewportPoint(), CPoint(399, -299));
+    EXPECT_EQ(draw.ResizeViewport(1100, 850), CPoint(399, -299));
+}
+
 TEST(CDrawZoom, CenterOnHighlightedTakesTheFirstShownHighlightedFigure) {
     CDraw draw;
     CFigure* hidden = draw.AddOwnedFigure(Box(-300, -300, -200, -200));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "drawing/drawing_figures.h"
 #include "figures/CImage.h"
@@ -67,7 +68,7 @@ TEST(CDraw, AddFigureNamesWithTheRunningNumber) {
     EXPECT_EQ(draw.m_figureNames, (std::vector<std::string>{"0", "1", "2", "3"}));
     EXPECT_EQ(draw.m_createdCount, 4);
     EXPECT_EQ(draw.m_nameCounter, 4);
-    EXPECT_FALSE(draw.m_modified);
+    EXPECT_TRUE(draw.m_modified); // each "create" entry marks the drawing
 }
 
 TEST(CDraw, AddFigureTakesTheCurrentLayerAndOneCreateEntry) {
@@ -400,4 +401,97 @@ TEST(CDraw, DestructionFreesEverythingItOwns) {
     draw.reset();
     EXPECT_LT(CFigure::LiveFigures().size(), live);
     EXPECT_EQ(CFigure::LiveFigures().count(a), 0u);
+}
+
+TEST(CDraw, ClearEmptiesTheDrawingButKeepsClipboardBlocksAndPage) {
+    CDraw draw;
+    draw.UseLayer("Walls");
+    CFigure* a = Add(draw, std::make_unique<CLine>(CVector(0, 0, 0), CVector(5, 5, 0)));
+    CFigure* b = Add(draw, MakeSquare(20, 0));
+    draw.m_selection = {a, b};
+    draw.m_hoverOn = true;
+    draw.m_hoverFigure = a;
+    draw.m_activeText = b;
+    draw.m_pickedFigure = a;
+    draw.m_toolFigure = b;
+    draw.m_pendingTextLayout = {a};
+    draw.m_textFillQueue = {{b, b->GetSerial()}};
+    draw.m_undoConstraintValues.push_back({nullptr, 1.0, new CMemento(a)});
+    draw.m_undoConstraintEdits.emplace_back();
+    draw.m_moveRecords[7] = MoveRecord();
+    FillRedoSide(draw, a);
+    draw.CopySelectionToClipboard();
+    draw.m_memoryBlocks.push_back(std::make_unique<CLibS>());
+    draw.m_pageSetup.paperCode = 8;
+    draw.m_selection = {a};
+    ASSERT_TRUE(draw.BeginMove());
+    draw.m_selection = {a, b};
+    draw.m_modified = true;
+    draw.m_dirty = false;
+
+    draw.Clear();
+    EXPECT_EQ(draw.GetFigureCount(), 0);
+    EXPECT_EQ(draw.GetSelectedCount(), 0);
+    EXPECT_EQ(draw.m_hoverFigure, nullptr);
+    EXPECT_FALSE(draw.m_hoverOn);
+    EXPECT_EQ(draw.m_activeText, nullptr);
+    EXPECT_EQ(draw.m_pickedFigure, nullptr);
+    EXPECT_EQ(draw.m_toolFigure, nullptr);
+    EXPECT_TRUE(draw.m_pendingTextLayout.empty());
+    EXPECT_TRUE(draw.m_textFillQueue.empty());
+    EXPECT_FALSE(draw.m_moveActive);
+    EXPECT_TRUE(draw.m_undoNames.empty());
+    EXPECT_TRUE(draw.m_undoMementos.empty());
+    ExpectRedoEmpty(draw);
+    EXPECT_TRUE(draw.m_undoConstraintValues.empty());
+    EXPECT_TRUE(draw.m_undoConstraintEdits.empty());
+    EXPECT_TRUE(draw.m_moveRecords.empty());
+    ASSERT_EQ(draw.m_layers.size(), 1u);
+    EXPECT_EQ(draw.m_layers[0].name, "Normal");
+    EXPECT_EQ(draw.m_currentLayer.name, "Normal");
+    EXPECT_FALSE(draw.m_currentLayer.hidden);
+    EXPECT_EQ(draw.m_nameCounter, 0);
+    EXPECT_FALSE(draw.m_modified);
+    EXPECT_TRUE(draw.m_dirty);
+    EXPECT_EQ(draw.m_clipboard.size(), 2u);
+    EXPECT_EQ(draw.m_memoryBlocks.size(), 1u);
+    EXPECT_EQ(draw.m_pageSetup.paperCode, 8);
+
+    // The drawing works as a new one afterwards.
+    CFigure* again = Add(draw, MakeSquare(5, 5));
+    EXPECT_EQ(again->GetId(), "0");
+    draw.Undo();
+    EXPECT_EQ(draw.GetFigureCount(), 0);
+}
+
+// Every undo entry, Undo and Redo mark the drawing modified; the snapshots a
+// press takes do not, until the selection moves.
+TEST(CDraw, UndoEntriesUndoAndRedoMarkTheDrawingModified) {
+    CDraw draw;
+    CFigure* a = Add(draw, MakeSquare(0, 0));
+    Add(draw, MakeSquare(20, 0));
+    EXPECT_TRUE(draw.m_modified);
+
+    draw.m_modified = false;
+    draw.m_selection = {a};
+    draw.SnapshotSelectionAtPress(nullptr);
+    EXPECT_EQ(draw.m_undoNames.back(), "Memento");
+    EXPECT_FALSE(draw.m_modified);
+
+    const std::vector<std::function<void()>> steps = {
+        [&] { draw.MoveFigureToIndex(a, 1); },
+        [&] { draw.Undo(); },
+        [&] { draw.Redo(); },
+        [&] { draw.PushMemento(a); },
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        draw.m_modified = false;
+        steps[i]();
+        EXPECT_TRUE(draw.m_modified) << i;
+    }
+    // Nothing to undo or redo marks nothing.
+    CDraw empty;
+    empty.Undo();
+    empty.Redo();
+    EXPECT_FALSE(empty.m_modified);
 }

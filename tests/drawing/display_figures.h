@@ -43,6 +43,7 @@ public:
 
     bool IsSimpleLine() override { return m_renderable; }
     void Render(vrk::IRenderer* renderer) override {
+        if (throwsOnRender) throw std::runtime_error("probe");
         Note("R");
         if (!paint) return;
         CPoint p[2] = {CVector(m_x, m_y, 0, 1).ToScreenPoint(),
@@ -84,6 +85,7 @@ public:
     COLORREF colour = 0x0000FF; // red
     bool paint = false;
     bool throws = false;
+    bool throwsOnRender = false;
     bool plainText = false;
     bool buildClears = true;
     double drawMs = 0.0;

@@ -98,6 +98,24 @@ TEST_F(BlockTest, AddChildStoresAMarkedCloneAndGrowsTheBox) {
     EXPECT_EQ(block.ChildCount(), 3);
 }
 
+TEST_F(BlockTest, AddChildrenEqualsAddingOneByOne) {
+    std::vector<std::unique_ptr<CFigure>> parts;
+    parts.push_back(SquarePart(0, 0, 10));
+    parts.push_back(SquarePart(20, 5, 10));
+    parts.push_back(SquarePart(-5, -5, 2));
+    CLibS oneByOne("Door");
+    for (const auto& part : parts)
+        oneByOne.AddChild(part.get());
+    CLibS together("Door");
+    EXPECT_EQ(together.AddChildren({parts[0].get(), nullptr, parts[1].get(), parts[2].get()}), 3);
+    EXPECT_TRUE(together.IsSameAs(&oneByOne));
+    ExpectBox(together.GetBoundingBox(), -5, -5, 30, 15);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NE(together.Child(i), parts[static_cast<std::size_t>(i)].get());
+        EXPECT_EQ(Field(*together.Child(i), &Fields::m_embedded), 1);
+    }
+}
+
 TEST_F(BlockTest, HitTestStopsAtTheFirstHitChildAndPushesStateDown) {
     CLibS block;
     auto first = SquarePart<CountingPart>(0, 0, 10);

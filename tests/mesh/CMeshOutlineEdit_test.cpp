@@ -416,15 +416,18 @@ TEST_F(CMeshOutlineEdit, CutFindsTheSameCrossingsAndPiecesAsThePlainDoubleLoop) 
         double wobble;
         bool keepInside;
         double zoom;
+        double strayReach = 400;
     };
+    // The last case's stray edges, one in each mesh, span far more than the outlines' edges.
     for (const Case& c : {Case{60, 20, false, 1}, Case{61, 35, true, 1}, Case{200, 20, false, 0.5},
-                          Case{90, 14, true, 3}}) {
+                          Case{90, 14, true, 3}, Case{400, 20, false, 2, 20000}}) {
         UseZoomedView(c.zoom);
         CMesh outline, star;
         BuildOutline(outline, c.n, 300, 0);
         BuildOutline(star, c.n, 290, c.wobble);
         // A stray edge crossing everything, and a point listed before the call.
-        new CEdge(AddPoint(star, -400, 3), AddPoint(star, 400, -5));
+        new CEdge(AddPoint(star, -c.strayReach, 3), AddPoint(star, c.strayReach, -5));
+        if (c.strayReach > 400) new CEdge(AddPoint(outline, 7, -c.strayReach), AddPoint(outline, -2, c.strayReach));
         CMesh refOutline(outline), refStar(star);
         std::vector<CVector> points{CVector(300, 0, 0)};
         std::vector<CVector> refPoints = points;

@@ -1,4 +1,5 @@
 #include "platform/file_io.h"
+#include "support/failing_write_calls.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -33,20 +34,8 @@ protected:
     const fs::path& m_dir = m_folder.Path();
 };
 
-long FailingWrite(int, const void*, std::size_t) {
-    errno = ENOSPC;
-    return -1;
-}
 long ShortWrites(int fd, const void* data, std::size_t size) {
     return PosixWriteCalls().write(fd, data, size > 3 ? 3 : size);
-}
-int FailingFsync(int) {
-    errno = EIO;
-    return -1;
-}
-int FailingRename(const char*, const char*) {
-    errno = EACCES;
-    return -1;
 }
 
 TEST_F(FileIoTest, WritesNewFileAndReplacesOldOneKeepingItsMode) {

@@ -1,6 +1,7 @@
 #include "support/process_state.h"
 
 #include "app/CSplashWnd.h"
+#include "drawing/CDraw.h"
 #include "drawing/CMouse.h"
 #include "drawing/DisplayUnits.h"
 #include "drawing/DrawDisplay.h"
@@ -30,6 +31,7 @@
 #include "platform/commands.h"
 #include "platform/dialog_answer.h"
 #include "platform/file_dialog.h"
+#include "platform/file_io.h"
 #include "platform/message_box.h"
 #include "platform/render/d2d_on_dc.h"
 #include "platform/render_types.h"
@@ -48,6 +50,7 @@ void ResetProcessState() {
     ResetTransformLists();
     ResetSolverRandom();
     ResetMessageBox();
+    ResetAtomicWriteCalls();
     ResetOpenFileDialog();
     ResetImagexReports();
     ResetD2DState();
@@ -70,6 +73,7 @@ void ResetProcessState() {
     ResetNativeFileDepth();
     ResetUndoSpill();
     ResetMoveTracking();
+    CDraw::SetSnapEnabled(false);
     ResetCommands();
     ResetDialogAnswer();
     ResetUiTheme();

@@ -1,6 +1,9 @@
 #include "view/CCadView.h"
 
+#include "drawing/CDraw.h"
+#include "geometry/CTVector.h"
 #include "geometry/CVector.h"
+#include "geometry/ViewState.h"
 #include "geometry/identity_view.h"
 #include "mesh/PickTolerance.h"
 #include "support/process_state.h"
@@ -67,30 +70,60 @@ TEST_F(CCadViewTest, PickToleranceIsFourIndependentPixelsAtEachResolution) {
     }
 }
 
+// The drawing point under a client pixel is the one the figures are drawn
+// at: FromScreenPoint of its logical point, under any view, zoomed or not.
 TEST_F(CCadViewTest, CoordinatesMapClientPixelsToLogicalUnitsAndTheDrawing) {
     CCadView view;
     view.resize(500, 400);
     view.SetScreenDpi(96);
-    CVector origin = CVector::FromScreenPoint({0, 0});
-    for (CPoint p : {CPoint{0, 0}, CPoint{10, 20}, CPoint{250, 199}, CPoint{-30, 480}}) {
-        CVector logical = view.ClientToLogical(p);
-        EXPECT_EQ(logical.z, 0);
-        EXPECT_EQ(logical.w, 1);
-        // y points up in logical units: lower client rows are smaller values.
-        if (p.y > 0)
-            EXPECT_LT(logical.y, 0);
-        // The drawing point is the logical origin's plus the exact logical
-        // offset, within the rounding of the integer conversion.
-        CVector world = view.ClientToWorld(p);
-        EXPECT_NEAR(world.x, origin.x + logical.x, 1.5);
-        EXPECT_NEAR(world.y, origin.y + logical.y, 1.5);
-        EXPECT_EQ(world.z, 0);
-        // A drawing point goes back to the client pixel it came from.
-        CVector onScreen = CVector::FromScreenPoint({int(logical.x), int(logical.y)});
-        CPoint back = view.WorldToClient(onScreen);
-        EXPECT_NEAR(back.x, p.x, 1) << p.x << "," << p.y;
-        EXPECT_NEAR(back.y, p.y, 1) << p.x << "," << p.y;
+    for (double zoom : {1.0, 2.5}) {
+        CTVector builder;
+        builder.Scale(zoom, zoom, 1);
+        builder.ApplyCompose();
+        for (CPoint p : {CPoint{0, 0}, CPoint{10, 20}, CPoint{250, 199}, CPoint{-30, 480}}) {
+            CVector logical = view.ClientToLogical(p);
+            EXPECT_EQ(logical.z, 0);
+            EXPECT_EQ(logical.w, 1);
+            // y points up in logical units: lower client rows are smaller values.
+            if (p.y > 0)
+                EXPECT_LT(logical.y, 0);
+            CVector world = view.ClientToWorld(p);
+            CVector expected = CVector::FromScreenPoint({int(logical.x), int(logical.y)});
+            EXPECT_NEAR(world.x, expected.x, 1.5) << zoom << " " << p.x << "," << p.y;
+            EXPECT_NEAR(world.y, expected.y, 1.5) << zoom << " " << p.x << "," << p.y;
+            EXPECT_EQ(world.z, 0);
+            EXPECT_EQ(world.w, 1);
+            // And back to the client pixel it came from.
+            CPoint back = view.WorldToClient(world);
+            EXPECT_NEAR(back.x, p.x, 1) << zoom << " " << p.x << "," << p.y;
+            EXPECT_NEAR(back.y, p.y, 1) << zoom << " " << p.x << "," << p.y;
+        }
+        ResetViewState();
+        UseIdentityView();
     }
+}
+
+// With the document's drawing, the initial update spans the view state over
+// the window, so the drawing's origin shows in the middle of it, and the page
+// frame stands at the page size.
+TEST_F(CCadViewTest, InitialUpdateFitsTheViewStateToTheWindowAndPlacesThePage) {
+    CDraw drawing;
+    CCadView view;
+    view.resize(500, 400);
+    view.SetScreenDpi(96);
+    view.SetDrawingSource([&drawing] { return &drawing; });
+    view.OnInitialUpdate();
+    const QSize client = view.viewport()->size();
+    CPoint origin = view.WorldToClient(CVector(0, 0, 0));
+    EXPECT_NEAR(origin.x, client.width() / 2, 2);
+    EXPECT_NEAR(origin.y, client.height() / 2, 2);
+    CVector back = view.ClientToWorld(origin);
+    EXPECT_NEAR(back.x, 0, 1.5);
+    EXPECT_NEAR(back.y, 0, 1.5);
+    CRect page;
+    drawing.GetPageBox(page);
+    EXPECT_EQ(std::abs(page.right - page.left), 850);
+    EXPECT_EQ(std::abs(page.bottom - page.top), 1100);
 }
 
 TEST_F(CCadViewTest, RedrawRendersTheWholeBackBufferIntoThePresentedFrame) {

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <unordered_map>
 
 namespace vrk {
 
@@ -205,7 +206,8 @@ struct D2DRenderer::Impl {
     std::map<std::uint32_t, std::optional<QColor>> brushes;
     std::map<std::uint64_t, std::optional<QList<qreal>>> strokeStyles;
     std::map<std::uint64_t, std::optional<TextFormat>> textFormats;
-    std::map<const PathGeometry*, GeometryCacheEntry> geometries;
+    // Hashed: the display looks paths up in layer order, not address order.
+    std::unordered_map<const PathGeometry*, GeometryCacheEntry> geometries;
     std::map<const void*, BitmapCacheEntry> bitmaps;
     std::map<std::wstring, std::optional<QRawFont>> fontFaces;
     std::vector<Transform> transformStack;

@@ -1,0 +1,272 @@
+// The view's mouse input: Qt's mouse events become the program's button and
+// move handlers (client pixels, MK_ flags), which pan, or hand the current
+// tool's name and the drawing point to the drawing's tool controller.
+// Qt's implicit grab keeps the moves and the release with the widget that had
+// the press, as a mouse capture would.
+
+#include "view/CCadView.h"
+
+#include "drawing/CDraw.h"
+#include "figures/CFigure.h"
+#include "geometry/CVector.h"
+#include "platform/commands.h"
+
+#include <QMouseEvent>
+#include <cstdlib>
+
+namespace {
+const char kMouseEvent[] = "mouse";
+
+unsigned FlagsOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
+    unsigned flags = 0;
+    if (buttons & Qt::LeftButton) flags |= MK_LBUTTON;
+    if (buttons & Qt::RightButton) flags |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton) flags |= MK_MBUTTON;
+    if (modifiers & Qt::ShiftModifier) flags |= MK_SHIFT;
+    if (modifiers & Qt::ControlModifier) flags |= MK_CONTROL;
+    return flags;
+}
+
+CPoint PointOf(const QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    return CPoint{p.x(), p.y()};
+}
+} // namespace
+
+void CCadView::SetDrawing(CDraw* drawing) {
+    if (drawing == nullptr)
+        SetDrawingSource(nullptr);
+    else
+        SetDrawingSource([drawing] { return drawing; });
+}
+
+CPoint CCadView::ClientToLogicalPoint(CPoint point) {
+    auto dc = GetPreparedDC();
+    dc->DPtoLP(&point);
+    return point;
+}
+
+// ---- Qt events ------------------------------------------------------------------
+
+void CCadView::mousePressEvent(QMouseEvent* event) {
+    const unsigned flags = FlagsOf(event->buttons(), event->modifiers());
+    if (event->button() == Qt::LeftButton)
+        OnLButtonDown(flags, PointOf(event));
+    else if (event->button() == Qt::MiddleButton)
+        OnMButtonDown(flags, PointOf(event));
+    event->accept();
+}
+
+void CCadView::mouseMoveEvent(QMouseEvent* event) {
+    OnMouseMove(FlagsOf(event->buttons(), event->modifiers()), PointOf(event));
+    event->accept();
+}
+
+void CCadView::mouseReleaseEvent(QMouseEvent* event) {
+    const unsigned flags = FlagsOf(event->buttons(), event->modifiers());
+    if (event->button() == Qt::LeftButton)
+        OnLButtonUp(flags, PointOf(event));
+    else if (event->button() == Qt::MiddleButton)
+        OnMButtonUp(flags, PointOf(event));
+    event->accept();
+}
+
+// ---- Handlers ---------------------------------------------------------------------
+
+void CCadView::OnLButtonDown(unsigned flags, CPoint point) {
+    if (m_tool == 78 || m_spacePan) {
+        m_midPan = true;
+        m_midPanPoint = point;
+        return;
+    }
+    CDraw* drawing = GetDrawing();
+    if (drawing == nullptr) return;
+    m_pressClient = point;
+    m_band = 0;
+    m_mouse.SetDownPoint(ClientToLogicalPoint(point));
+    m_mouse.SetPressed(true);
+    m_mouse.SetMoved(false);
+    EnsureGeometryNear(point);
+    CVector p = ClientToWorld(point);
+    auto dc = GetPreparedDC();
+    if (m_tool == 80) m_tool = 5;
+    m_pressTool = m_tool;
+    if (m_tool == 5) {
+        m_subMode = 12;
+        // The pressed point, snapped while snapping is on.
+        float x = 0, y = 0, z = 0;
+        drawing->ScreenToSnappedPoint(m_mouse.GetDownPoint(), &x, &y, &z, dc.get());
+        if (CDraw::IsSnapEnabled()) p = CVector(x, y, z, 1);
+        drawing->OnToolButtonDown("select", flags, p, dc.get());
+    } else if (IsDrawingTool(m_tool)) {
+        drawing->OnToolButtonDown(ToolName(true), flags, p, dc.get());
+    }
+}
+
+void CCadView::OnMouseMove(unsigned flags, CPoint point) {
+    if (m_midPan) {
+        if (flags & (MK_LBUTTON | MK_MBUTTON)) {
+            PanDragStep(CSize(point.x - m_midPanPoint.x, point.y - m_midPanPoint.y));
+            m_midPanPoint = point;
+        } else {
+            m_midPan = false;
+        }
+        return;
+    }
+    if (m_tool == 78 || m_spacePan)
+        viewport()->setCursor(Qt::SizeAllCursor);
+    else
+        viewport()->unsetCursor();
+    CDraw* drawing = GetDrawing();
+    if (drawing == nullptr) return;
+    CVector p = ClientToWorld(point);
+    NotifyObservers(kMouseEvent, &p);
+    {
+        auto dc = GetPreparedDC();
+        drawing->TrackSnap(p, dc.get());
+    }
+    m_mouse.SetLastPoint(ClientToLogicalPoint(point));
+    if (!m_mouse.IsPressed()) return;
+    const char* name = ToolName();
+    if (name == nullptr) return;
+    if (m_fastDrag) {
+        FastDragStep(point);
+        return;
+    }
+    // A press on a big selection drags it as a picture from the first move.
+    if (m_tool == 5 && drawing->m_lastHit && !drawing->IsFrameSelecting() && !m_mouse.IsMoved() &&
+        BeginFastDrag(drawing)) {
+        m_mouse.SetMoved(true);
+        FastDragStep(point);
+        return;
+    }
+    auto dc = GetPreparedDC();
+    m_band = drawing->OnToolMouseMove(name, m_band != 0, dc.get(), p) ? 1 : 0;
+    m_mouse.SetMoved(true);
+}
+
+void CCadView::OnLButtonUp(unsigned flags, CPoint point) {
+    if (m_midPan) {
+        m_midPan = false;
+        return;
+    }
+    CDraw* drawing = GetDrawing();
+    // A release without its press (the press went elsewhere) does nothing.
+    if (drawing == nullptr || !m_mouse.IsPressed()) return;
+    m_lastClick = std::abs(point.x - m_pressClient.x) <= kClickSlop && std::abs(point.y - m_pressClient.y) <= kClickSlop;
+    m_band = 0;
+    m_mouse.SetPressed(false);
+    CVector p = ClientToWorld(point);
+    const char* name = ToolName();
+    EndFastDrag(drawing);
+    if (name != nullptr) {
+        auto dc = GetPreparedDC();
+        if (m_tool == 2 || m_tool == 3) drawing->m_toolVariant = m_tool == 2 ? "stricte" : "free";
+        if (CDraw::IsSnapEnabled()) drawing->SnapPoint(p, dc.get());
+        drawing->OnToolButtonUp(name, flags, p, dc.get(), m_lastClick);
+        // The gesture ends here, never at the press: that would end a drag.
+        if (m_tool == 5) ShareSelectionFrame(true);
+    }
+    drawing->TakeToolStarted();
+    InvalidateAll();
+}
+
+void CCadView::OnMButtonDown(unsigned /*flags*/, CPoint point) {
+    m_midPan = true;
+    m_midPanPoint = point;
+}
+
+void CCadView::OnMButtonUp(unsigned /*flags*/, CPoint /*point*/) {
+    m_midPan = false;
+}
+
+void CCadView::PanDragStep(CSize offset) {
+    if (offset.cx == 0 && offset.cy == 0) return;
+    if (!PanByScroll(offset)) PanBy(offset);
+}
+
+// ---- Selection gestures and commands -------------------------------------------------
+
+void CCadView::ShareSelectionFrame(bool enterSelect) {
+    m_subMode = 12;
+    m_mouse.SetPressed(false);
+    m_mouse.SetMoved(false);
+    CDraw* drawing = GetDrawing();
+    if (!enterSelect) {
+        m_frameShared = true;
+    } else if (drawing != nullptr) {
+        OnSelectTool();
+        const std::vector<CFigure*>& selection = drawing->m_selection;
+        if (selection.size() > 1) {
+            CAABB box;
+            for (CFigure* figure : selection) {
+                if (figure == nullptr) continue;
+                figure->SetGroupSelected(0);
+                figure->Refresh();
+                box.Merge(figure->CalcBoundingBox());
+            }
+            for (CFigure* figure : selection) {
+                if (figure == nullptr) continue;
+                figure->SetBoundingBox(box);
+                figure->SetReferencePoint(box.Center());
+                figure->SetGroupSelected(1);
+            }
+        }
+    }
+    if (drawing != nullptr) drawing->m_dirty = true;
+    InvalidateAll();
+    viewport()->repaint();
+}
+
+void CCadView::EnsureGeometryNear(CPoint point) {
+    CDraw* drawing = GetDrawing();
+    if (drawing == nullptr || drawing->m_deferredCount <= 0) return;
+    CAABB box;
+    box.Update(ClientToWorld(CPoint{point.x - 24, point.y - 24}));
+    box.Update(ClientToWorld(CPoint{point.x + 24, point.y + 24}));
+    auto dc = GetPreparedDC();
+    drawing->FinishDeferredNear(dc.get(), box);
+}
+
+void CCadView::OnSelectTool() {
+    m_tool = 5;
+    m_subMode = 12;
+    if (CDraw* drawing = GetDrawing()) {
+        auto dc = GetPreparedDC();
+        drawing->FinishPendingWork(dc.get());
+    }
+}
+
+void CCadView::OnPanTool() {
+    m_tool = 78;
+    if (CDraw* drawing = GetDrawing()) drawing->m_connectorStarted = false;
+}
+
+void CCadView::RegisterToolCommands() {
+    CommandRegistry& commands = Commands();
+    commands.AddHandler(CommandLevel::View, kIdSelectTool, [this] { OnSelectTool(); }, this);
+    commands.AddHandler(CommandLevel::View, kIdPanTool, [this] { OnPanTool(); }, this);
+    commands.AddUpdateHandler(CommandLevel::View, kIdSelectTool, [this](CommandUpdate& ui) { ui.SetRadio(m_tool == 5); },
+                              this);
+    commands.AddUpdateHandler(CommandLevel::View, kIdPanTool, [this](CommandUpdate& ui) { ui.SetRadio(m_tool == 78); },
+                              this);
+}
+
+void CCadView::NudgeSelection(unsigned key) {
+    int code = 0;
+    switch (key) {
+    case VK_LEFT: code = 1; break;
+    case VK_RIGHT: code = 2; break;
+    case VK_UP: code = 11; break;
+    case VK_DOWN: code = 12; break;
+    case VK_PRIOR: code = 21; break;
+    case VK_NEXT: code = 22; break;
+    default: return;
+    }
+    CDraw* drawing = GetDrawing();
+    if (drawing == nullptr) return;
+    auto dc = GetPreparedDC();
+    drawing->DragSelection(this, dc.get(), CVector::FromScreenPoint(m_mouse.GetDownPoint()),
+                           CVector::FromScreenPoint(m_mouse.GetLastPoint()), code);
+    drawing->m_dirty = true;
+}

@@ -1,0 +1,52 @@
+// The view's drawing tools: the names the tool controller gets for them, their
+// commands with radio marks, and the step before every command that ends the
+// line tools' chains.
+
+#include "view/CCadView.h"
+
+#include "drawing/CDraw.h"
+#include "platform/commands.h"
+
+const char* CCadView::ToolName(bool down) const {
+    switch (m_tool) {
+    // A typed command acts as the select tool.
+    case 5:
+    case 80: return "select";
+    case 1: return "Line";
+    case 2:
+    case 3: return "Rectangle";
+    case 18: return "QLine";
+    case 39: return down ? "QPLine" : "QLine";
+    case 40: return down ? "QTLine" : "QLine";
+    case 59: return "Image";
+    default: return nullptr;
+    }
+}
+
+bool CCadView::IsDrawingTool(int tool) {
+    return tool == 1 || tool == 2 || tool == 3 || tool == 18 || tool == 39 || tool == 40 || tool == 59;
+}
+
+void CCadView::RegisterDrawingToolCommands() {
+    CommandRegistry& commands = Commands();
+    for (const auto& [id, tool] : kToolCommands) {
+        commands.AddHandler(CommandLevel::View, unsigned(id), [this, tool = tool] { m_tool = tool; }, this);
+        commands.AddUpdateHandler(
+            CommandLevel::View, unsigned(id), [this, tool = tool](CommandUpdate& ui) { ui.SetRadio(m_tool == tool); },
+            this);
+    }
+    commands.SetPreCommandHook([this](unsigned) { BeforeCommand(); }, this);
+}
+
+void CCadView::BeforeCommand() {
+    CDraw* drawing = GetDrawing();
+    if (drawing == nullptr) return;
+    // A drag of a drawing tool ends here: its release makes nothing.
+    const bool dragging = m_mouse.IsPressed() && IsDrawingTool(m_pressTool);
+    drawing->ResetPreviewFigures();
+    if (dragging) {
+        m_mouse.SetPressed(false);
+        m_band = 0;
+        InvalidateAll();
+    }
+}
