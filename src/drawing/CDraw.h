@@ -51,11 +51,16 @@ class RepeatingTimer;
 // snapshot of its figure B taken with it (owned by the record's stack). The
 // serial, when known (not 0), finds the constraint again once it was made
 // anew (its figure deleted and brought back).
+// Snapshots of the figures a constraint edit's wave moved besides figure B,
+// as they were before it: undo and redo put them back after their own wave.
+using PartnerSnapshots = std::vector<std::shared_ptr<CMemento>>;
+
 struct ConstraintValueRecord {
     CConstraint* constraint = nullptr;
     double oldValue = 0.0;
     CMemento* memento = nullptr;
     int serial = 0;
+    PartnerSnapshots partners;
 };
 
 // The data of the "selectinfo" event: the first selected figure's measured
@@ -77,6 +82,7 @@ struct SelectionInfoRecord {
 struct ConstraintEditRecord : KeptConstraint {
     CConstraint* constraint = nullptr; // not owned
     std::unique_ptr<CMemento> memento;
+    PartnerSnapshots partners;
 };
 
 // What the fast frame drag keeps between its steps and the display pass.
@@ -791,6 +797,15 @@ private:
     bool ReverseConstraintDelete(ConstraintEditRecord record, bool undo, std::vector<ConstraintEditRecord>* records,
                                  std::vector<std::string>* names);
     bool IsListed(const CFigure* figure, std::uint64_t serial) const;
+    // Snapshots of the listed figures linked to the figure through
+    // constraints, directly or through others (all a wave started at it can
+    // move), the figure itself left out.
+    PartnerSnapshots SnapshotPartners(const CFigure* figure) const;
+    // After an undo or redo step's wave: the recorded figures go back to
+    // their snapshots and the others the wave moved to what they were before
+    // it (`before`); `before` then keeps only the figures the step changed,
+    // the partners of the reverse entry.
+    void RestorePartners(const PartnerSnapshots& recorded, PartnerSnapshots& before);
     // The record's constraint as a figure of the list holds it now: the
     // recorded one, of its serial, else the one of its serial in the owner's
     // list (made again after the owner came back); null when there is none.

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 
 #include "drawing/CDraw.h"
 #include "drawing/LayerListControl.h"
@@ -237,14 +238,19 @@ void CDraw::RetargetRemembered(const RevivedMap& map) {
         for (const auto& memento : *side)
             followMemento(memento.get());
     for (auto* side : {&m_undoConstraintValues, &m_redoConstraintValues})
-        for (const ConstraintValueRecord& record : *side)
+        for (const ConstraintValueRecord& record : *side) {
             followMemento(record.memento);
+            for (const auto& partner : record.partners)
+                followMemento(partner.get());
+        }
     for (auto* side : {&m_undoConstraintEdits, &m_redoConstraintEdits})
         for (ConstraintEditRecord& record : *side) {
             follow(record.figureA, record.serialA);
             follow(record.figureB, record.serialB);
             follow(record.owner, record.serialOwner);
             followMemento(record.memento.get());
+            for (const auto& partner : record.partners)
+                followMemento(partner.get());
         }
     for (auto& [number, record] : m_moveRecords)
         for (std::size_t i = 0; i < record.figures.size() && i < record.serials.size(); ++i)
@@ -360,6 +366,7 @@ bool CDraw::ReverseConstraintValue(const ConstraintValueRecord& record, std::vec
     }
     if (constraint == nullptr) return false;
     CFigure* figureB = constraint->GetFigureB();
+    PartnerSnapshots partners = SnapshotPartners(figureB);
     if (records != nullptr && names != nullptr) {
         records->push_back({constraint, constraint->GetValue(), new CMemento(figureB, true), constraint->m_serial});
         names->push_back("cvalue");
@@ -371,6 +378,8 @@ bool CDraw::ReverseConstraintValue(const ConstraintValueRecord& record, std::vec
         figureB->RefreshAndRecentre();
         figureB->NotifyMoved();
     }
+    RestorePartners(record.partners, partners);
+    if (records != nullptr && names != nullptr) records->back().partners = std::move(partners);
     DeselectAll(m_figures);
     m_dirty = true;
     return true;
@@ -411,6 +420,48 @@ bool CDraw::IsListed(const CFigure* figure, std::uint64_t serial) const {
     if (figure == nullptr || !CFigure::IsLive(figure, serial)) return false;
     const int index = m_figures.IndexOf(figure);
     return index >= 0 && index < m_figureCount;
+}
+
+namespace {
+// Drops the snapshots whose figure is gone or still matches them.
+void KeepChanged(PartnerSnapshots& snapshots) {
+    std::erase_if(snapshots, [](const std::shared_ptr<CMemento>& m) {
+        CFigure* snapshot = m ? m->GetSnapshot() : nullptr;
+        return snapshot == nullptr || !m->IsFigureLive() || m->GetFigure()->IsSameAs(snapshot);
+    });
+}
+} // namespace
+
+PartnerSnapshots CDraw::SnapshotPartners(const CFigure* figure) const {
+    PartnerSnapshots snapshots;
+    if (figure == nullptr) return snapshots;
+    std::unordered_set<const CFigure*> seen{figure};
+    std::vector<const CFigure*> todo{figure};
+    while (!todo.empty()) {
+        const CFigure* at = todo.back();
+        todo.pop_back();
+        for (const auto& [owner, constraint] : ConstraintsOf(at))
+            for (CFigure* other : {constraint->GetFigureA(), constraint->GetFigureB()})
+                if (other != nullptr && IsListed(other, other->GetSerial()) && seen.insert(other).second) {
+                    todo.push_back(other);
+                    snapshots.push_back(std::make_shared<CMemento>(other, true));
+                }
+    }
+    return snapshots;
+}
+
+void CDraw::RestorePartners(const PartnerSnapshots& recorded, PartnerSnapshots& before) {
+    std::unordered_set<std::uint64_t> restored;
+    for (const auto& m : recorded)
+        if (m && m->IsFigureLive()) {
+            m->Restore();
+            restored.insert(m->GetFigureSerial());
+        }
+    for (const auto& m : before)
+        if (m && m->IsFigureLive() && !restored.count(m->GetFigureSerial()) &&
+            !m->GetFigure()->IsSameAs(m->GetSnapshot()))
+            m->Restore();
+    KeepChanged(before);
 }
 
 namespace {
@@ -481,12 +532,15 @@ bool CDraw::SetConstraintValue(CConstraint* constraint, double value) {
     m_undoNames.push_back("cvalue");
     m_modified = true;
     ClearRedo();
+    PartnerSnapshots partners = SnapshotPartners(figureB);
     constraint->SetValue(value);
     constraint->Enforce();
     if (figureB != nullptr) {
         figureB->RefreshAndRecentre();
         figureB->NotifyMoved();
     }
+    KeepChanged(partners);
+    m_undoConstraintValues.back().partners = std::move(partners);
     m_dirty = true;
     return true;
 }
@@ -510,20 +564,26 @@ bool CDraw::ReverseConstraintAdd(ConstraintEditRecord record, bool undo, std::ve
             names->push_back("cadd");
         }
         RemoveConstraint(record.constraint);
+        PartnerSnapshots partners = SnapshotPartners(record.figureB);
         if (record.memento) record.memento->Restore();
         record.figureB->RefreshAndRecentre();
         record.figureB->NotifyMoved();
+        RestorePartners(record.partners, partners);
+        if (names != nullptr) records->back().partners = std::move(partners);
     } else {
         if (!figures) return false;
         auto before = std::make_unique<CMemento>(record.figureB, true);
         CConstraint* constraint = record.snapshot.Restore(record.figureA, record.figureB);
         record.owner->AppendConstraint(constraint);
+        PartnerSnapshots partners = SnapshotPartners(record.figureB);
         if (record.memento) record.memento->Restore();
         constraint->RefreshCache();
         record.figureB->RefreshAndRecentre();
         record.figureB->NotifyMoved();
+        RestorePartners(record.partners, partners);
         record.constraint = constraint;
         record.memento = std::move(before);
+        record.partners = std::move(partners);
         records->push_back(std::move(record));
         names->push_back("cadd");
     }

@@ -149,13 +149,14 @@ TEST(CFigure, ManyLinkedFiguresDestroyedInRandomOrder) {
     std::uniform_int_distribution<int> pick(0, kCount - 1);
     for (int i = 0; i < kCount; ++i) {
         FigureProbe& owner = *figures[(i + 1) % kCount];
-        ASSERT_TRUE(owner.AddEqualConstraint({figures[i].get(), 0}, {&owner, 0}));
+        // The equal rules are made as a stored drawing brings them back, without
+        // solving: the ring is about links and destruction order, and its
+        // disagreeing rules would send every new one around the whole ring.
+        auto* equal = new CConstraint(figures[i].get(), &owner);
+        equal->MakeEqual(figures[i].get(), 0.0f, &owner, 0.0f);
+        owner.AppendConstraint(equal);
         FigureProbe& other = *figures[pick(random)];
-        // The ring's rules disagree, so solving may shrink an edge to nothing;
-        // a Vector on such an edge is refused, which is all that may fail here.
-        if (!owner.AddVectorConstraint({&other, 0}, {&owner, 0})) {
-            ASSERT_EQ(CVector::Length(other.GetMeshPoint(0, -1), true) * CVector::Length(owner.GetMeshPoint(0, -1), true), 0.0);
-        }
+        ASSERT_TRUE(owner.AddVectorConstraint({&other, 0}, {&owner, 0}));
         if (i % 7 == 0) owner.AddClipFigure(figures[pick(random)].get());
     }
     std::shuffle(figures.begin(), figures.end(), random);
