@@ -368,7 +368,7 @@ bool CDraw::ReverseConstraintValue(const ConstraintValueRecord& record, std::vec
     CFigure* figureB = constraint->GetFigureB();
     PartnerSnapshots partners = SnapshotPartners(figureB);
     if (records != nullptr && names != nullptr) {
-        records->push_back({constraint, constraint->GetValue(), new CMemento(figureB, true), constraint->m_serial});
+        records->push_back({constraint, constraint->GetValue(), new CMemento(figureB, true), constraint->m_serial, {}});
         names->push_back("cvalue");
     }
     if (kept) kept->Restore();
@@ -528,7 +528,7 @@ bool CDraw::SetConstraintValue(CConstraint* constraint, double value) {
     if (std::fabs(value - old) <= 1e-9) return true;
     CFigure* figureB = constraint->GetFigureB();
     m_undoConstraintValues.push_back(
-        {constraint, old, figureB != nullptr ? new CMemento(figureB, true) : nullptr, constraint->m_serial});
+        {constraint, old, figureB != nullptr ? new CMemento(figureB, true) : nullptr, constraint->m_serial, {}});
     m_undoNames.push_back("cvalue");
     m_modified = true;
     ClearRedo();

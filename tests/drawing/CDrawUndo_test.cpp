@@ -448,6 +448,28 @@ TEST(CDrawUndo, RandomRunKeepsStacksInStepAndRoundTrips) {
     EXPECT_EQ(ConstraintRows(draw), constraintsLast);
 }
 
+// A new distance moves figure B, and the wave moves a figure tied to B by a
+// distance of its own: undo gives back all three and redo the changed ones.
+TEST(CDrawUndo, ConstraintValueStepCoversTheFiguresTheWaveMoved) {
+    CDraw draw;
+    CFigure* a = AddLine(draw, 0);
+    CFigure* b = AddLine(draw, 10);
+    CFigure* c = AddLine(draw, 20);
+    CConstraint* first = Connect(a, b, 12.5);
+    auto* second = new CConstraint(b, c);
+    b->AppendConstraint(second);
+    second->MakeDistance(b, 1, c, 1, 5.0);
+    draw.ClearUndoHistory();
+    const auto before = Keep(draw);
+    ASSERT_TRUE(draw.SetConstraintValue(first, 30.0));
+    ASSERT_FALSE(c->IsSameAs(before.at(c->GetId()).get()));
+    const auto after = Keep(draw);
+    draw.Undo();
+    ExpectSameFigures(draw, before);
+    draw.Redo();
+    ExpectSameFigures(draw, after);
+}
+
 // Two lines and a distance of 12.5 between them that the first one holds.
 CConstraint* AddDistance(CDraw& draw, CFigure*& a, CFigure*& b) {
     a = AddLine(draw, 0);
