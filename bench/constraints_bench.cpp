@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench_size.h"
+#include "drawing_read.h"
 #include "drawing/CDraw.h"
 #include "drawing/DrawingSections.h"
 #include "figures/CConstraint.h"
@@ -117,18 +118,7 @@ void WriteConstrainedDrawing(benchmark::State& state) {
 BENCHMARK(WriteConstrainedDrawing)->Unit(benchmark::kMillisecond);
 
 void ReadConstrainedDrawing(benchmark::State& state) {
-    ByteWriter w;
-    ConstrainedDrawing()->WriteDrawing(nullptr, w);
-    const std::vector<std::uint8_t> bytes = w.Take();
-    for (auto _ : state) {
-        auto target = std::make_unique<CDraw>();
-        ByteReader r(bytes);
-        if (!target->ReadDrawing(nullptr, r)) state.SkipWithError("read failed");
-        state.PauseTiming();
-        target.reset();
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+    ReadDrawingBench(state, *ConstrainedDrawing());
 }
 BENCHMARK(ReadConstrainedDrawing)->Unit(benchmark::kMillisecond);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench_size.h"
+#include "drawing_read.h"
 #include "drawing/CDraw.h"
 #include "drawing/UndoSpill.h"
 #include "figures/CLibS.h"
@@ -56,21 +57,6 @@ void Write(benchmark::State& state, CDraw& drawing) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
-void Read(benchmark::State& state, CDraw& drawing) {
-    ByteWriter w;
-    drawing.WriteDrawing(nullptr, w);
-    const std::vector<std::uint8_t> bytes = w.Take();
-    for (auto _ : state) {
-        auto target = std::make_unique<CDraw>();
-        ByteReader r(bytes);
-        if (!target->ReadDrawing(nullptr, r)) state.SkipWithError("read failed");
-        state.PauseTiming();
-        target.reset();
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
-}
-
 void MemcpyBaseline(benchmark::State& state, CDraw& drawing) {
     ByteWriter w;
     drawing.WriteDrawing(nullptr, w);
@@ -89,7 +75,7 @@ void WriteLines(benchmark::State& state) {
 }
 void ReadLines(benchmark::State& state) {
     auto drawing = LineDrawing();
-    Read(state, *drawing);
+    ReadDrawingBench(state, *drawing);
 }
 void MemcpyLines(benchmark::State& state) {
     auto drawing = LineDrawing();
@@ -101,7 +87,7 @@ void WriteBlocks(benchmark::State& state) {
 }
 void ReadBlocks(benchmark::State& state) {
     auto drawing = BlockDrawing();
-    Read(state, *drawing);
+    ReadDrawingBench(state, *drawing);
 }
 BENCHMARK(WriteLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadLines)->Unit(benchmark::kMillisecond);

@@ -12,6 +12,7 @@
 #include "support/temp_folder.h"
 #include "platform/commands.h"
 #include "support/process_state.h"
+#include "front_view.h"
 
 #include <QApplication>
 #include <QImage>
@@ -31,16 +32,7 @@ class CCadViewMouseTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetProcessState();
-        // The drawing's own view: logical units are drawing units.
-        drawing.ResetTransform();
-        drawing.ResetCamera();
-        drawing.m_camera.Reset();
-        view.resize(640, 480);
-        view.SetScreenDpi(96);
-        view.SetDrawing(&drawing);
-        view.show();
-        view.OnInitialUpdate();
-        QApplication::processEvents();
+        ShowFrontView(view, drawing);
     }
     void TearDown() override {
         view.SetDrawing(nullptr);

@@ -14,6 +14,7 @@
 #include "platform/file_dialog.h"
 #include "support/process_state.h"
 #include "support/temp_folder.h"
+#include "front_view.h"
 
 #include <QApplication>
 #include <QImage>
@@ -36,15 +37,7 @@ protected:
     // The test main has reset the process state before the view registered
     // its commands.
     void SetUp() override {
-        drawing.ResetTransform();
-        drawing.ResetCamera();
-        drawing.m_camera.Reset();
-        view.resize(640, 480);
-        view.SetScreenDpi(96);
-        view.SetDrawing(&drawing);
-        view.show();
-        view.OnInitialUpdate();
-        QApplication::processEvents();
+        ShowFrontView(view, drawing);
         middle = view.ClientToWorld({view.viewport()->width() / 2, view.viewport()->height() / 2});
         // Undo and Redo as the document gives them, through the registry.
         Commands().AddHandler(CommandLevel::Document, kIdEditUndo, [this] { drawing.Undo(); }, this);
