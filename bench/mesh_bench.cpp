@@ -92,13 +92,31 @@ void BM_SaveChain(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveChain)->Unit(benchmark::kMillisecond);
 
+// Only the open is timed: each iteration opens into a fresh mesh of a batch
+// that is held, and the batch is destroyed untimed when it is full (destroy
+// is measured on its own below).
 void BM_OpenChain(benchmark::State& state) {
+    constexpr std::size_t kBatch = 4;
     CMesh source;
     BuildChain(source, kChainVertices);
     ByteWriter w;
     source.Save(w);
+    std::vector<std::unique_ptr<CMesh>> batch;
+    auto refill = [&]() {
+        batch.clear();
+        for (std::size_t i = 0; i < kBatch; ++i)
+            batch.push_back(std::make_unique<CMesh>());
+    };
+    refill();
+    std::size_t next = 0;
     for (auto _ : state) {
-        CMesh mesh;
+        if (next == kBatch) {
+            state.PauseTiming();
+            refill();
+            next = 0;
+            state.ResumeTiming();
+        }
+        CMesh& mesh = *batch[next++];
         ByteReader r(w.Data());
         mesh.Open(r);
         benchmark::DoNotOptimize(mesh.GetEdgeCount());

@@ -70,21 +70,26 @@ public:
     }
     void Add(const CVector& crossing) {
         if (!IsFinite(crossing)) return;
+        // Crossings come in clusters (an edge meets the few edges around one
+        // point), so the last listed point is tried before the cells: which
+        // listed point is found first does not change the answer.
+        if (!m_points.empty() && IsSame(m_points.back(), crossing)) return;
         const Cell c = CellOf(crossing);
         for (double dx = -1; dx <= 1; ++dx)
             for (double dy = -1; dy <= 1; ++dy) {
                 auto it = m_cells.find(Cell{c.x + dx, c.y + dy});
                 if (it == m_cells.end()) continue;
                 for (std::size_t i : it->second)
-                    if (static_cast<float>(CVector::Length(CVector::Sub(m_points[i], crossing), false)) <
-                        kSameCrossing)
-                        return;
+                    if (IsSame(m_points[i], crossing)) return;
             }
         m_cells[c].push_back(m_points.size());
         m_points.push_back(crossing);
     }
 
 private:
+    static bool IsSame(const CVector& listed, const CVector& crossing) {
+        return static_cast<float>(CVector::Length(CVector::Sub(listed, crossing), false)) < kSameCrossing;
+    }
     struct Cell {
         double x, y;
         bool operator==(const Cell&) const = default;
@@ -242,8 +247,12 @@ template <typename Visit> void ForEachCrossingCandidate(const CMesh& mesh, const
                 cells[key(cx, cy)].push_back(&box);
     }
 
-    // The cutting edges in id order, each with its edges sorted by id.
+    // The cutting edges in id order, each with its edges sorted by id. A box
+    // met in several cells is taken once: it is stamped with the rank of the
+    // cutting edge that took it.
     std::vector<int> ids;
+    std::vector<int> stamps(edges.size(), -1);
+    int rank = 0;
     for (auto [cutId, cut] : cutting.EdgeMap()) {
         if (!HasEnds(cut)) continue;
         ids = looseEdges;
@@ -261,11 +270,15 @@ template <typename Visit> void ForEachCrossingCandidate(const CMesh& mesh, const
             for (std::int64_t cx = lo[0]; cx <= hi[0]; ++cx)
                 for (std::int64_t cy = lo[1]; cy <= hi[1]; ++cy)
                     if (auto it = cells.find(key(cx, cy)); it != cells.end())
-                        for (const CrossingBox* edge : it->second)
+                        for (const CrossingBox* edge : it->second) {
+                            int& stamp = stamps[static_cast<std::size_t>(edge - edges.data())];
+                            if (stamp == rank) continue;
+                            stamp = rank;
                             if (BoxesMeet(*edge, box)) ids.push_back(edge->id);
+                        }
         }
+        ++rank;
         std::sort(ids.begin(), ids.end());
-        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
         for (int id : ids)
             visit(cutId, id);
     }
