@@ -236,21 +236,72 @@ template <typename Visit> void ForEachCrossingCandidate(const CMesh& mesh, const
         }
         return true;
     };
+    // The cells hold the boxes in one array, cell after cell, when the boxes'
+    // cells form a grid not much larger than their number (outlines and
+    // drawings), else in a map of the cells in use.
+    std::int64_t columns = 0, rows = 0;
+    if (gridded) {
+        double top[2] = {origin[0], origin[1]};
+        for (const CrossingBox& box : edges)
+            for (int i = 0; i < 2; ++i)
+                top[i] = std::max(top[i], box.hi[i]);
+        const double nx = std::floor((top[0] - origin[0]) / cell) + 1;
+        const double ny = std::floor((top[1] - origin[1]) / cell) + 1;
+        if (nx * ny <= 4.0 * static_cast<double>(edges.size()) + 64) {
+            columns = static_cast<std::int64_t>(nx);
+            rows = static_cast<std::int64_t>(ny);
+        }
+    }
+    const bool dense = columns > 0;
     auto key = [](std::int64_t cx, std::int64_t cy) {
         return (static_cast<std::uint64_t>(cx) << 32) ^ static_cast<std::uint64_t>(cy & 0xffffffff);
     };
     std::unordered_map<std::uint64_t, std::vector<const CrossingBox*>> cells;
+    std::vector<std::size_t> cellStart(dense ? static_cast<std::size_t>(columns * rows) + 1 : 0, 0);
+    std::vector<const CrossingBox*> cellBoxes;
     std::vector<const CrossingBox*> wide;
-    for (const CrossingBox& box : edges) {
-        std::int64_t lo[2], hi[2];
-        if (!cellsOf(box, lo, hi)) {
-            wide.push_back(&box);
-            continue;
+    auto denseCell = [&](std::int64_t cx, std::int64_t cy) { return static_cast<std::size_t>(cx * rows + cy); };
+    // Dense cells: counted first, then filled.
+    for (int pass = dense ? 0 : 1; pass < 2; ++pass) {
+        for (const CrossingBox& box : edges) {
+            std::int64_t lo[2], hi[2];
+            if (!cellsOf(box, lo, hi)) {
+                if (pass == 1) wide.push_back(&box);
+                continue;
+            }
+            for (std::int64_t cx = lo[0]; cx <= hi[0]; ++cx)
+                for (std::int64_t cy = lo[1]; cy <= hi[1]; ++cy) {
+                    if (!dense)
+                        cells[key(cx, cy)].push_back(&box);
+                    else if (pass == 0)
+                        ++cellStart[denseCell(cx, cy) + 1];
+                    else
+                        cellBoxes[cellStart[denseCell(cx, cy)]++] = &box;
+                }
         }
-        for (std::int64_t cx = lo[0]; cx <= hi[0]; ++cx)
-            for (std::int64_t cy = lo[1]; cy <= hi[1]; ++cy)
-                cells[key(cx, cy)].push_back(&box);
+        if (dense && pass == 0) {
+            for (std::size_t i = 1; i < cellStart.size(); ++i)
+                cellStart[i] += cellStart[i - 1];
+            cellBoxes.resize(cellStart.back());
+        }
     }
+    // The fill moved each cell's start to its end: shift them back.
+    if (dense) {
+        for (std::size_t i = cellStart.size() - 1; i > 0; --i)
+            cellStart[i] = cellStart[i - 1];
+        cellStart[0] = 0;
+    }
+    // The boxes listed in a cell (none outside the grid).
+    auto cellList = [&](std::int64_t cx, std::int64_t cy) -> std::pair<const CrossingBox* const*, std::size_t> {
+        if (dense) {
+            if (cx < 0 || cy < 0 || cx >= columns || cy >= rows) return {nullptr, 0};
+            const std::size_t c = denseCell(cx, cy);
+            return {cellBoxes.data() + cellStart[c], cellStart[c + 1] - cellStart[c]};
+        }
+        auto it = cells.find(key(cx, cy));
+        if (it == cells.end()) return {nullptr, 0};
+        return {it->second.data(), it->second.size()};
+    };
 
     // The cutting edges in id order, each with its edges sorted by id. A box
     // met in several cells is taken once: it is stamped with the rank of the
@@ -275,14 +326,16 @@ template <typename Visit> void ForEachCrossingCandidate(const CMesh& mesh, const
             for (const CrossingBox* edge : wide)
                 if (BoxesMeet(*edge, box)) found.push_back(edge);
             for (std::int64_t cx = lo[0]; cx <= hi[0]; ++cx)
-                for (std::int64_t cy = lo[1]; cy <= hi[1]; ++cy)
-                    if (auto it = cells.find(key(cx, cy)); it != cells.end())
-                        for (const CrossingBox* edge : it->second) {
-                            int& stamp = stamps[static_cast<std::size_t>(edge - edges.data())];
-                            if (stamp == rank) continue;
-                            stamp = rank;
-                            if (BoxesMeet(*edge, box)) found.push_back(edge);
-                        }
+                for (std::int64_t cy = lo[1]; cy <= hi[1]; ++cy) {
+                    const auto [list, count] = cellList(cx, cy);
+                    for (std::size_t k = 0; k < count; ++k) {
+                        const CrossingBox* edge = list[k];
+                        int& stamp = stamps[static_cast<std::size_t>(edge - edges.data())];
+                        if (stamp == rank) continue;
+                        stamp = rank;
+                        if (BoxesMeet(*edge, box)) found.push_back(edge);
+                    }
+                }
         }
         ++rank;
         std::sort(found.begin(), found.end(),
