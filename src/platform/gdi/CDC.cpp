@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -195,6 +196,17 @@ struct ClipIndex {
         }
         rowStart.push_back(int(spans.size()));
     }
+    // Calls f(first, end) for each stretch of [x0, x1) on row y inside the region.
+    template <class F> void ForEachInside(int y, int x0, int x1, F&& f) const {
+        const long row = long(y) - top;
+        if (row < 0 || row + 1 >= long(rowStart.size())) return;
+        for (int i = rowStart[size_t(row)]; i < rowStart[size_t(row) + 1]; ++i) {
+            const int from = std::max(x0, spans[size_t(i)].first);
+            const int to = std::min(x1, spans[size_t(i)].second + 1);
+            if (from < to) f(from, to);
+            if (to >= x1) return;
+        }
+    }
     bool Contains(QPoint p) const {
         const long row = long(p.y()) - top;
         if (row < 0 || row + 1 >= long(rowStart.size())) return false;
@@ -241,6 +253,22 @@ std::vector<double> StyleDashes(std::uint32_t kind, bool geometric) {
     default:
         return {};
     }
+}
+
+// A white layer on which shapes drawn with a raster operation are painted
+// before their pixels are combined with the image. It is kept white between
+// uses (each use makes white again only what was painted), so a use costs the
+// shape's pixels rather than a fill of its whole box; one per thread, kept
+// only up to kKeptLayerPixels.
+constexpr std::uint32_t kLayerWhite = 0xFFFFFFFFu;
+constexpr size_t kKeptLayerPixels = size_t(1) << 22;
+thread_local std::vector<std::uint32_t> t_whiteLayer;
+
+bool g_composedRasterOps = false;
+
+// Whether eight layer pixels are all white.
+inline bool AllWhite8(const std::uint32_t* p) {
+    return (p[0] & p[1] & p[2] & p[3] & p[4] & p[5] & p[6] & p[7]) == kLayerWhite;
 }
 
 } // namespace
@@ -321,13 +349,18 @@ struct CDC::Impl {
         return std::nullopt;
     }
     void ClipChanged() { ++clipGeneration; }
-    bool InClip(QPoint p) const {
-        if (!s.hasClip && !hasUpdate) return true;
+    // The clip and update regions row by row; null when neither is set.
+    const ClipIndex* ClipRows() const {
+        if (!s.hasClip && !hasUpdate) return nullptr;
         if (clipIndexGeneration != clipGeneration) {
             clipIndex.Build(*Clip());
             clipIndexGeneration = clipGeneration;
         }
-        return clipIndex.Contains(p);
+        return &clipIndex;
+    }
+    bool InClip(QPoint p) const {
+        const ClipIndex* rows = ClipRows();
+        return !rows || rows->Contains(p);
     }
 
     QRect SurfaceRect() const {
@@ -597,12 +630,21 @@ struct CDC::Impl {
     // image through QPainter's raster operation: white leaves a pixel as it was,
     // and every pixel the figure covers is combined exactly once, with the
     // colour GDI would have used there.
+    // Only the pixels the figure covers are read and combined, by the code
+    // below rather than QPainter: the figure is painted once, on a white layer
+    // exactly as large as the box (so Qt cuts and rounds it as the plain way
+    // does), and the layer's painted pixels are combined with the image and
+    // made white again. Pixels the figure leaves white would be left as they
+    // were either way.
     template <class PaintFn> bool Draw(const QRectF& bounds, PaintFn&& paint) {
         QImage* image = Target();
         if (!image) return false;
         const QRect area = Area(bounds);
         if (area.isEmpty()) return true;
-        if (s.rop2 == R2_NOTXORPEN) {
+        if (s.rop2 == R2_NOTXORPEN && !g_composedRasterOps &&
+            (image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32)) {
+            if (!XorCovered(*image, area, paint)) return false;
+        } else if (s.rop2 == R2_NOTXORPEN) {
             QImage layer(area.size(), QImage::Format_RGB32);
             if (layer.isNull()) return false;
             layer.fill(0xFFFFFFFFu);
@@ -620,6 +662,65 @@ struct CDC::Impl {
             Paint(*image, area, paint);
         }
         Touched(area);
+        return true;
+    }
+
+    // R2_NOTXORPEN on a 32-bit image: each pixel the figure covers becomes
+    // the inverse of the figure's colour there XOR the image's, its alpha
+    // byte kept on an ARGB32 section and opaque on an RGB32 image.
+    template <class PaintFn> bool XorCovered(QImage& image, const QRect& area, PaintFn&& paint) {
+        const int w = area.width(), h = area.height();
+        const size_t count = size_t(w) * size_t(h);
+        std::vector<std::uint32_t> oneOff;
+        std::vector<std::uint32_t>* pixels = count > kKeptLayerPixels ? &oneOff : &t_whiteLayer;
+        try {
+            if (pixels->size() < count) pixels->resize(count, kLayerWhite);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        std::uint32_t* const bits = pixels->data();
+        {
+            QImage layer(reinterpret_cast<uchar*>(bits), w, h, qsizetype(w) * 4, QImage::Format_RGB32);
+            try {
+                QPainter lp(&layer);
+                SetUp(lp);
+                lp.translate(-area.topLeft());
+                paint(lp);
+            } catch (...) {
+                std::fill(bits, bits + count, kLayerWhite);
+                throw;
+            }
+        }
+        const bool keepAlpha = image.format() == QImage::Format_ARGB32;
+        const ClipIndex* clip = ClipRows();
+        for (int row = 0; row < h; ++row) {
+            std::uint32_t* src = bits + size_t(row) * size_t(w);
+            const int y = area.top() + row;
+            std::uint32_t* dst = reinterpret_cast<std::uint32_t*>(image.scanLine(y)) + area.left();
+            const auto combine = [&](int from, int to) {
+                for (int x = from - area.left(); x < to - area.left(); ++x) {
+                    const std::uint32_t v = dst[x] ^ (~src[x] & 0x00FFFFFFu);
+                    dst[x] = keepAlpha ? v : v | 0xFF000000u;
+                }
+            };
+            int x = 0;
+            while (x < w) {
+                while (x + 8 <= w && AllWhite8(src + x))
+                    x += 8;
+                while (x < w && src[x] == kLayerWhite)
+                    ++x;
+                if (x >= w) break;
+                int end = x + 1;
+                while (end < w && src[end] != kLayerWhite)
+                    ++end;
+                if (clip)
+                    clip->ForEachInside(y, area.left() + x, area.left() + end, combine);
+                else
+                    combine(area.left() + x, area.left() + end);
+                std::fill(src + x, src + end, kLayerWhite);
+                x = end;
+            }
+        }
         return true;
     }
 
@@ -2111,4 +2212,8 @@ bool CDCAccess::ClipRegion(const CDC& dc, QRegion* region) {
 
 void CDCAccess::Touched(const CDC& dc, const QRect& deviceRect) {
     dc.m_impl->Touched(deviceRect & dc.m_impl->SurfaceRect());
+}
+
+void CDCAccess::SetComposedRasterOps(bool on) {
+    g_composedRasterOps = on;
 }
