@@ -22,4 +22,7 @@ struct CDCAccess {
     // operation. The usual way combines only the pixels the shape covers and
     // must give the same pixels; tests compare the two. Off by default.
     static void SetComposedRasterOps(bool on);
+    // Whether the layer the usual way paints on is all white again, as it
+    // must be between drawings (this thread's).
+    static bool RasterLayerIsWhite();
 };

@@ -1053,7 +1053,8 @@ XorScene DrawXorScene(std::uint32_t seed) {
     const auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     const auto chance = [&](int percent) { return uniform(0, 99) < percent; };
     XorScene out;
-    const int w = uniform(16, 160), h = uniform(16, 160);
+    const bool large = uniform(0, 99) < 15;
+    const int w = large ? uniform(160, 480) : uniform(16, 160), h = large ? uniform(160, 400) : uniform(16, 160);
     const int surface = uniform(0, 3); // bitmap, section, opaque window, window with alpha
     FakeWindow window(w, h);
     if (surface == 3) window.image = QImage(w, h, QImage::Format_ARGB32);
@@ -1251,6 +1252,7 @@ TEST(CDCTest, XorCombinesCoveredPixelsExactlyAsALayerComposedThroughQPainter) {
                   0)
             << "seed " << seed << ": " << composed.what;
         ASSERT_EQ(covered.repaints, composed.repaints) << "seed " << seed;
+        ASSERT_TRUE(CDCAccess::RasterLayerIsWhite()) << "seed " << seed << ": " << composed.what;
         drew += composed.drew;
     }
     EXPECT_GT(drew, 750); // most scenes draw something
