@@ -327,6 +327,8 @@ public:
         return true;
     }
     const std::vector<Span>& Spans() const { return m_spans; }
+    // Drops what is kept between drawings (after a failure part way).
+    static void Forget() { t_store = Store(); }
 
 private:
     void Walk(const QPainterPath& path, double margin, bool fill) {
@@ -937,11 +939,18 @@ struct CDC::Impl {
         const auto prefetch = [&](int row, int column) {
             __builtin_prefetch(target + (area.top() + row) * stride + (area.left() + column) * 4, 1);
         };
-        constexpr int kAhead = 8;
+        constexpr int kAhead = 24;
         RowReach rows(area);
-        const bool worth = count >= kReachWorthPixels && std::min(w, h) >= 32;
-        if (worth) reach(rows);
-        if (worth && rows.Finish()) {
+        bool reached = false;
+        if (count >= kReachWorthPixels && std::min(w, h) >= 32) {
+            try {
+                reach(rows);
+                reached = rows.Finish();
+            } catch (const std::bad_alloc&) {
+                RowReach::Forget();
+            }
+        }
+        if (reached) {
             const std::vector<RowReach::Span>& spans = rows.Spans();
             for (size_t i = 0; i < spans.size(); ++i) {
                 if (i + kAhead < spans.size()) prefetch(spans[i + kAhead].row, spans[i + kAhead].first);
@@ -949,7 +958,10 @@ struct CDC::Impl {
             }
         } else {
             for (int row = 0; row < h; ++row) {
-                if (row + kAhead < h) prefetch(row + kAhead, 0);
+                if (row + kAhead < h) {
+                    prefetch(row + kAhead, 0);
+                    prefetch(row + kAhead, w - 1);
+                }
                 combineRow(row, 0, w);
             }
         }
