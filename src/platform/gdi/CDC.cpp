@@ -905,6 +905,7 @@ struct CDC::Impl {
         uchar* const target = image.bits();
         const qsizetype stride = image.bytesPerLine();
         // Combines the painted pixels of row `row` in columns [from, to) of the layer.
+        constexpr int kNarrow = 32;
         const auto combineRow = [&](int row, int from, int to) {
             std::uint32_t* src = bits + size_t(row) * size_t(w);
             const int y = area.top() + row;
@@ -915,6 +916,15 @@ struct CDC::Impl {
                     dst[x] = keepAlpha ? v : v | 0xFF000000u;
                 }
             };
+            if (!clip && to - from <= kNarrow) {
+                // Combined whole: white pixels combine to what they were.
+                for (int x = from; x < to; ++x) {
+                    const std::uint32_t v = dst[x] ^ (~src[x] & 0x00FFFFFFu);
+                    dst[x] = keepAlpha ? v : v | 0xFF000000u;
+                    src[x] = kLayerWhite;
+                }
+                return;
+            }
             int x = from;
             while (x < to) {
                 while (x + 8 <= to && AllWhite8(src + x))
