@@ -904,23 +904,25 @@ struct CDC::Impl {
         const ClipIndex* clip = ClipRows();
         uchar* const target = image.bits();
         const qsizetype stride = image.bytesPerLine();
-        // Combines the painted pixels of row `row` in columns [from, to) of the layer.
+        // Combines the painted pixels of row `row` in columns [from, to) of
+        // the layer and makes them white again.
         constexpr int kNarrow = 32;
         const auto combineRow = [&](int row, int from, int to) {
             std::uint32_t* src = bits + size_t(row) * size_t(w);
             const int y = area.top() + row;
             std::uint32_t* dst = reinterpret_cast<std::uint32_t*>(target + y * stride) + area.left();
+            const auto mix = [&](int x) {
+                const std::uint32_t v = dst[x] ^ (~src[x] & 0x00FFFFFFu);
+                dst[x] = keepAlpha ? v : v | 0xFF000000u;
+            };
             const auto combine = [&](int first, int end) {
-                for (int x = first - area.left(); x < end - area.left(); ++x) {
-                    const std::uint32_t v = dst[x] ^ (~src[x] & 0x00FFFFFFu);
-                    dst[x] = keepAlpha ? v : v | 0xFF000000u;
-                }
+                for (int x = first - area.left(); x < end - area.left(); ++x)
+                    mix(x);
             };
             if (!clip && to - from <= kNarrow) {
                 // Combined whole: white pixels combine to what they were.
                 for (int x = from; x < to; ++x) {
-                    const std::uint32_t v = dst[x] ^ (~src[x] & 0x00FFFFFFu);
-                    dst[x] = keepAlpha ? v : v | 0xFF000000u;
+                    mix(x);
                     src[x] = kLayerWhite;
                 }
                 return;
@@ -943,13 +945,13 @@ struct CDC::Impl {
                 x = end;
             }
         };
-        // Small boxes are read whole; in large ones only the rows' stretches
-        // the figure can reach.
         // The image's rows lie far apart: each is asked for a few rows ahead.
         const auto prefetch = [&](int row, int column) {
             __builtin_prefetch(target + (area.top() + row) * stride + (area.left() + column) * 4, 1);
         };
         constexpr int kAhead = 24;
+        // Small boxes are read whole; in large ones only the rows' stretches
+        // the figure can reach.
         RowReach rows(area);
         bool reached = false;
         if (count >= kReachWorthPixels && std::min(w, h) >= 32) {
