@@ -402,7 +402,8 @@ private:
     }
 
     void Segment(QPointF a, QPointF b, double m) {
-        if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) || !std::isfinite(b.y())) {
+        if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) ||
+            !std::isfinite(b.y())) {
             m_whole = true;
             return;
         }
@@ -839,7 +840,8 @@ struct CDC::Impl {
     // the figure covers is combined exactly once, with the colour GDI would
     // have used there. reach(RowReach&) tells where on the layer's rows the
     // figure can land, so that only there is the layer read.
-    template <class PaintFn, class ReachFn> bool Draw(const QRectF& bounds, PaintFn&& paint, ReachFn&& reach) {
+    template <class PaintFn, class ReachFn>
+    bool Draw(const QRectF& bounds, PaintFn&& paint, ReachFn&& reach) {
         QImage* image = Target();
         if (!image) return false;
         const QRect area = Area(bounds);

@@ -1054,7 +1054,8 @@ XorScene DrawXorScene(std::uint32_t seed) {
     const auto chance = [&](int percent) { return uniform(0, 99) < percent; };
     XorScene out;
     const bool large = uniform(0, 99) < 15;
-    const int w = large ? uniform(160, 480) : uniform(16, 160), h = large ? uniform(160, 400) : uniform(16, 160);
+    const int w = large ? uniform(160, 480) : uniform(16, 160),
+              h = large ? uniform(160, 400) : uniform(16, 160);
     const int surface = uniform(0, 3); // bitmap, section, opaque window, window with alpha
     FakeWindow window(w, h);
     if (surface == 3) window.image = QImage(w, h, QImage::Format_ARGB32);
@@ -1107,10 +1108,13 @@ XorScene DrawXorScene(std::uint32_t seed) {
 
     // The clip: a rectangle, a triangle region, a window's update region.
     const int clip = uniform(0, 3);
-    if (clip == 1) dc->IntersectClipRect(uniform(-10, w / 2), uniform(-10, h / 2), uniform(w / 2, w + 10), uniform(h / 2, h + 10));
+    if (clip == 1)
+        dc->IntersectClipRect(uniform(-10, w / 2), uniform(-10, h / 2), uniform(w / 2, w + 10),
+                              uniform(h / 2, h + 10));
     if (clip == 2) {
         CRgn region;
-        const CPoint corners[] = {{uniform(0, w), 0}, {w, uniform(0, h)}, {0, uniform(0, h)}, {uniform(0, w), h}};
+        const CPoint corners[] = {
+            {uniform(0, w), 0}, {w, uniform(0, h)}, {0, uniform(0, h)}, {uniform(0, w), h}};
         region.CreatePolygonRgn(corners, 4, chance(50) ? ALTERNATE : WINDING);
         dc->SelectClipRgn(&region);
     }
@@ -1129,7 +1133,8 @@ XorScene DrawXorScene(std::uint32_t seed) {
     if (penKind == 0) {
         pen = CPen::Stock(chance(80) ? BLACK_PEN : WHITE_PEN); // white leaves every pixel
     } else if (penKind == 1) {
-        EXPECT_TRUE(pen.CreatePen(styles[uniform(0, 5)], chance(50) ? uniform(0, 1) : uniform(2, 14), colour));
+        EXPECT_TRUE(
+            pen.CreatePen(styles[uniform(0, 5)], chance(50) ? uniform(0, 1) : uniform(2, 14), colour));
     } else if (penKind == 2) {
         const std::uint32_t caps[] = {PS_ENDCAP_ROUND, PS_ENDCAP_SQUARE, PS_ENDCAP_FLAT};
         const std::uint32_t joins[] = {PS_JOIN_ROUND, PS_JOIN_BEVEL, PS_JOIN_MITER};
@@ -1139,8 +1144,9 @@ XorScene DrawXorScene(std::uint32_t seed) {
         pen = ExtPen(PS_COSMETIC | PS_ALTERNATE, 1, colour);
     } else {
         const bool geometric = chance(50);
-        pen = ExtPen((geometric ? PS_GEOMETRIC : PS_COSMETIC) | PS_USERSTYLE, geometric ? uniform(1, 8) : 1, colour,
-                     {std::uint32_t(uniform(1, 9)), std::uint32_t(uniform(1, 9)), std::uint32_t(uniform(1, 9))});
+        pen = ExtPen(
+            (geometric ? PS_GEOMETRIC : PS_COSMETIC) | PS_USERSTYLE, geometric ? uniform(1, 8) : 1, colour,
+            {std::uint32_t(uniform(1, 9)), std::uint32_t(uniform(1, 9)), std::uint32_t(uniform(1, 9))});
     }
     dc->SelectObject(pen);
     dc->SetBkMode(chance(50) ? OPAQUE : TRANSPARENT);
