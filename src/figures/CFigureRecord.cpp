@@ -17,6 +17,8 @@
 #include "figures/CFigure.h"
 #include "geometry/perf_log.h"
 #include "geometry/perf_names.h"
+#include "mesh/CTriangle.h"
+#include "mesh/CVertex.h"
 #include "mesh/MeshHandOff.h"
 #include "platform/bytes.h"
 
@@ -318,6 +320,22 @@ void CFigure::Save(ByteWriter& file) {
         file.WriteZeros(12); // an empty mesh record
     else
         m_mesh.Save(file);
+}
+
+std::size_t CFigure::RecordSizeHint() {
+    std::size_t size = kHeadSize + kFadeSize + 4 + m_fadeGuide.size() * kGuideSize + kFillSize;
+    if (HasPictureFill())
+        size += 12 + m_fillImageFile.size() +
+                (m_fillPixels ? static_cast<std::size_t>(m_fillRows) * m_fillCols * kTexelSize : 0);
+    size += 5 * 4 + m_id.size() + m_layer.name.size() + m_nameSet.name.size() + m_nameSet.author.size() +
+            m_nameSet.description.size() + 8 + 6 + 8 + 12;
+    if (!OmitsOutlineOnSave()) {
+        size += (m_outline.size() + m_outline2.size()) * kPointSize;
+        const std::size_t triangles = m_mesh.Triangles().size();
+        size += m_mesh.VertexMap().size() * CVertex::kRecordSize + triangles * CTriangle::kRecordSize +
+                (triangles == 0 ? m_mesh.EdgeMap().size() * 8 : 0);
+    }
+    return size;
 }
 
 bool CFigure::Open(ByteReader& file) {
