@@ -79,6 +79,21 @@ std::int64_t GridCount(const CurveRecord& r, std::size_t remaining) {
     return count;
 }
 
+// The number of grid points the curve writes back: a surface or volume always
+// writes its whole grid, whatever layout it was read from, so an older layout
+// (or a volume flag beside a surface grid) must not announce a grid far
+// larger than a record may hold.
+bool WrittenGridFits(const CurveRecord& r) {
+    if (r.surface == 0 && r.volume == 0) return true;
+    std::int64_t count = 1;
+    const int axes = r.volume != 0 ? 3 : 2;
+    for (int i = 0; i < axes; ++i) {
+        count *= std::int64_t{r.counts[i]} + 1;
+        if (count > kMaxRecordSamples) return false;
+    }
+    return true;
+}
+
 bool ReadHeader(ByteReader& file, CurveRecord& r) {
     for (std::int32_t& s : r.samples)
         s = file.ReadI32();
@@ -118,6 +133,7 @@ bool ReadCurveFields(ByteReader& file, CurveRecord& r) {
     if (!ReadPointList(file, r.points, r.counts[0])) return false;
     const std::int64_t grid = GridCount(r, file.Remaining());
     if (grid < 0) return Damaged(file, "its counts run past the end of the file.");
+    if (!WrittenGridFits(r)) return Damaged(file, "its grid is too large.");
     if (!ReadPointList(file, r.grid, grid)) return false;
     for (int i = 0; i < 3; ++i) {
         if (!file.CanHold(r.knotCounts[i], sizeof(double)))

@@ -306,6 +306,38 @@ TEST_F(BezierRecordTest, DamagedRecordsFailCleanly) {
         EXPECT_TRUE(r.Failed()) << row.what;
         EXPECT_EQ(read.GetMesh().GetVertexCount(), 0) << row.what;
     }
+    // A volume flag beside an older surface layout: the grid it would write
+    // back, (nu + 1)(nv + 1)(nw + 1) points, must fit what a record may hold,
+    // though the record itself stores only nu x nv of them.
+    CBezier surface;
+    surface.isSurface = true;
+    surface.uControlCount = 2;
+    surface.vControlCount = 2;
+    surface.controlGrid.assign(9, CVector(1, 2, 3));
+    const std::vector<std::uint8_t> whole = Saved(surface);
+    std::vector<std::uint8_t> volume(whole.begin(), whole.begin() + kHeader + 2 * 32 + 4 * 32);
+    volume.insert(volume.end(), whole.begin() + kHeader + 2 * 32 + 9 * 32, whole.end());
+    volume[88] = 1;
+    volume[89] = 1;
+    for (std::int32_t nw : {1000, 0x7ffffffe}) {
+        PutI32(volume, 20, nw);
+        CBezier read;
+        ByteReader r(volume);
+        const bool opened = read.Open(r);
+        EXPECT_EQ(opened, nw == 1000) << nw << r.Error();
+        if (!opened) {
+            EXPECT_EQ(r.Error(), "The curve record is damaged: its grid is too large.");
+            continue;
+        }
+        const std::vector<std::uint8_t> back = Saved(read); // the whole 3 x 3 x 1001 grid
+        CBezier again;
+        ByteReader ar(back);
+        ASSERT_TRUE(again.Open(ar)) << ar.Error();
+        EXPECT_TRUE(ar.AtEnd());
+        EXPECT_EQ(again.controlGrid.size(), 3u * 3u * 1001u);
+        EXPECT_TRUE(again.controlGrid[3].Equals(CVector(1, 2, 3)));
+    }
+
     std::vector<std::uint8_t> deformer = good;
     deformer[deformer.size() - 2] = 1;
     CBezier read;
