@@ -1,6 +1,8 @@
 #include "drawing/snap/constraints/ConstraintWave.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <deque>
 #include <unordered_map>
 #include <unordered_set>
@@ -23,10 +25,11 @@ struct Item {
 // What one wave knows of a figure it touched.
 struct FigureState {
     bool indexed = false;
-    // Vertex to the constraints that read it, and the constraints that read
-    // the whole figure (connectors, dimensions); built on the first vertex
-    // move in the wave.
-    std::unordered_map<const CVertex*, std::vector<CConstraint*>> readers;
+    // (vertex, constraint that reads it), sorted by vertex with each vertex's
+    // readers in list order, and the constraints that read the whole figure
+    // (connectors, dimensions); built on the first vertex move in the wave.
+    // One flat array: a long chain in one figure costs no allocation a vertex.
+    std::vector<std::pair<const CVertex*, CConstraint*>> readers;
     std::vector<CConstraint*> wholeReaders;
     bool dirty = false;
     int routings = 0;
@@ -70,6 +73,10 @@ template <typename Visit> void ForEachInvolving(CFigure* figure, Visit visit) {
     }
 }
 
+bool ByVertex(const std::pair<const CVertex*, CConstraint*>& x, const std::pair<const CVertex*, CConstraint*>& y) {
+    return std::less<const CVertex*>()(x.first, y.first);
+}
+
 void BuildIndex(CFigure* figure, FigureState& state) {
     state.indexed = true;
     const CMesh& mesh = figure->GetMesh();
@@ -85,7 +92,7 @@ void BuildIndex(CFigure* figure, FigureState& state) {
         return it != byParam.end() ? it->second : nullptr;
     };
     auto add = [&](const CVertex* vertex, CConstraint* c) {
-        if (vertex != nullptr) state.readers[vertex].push_back(c);
+        if (vertex != nullptr) state.readers.emplace_back(vertex, c);
     };
     auto addEdge = [&](float id, CConstraint* c) {
         if (const CEdge* edge = mesh.GetEdge(CheckedId(id))) {
@@ -130,6 +137,7 @@ void BuildIndex(CFigure* figure, FigureState& state) {
         default: break;
         }
     });
+    std::stable_sort(state.readers.begin(), state.readers.end(), ByVertex);
 }
 
 void Drain() {
@@ -222,9 +230,9 @@ void VerticesMoved(CFigure* figure, CVertex* const* vertices, int count) {
     }
     if (!state.indexed) BuildIndex(figure, state);
     for (int i = 0; i < count; ++i) {
-        auto it = state.readers.find(vertices[i]);
-        if (it == state.readers.end()) continue;
-        for (CConstraint* c : it->second) Queue(c, figure);
+        const std::pair<const CVertex*, CConstraint*> key(vertices[i], nullptr);
+        const auto [first, last] = std::equal_range(state.readers.begin(), state.readers.end(), key, ByVertex);
+        for (auto it = first; it != last; ++it) Queue(it->second, figure);
     }
     for (CConstraint* c : state.wholeReaders) Queue(c, figure);
 }
