@@ -7,6 +7,11 @@
 // - FinishDeferredFigures past its budget over 10^5 pending figures: within
 //   3x of a loop reading their flags;
 // - DrawPageFrame: within 4x of one FillSolidRect of the area.
+// The passes and their baselines each start from empty renderer caches and
+// are timed from their second round on, when the renderer holds the figures'
+// path geometry as it does while a drawing is worked on; a round of the large
+// cases takes about a second, so run with --benchmark_min_time=5 or more for
+// steady ratios.
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -65,7 +70,16 @@ void FillLines(CDraw& draw, int count, int visibleEvery, int layers) {
     }
 }
 
+// Empties the renderer's caches, so that no benchmark runs on what an earlier
+// one left there.
+void ClearRendererCaches() {
+    GetD2DRenderer()->DropDeviceResources();
+}
+
 void RunDisplay(benchmark::State& state, CDraw& draw, Buffer& buffer, int items) {
+    ClearRendererCaches();
+    draw.m_dirty = true;
+    draw.display(&buffer.dc, &buffer.dc);
     for (auto _ : state) {
         draw.m_dirty = true;
         draw.display(&buffer.dc, &buffer.dc);
@@ -91,14 +105,20 @@ void BM_RenderLinesInOnePassBaseline(benchmark::State& state) {
     for (int i = 0; i < kLines; ++i)
         lines.push_back(LineAt(i, false));
     vrk::D2DRenderer* renderer = GetD2DRenderer();
-    for (auto _ : state) {
-        if (!BeginD2DOnDC(renderer, &buffer.dc)) {
-            state.SkipWithError("no renderer pass");
-            break;
-        }
+    ClearRendererCaches();
+    auto renderAll = [&] {
+        if (!BeginD2DOnDC(renderer, &buffer.dc)) return false;
         for (auto& line : lines)
             line->Render(renderer);
         EndD2DOnDC(renderer);
+        return true;
+    };
+    renderAll();
+    for (auto _ : state) {
+        if (!renderAll()) {
+            state.SkipWithError("no renderer pass");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * kLines);
 }

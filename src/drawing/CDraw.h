@@ -763,6 +763,18 @@ private:
     std::unique_ptr<RepeatingTimer> m_spillTimerObject; // the spill timer, once started
     // One display pass; pass counts the repeats for the performance log.
     void DisplayPass(CDC* bufferDC, int pass);
+    // The display's copy of the figures' boxes, parallel to m_figures, so that
+    // the cull walks one compact array instead of the scattered figures. An
+    // entry holds while its figure is the list's at its index and no figure's
+    // box changed since the walk that filled it (FigureBox::Edits()); else the
+    // walk takes the box from the figure again. A box the pass may not draw
+    // (empty or not finite) is kept with minX above maxX.
+    struct CullEntry {
+        const CFigure* figure;
+        double minX, minY, maxX, maxY;
+    };
+    std::vector<CullEntry> m_cullEntries;
+    std::uint64_t m_cullEdits = 0;
     // The union of the stored boxes of the figures on the shown layers of the
     // layer list (a figure on no listed layer does not count).
     CAABB BoxOfShownLayers();

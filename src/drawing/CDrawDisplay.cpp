@@ -71,6 +71,16 @@ bool IsDrawableBox(const CAABB& box) {
     return !box.IsEmpty() && IsFinite(box.min) && IsFinite(box.max);
 }
 
+// CAABB::Merge, inline: the pass merges every figure it draws.
+inline void MergeBox(CAABB& into, const CAABB& box) {
+    into.min.x = std::min(into.min.x, box.min.x);
+    into.min.y = std::min(into.min.y, box.min.y);
+    into.min.z = std::min(into.min.z, box.min.z);
+    into.max.x = std::max(into.max.x, box.max.x);
+    into.max.y = std::max(into.max.y, box.max.y);
+    into.max.z = std::max(into.max.z, box.max.z);
+}
+
 CRect Normalised(const CRect& r) {
     return CRect{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
                  std::max(r.top, r.bottom)};
@@ -97,6 +107,12 @@ public:
         }
     }
     const CAABB& Box() const { return m_box; }
+    // Whether a box given by its x and y ranges may show: in the front view
+    // exactly Shows, in any other always (Shows decides there).
+    template <typename Entry> bool ShowsFront(const Entry& e) const {
+        return !m_front || !(m_box.min.x > e.maxX || e.minX > m_box.max.x || m_box.min.y > e.maxY ||
+                             e.minY > m_box.max.y);
+    }
     bool Shows(const CAABB& box) const {
         if (m_front) return m_box.Intersect2D(box);
         int left = 0, top = 0, right = 0, bottom = 0;
@@ -355,16 +371,33 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
             bool oneRank = true;
             if (!emptyScreen) {
                 ProfileScopeGuard cullScope(perf_names::kDisplayCull);
-                constexpr std::size_t kAhead = 16;
                 const std::size_t figureCount = m_figures.size();
+                // Every entry is taken again after any box changed; otherwise
+                // only those whose figure is not the list's at their index.
+                const std::uint64_t edits = FigureBox::Edits();
+                if (edits != m_cullEdits) {
+                    m_cullEntries.clear();
+                    m_cullEdits = edits;
+                }
+                const bool refill = m_cullEntries.size() != figureCount || m_cullEntries.empty();
+                m_cullEntries.resize(figureCount, CullEntry{nullptr, 1.0, 0.0, 0.0, 0.0});
+                constexpr std::size_t kAhead = 16;
                 for (std::size_t i = 0; i < figureCount; ++i) {
-                    if (i + kAhead < figureCount) PrefetchForCull(m_figures[i + kAhead]);
                     CFigure* figure = m_figures[i];
                     if (!figure) continue;
-                    // The box first: most figures of a large drawing lie
-                    // outside the window, and it spares reading the rest.
+                    CullEntry& entry = m_cullEntries[i];
+                    if (entry.figure != figure) {
+                        // Filling from the figures is bound by fetching them.
+                        if (refill && i + kAhead < figureCount) PrefetchForCull(m_figures[i + kAhead]);
+                        const CAABB box = figure->GetBoundingBox();
+                        entry = IsDrawableBox(box)
+                                    ? CullEntry{figure, box.min.x, box.min.y, box.max.x, box.max.y}
+                                    : CullEntry{figure, 1.0, 0.0, 0.0, 0.0};
+                    }
+                    if (!(entry.minX <= entry.maxX) || !cull.ShowsFront(entry)) continue;
+                    // What the entry copied: no box changed since.
                     const CAABB box = figure->GetBoundingBox();
-                    if (!IsDrawableBox(box) || !cull.Shows(box) || figure->IsHidden()) continue;
+                    if (!cull.Shows(box) || figure->IsHidden()) continue;
                     const LayerRecord& own = figure->GetLayerRef();
                     if (!lastName || *lastName != own.name) {
                         const auto found = layerIndex.find(own.name);
@@ -417,12 +450,12 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                         queued = true;
                     }
                     if (queued) {
-                        m_drawnBox.Merge(box);
+                        MergeBox(m_drawnBox, box);
                         continue;
                     }
                 }
                 DrawFigure(context, figure);
-                m_drawnBox.Merge(box);
+                MergeBox(m_drawnBox, box);
                 ++drawn;
             }
             batch.Flush();

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "figures/FigureOutlines.h"
+#include "figures/FigureBox.h"
 #include "figures/FillPixelPool.h"
 #include "geometry/CAABB.h"
 #include "geometry/CImageFile.h"
@@ -348,7 +349,9 @@ public:
     virtual bool DrawRubberBand(unsigned mode, CDC* dc, const CVector& point);
     // 90. Whether the figure is drawn through the antialiased renderer.
     virtual bool IsSimpleLine();
-    // 91. A copy of the bounding box.
+    // 91. A copy of the bounding box. The display keeps copies of it while
+    // FigureBox::Edits() stays put: an override answers from m_box, or counts
+    // an edit (m_box.Edit()) whenever its answer changes.
     virtual CAABB GetBoundingBox();
     // 92. Connector ports: -1 (the centre), then fractions of the first
     // outline polyline's length: eight eighths for more than 12 segments,
@@ -1029,7 +1032,7 @@ protected:
     std::uint32_t m_fillParam = 0;
     int m_fillMapping = 1;             // 1 stretched, 0 tiled
     std::string m_fillImageFile;
-    CAABB m_box;
+    FigureBox m_box; // changed only through its own members (see FigureBox)
     CAABB m_frameBox;
     CVector m_hitPoint;
     std::string m_auxText;

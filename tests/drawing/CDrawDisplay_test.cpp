@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "drawing/DrawDisplay.h"
@@ -200,6 +201,104 @@ TEST_F(CDrawDisplayTest, HiddenAndDraggedFiguresAreLeftOut) {
     log.clear();
     Paint();
     EXPECT_EQ(log, (std::vector<std::string>{"DG", "DA"}));
+}
+
+TEST_F(CDrawDisplayTest, TheCullSeesEachChangeOfAFigureOnTheNextPass) {
+    using Log = std::vector<std::string>;
+    draw.AddLayerToList(nullptr, "Off"); // the front layer; "Normal" is painted first
+    ProbeFigure* a = Add("A", false, 0, 0);
+    ProbeFigure* b = Add("B", false, 5000, 5000);
+    auto drawn = [&] {
+        log.clear();
+        Paint();
+        return log;
+    };
+    EXPECT_EQ(drawn(), (Log{"DA"}));
+    EXPECT_EQ(drawn(), (Log{"DA"})); // a pass with nothing changed
+
+    b->Move(CVector(-5000, -5000, 0, 0));
+    b->Refresh();
+    EXPECT_EQ(drawn(), (Log{"DA", "DB"}));
+    a->Move(CVector(5000, 0, 0, 0));
+    a->Refresh();
+    EXPECT_EQ(drawn(), (Log{"DB"}));
+    CAABB wide; // resized back over the window
+    wide.Update(CVector(-10, -5, 0));
+    wide.Update(CVector(5010, 5, 0));
+    a->SetBoundingBox(wide);
+    EXPECT_EQ(drawn(), (Log{"DA", "DB"}));
+
+    a->SetLayer(draw.m_layers[0]);
+    EXPECT_EQ(drawn(), (Log{"DB", "DA"}));
+    draw.ToggleLayerHidden("Off");
+    EXPECT_EQ(drawn(), (Log{"DB"}));
+    draw.ToggleLayerHidden("Off");
+    a->SetLayer(draw.m_layers[1]);
+    EXPECT_EQ(drawn(), (Log{"DA", "DB"}));
+
+    b->SetHidden(true);
+    EXPECT_EQ(drawn(), (Log{"DA"}));
+    b->SetHidden(false);
+    EXPECT_EQ(drawn(), (Log{"DA", "DB"}));
+
+    Add("C", false, 20, 20);
+    EXPECT_EQ(drawn(), (Log{"DA", "DB", "DC"}));
+    draw.m_figures.MoveItem(2, 0);
+    EXPECT_EQ(drawn(), (Log{"DC", "DA", "DB"}));
+    draw.TakeFigure(1).reset();
+    EXPECT_EQ(drawn(), (Log{"DC", "DB"}));
+    // A figure made where a deleted one lay, in its place in the list.
+    draw.TakeFigure(0).reset();
+    Add("D", false, 30, 30);
+    draw.m_figures.MoveItem(1, 0);
+    EXPECT_EQ(drawn(), (Log{"DD", "DB"}));
+}
+
+TEST_F(CDrawDisplayTest, TheCullNeverLeavesOutAFigureThatShowsWhateverChangesBetweenPasses) {
+    // Random changes between passes; each pass must draw exactly the figures
+    // whose boxes meet the window, on shown layers, not hidden.
+    std::mt19937 random(7);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    auto coordinate = [&] { return static_cast<double>(pick(1600) - 800); };
+    draw.AddLayerToList(nullptr, "Other");
+    int made = 0;
+    auto add = [&] { Add(std::to_string(made++), false, coordinate(), coordinate(), 5 + pick(200)); };
+    for (int i = 0; i < 60; ++i)
+        add();
+    for (int step = 0; step < 300; ++step) {
+        const int count = static_cast<int>(draw.m_figures.size());
+        CFigure* figure = draw.m_figures[static_cast<std::size_t>(pick(count))];
+        switch (pick(8)) {
+        case 0:
+            figure->Move(CVector(coordinate() / 4, coordinate() / 4, 0, 0));
+            figure->Refresh();
+            break;
+        case 1: {
+            CAABB box;
+            box.Update(CVector(coordinate(), coordinate(), 0));
+            box.Update(CVector(coordinate(), coordinate(), 0));
+            figure->SetBoundingBox(box);
+            break;
+        }
+        case 2: figure->SetHidden(!figure->IsHidden()); break;
+        case 3: figure->SetLayer(draw.m_layers[static_cast<std::size_t>(pick(2))]); break;
+        case 4: draw.ToggleLayerHidden("Other"); break;
+        case 5: add(); break;
+        case 6: if (count > 10) draw.TakeFigure(pick(count)).reset(); break;
+        default: draw.m_figures.MoveItem(static_cast<std::size_t>(pick(count)), static_cast<std::size_t>(pick(count)));
+        }
+        log.clear();
+        Paint();
+        std::vector<std::string> expected;
+        for (CFigure* f : draw.m_figures) {
+            const bool layerShown = !draw.m_layers[f->GetLayerRef().name == "Other" ? 0 : 1].hidden;
+            if (f->GetBoundingBox().Intersect2D(draw.m_viewBox) && !f->IsHidden() && layerShown)
+                expected.push_back("D" + static_cast<ProbeFigure*>(f)->Name());
+        }
+        std::sort(expected.begin(), expected.end());
+        std::sort(log.begin(), log.end());
+        ASSERT_EQ(log, expected) << "step " << step;
+    }
 }
 
 TEST_F(CDrawDisplayTest, CullingKeepsEveryFigureWhoseBoxMeetsTheWindow) {

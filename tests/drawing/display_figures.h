@@ -41,6 +41,7 @@ public:
                                CVector(x, y + side, 0), CVector(x, y, 0)}});
     }
 
+    const std::string& Name() const { return m_name; }
     bool IsSimpleLine() override { return m_renderable; }
     void Render(vrk::IRenderer* renderer) override {
         if (throwsOnRender) throw std::runtime_error("probe");
