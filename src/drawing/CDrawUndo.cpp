@@ -453,8 +453,11 @@ PartnerSnapshots CDraw::SnapshotPartners(const std::vector<CFigure*>& figures, b
     std::unordered_set<const CFigure*> walked;
     std::unordered_set<const CFigure*> taken; // snapshotted, or left out
     std::vector<const CFigure*> todo;
+    // Every constraint links its figures: one never linked has none, and no
+    // walk reaches it.
+    const auto unlinked = [](const CFigure* figure) { return !figure->IsLinked() && figure->GetConstraints().empty(); };
     for (const CFigure* figure : figures)
-        if (figure != nullptr && walked.insert(figure).second) {
+        if (figure != nullptr && !unlinked(figure) && walked.insert(figure).second) {
             todo.push_back(figure);
             if (!withStarts) taken.insert(figure);
         }
