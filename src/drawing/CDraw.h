@@ -764,17 +764,19 @@ private:
     // One display pass; pass counts the repeats for the performance log.
     void DisplayPass(CDC* bufferDC, int pass);
     // The display's copy of the figures' boxes, parallel to m_figures, so that
-    // the cull walks one compact array instead of the scattered figures. An
-    // entry holds while its figure is the list's at its index and no figure's
-    // box changed since the walk that filled it (FigureBox::Edits()); else the
-    // walk takes the box from the figure again. A box the pass may not draw
-    // (empty or not finite) is kept with minX above maxX.
+    // the cull walks one compact array instead of the scattered figures: each
+    // box's x and y ranges in floats rounded outwards, so that a copy never
+    // misses the window where its box meets it. The copies hold while the
+    // list is unchanged (its revision) and no figure's box changed since they
+    // were taken (FigureBox::Edits()); else the pass takes them again. A box
+    // the pass may not draw (empty or not finite) is kept with minX above maxX.
     struct CullEntry {
-        const CFigure* figure;
-        double minX, minY, maxX, maxY;
+        float minX, minY, maxX, maxY;
     };
     std::vector<CullEntry> m_cullEntries;
     std::uint64_t m_cullEdits = 0;
+    std::uint64_t m_cullListRevision = 0;
+    static CullEntry CullEntryOf(CFigure* figure);
     // The union of the stored boxes of the figures on the shown layers of the
     // layer list (a figure on no listed layer does not count).
     CAABB BoxOfShownLayers();

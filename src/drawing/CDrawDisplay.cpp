@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "drawing/CDraw.h"
 #include "drawing/DrawDisplay.h"
@@ -24,6 +26,8 @@ namespace {
 
 constexpr double kDefaultTextBudgetMs = 200.0;
 constexpr COLORREF kBorderColour = 0x000C0C;
+// How many figures ahead the drawing loops fetch the next figures.
+constexpr std::size_t kDrawAhead = 4;
 
 struct DisplayState {
     double textBudgetMs = kDefaultTextBudgetMs;
@@ -81,6 +85,19 @@ inline void MergeBox(CAABB& into, const CAABB& box) {
     into.max.z = std::max(into.max.z, box.max.z);
 }
 
+// The float at or below v, and at or above v (v not NaN).
+float FloatBelow(double v) {
+    constexpr double kMax = std::numeric_limits<float>::max();
+    if (v >= kMax) return std::numeric_limits<float>::max();
+    if (v < -kMax) return -std::numeric_limits<float>::infinity();
+    const float f = static_cast<float>(v);
+    return static_cast<double>(f) > v ? std::nextafter(f, -std::numeric_limits<float>::infinity()) : f;
+}
+
+float FloatAbove(double v) {
+    return -FloatBelow(-v);
+}
+
 CRect Normalised(const CRect& r) {
     return CRect{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
                  std::max(r.top, r.bottom)};
@@ -107,11 +124,19 @@ public:
         }
     }
     const CAABB& Box() const { return m_box; }
-    // Whether a box given by its x and y ranges may show: in the front view
-    // exactly Shows, in any other always (Shows decides there).
-    template <typename Entry> bool ShowsFront(const Entry& e) const {
-        return !m_front || !(m_box.min.x > e.maxX || e.minX > m_box.max.x || m_box.min.y > e.maxY ||
-                             e.minY > m_box.max.y);
+    // The indices of the drawable boxes given by (wider) x and y ranges that
+    // may show: in the front view those that meet the window's, in any other
+    // all of them (Shows decides there).
+    template <typename Entry>
+    void Scan(const Entry* entries, std::size_t count, std::vector<std::uint32_t>& out) const {
+        const double left = m_box.min.x, right = m_box.max.x, bottom = m_box.min.y, top = m_box.max.y;
+        const bool front = m_front;
+        for (std::size_t i = 0; i < count; ++i) {
+            const Entry& e = entries[i];
+            if (!(e.minX <= e.maxX)) continue;
+            if (front && (left > e.maxX || e.minX > right || bottom > e.maxY || e.minY > top)) continue;
+            out.push_back(static_cast<std::uint32_t>(i));
+        }
     }
     bool Shows(const CAABB& box) const {
         if (m_front) return m_box.Intersect2D(box);
@@ -136,6 +161,8 @@ private:
 // The figure fields the pass's cull reads, reached for prefetching only.
 struct CullFields : CFigure {
     static constexpr auto kBox = &CullFields::m_box;
+    static constexpr auto kHidden = &CullFields::m_hidden;
+    static constexpr auto kLayer = &CullFields::m_layer;
 };
 
 // Asks for the cache lines the cull reads of a figure further down the list:
@@ -146,7 +173,22 @@ inline void PrefetchForCull(const CFigure* figure) {
     __builtin_prefetch(&(figure->*CullFields::kBox));
 }
 
+// The same for a figure whose box shows: its visibility and layer as well.
+inline void PrefetchShownForCull(const CFigure* figure) {
+    PrefetchForCull(figure);
+    __builtin_prefetch(&(figure->*CullFields::kHidden));
+    __builtin_prefetch(&(figure->*CullFields::kLayer));
+}
+
 } // namespace
+
+// The cull's copy of a figure's box: its x and y ranges rounded outwards.
+CDraw::CullEntry CDraw::CullEntryOf(CFigure* figure) {
+    if (!figure) return CullEntry{1.0f, 0.0f, 0.0f, 0.0f};
+    const CAABB box = figure->GetBoundingBox();
+    if (!IsDrawableBox(box)) return CullEntry{1.0f, 0.0f, 0.0f, 0.0f};
+    return CullEntry{FloatBelow(box.min.x), FloatBelow(box.min.y), FloatAbove(box.max.x), FloatAbove(box.max.y)};
+}
 
 // ---- Process-wide settings of the pass ------------------------------------------
 
@@ -209,7 +251,11 @@ void Direct2DBatch::Flush() {
     std::vector<CFigure*> composites;
     figures.swap(renderedFigures);
     composites.swap(renderedComposites);
-    for (CFigure* figure : figures) {
+    const std::size_t count = figures.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        // Fetched ahead: the batch went through every figure since.
+        if (k + kDrawAhead < count) __builtin_prefetch(figures[k + kDrawAhead]);
+        CFigure* figure = figures[k];
         if (closed)
             figure->DrawSelection(dc);
         else
@@ -372,32 +418,33 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
             if (!emptyScreen) {
                 ProfileScopeGuard cullScope(perf_names::kDisplayCull);
                 const std::size_t figureCount = m_figures.size();
-                // Every entry is taken again after any box changed; otherwise
-                // only those whose figure is not the list's at their index.
-                const std::uint64_t edits = FigureBox::Edits();
-                if (edits != m_cullEdits) {
-                    m_cullEntries.clear();
-                    m_cullEdits = edits;
-                }
-                const bool refill = m_cullEntries.size() != figureCount || m_cullEntries.empty();
-                m_cullEntries.resize(figureCount, CullEntry{nullptr, 1.0, 0.0, 0.0, 0.0});
                 constexpr std::size_t kAhead = 16;
-                for (std::size_t i = 0; i < figureCount; ++i) {
-                    CFigure* figure = m_figures[i];
-                    if (!figure) continue;
-                    CullEntry& entry = m_cullEntries[i];
-                    if (entry.figure != figure) {
-                        // Filling from the figures is bound by fetching them.
-                        if (refill && i + kAhead < figureCount) PrefetchForCull(m_figures[i + kAhead]);
-                        const CAABB box = figure->GetBoundingBox();
-                        entry = IsDrawableBox(box)
-                                    ? CullEntry{figure, box.min.x, box.min.y, box.max.x, box.max.y}
-                                    : CullEntry{figure, 1.0, 0.0, 0.0, 0.0};
+                // The copies of the boxes, taken again after any change of
+                // the list or of a box.
+                const std::uint64_t edits = FigureBox::Edits();
+                if (m_cullEntries.size() != figureCount || edits != m_cullEdits ||
+                    m_figures.Revision() != m_cullListRevision) {
+                    m_cullEntries.resize(figureCount);
+                    m_cullEdits = edits;
+                    m_cullListRevision = m_figures.Revision();
+                    for (std::size_t i = 0; i < figureCount; ++i) {
+                        // Bound by fetching the scattered figures.
+                        if (i + kAhead < figureCount) PrefetchForCull(m_figures[i + kAhead]);
+                        m_cullEntries[i] = CullEntryOf(m_figures[i]);
                     }
-                    if (!(entry.minX <= entry.maxX) || !cull.ShowsFront(entry)) continue;
-                    // What the entry copied: no box changed since.
+                }
+                // First the boxes alone, from the compact array.
+                std::vector<std::uint32_t> meeting;
+                cull.Scan(m_cullEntries.data(), figureCount, meeting);
+                // Then the rest of what decides, from the figures whose box
+                // may show, fetched ahead.
+                const std::size_t meetingCount = meeting.size();
+                for (std::size_t k = 0; k < meetingCount; ++k) {
+                    if (k + kAhead < meetingCount) PrefetchShownForCull(m_figures[meeting[k + kAhead]]);
+                    CFigure* figure = m_figures[meeting[k]];
+                    // The exact test, on the box the entry was taken from.
                     const CAABB box = figure->GetBoundingBox();
-                    if (!cull.Shows(box) || figure->IsHidden()) continue;
+                    if (!IsDrawableBox(box) || !cull.Shows(box) || figure->IsHidden()) continue;
                     const LayerRecord& own = figure->GetLayerRef();
                     if (!lastName || *lastName != own.name) {
                         const auto found = layerIndex.find(own.name);
@@ -430,7 +477,11 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
             const bool mayDefer = m_deferTextLayout && !m_clippedRender;
             const double budget = state.textBudgetMs;
 
-            for (Item& item : shown) {
+            const std::size_t shownCount = shown.size();
+            for (std::size_t k = 0; k < shownCount; ++k) {
+                // Fetched again: the cull went through every figure since.
+                if (k + kDrawAhead < shownCount) __builtin_prefetch(shown[k + kDrawAhead].figure);
+                Item& item = shown[k];
                 CFigure* figure = item.figure;
                 CAABB& box = item.box;
                 if (m_deferredCount > 0 && figure->IsBuildPending()) {

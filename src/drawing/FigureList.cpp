@@ -9,12 +9,14 @@ FigureList::~FigureList() {
 }
 
 CFigure* FigureList::Append(std::unique_ptr<CFigure> figure) {
+    ++m_revision;
     if (!figure) return nullptr;
     m_items.push_back(figure.get());
     return figure.release();
 }
 
 CFigure* FigureList::Insert(std::size_t index, std::unique_ptr<CFigure> figure) {
+    ++m_revision;
     if (!figure) return nullptr;
     index = std::min(index, m_items.size());
     m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(index), figure.get());
@@ -22,6 +24,7 @@ CFigure* FigureList::Insert(std::size_t index, std::unique_ptr<CFigure> figure) 
 }
 
 std::unique_ptr<CFigure> FigureList::Take(std::size_t index) {
+    ++m_revision;
     if (index >= m_items.size()) return nullptr;
     std::unique_ptr<CFigure> figure(m_items[index]);
     m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(index));
@@ -29,6 +32,7 @@ std::unique_ptr<CFigure> FigureList::Take(std::size_t index) {
 }
 
 std::unique_ptr<CFigure> FigureList::Replace(std::size_t index, std::unique_ptr<CFigure> figure) {
+    ++m_revision;
     if (index >= m_items.size() || !figure) return nullptr;
     std::unique_ptr<CFigure> old(m_items[index]);
     m_items[index] = figure.release();
@@ -36,6 +40,7 @@ std::unique_ptr<CFigure> FigureList::Replace(std::size_t index, std::unique_ptr<
 }
 
 void FigureList::MoveItem(std::size_t from, std::size_t to) {
+    ++m_revision;
     if (from >= m_items.size() || to >= m_items.size() || from == to) return;
     auto first = m_items.begin();
     if (from < to)
@@ -53,6 +58,7 @@ int FigureList::IndexOf(const CFigure* figure) const {
 }
 
 void FigureList::Clear() {
+    ++m_revision;
     // Last first, and out of the list before the delete: a dying figure's
     // destructor may walk the live figures, never this list.
     while (!m_items.empty()) {

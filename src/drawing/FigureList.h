@@ -7,6 +7,7 @@
 // or through Clear, which deletes every figure.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -51,8 +52,16 @@ public:
     // own (FigureListSwap lets a chosen set of figures stand for the drawing
     // while it is written); the swapper must exchange them back before the
     // list is changed or destroyed.
-    void SwapItems(std::vector<CFigure*>& items) { m_items.swap(items); }
+    void SwapItems(std::vector<CFigure*>& items) {
+        ++m_revision;
+        m_items.swap(items);
+    }
+
+    // Grows with every change of the list (what it holds or its order), so
+    // that copies kept beside it know when they are out of date.
+    std::uint64_t Revision() const { return m_revision; }
 
 private:
     std::vector<CFigure*> m_items; // owned
+    std::uint64_t m_revision = 0;
 };

@@ -243,15 +243,39 @@ TEST_F(CDrawDisplayTest, TheCullSeesEachChangeOfAFigureOnTheNextPass) {
 
     Add("C", false, 20, 20);
     EXPECT_EQ(drawn(), (Log{"DA", "DB", "DC"}));
-    draw.m_figures.MoveItem(2, 0);
+    Add("E", false, 5000, 5000);
+    EXPECT_EQ(drawn(), (Log{"DA", "DB", "DC"}));
+    draw.m_figures.MoveItem(3, 0); // E A B C
+    EXPECT_EQ(drawn(), (Log{"DA", "DB", "DC"}));
+    draw.m_figures.MoveItem(3, 1); // E C A B
     EXPECT_EQ(drawn(), (Log{"DC", "DA", "DB"}));
-    draw.TakeFigure(1).reset();
+    draw.TakeFigure(2).reset();
     EXPECT_EQ(drawn(), (Log{"DC", "DB"}));
     // A figure made where a deleted one lay, in its place in the list.
-    draw.TakeFigure(0).reset();
+    draw.TakeFigure(1).reset();
     Add("D", false, 30, 30);
-    draw.m_figures.MoveItem(1, 0);
+    draw.m_figures.MoveItem(2, 1); // E D B
     EXPECT_EQ(drawn(), (Log{"DD", "DB"}));
+
+    // Boxes that touch the window's edges show, a hair further out not,
+    // wherever the edges fall between floats.
+    auto place = [&](double x0, double x1) {
+        CAABB box;
+        box.Update(CVector(x0, 0, 0));
+        box.Update(CVector(x1, 10, 0));
+        b->SetBoundingBox(box);
+        return drawn();
+    };
+    for (const double pan : {0.1, 0.37, 0.61, 0.83}) {
+        SCOPED_TRACE(pan);
+        draw.m_camera.Move(CVector(pan, pan, 0, 0));
+        drawn();
+        const CAABB view = draw.m_viewBox;
+        EXPECT_EQ(place(view.min.x - 50, view.min.x), (Log{"DD", "DB"}));
+        EXPECT_EQ(place(view.min.x - 50, std::nextafter(view.min.x, -1e300)), (Log{"DD"}));
+        EXPECT_EQ(place(view.max.x, view.max.x + 50), (Log{"DD", "DB"}));
+        EXPECT_EQ(place(std::nextafter(view.max.x, 1e300), view.max.x + 50), (Log{"DD"}));
+    }
 }
 
 TEST_F(CDrawDisplayTest, TheCullNeverLeavesOutAFigureThatShowsWhateverChangesBetweenPasses) {
