@@ -461,16 +461,24 @@ PartnerSnapshots CDraw::SnapshotPartners(const std::vector<CFigure*>& figures, b
             todo.push_back(figure);
             if (!withStarts) taken.insert(figure);
         }
+    if (todo.empty()) return snapshots;
+    // The list looked up once: a large linked group stays linear in its size.
+    const std::unordered_set<const CFigure*> listed(m_figures.begin(), m_figures.begin() + m_figureCount);
     while (!todo.empty()) {
         const CFigure* at = todo.back();
         todo.pop_back();
-        for (const auto& [owner, constraint] : ConstraintsOf(at))
-            for (CFigure* other : {constraint->GetFigureA(), constraint->GetFigureB()}) {
-                // A figure's constraints on itself tie it to nothing else.
-                if (other == nullptr || other == at || !IsListed(other, other->GetSerial())) continue;
-                if (taken.insert(other).second) snapshots.push_back(std::make_shared<CMemento>(other, true));
-                if (walked.insert(other).second) todo.push_back(other);
+        for (CFigure* owner : at->ConstraintHolders()) {
+            if (!listed.count(owner)) continue;
+            for (CConstraint* constraint : owner->GetConstraints()) {
+                if (constraint == nullptr || !constraint->Involves(at)) continue;
+                for (CFigure* other : {constraint->GetFigureA(), constraint->GetFigureB()}) {
+                    // A figure's constraints on itself tie it to nothing else.
+                    if (other == nullptr || other == at || !listed.count(other)) continue;
+                    if (taken.insert(other).second) snapshots.push_back(std::make_shared<CMemento>(other, true));
+                    if (walked.insert(other).second) todo.push_back(other);
+                }
             }
+        }
     }
     return snapshots;
 }
