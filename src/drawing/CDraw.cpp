@@ -238,7 +238,9 @@ void CDraw::PushFigureMemento(int index, std::string name) {
     CFigure* figure = GetFigure(index);
     if (figure == nullptr) return;
     const bool clone = !StartsWithCreate(name);
-    PushUndoEntry(std::make_unique<CMemento>(figure, clone), std::move(name));
+    auto memento = std::make_unique<CMemento>(figure, clone);
+    if (name == "Memento") memento->m_partners = SnapshotPartners(figure);
+    PushUndoEntry(std::move(memento), std::move(name));
     ClearRedo();
 }
 

@@ -51,10 +51,9 @@ class RepeatingTimer;
 // snapshot of its figure B taken with it (owned by the record's stack). The
 // serial, when known (not 0), finds the constraint again once it was made
 // anew (its figure deleted and brought back).
-// Snapshots of the figures a constraint edit's wave moved besides figure B,
-// as they were before it: undo and redo put them back after their own wave.
-using PartnerSnapshots = std::vector<std::shared_ptr<CMemento>>;
-
+// The partners: snapshots of the figures the edit's wave moved besides
+// figure B, as they were before it; undo and redo put them back after their
+// own wave.
 struct ConstraintValueRecord {
     CConstraint* constraint = nullptr;
     double oldValue = 0.0;
@@ -392,8 +391,9 @@ public:
     void Undo(bool recordRedo = true);
     // Redoes the newest redo entry (with its group) onto the undo side.
     void Redo();
-    // A "Memento" entry with a clone of the figure on the undo side; the redo
-    // side is emptied. Nothing for a figure that is not in the list.
+    // A "Memento" entry with a clone of the figure on the undo side, with the
+    // snapshots of its linked figures (SnapshotPartners); the redo side is
+    // emptied. Nothing for a figure that is not in the list.
     void PushMemento(CFigure* figure);
     // Renames a newest undo entry that is exactly "create" to "create#n".
     void TagLastCreate(int n);
@@ -407,6 +407,14 @@ public:
     // True when the snapshot's figure is no longer in the list or equals the
     // snapshot (nothing to undo).
     bool SnapshotChangesNothing(const CMemento* memento) const;
+    // Snapshots of the listed figures linked through constraints, directly or
+    // through others, to any of the figures: all a wave started at them can
+    // move. The figures themselves are left out, or, with withStarts, taken
+    // when a constraint ties them to another figure. Nothing for figures
+    // without links. Taken before an edit, they go with its undo entry.
+    PartnerSnapshots SnapshotPartners(const std::vector<CFigure*>& figures, bool withStarts = false) const;
+    // SnapshotPartners of the one figure, the figure left out.
+    PartnerSnapshots SnapshotPartners(CFigure* figure) const;
     // Removes the last layer of that name; its figures are deleted (one
     // "delete" entry each) or moved to the front layer, then a "layer|" entry
     // is pushed and the redo side emptied. False, changing nothing, for
@@ -424,9 +432,11 @@ public:
     bool RemoveConstraint(CConstraint* constraint, bool record = false);
     // A "cadd" entry for the owner's newest constraint, just added, with the
     // snapshot of its figure B taken before the constraint moved it (undo puts
-    // it back); the redo side is emptied. Nothing, freeing the snapshot, when
-    // the owner has none or is not in the list.
-    void PushConstraintAdd(CFigure* owner, std::unique_ptr<CMemento> memento = nullptr);
+    // it back) and SnapshotPartners of figure B taken then too (those the
+    // adder's wave changed are kept); the redo side is emptied. Nothing,
+    // freeing the snapshots, when the owner has none or is not in the list.
+    void PushConstraintAdd(CFigure* owner, std::unique_ptr<CMemento> memento = nullptr,
+                           PartnerSnapshots partners = {});
     // Keeps with the snapshot a copy of every constraint that involves the
     // figure (about to be deleted), with its figures and owner.
     void StoreConstraintsForMemento(CMemento* memento, CFigure* figure);
@@ -449,10 +459,13 @@ public:
     bool BeginMove();
     // The pre-transform hook while a move is recorded.
     static void TrackMoveFigure(CFigure* figure);
-    // Ends recording; a move that changed a matrix becomes a "move@n" entry.
+    // Ends recording; a move that changed a matrix becomes a "move@n" entry,
+    // with the linked figures its waves changed as they were at the start.
     void EndMove();
-    // A "move@n" entry of the fast frame drag's displacement.
-    void EndFrameMove(const std::vector<CFigure*>& figures, CVector displacement);
+    // A "move@n" entry of the fast frame drag's displacement; partners are
+    // SnapshotPartners(figures, true) taken before the move (those it
+    // changed are kept).
+    void EndFrameMove(const std::vector<CFigure*>& figures, CVector displacement, PartnerSnapshots partners = {});
     // Ends a pending record, then takes the snapshots a press put off.
     void SnapshotSelection();
     // The select tool's press: a "Memento" per selected figure but pictures
@@ -811,15 +824,21 @@ private:
     bool ReverseConstraintDelete(ConstraintEditRecord record, bool undo, std::vector<ConstraintEditRecord>* records,
                                  std::vector<std::string>* names);
     bool IsListed(const CFigure* figure, std::uint64_t serial) const;
-    // Snapshots of the listed figures linked to the figure through
-    // constraints, directly or through others (all a wave started at it can
-    // move), the figure itself left out.
-    PartnerSnapshots SnapshotPartners(const CFigure* figure) const;
+    // Snapshots of the live figures of the recorded ones, as they are now.
+    static PartnerSnapshots SnapshotsNow(const PartnerSnapshots& recorded);
+    // "Memento" entries for the selected figures but pictures, the last one
+    // carrying the partners of them all.
+    void PushSelectionMementos();
+    // Reverses one "Memento" entry of a listed figure onto the given side
+    // (none when null): the figure and its partners back as recorded.
+    void ReverseMemento(std::unique_ptr<CMemento> memento, MementoStack* mementos, std::vector<std::string>* names);
     // After an undo or redo step's wave: the recorded figures go back to
     // their snapshots and the others the wave moved to what they were before
-    // it (`before`); `before` then keeps only the figures the step changed,
-    // the partners of the reverse entry.
-    void RestorePartners(const PartnerSnapshots& recorded, PartnerSnapshots& before);
+    // it (`before`), but those the step moves itself (`own`); `before` then
+    // keeps only the figures the step changed, the partners of the reverse
+    // entry.
+    void RestorePartners(const PartnerSnapshots& recorded, PartnerSnapshots& before,
+                         const std::vector<CFigure*>& own = {});
     // The record's constraint as a figure of the list holds it now: the
     // recorded one, of its serial, else the one of its serial in the owner's
     // list (made again after the owner came back); null when there is none.

@@ -45,6 +45,7 @@ bool CDraw::BeginMove() {
         m_moveFigureIndex.emplace(figure, static_cast<int>(j));
         m_moveStart.anglesBefore.push_back(figure->GetRotation());
     }
+    m_moveStart.partners = SnapshotPartners(m_selection, true);
     // Only one move is recorded in the process at a time.
     if (g_moveDrawing != nullptr && g_moveDrawing != this) g_moveDrawing->EndMove();
     g_moveDrawing = this;
@@ -82,6 +83,7 @@ void CDraw::EndMove() {
         if (record.matrices[i] != kIdentity) made = true;
     }
     if (!made) return;
+    KeepChanged(record.partners);
     const std::int32_t number = m_nextMoveNumber++;
     m_moveRecords[number] = std::move(record);
     m_undoNames.push_back("move@" + std::to_string(number));
@@ -89,12 +91,14 @@ void CDraw::EndMove() {
     ClearRedo();
 }
 
-void CDraw::EndFrameMove(const std::vector<CFigure*>& figures, CVector displacement) {
+void CDraw::EndFrameMove(const std::vector<CFigure*>& figures, CVector displacement, PartnerSnapshots partners) {
     EndMove();
     MoveRecord record;
     for (CFigure* figure : figures)
         record.AddFigure(figure);
     record.displacement = displacement;
+    KeepChanged(partners);
+    record.partners = std::move(partners);
     const std::int32_t number = m_nextMoveNumber++;
     m_moveRecords[number] = std::move(record);
     m_undoNames.push_back("move@" + std::to_string(number));
@@ -106,9 +110,19 @@ void CDraw::SnapshotSelection() {
     EndMove();
     if (!m_snapshotTaken) return;
     m_snapshotTaken = false;
+    PushSelectionMementos();
+}
+
+void CDraw::PushSelectionMementos() {
+    std::vector<CFigure*> figures;
     for (CFigure* figure : m_selection)
-        if (figure != nullptr && figure->GetClassName() != "CImage")
-            PushUndoEntry(std::make_unique<CMemento>(figure, true), "Memento");
+        if (figure != nullptr && figure->GetClassName() != "CImage") figures.push_back(figure);
+    if (figures.empty()) return;
+    // Linked selected figures share partners: they are taken once, for all.
+    PartnerSnapshots partners = SnapshotPartners(figures);
+    for (CFigure* figure : figures)
+        PushUndoEntry(std::make_unique<CMemento>(figure, true), "Memento");
+    m_undoMementos.back()->m_partners = std::move(partners);
 }
 
 void CDraw::SnapshotSelectionAtPress(CDC* /*dc*/) {
@@ -122,9 +136,7 @@ void CDraw::SnapshotSelectionAtPress(CDC* /*dc*/) {
     // A press alone changes nothing: the drawing counts as modified once the
     // selection moves (the move's own entry marks it).
     const bool modified = m_modified;
-    for (CFigure* figure : m_selection)
-        if (figure != nullptr && figure->GetClassName() != "CImage")
-            PushUndoEntry(std::make_unique<CMemento>(figure, true), "Memento");
+    PushSelectionMementos();
     m_modified = modified;
     if (m_undoMementos.size() > static_cast<std::size_t>(std::max(UndoSpill().keepInMemory, 0))) StartSpillTimer();
 }

@@ -37,6 +37,9 @@ void CDraw::SpillMementos() {
         CMemento* memento = m_undoMementos[i].get();
         if (!memento || !memento->HasMemorySnapshot()) continue;
         memento->SpillToDisk();
+        // Its partners' clones are records of the same form.
+        for (const auto& partner : memento->m_partners)
+            if (partner && partner->HasMemorySnapshot()) partner->SpillToDisk();
         if (now() - start > kSpillSliceMs) return;
     }
     // Nothing older is left in memory: the timer stops (it is kept, since

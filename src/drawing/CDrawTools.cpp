@@ -288,6 +288,10 @@ bool CDraw::DragSelection(void* /*view*/, CDC* dc, CVector a, CVector b, int mod
 void CDraw::EndSelectionDrag() {
     const bool moved = m_dragMoved;
     m_dragMoved = false;
+    // The press's partners that the drag left as they were need no keeping.
+    if (m_undoNames.size() > m_pressUndoBase && m_undoNames.back() == "Memento" && !m_undoMementos.empty() &&
+        m_undoMementos.back())
+        KeepChanged(m_undoMementos.back()->m_partners);
     if (!moved || m_selection.size() < 2 || m_undoNames.size() < m_pressUndoBase) return;
     // The snapshots of this press (taken at the press, or put off to the
     // first step): one "Memento" per selected figure and nothing else since.
@@ -298,9 +302,20 @@ void CDraw::EndSelectionDrag() {
     // Only a plain move of the whole selection is replayed by a displacement.
     for (CFigure* figure : m_selection)
         if (figure == nullptr || figure->IsPicked() || figure->GetSelectState() == 2) return;
+    PartnerSnapshots partners = std::move(m_undoMementos.back()->m_partners);
+    // Selected figures tied to each other move each other in the replay's
+    // waves: their own snapshots join the partners.
+    for (std::size_t i = m_undoMementos.size() - k; i < m_undoMementos.size(); ++i) {
+        const CFigure* figure = m_undoMementos[i] ? m_undoMementos[i]->GetFigure() : nullptr;
+        const auto tied = ConstraintsOf(figure);
+        if (std::any_of(tied.begin(), tied.end(), [figure](const auto& held) {
+                return held.second->GetFigureA() != figure || held.second->GetFigureB() != figure;
+            }))
+            partners.push_back(std::shared_ptr<CMemento>(std::move(m_undoMementos[i])));
+    }
     m_undoNames.resize(m_pressUndoBase);
     m_undoMementos.resize(m_undoMementos.size() - k);
-    EndFrameMove(m_selection, m_dragTotal);
+    EndFrameMove(m_selection, m_dragTotal, std::move(partners));
 }
 
 void CDraw::FinishPendingWork(CDC* dc) {

@@ -84,8 +84,7 @@ std::string PopName(std::vector<std::string>& names) {
 void CDraw::PushMemento(CFigure* figure) {
     const int index = m_figures.IndexOf(figure);
     if (figure == nullptr || index < 0 || index >= m_figureCount) return;
-    PushUndoEntry(std::make_unique<CMemento>(figure, true), "Memento");
-    ClearRedo();
+    PushFigureMemento(index, "Memento");
 }
 
 void CDraw::TagLastCreate(int n) {
@@ -235,8 +234,12 @@ void CDraw::RetargetRemembered(const RevivedMap& map) {
         }
     };
     for (auto* side : {&m_undoMementos, &m_redoMementos})
-        for (const auto& memento : *side)
+        for (const auto& memento : *side) {
             followMemento(memento.get());
+            if (memento)
+                for (const auto& partner : memento->m_partners)
+                    followMemento(partner.get());
+        }
     for (auto* side : {&m_undoConstraintValues, &m_redoConstraintValues})
         for (const ConstraintValueRecord& record : *side) {
             followMemento(record.memento);
@@ -252,9 +255,12 @@ void CDraw::RetargetRemembered(const RevivedMap& map) {
             for (const auto& partner : record.partners)
                 followMemento(partner.get());
         }
-    for (auto& [number, record] : m_moveRecords)
+    for (auto& [number, record] : m_moveRecords) {
         for (std::size_t i = 0; i < record.figures.size() && i < record.serials.size(); ++i)
             follow(record.figures[i], record.serials[i]);
+        for (const auto& partner : record.partners)
+            followMemento(partner.get());
+    }
 }
 
 void CDraw::StoreConstraintsForMemento(CMemento* memento, CFigure* figure) {
@@ -353,6 +359,20 @@ void CDraw::ReverseReplace(CMemento* memento, MementoStack* mementos, std::vecto
     names->push_back("replace");
 }
 
+void CDraw::ReverseMemento(std::unique_ptr<CMemento> memento, MementoStack* mementos,
+                           std::vector<std::string>* names) {
+    // No wave runs: the figure and the recorded partners go back as they were.
+    auto reverse = std::make_unique<CMemento>(memento->GetFigure(), true);
+    reverse->m_partners = SnapshotsNow(memento->m_partners);
+    memento->Restore();
+    RestorePartners(memento->m_partners, reverse->m_partners);
+    if (mementos != nullptr && names != nullptr) {
+        mementos->push_back(std::move(reverse));
+        names->push_back("Memento");
+    }
+    m_dirty = true;
+}
+
 bool CDraw::ReverseConstraintValue(const ConstraintValueRecord& record, std::vector<ConstraintValueRecord>* records,
                                    std::vector<std::string>* names) {
     const std::unique_ptr<CMemento> kept(record.memento);
@@ -379,6 +399,7 @@ bool CDraw::ReverseConstraintValue(const ConstraintValueRecord& record, std::vec
         figureB->NotifyMoved();
     }
     RestorePartners(record.partners, partners);
+    if (kept) kept->Restore(); // the wave may have answered back on B itself
     if (records != nullptr && names != nullptr) records->back().partners = std::move(partners);
     DeselectAll(m_figures);
     m_dirty = true;
@@ -422,44 +443,70 @@ bool CDraw::IsListed(const CFigure* figure, std::uint64_t serial) const {
     return index >= 0 && index < m_figureCount;
 }
 
-namespace {
-// Drops the snapshots whose figure is gone or still matches them.
-void KeepChanged(PartnerSnapshots& snapshots) {
-    std::erase_if(snapshots, [](const std::shared_ptr<CMemento>& m) {
-        CFigure* snapshot = m ? m->GetSnapshot() : nullptr;
-        return snapshot == nullptr || !m->IsFigureLive() || m->GetFigure()->IsSameAs(snapshot);
-    });
+PartnerSnapshots CDraw::SnapshotPartners(CFigure* figure) const {
+    if (figure == nullptr) return {};
+    return SnapshotPartners(std::vector<CFigure*>{figure});
 }
-} // namespace
 
-PartnerSnapshots CDraw::SnapshotPartners(const CFigure* figure) const {
+PartnerSnapshots CDraw::SnapshotPartners(const std::vector<CFigure*>& figures, bool withStarts) const {
     PartnerSnapshots snapshots;
-    if (figure == nullptr) return snapshots;
-    std::unordered_set<const CFigure*> seen{figure};
-    std::vector<const CFigure*> todo{figure};
+    std::unordered_set<const CFigure*> walked;
+    std::unordered_set<const CFigure*> taken; // snapshotted, or left out
+    std::vector<const CFigure*> todo;
+    // Every constraint links its figures: one never linked has none, and no
+    // walk reaches it.
+    const auto unlinked = [](const CFigure* figure) { return !figure->IsLinked() && figure->GetConstraints().empty(); };
+    for (const CFigure* figure : figures)
+        if (figure != nullptr && !unlinked(figure) && walked.insert(figure).second) {
+            todo.push_back(figure);
+            if (!withStarts) taken.insert(figure);
+        }
+    if (todo.empty()) return snapshots;
+    // The list looked up once: a large linked group stays linear in its size.
+    const std::unordered_set<const CFigure*> listed(m_figures.begin(), m_figures.begin() + m_figureCount);
     while (!todo.empty()) {
         const CFigure* at = todo.back();
         todo.pop_back();
-        for (const auto& [owner, constraint] : ConstraintsOf(at))
-            for (CFigure* other : {constraint->GetFigureA(), constraint->GetFigureB()})
-                if (other != nullptr && IsListed(other, other->GetSerial()) && seen.insert(other).second) {
-                    todo.push_back(other);
-                    snapshots.push_back(std::make_shared<CMemento>(other, true));
+        for (CFigure* owner : at->ConstraintHolders()) {
+            if (!listed.count(owner)) continue;
+            for (CConstraint* constraint : owner->GetConstraints()) {
+                if (constraint == nullptr || !constraint->Involves(at)) continue;
+                for (CFigure* other : {constraint->GetFigureA(), constraint->GetFigureB()}) {
+                    // A figure's constraints on itself tie it to nothing else.
+                    if (other == nullptr || other == at || !listed.count(other)) continue;
+                    if (taken.insert(other).second) snapshots.push_back(std::make_shared<CMemento>(other, true));
+                    if (walked.insert(other).second) todo.push_back(other);
                 }
+            }
+        }
     }
     return snapshots;
 }
 
-void CDraw::RestorePartners(const PartnerSnapshots& recorded, PartnerSnapshots& before) {
-    std::unordered_set<std::uint64_t> restored;
+PartnerSnapshots CDraw::SnapshotsNow(const PartnerSnapshots& recorded) {
+    PartnerSnapshots now;
+    now.reserve(recorded.size());
     for (const auto& m : recorded)
-        if (m && m->IsFigureLive()) {
+        if (m && m->IsFigureLive()) now.push_back(std::make_shared<CMemento>(m->GetFigure(), true));
+    return now;
+}
+
+void CDraw::RestorePartners(const PartnerSnapshots& recorded, PartnerSnapshots& before,
+                            const std::vector<CFigure*>& own) {
+    std::unordered_set<std::uint64_t> kept; // restored, or moved by the step itself
+    // Only figures of the list: one taken into a block since is the block's.
+    const auto listed = [this](const std::shared_ptr<CMemento>& m) {
+        return m && IsListed(m->GetFigure(), m->GetFigureSerial());
+    };
+    for (const auto& m : recorded)
+        if (listed(m)) {
             m->Restore();
-            restored.insert(m->GetFigureSerial());
+            kept.insert(m->GetFigureSerial());
         }
+    for (const CFigure* figure : own)
+        if (figure != nullptr) kept.insert(figure->GetSerial());
     for (const auto& m : before)
-        if (m && m->IsFigureLive() && !restored.count(m->GetFigureSerial()) &&
-            !m->GetFigure()->IsSameAs(m->GetSnapshot()))
+        if (listed(m) && !kept.count(m->GetFigureSerial()) && !IsUnchanged(m))
             m->Restore();
     KeepChanged(before);
 }
@@ -509,10 +556,12 @@ bool CDraw::RemoveConstraint(CConstraint* constraint, bool record) {
     return true;
 }
 
-void CDraw::PushConstraintAdd(CFigure* owner, std::unique_ptr<CMemento> memento) {
+void CDraw::PushConstraintAdd(CFigure* owner, std::unique_ptr<CMemento> memento, PartnerSnapshots partners) {
     if (!IsListed(owner, owner ? owner->GetSerial() : 0) || owner->GetConstraints().empty()) return;
     ConstraintEditRecord record = EditRecordOf(owner->GetConstraints().back(), owner);
     record.memento = std::move(memento);
+    KeepChanged(partners);
+    record.partners = std::move(partners);
     m_undoConstraintEdits.push_back(std::move(record));
     m_undoNames.push_back("cadd");
     m_modified = true;
@@ -569,6 +618,7 @@ bool CDraw::ReverseConstraintAdd(ConstraintEditRecord record, bool undo, std::ve
         record.figureB->RefreshAndRecentre();
         record.figureB->NotifyMoved();
         RestorePartners(record.partners, partners);
+        if (record.memento) record.memento->Restore(); // the wave may have answered back on B itself
         if (names != nullptr) records->back().partners = std::move(partners);
     } else {
         if (!figures) return false;
@@ -581,6 +631,7 @@ bool CDraw::ReverseConstraintAdd(ConstraintEditRecord record, bool undo, std::ve
         record.figureB->RefreshAndRecentre();
         record.figureB->NotifyMoved();
         RestorePartners(record.partners, partners);
+        if (record.memento) record.memento->Restore();
         record.constraint = constraint;
         record.memento = std::move(before);
         record.partners = std::move(partners);
@@ -724,13 +775,12 @@ int CDraw::UndoEntry(bool recordRedo) {
         }
         if (s == "Memento") {
             std::unique_ptr<CMemento> memento = PopBack(m_undoMementos);
-            if (SnapshotChangesNothing(memento.get())) continue;
-            if (recordRedo) {
-                m_redoMementos.push_back(std::make_unique<CMemento>(memento->GetFigure(), true));
-                m_redoNames.push_back("Memento");
-            }
-            memento->Restore();
-            m_dirty = true;
+            if (LiveIndex(m_figures, m_figureCount, memento.get()) < 0) continue;
+            if (SnapshotChangesNothing(memento.get()) &&
+                std::all_of(memento->m_partners.begin(), memento->m_partners.end(), IsUnchanged))
+                continue;
+            ReverseMemento(std::move(memento), recordRedo ? &m_redoMementos : nullptr,
+                           recordRedo ? &m_redoNames : nullptr);
             return 0;
         }
         return 0; // an unknown name is consumed
@@ -822,10 +872,7 @@ int CDraw::RedoEntry() {
     if (s == "Memento") {
         std::unique_ptr<CMemento> memento = PopBack(m_redoMementos);
         if (LiveIndex(m_figures, m_figureCount, memento.get()) < 0) return n;
-        m_undoMementos.push_back(std::make_unique<CMemento>(memento->GetFigure(), true));
-        m_undoNames.push_back("Memento");
-        memento->Restore();
-        m_dirty = true;
+        ReverseMemento(std::move(memento), &m_undoMementos, &m_undoNames);
         return n;
     }
     return n;

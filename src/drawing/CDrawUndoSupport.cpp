@@ -20,10 +20,17 @@ void CDraw::ApplyMoveRecord(std::int32_t number, double factor) {
     const CVector step(record.displacement.x * factor, record.displacement.y * factor,
                        record.displacement.z * factor, 0.0);
     const bool plain = record.matrices.empty();
+    std::vector<CFigure*> moving(record.figures.size(), nullptr);
     for (std::size_t i = 0; i < record.figures.size(); ++i) {
         CFigure* figure = record.figures[i];
         const std::uint64_t serial = i < record.serials.size() ? record.serials[i] : 0;
-        if (!figure || !present.count(figure) || !CFigure::IsLive(figure, serial)) continue;
+        if (figure && present.count(figure) && CFigure::IsLive(figure, serial)) moving[i] = figure;
+    }
+    // The linked figures as they are now: the partners of the way back.
+    PartnerSnapshots before = SnapshotPartners(moving, true);
+    for (std::size_t i = 0; i < record.figures.size(); ++i) {
+        CFigure* figure = moving[i];
+        if (figure == nullptr) continue;
         if (plain) {
             figure->Move(step);
             figure->NotifyMoved();
@@ -38,6 +45,8 @@ void CDraw::ApplyMoveRecord(std::int32_t number, double factor) {
         const std::vector<double>& angles = factor > 0 ? record.anglesAfter : record.anglesBefore;
         if (i < angles.size()) figure->SetRotation(angles[i]);
     }
+    RestorePartners(record.partners, before, moving);
+    record.partners = std::move(before);
     m_dirty = true;
 }
 

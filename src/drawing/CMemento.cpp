@@ -24,6 +24,15 @@ KeptConstraint KeptConstraint::Of(const CConstraint& constraint, CFigure* owner)
     return kept;
 }
 
+bool IsUnchanged(const std::shared_ptr<CMemento>& snapshot) {
+    CFigure* clone = snapshot ? snapshot->GetSnapshot() : nullptr;
+    return clone == nullptr || !snapshot->IsFigureLive() || snapshot->GetFigure()->IsSameAs(clone);
+}
+
+void KeepChanged(PartnerSnapshots& snapshots) {
+    std::erase_if(snapshots, IsUnchanged);
+}
+
 CMemento::CMemento(CFigure* figure, bool clone) {
     SetFigure(figure);
     if (!clone || !figure) return;

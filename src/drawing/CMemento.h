@@ -80,6 +80,10 @@ public:
     std::vector<KeptConstraint> m_keptConstraints;
     const CFigure* m_keptFor = nullptr;
     std::uint64_t m_keptForSerial = 0;
+    // Of a "Memento" entry: the figures linked to its figure that the change
+    // after it may move through constraints, as they were before (empty for
+    // a figure without links). Undo and redo put them back with the figure.
+    std::vector<std::shared_ptr<CMemento>> m_partners;
 
 private:
     CFigure* m_figure = nullptr; // not owned
@@ -90,6 +94,14 @@ private:
     std::int64_t m_spillSize = 0;
     mutable std::unique_ptr<CFigure> m_reloaded;
 };
+
+// Snapshots of the figures an edit's constraint wave may move besides the
+// edited figure, as they were before it.
+using PartnerSnapshots = std::vector<std::shared_ptr<CMemento>>;
+// Whether the snapshot's figure is gone or still matches it.
+bool IsUnchanged(const std::shared_ptr<CMemento>& snapshot);
+// Drops the snapshots whose figure is gone or still matches them.
+void KeepChanged(PartnerSnapshots& snapshots);
 
 // A figure read back for an undo snapshot: built from the record at the
 // reader's position by the native readers of codes 0 to 6 and 8 to 10 (never

@@ -7,11 +7,13 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "geometry/CVector.h"
 
 class CFigure;
+class CMemento;
 
 struct MoveRecord {
     std::vector<CFigure*> figures;
@@ -20,6 +22,10 @@ struct MoveRecord {
     std::vector<std::array<double, 16>> matrices; // empty for a plain displacement
     std::vector<double> anglesBefore;
     std::vector<double> anglesAfter;
+    // The linked figures the move's constraint waves changed (the moved ones
+    // among them when they are linked to each other), as they were on the
+    // other side of the move: undo and redo put them back after the replay.
+    std::vector<std::shared_ptr<CMemento>> partners;
 
     // Appends a figure with its serial (and nothing else).
     void AddFigure(CFigure* figure);

@@ -7,6 +7,7 @@
 
 #include "drawing/CDraw.h"
 #include "drawing/UndoSpill.h"
+#include "figures/CConstraint.h"
 #include "figures/CFigure.h"
 #include "figures/CImage.h"
 #include "figures/CLine.h"
@@ -184,6 +185,33 @@ TEST_F(CDrawSpillTest, TruncatingEmptiesTheFile) {
     drawing.m_undoMementos.clear();
     TruncateUndoSpillFile();
     EXPECT_EQ(GetUndoSpillFile()->Size(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A memento's partner snapshots spill with it and still put the partner back.
+TEST_F(CDrawSpillTest, PartnersSpillWithTheirMementoAndStillRestore) {
+    CDraw drawing;
+    CFigure* b = drawing.AddOwnedFigure(std::make_unique<CLine>(CVector(0, 0, 0), CVector(5, 0, 0)));
+    CFigure* c = drawing.AddOwnedFigure(std::make_unique<CLine>(CVector(10, 0, 0), CVector(15, 0, 0)));
+    auto* tie = new CConstraint(b, c);
+    b->AppendConstraint(tie);
+    tie->MakeDistance(b, 1, c, 1, 10.0);
+    drawing.ClearUndoHistory();
+    const std::unique_ptr<CFigure> cBefore = c->Clone();
+    drawing.PushMemento(b);
+    b->Move(CVector(0, 4, 0, 0));
+    b->NotifyMoved();
+    ASSERT_FALSE(c->IsSameAs(cBefore.get()));
+    Fill(drawing, 3); // newer snapshots, so the memento of b is among the oldest
+    drawing.SpillMementos();
+    ASSERT_TRUE(drawing.m_undoMementos.front()->IsSpilled());
+    ASSERT_EQ(drawing.m_undoMementos.front()->m_partners.size(), 1u);
+    EXPECT_TRUE(drawing.m_undoMementos.front()->m_partners.front()->IsSpilled());
+    for (int i = 0; i < 4; ++i) drawing.Undo();
+    EXPECT_TRUE(c->IsSameAs(cBefore.get()));
 }
 
 } // namespace

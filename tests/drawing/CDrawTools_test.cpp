@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
+#include "figures/CConstraint.h"
 #include "figures/CFigure.h"
 #include "figures/CRectangle.h"
 #include "figures/FigureInteraction.h"
@@ -119,6 +122,39 @@ TEST(CDrawTools, ASlowDragOfOneFigureKeepsItsSnapshotAndOfTwoBecomesOneMove) {
     draw.select(0, 0, CVector(7, 30, 0), nullptr);
     draw.EndSelectionDrag();
     EXPECT_EQ(draw.m_undoNames, std::vector<std::string>{"Memento"});
+}
+
+// A slow drag of a figure tied to an unselected one moves that one too
+// through the wave; undo gives back every figure, redo the dragged state,
+// whether the press's snapshots stay or become one move.
+TEST(CDrawTools, ASlowDragGivesBackTheFiguresItsWaveMoved) {
+    for (const bool both : {false, true}) {
+        SCOPED_TRACE(both ? "two selected" : "one selected");
+        CDraw draw;
+        CFigure* a = AddRectangle(draw, 0, 0, 100, 100);
+        CFigure* b = AddRectangle(draw, 200, 0, 300, 100);
+        CFigure* c = AddRectangle(draw, 400, 0, 500, 100);
+        auto* tie = new CConstraint(a, c);
+        a->AppendConstraint(tie);
+        tie->MakeDistance(a, 1, c, 1, 350.0);
+        draw.ClearUndoHistory();
+        std::vector<std::unique_ptr<CFigure>> before;
+        for (CFigure* figure : {a, b, c}) before.push_back(figure->Clone());
+        draw.m_selection = both ? std::vector<CFigure*>{a, b} : std::vector<CFigure*>{a};
+        draw.select(0, 0, CVector(MinX(a), 30, 0), nullptr); // a's left side
+        ASSERT_TRUE(draw.m_lastHit);
+        draw.DragSelection(nullptr, nullptr, CVector(0, 0, 0), CVector(7, 3, 0), 0);
+        draw.EndSelectionDrag();
+        ASSERT_FALSE(c->IsSameAs(before[2].get()));
+        std::vector<std::unique_ptr<CFigure>> after;
+        for (CFigure* figure : {a, b, c}) after.push_back(figure->Clone());
+        for (int round = 0; round < 2; ++round) {
+            while (!draw.m_undoNames.empty()) draw.Undo();
+            for (int i = 0; i < 3; ++i) EXPECT_TRUE(draw.GetFigure(i)->IsSameAs(before[i].get())) << i;
+            while (!draw.m_redoNames.empty()) draw.Redo();
+            for (int i = 0; i < 3; ++i) EXPECT_TRUE(draw.GetFigure(i)->IsSameAs(after[i].get())) << i;
+        }
+    }
 }
 
 TEST(CDrawTools, ThePressedPointSnapsOnlyWhileSnappingIsOn) {

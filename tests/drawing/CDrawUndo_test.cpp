@@ -470,6 +470,82 @@ TEST(CDrawUndo, ConstraintValueStepCoversTheFiguresTheWaveMoved) {
     ExpectSameFigures(draw, after);
 }
 
+// Every kind of entry whose change sends a wave through b to a third line c
+// (tied to b by a distance of its own) gives back all three on undo and the
+// changed ones on redo, again and again; without the tie the entry keeps no
+// partner snapshots.
+TEST(CDrawUndo, EveryEntryCoversTheFiguresItsWaveMoved) {
+    struct Case {
+        const char* name;
+        std::function<void(CDraw&, CFigure* a, CFigure* b)> edit;
+        std::function<std::size_t(const CDraw&)> partners;
+    };
+    const CVector d(4, 3, 0, 0);
+    const auto moveRecordPartners = [](const CDraw& draw) { return draw.m_moveRecords.rbegin()->second.partners.size(); };
+    const Case cases[] = {
+        {"frame move",
+         [&](CDraw& draw, CFigure*, CFigure* b) {
+             PartnerSnapshots partners = draw.SnapshotPartners({b}, true);
+             b->Move(d);
+             b->NotifyMoved();
+             draw.EndFrameMove({b}, d, std::move(partners));
+         },
+         moveRecordPartners},
+        {"recorded transform",
+         [&](CDraw& draw, CFigure*, CFigure* b) {
+             draw.m_selection = {b};
+             ASSERT_TRUE(draw.BeginMove());
+             b->Move(d);
+             b->NotifyMoved();
+             draw.EndMove();
+         },
+         moveRecordPartners},
+        {"constraint add",
+         [](CDraw& draw, CFigure* a, CFigure* b) {
+             auto before = std::make_unique<CMemento>(b, true);
+             PartnerSnapshots partners = draw.SnapshotPartners(b);
+             ASSERT_TRUE(a->AddDistanceConstraint({a, 0}, {b, 1}, 30.0));
+             draw.PushConstraintAdd(a, std::move(before), std::move(partners));
+         },
+         [](const CDraw& draw) { return draw.m_undoConstraintEdits.back().partners.size(); }},
+        {"memento",
+         [&](CDraw& draw, CFigure*, CFigure* b) {
+             draw.PushMemento(b);
+             b->Move(d);
+             b->NotifyMoved();
+         },
+         [](const CDraw& draw) { return draw.m_undoMementos.back()->m_partners.size(); }},
+    };
+    for (const Case& test : cases)
+        for (const bool tied : {true, false}) {
+            SCOPED_TRACE(std::string(test.name) + (tied ? " tied" : " alone"));
+            CDraw draw;
+            CFigure* a = AddLine(draw, 0);
+            CFigure* b = AddLine(draw, 10);
+            CFigure* c = AddLine(draw, 20);
+            if (tied) {
+                auto* tie = new CConstraint(b, c);
+                b->AppendConstraint(tie);
+                tie->MakeDistance(b, 1, c, 1, 5.0);
+            }
+            draw.ClearUndoHistory();
+            const auto before = Keep(draw);
+            test.edit(draw, a, b);
+            if (HasFatalFailure()) return;
+            ASSERT_FALSE(b->IsSameAs(before.at(b->GetId()).get()));
+            EXPECT_EQ(c->IsSameAs(before.at(c->GetId()).get()), !tied);
+            if (!tied) EXPECT_EQ(test.partners(draw), 0u);
+            const auto after = Keep(draw);
+            for (int round = 0; round < 2; ++round) {
+                draw.Undo();
+                ExpectSameFigures(draw, before);
+                draw.Redo();
+                ExpectSameFigures(draw, after);
+            }
+            ExpectStacksInStep(draw);
+        }
+}
+
 // Two lines and a distance of 12.5 between them that the first one holds.
 CConstraint* AddDistance(CDraw& draw, CFigure*& a, CFigure*& b) {
     a = AddLine(draw, 0);

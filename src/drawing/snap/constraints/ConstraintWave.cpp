@@ -1,6 +1,7 @@
 #include "drawing/snap/constraints/ConstraintWave.h"
 
 #include <cmath>
+#include <cstdint>
 #include <deque>
 #include <unordered_map>
 #include <unordered_set>
@@ -20,13 +21,74 @@ struct Item {
     CFigure* mover;
 };
 
+// Vertex to the constraints that read it, each vertex's in the order they
+// were added. A figure with few readers keeps its pairs and scans them; a
+// larger one groups them by vertex in one array found through a small
+// open-address table, so that a long chain in one figure is indexed in
+// linear time with a few allocations, however many vertices it has.
+class ReaderIndex {
+public:
+    using Pairs = std::vector<std::pair<const CVertex*, CConstraint*>>;
+    void Build(Pairs pairs) {
+        if (pairs.size() <= kScanned) {
+            m_pairs = std::move(pairs);
+            return;
+        }
+        std::size_t capacity = 16;
+        while (capacity < pairs.size() * 2) capacity <<= 1;
+        m_mask = capacity - 1;
+        m_keys.assign(capacity, nullptr);
+        m_ranges.assign(capacity, 0);
+        m_starts.assign(1, 0);
+        std::vector<std::uint32_t> rangeOf(pairs.size());
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            const std::size_t at = Probe(pairs[i].first);
+            if (m_keys[at] == nullptr) {
+                m_keys[at] = pairs[i].first;
+                m_ranges[at] = static_cast<std::uint32_t>(m_starts.size() - 1);
+                m_starts.push_back(0);
+            }
+            rangeOf[i] = m_ranges[at];
+            ++m_starts[m_ranges[at] + 1];
+        }
+        for (std::size_t r = 1; r < m_starts.size(); ++r) m_starts[r] += m_starts[r - 1];
+        std::vector<std::uint32_t> next(m_starts.begin(), m_starts.end() - 1);
+        m_readers.resize(pairs.size());
+        for (std::size_t i = 0; i < pairs.size(); ++i) m_readers[next[rangeOf[i]]++] = pairs[i].second;
+    }
+    template <typename Visit> void ForEach(const CVertex* vertex, Visit visit) const {
+        for (const auto& [read, c] : m_pairs)
+            if (read == vertex) visit(c);
+        if (m_keys.empty() || vertex == nullptr) return;
+        const std::size_t at = Probe(vertex);
+        if (m_keys[at] == nullptr) return;
+        const std::uint32_t r = m_ranges[at];
+        for (std::uint32_t i = m_starts[r]; i < m_starts[r + 1]; ++i) visit(m_readers[i]);
+    }
+    void Clear() { *this = ReaderIndex(); }
+
+private:
+    static constexpr std::size_t kScanned = 16;
+    std::size_t Probe(const CVertex* vertex) const {
+        std::size_t at = (reinterpret_cast<std::uintptr_t>(vertex) >> 4) * 0x9E3779B97F4A7C15ull >> 20 & m_mask;
+        while (m_keys[at] != nullptr && m_keys[at] != vertex) at = (at + 1) & m_mask;
+        return at;
+    }
+    std::size_t m_mask = 0;
+    std::vector<const CVertex*> m_keys;  // the table; null marks a free slot
+    std::vector<std::uint32_t> m_ranges; // the table: the key's range
+    std::vector<std::uint32_t> m_starts; // range r is [m_starts[r], m_starts[r + 1]) of m_readers
+    std::vector<CConstraint*> m_readers;
+    Pairs m_pairs; // the few of a small figure, scanned
+};
+
 // What one wave knows of a figure it touched.
 struct FigureState {
     bool indexed = false;
-    // Vertex to the constraints that read it, and the constraints that read
-    // the whole figure (connectors, dimensions); built on the first vertex
-    // move in the wave.
-    std::unordered_map<const CVertex*, std::vector<CConstraint*>> readers;
+    // The constraints that read each vertex and those that read the whole
+    // figure (connectors, dimensions); built on the first vertex move in the
+    // wave.
+    ReaderIndex readers;
     std::vector<CConstraint*> wholeReaders;
     bool dirty = false;
     int routings = 0;
@@ -84,8 +146,9 @@ void BuildIndex(CFigure* figure, FigureState& state) {
         auto it = byParam.find(t);
         return it != byParam.end() ? it->second : nullptr;
     };
+    ReaderIndex::Pairs pairs;
     auto add = [&](const CVertex* vertex, CConstraint* c) {
-        if (vertex != nullptr) state.readers[vertex].push_back(c);
+        if (vertex != nullptr) pairs.emplace_back(vertex, c);
     };
     auto addEdge = [&](float id, CConstraint* c) {
         if (const CEdge* edge = mesh.GetEdge(CheckedId(id))) {
@@ -130,6 +193,7 @@ void BuildIndex(CFigure* figure, FigureState& state) {
         default: break;
         }
     });
+    state.readers.Build(std::move(pairs));
 }
 
 void Drain() {
@@ -221,11 +285,8 @@ void VerticesMoved(CFigure* figure, CVertex* const* vertices, int count) {
         s.dirty.push_back(figure);
     }
     if (!state.indexed) BuildIndex(figure, state);
-    for (int i = 0; i < count; ++i) {
-        auto it = state.readers.find(vertices[i]);
-        if (it == state.readers.end()) continue;
-        for (CConstraint* c : it->second) Queue(c, figure);
-    }
+    for (int i = 0; i < count; ++i)
+        state.readers.ForEach(vertices[i], [figure](CConstraint* c) { Queue(c, figure); });
     for (CConstraint* c : state.wholeReaders) Queue(c, figure);
 }
 
@@ -234,7 +295,7 @@ void MeshReplaced(CFigure* figure) {
     auto it = s.figures.find(figure);
     if (it == s.figures.end()) return;
     it->second.indexed = false;
-    it->second.readers.clear();
+    it->second.readers.Clear();
     it->second.wholeReaders.clear();
 }
 

@@ -10,7 +10,10 @@
 
 #include "figures/CConstraint.h"
 #include "figures/CFigure.h"
+#include "figures/CLine.h"
 #include "figures/figure_probe.h"
+#include "mesh/CEdge.h"
+#include "mesh/CMesh.h"
 #include "mesh/CVertex.h"
 #include "support/vector_expect.h"
 
@@ -36,6 +39,27 @@ TEST(ConstraintWave, TenParallelLinesTurnTogether) {
     for (const auto& line : lines) {
         EXPECT_NEAR(line->GetMeshPoint(0, -1).Angle(true), 30 * kDeg, 1e-6);
         for (CConstraint* c : line->GetConstraints()) EXPECT_FALSE(c->m_busy);
+    }
+}
+
+// A straight polyline with a Horizontal rule on every edge, one corner in the
+// middle dragged up: the rules that read that corner pull it back, short or
+// long (the wave indexes a figure with many readers differently from one
+// with few).
+TEST(ConstraintWave, HorizontalPolylineCornerIsPulledBack) {
+    for (const int n : {4, 40}) {
+        SCOPED_TRACE(n);
+        std::vector<CVector> points;
+        for (int i = 0; i <= n; ++i) points.emplace_back(5.0 * i, 0, 0);
+        CLine line(points);
+        const std::vector<CEdge*> edges = line.GetMesh().GetEdges();
+        for (const CEdge* edge : edges) ASSERT_TRUE(line.AddHorizontalConstraint({&line, edge->GetId()}));
+        const int middle = n / 2;
+        line.SetMeshPoint(CVector(5, 3, 0), edges[static_cast<std::size_t>(middle)]->GetId(), 0);
+        const std::vector<CVector> after = line.GetVertexPositions();
+        ASSERT_EQ(after.size(), points.size());
+        for (std::size_t i = 0; i < after.size(); ++i) ExpectPoint(after[i], points[i].x, 0, 1e-6);
+        for (CConstraint* c : line.GetConstraints()) EXPECT_FALSE(c->m_busy);
     }
 }
 
