@@ -50,8 +50,8 @@ void DragCorners(benchmark::State& state, bool constrained) {
     double step = 1.0;
     for (auto _ : state) {
         for (std::size_t i = 0; i < figures.size(); ++i) {
-            CVector& p = corners[i]->m_position;
-            p = CVector(p.x + step, p.y + step, 0.0);
+            CVector4& p = corners[i]->m_position;
+            p = CVector4(p.x + step, p.y + step, 0.0);
             figures[i]->NotifyMoved();
         }
         step = -step;

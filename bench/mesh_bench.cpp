@@ -47,6 +47,46 @@ std::size_t ChainRecordBytes() {
     return w.Size();
 }
 
+// A field of /proc/self/status in bytes (0 when absent).
+double StatusBytes(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1)) * 1024;
+    return 0;
+}
+
+// Peak resident memory while a chain of 10^6 vertices is built, against the
+// bytes of its record. It runs first, before the other cases fill the element
+// pools and the heap with memory they keep, and the peak is reset first.
+void BM_MillionChainPeakMemory(benchmark::State& state) {
+    constexpr int kVertices = 1000000;
+    // Sanitizer builds (no element pools, shadow memory) measure something else.
+    if (!ElementPool::UsePools()) {
+        state.SkipWithError("peak memory is measured in builds without sanitizers");
+        return;
+    }
+    for (auto _ : state) {
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const double before = StatusBytes("VmRSS");
+        double peak = 0;
+        std::size_t recordBytes = 0;
+        {
+            CMesh mesh;
+            BuildChain(mesh, kVertices);
+            peak = StatusBytes("VmHWM");
+            ByteWriter w;
+            mesh.Save(w);
+            recordBytes = w.Size();
+        }
+        state.counters["peak_MB"] = peak / 1e6;
+        state.counters["before_MB"] = before / 1e6;
+        state.counters["record_MB"] = static_cast<double>(recordBytes) / 1e6;
+        state.counters["peak_per_record"] = peak / static_cast<double>(recordBytes);
+    }
+}
+BENCHMARK(BM_MillionChainPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 void BM_MemcpyRecordBaseline(benchmark::State& state) {
     const std::vector<std::uint8_t> source(ChainRecordBytes(), 1);
     for (auto _ : state) {
@@ -92,13 +132,31 @@ void BM_SaveChain(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveChain)->Unit(benchmark::kMillisecond);
 
+// Only the open is timed: each iteration opens into a fresh mesh of a batch
+// that is held, and the batch is destroyed untimed when it is full (destroy
+// is measured on its own below).
 void BM_OpenChain(benchmark::State& state) {
+    constexpr std::size_t kBatch = 4;
     CMesh source;
     BuildChain(source, kChainVertices);
     ByteWriter w;
     source.Save(w);
+    std::vector<std::unique_ptr<CMesh>> batch;
+    auto refill = [&]() {
+        batch.clear();
+        for (std::size_t i = 0; i < kBatch; ++i)
+            batch.push_back(std::make_unique<CMesh>());
+    };
+    refill();
+    std::size_t next = 0;
     for (auto _ : state) {
-        CMesh mesh;
+        if (next == kBatch) {
+            state.PauseTiming();
+            refill();
+            next = 0;
+            state.ResumeTiming();
+        }
+        CMesh& mesh = *batch[next++];
         ByteReader r(w.Data());
         mesh.Open(r);
         benchmark::DoNotOptimize(mesh.GetEdgeCount());
@@ -119,42 +177,4 @@ void BM_DestroyChain(benchmark::State& state) {
 }
 BENCHMARK(BM_DestroyChain)->Unit(benchmark::kMillisecond);
 
-// A field of /proc/self/status in bytes (0 when absent).
-double StatusBytes(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1)) * 1024;
-    return 0;
-}
-
-// Peak resident memory while a chain of 10^6 vertices is built, against the
-// bytes of its record. The peak is reset first, so earlier cases do not count.
-void BM_MillionChainPeakMemory(benchmark::State& state) {
-    constexpr int kVertices = 1000000;
-    // Sanitizer builds (no element pools, shadow memory) measure something else.
-    if (!ElementPool::UsePools()) {
-        state.SkipWithError("peak memory is measured in builds without sanitizers");
-        return;
-    }
-    for (auto _ : state) {
-        std::ofstream("/proc/self/clear_refs") << "5";
-        const double before = StatusBytes("VmRSS");
-        double peak = 0;
-        std::size_t recordBytes = 0;
-        {
-            CMesh mesh;
-            BuildChain(mesh, kVertices);
-            peak = StatusBytes("VmHWM");
-            ByteWriter w;
-            mesh.Save(w);
-            recordBytes = w.Size();
-        }
-        state.counters["peak_MB"] = peak / 1e6;
-        state.counters["before_MB"] = before / 1e6;
-        state.counters["record_MB"] = static_cast<double>(recordBytes) / 1e6;
-        state.counters["peak_per_record"] = peak / static_cast<double>(recordBytes);
-    }
-}
-BENCHMARK(BM_MillionChainPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace

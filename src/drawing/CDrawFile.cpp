@@ -189,6 +189,12 @@ bool CDraw::WriteDrawing(CDC* dc, ByteWriter& file) {
     const std::vector<CFigure*> figures(m_figures.begin(), m_figures.begin() + m_figureCount);
     if (!AllFiguresHaveCodes(figures, file)) return false;
 
+    // Sized once for the figure records, with room for what the hint leaves
+    // out, so the buffer is neither copied as it grows nor faulted in twice.
+    std::size_t expected = 0;
+    for (CFigure* figure : figures)
+        expected += figure->RecordSizeHint() + 64;
+    file.Reserve(expected + expected / 8);
     file.WriteI32(kWrittenVersion);
     file.WriteI32(m_figureCount);
     std::vector<std::size_t> offsetFields;

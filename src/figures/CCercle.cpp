@@ -372,7 +372,7 @@ std::vector<CVector> CCercle::HitInfoAt(CVector point) {
 }
 
 void CCercle::SetTag(std::string tag) {
-    m_auxText = std::move(tag);
+    Rare().auxText = std::move(tag);
 }
 
 bool CCercle::HitTest(CVector point) {

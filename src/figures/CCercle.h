@@ -4,7 +4,7 @@
 // rational quadratic (degree 2, uControlCount 8 as the last index, corners
 // weighted 1/sqrt 2, knots 0 0 0 .25 .25 .5 .5 .75 .75 1 1 1) and finished
 // as a chain of four cubic Bezier segments (13 points, 17 knots) whose
-// handles are kappa * r long. The kind tag (CFigure::m_auxText) says which
+// handles are kappa * r long. The kind tag (the figure's rare auxText) says which
 // tool made it ("Circle", "Ellipse", "Arc", ...); no record keeps it.
 //
 // Construction that can fail (non-finite input, three points without a

@@ -3,6 +3,7 @@
 #include "figures/CFigure.h"
 
 #include "figures/CConstraint.h"
+#include "geometry/ViewState.h"
 #include "mesh/CEdge.h"
 #include "mesh/CVertex.h"
 #include "platform/gdi/CDC.h"
@@ -46,11 +47,35 @@ LayerRecord CFigure::ActiveLayerCopy() {
 
 CFigure::CFigure() : m_serial(NextFigureSerial()) {
     LiveSet().insert(this);
+    // Under perspective a default point is not (0, 0, 0, 1): the members get
+    // the defaults of the figure's construction, as they always had.
+    if (GetViewState().Perspective) m_rare = std::make_unique<RareMembers>();
 }
 
 CFigure::CFigure(const CFigure& source) : CObserver(), CSubject(), m_serial(NextFigureSerial()) {
     LiveSet().insert(this);
+    if (GetViewState().Perspective) m_rare = std::make_unique<RareMembers>();
     CFigure::CopyFrom(source);
+}
+
+// Made after construction, the members take the defaults a figure made
+// without perspective had.
+CFigure::RareMembers& CFigure::Rare() {
+    if (!m_rare) {
+        m_rare = std::make_unique<RareMembers>();
+        m_rare->SetPointsTo(CVector(0, 0, 0, 1));
+    }
+    return *m_rare;
+}
+
+const CFigure::RareMembers& CFigure::RareOrDefault() const {
+    if (m_rare) return *m_rare;
+    static const RareMembers plain = [] {
+        RareMembers members;
+        members.SetPointsTo(CVector(0, 0, 0, 1));
+        return members;
+    }();
+    return plain;
 }
 
 const std::set<CFigure*>& CFigure::LiveFigures() {
@@ -305,7 +330,7 @@ int CFigure::SetSpan(float a, float b) {
 }
 
 void CFigure::SetReferenceRay(const CVector& start, const CVector& end) {
-    m_refRay.Set(start, end);
+    Rare().refRay.Set(start, end);
 }
 
 void CFigure::SetDrawDC(CDC* dc) {
@@ -418,13 +443,14 @@ void CFigure::SetDimFlags(std::uint8_t b, std::uint8_t a) {
 }
 
 void CFigure::SetAuxPoints(std::vector<CVector> points) {
-    m_auxPoints = std::move(points);
+    Rare().auxPoints = std::move(points);
 }
 
 void CFigure::AddTracePoint(std::uint8_t flag, const CVector& point) {
     m_traceOn = flag;
-    m_tracePoints.push_back(point);
-    m_traceAnchor = point;
+    RareMembers& rare = Rare();
+    rare.tracePoints.push_back(point);
+    rare.traceAnchor = point;
 }
 
 std::vector<CVector> CFigure::GetSegmentHitPoints() {

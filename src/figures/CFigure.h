@@ -389,6 +389,9 @@ public:
     virtual bool Open(ByteReader& file);
     // 106. Writes the full figure record, the mesh record last.
     virtual void Save(ByteWriter& file);
+    // The bytes of the base figure record with its mesh record, which is most
+    // of a record: writers of many figures size their buffer from it once.
+    std::size_t RecordSizeHint();
     // 107. Second writer for figures with extra data (images).
     virtual void SaveExtra(ByteWriter& file, CDC* dc);
     // 108. Writes the figure's DXF entities; nothing here.
@@ -901,10 +904,10 @@ public:
     // The block-member mark: such a figure draws no highlight of its own.
     void SetRecordFlag(std::uint8_t flag) { m_suppressHighlight = flag; }
     int SetSpan(float a, float b);
-    void SetPressPoint(const CVector& point) { m_pressPoint = point; }
+    void SetPressPoint(const CVector& point) { Rare().pressPoint = point; }
     // The bounded ray through the two points; quick lines take their direction from it.
     void SetReferenceRay(const CVector& start, const CVector& end);
-    CRay GetReferenceRay() const { return m_refRay; }
+    CRay GetReferenceRay() const { return RareOrDefault().refRay; }
     // The device context of the GDI drawing routines of all figures: one
     // process-wide value.
     static void SetDrawDC(CDC* dc);
@@ -912,8 +915,8 @@ public:
     std::string GetName() const { return m_nameSet.name; }
     void SetNameRecord(const FigureNameSet& names) { m_nameSet = names; }
     // A point the drawing keeps beside the mesh.
-    void SetMeshAnchor(const CVector& point) { m_meshAnchor = point; }
-    CVector GetMeshAnchor() const { return m_meshAnchor; }
+    void SetMeshAnchor(const CVector& point) { Rare().meshAnchor = point; }
+    CVector GetMeshAnchor() const { return RareOrDefault().meshAnchor; }
     CMesh& GetMesh() { return m_mesh; }
     const CMesh& GetMesh() const { return m_mesh; }
     // Lengthens the first and last edge of the open outline to the other's mesh.
@@ -1001,6 +1004,27 @@ public:
     void SetDashes(std::shared_ptr<const std::vector<std::uint32_t>> dashes) { m_dashes = std::move(dashes); }
 
 protected:
+    // Members that few figures ever set, kept behind one pointer made on first
+    // write, so that every figure is smaller to make, read and copy. Until
+    // then they read as their defaults.
+    struct RareMembers {
+        CRay refRay;
+        CVector pressPoint;
+        CVector bandStart;                // the start of the rubber band last drawn in XOR
+        CVector meshAnchor;
+        CVector traceAnchor;
+        std::string auxText;
+        std::vector<CVector> auxPoints;
+        std::vector<CVector> tracePoints;
+
+        void SetPointsTo(const CVector& p) {
+            refRay.start = refRay.second = refRay.workStart = refRay.workDirection = p;
+            pressPoint = bandStart = meshAnchor = traceAnchor = p;
+        }
+    };
+    RareMembers& Rare();
+    const RareMembers& RareOrDefault() const;
+
     // ---- Fields, in construction order ----------------------------------------
 
     int m_seriesCount = 0;             // blocks in a series of rotated block copies
@@ -1035,7 +1059,6 @@ protected:
     FigureBox m_box; // changed only through its own members (see FigureBox)
     CAABB m_frameBox;
     CVector m_hitPoint;
-    std::string m_auxText;
     LOGBRUSH m_strokeBrush{BS_SOLID, 0x020F0F0F, 0};
     std::shared_ptr<const std::vector<std::uint32_t>> m_dashes; // custom dash lengths, shared
     std::uint32_t m_penStyle = PS_GEOMETRIC | PS_ENDCAP_FLAT;
@@ -1060,21 +1083,14 @@ protected:
     std::uint8_t m_notifyOnMove = 0;   // linked: moves are announced
     std::uint8_t m_buildPending = 0;
     std::vector<CVector> m_hitPoints;
-    std::vector<CVector> m_auxPoints;
-    std::vector<CVector> m_tracePoints;
     std::vector<CVector> m_outline;    // list A: vertex positions in id order
     std::vector<CVector> m_outline2;   // list B
     FigureNameSet m_nameSet;
     LayerRecord m_layer = ActiveLayerCopy();
     std::uint8_t m_suppressHighlight = 0; // block member: no own highlight
-    CRay m_refRay;
-    CVector m_pressPoint;
     CVector m_prevRefPoint{0, 0, 0, 0};
     std::uint8_t m_pivotShown = 0;
-    CVector m_bandStart;               // the rubber band last drawn in XOR
-    CVector m_bandEnd;
-    CVector m_dimDirection;
-    CVector m_lastCursor;
+    CVector m_bandEnd;                 // the end of the rubber band last drawn in XOR
     CVector m_endA{0, 0, 0, 0};        // first and second end points
     CVector m_endB{0, 0, 0, 0};
     int m_highlightState = 0;          // 0 to 4
@@ -1098,7 +1114,6 @@ protected:
     std::vector<CVector> m_framePointsCopy;
     std::vector<CVector> m_frameHandles;
     CVector m_zeroVector{0, 0, 0, 0};
-    CVector m_meshAnchor;
     CMesh m_mesh;
     ScreenOutlineCache m_screenCache;  // outline render cache
     PathGeometry m_fillPath;
@@ -1123,7 +1138,6 @@ protected:
     float m_spanB = 0.0f;
     std::uint8_t m_ignoreHandles = 0;
     std::uint8_t m_embedded = 0;
-    CVector m_traceAnchor;
     std::uint8_t m_traceOn = 0;
     double m_textSize = 5.0;
     std::uint8_t m_dimFlagA = 0;
@@ -1135,6 +1149,7 @@ protected:
 
 private:
     std::vector<CConstraint*> m_constraints; // owned
+    std::unique_ptr<RareMembers> m_rare;
 
     // Figures that may hold a pointer to this one (in their observers, their
     // constraints or their clip list), with their serials; entries of figures

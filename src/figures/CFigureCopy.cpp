@@ -21,7 +21,7 @@ void CFigure::CopyFrom(const CFigure& source) {
     m_id = source.m_id;
     m_nameSet = source.m_nameSet;
     m_className = source.m_className;
-    m_auxText = source.m_auxText;
+    if (m_rare || source.m_rare) Rare().auxText = source.RareOrDefault().auxText;
     m_groupSelected = source.m_groupSelected;
 
     CopyPenAndColours(source);

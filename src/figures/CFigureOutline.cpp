@@ -36,17 +36,17 @@ void SetBoxGrips(std::array<CVector, 9>& grips, const CAABB& box) {
 
 // The sixteen frame points of a box; point 13 is the caller's.
 void FillFrame(std::vector<CVector>& frame, const CAABB& box, const CVector& centre, const CVector& point13) {
-    frame.assign(16, CVector());
+    // Every point is set, in order, so none is made only to be overwritten.
+    frame.clear();
+    frame.reserve(16);
     for (int i = 0; i < 8; ++i)
-        frame[i] = box.Corner(kFrameCorners[i]);
-    frame[8] = centre;
-    frame[9] = Middle(frame[0], frame[1]);
-    frame[10] = Middle(frame[1], frame[2]);
-    frame[11] = Middle(frame[2], frame[3]);
-    frame[12] = Middle(frame[3], frame[0]);
-    frame[13] = point13;
-    frame[14] = CVector::Add(centre, CVector(0, 100, 0));
-    frame[15] = CVector::Add(centre, CVector(0, 0, 100));
+        frame.push_back(box.Corner(kFrameCorners[i]));
+    frame.push_back(centre);
+    for (int i = 0; i < 4; ++i)
+        frame.push_back(Middle(frame[i], frame[(i + 1) % 4]));
+    frame.push_back(point13);
+    frame.push_back(CVector::Add(centre, CVector(0, 100, 0)));
+    frame.push_back(CVector::Add(centre, CVector(0, 0, 100)));
 }
 
 // A box fraction of v along one axis; 0 for an axis without extent.
@@ -77,6 +77,7 @@ void CFigure::Refresh() {
         // A mesh without vertices leaves the outline, the box and the grips as
         // they are: figures handed an outline without a mesh keep it.
         std::vector<CVector> outline;
+        outline.reserve(m_mesh.VertexMap().size());
         for (const auto& [id, vertex] : m_mesh.VertexMap())
             if (vertex) outline.push_back(vertex->m_position);
         if (outline.empty()) return;

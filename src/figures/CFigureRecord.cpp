@@ -17,6 +17,8 @@
 #include "figures/CFigure.h"
 #include "geometry/perf_log.h"
 #include "geometry/perf_names.h"
+#include "mesh/CTriangle.h"
+#include "mesh/CVertex.h"
 #include "mesh/MeshHandOff.h"
 #include "platform/bytes.h"
 
@@ -84,17 +86,20 @@ bool CheckCount(ByteReader& file, std::int64_t count, std::size_t itemSize) {
     return true;
 }
 
-CVector ReadPoint(ByteReader& file) {
-    CVector p(0, 0, 0, 1);
-    p.Read(file);
-    return p;
+// As CVector::Write.
+void WritePoint(ByteSpanWriter& out, const CVector& p) {
+    const double v[4] = {p.x, p.y, p.z, p.w};
+    out.Bytes(v, sizeof v);
 }
 
-bool ReadPoints(ByteReader& file, std::vector<CVector>& out, std::int32_t count) {
+// count points of kPointSize bytes (x, y, z, w) from bytes the caller checked.
+void ReadPoints(ByteSpanReader& in, std::vector<CVector>& out, std::int32_t count) {
     out.reserve(static_cast<std::size_t>(count));
-    for (std::int32_t i = 0; i < count && file.Ok(); ++i)
-        out.push_back(ReadPoint(file));
-    return file.Ok();
+    for (std::int32_t i = 0; i < count; ++i) {
+        double v[4];
+        in.Bytes(v, sizeof v);
+        out.emplace_back(v[0], v[1], v[2], v[3]);
+    }
 }
 
 void ReadTexels(ByteReader& file, FillPixelArray& texels) {
@@ -123,27 +128,64 @@ void WriteTexels(ByteWriter& file, const FillTexel* texels, std::size_t count) {
     }
 }
 
+// Runs of fixed fields: the embedded flag to the rotation, the fade kind and
+// values, and the fade opacity to the highlight switch.
+constexpr std::size_t kHeadSize = 51;
+constexpr std::size_t kFadeSize = 44;
+constexpr std::size_t kFillSize = 17;
+
+// `in` is a ByteSpanReader or a ByteFieldReader.
+template <class In>
+void ReadHead(In in, FigureRecord& r) {
+    r.embedded = in.U8();
+    r.recordWord = in.U32();
+    r.savedFlag = in.U8();
+    r.filled = in.U8();
+    r.fillRgb = in.U32();
+    r.brush.lbStyle = in.U32();
+    r.brush.lbColor = in.U32();
+    r.brush.lbHatch = in.U32(); // the low 32 bits, zero-extended
+    in.U32(); // the custom dash count: the lengths are not stored
+    r.penStyle = in.U32();
+    r.penWidth = in.I32();
+    r.opacity = in.F64();
+    r.rotation = in.F64();
+}
+
+template <class In>
+void ReadFade(In in, FigureRecord& r) {
+    r.hasFade = true;
+    r.fadeKind = in.I32();
+    if (r.fadeKind != 0 && r.fadeKind != 1 && r.fadeKind != 3 && r.fadeKind != 4) r.fadeKind = 2;
+    for (double& v : r.fade)
+        v = in.F64();
+}
+
+template <class In>
+void ReadFill(In in, FigureRecord& r) {
+    r.fadeOpacity = in.F32();
+    r.fillParam = in.U32();
+    r.fillKind = in.I32();
+    if (r.fillKind < 0 || r.fillKind > 4) r.fillKind = 0;
+    r.fillMapping = in.I32();
+    r.suppressHighlight = in.U8();
+}
+
+// Reads fixed fields straight from the buffer when it holds them all, else
+// field by field, so that a cut record fails where field reads fail.
+template <class Parse>
+void ReadFixed(ByteReader& file, std::size_t size, Parse parse) {
+    if (file.Ok() && file.Remaining() >= size)
+        parse(ByteSpanReader{file.TakeSpan(size)});
+    else
+        parse(ByteFieldReader{file});
+}
+
 // Fields 1 to 37 of the record; the mesh record follows.
 bool ReadFields(ByteReader& file, int version, FigureRecord& r) {
-    r.embedded = file.ReadU8();
-    r.recordWord = file.ReadU32();
-    r.savedFlag = file.ReadU8();
-    r.filled = file.ReadU8();
-    r.fillRgb = file.ReadU32();
-    r.brush.lbStyle = file.ReadU32();
-    r.brush.lbColor = file.ReadU32();
-    r.brush.lbHatch = file.ReadU32(); // the low 32 bits, zero-extended
-    file.ReadU32(); // the custom dash count: the lengths are not stored
-    r.penStyle = file.ReadU32();
-    r.penWidth = file.ReadI32();
-    r.opacity = file.ReadF64();
-    r.rotation = file.ReadF64();
+    ReadFixed(file, kHeadSize, [&](auto in) { ReadHead(in, r); });
     if (version >= 1) {
-        r.hasFade = true;
-        r.fadeKind = file.ReadI32();
-        if (r.fadeKind != 0 && r.fadeKind != 1 && r.fadeKind != 3 && r.fadeKind != 4) r.fadeKind = 2;
-        for (double& v : r.fade)
-            v = file.ReadF64();
+        ReadFixed(file, kFadeSize, [&](auto in) { ReadFade(in, r); });
         if (version >= 2) {
             const std::int32_t n = file.ReadI32();
             if (!CheckCount(file, n, kGuideSize)) return false;
@@ -151,21 +193,17 @@ bool ReadFields(ByteReader& file, int version, FigureRecord& r) {
             // stay in step with the record.
             const std::int32_t kept = n < kMaxGuidePoints ? n : kMaxGuidePoints;
             r.guide.reserve(static_cast<std::size_t>(kept));
+            ByteSpanReader in{file.TakeSpan(static_cast<std::size_t>(kept) * kGuideSize)};
             for (std::int32_t i = 0; i < kept; ++i) {
-                const double x = file.ReadF64();
-                const double y = file.ReadF64();
+                const double x = in.F64();
+                const double y = in.F64();
                 r.guide.emplace_back(x, y, 0.0, 1.0);
             }
             file.Skip(static_cast<std::size_t>(n - kept) * kGuideSize);
         }
         if (r.fadeKind == 4 && r.guide.size() < 2) r.fadeKind = 2;
     }
-    r.fadeOpacity = file.ReadF32();
-    r.fillParam = file.ReadU32();
-    r.fillKind = file.ReadI32();
-    if (r.fillKind < 0 || r.fillKind > 4) r.fillKind = 0;
-    r.fillMapping = file.ReadI32();
-    r.suppressHighlight = file.ReadU8();
+    ReadFixed(file, kFillSize, [&](auto in) { ReadFill(in, r); });
     if (IsPictureFillKind(r.fillKind)) {
         r.fillRows = file.ReadI32();
         r.fillCols = file.ReadI32();
@@ -184,11 +222,16 @@ bool ReadFields(ByteReader& file, int version, FigureRecord& r) {
     if (!CheckCount(file, a, 0) || !CheckCount(file, b, 0) ||
         !CheckCount(file, std::int64_t{a} + b, kPointSize))
         return false;
-    if (!ReadPoints(file, r.outlineA, a) || !ReadPoints(file, r.outlineB, b)) return false;
+    // The counts fit in what remains: both lists come straight from the buffer.
+    ByteSpanReader points{file.TakeSpan((static_cast<std::size_t>(a) + static_cast<std::size_t>(b)) * kPointSize)};
+    ReadPoints(points, r.outlineA, a);
+    ReadPoints(points, r.outlineB, b);
     r.layerName = file.ReadString();
-    r.layerOrder = file.ReadI32();
-    r.layerActive = file.ReadU8();
-    r.layerHidden = file.ReadU8();
+    ReadFixed(file, 6, [&](auto in) {
+        r.layerOrder = in.I32();
+        r.layerActive = in.U8();
+        r.layerHidden = in.U8();
+    });
     r.name = file.ReadString();
     r.author = file.ReadString();
     r.description = file.ReadString();
@@ -209,32 +252,36 @@ bool CFigure::HasPictureFill() const {
 
 void CFigure::Save(ByteWriter& file) {
     ProfileScopeGuard scope(perf_names::kFigureSave);
-    file.WriteU8(m_embedded);
-    file.WriteU32(m_recordWord);
-    file.WriteU8(m_savedFlag);
-    file.WriteU8(m_filled);
-    file.WriteU32(m_fillRgb);
-    file.WriteU32(m_strokeBrush.lbStyle);
-    file.WriteU32(m_strokeBrush.lbColor);
-    file.WriteU32(static_cast<std::uint32_t>(m_strokeBrush.lbHatch));
-    file.WriteU32(GetDashCount());
-    file.WriteU32(m_penStyle);
-    file.WriteI32(m_penWidth);
-    file.WriteF64(m_opacity);
-    file.WriteF64(m_rotation);
-    file.WriteI32(m_fadeKind);
-    for (double v : {m_fadeStart.x, m_fadeStart.y, m_fadeEnd.x, m_fadeEnd.y, m_fadeValue})
-        file.WriteF64(v);
-    file.WriteI32(static_cast<std::int32_t>(m_fadeGuide.size()));
-    for (const CVector& p : m_fadeGuide) {
-        file.WriteF64(p.x);
-        file.WriteF64(p.y);
+    // Runs of fixed fields go into bytes sized once, without a check per field.
+    {
+        ByteSpanWriter out{file.Extend(kHeadSize + kFadeSize + 4 + m_fadeGuide.size() * kGuideSize + kFillSize)};
+        out.U8(m_embedded);
+        out.U32(m_recordWord);
+        out.U8(m_savedFlag);
+        out.U8(m_filled);
+        out.U32(m_fillRgb);
+        out.U32(m_strokeBrush.lbStyle);
+        out.U32(m_strokeBrush.lbColor);
+        out.U32(static_cast<std::uint32_t>(m_strokeBrush.lbHatch));
+        out.U32(GetDashCount());
+        out.U32(m_penStyle);
+        out.I32(m_penWidth);
+        out.F64(m_opacity);
+        out.F64(m_rotation);
+        out.I32(m_fadeKind);
+        for (double v : {m_fadeStart.x, m_fadeStart.y, m_fadeEnd.x, m_fadeEnd.y, m_fadeValue})
+            out.F64(v);
+        out.I32(static_cast<std::int32_t>(m_fadeGuide.size()));
+        for (const CVector& p : m_fadeGuide) {
+            out.F64(p.x);
+            out.F64(p.y);
+        }
+        out.F32(m_fadeOpacity);
+        out.U32(m_fillParam);
+        out.I32(m_fillKind);
+        out.I32(m_fillMapping);
+        out.U8(m_suppressHighlight);
     }
-    file.WriteF32(m_fadeOpacity);
-    file.WriteU32(m_fillParam);
-    file.WriteI32(m_fillKind);
-    file.WriteI32(m_fillMapping);
-    file.WriteU8(m_suppressHighlight);
     if (HasPictureFill()) {
         // The size of the array the figure holds: 0 and 0 without one.
         const bool held = m_fillPixels != nullptr;
@@ -245,29 +292,50 @@ void CFigure::Save(ByteWriter& file) {
         if (held) WriteTexels(file, m_fillPixels->data(), static_cast<std::size_t>(rows) * cols);
         file.WriteString(m_fillImageFile);
     }
-    file.WriteString(m_id);
     const bool omit = OmitsOutlineOnSave();
-    file.WriteI32(omit ? 0 : static_cast<std::int32_t>(m_outline.size()));
-    file.WriteI32(omit ? 0 : static_cast<std::int32_t>(m_outline2.size()));
-    if (!omit) {
-        for (const CVector& p : m_outline)
-            p.Write(file);
-        for (const CVector& p : m_outline2)
-            p.Write(file);
+    const std::size_t a = omit ? 0 : m_outline.size();
+    const std::size_t b = omit ? 0 : m_outline2.size();
+    const std::size_t texts = m_id.size() + m_layer.name.size() + m_nameSet.name.size() +
+                              m_nameSet.author.size() + m_nameSet.description.size();
+    {
+        ByteSpanWriter out{file.Extend(5 * 4 + texts + 8 + (a + b) * kPointSize + 6 + 8)};
+        out.String(m_id);
+        out.I32(static_cast<std::int32_t>(a));
+        out.I32(static_cast<std::int32_t>(b));
+        for (std::size_t i = 0; i < a; ++i)
+            WritePoint(out, m_outline[i]);
+        for (std::size_t i = 0; i < b; ++i)
+            WritePoint(out, m_outline2[i]);
+        out.String(m_layer.name);
+        out.I32(m_layer.order);
+        out.U8(m_layer.active ? 1 : 0);
+        out.U8(m_layer.hidden ? 1 : 0);
+        // The record's order is name, author, description.
+        out.String(m_nameSet.name);
+        out.String(m_nameSet.author);
+        out.String(m_nameSet.description);
+        out.F64(m_nameSet.cost);
     }
-    file.WriteString(m_layer.name);
-    file.WriteI32(m_layer.order);
-    file.WriteU8(m_layer.active ? 1 : 0);
-    file.WriteU8(m_layer.hidden ? 1 : 0);
-    // The record's order is name, author, description.
-    file.WriteString(m_nameSet.name);
-    file.WriteString(m_nameSet.author);
-    file.WriteString(m_nameSet.description);
-    file.WriteF64(m_nameSet.cost);
     if (omit)
         file.WriteZeros(12); // an empty mesh record
     else
         m_mesh.Save(file);
+}
+
+std::size_t CFigure::RecordSizeHint() {
+    std::size_t size = kHeadSize + kFadeSize + 4 + m_fadeGuide.size() * kGuideSize + kFillSize;
+    if (HasPictureFill())
+        size += 12 + m_fillImageFile.size() +
+                (m_fillPixels ? static_cast<std::size_t>(m_fillRows) * m_fillCols * kTexelSize : 0);
+    size += 5 * 4 + m_id.size() + m_layer.name.size() + m_nameSet.name.size() + m_nameSet.author.size() +
+            m_nameSet.description.size() + 8 + 6 + 8 + 12;
+    if (!OmitsOutlineOnSave()) {
+        size += (m_outline.size() + m_outline2.size()) * kPointSize;
+        const std::size_t triangles = m_mesh.Triangles().size();
+        size += m_mesh.VertexMap().size() * CVertex::kRecordSize + triangles * CTriangle::kRecordSize +
+                (triangles == 0 ? m_mesh.EdgeMap().size() * 8 : 0);
+    }
+    return size;
 }
 
 bool CFigure::Open(ByteReader& file) {

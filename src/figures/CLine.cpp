@@ -252,7 +252,7 @@ CLine::InputSnapshot CLine::SaveInput() const {
     s.endA = m_endA;
     s.endB = m_endB;
     s.lastInput = m_lastInput;
-    s.bandStart = m_bandStart;
+    s.bandStart = RareOrDefault().bandStart;
     s.bandEnd = m_bandEnd;
     s.firstInputs = m_firstInputs;
     s.secondInputs = m_secondInputs;
@@ -270,7 +270,7 @@ void CLine::RestoreInput(const InputSnapshot& s) {
     m_endA = s.endA;
     m_endB = s.endB;
     m_lastInput = s.lastInput;
-    m_bandStart = s.bandStart;
+    Rare().bandStart = s.bandStart;
     m_bandEnd = s.bandEnd;
     m_firstInputs = s.firstInputs;
     m_secondInputs = s.secondInputs;
@@ -493,7 +493,7 @@ bool CLine::DrawRubberBand(unsigned mode, CDC* dc, const CVector&) {
         if (mode != 0) DrawSegment(dc, m_endA, m_bandEnd);
         DrawSegment(dc, m_endA, m_endB);
     }
-    m_bandStart = m_endA;
+    Rare().bandStart = m_endA;
     m_bandEnd = m_endB;
     return true;
 }

@@ -34,16 +34,17 @@ CVector CQLine::ConstrainSecondPoint(CVector p) {
     n.SetToPlaneV();
     bool uValid = true, nValid = true;
     if (m_kind == "qpline" || m_kind == "qtline") {
-        const CVector along = CVector::Sub(m_refRay.second, m_refRay.start);
+        const CRay& refRay = RareOrDefault().refRay;
+        const CVector along = CVector::Sub(refRay.second, refRay.start);
         const double alongLength = CVector::Length(along, false);
         uValid = alongLength >= kMinDirection;
         if (uValid) u = along.Divide(alongLength);
-        CRay ray = m_refRay;
+        CRay ray = refRay;
         const CVector across = CVector::Sub(p, ray.ClosestPoint(p));
         const double acrossLength = CVector::Length(across, false);
         nValid = uValid && std::isfinite(acrossLength) && acrossLength >= kMinDirection;
         if (nValid) n = across.Divide(acrossLength);
-        if (m_kind == "qtline") p = m_refRay.second;
+        if (m_kind == "qtline") p = refRay.second;
     }
     const CVector g = CVector::Sub(p, s);
     const double length = CVector::Length(g, false);

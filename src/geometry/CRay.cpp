@@ -1,5 +1,7 @@
 #include "geometry/CRay.h"
 
+#include "geometry/ViewState.h"
+
 #include <climits>
 #include <cmath>
 
@@ -49,6 +51,32 @@ void HalfLengthAndOffset(const CRay& ray, const CVector& p, float& half, float& 
 bool BeyondSlack(const CRay& ray, const CVector& p) {
     float half, offset;
     HalfLengthAndOffset(ray, p, half, offset);
+    const float limit = half + CRay::kSegmentSlack;
+    return offset > limit;
+}
+
+// The work plane's axes U, V and N, as WorkPlaneMap reads them.
+struct PlaneAxes {
+    double a[3][3];
+};
+
+// float(CVector::Length(d, false)), the map written out as WorkPlaneMap does it.
+float PlaneLength(const PlaneAxes& axes, double x, double y, double z) {
+    const auto& a = axes.a;
+    const double mx = x * a[0][0] + y * a[1][0] + z * a[2][0];
+    const double my = x * a[0][1] + y * a[1][1] + z * a[2][1];
+    const double mz = x * a[0][2] + y * a[1][2] + z * a[2][2];
+    return static_cast<float>(std::sqrt(mx * mx + my * my + mz * mz));
+}
+
+// BeyondSlack of the bounded ray a to b, written out.
+bool SegmentBeyondSlack(const PlaneAxes& axes, const CVector& a, const CVector& b, double px, double py,
+                        double pz) {
+    const double mx = (b.x + a.x) / 2.0;
+    const double my = (b.y + a.y) / 2.0;
+    const double mz = (b.z + a.z) / 2.0;
+    const float half = PlaneLength(axes, b.x - mx, b.y - my, b.z - mz);
+    const float offset = PlaneLength(axes, px - mx, py - my, pz - mz);
     const float limit = half + CRay::kSegmentSlack;
     return offset > limit;
 }
@@ -123,4 +151,38 @@ CPoint CRay::IntersectPoint(CRay other) {
     }
     if (std::isnan(m.point.x) || std::isnan(m.point.y)) return kNoIntersectPoint;
     return {TruncateToInt(m.point.x), TruncateToInt(m.point.y)};
+}
+
+bool CRay::MeetSegments(const CVector& a0, const CVector& a1, const CVector& b0, const CVector& b1,
+                        CVector& point) {
+    // Meet: d1 = a1 - a0, d2 = b1 - b0, cross = d2 x d1.
+    const double d1x = a1.x - a0.x, d1y = a1.y - a0.y, d1z = a1.z - a0.z;
+    const double d2x = b1.x - b0.x, d2y = b1.y - b0.y, d2z = b1.z - b0.z;
+    const double cx = d2y * d1z - d2z * d1y;
+    const double cy = -(d2x * d1z - d2z * d1x);
+    const double cz = d2x * d1y - d2y * d1x;
+    const double length = std::sqrt(cx * cx + cy * cy + cz * cz);
+    const double l2 = length * length;
+    if (l2 < kParallelLimit) return false;
+    const double sx = b0.x - a0.x, sy = b0.y - a0.y, sz = b0.z - a0.z;
+    // (s x d2) . (d1 x d2), each product as CVector::Cross forms it (signed
+    // zeros included, so d1 x d2 is not taken as the negated cross above).
+    const double ex = sy * d2z - sz * d2y;
+    const double ey = -(sx * d2z - sz * d2x);
+    const double ez = sx * d2y - sy * d2x;
+    const double fx = d1y * d2z - d1z * d2y;
+    const double fy = -(d1x * d2z - d1z * d2x);
+    const double fz = d1x * d2y - d1y * d2x;
+    double n = ex * fx + ey * fy + ez * fz;
+    if ((n > 0.0 && n < 1e-10) || (n < 0.0 && n > -1e-10)) n = 0.0;
+    const double t = n / l2;
+    const double px = a0.x + d1x * t;
+    const double py = a0.y + d1y * t;
+    const double pz = a0.z + d1z * t;
+    PlaneAxes axes;
+    WorkPlaneAxes(axes.a);
+    if (SegmentBeyondSlack(axes, a0, a1, px, py, pz)) return false;
+    if (SegmentBeyondSlack(axes, b0, b1, px, py, pz)) return false;
+    point = CVector(px, py, pz, 1.0);
+    return true;
 }

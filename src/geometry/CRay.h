@@ -52,6 +52,13 @@ public:
     // for parallel lines or, when this ray is bounded, a point beyond its ends
     // (no slack). The other ray's flag is not read.
     CPoint IntersectPoint(CRay other);
+    // ClosestApproach of the bounded rays a0 to a1 and b0 to b1 without
+    // building them: the same arithmetic in the same order on plain doubles,
+    // with the work plane read once, so the same decisions and the same point
+    // bits. False where ClosestApproach gives the marker; otherwise the point
+    // (x, y, z, w = 1, caches zero).
+    static bool MeetSegments(const CVector& a0, const CVector& a1, const CVector& b0, const CVector& b1,
+                             CVector& point);
 
     static bool IsNoMeeting(const CVector& v) { return v.x == kNoMeeting && v.y == kNoMeeting; }
 

@@ -19,6 +19,13 @@ constexpr int kNoPixel = 100000;
 
 using Matrix = double[4][4];
 
+// Rows U, V, N of the front, left and top planes.
+constexpr double kFixedPlaneAxes[3][3][3] = {
+    {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+    {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}},
+    {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+};
+
 // (x, y, z, w) · M, all four components.
 void MulRow(const Matrix& m, double x, double y, double z, double w, double out[4]) {
     for (int j = 0; j < 4; ++j)
@@ -76,15 +83,21 @@ void ResetViewState() {
 }
 
 CVector WorkPlaneMap(double x, double y, double z) {
-    CVector u, v, n;
-    u.SetToPlaneU();
-    v.SetToPlaneV();
-    n.SetToPlaneNormal();
+    double a[3][3];
+    WorkPlaneAxes(a);
     CVector r;
-    r.x = x * u.x + y * v.x + z * n.x;
-    r.y = x * u.y + y * v.y + z * n.y;
-    r.z = x * u.z + y * v.z + z * n.z;
+    r.x = x * a[0][0] + y * a[1][0] + z * a[2][0];
+    r.y = x * a[0][1] + y * a[1][1] + z * a[2][1];
+    r.z = x * a[0][2] + y * a[1][2] + z * a[2][2];
     return r;
+}
+
+void WorkPlaneAxes(double axes[3][3]) {
+    const int plane = g_viewState.ProjectionPlane;
+    const bool fixed = plane >= 0 && plane <= 2;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            axes[i][j] = fixed ? kFixedPlaneAxes[plane][i][j] : g_viewState.Transform[i][j];
 }
 
 int ToPixel(double v) {
@@ -148,17 +161,11 @@ std::string SetProjectionPlane(std::string_view name) {
 }
 
 void SetFixedPlaneAxis(CVector& v, int axis) {
-    // Rows U, V, N of the front, left and top planes.
-    static const double kAxes[3][3][3] = {
-        {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
-        {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}},
-        {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
-    };
     int plane = g_viewState.ProjectionPlane;
     if (plane < 0 || plane > 2 || axis < 0 || axis > 2) return;
-    v.x = kAxes[plane][axis][0];
-    v.y = kAxes[plane][axis][1];
-    v.z = kAxes[plane][axis][2];
+    v.x = kFixedPlaneAxes[plane][axis][0];
+    v.y = kFixedPlaneAxes[plane][axis][1];
+    v.z = kFixedPlaneAxes[plane][axis][2];
 }
 
 void MoveCameraDepth(const CVector& v) {

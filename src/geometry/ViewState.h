@@ -42,6 +42,9 @@ void ResetViewState();
 // x·U + y·V + z·N with the axes of the current work plane: the coordinates
 // that the plane-mapped lengths and angles measure. A new vector (w = 1).
 CVector WorkPlaneMap(double x, double y, double z);
+// The rows U, V and N of that map (the vectors SetToPlaneU, SetToPlaneV and
+// SetToPlaneNormal give), read at once.
+void WorkPlaneAxes(double axes[3][3]);
 
 // Truncates a pixel coordinate toward zero. Values beyond the pixel range are
 // clamped, and NaN gives the missing-point marker 100000, so no conversion is

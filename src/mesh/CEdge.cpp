@@ -320,8 +320,13 @@ int Meet(CRay first, const CRay& second, CVector* crossing) {
 } // namespace
 
 int CEdge::Crosses(const CEdge& other, CVector* crossing) const {
-    return Meet(CRay(GetPoint(0), GetPoint(1), true), CRay(other.GetPoint(0), other.GetPoint(1), true),
-                crossing);
+    CVector x;
+    if (!CRay::MeetSegments(m_start->m_position, m_end->m_position, other.m_start->m_position,
+                            other.m_end->m_position, x))
+        return 0;
+    if (x.x == CRay::kNoMeeting || x.y == CRay::kNoMeeting) return 0;
+    if (crossing) *crossing = x;
+    return 1;
 }
 
 int CEdge::CrossLine(const CEdge& other, CVector* crossing) const {

@@ -403,7 +403,7 @@ int CMesh::GetEdgeId(int id) const {
 
 CVector CMesh::GetVertexPosition(int id) const {
     const CVertex* vertex = GetVertex(id);
-    return vertex ? vertex->m_position : CVector();
+    return vertex ? vertex->m_position.Full() : CVector();
 }
 
 void CMesh::SetVertexNormal(int id, const CVector& normal) {

@@ -70,21 +70,26 @@ public:
     }
     void Add(const CVector& crossing) {
         if (!IsFinite(crossing)) return;
+        // Crossings come in clusters (an edge meets the few edges around one
+        // point), so the last listed point is tried before the cells: which
+        // listed point is found first does not change the answer.
+        if (!m_points.empty() && IsSame(m_points.back(), crossing)) return;
         const Cell c = CellOf(crossing);
         for (double dx = -1; dx <= 1; ++dx)
             for (double dy = -1; dy <= 1; ++dy) {
                 auto it = m_cells.find(Cell{c.x + dx, c.y + dy});
                 if (it == m_cells.end()) continue;
                 for (std::size_t i : it->second)
-                    if (static_cast<float>(CVector::Length(CVector::Sub(m_points[i], crossing), false)) <
-                        kSameCrossing)
-                        return;
+                    if (IsSame(m_points[i], crossing)) return;
             }
         m_cells[c].push_back(m_points.size());
         m_points.push_back(crossing);
     }
 
 private:
+    static bool IsSame(const CVector& listed, const CVector& crossing) {
+        return static_cast<float>(CVector::Length(CVector::Sub(listed, crossing), false)) < kSameCrossing;
+    }
     struct Cell {
         double x, y;
         bool operator==(const Cell&) const = default;
@@ -103,11 +108,16 @@ private:
 // A box around the points where an edge can meet another: CEdge::Crosses
 // accepts a meeting point within half the edge's length plus the segment
 // slack of its middle (with a margin for the single-precision comparison).
+// It keeps the edge's ends for the pre-test below, so that a pair of
+// candidates is tested without fetching the edges and their vertices.
 struct CrossingBox {
     double lo[3];
     double hi[3];
     double mid[3];
     double reach;
+    double start[3];
+    double end[3];
+    const CEdge* edge;
     int id;
     bool finite;
 };
@@ -129,14 +139,14 @@ bool DiscsMeet(const CrossingBox& a, const CrossingBox& b) {
 // rounding of the parameter. A pair it refuses cannot cross; near parallel
 // lines and values that are not numbers go to the full test. Most pairs of
 // neighbouring edges of two nearby outlines meet far beyond their ends.
-bool MayCross(const CEdge& edge, const CEdge& cut) {
-    const CVector& a0 = edge.GetStart()->m_position;
-    const CVector& a1 = edge.GetEnd()->m_position;
-    const CVector& b0 = cut.GetStart()->m_position;
-    const CVector& b1 = cut.GetEnd()->m_position;
-    const double d1[3] = {a1.x - a0.x, a1.y - a0.y, a1.z - a0.z};
-    const double d2[3] = {b1.x - b0.x, b1.y - b0.y, b1.z - b0.z};
-    const double s[3] = {b0.x - a0.x, b0.y - a0.y, b0.z - a0.z};
+bool MayCross(const CrossingBox& edge, const CrossingBox& cut) {
+    const double* a0 = edge.start;
+    const double* a1 = edge.end;
+    const double* b0 = cut.start;
+    const double* b1 = cut.end;
+    const double d1[3] = {a1[0] - a0[0], a1[1] - a0[1], a1[2] - a0[2]};
+    const double d2[3] = {b1[0] - b0[0], b1[1] - b0[1], b1[2] - b0[2]};
+    const double s[3] = {b0[0] - a0[0], b0[1] - a0[1], b0[2] - a0[2]};
     auto cross = [](const double u[3], const double v[3], double out[3]) {
         out[0] = u[1] * v[2] - u[2] * v[1];
         out[1] = u[2] * v[0] - u[0] * v[2];
@@ -156,20 +166,21 @@ bool MayCross(const CEdge& edge, const CEdge& cut) {
     const double margin = 1e-3 + 1e-6 * (reach + std::fabs(t) * len1) + 1e-9 * reach * len1 * len1 * len2 * len2 / l2;
     if (std::fabs(t - 0.5) * len1 > len1 / 2 + CRay::kSegmentSlack + margin) return false;
     // The meeting point, along the cut's line from the cut's middle.
-    const double m[3] = {a0.x + d1[0] * t - (b0.x + b1.x) / 2, a0.y + d1[1] * t - (b0.y + b1.y) / 2,
-                         a0.z + d1[2] * t - (b0.z + b1.z) / 2};
+    const double m[3] = {a0[0] + d1[0] * t - (b0[0] + b1[0]) / 2, a0[1] + d1[1] * t - (b0[1] + b1[1]) / 2,
+                         a0[2] + d1[2] * t - (b0[2] + b1[2]) / 2};
     if (std::fabs(dot(m, d2)) / len2 > len2 / 2 + CRay::kSegmentSlack + margin) return false;
     return true;
 }
 
 CrossingBox CrossingBoxOf(const CEdge& edge, int id) {
-    const CVector& s = edge.GetStart()->m_position;
-    const CVector& e = edge.GetEnd()->m_position;
+    const CVector4& s = edge.GetStart()->m_position;
+    const CVector4& e = edge.GetEnd()->m_position;
     const double mid[3] = {(s.x + e.x) / 2, (s.y + e.y) / 2, (s.z + e.z) / 2};
     const double half = CVector::Length3(CVector::Sub(e, s)) / 2;
     const double size = std::max({std::fabs(mid[0]), std::fabs(mid[1]), std::fabs(mid[2]), half});
     const double reach = half + CRay::kSegmentSlack + 1e-5 * (1 + size);
-    CrossingBox box{{}, {}, {mid[0], mid[1], mid[2]}, reach, id, std::isfinite(reach)};
+    CrossingBox box{{},   {},    {mid[0], mid[1], mid[2]}, reach, {s.x, s.y, s.z}, {e.x, e.y, e.z},
+                    &edge, id, std::isfinite(reach)};
     for (int i = 0; i < 3; ++i) {
         box.lo[i] = mid[i] - reach;
         box.hi[i] = mid[i] + reach;
@@ -184,21 +195,20 @@ bool BoxesMeet(const CrossingBox& a, const CrossingBox& b) {
     return DiscsMeet(a, b);
 }
 
-// Hands each pair (cutting edge id, edge id) whose crossing boxes meet to
-// visit, in that order (the pairs are not gathered: there can be many). This mesh's edge boxes sit in square cells of the x-y plane about
-// as large as a box, so each cutting edge is compared with its neighbours
-// only; boxes that span many cells are compared with everything. Edges
-// without a finite box pair with everything.
+// Hands the boxes of each pair (cutting edge, edge) whose crossing boxes
+// meet to visit, in the order of the plain double loop: cutting edges by id,
+// and for each its edges by id (the pairs are not gathered: there can be
+// many). This mesh's edge boxes sit in square cells of the x-y plane about as
+// large as a box, so each cutting edge is compared with its neighbours only;
+// boxes that span many cells are compared with everything. Edges without a
+// finite box pair with everything.
 template <typename Visit> void ForEachCrossingCandidate(const CMesh& mesh, const CMesh& cutting, Visit visit) {
     std::vector<CrossingBox> edges;
-    std::vector<int> looseEdges;
+    std::vector<CrossingBox> looseEdges;
     for (auto [id, edge] : mesh.EdgeMap()) {
         if (!HasEnds(edge)) continue;
         const CrossingBox box = CrossingBoxOf(*edge, id);
-        if (box.finite)
-            edges.push_back(box);
-        else
-            looseEdges.push_back(id);
+        (box.finite ? edges : looseEdges).push_back(box);
     }
     double origin[2] = {0, 0};
     double extent = 0;
@@ -226,48 +236,112 @@ template <typename Visit> void ForEachCrossingCandidate(const CMesh& mesh, const
         }
         return true;
     };
+    // The cells hold the boxes in one array, cell after cell, when the boxes'
+    // cells form a grid not much larger than their number (outlines and
+    // drawings), else in a map of the cells in use.
+    std::int64_t columns = 0, rows = 0;
+    if (gridded) {
+        double top[2] = {origin[0], origin[1]};
+        for (const CrossingBox& box : edges)
+            for (int i = 0; i < 2; ++i)
+                top[i] = std::max(top[i], box.hi[i]);
+        const double nx = std::floor((top[0] - origin[0]) / cell) + 1;
+        const double ny = std::floor((top[1] - origin[1]) / cell) + 1;
+        if (nx * ny <= 4.0 * static_cast<double>(edges.size()) + 64) {
+            columns = static_cast<std::int64_t>(nx);
+            rows = static_cast<std::int64_t>(ny);
+        }
+    }
+    const bool dense = columns > 0;
     auto key = [](std::int64_t cx, std::int64_t cy) {
         return (static_cast<std::uint64_t>(cx) << 32) ^ static_cast<std::uint64_t>(cy & 0xffffffff);
     };
     std::unordered_map<std::uint64_t, std::vector<const CrossingBox*>> cells;
+    std::vector<std::size_t> cellStart(dense ? static_cast<std::size_t>(columns * rows) + 1 : 0, 0);
+    std::vector<const CrossingBox*> cellBoxes;
     std::vector<const CrossingBox*> wide;
-    for (const CrossingBox& box : edges) {
-        std::int64_t lo[2], hi[2];
-        if (!cellsOf(box, lo, hi)) {
-            wide.push_back(&box);
-            continue;
+    auto denseCell = [&](std::int64_t cx, std::int64_t cy) { return static_cast<std::size_t>(cx * rows + cy); };
+    // Dense cells: counted first, then filled.
+    for (int pass = dense ? 0 : 1; pass < 2; ++pass) {
+        for (const CrossingBox& box : edges) {
+            std::int64_t lo[2], hi[2];
+            if (!cellsOf(box, lo, hi)) {
+                if (pass == 1) wide.push_back(&box);
+                continue;
+            }
+            for (std::int64_t cx = lo[0]; cx <= hi[0]; ++cx)
+                for (std::int64_t cy = lo[1]; cy <= hi[1]; ++cy) {
+                    if (!dense)
+                        cells[key(cx, cy)].push_back(&box);
+                    else if (pass == 0)
+                        ++cellStart[denseCell(cx, cy) + 1];
+                    else
+                        cellBoxes[cellStart[denseCell(cx, cy)]++] = &box;
+                }
         }
-        for (std::int64_t cx = lo[0]; cx <= hi[0]; ++cx)
-            for (std::int64_t cy = lo[1]; cy <= hi[1]; ++cy)
-                cells[key(cx, cy)].push_back(&box);
+        if (dense && pass == 0) {
+            for (std::size_t i = 1; i < cellStart.size(); ++i)
+                cellStart[i] += cellStart[i - 1];
+            cellBoxes.resize(cellStart.back());
+        }
     }
+    // The fill moved each cell's start to its end: shift them back.
+    if (dense) {
+        for (std::size_t i = cellStart.size() - 1; i > 0; --i)
+            cellStart[i] = cellStart[i - 1];
+        cellStart[0] = 0;
+    }
+    // The boxes listed in a cell (none outside the grid).
+    auto cellList = [&](std::int64_t cx, std::int64_t cy) -> std::pair<const CrossingBox* const*, std::size_t> {
+        if (dense) {
+            if (cx < 0 || cy < 0 || cx >= columns || cy >= rows) return {nullptr, 0};
+            const std::size_t c = denseCell(cx, cy);
+            return {cellBoxes.data() + cellStart[c], cellStart[c + 1] - cellStart[c]};
+        }
+        auto it = cells.find(key(cx, cy));
+        if (it == cells.end()) return {nullptr, 0};
+        return {it->second.data(), it->second.size()};
+    };
 
-    // The cutting edges in id order, each with its edges sorted by id.
-    std::vector<int> ids;
+    // The cutting edges in id order, each with its edges sorted by id. A box
+    // met in several cells is taken once: it is stamped with the rank of the
+    // cutting edge that took it.
+    std::vector<const CrossingBox*> found;
+    std::vector<int> stamps(edges.size(), -1);
+    int rank = 0;
     for (auto [cutId, cut] : cutting.EdgeMap()) {
         if (!HasEnds(cut)) continue;
-        ids = looseEdges;
+        found.clear();
+        for (const CrossingBox& edge : looseEdges)
+            found.push_back(&edge);
         const CrossingBox box = CrossingBoxOf(*cut, cutId);
         std::int64_t lo[2], hi[2];
         if (!box.finite) {
             for (const CrossingBox& edge : edges)
-                ids.push_back(edge.id);
+                found.push_back(&edge);
         } else if (!cellsOf(box, lo, hi)) {
             for (const CrossingBox& edge : edges)
-                if (BoxesMeet(edge, box)) ids.push_back(edge.id);
+                if (BoxesMeet(edge, box)) found.push_back(&edge);
         } else {
             for (const CrossingBox* edge : wide)
-                if (BoxesMeet(*edge, box)) ids.push_back(edge->id);
+                if (BoxesMeet(*edge, box)) found.push_back(edge);
             for (std::int64_t cx = lo[0]; cx <= hi[0]; ++cx)
-                for (std::int64_t cy = lo[1]; cy <= hi[1]; ++cy)
-                    if (auto it = cells.find(key(cx, cy)); it != cells.end())
-                        for (const CrossingBox* edge : it->second)
-                            if (BoxesMeet(*edge, box)) ids.push_back(edge->id);
+                for (std::int64_t cy = lo[1]; cy <= hi[1]; ++cy) {
+                    const auto [list, count] = cellList(cx, cy);
+                    for (std::size_t k = 0; k < count; ++k) {
+                        const CrossingBox* edge = list[k];
+                        int& stamp = stamps[static_cast<std::size_t>(edge - edges.data())];
+                        if (stamp == rank) continue;
+                        stamp = rank;
+                        if (BoxesMeet(*edge, box)) found.push_back(edge);
+                    }
+                }
         }
-        std::sort(ids.begin(), ids.end());
-        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-        for (int id : ids)
-            visit(cutId, id);
+        ++rank;
+        std::sort(found.begin(), found.end(),
+                  [](const CrossingBox* a, const CrossingBox* b) { return a->id < b->id; });
+        for (const CrossingBox* edge : found)
+            visit(box, *edge);
     }
 }
 
@@ -460,11 +534,9 @@ void CMesh::CutAtIntersections(std::vector<CVector>& points, CMesh& cutting, boo
     // double loop (cutting edges outside, this mesh's edges inside, both by id).
     if (WorkPlaneKeepsLengths()) {
         CrossingList crossings(points);
-        ForEachCrossingCandidate(*this, cutting, [&](int cutId, int id) {
+        ForEachCrossingCandidate(*this, cutting, [&](const CrossingBox& cut, const CrossingBox& edge) {
             CVector crossing;
-            const CEdge* edge = GetEdge(id);
-            const CEdge* cut = cutting.GetEdge(cutId);
-            if (MayCross(*edge, *cut) && edge->Crosses(*cut, &crossing)) crossings.Add(crossing);
+            if (MayCross(edge, cut) && edge.edge->Crosses(*cut.edge, &crossing)) crossings.Add(crossing);
         });
     } else {
         for (const auto& [cutId, cut] : cutting.m_edges) {

@@ -20,8 +20,10 @@ class CTriangle;
 class DeviceMapping;
 
 // The four coordinates of a CVector without its projection caches: what a
-// vertex keeps of its normal, which is never projected. It converts to and
-// from CVector both ways.
+// vertex keeps of its normal and its position. Nothing reads a vertex
+// position's caches after the projection that wrote them, so the projections
+// below run on a full CVector made for the call. It converts to and from
+// CVector both ways.
 struct CVector4 {
     double x = 0.0;
     double y = 0.0;
@@ -32,6 +34,27 @@ struct CVector4 {
     CVector4(double x_, double y_, double z_, double w_ = 1.0) : x(x_), y(y_), z(z_), w(w_) {}
     CVector4(const CVector& v) : x(v.x), y(v.y), z(v.z), w(v.w) {}
     operator CVector() const { return CVector(x, y, z, w); }
+    CVector Full() const { return CVector(x, y, z, w); }
+
+    // The CVector operations used on positions.
+    CPoint ToScreenPoint() const { return Full().ToScreenPoint(); }
+    void ToScreenXY(double& outX, double& outY) const { Full().ToScreenXY(outX, outY); }
+    CVector Project() const { return Full().Project(); }
+    bool InViewVolume() const { return Full().InViewVolume(); }
+    int Differs(const CVector& b) const { return Full().Differs(b); }
+    int Equals(const CVector& b) const { return Full().Equals(b); }
+    void MulTransformProjective(const CVector& src) {
+        CVector v = Full();
+        v.MulTransformProjective(src);
+        *this = v;
+    }
+    // As CVector::Read: a short read leaves the coordinates as they were.
+    bool Read(ByteReader& file) {
+        CVector v = Full();
+        const bool read = v.Read(file);
+        *this = v;
+        return read;
+    }
 };
 
 // Four single-precision colour components; the fourth is never written.
@@ -62,7 +85,7 @@ public:
 
     CMesh* GetMesh() const { return m_mesh; }
     void SetMesh(CMesh* mesh) { m_mesh = mesh; }
-    const CVector& GetPosition() const { return m_position; }
+    CVector GetPosition() const { return m_position; }
     void SetPosition(const CVector& position) { m_position = position; }
     CVector GetNormal() const { return m_normal; }
     void SetNormal(const CVector& normal) { m_normal = normal; }
@@ -135,10 +158,10 @@ public:
     CVertex* FirstSuccessor() const;
 
     // The members are ordered so that the fields of the vertex record lie in
-    // the first three cache lines and nothing is padded: a mesh of many
+    // the first two cache lines and nothing is padded: a mesh of many
     // vertices is read, written and copied through memory, not computed.
     CVector4 m_normal;
-    CVector m_position;
+    CVector4 m_position;
     CCVector m_colour;
     float m_curveParam = 0;
     float m_secondParam = 0;

@@ -2,14 +2,44 @@
 
 #include "platform/format.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
+#include <sys/mman.h>
+
 static_assert(std::endian::native == std::endian::little, "records are written in the machine's byte order");
+
+namespace {
+constexpr std::size_t kFirstCapacity = 4096;
+constexpr std::size_t kLargePage = std::size_t{2} << 20;
+
+// Large buffers are written once from start to end, mostly into memory that
+// was never touched: faulting it in by large pages costs a fraction of the
+// faults of small ones. Only whole large pages inside the buffer are advised.
+void AdviseLargePages(void* data, std::size_t size) {
+    const auto begin = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1);
+    const std::uintptr_t last = (begin + size) & ~(kLargePage - 1);
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+} // namespace
+
+void ByteWriter::Grow(std::size_t need) {
+    const std::size_t capacity = std::max({need, m_data.capacity() * 2, kFirstCapacity});
+    std::vector<std::uint8_t> larger;
+    larger.reserve(capacity);
+    // Advised before anything is copied in, so no page of it is faulted yet.
+    if (capacity >= 2 * kLargePage) AdviseLargePages(larger.data(), capacity);
+    larger.insert(larger.end(), m_data.begin(), m_data.end());
+    m_data.swap(larger);
+}
 
 void ByteWriter::Put(const void* data, std::size_t n) {
     if (n == 0) return;
     const auto* bytes = static_cast<const std::uint8_t*>(data);
+    if (m_pos + n > m_data.capacity()) Grow(m_pos + n);
     if (m_pos == m_data.size()) {
         // Appending: no zero-fill before the copy, and geometric growth.
         m_data.insert(m_data.end(), bytes, bytes + n);
@@ -21,6 +51,7 @@ void ByteWriter::Put(const void* data, std::size_t n) {
 }
 
 std::uint8_t* ByteWriter::Extend(std::size_t n) {
+    if (m_pos + n > m_data.capacity()) Grow(m_pos + n);
     if (m_pos + n > m_data.size()) m_data.resize(m_pos + n);
     std::uint8_t* at = m_data.data() + m_pos;
     m_pos += n;
@@ -39,6 +70,7 @@ void ByteWriter::WriteString(std::string_view s) {
 }
 
 void ByteWriter::WriteZeros(std::size_t n) {
+    if (m_pos + n > m_data.capacity()) Grow(m_pos + n);
     if (m_pos + n > m_data.size()) m_data.resize(m_pos + n);
     std::memset(m_data.data() + m_pos, 0, n);
     m_pos += n;

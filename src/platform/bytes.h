@@ -39,8 +39,12 @@ public:
     // Drops what lies beyond size (a record given up); the position moves back
     // with it when it lay beyond.
     void Truncate(std::size_t size);
-    // Room for n more bytes, for writers that know their record sizes.
-    void Reserve(std::size_t n) { m_data.reserve(m_data.size() + n); }
+    // Room for n more bytes, for writers that know their record sizes. The
+    // buffer still grows geometrically, so writers that reserve record by
+    // record do not copy the whole buffer each time.
+    void Reserve(std::size_t n) {
+        if (n > m_data.capacity() - m_data.size()) Grow(m_data.size() + n);
+    }
     // n bytes at the write position for the caller to fill (see ByteSpanWriter);
     // the position moves past them. Valid until the next write.
     std::uint8_t* Extend(std::size_t n);
@@ -57,6 +61,8 @@ public:
 
 private:
     void Put(const void* data, std::size_t n);
+    // Moves the bytes into a buffer of at least `need` bytes' capacity.
+    void Grow(std::size_t need);
     std::vector<std::uint8_t> m_data;
     std::size_t m_pos = 0;
     std::string m_error;
@@ -131,6 +137,13 @@ struct ByteSpanWriter {
     void F64(double v) { Bytes(&v, 8); }
     void F32(float v) { Bytes(&v, 4); }
     void I32(std::int32_t v) { Bytes(&v, 4); }
+    void U32(std::uint32_t v) { Bytes(&v, 4); }
+    void U8(std::uint8_t v) { *at++ = v; }
+    // As ByteWriter::WriteString: 4 + s.size() bytes.
+    void String(std::string_view s) {
+        I32(static_cast<std::int32_t>(s.size()));
+        Bytes(s.data(), s.size());
+    }
 };
 
 struct ByteSpanReader {
@@ -154,4 +167,22 @@ struct ByteSpanReader {
         Bytes(&v, 4);
         return v;
     }
+    std::uint32_t U32() {
+        std::uint32_t v;
+        Bytes(&v, 4);
+        return v;
+    }
+    std::uint8_t U8() { return *at++; }
+};
+
+// The same field reads as ByteSpanReader, through a checking ByteReader: for
+// parsers written once for both, which take the span when the reader holds
+// enough bytes and this otherwise, so a cut record fails as field reads do.
+struct ByteFieldReader {
+    ByteReader& file;
+    double F64() { return file.ReadF64(); }
+    float F32() { return file.ReadF32(); }
+    std::int32_t I32() { return file.ReadI32(); }
+    std::uint32_t U32() { return file.ReadU32(); }
+    std::uint8_t U8() { return file.ReadU8(); }
 };

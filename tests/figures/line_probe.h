@@ -31,7 +31,6 @@
     using T::m_penWidth;                  \
     using T::m_redrawMark;                \
     using T::m_refPoint;                  \
-    using T::m_refRay;                    \
     using T::m_selected;                  \
     using T::m_strokeBrush;               \
     using T::m_firstInputs;               \

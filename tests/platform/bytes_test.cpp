@@ -34,6 +34,76 @@ TEST(ByteWriterTest, SeekBackPatchesACount) {
     EXPECT_TRUE(r.AtEnd());
 }
 
+// Growth keeps every byte: appends, reserved room, spans and a patch behind
+// the end, through buffers large enough to take large pages.
+TEST(ByteWriterTest, GrowingBuffersKeepTheirBytes) {
+    ByteWriter w;
+    constexpr std::uint32_t kCount = 3'000'000;
+    w.WriteU32(0);
+    for (std::uint32_t i = 0; i < kCount; ++i) {
+        if (i % 1000 == 0) w.Reserve(100);
+        if (i % 2 == 0) {
+            w.WriteU32(i);
+        } else {
+            ByteSpanWriter span{w.Extend(5)};
+            span.U32(i);
+            span.U8(static_cast<std::uint8_t>(i));
+        }
+    }
+    const std::size_t end = w.Position();
+    w.Seek(0);
+    w.WriteU32(kCount);
+    w.Seek(end);
+    ASSERT_EQ(w.Size(), 4 + std::size_t{kCount / 2} * 4 + std::size_t{kCount / 2} * 5);
+    ByteReader r(w.Data());
+    EXPECT_EQ(r.ReadU32(), kCount);
+    bool same = true;
+    for (std::uint32_t i = 0; i < kCount && same; ++i) {
+        same = r.ReadU32() == i;
+        if (i % 2 == 1) same = same && r.ReadU8() == static_cast<std::uint8_t>(i);
+    }
+    EXPECT_TRUE(same);
+    EXPECT_TRUE(r.AtEnd());
+}
+
+// Fields read from a span and through the checking reader agree; the
+// checking reader fails on a cut record where the span would overrun.
+TEST(ByteReaderTest, SpanAndFieldReadersAgree) {
+    ByteWriter w;
+    {
+        ByteSpanWriter out{w.Extend(4 + 4 + 8 + 4 + 1 + 6)};
+        out.I32(-5);
+        out.U32(0xA0B0C0D0u);
+        out.F64(2.5);
+        out.F32(0.25f);
+        out.U8(7);
+        out.String("ab");
+    }
+    auto check = [](auto in) {
+        EXPECT_EQ(in.I32(), -5);
+        EXPECT_EQ(in.U32(), 0xA0B0C0D0u);
+        EXPECT_EQ(in.F64(), 2.5);
+        EXPECT_EQ(in.F32(), 0.25f);
+        EXPECT_EQ(in.U8(), 7);
+        EXPECT_EQ(in.I32(), 2);
+    };
+    ByteReader spanFile(w.Data());
+    check(ByteSpanReader{spanFile.TakeSpan(25)});
+    ByteReader fieldFile(w.Data());
+    check(ByteFieldReader{fieldFile});
+    EXPECT_TRUE(fieldFile.Ok());
+    EXPECT_EQ(fieldFile.ReadU8(), 'a');
+    EXPECT_EQ(fieldFile.ReadU8(), 'b');
+    EXPECT_TRUE(fieldFile.AtEnd());
+
+    ByteReader cut(w.Data().data(), 10);
+    ByteFieldReader in{cut};
+    EXPECT_EQ(in.I32(), -5);
+    EXPECT_EQ(in.U32(), 0xA0B0C0D0u);
+    EXPECT_EQ(in.F64(), 0.0);
+    EXPECT_TRUE(cut.Failed());
+}
+
 TEST(ByteReaderTest, RoundTripsEveryField) {
     ByteWriter w;
     w.WriteU8(200);

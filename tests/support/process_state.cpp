@@ -32,6 +32,7 @@
 #include "platform/dialog_answer.h"
 #include "platform/file_dialog.h"
 #include "platform/file_io.h"
+#include "platform/gdi/CDCAccess.h"
 #include "platform/message_box.h"
 #include "platform/render/d2d_on_dc.h"
 #include "platform/render_types.h"
@@ -79,4 +80,5 @@ void ResetProcessState() {
     ResetDialogAnswer();
     ResetUiTheme();
     CSplashWnd::ResetSplash();
+    CDCAccess::SetComposedRasterOps(false);
 }

@@ -1,6 +1,7 @@
 #include "platform/gdi/CDC.h"
 
 #include "platform/font_faces.h"
+#include "platform/gdi/CDCAccess.h"
 #include "support/fake_window.h"
 
 #include <QImage>
@@ -9,7 +10,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <memory>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -1027,4 +1032,234 @@ TEST(CDCTest, SectionsOfFewerBitsKeepFileLayoutAndServeAsSources) {
     CBitmap none;
     EXPECT_FALSE(none.CreateDIBSection(bad));
     EXPECT_TRUE(none.IsNull());
+}
+
+// ---- Raster operations on covered pixels only -------------------------------------------
+
+namespace {
+
+// One randomly made XOR drawing on a noisy surface, rebuilt the same from its
+// seed: a surface kind and size, a mapping, a clip, a pen, a brush and a shape.
+// Gives the surface's words after the drawing and the repaints it asked for.
+struct XorScene {
+    QImage image;
+    std::vector<CRect> repaints;
+    std::string what;
+    bool drew = false;
+};
+
+XorScene DrawXorScene(std::uint32_t seed) {
+    std::mt19937 rng(seed);
+    const auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const auto chance = [&](int percent) { return uniform(0, 99) < percent; };
+    XorScene out;
+    const bool large = uniform(0, 99) < 15;
+    const int w = large ? uniform(160, 480) : uniform(16, 160),
+              h = large ? uniform(160, 400) : uniform(16, 160);
+    const int surface = uniform(0, 3); // bitmap, section, opaque window, window with alpha
+    FakeWindow window(w, h);
+    if (surface == 3) window.image = QImage(w, h, QImage::Format_ARGB32);
+    CBitmap bitmap;
+    if (surface == 1) {
+        BITMAPINFOHEADER header;
+        header.biWidth = w;
+        header.biHeight = -h;
+        EXPECT_TRUE(bitmap.CreateDIBSection(header));
+    } else {
+        bitmap.CreateCompatibleBitmap(nullptr, w, h);
+    }
+    QImage& image = surface >= 2 ? window.image : *bitmap.Image();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t noise = std::uint32_t(rng());
+            reinterpret_cast<std::uint32_t*>(image.scanLine(y))[x] =
+                image.format() == QImage::Format_RGB32 ? noise | 0xFF000000u : noise;
+        }
+    std::unique_ptr<CDC> dc = surface >= 2 ? std::make_unique<CDC>(&window) : std::make_unique<CDC>();
+    if (surface < 2) dc->SelectObject(bitmap);
+    out.what = "surface " + std::to_string(surface) + " " + std::to_string(w) + "x" + std::to_string(h);
+
+    // The mapping: origins, a fixed or scaled mode, a world transform.
+    const int mapping = uniform(0, 4);
+    dc->SetWindowOrg(uniform(-20, 20), uniform(-20, 20));
+    dc->SetViewportOrg(uniform(-20, 20), uniform(-20, 20));
+    if (mapping == 1) {
+        dc->SetMapMode(MM_LOMETRIC);
+        dc->SetViewportOrg(uniform(0, w), uniform(h / 2, h));
+    }
+    if (mapping == 2) {
+        dc->SetMapMode(chance(50) ? MM_ANISOTROPIC : MM_ISOTROPIC);
+        dc->SetWindowExt(uniform(1, 40) * (chance(30) ? -1 : 1), uniform(1, 40) * (chance(30) ? -1 : 1));
+        dc->SetViewportExt(uniform(1, 60) * (chance(30) ? -1 : 1), uniform(1, 60) * (chance(30) ? -1 : 1));
+    }
+    if (mapping == 3) {
+        dc->SetGraphicsMode(GM_ADVANCED);
+        const double turn = uniform(0, 359) * 3.14159265358979 / 180, scale = uniform(3, 30) / 10.0;
+        XFORM xf;
+        xf.eM11 = float(scale * std::cos(turn));
+        xf.eM12 = float(scale * std::sin(turn));
+        xf.eM21 = float(-scale * std::sin(turn) + (chance(40) ? uniform(-10, 10) / 10.0 : 0));
+        xf.eM22 = float(scale * std::cos(turn) * (chance(30) ? -0.5 : 1));
+        xf.eDx = float(uniform(-20, 60));
+        xf.eDy = float(uniform(-20, 60));
+        EXPECT_TRUE(dc->SetWorldTransform(xf));
+    }
+    out.what += " mapping " + std::to_string(mapping);
+
+    // The clip: a rectangle, a triangle region, a window's update region.
+    const int clip = uniform(0, 3);
+    if (clip == 1)
+        dc->IntersectClipRect(uniform(-10, w / 2), uniform(-10, h / 2), uniform(w / 2, w + 10),
+                              uniform(h / 2, h + 10));
+    if (clip == 2) {
+        CRgn region;
+        const CPoint corners[] = {
+            {uniform(0, w), 0}, {w, uniform(0, h)}, {0, uniform(0, h)}, {uniform(0, w), h}};
+        region.CreatePolygonRgn(corners, 4, chance(50) ? ALTERNATE : WINDING);
+        dc->SelectClipRgn(&region);
+    }
+    CRgn update;
+    if (clip == 3 && surface >= 2) {
+        update.CreateRectRgn(uniform(0, w / 2), uniform(0, h / 2), uniform(w / 2, w), uniform(h / 2, h));
+        dc->SetUpdateRegion(&update);
+    }
+    out.what += " clip " + std::to_string(clip);
+
+    // The pen: stock, plain widths and styles, extended ones with caps, joins and user dashes.
+    const COLORREF colour = RGB(uniform(0, 255), uniform(0, 255), uniform(0, 255));
+    CPen pen;
+    const int penKind = uniform(0, 3);
+    const std::uint32_t styles[] = {PS_SOLID, PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT, PS_NULL};
+    if (penKind == 0) {
+        pen = CPen::Stock(chance(80) ? BLACK_PEN : WHITE_PEN); // white leaves every pixel
+    } else if (penKind == 1) {
+        EXPECT_TRUE(
+            pen.CreatePen(styles[uniform(0, 5)], chance(50) ? uniform(0, 1) : uniform(2, 14), colour));
+    } else if (penKind == 2) {
+        const std::uint32_t caps[] = {PS_ENDCAP_ROUND, PS_ENDCAP_SQUARE, PS_ENDCAP_FLAT};
+        const std::uint32_t joins[] = {PS_JOIN_ROUND, PS_JOIN_BEVEL, PS_JOIN_MITER};
+        pen = ExtPen(PS_GEOMETRIC | styles[uniform(0, 4)] | caps[uniform(0, 2)] | joins[uniform(0, 2)],
+                     uniform(1, 12), colour);
+    } else if (chance(30)) {
+        pen = ExtPen(PS_COSMETIC | PS_ALTERNATE, 1, colour);
+    } else {
+        const bool geometric = chance(50);
+        pen = ExtPen(
+            (geometric ? PS_GEOMETRIC : PS_COSMETIC) | PS_USERSTYLE, geometric ? uniform(1, 8) : 1, colour,
+            {std::uint32_t(uniform(1, 9)), std::uint32_t(uniform(1, 9)), std::uint32_t(uniform(1, 9))});
+    }
+    dc->SelectObject(pen);
+    dc->SetBkMode(chance(50) ? OPAQUE : TRANSPARENT);
+    dc->SetBkColor(RGB(uniform(0, 255), uniform(0, 255), uniform(0, 255)));
+
+    // The brush: hollow, solid or a pattern.
+    const int brushKind = uniform(0, 2);
+    CBrush brush = CBrush::Stock(NULL_BRUSH);
+    if (brushKind == 1) brush = Solid(RGB(uniform(0, 255), uniform(0, 255), uniform(0, 255)));
+    if (brushKind == 2) {
+        CBitmap tile;
+        tile.CreateCompatibleBitmap(nullptr, 3, 2);
+        for (int i = 0; i < 6; ++i)
+            tile.Image()->setPixel(i % 3, i / 3, 0xFF000000u | std::uint32_t(rng()));
+        EXPECT_TRUE(brush.CreatePatternBrush(tile));
+        dc->SetBrushOrg(uniform(0, 3), uniform(0, 3));
+    }
+    dc->SelectObject(brush);
+    dc->SetPolyFillMode(chance(50) ? ALTERNATE : WINDING);
+    out.what += " pen " + std::to_string(penKind) + " brush " + std::to_string(brushKind);
+
+    // The shape, from points chosen on the device over the surface and now
+    // and then far off it; lines run at every slant and length.
+    const auto logical = [&](CPoint device) {
+        dc->DPtoLP(&device);
+        return device;
+    };
+    const auto point = [&] {
+        if (chance(8)) return logical(CPoint{uniform(-200000, 200000), uniform(-200000, 200000)});
+        return logical(CPoint{uniform(-w / 4, w + w / 4), uniform(-h / 4, h + h / 4)});
+    };
+    std::vector<CPoint> points(size_t(uniform(2, 7)));
+    for (CPoint& p : points)
+        p = point();
+    const QImage before = image.copy();
+    dc->SetROP2(R2_NOTXORPEN);
+    const int shape = uniform(0, 9);
+    out.what += " shape " + std::to_string(shape);
+    switch (shape) {
+    case 0: {
+        const double slant = uniform(0, 3599) * 3.14159265358979 / 1800;
+        const double length = chance(20) ? uniform(0, 3) : uniform(1, 3 * std::max(w, h));
+        const CPoint from{uniform(-w / 2, w + w / 2), uniform(-h / 2, h + h / 2)};
+        dc->MoveTo(logical(from));
+        dc->LineTo(logical(CPoint{from.x + int(std::lround(length * std::cos(slant))),
+                                  from.y + int(std::lround(length * std::sin(slant)))}));
+        break;
+    }
+    case 1:
+        dc->MoveTo(points[0]);
+        for (size_t i = 1; i < points.size(); ++i)
+            dc->LineTo(points[i]);
+        break;
+    case 2:
+        dc->Polyline(points.data(), int(points.size()));
+        break;
+    case 3:
+        dc->Polygon(points.data(), int(points.size()));
+        break;
+    case 4: {
+        const int counts[] = {2, int(points.size()) - 2};
+        if (counts[1] >= 2) dc->PolyPolygon(points.data(), counts, 2);
+        break;
+    }
+    case 5:
+        dc->Rectangle(points[0].x, points[0].y, points[1].x, points[1].y);
+        break;
+    case 6:
+        dc->Ellipse(points[0].x, points[0].y, points[1].x, points[1].y);
+        break;
+    case 7:
+        dc->Arc(CRect{points[0].x, points[0].y, points[1].x, points[1].y}, point(), point());
+        break;
+    case 8: {
+        std::vector<CPoint> bezier = {point(), point(), point(), point()};
+        dc->PolyBezier(bezier.data(), 4);
+        break;
+    }
+    default:
+        dc->BeginPath();
+        dc->Polygon(points.data(), int(points.size()));
+        dc->Ellipse(points[0].x, points[0].y, points[1].x, points[1].y);
+        dc->EndPath();
+        if (chance(50))
+            dc->StrokeAndFillPath();
+        else
+            dc->StrokePath();
+        break;
+    }
+    out.image = image.copy();
+    out.repaints = window.repaints;
+    out.drew = out.image != before;
+    return out;
+}
+
+} // namespace
+
+TEST(CDCTest, XorCombinesCoveredPixelsExactlyAsALayerComposedThroughQPainter) {
+    int drew = 0;
+    for (std::uint32_t seed = 1; seed <= 1500; ++seed) {
+        CDCAccess::SetComposedRasterOps(true);
+        const XorScene composed = DrawXorScene(seed);
+        CDCAccess::SetComposedRasterOps(false);
+        const XorScene covered = DrawXorScene(seed);
+        ASSERT_EQ(covered.image, composed.image) << "seed " << seed << ": " << composed.what;
+        // QImage compares RGB32 pixels without their alpha byte.
+        ASSERT_EQ(std::memcmp(covered.image.constBits(), composed.image.constBits(),
+                              size_t(composed.image.sizeInBytes())),
+                  0)
+            << "seed " << seed << ": " << composed.what;
+        ASSERT_EQ(covered.repaints, composed.repaints) << "seed " << seed;
+        ASSERT_TRUE(CDCAccess::RasterLayerIsWhite()) << "seed " << seed << ": " << composed.what;
+        drew += composed.drew;
+    }
+    EXPECT_GT(drew, 750); // most scenes draw something
 }
