@@ -53,9 +53,11 @@ void ReportDisplayError() {
         std::fputs(message.c_str(), stderr);
 }
 
-// The per-class counter of a figure drawn through the renderer: exact classes only.
+// The per-class counter of a figure drawn through the renderer: exact classes
+// only. Asked for every figure drawn, log on or off: the views compare the
+// lengths first, which differ for most classes.
 const char* RenderScopeName(const CFigure& figure) {
-    const std::string& name = figure.GetClassNameRef();
+    const std::string_view name = figure.GetClassNameRef();
     if (name == "CCercle") return perf_names::kDisplayD2dCircle;
     if (name == "CBezier") return perf_names::kDisplayD2dCurve;
     if (name == "CTextCad") return perf_names::kDisplayD2dText;

@@ -51,8 +51,9 @@ public:
         return *this;
     }
 
-    // Edits of any figure's box so far; it only grows (never reset, so that a
-    // copy taken at one count can never pass for current after a reset).
+    // Edits of any figure's box so far (figures live on the user-interface
+    // thread); it only grows, never reset, so that a copy taken at one count
+    // can never pass for current after a reset.
     static std::uint64_t Edits() { return s_edits; }
 
 private:

@@ -55,6 +55,7 @@ void ResetProcessState() {
     ResetOpenFileDialog();
     ResetImagexReports();
     ResetD2DState();
+    // FigureBox::Edits() is left as it is: it only ever grows.
     ResetFigureState();
     ResetFigureInteraction();
     ResetFigurePaintState();
