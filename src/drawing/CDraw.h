@@ -646,6 +646,7 @@ public:
         m_moveFigureIndex; // index of each figure in the move record being built
     std::int32_t m_nextMoveNumber = 1;
     MoveRecord m_moveStart; // the move record being built
+    std::unique_ptr<PartnerRecording> m_moveRecording; // its partners, taken as the waves reach them
     bool m_snapshotTaken = false;
     std::uintptr_t m_spillTimer = 0;
     bool m_clippedRender = false;

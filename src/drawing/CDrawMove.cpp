@@ -45,7 +45,7 @@ bool CDraw::BeginMove() {
         m_moveFigureIndex.emplace(figure, static_cast<int>(j));
         m_moveStart.anglesBefore.push_back(figure->GetRotation());
     }
-    m_moveStart.partners = SnapshotPartners(m_selection, true);
+    m_moveRecording = std::make_unique<PartnerRecording>(m_selection, true);
     // Only one move is recorded in the process at a time.
     if (g_moveDrawing != nullptr && g_moveDrawing != this) g_moveDrawing->EndMove();
     g_moveDrawing = this;
@@ -74,6 +74,8 @@ void CDraw::EndMove() {
 
     MoveRecord record = std::move(m_moveStart);
     m_moveStart = MoveRecord();
+    if (m_moveRecording) record.partners = m_moveRecording->Take();
+    m_moveRecording.reset();
     bool made = false;
     for (std::size_t i = 0; i < record.figures.size(); ++i) {
         CFigure* figure = record.figures[i];

@@ -103,6 +103,7 @@ void CDraw::ClearUndoHistory() {
         if (PreTransformHook() == &CDraw::TrackMoveFigure) PreTransformHook() = nullptr;
         m_moveFigureIndex.clear();
         m_moveStart = MoveRecord();
+        m_moveRecording.reset();
     }
     ClearRedo();
     m_undoMementos.clear();
@@ -386,7 +387,7 @@ bool CDraw::ReverseConstraintValue(const ConstraintValueRecord& record, std::vec
     }
     if (constraint == nullptr) return false;
     CFigure* figureB = constraint->GetFigureB();
-    PartnerSnapshots partners = SnapshotPartners(figureB);
+    PartnerRecording recording({figureB});
     if (records != nullptr && names != nullptr) {
         records->push_back({constraint, constraint->GetValue(), new CMemento(figureB, true), constraint->m_serial, {}});
         names->push_back("cvalue");
@@ -398,6 +399,7 @@ bool CDraw::ReverseConstraintValue(const ConstraintValueRecord& record, std::vec
         figureB->RefreshAndRecentre();
         figureB->NotifyMoved();
     }
+    PartnerSnapshots partners = recording.Take();
     RestorePartners(record.partners, partners);
     if (kept) kept->Restore(); // the wave may have answered back on B itself
     if (records != nullptr && names != nullptr) records->back().partners = std::move(partners);
@@ -581,13 +583,14 @@ bool CDraw::SetConstraintValue(CConstraint* constraint, double value) {
     m_undoNames.push_back("cvalue");
     m_modified = true;
     ClearRedo();
-    PartnerSnapshots partners = SnapshotPartners(figureB);
+    PartnerRecording recording({figureB});
     constraint->SetValue(value);
     constraint->Enforce();
     if (figureB != nullptr) {
         figureB->RefreshAndRecentre();
         figureB->NotifyMoved();
     }
+    PartnerSnapshots partners = recording.Take();
     KeepChanged(partners);
     m_undoConstraintValues.back().partners = std::move(partners);
     m_dirty = true;
@@ -613,10 +616,11 @@ bool CDraw::ReverseConstraintAdd(ConstraintEditRecord record, bool undo, std::ve
             names->push_back("cadd");
         }
         RemoveConstraint(record.constraint);
-        PartnerSnapshots partners = SnapshotPartners(record.figureB);
+        PartnerRecording recording({record.figureB});
         if (record.memento) record.memento->Restore();
         record.figureB->RefreshAndRecentre();
         record.figureB->NotifyMoved();
+        PartnerSnapshots partners = recording.Take();
         RestorePartners(record.partners, partners);
         if (record.memento) record.memento->Restore(); // the wave may have answered back on B itself
         if (names != nullptr) records->back().partners = std::move(partners);
@@ -625,11 +629,12 @@ bool CDraw::ReverseConstraintAdd(ConstraintEditRecord record, bool undo, std::ve
         auto before = std::make_unique<CMemento>(record.figureB, true);
         CConstraint* constraint = record.snapshot.Restore(record.figureA, record.figureB);
         record.owner->AppendConstraint(constraint);
-        PartnerSnapshots partners = SnapshotPartners(record.figureB);
+        PartnerRecording recording({record.figureB});
         if (record.memento) record.memento->Restore();
         constraint->RefreshCache();
         record.figureB->RefreshAndRecentre();
         record.figureB->NotifyMoved();
+        PartnerSnapshots partners = recording.Take();
         RestorePartners(record.partners, partners);
         if (record.memento) record.memento->Restore();
         record.constraint = constraint;

@@ -27,7 +27,7 @@ void CDraw::ApplyMoveRecord(std::int32_t number, double factor) {
         if (figure && present.count(figure) && CFigure::IsLive(figure, serial)) moving[i] = figure;
     }
     // The linked figures as they are now: the partners of the way back.
-    PartnerSnapshots before = SnapshotPartners(moving, true);
+    PartnerRecording recording(moving, true);
     for (std::size_t i = 0; i < record.figures.size(); ++i) {
         CFigure* figure = moving[i];
         if (figure == nullptr) continue;
@@ -45,6 +45,7 @@ void CDraw::ApplyMoveRecord(std::int32_t number, double factor) {
         const std::vector<double>& angles = factor > 0 ? record.anglesAfter : record.anglesBefore;
         if (i < angles.size()) figure->SetRotation(angles[i]);
     }
+    PartnerSnapshots before = recording.Take();
     RestorePartners(record.partners, before, moving);
     record.partners = std::move(before);
     m_dirty = true;

@@ -33,6 +33,47 @@ void KeepChanged(PartnerSnapshots& snapshots) {
     std::erase_if(snapshots, IsUnchanged);
 }
 
+namespace {
+// Whether a constraint ties the figure to another figure.
+bool TiedToOther(const CFigure* figure) {
+    for (const CFigure* owner : figure->ConstraintHolders())
+        for (const CConstraint* c : owner->GetConstraints())
+            if (c != nullptr && c->Involves(figure) &&
+                ((c->GetFigureA() != nullptr && c->GetFigureA() != figure) ||
+                 (c->GetFigureB() != nullptr && c->GetFigureB() != figure)))
+                return true;
+    return false;
+}
+} // namespace
+
+PartnerRecording::PartnerRecording(const std::vector<CFigure*>& figures, bool withStarts) {
+    for (CFigure* figure : figures) {
+        if (figure == nullptr || !m_seen.insert(figure->GetSerial()).second) continue;
+        if (withStarts && TiedToOther(figure)) m_snapshots.push_back(std::make_shared<CMemento>(figure, true));
+    }
+    ConstraintWave::Watch(this);
+}
+
+PartnerRecording::~PartnerRecording() {
+    Close();
+}
+
+void PartnerRecording::Close() {
+    if (!m_open) return;
+    m_open = false;
+    ConstraintWave::Unwatch(this);
+}
+
+PartnerSnapshots PartnerRecording::Take() {
+    Close();
+    m_seen.clear();
+    return std::move(m_snapshots);
+}
+
+void PartnerRecording::BeforeMove(CFigure* figure) {
+    if (m_open && m_seen.insert(figure->GetSerial()).second) m_snapshots.push_back(std::make_shared<CMemento>(figure, true));
+}
+
 CMemento::CMemento(CFigure* figure, bool clone) {
     SetFigure(figure);
     if (!clone || !figure) return;

@@ -9,8 +9,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
+#include "drawing/snap/constraints/ConstraintWave.h"
 #include "figures/CConstraint.h"
 
 class ByteReader;
@@ -102,6 +104,30 @@ using PartnerSnapshots = std::vector<std::shared_ptr<CMemento>>;
 bool IsUnchanged(const std::shared_ptr<CMemento>& snapshot);
 // Drops the snapshots whose figure is gone or still matches them.
 void KeepChanged(PartnerSnapshots& snapshots);
+
+// While open, takes a snapshot of each figure a constraint wave is about to
+// move, once per figure, before its first move: the partners of an edit cost
+// the figures its waves touch, never the whole linked group. The edited
+// figures are left out (their own snapshot keeps them); with withStarts those
+// a constraint ties to another figure are taken at once instead.
+class PartnerRecording final : ConstraintWave::MoveWatcher {
+public:
+    explicit PartnerRecording(const std::vector<CFigure*>& figures, bool withStarts = false);
+    ~PartnerRecording();
+    PartnerRecording(const PartnerRecording&) = delete;
+    PartnerRecording& operator=(const PartnerRecording&) = delete;
+    // Ends the recording and hands over its snapshots (unchanged ones too).
+    PartnerSnapshots Take();
+    // The snapshots taken so far.
+    std::size_t Count() const { return m_snapshots.size(); }
+
+private:
+    void BeforeMove(CFigure* figure) override;
+    void Close();
+    std::unordered_set<std::uint64_t> m_seen; // serials snapshotted, or left out
+    PartnerSnapshots m_snapshots;
+    bool m_open = true;
+};
 
 // A figure read back for an undo snapshot: built from the record at the
 // reader's position by the native readers of codes 0 to 6 and 8 to 10 (never

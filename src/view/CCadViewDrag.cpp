@@ -132,12 +132,12 @@ void CCadView::EndFastDrag(CDraw* drawing) {
     const CVector to = CVector::FromScreenPoint(m_mouse.GetLastPoint());
     const CVector d(to.x - from.x, to.y - from.y, to.z - from.z, 0);
     if (!figures.empty() && (d.x != 0 || d.y != 0 || d.z != 0)) {
-        PartnerSnapshots partners = drawing->SnapshotPartners(figures, true);
+        PartnerRecording recording(figures, true);
         for (CFigure* figure : figures) {
             figure->Move(d);
             figure->NotifyMoved();
         }
-        drawing->EndFrameMove(figures, d, std::move(partners));
+        drawing->EndFrameMove(figures, d, recording.Take());
         drawing->m_dragged = true;
     }
     drawing->m_dirty = true;

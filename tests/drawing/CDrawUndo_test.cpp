@@ -832,3 +832,43 @@ TEST(CDrawUndo, ConstraintEntriesFollowTheirFiguresBack) {
     EXPECT_TRUE(ConstraintRows(draw).empty());
     ExpectStacksInStep(draw);
 }
+
+// In a ring of lines tied start to start, a new distance between two ends
+// moves one line: the value change snapshots the few figures its wave
+// reaches, not the group, and undo and redo stay exact, again and again.
+TEST(CDrawUndo, ValueChangeInALargeRingSnapshotsOnlyTheFiguresTheWaveReaches) {
+    constexpr std::size_t kRing = 2000;
+    CDraw draw;
+    std::vector<CFigure*> ring;
+    for (std::size_t i = 0; i < kRing; ++i)
+        ring.push_back(AddLine(draw, static_cast<double>(i) * 20.0));
+    for (std::size_t i = 0; i < kRing; ++i) {
+        CFigure* next = ring[(i + 1) % kRing];
+        auto* link = new CConstraint(next, ring[i]);
+        ring[i]->AppendConstraint(link);
+        link->MakeDistance(next, 0, ring[i], 0, i + 1 == kRing ? 20.0 * (kRing - 1) : 20.0);
+    }
+    auto* ends = new CConstraint(ring[701], ring[700]);
+    ring[700]->AppendConstraint(ends);
+    ends->MakeDistance(ring[701], 1, ring[700], 1, 20.0);
+    draw.ClearUndoHistory();
+    const auto before = Keep(draw);
+    std::size_t reached = 0;
+    {
+        PartnerRecording watch({});
+        ASSERT_TRUE(draw.SetConstraintValue(ends, 35.0));
+        reached = watch.Count();
+    }
+    EXPECT_GT(reached, 0u);
+    EXPECT_LT(reached, 10u);
+    ASSERT_EQ(draw.m_undoConstraintValues.size(), 1u);
+    EXPECT_LE(draw.m_undoConstraintValues.back().partners.size(), reached);
+    ASSERT_FALSE(ring[700]->IsSameAs(before.at(ring[700]->GetId()).get()));
+    const auto after = Keep(draw);
+    for (int round = 0; round < 2; ++round) {
+        draw.Undo();
+        ExpectSameFigures(draw, before);
+        draw.Redo();
+        ExpectSameFigures(draw, after);
+    }
+}

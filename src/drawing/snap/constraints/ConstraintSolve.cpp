@@ -343,6 +343,8 @@ bool CConstraint::ApplyConnector() {
 bool CConstraint::Enforce() {
     ++m_enforceCalls;
     ConstraintWave::Scope wave;
+    ConstraintWave::BeforeMove(m_figureA);
+    ConstraintWave::BeforeMove(m_figureB);
     bool acted = false;
     if (m_figureA == nullptr || m_figureB == nullptr) {
         acted = false;
@@ -391,6 +393,7 @@ bool CConstraint::Enforce() {
 bool CConstraint::RouteConnector() {
     CFigure* line = m_figureB;
     if (line == nullptr) return false;
+    ConstraintWave::BeforeMove(line);
     const OutlinePolylines outline = line->GetOutlinePolylines();
     if (outline.empty() || outline.front().size() < 2) return false;
 

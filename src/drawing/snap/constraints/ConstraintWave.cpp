@@ -315,6 +315,8 @@ void SetAnnouncingLine(CFigure* line) {
 
 bool Act(CConstraint* constraint, CFigure* mover) {
     if (constraint == nullptr || constraint->m_busy) return false;
+    BeforeMove(constraint->m_figureA);
+    BeforeMove(constraint->m_figureB);
     const bool acted = constraint->ApplyKind(mover);
     // A connector only marks its line; the routing count bounds it instead.
     if (acted && constraint->m_kind != kConnector) MarkActed(constraint);
@@ -326,6 +328,26 @@ void MarkActed(CConstraint* constraint) {
     if (!s.running || constraint == nullptr || constraint->m_busy) return;
     constraint->m_busy = true;
     s.acted.push_back(constraint);
+}
+
+namespace {
+std::vector<MoveWatcher*>& Watchers() {
+    static std::vector<MoveWatcher*> watchers;
+    return watchers;
+}
+} // namespace
+
+void Watch(MoveWatcher* watcher) {
+    if (watcher != nullptr) Watchers().push_back(watcher);
+}
+
+void Unwatch(MoveWatcher* watcher) {
+    std::erase(Watchers(), watcher);
+}
+
+void BeforeMove(CFigure* figure) {
+    if (figure == nullptr) return;
+    for (MoveWatcher* watcher : Watchers()) watcher->BeforeMove(figure);
 }
 
 void Reset() {

@@ -61,6 +61,20 @@ bool Act(CConstraint* constraint, CFigure* mover);
 // Marks the constraint as having acted in this wave.
 void MarkActed(CConstraint* constraint);
 
+// Told of a figure just before a constraint may move it (each place the wave
+// moves figures through calls BeforeMove), while it is watching.
+class MoveWatcher {
+public:
+    virtual void BeforeMove(CFigure* figure) = 0;
+
+protected:
+    ~MoveWatcher() = default;
+};
+void Watch(MoveWatcher* watcher);
+void Unwatch(MoveWatcher* watcher);
+// Tells every watcher that the figure is about to be moved.
+void BeforeMove(CFigure* figure);
+
 } // namespace ConstraintWave
 
 namespace ConstraintWave {
