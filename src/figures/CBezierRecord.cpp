@@ -56,26 +56,25 @@ bool Damaged(ByteReader& file, const char* what) {
 // left (or overflows).
 std::int64_t GridCount(const CurveRecord& r, std::size_t remaining) {
     const std::int64_t limit = static_cast<std::int64_t>(remaining / kPointSize);
-    std::int64_t count = 1;
-    auto times = [&](std::int64_t factor) {
-        if (count < 0) return;
-        if (factor != 0 && count > limit / factor) {
-            count = factor == 0 ? 0 : -1;
-            return;
-        }
-        count *= factor;
-    };
+    std::int64_t factors[3] = {1, 1, 1};
     if (r.volume == kWholeGridFlag) {
-        for (std::int32_t c : r.counts)
-            times(std::int64_t{c} + 1);
+        for (int i = 0; i < 3; ++i)
+            factors[i] = std::int64_t{r.counts[i]} + 1;
     } else if (r.surface == kWholeGridFlag) {
-        times(std::int64_t{r.counts[0]} + 1);
-        times(std::int64_t{r.counts[1]} + 1);
+        factors[0] = std::int64_t{r.counts[0]} + 1;
+        factors[1] = std::int64_t{r.counts[1]} + 1;
     } else {
-        times(r.counts[0]);
-        times(r.counts[1]);
+        factors[0] = r.counts[0];
+        factors[1] = r.counts[1];
     }
-    if (count > limit) return -1;
+    // A zero factor makes an empty grid, however large the others are.
+    for (std::int64_t f : factors)
+        if (f == 0) return 0;
+    std::int64_t count = 1;
+    for (std::int64_t f : factors) {
+        if (count > limit / f) return -1;
+        count *= f;
+    }
     return count;
 }
 
