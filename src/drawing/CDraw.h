@@ -17,6 +17,7 @@
 
 #include "drawing/CMemento.h"
 #include "drawing/CMouse.h"
+#include "drawing/CullGrid.h"
 #include "drawing/DxfTextStyle.h"
 #include "drawing/FigureList.h"
 #include "drawing/MoveRecord.h"
@@ -771,10 +772,10 @@ private:
     // list is unchanged (its revision) and no figure's box changed since they
     // were taken (FigureBox::Edits()); else the pass takes them again. A box
     // the pass may not draw (empty or not finite) is kept with minX above maxX.
-    struct CullEntry {
-        float minX, minY, maxX, maxY;
-    };
+    // The grid over the copies is built on the first front-view pass that
+    // finds them still holding, and cleared whenever they are taken again.
     std::vector<CullEntry> m_cullEntries;
+    CullGrid m_cullGrid;
     std::uint64_t m_cullEdits = 0;
     std::uint64_t m_cullListRevision = 0;
     static CullEntry CullEntryOf(CFigure* figure);

@@ -129,12 +129,14 @@ public:
     // The indices of the drawable boxes given by (wider) x and y ranges that
     // may show: in the front view those that meet the window's, in any other
     // all of them (Shows decides there).
-    template <typename Entry>
-    void Scan(const Entry* entries, std::size_t count, std::vector<std::uint32_t>& out) const {
+    // In the front view the grid, when built, finds them near the window.
+    void Scan(const CullEntry* entries, std::size_t count, const CullGrid& grid,
+              std::vector<std::uint32_t>& out) const {
         const double left = m_box.min.x, right = m_box.max.x, bottom = m_box.min.y, top = m_box.max.y;
         const bool front = m_front;
+        if (front && grid.Query(entries, left, bottom, right, top, out)) return;
         for (std::size_t i = 0; i < count; ++i) {
-            const Entry& e = entries[i];
+            const CullEntry& e = entries[i];
             if (!(e.minX <= e.maxX)) continue;
             if (front && (left > e.maxX || e.minX > right || bottom > e.maxY || e.minY > top)) continue;
             out.push_back(static_cast<std::uint32_t>(i));
@@ -185,7 +187,7 @@ inline void PrefetchShownForCull(const CFigure* figure) {
 } // namespace
 
 // The cull's copy of a figure's box: its x and y ranges rounded outwards.
-CDraw::CullEntry CDraw::CullEntryOf(CFigure* figure) {
+CullEntry CDraw::CullEntryOf(CFigure* figure) {
     if (!figure) return CullEntry{1.0f, 0.0f, 0.0f, 0.0f};
     const CAABB box = figure->GetBoundingBox();
     if (!IsDrawableBox(box)) return CullEntry{1.0f, 0.0f, 0.0f, 0.0f};
@@ -429,15 +431,19 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                     m_cullEntries.resize(figureCount);
                     m_cullEdits = edits;
                     m_cullListRevision = m_figures.Revision();
+                    m_cullGrid.Clear();
                     for (std::size_t i = 0; i < figureCount; ++i) {
                         // Bound by fetching the scattered figures.
                         if (i + kAhead < figureCount) PrefetchForCull(m_figures[i + kAhead]);
                         m_cullEntries[i] = CullEntryOf(m_figures[i]);
                     }
+                } else if (!m_view3D && !m_cullGrid.Built()) {
+                    // Not while boxes change from pass to pass (a drag).
+                    m_cullGrid.Build(m_cullEntries.data(), figureCount);
                 }
                 // First the boxes alone, from the compact array.
                 std::vector<std::uint32_t> meeting;
-                cull.Scan(m_cullEntries.data(), figureCount, meeting);
+                cull.Scan(m_cullEntries.data(), figureCount, m_cullGrid, meeting);
                 // Then the rest of what decides, from the figures whose box
                 // may show, fetched ahead.
                 const std::size_t meetingCount = meeting.size();

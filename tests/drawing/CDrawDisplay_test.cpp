@@ -14,6 +14,7 @@
 #include "drawing/display_figures.h"
 #include "geometry/perf_log.h"
 #include "geometry/perf_names.h"
+#include "geometry/ViewState.h"
 #include "mesh/render_builders.h"
 #include "render3d/CRender.h"
 #include "platform/render/D2DRenderer.h"
@@ -321,6 +322,101 @@ TEST_F(CDrawDisplayTest, TheCullNeverLeavesOutAFigureThatShowsWhateverChangesBet
         }
         std::sort(expected.begin(), expected.end());
         std::sort(log.begin(), log.end());
+        ASSERT_EQ(log, expected) << "step " << step;
+    }
+}
+
+TEST_F(CDrawDisplayTest, ALargeDrawingShowsExactlyWhatMeetsTheWindowInPaintOrderWhereverItIsPanned) {
+    // Figures over an area many windows wide, with boxes across several
+    // windows, huge, beyond single precision, thin or empty among them;
+    // passes with nothing changed between pans and changes, so that the
+    // cull's index over the boxes is built, used and dropped again. Each pass
+    // must draw exactly what shows, in paint order.
+    std::mt19937 random(11);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    auto spot = [&] { return static_cast<double>(pick(12000) - 6000); };
+    auto box = [](double x0, double y0, double x1, double y1) {
+        CAABB b;
+        b.Update(CVector(x0, y0, 0));
+        b.Update(CVector(x1, y1, 0));
+        return b;
+    };
+    auto oddBox = [&]() -> CAABB {
+        switch (pick(6)) {
+        case 0: return box(-1e7, spot(), 1e7, spot());     // across everything
+        case 1: return box(-1e39, -1e39, spot(), spot());  // beyond float range
+        case 2: return box(spot(), spot(), 1e300, spot()); // reaching far out
+        case 3: return box(spot(), -6000, spot(), 6000);   // a thin column
+        case 4: return CAABB();                            // empty
+        default: {
+            const double x = spot(), y = spot();
+            return box(x, y, x, y + pick(100)); // no width
+        }
+        }
+    };
+    draw.AddLayerToList(nullptr, "Other");
+    int made = 0;
+    auto add = [&] {
+        // Some across several cells of any grid the index may choose.
+        Add(std::to_string(made++), false, spot(), spot(), pick(8) == 0 ? 1 + pick(1500) : 1 + pick(40));
+    };
+    for (int i = 0; i < 1500; ++i)
+        add();
+    for (int i = 0; i < 20; ++i)
+        draw.m_figures[static_cast<std::size_t>(pick(1500))]->SetBoundingBox(oddBox());
+
+    double panX = 0, panY = 0, zoomNow = 1;
+    for (int step = 0; step < 300; ++step) {
+        const int count = static_cast<int>(draw.m_figures.size());
+        CFigure* figure = draw.m_figures[static_cast<std::size_t>(pick(count))];
+        switch (pick(13)) {
+        case 0:
+        case 1: break; // nothing changed
+        case 12: {
+            // A window a quarter as wide, as wide, or three times as wide.
+            const double zoom[] = {4.0, 1.0, 1 / 3.0};
+            const double to = zoom[pick(3)];
+            ScaleViewWindow(to / zoomNow);
+            zoomNow = to;
+            break;
+        }
+        case 2:
+        case 3:
+        case 4: {
+            // Anywhere over the figures or past their edge, or somewhere empty.
+            const double far = pick(4) == 0 ? 90000 : 0;
+            const double x = spot() * 1.2 + far, y = spot() * 1.2 - far;
+            MoveCameraXY(CVector(x - panX, y - panY, 0, 0));
+            panX = x, panY = y;
+            break;
+        }
+        case 5: {
+            const double x = spot(), y = spot();
+            figure->SetBoundingBox(box(x, y, x + pick(300), y + pick(300)));
+            break;
+        }
+        case 6: figure->SetBoundingBox(oddBox()); break;
+        case 7: figure->SetHidden(!figure->IsHidden()); break;
+        case 8: figure->SetLayer(draw.m_layers[static_cast<std::size_t>(pick(2))]); break;
+        case 9: add(); break;
+        case 10: draw.TakeFigure(pick(count)).reset(); break;
+        default: draw.m_figures.MoveItem(static_cast<std::size_t>(pick(count)), static_cast<std::size_t>(pick(count)));
+        }
+        log.clear();
+        Paint();
+        // Paint order: the layer "Normal" (last in the list) first, then "Other".
+        std::vector<std::string> expected;
+        for (const bool other : {false, true}) {
+            if (draw.m_layers[other ? 0 : 1].hidden) continue;
+            for (CFigure* f : draw.m_figures) {
+                const CAABB b = f->GetBoundingBox();
+                if ((f->GetLayerRef().name == "Other") != other || b.IsEmpty() || f->IsHidden()) continue;
+                if (!std::isfinite(b.min.x) || !std::isfinite(b.max.x) || !std::isfinite(b.min.y) ||
+                    !std::isfinite(b.max.y))
+                    continue;
+                if (b.Intersect2D(draw.m_viewBox)) expected.push_back("D" + static_cast<ProbeFigure*>(f)->Name());
+            }
+        }
         ASSERT_EQ(log, expected) << "step " << step;
     }
 }
