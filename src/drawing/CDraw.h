@@ -776,6 +776,17 @@ private:
     // finds them still holding, and cleared whenever they are taken again.
     std::vector<CullEntry> m_cullEntries;
     CullGrid m_cullGrid;
+    // The pass's working lists, kept between passes so that a pass over a
+    // large drawing does not fault fresh pages in: the indices whose copies
+    // meet the window, and the figures that show with their paint rank
+    // (then sorted by it).
+    struct ShownFigure {
+        CFigure* figure;
+        std::int32_t rank;
+    };
+    std::vector<std::uint32_t> m_passMeeting;
+    std::vector<ShownFigure> m_passShown;
+    std::vector<ShownFigure> m_passSorted;
     std::uint64_t m_cullEdits = 0;
     std::uint64_t m_cullListRevision = 0;
     static CullEntry CullEntryOf(CFigure* figure);

@@ -408,12 +408,19 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
             std::unordered_set<const CFigure*> dragged;
             if (m_dragCache.active) dragged.insert(m_dragCache.figures.begin(), m_dragCache.figures.end());
 
-            struct Item {
-                std::int32_t rank;
-                CFigure* figure;
-                CAABB box;
+            // The pass's lists, taken out for the pass (a pass within a pass
+            // starts from empty ones) and handed back with their storage.
+            struct Lent {
+                std::vector<ShownFigure>& home;
+                std::vector<ShownFigure> list;
+                explicit Lent(std::vector<ShownFigure>& from) : home(from) {
+                    list.swap(home);
+                    list.clear();
+                }
+                ~Lent() { list.swap(home); }
             };
-            std::vector<Item> shown;
+            Lent lentShown(m_passShown), lentSorted(m_passSorted);
+            std::vector<ShownFigure>& shown = lentShown.list;
             std::vector<std::size_t> bucket(layerCount + 2, 0);
             const std::string* lastName = nullptr;
             int lastRank = -1;
@@ -443,6 +450,8 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                 }
                 // First the boxes alone, from the compact array.
                 std::vector<std::uint32_t> meeting;
+                meeting.swap(m_passMeeting);
+                meeting.clear();
                 cull.Scan(m_cullEntries.data(), figureCount, m_cullGrid, meeting);
                 // Then the rest of what decides, from the figures whose box
                 // may show, fetched ahead.
@@ -469,15 +478,17 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                     if (!dragged.empty() && dragged.count(figure) != 0) continue;
                     if (firstRank < 0) firstRank = r;
                     oneRank = oneRank && r == firstRank;
-                    shown.push_back(Item{r, figure, box});
+                    shown.push_back(ShownFigure{figure, r});
                     ++bucket[static_cast<std::size_t>(r) + 1];
                 }
+                meeting.swap(m_passMeeting);
             }
             if (!oneRank) {
                 for (std::size_t r = 1; r < bucket.size(); ++r)
                     bucket[r] += bucket[r - 1];
-                std::vector<Item> sorted(shown.size());
-                for (Item& item : shown)
+                std::vector<ShownFigure>& sorted = lentSorted.list;
+                sorted.resize(shown.size());
+                for (const ShownFigure& item : shown)
                     sorted[bucket[static_cast<std::size_t>(item.rank)]++] = item;
                 shown.swap(sorted);
             }
@@ -489,9 +500,11 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
             for (std::size_t k = 0; k < shownCount; ++k) {
                 // Fetched again: the cull went through every figure since.
                 if (k + kDrawAhead < shownCount) __builtin_prefetch(shown[k + kDrawAhead].figure);
-                Item& item = shown[k];
-                CFigure* figure = item.figure;
-                CAABB& box = item.box;
+                CFigure* figure = shown[k].figure;
+                // Taken again (the cull's copy would cost a wide list): a
+                // figure drawn earlier in the pass may have changed it.
+                CAABB box = figure->GetBoundingBox();
+                if (!IsDrawableBox(box)) continue;
                 if (m_deferredCount > 0 && figure->IsBuildPending()) {
                     ProfileScopeGuard geometry(perf_names::kDisplayGeometry);
                     figure->Build(bufferDC);
