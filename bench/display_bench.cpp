@@ -3,7 +3,8 @@
 // - 10^5 lines: within 1.2x of a loop rendering them in one renderer pass;
 // - 1 % of them in the window: within 2x of a drawing of only those;
 // - the lines over 200 layers: within 1.1x of one layer;
-// - the performance log on: within 1.1x of off;
+// - the performance log on: within 1.1x of off (the same drawing, off right
+//   before on);
 // - FinishDeferredFigures past its budget over 10^5 pending figures: within
 //   3x of a loop reading their flags;
 // - DrawPageFrame: within 4x of one FillSolidRect of the area.
@@ -153,17 +154,46 @@ void BM_DisplayOver200Layers(benchmark::State& state) {
 }
 BENCHMARK(BM_DisplayOver200Layers)->Unit(benchmark::kMillisecond);
 
+// The performance-log pair shares one drawing and buffer, built once by
+// whichever of the two runs first, so that both sides time the same figures
+// at the same addresses on the same heap; each starts from empty renderer
+// caches and makes one untimed pass, the off-case right before the on-case.
+struct PerfLogFixture {
+    CDraw draw;
+    Buffer buffer;
+};
+
+std::unique_ptr<PerfLogFixture>& PerfLogFixtureHolder() {
+    static std::unique_ptr<PerfLogFixture> fixture;
+    return fixture;
+}
+
+PerfLogFixture& SharedPerfLogFixture() {
+    std::unique_ptr<PerfLogFixture>& fixture = PerfLogFixtureHolder();
+    if (!fixture) {
+        ResetViewState();
+        fixture = std::make_unique<PerfLogFixture>();
+        FillLines(fixture->draw, kLines, 1, 1);
+    }
+    return *fixture;
+}
+
+// Baseline: the log off, on the drawing the on-case times.
+void BM_DisplayPerfLogOffBaseline(benchmark::State& state) {
+    ::unsetenv("ORVOCAD_PERF_LOG");
+    ResetPerfLog();
+    PerfLogFixture& fixture = SharedPerfLogFixture();
+    RunDisplay(state, fixture.draw, fixture.buffer, kLines);
+}
+BENCHMARK(BM_DisplayPerfLogOffBaseline)->Unit(benchmark::kMillisecond);
+
 void BM_DisplayPerfLogOn(benchmark::State& state) {
     const std::filesystem::path log = std::filesystem::temp_directory_path() / "orvo_display_bench.log";
     ::setenv("ORVOCAD_PERF_LOG", log.c_str(), 1);
     ResetPerfLog();
-    ResetViewState();
-    {
-        CDraw draw;
-        Buffer buffer;
-        FillLines(draw, kLines, 1, 1);
-        RunDisplay(state, draw, buffer, kLines);
-    }
+    PerfLogFixture& fixture = SharedPerfLogFixture();
+    RunDisplay(state, fixture.draw, fixture.buffer, kLines);
+    PerfLogFixtureHolder().reset();
     ::unsetenv("ORVOCAD_PERF_LOG");
     ResetPerfLog();
     std::filesystem::remove(log);

@@ -441,6 +441,10 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                 // Then the rest of what decides, from the figures whose box
                 // may show, fetched ahead.
                 const std::size_t meetingCount = meeting.size();
+                // At its full size at once: growing it by doubling leaves a
+                // trail of freed blocks that the allocator may hand back to
+                // the system after every pass and fault in again on the next.
+                shown.reserve(meetingCount);
                 for (std::size_t k = 0; k < meetingCount; ++k) {
                     if (k + kAhead < meetingCount) PrefetchShownForCull(m_figures[meeting[k + kAhead]]);
                     CFigure* figure = m_figures[meeting[k]];
