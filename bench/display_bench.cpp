@@ -3,7 +3,8 @@
 // - 10^5 lines: within 1.2x of a loop rendering them in one renderer pass;
 // - 1 % of them in the window: within 2x of a drawing of only those;
 // - the lines over 200 layers: within 1.1x of one layer;
-// - the performance log on: within 1.1x of off;
+// - the performance log on: within 1.1x of off (the same drawing, off right
+//   before on; the on-case also gives the median ratio of paired passes);
 // - FinishDeferredFigures past its budget over 10^5 pending figures: within
 //   3x of a loop reading their flags;
 // - DrawPageFrame: within 4x of one FillSolidRect of the area.
@@ -12,6 +13,8 @@
 // path geometry as it does while a drawing is worked on; a round of the large
 // cases takes about a second, so run with --benchmark_min_time=5 or more for
 // steady ratios.
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -153,19 +156,79 @@ void BM_DisplayOver200Layers(benchmark::State& state) {
 }
 BENCHMARK(BM_DisplayOver200Layers)->Unit(benchmark::kMillisecond);
 
+// The performance-log pair shares one drawing and buffer, built once by
+// whichever of the two runs first, so that both sides time the same figures
+// at the same addresses on the same heap; each starts from empty renderer
+// caches and makes one untimed pass, the off-case right before the on-case.
+struct PerfLogFixture {
+    CDraw draw;
+    Buffer buffer;
+};
+
+std::unique_ptr<PerfLogFixture>& PerfLogFixtureHolder() {
+    static std::unique_ptr<PerfLogFixture> fixture;
+    return fixture;
+}
+
+PerfLogFixture& SharedPerfLogFixture() {
+    std::unique_ptr<PerfLogFixture>& fixture = PerfLogFixtureHolder();
+    if (!fixture) {
+        ResetViewState();
+        fixture = std::make_unique<PerfLogFixture>();
+        FillLines(fixture->draw, kLines, 1, 1);
+    }
+    return *fixture;
+}
+
+// Switches the performance log on into `file`, or off when null.
+void SwitchPerfLog(const std::filesystem::path* file) {
+    if (file)
+        ::setenv("ORVOCAD_PERF_LOG", file->c_str(), 1);
+    else
+        ::unsetenv("ORVOCAD_PERF_LOG");
+    ResetPerfLog();
+}
+
+// Baseline: the log off, on the drawing the on-case times.
+void BM_DisplayPerfLogOffBaseline(benchmark::State& state) {
+    SwitchPerfLog(nullptr);
+    PerfLogFixture& fixture = SharedPerfLogFixture();
+    RunDisplay(state, fixture.draw, fixture.buffer, kLines);
+}
+BENCHMARK(BM_DisplayPerfLogOffBaseline)->Unit(benchmark::kMillisecond);
+
+// Times the passes with the log on. Each is preceded by an untimed pass with
+// the log off, and "vs_off" gives the median of their ratios: a figure that
+// the machine's slower and faster spells, which shift two separate
+// benchmarks apart, leave alone.
 void BM_DisplayPerfLogOn(benchmark::State& state) {
     const std::filesystem::path log = std::filesystem::temp_directory_path() / "orvo_display_bench.log";
-    ::setenv("ORVOCAD_PERF_LOG", log.c_str(), 1);
-    ResetPerfLog();
-    ResetViewState();
-    {
-        CDraw draw;
-        Buffer buffer;
-        FillLines(draw, kLines, 1, 1);
-        RunDisplay(state, draw, buffer, kLines);
+    PerfLogFixture& fixture = SharedPerfLogFixture();
+    auto pass = [&fixture] {
+        fixture.draw.m_dirty = true;
+        const auto start = std::chrono::steady_clock::now();
+        fixture.draw.display(&fixture.buffer.dc, &fixture.buffer.dc);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    ClearRendererCaches();
+    SwitchPerfLog(&log);
+    pass();
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        state.PauseTiming();
+        SwitchPerfLog(nullptr);
+        const double off = pass();
+        SwitchPerfLog(&log);
+        state.ResumeTiming();
+        ratios.push_back(pass() / off);
     }
-    ::unsetenv("ORVOCAD_PERF_LOG");
-    ResetPerfLog();
+    state.SetItemsProcessed(state.iterations() * kLines);
+    if (!ratios.empty()) {
+        std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+        state.counters["vs_off"] = ratios[ratios.size() / 2];
+    }
+    PerfLogFixtureHolder().reset();
+    SwitchPerfLog(nullptr);
     std::filesystem::remove(log);
 }
 BENCHMARK(BM_DisplayPerfLogOn)->Unit(benchmark::kMillisecond);

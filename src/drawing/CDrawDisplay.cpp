@@ -53,15 +53,25 @@ void ReportDisplayError() {
         std::fputs(message.c_str(), stderr);
 }
 
+// The timed steps of drawing a figure.
+constinit PerfCounterSite g_d2d{perf_names::kDisplayD2d};
+constinit PerfCounterSite g_d2dCircle{perf_names::kDisplayD2dCircle};
+constinit PerfCounterSite g_d2dCurve{perf_names::kDisplayD2dCurve};
+constinit PerfCounterSite g_d2dText{perf_names::kDisplayD2dText};
+constinit PerfCounterSite g_d2dOther{perf_names::kDisplayD2dOther};
+constinit PerfCounterSite g_flush{perf_names::kDisplayFlush};
+constinit PerfCounterSite g_gdi{perf_names::kDisplayGdi};
+constinit PerfCounterSite g_gdiText{perf_names::kDisplayGdiText};
+
 // The per-class counter of a figure drawn through the renderer: exact classes
 // only. Asked for every figure drawn, log on or off: the views compare the
 // lengths first, which differ for most classes.
-const char* RenderScopeName(const CFigure& figure) {
+PerfCounterSite& RenderScopeSite(const CFigure& figure) {
     const std::string_view name = figure.GetClassNameRef();
-    if (name == "CCercle") return perf_names::kDisplayD2dCircle;
-    if (name == "CBezier") return perf_names::kDisplayD2dCurve;
-    if (name == "CTextCad") return perf_names::kDisplayD2dText;
-    return perf_names::kDisplayD2dOther;
+    if (name == "CCercle") return g_d2dCircle;
+    if (name == "CBezier") return g_d2dCurve;
+    if (name == "CTextCad") return g_d2dText;
+    return g_d2dOther;
 }
 
 bool IsTextFigure(CFigure& figure) {
@@ -275,8 +285,8 @@ void CDraw::DrawFigure(DrawContext& context, CFigure* figure) {
     if (!figure || !context.batch) return;
     Direct2DBatch& batch = *context.batch;
     if (batch.renderer && figure->IsSimpleLine() && batch.Open()) {
-        ProfileScopeGuard d2d(perf_names::kDisplayD2d);
-        ProfileScopeGuard kind(RenderScopeName(*figure));
+        ProfileScopeGuard d2d(g_d2d);
+        ProfileScopeGuard kind(RenderScopeSite(*figure), d2d);
         figure->Render(batch.renderer);
         batch.renderedFigures.push_back(figure);
         return;
@@ -301,13 +311,11 @@ void CDraw::DrawFigure(DrawContext& context, CFigure* figure) {
             figure->DrawSelection(batch.dc);
         return;
     }
-    {
-        ProfileScopeGuard flush(perf_names::kDisplayFlush);
-        batch.Flush();
-    }
-    ProfileScopeGuard gdi(perf_names::kDisplayGdi);
+    ProfileScopeGuard step(g_flush);
+    batch.Flush();
+    step.Next(g_gdi);
     if (IsTextFigure(*figure)) {
-        ProfileScopeGuard text(perf_names::kDisplayGdiText);
+        ProfileScopeGuard text(g_gdiText, step);
         figure->Draw(batch.dc);
     } else {
         figure->Draw(batch.dc);
@@ -456,6 +464,10 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                 // Then the rest of what decides, from the figures whose box
                 // may show, fetched ahead.
                 const std::size_t meetingCount = meeting.size();
+                // At its full size at once: growing it by doubling leaves a
+                // trail of freed blocks that the allocator may hand back to
+                // the system after every pass and fault in again on the next.
+                shown.reserve(meetingCount);
                 for (std::size_t k = 0; k < meetingCount; ++k) {
                     if (k + kAhead < meetingCount) PrefetchShownForCull(m_figures[meeting[k + kAhead]]);
                     CFigure* figure = m_figures[meeting[k]];

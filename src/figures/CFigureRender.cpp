@@ -20,6 +20,13 @@
 
 namespace {
 
+// The timed steps of rendering a figure, run for every figure drawn.
+constinit PerfCounterSite g_renderTopo{perf_names::kRenderTopo};
+constinit PerfCounterSite g_renderChain{perf_names::kRenderChain};
+constinit PerfCounterSite g_renderKey{perf_names::kRenderKey};
+constinit PerfCounterSite g_renderProject{perf_names::kRenderProject};
+constinit PerfCounterSite g_renderSolidFill{perf_names::kRenderSolidFill};
+
 bool& InsideLayerFlag() {
     static bool inside = false;
     return inside;
@@ -269,7 +276,7 @@ void CFigure::RenderFillD2D(vrk::IRenderer* renderer) {
     fill.fillRule = m_fillRule == 1 ? 1 : 0;
     fill.colour = RgbaColor::FromColorRef(m_fillRgb);
     if (m_fillKind == 0) fill.colour.a = static_cast<float>(opacity);
-    ProfileScopeGuard scope(perf_names::kRenderSolidFill);
+    ProfileScopeGuard scope(g_renderSolidFill);
     renderer->FillPath(m_fillPath, fill);
 }
 
@@ -277,8 +284,9 @@ void CFigure::RenderFillD2D(vrk::IRenderer* renderer) {
 
 bool CFigure::RenderTopology(double tolerance) {
     ScreenOutlineCache& cache = m_screenCache;
+    // The steps follow one another: each begins where the last one ended.
+    ProfileScopeGuard step(g_renderTopo);
     {
-        ProfileScopeGuard scope(perf_names::kRenderTopo);
         std::uint64_t topology = figure_hash::kOffsetBasis;
         topology = figure_hash::Step(topology, static_cast<std::uint64_t>(m_mesh.EdgeMap().size()));
         for (const auto& [id, edge] : m_mesh.EdgeMap()) {
@@ -293,16 +301,16 @@ bool CFigure::RenderTopology(double tolerance) {
         }
         if (topology == 0) topology = 1;
         if (topology != cache.topologyKey) {
-            ProfileScopeGuard chainScope(perf_names::kRenderChain);
+            ProfileScopeGuard chainScope(g_renderChain);
             cache.chains = MeshEdgeChains(m_mesh);
             cache.viewKey = 0;
             cache.topologyKey = topology;
         }
     }
 
+    step.Next(g_renderKey);
     std::uint64_t viewKey;
     {
-        ProfileScopeGuard scope(perf_names::kRenderKey);
         // Quarter-octave zoom steps, so small zoom changes keep the paths.
         double zoomStep = -1e9;
         if (std::isfinite(tolerance) && tolerance > 0) {
@@ -323,7 +331,7 @@ bool CFigure::RenderTopology(double tolerance) {
     }
     if (viewKey == cache.viewKey) return false;
 
-    ProfileScopeGuard scope(perf_names::kRenderProject);
+    step.Next(g_renderProject);
     m_fillPath.Clear();
     m_strokePath.Clear();
     cache.minX = cache.minY = 1;

@@ -6,10 +6,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
 
 namespace {
 
@@ -25,7 +30,7 @@ struct PerfLogState {
     PerfLogFile lines;
     const char* names[kPerfCounterSlots] = {};
     PerfCounterRecord records[kPerfCounterSlots];
-    std::int64_t (*clock)() = nullptr;
+    bool clockChosen = false;
     bool settingsRead = false;
     int repeat = 0;
     double slowMs = 1000.0;
@@ -36,19 +41,66 @@ PerfLogState& State() {
     return state;
 }
 
-std::int64_t SteadyNowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+#if defined(__x86_64__) || defined(__i386__)
+std::uint64_t ReadTsc() {
+    return __builtin_ia32_rdtsc();
 }
 
-std::int64_t Now() {
-    PerfLogState& s = State();
-    return s.clock ? s.clock() : SteadyNowNs();
+// The time-stamp counter is taken only where it runs at a constant rate
+// through power states and the system keeps time by it (so it agrees across
+// processors).
+bool TscIsTrustworthy() {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid(0x80000000u, &a, &b, &c, &d) || a < 0x80000007u) return false;
+    if (!__get_cpuid(0x80000007u, &a, &b, &c, &d) || !(d & (1u << 8))) return false;
+    std::ifstream source("/sys/devices/system/clocksource/clocksource0/current_clocksource");
+    std::string name;
+    return std::getline(source, name) && name == "tsc";
 }
 
-double ElapsedMs(std::int64_t start) {
-    return static_cast<double>(Now() - start) * 1000.0 / 1e9;
+// A counter reading and a monotonic one taken together: the counter read on
+// both sides of the clock, no more than a few microseconds apart.
+bool ReadTogether(std::int64_t& ticks, std::int64_t& ns) {
+    constexpr std::uint64_t kTight = 20000;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const std::uint64_t before = ReadTsc();
+        ns = perf_detail::MonotonicNs();
+        const std::uint64_t after = ReadTsc();
+        if (after >= before && after - before < kTight) {
+            ticks = static_cast<std::int64_t>(before + (after - before) / 2);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The counter's rate measured over 2 ms of the monotonic clock; false when it
+// cannot be trusted or measured.
+bool MeasureTsc(double& msPerTick) {
+    if (!TscIsTrustworthy()) return false;
+    std::int64_t ticks0 = 0, ns0 = 0, ticks1 = 0, ns1 = 0;
+    if (!ReadTogether(ticks0, ns0)) return false;
+    do {
+        if (!ReadTogether(ticks1, ns1)) return false;
+    } while (ns1 - ns0 < 2000000);
+    const double ticksPerNs = static_cast<double>(ticks1 - ticks0) / static_cast<double>(ns1 - ns0);
+    if (!(ticksPerNs > 0.1 && ticksPerNs < 20.0)) return false;
+    msPerTick = 1e-6 / ticksPerNs;
+    return true;
+}
+#else
+bool MeasureTsc(double&) {
+    return false;
+}
+#endif
+
+// The scopes' clock, chosen once when the log is first switched on.
+void ChooseClockLocked(PerfLogState& s) {
+    if (s.clockChosen) return;
+    s.clockChosen = true;
+    double msPerTick = 1e-6;
+    perf_detail::g_clock.tsc = MeasureTsc(msPerTick);
+    perf_detail::g_clock.msPerTick = perf_detail::g_clock.tsc ? msPerTick : 1e-6;
 }
 
 // Reads the switch once; the caller holds the mutex.
@@ -57,6 +109,7 @@ void DecideLocked(PerfLogState& s) {
     const char* value = std::getenv("ORVOCAD_PERF_LOG");
     if (value && *value) {
         s.path = value;
+        ChooseClockLocked(s);
         perf_detail::g_state.store(perf_detail::kOn, std::memory_order_release);
     } else {
         perf_detail::g_state.store(perf_detail::kOff, std::memory_order_release);
@@ -139,22 +192,20 @@ void ReadSettings(PerfLogState& s) {
 
 namespace perf_detail {
 
-std::int64_t Start() {
-    return IsOn() ? Now() : 0;
+std::int64_t MonotonicNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::int64_t StartSlow() {
+    return IsOn() ? Stamp() : 0;
 }
 
 void EndSection(const char* name, std::int64_t start) {
     if (!IsOn()) return;
-    double ms = ElapsedMs(start);
+    const double ms = TicksToMs(Stamp() - start);
     WriteLine(&PerfLogState::sections, Format("section=%s ms=%.2f", name, ms));
-}
-
-double EndCounted(const char* name, std::int64_t start) {
-    if (!IsOn()) return 0.0;
-    PerfCounterRecord& record = FindPerfCounter(name);
-    record.total += ElapsedMs(start);
-    record.count += 1;
-    return record.total;
 }
 
 } // namespace perf_detail
@@ -234,7 +285,8 @@ void ResetPerfLog() {
         s.names[i] = nullptr;
         s.records[i] = PerfCounterRecord();
     }
-    s.clock = nullptr;
+    perf_detail::g_clock.test = nullptr;
+    ++perf_detail::g_tableGeneration;
     s.settingsRead = false;
     s.repeat = 0;
     s.slowMs = 1000.0;
@@ -242,9 +294,10 @@ void ResetPerfLog() {
 }
 
 std::int64_t PerfClockNs() {
-    return Now();
+    const perf_detail::ScopeClock& clock = perf_detail::g_clock;
+    return clock.test ? clock.test() : perf_detail::MonotonicNs();
 }
 
 void SetPerfClockForTesting(std::int64_t (*clockNs)()) {
-    State().clock = clockNs;
+    perf_detail::g_clock.test = clockNs;
 }

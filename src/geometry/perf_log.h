@@ -29,17 +29,81 @@ struct PerfCounterRecord {
 
 inline constexpr int kPerfCounterSlots = 64;
 
+// The counter of a name: the slot holding the same pointer, else the first
+// free slot, which the name keeps for the life of the process. When all 64
+// slots hold other names, the last slot's record (reported under its name).
+PerfCounterRecord& FindPerfCounter(const char* name);
+
 namespace perf_detail {
 enum : int { kUndecided = 0, kOff = 1, kOn = 2 };
 inline std::atomic<int> g_state{kUndecided};
 inline bool IsOff() {
     return g_state.load(std::memory_order_relaxed) == kOff;
 }
-// Decides the switch on first use; the clock when the log is on, else 0.
-std::int64_t Start();
+
+// The scopes' clock. Its readings are ticks: the processor's time-stamp
+// counter where it runs at a constant rate (measured against the monotonic
+// clock when the log is switched on), else nanoseconds of the monotonic
+// clock; the test clock's nanoseconds while one is set.
+struct ScopeClock {
+    std::int64_t (*test)() = nullptr;
+    double msPerTick = 1e-6;
+    bool tsc = false;
+};
+inline ScopeClock g_clock;
+std::int64_t MonotonicNs();
+inline std::int64_t Stamp() {
+    if (g_clock.test) return g_clock.test();
+#if defined(__x86_64__) || defined(__i386__)
+    if (g_clock.tsc) return static_cast<std::int64_t>(__builtin_ia32_rdtsc());
+#endif
+    return MonotonicNs();
+}
+inline double TicksToMs(std::int64_t ticks) {
+    return static_cast<double>(ticks) * (g_clock.test ? 1e-6 : g_clock.msPerTick);
+}
+
+// Decides the switch on first use; a reading when the log is on, else 0.
+std::int64_t StartSlow();
+inline std::int64_t Start() {
+    const int state = g_state.load(std::memory_order_relaxed);
+    if (state == kOn) return Stamp();
+    return state == kOff ? 0 : StartSlow();
+}
 void EndSection(const char* name, std::int64_t start);
-double EndCounted(const char* name, std::int64_t start);
+
+// Bumped whenever the counter table forgets its names, so that a site's
+// remembered record is looked up again.
+inline std::uint32_t g_tableGeneration = 1;
+
+inline double AddRun(PerfCounterRecord& record, std::int64_t start, std::int64_t end) {
+    record.total += TicksToMs(end - start);
+    record.count += 1;
+    return record.total;
+}
 } // namespace perf_detail
+
+// The place of a counted step where it is timed often: the step's name with
+// its counter, looked up on the step's first run with the log on and
+// remembered. Define one per name at namespace scope (constinit) in the file
+// that times the step, and pass it where the name would go.
+class PerfCounterSite {
+public:
+    explicit constexpr PerfCounterSite(const char* name) : m_name(name) {}
+    const char* Name() const { return m_name; }
+    PerfCounterRecord& Record() {
+        if (m_generation != perf_detail::g_tableGeneration) {
+            m_record = &FindPerfCounter(m_name);
+            m_generation = perf_detail::g_tableGeneration;
+        }
+        return *m_record;
+    }
+
+private:
+    const char* m_name;
+    std::uint32_t m_generation = 0;
+    PerfCounterRecord* m_record = nullptr;
+};
 
 // The log's path, or null when the log is off. Read from the environment once.
 const char* PerfLogPath();
@@ -64,38 +128,81 @@ public:
 struct ProfileScope {
     const char* name = nullptr;
     std::int64_t start = 0;
+    PerfCounterSite* site = nullptr; // when begun at a site
 };
 
 inline ProfileScope& ProfileScopeBegin(ProfileScope& scope, const char* name) {
     scope.name = name;
+    scope.site = nullptr;
     if (!perf_detail::IsOff()) scope.start = perf_detail::Start();
     return scope;
 }
+
+inline ProfileScope& ProfileScopeBegin(ProfileScope& scope, PerfCounterSite& site) {
+    ProfileScopeBegin(scope, site.Name());
+    scope.site = &site;
+    return scope;
+}
+
+namespace perf_detail {
+// Ends a counted step at the reading `end`; the log is on.
+inline double EndCountedAt(ProfileScope& scope, std::int64_t end) {
+    PerfCounterRecord& record = scope.site ? scope.site->Record() : FindPerfCounter(scope.name);
+    return AddRun(record, scope.start, end);
+}
+} // namespace perf_detail
 
 // Adds the elapsed milliseconds and one run to the name's counter and returns
 // the new total; 0 when the log is off. Call it on every way out of the step
 // (ProfileScopeGuard does).
 inline double ProfileScopeEnd(ProfileScope& scope) {
-    if (perf_detail::IsOff()) return 0.0;
-    return perf_detail::EndCounted(scope.name, scope.start);
+    if (perf_detail::g_state.load(std::memory_order_relaxed) != perf_detail::kOn) return 0.0;
+    return perf_detail::EndCountedAt(scope, perf_detail::Stamp());
 }
 
 // Begins a counted step and ends it however the enclosing block is left.
+// Steps that begin or end together can share their readings of the clock:
+// a step nested in another that begins and ends with it takes the outer one's
+// first reading and hands its last one on (declare it right after the outer
+// one, in the same block), and Next ends one step and begins the following
+// one on a single reading.
 class ProfileScopeGuard {
 public:
     explicit ProfileScopeGuard(const char* name) { ProfileScopeBegin(m_scope, name); }
-    ~ProfileScopeGuard() { ProfileScopeEnd(m_scope); }
+    explicit ProfileScopeGuard(PerfCounterSite& site) { ProfileScopeBegin(m_scope, site); }
+    ProfileScopeGuard(PerfCounterSite& site, ProfileScopeGuard& outer) : m_outer(&outer) {
+        m_scope.name = site.Name();
+        m_scope.site = &site;
+        m_scope.start = outer.m_scope.start;
+    }
+    ~ProfileScopeGuard() {
+        if (perf_detail::g_state.load(std::memory_order_relaxed) != perf_detail::kOn) return;
+        const std::int64_t end = m_handedOn ? m_end : perf_detail::Stamp();
+        perf_detail::EndCountedAt(m_scope, end);
+        if (m_outer) {
+            m_outer->m_end = end;
+            m_outer->m_handedOn = true;
+        }
+    }
+    void Next(PerfCounterSite& next) {
+        if (perf_detail::g_state.load(std::memory_order_relaxed) == perf_detail::kOn) {
+            const std::int64_t now = perf_detail::Stamp();
+            perf_detail::EndCountedAt(m_scope, now);
+            m_scope.start = now;
+        }
+        m_scope.name = next.Name();
+        m_scope.site = &next;
+    }
     ProfileScopeGuard(const ProfileScopeGuard&) = delete;
     ProfileScopeGuard& operator=(const ProfileScopeGuard&) = delete;
 
 private:
     ProfileScope m_scope;
+    ProfileScopeGuard* m_outer = nullptr;
+    std::int64_t m_end = 0;
+    bool m_handedOn = false;
 };
 
-// The counter of a name: the slot holding the same pointer, else the first
-// free slot, which the name keeps for the life of the process. When all 64
-// slots hold other names, the last slot's record (reported under its name).
-PerfCounterRecord& FindPerfCounter(const char* name);
 // The 64 records and the 64 name slots (null = free), in slot order.
 PerfCounterRecord* PerfCounterTable(int& size);
 const char** PerfCounterNames();

@@ -214,6 +214,90 @@ TEST_F(PerfLogTest, TheRealClockNeverRunsBackwards) {
     EXPECT_EQ(FindPerfCounter(perf_names::kCurveBuild).count, 1);
 }
 
+TEST_F(PerfLogTest, TheRealClockAgreesWithTheMonotonicClock) {
+    ::setenv("ORVOCAD_PERF_LOG", m_log.c_str(), 1);
+    ASSERT_NE(PerfLogPath(), nullptr);
+    // The step lies inside the monotonic span, which is at least 5 ms long.
+    const std::int64_t before = PerfClockNs();
+    ProfileScope scope;
+    ProfileScopeBegin(scope, perf_names::kCurveBuild);
+    while (PerfClockNs() - before < 5000000) {
+    }
+    const double ms = ProfileScopeEnd(scope);
+    const double spanMs = static_cast<double>(PerfClockNs() - before) / 1e6;
+    EXPECT_GE(ms, 5.0 * 0.98);
+    EXPECT_LE(ms, spanMs * 1.02);
+}
+
+TEST_F(PerfLogTest, ASiteKeepsItsCounterUntilTheTableForgetsItsNames) {
+    static PerfCounterSite site(perf_names::kTextBuild);
+    TurnOn();
+    auto runAtSite = [](double ms) {
+        ProfileScopeGuard guard(site);
+        AdvanceMs(ms);
+    };
+    RunCounted(perf_names::kTextKey, 1.0);
+    runAtSite(2.0);
+    runAtSite(0.5);
+    EXPECT_EQ(RunCounted(perf_names::kTextBuild, 1.0), 3.5); // the name and its site share one counter
+    EXPECT_EQ(PerfCounterNames()[1], perf_names::kTextBuild);
+    EXPECT_EQ(FindPerfCounter(perf_names::kTextBuild).count, 3);
+
+    // A new table: the site takes the slot its next run finds, and runs with
+    // the log off change nothing.
+    Clear();
+    runAtSite(4.0);
+    EXPECT_EQ(PerfCounterNames()[0], nullptr);
+    ResetPerfLog();
+    TurnOn();
+    RunCounted(perf_names::kMeshOpen, 1.0);
+    RunCounted(perf_names::kTextKey, 1.0);
+    runAtSite(0.5);
+    PerfLogSums();
+    EXPECT_EQ(Contents(), "sum=mesh.open ms=1.0 n=1\nsum=text.key ms=1.0 n=1\nsum=text.build ms=0.5 n=1\n");
+}
+
+TEST_F(PerfLogTest, StepsThatShareABoundaryShareItsReading) {
+    static PerfCounterSite outerSite(perf_names::kDisplayGdi);
+    static PerfCounterSite innerSite(perf_names::kDisplayGdiText);
+    static PerfCounterSite firstSite(perf_names::kDisplayFlush);
+    static PerfCounterSite secondSite(perf_names::kDisplayD2d);
+    static int reads = 0;
+    reads = 0;
+    TurnOn();
+    SetPerfClockForTesting([] {
+        ++reads;
+        return g_nowNs;
+    });
+    {
+        ProfileScopeGuard outer(outerSite);
+        ProfileScopeGuard inner(innerSite, outer);
+        AdvanceMs(3.0);
+    }
+    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(FindPerfCounter(perf_names::kDisplayGdi).total, 3.0);
+    EXPECT_EQ(FindPerfCounter(perf_names::kDisplayGdiText).total, 3.0);
+
+    reads = 0;
+    try {
+        ProfileScopeGuard step(firstSite);
+        AdvanceMs(1.0);
+        step.Next(secondSite);
+        AdvanceMs(2.0);
+        step.Next(outerSite);
+        AdvanceMs(0.5);
+        throw std::runtime_error("left early");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(reads, 4);
+    EXPECT_EQ(FindPerfCounter(perf_names::kDisplayFlush).total, 1.0);
+    EXPECT_EQ(FindPerfCounter(perf_names::kDisplayD2d).total, 2.0);
+    EXPECT_EQ(FindPerfCounter(perf_names::kDisplayGdi).total, 3.5);
+    EXPECT_EQ(FindPerfCounter(perf_names::kDisplayGdi).count, 2);
+    // The inner step ended first and took its slot first.
+    EXPECT_EQ(PerfCounterNames()[0], perf_names::kDisplayGdiText);
+}
+
 TEST_F(PerfLogTest, ReadsTheRepeatCountAndTheSlowThreshold) {
     struct Case {
         const char* repeat;
