@@ -12,7 +12,8 @@
 // are timed from their second round on, when the renderer holds the figures'
 // path geometry as it does while a drawing is worked on; a round of the large
 // cases takes about a second, so run with --benchmark_min_time=5 or more for
-// steady ratios.
+// steady ratios. The 1 % and 200-layer cases also give the median ratio of
+// passes paired with their baseline's ("vs_visible", "vs_one_layer").
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -127,12 +128,53 @@ void BM_RenderLinesInOnePassBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderLinesInOnePassBaseline)->Unit(benchmark::kMillisecond);
 
+// Times one display pass.
+double TimedPass(CDraw& draw, Buffer& buffer) {
+    draw.m_dirty = true;
+    const auto start = std::chrono::steady_clock::now();
+    draw.display(&buffer.dc, &buffer.dc);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// RunDisplay, with each timed pass preceded by an untimed pass of the
+// baseline drawing; `counter` gives the median ratio of the paired passes'
+// times, a figure that the machine's slower and faster spells, which shift
+// two separate benchmarks apart, leave alone.
+void RunDisplayPaired(benchmark::State& state, CDraw& draw, Buffer& buffer, int items, CDraw& baseline,
+                      const char* counter) {
+    Buffer baselineBuffer;
+    ClearRendererCaches();
+    TimedPass(baseline, baselineBuffer);
+    TimedPass(draw, buffer);
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const double base = TimedPass(baseline, baselineBuffer);
+        state.ResumeTiming();
+        ratios.push_back(TimedPass(draw, buffer) / base);
+    }
+    state.SetItemsProcessed(state.iterations() * items);
+    if (!ratios.empty()) {
+        std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+        state.counters[counter] = ratios[ratios.size() / 2];
+    }
+}
+
+// Only the lines of the 1 % case that lie in the window.
+void FillVisibleLines(CDraw& draw) {
+    for (int i = 0; i < kLines; i += 100)
+        draw.AddOwnedFigure(LineAt(i, false));
+}
+
+// "vs_visible": paired with the baseline below.
 void BM_DisplayOnePercentInWindow(benchmark::State& state) {
     ResetViewState();
     CDraw draw;
     Buffer buffer;
     FillLines(draw, kLines, 100, 1);
-    RunDisplay(state, draw, buffer, kLines / 100);
+    CDraw visible;
+    FillVisibleLines(visible);
+    RunDisplayPaired(state, draw, buffer, kLines / 100, visible, "vs_visible");
 }
 BENCHMARK(BM_DisplayOnePercentInWindow)->Unit(benchmark::kMillisecond);
 
@@ -141,18 +183,20 @@ void BM_DisplayOnlyTheVisibleBaseline(benchmark::State& state) {
     ResetViewState();
     CDraw draw;
     Buffer buffer;
-    for (int i = 0; i < kLines; i += 100)
-        draw.AddOwnedFigure(LineAt(i, false));
+    FillVisibleLines(draw);
     RunDisplay(state, draw, buffer, kLines / 100);
 }
 BENCHMARK(BM_DisplayOnlyTheVisibleBaseline)->Unit(benchmark::kMillisecond);
 
+// "vs_one_layer": paired with the same lines on one layer.
 void BM_DisplayOver200Layers(benchmark::State& state) {
     ResetViewState();
     CDraw draw;
     Buffer buffer;
     FillLines(draw, kLines, 1, 200);
-    RunDisplay(state, draw, buffer, kLines);
+    CDraw oneLayer;
+    FillLines(oneLayer, kLines, 1, 1);
+    RunDisplayPaired(state, draw, buffer, kLines, oneLayer, "vs_one_layer");
 }
 BENCHMARK(BM_DisplayOver200Layers)->Unit(benchmark::kMillisecond);
 
