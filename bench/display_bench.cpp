@@ -12,8 +12,9 @@
 // are timed from their second round on, when the renderer holds the figures'
 // path geometry as it does while a drawing is worked on; a round of the large
 // cases takes about a second, so run with --benchmark_min_time=5 or more for
-// steady ratios. The 1 % and 200-layer cases also give the median ratio of
-// passes paired with their baseline's ("vs_visible", "vs_one_layer").
+// steady ratios. The 200-layer case also gives the median ratio of its
+// passes paired with the one-layer drawing's ("vs_one_layer"): both walk far
+// more figures than the caches hold, so neither gains from the pairing.
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -160,21 +161,15 @@ void RunDisplayPaired(benchmark::State& state, CDraw& draw, Buffer& buffer, int 
     }
 }
 
-// Only the lines of the 1 % case that lie in the window.
-void FillVisibleLines(CDraw& draw) {
-    for (int i = 0; i < kLines; i += 100)
-        draw.AddOwnedFigure(LineAt(i, false));
-}
-
-// "vs_visible": paired with the baseline below.
+// Not paired: the baseline's few figures stay in the caches from one of its
+// passes to the next, which a pass of the large drawing in between would
+// undo.
 void BM_DisplayOnePercentInWindow(benchmark::State& state) {
     ResetViewState();
     CDraw draw;
     Buffer buffer;
     FillLines(draw, kLines, 100, 1);
-    CDraw visible;
-    FillVisibleLines(visible);
-    RunDisplayPaired(state, draw, buffer, kLines / 100, visible, "vs_visible");
+    RunDisplay(state, draw, buffer, kLines / 100);
 }
 BENCHMARK(BM_DisplayOnePercentInWindow)->Unit(benchmark::kMillisecond);
 
@@ -183,7 +178,8 @@ void BM_DisplayOnlyTheVisibleBaseline(benchmark::State& state) {
     ResetViewState();
     CDraw draw;
     Buffer buffer;
-    FillVisibleLines(draw);
+    for (int i = 0; i < kLines; i += 100)
+        draw.AddOwnedFigure(LineAt(i, false));
     RunDisplay(state, draw, buffer, kLines / 100);
 }
 BENCHMARK(BM_DisplayOnlyTheVisibleBaseline)->Unit(benchmark::kMillisecond);
