@@ -785,6 +785,9 @@ private:
         std::int32_t rank;
     };
     std::vector<std::uint32_t> m_passMeeting;
+    // Per figure of the list, the layer-list slot its layer had when last
+    // looked up (-1: none); a guess, checked by name before use.
+    std::vector<std::int32_t> m_cullLayerHints;
     std::vector<ShownFigure> m_passShown;
     std::vector<ShownFigure> m_passSorted;
     std::uint64_t m_cullEdits = 0;

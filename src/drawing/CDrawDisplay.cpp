@@ -411,8 +411,9 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
             const std::size_t layerCount = m_layers.size();
             std::unordered_map<std::string_view, int> layerIndex;
             layerIndex.reserve(layerCount * 2);
+            bool uniqueNames = true;
             for (std::size_t i = 0; i < layerCount; ++i)
-                layerIndex.emplace(m_layers[i].name, static_cast<int>(i));
+                uniqueNames = layerIndex.emplace(m_layers[i].name, static_cast<int>(i)).second && uniqueNames;
             std::unordered_set<const CFigure*> dragged;
             if (m_dragCache.active) dragged.insert(m_dragCache.figures.begin(), m_dragCache.figures.end());
 
@@ -456,6 +457,7 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                     // Not while boxes change from pass to pass (a drag).
                     m_cullGrid.Build(m_cullEntries.data(), figureCount);
                 }
+                if (m_cullLayerHints.size() != figureCount) m_cullLayerHints.assign(figureCount, -1);
                 // First the boxes alone, from the compact array.
                 std::vector<std::uint32_t> meeting;
                 meeting.swap(m_passMeeting);
@@ -476,13 +478,25 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                     if (!IsDrawableBox(box) || !cull.Shows(box) || figure->IsHidden()) continue;
                     const LayerRecord& own = figure->GetLayerRef();
                     if (!lastName || *lastName != own.name) {
-                        const auto found = layerIndex.find(own.name);
-                        if (found == layerIndex.end())
+                        // The slot the figure's layer had last time, checked
+                        // by name, spares hashing it; with two layers of one
+                        // name the first counts, which only the map knows.
+                        std::int32_t& hint = m_cullLayerHints[meeting[k]];
+                        int slot = -1;
+                        if (uniqueNames && hint >= 0 && static_cast<std::size_t>(hint) < layerCount &&
+                            m_layers[static_cast<std::size_t>(hint)].name == own.name) {
+                            slot = hint;
+                        } else {
+                            const auto found = layerIndex.find(own.name);
+                            slot = found == layerIndex.end() ? -1 : found->second;
+                            hint = slot;
+                        }
+                        if (slot < 0)
                             lastRank = 0;
-                        else if (m_layers[static_cast<std::size_t>(found->second)].hidden)
+                        else if (m_layers[static_cast<std::size_t>(slot)].hidden)
                             lastRank = -1;
                         else
-                            lastRank = static_cast<int>(layerCount) - found->second;
+                            lastRank = static_cast<int>(layerCount) - slot;
                         lastName = &own.name;
                     }
                     const int r = lastRank == 0 && own.hidden ? -1 : lastRank;

@@ -279,6 +279,38 @@ TEST_F(CDrawDisplayTest, TheCullSeesEachChangeOfAFigureOnTheNextPass) {
     }
 }
 
+TEST_F(CDrawDisplayTest, PaintOrderFollowsTheLayerListAsItIsReorderedAndRenamed) {
+    using Log = std::vector<std::string>;
+    draw.AddLayerToList(nullptr, "B");
+    draw.AddLayerToList(nullptr, "A"); // the list: A, B, Normal
+    ASSERT_EQ(draw.m_layers.size(), 3u);
+    ProbeFigure* a = Add("A", false);
+    ProbeFigure* b = Add("B", false);
+    Add("N", false);
+    a->SetLayer(draw.m_layers[0]);
+    b->SetLayer(draw.m_layers[1]);
+    auto drawn = [&] {
+        log.clear();
+        Paint();
+        return log;
+    };
+    EXPECT_EQ(drawn(), (Log{"DN", "DB", "DA"}));
+    std::swap(draw.m_layers[0], draw.m_layers[1]); // B, A, Normal
+    EXPECT_EQ(drawn(), (Log{"DN", "DA", "DB"}));
+    std::swap(draw.m_layers[1], draw.m_layers[2]); // B, Normal, A
+    EXPECT_EQ(drawn(), (Log{"DA", "DN", "DB"}));
+    // Two layers of one name: the first in the list decides. "B" leaves the
+    // list, so its figure comes first.
+    draw.m_layers[0].name = "Normal"; // Normal (hidden), Normal, A
+    draw.m_layers[0].hidden = true;
+    EXPECT_EQ(drawn(), (Log{"DB", "DA"}));
+    draw.m_layers[0].hidden = false;
+    draw.m_layers[1].hidden = true;
+    EXPECT_EQ(drawn(), (Log{"DB", "DA", "DN"}));
+    draw.m_layers[1].name = "Other"; // Normal, Other (hidden), A
+    EXPECT_EQ(drawn(), (Log{"DB", "DA", "DN"}));
+}
+
 TEST_F(CDrawDisplayTest, TheCullNeverLeavesOutAFigureThatShowsWhateverChangesBetweenPasses) {
     // Random changes between passes; each pass must draw exactly the figures
     // whose boxes meet the window, on shown layers, not hidden.
