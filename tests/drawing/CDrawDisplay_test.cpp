@@ -575,6 +575,8 @@ TEST_F(CDrawDisplayTest, ThePerformanceLogGetsOneLinePerPassAndTheSumsOfSlowPass
     const std::string slow = read().substr(fast.size());
     EXPECT_NE(slow.find("display_ms=10.00 pass=0"), std::string::npos) << slow;
     EXPECT_NE(slow.find("sum=display.gdi ms=10.0 n=1"), std::string::npos) << slow;
+    EXPECT_NE(slow.find("sum=display.d2d ms=0.0 n=1\n"), std::string::npos) << slow;
+    EXPECT_NE(slow.find("sum=display.d2d.other ms=0.0 n=1\n"), std::string::npos) << slow;
     fs::remove_all(dir);
 }
 
