@@ -137,7 +137,8 @@ void MementoInLinkedRing(benchmark::State& state) {
         constraint->MakeDistance(a, vertexA, b, vertexB, distance);
     };
     for (int i = 0; i < count; ++i)
-        tie(draw->GetFigure((i + 1) % count), 0, draw->GetFigure(i), 0, i + 1 == count ? 20.0 * (count - 1) : 20.0);
+        tie(draw->GetFigure((i + 1) % count), 0, draw->GetFigure(i), 0,
+            i + 1 == count ? 20.0 * (count - 1) : 20.0);
     CFigure* edited = draw->GetFigure(count > 2 ? 2 : 0);
     tie(edited, 1, draw->GetFigure(count > 2 ? 1 : 0), 1, 20.0);
     draw->ClearUndoHistory();
