@@ -392,10 +392,19 @@ public:
     void Undo(bool recordRedo = true);
     // Redoes the newest redo entry (with its group) onto the undo side.
     void Redo();
-    // A "Memento" entry with a clone of the figure on the undo side, with the
-    // snapshots of its linked figures (SnapshotPartners); the redo side is
-    // emptied. Nothing for a figure that is not in the list.
+    // A "Memento" entry with a clone of the figure on the undo side; the
+    // figures the change after it moves through constraints are snapshotted
+    // as its waves first reach them, until the recording ends (see
+    // EndMementoRecording). The redo side is emptied. Nothing for a figure
+    // that is not in the list.
     void PushMemento(CFigure* figure);
+    // Ends the partner recording of the newest "Memento" entry, if one is
+    // open, keeping the snapshots of the figures the change altered. It ends
+    // when another entry is pushed or a move starts being recorded, when undo
+    // or redo runs, when the drag that follows a press ends, when a figure is
+    // replaced and when the history is cleared; a partner recording of a
+    // newer change (as the fast drag's release opens) stops it sooner.
+    void EndMementoRecording();
     // Renames a newest undo entry that is exactly "create" to "create#n".
     void TagLastCreate(int n);
     // Empties both sides, the move records and the put-off press flag; a
@@ -843,8 +852,12 @@ private:
     // Snapshots of the live figures of the recorded ones, as they are now.
     static PartnerSnapshots SnapshotsNow(const PartnerSnapshots& recorded);
     // "Memento" entries for the selected figures but pictures, the last one
-    // carrying the partners of them all.
+    // recording the partners of them all.
     void PushSelectionMementos();
+    // Opens the partner recording of the newest entry, a "Memento" of the
+    // edited figures.
+    void StartMementoRecording(const std::vector<CFigure*>& edited);
+    CMemento* m_recordingMemento = nullptr; // the entry whose partner recording is open; not owned
     // Reverses one "Memento" entry of a listed figure onto the given side
     // (none when null): the figure and its partners back as recorded.
     void ReverseMemento(std::unique_ptr<CMemento> memento, MementoStack* mementos, std::vector<std::string>* names);
