@@ -454,17 +454,19 @@ TEST_F(CDrawDisplayTest, ALargeDrawingShowsExactlyWhatMeetsTheWindowInPaintOrder
 }
 
 TEST_F(CDrawDisplayTest, CullingKeepsEveryFigureWhoseBoxMeetsTheWindow) {
-    // Squares across the window's edges, under panned and zoomed cameras, in
-    // the front view's box test and in the projected test of other views.
+    // Squares across the window's edges, at two offsets against the window and
+    // under zoomed cameras, in the front view's box test and in the projected
+    // test of other views. (The drawing's own camera has no frame here, so
+    // moving it would leave the view where it is: the squares move instead.)
     for (const bool view3D : {false, true}) {
         for (const double zoom : {1.0, 2.0, 0.5}) {
+            std::vector<std::string> unshifted;
             for (const double pan : {0.0, 137.0}) {
                 SCOPED_TRACE(testing::Message() << "3D " << view3D << " zoom " << zoom << " pan " << pan);
                 CDraw drawing;
                 drawing.m_view3D = view3D;
                 if (view3D) drawing.SetViewPreset("top");
                 drawing.m_camera.SetZoom(static_cast<float>(zoom));
-                drawing.m_camera.Move(CVector(pan, -pan, 0, 0));
                 const CPoint a = CVector::WindowTopLeft().ToScreenPoint();
                 const CPoint b = CVector::WindowBottomRight().ToScreenPoint();
                 const CRect window{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
@@ -472,8 +474,8 @@ TEST_F(CDrawDisplayTest, CullingKeepsEveryFigureWhoseBoxMeetsTheWindow) {
                 std::vector<std::string> expected;
                 log.clear();
                 int n = 0;
-                for (double x = -2000; x <= 2000; x += 97) {
-                    for (double y = -1500; y <= 1500; y += 89) {
+                for (double x = -2000 + pan; x <= 2000 + pan; x += 97) {
+                    for (double y = -1500 - pan; y <= 1500 - pan; y += 89) {
                         const std::string name = std::to_string(n++);
                         drawing.AddOwnedFigure(std::make_unique<ProbeFigure>(name, &log, false, x, y, 20));
                         CPoint p[2] = {CVector(x, y, 0, 1).ToScreenPoint(),
@@ -499,6 +501,8 @@ TEST_F(CDrawDisplayTest, CullingKeepsEveryFigureWhoseBoxMeetsTheWindow) {
                         drawn.push_back(entry);
                 EXPECT_EQ(drawn, expected);
                 EXPECT_LT(log.size(), static_cast<std::size_t>(n)); // something was culled
+                if (pan != 0.0) EXPECT_NE(expected, unshifted) << "the offset changed nothing";
+                else unshifted = expected;
             }
         }
     }
