@@ -182,7 +182,7 @@ template <typename Visit> void ForEachInvolving(CFigure* figure, Visit visit) {
         s.seenMany.insert(figure);
     }
     for (CObserver* observer : figure->observers) {
-        auto* other = dynamic_cast<CFigure*>(observer);
+        auto* other = CObserver::FigureOf(observer);
         if (other == nullptr) continue;
         if (many) {
             if (!s.seenMany.insert(other).second) continue;
