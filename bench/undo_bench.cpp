@@ -2,7 +2,10 @@
 // taking a snapshot of each (the record must cost a small fraction of the
 // clones); undo and redo of a group of 10^4 figures and deleting 10^4
 // selected figures (goal under 100 ms each), and grouping 10^4 figures; the
-// select tool's press with 199 selected figures (goal under one 16 ms frame).
+// select tool's press with 199 selected figures (goal under one 16 ms frame);
+// a "Memento" entry on a line of a ring of 10^4 linked lines, its edit moving
+// one other line, then undone (its cost follows the figures the edit moves,
+// not the ring).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -10,6 +13,7 @@
 
 #include "bench_size.h"
 #include "drawing/CDraw.h"
+#include "figures/CConstraint.h"
 #include "figures/CLine.h"
 
 namespace {
@@ -120,5 +124,34 @@ void PressWith199Selected(benchmark::State& state) {
     }
 }
 BENCHMARK(PressWith199Selected)->Unit(benchmark::kMillisecond);
+
+// Lines tied start to start in a ring; the ends of lines 1 and 2 tied too.
+void MementoInLinkedRing(benchmark::State& state) {
+    const int count = BenchSize(10000);
+    auto draw = std::make_unique<CDraw>();
+    for (int i = 0; i < count; ++i)
+        draw->AddFigure(new CLine(CVector(i * 20.0, 0, 0), CVector(i * 20.0 + 5, 2, 0)));
+    const auto tie = [](CFigure* a, int vertexA, CFigure* b, int vertexB, double distance) {
+        auto* constraint = new CConstraint(a, b);
+        b->AppendConstraint(constraint);
+        constraint->MakeDistance(a, vertexA, b, vertexB, distance);
+    };
+    for (int i = 0; i < count; ++i)
+        tie(draw->GetFigure((i + 1) % count), 0, draw->GetFigure(i), 0,
+            i + 1 == count ? 20.0 * (count - 1) : 20.0);
+    CFigure* edited = draw->GetFigure(count > 2 ? 2 : 0);
+    tie(edited, 1, draw->GetFigure(count > 2 ? 1 : 0), 1, 20.0);
+    draw->ClearUndoHistory();
+    const CVector end = edited->GetMeshVertexPosition(1);
+    for (auto _ : state) {
+        draw->PushMemento(edited);
+        edited->MoveParamPointTo(CVector(end.x + 1, end.y + 4, 0), 1.0f, 0);
+        draw->Undo();
+        state.PauseTiming();
+        draw->ClearUndoHistory();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(MementoInLinkedRing)->Unit(benchmark::kMillisecond);
 
 } // namespace

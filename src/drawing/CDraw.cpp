@@ -217,6 +217,7 @@ void CDraw::RedrawBox(CDC* /*dc*/, CAABB /*box*/) {
 // ---- Undo snapshots and clipboard -------------------------------------------
 
 void CDraw::PushUndoEntry(std::unique_ptr<CMemento> memento, std::string name) {
+    EndMementoRecording();
     m_undoMementos.push_back(std::move(memento));
     m_undoNames.push_back(std::move(name));
     m_modified = true;
@@ -238,9 +239,9 @@ void CDraw::PushFigureMemento(int index, std::string name) {
     CFigure* figure = GetFigure(index);
     if (figure == nullptr) return;
     const bool clone = !StartsWithCreate(name);
-    auto memento = std::make_unique<CMemento>(figure, clone);
-    if (name == "Memento") memento->m_partners = SnapshotPartners(figure);
-    PushUndoEntry(std::move(memento), std::move(name));
+    const bool recorded = name == "Memento";
+    PushUndoEntry(std::make_unique<CMemento>(figure, clone), std::move(name));
+    if (recorded) StartMementoRecording({figure});
     ClearRedo();
 }
 

@@ -391,10 +391,17 @@ public:
     void Undo(bool recordRedo = true);
     // Redoes the newest redo entry (with its group) onto the undo side.
     void Redo();
-    // A "Memento" entry with a clone of the figure on the undo side, with the
-    // snapshots of its linked figures (SnapshotPartners); the redo side is
-    // emptied. Nothing for a figure that is not in the list.
+    // A "Memento" entry with a clone of the figure on the undo side; the
+    // figures the change after it moves through constraints are snapshotted
+    // as its waves first reach them, until the recording ends (see
+    // EndMementoRecording). The redo side is emptied. Nothing for a figure
+    // that is not in the list.
     void PushMemento(CFigure* figure);
+    // Ends the partner recording of the newest "Memento" entry, if one is
+    // open, keeping the snapshots of the figures the change altered. It ends
+    // when another entry is pushed, when undo or redo runs, when the drag
+    // that follows a press ends and when the history is cleared.
+    void EndMementoRecording();
     // Renames a newest undo entry that is exactly "create" to "create#n".
     void TagLastCreate(int n);
     // Empties both sides, the move records and the put-off press flag; a
@@ -828,8 +835,12 @@ private:
     // Snapshots of the live figures of the recorded ones, as they are now.
     static PartnerSnapshots SnapshotsNow(const PartnerSnapshots& recorded);
     // "Memento" entries for the selected figures but pictures, the last one
-    // carrying the partners of them all.
+    // recording the partners of them all.
     void PushSelectionMementos();
+    // Opens the partner recording of the newest entry, a "Memento" of the
+    // edited figures.
+    void StartMementoRecording(const std::vector<CFigure*>& edited);
+    CMemento* m_recordingMemento = nullptr; // the entry whose partner recording is open; not owned
     // Reverses one "Memento" entry of a listed figure onto the given side
     // (none when null): the figure and its partners back as recorded.
     void ReverseMemento(std::unique_ptr<CMemento> memento, MementoStack* mementos, std::vector<std::string>* names);

@@ -162,6 +162,7 @@ void AdoptRead(CDraw& drawing, std::int32_t version, const CCAM& camera, std::ve
     drawing.m_camera.CopyFrom(camera);
     drawing.m_camera.RebuildViewMatrices();
     drawing.m_figures.Reserve(drawing.m_figures.size() + read.size());
+    drawing.EndMementoRecording();
     for (auto& owned : read) {
         CFigure* figure = drawing.m_figures.Append(std::move(owned));
         drawing.m_undoMementos.push_back(std::make_unique<CMemento>(figure, false));

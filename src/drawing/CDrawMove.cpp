@@ -38,6 +38,8 @@ bool CDraw::BeginMove() {
     m_moveStart = MoveRecord();
     m_moveFigureIndex.clear();
     m_moveFigureIndex.reserve(m_selection.size() * 2);
+    // The move becomes an entry of its own: a press's recording ends here.
+    EndMementoRecording();
     m_moveStart.matrices.assign(m_selection.size(), kIdentity);
     for (std::size_t j = 0; j < m_selection.size(); ++j) {
         CFigure* figure = m_selection[j];
@@ -86,6 +88,7 @@ void CDraw::EndMove() {
     }
     if (!made) return;
     KeepChanged(record.partners);
+    EndMementoRecording();
     const std::int32_t number = m_nextMoveNumber++;
     m_moveRecords[number] = std::move(record);
     m_undoNames.push_back("move@" + std::to_string(number));
@@ -95,6 +98,7 @@ void CDraw::EndMove() {
 
 void CDraw::EndFrameMove(const std::vector<CFigure*>& figures, CVector displacement, PartnerSnapshots partners) {
     EndMove();
+    EndMementoRecording();
     MoveRecord record;
     for (CFigure* figure : figures)
         record.AddFigure(figure);
@@ -120,11 +124,10 @@ void CDraw::PushSelectionMementos() {
     for (CFigure* figure : m_selection)
         if (figure != nullptr && figure->GetClassName() != "CImage") figures.push_back(figure);
     if (figures.empty()) return;
-    // Linked selected figures share partners: they are taken once, for all.
-    PartnerSnapshots partners = SnapshotPartners(figures);
     for (CFigure* figure : figures)
         PushUndoEntry(std::make_unique<CMemento>(figure, true), "Memento");
-    m_undoMementos.back()->m_partners = std::move(partners);
+    // Linked selected figures share partners: one recording for them all.
+    StartMementoRecording(figures);
 }
 
 void CDraw::SnapshotSelectionAtPress(CDC* /*dc*/) {

@@ -37,7 +37,8 @@ void CDraw::SpillMementos() {
         CMemento* memento = m_undoMementos[i].get();
         if (!memento || !memento->HasMemorySnapshot()) continue;
         memento->SpillToDisk();
-        // Its partners' clones are records of the same form.
+        // Its partners' clones are records of the same form (those a recording
+        // still holds follow when it ends).
         for (const auto& partner : memento->m_partners)
             if (partner && partner->HasMemorySnapshot()) partner->SpillToDisk();
         if (now() - start > kSpillSliceMs) return;

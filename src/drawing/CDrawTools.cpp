@@ -288,10 +288,8 @@ bool CDraw::DragSelection(void* /*view*/, CDC* dc, CVector a, CVector b, int mod
 void CDraw::EndSelectionDrag() {
     const bool moved = m_dragMoved;
     m_dragMoved = false;
-    // The press's partners that the drag left as they were need no keeping.
-    if (m_undoNames.size() > m_pressUndoBase && m_undoNames.back() == "Memento" && !m_undoMementos.empty() &&
-        m_undoMementos.back())
-        KeepChanged(m_undoMementos.back()->m_partners);
+    // The press's partners are those the drag's waves moved.
+    EndMementoRecording();
     if (!moved || m_selection.size() < 2 || m_undoNames.size() < m_pressUndoBase) return;
     // The snapshots of this press (taken at the press, or put off to the
     // first step): one "Memento" per selected figure and nothing else since.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <unordered_set>
+#include <utility>
 
 #include "drawing/CDraw.h"
 #include "drawing/LayerListControl.h"
@@ -87,6 +88,25 @@ void CDraw::PushMemento(CFigure* figure) {
     PushFigureMemento(index, "Memento");
 }
 
+void CDraw::StartMementoRecording(const std::vector<CFigure*>& edited) {
+    EndMementoRecording();
+    if (m_undoMementos.empty() || !m_undoMementos.back()) return;
+    m_recordingMemento = m_undoMementos.back().get();
+    m_recordingMemento->StartRecording(edited);
+}
+
+void CDraw::EndMementoRecording() {
+    CMemento* recording = std::exchange(m_recordingMemento, nullptr);
+    if (recording == nullptr) return;
+    // Nearly always the newest entry; one popped meanwhile took its recording
+    // with it.
+    for (std::size_t i = m_undoMementos.size(); i-- > 0;) {
+        if (m_undoMementos[i].get() != recording) continue;
+        recording->EndRecording();
+        return;
+    }
+}
+
 void CDraw::TagLastCreate(int n) {
     if (!m_undoNames.empty() && m_undoNames.back() == "create") m_undoNames.back() = "create#" + std::to_string(n);
 }
@@ -106,6 +126,7 @@ void CDraw::ClearUndoHistory() {
         m_moveRecording.reset();
     }
     ClearRedo();
+    m_recordingMemento = nullptr; // its recording goes with it
     m_undoMementos.clear();
     m_undoNames.clear();
     for (const ConstraintValueRecord& record : m_undoConstraintValues)
@@ -123,6 +144,7 @@ bool CDraw::MoveFigureToIndex(CFigure* figure, int index) {
     const int to = std::clamp(index, 0, m_figureCount - 1);
     if (to == from) return false;
     m_figures.MoveItem(static_cast<std::size_t>(from), static_cast<std::size_t>(to));
+    EndMementoRecording();
     m_undoNames.push_back("order|" + std::to_string(from) + "|" + std::to_string(to));
     m_modified = true;
     ClearRedo();
@@ -148,6 +170,7 @@ bool CDraw::DeleteLayer(const std::string& name, bool deleteFigures) {
         }
     if (position < 0) return false;
     EndMove();
+    EndMementoRecording();
     const LayerRecord removed = m_layers[static_cast<std::size_t>(position)];
     m_layers.erase(m_layers.begin() + position);
     const LayerRecord front = m_layers.front();
@@ -546,6 +569,7 @@ bool CDraw::RemoveConstraint(CConstraint* constraint, bool record) {
     CFigure* owner = OwnerOf(m_figures, constraint);
     if (owner == nullptr) return false;
     if (record) {
+        EndMementoRecording();
         ConstraintEditRecord edit = EditRecordOf(constraint, owner);
         edit.constraint = nullptr;
         m_undoConstraintEdits.push_back(std::move(edit));
@@ -560,6 +584,7 @@ bool CDraw::RemoveConstraint(CConstraint* constraint, bool record) {
 
 void CDraw::PushConstraintAdd(CFigure* owner, std::unique_ptr<CMemento> memento, PartnerSnapshots partners) {
     if (!IsListed(owner, owner ? owner->GetSerial() : 0) || owner->GetConstraints().empty()) return;
+    EndMementoRecording();
     ConstraintEditRecord record = EditRecordOf(owner->GetConstraints().back(), owner);
     record.memento = std::move(memento);
     KeepChanged(partners);
@@ -578,6 +603,7 @@ bool CDraw::SetConstraintValue(CConstraint* constraint, double value) {
     const double old = constraint->GetValue();
     if (std::fabs(value - old) <= 1e-9) return true;
     CFigure* figureB = constraint->GetFigureB();
+    EndMementoRecording();
     m_undoConstraintValues.push_back(
         {constraint, old, figureB != nullptr ? new CMemento(figureB, true) : nullptr, constraint->m_serial, {}});
     m_undoNames.push_back("cvalue");
@@ -682,6 +708,7 @@ bool CDraw::ReverseConstraintDelete(ConstraintEditRecord record, bool undo,
 
 void CDraw::Undo(bool recordRedo) {
     EndMove();
+    EndMementoRecording();
     if (!m_undoNames.empty()) m_modified = true;
     m_selection.clear();
     // (entries still to undo, the group's count) per open group.
@@ -797,6 +824,7 @@ int CDraw::UndoEntry(bool recordRedo) {
 
 void CDraw::Redo() {
     EndMove();
+    EndMementoRecording();
     if (!m_redoNames.empty()) m_modified = true;
     m_selection.clear();
     std::vector<std::pair<int, int>> groups;

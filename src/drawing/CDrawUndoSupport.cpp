@@ -62,6 +62,7 @@ void CDraw::RetargetMoveRecords(CFigure* oldFigure, CFigure* newFigure) {
 
 bool CDraw::ReplaceFigure(int index, std::unique_ptr<CFigure> figure) {
     if (!figure || index < 0 || index >= m_figureCount) return false;
+    EndMementoRecording(); // its snapshots are retargeted with the others
     CFigure* oldFigure = m_figures[static_cast<std::size_t>(index)];
     RetargetRemembered({{oldFigure->GetSerial(), {oldFigure, figure.get()}}});
     ForgetFigure(oldFigure);

@@ -1,5 +1,6 @@
 #include "drawing/CMemento.h"
 
+#include <iterator>
 #include <vector>
 
 #include "drawing/DrawingSections.h"
@@ -46,7 +47,14 @@ bool TiedToOther(const CFigure* figure) {
 }
 } // namespace
 
-PartnerRecording::PartnerRecording(const std::vector<CFigure*>& figures, bool withStarts) {
+namespace {
+// The lasting recording open now, if any.
+PartnerRecording* g_lastingRecording = nullptr;
+} // namespace
+
+PartnerRecording::PartnerRecording(const std::vector<CFigure*>& figures, bool withStarts, bool lasting) {
+    if (g_lastingRecording != nullptr) g_lastingRecording->Close();
+    if (lasting) g_lastingRecording = this;
     for (CFigure* figure : figures) {
         if (figure == nullptr || !m_seen.insert(figure->GetSerial()).second) continue;
         if (withStarts && TiedToOther(figure)) m_snapshots.push_back(std::make_shared<CMemento>(figure, true));
@@ -59,6 +67,7 @@ PartnerRecording::~PartnerRecording() {
 }
 
 void PartnerRecording::Close() {
+    if (g_lastingRecording == this) g_lastingRecording = nullptr;
     if (!m_open) return;
     m_open = false;
     ConstraintWave::Unwatch(this);
@@ -85,6 +94,24 @@ CMemento::CMemento(CFigure* figure, bool clone) {
 }
 
 CMemento::~CMemento() = default;
+
+void CMemento::StartRecording(const std::vector<CFigure*>& edited) {
+    EndRecording();
+    m_recording = std::make_unique<PartnerRecording>(edited, false, true);
+}
+
+void CMemento::EndRecording() {
+    if (!m_recording) return;
+    PartnerSnapshots taken = m_recording->Take();
+    m_recording.reset();
+    KeepChanged(taken);
+    // Spilled meanwhile: the partners follow it to the spill file.
+    if (m_spilled)
+        for (const auto& partner : taken)
+            partner->SpillToDisk();
+    m_partners.insert(m_partners.end(), std::make_move_iterator(taken.begin()),
+                      std::make_move_iterator(taken.end()));
+}
 
 void CMemento::SetFigure(CFigure* figure) {
     m_figure = figure;

@@ -18,6 +18,7 @@
 class ByteReader;
 class CDC;
 class CFigure;
+class PartnerRecording;
 
 // A constraint kept with a snapshot of a figure about to be deleted: its
 // value copy, its figures A and B and the owner whose list held it, each by
@@ -82,10 +83,19 @@ public:
     std::vector<KeptConstraint> m_keptConstraints;
     const CFigure* m_keptFor = nullptr;
     std::uint64_t m_keptForSerial = 0;
-    // Of a "Memento" entry: the figures linked to its figure that the change
-    // after it may move through constraints, as they were before (empty for
-    // a figure without links). Undo and redo put them back with the figure.
+    // Of a "Memento" entry: the figures the change after it moved through
+    // constraints, as they were before (empty for a figure without links).
+    // Undo and redo put them back with the figure.
     std::vector<std::shared_ptr<CMemento>> m_partners;
+
+    // The change after a "Memento" entry comes once it is pushed, sometimes
+    // over a whole drag: while the recording is open, each figure a wave is
+    // about to move is snapshotted once (the edited figures left out), and
+    // EndRecording hands those the change altered to m_partners (spilling
+    // them when the snapshot was spilled meanwhile).
+    void StartRecording(const std::vector<CFigure*>& edited);
+    void EndRecording();
+    bool IsRecording() const { return m_recording != nullptr; }
 
 private:
     CFigure* m_figure = nullptr; // not owned
@@ -95,6 +105,7 @@ private:
     std::int64_t m_spillPos = 0;
     std::int64_t m_spillSize = 0;
     mutable std::unique_ptr<CFigure> m_reloaded;
+    std::unique_ptr<PartnerRecording> m_recording;
 };
 
 // Snapshots of the figures an edit's constraint wave may move besides the
@@ -110,9 +121,14 @@ void KeepChanged(PartnerSnapshots& snapshots);
 // the figures its waves touch, never the whole linked group. The edited
 // figures are left out (their own snapshot keeps them); with withStarts those
 // a constraint ties to another figure are taken at once instead.
+//
+// A lasting recording (a "Memento" entry's) stays open across many waves until
+// its owner ends it; any recording opened meanwhile belongs to a newer change
+// and closes it first, keeping what it took.
 class PartnerRecording final : ConstraintWave::MoveWatcher {
 public:
-    explicit PartnerRecording(const std::vector<CFigure*>& figures, bool withStarts = false);
+    explicit PartnerRecording(const std::vector<CFigure*>& figures, bool withStarts = false,
+                              bool lasting = false);
     ~PartnerRecording();
     PartnerRecording(const PartnerRecording&) = delete;
     PartnerRecording& operator=(const PartnerRecording&) = delete;
@@ -120,6 +136,7 @@ public:
     PartnerSnapshots Take();
     // The snapshots taken so far.
     std::size_t Count() const { return m_snapshots.size(); }
+    bool IsOpen() const { return m_open; }
 
 private:
     void BeforeMove(CFigure* figure) override;

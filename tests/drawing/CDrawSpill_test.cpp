@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "drawing/CDraw.h"
 #include "drawing/UndoSpill.h"
@@ -191,15 +192,21 @@ TEST_F(CDrawSpillTest, TruncatingEmptiesTheFile) {
 
 namespace {
 
-// A memento's partner snapshots spill with it and still put the partner back.
-TEST_F(CDrawSpillTest, PartnersSpillWithTheirMementoAndStillRestore) {
-    CDraw drawing;
+// Two lines, the first one's end tying the second one's; the history is empty.
+std::pair<CFigure*, CFigure*> AddTiedLines(CDraw& drawing) {
     CFigure* b = drawing.AddOwnedFigure(std::make_unique<CLine>(CVector(0, 0, 0), CVector(5, 0, 0)));
     CFigure* c = drawing.AddOwnedFigure(std::make_unique<CLine>(CVector(10, 0, 0), CVector(15, 0, 0)));
     auto* tie = new CConstraint(b, c);
     b->AppendConstraint(tie);
     tie->MakeDistance(b, 1, c, 1, 10.0);
     drawing.ClearUndoHistory();
+    return {b, c};
+}
+
+// A memento's partner snapshots spill with it and still put the partner back.
+TEST_F(CDrawSpillTest, PartnersSpillWithTheirMementoAndStillRestore) {
+    CDraw drawing;
+    const auto [b, c] = AddTiedLines(drawing);
     const std::unique_ptr<CFigure> cBefore = c->Clone();
     drawing.PushMemento(b);
     b->Move(CVector(0, 4, 0, 0));
@@ -211,6 +218,27 @@ TEST_F(CDrawSpillTest, PartnersSpillWithTheirMementoAndStillRestore) {
     ASSERT_EQ(drawing.m_undoMementos.front()->m_partners.size(), 1u);
     EXPECT_TRUE(drawing.m_undoMementos.front()->m_partners.front()->IsSpilled());
     for (int i = 0; i < 4; ++i) drawing.Undo();
+    EXPECT_TRUE(c->IsSameAs(cBefore.get()));
+}
+
+// A memento spilled before its edit came: the partner the edit moved follows
+// it to the spill file when its recording ends, and still restores.
+TEST_F(CDrawSpillTest, PartnersRecordedAfterTheSpillFollowTheirMemento) {
+    CDraw drawing;
+    const auto [b, c] = AddTiedLines(drawing);
+    const std::unique_ptr<CFigure> cBefore = c->Clone();
+    drawing.PushMemento(b);
+    UndoSpill().keepInMemory = 0;
+    drawing.SpillMementos();
+    ASSERT_TRUE(drawing.m_undoMementos.back()->IsSpilled());
+    b->Move(CVector(0, 4, 0, 0));
+    b->NotifyMoved();
+    ASSERT_FALSE(c->IsSameAs(cBefore.get()));
+    drawing.EndMementoRecording();
+    const PartnerSnapshots& partners = drawing.m_undoMementos.back()->m_partners;
+    ASSERT_EQ(partners.size(), 1u);
+    EXPECT_TRUE(partners.front()->IsSpilled());
+    drawing.Undo();
     EXPECT_TRUE(c->IsSameAs(cBefore.get()));
 }
 

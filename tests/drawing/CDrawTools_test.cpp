@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -22,6 +23,36 @@ CFigure* AddRectangle(CDraw& draw, double x0, double y0, double x1, double y1) {
     auto rectangle = std::make_unique<CRectangle>();
     rectangle->SetCorners(CVector(x0, y0, 0), CVector(x1, y1, 0));
     return draw.AddOwnedFigure(std::move(rectangle));
+}
+
+// A distance between the figures' second vertices that `from` holds.
+void TieEnds(CFigure* from, CFigure* to, double distance) {
+    auto* constraint = new CConstraint(from, to);
+    from->AppendConstraint(constraint);
+    constraint->MakeDistance(from, 1, to, 1, distance);
+}
+
+using Clones = std::vector<std::unique_ptr<CFigure>>;
+
+// Clones of the drawing's figures, in list order.
+Clones CloneFigures(const CDraw& draw) {
+    Clones clones;
+    for (int i = 0; i < draw.GetFigureCount(); ++i)
+        clones.push_back(draw.GetFigure(i)->Clone());
+    return clones;
+}
+
+// Undoing everything gives back `before` and redoing everything `after`,
+// twice over.
+void ExpectUndoAndRedoRoundTrip(CDraw& draw, const Clones& before, const Clones& after) {
+    for (int round = 0; round < 2; ++round) {
+        while (!draw.m_undoNames.empty()) draw.Undo();
+        for (std::size_t i = 0; i < before.size(); ++i)
+            EXPECT_TRUE(draw.GetFigure(static_cast<int>(i))->IsSameAs(before[i].get())) << i;
+        while (!draw.m_redoNames.empty()) draw.Redo();
+        for (std::size_t i = 0; i < after.size(); ++i)
+            EXPECT_TRUE(draw.GetFigure(static_cast<int>(i))->IsSameAs(after[i].get())) << i;
+    }
 }
 
 double MinX(CFigure* figure) {
@@ -134,26 +165,55 @@ TEST(CDrawTools, ASlowDragGivesBackTheFiguresItsWaveMoved) {
         CFigure* a = AddRectangle(draw, 0, 0, 100, 100);
         CFigure* b = AddRectangle(draw, 200, 0, 300, 100);
         CFigure* c = AddRectangle(draw, 400, 0, 500, 100);
-        auto* tie = new CConstraint(a, c);
-        a->AppendConstraint(tie);
-        tie->MakeDistance(a, 1, c, 1, 350.0);
+        TieEnds(a, c, 350.0);
         draw.ClearUndoHistory();
-        std::vector<std::unique_ptr<CFigure>> before;
-        for (CFigure* figure : {a, b, c}) before.push_back(figure->Clone());
+        const Clones before = CloneFigures(draw);
         draw.m_selection = both ? std::vector<CFigure*>{a, b} : std::vector<CFigure*>{a};
         draw.select(0, 0, CVector(MinX(a), 30, 0), nullptr); // a's left side
         ASSERT_TRUE(draw.m_lastHit);
         draw.DragSelection(nullptr, nullptr, CVector(0, 0, 0), CVector(7, 3, 0), 0);
         draw.EndSelectionDrag();
         ASSERT_FALSE(c->IsSameAs(before[2].get()));
-        std::vector<std::unique_ptr<CFigure>> after;
-        for (CFigure* figure : {a, b, c}) after.push_back(figure->Clone());
-        for (int round = 0; round < 2; ++round) {
-            while (!draw.m_undoNames.empty()) draw.Undo();
-            for (int i = 0; i < 3; ++i) EXPECT_TRUE(draw.GetFigure(i)->IsSameAs(before[i].get())) << i;
-            while (!draw.m_redoNames.empty()) draw.Redo();
-            for (int i = 0; i < 3; ++i) EXPECT_TRUE(draw.GetFigure(i)->IsSameAs(after[i].get())) << i;
+        ExpectUndoAndRedoRoundTrip(draw, before, CloneFigures(draw));
+    }
+}
+
+// A drag of many steps, each its own wave through a chain a -> c -> d: each
+// figure the waves move is snapshotted once, as it was before the first step,
+// and one that a wave reached without changing it (e, tied to a by equal
+// sides) is not kept; undo gives back the drawing from before the press.
+TEST(CDrawTools, ADragOfManyStepsKeepsEachMovedFigureOnceFromBeforeTheFirstStep) {
+    for (const bool both : {false, true}) {
+        SCOPED_TRACE(both ? "two selected" : "one selected");
+        CDraw draw;
+        CFigure* a = AddRectangle(draw, 0, 0, 100, 100);
+        CFigure* b = AddRectangle(draw, 200, 0, 300, 100);
+        CFigure* c = AddRectangle(draw, 400, 0, 500, 100);
+        CFigure* d = AddRectangle(draw, 600, 0, 700, 100);
+        CFigure* e = AddRectangle(draw, 0, 200, 100, 300);
+        TieEnds(a, c, 400.0);
+        TieEnds(c, d, 200.0);
+        ASSERT_TRUE(e->AddEqualConstraint({a, 0}, {e, 0}));
+        draw.ClearUndoHistory();
+        const Clones before = CloneFigures(draw);
+        draw.m_selection = both ? std::vector<CFigure*>{a, b} : std::vector<CFigure*>{a};
+        draw.select(0, 0, CVector(MinX(a), 30, 0), nullptr); // a's left side
+        ASSERT_TRUE(draw.m_lastHit);
+        for (int step = 0; step < 20; ++step)
+            draw.DragSelection(nullptr, nullptr, CVector(0, 0, 0), CVector(2, 1, 0), 0);
+        draw.EndSelectionDrag();
+        ASSERT_FALSE(c->IsSameAs(before[2].get()));
+        ASSERT_FALSE(d->IsSameAs(before[3].get()));
+        ASSERT_TRUE(e->IsSameAs(before[4].get()));
+        const PartnerSnapshots& partners =
+            both ? draw.m_moveRecords.rbegin()->second.partners : draw.m_undoMementos.back()->m_partners;
+        for (std::size_t i = 2; i < before.size(); ++i) {
+            const CFigure* figure = draw.GetFigure(static_cast<int>(i));
+            const auto count = std::count_if(partners.begin(), partners.end(),
+                                             [&](const auto& m) { return m->GetFigure() == figure; });
+            EXPECT_EQ(count, figure == e ? 0 : 1) << i;
         }
+        ExpectUndoAndRedoRoundTrip(draw, before, CloneFigures(draw));
     }
 }
 

@@ -338,6 +338,15 @@ CConstraint* Connect(CFigure* a, CFigure* b, double distance) {
     return constraint;
 }
 
+namespace {
+// A distance between the lines' ends that the first one holds.
+void TieEnds(CFigure* a, CFigure* b, double distance) {
+    auto* constraint = new CConstraint(a, b);
+    a->AppendConstraint(constraint);
+    constraint->MakeDistance(a, 1, b, 1, distance);
+}
+} // namespace
+
 // A seeded run of edits, undos and redos over lines, boxes, blocks, a picture
 // and constraints keeps the stacks in step; undoing everything gives back the
 // first figures and constraints and redoing everything the last.
@@ -456,9 +465,7 @@ TEST(CDrawUndo, ConstraintValueStepCoversTheFiguresTheWaveMoved) {
     CFigure* b = AddLine(draw, 10);
     CFigure* c = AddLine(draw, 20);
     CConstraint* first = Connect(a, b, 12.5);
-    auto* second = new CConstraint(b, c);
-    b->AppendConstraint(second);
-    second->MakeDistance(b, 1, c, 1, 5.0);
+    TieEnds(b, c, 5.0);
     draw.ClearUndoHistory();
     const auto before = Keep(draw);
     ASSERT_TRUE(draw.SetConstraintValue(first, 30.0));
@@ -523,11 +530,7 @@ TEST(CDrawUndo, EveryEntryCoversTheFiguresItsWaveMoved) {
             CFigure* a = AddLine(draw, 0);
             CFigure* b = AddLine(draw, 10);
             CFigure* c = AddLine(draw, 20);
-            if (tied) {
-                auto* tie = new CConstraint(b, c);
-                b->AppendConstraint(tie);
-                tie->MakeDistance(b, 1, c, 1, 5.0);
-            }
+            if (tied) TieEnds(b, c, 5.0);
             draw.ClearUndoHistory();
             const auto before = Keep(draw);
             test.edit(draw, a, b);
@@ -833,12 +836,11 @@ TEST(CDrawUndo, ConstraintEntriesFollowTheirFiguresBack) {
     ExpectStacksInStep(draw);
 }
 
-// In a ring of lines tied start to start, a new distance between two ends
-// moves one line: the value change snapshots the few figures its wave
-// reaches, not the group, and undo and redo stay exact, again and again.
-TEST(CDrawUndo, ValueChangeInALargeRingSnapshotsOnlyTheFiguresTheWaveReaches) {
+namespace {
+// A ring of 2,000 lines tied start to start, with the ends of lines 700 and
+// 701 tied too (by a distance that line 700 holds); the history is empty.
+std::vector<CFigure*> AddRing(CDraw& draw, CConstraint** ends) {
     constexpr std::size_t kRing = 2000;
-    CDraw draw;
     std::vector<CFigure*> ring;
     for (std::size_t i = 0; i < kRing; ++i)
         ring.push_back(AddLine(draw, static_cast<double>(i) * 20.0));
@@ -848,10 +850,22 @@ TEST(CDrawUndo, ValueChangeInALargeRingSnapshotsOnlyTheFiguresTheWaveReaches) {
         ring[i]->AppendConstraint(link);
         link->MakeDistance(next, 0, ring[i], 0, i + 1 == kRing ? 20.0 * (kRing - 1) : 20.0);
     }
-    auto* ends = new CConstraint(ring[701], ring[700]);
-    ring[700]->AppendConstraint(ends);
-    ends->MakeDistance(ring[701], 1, ring[700], 1, 20.0);
+    auto* tie = new CConstraint(ring[701], ring[700]);
+    ring[700]->AppendConstraint(tie);
+    tie->MakeDistance(ring[701], 1, ring[700], 1, 20.0);
+    if (ends != nullptr) *ends = tie;
     draw.ClearUndoHistory();
+    return ring;
+}
+} // namespace
+
+// In a ring of lines tied start to start, a new distance between two ends
+// moves one line: the value change snapshots the few figures its wave
+// reaches, not the group, and undo and redo stay exact, again and again.
+TEST(CDrawUndo, ValueChangeInALargeRingSnapshotsOnlyTheFiguresTheWaveReaches) {
+    CDraw draw;
+    CConstraint* ends = nullptr;
+    const std::vector<CFigure*> ring = AddRing(draw, &ends);
     const auto before = Keep(draw);
     std::size_t reached = 0;
     {
@@ -870,5 +884,92 @@ TEST(CDrawUndo, ValueChangeInALargeRingSnapshotsOnlyTheFiguresTheWaveReaches) {
         ExpectSameFigures(draw, before);
         draw.Redo();
         ExpectSameFigures(draw, after);
+    }
+}
+
+// A memento on a line of the ring whose edit (two steps, each its own wave)
+// moves that line's end: the entry keeps the one line the waves moved, as it
+// was before the first, not the linked ring, and undo and redo stay exact.
+TEST(CDrawUndo, MementoInALargeRingSnapshotsOnlyTheFiguresItsEditMoves) {
+    CDraw draw;
+    const std::vector<CFigure*> ring = AddRing(draw, nullptr);
+    const auto before = Keep(draw);
+    draw.PushMemento(ring[701]);
+    const CVector end = ring[701]->GetMeshVertexPosition(1);
+    ring[701]->MoveParamPointTo(CVector(end.x + 1, end.y + 4, 0), 1.0f, 0);
+    ring[701]->MoveParamPointTo(CVector(end.x + 3, end.y + 9, 0), 1.0f, 0);
+    ASSERT_FALSE(ring[700]->IsSameAs(before.at(ring[700]->GetId()).get()));
+    draw.EndMementoRecording();
+    ASSERT_EQ(draw.m_undoNames, std::vector<std::string>{"Memento"});
+    const PartnerSnapshots& partners = draw.m_undoMementos.back()->m_partners;
+    ASSERT_EQ(partners.size(), 1u);
+    EXPECT_EQ(partners.front()->GetFigure(), ring[700]);
+    EXPECT_TRUE(partners.front()->GetSnapshot()->IsSameAs(before.at(ring[700]->GetId()).get()));
+    const auto after = Keep(draw);
+    for (int round = 0; round < 2; ++round) {
+        draw.Undo();
+        ExpectSameFigures(draw, before);
+        draw.Redo();
+        ExpectSameFigures(draw, after);
+    }
+    ExpectStacksInStep(draw);
+}
+
+// A memento whose edit never comes, followed by another entry: its recording
+// ends there, so it keeps nothing of the waves that follow; the newer entry
+// keeps them, and undo and redo stay exact (the newer entry's undone while its
+// own recording, if any, is still open).
+TEST(CDrawUndo, AMementoFollowedByAnotherEntryKeepsNothingOfTheLaterWaves) {
+    struct Case {
+        const char* name;
+        std::function<void(CDraw&, CFigure* a, CConstraint* tie)> second;
+    };
+    const Case cases[] = {
+        {"memento",
+         [](CDraw& draw, CFigure* a, CConstraint*) {
+             draw.PushMemento(a);
+             a->Move(CVector(3, 4, 0, 0));
+             a->NotifyMoved();
+         }},
+        {"value",
+         [](CDraw& draw, CFigure*, CConstraint* tie) { ASSERT_TRUE(draw.SetConstraintValue(tie, 9.0)); }},
+        // As the fast drag's release: the move's own recording opens first.
+        {"frame move",
+         [](CDraw& draw, CFigure* a, CConstraint*) {
+             const CVector d(3, 4, 0, 0);
+             PartnerRecording recording({a}, true);
+             a->Move(d);
+             a->NotifyMoved();
+             draw.EndFrameMove({a}, d, recording.Take());
+         }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        CDraw draw;
+        CFigure* a = AddLine(draw, 0);
+        CFigure* b = AddLine(draw, 10);
+        CFigure* c = AddLine(draw, 20);
+        // a pulls c, and c pulls b.
+        CConstraint* tie = Connect(a, c, 20.0);
+        TieEnds(b, c, 10.0);
+        draw.ClearUndoHistory();
+        const auto before = Keep(draw);
+        draw.PushMemento(b);
+        test.second(draw, a, tie);
+        if (HasFatalFailure()) return;
+        ASSERT_FALSE(c->IsSameAs(before.at(c->GetId()).get()));
+        ASSERT_FALSE(b->IsSameAs(before.at(b->GetId()).get()));
+        EXPECT_TRUE(draw.m_undoMementos.front()->m_partners.empty());
+        EXPECT_FALSE(draw.m_undoMementos.front()->IsRecording());
+        const auto after = Keep(draw);
+        for (int round = 0; round < 2; ++round) {
+            while (!draw.m_undoNames.empty())
+                draw.Undo();
+            ExpectSameFigures(draw, before);
+            while (!draw.m_redoNames.empty())
+                draw.Redo();
+            ExpectSameFigures(draw, after);
+        }
+        ExpectStacksInStep(draw);
     }
 }
