@@ -399,8 +399,10 @@ public:
     void PushMemento(CFigure* figure);
     // Ends the partner recording of the newest "Memento" entry, if one is
     // open, keeping the snapshots of the figures the change altered. It ends
-    // when another entry is pushed, when undo or redo runs, when the drag
-    // that follows a press ends and when the history is cleared.
+    // when another entry is pushed or a move starts being recorded, when undo
+    // or redo runs, when the drag that follows a press ends, when a figure is
+    // replaced and when the history is cleared; a partner recording of a
+    // newer change (as the fast drag's release opens) stops it sooner.
     void EndMementoRecording();
     // Renames a newest undo entry that is exactly "create" to "create#n".
     void TagLastCreate(int n);

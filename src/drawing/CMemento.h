@@ -136,7 +136,6 @@ public:
     PartnerSnapshots Take();
     // The snapshots taken so far.
     std::size_t Count() const { return m_snapshots.size(); }
-    bool IsOpen() const { return m_open; }
 
 private:
     void BeforeMove(CFigure* figure) override;
