@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
@@ -295,6 +296,12 @@ void Drain() {
     WaveState& s = State();
     for (;;) {
         while (s.queueHead < s.queue.size()) {
+            // A queue that never runs empty (a long chain) drops what it has
+            // served, so it stays as small as the work waiting in it.
+            if (s.queueHead >= 64 && s.queueHead * 2 >= s.queue.size()) {
+                s.queue.erase(s.queue.begin(), s.queue.begin() + static_cast<std::ptrdiff_t>(s.queueHead));
+                s.queueHead = 0;
+            }
             const Item item = s.queue[s.queueHead++];
             item.constraint->m_queued = false;
             Act(item.constraint, item.mover);
