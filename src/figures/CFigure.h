@@ -94,6 +94,7 @@ public:
     static const std::set<CFigure*>& LiveFigures();
     // Whether the figure is live and is the one with that serial.
     static bool IsLive(const CFigure* figure, std::uint64_t serial);
+    CFigure* AsFigure() override { return this; }
 
     // ---- Virtual operations, in slot order ----------------------------------
 

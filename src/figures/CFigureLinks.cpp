@@ -36,7 +36,7 @@ void CFigure::AttachTo(CSubject* subject) {
 
 void CFigure::Attach(CObserver* observer) {
     CSubject::Attach(observer);
-    if (auto* figure = dynamic_cast<CFigure*>(observer)) figure->NoteReferrer(this);
+    if (auto* figure = CObserver::FigureOf(observer)) figure->NoteReferrer(this);
 }
 
 void CFigure::NotifyMoved() {

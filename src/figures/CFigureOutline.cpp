@@ -76,12 +76,14 @@ void CFigure::Refresh() {
     if (!m_groupSelected) {
         // A mesh without vertices leaves the outline, the box and the grips as
         // they are: figures handed an outline without a mesh keep it.
-        std::vector<CVector> outline;
-        outline.reserve(m_mesh.VertexMap().size());
-        for (const auto& [id, vertex] : m_mesh.VertexMap())
-            if (vertex) outline.push_back(vertex->m_position);
-        if (outline.empty()) return;
-        m_outline = std::move(outline);
+        const auto& vertices = m_mesh.VertexMap();
+        if (std::none_of(vertices.begin(), vertices.end(), [](const auto& entry) { return entry.second != nullptr; }))
+            return;
+        // Rebuilt in place: a figure moved again and again keeps its buffer.
+        m_outline.clear();
+        m_outline.reserve(vertices.size());
+        for (const auto& [id, vertex] : vertices)
+            if (vertex) m_outline.push_back(vertex->m_position);
         m_box.Reset();
         for (const CVector& p : m_outline)
             m_box.Update(p);
@@ -90,8 +92,9 @@ void CFigure::Refresh() {
 }
 
 CVector CFigure::UpdateGrips() {
-    if (!m_framePoints.empty()) m_framePointsCopy = m_framePoints;
-    m_framePoints.clear();
+    // The previous points become the copy; the new ones go into the copy's
+    // old buffer, so nothing is copied.
+    if (!m_framePoints.empty()) m_framePointsCopy.swap(m_framePoints);
     SetBoxGrips(m_grips, m_box);
     CPoint pivot = m_refPoint.ToScreenPoint();
     pivot.x += 100; // the pixel is at most 2^26 from the origin, so this cannot overflow

@@ -159,8 +159,6 @@ void CFigure::Move(CVector delta) {
 }
 
 void CFigure::MoveVertex(CVector delta, float t) {
-    m_prevOutline = m_outline;
-    m_prevOutline2 = m_outline2;
     CVertex* vertex = m_mesh.VertexAtParam(t);
     if (!vertex) return; // no vertex carries t: nothing moves
     const CVector d = PlaneDelta(delta);

@@ -6,6 +6,8 @@
 
 #include <string>
 
+class CFigure;
+
 class CObserver {
 public:
     CObserver() = default;
@@ -15,6 +17,11 @@ public:
         (void)name;
         (void)data;
     }
+    // The figure this observer is, or null: a walk over many observers asks
+    // this instead of casting each one.
+    virtual CFigure* AsFigure() { return nullptr; }
+    // The same for a pointer that may be null.
+    static CFigure* FigureOf(CObserver* observer) { return observer != nullptr ? observer->AsFigure() : nullptr; }
 
 protected:
     CObserver(const CObserver&) = default;

@@ -1,5 +1,6 @@
 #include "drawing/snap/constraints/ConstraintGeom.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "figures/CFigure.h"
@@ -12,10 +13,26 @@ CVector ChooseAngledDirection(const CVector& base, const CVector& reference, dou
     constexpr double kPi = 3.14159265358979;
     const double t = base.Angle(false);
     const double angles[4] = {t + angle, t + angle + kPi, t - angle, t - angle + kPi};
-    CVector best = CVector::FromPolar(length, angles[0], false);
+    // CVector::FromPolar on the work plane, with the plane's axes read once.
+    CVector u, v;
+    u.SetToPlaneU();
+    v.SetToPlaneV();
+    auto polar = [&](double a) {
+        const double c = length * std::cos(a);
+        const double s = length * std::sin(a);
+        CVector p;
+        p.x = c * u.x + s * v.x;
+        p.y = c * u.y + s * v.y;
+        p.z = c * u.z + s * v.z;
+        return p;
+    };
+    CVector best = polar(angles[0]);
     double bestDistance = 1e30;
-    for (double a : angles) {
-        const CVector candidate = CVector::FromPolar(length, a, false);
+    for (int i = 0; i < 4; ++i) {
+        // An angle met before gives the same distance, and only a nearer
+        // candidate replaces the best: it cannot win.
+        if (std::find(angles, angles + i, angles[i]) != angles + i) continue;
+        const CVector candidate = i == 0 ? best : polar(angles[i]);
         const double dx = candidate.x - reference.x;
         const double dy = candidate.y - reference.y;
         const double distance = dx * dx + dy * dy;

@@ -415,7 +415,7 @@ bool CConstraint::RouteConnector() {
     };
     take(line);
     for (CObserver* observer : line->observers) {
-        auto* other = dynamic_cast<CFigure*>(observer);
+        auto* other = CObserver::FigureOf(observer);
         if (other != nullptr && seen.insert(other).second) take(other);
     }
 

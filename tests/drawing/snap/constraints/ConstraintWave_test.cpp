@@ -99,6 +99,45 @@ TEST(ConstraintWave, InconsistentPointCycleActsOnceEach) {
     ExpectPoint(f3.GetMeshVertexPosition(0), 21, 2);
 }
 
+// A line tied by Parallel rules to more lines than a wave tells apart by a
+// scan: each turn of it turns them all, each rule acting once, wave after
+// wave (the waves keep their buffers); a small wave after the large ones is
+// not confused by what they left.
+TEST(ConstraintWave, HubWithManyLinkedLinesTurnsThemAllWaveAfterWave) {
+    FigureProbe hub;
+    GiveChain(hub, {{0, 0}, {5, 0}});
+    std::vector<std::unique_ptr<FigureProbe>> lines;
+    for (int i = 0; i < 40; ++i) {
+        lines.push_back(std::make_unique<FigureProbe>());
+        GiveChain(*lines.back(), {{0, 10.0 + i}, {3, 10.0 + i}});
+        ASSERT_TRUE(lines.back()->AddParallelConstraint({&hub, 0}, {lines.back().get(), 0}));
+    }
+    FigureProbe a, b;
+    GiveChain(a, {{0, -10}, {4, -10}});
+    GiveChain(b, {{0, -20}, {4, -20}});
+    ASSERT_TRUE(b.AddParallelConstraint({&a, 0}, {&b, 0}));
+    auto expectTurnedTo = [](const CFigure& line, double degrees) {
+        const CVector d = line.GetMeshPoint(0, -1);
+        EXPECT_NEAR(std::sin(d.Angle(true) - degrees * kDeg), 0, 1e-6);
+    };
+    int wave = 0;
+    for (const double degrees : {30.0, -50.0, 75.0}) {
+        SCOPED_TRACE(degrees);
+        ++wave;
+        hub.SetMeshPoint(CVector::FromPolar(5, degrees * kDeg, true), 0, 0);
+        for (const auto& line : lines) {
+            expectTurnedTo(*line, degrees);
+            CConstraint* c = line->GetLastConstraint();
+            EXPECT_EQ(c->ApplyCalls(), wave);
+            EXPECT_FALSE(c->m_busy);
+        }
+        a.SetMeshPoint(CVector::FromPolar(4, -degrees * kDeg, true), 0, 0);
+        expectTurnedTo(b, -degrees);
+        expectTurnedTo(hub, degrees);
+    }
+    EXPECT_FALSE(ConstraintWave::Running());
+}
+
 TEST(ConstraintWave, LongChainRunsWithoutRecursion) {
     // Deep enough that one stack frame per link would overflow the stack.
     const int n = 20000;
