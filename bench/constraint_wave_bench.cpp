@@ -2,7 +2,8 @@
 // constrained rectangles (goal: 10^4 under 1 s, flat per rectangle from 10^3
 // to 10^5) beside the same drags without constraints; a chain of lines and a
 // chained polyline driven from their last edge (goal: under 5 ms a wave at
-// 10^3, about ten times that at 10^4); a shape with 10^3 connectors moved
+// 10^3, about ten times that at 10^4), and a polyline whose vertices are
+// chained by Point rules; a shape with 10^3 connectors moved
 // (goal: under 20 ms); one elbow route with all 24 candidates (goal: under
 // 20 µs).
 #include <benchmark/benchmark.h>
@@ -106,6 +107,24 @@ void BM_PolylineChainWave(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_PolylineChainWave)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// One polyline whose consecutive vertices are tied by Point rules; its first
+// vertex moves and carries the rest.
+void BM_PolylinePointWave(benchmark::State& state) {
+    const int n = BenchSize(static_cast<int>(state.range(0)));
+    std::vector<CVector> points;
+    for (int i = 0; i <= n; ++i) points.push_back(CVector(i * 5.0, (i % 2) * 1.0, 0));
+    CLine line(points);
+    for (int i = 0; i < n; ++i)
+        line.AddPointConstraint({&line, i}, {&line, i + 1});
+    double offset = 1.0;
+    for (auto _ : state) {
+        line.MoveParamPointTo(CVector(offset, offset, 0), 0.0f, 0);
+        offset = -offset;
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_PolylinePointWave)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // A hub shape tied to many shapes by straight connector lines.
 void BM_ShapeConnectorsMoved(benchmark::State& state) {

@@ -97,8 +97,8 @@ void CConstraint::MakePoint(CFigure* a, int vertexA, CFigure* b, int vertexB) {
     m_kind = kPoint;
     const CVertex* va = a->GetMeshVertex(vertexA);
     const CVertex* vb = b->GetMeshVertex(vertexB);
-    m_paramA = va != nullptr ? va->m_curveParam : 0.0f;
-    m_paramB = vb != nullptr ? vb->m_curveParam : 0.0f;
+    m_paramA = va != nullptr ? va->CurveParam() : 0.0f;
+    m_paramB = vb != nullptr ? vb->CurveParam() : 0.0f;
     m_lastA = a->GetMesh().PointAt(m_paramA);
     m_lastB = b->GetMesh().PointAt(m_paramB);
     m_offset = CVector::Sub(m_lastA, m_lastB);

@@ -281,18 +281,18 @@ float CEdge::ParamAtPoint(const CVector& point, CVector* foot) const {
     float frac = static_cast<float>(CVector::Length(fromStart, false) / CVector::Length(d, false));
     if (frac <= 0) frac = 0.0001f;
     if (frac >= 1) frac = 0.9999f;
-    float t1 = m_end->m_curveParam;
+    float t1 = m_end->CurveParam();
     if (t1 == 0) t1 = 1;
-    const float t0 = m_start->m_curveParam;
+    const float t0 = m_start->CurveParam();
     return (t1 - t0) * frac + t0;
 }
 
 CVertex* CEdge::SplitAt(float param) {
     const CVector& s = m_start->m_position;
     const CVector d = CVector::Sub(m_end->m_position, s);
-    float t1 = m_end->m_curveParam;
+    float t1 = m_end->CurveParam();
     if (t1 == 0) t1 = 1;
-    const float t0 = m_start->m_curveParam;
+    const float t0 = m_start->CurveParam();
     const float f = (param - t0) / (t1 - t0);
     const CVector position = CVector::Add(s, CVector::Scale(d, f));
     const float second =

@@ -8,6 +8,7 @@
 #include "mesh/CTriangle.h"
 #include "mesh/CVertex.h"
 #include "mesh/MeshHandOff.h"
+#include "mesh/MeshParamIndex.h"
 
 CMesh::CMesh() = default;
 

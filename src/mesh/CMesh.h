@@ -23,6 +23,7 @@ class CEdge;
 class MeshEdgeSink;
 class CTriangle;
 class CVertex;
+class MeshParamIndex;
 class MeshRendererHook;
 class MeshViewHook;
 struct LightingRecord;
@@ -174,6 +175,7 @@ public:
     // Lengthens the first and the last edge to their nearest crossing with the other mesh.
     void ExtendTo(const CMesh& other);
     bool EdgeMidpointInsideConvex(const CEdge& edge, bool crossing) const;
+    // The first vertex, in id order, whose curve parameter equals param.
     CVertex* VertexAtParam(float param) const;
     // Curve parameter of the picked vertex with the smallest id; -1 with none picked.
     float FirstPickedParam() const;
@@ -251,4 +253,7 @@ private:
     VertexTable m_vertices;
     std::map<int, CVertex*> m_clippedVertices;
     std::map<int, CVertex*> m_picked;
+    // Built on the first parameter lookup in a large mesh; rebuilt when the
+    // vertex table or any vertex's parameter has changed since. Never copied.
+    mutable std::unique_ptr<MeshParamIndex> m_paramIndex;
 };

@@ -10,6 +10,7 @@
 #include "mesh/CEdge.h"
 #include "mesh/CMesh.h"
 #include "mesh/CVertex.h"
+#include "mesh/MeshParamIndex.h"
 
 namespace {
 // Chain gaps at least this far apart stay open.
@@ -139,7 +140,7 @@ void CMesh::CutBefore(const CVector& point) {
 float CMesh::ParamAt(const CVector& point) const {
     CMesh copy(*this);
     const CVertex* vertex = copy.SplitAt(point);
-    return vertex ? vertex->m_curveParam : -1.0f;
+    return vertex ? vertex->CurveParam() : -1.0f;
 }
 
 void CMesh::RemoveLooseVertices() {
@@ -202,14 +203,30 @@ bool CMesh::EdgeMidpointInsideConvex(const CEdge& edge, bool crossing) const {
 }
 
 CVertex* CMesh::VertexAtParam(float param) const {
-    for (const auto& [id, vertex] : m_vertices)
-        if (vertex && vertex->m_curveParam == param) return vertex;
-    return nullptr;
+    constexpr std::size_t kScannedVertices = 16;
+    if (m_vertices.size() <= kScannedVertices || std::isnan(param)) {
+        for (const auto& [id, vertex] : m_vertices)
+            if (vertex && vertex->CurveParam() == param) return vertex;
+        return nullptr;
+    }
+    const std::uint64_t epoch = CVertex::CurveParamEpoch();
+    if (!m_paramIndex || m_paramIndex->tableStamp != m_vertices.Stamp() || m_paramIndex->paramEpoch != epoch) {
+        if (!m_paramIndex) m_paramIndex = std::make_unique<MeshParamIndex>();
+        auto& byParam = m_paramIndex->firstByParam;
+        byParam.clear();
+        byParam.reserve(m_vertices.size());
+        for (const auto& [id, vertex] : m_vertices)
+            if (vertex && !std::isnan(vertex->CurveParam())) byParam.try_emplace(vertex->CurveParam(), vertex);
+        m_paramIndex->tableStamp = m_vertices.Stamp();
+        m_paramIndex->paramEpoch = epoch;
+    }
+    const auto it = m_paramIndex->firstByParam.find(param);
+    return it != m_paramIndex->firstByParam.end() ? it->second : nullptr;
 }
 
 float CMesh::FirstPickedParam() const {
     if (m_picked.empty() || !m_picked.begin()->second) return -1.0f;
-    return m_picked.begin()->second->m_curveParam;
+    return m_picked.begin()->second->CurveParam();
 }
 
 void CMesh::SetTextureCoords(const CAABB& box) {

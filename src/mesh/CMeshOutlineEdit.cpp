@@ -594,7 +594,7 @@ void CMesh::BreakBetween(const CVector& first, const CVector& second) {
     CVertex* a = SplitAt(first);
     CVertex* b = SplitAt(second);
     if (!a || !b) return;
-    if (b->m_curveParam > a->m_curveParam)
+    if (b->CurveParam() > a->CurveParam())
         a->DeleteChain(b);
     else
         b->DeleteChain(a);

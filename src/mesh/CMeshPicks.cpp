@@ -117,7 +117,7 @@ bool CMesh::PickVertexGroup(const CVector& point) {
 
 bool CMesh::PickVertexParamGroup(const CVector& point) {
     return PickGroup(point,
-                     [](const CVertex& a, const CVertex& b) { return a.m_curveParam == b.m_curveParam; });
+                     [](const CVertex& a, const CVertex& b) { return a.CurveParam() == b.CurveParam(); });
 }
 
 bool CMesh::DragVertices(const CVector& from, const CVector& to) {
@@ -166,12 +166,11 @@ void CMesh::TransformVertices() {
 }
 
 CVector CMesh::PointAt(float param) const {
-    for (const auto& [id, vertex] : m_vertices)
-        if (vertex && vertex->m_curveParam == param) return vertex->m_position;
+    if (const CVertex* vertex = VertexAtParam(param)) return vertex->m_position;
     for (const auto& [id, edge] : m_edges) {
         if (!edge || !edge->HasEnds()) continue;
-        const float t0 = edge->GetStart()->m_curveParam;
-        float t1 = edge->GetEnd()->m_curveParam;
+        const float t0 = edge->GetStart()->CurveParam();
+        float t1 = edge->GetEnd()->CurveParam();
         if (t1 == 0) t1 = 1;
         if (t0 < param && param <= t1) {
             const CVector d = CVector::Sub(edge->GetPoint(1), edge->GetPoint(0));

@@ -21,7 +21,7 @@ bool MakeCorner(const CVertex* vertex, bool perspective, RasterCorner& corner) {
     corner.x = 2 * x;
     corner.y = 2 * y;
     corner.key = perspective ? -double(vertex->m_depth) : double(vertex->m_depth);
-    corner.u = vertex->m_curveParam;
+    corner.u = vertex->CurveParam();
     corner.v = vertex->m_secondParam;
     corner.shade[0] = vertex->m_shade.red;
     corner.shade[1] = vertex->m_shade.green;

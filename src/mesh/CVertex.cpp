@@ -1,6 +1,8 @@
 #include "mesh/CVertex.h"
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -13,6 +15,18 @@
 #include "mesh/LightingRecord.h"
 #include "mesh/MeshHandOff.h"
 #include "platform/bytes.h"
+
+namespace {
+std::atomic<std::uint64_t> g_curveParamEpoch{0};
+}
+
+void CVertex::SetCurveParam(float param) {
+    if (std::bit_cast<std::uint32_t>(param) == std::bit_cast<std::uint32_t>(m_curveParam)) return;
+    m_curveParam = param;
+    g_curveParamEpoch.fetch_add(1, std::memory_order_relaxed);
+}
+
+std::uint64_t CVertex::CurveParamEpoch() { return g_curveParamEpoch.load(std::memory_order_relaxed); }
 
 CVertex::CVertex(const CVector& position, float curveParam, float secondParam, int id)
     : m_position(position), m_curveParam(curveParam), m_secondParam(secondParam), m_id(id) {}
@@ -48,7 +62,7 @@ void CVertex::CopyFrom(const CVertex& other) {
     m_normal = other.m_normal;
     m_screenX = other.m_screenX;
     m_screenY = other.m_screenY;
-    m_curveParam = other.m_curveParam;
+    SetCurveParam(other.m_curveParam);
     m_secondParam = other.m_secondParam;
     m_texU = other.m_texU;
     m_texV = other.m_texV;
@@ -206,7 +220,7 @@ void CVertex::ReadRecord(ByteReader& file) {
     m_normal = normal;
     m_position.Read(file);
     m_colour.Read(file);
-    m_curveParam = file.ReadF32();
+    SetCurveParam(file.ReadF32());
     m_secondParam = file.ReadF32();
     m_texU = file.ReadF32();
     m_texV = file.ReadF32();
@@ -253,7 +267,7 @@ void CVertex::DecodeRecord(const std::uint8_t* bytes, bool withId) {
     m_colour.blue = in.F64();
     m_colour.green = in.F64();
     m_colour.red = in.F64();
-    m_curveParam = in.F32();
+    SetCurveParam(in.F32());
     m_secondParam = in.F32();
     m_texU = in.F32();
     m_texV = in.F32();

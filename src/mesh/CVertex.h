@@ -83,6 +83,12 @@ public:
     // Copies the values (not the links, walk state, selection or mesh) of another vertex.
     void CopyFrom(const CVertex& other);
 
+    float CurveParam() const { return m_curveParam; }
+    // Changes the parameter; a change moves CurveParamEpoch() on.
+    void SetCurveParam(float param);
+    // Moves on whenever any vertex's parameter changes after construction.
+    static std::uint64_t CurveParamEpoch();
+
     CMesh* GetMesh() const { return m_mesh; }
     void SetMesh(CMesh* mesh) { m_mesh = mesh; }
     CVector GetPosition() const { return m_position; }
@@ -163,7 +169,13 @@ public:
     CVector4 m_normal;
     CVector4 m_position;
     CCVector m_colour;
+
+private:
+    // Written only through SetCurveParam and the vertex's own copy and read
+    // routines, so that lookups by parameter can tell when an answer went stale.
     float m_curveParam = 0;
+
+public:
     float m_secondParam = 0;
     float m_texU = 0;
     float m_texV = 0;

@@ -148,6 +148,7 @@ public:
 
     // Stores the element under the id; false (nothing stored) when the id is taken.
     bool Insert(int id, T* element) {
+        ++m_stamp;
         if (static_cast<std::size_t>(id) == m_slots.size() && m_outliers.empty()) {
             m_slots.push_back(element);
             ++m_count;
@@ -175,6 +176,7 @@ public:
 
     // Stores the element under the id and returns the element it replaces (or null).
     T* Replace(int id, T* element) {
+        ++m_stamp;
         if (InSlots(id)) {
             T*& slot = m_slots[static_cast<std::size_t>(id)];
             if (!slot) ++m_count;
@@ -187,6 +189,7 @@ public:
 
     // Takes the element out of the table and returns it (null when the id is free).
     T* Erase(int id) {
+        ++m_stamp;
         if (InSlots(id)) {
             T* element = std::exchange(m_slots[static_cast<std::size_t>(id)], nullptr);
             if (!element) return nullptr;
@@ -206,6 +209,7 @@ public:
     bool IsDense() const { return m_count == m_slots.size() && m_outliers.empty(); }
     // Stores the element under the id size(); only when IsDense().
     void PushBack(T* element) {
+        ++m_stamp;
         m_slots.push_back(element);
         ++m_count;
         if (!m_outliers.empty()) TakeOutliersIntoSlots();
@@ -223,8 +227,11 @@ public:
         return SlotCount();
     }
 
+    // Moves on with every change of the elements held or their order.
+    std::uint64_t Stamp() const { return m_stamp; }
     void Reserve(std::size_t n) { m_slots.reserve(n); }
     void Clear() {
+        ++m_stamp;
         m_slots.clear();
         m_outliers.clear();
         m_free.clear();
@@ -232,6 +239,7 @@ public:
     }
     // Gives the memory back as well.
     void Release() {
+        ++m_stamp;
         Clear();
         m_slots.shrink_to_fit();
         m_free.shrink_to_fit();
@@ -284,6 +292,7 @@ private:
     }
 
     std::vector<T*> m_slots;
+    std::uint64_t m_stamp = 0;
     Outliers m_outliers;
     // Min-heap of free slot ids (may list slots filled since).
     std::vector<int> m_free;

@@ -63,7 +63,7 @@ CVertex* Crossing(CMesh& mesh, const CVertex* p, const CVertex* q, const Side& s
     const auto& clipped = mesh.ClippedVertices();
     const int id = clipped.empty() ? 0 : clipped.rbegin()->first + 1;
     auto* v =
-        new CVertex(LerpVector(p->m_position, q->m_position, t), LerpF(p->m_curveParam, q->m_curveParam, t),
+        new CVertex(LerpVector(p->m_position, q->m_position, t), LerpF(p->CurveParam(), q->CurveParam(), t),
                     LerpF(p->m_secondParam, q->m_secondParam, t), id);
     v->m_normal = LerpVector(p->m_normal, q->m_normal, t);
     v->m_texU = LerpF(p->m_texU, q->m_texU, t);

@@ -98,7 +98,7 @@ TEST_F(FigureOutlineTest, SetMeshFromPolylinesCases) {
     // Curve parameters count within each list; the outline is refreshed.
     std::vector<float> params;
     for (const CVertex* v : f.m_mesh.GetVertices())
-        params.push_back(v->m_curveParam);
+        params.push_back(v->CurveParam());
     EXPECT_EQ(params, (std::vector<float>{0, 1, 0, 1, 2}));
     EXPECT_EQ(f.m_outline.size(), 5u);
     ExpectPoint(f.m_box.max, 10, 10);

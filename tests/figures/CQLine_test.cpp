@@ -83,7 +83,7 @@ TEST_F(CQLineTest, ChainingAndCommit) {
     EXPECT_FALSE(q.CommitSegment());
     std::vector<float> params;
     for (const auto& [id, v] : q.m_mesh.VertexMap())
-        params.push_back(v->m_curveParam);
+        params.push_back(v->CurveParam());
     EXPECT_EQ(params, (std::vector<float>{0.0f, 0.5f, 1.0f}));
     EXPECT_EQ(q.m_mesh.GetEdgeCount(), 2);
     EXPECT_EQ(q.m_outlineDirty, 0);

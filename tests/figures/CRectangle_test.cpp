@@ -26,7 +26,7 @@ protected:
 std::vector<float> Params(const CMesh& mesh) {
     std::vector<float> out;
     for (const auto& [id, v] : mesh.VertexMap())
-        if (v) out.push_back(v->m_curveParam);
+        if (v) out.push_back(v->CurveParam());
     return out;
 }
 

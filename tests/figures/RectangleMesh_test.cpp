@@ -22,7 +22,7 @@ void ExpectMesh(const CMesh& mesh, const std::vector<VertexRow>& rows) {
         SCOPED_TRACE(i);
         EXPECT_EQ(id, static_cast<int>(i));
         ExpectNear(vertex->GetPosition(), rows[i].x, rows[i].y, rows[i].z);
-        EXPECT_FLOAT_EQ(vertex->m_curveParam, rows[i].param);
+        EXPECT_FLOAT_EQ(vertex->CurveParam(), rows[i].param);
         EXPECT_FLOAT_EQ(vertex->m_texU, rows[i].u);
         EXPECT_FLOAT_EQ(vertex->m_texV, rows[i].v);
         ++i;

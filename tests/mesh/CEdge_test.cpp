@@ -105,7 +105,7 @@ TEST(CEdge, SplitAtPlacesANewVertexAndTwoNewEdges) {
     e.b->SetNormal(CVector(0, 0, 1));
     CVertex* v = e.edge->SplitAt(4.25f);
     ExpectPoint(v->m_position, 2.5, 0);
-    EXPECT_EQ(v->m_curveParam, 4.25f);
+    EXPECT_EQ(v->CurveParam(), 4.25f);
     EXPECT_EQ(v->m_secondParam, 4.25f); // weighted by x itself
     EXPECT_DOUBLE_EQ(v->GetNormal().z, 4.25f);
     EXPECT_EQ(v->m_id, 2);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+#include <vector>
+
 #include "geometry/CAABB.h"
 #include "mesh/CEdge.h"
 #include "mesh/CMesh.h"
@@ -129,7 +133,7 @@ TEST_F(CMeshChains, CutAfterAndBeforeKeepOneSideOfThePoint) {
     EXPECT_EQ(after.GetVertexCount(), 3);
     EXPECT_TRUE(after.HasVertex(0));
     EXPECT_TRUE(after.HasVertex(1));
-    EXPECT_FLOAT_EQ(after.GetVertex(4)->m_curveParam, 1.5f);
+    EXPECT_FLOAT_EQ(after.GetVertex(4)->CurveParam(), 1.5f);
     EXPECT_TRUE(after.GetVertex(4)->Successors().empty());
 
     CMesh before;
@@ -235,6 +239,71 @@ TEST_F(CMeshChains, VertexAtParamAndFirstPickedParam) {
     mesh.PickedVertices().emplace(3, v[3]);
     mesh.PickedVertices().emplace(1, v[1]);
     EXPECT_EQ(mesh.FirstPickedParam(), 1.0f);
+}
+
+namespace {
+// The first vertex in id order with the parameter, by a plain scan.
+CVertex* ScanForParam(const CMesh& mesh, float param) {
+    for (const auto& [id, vertex] : mesh.VertexMap())
+        if (vertex && vertex->CurveParam() == param) return vertex;
+    return nullptr;
+}
+
+void ExpectLookupsMatchScan(const CMesh& mesh, const char* step) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (float t : {0.0f, -0.0f, 1.0f, 3.0f, 5.0f, 10.0f, 30.0f, 39.0f, 100.0f, 200.0f, -1.0f, 0.5f, nan}) {
+        CVertex* expected = ScanForParam(mesh, t);
+        EXPECT_EQ(mesh.VertexAtParam(t), expected) << step << ", param " << t;
+        if (expected) {
+            const CVector p = mesh.PointAt(t);
+            EXPECT_EQ(p.x, expected->m_position.x) << step << ", param " << t;
+            EXPECT_EQ(p.y, expected->m_position.y) << step << ", param " << t;
+        }
+    }
+}
+} // namespace
+
+TEST_F(CMeshChains, ParameterLookupsInALargeMeshMatchAScanAfterEveryChange) {
+    CMesh mesh;
+    std::vector<CVertex*> v;
+    for (int i = 0; i < 40; ++i)
+        v.push_back(AddPoint(mesh, i, i % 7, static_cast<float>(i)));
+    for (int i = 0; i + 1 < 40; ++i)
+        new CEdge(v[i], v[i + 1]);
+    v[10]->SetCurveParam(100);
+    v[30]->SetCurveParam(100);
+    v[5]->SetCurveParam(std::numeric_limits<float>::quiet_NaN());
+    ExpectLookupsMatchScan(mesh, "duplicates and NaN");
+    EXPECT_EQ(mesh.VertexAtParam(100), v[10]);
+
+    const CVertex other(CVector(0, 0, 0), 100, 0, -1);
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"earlier vertex given a looked-up param", [&] { v[3]->SetCurveParam(100); }},
+        {"param copied from another vertex", [&] { v[1]->CopyFrom(other); }},
+        {"first holder's param changed", [&] { v[1]->SetCurveParam(-1); }},
+        {"vertex removed", [&] { mesh.RemoveVertex(v[3]->m_id); }},
+        {"vertex added under a freed earlier id", [&] { AddPoint(mesh, 50, 50, 100); }},
+        {"vertex added at the end", [&] { AddPoint(mesh, 60, 60, 200); }},
+        {"zero given its other sign", [&] { v[0]->SetCurveParam(-0.0f); }},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        ExpectLookupsMatchScan(mesh, step.name);
+    }
+
+    CMesh copy(mesh);
+    ExpectLookupsMatchScan(copy, "copy");
+    ASSERT_NE(copy.VertexAtParam(200), nullptr);
+    EXPECT_NE(copy.VertexAtParam(200), mesh.VertexAtParam(200));
+    mesh.Clear();
+    ExpectLookupsMatchScan(mesh, "cleared");
+    EXPECT_EQ(mesh.VertexAtParam(200), nullptr);
+    CMesh empty;
+    EXPECT_EQ(empty.VertexAtParam(0), nullptr);
 }
 
 TEST_F(CMeshChains, TextureCoordinatesSpanTheBox) {

@@ -68,7 +68,7 @@ TEST_F(CMeshOutlineEdit, SplitAtRefusesPointsWithinHalfAUnitOfAnEnd) {
     CVertex* v = near.SplitAt(ScreenPlanePoint(0.5, 0));
     ASSERT_NE(v, nullptr);
     EXPECT_NEAR(v->m_position.x, 0.5, 1e-6);
-    EXPECT_NEAR(v->m_curveParam, 0.05f, 1e-6);
+    EXPECT_NEAR(v->CurveParam(), 0.05f, 1e-6);
     EXPECT_EQ(near.GetEdgeCount(), 2);
     EXPECT_EQ(near.GetEdge(0), nullptr); // the split edge is gone
 

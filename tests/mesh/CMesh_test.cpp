@@ -447,7 +447,7 @@ std::string Difference(const CMesh& mesh, const MeshModel& model) {
     if (mesh.EdgeMap().size() != model.edges.size()) return "edge table size";
     auto v = model.vertices.begin();
     for (const auto& [id, vertex] : mesh.VertexMap()) {
-        if (id != v->first || vertex->m_id != id || vertex->m_curveParam != v->second ||
+        if (id != v->first || vertex->m_id != id || vertex->CurveParam() != v->second ||
             vertex->GetMesh() != &mesh)
             return "vertex " + std::to_string(id);
         ++v;

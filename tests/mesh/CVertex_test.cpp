@@ -89,7 +89,7 @@ TEST(CVertex, CopyFromKeepsTheTargetsLinksAndMesh) {
     source->SetSelected(true);
     v[0]->CopyFrom(*source);
     ExpectPoint(v[0]->m_position, 5, 6);
-    EXPECT_EQ(v[0]->m_curveParam, 3.5f);
+    EXPECT_EQ(v[0]->CurveParam(), 3.5f);
     EXPECT_EQ(v[0]->m_colour.blue, 3);
     EXPECT_EQ(v[0]->GetMesh(), &mesh);
     EXPECT_EQ(v[0]->EdgeCount(), 1);
@@ -194,7 +194,7 @@ TEST(CVertex, TransformFromMovesPositionAndNormalAlike) {
     EXPECT_DOUBLE_EQ(n.x, 10 / length);
     EXPECT_DOUBLE_EQ(n.y, 3 / length);
     EXPECT_DOUBLE_EQ(n.z, 4 / length);
-    EXPECT_EQ(target.m_curveParam, 7);
+    EXPECT_EQ(target.CurveParam(), 7);
     EXPECT_EQ(target.m_id, 9);
 }
 

@@ -94,8 +94,8 @@ TEST_F(CRenderTest, NewCornersCarryTheEdgeValuesAtTheCrossing) {
     CVertex* a = AtScreen(mesh, 4, 4);
     CVertex* b = AtScreen(mesh, 24, 4);
     CVertex* c = AtScreen(mesh, 4, 12);
-    a->m_curveParam = 0;
-    b->m_curveParam = 1;
+    a->SetCurveParam(0);
+    b->SetCurveParam(1);
     a->m_secondParam = 2;
     b->m_secondParam = 4;
     // Without a shading record the shade keeps these colours.
@@ -113,7 +113,7 @@ TEST_F(CRenderTest, NewCornersCarryTheEdgeValuesAtTheCrossing) {
         if (v->m_screenY == 4) crossing = v;
     ASSERT_NE(crossing, nullptr);
     EXPECT_EQ(crossing->m_screenX, 16);
-    EXPECT_FLOAT_EQ(crossing->m_curveParam, 0.6f);
+    EXPECT_FLOAT_EQ(crossing->CurveParam(), 0.6f);
     EXPECT_FLOAT_EQ(crossing->m_secondParam, 3.2f);
     EXPECT_DOUBLE_EQ(crossing->m_position.x, 16 - kSize / 2);
     EXPECT_FLOAT_EQ(crossing->m_depth, a->m_depth);

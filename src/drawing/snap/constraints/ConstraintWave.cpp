@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -196,36 +195,9 @@ template <typename Visit> void ForEachInvolving(CFigure* figure, Visit visit) {
     if (many) s.seenMany.clear();
 }
 
-// The first vertex, in id order, whose curve parameter is t.
-class VertexByParam {
-public:
-    explicit VertexByParam(const CMesh& mesh) : m_mesh(mesh) {}
-    CVertex* Find(float t) {
-        constexpr std::size_t kScannedVertices = 16;
-        if (m_mesh.VertexMap().size() <= kScannedVertices) {
-            for (const auto& [id, vertex] : m_mesh.VertexMap())
-                if (vertex && vertex->m_curveParam == t) return vertex;
-            return nullptr;
-        }
-        if (!m_read) {
-            m_read = true;
-            for (const auto& [id, vertex] : m_mesh.VertexMap())
-                if (vertex) m_byParam.try_emplace(vertex->m_curveParam, vertex);
-        }
-        auto it = m_byParam.find(t);
-        return it != m_byParam.end() ? it->second : nullptr;
-    }
-
-private:
-    const CMesh& m_mesh;
-    bool m_read = false;
-    std::unordered_map<float, CVertex*> m_byParam;
-};
-
 void BuildIndex(CFigure* figure, std::size_t index) {
     WaveState& s = State();
     const CMesh& mesh = figure->GetMesh();
-    VertexByParam byParam(mesh);
     const std::size_t pairsBegin = s.pairs.size();
     const std::size_t wholeBegin = s.whole.size();
     auto add = [&](const CVertex* vertex, CConstraint* c) {
@@ -260,8 +232,8 @@ void BuildIndex(CFigure* figure, std::size_t index) {
             }
             [[fallthrough]];
         case kPoint:
-            if (sideA) add(byParam.Find(c->m_paramA), c);
-            if (sideB) add(byParam.Find(c->m_paramB), c);
+            if (sideA) add(mesh.VertexAtParam(c->m_paramA), c);
+            if (sideB) add(mesh.VertexAtParam(c->m_paramB), c);
             break;
         case kDistance:
             if (sideA) add(mesh.GetVertex(CheckedId(c->m_paramA)), c);

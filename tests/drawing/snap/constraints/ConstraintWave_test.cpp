@@ -63,6 +63,28 @@ TEST(ConstraintWave, HorizontalPolylineCornerIsPulledBack) {
     }
 }
 
+// Point rules tie each vertex of one long polyline to the next: moving the
+// first vertex carries every other one by the same step, over two waves.
+TEST(ConstraintWave, PointRulesAlongAPolylineCarryEveryVertex) {
+    const int n = 60;
+    std::vector<CVector> points;
+    for (int i = 0; i <= n; ++i) points.emplace_back(5.0 * i, (i % 3) * 2.0, 0);
+    CLine line(points);
+    for (int i = 0; i < n; ++i)
+        ASSERT_TRUE(line.AddPointConstraint({&line, i}, {&line, i + 1}));
+    const CVector steps[] = {CVector(3, -4, 0), CVector(-1, 7, 0)};
+    CVector total(0, 0, 0);
+    for (const CVector& step : steps) {
+        total = CVector::Add(total, step);
+        line.MoveParamPointTo(CVector::Add(points[0], total), 0.0f, 0);
+        const std::vector<CVector> after = line.GetVertexPositions();
+        ASSERT_EQ(after.size(), points.size());
+        for (std::size_t i = 0; i < after.size(); ++i)
+            ExpectPoint(after[i], points[i].x + total.x, points[i].y + total.y, 1e-9);
+        for (CConstraint* c : line.GetConstraints()) EXPECT_FALSE(c->m_busy);
+    }
+}
+
 TEST(ConstraintWave, SelfHorizontalHoldsOnEveryDrag) {
     FigureProbe f;
     GiveChain(f, {{0, 0}, {10, 0}, {10, 10}});
