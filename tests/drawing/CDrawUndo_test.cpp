@@ -537,7 +537,9 @@ TEST(CDrawUndo, EveryEntryCoversTheFiguresItsWaveMoved) {
             if (HasFatalFailure()) return;
             ASSERT_FALSE(b->IsSameAs(before.at(b->GetId()).get()));
             EXPECT_EQ(c->IsSameAs(before.at(c->GetId()).get()), !tied);
-            if (!tied) EXPECT_EQ(test.partners(draw), 0u);
+            if (!tied) {
+                EXPECT_EQ(test.partners(draw), 0u);
+            }
             const auto after = Keep(draw);
             for (int round = 0; round < 2; ++round) {
                 draw.Undo();
@@ -568,7 +570,11 @@ TEST(CDrawUndo, ConstraintValueEntriesRestoreAndSkipGoneConstraints) {
     EXPECT_TRUE(draw.ContainsConstraint(constraint));
 
     // A value change as the value command records it.
-    draw.m_undoConstraintValues.push_back({constraint, constraint->GetValue(), new CMemento(b, true)});
+    ConstraintValueRecord record;
+    record.constraint = constraint;
+    record.oldValue = constraint->GetValue();
+    record.memento = new CMemento(b, true);
+    draw.m_undoConstraintValues.push_back(std::move(record));
     draw.m_undoNames.push_back("cvalue");
     constraint->SetValue(20.0);
     draw.Undo();

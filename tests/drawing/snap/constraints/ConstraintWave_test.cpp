@@ -33,7 +33,9 @@ TEST(ConstraintWave, TenParallelLinesTurnTogether) {
     for (int i = 0; i < 10; ++i) {
         lines.push_back(std::make_unique<FigureProbe>());
         GiveChain(*lines.back(), {{0, 10.0 * i}, {5, 10.0 * i}});
-        if (i > 0) ASSERT_TRUE(lines[i]->AddParallelConstraint({lines[i - 1].get(), 0}, {lines[i].get(), 0}));
+        if (i > 0) {
+            ASSERT_TRUE(lines[i]->AddParallelConstraint({lines[i - 1].get(), 0}, {lines[i].get(), 0}));
+        }
     }
     lines[0]->SetMeshPoint(CVector::FromPolar(5, 30 * kDeg, true), 0, 0);
     for (const auto& line : lines) {
@@ -167,7 +169,9 @@ TEST(ConstraintWave, LongChainRunsWithoutRecursion) {
     for (int i = 0; i < n; ++i) {
         lines[i] = std::make_unique<FigureProbe>();
         GiveChain(*lines[i], {{0, 2.0 * i}, {1, 2.0 * i}});
-        if (i > 0) ASSERT_TRUE(lines[i]->AddPointConstraint({lines[i - 1].get(), 0}, {lines[i].get(), 0}));
+        if (i > 0) {
+            ASSERT_TRUE(lines[i]->AddPointConstraint({lines[i - 1].get(), 0}, {lines[i].get(), 0}));
+        }
     }
     lines[0]->MoveParamPointTo(CVector(5, 0, 0), 0.0f, 0);
     ExpectPoint(lines[n - 1]->GetMeshVertexPosition(0), 5, 2.0 * (n - 1));
