@@ -249,7 +249,7 @@ std::unique_ptr<CCercle> CCercle::FromTwoPoints(CVector a, CVector b, bool) {
     k.radiusVector = CVector::Sub(k.centre, a);
     const double r = CVector::Length(k.radiusVector, false);
     k.LayOutNinePoints(kPi, r);
-    k.m_grips[4] = k.controlPolygon[2];
+    k.Grips()[4] = k.controlPolygon[2];
     k.FinishFromNinePoints(r, true);
     return circle;
 }
@@ -281,7 +281,7 @@ std::unique_ptr<CCercle> CCercle::FromThreePoints(CVector a, CVector b, CVector 
     const double alpha = k.radiusVector.Angle(false);
     k.LayOutNinePoints(alpha + kPi, R);
     k.controlPolygon[0] = k.controlPolygon[8] = CVector(c.x, c.y, c.z, 1.0);
-    k.m_grips[4] = k.controlPolygon[2];
+    k.Grips()[4] = k.controlPolygon[2];
     k.FinishFromNinePoints(R, true);
     return circle;
 }

@@ -513,6 +513,30 @@ public:
     // frame points kept as the copy); point 13 lies 100 pixels right of the
     // reference point on the screen. Returns frame point 15.
     CVector UpdateGrips();
+    // The nine grips (eight around the box, [8] the centre), the sixteen frame
+    // points and the frame points before the last update. A refresh only
+    // records the box and the rotation handle's point; the grips and frame
+    // points are made from them when first used.
+    std::array<CVector, 9>& Grips() {
+        if (m_gripsPending) ResolveGrips();
+        return m_grips;
+    }
+    const std::array<CVector, 9>& Grips() const {
+        if (m_gripsPending) ResolveGrips();
+        return m_grips;
+    }
+    std::vector<CVector>& FramePoints() {
+        if (m_gripsPending) ResolveGrips();
+        return m_framePoints;
+    }
+    const std::vector<CVector>& FramePoints() const {
+        if (m_gripsPending) ResolveGrips();
+        return m_framePoints;
+    }
+    const std::vector<CVector>& FramePointsCopy() const {
+        if (m_copyPending) ResolveFrameCopy();
+        return m_framePointsCopy;
+    }
     // Grips 0, 2, 4, 6, 8 and the sixteen frame handles from the frame box;
     // handle 13 lies 100 units right of the reference point.
     void UpdateFrameHandles();
@@ -1058,6 +1082,26 @@ protected:
     int m_fillMapping = 1;             // 1 stretched, 0 tiled
     std::string m_fillImageFile;
     FigureBox m_box; // changed only through its own members (see FigureBox)
+
+private:
+    // What a deferred update makes the grips and frame points from: the box
+    // corners and frame point 13 as they were when it ran.
+    struct FrameSource {
+        double lo[3] = {0, 0, 0};
+        double hi[3] = {0, 0, 0};
+        CVector point13;
+    };
+    // Next to the box, which a refresh writes with them (read through Grips(),
+    // FramePoints() and FramePointsCopy()).
+    mutable std::uint8_t m_gripsPending = 0; // grips 0, 2, 4, 6, 8 and m_framePoints from m_gripSource
+    mutable std::uint8_t m_copyPending = 0;  // m_framePointsCopy from m_copySource
+    FrameSource m_gripSource;
+    FrameSource m_copySource;
+    mutable std::vector<CVector> m_framePoints;
+    mutable std::vector<CVector> m_framePointsCopy;
+    mutable std::array<CVector, 9> m_grips;
+
+protected:
     CAABB m_frameBox;
     CVector m_hitPoint;
     LOGBRUSH m_strokeBrush{BS_SOLID, 0x020F0F0F, 0};
@@ -1065,7 +1109,6 @@ protected:
     std::uint32_t m_penStyle = PS_GEOMETRIC | PS_ENDCAP_FLAT;
     int m_penWidth = 1;
     double m_hitParam = 0.0;
-    std::array<CVector, 9> m_grips;    // eight around the box, [8] the centre
     double m_rotation = 0.0;
     std::uint32_t m_strokeRgb = 0x0F0F0F;
     std::uint32_t m_fillRgb = 0;
@@ -1111,8 +1154,6 @@ protected:
     std::size_t m_outlineCursorB = 0;
     std::vector<CVector> m_prevOutline;
     std::vector<CVector> m_prevOutline2;
-    std::vector<CVector> m_framePoints;
-    std::vector<CVector> m_framePointsCopy;
     std::vector<CVector> m_frameHandles;
     CVector m_zeroVector{0, 0, 0, 0};
     CMesh m_mesh;
@@ -1149,6 +1190,12 @@ protected:
     CConstraint* m_lastConstraint = nullptr; // made last by an adder; cleared when deleted
 
 private:
+    // Records the update for the first use (see Grips()).
+    void DeferGrips();
+    // The current frame points become the copy, ahead of an update.
+    void ShiftFrameToCopy();
+    void ResolveGrips() const;
+    void ResolveFrameCopy() const;
     std::vector<CConstraint*> m_constraints; // owned
     std::unique_ptr<RareMembers> m_rare;
 

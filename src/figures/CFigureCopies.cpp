@@ -206,9 +206,10 @@ std::vector<std::unique_ptr<CFigure>>& CFigure::RotateCopies(CDC* /*dc*/, CVecto
     m_outline = GetVertexPositions();
     m_prevOutline2 = m_outline2;
     m_prevOutline = m_outline;
-    if (m_framePoints.size() < 5) return out;
+    const std::vector<CVector>& frame = FramePoints();
+    if (frame.size() < 5) return out;
     const CVector r = m_refPoint;
-    const CVector h = CVector::Add(m_framePoints[0], m_framePoints[4]).Divide(2);
+    const CVector h = CVector::Add(frame[0], frame[4]).Divide(2);
     const double delta = CVector::Sub(target, r).Angle(false) - CVector::Sub(h, r).Angle(false);
     // A step this small would never reach the end of the turn.
     if (!(std::fabs(delta) >= kSmallestStep)) return out;

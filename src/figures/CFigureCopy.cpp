@@ -60,7 +60,7 @@ void CFigure::CopyFrom(const CFigure& source) {
 
     m_clipFigures.clear();
     for (CFigure* clip : source.m_clipFigures) AddClipReference(clip);
-    m_framePoints = source.m_framePoints;
+    FramePoints() = source.FramePoints();
     m_box = source.m_box;
     m_frameBox = source.m_frameBox;
 
@@ -85,20 +85,21 @@ void CFigure::AssignFrom(const CFigure& source) {
 void CFigure::Append(const CFigure& other) {
     if (&other == this) {
         // Appending to itself doubles the lists and the mesh, from a copy.
-        const std::vector<CVector> outline = m_outline, outline2 = m_outline2, frame = m_framePoints;
+        const std::vector<CVector> outline = m_outline, outline2 = m_outline2, frame = FramePoints();
         const std::vector<CFigure*> clips = m_clipFigures;
         const CMesh mesh(m_mesh);
         m_outline.insert(m_outline.end(), outline.begin(), outline.end());
         m_outline2.insert(m_outline2.end(), outline2.begin(), outline2.end());
         for (CFigure* clip : clips) AddClipReference(clip);
-        m_framePoints.insert(m_framePoints.end(), frame.begin(), frame.end());
+        FramePoints().insert(FramePoints().end(), frame.begin(), frame.end());
         m_mesh.Append(mesh);
         return;
     }
     m_outline.insert(m_outline.end(), other.m_outline.begin(), other.m_outline.end());
     m_outline2.insert(m_outline2.end(), other.m_outline2.begin(), other.m_outline2.end());
     for (CFigure* clip : other.m_clipFigures) AddClipReference(clip);
-    m_framePoints.insert(m_framePoints.end(), other.m_framePoints.begin(), other.m_framePoints.end());
+    const std::vector<CVector>& otherFrame = other.FramePoints();
+    FramePoints().insert(FramePoints().end(), otherFrame.begin(), otherFrame.end());
     m_box = other.m_box;
     m_frameBox = other.m_frameBox;
     m_mesh.Append(other.m_mesh);

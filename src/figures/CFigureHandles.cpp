@@ -68,14 +68,15 @@ bool CFigure::HitHandle(CVector point) {
         UpdateGrips();
     else
         Refresh();
-    if (m_framePoints.empty()) return false;
+    const std::vector<CVector>& frame = FramePoints();
+    if (frame.empty()) return false;
     if (HandleSuppression() != 0 || m_picked) {
         m_handleHit = 0;
         return false;
     }
 
     auto nearFrame = [&](std::size_t index) {
-        return index < m_framePoints.size() && CVector::IsNearOnScreen(point, m_framePoints[index]);
+        return index < frame.size() && CVector::IsNearOnScreen(point, frame[index]);
     };
     std::optional<int> mode;
     if (m_outline.size() == 2) {
@@ -112,17 +113,19 @@ void CFigure::DrawTransformHandles(CDC* dc, CVector, CVector pivot) {
         Refresh();
         m_refPoint = m_box.Center();
         m_prevRefPoint = m_refPoint;
-        if (m_framePoints.size() < 15) return; // no rotation handle to draw
-        m_framePoints[14] = m_framePoints[13];
-        if (dc != nullptr) DrawPivotPicture(*dc, m_refPoint, m_framePoints[13]);
+        std::vector<CVector>& frame = FramePoints();
+        if (frame.size() < 15) return; // no rotation handle to draw
+        frame[14] = frame[13];
+        if (dc != nullptr) DrawPivotPicture(*dc, m_refPoint, frame[13]);
         return;
     }
     m_prevRefPoint = m_refPoint;
     m_refPoint = pivot;
-    if (dc == nullptr || m_framePoints.size() < 15) return;
+    const std::vector<CVector>& frame = FramePoints();
+    if (dc == nullptr || frame.size() < 15) return;
     const int oldRop = dc->SetROP2(R2_NOTXORPEN);
-    DrawPivotPicture(*dc, m_prevRefPoint, m_framePoints[14]);
-    DrawPivotPicture(*dc, m_refPoint, m_framePoints[13]);
+    DrawPivotPicture(*dc, m_prevRefPoint, frame[14]);
+    DrawPivotPicture(*dc, m_refPoint, frame[13]);
     dc->SetROP2(oldRop);
 }
 
@@ -187,12 +190,13 @@ void CFigure::SetIgnoreHandles(std::uint8_t ignore) {
 }
 
 void CFigure::ScaleAlongFrame(CVector from, CVector to) {
-    if (m_framePoints.size() < 9) return;
-    const CVector centre = m_framePoints[8];
-    const CVector side = CVector::Sub(m_framePoints[1], m_framePoints[0]);
+    const std::vector<CVector>& frame = FramePoints();
+    if (frame.size() < 9) return;
+    const CVector centre = frame[8];
+    const CVector side = CVector::Sub(frame[1], frame[0]);
     const double angle = std::atan2(side.y, side.x);
     // Frame point 0 in the frame turned by the side's angle, about the centre.
-    const CVector corner = CVector::Sub(m_framePoints[0], centre);
+    const CVector corner = CVector::Sub(frame[0], centre);
     const double c = std::cos(angle), s = std::sin(angle);
     const double u = corner.x * c + corner.y * s;
     const double v = -corner.x * s + corner.y * c;
@@ -251,8 +255,8 @@ void CFigure::DrawGripMarks(CDC* dc) {
     Refresh();
     if (dc == nullptr) return;
     std::vector<CPoint> frame;
-    frame.reserve(m_framePoints.size());
-    for (const CVector& p : m_framePoints)
+    frame.reserve(FramePoints().size());
+    for (const CVector& p : FramePoints())
         frame.push_back(DevicePoint(*dc, p));
     {
         DevicePixelScope squares(*dc);

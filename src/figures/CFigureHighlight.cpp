@@ -150,18 +150,20 @@ int CFigure::DrawHighlight(CDC* dc) {
         m_mesh.DrawVertexMarks(dc);
     }
     dc->SelectObject(SolidPen(5, kHandleColour));
-    if (!m_framePoints.empty() && m_selectState == 1) DrawFrameHandles(dc);
+    // Unselected figures leave their frame points unmade.
+    if (m_selectState == 1 && !FramePoints().empty()) DrawFrameHandles(dc);
     return 1;
 }
 
 void CFigure::DrawFrameHandles(CDC* dc) {
-    if (dc == nullptr || m_framePoints.size() <= 13) return;
-    const CVector& centre = m_framePoints[8];
+    const std::vector<CVector>& frame = FramePoints();
+    if (dc == nullptr || frame.size() <= 13) return;
+    const CVector& centre = frame[8];
     std::vector<CPoint> handles;
-    for (std::size_t i = 0; i + 3 < m_framePoints.size(); ++i)
-        if (m_framePoints[i].Differs(centre)) handles.push_back(DevicePoint(*dc, m_framePoints[i]));
+    for (std::size_t i = 0; i + 3 < frame.size(); ++i)
+        if (frame[i].Differs(centre)) handles.push_back(DevicePoint(*dc, frame[i]));
     const CPoint pivot = DevicePoint(*dc, m_refPoint);
-    const CPoint rotation = DevicePoint(*dc, m_framePoints[13]);
+    const CPoint rotation = DevicePoint(*dc, frame[13]);
 
     DevicePixelScope pixels(*dc);
     const double scale = std::max(1.0, dc->GetDeviceCaps(LOGPIXELSX) / 96.0);

@@ -70,8 +70,9 @@ bool CFigure::GetSnapPoint(CVector& point, CVector& direction, const std::string
         return false;
     }
     if (kind == "center") {
-        if (m_framePoints.size() <= 8 || !near(m_framePoints[8])) return false;
-        point = m_framePoints[8];
+        const std::vector<CVector>& frame = FramePoints();
+        if (frame.size() <= 8 || !near(frame[8])) return false;
+        point = frame[8];
         return true;
     }
     if (kind == "nearest") {

@@ -49,6 +49,24 @@ void FillFrame(std::vector<CVector>& frame, const CAABB& box, const CVector& cen
     frame.push_back(CVector::Add(centre, CVector(0, 0, 100)));
 }
 
+// The drawing point under the pixel 100 pixels right of the point's pixel.
+CVector RotationHandlePoint(const CVector& refPoint) {
+    CPoint pivot = refPoint.ToScreenPoint();
+    pivot.x += 100; // the pixel is at most 2^26 from the origin, so this cannot overflow
+    return CVector::FromScreenPoint(pivot);
+}
+
+CAABB SourceBox(const double lo[3], const double hi[3]) {
+    CAABB box;
+    box.min.x = lo[0];
+    box.min.y = lo[1];
+    box.min.z = lo[2];
+    box.max.x = hi[0];
+    box.max.y = hi[1];
+    box.max.z = hi[2];
+    return box;
+}
+
 // A box fraction of v along one axis; 0 for an axis without extent.
 double Fraction(double v, double lo, double extent) {
     if (!(std::fabs(extent) > 1e-9)) return 0;
@@ -88,21 +106,58 @@ void CFigure::Refresh() {
         for (const CVector& p : m_outline)
             m_box.Update(p);
     }
-    UpdateGrips();
+    // A figure moved many times between two looks at its handles (a drag,
+    // a constraint wave) makes its grips and frame points once, when used.
+    DeferGrips();
+}
+
+void CFigure::ShiftFrameToCopy() {
+    if (m_gripsPending) {
+        m_copySource = m_gripSource;
+        m_copyPending = 1;
+    } else if (!m_framePoints.empty()) {
+        // The new points go into the copy's old buffer, so nothing is copied.
+        m_framePointsCopy.swap(m_framePoints);
+        m_copyPending = 0;
+    }
 }
 
 CVector CFigure::UpdateGrips() {
-    // The previous points become the copy; the new ones go into the copy's
-    // old buffer, so nothing is copied.
-    if (!m_framePoints.empty()) m_framePointsCopy.swap(m_framePoints);
+    ShiftFrameToCopy();
+    m_gripsPending = 0;
     SetBoxGrips(m_grips, m_box);
-    CPoint pivot = m_refPoint.ToScreenPoint();
-    pivot.x += 100; // the pixel is at most 2^26 from the origin, so this cannot overflow
-    FillFrame(m_framePoints, m_box, m_grips[8], CVector::FromScreenPoint(pivot));
+    FillFrame(m_framePoints, m_box, m_grips[8], RotationHandlePoint(m_refPoint));
     return m_framePoints[15];
 }
 
+void CFigure::DeferGrips() {
+    ShiftFrameToCopy();
+    m_gripSource.lo[0] = m_box.min.x;
+    m_gripSource.lo[1] = m_box.min.y;
+    m_gripSource.lo[2] = m_box.min.z;
+    m_gripSource.hi[0] = m_box.max.x;
+    m_gripSource.hi[1] = m_box.max.y;
+    m_gripSource.hi[2] = m_box.max.z;
+    // Taken now: the pixel depends on the view at the time of the update.
+    m_gripSource.point13 = RotationHandlePoint(m_refPoint);
+    m_gripsPending = 1;
+}
+
+void CFigure::ResolveGrips() const {
+    m_gripsPending = 0;
+    const CAABB box = SourceBox(m_gripSource.lo, m_gripSource.hi);
+    SetBoxGrips(m_grips, box);
+    FillFrame(m_framePoints, box, m_grips[8], m_gripSource.point13);
+}
+
+void CFigure::ResolveFrameCopy() const {
+    m_copyPending = 0;
+    const CAABB box = SourceBox(m_copySource.lo, m_copySource.hi);
+    FillFrame(m_framePointsCopy, box, box.Center(), m_copySource.point13);
+}
+
 void CFigure::UpdateFrameHandles() {
+    if (m_gripsPending) ResolveGrips(); // the frame points stay; grips are overwritten below
     m_frameHandles.clear();
     SetBoxGrips(m_grips, m_frameBox);
     FillFrame(m_frameHandles, m_frameBox, m_grips[8], CVector::Add(m_refPoint, CVector(100, 0, 0)));
@@ -111,6 +166,7 @@ void CFigure::UpdateFrameHandles() {
 void CFigure::SetFramePoints(std::vector<CVector> points) {
     // Nine points are needed to fill the grips; a shorter list changes nothing.
     if (points.size() < 9) return;
+    m_gripsPending = 0; // every point a deferred update would make is replaced here
     m_framePoints = std::move(points);
     for (int i = 0; i < 9; ++i)
         m_grips[i] = m_framePoints[i];
@@ -118,11 +174,11 @@ void CFigure::SetFramePoints(std::vector<CVector> points) {
 
 CVector CFigure::GetCenter() {
     Refresh();
-    return m_grips[8];
+    return Grips()[8];
 }
 
 void CFigure::PublishCenter() const {
-    SharedCenter() = m_grips[8];
+    SharedCenter() = Grips()[8];
 }
 
 bool CFigure::IsNearBounds(const CVector& point) {
@@ -210,7 +266,7 @@ void CFigure::ResetForRead() {
     m_recordWord = 1;
     m_highlightState = 0;
     m_handleState = 0;
-    m_framePoints.clear();
+    FramePoints().clear();
     m_outline.clear();
     m_outline2.clear();
     m_outlineCursorA = m_outline.size();

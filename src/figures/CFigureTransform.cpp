@@ -125,7 +125,7 @@ void CFigure::Scale(float factor, int axis) {
         t->Translate(m_refPoint);
         t->Apply();
         ApplyTransform();
-        MoveControls(CVector::Sub(FrameCentre(m_framePoints, m_grips), m_zeroVector));
+        MoveControls(CVector::Sub(FrameCentre(FramePoints(), Grips()), m_zeroVector));
     }
     OnTransformed();
     NotifyMoved();
@@ -185,16 +185,17 @@ void CFigure::StepMove(CDC* /*dc*/, int code) {
 }
 
 void CFigure::ScaleByHandle(int axis, CVector from, CVector to) {
-    if (m_framePoints.size() < 13) return;
-    const CVector c = m_framePoints[8];
+    const std::vector<CVector>& frame = FramePoints();
+    if (frame.size() < 13) return;
+    const CVector c = frame[8];
     auto ratio = [&](const CVector& edgePoint) {
         const CVector e = CVector::Sub(edgePoint, c);
         CVector foot;
         e.DistanceToLine(CVector::Sub(to, c), &foot);
         return CVector::Length(foot, false) / CVector::Length(e, false);
     };
-    const double sx = ratio(m_framePoints[10]);
-    const double sy = ratio(m_framePoints[9]);
+    const double sx = ratio(frame[10]);
+    const double sy = ratio(frame[9]);
     double sz = 1;
     if (axis == 3) {
         const CPoint a = from.ToScreenPoint();
@@ -233,7 +234,7 @@ void CFigure::ScaleByHandle(int axis, CVector from, CVector to) {
 
 CFigure* CFigure::ScaleCopyInto(double factor, CFigure* target) {
     if (!(m_groupSelected && m_embedded)) Refresh();
-    const CVector c = FrameCentre(m_framePoints, m_grips);
+    const CVector c = FrameCentre(FramePoints(), Grips());
     std::vector<CVector> positions;
     {
         TransformScope t;

@@ -466,12 +466,12 @@ void CLibS::SetDragVector(CVector start, CVector end) {
 }
 
 void CLibS::SetFramePoints(std::vector<CVector> points) {
-    m_framePoints.clear();
+    FramePoints().clear();
     for (const auto& child : m_children)
         child->SetFramePoints(points);
-    const std::size_t grips = std::min(points.size(), m_grips.size());
+    const std::size_t grips = std::min(points.size(), Grips().size());
     for (std::size_t i = 0; i < grips; ++i)
-        m_grips[i] = points[i];
+        Grips()[i] = points[i];
     CFigure::SetFramePoints(std::move(points));
 }
 

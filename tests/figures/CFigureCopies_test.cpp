@@ -133,8 +133,8 @@ TEST_F(FigureCopiesTest, RotateCopies) {
     figure.m_refPoint = CVector(0, 0, 0);
     // The step is the angle from h (the middle of frame points 0 and 4) to the
     // target, seen from the pivot: a quarter turn here.
-    ASSERT_GE(figure.m_framePoints.size(), 5u);
-    const CVector h = CVector::Add(figure.m_framePoints[0], figure.m_framePoints[4]).Divide(2);
+    ASSERT_GE(figure.FramePoints().size(), 5u);
+    const CVector h = CVector::Add(figure.FramePoints()[0], figure.FramePoints()[4]).Divide(2);
     std::vector<std::unique_ptr<CFigure>> out;
     figure.RotateCopies(nullptr, CVector(-h.y, h.x, 0), out, 0);
     ASSERT_EQ(out.size(), 4u);

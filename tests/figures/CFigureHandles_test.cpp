@@ -169,7 +169,7 @@ TEST_F(FigureHandlesTest, PivotHandlesMoveInXorAndRestoreThePixels) {
     // whatever the second point says.
     f.DrawTransformHandles(&canvas.dc, CVector(), AtPixel(300, 280));
     ExpectPoint(f.GetReferencePoint(), AtPixel(150, 150).x, AtPixel(150, 150).y);
-    ExpectPoint(f.m_framePoints[14], AtPixel(250, 150).x, AtPixel(250, 150).y, 1e-6);
+    ExpectPoint(f.FramePoints()[14], AtPixel(250, 150).x, AtPixel(250, 150).y, 1e-6);
     const std::vector<std::uint32_t> first = canvas.Snapshot();
     EXPECT_NE(first, blank);
     EXPECT_FALSE(canvas.IsWhite(137, 150)); // the pivot ring

@@ -164,7 +164,7 @@ TEST_F(FigureHighlightTest, FrameHandlesScaleWithTheScreenResolution) {
     // 13 or fewer frame points: nothing.
     PickProbe f;
     PixelSquare(f);
-    f.m_framePoints.resize(13);
+    f.FramePoints().resize(13);
     PixelCanvas canvas(400, 300);
     const std::vector<std::uint32_t> blank = canvas.Snapshot();
     f.DrawFrameHandles(&canvas.dc);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -28,33 +30,33 @@ void BoxFigure(FigureProbe& f) {
 TEST_F(FigureOutlineTest, FramePointTable) {
     FigureProbe f;
     BoxFigure(f);
-    f.m_grips[1] = CVector(7, 7, 7);
+    f.Grips()[1] = CVector(7, 7, 7);
     f.UpdateGrips();
     const std::vector<std::pair<double, double>> expected = {
         {0, 0}, {10, 0}, {10, 20}, {0, 20}, {0, 0}, {10, 0}, {10, 20}, {0, 20},
         {5, 10}, {5, 0}, {10, 10}, {5, 20}, {0, 10}, {105, 10}, {5, 110}, {5, 10}};
-    ASSERT_EQ(f.m_framePoints.size(), 16u);
+    ASSERT_EQ(f.FramePoints().size(), 16u);
     for (std::size_t i = 0; i < expected.size(); ++i)
-        ExpectPoint(f.m_framePoints[i], expected[i].first, expected[i].second, 1e-9);
-    EXPECT_EQ(f.m_framePoints[15].z, 100);
-    EXPECT_EQ(f.m_framePoints[14].z, 0);
-    ExpectPoint(f.m_grips[8], 5, 10);
-    ExpectPoint(f.m_grips[4], 0, 20);
-    ExpectNear(f.m_grips[1], 7, 7, 7);
+        ExpectPoint(f.FramePoints()[i], expected[i].first, expected[i].second, 1e-9);
+    EXPECT_EQ(f.FramePoints()[15].z, 100);
+    EXPECT_EQ(f.FramePoints()[14].z, 0);
+    ExpectPoint(f.Grips()[8], 5, 10);
+    ExpectPoint(f.Grips()[4], 0, 20);
+    ExpectNear(f.Grips()[1], 7, 7, 7);
 
     // Zoomed in twice: point 13 stays 100 pixels right of the pivot, 50 units.
     UseZoomedView(2);
     f.UpdateGrips();
-    ExpectPoint(f.m_framePoints[13], 55, 10, 1e-6);
-    EXPECT_EQ(f.m_framePointsCopy.size(), 16u);
-    ExpectPoint(f.m_framePointsCopy[13], 105, 10, 1e-9);
+    ExpectPoint(f.FramePoints()[13], 55, 10, 1e-6);
+    EXPECT_EQ(f.FramePointsCopy().size(), 16u);
+    ExpectPoint(f.FramePointsCopy()[13], 105, 10, 1e-9);
 
     f.m_frameBox = f.m_box;
     f.UpdateFrameHandles();
     ASSERT_EQ(f.m_frameHandles.size(), 16u);
     ExpectPoint(f.m_frameHandles[13], 105, 10);
     ExpectPoint(f.m_frameHandles[10], 10, 10);
-    ExpectNear(f.m_grips[1], 7, 7, 7);
+    ExpectNear(f.Grips()[1], 7, 7, 7);
 }
 
 TEST_F(FigureOutlineTest, SetFramePointsNeedsNinePoints) {
@@ -63,14 +65,14 @@ TEST_F(FigureOutlineTest, SetFramePointsNeedsNinePoints) {
     for (int i = 0; i < 8; ++i)
         points.emplace_back(i, 0, 0);
     f.SetFramePoints(points);
-    EXPECT_TRUE(f.m_framePoints.empty());
-    ExpectPoint(f.m_grips[7], 0, 0);
+    EXPECT_TRUE(f.FramePoints().empty());
+    ExpectPoint(f.Grips()[7], 0, 0);
     points.emplace_back(8, 0, 0);
     points.emplace_back(9, 0, 0);
     f.SetFramePoints(points);
-    EXPECT_EQ(f.m_framePoints.size(), 10u);
-    ExpectPoint(f.m_grips[7], 7, 0);
-    ExpectPoint(f.m_grips[8], 8, 0);
+    EXPECT_EQ(f.FramePoints().size(), 10u);
+    ExpectPoint(f.Grips()[7], 7, 0);
+    ExpectPoint(f.Grips()[8], 8, 0);
 }
 
 TEST_F(FigureOutlineTest, SetMeshFromPolylinesCases) {
@@ -142,7 +144,7 @@ TEST_F(FigureOutlineTest, RefreshWithoutVerticesKeepsTheOutline) {
     g.m_box.Update(CVector(3, 3, 0));
     g.Refresh();
     EXPECT_TRUE(g.m_outline.empty());
-    ExpectPoint(g.m_grips[8], 3, 3);
+    ExpectPoint(g.Grips()[8], 3, 3);
 }
 
 TEST_F(FigureOutlineTest, ResetForReadGivesThePixelsBackToThePool) {
@@ -167,7 +169,7 @@ TEST_F(FigureOutlineTest, ResetForReadGivesThePixelsBackToThePool) {
     EXPECT_EQ(FillPixelRegistry::Instance().CountOf(shared), 1);
     EXPECT_TRUE(b.m_mesh.GetVertices().empty());
     EXPECT_TRUE(b.m_outline.empty());
-    EXPECT_TRUE(b.m_framePoints.empty());
+    EXPECT_TRUE(b.FramePoints().empty());
     EXPECT_TRUE(b.m_box.IsEmpty());
     EXPECT_EQ(b.m_opacity, 1.0);
     EXPECT_EQ(b.m_fadeKind, 2);
@@ -258,3 +260,74 @@ TEST_F(FigureOutlineTest, ReferencePointAndPublishedCentre) {
 }
 
 } // namespace
+
+// The grips and frame points a refresh leaves to be made when first used
+// equal those made at once: two figures take the same random steps, one read
+// after every step, the other only at the end.
+TEST_F(FigureOutlineTest, GripsMadeWhenUsedEqualThoseMadeAtOnce) {
+    using Step = void (*)(FigureProbe&, int);
+    const std::vector<Step> steps = {
+        [](FigureProbe& f, int k) { // a vertex moves, then the refresh
+            f.m_mesh.GetVertices()[static_cast<std::size_t>(k) % 3]->m_position = CVector(k * 3.0, -k * 2.0, k % 2);
+            f.Refresh();
+        },
+        [](FigureProbe& f, int) { f.Refresh(); },
+        [](FigureProbe& f, int k) { f.m_box.Update(CVector(40.0 + k, -30, 0)); }, // the box alone
+        [](FigureProbe& f, int) { f.UpdateGrips(); },
+        [](FigureProbe& f, int k) {
+            f.m_frameBox = f.m_box;
+            f.m_frameBox.Update(CVector(-k, 7, 0));
+            f.UpdateFrameHandles();
+        },
+        [](FigureProbe& f, int k) {
+            std::vector<CVector> points;
+            for (int i = 0; i < 9 + k % 3; ++i) points.emplace_back(i + k, i, 0);
+            f.SetFramePoints(points);
+        },
+        [](FigureProbe& f, int k) { f.SetReferencePoint(CVector(k, 2.0 * k, 0)); },
+        [](FigureProbe& f, int k) { f.m_refPoint = CVector(-k, k, 0); }, // read at the next update
+        [](FigureProbe& f, int k) { f.Grips()[static_cast<std::size_t>(k) % 9] = CVector(k, k, k); },
+        [](FigureProbe& f, int) {
+            f.m_groupSelected = 1;
+            f.Refresh();
+            f.m_groupSelected = 0;
+        },
+        [](FigureProbe& f, int) { f.FramePoints().clear(); },
+    };
+    auto same = [](const CVector& a, const CVector& b) {
+        return std::memcmp(&a, &b, sizeof(CVector)) == 0;
+    };
+    auto expectSame = [&](const std::vector<CVector>& a, const std::vector<CVector>& b, const char* what) {
+        ASSERT_EQ(a.size(), b.size()) << what;
+        for (std::size_t i = 0; i < a.size(); ++i) EXPECT_TRUE(same(a[i], b[i])) << what << " " << i;
+    };
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>(seed >> 8);
+    };
+    for (int round = 0; round < 200; ++round) {
+        UseIdentityView();
+        FigureProbe eager, lazy;
+        for (FigureProbe* f : {&eager, &lazy})
+            f->SetMeshFromPolylines({{CVector(0, 0, 0), CVector(10, 0, 0), CVector(10, 20, 0)}});
+        const int count = 1 + next() % 12;
+        for (int i = 0; i < count; ++i) {
+            const int which = next() % static_cast<int>(steps.size() + 1);
+            const int k = next() % 50;
+            if (which == static_cast<int>(steps.size())) {
+                UseZoomedView(1 + k % 4); // the view the rotation handle's pixel is taken in
+                continue;
+            }
+            steps[static_cast<std::size_t>(which)](eager, k);
+            steps[static_cast<std::size_t>(which)](lazy, k);
+            (void)eager.Grips();
+            (void)eager.FramePointsCopy();
+        }
+        SCOPED_TRACE(round);
+        for (std::size_t i = 0; i < 9; ++i) EXPECT_TRUE(same(eager.Grips()[i], lazy.Grips()[i])) << "grip " << i;
+        expectSame(eager.FramePoints(), lazy.FramePoints(), "frame point");
+        expectSame(eager.FramePointsCopy(), lazy.FramePointsCopy(), "copy");
+    }
+    UseIdentityView();
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -25,8 +26,8 @@ struct Fields : CFigure {
     using CFigure::m_box;
     using CFigure::m_className;
     using CFigure::m_embedded;
-    using CFigure::m_framePoints;
-    using CFigure::m_grips;
+    using CFigure::FramePoints;
+    using CFigure::Grips;
     using CFigure::m_groupSelected;
     using CFigure::m_ignoreHandles;
     using CFigure::m_opacity;
@@ -39,6 +40,16 @@ struct Fields : CFigure {
 template <class T>
 T& Field(CFigure& figure, T CFigure::*member) {
     return figure.*member;
+}
+
+std::array<CVector, 9>& GripsOf(CFigure& figure) {
+    const auto grips = static_cast<std::array<CVector, 9>& (CFigure::*)()>(&Fields::Grips);
+    return (figure.*grips)();
+}
+
+std::vector<CVector>& FramePointsOf(CFigure& figure) {
+    const auto frame = static_cast<std::vector<CVector>& (CFigure::*)()>(&Fields::FramePoints);
+    return (figure.*frame)();
 }
 
 class BlockTest : public ::testing::Test {
@@ -364,12 +375,12 @@ TEST_F(BlockTest, GuardsWhereCallersAreTrusted) {
     CLibS block;
     block.AddChild(a.get());
     block.Refresh();
-    const CVector grip5 = Field(block, &Fields::m_grips)[5];
+    const CVector grip5 = GripsOf(block)[5];
     block.SetFramePoints({CVector(1, 2, 0), CVector(3, 4, 0)});
-    ExpectPoint(Field(block, &Fields::m_grips)[0], 1, 2);
-    ExpectPoint(Field(block, &Fields::m_grips)[1], 3, 4);
-    ExpectPoint(Field(block, &Fields::m_grips)[5], grip5.x, grip5.y);
-    EXPECT_TRUE(Field(block, &Fields::m_framePoints).empty());
+    ExpectPoint(GripsOf(block)[0], 1, 2);
+    ExpectPoint(GripsOf(block)[1], 3, 4);
+    ExpectPoint(GripsOf(block)[5], grip5.x, grip5.y);
+    EXPECT_TRUE(FramePointsOf(block).empty());
 }
 
 TEST_F(BlockTest, TransformsReachTheChildren) {

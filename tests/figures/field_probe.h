@@ -21,7 +21,7 @@ struct FieldProbe : CFigure {
     using CFigure::m_fillParam;
     using CFigure::m_fillRgb;
     using CFigure::m_filled;
-    using CFigure::m_framePoints;
+    using CFigure::FramePoints;
     using CFigure::m_groupSelected;
     using CFigure::m_hitPoints;
     using CFigure::m_layer;

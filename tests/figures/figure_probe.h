@@ -35,9 +35,9 @@ struct FigureProbe : CFigure {
     using CFigure::m_filled;
     using CFigure::m_frameBox;
     using CFigure::m_frameHandles;
-    using CFigure::m_framePoints;
-    using CFigure::m_framePointsCopy;
-    using CFigure::m_grips;
+    using CFigure::FramePoints;
+    using CFigure::FramePointsCopy;
+    using CFigure::Grips;
     using CFigure::m_groupSelected;
     using CFigure::m_hidden;
     using CFigure::m_hitPoints;
@@ -102,9 +102,9 @@ struct ProbeFigure : CFigure {
     using CFigure::m_fillRule;
     using CFigure::m_frameBox;
     using CFigure::m_frameHandles;
-    using CFigure::m_framePoints;
-    using CFigure::m_framePointsCopy;
-    using CFigure::m_grips;
+    using CFigure::FramePoints;
+    using CFigure::FramePointsCopy;
+    using CFigure::Grips;
     using CFigure::m_groupSelected;
     using CFigure::m_mesh;
     using CFigure::m_opacity;

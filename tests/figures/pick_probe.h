@@ -18,7 +18,7 @@ struct PickProbe : CFigure {
     using CFigure::m_endB;
     using CFigure::m_filled;
     using CFigure::m_fillRgb;
-    using CFigure::m_framePoints;
+    using CFigure::FramePoints;
     using CFigure::m_groupSelected;
     using CFigure::m_handleHit;
     using CFigure::m_handleHover;
