@@ -163,7 +163,13 @@ public:
 
     bool m_busy = false;  // acted in the running wave; cleared when the wave ends
     bool m_queued = false; // waiting in the running wave's queue
-    std::string m_name;   // given by the user; empty for the default label
+    int m_kind = -1;       // with the flags, the figures and the parameters: what a wave reads
+
+private:
+    int m_applyCalls = 0;
+    int m_enforceCalls = 0;
+
+public:
     int m_serial = 0;
     CFigure* m_figureA = nullptr;
     CFigure* m_figureB = nullptr; // equal to A for the one-figure kinds
@@ -171,6 +177,7 @@ public:
     float m_paramB = 0.0f;
     float m_value = 0.0f;         // distance (8), length ratio (1)
     float m_angle = 0.0f;         // radians: angle (5, 0 for 6), angle difference (1)
+    std::string m_name;           // given by the user; empty for the default label
     CVector m_offset;             // fixed offset between two points (0)
     CVector m_lastA;              // A's point or edge direction as last seen
     CVector m_lastB;
@@ -178,7 +185,6 @@ public:
     CVector m_lastEndA;
     CVector m_lastStartB;
     CVector m_lastEndB;
-    int m_kind = -1;
 
 private:
     // Stores the figures; figures new to the constraint are linked as the
@@ -186,9 +192,6 @@ private:
     void SetFigures(CFigure* a, CFigure* b);
     // The two edge ids and their present directions.
     void SetEdges(CFigure* a, float edgeA, CFigure* b, float edgeB);
-
-    int m_applyCalls = 0;
-    int m_enforceCalls = 0;
 };
 
 // The float parameters that carry integers (edge and vertex ids, point

@@ -1093,10 +1093,10 @@ private:
     };
     // Next to the box, which a refresh writes with them (read through Grips(),
     // FramePoints() and FramePointsCopy()).
-    mutable std::uint8_t m_gripsPending = 0; // grips 0, 2, 4, 6, 8 and m_framePoints from m_gripSource
-    mutable std::uint8_t m_copyPending = 0;  // m_framePointsCopy from m_copySource
-    FrameSource m_gripSource;
-    FrameSource m_copySource;
+    mutable std::uint8_t m_gripsPending = 0; // grips 0, 2, 4, 6, 8 and m_framePoints from the current source
+    mutable std::uint8_t m_copyPending = 0;  // m_framePointsCopy from the other source
+    std::uint8_t m_sourceSlot = 0;           // the current source in m_frameSources
+    FrameSource m_frameSources[2];
     mutable std::vector<CVector> m_framePoints;
     mutable std::vector<CVector> m_framePointsCopy;
     mutable std::array<CVector, 9> m_grips;

@@ -113,7 +113,8 @@ void CFigure::Refresh() {
 
 void CFigure::ShiftFrameToCopy() {
     if (m_gripsPending) {
-        m_copySource = m_gripSource;
+        // The current source becomes the copy's; the next goes into the other slot.
+        m_sourceSlot ^= 1;
         m_copyPending = 1;
     } else if (!m_framePoints.empty()) {
         // The new points go into the copy's old buffer, so nothing is copied.
@@ -132,28 +133,31 @@ CVector CFigure::UpdateGrips() {
 
 void CFigure::DeferGrips() {
     ShiftFrameToCopy();
-    m_gripSource.lo[0] = m_box.min.x;
-    m_gripSource.lo[1] = m_box.min.y;
-    m_gripSource.lo[2] = m_box.min.z;
-    m_gripSource.hi[0] = m_box.max.x;
-    m_gripSource.hi[1] = m_box.max.y;
-    m_gripSource.hi[2] = m_box.max.z;
+    FrameSource& source = m_frameSources[m_sourceSlot];
+    source.lo[0] = m_box.min.x;
+    source.lo[1] = m_box.min.y;
+    source.lo[2] = m_box.min.z;
+    source.hi[0] = m_box.max.x;
+    source.hi[1] = m_box.max.y;
+    source.hi[2] = m_box.max.z;
     // Taken now: the pixel depends on the view at the time of the update.
-    m_gripSource.point13 = RotationHandlePoint(m_refPoint);
+    source.point13 = RotationHandlePoint(m_refPoint);
     m_gripsPending = 1;
 }
 
 void CFigure::ResolveGrips() const {
     m_gripsPending = 0;
-    const CAABB box = SourceBox(m_gripSource.lo, m_gripSource.hi);
+    const FrameSource& source = m_frameSources[m_sourceSlot];
+    const CAABB box = SourceBox(source.lo, source.hi);
     SetBoxGrips(m_grips, box);
-    FillFrame(m_framePoints, box, m_grips[8], m_gripSource.point13);
+    FillFrame(m_framePoints, box, m_grips[8], source.point13);
 }
 
 void CFigure::ResolveFrameCopy() const {
     m_copyPending = 0;
-    const CAABB box = SourceBox(m_copySource.lo, m_copySource.hi);
-    FillFrame(m_framePointsCopy, box, box.Center(), m_copySource.point13);
+    const FrameSource& source = m_frameSources[m_sourceSlot ^ 1];
+    const CAABB box = SourceBox(source.lo, source.hi);
+    FillFrame(m_framePointsCopy, box, box.Center(), source.point13);
 }
 
 void CFigure::UpdateFrameHandles() {
