@@ -1052,6 +1052,11 @@ protected:
 
     // ---- Fields, in construction order ----------------------------------------
 
+private:
+    // First, beside the observers: a wave reads both of every figure it reaches.
+    std::vector<CConstraint*> m_constraints; // owned
+
+protected:
     int m_seriesCount = 0;             // blocks in a series of rotated block copies
     std::uint8_t m_curveMark = 0;      // spline and circle figures only
     std::uint32_t m_fillKeyColor = 0;  // COLORREF kept with the fill pixels
@@ -1063,7 +1068,6 @@ private:
     std::vector<CFigure*> m_clipFigures;
 
 protected:
-    CVector m_refPoint;                // pivot of scaling, rotation and mirroring
     std::uint8_t m_picked = 0;         // set on button down
     CVector m_dragEnd;
     CVector m_dragVector{0, 0, 0, 0};
@@ -1081,6 +1085,11 @@ protected:
     std::uint32_t m_fillParam = 0;
     int m_fillMapping = 1;             // 1 stretched, 0 tiled
     std::string m_fillImageFile;
+    // What a refresh reads and writes, together ahead of the grips.
+    std::uint8_t m_groupSelected = 0;
+    std::vector<CVector> m_outline;    // list A: vertex positions in id order
+    std::vector<CVector> m_outline2;   // list B
+    CVector m_refPoint;                // pivot of scaling, rotation and mirroring
     FigureBox m_box; // changed only through its own members (see FigureBox)
 
 private:
@@ -1127,8 +1136,6 @@ protected:
     std::uint8_t m_notifyOnMove = 0;   // linked: moves are announced
     std::uint8_t m_buildPending = 0;
     std::vector<CVector> m_hitPoints;
-    std::vector<CVector> m_outline;    // list A: vertex positions in id order
-    std::vector<CVector> m_outline2;   // list B
     FigureNameSet m_nameSet;
     LayerRecord m_layer = ActiveLayerCopy();
     std::uint8_t m_suppressHighlight = 0; // block member: no own highlight
@@ -1145,7 +1152,6 @@ protected:
     int m_transformMode = 0;
     int m_handleState = 0;             // 0 to 3
     std::uint8_t m_selected = 0;
-    std::uint8_t m_groupSelected = 0;
     std::uint8_t m_filled = 0;
     std::uint8_t m_savedFlag = 0;
     std::uint8_t m_hoverHighlight = 0;
@@ -1196,7 +1202,6 @@ private:
     void ShiftFrameToCopy();
     void ResolveGrips() const;
     void ResolveFrameCopy() const;
-    std::vector<CConstraint*> m_constraints; // owned
     std::unique_ptr<RareMembers> m_rare;
 
     // Figures that may hold a pointer to this one (in their observers, their

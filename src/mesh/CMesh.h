@@ -232,6 +232,9 @@ private:
     void DestroyElements();
     void ForgetVertex(CVertex* vertex);
 
+    // First: the tables every lookup reads.
+    EdgeTable m_edges;
+    VertexTable m_vertices;
     const float* m_texturePixels = nullptr;
     int m_textureColumns = 0;
     int m_textureRows = 0;
@@ -248,9 +251,7 @@ private:
     int m_readerIndex = 0;
     std::vector<CTriangle*> m_triangles;
     std::vector<CTriangle*> m_clippedTriangles;
-    EdgeTable m_edges;
     std::map<int, CEdge*> m_clippedEdges;
-    VertexTable m_vertices;
     std::map<int, CVertex*> m_clippedVertices;
     std::map<int, CVertex*> m_picked;
     // Built on the first parameter lookup in a large mesh; rebuilt when the
