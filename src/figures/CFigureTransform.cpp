@@ -162,10 +162,19 @@ void CFigure::MoveVertex(CVector delta, float t) {
     CVertex* vertex = m_mesh.VertexAtParam(t);
     if (!vertex) return; // no vertex carries t: nothing moves
     const CVector d = PlaneDelta(delta);
-    TransformScope scope;
-    scope->Translate(d);
-    scope->Apply();
-    vertex->m_position.MulTransformProjective(vertex->m_position);
+    if (IsFinite(d.x) && IsFinite(d.y) && IsFinite(d.z)) {
+        // The matrix the transform builder composes for a finite translation
+        // (the identity times it: 0 + d gives its zero signs), without the
+        // builder's inverse, which solves four linear systems and which a
+        // move of one vertex never reads.
+        const double m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0.0 + d.x, 0.0 + d.y, 0.0 + d.z, 1}};
+        vertex->m_position.MulMatrixProjective(m, vertex->m_position);
+    } else {
+        TransformScope scope;
+        scope->Translate(d);
+        scope->Apply();
+        vertex->m_position.MulTransformProjective(vertex->m_position);
+    }
     MoveControls(d);
 }
 

@@ -105,6 +105,8 @@ struct CVector {
     // Products with the view matrices (row vector times matrix).
     void MulTransform(CVector src);
     void MulTransformProjective(CVector src);
+    // The same product with the matrix given instead of the view's transform.
+    void MulMatrixProjective(const double (&m)[4][4], CVector src);
     void ViewToWorld();
     void WorldToView();
     void WorldToViewRows(CVector src);

@@ -249,10 +249,14 @@ void CVector::MulTransform(CVector src) {
 }
 
 void CVector::MulTransformProjective(CVector src) {
+    MulMatrixProjective(g_viewState.Transform, src);
+}
+
+void CVector::MulMatrixProjective(const double (&m)[4][4], CVector src) {
     double hx = src.x, hy = src.y, hz = src.z;
     if (src.w != 0.0) hx *= src.w, hy *= src.w, hz *= src.w;
     double q[4];
-    MulRow(g_viewState.Transform, hx, hy, hz, src.w, q);
+    MulRow(m, hx, hy, hz, src.w, q);
     w = q[3];
     if (q[3] != 0.0)
         x = q[0] / q[3], y = q[1] / q[3], z = q[2] / q[3];

@@ -48,6 +48,11 @@ struct CVector4 {
         v.MulTransformProjective(src);
         *this = v;
     }
+    void MulMatrixProjective(const double (&m)[4][4], const CVector& src) {
+        CVector v = Full();
+        v.MulMatrixProjective(m, src);
+        *this = v;
+    }
     // As CVector::Read: a short read leaves the coordinates as they were.
     bool Read(ByteReader& file) {
         CVector v = Full();

@@ -9,6 +9,7 @@
 #include "figures/FigureTransformState.h"
 #include "figures/figure_probe.h"
 #include "geometry/CTVector.h"
+#include "geometry/ViewState.h"
 #include "mesh/mesh_builders.h"
 #include "support/vector_expect.h"
 
@@ -326,3 +327,47 @@ TEST_F(FigureTransformTest, CenterAtAndCenterReferencePoint) {
 }
 
 } // namespace
+
+namespace {
+// What a move of one vertex by d gives through the transform builder.
+CVector TranslatedByBuilder(const CVector& p, const CVector& d) {
+    CTVector builder;
+    builder.PushTransform();
+    builder.IdentityTransform();
+    builder.Translate(d);
+    builder.Apply();
+    CVector out = p;
+    out.MulTransformProjective(p);
+    builder.PopTransform();
+    return out;
+}
+} // namespace
+
+// A vertex moves exactly as the transform builder's translation moves it,
+// signed zeros, weights and non-finite steps included.
+TEST_F(FigureTransformTest, MoveVertexMatchesTheBuildersTranslation) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<CVector> positions = {CVector(3, 4, 0),           CVector(-0.0, 0.0, -0.0),
+                                            CVector(1e300, -1e-300, 5), CVector(-0.0, -1, -0.0),
+                                            CVector(2, 3, 4, 2),        CVector(2, 3, 4, 0),
+                                            CVector(-7, 0, 1, -0.5)};
+    const std::vector<CVector> steps = {CVector(1, 2, 0),     CVector(-0.0, -0.0, -0.0), CVector(0, 0, 0),
+                                        CVector(-1e-310, 1e308, -3), CVector(inf, 0, 0),      CVector(0, -inf, 1)};
+    for (const CVector& p : positions) {
+        for (const CVector& d : steps) {
+            FigureProbe f;
+            MakeChain(f, {{0, 0}, {1, 0}});
+            CVertex* v = f.m_mesh.VertexAtParam(1);
+            ASSERT_NE(v, nullptr);
+            v->m_position = p;
+            f.MoveVertex(d, 1);
+            // The step is mapped onto the work plane's axes first (inf times 0 gives NaN there).
+            const CVector expected = TranslatedByBuilder(p, WorkPlaneMap(d.x, d.y, d.z));
+            const CVector got = v->m_position;
+            for (auto [a, b] : {std::pair{got.x, expected.x}, {got.y, expected.y}, {got.z, expected.z}, {got.w, expected.w}})
+                EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0)
+                    << "(" << p.x << ", " << p.y << ", " << p.z << ", " << p.w << ") by (" << d.x << ", " << d.y << ", " << d.z
+                    << "): " << a << " against " << b;
+        }
+    }
+}
