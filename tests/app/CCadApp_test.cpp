@@ -92,7 +92,7 @@ TEST_F(CCadAppTest, CommandLineDrawingIsOpenedAndSavedAsTheNativeKind) {
 }
 
 TEST_F(CCadAppTest, UnreadableOrForeignCommandLineFilesGiveAMessageThenAnUntitledDrawing) {
-    for (const std::string& name : {"missing.ovd", "picture.SVG", "plan.dxf"}) {
+    for (const char* name : {"missing.ovd", "picture.SVG", "plan.dxf"}) {
         boxes.clear();
         CCadApp app;
         ASSERT_TRUE(app.InitInstance({folder.File(name)}));

@@ -66,7 +66,9 @@ TEST(CDrawArrange, ChangeOrderMovesTheFirstHighlightedFigure) {
         EXPECT_EQ(Ids(draw), c.expected) << c.mode;
         draw.Undo();
         EXPECT_EQ(Ids(draw).size(), before.size() - (Ids(draw) == before ? 0 : 1)) << c.mode;
-        if (c.expected != before) EXPECT_EQ(Ids(draw), before) << c.mode;
+        if (c.expected != before) {
+            EXPECT_EQ(Ids(draw), before) << c.mode;
+        }
     }
 }
 

@@ -131,8 +131,11 @@ TEST(CDrawMove, UndoAndDeletionEndAPendingRecord) {
     draw.Undo();
     EXPECT_EQ(draw.GetFigureCount(), 3);
     draw.Undo(); // the rotation, replayed on the restored figures
-    for (CFigure* figure : draw.m_figures)
-        if (figure->GetId() == "2") EXPECT_NEAR(FirstX(figure), 2.0, 1e-6);
+    for (CFigure* figure : draw.m_figures) {
+        if (figure->GetId() == "2") {
+            EXPECT_NEAR(FirstX(figure), 2.0, 1e-6);
+        }
+    }
     EXPECT_TRUE(draw.m_undoNames.size() == 3u);
 }
 

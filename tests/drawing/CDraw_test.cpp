@@ -416,7 +416,10 @@ TEST(CDraw, ClearEmptiesTheDrawingButKeepsClipboardBlocksAndPage) {
     draw.m_toolFigure = b;
     draw.m_pendingTextLayout = {a};
     draw.m_textFillQueue = {{b, b->GetSerial()}};
-    draw.m_undoConstraintValues.push_back({nullptr, 1.0, new CMemento(a)});
+    ConstraintValueRecord valueRecord;
+    valueRecord.oldValue = 1.0;
+    valueRecord.memento = new CMemento(a);
+    draw.m_undoConstraintValues.push_back(std::move(valueRecord));
     draw.m_undoConstraintEdits.emplace_back();
     draw.m_moveRecords[7] = MoveRecord();
     FillRedoSide(draw, a);

@@ -111,8 +111,9 @@ TEST(CullGridTest, DegenerateArraysStillAnswer) {
         grid.Build(entries.data(), entries.size());
         for (const auto& w : {std::array<double, 4>{0, 0, 2, 2}, {6, 95, 8, 105}, {100, 100, 101, 101}}) {
             std::vector<std::uint32_t> out;
-            if (grid.Query(entries.data(), w[0], w[1], w[2], w[3], out))
+            if (grid.Query(entries.data(), w[0], w[1], w[2], w[3], out)) {
                 EXPECT_EQ(out, Meeting(entries, w[0], w[1], w[2], w[3]));
+            }
         }
     }
 }

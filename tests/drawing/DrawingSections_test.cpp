@@ -46,8 +46,10 @@ void GiveEveryKind(Figures& s) {
         const CVector* vectors[] = {&c->m_offset,     &c->m_lastA,   &c->m_lastB,   &c->m_lastStartA,
                                     &c->m_lastEndA,   &c->m_lastStartB, &c->m_lastEndB};
         double n = kind;
-        for (const CVector* v : vectors)
-            *const_cast<CVector*>(v) = CVector(n += 0.5, -n, n * 1e-3);
+        for (const CVector* v : vectors) {
+            n += 0.5;
+            *const_cast<CVector*>(v) = CVector(n, -n, n * 1e-3);
+        }
         c->m_name = kind % 2 ? "" : "caf\xE9 " + std::to_string(kind);
         (kind % 3 ? s.f[1] : s.f[2]).AppendConstraint(c);
     }

@@ -741,6 +741,8 @@ TEST_F(CameraTest, FramesNearTheRangeOfDoublesKeepTheViewStateFinite) {
         const ViewState state = GetViewState();
         c.then(cam);
         EXPECT_TRUE(AllFinite(GetViewState()));
-        if (c.unchanged) EXPECT_TRUE(SameViewState(state, GetViewState()));
+        if (c.unchanged) {
+            EXPECT_TRUE(SameViewState(state, GetViewState()));
+        }
     }
 }

@@ -103,7 +103,9 @@ TEST_F(LinkedPair, AddersMakeTheirKinds) {
         EXPECT_EQ(b.GetLastConstraint(), made) << c.name;
         EXPECT_EQ(made->GetKind(), c.kind) << c.name;
         EXPECT_EQ(made->m_serial, static_cast<int>(count)) << c.name;
-        if (c.kind == kAngle) EXPECT_EQ(made->m_angle, c.angle) << c.name;
+        if (c.kind == kAngle) {
+            EXPECT_EQ(made->m_angle, c.angle) << c.name;
+        }
         EXPECT_EQ(made->EnforceCalls(), c.enforce) << c.name;
         EXPECT_EQ(made->ApplyCalls(), c.apply) << c.name;
     }

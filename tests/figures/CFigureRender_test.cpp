@@ -82,21 +82,32 @@ struct RecordingRenderer : vrk::IRenderer {
     Matrix2D GetTransform() override { return transform; }
     void SetAntialias(bool on) override { switches.push_back(on ? "antialias on" : "antialias off"); }
     void SetOutlinesOff(bool off) override { switches.push_back(off ? "outlines off" : "outlines on"); }
+    static Layer MakeLayer(const char* kind, float from, float to) {
+        Layer l;
+        l.kind = kind;
+        l.from = from;
+        l.to = to;
+        return l;
+    }
     void Opened(Layer layer) {
         layers.push_back(std::move(layer));
         maxDepth = std::max(maxDepth, ++depth);
     }
-    void PushOpacity(float o) override { Opened({"opacity", o}); }
+    void PushOpacity(float o) override { Opened(MakeLayer("opacity", o, 0)); }
     void PopOpacity() override {
         ++pops;
         --depth;
     }
     void PushGradientOpacity(const PointD& a, const PointD& b, float from, float to, bool radial) override {
-        Opened({"gradient", from, to, radial, a, b});
+        Layer l = MakeLayer("gradient", from, to);
+        l.radial = radial;
+        l.a = a;
+        l.b = b;
+        Opened(l);
     }
     void PushPathFade(const void*, std::uint64_t key, const PointD* guide, std::size_t count,
                       const RectD& box, float from, float to) override {
-        Layer l{"path", from, to};
+        Layer l = MakeLayer("path", from, to);
         l.key = key;
         l.guide.assign(guide, guide + count);
         l.box = box;

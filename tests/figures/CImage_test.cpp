@@ -38,17 +38,6 @@ std::vector<Corner> Corners(const CMesh& mesh) {
     return out;
 }
 
-struct Texel4 {
-    float r, g, b, a;
-};
-std::vector<Texel4> Texels(const CFigure& f) {
-    std::vector<Texel4> out;
-    if (const FillPixelArray* p = f.GetFillPixels())
-        for (std::size_t i = 0; i < static_cast<std::size_t>(f.GetFillRows()) * f.GetFillCols(); ++i)
-            out.push_back({(*p)[i].r, (*p)[i].g, (*p)[i].b, (*p)[i].a});
-    return out;
-}
-
 // Records what an image asks of the renderer.
 struct ImageRenderer : vrk::IRenderer {
     std::vector<vrk::PixelSource> bitmaps;

@@ -454,7 +454,9 @@ void Append(std::vector<std::uint8_t>& bytes, const std::vector<std::uint8_t>& m
 std::unique_ptr<CFigure> ReadBlockRecord(const std::vector<std::uint8_t>& bytes, ByteReader* out = nullptr) {
     ByteReader r(bytes);
     std::unique_ptr<CFigure> figure = ReadFigureOfType(kFigureBlock, r, nullptr);
-    if (figure) EXPECT_TRUE(r.AtEnd());
+    if (figure) {
+        EXPECT_TRUE(r.AtEnd());
+    }
     if (out) *out = r;
     return figure;
 }

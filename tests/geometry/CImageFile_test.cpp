@@ -151,7 +151,9 @@ TEST(CImageFileTest, SaveRoundTripsInEachFormat) {
         CImageFile back;
         ASSERT_TRUE(back.Load(U16(path))) << c.name;
         ExpectNear(back, Quarters(64, 32, c.opaque), c.tolerance, c.tolerance > 1 ? 4 : 0, c.name);
-        if (c.opaque) EXPECT_FALSE(back.HasTransparency()) << c.name;
+        if (c.opaque) {
+            EXPECT_FALSE(back.HasTransparency()) << c.name;
+        }
     }
 }
 

@@ -303,11 +303,12 @@ TEST(CRayTest, MeetSegmentsDecidesAndPlacesExactlyAsClosestApproach) {
                 << "plane " << plane << " case " << n << ": (" << p[0].x << ", " << p[0].y << ", " << p[0].z
                 << ") (" << p[1].x << ", " << p[1].y << ") (" << p[2].x << ", " << p[2].y << ") (" << p[3].x
                 << ", " << p[3].y << ")";
-            if (met)
+            if (met) {
                 ASSERT_TRUE(SameBits(point, expected))
                     << "plane " << plane << " case " << n << ": " << point.x << " " << point.y << " " << point.z
                     << " " << point.w << " against " << expected.x << " " << expected.y << " " << expected.z
                     << " " << expected.w << " " << expected.sx << " " << expected.spare;
+            }
             met ? ++meetings : ++missed;
         }
     }

@@ -85,8 +85,9 @@ TEST_F(CCadViewTest, CoordinatesMapClientPixelsToLogicalUnitsAndTheDrawing) {
             EXPECT_EQ(logical.z, 0);
             EXPECT_EQ(logical.w, 1);
             // y points up in logical units: lower client rows are smaller values.
-            if (p.y > 0)
+            if (p.y > 0) {
                 EXPECT_LT(logical.y, 0);
+            }
             CVector world = view.ClientToWorld(p);
             CVector expected = CVector::FromScreenPoint({int(logical.x), int(logical.y)});
             EXPECT_NEAR(world.x, expected.x, 1.5) << zoom << " " << p.x << "," << p.y;
