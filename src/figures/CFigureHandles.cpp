@@ -254,9 +254,10 @@ void CFigure::DrawGripMarks(CDC* dc) {
     }
     Refresh();
     if (dc == nullptr) return;
+    const std::vector<CVector>& points = FramePoints();
     std::vector<CPoint> frame;
-    frame.reserve(FramePoints().size());
-    for (const CVector& p : FramePoints())
+    frame.reserve(points.size());
+    for (const CVector& p : points)
         frame.push_back(DevicePoint(*dc, p));
     {
         DevicePixelScope squares(*dc);

@@ -469,9 +469,10 @@ void CLibS::SetFramePoints(std::vector<CVector> points) {
     FramePoints().clear();
     for (const auto& child : m_children)
         child->SetFramePoints(points);
-    const std::size_t grips = std::min(points.size(), Grips().size());
-    for (std::size_t i = 0; i < grips; ++i)
-        Grips()[i] = points[i];
+    std::array<CVector, 9>& grips = Grips();
+    const std::size_t count = std::min(points.size(), grips.size());
+    for (std::size_t i = 0; i < count; ++i)
+        grips[i] = points[i];
     CFigure::SetFramePoints(std::move(points));
 }
 
