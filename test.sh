@@ -6,6 +6,9 @@ set -uo pipefail
 cd "$(dirname "$0")"
 bash scripts/setup.sh || exit 1
 
+# Includes under src/ run down the layer order only.
+bash scripts/check_layers.sh || exit 1
+
 jobs=$(nproc)
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DORVO_SANITIZE=ON -DORVO_BUILD_TESTS=ON -DORVO_BUILD_BENCH=ON >/dev/null || exit 1

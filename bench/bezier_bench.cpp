@@ -9,10 +9,10 @@
 #include <memory>
 #include <vector>
 
-#include "figures/CBezier.h"
-#include "geometry/BSpline.h"
-#include "geometry/BSplineEvaluation.h"
+#include "figures/curves/CBezier.h"
 #include "geometry/CTVector.h"
+#include "geometry/splines/BSpline.h"
+#include "geometry/splines/BSplineEvaluation.h"
 #include "platform/gdi/CDC.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "figures/CLibS.h"
-#include "figures/CLine.h"
-#include "figures/FigureFactory.h"
+#include "figures/blocks/CLibS.h"
+#include "figures/blocks/FigureFactory.h"
+#include "figures/lines/CLine.h"
 #include "geometry/CTVector.h"
 #include "platform/bytes.h"
 

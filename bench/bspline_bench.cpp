@@ -3,9 +3,9 @@
 // both tangents and the volume point per sample), and interpolating a curve
 // through points. The baseline reads every control point once per sample,
 // which each evaluation must do at least.
-#include "geometry/BSpline.h"
-#include "geometry/BSplineEvaluation.h"
-#include "geometry/SplineInterpolation.h"
+#include "geometry/splines/BSpline.h"
+#include "geometry/splines/BSplineEvaluation.h"
+#include "geometry/splines/SplineInterpolation.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>

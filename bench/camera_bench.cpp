@@ -1,7 +1,7 @@
 // Camera navigation: pan drag steps and zoom steps, each of which must stay
 // far below a frame at 60 fps (goal: under 10 µs a step). Baseline: the
 // camera pair rebuild alone, which every step ends with.
-#include "figures/CCAM.h"
+#include "figures/camera/CCAM.h"
 #include "geometry/CTVector.h"
 #include "geometry/ViewState.h"
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "bench_size.h"
-#include "drawing/NativeFileScope.h"
-#include "figures/CCercle.h"
-#include "figures/CircleArcs.h"
-#include "geometry/BSplineEvaluation.h"
+#include "figures/base/NativeFileScope.h"
+#include "figures/circles/CCercle.h"
+#include "figures/circles/CircleArcs.h"
+#include "geometry/splines/BSplineEvaluation.h"
 #include "platform/bytes.h"
 
 namespace {

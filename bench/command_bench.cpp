@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/CMainFrame.h"
-#include "platform/command_actions.h"
-#include "platform/commands.h"
+#include "platform/commands/command_actions.h"
+#include "platform/commands/commands.h"
 
 namespace {
 

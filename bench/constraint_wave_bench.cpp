@@ -13,15 +13,19 @@
 
 #include "bench_size.h"
 #include "drawing/snap/constraints/ConnectorRoute.h"
-#include "figures/CConstraint.h"
-#include "figures/CFigure.h"
-#include "figures/CLine.h"
-#include "figures/CRectangle.h"
+#include "drawing/snap/constraints/ConstraintWave.h"
+#include "figures/base/CFigure.h"
+#include "figures/constraints/CConstraint.h"
+#include "figures/lines/CLine.h"
+#include "figures/lines/CRectangle.h"
 #include "mesh/CEdge.h"
 #include "mesh/CMesh.h"
 #include "mesh/CVertex.h"
 
 namespace {
+
+// Constrained figures here have no drawing to install the wave for them.
+const bool g_waveInstalled = (ConstraintWave::InstallConstraintWave(), true);
 
 using Figures = std::vector<std::unique_ptr<CFigure>>;
 

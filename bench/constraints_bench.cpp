@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "bench_size.h"
-#include "drawing_read.h"
 #include "drawing/CDraw.h"
-#include "drawing/DrawingSections.h"
-#include "figures/CConstraint.h"
-#include "figures/CRectangle.h"
-#include "figures/FigureFactory.h"
+#include "drawing/file/DrawingSections.h"
+#include "drawing_read.h"
+#include "figures/blocks/FigureFactory.h"
+#include "figures/constraints/CConstraint.h"
+#include "figures/lines/CRectangle.h"
 #include "mesh/CVertex.h"
 #include "platform/bytes.h"
 

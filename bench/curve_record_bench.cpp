@@ -10,16 +10,16 @@
 #include <vector>
 
 #include "bench_size.h"
-#include "drawing/NativeFileScope.h"
-#include "figures/CBezier.h"
+#include "figures/base/NativeFileScope.h"
+#include "figures/curves/CBezier.h"
 #include "formats/dxf/DxfWriter.h"
 #include "geometry/CTVector.h"
 #include "mesh/CMesh.h"
 #include "mesh/CVertex.h"
+#include "null_renderer.h"
 #include "platform/bytes.h"
 #include "platform/gdi/CDC.h"
 #include "platform/render/IRenderer.h"
-#include "null_renderer.h"
 
 namespace {
 

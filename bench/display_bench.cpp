@@ -28,8 +28,8 @@
 
 #include "bench_size.h"
 #include "drawing/CDraw.h"
-#include "drawing/PageFrame.h"
-#include "figures/CLine.h"
+#include "drawing/display/PageFrame.h"
+#include "figures/lines/CLine.h"
 #include "geometry/ViewState.h"
 #include "geometry/perf_log.h"
 #include "platform/gdi/CDC.h"

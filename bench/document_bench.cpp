@@ -11,8 +11,8 @@
 #include "app/CCadDoc.h"
 #include "bench_size.h"
 #include "drawing/CDraw.h"
-#include "figures/CLine.h"
-#include "figures/FigureFactory.h"
+#include "figures/blocks/FigureFactory.h"
+#include "figures/lines/CLine.h"
 #include "platform/file_io.h"
 #include "platform/message_box.h"
 

@@ -11,9 +11,9 @@
 
 #include "bench_size.h"
 #include "drawing/CDraw.h"
-#include "drawing/LibraryFiles.h"
-#include "figures/CLibS.h"
-#include "figures/CLine.h"
+#include "drawing/file/LibraryFiles.h"
+#include "figures/blocks/CLibS.h"
+#include "figures/lines/CLine.h"
 
 namespace {
 constexpr int kFigures = BenchSize(100000);

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "bench_size.h"
-#include "drawing_read.h"
 #include "drawing/CDraw.h"
-#include "drawing/UndoSpill.h"
-#include "figures/CLibS.h"
-#include "figures/CLine.h"
-#include "figures/FigureFactory.h"
+#include "drawing/undo/UndoSpill.h"
+#include "drawing_read.h"
+#include "figures/blocks/CLibS.h"
+#include "figures/blocks/FigureFactory.h"
+#include "figures/lines/CLine.h"
 #include "platform/bytes.h"
 
 namespace {

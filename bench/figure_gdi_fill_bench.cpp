@@ -3,7 +3,7 @@
 // GetPixel and SetPixelV calls, and the blended texture fill over a 1920 x
 // 1080 view beside a memcpy of the bytes it writes. Each reports pixels per
 // second.
-#include "figures/CFigure.h"
+#include "figures/base/CFigure.h"
 #include "geometry/CTVector.h"
 #include "platform/gdi/CDC.h"
 

@@ -3,7 +3,7 @@
 // and clipping a long outline by a fine circle. Each reports vertices (or
 // points) per second beside a plain loop over the same positions.
 #include "bench_size.h"
-#include "figures/CFigure.h"
+#include "figures/base/CFigure.h"
 #include "geometry/CTVector.h"
 #include "mesh/CVertex.h"
 

@@ -4,8 +4,8 @@
 // built cold, found in the cache by content, and kept by its quick key. Each
 // reports figures or texels per second beside a plain loop or a memcpy of the
 // same data.
-#include "figures/CFigure.h"
-#include "figures/FillBitmap.h"
+#include "figures/base/CFigure.h"
+#include "figures/outlines/FillBitmap.h"
 #include "mesh/CVertex.h"
 #include "platform/render/IRenderer.h"
 

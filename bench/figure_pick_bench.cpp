@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "figures/CFigure.h"
+#include "figures/base/CFigure.h"
 #include "geometry/CTVector.h"
 #include "mesh/CEdge.h"
 #include "mesh/CMesh.h"

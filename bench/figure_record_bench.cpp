@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench_size.h"
-#include "figures/CFigure.h"
+#include "figures/base/CFigure.h"
 #include "platform/bytes.h"
 
 namespace {

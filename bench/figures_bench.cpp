@@ -1,8 +1,9 @@
 // The figure object: interning a large fill texture into the shared pool, and
 // tearing down many linked figures.
-#include "figures/CConstraint.h"
-#include "figures/CFigure.h"
-#include "figures/FillPixelPool.h"
+#include "drawing/snap/constraints/ConstraintWave.h"
+#include "figures/base/CFigure.h"
+#include "figures/constraints/CConstraint.h"
+#include "figures/outlines/FillPixelPool.h"
 #include "mesh/CEdge.h"
 #include "mesh/CVertex.h"
 
@@ -13,6 +14,9 @@
 #include <random>
 
 namespace {
+
+// Constrained figures here have no drawing to install the wave for them.
+const bool g_waveInstalled = (ConstraintWave::InstallConstraintWave(), true);
 
 constexpr int kSide = 2048;
 

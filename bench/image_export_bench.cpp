@@ -15,8 +15,8 @@
 
 #include "bench_size.h"
 #include "drawing/CDraw.h"
-#include "figures/CLine.h"
-#include "figures/FigureFactory.h"
+#include "figures/blocks/FigureFactory.h"
+#include "figures/lines/CLine.h"
 #include "view/ImageExport.h"
 
 namespace {

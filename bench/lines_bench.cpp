@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "figures/CLine.h"
-#include "figures/CQLine.h"
+#include "figures/lines/CLine.h"
+#include "figures/lines/CQLine.h"
 #include "formats/dxf/DxfWriter.h"
 #include "platform/bytes.h"
 #include "platform/gdi/CDC.h"

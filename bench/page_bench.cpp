@@ -12,7 +12,7 @@
 
 #include "bench_size.h"
 #include "drawing/CDraw.h"
-#include "figures/CFigure.h"
+#include "figures/base/CFigure.h"
 #include "geometry/CAABB.h"
 #include "geometry/ViewState.h"
 #include "mesh/PickTolerance.h"

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "bench_size.h"
-#include "figures/CImage.h"
-#include "figures/FigureFactory.h"
-#include "geometry/CImageFile.h"
-#include "geometry/CImagex.h"
+#include "figures/blocks/FigureFactory.h"
+#include "figures/images/CImage.h"
+#include "geometry/images/CImageFile.h"
+#include "geometry/images/CImagex.h"
 #include "platform/bytes.h"
 
 namespace {

@@ -15,11 +15,11 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_size.h"
-#include "widget_app.h"
 #include "drawing/CDraw.h"
-#include "figures/CRectangle.h"
-#include "figures/FigureFactory.h"
+#include "figures/blocks/FigureFactory.h"
+#include "figures/lines/CRectangle.h"
 #include "view/CCadView.h"
+#include "widget_app.h"
 
 namespace {
 

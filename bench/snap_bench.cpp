@@ -12,7 +12,7 @@
 
 #include "bench_size.h"
 #include "drawing/CDraw.h"
-#include "figures/CLine.h"
+#include "figures/lines/CLine.h"
 
 namespace {
 constexpr double kSpacing = 20.0;

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <vector>
 
-#include "geometry/CalligraphyOutline.h"
-#include "geometry/OutlineToolkit.h"
+#include "geometry/strokes/CalligraphyOutline.h"
+#include "geometry/strokes/OutlineToolkit.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include "bench_size.h"
 #include "drawing/CDraw.h"
-#include "figures/CConstraint.h"
-#include "figures/CLine.h"
+#include "figures/constraints/CConstraint.h"
+#include "figures/lines/CLine.h"
 
 namespace {
 

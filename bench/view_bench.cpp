@@ -18,13 +18,13 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_size.h"
-#include "widget_app.h"
 #include "drawing/CDraw.h"
-#include "figures/CLine.h"
-#include "figures/FigureFactory.h"
+#include "figures/blocks/FigureFactory.h"
+#include "figures/lines/CLine.h"
 #include "platform/bytes.h"
 #include "platform/file_io.h"
 #include "view/CCadView.h"
+#include "widget_app.h"
 
 namespace {
 

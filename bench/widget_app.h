@@ -7,7 +7,7 @@
 
 #include <QApplication>
 
-#include "figures/FigureFactory.h"
+#include "figures/blocks/FigureFactory.h"
 
 inline void WidgetApp() {
     static QApplication* app = [] {

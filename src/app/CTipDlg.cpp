@@ -1,7 +1,7 @@
 #include "app/CTipDlg.h"
 
 #include "app/CommandResources.h"
-#include "app/Profile.h"
+#include "platform/Profile.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "platform/tip_lines.h"

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "drawing/MoveTracking.h"
-#include "figures/CFigure.h"
+#include "drawing/snap/constraints/ConstraintWave.h"
+#include "drawing/undo/MoveTracking.h"
+#include "figures/base/CFigure.h"
 #include "platform/ui_timer.h"
 
 namespace {
@@ -24,6 +25,8 @@ void EraseAll(std::vector<CFigure*>& list, const CFigure* figure) {
 } // namespace
 
 CDraw::CDraw() {
+    // The figures of this drawing announce their moves to the constraint wave.
+    ConstraintWave::InstallConstraintWave();
     m_nearestPoint = CVector(0, 0, 1, 1);
     m_lastPoint = CVector(0, 0, 1, 1);
     ResetTransform();

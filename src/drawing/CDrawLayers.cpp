@@ -9,8 +9,8 @@
 #include "drawing/CDraw.h"
 #include "drawing/LayerListControl.h"
 #include "drawing/NameCompare.h"
-#include "figures/CFigure.h"
-#include "geometry/AciColor.h"
+#include "figures/base/CFigure.h"
+#include "geometry/attributes/AciColor.h"
 
 namespace {
 constexpr std::uint32_t kDefaultLayerColour = 0x0F0F0F;

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "drawing/CDraw.h"
-#include "figures/CFigure.h"
-#include "figures/CRectangle.h"
+#include "figures/base/CFigure.h"
+#include "figures/lines/CRectangle.h"
 #include "geometry/ViewState.h"
 
 namespace {

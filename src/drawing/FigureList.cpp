@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "figures/CFigure.h"
+#include "figures/base/CFigure.h"
 
 FigureList::~FigureList() {
     Clear();

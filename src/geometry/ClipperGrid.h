@@ -4,7 +4,7 @@
 
 #include <clipper.hpp>
 
-#include "geometry/OutlineToolkit.h"
+#include "geometry/strokes/OutlineToolkit.h"
 
 inline ClipperLib::Path ToClipper(const GridPath& path) {
     ClipperLib::Path out;

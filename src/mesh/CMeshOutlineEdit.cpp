@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "geometry/CRay.h"
-#include "geometry/OutlineToolkit.h"
 #include "geometry/ViewState.h"
+#include "geometry/strokes/OutlineToolkit.h"
 #include "mesh/CEdge.h"
 #include "mesh/CMesh.h"
 #include "mesh/CVertex.h"

@@ -54,7 +54,7 @@ struct MeshHandOff {
     int depthHeight = 0;
     bool hasDepth = false;
     // The version of the drawing file being read while a FileVersionScope
-    // (src/drawing/FileVersionScope.h) is open; scopes counts the open ones.
+    // (src/figures/base/FileVersionScope.h) is open; scopes counts the open ones.
     int fileVersion = 2;
     int fileVersionScopes = 0;
 };

@@ -1,6 +1,6 @@
 #include "ui/UiTheme.h"
 
-#include "app/Profile.h"
+#include "platform/Profile.h"
 
 #include <QApplication>
 #include <QPalette>

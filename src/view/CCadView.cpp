@@ -1,10 +1,10 @@
 #include "view/CCadView.h"
 
 #include "drawing/CDraw.h"
-#include "geometry/CVector.h"
 #include "drawing/CDraw.h"
+#include "geometry/CVector.h"
 #include "mesh/PickTolerance.h"
-#include "platform/commands.h"
+#include "platform/commands/commands.h"
 
 #include <QImage>
 #include <QPaintEvent>

@@ -9,11 +9,11 @@
 // the last paint) and copies the screen image to the window; drawing on the
 // window between paints (XOR rubber bands) goes to the screen image too.
 
-#include "drawing/CMouse.h"
+#include "drawing/tools/CMouse.h"
 #include "geometry/CSubject.h"
 #include "geometry/CVector.h"
-#include "geometry/CalligraphyPen.h"
-#include "geometry/OutlineToolkit.h"
+#include "geometry/strokes/CalligraphyPen.h"
+#include "geometry/strokes/OutlineToolkit.h"
 #include "platform/file_io.h"
 #include "platform/gdi/CDC.h"
 #include "platform/render_types.h"

@@ -6,8 +6,8 @@
 #include "view/CCadView.h"
 
 #include "drawing/CDraw.h"
-#include "figures/CFigure.h"
-#include "figures/FigureInteraction.h"
+#include "figures/base/CFigure.h"
+#include "figures/base/FigureInteraction.h"
 #include "geometry/perf_log.h"
 
 #include <QImage>

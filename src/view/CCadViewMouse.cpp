@@ -7,9 +7,9 @@
 #include "view/CCadView.h"
 
 #include "drawing/CDraw.h"
-#include "figures/CFigure.h"
+#include "figures/base/CFigure.h"
 #include "geometry/CVector.h"
-#include "platform/commands.h"
+#include "platform/commands/commands.h"
 
 #include <QMouseEvent>
 #include <cstdlib>

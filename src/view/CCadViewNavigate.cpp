@@ -5,7 +5,7 @@
 #include "view/CCadView.h"
 
 #include "drawing/CDraw.h"
-#include "figures/CFigure.h"
+#include "figures/base/CFigure.h"
 #include "view/view_rects.h"
 
 #include <QImage>

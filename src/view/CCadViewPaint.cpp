@@ -4,8 +4,8 @@
 #include "view/CCadView.h"
 
 #include "drawing/CDraw.h"
-#include "figures/CFigure.h"
-#include "geometry/CalligraphyOutline.h"
+#include "figures/base/CFigure.h"
+#include "geometry/strokes/CalligraphyOutline.h"
 #include "platform/format.h"
 #include "view/view_rects.h"
 

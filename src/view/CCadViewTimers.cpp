@@ -4,8 +4,8 @@
 #include "view/CCadView.h"
 
 #include "drawing/CDraw.h"
-#include "drawing/DrawDisplay.h"
-#include "figures/CFigure.h"
+#include "drawing/display/DrawDisplay.h"
+#include "figures/base/CFigure.h"
 #include "platform/bytes.h"
 #include "view/view_rects.h"
 

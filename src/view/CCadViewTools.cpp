@@ -5,7 +5,7 @@
 #include "view/CCadView.h"
 
 #include "drawing/CDraw.h"
-#include "platform/commands.h"
+#include "platform/commands/commands.h"
 
 const char* CCadView::ToolName(bool down) const {
     switch (m_tool) {

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "drawing/CDraw.h"
-#include "platform/commands.h"
+#include "platform/commands/commands.h"
 
 namespace {
 const char* ModeName(unsigned id) {

@@ -4,9 +4,9 @@
 #include "app/CMainFrame.h"
 #include "app/app_fixture.h"
 #include "drawing/CDraw.h"
-#include "figures/CLine.h"
-#include "platform/command_ids.h"
-#include "platform/commands.h"
+#include "figures/lines/CLine.h"
+#include "platform/commands/command_ids.h"
+#include "platform/commands/commands.h"
 #include "view/CCadView.h"
 
 #include <QApplication>

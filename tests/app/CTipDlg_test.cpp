@@ -1,9 +1,9 @@
 #include "app/CTipDlg.h"
 
-#include "app/Profile.h"
 #include "app/app_fixture.h"
-#include "platform/dialog_answer.h"
 #include "app/dialog_answer_widgets.h"
+#include "platform/Profile.h"
+#include "platform/dialog_answer.h"
 
 #include <QApplication>
 #include <QCheckBox>

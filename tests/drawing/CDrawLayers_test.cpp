@@ -2,7 +2,7 @@
 
 #include "drawing/CDraw.h"
 #include "drawing/drawing_figures.h"
-#include "geometry/AciColor.h"
+#include "geometry/attributes/AciColor.h"
 
 namespace {
 const LayerRecord* Layer(const CDraw& draw, const std::string& name) {

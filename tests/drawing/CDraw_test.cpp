@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "drawing/drawing_figures.h"
-#include "figures/CImage.h"
+#include "figures/images/CImage.h"
 
 namespace {
 CFigure* Add(CDraw& draw, std::unique_ptr<CFigure> figure) {

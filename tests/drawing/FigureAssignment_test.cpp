@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "drawing/DxfTextStyle.h"
-#include "drawing/LibraryFiles.h"
-#include "figures/CImage.h"
-#include "figures/CLibS.h"
-#include "figures/CLine.h"
-#include "figures/CRectangle.h"
+#include "drawing/file/LibraryFiles.h"
+#include "figures/blocks/CLibS.h"
+#include "figures/images/CImage.h"
+#include "figures/lines/CLine.h"
+#include "figures/lines/CRectangle.h"
 
 TEST(FigureAssignment, RectangleCopiesKindCornersOutlineAndMesh) {
     CRectangle source(CVector(0, 0, 0), CVector(40, 30, 0));

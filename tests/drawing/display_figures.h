@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "figures/CFigure.h"
+#include "figures/base/CFigure.h"
 #include "figures/pixel_canvas.h"
 #include "geometry/perf_log.h"
 #include "platform/gdi/CDC.h"

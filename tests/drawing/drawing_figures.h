@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "drawing/LayerListControl.h"
-#include "figures/CFigure.h"
+#include "figures/base/CFigure.h"
 #include "geometry/ViewState.h"
 
 // A plain figure holding a closed square outline of the given corner and side.

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "figures/CFigure.h"
-#include "figures/CLibS.h"
-#include "figures/FigureFactory.h"
+#include "figures/base/CFigure.h"
+#include "figures/blocks/CLibS.h"
+#include "figures/blocks/FigureFactory.h"
 #include "platform/bytes.h"
 
 // A figure whose mesh is the polyline (a closed one when the last point

@@ -2,7 +2,7 @@
 // A plain figure whose protected fields the record, node, geometry and copy
 // tests set and read.
 
-#include "figures/CFigure.h"
+#include "figures/base/CFigure.h"
 
 struct FieldProbe : CFigure {
     using CFigure::m_box;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "figures/CFigure.h"
+#include "figures/base/CFigure.h"
 #include "mesh/mesh_builders.h"
 
 struct FigureProbe : CFigure {

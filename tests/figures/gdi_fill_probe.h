@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "figures/CFigure.h"
-#include "figures/FillPixelPool.h"
+#include "figures/base/CFigure.h"
+#include "figures/outlines/FillPixelPool.h"
 #include "mesh/mesh_builders.h"
 #include "platform/gdi/CDC.h"
 

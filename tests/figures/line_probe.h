@@ -1,9 +1,9 @@
 #pragma once
 // The line family's protected state made public for the tests.
 
-#include "figures/CLine.h"
-#include "figures/CQLine.h"
-#include "figures/CRectangle.h"
+#include "figures/lines/CLine.h"
+#include "figures/lines/CQLine.h"
+#include "figures/lines/CRectangle.h"
 
 #define LINE_PROBE_FIELDS                 \
     using T::m_box;                       \

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "figures/CFigure.h"
+#include "figures/base/CFigure.h"
 #include "mesh/mesh_builders.h"
 #include "platform/gdi/CDC.h"
 

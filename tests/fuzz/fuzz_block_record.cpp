@@ -8,8 +8,8 @@
 
 #include <vector>
 
-#include "figures/CLibS.h"
-#include "figures/FigureFactory.h"
+#include "figures/blocks/CLibS.h"
+#include "figures/blocks/FigureFactory.h"
 #include "fuzz/fuzz_check.h"
 #include "platform/bytes.h"
 

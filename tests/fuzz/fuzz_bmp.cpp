@@ -6,9 +6,9 @@
 // bytes of rows and the colour table its form uses.
 
 #include "fuzz/fuzz_check.h"
-#include "geometry/CImagex.h"
+#include "geometry/images/CImagex.h"
 #include "platform/message_box.h"
-#include "platform/picture_decoder.h"
+#include "platform/pictures/picture_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool quiet =

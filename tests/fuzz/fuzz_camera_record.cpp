@@ -10,7 +10,7 @@
 #include <cmath>
 #include <vector>
 
-#include "figures/CCAM.h"
+#include "figures/camera/CCAM.h"
 #include "fuzz/fuzz_check.h"
 #include "geometry/CTVector.h"
 #include "geometry/ViewState.h"

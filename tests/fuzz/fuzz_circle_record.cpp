@@ -13,9 +13,9 @@
 #include <optional>
 #include <vector>
 
-#include "drawing/NativeFileScope.h"
-#include "figures/CCercle.h"
-#include "figures/FigureFactory.h"
+#include "figures/base/NativeFileScope.h"
+#include "figures/blocks/FigureFactory.h"
+#include "figures/circles/CCercle.h"
 #include "fuzz/fuzz_check.h"
 #include "mesh/CMesh.h"
 #include "platform/bytes.h"

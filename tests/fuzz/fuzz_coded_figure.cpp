@@ -7,8 +7,8 @@
 // its error; a successful one is written again with its code, and that
 // reads back whole, to the end, as a figure of the same class.
 
-#include "figures/CFigure.h"
-#include "figures/FigureFactory.h"
+#include "figures/base/CFigure.h"
+#include "figures/blocks/FigureFactory.h"
 #include "fuzz/fuzz_check.h"
 #include "platform/bytes.h"
 

@@ -12,9 +12,9 @@
 #include <optional>
 #include <vector>
 
-#include "drawing/NativeFileScope.h"
-#include "figures/CBezier.h"
-#include "figures/FigureFactory.h"
+#include "figures/base/NativeFileScope.h"
+#include "figures/blocks/FigureFactory.h"
+#include "figures/curves/CBezier.h"
 #include "fuzz/fuzz_check.h"
 #include "mesh/CMesh.h"
 #include "platform/bytes.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "drawing/CDraw.h"
-#include "figures/FigureFactory.h"
+#include "figures/blocks/FigureFactory.h"
 #include "fuzz/fuzz_check.h"
 #include "platform/bytes.h"
 

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "figures/CFigure.h"
+#include "figures/base/CFigure.h"
 #include "fuzz/fuzz_check.h"
 #include "mesh/CMesh.h"
 #include "mesh/MeshHandOff.h"

@@ -11,8 +11,8 @@
 
 #include <vector>
 
-#include "figures/CImage.h"
-#include "figures/FigureFactory.h"
+#include "figures/blocks/FigureFactory.h"
+#include "figures/images/CImage.h"
 #include "fuzz/fuzz_check.h"
 #include "platform/bytes.h"
 

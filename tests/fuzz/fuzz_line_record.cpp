@@ -11,9 +11,9 @@
 #include <memory>
 #include <vector>
 
-#include "figures/CLine.h"
-#include "figures/CQLine.h"
-#include "figures/CRectangle.h"
+#include "figures/lines/CLine.h"
+#include "figures/lines/CQLine.h"
+#include "figures/lines/CRectangle.h"
 #include "fuzz/fuzz_check.h"
 #include "mesh/CMesh.h"
 #include "mesh/MeshHandOff.h"

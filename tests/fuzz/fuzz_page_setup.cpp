@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "drawing/PrintSettings.h"
+#include "drawing/page/PrintSettings.h"
 #include "fuzz/fuzz_check.h"
 #include "platform/bytes.h"
 

@@ -5,8 +5,8 @@
 // and holds exactly width x height pixels; a failure leaves nothing behind.
 
 #include "fuzz/fuzz_check.h"
-#include "geometry/CImageFile.h"
-#include "platform/picture_decoder.h"
+#include "geometry/images/CImageFile.h"
+#include "platform/pictures/picture_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     DecodedPicture picture;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "geometry/StrokeSection.h"
+#include "geometry/strokes/StrokeSection.h"
 #include "platform/bytes.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // Knot vectors shared by the spline kernel's tests.
 
-#include "geometry/BSpline.h"
+#include "geometry/splines/BSpline.h"
 
 #include <vector>
 

@@ -2,7 +2,8 @@
 // painting, fonts and widgets) and a reset of process-wide state before each test.
 #include "support/process_state.h"
 
-#include "figures/FigureFactory.h"
+#include "drawing/snap/constraints/ConstraintWave.h"
+#include "figures/blocks/FigureFactory.h"
 
 #include <QApplication>
 #include <cstdlib>
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     RegisterFigureTypes();
+    ConstraintWave::InstallConstraintWave();
     testing::UnitTest::GetInstance()->listeners().Append(new ResetListener);
     return RUN_ALL_TESTS();
 }

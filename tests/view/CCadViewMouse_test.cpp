@@ -1,18 +1,18 @@
 #include "view/CCadView.h"
 
 #include "drawing/CDraw.h"
-#include "figures/CCercle.h"
-#include "figures/CFigure.h"
-#include "figures/CImage.h"
-#include "figures/CRectangle.h"
-#include "figures/FigureInteraction.h"
+#include "figures/base/CFigure.h"
+#include "figures/base/FigureInteraction.h"
+#include "figures/circles/CCercle.h"
+#include "figures/images/CImage.h"
+#include "figures/lines/CRectangle.h"
+#include "front_view.h"
 #include "geometry/CObserver.h"
 #include "geometry/CVector.h"
 #include "geometry/perf_log.h"
-#include "support/temp_folder.h"
-#include "platform/commands.h"
+#include "platform/commands/commands.h"
 #include "support/process_state.h"
-#include "front_view.h"
+#include "support/temp_folder.h"
 
 #include <QApplication>
 #include <QImage>

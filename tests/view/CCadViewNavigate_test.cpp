@@ -1,6 +1,6 @@
 #include "view/CCadView.h"
 
-#include "platform/commands.h"
+#include "platform/commands/commands.h"
 #include "view/view_fixture.h"
 
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #include "view/CCadView.h"
 
-#include "drawing/DrawDisplay.h"
+#include "drawing/display/DrawDisplay.h"
 #include "geometry/perf_log.h"
 #include "view/view_fixture.h"
 

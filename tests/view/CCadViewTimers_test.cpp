@@ -1,6 +1,6 @@
 #include "view/CCadView.h"
 
-#include "figures/CRectangle.h"
+#include "figures/lines/CRectangle.h"
 #include "platform/bytes.h"
 #include "platform/file_io.h"
 #include "support/failing_write_calls.h"

@@ -1,20 +1,20 @@
 #include "view/CCadView.h"
 
 #include "drawing/CDraw.h"
-#include "figures/CFigure.h"
-#include "figures/CImage.h"
-#include "figures/CLine.h"
-#include "figures/CQLine.h"
-#include "figures/CRectangle.h"
+#include "figures/base/CFigure.h"
+#include "figures/images/CImage.h"
+#include "figures/lines/CLine.h"
+#include "figures/lines/CQLine.h"
+#include "figures/lines/CRectangle.h"
+#include "front_view.h"
 #include "geometry/CVector.h"
 #include "mesh/CMesh.h"
 #include "mesh/CVertex.h"
-#include "platform/command_ids.h"
-#include "platform/commands.h"
+#include "platform/commands/command_ids.h"
+#include "platform/commands/commands.h"
 #include "platform/file_dialog.h"
 #include "support/process_state.h"
 #include "support/temp_folder.h"
-#include "front_view.h"
 
 #include <QApplication>
 #include <QImage>

@@ -2,7 +2,7 @@
 
 #include "drawing/CDraw.h"
 #include "drawing/print/PageTiling.h"
-#include "figures/CLine.h"
+#include "figures/lines/CLine.h"
 #include "support/temp_folder.h"
 
 #include <QImage>

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "drawing/CDraw.h"
-#include "platform/commands.h"
+#include "platform/commands/commands.h"
 
 namespace {
 struct SnapCommandsTest : ::testing::Test {

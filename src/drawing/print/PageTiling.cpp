@@ -1,7 +1,7 @@
 #include "drawing/print/PageTiling.h"
 
 #include "drawing/CDraw.h"
-#include "drawing/PrintSettings.h"
+#include "drawing/page/PrintSettings.h"
 #include "geometry/CVector.h"
 #include "platform/gdi/CDC.h"
 

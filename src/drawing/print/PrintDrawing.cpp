@@ -1,8 +1,8 @@
 #include "drawing/print/PrintDrawing.h"
 
 #include "drawing/CDraw.h"
-#include "drawing/PagePresets.h"
-#include "figures/CFigure.h"
+#include "drawing/page/PagePresets.h"
+#include "figures/base/CFigure.h"
 #include "geometry/CVector.h"
 #include "platform/gdi/CDC.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "drawing/snap/CSnap.h"
-#include "figures/FigureScreen.h"
+#include "figures/base/FigureScreen.h"
 #include "platform/gdi/CDC.h"
 
 namespace {

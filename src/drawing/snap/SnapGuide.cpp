@@ -1,7 +1,7 @@
 #include "drawing/snap/SnapGuide.h"
 
 #include "drawing/snap/CSnap.h"
-#include "figures/FigureScreen.h"
+#include "figures/base/FigureScreen.h"
 #include "platform/gdi/CDC.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <cmath>
 
-#include "geometry/FigureAttributes.h"
+#include "geometry/attributes/FigureAttributes.h"
 
 DxfHandleRegistry& DxfHandleRegistry::Instance() {
     static DxfHandleRegistry registry;

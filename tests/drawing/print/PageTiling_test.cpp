@@ -1,8 +1,8 @@
 #include "drawing/print/PageTiling.h"
 
 #include "drawing/CDraw.h"
-#include "drawing/PrintSettings.h"
-#include "figures/CLine.h"
+#include "drawing/page/PrintSettings.h"
+#include "figures/lines/CLine.h"
 #include "platform/gdi/CDC.h"
 
 #include <gtest/gtest.h>

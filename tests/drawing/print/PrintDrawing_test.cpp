@@ -1,7 +1,7 @@
 #include "drawing/print/PrintDrawing.h"
 
 #include "drawing/CDraw.h"
-#include "figures/CLine.h"
+#include "figures/lines/CLine.h"
 #include "platform/gdi/CDC.h"
 
 #include <gtest/gtest.h>

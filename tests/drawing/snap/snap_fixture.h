@@ -10,7 +10,7 @@
 #include "drawing/CDraw.h"
 #include "drawing/display_figures.h"
 #include "drawing/drawing_figures.h"
-#include "figures/CFigure.h"
+#include "figures/base/CFigure.h"
 
 inline std::unique_ptr<CFigure> SnapLine(double x1, double y1, double x2, double y2) {
     auto figure = std::make_unique<CFigure>();

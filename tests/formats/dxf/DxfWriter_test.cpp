@@ -1,6 +1,6 @@
 #include "formats/dxf/DxfWriter.h"
 
-#include "geometry/FigureAttributes.h"
+#include "geometry/attributes/FigureAttributes.h"
 
 #include <gtest/gtest.h>
 

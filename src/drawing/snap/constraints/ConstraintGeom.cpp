@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "figures/CFigure.h"
+#include "figures/base/CFigure.h"
 #include "mesh/CEdge.h"
 #include "mesh/CVertex.h"
 

@@ -6,12 +6,12 @@
 #include <cmath>
 #include <unordered_set>
 
-#include "drawing/snap/constraints/ConnectorRegistry.h"
 #include "drawing/snap/constraints/ConnectorRoute.h"
 #include "drawing/snap/constraints/ConstraintGeom.h"
 #include "drawing/snap/constraints/ConstraintWave.h"
-#include "figures/CConstraint.h"
-#include "figures/CFigure.h"
+#include "figures/base/CFigure.h"
+#include "figures/constraints/CConstraint.h"
+#include "figures/constraints/ConnectorRegistry.h"
 #include "mesh/CEdge.h"
 #include "mesh/CMesh.h"
 #include "mesh/CVertex.h"

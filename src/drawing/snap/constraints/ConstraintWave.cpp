@@ -7,8 +7,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "figures/CConstraint.h"
-#include "figures/CFigure.h"
+#include "figures/base/CFigure.h"
+#include "figures/base/FigureMoves.h"
+#include "figures/constraints/CConstraint.h"
 #include "mesh/CEdge.h"
 #include "mesh/CMesh.h"
 #include "mesh/CVertex.h"
@@ -340,6 +341,20 @@ void Scope::Finish() {
 
 bool Running() {
     return State().running;
+}
+
+void InstallConstraintWave() {
+    FigureMoves::Hooks hooks;
+    hooks.open = [] {
+        WaveState& s = State();
+        if (s.running) return false;
+        s.running = true;
+        return true;
+    };
+    hooks.close = [] { End(); };
+    hooks.ownListMoved = &QueueOwnList;
+    hooks.verticesMoved = &VerticesMoved;
+    FigureMoves::Install(hooks);
 }
 
 void Queue(CConstraint* constraint, CFigure* mover) {

@@ -41,6 +41,11 @@ private:
 
 bool Running();
 
+// Makes the figures' move announcements (figures/base/FigureMoves.h) open,
+// feed and run this wave. The drawing calls it when it is made; so do the test
+// main and the programs that move constrained figures without a drawing.
+void InstallConstraintWave();
+
 // The constraints of the owner's list that involve the mover (all of them
 // when the mover is null), unless marked or queued already.
 void QueueOwnList(CFigure* owner, CFigure* mover);

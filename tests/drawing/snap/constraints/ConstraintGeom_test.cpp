@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "figures/CFigure.h"
+#include "figures/base/CFigure.h"
 #include "figures/figure_probe.h"
 #include "mesh/CVertex.h"
 #include "support/vector_expect.h"

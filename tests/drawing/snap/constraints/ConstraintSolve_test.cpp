@@ -5,8 +5,8 @@
 #include <limits>
 #include <memory>
 
-#include "figures/CConstraint.h"
-#include "figures/CFigure.h"
+#include "figures/base/CFigure.h"
+#include "figures/constraints/CConstraint.h"
 #include "figures/figure_probe.h"
 #include "mesh/CVertex.h"
 #include "support/vector_expect.h"

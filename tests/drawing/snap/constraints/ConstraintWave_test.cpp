@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "figures/CConstraint.h"
-#include "figures/CFigure.h"
-#include "figures/CLine.h"
+#include "figures/base/CFigure.h"
+#include "figures/constraints/CConstraint.h"
 #include "figures/figure_probe.h"
+#include "figures/lines/CLine.h"
 #include "mesh/CEdge.h"
 #include "mesh/CMesh.h"
 #include "mesh/CVertex.h"

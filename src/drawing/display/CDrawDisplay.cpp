@@ -1,0 +1,575 @@
+// The drawing's display: the buffer's background, the page frame and axis
+// marks, and the pass that paints the figures in layer order, mixing renderer
+// batches and device-context drawing so that later figures always lie on top.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "drawing/CDraw.h"
+#include "drawing/display/DrawDisplay.h"
+#include "drawing/display/PageFrame.h"
+#include "geometry/perf_log.h"
+#include "geometry/perf_names.h"
+#include "mesh/CMesh.h"
+#include "platform/gdi/CDC.h"
+#include "platform/render/D2DRenderer.h"
+#include "platform/render/d2d_on_dc.h"
+
+namespace {
+
+constexpr double kDefaultTextBudgetMs = 200.0;
+constexpr COLORREF kBorderColour = 0x000C0C;
+// How many figures ahead the drawing loops fetch the next figures.
+constexpr std::size_t kDrawAhead = 4;
+
+struct DisplayState {
+    double textBudgetMs = kDefaultTextBudgetMs;
+    std::function<void(const std::string&)> errorHook;
+    bool errorReported = false;
+    bool shaded = false;
+    double startMs = 0.0;
+};
+
+DisplayState& State() {
+    static DisplayState state;
+    return state;
+}
+
+void ReportDisplayError() {
+    DisplayState& s = State();
+    if (s.errorReported) return;
+    s.errorReported = true;
+    const std::string message = "error in display\n";
+    if (s.errorHook)
+        s.errorHook(message);
+    else
+        std::fputs(message.c_str(), stderr);
+}
+
+// The timed steps of drawing a figure.
+constinit PerfCounterSite g_d2d{perf_names::kDisplayD2d};
+constinit PerfCounterSite g_d2dCircle{perf_names::kDisplayD2dCircle};
+constinit PerfCounterSite g_d2dCurve{perf_names::kDisplayD2dCurve};
+constinit PerfCounterSite g_d2dText{perf_names::kDisplayD2dText};
+constinit PerfCounterSite g_d2dOther{perf_names::kDisplayD2dOther};
+constinit PerfCounterSite g_flush{perf_names::kDisplayFlush};
+constinit PerfCounterSite g_gdi{perf_names::kDisplayGdi};
+constinit PerfCounterSite g_gdiText{perf_names::kDisplayGdiText};
+
+// The per-class counter of a figure drawn through the renderer: exact classes
+// only. Asked for every figure drawn, log on or off: the views compare the
+// lengths first, which differ for most classes.
+PerfCounterSite& RenderScopeSite(const CFigure& figure) {
+    const std::string_view name = figure.GetClassNameRef();
+    if (name == "CCercle") return g_d2dCircle;
+    if (name == "CBezier") return g_d2dCurve;
+    if (name == "CTextCad") return g_d2dText;
+    return g_d2dOther;
+}
+
+bool IsTextFigure(CFigure& figure) {
+    return figure.IsPlainText() || figure.GetClassNameRef() == "CDimText";
+}
+
+bool IsFinite(const CVector& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// A box the pass can cull and merge: not empty and finite.
+bool IsDrawableBox(const CAABB& box) {
+    return !box.IsEmpty() && IsFinite(box.min) && IsFinite(box.max);
+}
+
+// CAABB::Merge, inline: the pass merges every figure it draws.
+inline void MergeBox(CAABB& into, const CAABB& box) {
+    into.min.x = std::min(into.min.x, box.min.x);
+    into.min.y = std::min(into.min.y, box.min.y);
+    into.min.z = std::min(into.min.z, box.min.z);
+    into.max.x = std::max(into.max.x, box.max.x);
+    into.max.y = std::max(into.max.y, box.max.y);
+    into.max.z = std::max(into.max.z, box.max.z);
+}
+
+// The float at or below v, and at or above v (v not NaN).
+float FloatBelow(double v) {
+    constexpr double kMax = std::numeric_limits<float>::max();
+    if (v >= kMax) return std::numeric_limits<float>::max();
+    if (v < -kMax) return -std::numeric_limits<float>::infinity();
+    const float f = static_cast<float>(v);
+    return static_cast<double>(f) > v ? std::nextafter(f, -std::numeric_limits<float>::infinity()) : f;
+}
+
+float FloatAbove(double v) {
+    return -FloatBelow(-v);
+}
+
+CRect Normalised(const CRect& r) {
+    return CRect{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+                 std::max(r.top, r.bottom)};
+}
+
+// The window's rectangle in screen points (the device context's logical units).
+CRect WindowScreenRect() {
+    const CPoint a = CVector::WindowTopLeft().ToScreenPoint();
+    const CPoint b = CVector::WindowBottomRight().ToScreenPoint();
+    return CRect{a.x, a.y, b.x, b.y};
+}
+
+// What the pass may show: in the front view a drawing box compared with the
+// figures' boxes; in any other view the screen rectangle compared with the
+// projected corners of the figures' boxes.
+class ViewCull {
+public:
+    ViewCull(const CRect& screen, bool frontView) : m_screen(Normalised(screen)), m_front(frontView) {
+        if (m_front) {
+            m_box.Update(CVector::FromScreenPoint(CPoint{m_screen.left, m_screen.top}));
+            m_box.Update(CVector::FromScreenPoint(CPoint{m_screen.right, m_screen.bottom}));
+            m_box.min.z = -1e37f;
+            m_box.max.z = 1e37f;
+        }
+    }
+    const CAABB& Box() const { return m_box; }
+    // The indices of the drawable boxes given by (wider) x and y ranges that
+    // may show: in the front view those that meet the window's, in any other
+    // all of them (Shows decides there).
+    // In the front view the grid, when built, finds them near the window.
+    void Scan(const CullEntry* entries, std::size_t count, const CullGrid& grid,
+              std::vector<std::uint32_t>& out) const {
+        const double left = m_box.min.x, right = m_box.max.x, bottom = m_box.min.y, top = m_box.max.y;
+        const bool front = m_front;
+        if (front && grid.Query(entries, left, bottom, right, top, out)) return;
+        for (std::size_t i = 0; i < count; ++i) {
+            const CullEntry& e = entries[i];
+            if (!(e.minX <= e.maxX)) continue;
+            if (front && (left > e.maxX || e.minX > right || bottom > e.maxY || e.minY > top)) continue;
+            out.push_back(static_cast<std::uint32_t>(i));
+        }
+    }
+    bool Shows(const CAABB& box) const {
+        if (m_front) return m_box.Intersect2D(box);
+        int left = 0, top = 0, right = 0, bottom = 0;
+        for (int corner = 0; corner < 8; ++corner) {
+            const CPoint p = box.Corner(corner).ToScreenPoint();
+            if (corner == 0 || p.x < left) left = p.x;
+            if (corner == 0 || p.x > right) right = p.x;
+            if (corner == 0 || p.y < top) top = p.y;
+            if (corner == 0 || p.y > bottom) bottom = p.y;
+        }
+        return right >= m_screen.left && left <= m_screen.right && bottom >= m_screen.top &&
+               top <= m_screen.bottom;
+    }
+
+private:
+    CRect m_screen;
+    bool m_front;
+    CAABB m_box;
+};
+
+// The figure fields the pass's cull reads, reached for prefetching only.
+struct CullFields : CFigure {
+    static constexpr auto kBox = &CullFields::m_box;
+    static constexpr auto kHidden = &CullFields::m_hidden;
+    static constexpr auto kLayer = &CullFields::m_layer;
+};
+
+// Asks for the cache lines the cull reads of a figure further down the list:
+// the figures lie scattered in memory and the walk is bound by fetching them.
+inline void PrefetchForCull(const CFigure* figure) {
+    if (!figure) return;
+    __builtin_prefetch(figure);
+    __builtin_prefetch(&(figure->*CullFields::kBox));
+}
+
+// The same for a figure whose box shows: its visibility and layer as well.
+inline void PrefetchShownForCull(const CFigure* figure) {
+    PrefetchForCull(figure);
+    __builtin_prefetch(&(figure->*CullFields::kHidden));
+    __builtin_prefetch(&(figure->*CullFields::kLayer));
+}
+
+} // namespace
+
+// The cull's copy of a figure's box: its x and y ranges rounded outwards.
+CullEntry CDraw::CullEntryOf(CFigure* figure) {
+    if (!figure) return CullEntry{1.0f, 0.0f, 0.0f, 0.0f};
+    const CAABB box = figure->GetBoundingBox();
+    if (!IsDrawableBox(box)) return CullEntry{1.0f, 0.0f, 0.0f, 0.0f};
+    return CullEntry{FloatBelow(box.min.x), FloatBelow(box.min.y), FloatAbove(box.max.x), FloatAbove(box.max.y)};
+}
+
+// ---- Process-wide settings of the pass ------------------------------------------
+
+double TextLayoutBudgetMs() {
+    return State().textBudgetMs;
+}
+
+void SetTextLayoutBudgetMs(double ms) {
+    State().textBudgetMs = ms;
+}
+
+bool ShadedRender() {
+    return State().shaded;
+}
+
+void SetShadedRender(bool shaded) {
+    State().shaded = shaded;
+}
+
+void SetDisplayErrorHook(std::function<void(const std::string&)> hook) {
+    State().errorHook = std::move(hook);
+}
+
+double DisplayClockMs() {
+    return static_cast<double>(PerfClockNs()) / 1e6;
+}
+
+double DisplayStartMs() {
+    return State().startMs;
+}
+
+bool IsSlowFrame() {
+    const double threshold = PerfSlowMs();
+    const double elapsed = DisplayClockMs() - State().startMs;
+    const bool slow = threshold <= 0.0 || elapsed > threshold;
+    if (!slow) ResetPerfCounters();
+    return slow;
+}
+
+void ResetDisplayState() {
+    State() = DisplayState();
+}
+
+// ---- The renderer batch ---------------------------------------------------------
+
+bool Direct2DBatch::Open() {
+    if (active) return true;
+    if (!renderer || !dc) return false;
+    active = BeginD2DOnDC(renderer, dc);
+    if (active) ++batches;
+    return active;
+}
+
+void Direct2DBatch::Flush() {
+    if (!active) return;
+    const bool closed = EndD2DOnDC(renderer);
+    active = false;
+    // Taken out first, so that a figure that throws leaves the batch empty.
+    std::vector<CFigure*> figures;
+    std::vector<CFigure*> composites;
+    figures.swap(renderedFigures);
+    composites.swap(renderedComposites);
+    const std::size_t count = figures.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        // Fetched ahead: the batch went through every figure since.
+        if (k + kDrawAhead < count) __builtin_prefetch(figures[k + kDrawAhead]);
+        CFigure* figure = figures[k];
+        if (closed)
+            figure->DrawSelection(dc);
+        else
+            figure->Draw(dc);
+    }
+    for (CFigure* figure : composites)
+        figure->DrawSelection(dc);
+}
+
+// ---- Drawing ---------------------------------------------------------------------
+
+void CDraw::DrawFigure(DrawContext& context, CFigure* figure) {
+    if (!figure || !context.batch) return;
+    Direct2DBatch& batch = *context.batch;
+    if (batch.renderer && figure->IsSimpleLine() && batch.Open()) {
+        ProfileScopeGuard d2d(g_d2d);
+        ProfileScopeGuard kind(RenderScopeSite(*figure), d2d);
+        figure->Render(batch.renderer);
+        batch.renderedFigures.push_back(figure);
+        return;
+    }
+    if (batch.renderer && figure->IsComposite()) {
+        if (!batch.Open()) {
+            figure->Draw(batch.dc);
+            return;
+        }
+        figure->RenderOverlay(batch.renderer);
+        const int count = figure->ChildCount();
+        for (int i = 0; i < count; ++i) {
+            CFigure* child = figure->ChildAt(i);
+            if (context.drawChild)
+                context.drawChild(child);
+            else
+                DrawFigure(context, child);
+        }
+        if (batch.active)
+            batch.renderedComposites.push_back(figure);
+        else
+            figure->DrawSelection(batch.dc);
+        return;
+    }
+    ProfileScopeGuard step(g_flush);
+    batch.Flush();
+    step.Next(g_gdi);
+    if (IsTextFigure(*figure)) {
+        ProfileScopeGuard text(g_gdiText, step);
+        figure->Draw(batch.dc);
+    } else {
+        figure->Draw(batch.dc);
+    }
+}
+
+CRect CDraw::Draw(CDC* screenDC, CDC* bufferDC, CSize bufferSize) {
+    if (!m_dirty) return CRect{};
+    if (bufferDC) {
+        CPen border;
+        border.CreatePen(PS_SOLID, 2, kBorderColour);
+        const CPen oldPen = bufferDC->SelectObject(border);
+        const CBrush oldBrush = bufferDC->SelectObject(CBrush::Stock(WHITE_BRUSH));
+        bufferDC->Rectangle(0, 0, bufferSize.cx, bufferSize.cy);
+        bufferDC->SelectObject(oldBrush);
+
+        if (m_pageSetup.showPage) {
+            CRect area{0, 0, bufferSize.cx, bufferSize.cy};
+            DrawPageFrame(bufferDC, m_pageSetup, &area);
+        }
+        m_snap.DrawGrid(bufferDC, this);
+        if (m_showAxes) {
+            const CVector origin = CVector::CameraPosition();
+            const CPoint from = origin.ToScreenPoint();
+            static const struct {
+                double x, y, z;
+                const char* label;
+            } kAxes[] = {{100, 0, 0, "X"}, {0, 100, 0, "Y"}, {0, 0, 100, "Z"}};
+            for (const auto& axis : kAxes) {
+                const CPoint to =
+                    CVector(origin.x + axis.x, origin.y + axis.y, origin.z + axis.z, 1.0).ToScreenPoint();
+                bufferDC->MoveTo(from);
+                bufferDC->LineTo(to);
+                bufferDC->TextOut(to.x, to.y, axis.label);
+            }
+        }
+        bufferDC->SelectObject(oldPen);
+    }
+    display(screenDC, bufferDC);
+    return WindowScreenRect();
+}
+
+void CDraw::display(CDC* /*screenDC*/, CDC* bufferDC) {
+    const int passes = 1 + PerfRepeatCount();
+    for (int pass = 0; pass < passes; ++pass)
+        DisplayPass(bufferDC, pass);
+    m_dirty = false;
+}
+
+void CDraw::DisplayPass(CDC* bufferDC, int pass) {
+    DisplayState& state = State();
+    state.startMs = DisplayClockMs();
+    Direct2DBatch batch;
+    batch.renderer = GetD2DRenderer();
+    batch.dc = bufferDC;
+    DrawContext context;
+    context.batch = &batch;
+    context.drawChild = [&context](CFigure* child) { CDraw::DrawFigure(context, child); };
+    int drawn = 0;
+    m_drawnBox.Reset();
+
+    const int saved = bufferDC ? bufferDC->SaveDC() : 0;
+    // Surfaces hand their meshes to the software renderer as they are drawn;
+    // the scene is rasterised after the last batch, however the pass ends.
+    struct SoftwareScene {
+        CDC* dc = nullptr;
+        bool open = false;
+        void Rasterise() {
+            if (open) CMesh::RasteriseScene(dc);
+            open = false;
+        }
+        ~SoftwareScene() { Rasterise(); }
+    } scene{bufferDC, bufferDC && state.shaded};
+    if (scene.open) CMesh::AllocateDepthBuffer();
+    try {
+        if (bufferDC) {
+            // The window, or the clip box of a partial repaint.
+            CRect screen = Normalised(WindowScreenRect());
+            if (m_clippedRender) {
+                CRect clip;
+                const int kind = bufferDC->GetClipBox(&clip);
+                // The box comes in logical units, upside down when y points up.
+                screen = kind == NULLREGION || kind == RGN_ERROR ? CRect{1, 1, 0, 0} : Normalised(clip);
+            }
+            const bool emptyScreen = screen.left > screen.right || screen.top > screen.bottom;
+            const ViewCull cull(screen, !m_view3D);
+            m_viewBox = cull.Box();
+
+            // Paint order: figures on no listed layer first, then the layers
+            // from the last of the list to the first (the front layer on top);
+            // list order within each. One walk that also culls, then a
+            // counting sort of what is left (none when one rank holds all).
+            const std::size_t layerCount = m_layers.size();
+            std::unordered_map<std::string_view, int> layerIndex;
+            layerIndex.reserve(layerCount * 2);
+            bool uniqueNames = true;
+            for (std::size_t i = 0; i < layerCount; ++i)
+                uniqueNames = layerIndex.emplace(m_layers[i].name, static_cast<int>(i)).second && uniqueNames;
+            std::unordered_set<const CFigure*> dragged;
+            if (m_dragCache.active) dragged.insert(m_dragCache.figures.begin(), m_dragCache.figures.end());
+
+            // The pass's lists, taken out for the pass (a pass within a pass
+            // starts from empty ones) and handed back with their storage.
+            struct Lent {
+                std::vector<ShownFigure>& home;
+                std::vector<ShownFigure> list;
+                explicit Lent(std::vector<ShownFigure>& from) : home(from) {
+                    list.swap(home);
+                    list.clear();
+                }
+                ~Lent() { list.swap(home); }
+            };
+            Lent lentShown(m_passShown), lentSorted(m_passSorted);
+            std::vector<ShownFigure>& shown = lentShown.list;
+            std::vector<std::size_t> bucket(layerCount + 2, 0);
+            const std::string* lastName = nullptr;
+            int lastRank = -1;
+            int firstRank = -1;
+            bool oneRank = true;
+            if (!emptyScreen) {
+                ProfileScopeGuard cullScope(perf_names::kDisplayCull);
+                const std::size_t figureCount = m_figures.size();
+                constexpr std::size_t kAhead = 16;
+                // The copies of the boxes, taken again after any change of
+                // the list or of a box.
+                const std::uint64_t edits = FigureBox::Edits();
+                if (m_cullEntries.size() != figureCount || edits != m_cullEdits ||
+                    m_figures.Revision() != m_cullListRevision) {
+                    m_cullEntries.resize(figureCount);
+                    m_cullEdits = edits;
+                    m_cullListRevision = m_figures.Revision();
+                    m_cullGrid.Clear();
+                    for (std::size_t i = 0; i < figureCount; ++i) {
+                        // Bound by fetching the scattered figures.
+                        if (i + kAhead < figureCount) PrefetchForCull(m_figures[i + kAhead]);
+                        m_cullEntries[i] = CullEntryOf(m_figures[i]);
+                    }
+                } else if (!m_view3D && !m_cullGrid.Built()) {
+                    // Not while boxes change from pass to pass (a drag).
+                    m_cullGrid.Build(m_cullEntries.data(), figureCount);
+                }
+                if (m_cullLayerHints.size() != figureCount) m_cullLayerHints.assign(figureCount, -1);
+                // First the boxes alone, from the compact array.
+                std::vector<std::uint32_t> meeting;
+                meeting.swap(m_passMeeting);
+                meeting.clear();
+                cull.Scan(m_cullEntries.data(), figureCount, m_cullGrid, meeting);
+                // Then the rest of what decides, from the figures whose box
+                // may show, fetched ahead.
+                const std::size_t meetingCount = meeting.size();
+                // At its full size at once: growing it by doubling leaves a
+                // trail of freed blocks that the allocator may hand back to
+                // the system after every pass and fault in again on the next.
+                shown.reserve(meetingCount);
+                for (std::size_t k = 0; k < meetingCount; ++k) {
+                    if (k + kAhead < meetingCount) PrefetchShownForCull(m_figures[meeting[k + kAhead]]);
+                    CFigure* figure = m_figures[meeting[k]];
+                    // The exact test, on the box the entry was taken from.
+                    const CAABB box = figure->GetBoundingBox();
+                    if (!IsDrawableBox(box) || !cull.Shows(box) || figure->IsHidden()) continue;
+                    const LayerRecord& own = figure->GetLayerRef();
+                    if (!lastName || *lastName != own.name) {
+                        // The slot the figure's layer had last time, checked
+                        // by name, spares hashing it; with two layers of one
+                        // name the first counts, which only the map knows.
+                        std::int32_t& hint = m_cullLayerHints[meeting[k]];
+                        int slot = -1;
+                        if (uniqueNames && hint >= 0 && static_cast<std::size_t>(hint) < layerCount &&
+                            m_layers[static_cast<std::size_t>(hint)].name == own.name) {
+                            slot = hint;
+                        } else {
+                            const auto found = layerIndex.find(own.name);
+                            slot = found == layerIndex.end() ? -1 : found->second;
+                            hint = slot;
+                        }
+                        if (slot < 0)
+                            lastRank = 0;
+                        else if (m_layers[static_cast<std::size_t>(slot)].hidden)
+                            lastRank = -1;
+                        else
+                            lastRank = static_cast<int>(layerCount) - slot;
+                        lastName = &own.name;
+                    }
+                    const int r = lastRank == 0 && own.hidden ? -1 : lastRank;
+                    if (r < 0) continue;
+                    if (!dragged.empty() && dragged.count(figure) != 0) continue;
+                    if (firstRank < 0) firstRank = r;
+                    oneRank = oneRank && r == firstRank;
+                    shown.push_back(ShownFigure{figure, r});
+                    ++bucket[static_cast<std::size_t>(r) + 1];
+                }
+                meeting.swap(m_passMeeting);
+            }
+            if (!oneRank) {
+                for (std::size_t r = 1; r < bucket.size(); ++r)
+                    bucket[r] += bucket[r - 1];
+                std::vector<ShownFigure>& sorted = lentSorted.list;
+                sorted.resize(shown.size());
+                for (const ShownFigure& item : shown)
+                    sorted[bucket[static_cast<std::size_t>(item.rank)]++] = item;
+                shown.swap(sorted);
+            }
+
+            const bool mayDefer = m_deferTextLayout && !m_clippedRender;
+            const double budget = state.textBudgetMs;
+
+            const std::size_t shownCount = shown.size();
+            for (std::size_t k = 0; k < shownCount; ++k) {
+                // Fetched again: the cull went through every figure since.
+                if (k + kDrawAhead < shownCount) __builtin_prefetch(shown[k + kDrawAhead].figure);
+                CFigure* figure = shown[k].figure;
+                // Taken again (the cull's copy would cost a wide list): a
+                // figure drawn earlier in the pass may have changed it.
+                CAABB box = figure->GetBoundingBox();
+                if (!IsDrawableBox(box)) continue;
+                if (m_deferredCount > 0 && figure->IsBuildPending()) {
+                    ProfileScopeGuard geometry(perf_names::kDisplayGeometry);
+                    figure->Build(bufferDC);
+                    if (!figure->IsBuildPending()) m_deferredCount = std::max(0, m_deferredCount - 1);
+                    box = figure->GetBoundingBox();
+                    if (!IsDrawableBox(box)) continue;
+                }
+                if (figure->IsPlainText()) {
+                    const auto entry = m_textFillQueue.find(figure);
+                    bool queued = entry != m_textFillQueue.end() && entry->second == figure->GetSerial();
+                    if (!queued && mayDefer && DisplayClockMs() - state.startMs > budget &&
+                        !figure->IsSimpleLine()) {
+                        m_pendingTextLayout.push_back(figure);
+                        m_textFillQueue.emplace(figure, figure->GetSerial());
+                        queued = true;
+                    }
+                    if (queued) {
+                        MergeBox(m_drawnBox, box);
+                        continue;
+                    }
+                }
+                DrawFigure(context, figure);
+                MergeBox(m_drawnBox, box);
+                ++drawn;
+            }
+            batch.Flush();
+            scene.Rasterise();
+        }
+    } catch (...) {
+        if (batch.active) {
+            EndD2DOnDC(batch.renderer);
+            batch.active = false;
+        }
+        ReportDisplayError();
+    }
+    if (saved != 0) bufferDC->RestoreDC(saved);
+
+    if (PerfLogPath())
+        PerfLogLine("display_ms=%.2f pass=%d figures=%d d2d=%d", DisplayClockMs() - state.startMs, pass,
+                    drawn, batch.renderer ? 1 : 0);
+    if (IsSlowFrame()) PerfLogSums();
+}

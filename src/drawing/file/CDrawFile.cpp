@@ -1,0 +1,469 @@
+// The native drawing file: WriteDrawing and ReadDrawing, the older layout,
+// and the drawing files on disk.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "drawing/CDraw.h"
+#include "drawing/file/DrawingFiles.h"
+#include "drawing/file/DrawingSections.h"
+#include "drawing/file/LibraryFiles.h"
+#include "figures/base/CFigure.h"
+#include "figures/base/FileVersionScope.h"
+#include "figures/base/NativeFileScope.h"
+#include "figures/blocks/FigureFactory.h"
+#include "figures/constraints/CConstraint.h"
+#include "geometry/ViewState.h"
+#include "geometry/perf_log.h"
+#include "platform/bytes.h"
+#include "platform/file_io.h"
+#include "platform/message_box.h"
+
+namespace {
+
+constexpr std::int32_t kWrittenVersion = 2;
+constexpr std::int32_t kNewestVersion = 2;
+// The smallest table entry: offset, an empty name and a type code.
+constexpr std::size_t kSmallestTableEntry = 12;
+// Offsets and lengths are int32.
+constexpr std::uint64_t kLargestFile = (std::uint64_t{1} << 31) - 1;
+// Name, order number and three flag bytes, the name empty.
+constexpr std::size_t kSmallestLayer = 4 + 4 + 3;
+
+const char kNotADrawing[] = "is not an OrvoCAD drawing";
+const char kNewerDrawing[] = "was made by a newer OrvoCAD";
+const char kUnreadable[] = "could not be read";
+
+// Replaces whatever the reader holds with the reader's own message.
+bool FailWith(ByteReader& file, const std::string& message) {
+    file.ClearError();
+    file.Fail(message);
+    return false;
+}
+
+void WriteLayer(ByteWriter& file, const LayerRecord& layer) {
+    file.WriteString(layer.name);
+    file.WriteI32(layer.order);
+    file.WriteU8(layer.active ? 1 : 0);
+    file.WriteU8(layer.hidden ? 1 : 0);
+    file.WriteU8(layer.locked ? 1 : 0);
+}
+
+void ReadLayerFields(ByteReader& file, LayerRecord& layer) {
+    layer.name = file.ReadString();
+    layer.order = file.ReadI32();
+    layer.active = file.ReadU8() != 0;
+    layer.hidden = file.ReadU8() != 0;
+    layer.locked = file.ReadU8() != 0;
+}
+
+// What the process-wide state held before a read, put back when it fails.
+class ProcessStateGuard {
+public:
+    ProcessStateGuard()
+        : m_view(GetViewState()), m_zoom(GetCameraZoom()), m_serial(ConstraintSerialCounter()) {}
+    ~ProcessStateGuard() {
+        if (m_committed) return;
+        GetViewState() = m_view;
+        GetCameraZoom() = m_zoom;
+        ConstraintSerialCounter() = m_serial;
+    }
+    void Commit() { m_committed = true; }
+
+private:
+    ViewState m_view;
+    CameraZoom m_zoom;
+    int m_serial;
+    bool m_committed = false;
+};
+
+std::vector<CFigure*> Pointers(const std::vector<std::unique_ptr<CFigure>>& figures) {
+    std::vector<CFigure*> out;
+    out.reserve(figures.size());
+    for (const auto& f : figures)
+        out.push_back(f.get());
+    return out;
+}
+
+// The version and figure count of either layout; false with the error.
+bool ReadHeader(ByteReader& file, std::int32_t& version, std::int32_t& count, std::size_t entrySize) {
+    if (file.Remaining() < 8) return FailWith(file, kNotADrawing);
+    version = file.ReadI32();
+    count = file.ReadI32();
+    const bool plausible = count >= 0 && file.CanHold(count, entrySize);
+    if (version > kNewestVersion && plausible) return FailWith(file, kNewerDrawing);
+    if (version < 0 || version > kNewestVersion || !plausible) return FailWith(file, kNotADrawing);
+    return true;
+}
+
+// One figure record: its type code, then the record. Null with the error.
+std::unique_ptr<CFigure> ReadCodedFigure(ByteReader& file, CDC* dc, std::int32_t* codeOut = nullptr) {
+    const std::int32_t code = file.ReadI32();
+    if (codeOut) *codeOut = code;
+    if (file.Failed()) {
+        FailWith(file, kUnreadable);
+        return nullptr;
+    }
+    if (code < 0 || code >= kNativeFigureCodeCount || !IsFigureTypeRegistered(code)) {
+        FailWith(file, UnknownFigureTypeMessage(code));
+        return nullptr;
+    }
+    std::unique_ptr<CFigure> figure = ReadFigureOfType(code, file, dc);
+    if (!figure) {
+        // A block naming an unknown child keeps that message; anything else
+        // is a damaged record.
+        if (file.Error().rfind("unknown figure type", 0) != 0) FailWith(file, kUnreadable);
+        return nullptr;
+    }
+    return figure;
+}
+
+// The current layer and the layer list; each list layer is given to the
+// figures of its name. False with the error.
+bool ReadLayers(ByteReader& file, LayerRecord& current, std::vector<LayerRecord>& layers,
+                const std::vector<CFigure*>& figures) {
+    ReadLayerFields(file, current);
+    const std::int32_t count = file.ReadI32();
+    if (file.Failed() || !file.CanHold(count, kSmallestLayer)) return FailWith(file, kUnreadable);
+    layers.clear();
+    layers.reserve(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) {
+        LayerRecord layer;
+        ReadLayerFields(file, layer);
+        if (file.Failed()) return FailWith(file, kUnreadable);
+        layer.active = !layer.locked; // the file's active byte is not kept for list entries
+        layers.push_back(layer);
+        ApplyLayerToNamedFigures(figures, static_cast<int>(figures.size()), layer);
+    }
+    return true;
+}
+
+// Refuses a drawing with a figure the file has no type code for.
+bool AllFiguresHaveCodes(const std::vector<CFigure*>& figures, ByteWriter& file) {
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        const int code = FigureTypeCode(figures[i]);
+        if (code >= 0 && IsFigureTypeRegistered(code)) continue;
+        file.Fail("The drawing was not saved: figure " + std::to_string(i + 1) + " (" +
+                  (figures[i] ? figures[i]->GetClassName() : std::string("none")) +
+                  ") has no type code in the drawing file.");
+        return false;
+    }
+    return true;
+}
+
+// What a read gives the drawing once everything was read: the version, the
+// camera (and with it the view), the figures, each with its "create" entry (a
+// snapshot without a clone), its running name and the counters, and the layers.
+void AdoptRead(CDraw& drawing, std::int32_t version, const CCAM& camera, std::vector<std::unique_ptr<CFigure>>& read,
+               const LayerRecord& current, std::vector<LayerRecord>& layers) {
+    drawing.m_fileVersion = version;
+    drawing.m_camera.CopyFrom(camera);
+    drawing.m_camera.RebuildViewMatrices();
+    drawing.m_figures.Reserve(drawing.m_figures.size() + read.size());
+    drawing.EndMementoRecording();
+    for (auto& owned : read) {
+        CFigure* figure = drawing.m_figures.Append(std::move(owned));
+        drawing.m_undoMementos.push_back(std::make_unique<CMemento>(figure, false));
+        drawing.m_undoNames.push_back("create");
+        figure->PublishCenter();
+        drawing.m_figureNames.push_back(std::to_string(drawing.m_nameCounter));
+        ++drawing.m_createdCount;
+        ++drawing.m_nameCounter;
+        drawing.m_modified = true;
+        drawing.m_loopIndex = drawing.m_figureCount;
+        drawing.m_figureCount = static_cast<std::int32_t>(drawing.m_figures.size());
+    }
+    read.clear();
+    drawing.m_currentLayer = current;
+    drawing.m_layers = std::move(layers);
+}
+
+} // namespace
+
+// ---- Writing -----------------------------------------------------------------------
+
+bool CDraw::WriteDrawing(CDC* dc, ByteWriter& file) {
+    m_fileVersion = kWrittenVersion;
+    const std::size_t base = file.Position();
+    const std::vector<CFigure*> figures(m_figures.begin(), m_figures.begin() + m_figureCount);
+    if (!AllFiguresHaveCodes(figures, file)) return false;
+
+    // Sized once for the figure records, with room for what the hint leaves
+    // out, so the buffer is neither copied as it grows nor faulted in twice.
+    std::size_t expected = 0;
+    for (CFigure* figure : figures)
+        expected += figure->RecordSizeHint() + 64;
+    file.Reserve(expected + expected / 8);
+    file.WriteI32(kWrittenVersion);
+    file.WriteI32(m_figureCount);
+    std::vector<std::size_t> offsetFields;
+    offsetFields.reserve(figures.size());
+    for (CFigure* figure : figures) {
+        offsetFields.push_back(file.Position());
+        file.WriteI32(0);
+        file.WriteString(figure->GetName());
+        file.WriteI32(FigureTypeCode(figure));
+    }
+    m_camera.Save(file);
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        const std::size_t at = file.Position();
+        file.Seek(offsetFields[i]);
+        file.WriteI32(static_cast<std::int32_t>(at - base));
+        file.Seek(at);
+        if (!WriteFigureWithCode(*figures[i], file, dc)) return false;
+    }
+    WriteLayer(file, m_currentLayer);
+    file.WriteI32(static_cast<std::int32_t>(m_layers.size()));
+    for (const LayerRecord& layer : m_layers)
+        WriteLayer(file, layer);
+
+    WriteConstraintSection(file, figures);
+    WriteFillRuleSection(file, figures);
+    WriteHeadSection(file, figures);
+    m_pageSetup.WriteBlock(file);
+    WriteLayerColourSection(file, m_layers);
+    WriteByLayerSection(file, figures);
+    WriteCmykSection(file, figures);
+    WriteHideLockSection(file, figures);
+    WriteStrokeSection(file);
+
+    if (file.Size() - base > kLargestFile) {
+        file.Fail("The drawing was not saved: a drawing file cannot reach 2 GiB.");
+        return false;
+    }
+    return file.Ok();
+}
+
+void CDraw::WriteStrokeSection(ByteWriter& file) const {
+    WriteFigureStrokeSection(file, std::vector<CFigure*>(m_figures.begin(), m_figures.begin() + m_figureCount));
+}
+
+void CDraw::ReadStrokeSection(ByteReader& file) {
+    ReadFigureStrokeSection(file, std::vector<CFigure*>(m_figures.begin(), m_figures.begin() + m_figureCount));
+}
+
+// ---- Reading -----------------------------------------------------------------------
+
+bool CDraw::ReadDrawing(CDC* dc, ByteReader& file) {
+    if (m_figureCount > 0 || file.Failed())
+        return FailWith(file, m_figureCount > 0 ? "A drawing is read only into an empty drawing." : kUnreadable);
+    ProcessStateGuard guard;
+    std::int32_t version = 0;
+    std::int32_t count = 0;
+    if (!ReadHeader(file, version, count, kSmallestTableEntry)) return false;
+    FileVersionScope scope(version);
+
+    for (std::int32_t i = 0; i < count; ++i) {
+        file.ReadI32();
+        const std::int32_t length = file.ReadI32();
+        if (length < 0 || !file.Skip(static_cast<std::size_t>(length))) return FailWith(file, kUnreadable);
+        file.ReadI32();
+    }
+    if (file.Failed()) return FailWith(file, kUnreadable);
+
+    auto camera = std::make_unique<CCAM>();
+    if (!camera->Open(file)) return FailWith(file, kUnreadable);
+
+    std::vector<std::unique_ptr<CFigure>> read;
+    read.reserve(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) {
+        std::unique_ptr<CFigure> figure = ReadCodedFigure(file, dc);
+        if (!figure) return false;
+        read.push_back(std::move(figure));
+    }
+    const std::vector<CFigure*> figures = Pointers(read);
+
+    LayerRecord current = m_currentLayer;
+    std::vector<LayerRecord> layers;
+    if (!ReadLayers(file, current, layers, figures)) return false;
+
+    // The sections are tolerant: running into the end of the file ends them.
+    ReadConstraintSection(file, figures);
+    ReadFillRuleSection(file, figures);
+    ReadHeadSection(file, figures);
+    PrintSettings page;
+    if (file.Ok()) PrintSettings::ReadBlock(page, file);
+    ReadLayerColourSections(file, layers, figures);
+    ReadCmykSection(file, figures);
+    ReadHideLockSection(file, figures);
+    ReadFigureStrokeSection(file, figures);
+    file.ClearError();
+
+    // All read: the drawing takes it.
+    guard.Commit();
+    AdoptRead(*this, version, *camera, read, current, layers);
+    m_pageSetup = page;
+    RefreshLayerColours();
+    m_dirty = true;
+    return true;
+}
+
+void CDraw::RefreshLayerColours() {
+    const auto colourOf = [&](const std::string& name, std::uint32_t& colour) {
+        for (const LayerRecord& layer : m_layers)
+            if (layer.name == name) {
+                colour = layer.colour;
+                return true;
+            }
+        return false;
+    };
+    if (!m_currentLayer.name.empty()) colourOf(m_currentLayer.name, m_currentLayer.colour);
+    for (int i = 0; i < m_figureCount; ++i) {
+        CFigure* figure = m_figures[static_cast<std::size_t>(i)];
+        if (!figure) continue;
+        LayerRecord own = figure->GetLayerRecord();
+        std::uint32_t colour = own.colour;
+        if (!colourOf(own.name, colour)) continue;
+        if (colour == own.colour && figure->GetSectionAttributes().byLayerFlags == 0) continue;
+        own.colour = colour;
+        figure->SetLayer(own);
+    }
+    m_dirty = true;
+}
+
+// ---- The older layout ----------------------------------------------------------------
+
+bool CDraw::WriteOlderDrawing(CDC* dc, ByteWriter& file) {
+    m_fileVersion = kWrittenVersion;
+    const std::vector<CFigure*> figures(m_figures.begin(), m_figures.begin() + m_figureCount);
+    if (!AllFiguresHaveCodes(figures, file)) return false;
+    // Table and body go to two memory buffers and are joined at the end.
+    ByteWriter table;
+    ByteWriter body;
+    for (CFigure* figure : figures) {
+        table.WriteI32(static_cast<std::int32_t>(body.Position()));
+        table.WriteString(figure->GetName());
+        if (!WriteFigureWithCode(*figure, body, dc)) {
+            file.Fail(body.Error());
+            return false;
+        }
+    }
+    WriteLayer(body, m_currentLayer);
+    body.WriteI32(static_cast<std::int32_t>(m_layers.size()));
+    for (const LayerRecord& layer : m_layers)
+        WriteLayer(body, layer);
+
+    const std::size_t start = file.Position();
+    file.WriteI32(kWrittenVersion);
+    file.WriteI32(m_figureCount);
+    m_camera.Save(file);
+    file.WriteBytes(table.Data().data(), table.Size());
+    file.WriteBytes(body.Data().data(), body.Size());
+    if (file.Size() - start > kLargestFile) {
+        file.Fail("The drawing was not saved: a drawing file cannot reach 2 GiB.");
+        return false;
+    }
+    return file.Ok();
+}
+
+bool CDraw::ReadOlderDrawing(CDC* dc, ByteReader& file) {
+    const auto fail = [&] {
+        if (file.Ok()) file.Fail(kUnreadable);
+        ShowMessageBox("Error Opening File");
+        return false;
+    };
+    if (m_figureCount > 0 || file.Failed()) {
+        FailWith(file, m_figureCount > 0 ? "A drawing is read only into an empty drawing." : kUnreadable);
+        return fail();
+    }
+    ProcessStateGuard guard;
+    std::int32_t version = 0;
+    std::int32_t count = 0;
+    // The smallest older table entry is an offset and an empty name.
+    if (!ReadHeader(file, version, count, 8)) return fail();
+    FileVersionScope scope(version);
+
+    auto camera = std::make_unique<CCAM>();
+    if (!camera->Open(file)) return fail();
+    std::vector<std::int32_t> offsets;
+    offsets.reserve(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) {
+        offsets.push_back(file.ReadI32());
+        const std::int32_t length = file.ReadI32();
+        if (length < 0 || !file.Skip(static_cast<std::size_t>(length))) return fail();
+    }
+    if (file.Failed()) return fail();
+
+    const std::size_t first = file.Position();
+    std::vector<std::unique_ptr<CFigure>> read;
+    read.reserve(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) {
+        std::int32_t code = -1;
+        std::unique_ptr<CFigure> figure = ReadCodedFigure(file, dc, &code);
+        if (figure) {
+            read.push_back(std::move(figure));
+            continue;
+        }
+        // A curve that fails is dropped; reading resumes at the next figure's
+        // offset. Without a next offset there is nothing to resume at.
+        const bool curve = code == kFigureBezier && file.Error().rfind("unknown figure type", 0) != 0;
+        const std::size_t next = static_cast<std::size_t>(i) + 1;
+        const bool resumable = curve && next < offsets.size() && offsets[next] >= 0 &&
+                               static_cast<std::size_t>(offsets[next]) <= file.Size() - first;
+        if (!resumable) return fail();
+        file.ClearError();
+        file.Seek(first + static_cast<std::size_t>(offsets[next]));
+    }
+    const std::vector<CFigure*> figures = Pointers(read);
+    LayerRecord current = m_currentLayer;
+    std::vector<LayerRecord> layers;
+    if (!ReadLayers(file, current, layers, figures)) return fail();
+
+    guard.Commit();
+    AdoptRead(*this, version, *camera, read, current, layers);
+    m_dirty = true;
+    return true;
+}
+
+// ---- On disk -----------------------------------------------------------------------
+
+namespace {
+
+std::string FileTitle(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool WriteToDisk(CDraw& drawing, CDC* dc, const std::string& path, std::string& error) {
+    NativeFileScope scope;
+    ByteWriter file;
+    {
+        ProfileScopeGuard timing("view.save.objects");
+        if (!drawing.WriteDrawing(dc, file)) {
+            error = file.Error();
+            return false;
+        }
+    }
+    ProfileScopeGuard timing("view.save.write");
+    return WriteFileAtomically(path, file.Data(), error);
+}
+
+} // namespace
+
+bool SaveDrawingFile(CDraw& drawing, CDC* dc, const std::string& path, std::string& error) {
+    return WriteToDisk(drawing, dc, path, error);
+}
+
+bool SaveLibraryFile(CDraw& drawing, const std::vector<CFigure*>& figures, CDC* dc, const std::string& path,
+                     std::string& error) {
+    FigureListSwap swap(&drawing, figures);
+    return WriteToDisk(drawing, dc, path, error);
+}
+
+std::unique_ptr<CDraw> OpenDrawingFile(const std::string& path, CDC* dc, std::string& error) {
+    NativeFileScope scope;
+    std::vector<std::uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes, error)) return nullptr;
+    // A new drawing resets the view; a failed read puts it back.
+    ProcessStateGuard guard;
+    auto drawing = std::make_unique<CDraw>();
+    ByteReader file(bytes);
+    if (!drawing->ReadDrawing(dc, file)) {
+        error = "\"" + FileTitle(path) + "\" " + file.Error() + ".";
+        return nullptr;
+    }
+    guard.Commit();
+    return drawing;
+}

@@ -1,0 +1,329 @@
+// The drawing's tool controller and its Select tool: picking at a press, the
+// screen frame of a press on empty canvas, and dragging the selection.
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "drawing/CDraw.h"
+#include "figures/base/CFigure.h"
+#include "figures/base/FigureInteraction.h"
+#include "platform/screen_types.h"
+
+namespace {
+const char kSelectTool[] = "select";
+
+// HandleSuppression is 1 only around one hit test, also when it throws.
+class HandleSuppressionScope {
+public:
+    explicit HandleSuppressionScope(bool suppress) { HandleSuppression() = suppress ? 1 : 0; }
+    ~HandleSuppressionScope() { HandleSuppression() = 0; }
+    HandleSuppressionScope(const HandleSuppressionScope&) = delete;
+    HandleSuppressionScope& operator=(const HandleSuppressionScope&) = delete;
+};
+
+// Membership of the selection without a walk per figure.
+class SelectionSet {
+public:
+    explicit SelectionSet(const std::vector<CFigure*>& selection) : m_selection(selection) {
+        if (selection.size() > 16) m_set.insert(selection.begin(), selection.end());
+    }
+    bool Contains(const CFigure* figure) const {
+        if (m_selection.size() > 16) return m_set.count(figure) != 0;
+        return std::find(m_selection.begin(), m_selection.end(), figure) != m_selection.end();
+    }
+
+private:
+    const std::vector<CFigure*>& m_selection;
+    std::unordered_set<const CFigure*> m_set;
+};
+
+// The screen rectangle enclosing a box's projected corners (a flat box needs
+// only its four); false for an empty box.
+struct ScreenRect {
+    int left, top, right, bottom;
+};
+bool ScreenRectOf(const CAABB& box, ScreenRect& out) {
+    if (box.IsEmpty()) return false;
+    const int corners = box.min.z == box.max.z ? 4 : 8;
+    for (int n = 0; n < corners; ++n) {
+        const CPoint p = box.Corner(n).ToScreenPoint();
+        if (n == 0) {
+            out = {p.x, p.y, p.x, p.y};
+            continue;
+        }
+        out.left = std::min(out.left, p.x);
+        out.right = std::max(out.right, p.x);
+        out.top = std::min(out.top, p.y);
+        out.bottom = std::max(out.bottom, p.y);
+    }
+    return true;
+}
+
+// Whether every projected corner of a box lies inside the rectangle (its
+// edges included), which is whether the box's screen rectangle does; false
+// for an empty box. The first corner outside ends the test.
+bool ScreenBoxInside(const CAABB& box, const ScreenRect& frame) {
+    if (box.IsEmpty()) return false;
+    const int corners = box.min.z == box.max.z ? 4 : 8;
+    for (int n = 0; n < corners; ++n) {
+        const CPoint p = box.Corner(n).ToScreenPoint();
+        if (p.x < frame.left || p.x > frame.right || p.y < frame.top || p.y > frame.bottom) return false;
+    }
+    return true;
+}
+
+constexpr float kHitBoxMargin = 20.0f; // as the figures' own hit test grows their box
+
+void Deselect(std::vector<CFigure*>& selection) {
+    for (CFigure* figure : selection)
+        if (figure != nullptr) {
+            const bool grouped = figure->IsGroupSelected() != 0;
+            figure->SetSelected(0);
+            figure->SetGroupSelected(0);
+            // A figure that shared the selection's frame takes its own box again.
+            if (grouped) figure->Refresh();
+        }
+    selection.clear();
+}
+} // namespace
+
+bool CDraw::IsSelectable(const CFigure* figure) {
+    if (figure == nullptr || figure->IsHidden() || figure->IsLocked()) return false;
+    const LayerRecord& layer = figure->GetLayerRef();
+    return !layer.hidden && !layer.locked;
+}
+
+// ---- Tool controller -------------------------------------------------------------
+
+bool CDraw::OnToolButtonDown(const std::string& name, unsigned keyFlags, CVector point, CDC* dc) {
+    if (name != kSelectTool) return DrawingToolDown(name, point, dc);
+    m_toolStarted = true;
+    select(keyFlags, 0, point, dc);
+    return true;
+}
+
+bool CDraw::OnToolMouseMove(const std::string& name, bool band, CDC* dc, CVector point) {
+    if (name != kSelectTool) return DrawingToolMove(name, band, dc, point);
+    if (m_frameSelecting) {
+        m_frameEnd = point;
+        m_selectFrame.InputPointPreview(true, point);
+        m_selectFrame.DrawRubberBand(band ? 1u : 0u, dc, point);
+        return true;
+    }
+    if (m_lastHit) {
+        // Both ends from the mouse state's logical points, so that the steps
+        // add up to the drag exactly.
+        const CVector from = CVector::FromScreenPoint(m_mouse.GetDownPoint());
+        const CVector to = CVector::FromScreenPoint(m_mouse.GetLastPoint());
+        DragSelection(nullptr, dc, from, to, 0);
+    }
+    return true;
+}
+
+bool CDraw::OnToolButtonUp(const std::string& name, unsigned /*keyFlags*/, CVector point, CDC* dc, bool click) {
+    FigureCountGuard guard(this);
+    if (name != kSelectTool) return DrawingToolUp(name, point, dc, click);
+    if (m_frameSelecting) {
+        EndFrameSelection(point, dc);
+    } else if (m_lastHit) {
+        EndSelectionDrag();
+    }
+    return true;
+}
+
+bool CDraw::AddToolFigure(CFigure* figure, const std::string& undoName) {
+    if (!AddFigure(figure)) return false;
+    if (!m_undoNames.empty() && m_undoNames.back() == "create") m_undoNames.back() = undoName;
+    return true;
+}
+
+// ---- Select --------------------------------------------------------------------------
+
+void CDraw::select(unsigned keyFlags, int /*mode*/, CVector point, CDC* dc) {
+    const bool add = (keyFlags & MK_CONTROL) != 0;
+    m_frameSelecting = false;
+    m_dragMoved = false;
+    m_dragTotal = CVector(0, 0, 0, 0);
+
+    CFigure* hit = nullptr;
+    bool wasSelected = false;
+    const CPoint pressed = point.ToScreenPoint();
+    {
+        const SelectionSet selected(m_selection);
+        for (int i = m_figureCount - 1; i >= 0 && hit == nullptr; --i) {
+            CFigure* figure = m_figures[static_cast<std::size_t>(i)];
+            if (!IsSelectable(figure)) continue;
+            const bool inSelection = selected.Contains(figure);
+            // Far from an unselected figure's box its hit test can only miss:
+            // spare it the refresh and the outline walk.
+            if (!inSelection) {
+                CAABB grown = figure->GetBoundingBox();
+                grown.Inflate(kHitBoxMargin);
+                ScreenRect r;
+                if (ScreenRectOf(grown, r) &&
+                    (pressed.x < r.left || pressed.x > r.right || pressed.y < r.top || pressed.y > r.bottom)) {
+                    figure->SetSelected(0);
+                    continue;
+                }
+            }
+            bool found;
+            {
+                HandleSuppressionScope suppress(!inSelection);
+                found = figure->HitTest(point);
+            }
+            // The hit test sees outlines only; a picture is also taken inside.
+            if (!found && figure->GetClassName() == "CImage" && !figure->IsOutsideOutline(point)) found = true;
+            if (found) {
+                hit = figure;
+                wasSelected = inSelection;
+            }
+        }
+    }
+
+    if (hit != nullptr) {
+        if (!wasSelected) {
+            if (!add) Deselect(m_selection);
+            m_selection.push_back(hit);
+        }
+        m_lastHit = true;
+    } else {
+        if (!add) Deselect(m_selection);
+        m_lastHit = false;
+        // The frame starts where the button went down.
+        m_selectFrame = CRectangle();
+        m_selectFrame.SetKind(1);
+        m_selectFrame.OnCreateButtonDown(point);
+        m_frameStart = point;
+        m_frameEnd = point;
+        m_frameSelecting = true;
+    }
+    // The hit tests clear the mark of the figures they miss.
+    for (CFigure* figure : m_selection)
+        if (figure != nullptr) figure->SetSelected(1);
+
+    UpdateSelectionInfo(point);
+    RedrawSelection(dc);
+    if (m_lastHit) {
+        m_pressUndoBase = m_undoNames.size();
+        SnapshotSelectionAtPress(dc);
+    }
+}
+
+void CDraw::EndFrameSelection(CVector point, CDC* dc) {
+    if (!m_frameSelecting) return;
+    m_frameSelecting = false;
+    m_frameEnd = point;
+    // The frame as seen on the screen: its four corners from the two ends.
+    const CPoint a = m_frameStart.ToScreenPoint();
+    const CPoint b = m_frameEnd.ToScreenPoint();
+    CAABB box;
+    box.Update(m_frameStart);
+    box.Update(m_frameEnd);
+    box.Update(CVector::FromScreenPoint(CPoint{a.x, b.y}));
+    box.Update(CVector::FromScreenPoint(CPoint{b.x, a.y}));
+    m_selectFrame.SetBoundingBox(box);
+
+    // What CInter::FigureBoxInsideSelection answers for each figure, with the
+    // frame's screen rectangle made once: the figure's screen rectangle lies
+    // inside it, shared edges included.
+    ScreenRect frame;
+    if (!ScreenRectOf(box, frame)) return;
+    const SelectionSet selected(m_selection);
+    std::vector<CFigure*> taken;
+    for (int i = 0; i < m_figureCount; ++i) {
+        CFigure* figure = m_figures[static_cast<std::size_t>(i)];
+        if (!IsSelectable(figure) || selected.Contains(figure)) continue;
+        if (ScreenBoxInside(figure->GetBoundingBox(), frame)) taken.push_back(figure);
+    }
+    for (CFigure* figure : taken) {
+        figure->MarkSelected();
+        m_selection.push_back(figure);
+    }
+    UpdateSelectionInfo(point);
+    RedrawSelection(dc);
+    m_dirty = true;
+}
+
+void CDraw::ScreenToSnappedPoint(CPoint screen, float* x, float* y, float* z, CDC* dc) {
+    CVector point = CVector::FromScreenPoint(screen);
+    if (IsSnapEnabled()) SnapPoint(point, dc);
+    if (x) *x = static_cast<float>(point.x);
+    if (y) *y = static_cast<float>(point.y);
+    if (z) *z = static_cast<float>(point.z);
+}
+
+// ---- Drags --------------------------------------------------------------------------
+
+bool CDraw::DragSelection(void* /*view*/, CDC* dc, CVector a, CVector b, int mode) {
+    SnapshotSelection();
+    if (!m_selection.empty() && m_selection.front() != nullptr && m_selection.front()->IsGroupSelected()) {
+        CAABB group;
+        for (CFigure* figure : m_selection)
+            if (figure != nullptr) group.Merge(figure->CalcBoundingBox());
+        for (CFigure* figure : m_selection)
+            if (figure != nullptr) figure->SetBoundingBox(group);
+    }
+    bool moved = false;
+    for (CFigure* figure : m_selection) {
+        if (figure == nullptr) continue;
+        figure->SetDragging(1);
+        moved = true;
+        if (mode == 0)
+            figure->DragPreview(0, dc, a, b);
+        else
+            figure->Nudge(dc, mode);
+        m_dragged = true;
+    }
+    if (moved) {
+        if (!m_dragMoved) ClearRedo();
+        m_dragMoved = true;
+        if (mode == 0) m_dragTotal = CVector(m_dragTotal.x + (b.x - a.x), m_dragTotal.y + (b.y - a.y),
+                                             m_dragTotal.z + (b.z - a.z), 0);
+    }
+    UpdateSelectionInfo(b);
+    m_mouse.SetDownPoint(m_mouse.GetLastPoint());
+    return moved;
+}
+
+void CDraw::EndSelectionDrag() {
+    const bool moved = m_dragMoved;
+    m_dragMoved = false;
+    // The press's partners are those the drag's waves moved.
+    EndMementoRecording();
+    if (!moved || m_selection.size() < 2 || m_undoNames.size() < m_pressUndoBase) return;
+    // The snapshots of this press (taken at the press, or put off to the
+    // first step): one "Memento" per selected figure and nothing else since.
+    const std::size_t k = m_undoNames.size() - m_pressUndoBase;
+    if (k != m_selection.size() || m_undoMementos.size() < k) return;
+    for (std::size_t i = m_pressUndoBase; i < m_undoNames.size(); ++i)
+        if (m_undoNames[i] != "Memento") return;
+    // Only a plain move of the whole selection is replayed by a displacement.
+    for (CFigure* figure : m_selection)
+        if (figure == nullptr || figure->IsPicked() || figure->GetSelectState() == 2) return;
+    PartnerSnapshots partners = std::move(m_undoMementos.back()->m_partners);
+    // Selected figures tied to each other move each other in the replay's
+    // waves: their own snapshots join the partners.
+    for (std::size_t i = m_undoMementos.size() - k; i < m_undoMementos.size(); ++i) {
+        const CFigure* figure = m_undoMementos[i] ? m_undoMementos[i]->GetFigure() : nullptr;
+        const auto tied = ConstraintsOf(figure);
+        if (std::any_of(tied.begin(), tied.end(), [figure](const auto& held) {
+                return held.second->GetFigureA() != figure || held.second->GetFigureB() != figure;
+            }))
+            partners.push_back(std::shared_ptr<CMemento>(std::move(m_undoMementos[i])));
+    }
+    m_undoNames.resize(m_pressUndoBase);
+    m_undoMementos.resize(m_undoMementos.size() - k);
+    EndFrameMove(m_selection, m_dragTotal, std::move(partners));
+}
+
+void CDraw::FinishPendingWork(CDC* dc) {
+    if (m_figureCount == 0) return;
+    // A finished tool leaves no found snap or locked guide behind.
+    if (IsSnapEnabled()) ResetSnaps();
+    for (CFigure* figure : m_selection) {
+        if (figure == nullptr) continue;
+        const std::string& name = figure->GetClassName();
+        if (name != "CLibS" && name != "CTextCad") figure->MarkSelected();
+    }
+    RedrawSelection(dc);
+}

@@ -1,0 +1,480 @@
+// The figure object: construction, the live figure set, destruction and
+// unlinking, the plain accessors and the base behaviour of the hooks.
+#include "figures/base/CFigure.h"
+
+#include "figures/constraints/CConstraint.h"
+#include "geometry/ViewState.h"
+#include "mesh/CEdge.h"
+#include "mesh/CVertex.h"
+#include "platform/gdi/CDC.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+// Never destroyed: figures that die during exit (statics of other files)
+// still find it.
+std::set<CFigure*>& LiveSet() {
+    static auto* live = new std::set<CFigure*>;
+    return *live;
+}
+
+// Serials are never reused, not even by the test reset.
+std::uint64_t NextFigureSerial() {
+    static std::uint64_t counter = 0;
+    return ++counter;
+}
+
+CDC*& DrawDCState() {
+    static CDC* dc = nullptr;
+    return dc;
+}
+
+} // namespace
+
+void ResetFigureState() {
+    DrawDCState() = nullptr;
+}
+
+LayerRecord CFigure::ActiveLayerCopy() {
+    LayerRecord layer;
+    layer.active = true;
+    layer.hidden = false;
+    return layer;
+}
+
+CFigure::CFigure() : m_serial(NextFigureSerial()) {
+    LiveSet().insert(this);
+    // Under perspective a default point is not (0, 0, 0, 1): the members get
+    // the defaults of the figure's construction, as they always had.
+    if (GetViewState().Perspective) m_rare = std::make_unique<RareMembers>();
+}
+
+CFigure::CFigure(const CFigure& source) : CObserver(), CSubject(), m_serial(NextFigureSerial()) {
+    LiveSet().insert(this);
+    if (GetViewState().Perspective) m_rare = std::make_unique<RareMembers>();
+    CFigure::CopyFrom(source);
+}
+
+// Made after construction, the members take the defaults a figure made
+// without perspective had.
+CFigure::RareMembers& CFigure::Rare() {
+    if (!m_rare) {
+        m_rare = std::make_unique<RareMembers>();
+        m_rare->SetPointsTo(CVector(0, 0, 0, 1));
+    }
+    return *m_rare;
+}
+
+const CFigure::RareMembers& CFigure::RareOrDefault() const {
+    if (m_rare) return *m_rare;
+    static const RareMembers plain = [] {
+        RareMembers members;
+        members.SetPointsTo(CVector(0, 0, 0, 1));
+        return members;
+    }();
+    return plain;
+}
+
+const std::set<CFigure*>& CFigure::LiveFigures() {
+    return LiveSet();
+}
+
+bool CFigure::IsLive(const CFigure* figure, std::uint64_t serial) {
+    if (figure == nullptr) return false;
+    const std::set<CFigure*>& live = LiveSet();
+    return live.find(const_cast<CFigure*>(figure)) != live.end() && figure->m_serial == serial;
+}
+
+void CFigure::NoteReferrer(CFigure* figure) {
+    if (figure == nullptr || figure == this) return;
+    for (const Referrer& r : m_referrers)
+        if (r.figure == figure && r.serial == figure->m_serial) return;
+    // Drop entries of figures that died since, so the list stays as long as
+    // the live links.
+    std::erase_if(m_referrers, [](const Referrer& r) { return !IsLive(r.figure, r.serial); });
+    m_referrers.push_back({figure, figure->m_serial});
+}
+
+void CFigure::AddClipReference(CFigure* figure) {
+    m_clipFigures.push_back(figure);
+    if (figure != nullptr) figure->NoteReferrer(this);
+}
+
+CFigure::~CFigure() {
+    std::set<CFigure*>& live = LiveSet();
+    live.erase(this);
+
+    // Only the figures that took a pointer to this one can hold it; they are
+    // visited in address order, as a walk of the live set would meet them.
+    std::vector<CFigure*> holders;
+    holders.reserve(m_referrers.size());
+    for (const Referrer& r : m_referrers)
+        if (IsLive(r.figure, r.serial)) holders.push_back(r.figure);
+    std::sort(holders.begin(), holders.end());
+    holders.erase(std::unique(holders.begin(), holders.end()), holders.end());
+
+    for (CFigure* other : holders) {
+        if (m_notifyOnMove) {
+            other->Detach(this);
+            std::vector<CConstraint*>& list = other->m_constraints;
+            for (std::size_t i = list.size(); i-- > 0;) {
+                CConstraint* c = list[i];
+                if (c == nullptr || !c->Involves(this)) continue;
+                if (other->m_lastConstraint == c) other->m_lastConstraint = nullptr;
+                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+                delete c;
+            }
+        }
+        std::erase(other->m_clipFigures, this);
+    }
+
+    for (CConstraint* c : m_constraints) delete c;
+    m_constraints.clear();
+    m_lastConstraint = nullptr;
+
+    FillPixelsRelease(*this);
+    m_fillRows = 0;
+    m_fillCols = 0;
+}
+
+// ---- Hooks with nothing to do in the base -------------------------------------
+
+bool CFigure::Regenerate(CDC*) {
+    return false;
+}
+
+void CFigure::AddPoint(const CVector&) {}
+
+int CFigure::AddClipFigure(CFigure* figure) {
+    if (std::find(m_clipFigures.begin(), m_clipFigures.end(), figure) == m_clipFigures.end())
+        AddClipReference(figure);
+    return 0;
+}
+
+std::unique_ptr<CFigure> CFigure::TrimAtPoints(std::vector<CVector>) {
+    return nullptr;
+}
+
+void CFigure::BeginEditAt(const CVector&) {}
+
+void CFigure::EditContent(CDC*) {}
+
+void CFigure::MoveControls(const CVector&) {}
+
+std::unique_ptr<std::vector<CVector>> CFigure::SampleCurve() {
+    return nullptr;
+}
+
+void CFigure::OnOpacityChanged() {}
+
+void CFigure::RebuildCurve() {}
+
+void CFigure::Tessellate(CDC*) {}
+
+void CFigure::IntHook(int) {}
+
+CPoint CFigure::TextAction1(CDC*) {
+    return {};
+}
+
+CPoint CFigure::TextAction2(CDC*) {
+    return {};
+}
+
+CPoint CFigure::TextAction3(CDC*) {
+    return {};
+}
+
+CPoint CFigure::ApplyFont(int, int, int, const CharFormat&) {
+    return {};
+}
+
+void CFigure::PairHook(int, int) {}
+
+CPoint CFigure::OnTextCommand(const std::string&, CDC*) {
+    return {};
+}
+
+CPoint CFigure::OnTextNewLine(CDC*) {
+    return {};
+}
+
+CPoint CFigure::OnTextBackspace(CDC*) {
+    return {};
+}
+
+CPoint CFigure::OnTextChar(int) {
+    return {};
+}
+
+void CFigure::ApplyValue(double) {}
+
+void CFigure::SetTag(std::string) {}
+
+void CFigure::ChildrenHook() {}
+
+CVector CFigure::ReflectCenter(CFigure*) {
+    return CVector();
+}
+
+void CFigure::OnCreateButtonUp(const CVector&) {}
+
+void CFigure::DrawSegment(CDC* dc, const CVector& a, const CVector& b) {
+    if (dc == nullptr) return;
+    dc->MoveTo(a.ToScreenPoint());
+    dc->LineTo(b.ToScreenPoint());
+}
+
+void CFigure::DrawPreviewSegment(CDC*, const CVector&, const CVector&) {}
+
+void CFigure::Render(vrk::IRenderer*) {}
+
+void CFigure::Draw(CDC*) {}
+
+bool CFigure::DrawRubberBand(unsigned, CDC*, const CVector&) {
+    return true;
+}
+
+bool CFigure::IsSimpleLine() {
+    return false;
+}
+
+CAABB CFigure::GetBoundingBox() {
+    return m_box;
+}
+
+bool CFigure::OmitsOutlineOnSave() {
+    return false;
+}
+
+void CFigure::Build(CDC*) {
+    m_buildPending = 0;
+}
+
+bool CFigure::NeedsBuild() {
+    return false;
+}
+
+bool CFigure::IsPlainText() {
+    return false;
+}
+
+void CFigure::DrawSelection(CDC*) {}
+
+bool CFigure::IsComposite() {
+    return false;
+}
+
+int CFigure::ChildCount() {
+    return 0;
+}
+
+CFigure* CFigure::ChildAt(int) {
+    return nullptr;
+}
+
+void CFigure::RenderOverlay(vrk::IRenderer*) {}
+
+void CFigure::OpenExtra(ByteReader&, CDC*) {}
+
+void CFigure::SaveExtra(ByteWriter&, CDC*) {}
+
+void CFigure::ExportDxf(DxfWriter&) {}
+
+void CFigure::AfterAssignOutline() {}
+
+std::vector<std::unique_ptr<CFigure>> CFigure::IntersectSegment(const CVector&, const CVector&) {
+    return {};
+}
+
+void CFigure::AfterTransform(CDC*) {}
+
+void CFigure::OnCreateButtonDown(const CVector& point) {
+    m_endA = point;
+}
+
+int CFigure::RemoveClipFigure(CFigure* figure) {
+    std::erase(m_clipFigures, figure);
+    return 0;
+}
+
+// ---- Plain operations --------------------------------------------------------
+
+void CFigure::MarkSelected() {
+    m_selected = 1;
+    m_selectState = 1;
+}
+
+void CFigure::MarkVertexSelected() {
+    m_selected = 1;
+    m_selectState = 0;
+    m_handleHit = 0;
+}
+
+void CFigure::MarkVertexSelectedWithId(int) {
+    MarkVertexSelected();
+}
+
+void CFigure::SetPreviewShown(std::uint8_t shown) {
+    m_redrawMark = shown;
+    m_selected = 0;
+}
+
+int CFigure::SetSpan(float a, float b) {
+    m_spanA = a;
+    m_spanB = b;
+    return 4;
+}
+
+void CFigure::SetReferenceRay(const CVector& start, const CVector& end) {
+    Rare().refRay.Set(start, end);
+}
+
+void CFigure::SetDrawDC(CDC* dc) {
+    DrawDCState() = dc;
+}
+
+CDC* CFigure::GetDrawDC() {
+    return DrawDCState();
+}
+
+void CFigure::ExtendTo(CFigure* other) {
+    if (other == nullptr || other == this) return;
+    m_mesh.ExtendTo(other->m_mesh);
+}
+
+std::vector<CVector> CFigure::GetVertexPositions() const {
+    std::vector<CVector> positions;
+    for (const auto& [id, vertex] : m_mesh.VertexMap()) positions.push_back(vertex->GetPosition());
+    return positions;
+}
+
+CVector CFigure::GetMeshVertexPosition(int id) const {
+    return m_mesh.GetVertexPosition(id);
+}
+
+CVector CFigure::GetLastVertexPosition() const {
+    int last = -1;
+    for (const auto& [id, vertex] : m_mesh.VertexMap()) last = id;
+    return m_mesh.GetVertexPosition(last);
+}
+
+void CFigure::SetVertexPosition(const CVector& position, int id) {
+    if (CVertex* vertex = m_mesh.GetVertex(id)) vertex->SetPosition(position);
+}
+
+void CFigure::MarkEdge(float edgeId) {
+    // Truncation of a value outside the int range would be undefined.
+    if (!(edgeId > -2147483648.0f && edgeId < 2147483648.0f)) return;
+    m_mesh.MarkEdge(static_cast<int>(edgeId));
+}
+
+void CFigure::MarkVertex(int id) {
+    if (m_mesh.GetVertex(id) != nullptr) m_mesh.MarkVertex(id);
+}
+
+void CFigure::RemoveLooseVertices() {
+    m_mesh.RemoveLooseVertices();
+}
+
+void CFigure::ConnectNear(const std::vector<CVector>& points) {
+    if (points.size() < 2) return;
+    m_mesh.ConnectNear(points);
+}
+
+bool CFigure::PickEdge(const CVector& point, int& edgeId) {
+    CVector foot;
+    CVector hit;
+    float param = 0.0f;
+    if (!m_mesh.NearestEdge(point, foot, param, hit)) return false;
+    if (!(hit.z > -2147483649.0 && hit.z < 2147483648.0)) return false;
+    m_selected = 1;
+    m_selectState = 0;
+    m_handleHit = 0;
+    edgeId = static_cast<int>(hit.z);
+    return true;
+}
+
+float CFigure::GetFirstPickedParam() const {
+    return m_mesh.FirstPickedParam();
+}
+
+void CFigure::SetParams(float a, float b) {
+    m_params.clear();
+    m_params.push_back(a);
+    m_params.push_back(b);
+}
+
+void CFigure::IntersectHitRays(const CFigure& other, CVector& out) const {
+    if (m_hitPoints.size() < 3 || other.m_hitPoints.size() < 3) {
+        out = CVector();
+        out.x = CRay::kNoMeeting;
+        out.y = CRay::kNoMeeting;
+        return;
+    }
+    CRay mine(m_hitPoints[0], m_hitPoints[2], false);
+    CRay theirs(other.m_hitPoints[0], other.m_hitPoints[2], false);
+    out = mine.ClosestApproach(theirs);
+}
+
+// ---- Accessors -----------------------------------------------------------------
+
+void CFigure::SetPenWidth(double width) {
+    if (std::isnan(width))
+        m_penWidth = 0;
+    else if (width <= static_cast<double>(INT_MIN))
+        m_penWidth = INT_MIN;
+    else if (width >= static_cast<double>(INT_MAX))
+        m_penWidth = INT_MAX;
+    else
+        m_penWidth = static_cast<int>(width);
+}
+
+void CFigure::SetDashStyle(int style) {
+    m_penStyle = static_cast<std::uint32_t>(style) | PS_GEOMETRIC | PS_ENDCAP_FLAT;
+}
+
+void CFigure::SetDimFlags(std::uint8_t b, std::uint8_t a) {
+    m_dimFlagB = b;
+    m_dimFlagA = a;
+}
+
+void CFigure::SetAuxPoints(std::vector<CVector> points) {
+    Rare().auxPoints = std::move(points);
+}
+
+void CFigure::AddTracePoint(std::uint8_t flag, const CVector& point) {
+    m_traceOn = flag;
+    RareMembers& rare = Rare();
+    rare.tracePoints.push_back(point);
+    rare.traceAnchor = point;
+}
+
+std::vector<CVector> CFigure::GetSegmentHitPoints() {
+    m_hitPoints.clear();
+    m_outline = GetVertexPositions();
+    for (std::size_t i = 1; i < m_outline.size(); ++i) {
+        m_hitPoints.push_back(m_outline[i - 1]);
+        m_hitPoints.push_back(m_outline[i - 1]);
+        m_hitPoints.push_back(m_outline[i]);
+    }
+    return m_hitPoints;
+}
+
+void CFigure::TransformOutlinesAboutOrigin() {
+    for (std::vector<CVector>* list : {&m_outline, &m_outline2})
+        for (CVector& p : *list) {
+            CVector mapped;
+            CVector::MulTransformAboutOrigin(mapped, p);
+            p = mapped;
+        }
+}
+
+void CFigure::TriplePointHook(CVector, CVector, CVector) {}
+
+std::uint32_t CFigure::GetDashCount() const {
+    return m_dashes ? static_cast<std::uint32_t>(m_dashes->size()) : 0u;
+}

@@ -1,0 +1,1250 @@
+#pragma once
+// The base of every drawing figure: lines, rectangles, polylines, images,
+// text, blocks, dimensions, curves, circles, the camera and the deformer.
+//
+// A figure is an observer (it hears "move" and "Transparency") and a subject
+// (figures linked to it by constraints observe it). It owns its mesh, its
+// outline and point lists, its stroke recipe and the constraints in its
+// constraint list. It shares, without owning: its clip figures (figures of the
+// drawing), the custom dash array and the fill image. Its fill pixels belong
+// to the process-wide pool (FillPixelPool.h), counted by reference.
+//
+// Every figure in existence is in the live figure set (LiveFigures). Every
+// figure also has a serial number that no other figure ever gets (GetSerial):
+// records that remember a figure outside the drawing compare pointer and
+// serial, so a new figure at a freed address is never taken for the old one.
+//
+// The virtual operations keep one fixed order in every figure class (the
+// "slots", numbered from 0). Operations are added at their slot; the comments
+// name the slots that other source files of the figure class define.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "figures/base/FigureBox.h"
+#include "figures/outlines/FigureOutlines.h"
+#include "figures/outlines/FillPixelPool.h"
+#include "geometry/CAABB.h"
+#include "geometry/CObserver.h"
+#include "geometry/CRay.h"
+#include "geometry/CSubject.h"
+#include "geometry/CVector.h"
+#include "geometry/attributes/FigureAttributes.h"
+#include "geometry/images/CImageFile.h"
+#include "geometry/strokes/StrokeRecipe.h"
+#include "mesh/CMesh.h"
+#include "platform/gdi/gdi_types.h"
+#include "platform/render_types.h"
+
+class ByteReader;
+class ByteWriter;
+class CConstraint;
+class CDC;
+class CVertex;
+class DxfWriter;
+struct CharFormat;
+
+namespace vrk {
+class IRenderer;
+}
+
+// The attributes of a figure that the drawing file keeps in its tagged
+// sections rather than in the figure's record: fill rule, line heads, the
+// connector mark, by-layer and CMYK colours, hidden and locked.
+struct FigureSectionAttributes {
+    std::uint32_t fillRule = 0;
+    std::int32_t startHead = 0;
+    std::int32_t endHead = 0;
+    std::uint8_t connector = 0;
+    std::uint32_t byLayerFlags = 0;
+    std::uint32_t cmykFlags = 0;
+    std::uint32_t strokeCmyk = 0;
+    std::uint32_t fillCmyk = 0;
+    std::uint8_t hidden = 0;
+    std::uint8_t locked = 0;
+
+    bool operator==(const FigureSectionAttributes&) const = default;
+};
+
+// The argument by which the constraint tools name a part of a figure: the
+// figure and an id in its mesh (an edge id for the edge kinds, a vertex id for
+// the point and distance kinds).
+struct ConstraintPick {
+    CFigure* figure = nullptr;
+    int id = 0;
+};
+
+class CFigure : public CObserver, public CSubject {
+public:
+    // The defaults of every field, class name "CFigure", a new serial and a
+    // place in the live figure set.
+    CFigure();
+    // As the default constructor (no observers, a new serial, a place in the
+    // live set), then the base CopyFrom with the source: the copy is unlinked
+    // and has no constraints.
+    CFigure(const CFigure& source);
+    CFigure& operator=(const CFigure&) = delete;
+
+    // The live figure set, ordered by address. Never destroyed, so figures
+    // destroyed during exit still find it.
+    static const std::set<CFigure*>& LiveFigures();
+    // Whether the figure is live and is the one with that serial.
+    static bool IsLive(const CFigure* figure, std::uint64_t serial);
+    CFigure* AsFigure() override { return this; }
+
+    // ---- Virtual operations, in slot order ----------------------------------
+
+    // 0. "Transparency" and "move" (observer_events.h); other names are ignored.
+    void Update(const std::string& name, void* data) override;
+    // 1. Leaves the live set; a linked figure detaches from every other live
+    // figure and deletes the constraints of other figures that name it; the
+    // figure leaves every clip list; its own constraints are deleted and its
+    // fill pixels released.
+    ~CFigure() override;
+    // 2. Rebuilds derived parts (dimensions, curves); the base has none.
+    virtual bool Regenerate(CDC* dc);
+    // 3. Appends a point to the figure's own point list (line family).
+    virtual void AddPoint(const CVector& point);
+    // 4. Lists the clipper among the clip figures (through the base
+    // AddClipFigure) and replaces the mesh by the part of the outline inside
+    // the clipper's closed outlines (the flag is not used). A clipper without
+    // a closed outline, or coordinates the polygon clipper cannot take, leave
+    // the mesh as it is. Returns 0.
+    virtual int ClipBy(CFigure* clipper, bool flag);
+    // 5. Appends the figure to the clip figures unless it is already there.
+    virtual int AddClipFigure(CFigure* figure);
+    // 6. Drops the fill pixels (the fill image stays); then, unless the mode
+    // is 0 or there is no file name, loads the fill image file. The context
+    // is not used.
+    virtual void ReloadFillImage(CDC* dc);
+    // 7. Cuts a curve at the points; the caller owns the piece. The base makes none.
+    virtual std::unique_ptr<CFigure> TrimAtPoints(std::vector<CVector> points);
+    // 8. Trims the mesh at the first point against the cutter's mesh, then
+    // refreshes; nothing for an empty list. No new figures come of it.
+    virtual std::vector<std::unique_ptr<CFigure>> TrimWith(std::vector<CVector> points, CFigure* cutter);
+    // 9. Signed distance of smallest magnitude from the point to the mesh edges.
+    virtual float DistanceTo(CVector point);
+    // 10. The vertex positions offset by the distance, into the target's mesh
+    // of the same shape.
+    virtual void OffsetInto(float distance, CFigure* target);
+    // 11. The pre-transform hook with this figure, then the pending transform
+    // on every vertex and on the reference point.
+    virtual void ApplyTransform();
+    // 12. Both boxes, then the grips, frame points and frame handles.
+    virtual void SetBoundingBox(CAABB box);
+    // 13. A new figure of the same class copying this one (CopyFrom); the
+    // caller owns it.
+    virtual std::unique_ptr<CFigure> Clone() const;
+    // 14. Moves the point at t onto the target; with flip, then half a turn
+    // about the reference point.
+    virtual void PlaceAt(CVector target, float t, bool flip);
+    // 15. Moves this figure's point at tThis onto the other's point at tOther
+    // and makes it the reference point; then turns perpendicular (mode 1) or
+    // parallel (mode 2) to the other's parameter direction.
+    virtual void AlignTo(CFigure* other, float tOther, float tThis, int mode);
+    // 16. Turns by the angle between the other's span direction and the
+    // direction from the box centre to the point at t.
+    virtual void OrientTo(CFigure* other, float t);
+    // 17. Moves the box centre onto the target (nothing without a box).
+    virtual void CenterAt(CVector target);
+    // 18. Starts in-place editing when the point hits the figure (text).
+    virtual void BeginEditAt(const CVector& point);
+    // 19. Opens the figure's own edit dialog (text).
+    virtual void EditContent(CDC* dc);
+    // 20. Scales this figure about its frame centre and gives the target the
+    // chain of its vertex positions as outline lists; returns the target.
+    virtual CFigure* ScaleCopyInto(double factor, CFigure* target);
+    // 21 to 23. About the reference point (Mirror: about the point), then
+    // OnTransformed and NotifyMoved. Scale axes: 1 x, 2 y, 3 z, else all;
+    // Rotate axes: 1 x, 2 y, else z, and the angle becomes m_rotation.
+    virtual void Scale(float factor, int axis);
+    virtual void Rotate(float angle, int axis);
+    virtual void Mirror(bool vertical, CVector point);
+    // 24. The mesh's point at a curve parameter.
+    virtual CVector PointAt(float t) const;
+    // 25. Translates by the delta mapped through the work plane, keeping the
+    // outline lists as they were in the previous lists; no notification.
+    virtual void Move(CVector delta);
+    // 26. Translates the first vertex whose curve parameter is t.
+    virtual void MoveVertex(CVector delta, float t);
+    // 27. Scales about the reference point by what dragging a frame handle
+    // from one point to the other gives, then refreshes; a factor that is not
+    // finite leaves the figure unchanged.
+    virtual void ScaleByHandle(int axis, CVector from, CVector to);
+    // 28. The box a refresh would give (the mesh vertices' box, else the box
+    // as it stands); the figure does not change.
+    virtual CAABB CalcBoundingBox();
+    // 29. The image becomes the fill image and its pixels the fill pixels.
+    virtual void SetFillImage(std::shared_ptr<CImageFile> image);
+    // 30. Hook after a geometry transform (curves move their control points).
+    virtual void MoveControls(const CVector& delta);
+    // 31. Points sampled along a curve, for the caller; null in the base.
+    virtual std::unique_ptr<std::vector<CVector>> SampleCurve();
+    // 32. Hook after the opacity changed.
+    virtual void OnOpacityChanged();
+    // 33. Filled, mode 1, stretched, with the file (loaded unless the name is
+    // empty); a mesh without texture coordinates gets them from the box.
+    virtual void SetFillImageFile(std::string fileName, CDC* dc);
+    // 34. Tiled (m_fillMapping 0) or stretched (1).
+    virtual void SetFillMapping(bool tile);
+    // 35. The texture mode from its menu index: 0 Normal (1), 1 Replace (2),
+    // 2 Decal (3), 3 Multiply (4), 4 Fill Colour Only (0), others Normal.
+    virtual CFigure* SetFillKind(int menuIndex);
+    // 36. The mesh's vertex pick (every vertex within 10 pixels is picked):
+    // a hit selects the figure in vertex state. The flag is not used.
+    virtual bool HitTestVertex(CVector point, unsigned flag);
+    // 37. Curve recomputation hook.
+    virtual void RebuildCurve();
+    // 38. Copies the figure part of the source (see CFigureCopy.cpp for what
+    // travels); copying onto itself changes nothing. Subclasses copy their own
+    // fields and call the base.
+    virtual void CopyFrom(const CFigure& source);
+    // 39. Appends the other's outline lists, clip figures, frame points and
+    // mesh; the boxes become the other's.
+    virtual void Append(const CFigure& other);
+    // 40. Builds a curve's display mesh.
+    virtual void Tessellate(CDC* dc);
+    // 41. Snaps the point to an "endpoint", "midpoint", "center" or "nearest"
+    // point of the figure less than 20 pixels away (nearest: within the pick
+    // tolerance) and gives the outline's direction there (not for "center").
+    // Any other kind, or no such point: false, point and direction unchanged.
+    // The context is not used.
+    virtual bool GetSnapPoint(CVector& point, CVector& direction, const std::string& kind, CDC* context);
+    // 42. Clears the filled mark; the context is not used.
+    virtual CFigure* ClearFilled(CDC* dc);
+    // 43. Passed on by composites; nothing in the base.
+    virtual void IntHook(int value);
+    // 44. 0 vertex, 1 outline, 2 transform handles.
+    virtual void SetSelectState(int state);
+    // 45. Empties the mesh and both outline lists, unselects and unhighlights
+    // the figure and hides it on its layer.
+    virtual void ResetGeometry();
+    // 46. Refreshes and tests the handles (a handle found sets selection state
+    // 2 unless handles are ignored); then the nearest mesh edge within the
+    // pick tolerance: selection state 1, the hit parameter is the start vertex
+    // id plus the fraction along the edge, and the hit points are the edge's
+    // ends around the hit point and (start id, end id, parameter, 1).
+    virtual bool HitTestOutline(CVector point);
+    // 47.
+    virtual void SetEmbedded(int embedded);
+    // 48. Modes 0, 1 and 2 are taken; other values are ignored.
+    virtual void SetTransformMode(unsigned mode);
+    // 49. HitTestOutline then ignores a handle it finds.
+    virtual void SetIgnoreHandles(std::uint8_t ignore);
+    // 50. A copy of the hit points.
+    virtual std::vector<CVector> GetHitInfo();
+    // 51. Measures length and area, then takes the first outline segment
+    // within 25 units of the point (and not more than 20 beyond its ends) and
+    // measures its angle. False, the angle unchanged, when none is near.
+    virtual bool MeasureAngleAt(CVector point);
+    // 52. Half the sum of (x1 - x0)(y1 + y0) over the outline segments
+    // (clockwise outlines are positive), stored in the name record.
+    virtual CFigure* CalcArea();
+    // 53. The work-plane angle of b - a less that of the drag vector, stored.
+    virtual CFigure* CalcAngle(CVector a, CVector b);
+    // 54. The total three-dimensional length of the outline segments, stored.
+    virtual double CalcLength();
+    // 55 to 57. Text-editing hooks; the base answers the point (0, 0).
+    virtual CPoint TextAction1(CDC* dc);
+    virtual CPoint TextAction2(CDC* dc);
+    virtual CPoint TextAction3(CDC* dc);
+    // 58. The picked mark: the handle test finds nothing while it is set, and
+    // drags follow the drag vector.
+    virtual void SetPicked(int picked);
+    // 59. Applies a character format to the text selection or the whole text.
+    virtual CPoint ApplyFont(int selectionStart, int selectionEnd, int whole, const CharFormat& format);
+    // 60. Point at the second stored parameter minus the point at the first
+    // (w 0); (0, 0, 0, 0) with fewer than two. The argument is not used.
+    virtual CVector GetParamDirection(float unused);
+    // 61. Takes two values and does nothing.
+    virtual void PairHook(int first, int second);
+    // 62 to 65. Text input from the view for the highlighted text figure.
+    virtual CPoint OnTextCommand(const std::string& command, CDC* dc);
+    virtual CPoint OnTextNewLine(CDC* dc);
+    virtual CPoint OnTextBackspace(CDC* dc);
+    virtual CPoint OnTextChar(int character);
+    // 66. A value for the highlighted angle dimension; nothing here.
+    virtual void ApplyValue(double value);
+    // 67. HitTestOutline through the slot, then a copy of the hit points.
+    virtual std::vector<CVector> HitInfoAt(CVector point);
+    // 68. A tag (circles use it when trimming); ignored here.
+    virtual void SetTag(std::string tag);
+    // 69. The drag end and the vector from start to end (all four coordinates).
+    virtual void SetDragVector(CVector start, CVector end);
+    // 70. The frame points become the list, grips 0 to 8 its first nine; a
+    // list of fewer than nine changes nothing.
+    virtual void SetFramePoints(std::vector<CVector> points);
+    // 71. Passed on by composites to their children.
+    virtual void ChildrenHook();
+    // 72. The stroke (mask bit 0) and/or fill (bit 1) from a packed CMYK
+    // value; that colour's CMYK mark is set and its by-layer mark cleared.
+    virtual void SetColorCmyk(std::uint32_t mask, std::uint32_t cmyk);
+    // 73. The by-layer marks become the flags (CMYK marks cleared where they
+    // are set), then the layer colour is applied.
+    virtual void SetColorByLayer(std::uint32_t flags);
+    // 74. Both colours (marks kept for a colour that does not change); the fill
+    // becomes a plain filled colour and the texture pixels are dropped.
+    virtual void SetColors(CDC* dc, COLORREF stroke, COLORREF fill);
+    // 75. The stroke colour, flag byte included; marks of the stroke cleared.
+    virtual void SetStrokeColor(COLORREF colour);
+    // 76. The fill colour as a plain filled colour; the texture pixels are
+    // dropped only with a context.
+    virtual void SetFillColor(CDC* dc, COLORREF colour);
+    // The stroke colour, its second copy and the fill colour as they are,
+    // marks untouched: printing converts them for a colour mode and then
+    // puts them back exactly.
+    struct ColourSet {
+        COLORREF stroke = 0;
+        COLORREF strokeCopy = 0;
+        COLORREF fill = 0;
+    };
+    ColourSet GetColourSet() const { return {m_strokeBrush.lbColor, m_strokeRgb, m_fillRgb}; }
+    void SetColourSet(const ColourSet& colours) {
+        m_strokeBrush.lbColor = colours.stroke;
+        m_strokeRgb = colours.strokeCopy;
+        m_fillRgb = colours.fill;
+    }
+    // 77. A point derived from the other figure's centre (lines: its mirror
+    // image in the line); a default vector here.
+    virtual CVector ReflectCenter(CFigure* other);
+    // 78. A clone of the other figure reflected in the line through hit points
+    // 0 and 2 of this figure's last outline hit (the hit points are emptied);
+    // the caller owns it. Null without three hit points or for a line shorter
+    // than 1e-9. A centre on the line reflects in the line's normal in the
+    // work plane.
+    virtual std::unique_ptr<CFigure> MirrorCopyOf(CDC* dc, CFigure* other);
+    // 79. Button-up point while the figure is being drawn.
+    virtual void OnCreateButtonUp(const CVector& point);
+    // 80. The pivot, the rotation handle and their link. The first time after
+    // a miss the pivot goes to the box centre and the picture is drawn with the
+    // context's raster operation; later calls move the pivot to the second
+    // point, erasing and redrawing in R2_NOTXORPEN. The first point is not used.
+    virtual void DrawTransformHandles(CDC* dc, CVector unused, CVector pivot);
+    // 81.
+    virtual void SetTransformHandles(std::uint8_t on);
+    // 82. One mouse move of the Rotate (scale false) or Scale tool: shows the
+    // handles, then rotates or scales toward the end point while the pointer is
+    // off the pivot. True when the figure was transformed in this step.
+    virtual bool TrackTransformHandles(CDC* dc, int axis, CVector start, CVector end, std::uint8_t scale);
+    // 83. Unless group-selected: list A becomes the vertex positions in id
+    // order and the box their box (a mesh without vertices keeps both and the
+    // grips). Then the grips and frame points.
+    virtual void Refresh();
+    // 84. A line from a's screen point to b's with the context's current pen.
+    virtual void DrawSegment(CDC* dc, const CVector& a, const CVector& b);
+    // 85. Preview segment while drawing (line family).
+    virtual void DrawPreviewSegment(CDC* dc, const CVector& a, const CVector& b);
+    // 86. The select step's test: a transform handle (selection state 2), else
+    // within the box grown by 20 units, the nearest edge of the outline as it
+    // is shown (clipped by the clip figures and the window).
+    virtual bool HitTest(CVector point);
+    // 87. Draws through the antialiased renderer.
+    virtual void Render(vrk::IRenderer* renderer);
+    // 88. Draws on a device context.
+    virtual void Draw(CDC* dc);
+    // 89. Rubber-band preview while drawing; true, drawing nothing, here.
+    virtual bool DrawRubberBand(unsigned mode, CDC* dc, const CVector& point);
+    // 90. Whether the figure is drawn through the antialiased renderer.
+    virtual bool IsSimpleLine();
+    // 91. A copy of the bounding box. The display keeps copies of it while
+    // FigureBox::Edits() stays put: an override answers from m_box, or counts
+    // an edit (m_box.Edit()) whenever its answer changes.
+    virtual CAABB GetBoundingBox();
+    // 92. Connector ports: -1 (the centre), then fractions of the first
+    // outline polyline's length: eight eighths for more than 12 segments,
+    // otherwise each segment's start and middle and, when open, 1.
+    virtual std::vector<float> GetPortParameters();
+    // 93. The box centre (z 0) for a negative parameter, else the point at
+    // that fraction (at most 1) of the first polyline's length, z 0.
+    virtual CVector GetPortPoint(float t);
+    // 94. "centre", or "port N%".
+    virtual std::string GetPortName(float t);
+    // 95. Whether the record carries no outline lists and no mesh (curves).
+    virtual bool OmitsOutlineOnSave();
+    // 96. Builds curve geometry from its control data; clears the pending mark here.
+    virtual void Build(CDC* dc);
+    // 97. Whether a build is pending; false here.
+    virtual bool NeedsBuild();
+    // 98. Selection mark pass.
+    virtual void DrawSelection(CDC* dc);
+    // 99 to 101. Composites answer these; a plain figure has no children.
+    virtual bool IsComposite();
+    virtual int ChildCount();
+    virtual CFigure* ChildAt(int index);
+    // 102. Extra pass of the drawing's display through the renderer.
+    virtual void RenderOverlay(vrk::IRenderer* renderer);
+    // 103. Reads the older record: only the fill mapping, the fill image name
+    // and the mesh are kept. False, with the reader failed and the figure as
+    // ResetForRead left it, for a damaged or cut record.
+    virtual bool OpenLegacy(ByteReader& file);
+    // 104. Second reader for figures with extra data (images).
+    virtual void OpenExtra(ByteReader& file, CDC* dc);
+    // 105. Reads the figure record into the figure (after ResetForRead), the
+    // mesh record last; the drawing version is MeshRecordVersion(). False, with
+    // the reader failed and the figure as ResetForRead left it, for a damaged
+    // or cut record.
+    virtual bool Open(ByteReader& file);
+    // 106. Writes the full figure record, the mesh record last.
+    virtual void Save(ByteWriter& file);
+    // The bytes of the base figure record with its mesh record, which is most
+    // of a record: writers of many figures size their buffer from it once.
+    std::size_t RecordSizeHint();
+    // 107. Second writer for figures with extra data (images).
+    virtual void SaveExtra(ByteWriter& file, CDC* dc);
+    // 108. Writes the figure's DXF entities; nothing here.
+    virtual void ExportDxf(DxfWriter& dxf);
+    // 109. Hook after AssignOutline (composites pass it on).
+    virtual void AfterAssignOutline();
+    // 110. Part of a multiple selection: refreshes keep the outline and box.
+    virtual void SetGroupSelected(std::uint8_t groupSelected);
+    // 111. One step of the highlight state machine, drawing through DrawHighlight.
+    virtual void UpdateHighlight(CDC* dc);
+    // 112. Replaces both outline lists, then Refresh.
+    virtual void SetOutline(std::vector<CVector> listA, std::vector<CVector> listB);
+    // 113. The selection highlight (box, vertex marks, frame handles); 0 when
+    // nothing is drawn (not selected, or a block member).
+    virtual int DrawHighlight(CDC* dc);
+    // 114. Cuts out the part between the two points; the pieces that remain
+    // are new figures the caller owns. None here.
+    virtual std::vector<std::unique_ptr<CFigure>> IntersectSegment(const CVector& a, const CVector& b);
+    // 115. Splits the mesh at both points and deletes the edges between them.
+    virtual void BreakBetween(CVector p, CVector q);
+    // 116. Whether the mesh is one closed loop, joining open ends to the
+    // nearest free starts when it is not (the close-curve command); false
+    // without vertices.
+    virtual bool IsClosed(CVector point);
+    // 117. Deletes the vertex nearest to the point on the screen (within 10
+    // pixels; the first of equals) and joins its neighbours, while the mesh
+    // has more than 2 vertices. The figure is selected in vertex state.
+    virtual void DeleteVertexAt(CVector point, CVector unused);
+    // 118. Splits the first edge under the point there; returns the point.
+    virtual CVector InsertVertexAt(CVector point, CVector unused);
+    // 119. Appends the first end point to list A and the second to list B, then Refresh.
+    virtual void AppendEndPoints();
+    // 120. The reference point (the old one kept as previous), then the grips.
+    virtual void SetReferencePoint(CVector point);
+    // 121. Undoes the stored rotation and turns toward the target about the
+    // axis; the new angle is stored.
+    virtual void RotateToward(int axis, CVector unused, CVector target);
+    // 122. Collapses both outline lists onto the line through the reference
+    // point at the angle of (reference point - point), each point keeping its
+    // distance from the reference point; the previous lists are kept.
+    virtual void ReshapeOutline(CVector point);
+    // 123. Hook after an interactive transform step.
+    virtual void AfterTransform(CDC* dc);
+    // 124. One step of an interactive drag in R2_NOTXORPEN: erases the figure,
+    // transforms it by the handle in hand or moves it (along the drag vector
+    // while picked), draws it again and tells the observers "move".
+    virtual void DragPreview(int unused, CDC* dc, CVector from, CVector to);
+    // 125. Button-down point while the figure is being drawn: the first end point.
+    virtual void OnCreateButtonDown(const CVector& point);
+    // 126. The figure's copy of its layer, then ApplyLayerColors.
+    virtual void SetLayer(const LayerRecord& layer);
+    // After 126: removes every entry of the figure from the clip figures.
+    virtual int RemoveClipFigure(CFigure* figure);
+    // After 126: whether the outline is stroked (the outline fade draws it);
+    // the line class answers its outline switch.
+    virtual bool StrokesOutline();
+    // After 126: whether the figure is a plain text (not a dimension's text),
+    // whose layout the display may leave to the background fill; false here.
+    virtual bool IsPlainText();
+
+    // ---- Notifications and constraint links -------------------------------
+
+    // Attaches this figure as an observer of the subject; both this figure and
+    // (when it is a figure) the subject become linked. Links last for life.
+    void AttachTo(CSubject* subject);
+    // A figure subject records who observes it, so that a dying observer
+    // finds it again.
+    void Attach(CObserver* observer) override;
+    // When linked: "move" with {this, null} to every observer in list order,
+    // then the base Update of this figure itself. Unlinked: nothing.
+    void NotifyMoved();
+    // "click" with no data to every observer, in list order.
+    void NotifyClicked();
+    bool IsLinked() const { return m_notifyOnMove != 0; }
+    // The line of a connector: never taken as the shape of a connector end.
+    bool IsConnectorLine() const { return m_isConnector != 0; }
+    void SetConnectorLine(bool on) { m_isConnector = on ? 1 : 0; }
+
+    // Edge points by edge id: which 0 the start, 1 the end, otherwise the
+    // direction (0, 0, 0, 1 for a zero-length edge). (0, 0, 0, 1) for an edge
+    // the mesh lacks.
+    CVector GetMeshPoint(int edgeId, int which) const;
+    // which <= 0: the end goes to start + value; 1: the start goes to end -
+    // value; otherwise nothing moves. The constraints reading the moved
+    // vertex then join the constraint wave (ConstraintWave.h), which this call
+    // runs to its end unless one runs already. An absent edge changes nothing.
+    void SetMeshPoint(const CVector& value, int edgeId, int which);
+    CVertex* GetMeshVertex(int id) const;
+
+    // The adders: a new constraint between the picks' figures, owned by this
+    // figure, remembered as the last one. False, with nothing made, when a
+    // pick has no figure or names an id its mesh lacks.
+    bool AddPerpendicularConstraint(const ConstraintPick& a, const ConstraintPick& b);
+    bool AddParallelConstraint(const ConstraintPick& a, const ConstraintPick& b);
+    bool AddColinearConstraint(const ConstraintPick& a, const ConstraintPick& b);
+    bool AddEqualConstraint(const ConstraintPick& a, const ConstraintPick& b);
+    bool AddDistanceConstraint(const ConstraintPick& a, const ConstraintPick& b, double distance);
+    bool AddHorizontalConstraint(const ConstraintPick& a);
+    bool AddVerticalConstraint(const ConstraintPick& a);
+    bool AddVectorConstraint(const ConstraintPick& a, const ConstraintPick& b);
+    bool AddPointConstraint(const ConstraintPick& a, const ConstraintPick& b);
+
+    // The constraint list (owned). Appending takes ownership; taking one out
+    // hands it back (null when it is not in the list).
+    const std::vector<CConstraint*>& GetConstraints() const { return m_constraints; }
+    void AppendConstraint(CConstraint* constraint);
+    std::unique_ptr<CConstraint> TakeConstraint(CConstraint* constraint);
+    CConstraint* GetLastConstraint() const { return m_lastConstraint; }
+    // The figures that may hold a constraint involving this one: itself, then
+    // the live figures that took a pointer to it, oldest first.
+    std::vector<CFigure*> ConstraintHolders() const;
+
+    const std::vector<CFigure*>& GetClipFigures() const { return m_clipFigures; }
+
+    // ---- Outlines, grips and frames (CFigureOutline.cpp) -------------------
+
+    // Grips 0, 2, 4, 6, 8 and the sixteen frame points from the box (the old
+    // frame points kept as the copy); point 13 lies 100 pixels right of the
+    // reference point on the screen. Returns frame point 15.
+    CVector UpdateGrips();
+    // The nine grips (eight around the box, [8] the centre), the sixteen frame
+    // points and the frame points before the last update. A refresh only
+    // records the box and the rotation handle's point; the grips and frame
+    // points are made from them when first used.
+    std::array<CVector, 9>& Grips() {
+        if (m_gripsPending) ResolveGrips();
+        return m_grips;
+    }
+    const std::array<CVector, 9>& Grips() const {
+        if (m_gripsPending) ResolveGrips();
+        return m_grips;
+    }
+    std::vector<CVector>& FramePoints() {
+        if (m_gripsPending) ResolveGrips();
+        return m_framePoints;
+    }
+    const std::vector<CVector>& FramePoints() const {
+        if (m_gripsPending) ResolveGrips();
+        return m_framePoints;
+    }
+    const std::vector<CVector>& FramePointsCopy() const {
+        if (m_copyPending) ResolveFrameCopy();
+        return m_framePointsCopy;
+    }
+    // Grips 0, 2, 4, 6, 8 and the sixteen frame handles from the frame box;
+    // handle 13 lies 100 units right of the reference point.
+    void UpdateFrameHandles();
+    // Grip 8 after a refresh.
+    CVector GetCenter();
+    // Grip 8 into the process-wide shared centre (FigureTransformState.h).
+    void PublishCenter() const;
+    // Refresh, then the reference point moves to the centre of the new box
+    // (a figure without a box keeps its reference point).
+    void RefreshAndRecentre();
+    // After a refresh: inside the box grown by 100 on every side.
+    bool IsNearBounds(const CVector& point);
+    // A deep copy of the mesh, then Refresh and AfterAssignOutline.
+    void SetMeshFrom(const CMesh& mesh);
+    // The mesh's edge chains as point lists (MeshOutlinePolylines).
+    OutlinePolylines GetOutlinePolylines() const;
+    // A new mesh of one chain per list of two or more points (a list of more
+    // than three whose last point repeats its first is a closed loop), each
+    // vertex's curve parameter its index in its list; then Refresh. With
+    // nothing built, both outline lists are emptied too.
+    void SetMeshFromPolylines(const OutlinePolylines& lists);
+    // The attributes back to their defaults before a record is read: style,
+    // state, outline lists, box and mesh; the fill pixels go back to the pool.
+    void ResetForRead();
+    // Slides the points of both outline lists near p along their pair's line
+    // by the distance from p to q, with the figure's pen and brush selected.
+    void SlideOutlinePoints(CDC* dc, const CVector& p, const CVector& q);
+    // Splits the mesh edge under the point with a new vertex; returns the point.
+    CVector SplitMeshAt(const CVector& point);
+    // Both outline lists, then Refresh and AfterAssignOutline.
+    void AssignOutline(std::vector<CVector> listA, std::vector<CVector> listB);
+    // Hook at the end of the scales, rotations, mirrors and handle scales.
+    void OnTransformed();
+
+    // Transparency fades, their points stored as fractions of the box (0 on
+    // an axis without extent). End opacities are clamped to 0..1, and one
+    // that is not a number is 0.
+    void SetTwoPointFade(bool radial, const CVector& start, const CVector& end, float opacity);
+    void SetOutlineFade(float opacity);
+    // Kind 4 with two or more guide points, otherwise no fade.
+    void SetGuideFade(const std::vector<CVector>& points, float opacity);
+    // The two fade points in drawing units; false (outputs untouched) without
+    // a two-point fade.
+    bool GetFadePoints(CVector& start, CVector& end) const;
+
+    // ---- Transforms and clipping (CFigureTransform.cpp, CFigureClip.cpp) ----
+
+    // delta = target minus the point at t. Mode 0 moves the vertex carrying t
+    // and queues its readers in the constraint wave (the figure is refreshed
+    // when the wave ends); mode 1 refreshes and moves the whole figure; other
+    // modes refresh only. Returns delta.
+    CVector MoveParamPointTo(CVector target, float t, int mode);
+    // Unless the pivot is shown: the reference point to the refreshed box centre.
+    void CenterReferencePoint();
+    // The pen's dash lengths: the custom ones, else by pen style scaled by the
+    // pen width (at least 1); empty for a solid pen.
+    void BuildDashPattern(std::vector<double>& out) const;
+    // 10 units along a work-plane axis by code (1 -U, 2 +U, 11 +V, 12 -V,
+    // 21 +N, 22 -N; others no step). The context is not used.
+    void StepMove(CDC* dc, int code);
+    // A clone moved to the distance; this figure is refreshed. The caller owns it.
+    std::unique_ptr<CFigure> OffsetCopy(float distance);
+    // The other's offset copy at the distance, copied into this figure.
+    void CopyFromOffset(CFigure* other, float distance);
+
+    // ---- Copies -------------------------------------------------------------
+
+    // CopyFrom through the slot, so the most derived copy runs.
+    void AssignFrom(const CFigure& source);
+    // The style only: filled flag, fill colour, stroke brush, by-layer and
+    // CMYK flags and values, dashes (shared), pen style and width, opacity,
+    // layer and fill rule.
+    void CopyStyle(const CFigure& other);
+    // Both outline lists and the style, fill settings, every fade field, the
+    // drag end and vector and the picked mark.
+    void CopyStyleAndOutline(const CFigure& other);
+
+    // ---- Fill pixels ----------------------------------------------------------
+
+    // The one place where the fill pixel array changes: the old array goes
+    // back to the pool, the new one (none for null) is taken with its size and
+    // interned, the fill revision advances and the fill image is dropped
+    // unless the pixels were made from it. An array shorter than rows x cols,
+    // or a size of 0 or less, is refused: the figure is left without pixels
+    // (rows and cols 0) and the answer is false.
+    bool ReplaceFillPixels(std::unique_ptr<FillPixelArray> pixels, int rows, int cols,
+                           bool fromFillImage = false);
+    const FillPixelArray* GetFillPixels() const { return m_fillPixels; }
+    int GetFillRows() const { return m_fillRows; }
+    int GetFillCols() const { return m_fillCols; }
+    // Advances with every change of the fill pixels; caches key on it.
+    std::int64_t GetFillRevision() const { return m_fillRevision; }
+
+    // ---- Picking, handles, highlight, drag and ports --------------------------
+    // (CFigurePick.cpp, CFigureHandles.cpp, CFigureHighlight.cpp, CFigurePorts.cpp)
+
+    // HitTestVertex, handing back the picked vertex id.
+    bool PickVertex(CVector point, int& id);
+    // Where a hit on a transform handle puts the reference point: the box
+    // handle opposite the one under the point (transform modes other than 4
+    // and 5); mode 4 resets the rotation and, while the previous reference
+    // point is the zero vector, takes the box centre; mode 5 keeps it.
+    void PlaceReferenceAtHandle(const CVector& point);
+    void SetSelected(std::uint8_t selected) { m_selected = selected; }
+    std::uint8_t IsSelected() const { return m_selected; }
+    // What an outline hit test marks on the figure itself: the selected mark,
+    // the selection state, the handle mark and the transform mode a handle
+    // chose. Queries that only look (the snaps) put them back afterwards.
+    struct PickMarks {
+        std::uint8_t selected = 0;
+        int selectState = 0;
+        std::uint8_t handleHit = 0;
+        int transformMode = 0;
+    };
+    PickMarks GetPickMarks() const { return {m_selected, m_selectState, m_handleHit, m_transformMode}; }
+    void RestorePickMarks(const PickMarks& marks) {
+        m_selected = marks.selected;
+        m_selectState = marks.selectState;
+        m_handleHit = marks.handleHit;
+        m_transformMode = marks.transformMode;
+    }
+    std::uint8_t IsEmbedded() const { return m_embedded; }
+    std::uint8_t IsGroupSelected() const { return m_groupSelected; }
+    std::uint8_t IsPicked() const { return m_picked; }
+    CVector GetReferencePoint() const { return m_refPoint; }
+
+    // Which handle is under the point (it refreshes first): box corners (mode
+    // 0), edge middles and the point above the centre (1 for y, 2 for x), the
+    // rotation handle (4), the pivot (5). Nothing while the figure is picked or
+    // handles are suppressed (HandleSuppression).
+    bool HitHandle(CVector point);
+    // Whether the point lies less than 10 pixels from the pivot.
+    void UpdateHandleHover(CVector point);
+    std::uint8_t GetTransformHandles() const { return m_handlesOn; }
+    void ResetHandleState() { m_handleState = 0; }
+    bool HandlesActive() const { return m_handleState != 0; }
+    std::uint8_t IgnoresHandles() const { return m_ignoreHandles; }
+    // Scales about the frame centre along the frame's own turned axes by what
+    // dragging from one point to the other gives; the transform mode chooses
+    // the axes (0 all, 1 y, 2 x, 3 z).
+    void ScaleAlongFrame(CVector from, CVector to);
+    // In R2_NOTXORPEN: small squares at the outline points with the preview
+    // segments between them, then larger squares at the frame points.
+    void DrawGripMarks(CDC* dc);
+
+    // The rotation handle, the link to the pivot and the frame handle
+    // squares, in device pixels scaled by the screen's dots per inch.
+    void DrawFrameHandles(CDC* dc);
+    // Highlight states 1, 2 and 4.
+    bool IsHighlighted() const;
+    // Selects the figure on its outline and takes one highlight step.
+    void SelectAndHighlight(CDC* dc, CVector point);
+    // Highlight state 1 without drawing; false.
+    bool MarkHighlighted();
+    int GetHighlightState() const { return m_highlightState; }
+    // The pen of the figure's own style (a solid one of its width and colour
+    // when the style cannot be made).
+    CPen MakeStrokePen() const;
+
+    // Runs CalcLength and CalcArea through their slots.
+    void MeasureLengthAndArea();
+
+    // The port (through slots 92 and 93) nearest to p in x and y within
+    // maxDistance; ties go to the later port.
+    bool NearestPort(CVector p, double maxDistance, float& t);
+    // The fraction of the first polyline's length at its point nearest to p,
+    // when that lies within maxDistance; ties go to the later segment.
+    bool NearestOutlineFraction(CVector p, double maxDistance, float& t);
+    // ---- Fills, colours and painting (CFigureFill.cpp, CFigureColor.cpp,
+    //      CFigureRender.cpp) ---------------------------------------------------
+
+    // Loads the picture (a Windows-1252 name) as the fill image; false, with
+    // no fill pixels and no fill image, when it cannot be read.
+    bool LoadFillImage(const std::string& fileName);
+    // The menu index of the texture mode (inverse of SetFillKind).
+    int GetFillKindIndex() const;
+    // The fill pixels packed as 0xAARRGGBB: the fill image while its size
+    // matches, else a packed copy that becomes the fill image; null without pixels.
+    std::shared_ptr<CImageFile> GetFillBitmap();
+    // Whether the antialiased renderer can draw the fill.
+    bool IsFillReady() const;
+    // Three or more vertices whose texture coordinates span more than 1e-6 in u and v.
+    bool HasTextureCoords() const;
+    // Unless group-selected, list B and the frame box from the vertex
+    // positions (nothing more for a mesh without vertices); with
+    // withTextureCoords the texture coordinates from the frame box; then the
+    // frame handles.
+    void RefreshFrame(bool withTextureCoords);
+    // The packed, mode-applied texture (m_fillBitmap, m_fillBitmapHash),
+    // rebuilt only when pixels, size, mode, fill colour or opacity byte
+    // changed, and shared with equal textures of other figures.
+    void BuildFillBitmap();
+    // The map from texel coordinates (0..cols, 0..rows) to screen points, from
+    // three vertices' texture coordinates (stretched) or at 0.25 drawing units
+    // a texel (tiled); false with fewer than three vertices or coordinates on a line.
+    bool TextureToScreenMatrix(Matrix2D& out) const;
+    // The picture's pixels become the fill pixels (none for an empty picture).
+    void SetFillPixelsFromImage(const CImageFile& image);
+    // Self-test setters.
+    void SetImageFillFromBitmap(CDC* dc, const CBitmap& bitmap, std::string path, bool tile, COLORREF colour,
+                                double opacity);
+    void SetFillKindAndColor(int uiIndex, COLORREF colour);
+    // Copies the layer colour into the stroke and (without a texture mode) the
+    // fill where they follow the layer.
+    void ApplyLayerColors();
+    // Draws the figure through the renderer inside its transparency: an
+    // opacity layer, a two-point fade, a guide-curve fade or the outline fade.
+    void RenderD2D(vrk::IRenderer* renderer);
+    // Paints the fill path: the texture, else the fill colour.
+    void RenderFillD2D(vrk::IRenderer* renderer);
+    // Rebuilds the outline chains when the mesh topology changed and the fill
+    // and stroke paths (screen units) when the view, the zoom step or a vertex
+    // position changed; points within the tolerance of the last kept one are
+    // dropped. True when the paths were rebuilt.
+    bool RenderTopology(double tolerance);
+    // Draws a figure under 1.5 device pixels as a one-pixel square; false when
+    // it is larger or was never projected.
+    bool RenderTinyAsDot(vrk::IRenderer* renderer, COLORREF colour);
+
+    // ---- GDI fills (CFigureGdiFill.cpp, CFigureScanline.cpp) ----------------
+    // Each leaves the device context as it found it; nothing without one.
+
+    // Fills the closed outline lists (four or more points, the last repeating
+    // the first) in the fill colour when fill is set, then strokes every list
+    // of two or more points with the figure's pen.
+    void FillSolidGdi(CDC* dc, bool fill);
+    // The outline lists as logical screen points; returns how many.
+    int GetScreenRings(std::vector<std::vector<CPoint>>& rings) const;
+    // Plain fills of the rings of more than two points in the colour: opaque
+    // from opacity 0.999 on, else translucent (alpha blended; nothing painted
+    // at 0.001 or less). False when the fill does not apply (a texture file,
+    // the other opacity range, no ring to fill, no context).
+    bool FillOpaquePolygonsGdi(CDC* dc, COLORREF colour);
+    bool FillTranslucentPolygonsGdi(CDC* dc, COLORREF colour);
+    // The texture sampled bilinearly into a premultiplied bitmap of the
+    // visible part of the outline's box and alpha blended once, clipped to the
+    // rings. False when it cannot draw (no texture, no texture coordinates, a
+    // degenerate map, no ring, no bitmap); a box clipped away counts as done.
+    bool FillAlphaBlend(CDC* dc);
+    // The last resort, pixel by pixel over the visible device pixels of the
+    // outline (closed on a copy of the mesh when its ends are open), in every
+    // texture mode. Without picture, the plain polygon fills are tried first.
+    void FillPatternScanlines(CDC* dc, COLORREF colour, bool picture);
+    // The pre-pass of a tiled texture in mode Normal: the blended colours of
+    // the visible part of the frame rectangle, kept for FillPatternScanlines.
+    void FillTextureScanlines(CDC* dc);
+
+    // Results of the tiled pre-pass: one texel per device pixel of rect (the
+    // frame rectangle clipped to the visible area), row by row; a texel with
+    // alpha 0 holds no result.
+    struct GdiFillState {
+        CRect rect;
+        std::vector<FillTexel> texels;
+        bool failureReported = false; // a paint failure is logged once per figure
+    };
+    const GdiFillState& GetGdiFillState() const { return m_gdiFillState; }
+
+    // ---- Small operations (CFigureSmallOps.cpp) --------------------------------
+
+    bool HasFade() const { return m_fadeKind != 2; }
+    bool HasTexture() const { return !m_fillImageFile.empty(); }
+    bool IsTextureTiled() const { return m_fillMapping == 0; }
+    // Only the name changes in the name record.
+    void SetName(const std::string& name);
+    // Moves the anchor to the origin, scales by (sx, sy, 1), turns by the
+    // angle (degrees) about z and moves to the target; then refreshes.
+    void PlaceScaledRotated(CVector anchor, double sx, double sy, double degrees, CVector target);
+    void ScaleRotateAbout(CVector pivot, double sx, double sy, double degrees, CVector origin) {
+        PlaceScaledRotated(pivot, sx, sy, degrees, origin);
+    }
+    // The vertex nearest to the point (the first of equals) moves onto it.
+    void MoveNearestVertexTo(const CVector& point);
+    // A filled rectangle over the box's projected extent, at least one pixel
+    // each way; nothing for an empty box or without a renderer.
+    void RenderBoxPlaceholder(vrk::IRenderer* renderer, COLORREF colour);
+
+    // Other names of operations above.
+    CFigure* ClearModified(CDC* dc) { return ClearFilled(dc); }
+    CFigure* ClearFill(CDC* dc) { return ClearFilled(dc); }
+    void SetModified(std::uint8_t filled) { SetFilled(filled); }
+    bool SupportsD2D() { return IsSimpleLine(); }
+    std::vector<std::unique_ptr<CFigure>> CutBetween(const CVector& a, const CVector& b) {
+        return IntersectSegment(a, b);
+    }
+    std::vector<std::unique_ptr<CFigure>> CutOutBetween(const CVector& a, const CVector& b) {
+        return IntersectSegment(a, b);
+    }
+    CVector ProjectCenter(CFigure* other) { return ReflectCenter(other); }
+    void ResetAttributes() { ResetForRead(); }
+    bool ComputeTextureMatrix(Matrix2D& out) const { return TextureToScreenMatrix(out); }
+    void FillPixelsFromImage(const CImageFile& image) { SetFillPixelsFromImage(image); }
+    int GetScreenPolygons(std::vector<std::vector<CPoint>>& rings) const { return GetScreenRings(rings); }
+    void UpdateFrameFromMesh(bool withTextureCoords) { RefreshFrame(withTextureCoords); }
+    void IntersectHitSegments(const CFigure& other, CVector& out) const { IntersectHitRays(other, out); }
+    bool IsNearBox(const CVector& point) { return IsNearBounds(point); }
+    void SetAxisRay(const CVector& start, const CVector& end) { SetReferenceRay(start, end); }
+    void MarkEdgePicked(float edgeId) { MarkEdge(edgeId); }
+    void MarkVertexPicked(int id) { MarkVertex(id); }
+    void SetNodePosition(const CVector& position, int id) { SetVertexPosition(position, id); }
+    void SetMeshVertexPosition(const CVector& position, int id) { SetVertexPosition(position, id); }
+    void DetachFrom(CSubject* subject) { AttachTo(subject); }
+    void SetParamPair(float a, float b) { SetParams(a, b); }
+    void MapMeshThroughPlane() { MeshToWorkPlane(); }
+    void PlaceVertexAlong(CVector point, float distance, float t) { MoveVertexAlong(point, distance, t); }
+    CVector MovePointAtParamTo(CVector target, float t, int mode) { return MoveParamPointTo(target, t, mode); }
+    void AssignOffsetOf(CFigure* other, float distance) { CopyFromOffset(other, distance); }
+    void CombineMesh(CFigure* other) { ExtendTo(other); }
+    bool PickPort(CVector p, double maxDistance, float& t) { return NearestPort(p, maxDistance, t); }
+    bool PickOutlineFraction(CVector p, double maxDistance, float& t) {
+        return NearestOutlineFraction(p, maxDistance, t);
+    }
+    void Nudge(CDC* dc, int code) { StepMove(dc, code); }
+    void SetDragging(std::uint8_t dragging) { SetPreviewShown(dragging); }
+    void DrawFramePoints(CDC* dc) { DrawFrameHandles(dc); }
+
+    // ---- Record, node editing, geometry utilities and copies ---------------
+
+    // Fill kind 1 to 4: the record carries the fill pixels and the image name.
+    bool HasPictureFill() const;
+    FigureNameSet GetNameRecord() const { return m_nameSet; }
+    LayerRecord GetLayerRecord() const { return m_layer; }
+    // The same record without a copy, for walks over every figure.
+    const LayerRecord& GetLayerRef() const { return m_layer; }
+    // Reverses every outline chain and rebuilds the mesh from them.
+    void ReverseDirection();
+    // Whether the point lies outside the outline of segments (list A[i] to
+    // list B[i]): false on a segment or an end. A half-line from the point
+    // counts crossings in the work plane, turned by 15 degrees (at most 24
+    // times) while it meets a segment's end.
+    bool IsOutsideOutline(CVector point, int unused = 0) const;
+    // Every vertex (x, y, z) becomes x U + y V + z N of the work plane.
+    void MeshToWorkPlane();
+    // Moves the vertex of parameter floor(t) + 1 (0 for t = 0) to the point
+    // plus distance along the unit step between its neighbours' parameters,
+    // and re-applies the constraints. Nothing for t above the vertex count.
+    void MoveVertexAlong(CVector point, float distance, float t);
+    // Moves that vertex to the point scaled by 1 / t about the previous one.
+    void MoveVertexScaled(CVector point, float t, int unused = 0);
+    // Re-applies the constraints at the vertex lying at the point.
+    void ReapplyAtPoint(CVector point);
+    // Turns the direction by a quarter turn in the work plane; snaps the
+    // cursor onto the line through the anchor along it when it lies within 10.
+    static bool SnapPerpendicular(CVector& direction, CVector anchor, CVector& cursor);
+    // As SnapPerpendicular, then snaps onto the original direction from there.
+    static bool SnapPerpendicularFoot(CVector& direction, CVector& anchor, CVector& cursor);
+    // A clone of the figure moved so that its centre lands on the centre's
+    // mirror image in the line of hit points 0 and 2 (not flipped); null as
+    // for MirrorCopyOf. The caller owns it.
+    std::unique_ptr<CFigure> MirrorPositionCopy(CFigure* figure);
+    // The bitmap's pixels (32-bit, bottom-up DIB) become the fill pixels;
+    // what cannot be read is 0. A bitmap above 2^26 pixels leaves none.
+    void SetFillPixelsFromBitmap(CDC* dc, const CBitmap& bitmap);
+    // The view window's rectangle, this mesh, or both merged: whichever
+    // concerns the figure. The caller owns the mesh.
+    std::unique_ptr<CMesh> MeshWithinView(std::uint64_t unused = 0);
+    // Copies the caller owns: moved by to - from; offset through the point.
+    std::unique_ptr<CFigure> CloneMovedBy(CVector from, CVector to) const;
+    std::unique_ptr<CFigure> OffsetCopyThrough(CDC* dc, CVector point);
+    // Layers, rows and columns (column fastest) along the work plane's N, V
+    // and U, leaving out the place of the figure itself; empty for a count of
+    // 0 or less.
+    std::vector<std::unique_ptr<CFigure>> LinearArrayCopies(std::uint8_t unused, int rows, int cols,
+                                                            double colSpacing, double rowSpacing, int layers,
+                                                            double layerSpacing) const;
+    // count copies per ring turned by step, 2 step, ... about the reference
+    // point, ring i moved ringSpacing i along the plane normal; with keep they
+    // are only moved. Empty for a count of 0 or less.
+    std::vector<std::unique_ptr<CFigure>> AngularArrayCopies(CDC* dc, double step, int count, int rings,
+                                                             int ringSpacing, std::uint8_t keep) const;
+    // Plain figures carrying the outline turned about the reference point by
+    // multiples of the angle from the frame centre to the target, appended to
+    // out; nothing for a step below 1e-6.
+    std::vector<std::unique_ptr<CFigure>>& RotateCopies(CDC* dc, CVector target,
+                                                        std::vector<std::unique_ptr<CFigure>>& out,
+                                                        std::uint8_t keepOrientation);
+
+    // ---- Plain operations ---------------------------------------------------
+
+    std::uint64_t GetSerial() const { return m_serial; }
+
+    void SetFilled(std::uint8_t filled) { m_filled = filled; }
+    std::uint8_t IsFilled() const { return m_filled; }
+    void MarkSelected();
+    void MarkVertexSelected();
+    void MarkVertexSelectedWithId(int id);
+    // Sets the redraw mark and clears the selected mark (the drag step).
+    void SetPreviewShown(std::uint8_t shown);
+    int GetSelectState() const { return m_selectState; }
+    int GetTransformMode() const { return m_transformMode; }
+    // The block-member mark: such a figure draws no highlight of its own.
+    void SetRecordFlag(std::uint8_t flag) { m_suppressHighlight = flag; }
+    int SetSpan(float a, float b);
+    void SetPressPoint(const CVector& point) { Rare().pressPoint = point; }
+    // The bounded ray through the two points; quick lines take their direction from it.
+    void SetReferenceRay(const CVector& start, const CVector& end);
+    CRay GetReferenceRay() const { return RareOrDefault().refRay; }
+    // The device context of the GDI drawing routines of all figures: one
+    // process-wide value.
+    static void SetDrawDC(CDC* dc);
+    static CDC* GetDrawDC();
+    std::string GetName() const { return m_nameSet.name; }
+    void SetNameRecord(const FigureNameSet& names) { m_nameSet = names; }
+    // A point the drawing keeps beside the mesh.
+    void SetMeshAnchor(const CVector& point) { Rare().meshAnchor = point; }
+    CVector GetMeshAnchor() const { return RareOrDefault().meshAnchor; }
+    CMesh& GetMesh() { return m_mesh; }
+    const CMesh& GetMesh() const { return m_mesh; }
+    // Lengthens the first and last edge of the open outline to the other's mesh.
+    void ExtendTo(CFigure* other);
+    // The positions of the mesh vertices in id order.
+    std::vector<CVector> GetVertexPositions() const;
+    CVector GetMeshVertexPosition(int id) const;
+    // The position of the vertex with the largest id.
+    CVector GetLastVertexPosition() const;
+    // Overwrites a vertex position, without notification; nothing for an absent id.
+    void SetVertexPosition(const CVector& position, int id);
+    // Marks an edge (drawn dashed); the id is truncated toward zero.
+    void MarkEdge(float edgeId);
+    void MarkVertex(int id);
+    void RemoveLooseVertices();
+    // Joins the vertices near the first two points with a new edge.
+    void ConnectNear(const std::vector<CVector>& points);
+    // The nearest mesh edge within the pick tolerance: selects the figure in
+    // vertex state and writes the edge id. False, with nothing changed, on a miss.
+    bool PickEdge(const CVector& point, int& edgeId);
+    float GetFirstPickedParam() const;
+    CVector GetDragVector() const { return m_dragVector; }
+    void SetParams(float a, float b);
+    // The meeting of the line through this figure's hit points 0 and 2 with
+    // the other's; the no-meeting marker (x = y = 1e-10) for parallel lines or
+    // when either figure has fewer than three hit points.
+    void IntersectHitRays(const CFigure& other, CVector& out) const;
+
+    // ---- Accessors ------------------------------------------------------------
+
+    // Truncated toward zero; a value outside the int range is clamped to it and
+    // a value that is not a number gives 0.
+    void SetPenWidth(double width);
+    // PS_GEOMETRIC | PS_ENDCAP_FLAT with the style.
+    void SetDashStyle(int style);
+    // The creation flag that the drawing's button-up step sets (curve family).
+    void SetInputFlag(std::uint8_t flag) { m_buttonUpFlag = flag; }
+    std::string GetId() const { return m_id; }
+    void SetId(const std::string& id) { m_id = id; }
+    std::string GetClassName() const { return m_className; }
+    const std::string& GetClassNameRef() const { return m_className; }
+    std::uint32_t GetByLayerFlags() const { return m_byLayerFlags; }
+    CVector GetDragEnd() const { return m_dragEnd; }
+    double GetTextSize() const { return m_textSize; }
+    void SetTextSize(double size) { m_textSize = size; }
+    void SetDimFlags(std::uint8_t b, std::uint8_t a);
+    void SetAuxPoints(std::vector<CVector> points);
+    void AddTracePoint(std::uint8_t flag, const CVector& point);
+    std::uint8_t GetHoverHighlight() const { return m_hoverHighlight; }
+    // The figure's own hidden mark (the display leaves it out).
+    bool IsHidden() const { return m_hidden != 0; }
+    bool IsLocked() const { return m_locked != 0; }
+    void SetHidden(bool hidden) { m_hidden = hidden ? 1 : 0; }
+    // Whether the figure's derived geometry is still to be built (Build clears it).
+    bool IsBuildPending() const { return m_buildPending != 0; }
+    void SetLayerHiddenFlag(std::uint8_t hidden) { m_layer.hidden = hidden != 0; }
+    // Rebuilds the first outline list from the vertex positions (id order) and
+    // keeps a, a, b for every pair of consecutive points as hit points.
+    std::vector<CVector> GetSegmentHitPoints();
+    void TransformOutlinesAboutOrigin();
+    void TriplePointHook(CVector a, CVector b, CVector c);
+    // Undo support (CFigureCompare.cpp).
+    // Sets the process-wide transform to the matrix and its inverse for a
+    // moment and applies it to the mesh and reference point; then the
+    // after-transform hook, Refresh and NotifyMoved.
+    void ApplyMatrix(const double matrix[16], const double inverse[16]);
+    // Whether the other figure equals this one in what undo restores: class
+    // kind (composite or not), heads, hidden, locked, fill picture and
+    // mapping, opacity, pen, colours, layer name, modified mark, fade, vertex
+    // positions within 1e-6, and children recursively.
+    bool IsSameAs(CFigure* other);
+    double GetRotation() const { return m_rotation; }
+    void SetRotation(double angle) { m_rotation = angle; }
+    // The section attributes (stored beside the record, see FigureSectionAttributes).
+    FigureSectionAttributes GetSectionAttributes() const;
+    void SetSectionAttributes(const FigureSectionAttributes& attributes);
+    const StrokeRecipe& GetStrokeRecipe() const { return m_strokeRecipe; }
+    void SetStrokeRecipe(const StrokeRecipe& recipe) { m_strokeRecipe.Assign(recipe); }
+    // Whether the stroke recipe still describes the figure: read from a file
+    // (trusted), or its anchor equals the present vertex positions.
+    bool StrokeRecipeFits() const;
+    // The custom dash lengths (shared between copies); null without custom dashes.
+    const std::shared_ptr<const std::vector<std::uint32_t>>& GetDashes() const { return m_dashes; }
+    std::uint32_t GetDashCount() const;
+    void SetDashes(std::shared_ptr<const std::vector<std::uint32_t>> dashes) { m_dashes = std::move(dashes); }
+
+protected:
+    // Members that few figures ever set, kept behind one pointer made on first
+    // write, so that every figure is smaller to make, read and copy. Until
+    // then they read as their defaults.
+    struct RareMembers {
+        CRay refRay;
+        CVector pressPoint;
+        CVector bandStart;                // the start of the rubber band last drawn in XOR
+        CVector meshAnchor;
+        CVector traceAnchor;
+        std::string auxText;
+        std::vector<CVector> auxPoints;
+        std::vector<CVector> tracePoints;
+
+        void SetPointsTo(const CVector& p) {
+            refRay.start = refRay.second = refRay.workStart = refRay.workDirection = p;
+            pressPoint = bandStart = meshAnchor = traceAnchor = p;
+        }
+    };
+    RareMembers& Rare();
+    const RareMembers& RareOrDefault() const;
+
+    // ---- Fields, in construction order ----------------------------------------
+
+private:
+    // First, beside the observers: a wave reads both of every figure it reaches.
+    std::vector<CConstraint*> m_constraints; // owned
+
+protected:
+    int m_seriesCount = 0;             // blocks in a series of rotated block copies
+    std::uint8_t m_curveMark = 0;      // spline and circle figures only
+    std::uint32_t m_fillKeyColor = 0;  // COLORREF kept with the fill pixels
+
+private:
+    // Clip sources (figures of the drawing, not owned). Changed only through
+    // AddClipFigure, RemoveClipFigure and the copies, which keep the clip
+    // figures' referrer lists right.
+    std::vector<CFigure*> m_clipFigures;
+
+protected:
+    std::uint8_t m_picked = 0;         // set on button down
+    CVector m_dragEnd;
+    CVector m_dragVector{0, 0, 0, 0};
+    std::uint32_t m_recordWord = 1;    // stored kind word of the record
+    int m_selectState = 0;             // 0 vertex, 1 outline, 2 transform handles
+    CVector m_fadeStart;               // two-point fade, box fractions
+    std::uint8_t m_redrawMark = 0;     // an XOR preview of the figure is on screen
+    double m_opacity = 1.0;
+    double m_fadeValue = 0.0;
+    CVector m_fadeEnd;
+    float m_fadeOpacity = 0.0f;
+    int m_fadeKind = 2;                // 0 radial, 1 linear, 2 none, 3 outline, 4 guide curve
+    std::vector<CVector> m_fadeGuide;
+    int m_fillKind = 0;                // 0 colour, 1 normal, 2 replace, 3 decal, 4 multiply
+    std::uint32_t m_fillParam = 0;
+    int m_fillMapping = 1;             // 1 stretched, 0 tiled
+    std::string m_fillImageFile;
+    // What a refresh reads and writes, together ahead of the grips.
+    std::uint8_t m_groupSelected = 0;
+    std::vector<CVector> m_outline;    // list A: vertex positions in id order
+    std::vector<CVector> m_outline2;   // list B
+    CVector m_refPoint;                // pivot of scaling, rotation and mirroring
+    FigureBox m_box; // changed only through its own members (see FigureBox)
+
+private:
+    // What a deferred update makes the grips and frame points from: the box
+    // corners and frame point 13 as they were when it ran.
+    struct FrameSource {
+        double lo[3] = {0, 0, 0};
+        double hi[3] = {0, 0, 0};
+        CVector point13;
+    };
+    // Next to the box, which a refresh writes with them (read through Grips(),
+    // FramePoints() and FramePointsCopy()).
+    mutable std::uint8_t m_gripsPending = 0; // grips 0, 2, 4, 6, 8 and m_framePoints from the current source
+    mutable std::uint8_t m_copyPending = 0;  // m_framePointsCopy from the other source
+    std::uint8_t m_sourceSlot = 0;           // the current source in m_frameSources
+    FrameSource m_frameSources[2];
+    mutable std::vector<CVector> m_framePoints;
+    mutable std::vector<CVector> m_framePointsCopy;
+    mutable std::array<CVector, 9> m_grips;
+
+protected:
+    CAABB m_frameBox;
+    CVector m_hitPoint;
+    LOGBRUSH m_strokeBrush{BS_SOLID, 0x020F0F0F, 0};
+    std::shared_ptr<const std::vector<std::uint32_t>> m_dashes; // custom dash lengths, shared
+    std::uint32_t m_penStyle = PS_GEOMETRIC | PS_ENDCAP_FLAT;
+    int m_penWidth = 1;
+    double m_hitParam = 0.0;
+    double m_rotation = 0.0;
+    std::uint32_t m_strokeRgb = 0x0F0F0F;
+    std::uint32_t m_fillRgb = 0;
+    std::uint32_t m_byLayerFlags = 0;  // bit 0 stroke, bit 1 fill
+    std::uint32_t m_cmykFlags = 0;     // bit 0 stroke, bit 1 fill
+    std::uint32_t m_strokeCmyk = 0;
+    std::uint32_t m_fillCmyk = 0;
+    std::uint8_t m_handleHit = 0;
+    std::uint32_t m_fillRule = 0;      // 1 non-zero, otherwise even-odd
+    StrokeRecipe m_strokeRecipe;
+    std::uint8_t m_isConnector = 0;    // the line of a connector
+    std::int32_t m_startHead = 0;
+    std::int32_t m_endHead = 0;
+    std::uint8_t m_hidden = 0;
+    std::uint8_t m_locked = 0;
+    std::uint8_t m_notifyOnMove = 0;   // linked: moves are announced
+    std::uint8_t m_buildPending = 0;
+    std::vector<CVector> m_hitPoints;
+    FigureNameSet m_nameSet;
+    LayerRecord m_layer = ActiveLayerCopy();
+    std::uint8_t m_suppressHighlight = 0; // block member: no own highlight
+    CVector m_prevRefPoint{0, 0, 0, 0};
+    std::uint8_t m_pivotShown = 0;
+    CVector m_bandEnd;                 // the end of the rubber band last drawn in XOR
+    CVector m_endA{0, 0, 0, 0};        // first and second end points
+    CVector m_endB{0, 0, 0, 0};
+    int m_highlightState = 0;          // 0 to 4
+    int m_inputState = 1;              // step of interactive creation
+    std::uint8_t m_outlineDirty = 0;
+    std::uint8_t m_buttonUpFlag = 0;
+    std::uint8_t m_buttonDownFlag = 0;
+    int m_transformMode = 0;
+    int m_handleState = 0;             // 0 to 3
+    std::uint8_t m_selected = 0;
+    std::uint8_t m_filled = 0;
+    std::uint8_t m_savedFlag = 0;
+    std::uint8_t m_hoverHighlight = 0;
+    std::string m_className = "CFigure";
+    std::size_t m_outlineCursorA = 0;  // positions in m_outline and m_outline2
+    std::size_t m_outlineCursorB = 0;
+    std::vector<CVector> m_prevOutline;
+    std::vector<CVector> m_prevOutline2;
+    std::vector<CVector> m_frameHandles;
+    CVector m_zeroVector{0, 0, 0, 0};
+    CMesh m_mesh;
+    ScreenOutlineCache m_screenCache;  // outline render cache
+    PathGeometry m_fillPath;
+    std::shared_ptr<CImageFile> m_fillImage;
+    std::shared_ptr<std::vector<std::uint32_t>> m_fillBitmap; // packed 0xAARRGGBB
+    std::uint64_t m_fillQuickKey = 0;
+    std::uint64_t m_fillBitmapHash = 0;
+    PathGeometry m_strokePath;
+
+private:
+    // Owned through the pool; changed only through ReplaceFillPixels and the
+    // pool functions.
+    int m_fillRows = 0;
+    int m_fillCols = 0;
+    FillPixelArray* m_fillPixels = nullptr;
+    std::int64_t m_fillRevision = 0;
+
+protected:
+    GdiFillState m_gdiFillState;       // tiled texture results of the scanline fill
+    std::vector<float> m_params;
+    float m_spanA = 0.0f;
+    float m_spanB = 0.0f;
+    std::uint8_t m_ignoreHandles = 0;
+    std::uint8_t m_embedded = 0;
+    std::uint8_t m_traceOn = 0;
+    double m_textSize = 5.0;
+    std::uint8_t m_dimFlagA = 0;
+    std::uint8_t m_dimFlagB = 0;
+    std::uint8_t m_handleHover = 0;
+    std::uint8_t m_handlesOn = 0;
+    std::string m_id;                  // object id ("o%d")
+    CConstraint* m_lastConstraint = nullptr; // made last by an adder; cleared when deleted
+
+private:
+    // Records the update for the first use (see Grips()).
+    void DeferGrips();
+    // The current frame points become the copy, ahead of an update.
+    void ShiftFrameToCopy();
+    void ResolveGrips() const;
+    void ResolveFrameCopy() const;
+    std::unique_ptr<RareMembers> m_rare;
+
+    // Figures that may hold a pointer to this one (in their observers, their
+    // constraints or their clip list), with their serials; entries of figures
+    // that died since are skipped.
+    struct Referrer {
+        CFigure* figure;
+        std::uint64_t serial;
+    };
+    std::vector<Referrer> m_referrers;
+    std::uint64_t m_serial;
+
+    static LayerRecord ActiveLayerCopy();
+    void NoteReferrer(CFigure* figure);
+    void AddClipReference(CFigure* figure);
+    void CopyPenAndColours(const CFigure& source);
+    void CopyFillPixelsFrom(const CFigure& source);
+    void SetFillPixelArray(FillPixelArray* pixels, int rows, int cols, bool fromFillImage);
+    bool MakeConstraint(const ConstraintPick& a, const ConstraintPick& b, int kind, float angle,
+                        double distance);
+
+    friend void FillPixelsIntern(CFigure& figure);
+    friend void FillPixelsRelease(CFigure& figure);
+    friend std::uint64_t HashFillPixels(const CFigure& figure);
+};
+
+// Puts the process-wide values of the figures back (the drawing device context).
+void ResetFigureState();
+
+// Whether the figure is highlighted (states 1, 2 and 4); false for none.
+bool IsFigureHighlighted(const CFigure* figure);
+// Device pixels per world unit of the renderer's transform (1 without a
+// renderer or for a singular transform); its inverse.
+double RendererPixelScale(vrk::IRenderer* renderer);
+double RendererUnitsPerPixel(vrk::IRenderer* renderer);
+
+// Other names of the free functions of the figures.
+inline void ScreenRectOfBox(const CAABB& box, double& x, double& y, double& width, double& height) {
+    BoxScreenExtent(box, x, y, width, height);
+}
+inline OutlinePolylines CollectEdgeChains(const CMesh& mesh) {
+    return MeshOutlinePolylines(mesh);
+}
+inline double RendererPixelsPerUnit(vrk::IRenderer* renderer) {
+    return RendererPixelScale(renderer);
+}

@@ -1,0 +1,76 @@
+// Undo support of the figure: replaying a recorded matrix and telling
+// whether a figure still equals its snapshot.
+
+#include <cmath>
+
+#include "figures/base/CFigure.h"
+#include "geometry/CTVector.h"
+
+namespace {
+
+constexpr double kSame = 1e-6;
+
+bool Near(double a, double b) {
+    return std::fabs(a - b) <= kSame;
+}
+
+bool NearXYZ(const CVector& a, const CVector& b) {
+    return Near(a.x, b.x) && Near(a.y, b.y) && Near(a.z, b.z);
+}
+
+} // namespace
+
+void CFigure::ApplyMatrix(const double matrix[16], const double inverse[16]) {
+    CTVector transform;
+    transform.PushTransform();
+    transform.SetTransformPair(matrix, inverse);
+    ApplyTransform();
+    transform.PopTransform();
+    OnTransformed();
+    Refresh();
+    NotifyMoved();
+}
+
+bool CFigure::IsSameAs(CFigure* other) {
+    if (!other) return false;
+    if (other == this) return true;
+    const bool composite = IsComposite();
+    if (composite != other->IsComposite()) return false;
+
+    if (m_startHead != other->m_startHead || m_endHead != other->m_endHead || m_hidden != other->m_hidden ||
+        m_locked != other->m_locked)
+        return false;
+    if (m_fillImageFile != other->m_fillImageFile) return false;
+    if (m_fillMapping != other->m_fillMapping || (m_fillMapping == 0) != (other->m_fillMapping == 0)) return false;
+    if (!Near(m_opacity, other->m_opacity)) return false;
+    if (m_penWidth != other->m_penWidth || m_penStyle != other->m_penStyle || m_fillRgb != other->m_fillRgb ||
+        m_strokeRgb != other->m_strokeRgb)
+        return false;
+    if (m_layer.name != other->m_layer.name || m_filled != other->m_filled) return false;
+    if (m_fadeKind != other->m_fadeKind || !Near(m_fadeOpacity, other->m_fadeOpacity) ||
+        !Near(m_fadeValue, other->m_fadeValue) || m_fadeGuide.size() != other->m_fadeGuide.size())
+        return false;
+    if (!NearXYZ(m_fadeStart, other->m_fadeStart) || !NearXYZ(m_fadeEnd, other->m_fadeEnd)) return false;
+
+    if (!composite) {
+        // The curve branch (control points) joins with the curves.
+        const std::vector<CVector> a = GetVertexPositions();
+        const std::vector<CVector> b = other->GetVertexPositions();
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (!NearXYZ(a[i], b[i])) return false;
+        return true;
+    }
+    const int children = ChildCount();
+    if (children != other->ChildCount()) return false;
+    for (int i = 0; i < children; ++i) {
+        CFigure* mine = ChildAt(i);
+        CFigure* theirs = other->ChildAt(i);
+        if (!mine || !theirs) {
+            if (mine != theirs) return false;
+            continue;
+        }
+        if (!mine->IsSameAs(theirs)) return false;
+    }
+    return true;
+}

@@ -1,0 +1,203 @@
+// Copies of figures: what travels with CopyFrom (and so with Clone, the copy
+// constructor and AssignFrom), Append, the style copies, and the one place
+// where a figure's fill pixels change.
+#include "figures/base/CFigure.h"
+
+
+// What travels, in this order: marks and record words; id, layer, names,
+// class name and text; style; drag and parameters; opacity and fade; fill
+// settings; outline lists; fill rule, stroke recipe and heads; clip figures,
+// frame points and boxes; fill pixels; the mesh (a deep copy). Everything else
+// stays: reference points, selection, hit and input state, handles, caches,
+// constraints, links, observers and the serial.
+void CFigure::CopyFrom(const CFigure& source) {
+    if (&source == this) return;
+
+    m_embedded = source.m_embedded;
+    m_recordWord = source.m_recordWord;
+    m_savedFlag = source.m_savedFlag;
+    m_filled = source.m_filled;
+
+    m_id = source.m_id;
+    m_nameSet = source.m_nameSet;
+    m_className = source.m_className;
+    if (m_rare || source.m_rare) Rare().auxText = source.RareOrDefault().auxText;
+    m_groupSelected = source.m_groupSelected;
+
+    CopyPenAndColours(source);
+
+    m_dragEnd = source.m_dragEnd;
+    m_dragVector = source.m_dragVector;
+    m_params = source.m_params;
+
+    m_picked = source.m_picked;
+    m_opacity = source.m_opacity;
+    m_rotation = source.m_rotation;
+    m_fadeKind = source.m_fadeKind;
+    m_fadeStart = source.m_fadeStart;
+    m_fadeEnd = source.m_fadeEnd;
+    m_fadeValue = source.m_fadeValue;
+    m_fadeOpacity = source.m_fadeOpacity;
+    m_fadeGuide = source.m_fadeGuide;
+
+    m_ignoreHandles = source.m_ignoreHandles;
+    m_fillImageFile = source.m_fillImageFile;
+    m_fillMapping = source.m_fillMapping;
+    m_fillKind = source.m_fillKind;
+    m_layer = source.m_layer;
+    m_highlightState = source.m_highlightState;
+
+    m_outline = source.m_outline;
+    m_outline2 = source.m_outline2;
+
+    m_fillRule = source.m_fillRule;
+    m_strokeRecipe.Assign(source.m_strokeRecipe);
+    m_isConnector = source.m_isConnector;
+    m_startHead = source.m_startHead;
+    m_hidden = source.m_hidden;
+    m_locked = source.m_locked;
+    m_endHead = source.m_endHead;
+
+    m_clipFigures.clear();
+    for (CFigure* clip : source.m_clipFigures) AddClipReference(clip);
+    FramePoints() = source.FramePoints();
+    m_box = source.m_box;
+    m_frameBox = source.m_frameBox;
+
+    // A source without pixels leaves none here either: the copy shows what
+    // the source shows.
+    CopyFillPixelsFrom(source);
+
+    m_mesh.Clear();
+    m_mesh.Assign(source.m_mesh);
+}
+
+std::unique_ptr<CFigure> CFigure::Clone() const {
+    auto copy = std::make_unique<CFigure>();
+    copy->CopyFrom(*this);
+    return copy;
+}
+
+void CFigure::AssignFrom(const CFigure& source) {
+    CopyFrom(source);
+}
+
+void CFigure::Append(const CFigure& other) {
+    if (&other == this) {
+        // Appending to itself doubles the lists and the mesh, from a copy.
+        const std::vector<CVector> outline = m_outline, outline2 = m_outline2, frame = FramePoints();
+        const std::vector<CFigure*> clips = m_clipFigures;
+        const CMesh mesh(m_mesh);
+        m_outline.insert(m_outline.end(), outline.begin(), outline.end());
+        m_outline2.insert(m_outline2.end(), outline2.begin(), outline2.end());
+        for (CFigure* clip : clips) AddClipReference(clip);
+        FramePoints().insert(FramePoints().end(), frame.begin(), frame.end());
+        m_mesh.Append(mesh);
+        return;
+    }
+    m_outline.insert(m_outline.end(), other.m_outline.begin(), other.m_outline.end());
+    m_outline2.insert(m_outline2.end(), other.m_outline2.begin(), other.m_outline2.end());
+    for (CFigure* clip : other.m_clipFigures) AddClipReference(clip);
+    const std::vector<CVector>& otherFrame = other.FramePoints();
+    FramePoints().insert(FramePoints().end(), otherFrame.begin(), otherFrame.end());
+    m_box = other.m_box;
+    m_frameBox = other.m_frameBox;
+    m_mesh.Append(other.m_mesh);
+}
+
+// Fill colour, stroke brush, by-layer and CMYK flags and values, the shared
+// dashes, pen style and width.
+void CFigure::CopyPenAndColours(const CFigure& source) {
+    m_fillRgb = source.m_fillRgb;
+    m_strokeBrush = source.m_strokeBrush;
+    m_byLayerFlags = source.m_byLayerFlags;
+    m_cmykFlags = source.m_cmykFlags;
+    m_strokeCmyk = source.m_strokeCmyk;
+    m_fillCmyk = source.m_fillCmyk;
+    m_dashes = source.m_dashes;
+    m_penStyle = source.m_penStyle;
+    m_penWidth = source.m_penWidth;
+}
+
+void CFigure::CopyStyle(const CFigure& other) {
+    m_filled = other.m_filled;
+    CopyPenAndColours(other);
+    m_opacity = other.m_opacity;
+    m_layer = other.m_layer;
+    m_fillRule = other.m_fillRule;
+}
+
+void CFigure::CopyStyleAndOutline(const CFigure& other) {
+    if (&other == this) return;
+    m_outline = other.m_outline;
+    m_outline2 = other.m_outline2;
+    m_opacity = other.m_opacity;
+    m_fadeStart = other.m_fadeStart;
+    m_fadeEnd = other.m_fadeEnd;
+    m_fadeValue = other.m_fadeValue;
+    m_fadeOpacity = other.m_fadeOpacity;
+    m_fadeKind = other.m_fadeKind;
+    m_fadeGuide = other.m_fadeGuide;
+    m_fillKind = other.m_fillKind;
+    m_fillParam = other.m_fillParam;
+    m_fillMapping = other.m_fillMapping;
+    CopyPenAndColours(other);
+    m_dragEnd = other.m_dragEnd;
+    m_dragVector = other.m_dragVector;
+    m_picked = other.m_picked;
+}
+
+// ---- Fill pixels -------------------------------------------------------------------
+
+void CFigure::SetFillPixelArray(FillPixelArray* pixels, int rows, int cols, bool fromFillImage) {
+    FillPixelsRelease(*this);
+    m_fillPixels = pixels;
+    m_fillRows = pixels != nullptr ? rows : 0;
+    m_fillCols = pixels != nullptr ? cols : 0;
+    m_fillRevision = NextRevision();
+    if (!fromFillImage) m_fillImage.reset();
+}
+
+namespace {
+
+// rows x cols texels when both are positive and the product fits; else -1.
+long long TexelCount(int rows, int cols) {
+    if (rows <= 0 || cols <= 0) return -1;
+    return static_cast<long long>(rows) * static_cast<long long>(cols);
+}
+
+} // namespace
+
+bool CFigure::ReplaceFillPixels(std::unique_ptr<FillPixelArray> pixels, int rows, int cols, bool fromFillImage) {
+    if (pixels == nullptr) {
+        SetFillPixelArray(nullptr, 0, 0, fromFillImage);
+        return true;
+    }
+    const long long n = TexelCount(rows, cols);
+    if (n < 0 || pixels->size() < static_cast<unsigned long long>(n)) {
+        SetFillPixelArray(nullptr, 0, 0, fromFillImage);
+        return false;
+    }
+    SetFillPixelArray(pixels.release(), rows, cols, fromFillImage);
+    FillPixelsIntern(*this);
+    return true;
+}
+
+void CFigure::CopyFillPixelsFrom(const CFigure& source) {
+    const long long n = TexelCount(source.m_fillRows, source.m_fillCols);
+    if (source.m_fillPixels == nullptr || n < 0 || source.m_fillPixels->size() < static_cast<unsigned long long>(n)) {
+        if (m_fillPixels != nullptr) SetFillPixelArray(nullptr, 0, 0, false);
+        return;
+    }
+    m_fillKeyColor = source.m_fillKeyColor;
+    if (source.m_fillPixels == m_fillPixels && m_fillRows == source.m_fillRows && m_fillCols == source.m_fillCols)
+        return; // already the same pooled array
+    // A pooled array is shared as it is (its content equals what a copy would
+    // hold); a private one is copied and the copy interned.
+    FillPixelArray* shared = FillPixelRegistry::Instance().AddReference(source.m_fillPixels);
+    if (shared != nullptr) {
+        SetFillPixelArray(shared, source.m_fillRows, source.m_fillCols, false);
+        return;
+    }
+    ReplaceFillPixels(std::make_unique<FillPixelArray>(*source.m_fillPixels), source.m_fillRows, source.m_fillCols);
+}

@@ -1,0 +1,442 @@
+// The circle figure: construction, copies, the measures, the build that
+// samples a circle and its fast rational evaluator.
+
+#include "figures/circles/CCercle.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "geometry/ViewState.h"
+#include "geometry/perf_log.h"
+#include "geometry/perf_names.h"
+#include "geometry/splines/BSpline.h"
+#include "geometry/splines/BSplineEvaluation.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+constexpr double kQuarterStep = 0.7853981633974475; // pi / 4
+constexpr double kCornerWeight = 0.7071067811865475;
+constexpr double kSqrt2 = 1.4142135623730951;
+constexpr int kDefaultSamples = 150;
+constexpr double kNineKnots[12] = {0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1};
+
+// Whether the first build of the process has compared the two evaluators.
+bool g_circleChecked = false;
+
+bool Finite(const CVector& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+void SetNineKnots(std::vector<double>& U) {
+    if (U.size() < 12) U.resize(12);
+    std::copy(std::begin(kNineKnots), std::end(kNineKnots), U.begin());
+}
+
+// The work-plane coordinates of a vector (those Angle and Length use).
+void PlaneXY(const CVector& v, double& x, double& y) {
+    const CVector m = WorkPlaneMap(v.x, v.y, v.z);
+    x = m.x, y = m.y;
+}
+
+} // namespace
+
+// ---- Evaluation ----------------------------------------------------------------
+
+CVector EvaluateNurbsPointFast(int p, const std::vector<CVector>& P, int n, double t,
+                               const std::vector<double>& U) {
+    CVector result(0, 0, 0, 1);
+    if (p < 0 || p >= n || U.size() < static_cast<std::size_t>(n) + static_cast<std::size_t>(p) + 1 ||
+        P.size() < static_cast<std::size_t>(n) || p >= 15)
+        return result;
+    int s = 0;
+    if (t >= U[static_cast<std::size_t>(n)]) {
+        s = n - 1;
+    } else if (t <= U[static_cast<std::size_t>(p)]) {
+        s = p;
+    } else {
+        int lo = p, hi = n;
+        while (hi - lo > 1) {
+            const int mid = (lo + hi) / 2;
+            if (U[static_cast<std::size_t>(mid)] > t)
+                hi = mid;
+            else
+                lo = mid;
+        }
+        s = lo;
+    }
+    double N[16], left[16], right[16];
+    N[0] = 1.0;
+    for (int j = 1; j <= p; ++j) {
+        left[j] = t - U[static_cast<std::size_t>(s + 1 - j)];
+        right[j] = U[static_cast<std::size_t>(s + j)] - t;
+        double saved = 0.0;
+        for (int r = 0; r < j; ++r) {
+            const double d = right[r + 1] + left[j - r];
+            const double temp = d != 0.0 ? N[r] / d : 0.0;
+            N[r] = saved + right[r + 1] * temp;
+            saved = left[j - r] * temp;
+        }
+        N[j] = saved;
+    }
+    double W = 0.0, X = 0.0, Y = 0.0, Z = 0.0;
+    for (int k = 0; k <= p; ++k) {
+        const CVector& Q = P[static_cast<std::size_t>(s - p + k)];
+        const double a = N[k] * Q.w;
+        W += a;
+        X += a * Q.x;
+        Y += a * Q.y;
+        Z += a * Q.z;
+    }
+    if (W != 0.0) result.x = X / W, result.y = Y / W, result.z = Z / W;
+    return result;
+}
+
+void ResetCircleCheck() {
+    g_circleChecked = false;
+}
+
+// ---- Construction ----------------------------------------------------------------
+
+void CCercle::InitOwnFields(bool withStyle) {
+    clickCount = 0;
+    arcFirstSample = 0;
+    screenPointCount = 0;
+    m_className = "CCercle";
+    if (!withStyle) return;
+    m_filled = 0;
+    m_penStyle = PS_GEOMETRIC;
+    for (int i = 0; i < 4; ++i)
+        m_hitPoints.push_back(CVector(0, 0, 0, 0));
+}
+
+CCercle::CCercle() {
+    InitOwnFields(true);
+    storedKind = uSampleCount;
+    SetNineKnots(uKnots);
+    uDegree = 2;
+    uControlCount = 8;
+}
+
+CCercle::CCercle(ForReading) : CBezier(ForReading{}) {
+    InitOwnFields(true);
+}
+
+CCercle::CCercle(const CCercle& other) : CCercle() {
+    *this = other;
+}
+
+CCercle& CCercle::operator=(const CCercle& other) {
+    if (&other == this) return *this;
+    CBezier::operator=(other);
+    centre = other.centre;
+    radiusVector = other.radiusVector;
+    currentPoint = other.currentPoint;
+    firstClick = other.firstClick;
+    secondClick = other.secondClick;
+    secondAxis = other.secondAxis;
+    clickCount = other.clickCount;
+    arcFirstSample = other.arcFirstSample;
+    return *this;
+}
+
+CCercle::~CCercle() = default;
+
+void CCercle::LayOutNinePoints(double a0, double rho) {
+    controlPolygon.resize(9);
+    for (int k = 0; k < 8; ++k) {
+        const double length = (k % 2 == 0) ? rho : rho * kSqrt2;
+        controlPolygon[static_cast<std::size_t>(k)] =
+            CVector::Add(centre, CVector::FromPolar(length, a0 + k * kQuarterStep, false));
+    }
+    controlPolygon[8] = controlPolygon[0];
+    for (CVector& q : controlPolygon)
+        q.w = 1.0;
+    for (int k = 1; k < 8; k += 2)
+        controlPolygon[static_cast<std::size_t>(k)].w = kCornerWeight;
+}
+
+void CCercle::FinishFromNinePoints(double rho, bool withEvalPoints) {
+    uDegree = 2;
+    uControlCount = 8;
+    SetNineKnots(uKnots);
+    RebuildCurve();
+
+    // Every handle kappa * rho long along its own direction.
+    const int last = uControlCount - 1;
+    std::vector<CVector>& Q = controlPolygon;
+    for (int j = 0; j <= last; j += 3) {
+        if (j + 1 <= last)
+            Q[j + 1] = CVector::Add(
+                Q[j], CVector::FromPolar(kCircleKappa * rho, CVector::Sub(Q[j + 1], Q[j]).Angle(false), false));
+        if (j >= 3)
+            Q[j - 1] = CVector::Add(
+                Q[j], CVector::FromPolar(kCircleKappa * rho, CVector::Sub(Q[j - 1], Q[j]).Angle(false), false));
+    }
+    controlPoints.assign(Q.begin(), Q.begin() + uControlCount);
+
+    const int S = uSampleCount;
+    const int p = uDegree, n = uControlCount;
+    sampleBegin = static_cast<int>(uKnots[static_cast<std::size_t>(p)] * S);
+    sampleEnd = static_cast<int>(uKnots[static_cast<std::size_t>(n + p)] * S);
+    samplePoints.resize(static_cast<std::size_t>(S));
+    if (uParams.size() < static_cast<std::size_t>(S) + 1) uParams.resize(static_cast<std::size_t>(S) + 1);
+    FillUniform(0.0, 1.0, S, uParams);
+    for (int i = 0; i < S; ++i)
+        samplePoints[static_cast<std::size_t>(i)] = EvaluateNurbsPointFast(p, Q, n, uParams[i], uKnots);
+    Rebuild(nullptr);
+
+    if (withEvalPoints) {
+        evalPoints.resize(static_cast<std::size_t>(S) + 1);
+        for (int j = 0; j <= S; ++j) {
+            const double t = j < S ? uParams[static_cast<std::size_t>(j)] : 1.0;
+            evalPoints[static_cast<std::size_t>(j)] =
+                EvaluateNurbsPointFast(uDegree, controlPolygon, uControlCount, t, uKnots);
+        }
+    }
+}
+
+std::unique_ptr<CCercle> CCercle::FromCentreRadius(CVector c, float radius) {
+    if (!Finite(c) || !std::isfinite(radius)) return nullptr;
+    auto circle = std::make_unique<CCercle>();
+    CCercle& k = *circle;
+    k.storedKind = 0;
+    k.currentPoint = CVector::Add(c, CVector::FromPolar(radius, 0.0, false));
+    k.centre = c;
+    k.uDegree = 2;
+    k.uControlCount = 8;
+    k.uKnots.resize(12);
+    SetNineKnots(k.uKnots);
+    k.radiusVector = CVector::Sub(k.centre, k.currentPoint);
+    CVector U, V;
+    U.SetToPlaneU();
+    V.SetToPlaneV();
+    const double rho = CVector::Length(k.radiusVector, false);
+    const CVector rU = CVector::Scale(U, rho), rV = CVector::Scale(V, rho);
+
+    // The chain of the nine points: left, then round counter-clockwise.
+    std::vector<CVector>& P = k.controlPolygon;
+    P.resize(9);
+    P[0] = CVector::Sub(c, rU);
+    P[1] = CVector::Sub(P[0], rV);
+    P[2] = CVector::Add(P[1], rU);
+    P[3] = CVector::Add(P[2], rU);
+    P[4] = CVector::Add(P[3], rV);
+    P[5] = CVector::Add(P[4], rV);
+    P[6] = CVector::Sub(P[5], rU);
+    P[7] = CVector::Sub(P[6], rU);
+    P[8] = P[0];
+    for (CVector& q : P)
+        q.w = 1.0;
+    for (int i = 1; i < 8; i += 2)
+        P[static_cast<std::size_t>(i)].w = kCornerWeight;
+    k.FinishFromNinePoints(rho, false);
+    return circle;
+}
+
+std::unique_ptr<CCercle> CCercle::FromTwoPoints(CVector a, CVector b, bool) {
+    if (!Finite(a) || !Finite(b)) return nullptr;
+    auto circle = std::make_unique<CCercle>();
+    CCercle& k = *circle;
+    // These two keep the figure's pen and add no hit points.
+    k.m_penStyle = PS_GEOMETRIC | PS_ENDCAP_FLAT;
+    k.m_hitPoints.clear();
+    k.storedKind = 0;
+    k.currentPoint = a;
+    k.firstClick = b;
+    k.secondClick = b;
+    k.centre = CVector::Add(b, a).Divide(2.0);
+    k.radiusVector = CVector::Sub(k.centre, a);
+    const double r = CVector::Length(k.radiusVector, false);
+    k.LayOutNinePoints(kPi, r);
+    k.Grips()[4] = k.controlPolygon[2];
+    k.FinishFromNinePoints(r, true);
+    return circle;
+}
+
+std::unique_ptr<CCercle> CCercle::FromThreePoints(CVector a, CVector b, CVector c) {
+    if (!Finite(a) || !Finite(b) || !Finite(c)) return nullptr;
+    // The meeting point of the bisectors of AB and AC, in the work plane.
+    double bx = 0, by = 0, cx = 0, cy = 0;
+    PlaneXY(CVector::Sub(b, a), bx, by);
+    PlaneXY(CVector::Sub(c, a), cx, cy);
+    const double D = 2.0 * (bx * cy - by * cx);
+    if (!(std::fabs(D) >= 1e-9)) return nullptr;
+    const double b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
+    const double ux = (cy * b2 - by * c2) / D, uy = (bx * c2 - cx * b2) / D;
+    const CVector offset = CVector::FromPolar(std::hypot(ux, uy), std::atan2(uy, ux), false);
+    if (!Finite(offset)) return nullptr;
+
+    auto circle = std::make_unique<CCercle>();
+    CCercle& k = *circle;
+    k.m_penStyle = PS_GEOMETRIC | PS_ENDCAP_FLAT;
+    k.m_hitPoints.clear();
+    k.storedKind = 0;
+    k.currentPoint = c;
+    k.firstClick = a;
+    k.secondClick = b;
+    k.centre = CVector::Add(a, offset);
+    k.radiusVector = CVector::Sub(k.centre, c);
+    const double R = CVector::Length(k.radiusVector, false);
+    const double alpha = k.radiusVector.Angle(false);
+    k.LayOutNinePoints(alpha + kPi, R);
+    k.controlPolygon[0] = k.controlPolygon[8] = CVector(c.x, c.y, c.z, 1.0);
+    k.Grips()[4] = k.controlPolygon[2];
+    k.FinishFromNinePoints(R, true);
+    return circle;
+}
+
+void CCercle::CopyCircle(CCercle& destination, const CCercle& source) {
+    destination.centre = source.centre;
+    destination.CopyFrom(source);
+}
+
+std::unique_ptr<CFigure> CCercle::Clone() const {
+    auto copy = std::make_unique<CCercle>();
+    CopyCircle(*copy, *this);
+    return copy;
+}
+
+// ---- Queries and small operations ---------------------------------------------------
+
+float CCercle::GetRadius() const {
+    if (controlPoints.empty()) return 0.0f;
+    return static_cast<float>(CVector::Length(CVector::Sub(centre, controlPoints[0]), false));
+}
+
+void CCercle::SetFullCircle() {
+    m_redrawMark = 0;
+    storedKind = 0;
+    screenPointCount = 0;
+    uMin = 0.0;
+    uMax = 1.0;
+    uControlCount = 8;
+}
+
+bool CCercle::AdvanceClick() {
+    if (clickCount == 2) {
+        clickCount = 0;
+        return true;
+    }
+    ++clickCount;
+    return false;
+}
+
+void CCercle::OnCreateButtonDown(const CVector& point) {
+    if (clickCount == 0)
+        firstClick = point;
+    else if (clickCount == 1)
+        secondClick = point;
+}
+
+namespace {
+
+// The sweep of an arc figure in radians, or a negative value for a full
+// circle (anything that is not one open polyline passing the circle test).
+double ArcSweepOf(const CCercle& circle) {
+    const CircleOutlineFit fit = FitCircleOutline(circle);
+    if (!fit.isCircle || fit.closed) return -1.0;
+    return AngleSpanDegrees(fit.startDegrees, fit.endDegrees) * (kPi / 180.0);
+}
+
+double RadiusSquared(const CCercle& circle, CVector& radiusVector) {
+    const CVector first = circle.controlPolygon.empty() ? CVector() : circle.controlPolygon.front();
+    radiusVector = CVector::Sub(circle.centre, first);
+    return radiusVector.x * radiusVector.x + radiusVector.y * radiusVector.y;
+}
+
+} // namespace
+
+CFigure* CCercle::CalcArea() {
+    const double r2 = RadiusSquared(*this, radiusVector);
+    const double sweep = ArcSweepOf(*this);
+    m_nameSet.area = sweep < 0.0 ? kPi * r2 : r2 * sweep / 2.0;
+    return this;
+}
+
+double CCercle::CalcLength() {
+    const double r = std::sqrt(RadiusSquared(*this, radiusVector));
+    const double sweep = ArcSweepOf(*this);
+    m_nameSet.length = sweep < 0.0 ? 2.0 * kPi * r : r * sweep;
+    return m_nameSet.length;
+}
+
+CFigure* CCercle::CalcAngle(CVector, CVector) {
+    m_nameSet.angle = 0.0;
+    return this;
+}
+
+std::vector<CVector> CCercle::HitInfoAt(CVector point) {
+    CFigure::HitTestOutline(point);
+    return m_hitPoints;
+}
+
+void CCercle::SetTag(std::string tag) {
+    Rare().auxText = std::move(tag);
+}
+
+bool CCercle::HitTest(CVector point) {
+    return CBezier::HitTest(point);
+}
+
+void CCercle::SetOutline(std::vector<CVector> listA, std::vector<CVector> listB) {
+    CBezier::SetOutline(std::move(listA), std::move(listB));
+}
+
+void CCercle::ExtraHook(void* unused) {
+    CBezier::ExtraHook(unused);
+}
+
+// ---- Sampling --------------------------------------------------------------------------
+
+void CCercle::Build(CDC*) {
+    if (!m_buildPending) return;
+    m_buildPending = 0;
+    ProfileScopeGuard scope(perf_names::kCircleBuild);
+    if (uSampleCount < 1) uSampleCount = kDefaultSamples;
+    const int S = uSampleCount;
+    if (S > kMaxSampleCount) return;
+    samplePoints.resize(static_cast<std::size_t>(S));
+    uParams.resize(static_cast<std::size_t>(S) + 1);
+    FillUniform(0.0, 1.0, S, uParams);
+    {
+        ProfileScopeGuard nurbs(perf_names::kCircleBuildNurbs);
+        for (int i = 0; i < S; ++i)
+            samplePoints[static_cast<std::size_t>(i)] =
+                EvaluateNurbsPointFast(uDegree, controlPolygon, uControlCount, uParams[i], uKnots);
+        if (!g_circleChecked) {
+            g_circleChecked = true;
+            double largest = 0.0;
+            for (int i = 0; i < S; ++i) {
+                const CVector old = EvaluateNurbsPoint(uDegree, controlPolygon, uControlCount, uParams[i], uKnots);
+                const CVector& fast = samplePoints[static_cast<std::size_t>(i)];
+                const double d =
+                    std::fabs(fast.z - old.z) + std::fabs(fast.y - old.y) + std::fabs(fast.x - old.x);
+                if (d > largest) largest = d;
+            }
+            PerfLogLine("circle NURBS fast vs old: largest difference %.3g", largest);
+        }
+    }
+    {
+        ProfileScopeGuard add(perf_names::kCircleBuildAddToVec);
+        Rebuild(nullptr);
+    }
+    if (m_groupSelected) {
+        ProfileScopeGuard core(perf_names::kCircleBuildCore);
+        Refresh();
+    }
+}
+
+bool CCercle::SampleSpline(std::vector<CVector>& out, int count) {
+    const int n = uControlCount, p = uDegree;
+    if (count < 2 || n <= p || controlPolygon.size() < static_cast<std::size_t>(std::max(n, 0)) ||
+        uKnots.size() < static_cast<std::size_t>(n) + static_cast<std::size_t>(std::max(p, 0)) + 1 ||
+        count > kMaxSampleCount)
+        return false;
+    std::vector<double> t(static_cast<std::size_t>(count) + 1);
+    FillUniform(0.0, 1.0, count, t);
+    out.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        out[static_cast<std::size_t>(i)] = EvaluateNurbsPointFast(p, controlPolygon, n, t[i], uKnots);
+    return true;
+}

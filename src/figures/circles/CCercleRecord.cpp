@@ -1,0 +1,137 @@
+// The circle record (the centre as a 176-byte block, the arc first sample,
+// then the curve record) and the circle's DXF output: CIRCLE or ARC when the
+// outline is one, the curve's entities otherwise.
+
+#include <algorithm>
+#include <cmath>
+
+#include "figures/circles/CCercle.h"
+#include "formats/dxf/DxfWriter.h"
+#include "geometry/perf_log.h"
+#include "geometry/perf_names.h"
+#include "platform/bytes.h"
+
+namespace {
+
+constexpr double kDegreesPerRadian = 57.29577951308232;
+
+double AngleDegrees(const CVector& p, const CVector& centre) {
+    return std::atan2(p.y - centre.y, p.x - centre.x) * kDegreesPerRadian;
+}
+
+} // namespace
+
+void CCercle::Save(ByteWriter& file) {
+    ProfileScopeGuard scope(perf_names::kCircleSave);
+    centre.WriteWide(file);
+    file.WriteI32(arcFirstSample);
+    CBezier::Save(file);
+}
+
+bool CCercle::Open(ByteReader& file) {
+    ProfileScopeGuard scope(perf_names::kCircleOpen);
+    if (!centre.ReadWide(file)) return false;
+    arcFirstSample = file.ReadI32();
+    if (file.Failed()) return false;
+    const bool ok = CBezier::Open(file);
+    m_className = "CCercle";
+    // The curve record decided under the curve's class name; a circle from a
+    // drawing file is built later too.
+    if (ok) DeferBuildWhenOutlineOmitted();
+    return ok && file.Ok();
+}
+
+bool CCercle::OpenLegacy(ByteReader& file) {
+    if (!centre.ReadWide(file)) return false;
+    arcFirstSample = file.ReadI32();
+    if (file.Failed()) return false;
+    const bool ok = CBezier::OpenLegacy(file);
+    m_className = "CCercle";
+    return ok && file.Ok();
+}
+
+std::unique_ptr<CCercle> CCercle::FromStream(ByteReader& file) {
+    // Open replaces the nine-point layout's knots, degree and counts.
+    std::unique_ptr<CCercle> circle(new CCercle(ForReading{}));
+    circle->storedKind = 0;
+    if (!circle->Open(file) || file.Failed()) {
+        if (file.Ok()) file.Fail("damaged circle record");
+        return nullptr;
+    }
+    return circle;
+}
+
+double AngleSpanDegrees(double a, double b) {
+    double span = std::fmod(b - a, 360.0);
+    if (span < 0.0) span += 360.0;
+    return span;
+}
+
+CircleOutlineFit FitCircleOutline(const CCercle& circle) {
+    CircleOutlineFit fit;
+    const OutlinePolylines outline = circle.GetOutlinePolylines();
+    CVector centre = circle.GetCentre();
+    if (outline.size() == 1 && outline.front().size() >= 3) {
+        const OutlinePoints& line = outline.front();
+        const std::size_t m = line.size();
+        const CVector& A = line[0];
+        const CVector& B = line[m / 3];
+        const CVector& C = line[2 * m / 3];
+        const double D = 2.0 * (A.x * (B.y - C.y) + B.x * (C.y - A.y) + C.x * (A.y - B.y));
+        if (std::fabs(D) > 1e-9) {
+            const double a2 = A.x * A.x + A.y * A.y, b2 = B.x * B.x + B.y * B.y, c2 = C.x * C.x + C.y * C.y;
+            centre = CVector((a2 * (B.y - C.y) + b2 * (C.y - A.y) + c2 * (A.y - B.y)) / D,
+                             (a2 * (C.x - B.x) + b2 * (A.x - C.x) + c2 * (B.x - A.x)) / D, A.z);
+        }
+    }
+    double sum = 0.0, smallest = 1e300, largest = 0.0;
+    std::size_t count = 0;
+    for (const OutlinePoints& line : outline)
+        for (const CVector& p : line) {
+            const double d = std::sqrt((p.x - centre.x) * (p.x - centre.x) + (p.y - centre.y) * (p.y - centre.y));
+            sum += d;
+            ++count;
+            smallest = std::min(smallest, d);
+            largest = std::max(largest, d);
+        }
+    // Written as !(within) so that a distance that is not a number fails the test.
+    if (count == 0 || outline.size() != 1 || !(largest - smallest <= 0.005 * largest + 1e-6)) return fit;
+    const OutlinePoints& line = outline.front();
+    fit.isCircle = true;
+    fit.centre = centre;
+    fit.radius = sum / static_cast<double>(count);
+    const CVector& first = line.front();
+    const CVector& last = line.back();
+    fit.closed = line.size() >= 4 && std::fabs(first.x - last.x) < 1e-6 && std::fabs(first.y - last.y) < 1e-6;
+    double a1 = AngleDegrees(first, centre);
+    double a2 = AngleDegrees(last, centre);
+    const double am = AngleDegrees(line[line.size() / 2], centre);
+    // A clockwise outline is written from its other end.
+    if (AngleSpanDegrees(a1, am) > AngleSpanDegrees(a1, a2)) std::swap(a1, a2);
+    fit.startDegrees = AngleSpanDegrees(0.0, a1);
+    fit.endDegrees = AngleSpanDegrees(0.0, a2);
+    return fit;
+}
+
+void CCercle::ExportDxf(DxfWriter& dxf) {
+    const CircleOutlineFit fit = FitCircleOutline(*this);
+    if (!fit.isCircle || !std::isfinite(fit.centre.x) || !std::isfinite(fit.centre.y) ||
+        !std::isfinite(fit.centre.z)) {
+        CBezier::ExportDxf(dxf);
+        return;
+    }
+    // An open outline is an arc whatever the kind tag: no record keeps the
+    // tag, so an arc read back from a file has none.
+    if (fit.closed) {
+        DxfWriteEntityHeader(dxf, "CIRCLE", m_layer, "AcDbCircle");
+        DxfWritePoint(dxf, 10, fit.centre.x, fit.centre.y, fit.centre.z);
+        DxfWriteReal(dxf, 40, fit.radius);
+        return;
+    }
+    DxfWriteEntityHeader(dxf, "ARC", m_layer, "AcDbCircle");
+    DxfWritePoint(dxf, 10, fit.centre.x, fit.centre.y, fit.centre.z);
+    DxfWriteReal(dxf, 40, fit.radius);
+    DxfWriteString(dxf, 100, "AcDbArc");
+    DxfWriteReal(dxf, 50, fit.startDegrees);
+    DxfWriteReal(dxf, 51, fit.endDegrees);
+}

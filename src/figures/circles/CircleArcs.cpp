@@ -1,0 +1,358 @@
+// Arcs cut from circles and the arc constructions built on the cut.
+
+#include "figures/circles/CircleArcs.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "figures/circles/CCercle.h"
+#include "geometry/splines/BSpline.h"
+#include "geometry/splines/BSplineEvaluation.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+constexpr double kTwoPi = 6.28318530717958;
+constexpr double kHalfPi = 1.570796326794895;
+constexpr double kQuarterStep = 0.7853981633974475;
+constexpr double kCornerWeight = 0.7071067811865475;
+constexpr double kSqrt2 = 1.4142135623730951;
+constexpr double kNineKnots[12] = {0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1};
+
+bool Finite(const CVector& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+void StartNinePoints(CCercle& k) {
+    k.uDegree = 2;
+    k.uControlCount = 8;
+    k.controlPolygon.resize(9);
+    if (k.uKnots.size() < 12) k.uKnots.resize(12);
+    std::copy(std::begin(kNineKnots), std::end(kNineKnots), k.uKnots.begin());
+}
+
+void SetCircleWeights(std::vector<CVector>& P) {
+    for (std::size_t i = 0; i < 9; ++i)
+        P[i].w = (i % 2 == 1) ? kCornerWeight : 1.0;
+}
+
+// L at the angle of d, in the work plane.
+CVector AlongAngleOf(double length, const CVector& d) {
+    return CVector::FromPolar(length, d.Angle(false), false);
+}
+
+// One end of the arc: its parameter on the laid-out circle and its angle
+// from P0 (radians, counter-clockwise in the work plane).
+struct ArcEnd {
+    double t = 0.0;
+    double angle = 0.0;
+};
+
+// The angle of C(t) from P0 for a parameter of quarter q, unwrapped around
+// the quarter's middle.
+double AngleAt(const CCercle& k, int N, double t, double a0, int q) {
+    const CVector C = EvaluateNurbsPointFast(k.uDegree, k.controlPolygon, N, t, k.uKnots);
+    const double middle = (q + 0.5) * kHalfPi;
+    return std::remainder(CVector::Sub(C, k.centre).Angle(false) - a0 - middle, 2.0 * M_PI) + middle;
+}
+
+// Exact end: the angle phi from P0 (0 within 1e-9 of either side), its
+// parameter solved by bisection within its quarter span.
+ArcEnd ExactEnd(const CCercle& k, int N, double a0, const CVector& point) {
+    ArcEnd end;
+    double d = std::fmod(CVector::Sub(point, k.centre).Angle(false) - a0, 2.0 * M_PI);
+    if (d < 0.0) d += 2.0 * M_PI;
+    if (!(d >= 1e-9 && d <= 2.0 * M_PI - 1e-9)) return end;
+    const int q = std::min(3, static_cast<int>(d / (M_PI / 2.0)));
+    double lo = q * 0.25, hi = (q + 1) * 0.25;
+    for (int i = 0; i < 80 && hi - lo > 0.0; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        if (mid <= lo || mid >= hi) break;
+        if (AngleAt(k, N, mid, a0, q) < d)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    end.t = (std::fabs(AngleAt(k, N, lo, a0, q) - d) <= std::fabs(AngleAt(k, N, hi, a0, q) - d)) ? lo : hi;
+    end.angle = d;
+    return end;
+}
+
+// Preview end as the tool previews take it: single-precision angles, a
+// 0.01 rad dead zone, the parameter as a fraction of a turn.
+ArcEnd PreviewEnd(const CCercle& k, double a0, const CVector& point, bool differenceInDouble) {
+    ArcEnd end;
+    const double angle = CVector::Sub(point, k.centre).Angle(false);
+    float d = differenceInDouble ? static_cast<float>(angle - a0)
+                                 : static_cast<float>(angle) - static_cast<float>(a0);
+    if (std::fabs(d) < 0.01f) d = 0.0f;
+    if (d < 0.0f) d = static_cast<float>(d + kTwoPi);
+    float t = static_cast<float>(std::fmod(static_cast<double>(d), kTwoPi) / kTwoPi);
+    if (differenceInDouble && t > 0.999f) t = 0.0f;
+    end.t = t;
+    end.angle = t * kTwoPi;
+    return end;
+}
+
+// The first of the first `count` knots within the tolerance of t replaces it.
+void SnapToKnot(ArcEnd& end, const std::vector<double>& K, std::size_t count, ArcCutMode mode) {
+    count = std::min(count, K.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const double diff = std::fabs(end.t - K[i]);
+        const bool near = mode == ArcCutMode::Preview ? static_cast<float>(diff) < 0.01f : diff < 1e-9;
+        if (near) {
+            end.t = K[i];
+            return;
+        }
+    }
+}
+
+// Inserts t until it occurs p times among the first `count` knots.
+void InsertToDegree(CCercle& k, double t, int p, int& n, int& N, std::size_t count) {
+    count = std::min(count, k.uKnots.size());
+    const auto m = std::count(k.uKnots.begin(), k.uKnots.begin() + static_cast<std::ptrdiff_t>(count), t);
+    for (auto r = m; r < p; ++r) {
+        const int before = N;
+        InsertKnot(&k, t, p, k.uKnots, k.controlPolygon, &N);
+        if (N == before) return;
+        ++n;
+    }
+}
+
+// The arc frame's layout: the nine points counter-clockwise from the start
+// direction (x-y plane through the centre), radius |start - centre|.
+double LayOutArcFrame(CCercle& k, const CVector& c, const CVector& a) {
+    const double theta = std::atan2(a.y - c.y, a.x - c.x);
+    const double r = CVector::Length3(CVector::Sub(a, c));
+    k.radiusVector = CVector::Sub(c, a);
+    for (int i = 0; i < 8; ++i) {
+        const double rho = (i % 2 == 0) ? r : r * kSqrt2;
+        const double angle = theta + i * kQuarterStep;
+        k.controlPolygon[static_cast<std::size_t>(i)] =
+            CVector(c.x + rho * std::cos(angle), c.y + rho * std::sin(angle), c.z);
+    }
+    k.controlPolygon[8] = k.controlPolygon[0];
+    SetCircleWeights(k.controlPolygon);
+    return r;
+}
+
+// The cut arc as a cubic chain: every handle kappa * r along its tangent,
+// the last segment's two at f * kappa * r (f its angle over a quarter turn).
+void PlaceArcHandles(CCercle& k, double r) {
+    k.uControlCount -= 1; // the degree raise reads the highest index
+    k.RebuildCurve();
+    const int N = k.uControlCount;
+    FillUniform(0.0, 1.0, k.uSampleCount, k.uParams);
+    std::vector<CVector>& P = k.controlPolygon;
+    const double h = kCircleKappa * r;
+    for (int j = 0; j < N; j += 3) {
+        if (j + 1 < N) P[j + 1] = CVector::Add(P[j], AlongAngleOf(h, CVector::Sub(P[j + 1], P[j])));
+        if (j >= 2 && j != N - 1) P[j - 1] = CVector::Add(P[j], AlongAngleOf(h, CVector::Sub(P[j - 1], P[j])));
+        if (j >= 2 && j == N - 1) {
+            double delta = CVector::Sub(P[j], k.centre).Angle(false) - CVector::Sub(P[j - 3], k.centre).Angle(false);
+            if (!(delta > 0.0)) delta += kTwoPi;
+            const double f = 2.0 * delta / kPi;
+            P[j - 1] = CVector::Add(P[j], AlongAngleOf(f * h, CVector::Sub(P[j - 1], P[j])));
+            P[j - 2] = CVector::Add(P[j - 3], AlongAngleOf(f * h, CVector::Sub(P[j - 2], P[j - 3])));
+        }
+    }
+}
+
+// The working points from the chain, the samples, the rebuild.
+void SampleArc(CCercle& k) {
+    const int N = k.uControlCount;
+    k.controlPoints.assign(k.controlPolygon.begin(), k.controlPolygon.begin() + N);
+    const int S = k.uSampleCount;
+    if (k.uParams.size() < static_cast<std::size_t>(S)) k.uParams.resize(static_cast<std::size_t>(S));
+    FillUniform(0.0, 1.0, S, k.uParams);
+    k.samplePoints.resize(static_cast<std::size_t>(S));
+    for (int l = 0; l < S; ++l)
+        k.samplePoints[static_cast<std::size_t>(l)] =
+            EvaluateNurbsPointFast(k.uDegree, k.controlPolygon, N, k.uParams[l], k.uKnots);
+    k.Rebuild(nullptr);
+}
+
+bool UsableSampleCount(const CCercle& k) {
+    return k.uSampleCount >= 2 && k.uSampleCount <= CBezier::kMaxSampleCount;
+}
+
+} // namespace
+
+bool CutCircleToArc(CCercle* curve, CVector start, CVector end, ArcCutMode mode) {
+    if (curve == nullptr || !Finite(start) || !Finite(end) || !Finite(curve->centre)) return false;
+    CCercle& k = *curve;
+    const int p = k.uDegree;
+    int n = k.uControlCount;
+    if (p != 2 && p != 3) return false;
+    int N = p == 2 ? n + 1 : n; // the number of saved control points
+    if (N < p + 1 || k.controlPolygon.size() < static_cast<std::size_t>(N) ||
+        k.uKnots.size() < static_cast<std::size_t>(N + p + 1))
+        return false;
+    for (int i = 0; i < N; ++i)
+        if (!Finite(k.controlPolygon[static_cast<std::size_t>(i)])) return false;
+    std::vector<double>& K = k.uKnots;
+
+    // 1, 2, 4. Both ends before anything changes.
+    const double a0 = CVector::CopyDiff(k.centre, k.controlPolygon[0]).Angle(false);
+    const bool exact = mode == ArcCutMode::Exact;
+    ArcEnd tE = exact ? ExactEnd(k, N, a0, end) : PreviewEnd(k, a0, end, false);
+    SnapToKnot(tE, K, static_cast<std::size_t>(n + p + 2), mode);
+    ArcEnd tS = exact ? ExactEnd(k, N, a0, start) : PreviewEnd(k, a0, start, true);
+    SnapToKnot(tS, K, static_cast<std::size_t>(n + p + 1), mode);
+    if (tE.t != 0.0) {
+        ArcEnd atEnd = tS;
+        std::vector<double> one{tE.t};
+        SnapToKnot(atEnd, one, 1, mode);
+        if (atEnd.t == tE.t) tS = atEnd;
+    }
+    // Neither end in P0's direction: no arc from P0; nothing is cut.
+    if (tE.t != 0.0 && tS.t != 0.0) return false;
+
+    // 3, 5. Both ends as knots of multiplicity p.
+    InsertToDegree(k, tE.t, p, n, N, static_cast<std::size_t>(n + p + 2));
+    InsertToDegree(k, tS.t, p, n, N, static_cast<std::size_t>(n + p + 1));
+
+    // 6, 7.
+    const ArcEnd& high = tS.t > tE.t ? tS : tE;
+    const double tHi = high.t;
+    const CVector Q = EvaluateNurbsPoint(p, k.controlPolygon, N, tHi, K);
+
+    // 8. p + 2 copies of tHi close the arc's knots.
+    const std::size_t range = K.size() < static_cast<std::size_t>(n + p + 2) ? K.size()
+                                                                              : static_cast<std::size_t>(n + p + 1);
+    const auto first = std::find(K.begin(), K.begin() + static_cast<std::ptrdiff_t>(range), tHi);
+    if (first != K.begin() + static_cast<std::ptrdiff_t>(range)) {
+        const auto c = std::count(K.begin(), K.begin() + static_cast<std::ptrdiff_t>(range), tHi);
+        if (c < p + 2) K.insert(first, static_cast<std::size_t>(p + 2 - c), tHi);
+    }
+
+    // 9. Cut after the point at which the arc ends.
+    int remain = N;
+    if (tHi != 1.0) {
+        for (int i = 0; i < N; ++i)
+            if (k.controlPolygon[static_cast<std::size_t>(i)].Equals(Q)) {
+                remain = i + 1;
+                break;
+            }
+    }
+    k.controlPolygon.resize(static_cast<std::size_t>(remain));
+    n = remain;
+    k.uControlCount = n;
+
+    // 10. The arc's parameter runs from 0 to 1.
+    if (tHi != 0.0) {
+        const double span = exact ? tHi : static_cast<double>(static_cast<float>(tHi));
+        const std::size_t count = std::min(K.size(), static_cast<std::size_t>(n + p + 2));
+        for (std::size_t i = 0; i < count; ++i)
+            K[i] = K[i] / span;
+    }
+
+    // 11. The sweep.
+    if (exact)
+        k.SetSweep(tHi == 1.0 ? kTwoPi : (tHi == 0.0 ? 0.0 : high.angle));
+    else
+        k.SetSweep(static_cast<double>(static_cast<float>(tHi) * 2.0f) * kPi);
+    return n > 1;
+}
+
+bool MakeArc2Points(CCercle* curve, CVector p, CVector q) {
+    if (curve == nullptr || !Finite(p) || !Finite(q) || !UsableSampleCount(*curve)) return false;
+    CCercle& k = *curve;
+    k.SetTag("Arc");
+    k.currentPoint = q;
+    k.firstClick = p;
+    k.secondClick = k.firstClick;
+    StartNinePoints(k);
+    const CVector c = CVector::Add(k.firstClick, k.currentPoint).Divide(2.0);
+    k.centre = c;
+    const CVector B = CVector::Sub(k.currentPoint, c);
+    k.radiusVector = B;
+    const double r = CVector::Length(B, false);
+    const CVector T = CVector::FromPolar(r, B.Angle(false) + kHalfPi, false);
+    std::vector<CVector>& P = k.controlPolygon;
+    P[0] = p;
+    P[1] = CVector::Sub(p, T);
+    P[2] = CVector::Sub(c, T);
+    P[3] = CVector::Sub(q, T);
+    P[4] = q;
+    P[5] = CVector::Add(q, T);
+    P[6] = CVector::Add(c, T);
+    P[7] = CVector::Add(p, T);
+    P[8] = p;
+    SetCircleWeights(P);
+    k.RebuildCurve();
+    if (!CutCircleToArc(&k, p, q, ArcCutMode::Exact)) return false;
+
+    const int n = static_cast<int>(P.size());
+    const double h = kCircleKappa * r;
+    for (int j = 0; j < k.uControlCount; j += 3) {
+        if (j + 1 < n) P[j + 1] = CVector::Add(P[j], AlongAngleOf(h, CVector::Sub(P[j + 1], P[j])));
+        if (j - 1 > 0) P[j - 1] = CVector::Add(P[j], AlongAngleOf(h, CVector::Sub(P[j - 1], P[j])));
+    }
+    SampleArc(k);
+    return true;
+}
+
+bool BuildDimensionArc(CCercle* curve, CVector c, CVector a, CVector b) {
+    if (curve == nullptr) return false;
+    CCercle& k = *curve;
+    k.SetTag("Arc");
+    k.currentPoint = b;
+    if (!Finite(c) || !Finite(a) || !Finite(b) || !UsableSampleCount(k)) return false;
+    k.centre = c;
+    k.secondClick = a;
+    StartNinePoints(k);
+    const double radius = CVector::Length(CVector::Sub(a, c), false);
+    CVector u = CVector::Sub(b, c);
+    u.Normalize();
+    k.currentPoint = CVector::Add(c, CVector::Scale(u, radius));
+    const double r = LayOutArcFrame(k, c, a);
+    k.secondClick = k.controlPolygon[0];
+    if (!CutCircleToArc(&k, k.secondClick, k.currentPoint, ArcCutMode::Exact)) return false;
+    PlaceArcHandles(k, r);
+    SampleArc(k);
+    return true;
+}
+
+bool MakeArcCurve(CCercle* curve, CVector c, CVector a, double sweep) {
+    if (curve == nullptr) return false;
+    CCercle& k = *curve;
+    k.SetTag("Arc");
+    if (!Finite(c) || !Finite(a) || !std::isfinite(sweep) || !UsableSampleCount(k)) return false;
+    const CVector v = CVector::CopyDiff(c, a);
+    const double s = std::fabs(sweep);
+    const double thetaEnd = v.Angle(false) + s;
+    const CVector e = CVector::Add(c, CVector::FromPolar(CVector::Length(v, false), thetaEnd, false));
+    k.centre = c;
+    k.currentPoint = e;
+    k.secondClick = a;
+    StartNinePoints(k);
+    CVector u = CVector::Sub(e, c);
+    u.Normalize();
+    k.currentPoint = CVector::Add(c, CVector::Scale(u, CVector::Length(CVector::Sub(a, c), false)));
+    const double r = LayOutArcFrame(k, c, a);
+    if (!CutCircleToArc(&k, k.secondClick, k.currentPoint, ArcCutMode::Exact)) return false;
+    PlaceArcHandles(k, r);
+
+    // A negative sweep: the mirror image in the line through centre and start.
+    if (sweep < 0.0 && k.controlPolygon.size() > 1) {
+        const CVector d = CVector::Sub(a, c);
+        const double dd = d.Dot(d);
+        const CVector P1 = k.controlPolygon[1];
+        const CVector rel = CVector::Sub(P1, c);
+        const CVector F = dd > 0.0 ? CVector::Add(c, CVector::Scale(d, rel.Dot(d) / dd)) : c;
+        CVector normal = CVector::Sub(P1, F);
+        const double length = CVector::Length3(normal);
+        if (length > 0.0) {
+            normal = CVector::Scale(normal, 1.0 / length);
+            for (CVector& point : k.controlPolygon) {
+                const double along = CVector::Sub(point, F).Dot(normal);
+                const double w = point.w;
+                point = CVector::Sub(point, CVector::Scale(normal, 2.0 * along));
+                point.w = w;
+            }
+        }
+    }
+    SampleArc(k);
+    return true;
+}

@@ -1,0 +1,346 @@
+// The curve figure's construction, reset, copies and destruction.
+
+#include "figures/curves/CBezier.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "geometry/splines/BSpline.h"
+#include "geometry/splines/BSplineEvaluation.h"
+#include "geometry/splines/SplineInterpolation.h"
+
+namespace {
+
+constexpr int kDefaultSamples = 150;
+// Above this the control grid of a copy is only as long as the source's: a
+// damaged count must not allocate gigabytes.
+constexpr std::int64_t kGridCopyLimit = std::int64_t{1} << 22;
+
+void EvaluateDefaultSamples(CBezier& c, int p, bool rational) {
+    FillUniform(0.0, 1.0, kDefaultSamples, c.uParams);
+    c.samplePoints.resize(kDefaultSamples);
+    const int count = c.ControlPointCount();
+    for (int i = 0; i < kDefaultSamples; ++i)
+        c.samplePoints[i] = rational
+                                ? EvaluateNurbsPoint(p, c.controlPoints, count, c.uParams[i], c.uKnots)
+                                : EvaluateBSplinePoint(p, c.controlPoints, count, c.uParams[i], c.uKnots);
+}
+
+// Init, then the ranges, sample count and parameter lists the point
+// constructors start from.
+void StartFromPoints(CBezier& c) {
+    c.uMin = 0.0, c.uMax = 1.0, c.vMin = 0.0, c.vMax = 1.0;
+    c.uSampleCount = kDefaultSamples;
+    c.uParams.resize(kDefaultSamples + 1);
+    c.vParams.resize(kDefaultSamples + 1);
+    c.wParams.resize(kDefaultSamples + 1);
+}
+
+} // namespace
+
+CBezier::CBezier() {
+    Init();
+}
+
+CBezier::CBezier(const CBezier& other) : CBezier() {
+    CopyFrom(other);
+}
+
+CBezier::CBezier(ForReading) {
+    InitMembers(false);
+}
+
+CBezier::~CBezier() = default;
+
+void CBezier::Init() {
+    InitMembers(true);
+}
+
+void CBezier::InitMembers(bool withControlLists) {
+    isSurface = false;
+    isVolume = false;
+    rebuildFromCurve = false;
+    toolMoveBezier = false;
+    firstTessellation = true;
+    volumeGridPending = true;
+    toolSegmentCount = 0;
+    m_redrawMark = 0; // no rubber band of this curve is on screen
+    rasterDirty = true;
+    uSampleCount = kDefaultSamples;
+    uControlCount = 4;
+    uDegree = 3;
+    if (withControlLists) {
+        uKnots.resize(50);
+        vKnots.resize(50);
+        wKnots.resize(50);
+        controlPolygon.resize(50);
+    }
+    elevatedLast = 0;
+    uParams.resize(uSampleCount + 1);
+    vParams.resize(uSampleCount + 1);
+    wParams.resize(uSampleCount + 1);
+    m_className = "CBezier";
+    toolLastCount = 0;
+    uMin = 0.0, uMax = 1.0, vMin = 0.0, vMax = 1.0;
+    vSampleCount = wSampleCount = 0;
+    vDegree = vControlCount = 0;
+    wDegree = wControlCount = 0;
+    storedKind = 0;
+    hasDeformer = false;
+    deformerHoldsShape = false;
+    screenPoints.clear();
+    volumePoints1.clear();
+    volumePoints2.clear();
+    evalPoints.clear();
+    deformer.reset();
+    m_buttonUpFlag = 0; // not built by the pen tool
+    if (GetFillPixels() != nullptr) ReplaceFillPixels(nullptr, 0, 0);
+}
+
+void CBezier::EnsureGridSize(unsigned n) {
+    if (controlGrid.size() < n) controlGrid.resize(n);
+}
+
+std::unique_ptr<CBezier> CBezier::FromFigure(const CFigure& other) {
+    auto curve = std::make_unique<CBezier>();
+    CBezier& c = *curve;
+    // The two outline lists chained, a point equal to the last one skipped.
+    std::vector<CVector> chain;
+    const std::vector<CVector>& a = other.*(&CBezier::m_outline);
+    const std::vector<CVector>& b = other.*(&CBezier::m_outline2);
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        if (chain.empty() || !chain.back().Equals(a[i])) chain.push_back(a[i]);
+        chain.push_back(b[i]);
+    }
+    if (chain.size() < 2) {
+        chain.clear();
+        OutlinePolylines lists = other.GetOutlinePolylines();
+        if (!lists.empty()) chain = std::move(lists.front());
+    }
+    if (chain.size() < 2) return curve;
+
+    // Every interior point twice: each piece of the outline is one segment.
+    std::vector<CVector> points;
+    points.reserve(chain.size() * 2);
+    for (std::size_t j = 0; j < chain.size(); ++j) {
+        points.push_back(chain[j]);
+        if (j != 0 && j + 1 != chain.size()) points.push_back(chain[j]);
+    }
+    c.uDegree = 1;
+    c.uControlCount = static_cast<int>(points.size()) - 1;
+    c.uSampleCount = c.uControlCount;
+    if (c.controlPolygon.size() < points.size()) c.controlPolygon.resize(points.size());
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        c.controlPolygon[k] = points[k];
+        c.controlPolygon[k].w = 1.0;
+    }
+    const std::size_t knots = static_cast<std::size_t>(c.uControlCount) + c.uDegree + 2;
+    if (c.uKnots.size() < knots) c.uKnots.resize(knots);
+    MakeClampedKnots(c.uControlCount, c.uDegree, c.uKnots, 0.0, 1.0);
+    c.uMin = 0.0, c.uMax = 1.0;
+    return curve;
+}
+
+std::unique_ptr<CBezier> CBezier::FromPoints(int p, const std::vector<CVector>& points,
+                                             const std::vector<double>& knots, bool interpolate, CDC* dc) {
+    auto curve = std::make_unique<CBezier>();
+    CBezier& c = *curve;
+    const int m = static_cast<int>(points.size());
+    const int n = m - 1;
+    StartFromPoints(c);
+    c.uKnots.resize(knots.size());
+    c.uDegree = p;
+    // A degree the points cannot carry (or none) makes no knots and no samples.
+    const bool usable = p >= 1 && p < std::max(m, 2) && m >= 1;
+    if (interpolate && usable && m >= 2) {
+        c.uControlCount = n;
+        FillUniform(0.0, 1.0, p + n, c.uParams);
+        const std::size_t least = static_cast<std::size_t>(2 * p + n + 4);
+        if (c.uKnots.size() < least) c.uKnots.resize(least);
+        MakeClampedKnots(p + n - 1, p, c.uKnots, 0.0, 1.0);
+        c.controlPoints.assign(static_cast<std::size_t>(p + n), CVector(0, 0, 0, 1));
+        InterpolateCurvePoints(points, n, p, c.uKnots, c.controlPoints);
+        c.uControlCount = n + p;
+        for (int i = 1; i < n; ++i)
+            c.InsertVertexAt(points[i], CVector());
+    } else {
+        c.uControlCount = m;
+        c.controlPoints = points;
+        std::copy(knots.begin(), knots.end(), c.uKnots.begin());
+        if (dc == nullptr && usable) EvaluateDefaultSamples(c, p, false);
+    }
+    c.Regenerate(dc);
+    return curve;
+}
+
+std::unique_ptr<CBezier> CBezier::FromControlPoints(unsigned degree, const std::vector<CVector>& points,
+                                                    bool interpolate, CDC* dc) {
+    auto curve = std::make_unique<CBezier>();
+    CBezier& c = *curve;
+    const int m = static_cast<int>(points.size());
+    const int n = m - 1;
+    StartFromPoints(c);
+    c.uKnots.resize(10);
+    // Degrees beyond the int range cannot be a curve's; they keep no knots.
+    const int p =
+        degree > static_cast<unsigned>(std::numeric_limits<int>::max()) ? -1 : static_cast<int>(degree);
+    c.uDegree = p;
+    c.uControlCount = n;
+    FillUniform(0.0, 1.0, kDefaultSamples, c.uParams);
+    const bool usable = p >= 1 && m >= 2 && p < m;
+    if (!usable) {
+        // No clamped knots exist for these: the points alone, nothing evaluated.
+        c.controlPoints = points;
+    } else {
+        c.uKnots.clear();
+        if (interpolate) {
+            MakeClampedKnots(p + n - 1, p, c.uKnots, 0.0, 1.0);
+            c.controlPoints.assign(static_cast<std::size_t>(p + n), CVector(0, 0, 0, 1));
+            InterpolateCurvePoints(points, n, p, c.uKnots, c.controlPoints);
+            c.uControlCount = n + p - 1;
+        } else {
+            MakeClampedKnots(n, p, c.uKnots, 0.0, 1.0);
+            c.controlPoints = points;
+        }
+        // Exactly points + p + 1 knots: every build takes the B-spline way.
+        c.uKnots.resize(c.controlPoints.size() + static_cast<std::size_t>(p) + 1);
+        if (dc == nullptr) EvaluateDefaultSamples(c, p, true);
+    }
+    c.Regenerate(dc);
+    return curve;
+}
+
+std::unique_ptr<CFigure> CBezier::Clone() const {
+    auto copy = std::make_unique<CBezier>();
+    copy->CopyFrom(*this);
+    return copy;
+}
+
+void CBezier::CopyCurveMembers(const CBezier& o) {
+    uControlCount = o.uControlCount;
+    vControlCount = o.vControlCount;
+    wControlCount = o.wControlCount;
+    uDegree = o.uDegree;
+    vDegree = o.vDegree;
+    wDegree = o.wDegree;
+    uMin = o.uMin, uMax = o.uMax, vMin = o.vMin, vMax = o.vMax;
+    uSampleCount = o.uSampleCount;
+    vSampleCount = o.vSampleCount;
+    wSampleCount = o.wSampleCount;
+    sampleBegin = o.sampleBegin;
+    sampleEnd = o.sampleEnd;
+    isSurface = o.isSurface;
+    firstTessellation = o.firstTessellation;
+    hasDeformer = o.hasDeformer;
+    deformerHoldsShape = o.deformerHoldsShape;
+
+    controlPoints = o.controlPoints;
+    samplePoints = o.samplePoints;
+
+    // Indices 0 .. uControlCount, as far as the source's polygon reaches
+    // (one default point more than it holds at most).
+    const std::int64_t polygon = std::clamp<std::int64_t>(
+        std::int64_t{uControlCount} + 1, 0, static_cast<std::int64_t>(o.controlPolygon.size()) + 1);
+    controlPolygon.resize(static_cast<std::size_t>(polygon));
+    const std::size_t shared = std::min(controlPolygon.size(), o.controlPolygon.size());
+    std::copy(o.controlPolygon.begin(), o.controlPolygon.begin() + static_cast<std::ptrdiff_t>(shared),
+              controlPolygon.begin());
+
+    std::int64_t grid = 1;
+    for (std::int32_t count : {uControlCount, vControlCount, wControlCount})
+        grid = (count < 0 || grid > kGridCopyLimit) ? 0 : grid * (std::int64_t{count} + 1);
+    if (grid > std::max(kGridCopyLimit, static_cast<std::int64_t>(o.controlGrid.size())))
+        grid = static_cast<std::int64_t>(o.controlGrid.size());
+    controlGrid.resize(static_cast<std::size_t>(grid));
+    if (o.isSurface || o.isVolume) EnsureGridSize(2500);
+    const std::size_t cells = std::min(static_cast<std::size_t>(grid), o.controlGrid.size());
+    std::copy(o.controlGrid.begin(), o.controlGrid.begin() + static_cast<std::ptrdiff_t>(cells),
+              controlGrid.begin());
+
+    uKnots = o.uKnots;
+    vKnots = o.vKnots;
+    wKnots = o.wKnots;
+    uParams = o.uParams;
+    vParams = o.vParams;
+    wParams = o.wParams;
+
+    if (o.isSurface)
+        m_mesh.Assign(o.m_mesh);
+    else if (!o.evalPoints.empty())
+        evalPoints = o.evalPoints;
+}
+
+void CBezier::CopyFrom(const CFigure& source) {
+    if (&source == this) return;
+    const auto* other = dynamic_cast<const CBezier*>(&source);
+    if (other == nullptr) {
+        CFigure::CopyFrom(source);
+        return;
+    }
+    CopyCurveMembers(*other);
+    if (isSurface) m_mesh.QueueForSoftwareRender();
+    CFigure::CopyFrom(source);
+    if (isSurface) {
+        rasterDirty = false;
+        rebuildFromCurve = false;
+    }
+    // A copy gets its own deformer of the source's kind once deformers exist;
+    // until then it carries none.
+    if (other->deformer) hasDeformer = false;
+}
+
+CBezier& CBezier::operator=(const CBezier& o) {
+    if (&o == this) return *this;
+    AssignFrom(o);
+    // Then what CopyFrom leaves out or copies only in part, by value. The
+    // owned buffers are the exception: the copy keeps the evaluated points
+    // and deformer CopyFrom gave it and starts without screen buffers (the
+    // drawing code makes them when missing).
+    rasterDirty = o.rasterDirty;
+    controlPolygon = o.controlPolygon;
+    controlGrid = o.controlGrid;
+    elevatedLast = o.elevatedLast;
+    elevatedPoints = o.elevatedPoints;
+    cutPoints = o.cutPoints;
+    cutIndices = o.cutIndices;
+    storedKind = o.storedKind;
+    screenPoints.clear();
+    volumePoints1.clear();
+    volumePoints2.clear();
+    screenPointCount = 0;
+    hitIndex = o.hitIndex;
+    dragBasePoint = o.dragBasePoint;
+    toolMoveBezier = o.toolMoveBezier;
+    toolMoveBezierFree = o.toolMoveBezierFree;
+    isVolume = o.isVolume;
+    volumeGridPending = o.volumeGridPending;
+    rebuildFromCurve = o.rebuildFromCurve;
+    toolAnchor = o.toolAnchor;
+    toolEndPoint = o.toolEndPoint;
+    renderScratch = o.renderScratch;
+    hasDeformer = deformer != nullptr;
+    deformerHoldsShape = hasDeformer && o.deformerHoldsShape;
+    shading = o.shading;
+    circleScratch = o.circleScratch;
+    cachedSamples = o.cachedSamples;
+    cachedControlPoints = o.cachedControlPoints;
+    sampledControlPoints = o.sampledControlPoints;
+    sampledDegree = o.sampledDegree;
+    sampledKnots = o.sampledKnots;
+    flattenCacheValid = o.flattenCacheValid;
+    cacheScaleX = o.cacheScaleX, cacheScaleY = o.cacheScaleY;
+    ignoreCacheScale = o.ignoreCacheScale;
+    segmentFlattenCache = o.segmentFlattenCache;
+    segmentCacheScaleX = o.segmentCacheScaleX, segmentCacheScaleY = o.segmentCacheScaleY;
+    creationPointCount = o.creationPointCount;
+    toolLastCount = o.toolLastCount;
+    toolSegmentCount = o.toolSegmentCount;
+    return *this;
+}
+
+void CBezier::ExtraHook(void* /*unused*/) {}
+
+void CBezier::RebuildCurve() {
+    ElevateDegree();
+}

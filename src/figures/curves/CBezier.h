@@ -1,0 +1,359 @@
+#pragma once
+// The curve figure: every free curve of the drawing (cubic Bezier chains of
+// the pen tools, B-spline and NURBS curves of the "spline" command, DXF, SVG
+// and stroke paths, degree-1 profiles made from other figures) and, with its
+// surface or volume flag, a control grid whose tessellation is the mesh.
+// Circles, arcs and ellipses derive from it.
+//
+// Counting convention of uControlCount: for surfaces and volumes, and for
+// curves before their first build, it is the highest control index n; after
+// BuildCurve a curve's uControlCount is its number of control points. Both
+// readings are kept: the record and the circle code rely on them.
+//
+// A curve takes the B-spline way of the build when its class name is
+// "CBezier", 0 < uDegree < the number of control points and uKnots holds
+// exactly (points + uDegree + 1) knots; otherwise a device context flattens
+// its control points as a chain of cubic Bezier segments.
+//
+// The curve's data members are public: the surface builders, the profile
+// code and the circle code read and write other curves' lists directly.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "figures/base/CFigure.h"
+#include "mesh/CCVector.h"
+#include "mesh/LightingRecord.h"
+
+class ByteReader;
+class ByteWriter;
+class CDC;
+class DxfWriter;
+
+// One entry of the per-segment flattening cache: the four control points of a
+// cubic segment and its flattened screen polyline, both ends included.
+struct FlattenedSegment {
+    std::array<CVector, 4> control;
+    std::vector<CPoint> points;
+};
+
+class CBezier : public CFigure {
+public:
+    // Sample counts above this are damaged data: the operations that size
+    // lists by the count refuse them rather than allocate.
+    static constexpr int kMaxSampleCount = 1 << 24;
+
+    // The defaults of every member, then Init.
+    CBezier();
+    // Copies through CopyFrom (no pen-tool state, no shared buffer).
+    CBezier(const CBezier& other);
+    // CopyFrom through the slot, then the members of this class once more by
+    // value; no buffer ends up shared.
+    CBezier& operator=(const CBezier& other);
+
+    // A degree-1 curve through the other figure's outline (the profile input
+    // of the surface builders); nothing is built. A figure without a usable
+    // outline gives a default curve.
+    static std::unique_ptr<CBezier> FromFigure(const CFigure& other);
+    // A B-spline of degree p through (interpolate) or over the points; with
+    // interpolate false the knots are taken as given, so a knot list of
+    // points + p + 1 entries takes the B-spline way of the build.
+    static std::unique_ptr<CBezier> FromPoints(int p, const std::vector<CVector>& points,
+                                               const std::vector<double>& knots, bool interpolate, CDC* dc);
+    // A B-spline of degree p over clamped knots: exactly (control points +
+    // p + 1) knots in both branches, so every build takes the B-spline way.
+    static std::unique_ptr<CBezier> FromControlPoints(unsigned p, const std::vector<CVector>& points,
+                                                      bool interpolate, CDC* dc);
+
+    // Resets the curve members to their defaults (not the control points,
+    // the samples, the grid or the caches).
+    void Init();
+    // Grows the control grid to at least n default points; never shrinks.
+    void EnsureGridSize(unsigned n);
+    // The number of control points of the working list.
+    int ControlPointCount() const { return static_cast<int>(controlPoints.size()); }
+
+    // ---- Virtual operations, in slot order ----------------------------------
+
+    // 1.
+    ~CBezier() override;
+    // 2. BuildCurve, then the pen tool's built flag.
+    bool Regenerate(CDC* dc) override;
+    // 11. The pending transform on the control points, the base transform,
+    // then a build on a memory device context that may reuse the flattening
+    // whatever its scale.
+    void ApplyTransform() override;
+    // 13. A new CBezier into which CopyFrom copied this curve.
+    std::unique_ptr<CFigure> Clone() const override;
+    // 37. ElevateDegree.
+    void RebuildCurve() override;
+    // 38. Copies another curve's members (a spline figure is expected; for
+    // any other figure only the figure part is copied), then the figure part.
+    void CopyFrom(const CFigure& source) override;
+    // 44. The state; outline state (1) also lets a drag move every mesh vertex.
+    void SetSelectState(int state) override;
+    // 51. Always false: a curve measures no angle at a point.
+    bool MeasureAngleAt(CVector point) override;
+    // 83. Both lists emptied; list A gets the vertex positions and then the
+    // control points; then the base refresh.
+    void Refresh() override;
+    // 86. A curve: the figure's test, then the transform handles' pivot is
+    // centred again. A surface: its projected triangles, then its grid edges.
+    bool HitTest(CVector point) override;
+    // 87. Through the antialiased renderer: a pending curve from its control
+    // data (a Bezier chain as cubic segments), a built one over its mesh
+    // outline or, as a chain, exactly; the paths are kept under a key of the
+    // view, the control points and the fill state. Nothing for a surface.
+    void Render(vrk::IRenderer* renderer) override;
+    // 88. On a device context: a clipped curve as a clipped copy; otherwise
+    // the fill, the body, the highlight and the reference cross.
+    void Draw(CDC* dc) override;
+    // 89. The pen rubber band of the control points; false, drawing nothing,
+    // without control points.
+    bool DrawRubberBand(unsigned mode, CDC* dc, const CVector& point) override;
+    // 90. A plain curve or circle without surface, deformer or clips whose
+    // fill the renderer can draw.
+    bool IsSimpleLine() override;
+    // 95. While a native file is written or read: a plain curve or circle of
+    // two or more control points with nothing that its outline must carry.
+    bool OmitsOutlineOnSave() override;
+    // 96. When the build is pending: clears the mark and builds (then
+    // refreshes when group-selected).
+    void Build(CDC* dc) override;
+    // 97. Whether a pending curve can be drawn from its control data.
+    bool NeedsBuild() override;
+    // 98. The highlight and, with the transform handles on, the reference cross.
+    void DrawSelection(CDC* dc) override;
+    // 103. The older layout: counts and degrees kept, the control data passed
+    // over, the older figure part.
+    bool OpenLegacy(ByteReader& file) override;
+    // 105. The curve record; false, with the reader failed and the curve's own
+    // members untouched, for a damaged or cut record.
+    bool Open(ByteReader& file) override;
+    // 106. The curve record as the curve holds it (nothing is built first).
+    void Save(ByteWriter& file) override;
+    // 108. One SPLINE when the control data are a B-spline or a cubic chain,
+    // else one LWPOLYLINE per outline polyline.
+    void ExportDxf(DxfWriter& dxf) override;
+    // 112. A surface applies the lists to its mesh; a curve changes nothing.
+    void SetOutline(std::vector<CVector> listA, std::vector<CVector> listB) override;
+    // 121. Turns the outline lists and the samples (a surface: its mesh) about
+    // the reference point by the angle between the two points' directions.
+    void RotateToward(int axis, CVector first, CVector second) override;
+
+    // 123. XOR-draws the mesh after a transform step, then refreshes.
+    void AfterTransform(CDC* dc) override;
+    // 124. One drag step: the handles, a node with its tangent partners
+    // (vertex state) or the whole figure (outline state).
+    void DragPreview(int mode, CDC* dc, CVector from, CVector to) override;
+
+    // 127. count points of the plain B-spline evenly over [0, 1]; false (out
+    // unchanged) for anything but a "CBezier" B-spline with exact knots.
+    virtual bool SampleSpline(std::vector<CVector>& out, int count);
+    // 128. Does nothing.
+    virtual void ExtraHook(void* unused);
+
+    // A curve read from the record; null, with the reader failed, for a
+    // damaged one.
+    static std::unique_ptr<CBezier> FromStream(ByteReader& file);
+    // After Open: a curve whose record left out the outline and the mesh (a
+    // drawing file's) is marked for a build and framed by its control
+    // points. Subclasses that rename themselves after the curve record call
+    // it again under their own class name.
+    void DeferBuildWhenOutlineOmitted();
+    // Whether the control points are a cubic Bezier chain: 3k + 1 points
+    // (k >= 1) whose knots are not exactly a B-spline's, or a clamped cubic
+    // B-spline whose inner knots come in triples.
+    bool IsBezierChain() const;
+    // The GDI drawing of the curve itself: rebuilt, the mesh with the figure's
+    // pen and fill brush, the highlight and the reference cross.
+    void DrawBody(CDC* dc);
+    // The control points as one XOR PolyBezier path, erasing the last one first.
+    bool DrawPenRubberBand(unsigned mode, CDC* dc, const CVector& point);
+
+    // ---- The build ------------------------------------------------------------
+
+    // Samples, outline lists and mesh from the control data (a surface: its
+    // grid into the outline lists). The result carries no meaning.
+    int BuildCurve(CDC* dc);
+    // BuildCurve and nothing else.
+    void Rebuild(CDC* dc);
+    // The clip through the base ClipBy with flag 0.
+    void ClipByFigure(CFigure* figure);
+    // Flattens a cubic chain segment by segment, reusing the segments whose
+    // control points and device scale did not change. False, nothing changed,
+    // for a list that is not 3k + 1 points (k >= 1).
+    bool BuildFlattenedSegments(CDC* dc);
+    // The mesh as an open chain through the sample array over the knot
+    // vector's active range (a surface: its grid into the outline lists).
+    void BuildSurfaceMesh(int unused = 0);
+
+    // ---- Bezier segments and the degree raise ---------------------------------
+
+    // Raises the degree-p segment P[c .. c + p] by one into elevatedPoints from
+    // elevatedLast on, advancing elevatedLast by p + 1.
+    void ElevateSegment(int p, int c, const std::vector<CVector>& P);
+    // The sample interval [uParams[i], uParams[i + 1]] the point lies on, or -1.
+    int FindSegmentNear(CVector point);
+    // Raises the degree by one through Bezier segments (uControlCount read as
+    // the highest index on entry, as the count on return).
+    void ElevateDegree();
+
+    // ---- Outline bookkeeping --------------------------------------------------
+
+    // A surface's mesh vertices (id order) move to the points of list A; then
+    // Refresh. Nothing for a curve.
+    void ApplyOutlineToMesh(std::vector<CVector> listA, std::vector<CVector> listB);
+    bool IsSurface() const { return isSurface; }
+    // Within 20 units of an end of list A: that end; else on the outline: the
+    // curve's point at the hit sample. False, the point unchanged, otherwise.
+    bool SnapToCurve(CVector& point);
+    std::unique_ptr<CFigure> CloneMovedBy(CVector from, CVector to) const;
+    // The software renderer's rasterisation onto the context.
+    void RasteriseScene(CDC* dc);
+
+    // ---- Members, in declaration order ------------------------------------------
+
+    std::vector<CPoint> screenPoints;  // control polygon as last drawn by the XOR band
+    std::vector<CPoint> volumePoints1; // screen buffers of the volume drawing
+    std::vector<CPoint> volumePoints2;
+    bool rasterDirty = true;     // geometry changed since the last raster fill or shading
+    std::vector<double> uParams; // parameter of each sample, per direction
+    std::vector<double> vParams;
+    std::vector<double> wParams;
+    std::vector<double> uKnots; // the knot vector of a curve
+    std::vector<double> vKnots;
+    std::vector<double> wKnots;
+    std::vector<CVector> controlPolygon; // control points as last built (the record's)
+    std::vector<CVector> controlGrid;    // surface and volume grid, u fastest
+    std::int32_t uControlCount = 4;      // see the counting convention
+    std::int32_t elevatedLast = 0;       // last index written by ElevateSegment
+    std::int32_t vControlCount = 0;      // highest index in v and w
+    std::int32_t wControlCount = 0;
+    std::int32_t uSampleCount = 150;
+    std::int32_t vSampleCount = 0;
+    std::int32_t wSampleCount = 0;
+    std::int32_t uDegree = 3;
+    std::int32_t vDegree = 0;
+    std::int32_t wDegree = 0;
+    std::vector<CVector> elevatedPoints;
+    std::vector<CVector> cutPoints; // where the curve is to be cut
+    std::vector<std::int32_t> cutIndices;
+    std::int32_t storedKind = 0; // carried in the record; circles set it
+    std::int32_t screenPointCount = 0;
+    double uMin = 0.0;
+    double uMax = 1.0;
+    double vMin = 0.0;
+    double vMax = 1.0;
+    // The attached free-form deformer; no curve has one until the deformer
+    // figure exists.
+    std::unique_ptr<CFigure> deformer;
+    std::int32_t hitIndex = 0;
+    CVector dragBasePoint;
+    bool toolMoveBezier = false;
+    bool toolMoveBezierFree = false;
+    bool isSurface = false;
+    bool firstTessellation = true;
+    bool isVolume = false;
+    bool volumeGridPending = true;
+    bool rebuildFromCurve = false;
+    CVector toolAnchor;
+    CVector toolEndPoint;
+    // uSampleCount + 1 evaluated points (empty: none yet).
+    std::vector<CVector> evalPoints;
+    std::array<CCVector, 6> renderScratch;
+    std::int32_t sampleBegin = 0; // samples carrying the mesh vertices
+    std::int32_t sampleEnd = 0;
+    bool hasDeformer = false;
+    bool deformerHoldsShape = false;
+    LightingRecord shading;
+    std::vector<CVector> controlPoints; // the working control points, weight in w
+    std::vector<CVector> circleScratch;
+    std::vector<CVector> samplePoints;  // the built curve points
+    std::vector<CVector> cachedSamples; // the last device flattening
+    std::vector<CVector> cachedControlPoints;
+    // The evaluation cache: control points, degree and knots of the last
+    // B-spline sampling.
+    std::vector<CVector> sampledControlPoints;
+    std::int32_t sampledDegree = -1;
+    std::vector<double> sampledKnots;
+    bool flattenCacheValid = false;
+    double cacheScaleX = 0.0;
+    double cacheScaleY = 0.0;
+    bool ignoreCacheScale = false; // reuse the flattening at any scale (ApplyTransform)
+    std::vector<FlattenedSegment> segmentFlattenCache;
+    double segmentCacheScaleX = 0.0;
+    double segmentCacheScaleY = 0.0;
+    std::int32_t creationPointCount = 0;
+    std::int32_t toolLastCount = 0;
+    std::int32_t toolSegmentCount = 0;
+    bool buildFailureReported = false; // a failed build is logged once per figure
+    std::uint64_t pathCacheKey = 0;    // key of the renderer paths built from control data
+    std::int32_t hitRow = 0;           // grid row of the last surface edge hit
+
+protected:
+    // The defaults of every member and Init, except that the knot vectors
+    // and the control polygon stay empty: the record reader replaces them.
+    struct ForReading {};
+    explicit CBezier(ForReading);
+
+private:
+    // Init's resets; withControlLists sizes the knot vectors and the
+    // control polygon to their 50 entries.
+    void InitMembers(bool withControlLists);
+    // The members of this class that CopyFrom carries (step 1 to 6).
+    void CopyCurveMembers(const CBezier& other);
+    // Both outline lists from the (nu + 1) x (nv + 1) grid.
+    void GridToOutlines();
+    // Steps of BuildCurve.
+    void BuildCurveSteps(CDC* dc);
+    bool SampleBSplineWay();
+    bool ReuseFlattening(CDC* dc, bool& meshKept);
+    void FlattenWholeChain(CDC* dc);
+    void RebuildSampleMesh();
+    // Steps of the drawing and the hit test.
+    void DrawReferenceCross(CDC* dc) const;
+    // False when nothing more is to be stroked (a placeholder or a dot).
+    bool RenderPending(vrk::IRenderer* renderer);
+    bool RenderBuilt(vrk::IRenderer* renderer);
+    bool HitTestSurface(CVector point);
+    void DragNode(CDC* dc, CVector from, CVector to);
+};
+
+// The curve branch of the figure comparison: true unless both figures are
+// curves whose control-point counts differ or whose control points differ by
+// more than 1e-6 in x or y.
+bool SameCurveControls(const CFigure& a, const CFigure& b);
+
+// The device extent of 1000 logical units: LPtoDP of (0, 0) and (1000, 1000).
+void DeviceScale(const CDC& dc, double& sx, double& sy);
+
+// Inserts u once into the rational B-spline of degree p over the first N
+// points of P and N + p + 1 knots of K (Boehm, in homogeneous form): P and K
+// grow by one and N by one. With a spare knot after the vector the knots end
+// with a spare 0.0; with exactly N + p + 1 knots they become the new curve's
+// N + p + 2 knots. Nothing changes for u outside [K[p], K[N]) or not finite,
+// p < 1, N <= p, or lists too short.
+void InsertKnot(CBezier* curve, double u, int p, std::vector<double>& K, std::vector<CVector>& P, int* N);
+
+// Whether the curve's mesh vertices 0, S / 2 and S - 1 (S the u sample count)
+// lie within 1e-6 of those samples in x and y.
+bool MeshMatchesSamples(const CBezier& curve, const std::vector<CVector>& samples);
+
+// Small operations of the offset, trim and render code.
+CVector Normalize2D(CVector v);
+int FindDistinctNeighbour(int start, int step, int last, const std::vector<CVector>& points, int index,
+                          bool closed);
+template <class Record> bool LessByFirst(const Record& a, const Record& b) {
+    return a.first < b.first;
+}
+template <class Record> bool OutsideRange(const Record& x, double e, double total) {
+    return x.first < e || x.first > total - e;
+}
+// One 64-bit FNV-1a step over the whole value's bits.
+void HashMixDouble(std::uint64_t& h, double value);
+PointD ToPointD(const CVector& v);
+bool SameXYZ(const CVector& a, const CVector& b);

@@ -1,0 +1,69 @@
+// The curve's DXF entities: one SPLINE when its control data state a B-spline
+// or a cubic Bezier chain, else one LWPOLYLINE per outline polyline.
+
+#include <climits>
+#include <cmath>
+#include <vector>
+
+#include "figures/curves/CBezier.h"
+#include "formats/dxf/DxfWriter.h"
+
+namespace {
+
+bool AllFinite(const std::vector<CVector>& points) {
+    for (const CVector& p : points)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
+    return true;
+}
+
+} // namespace
+
+void CBezier::ExportDxf(DxfWriter& dxf) {
+    const std::size_t n = controlPoints.size();
+    if (n <= 1) return;
+    const int p = uDegree;
+    std::vector<double> knots;
+    int degree = 0;
+    if (p > 0 && uKnots.size() == n + static_cast<std::size_t>(p) + 1) {
+        degree = p;
+        knots = uKnots;
+    } else if ((n - 1) % 3 == 0) {
+        degree = 3;
+        const std::size_t s = (n - 1) / 3;
+        knots.assign(4, 0.0);
+        for (std::size_t k = 1; k < s; ++k)
+            knots.insert(knots.end(), 3, static_cast<double>(k));
+        knots.insert(knots.end(), 4, static_cast<double>(s));
+    }
+    bool finiteKnots = true;
+    for (double k : knots)
+        finiteKnots = finiteKnots && std::isfinite(k);
+    // A value that is not a number would make the entity unreadable: such a
+    // curve goes out as its outline, whose broken polylines are left out.
+    if (degree > 0 && finiteKnots && AllFinite(controlPoints) && n <= INT_MAX && knots.size() <= INT_MAX) {
+        DxfWriteEntityHeader(dxf, "SPLINE", m_layer, "AcDbSpline");
+        DxfWritePoint(dxf, 210, 0.0, 0.0, 1.0);
+        DxfWriteInt(dxf, 70, 8);
+        DxfWriteInt(dxf, 71, degree);
+        DxfWriteInt(dxf, 72, static_cast<int>(knots.size()));
+        DxfWriteInt(dxf, 73, static_cast<int>(n));
+        DxfWriteInt(dxf, 74, 0);
+        DxfWriteReal(dxf, 42, 1e-10);
+        DxfWriteReal(dxf, 43, 1e-10);
+        for (double k : knots)
+            DxfWriteReal(dxf, 40, k);
+        for (const CVector& c : controlPoints)
+            DxfWritePoint(dxf, 10, c.x, c.y, c.z);
+        return;
+    }
+    for (const OutlinePoints& points : GetOutlinePolylines()) {
+        if (points.size() < 2 || points.size() > INT_MAX || !AllFinite(points)) continue;
+        DxfWriteEntityHeader(dxf, "LWPOLYLINE", m_layer, "AcDbPolyline");
+        DxfWriteInt(dxf, 90, static_cast<int>(points.size()));
+        DxfWriteInt(dxf, 70, 0);
+        for (const CVector& q : points) {
+            DxfWriteReal(dxf, 10, q.x);
+            DxfWriteReal(dxf, 20, q.y);
+        }
+    }
+}

@@ -1,0 +1,107 @@
+// The curve figure's outline bookkeeping: the refresh from mesh and control
+// points, a surface's mesh following its outline lists, the rotation of the
+// outline, and a few small overrides.
+
+#include "figures/curves/CBezier.h"
+
+#include <algorithm>
+
+#include "geometry/CTVector.h"
+#include "geometry/splines/BSplineEvaluation.h"
+#include "mesh/CVertex.h"
+#include "render3d/CRender.h"
+
+void CBezier::Refresh() {
+    m_outline.clear();
+    m_outline2.clear();
+    for (const auto& [id, vertex] : m_mesh.VertexMap())
+        if (vertex) m_outline.push_back(vertex->GetPosition());
+    m_outline.insert(m_outline.end(), controlPoints.begin(), controlPoints.end());
+    CFigure::Refresh();
+}
+
+void CBezier::ApplyOutlineToMesh(std::vector<CVector> listA, std::vector<CVector> listB) {
+    if (!isSurface) return;
+    m_outline = std::move(listA);
+    m_outline2 = std::move(listB);
+    // Vertices beyond the list keep their positions.
+    std::size_t next = 0;
+    for (const auto& [id, vertex] : m_mesh.VertexMap()) {
+        if (next >= m_outline.size()) break;
+        if (vertex) vertex->SetPosition(m_outline[next++]);
+    }
+    Refresh();
+}
+
+void CBezier::SetOutline(std::vector<CVector> listA, std::vector<CVector> listB) {
+    if (isSurface) ApplyOutlineToMesh(std::move(listA), std::move(listB));
+}
+
+void CBezier::RotateToward(int axis, CVector first, CVector second) {
+    if (hasDeformer && deformer && m_selectState == 0) {
+        deformer->RotateToward(axis, first, second);
+        return;
+    }
+    m_prevOutline2 = m_outline2;
+    m_prevOutline = m_outline;
+    m_rotation = CVector::Sub(m_refPoint, second).Angle(false) - CVector::Sub(m_refPoint, first).Angle(false);
+
+    CTVector t;
+    t.PushTransform();
+    t.IdentityTransform();
+    t.Translate(CVector::Negate(m_refPoint));
+    if (axis == 1)
+        t.RotateX(m_rotation);
+    else if (axis == 2)
+        t.RotateY(m_rotation);
+    else
+        t.RotateZ(m_rotation);
+    t.Translate(m_refPoint);
+    t.Apply();
+    for (CVector& p : m_outline)
+        p.MulTransformProjective(p);
+    for (CVector& p : m_outline2)
+        p.MulTransformProjective(p);
+    if (isSurface) {
+        for (const auto& [id, vertex] : m_mesh.VertexMap())
+            if (vertex) vertex->TransformFrom(*vertex);
+        // The grid turns with its surface, so the next build keeps the turn.
+        for (CVector& p : controlGrid)
+            p.MulTransformProjective(p);
+    } else {
+        const int end = std::min(sampleEnd, static_cast<int>(samplePoints.size()));
+        for (int i = std::max(sampleBegin, 0); i < end; ++i)
+            samplePoints[i].MulTransformProjective(samplePoints[i]);
+    }
+    t.PopTransform();
+}
+
+bool CBezier::MeasureAngleAt(CVector /*point*/) {
+    return false;
+}
+
+bool CBezier::SnapToCurve(CVector& point) {
+    if (!m_outline.empty()) {
+        for (const CVector& end : {m_outline.front(), m_outline.back()})
+            if (CVector::Length(CVector::Sub(point, end), false) < 20.0) {
+                point = end;
+                return true;
+            }
+    }
+    if (HitTestOutline(point)) {
+        // The hit parameter counts from the hit edge's start vertex: its sample.
+        const std::size_t index = m_hitParam > 0.0 ? static_cast<std::size_t>(m_hitParam) : 0;
+        const double t = index < uParams.size() ? uParams[index] : 0.0;
+        point = EvaluateNurbsPoint(uDegree, controlPolygon, uControlCount, t, uKnots);
+        return true;
+    }
+    return false;
+}
+
+std::unique_ptr<CFigure> CBezier::CloneMovedBy(CVector from, CVector to) const {
+    return CFigure::CloneMovedBy(from, to);
+}
+
+void CBezier::RasteriseScene(CDC* dc) {
+    GetRenderer().Rasterise(dc);
+}

@@ -1,0 +1,577 @@
+#include "figures/lines/CLine.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <list>
+#include <typeinfo>
+
+#include "figures/lines/CQLine.h"
+#include "figures/lines/CRectangle.h"
+#include "formats/dxf/DxfWriter.h"
+#include "geometry/observer_events.h"
+#include "geometry/perf_log.h"
+#include "geometry/perf_names.h"
+#include "mesh/CEdge.h"
+#include "mesh/CMesh.h"
+#include "mesh/CVertex.h"
+#include "platform/bytes.h"
+#include "platform/gdi/CDC.h"
+#include "platform/render/IRenderer.h"
+
+// ---- Construction and copies -------------------------------------------------
+
+CLine::CLine() {
+    m_className = "CLine";
+}
+
+CLine::CLine(const CVector& p1, const CVector& p2) : CLine() {
+    m_outline = {p1};
+    m_outline2.clear();
+    m_box.Reset();
+    m_box.Update(p1);
+    m_box.Update(p2);
+    MakeSegmentMesh(p1, p2, 0.0f, 1.0f);
+}
+
+CLine::CLine(const std::vector<CVector>& points) : CLine() {
+    m_box.Reset();
+    for (const CVector& p : points)
+        m_box.Update(p);
+    m_mesh.Clear();
+    CVertex* previous = nullptr;
+    for (std::size_t i = 0; i < points.size(); ++i)
+        previous = AppendChainVertex(m_mesh, previous, points[i], static_cast<float>(i));
+}
+
+CLine::CLine(const CLine& other) : CLine() {
+    *this = other;
+}
+
+CLine& CLine::operator=(const CLine& other) {
+    CopyFrom(other);
+    m_outlineOn = other.m_outlineOn;
+    m_lastInput = other.m_lastInput;
+    m_buttonDownFlag = other.m_buttonDownFlag;
+    m_firstInputs = other.m_firstInputs;
+    m_secondInputs = other.m_secondInputs;
+    return *this;
+}
+
+CLine::~CLine() = default;
+
+CVertex* CLine::AppendChainVertex(CMesh& mesh, CVertex* previous, const CVector& point, float param) {
+    CVertex* v = mesh.AddVertex(new CVertex(point, param, 0.0f, -1));
+    if (previous != nullptr) new CEdge(previous, v, mesh.GetEdgeCount());
+    return v;
+}
+
+void CLine::MakeSegmentMesh(const CVector& s, const CVector& e, float paramS, float paramE) {
+    m_mesh.Clear();
+    AppendChainVertex(m_mesh, AppendChainVertex(m_mesh, nullptr, s, paramS), e, paramE);
+}
+
+// ---- Figure slots ---------------------------------------------------------------
+
+void CLine::Update(const std::string& name, void* data) {
+    CFigure::Update(name, data);
+    if (name != events::kTransparency || data == nullptr) return;
+    const float* value = static_cast<const float*>(static_cast<void**>(data)[0]);
+    if (value == nullptr) return;
+    // Again after the hook, so the stored opacity is the one the event gave.
+    m_opacity = *value > 0.0f ? std::fmin(*value, 1.0f) : 0.0f;
+}
+
+void CLine::AddPoint(const CVector& point) {
+    const std::list<CVector> positions = m_mesh.GetVertexPositions();
+    m_outline.assign(positions.begin(), positions.end());
+    m_outline.push_back(point);
+    for (const CVector& p : m_outline)
+        m_box.Update(p);
+    m_mesh.Clear();
+    const float n = static_cast<float>(m_outline.size());
+    CVertex* previous = nullptr;
+    for (std::size_t i = 0; i < m_outline.size(); ++i)
+        previous = AppendChainVertex(m_mesh, previous, m_outline[i], static_cast<float>(i + 1) / n);
+}
+
+std::unique_ptr<CFigure> CLine::Clone() const {
+    auto copy = std::make_unique<CLine>();
+    copy->CopyFrom(*this);
+    return copy;
+}
+
+void CLine::Tessellate(CDC*) {}
+
+CVector CLine::ReflectCenter(CFigure* other) {
+    if (other == nullptr) return CVector();
+    const CVector c = other->GetCenter();
+    const CVector u = CVector::Sub(c, m_endA);
+    const CVector v = CVector::Sub(m_endB, m_endA);
+    const double vv = v.Dot(v);
+    if (vv == 0.0) return c;
+    const double t = u.Dot(v) / vv;
+    CVector r = CVector::Sub(CVector::Add(m_endA, CVector::Scale(v, 2.0 * t)), u);
+    r.w = m_endA.w;
+    return r;
+}
+
+void CLine::OnCreateButtonUp(const CVector& point) {
+    m_buttonUpFlag = 1;
+    InputPoint(point);
+}
+
+void CLine::OnCreateButtonDown(const CVector& point) {
+    m_buttonDownFlag = 1;
+    InputPoint(point);
+}
+
+void CLine::DrawPreviewSegment(CDC* dc, const CVector& a, const CVector& b) {
+    CFigure::DrawSegment(dc, a, b);
+}
+
+bool CLine::StrokesOutline() {
+    return m_outlineOn;
+}
+
+bool CLine::IsSimpleLine() {
+    const std::type_info& type = typeid(*this);
+    const bool plain = type == typeid(CLine) || type == typeid(CRectangle) || type == typeid(CQLine);
+    return plain && GetClipFigures().empty() && IsFillReady();
+}
+
+void CLine::Attach(CObserver* observer) {
+    CFigure::Attach(observer);
+    void* lists[2] = {&m_outline, &m_outline2};
+    // By index: a receiver may attach further observers.
+    for (std::size_t i = 0; i < observers.size(); ++i)
+        if (observers[i] != nullptr) observers[i]->Update(events::kVertices, lists);
+}
+
+// ---- Input -----------------------------------------------------------------------
+
+double CLine::ScreenDistance(CVector a, CVector b) {
+    a.WorldToScreenInPlace();
+    b.WorldToScreenInPlace();
+    return CVector::Length3(CVector::Sub(a, b));
+}
+
+void CLine::ClearInputGates() {
+    m_buttonUpFlag = 0;
+    m_redrawMark = 0;
+    m_buttonDownFlag = 0;
+}
+
+void CLine::InputFirstPoint(const CVector& point, const CVector& lastInput) {
+    if (m_inputState == 1) {
+        m_endA = point;
+    } else if (m_inputState == 3) {
+        // A click near the last end continues exactly from it.
+        if (m_buttonDownFlag) m_endA = ScreenDistance(point, lastInput) > 10.0 ? point : m_endB;
+    } else {
+        return;
+    }
+    if (!m_buttonDownFlag) return;
+    m_firstInputs.push_back(m_endA);
+    ClearInputGates();
+    m_inputState = 2;
+}
+
+void CLine::InputPoint(const CVector& point) {
+    if (m_inputState != 2) {
+        InputFirstPoint(point, m_lastInput);
+        return;
+    }
+    m_endB = point;
+    if (m_buttonUpFlag) {
+        m_secondInputs.push_back(m_endB);
+        m_lastInput = point;
+        m_outlineDirty = 1;
+        m_inputState = 3;
+    }
+    ClearInputGates();
+}
+
+void CLine::InputPointPreview(bool redraw, const CVector& point) {
+    m_redrawMark = redraw ? 1 : 0;
+    InputPoint(point);
+}
+
+bool CLine::RegenerateOutline() {
+    if (!m_outlineDirty || m_firstInputs.empty() || m_secondInputs.empty()) return false;
+    const CVector s = m_firstInputs.back();
+    const CVector e = m_secondInputs.back();
+    if (!m_outline.empty() && !m_outline2.empty() && CVector::IsNearOnScreen(m_outline2.back(), s)) {
+        m_outline.push_back(s);
+        m_outline2.push_back(e);
+        m_box.Update(s);
+        m_box.Update(e);
+        CVertex* last = nullptr; // the vertex with the largest id
+        for (const auto& [id, vertex] : m_mesh.VertexMap())
+            if (vertex != nullptr) last = vertex;
+        AppendChainVertex(m_mesh, last, e, static_cast<float>(m_outline.size()));
+        m_mesh.SetTextureCoords(m_box);
+        Refresh();
+        return false;
+    }
+    const bool restart = !m_outline.empty();
+    const float first = restart ? static_cast<float>(m_firstInputs.size() - 1) : 0.0f;
+    const float second = restart ? static_cast<float>(m_firstInputs.size()) : 1.0f;
+    m_outline = {s};
+    m_outline2 = {e};
+    m_box.Reset();
+    m_box.Update(s);
+    m_box.Update(e);
+    MakeSegmentMesh(s, e, first, second);
+    m_mesh.SetTextureCoords(m_box);
+    Refresh();
+    return true;
+}
+
+void CLine::RestartInput() {
+    m_outline.clear();
+    m_outline2.clear();
+    m_inputState = 1;
+}
+
+void CLine::ResetInput() {
+    m_mesh.Clear();
+    m_firstInputs.clear();
+    m_secondInputs.clear();
+    m_endA = m_zeroVector;
+    m_endB = m_zeroVector;
+}
+
+CLine::InputSnapshot CLine::SaveInput() const {
+    InputSnapshot s;
+    s.step = m_inputState;
+    s.dirty = m_outlineDirty;
+    s.upGate = m_buttonUpFlag;
+    s.downGate = m_buttonDownFlag;
+    s.redraw = m_redrawMark;
+    s.endA = m_endA;
+    s.endB = m_endB;
+    s.lastInput = m_lastInput;
+    s.bandStart = RareOrDefault().bandStart;
+    s.bandEnd = m_bandEnd;
+    s.firstInputs = m_firstInputs;
+    s.secondInputs = m_secondInputs;
+    s.outlineA = m_outline;
+    s.outlineB = m_outline2;
+    return s;
+}
+
+void CLine::RestoreInput(const InputSnapshot& s) {
+    m_inputState = s.step;
+    m_outlineDirty = s.dirty;
+    m_buttonUpFlag = s.upGate;
+    m_buttonDownFlag = s.downGate;
+    m_redrawMark = s.redraw;
+    m_endA = s.endA;
+    m_endB = s.endB;
+    m_lastInput = s.lastInput;
+    Rare().bandStart = s.bandStart;
+    m_bandEnd = s.bandEnd;
+    m_firstInputs = s.firstInputs;
+    m_secondInputs = s.secondInputs;
+    m_outline = s.outlineA;
+    m_outline2 = s.outlineB;
+}
+
+void CLine::TakeGeometryOf(const CLine& other) {
+    m_mesh = other.m_mesh;
+    m_outline = other.m_outline;
+    m_outline2 = other.m_outline2;
+    m_box = other.m_box;
+    m_endA = other.m_endA;
+    m_endB = other.m_endB;
+    m_lastInput = other.m_lastInput;
+    m_firstInputs = other.m_firstInputs;
+    m_secondInputs = other.m_secondInputs;
+    Refresh();
+}
+
+// ---- Geometry ---------------------------------------------------------------------
+
+void CLine::RebuildMesh() {
+    m_mesh.Clear();
+    if (m_outline.empty() || m_outline2.empty()) return;
+    for (const CVector& p : m_outline)
+        m_box.Update(p);
+    m_box.Update(m_outline2.back());
+    CVertex* previous = nullptr;
+    for (std::size_t i = 0; i < m_outline.size(); ++i)
+        previous = AppendChainVertex(m_mesh, previous, m_outline[i], static_cast<float>(i));
+    AppendChainVertex(m_mesh, previous, m_outline2.back(), static_cast<float>(m_outline.size()));
+}
+
+void BuildMeshFromPolylines(CLine& line, const std::vector<std::vector<CVector>>& polylines, COLORREF colour) {
+    CMesh& mesh = line.m_mesh;
+    mesh.Clear();
+    line.m_outline.clear();
+    line.m_outline2.clear();
+    for (const std::vector<CVector>& ring : polylines) {
+        const std::size_t n = ring.size();
+        if (n <= 2) continue;
+        std::vector<CVertex*> vertices;
+        vertices.reserve(n);
+        for (const CVector& p : ring)
+            vertices.push_back(mesh.AddVertex(new CVertex(p, 0.0f, 0.0f, -1)));
+        for (std::size_t k = 0; k < n; ++k) {
+            new CEdge(vertices[k], vertices[(k + 1) % n], mesh.GetEdgeCount());
+            line.m_outline.push_back(ring[k]);
+            line.m_outline2.push_back(ring[(k + 1) % n]);
+        }
+    }
+    line.m_filled = 1;
+    line.m_fillRgb = colour;
+    line.m_strokeBrush.lbColor = colour;
+    line.m_outlineOn = false;
+    line.Refresh();
+    mesh.SetTextureCoords(line.m_box);
+}
+
+// ---- Record ---------------------------------------------------------------------
+
+bool CLine::Open(ByteReader& file) {
+    ProfileScopeGuard scope(perf_names::kLineOpen);
+    if (!CFigure::Open(file)) return false;
+    m_firstInputs.insert(m_firstInputs.end(), m_outline.begin(), m_outline.end());
+    m_secondInputs.insert(m_secondInputs.end(), m_outline2.begin(), m_outline2.end());
+    Refresh();
+    m_className = "CLine";
+    return true;
+}
+
+void CLine::Save(ByteWriter& file) {
+    ProfileScopeGuard scope(perf_names::kLineSave);
+    CFigure::Save(file);
+}
+
+// ---- DXF ------------------------------------------------------------------------
+
+void CLine::ExportDxf(DxfWriter& dxf) {
+    for (OutlinePoints points : GetOutlinePolylines()) {
+        // A point that is not a number would make the entity unreadable.
+        bool finite = true;
+        for (const CVector& p : points)
+            finite = finite && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+        if (!finite) continue;
+        const std::size_t n = points.size();
+        const bool closed = n >= 4 && std::fabs(points.front().x - points.back().x) < 1e-6 &&
+                            std::fabs(points.front().y - points.back().y) < 1e-6;
+        if (closed) points.pop_back();
+        if (points.size() < 2) continue;
+        if (points.size() == 2 && !closed) {
+            DxfWriteEntityHeader(dxf, "LINE", m_layer, "AcDbLine");
+            DxfWritePoint(dxf, 10, points[0].x, points[0].y, points[0].z);
+            DxfWritePoint(dxf, 11, points[1].x, points[1].y, points[1].z);
+            continue;
+        }
+        DxfWriteEntityHeader(dxf, "LWPOLYLINE", m_layer, "AcDbPolyline");
+        DxfWriteInt(dxf, 90, static_cast<int>(std::min<std::size_t>(points.size(), INT_MAX)));
+        DxfWriteInt(dxf, 70, closed ? 1 : 0);
+        DxfWriteReal(dxf, 43, 0.0);
+        for (const CVector& p : points) {
+            DxfWriteReal(dxf, 10, p.x);
+            DxfWriteReal(dxf, 20, p.y);
+        }
+    }
+}
+
+// ---- Cutting out ------------------------------------------------------------------
+
+namespace {
+
+struct Projection {
+    double t = 0.0; // segment index plus the fraction along it
+    CVector point;
+};
+
+// The point of the polyline nearest to q in x and y (the first of equals).
+Projection ProjectOnPolyline(const OutlinePoints& p, const CVector& q) {
+    Projection best;
+    double bestDistance = 1e30;
+    for (std::size_t i = 0; i + 1 < p.size(); ++i) {
+        const double dx = p[i + 1].x - p[i].x;
+        const double dy = p[i + 1].y - p[i].y;
+        const double length2 = dx * dx + dy * dy;
+        double t = length2 == 0.0 ? 0.0 : ((q.x - p[i].x) * dx + (q.y - p[i].y) * dy) / length2;
+        t = std::clamp(t, 0.0, 1.0);
+        const double fx = p[i].x + t * dx;
+        const double fy = p[i].y + t * dy;
+        const double d = (fx - q.x) * (fx - q.x) + (fy - q.y) * (fy - q.y);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best.t = static_cast<double>(i) + t;
+            best.point = p[i];
+            best.point.x = fx;
+            best.point.y = fy;
+        }
+    }
+    return best;
+}
+
+bool IsFinitePoint(const CVector& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+} // namespace
+
+std::vector<std::unique_ptr<CFigure>> CLine::IntersectSegment(const CVector& a, const CVector& b) {
+    std::vector<std::unique_ptr<CFigure>> result;
+    if (!IsFinitePoint(a) || !IsFinitePoint(b)) return result;
+    const OutlinePolylines lists = GetOutlinePolylines();
+    if (lists.size() != 1 || lists[0].size() < 2) return result;
+    const OutlinePoints& p = lists[0];
+    for (const CVector& q : p)
+        if (!IsFinitePoint(q)) return result;
+    const std::size_t n = p.size();
+    const bool closed = n >= 4 && CVector::Length3(CVector::Sub(p[0], p[n - 1])) < 1e-6;
+
+    Projection pa = ProjectOnPolyline(p, a);
+    Projection pb = ProjectOnPolyline(p, b);
+    if (pa.t > pb.t) std::swap(pa, pb);
+    const std::size_t ia = static_cast<std::size_t>(pa.t);
+    const std::size_t ib = static_cast<std::size_t>(pb.t);
+
+    std::vector<OutlinePoints> pieces;
+    if (closed) {
+        OutlinePoints piece{pb.point};
+        piece.insert(piece.end(), p.begin() + static_cast<std::ptrdiff_t>(std::min(ib + 1, n)), p.end());
+        piece.insert(piece.end(), p.begin() + 1, p.begin() + static_cast<std::ptrdiff_t>(std::min(ia + 1, n)));
+        piece.push_back(pa.point);
+        pieces.push_back(std::move(piece));
+    } else {
+        OutlinePoints first(p.begin(), p.begin() + static_cast<std::ptrdiff_t>(std::min(ia + 1, n)));
+        first.push_back(pa.point);
+        OutlinePoints second{pb.point};
+        second.insert(second.end(), p.begin() + static_cast<std::ptrdiff_t>(std::min(ib + 1, n)), p.end());
+        pieces.push_back(std::move(first));
+        pieces.push_back(std::move(second));
+    }
+
+    for (const OutlinePoints& raw : pieces) {
+        OutlinePoints kept;
+        for (const CVector& q : raw)
+            if (kept.empty() || CVector::Length3(CVector::Sub(q, kept.back())) > 1e-6) kept.push_back(q);
+        if (kept.size() < 2) continue;
+        auto line = std::make_unique<CLine>();
+        line->CopyFrom(*this);
+        // Always a plain line: a piece saved under a subclass's name would
+        // miss that class's own record fields.
+        line->m_className = "CLine";
+        line->m_outline.assign(kept.begin(), kept.end() - 1);
+        line->m_outline2.assign(kept.begin() + 1, kept.end());
+        line->m_box.Reset();
+        line->RebuildMesh();
+        line->Refresh();
+        result.push_back(std::move(line));
+    }
+    return result;
+}
+
+// ---- Drawing ------------------------------------------------------------------------
+
+CLine::BandScope::BandScope(CDC& dc, const CLine& line) : m_dc(dc) {
+    CBrush brush;
+    brush.CreateSolidBrush(line.m_fillRgb);
+    m_pen = dc.SelectObject(line.MakeStrokePen());
+    m_brush = dc.SelectObject(brush);
+    m_rop = dc.SetROP2(R2_NOTXORPEN);
+}
+
+CLine::BandScope::~BandScope() {
+    m_dc.SelectObject(m_brush);
+    m_dc.SetROP2(m_rop);
+    m_dc.SelectObject(m_pen);
+}
+
+bool CLine::DrawRubberBand(unsigned mode, CDC* dc, const CVector&) {
+    if (dc != nullptr) {
+        BandScope scope(*dc, *this);
+        if (mode != 0) DrawSegment(dc, m_endA, m_bandEnd);
+        DrawSegment(dc, m_endA, m_endB);
+    }
+    Rare().bandStart = m_endA;
+    m_bandEnd = m_endB;
+    return true;
+}
+
+void CLine::DrawReferenceCross(CDC* dc) const {
+    const CPoint c = m_refPoint.ToScreenPoint();
+    dc->MoveTo(c.x, c.y - 15);
+    dc->LineTo(c.x, c.y + 15);
+    dc->MoveTo(c.x - 15, c.y);
+    dc->LineTo(c.x + 15, c.y);
+}
+
+void CLine::DrawSelection(CDC* dc) {
+    if (!IsEmbedded()) UpdateHighlight(dc);
+    if (dc != nullptr && HandlesActive()) DrawReferenceCross(dc);
+}
+
+void CLine::Draw(CDC* dc) {
+    if (dc == nullptr) return;
+    // The figure itself is never clipped: a working copy is.
+    CLine copy;
+    copy.CopyFrom(*this);
+    const std::vector<CFigure*> clips = GetClipFigures();
+    for (CFigure* clip : clips)
+        copy.ClipBy(clip, false);
+    if (!clips.empty()) {
+        copy.FillSolidGdi(dc, m_filled && !m_redrawMark);
+        return;
+    }
+
+    CBrush brush;
+    brush.CreateSolidBrush(m_fillRgb);
+    const CPen previousPen = dc->SelectObject(MakeStrokePen());
+    const CBrush previousBrush = dc->SelectObject(brush);
+
+    if (m_filled && !m_redrawMark && (m_fillImageFile.empty() || !FillAlphaBlend(dc))) {
+        if (m_fillImageFile.empty()) {
+            std::vector<std::vector<CPoint>> rings;
+            if (GetScreenRings(rings) < 2) {
+                copy.FillPatternScanlines(dc, m_fillRgb, false);
+            } else {
+                std::vector<CPoint> points;
+                std::vector<int> counts;
+                for (const auto& ring : rings)
+                    if (ring.size() > 2 && ring.size() <= static_cast<std::size_t>(INT_MAX)) {
+                        points.insert(points.end(), ring.begin(), ring.end());
+                        counts.push_back(static_cast<int>(ring.size()));
+                    }
+                const CPen fillPen = dc->SelectObject(CPen::Stock(NULL_PEN));
+                const int mode = dc->SetPolyFillMode(m_fillRule == 1 ? WINDING : ALTERNATE);
+                if (!counts.empty()) dc->PolyPolygon(points.data(), counts.data(), static_cast<int>(counts.size()));
+                dc->SetPolyFillMode(mode);
+                dc->SelectObject(fillPen);
+            }
+        } else {
+            RefreshFrame(false);
+            copy.m_frameBox = m_frameBox;
+            if (m_fillMapping == 0) copy.FillTextureScanlines(dc);
+            copy.FillPatternScanlines(dc, m_fillRgb, true);
+        }
+    }
+    if (m_outlineOn && (!m_redrawMark || !IsEmbedded())) copy.m_mesh.Draw(dc);
+    if (!IsEmbedded()) UpdateHighlight(dc);
+    if (HandlesActive()) DrawReferenceCross(dc);
+
+    dc->SelectObject(previousPen);
+    dc->SelectObject(previousBrush);
+}
+
+void CLine::Render(vrk::IRenderer* renderer) {
+    if (renderer == nullptr) return;
+    RenderTopology(RendererUnitsPerPixel(renderer));
+    if (RenderTinyAsDot(renderer, m_outlineOn ? m_strokeBrush.lbColor : m_fillRgb)) return;
+    PaintStyle paint;
+    paint.colour = RgbaColor::FromColorRef(m_strokeBrush.lbColor);
+    paint.hairline = (m_penStyle & PS_GEOMETRIC) == 0;
+    paint.width = paint.hairline ? 0.0 : m_penWidth;
+    BuildDashPattern(paint.dashes);
+    if (m_filled && !m_redrawMark) RenderFillD2D(renderer);
+    if (m_outlineOn && (!m_redrawMark || !IsEmbedded())) renderer->StrokePath(m_strokePath, paint);
+}

@@ -1,0 +1,128 @@
+// Clipping a figure by other figures' closed outlines (through the polygon
+// clipper, on its integer grid of 1000 units per drawing unit), trimming it
+// against a cutting figure, its distance to a point and its offset copies.
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "figures/base/CFigure.h"
+#include "figures/outlines/FigureOutlines.h"
+#include "geometry/ClipperGrid.h"
+#include "mesh/CEdge.h"
+#include "mesh/CVertex.h"
+
+namespace {
+ClipperLib::PolyFillType FillTypeOf(std::uint32_t fillRule) {
+    return fillRule == 1 ? ClipperLib::pftNonZero : ClipperLib::pftEvenOdd;
+}
+
+// Appends one chain of new vertices at the path's points, curve parameter 0;
+// a closed path gets the edge back to its first vertex too.
+void AddPathToMesh(CMesh& mesh, const ClipperLib::Path& path, bool closed) {
+    CVertex* first = nullptr;
+    CVertex* previous = nullptr;
+    for (const ClipperLib::IntPoint& p : path) {
+        const CVector position(static_cast<double>(p.X) / kGridUnitsPerMm,
+                               static_cast<double>(p.Y) / kGridUnitsPerMm, 0.0, 1.0);
+        CVertex* v = mesh.AppendVertex(new CVertex(position, 0, 0, -1));
+        if (previous)
+            mesh.AppendEdge(previous, v);
+        else
+            first = v;
+        previous = v;
+    }
+    if (closed && first && previous != first) mesh.AppendEdge(previous, first);
+}
+} // namespace
+
+int CFigure::ClipBy(CFigure* clipper, bool /*unused*/) {
+    if (!clipper) return 0;
+    CFigure::AddClipFigure(clipper);
+    if (!m_groupSelected && !m_embedded) Refresh();
+
+    ClipperLib::Paths clips;
+    for (const OutlinePoints& list : clipper->GetOutlinePolylines()) {
+        bool closed = false;
+        const auto path = ToClipperPath(list, closed);
+        if (!path) return 0; // a coordinate the clipper cannot take: nothing changes
+        if (closed && path->size() > 2) clips.push_back(ToClipper(*path));
+    }
+    if (clips.empty()) return 0;
+
+    ClipperLib::Paths closedSubjects;
+    ClipperLib::Paths openSubjects;
+    for (const OutlinePoints& list : GetOutlinePolylines()) {
+        bool closed = false;
+        const auto path = ToClipperPath(list, closed);
+        if (!path) return 0;
+        if (closed && path->size() >= 3)
+            closedSubjects.push_back(ToClipper(*path));
+        else if (!closed && path->size() >= 2)
+            openSubjects.push_back(ToClipper(*path));
+    }
+
+    ClipperLib::Paths closedResult;
+    ClipperLib::Paths openResult;
+    try {
+        ClipperLib::Clipper engine;
+        engine.AddPaths(closedSubjects, ClipperLib::ptSubject, true);
+        engine.AddPaths(openSubjects, ClipperLib::ptSubject, false);
+        engine.AddPaths(clips, ClipperLib::ptClip, true);
+        ClipperLib::PolyTree tree;
+        engine.Execute(ClipperLib::ctIntersection, tree, FillTypeOf(m_fillRule), FillTypeOf(clipper->m_fillRule));
+        ClipperLib::ClosedPathsFromPolyTree(tree, closedResult);
+        ClipperLib::OpenPathsFromPolyTree(tree, openResult);
+    } catch (const ClipperLib::clipperException&) {
+        return 0; // the figure stays as it was
+    }
+
+    m_mesh.Clear();
+    bool any = false;
+    for (const ClipperLib::Path& path : closedResult) {
+        if (path.size() < 3) continue;
+        AddPathToMesh(m_mesh, path, true);
+        any = true;
+    }
+    for (const ClipperLib::Path& path : openResult) {
+        if (path.size() < 2) continue;
+        AddPathToMesh(m_mesh, path, false);
+        any = true;
+    }
+    if (!any) {
+        // Nothing is left inside the clipper: the outline goes with the mesh.
+        m_outline.clear();
+        m_outline2.clear();
+    }
+    return 0;
+}
+
+std::vector<std::unique_ptr<CFigure>> CFigure::TrimWith(std::vector<CVector> points, CFigure* cutter) {
+    if (points.empty() || !cutter || cutter == this) return {};
+    m_mesh.TrimAt(points.front(), cutter->m_mesh);
+    Refresh();
+    return {};
+}
+
+float CFigure::DistanceTo(CVector point) {
+    return m_mesh.SignedDistanceTo(point);
+}
+
+void CFigure::OffsetInto(float distance, CFigure* target) {
+    if (!target || target == this) return;
+    m_mesh.OffsetInto(distance, target->m_mesh);
+}
+
+std::unique_ptr<CFigure> CFigure::OffsetCopy(float distance) {
+    std::unique_ptr<CFigure> copy = Clone();
+    copy->m_groupSelected = 0;
+    OffsetInto(distance, copy.get());
+    Refresh();
+    return copy;
+}
+
+void CFigure::CopyFromOffset(CFigure* other, float distance) {
+    if (!other) return;
+    std::unique_ptr<CFigure> copy = other->OffsetCopy(distance);
+    CopyFrom(*copy);
+}

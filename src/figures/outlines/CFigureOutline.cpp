@@ -1,0 +1,387 @@
+// Outlines, grips and frames of a figure: the outline list rebuilt from the
+// mesh, the box, grips, frame points and frame handles derived from it, the
+// outline polylines, the mesh rebuilt from point lists, the reset before a
+// record is read, the sliding of outline points, and the fade settings that
+// are stored relative to the box.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+
+#include "figures/base/CFigure.h"
+#include "figures/base/FigureTransformState.h"
+#include "figures/outlines/FigureOutlines.h"
+#include "mesh/CEdge.h"
+#include "mesh/CVertex.h"
+#include "platform/gdi/CDC.h"
+
+namespace {
+// Corners of a box in frame-point order: the z = min z face, then the other.
+constexpr int kFrameCorners[8] = {0, 1, 3, 2, 4, 5, 7, 6};
+
+CVector Middle(const CVector& a, const CVector& b) {
+    return CVector((a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2);
+}
+
+// Grips 0, 2, 4, 6 at the corners of the box's z = min z face, grip 8 at its
+// centre; the odd grips stay as they are.
+void SetBoxGrips(std::array<CVector, 9>& grips, const CAABB& box) {
+    grips[0] = box.Corner(0);
+    grips[2] = box.Corner(1);
+    grips[4] = box.Corner(2);
+    grips[6] = box.Corner(3);
+    grips[8] = box.Center();
+}
+
+// The sixteen frame points of a box; point 13 is the caller's.
+void FillFrame(std::vector<CVector>& frame, const CAABB& box, const CVector& centre, const CVector& point13) {
+    // Every point is set, in order, so none is made only to be overwritten.
+    frame.clear();
+    frame.reserve(16);
+    for (int i = 0; i < 8; ++i)
+        frame.push_back(box.Corner(kFrameCorners[i]));
+    frame.push_back(centre);
+    for (int i = 0; i < 4; ++i)
+        frame.push_back(Middle(frame[i], frame[(i + 1) % 4]));
+    frame.push_back(point13);
+    frame.push_back(CVector::Add(centre, CVector(0, 100, 0)));
+    frame.push_back(CVector::Add(centre, CVector(0, 0, 100)));
+}
+
+// The drawing point under the pixel 100 pixels right of the point's pixel.
+CVector RotationHandlePoint(const CVector& refPoint) {
+    CPoint pivot = refPoint.ToScreenPoint();
+    pivot.x += 100; // the pixel is at most 2^26 from the origin, so this cannot overflow
+    return CVector::FromScreenPoint(pivot);
+}
+
+CAABB SourceBox(const double lo[3], const double hi[3]) {
+    CAABB box;
+    box.min.x = lo[0];
+    box.min.y = lo[1];
+    box.min.z = lo[2];
+    box.max.x = hi[0];
+    box.max.y = hi[1];
+    box.max.z = hi[2];
+    return box;
+}
+
+// A box fraction of v along one axis; 0 for an axis without extent.
+double Fraction(double v, double lo, double extent) {
+    if (!(std::fabs(extent) > 1e-9)) return 0;
+    const double f = (v - lo) / extent;
+    return std::isfinite(f) ? f : 0;
+}
+
+// (x, y) as fractions of the box's width and height from its lower corner.
+CVector ToBoxFraction(const CAABB& box, const CVector& p) {
+    return CVector(Fraction(p.x, box.min.x, box.max.x - box.min.x),
+                   Fraction(p.y, box.min.y, box.max.y - box.min.y), 0, 1);
+}
+
+CVector FromBoxFraction(const CAABB& box, const CVector& f) {
+    return CVector(box.min.x + f.x * (box.max.x - box.min.x), box.min.y + f.y * (box.max.y - box.min.y), 0, 1);
+}
+
+float ClampOpacity(float v) {
+    if (!(v > 0)) return 0; // below 0, and not a number
+    return v > 1 ? 1 : v;
+}
+} // namespace
+
+void CFigure::Refresh() {
+    if (!m_groupSelected) {
+        // A mesh without vertices leaves the outline, the box and the grips as
+        // they are: figures handed an outline without a mesh keep it.
+        const auto& vertices = m_mesh.VertexMap();
+        if (std::none_of(vertices.begin(), vertices.end(), [](const auto& entry) { return entry.second != nullptr; }))
+            return;
+        // Rebuilt in place: a figure moved again and again keeps its buffer.
+        m_outline.clear();
+        m_outline.reserve(vertices.size());
+        for (const auto& [id, vertex] : vertices)
+            if (vertex) m_outline.push_back(vertex->m_position);
+        m_box.Reset();
+        for (const CVector& p : m_outline)
+            m_box.Update(p);
+    }
+    // A figure moved many times between two looks at its handles (a drag,
+    // a constraint wave) makes its grips and frame points once, when used.
+    DeferGrips();
+}
+
+void CFigure::ShiftFrameToCopy() {
+    if (m_gripsPending) {
+        // The current source becomes the copy's; the next goes into the other slot.
+        m_sourceSlot ^= 1;
+        m_copyPending = 1;
+    } else if (!m_framePoints.empty()) {
+        // The new points go into the copy's old buffer, so nothing is copied.
+        m_framePointsCopy.swap(m_framePoints);
+        m_copyPending = 0;
+    }
+}
+
+CVector CFigure::UpdateGrips() {
+    ShiftFrameToCopy();
+    m_gripsPending = 0;
+    SetBoxGrips(m_grips, m_box);
+    FillFrame(m_framePoints, m_box, m_grips[8], RotationHandlePoint(m_refPoint));
+    return m_framePoints[15];
+}
+
+void CFigure::DeferGrips() {
+    ShiftFrameToCopy();
+    FrameSource& source = m_frameSources[m_sourceSlot];
+    source.lo[0] = m_box.min.x;
+    source.lo[1] = m_box.min.y;
+    source.lo[2] = m_box.min.z;
+    source.hi[0] = m_box.max.x;
+    source.hi[1] = m_box.max.y;
+    source.hi[2] = m_box.max.z;
+    // Taken now: the pixel depends on the view at the time of the update.
+    source.point13 = RotationHandlePoint(m_refPoint);
+    m_gripsPending = 1;
+}
+
+void CFigure::ResolveGrips() const {
+    m_gripsPending = 0;
+    const FrameSource& source = m_frameSources[m_sourceSlot];
+    const CAABB box = SourceBox(source.lo, source.hi);
+    SetBoxGrips(m_grips, box);
+    FillFrame(m_framePoints, box, m_grips[8], source.point13);
+}
+
+void CFigure::ResolveFrameCopy() const {
+    m_copyPending = 0;
+    const FrameSource& source = m_frameSources[m_sourceSlot ^ 1];
+    const CAABB box = SourceBox(source.lo, source.hi);
+    FillFrame(m_framePointsCopy, box, box.Center(), source.point13);
+}
+
+void CFigure::UpdateFrameHandles() {
+    if (m_gripsPending) ResolveGrips(); // the frame points stay; grips are overwritten below
+    m_frameHandles.clear();
+    SetBoxGrips(m_grips, m_frameBox);
+    FillFrame(m_frameHandles, m_frameBox, m_grips[8], CVector::Add(m_refPoint, CVector(100, 0, 0)));
+}
+
+void CFigure::SetFramePoints(std::vector<CVector> points) {
+    // Nine points are needed to fill the grips; a shorter list changes nothing.
+    if (points.size() < 9) return;
+    m_gripsPending = 0; // every point a deferred update would make is replaced here
+    m_framePoints = std::move(points);
+    for (int i = 0; i < 9; ++i)
+        m_grips[i] = m_framePoints[i];
+}
+
+CVector CFigure::GetCenter() {
+    Refresh();
+    return Grips()[8];
+}
+
+void CFigure::PublishCenter() const {
+    SharedCenter() = Grips()[8];
+}
+
+bool CFigure::IsNearBounds(const CVector& point) {
+    Refresh();
+    CAABB grown = m_box;
+    grown.Inflate(100);
+    return grown.Contains(point);
+}
+
+void CFigure::SetMeshFrom(const CMesh& mesh) {
+    if (&mesh != &m_mesh) m_mesh.Assign(mesh);
+    Refresh();
+    AfterAssignOutline();
+}
+
+OutlinePolylines CFigure::GetOutlinePolylines() const {
+    return MeshOutlinePolylines(m_mesh);
+}
+
+void CFigure::SetMeshFromPolylines(const OutlinePolylines& lists) {
+    m_mesh.Clear();
+    bool built = false;
+    for (const OutlinePoints& list : lists) {
+        std::size_t n = list.size();
+        const bool closed = n > 3 && std::fabs(list.front().x - list.back().x) < 1e-6 &&
+                            std::fabs(list.front().y - list.back().y) < 1e-6;
+        if (closed) --n;
+        if (n <= 1) continue;
+        CVertex* first = nullptr;
+        CVertex* previous = nullptr;
+        for (std::size_t i = 0; i < n; ++i) {
+            // The curve parameter is the point's place in its list, as a line
+            // made from points has it, so parameter operations work on it.
+            CVertex* v = m_mesh.AppendVertex(new CVertex(list[i], static_cast<float>(i), 0, -1));
+            if (previous)
+                m_mesh.AppendEdge(previous, v);
+            else
+                first = v;
+            previous = v;
+        }
+        if (closed) m_mesh.AppendEdge(previous, first);
+        built = true;
+    }
+    if (!built) {
+        // Nothing was built: the outline goes with the mesh.
+        m_outline.clear();
+        m_outline2.clear();
+    }
+    Refresh();
+}
+
+void CFigure::ResetForRead() {
+    m_suppressHighlight = 0;
+    m_embedded = 0;
+    m_traceOn = 0;
+    m_pivotShown = 0;
+    m_filled = 0;
+    m_savedFlag = 0;
+    m_groupSelected = 0;
+    m_selected = 0;
+    m_hoverHighlight = 0;
+    m_handleHover = 0;
+    m_picked = 0;
+    m_ignoreHandles = 0;
+    m_dimFlagA = 0;
+    m_dimFlagB = 0;
+    m_dashes.reset();
+    m_layer.name.clear();
+    m_layer.active = true;
+    m_layer.hidden = false;
+    m_id.clear();
+    m_outlineDirty = 0;
+    m_buttonUpFlag = 0;
+    m_buttonDownFlag = 0;
+    m_inputState = 1;
+    m_penWidth = 1;
+    m_penStyle = PS_GEOMETRIC | PS_ENDCAP_FLAT;
+    m_strokeBrush = LOGBRUSH{BS_SOLID, 0x020F0F0F, 0};
+    m_fillRgb = 0;
+    m_zeroVector = CVector(0, 0, 0, 0);
+    m_dragVector = m_zeroVector;
+    m_prevRefPoint = m_zeroVector;
+    m_endA = m_zeroVector;
+    m_endB = m_zeroVector;
+    m_recordWord = 1;
+    m_highlightState = 0;
+    m_handleState = 0;
+    FramePoints().clear();
+    m_outline.clear();
+    m_outline2.clear();
+    m_outlineCursorA = m_outline.size();
+    m_outlineCursorB = 0;
+    m_textSize = 5.0;
+    m_opacity = 1.0;
+    m_fadeKind = 2;
+    m_fadeValue = 0.0;
+    m_fadeOpacity = 0.0f;
+    m_rotation = 0.0;
+    m_fillImageFile.clear();
+    m_fillMapping = 1;
+    m_fillKind = 0;
+    m_curveMark = 0;
+    // Back to the pool: only forgetting the array would leak its reference.
+    ReplaceFillPixels(nullptr, 0, 0);
+    m_box.Reset();
+    m_mesh.Clear();
+}
+
+void CFigure::SlideOutlinePoints(CDC* dc, const CVector& p, const CVector& q) {
+    CPen oldPen;
+    CBrush oldBrush;
+    if (dc) {
+        const std::uint32_t dashCount =
+            (m_penStyle & PS_STYLE_MASK) == PS_USERSTYLE && m_dashes ? static_cast<std::uint32_t>(m_dashes->size()) : 0;
+        CPen pen;
+        if (!pen.CreatePen(m_penStyle, m_penWidth, m_strokeBrush, static_cast<int>(dashCount),
+                           dashCount ? m_dashes->data() : nullptr))
+            pen.CreatePen(PS_SOLID, m_penWidth, m_strokeBrush.lbColor & 0xFFFFFF);
+        CBrush brush;
+        brush.CreateSolidBrush(m_fillRgb);
+        oldPen = dc->SelectObject(pen);
+        oldBrush = dc->SelectObject(brush);
+    }
+    m_prevOutline = m_outline;
+    m_prevOutline2 = m_outline2;
+    const double step = CVector::Length3(CVector::Sub(q, p));
+    // Moves a by the step along the line to b: toward b when q is nearer to b than p is.
+    auto slide = [&](CVector& a, const CVector& b) {
+        const CVector d = CVector::Sub(b, a);
+        const double length = CVector::Length3(d);
+        if (!(length > 0) || !std::isfinite(length)) return;
+        const bool toward = CVector::Length3(CVector::Sub(q, b)) < CVector::Length3(CVector::Sub(p, b));
+        const double k = (toward ? step : -step) / length;
+        a = CVector::Add(a, CVector::Scale(d, k));
+        AfterTransform(dc);
+    };
+    const std::size_t n = std::min(m_outline.size(), m_outline2.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const CVector a = m_outline[i];
+        const CVector b = m_outline2[i];
+        if (CVector::IsNearOnScreen(a, p) || m_dimFlagB) slide(m_outline[i], b);
+        if (CVector::IsNearOnScreen(b, p) || m_dimFlagA) slide(m_outline2[i], a);
+    }
+    if (dc) {
+        dc->SelectObject(oldPen);
+        dc->SelectObject(oldBrush);
+    }
+}
+
+CVector CFigure::SplitMeshAt(const CVector& point) {
+    m_outlineCursorB = 0;
+    m_mesh.SplitAt(point);
+    return point;
+}
+
+void CFigure::AssignOutline(std::vector<CVector> listA, std::vector<CVector> listB) {
+    m_outline = std::move(listA);
+    m_outline2 = std::move(listB);
+    Refresh();
+    AfterAssignOutline();
+}
+
+void CFigure::SetReferencePoint(CVector point) {
+    m_prevRefPoint = m_refPoint;
+    m_refPoint = point;
+    UpdateGrips();
+}
+
+void CFigure::SetTwoPointFade(bool radial, const CVector& start, const CVector& end, float opacity) {
+    if (!(m_box.max.x - m_box.min.x > 1e-9) || !(m_box.max.y - m_box.min.y > 1e-9)) Refresh();
+    m_fadeKind = radial ? 0 : 1;
+    m_fadeStart = ToBoxFraction(m_box, start);
+    m_fadeEnd = ToBoxFraction(m_box, end);
+    m_fadeValue = 0;
+    m_fadeOpacity = ClampOpacity(opacity);
+}
+
+void CFigure::SetOutlineFade(float opacity) {
+    m_fadeKind = 3;
+    m_fadeOpacity = ClampOpacity(opacity);
+}
+
+void CFigure::SetGuideFade(const std::vector<CVector>& points, float opacity) {
+    m_fadeGuide.clear();
+    for (const CVector& p : points)
+        m_fadeGuide.push_back(ToBoxFraction(m_box, p));
+    m_fadeKind = m_fadeGuide.size() >= 2 ? 4 : 2;
+    m_fadeOpacity = ClampOpacity(opacity);
+}
+
+bool CFigure::GetFadePoints(CVector& start, CVector& end) const {
+    if (m_fadeKind == 2 || m_fadeKind == 3 || m_fadeKind == 4) return false;
+    start = FromBoxFraction(m_box, m_fadeStart);
+    end = FromBoxFraction(m_box, m_fadeEnd);
+    return true;
+}
+
+void CFigure::RefreshAndRecentre() {
+    Refresh();
+    const CAABB box = GetBoundingBox();
+    if (!box.IsEmpty()) SetReferencePoint(box.Center());
+}

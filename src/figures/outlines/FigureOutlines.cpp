@@ -1,0 +1,146 @@
+#include "figures/outlines/FigureOutlines.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstddef>
+#include <functional>
+#include <utility>
+
+#include "geometry/CAABB.h"
+#include "mesh/CEdge.h"
+#include "mesh/CMesh.h"
+#include "mesh/CVertex.h"
+
+namespace {
+// 2^62: one past the clipper's largest coordinate, exact in a double.
+constexpr double kGridEdge = 4611686018427387904.0;
+
+// The grid coordinate of v, or nothing when it is not finite or lies beyond
+// the clipper's range.
+std::optional<std::int64_t> GridCoordinate(double v) {
+    const double g = std::floor(v * kGridUnitsPerMm + 0.5);
+    if (!(g > -kGridEdge && g < kGridEdge)) return std::nullopt;
+    return static_cast<std::int64_t>(g);
+}
+} // namespace
+
+std::vector<std::vector<CVertex*>> MeshEdgeChains(const CMesh& mesh) {
+    std::vector<CEdge*> edges;
+    for (const auto& [id, edge] : mesh.EdgeMap())
+        if (edge && edge->HasEnds()) edges.push_back(edge);
+
+    // Positions of the edges grouped by start vertex, each group in list order,
+    // with a cursor per group past the entries already used.
+    std::vector<std::pair<const CVertex*, std::size_t>> byStart;
+    byStart.reserve(edges.size());
+    for (std::size_t k = 0; k < edges.size(); ++k)
+        byStart.emplace_back(edges[k]->GetStart(), k);
+    using Entry = std::pair<const CVertex*, std::size_t>;
+    auto before = [](const Entry& a, const Entry& b) {
+        if (a.first != b.first) return std::less<const CVertex*>()(a.first, b.first);
+        return a.second < b.second;
+    };
+    std::sort(byStart.begin(), byStart.end(), before);
+    std::vector<std::size_t> groupOf(edges.size());
+    std::vector<std::size_t> cursor; // per group: next entry of byStart to look at
+    std::vector<std::size_t> groupEnd;
+    for (std::size_t i = 0; i < byStart.size(); ++i) {
+        if (i == 0 || byStart[i].first != byStart[i - 1].first) {
+            cursor.push_back(i);
+            groupEnd.push_back(i);
+        }
+        groupEnd.back() = i + 1;
+        groupOf[byStart[i].second] = cursor.size() - 1;
+    }
+    // The group of the edges leaving a vertex, or npos.
+    auto groupLeaving = [&](const CVertex* v) -> std::size_t {
+        auto it = std::lower_bound(byStart.begin(), byStart.end(), Entry(v, 0), before);
+        if (it == byStart.end() || it->first != v) return static_cast<std::size_t>(-1);
+        return groupOf[it->second];
+    };
+
+    std::vector<char> visited(edges.size(), 0);
+    auto nextUnvisited = [&](std::size_t group) -> std::size_t {
+        std::size_t& c = cursor[group];
+        while (c < groupEnd[group] && visited[byStart[c].second]) ++c;
+        return c < groupEnd[group] ? byStart[c].second : static_cast<std::size_t>(-1);
+    };
+
+    std::vector<std::vector<CVertex*>> chains;
+    for (std::size_t k = 0; k < edges.size(); ++k) {
+        if (visited[k]) continue;
+        visited[k] = 1;
+        CVertex* first = edges[k]->GetStart();
+        std::vector<CVertex*> chain{first, edges[k]->GetEnd()};
+        std::size_t current = k;
+        for (;;) {
+            CVertex* v = edges[current]->GetEnd();
+            if (v == first) break;
+            const std::size_t group = groupLeaving(v);
+            if (group == static_cast<std::size_t>(-1)) break;
+            const std::size_t next = nextUnvisited(group);
+            if (next == static_cast<std::size_t>(-1)) break;
+            visited[next] = 1;
+            chain.push_back(edges[next]->GetEnd());
+            current = next;
+        }
+        chains.push_back(std::move(chain));
+    }
+    return chains;
+}
+
+OutlinePolylines MeshOutlinePolylines(const CMesh& mesh) {
+    OutlinePolylines lists;
+    for (const std::vector<CVertex*>& chain : MeshEdgeChains(mesh)) {
+        OutlinePoints points;
+        points.reserve(chain.size());
+        for (const CVertex* v : chain)
+            points.push_back(v->m_position);
+        lists.push_back(std::move(points));
+    }
+    return lists;
+}
+
+std::optional<GridPath> ToClipperPath(const OutlinePoints& points, bool& closed) {
+    closed = false;
+    const std::size_t n = points.size();
+    bool isClosed = false;
+    if (n > 3) {
+        const CVector& a = points.front();
+        const CVector& b = points.back();
+        isClosed = std::fabs(a.x - b.x) <= 1e-6 && std::fabs(a.y - b.y) <= 1e-6;
+    }
+    const std::size_t m = isClosed ? n - 1 : n;
+    GridPath path;
+    path.reserve(m);
+    for (std::size_t i = 0; i < m; ++i) {
+        const auto x = GridCoordinate(points[i].x);
+        const auto y = GridCoordinate(points[i].y);
+        if (!x || !y) return std::nullopt;
+        const GridPoint p{*x, *y};
+        if (path.empty() || !(path.back() == p)) path.push_back(p);
+    }
+    closed = isClosed;
+    return path;
+}
+
+void BoxScreenExtent(const CAABB& box, double& x, double& y, double& width, double& height) {
+    double x0, y0, x1, y1;
+    box.min.ToScreenXY(x0, y0);
+    box.max.ToScreenXY(x1, y1);
+    x = std::min(x0, x1);
+    y = std::min(y0, y1);
+    width = std::fabs(x1 - x0);
+    height = std::fabs(y1 - y0);
+    if (!(width > 1e-9)) width = 1;
+    if (!(height > 1e-9)) height = 1;
+}
+
+int RoundScaled(int n, double s) {
+    const double v = std::floor(n * s + 0.5);
+    if (std::isnan(v)) return 0;
+    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(v);
+}

@@ -1,0 +1,43 @@
+#pragma once
+// Outlines of a figure's mesh as point lists, and the small conversions the
+// figure code hands them to: the chain walk over the mesh edges (its vertex
+// form feeds the renderer's path cache, its point form the clipping, fills,
+// snaps and exporters), the integer paths of the polygon clipper, the screen
+// rectangle of a box and the rounding of scaled pixel sizes.
+
+#include <optional>
+#include <vector>
+
+#include "geometry/CVector.h"
+#include "geometry/strokes/OutlineToolkit.h"
+
+class CAABB;
+class CMesh;
+class CVertex;
+
+// A point list of an outline: closed when its last point repeats its first.
+using OutlinePoints = std::vector<CVector>;
+using OutlinePolylines = std::vector<OutlinePoints>;
+
+// The mesh's edges as chains of vertices: every edge not yet used, in id
+// order, starts a chain that follows the first unused edge leaving its end
+// vertex, until the chain comes back to its first vertex (which then ends it
+// again) or no unused edge leaves the end. Edges without both ends are left out.
+std::vector<std::vector<CVertex*>> MeshEdgeChains(const CMesh& mesh);
+
+// The same chains as vertex positions.
+OutlinePolylines MeshOutlinePolylines(const CMesh& mesh);
+
+// The point list on the clipper's grid: (floor(x * 1000 + 0.5), floor(y * 1000
+// + 0.5)), consecutive duplicates dropped. closed is set for a list of four or
+// more points whose last repeats its first within 1e-6 in x and y; that last
+// point is then left out. Empty (and closed false) when a coordinate is not
+// finite or lies beyond the clipper's range.
+std::optional<GridPath> ToClipperPath(const OutlinePoints& points, bool& closed);
+
+// Left, top, width and height of the box's two corners on the screen; a width
+// or height not above 1e-9 (or not a number) becomes 1.
+void BoxScreenExtent(const CAABB& box, double& x, double& y, double& width, double& height);
+
+// floor(n * s + 0.5), limited to the int range (0 when not a number).
+int RoundScaled(int n, double s);

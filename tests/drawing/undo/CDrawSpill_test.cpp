@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "drawing/CDraw.h"
+#include "drawing/undo/UndoSpill.h"
+#include "figures/base/CFigure.h"
+#include "figures/constraints/CConstraint.h"
+#include "figures/images/CImage.h"
+#include "figures/lines/CLine.h"
+#include "figures/lines/CRectangle.h"
+#include "platform/file_io.h"
+#include "platform/ui_timer.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct FakeTimer : RepeatingTimer {
+    static inline int starts = 0;
+    static inline int stops = 0;
+    bool active = false;
+    void Start(int, std::function<void()>) override {
+        ++starts;
+        active = true;
+    }
+    void Stop() override {
+        ++stops;
+        active = false;
+    }
+    bool IsActive() const override { return active; }
+};
+
+class CDrawSpillTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_folder.Ok());
+        UndoSpillState& spill = UndoSpill();
+        spill.folder = m_dir.string();
+        spill.keepInMemory = 2;
+        spill.mouseButtonDown = [this] { return m_mouseDown; };
+        spill.clockMs = [this] { return m_clock += m_step; };
+        spill.makeTimer = [] { return std::make_unique<FakeTimer>(); };
+        FakeTimer::starts = FakeTimer::stops = 0;
+    }
+    void TearDown() override { ResetUndoSpill(); }
+
+    // A drawing with n lines, each with a snapshot on the undo side.
+    void Fill(CDraw& drawing, int n) {
+        for (int i = 0; i < n; ++i) {
+            drawing.AddFigure(new CLine(CVector(i, 0, 0), CVector(i, 10, 0)));
+            drawing.PushFigureMemento(i, "Memento");
+        }
+    }
+    int Spilled(const CDraw& drawing) const {
+        int n = 0;
+        for (const auto& m : drawing.m_undoMementos)
+            n += m->IsSpilled() ? 1 : 0;
+        return n;
+    }
+
+    TempFolder m_folder;
+    const fs::path& m_dir = m_folder.Path();
+    bool m_mouseDown = false;
+    double m_clock = 0.0;
+    double m_step = 0.0;
+};
+
+TEST_F(CDrawSpillTest, SpilledSnapshotRestoresAsTheUnspilledOne) {
+    CDraw drawing;
+    drawing.AddFigure(new CRectangle(CVector(0, 0, 0), CVector(4, 3, 0)));
+    CFigure* live = drawing.GetFigure(0);
+    FigureSectionAttributes a;
+    a.fillRule = 1;
+    a.startHead = 1;
+    a.endHead = 3;
+    a.connector = 1;
+    a.byLayerFlags = 2;
+    a.cmykFlags = 3;
+    a.strokeCmyk = 0x01020304;
+    a.fillCmyk = 0x05060708;
+    a.hidden = 1;
+    a.locked = 1;
+    live->SetSectionAttributes(a);
+    StrokeRecipe stroke;
+    stroke.recipe = std::make_unique<StrokeRecipeData>();
+    stroke.recipe->kind = StrokeRecipeData::kConstantWidth;
+    stroke.recipe->path = {{0, 0}, {1, 1}, {2, 1}, {3, 0}};
+    stroke.anchor = {{0, 0}, {4, 3}};
+    live->SetStrokeRecipe(stroke);
+
+    CMemento memento(live);
+    const std::unique_ptr<CFigure> before = memento.CloneSnapshot();
+    ASSERT_TRUE(memento.SpillToDisk());
+    EXPECT_TRUE(memento.IsSpilled());
+    EXPECT_TRUE(memento.HasSnapshot());
+    EXPECT_FALSE(memento.SpillToDisk()); // once only
+
+    CFigure* reloaded = memento.GetSnapshot();
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_EQ(memento.GetSnapshot(), reloaded); // read once, then kept
+    EXPECT_TRUE(reloaded->IsSameAs(before.get()));
+    EXPECT_EQ(reloaded->GetSectionAttributes(), a);
+    ASSERT_TRUE(reloaded->GetStrokeRecipe().recipe);
+    EXPECT_EQ(reloaded->GetStrokeRecipe().recipe->ToDoubles(), stroke.recipe->ToDoubles());
+    EXPECT_EQ(reloaded->GetStrokeRecipe().anchor.size(), 2u);
+
+    live->Move(CVector(5, 5, 0, 0));
+    live->SetSectionAttributes(FigureSectionAttributes{});
+    memento.Restore();
+    EXPECT_TRUE(live->IsSameAs(before.get()));
+    EXPECT_EQ(live->GetSectionAttributes(), a);
+}
+
+TEST_F(CDrawSpillTest, PicturesAndMissingFilesKeepTheirClones) {
+    CImage image;
+    const std::uint32_t pixels[4] = {1, 2, 3, 4};
+    image.SetPixels(2, 2, pixels);
+    CMemento picture(&image);
+    EXPECT_FALSE(picture.SpillToDisk());
+    EXPECT_TRUE(picture.HasMemorySnapshot());
+
+    UndoSpill().folder = (m_dir / "missing").string();
+    CLine line(CVector(0, 0, 0), CVector(1, 1, 0));
+    CMemento memento(&line);
+    EXPECT_FALSE(memento.SpillToDisk());
+    EXPECT_TRUE(memento.HasMemorySnapshot());
+    // The failed attempt is not repeated, even once the folder exists.
+    fs::create_directory(m_dir / "missing");
+    EXPECT_FALSE(memento.SpillToDisk());
+    EXPECT_EQ(GetUndoSpillFile(), nullptr);
+
+    CMemento empty(&line, false);
+    EXPECT_FALSE(empty.SpillToDisk());
+    EXPECT_EQ(empty.GetSnapshot(), nullptr);
+}
+
+TEST_F(CDrawSpillTest, TicksSpillTheOldestBeyondTheKeptOnes) {
+    CDraw drawing;
+    Fill(drawing, 2); // 4 entries: 2 "create" (no clone) and 2 snapshots
+    drawing.StartSpillTimer();
+    drawing.StartSpillTimer();
+    EXPECT_EQ(FakeTimer::starts, 1);
+    EXPECT_EQ(UndoSpill().spillDrawing, &drawing);
+
+    // Only "create" entries beyond the kept two: nothing to write, the timer stops.
+    UndoSpill().keepInMemory = 4;
+    drawing.SpillMementos();
+    EXPECT_EQ(Spilled(drawing), 0);
+    EXPECT_EQ(drawing.m_spillTimer, 0u);
+
+    UndoSpill().keepInMemory = 1;
+    drawing.StartSpillTimer();
+    m_mouseDown = true;
+    drawing.SpillMementos();
+    EXPECT_EQ(Spilled(drawing), 0);
+    EXPECT_NE(drawing.m_spillTimer, 0u);
+
+    // Each spill takes 31 ms: one per tick, the timer runs on.
+    m_mouseDown = false;
+    m_step = 31.0;
+    drawing.SpillMementos();
+    EXPECT_EQ(Spilled(drawing), 1);
+    EXPECT_NE(drawing.m_spillTimer, 0u);
+    drawing.SpillMementos(); // the newest is kept
+    EXPECT_EQ(Spilled(drawing), 1);
+    EXPECT_EQ(drawing.m_spillTimer, 0u);
+
+    drawing.StopSpillTimer();
+    EXPECT_EQ(UndoSpill().spillDrawing, nullptr);
+}
+
+TEST_F(CDrawSpillTest, TruncatingEmptiesTheFile) {
+    CDraw drawing;
+    Fill(drawing, 4);
+    UndoSpill().keepInMemory = 0;
+    drawing.SpillMementos();
+    EXPECT_EQ(Spilled(drawing), 4);
+    ASSERT_NE(GetUndoSpillFile(), nullptr);
+    EXPECT_GT(GetUndoSpillFile()->Size(), 0);
+    drawing.m_undoMementos.clear();
+    TruncateUndoSpillFile();
+    EXPECT_EQ(GetUndoSpillFile()->Size(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Two lines, the first one's end tying the second one's; the history is empty.
+std::pair<CFigure*, CFigure*> AddTiedLines(CDraw& drawing) {
+    CFigure* b = drawing.AddOwnedFigure(std::make_unique<CLine>(CVector(0, 0, 0), CVector(5, 0, 0)));
+    CFigure* c = drawing.AddOwnedFigure(std::make_unique<CLine>(CVector(10, 0, 0), CVector(15, 0, 0)));
+    auto* tie = new CConstraint(b, c);
+    b->AppendConstraint(tie);
+    tie->MakeDistance(b, 1, c, 1, 10.0);
+    drawing.ClearUndoHistory();
+    return {b, c};
+}
+
+// A memento's partner snapshots spill with it and still put the partner back.
+TEST_F(CDrawSpillTest, PartnersSpillWithTheirMementoAndStillRestore) {
+    CDraw drawing;
+    const auto [b, c] = AddTiedLines(drawing);
+    const std::unique_ptr<CFigure> cBefore = c->Clone();
+    drawing.PushMemento(b);
+    b->Move(CVector(0, 4, 0, 0));
+    b->NotifyMoved();
+    ASSERT_FALSE(c->IsSameAs(cBefore.get()));
+    Fill(drawing, 3); // newer snapshots, so the memento of b is among the oldest
+    drawing.SpillMementos();
+    ASSERT_TRUE(drawing.m_undoMementos.front()->IsSpilled());
+    ASSERT_EQ(drawing.m_undoMementos.front()->m_partners.size(), 1u);
+    EXPECT_TRUE(drawing.m_undoMementos.front()->m_partners.front()->IsSpilled());
+    for (int i = 0; i < 4; ++i) drawing.Undo();
+    EXPECT_TRUE(c->IsSameAs(cBefore.get()));
+}
+
+// A memento spilled before its edit came: the partner the edit moved follows
+// it to the spill file when its recording ends, and still restores.
+TEST_F(CDrawSpillTest, PartnersRecordedAfterTheSpillFollowTheirMemento) {
+    CDraw drawing;
+    const auto [b, c] = AddTiedLines(drawing);
+    const std::unique_ptr<CFigure> cBefore = c->Clone();
+    drawing.PushMemento(b);
+    UndoSpill().keepInMemory = 0;
+    drawing.SpillMementos();
+    ASSERT_TRUE(drawing.m_undoMementos.back()->IsSpilled());
+    b->Move(CVector(0, 4, 0, 0));
+    b->NotifyMoved();
+    ASSERT_FALSE(c->IsSameAs(cBefore.get()));
+    drawing.EndMementoRecording();
+    const PartnerSnapshots& partners = drawing.m_undoMementos.back()->m_partners;
+    ASSERT_EQ(partners.size(), 1u);
+    EXPECT_TRUE(partners.front()->IsSpilled());
+    drawing.Undo();
+    EXPECT_TRUE(c->IsSameAs(cBefore.get()));
+}
+
+} // namespace

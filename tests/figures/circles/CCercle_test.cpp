@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <vector>
+
+#include "figures/circles/CCercle.h"
+#include "figures/circles/CircleArcs.h"
+#include "geometry/perf_log.h"
+#include "geometry/splines/BSpline.h"
+#include "geometry/splines/BSplineEvaluation.h"
+#include "support/vector_expect.h"
+
+namespace {
+
+constexpr double kK = kCircleKappa;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+double DistanceXY(const CVector& a, const CVector& b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+// A circle whose build can be marked pending, as the record reader does.
+struct PendingCircle : CCercle {
+    void MarkPending() { m_buildPending = 1; }
+};
+
+bool AllFinite(const std::vector<CVector>& points) {
+    for (const CVector& p : points)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
+    return true;
+}
+
+TEST(CCercleTest, DefaultConstructionPreparesTheNinePointLayout) {
+    CCercle c;
+    EXPECT_EQ(c.GetClassName(), "CCercle");
+    EXPECT_EQ(c.uDegree, 2);
+    EXPECT_EQ(c.uControlCount, 8);
+    EXPECT_EQ(c.uKnots.size(), 50u);
+    const double knots[12] = {0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1};
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(c.uKnots[i], knots[i]);
+    EXPECT_EQ(c.storedKind, c.uSampleCount);
+    EXPECT_EQ(c.clickCount, 0);
+    EXPECT_EQ(c.GetHitInfo().size(), 4u);
+}
+
+TEST(CCercleTest, FromCentreRadiusLaysOutTheCubicCircle) {
+    auto c = CCercle::FromCentreRadius(CVector(10, 20, 0), 5.0f);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->uDegree, 3);
+    EXPECT_EQ(c->uControlCount, 13);
+    ASSERT_EQ(c->controlPoints.size(), 13u);
+    EXPECT_EQ(c->uKnots.size(), 17u);
+    EXPECT_EQ(c->storedKind, 0);
+    // Relative to the centre, in units of r.
+    const double q[13][2] = {{-1, 0}, {-1, -kK}, {-kK, -1}, {0, -1}, {kK, -1}, {1, -kK}, {1, 0},
+                             {1, kK},  {kK, 1},  {0, 1},    {-kK, 1}, {-1, kK}, {-1, 0}};
+    for (int i = 0; i < 13; ++i) {
+        SCOPED_TRACE(i);
+        ExpectPoint(c->controlPoints[i], 10 + 5 * q[i][0], 20 + 5 * q[i][1], 1e-9);
+        EXPECT_EQ(c->controlPoints[i].w, 1.0);
+    }
+    ASSERT_EQ(c->samplePoints.size(), 150u);
+    ExpectPoint(c->samplePoints.front(), 5, 20, 1e-9);
+    ExpectPoint(c->samplePoints.back(), 5, 20, 1e-9);
+    for (const CVector& s : c->samplePoints) {
+        const double d = DistanceXY(s, CVector(10, 20, 0));
+        EXPECT_GE(d, 5 - 1e-9);
+        EXPECT_LE(d, 5 * 1.000273); // the cubic quarter's largest excess
+    }
+    ExpectPoint(c->GetCentre(), 10, 20);
+    EXPECT_FLOAT_EQ(c->GetRadius(), 5.0f);
+    EXPECT_EQ(c->GetMesh().GetVertexCount(), 150);
+}
+
+TEST(CCercleTest, ConstructorsRefuseInputWithoutACircle) {
+    EXPECT_FALSE(CCercle::FromCentreRadius(CVector(kNaN, 0, 0), 5.0f));
+    EXPECT_FALSE(CCercle::FromCentreRadius(CVector(0, 0, 0), std::numeric_limits<float>::infinity()));
+    EXPECT_FALSE(CCercle::FromTwoPoints(CVector(0, kNaN, 0), CVector(1, 0, 0)));
+    EXPECT_FALSE(CCercle::FromThreePoints(CVector(0, 0, 0), CVector(1, 1, 0), CVector(2, 2, 0)));
+    EXPECT_FALSE(CCercle::FromThreePoints(CVector(0, 0, 0), CVector(0, 0, 0), CVector(2, 1, 0)));
+    EXPECT_FALSE(CCercle::FromThreePoints(CVector(0, 0, 0), CVector(1, 0, 0), CVector(kNaN, 1, 0)));
+    // A zero radius is a point-sized circle, not NaN geometry.
+    auto zero = CCercle::FromCentreRadius(CVector(3, 4, 0), 0.0f);
+    ASSERT_TRUE(zero);
+    EXPECT_TRUE(AllFinite(zero->controlPoints));
+    EXPECT_TRUE(AllFinite(zero->samplePoints));
+}
+
+TEST(CCercleTest, TwoAndThreePointCircles) {
+    auto two = CCercle::FromTwoPoints(CVector(-5, 0, 0), CVector(5, 0, 0));
+    auto swapped = CCercle::FromTwoPoints(CVector(5, 0, 0), CVector(-5, 0, 0));
+    auto three = CCercle::FromThreePoints(CVector(0, 5, 0), CVector(5, 0, 0), CVector(-5, 0, 0));
+    for (CCercle* c : {two.get(), swapped.get(), three.get()}) {
+        ASSERT_TRUE(c);
+        ExpectPoint(c->GetCentre(), 0, 0, 1e-9);
+        ASSERT_EQ(c->controlPoints.size(), 13u);
+        ExpectPoint(c->controlPoints[0], -5, 0, 1e-9);
+        ExpectPoint(c->controlPoints[3], 0, -5, 1e-9);
+        ExpectPoint(c->controlPoints[6], 5, 0, 1e-9);
+        ExpectPoint(c->controlPoints[9], 0, 5, 1e-9);
+        ExpectPoint(c->controlPoints[1], -5, -5 * kK, 1e-9);
+        // The sample array ends at t = 1, back at the start.
+        ASSERT_EQ(c->evalPoints.size(), 151u);
+        ExpectPoint(c->evalPoints.back(), -5, 0, 1e-9);
+        EXPECT_EQ(c->GetMesh().GetVertexCount(), 150);
+    }
+    ExpectPoint(two->radiusVector, 5, 0);
+    ExpectPoint(swapped->radiusVector, -5, 0);
+    ExpectPoint(three->radiusVector, 5, 0);
+    // P0 is always the third point.
+    auto other = CCercle::FromThreePoints(CVector(-5, 0, 0), CVector(5, 0, 0), CVector(0, 5, 0));
+    ASSERT_TRUE(other);
+    ExpectPoint(other->GetCentre(), 0, 0, 1e-9);
+    ExpectPoint(other->controlPoints[0], 0, 5, 1e-12);
+}
+
+TEST(CCercleTest, FastEvaluatorAgreesWithTheKernel) {
+    auto c = CCercle::FromCentreRadius(CVector(10, 20, 0), 5.0f);
+    ExpectPoint(EvaluateNurbsPointFast(3, c->controlPolygon, 13, 0.5, c->uKnots), 15, 20, 1e-12);
+    ExpectPoint(EvaluateNurbsPointFast(3, c->controlPolygon, 13, 1.0, c->uKnots), 5, 20, 1e-12);
+
+    // Rational curves of degrees 1 to 5 over clamped knots.
+    std::vector<CVector> P;
+    for (int i = 0; i < 9; ++i)
+        P.push_back(CVector(i * 3.0, std::sin(i) * 7.0, i * 0.5, 0.5 + 0.2 * (i % 4)));
+    for (int p = 1; p <= 5; ++p) {
+        std::vector<double> U;
+        MakeClampedKnots(8, p, U, 0.0, 1.0);
+        for (double t = 0.0; t <= 1.0; t += 1.0 / 64) {
+            const CVector a = EvaluateNurbsPointFast(p, P, 9, t, U);
+            const CVector b = EvaluateNurbsPoint(p, P, 9, t, U);
+            ExpectNear(a, b.x, b.y, b.z, 1e-9);
+            EXPECT_EQ(a.w, 1.0);
+        }
+    }
+    // Refused arguments give the origin.
+    std::vector<double> U;
+    MakeClampedKnots(8, 3, U, 0.0, 1.0);
+    for (const CVector& r : {EvaluateNurbsPointFast(9, P, 9, 0.5, U), EvaluateNurbsPointFast(3, P, 9, 0.5, {0, 0}),
+                             EvaluateNurbsPointFast(3, {}, 9, 0.5, U), EvaluateNurbsPointFast(15, P, 9, 0.5, U),
+                             EvaluateNurbsPointFast(-1, P, 9, 0.5, U)})
+        ExpectNear(r, 0, 0, 0, 0);
+}
+
+TEST(CCercleTest, BuildSamplesOnlyWhenPendingAndLogsTheComparisonOnce) {
+    namespace fs = std::filesystem;
+    char pattern[] = "/tmp/orvo_circle_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const fs::path log = fs::path(pattern) / "perf.log";
+    ::setenv("ORVOCAD_PERF_LOG", log.c_str(), 1);
+    ResetPerfLog();
+
+    PendingCircle c;
+    static_cast<CCercle&>(c) = *CCercle::FromCentreRadius(CVector(0, 0, 0), 10.0f);
+    c.samplePoints.clear();
+    c.Build(nullptr); // not pending: nothing
+    EXPECT_TRUE(c.samplePoints.empty());
+    for (int i = 0; i < 2; ++i) {
+        c.MarkPending();
+        c.Build(nullptr);
+        ASSERT_EQ(c.samplePoints.size(), 150u);
+        EXPECT_NEAR(DistanceXY(c.samplePoints[75], CVector(0, 0, 0)), 10.0, 0.003);
+        EXPECT_EQ(c.GetMesh().GetVertexCount(), 150);
+    }
+    ::unsetenv("ORVOCAD_PERF_LOG");
+    ResetPerfLog();
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string contents = text.str();
+    EXPECT_EQ(contents.find("circle NURBS fast vs old: largest difference "), 0u) << contents;
+    EXPECT_EQ(contents.find("circle NURBS", 1), std::string::npos);
+    fs::remove_all(pattern);
+}
+
+TEST(CCercleTest, SampleSplineAndSmallOperations) {
+    auto c = CCercle::FromCentreRadius(CVector(0, 0, 0), 10.0f);
+    std::vector<CVector> out;
+    EXPECT_FALSE(c->SampleSpline(out, 1));
+    ASSERT_TRUE(c->SampleSpline(out, 2));
+    ASSERT_EQ(out.size(), 2u);
+    ExpectPoint(out[0], -10, 0, 1e-9);
+    ExpectPoint(out[1], -10, 0, 1e-9);
+
+    CCercle t;
+    EXPECT_FALSE(t.AdvanceClick());
+    EXPECT_FALSE(t.AdvanceClick());
+    t.OnCreateButtonDown(CVector(1, 1, 0)); // count 2: ignored
+    EXPECT_TRUE(t.AdvanceClick());
+    EXPECT_EQ(t.clickCount, 0);
+    t.OnCreateButtonDown(CVector(2, 3, 0));
+    ExpectPoint(t.firstClick, 2, 3);
+    t.AdvanceClick();
+    t.OnCreateButtonDown(CVector(4, 5, 0));
+    ExpectPoint(t.secondClick, 4, 5);
+    ExpectPoint(t.firstClick, 2, 3);
+}
+
+TEST(CCercleTest, MeasuresOfCirclesAndArcs) {
+    auto c = CCercle::FromCentreRadius(CVector(0, 0, 0), 10.0f);
+    EXPECT_NEAR(c->CalcLength(), 62.83185307179586, 1e-9);
+    c->CalcArea();
+    c->CalcAngle(CVector(), CVector(1, 1, 0));
+
+    CCercle arc;
+    ASSERT_TRUE(MakeArcCurve(&arc, CVector(0, 0, 0), CVector(10, 0, 0), M_PI / 2));
+    // The sweep as the outline shows it (the DXF output's reading).
+    EXPECT_NEAR(arc.CalcLength(), 5 * M_PI, 0.01);
+    // The readout's angle leaves the sweep alone.
+    arc.MeasureAngleAt(CVector(7.07, 7.07, 0));
+    EXPECT_NEAR(arc.GetSweep(), M_PI / 2, 1e-12);
+}
+
+TEST(CCercleTest, CopiesKeepTheCurveAndResetOwnCounters) {
+    CCercle arc;
+    ASSERT_TRUE(MakeArcCurve(&arc, CVector(1, 2, 0), CVector(11, 2, 0), 3 * M_PI / 4));
+    arc.clickCount = 2;
+    arc.arcFirstSample = 7;
+    auto clone = arc.Clone();
+    auto* copy = dynamic_cast<CCercle*>(clone.get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetClassName(), "CCercle");
+    ExpectPoint(copy->GetCentre(), 1, 2);
+    EXPECT_EQ(copy->controlPoints.size(), arc.controlPoints.size());
+    EXPECT_NEAR(copy->GetSweep(), 3 * M_PI / 4, 1e-12);
+    EXPECT_EQ(copy->clickCount, 0);
+    EXPECT_EQ(copy->arcFirstSample, 0);
+
+    CCercle assigned;
+    assigned = arc;
+    EXPECT_EQ(assigned.clickCount, 2);
+    EXPECT_EQ(assigned.arcFirstSample, 7);
+    EXPECT_EQ(assigned.controlPoints.size(), arc.controlPoints.size());
+    EXPECT_NE(assigned.controlPoints.data(), arc.controlPoints.data());
+}
+
+} // namespace

@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "figures/circles/CCercle.h"
+#include "figures/circles/CircleArcs.h"
+#include "geometry/ViewState.h"
+#include "support/vector_expect.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kH = 10 * kCircleKappa; // 5.5228
+
+// A circle of radius 10 around the origin laid out from P0 = (10, 0).
+void LayOut(CCercle& c) {
+    c.centre = CVector(0, 0, 0);
+    c.uDegree = 2;
+    c.uControlCount = 8;
+    c.LayOutNinePoints(0.0, 10.0);
+}
+
+CVector Dir(double degrees) {
+    return CVector(20 * std::cos(degrees * kPi / 180), 20 * std::sin(degrees * kPi / 180), 0);
+}
+
+double DegreesOf(const CVector& p) {
+    return std::atan2(p.y, p.x) * 180 / kPi;
+}
+
+struct PreviewRow {
+    double endDegrees;
+    int count;
+    std::vector<double> knots;
+    double sweep;
+};
+
+TEST(CircleArcsTest, PreviewCutFollowsTheWorkedLayouts) {
+    const std::vector<PreviewRow> rows = {
+        {90, 3, {0, 0, 0, 1, 1, 1, 1}, kPi / 2},
+        {45, 3, {0, 0, 0, 1, 1, 1, 1}, kPi / 4},
+        {135, 5, {0, 0, 0, 2.0 / 3, 2.0 / 3, 1, 1, 1, 1}, 3 * kPi / 4},
+        {180, 5, {0, 0, 0, 0.5, 0.5, 1, 1, 1, 1}, kPi},
+        {200, 7, {0, 0, 0, 0.45, 0.45, 0.9, 0.9, 1, 1, 1, 1}, 3.4907},
+        {300, 9, {0, 0, 0, 0.3, 0.3, 0.6, 0.6, 0.9, 0.9, 1, 1, 1, 1}, 5.2360},
+        {88, 3, {0, 0, 0, 1, 1, 1, 1}, kPi / 2},
+        {93.5, 3, {0, 0, 0, 1, 1, 1, 1}, kPi / 2},
+        {357, 9, {0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1, 1}, 2 * kPi},
+    };
+    for (const PreviewRow& row : rows) {
+        SCOPED_TRACE(row.endDegrees);
+        CCercle c;
+        LayOut(c);
+        EXPECT_TRUE(CutCircleToArc(&c, Dir(0), Dir(row.endDegrees), ArcCutMode::Preview));
+        EXPECT_EQ(c.uControlCount, row.count);
+        EXPECT_EQ(c.controlPolygon.size(), static_cast<std::size_t>(row.count));
+        for (std::size_t i = 0; i < row.knots.size(); ++i)
+            EXPECT_NEAR(c.uKnots[i], row.knots[i], 1e-4) << i;
+        EXPECT_NEAR(c.GetSweep(), row.sweep, 1e-4);
+    }
+    // 93.7 degrees is past the snap; 30 degrees ends at 29.28.
+    CCercle far;
+    LayOut(far);
+    CutCircleToArc(&far, Dir(0), Dir(93.7), ArcCutMode::Preview);
+    EXPECT_EQ(far.uControlCount, 5);
+    EXPECT_NEAR(far.GetSweep(), 1.6354, 1e-4);
+    CCercle thirty;
+    LayOut(thirty);
+    CutCircleToArc(&thirty, Dir(0), Dir(30), ArcCutMode::Preview);
+    EXPECT_NEAR(DegreesOf(thirty.controlPolygon.back()), 29.28, 0.01);
+    // 2 degrees and the start itself: no arc.
+    for (double d : {0.0, 2.0}) {
+        CCercle none;
+        LayOut(none);
+        EXPECT_FALSE(CutCircleToArc(&none, Dir(0), Dir(d), ArcCutMode::Preview));
+        EXPECT_EQ(none.uControlCount, 1);
+        EXPECT_EQ(none.GetSweep(), 0.0);
+    }
+}
+
+TEST(CircleArcsTest, ExactCutEndsInTheEndDirection) {
+    for (double d : {2.0, 30.0, 45.0, 90.0, 180.0, 200.0, 300.0, 357.0}) {
+        SCOPED_TRACE(d);
+        CCercle c;
+        LayOut(c);
+        ASSERT_TRUE(CutCircleToArc(&c, Dir(0), Dir(d), ArcCutMode::Exact));
+        const CVector end = c.controlPolygon.back();
+        const double along = d * kPi / 180;
+        EXPECT_NEAR(std::hypot(end.x, end.y), 10.0, 1e-9);
+        EXPECT_NEAR(end.x * std::sin(along) - end.y * std::cos(along), 0.0, 1e-9);
+        EXPECT_NEAR(c.GetSweep(), along, 1e-9);
+        EXPECT_EQ(c.uKnots[0], 0.0);
+        EXPECT_EQ(c.uKnots[static_cast<std::size_t>(c.uControlCount + 3)], 1.0);
+    }
+    CCercle quarter;
+    LayOut(quarter);
+    CutCircleToArc(&quarter, Dir(0), Dir(90), ArcCutMode::Exact);
+    EXPECT_EQ(quarter.uControlCount, 3);
+    // With P0 in the end direction the arc runs to the start's direction.
+    CCercle reversed;
+    LayOut(reversed);
+    EXPECT_TRUE(CutCircleToArc(&reversed, Dir(90), Dir(0), ArcCutMode::Exact));
+    EXPECT_EQ(reversed.uControlCount, 3);
+    EXPECT_NEAR(reversed.GetSweep(), kPi / 2, 1e-12);
+    // Neither point in P0's direction: nothing is cut.
+    CCercle neither;
+    LayOut(neither);
+    EXPECT_FALSE(CutCircleToArc(&neither, Dir(40), Dir(100), ArcCutMode::Exact));
+    EXPECT_EQ(neither.uControlCount, 8);
+}
+
+TEST(CircleArcsTest, HalfCircleThroughTwoPoints) {
+    CCercle c;
+    ASSERT_TRUE(MakeArc2Points(&c, CVector(-1, 0, 0), CVector(1, 0, 0)));
+    const double k = kCircleKappa;
+    const double expected[7][2] = {{-1, 0}, {-1, -k}, {-k, -1}, {0, -1}, {k, -1}, {1, -k}, {1, 0}};
+    ASSERT_EQ(c.controlPoints.size(), 7u);
+    for (int i = 0; i < 7; ++i)
+        ExpectPoint(c.controlPoints[i], expected[i][0], expected[i][1], 1e-9);
+    EXPECT_EQ(c.uDegree, 3);
+    EXPECT_NEAR(c.GetSweep(), kPi, 1e-12);
+    EXPECT_EQ(c.samplePoints.size(), 150u);
+
+    CCercle other;
+    ASSERT_TRUE(MakeArc2Points(&other, CVector(1, 0, 0), CVector(-1, 0, 0)));
+    ExpectPoint(other.controlPoints[3], 0, 1, 1e-9);
+
+    CCercle same;
+    EXPECT_FALSE(MakeArc2Points(&same, CVector(2, 2, 0), CVector(2, 2, 0)));
+    EXPECT_FALSE(MakeArc2Points(&same, CVector(kNaN, 2, 0), CVector(2, 2, 0)));
+}
+
+TEST(CircleArcsTest, DimensionArcs) {
+    CCercle quarter;
+    ASSERT_TRUE(BuildDimensionArc(&quarter, CVector(0, 0, 0), CVector(10, 0, 0), CVector(0, 20, 0)));
+    ExpectPoint(quarter.currentPoint, 0, 10, 1e-9);
+    const double q[4][2] = {{10, 0}, {10, kH}, {kH, 10}, {0, 10}};
+    ASSERT_EQ(quarter.controlPoints.size(), 4u);
+    for (int i = 0; i < 4; ++i)
+        ExpectPoint(quarter.controlPoints[i], q[i][0], q[i][1], 1e-9);
+    EXPECT_NEAR(quarter.GetSweep(), kPi / 2, 1e-12);
+
+    CCercle half;
+    ASSERT_TRUE(BuildDimensionArc(&half, CVector(0, 0, 0), CVector(10, 0, 0), CVector(-3, 0, 0)));
+    ASSERT_EQ(half.controlPoints.size(), 7u);
+    ExpectPoint(half.controlPoints[6], -10, 0, 1e-9);
+
+    // 30 degrees: the handles are scaled to the short last segment.
+    CCercle thirty;
+    ASSERT_TRUE(BuildDimensionArc(&thirty, CVector(0, 0, 0), CVector(10, 0, 0), Dir(30)));
+    ASSERT_EQ(thirty.controlPoints.size(), 4u);
+    EXPECT_NEAR(thirty.controlPoints[1].y, kH / 3, 1e-6);
+    for (const CVector& s : thirty.samplePoints)
+        EXPECT_NEAR(std::hypot(s.x, s.y), 10.0, 0.03); // not the 4.7 % swell of full-length handles
+
+    CCercle none;
+    EXPECT_FALSE(BuildDimensionArc(&none, CVector(0, 0, 0), CVector(0, 0, 0), CVector(5, 5, 0)));
+    CCercle bad;
+    EXPECT_FALSE(BuildDimensionArc(&bad, CVector(kNaN, 0, 0), CVector(10, 0, 0), CVector(0, 5, 0)));
+    EXPECT_EQ(bad.uControlCount, 8);
+}
+
+TEST(CircleArcsTest, ArcsFromCentreStartAndSweep) {
+    CCercle quarter;
+    ASSERT_TRUE(MakeArcCurve(&quarter, CVector(0, 0, 0), CVector(10, 0, 0), kPi / 2));
+    ASSERT_EQ(quarter.uControlCount, 4);
+    ExpectPoint(quarter.controlPoints[1], 10, kH, 1e-9);
+    ExpectPoint(quarter.controlPoints[3], 0, 10, 1e-9);
+
+    CCercle mirrored;
+    ASSERT_TRUE(MakeArcCurve(&mirrored, CVector(0, 0, 0), CVector(10, 0, 0), -kPi / 2));
+    ExpectPoint(mirrored.controlPoints[1], 10, -kH, 1e-9);
+    ExpectPoint(mirrored.controlPoints[3], 0, -10, 1e-9);
+
+    CCercle eighth;
+    ASSERT_TRUE(MakeArcCurve(&eighth, CVector(0, 0, 0), CVector(10, 0, 0), kPi / 4));
+    ExpectPoint(eighth.controlPoints[1], 10, 2.7614, 1e-4);
+    ExpectPoint(eighth.controlPoints[2], 9.0237, 5.1184, 1e-4);
+    ExpectPoint(eighth.controlPoints[3], 7.0711, 7.0711, 1e-4);
+    EXPECT_NEAR(eighth.controlPoints[3].w, 0.8536, 1e-4);
+
+    CCercle threeQuarters;
+    ASSERT_TRUE(MakeArcCurve(&threeQuarters, CVector(0, 0, 0), CVector(10, 0, 0), 3 * kPi / 4));
+    ASSERT_EQ(threeQuarters.uControlCount, 7);
+    EXPECT_NEAR(std::hypot(threeQuarters.controlPoints[5].x - threeQuarters.controlPoints[6].x,
+                           threeQuarters.controlPoints[5].y - threeQuarters.controlPoints[6].y),
+                kH / 2, 1e-6);
+
+    CCercle wrapped;
+    ASSERT_TRUE(MakeArcCurve(&wrapped, CVector(0, 0, 0), CVector(10, 0, 0), 5 * kPi / 2));
+    ExpectPoint(wrapped.controlPoints[3], 0, 10, 1e-9);
+
+    CCercle small;
+    EXPECT_TRUE(MakeArcCurve(&small, CVector(0, 0, 0), CVector(10, 0, 0), 0.005));
+    EXPECT_NEAR(small.GetSweep(), 0.005, 1e-12);
+
+    for (double sweep : {0.0, 2 * kPi, 1e-12, kNaN}) {
+        SCOPED_TRACE(sweep);
+        CCercle none;
+        EXPECT_FALSE(MakeArcCurve(&none, CVector(0, 0, 0), CVector(10, 0, 0), sweep));
+        EXPECT_TRUE(none.samplePoints.empty());
+    }
+    CCercle onCentre;
+    EXPECT_FALSE(MakeArcCurve(&onCentre, CVector(1, 1, 0), CVector(1, 1, 0), 1.0));
+}
+
+TEST(CircleArcsTest, ConstructionsLeaveThePlaneAndTransformAlone) {
+    SetProjectionPlane("top");
+    GetViewState().Transform[3][0] = 7.0;
+    const ViewState before = GetViewState();
+    CCercle a, b, c, d;
+    MakeArcCurve(&a, CVector(0, 0, 0), CVector(10, 0, 0), 1.0);
+    MakeArc2Points(&b, CVector(0, 0, 0), CVector(0, 0, 10));
+    BuildDimensionArc(&c, CVector(0, 0, 0), CVector(10, 0, 0), CVector(0, 10, 0));
+    MakeArcCurve(&d, CVector(kNaN, 0, 0), CVector(10, 0, 0), 1.0);
+    EXPECT_EQ(GetProjectionPlane(), 2);
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            EXPECT_EQ(GetViewState().Transform[i][j], before.Transform[i][j]);
+}
+
+} // namespace

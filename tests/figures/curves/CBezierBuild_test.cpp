@@ -1,0 +1,456 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "figures/curves/CBezier.h"
+#include "geometry/CTVector.h"
+#include "geometry/splines/BSpline.h"
+#include "geometry/splines/BSplineEvaluation.h"
+#include "mesh/CVertex.h"
+#include "mesh/mesh_builders.h"
+#include "platform/gdi/CDC.h"
+#include "support/vector_expect.h"
+
+namespace {
+
+class BezierBuildTest : public ::testing::Test {
+protected:
+    void SetUp() override { UseIdentityView(); }
+};
+
+struct BezierProbe : CBezier {
+    using CFigure::m_buildPending;
+    using CFigure::m_className;
+    using CFigure::m_outline;
+    using CFigure::m_outline2;
+};
+
+// A cubic chain of the given number of segments along x.
+std::vector<CVector> Chain(int segments) {
+    std::vector<CVector> points;
+    for (int i = 0; i <= 3 * segments; ++i)
+        points.emplace_back(10.0 * i, (i % 3 == 0) ? 0.0 : (i % 3 == 1 ? 40.0 : -40.0), 0.0);
+    return points;
+}
+
+bool AllIntegral(const std::vector<CVector>& samples) {
+    for (const CVector& s : samples)
+        if (s.x != std::floor(s.x) || s.y != std::floor(s.y)) return false;
+    return true;
+}
+
+// Zooms the context: 1000 logical units become `device` pixels.
+void Zoom(CDC& dc, int device) {
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(1000, 1000);
+    dc.SetViewportExt(device, device);
+}
+
+TEST_F(BezierBuildTest, NewCurveFlattensAsOneCubicSegment) {
+    BezierProbe c;
+    c.controlPoints = Chain(1);
+    CDC dc;
+    c.BuildCurve(&dc);
+    EXPECT_GT(c.uSampleCount, 2);
+    EXPECT_EQ(c.samplePoints.size(), static_cast<std::size_t>(c.uSampleCount));
+    ExpectPoint(c.samplePoints.front(), 0, 0, 1.0);
+    ExpectPoint(c.samplePoints.back(), 30, 0, 1.0);
+    EXPECT_TRUE(c.flattenCacheValid);
+    EXPECT_EQ(c.segmentFlattenCache.size(), 1u);
+    EXPECT_EQ(c.uControlCount, 4);
+    EXPECT_EQ(c.controlPolygon.size(), 4u);
+    // Parameters evenly over [0, 1].
+    EXPECT_EQ(c.uParams.front(), 0.0);
+    EXPECT_EQ(c.uParams.back(), 1.0);
+    EXPECT_EQ(c.GetMesh().GetVertexCount(), c.uSampleCount);
+    EXPECT_EQ(c.GetMesh().GetEdgeCount(), c.uSampleCount - 1);
+}
+
+TEST_F(BezierBuildTest, BSplineWayWithOrWithoutContext) {
+    CDC dc;
+    for (CDC* context : {static_cast<CDC*>(nullptr), &dc}) {
+        CBezier c;
+        c.controlPoints = Chain(1);
+        c.controlPoints.push_back(CVector(40, 10, 0));
+        c.uDegree = 3;
+        c.uKnots.clear();
+        MakeClampedKnots(4, 3, c.uKnots, 0, 1);
+        ASSERT_EQ(c.uKnots.size(), 9u);
+        c.BuildCurve(context);
+        ASSERT_EQ(c.samplePoints.size(), 150u);
+        EXPECT_EQ(c.uParams.size(), 151u);
+        for (int j : {0, 1, 75, 149})
+            EXPECT_DOUBLE_EQ(c.uParams[j], j / 149.0);
+        ExpectPoint(c.samplePoints[149], 40, 10, 1e-12);
+        EXPECT_EQ(c.GetMesh().GetVertexCount(), 150);
+        EXPECT_EQ(c.GetMesh().GetEdgeCount(), 149);
+        EXPECT_FALSE(c.flattenCacheValid);
+    }
+}
+
+TEST_F(BezierBuildTest, EvaluationCacheKeysOnPointsDegreeAndKnots) {
+    CBezier c;
+    c.controlPoints = Chain(1);
+    c.uKnots = {0, 0, 0, 0, 1, 1, 1, 1};
+    c.BuildCurve(nullptr);
+    const CVector before = c.samplePoints[40];
+    c.BuildCurve(nullptr);
+    ExpectPoint(c.samplePoints[40], before.x, before.y, 0);
+    // A new degree with its own exact knots: new samples.
+    c.uDegree = 2;
+    c.uKnots = {0, 0, 0, 0.5, 1, 1, 1};
+    c.BuildCurve(nullptr);
+    const CVector quadratic = EvaluateBSplinePoint(2, c.controlPoints, 4, c.uParams[40], c.uKnots);
+    ExpectPoint(c.samplePoints[40], quadratic.x, quadratic.y, 1e-12);
+    // Only a knot changes: new samples too.
+    c.uKnots = {0, 0, 0, 0.25, 1, 1, 1};
+    c.BuildCurve(nullptr);
+    const CVector moved = EvaluateBSplinePoint(2, c.controlPoints, 4, c.uParams[40], c.uKnots);
+    ExpectPoint(c.samplePoints[40], moved.x, moved.y, 1e-12);
+}
+
+TEST_F(BezierBuildTest, PointsThatAreNoChainKeepTheOldSamples) {
+    BezierProbe c;
+    c.samplePoints = {CVector(1, 1, 0), CVector(2, 2, 0), CVector(3, 1, 0)};
+    c.uSampleCount = 3;
+    c.controlPoints = Chain(1);
+    c.controlPoints.push_back(CVector(50, 50, 0)); // five points
+    CDC dc;
+    c.BuildCurve(&dc);
+    ASSERT_EQ(c.samplePoints.size(), 3u);
+    ExpectPoint(c.samplePoints[1], 2, 2);
+    EXPECT_EQ(c.GetMesh().GetVertexCount(), 3);
+
+    // No control points: samples kept, outline lists from the mesh, mesh rebuilt.
+    c.controlPoints.clear();
+    c.BuildCurve(&dc);
+    EXPECT_EQ(c.samplePoints.size(), 3u);
+    EXPECT_EQ(c.uControlCount, 0);
+    EXPECT_EQ(c.GetMesh().GetVertexCount(), 3);
+    EXPECT_EQ(c.m_outline.size(), 3u);
+    EXPECT_TRUE(c.m_outline2.empty());
+
+    // No samples either: the build ends after the mesh was freed.
+    c.samplePoints.clear();
+    c.m_outline = {CVector(9, 9, 0)};
+    c.BuildCurve(&dc);
+    EXPECT_EQ(c.GetMesh().GetVertexCount(), 0);
+    EXPECT_TRUE(c.m_outline.empty());
+}
+
+TEST_F(BezierBuildTest, AffineReuseOnlyForMildScales) {
+    const struct {
+        double s2;
+        bool reused;
+    } cases[] = {{1.0, true}, {1.2499, true}, {1.2501, false}, {0.8001, true}, {0.7999, false}};
+    for (const auto& k : cases) {
+        CBezier c;
+        c.controlPoints = Chain(2);
+        CDC dc;
+        c.BuildCurve(&dc);
+        const std::vector<CVector> P = c.controlPoints, C = c.samplePoints;
+        const double s = std::sqrt(k.s2);
+        for (CVector& q : c.controlPoints)
+            q.x = q.x * s + 0.5, q.y = q.y * s + 0.25;
+        c.BuildCurve(&dc);
+        bool predicted = c.samplePoints.size() == C.size();
+        for (std::size_t i = 0; predicted && i < C.size(); ++i)
+            predicted = std::fabs(c.samplePoints[i].x - ((C[i].x - P[0].x) * s + 0.5)) < 1e-9 &&
+                        std::fabs(c.samplePoints[i].y - ((C[i].y - P[0].y) * s + 0.25)) < 1e-9;
+        EXPECT_EQ(predicted, k.reused) << k.s2;
+        if (!k.reused) {
+            EXPECT_TRUE(AllIntegral(c.samplePoints)) << k.s2; // flattened again on whole pixels
+        }
+    }
+}
+
+TEST_F(BezierBuildTest, AffineReuseRejectsDepthChangesAndOnePointMoves) {
+    CBezier c;
+    c.controlPoints = Chain(2);
+    CDC dc;
+    c.BuildCurve(&dc);
+    for (CVector& q : c.controlPoints)
+        q.z += 1e-6;
+    c.BuildCurve(&dc);
+    EXPECT_TRUE(AllIntegral(c.samplePoints));
+    c.controlPoints[2].x += 0.5;
+    c.BuildCurve(&dc);
+    EXPECT_TRUE(AllIntegral(c.samplePoints));
+}
+
+TEST_F(BezierBuildTest, MeshShortcutKeepsVertexIds) {
+    CBezier c;
+    c.controlPoints = Chain(2);
+    CDC dc;
+    c.BuildCurve(&dc);
+    const int count = c.uSampleCount;
+    CVertex* first = c.GetMesh().GetVertex(0);
+    CVertex* last = c.GetMesh().GetVertex(count - 1);
+    // Nothing changed: the mesh stays as it is.
+    c.BuildCurve(&dc);
+    EXPECT_EQ(c.GetMesh().GetVertex(0), first);
+    // Moved whole: the same vertices follow the samples.
+    const CVector before = last->GetPosition();
+    for (CVector& q : c.controlPoints)
+        q.x += 3.5;
+    c.BuildCurve(&dc);
+    EXPECT_EQ(c.GetMesh().GetVertex(0), first);
+    EXPECT_EQ(c.GetMesh().GetVertex(count - 1), last);
+    EXPECT_EQ(c.GetMesh().GetVertexCount(), count);
+    ExpectPoint(last->GetPosition(), before.x + 3.5, before.y, 1e-9);
+    EXPECT_EQ(last->m_id, count - 1);
+}
+
+TEST_F(BezierBuildTest, OnePointReflattensItsSegmentOnlyAndAZoomBoth) {
+    CBezier c;
+    c.controlPoints = Chain(2); // 7 points, 2 segments
+    CDC dc;
+    ASSERT_TRUE(c.BuildFlattenedSegments(&dc));
+    ASSERT_EQ(c.segmentFlattenCache.size(), 2u);
+    const CPoint marker{7777, 7777};
+    auto hasMarker = [&](const std::vector<CPoint>& points) {
+        for (const CPoint& p : points)
+            if (p.x == marker.x && p.y == marker.y) return true;
+        return false;
+    };
+    c.segmentFlattenCache[0].points.insert(c.segmentFlattenCache[0].points.begin() + 1, marker);
+    c.segmentFlattenCache[1].points.insert(c.segmentFlattenCache[1].points.begin() + 1, marker);
+    c.controlPoints[5].y += 5;
+    ASSERT_TRUE(c.BuildFlattenedSegments(&dc));
+    EXPECT_TRUE(hasMarker(c.segmentFlattenCache[0].points));  // reused
+    EXPECT_FALSE(hasMarker(c.segmentFlattenCache[1].points)); // flattened again
+
+    Zoom(dc, 2000);
+    ASSERT_TRUE(c.BuildFlattenedSegments(&dc));
+    EXPECT_FALSE(hasMarker(c.segmentFlattenCache[0].points));
+    EXPECT_EQ(c.segmentCacheScaleX, 2000.0);
+}
+
+TEST_F(BezierBuildTest, BuildFlattenedSegmentsCases) {
+    CDC dc;
+    CBezier five;
+    five.controlPoints = Chain(1);
+    five.controlPoints.push_back(CVector(1, 1, 0));
+    five.samplePoints = {CVector(5, 5, 0)};
+    EXPECT_FALSE(five.BuildFlattenedSegments(&dc));
+    EXPECT_EQ(five.samplePoints.size(), 1u);
+    EXPECT_TRUE(five.segmentFlattenCache.empty());
+
+    CBezier same;
+    same.controlPoints.assign(4, CVector(3, 4, 0));
+    EXPECT_TRUE(same.BuildFlattenedSegments(&dc));
+    ASSERT_GE(same.samplePoints.size(), 2u);
+    ExpectPoint(same.samplePoints.front(), same.samplePoints.back().x, same.samplePoints.back().y);
+
+    CBezier bad;
+    bad.controlPoints = Chain(1);
+    bad.controlPoints[2].x = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_FALSE(bad.BuildFlattenedSegments(&dc));
+    bad.BuildCurve(&dc);
+    EXPECT_TRUE(bad.samplePoints.empty());
+    bad.controlPoints[2].x = std::numeric_limits<double>::infinity();
+    bad.BuildCurve(&dc);
+    EXPECT_TRUE(bad.samplePoints.empty());
+}
+
+TEST_F(BezierBuildTest, ApplyTransformReusesTheFlattening) {
+    CBezier c;
+    c.controlPoints = Chain(3);
+    CDC view;
+    Zoom(view, 2000);
+    c.BuildCurve(&view);
+    const std::vector<CVector> before = c.samplePoints;
+    {
+        CTVector t;
+        t.PushTransform();
+        t.IdentityTransform();
+        t.Translate(CVector(0.25, 0.5, 0));
+        t.Apply();
+        c.ApplyTransform();
+        t.PopTransform();
+    }
+    ASSERT_EQ(c.samplePoints.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i)
+        ExpectPoint(c.samplePoints[i], before[i].x + 0.25, before[i].y + 0.5, 1e-9);
+    EXPECT_FALSE(c.ignoreCacheScale);
+    EXPECT_EQ(c.cacheScaleX, 2000.0); // kept at the view's scale
+    ExpectPoint(c.controlPoints[3], 30.25, 0.5, 1e-12);
+}
+
+TEST_F(BezierBuildTest, OtherClassesSampleTheRationalCurve) {
+    BezierProbe c;
+    c.m_className = "CCercle";
+    c.controlPoints = Chain(1);
+    c.uDegree = 3;
+    c.uKnots = {0, 0, 0, 0, 1, 1, 1, 1};
+    CDC dc;
+    c.BuildCurve(&dc);
+    ASSERT_GT(c.uSampleCount, 2);
+    const int m = c.uSampleCount;
+    EXPECT_DOUBLE_EQ(c.uParams[m - 1], 1.0);
+    const CVector mid = EvaluateNurbsPoint(3, c.controlPoints, 4, c.uParams[m / 2], c.uKnots);
+    ExpectPoint(c.samplePoints[m / 2], mid.x, mid.y, 1e-12);
+    EXPECT_FALSE(c.flattenCacheValid);
+}
+
+TEST_F(BezierBuildTest, SurfaceCopiesItsGridAndKeepsItsMesh) {
+    BezierProbe s;
+    s.isSurface = true;
+    s.uControlCount = 1;
+    s.vControlCount = 1;
+    s.controlGrid = {CVector(0, 0, 0), CVector(1, 0, 0), CVector(0, 1, 0), CVector(1, 1, 0)};
+    AddChain(s.GetMesh(), {{0, 0}, {1, 1}});
+    s.SetGroupSelected(1);
+    s.BuildCurve(nullptr);
+    EXPECT_EQ(s.controlGrid.size(), 2500u);
+    EXPECT_EQ(s.GetMesh().GetVertexCount(), 2);
+    ASSERT_EQ(s.m_outline2.size(), 4u);
+    ExpectPoint(s.m_outline2[3], 1, 1);
+}
+
+TEST_F(BezierBuildTest, BuildRunsOnlyWhenPending) {
+    BezierProbe c;
+    c.controlPoints = Chain(1);
+    c.uKnots = {0, 0, 0, 0, 1, 1, 1, 1};
+    c.Build(nullptr);
+    EXPECT_TRUE(c.samplePoints.empty());
+    c.m_buildPending = 1;
+    c.Build(nullptr);
+    EXPECT_EQ(c.samplePoints.size(), 150u);
+    EXPECT_EQ(c.m_buildPending, 0);
+}
+
+struct ThrowingBezier : CBezier {
+    void AfterAssignOutline() override { throw std::runtime_error("no memory for the outline"); }
+};
+
+TEST_F(BezierBuildTest, AFailedBuildIsLoggedOncePerFigure) {
+    ThrowingBezier c;
+    c.controlPoints = Chain(1);
+    c.uKnots = {0, 0, 0, 0, 1, 1, 1, 1};
+    testing::internal::CaptureStderr();
+    c.Regenerate(nullptr);
+    c.Regenerate(nullptr);
+    const std::string text = testing::internal::GetCapturedStderr();
+    EXPECT_NE(text.find("no memory for the outline"), std::string::npos);
+    EXPECT_EQ(text.find("no memory", text.find("no memory") + 1), std::string::npos);
+    EXPECT_EQ(c.samplePoints.size(), 150u); // what was built stays
+}
+
+TEST_F(BezierBuildTest, SampleSplineOnlyForExactBSplines) {
+    CBezier c;
+    c.controlPoints = Chain(1);
+    std::vector<CVector> out = {CVector(9, 9, 0)};
+    EXPECT_FALSE(c.SampleSpline(out, 10)); // 50 knots
+    c.uKnots = {0, 0, 0, 0, 1, 1, 1, 1};
+    EXPECT_FALSE(c.SampleSpline(out, 1));
+    EXPECT_EQ(out.size(), 1u);
+    ASSERT_TRUE(c.SampleSpline(out, 2));
+    ASSERT_EQ(out.size(), 2u);
+    ExpectPoint(out[0], 0, 0);
+    ExpectPoint(out[1], 30, 0);
+    c.uDegree = 4;
+    EXPECT_FALSE(c.SampleSpline(out, 5));
+}
+
+TEST_F(BezierBuildTest, SurfaceMeshFromTheSampleArray) {
+    // Clamped knots, no sample array: S + 1 vertices and S edges.
+    std::unique_ptr<CBezier> c = CBezier::FromControlPoints(3, Chain(1), false, nullptr);
+    c->BuildSurfaceMesh();
+    EXPECT_EQ(c->GetMesh().GetVertexCount(), 151);
+    EXPECT_EQ(c->GetMesh().GetEdgeCount(), 150);
+    EXPECT_EQ(c->evalPoints.size(), 151u);
+    ExpectPoint(c->GetMesh().GetVertexPosition(150), 30, 0, 1e-12);
+    EXPECT_EQ(c->uParams[150], 1.0);
+    // Moved points: the array is reused, the same mesh again.
+    const CVector middle = c->GetMesh().GetVertexPosition(75);
+    c->controlPoints[1].y += 10;
+    c->BuildSurfaceMesh();
+    ExpectPoint(c->GetMesh().GetVertexPosition(75), middle.x, middle.y, 0);
+    // More samples than the array holds: it grows and is evaluated.
+    c->uSampleCount = 300;
+    c->BuildSurfaceMesh();
+    EXPECT_EQ(c->GetMesh().GetVertexCount(), 301);
+    EXPECT_GE(c->evalPoints.size(), 301u);
+    EXPECT_EQ(c->uParams[300], 1.0);
+    // A knot vector without entry n + p, or a damaged sample count: an empty mesh.
+    c->uSampleCount = 2000000000;
+    c->BuildSurfaceMesh();
+    EXPECT_EQ(c->GetMesh().GetVertexCount(), 0);
+    EXPECT_EQ(c->FindSegmentNear(CVector(0, 0, 0)), -1);
+    c->uSampleCount = 150;
+    c->uKnots.resize(5);
+    c->BuildSurfaceMesh();
+    EXPECT_EQ(c->GetMesh().GetVertexCount(), 0);
+
+    // A new curve (50 zero knots): one vertex, no edge.
+    CBezier n;
+    n.controlPoints = Chain(1);
+    n.BuildSurfaceMesh();
+    EXPECT_EQ(n.GetMesh().GetVertexCount(), 1);
+    EXPECT_EQ(n.GetMesh().GetEdgeCount(), 0);
+
+    // A surface keeps its mesh; its grid grows.
+    CBezier s;
+    s.isSurface = true;
+    AddChain(s.GetMesh(), {{0, 0}, {1, 1}});
+    s.BuildSurfaceMesh();
+    EXPECT_EQ(s.GetMesh().GetVertexCount(), 2);
+    EXPECT_GE(s.controlGrid.size(), 2500u);
+}
+
+TEST_F(BezierBuildTest, BadCurveStatesBuildWithoutReadingPastAList) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        int degree, uCount, vCount, samples;
+        std::vector<double> knots;
+        bool nanPoint, surface;
+    };
+    const std::vector<Case> cases = {
+        {"degree 0", 0, 4, 0, 150, {0, 0, 0, 0, 1, 1, 1, 1}, false, false},
+        {"negative degree", -3, 4, 0, 150, {0, 0, 0, 0, 1, 1, 1, 1}, false, false},
+        {"degree = count", 7, 4, 0, 150, std::vector<double>(15, 0.5), false, false},
+        {"short knots", 3, 4, 0, 150, {0, 1}, false, false},
+        {"no knots", 3, 4, 0, 150, {}, false, false},
+        {"NaN point, exact knots", 3, 4, 0, 150, {0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1}, true, false},
+        {"NaN knots", 3, 4, 0, 150, std::vector<double>(11, nan), false, false},
+        {"negative counts", 3, -5, -7, -1, {0, 0, 0, 0, 1, 1, 1, 1}, false, false},
+        {"huge counts", 3, 2000000000, 2000000000, 2000000000, {0, 0, 0, 0, 1, 1, 1, 1}, false, false},
+        {"huge surface", 3, 2000000000, 2000000000, 2000000000, {}, false, true},
+        {"negative surface", 3, -2, -9, 5, {}, false, true},
+    };
+    for (const Case& k : cases) {
+        for (bool withContext : {false, true}) {
+            CDC dc;
+            CBezier c;
+            c.controlPoints = Chain(2);
+            if (k.nanPoint) c.controlPoints[4].y = nan;
+            c.uDegree = k.degree;
+            c.uKnots = k.knots;
+            c.uControlCount = k.uCount;
+            c.vControlCount = k.vCount;
+            c.uSampleCount = k.samples;
+            c.isSurface = k.surface;
+            c.BuildSurfaceMesh();
+            c.uControlCount = k.uCount;
+            c.uSampleCount = k.samples;
+            c.FindSegmentNear(CVector(1, 1, 0));
+            c.ElevateDegree();
+            CBezier copy;
+            copy.CopyFrom(c);
+            c.BuildCurve(withContext ? &dc : nullptr);
+            std::vector<CVector> out;
+            c.SampleSpline(out, 5);
+            c.uControlCount = k.uCount;
+            c.RebuildCurve();
+            EXPECT_LE(c.GetMesh().GetVertexCount(), 200) << k.name;
+        }
+    }
+}
+
+} // namespace
