@@ -1,0 +1,576 @@
+// How the device context's lines and shapes reach the image: the pen in
+// device pixels, and fills and strokes painted with the raster operation.
+#include "platform/gdi/CDC.h"
+
+#include "platform/gdi/CDCAccess.h"
+#include "platform/gdi/CDCInternal.h"
+
+#include <QPainterPath>
+#include <QPainterPathStroker>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <new>
+#include <optional>
+#include <vector>
+
+using namespace cdc_detail;
+
+namespace {
+
+// Dash lengths of GDI's styles: cosmetic ones in pixels, geometric ones in
+// pen widths.
+std::vector<double> StyleDashes(std::uint32_t kind, bool geometric) {
+    switch (kind) {
+    case PS_DASH:
+        return geometric ? std::vector<double>{3, 1} : std::vector<double>{18, 6};
+    case PS_DOT:
+        return geometric ? std::vector<double>{1, 1} : std::vector<double>{3, 3};
+    case PS_DASHDOT:
+        return geometric ? std::vector<double>{3, 1, 1, 1} : std::vector<double>{9, 6, 3, 6};
+    case PS_DASHDOTDOT:
+        return geometric ? std::vector<double>{3, 1, 1, 1, 1, 1} : std::vector<double>{9, 3, 3, 3, 3, 3};
+    case PS_ALTERNATE:
+        return {1, 1};
+    default:
+        return {};
+    }
+}
+
+// A white layer on which shapes drawn with a raster operation are painted
+// before their pixels are combined with the image. It is kept white between
+// uses (each use makes white again only what was painted), so a use costs the
+// shape's pixels rather than a fill of its whole box; one per thread, kept
+// only up to kKeptLayerPixels.
+constexpr std::uint32_t kLayerWhite = 0xFFFFFFFFu;
+constexpr size_t kKeptLayerPixels = size_t(1) << 22;
+thread_local std::vector<std::uint32_t> t_whiteLayer;
+// Below this many pixels a box is read whole rather than by the rows'
+// stretches its figure can reach.
+constexpr size_t kReachWorthPixels = 4096;
+
+bool g_composedRasterOps = false;
+
+// Whether eight layer pixels are all white.
+inline bool AllWhite8(const std::uint32_t* p) {
+    return (p[0] & p[1] & p[2] & p[3] & p[4] & p[5] & p[6] & p[7]) == kLayerWhite;
+}
+
+// The stretches of a box's rows that a drawing can reach: every pixel the
+// drawing can paint lies in one of them. Worked out from the drawing's lines
+// and curves and the most its pen can spread beyond them; rows and columns
+// count from the box's corner.
+class RowReach {
+public:
+    struct Span {
+        int row, first, end; // columns [first, end)
+    };
+    explicit RowReach(const QRect& box)
+        : m_origin(box.topLeft()), m_w(box.width()), m_h(box.height()), m_spans(t_store.spans) {
+        m_limit = std::max<size_t>(1024, size_t(m_w) * size_t(m_h) / 16);
+        m_spans.clear();
+    }
+    // Everything within margin of the path's lines and curves.
+    void Stroke(const QPainterPath& path, double margin) { Walk(path, margin, false); }
+    // Everything inside the path's figures (each taken as closed) and within
+    // margin of their edges.
+    void Fill(const QPainterPath& path, double margin) { Walk(path, margin, true); }
+    // Orders the spans by row and column and joins those that meet. False
+    // when the reach was not worth working out (too many spans, or
+    // coordinates that are not numbers): the whole box is then read.
+    bool Finish() {
+        if (m_whole) return false;
+        // Sorted by row through counts of each row's spans.
+        std::vector<int>& start = t_store.rowStart;
+        start.assign(size_t(m_h) + 1, 0);
+        for (const Span& span : m_spans)
+            ++start[size_t(span.row) + 1];
+        for (int r = 0; r < m_h; ++r)
+            start[size_t(r) + 1] += start[size_t(r)];
+        std::vector<Span>& byRow = t_store.byRow;
+        byRow.resize(m_spans.size());
+        for (const Span& span : m_spans)
+            byRow[size_t(start[size_t(span.row)]++)] = span;
+        // start[r] is now where row r + 1 begins.
+        m_spans.clear();
+        for (int r = 0, from = 0; r < m_h; ++r) {
+            const auto first = byRow.begin() + from, last = byRow.begin() + start[size_t(r)];
+            from = start[size_t(r)];
+            std::sort(first, last, [](const Span& a, const Span& b) { return a.first < b.first; });
+            const size_t rowStart = m_spans.size();
+            for (auto it = first; it != last; ++it) {
+                if (it->first >= it->end) continue;
+                if (m_spans.size() > rowStart && it->first <= m_spans.back().end)
+                    m_spans.back().end = std::max(m_spans.back().end, it->end);
+                else
+                    m_spans.push_back(*it);
+            }
+        }
+        return true;
+    }
+    const std::vector<Span>& Spans() const { return m_spans; }
+    // Drops what is kept between drawings (after a failure part way).
+    static void Forget() { t_store = Store(); }
+
+private:
+    void Walk(const QPainterPath& path, double margin, bool fill) {
+        m_fill = fill;
+        QPointF start, at;
+        bool open = false;
+        size_t figureStart = m_spans.size();
+        const auto finish = [&] {
+            if (!open) return;
+            if (fill) {
+                Segment(at, start, margin);
+                Hull(figureStart);
+            }
+            open = false;
+        };
+        for (int i = 0; i < path.elementCount() && !m_whole; ++i) {
+            const QPainterPath::Element e = path.elementAt(i);
+            const QPointF p = QPointF(e) - m_origin;
+            if (e.isMoveTo()) {
+                finish();
+                start = at = p;
+                open = true;
+                figureStart = m_spans.size();
+                Segment(p, p, margin);
+            } else if (e.isLineTo()) {
+                Segment(at, p, margin);
+                at = p;
+            } else if (e.isCurveTo() && i + 2 < path.elementCount()) {
+                const QPointF c2 = QPointF(path.elementAt(i + 1)) - m_origin;
+                const QPointF end = QPointF(path.elementAt(i + 2)) - m_origin;
+                Curve(at, p, c2, end, margin, 0);
+                at = end;
+                i += 2;
+            }
+        }
+        finish();
+    }
+
+    // One span a row for the figure's spans from first on: its fill lies
+    // between its leftmost and rightmost edges on every row.
+    void Hull(size_t first) {
+        if (m_whole || first >= m_spans.size()) return;
+        std::vector<int>& lo = t_store.lo;
+        std::vector<int>& hi = t_store.hi;
+        if (lo.size() < size_t(m_h)) {
+            lo.resize(size_t(m_h), std::numeric_limits<int>::max());
+            hi.resize(size_t(m_h), std::numeric_limits<int>::min());
+        }
+        int top = m_h, bottom = -1;
+        for (size_t i = first; i < m_spans.size(); ++i) {
+            const Span& span = m_spans[i];
+            lo[size_t(span.row)] = std::min(lo[size_t(span.row)], span.first);
+            hi[size_t(span.row)] = std::max(hi[size_t(span.row)], span.end);
+            top = std::min(top, span.row);
+            bottom = std::max(bottom, span.row);
+        }
+        m_spans.resize(first);
+        for (int r = top; r <= bottom; ++r) {
+            if (lo[size_t(r)] < hi[size_t(r)]) m_spans.push_back({r, lo[size_t(r)], hi[size_t(r)]});
+            lo[size_t(r)] = std::numeric_limits<int>::max();
+            hi[size_t(r)] = std::numeric_limits<int>::min();
+        }
+    }
+
+    // Whether a box of the plane, widened by m, can be left out: when it
+    // misses the layer's rows, or its columns too, unless it bounds a fill
+    // (which an edge beside the layer can bound).
+    bool Outside(double left, double top, double right, double bottom, double m) const {
+        if (bottom + m + 1 < 0 || top - m - 1 > m_h) return true;
+        return !m_fill && (right + m + 1 < 0 || left - m - 1 > m_w);
+    }
+
+    void Segment(QPointF a, QPointF b, double m) {
+        if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) ||
+            !std::isfinite(b.y())) {
+            m_whole = true;
+            return;
+        }
+        const double ylo = std::min(a.y(), b.y()), yhi = std::max(a.y(), b.y());
+        if (Outside(std::min(a.x(), b.x()), ylo, std::max(a.x(), b.x()), yhi, m)) return;
+        const int r0 = int(std::max(0.0, std::floor(ylo - m) - 1));
+        const int r1 = int(std::min(double(m_h - 1), std::floor(yhi + m)));
+        const double dy = b.y() - a.y();
+        const double slope = dy != 0 ? (b.x() - a.x()) / dy : 0;
+        for (int r = r0; r <= r1 && !m_whole; ++r) {
+            if (dy == 0) {
+                Add(r, std::min(a.x(), b.x()), std::max(a.x(), b.x()), m);
+                continue;
+            }
+            // The part of the segment within m of the row.
+            const double y0 = std::clamp(r - m, ylo, yhi), y1 = std::clamp(r + 1 + m, ylo, yhi);
+            const double x0 = a.x() + (y0 - a.y()) * slope, x1 = a.x() + (y1 - a.y()) * slope;
+            Add(r, std::min(x0, x1), std::max(x0, x1), m);
+        }
+    }
+
+    // A cubic curve lies within its control points' hull: halved until the
+    // hull's box is small, each box taken whole.
+    void Curve(QPointF p0, QPointF p1, QPointF p2, QPointF p3, double m, int depth) {
+        const double left = std::min({p0.x(), p1.x(), p2.x(), p3.x()});
+        const double right = std::max({p0.x(), p1.x(), p2.x(), p3.x()});
+        const double top = std::min({p0.y(), p1.y(), p2.y(), p3.y()});
+        const double bottom = std::max({p0.y(), p1.y(), p2.y(), p3.y()});
+        if (!std::isfinite(left + right + top + bottom)) {
+            m_whole = true;
+            return;
+        }
+        if (Outside(left, top, right, bottom, m)) return;
+        if ((right - left > 8 || bottom - top > 8) && depth < 16) {
+            const QPointF a = (p0 + p1) / 2, b = (p1 + p2) / 2, c = (p2 + p3) / 2;
+            const QPointF d = (a + b) / 2, e = (b + c) / 2, mid = (d + e) / 2;
+            Curve(p0, a, d, mid, m, depth + 1);
+            Curve(mid, e, c, p3, m, depth + 1);
+            return;
+        }
+        const int r0 = int(std::max(0.0, std::floor(top - m) - 1));
+        const int r1 = int(std::min(double(m_h - 1), std::floor(bottom + m)));
+        for (int r = r0; r <= r1 && !m_whole; ++r)
+            Add(r, left, right, m);
+    }
+
+    // Columns beside the layer are held at its edge; a fill's edges there
+    // are kept, empty, for its hull.
+    void Add(int row, double x0, double x1, double m) {
+        const int first = int(std::clamp(std::floor(x0 - m) - 1, 0.0, double(m_w)));
+        const int end = int(std::clamp(std::floor(x1 + m) + 1, 0.0, double(m_w)));
+        if (first >= end && !m_fill) return;
+        if (m_spans.size() >= m_limit) {
+            m_whole = true;
+            return;
+        }
+        m_spans.push_back({row, first, end});
+    }
+
+    QPointF m_origin;
+    int m_w, m_h;
+    size_t m_limit;
+    bool m_whole = false;
+    bool m_fill = false;
+    std::vector<Span>& m_spans;
+
+    // Kept between drawings (lo and hi empty between them: max and min).
+    struct Store {
+        std::vector<Span> spans, byRow;
+        std::vector<int> rowStart, lo, hi;
+    };
+    static thread_local Store t_store;
+};
+
+thread_local RowReach::Store RowReach::t_store;
+
+} // namespace
+
+namespace cdc_detail {
+
+template <class F> void ClipIndex::ForEachInside(int y, int x0, int x1, F&& f) const {
+    const long row = long(y) - top;
+    if (row < 0 || row + 1 >= long(rowStart.size())) return;
+    for (int i = rowStart[size_t(row)]; i < rowStart[size_t(row) + 1]; ++i) {
+        const int from = std::max(x0, spans[size_t(i)].first);
+        const int to = std::min(x1, spans[size_t(i)].second + 1);
+        if (from < to) f(from, to);
+        if (to >= x1) return;
+    }
+}
+
+} // namespace cdc_detail
+
+// ---- Pens ----------------------------------------------------------------------------
+
+QPen CDC::Impl::MakePen(double phase) const {
+    if (!PenVisible()) return QPen(Qt::NoPen);
+    const CPen& p = s.pen;
+    const std::uint32_t kind = p.style & PS_STYLE_MASK;
+    bool geometric;
+    double width;
+    Qt::PenCapStyle cap = Qt::RoundCap;
+    Qt::PenJoinStyle join = Qt::RoundJoin;
+    if (p.extended) {
+        geometric = (p.style & PS_TYPE_MASK) == PS_GEOMETRIC;
+        width = geometric ? std::max(1.0, DeviceLength(p.width)) : 1.0;
+        switch (p.style & PS_ENDCAP_MASK) {
+        case PS_ENDCAP_SQUARE:
+            cap = Qt::SquareCap;
+            break;
+        case PS_ENDCAP_FLAT:
+            cap = Qt::FlatCap;
+            break;
+        default:
+            cap = Qt::RoundCap;
+            break;
+        }
+        switch (p.style & PS_JOIN_MASK) {
+        case PS_JOIN_BEVEL:
+            join = Qt::BevelJoin;
+            break;
+        case PS_JOIN_MITER:
+            join = Qt::MiterJoin;
+            break;
+        default:
+            join = Qt::RoundJoin;
+            break;
+        }
+    } else {
+        width = p.width == 0 ? 1.0 : std::max(1.0, DeviceLength(p.width));
+        geometric = width > 1.0;
+    }
+    // A one-pixel line leaves out its last pixel, as GDI's lines do.
+    if (!geometric || width <= 1.0) {
+        cap = Qt::FlatCap;
+        width = 1.0;
+    }
+    QPen pen(ToQColor(p.colour), geometric ? width : 0.0, Qt::SolidLine, cap, join);
+    pen.setMiterLimit(10.0);
+    std::vector<double> dashes; // device pixels
+    if (kind == PS_USERSTYLE) {
+        for (std::uint32_t v : p.userStyle)
+            dashes.push_back(geometric ? DeviceLength(v) : double(v));
+    } else if (!p.extended && p.width > 1) {
+        // CreatePen draws wider pens solid whatever the style.
+    } else {
+        for (double v : StyleDashes(kind, geometric))
+            dashes.push_back(geometric ? v * width : v);
+    }
+    double total = 0;
+    for (double v : dashes)
+        total += v;
+    if (!dashes.empty() && total > 0) {
+        if (dashes.size() % 2) {
+            const auto copy = dashes;
+            dashes.insert(dashes.end(), copy.begin(), copy.end());
+        }
+        QList<qreal> pattern;
+        for (double v : dashes)
+            pattern.append(std::max(v, 1e-3) / width);
+        pen.setDashPattern(pattern);
+        pen.setDashOffset(phase / width);
+    }
+    return pen;
+}
+
+double CDC::Impl::PenMargin() const {
+    const QPen pen = MakePen();
+    const double w = std::max<double>(1.0, pen.widthF());
+    return (pen.joinStyle() == Qt::MiterJoin ? 10.0 : 1.5) * w / 2 + 2;
+}
+
+// ---- Painting ------------------------------------------------------------------------
+
+void CDC::Impl::SetUp(QPainter& p) {
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+}
+
+template <class PaintFn, class ReachFn>
+bool CDC::Impl::Draw(const QRectF& bounds, PaintFn&& paint, ReachFn&& reach) {
+    QImage* image = Target();
+    if (!image) return false;
+    const QRect area = Area(bounds);
+    if (area.isEmpty()) return true;
+    if (s.rop2 == R2_NOTXORPEN && !g_composedRasterOps &&
+        (image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32)) {
+        if (!XorCovered(*image, area, paint, reach)) return false;
+    } else if (s.rop2 == R2_NOTXORPEN) {
+        // The plain way, kept for comparison: QPainter composes the
+        // whole layer, a fill and a composition of every pixel of the box.
+        QImage layer(area.size(), QImage::Format_RGB32);
+        if (layer.isNull()) return false;
+        layer.fill(0xFFFFFFFFu);
+        {
+            QPainter lp(&layer);
+            SetUp(lp);
+            lp.translate(-area.topLeft());
+            paint(lp);
+        }
+        Paint(*image, area, [&](QPainter& p) {
+            p.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+            p.drawImage(area.topLeft(), layer);
+        });
+    } else {
+        Paint(*image, area, paint);
+    }
+    Touched(area);
+    return true;
+}
+
+template <class PaintFn, class ReachFn>
+bool CDC::Impl::XorCovered(QImage& image, const QRect& area, PaintFn&& paint, ReachFn&& reach) {
+    const int w = area.width(), h = area.height();
+    const size_t count = size_t(w) * size_t(h);
+    std::vector<std::uint32_t> oneOff;
+    std::vector<std::uint32_t>* pixels = count > kKeptLayerPixels ? &oneOff : &t_whiteLayer;
+    try {
+        if (pixels->size() < count) pixels->resize(count, kLayerWhite);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    std::uint32_t* const bits = pixels->data();
+    {
+        QImage layer(reinterpret_cast<uchar*>(bits), w, h, qsizetype(w) * 4, QImage::Format_RGB32);
+        try {
+            QPainter lp(&layer);
+            SetUp(lp);
+            lp.translate(-area.topLeft());
+            paint(lp);
+        } catch (...) {
+            std::fill(bits, bits + count, kLayerWhite);
+            throw;
+        }
+    }
+    const bool keepAlpha = image.format() == QImage::Format_ARGB32;
+    const ClipIndex* clip = ClipRows();
+    uchar* const target = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    // Combines the painted pixels of row `row` in columns [from, to) of
+    // the layer and makes them white again.
+    constexpr int kNarrow = 32;
+    const auto combineRow = [&](int row, int from, int to) {
+        std::uint32_t* src = bits + size_t(row) * size_t(w);
+        const int y = area.top() + row;
+        std::uint32_t* dst = reinterpret_cast<std::uint32_t*>(target + y * stride) + area.left();
+        const auto mix = [&](int x) {
+            const std::uint32_t v = dst[x] ^ (~src[x] & 0x00FFFFFFu);
+            dst[x] = keepAlpha ? v : v | 0xFF000000u;
+        };
+        const auto combine = [&](int first, int end) {
+            for (int x = first - area.left(); x < end - area.left(); ++x)
+                mix(x);
+        };
+        if (!clip && to - from <= kNarrow) {
+            // Combined whole: white pixels combine to what they were.
+            for (int x = from; x < to; ++x) {
+                mix(x);
+                src[x] = kLayerWhite;
+            }
+            return;
+        }
+        int x = from;
+        while (x < to) {
+            while (x + 8 <= to && AllWhite8(src + x))
+                x += 8;
+            while (x < to && src[x] == kLayerWhite)
+                ++x;
+            if (x >= to) break;
+            int end = x + 1;
+            while (end < to && src[end] != kLayerWhite)
+                ++end;
+            if (clip)
+                clip->ForEachInside(y, area.left() + x, area.left() + end, combine);
+            else
+                combine(area.left() + x, area.left() + end);
+            std::fill(src + x, src + end, kLayerWhite);
+            x = end;
+        }
+    };
+    // The image's rows lie far apart: each is asked for a few rows ahead.
+    const auto prefetch = [&](int row, int column) {
+        __builtin_prefetch(target + (area.top() + row) * stride + (area.left() + column) * 4, 1);
+    };
+    constexpr int kAhead = 24;
+    // Small boxes are read whole; in large ones only the rows' stretches
+    // the figure can reach.
+    RowReach rows(area);
+    bool reached = false;
+    if (count >= kReachWorthPixels && std::min(w, h) >= 32) {
+        try {
+            reach(rows);
+            reached = rows.Finish();
+        } catch (const std::bad_alloc&) {
+            RowReach::Forget();
+        }
+    }
+    if (reached) {
+        const std::vector<RowReach::Span>& spans = rows.Spans();
+        for (size_t i = 0; i < spans.size(); ++i) {
+            if (i + kAhead < spans.size()) prefetch(spans[i + kAhead].row, spans[i + kAhead].first);
+            combineRow(spans[i].row, spans[i].first, spans[i].end);
+        }
+    } else {
+        for (int row = 0; row < h; ++row) {
+            if (row + kAhead < h) {
+                prefetch(row + kAhead, 0);
+                prefetch(row + kAhead, w - 1);
+            }
+            combineRow(row, 0, w);
+        }
+    }
+    return true;
+}
+
+bool CDC::Impl::DrawShape(const QPainterPath& shape, bool fill, bool stroke, double dashPhase) {
+    const QBrush brush = fill ? MakeBrush() : QBrush(Qt::NoBrush);
+    const QPen pen = stroke ? MakePen(dashPhase) : QPen(Qt::NoPen);
+    if (brush.style() == Qt::NoBrush && pen.style() == Qt::NoPen) return true;
+    const double margin = PenMargin();
+    // GDI samples a filled area at whole device coordinates, the centres
+    // of its pixels, taking edges through them on the left and top only;
+    // Qt samples at half coordinates and resolves a 64th of a pixel. One-pixel
+    // lines are Qt's own, which match GDI's.
+    const QPointF grid(0.5 - 1.0 / 64, 0.5 - 1.0 / 64);
+    const bool wide = pen.style() != Qt::NoPen && pen.widthF() > 1.0;
+    // A wide pen under a world transform that does not keep angles is
+    // stroked in logical units and its outline mapped to the device, so
+    // that the transform shears and stretches the pen as it does the line.
+    std::optional<QPainterPath> outline;
+    if (wide && HasWorld() && !Conformal()) outline = LogicalStroke(shape, dashPhase);
+    QPen gapPen(Qt::NoPen);
+    if (s.bkMode == OPAQUE && CosmeticDashes(pen)) {
+        gapPen = QPen(ToQColor(s.bkColour), 0.0, Qt::SolidLine, Qt::FlatCap, pen.joinStyle());
+    }
+    const auto paint = [&](QPainter& p) {
+        if (brush.style() != Qt::NoBrush) p.fillPath(shape.translated(grid), brush);
+        if (outline) {
+            p.fillPath(outline->translated(grid), pen.color());
+            return;
+        }
+        if (gapPen.style() != Qt::NoPen) p.strokePath(shape, gapPen);
+        if (pen.style() != Qt::NoPen) p.strokePath(wide ? shape.translated(grid) : shape, pen);
+    };
+    // Fills land within a pixel of their edges, strokes within the pen's
+    // margin of their line (a miter within the miter limit in pen widths);
+    // two pixels more for rounding.
+    const double strokeReach =
+        pen.joinStyle() == Qt::MiterJoin ? pen.miterLimit() * std::max(1.0, pen.widthF()) + 2 : margin;
+    const auto reach = [&](RowReach& rows) {
+        if (brush.style() != Qt::NoBrush) rows.Fill(shape, 2);
+        if (outline)
+            rows.Fill(*outline, 2);
+        else if (pen.style() != Qt::NoPen || gapPen.style() != Qt::NoPen)
+            rows.Stroke(shape, strokeReach + 2);
+    };
+    return Draw(shape.boundingRect().adjusted(-margin, -margin, margin, margin), paint, reach);
+}
+
+QPainterPath CDC::Impl::LogicalStroke(const QPainterPath& devicePath, double dashPhase) const {
+    const QTransform full = FullMap();
+    const QTransform back = full.inverted();
+    const QPen device = MakePen(dashPhase);
+    const double scale = DeviceLength(1.0);
+    QPainterPathStroker stroker;
+    stroker.setWidth(std::max(1e-6, device.widthF() / scale));
+    stroker.setCapStyle(device.capStyle());
+    stroker.setJoinStyle(device.joinStyle());
+    stroker.setMiterLimit(device.miterLimit());
+    if (device.style() == Qt::CustomDashLine) {
+        stroker.setDashPattern(device.dashPattern());
+        stroker.setDashOffset(device.dashOffset());
+    }
+    QPainterPath outline = full.map(stroker.createStroke(back.map(devicePath)));
+    outline.setFillRule(Qt::WindingFill);
+    return outline;
+}
+
+// ---- Raster operations for the platform's painting code ------------------------------
+
+void CDCAccess::SetComposedRasterOps(bool on) {
+    g_composedRasterOps = on;
+}
+
+bool CDCAccess::RasterLayerIsWhite() {
+    return std::all_of(t_whiteLayer.begin(), t_whiteLayer.end(),
+                       [](std::uint32_t v) { return v == kLayerWhite; });
+}
