@@ -108,5 +108,11 @@ std::string DxfNextHandle() {
 }
 
 std::string DxfLayerName(const LayerRecord& layer) {
-    return layer.name.empty() ? std::string("0") : layer.name;
+    if (layer.name.empty()) return "0";
+    // Readers refuse a layer name holding one of these: each becomes '_'.
+    constexpr std::string_view kNotInLayerNames = "<>/\\\":;?*|=`";
+    std::string name = layer.name;
+    for (char& c : name)
+        if (kNotInLayerNames.find(c) != std::string_view::npos) c = '_';
+    return name;
 }

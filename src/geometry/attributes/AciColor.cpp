@@ -1,5 +1,6 @@
 #include "geometry/attributes/AciColor.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -51,4 +52,39 @@ std::uint32_t AciToRgb(int index) {
     const double hue = 15.0 * static_cast<double>((a - 10) / 10);
     const double saturation = (d % 2 == 1) ? 0.5 : 1.0;
     return AciHsvToRgb(hue, saturation, kValues[d / 2]);
+}
+
+namespace {
+// The colours of the indices 1 to 255, worked out once (entry 0 unused).
+struct AciTable {
+    std::uint8_t rgb[256][3];
+    AciTable() {
+        for (int i = 1; i < 256; ++i) {
+            const std::uint32_t c = AciToRgb(i);
+            rgb[i][0] = static_cast<std::uint8_t>(c & 0xFFu);
+            rgb[i][1] = static_cast<std::uint8_t>((c >> 8) & 0xFFu);
+            rgb[i][2] = static_cast<std::uint8_t>((c >> 16) & 0xFFu);
+        }
+    }
+};
+} // namespace
+
+int RgbToAci(std::uint32_t colour) {
+    static const AciTable table;
+    const int r = static_cast<int>(colour & 0xFFu);
+    const int g = static_cast<int>((colour >> 8) & 0xFFu);
+    const int b = static_cast<int>((colour >> 16) & 0xFFu);
+    int best = 1;
+    int bestDistance = INT_MAX;
+    for (int i = 1; i < 256; ++i) {
+        const int dr = r - table.rgb[i][0];
+        const int dg = g - table.rgb[i][1];
+        const int db = b - table.rgb[i][2];
+        const int distance = dr * dr + dg * dg + db * db;
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = i;
+        }
+    }
+    return best;
 }

@@ -98,6 +98,8 @@ TEST_F(DxfWriterTest, LayerNamesAndEntityHeads) {
     EXPECT_EQ(DxfLayerName(layer), "0");
     layer.name = " ";
     EXPECT_EQ(DxfLayerName(layer), " ");
+    layer.name = "a<b>/c\\d\"e:f;g?h*i|j=k`l,m Tür";
+    EXPECT_EQ(DxfLayerName(layer), "a_b__c_d_e_f_g_h_i_j_k_l,m Tür");
     layer.name = "Doors";
     DxfHandleRegistry::Instance().SetOwnerHandle("1F");
     DxfWriter w;
