@@ -275,8 +275,20 @@ std::string DxfSanitizeName(std::string_view name, const char* defaultName) {
     return clean.substr(begin, end - begin);
 }
 
+namespace {
+bool IsBlock(CFigure* figure, DxfBlockList& list) {
+    if (figure == nullptr) return false;
+    const std::type_info& type = typeid(*figure);
+    for (const auto& [known, block] : list.kinds)
+        if (*known == type) return block;
+    const bool block = dynamic_cast<CLibS*>(figure) != nullptr;
+    list.kinds.emplace_back(&type, block);
+    return block;
+}
+} // namespace
+
 void DxfCollectBlocks(CFigure* figure, DxfBlockList& list) {
-    if (dynamic_cast<CLibS*>(figure) == nullptr) return;
+    if (!IsBlock(figure, list)) return;
     const int count = figure->ChildCount();
     for (int i = 0; i < count; ++i)
         DxfCollectBlocks(figure->ChildAt(i), list);
@@ -354,6 +366,8 @@ void CDraw::ExportDxf(CDC*, DxfWriter& file) {
     RegistryScope registry;
     DxfHandleRegistry& handles = DxfHandleRegistry::Instance();
     const std::size_t start = file.Text().size();
+    // About what a figure's entities take, so that the text is not copied as it grows.
+    file.Reserve(start + 16384 + m_figures.size() * 200);
 
     DxfBlockList blockList;
     std::vector<std::string> fonts;

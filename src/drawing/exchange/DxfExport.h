@@ -7,6 +7,8 @@
 // puts it on disk whole or not at all.
 
 #include <string>
+#include <typeinfo>
+#include <utility>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -26,6 +28,9 @@ std::string DxfSanitizeName(std::string_view name, const char* defaultName);
 struct DxfBlockList {
     std::vector<CFigure*> blocks;
     std::unordered_set<const CFigure*> listed;
+    // Whether figures of a class are blocks, by the class's type: asked once
+    // per class, not once per figure.
+    std::vector<std::pair<const std::type_info*, bool>> kinds;
 };
 // For a block figure: its children first, then the block itself unless it is
 // listed already. Other figures add nothing.

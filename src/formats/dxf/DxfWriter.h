@@ -20,6 +20,9 @@ class DxfWriter {
 public:
     // Appends raw text (the groups below add their own line ends).
     void Write(std::string_view text) { m_text.append(text); }
+    // Room for that many bytes in all, so that a long export does not copy
+    // its text as it grows.
+    void Reserve(std::size_t bytes) { m_text.reserve(bytes); }
     // Puts text in at a position of what is written (a header written last
     // goes in front of the body it describes).
     void Insert(std::size_t at, std::string_view text) { m_text.insert(at, text); }

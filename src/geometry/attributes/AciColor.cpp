@@ -55,15 +55,17 @@ std::uint32_t AciToRgb(int index) {
 }
 
 namespace {
-// The colours of the indices 1 to 255, worked out once (entry 0 unused).
+// The channels of the indices 1 to 255, worked out once; entry i - 1 is index i.
 struct AciTable {
-    std::uint8_t rgb[256][3];
+    std::int32_t r[255];
+    std::int32_t g[255];
+    std::int32_t b[255];
     AciTable() {
         for (int i = 1; i < 256; ++i) {
             const std::uint32_t c = AciToRgb(i);
-            rgb[i][0] = static_cast<std::uint8_t>(c & 0xFFu);
-            rgb[i][1] = static_cast<std::uint8_t>((c >> 8) & 0xFFu);
-            rgb[i][2] = static_cast<std::uint8_t>((c >> 16) & 0xFFu);
+            r[i - 1] = static_cast<std::int32_t>(c & 0xFFu);
+            g[i - 1] = static_cast<std::int32_t>((c >> 8) & 0xFFu);
+            b[i - 1] = static_cast<std::int32_t>((c >> 16) & 0xFFu);
         }
     }
 };
@@ -71,20 +73,23 @@ struct AciTable {
 
 int RgbToAci(std::uint32_t colour) {
     static const AciTable table;
-    const int r = static_cast<int>(colour & 0xFFu);
-    const int g = static_cast<int>((colour >> 8) & 0xFFu);
-    const int b = static_cast<int>((colour >> 16) & 0xFFu);
-    int best = 1;
-    int bestDistance = INT_MAX;
-    for (int i = 1; i < 256; ++i) {
-        const int dr = r - table.rgb[i][0];
-        const int dg = g - table.rgb[i][1];
-        const int db = b - table.rgb[i][2];
-        const int distance = dr * dr + dg * dg + db * db;
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            best = i;
-        }
+    const std::int32_t r = static_cast<std::int32_t>(colour & 0xFFu);
+    const std::int32_t g = static_cast<std::int32_t>((colour >> 8) & 0xFFu);
+    const std::int32_t b = static_cast<std::int32_t>((colour >> 16) & 0xFFu);
+    // Every distance first, then their least, then the first index that has
+    // it: three plain loops the compiler runs several entries at a time.
+    std::int32_t distance[255];
+    for (int i = 0; i < 255; ++i) {
+        const std::int32_t dr = r - table.r[i];
+        const std::int32_t dg = g - table.g[i];
+        const std::int32_t db = b - table.b[i];
+        distance[i] = dr * dr + dg * dg + db * db;
     }
-    return best;
+    std::int32_t least = INT_MAX;
+    for (int i = 0; i < 255; ++i)
+        least = distance[i] < least ? distance[i] : least;
+    int i = 0;
+    while (distance[i] != least)
+        ++i;
+    return i + 1;
 }
