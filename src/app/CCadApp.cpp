@@ -134,6 +134,9 @@ bool CCadApp::InitInstance(const std::vector<std::string>& args) {
     m_view->SetDrawingSource([doc] { return doc->Drawing(); });
     m_view->SetModifiedHook([doc] { doc->SetModifiedFlag(true); });
     RegisterCommands();
+    // The bars observe the view and the drawing, also one read later.
+    m_frame->AttachObservers(m_doc->Drawing());
+    m_doc->SetDrawingAdopted([frame](CDraw* drawing) { frame->AttachDrawingObservers(drawing); });
     m_view->OnInitialUpdate();
     if (!command.file.empty())
         LoadStartupFile(command.file);
