@@ -100,8 +100,10 @@ CCadApp::CCadApp() = default;
 CCadApp::~CCadApp() {
     Commands().RemoveOwner(this);
     // The frame holds the view, which the document points at.
-    if (m_doc)
+    if (m_doc) {
         m_doc->SetView(nullptr);
+        m_doc->SetDrawingAdopted(nullptr);
+    }
     m_frame.reset();
     m_doc.reset();
 }

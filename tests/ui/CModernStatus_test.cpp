@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSettings>
 #include <QStatusTipEvent>
 #include <QTest>
 #include <QToolBar>
@@ -228,4 +229,18 @@ TEST_F(ModernStatusTest, ScaledBarsGrowByTheScale) {
     status->resize(1200, 56);
     EXPECT_EQ(status->m_items.back().rect.right, 1200 - 16);
     EXPECT_EQ(status->m_items.back().rect.top, 8);
+}
+
+TEST_F(ModernStatusTest, AnyProfileThemeValuePaintsOneOfTheTwoPalettes) {
+    struct Case {
+        const char* value;
+        bool dark;
+    };
+    for (Case c : {Case{"5", true}, Case{"-1", true}, Case{"0", false}, Case{"text", false}, Case{"", false}}) {
+        QSettings(QStringLiteral("OrrvoCAD"), QStringLiteral("OrvoCAD")).setValue("UI/Dark", c.value);
+        ResetUiTheme();
+        EXPECT_EQ(IsDarkTheme(), c.dark) << c.value;
+        EXPECT_EQ(Shown().pixel(300, 14), ToGdiColor(MakeUiTheme(c.dark).window).rgb()) << c.value;
+    }
+    ResetUiTheme();
 }

@@ -1,6 +1,7 @@
 #include "ui/CommandNames.h"
 
 #include "app/CMainFrame.h"
+#include "ui/CModernStatus.h"
 #include "app/app_fixture.h"
 #include "platform/commands/command_actions.h"
 
@@ -119,6 +120,8 @@ TEST_F(CommandNamesTest, EachShellLosesItsOwnCommandsAndTheActionsStay) {
         else
             setenv("ORVOCAD_NO_NEW_SHELL", "1", 1);
         CMainFrame frame;
+        // Without the modern shell there is no modern status bar either.
+        EXPECT_EQ(frame.ModernStatus() != nullptr, modern);
         std::set<unsigned> ids;
         CollectIds(frame.menuBar(), ids);
         for (unsigned id : {57639u, 40305u, 40306u, 40307u, 40147u, 40235u, 40225u, 40133u, 40303u, 57667u})
