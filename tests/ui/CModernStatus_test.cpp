@@ -95,7 +95,8 @@ TEST_F(ModernStatusTest, CursorAndSelectionFollowTheViewAndTheDrawing) {
     // A move over the view.
     const CVector target(40, 25, 0);
     const CPoint at = view->WorldToClient(target);
-    view->OnMouseMove(0, at);
+    QTest::mouseMove(view->viewport(), QPoint(at.x, at.y));
+    QApplication::processEvents();
     const CVector p = view->ClientToWorld(at);
     EXPECT_EQ(status->CursorText(), "X " + std::to_string(int(std::lround(p.x))) + "   Y " +
                                         std::to_string(int(std::lround(p.y))));
@@ -163,6 +164,13 @@ TEST_F(ModernStatusTest, HoveredMenuItemsAndBarItemsShowTheirPrompts) {
     QApplication::sendEvent(status, &leave);
     EXPECT_EQ(status->m_hot, -1);
     EXPECT_EQ(status->MessageText(), "");
+    // A toolbar button under the mouse shows its prompt too.
+    QToolBar* standard = frame->Toolbar(307);
+    QWidget* button = standard->widgetForAction(frame->Actions().Action(57601));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseMove(button, QPoint(5, 5));
+    QApplication::processEvents();
+    EXPECT_EQ(status->MessageText(), "Open an existing document");
 }
 
 TEST_F(ModernStatusTest, AChipRunsItsCommandAndIsCheckedAtTheNextPass) {
