@@ -3,7 +3,8 @@
 # keys with xdotool and saves a screenshot after each step for review:
 # scripts/shell_screenshots.sh [out-folder]. The steps: the window as it
 # starts, the File menu opened by Alt+F, then Tools > ToolBars > "&Show
-# ToolBars" and "Drawing  Bar" chosen by keys.
+# ToolBars" and "Drawing  Bar" chosen by keys, then the NorthEast view
+# (Ctrl+Alt+E) and the front view again (Ctrl+Alt+F).
 # Builds the program in the build folder (ORVO_BUILD_DIR, default
 # build/release) first.
 set -euo pipefail
@@ -78,3 +79,9 @@ tools
 xdotool key --delay 200 Home Down Down Return # "Drawing  Bar" (after a separator)
 sleep 2
 shot 5-drawing-bar
+xdotool key ctrl+alt+e # NorthEast View
+sleep 2
+shot 6-northeast-view
+xdotool key ctrl+alt+f # Front
+sleep 2
+shot 7-front-view
