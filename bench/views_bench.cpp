@@ -1,13 +1,15 @@
 // The standard views and camera keys on a 1920 x 1080 offscreen view of 10^5
 // lines, each case beside its baseline in the same run:
 // - a standard-view switch with its full repaint: within 1.1x of the full
-//   repaint alone (switch_over_full);
+//   repaint alone (switch_over_full; switch_over_full_moved beside the
+//   repaint after a move of the view);
 // - one camera key step of the rotation tool with its repaint: within 1.1x
-//   of a full repaint (key_over_full);
+//   of a full repaint (key_over_full, key_over_full_moved);
 // - the box of the visible figures the corner views turn about, over 10^5
 //   figures: under 5 ms (box_ms), beside a plain walk over their stored
 //   boxes (walk_ms).
 #include <memory>
+#include <string>
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -56,24 +58,35 @@ struct ViewOfLines {
     }
 };
 
-// Times the step with its paint beside a full repaint alone, alternately;
-// the counter gets their ratio.
+// Times the step with its paint beside two baselines, in turn: a full
+// repaint alone, whose line geometry the renderer has cached from the last
+// paint, and the full repaint after a pan of one pixel (PanBy), which, like
+// any move of the view, builds the geometry of every line again. The
+// counters get the ratios.
 template <typename Step>
 void StepOverFull(benchmark::State& state, ViewOfLines& v, const char* counter, Step step) {
-    double steps = 0, full = 0;
+    double steps = 0, full = 0, moved = 0;
     int k = 0;
     for (auto _ : state) {
         double t = WallSeconds();
-        step(k++);
+        step(k);
         QApplication::processEvents();
         steps += WallSeconds() - t;
 
         t = WallSeconds();
         v.FullRender();
         full += WallSeconds() - t;
+
+        t = WallSeconds();
+        v.view.PanBy(CSize(k % 2 == 0 ? 1 : -1, 0));
+        v.FullRender();
+        moved += WallSeconds() - t;
+        ++k;
     }
     state.counters[counter] = steps / full;
+    state.counters[std::string(counter) + "_moved"] = steps / moved;
     state.counters["full_ms"] = 1000 * full / double(state.iterations());
+    state.counters["moved_ms"] = 1000 * moved / double(state.iterations());
 }
 
 void BM_StandardViewSwitch(benchmark::State& state) {
