@@ -37,9 +37,18 @@ protected:
         app.MainFrame()->resize(900, 700);
         app.MainFrame()->show();
         QApplication::processEvents();
-        auto rectangle = std::make_unique<CRectangle>();
-        rectangle->SetCorners(CVector(-150, -100, 0), CVector(150, 100, 0));
-        rect = Drawing()->AddOwnedFigure(std::move(rectangle));
+        // The rectangle, drawn with the rectangle tool in the front view.
+        ASSERT_TRUE(Commands().Run(5032));
+        Drag(View()->WorldToClient(CVector(-150, -100, 0)), View()->WorldToClient(CVector(150, 100, 0)));
+        ASSERT_TRUE(Commands().Run(5043));
+        ASSERT_EQ(Drawing()->GetFigureCount(), 1);
+        rect = Drawing()->m_figures.back();
+        const CAABB box = rect->CalcBoundingBox();
+        ASSERT_NEAR(box.min.x, -150, 2);
+        ASSERT_NEAR(box.max.y, 100, 2);
+        // A click on empty paper leaves nothing selected.
+        Drag(CPoint{8, 8}, CPoint{8, 8});
+        ASSERT_TRUE(Drawing()->m_selection.empty());
         Frame();
     }
 
