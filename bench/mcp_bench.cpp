@@ -1,6 +1,7 @@
 // The MCP server's hot paths: reading and writing a 10 MB JSON document of
 // objects, arrays, escaped strings and numbers (goals: read under 100 ms,
-// write under 50 ms; baseline a memcpy of the same bytes); one tools/call
+// write under 50 ms; baseline a memcpy of the same bytes; freeing the read
+// tree is timed apart); one tools/call
 // over the loopback socket through the hand-over to the user-interface
 // thread (goal: median under 1 ms), with a ping beside it that never leaves
 // the accept thread; and ReadFigureIds of 1000 ids among 10^4 figures
@@ -36,8 +37,8 @@ namespace {
 const std::string& Document() {
     static const std::string text = [] {
         JsonValue list = JsonValue::MakeArray();
-        std::string written;
-        for (int i = 0; written.size() < std::size_t(BenchSize(10'000'000)); ++i) {
+        std::size_t written = 0;
+        for (int i = 0; written < std::size_t(BenchSize(10'000'000)); ++i) {
             JsonValue item = JsonValue::MakeObject();
             item.Set("id", JsonValue::FromInt(i));
             item.Set("name", JsonValue::FromString(Format("figure \"%d\"\n\tcaf\xC3\xA9 \\ done", i)));
@@ -49,8 +50,8 @@ const std::string& Document() {
             tags.Append(JsonValue::FromBool(i % 2 == 0));
             tags.Append(JsonValue());
             item.Set("tags", tags);
+            written += item.Serialize().size() + 1;
             list.Append(item);
-            if (i % 1000 == 999) written = list.Serialize();
         }
         return list.Serialize();
     }();
@@ -62,10 +63,26 @@ void BM_JsonParse(benchmark::State& state) {
     for (auto _ : state) {
         JsonValue value;
         benchmark::DoNotOptimize(JsonValue::Parse(text, value));
+        // Freeing the tree is not reading it.
+        state.PauseTiming();
+        value = JsonValue();
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * std::int64_t(text.size()));
 }
 BENCHMARK(BM_JsonParse)->Unit(benchmark::kMillisecond);
+
+void BM_JsonFree(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        JsonValue value;
+        JsonValue::Parse(Document(), value);
+        state.ResumeTiming();
+        value = JsonValue();
+    }
+    state.SetBytesProcessed(state.iterations() * std::int64_t(Document().size()));
+}
+BENCHMARK(BM_JsonFree)->Unit(benchmark::kMillisecond);
 
 void BM_JsonSerialize(benchmark::State& state) {
     JsonValue value;

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <limits>
 #include <locale.h>
 
@@ -73,17 +75,18 @@ public:
             out.type = JsonValue::kString;
             return ReadString(out.text);
         }
-        if (MatchLiteral("true")) {
+        // Each literal can only start with its own letter.
+        if (c == 't' && MatchLiteral("true")) {
             out.type = JsonValue::kBool;
             out.boolValue = true;
             return true;
         }
-        if (MatchLiteral("false")) {
+        if (c == 'f' && MatchLiteral("false")) {
             out.type = JsonValue::kBool;
             out.boolValue = false;
             return true;
         }
-        if (MatchLiteral("null")) {
+        if (c == 'n' && MatchLiteral("null")) {
             out.type = JsonValue::kNull;
             return true;
         }
@@ -132,25 +135,41 @@ private:
         return Take(close);
     }
 
+    // Elements gather on a stack shared by every level, so each container
+    // gets its vector allocated once, at its exact size.
     bool ParseObject(JsonValue& out, int depth) {
         out.type = JsonValue::kObject;
-        return ParseContainer('}', [&] {
+        const std::size_t base = m_members.size();
+        bool ok = ParseContainer('}', [&] {
             SkipSpace();
             std::string key;
             if (!ReadString(key)) return false;
             SkipSpace();
             if (!Take(':')) return false;
-            out.members.emplace_back(std::move(key), JsonValue());
-            return ParseValue(out.members.back().second, depth);
+            JsonValue value;
+            bool read = ParseValue(value, depth);
+            m_members.emplace_back(std::move(key), std::move(value));
+            return read;
         });
+        out.members.reserve(m_members.size() - base);
+        std::move(m_members.begin() + std::ptrdiff_t(base), m_members.end(), std::back_inserter(out.members));
+        m_members.resize(base);
+        return ok;
     }
 
     bool ParseArray(JsonValue& out, int depth) {
         out.type = JsonValue::kArray;
-        return ParseContainer(']', [&] {
-            out.items.emplace_back();
-            return ParseValue(out.items.back(), depth);
+        const std::size_t base = m_items.size();
+        bool ok = ParseContainer(']', [&] {
+            JsonValue value;
+            bool read = ParseValue(value, depth);
+            m_items.push_back(std::move(value));
+            return read;
         });
+        out.items.reserve(m_items.size() - base);
+        std::move(m_items.begin() + std::ptrdiff_t(base), m_items.end(), std::back_inserter(out.items));
+        m_items.resize(base);
+        return ok;
     }
 
     bool ReadString(std::string& out) {
@@ -160,7 +179,8 @@ private:
         while (m_pos < size) {
             // The run of plain bytes up to the next quote or backslash.
             std::size_t start = m_pos;
-            while (m_pos < size && m_text[m_pos] != '"' && m_text[m_pos] != '\\')
+            const char* bytes = m_text.data();
+            while (m_pos < size && bytes[m_pos] != '"' && bytes[m_pos] != '\\')
                 ++m_pos;
             out.append(m_text, start, m_pos - start);
             if (m_pos >= size) return false;
@@ -210,6 +230,8 @@ private:
 
     const std::string& m_text;
     std::size_t m_pos = 0;
+    std::vector<JsonValue> m_items;
+    std::vector<std::pair<std::string, JsonValue>> m_members;
 };
 
 void WriteNumber(std::string& out, double x) {
@@ -330,41 +352,70 @@ bool JsonValue::Parse(const std::string& text, JsonValue& out) {
     return reader.ParseValue(out, 0);
 }
 
+namespace {
+// The bytes a string byte takes written: 1, 2 for the short escapes, 6 for
+// \u00XX.
+struct EscapeWidths {
+    unsigned char width[256];
+    constexpr EscapeWidths() : width() {
+        for (int c = 0; c < 256; ++c)
+            width[c] = c < 0x20 ? 6 : 1;
+        width[int('\t')] = width[int('\n')] = width[int('\r')] = 2;
+        width[int('"')] = width[int('\\')] = 2;
+    }
+};
+constexpr EscapeWidths kEscapeWidths;
+} // namespace
+
 void JsonWriteString(std::string& out, const std::string& text) {
-    out += '"';
-    std::size_t start = 0;
+    const unsigned char* in = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t size = text.size();
-    for (std::size_t i = 0; i < size; ++i) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') continue;
-        out.append(text, start, i - start);
-        start = i + 1;
-        switch (c) {
-        case '\t':
-            out += "\\t";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        default: {
-            static const char hex[] = "0123456789abcdef";
-            char escape[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
-            out.append(escape, sizeof escape);
-            break;
-        }
+    std::size_t written = 0;
+    for (std::size_t i = 0; i < size; ++i)
+        written += kEscapeWidths.width[in[i]];
+    const std::size_t at = out.size();
+    out.resize(at + written + 2);
+    char* p = out.data() + at;
+    *p++ = '"';
+    if (written == size) {
+        std::memcpy(p, in, size);
+        p += size;
+    } else {
+        static const char hex[] = "0123456789abcdef";
+        for (std::size_t i = 0; i < size; ++i) {
+            unsigned char c = in[i];
+            if (kEscapeWidths.width[c] == 1) {
+                *p++ = char(c);
+                continue;
+            }
+            *p++ = '\\';
+            switch (c) {
+            case '\t':
+                *p++ = 't';
+                break;
+            case '\n':
+                *p++ = 'n';
+                break;
+            case '\r':
+                *p++ = 'r';
+                break;
+            case '"':
+                *p++ = '"';
+                break;
+            case '\\':
+                *p++ = '\\';
+                break;
+            default:
+                *p++ = 'u';
+                *p++ = '0';
+                *p++ = '0';
+                *p++ = hex[c >> 4];
+                *p++ = hex[c & 15];
+                break;
+            }
         }
     }
-    out.append(text, start, size - start);
-    out += '"';
+    *p = '"';
 }
 
 void JsonWriteValue(std::string& out, const JsonValue& value) {
