@@ -11,6 +11,7 @@
 #include "platform/commands/commands.h"
 #include "scripting/McpServer.h"
 #include "support/loopback_client.h"
+#include "view/CCadView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -151,6 +152,13 @@ TEST_F(McpShellTest, ToolCallsRunAgainstTheOpenDrawing) {
                   ToolReply("OrvoCAD is busy with another tool call; try again.", true));
     }
     EXPECT_FALSE(McpToolRunning());
+
+    // The redraw request: the whole view at the next paint, figures included.
+    CDraw* drawing = app.Document()->Drawing();
+    drawing->m_dirty = false;
+    McpRedrawView(app.View(), drawing);
+    EXPECT_TRUE(drawing->m_dirty);
+    EXPECT_TRUE(app.View()->IsRedrawPending());
 
     // A frame without a drawing view answers every name alike.
     CMainFrame bare;
