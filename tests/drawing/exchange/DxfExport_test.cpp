@@ -255,8 +255,7 @@ TEST_F(DxfExportTest, BlocksAreDefinedOnceNestedFirstUnderUniqueNames) {
         drawing.AddFigure(block.release());
     }
     const std::vector<Group> groups = Groups(ExportText(drawing));
-    // A block's clone (the outer block's child) keeps no block name.
-    const std::vector<std::string> names = {"BLOCK", "Door", "Door_2", "door_3", "BLOCK_2", "Door_4", "BLOCK_3"};
+    const std::vector<std::string> names = {"Door", "Door_2", "Door_3", "door_4", "BLOCK", "Door_5", "BLOCK_2"};
 
     std::vector<std::string> records;
     for (const auto& record : Records(groups, "BLOCK_RECORD"))
@@ -277,7 +276,7 @@ TEST_F(DxfExportTest, BlocksAreDefinedOnceNestedFirstUnderUniqueNames) {
         inserts.push_back(insert.at(2) + "@" + insert.at(330));
     const auto handles = Records(groups, "BLOCK_RECORD");
     ASSERT_EQ(handles.size(), 9u);
-    std::vector<std::string> expected = {"BLOCK@" + handles[3].at(5)};
+    std::vector<std::string> expected = {"Door@" + handles[3].at(5)};
     for (std::size_t i = 1; i < names.size(); ++i)
         expected.push_back(names[i] + "@16");
     EXPECT_EQ(inserts, expected);
@@ -409,13 +408,13 @@ TEST_F(DxfExportTest, EveryFigureClassIsReadBackWithItsLayerAndCoordinates) {
 
     const QJsonArray blocks = result["blocks"].toArray();
     ASSERT_EQ(blocks.size(), 2);
-    EXPECT_EQ(blocks[0].toObject()["name"].toString(), "BLOCK") << "a block's clone keeps no block name";
+    EXPECT_EQ(blocks[0].toObject()["name"].toString(), "Inner");
     const QJsonArray innerEntities = blocks[0].toObject()["entities"].toArray();
     ASSERT_EQ(innerEntities.size(), 1);
     ExpectNear(Numbers(innerEntities[0].toObject()["start"]), {-5, -5, 0}, digits, "block line");
     const QJsonArray outerEntities = blocks[1].toObject()["entities"].toArray();
     ASSERT_EQ(outerEntities.size(), 1);
-    EXPECT_EQ(outerEntities[0].toObject()["name"].toString(), "BLOCK");
+    EXPECT_EQ(outerEntities[0].toObject()["name"].toString(), "Inner");
 
     std::vector<std::string> layers;
     for (const QJsonValue& layer : result["layers"].toArray())
