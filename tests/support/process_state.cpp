@@ -2,6 +2,7 @@
 
 #include "app/CSplashWnd.h"
 #include "drawing/CDraw.h"
+#include "drawing/OutlineGeometry.h"
 #include "drawing/display/DrawDisplay.h"
 #include "drawing/page/DisplayUnits.h"
 #include "drawing/snap/constraints/ConstraintWave.h"
@@ -64,6 +65,7 @@ void ResetProcessState() {
     ResetConstraintSerial();
     ConstraintWave::Reset();
     ResetConnectorRegistry();
+    PickedMarksFlag() = false;
     ResetCameraState();
     ResetMouseState();
     ResetDisplayUnits();
