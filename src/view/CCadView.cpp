@@ -73,6 +73,7 @@ void CCadView::RegisterCommands() {
         },
         this);
     RegisterToolCommands();
+    RegisterViewCommands3D();
     m_snapCommands.Register(commands, this);
     // Undo and Redo, the reversal of an undo kept for redo; a full redraw after.
     for (unsigned id : {kIdEditUndo, kIdEditRedo})

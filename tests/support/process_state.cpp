@@ -1,6 +1,7 @@
 #include "support/process_state.h"
 
 #include "app/CSplashWnd.h"
+#include "app/mcp/McpToolRunner.h"
 #include "drawing/CDraw.h"
 #include "drawing/OutlineGeometry.h"
 #include "drawing/display/DrawDisplay.h"
@@ -38,6 +39,8 @@
 #include "platform/render/d2d_on_dc.h"
 #include "platform/render_types.h"
 #include "render3d/CRender.h"
+#include "scripting/McpServer.h"
+#include "ui/UiPaint.h"
 #include "ui/UiTheme.h"
 #include "view/CCadView.h"
 
@@ -56,6 +59,7 @@ void ResetProcessState() {
     ResetOpenFileDialog();
     ResetImagexReports();
     ResetD2DState();
+    SetDpiScaleOverride(0);
     // FigureBox::Edits() is left as it is: it only ever grows.
     ResetFigureState();
     ResetFigureInteraction();
@@ -83,4 +87,6 @@ void ResetProcessState() {
     ResetUiTheme();
     CSplashWnd::ResetSplash();
     CDCAccess::SetComposedRasterOps(false);
+    McpServer::Instance().Reset();
+    ResetMcpIdCounter();
 }
