@@ -78,6 +78,8 @@ void CDraw::Clear() {
     m_figureCount = 0;
     m_dxfBlocks.clear();
     m_constraintPicks.clear();
+    m_breakFigure = nullptr;
+    m_breakPoints.clear();
 
     m_fileVersion = 0;
     m_nameCounter = 0;
@@ -167,6 +169,10 @@ void CDraw::ForgetFigure(const CFigure* figure) {
     NullIf(m_pickedFigure2, figure);
     NullIf(m_pickedFigure3, figure);
     NullIf(m_pendingFigure, figure);
+    if (m_breakFigure == figure) {
+        m_breakFigure = nullptr;
+        m_breakPoints.clear();
+    }
     if (m_portFigure == figure) {
         m_portFigure = nullptr;
         m_portParam = -2.0f;

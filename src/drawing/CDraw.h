@@ -104,6 +104,10 @@ struct DragCache {
 
 class CDraw : public CTVector, public CSubject, public CObserver {
 public:
+    // A press takes its snapshots at once below this many selected figures;
+    // from this many on they are put off (and a move record may take their place).
+    static constexpr int kPressSnapshotLimit = 200;
+
     // A drawing without figures, with the one layer "Normal" as the current
     // layer; resets the process-wide transform and camera matrices and the
     // drawing's camera.
@@ -592,7 +596,9 @@ public:
 
     // Moves the selection by the drag from a to b (mode 0) or by one key step
     // (modes 1, 2, 11, 12, 21, 22); true when a figure moved. The first step
-    // that moves something empties the redo side. view is not used here.
+    // that moves something empties the redo side. A key step is an undo step
+    // of its own: a "Memento" per figure, or one "move@n" from 200 figures on,
+    // with the figures its waves moved. view is not used here.
     bool DragSelection(void* view, CDC* dc, CVector a, CVector b, int mode);
     // The end of a slow drag of several figures: their press snapshots make
     // way for one "move@n" entry of the whole drag. Nothing when the drag
@@ -604,6 +610,42 @@ public:
     // their input and take the outline selection state; the selection is
     // repainted. Nothing on an empty drawing.
     void FinishPendingWork(CDC* dc);
+
+    // ---- Node edits, paste and handles (CDrawNodes.cpp) ---------------------------
+    // The node edits work on a selection of exactly one figure that is not a
+    // text (CloseCurve on every selected figure). Each edit that changes a
+    // figure pushes its own "Memento" of it first; BreakCurve a "delete" of the
+    // figure and a "create" per piece. None draws: the caller repaints.
+
+    // Clones of the clipboard's figures, each moved so that its centre lands
+    // on the point, added in order (one "create" each); the clipboard stays.
+    void PasteAt(CDC* dc, CVector point);
+    // CopySelectionToClipboard, then DeleteSelection.
+    void CutSelection(CDC* dc);
+    bool IsModified() const { return m_modified; }
+    // Closes the outline of every selected line, rectangle, block or curve;
+    // other classes are left alone. 1 when one was closed, else 0.
+    int CloseCurve(CVector point, CDC* dc);
+    // The first click records the outline point nearest to the point on the
+    // selected figure; a second one on the same figure cuts out the part
+    // between the two and puts the pieces in its place (true). A click on
+    // another figure, or after the first one's figure went, starts again.
+    bool BreakCurve(CVector point);
+    // Deletes the node under the point; true whether or not one was there.
+    bool DeleteNode(CVector point, CDC* dc);
+    // Inserts a node at the point; false within 10 pixels of a segment end of
+    // a Bezier chain.
+    bool AddNode(CVector point, CDC* dc);
+    // The Rotate and Scale commands: the selected figures show their
+    // transform handles; the press point becomes the last point.
+    void ShowSelectionHandles(CDC* dc, CVector a, CVector b);
+    // One mouse move while a handle is dragged: the undo record first (a move
+    // record for a put-off press of many figures, else the press's
+    // snapshots), then every selected figure's handle step, rotating (scale
+    // false) or scaling.
+    void TransformSelectionStep(CDC* dc, unsigned keyFlags, CVector a, CVector b, bool scale);
+    // After a successful pick of the select tool: nothing to do.
+    void OnSelectClicked(CDC* dc);
 
     // ---- Undo spill (CDrawSpill.cpp) ----------------------------------------------
 
@@ -772,6 +814,11 @@ public:
     std::size_t m_pressUndoBase = 0;   // undo names before the press snapshots
     bool m_dragMoved = false;          // a drag step of this press moved something
     CVector m_dragTotal{0, 0, 0, 0};   // the sum of this press's drag steps
+    // The figure a first break click armed (with its serial), and the points
+    // clicked on it so far.
+    CFigure* m_breakFigure = nullptr;
+    std::uint64_t m_breakSerial = 0;
+    std::vector<CVector> m_breakPoints;
     CSnap m_snap;          // the drawing's snap engine
     CVector m_snapScratch; // direction out of the centre and on-object queries
 

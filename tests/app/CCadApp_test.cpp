@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QTest>
 #include <cstdlib>
 #include <filesystem>
 
@@ -240,4 +241,82 @@ TEST_F(CCadAppTest, SaveAsDxfExportsThroughTheViewAndKeepsTheDocumentsFile) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].rfind("cannot write " + folder.File("missing/plan.dxf"), 0), 0u) << boxes[0];
     EXPECT_EQ(app.Document()->PathName(), path);
+}
+
+namespace {
+// Whether the presented frame has a dark pixel within two pixels of the point.
+bool DarkNear(const QImage& frame, CPoint p) {
+    for (int y = p.y - 2; y <= p.y + 2; ++y)
+        for (int x = p.x - 2; x <= p.x + 2; ++x)
+            if (x >= 0 && y >= 0 && x < frame.width() && y < frame.height() && qGray(frame.pixel(x, y)) < 128)
+                return true;
+    return false;
+}
+} // namespace
+
+TEST_F(CCadAppTest, ArrowKeysNudgeAndCtrlZTakesTheNudgeBackWithTheFigureItPulled) {
+    CCadApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    app.MainFrame()->resize(800, 600);
+    app.MainFrame()->show();
+    QApplication::processEvents();
+    CDraw* drawing = app.Document()->Drawing();
+    CFigure* a = drawing->AddOwnedFigure(std::make_unique<CLine>(CVector(0, 0, 0), CVector(10, 0, 0)));
+    CFigure* b = drawing->AddOwnedFigure(std::make_unique<CLine>(CVector(10, 0, 0), CVector(10, 20, 0)));
+    ASSERT_TRUE(a->AddPointConstraint({a, 1}, {b, 0}));
+    drawing->ClearUndoHistory();
+    app.Document()->SetModifiedFlag(false);
+    const CVector bStart = b->GetMeshVertexPosition(0);
+
+    drawing->m_selection = {a};
+    app.View()->setFocus();
+    QTest::keyClick(app.View(), Qt::Key_Right);
+    QApplication::processEvents(); // the idle update pass enables Undo
+    EXPECT_NEAR(a->GetMeshVertexPosition(0).x, 10, 1e-9);
+    EXPECT_NEAR(b->GetMeshVertexPosition(0).x, bStart.x + 10, 1e-6);
+    EXPECT_TRUE(app.Document()->IsModified());
+
+    QTest::keyClick(app.View(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NEAR(a->GetMeshVertexPosition(0).x, 0, 1e-9);
+    EXPECT_NEAR(b->GetMeshVertexPosition(0).x, bStart.x, 1e-6);
+
+    // The drawing changed since it was saved: closing asks first.
+    answers = {kAnswerCancel};
+    app.MainFrame()->close();
+    QApplication::processEvents();
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(app.MainFrame()->isVisible());
+    app.Document()->SetModifiedFlag(false);
+}
+
+TEST_F(CCadAppTest, APolylineBrokenByTwoClicksShowsAsTwoPieces) {
+    CCadApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    app.MainFrame()->resize(800, 600);
+    app.MainFrame()->show();
+    QApplication::processEvents();
+    CCadView* view = app.View();
+    CDraw* drawing = app.Document()->Drawing();
+    // A horizontal polyline across the window, away from the axis marks.
+    const int w = view->viewport()->width(), h = view->viewport()->height(), y = h / 3;
+    const CVector left = view->ClientToWorld(CPoint{w / 10, y});
+    const CVector right = view->ClientToWorld(CPoint{w * 9 / 10, y});
+    CFigure* line = drawing->AddOwnedFigure(std::make_unique<CLine>(
+        std::vector<CVector>{CVector(left.x, left.y, 0), CVector((left.x + right.x) / 2, left.y, 0),
+                             CVector(right.x, left.y, 0)}));
+    const CPoint middle{w * 37 / 100, y};
+    drawing->m_dirty = true;
+    DarkPixelsShown(app);
+    ASSERT_TRUE(DarkNear(view->PresentedFrame(), middle));
+
+    drawing->m_selection = {line};
+    EXPECT_FALSE(drawing->BreakCurve(view->ClientToWorld(CPoint{w * 3 / 10, y})));
+    EXPECT_TRUE(drawing->BreakCurve(view->ClientToWorld(CPoint{w * 45 / 100, y})));
+    EXPECT_EQ(drawing->GetFigureCount(), 2);
+    DarkPixelsShown(app);
+    const QImage& frame = view->PresentedFrame();
+    EXPECT_FALSE(DarkNear(frame, middle));
+    EXPECT_TRUE(DarkNear(frame, CPoint{w * 2 / 10, y}));
+    EXPECT_TRUE(DarkNear(frame, CPoint{w * 7 / 10, y}));
+    app.Document()->SetModifiedFlag(false);
 }

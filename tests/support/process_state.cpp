@@ -3,6 +3,7 @@
 #include "app/CSplashWnd.h"
 #include "app/mcp/McpToolRunner.h"
 #include "drawing/CDraw.h"
+#include "drawing/OutlineGeometry.h"
 #include "drawing/display/DrawDisplay.h"
 #include "drawing/page/DisplayUnits.h"
 #include "drawing/snap/constraints/ConstraintWave.h"
@@ -68,6 +69,7 @@ void ResetProcessState() {
     ResetConstraintSerial();
     ConstraintWave::Reset();
     ResetConnectorRegistry();
+    PickedMarksFlag() = false;
     ResetCameraState();
     ResetMouseState();
     ResetDisplayUnits();

@@ -22,8 +22,6 @@ void ResetMoveTracking() {
 
 namespace {
 constexpr std::array<double, 16> kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-// A press takes its snapshots at once below this many selected figures.
-constexpr int kPressSnapshotLimit = 200;
 
 bool IsRecordableClass(const std::string& name) {
     return name == "CLine" || name == "CQLine" || name == "CRectangle" || name == "CCercle" || name == "CBezier";

@@ -362,12 +362,15 @@ void ReadHideLockSection(ByteReader& file, const std::vector<CFigure*>& figures)
 void WriteFigureStrokeSection(ByteWriter& file, const std::vector<CFigure*>& figures) {
     std::vector<StrokeSectionItem> items;
     for (int i = 0; i < Count(figures); ++i) {
-        const CFigure* figure = figures[static_cast<std::size_t>(i)];
+        CFigure* figure = figures[static_cast<std::size_t>(i)];
         if (!figure || !figure->GetStrokeRecipe().recipe) continue;
+        // A moved stroke takes its recipe along; an edited one loses it here.
+        const bool fits = figure->HasStrokePath();
+        if (!figure->GetStrokeRecipe().recipe) continue;
         StrokeSectionItem item;
         item.figureIndex = i;
         item.recipe = figure->GetStrokeRecipe().recipe.get();
-        item.fitsOutline = figure->StrokeRecipeFits();
+        item.fitsOutline = fits;
         items.push_back(item);
     }
     WriteStrokeSection(file, items);

@@ -256,6 +256,10 @@ void CDraw::ScreenToSnappedPoint(CPoint screen, float* x, float* y, float* z, CD
 
 bool CDraw::DragSelection(void* /*view*/, CDC* dc, CVector a, CVector b, int mode) {
     SnapshotSelection();
+    // A key step has no press before it: it records its own undo step, as a
+    // press would, so that Undo takes it back with what its waves moved.
+    const bool nudge = mode != 0 && !m_selection.empty();
+    if (nudge && !(GetSelectedCount() >= kPressSnapshotLimit && BeginMove())) PushSelectionMementos();
     if (!m_selection.empty() && m_selection.front() != nullptr && m_selection.front()->IsGroupSelected()) {
         CAABB group;
         for (CFigure* figure : m_selection)
@@ -270,8 +274,10 @@ bool CDraw::DragSelection(void* /*view*/, CDC* dc, CVector a, CVector b, int mod
         moved = true;
         if (mode == 0)
             figure->DragPreview(0, dc, a, b);
-        else
+        else {
             figure->Nudge(dc, mode);
+            figure->NotifyMoved(); // what is tied to it follows
+        }
         m_dragged = true;
     }
     if (moved) {
@@ -279,6 +285,10 @@ bool CDraw::DragSelection(void* /*view*/, CDC* dc, CVector a, CVector b, int mod
         m_dragMoved = true;
         if (mode == 0) m_dragTotal = CVector(m_dragTotal.x + (b.x - a.x), m_dragTotal.y + (b.y - a.y),
                                              m_dragTotal.z + (b.z - a.z), 0);
+    }
+    if (nudge) {
+        EndMove();
+        EndMementoRecording();
     }
     UpdateSelectionInfo(b);
     m_mouse.SetDownPoint(m_mouse.GetLastPoint());

@@ -7,6 +7,8 @@
 #include "mesh/CEdge.h"
 #include "mesh/CVertex.h"
 #include "platform/gdi/CDC.h"
+#include "platform/render/D2DRenderer.h"
+#include "platform/render/d2d_on_dc.h"
 
 #include <algorithm>
 #include <climits>
@@ -138,6 +140,12 @@ CFigure::~CFigure() {
     FillPixelsRelease(*this);
     m_fillRows = 0;
     m_fillCols = 0;
+
+    // The renderer keeps what it built for the figure's paths by their address.
+    if (vrk::D2DRenderer* renderer = ExistingD2DRenderer()) {
+        renderer->ForgetPath(&m_fillPath);
+        renderer->ForgetPath(&m_strokePath);
+    }
 }
 
 // ---- Hooks with nothing to do in the base -------------------------------------

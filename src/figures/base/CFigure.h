@@ -807,6 +807,9 @@ public:
     void ScaleRotateAbout(CVector pivot, double sx, double sy, double degrees, CVector origin) {
         PlaceScaledRotated(pivot, sx, sy, degrees, origin);
     }
+    // Grows the box by every mesh vertex of the figure, or of its children
+    // (through nested composites) when it is composite.
+    void ExtendBoxByVertices(CAABB& box);
     // The vertex nearest to the point (the first of equals) moves onto it.
     void MoveNearestVertexTo(const CVector& point);
     // A filled rectangle over the box's projected extent, at least one pixel
@@ -975,10 +978,14 @@ public:
     // Truncated toward zero; a value outside the int range is clamped to it and
     // a value that is not a number gives 0.
     void SetPenWidth(double width);
+    int GetPenWidth() const { return m_penWidth; }
     // PS_GEOMETRIC | PS_ENDCAP_FLAT with the style.
     void SetDashStyle(int style);
     // The creation flag that the drawing's button-up step sets (curve family).
     void SetInputFlag(std::uint8_t flag) { m_buttonUpFlag = flag; }
+    // The one-byte flag stored with the name (field 3 of the record).
+    void SetNameFlag(std::uint8_t flag) { m_savedFlag = flag; }
+    std::uint8_t GetNameFlag() const { return m_savedFlag; }
     std::string GetId() const { return m_id; }
     void SetId(const std::string& id) { m_id = id; }
     std::string GetClassName() const { return m_className; }
@@ -1011,7 +1018,7 @@ public:
     // Whether the other figure equals this one in what undo restores: class
     // kind (composite or not), heads, hidden, locked, fill picture and
     // mapping, opacity, pen, colours, layer name, modified mark, fade, vertex
-    // positions within 1e-6, and children recursively.
+    // positions within 1e-6 and the number of edges, and children recursively.
     bool IsSameAs(CFigure* other);
     double GetRotation() const { return m_rotation; }
     void SetRotation(double angle) { m_rotation = angle; }
@@ -1020,9 +1027,12 @@ public:
     void SetSectionAttributes(const FigureSectionAttributes& attributes);
     const StrokeRecipe& GetStrokeRecipe() const { return m_strokeRecipe; }
     void SetStrokeRecipe(const StrokeRecipe& recipe) { m_strokeRecipe.Assign(recipe); }
-    // Whether the stroke recipe still describes the figure: read from a file
-    // (trusted), or its anchor equals the present vertex positions.
-    bool StrokeRecipeFits() const;
+    // Whether the figure still carries the stroke that made it: a trusted
+    // recipe; or one whose stored points an affine map takes onto the present
+    // outline points (within 1e-4 of their box's width plus height, plus
+    // 0.001), the recipe then following that map and the points stored anew.
+    // Otherwise the figure was edited on its own and the record is dropped.
+    bool HasStrokePath();
     // The custom dash lengths (shared between copies); null without custom dashes.
     const std::shared_ptr<const std::vector<std::uint32_t>>& GetDashes() const { return m_dashes; }
     std::uint32_t GetDashCount() const;

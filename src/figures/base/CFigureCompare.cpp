@@ -59,7 +59,8 @@ bool CFigure::IsSameAs(CFigure* other) {
         if (a.size() != b.size()) return false;
         for (std::size_t i = 0; i < a.size(); ++i)
             if (!NearXYZ(a[i], b[i])) return false;
-        return true;
+        // Closing an outline adds an edge and moves no vertex.
+        return m_mesh.EdgeMap().size() == other->m_mesh.EdgeMap().size();
     }
     const int children = ChildCount();
     if (children != other->ChildCount()) return false;

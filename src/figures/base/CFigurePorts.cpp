@@ -23,11 +23,6 @@ std::vector<double> CumulativeLengths(const OutlinePoints& points) {
     return c;
 }
 
-bool IsClosedPolyline(const OutlinePoints& points) {
-    return points.size() >= 4 && std::fabs(points.front().x - points.back().x) < 1e-6 &&
-           std::fabs(points.front().y - points.back().y) < 1e-6;
-}
-
 OutlinePoints FirstPolyline(const OutlinePolylines& lists) {
     return lists.empty() ? OutlinePoints{} : lists.front();
 }

@@ -1,5 +1,11 @@
 #include "figures/base/CFigure.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "figures/outlines/FigureOutlines.h"
+#include "geometry/splines/CurveFit.h"
+
 FigureSectionAttributes CFigure::GetSectionAttributes() const {
     FigureSectionAttributes a;
     a.fillRule = m_fillRule;
@@ -28,13 +34,24 @@ void CFigure::SetSectionAttributes(const FigureSectionAttributes& a) {
     m_locked = a.locked;
 }
 
-bool CFigure::StrokeRecipeFits() const {
+bool CFigure::HasStrokePath() {
     if (!m_strokeRecipe.recipe) return false;
     if (m_strokeRecipe.trusted) return true;
-    const std::vector<CVector> points = GetVertexPositions();
-    const std::vector<PointD>& anchor = m_strokeRecipe.anchor;
-    if (points.size() != anchor.size()) return false;
-    for (std::size_t i = 0; i < points.size(); ++i)
-        if (points[i].x != anchor[i].x || points[i].y != anchor[i].y) return false;
-    return true;
+    const std::vector<PointD> points = OutlinePoints2D(*this);
+    if (!points.empty() && points.size() == m_strokeRecipe.anchor.size()) {
+        const double tolerance = 1e-4 * BoxSpan2D(points) + 0.001;
+        Matrix2D map;
+        if (std::isfinite(tolerance) && FitPointMap2D(m_strokeRecipe.anchor, points, tolerance, map)) {
+            const double offIdentity = std::fabs(map.m11 - 1) + std::fabs(map.m21) + std::fabs(map.m12) +
+                                       std::fabs(map.m22 - 1) + std::fabs(map.dx) + std::fabs(map.dy);
+            // A moved, scaled or turned stroke keeps its recipe, which follows it.
+            if (offIdentity >= 1e-9)
+                m_strokeRecipe.recipe->Transform(map.m11, map.m21, map.m12, map.m22, map.dx, map.dy);
+            m_strokeRecipe.anchor = points;
+            return true;
+        }
+    }
+    // Edited on its own: the figure no longer is that stroke.
+    m_strokeRecipe = StrokeRecipe();
+    return false;
 }

@@ -29,6 +29,17 @@ void CFigure::PlaceScaledRotated(CVector anchor, double sx, double sy, double de
     Refresh();
 }
 
+void CFigure::ExtendBoxByVertices(CAABB& box) {
+    if (IsComposite()) {
+        const int n = ChildCount();
+        for (int i = 0; i < n; ++i)
+            if (CFigure* child = ChildAt(i)) child->ExtendBoxByVertices(box);
+        return;
+    }
+    for (const auto& [id, vertex] : m_mesh.VertexMap())
+        if (vertex != nullptr) box.Update(vertex->m_position);
+}
+
 void CFigure::MoveNearestVertexTo(const CVector& point) {
     CVertex* nearest = nullptr;
     double best = 0;

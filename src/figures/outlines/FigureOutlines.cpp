@@ -7,6 +7,7 @@
 #include <functional>
 #include <utility>
 
+#include "figures/base/CFigure.h"
 #include "geometry/CAABB.h"
 #include "mesh/CEdge.h"
 #include "mesh/CMesh.h"
@@ -123,6 +124,49 @@ std::optional<GridPath> ToClipperPath(const OutlinePoints& points, bool& closed)
     }
     closed = isClosed;
     return path;
+}
+
+bool IsClosedPolyline(const OutlinePoints& points) {
+    return points.size() >= 4 && std::fabs(points.front().x - points.back().x) < 1e-6 &&
+           std::fabs(points.front().y - points.back().y) < 1e-6;
+}
+
+std::vector<PointD> PolylinePoints2D(const OutlinePoints& points) {
+    std::vector<PointD> out;
+    out.reserve(points.size());
+    for (const CVector& p : points)
+        out.push_back({p.x, p.y});
+    return out;
+}
+
+std::vector<PointD> OutlinePoints2D(const CFigure& figure) {
+    std::vector<PointD> out;
+    for (const OutlinePoints& polyline : figure.GetOutlinePolylines())
+        for (const CVector& p : polyline)
+            out.push_back({p.x, p.y});
+    return out;
+}
+
+double BoxSpan2D(const std::vector<PointD>& points) {
+    if (points.empty()) return 0.0;
+    double lo[2] = {points[0].x, points[0].y}, hi[2] = {points[0].x, points[0].y};
+    for (const PointD& p : points) {
+        lo[0] = std::min(lo[0], p.x), hi[0] = std::max(hi[0], p.x);
+        lo[1] = std::min(lo[1], p.y), hi[1] = std::max(hi[1], p.y);
+    }
+    return (hi[0] - lo[0]) + (hi[1] - lo[1]);
+}
+
+OutlinePolylines PathsToPolylines(const std::vector<std::vector<PointD>>& paths) {
+    OutlinePolylines out;
+    out.reserve(paths.size());
+    for (const std::vector<PointD>& path : paths) {
+        OutlinePoints& polyline = out.emplace_back();
+        polyline.reserve(path.size());
+        for (const PointD& p : path)
+            polyline.emplace_back(p.x, p.y, 0.0, 1.0);
+    }
+    return out;
 }
 
 void BoxScreenExtent(const CAABB& box, double& x, double& y, double& width, double& height) {

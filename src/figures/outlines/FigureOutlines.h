@@ -12,6 +12,7 @@
 #include "geometry/strokes/OutlineToolkit.h"
 
 class CAABB;
+class CFigure;
 class CMesh;
 class CVertex;
 
@@ -34,6 +35,17 @@ OutlinePolylines MeshOutlinePolylines(const CMesh& mesh);
 // point is then left out. Empty (and closed false) when a coordinate is not
 // finite or lies beyond the clipper's range.
 std::optional<GridPath> ToClipperPath(const OutlinePoints& points, bool& closed);
+
+// At least four points, the last within 1e-6 of the first in x and in y.
+bool IsClosedPolyline(const OutlinePoints& points);
+// The points' x and y, in order.
+std::vector<PointD> PolylinePoints2D(const OutlinePoints& points);
+// Every point of every outline polyline of the figure, in order.
+std::vector<PointD> OutlinePoints2D(const CFigure& figure);
+// The width plus the height of the points' box; 0 for none.
+double BoxSpan2D(const std::vector<PointD>& points);
+// Paths of plain points as polylines (z 0, w 1), in order.
+OutlinePolylines PathsToPolylines(const std::vector<std::vector<PointD>>& paths);
 
 // Left, top, width and height of the box's two corners on the screen; a width
 // or height not above 1e-9 (or not a number) becomes 1.

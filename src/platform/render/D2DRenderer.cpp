@@ -968,6 +968,10 @@ void D2DRenderer::ForgetBitmap(const void* owner) {
     m_impl->bitmaps.erase(owner);
 }
 
+void D2DRenderer::ForgetPath(const PathGeometry* path) {
+    m_impl->geometries.erase(path);
+}
+
 // ---- Glyphs ---------------------------------------------------------------------------------
 
 void D2DRenderer::DrawGlyphRuns(const GlyphRecord* glyphs, std::size_t count) {

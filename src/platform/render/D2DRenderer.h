@@ -69,6 +69,8 @@ public:
     void FillPathWithBitmap(const PathGeometry& path, const PixelSource& source,
                             const Matrix2D& brushTransform, int extendMode, float opacity) override;
     void ForgetBitmap(const void* owner) override;
+    // Drops what was built for the path (its owner is going away).
+    void ForgetPath(const PathGeometry* path);
     Matrix2D GetTransform() override;
     void DrawGlyphRuns(const GlyphRecord* glyphs, std::size_t count) override;
     void SetAntialias(bool on) override;

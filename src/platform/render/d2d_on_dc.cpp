@@ -60,6 +60,10 @@ vrk::D2DRenderer* GetD2DRenderer() {
     return nullptr;
 }
 
+vrk::D2DRenderer* ExistingD2DRenderer() {
+    return State().renderer.get();
+}
+
 CSize GetDCTargetSize(const CDC* dc) {
     if (!dc) return {};
     const CSize bitmap = dc->GetCurrentBitmap().GetSize();

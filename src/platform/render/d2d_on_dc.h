@@ -16,6 +16,10 @@ class D2DRenderer;
 // everything is to be drawn with the device context (UseDirect2D false).
 vrk::D2DRenderer* GetD2DRenderer();
 
+// The process-wide renderer when one was made already; null otherwise (so
+// that code going away never makes one).
+vrk::D2DRenderer* ExistingD2DRenderer();
+
 // False when ORVOCAD_RENDERER is "gdi" in any letter case.
 bool UseDirect2D();
 

@@ -2,7 +2,9 @@
 
 #include <QImage>
 
+#include "figures/blocks/CLibS.h"
 #include "figures/gdi_fill_probe.h"
+#include "figures/lines/CLine.h"
 #include "figures/outlines/FillBitmap.h"
 #include "mesh/CVertex.h"
 #include "platform/render/D2DRenderer.h"
@@ -132,4 +134,26 @@ TEST_F(CFigureSmallOps, OtherNamesRunTheSameOperations) {
     BoxScreenExtent(f.GetBoundingBox(), x2, y2, w2, h2);
     EXPECT_EQ(w1, w2);
     EXPECT_EQ(h1, h2);
+}
+
+TEST_F(CFigureSmallOps, ExtendBoxByVerticesCoversNestedBlocksAndKeepsWhatTheBoxHeld) {
+    CLine a(CVector(0, 0, 0), CVector(10, 5, 0));
+    CLine b(CVector(-20, 3, 0), CVector(-15, 40, 0));
+    CLibS inner;
+    inner.AddChild(&b);
+    CLibS outer;
+    outer.AddChild(&a);
+    outer.AddChild(&inner);
+    CAABB box;
+    box.Update(CVector(100, 100, 0));
+    outer.ExtendBoxByVertices(box);
+    EXPECT_EQ(box.min.x, -20);
+    EXPECT_EQ(box.min.y, 0);
+    EXPECT_EQ(box.max.x, 100);
+    EXPECT_EQ(box.max.y, 100);
+
+    CAABB plain;
+    a.ExtendBoxByVertices(plain);
+    EXPECT_EQ(plain.min.x, 0);
+    EXPECT_EQ(plain.max.y, 5);
 }

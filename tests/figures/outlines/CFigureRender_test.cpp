@@ -572,3 +572,24 @@ TEST_F(CFigureRender, AStretchedTwoByTwoTexturePaintsOneQuadrantPerTexel) {
     ExpectColour(s.At(14, 14), 0, 0, 0, 40);      // bottom right
     ExpectColour(s.At(19, 19), 255, 255, 255, 0); // outside
 }
+
+TEST_F(CFigureRender, ADestroyedFigureLeavesTheRenderersPathCache) {
+    vrk::D2DRenderer* renderer = GetD2DRenderer();
+    ASSERT_NE(renderer, nullptr);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(nullptr, 20, 20);
+    CDC dc;
+    dc.SelectObject(bitmap);
+    const std::size_t before = renderer->GetStats().geometries;
+    for (int i = 0; i < 3; ++i) {
+        auto figure = std::make_unique<PaintFigure>();
+        MakeSquare(*figure, 0, 0, 10);
+        figure->m_fillRgb = 0x0000FF;
+        ASSERT_TRUE(BeginD2DOnDC(renderer, &dc));
+        figure->RenderD2D(renderer);
+        EXPECT_TRUE(EndD2DOnDC(renderer));
+        EXPECT_GT(renderer->GetStats().geometries, before);
+        figure.reset();
+        EXPECT_EQ(renderer->GetStats().geometries, before);
+    }
+}

@@ -1,0 +1,315 @@
+#include "drawing/OutlineGeometry.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+#include "drawing/CDraw.h"
+#include "drawing/drawing_figures.h"
+#include "figures/blocks/CLibS.h"
+#include "figures/constraints/CConstraint.h"
+#include "figures/curves/CBezier.h"
+#include "figures/lines/CLine.h"
+#include "geometry/strokes/StrokeRecipeData.h"
+
+namespace {
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+OutlinePoints Square(double x, double y, double side) {
+    return {CVector(x, y, 0), CVector(x + side, y, 0), CVector(x + side, y + side, 0),
+            CVector(x, y + side, 0), CVector(x, y, 0)};
+}
+
+std::unique_ptr<CFigure> FigureOf(const OutlinePolylines& outline) {
+    auto figure = std::make_unique<CFigure>();
+    figure->SetMeshFromPolylines(outline);
+    return figure;
+}
+
+// A figure whose stored box is empty whatever its outline.
+struct EmptyBoxFigure : CFigure {
+    CAABB GetBoundingBox() override { return CAABB(); }
+};
+
+void SetConnectorMark(CFigure& figure) {
+    FigureSectionAttributes a = figure.GetSectionAttributes();
+    a.connector = 1;
+    figure.SetSectionAttributes(a);
+}
+
+void SetFillRule(CFigure& figure, std::uint32_t rule) {
+    FigureSectionAttributes a = figure.GetSectionAttributes();
+    a.fillRule = rule;
+    figure.SetSectionAttributes(a);
+}
+
+// A stroke of constant width 2 along the x axis from 0 to 10.
+StrokeRecipeData StraightStroke() {
+    StrokeRecipeData recipe;
+    recipe.kind = StrokeRecipeData::kConstantWidth;
+    recipe.constantWidth = 2.0;
+    recipe.path = {{0, 0}, {10.0 / 3, 0}, {20.0 / 3, 0}, {10, 0}};
+    return recipe;
+}
+} // namespace
+
+TEST(OutlineGeometryTest, InsideTestRunsOneEvenOddRuleOverEveryLoop) {
+    auto ring = FigureOf({Square(0, 0, 10), Square(3, 3, 4)});
+    const struct {
+        double x, y;
+        bool inside;
+    } cases[] = {{1, 1, true},    {5, 5, false},    {8.5, 5, true},  {11, 5, false},
+                 {-1, -1, false}, {kNaN, 5, false}, {5, kNaN, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(PointInFigureOutline(ring.get(), CVector(c.x, c.y, 0)), c.inside) << c.x << " " << c.y;
+
+    // Three points (an open triangle) never hold a point.
+    auto triangle = FigureOf({{CVector(0, 0, 0), CVector(10, 0, 0), CVector(0, 10, 0)}});
+    EXPECT_FALSE(PointInFigureOutline(triangle.get(), CVector(1, 1, 0)));
+    EXPECT_FALSE(
+        PointInOutline({{CVector(0, 0, 0), CVector(10, 0, 0), CVector(0, 10, 0)}}, CVector(1, 1, 0)));
+    EXPECT_FALSE(PointInFigureOutline(nullptr, CVector(1, 1, 0)));
+    EXPECT_FALSE(PointInFigureOutline(std::make_unique<CFigure>().get(), CVector(0, 0, 0)));
+}
+
+TEST(OutlineGeometryTest, ShapePickTakesTheTopmostShownShapeNearOrAroundThePoint) {
+    auto open = FigureOf({{CVector(0, 0, 0), CVector(10, 0, 0), CVector(10, 10, 0)}});
+    auto closed = FigureOf({Square(20, 0, 10)});
+    auto under = FigureOf({Square(20, 0, 10)});
+    auto connector = FigureOf({Square(40, 0, 10)});
+    SetConnectorMark(*connector);
+    auto hidden = FigureOf({Square(60, 0, 10)});
+    hidden->SetLayerHiddenFlag(1);
+    auto emptyBox = std::make_unique<EmptyBoxFigure>();
+    emptyBox->SetMeshFromPolylines({Square(80, 0, 10)});
+    const std::vector<CFigure*> list = {under.get(),     open.get(),   closed.get(),
+                                        connector.get(), hidden.get(), emptyBox.get()};
+    const int n = static_cast<int>(list.size());
+    const struct {
+        double x, y;
+        CFigure* found;
+    } cases[] = {
+        {5, 0.5, open.get()},    // near a segment of the open polyline
+        {5, 3, nullptr},         // inside its bend, but it is open
+        {25, 5, closed.get()},   // inside the closed square: the topmost of the two
+        {31, 5, closed.get()},   // within the tolerance outside it
+        {33, 5, nullptr},        // beyond the tolerance
+        {45, 5, nullptr},        // a connector line is no shape
+        {65, 5, nullptr},        // on a hidden layer
+        {85, 5, emptyBox.get()}, // an empty box does not reject
+        {500, 500, nullptr},     // nothing there
+        {kNaN, 5, nullptr},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FindShapeAt(list, n, CVector(c.x, c.y, 0), 1.5), c.found) << c.x << " " << c.y;
+    // Only the first count figures are walked; a count beyond the list is clamped.
+    EXPECT_EQ(FindShapeAt(list, 2, CVector(25, 5, 0), 1.5), under.get());
+    EXPECT_EQ(FindShapeAt(list, 1000, CVector(25, 5, 0), 1.5), closed.get());
+    EXPECT_EQ(FindShapeAt(list, -1, CVector(25, 5, 0), 1.5), nullptr);
+}
+
+TEST(OutlineGeometryTest, PortPickGivesAShapesPortOrAConnectorLinesFraction) {
+    auto shape = FigureOf({Square(0, 0, 10)});
+    auto line = FigureOf({{CVector(20, 0, 0), CVector(30, 0, 0)}});
+    SetConnectorMark(*line);
+    auto plain = FigureOf({{CVector(40, 0, 0), CVector(50, 0, 0)}});
+    const std::vector<CFigure*> list = {shape.get(), line.get(), plain.get()};
+    float t = -5;
+    EXPECT_EQ(FindPortFigure(list, 3, CVector(10.2, 0, 0), 0.5, &t), shape.get());
+    EXPECT_GE(t, 0.0f);
+    t = -5;
+    EXPECT_EQ(FindPortFigure(list, 3, CVector(23, 0.1, 0), 0.5, &t), line.get());
+    EXPECT_NEAR(t, 0.3, 1e-6);
+    EXPECT_EQ(FindPortFigure(list, 3, CVector(43, 0, 0), 0.5, &t), nullptr);
+    shape->SetLayerHiddenFlag(1);
+    EXPECT_EQ(FindPortFigure(list, 3, CVector(10.2, 0, 0), 0.5, &t), nullptr);
+}
+
+TEST(OutlineGeometryTest, ClipperPathsRoundHalfUpAndFollowTheFillRule) {
+    // Rounded half up on the grid: 0.0005 mm is 1 unit, -0.0005 mm is 0.
+    auto tiny = FigureOf({{CVector(-0.0005, -0.0005, 0), CVector(10.0005, -0.0005, 0),
+                           CVector(10.0005, 10, 0), CVector(-0.0005, 10, 0), CVector(-0.0005, -0.0005, 0)}});
+    const GridPaths one = FigureToClipperPaths(tiny.get());
+    ASSERT_EQ(one.size(), 1u);
+    ASSERT_EQ(one[0].size(), 4u);
+    for (const GridPoint& p : one[0]) {
+        EXPECT_TRUE(p.x == 0 || p.x == 10001) << p.x;
+        EXPECT_TRUE(p.y == 0 || p.y == 10000) << p.y;
+    }
+    // Two overlapping squares: even-odd leaves their overlap out, non-zero keeps it.
+    auto pair = FigureOf({Square(0, 0, 10), Square(5, 5, 10)});
+    const auto area = [](const GridPaths& paths) {
+        double sum = 0;
+        for (const GridPath& p : paths)
+            sum += std::fabs(GridPathArea(p));
+        return sum / 1e6;
+    };
+    SetFillRule(*pair, 0);
+    EXPECT_NEAR(area(FigureToClipperPaths(pair.get())), 150.0, 1e-6);
+    SetFillRule(*pair, 1);
+    EXPECT_NEAR(area(FigureToClipperPaths(pair.get())), 175.0, 1e-6);
+    // Open polylines, points the grid cannot hold and no figure give nothing.
+    EXPECT_TRUE(FigureToClipperPaths(FigureOf({{CVector(0, 0, 0), CVector(5, 0, 0), CVector(5, 5, 0)}}).get())
+                    .empty());
+    EXPECT_TRUE(
+        FigureToClipperPaths(
+            FigureOf({{CVector(0, 0, 0), CVector(1e30, 0, 0), CVector(5, 5, 0), CVector(0, 0, 0)}}).get())
+            .empty());
+    EXPECT_TRUE(FigureToClipperPaths(nullptr).empty());
+}
+
+TEST(OutlineGeometryTest, ConnectorEndsComeFromItsConstraintsElseFromItsShape) {
+    CDraw drawing;
+    CFigure* a = drawing.AddOwnedFigure(FigureOf({Square(0, 0, 10)}));
+    CFigure* b = drawing.AddOwnedFigure(FigureOf({Square(50, 0, 10)}));
+    CFigure* line =
+        drawing.AddOwnedFigure(FigureOf({{CVector(10, 5, 0), CVector(30, 5, 0), CVector(50, 5, 0)}}));
+    CFigure* ends[2];
+    float params[2];
+    int style = 7;
+    FindConnectorEnds(&drawing, line, ends, params, &style);
+    EXPECT_EQ(ends[0], nullptr);
+    EXPECT_EQ(ends[1], nullptr);
+    EXPECT_EQ(params[0], -1.0f);
+    EXPECT_EQ(style, 1); // three points: an elbow
+    CFigure* straight = drawing.AddOwnedFigure(FigureOf({{CVector(0, 0, 0), CVector(5, 0, 0)}}));
+    FindConnectorEnds(&drawing, straight, ends, params, &style);
+    EXPECT_EQ(style, 0);
+    CFigure* bare = drawing.AddOwnedFigure(std::make_unique<CFigure>());
+    FindConnectorEnds(&drawing, bare, ends, params, &style);
+    EXPECT_EQ(style, 0);
+
+    const struct {
+        int style;
+        int expected;
+    } styles[] = {{0, 0}, {1, 1}, {2, 1}};
+    for (const auto& s : styles) {
+        for (CFigure* f : {a, b})
+            while (!f->GetConstraints().empty())
+                f->TakeConstraint(f->GetConstraints().front());
+        auto* start = new CConstraint(nullptr, nullptr);
+        a->AppendConstraint(start);
+        start->MakeConnector(a, 0.25f, line, 0, s.style);
+        auto* end = new CConstraint(nullptr, nullptr);
+        b->AppendConstraint(end);
+        end->MakeConnector(b, 0.75f, line, 1, s.style);
+        FindConnectorEnds(&drawing, line, ends, params, &style);
+        EXPECT_EQ(ends[0], a);
+        EXPECT_EQ(ends[1], b);
+        EXPECT_EQ(params[0], 0.25f);
+        EXPECT_EQ(params[1], 0.75f);
+        EXPECT_EQ(style, s.expected) << s.style;
+    }
+    FindConnectorEnds(&drawing, nullptr, ends, params, &style);
+    EXPECT_EQ(style, -1);
+}
+
+TEST(OutlineGeometryTest, StrokePathsOfLinesCurvesAndNothing) {
+    CLine line(CVector(0, 0, 0), CVector(9, 3, 0));
+    const std::vector<PointD> straight = StrokePathPoints(&line);
+    ASSERT_EQ(straight.size(), 4u);
+    const double expected[4][2] = {{0, 0}, {3, 1}, {6, 2}, {9, 3}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(straight[i].x, expected[i][0], 1e-12);
+        EXPECT_NEAR(straight[i].y, expected[i][1], 1e-12);
+    }
+    const std::vector<CVector> chain = {CVector(0, 0, 0), CVector(1, 2, 0), CVector(3, 2, 0),
+                                        CVector(4, 0, 0)};
+    std::unique_ptr<CBezier> curve = CBezier::FromControlPoints(3, chain, false, nullptr);
+    ASSERT_TRUE(curve->IsBezierChain());
+    const std::vector<PointD> controls = StrokePathPoints(curve.get());
+    ASSERT_EQ(controls.size(), 4u);
+    EXPECT_EQ(controls[1].x, 1);
+    EXPECT_EQ(controls[1].y, 2);
+    EXPECT_TRUE(StrokePathPoints(nullptr).empty());
+    CFigure empty;
+    EXPECT_TRUE(StrokePathPoints(&empty).empty());
+}
+
+TEST(OutlineGeometryTest, StrokeOutlinesTakeTheirColoursFromTheSourceOrTheCall) {
+    StrokeRecipeData none;
+    none.kind = StrokeRecipeData::kConstantWidth;
+    EXPECT_EQ(BuildStrokeOutline(none, nullptr, 0x123456), nullptr);
+
+    CLine source(CVector(0, 0, 0), CVector(10, 0, 0));
+    source.SetStrokeColor(0x0000FF);
+    source.SetPenWidth(3);
+    std::unique_ptr<CLine> made = BuildStrokeOutline(StraightStroke(), &source, 0x123456);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetColourSet().stroke & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(made->GetColourSet().fill, 0x0000FFu);
+    EXPECT_EQ(made->GetSectionAttributes().fillRule, 1u);
+    EXPECT_EQ(made->GetPenWidth(), 0);
+    ASSERT_NE(made->GetStrokeRecipe().recipe, nullptr);
+    EXPECT_FALSE(made->GetStrokeRecipe().trusted);
+    EXPECT_EQ(made->GetStrokeRecipe().anchor.size(), OutlinePoints2D(*made).size());
+
+    source.SetColorByLayer(1);
+    made = BuildStrokeOutline(StraightStroke(), &source, 0x123456);
+    EXPECT_EQ(made->GetByLayerFlags(), 3u);
+
+    made = BuildStrokeOutline(StraightStroke(), nullptr, 0xFFFFFFFFu);
+    EXPECT_EQ(made->GetByLayerFlags(), 3u);
+    EXPECT_EQ(made->GetNameFlag(), 1);
+
+    made = BuildStrokeOutline(StraightStroke(), nullptr, 0x00FF00);
+    EXPECT_EQ(made->GetByLayerFlags(), 0u);
+    EXPECT_EQ(made->GetNameFlag(), 0);
+    EXPECT_EQ(made->GetColourSet().fill, 0x00FF00u);
+}
+
+TEST(OutlineGeometryTest, AStrokeOutlineKeepsItsRecipeWhenMovedAndLosesItWhenEdited) {
+    std::unique_ptr<CLine> stroke = BuildStrokeOutline(StraightStroke(), nullptr, 0);
+    ASSERT_NE(stroke, nullptr);
+    EXPECT_TRUE(stroke->HasStrokePath());
+    stroke->Move(CVector(5, 2, 0));
+    EXPECT_TRUE(stroke->HasStrokePath());
+    ASSERT_NE(stroke->GetStrokeRecipe().recipe, nullptr);
+    EXPECT_NEAR(stroke->GetStrokeRecipe().recipe->path.front().x, 5.0, 1e-9);
+    EXPECT_NEAR(stroke->GetStrokeRecipe().recipe->path.back().y, 2.0, 1e-9);
+
+    // One node moved on its own: no map takes the stored points there.
+    const std::vector<CVector> points = stroke->GetVertexPositions();
+    stroke->MoveNearestVertexTo(CVector(points[0].x + 3, points[0].y + 4, 0));
+    stroke->Refresh();
+    EXPECT_FALSE(stroke->HasStrokePath());
+    EXPECT_EQ(stroke->GetStrokeRecipe().recipe, nullptr);
+    EXPECT_FALSE(stroke->HasStrokePath());
+}
+
+TEST(OutlineGeometryTest, SmallQuestionsOfFiguresAndMarks) {
+    auto square = FigureOf({Square(0, 0, 3)});
+    EXPECT_NEAR(FigureDiagonal(square.get()), std::sqrt(18.0), 1e-12);
+    EXPECT_EQ(FigureDiagonal(nullptr), 0.0);
+    EXPECT_TRUE(CanCarryStroke(square.get()));
+    CLibS block;
+    EXPECT_FALSE(CanCarryStroke(&block));
+    EXPECT_FALSE(CanCarryStroke(nullptr));
+
+    EXPECT_TRUE(IsClosedPolyline(Square(0, 0, 1)));
+    EXPECT_FALSE(IsClosedPolyline({CVector(0, 0, 0), CVector(1, 0, 0), CVector(0, 0, 0)}));
+    const OutlinePolylines back = PathsToPolylines({{{1, 2}, {3, 4}}});
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0][1].x, 3);
+    EXPECT_EQ(back[0][1].z, 0);
+    EXPECT_EQ(back[0][1].w, 1);
+
+    auto kept = FigureOf({Square(0, 0, 1)});
+    kept->SetPicked(1);
+    square->SetPicked(1);
+    const std::vector<CFigure*> list = {kept.get(), square.get()};
+    ClearPickedMarks(list, 2, {kept.get()}); // the flag is off: nothing changes
+    EXPECT_TRUE(square->IsPicked());
+    PickedMarksFlag() = true;
+    ClearPickedMarks(list, 2, {kept.get()});
+    EXPECT_TRUE(kept->IsPicked());
+    EXPECT_FALSE(square->IsPicked());
+    EXPECT_FALSE(PickedMarksFlag());
+
+    kept->SetSelected(1);
+    square->SetSelected(1);
+    ClearSelectedUnlessIn(kept.get(), {kept.get()});
+    ClearSelectedUnlessIn(square.get(), {kept.get()});
+    EXPECT_TRUE(kept->IsSelected());
+    EXPECT_FALSE(square->IsSelected());
+}
