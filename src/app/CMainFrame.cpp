@@ -4,12 +4,19 @@
 #include "app/CSplashWnd.h"
 #include "app/CTipDlg.h"
 #include "app/CommandResources.h"
+#include "app/mcp/McpToolRunner.h"
 #include "drawing/CDraw.h"
 #include "platform/Profile.h"
 #include "platform/commands/command_actions.h"
 #include "platform/commands/command_ids.h"
 #include "platform/commands/commands.h"
+#include "platform/format.h"
+#include "platform/message_box.h"
 #include "platform/text.h"
+#include "scripting/McpServer.h"
+#include "ui/CModernStatus.h"
+#include "ui/CommandIconEngine.h"
+#include "ui/CommandNames.h"
 #include "ui/UiTheme.h"
 #include "view/CCadView.h"
 
@@ -29,6 +36,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 #include <cstdlib>
@@ -47,6 +55,7 @@ enum FrameCommand : unsigned {
     kIdTogglePanel = 40367,
     kIdToggleSelectionBar = 40368,
     kIdToggleCommandLine = 40369,
+    kIdToggleMcp = 40370,
     kIdToggleAssistant = 40371,
     kIdTipOfTheDayMenu = 5153,
     kIdShowAllToolbars = 5154,
@@ -108,6 +117,12 @@ constexpr BarToggle kBarToggles[] = {
     {40273, CMainFrame::kLibraryBar, true},       {40298, CMainFrame::kViewBar, true},
     {40299, CMainFrame::kCreateSurfaceBar, true}, {40300, CMainFrame::kSurfaceEditBar, true},
 };
+
+// A command's prompt; its display name when it has none.
+std::string Prompt(unsigned id) {
+    std::string prompt = ProgramResources().Prompt(id);
+    return prompt.empty() ? GetCommandName(id) : prompt;
+}
 
 bool IsEditControl(QObject* object) {
     return qobject_cast<QLineEdit*>(object) || qobject_cast<QTextEdit*>(object) ||
@@ -171,11 +186,19 @@ CMainFrame::CMainFrame(QWidget* parent)
     resize(1100, 850);
     setAcceptDrops(true);
     m_actions = std::make_unique<CommandActions>();
+    SetUiFrame(this);
 
-    // The modern bars would be made here when the modern shell is wanted;
-    // none exists yet, so the classic shell is forced on below.
     ApplyThemeToApplication();
     BuildMenu();
+    // The unfinished commands leave the menus before any bar exists.
+    const bool modern = ModernShellWanted();
+    PruneUnfinishedCommands(menuBar(), modern);
+    // The modern bars, outermost first; the top bar does not exist yet, so
+    // the classic shell is forced on below.
+    if (modern) {
+        m_modernStatus = new CModernStatus;
+        CreateUiBar(*m_modernStatus, *this, UiBarSide::Bottom, 59434);
+    }
     BuildToolbars();
     BuildStatusBar();
     RegisterCommands();
@@ -205,10 +228,26 @@ CMainFrame::CMainFrame(QWidget* parent)
     }
     UpdatePass();
     CSplashWnd::ShowSplashScreen(this);
+    QTimer::singleShot(0, this, [this] { OnDeferredStartup(); });
 }
 
 CMainFrame::~CMainFrame() {
+    // Tool calls have no one to run them once the frame is gone.
+    McpServer& server = McpServer::Instance();
+    if (server.Target() == this) {
+        server.Stop();
+        server.ForgetTarget(this);
+    }
     qApp->removeEventFilter(this);
+    if (GetUiFrame() == this)
+        SetUiFrame(nullptr);
+    if (m_modernStatus) {
+        if (m_view)
+            m_view->Detach(m_modernStatus);
+        // The document outlives the frame; its drawing may have been swapped.
+        if (m_doc && m_observedDrawing && static_cast<CSubject*>(m_doc->Drawing()) == m_observedDrawing)
+            m_observedDrawing->Detach(m_modernStatus);
+    }
     Commands().RemoveOwner(this);
     if (m_doc && m_doc->Drawing())
         m_doc->Drawing()->ForgetLayerList(&m_layerList);
@@ -221,11 +260,11 @@ QAction* CMainFrame::MakeAction(unsigned id, const std::string& label) {
     auto* action = new QAction(ToQt(label), this);
     action->setObjectName(QString::number(id));
     std::string name = res.CommandName(id);
-    // Until the command icons exist a button shows two letters of its name.
+    action->setIcon(CommandIcon(id));
     action->setIconText(ToQt(name.substr(0, 2)));
     std::string tip = res.Tip(id);
     action->setToolTip(ToQt(tip.empty() ? name : tip));
-    action->setStatusTip(ToQt(res.Prompt(id)));
+    action->setStatusTip(ToQt(Prompt(id)));
     m_actions->Add(id, action);
     return action;
 }
@@ -281,7 +320,10 @@ void CMainFrame::BuildToolbars() {
         auto* bar = new QToolBar(this);
         bar->setObjectName(QString::number(place.controlId));
         bar->setWindowTitle(QString::number(place.controlId));
-        bar->setIconSize(QSize(data.buttonWidth, data.buttonHeight));
+        // The icon fills the square the button leaves: 16 pixels in 22 x 19,
+        // 20 in 25 x 25.
+        const int side = data.buttonWidth >= 25 && data.buttonHeight >= 25 ? 20 : 16;
+        bar->setIconSize(QSize(side, side));
         bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
         for (unsigned id : data.buttons) {
             if (id == 0) {
@@ -354,7 +396,46 @@ QWidget* CMainFrame::BarWindow(Bar bar) const {
     return nullptr; // the dialog bars come with the classic bars' own classes
 }
 
-int CMainFrame::UpdatePass() { return m_actions->UpdatePass(); }
+int CMainFrame::UpdatePass() {
+    int written = m_actions->UpdatePass();
+    if (m_modernStatus && m_modernStatus->OnUpdateCmdUI(Commands()))
+        ++written;
+    return written;
+}
+
+// ---- What the bars ask of the frame -------------------------------------------------
+
+std::string CMainFrame::CommandString(unsigned id) const {
+    const auto& strings = ProgramResources().strings;
+    auto it = strings.find(id);
+    return it == strings.end() ? std::string() : it->second;
+}
+
+QWidget* CMainFrame::ShownMenuBar() const {
+    QMenuBar* bar = menuBar();
+    return bar->isHidden() ? nullptr : bar;
+}
+
+bool CMainFrame::RunCommand(unsigned id) { return m_actions->Run(id); }
+
+void CMainFrame::ShowCommandPrompt(unsigned id) { OnSetMessageString(id, nullptr); }
+
+void CMainFrame::AttachObservers(CSubject* drawing) {
+    if (!m_modernStatus)
+        return;
+    if (m_view)
+        m_view->Attach(m_modernStatus);
+    AttachDrawingObservers(drawing);
+}
+
+void CMainFrame::AttachDrawingObservers(CSubject* drawing) {
+    if (!m_modernStatus || drawing == m_observedDrawing)
+        return;
+    // The drawing before it is gone or going: nothing to detach from.
+    m_observedDrawing = drawing;
+    if (drawing)
+        drawing->Attach(m_modernStatus);
+}
 
 // ---- The frame's commands -----------------------------------------------------------
 
@@ -389,6 +470,10 @@ void CMainFrame::RegisterCommands() {
     }, this);
     c.AddUpdateHandler(frame, kIdToggleAssistant, [this](CommandUpdate& ui) {
         ui.SetCheck(m_assistant && m_assistant->isVisible() ? 1 : 0);
+    }, this);
+    c.AddHandler(frame, kIdToggleMcp, [this] { OnToggleMcp(); }, this);
+    c.AddUpdateHandler(frame, kIdToggleMcp, [](CommandUpdate& ui) {
+        ui.SetCheck(McpServer::Instance().IsRunning() ? 1 : 0);
     }, this);
     c.AddHandler(frame, kIdToggleCommandLine, [this] {
         m_showCommandLine = !m_showCommandLine;
@@ -474,8 +559,50 @@ void CMainFrame::HideAll() {
 void CMainFrame::ToggleDarkTheme() {
     SetDarkTheme(!IsDarkTheme());
     ApplyThemeToApplication();
+    // The bars and every command icon paint in the new colours.
+    for (QWidget* widget : findChildren<QWidget*>())
+        widget->update();
     update();
 }
+
+void CMainFrame::OnDeferredStartup() {
+    // Any non-empty ORVOCAD_MCP ("0" too) starts the server, whatever the
+    // profile says; a positive ORVOCAD_MCP_PORT replaces the profile's port.
+    const char* wantedByEnvironment = std::getenv("ORVOCAD_MCP");
+    bool wanted = (wantedByEnvironment && *wantedByEnvironment) || GetProfileInt("AI", "Mcp", 0) != 0;
+    int port = GetProfileInt("AI", "McpPort", 8765);
+    if (const char* portText = std::getenv("ORVOCAD_MCP_PORT")) {
+        std::optional<std::int64_t> value = ParseInt(portText);
+        if (value && *value > 0)
+            port = int(std::min<std::int64_t>(*value, 65536)); // past the last port: the start fails
+    }
+    if (wanted)
+        McpServer::Instance().Start(this, port); // silent at start-up
+}
+
+void CMainFrame::OnToggleMcp() {
+    McpServer& server = McpServer::Instance();
+    if (server.IsRunning()) {
+        server.Stop();
+        WriteProfileInt("AI", "Mcp", 0);
+        if (m_modernStatus)
+            m_modernStatus->update(); // it shows the connection
+        return;
+    }
+    int port = GetProfileInt("AI", "McpPort", 8765);
+    if (!server.Start(this, port)) {
+        ShowMessageBox(Format("Port %d on this computer is taken; the AI connection could not start.", port));
+        return;
+    }
+    WriteProfileInt("AI", "Mcp", 1);
+    ShowMessageBox(Format("AI connection (MCP) on: http://127.0.0.1:%d/mcp\n\nThis computer only. For Claude Code:\n"
+                          "  claude mcp add --transport http orvocad http://127.0.0.1:%d/mcp",
+                          port, port));
+    if (m_modernStatus)
+        m_modernStatus->update();
+}
+
+void CMainFrame::OnMcpToolCall(McpToolCall& call) { McpRunToolOnUiThread(this, call); }
 
 void CMainFrame::ToggleClassicToolbars() {
     m_classicToolbars = !m_classicToolbars;
@@ -495,11 +622,13 @@ void CMainFrame::OnSetMessageString(unsigned id, const std::string* text) {
     if (text)
         message = *text;
     else if (id != 0 && id != kIdIdleMessage)
-        message = ProgramResources().Prompt(id);
+        message = Prompt(id);
     if (message.empty())
         statusBar()->clearMessage();
     else
         statusBar()->showMessage(ToQt(message));
+    if (m_modernStatus)
+        m_modernStatus->SetMessageText(message);
     if (m_modernStatusText)
         m_modernStatusText(message);
 }
@@ -627,6 +756,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    McpServer::Instance().Stop();
     if (!IsUiTestRun())
         SaveLayout();
     QMainWindow::closeEvent(event);
