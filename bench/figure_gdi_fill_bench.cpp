@@ -42,7 +42,7 @@ struct FilledSquare : CFigure {
         for (std::size_t i = 0; i < texels.size(); ++i)
             texels[i] = FillTexel{float(i % 256), float((i / 7) % 256), 90, 200};
         ReplaceFillPixels(std::make_unique<FillPixelArray>(texels), 64, 64);
-        m_fillImageFile = "texture.png";
+        Rare().fillImageFile = "texture.png";
         m_fillKind = kind;
         m_fillMapping = 1;
         RefreshFrame(true);

@@ -29,12 +29,12 @@ struct PaintedFigure : CFigure {
         SetMeshFromPolylines({{CVector(x, y, 0), CVector(x + 10, y, 0), CVector(x + 10, y + 10, 0),
                                CVector(x, y + 10, 0), CVector(x, y, 0)}});
         ReplaceFillPixels(std::make_unique<FillPixelArray>(16, texel), 4, 4);
-        m_fillImageFile = "texture.png";
+        Rare().fillImageFile = "texture.png";
         m_fillKind = 1;
         m_opacity = 0.5;
         RefreshFrame(true);
     }
-    void ForgetQuickKey() { m_fillQuickKey = 0; }
+    void ForgetQuickKey() { Rare().fillQuickKey = 0; }
 };
 
 constexpr int kFigures = 10000;

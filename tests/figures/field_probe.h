@@ -5,17 +5,10 @@
 #include "figures/base/CFigure.h"
 
 struct FieldProbe : CFigure {
+    using CFigure::Rare;
     using CFigure::m_box;
     using CFigure::m_embedded;
-    using CFigure::m_endA;
-    using CFigure::m_endB;
-    using CFigure::m_fadeEnd;
-    using CFigure::m_fadeGuide;
     using CFigure::m_fadeKind;
-    using CFigure::m_fadeOpacity;
-    using CFigure::m_fadeStart;
-    using CFigure::m_fadeValue;
-    using CFigure::m_fillImageFile;
     using CFigure::m_fillKind;
     using CFigure::m_fillMapping;
     using CFigure::m_fillParam;
@@ -23,7 +16,6 @@ struct FieldProbe : CFigure {
     using CFigure::m_filled;
     using CFigure::FramePoints;
     using CFigure::m_groupSelected;
-    using CFigure::m_hitPoints;
     using CFigure::m_layer;
     using CFigure::m_mesh;
     using CFigure::m_nameSet;
@@ -32,8 +24,6 @@ struct FieldProbe : CFigure {
     using CFigure::m_outline2;
     using CFigure::m_penStyle;
     using CFigure::m_penWidth;
-    using CFigure::m_prevOutline;
-    using CFigure::m_prevOutline2;
     using CFigure::m_recordWord;
     using CFigure::m_refPoint;
     using CFigure::m_rotation;

@@ -9,23 +9,13 @@
 #include "mesh/mesh_builders.h"
 
 struct FigureProbe : CFigure {
+    using CFigure::Rare;
     using CFigure::m_box;
     using CFigure::m_buildPending;
     using CFigure::m_className;
     using CFigure::m_cmykFlags;
-    using CFigure::m_dimFlagA;
-    using CFigure::m_dimFlagB;
-    using CFigure::m_dragEnd;
-    using CFigure::m_dragVector;
     using CFigure::m_embedded;
-    using CFigure::m_endA;
-    using CFigure::m_fadeEnd;
-    using CFigure::m_fadeGuide;
     using CFigure::m_fadeKind;
-    using CFigure::m_fadeOpacity;
-    using CFigure::m_fadeStart;
-    using CFigure::m_fadeValue;
-    using CFigure::m_fillImage;
     using CFigure::m_fillKeyColor;
     using CFigure::m_fillKind;
     using CFigure::m_fillMapping;
@@ -34,13 +24,11 @@ struct FigureProbe : CFigure {
     using CFigure::m_fillRule;
     using CFigure::m_filled;
     using CFigure::m_frameBox;
-    using CFigure::m_frameHandles;
     using CFigure::FramePoints;
     using CFigure::FramePointsCopy;
     using CFigure::Grips;
     using CFigure::m_groupSelected;
     using CFigure::m_hidden;
-    using CFigure::m_hitPoints;
     using CFigure::m_id;
     using CFigure::m_inputState;
     using CFigure::m_layer;
@@ -50,26 +38,25 @@ struct FigureProbe : CFigure {
     using CFigure::m_opacity;
     using CFigure::m_outline;
     using CFigure::m_outline2;
-    using CFigure::m_params;
     using CFigure::m_penStyle;
     using CFigure::m_penWidth;
     using CFigure::m_picked;
     using CFigure::m_pivotShown;
-    using CFigure::m_prevOutline;
-    using CFigure::m_prevOutline2;
-    using CFigure::m_prevRefPoint;
     using CFigure::m_recordWord;
     using CFigure::m_redrawMark;
     using CFigure::m_refPoint;
     using CFigure::m_rotation;
     using CFigure::m_selectState;
     using CFigure::m_selected;
-    using CFigure::m_spanA;
-    using CFigure::m_spanB;
     using CFigure::m_strokeBrush;
     using CFigure::m_strokeRgb;
-    using CFigure::m_textSize;
     using CFigure::m_zeroVector;
+
+    // The cold state of any figure (without making it, for a const figure).
+    static const RareMembers& RareOf(const CFigure& figure) { return (figure.*(&FigureProbe::RareOrDefault))(); }
+    static RareMembers& RareOf(CFigure& figure) {
+        return (figure.*static_cast<RareMembers& (CFigure::*)()>(&FigureProbe::Rare))();
+    }
 };
 
 // A figure whose mesh is a polyline through the points (curve parameters 0, 1, ...).
@@ -91,17 +78,10 @@ struct MoveListener : CFigure {
 // The plain figure of the record, node and copy tests.
 struct ProbeFigure : CFigure {
     using CFigure::m_box;
-    using CFigure::m_dimFlagA;
-    using CFigure::m_dimFlagB;
     using CFigure::m_embedded;
-    using CFigure::m_fadeEnd;
-    using CFigure::m_fadeGuide;
     using CFigure::m_fadeKind;
-    using CFigure::m_fadeOpacity;
-    using CFigure::m_fadeStart;
     using CFigure::m_fillRule;
     using CFigure::m_frameBox;
-    using CFigure::m_frameHandles;
     using CFigure::FramePoints;
     using CFigure::FramePointsCopy;
     using CFigure::Grips;
@@ -110,16 +90,10 @@ struct ProbeFigure : CFigure {
     using CFigure::m_opacity;
     using CFigure::m_outline;
     using CFigure::m_outline2;
-    using CFigure::m_params;
     using CFigure::m_penStyle;
     using CFigure::m_penWidth;
     using CFigure::m_pivotShown;
-    using CFigure::m_prevOutline;
-    using CFigure::m_prevOutline2;
-    using CFigure::m_prevRefPoint;
     using CFigure::m_refPoint;
     using CFigure::m_rotation;
     using CFigure::m_selectState;
-    using CFigure::m_spanA;
-    using CFigure::m_spanB;
 };

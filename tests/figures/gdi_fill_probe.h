@@ -14,13 +14,12 @@
 #include "platform/gdi/CDC.h"
 
 struct GdiFillProbe : CFigure {
-    using CFigure::m_fillImageFile;
+    using CFigure::Rare;
     using CFigure::m_fillKind;
     using CFigure::m_fillMapping;
     using CFigure::m_fillRgb;
     using CFigure::m_fillRule;
     using CFigure::m_frameBox;
-    using CFigure::m_gdiFillState;
     using CFigure::m_mesh;
     using CFigure::m_opacity;
     using CFigure::m_outline;
@@ -30,7 +29,7 @@ struct GdiFillProbe : CFigure {
     // texture coordinates from the frame box.
     void GiveTexture(int rows, int cols, const std::vector<FillTexel>& texels, int kind, bool tiled) {
         ReplaceFillPixels(std::make_unique<FillPixelArray>(texels), rows, cols);
-        m_fillImageFile = "texture.png";
+        Rare().fillImageFile = "texture.png";
         m_fillKind = kind;
         m_fillMapping = tiled ? 0 : 1;
         RefreshFrame(true);

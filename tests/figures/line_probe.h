@@ -9,9 +9,7 @@
     using T::m_box;                       \
     using T::m_buttonDownFlag;            \
     using T::m_buttonUpFlag;              \
-    using T::m_endA;                      \
-    using T::m_endB;                      \
-    using T::m_bandEnd;                   \
+    using T::Rare;                        \
     using T::m_filled;                    \
     using T::m_fillRgb;                   \
     using T::m_fillRule;                  \

@@ -10,12 +10,9 @@
 #include "platform/gdi/CDC.h"
 
 struct PickProbe : CFigure {
+    using CFigure::Rare;
     using CFigure::m_box;
-    using CFigure::m_dragEnd;
-    using CFigure::m_dragVector;
     using CFigure::m_embedded;
-    using CFigure::m_endA;
-    using CFigure::m_endB;
     using CFigure::m_filled;
     using CFigure::m_fillRgb;
     using CFigure::FramePoints;
@@ -25,9 +22,6 @@ struct PickProbe : CFigure {
     using CFigure::m_handlesOn;
     using CFigure::m_handleState;
     using CFigure::m_highlightState;
-    using CFigure::m_hitParam;
-    using CFigure::m_hitPoint;
-    using CFigure::m_hitPoints;
     using CFigure::m_layer;
     using CFigure::m_mesh;
     using CFigure::m_nameSet;
@@ -38,8 +32,6 @@ struct PickProbe : CFigure {
     using CFigure::m_penWidth;
     using CFigure::m_picked;
     using CFigure::m_pivotShown;
-    using CFigure::m_prevOutline;
-    using CFigure::m_prevRefPoint;
     using CFigure::m_redrawMark;
     using CFigure::m_refPoint;
     using CFigure::m_rotation;

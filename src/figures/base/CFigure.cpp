@@ -51,13 +51,21 @@ CFigure::CFigure() : m_serial(NextFigureSerial()) {
     LiveSet().insert(this);
     // Under perspective a default point is not (0, 0, 0, 1): the members get
     // the defaults of the figure's construction, as they always had.
-    if (GetViewState().Perspective) m_rare = std::make_unique<RareMembers>();
+    if (GetViewState().Perspective) MakeColdPartsNow();
 }
 
 CFigure::CFigure(const CFigure& source) : CObserver(), CSubject(), m_serial(NextFigureSerial()) {
     LiveSet().insert(this);
-    if (GetViewState().Perspective) m_rare = std::make_unique<RareMembers>();
+    if (GetViewState().Perspective) MakeColdPartsNow();
     CFigure::CopyFrom(source);
+}
+
+// Under perspective a default point is not (0, 0, 0, 1): the cold parts are
+// made with the figure, so that their points take the defaults of the
+// figure's construction, as they always had.
+void CFigure::MakeColdPartsNow() {
+    m_rare = std::make_unique<RareMembers>();
+    m_frame = std::make_unique<FrameCache>();
 }
 
 // Made after construction, the members take the defaults a figure made
@@ -66,18 +74,45 @@ CFigure::RareMembers& CFigure::Rare() {
     if (!m_rare) {
         m_rare = std::make_unique<RareMembers>();
         m_rare->SetPointsTo(CVector(0, 0, 0, 1));
+        m_rare->hitPoints.assign(m_zeroHitPoints, CVector(0, 0, 0, 0));
     }
     return *m_rare;
 }
 
-const CFigure::RareMembers& CFigure::RareOrDefault() const {
-    if (m_rare) return *m_rare;
+const CFigure::RareMembers& CFigure::PlainRare() {
     static const RareMembers plain = [] {
         RareMembers members;
         members.SetPointsTo(CVector(0, 0, 0, 1));
         return members;
     }();
     return plain;
+}
+
+const CFigure::RareMembers& CFigure::RareOrDefault() const {
+    if (m_rare) return *m_rare;
+    if (m_zeroHitPoints == 0) return PlainRare();
+    // The defaults with zero hit points, one set per count (a count is small).
+    static std::vector<std::unique_ptr<RareMembers>> withHits;
+    if (withHits.size() <= m_zeroHitPoints) withHits.resize(m_zeroHitPoints + 1u);
+    std::unique_ptr<RareMembers>& members = withHits[m_zeroHitPoints];
+    if (!members) {
+        members = std::make_unique<RareMembers>(PlainRare());
+        members->hitPoints.assign(m_zeroHitPoints, CVector(0, 0, 0, 0));
+    }
+    return *members;
+}
+
+void CFigure::AddZeroHitPoints(int count) {
+    if (m_rare || m_zeroHitPoints + count > 255) {
+        Rare().hitPoints.insert(Rare().hitPoints.end(), static_cast<std::size_t>(count), CVector(0, 0, 0, 0));
+        return;
+    }
+    m_zeroHitPoints = static_cast<std::uint8_t>(m_zeroHitPoints + count);
+}
+
+CFigure::RareMembers* CFigure::RareToCopy(const CFigure& source) {
+    if (!m_rare && !source.m_rare) return nullptr;
+    return &Rare();
 }
 
 const std::set<CFigure*>& CFigure::LiveFigures() {
@@ -301,7 +336,7 @@ std::vector<std::unique_ptr<CFigure>> CFigure::IntersectSegment(const CVector&, 
 void CFigure::AfterTransform(CDC*) {}
 
 void CFigure::OnCreateButtonDown(const CVector& point) {
-    m_endA = point;
+    Rare().endA = point;
 }
 
 int CFigure::RemoveClipFigure(CFigure* figure) {
@@ -332,8 +367,8 @@ void CFigure::SetPreviewShown(std::uint8_t shown) {
 }
 
 int CFigure::SetSpan(float a, float b) {
-    m_spanA = a;
-    m_spanB = b;
+    Rare().spanA = a;
+    Rare().spanB = b;
     return 4;
 }
 
@@ -411,20 +446,20 @@ float CFigure::GetFirstPickedParam() const {
 }
 
 void CFigure::SetParams(float a, float b) {
-    m_params.clear();
-    m_params.push_back(a);
-    m_params.push_back(b);
+    ResetRare(&RareMembers::params);
+    Rare().params.push_back(a);
+    Rare().params.push_back(b);
 }
 
 void CFigure::IntersectHitRays(const CFigure& other, CVector& out) const {
-    if (m_hitPoints.size() < 3 || other.m_hitPoints.size() < 3) {
+    if (RareOrDefault().hitPoints.size() < 3 || other.RareOrDefault().hitPoints.size() < 3) {
         out = CVector();
         out.x = CRay::kNoMeeting;
         out.y = CRay::kNoMeeting;
         return;
     }
-    CRay mine(m_hitPoints[0], m_hitPoints[2], false);
-    CRay theirs(other.m_hitPoints[0], other.m_hitPoints[2], false);
+    CRay mine(RareOrDefault().hitPoints[0], RareOrDefault().hitPoints[2], false);
+    CRay theirs(other.RareOrDefault().hitPoints[0], other.RareOrDefault().hitPoints[2], false);
     out = mine.ClosestApproach(theirs);
 }
 
@@ -446,8 +481,8 @@ void CFigure::SetDashStyle(int style) {
 }
 
 void CFigure::SetDimFlags(std::uint8_t b, std::uint8_t a) {
-    m_dimFlagB = b;
-    m_dimFlagA = a;
+    Rare().dimFlagB = b;
+    Rare().dimFlagA = a;
 }
 
 void CFigure::SetAuxPoints(std::vector<CVector> points) {
@@ -462,14 +497,14 @@ void CFigure::AddTracePoint(std::uint8_t flag, const CVector& point) {
 }
 
 std::vector<CVector> CFigure::GetSegmentHitPoints() {
-    m_hitPoints.clear();
+    ResetRare(&RareMembers::hitPoints);
     m_outline = GetVertexPositions();
     for (std::size_t i = 1; i < m_outline.size(); ++i) {
-        m_hitPoints.push_back(m_outline[i - 1]);
-        m_hitPoints.push_back(m_outline[i - 1]);
-        m_hitPoints.push_back(m_outline[i]);
+        Rare().hitPoints.push_back(m_outline[i - 1]);
+        Rare().hitPoints.push_back(m_outline[i - 1]);
+        Rare().hitPoints.push_back(m_outline[i]);
     }
-    return m_hitPoints;
+    return RareOrDefault().hitPoints;
 }
 
 void CFigure::TransformOutlinesAboutOrigin() {

@@ -20,9 +20,12 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "figures/base/FigureBox.h"
@@ -519,24 +522,27 @@ public:
     // points are made from them when first used.
     std::array<CVector, 9>& Grips() {
         if (m_gripsPending) ResolveGrips();
-        return m_grips;
+        return Frame().grips;
     }
     const std::array<CVector, 9>& Grips() const {
         if (m_gripsPending) ResolveGrips();
-        return m_grips;
+        return FrameOrDefault().grips;
     }
     std::vector<CVector>& FramePoints() {
         if (m_gripsPending) ResolveGrips();
-        return m_framePoints;
+        return Frame().framePoints;
     }
     const std::vector<CVector>& FramePoints() const {
         if (m_gripsPending) ResolveGrips();
-        return m_framePoints;
+        return FrameOrDefault().framePoints;
     }
     const std::vector<CVector>& FramePointsCopy() const {
         if (m_copyPending) ResolveFrameCopy();
-        return m_framePointsCopy;
+        return FrameOrDefault().framePointsCopy;
     }
+    // Whether the grips and frame points were ever made (they are made when
+    // first used).
+    bool HasFrameCache() const { return m_frame != nullptr; }
     // Grips 0, 2, 4, 6, 8 and the sixteen frame handles from the frame box;
     // handle 13 lies 100 units right of the reference point.
     void UpdateFrameHandles();
@@ -725,7 +731,7 @@ public:
     // withTextureCoords the texture coordinates from the frame box; then the
     // frame handles.
     void RefreshFrame(bool withTextureCoords);
-    // The packed, mode-applied texture (m_fillBitmap, m_fillBitmapHash),
+    // The packed, mode-applied texture (Rare().fillBitmap, Rare().fillBitmapHash),
     // rebuilt only when pixels, size, mode, fill colour or opacity byte
     // changed, and shared with equal textures of other figures.
     void BuildFillBitmap();
@@ -792,12 +798,12 @@ public:
         std::vector<FillTexel> texels;
         bool failureReported = false; // a paint failure is logged once per figure
     };
-    const GdiFillState& GetGdiFillState() const { return m_gdiFillState; }
+    const GdiFillState& GetGdiFillState() const { return Rare().gdiFillState; }
 
     // ---- Small operations (CFigureSmallOps.cpp) --------------------------------
 
     bool HasFade() const { return m_fadeKind != 2; }
-    bool HasTexture() const { return !m_fillImageFile.empty(); }
+    bool HasTexture() const { return !Rare().fillImageFile.empty(); }
     bool IsTextureTiled() const { return m_fillMapping == 0; }
     // Only the name changes in the name record.
     void SetName(const std::string& name);
@@ -966,7 +972,7 @@ public:
     // vertex state and writes the edge id. False, with nothing changed, on a miss.
     bool PickEdge(const CVector& point, int& edgeId);
     float GetFirstPickedParam() const;
-    CVector GetDragVector() const { return m_dragVector; }
+    CVector GetDragVector() const { return Rare().dragVector; }
     void SetParams(float a, float b);
     // The meeting of the line through this figure's hit points 0 and 2 with
     // the other's; the no-meeting marker (x = y = 1e-10) for parallel lines or
@@ -991,9 +997,9 @@ public:
     std::string GetClassName() const { return m_className; }
     const std::string& GetClassNameRef() const { return m_className; }
     std::uint32_t GetByLayerFlags() const { return m_byLayerFlags; }
-    CVector GetDragEnd() const { return m_dragEnd; }
-    double GetTextSize() const { return m_textSize; }
-    void SetTextSize(double size) { m_textSize = size; }
+    CVector GetDragEnd() const { return Rare().dragEnd; }
+    double GetTextSize() const { return Rare().textSize; }
+    void SetTextSize(double size) { Rare().textSize = size; }
     void SetDimFlags(std::uint8_t b, std::uint8_t a);
     void SetAuxPoints(std::vector<CVector> points);
     void AddTracePoint(std::uint8_t flag, const CVector& point);
@@ -1039,9 +1045,12 @@ public:
     void SetDashes(std::shared_ptr<const std::vector<std::uint32_t>> dashes) { m_dashes = std::move(dashes); }
 
 protected:
-    // Members that few figures ever set, kept behind one pointer made on first
-    // write, so that every figure is smaller to make, read and copy. Until
-    // then they read as their defaults.
+    // The cold state: what only some figures or only some moments use
+    // (interaction and preview state, fades, fill pictures and bitmaps, hit
+    // results, text and dimension fields), kept behind one pointer made on
+    // first write, so that every figure is smaller to make, read and copy.
+    // Until then every member reads as its default. A copy copies it only
+    // where the source has it.
     struct RareMembers {
         CRay refRay;
         CVector pressPoint;
@@ -1051,14 +1060,92 @@ protected:
         std::string auxText;
         std::vector<CVector> auxPoints;
         std::vector<CVector> tracePoints;
+        // Interaction and preview.
+        CVector dragEnd;
+        CVector dragVector{0, 0, 0, 0};
+        CVector bandEnd;                  // the end of the rubber band last drawn in XOR
+        CVector endA{0, 0, 0, 0};         // first and second end points
+        CVector endB{0, 0, 0, 0};
+        CVector prevRefPoint{0, 0, 0, 0};
+        CVector hitPoint;
+        double hitParam = 0.0;
+        std::vector<CVector> hitPoints;
+        std::vector<CVector> prevOutline;
+        std::vector<CVector> prevOutline2;
+        std::vector<CVector> frameHandles;
+        std::vector<float> params;
+        float spanA = 0.0f;
+        float spanB = 0.0f;
+        // The fade.
+        CVector fadeStart;                // two-point fade, box fractions
+        CVector fadeEnd;
+        double fadeValue = 0.0;
+        float fadeOpacity = 0.0f;
+        std::vector<CVector> fadeGuide;
+        // The fill picture and what is made from it.
+        std::string fillImageFile;
+        std::shared_ptr<CImageFile> fillImage;
+        std::shared_ptr<std::vector<std::uint32_t>> fillBitmap; // packed 0xAARRGGBB
+        std::uint64_t fillQuickKey = 0;
+        std::uint64_t fillBitmapHash = 0;
+        GdiFillState gdiFillState;        // tiled texture results of the scanline fill
+        // Text and dimensions.
+        double textSize = 5.0;
+        std::uint8_t dimFlagA = 0;
+        std::uint8_t dimFlagB = 0;
 
         void SetPointsTo(const CVector& p) {
             refRay.start = refRay.second = refRay.workStart = refRay.workDirection = p;
             pressPoint = bandStart = meshAnchor = traceAnchor = p;
+            dragEnd = bandEnd = hitPoint = fadeStart = fadeEnd = p;
         }
     };
+    // The cold state, made on first call; the const form reads the defaults
+    // while there is none.
     RareMembers& Rare();
+    const RareMembers& Rare() const { return RareOrDefault(); }
     const RareMembers& RareOrDefault() const;
+    // Puts one member of the cold state back to its default; a figure
+    // without cold state has it already.
+    template <class T>
+    void ResetRare(T RareMembers::*member) {
+        if (!m_rare) {
+            // Only the zero hit points differ from the defaults.
+            if constexpr (std::is_same_v<T, std::vector<CVector>>) {
+                if (member != &RareMembers::hitPoints || m_zeroHitPoints == 0) return;
+            } else {
+                return;
+            }
+        }
+        Rare().*member = PlainRare().*member;
+    }
+    // Appends zero hit points (w 0); a figure without cold state gets them
+    // when it makes it, and reads them until then.
+    void AddZeroHitPoints(int count);
+    // Sets one member of the cold state; a value that equals the default (bit
+    // for bit) makes no cold state where there is none.
+    template <class T, class V>
+    void SetRare(T RareMembers::*member, V&& value) {
+        if (!m_rare && SameBits<T>(PlainRare().*member, value)) return;
+        Rare().*member = std::forward<V>(value);
+    }
+    template <class T>
+    static bool SameBits(const T& a, const T& b) {
+        if constexpr (std::is_trivially_copyable_v<T>)
+            return std::memcmp(&a, &b, sizeof(T)) == 0;
+        else
+            return a == b;
+    }
+    // The cold state to copy the source's into: this figure's, made if the
+    // source has one; null when neither figure has any.
+    RareMembers* RareToCopy(const CFigure& source);
+    static const RareMembers& PlainRare();
+
+public:
+    // Whether the figure has made its cold state.
+    bool HasRareMembers() const { return m_rare != nullptr; }
+
+protected:
 
     // ---- Fields, in construction order ----------------------------------------
 
@@ -1069,6 +1156,7 @@ private:
 protected:
     int m_seriesCount = 0;             // blocks in a series of rotated block copies
     std::uint8_t m_curveMark = 0;      // spline and circle figures only
+    std::uint8_t m_zeroHitPoints = 0;  // zero hit points the cold state starts with
     std::uint32_t m_fillKeyColor = 0;  // COLORREF kept with the fill pixels
 
 private:
@@ -1079,22 +1167,14 @@ private:
 
 protected:
     std::uint8_t m_picked = 0;         // set on button down
-    CVector m_dragEnd;
-    CVector m_dragVector{0, 0, 0, 0};
     std::uint32_t m_recordWord = 1;    // stored kind word of the record
     int m_selectState = 0;             // 0 vertex, 1 outline, 2 transform handles
-    CVector m_fadeStart;               // two-point fade, box fractions
     std::uint8_t m_redrawMark = 0;     // an XOR preview of the figure is on screen
     double m_opacity = 1.0;
-    double m_fadeValue = 0.0;
-    CVector m_fadeEnd;
-    float m_fadeOpacity = 0.0f;
     int m_fadeKind = 2;                // 0 radial, 1 linear, 2 none, 3 outline, 4 guide curve
-    std::vector<CVector> m_fadeGuide;
     int m_fillKind = 0;                // 0 colour, 1 normal, 2 replace, 3 decal, 4 multiply
     std::uint32_t m_fillParam = 0;
     int m_fillMapping = 1;             // 1 stretched, 0 tiled
-    std::string m_fillImageFile;
     // What a refresh reads and writes, together ahead of the grips.
     std::uint8_t m_groupSelected = 0;
     std::vector<CVector> m_outline;    // list A: vertex positions in id order
@@ -1116,18 +1196,24 @@ private:
     mutable std::uint8_t m_copyPending = 0;  // m_framePointsCopy from the other source
     std::uint8_t m_sourceSlot = 0;           // the current source in m_frameSources
     FrameSource m_frameSources[2];
-    mutable std::vector<CVector> m_framePoints;
-    mutable std::vector<CVector> m_framePointsCopy;
-    mutable std::array<CVector, 9> m_grips;
+    // The grips and frame points themselves, made when first used: a figure
+    // that is never selected or transformed has none.
+    struct FrameCache {
+        std::vector<CVector> framePoints;
+        std::vector<CVector> framePointsCopy;
+        std::array<CVector, 9> grips;
+    };
+    mutable std::unique_ptr<FrameCache> m_frame;
+    FrameCache& Frame() const;
+    const FrameCache& FrameOrDefault() const;
+    void MakeColdPartsNow();
 
 protected:
     CAABB m_frameBox;
-    CVector m_hitPoint;
     LOGBRUSH m_strokeBrush{BS_SOLID, 0x020F0F0F, 0};
     std::shared_ptr<const std::vector<std::uint32_t>> m_dashes; // custom dash lengths, shared
     std::uint32_t m_penStyle = PS_GEOMETRIC | PS_ENDCAP_FLAT;
     int m_penWidth = 1;
-    double m_hitParam = 0.0;
     double m_rotation = 0.0;
     std::uint32_t m_strokeRgb = 0x0F0F0F;
     std::uint32_t m_fillRgb = 0;
@@ -1145,15 +1231,10 @@ protected:
     std::uint8_t m_locked = 0;
     std::uint8_t m_notifyOnMove = 0;   // linked: moves are announced
     std::uint8_t m_buildPending = 0;
-    std::vector<CVector> m_hitPoints;
     FigureNameSet m_nameSet;
     LayerRecord m_layer = ActiveLayerCopy();
     std::uint8_t m_suppressHighlight = 0; // block member: no own highlight
-    CVector m_prevRefPoint{0, 0, 0, 0};
     std::uint8_t m_pivotShown = 0;
-    CVector m_bandEnd;                 // the end of the rubber band last drawn in XOR
-    CVector m_endA{0, 0, 0, 0};        // first and second end points
-    CVector m_endB{0, 0, 0, 0};
     int m_highlightState = 0;          // 0 to 4
     int m_inputState = 1;              // step of interactive creation
     std::uint8_t m_outlineDirty = 0;
@@ -1168,17 +1249,10 @@ protected:
     std::string m_className = "CFigure";
     std::size_t m_outlineCursorA = 0;  // positions in m_outline and m_outline2
     std::size_t m_outlineCursorB = 0;
-    std::vector<CVector> m_prevOutline;
-    std::vector<CVector> m_prevOutline2;
-    std::vector<CVector> m_frameHandles;
-    CVector m_zeroVector{0, 0, 0, 0};
+    static inline const CVector m_zeroVector{0, 0, 0, 0}; // read as a zero direction
     CMesh m_mesh;
     ScreenOutlineCache m_screenCache;  // outline render cache
     PathGeometry m_fillPath;
-    std::shared_ptr<CImageFile> m_fillImage;
-    std::shared_ptr<std::vector<std::uint32_t>> m_fillBitmap; // packed 0xAARRGGBB
-    std::uint64_t m_fillQuickKey = 0;
-    std::uint64_t m_fillBitmapHash = 0;
     PathGeometry m_strokePath;
 
 private:
@@ -1190,16 +1264,9 @@ private:
     std::int64_t m_fillRevision = 0;
 
 protected:
-    GdiFillState m_gdiFillState;       // tiled texture results of the scanline fill
-    std::vector<float> m_params;
-    float m_spanA = 0.0f;
-    float m_spanB = 0.0f;
     std::uint8_t m_ignoreHandles = 0;
     std::uint8_t m_embedded = 0;
     std::uint8_t m_traceOn = 0;
-    double m_textSize = 5.0;
-    std::uint8_t m_dimFlagA = 0;
-    std::uint8_t m_dimFlagB = 0;
     std::uint8_t m_handleHover = 0;
     std::uint8_t m_handlesOn = 0;
     std::string m_id;                  // object id ("o%d")

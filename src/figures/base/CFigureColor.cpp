@@ -60,7 +60,7 @@ void CFigure::SetColors(CDC* dc, COLORREF stroke, COLORREF fill) {
     m_strokeBrush.lbColor = stroke;
     m_strokeRgb = stroke;
     m_fillRgb = fill;
-    m_fillImageFile.clear();
+    ResetRare(&RareMembers::fillImageFile);
     m_fillMapping = 1;
     m_fillKind = 0;
     m_filled = 1;
@@ -78,7 +78,7 @@ void CFigure::SetFillColor(CDC* dc, COLORREF colour) {
     m_byLayerFlags &= ~kFillBit;
     m_cmykFlags &= ~kFillBit;
     m_fillRgb = colour;
-    m_fillImageFile.clear();
+    ResetRare(&RareMembers::fillImageFile);
     m_fillMapping = 1;
     m_fillKind = 0;
     m_filled = 1;

@@ -40,17 +40,17 @@ bool CFigure::IsSameAs(CFigure* other) {
     if (m_startHead != other->m_startHead || m_endHead != other->m_endHead || m_hidden != other->m_hidden ||
         m_locked != other->m_locked)
         return false;
-    if (m_fillImageFile != other->m_fillImageFile) return false;
+    if (RareOrDefault().fillImageFile != other->RareOrDefault().fillImageFile) return false;
     if (m_fillMapping != other->m_fillMapping || (m_fillMapping == 0) != (other->m_fillMapping == 0)) return false;
     if (!Near(m_opacity, other->m_opacity)) return false;
     if (m_penWidth != other->m_penWidth || m_penStyle != other->m_penStyle || m_fillRgb != other->m_fillRgb ||
         m_strokeRgb != other->m_strokeRgb)
         return false;
     if (m_layer.name != other->m_layer.name || m_filled != other->m_filled) return false;
-    if (m_fadeKind != other->m_fadeKind || !Near(m_fadeOpacity, other->m_fadeOpacity) ||
-        !Near(m_fadeValue, other->m_fadeValue) || m_fadeGuide.size() != other->m_fadeGuide.size())
+    if (m_fadeKind != other->m_fadeKind || !Near(RareOrDefault().fadeOpacity, other->RareOrDefault().fadeOpacity) ||
+        !Near(RareOrDefault().fadeValue, other->RareOrDefault().fadeValue) || RareOrDefault().fadeGuide.size() != other->RareOrDefault().fadeGuide.size())
         return false;
-    if (!NearXYZ(m_fadeStart, other->m_fadeStart) || !NearXYZ(m_fadeEnd, other->m_fadeEnd)) return false;
+    if (!NearXYZ(RareOrDefault().fadeStart, other->RareOrDefault().fadeStart) || !NearXYZ(RareOrDefault().fadeEnd, other->RareOrDefault().fadeEnd)) return false;
 
     if (!composite) {
         // The curve branch (control points) joins with the curves.

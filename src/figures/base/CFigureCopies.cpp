@@ -79,13 +79,13 @@ std::unique_ptr<CFigure> CFigure::OffsetCopyThrough(CDC* /*dc*/, CVector point) 
 
 std::unique_ptr<CFigure> CFigure::MirrorCopyOf(CDC* /*dc*/, CFigure* other) {
     // The mirror line is the edge last hit on this figure: hit points 0 and 2.
-    if (!other || m_hitPoints.size() < 3) return nullptr;
-    const CVector a = m_hitPoints[0];
-    const CVector b = m_hitPoints[2];
+    if (!other || RareOrDefault().hitPoints.size() < 3) return nullptr;
+    const CVector a = RareOrDefault().hitPoints[0];
+    const CVector b = RareOrDefault().hitPoints[2];
     if (CVector::Length3(CVector::Sub(b, a)) < kShortestAxis) return nullptr;
     other->Refresh();
-    m_endA = a;
-    m_endB = b;
+    Rare().endA = a;
+    Rare().endB = b;
     const CVector centre = other->GetCenter();
     CRay axis(a, b, false);
     const CVector foot = axis.ClosestPoint(centre);
@@ -106,19 +106,19 @@ std::unique_ptr<CFigure> CFigure::MirrorCopyOf(CDC* /*dc*/, CFigure* other) {
         t->Translate(foot);
         t.ApplyTo(*copy);
     }
-    m_hitPoints.clear();
+    ResetRare(&RareMembers::hitPoints);
     copy->Refresh();
     return copy;
 }
 
 std::unique_ptr<CFigure> CFigure::MirrorPositionCopy(CFigure* figure) {
-    if (!figure || m_hitPoints.size() < 3) return nullptr;
-    const CVector a = m_hitPoints[0];
-    const CVector b = m_hitPoints[2];
+    if (!figure || RareOrDefault().hitPoints.size() < 3) return nullptr;
+    const CVector a = RareOrDefault().hitPoints[0];
+    const CVector b = RareOrDefault().hitPoints[2];
     if (CVector::Length3(CVector::Sub(b, a)) < kShortestAxis) return nullptr;
     figure->Refresh();
-    m_endA = a;
-    m_endB = b;
+    Rare().endA = a;
+    Rare().endB = b;
     const CVector centre = figure->GetCenter();
     CRay axis(a, b, false);
     const CVector shift = CVector::Scale(CVector::Sub(centre, axis.ClosestPoint(centre)), 2);
@@ -130,7 +130,7 @@ std::unique_ptr<CFigure> CFigure::MirrorPositionCopy(CFigure* figure) {
         t.ApplyTo(*copy);
     }
     copy->Refresh();
-    m_hitPoints.clear();
+    ResetRare(&RareMembers::hitPoints);
     return copy;
 }
 
@@ -204,8 +204,8 @@ std::vector<std::unique_ptr<CFigure>>& CFigure::RotateCopies(CDC* /*dc*/, CVecto
                                                              std::vector<std::unique_ptr<CFigure>>& out,
                                                              std::uint8_t keepOrientation) {
     m_outline = GetVertexPositions();
-    m_prevOutline2 = m_outline2;
-    m_prevOutline = m_outline;
+    Rare().prevOutline2 = m_outline2;
+    Rare().prevOutline = m_outline;
     const std::vector<CVector>& frame = FramePoints();
     if (frame.size() < 5) return out;
     const CVector r = m_refPoint;

@@ -4,6 +4,23 @@
 #include "figures/base/CFigure.h"
 
 
+namespace {
+
+// The cold members that both the full copy and the style copy take: the
+// fade and the drag.
+template <class Members>
+void CopyFadeAndDrag(Members& to, const Members& from) {
+    to.fadeStart = from.fadeStart;
+    to.fadeEnd = from.fadeEnd;
+    to.fadeValue = from.fadeValue;
+    to.fadeOpacity = from.fadeOpacity;
+    to.fadeGuide = from.fadeGuide;
+    to.dragEnd = from.dragEnd;
+    to.dragVector = from.dragVector;
+}
+
+} // namespace
+
 // What travels, in this order: marks and record words; id, layer, names,
 // class name and text; style; drag and parameters; opacity and fade; fill
 // settings (the fill parameter and the record's highlight flag too: both are
@@ -22,27 +39,25 @@ void CFigure::CopyFrom(const CFigure& source) {
     m_id = source.m_id;
     m_nameSet = source.m_nameSet;
     m_className = source.m_className;
-    if (m_rare || source.m_rare) Rare().auxText = source.RareOrDefault().auxText;
     m_groupSelected = source.m_groupSelected;
 
     CopyPenAndColours(source);
 
-    m_dragEnd = source.m_dragEnd;
-    m_dragVector = source.m_dragVector;
-    m_params = source.m_params;
+    // The cold members that travel, only where either figure has them.
+    if (RareMembers* rare = RareToCopy(source)) {
+        const RareMembers& from = source.Rare();
+        rare->auxText = from.auxText;
+        rare->params = from.params;
+        rare->fillImageFile = from.fillImageFile;
+        CopyFadeAndDrag(*rare, from);
+    }
 
     m_picked = source.m_picked;
     m_opacity = source.m_opacity;
     m_rotation = source.m_rotation;
     m_fadeKind = source.m_fadeKind;
-    m_fadeStart = source.m_fadeStart;
-    m_fadeEnd = source.m_fadeEnd;
-    m_fadeValue = source.m_fadeValue;
-    m_fadeOpacity = source.m_fadeOpacity;
-    m_fadeGuide = source.m_fadeGuide;
 
     m_ignoreHandles = source.m_ignoreHandles;
-    m_fillImageFile = source.m_fillImageFile;
     m_fillMapping = source.m_fillMapping;
     m_fillKind = source.m_fillKind;
     m_fillParam = source.m_fillParam;
@@ -63,7 +78,8 @@ void CFigure::CopyFrom(const CFigure& source) {
 
     m_clipFigures.clear();
     for (CFigure* clip : source.m_clipFigures) AddClipReference(clip);
-    FramePoints() = source.FramePoints();
+    // Frame points exist where a figure made or is to make them.
+    if (m_frame || m_gripsPending || source.m_frame || source.m_gripsPending) FramePoints() = source.FramePoints();
     m_box = source.m_box;
     m_frameBox = source.m_frameBox;
 
@@ -135,18 +151,14 @@ void CFigure::CopyStyleAndOutline(const CFigure& other) {
     m_outline = other.m_outline;
     m_outline2 = other.m_outline2;
     m_opacity = other.m_opacity;
-    m_fadeStart = other.m_fadeStart;
-    m_fadeEnd = other.m_fadeEnd;
-    m_fadeValue = other.m_fadeValue;
-    m_fadeOpacity = other.m_fadeOpacity;
     m_fadeKind = other.m_fadeKind;
-    m_fadeGuide = other.m_fadeGuide;
     m_fillKind = other.m_fillKind;
     m_fillParam = other.m_fillParam;
     m_fillMapping = other.m_fillMapping;
     CopyPenAndColours(other);
-    m_dragEnd = other.m_dragEnd;
-    m_dragVector = other.m_dragVector;
+    if (RareMembers* rare = RareToCopy(other)) {
+        CopyFadeAndDrag(*rare, other.Rare());
+    }
     m_picked = other.m_picked;
 }
 
@@ -158,7 +170,7 @@ void CFigure::SetFillPixelArray(FillPixelArray* pixels, int rows, int cols, bool
     m_fillRows = pixels != nullptr ? rows : 0;
     m_fillCols = pixels != nullptr ? cols : 0;
     m_fillRevision = NextRevision();
-    if (!fromFillImage) m_fillImage.reset();
+    if (!fromFillImage) ResetRare(&RareMembers::fillImage);
 }
 
 namespace {

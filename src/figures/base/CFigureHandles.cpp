@@ -112,19 +112,19 @@ void CFigure::DrawTransformHandles(CDC* dc, CVector, CVector pivot) {
         m_pivotShown = 1;
         Refresh();
         m_refPoint = m_box.Center();
-        m_prevRefPoint = m_refPoint;
+        Rare().prevRefPoint = m_refPoint;
         std::vector<CVector>& frame = FramePoints();
         if (frame.size() < 15) return; // no rotation handle to draw
         frame[14] = frame[13];
         if (dc != nullptr) DrawPivotPicture(*dc, m_refPoint, frame[13]);
         return;
     }
-    m_prevRefPoint = m_refPoint;
+    Rare().prevRefPoint = m_refPoint;
     m_refPoint = pivot;
     const std::vector<CVector>& frame = FramePoints();
     if (dc == nullptr || frame.size() < 15) return;
     const int oldRop = dc->SetROP2(R2_NOTXORPEN);
-    DrawPivotPicture(*dc, m_prevRefPoint, frame[14]);
+    DrawPivotPicture(*dc, RareOrDefault().prevRefPoint, frame[14]);
     DrawPivotPicture(*dc, m_refPoint, frame[13]);
     dc->SetROP2(oldRop);
 }
@@ -240,17 +240,17 @@ void CFigure::DrawGripMarks(CDC* dc) {
     const int oldRop = dc != nullptr ? dc->SetROP2(R2_NOTXORPEN) : 0;
     m_outline = GetVertexPositions();
     for (std::size_t i = 0; i + 1 < m_outline.size(); ++i) {
-        m_endA = m_outline[i];
-        m_endB = m_outline[i + 1];
+        Rare().endA = m_outline[i];
+        Rare().endB = m_outline[i + 1];
         if (dc == nullptr) continue;
-        const CPoint a = DevicePoint(*dc, m_endA);
-        const CPoint b = DevicePoint(*dc, m_endB);
+        const CPoint a = DevicePoint(*dc, RareOrDefault().endA);
+        const CPoint b = DevicePoint(*dc, RareOrDefault().endB);
         {
             DevicePixelScope squares(*dc);
             DrawSquare(*dc, a, kGripHalf);
             DrawSquare(*dc, b, kGripHalf);
         }
-        DrawPreviewSegment(dc, m_endA, m_endB);
+        DrawPreviewSegment(dc, RareOrDefault().endA, RareOrDefault().endB);
     }
     Refresh();
     if (dc == nullptr) return;

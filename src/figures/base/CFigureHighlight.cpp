@@ -144,7 +144,7 @@ int CFigure::DrawHighlight(CDC* dc) {
     dc->SelectObject(SolidBrush(kHandleColour));
     if (m_selectState == 0) {
         for (const CVector& p : m_outline) {
-            m_endA = p;
+            Rare().endA = p;
             dc->MoveTo(p.ToScreenPoint());
         }
         m_mesh.DrawVertexMarks(dc);
@@ -235,14 +235,14 @@ void CFigure::DragPreview(int, CDC* dc, CVector from, CVector to) {
     for (CConstraint* c : m_constraints)
         if (c != nullptr) c->m_busy = false;
     if (HandlesActive()) ResetHandleState();
-    m_prevOutline = m_outline;
-    m_prevOutline2 = m_outline2;
+    Rare().prevOutline = m_outline;
+    Rare().prevOutline2 = m_outline2;
     m_outlineCursorB = 0;
     const CVector delta = CVector::CopyDiff(from, to);
 
     if (handleDrag) {
-        m_prevOutline = m_outline;
-        m_prevOutline2 = m_outline2;
+        Rare().prevOutline = m_outline;
+        Rare().prevOutline2 = m_outline2;
         switch (m_transformMode) {
         case 4:
             RotateToward(-1, from, to);
@@ -266,12 +266,12 @@ void CFigure::DragPreview(int, CDC* dc, CVector from, CVector to) {
             return;
         }
     } else {
-        m_prevOutline = m_outline;
-        m_prevOutline2 = m_outline2;
+        Rare().prevOutline = m_outline;
+        Rare().prevOutline2 = m_outline2;
         CVector move = delta;
         if (m_picked) {
             // Only along the drag vector: the projection of the pointer's move.
-            const CVector& d = m_dragVector;
+            const CVector& d = RareOrDefault().dragVector;
             const double h = std::sqrt(d.x * d.x + d.y * d.y);
             if (h > 0) {
                 const double l = (delta.x * d.x + delta.y * d.y) / h;

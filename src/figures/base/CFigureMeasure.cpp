@@ -37,7 +37,7 @@ bool CFigure::GetSnapPoint(CVector& point, CVector& direction, const std::string
         for (const OutlinePoints& list : walk()) {
             const std::size_t n = list.size();
             for (std::size_t i = 0; i < n; ++i) {
-                m_endA = list[i];
+                Rare().endA = list[i];
                 m_outlineCursorA = i;
                 m_outlineCursorB = i + 1;
                 if (!near(list[i])) continue;
@@ -115,7 +115,7 @@ CFigure* CFigure::CalcArea() {
 }
 
 CFigure* CFigure::CalcAngle(CVector a, CVector b) {
-    m_nameSet.angle = CVector::Sub(b, a).Angle(false) - m_dragVector.Angle(false);
+    m_nameSet.angle = CVector::Sub(b, a).Angle(false) - RareOrDefault().dragVector.Angle(false);
     return this;
 }
 

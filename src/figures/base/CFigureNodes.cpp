@@ -64,8 +64,8 @@ CVector CFigure::InsertVertexAt(CVector point, CVector /*unused*/) {
 }
 
 void CFigure::AppendEndPoints() {
-    m_outline.push_back(m_endA);
-    m_outline2.push_back(m_endB);
+    m_outline.push_back(RareOrDefault().endA);
+    m_outline2.push_back(RareOrDefault().endB);
     Refresh();
 }
 
@@ -73,8 +73,8 @@ void CFigure::ReshapeOutline(CVector point) {
     // Collapses both outline lists onto the line through the reference point
     // at the angle of (reference point - point), each point keeping its
     // distance from the reference point.
-    m_prevOutline = m_outline;
-    m_prevOutline2 = m_outline2;
+    Rare().prevOutline = m_outline;
+    Rare().prevOutline2 = m_outline2;
     const double a0 = CVector::Sub(m_refPoint, point).Angle(false);
     if (!m_outline.empty()) m_rotation = CVector::Sub(m_refPoint, m_outline.back()).Angle(false);
     for (std::vector<CVector>* list : {&m_outline, &m_outline2})

@@ -254,7 +254,7 @@ void CFigure::Save(ByteWriter& file) {
     ProfileScopeGuard scope(perf_names::kFigureSave);
     // Runs of fixed fields go into bytes sized once, without a check per field.
     {
-        ByteSpanWriter out{file.Extend(kHeadSize + kFadeSize + 4 + m_fadeGuide.size() * kGuideSize + kFillSize)};
+        ByteSpanWriter out{file.Extend(kHeadSize + kFadeSize + 4 + RareOrDefault().fadeGuide.size() * kGuideSize + kFillSize)};
         out.U8(m_embedded);
         out.U32(m_recordWord);
         out.U8(m_savedFlag);
@@ -269,14 +269,14 @@ void CFigure::Save(ByteWriter& file) {
         out.F64(m_opacity);
         out.F64(m_rotation);
         out.I32(m_fadeKind);
-        for (double v : {m_fadeStart.x, m_fadeStart.y, m_fadeEnd.x, m_fadeEnd.y, m_fadeValue})
+        for (double v : {RareOrDefault().fadeStart.x, RareOrDefault().fadeStart.y, RareOrDefault().fadeEnd.x, RareOrDefault().fadeEnd.y, RareOrDefault().fadeValue})
             out.F64(v);
-        out.I32(static_cast<std::int32_t>(m_fadeGuide.size()));
-        for (const CVector& p : m_fadeGuide) {
+        out.I32(static_cast<std::int32_t>(RareOrDefault().fadeGuide.size()));
+        for (const CVector& p : RareOrDefault().fadeGuide) {
             out.F64(p.x);
             out.F64(p.y);
         }
-        out.F32(m_fadeOpacity);
+        out.F32(RareOrDefault().fadeOpacity);
         out.U32(m_fillParam);
         out.I32(m_fillKind);
         out.I32(m_fillMapping);
@@ -290,7 +290,7 @@ void CFigure::Save(ByteWriter& file) {
         file.WriteI32(rows);
         file.WriteI32(cols);
         if (held) WriteTexels(file, m_fillPixels->data(), static_cast<std::size_t>(rows) * cols);
-        file.WriteString(m_fillImageFile);
+        file.WriteString(RareOrDefault().fillImageFile);
     }
     const bool omit = OmitsOutlineOnSave();
     const std::size_t a = omit ? 0 : m_outline.size();
@@ -323,9 +323,9 @@ void CFigure::Save(ByteWriter& file) {
 }
 
 std::size_t CFigure::RecordSizeHint() {
-    std::size_t size = kHeadSize + kFadeSize + 4 + m_fadeGuide.size() * kGuideSize + kFillSize;
+    std::size_t size = kHeadSize + kFadeSize + 4 + RareOrDefault().fadeGuide.size() * kGuideSize + kFillSize;
     if (HasPictureFill())
-        size += 12 + m_fillImageFile.size() +
+        size += 12 + RareOrDefault().fillImageFile.size() +
                 (m_fillPixels ? static_cast<std::size_t>(m_fillRows) * m_fillCols * kTexelSize : 0);
     size += 5 * 4 + m_id.size() + m_layer.name.size() + m_nameSet.name.size() + m_nameSet.author.size() +
             m_nameSet.description.size() + 8 + 6 + 8 + 12;
@@ -361,18 +361,18 @@ bool CFigure::Open(ByteReader& file) {
     m_rotation = r.rotation;
     if (r.hasFade) {
         m_fadeKind = r.fadeKind;
-        m_fadeStart = CVector(r.fade[0], r.fade[1], 0.0, 1.0);
-        m_fadeEnd = CVector(r.fade[2], r.fade[3], 0.0, 1.0);
-        m_fadeValue = r.fade[4];
-        m_fadeGuide = std::move(r.guide);
+        SetRare(&RareMembers::fadeStart, CVector(r.fade[0], r.fade[1], 0.0, 1.0));
+        SetRare(&RareMembers::fadeEnd, CVector(r.fade[2], r.fade[3], 0.0, 1.0));
+        SetRare(&RareMembers::fadeValue, r.fade[4]);
+        if (HasRareMembers() || !r.guide.empty()) Rare().fadeGuide = std::move(r.guide);
     }
-    m_fadeOpacity = r.fadeOpacity;
+    SetRare(&RareMembers::fadeOpacity, r.fadeOpacity);
     m_fillParam = r.fillParam;
     m_fillKind = r.fillKind;
     m_fillMapping = r.fillMapping;
     m_suppressHighlight = r.suppressHighlight;
     if (r.pixels) ReplaceFillPixels(std::move(r.pixels), r.fillRows, r.fillCols);
-    m_fillImageFile = std::move(r.fillImageFile);
+    SetRare(&RareMembers::fillImageFile, std::move(r.fillImageFile));
     m_id = std::move(r.id);
     m_outline = std::move(r.outlineA);
     m_outline2 = std::move(r.outlineB);
@@ -415,6 +415,6 @@ bool CFigure::OpenLegacy(ByteReader& file) {
         return false;
     }
     m_fillMapping = mapping;
-    m_fillImageFile = std::move(imageFile);
+    SetRare(&RareMembers::fillImageFile, std::move(imageFile));
     return true;
 }

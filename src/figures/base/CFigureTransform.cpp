@@ -148,8 +148,8 @@ void CFigure::Mirror(bool vertical, CVector point) {
 }
 
 void CFigure::Move(CVector delta) {
-    m_prevOutline = m_outline;
-    m_prevOutline2 = m_outline2;
+    Rare().prevOutline = m_outline;
+    Rare().prevOutline2 = m_outline2;
     const CVector d = PlaneDelta(delta);
     TransformScope t;
     t->Translate(d);
@@ -225,8 +225,8 @@ void CFigure::ScaleByHandle(int axis, CVector from, CVector to) {
     }
     // A frame without extent gives no factor: the figure stays as it is.
     if (!IsFinite(kx) || !IsFinite(ky) || !IsFinite(kz)) return;
-    m_prevOutline2 = m_outline2;
-    m_prevOutline = m_outline;
+    Rare().prevOutline2 = m_outline2;
+    Rare().prevOutline = m_outline;
     m_outlineCursorB = 0;
     {
         TransformScope t;
@@ -297,7 +297,7 @@ void CFigure::AlignTo(CFigure* other, float tOther, float tThis, int mode) {
 void CFigure::OrientTo(CFigure* other, float t) {
     if (!other) return;
     Refresh();
-    const CVector span = CVector::Sub(other->PointAt(other->m_spanB), other->PointAt(other->m_spanA));
+    const CVector span = CVector::Sub(other->PointAt(other->RareOrDefault().spanB), other->PointAt(other->RareOrDefault().spanA));
     const float a = static_cast<float>(span.Angle(false));
     const float b = static_cast<float>(CVector::Sub(PointAt(t), m_box.Center()).Angle(false));
     Rotate(b - a, 0);
@@ -357,8 +357,8 @@ void CFigure::BuildDashPattern(std::vector<double>& out) const {
 }
 
 CVector CFigure::GetParamDirection(float /*unused*/) {
-    if (m_params.size() < 2) return CVector(0, 0, 0, 0);
-    return CVector::CopyDiff(PointAt(m_params[0]), PointAt(m_params[1]));
+    if (RareOrDefault().params.size() < 2) return CVector(0, 0, 0, 0);
+    return CVector::CopyDiff(PointAt(RareOrDefault().params[0]), PointAt(RareOrDefault().params[1]));
 }
 
 void CFigure::RotateToward(int axis, CVector /*unused*/, CVector target) {

@@ -106,8 +106,7 @@ void CCercle::InitOwnFields(bool withStyle) {
     if (!withStyle) return;
     m_filled = 0;
     m_penStyle = PS_GEOMETRIC;
-    for (int i = 0; i < 4; ++i)
-        m_hitPoints.push_back(CVector(0, 0, 0, 0));
+    AddZeroHitPoints(4);
 }
 
 CCercle::CCercle() {
@@ -240,7 +239,7 @@ std::unique_ptr<CCercle> CCercle::FromTwoPoints(CVector a, CVector b, bool) {
     CCercle& k = *circle;
     // These two keep the figure's pen and add no hit points.
     k.m_penStyle = PS_GEOMETRIC | PS_ENDCAP_FLAT;
-    k.m_hitPoints.clear();
+    k.ResetRare(&RareMembers::hitPoints);
     k.storedKind = 0;
     k.currentPoint = a;
     k.firstClick = b;
@@ -270,7 +269,7 @@ std::unique_ptr<CCercle> CCercle::FromThreePoints(CVector a, CVector b, CVector 
     auto circle = std::make_unique<CCercle>();
     CCercle& k = *circle;
     k.m_penStyle = PS_GEOMETRIC | PS_ENDCAP_FLAT;
-    k.m_hitPoints.clear();
+    k.ResetRare(&RareMembers::hitPoints);
     k.storedKind = 0;
     k.currentPoint = c;
     k.firstClick = a;
@@ -368,7 +367,7 @@ CFigure* CCercle::CalcAngle(CVector, CVector) {
 
 std::vector<CVector> CCercle::HitInfoAt(CVector point) {
     CFigure::HitTestOutline(point);
-    return m_hitPoints;
+    return RareOrDefault().hitPoints;
 }
 
 void CCercle::SetTag(std::string tag) {

@@ -172,7 +172,7 @@ void CBezier::BuildCurveSteps(CDC* dc) {
     }
 
     if (!m_groupSelected) Refresh();
-    if (!isSurface && !m_fillImageFile.empty() && !HasTextureCoords()) m_mesh.SetTextureCoords(m_box);
+    if (!isSurface && !RareOrDefault().fillImageFile.empty() && !HasTextureCoords()) m_mesh.SetTextureCoords(m_box);
     AfterAssignOutline();
 }
 

@@ -136,7 +136,7 @@ void CBezier::Draw(CDC* dc) {
         return;
     } else {
         if (m_filled) {
-            if (m_fillImageFile.empty()) {
+            if (RareOrDefault().fillImageFile.empty()) {
                 FillPatternScanlines(dc, m_fillRgb, false);
             } else if (!FillAlphaBlend(dc)) {
                 // The empty scratch picture: the fill image is not at hand.
@@ -220,7 +220,7 @@ bool CBezier::RenderPending(vrk::IRenderer* renderer) {
             BuildPath(m_strokePath, samples, false);
         }
         m_fillPath.Clear();
-        if (m_filled && m_fillImageFile.empty()) {
+        if (m_filled && RareOrDefault().fillImageFile.empty()) {
             m_fillPath = m_strokePath;
             if (!m_fillPath.closed && !m_fillPath.segments.empty()) m_fillPath.Close();
         }
@@ -232,7 +232,7 @@ bool CBezier::RenderBuilt(vrk::IRenderer* renderer) {
     const bool rebuilt = RenderTopology(RendererUnitsPerPixel(renderer));
     if (RenderTinyAsDot(renderer, m_strokeBrush.lbColor)) return false;
     if (m_className != "CBezier" || !GetClipFigures().empty() || IsPerspective() || !IsBezierChain()) return true;
-    const bool solidFill = m_filled && m_fillImageFile.empty();
+    const bool solidFill = m_filled && RareOrDefault().fillImageFile.empty();
     std::uint64_t key = ControlKey(controlPoints);
     key = (key ^ static_cast<std::uint64_t>(solidFill ? 1 : 0)) * 1099511628211ull;
     if (!rebuilt && key == pathCacheKey) return true;

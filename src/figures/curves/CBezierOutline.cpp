@@ -42,8 +42,8 @@ void CBezier::RotateToward(int axis, CVector first, CVector second) {
         deformer->RotateToward(axis, first, second);
         return;
     }
-    m_prevOutline2 = m_outline2;
-    m_prevOutline = m_outline;
+    Rare().prevOutline2 = m_outline2;
+    Rare().prevOutline = m_outline;
     m_rotation = CVector::Sub(m_refPoint, second).Angle(false) - CVector::Sub(m_refPoint, first).Angle(false);
 
     CTVector t;
@@ -90,7 +90,7 @@ bool CBezier::SnapToCurve(CVector& point) {
     }
     if (HitTestOutline(point)) {
         // The hit parameter counts from the hit edge's start vertex: its sample.
-        const std::size_t index = m_hitParam > 0.0 ? static_cast<std::size_t>(m_hitParam) : 0;
+        const std::size_t index = RareOrDefault().hitParam > 0.0 ? static_cast<std::size_t>(RareOrDefault().hitParam) : 0;
         const double t = index < uParams.size() ? uParams[index] : 0.0;
         point = EvaluateNurbsPoint(uDegree, controlPolygon, uControlCount, t, uKnots);
         return true;

@@ -35,7 +35,7 @@ void CBezier::SetSelectState(int state) {
 bool CBezier::HitTest(CVector point) {
     if (isSurface) return HitTestSurface(point);
     const bool hit = CFigure::HitTest(point);
-    m_prevRefPoint = m_zeroVector;
+    ResetRare(&RareMembers::prevRefPoint);
     m_pivotShown = 0;
     return hit;
 }
@@ -132,7 +132,7 @@ void CBezier::DragNode(CDC* dc, CVector from, CVector to) {
                         std::fabs(controlPoints[0].z - controlPoints[n - 1].z) <= 1e-6;
     bool moved = false;
     for (int i = 0; i < n; ++i) {
-        m_endA = controlPoints[i];
+        Rare().endA = controlPoints[i];
         if (!CVector::IsNearOnScreen(controlPoints[i], from) || (m_groupSelected && m_embedded)) continue;
         m_groupSelected = 0;
         if (moved) continue;
@@ -178,8 +178,8 @@ void CBezier::DragPreview(int mode, CDC* dc, CVector from, CVector to) {
         return;
     }
     if (m_highlightState == 4 || m_selectState == 2) {
-        m_prevOutline2 = m_outline2;
-        m_prevOutline = m_outline;
+        Rare().prevOutline2 = m_outline2;
+        Rare().prevOutline = m_outline;
         switch (m_transformMode) {
         case 4: RotateToward(-1, from, to); break;
         case 5: DrawTransformHandles(dc, from, to); return;
@@ -195,8 +195,8 @@ void CBezier::DragPreview(int mode, CDC* dc, CVector from, CVector to) {
         }
         // A surface's grid moved with the outline (ApplyTransform, RotateToward).
     }
-    m_prevOutline2 = m_outline2;
-    m_prevOutline = m_outline;
+    Rare().prevOutline2 = m_outline2;
+    Rare().prevOutline = m_outline;
     if (m_selectState == 0)
         DragNode(dc, from, to);
     else if (m_selectState == 1)

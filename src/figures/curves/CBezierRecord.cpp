@@ -305,6 +305,6 @@ bool CBezier::OmitsOutlineOnSave() {
     if (NativeFileDepth() <= 0) return false;
     const std::type_info& type = typeid(*this);
     if (type != typeid(CBezier) && m_className != "CCercle") return false;
-    return !isSurface && !isVolume && !hasDeformer && GetClipFigures().empty() && m_fillImageFile.empty() &&
+    return !isSurface && !isVolume && !hasDeformer && GetClipFigures().empty() && RareOrDefault().fillImageFile.empty() &&
            GetConstraints().empty() && m_notifyOnMove == 0 && controlPoints.size() >= 2;
 }

@@ -38,8 +38,8 @@ CImage& CImage::operator=(const CImage& other) {
 
 CImage::~CImage() {
     // The renderer keeps a device bitmap per picture it was given.
-    if (m_fillBitmap)
-        if (vrk::D2DRenderer* renderer = GetD2DRenderer()) renderer->ForgetBitmap(m_fillBitmap.get());
+    if (RareOrDefault().fillBitmap)
+        if (vrk::D2DRenderer* renderer = GetD2DRenderer()) renderer->ForgetBitmap(RareOrDefault().fillBitmap.get());
 }
 
 // ---- Figure slots ------------------------------------------------------------------
@@ -188,11 +188,11 @@ bool CImage::PlaceFromFileDialog(CDC* dc) {
     request.filterIndex = 1;
     std::string path;
     if (!ShowOpenFileDialog(request, path)) return false;
-    m_fillImageFile = path;
+    Rare().fillImageFile = path;
     m_fillKind = 1;
     m_fillMapping = 1;
     if (!LoadFillImage(path)) {
-        m_fillImageFile.clear();
+        ResetRare(&RareMembers::fillImageFile);
         ShowMessageBox(Format("The picture \"%s\" could not be read.", path.c_str()));
         return false;
     }

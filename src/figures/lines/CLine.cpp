@@ -106,13 +106,13 @@ void CLine::Tessellate(CDC*) {}
 CVector CLine::ReflectCenter(CFigure* other) {
     if (other == nullptr) return CVector();
     const CVector c = other->GetCenter();
-    const CVector u = CVector::Sub(c, m_endA);
-    const CVector v = CVector::Sub(m_endB, m_endA);
+    const CVector u = CVector::Sub(c, RareOrDefault().endA);
+    const CVector v = CVector::Sub(RareOrDefault().endB, RareOrDefault().endA);
     const double vv = v.Dot(v);
     if (vv == 0.0) return c;
     const double t = u.Dot(v) / vv;
-    CVector r = CVector::Sub(CVector::Add(m_endA, CVector::Scale(v, 2.0 * t)), u);
-    r.w = m_endA.w;
+    CVector r = CVector::Sub(CVector::Add(RareOrDefault().endA, CVector::Scale(v, 2.0 * t)), u);
+    r.w = RareOrDefault().endA.w;
     return r;
 }
 
@@ -164,15 +164,15 @@ void CLine::ClearInputGates() {
 
 void CLine::InputFirstPoint(const CVector& point, const CVector& lastInput) {
     if (m_inputState == 1) {
-        m_endA = point;
+        Rare().endA = point;
     } else if (m_inputState == 3) {
         // A click near the last end continues exactly from it.
-        if (m_buttonDownFlag) m_endA = ScreenDistance(point, lastInput) > 10.0 ? point : m_endB;
+        if (m_buttonDownFlag) Rare().endA = ScreenDistance(point, lastInput) > 10.0 ? point : Rare().endB;
     } else {
         return;
     }
     if (!m_buttonDownFlag) return;
-    m_firstInputs.push_back(m_endA);
+    m_firstInputs.push_back(RareOrDefault().endA);
     ClearInputGates();
     m_inputState = 2;
 }
@@ -182,9 +182,9 @@ void CLine::InputPoint(const CVector& point) {
         InputFirstPoint(point, m_lastInput);
         return;
     }
-    m_endB = point;
+    Rare().endB = point;
     if (m_buttonUpFlag) {
-        m_secondInputs.push_back(m_endB);
+        m_secondInputs.push_back(RareOrDefault().endB);
         m_lastInput = point;
         m_outlineDirty = 1;
         m_inputState = 3;
@@ -238,8 +238,8 @@ void CLine::ResetInput() {
     m_mesh.Clear();
     m_firstInputs.clear();
     m_secondInputs.clear();
-    m_endA = m_zeroVector;
-    m_endB = m_zeroVector;
+    ResetRare(&RareMembers::endA);
+    ResetRare(&RareMembers::endB);
 }
 
 CLine::InputSnapshot CLine::SaveInput() const {
@@ -249,11 +249,11 @@ CLine::InputSnapshot CLine::SaveInput() const {
     s.upGate = m_buttonUpFlag;
     s.downGate = m_buttonDownFlag;
     s.redraw = m_redrawMark;
-    s.endA = m_endA;
-    s.endB = m_endB;
+    s.endA = RareOrDefault().endA;
+    s.endB = RareOrDefault().endB;
     s.lastInput = m_lastInput;
     s.bandStart = RareOrDefault().bandStart;
-    s.bandEnd = m_bandEnd;
+    s.bandEnd = RareOrDefault().bandEnd;
     s.firstInputs = m_firstInputs;
     s.secondInputs = m_secondInputs;
     s.outlineA = m_outline;
@@ -267,11 +267,11 @@ void CLine::RestoreInput(const InputSnapshot& s) {
     m_buttonUpFlag = s.upGate;
     m_buttonDownFlag = s.downGate;
     m_redrawMark = s.redraw;
-    m_endA = s.endA;
-    m_endB = s.endB;
+    Rare().endA = s.endA;
+    Rare().endB = s.endB;
     m_lastInput = s.lastInput;
     Rare().bandStart = s.bandStart;
-    m_bandEnd = s.bandEnd;
+    Rare().bandEnd = s.bandEnd;
     m_firstInputs = s.firstInputs;
     m_secondInputs = s.secondInputs;
     m_outline = s.outlineA;
@@ -283,8 +283,8 @@ void CLine::TakeGeometryOf(const CLine& other) {
     m_outline = other.m_outline;
     m_outline2 = other.m_outline2;
     m_box = other.m_box;
-    m_endA = other.m_endA;
-    m_endB = other.m_endB;
+    Rare().endA = other.Rare().endA;
+    Rare().endB = other.Rare().endB;
     m_lastInput = other.m_lastInput;
     m_firstInputs = other.m_firstInputs;
     m_secondInputs = other.m_secondInputs;
@@ -490,11 +490,11 @@ CLine::BandScope::~BandScope() {
 bool CLine::DrawRubberBand(unsigned mode, CDC* dc, const CVector&) {
     if (dc != nullptr) {
         BandScope scope(*dc, *this);
-        if (mode != 0) DrawSegment(dc, m_endA, m_bandEnd);
-        DrawSegment(dc, m_endA, m_endB);
+        if (mode != 0) DrawSegment(dc, RareOrDefault().endA, RareOrDefault().bandEnd);
+        DrawSegment(dc, RareOrDefault().endA, RareOrDefault().endB);
     }
-    Rare().bandStart = m_endA;
-    m_bandEnd = m_endB;
+    Rare().bandStart = Rare().endA;
+    Rare().bandEnd = Rare().endB;
     return true;
 }
 
@@ -529,8 +529,8 @@ void CLine::Draw(CDC* dc) {
     const CPen previousPen = dc->SelectObject(MakeStrokePen());
     const CBrush previousBrush = dc->SelectObject(brush);
 
-    if (m_filled && !m_redrawMark && (m_fillImageFile.empty() || !FillAlphaBlend(dc))) {
-        if (m_fillImageFile.empty()) {
+    if (m_filled && !m_redrawMark && (RareOrDefault().fillImageFile.empty() || !FillAlphaBlend(dc))) {
+        if (RareOrDefault().fillImageFile.empty()) {
             std::vector<std::vector<CPoint>> rings;
             if (GetScreenRings(rings) < 2) {
                 copy.FillPatternScanlines(dc, m_fillRgb, false);

@@ -28,7 +28,7 @@ bool CQLine::Open(ByteReader& file) {
 }
 
 CVector CQLine::ConstrainSecondPoint(CVector p) {
-    const CVector s = m_endA;
+    const CVector s = RareOrDefault().endA;
     CVector u, n;
     u.SetToPlaneU();
     n.SetToPlaneV();
@@ -59,7 +59,7 @@ CVector CQLine::ConstrainSecondPoint(CVector p) {
     if (!(acrossScreen ? uValid : nValid)) return p;
     const double side = g.Dot(axis);
     if (side != 0.0 && std::isfinite(side))
-        m_endB = CVector::Add(s, CVector::Scale(axis, side > 0.0 ? length : -length));
+        Rare().endB = CVector::Add(s, CVector::Scale(axis, side > 0.0 ? length : -length));
     return p;
 }
 
@@ -70,7 +70,7 @@ void CQLine::InputPoint(const CVector& point) {
     }
     const CVector p = ConstrainSecondPoint(point);
     if (m_buttonUpFlag) {
-        m_secondInputs.push_back(m_endB);
+        m_secondInputs.push_back(RareOrDefault().endB);
         m_ownLastInput = p;
         m_outlineDirty = 1;
         m_inputState = 3;

@@ -65,12 +65,12 @@ bool CRectangle::RebuildOutline() {
 void CRectangle::InputPoint(const CVector& point) {
     m_outlineDirty = 0;
     if (m_inputState == 1) {
-        m_endA = point;
+        Rare().endA = point;
         if (!m_buttonDownFlag) return;
         m_firstInputs.push_back(point);
         m_inputState = 2;
     } else if (m_inputState == 2) {
-        m_endB = point;
+        Rare().endB = point;
         if (m_buttonUpFlag) {
             m_secondInputs.push_back(point);
             m_outlineDirty = 1;
@@ -147,7 +147,7 @@ std::array<CPoint, 4> ScreenBox(CPoint a, CPoint b) {
 bool CRectangle::DrawRubberBand(unsigned mode, CDC* dc, const CVector&) {
     const bool filled = m_filled != 0;
     if (m_kind == 1) {
-        const std::array<CVector, 4> corners = RectangleCorners(m_endA, m_endB);
+        const std::array<CVector, 4> corners = RectangleCorners(RareOrDefault().endA, RareOrDefault().endB);
         if (dc != nullptr) {
             BandScope scope(*dc, *this);
             if (mode != 0) DrawClosed(*dc, ScreenCorners(m_bandCorners), filled);
@@ -158,21 +158,21 @@ bool CRectangle::DrawRubberBand(unsigned mode, CDC* dc, const CVector&) {
     }
     if (dc != nullptr) {
         BandScope scope(*dc, *this);
-        const CPoint a = m_endA.ToScreenPoint();
-        if (mode != 0) DrawClosed(*dc, ScreenBox(a, m_bandEnd.ToScreenPoint()), filled);
-        DrawClosed(*dc, ScreenBox(a, m_endB.ToScreenPoint()), filled);
+        const CPoint a = RareOrDefault().endA.ToScreenPoint();
+        if (mode != 0) DrawClosed(*dc, ScreenBox(a, RareOrDefault().bandEnd.ToScreenPoint()), filled);
+        DrawClosed(*dc, ScreenBox(a, RareOrDefault().endB.ToScreenPoint()), filled);
     }
-    m_bandEnd = m_endB;
+    Rare().bandEnd = Rare().endB;
     return true;
 }
 
 void CRectangle::AppendEndPoints() {
-    const CPoint a = m_endA.ToScreenPoint();
-    const CPoint b = m_endB.ToScreenPoint();
+    const CPoint a = RareOrDefault().endA.ToScreenPoint();
+    const CPoint b = RareOrDefault().endB.ToScreenPoint();
     const CVector right = CVector::FromScreenPoint(CPoint{b.x, a.y});
     const CVector left = CVector::FromScreenPoint(CPoint{a.x, b.y});
-    m_outline = {m_endA, right, m_endB, left};
-    m_outline2 = {right, m_endB, left, m_endA};
+    m_outline = {RareOrDefault().endA, right, RareOrDefault().endB, left};
+    m_outline2 = {right, RareOrDefault().endB, left, RareOrDefault().endA};
 }
 
 void CRectangle::DrawGrid(CDC* dc, float spacing) {

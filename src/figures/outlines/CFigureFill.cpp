@@ -80,14 +80,14 @@ void ClearFillBitmapCache() {
 
 void CFigure::ReloadFillImage(CDC*) {
     ReplaceFillPixels(nullptr, 0, 0, true); // the fill image stays
-    if (m_fillKind != 0 && !m_fillImageFile.empty()) LoadFillImage(m_fillImageFile);
+    if (m_fillKind != 0 && !RareOrDefault().fillImageFile.empty()) LoadFillImage(RareOrDefault().fillImageFile);
 }
 
 bool CFigure::LoadFillImage(const std::string& fileName) {
     auto image = std::make_shared<CImageFile>();
     if (!image->Load(Cp1252ToUtf16(fileName))) {
         ReplaceFillPixels(nullptr, 0, 0);
-        m_fillImage.reset();
+        ResetRare(&RareMembers::fillImage);
         return false;
     }
     SetFillImage(std::move(image));
@@ -95,15 +95,15 @@ bool CFigure::LoadFillImage(const std::string& fileName) {
 }
 
 void CFigure::SetFillImage(std::shared_ptr<CImageFile> image) {
-    m_fillImage = std::move(image);
-    if (m_fillImage)
-        SetFillPixelsFromImage(*m_fillImage);
+    Rare().fillImage = std::move(image);
+    if (RareOrDefault().fillImage)
+        SetFillPixelsFromImage(*RareOrDefault().fillImage);
     else
         ReplaceFillPixels(nullptr, 0, 0);
 }
 
 void CFigure::SetFillPixelsFromImage(const CImageFile& image) {
-    const bool fromFillImage = m_fillImage.get() == &image;
+    const bool fromFillImage = RareOrDefault().fillImage.get() == &image;
     const std::int64_t cols = image.width;
     const std::int64_t rows = image.height;
     if (cols <= 0 || rows <= 0 || image.pixels.size() < static_cast<std::size_t>(cols * rows)) {
@@ -125,10 +125,10 @@ void CFigure::SetFillPixelsFromImage(const CImageFile& image) {
 
 void CFigure::SetFillImageFile(std::string fileName, CDC* dc) {
     m_filled = 1;
-    m_fillImageFile = std::move(fileName);
+    Rare().fillImageFile = std::move(fileName);
     m_fillMapping = 1;
     m_fillKind = 1;
-    if (!m_fillImageFile.empty()) ReloadFillImage(dc);
+    if (!RareOrDefault().fillImageFile.empty()) ReloadFillImage(dc);
     if (!HasTextureCoords()) {
         Refresh();
         m_mesh.SetTextureCoords(m_box);
@@ -164,7 +164,7 @@ void CFigure::SetImageFillFromBitmap(CDC* dc, const CBitmap& bitmap, std::string
                                      COLORREF colour, double opacity) {
     m_opacity = opacity;
     m_filled = 1;
-    m_fillImageFile = std::move(path);
+    Rare().fillImageFile = std::move(path);
     m_fillKind = 1;
     m_fillMapping = tile ? 0 : 1;
     m_fillKeyColor = colour;
@@ -181,7 +181,7 @@ std::shared_ptr<CImageFile> CFigure::GetFillBitmap() {
     const int rows = GetFillRows();
     const int cols = GetFillCols();
     if (pixels == nullptr || rows <= 0 || cols <= 0) return nullptr;
-    if (m_fillImage && m_fillImage->width == cols && m_fillImage->height == rows) return m_fillImage;
+    if (RareOrDefault().fillImage && RareOrDefault().fillImage->width == cols && RareOrDefault().fillImage->height == rows) return RareOrDefault().fillImage;
     const std::size_t n = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
     PackedTexels words(n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -192,7 +192,7 @@ std::shared_ptr<CImageFile> CFigure::GetFillBitmap() {
     }
     auto image = std::make_shared<CImageFile>();
     image->SetPixels(cols, rows, words.data());
-    m_fillImage = image;
+    Rare().fillImage = image;
     return image;
 }
 
@@ -213,7 +213,7 @@ bool CFigure::HasTextureCoords() const {
 }
 
 bool CFigure::IsFillReady() const {
-    if (m_fillImageFile.empty()) return true;
+    if (RareOrDefault().fillImageFile.empty()) return true;
     if (m_fillKind == 0) return true;
     if (m_fillKind < 1 || m_fillKind > 4 || GetFillPixels() == nullptr || GetFillCols() < 1 ||
         GetFillRows() < 1)
@@ -255,8 +255,8 @@ void CFigure::BuildFillBitmap() {
     quick = figure_hash::Step(quick, kind);
     quick = figure_hash::Step(quick, static_cast<std::uint64_t>(m_fillRgb & 0xFFFFFFu));
     quick = figure_hash::Step(quick, static_cast<std::uint64_t>(opacityByte));
-    if (quick == m_fillQuickKey && m_fillBitmap && m_fillBitmap->size() == n) return;
-    m_fillQuickKey = quick;
+    if (quick == RareOrDefault().fillQuickKey && RareOrDefault().fillBitmap && RareOrDefault().fillBitmap->size() == n) return;
+    Rare().fillQuickKey = quick;
 
     std::uint64_t hash = figure_hash::kOffsetBasis;
     hash = HashBytes(hash, static_cast<std::uint32_t>(cols), 4);
@@ -276,8 +276,8 @@ void CFigure::BuildFillBitmap() {
     auto& cache = Cache();
     if (auto it = cache.find(hash); it != cache.end()) {
         if (std::shared_ptr<PackedTexels> shared = it->second.lock(); shared && shared->size() == n) {
-            m_fillBitmap = std::move(shared);
-            m_fillBitmapHash = hash;
+            Rare().fillBitmap = std::move(shared);
+            Rare().fillBitmapHash = hash;
             return;
         }
     }
@@ -316,8 +316,8 @@ void CFigure::BuildFillBitmap() {
                        static_cast<std::uint32_t>(ToByte(t.r)) << 16 |
                        static_cast<std::uint32_t>(ToByte(t.g)) << 8 | static_cast<std::uint32_t>(ToByte(t.b));
     }
-    m_fillBitmap = packed;
-    m_fillBitmapHash = hash;
+    Rare().fillBitmap = packed;
+    Rare().fillBitmapHash = hash;
     cache[hash] = packed;
     if (cache.size() > kFillBitmapCachePurgeAbove)
         std::erase_if(cache, [](const auto& entry) { return entry.second.expired(); });

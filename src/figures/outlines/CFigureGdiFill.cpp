@@ -207,7 +207,7 @@ void CFigure::FillSolidGdi(CDC* dc, bool fill) {
 }
 
 bool CFigure::FillOpaquePolygonsGdi(CDC* dc, COLORREF colour) {
-    if (dc == nullptr || !m_fillImageFile.empty() || !(PaintOpacity(m_opacity) >= 0.999)) return false;
+    if (dc == nullptr || !RareOrDefault().fillImageFile.empty() || !(PaintOpacity(m_opacity) >= 0.999)) return false;
     Rings rings;
     if (GetScreenRings(rings) == 0) return false;
     return PaintRings(*dc, rings, colour, m_fillRule);
@@ -215,7 +215,7 @@ bool CFigure::FillOpaquePolygonsGdi(CDC* dc, COLORREF colour) {
 
 bool CFigure::FillTranslucentPolygonsGdi(CDC* dc, COLORREF colour) {
     const double opacity = PaintOpacity(m_opacity);
-    if (dc == nullptr || !m_fillImageFile.empty() || !(opacity < 0.999)) return false;
+    if (dc == nullptr || !RareOrDefault().fillImageFile.empty() || !(opacity < 0.999)) return false;
     if (opacity <= 0.001) return true;
     Rings rings;
     if (GetScreenRings(rings) == 0) return false;
@@ -253,7 +253,7 @@ bool CFigure::FillTranslucentPolygonsGdi(CDC* dc, COLORREF colour) {
 
 bool CFigure::FillAlphaBlend(CDC* dc) {
     const FillPixelArray* pixels = GetFillPixels();
-    if (dc == nullptr || m_fillImageFile.empty() || m_fillKind < 1 || m_fillKind > 4 || pixels == nullptr)
+    if (dc == nullptr || RareOrDefault().fillImageFile.empty() || m_fillKind < 1 || m_fillKind > 4 || pixels == nullptr)
         return false;
     Matrix2D toScreen;
     if (!HasTextureCoords() || !TextureToScreenMatrix(toScreen)) return false;
@@ -289,12 +289,12 @@ bool CFigure::FillAlphaBlend(CDC* dc) {
     const std::int32_t rows = GetFillRows();
     const std::int32_t cols = GetFillCols();
     const std::size_t needed = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
-    if (!m_fillBitmap || rows <= 0 || cols <= 0 || m_fillBitmap->size() < needed) return false;
+    if (!RareOrDefault().fillBitmap || rows <= 0 || cols <= 0 || RareOrDefault().fillBitmap->size() < needed) return false;
     TexelSampler sampler;
     sampler.wrap = m_fillMapping == 0;
     sampler.rows = rows;
     sampler.cols = cols;
-    sampler.texels = m_fillBitmap->data();
+    sampler.texels = RareOrDefault().fillBitmap->data();
     const double k = m_fillKind == 1 ? std::clamp(PaintOpacity(m_opacity), 0.0, 1.0) : 1.0;
 
     // The inverse of the map's linear part, applied to pixel centres.

@@ -111,14 +111,32 @@ void CFigure::Refresh() {
     DeferGrips();
 }
 
+CFigure::FrameCache& CFigure::Frame() const {
+    if (!m_frame) {
+        m_frame = std::make_unique<FrameCache>();
+        m_frame->grips.fill(CVector(0, 0, 0, 1));
+    }
+    return *m_frame;
+}
+
+const CFigure::FrameCache& CFigure::FrameOrDefault() const {
+    if (m_frame) return *m_frame;
+    static const FrameCache plain = [] {
+        FrameCache frame;
+        frame.grips.fill(CVector(0, 0, 0, 1));
+        return frame;
+    }();
+    return plain;
+}
+
 void CFigure::ShiftFrameToCopy() {
     if (m_gripsPending) {
         // The current source becomes the copy's; the next goes into the other slot.
         m_sourceSlot ^= 1;
         m_copyPending = 1;
-    } else if (!m_framePoints.empty()) {
+    } else if (m_frame && !m_frame->framePoints.empty()) {
         // The new points go into the copy's old buffer, so nothing is copied.
-        m_framePointsCopy.swap(m_framePoints);
+        m_frame->framePointsCopy.swap(m_frame->framePoints);
         m_copyPending = 0;
     }
 }
@@ -126,9 +144,10 @@ void CFigure::ShiftFrameToCopy() {
 CVector CFigure::UpdateGrips() {
     ShiftFrameToCopy();
     m_gripsPending = 0;
-    SetBoxGrips(m_grips, m_box);
-    FillFrame(m_framePoints, m_box, m_grips[8], RotationHandlePoint(m_refPoint));
-    return m_framePoints[15];
+    FrameCache& frame = Frame();
+    SetBoxGrips(frame.grips, m_box);
+    FillFrame(frame.framePoints, m_box, frame.grips[8], RotationHandlePoint(m_refPoint));
+    return frame.framePoints[15];
 }
 
 void CFigure::DeferGrips() {
@@ -149,31 +168,34 @@ void CFigure::ResolveGrips() const {
     m_gripsPending = 0;
     const FrameSource& source = m_frameSources[m_sourceSlot];
     const CAABB box = SourceBox(source.lo, source.hi);
-    SetBoxGrips(m_grips, box);
-    FillFrame(m_framePoints, box, m_grips[8], source.point13);
+    FrameCache& frame = Frame();
+    SetBoxGrips(frame.grips, box);
+    FillFrame(frame.framePoints, box, frame.grips[8], source.point13);
 }
 
 void CFigure::ResolveFrameCopy() const {
     m_copyPending = 0;
     const FrameSource& source = m_frameSources[m_sourceSlot ^ 1];
     const CAABB box = SourceBox(source.lo, source.hi);
-    FillFrame(m_framePointsCopy, box, box.Center(), source.point13);
+    FillFrame(Frame().framePointsCopy, box, box.Center(), source.point13);
 }
 
 void CFigure::UpdateFrameHandles() {
     if (m_gripsPending) ResolveGrips(); // the frame points stay; grips are overwritten below
-    m_frameHandles.clear();
-    SetBoxGrips(m_grips, m_frameBox);
-    FillFrame(m_frameHandles, m_frameBox, m_grips[8], CVector::Add(m_refPoint, CVector(100, 0, 0)));
+    ResetRare(&RareMembers::frameHandles);
+    FrameCache& frame = Frame();
+    SetBoxGrips(frame.grips, m_frameBox);
+    FillFrame(Rare().frameHandles, m_frameBox, frame.grips[8], CVector::Add(m_refPoint, CVector(100, 0, 0)));
 }
 
 void CFigure::SetFramePoints(std::vector<CVector> points) {
     // Nine points are needed to fill the grips; a shorter list changes nothing.
     if (points.size() < 9) return;
     m_gripsPending = 0; // every point a deferred update would make is replaced here
-    m_framePoints = std::move(points);
+    FrameCache& frame = Frame();
+    frame.framePoints = std::move(points);
     for (int i = 0; i < 9; ++i)
-        m_grips[i] = m_framePoints[i];
+        frame.grips[i] = frame.framePoints[i];
 }
 
 CVector CFigure::GetCenter() {
@@ -247,8 +269,8 @@ void CFigure::ResetForRead() {
     m_handleHover = 0;
     m_picked = 0;
     m_ignoreHandles = 0;
-    m_dimFlagA = 0;
-    m_dimFlagB = 0;
+    ResetRare(&RareMembers::dimFlagA);
+    ResetRare(&RareMembers::dimFlagB);
     m_dashes.reset();
     m_layer.name.clear();
     m_layer.active = true;
@@ -262,26 +284,25 @@ void CFigure::ResetForRead() {
     m_penStyle = PS_GEOMETRIC | PS_ENDCAP_FLAT;
     m_strokeBrush = LOGBRUSH{BS_SOLID, 0x020F0F0F, 0};
     m_fillRgb = 0;
-    m_zeroVector = CVector(0, 0, 0, 0);
-    m_dragVector = m_zeroVector;
-    m_prevRefPoint = m_zeroVector;
-    m_endA = m_zeroVector;
-    m_endB = m_zeroVector;
+    ResetRare(&RareMembers::dragVector);
+    ResetRare(&RareMembers::prevRefPoint);
+    ResetRare(&RareMembers::endA);
+    ResetRare(&RareMembers::endB);
     m_recordWord = 1;
     m_highlightState = 0;
     m_handleState = 0;
-    FramePoints().clear();
+    if (m_frame || m_gripsPending) FramePoints().clear(); // none made: none to clear
     m_outline.clear();
     m_outline2.clear();
     m_outlineCursorA = m_outline.size();
     m_outlineCursorB = 0;
-    m_textSize = 5.0;
+    ResetRare(&RareMembers::textSize);
     m_opacity = 1.0;
     m_fadeKind = 2;
-    m_fadeValue = 0.0;
-    m_fadeOpacity = 0.0f;
+    ResetRare(&RareMembers::fadeValue);
+    ResetRare(&RareMembers::fadeOpacity);
     m_rotation = 0.0;
-    m_fillImageFile.clear();
+    ResetRare(&RareMembers::fillImageFile);
     m_fillMapping = 1;
     m_fillKind = 0;
     m_curveMark = 0;
@@ -306,8 +327,8 @@ void CFigure::SlideOutlinePoints(CDC* dc, const CVector& p, const CVector& q) {
         oldPen = dc->SelectObject(pen);
         oldBrush = dc->SelectObject(brush);
     }
-    m_prevOutline = m_outline;
-    m_prevOutline2 = m_outline2;
+    Rare().prevOutline = m_outline;
+    Rare().prevOutline2 = m_outline2;
     const double step = CVector::Length3(CVector::Sub(q, p));
     // Moves a by the step along the line to b: toward b when q is nearer to b than p is.
     auto slide = [&](CVector& a, const CVector& b) {
@@ -323,8 +344,8 @@ void CFigure::SlideOutlinePoints(CDC* dc, const CVector& p, const CVector& q) {
     for (std::size_t i = 0; i < n; ++i) {
         const CVector a = m_outline[i];
         const CVector b = m_outline2[i];
-        if (CVector::IsNearOnScreen(a, p) || m_dimFlagB) slide(m_outline[i], b);
-        if (CVector::IsNearOnScreen(b, p) || m_dimFlagA) slide(m_outline2[i], a);
+        if (CVector::IsNearOnScreen(a, p) || RareOrDefault().dimFlagB) slide(m_outline[i], b);
+        if (CVector::IsNearOnScreen(b, p) || RareOrDefault().dimFlagA) slide(m_outline2[i], a);
     }
     if (dc) {
         dc->SelectObject(oldPen);
@@ -346,7 +367,7 @@ void CFigure::AssignOutline(std::vector<CVector> listA, std::vector<CVector> lis
 }
 
 void CFigure::SetReferencePoint(CVector point) {
-    m_prevRefPoint = m_refPoint;
+    Rare().prevRefPoint = m_refPoint;
     m_refPoint = point;
     UpdateGrips();
 }
@@ -354,29 +375,29 @@ void CFigure::SetReferencePoint(CVector point) {
 void CFigure::SetTwoPointFade(bool radial, const CVector& start, const CVector& end, float opacity) {
     if (!(m_box.max.x - m_box.min.x > 1e-9) || !(m_box.max.y - m_box.min.y > 1e-9)) Refresh();
     m_fadeKind = radial ? 0 : 1;
-    m_fadeStart = ToBoxFraction(m_box, start);
-    m_fadeEnd = ToBoxFraction(m_box, end);
-    m_fadeValue = 0;
-    m_fadeOpacity = ClampOpacity(opacity);
+    Rare().fadeStart = ToBoxFraction(m_box, start);
+    Rare().fadeEnd = ToBoxFraction(m_box, end);
+    ResetRare(&RareMembers::fadeValue);
+    Rare().fadeOpacity = ClampOpacity(opacity);
 }
 
 void CFigure::SetOutlineFade(float opacity) {
     m_fadeKind = 3;
-    m_fadeOpacity = ClampOpacity(opacity);
+    Rare().fadeOpacity = ClampOpacity(opacity);
 }
 
 void CFigure::SetGuideFade(const std::vector<CVector>& points, float opacity) {
-    m_fadeGuide.clear();
+    ResetRare(&RareMembers::fadeGuide);
     for (const CVector& p : points)
-        m_fadeGuide.push_back(ToBoxFraction(m_box, p));
-    m_fadeKind = m_fadeGuide.size() >= 2 ? 4 : 2;
-    m_fadeOpacity = ClampOpacity(opacity);
+        Rare().fadeGuide.push_back(ToBoxFraction(m_box, p));
+    m_fadeKind = RareOrDefault().fadeGuide.size() >= 2 ? 4 : 2;
+    Rare().fadeOpacity = ClampOpacity(opacity);
 }
 
 bool CFigure::GetFadePoints(CVector& start, CVector& end) const {
     if (m_fadeKind == 2 || m_fadeKind == 3 || m_fadeKind == 4) return false;
-    start = FromBoxFraction(m_box, m_fadeStart);
-    end = FromBoxFraction(m_box, m_fadeEnd);
+    start = FromBoxFraction(m_box, RareOrDefault().fadeStart);
+    end = FromBoxFraction(m_box, RareOrDefault().fadeEnd);
     return true;
 }
 

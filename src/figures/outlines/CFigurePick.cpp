@@ -49,7 +49,7 @@ void CFigure::PlaceReferenceAtHandle(const CVector& point) {
         if (m_box.HitHandle(point, anchor)) m_refPoint = anchor;
     } else if (m_transformMode == 4) {
         m_rotation = 0;
-        if (IsZeroVector(m_prevRefPoint)) m_refPoint = m_box.Center();
+        if (IsZeroVector(RareOrDefault().prevRefPoint)) m_refPoint = m_box.Center();
     }
 }
 
@@ -66,7 +66,7 @@ bool CFigure::HitTest(CVector point) {
     // An empty box (never refreshed) spans every screen point once projected.
     if (m_box.IsEmpty() || !grown.HitTestScreen(point.ToScreenPoint())) {
         m_selected = 0;
-        m_prevRefPoint = kZero;
+        Rare().prevRefPoint = kZero;
         m_pivotShown = 0;
         return false;
     }
@@ -106,18 +106,18 @@ bool CFigure::HitTest(CVector point) {
     }
 
     if (!found) {
-        m_hitPoints.assign(3, CVector(0, 0, 0, 1));
+        Rare().hitPoints.assign(3, CVector(0, 0, 0, 1));
         m_selected = 0;
-        m_prevRefPoint = kZero;
+        Rare().prevRefPoint = kZero;
         m_pivotShown = 0;
         return false;
     }
-    m_hitPoint = foot;
+    Rare().hitPoint = foot;
     m_selected = 1;
     m_selectState = 1;
-    m_hitParam = param;
+    Rare().hitParam = param;
     m_refPoint = m_box.Center();
-    m_hitPoints = {start, m_hitPoint, end};
+    Rare().hitPoints = {start, Rare().hitPoint, end};
     return true;
 }
 
@@ -129,11 +129,11 @@ bool CFigure::HitTestOutline(CVector point) {
     float param = 0.0f;
     CVector hit;
     if (!m_mesh.NearestEdge(point, foot, param, hit)) {
-        m_hitPoints.clear();
+        ResetRare(&RareMembers::hitPoints);
         m_selected = 0;
         return false;
     }
-    m_hitPoint = foot;
+    Rare().hitPoint = foot;
     const int startId = HitId(hit.x);
     const int endId = HitId(hit.y);
     const CVector start = m_mesh.GetVertexPosition(startId);
@@ -142,8 +142,8 @@ bool CFigure::HitTestOutline(CVector point) {
     m_selectState = 1;
     // Whole edges count from the start vertex's id; the fraction is the hit's
     // place along this edge whatever curve parameters the vertices carry.
-    m_hitParam = startId + FractionAlong(start, end, foot);
-    m_hitPoints = {start, m_hitPoint, end, CVector(startId, endId, m_hitParam, 1.0)};
+    Rare().hitParam = startId + FractionAlong(start, end, foot);
+    Rare().hitPoints = {start, Rare().hitPoint, end, CVector(startId, endId, Rare().hitParam, 1.0)};
     return true;
 }
 
@@ -160,11 +160,11 @@ bool CFigure::PickVertex(CVector point, int& id) {
 
 std::vector<CVector> CFigure::HitInfoAt(CVector point) {
     HitTestOutline(point);
-    return m_hitPoints;
+    return RareOrDefault().hitPoints;
 }
 
 std::vector<CVector> CFigure::GetHitInfo() {
-    return m_hitPoints;
+    return RareOrDefault().hitPoints;
 }
 
 void CFigure::SetSelectState(int state) {
@@ -189,8 +189,8 @@ void CFigure::SetGroupSelected(std::uint8_t groupSelected) {
 }
 
 void CFigure::SetDragVector(CVector start, CVector end) {
-    m_dragEnd = end;
-    m_dragVector = CVector::CopyDiff(start, end);
+    Rare().dragEnd = end;
+    Rare().dragVector = CVector::CopyDiff(start, end);
 }
 
 void CFigure::ResetGeometry() {

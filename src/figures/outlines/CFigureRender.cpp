@@ -140,21 +140,21 @@ void CFigure::RenderD2D(vrk::IRenderer* renderer) {
     const bool inside = InsideLayerFlag();
     const double opacity = PaintOpacity(m_opacity);
 
-    if (!inside && m_fadeKind == 4 && m_fadeGuide.size() > 1) {
+    if (!inside && m_fadeKind == 4 && RareOrDefault().fadeGuide.size() > 1) {
         double x0, y0, w, h;
         BoxScreenExtent(m_box, x0, y0, w, h);
         // The guide's box fractions back to drawing points, then projected:
         // read straight off the screen rectangle they would come out upside
         // down wherever the view has y up.
         std::vector<PointD> guide;
-        guide.reserve(m_fadeGuide.size());
+        guide.reserve(RareOrDefault().fadeGuide.size());
         const double sizeX = m_box.max.x - m_box.min.x;
         const double sizeY = m_box.max.y - m_box.min.y;
-        for (const CVector& g : m_fadeGuide)
+        for (const CVector& g : RareOrDefault().fadeGuide)
             guide.push_back(ScreenPoint(CVector(m_box.min.x + g.x * sizeX, m_box.min.y + g.y * sizeY, 0)));
-        const std::uint64_t key = FadeKey(m_fadeGuide, x0, y0, w, h, m_opacity, m_fadeOpacity);
+        const std::uint64_t key = FadeKey(RareOrDefault().fadeGuide, x0, y0, w, h, m_opacity, RareOrDefault().fadeOpacity);
         renderer->PushPathFade(this, key, guide.data(), guide.size(), RectD().Set(x0, y0, x0 + w, y0 + h),
-                               static_cast<float>(opacity), m_fadeOpacity);
+                               static_cast<float>(opacity), RareOrDefault().fadeOpacity);
         DrawInsideLayer(*this, renderer);
         return;
     }
@@ -163,12 +163,12 @@ void CFigure::RenderD2D(vrk::IRenderer* renderer) {
         CVector start, end;
         if (!inside && GetFadePoints(start, end)) {
             renderer->PushGradientOpacity(ScreenPoint(start), ScreenPoint(end), static_cast<float>(opacity),
-                                          m_fadeOpacity, m_fadeKind == 0);
+                                          RareOrDefault().fadeOpacity, m_fadeKind == 0);
             DrawInsideLayer(*this, renderer);
             return;
         }
         // A Decal texture spends its opacity on the tint, not on a layer.
-        const bool decal = !m_fillImageFile.empty() && m_fillKind == 3;
+        const bool decal = !RareOrDefault().fillImageFile.empty() && m_fillKind == 3;
         if (!inside && !decal && opacity >= 0 && opacity < 0.999) {
             renderer->PushOpacity(static_cast<float>(opacity));
             DrawInsideLayer(*this, renderer);
@@ -237,7 +237,7 @@ void CFigure::RenderD2D(vrk::IRenderer* renderer) {
             const bool last = i + 1 == list.size();
             if ((walked - pieceStart >= pieceLength || last) && piece.size() > 1) {
                 const double t = (pieceStart + walked) / 2 / length;
-                style.colour.a = baseAlpha * static_cast<float>(opacity + (m_fadeOpacity - opacity) * t);
+                style.colour.a = baseAlpha * static_cast<float>(opacity + (RareOrDefault().fadeOpacity - opacity) * t);
                 renderer->StrokeDashedPolyline(piece.data(), piece.size(), style);
                 piece.erase(piece.begin(), piece.end() - 1);
                 pieceStart = walked;
@@ -252,7 +252,7 @@ void CFigure::RenderFillD2D(vrk::IRenderer* renderer) {
     if (renderer == nullptr) return;
     // Inside a layer the layer applies the opacity.
     const double opacity = std::clamp(InsideLayerFlag() ? 1.0 : PaintOpacity(m_opacity), 0.0, 1.0);
-    if (!m_fillImageFile.empty() && m_fillKind != 0 && GetFillPixels() != nullptr) {
+    if (!RareOrDefault().fillImageFile.empty() && m_fillKind != 0 && GetFillPixels() != nullptr) {
         Matrix2D map;
         if (!TextureToScreenMatrix(map)) return;
         {
@@ -260,11 +260,11 @@ void CFigure::RenderFillD2D(vrk::IRenderer* renderer) {
             BuildFillBitmap();
         }
         ProfileScopeGuard scope(perf_names::kRenderTexFill);
-        if (m_fillBitmap && !m_fillBitmap->empty()) {
+        if (RareOrDefault().fillBitmap && !RareOrDefault().fillBitmap->empty()) {
             vrk::PixelSource source;
-            source.owner = m_fillBitmap.get();
-            source.key = m_fillBitmapHash;
-            source.pixels = m_fillBitmap->data();
+            source.owner = RareOrDefault().fillBitmap.get();
+            source.key = RareOrDefault().fillBitmapHash;
+            source.pixels = RareOrDefault().fillBitmap->data();
             source.width = GetFillCols();
             source.height = GetFillRows();
             renderer->FillPathWithBitmap(m_fillPath, source, map, m_fillMapping == 0 ? 1 : 0,

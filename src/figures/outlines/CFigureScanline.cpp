@@ -264,7 +264,7 @@ void CFigure::FillPatternScanlines(CDC* dc, COLORREF colour, bool picture) {
                         out = Mix(s, fill, op);
                         break;
                     case 1:
-                        if (const FillTexel* stored = tiled ? StoredResult(m_gdiFillState, x, y) : nullptr;
+                        if (const FillTexel* stored = tiled ? StoredResult(Rare().gdiFillState, x, y) : nullptr;
                             stored && stored->a != 0)
                             out = {stored->r, stored->g, stored->b};
                         else if (t)
@@ -296,7 +296,7 @@ void CFigure::FillPatternScanlines(CDC* dc, COLORREF colour, bool picture) {
             }
         });
     } catch (...) {
-        ReportPaintFailure(m_gdiFillState, kImageProblem);
+        ReportPaintFailure(Rare().gdiFillState, kImageProblem);
     }
 }
 
@@ -304,8 +304,8 @@ void CFigure::FillTextureScanlines(CDC* dc) {
     if (dc == nullptr) return;
     try {
         RefreshFrame(true);
-        if (m_frameHandles.size() < 8) return;
-        m_outline2.assign(m_frameHandles.begin(), m_frameHandles.begin() + 8);
+        if (RareOrDefault().frameHandles.size() < 8) return;
+        m_outline2.assign(RareOrDefault().frameHandles.begin(), RareOrDefault().frameHandles.begin() + 8);
         // The open chain through the eight frame corners, textured from its
         // own frame box.
         CFigure frame;
@@ -330,26 +330,26 @@ void CFigure::FillTextureScanlines(CDC* dc) {
             std::max(std::min(rect.top, rect.bottom), visible.top),
             static_cast<int>(std::min<long long>(std::max(rect.left, rect.right) + 1LL, visible.right)),
             static_cast<int>(std::min<long long>(std::max(rect.top, rect.bottom) + 1LL, visible.bottom))};
-        m_gdiFillState.rect = CRect{};
-        m_gdiFillState.texels.clear();
+        Rare().gdiFillState.rect = CRect{};
+        Rare().gdiFillState.texels.clear();
         if (clipped.right <= clipped.left || clipped.bottom <= clipped.top) return;
         try {
             if (gdi_fill::TakeScratchFailure()) throw std::bad_alloc();
-            m_gdiFillState.texels.assign(static_cast<std::size_t>(clipped.right - clipped.left) *
+            Rare().gdiFillState.texels.assign(static_cast<std::size_t>(clipped.right - clipped.left) *
                                              static_cast<std::size_t>(clipped.bottom - clipped.top),
                                          FillTexel{});
         } catch (const std::exception&) {
-            m_gdiFillState.texels.clear();
-            ReportPaintFailure(m_gdiFillState, kHatchMemoryProblem);
+            Rare().gdiFillState.texels.clear();
+            ReportPaintFailure(Rare().gdiFillState, kHatchMemoryProblem);
             return;
         }
-        m_gdiFillState.rect = clipped;
+        Rare().gdiFillState.rect = clipped;
 
         const FillPixelArray* pixels = GetFillPixels();
         const double op = std::clamp(PaintOpacity(m_opacity), 0.0, 1.0);
         ScanEdgeTable(table, visible, true, cols, [&](int y, Span span) {
             for (int x = span.from; x <= span.to; ++x) {
-                FillTexel* result = StoredResult(m_gdiFillState, x, y);
+                FillTexel* result = StoredResult(Rare().gdiFillState, x, y);
                 const FillTexel* t = result ? TexelAt(pixels, rows, cols, span.u, span.v) : nullptr;
                 const COLORREF screen = t ? dc->GetPixel(x, y) : CLR_INVALID;
                 if (screen != CLR_INVALID) {
@@ -362,6 +362,6 @@ void CFigure::FillTextureScanlines(CDC* dc) {
             }
         });
     } catch (...) {
-        ReportPaintFailure(m_gdiFillState, kHatchProblem);
+        ReportPaintFailure(Rare().gdiFillState, kHatchProblem);
     }
 }

@@ -215,6 +215,19 @@ TEST(CDrawUndo, UnchangedMementosAreSkippedInALoop) {
     ExpectStacksInStep(draw);
 }
 
+TEST(CDrawUndo, AFadeGuideSurvivesUndo) {
+    CDraw draw;
+    CFigure* line = AddLine(draw, 0);
+    line->SetGuideFade({CVector(0, 0, 0), CVector(5, 2, 0)}, 0.5f);
+    const std::unique_ptr<CFigure> kept = line->Clone();
+    draw.PushMemento(line);
+    line->SetGuideFade({CVector(1, 1, 0), CVector(2, 1, 0), CVector(5, 0, 0)}, 0.25f);
+    EXPECT_FALSE(line->IsSameAs(kept.get()));
+    draw.Undo();
+    EXPECT_TRUE(line->HasFade());
+    EXPECT_TRUE(line->IsSameAs(kept.get()));
+}
+
 TEST(CDrawUndo, AGroupCountBeyondTheStackStopsAtTheEmptyStack) {
     CDraw draw;
     AddLine(draw, 0);

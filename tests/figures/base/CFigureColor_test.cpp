@@ -11,7 +11,6 @@ struct ColourFigure : CFigure {
     using CFigure::m_cmykFlags;
     using CFigure::m_fillCmyk;
     using CFigure::m_filled;
-    using CFigure::m_fillImageFile;
     using CFigure::m_fillKind;
     using CFigure::m_fillMapping;
     using CFigure::m_fillRgb;
@@ -22,14 +21,14 @@ struct ColourFigure : CFigure {
 
     // A textured, tiled, unfilled figure whose colours follow nothing.
     void MakeTextured() {
-        m_fillImageFile = "brick.png";
+        Rare().fillImageFile = "brick.png";
         m_fillKind = 1;
         m_fillMapping = 0;
         m_filled = 0;
         ASSERT_TRUE(ReplaceFillPixels(std::make_unique<FillPixelArray>(1, FillTexel{1, 2, 3, 255}), 1, 1));
     }
     bool FillIsPlain() const {
-        return m_fillImageFile.empty() && m_fillKind == 0 && m_fillMapping == 1 && m_filled == 1;
+        return Rare().fillImageFile.empty() && m_fillKind == 0 && m_fillMapping == 1 && m_filled == 1;
     }
 };
 

@@ -97,24 +97,24 @@ TEST_F(FigureCopiesTest, MirrorCopyOf) {
     FieldProbe other;
     MakeSquare(other, 5, 0);
     EXPECT_EQ(axis.MirrorCopyOf(nullptr, &other), nullptr); // no hit points
-    axis.m_hitPoints = {CVector(0, 0, 0), CVector(0, 5, 0), CVector(0, 10, 0)};
+    axis.Rare().hitPoints = {CVector(0, 0, 0), CVector(0, 5, 0), CVector(0, 10, 0)};
     EXPECT_EQ(axis.MirrorCopyOf(nullptr, nullptr), nullptr);
     std::unique_ptr<CFigure> copy = axis.MirrorCopyOf(nullptr, &other);
     ASSERT_NE(copy, nullptr);
     ExpectPoint(CentreOf(*copy), -5, 0, 1e-9);
-    EXPECT_TRUE(axis.m_hitPoints.empty());
+    EXPECT_TRUE(axis.Rare().hitPoints.empty());
 
     // A centre on the line: reflected in the line's normal, so a shape on the
     // line flips across it.
     FieldProbe onLine;
     onLine.SetMeshFromPolylines({{CVector(-1, 0, 0), CVector(3, 4, 0)}});
-    axis.m_hitPoints = {CVector(1, -10, 0), CVector(1, 0, 0), CVector(1, 10, 0)};
+    axis.Rare().hitPoints = {CVector(1, -10, 0), CVector(1, 0, 0), CVector(1, 10, 0)};
     std::unique_ptr<CFigure> flipped = axis.MirrorCopyOf(nullptr, &onLine);
     ASSERT_NE(flipped, nullptr);
     ExpectPoint(flipped->GetVertexPositions()[0], 3, 0, 1e-9);
     ExpectPoint(flipped->GetVertexPositions()[1], -1, 4, 1e-9);
 
-    axis.m_hitPoints = {CVector(2, 2, 0), CVector(2, 2, 0), CVector(2, 2, 0)};
+    axis.Rare().hitPoints = {CVector(2, 2, 0), CVector(2, 2, 0), CVector(2, 2, 0)};
     EXPECT_EQ(axis.MirrorCopyOf(nullptr, &other), nullptr); // an axis without length
 }
 
@@ -138,7 +138,7 @@ TEST_F(FigureCopiesTest, RotateCopies) {
     std::vector<std::unique_ptr<CFigure>> out;
     figure.RotateCopies(nullptr, CVector(-h.y, h.x, 0), out, 0);
     ASSERT_EQ(out.size(), 4u);
-    EXPECT_EQ(figure.m_prevOutline.size(), 4u);
+    EXPECT_EQ(figure.Rare().prevOutline.size(), 4u);
     const OutlineCounts first = OutlineOf(*out[0]);
     EXPECT_EQ(first.a, 3); // consecutive pairs of the four vertices
     EXPECT_EQ(first.b, 3);

@@ -27,7 +27,7 @@ struct CopySource : ::testing::Test {
         source.m_id = "o7";
         source.m_opacity = 0.25;
         source.m_fadeKind = 4;
-        source.m_fadeGuide = {CVector(0, 0, 0), CVector(1, 1, 0)};
+        source.Rare().fadeGuide = {CVector(0, 0, 0), CVector(1, 1, 0)};
         source.m_fillKeyColor = 0x123456;
         source.SetDashes(std::make_shared<const std::vector<std::uint32_t>>(std::vector<std::uint32_t>{4, 2, 1}));
         source.m_nameSet.name = "seven";
@@ -44,7 +44,7 @@ TEST_F(CopySource, CloneCopiesTheFigurePart) {
     EXPECT_EQ(c.GetId(), "o7");
     EXPECT_EQ(c.GetName(), "seven");
     EXPECT_EQ(c.*(&FigureProbe::m_opacity), 0.25);
-    EXPECT_EQ((c.*(&FigureProbe::m_fadeGuide)).size(), 2u);
+    EXPECT_EQ(FigureProbe::RareOf(c).fadeGuide.size(), 2u);
     EXPECT_EQ((c.*(&FigureProbe::m_outline)).size(), 3u);
     EXPECT_EQ((c.*(&FigureProbe::m_outline2)).size(), 1u);
     EXPECT_TRUE(c.*(&FigureProbe::m_box) == source.m_box);
@@ -154,11 +154,11 @@ TEST(CFigureCopy, StyleCopies) {
     from.m_fillRgb = 0x0000FF;
     from.m_fillKind = 3;
     from.m_fadeKind = 0;
-    from.m_fadeStart = CVector(0.1, 0.2, 0);
-    from.m_fadeEnd = CVector(0.9, 0.8, 0);
-    from.m_fadeValue = 3.0;
-    from.m_fadeOpacity = 0.25f;
-    from.m_fadeGuide = {CVector(0, 0, 0)};
+    from.Rare().fadeStart = CVector(0.1, 0.2, 0);
+    from.Rare().fadeEnd = CVector(0.9, 0.8, 0);
+    from.Rare().fadeValue = 3.0;
+    from.Rare().fadeOpacity = 0.25f;
+    from.Rare().fadeGuide = {CVector(0, 0, 0)};
     from.m_layer.name = "Walls";
     from.m_fillRule = 1;
     from.m_outline = {CVector(3, 3, 0)};
@@ -180,11 +180,11 @@ TEST(CFigureCopy, StyleCopies) {
     both.CopyStyleAndOutline(from);
     EXPECT_EQ(both.m_fillKind, 3);
     EXPECT_EQ(both.m_fadeKind, 0);
-    ExpectPoint(both.m_fadeStart, 0.1, 0.2);
-    ExpectPoint(both.m_fadeEnd, 0.9, 0.8);
-    EXPECT_EQ(both.m_fadeValue, 3.0);
-    EXPECT_EQ(both.m_fadeOpacity, 0.25f);
-    EXPECT_EQ(both.m_fadeGuide.size(), 1u);
+    ExpectPoint(both.Rare().fadeStart, 0.1, 0.2);
+    ExpectPoint(both.Rare().fadeEnd, 0.9, 0.8);
+    EXPECT_EQ(both.Rare().fadeValue, 3.0);
+    EXPECT_EQ(both.Rare().fadeOpacity, 0.25f);
+    EXPECT_EQ(both.Rare().fadeGuide.size(), 1u);
     EXPECT_EQ(both.m_outline.size(), 1u);
     EXPECT_EQ(both.GetDashes(), from.GetDashes());
 }

@@ -150,17 +150,17 @@ TEST_F(FigureGeometryTest, MirrorPositionCopyKeepsTheOrientation) {
     FieldProbe figure;
     figure.SetMeshFromPolylines({{CVector(-7, 0, 0), CVector(-3, 0, 0), CVector(-3, 1, 0)}});
     EXPECT_EQ(axis.MirrorPositionCopy(&figure), nullptr); // no hit points
-    axis.m_hitPoints = {CVector(0, 0, 0), CVector(0, 5, 0), CVector(0, 0, 0)};
+    axis.Rare().hitPoints = {CVector(0, 0, 0), CVector(0, 5, 0), CVector(0, 0, 0)};
     EXPECT_EQ(axis.MirrorPositionCopy(&figure), nullptr); // an axis without length
-    axis.m_hitPoints = {CVector(0, 0, 0), CVector(0, 5, 0), CVector(0, 10, 0)};
+    axis.Rare().hitPoints = {CVector(0, 0, 0), CVector(0, 5, 0), CVector(0, 10, 0)};
     EXPECT_EQ(axis.MirrorPositionCopy(nullptr), nullptr);
     std::unique_ptr<CFigure> copy = axis.MirrorPositionCopy(&figure);
     ASSERT_NE(copy, nullptr);
     const std::vector<CVector> p = copy->GetVertexPositions();
     ExpectNear(p[0], 3, 0, 0, 1e-9); // centre -5 becomes 5, same orientation
     ExpectNear(p[2], 7, 1, 0, 1e-9);
-    EXPECT_TRUE(axis.m_hitPoints.empty());
-    ExpectNear(axis.m_endB, 0, 10, 0);
+    EXPECT_TRUE(axis.Rare().hitPoints.empty());
+    ExpectNear(axis.Rare().endB, 0, 10, 0);
 }
 
 TEST_F(FigureGeometryTest, FillPixelsFromABitmap) {

@@ -179,7 +179,7 @@ TEST_F(FigureHandlesTest, PivotHandlesMoveInXorAndRestoreThePixels) {
     // The second call moves the pivot to the second point: the old ring goes.
     f.DrawTransformHandles(&canvas.dc, CVector(), AtPixel(150, 250));
     ExpectPoint(f.GetReferencePoint(), AtPixel(150, 250).x, AtPixel(150, 250).y);
-    ExpectPoint(f.m_prevRefPoint, AtPixel(150, 150).x, AtPixel(150, 150).y);
+    ExpectPoint(f.Rare().prevRefPoint, AtPixel(150, 150).x, AtPixel(150, 150).y);
     EXPECT_TRUE(canvas.IsWhite(137, 150));
     EXPECT_FALSE(canvas.IsWhite(137, 250));
     EXPECT_EQ(canvas.dc.GetROP2(), R2_NOTXORPEN);
@@ -247,8 +247,8 @@ TEST_F(FigureHandlesTest, GripMarksDrawOverTheFigureAndEraseThemselves) {
     canvas.dc.SetViewportOrg(7, 3);
     const std::vector<std::uint32_t> blank = canvas.Snapshot();
     f.DrawGripMarks(&canvas.dc);
-    ExpectPoint(f.m_endA, AtPixel(150, 50).x, AtPixel(150, 50).y);
-    ExpectPoint(f.m_endB, AtPixel(150, 120).x, AtPixel(150, 120).y);
+    ExpectPoint(f.Rare().endA, AtPixel(150, 50).x, AtPixel(150, 50).y);
+    ExpectPoint(f.Rare().endB, AtPixel(150, 120).x, AtPixel(150, 120).y);
     // The borders of the squares (white brush): 2 pixels from the first
     // outline point, 3 from frame point 10 (middle of the right side).
     EXPECT_FALSE(canvas.IsWhite(50 + 7 - 2, 50 + 3));

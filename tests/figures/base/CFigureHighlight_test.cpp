@@ -117,7 +117,7 @@ TEST_F(FigureHighlightTest, HighlightDrawsOnlyForASelectedFigure) {
     f.m_selectState = 0;
     EXPECT_EQ(f.DrawHighlight(&marks.dc), 1);
     EXPECT_FALSE(marks.IsWhite(95, 95)); // inside the mark at (100, 100)
-    ExpectPoint(f.m_endA, AtPixel(100, 200).x, AtPixel(100, 200).y);
+    ExpectPoint(f.Rare().endA, AtPixel(100, 200).x, AtPixel(100, 200).y);
 }
 
 // The half width of the frame handle square around frame point 12 (device
@@ -187,7 +187,7 @@ TEST_F(FigureHighlightTest, DragAlongThePickedVector) {
         GivePolyline(f, {{0, 0}, {100, 0}});
         f.m_selectState = 1;
         f.SetPicked(1);
-        f.m_dragVector = c.dragVector;
+        f.Rare().dragVector = c.dragVector;
         f.DragPreview(0, nullptr, CVector(10, 10, 0), CVector::Add(CVector(10, 10, 0), c.delta));
         ExpectPoint(f.GetVertexPositions()[0], c.dx, c.dy, 1e-9);
         ExpectPoint(f.GetVertexPositions()[1], 100 + c.dx, c.dy, 1e-9);

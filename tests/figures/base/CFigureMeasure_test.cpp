@@ -55,7 +55,7 @@ TEST_F(FigureMeasureTest, EndAndMidpointSnapsOnASegment) {
     }
     // The end-point walk leaves the last point it tested.
     SnapAt(f, CVector(500, 500, 0), "endpoint");
-    ExpectPoint(f.m_endA, 100, 0);
+    ExpectPoint(f.Rare().endA, 100, 0);
     EXPECT_EQ(f.m_outline.size(), 2u);
 }
 
@@ -161,7 +161,7 @@ TEST_F(FigureMeasureTest, AngleOfTheSegmentUnderThePointer) {
     for (const auto& c : cases) {
         PickProbe f;
         GivePolyline(f, {{0, 0}, {100, 0}});
-        f.m_dragVector = CVector(0, 1, 0, 0);
+        f.Rare().dragVector = CVector(0, 1, 0, 0);
         f.m_nameSet.angle = 9;
         EXPECT_EQ(f.MeasureAngleAt(c.pointer), c.taken) << c.pointer.x << "," << c.pointer.y;
         EXPECT_NEAR(f.m_nameSet.angle, c.taken ? -kPi / 2 : 9, 1e-12);
@@ -170,17 +170,17 @@ TEST_F(FigureMeasureTest, AngleOfTheSegmentUnderThePointer) {
 
     PickProbe up;
     GivePolyline(up, {{0, 0}, {0, 10}});
-    up.m_dragVector = CVector(1, 0, 0, 0);
+    up.Rare().dragVector = CVector(1, 0, 0, 0);
     ASSERT_TRUE(up.MeasureAngleAt(CVector(1, 5, 0)));
     EXPECT_NEAR(up.m_nameSet.angle, kPi / 2, 1e-12);
-    up.m_dragVector = CVector(0, 0, 0, 0); // the zero vector's angle is 0
+    up.Rare().dragVector = CVector(0, 0, 0, 0); // the zero vector's angle is 0
     ASSERT_TRUE(up.MeasureAngleAt(CVector(1, 5, 0)));
     EXPECT_NEAR(up.m_nameSet.angle, kPi / 2, 1e-12);
 
     // A segment of coincident points is never taken; the next one is.
     PickProbe dup;
     GivePolyline(dup, {{0, 0}, {0, 0}, {10, 0}});
-    dup.m_dragVector = CVector(1, 0, 0, 0);
+    dup.Rare().dragVector = CVector(1, 0, 0, 0);
     ASSERT_TRUE(dup.MeasureAngleAt(CVector(0, 0, 0)));
     EXPECT_EQ(dup.m_outlineCursorA, 1u);
 }

@@ -82,8 +82,8 @@ TEST_F(FigureNodesTest, InsertBreakAndAppend) {
     EXPECT_EQ(broken.GetOutlinePolylines().size(), 2u);
 
     FieldProbe ends;
-    ends.m_endA = CVector(1, 2, 0);
-    ends.m_endB = CVector(3, 4, 0);
+    ends.Rare().endA = CVector(1, 2, 0);
+    ends.Rare().endB = CVector(3, 4, 0);
     ends.AppendEndPoints();
     ends.AppendEndPoints();
     ASSERT_EQ(ends.m_outline.size(), 2u);
@@ -125,7 +125,7 @@ TEST_F(FigureNodesTest, ReshapeCollapsesOntoOneLineAndRecordsCopies) {
     figure.m_outline = {CVector(3, 4, 0), CVector(0, 2, 0)};
     figure.m_outline2 = {CVector(-1, 0, 0)};
     figure.ReshapeOutline(CVector(-10, 0, 0)); // angle of (ref - p) is 0
-    ExpectNear(figure.m_prevOutline[0], 3, 4, 0);
+    ExpectNear(figure.Rare().prevOutline[0], 3, 4, 0);
     ExpectNear(figure.m_outline[0], -5, 0, 0, 1e-9);
     ExpectNear(figure.m_outline[1], -2, 0, 0, 1e-9);
     ExpectNear(figure.m_outline2[0], -1, 0, 0, 1e-9);

@@ -59,17 +59,17 @@ void FillEveryField(FieldProbe& f) {
     f.m_opacity = 0.625;
     f.m_rotation = 1.25;
     f.m_fadeKind = 4;
-    f.m_fadeStart = CVector(0.1, 0.2, 0, 1);
-    f.m_fadeEnd = CVector(0.3, 0.4, 0, 1);
-    f.m_fadeValue = 9.5;
-    f.m_fadeGuide = {CVector(0.5, 0.25, 0, 1), CVector(0.75, 0.5, 0, 1), CVector(1, 1, 0, 1)};
-    f.m_fadeOpacity = 0.25f;
+    f.Rare().fadeStart = CVector(0.1, 0.2, 0, 1);
+    f.Rare().fadeEnd = CVector(0.3, 0.4, 0, 1);
+    f.Rare().fadeValue = 9.5;
+    f.Rare().fadeGuide = {CVector(0.5, 0.25, 0, 1), CVector(0.75, 0.5, 0, 1), CVector(1, 1, 0, 1)};
+    f.Rare().fadeOpacity = 0.25f;
     f.m_fillParam = 0xABCD;
     f.m_fillKind = 3;
     f.m_fillMapping = 0;
     f.m_suppressHighlight = 1;
     f.ReplaceFillPixels(Texels(6, 1.0f), 2, 3);
-    f.m_fillImageFile = "wood.png";
+    f.Rare().fillImageFile = "wood.png";
     f.SetId("o17");
     f.SetMeshFromPolylines({{CVector(0, 0, 0), CVector(10, 0, 0), CVector(10, 5, 0), CVector(0, 0, 0)},
                             {CVector(20, 0, 0), CVector(30, 1, 0)}});
@@ -96,7 +96,7 @@ void ExpectReset(FieldProbe& f) {
     EXPECT_EQ(f.m_layer.name, "");
     EXPECT_EQ(f.m_fillKind, 0);
     EXPECT_EQ(f.m_fillMapping, 1);
-    EXPECT_EQ(f.m_fillImageFile, "");
+    EXPECT_EQ(f.Rare().fillImageFile, "");
     EXPECT_EQ(f.m_opacity, 1.0);
     EXPECT_EQ(f.m_embedded, 0);
 }
@@ -152,7 +152,7 @@ TEST(CFigureRecord, PictureFillCarriesSizeTexelsAndName) {
     FieldProbe figure;
     figure.m_fillKind = 1;
     figure.ReplaceFillPixels(Texels(6, 0.5f), 2, 3);
-    figure.m_fillImageFile = "tex.png";
+    figure.Rare().fillImageFile = "tex.png";
     const Bytes bytes = SaveOf(figure);
     ASSERT_EQ(bytes.size(), 158u + 4 + 4 + 6 * 16 + 4 + 7 + 12);
     ByteReader r(bytes);
@@ -175,7 +175,7 @@ TEST(CFigureRecord, PictureFillCarriesSizeTexelsAndName) {
 TEST(CFigureRecord, RoundTripKeepsEveryStoredField) {
     FieldProbe source;
     FillEveryField(source);
-    source.m_hitPoints = {CVector(1, 1, 0)}; // not stored
+    source.Rare().hitPoints = {CVector(1, 1, 0)}; // not stored
     const Bytes bytes = SaveOf(source);
     // The hatch is stored as its low 32 bits and the dash count as the array's size.
     ByteReader peek(bytes);
@@ -200,13 +200,13 @@ TEST(CFigureRecord, RoundTripKeepsEveryStoredField) {
     EXPECT_EQ(read.m_opacity, 0.625);
     EXPECT_EQ(read.m_rotation, 1.25);
     EXPECT_EQ(read.m_fadeKind, 4);
-    ExpectNear(read.m_fadeStart, 0.1, 0.2, 0);
-    ExpectNear(read.m_fadeEnd, 0.3, 0.4, 0);
-    EXPECT_EQ(read.m_fadeValue, 9.5);
-    ASSERT_EQ(read.m_fadeGuide.size(), 3u);
-    ExpectNear(read.m_fadeGuide[1], 0.75, 0.5, 0);
-    EXPECT_EQ(read.m_fadeGuide[1].w, 1.0);
-    EXPECT_EQ(read.m_fadeOpacity, 0.25f);
+    ExpectNear(read.Rare().fadeStart, 0.1, 0.2, 0);
+    ExpectNear(read.Rare().fadeEnd, 0.3, 0.4, 0);
+    EXPECT_EQ(read.Rare().fadeValue, 9.5);
+    ASSERT_EQ(read.Rare().fadeGuide.size(), 3u);
+    ExpectNear(read.Rare().fadeGuide[1], 0.75, 0.5, 0);
+    EXPECT_EQ(read.Rare().fadeGuide[1].w, 1.0);
+    EXPECT_EQ(read.Rare().fadeOpacity, 0.25f);
     EXPECT_EQ(read.m_fillParam, 0xABCDu);
     EXPECT_EQ(read.m_fillKind, 3);
     EXPECT_EQ(read.m_fillMapping, 0);
@@ -216,7 +216,7 @@ TEST(CFigureRecord, RoundTripKeepsEveryStoredField) {
     EXPECT_EQ(FillPixelRegistry::Instance().CountOf(read.GetFillPixels()), 2);
     EXPECT_EQ(read.GetFillRows(), 2);
     EXPECT_EQ(read.GetFillCols(), 3);
-    EXPECT_EQ(read.m_fillImageFile, "wood.png");
+    EXPECT_EQ(read.Rare().fillImageFile, "wood.png");
     EXPECT_EQ(read.GetId(), "o17");
     ASSERT_EQ(read.m_outline.size(), source.m_outline.size());
     for (std::size_t i = 0; i < read.m_outline.size(); ++i)
@@ -252,8 +252,8 @@ TEST(CFigureRecord, RoundTripKeepsEveryStoredField) {
 TEST(CFigureRecord, DrawingVersionsDecideTheFadeBlock) {
     FieldProbe source;
     source.m_fadeKind = 4;
-    source.m_fadeStart = CVector(0.5, 0.5, 0, 1);
-    source.m_fadeGuide = {CVector(0.1, 0.1, 0, 1), CVector(0.9, 0.9, 0, 1)};
+    source.Rare().fadeStart = CVector(0.5, 0.5, 0, 1);
+    source.Rare().fadeGuide = {CVector(0.1, 0.1, 0, 1), CVector(0.9, 0.9, 0, 1)};
     source.SetId("x");
     const Bytes full = SaveOf(source);
     const std::size_t guideEnd = kGuideCountAt + 4 + 2 * 16;
@@ -282,8 +282,8 @@ TEST(CFigureRecord, DrawingVersionsDecideTheFadeBlock) {
         ASSERT_TRUE(read.Open(r)) << r.Error();
         EXPECT_TRUE(r.AtEnd());
         EXPECT_EQ(read.m_fadeKind, c.fadeKind);
-        EXPECT_EQ(read.m_fadeGuide.size(), c.guides);
-        EXPECT_EQ(read.m_fadeStart.x, c.fadeX);
+        EXPECT_EQ(read.Rare().fadeGuide.size(), c.guides);
+        EXPECT_EQ(read.Rare().fadeStart.x, c.fadeX);
         EXPECT_EQ(read.GetId(), "x");
     }
 }
@@ -298,7 +298,7 @@ TEST(CFigureRecord, FadeKindMapping) {
         SCOPED_TRACE(c.kind);
         FieldProbe source;
         for (int i = 0; i < c.guides; ++i)
-            source.m_fadeGuide.push_back(CVector(0.5, 0.5, 0, 1));
+            source.Rare().fadeGuide.push_back(CVector(0.5, 0.5, 0, 1));
         Bytes bytes = SaveOf(source);
         PutI32(bytes, kFadeKindAt, c.kind);
         FieldProbe read;
@@ -355,14 +355,14 @@ TEST(CFigureRecord, LegacyLayoutKeepsMappingFileNameAndMesh) {
         w.WriteU32(0xDEADBEEF); // whatever follows the record
 
         FieldProbe figure;
-        figure.m_fillImageFile = "before.png";
+        figure.Rare().fillImageFile = "before.png";
         figure.SetMeshFromPolylines({{CVector(0, 0, 0), CVector(5, 5, 0)}});
         const Bytes bytes = w.Take();
         ByteReader r(bytes);
         ASSERT_TRUE(figure.OpenLegacy(r)) << r.Error();
         EXPECT_EQ(r.Position(), end);
         EXPECT_EQ(figure.m_fillMapping, mapping);
-        EXPECT_EQ(figure.m_fillImageFile, mapping != 1 ? "old.bmp" : "");
+        EXPECT_EQ(figure.Rare().fillImageFile, mapping != 1 ? "old.bmp" : "");
         EXPECT_EQ(figure.GetMesh().GetVertexCount(), 0);
         EXPECT_TRUE(figure.m_outline.empty());
     }
@@ -390,7 +390,7 @@ TEST(CFigureRecord, DamagedCountsFailCleanly) {
     source.ReplaceFillPixels(Texels(6, 0.0f), 2, 3);
     source.SetId("id");
     source.m_outline = {CVector(0, 0, 0)};
-    source.m_fadeGuide = {CVector(0.5, 0.5, 0, 1)};
+    source.Rare().fadeGuide = {CVector(0.5, 0.5, 0, 1)};
     const Bytes bytes = SaveOf(source);
     const std::size_t rowsAt = kGuideCountAt + 4 + 16 + 4 + 4 + 4 + 4 + 1;
     const std::size_t colsAt = rowsAt + 4;
@@ -436,13 +436,13 @@ TEST(CFigureRecord, DamagedCountsFailCleanly) {
 TEST(CFigureRecord, GuidePointsBeyondAMillionArePassedOver) {
     FieldProbe source;
     source.m_fadeKind = 4;
-    source.m_fadeGuide.assign(1000003, CVector(0.25, 0.75, 0, 1));
+    source.Rare().fadeGuide.assign(1000003, CVector(0.25, 0.75, 0, 1));
     source.SetId("after");
     const Bytes bytes = SaveOf(source);
     FieldProbe read;
     ByteReader r(bytes);
     ASSERT_TRUE(read.Open(r)) << r.Error();
-    EXPECT_EQ(read.m_fadeGuide.size(), 1000000u);
+    EXPECT_EQ(read.Rare().fadeGuide.size(), 1000000u);
     EXPECT_EQ(read.GetId(), "after");
     EXPECT_TRUE(r.AtEnd());
 }

@@ -34,7 +34,7 @@ TEST_F(CFigureSmallOps, FadeAndTextureQuestions) {
         f.m_fadeKind = kind;
         EXPECT_TRUE(f.HasFade()) << kind;
     }
-    f.m_fillImageFile = "brick.png";
+    f.Rare().fillImageFile = "brick.png";
     f.m_fillMapping = 0;
     EXPECT_TRUE(f.HasTexture());
     EXPECT_TRUE(f.IsTextureTiled());

@@ -77,9 +77,9 @@ TEST_F(FigureTransformTest, MoveKeepsThePreviousListsAndTellsNobody) {
     MoveListener listener;
     listener.AttachTo(&f);
     f.Move(CVector(5, 5, 0));
-    ASSERT_EQ(f.m_prevOutline.size(), 2u);
-    ExpectPoint(f.m_prevOutline[1], 10, 0);
-    ASSERT_EQ(f.m_prevOutline2.size(), 1u);
+    ASSERT_EQ(f.Rare().prevOutline.size(), 2u);
+    ExpectPoint(f.Rare().prevOutline[1], 10, 0);
+    ASSERT_EQ(f.Rare().prevOutline2.size(), 1u);
     ExpectPoint(VertexAt(f, 1), 15, 5);
     EXPECT_EQ(listener.moves, 0);
     f.Rotate(0.5f, 0);

@@ -1,9 +1,14 @@
 #include "figures/base/CFigure.h"
 
 #include "figures/base/CInter.h"
+#include "figures/blocks/FigureFactory.h"
+#include "figures/circles/CCercle.h"
+#include "figures/lines/CLine.h"
+#include "figures/lines/CRectangle.h"
 #include "figures/constraints/CConstraint.h"
 #include "figures/figure_probe.h"
 #include "formats/dxf/DxfWriter.h"
+#include "platform/bytes.h"
 #include "support/vector_expect.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +32,7 @@ TEST(CFigure, NewFigureHasTheDefaults) {
     EXPECT_EQ(f.m_fadeKind, 2);
     EXPECT_EQ(f.m_fillKind, 0);
     EXPECT_EQ(f.m_fillMapping, 1);
-    EXPECT_EQ(f.m_textSize, 5.0);
+    EXPECT_EQ(f.Rare().textSize, 5.0);
     EXPECT_EQ(f.m_inputState, 1);
     EXPECT_EQ(f.m_recordWord, 1u);
     EXPECT_EQ(f.GetClassName(), "CFigure");
@@ -45,8 +50,8 @@ TEST(CFigure, NewFigureHasTheDefaults) {
     EXPECT_EQ(f.GetDashes(), nullptr);
     EXPECT_EQ(f.GetDashCount(), 0u);
     EXPECT_FALSE(f.IsLinked());
-    EXPECT_EQ(f.m_dragVector.w, 0.0);
-    EXPECT_EQ(f.m_prevRefPoint.w, 0.0);
+    EXPECT_EQ(f.Rare().dragVector.w, 0.0);
+    EXPECT_EQ(f.Rare().prevRefPoint.w, 0.0);
     EXPECT_EQ(f.m_zeroVector.w, 0.0);
     EXPECT_EQ(f.m_selectState, 0);
     EXPECT_TRUE(f.observers.empty());
@@ -190,7 +195,7 @@ TEST(CFigure, HooksOfThePlainFigure) {
     f.Build(nullptr);
     EXPECT_EQ(f.m_buildPending, 0);
     f.OnCreateButtonDown(CVector(3, 4, 0));
-    ExpectPoint(f.m_endA, 3, 4);
+    ExpectPoint(f.Rare().endA, 3, 4);
     DxfWriter dxf;
     dxf.Write("x");
     f.ExportDxf(dxf);
@@ -226,7 +231,7 @@ TEST(CFigure, AccessorTable) {
     f.MarkVertexSelectedWithId(3);
     EXPECT_EQ(f.m_selectState, 0);
     f.SetParams(0.25f, 0.75f);
-    EXPECT_EQ(f.m_params, (std::vector<float>{0.25f, 0.75f}));
+    EXPECT_EQ(f.Rare().params, (std::vector<float>{0.25f, 0.75f}));
     f.SetReferenceRay(CVector(0, 0, 0), CVector(3, 0, 0));
     EXPECT_TRUE(f.GetReferenceRay().bounded);
     ExpectPoint(f.GetReferenceRay().second, 3, 0);
@@ -264,14 +269,14 @@ TEST(CFigure, IntersectHitRays) {
     CVector out;
     a.IntersectHitRays(b, out);
     EXPECT_TRUE(CRay::IsNoMeeting(out)); // no hit points
-    a.m_hitPoints = {CVector(0, 0, 0), CVector(0, 0, 0), CVector(10, 0, 0)};
-    b.m_hitPoints = {CVector(5, -5, 0), CVector(5, -5, 0)};
+    a.Rare().hitPoints = {CVector(0, 0, 0), CVector(0, 0, 0), CVector(10, 0, 0)};
+    b.Rare().hitPoints = {CVector(5, -5, 0), CVector(5, -5, 0)};
     a.IntersectHitRays(b, out);
     EXPECT_TRUE(CRay::IsNoMeeting(out)); // two points only
-    b.m_hitPoints.push_back(CVector(5, 5, 0));
+    b.Rare().hitPoints.push_back(CVector(5, 5, 0));
     a.IntersectHitRays(b, out);
     ExpectPoint(out, 5, 0, 1e-9);
-    b.m_hitPoints = {CVector(0, 1, 0), CVector(0, 1, 0), CVector(10, 1, 0)};
+    b.Rare().hitPoints = {CVector(0, 1, 0), CVector(0, 1, 0), CVector(10, 1, 0)};
     a.IntersectHitRays(b, out);
     EXPECT_TRUE(CRay::IsNoMeeting(out)); // parallel
 }
@@ -288,6 +293,84 @@ TEST(CInter, IsAPlainFigureInTheLiveSet) {
     CInter inter;
     EXPECT_EQ(inter.GetClassName(), "CFigure");
     EXPECT_EQ(CFigure::LiveFigures().count(&inter), 1u);
+}
+
+// The cold state: none until a figure first uses it, then made, and carried
+// by copies.
+TEST(CFigureColdState, FiguresThatNeverUsedItHaveNone) {
+    RegisterFigureTypes();
+    CLine line(CVector(0, 0, 0), CVector(5, 3, 0));
+    CRectangle rectangle(CVector(0, 0, 0), CVector(5, 3, 0));
+    std::unique_ptr<CCercle> circle = CCercle::FromCentreRadius(CVector(1, 2, 0), 4.0f);
+    const struct {
+        int code;
+        CFigure* figure;
+    } rows[] = {{kFigureLine, &line}, {kFigureRectangle, &rectangle}, {kFigureCercle, circle.get()}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.figure->GetClassName());
+        EXPECT_FALSE(row.figure->HasRareMembers());
+        EXPECT_FALSE(row.figure->HasFrameCache());
+        EXPECT_FALSE(row.figure->Clone()->HasRareMembers());
+        ByteWriter w;
+        ASSERT_TRUE(WriteFigureRecord(row.code, *row.figure, w, nullptr));
+        const std::vector<std::uint8_t> bytes = w.Take();
+        ByteReader r(bytes);
+        std::unique_ptr<CFigure> read = ReadFigureOfType(row.code, r, nullptr);
+        ASSERT_NE(read, nullptr) << r.Error();
+        EXPECT_FALSE(read->HasRareMembers());
+        EXPECT_FALSE(read->HasFrameCache());
+        // Reading the defaults makes nothing either.
+        EXPECT_EQ(read->GetTextSize(), 5.0);
+        EXPECT_TRUE(read->GetHitInfo().empty() || row.code == kFigureCercle);
+        EXPECT_FALSE(read->HasRareMembers());
+    }
+}
+
+TEST(CFigureColdState, GripsAreMadeWhenFirstUsed) {
+    FigureProbe f;
+    GiveChain(f, {{0, 0}, {10, 4}});
+    f.Refresh();
+    EXPECT_FALSE(f.HasFrameCache());
+    const FigureProbe& seen = f;
+    EXPECT_TRUE(seen.FramePointsCopy().empty());
+    EXPECT_FALSE(f.HasFrameCache());
+    ExpectNear(f.Grips()[8], 5, 2, 0);
+    EXPECT_TRUE(f.HasFrameCache());
+    FigureProbe copy;
+    copy.CopyFrom(f);
+    EXPECT_EQ(copy.FramePoints().size(), f.FramePoints().size());
+    EXPECT_FALSE(copy.FramePoints().empty());
+}
+
+TEST(CFigureColdState, ADragStateSurvivesACopyMadeMidDrag) {
+    CLine line(CVector(0, 0, 0), CVector(5, 3, 0));
+    line.SetDragVector(CVector(1, 1, 0), CVector(4, 5, 0));
+    EXPECT_TRUE(line.HasRareMembers());
+    std::unique_ptr<CFigure> copy = line.Clone();
+    EXPECT_TRUE(copy->HasRareMembers());
+    ExpectNear(copy->GetDragEnd(), 4, 5, 0);
+    ExpectNear(copy->GetDragVector(), 3, 4, 0);
+
+    // Copied onto a figure that has cold state of its own, a source without
+    // any gives the defaults back.
+    CLine plain(CVector(0, 0, 0), CVector(1, 1, 0));
+    copy->CopyFrom(plain);
+    ExpectNear(copy->GetDragVector(), 0, 0, 0);
+    EXPECT_EQ(copy->GetDragVector().w, 0.0);
+}
+
+TEST(CFigureColdState, AFadeGuideIsCopiedWithTheFigure) {
+    FigureProbe f;
+    GiveChain(f, {{0, 0}, {10, 0}, {10, 10}});
+    f.Refresh();
+    EXPECT_FALSE(f.HasRareMembers());
+    f.SetGuideFade({CVector(0, 0, 0), CVector(10, 10, 0)}, 0.5f);
+    EXPECT_TRUE(f.HasRareMembers());
+    std::unique_ptr<CFigure> copy = f.Clone();
+    const auto& guide = FigureProbe::RareOf(*copy).fadeGuide;
+    ASSERT_EQ(guide.size(), 2u);
+    ExpectNear(guide[1], 1, 1, 0);
+    EXPECT_EQ(FigureProbe::RareOf(*copy).fadeOpacity, 0.5f);
 }
 
 } // namespace

@@ -18,10 +18,9 @@ protected:
 };
 
 struct BezierProbe : CBezier {
+    using CFigure::Rare;
     using CFigure::m_outline;
     using CFigure::m_outline2;
-    using CFigure::m_prevOutline;
-    using CFigure::m_prevOutline2;
     using CFigure::m_refPoint;
     using CFigure::m_rotation;
 };
@@ -83,8 +82,8 @@ TEST_F(BezierOutlineTest, RotateTowardTurnsOutlineAndSamplesByTheAngleDifference
     ExpectPoint(c.samplePoints[1], 0, 20, 1e-12);
     ExpectPoint(c.samplePoints[2], 30, 0);
     ExpectPoint(c.controlPoints[0], 10, 0); // untouched
-    ExpectPoint(c.m_prevOutline[0], 10, 0);
-    ExpectPoint(c.m_prevOutline2[0], 0, 10);
+    ExpectPoint(c.Rare().prevOutline[0], 10, 0);
+    ExpectPoint(c.Rare().prevOutline2[0], 0, 10);
     // Twice with the same points turns twice; the angle is replaced, not summed.
     c.RotateToward(3, CVector(10, 0, 0), CVector(0, 10, 0));
     EXPECT_NEAR(c.m_rotation, -1.5 * M_PI, 1e-12);

@@ -20,9 +20,12 @@ namespace {
 struct CurveProbe : CBezier {
     using CFigure::m_box;
     using CFigure::m_buildPending;
-    using CFigure::m_fillImageFile;
     using CFigure::m_notifyOnMove;
     using CFigure::m_outline;
+
+    static void SetFillImageFile(CBezier& c, const char* file) {
+        (c.*static_cast<RareMembers& (CFigure::*)()>(&CurveProbe::Rare))().fillImageFile = file;
+    }
 };
 
 class BezierRecordTest : public ::testing::Test {
@@ -110,7 +113,7 @@ TEST_F(BezierRecordTest, OmitsOutlineOnlyForPlainCurvesInANativeFile) {
         {"surface", [](CBezier& c) { c.isSurface = true; }, false},
         {"volume", [](CBezier& c) { c.isVolume = true; }, false},
         {"deformer", [](CBezier& c) { c.hasDeformer = true; }, false},
-        {"fill image", [](CBezier& c) { c.*(&CurveProbe::m_fillImageFile) = "wood.png"; }, false},
+        {"fill image", [](CBezier& c) { CurveProbe::SetFillImageFile(c, "wood.png"); }, false},
         {"linked", [](CBezier& c) { c.*(&CurveProbe::m_notifyOnMove) = 1; }, false},
         {"one control point", [](CBezier& c) { c.controlPoints.resize(1); }, false},
     };

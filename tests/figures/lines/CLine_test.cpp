@@ -163,14 +163,14 @@ TEST_F(CLineTest, InputMachineStepByGate) {
             EXPECT_EQ(line.m_redrawMark, 0);
         }
     }
-    ExpectPoint(line.m_endA, AtPixel(230, 100).x, AtPixel(230, 100).y);
+    ExpectPoint(line.Rare().endA, AtPixel(230, 100).x, AtPixel(230, 100).y);
     ExpectPoint(line.m_lastInput, AtPixel(230, 200).x, AtPixel(230, 200).y);
 
     // A move in state 1 sets the first end point but keeps the redraw mark.
     LineProbe fresh;
     fresh.InputPointPreview(true, AtPixel(5, 5));
     EXPECT_EQ(fresh.m_redrawMark, 1);
-    ExpectPoint(fresh.m_endA, AtPixel(5, 5).x, AtPixel(5, 5).y);
+    ExpectPoint(fresh.Rare().endA, AtPixel(5, 5).x, AtPixel(5, 5).y);
     // Any other step changes nothing.
     fresh.m_inputState = 7;
     fresh.OnCreateButtonDown(AtPixel(9, 9));
@@ -226,7 +226,7 @@ TEST_F(CLineTest, RegenerateOutlineStartsAndExtends) {
     line.ResetInput();
     EXPECT_TRUE(line.m_firstInputs.empty());
     EXPECT_EQ(line.m_mesh.GetVertexCount(), 0);
-    EXPECT_EQ(line.m_endA.w, 0.0);
+    EXPECT_EQ(line.Rare().endA.w, 0.0);
 }
 
 TEST_F(CLineTest, NearOnScreenIsPerAxis) {
@@ -287,11 +287,11 @@ TEST_F(CLineTest, AddPointRebuildMeshAndPolylines) {
 
 TEST_F(CLineTest, ReflectCenterMirrorsInTheLine) {
     LineProbe line;
-    line.m_endA = CVector(0, 0, 0);
-    line.m_endB = CVector(10, 0, 0);
+    line.Rare().endA = CVector(0, 0, 0);
+    line.Rare().endB = CVector(10, 0, 0);
     LineProbe other(CVector(2, 3, 0), CVector(4, 5, 0)); // centre (3, 4)
     ExpectNear(line.ReflectCenter(&other), 3, -4, 0);
-    line.m_endB = line.m_endA;
+    line.Rare().endB = line.Rare().endA;
     ExpectNear(line.ReflectCenter(&other), 3, 4, 0);
     EXPECT_EQ(line.ProjectCenter(nullptr).x, 0.0);
 }
@@ -465,21 +465,21 @@ int DarkPixels(const PixelCanvas& canvas) {
 
 TEST_F(CLineTest, RubberBandErasesAndKeepsTheMixMode) {
     LineProbe line;
-    line.m_endA = AtPixel(20, 20);
-    line.m_endB = AtPixel(100, 60);
+    line.Rare().endA = AtPixel(20, 20);
+    line.Rare().endB = AtPixel(100, 60);
     PixelCanvas canvas(200, 200), expected(200, 200);
     EXPECT_TRUE(line.DrawRubberBand(0, &canvas.dc, CVector()));
     EXPECT_EQ(canvas.dc.GetROP2(), R2_COPYPEN);
-    line.m_endB = AtPixel(150, 170);
+    line.Rare().endB = AtPixel(150, 170);
     EXPECT_TRUE(line.DrawRubberBand(1, &canvas.dc, CVector()));
     EXPECT_EQ(canvas.dc.GetROP2(), R2_COPYPEN);
     LineProbe fresh;
-    fresh.m_endA = line.m_endA;
-    fresh.m_endB = line.m_endB;
+    fresh.Rare().endA = line.Rare().endA;
+    fresh.Rare().endB = line.Rare().endB;
     fresh.DrawRubberBand(0, &expected.dc, CVector());
     EXPECT_GT(DarkPixels(canvas), 0);
     EXPECT_EQ(canvas.Snapshot(), expected.Snapshot());
-    ExpectPoint(line.m_bandEnd, line.m_endB.x, line.m_endB.y);
+    ExpectPoint(line.Rare().bandEnd, line.Rare().endB.x, line.Rare().endB.y);
 
     // Erase requested with the end unchanged: one band stays.
     line.DrawRubberBand(1, &canvas.dc, CVector());

@@ -26,9 +26,9 @@ CVector SecondPoint(const std::string& kind, const CVector& s, const CVector& p,
     q.SetKind(kind);
     q.SetReferenceRay(rayStart, rayEnd);
     q.OnCreateButtonDown(s);
-    q.m_endB = CVector(-99, -99, -99);
+    q.Rare().endB = CVector(-99, -99, -99);
     q.InputPointPreview(true, p);
-    return q.m_endB;
+    return q.Rare().endB;
 }
 
 TEST_F(CQLineTest, ConstrainedSecondPoints) {
@@ -77,8 +77,8 @@ TEST_F(CQLineTest, ChainingAndCommit) {
 
     // Within 10 pixels of the own last input point: starts at the previous end.
     q.OnCreateButtonDown(AtPixel(205, 100));
-    ExpectPoint(q.m_endA, q.m_secondInputs.back().x, q.m_secondInputs.back().y);
-    ExpectPoint(q.m_endA, AtPixel(200, 100).x, AtPixel(200, 100).y, 0.05);
+    ExpectPoint(q.Rare().endA, q.m_secondInputs.back().x, q.m_secondInputs.back().y);
+    ExpectPoint(q.Rare().endA, AtPixel(200, 100).x, AtPixel(200, 100).y, 0.05);
     q.OnCreateButtonUp(AtPixel(203, 200));
     EXPECT_FALSE(q.CommitSegment());
     std::vector<float> params;
@@ -90,7 +90,7 @@ TEST_F(CQLineTest, ChainingAndCommit) {
 
     // Further away: starts at the pointer.
     q.OnCreateButtonDown(AtPixel(400, 400));
-    ExpectPoint(q.m_endA, AtPixel(400, 400).x, AtPixel(400, 400).y);
+    ExpectPoint(q.Rare().endA, AtPixel(400, 400).x, AtPixel(400, 400).y);
 }
 
 TEST_F(CQLineTest, RecordReadsBackAsAQuickLine) {

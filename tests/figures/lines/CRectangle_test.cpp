@@ -156,8 +156,8 @@ TEST_F(CRectangleTest, LegacyRecordSkipsTheKind) {
 
 TEST_F(CRectangleTest, AppendEndPointsMakesTheScreenRectangle) {
     RectProbe r;
-    r.m_endA = AtPixel(100, 100);
-    r.m_endB = AtPixel(200, 150);
+    r.Rare().endA = AtPixel(100, 100);
+    r.Rare().endB = AtPixel(200, 150);
     r.AppendEndPoints();
     ASSERT_EQ(r.m_outline.size(), 4u);
     EXPECT_EQ(r.m_outline[1].ToScreenPoint(), (CPoint{200, 100}));
@@ -184,20 +184,20 @@ TEST_F(CRectangleTest, RubberBandLeavesOneBandAndTheMixMode) {
             r.m_filled = filled;
             r.m_fillRgb = 0x000000;
             PixelCanvas canvas(300, 300), expected(300, 300);
-            r.m_endA = AtPixel(50, 50);
-            r.m_endB = AtPixel(100, 120);
-            r.m_bandEnd = r.m_endB;
+            r.Rare().endA = AtPixel(50, 50);
+            r.Rare().endB = AtPixel(100, 120);
+            r.Rare().bandEnd = r.Rare().endB;
             EXPECT_TRUE(r.DrawRubberBand(0, &canvas.dc, CVector()));
             EXPECT_EQ(canvas.dc.GetROP2(), R2_COPYPEN);
-            r.m_endB = AtPixel(200, 180);
+            r.Rare().endB = AtPixel(200, 180);
             EXPECT_TRUE(r.DrawRubberBand(1, &canvas.dc, CVector()));
             EXPECT_EQ(canvas.dc.GetROP2(), R2_COPYPEN);
 
             RectProbe fresh;
             fresh.SetKind(kind == 1 ? 0 : 1);
             fresh.m_filled = filled;
-            fresh.m_endA = r.m_endA;
-            fresh.m_endB = r.m_endB;
+            fresh.Rare().endA = r.Rare().endA;
+            fresh.Rare().endB = r.Rare().endB;
             fresh.DrawRubberBand(0, &expected.dc, CVector());
             EXPECT_GT(DarkPixels(canvas), 0);
             EXPECT_EQ(canvas.Snapshot(), expected.Snapshot());

@@ -19,12 +19,9 @@
 namespace {
 
 struct FillFigure : CFigure {
+    using CFigure::Rare;
     using CFigure::m_box;
-    using CFigure::m_fillBitmap;
-    using CFigure::m_fillBitmapHash;
     using CFigure::m_filled;
-    using CFigure::m_fillImage;
-    using CFigure::m_fillImageFile;
     using CFigure::m_fillKeyColor;
     using CFigure::m_fillKind;
     using CFigure::m_fillMapping;
@@ -122,7 +119,7 @@ TEST(CFigureFill, AFillImageFileLoadsStretchedInModeOneAndGivesTextureCoordinate
     EXPECT_EQ(blue.r, 0.0f);
     EXPECT_EQ(blue.b, 255.0f);
     EXPECT_EQ(blue.a, 128.0f);
-    ASSERT_NE(f.m_fillImage, nullptr);
+    ASSERT_NE(f.Rare().fillImage, nullptr);
     EXPECT_TRUE(f.HasTextureCoords());
     EXPECT_TRUE(f.IsFillReady());
     // The top-left corner (0, 100) is u = 0, v = 0; the bottom-right (100, 0) u = 1, v = 1.
@@ -136,7 +133,7 @@ TEST(CFigureFill, AFillImageFileLoadsStretchedInModeOneAndGivesTextureCoordinate
     f.SetFillKind(4);
     f.SetFillMapping(true);
     EXPECT_EQ(f.GetFillPixels(), pixels);
-    EXPECT_EQ(f.m_fillImageFile, Name(dir.filePath("fill.png")));
+    EXPECT_EQ(f.Rare().fillImageFile, Name(dir.filePath("fill.png")));
     f.SetFillKind(0);
     EXPECT_EQ(f.GetFillPixels(), pixels);
 }
@@ -146,19 +143,19 @@ TEST(CFigureFill, AReloadInModeZeroDropsThePixelsWithoutReadingTheFile) {
     MakeSquare(f);
     GivePixels(f, 1, 1, FillTexel{1, 2, 3, 255});
     auto image = std::make_shared<CImageFile>();
-    f.m_fillImage = image;
-    f.m_fillImageFile = "no such picture.png";
+    f.Rare().fillImage = image;
+    f.Rare().fillImageFile = "no such picture.png";
     f.m_fillKind = 0;
     f.ReloadFillImage(nullptr);
     EXPECT_EQ(f.GetFillPixels(), nullptr);
-    EXPECT_EQ(f.m_fillImage, image); // a load, failed or not, would have replaced it
-    EXPECT_EQ(f.m_fillImageFile, "no such picture.png");
+    EXPECT_EQ(f.Rare().fillImage, image); // a load, failed or not, would have replaced it
+    EXPECT_EQ(f.Rare().fillImageFile, "no such picture.png");
     EXPECT_TRUE(f.IsFillReady()); // mode 0 with a file name paints the colour
 
     // In a texture mode the reload reads the file; a failed read leaves no texture.
     f.m_fillKind = 1;
     f.ReloadFillImage(nullptr);
-    EXPECT_EQ(f.m_fillImage, nullptr);
+    EXPECT_EQ(f.Rare().fillImage, nullptr);
     EXPECT_FALSE(f.IsFillReady());
 }
 
@@ -170,7 +167,7 @@ TEST(CFigureFill, AFileThatIsNoPictureLeavesAFilledFigureWithoutTexture) {
     EXPECT_EQ(f.m_filled, 1);
     EXPECT_EQ(f.m_fillKind, 1);
     EXPECT_EQ(f.GetFillPixels(), nullptr);
-    EXPECT_EQ(f.m_fillImage, nullptr);
+    EXPECT_EQ(f.Rare().fillImage, nullptr);
     EXPECT_FALSE(f.IsFillReady());
     EXPECT_FALSE(f.LoadFillImage(Name(dir.path()))); // a folder
 
@@ -185,7 +182,7 @@ TEST(CFigureFill, ReadinessNeedsPixelsAndTextureCoordinates) {
     FillFigure two;
     AddChain(two.m_mesh, {{0, 0}, {10, 10}});
     two.Refresh();
-    two.m_fillImageFile = "t.png";
+    two.Rare().fillImageFile = "t.png";
     GivePixels(two, 2, 2, FillTexel{0, 0, 0, 255});
     two.m_mesh.SetTextureCoords(two.m_box);
     EXPECT_FALSE(two.HasTextureCoords());
@@ -196,7 +193,7 @@ TEST(CFigureFill, ReadinessNeedsPixelsAndTextureCoordinates) {
 
     FillFigure square;
     MakeSquare(square);
-    square.m_fillImageFile = "t.png";
+    square.Rare().fillImageFile = "t.png";
     square.m_fillKind = 2;
     EXPECT_FALSE(square.IsFillReady()); // no pixels
     GivePixels(square, 2, 2, FillTexel{0, 0, 0, 255});
@@ -280,9 +277,9 @@ TEST(CFigureFill, BuildFillBitmapAppliesEachModeAndTheAlphaRule) {
         f.m_fillRgb = c.fill;
         GivePixels(f, 1, static_cast<int>(c.texels.size()), c.texels);
         f.BuildFillBitmap();
-        ASSERT_NE(f.m_fillBitmap, nullptr);
-        EXPECT_EQ(*f.m_fillBitmap, c.packed) << "kind " << c.kind << " opacity " << c.opacity;
-        EXPECT_NE(f.m_fillBitmapHash, 0u);
+        ASSERT_NE(f.Rare().fillBitmap, nullptr);
+        EXPECT_EQ(*f.Rare().fillBitmap, c.packed) << "kind " << c.kind << " opacity " << c.opacity;
+        EXPECT_NE(f.Rare().fillBitmapHash, 0u);
     }
 }
 
@@ -291,8 +288,8 @@ TEST(CFigureFill, BuildFillBitmapRebuildsOnlyWhenItsInputsChange) {
     f.m_fillKind = 1;
     GivePixels(f, 2, 2, FillTexel{10, 20, 30, 255});
     f.BuildFillBitmap();
-    const auto first = f.m_fillBitmap;
-    const std::uint64_t hash = f.m_fillBitmapHash;
+    const auto first = f.Rare().fillBitmap;
+    const std::uint64_t hash = f.Rare().fillBitmapHash;
     // Unchanged, or an opacity of the same byte: the quick key answers, nothing
     // is hashed or looked up (the emptied cache stays empty).
     ClearFillBitmapCache();
@@ -300,14 +297,14 @@ TEST(CFigureFill, BuildFillBitmapRebuildsOnlyWhenItsInputsChange) {
     f.m_opacity = 0.999;
     f.BuildFillBitmap();
     EXPECT_EQ(FillBitmapCacheSize(), 0u);
-    EXPECT_EQ(f.m_fillBitmap, first);
-    EXPECT_EQ(f.m_fillBitmapHash, hash);
+    EXPECT_EQ(f.Rare().fillBitmap, first);
+    EXPECT_EQ(f.Rare().fillBitmapHash, hash);
 
     // A same-size picture replacing the pixels is rebuilt.
     GivePixels(f, 2, 2, FillTexel{40, 50, 60, 255});
     f.BuildFillBitmap();
-    EXPECT_NE(f.m_fillBitmapHash, hash);
-    EXPECT_EQ((*f.m_fillBitmap)[0], 0xFF28323Cu);
+    EXPECT_NE(f.Rare().fillBitmapHash, hash);
+    EXPECT_EQ((*f.Rare().fillBitmap)[0], 0xFF28323Cu);
     EXPECT_EQ((*first)[0], 0xFF0A141Eu); // the old vector is untouched
 
     // Figures with equal content share one vector through the cache.
@@ -316,12 +313,12 @@ TEST(CFigureFill, BuildFillBitmapRebuildsOnlyWhenItsInputsChange) {
     g.m_opacity = 0.9995;
     GivePixels(g, 2, 2, FillTexel{40, 50, 60, 255});
     g.BuildFillBitmap();
-    EXPECT_EQ(g.m_fillBitmap, f.m_fillBitmap);
-    EXPECT_EQ(g.m_fillBitmapHash, f.m_fillBitmapHash);
+    EXPECT_EQ(g.Rare().fillBitmap, f.Rare().fillBitmap);
+    EXPECT_EQ(g.Rare().fillBitmapHash, f.Rare().fillBitmapHash);
     // A change of mode is a different texture.
     g.m_fillKind = 2;
     g.BuildFillBitmap();
-    EXPECT_NE(g.m_fillBitmap, f.m_fillBitmap);
+    EXPECT_NE(g.Rare().fillBitmap, f.Rare().fillBitmap);
 }
 
 TEST(CFigureFill, TheCacheForgetsDeadTexturesAbove4096Entries) {
@@ -333,7 +330,7 @@ TEST(CFigureFill, TheCacheForgetsDeadTexturesAbove4096Entries) {
         f.BuildFillBitmap(); // each colour a texture; the previous one dies
     }
     EXPECT_EQ(FillBitmapCacheSize(), 1u); // only the live one
-    EXPECT_EQ((*f.m_fillBitmap)[0], 0xFF001000u);
+    EXPECT_EQ((*f.Rare().fillBitmap)[0], 0xFF001000u);
 }
 
 TEST(CFigureFill, TheTextureMatrixMapsTexelsOntoTheVertices) {
@@ -422,7 +419,7 @@ TEST(CFigureFill, TheSelfTestSettersFillFromABitmapAndSetModeAndColour) {
     f.SetImageFillFromBitmap(nullptr, bitmap, "self.png", true, 0x123456, 0.25);
     EXPECT_EQ(f.m_opacity, 0.25);
     EXPECT_EQ(f.m_filled, 1);
-    EXPECT_EQ(f.m_fillImageFile, "self.png");
+    EXPECT_EQ(f.Rare().fillImageFile, "self.png");
     EXPECT_EQ(f.m_fillKind, 1);
     EXPECT_EQ(f.m_fillMapping, 0);
     EXPECT_EQ(f.m_fillKeyColor, 0x123456u);

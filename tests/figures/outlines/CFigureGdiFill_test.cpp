@@ -93,7 +93,7 @@ TEST_F(CFigureGdiFill, PlainFillsDeclineTexturesAndEmptyOutlines) {
     EXPECT_FALSE(f.FillTranslucentPolygonsGdi(&c.dc, 0));
     MakeSquare(f);
     EXPECT_FALSE(f.FillTranslucentPolygonsGdi(nullptr, 0));
-    f.m_fillImageFile = "texture.png";
+    f.Rare().fillImageFile = "texture.png";
     EXPECT_FALSE(f.FillTranslucentPolygonsGdi(&c.dc, 0));
     f.m_opacity = 1;
     EXPECT_FALSE(f.FillOpaquePolygonsGdi(&c.dc, 0));

@@ -53,9 +53,9 @@ TEST_F(FigureOutlineTest, FramePointTable) {
 
     f.m_frameBox = f.m_box;
     f.UpdateFrameHandles();
-    ASSERT_EQ(f.m_frameHandles.size(), 16u);
-    ExpectPoint(f.m_frameHandles[13], 105, 10);
-    ExpectPoint(f.m_frameHandles[10], 10, 10);
+    ASSERT_EQ(f.Rare().frameHandles.size(), 16u);
+    ExpectPoint(f.Rare().frameHandles[13], 105, 10);
+    ExpectPoint(f.Rare().frameHandles[10], 10, 10);
     ExpectNear(f.Grips()[1], 7, 7, 7);
 }
 
@@ -189,8 +189,8 @@ TEST_F(FigureOutlineTest, TwoPointFadeFollowsTheBox) {
     AddChain(f.m_mesh, {{0, 0}, {100, 50}});
     f.SetTwoPointFade(true, CVector(25, 25, 0), CVector(100, 0, 0), -0.3f); // refreshes the empty box
     EXPECT_EQ(f.m_fadeKind, 0);
-    ExpectPoint(f.m_fadeStart, 0.25, 0.5);
-    EXPECT_EQ(f.m_fadeOpacity, 0.0f);
+    ExpectPoint(f.Rare().fadeStart, 0.25, 0.5);
+    EXPECT_EQ(f.Rare().fadeOpacity, 0.0f);
     f.Scale(2, 0);
     f.Refresh();
     CVector start, end;
@@ -200,16 +200,16 @@ TEST_F(FigureOutlineTest, TwoPointFadeFollowsTheBox) {
 
     f.SetOutlineFade(1.2f);
     EXPECT_EQ(f.m_fadeKind, 3);
-    EXPECT_EQ(f.m_fadeOpacity, 1.0f);
+    EXPECT_EQ(f.Rare().fadeOpacity, 1.0f);
     EXPECT_FALSE(f.GetFadePoints(start, end));
     f.SetOutlineFade(std::numeric_limits<float>::quiet_NaN());
-    EXPECT_EQ(f.m_fadeOpacity, 0.0f);
+    EXPECT_EQ(f.Rare().fadeOpacity, 0.0f);
 
     f.SetGuideFade({CVector(0, 0, 0)}, 0.5f);
     EXPECT_EQ(f.m_fadeKind, 2);
     f.SetGuideFade({CVector(0, 0, 0), CVector(100, 50, 0)}, 0.5f);
     EXPECT_EQ(f.m_fadeKind, 4);
-    ExpectPoint(f.m_fadeGuide[1], 0.5, 0.5);
+    ExpectPoint(f.Rare().fadeGuide[1], 0.5, 0.5);
 }
 
 TEST_F(FigureOutlineTest, FadeOnABoxWithoutExtentStoresZero) {
@@ -217,8 +217,8 @@ TEST_F(FigureOutlineTest, FadeOnABoxWithoutExtentStoresZero) {
     AddChain(f.m_mesh, {{0, 0}, {100, 0}});
     f.SetTwoPointFade(false, CVector(50, 7, 0), CVector(100, 9, 0), 0.5f);
     EXPECT_EQ(f.m_fadeKind, 1);
-    ExpectPoint(f.m_fadeStart, 0.5, 0);
-    ExpectPoint(f.m_fadeEnd, 1, 0);
+    ExpectPoint(f.Rare().fadeStart, 0.5, 0);
+    ExpectPoint(f.Rare().fadeEnd, 1, 0);
 }
 
 TEST_F(FigureOutlineTest, SlideOutlinePointsAlongTheirPairs) {
@@ -229,9 +229,9 @@ TEST_F(FigureOutlineTest, SlideOutlinePointsAlongTheirPairs) {
     ExpectPoint(f.m_outline[0], 2, 0);  // toward its pair: q is nearer to it than p
     ExpectPoint(f.m_outline2[0], 20, 0); // not near p
     ExpectPoint(f.m_outline[1], 50, 50);
-    ASSERT_EQ(f.m_prevOutline.size(), 2u);
-    ExpectPoint(f.m_prevOutline[0], 0, 0);
-    f.m_dimFlagA = 1;
+    ASSERT_EQ(f.Rare().prevOutline.size(), 2u);
+    ExpectPoint(f.Rare().prevOutline[0], 0, 0);
+    f.Rare().dimFlagA = 1;
     f.SlideOutlinePoints(nullptr, CVector(100, 100, 0), CVector(103, 104, 0));
     // Every list-B point moves 5 away from its pair (q is farther from it).
     ExpectPoint(f.m_outline2[0], 25, 0);
@@ -252,7 +252,7 @@ TEST_F(FigureOutlineTest, ReferencePointAndPublishedCentre) {
     FigureProbe f;
     f.SetReferencePoint(CVector(1, 1, 0));
     f.SetReferencePoint(CVector(2, 2, 0));
-    ExpectPoint(f.m_prevRefPoint, 1, 1);
+    ExpectPoint(f.Rare().prevRefPoint, 1, 1);
     AddChain(f.m_mesh, {{0, 0}, {10, 20}});
     ExpectPoint(f.GetCenter(), 5, 10);
     f.PublishCenter();

@@ -46,16 +46,16 @@ TEST_F(FigurePickTest, OutlineHitKeepsTheEdgeAndItsParameter) {
         ASSERT_TRUE(f.HitTest(CVector(180, 101, 0)));
         EXPECT_EQ(f.m_selected, 1);
         EXPECT_EQ(f.m_selectState, 1);
-        EXPECT_NEAR(f.m_hitParam, c.hitTestParam, 1e-4);
+        EXPECT_NEAR(f.Rare().hitParam, c.hitTestParam, 1e-4);
         ExpectPoint(f.GetReferencePoint(), 150, 50);
         ASSERT_EQ(f.GetHitInfo().size(), 3u);
-        ExpectPoint(f.m_hitPoints[0], 100, 100);
-        ExpectPoint(f.m_hitPoints[1], 180, 100, 1e-6);
-        ExpectPoint(f.m_hitPoints[2], 300, 100);
+        ExpectPoint(f.Rare().hitPoints[0], 100, 100);
+        ExpectPoint(f.Rare().hitPoints[1], 180, 100, 1e-6);
+        ExpectPoint(f.Rare().hitPoints[2], 300, 100);
 
         const std::vector<CVector> info = f.HitInfoAt(CVector(180, 101, 0));
         ASSERT_EQ(info.size(), 4u);
-        EXPECT_NEAR(f.m_hitParam, 2.4, 1e-9);
+        EXPECT_NEAR(f.Rare().hitParam, 2.4, 1e-9);
         ExpectNear(info[3], 2, 3, 2.4, 1e-9);
         EXPECT_EQ(info[3].w, 1.0);
         ExpectPoint(info[1], 180, 100, 1e-6);
@@ -65,29 +65,29 @@ TEST_F(FigurePickTest, OutlineHitKeepsTheEdgeAndItsParameter) {
 TEST_F(FigurePickTest, MissesInsideAndOutsideTheGrownBox) {
     PickProbe f;
     GivePolyline(f, {{0, 0}, {100, 0}, {100, 100}});
-    f.m_hitPoints = {CVector(7, 7, 7)};
+    f.Rare().hitPoints = {CVector(7, 7, 7)};
     f.m_pivotShown = 1;
-    f.m_prevRefPoint = CVector(3, 3, 3);
+    f.Rare().prevRefPoint = CVector(3, 3, 3);
     f.m_selected = 1;
 
     // 25 units below the box: outside the grown box, the hit points stay.
     EXPECT_FALSE(f.HitTest(CVector(50, -25, 0)));
     EXPECT_EQ(f.m_selected, 0);
     EXPECT_EQ(f.m_pivotShown, 0);
-    ExpectNear(f.m_prevRefPoint, 0, 0, 0);
-    EXPECT_EQ(f.m_prevRefPoint.w, 0);
-    ASSERT_EQ(f.m_hitPoints.size(), 1u);
+    ExpectNear(f.Rare().prevRefPoint, 0, 0, 0);
+    EXPECT_EQ(f.Rare().prevRefPoint.w, 0);
+    ASSERT_EQ(f.Rare().hitPoints.size(), 1u);
 
     // 15 below: inside the grown box, but no edge within the tolerance.
     EXPECT_FALSE(f.HitTest(CVector(50, -15, 0)));
-    EXPECT_EQ(f.m_hitPoints.size(), 3u);
-    EXPECT_TRUE(AllUnset(f.m_hitPoints));
+    EXPECT_EQ(f.Rare().hitPoints.size(), 3u);
+    EXPECT_TRUE(AllUnset(f.Rare().hitPoints));
     // 5 below: the edge decides.
     EXPECT_TRUE(f.HitTest(CVector(50, -5, 0)));
 
     // HitTestOutline empties the hit points on a miss.
     EXPECT_FALSE(f.HitTestOutline(CVector(50, 50, 0)));
-    EXPECT_TRUE(f.m_hitPoints.empty());
+    EXPECT_TRUE(f.Rare().hitPoints.empty());
     EXPECT_EQ(f.m_selected, 0);
 }
 
@@ -121,7 +121,7 @@ TEST_F(FigurePickTest, HandleHitsMoveTheReferencePoint) {
     f.m_refPoint = CVector(20, 50, 0);
     f.Refresh();
     f.m_rotation = 1.5;
-    f.m_prevRefPoint = CVector(0, 0, 0, 0);
+    f.Rare().prevRefPoint = CVector(0, 0, 0, 0);
     ASSERT_TRUE(f.HitTest(CVector(120, 52, 0)));
     EXPECT_EQ(f.GetTransformMode(), 4);
     EXPECT_EQ(f.m_rotation, 0);
@@ -151,9 +151,9 @@ TEST_F(FigurePickTest, ClippedFigureIsHitOnlyWhereItShows) {
 
     EXPECT_TRUE(f.HitTest(CVector(50, 2, 0)));
     // The ends of the shown piece, in the clipper's order.
-    ASSERT_EQ(f.m_hitPoints.size(), 3u);
-    EXPECT_NEAR(f.m_hitPoints[0].x + f.m_hitPoints[2].x, 100, 1e-9);
-    EXPECT_NEAR(std::abs(f.m_hitPoints[0].x - f.m_hitPoints[2].x), 100, 1e-9);
+    ASSERT_EQ(f.Rare().hitPoints.size(), 3u);
+    EXPECT_NEAR(f.Rare().hitPoints[0].x + f.Rare().hitPoints[2].x, 100, 1e-9);
+    EXPECT_NEAR(std::abs(f.Rare().hitPoints[0].x - f.Rare().hitPoints[2].x), 100, 1e-9);
     EXPECT_FALSE(f.HitTest(CVector(150, 2, 0)));
     EXPECT_TRUE(f.HitTestOutline(CVector(150, 2, 0)));
     // The figure itself is as it was.
@@ -190,9 +190,9 @@ TEST_F(FigurePickTest, SettersAndReset) {
     PickProbe f;
     GivePolyline(f, {{0, 0}, {100, 0}});
     f.SetDragVector(CVector(1, 2, 3, 1), CVector(4, 6, 8, 1));
-    ExpectNear(f.m_dragVector, 3, 4, 5);
-    EXPECT_EQ(f.m_dragVector.w, 0);
-    ExpectNear(f.m_dragEnd, 4, 6, 8);
+    ExpectNear(f.Rare().dragVector, 3, 4, 5);
+    EXPECT_EQ(f.Rare().dragVector.w, 0);
+    ExpectNear(f.Rare().dragEnd, 4, 6, 8);
 
     f.SetTransformMode(2);
     f.SetTransformMode(3);

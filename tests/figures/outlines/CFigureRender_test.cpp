@@ -120,13 +120,9 @@ struct RecordingRenderer : vrk::IRenderer {
 
 // A figure whose Render projects its outline and fills it, as the line class does.
 struct PaintFigure : CFigure {
+    using CFigure::Rare;
     using CFigure::m_box;
-    using CFigure::m_fadeGuide;
     using CFigure::m_fadeKind;
-    using CFigure::m_fadeOpacity;
-    using CFigure::m_fillBitmap;
-    using CFigure::m_fillBitmapHash;
-    using CFigure::m_fillImageFile;
     using CFigure::m_fillKind;
     using CFigure::m_fillMapping;
     using CFigure::m_fillPath;
@@ -173,7 +169,7 @@ void MakePolygon(PaintFigure& f, int n, double r, double cx = 0, double cy = 0) 
 }
 
 void GiveTexture(PaintFigure& f, int rows, int cols, const std::vector<FillTexel>& texels) {
-    f.m_fillImageFile = "texture.png";
+    f.Rare().fillImageFile = "texture.png";
     f.m_fillKind = 1;
     ASSERT_TRUE(f.ReplaceFillPixels(std::make_unique<FillPixelArray>(texels), rows, cols));
     f.RefreshFrame(true);
@@ -202,7 +198,7 @@ TEST_F(CFigureRender, OpacityLayersFollowTheOpacityAndTheDecalRule) {
         MakeSquare(f);
         f.m_opacity = c.opacity;
         if (c.decal) {
-            f.m_fillImageFile = "decal.png";
+            f.Rare().fillImageFile = "decal.png";
             f.m_fillKind = 3;
         }
         RecordingRenderer r;
@@ -264,12 +260,12 @@ TEST_F(CFigureRender, TwoPointAndGuideFadesPushTheirLayers) {
     EXPECT_NEAR(guide.layers[0].guide[1].x, x, 1e-9);
     EXPECT_NEAR(guide.layers[0].guide[1].y, y, 1e-9);
     EXPECT_NEAR(box.right - box.left, 100, 1e-9);
-    f.m_fadeOpacity = 0.3f;
+    f.Rare().fadeOpacity = 0.3f;
     f.RenderD2D(&guide);
     EXPECT_NE(guide.layers[2].key, guide.layers[0].key);
 
     // Kind 4 with one guide point draws as if there were no fade.
-    f.m_fadeGuide.resize(1);
+    f.Rare().fadeGuide.resize(1);
     RecordingRenderer one;
     f.RenderD2D(&one);
     ASSERT_EQ(one.layers.size(), 1u);
@@ -395,8 +391,8 @@ TEST_F(CFigureRender, SolidAndTextureFillsTakeTheirAlphaFromModeAndLayer) {
         EXPECT_EQ(fill.source.width, 2);
         EXPECT_EQ(fill.source.height, 2);
         ASSERT_NE(fill.source.pixels, nullptr);
-        EXPECT_EQ(fill.source.key, f.m_fillBitmapHash);
-        EXPECT_EQ(fill.source.owner, f.m_fillBitmap.get());
+        EXPECT_EQ(fill.source.key, f.Rare().fillBitmapHash);
+        EXPECT_EQ(fill.source.owner, f.Rare().fillBitmap.get());
     }
 }
 

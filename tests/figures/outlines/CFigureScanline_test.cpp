@@ -124,7 +124,7 @@ TEST_F(CFigureScanline, TextureModesPaintOnlyWhereThereIsATexel) {
         // Without fill pixels there is no texel: the screen stays.
         GdiFillProbe bare;
         MakeRect(bare, 20, 20);
-        bare.m_fillImageFile = "texture.png";
+        bare.Rare().fillImageFile = "texture.png";
         bare.m_fillKind = r.kind;
         bare.m_fillMapping = r.tiled ? 0 : 1;
         FillCanvas d(40, 40, kOrigin, 10, 10);

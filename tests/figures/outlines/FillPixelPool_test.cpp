@@ -96,14 +96,14 @@ TEST(FillPixelPool, HashIsWordWiseFnv1a) {
 
 TEST(FillPixelPool, EveryChangeAdvancesTheRevisionAndDropsTheImage) {
     FigureProbe f;
-    f.m_fillImage = std::make_shared<CImageFile>();
+    f.Rare().fillImage = std::make_shared<CImageFile>();
     const std::int64_t r0 = f.GetFillRevision();
     ASSERT_TRUE(f.ReplaceFillPixels(Texels(1, 1), 1, 1, true)); // made from the fill image
-    EXPECT_NE(f.m_fillImage, nullptr);
+    EXPECT_NE(f.Rare().fillImage, nullptr);
     const std::int64_t r1 = f.GetFillRevision();
     EXPECT_NE(r1, r0);
     ASSERT_TRUE(f.ReplaceFillPixels(Texels(1, 2), 1, 1));
-    EXPECT_EQ(f.m_fillImage, nullptr);
+    EXPECT_EQ(f.Rare().fillImage, nullptr);
     EXPECT_NE(f.GetFillRevision(), r1);
     ASSERT_TRUE(f.ReplaceFillPixels(nullptr, 5, 5));
     EXPECT_EQ(f.GetFillRows(), 0);

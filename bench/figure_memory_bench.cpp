@@ -1,0 +1,166 @@
+// What a figure costs: the size of each figure class, the heap bytes per
+// figure of 10^5 lines, 10^5 rectangles and 10^4 circles (malloc's own count
+// around the loop) and the time to make them, and reading a drawing file of
+// 10^5 lines with the peak of its heap, beside a memcpy of the same bytes.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "bench_size.h"
+#include "drawing/CDraw.h"
+#include "figures/blocks/CLibS.h"
+#include "figures/blocks/FigureFactory.h"
+#include "figures/circles/CCercle.h"
+#include "figures/curves/CBezier.h"
+#include "figures/images/CImage.h"
+#include "figures/lines/CLine.h"
+#include "figures/lines/CRectangle.h"
+#include "platform/bytes.h"
+
+// The heap in use and its peak, counted at every operator new and delete of
+// this program, so that the peak of one read can be told.
+namespace {
+std::atomic<std::int64_t> g_inUse{0};
+std::atomic<std::int64_t> g_peak{0};
+
+void* Counted(std::size_t size) {
+    void* p = std::malloc(size == 0 ? 1 : size);
+    if (!p) throw std::bad_alloc();
+    const std::int64_t now = g_inUse += static_cast<std::int64_t>(malloc_usable_size(p));
+    std::int64_t peak = g_peak.load(std::memory_order_relaxed);
+    while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
+    }
+    return p;
+}
+
+void Uncounted(void* p) {
+    if (!p) return;
+    g_inUse -= static_cast<std::int64_t>(malloc_usable_size(p));
+    std::free(p);
+}
+} // namespace
+
+void* operator new(std::size_t size) { return Counted(size); }
+void* operator new[](std::size_t size) { return Counted(size); }
+void operator delete(void* p) noexcept { Uncounted(p); }
+void operator delete[](void* p) noexcept { Uncounted(p); }
+void operator delete(void* p, std::size_t) noexcept { Uncounted(p); }
+void operator delete[](void* p, std::size_t) noexcept { Uncounted(p); }
+
+namespace {
+
+constexpr int kLines = BenchSize(100000);
+constexpr int kRectangles = BenchSize(100000);
+constexpr int kCircles = BenchSize(10000);
+
+std::size_t HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+CVector PointOf(int i) {
+    return CVector(-500.0 + (i % 100) * 10, -400.0 + (i / 100 % 100) * 8, 0);
+}
+
+std::unique_ptr<CFigure> MakeLine(int i) {
+    const CVector p = PointOf(i);
+    return std::make_unique<CLine>(p, CVector(p.x + 5, p.y + 3, 0));
+}
+
+std::unique_ptr<CFigure> MakeRectangle(int i) {
+    const CVector p = PointOf(i);
+    return std::make_unique<CRectangle>(p, CVector(p.x + 5, p.y + 3, 0));
+}
+
+std::unique_ptr<CFigure> MakeCircle(int i) {
+    return CCercle::FromCentreRadius(PointOf(i), 3.0f + static_cast<float>(i % 7));
+}
+
+void BM_FigureSizes(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(state.iterations());
+    state.counters["CFigure"] = sizeof(CFigure);
+    state.counters["CLine"] = sizeof(CLine);
+    state.counters["CRectangle"] = sizeof(CRectangle);
+    state.counters["CBezier"] = sizeof(CBezier);
+    state.counters["CCercle"] = sizeof(CCercle);
+    state.counters["CLibS"] = sizeof(CLibS);
+    state.counters["CImage"] = sizeof(CImage);
+}
+BENCHMARK(BM_FigureSizes)->Iterations(1);
+
+// Heap bytes per figure (everything it holds, the object included) and the
+// time to make them; destroying them is left out of the time.
+template <std::unique_ptr<CFigure> (*Make)(int), const int& Count>
+void BM_MakeFigures(benchmark::State& state) {
+    double perFigure = 0;
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<CFigure>> figures;
+        figures.reserve(static_cast<std::size_t>(Count));
+        const std::size_t before = HeapInUse();
+        for (int i = 0; i < Count; ++i)
+            figures.push_back(Make(i));
+        perFigure = static_cast<double>(HeapInUse() - before) / Count;
+        benchmark::DoNotOptimize(figures.data());
+        state.PauseTiming();
+        figures.clear();
+        state.ResumeTiming();
+    }
+    state.counters["heap_per_figure"] = perFigure;
+    state.SetItemsProcessed(state.iterations() * Count);
+}
+BENCHMARK(BM_MakeFigures<MakeLine, kLines>)->Name("BM_MakeLines")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MakeFigures<MakeRectangle, kRectangles>)->Name("BM_MakeRectangles")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MakeFigures<MakeCircle, kCircles>)->Name("BM_MakeCircles")->Unit(benchmark::kMillisecond);
+
+std::vector<std::uint8_t> LineDrawingBytes() {
+    RegisterFigureTypes();
+    auto drawing = std::make_unique<CDraw>();
+    for (int i = 0; i < kLines; ++i)
+        drawing->AddFigure(MakeLine(i).release());
+    ByteWriter w;
+    drawing->WriteDrawing(nullptr, w);
+    return w.Take();
+}
+
+// Reads the file of 10^5 lines into a fresh drawing; the peak is the most
+// heap the read held beyond what was in use when it began.
+void BM_ReadLineDrawing(benchmark::State& state) {
+    const std::vector<std::uint8_t> bytes = LineDrawingBytes();
+    double peakMb = 0;
+    for (auto _ : state) {
+        const std::int64_t start = g_inUse.load();
+        g_peak = start;
+        auto target = std::make_unique<CDraw>();
+        ByteReader r(bytes);
+        if (!target->ReadDrawing(nullptr, r)) state.SkipWithError("read failed");
+        peakMb = static_cast<double>(g_peak.load() - start) / (1024.0 * 1024.0);
+        state.PauseTiming();
+        target.reset();
+        state.ResumeTiming();
+    }
+    state.counters["peak_MB"] = peakMb;
+    state.counters["file_MB"] = static_cast<double>(bytes.size()) / (1024.0 * 1024.0);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_ReadLineDrawing)->Unit(benchmark::kMillisecond);
+
+void BM_ReadLineDrawingMemcpy(benchmark::State& state) {
+    const std::vector<std::uint8_t> bytes = LineDrawingBytes();
+    std::vector<std::uint8_t> copy(bytes.size());
+    for (auto _ : state) {
+        std::memcpy(copy.data(), bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_ReadLineDrawingMemcpy)->Unit(benchmark::kMillisecond);
+
+} // namespace
