@@ -148,12 +148,12 @@ public:
     void PrintFigures(CDC* dc);
 
     // ---- Creation from numbers (CDrawCreate.cpp) ------------------------------
-    // Each builds one figure on a builder of the drawing's own and adds it as
-    // AddFigure does (running number as id, current layer, a "create" entry),
-    // publishing its centre. Input that builds nothing (a point not finite,
-    // coincident or collinear points, a zero radius or sweep, no arc, fewer
-    // than two points, an unusable knot list) changes nothing at all: no
-    // figure, number, entry or last point. The last point, where a row says,
+    // Each builds one new figure by itself (no tool's working figure is
+    // touched) and adds it as AddFigure does (running number as id, current
+    // layer, a "create" entry), publishing its centre. Input that builds
+    // nothing (a point not finite, coincident or collinear points, a zero
+    // radius or sweep, no arc, fewer than two points, an unusable knot list)
+    // changes nothing at all: no figure, number, entry or last point. The last point, where a row says,
     // becomes the centre, the last point given or the end point. None redraws.
 
     // A two-point line (z 0); 1 when made, 0 for coincident or non-finite ends.
@@ -760,8 +760,6 @@ public:
     CRectangle m_toolRect; // working figures of the rectangle tools
     CRectangle m_toolRect2;
     CRectangle m_pageFrame; // its two corners give the page box in logical units
-    CLine m_createLine;     // builders of the creation operations
-    CRectangle m_createRect;
     CImage m_toolImage;     // preview of the "Image" tool
     CLine m_toolPolyline;   // preview of the line tools; the mirror axis of the mirror command
     CLibS m_toolBlock;      // working block of the tool controller

@@ -1,7 +1,7 @@
 // The creation operations: figures made from numbers by the command language,
-// automation, MCP, the file readers and the self-tests. Each builds one
-// figure on a builder of its own (never a tool's working figure, so a call
-// during a drag leaves the tool's input alone), then adds it like AddFigure
+// automation, MCP, the file readers and the self-tests. Each builds one new
+// figure by itself (never on a tool's working figure, so a call during a drag
+// leaves the tool's input alone), then adds it like AddFigure
 // does: the running number as id and name, the current layer, a "create"
 // entry. Input that builds nothing (points not finite, coincident or
 // collinear, a zero radius, no arc, too few points, a short knot list) adds
@@ -66,17 +66,15 @@ CFigure* CDraw::AddCreatedFigure(std::unique_ptr<CFigure> figure, const CVector*
 // ---- Lines and rectangles --------------------------------------------------------
 
 namespace {
-// Feeds the two points to the builder as a press and a release, builds its
-// outline and copies it into a new figure of its class; the builder's input
-// is cleared after. Null when the builder builds no outline.
+// A new figure of the class fed the two points as a press and a release, its
+// outline built; null when it builds none. The new figure is its own builder:
+// no working figure of the tools is touched.
 template <typename Figure, typename BuildOutline>
-std::unique_ptr<Figure> BuildOn(Figure& builder, const CVector& a, const CVector& b, BuildOutline build) {
-    builder.OnCreateButtonDown(a);
-    builder.OnCreateButtonUp(b);
-    if (!build(builder)) return nullptr;
+std::unique_ptr<Figure> BuildFromTwoPoints(const CVector& a, const CVector& b, BuildOutline build) {
     auto figure = std::make_unique<Figure>();
-    *figure = builder;
-    builder.ResetInput();
+    figure->OnCreateButtonDown(a);
+    figure->OnCreateButtonUp(b);
+    if (!build(*figure)) return nullptr;
     return figure;
 }
 } // namespace
@@ -85,14 +83,14 @@ int CDraw::CreateLine(float x1, float y1, float x2, float y2) {
     const CVector a(x1, y1, 0, 1);
     const CVector b(x2, y2, 0, 1);
     if (!IsFinitePoint(a) || !IsFinitePoint(b) || SameXYZ(a, b)) return 0;
-    m_createLine.RestartInput();
-    auto line = BuildOn(m_createLine, a, b, [](CLine& l) { return l.RegenerateOutline(); });
+    auto line = BuildFromTwoPoints<CLine>(a, b, [](CLine& l) { return l.RegenerateOutline(); });
     return AddCreatedFigure(std::move(line), nullptr) != nullptr ? 1 : 0;
 }
 
 int CDraw::CreateRectangle(CVector corner1, CVector corner2) {
     if (!IsFinitePoint(corner1) || !IsFinitePoint(corner2) || SameXYZ(corner1, corner2)) return 0;
-    auto rectangle = BuildOn(m_createRect, corner1, corner2, [](CRectangle& r) { return r.RebuildOutline(); });
+    auto rectangle =
+        BuildFromTwoPoints<CRectangle>(corner1, corner2, [](CRectangle& r) { return r.RebuildOutline(); });
     return AddCreatedFigure(std::move(rectangle), nullptr) != nullptr ? 1 : 0;
 }
 

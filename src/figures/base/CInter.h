@@ -74,7 +74,8 @@ public:
     // Cuts the B-spline of degree p over the knots U and the control points P
     // (weights in w) at u by inserting u until its multiplicity is p: the part
     // before u and the part after it, each of degree p with the knots and
-    // control points it needs; they meet at the curve's point at u. None when
+    // control points it needs (not yet built: Rebuild them before showing
+    // them); they meet at the curve's point at u. None when
     // u lies outside [U[0], U[m]] (m = P.size() + p), already has multiplicity p
     // or more, no span before it holds p knots, the knot list is shorter than
     // m + 1, the degree is below 1 or not below the point count, or a value is

@@ -101,7 +101,15 @@ std::vector<std::unique_ptr<CBezier>> CInter::SplitCurveAt(double u, int p, cons
     std::vector<double> secondKnots(static_cast<std::size_t>(p) + 1, u);
     secondKnots.insert(secondKnots.end(), U.begin() + (k + 1), U.begin() + (m + 1));
 
-    halves.push_back(CBezier::FromPoints(p, first, firstKnots, false, nullptr));
-    halves.push_back(CBezier::FromPoints(p, second, secondKnots, false, nullptr));
+    // New curves with their degree, knots and control points; nothing is
+    // built yet (a long curve's build costs far more than its split).
+    for (auto* part : {&first, &second}) {
+        auto half = std::make_unique<CBezier>();
+        half->uDegree = p;
+        half->uControlCount = static_cast<int>(part->size());
+        half->uKnots = part == &first ? std::move(firstKnots) : std::move(secondKnots);
+        half->controlPoints = std::move(*part);
+        halves.push_back(std::move(half));
+    }
     return halves;
 }
