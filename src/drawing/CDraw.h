@@ -153,6 +153,73 @@ public:
     // hidden, in list order, with its own GDI drawing (the page renderer).
     void PrintFigures(CDC* dc);
 
+    // ---- Creation from numbers (CDrawCreate.cpp) ------------------------------
+    // Each builds one new figure by itself (no tool's working figure is
+    // touched) and adds it as AddFigure does (running number as id, current
+    // layer, a "create" entry), publishing its centre. Input that builds
+    // nothing (a point not finite, coincident or collinear points, a zero
+    // radius or sweep, no arc, fewer than two points, an unusable knot list)
+    // changes nothing at all: no figure, number, entry or last point. The last point, where a row says,
+    // becomes the centre, the last point given or the end point. None redraws.
+
+    // A two-point line (z 0); 1 when made, 0 for coincident or non-finite ends.
+    int CreateLine(float x1, float y1, float x2, float y2);
+    // An open polyline through the points; the last point becomes the last one.
+    CFigure* CreatePolyline(const std::vector<CVector>& points);
+    // A closed ring (outlined, not filled) for three or more points when
+    // closed, else CreatePolyline.
+    CFigure* AddPolyline(const std::vector<CVector>& points, bool closed);
+    // A rectangle on the two corners; 1 when made, 0 for coincident corners.
+    int CreateRectangle(CVector corner1, CVector corner2);
+    int CreateRectangleXY(float x1, float y1, float x2, float y2);
+    // Full circles: centre and radius (last point the centre), a diameter
+    // (last point p2), three points (last point p3).
+    CFigure* CreateCircle(CVector centre, float radius);
+    CFigure* CreateCircle2P(CVector p1, CVector p2);
+    CFigure* CreateCircle3P(CVector p1, CVector p2, CVector p3);
+    // The arc about the centre from the start through the sweep (radians;
+    // negative turns clockwise); the last point is the centre.
+    CFigure* CreateArc(CVector centre, CVector start, float sweep);
+    // The same from a radius and two angles in degrees (start along the work
+    // plane's first axis turned by the start angle, sweep end - start).
+    CFigure* CreateArcByAngles(CVector centre, float radius, float startDegrees, float endDegrees);
+    // The counter-clockwise arc between start and end that passes through the
+    // third point (in x and y); the last point is the end.
+    CFigure* CreateArc3P(CVector start, CVector end, CVector through);
+    // The half circle counter-clockwise from p1 to p2; the last point is p2.
+    CFigure* CreateArc2P(CVector p1, CVector p2);
+    // Degree-3 curves (two points: their segment; three: a quadratic),
+    // through the points (flag set) or over them; with knots
+    // taken as given (at least points + 4, finite, never decreasing), weights
+    // in w (one not above 0 or not finite counts as 1). The last point is the
+    // list's last.
+    CFigure* CreateSpline(const std::vector<CVector>& points, bool flag, CDC* dc);
+    CFigure* CreateSplineWithKnots(const std::vector<CVector>& points, const std::vector<double>& knots, bool flag,
+                                   CDC* dc);
+    // The figures from the index on become one block of that name: a "delete"
+    // entry per figure and the block's entry tagged "create#k", so one Undo
+    // gives them back. No counter goes down. Null for an index outside the list.
+    CFigure* GroupFiguresFrom(int first, const std::string& name);
+
+    // ---- Figure properties (CDrawProperties.cpp) -------------------------------
+
+    // A copy of the first selected figure's name record; a fresh one (empty
+    // texts, every number -1) with nothing selected.
+    FigureNameSet GetSelectionProperties() const;
+    // Replaces the first selected figure's name record by a fresh one holding
+    // the name, the author and description when not empty and the cost when
+    // not 0; nothing with nothing selected. Callers that keep fields pass what
+    // GetSelectionProperties gave.
+    void SetSelectionProperties(const std::string& author, const std::string& description,
+                                const std::string& name, double cost);
+    // Clears the filled mark of every highlighted figure on a shown layer.
+    void ClearHighlightedFills(CDC* dc);
+    // Escape during text entry: the highlighted texts' AfterAssignOutline hook.
+    void EndTextEntry();
+    // Attaches the drawing as an observer of the subject (a dialog); whoever
+    // destroys the drawing first detaches it. Null does nothing.
+    void ObserveSubject(CSubject* subject);
+
     // ---- Selection ----------------------------------------------------------
 
     CFigure* GetFirstSelected() const;
@@ -888,6 +955,11 @@ private:
     // layer list (a figure on no listed layer does not count).
     CAABB BoxOfShownLayers();
     void PushUndoEntry(std::unique_ptr<CMemento> memento, std::string name);
+    // AddOwnedFigure, then the centre published and, given one, the last point.
+    CFigure* AddCreatedFigure(std::unique_ptr<CFigure> figure, const CVector* lastPoint);
+    // Replaces the listed figures by the block holding clones of them, in the
+    // order given: a "delete" entry each, then the block's "create#k".
+    CFigure* GroupIntoBlock(const std::vector<CFigure*>& figures, std::unique_ptr<CLibS> block);
     // One entry of Undo or Redo; the answer is the count of further entries
     // its group takes (0 for none).
     int UndoEntry(bool recordRedo);

@@ -109,24 +109,13 @@ void CDraw::ChangeOrder(const std::string& mode) {
 
 void CDraw::GroupSelection(CDC* /*dc*/) {
     if (GetSelectedCount() < 2) return;
-    EndMove();
-    m_dirty = true;
     const std::vector<CFigure*> selected = m_selection;
     m_selection.clear();
-    const auto listed = ListedOnce(selected, m_figures, m_figureCount);
-    auto block = std::make_unique<CLibS>();
     std::vector<CFigure*> children;
-    children.reserve(listed.size());
-    for (const auto& [figure, at] : listed) {
+    for (const auto& [figure, at] : ListedOnce(selected, m_figures, m_figureCount))
         children.push_back(figure);
-        PushDeleteEntry(figure);
-    }
-    block->AddChildren(children);
-    for (int at : IndicesLastFirst(listed))
-        DeleteFigureAt(at);
-    const int grouped = static_cast<int>(listed.size());
-    AddOwnedFigure(std::move(block));
-    TagLastCreate(grouped);
+    GroupIntoBlock(children, std::make_unique<CLibS>());
+    m_dirty = true;
     m_selection.clear();
     m_gripFigureCount = 0;
 }

@@ -994,6 +994,9 @@ public:
     std::uint8_t GetNameFlag() const { return m_savedFlag; }
     std::string GetId() const { return m_id; }
     void SetId(const std::string& id) { m_id = id; }
+    // The two outline lists: segment i runs from entry i of A to entry i of B.
+    const std::vector<CVector>& GetOutlineA() const { return m_outline; }
+    const std::vector<CVector>& GetOutlineB() const { return m_outline2; }
     std::string GetClassName() const { return m_className; }
     const std::string& GetClassNameRef() const { return m_className; }
     std::uint32_t GetByLayerFlags() const { return m_byLayerFlags; }

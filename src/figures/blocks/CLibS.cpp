@@ -79,12 +79,23 @@ CLibS::~CLibS() {
 // ---- The children ---------------------------------------------------------------
 
 void CLibS::AppendChildClone(const CFigure& figure) {
-    std::unique_ptr<CFigure> child = figure.Clone();
+    AppendChild(figure.Clone());
+}
+
+void CLibS::AppendChild(std::unique_ptr<CFigure> child) {
     child->SetEmbedded(1);
     child->SetGroupSelected(0);
     child->SetRecordFlag(1);
     m_children.push_back(std::move(child));
     ++m_childCount;
+}
+
+int CLibS::AdoptChildren(std::vector<std::unique_ptr<CFigure>> figures) {
+    m_children.reserve(m_children.size() + figures.size());
+    for (auto& figure : figures)
+        if (figure) AppendChild(std::move(figure));
+    Refresh();
+    return m_childCount;
 }
 
 int CLibS::AddChild(const CFigure* figure) {

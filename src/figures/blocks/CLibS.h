@@ -62,6 +62,9 @@ public:
     // AddChild for each figure in order with one refresh at the end, so a
     // group of thousands stays linear; nulls are skipped.
     int AddChildren(const std::vector<CFigure*>& figures);
+    // Appends the figures themselves (the block takes them, marked as AddChild
+    // marks its clones) with one refresh at the end; nulls are skipped.
+    int AdoptChildren(std::vector<std::unique_ptr<CFigure>> figures);
     // The child at the index; null outside 0 .. count - 1.
     CFigure* Child(int index) const;
     int ChildCount() override { return m_childCount; }
@@ -201,6 +204,7 @@ public:
 private:
     // The clone AddChild appends, without the refresh.
     void AppendChildClone(const CFigure& figure);
+    void AppendChild(std::unique_ptr<CFigure> child);
     void DrawPivotCross(CDC* dc);
     bool CheckStorable(int depth, std::string* error) const;
 

@@ -60,6 +60,13 @@ CLine& CLine::operator=(const CLine& other) {
 
 CLine::~CLine() = default;
 
+std::unique_ptr<CLine> CLine::PlainCopyOf(const CLine& other) {
+    auto line = std::make_unique<CLine>();
+    *line = other;
+    line->m_className = "CLine";
+    return line;
+}
+
 CVertex* CLine::AppendChainVertex(CMesh& mesh, CVertex* previous, const CVector& point, float param) {
     CVertex* v = mesh.AddVertex(new CVertex(point, param, 0.0f, -1));
     if (previous != nullptr) new CEdge(previous, v, mesh.GetEdgeCount());

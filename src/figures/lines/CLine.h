@@ -125,6 +125,10 @@ public:
     // points), keeping its own id, names, layer and style; then a refresh.
     void TakeGeometryOf(const CLine& other);
 
+    // A plain "CLine" holding the other line's line part (a rectangle or quick
+    // line becomes a polyline of its outline).
+    static std::unique_ptr<CLine> PlainCopyOf(const CLine& other);
+
     // ---- Geometry -------------------------------------------------------------
 
     // The mesh from the outline lists as one open polyline: list A in order,
@@ -136,8 +140,6 @@ public:
     void SetOutlineOn(bool on) { m_outlineOn = on; }
     const std::vector<CVector>& GetFirstInputs() const { return m_firstInputs; }
     const std::vector<CVector>& GetSecondInputs() const { return m_secondInputs; }
-    const std::vector<CVector>& GetOutlineA() const { return m_outline; }
-    const std::vector<CVector>& GetOutlineB() const { return m_outline2; }
     int GetInputStep() const { return m_inputState; }
 
 protected:

@@ -92,8 +92,9 @@ TEST(CDrawArrange, GroupingNeedsTwoAndBindsTheStep) {
     EXPECT_EQ(block->ChildCount(), 3);
     EXPECT_EQ(block->GetId(), "5");
 
+    // The grouped figures come back at the end, in their list order.
     draw.Undo();
-    EXPECT_EQ(Ids(draw), (std::vector<std::string>{"0", "2", "3", "4", "1"}));
+    EXPECT_EQ(Ids(draw), (std::vector<std::string>{"0", "2", "1", "3", "4"}));
     draw.Redo();
     EXPECT_EQ(Ids(draw), (std::vector<std::string>{"0", "2", "5"}));
     EXPECT_EQ(draw.m_undoNames.back(), "create#3");
