@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "figures/base/CFigure.h"
+#include "figures/curves/CBezier.h"
 #include "geometry/CTVector.h"
 
 namespace {
@@ -53,13 +54,14 @@ bool CFigure::IsSameAs(CFigure* other) {
     if (!NearXYZ(m_fadeStart, other->m_fadeStart) || !NearXYZ(m_fadeEnd, other->m_fadeEnd)) return false;
 
     if (!composite) {
-        // The curve branch (control points) joins with the curves.
         const std::vector<CVector> a = GetVertexPositions();
         const std::vector<CVector> b = other->GetVertexPositions();
         if (a.size() != b.size()) return false;
         for (std::size_t i = 0; i < a.size(); ++i)
             if (!NearXYZ(a[i], b[i])) return false;
-        return true;
+        // Two curves must also agree in their control points (a moved
+        // control point of a curve not yet built leaves the mesh as it was).
+        return SameCurveControls(*this, *other);
     }
     const int children = ChildCount();
     if (children != other->ChildCount()) return false;
