@@ -43,6 +43,9 @@ public:
     // Told the document's title (Title) whenever it changes: a new drawing,
     // an open, a save under another name.
     void SetTitleChanged(std::function<void(const std::string&)> changed) { m_titleChanged = std::move(changed); }
+    // Told the drawing that Open (or any read) swapped in, so that its
+    // observers follow it.
+    void SetDrawingAdopted(std::function<void(CDraw*)> adopted) { m_drawingAdopted = std::move(adopted); }
 
     // File > New: an empty drawing, untitled and unmodified.
     bool OnNewDocument();
@@ -81,6 +84,7 @@ private:
     CCadView* m_view = nullptr;
     std::function<void()> m_closeMainWindow;
     std::function<void(const std::string&)> m_titleChanged;
+    std::function<void(CDraw*)> m_drawingAdopted;
     std::string m_path;
     int m_saveKind = kSaveNative092;
 };

@@ -37,6 +37,7 @@
 #include "platform/render/d2d_on_dc.h"
 #include "platform/render_types.h"
 #include "render3d/CRender.h"
+#include "ui/UiPaint.h"
 #include "ui/UiTheme.h"
 #include "view/CCadView.h"
 
@@ -55,6 +56,7 @@ void ResetProcessState() {
     ResetOpenFileDialog();
     ResetImagexReports();
     ResetD2DState();
+    SetDpiScaleOverride(0);
     // FigureBox::Edits() is left as it is: it only ever grows.
     ResetFigureState();
     ResetFigureInteraction();
