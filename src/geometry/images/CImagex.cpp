@@ -184,11 +184,12 @@ bool CImagex::Read(const ByteSource& source, const std::string& name) {
     const std::int64_t stride = DibStride(width, header.biBitCount);
     const std::int64_t size = stride * rows;
     // The rows the file says it holds are read and the rest left zero, but
-    // the file must have the bytes of every row but the last: a header of a
-    // few bytes must not promise a quarter gigabyte.
-    if (size - stride > 0) {
+    // the file must have the bytes of every row but the last (of at most
+    // 4 KB): a header of a few bytes must not promise a quarter gigabyte.
+    const std::int64_t needed = size - std::min<std::int64_t>(stride, 4096);
+    if (needed > 0) {
         std::uint8_t last = 0;
-        if (source(static_cast<std::int64_t>(bitsOffset) + size - stride - 1, &last, 1) != 1)
+        if (source(static_cast<std::int64_t>(bitsOffset) + needed - 1, &last, 1) != 1)
             return Fail(name, "Failed to read bits\n", errno);
     }
     std::vector<std::uint8_t> bits;

@@ -141,6 +141,13 @@ TEST_F(CImagexTest, EveryMessageFromACraftedFile) {
              b.resize(71);
          },
          {"Failed to read bits\n"}},
+        {"one row of 50 million pixels promised by a header alone",
+         [](auto& b) {
+             Set32(b, kWidth, 50331651);
+             Set32(b, kHeight, 0xFFFFFFFFu);
+             b.resize(54);
+         },
+         {"Failed to read bits\n"}},
         {"more than the last row missing",
          [](auto& b) {
              Set32(b, kHeight, 4); // 2 of 4 rows held

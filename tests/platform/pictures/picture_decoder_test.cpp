@@ -129,6 +129,10 @@ TEST(PictureDecoderTest, RefusesAPromiseTheBytesCannotHold) {
     for (int i = 0; i < 4; ++i)
         Put32(twoRowsShort, 0xFF00FF00u);
     EXPECT_FALSE(DecodePictureBytes(twoRowsShort.data(), twoRowsShort.size(), picture));
+    // Top-down (a negative height) with a single row of 10^7 pixels: the
+    // row's 40 MB are not there.
+    std::vector<std::uint8_t> oneRow = BmpHeader(10000000, -1);
+    EXPECT_FALSE(DecodePictureBytes(oneRow.data(), oneRow.size(), picture));
 
     // A plain white 2000 x 2000 PNG compresses far, yet within the bound.
     QImage white(2000, 2000, QImage::Format_RGB32);
