@@ -129,6 +129,8 @@ bool CCadApp::InitInstance(const std::vector<std::string>& args) {
     m_doc->Drawing()->FillLayerList(&m_frame->LayerList());
     CMainFrame* frame = m_frame.get();
     m_doc->SetCloseMainWindow([frame] { frame->close(); });
+    m_doc->SetTitleChanged([frame](const std::string& title) { frame->ShowDocumentTitle(title); });
+    frame->ShowDocumentTitle(m_doc->Title());
     CCadDoc* doc = m_doc.get();
     m_frame->SetCloseGuard([doc] { return doc->SaveModified(); });
     m_frame->SetFileDropHandler([this](const std::string& path) { OpenDroppedFile(path); });

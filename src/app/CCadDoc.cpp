@@ -128,6 +128,7 @@ std::string CCadDoc::Title() const {
 void CCadDoc::SetPathName(const std::string& path) {
     m_path = path;
     AddRecentFile(path);
+    if (m_titleChanged) m_titleChanged(Title());
 }
 
 void CCadDoc::AdoptDrawing(std::unique_ptr<CDraw> drawing) {
@@ -158,6 +159,7 @@ bool CCadDoc::OnNewDocument() {
         m_view->InvalidateAll();
     m_path.clear();
     m_saveKind = kSaveNative092;
+    if (m_titleChanged) m_titleChanged(Title());
     return true;
 }
 

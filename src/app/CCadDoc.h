@@ -40,6 +40,9 @@ public:
     void SetView(CCadView* view) { m_view = view; }
     // What closes the main window as its close box does (File > Exit).
     void SetCloseMainWindow(std::function<void()> close) { m_closeMainWindow = std::move(close); }
+    // Told the document's title (Title) whenever it changes: a new drawing,
+    // an open, a save under another name.
+    void SetTitleChanged(std::function<void(const std::string&)> changed) { m_titleChanged = std::move(changed); }
     // Told the drawing that Open (or any read) swapped in, so that its
     // observers follow it.
     void SetDrawingAdopted(std::function<void(CDraw*)> adopted) { m_drawingAdopted = std::move(adopted); }
@@ -80,6 +83,7 @@ private:
     std::unique_ptr<CDraw> m_drawing;
     CCadView* m_view = nullptr;
     std::function<void()> m_closeMainWindow;
+    std::function<void(const std::string&)> m_titleChanged;
     std::function<void(CDraw*)> m_drawingAdopted;
     std::string m_path;
     int m_saveKind = kSaveNative092;

@@ -180,6 +180,10 @@ int FindListRow(const LayerListControl& list, const std::string& name) {
 
 // ---- Creation ---------------------------------------------------------------------
 
+void CMainFrame::ShowDocumentTitle(const std::string& title) {
+    setWindowTitle(ToQt(title) + QStringLiteral(" - OrvoCAD"));
+}
+
 CMainFrame::CMainFrame(QWidget* parent)
     : QMainWindow(parent), m_clock([] { return std::time(nullptr); }) {
     setWindowTitle(QStringLiteral("OrvoCAD"));

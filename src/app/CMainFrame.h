@@ -93,6 +93,9 @@ public:
     }
     // The document and view that the layer operations work on.
     void SetDocument(CCadDoc* doc) { m_doc = doc; }
+    // The title bar names the document as a desktop program does:
+    // "Untitled - OrvoCAD", "plan.ovd - OrvoCAD".
+    void ShowDocumentTitle(const std::string& title);
     void SetView(CCadView* view) { m_view = view; }
     CCadDoc* Document() const { return m_doc; }
     CCadView* View() const { return m_view; }

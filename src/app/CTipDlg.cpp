@@ -2,6 +2,7 @@
 
 #include "app/CommandResources.h"
 #include "platform/Profile.h"
+#include "platform/input_file.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "platform/tip_lines.h"
@@ -49,8 +50,19 @@ std::string FileCreationStamp(const std::string& path) {
 CTipDlg::CTipDlg(QWidget* parent, const std::string& path) : QDialog(parent) {
     m_showAtStartUp = GetProfileInt("Tip", "StartUp", 0) == 0;
     long position = GetProfileInt("Tip", "FilePos", 0);
-    m_file = std::fopen(path.c_str(), "r");
-    if (m_file) {
+    InputFile input;
+    bool tooLarge = false;
+    if (input.Open(Cp1252ToUtf16(path))) {
+        tooLarge = input.Size() > kLargestTipsFile;
+        if (!tooLarge) {
+            m_bytes.resize(static_cast<std::size_t>(input.Size()));
+            if (input.ReadAt(0, m_bytes.data(), input.Size()) == input.Size())
+                m_file = fmemopen(m_bytes.data(), m_bytes.size(), "r");
+        }
+    }
+    if (tooLarge) {
+        ShowMessageBox(String(kStringTipsTrouble));
+    } else if (m_file) {
         std::string stamp = FileCreationStamp(path);
         // A replaced tips file starts again from its first tip.
         if (!HasProfileEntry("Tip", "TimeStamp") || GetProfileString("Tip", "TimeStamp") != stamp) {

@@ -1,6 +1,8 @@
 #pragma once
 // The tip of the day: one line at a time from "tips.txt", continuing where
-// the last dialog stopped (profile section "Tip").
+// the last dialog stopped (profile section "Tip"). The file is read as every
+// other input file is: a regular file only (a pipe or device by that name
+// cannot hold up start-up), of at most kLargestTipsFile bytes.
 
 #include <QDialog>
 #include <cstdio>
@@ -8,6 +10,8 @@
 
 class QCheckBox;
 class QLabel;
+
+inline constexpr long long kLargestTipsFile = 4 * 1024 * 1024;
 
 class CTipDlg : public QDialog {
     Q_OBJECT
@@ -29,6 +33,8 @@ public:
 private:
     bool m_showAtStartUp = true;
     std::string m_tip;
+    // The tips file's bytes, read whole; m_file reads them as a stream.
+    std::string m_bytes;
     std::FILE* m_file = nullptr;
     QLabel* m_tipLabel = nullptr;
     QCheckBox* m_startUp = nullptr;

@@ -17,6 +17,18 @@
 namespace {
 constexpr COLORREF kOverlayColour = RGB(42, 112, 219);
 
+// One pixel on, one off. Only the cosmetic pen of the extended creation
+// takes the alternate style; the three-argument creation refuses it (and a
+// refused pen would leave the line solid).
+CPen DottedOverlayPen() {
+    LOGBRUSH brush;
+    brush.lbStyle = BS_SOLID;
+    brush.lbColor = kOverlayColour;
+    CPen pen;
+    pen.CreatePen(PS_COSMETIC | PS_ALTERNATE, 1, brush);
+    return pen;
+}
+
 // The figure lists of one invalidation above this size repaint everything.
 constexpr std::size_t kMostFiguresForDirtyArea = 400;
 constexpr int kFigureMargin = 24;
@@ -267,8 +279,7 @@ void CCadView::OnDraw(CDC* pDC) {
     if (m_fastDrag)
         DrawFastDrag();
     if (m_tool == 77 && !m_fadePath.empty()) {
-        CPen pen;
-        pen.CreatePen(PS_ALTERNATE, 1, kOverlayColour);
+        CPen pen = DottedOverlayPen();
         CPen old = pDC->SelectObject(pen);
         std::vector<CPoint> points;
         for (const CVector& v : m_fadePath)
@@ -316,8 +327,7 @@ void CCadView::DrawMeasureReadout(CDC* dc) {
         }
     }
     if (end.x != m_measureTo.x || end.y != m_measureTo.y || end.z != m_measureTo.z) {
-        CPen leader;
-        leader.CreatePen(PS_ALTERNATE, 1, kOverlayColour);
+        CPen leader = DottedOverlayPen();
         dc->SelectObject(leader);
         dc->MoveTo(b);
         dc->LineTo(m_measureTo.ToScreenPoint());

@@ -175,6 +175,22 @@ TEST_F(CCadAppTest, TheLastPresentedFrameShowsAnOpenedLine) {
     EXPECT_GT(DarkPixelsShown(app), empty + 5);
 }
 
+TEST_F(CCadAppTest, TheTitleBarNamesTheDocument) {
+    const std::string path = SavedDrawing(folder, "plan.ovd", 2);
+    CCadApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    QMainWindow* frame = app.MainFrame();
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Untitled - OrvoCAD"));
+    openName = path;
+    EXPECT_TRUE(Commands().Run(kIdFileOpen));
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("plan.ovd - OrvoCAD"));
+    saveName = folder.File("copy.ovd");
+    EXPECT_TRUE(Commands().Run(kIdFileSaveAs));
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("copy.ovd - OrvoCAD"));
+    EXPECT_TRUE(Commands().Run(kIdFileNew));
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Untitled - OrvoCAD"));
+}
+
 TEST_F(CCadAppTest, TheApplicationsCommandsRunThroughTheRegistry) {
     std::string path = SavedDrawing(folder, "recent.ovd", 3);
     AddRecentFile(path);

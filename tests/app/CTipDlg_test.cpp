@@ -9,6 +9,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -85,6 +87,25 @@ TEST_F(CTipDlgTest, MissingFileAndTheStartUpCheckBox) {
     EXPECT_EQ(GetProfileInt("Tip", "StartUp", 0), 1);
     CTipDlg again(nullptr, folder.File("none.txt"));
     EXPECT_FALSE(again.ShowAtStartUp());
+}
+
+// Only a regular file of modest size is read: a pipe by that name (which
+// would block start-up), a folder or a link to an endless device count as no
+// tips file; a file past the limit is trouble reading.
+TEST_F(CTipDlgTest, OnlyARegularFileOfModestSizeIsRead) {
+    const std::string fifo = folder.File("fifo.txt");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string link = folder.File("zero.txt");
+    ASSERT_EQ(symlink("/dev/zero", link.c_str()), 0);
+    for (const std::string& path : {fifo, link, folder.File("")}) {
+        CTipDlg dlg(nullptr, path);
+        EXPECT_EQ(dlg.Tip(), "Tips file does not exist in the prescribed directory") << path;
+    }
+    EXPECT_TRUE(boxes.empty());
+    const std::string large = Write(std::string(static_cast<std::size_t>(kLargestTipsFile) + 1, 'x'));
+    CTipDlg dlg(nullptr, large);
+    EXPECT_EQ(dlg.Tip(), "");
+    EXPECT_EQ(boxes, std::vector<std::string>{"Trouble reading the tips file"});
 }
 
 TEST_F(CTipDlgTest, AnswererClosesTheShownDialogByItsButton) {

@@ -6,7 +6,9 @@
 // record.
 //
 // What must hold: a failed read gives no figure; a successful one is saved,
-// and that save reads back whole, to the end, with the same control data.
+// and that save reads back whole, to the end, with the same control data; a
+// clone of what was read writes no more bytes (its grid costs what the
+// record held).
 
 #include <memory>
 #include <optional>
@@ -49,5 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(r.AtEnd());
     FUZZ_CHECK(static_cast<CBezier&>(*again).ControlPointCount() == curve.ControlPointCount());
     FUZZ_CHECK(static_cast<CBezier&>(*again).uKnots.size() == curve.uKnots.size());
+    std::unique_ptr<CFigure> clone = curve.Clone();
+    ByteWriter cw;
+    FUZZ_CHECK(WriteFigureRecord(kFigureBezier, *clone, cw, nullptr));
+    FUZZ_CHECK(cw.Size() <= w.Size());
     return 0;
 }

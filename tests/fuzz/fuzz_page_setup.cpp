@@ -7,13 +7,14 @@
 // position where it was, any other ends after the block; a read that answers
 // false changes nothing; one that answers true gives settings inside every
 // repaired range, which write back as the 136-byte block and read back to the
-// same bytes.
+// same bytes, and place a drawing on a page without overflowing.
 
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "drawing/page/PrintSettings.h"
+#include "drawing/print/PageTiling.h"
 #include "fuzz/fuzz_check.h"
 #include "platform/bytes.h"
 
@@ -75,5 +76,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(PrintSettings::ReadBlock(again, back));
     FUZZ_CHECK(again == settings);
     FUZZ_CHECK(Written(again) == written);
+
+    // The print job of these settings places a drawing on a page without
+    // overflowing (a scale of 10^6 : 1 reaches far past any device).
+    DeviceMetrics a4;
+    a4.dpiX = a4.dpiY = 254;
+    a4.paper = CSize(2100, 2970);
+    a4.printable = CSize(2100, 2970);
+    PrintJobSettings job = MakePrintSettings(settings, 1.0);
+    PrintPlacement placement;
+    FUZZ_CHECK(ComputePageTiling(nullptr, CRect{0, 0, 5000, 4000}, 1.0, job, placement, &a4));
+    FUZZ_CHECK(placement.target.right > placement.target.left && placement.target.bottom > placement.target.top);
+    FUZZ_CHECK(placement.PageCount() >= 1 && placement.PageCount() <= 2500);
     return 0;
 }

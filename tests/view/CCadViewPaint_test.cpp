@@ -142,6 +142,31 @@ TEST_F(CCadViewPaintTest, MeasureReadoutFormatsMillimetresAndDrawsNothingForNoLe
     EXPECT_EQ(view->PresentedFrame(), blank);
 }
 
+// The horizontal measure's leader, from the measured end up to the pointer,
+// is dotted: one pixel on, one off.
+TEST_F(CCadViewPaintTest, MeasureLeaderIsDotted) {
+    Show(400, 300);
+    const QImage blank = view->PresentedFrame().copy();
+    view->SetTool(30);
+    view->m_measureOn = true;
+    view->m_measureFrom = CVector(0, 0, 0, 1);
+    view->m_measureTo = CVector(60, 60, 0, 1);
+    view->InvalidateAll();
+    Paint();
+    const QImage frame = view->PresentedFrame().copy();
+    const CPoint b = view->WorldToClient(CVector(60, 0, 0, 1));
+    const CPoint t = view->WorldToClient(view->m_measureTo);
+    ASSERT_GT(std::abs(t.y - b.y), 20);
+    ASSERT_TRUE(frame.rect().contains(b.x, b.y) && frame.rect().contains(t.x, t.y));
+    const int step = t.y > b.y ? 1 : -1;
+    std::vector<bool> on;
+    for (int y = b.y + 8 * step; y != t.y - 2 * step; y += step)
+        on.push_back(frame.pixel(b.x, y) != blank.pixel(b.x, y));
+    ASSERT_GT(on.size(), 10u);
+    for (std::size_t i = 1; i < on.size(); ++i)
+        EXPECT_NE(on[i], on[i - 1]) << "pixel " << i << " of the leader";
+}
+
 TEST_F(CCadViewPaintTest, CopyBackBufferRefusesAStaleOrMostlyPendingBuffer) {
     Add("A", 0, 0, 100);
     Show(400, 300);

@@ -369,10 +369,22 @@ bool CDraw::ReadOlderDrawing(CDC* dc, ByteReader& file) {
         return fail();
     }
     ProcessStateGuard guard;
-    std::int32_t version = 0;
-    std::int32_t count = 0;
+    // An unknown version is refused before anything after it is read.
+    if (file.Remaining() < 4) {
+        FailWith(file, kNotADrawing);
+        return fail();
+    }
+    const std::int32_t version = file.ReadI32();
+    if (version < 0 || version > kNewestVersion) {
+        FailWith(file, version > kNewestVersion ? kNewerDrawing : kNotADrawing);
+        return fail();
+    }
+    const std::int32_t count = file.ReadI32();
     // The smallest older table entry is an offset and an empty name.
-    if (!ReadHeader(file, version, count, 8)) return fail();
+    if (file.Failed() || count < 0 || !file.CanHold(count, 8)) {
+        FailWith(file, kNotADrawing);
+        return fail();
+    }
     FileVersionScope scope(version);
 
     auto camera = std::make_unique<CCAM>();

@@ -13,6 +13,9 @@
 namespace {
 
 constexpr std::size_t kLongestConstraintName = 4096;
+// The largest constraint serial a file may set: half the int range, leaving
+// a billion numbers for the constraints made after it.
+constexpr std::int32_t kLargestFileSerial = 1 << 30;
 constexpr std::uint32_t kDefaultColour = 0x0F0F0F;
 
 int Count(const std::vector<CFigure*>& figures) {
@@ -117,9 +120,14 @@ std::unique_ptr<CConstraint> ReadConstraintRecord(ByteReader& file, const std::v
     auto c = std::make_unique<CConstraint>(figures[static_cast<std::size_t>(indexA)],
                                            figures[static_cast<std::size_t>(indexB)]);
     c->m_kind = kind;
-    c->m_serial = serial;
-    int& counter = ConstraintSerialCounter();
-    if (counter < serial) counter = serial;
+    // A serial past kLargestFileSerial keeps the number the constraint just
+    // drew: raising the process-wide counter that far would overflow it at
+    // the next constraint.
+    if (serial <= kLargestFileSerial) {
+        c->m_serial = serial;
+        int& counter = ConstraintSerialCounter();
+        if (counter < serial) counter = serial;
+    }
     c->m_paramA = paramA;
     c->m_paramB = paramB;
     c->m_value = value;

@@ -15,8 +15,14 @@ CRect Normalised(CRect r) {
     return r;
 }
 
+// Device pixels, rounded and kept within +-2^29, so that a scale read from a
+// file (10^6 : 1, say) neither overflows the conversion nor the width of a
+// rectangle between two such values.
 int Round(double v) {
-    return static_cast<int>(std::floor(v + 0.5));
+    constexpr double kLimit = 536870912.0;
+    const double r = std::floor(v + 0.5);
+    if (!(r > -kLimit)) return -static_cast<int>(kLimit); // NaN too
+    return r < kLimit ? static_cast<int>(r) : static_cast<int>(kLimit);
 }
 } // namespace
 

@@ -764,7 +764,7 @@ int CDraw::UndoEntry(bool recordRedo) {
         }
         if (StartsWith(s, "layer|")) {
             const LayerUndoRecord parsed = LayerUndoRecord::Parse(s);
-            if (parsed.layer.name.empty()) return 0; // malformed: consumed, nothing changes
+            if (!parsed.complete) return 0; // malformed: consumed, nothing changes
             const std::size_t at = std::min<std::size_t>(static_cast<std::size_t>(std::max(parsed.position, 0)),
                                                          m_layers.size());
             m_layers.insert(m_layers.begin() + static_cast<std::ptrdiff_t>(at), parsed.layer);
@@ -864,7 +864,7 @@ int CDraw::RedoEntry() {
     }
     if (StartsWith(s, "layer|")) {
         const LayerUndoRecord parsed = LayerUndoRecord::Parse(s);
-        if (parsed.layer.name.empty()) return 0;
+        if (!parsed.complete) return 0;
         const auto found = std::find_if(m_layers.begin(), m_layers.end(),
                                         [&](const LayerRecord& layer) { return layer.name == parsed.layer.name; });
         if (found != m_layers.end()) m_layers.erase(found);

@@ -4,6 +4,8 @@
 
 namespace {
 
+constexpr const char* kOneEmptyName = "\\";
+
 void AppendEscaped(std::string& out, const std::string& text) {
     for (char c : text) {
         if (c == '\\' || c == '|' || c == ',') out += '\\';
@@ -46,6 +48,7 @@ std::string FormatLayerUndoText(const LayerRecord& layer, std::int32_t position,
     AppendEscaped(text, layer.name);
     text += '|' + std::to_string(position) + '|' + std::to_string(layer.order) + '|' + (layer.hidden ? "1" : "0") +
             '|' + (layer.locked ? "1" : "0") + '|' + (deleted ? "d" : "m") + '|' + std::to_string(count) + '|';
+    if (names.size() == 1 && names[0].empty()) return text + kOneEmptyName;
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (i > 0) text += ',';
         AppendEscaped(text, names[i]);
@@ -55,6 +58,7 @@ std::string FormatLayerUndoText(const LayerRecord& layer, std::int32_t position,
 
 LayerUndoRecord LayerUndoRecord::Parse(const std::string& text) {
     std::vector<std::string> fields = SplitKeepingEscapes(text, '|');
+    const bool complete = fields.size() >= 9;
     if (fields.size() < 9) fields.resize(9);
     const auto plain = [&](std::size_t i) { return Unescape(fields[i]); };
     LayerUndoRecord record;
@@ -66,7 +70,10 @@ LayerUndoRecord LayerUndoRecord::Parse(const std::string& text) {
     record.layer.active = !record.layer.locked;
     record.deleted = plain(6) == "d";
     record.count = std::atoi(plain(7).c_str());
-    if (!fields[8].empty())
+    record.complete = complete;
+    if (fields[8] == kOneEmptyName)
+        record.figureNames.emplace_back();
+    else if (!fields[8].empty())
         for (const std::string& name : SplitKeepingEscapes(fields[8], ','))
             record.figureNames.push_back(Unescape(name));
     return record;

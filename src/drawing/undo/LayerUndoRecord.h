@@ -7,7 +7,10 @@
 //
 // A "\", "|" or "," inside a layer or figure name is written with a
 // backslash in front ("XREF\|Walls") and Parse takes it back; texts without
-// them are the plain form above.
+// them are the plain form above. Empty names round-trip like any other: a
+// layer named "" gives "layer||...", and a list of one empty figure name,
+// which would read as no name at all, is written as a lone "\" (an escape of
+// nothing, which no other list gives).
 
 #include <cstdint>
 #include <string>
@@ -21,6 +24,8 @@ struct LayerUndoRecord {
     std::int32_t count = 0;
     bool deleted = true;
     std::vector<std::string> figureNames;
+    // The text held all nine fields (every text FormatLayerUndoText writes does).
+    bool complete = false;
 
     // Splits at unescaped "|" (completing to nine fields with empty ones)
     // and the names at unescaped ","; numbers read as atoi does; active is

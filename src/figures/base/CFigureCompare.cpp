@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "figures/base/CFigure.h"
+#include "figures/curves/CBezier.h"
 #include "geometry/CTVector.h"
 
 namespace {
@@ -53,14 +54,15 @@ bool CFigure::IsSameAs(CFigure* other) {
     if (!NearXYZ(RareOrDefault().fadeStart, other->RareOrDefault().fadeStart) || !NearXYZ(RareOrDefault().fadeEnd, other->RareOrDefault().fadeEnd)) return false;
 
     if (!composite) {
-        // The curve branch (control points) joins with the curves.
         const std::vector<CVector> a = GetVertexPositions();
         const std::vector<CVector> b = other->GetVertexPositions();
         if (a.size() != b.size()) return false;
         for (std::size_t i = 0; i < a.size(); ++i)
             if (!NearXYZ(a[i], b[i])) return false;
-        // Closing an outline adds an edge and moves no vertex.
-        return m_mesh.EdgeMap().size() == other->m_mesh.EdgeMap().size();
+        // Closing an outline adds an edge and moves no vertex; two curves
+        // must also agree in their control points (a moved control point of a
+        // curve not yet built leaves the mesh as it was).
+        return m_mesh.EdgeMap().size() == other->m_mesh.EdgeMap().size() && SameCurveControls(*this, *other);
     }
     const int children = ChildCount();
     if (children != other->ChildCount()) return false;

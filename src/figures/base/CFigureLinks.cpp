@@ -63,8 +63,13 @@ void CFigure::SetMeshPoint(const CVector& value, int edgeId, int which) {
     const CEdge* edge = m_mesh.GetEdge(edgeId);
     if (edge == nullptr) return;
     CVertex* moved = which <= 0 ? edge->GetEnd() : which == 1 ? edge->GetStart() : nullptr;
-    if (moved == nullptr) return;
     FigureMoves::Scope wave;
+    if (moved == nullptr) {
+        // Nothing moves, but the figure's constraints are applied again all
+        // the same (those not busy), as after any other call.
+        FigureMoves::OwnListMoved(this, nullptr);
+        return;
+    }
     m_mesh.SetEdgeVector(value, edgeId, which);
     FigureMoves::VerticesMoved(this, &moved, 1);
 }

@@ -28,6 +28,11 @@ namespace {
 
 constexpr std::size_t kPointSize = 32; // CVector::Write
 constexpr std::int32_t kMaxRecordSamples = 1000000;
+// The most u or v samples a record may announce: reading fills a parameter
+// list of that many doubles, which no bytes of the record back. A curve is
+// sampled at 150 points or at its flattened screen points, a surface at far
+// fewer; 2^16 keeps a hostile record's lists to a megabyte.
+constexpr std::int32_t kMaxRecordSampleCount = 1 << 16;
 constexpr std::uint8_t kWholeGridFlag = 2;
 
 // The curve part of the record, as read, before it goes into the curve.
@@ -79,10 +84,15 @@ std::int64_t GridCount(const CurveRecord& r, std::size_t remaining) {
 }
 
 // The number of grid points the curve writes back: a surface or volume always
-// writes its whole grid, whatever layout it was read from, so an older layout
-// (or a volume flag beside a surface grid) must not announce a grid far
-// larger than a record may hold.
-bool WrittenGridFits(const CurveRecord& r) {
+// writes its whole grid, whatever layout it was read from, and a curve keeps
+// what it writes within a small multiple of the points its record holds. An
+// older layout holds nu x nv of the (nu + 1)(nv + 1) points (at most 4 times
+// as many for nu, nv >= 1); counts that announce more than kGridGrowth times
+// the points held (a grid of a million points from a record of none) are
+// refused, as is a grid past kMaxRecordSamples.
+constexpr std::int64_t kGridGrowth = 8;
+
+bool WrittenGridFits(const CurveRecord& r, std::int64_t held) {
     if (r.surface == 0 && r.volume == 0) return true;
     std::int64_t count = 1;
     const int axes = r.volume != 0 ? 3 : 2;
@@ -90,7 +100,7 @@ bool WrittenGridFits(const CurveRecord& r) {
         count *= std::int64_t{r.counts[i]} + 1;
         if (count > kMaxRecordSamples) return false;
     }
-    return true;
+    return count <= kGridGrowth * (held + 1);
 }
 
 bool ReadHeader(ByteReader& file, CurveRecord& r) {
@@ -108,7 +118,7 @@ bool ReadHeader(ByteReader& file, CurveRecord& r) {
     for (int i = 0; i < 3; ++i)
         if (r.samples[i] < 0 || r.counts[i] < 0 || r.degrees[i] < 0 || r.knotCounts[i] < 0)
             return Damaged(file, "it holds a negative count or degree.");
-    if (r.samples[0] > kMaxRecordSamples || r.samples[1] > kMaxRecordSamples)
+    if (r.samples[0] > kMaxRecordSampleCount || r.samples[1] > kMaxRecordSampleCount)
         return Damaged(file, "its sample count is too large.");
     return true;
 }
@@ -132,7 +142,7 @@ bool ReadCurveFields(ByteReader& file, CurveRecord& r) {
     if (!ReadPointList(file, r.points, r.counts[0])) return false;
     const std::int64_t grid = GridCount(r, file.Remaining());
     if (grid < 0) return Damaged(file, "its counts run past the end of the file.");
-    if (!WrittenGridFits(r)) return Damaged(file, "its grid is too large.");
+    if (!WrittenGridFits(r, grid)) return Damaged(file, "its grid announces more points than it holds.");
     if (!ReadPointList(file, r.grid, grid)) return false;
     for (int i = 0; i < 3; ++i) {
         if (!file.CanHold(r.knotCounts[i], sizeof(double)))

@@ -183,6 +183,15 @@ bool CImagex::Read(const ByteSource& source, const std::string& name) {
         return Fail(name, "Out of memory for DIB bits\n", ENOMEM);
     const std::int64_t stride = DibStride(width, header.biBitCount);
     const std::int64_t size = stride * rows;
+    // The rows the file says it holds are read and the rest left zero, but
+    // the file must have the bytes of every row but the last (of at most
+    // 4 KB): a header of a few bytes must not promise a quarter gigabyte.
+    const std::int64_t needed = size - std::min<std::int64_t>(stride, 4096);
+    if (needed > 0) {
+        std::uint8_t last = 0;
+        if (source(static_cast<std::int64_t>(bitsOffset) + needed - 1, &last, 1) != 1)
+            return Fail(name, "Failed to read bits\n", errno);
+    }
     std::vector<std::uint8_t> bits;
     try {
         bits.assign(static_cast<std::size_t>(size), 0);
@@ -193,7 +202,7 @@ bool CImagex::Read(const ByteSource& source, const std::string& name) {
     const std::int64_t wanted = std::clamp<std::int64_t>(stated, 0, size);
     if (wanted > 0 && source(bitsOffset, bits.data(), wanted) != wanted)
         return Fail(name, "Failed to read bits\n", errno);
-    if (topDown) {
+    if (topDown && size > 0) { // no rows (a width of 0): nothing to turn
         // Kept as every other file is: rows from the bottom, positive height.
         std::vector<std::uint8_t> row(static_cast<std::size_t>(stride));
         for (std::int64_t a = 0, b = rows - 1; a < b; ++a, --b) {

@@ -7,6 +7,8 @@
 #include <QImageReader>
 #include <QString>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
@@ -14,25 +16,71 @@
 
 namespace {
 
-// What 2^26 pixels take in Qt's widest image format (8 bytes a pixel), in MB.
-// Qt's own default is lower, which would refuse pictures the program accepts.
-constexpr int kAllocationLimitMb = static_cast<int>(kMaxPicturePixels * 8 / (1024 * 1024));
+// What the decoder's own buffer of the largest picture takes (4 bytes a
+// pixel, ARGB32), in MB: a plug-in may allocate no more than that, which is
+// below what a fill made from it keeps.
+constexpr int kAllocationLimitMb = static_cast<int>(kMaxPicturePixels * 4 / (1024 * 1024));
+
+// The most pixels a byte of a compressed raster format can stand for: deflate
+// shrinks at most 1032 : 1, at 8 pixels a byte (1 bit a pixel); LZW, run
+// lengths and JPEG blocks stay below that.
+constexpr std::int64_t kMostPixelsPerByte = 1032 * 8;
+// An uncompressed BMP may lack its last row, up to this many bytes of it.
+constexpr std::int64_t kMostMissingRowBytes = 4096;
+
+std::uint32_t Le32(const QByteArray& b, int at) {
+    return static_cast<std::uint8_t>(b[at]) | static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[at + 1])) << 8 |
+           static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[at + 2])) << 16 |
+           static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[at + 3])) << 24;
+}
+
+// Whether the file's bytes can hold the pixels its header promises. Decoders
+// fill what is missing (a 71-byte BMP may promise 4096 x 4096), so a promise
+// the bytes cannot back is refused before anything is decoded: an
+// uncompressed BMP must hold all its rows but the last (of at most 4 KB), a run-length one at
+// most 256 pixels a byte, any other raster format kMostPixelsPerByte. Vector
+// formats draw at any size and are not bound.
+bool BytesCanHold(const QByteArray& head, std::int64_t bytes, const QByteArray& format, QSize size) {
+    if (format == "svg" || format == "svgz") return true;
+    const std::int64_t pixels = static_cast<std::int64_t>(size.width()) * size.height();
+    if (format == "bmp" || format == "dib") {
+        if (head.size() >= 34 && Le32(head, 14) >= 40) {
+            const std::int64_t bits = static_cast<std::uint8_t>(head[28]) | static_cast<std::uint8_t>(head[29]) << 8;
+            const std::uint32_t compression = Le32(head, 30);
+            if (compression == 1 || compression == 2) return pixels <= 256 * bytes;
+            if (compression == 0 || compression == 3 || compression == 6) {
+                const std::int64_t stride = (size.width() * std::max<std::int64_t>(bits, 1) + 31) / 32 * 4;
+                const std::int64_t rows = stride * size.height();
+                return rows - std::min<std::int64_t>(stride, kMostMissingRowBytes) <=
+                       bytes - static_cast<std::int64_t>(Le32(head, 10));
+            }
+        }
+    }
+    return pixels <= kMostPixelsPerByte * bytes;
+}
 
 bool Decode(QIODevice& device, DecodedPicture& out) {
     out = DecodedPicture();
     QImageReader::setAllocationLimit(kAllocationLimitMb);
+    const QByteArray head = device.peek(54);
+    const std::int64_t bytes = device.size();
     QImageReader reader(&device);
     reader.setAutoTransform(false);
     // Refuse an oversized picture from its header, before anything is decoded.
     const QSize announced = reader.size();
-    if (announced.isValid() &&
-        static_cast<std::int64_t>(announced.width()) * announced.height() > kMaxPicturePixels)
+    // A top-down BMP announces a negative height: its size counts all the same.
+    const QSize promised(std::abs(announced.width()), std::abs(announced.height()));
+    if (!promised.isEmpty() &&
+        (static_cast<std::int64_t>(promised.width()) * promised.height() > kMaxPicturePixels ||
+         !BytesCanHold(head, bytes, reader.format(), promised)))
         return false;
     QImage image;
     if (!reader.read(&image) || image.isNull()) return false; // the first frame
     const std::int64_t w = image.width();
     const std::int64_t h = image.height();
     if (w <= 0 || h <= 0 || w * h > kMaxPicturePixels) return false;
+    // A format that states no size up front is held to the same bound.
+    if (promised.isEmpty() && !BytesCanHold(head, bytes, reader.format(), image.size())) return false;
     if (image.format() != QImage::Format_ARGB32) image = image.convertToFormat(QImage::Format_ARGB32);
     if (image.isNull()) return false;
     out.pixels.resize(static_cast<std::size_t>(w * h));

@@ -396,6 +396,7 @@ TEST(CDrawFile, OlderLayoutRoundTripAndErrors) {
         ByteReader br(bad);
         EXPECT_FALSE(other.ReadOlderDrawing(nullptr, br));
         EXPECT_TRUE(Observed(other) == before);
+        EXPECT_EQ(br.Position(), 4u) << "nothing is read after the version " << version;
     }
     for (std::size_t size = 0; size + 1 < bytes.size(); size += 7) {
         CDraw other;

@@ -107,12 +107,12 @@ TEST(DrawingSections, WriterFindsTheLastIndexAndDropsForeignFigures) {
 // given, and a name of the stated length followed by that many bytes (or
 // fewer).
 void WriteRecord(ByteWriter& w, int kind, float paramA, float paramB, std::int32_t nameLength,
-                 const std::string& nameBytes) {
+                 const std::string& nameBytes, std::int32_t serial = 77) {
     w.WriteI32(1);
     w.WriteI32(0);
     w.WriteI32(2);
     w.WriteI32(kind);
-    w.WriteI32(77);
+    w.WriteI32(serial);
     w.WriteF32(paramA);
     w.WriteF32(paramB);
     w.WriteF32(5.0f);
@@ -161,6 +161,28 @@ TEST(DrawingSections, NameLengthsAreBoundedAndTheNextRecordReadFromItsStart) {
     ReadConstraintSection(r, s.list);
     EXPECT_TRUE(r.Failed());
     EXPECT_TRUE(s.f[1].GetConstraints().empty());
+}
+
+// A serial a file sets raises the counter, up to a billion: INT_MAX would
+// overflow it at the next constraint made, so such a constraint keeps the
+// number it drew.
+TEST(DrawingSections, HugeSerialsLeaveTheCounterRoomToCount) {
+    for (const std::int32_t serial : {1 << 30, std::numeric_limits<std::int32_t>::max()}) {
+        ResetConstraintSerial();
+        Figures s;
+        ByteWriter w;
+        w.WriteTag(kConstraintsTag);
+        w.WriteI32(1);
+        WriteRecord(w, kDistance, 0, 1, 0, "", serial);
+        const std::vector<std::uint8_t> bytes = w.Take();
+        ByteReader r(bytes);
+        ReadConstraintSection(r, s.list);
+        ASSERT_EQ(s.f[1].GetConstraints().size(), 1u);
+        const int read = s.f[1].GetConstraints()[0]->m_serial;
+        EXPECT_EQ(read, serial == (1 << 30) ? serial : 1);
+        CConstraint next(&s.f[0], &s.f[2]);
+        EXPECT_EQ(next.m_serial, read + 1);
+    }
 }
 
 TEST(DrawingSections, ParametersNoIntHoldsNameNothing) {

@@ -107,6 +107,15 @@ TEST(PageTilingTest, OnePageJobs) {
 
     // Nothing to place.
     EXPECT_FALSE(ComputePageTiling(nullptr, CRect{5, 5, 5, 5}, 1.0, one, p, &a4));
+
+    // A page set-up of 10^6 : 1 from a file: the target is clamped, not wrapped.
+    PrintJobSettings huge = one;
+    huge.scale = 1e6;
+    ASSERT_TRUE(ComputePageTiling(nullptr, Drawing(5000, 4000), 1.0, huge, p, &a4));
+    EXPECT_EQ(p.target.left, 100);
+    EXPECT_EQ(p.target.right, 1 << 29);
+    EXPECT_EQ(p.target.bottom, 1 << 29);
+    EXPECT_TRUE(p.overflow);
 }
 
 TEST(PageTilingTest, JobSettingsFromTheStoredPageSetUp) {

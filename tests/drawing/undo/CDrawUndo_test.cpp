@@ -244,7 +244,7 @@ TEST(CDrawUndo, MalformedOrderAndLayerTextsChangeNothing) {
     const auto ids = Ids(draw);
     const auto layers = draw.m_layers.size();
     for (const char* text : {"order|", "order|1", "order|1|x", "order|-1|0", "order|0|2", "order|99999999999|0", "layer|",
-                             "layer||0|0|0|0|d|5|", "move@", "move@x", "nonsense"}) {
+                             "layer||0|0|0|0|d|5", "move@", "move@x", "nonsense"}) {
         draw.m_undoNames.push_back(text);
         draw.Undo();
         EXPECT_EQ(Ids(draw), ids) << text;
@@ -299,6 +299,31 @@ TEST(CDrawUndo, DeletedLayerComesBackWithItsFiguresInOneStep) {
     ExpectStacksInStep(draw);
     draw.Undo();
     ExpectSameFigures(draw, kept);
+    ExpectStacksInStep(draw);
+}
+
+// A drawing file may name a layer "" and a figure ""; undo and redo treat
+// them as any other names.
+TEST(CDrawUndo, EmptyLayerAndFigureNamesComeBack) {
+    CDraw draw;
+    LayerRecord unnamed;
+    unnamed.name = "";
+    draw.m_layers.push_back(unnamed);
+    CFigure* line = AddLine(draw, 0);
+    line->SetLayer(unnamed);
+    line->SetId("");
+    ASSERT_TRUE(draw.DeleteLayer("", false));
+    EXPECT_EQ(draw.m_layers.size(), 1u);
+    EXPECT_EQ(line->GetLayerRecord().name, "Normal");
+    draw.Undo();
+    ASSERT_EQ(draw.m_layers.size(), 2u);
+    EXPECT_EQ(draw.m_layers[1].name, "");
+    EXPECT_EQ(line->GetLayerRecord().name, "");
+    draw.Redo();
+    EXPECT_EQ(draw.m_layers.size(), 1u);
+    EXPECT_EQ(line->GetLayerRecord().name, "Normal");
+    draw.Undo();
+    EXPECT_EQ(draw.m_layers.size(), 2u);
     ExpectStacksInStep(draw);
 }
 

@@ -40,6 +40,23 @@ TEST(LayerUndoRecord, EscapesSeparatorsInNames) {
     EXPECT_EQ(r.figureNames, names);
 }
 
+TEST(LayerUndoRecord, EmptyNamesRoundTrip) {
+    LayerRecord unnamed;
+    unnamed.name = "";
+    unnamed.hidden = false;
+    for (const std::vector<std::string>& names : std::vector<std::vector<std::string>>{
+             {}, {""}, {"", ""}, {"7", ""}, {"", "7"}, {"\\"}}) {
+        const std::string text = FormatLayerUndoText(unnamed, 1, false, 0, names);
+        const LayerUndoRecord r = LayerUndoRecord::Parse(text);
+        EXPECT_TRUE(r.complete) << text;
+        EXPECT_EQ(r.layer.name, "") << text;
+        EXPECT_EQ(r.position, 1) << text;
+        EXPECT_EQ(r.figureNames, names) << text;
+    }
+    EXPECT_EQ(FormatLayerUndoText(unnamed, 0, true, 0, {""}), "layer||0|0|0|0|d|0|\\");
+    EXPECT_FALSE(LayerUndoRecord::Parse("layer||0|0|0|0|d|5").complete);
+}
+
 TEST(LayerUndoRecord, ShortAndMalformedTexts) {
     const struct {
         const char* text;

@@ -2,7 +2,9 @@
 
 #include "figures/base/CFigure.h"
 #include "figures/blocks/CLibS.h"
+#include "figures/curves/CBezier.h"
 #include "figures/lines/CRectangle.h"
+#include "platform/gdi/CDC.h"
 
 namespace {
 
@@ -43,6 +45,25 @@ TEST(CFigureCompare, SameAsItsCloneUntilSomethingDiffers) {
     EXPECT_FALSE(block.IsSameAs(&rect));
     blockCopy->ChildAt(0)->Move(CVector(1, 0, 0, 0));
     EXPECT_FALSE(block.IsSameAs(blockCopy.get()));
+}
+
+// Two curves with the same mesh differ when a control point does (the curve
+// is not rebuilt yet), by more than 1e-6 in x or y, or in their count.
+TEST(CFigureCompare, CurvesCompareTheirControlPoints) {
+    CBezier curve;
+    curve.controlPoints = {{0, 0, 0}, {10, 30, 0}, {20, 30, 0}, {30, 0, 0}};
+    CDC dc;
+    curve.BuildCurve(&dc);
+    const auto differs = [&](auto change) {
+        std::unique_ptr<CFigure> other = curve.Clone();
+        change(static_cast<CBezier&>(*other));
+        return !curve.IsSameAs(other.get());
+    };
+    EXPECT_FALSE(differs([](CBezier&) {}));
+    EXPECT_TRUE(differs([](CBezier& c) { c.controlPoints[1].x += 0.01; }));
+    EXPECT_TRUE(differs([](CBezier& c) { c.controlPoints[2].y -= 0.01; }));
+    EXPECT_FALSE(differs([](CBezier& c) { c.controlPoints[2].y += 1e-7; }));
+    EXPECT_TRUE(differs([](CBezier& c) { c.controlPoints.push_back(CVector(40, 0, 0)); }));
 }
 
 } // namespace

@@ -243,12 +243,16 @@ TEST_F(LinkedPair, MeshPointAccess) {
     b.SetMeshPoint(CVector(1, 1, 0), 0, 1); // start := end - value
     ExpectPoint(b.GetMeshVertexPosition(0), 2, -1);
     EXPECT_EQ(c->ApplyCalls(), 2);
-    b.SetMeshPoint(CVector(50, 50, 0), 0, 2); // moves nothing, applies nothing
+    b.SetMeshPoint(CVector(50, 50, 0), 0, 2); // moves nothing, yet applies the constraints again
     ExpectPoint(b.GetMeshVertexPosition(0), 2, -1);
     ExpectPoint(b.GetMeshVertexPosition(1), 3, 0);
-    EXPECT_EQ(c->ApplyCalls(), 2);
+    EXPECT_EQ(c->ApplyCalls(), 3);
+    c->m_busy = true; // a busy one is left alone
+    b.SetMeshPoint(CVector(50, 50, 0), 0, 2);
+    EXPECT_EQ(c->ApplyCalls(), 3);
+    c->m_busy = false;
     b.SetMeshPoint(CVector(1, 1, 0), 99, 0); // absent edge: nothing at all
-    EXPECT_EQ(c->ApplyCalls(), 2);
+    EXPECT_EQ(c->ApplyCalls(), 3);
     EXPECT_EQ(b.GetMeshVertex(99), nullptr);
 }
 

@@ -245,6 +245,50 @@ TEST_F(BezierRecordTest, SampleCountsKnotsAndGrids) {
     EXPECT_TRUE(old.controlGrid[39].Equals(surface.controlGrid[39]));
 }
 
+// Counts may announce a grid far larger than the record holds: a plain curve
+// (which stores nu x nv points) with nu = 0 and nv = 2^22 reads, and its
+// copies and records cost what it holds; an older surface layout that holds
+// no point but would write a million is refused.
+TEST_F(BezierRecordTest, AnnouncedGridsCostWhatTheRecordHolds) {
+    auto c = BuiltChain();
+    std::vector<std::uint8_t> plain = Saved(*c);
+    const std::int32_t nu = I32At(plain, 12);
+    ASSERT_EQ(I32At(plain, 16), 0); // nv: no grid
+    PutI32(plain, 16, 1 << 22);
+    std::vector<std::uint8_t> noGrid = plain;
+    PutI32(noGrid, 12, 0);
+    // nu points follow the header: drop them, as nu = 0 holds none.
+    noGrid.erase(noGrid.begin() + kHeader, noGrid.begin() + kHeader + nu * 32);
+    CBezier read;
+    ByteReader r(noGrid);
+    ASSERT_TRUE(read.Open(r)) << r.Error();
+    EXPECT_TRUE(r.AtEnd());
+    EXPECT_EQ(read.vControlCount, 1 << 22);
+    EXPECT_TRUE(read.controlGrid.empty());
+    const std::unique_ptr<CFigure> clone = read.Clone();
+    EXPECT_LT(static_cast<CBezier&>(*clone).controlGrid.size(), 2500u);
+    EXPECT_EQ(Saved(static_cast<CBezier&>(*clone)), Saved(read));
+    EXPECT_LT(Saved(read).size(), 2 * noGrid.size());
+
+    // Surface flag 1 (nu x nv stored): nu = 0 and nv = 999999 hold nothing
+    // but would write 10^6 points.
+    CBezier surface;
+    surface.isSurface = true;
+    surface.uControlCount = 1;
+    surface.vControlCount = 1;
+    surface.controlGrid.assign(4, CVector(1, 2, 3));
+    std::vector<std::uint8_t> hostile = Saved(surface);
+    hostile.erase(hostile.begin() + kHeader, hostile.begin() + kHeader + 32 + 4 * 32); // 1 point, 2 x 2 grid
+    hostile[88] = 1;
+    PutI32(hostile, 12, 0);
+    PutI32(hostile, 16, 999999);
+    CBezier refused;
+    ByteReader hr(hostile);
+    EXPECT_FALSE(refused.Open(hr));
+    EXPECT_EQ(hr.Error(), "The curve record is damaged: its grid announces more points than it holds.");
+    EXPECT_TRUE(refused.controlGrid.empty());
+}
+
 TEST_F(BezierRecordTest, LegacyReaderConsumesItsLayout) {
     // Counts and degrees, then the control data passed over, then the older
     // figure part (filled with zeros here) and the deformer bytes.
@@ -297,7 +341,7 @@ TEST_F(BezierRecordTest, DamagedRecordsFailCleanly) {
     const Row rows[] = {
         {"negative u samples", 0, -1},     {"negative nu", 12, -4},          {"negative degree", 28, -3},
         {"negative Ku", 40, -1},           {"huge nu", 12, 0x7fffffff},      {"huge grid", 16, 0x7fffffff},
-        {"huge Ku", 40, 0x40000000},       {"10^7 samples", 0, 10000000},    {"10^7 v samples", 4, 10000000},
+        {"huge Ku", 40, 0x40000000},       {"2^16 + 1 samples", 0, 65537},    {"10^6 v samples", 4, 1000000},
     };
     for (const Row& row : rows) {
         std::vector<std::uint8_t> bad = good;
@@ -310,8 +354,8 @@ TEST_F(BezierRecordTest, DamagedRecordsFailCleanly) {
         EXPECT_EQ(read.GetMesh().GetVertexCount(), 0) << row.what;
     }
     // A volume flag beside an older surface layout: the grid it would write
-    // back, (nu + 1)(nv + 1)(nw + 1) points, must fit what a record may hold,
-    // though the record itself stores only nu x nv of them.
+    // back, (nu + 1)(nv + 1)(nw + 1) points, stays within a small multiple of
+    // the nu x nv points the record holds.
     CBezier surface;
     surface.isSurface = true;
     surface.uControlCount = 2;
@@ -322,22 +366,22 @@ TEST_F(BezierRecordTest, DamagedRecordsFailCleanly) {
     volume.insert(volume.end(), whole.begin() + kHeader + 2 * 32 + 9 * 32, whole.end());
     volume[88] = 1;
     volume[89] = 1;
-    for (std::int32_t nw : {1000, 0x7ffffffe}) {
+    for (std::int32_t nw : {1, 1000, 0x7ffffffe}) {
         PutI32(volume, 20, nw);
         CBezier read;
         ByteReader r(volume);
         const bool opened = read.Open(r);
-        EXPECT_EQ(opened, nw == 1000) << nw << r.Error();
+        EXPECT_EQ(opened, nw == 1) << nw << r.Error();
         if (!opened) {
-            EXPECT_EQ(r.Error(), "The curve record is damaged: its grid is too large.");
+            EXPECT_EQ(r.Error(), "The curve record is damaged: its grid announces more points than it holds.");
             continue;
         }
-        const std::vector<std::uint8_t> back = Saved(read); // the whole 3 x 3 x 1001 grid
+        const std::vector<std::uint8_t> back = Saved(read); // the whole 3 x 3 x 2 grid
         CBezier again;
         ByteReader ar(back);
         ASSERT_TRUE(again.Open(ar)) << ar.Error();
         EXPECT_TRUE(ar.AtEnd());
-        EXPECT_EQ(again.controlGrid.size(), 3u * 3u * 1001u);
+        EXPECT_EQ(again.controlGrid.size(), 2500u);
         EXPECT_TRUE(again.controlGrid[3].Equals(CVector(1, 2, 3)));
     }
 

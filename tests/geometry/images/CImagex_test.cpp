@@ -127,6 +127,33 @@ TEST_F(CImagexTest, EveryMessageFromACraftedFile) {
         {"zero height",
          [](auto& b) { Set32(b, kHeight, 0); },
          {"CreateDIBSection failed\n", "Failed to set bitmap info\n"}},
+        {"zero width, top-down",
+         [](auto& b) {
+             Set32(b, kWidth, 0);
+             Set32(b, kHeight, 0xFFFFFFFEu);
+         },
+         {"CreateDIBSection failed\n", "Failed to set bitmap info\n"}},
+        {"4096 x 4096 promised by a header alone",
+         [](auto& b) {
+             Set32(b, kWidth, 4096);
+             Set32(b, kHeight, 4096);
+             Set32(b, kSize, 0);
+             b.resize(71);
+         },
+         {"Failed to read bits\n"}},
+        {"one row of 50 million pixels promised by a header alone",
+         [](auto& b) {
+             Set32(b, kWidth, 50331651);
+             Set32(b, kHeight, 0xFFFFFFFFu);
+             b.resize(54);
+         },
+         {"Failed to read bits\n"}},
+        {"more than the last row missing",
+         [](auto& b) {
+             Set32(b, kHeight, 4); // 2 of 4 rows held
+             Set32(b, kSize, 0);
+         },
+         {"Failed to read bits\n"}},
         {"run-length compression",
          [](auto& b) { Set32(b, kCompression, 1); },
          {"CreateDIBSection failed\n", "Failed to set bitmap info\n"}},

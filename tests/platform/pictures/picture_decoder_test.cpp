@@ -1,5 +1,6 @@
 #include "platform/pictures/picture_decoder.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -106,4 +107,41 @@ TEST(PictureDecoderTest, RefusesAPictureAbove2To26PixelsFromItsHeader) {
     ASSERT_TRUE(DecodePictureBytes(small.data(), small.size(), picture));
     EXPECT_EQ(picture.pixels, (std::vector<std::uint32_t>{0xFFFF0000u, 0xFF0000FFu}));
     EXPECT_FALSE(DecodePictureBytes(nullptr, 0, picture));
+}
+
+// Decoders fill the rows a file lacks: a header alone must not promise a
+// picture its bytes cannot hold. An uncompressed BMP may lack its last row
+// at most; a compressed format at most 8256 pixels a byte.
+TEST(PictureDecoderTest, RefusesAPromiseTheBytesCannotHold) {
+    DecodedPicture picture;
+    std::vector<std::uint8_t> empty = BmpHeader(4096, 4096);
+    empty.resize(71, 0);
+    EXPECT_FALSE(DecodePictureBytes(empty.data(), empty.size(), picture));
+    EXPECT_TRUE(picture.pixels.empty());
+
+    std::vector<std::uint8_t> lastRowShort = BmpHeader(2, 3);
+    for (int i = 0; i < 4; ++i)
+        Put32(lastRowShort, 0xFF00FF00u);
+    EXPECT_TRUE(DecodePictureBytes(lastRowShort.data(), lastRowShort.size(), picture));
+    EXPECT_EQ(picture.width, 2);
+    EXPECT_EQ(picture.height, 3);
+    std::vector<std::uint8_t> twoRowsShort = BmpHeader(2, 4);
+    for (int i = 0; i < 4; ++i)
+        Put32(twoRowsShort, 0xFF00FF00u);
+    EXPECT_FALSE(DecodePictureBytes(twoRowsShort.data(), twoRowsShort.size(), picture));
+    // Top-down (a negative height) with a single row of 10^7 pixels: the
+    // row's 40 MB are not there.
+    std::vector<std::uint8_t> oneRow = BmpHeader(10000000, -1);
+    EXPECT_FALSE(DecodePictureBytes(oneRow.data(), oneRow.size(), picture));
+
+    // A plain white 2000 x 2000 PNG compresses far, yet within the bound.
+    QImage white(2000, 2000, QImage::Format_RGB32);
+    white.fill(0xFFFFFFFFu);
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(white.save(&buffer, "PNG"));
+    ASSERT_TRUE(DecodePictureBytes(reinterpret_cast<const std::uint8_t*>(png.constData()),
+                                   static_cast<std::size_t>(png.size()), picture));
+    EXPECT_EQ(picture.width, 2000);
 }
