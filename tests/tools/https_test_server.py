@@ -12,6 +12,11 @@ killed or its lifetime ends. Routes:
   /redirect      302 to /echo on the same server
   /redirect-http 302 to an http address
   /redirect-loop 302 to itself
+A scripted language-model service:
+  POST /script   queues an answer: the body is {"status": N, "body": text}
+  POST /v1/messages  records the request and sends the next queued answer
+                 (404 when none is queued)
+  GET /last      the last recorded request, as /echo shows it
 """
 import argparse
 import json
@@ -40,18 +45,40 @@ class Handler(BaseHTTPRequestHandler):
         if body:
             self.wfile.write(body)
 
+    def describe(self, body):
+        return {
+            "method": self.command,
+            "path": self.path,
+            "headers": {k.lower(): v for k, v in self.headers.items()},
+            "body": body.decode("utf-8", "replace"),
+        }
+
     def answer(self, body):
         path = self.path.split("?")[0]
+        state = self.server.state
+        if path == "/script":
+            with state["lock"]:
+                state["queue"].append(json.loads(body.decode("utf-8")))
+            self.send_body(200, b"queued")
+            return
+        if path == "/v1/messages":
+            with state["lock"]:
+                state["last"] = self.describe(body)
+                scripted = state["queue"].pop(0) if state["queue"] else None
+            if scripted is None:
+                self.send_body(404, b"nothing scripted")
+            else:
+                self.send_body(scripted["status"], scripted["body"].encode("utf-8"), "application/json")
+            return
+        if path == "/last":
+            with state["lock"]:
+                last = state["last"]
+            self.send_body(200, json.dumps(last).encode(), "application/json")
+            return
         scheme = "https" if self.server.secure else "http"
         base = "%s://127.0.0.1:%d" % (scheme, self.server.server_address[1])
         if path == "/echo":
-            data = {
-                "method": self.command,
-                "path": self.path,
-                "headers": {k.lower(): v for k, v in self.headers.items()},
-                "body": body.decode("utf-8", "replace"),
-            }
-            self.send_body(200, json.dumps(data).encode(), "application/json")
+            self.send_body(200, json.dumps(self.describe(body)).encode(), "application/json")
         elif path.startswith("/status/"):
             code = int(path[8:])
             self.send_body(code, ("page %d" % code).encode())
@@ -105,6 +132,7 @@ def main():
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
     server.secure = bool(args.cert)
+    server.state = {"lock": threading.Lock(), "queue": [], "last": None}
     if server.secure:
         ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         ctx.load_cert_chain(args.cert, args.key)
