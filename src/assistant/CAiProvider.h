@@ -74,6 +74,10 @@ public:
     JsonValue GetHistory() const override;
     void LoadHistory(const JsonValue& saved) override;
 
+    // Reads one answer as Send does: a 200 with JSON adds the assistant turn;
+    // anything else gives stop Error with "HTTP <status>: " and a reason.
+    void ReadAnswer(int status, const std::string& response, const std::string& transportError, AiReply& out);
+
     // The request as Send makes it (for tests and measurement).
     std::string RequestBody(const std::string& system) const;
     std::string RequestHeaders() const;

@@ -107,6 +107,12 @@ void CAnthropicProvider::Send(AiReply& out, const std::string& system) {
     std::string response, transportError;
     const int status = HttpsPost(m_host, m_port, kMessagesPath, RequestHeaders(), RequestBody(system), response,
                                  transportError, m_secure);
+    ReadAnswer(status, response, transportError, out);
+}
+
+void CAnthropicProvider::ReadAnswer(int status, const std::string& response, const std::string& transportError,
+                                    AiReply& out) {
+    out = AiReply();
     JsonValue answer;
     const bool parsed = JsonValue::Parse(response, answer);
     if (status == 200 && parsed) {
