@@ -2,8 +2,10 @@
 # Starts OrvoCAD on a virtual X display (Xvfb), drives the classic shell by
 # keys with xdotool and saves a screenshot after each step for review:
 # scripts/shell_screenshots.sh [out-folder]. The steps: the window as it
-# starts, the File menu opened by Alt+F, then Tools > ToolBars > "&Show
-# ToolBars" and "Drawing  Bar" chosen by keys.
+# starts, the File menu opened by Alt+F, then the toolbars with their command
+# icons and the status bar after a mouse move, in the light theme and, started
+# again with UI/Dark in its private profile, in the dark one; then the
+# NorthEast view (Ctrl+Alt+E) and the front view again (Ctrl+Alt+F).
 # Builds the program in the build folder (ORVO_BUILD_DIR, default
 # build/release) first.
 set -euo pipefail
@@ -61,20 +63,36 @@ sleep 1
 shot 2-file-menu
 xdotool key Escape Escape
 sleep 0.5
-# Tools > ToolBars by their mnemonics; keys go one at a time, so each menu
-# is open before the next key.
-tools() {
-    xdotool key alt+o
+# The toolbars with their command icons and the status bar after the mouse
+# moved over the drawing, in the light theme, then again in the dark one.
+icons_and_status() {
+    local geometry
+    geometry=$(xdotool getwindowgeometry --shell "$window")
+    eval "$geometry"
+    xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
     sleep 0.5
-    xdotool key t
-    sleep 0.5
+    xdotool mousemove --sync $((X + WIDTH / 2 + 40)) $((Y + HEIGHT / 2 + 25))
+    sleep 1
+    shot "$1"
 }
-tools
-shot 3-toolbars-menu
-xdotool key s # "&Show ToolBars" toggles the bars
+icons_and_status 3-icons-status-light
+
+# The dark theme through the private profile: start again with UI/Dark set.
+kill "$app" 2>/dev/null || true
+wait "$app" 2>/dev/null || true
+mkdir -p "$profile/OrrvoCAD"
+printf '[UI]\nDark=1\n' >> "$profile/OrrvoCAD/OrvoCAD.conf"
+XDG_CONFIG_HOME=$profile QT_QPA_PLATFORM=xcb XLIB_SKIP_ARGB_VISUALS=1 "$build/orvocad" &
+app=$!
+sleep 4
+window=$(xdotool search --sync --onlyvisible --name '^OrvoCAD$' | head -1)
+xdotool windowfocus "$window" 2>/dev/null || true
+xdotool key Escape
 sleep 2
-shot 4-show-toolbars
-tools
-xdotool key --delay 200 Home Down Down Return # "Drawing  Bar" (after a separator)
+icons_and_status 4-icons-status-dark
+xdotool key ctrl+alt+e # NorthEast View
 sleep 2
-shot 5-drawing-bar
+shot 5-northeast-view
+xdotool key ctrl+alt+f # Front
+sleep 2
+shot 6-front-view

@@ -101,8 +101,10 @@ CCadApp::CCadApp() = default;
 CCadApp::~CCadApp() {
     Commands().RemoveOwner(this);
     // The frame holds the view, which the document points at.
-    if (m_doc)
+    if (m_doc) {
         m_doc->SetView(nullptr);
+        m_doc->SetDrawingAdopted(nullptr);
+    }
     m_frame.reset();
     m_doc.reset();
 }
@@ -135,6 +137,9 @@ bool CCadApp::InitInstance(const std::vector<std::string>& args) {
     m_view->SetDrawingSource([doc] { return doc->Drawing(); });
     m_view->SetModifiedHook([doc] { doc->SetModifiedFlag(true); });
     RegisterCommands();
+    // The bars observe the view and the drawing, also one read later.
+    m_frame->AttachObservers(m_doc->Drawing());
+    m_doc->SetDrawingAdopted([frame](CDraw* drawing) { frame->AttachDrawingObservers(drawing); });
     m_view->OnInitialUpdate();
     if (!command.file.empty())
         LoadStartupFile(command.file);

@@ -140,6 +140,8 @@ void CCadDoc::AdoptDrawing(std::unique_ptr<CDraw> drawing) {
     // built are counted for the view's timer.
     if (m_drawing->m_layerList != nullptr) m_drawing->FillLayerList(m_drawing->m_layerList);
     m_drawing->CountDeferredFigures();
+    if (m_drawingAdopted)
+        m_drawingAdopted(m_drawing.get());
     if (m_view) {
         m_view->InvalidateAll();
         m_view->OnDrawingRead();

@@ -40,6 +40,9 @@ public:
     void SetView(CCadView* view) { m_view = view; }
     // What closes the main window as its close box does (File > Exit).
     void SetCloseMainWindow(std::function<void()> close) { m_closeMainWindow = std::move(close); }
+    // Told the drawing that Open (or any read) swapped in, so that its
+    // observers follow it.
+    void SetDrawingAdopted(std::function<void(CDraw*)> adopted) { m_drawingAdopted = std::move(adopted); }
 
     // File > New: an empty drawing, untitled and unmodified.
     bool OnNewDocument();
@@ -77,6 +80,7 @@ private:
     std::unique_ptr<CDraw> m_drawing;
     CCadView* m_view = nullptr;
     std::function<void()> m_closeMainWindow;
+    std::function<void(CDraw*)> m_drawingAdopted;
     std::string m_path;
     int m_saveKind = kSaveNative092;
 };

@@ -14,6 +14,9 @@
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "scripting/McpServer.h"
+#include "ui/CModernStatus.h"
+#include "ui/CommandIconEngine.h"
+#include "ui/CommandNames.h"
 #include "ui/UiTheme.h"
 #include "view/CCadView.h"
 
@@ -115,6 +118,12 @@ constexpr BarToggle kBarToggles[] = {
     {40299, CMainFrame::kCreateSurfaceBar, true}, {40300, CMainFrame::kSurfaceEditBar, true},
 };
 
+// A command's prompt; its display name when it has none.
+std::string Prompt(unsigned id) {
+    std::string prompt = ProgramResources().Prompt(id);
+    return prompt.empty() ? GetCommandName(id) : prompt;
+}
+
 bool IsEditControl(QObject* object) {
     return qobject_cast<QLineEdit*>(object) || qobject_cast<QTextEdit*>(object) ||
            qobject_cast<QPlainTextEdit*>(object);
@@ -177,11 +186,19 @@ CMainFrame::CMainFrame(QWidget* parent)
     resize(1100, 850);
     setAcceptDrops(true);
     m_actions = std::make_unique<CommandActions>();
+    SetUiFrame(this);
 
-    // The modern bars would be made here when the modern shell is wanted;
-    // none exists yet, so the classic shell is forced on below.
     ApplyThemeToApplication();
     BuildMenu();
+    // The unfinished commands leave the menus before any bar exists.
+    const bool modern = ModernShellWanted();
+    PruneUnfinishedCommands(menuBar(), modern);
+    // The modern bars, outermost first; the top bar does not exist yet, so
+    // the classic shell is forced on below.
+    if (modern) {
+        m_modernStatus = new CModernStatus;
+        CreateUiBar(*m_modernStatus, *this, UiBarSide::Bottom, 59434);
+    }
     BuildToolbars();
     BuildStatusBar();
     RegisterCommands();
@@ -222,6 +239,15 @@ CMainFrame::~CMainFrame() {
         server.ForgetTarget(this);
     }
     qApp->removeEventFilter(this);
+    if (GetUiFrame() == this)
+        SetUiFrame(nullptr);
+    if (m_modernStatus) {
+        if (m_view)
+            m_view->Detach(m_modernStatus);
+        // The document outlives the frame; its drawing may have been swapped.
+        if (m_doc && m_observedDrawing && static_cast<CSubject*>(m_doc->Drawing()) == m_observedDrawing)
+            m_observedDrawing->Detach(m_modernStatus);
+    }
     Commands().RemoveOwner(this);
     if (m_doc && m_doc->Drawing())
         m_doc->Drawing()->ForgetLayerList(&m_layerList);
@@ -234,11 +260,11 @@ QAction* CMainFrame::MakeAction(unsigned id, const std::string& label) {
     auto* action = new QAction(ToQt(label), this);
     action->setObjectName(QString::number(id));
     std::string name = res.CommandName(id);
-    // Until the command icons exist a button shows two letters of its name.
+    action->setIcon(CommandIcon(id));
     action->setIconText(ToQt(name.substr(0, 2)));
     std::string tip = res.Tip(id);
     action->setToolTip(ToQt(tip.empty() ? name : tip));
-    action->setStatusTip(ToQt(res.Prompt(id)));
+    action->setStatusTip(ToQt(Prompt(id)));
     m_actions->Add(id, action);
     return action;
 }
@@ -294,7 +320,10 @@ void CMainFrame::BuildToolbars() {
         auto* bar = new QToolBar(this);
         bar->setObjectName(QString::number(place.controlId));
         bar->setWindowTitle(QString::number(place.controlId));
-        bar->setIconSize(QSize(data.buttonWidth, data.buttonHeight));
+        // The icon fills the square the button leaves: 16 pixels in 22 x 19,
+        // 20 in 25 x 25.
+        const int side = data.buttonWidth >= 25 && data.buttonHeight >= 25 ? 20 : 16;
+        bar->setIconSize(QSize(side, side));
         bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
         for (unsigned id : data.buttons) {
             if (id == 0) {
@@ -367,7 +396,46 @@ QWidget* CMainFrame::BarWindow(Bar bar) const {
     return nullptr; // the dialog bars come with the classic bars' own classes
 }
 
-int CMainFrame::UpdatePass() { return m_actions->UpdatePass(); }
+int CMainFrame::UpdatePass() {
+    int written = m_actions->UpdatePass();
+    if (m_modernStatus && m_modernStatus->OnUpdateCmdUI(Commands()))
+        ++written;
+    return written;
+}
+
+// ---- What the bars ask of the frame -------------------------------------------------
+
+std::string CMainFrame::CommandString(unsigned id) const {
+    const auto& strings = ProgramResources().strings;
+    auto it = strings.find(id);
+    return it == strings.end() ? std::string() : it->second;
+}
+
+QWidget* CMainFrame::ShownMenuBar() const {
+    QMenuBar* bar = menuBar();
+    return bar->isHidden() ? nullptr : bar;
+}
+
+bool CMainFrame::RunCommand(unsigned id) { return m_actions->Run(id); }
+
+void CMainFrame::ShowCommandPrompt(unsigned id) { OnSetMessageString(id, nullptr); }
+
+void CMainFrame::AttachObservers(CSubject* drawing) {
+    if (!m_modernStatus)
+        return;
+    if (m_view)
+        m_view->Attach(m_modernStatus);
+    AttachDrawingObservers(drawing);
+}
+
+void CMainFrame::AttachDrawingObservers(CSubject* drawing) {
+    if (!m_modernStatus || drawing == m_observedDrawing)
+        return;
+    // The drawing before it is gone or going: nothing to detach from.
+    m_observedDrawing = drawing;
+    if (drawing)
+        drawing->Attach(m_modernStatus);
+}
 
 // ---- The frame's commands -----------------------------------------------------------
 
@@ -491,6 +559,9 @@ void CMainFrame::HideAll() {
 void CMainFrame::ToggleDarkTheme() {
     SetDarkTheme(!IsDarkTheme());
     ApplyThemeToApplication();
+    // The bars and every command icon paint in the new colours.
+    for (QWidget* widget : findChildren<QWidget*>())
+        widget->update();
     update();
 }
 
@@ -514,6 +585,8 @@ void CMainFrame::OnToggleMcp() {
     if (server.IsRunning()) {
         server.Stop();
         WriteProfileInt("AI", "Mcp", 0);
+        if (m_modernStatus)
+            m_modernStatus->update(); // it shows the connection
         return;
     }
     int port = GetProfileInt("AI", "McpPort", 8765);
@@ -525,6 +598,8 @@ void CMainFrame::OnToggleMcp() {
     ShowMessageBox(Format("AI connection (MCP) on: http://127.0.0.1:%d/mcp\n\nThis computer only. For Claude Code:\n"
                           "  claude mcp add --transport http orvocad http://127.0.0.1:%d/mcp",
                           port, port));
+    if (m_modernStatus)
+        m_modernStatus->update();
 }
 
 void CMainFrame::OnMcpToolCall(McpToolCall& call) { McpRunToolOnUiThread(this, call); }
@@ -547,11 +622,13 @@ void CMainFrame::OnSetMessageString(unsigned id, const std::string* text) {
     if (text)
         message = *text;
     else if (id != 0 && id != kIdIdleMessage)
-        message = ProgramResources().Prompt(id);
+        message = Prompt(id);
     if (message.empty())
         statusBar()->clearMessage();
     else
         statusBar()->showMessage(ToQt(message));
+    if (m_modernStatus)
+        m_modernStatus->SetMessageText(message);
     if (m_modernStatusText)
         m_modernStatusText(message);
 }

@@ -8,6 +8,7 @@
 
 #include "drawing/LayerListControl.h"
 #include "scripting/McpToolCall.h"
+#include "ui/UiFrame.h"
 
 #include <QMainWindow>
 #include <array>
@@ -20,6 +21,7 @@
 
 class CCadDoc;
 class CCadView;
+class CModernStatus;
 class CommandActions;
 class IdleCommandUpdater;
 class QLabel;
@@ -53,7 +55,7 @@ private:
 // The first row whose text is the name (case-sensitive), or -1.
 int FindListRow(const LayerListControl& list, const std::string& name);
 
-class CMainFrame : public QMainWindow, public McpToolHost {
+class CMainFrame : public QMainWindow, public UiFrame, public McpToolHost {
     Q_OBJECT
 public:
     // The bars that the show and hide commands toggle.
@@ -140,9 +142,18 @@ public:
     // attached, so there is nothing to register.
     void RegisterScriptObjects() {}
     // Called once by the view's initial update with the drawing's subject:
-    // the bars that observe the view and the drawing (information bar,
-    // status bar, command lines) attach here once they exist.
-    void AttachObservers(class CSubject* drawing) { (void)drawing; }
+    // the bars that observe the view and the drawing attach here.
+    void AttachObservers(class CSubject* drawing);
+    // A drawing swapped in by New or Open: the bars observe it instead.
+    void AttachDrawingObservers(class CSubject* drawing);
+    // The modern status bar, or null when the modern shell is off.
+    CModernStatus* ModernStatus() const { return m_modernStatus; }
+
+    // What the bars ask of the frame.
+    std::string CommandString(unsigned id) const override;
+    QWidget* ShownMenuBar() const override;
+    bool RunCommand(unsigned id) override;
+    void ShowCommandPrompt(unsigned id) override;
 
     // The session is ending: the same path as closing; false when the user
     // kept the window open.
@@ -188,6 +199,8 @@ private:
     QWidget* m_commandBar = nullptr;
     QWidget* m_selectionBar = nullptr;
     QWidget* m_assistant = nullptr;
+    CModernStatus* m_modernStatus = nullptr;
+    class CSubject* m_observedDrawing = nullptr;
 
     bool m_showCommandLine = true;
     bool m_showPanel = true;

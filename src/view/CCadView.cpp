@@ -72,6 +72,7 @@ void CCadView::RegisterCommands() {
         },
         this);
     RegisterToolCommands();
+    RegisterViewCommands3D();
     m_snapCommands.Register(commands, this);
 }
 

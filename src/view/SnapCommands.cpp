@@ -28,6 +28,16 @@ void SnapCommands::Register(CommandRegistry& registry, const void* owner) {
     registry.AddHandler(CommandLevel::View, kIdSnapMidpoint, kIdSnapTangent, run, owner);
     registry.AddHandler(CommandLevel::View, kIdSnapSwitch, kIdSnapClearModes, run, owner);
     registry.AddHandler(CommandLevel::View, kIdGridSwitch, kIdGridSwitch, run, owner);
+    // The modes are checked while they are on, the switch while snapping is.
+    registry.AddUpdateHandler(
+        CommandLevel::View, kIdSnapMidpoint, kIdSnapTangent,
+        [this](CommandUpdate& ui) {
+            CDraw* drawing = m_drawing ? m_drawing() : nullptr;
+            ui.SetCheck(drawing != nullptr && drawing->IsSnapModeOn(ModeName(ui.Id())) ? 1 : 0);
+        },
+        owner);
+    registry.AddUpdateHandler(
+        CommandLevel::View, kIdSnapSwitch, [this](CommandUpdate& ui) { ui.SetCheck(m_snapping ? 1 : 0); }, owner);
     registry.AddUpdateHandler(
         CommandLevel::View, kIdGridSwitch,
         [this](CommandUpdate& ui) {

@@ -33,6 +33,7 @@ protected:
     void TearDown() override {
         unsetenv("ORVOCAD_RUN_UI_TESTS");
         unsetenv("ORVOCAD_NO_NEW_SHELL");
+        unsetenv("ORVOCAD_SHOW_UNFINISHED");
     }
     std::unique_ptr<CMainFrame> MakeFrame() {
         auto frame = std::make_unique<CMainFrame>();
@@ -67,6 +68,8 @@ TEST_F(CMainFrameTest, ShowsAndClosesOnTheOffscreenPlatform) {
 }
 
 TEST_F(CMainFrameTest, MenusCarryEveryLabelAndIdOfTheData) {
+    // Whole menus: the pruning has tests of its own.
+    setenv("ORVOCAD_SHOW_UNFINISHED", "1", 1);
     auto frame = MakeFrame();
     // Walk the data and the menus side by side, by position.
     std::function<void(const std::vector<MenuItemData>&, const QList<QAction*>&, const std::string&)> walk =

@@ -39,6 +39,7 @@
 #include "platform/render_types.h"
 #include "render3d/CRender.h"
 #include "scripting/McpServer.h"
+#include "ui/UiPaint.h"
 #include "ui/UiTheme.h"
 #include "view/CCadView.h"
 
@@ -57,6 +58,7 @@ void ResetProcessState() {
     ResetOpenFileDialog();
     ResetImagexReports();
     ResetD2DState();
+    SetDpiScaleOverride(0);
     // FigureBox::Edits() is left as it is: it only ever grows.
     ResetFigureState();
     ResetFigureInteraction();
