@@ -12,6 +12,7 @@
 #include "figures/camera/CCAM.h"
 #include "platform/commands/command_ids.h"
 #include "platform/commands/commands.h"
+#include "platform/https.h"
 #include "platform/message_box.h"
 #include "render3d/CRender.h"
 #include "view/CCadView.h"
@@ -198,6 +199,7 @@ bool CCadApp::OpenDroppedFile(const std::string& path) {
 }
 
 int RunOrvoCad(int argc, char** argv) {
+    HttpsStartUp(); // libcurl starts before any thread does
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("OrvoCAD"));
     QApplication::setOrganizationName(QStringLiteral("OrrvoCAD"));

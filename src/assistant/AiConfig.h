@@ -1,0 +1,52 @@
+#pragma once
+// The assistant's two files. "ai_providers.json" lists the language-model
+// services (read once, beside the program, in its parent folder or in the
+// user's configuration folder; a built-in list when none is accepted).
+// "ai_settings.json" in the user's configuration folder holds the user's
+// choices, read at every use and rewritten whole at every change under
+// AiSettingsMutex. API keys never go into it: they go to the private store
+// "ai_secrets.json" beside it (mode 0600 in a 0700 folder).
+
+#include "scripting/JsonValue.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+class CAiProvider;
+
+// The provider configuration, loaded on the first call.
+const JsonValue& LoadAiProviders();
+const JsonValue* FindAiProvider(const std::string& name);
+std::string AiProviderNames();
+void AiProviderModels(std::string& out, const std::string& name);
+std::string AiProviderDefaultModel(const std::string& name);
+void AiProviderKeyEnv(std::string& out, const std::string& name);
+void AiProviderKind(std::string& out, const std::string& name);
+void GetProviderSetting(std::string& out, const std::string& name, const std::string& key);
+void DefaultAiProviderName(std::string& out);
+// A provider for the named record (empty model and endpoint: the record's);
+// null for an unknown name or kind.
+std::unique_ptr<CAiProvider> CreateAiProvider(const std::string& name, const std::string& model,
+                                              const std::string& key, const std::string& endpoint);
+
+// The settings.
+std::recursive_mutex& AiSettingsMutex();
+void AiSettingsPath(std::string& out);
+void LoadAiSettings(JsonValue& out);
+// Writes the whole object atomically; keys found in it move to the private
+// store first. False when the file could not be written (the old one stays).
+bool SaveAiSettings(const JsonValue& settings);
+void GetAiSetting(std::string& out, const std::string& key);
+bool SetAiSetting(const std::string& key, const std::string& value);
+void GetSavedApiKey(std::string& out, const std::string& provider);
+bool SaveApiKey(const std::string& provider, const std::string& key);
+// Where saved keys live, for the "/key" note.
+std::string AiSecretsPath();
+
+// For tests: the program's folder and the configuration folder to use
+// (empty: the real ones), and forgetting the loaded provider configuration.
+namespace AiConfigTesting {
+void SetFolders(const std::string& programFolder, const std::string& configFolder);
+void ForgetProviders();
+} // namespace AiConfigTesting

@@ -1,0 +1,95 @@
+// "ai_providers.json" and "ai_settings.json" as a user or another program may
+// leave them. The first byte picks the file; the rest is its text.
+//
+// What must hold: a damaged settings file reads as an object; a providers
+// file is accepted only with a "providers" member (else the built-in list
+// serves); every accessor and CreateAiProvider answer for every listed name,
+// and a key saved afterwards never lands in the settings file.
+
+#include "assistant/AiConfig.h"
+#include "assistant/CAiProvider.h"
+#include "fuzz/fuzz_check.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// A temporary folder for the files, removed when the run ends.
+struct Scratch {
+    std::string path;
+    Scratch() {
+        path = (std::filesystem::temp_directory_path() / "orvo_fuzz_ai_XXXXXX").string();
+        if (!::mkdtemp(path.data())) std::abort();
+    }
+    ~Scratch() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+const std::string& Folder() {
+    static const Scratch scratch;
+    return scratch.path;
+}
+
+void Write(const std::string& path, const std::string& text) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    FUZZ_CHECK(f != nullptr);
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzInput in(data, size);
+    const bool providers = in.Byte() & 1;
+    const std::vector<std::uint8_t> rest = in.RestBytes();
+    const std::string text(rest.begin(), rest.end());
+    std::filesystem::remove_all(Folder() + "/config");
+    std::filesystem::remove(Folder() + "/ai_providers.json");
+    AiConfigTesting::SetFolders(Folder(), Folder() + "/config");
+    AiConfigTesting::ForgetProviders();
+
+    if (providers) {
+        Write(Folder() + "/ai_providers.json", text);
+        const JsonValue& config = LoadAiProviders();
+        FUZZ_CHECK(config.Has("providers"));
+        const JsonValue* list = config.Find("providers");
+        if (list->type == JsonValue::kArray) {
+            for (const JsonValue& record : list->items) {
+                const std::string name = record.GetString("name", "");
+                std::string out;
+                AiProviderModels(out, name);
+                AiProviderKind(out, name);
+                AiProviderKeyEnv(out, name);
+                (void)AiProviderDefaultModel(name);
+                if (auto provider = CreateAiProvider(name, "", "k", "")) (void)provider->DisplayName();
+            }
+        }
+        std::string name;
+        DefaultAiProviderName(name);
+        FUZZ_CHECK(!name.empty());
+        (void)AiProviderNames();
+    } else {
+        std::string path;
+        AiSettingsPath(path);
+        Write(path, text);
+        JsonValue settings;
+        LoadAiSettings(settings);
+        FUZZ_CHECK(settings.type == JsonValue::kObject);
+        std::string value;
+        GetAiSetting(value, "provider");
+        FUZZ_CHECK(SaveApiKey("p", "sk-fuzz"));
+        JsonValue after;
+        LoadAiSettings(after);
+        FUZZ_CHECK(after.Serialize().find("sk-fuzz") == std::string::npos);
+    }
+    AiConfigTesting::SetFolders("", "");
+    AiConfigTesting::ForgetProviders();
+    return 0;
+}

@@ -1,0 +1,152 @@
+#!/usr/bin/env python3
+"""A scripted HTTP(S) server on 127.0.0.1 for the network tests.
+
+Prints its port on the first line of standard output, then serves until it is
+killed or its lifetime ends. Routes:
+  /echo          200, a JSON object of the method, path, headers and body
+  /status/N      status N with the body "page N"
+  /empty         200 with an empty body
+  /bytes/N       200 with N bytes of a repeating pattern (sent in pieces)
+  /slow          waits 10 s before answering
+  /cut           announces 100 bytes, sends 10 and closes
+  /redirect      302 to /echo on the same server
+  /redirect-http 302 to an http address
+  /redirect-loop 302 to itself
+A scripted language-model service:
+  POST /script   queues an answer: the body is {"status": N, "body": text}
+  POST /v1/messages  records the request and sends the next queued answer
+                 (404 when none is queued)
+  GET /last      the last recorded request, as /echo shows it
+"""
+import argparse
+import json
+import os
+import ssl
+import sys
+import threading
+import time
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    disable_nagle_algorithm = True
+    server_version = "TestServer"
+
+    def log_message(self, fmt, *args):
+        pass
+
+    def send_body(self, status, body, ctype="text/plain", extra=None):
+        self.send_response(status)
+        self.send_header("Content-Type", ctype)
+        self.send_header("Content-Length", str(len(body)))
+        for k, v in (extra or {}).items():
+            self.send_header(k, v)
+        self.end_headers()
+        if body:
+            self.wfile.write(body)
+
+    def describe(self, body):
+        return {
+            "method": self.command,
+            "path": self.path,
+            "headers": {k.lower(): v for k, v in self.headers.items()},
+            "body": body.decode("utf-8", "replace"),
+        }
+
+    def answer(self, body):
+        path = self.path.split("?")[0]
+        state = self.server.state
+        if path == "/script":
+            with state["lock"]:
+                state["queue"].append(json.loads(body.decode("utf-8")))
+            self.send_body(200, b"queued")
+            return
+        if path == "/v1/messages":
+            with state["lock"]:
+                state["last"] = self.describe(body)
+                scripted = state["queue"].pop(0) if state["queue"] else None
+            if scripted is None:
+                self.send_body(404, b"nothing scripted")
+            else:
+                self.send_body(scripted["status"], scripted["body"].encode("utf-8"), "application/json")
+            return
+        if path == "/last":
+            with state["lock"]:
+                last = state["last"]
+            self.send_body(200, json.dumps(last).encode(), "application/json")
+            return
+        scheme = "https" if self.server.secure else "http"
+        base = "%s://127.0.0.1:%d" % (scheme, self.server.server_address[1])
+        if path == "/echo":
+            self.send_body(200, json.dumps(self.describe(body)).encode(), "application/json")
+        elif path.startswith("/status/"):
+            code = int(path[8:])
+            self.send_body(code, ("page %d" % code).encode())
+        elif path == "/empty":
+            self.send_body(200, b"")
+        elif path.startswith("/bytes/"):
+            n = int(path[7:])
+            self.send_response(200)
+            self.send_header("Content-Length", str(n))
+            self.end_headers()
+            pattern = bytes(range(256)) * 256
+            sent = 0
+            while sent < n:
+                piece = pattern[: min(len(pattern), n - sent)]
+                self.wfile.write(piece)
+                sent += len(piece)
+        elif path == "/slow":
+            time.sleep(10)
+            self.send_body(200, b"late")
+        elif path == "/cut":
+            self.send_response(200)
+            self.send_header("Content-Length", "100")
+            self.end_headers()
+            self.wfile.write(b"0123456789")
+            self.wfile.flush()
+            self.close_connection = True
+        elif path == "/redirect":
+            self.send_body(302, b"moved", extra={"Location": base + "/echo"})
+        elif path == "/redirect-http":
+            self.send_body(302, b"moved", extra={"Location": "http://127.0.0.1:9/echo"})
+        elif path == "/redirect-loop":
+            self.send_body(302, b"moved", extra={"Location": base + "/redirect-loop"})
+        else:
+            self.send_body(404, b"not found")
+
+    def do_GET(self):
+        self.answer(b"")
+
+    def do_POST(self):
+        n = int(self.headers.get("Content-Length", "0"))
+        body = self.rfile.read(n) if n > 0 else b""
+        self.answer(body)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--cert")
+    ap.add_argument("--key")
+    ap.add_argument("--lifetime", type=float, default=120.0)
+    args = ap.parse_args()
+    server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server.daemon_threads = True
+    server.secure = bool(args.cert)
+    server.state = {"lock": threading.Lock(), "queue": [], "last": None}
+    if server.secure:
+        ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        ctx.load_cert_chain(args.cert, args.key)
+        server.socket = ctx.wrap_socket(server.socket, server_side=True)
+    print(server.server_address[1], flush=True)
+    # The server never outlives its test run.
+    threading.Timer(args.lifetime, lambda: os._exit(0)).start()
+    try:
+        server.serve_forever()
+    except KeyboardInterrupt:
+        pass
+    sys.exit(0)
+
+
+if __name__ == "__main__":
+    main()
