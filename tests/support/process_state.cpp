@@ -42,6 +42,8 @@
 #include "view/CCadView.h"
 
 void ResetProcessState() {
+    CDraw::PreviousCircleTool().clear();
+    CDraw::PreviousArcTool().clear();
     ResetViewState();
     SetCurrentView(nullptr);
     ResetRevisionCounter();
