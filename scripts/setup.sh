@@ -34,3 +34,18 @@ fi
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
     as_root localedef -i de_DE -f UTF-8 de_DE.UTF-8 || echo "warning: could not generate the de_DE.UTF-8 locale"
 fi
+
+# The MCP conformance suite checks the program's MCP server in the tests (they
+# skip it without node 20 or later): Debian's nodejs and npm when node is
+# missing, then the pinned suite into build/conformance.
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+if ! command -v node >/dev/null 2>&1; then
+    as_root apt-get update -qq
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends nodejs npm ||
+        echo "warning: could not install nodejs and npm; the MCP conformance test will be skipped"
+fi
+if command -v npm >/dev/null 2>&1 && [ ! -x "$root/build/conformance/node_modules/.bin/conformance" ]; then
+    mkdir -p "$root/build/conformance"
+    npm install --no-audit --no-fund --prefix "$root/build/conformance" @modelcontextprotocol/conformance@0.1.10 >/dev/null ||
+        echo "warning: could not install the MCP conformance suite; its test will be skipped"
+fi

@@ -4,7 +4,8 @@
 # scripts/shell_screenshots.sh [out-folder]. The steps: the window as it
 # starts, the File menu opened by Alt+F, then the toolbars with their command
 # icons and the status bar after a mouse move, in the light theme and, started
-# again with UI/Dark in its private profile, in the dark one.
+# again with UI/Dark in its private profile, in the dark one; then the
+# NorthEast view (Ctrl+Alt+E) and the front view again (Ctrl+Alt+F).
 # Builds the program in the build folder (ORVO_BUILD_DIR, default
 # build/release) first.
 set -euo pipefail
@@ -89,3 +90,9 @@ xdotool windowfocus "$window" 2>/dev/null || true
 xdotool key Escape
 sleep 2
 icons_and_status 4-icons-status-dark
+xdotool key ctrl+alt+e # NorthEast View
+sleep 2
+shot 5-northeast-view
+xdotool key ctrl+alt+f # Front
+sleep 2
+shot 6-front-view

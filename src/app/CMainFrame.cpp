@@ -4,12 +4,16 @@
 #include "app/CSplashWnd.h"
 #include "app/CTipDlg.h"
 #include "app/CommandResources.h"
+#include "app/mcp/McpToolRunner.h"
 #include "drawing/CDraw.h"
 #include "platform/Profile.h"
 #include "platform/commands/command_actions.h"
 #include "platform/commands/command_ids.h"
 #include "platform/commands/commands.h"
+#include "platform/format.h"
+#include "platform/message_box.h"
 #include "platform/text.h"
+#include "scripting/McpServer.h"
 #include "ui/CModernStatus.h"
 #include "ui/CommandIconEngine.h"
 #include "ui/CommandNames.h"
@@ -32,6 +36,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 #include <cstdlib>
@@ -50,6 +55,7 @@ enum FrameCommand : unsigned {
     kIdTogglePanel = 40367,
     kIdToggleSelectionBar = 40368,
     kIdToggleCommandLine = 40369,
+    kIdToggleMcp = 40370,
     kIdToggleAssistant = 40371,
     kIdTipOfTheDayMenu = 5153,
     kIdShowAllToolbars = 5154,
@@ -222,9 +228,16 @@ CMainFrame::CMainFrame(QWidget* parent)
     }
     UpdatePass();
     CSplashWnd::ShowSplashScreen(this);
+    QTimer::singleShot(0, this, [this] { OnDeferredStartup(); });
 }
 
 CMainFrame::~CMainFrame() {
+    // Tool calls have no one to run them once the frame is gone.
+    McpServer& server = McpServer::Instance();
+    if (server.Target() == this) {
+        server.Stop();
+        server.ForgetTarget(this);
+    }
     qApp->removeEventFilter(this);
     if (GetUiFrame() == this)
         SetUiFrame(nullptr);
@@ -458,6 +471,10 @@ void CMainFrame::RegisterCommands() {
     c.AddUpdateHandler(frame, kIdToggleAssistant, [this](CommandUpdate& ui) {
         ui.SetCheck(m_assistant && m_assistant->isVisible() ? 1 : 0);
     }, this);
+    c.AddHandler(frame, kIdToggleMcp, [this] { OnToggleMcp(); }, this);
+    c.AddUpdateHandler(frame, kIdToggleMcp, [](CommandUpdate& ui) {
+        ui.SetCheck(McpServer::Instance().IsRunning() ? 1 : 0);
+    }, this);
     c.AddHandler(frame, kIdToggleCommandLine, [this] {
         m_showCommandLine = !m_showCommandLine;
         WriteProfileInt("UI", "CommandLine", m_showCommandLine ? 1 : 0);
@@ -547,6 +564,45 @@ void CMainFrame::ToggleDarkTheme() {
         widget->update();
     update();
 }
+
+void CMainFrame::OnDeferredStartup() {
+    // Any non-empty ORVOCAD_MCP ("0" too) starts the server, whatever the
+    // profile says; a positive ORVOCAD_MCP_PORT replaces the profile's port.
+    const char* wantedByEnvironment = std::getenv("ORVOCAD_MCP");
+    bool wanted = (wantedByEnvironment && *wantedByEnvironment) || GetProfileInt("AI", "Mcp", 0) != 0;
+    int port = GetProfileInt("AI", "McpPort", 8765);
+    if (const char* portText = std::getenv("ORVOCAD_MCP_PORT")) {
+        std::optional<std::int64_t> value = ParseInt(portText);
+        if (value && *value > 0)
+            port = int(std::min<std::int64_t>(*value, 65536)); // past the last port: the start fails
+    }
+    if (wanted)
+        McpServer::Instance().Start(this, port); // silent at start-up
+}
+
+void CMainFrame::OnToggleMcp() {
+    McpServer& server = McpServer::Instance();
+    if (server.IsRunning()) {
+        server.Stop();
+        WriteProfileInt("AI", "Mcp", 0);
+        if (m_modernStatus)
+            m_modernStatus->update(); // it shows the connection
+        return;
+    }
+    int port = GetProfileInt("AI", "McpPort", 8765);
+    if (!server.Start(this, port)) {
+        ShowMessageBox(Format("Port %d on this computer is taken; the AI connection could not start.", port));
+        return;
+    }
+    WriteProfileInt("AI", "Mcp", 1);
+    ShowMessageBox(Format("AI connection (MCP) on: http://127.0.0.1:%d/mcp\n\nThis computer only. For Claude Code:\n"
+                          "  claude mcp add --transport http orvocad http://127.0.0.1:%d/mcp",
+                          port, port));
+    if (m_modernStatus)
+        m_modernStatus->update();
+}
+
+void CMainFrame::OnMcpToolCall(McpToolCall& call) { McpRunToolOnUiThread(this, call); }
 
 void CMainFrame::ToggleClassicToolbars() {
     m_classicToolbars = !m_classicToolbars;
@@ -700,6 +756,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    McpServer::Instance().Stop();
     if (!IsUiTestRun())
         SaveLayout();
     QMainWindow::closeEvent(event);

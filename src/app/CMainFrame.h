@@ -7,6 +7,7 @@
 // the tools, the key filter, the saved layout and closing.
 
 #include "drawing/LayerListControl.h"
+#include "scripting/McpToolCall.h"
 #include "ui/UiFrame.h"
 
 #include <QMainWindow>
@@ -54,7 +55,7 @@ private:
 // The first row whose text is the name (case-sensitive), or -1.
 int FindListRow(const LayerListControl& list, const std::string& name);
 
-class CMainFrame : public QMainWindow, public UiFrame {
+class CMainFrame : public QMainWindow, public UiFrame, public McpToolHost {
     Q_OBJECT
 public:
     // The bars that the show and hide commands toggle.
@@ -93,6 +94,15 @@ public:
     // The document and view that the layer operations work on.
     void SetDocument(CCadDoc* doc) { m_doc = doc; }
     void SetView(CCadView* view) { m_view = view; }
+    CCadDoc* Document() const { return m_doc; }
+    CCadView* View() const { return m_view; }
+
+    // The MCP server's tool calls run here, on the user-interface thread.
+    void OnMcpToolCall(McpToolCall& call) override;
+    // The start-up work after the frame exists and the event loop runs (a
+    // zero-time timer set at creation): the MCP server when the profile or
+    // ORVOCAD_MCP asks for it.
+    void OnDeferredStartup();
 
     // Shows or hides the classic set and attaches or detaches the menu bar.
     void ShowClassicToolbars(bool show);
@@ -170,6 +180,7 @@ private:
     void HideAll();
     void ToggleDarkTheme();
     void ToggleClassicToolbars();
+    void OnToggleMcp();
     void RedrawView();
     void SyncLayerList(class CDraw* drawing);
     std::string PaneText(bool date) const;

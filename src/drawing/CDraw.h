@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -250,6 +251,31 @@ public:
     // Centres the camera on the first highlighted figure on a shown layer;
     // no snapshot, no repaint mark. The point is not used.
     void CenterOnHighlighted(const CVector& point);
+
+    // ---- Standard views and camera moves (CDrawViews.cpp) ----------------------
+
+    // The named view: "front", "back", "top", "bottom", "left", "right" and
+    // the corner views "NE", "NW", "SW", "SE" turned about the centre of the
+    // figures on shown layers (the origin when there are none); "perpective"
+    // switches the perspective tilt on or off. m_view3D is set for every
+    // word but "front" and m_dirty asks for a full repaint. Any other word
+    // changes nothing and gives false.
+    bool SetStandardView(std::string_view word);
+    // The box of the stored boxes of the figures on shown layers, leaving
+    // out boxes that are empty or not finite; empty when there are none.
+    CAABB VisibleFiguresBox() const;
+    // The plane clicks snap to: "front", "left" or "top"; any other word the
+    // free plane.
+    static void SnapToPlane(std::string_view word);
+    // Turns the drawing about the camera's rotation centre, or the camera's
+    // own axes (ownAxes), by key mode or drag (CCAM::Rotate); the mouse's
+    // press point then becomes its last point. Sets m_dirty.
+    void TurnCamera(int mode, const CVector& a, const CVector& b, bool ownAxes);
+    // Centres the camera on the first highlighted figure on a shown layer,
+    // then turns by the angle (radians) about x (axis 1), y (2) or z (3), the
+    // drawing or the camera's own axes; the press point stays. An angle that
+    // is not finite changes nothing. Sets m_dirty.
+    void CameraCommand(int axis, float angle, bool ownAxes);
     // A DXF VPORT: the front view at the origin, then the zoom that shows the
     // view height in the window. A height of 0 or not finite, a window of no
     // width or an origin not finite is ignored. The device context is not used.

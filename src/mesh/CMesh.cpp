@@ -110,6 +110,10 @@ void CMesh::Assign(const CMesh& source) {
         edge->CopyFrom(*from);
         AddEdge(edge, true);
     }
+    // Linking the edges counted them once more on top of the copied counts:
+    // the copy keeps the source's, which its record carries.
+    for (const auto& [id, from] : source.m_vertices)
+        if (CVertex* vertex = from ? m_vertices.Get(from->m_id) : nullptr) vertex->m_linkCount = from->m_linkCount;
     RelinkElements();
 }
 

@@ -188,6 +188,8 @@ double CMesh::Open(ByteReader& file) {
     const bool keepIds = version > 0;
     const std::uint8_t* at = file.TakeSpan(static_cast<std::size_t>(vertexCount) * vertexSize);
     m_vertices.Reserve(static_cast<std::size_t>(vertexCount));
+    std::vector<std::pair<CVertex*, int>> storedLinks;
+    storedLinks.reserve(static_cast<std::size_t>(vertexCount));
     for (int i = 0; i < vertexCount && at; ++i, at += vertexSize) {
         auto* vertex = new CVertex(CVertex::FromRecord{}, at, keepIds);
         vertex->m_mesh = this;
@@ -198,7 +200,7 @@ double CMesh::Open(ByteReader& file) {
             file.Fail("The mesh record is damaged: a vertex has a negative link count.");
             break;
         }
-        AddVertex(vertex, keepIds);
+        if (AddVertex(vertex, keepIds) == vertex) storedLinks.emplace_back(vertex, vertex->m_linkCount);
     }
     for (m_readerIndex = 0; m_readerIndex < triangleCount && file.Ok(); ++m_readerIndex) {
         CTriangle reader(this);
@@ -232,6 +234,13 @@ double CMesh::Open(ByteReader& file) {
             end->LinkEdge(edge);
         }
     }
+    // Linking the edges counted them once more on top of the stored counts:
+    // a vertex keeps the count its record holds, so that a mesh read and
+    // written again (an undo snapshot from the spill file, a drawing saved
+    // again) writes the same record.
+    if (file.Ok())
+        for (const auto& [vertex, count] : storedLinks)
+            vertex->m_linkCount = count;
     if (file.Failed()) Clear();
     return ProfileScopeEnd(scope);
 }

@@ -14,4 +14,4 @@ int Port();
 void SetRunning(bool running);
 void SetPort(int port);
 
-}  // namespace mcp_state
+} // namespace mcp_state

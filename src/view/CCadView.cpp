@@ -73,6 +73,7 @@ void CCadView::RegisterCommands() {
         },
         this);
     RegisterToolCommands();
+    RegisterViewCommands3D();
     m_snapCommands.Register(commands, this);
 }
 

@@ -58,7 +58,19 @@ enum ViewCommand : int {
     kIdViewPage = 40378,
     kIdSelectTool = 5043,
     kIdPanTool = 40377,
+    kIdViewPerspective = 40142,
+    kIdWalkTool = 40129,
+    kIdRotationTool = 40130,
+    kIdSwivelTool = 40282,
+    kIdCameraTool = 40157,
+    kIdCameraRotateTool = 40195,
+    kIdSnapFrontPlane = 40218,
+    kIdSnapLeftPlane = 40219,
+    kIdSnapTopPlane = 40220,
 };
+
+// The camera tools: arrow and page keys and left drags move the camera.
+constexpr int kWalkTool = 60, kSwivelTool = 61, kCameraRotationTool = 62;
 
 // The view's timers by id.
 enum ViewTimer : int {
@@ -211,6 +223,8 @@ public:
     void SetTool(int tool) { m_tool = tool; }
     int ViewPreset() const { return m_viewPreset; }
     void SetViewPreset(int preset) { m_viewPreset = preset; }
+    // The last snap plane chosen: 0 front, 1 top, 2 left.
+    int SnapPlane() const { return m_snapPlane; }
     bool IsRedrawPending() const { return m_redraw; }
     bool IsWheelBurst() const { return m_wheelBurst; }
     bool AreStripsPending() const { return m_stripsPending; }
@@ -244,6 +258,22 @@ public:
     void NudgeSelection(unsigned key);
     // Select and the pan tool in the command registry, marked while in use.
     void RegisterToolCommands();
+    // ---- Views and camera tools (CCadView3D.cpp) ----------------------------------
+
+    // The standard view of a preset (0 front ... 9 SE) and the perspective
+    // switch: the drawing's camera, then a full redraw.
+    void OnStandardView(int preset);
+    void OnPerspective();
+    // The plane clicks snap to (0 front, 1 top, 2 left); no redraw.
+    void OnSnapPlane(int plane);
+    // Rotation: the camera rotation tool, aimed at the first highlighted figure.
+    void OnRotationTool();
+    // A camera tool's key (arrows, Page Up, Page Down): the camera moves;
+    // false for any other key or tool.
+    bool CameraKey(unsigned key);
+    // A camera tool's drag from the press to the point (client pixels).
+    void CameraDragStep(CPoint point);
+    static bool IsCameraTool(int tool) { return tool == kWalkTool || tool == kSwivelTool || tool == kCameraRotationTool; }
     int GetSubMode() const { return m_subMode; }
     bool IsPanDragging() const { return m_midPan; }
     // Whether the tool drew its band at the last move of this press.
@@ -310,6 +340,8 @@ private:
     // The drawing tools' commands and their radio marks, and the step before
     // every command.
     void RegisterDrawingToolCommands();
+    // The standard views, perspective, snap planes and camera tools.
+    void RegisterViewCommands3D();
     // What runs before any command: the line tools' chains end and a drag
     // of a drawing tool is given up.
     void BeforeCommand();
@@ -375,6 +407,7 @@ private:
     bool m_initialised = false;
     int m_tool = 5;
     int m_viewPreset = 0;
+    int m_snapPlane = 0;
     CRect m_clientRect;
     int m_mapMode = MM_LOMETRIC;
     bool m_metric = true;
@@ -404,6 +437,7 @@ private:
     int m_band = 0;
     CMouse m_mouse;
     CPoint m_pressClient; // the client pixel of the left press
+    CPoint m_cameraDragPoint; // the last client pixel of a walk tool's drag
     int m_pressTool = 5;  // the tool of that press
     bool m_lastClick = false;
     bool m_fastDrag = false;

@@ -85,6 +85,7 @@ void CCadView::OnLButtonDown(unsigned flags, CPoint point) {
     CDraw* drawing = GetDrawing();
     if (drawing == nullptr) return;
     m_pressClient = point;
+    m_cameraDragPoint = point;
     m_band = 0;
     m_mouse.SetDownPoint(ClientToLogicalPoint(point));
     m_mouse.SetPressed(true);
@@ -133,6 +134,10 @@ void CCadView::OnMouseMove(unsigned flags, CPoint point) {
     }
     m_mouse.SetLastPoint(ClientToLogicalPoint(point));
     if (!m_mouse.IsPressed() && !m_pendingClick) return;
+    if (m_mouse.IsPressed() && IsCameraTool(m_pressTool)) {
+        CameraDragStep(point);
+        return;
+    }
     const char* name = ToolName();
     if (name == nullptr) return;
     if (m_fastDrag) {

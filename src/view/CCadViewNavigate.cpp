@@ -282,7 +282,9 @@ void CCadView::OnKeyDown(unsigned key, unsigned /*repeat*/, unsigned /*flags*/) 
         return;
     }
     CDraw* drawing = GetDrawing();
-    const bool cameraTool = m_tool == 60 || m_tool == 61 || m_tool == 62;
+    const bool cameraTool = IsCameraTool(m_tool);
+    if (cameraTool && CameraKey(key))
+        return;
     const bool movesSelection = m_tool == 5 && drawing && !drawing->m_selection.empty();
     if (IsPanKey(key) && !cameraTool && !movesSelection) {
         const int w = viewport()->width(), h = viewport()->height();

@@ -4,7 +4,7 @@
 //
 // What must hold: a failed read returns no figure and leaves the reader with
 // its error; a successful one is saved, and that save reads back whole, to the
-// end, as a block of the same shape.
+// end, as a block of the same shape; a clone of it can be written.
 
 #include <vector>
 
@@ -44,5 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(again != nullptr);
     FUZZ_CHECK(r.AtEnd());
     ExpectSameShape(*block, *again);
+    // A copy (an undo snapshot, the clipboard) can be written. (A picture's
+    // copy is a placed picture, fill kind 1, so it may write more.)
+    std::unique_ptr<CFigure> clone = block->Clone();
+    ByteWriter cw;
+    clone->Save(cw);
+    FUZZ_CHECK(cw.Ok());
     return 0;
 }

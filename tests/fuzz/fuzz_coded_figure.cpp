@@ -5,7 +5,8 @@
 //
 // What must hold: a failed read returns no figure and leaves the reader with
 // its error; a successful one is written again with its code, and that
-// reads back whole, to the end, as a figure of the same class.
+// reads back whole, to the end, as a figure of the same class; a clone of it
+// can be written.
 
 #include "figures/base/CFigure.h"
 #include "figures/blocks/FigureFactory.h"
@@ -30,5 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(again != nullptr);
     FUZZ_CHECK(r.AtEnd());
     FUZZ_CHECK(again->GetClassName() == figure->GetClassName());
+    // A copy (an undo snapshot, the clipboard) can be written. (A picture's
+    // copy is a placed picture, fill kind 1, so it may write more.)
+    std::unique_ptr<CFigure> clone = figure->Clone();
+    ByteWriter cw;
+    FUZZ_CHECK(WriteFigureWithCode(*clone, cw, nullptr));
+    FUZZ_CHECK(cw.Ok());
     return 0;
 }

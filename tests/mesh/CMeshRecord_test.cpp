@@ -267,14 +267,15 @@ TEST_F(MeshRecord, DamagedCountsFailTheReadAndLeaveTheMeshEmpty) {
     EXPECT_TRUE(r.Failed());
 }
 
-TEST_F(MeshRecord, LinkCountStopsAtTheTopAndANegativeOneFailsTheRead) {
-    // A vertex with a self-loop edge: reading links the edge to it twice.
+TEST_F(MeshRecord, LinkCountIsKeptAsStoredAndANegativeOneFailsTheRead) {
+    // A vertex with a self-loop edge: reading links the edge to it twice, yet
+    // the vertex keeps the count its record holds, so that it writes the same.
     struct Case {
         std::int32_t links;
         bool ok;
         std::int32_t after;
     };
-    for (const Case& c : {Case{5, true, 7}, Case{0x7FFFFFFE, true, 0x7FFFFFFF}, Case{0x7FFFFFFF, true, 0x7FFFFFFF},
+    for (const Case& c : {Case{5, true, 5}, Case{0x7FFFFFFE, true, 0x7FFFFFFE}, Case{0x7FFFFFFF, true, 0x7FFFFFFF},
                           Case{-1, false, 0}, Case{-0x7FFFFFFF - 1, false, 0}}) {
         ByteWriter w;
         w.WriteI32(1);

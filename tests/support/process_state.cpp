@@ -1,6 +1,7 @@
 #include "support/process_state.h"
 
 #include "app/CSplashWnd.h"
+#include "app/mcp/McpToolRunner.h"
 #include "drawing/CDraw.h"
 #include "drawing/display/DrawDisplay.h"
 #include "drawing/page/DisplayUnits.h"
@@ -37,6 +38,7 @@
 #include "platform/render/d2d_on_dc.h"
 #include "platform/render_types.h"
 #include "render3d/CRender.h"
+#include "scripting/McpServer.h"
 #include "ui/UiPaint.h"
 #include "ui/UiTheme.h"
 #include "view/CCadView.h"
@@ -85,4 +87,6 @@ void ResetProcessState() {
     ResetUiTheme();
     CSplashWnd::ResetSplash();
     CDCAccess::SetComposedRasterOps(false);
+    McpServer::Instance().Reset();
+    ResetMcpIdCounter();
 }

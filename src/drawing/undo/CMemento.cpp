@@ -1,6 +1,7 @@
 #include "drawing/undo/CMemento.h"
 
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include "drawing/file/DrawingSections.h"
@@ -50,6 +51,42 @@ bool TiedToOther(const CFigure* figure) {
 namespace {
 // The lasting recording open now, if any.
 PartnerRecording* g_lastingRecording = nullptr;
+
+// What a spilled snapshot keeps beyond its record, so that it comes back as
+// it went: the custom dash lengths (the record holds only their count) and,
+// for each part of a block, the part's section attributes and dashes too.
+constexpr std::uint32_t kMostSpilledDashes = 1u << 16;
+
+void WriteSpillExtras(ByteWriter& file, CFigure& figure) {
+    const auto& dashes = figure.GetDashes();
+    file.WriteU32(dashes ? static_cast<std::uint32_t>(dashes->size()) : 0u);
+    if (dashes)
+        for (std::uint32_t d : *dashes)
+            file.WriteU32(d);
+    for (int i = 0; i < figure.ChildCount(); ++i) {
+        CFigure* child = figure.ChildAt(i);
+        if (child == nullptr) continue;
+        WriteFigureAttributes(file, *child);
+        WriteSpillExtras(file, *child);
+    }
+}
+
+bool ReadSpillExtras(ByteReader& file, CFigure& figure) {
+    const std::uint32_t n = file.ReadU32();
+    if (file.Failed() || n > kMostSpilledDashes || !file.CanHold(n, 4)) return false;
+    if (n > 0) {
+        std::vector<std::uint32_t> dashes(n);
+        for (std::uint32_t& d : dashes)
+            d = file.ReadU32();
+        figure.SetDashes(std::make_shared<const std::vector<std::uint32_t>>(std::move(dashes)));
+    }
+    for (int i = 0; i < figure.ChildCount(); ++i) {
+        CFigure* child = figure.ChildAt(i);
+        if (child == nullptr) continue;
+        if (!ReadFigureAttributes(file, *child) || !ReadSpillExtras(file, *child)) return false;
+    }
+    return file.Ok();
+}
 } // namespace
 
 PartnerRecording::PartnerRecording(const std::vector<CFigure*>& figures, bool withStarts, bool lasting) {
@@ -151,6 +188,7 @@ bool CMemento::SpillToDisk() {
     ByteWriter record;
     if (!WriteFigureWithCode(*m_snapshot, record, nullptr)) return false;
     WriteFigureAttributes(record, *m_snapshot);
+    WriteSpillExtras(record, *m_snapshot);
     const std::int64_t at = file->Append(record.Data().data(), record.Size());
     if (at < 0) return false;
     m_spillPos = at;
@@ -173,7 +211,7 @@ std::unique_ptr<CFigure> CMemento::LoadFromDisk() const {
     ByteReader reader(bytes);
     const std::int32_t code = reader.ReadI32();
     std::unique_ptr<CFigure> figure = CreateFigureFromFile(code, reader, &dc);
-    if (!figure || !ReadFigureAttributes(reader, *figure)) return nullptr;
+    if (!figure || !ReadFigureAttributes(reader, *figure) || !ReadSpillExtras(reader, *figure)) return nullptr;
     return figure;
 }
 

@@ -6,7 +6,8 @@
 
 // What travels, in this order: marks and record words; id, layer, names,
 // class name and text; style; drag and parameters; opacity and fade; fill
-// settings; outline lists; fill rule, stroke recipe and heads; clip figures,
+// settings (the fill parameter and the record's highlight flag too: both are
+// in the record, so a copy writes the same record); outline lists; fill rule, stroke recipe and heads; clip figures,
 // frame points and boxes; fill pixels; the mesh (a deep copy). Everything else
 // stays: reference points, selection, hit and input state, handles, caches,
 // constraints, links, observers and the serial.
@@ -44,8 +45,10 @@ void CFigure::CopyFrom(const CFigure& source) {
     m_fillImageFile = source.m_fillImageFile;
     m_fillMapping = source.m_fillMapping;
     m_fillKind = source.m_fillKind;
+    m_fillParam = source.m_fillParam;
     m_layer = source.m_layer;
     m_highlightState = source.m_highlightState;
+    m_suppressHighlight = source.m_suppressHighlight;
 
     m_outline = source.m_outline;
     m_outline2 = source.m_outline2;

@@ -69,8 +69,6 @@ CLibS::CLibS(const CLibS& other) : CLibS() {
 CLibS& CLibS::operator=(const CLibS& other) {
     // Through the slot, so that a subclass's copy runs; for itself it does nothing.
     CopyFrom(other);
-    m_name = other.m_name;
-    m_secondName = other.m_secondName;
     return *this;
 }
 
@@ -121,6 +119,9 @@ void CLibS::DeepCopy(const CLibS& other) {
         m_children.push_back(child->Clone());
     m_childCount = other.m_childCount;
     CFigure::CopyFrom(other);
+    // The names are in the record: a snapshot or clipboard copy writes the same one.
+    m_name = other.m_name;
+    m_secondName = other.m_secondName;
 }
 
 std::vector<std::unique_ptr<CFigure>> CLibS::CopyChildrenOut() const {

@@ -13,9 +13,6 @@
 namespace {
 
 constexpr int kDefaultSamples = 150;
-// Above this the control grid of a copy is only as long as the source's: a
-// damaged count must not allocate gigabytes.
-constexpr std::int64_t kGridCopyLimit = std::int64_t{1} << 22;
 
 void EvaluateDefaultSamples(CBezier& c, int p, bool rational) {
     FillUniform(0.0, 1.0, kDefaultSamples, c.uParams);
@@ -221,6 +218,8 @@ void CBezier::CopyCurveMembers(const CBezier& o) {
     uControlCount = o.uControlCount;
     vControlCount = o.vControlCount;
     wControlCount = o.wControlCount;
+    elevatedLast = o.elevatedLast; // in the record, as the kind below
+    storedKind = o.storedKind;
     uDegree = o.uDegree;
     vDegree = o.vDegree;
     wDegree = o.wDegree;
@@ -231,6 +230,7 @@ void CBezier::CopyCurveMembers(const CBezier& o) {
     sampleBegin = o.sampleBegin;
     sampleEnd = o.sampleEnd;
     isSurface = o.isSurface;
+    isVolume = o.isVolume;
     firstTessellation = o.firstTessellation;
     hasDeformer = o.hasDeformer;
     deformerHoldsShape = o.deformerHoldsShape;
@@ -247,16 +247,11 @@ void CBezier::CopyCurveMembers(const CBezier& o) {
     std::copy(o.controlPolygon.begin(), o.controlPolygon.begin() + static_cast<std::ptrdiff_t>(shared),
               controlPolygon.begin());
 
-    std::int64_t grid = 1;
-    for (std::int32_t count : {uControlCount, vControlCount, wControlCount})
-        grid = (count < 0 || grid > kGridCopyLimit) ? 0 : grid * (std::int64_t{count} + 1);
-    if (grid > std::max(kGridCopyLimit, static_cast<std::int64_t>(o.controlGrid.size())))
-        grid = static_cast<std::int64_t>(o.controlGrid.size());
-    controlGrid.resize(static_cast<std::size_t>(grid));
+    // The grid as the source holds it: its counts may announce more points
+    // than it has (the record writes blanks for those), and a copy must not
+    // cost more than the source.
+    controlGrid = o.controlGrid;
     if (o.isSurface || o.isVolume) EnsureGridSize(2500);
-    const std::size_t cells = std::min(static_cast<std::size_t>(grid), o.controlGrid.size());
-    std::copy(o.controlGrid.begin(), o.controlGrid.begin() + static_cast<std::ptrdiff_t>(cells),
-              controlGrid.begin());
 
     uKnots = o.uKnots;
     vKnots = o.vKnots;

@@ -1,19 +1,30 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "drawing/CDraw.h"
 #include "drawing/undo/UndoSpill.h"
 #include "figures/base/CFigure.h"
+#include "figures/blocks/CLibS.h"
+#include "figures/blocks/FigureFactory.h"
+#include "figures/circles/CCercle.h"
 #include "figures/constraints/CConstraint.h"
+#include "figures/curves/CBezier.h"
+#include "figures/figure_probe.h"
 #include "figures/images/CImage.h"
 #include "figures/lines/CLine.h"
+#include "figures/lines/CQLine.h"
 #include "figures/lines/CRectangle.h"
+#include "platform/bytes.h"
 #include "platform/file_io.h"
+#include "platform/gdi/CDC.h"
 #include "platform/ui_timer.h"
 #include "support/temp_folder.h"
 
@@ -115,6 +126,158 @@ TEST_F(CDrawSpillTest, SpilledSnapshotRestoresAsTheUnspilledOne) {
     memento.Restore();
     EXPECT_TRUE(live->IsSameAs(before.get()));
     EXPECT_EQ(live->GetSectionAttributes(), a);
+}
+
+// The record a figure writes, with its type code.
+std::vector<std::uint8_t> RecordOf(CFigure& figure) {
+    ByteWriter w;
+    EXPECT_TRUE(WriteFigureWithCode(figure, w, nullptr)) << figure.GetClassName();
+    return w.Take();
+}
+
+// Where two records first differ: empty when they are the same.
+std::string FirstDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return "byte " + std::to_string(i) + ": " + std::to_string(a[i]) + " for " + std::to_string(b[i]);
+    if (a.size() != b.size()) return "sizes " + std::to_string(a.size()) + " for " + std::to_string(b.size());
+    return "";
+}
+
+// Something in every field of the figure part that the record carries.
+void FillFigurePart(CFigure& f) {
+    f.SetId("o7");
+    FigureNameSet names;
+    names.name = "seven";
+    names.author = "me";
+    names.description = "a test";
+    names.cost = 12.5;
+    f.SetNameRecord(names);
+    f.SetRotation(0.25);
+    f.SetRecordFlag(1);
+    f.*(&FigureProbe::m_fillParam) = 0x00C0FFEEu;
+    f.*(&FigureProbe::m_opacity) = 0.5;
+    f.*(&FigureProbe::m_recordWord) = 0x01020304u;
+    f.*(&FigureProbe::m_fillRgb) = 0x00336699u;
+    f.*(&FigureProbe::m_penWidth) = 3;
+    f.SetDashes(std::make_shared<const std::vector<std::uint32_t>>(std::vector<std::uint32_t>{4, 2, 1}));
+    f.SetTwoPointFade(true, CVector(1, 1, 0), CVector(3, 2, 0), 0.25f);
+    LayerRecord layer;
+    layer.name = "Walls";
+    f.SetLayer(layer);
+    FigureSectionAttributes a;
+    a.fillRule = 1;
+    a.startHead = 2;
+    a.endHead = 1;
+    a.cmykFlags = 3;
+    a.strokeCmyk = 0x01020304;
+    f.SetSectionAttributes(a);
+}
+
+std::unique_ptr<CBezier> Grid(bool volume) {
+    auto c = std::make_unique<CBezier>();
+    c->isSurface = !volume;
+    c->isVolume = volume;
+    c->uControlCount = 2;
+    c->vControlCount = 1;
+    c->wControlCount = volume ? 1 : 0;
+    c->controlGrid.clear();
+    for (int i = 0; i < (volume ? 12 : 6); ++i)
+        c->controlGrid.emplace_back(i % 3, (i / 3) % 2, i / 6);
+    c->EnsureGridSize(2500); // as every surface the program holds
+    // nu saved control points, as a surface read from a file holds them.
+    c->controlPolygon = c->controlPoints = {CVector(0, 0, 0), CVector(1, 0, 0)};
+    return c;
+}
+
+// A figure of every registered class (and of each kind of curve), with fields
+// of its own class set too.
+std::vector<std::unique_ptr<CFigure>> FiguresOfEveryClass(bool filled = true) {
+    std::vector<std::unique_ptr<CFigure>> out;
+    out.push_back(std::make_unique<CLine>(CVector(0, 0, 0), CVector(30, 10, 0)));
+    out.push_back(std::make_unique<CRectangle>(CVector(5, 5, 0), CVector(25, 15, 0)));
+    auto quick = std::make_unique<CQLine>();
+    quick->SetOutline({CVector(0, 0, 0), CVector(5, 5, 0)}, {CVector(5, 5, 0), CVector(9, 2, 0)});
+    out.push_back(std::move(quick));
+    auto curve = std::make_unique<CBezier>();
+    curve->controlPoints = {{0, 0, 0}, {10, 30, 0}, {20, 30, 0}, {30, 0, 0}};
+    CDC dc;
+    curve->BuildCurve(&dc);
+    out.push_back(std::move(curve));
+    out.push_back(Grid(false));
+    out.push_back(Grid(true));
+    out.push_back(CCercle::FromCentreRadius(CVector(10, 20, 0), 5.0f));
+    auto block = std::make_unique<CLibS>("Door");
+    block->SetSecondName("Leaf");
+    CLine jamb(CVector(0, 0, 0), CVector(0, 20, 0));
+    jamb.Refresh();
+    CLibS inner("inner");
+    inner.SetSecondName("inner second");
+    inner.AddChild(&jamb);
+    block->AddChild(&jamb);
+    block->AddChild(&inner);
+    block->AddPin(CVector(40, 0, 0), "out");
+    out.push_back(std::move(block));
+    // An image as the drawing holds it: the image tool's working image
+    // copied into a new one (which keeps no frame of its own).
+    CImage working;
+    const std::uint32_t pixels[6] = {0xFFFF0000u, 0x8000FF00u, 0xFF0000FFu, 0, 0xFFFFFFFFu, 0x40102030u};
+    working.SetPixels(3, 2, pixels);
+    working.SetCorners(CVector(0, 0, 0), CVector(30, 20, 0));
+    auto image = std::make_unique<CImage>();
+    image->CopyFrom(working);
+    out.push_back(std::move(image));
+    for (auto& f : out) {
+        if (filled) FillFigurePart(*f);
+        f->Refresh(); // as the drawing holds its figures after an edit
+    }
+    return out;
+}
+
+// Each copy the program makes of a figure (a clone, an assignment onto a
+// figure of the same class, an undo snapshot spilled to disk and restored
+// over an edited figure) writes the record the figure writes.
+TEST_F(CDrawSpillTest, EveryCopyWritesTheSameRecord) {
+    std::vector<std::unique_ptr<CFigure>> figures = FiguresOfEveryClass();
+    std::vector<std::unique_ptr<CFigure>> plain = FiguresOfEveryClass(false);
+    std::set<int> covered;
+    for (auto& f : figures)
+        covered.insert(FigureTypeCode(f.get()));
+    for (int code = 0; code < 64; ++code) {
+        if (IsFigureTypeRegistered(code)) {
+            EXPECT_TRUE(covered.count(code)) << "no figure of registered code " << code;
+        }
+    }
+
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        CFigure* f = figures[i].get();
+        SCOPED_TRACE(testing::Message() << "figure " << i << ", " << f->GetClassName());
+        const std::vector<std::uint8_t> record = RecordOf(*f);
+
+        std::unique_ptr<CFigure> clone = f->Clone();
+        EXPECT_EQ(FirstDifference(RecordOf(*clone), record), "") << "clone";
+
+        CFigure& target = *plain[i];
+        target.Move(CVector(7, 7, 0, 0));
+        target.AssignFrom(*f);
+        EXPECT_EQ(FirstDifference(RecordOf(target), record), "") << "assignment";
+
+        CMemento memento(f);
+        const bool spilled = memento.SpillToDisk();
+        EXPECT_EQ(spilled, f->GetClassName() != "CImage");
+        std::unique_ptr<CFigure> snapshot = memento.CloneSnapshot();
+        ASSERT_NE(snapshot, nullptr);
+        EXPECT_EQ(FirstDifference(RecordOf(*snapshot), record), "") << "spilled snapshot";
+        // The edit moves the figure, a curve's grid with it; undo puts it back.
+        f->Move(CVector(5, 5, 0, 0));
+        if (auto* c = dynamic_cast<CBezier*>(f))
+            for (CVector& p : c->controlGrid)
+                p.x += 5;
+        f->Refresh();
+        memento.Restore();
+        EXPECT_EQ(FirstDifference(RecordOf(*f), record), "") << "restored";
+    }
 }
 
 TEST_F(CDrawSpillTest, PicturesAndMissingFilesKeepTheirClones) {

@@ -211,9 +211,10 @@ TEST_F(BlockTest, CloneAndCopiesNeverShareChildren) {
     std::unique_ptr<CFigure> clone = door.Clone();
     auto* copy = dynamic_cast<CLibS*>(clone.get());
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(copy->GetName(), "");
+    // The names travel: they are in the record.
+    EXPECT_EQ(copy->GetName(), "Door");
     EXPECT_EQ(copy->CFigure::GetName(), "Door");
-    EXPECT_EQ(copy->GetSecondName(), "");
+    EXPECT_EQ(copy->GetSecondName(), "wood");
     ASSERT_EQ(copy->ChildCount(), 2);
     for (int i = 0; i < 2; ++i) {
         EXPECT_NE(copy->Child(i), door.Child(i));

@@ -214,7 +214,7 @@ TEST_F(BezierTest, CopiesOfACurve) {
     EXPECT_EQ(c->controlPolygon.size(), 5u); // uControlCount + 1
     EXPECT_EQ(c->evalPoints.size(), 151u);
     EXPECT_NE(c->evalPoints.data(), source->evalPoints.data());
-    EXPECT_EQ(c->storedKind, 0);       // not copied
+    EXPECT_EQ(c->storedKind, 7);       // in the record, so copied
     EXPECT_EQ(c->toolSegmentCount, 0); // no pen-tool state
     EXPECT_EQ(c->GetMesh().GetVertexCount(), 150);
 

@@ -1,0 +1,71 @@
+// The drawing's standard views, snap planes and the camera's turns.
+
+#include <cmath>
+
+#include "drawing/CDraw.h"
+#include "figures/base/CFigure.h"
+#include "geometry/ViewState.h"
+
+namespace {
+constexpr std::string_view kPerspective = "perpective";
+constexpr std::string_view kViewWords[] = {"front", "back", "top", "bottom", "left",
+                                           "right", "NE",   "NW",  "SW",     "SE"};
+
+bool FiniteBox(const CAABB& box) {
+    return std::isfinite(box.min.x) && std::isfinite(box.min.y) && std::isfinite(box.min.z) &&
+           std::isfinite(box.max.x) && std::isfinite(box.max.y) && std::isfinite(box.max.z);
+}
+} // namespace
+
+CAABB CDraw::VisibleFiguresBox() const {
+    CAABB box;
+    for (CFigure* figure : m_figures) {
+        if (figure == nullptr || figure->GetLayerRef().hidden) continue;
+        const CAABB each = figure->GetBoundingBox();
+        if (each.IsEmpty() || !FiniteBox(each)) continue;
+        box.Merge(each);
+    }
+    return box;
+}
+
+bool CDraw::SetStandardView(std::string_view word) {
+    if (word == kPerspective) {
+        if (IsPerspective()) {
+            // Off: back to what the drawing's own camera shows (its zoom and
+            // place kept), without the tilt.
+            m_camera.RebuildViewMatrices();
+            TogglePerspective();
+        } else {
+            m_camera.TogglePerspectiveView(nullptr);
+        }
+    } else {
+        bool known = false;
+        for (std::string_view each : kViewWords)
+            known = known || word == each;
+        if (!known) return false;
+        CAABB box = VisibleFiguresBox();
+        if (box.IsEmpty()) box.Update(CVector(0.0, 0.0, 0.0, 1.0));
+        m_camera.ApplyNamedView(word, &box);
+    }
+    m_view3D = word != "front";
+    m_dirty = true;
+    return true;
+}
+
+void CDraw::SnapToPlane(std::string_view word) {
+    CTVector builder;
+    builder.SetViewPreset(word);
+}
+
+void CDraw::TurnCamera(int mode, const CVector& a, const CVector& b, bool ownAxes) {
+    m_camera.Turn(mode, a, b, ownAxes ? 1 : 0);
+    m_mouse.SetDownPoint(m_mouse.GetLastPoint());
+    m_dirty = true;
+}
+
+void CDraw::CameraCommand(int axis, float angle, bool ownAxes) {
+    if (!std::isfinite(angle)) return;
+    CenterOnHighlighted(CVector());
+    m_camera.RotateAbout(axis, angle, ownAxes ? 1 : 0);
+    m_dirty = true;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// One MCP tool call on its way to the user-interface thread, and the host
+// that runs it there (the main frame).
+
+#include "scripting/JsonValue.h"
+
+#include <string>
+
+struct McpToolCall {
+    std::string toolName;
+    JsonValue arguments;
+    JsonValue result; // null until the tool has run
+};
+
+class McpToolHost {
+public:
+    // Runs the call on the user-interface thread and stores its result.
+    virtual void OnMcpToolCall(McpToolCall& call) = 0;
+
+protected:
+    ~McpToolHost() = default;
+};

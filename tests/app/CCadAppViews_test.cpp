@@ -1,0 +1,290 @@
+// The standard views, perspective, snap planes and camera tools as a user
+// meets them: commands by id through the registry, keys and drags through
+// the view's event handlers, on the real main frame, read from the presented
+// frame.
+
+#include "app/CCadApp.h"
+
+#include "app/CCadDoc.h"
+#include "app/CMainFrame.h"
+#include "app/app_fixture.h"
+#include "drawing/CDraw.h"
+#include "figures/lines/CRectangle.h"
+#include "geometry/ViewState.h"
+#include "platform/commands/commands.h"
+#include "view/CCadView.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QTest>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+struct Ink {
+    int count = 0;
+    int top = 1 << 30, bottom = -1, left = 1 << 30, right = -1;
+    int Height() const { return count == 0 ? 0 : bottom - top + 1; }
+};
+
+class CCadAppViewsTest : public ShellFixture {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        ASSERT_TRUE(app.InitInstance({}));
+        app.MainFrame()->resize(900, 700);
+        app.MainFrame()->show();
+        QApplication::processEvents();
+        // The rectangle, drawn with the rectangle tool in the front view.
+        ASSERT_TRUE(Commands().Run(5032));
+        Drag(View()->WorldToClient(CVector(-150, -100, 0)), View()->WorldToClient(CVector(150, 100, 0)));
+        ASSERT_TRUE(Commands().Run(5043));
+        ASSERT_EQ(Drawing()->GetFigureCount(), 1);
+        rect = Drawing()->m_figures.back();
+        const CAABB box = rect->CalcBoundingBox();
+        ASSERT_NEAR(box.min.x, -150, 2);
+        ASSERT_NEAR(box.max.y, 100, 2);
+        // A click on empty paper leaves nothing selected.
+        Drag(CPoint{8, 8}, CPoint{8, 8});
+        ASSERT_TRUE(Drawing()->m_selection.empty());
+        Frame();
+    }
+
+    CDraw* Drawing() { return app.Document()->Drawing(); }
+    CCadView* View() { return app.View(); }
+
+    QImage Frame() {
+        Drawing()->m_dirty = true;
+        View()->InvalidateAll();
+        View()->viewport()->repaint();
+        QApplication::processEvents();
+        return View()->PresentedFrame().copy();
+    }
+    // The frame as it is, without asking for a new render.
+    QImage Presented() {
+        View()->viewport()->repaint();
+        QApplication::processEvents();
+        return View()->PresentedFrame().copy();
+    }
+    // The pixels the rectangle adds to the frame.
+    Ink RectangleInk() {
+        const QImage with = Frame();
+        rect->SetHidden(true);
+        const QImage without = Frame();
+        rect->SetHidden(false);
+        Ink ink;
+        for (int y = 0; y < with.height(); ++y)
+            for (int x = 0; x < with.width(); ++x)
+                if (with.pixel(x, y) != without.pixel(x, y)) {
+                    ++ink.count;
+                    ink.top = std::min(ink.top, y);
+                    ink.bottom = std::max(ink.bottom, y);
+                    ink.left = std::min(ink.left, x);
+                    ink.right = std::max(ink.right, x);
+                }
+        return ink;
+    }
+    static bool Radio(unsigned id) { return Commands().Update(id).radio; }
+
+    void Mouse(QEvent::Type type, CPoint p, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QWidget* target = View()->viewport();
+        const QPointF local(p.x, p.y);
+        QMouseEvent event(type, local, target->mapToGlobal(local), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    }
+    void Drag(CPoint from, CPoint to) {
+        Mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        for (int k = 1; k <= 8; ++k)
+            Mouse(QEvent::MouseMove, CPoint{from.x + (to.x - from.x) * k / 8, from.y + (to.y - from.y) * k / 8},
+                  Qt::NoButton, Qt::LeftButton);
+        Mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    }
+
+    CCadApp app;
+    CFigure* rect = nullptr;
+};
+
+constexpr unsigned kViews[] = {40149, 40150, 40147, 40148, 40151, 40152, 40156, 40158, 40159, 40160};
+
+TEST_F(CCadAppViewsTest, TopShowsTheRectangleEdgeOnAndFrontGivesTheFrameBack) {
+    const QImage front = Frame();
+    const Ink flat = RectangleInk();
+    ASSERT_GT(flat.Height(), 50);
+    ASSERT_TRUE(Commands().Run(40147));
+    EXPECT_TRUE(View()->IsRedrawPending());
+    EXPECT_LE(RectangleInk().Height(), 3);
+    ASSERT_TRUE(Commands().Run(40149));
+    EXPECT_EQ(Frame(), front);
+}
+
+TEST_F(CCadAppViewsTest, CornerViewsChangeTheFrameAndKeepTheFiguresInTheWindow) {
+    const QImage front = Frame();
+    const Ink flat = RectangleInk();
+    for (unsigned id : {40156u, 40158u, 40159u, 40160u}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(Commands().Run(id));
+        EXPECT_NE(Frame(), front);
+        const Ink ink = RectangleInk();
+        ASSERT_GT(ink.count, 100);
+        EXPECT_GT(ink.left, 0);
+        EXPECT_GT(ink.top, 0);
+        EXPECT_LT(ink.right, front.width() - 1);
+        EXPECT_LT(ink.bottom, front.height() - 1);
+        // Tilted: shorter than the front view's rectangle.
+        EXPECT_LT(ink.Height(), flat.Height());
+        EXPECT_TRUE(Drawing()->m_view3D);
+    }
+}
+
+TEST_F(CCadAppViewsTest, RadioMarksFollowTheLastViewAndPlaneAndPerspectiveKeepsTheView) {
+    for (int preset = 0; preset < 10; ++preset) {
+        ASSERT_TRUE(Commands().Run(kViews[preset]));
+        EXPECT_EQ(View()->ViewPreset(), preset);
+        for (int other = 0; other < 10; ++other)
+            EXPECT_EQ(Radio(kViews[other]), other == preset) << preset << " " << other;
+    }
+    ASSERT_TRUE(Commands().Run(40147)); // Top
+    EXPECT_TRUE(CommandEnabled(40142));
+    ASSERT_TRUE(Commands().Run(40142)); // Perspective
+    EXPECT_TRUE(IsPerspective());
+    EXPECT_TRUE(Radio(40147));
+    EXPECT_EQ(View()->ViewPreset(), 2);
+    ASSERT_TRUE(Commands().Run(40142));
+    EXPECT_FALSE(IsPerspective());
+
+    const std::pair<unsigned, int> planes[] = {{40219, 2}, {40220, 1}, {40218, 0}};
+    EXPECT_TRUE(Radio(40218));
+    for (const auto& [id, plane] : planes) {
+        ASSERT_TRUE(Commands().Run(id));
+        EXPECT_EQ(View()->SnapPlane(), plane);
+        EXPECT_EQ(Radio(40218), plane == 0);
+        EXPECT_EQ(Radio(40219), plane == 2);
+        EXPECT_EQ(Radio(40220), plane == 1);
+    }
+}
+
+TEST_F(CCadAppViewsTest, ASnapPlaneLeavesThePresentedFrameAsItWas) {
+    const QImage before = Frame();
+    ASSERT_TRUE(Commands().Run(40220));
+    EXPECT_EQ(GetProjectionPlane(), 2);
+    EXPECT_FALSE(View()->IsRedrawPending());
+    EXPECT_EQ(Presented(), before);
+    ASSERT_TRUE(Commands().Run(40219));
+    EXPECT_EQ(GetProjectionPlane(), 1);
+    EXPECT_EQ(Presented(), before);
+}
+
+TEST_F(CCadAppViewsTest, RotationSelectsTheToolAndAimsAtTheHighlightedFigureOnly) {
+    const CVector eye = Drawing()->m_camera.GetPosition();
+    ASSERT_TRUE(Commands().Run(40130));
+    EXPECT_EQ(View()->GetTool(), 62);
+    EXPECT_TRUE(Radio(40157));
+    EXPECT_TRUE(Radio(40195));
+    EXPECT_EQ(Drawing()->m_camera.GetPosition().x, eye.x);
+    EXPECT_EQ(Drawing()->m_camera.GetPosition().y, eye.y);
+
+    Commands().Run(5043); // Select
+    auto square = std::make_unique<CRectangle>();
+    square->SetCorners(CVector(200, 100, 0), CVector(240, 140, 0));
+    Drawing()->AddOwnedFigure(std::move(square))->MarkHighlighted();
+    ASSERT_TRUE(Commands().Run(40130));
+    EXPECT_NEAR(Drawing()->m_camera.GetPosition().x, 220, 1e-3);
+    EXPECT_NEAR(Drawing()->m_camera.GetPosition().y, 120, 1e-3);
+    for (unsigned id : {40129u, 40282u})
+        EXPECT_TRUE(CommandEnabled(id));
+    ASSERT_TRUE(Commands().Run(40129));
+    EXPECT_EQ(View()->GetTool(), 60);
+    EXPECT_FALSE(Radio(40157));
+    ASSERT_TRUE(Commands().Run(40282));
+    EXPECT_EQ(View()->GetTool(), 61);
+}
+
+struct CameraSnapshot {
+    CVector position, x, y, z;
+    double transform[4][4];
+    explicit CameraSnapshot(const CCAM& camera)
+        : position(camera.GetPosition()), x(camera.GetXAxis()), y(camera.GetYAxis()), z(camera.GetZAxis()) {
+        std::copy(&GetViewState().Transform[0][0], &GetViewState().Transform[0][0] + 16, &transform[0][0]);
+    }
+    bool SameAxes(const CameraSnapshot& o) const { return Same(x, o.x) && Same(y, o.y) && Same(z, o.z); }
+    bool SameTransform(const CameraSnapshot& o) const {
+        return std::equal(&transform[0][0], &transform[0][0] + 16, &o.transform[0][0]);
+    }
+    static bool Same(const CVector& a, const CVector& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+};
+
+TEST_F(CCadAppViewsTest, CameraKeysWalkSwivelOrTurnByTool) {
+    struct Key {
+        Qt::Key key;
+        int axis;    // walk: the camera axis the eye moves along (0 x, 1 y, 2 z)
+        double step; // and by how much of it
+    } keys[] = {{Qt::Key_Left, 0, -20}, {Qt::Key_Right, 0, 20}, {Qt::Key_Up, 1, -20},
+                {Qt::Key_Down, 1, 20},  {Qt::Key_PageUp, 2, 5}, {Qt::Key_PageDown, 2, -5}};
+    const std::pair<unsigned, int> tools[] = {{40129, 60}, {40282, 61}, {40157, 62}};
+    for (const auto& [id, tool] : tools) {
+        ASSERT_TRUE(Commands().Run(id));
+        ASSERT_EQ(View()->GetTool(), tool);
+        for (const Key& key : keys) {
+            SCOPED_TRACE(std::to_string(tool) + " key " + std::to_string(int(key.key)));
+            const CameraSnapshot before(Drawing()->m_camera);
+            const QImage shown = Frame();
+            QTest::keyClick(View(), key.key);
+            const CameraSnapshot after(Drawing()->m_camera);
+            // A walk along the view's depth shows nothing new without perspective.
+            EXPECT_EQ(Presented() != shown, tool != 60 || key.axis != 2);
+            if (tool == 60) {
+                const CVector axis = key.axis == 0 ? before.x : key.axis == 1 ? before.y : before.z;
+                EXPECT_NEAR(after.position.x, before.position.x + key.step * axis.x, 1e-6);
+                EXPECT_NEAR(after.position.y, before.position.y + key.step * axis.y, 1e-6);
+                EXPECT_NEAR(after.position.z, before.position.z + key.step * axis.z, 1e-6);
+                EXPECT_TRUE(after.SameAxes(before));
+                EXPECT_TRUE(after.SameTransform(before));
+            } else {
+                // No pan: the eye stays where it was.
+                EXPECT_TRUE(CameraSnapshot::Same(after.position, before.position));
+                EXPECT_EQ(after.SameAxes(before), tool == 62);
+                EXPECT_EQ(after.SameTransform(before), tool == 61);
+            }
+        }
+    }
+}
+
+TEST_F(CCadAppViewsTest, DragsWalkTurnOrSwivelByTool) {
+    // Walk: the picture follows the pointer.
+    ASSERT_TRUE(Commands().Run(40129));
+    const CPoint corner = View()->WorldToClient(CVector(150, 100, 0));
+    Drag(CPoint{300, 300}, CPoint{360, 340});
+    const CPoint moved = View()->WorldToClient(CVector(150, 100, 0));
+    EXPECT_NEAR(moved.x - corner.x, 60, 2);
+    EXPECT_NEAR(moved.y - corner.y, 40, 2);
+
+    // Rotation and swivel: a drag round the origin turns about z.
+    for (auto [id, tool] : {std::pair{40157u, 62}, std::pair{40282u, 61}}) {
+        SCOPED_TRACE(tool);
+        ASSERT_TRUE(Commands().Run(id));
+        const CameraSnapshot before(Drawing()->m_camera);
+        const QImage shown = Frame();
+        Drag(View()->WorldToClient(CVector(200, 0, 0)), View()->WorldToClient(CVector(0, 200, 0)));
+        const CameraSnapshot after(Drawing()->m_camera);
+        EXPECT_NE(Presented(), shown);
+        EXPECT_TRUE(CameraSnapshot::Same(after.position, before.position));
+        EXPECT_EQ(after.SameAxes(before), tool == 62);
+        EXPECT_EQ(after.SameTransform(before), tool == 61);
+        EXPECT_EQ(Drawing()->GetFigureCount(), 1); // nothing drawn, nothing selected
+        EXPECT_TRUE(Drawing()->m_selection.empty());
+    }
+}
+
+TEST_F(CCadAppViewsTest, CameraCommandsWithoutADrawingDoNothing) {
+    View()->SetDrawing(nullptr);
+    for (unsigned id : {40129u, 40147u, 40156u, 40142u, 40218u, 40130u})
+        Commands().Run(id);
+    QTest::keyClick(View(), Qt::Key_Left);
+    QTest::keyClick(View(), Qt::Key_PageUp);
+    EXPECT_EQ(View()->GetTool(), 62);
+    EXPECT_EQ(View()->ViewPreset(), 6);
+}
+
+} // namespace
