@@ -574,7 +574,9 @@ TEST_F(CCadViewToolsTest, EveryCircleAndArcToolMakesItsFigure) {
         const int before = Count();
         for (std::size_t i = 0; i < c.steps.size(); ++i) {
             const Step& s = c.steps[i];
-            if (i + 1 < c.steps.size()) EXPECT_EQ(Count(), before);
+            if (i + 1 < c.steps.size()) {
+                EXPECT_EQ(Count(), before);
+            }
             if (s.x1 == s.x2 && s.y1 == s.y2) {
                 Click(At(s.x1, s.y1));
             } else {
