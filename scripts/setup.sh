@@ -11,6 +11,7 @@ ORVO_PACKAGES=(
     fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea fonts-dejavu-core fonts-dejavu-extra
     fontconfig locales
     xvfb x11-apps xdotool
+    python3 python3-ezdxf
 )
 
 missing=()

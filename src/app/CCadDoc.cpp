@@ -2,6 +2,7 @@
 
 #include "app/CCadApp.h"
 #include "drawing/CDraw.h"
+#include "drawing/exchange/DxfExport.h"
 #include "drawing/file/DrawingFiles.h"
 #include "drawing/tools/InteractiveRun.h"
 #include "figures/base/NativeFileScope.h"
@@ -187,8 +188,9 @@ bool CCadDoc::Save(int kind, const std::string& path, std::string& error) {
     }
     switch (kind) {
     case kSaveDxf:
-        error = "Saving in the DXF format is not available yet; no file was written.";
-        return false;
+        if (m_view != nullptr && m_view->GetDrawing() == m_drawing.get())
+            return m_view->ExportByKind(kSaveDxf, path, error);
+        return ExportDxfFile(*m_drawing, nullptr, path, error);
     case kSavePng:
     case kSaveJpeg:
         return ExportImage(m_drawing.get(), path, kind == kSaveJpeg, 1.0, error, m_view);

@@ -46,6 +46,7 @@ class ByteWriter;
 class CConstraint;
 class CDC;
 class CFigure;
+class DxfWriter;
 struct DrawContext;
 class LayerListControl;
 class RepeatingTimer;
@@ -280,6 +281,14 @@ public:
     // view height in the window. A height of 0 or not finite, a window of no
     // width or an origin not finite is ignored. The device context is not used.
     void ApplyDxfViewport(CDC* dc, const CVector& origin, float height);
+
+    // ---- Exchange (exchange/DxfExport.cpp) ------------------------------------------
+
+    // Appends the whole drawing as one DXF file to the text: header, tables,
+    // a block definition per block figure, every figure's entities, objects
+    // and "EOF". The handle registry is reset before and on every way out. The
+    // device context is not used.
+    void ExportDxf(CDC* dc, DxfWriter& file);
 
     // ---- Page frame and grid (CDrawPage.cpp) --------------------------------------
 

@@ -116,6 +116,11 @@ public:
     using DrawingSource = std::function<CDraw*()>;
     void SetDrawingSource(DrawingSource source);
     CDraw* GetDrawing() const;
+    // The file bridge of the exports written from the drawing itself: kind 4
+    // writes the drawing as DXF at path (whole or not at all) with a prepared
+    // device context. False, with the sentence in error, on failure, for any
+    // other kind and without a drawing. Nothing is repainted.
+    bool ExportByKind(int kind, const std::string& path, std::string& error);
     // What renders the back buffer when there is no drawing (tests).
     using Renderer = std::function<void(CDC*)>;
     void SetRenderer(Renderer renderer);

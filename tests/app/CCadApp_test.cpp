@@ -9,6 +9,9 @@
 #include "platform/commands/command_ids.h"
 #include "platform/commands/commands.h"
 #include "view/CCadView.h"
+#include "platform/file_io.h"
+#include "support/dxf_check.h"
+#include "support/failing_write_calls.h"
 
 #include <QAction>
 #include <QApplication>
@@ -221,4 +224,52 @@ TEST_F(CCadAppTest, TheCircleAndArcToolsAreEnabledAndMarkedInTheFrameAndDrawACir
     EXPECT_EQ(drawing->m_undoNames.back(), "create circle");
     drawing->Undo();
     EXPECT_EQ(drawing->GetFigureCount(), 0);
+
+// File > Save As with the DXF entry: the export reaches the disk through the
+// view's bridge and the checker reads it; the document keeps its file, and
+// failures keep what was there.
+TEST_F(CCadAppTest, SaveAsDxfExportsThroughTheViewAndKeepsTheDocumentsFile) {
+    std::string path = SavedDrawing(folder, "plan.ovd", 2);
+    CCadApp app;
+    ASSERT_TRUE(app.InitInstance({path}));
+    app.MainFrame()->show();
+    QApplication::processEvents();
+    const QString title = app.MainFrame()->windowTitle();
+    saveName = folder.File("plan");
+    saveKind = kSaveDxf;
+    boxes.clear();
+    ASSERT_TRUE(Commands().Run(kIdFileSaveAs));
+    const std::string dxf = folder.File("plan.dxf");
+    EXPECT_EQ(boxes, std::vector<std::string>{"Exported to " + dxf});
+    ASSERT_TRUE(std::filesystem::exists(dxf));
+    EXPECT_EQ(app.Document()->PathName(), path);
+    EXPECT_EQ(app.Document()->SaveKind(), 3);
+    EXPECT_EQ(app.MainFrame()->windowTitle(), title);
+    if (DxfCheckerAvailable()) {
+        const DxfCheck check = RunDxfCheck(dxf);
+        ASSERT_TRUE(check.ran) << check.output;
+        EXPECT_TRUE(check.result["errors"].toArray().isEmpty()) << check.output;
+        EXPECT_EQ(check.result["entities"].toArray().size(), 2) << check.output;
+    }
+
+    std::vector<std::uint8_t> old;
+    std::string error;
+    ASSERT_TRUE(ReadWholeFile(dxf, old, error));
+    app.Document()->Drawing()->AddFigure(new CLine(CVector(50, 0, 0), CVector(60, 20, 0)));
+    ActiveWriteCalls() = CallsFailingAt(2);
+    boxes.clear();
+    EXPECT_TRUE(Commands().Run(kIdFileSaveAs));
+    ResetAtomicWriteCalls();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("cannot write " + dxf, 0), 0u) << boxes[0];
+    std::vector<std::uint8_t> now;
+    ASSERT_TRUE(ReadWholeFile(dxf, now, error));
+    EXPECT_EQ(now, old);
+
+    saveName = folder.File("missing/plan");
+    boxes.clear();
+    EXPECT_TRUE(Commands().Run(kIdFileSaveAs));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("cannot write " + folder.File("missing/plan.dxf"), 0), 0u) << boxes[0];
+    EXPECT_EQ(app.Document()->PathName(), path);
 }

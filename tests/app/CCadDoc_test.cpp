@@ -107,7 +107,7 @@ TEST_F(CCadDocTest, FormatsNotAvailableYetNameThemselvesAndTouchNoFile) {
     struct Case {
         int kind;
         const char* format;
-    } cases[] = {{kSaveDxf, "DXF"}, {kSaveSvg, "SVG"}, {kSavePdf, "PDF"}};
+    } cases[] = {{kSaveSvg, "SVG"}, {kSavePdf, "PDF"}};
     for (const Case& c : cases) {
         boxes.clear();
         saveName = folder.File("out");
@@ -118,7 +118,7 @@ TEST_F(CCadDocTest, FormatsNotAvailableYetNameThemselvesAndTouchNoFile) {
         EXPECT_EQ(doc.PathName(), before);
         EXPECT_EQ(doc.SaveKind(), 3);
     }
-    for (const char* name : {"out", "out.dxf", "out.svg", "out.pdf"})
+    for (const char* name : {"out", "out.svg", "out.pdf"})
         EXPECT_FALSE(std::filesystem::exists(folder.File(name))) << name;
 }
 

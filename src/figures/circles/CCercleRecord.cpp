@@ -115,8 +115,11 @@ CircleOutlineFit FitCircleOutline(const CCercle& circle) {
 
 void CCercle::ExportDxf(DxfWriter& dxf) {
     const CircleOutlineFit fit = FitCircleOutline(*this);
+    // A value that is not a number would make the entity unreadable: such a
+    // fit goes out as the curve, which leaves out what is not finite.
     if (!fit.isCircle || !std::isfinite(fit.centre.x) || !std::isfinite(fit.centre.y) ||
-        !std::isfinite(fit.centre.z)) {
+        !std::isfinite(fit.centre.z) || !std::isfinite(fit.radius) || !std::isfinite(fit.startDegrees) ||
+        !std::isfinite(fit.endDegrees)) {
         CBezier::ExportDxf(dxf);
         return;
     }

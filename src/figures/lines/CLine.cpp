@@ -351,7 +351,7 @@ void CLine::Save(ByteWriter& file) {
 // ---- DXF ------------------------------------------------------------------------
 
 void CLine::ExportDxf(DxfWriter& dxf) {
-    for (OutlinePoints points : GetOutlinePolylines()) {
+    for (OutlinePoints& points : GetOutlinePolylines()) {
         // A point that is not a number would make the entity unreadable.
         bool finite = true;
         for (const CVector& p : points)

@@ -21,7 +21,7 @@ namespace {
 
 // The integer right-aligned in width columns, as printf's "%*d" (wider
 // numbers take what they need), into buf; returns the length.
-std::size_t Padded(char (&buf)[32], long long value, int width) {
+std::size_t Padded(char* buf, long long value, int width) {
     char digits[24];
     const auto r = std::to_chars(digits, digits + sizeof digits, value);
     const std::size_t length = static_cast<std::size_t>(r.ptr - digits);
@@ -39,19 +39,42 @@ bool IsControl(char c) {
 // One group: the code line, then the value line with every control
 // character written as a space (a CR or LF would start a new group line).
 void AppendGroup(DxfWriter& file, int code, std::string_view value) {
-    char buf[32];
+    char buf[40];
     std::size_t n = Padded(buf, code, 3);
     buf[n++] = '\r';
     buf[n++] = '\n';
+    bool clean = true;
+    for (char c : value)
+        clean = clean && !IsControl(c);
+    if (clean && n + value.size() + 2 <= sizeof buf) {
+        // Most values are short: the two lines go out in one piece.
+        std::memcpy(buf + n, value.data(), value.size());
+        n += value.size();
+        buf[n++] = '\r';
+        buf[n++] = '\n';
+        file.Write(std::string_view(buf, n));
+        return;
+    }
     file.Write(std::string_view(buf, n));
-    if (std::find_if(value.begin(), value.end(), IsControl) == value.end()) {
+    if (clean) {
         file.Write(value);
     } else {
-        std::string clean(value);
-        std::replace_if(clean.begin(), clean.end(), IsControl, ' ');
-        file.Write(clean);
+        std::string text(value);
+        std::replace_if(text.begin(), text.end(), IsControl, ' ');
+        file.Write(text);
     }
     file.Write("\r\n");
+}
+
+// The characters a layer name may not hold.
+bool NotInLayerName(char c) {
+    switch (c) {
+    case '<': case '>': case '/': case '\\': case '"': case ':': case ';':
+    case '?': case '*': case '|': case '=': case '`':
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -71,12 +94,20 @@ void DxfWriteInt(DxfWriter& file, int code, int value) {
 
 void DxfWriteReal(DxfWriter& file, int code, double value) {
     if (std::fabs(value) < 1e-10) value = 0.0;
-    // The general format with 10 significant digits is printf's "%.10g",
-    // always with '.'.
     char text[40];
-    const auto r = std::to_chars(text, text + sizeof text - 2, value, std::chars_format::general, 10);
-    char* end = r.ptr;
-    if (std::string_view(text, static_cast<std::size_t>(end - text)).find_first_of(".eE") == std::string_view::npos) {
+    char* end;
+    if (value == std::trunc(value) && std::fabs(value) < 1e10) {
+        // A whole number of at most ten digits: "%.10g" prints its digits.
+        end = std::to_chars(text, text + sizeof text, static_cast<long long>(value)).ptr;
+    } else {
+        // The general format with 10 significant digits is printf's "%.10g",
+        // always with '.'.
+        end = std::to_chars(text, text + sizeof text - 2, value, std::chars_format::general, 10).ptr;
+    }
+    bool marked = false;
+    for (const char* c = text; c != end; ++c)
+        marked = marked || *c == '.' || *c == 'e' || *c == 'E';
+    if (!marked) {
         *end++ = '.';
         *end++ = '0';
     }
@@ -108,5 +139,10 @@ std::string DxfNextHandle() {
 }
 
 std::string DxfLayerName(const LayerRecord& layer) {
-    return layer.name.empty() ? std::string("0") : layer.name;
+    if (layer.name.empty()) return "0";
+    // Readers refuse a layer name holding one of these: each becomes '_'.
+    std::string name = layer.name;
+    for (char& c : name)
+        if (NotInLayerName(c)) c = '_';
+    return name;
 }

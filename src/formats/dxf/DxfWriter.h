@@ -20,6 +20,12 @@ class DxfWriter {
 public:
     // Appends raw text (the groups below add their own line ends).
     void Write(std::string_view text) { m_text.append(text); }
+    // Room for that many bytes in all, so that a long export does not copy
+    // its text as it grows.
+    void Reserve(std::size_t bytes) { m_text.reserve(bytes); }
+    // Puts text in at a position of what is written (a header written last
+    // goes in front of the body it describes).
+    void Insert(std::size_t at, std::string_view text) { m_text.insert(at, text); }
     const std::string& Text() const { return m_text; }
     std::string Take() { return std::move(m_text); }
 
@@ -65,5 +71,7 @@ void DxfWriteEntityHeader(DxfWriter& file, const char* type, const LayerRecord& 
 
 // The registry's next handle in upper-case hexadecimal ("100" after a reset).
 std::string DxfNextHandle();
-// The layer's name, or "0" for an empty one; nothing else changes.
+// The layer's name, or "0" for an empty one; each character DXF does not
+// allow in a layer name (< > / \ " : ; ? * | = `) becomes '_', nothing else
+// changes (case, blanks and other characters stay).
 std::string DxfLayerName(const LayerRecord& layer);

@@ -1,5 +1,6 @@
 #include "geometry/attributes/AciColor.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -51,4 +52,44 @@ std::uint32_t AciToRgb(int index) {
     const double hue = 15.0 * static_cast<double>((a - 10) / 10);
     const double saturation = (d % 2 == 1) ? 0.5 : 1.0;
     return AciHsvToRgb(hue, saturation, kValues[d / 2]);
+}
+
+namespace {
+// The channels of the indices 1 to 255, worked out once; entry i - 1 is index i.
+struct AciTable {
+    std::int32_t r[255];
+    std::int32_t g[255];
+    std::int32_t b[255];
+    AciTable() {
+        for (int i = 1; i < 256; ++i) {
+            const std::uint32_t c = AciToRgb(i);
+            r[i - 1] = static_cast<std::int32_t>(c & 0xFFu);
+            g[i - 1] = static_cast<std::int32_t>((c >> 8) & 0xFFu);
+            b[i - 1] = static_cast<std::int32_t>((c >> 16) & 0xFFu);
+        }
+    }
+};
+} // namespace
+
+int RgbToAci(std::uint32_t colour) {
+    static const AciTable table;
+    const std::int32_t r = static_cast<std::int32_t>(colour & 0xFFu);
+    const std::int32_t g = static_cast<std::int32_t>((colour >> 8) & 0xFFu);
+    const std::int32_t b = static_cast<std::int32_t>((colour >> 16) & 0xFFu);
+    // Every distance first, then their least, then the first index that has
+    // it: three plain loops the compiler runs several entries at a time.
+    std::int32_t distance[255];
+    for (int i = 0; i < 255; ++i) {
+        const std::int32_t dr = r - table.r[i];
+        const std::int32_t dg = g - table.g[i];
+        const std::int32_t db = b - table.b[i];
+        distance[i] = dr * dr + dg * dg + db * db;
+    }
+    std::int32_t least = INT_MAX;
+    for (int i = 0; i < 255; ++i)
+        least = distance[i] < least ? distance[i] : least;
+    int i = 0;
+    while (distance[i] != least)
+        ++i;
+    return i + 1;
 }

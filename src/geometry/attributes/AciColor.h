@@ -11,3 +11,8 @@ std::uint32_t AciToRgb(int index);
 
 // The hue, saturation and value step of AciToRgb: hue in degrees, 0 <= hue < 360.
 std::uint32_t AciHsvToRgb(double hue, double saturation, double value);
+
+// The colour index (1 to 255) nearest the colour's red, green and blue (the
+// top byte is ignored): the least squared distance, the lowest index among
+// equals, so pure red gives 1, not 10. Never 0.
+int RgbToAci(std::uint32_t colour);

@@ -6,6 +6,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -37,6 +38,18 @@ TEST_F(DxfWriterTest, RealsByThePrintfRule) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(Real(c.value), std::string(" 10\r\n") + c.text + "\r\n") << c.value;
+
+    // Whole numbers take a shorter way than other values: both agree with
+    // printf's "%.10g" (in the C locale) across magnitudes and signs.
+    for (double whole : {9999999999.0, 10000000000.0, -9999999999.0, 123456789.0, 4294967296.0, 1e15, 7.0}) {
+        for (double value : {whole, whole + 0.5, whole / 7.0, -whole / 3.0}) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%.10g", value);
+            std::string expected = text;
+            if (expected.find_first_of(".eE") == std::string::npos) expected += ".0";
+            EXPECT_EQ(Real(value), " 10\r\n" + expected + "\r\n") << value;
+        }
+    }
 }
 
 TEST_F(DxfWriterTest, GroupsIntsAndPoints) {
@@ -98,6 +111,8 @@ TEST_F(DxfWriterTest, LayerNamesAndEntityHeads) {
     EXPECT_EQ(DxfLayerName(layer), "0");
     layer.name = " ";
     EXPECT_EQ(DxfLayerName(layer), " ");
+    layer.name = "a<b>/c\\d\"e:f;g?h*i|j=k`l,m Tür";
+    EXPECT_EQ(DxfLayerName(layer), "a_b__c_d_e_f_g_h_i_j_k_l,m Tür");
     layer.name = "Doors";
     DxfHandleRegistry::Instance().SetOwnerHandle("1F");
     DxfWriter w;

@@ -1,0 +1,84 @@
+#!/usr/bin/env python3
+"""Reads a DXF file with ezdxf, audits it and prints what the tests compare
+as one JSON object: the audit's errors and fixes, the layers (name, colour,
+flags), the blocks with their entities, and the entities of the model space
+(type, layer and coordinates).
+
+Usage: dxf_check.py FILE. Exit status 0 when the file was read (the audit's
+findings are in the output), 2 when ezdxf cannot read it, 3 without ezdxf.
+"""
+import json
+import sys
+
+try:
+    import ezdxf
+except ImportError:
+    print(json.dumps({"error": "ezdxf is not installed"}))
+    sys.exit(3)
+
+
+def point(p):
+    return [float(p[0]), float(p[1]), float(p[2]) if len(p) > 2 else 0.0]
+
+
+def entity(e):
+    kind = e.dxftype()
+    out = {"type": kind, "layer": e.dxf.layer, "handle": e.dxf.handle}
+    if kind == "LINE":
+        out["start"] = point(e.dxf.start)
+        out["end"] = point(e.dxf.end)
+    elif kind == "LWPOLYLINE":
+        out["points"] = [[float(x), float(y)] for x, y in e.get_points("xy")]
+        out["closed"] = bool(e.closed)
+    elif kind == "CIRCLE":
+        out["center"] = point(e.dxf.center)
+        out["radius"] = float(e.dxf.radius)
+    elif kind == "ARC":
+        out["center"] = point(e.dxf.center)
+        out["radius"] = float(e.dxf.radius)
+        out["start_angle"] = float(e.dxf.start_angle)
+        out["end_angle"] = float(e.dxf.end_angle)
+    elif kind == "SPLINE":
+        out["degree"] = int(e.dxf.degree)
+        out["control_points"] = [point(p) for p in e.control_points]
+        out["knots"] = [float(k) for k in e.knots]
+    elif kind == "INSERT":
+        out["name"] = e.dxf.name
+        out["insert"] = point(e.dxf.insert)
+    return out
+
+
+def main():
+    if len(sys.argv) != 2:
+        print("usage: dxf_check.py FILE", file=sys.stderr)
+        return 64
+    try:
+        doc = ezdxf.readfile(sys.argv[1])
+    except Exception as e:  # noqa: BLE001 - any failure to read is the answer
+        print(json.dumps({"error": "%s: %s" % (type(e).__name__, e)}))
+        return 2
+    auditor = doc.audit()
+    result = {
+        "version": doc.dxfversion,
+        "errors": [str(err.message) for err in auditor.errors],
+        "fixes": [str(fix.message) for fix in auditor.fixes],
+        # ezdxf adds the layer "Defpoints" to every document it reads.
+        "layers": [
+            {"name": layer.dxf.name, "color": int(layer.dxf.color), "flags": int(layer.dxf.flags)}
+            for layer in doc.layers
+            if layer.dxf.name != "Defpoints"
+        ],
+        "styles": [style.dxf.name for style in doc.styles],
+        "blocks": [
+            {"name": block.name, "entities": [entity(e) for e in block]}
+            for block in doc.blocks
+            if not block.name.lower().startswith(("*model_space", "*paper_space"))
+        ],
+        "entities": [entity(e) for e in doc.modelspace()],
+    }
+    print(json.dumps(result))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
