@@ -224,6 +224,7 @@ TEST_F(CCadAppTest, TheCircleAndArcToolsAreEnabledAndMarkedInTheFrameAndDrawACir
     EXPECT_EQ(drawing->m_undoNames.back(), "create circle");
     drawing->Undo();
     EXPECT_EQ(drawing->GetFigureCount(), 0);
+}
 
 // File > Save As with the DXF entry: the export reaches the disk through the
 // view's bridge and the checker reads it; the document keeps its file, and
