@@ -26,6 +26,7 @@
 #include "drawing/undo/MoveRecord.h"
 #include "figures/blocks/CLibS.h"
 #include "figures/camera/CCAM.h"
+#include "figures/circles/CCercle.h"
 #include "figures/constraints/CConstraint.h"
 #include "figures/images/CImage.h"
 #include "figures/lines/CLine.h"
@@ -643,6 +644,24 @@ public:
     // rectangle and image start empty.
     void ResetToolWorking();
 
+    // ---- Circle, ellipse and arc tools (CDrawCurveTools.cpp) ------------------------
+
+    // The steps of "Circle", "2DotCircle", "3DotCircle", "Ellipse", "Arc",
+    // "2DotArc", "3DotArc" and "3DotArc2"; false for any other name. Clicks
+    // count: the three-click tools advance at every release and finish at the
+    // third; "Circle" and "2DotCircle" finish at a release after a valid
+    // preview. A release adds nothing (and the tool starts over) when the
+    // last preview held no valid curve.
+    bool CurveToolDown(const std::string& name, CVector point);
+    bool CurveToolMove(const std::string& name, bool band, CDC* dc, CVector point);
+    bool CurveToolUp(const std::string& name, CDC* dc);
+    // Both previews start over (click count 0, full circle, no band).
+    void ResetCirclePreview();
+    // The circle tool of the previous press (process-wide; the test support resets it).
+    static std::string& PreviousCircleTool();
+    // The arc tool of the previous press (process-wide; the test support resets it).
+    static std::string& PreviousArcTool();
+
     // The Select tool's press at a drawing point: the topmost selectable
     // figure the point hits wins (unselected figures are tested with their
     // handles suppressed; a press inside a picture's outline hits it). Ctrl
@@ -842,6 +861,9 @@ public:
     CLibS m_toolBlock;      // working block of the tool controller
     CQLine m_toolQLine1;    // working orthogonal lines
     CQLine m_toolQLine2;
+    CCercle m_toolCircle;       // preview of the four circle and ellipse tools
+    CCercle m_toolArc;          // preview of the four arc tools
+    bool m_toolPreview = false; // whether the last preview left a curve a release may add
     CMouse m_mouse;
     std::vector<LayerRecord> m_layers; // index 0 is the front layer
     std::vector<DxfTextStyle> m_textStyles;

@@ -1,4 +1,5 @@
 #include "view/CCadView.h"
+#include "view/DynLabel.h"
 
 #include "drawing/CDraw.h"
 #include "drawing/CDraw.h"

@@ -29,6 +29,7 @@
 
 class CDraw;
 class CFigure;
+class CDynLabel;
 class QImage;
 class QMouseEvent;
 class QTimer;
@@ -287,9 +288,20 @@ public:
     // Whether the last release came within kClickSlop pixels of its press.
     bool LastReleaseWasClick() const { return m_lastClick; }
     static constexpr int kClickSlop = 4;
+    // The click-and-click circle: a "Circle" click left it waiting for its
+    // second click, which finishes it (or, within kClickSlop pixels of the
+    // first, cancels it).
+    bool IsClickPending() const { return m_pendingClick; }
+    // Drops a pending click-and-click circle and redraws the view.
+    void CancelPendingClick();
+    // The floating label beside the cursor ("R 12.5" while a circle is
+    // dragged); null before it was first shown.
+    const CDynLabel* GetDynLabel() const { return m_dynLabel.get(); }
     // The drawing tools by command (line, rectangle, free rectangle, quick
     // line, perpendicular line, image).
-    static constexpr int kToolCommands[][2] = {{5030, 1}, {5032, 2}, {5036, 3}, {5034, 18}, {5047, 39}, {5137, 59}};
+    static constexpr int kToolCommands[][2] = {{5030, 1}, {5032, 2}, {5036, 3}, {5034, 18}, {5047, 39}, {5137, 59},
+                                                 {5040, 0},  {5076, 14}, {5077, 15}, {5081, 38}, {5078, 19},
+                                                 {5079, 20}, {5080, 21}, {40213, 22}};
 
     // Overlays of the tools.
     std::vector<CVector> m_fadePath; // points of the fade-path tool, logical units
@@ -299,6 +311,15 @@ public:
     bool m_penActive = false;
     CalligraphyPen m_pen;
     std::vector<PointD> m_penNib; // empty: the pen's own width and angle
+
+private:
+    bool m_pendingClick = false; // a "Circle" click waits for its second
+    CPoint m_pendingPoint;       // client point of its release
+    std::unique_ptr<CDynLabel> m_dynLabel;
+    // Shows the text at the client point + (16, 18); hides the label for an empty text.
+    void ShowDynLabel(const std::string& text, CPoint client);
+
+public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -329,8 +350,11 @@ private:
     // What runs before any command: the line tools' chains end and a drag
     // of a drawing tool is given up.
     void BeforeCommand();
-    // Whether the tool is one of the line, rectangle and image tools.
+    // Whether the tool is one of the line, rectangle, image, circle, ellipse
+    // and arc tools.
     static bool IsDrawingTool(int tool);
+    // Whether the tool is one of the circle, ellipse and arc tools.
+    static bool IsCurveTool(int tool);
     CPoint ClientToLogicalPoint(CPoint point);
     // The fast drag of a big selection (CCadViewDrag.cpp): false, with the
     // reason in the performance log, when it cannot run.

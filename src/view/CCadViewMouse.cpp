@@ -9,7 +9,10 @@
 #include "drawing/CDraw.h"
 #include "figures/base/CFigure.h"
 #include "geometry/CVector.h"
+#include "figures/circles/CCercle.h"
 #include "platform/commands/commands.h"
+#include "platform/format.h"
+#include "view/DynLabel.h"
 
 #include <QMouseEvent>
 #include <cstdlib>
@@ -99,6 +102,9 @@ void CCadView::OnLButtonDown(unsigned flags, CPoint point) {
         drawing->ScreenToSnappedPoint(m_mouse.GetDownPoint(), &x, &y, &z, dc.get());
         if (CDraw::IsSnapEnabled()) p = CVector(x, y, z, 1);
         drawing->OnToolButtonDown("select", flags, p, dc.get());
+    } else if (m_pendingClick) {
+        // The second click of a click-and-click circle: the first click
+        // point stays its centre.
     } else if (IsDrawingTool(m_tool)) {
         drawing->OnToolButtonDown(ToolName(true), flags, p, dc.get());
     }
@@ -127,8 +133,8 @@ void CCadView::OnMouseMove(unsigned flags, CPoint point) {
         drawing->TrackSnap(p, dc.get());
     }
     m_mouse.SetLastPoint(ClientToLogicalPoint(point));
-    if (!m_mouse.IsPressed()) return;
-    if (IsCameraTool(m_pressTool)) {
+    if (!m_mouse.IsPressed() && !m_pendingClick) return;
+    if (m_mouse.IsPressed() && IsCameraTool(m_pressTool)) {
         CameraDragStep(point);
         return;
     }
@@ -148,6 +154,26 @@ void CCadView::OnMouseMove(unsigned flags, CPoint point) {
     auto dc = GetPreparedDC();
     m_band = drawing->OnToolMouseMove(name, m_band != 0, dc.get(), p) ? 1 : 0;
     m_mouse.SetMoved(true);
+    // The radius beside the cursor while a circle is drawn.
+    if (m_tool == 0 && drawing->m_toolPreview)
+        ShowDynLabel(Format("R %.1f", drawing->m_toolCircle.GetRadius()), point);
+}
+
+void CCadView::ShowDynLabel(const std::string& text, CPoint client) {
+    if (text.empty()) {
+        if (m_dynLabel) m_dynLabel->hide();
+        return;
+    }
+    if (!m_dynLabel) m_dynLabel = std::make_unique<CDynLabel>(this);
+    m_dynLabel->ShowAt(text, viewport()->mapToGlobal(QPoint(client.x + 16, client.y + 18)));
+}
+
+void CCadView::CancelPendingClick() {
+    if (!m_pendingClick) return;
+    m_pendingClick = false;
+    ShowDynLabel({}, {});
+    if (CDraw* drawing = GetDrawing()) drawing->ResetCirclePreview();
+    InvalidateAll();
 }
 
 void CCadView::OnLButtonUp(unsigned flags, CPoint point) {
@@ -161,6 +187,24 @@ void CCadView::OnLButtonUp(unsigned flags, CPoint point) {
     m_lastClick = std::abs(point.x - m_pressClient.x) <= kClickSlop && std::abs(point.y - m_pressClient.y) <= kClickSlop;
     m_band = 0;
     m_mouse.SetPressed(false);
+    if (m_tool == 0 && m_pressTool == 0) {
+        if (m_pendingClick) {
+            // The second click: near the first it cancels the circle.
+            if (std::abs(point.x - m_pendingPoint.x) <= kClickSlop &&
+                std::abs(point.y - m_pendingPoint.y) <= kClickSlop) {
+                CancelPendingClick();
+                drawing->TakeToolStarted();
+                return;
+            }
+            m_pendingClick = false;
+        } else if (m_lastClick) {
+            // A click: the circle waits for its second click.
+            m_pendingClick = true;
+            m_pendingPoint = point;
+            return;
+        }
+    }
+    ShowDynLabel({}, {});
     CVector p = ClientToWorld(point);
     const char* name = ToolName();
     EndFastDrag(drawing);

@@ -304,6 +304,7 @@ void CCadView::OnKeyDown(unsigned key, unsigned /*repeat*/, unsigned /*flags*/) 
     }
     // Esc and Enter end what a drawing tool left open, and the band goes.
     if ((key == VK_ESCAPE || key == VK_RETURN) && IsDrawingTool(m_tool) && drawing != nullptr) {
+        CancelPendingClick();
         drawing->ResetToolWorking();
         if (m_mouse.IsPressed()) m_mouse.SetPressed(false);
         m_band = 0;

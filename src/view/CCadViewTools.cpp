@@ -19,12 +19,25 @@ const char* CCadView::ToolName(bool down) const {
     case 39: return down ? "QPLine" : "QLine";
     case 40: return down ? "QTLine" : "QLine";
     case 59: return "Image";
+    case 0: return "Circle";
+    case 14: return "2DotCircle";
+    case 15: return "3DotCircle";
+    case 38: return "Ellipse";
+    case 19: return "Arc";
+    case 20: return "2DotArc";
+    case 21: return "3DotArc";
+    case 22: return "3DotArc2";
     default: return nullptr;
     }
 }
 
 bool CCadView::IsDrawingTool(int tool) {
-    return tool == 1 || tool == 2 || tool == 3 || tool == 18 || tool == 39 || tool == 40 || tool == 59;
+    return tool == 1 || tool == 2 || tool == 3 || tool == 18 || tool == 39 || tool == 40 || tool == 59 ||
+           IsCurveTool(tool);
+}
+
+bool CCadView::IsCurveTool(int tool) {
+    return tool == 0 || tool == 14 || tool == 15 || tool == 38 || (tool >= 19 && tool <= 22);
 }
 
 void CCadView::RegisterDrawingToolCommands() {
@@ -43,6 +56,7 @@ void CCadView::BeforeCommand() {
     if (drawing == nullptr) return;
     // A drag of a drawing tool ends here: its release makes nothing.
     const bool dragging = m_mouse.IsPressed() && IsDrawingTool(m_pressTool);
+    CancelPendingClick();
     drawing->ResetPreviewFigures();
     if (dragging) {
         m_mouse.SetPressed(false);

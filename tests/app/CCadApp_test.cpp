@@ -5,6 +5,7 @@
 #include "app/app_fixture.h"
 #include "drawing/CDraw.h"
 #include "figures/lines/CLine.h"
+#include "platform/commands/command_actions.h"
 #include "platform/commands/command_ids.h"
 #include "platform/commands/commands.h"
 #include "view/CCadView.h"
@@ -12,6 +13,7 @@
 #include "support/dxf_check.h"
 #include "support/failing_write_calls.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QImage>
 #include <QTest>
@@ -208,6 +210,37 @@ TEST_F(CCadAppTest, TheApplicationsCommandsRunThroughTheRegistry) {
     for (unsigned id : {unsigned(kIdFileOpen), unsigned(kIdAppAbout), unsigned(kIdTipOfTheDay), unsigned(kIdFileSave)})
         EXPECT_TRUE(CommandEnabled(id)) << id;
     EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(CCadAppTest, TheCircleAndArcToolsAreEnabledAndMarkedInTheFrameAndDrawACircle) {
+    CCadApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    app.MainFrame()->resize(1000, 700);
+    app.MainFrame()->show();
+    QApplication::processEvents();
+    const unsigned tools[] = {5040, 5076, 5077, 5081, 5078, 5079, 5080, 40213};
+    for (unsigned id : tools) {
+        ASSERT_TRUE(Commands().Run(id)) << id;
+        app.MainFrame()->UpdatePass();
+        for (unsigned other : tools) {
+            EXPECT_TRUE(app.MainFrame()->Actions().Action(other)->isEnabled()) << other;
+            EXPECT_EQ(app.MainFrame()->Actions().Action(other)->isChecked(), other == id) << id << " " << other;
+        }
+    }
+    // The Circle tool's drag through the view's handlers, then one undo step takes it away.
+    ASSERT_TRUE(Commands().Run(5040));
+    CCadView* view = app.View();
+    const CPoint centre{view->viewport()->width() / 2, view->viewport()->height() / 2};
+    view->OnLButtonDown(MK_LBUTTON, centre);
+    for (int k = 1; k <= 5; ++k)
+        view->OnMouseMove(MK_LBUTTON, CPoint{centre.x + 10 * k, centre.y});
+    view->OnLButtonUp(0, CPoint{centre.x + 50, centre.y});
+    CDraw* drawing = app.Document()->Drawing();
+    ASSERT_EQ(drawing->GetFigureCount(), 1);
+    EXPECT_EQ(drawing->GetFigure(0)->GetClassName(), "CCercle");
+    EXPECT_EQ(drawing->m_undoNames.back(), "create circle");
+    drawing->Undo();
+    EXPECT_EQ(drawing->GetFigureCount(), 0);
 }
 
 // File > Save As with the DXF entry: the export reaches the disk through the

@@ -45,6 +45,8 @@
 #include "view/CCadView.h"
 
 void ResetProcessState() {
+    CDraw::PreviousCircleTool().clear();
+    CDraw::PreviousArcTool().clear();
     ResetViewState();
     SetCurrentView(nullptr);
     ResetRevisionCounter();

@@ -2,6 +2,7 @@
 
 #include "drawing/CDraw.h"
 #include "figures/base/CFigure.h"
+#include "figures/circles/CCercle.h"
 #include "figures/images/CImage.h"
 #include "figures/lines/CLine.h"
 #include "figures/lines/CQLine.h"
@@ -15,6 +16,7 @@
 #include "platform/file_dialog.h"
 #include "support/process_state.h"
 #include "support/temp_folder.h"
+#include "view/DynLabel.h"
 
 #include <QApplication>
 #include <QImage>
@@ -29,6 +31,8 @@ namespace {
 
 constexpr int kLineTool = 5030, kRectangleTool = 5032, kFreeRectangleTool = 5036, kQuickLineTool = 5034,
               kPerpendicularTool = 5047, kImageTool = 5137;
+constexpr int kCircleTool = 5040, kCircle2Tool = 5076, kCircle3Tool = 5077, kEllipseTool = 5081, kArcTool = 5078,
+              kArc2Tool = 5079, kArc3Tool = 5080, kArcSceTool = 40213;
 
 // The drawing tools chosen by their commands and driven by Qt mouse events
 // on the offscreen view; points are drawing units from the client's middle.
@@ -497,4 +501,171 @@ TEST_F(CCadViewToolsTest, UnfinishedGesturesLeaveNothingHalfMade) {
     DragW(-100, -100, 100, 100);
     ASSERT_EQ(Count(), 1);
     EXPECT_TRUE(HasPoints(Figure(0), 2));
+}
+
+// ---- Circle, ellipse and arc tools ----------------------------------------------
+
+namespace {
+CCercle* CircleAt(CDraw& drawing, int i) {
+    return dynamic_cast<CCercle*>(drawing.m_figures[static_cast<std::size_t>(i)]);
+}
+} // namespace
+
+TEST_F(CCadViewToolsTest, ACircleDragShowsItsBandAndRadiusAndMakesOneCircle) {
+    Command(kCircleTool);
+    EXPECT_TRUE(CommandEnabled(kCircleTool));
+    bool shown = false, labelled = false;
+    DragW(0, 0, 60, 80, [&] {
+        const QImage& frame = Presented();
+        shown = DarkNear(frame, At(-100, 0)) && DarkNear(frame, At(0, 100));
+        const CDynLabel* label = view.GetDynLabel();
+        labelled = label != nullptr && label->isVisible() && label->text().startsWith("R ") &&
+                   std::fabs(label->text().mid(2).toDouble() - 100.0) < 3;
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(labelled);
+    EXPECT_FALSE(view.GetDynLabel()->isVisible());
+    ASSERT_EQ(Count(), 1);
+    CCercle* circle = CircleAt(drawing, 0);
+    ASSERT_NE(circle, nullptr);
+    // Within a pixel (2.65 drawing units).
+    EXPECT_NEAR(circle->GetRadius(), 100.0, 3);
+    ExpectNear(circle->GetCentre(), W(0, 0), 3, "centre");
+    EXPECT_EQ(circle->GetTag(), "Circle");
+    EXPECT_EQ(drawing.m_undoNames.back(), "create circle");
+    Deselect();
+    const QImage frame = FullRedraw();
+    EXPECT_TRUE(DarkNear(frame, At(100, 0)));
+    EXPECT_FALSE(DarkNear(frame, At(35, 35)));
+    drawing.Undo();
+    EXPECT_EQ(Count(), 0);
+}
+
+// Each tool by its command: the radio mark follows, its clicks and drag make
+// one figure of the expected size under its undo name.
+TEST_F(CCadViewToolsTest, EveryCircleAndArcToolMakesItsFigure) {
+    struct Step {
+        double x1, y1, x2, y2;
+    };
+    struct Case {
+        unsigned command;
+        std::vector<Step> steps;
+        const char* undoName;
+        const char* tag;
+        double cx, cy; // the centre in drawing units from the middle
+        double radius;
+        double px, py; // a point of the curve
+    };
+    const Case cases[] = {
+        {kCircle2Tool, {{-50, 0, 50, 0}}, "create circle", "Circle", 0, 0, 50, 0, -50},
+        {kCircle3Tool, {{100, 0, 100, 0}, {0, 100, 0, 100}, {-50, 0, -100, 0}}, "create circle", "Circle", 0, 0, 100,
+         0, -100},
+        {kEllipseTool, {{0, 0, 0, 0}, {120, 0, 120, 0}, {0, 20, 0, 60}}, "create ellipse", "Ellipse", 0, 0, 120, 0, 60},
+        {kArcTool, {{0, 0, 0, 0}, {100, 0, 100, 0}, {0, 20, 0, 50}}, "create arc", "Arc", 0, 0, 100, 0, 100},
+        {kArc2Tool, {{0, 0, 100, 0}}, "create 2p arc", "2DotArc", 50, 0, 50, 50, -50},
+        {kArc3Tool, {{100, 0, 100, 0}, {0, 100, 0, 100}, {50, 50, 70.7, 70.7}}, "create arc", "3DotArc", 0, 0, 100, 70.71, 70.71},
+        {kArcSceTool, {{100, 0, 100, 0}, {0, 0, 0, 0}, {0, 20, 0, 50}}, "create arc", "3DotArc2", 0, 0, 100, 0, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        Command(c.command);
+        EXPECT_TRUE(Commands().Update(c.command).radio);
+        EXPECT_FALSE(Commands().Update(kCircleTool).radio);
+        const int before = Count();
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            const Step& s = c.steps[i];
+            if (i + 1 < c.steps.size()) {
+                EXPECT_EQ(Count(), before);
+            }
+            if (s.x1 == s.x2 && s.y1 == s.y2) {
+                Click(At(s.x1, s.y1));
+            } else {
+                DragW(s.x1, s.y1, s.x2, s.y2);
+            }
+        }
+        ASSERT_EQ(Count(), before + 1);
+        CCercle* made = CircleAt(drawing, before);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(drawing.m_undoNames.back(), c.undoName);
+        EXPECT_EQ(made->GetTag(), c.tag);
+        ExpectNear(made->GetCentre(), W(c.cx, c.cy), 3, "centre");
+        EXPECT_NEAR(made->GetRadius(), c.radius, 3);
+        // The curve passes the expected point (within a pixel or two).
+        double nearest = 1e9;
+        const CVector expected = W(c.px, c.py);
+        for (const CVector& p : made->samplePoints)
+            nearest = std::min(nearest, std::hypot(p.x - expected.x, p.y - expected.y));
+        EXPECT_LT(nearest, 4.0);
+    }
+}
+
+TEST_F(CCadViewToolsTest, AClickAndClickCircleFollowsTheMouseAndASecondClickNearTheFirstCancelsIt) {
+    Command(kCircleTool);
+    Click(At(0, 0));
+    EXPECT_TRUE(view.IsClickPending());
+    EXPECT_EQ(Count(), 0);
+    // Buttonless moves reach the tool while the circle is pending.
+    Send(QEvent::MouseMove, At(40, 0), Qt::NoButton, Qt::NoButton);
+    Send(QEvent::MouseMove, At(0, 80), Qt::NoButton, Qt::NoButton);
+    EXPECT_TRUE(DarkNear(Presented(), At(-80, 0)));
+    Click(At(0, 80));
+    EXPECT_FALSE(view.IsClickPending());
+    ASSERT_EQ(Count(), 1);
+    EXPECT_NEAR(CircleAt(drawing, 0)->GetRadius(), 80.0, 3);
+    ExpectNear(CircleAt(drawing, 0)->GetCentre(), W(0, 0), 3, "centre");
+
+    // A second click where the first was cancels the circle.
+    Click(At(100, 100));
+    Send(QEvent::MouseMove, At(140, 100), Qt::NoButton, Qt::NoButton);
+    Click(At(102, 101));
+    EXPECT_FALSE(view.IsClickPending());
+    EXPECT_EQ(Count(), 1);
+    // Esc also drops a pending circle.
+    Click(At(100, 100));
+    Send(QEvent::MouseMove, At(140, 100), Qt::NoButton, Qt::NoButton);
+    view.OnKeyDown(VK_ESCAPE);
+    EXPECT_FALSE(view.IsClickPending());
+    Click(At(150, 150));
+    EXPECT_EQ(Count(), 1);
+}
+
+TEST_F(CCadViewToolsTest, BadCircleAndArcInputMakesNothingHalfMade) {
+    // Three collinear clicks: no circle, and the tool starts over.
+    Command(kCircle3Tool);
+    Click(At(0, 0));
+    Click(At(100, 0));
+    DragW(150, 0, 200, 0);
+    EXPECT_EQ(Count(), 0);
+    // Coincident clicks of the ellipse: flat, nothing.
+    Command(kEllipseTool);
+    Click(At(0, 0));
+    Click(At(0, 0));
+    DragW(0, 0, 0, 0);
+    EXPECT_EQ(Count(), 0);
+    // A third click without a drag: no preview ran, nothing.
+    Command(kArcTool);
+    Click(At(0, 0));
+    Click(At(100, 0));
+    Click(At(0, 100));
+    EXPECT_EQ(Count(), 0);
+    // Esc between the clicks starts the tool over.
+    Click(At(0, 0));
+    Click(At(100, 0));
+    view.OnKeyDown(VK_ESCAPE);
+    DragW(0, 50, 0, 100); // its first click again
+    EXPECT_EQ(Count(), 0);
+    // A release without its press, and a tool change mid-drag.
+    Command(kCircle2Tool);
+    Release(At(10, 10));
+    Press(At(0, 0));
+    Move(At(50, 0));
+    Command(kArc2Tool);
+    Release(At(60, 0));
+    EXPECT_EQ(Count(), 0);
+    // A 2-point circle released where it was pressed: radius 0, nothing.
+    Command(kCircle2Tool);
+    DragW(0, 0, 0, 0);
+    Click(At(0, 0));
+    EXPECT_EQ(Count(), 0);
+    for (const CFigure* f : drawing.m_figures) EXPECT_NE(f, nullptr);
 }

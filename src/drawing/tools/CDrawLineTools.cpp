@@ -174,6 +174,7 @@ void CDraw::RestartLineInputs() {
 void CDraw::ResetPreviewFigures() {
     CancelToolPress();
     RestartLineInputs();
+    ResetCirclePreview();
 }
 
 void CDraw::ResetToolWorking() {
@@ -181,4 +182,5 @@ void CDraw::ResetToolWorking() {
     RestartLineInputs();
     m_toolRect.RestoreInput(CLine::InputSnapshot{});
     m_toolImage.ResetWorking();
+    ResetCirclePreview();
 }

@@ -374,6 +374,10 @@ void CCercle::SetTag(std::string tag) {
     Rare().auxText = std::move(tag);
 }
 
+const std::string& CCercle::GetTag() const {
+    return RareOrDefault().auxText;
+}
+
 bool CCercle::HitTest(CVector point) {
     return CBezier::HitTest(point);
 }

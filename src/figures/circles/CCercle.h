@@ -76,6 +76,7 @@ public:
     std::vector<CVector> HitInfoAt(CVector point) override;
     // 68. The kind tag.
     void SetTag(std::string tag) override;
+    const std::string& GetTag() const;
     // 86.
     bool HitTest(CVector point) override;
     // 96. Samples the circle when a build is pending.

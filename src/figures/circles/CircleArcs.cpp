@@ -23,6 +23,8 @@ bool Finite(const CVector& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+} // namespace
+
 void StartNinePoints(CCercle& k) {
     k.uDegree = 2;
     k.uControlCount = 8;
@@ -30,6 +32,8 @@ void StartNinePoints(CCercle& k) {
     if (k.uKnots.size() < 12) k.uKnots.resize(12);
     std::copy(std::begin(kNineKnots), std::end(kNineKnots), k.uKnots.begin());
 }
+
+namespace {
 
 void SetCircleWeights(std::vector<CVector>& P) {
     for (std::size_t i = 0; i < 9; ++i)
@@ -119,6 +123,8 @@ void InsertToDegree(CCercle& k, double t, int p, int& n, int& N, std::size_t cou
     }
 }
 
+} // namespace
+
 // The arc frame's layout: the nine points counter-clockwise from the start
 // direction (x-y plane through the centre), radius |start - centre|.
 double LayOutArcFrame(CCercle& k, const CVector& c, const CVector& a) {
@@ -157,6 +163,8 @@ void PlaceArcHandles(CCercle& k, double r) {
         }
     }
 }
+
+namespace {
 
 // The working points from the chain, the samples, the rebuild.
 void SampleArc(CCercle& k) {
@@ -255,17 +263,11 @@ bool CutCircleToArc(CCercle* curve, CVector start, CVector end, ArcCutMode mode)
     return n > 1;
 }
 
-bool MakeArc2Points(CCercle* curve, CVector p, CVector q) {
-    if (curve == nullptr || !Finite(p) || !Finite(q) || !UsableSampleCount(*curve)) return false;
-    CCercle& k = *curve;
-    k.SetTag("Arc");
-    k.currentPoint = q;
-    k.firstClick = p;
-    k.secondClick = k.firstClick;
+double LayOutDiameterCircle(CCercle& k, CVector p, CVector q) {
     StartNinePoints(k);
-    const CVector c = CVector::Add(k.firstClick, k.currentPoint).Divide(2.0);
+    const CVector c = CVector::Add(p, q).Divide(2.0);
     k.centre = c;
-    const CVector B = CVector::Sub(k.currentPoint, c);
+    const CVector B = CVector::Sub(q, c);
     k.radiusVector = B;
     const double r = CVector::Length(B, false);
     const CVector T = CVector::FromPolar(r, B.Angle(false) + kHalfPi, false);
@@ -281,6 +283,18 @@ bool MakeArc2Points(CCercle* curve, CVector p, CVector q) {
     P[8] = p;
     SetCircleWeights(P);
     k.RebuildCurve();
+    return r;
+}
+
+bool MakeArc2Points(CCercle* curve, CVector p, CVector q) {
+    if (curve == nullptr || !Finite(p) || !Finite(q) || !UsableSampleCount(*curve)) return false;
+    CCercle& k = *curve;
+    k.SetTag("Arc");
+    k.currentPoint = q;
+    k.firstClick = p;
+    k.secondClick = k.firstClick;
+    const double r = LayOutDiameterCircle(k, p, q);
+    std::vector<CVector>& P = k.controlPolygon;
     if (!CutCircleToArc(&k, p, q, ArcCutMode::Exact)) return false;
 
     const int n = static_cast<int>(P.size());

@@ -39,3 +39,16 @@ bool BuildDimensionArc(CCercle* curve, CVector centre, CVector start, CVector en
 // The arc around the centre from the start point through the sweep
 // (radians; negative turns clockwise). False when no arc results.
 bool MakeArcCurve(CCercle* curve, CVector centre, CVector start, double sweep);
+
+// Shared steps of the arc constructions and the tool previews.
+// The nine-point start: degree 2, count 8, nine points, the twelve knots.
+void StartNinePoints(CCercle& k);
+// The nine points counter-clockwise from the direction of a around c (x-y
+// plane through c), radius |a - c|; returns that radius.
+double LayOutArcFrame(CCercle& k, const CVector& c, const CVector& a);
+// The cut arc as a cubic chain with its handles kappa * r along the tangents.
+void PlaceArcHandles(CCercle& k, double r);
+// The full circle with p and q at the ends of a diameter, counter-clockwise
+// from p, as the four-segment cubic chain before its handles are placed;
+// returns the radius.
+double LayOutDiameterCircle(CCercle& k, CVector p, CVector q);
