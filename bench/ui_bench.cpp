@@ -23,31 +23,11 @@
 
 namespace {
 
-std::vector<unsigned> MenuAndToolbarIds() {
-    std::set<unsigned> ids;
-    const CommandResources& res = ProgramResources();
-    std::function<void(const std::vector<MenuItemData>&)> walk = [&](const std::vector<MenuItemData>& items) {
-        for (const MenuItemData& item : items) {
-            if (item.popup)
-                walk(item.items);
-            else if (!item.separator && item.id != 0)
-                ids.insert(item.id);
-        }
-    };
-    for (const auto& [menuId, items] : res.menus)
-        walk(items);
-    for (const auto& [barId, bar] : res.toolbars)
-        for (unsigned id : bar.buttons)
-            if (id != 0)
-                ids.insert(id);
-    return {ids.begin(), ids.end()};
-}
-
 // Each id in its own square of a row of squares.
 void IconSet(benchmark::State& state, bool baseline) {
     WidgetApp();
     const int side = int(state.range(0));
-    const std::vector<unsigned> ids = MenuAndToolbarIds();
+    const std::vector<unsigned> ids = MenuAndToolbarIds(ProgramResources());
     QImage image(side * 16, side * int((ids.size() + 15) / 16), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         image.fill(Qt::white);

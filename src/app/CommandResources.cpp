@@ -1,6 +1,8 @@
 #include "app/CommandResources.h"
 
 #include <charconv>
+#include <functional>
+#include <set>
 #include <cstdio>
 #include <cstdlib>
 
@@ -252,4 +254,22 @@ const CommandResources& ProgramResources() {
         return parsed;
     }();
     return resources;
+}
+
+std::vector<unsigned> MenuAndToolbarIds(const CommandResources& resources) {
+    std::set<unsigned> ids;
+    std::function<void(const std::vector<MenuItemData>&)> walk = [&](const std::vector<MenuItemData>& items) {
+        for (const MenuItemData& item : items) {
+            if (item.popup)
+                walk(item.items);
+            else if (!item.separator && item.id != 0)
+                ids.insert(item.id);
+        }
+    };
+    for (const auto& [menuId, items] : resources.menus)
+        walk(items);
+    for (const auto& [barId, bar] : resources.toolbars)
+        for (unsigned id : bar.buttons)
+            if (id != 0) ids.insert(id);
+    return {ids.begin(), ids.end()};
 }

@@ -51,5 +51,9 @@ bool ParseCommandResources(std::string_view text, CommandResources& out, std::st
 // The program's own resources, read once.
 const CommandResources& ProgramResources();
 
+// Every command id of the resources' menus and toolbars, once each, in
+// increasing order (separators and popups left out).
+std::vector<unsigned> MenuAndToolbarIds(const CommandResources& resources);
+
 // A menu label without "&" and without the key text after a tab.
 std::string PlainMenuLabel(const std::string& label);

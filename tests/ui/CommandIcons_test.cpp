@@ -76,27 +76,6 @@ QRect InkBox(const QImage& image) {
     return box;
 }
 
-// The ids of the program's menus and toolbars.
-std::set<unsigned> MenuAndToolbarIds() {
-    std::set<unsigned> ids;
-    const CommandResources& res = ProgramResources();
-    std::function<void(const std::vector<MenuItemData>&)> walk = [&](const std::vector<MenuItemData>& items) {
-        for (const MenuItemData& item : items) {
-            if (item.popup)
-                walk(item.items);
-            else if (!item.separator && item.id != 0)
-                ids.insert(item.id);
-        }
-    };
-    for (const auto& [menuId, items] : res.menus)
-        walk(items);
-    for (const auto& [barId, bar] : res.toolbars)
-        for (unsigned id : bar.buttons)
-            if (id != 0)
-                ids.insert(id);
-    return ids;
-}
-
 class CommandIconsTest : public ShellFixture {
 protected:
     void TearDown() override { SetDarkTheme(false); }
@@ -108,7 +87,7 @@ TEST_F(CommandIconsTest, EveryMenuAndToolbarCommandDrawsItsOwnPicture) {
     // Rows that share one drawing.
     const std::map<unsigned, unsigned> shared = {{5079, 5078}, {5129, 5059}, {5102, 5064}, {5061, 5060}, {5128, 5092}};
     std::map<QByteArray, unsigned> seen;
-    const std::set<unsigned> ids = MenuAndToolbarIds();
+    const std::vector<unsigned> ids = MenuAndToolbarIds(ProgramResources());
     EXPECT_GT(ids.size(), 150u);
     for (unsigned id : ids) {
         bool drawn = false;
