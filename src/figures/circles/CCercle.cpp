@@ -349,19 +349,19 @@ double RadiusSquared(const CCercle& circle, CVector& radiusVector) {
 CFigure* CCercle::CalcArea() {
     const double r2 = RadiusSquared(*this, radiusVector);
     const double sweep = ArcSweepOf(*this);
-    m_nameSet.area = sweep < 0.0 ? kPi * r2 : r2 * sweep / 2.0;
+    Names().area = sweep < 0.0 ? kPi * r2 : r2 * sweep / 2.0;
     return this;
 }
 
 double CCercle::CalcLength() {
     const double r = std::sqrt(RadiusSquared(*this, radiusVector));
     const double sweep = ArcSweepOf(*this);
-    m_nameSet.length = sweep < 0.0 ? 2.0 * kPi * r : r * sweep;
-    return m_nameSet.length;
+    Names().length = sweep < 0.0 ? 2.0 * kPi * r : r * sweep;
+    return NameRecord().length;
 }
 
 CFigure* CCercle::CalcAngle(CVector, CVector) {
-    m_nameSet.angle = 0.0;
+    Names().angle = 0.0;
     return this;
 }
 

@@ -172,7 +172,7 @@ void CBezier::BuildCurveSteps(CDC* dc) {
     }
 
     if (!m_groupSelected) Refresh();
-    if (!isSurface && !RareOrDefault().fillImageFile.empty() && !HasTextureCoords()) m_mesh.SetTextureCoords(m_box);
+    if (!isSurface && !RareOrDefault().fillImageFile.empty() && !HasTextureCoords()) GetMesh().SetTextureCoords(m_box);
     AfterAssignOutline();
 }
 
@@ -229,12 +229,12 @@ bool CBezier::ReuseFlattening(CDC* dc, bool& meshKept) {
             }
             // The mesh already at the new samples stays; one at the cached
             // samples moves onto them, keeping its vertices and ids.
-            if (count > 2 && m_mesh.GetVertexCount() == count) {
+            if (count > 2 && GetMesh().GetVertexCount() == count) {
                 if (MeshMatchesSamples(*this, samplePoints)) {
                     meshKept = true;
                 } else if (MeshMatchesSamples(*this, C)) {
                     for (int i = 0; i < count; ++i)
-                        if (CVertex* v = m_mesh.GetVertex(i)) {
+                        if (CVertex* v = GetMesh().GetVertex(i)) {
                             CVector position = v->GetPosition();
                             position.x = samplePoints[i].x;
                             position.y = samplePoints[i].y;
@@ -330,7 +330,7 @@ void CBezier::FlattenWholeChain(CDC* dc) {
 void CBezier::RebuildSampleMesh() {
     {
         ProfileScopeGuard scope(perf_names::kMeshFree);
-        m_mesh.Clear();
+        GetMesh().Clear();
     }
     if (samplePoints.empty()) return;
     sampleBegin = 0;
@@ -343,13 +343,13 @@ void CBezier::RebuildSampleMesh() {
         ProfileScopeGuard scope(perf_names::kMeshVertices);
         for (std::size_t i = 0; i < end; ++i) {
             const float t = i < uParams.size() ? static_cast<float>(uParams[i]) : 0.0f;
-            vertices.push_back(m_mesh.AppendVertex(new CVertex(samplePoints[i], t, 0.0f, -1)));
+            vertices.push_back(GetMesh().AppendVertex(new CVertex(samplePoints[i], t, 0.0f, -1)));
         }
     }
     {
         ProfileScopeGuard scope(perf_names::kMeshEdges);
         for (std::size_t i = 0; i + 1 < vertices.size(); ++i)
-            m_mesh.AppendEdge(vertices[i], vertices[i + 1]);
+            GetMesh().AppendEdge(vertices[i], vertices[i + 1]);
     }
     const std::vector<CFigure*> clips = GetClipFigures();
     for (CFigure* clip : clips)
@@ -425,7 +425,7 @@ void CBezier::BuildSurfaceMesh(int /*unused*/) {
                               std::min<std::size_t>(static_cast<std::size_t>(n), controlPoints.size()));
     m_outline = controlPolygon;
     m_outline2 = controlPolygon;
-    m_mesh.Clear();
+    GetMesh().Clear();
 
     // The active range of the knot vector in samples; none without its entries.
     const std::size_t lastKnot = static_cast<std::size_t>(n) + static_cast<std::size_t>(std::max(p, 0));
@@ -457,8 +457,8 @@ void CBezier::BuildSurfaceMesh(int /*unused*/) {
 
     CVertex* previous = nullptr;
     for (int k = t0; k <= t1; ++k) {
-        CVertex* v = m_mesh.AddVertex(new CVertex(evalPoints[k], static_cast<float>(uParams[k]), 0.0f, -1));
-        if (previous) m_mesh.AppendEdge(previous, v);
+        CVertex* v = GetMesh().AddVertex(new CVertex(evalPoints[k], static_cast<float>(uParams[k]), 0.0f, -1));
+        if (previous) GetMesh().AppendEdge(previous, v);
         previous = v;
     }
     Refresh();
