@@ -80,6 +80,13 @@ enum ViewTimer : int {
     kDeferredGeometryTimer = 23043,
 };
 
+// A library item dragged onto the view: this mime type, holding the library
+// and item names (Windows-1252) joined by a newline.
+inline constexpr char kBlockMimeType[] = "application/x-orvocad-block";
+std::string EncodeBlockDrag(const std::string& library, const std::string& item);
+// False for data that is not two names.
+bool DecodeBlockDrag(const std::string& data, std::string& library, std::string& item);
+
 // The view's observers are told "mouse" with a pointer to the drawing point
 // under the cursor as it moves.
 class CCadView : public QAbstractScrollArea, public DrawSurface, public CSubject {
@@ -121,6 +128,16 @@ public:
     // device context. False, with the sentence in error, on failure, for any
     // other kind and without a drawing. Nothing is repainted.
     bool ExportByKind(int kind, const std::string& path, std::string& error);
+    // The import bridge: kind 1 merges the native drawing at path into the
+    // drawing (CDraw::PlaceImportedFigures, all or nothing); any other kind
+    // has no reader here. False, with the sentence in error and the drawing
+    // unchanged, on failure. A full repaint follows a merge.
+    bool ImportFile(int kind, const std::string& path, std::string& error);
+    bool MergeNative(int kind, const std::string& path, std::string& error);
+    // A library item dropped on the view at a client point: the Select tool,
+    // the point as the mouse's down point, the item inserted there (selected,
+    // one "create" entry per figure), a full repaint. Nothing without a drawing.
+    void DropBlock(const std::string& library, const std::string& item, CPoint client);
     // What renders the back buffer when there is no drawing (tests).
     using Renderer = std::function<void(CDC*)>;
     void SetRenderer(Renderer renderer);
@@ -331,6 +348,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void scrollContentsBy(int, int) override {}
+    // Library items dragged from the library bar land where they are dropped.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // The view's commands join the program's registry (and leave it with
