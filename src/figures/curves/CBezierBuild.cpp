@@ -29,6 +29,19 @@ bool AllFinite(const std::vector<CVector>& points) {
     return true;
 }
 
+// Unit weights take the plain B-spline sum, which gives exactly the samples
+// curves without weights always had; other weights the rational point.
+bool UnitWeights(const std::vector<CVector>& points) {
+    for (const CVector& v : points)
+        if (v.w != 1.0) return false;
+    return true;
+}
+
+CVector SplinePoint(bool rational, int p, const std::vector<CVector>& P, int count, double t,
+                    const std::vector<double>& U) {
+    return rational ? EvaluateNurbsPoint(p, P, count, t, U) : EvaluateBSplinePoint(p, P, count, t, U);
+}
+
 // The flattened polyline of the path the device context holds, empty when
 // it yields no points or a second read disagrees with the first count.
 std::vector<CPoint> ReadFlattenedPath(CDC& dc) {
@@ -185,15 +198,17 @@ bool CBezier::SampleBSplineWay() {
     bool current = !samplePoints.empty() && sampledControlPoints.size() == controlPoints.size() &&
                    sampledDegree == p && sampledKnots == uKnots;
     for (std::size_t i = 0; current && i < controlPoints.size(); ++i)
-        current = SameXYZ(controlPoints[i], sampledControlPoints[i]);
+        current = SameXYZ(controlPoints[i], sampledControlPoints[i]) &&
+                  controlPoints[i].w == sampledControlPoints[i].w;
     if (current) return true;
 
     uSampleCount = 150;
     samplePoints.resize(150);
     uParams.resize(151);
     FillUniform(0.0, 1.0, 150, uParams);
+    const bool rational = !UnitWeights(controlPoints);
     for (int j = 0; j < 150; ++j)
-        samplePoints[j] = EvaluateBSplinePoint(p, controlPoints, n, uParams[j], uKnots);
+        samplePoints[j] = SplinePoint(rational, p, controlPoints, n, uParams[j], uKnots);
     sampledControlPoints = controlPoints;
     sampledDegree = p;
     sampledKnots = uKnots;
@@ -402,8 +417,9 @@ bool CBezier::SampleSpline(std::vector<CVector>& out, int count) {
     std::vector<double> t(static_cast<std::size_t>(count));
     FillUniform(0.0, 1.0, count, t);
     out.resize(static_cast<std::size_t>(count));
+    const bool rational = !UnitWeights(controlPoints);
     for (int i = 0; i < count; ++i)
-        out[i] = EvaluateBSplinePoint(p, controlPoints, n, t[i], uKnots);
+        out[i] = SplinePoint(rational, p, controlPoints, n, t[i], uKnots);
     return true;
 }
 
