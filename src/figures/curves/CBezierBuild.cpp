@@ -185,7 +185,8 @@ void CBezier::BuildCurveSteps(CDC* dc) {
     }
 
     if (!m_groupSelected) Refresh();
-    if (!isSurface && !RareOrDefault().fillImageFile.empty() && !HasTextureCoords()) m_mesh.SetTextureCoords(m_box);
+    if (!isSurface && !RareOrDefault().fillImageFile.empty() && !HasTextureCoords())
+        m_mesh.SetTextureCoords(m_box);
     AfterAssignOutline();
 }
 
@@ -280,14 +281,27 @@ bool CBezier::BuildFlattenedSegments(CDC* dc) {
     const std::size_t segments = (count - 1) / 3;
     std::vector<CPoint> out;
     out.reserve(cachedSamples.size() + 64);
+    // A segment reuses the cached one with its control points, looked for a
+    // little ahead of the last one reused: a node added or deleted shifts the
+    // segments after it, which keep their flattening all the same.
+    std::vector<FlattenedSegment> previous = std::move(segmentFlattenCache);
+    segmentFlattenCache.clear();
+    segmentFlattenCache.reserve(segments);
+    std::size_t next = 0;
     for (std::size_t s = 0; s < segments; ++s) {
         const CVector* Ps = &controlPoints[3 * s];
-        bool reuse = s < segmentFlattenCache.size();
-        for (int k = 0; reuse && k < 4; ++k)
-            reuse = SameXYZ(segmentFlattenCache[s].control[k], Ps[k]);
-        if (!reuse) {
-            if (segmentFlattenCache.size() < s + 1) segmentFlattenCache.resize(s + 1);
-            FlattenedSegment& entry = segmentFlattenCache[s];
+        std::size_t found = previous.size();
+        for (std::size_t j = next; j < previous.size() && j < next + 3 && found == previous.size(); ++j) {
+            bool same = true;
+            for (int k = 0; same && k < 4; ++k)
+                same = SameXYZ(previous[j].control[k], Ps[k]);
+            if (same) found = j;
+        }
+        if (found < previous.size()) {
+            segmentFlattenCache.push_back(std::move(previous[found]));
+            next = found + 1;
+        } else {
+            FlattenedSegment& entry = segmentFlattenCache.emplace_back();
             std::vector<CPoint> screen(4);
             for (int k = 0; k < 4; ++k) {
                 entry.control[k] = Ps[k];
@@ -296,10 +310,9 @@ bool CBezier::BuildFlattenedSegments(CDC* dc) {
             entry.points = FlattenBezierPath(*dc, screen);
             if (entry.points.empty()) entry.points = {screen[0], screen[3]};
         }
-        const std::vector<CPoint>& pts = segmentFlattenCache[s].points;
+        const std::vector<CPoint>& pts = segmentFlattenCache.back().points;
         out.insert(out.end(), pts.begin() + (s == 0 ? 0 : 1), pts.end());
     }
-    segmentFlattenCache.resize(segments);
 
     uSampleCount = static_cast<int>(out.size());
     samplePoints.resize(out.size());

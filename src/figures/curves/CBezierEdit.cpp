@@ -84,16 +84,37 @@ CVector CBezier::InsertVertexAt(CVector q, CVector /*unused*/) {
         return CVector::Length(CVector::Sub(q, CurvePoint(p, controlPoints, count, t, uKnots)), false);
     };
 
-    // Coarse search, a few samples to every span at least, then a ternary
+    // Coarse search: a few samples in each knot span, the spans taken
+    // nearest first by the box of their control points (the curve of a span
+    // lies in it), so that far spans cost only their box; then a ternary
     // search around the nearest sample.
-    const int samples = std::clamp(std::max(uSampleCount, 4 * (count - p) + 1), 2, 1 << 16);
-    const double step = (b - a) / (samples - 1);
-    double t = a;
+    struct Span {
+        double bound, t0, t1;
+    };
+    std::vector<Span> spans;
+    for (int j = p; j < count; ++j) {
+        const double t0 = uKnots[static_cast<std::size_t>(j)], t1 = uKnots[static_cast<std::size_t>(j) + 1];
+        if (!(t0 < t1)) continue;
+        CAABB box;
+        for (int i = j - p; i <= j; ++i)
+            box.Update(controlPoints[static_cast<std::size_t>(i)]);
+        const double dx = std::max({box.min.x - q.x, 0.0, q.x - box.max.x});
+        const double dy = std::max({box.min.y - q.y, 0.0, q.y - box.max.y});
+        const double dz = std::max({box.min.z - q.z, 0.0, q.z - box.max.z});
+        spans.push_back({std::sqrt(dx * dx + dy * dy + dz * dz), t0, t1});
+    }
+    std::sort(spans.begin(), spans.end(), [](const Span& x, const Span& y) { return x.bound < y.bound; });
+    const int perSpan = std::clamp(uSampleCount / std::max<int>(1, static_cast<int>(spans.size())), 8, 150);
+    double t = a, step = (b - a) / perSpan;
     double best = std::numeric_limits<double>::infinity();
-    for (int i = 0; i < samples; ++i) {
-        const double ti = i + 1 == samples ? b : a + step * i;
-        const double d = distance(ti);
-        if (d < best) best = d, t = ti;
+    for (const Span& span : spans) {
+        if (span.bound > best) break; // every later span is farther still
+        const double h = (span.t1 - span.t0) / perSpan;
+        for (int i = 0; i <= perSpan; ++i) {
+            const double ti = i == perSpan ? span.t1 : span.t0 + h * i;
+            const double d = distance(ti);
+            if (d < best) best = d, t = ti, step = h;
+        }
     }
     double lo = std::max(a, t - step);
     // At either end the knot is there p + 1 times: nothing is inserted.
@@ -111,14 +132,11 @@ CVector CBezier::InsertVertexAt(CVector q, CVector /*unused*/) {
     for (std::size_t i = 0; i < knots; ++i)
         if (std::fabs(uKnots[i] - t) <= 1e-9 * (b - a)) t = uKnots[i];
 
-    CVector foot, hit;
-    float edgeParam = 0.0f;
-    if (m_mesh.NearestEdge(q, foot, edgeParam, hit))
-        SetRare(&RareMembers::hitParam, static_cast<double>(edgeParam));
-
     const CVector result = CurvePoint(p, controlPoints, count, t, uKnots);
     const auto m = std::count(uKnots.begin(), uKnots.begin() + static_cast<std::ptrdiff_t>(knots), t);
     int n = count;
+    controlPoints.reserve(controlPoints.size() + static_cast<std::size_t>(p));
+    uKnots.reserve(uKnots.size() + static_cast<std::size_t>(p));
     for (auto r = m; r < p; ++r)
         InsertKnot(this, t, p, uKnots, controlPoints, &n);
     RebuildOnMemoryDC();
