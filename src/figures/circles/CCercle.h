@@ -64,6 +64,10 @@ public:
 
     // ---- Virtual operations, in slot order ----------------------------------
 
+    // 10. The concentric copy at radius r - distance (inward for a positive
+    // distance, left of the counter-clockwise travel); nothing for a radius
+    // that would not stay positive.
+    void OffsetInto(float distance, CFigure* target) override;
     // 13.
     std::unique_ptr<CFigure> Clone() const override;
     // 52 to 54: a full circle gives pi r^2 and 2 pi r; an arc (one open
@@ -89,6 +93,9 @@ public:
     void ExportDxf(DxfWriter& dxf) override;
     // 112.
     void SetOutline(std::vector<CVector> listA, std::vector<CVector> listB) override;
+    // 116. The curve's close, then filled and highlighted as a handle pick
+    // (state 4); the caller's repaint draws it.
+    bool IsClosed(CVector point) override;
     // 125. The press point as the first or second click point.
     void OnCreateButtonDown(const CVector& point) override;
     // 127. count points evenly over the curve's parameter range.

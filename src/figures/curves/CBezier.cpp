@@ -299,6 +299,7 @@ CBezier& CBezier::operator=(const CBezier& o) {
     elevatedPoints = o.elevatedPoints;
     cutPoints = o.cutPoints;
     cutIndices = o.cutIndices;
+    cutterPoints = o.cutterPoints;
     storedKind = o.storedKind;
     screenPoints.clear();
     volumePoints1.clear();

@@ -29,6 +29,19 @@ bool AllFinite(const std::vector<CVector>& points) {
     return true;
 }
 
+// Unit weights take the plain B-spline sum, which gives exactly the samples
+// curves without weights always had; other weights the rational point.
+bool UnitWeights(const std::vector<CVector>& points) {
+    for (const CVector& v : points)
+        if (v.w != 1.0) return false;
+    return true;
+}
+
+CVector SplinePoint(bool rational, int p, const std::vector<CVector>& P, int count, double t,
+                    const std::vector<double>& U) {
+    return rational ? EvaluateNurbsPoint(p, P, count, t, U) : EvaluateBSplinePoint(p, P, count, t, U);
+}
+
 // The flattened polyline of the path the device context holds, empty when
 // it yields no points or a second read disagrees with the first count.
 std::vector<CPoint> ReadFlattenedPath(CDC& dc) {
@@ -185,15 +198,17 @@ bool CBezier::SampleBSplineWay() {
     bool current = !samplePoints.empty() && sampledControlPoints.size() == controlPoints.size() &&
                    sampledDegree == p && sampledKnots == uKnots;
     for (std::size_t i = 0; current && i < controlPoints.size(); ++i)
-        current = SameXYZ(controlPoints[i], sampledControlPoints[i]);
+        current = SameXYZ(controlPoints[i], sampledControlPoints[i]) &&
+                  controlPoints[i].w == sampledControlPoints[i].w;
     if (current) return true;
 
     uSampleCount = 150;
     samplePoints.resize(150);
     uParams.resize(151);
     FillUniform(0.0, 1.0, 150, uParams);
+    const bool rational = !UnitWeights(controlPoints);
     for (int j = 0; j < 150; ++j)
-        samplePoints[j] = EvaluateBSplinePoint(p, controlPoints, n, uParams[j], uKnots);
+        samplePoints[j] = SplinePoint(rational, p, controlPoints, n, uParams[j], uKnots);
     sampledControlPoints = controlPoints;
     sampledDegree = p;
     sampledKnots = uKnots;
@@ -265,14 +280,27 @@ bool CBezier::BuildFlattenedSegments(CDC* dc) {
     const std::size_t segments = (count - 1) / 3;
     std::vector<CPoint> out;
     out.reserve(cachedSamples.size() + 64);
+    // A segment reuses the cached one with its control points, looked for a
+    // little ahead of the last one reused: a node added or deleted shifts the
+    // segments after it, which keep their flattening all the same.
+    std::vector<FlattenedSegment> previous = std::move(segmentFlattenCache);
+    segmentFlattenCache.clear();
+    segmentFlattenCache.reserve(segments);
+    std::size_t next = 0;
     for (std::size_t s = 0; s < segments; ++s) {
         const CVector* Ps = &controlPoints[3 * s];
-        bool reuse = s < segmentFlattenCache.size();
-        for (int k = 0; reuse && k < 4; ++k)
-            reuse = SameXYZ(segmentFlattenCache[s].control[k], Ps[k]);
-        if (!reuse) {
-            if (segmentFlattenCache.size() < s + 1) segmentFlattenCache.resize(s + 1);
-            FlattenedSegment& entry = segmentFlattenCache[s];
+        std::size_t found = previous.size();
+        for (std::size_t j = next; j < previous.size() && j < next + 3 && found == previous.size(); ++j) {
+            bool same = true;
+            for (int k = 0; same && k < 4; ++k)
+                same = SameXYZ(previous[j].control[k], Ps[k]);
+            if (same) found = j;
+        }
+        if (found < previous.size()) {
+            segmentFlattenCache.push_back(std::move(previous[found]));
+            next = found + 1;
+        } else {
+            FlattenedSegment& entry = segmentFlattenCache.emplace_back();
             std::vector<CPoint> screen(4);
             for (int k = 0; k < 4; ++k) {
                 entry.control[k] = Ps[k];
@@ -281,10 +309,9 @@ bool CBezier::BuildFlattenedSegments(CDC* dc) {
             entry.points = FlattenBezierPath(*dc, screen);
             if (entry.points.empty()) entry.points = {screen[0], screen[3]};
         }
-        const std::vector<CPoint>& pts = segmentFlattenCache[s].points;
+        const std::vector<CPoint>& pts = segmentFlattenCache.back().points;
         out.insert(out.end(), pts.begin() + (s == 0 ? 0 : 1), pts.end());
     }
-    segmentFlattenCache.resize(segments);
 
     uSampleCount = static_cast<int>(out.size());
     samplePoints.resize(out.size());
@@ -402,8 +429,9 @@ bool CBezier::SampleSpline(std::vector<CVector>& out, int count) {
     std::vector<double> t(static_cast<std::size_t>(count));
     FillUniform(0.0, 1.0, count, t);
     out.resize(static_cast<std::size_t>(count));
+    const bool rational = !UnitWeights(controlPoints);
     for (int i = 0; i < count; ++i)
-        out[i] = EvaluateBSplinePoint(p, controlPoints, n, t[i], uKnots);
+        out[i] = SplinePoint(rational, p, controlPoints, n, t[i], uKnots);
     return true;
 }
 

@@ -24,6 +24,10 @@ double DistanceXY(const CVector& a, const CVector& b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
+struct HitPointProbe : CCercle {
+    using CFigure::RareOrDefault;
+};
+
 // A circle whose build can be marked pending, as the record reader does.
 struct PendingCircle : CCercle {
     void MarkPending() { m_buildPending = 1; }
@@ -46,7 +50,7 @@ TEST(CCercleTest, DefaultConstructionPreparesTheNinePointLayout) {
         EXPECT_EQ(c.uKnots[i], knots[i]);
     EXPECT_EQ(c.storedKind, c.uSampleCount);
     EXPECT_EQ(c.clickCount, 0);
-    EXPECT_EQ(c.GetHitInfo().size(), 4u);
+    EXPECT_EQ(static_cast<HitPointProbe&>(c).RareOrDefault().hitPoints.size(), 4u);
 }
 
 TEST(CCercleTest, FromCentreRadiusLaysOutTheCubicCircle) {
