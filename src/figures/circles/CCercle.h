@@ -73,6 +73,13 @@ public:
     // 52 to 54: a full circle gives pi r^2 and 2 pi r; an arc (one open
     // outline polyline that passes the circle test) r^2 phi / 2 and r phi.
     CFigure* CalcArea() override;
+    // 46. In screen pixels on the curve's own samples: a control point
+    // within 10 pixels (not while group-selected) picks the vertex state, or
+    // the handles when it is the outline's second point; else a sample
+    // segment within 5 pixels of the point. An outline hit leaves the centre,
+    // control point 0 minus the centre and the nearest hit sample as the hit
+    // points. A surface takes the base test.
+    bool HitTestOutline(CVector point) override;
     // 53. Stores 0 as the measured angle; the rotation angle (the sweep) stays.
     CFigure* CalcAngle(CVector a, CVector b) override;
     double CalcLength() override;

@@ -260,6 +260,46 @@ public:
     // The shared preview mesh drawn at the point; nothing without one.
     void DrawSharedMeshAt(CVector point, CDC* dc);
 
+    // ---- The pen tools ("Bezier", "BezierFree"; CBezierPen.cpp) --------------------
+    // The working curve collects a chain of cubic segments (anchor, handle,
+    // handle, anchor, ...): a press places an anchor, a drag shapes the
+    // handles. Pen state 1 waits for the first anchor, 2 for further ones,
+    // 0 is an ended curve; 3 to 6 are a second cycle that only a caller
+    // that sets state 3 enters.
+
+    // One step of the pen's state machine for the event whose flag is set.
+    void PenToolStep(const CVector& point);
+    // A press at the drawing point.
+    void PenButtonDown(const CVector& point);
+    // A move with the button held: "Bezier" mirrors the handle before the
+    // last anchor, "BezierFree" moves the last handle and anchor only.
+    void PenMoveBezier(bool value, const CVector& point);
+    void PenMoveBezierFree(bool value, const CVector& point);
+    // 79. The release of a pen press.
+    void OnCreateButtonUp(const CVector& point) override;
+    // Empties the working points, forgets the band and waits for a first
+    // anchor again; returns the curve.
+    CBezier* ResetPenTool();
+    // Ends a drawn curve: in state 1 an anchor begun but never dragged (its
+    // last two points equal) is dropped (state 0) and the curve rebuilt;
+    // always the outline selection state.
+    void EndPenCurve();
+    // After a release: the band of a curve of more than two points is
+    // counted as gone (the release repaints the view).
+    void ReleaseEntryMark();
+    // Takes the pen curve's points, degree and state, with the knots of a
+    // chain of Bezier segments, and rebuilds; id, names, layer and style stay.
+    void TakePenCurve(const CBezier& pen, CDC* dc);
+    int GetPenState() const { return m_inputState; }
+    void SetPenState(int state) { m_inputState = state; }
+    // Whether the pen's first release finished the first segment.
+    bool IsPenBuilt() const { return m_buttonUpFlag != 0; }
+    bool IsBandDrawn() const { return m_redrawMark != 0; }
+    // The knots of a chain of Bezier segments for count points and degree p,
+    // in a vector never exactly count + p + 1 long, so that the build
+    // flattens the chain segment by segment rather than sampling it evenly.
+    static void MakePenKnots(int count, int p, std::vector<double>& knots);
+
     // ---- The build ------------------------------------------------------------
 
     // Samples, outline lists and mesh from the control data (a surface: its
@@ -354,6 +394,7 @@ public:
     CVector dragBasePoint;
     bool toolMoveBezier = false;
     bool toolMoveBezierFree = false;
+    bool toolButtonUp = false; // the pen's release event (the figure's own flag is the built flag)
     bool isSurface = false;
     bool firstTessellation = true;
     bool isVolume = false;
