@@ -9,6 +9,7 @@
 #include "assistant/AiConfig.h"
 #include "assistant/CAiProvider.h"
 #include "fuzz/fuzz_check.h"
+#include "platform/secret_store.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +47,7 @@ void Write(const std::string& path, const std::string& text) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    KeyringTesting::Disable(true); // never the user's own keyring
     FuzzInput in(data, size);
     const bool providers = in.Byte() & 1;
     const std::vector<std::uint8_t> rest = in.RestBytes();
