@@ -80,6 +80,7 @@ void WalkManyEdgeChains(const std::vector<CEdge*>& edges, Emit&& emit) {
     };
 
     std::vector<CVertex*> chain;
+    chain.reserve(edges.size() + 1);
     for (std::size_t k = 0; k < edges.size(); ++k) {
         if (visited[k]) continue;
         use(k);
@@ -158,7 +159,10 @@ void WalkEdgeChains(const CMesh& mesh, Emit&& emit) {
             few[n++] = edge;
             continue;
         }
-        if (edges.empty()) edges.assign(few, few + n);
+        if (edges.empty()) {
+            edges.reserve(mesh.EdgeMap().size());
+            edges.assign(few, few + n);
+        }
         edges.push_back(edge);
     }
     if (edges.empty()) WalkFewEdgeChains(few, n, emit);
