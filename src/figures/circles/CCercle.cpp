@@ -395,7 +395,7 @@ double RadiusSquared(const CCercle& circle, CVector& radiusVector) {
 CFigure* CCercle::CalcArea() {
     double a = 0.0, b = 0.0;
     if (EllipseSemiAxes(*this, a, b)) {
-        m_nameSet.area = kPi * a * b;
+        Names().area = kPi * a * b;
         return this;
     }
     const double r2 = RadiusSquared(*this, radiusVector);
@@ -407,8 +407,8 @@ CFigure* CCercle::CalcArea() {
 double CCercle::CalcLength() {
     double a = 0.0, b = 0.0;
     if (EllipseSemiAxes(*this, a, b)) {
-        m_nameSet.length = EllipsePerimeter(a, b);
-        return m_nameSet.length;
+        Names().length = EllipsePerimeter(a, b);
+        return NameRecord().length;
     }
     const double r = std::sqrt(RadiusSquared(*this, radiusVector));
     const double sweep = ArcSweepOf(*this);
