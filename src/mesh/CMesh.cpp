@@ -57,7 +57,7 @@ void CMesh::DestroyElements() {
     m_vertices.ForEach([](int, CVertex* vertex) { delete vertex; }, [](const CVertex*) {},
                        [](const CVertex* vertex) { PrefetchRange(&vertex->m_edges, &vertex->m_triangles + 1); });
     m_vertices.Clear();
-    m_picked.clear();
+    if (m_extras) m_extras->picked.clear();
 }
 
 void CMesh::Clear() {
@@ -72,16 +72,29 @@ void CMesh::DeleteAll() {
     Clear();
 }
 
+CMesh::Extras& CMesh::MakeExtras() {
+    if (!m_extras) m_extras = std::make_unique<Extras>();
+    return *m_extras;
+}
+
+const CMesh::Extras& CMesh::ExtrasOrDefault() const {
+    if (m_extras) return *m_extras;
+    static const Extras none;
+    return none;
+}
+
 void CMesh::ClearClipped() {
-    for (CTriangle* triangle : m_clippedTriangles)
-        if (triangle && !triangle->IsBorrowed()) delete triangle;
-    m_clippedTriangles.clear();
-    for (auto& [id, edge] : m_clippedEdges)
-        delete edge;
-    m_clippedEdges.clear();
-    for (auto& [id, vertex] : m_clippedVertices)
-        delete vertex;
-    m_clippedVertices.clear();
+    if (m_extras) {
+        for (CTriangle* triangle : m_extras->clippedTriangles)
+            if (triangle && !triangle->IsBorrowed()) delete triangle;
+        m_extras->clippedTriangles.clear();
+        for (auto& [id, edge] : m_extras->clippedEdges)
+            delete edge;
+        m_extras->clippedEdges.clear();
+        for (auto& [id, vertex] : m_extras->clippedVertices)
+            delete vertex;
+        m_extras->clippedVertices.clear();
+    }
     m_clippedTriangleCount = 0;
     m_clippedVertexCount = 0;
     m_newEdgeIds = 0;
@@ -226,8 +239,11 @@ void CMesh::SetVertex(int id, CVertex* vertex) {
 }
 
 void CMesh::ForgetVertex(CVertex* vertex) {
-    auto it = m_picked.find(vertex->m_id);
-    if (it != m_picked.end() && it->second == vertex) m_picked.erase(it);
+    if (m_extras) {
+        auto& picked = m_extras->picked;
+        auto it = picked.find(vertex->m_id);
+        if (it != picked.end() && it->second == vertex) picked.erase(it);
+    }
 }
 
 bool CMesh::AddEdge(CEdge* edge, bool keepId) {
@@ -265,11 +281,11 @@ CEdge* CMesh::AppendEdge(CVertex* start, CVertex* end) {
 }
 
 int CMesh::AddClipEdge(CEdge* edge) {
-    if (m_clippedEdges.emplace(edge->GetId(), edge).second)
+    if (MakeExtras().clippedEdges.emplace(edge->GetId(), edge).second)
         ++m_clippedEdgeCount;
     else
         delete edge;
-    return static_cast<int>(m_clippedEdges.size());
+    return static_cast<int>(m_extras->clippedEdges.size());
 }
 
 void CMesh::AddTriangle(CTriangle* triangle) {
@@ -280,13 +296,13 @@ void CMesh::AddTriangle(CTriangle* triangle) {
 }
 
 void CMesh::AddClipTriangle(CTriangle* triangle) {
-    m_clippedTriangles.push_back(triangle);
+    MakeExtras().clippedTriangles.push_back(triangle);
     triangle->SetMesh(this);
     ++m_clippedTriangleCount;
 }
 
 void CMesh::AddClipVertex(CVertex* vertex) {
-    if (!m_clippedVertices.emplace(vertex->m_id, vertex).second) {
+    if (!MakeExtras().clippedVertices.emplace(vertex->m_id, vertex).second) {
         delete vertex;
         return;
     }
@@ -354,8 +370,8 @@ std::vector<CTriangle*>::iterator CMesh::RemoveTriangle(int index) {
     CTriangle* triangle = m_triangles[index];
     if (triangle && triangle->IsBorrowed()) {
         // The renderer lent it to the clipped list; that entry must not outlive it.
-        std::erase(m_clippedTriangles, triangle);
-        m_clippedTriangleCount = static_cast<int>(m_clippedTriangles.size());
+        if (m_extras) std::erase(m_extras->clippedTriangles, triangle);
+        m_clippedTriangleCount = static_cast<int>(ClippedTriangles().size());
     }
     if (triangle) {
         triangle->Detach();

@@ -100,21 +100,21 @@ public:
     std::vector<CEdge*> GetEdges() const;
     VertexTable::const_iterator VertexBegin() const { return m_vertices.begin(); }
     VertexTable::const_iterator VertexEnd() const { return m_vertices.end(); }
-    std::map<int, CVertex*>::const_iterator PickedVerticesBegin() const { return m_picked.begin(); }
-    std::map<int, CVertex*>::const_iterator PickedVerticesEnd() const { return m_picked.end(); }
+    std::map<int, CVertex*>::const_iterator PickedVerticesBegin() const { return ExtrasOrDefault().picked.begin(); }
+    std::map<int, CVertex*>::const_iterator PickedVerticesEnd() const { return ExtrasOrDefault().picked.end(); }
     // The picked vertices, for the pick operations that fill them.
-    std::map<int, CVertex*>& PickedVertices() { return m_picked; }
+    std::map<int, CVertex*>& PickedVertices() { return MakeExtras().picked; }
     // (id, element) in ascending id order, with size, empty, find and count.
     const EdgeTable& EdgeMap() const { return m_edges; }
     const VertexTable& VertexMap() const { return m_vertices; }
     const std::vector<CTriangle*>& Triangles() const { return m_triangles; }
-    const std::vector<CTriangle*>& ClippedTriangles() const { return m_clippedTriangles; }
-    const std::map<int, CEdge*>& ClippedEdges() const { return m_clippedEdges; }
-    const std::map<int, CVertex*>& ClippedVertices() const { return m_clippedVertices; }
+    const std::vector<CTriangle*>& ClippedTriangles() const { return ExtrasOrDefault().clippedTriangles; }
+    const std::map<int, CEdge*>& ClippedEdges() const { return ExtrasOrDefault().clippedEdges; }
+    const std::map<int, CVertex*>& ClippedVertices() const { return ExtrasOrDefault().clippedVertices; }
     int GetSelectionMode() const { return m_selectionMode; }
     void SetSelectionMode(int mode) { m_selectionMode = mode; }
-    const CAABB& Bounds() const { return m_bounds; }
-    CAABB& Bounds() { return m_bounds; }
+    const CAABB& Bounds() const { return ExtrasOrDefault().bounds; }
+    CAABB& Bounds() { return MakeExtras().bounds; }
 
     // Edge points and vectors by edge id; nothing happens for an absent id.
     void GetEdgePoint(CVector& out, int edgeId, int which) const;
@@ -240,7 +240,6 @@ private:
     int m_textureRows = 0;
     LightingRecord* m_shading = nullptr;
     int m_selectionMode = 3;
-    CAABB m_bounds;
     int m_triangleCount = 0;
     int m_clippedTriangleCount = 0;
     int m_edgeCount = 0;
@@ -250,10 +249,18 @@ private:
     int m_newEdgeIds = 0;
     int m_readerIndex = 0;
     std::vector<CTriangle*> m_triangles;
-    std::vector<CTriangle*> m_clippedTriangles;
-    std::map<int, CEdge*> m_clippedEdges;
-    std::map<int, CVertex*> m_clippedVertices;
-    std::map<int, CVertex*> m_picked;
+    // What only clipped, picked or clipper-cut meshes hold, made on first
+    // write (the elements in the clipped lists are owned as before).
+    struct Extras {
+        std::vector<CTriangle*> clippedTriangles;
+        std::map<int, CEdge*> clippedEdges;
+        std::map<int, CVertex*> clippedVertices;
+        std::map<int, CVertex*> picked;
+        CAABB bounds;
+    };
+    std::unique_ptr<Extras> m_extras;
+    Extras& MakeExtras();
+    const Extras& ExtrasOrDefault() const;
     // Built on the first parameter lookup in a large mesh; rebuilt when the
     // vertex table or any vertex's parameter has changed since. Never copied.
     mutable std::unique_ptr<MeshParamIndex> m_paramIndex;

@@ -225,8 +225,9 @@ CVertex* CMesh::VertexAtParam(float param) const {
 }
 
 float CMesh::FirstPickedParam() const {
-    if (m_picked.empty() || !m_picked.begin()->second) return -1.0f;
-    return m_picked.begin()->second->CurveParam();
+    const std::map<int, CVertex*>& picked = ExtrasOrDefault().picked;
+    if (picked.empty() || !picked.begin()->second) return -1.0f;
+    return picked.begin()->second->CurveParam();
 }
 
 void CMesh::SetTextureCoords(const CAABB& box) {

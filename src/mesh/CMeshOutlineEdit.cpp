@@ -615,7 +615,7 @@ void CMesh::MoveEdgeToId(CEdge* edge, int id) {
 void CMesh::DeletePickedVertices() {
     if (m_selectionMode != 1) return;
     std::vector<int> ids;
-    for (const auto& [id, vertex] : m_picked)
+    for (const auto& [id, vertex] : ExtrasOrDefault().picked)
         ids.push_back(id);
     for (int id : ids) {
         CVertex* vertex = GetVertex(id);
@@ -637,7 +637,7 @@ void CMesh::DeletePickedVertices() {
             RemoveVertex(id);
         }
     }
-    m_picked.clear();
+    if (m_extras) m_extras->picked.clear();
 }
 
 void CMesh::MergeOutline(CMesh& other) {
@@ -749,7 +749,7 @@ std::unique_ptr<CMesh> CMesh::IntersectOutline(const CMesh& other) {
             const CVector position(static_cast<double>(p.X) / kGridUnitsPerMm,
                                    static_cast<double>(p.Y) / kGridUnitsPerMm, 0.0, 1.0);
             CVertex* vertex = result->AppendVertex(new CVertex(CVertex::FromPoint(position)));
-            m_bounds.Update(position);
+            Bounds().Update(position);
             if (previous) result->AppendEdge(previous, vertex);
             previous = vertex;
         }

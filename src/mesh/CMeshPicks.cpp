@@ -79,18 +79,18 @@ bool CMesh::NearestEdge(const CVector& point, CVector& foot, float& param, CVect
 }
 
 bool CMesh::PickVertex(const CVector& point, int& id) {
-    m_picked.clear();
+    if (m_extras) m_extras->picked.clear();
     bool found = false;
     for (const auto& [vertexId, vertex] : m_vertices) {
         if (!vertex || !CVector::IsNearOnScreen(point, vertex->m_position)) continue;
-        m_picked.emplace(vertexId, vertex);
+        PickedVertices().emplace(vertexId, vertex);
         id = vertexId;
         found = true;
     }
     if (found)
         m_selectionMode = 1;
-    else
-        m_picked.clear();
+    else if (m_extras)
+        m_extras->picked.clear();
     return found;
 }
 
@@ -99,14 +99,15 @@ template <typename Match> bool CMesh::PickGroup(const CVector& point, Match same
     for (const auto& [id, near] : m_vertices) {
         if (!near || !CVector::IsNearOnScreen(point, near->m_position)) continue;
         found = true;
-        if (m_picked.count(id)) continue;
+        std::map<int, CVertex*>& picked = PickedVertices();
+        if (picked.count(id)) continue;
         for (const auto& [otherId, other] : m_vertices)
-            if (other && sameGroup(*near, *other)) m_picked.emplace(otherId, other);
+            if (other && sameGroup(*near, *other)) picked.emplace(otherId, other);
     }
     if (found)
         m_selectionMode = 1;
-    else
-        m_picked.clear();
+    else if (m_extras)
+        m_extras->picked.clear();
     return found;
 }
 
@@ -124,7 +125,7 @@ bool CMesh::DragVertices(const CVector& from, const CVector& to) {
     const CVector d = CVector::CopyDiff(from, to);
     // A move that is not a number would only spoil the positions.
     if (!std::isfinite(d.x) || !std::isfinite(d.y) || !std::isfinite(d.z)) return true;
-    ForSelection(m_selectionMode, m_vertices, m_picked, true, [&d](CVertex* vertex) {
+    ForSelection(m_selectionMode, m_vertices, ExtrasOrDefault().picked, true, [&d](CVertex* vertex) {
         vertex->m_position.x += d.x;
         vertex->m_position.y += d.y;
         vertex->m_position.z += d.z;
@@ -150,13 +151,13 @@ void CMesh::RotateSelection(int axisKind, const CVector& from, const CVector& to
         builder.RotateZ(angle);
     builder.Translate(centre);
     builder.Apply();
-    ForSelection(m_selectionMode, m_vertices, m_picked, false,
+    ForSelection(m_selectionMode, m_vertices, ExtrasOrDefault().picked, false,
                  [](CVertex* vertex) { vertex->TransformFrom(*vertex); });
     builder.PopTransform();
 }
 
 void CMesh::TransformSelection() {
-    ForSelection(m_selectionMode, m_vertices, m_picked, false,
+    ForSelection(m_selectionMode, m_vertices, ExtrasOrDefault().picked, false,
                  [](CVertex* vertex) { vertex->m_position.MulTransformProjective(vertex->m_position); });
 }
 

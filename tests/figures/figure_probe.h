@@ -23,7 +23,7 @@ struct FigureProbe : CFigure {
     using CFigure::m_fillRgb;
     using CFigure::m_fillRule;
     using CFigure::m_filled;
-    using CFigure::m_frameBox;
+    using CFigure::FrameBox;
     using CFigure::FramePoints;
     using CFigure::FramePointsCopy;
     using CFigure::Grips;
@@ -81,7 +81,7 @@ struct ProbeFigure : CFigure {
     using CFigure::m_embedded;
     using CFigure::m_fadeKind;
     using CFigure::m_fillRule;
-    using CFigure::m_frameBox;
+    using CFigure::FrameBox;
     using CFigure::FramePoints;
     using CFigure::FramePointsCopy;
     using CFigure::Grips;

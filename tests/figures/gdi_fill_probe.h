@@ -19,7 +19,7 @@ struct GdiFillProbe : CFigure {
     using CFigure::m_fillMapping;
     using CFigure::m_fillRgb;
     using CFigure::m_fillRule;
-    using CFigure::m_frameBox;
+    using CFigure::FrameBox;
     using CFigure::m_opacity;
     using CFigure::m_outline;
     using CFigure::m_outline2;

@@ -13,10 +13,11 @@
     using T::m_filled;                    \
     using T::m_fillRgb;                   \
     using T::m_fillRule;                  \
-    using T::m_frameBox;                  \
+    using T::FrameBox;                    \
     using T::m_handleState;               \
     using T::m_inputState;                \
-    using T::m_lastInput;                 \
+    using T::Input;                       \
+    using T::InputOrDefault;              \
     using T::m_layer;                     \
     using T::m_opacity;                   \
     using T::m_outline;                   \
@@ -29,9 +30,8 @@
     using T::m_redrawMark;                \
     using T::m_refPoint;                  \
     using T::m_selected;                  \
-    using T::m_strokeBrush;               \
-    using T::m_firstInputs;               \
-    using T::m_secondInputs;
+    using T::m_strokeBrush;
+
 
 template <class Base>
 struct LineProbeOf : Base {

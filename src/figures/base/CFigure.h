@@ -1169,6 +1169,8 @@ protected:
     const PathGeometry& CachedStrokePath() const { return PaintCacheOrDefault().strokePath; }
 
 public:
+    // The box the frame handles stand on (empty until a figure sets one).
+    const CAABB& GetFrameBox() const { return FrameOrDefault().frameBox; }
     // Whether the figure has made its cold state.
     bool HasRareMembers() const { return m_rare != nullptr; }
     bool HasPaintCache() const { return m_paintCache != nullptr; }
@@ -1231,6 +1233,7 @@ private:
         std::vector<CVector> framePoints;
         std::vector<CVector> framePointsCopy;
         std::array<CVector, 9> grips;
+        CAABB frameBox;                       // the box the frame handles stand on
     };
     mutable std::unique_ptr<FrameCache> m_frame;
     FrameCache& Frame() const;
@@ -1238,7 +1241,8 @@ private:
     void MakeColdPartsNow();
 
 protected:
-    CAABB m_frameBox;
+    // The frame box, kept with the grips (made on first write).
+    CAABB& FrameBox() { return Frame().frameBox; }
     LOGBRUSH m_strokeBrush{BS_SOLID, 0x020F0F0F, 0};
     std::shared_ptr<const std::vector<std::uint32_t>> m_dashes; // custom dash lengths, shared
     std::uint32_t m_penStyle = PS_GEOMETRIC | PS_ENDCAP_FLAT;

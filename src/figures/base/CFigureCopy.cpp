@@ -80,8 +80,8 @@ void CFigure::CopyFrom(const CFigure& source) {
     for (CFigure* clip : source.m_clipFigures) AddClipReference(clip);
     // Frame points exist where a figure made or is to make them.
     if (m_frame || m_gripsPending || source.m_frame || source.m_gripsPending) FramePoints() = source.FramePoints();
+    if (m_frame || source.m_frame) FrameBox() = source.GetFrameBox();
     m_box = source.m_box;
-    m_frameBox = source.m_frameBox;
 
     // A source without pixels leaves none here either: the copy shows what
     // the source shows.
@@ -120,7 +120,7 @@ void CFigure::Append(const CFigure& other) {
     const std::vector<CVector>& otherFrame = other.FramePoints();
     FramePoints().insert(FramePoints().end(), otherFrame.begin(), otherFrame.end());
     m_box = other.m_box;
-    m_frameBox = other.m_frameBox;
+    FrameBox() = other.GetFrameBox();
     GetMesh().Append(other.GetMesh());
 }
 

@@ -83,7 +83,7 @@ void CFigure::ApplyTransform() {
 
 void CFigure::SetBoundingBox(CAABB box) {
     m_box = box;
-    m_frameBox = box;
+    FrameBox() = box;
     UpdateGrips();
     UpdateFrameHandles();
 }

@@ -14,6 +14,8 @@
 void CBezier::Refresh() {
     m_outline.clear();
     m_outline2.clear();
+    // One buffer of the final size (a circle's outline grew through four).
+    m_outline.reserve(GetMesh().VertexMap().size() + controlPoints.size());
     for (const auto& [id, vertex] : GetMesh().VertexMap())
         if (vertex) m_outline.push_back(vertex->GetPosition());
     m_outline.insert(m_outline.end(), controlPoints.begin(), controlPoints.end());

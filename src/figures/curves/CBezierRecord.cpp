@@ -266,7 +266,7 @@ void CBezier::DeferBuildWhenOutlineOmitted() {
     m_box.Reset();
     for (const CVector& p : controlPoints)
         m_box.Update(p);
-    m_frameBox = m_box;
+    FrameBox() = m_box;
     UpdateGrips();
     UpdateFrameHandles();
 }

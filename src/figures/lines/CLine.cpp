@@ -10,6 +10,7 @@
 #include "figures/lines/CRectangle.h"
 #include "formats/dxf/DxfWriter.h"
 #include "geometry/observer_events.h"
+#include "geometry/ViewState.h"
 #include "geometry/perf_log.h"
 #include "geometry/perf_names.h"
 #include "mesh/CEdge.h"
@@ -23,6 +24,25 @@
 
 CLine::CLine() {
     m_className = "CLine";
+    // Under perspective a default point is not (0, 0, 0, 1): the last input
+    // takes the default of the line's construction, as it always had.
+    if (GetViewState().Perspective) Input().lastInput = CVector();
+}
+
+CLine::InputState& CLine::Input() {
+    if (!m_input) m_input = std::make_unique<InputState>();
+    return *m_input;
+}
+
+const CLine::InputState& CLine::InputOrDefault() const {
+    if (m_input) return *m_input;
+    static const InputState none;
+    return none;
+}
+
+void CLine::CopyInputFrom(const CLine& other) {
+    if (&other == this || (!m_input && !other.m_input)) return;
+    Input() = other.InputOrDefault();
 }
 
 CLine::CLine(const CVector& p1, const CVector& p2) : CLine() {
@@ -51,10 +71,8 @@ CLine::CLine(const CLine& other) : CLine() {
 CLine& CLine::operator=(const CLine& other) {
     CopyFrom(other);
     m_outlineOn = other.m_outlineOn;
-    m_lastInput = other.m_lastInput;
     m_buttonDownFlag = other.m_buttonDownFlag;
-    m_firstInputs = other.m_firstInputs;
-    m_secondInputs = other.m_secondInputs;
+    CopyInputFrom(other);
     return *this;
 }
 
@@ -179,20 +197,20 @@ void CLine::InputFirstPoint(const CVector& point, const CVector& lastInput) {
         return;
     }
     if (!m_buttonDownFlag) return;
-    m_firstInputs.push_back(RareOrDefault().endA);
+    Input().firstInputs.push_back(RareOrDefault().endA);
     ClearInputGates();
     m_inputState = 2;
 }
 
 void CLine::InputPoint(const CVector& point) {
     if (m_inputState != 2) {
-        InputFirstPoint(point, m_lastInput);
+        InputFirstPoint(point, InputOrDefault().lastInput);
         return;
     }
     Rare().endB = point;
     if (m_buttonUpFlag) {
-        m_secondInputs.push_back(RareOrDefault().endB);
-        m_lastInput = point;
+        Input().secondInputs.push_back(RareOrDefault().endB);
+        Input().lastInput = point;
         m_outlineDirty = 1;
         m_inputState = 3;
     }
@@ -205,9 +223,10 @@ void CLine::InputPointPreview(bool redraw, const CVector& point) {
 }
 
 bool CLine::RegenerateOutline() {
-    if (!m_outlineDirty || m_firstInputs.empty() || m_secondInputs.empty()) return false;
-    const CVector s = m_firstInputs.back();
-    const CVector e = m_secondInputs.back();
+    const InputState& input = InputOrDefault();
+    if (!m_outlineDirty || input.firstInputs.empty() || input.secondInputs.empty()) return false;
+    const CVector s = input.firstInputs.back();
+    const CVector e = input.secondInputs.back();
     if (!m_outline.empty() && !m_outline2.empty() && CVector::IsNearOnScreen(m_outline2.back(), s)) {
         m_outline.push_back(s);
         m_outline2.push_back(e);
@@ -222,8 +241,8 @@ bool CLine::RegenerateOutline() {
         return false;
     }
     const bool restart = !m_outline.empty();
-    const float first = restart ? static_cast<float>(m_firstInputs.size() - 1) : 0.0f;
-    const float second = restart ? static_cast<float>(m_firstInputs.size()) : 1.0f;
+    const float first = restart ? static_cast<float>(input.firstInputs.size() - 1) : 0.0f;
+    const float second = restart ? static_cast<float>(input.firstInputs.size()) : 1.0f;
     m_outline = {s};
     m_outline2 = {e};
     m_box.Reset();
@@ -243,8 +262,10 @@ void CLine::RestartInput() {
 
 void CLine::ResetInput() {
     GetMesh().Clear();
-    m_firstInputs.clear();
-    m_secondInputs.clear();
+    if (m_input) {
+        m_input->firstInputs.clear();
+        m_input->secondInputs.clear();
+    }
     ResetRare(&RareMembers::endA);
     ResetRare(&RareMembers::endB);
 }
@@ -258,11 +279,11 @@ CLine::InputSnapshot CLine::SaveInput() const {
     s.redraw = m_redrawMark;
     s.endA = RareOrDefault().endA;
     s.endB = RareOrDefault().endB;
-    s.lastInput = m_lastInput;
+    s.lastInput = InputOrDefault().lastInput;
     s.bandStart = RareOrDefault().bandStart;
     s.bandEnd = RareOrDefault().bandEnd;
-    s.firstInputs = m_firstInputs;
-    s.secondInputs = m_secondInputs;
+    s.firstInputs = InputOrDefault().firstInputs;
+    s.secondInputs = InputOrDefault().secondInputs;
     s.outlineA = m_outline;
     s.outlineB = m_outline2;
     return s;
@@ -276,11 +297,11 @@ void CLine::RestoreInput(const InputSnapshot& s) {
     m_redrawMark = s.redraw;
     Rare().endA = s.endA;
     Rare().endB = s.endB;
-    m_lastInput = s.lastInput;
+    Input().lastInput = s.lastInput;
     Rare().bandStart = s.bandStart;
     Rare().bandEnd = s.bandEnd;
-    m_firstInputs = s.firstInputs;
-    m_secondInputs = s.secondInputs;
+    Input().firstInputs = s.firstInputs;
+    Input().secondInputs = s.secondInputs;
     m_outline = s.outlineA;
     m_outline2 = s.outlineB;
 }
@@ -292,9 +313,7 @@ void CLine::TakeGeometryOf(const CLine& other) {
     m_box = other.m_box;
     Rare().endA = other.Rare().endA;
     Rare().endB = other.Rare().endB;
-    m_lastInput = other.m_lastInput;
-    m_firstInputs = other.m_firstInputs;
-    m_secondInputs = other.m_secondInputs;
+    CopyInputFrom(other);
     Refresh();
 }
 
@@ -343,8 +362,11 @@ void BuildMeshFromPolylines(CLine& line, const std::vector<std::vector<CVector>>
 bool CLine::Open(ByteReader& file) {
     ProfileScopeGuard scope(perf_names::kLineOpen);
     if (!CFigure::Open(file)) return false;
-    m_firstInputs.insert(m_firstInputs.end(), m_outline.begin(), m_outline.end());
-    m_secondInputs.insert(m_secondInputs.end(), m_outline2.begin(), m_outline2.end());
+    if (!m_outline.empty() || !m_outline2.empty()) {
+        InputState& input = Input();
+        input.firstInputs.insert(input.firstInputs.end(), m_outline.begin(), m_outline.end());
+        input.secondInputs.insert(input.secondInputs.end(), m_outline2.begin(), m_outline2.end());
+    }
     Refresh();
     m_className = "CLine";
     return true;
@@ -557,7 +579,7 @@ void CLine::Draw(CDC* dc) {
             }
         } else {
             RefreshFrame(false);
-            copy.m_frameBox = m_frameBox;
+            copy.FrameBox() = GetFrameBox();
             if (m_fillMapping == 0) copy.FillTextureScanlines(dc);
             copy.FillPatternScanlines(dc, m_fillRgb, true);
         }

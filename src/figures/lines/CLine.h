@@ -138,8 +138,10 @@ public:
 
     bool GetOutlineOn() const { return m_outlineOn; }
     void SetOutlineOn(bool on) { m_outlineOn = on; }
-    const std::vector<CVector>& GetFirstInputs() const { return m_firstInputs; }
-    const std::vector<CVector>& GetSecondInputs() const { return m_secondInputs; }
+    const std::vector<CVector>& GetFirstInputs() const { return InputOrDefault().firstInputs; }
+    const std::vector<CVector>& GetSecondInputs() const { return InputOrDefault().secondInputs; }
+    // Whether the line has made its input state.
+    bool HasInputState() const { return m_input != nullptr; }
     int GetInputStep() const { return m_inputState; }
 
 protected:
@@ -174,10 +176,24 @@ protected:
     // Mesh of one segment s to e with the parameters given.
     void MakeSegmentMesh(const CVector& s, const CVector& e, float paramS, float paramE);
 
+    // What the polyline input keeps between clicks, made by the first input
+    // (or a read, which continues from the outline); until then it reads as
+    // its defaults. A copy copies it only where either line has it.
+    struct InputState {
+        CVector lastInput{0, 0, 0, 1};    // end of the last completed segment
+        std::vector<CVector> firstInputs;  // start of each segment, in input order
+        std::vector<CVector> secondInputs; // end of each completed segment
+    };
+    InputState& Input();
+    const InputState& InputOrDefault() const;
+    void CopyInputFrom(const CLine& other);
+
     bool m_outlineOn = true;          // the mesh edges are drawn
-    CVector m_lastInput;              // end of the last completed segment
-    std::vector<CVector> m_firstInputs;  // start of each segment, in input order
-    std::vector<CVector> m_secondInputs; // end of each completed segment
+
+private:
+    std::unique_ptr<InputState> m_input;
+
+protected:
 
     friend void BuildMeshFromPolylines(CLine& line, const std::vector<std::vector<CVector>>& polylines,
                                        COLORREF colour);

@@ -70,7 +70,7 @@ void CQLine::InputPoint(const CVector& point) {
     }
     const CVector p = ConstrainSecondPoint(point);
     if (m_buttonUpFlag) {
-        m_secondInputs.push_back(RareOrDefault().endB);
+        Input().secondInputs.push_back(RareOrDefault().endB);
         m_ownLastInput = p;
         m_outlineDirty = 1;
         m_inputState = 3;
@@ -79,9 +79,10 @@ void CQLine::InputPoint(const CVector& point) {
 }
 
 bool CQLine::CommitSegment() {
-    if (!m_outlineDirty || m_firstInputs.empty() || m_secondInputs.empty()) return false;
-    const CVector s = m_firstInputs.back();
-    const CVector e = m_secondInputs.back();
+    const InputState& input = InputOrDefault();
+    if (!m_outlineDirty || input.firstInputs.empty() || input.secondInputs.empty()) return false;
+    const CVector s = input.firstInputs.back();
+    const CVector e = input.secondInputs.back();
     if (!m_outline.empty() && !m_outline2.empty() && CVector::IsNearOnScreen(m_outline2.back(), s)) {
         m_outline.push_back(s);
         m_outline2.push_back(e);

@@ -15,8 +15,8 @@ CRectangle::CRectangle() {
 }
 
 CRectangle::CRectangle(const CVector& p1, const CVector& p2) : CRectangle() {
-    m_firstInputs.push_back(p1);
-    m_secondInputs.push_back(p2);
+    Input().firstInputs.push_back(p1);
+    Input().secondInputs.push_back(p2);
     m_outlineDirty = 1;
     RebuildOutline();
 }
@@ -48,15 +48,17 @@ void CRectangle::SetKind(int kind) {
 }
 
 void CRectangle::SetCorners(const CVector& a, const CVector& b) {
-    m_firstInputs = {a};
-    m_secondInputs = {b};
+    Input().firstInputs = {a};
+    Input().secondInputs = {b};
     m_outlineDirty = 1;
     RebuildOutline();
 }
 
 bool CRectangle::RebuildOutline() {
-    if (!m_outlineDirty || m_firstInputs.empty() || m_secondInputs.empty()) return false;
-    const std::array<CVector, 4> c = BuildRectangleMesh(m_firstInputs.back(), m_secondInputs.back(), GetMesh(), m_box.Edit());
+    const InputState& input = InputOrDefault();
+    if (!m_outlineDirty || input.firstInputs.empty() || input.secondInputs.empty()) return false;
+    const std::array<CVector, 4> c =
+        BuildRectangleMesh(input.firstInputs.back(), input.secondInputs.back(), GetMesh(), m_box.Edit());
     m_outline = {c[0], c[1], c[2], c[3]};
     m_outline2 = {c[1], c[2], c[3], c[0]};
     return true;
@@ -67,12 +69,12 @@ void CRectangle::InputPoint(const CVector& point) {
     if (m_inputState == 1) {
         Rare().endA = point;
         if (!m_buttonDownFlag) return;
-        m_firstInputs.push_back(point);
+        Input().firstInputs.push_back(point);
         m_inputState = 2;
     } else if (m_inputState == 2) {
         Rare().endB = point;
         if (m_buttonUpFlag) {
-            m_secondInputs.push_back(point);
+            Input().secondInputs.push_back(point);
             m_outlineDirty = 1;
             m_inputState = 1;
         }

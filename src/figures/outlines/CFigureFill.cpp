@@ -226,11 +226,12 @@ void CFigure::RefreshFrame(bool withTextureCoords) {
         const auto positions = GetMesh().GetVertexPositions();
         m_outline2.assign(positions.begin(), positions.end());
         if (m_outline2.empty()) return;
-        m_frameBox.Reset();
+        CAABB& frameBox = FrameBox();
+        frameBox.Reset();
         for (const CVector& p : m_outline2)
-            m_frameBox.Update(p);
+            frameBox.Update(p);
     }
-    if (withTextureCoords) GetMesh().SetTextureCoords(m_frameBox);
+    if (withTextureCoords) GetMesh().SetTextureCoords(GetFrameBox());
     UpdateFrameHandles();
 }
 

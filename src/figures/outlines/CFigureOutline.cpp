@@ -185,8 +185,8 @@ void CFigure::UpdateFrameHandles() {
     if (m_gripsPending) ResolveGrips(); // the frame points stay; grips are overwritten below
     ResetRare(&RareMembers::frameHandles);
     FrameCache& frame = Frame();
-    SetBoxGrips(frame.grips, m_frameBox);
-    FillFrame(Rare().frameHandles, m_frameBox, frame.grips[8], CVector::Add(m_refPoint, CVector(100, 0, 0)));
+    SetBoxGrips(frame.grips, frame.frameBox);
+    FillFrame(Rare().frameHandles, frame.frameBox, frame.grips[8], CVector::Add(m_refPoint, CVector(100, 0, 0)));
 }
 
 void CFigure::SetFramePoints(std::vector<CVector> points) {
@@ -199,13 +199,22 @@ void CFigure::SetFramePoints(std::vector<CVector> points) {
         frame.grips[i] = frame.framePoints[i];
 }
 
+// The centre grip is the centre of the box a deferred update took: read
+// from there, it makes no grips or frame points for a figure that has none.
 CVector CFigure::GetCenter() {
     Refresh();
-    return Grips()[8];
+    if (!m_gripsPending) return Grips()[8];
+    const FrameSource& source = (*m_frameSources)[m_sourceSlot];
+    return SourceBox(source.lo, source.hi).Center();
 }
 
 void CFigure::PublishCenter() const {
-    SharedCenter() = Grips()[8];
+    if (!m_gripsPending) {
+        SharedCenter() = Grips()[8];
+        return;
+    }
+    const FrameSource& source = (*m_frameSources)[m_sourceSlot];
+    SharedCenter() = SourceBox(source.lo, source.hi).Center();
 }
 
 bool CFigure::IsNearBounds(const CVector& point) {

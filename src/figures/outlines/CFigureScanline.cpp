@@ -319,7 +319,7 @@ void CFigure::FillTextureScanlines(CDC* dc) {
             e.dv = rows > 0 ? -1.0 / rows : 0.0;
         }
 
-        CRect rect = m_frameBox.ScreenRect();
+        CRect rect = GetFrameBox().ScreenRect();
         dc->LPtoDP(&rect);
         gdi_fill::DeviceUnitsScope device(*dc);
         if (!device.Ok()) return;

@@ -21,7 +21,7 @@ struct CopySource : ::testing::Test {
         source.m_outline2 = {CVector(1, 1, 0)};
         source.m_box.Update(CVector(0, 0, 0));
         source.m_box.Update(CVector(10, 5, 0));
-        source.m_frameBox = source.m_box;
+        source.FrameBox() = source.m_box;
         source.m_refPoint = CVector(4, 4, 0);
         source.m_className = "CLine";
         source.m_id = "o7";
@@ -48,7 +48,7 @@ TEST_F(CopySource, CloneCopiesTheFigurePart) {
     EXPECT_EQ((c.*(&FigureProbe::m_outline)).size(), 3u);
     EXPECT_EQ((c.*(&FigureProbe::m_outline2)).size(), 1u);
     EXPECT_TRUE(c.*(&FigureProbe::m_box) == source.m_box);
-    EXPECT_TRUE(c.*(&FigureProbe::m_frameBox) == source.m_frameBox);
+    EXPECT_TRUE(c.GetFrameBox() == source.GetFrameBox());
     // The reference point does not travel.
     ExpectPoint(c.*(&FigureProbe::m_refPoint), 0, 0);
     // The dash array is shared, not duplicated.

@@ -1,6 +1,7 @@
 #include "figures/base/CFigure.h"
 
 #include "figures/base/CInter.h"
+#include "figures/base/FigureTransformState.h"
 #include "figures/blocks/FigureFactory.h"
 #include "figures/circles/CCercle.h"
 #include "figures/lines/CLine.h"
@@ -370,6 +371,11 @@ TEST(CFigureColdState, GripsAreMadeWhenFirstUsed) {
     GiveChain(f, {{0, 0}, {10, 4}});
     f.Refresh();
     EXPECT_FALSE(f.HasFrameCache());
+    // Publishing the centre (every figure of a drawing read does) makes none.
+    f.PublishCenter();
+    EXPECT_FALSE(f.HasFrameCache());
+    ExpectNear(SharedCenter(), 5, 2, 0);
+    EXPECT_TRUE(f.GetFrameBox().IsEmpty());
     const FigureProbe& seen = f;
     EXPECT_TRUE(seen.FramePointsCopy().empty());
     EXPECT_FALSE(f.HasFrameCache());

@@ -66,8 +66,8 @@ TEST_F(CLineTest, ConstructorsBuildTheirMeshes) {
 
 TEST_F(CLineTest, CloneCopiesTheFigureOnlyAssignmentTheInputToo) {
     LineProbe line(CVector(0, 0, 0), CVector(10, 0, 0));
-    line.m_firstInputs = {CVector(0, 0, 0)};
-    line.m_secondInputs = {CVector(10, 0, 0)};
+    line.Input().firstInputs = {CVector(0, 0, 0)};
+    line.Input().secondInputs = {CVector(10, 0, 0)};
     line.m_outlineOn = false;
     auto clone = line.Clone();
     auto* c = dynamic_cast<CLine*>(clone.get());
@@ -154,8 +154,8 @@ TEST_F(CLineTest, InputMachineStepByGate) {
         Feed(line, s.gate, AtPixel(s.px, s.py));
         SCOPED_TRACE(testing::Message() << "step to " << s.px << "," << s.py);
         EXPECT_EQ(line.m_inputState, s.state);
-        EXPECT_EQ(line.m_firstInputs.size(), s.firsts);
-        EXPECT_EQ(line.m_secondInputs.size(), s.seconds);
+        EXPECT_EQ(line.InputOrDefault().firstInputs.size(), s.firsts);
+        EXPECT_EQ(line.InputOrDefault().secondInputs.size(), s.seconds);
         EXPECT_EQ(line.m_outlineDirty != 0, s.dirty);
         if (s.gate != Gate::Move) {
             EXPECT_EQ(line.m_buttonDownFlag, 0);
@@ -164,7 +164,7 @@ TEST_F(CLineTest, InputMachineStepByGate) {
         }
     }
     ExpectPoint(line.Rare().endA, AtPixel(230, 100).x, AtPixel(230, 100).y);
-    ExpectPoint(line.m_lastInput, AtPixel(230, 200).x, AtPixel(230, 200).y);
+    ExpectPoint(line.InputOrDefault().lastInput, AtPixel(230, 200).x, AtPixel(230, 200).y);
 
     // A move in state 1 sets the first end point but keeps the redraw mark.
     LineProbe fresh;
@@ -174,7 +174,29 @@ TEST_F(CLineTest, InputMachineStepByGate) {
     // Any other step changes nothing.
     fresh.m_inputState = 7;
     fresh.OnCreateButtonDown(AtPixel(9, 9));
-    EXPECT_TRUE(fresh.m_firstInputs.empty());
+    EXPECT_TRUE(fresh.InputOrDefault().firstInputs.empty());
+}
+
+// The input state is made by the first click, carried by a copy made in
+// the middle of the input, and absent from a line that never took any.
+TEST_F(CLineTest, TheInputStateIsMadeByTheFirstClickAndCopied) {
+    LineProbe line;
+    EXPECT_FALSE(line.HasInputState());
+    EXPECT_FALSE(CLine(CVector(0, 0, 0), CVector(5, 3, 0)).HasInputState());
+    Feed(line, Gate::Move, AtPixel(100, 100));
+    EXPECT_FALSE(line.HasInputState());
+    Feed(line, Gate::Down, AtPixel(100, 100));
+    EXPECT_TRUE(line.HasInputState());
+    Feed(line, Gate::Up, AtPixel(200, 100));
+    LineProbe copy;
+    static_cast<CLine&>(copy) = line;
+    ASSERT_TRUE(copy.HasInputState());
+    EXPECT_EQ(copy.InputOrDefault().firstInputs.size(), 1u);
+    ExpectPoint(copy.InputOrDefault().lastInput, AtPixel(200, 100).x, AtPixel(200, 100).y);
+    // Copied onto a line that has one, a source without any gives the defaults back.
+    static_cast<CLine&>(copy) = CLine();
+    EXPECT_TRUE(copy.InputOrDefault().firstInputs.empty());
+    ExpectPoint(copy.InputOrDefault().lastInput, 0, 0);
 }
 
 TEST_F(CLineTest, ClickWithinTenPixelsContinuesFromTheLastEnd) {
@@ -190,7 +212,7 @@ TEST_F(CLineTest, ClickWithinTenPixelsContinuesFromTheLastEnd) {
         line.OnCreateButtonDown(click);
         const CVector expected = c.continues ? AtPixel(200, 100) : click;
         SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
-        ExpectPoint(line.m_firstInputs.back(), expected.x, expected.y);
+        ExpectPoint(line.InputOrDefault().firstInputs.back(), expected.x, expected.y);
     }
 }
 
@@ -222,9 +244,9 @@ TEST_F(CLineTest, RegenerateOutlineStartsAndExtends) {
     line.RestartInput();
     EXPECT_TRUE(line.m_outline.empty());
     EXPECT_EQ(line.m_inputState, 1);
-    EXPECT_EQ(line.m_firstInputs.size(), 3u);
+    EXPECT_EQ(line.InputOrDefault().firstInputs.size(), 3u);
     line.ResetInput();
-    EXPECT_TRUE(line.m_firstInputs.empty());
+    EXPECT_TRUE(line.InputOrDefault().firstInputs.empty());
     EXPECT_EQ(line.GetMesh().GetVertexCount(), 0);
     EXPECT_EQ(line.Rare().endA.w, 0.0);
 }
@@ -237,7 +259,7 @@ TEST_F(CLineTest, NearOnScreenIsPerAxis) {
     line.OnCreateButtonUp(AtPixel(200, 100));
     ASSERT_TRUE(line.RegenerateOutline());
     line.OnCreateButtonDown(AtPixel(210, 110));
-    ExpectPoint(line.m_firstInputs.back(), AtPixel(210, 110).x, AtPixel(210, 110).y);
+    ExpectPoint(line.InputOrDefault().firstInputs.back(), AtPixel(210, 110).x, AtPixel(210, 110).y);
     line.OnCreateButtonUp(AtPixel(300, 110));
     EXPECT_FALSE(line.RegenerateOutline());
     line.OnCreateButtonDown(AtPixel(311, 110));
@@ -385,8 +407,8 @@ TEST_F(CLineTest, RecordRoundTripFillsTheInputPoints) {
     EXPECT_TRUE(r.AtEnd());
     EXPECT_EQ(read.GetClassName(), "CLine");
     EXPECT_EQ(read.GetMesh().GetVertexCount(), 2);
-    EXPECT_EQ(read.m_firstInputs.size(), read.m_outline.size());
-    EXPECT_EQ(read.m_secondInputs.size(), read.m_outline2.size());
+    EXPECT_EQ(read.InputOrDefault().firstInputs.size(), read.m_outline.size());
+    EXPECT_EQ(read.InputOrDefault().secondInputs.size(), read.m_outline2.size());
 
     // Cut anywhere: the read fails with the figure record's error and leaves
     // no half-built figure.
@@ -396,7 +418,7 @@ TEST_F(CLineTest, RecordRoundTripFillsTheInputPoints) {
         EXPECT_FALSE(damaged.Open(d)) << cut;
         EXPECT_FALSE(d.Error().empty());
         EXPECT_EQ(damaged.GetMesh().GetVertexCount(), 0);
-        EXPECT_TRUE(damaged.m_firstInputs.empty());
+        EXPECT_TRUE(damaged.InputOrDefault().firstInputs.empty());
     }
 }
 

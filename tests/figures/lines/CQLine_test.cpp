@@ -77,7 +77,7 @@ TEST_F(CQLineTest, ChainingAndCommit) {
 
     // Within 10 pixels of the own last input point: starts at the previous end.
     q.OnCreateButtonDown(AtPixel(205, 100));
-    ExpectPoint(q.Rare().endA, q.m_secondInputs.back().x, q.m_secondInputs.back().y);
+    ExpectPoint(q.Rare().endA, q.InputOrDefault().secondInputs.back().x, q.InputOrDefault().secondInputs.back().y);
     ExpectPoint(q.Rare().endA, AtPixel(200, 100).x, AtPixel(200, 100).y, 0.05);
     q.OnCreateButtonUp(AtPixel(203, 200));
     EXPECT_FALSE(q.CommitSegment());

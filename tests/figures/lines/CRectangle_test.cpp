@@ -92,7 +92,7 @@ TEST_F(CRectangleTest, TwoStepInputMachine) {
     r.InputPointPreview(true, AtPixel(150, 150));
     EXPECT_EQ(r.m_selected, 0);
     EXPECT_EQ(r.m_redrawMark, 0);
-    EXPECT_TRUE(r.m_secondInputs.empty());
+    EXPECT_TRUE(r.InputOrDefault().secondInputs.empty());
     r.OnCreateButtonUp(AtPixel(200, 150));
     EXPECT_EQ(r.m_inputState, 1);
     EXPECT_EQ(r.m_outlineDirty, 1);

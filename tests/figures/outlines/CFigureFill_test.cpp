@@ -26,7 +26,7 @@ struct FillFigure : CFigure {
     using CFigure::m_fillKind;
     using CFigure::m_fillMapping;
     using CFigure::m_fillRgb;
-    using CFigure::m_frameBox;
+    using CFigure::FrameBox;
     using CFigure::m_groupSelected;
     using CFigure::m_opacity;
     using CFigure::m_outline2;
@@ -206,12 +206,12 @@ TEST(CFigureFill, ReadinessNeedsPixelsAndTextureCoordinates) {
 TEST(CFigureFill, RefreshFrameTakesTheVerticesUnlessGroupSelected) {
     FillFigure f;
     f.RefreshFrame(true); // no vertices: nothing
-    EXPECT_TRUE(f.m_frameBox.IsEmpty());
+    EXPECT_TRUE(f.FrameBox().IsEmpty());
     MakeSquare(f, 10, 20, 5);
     f.RefreshFrame(false);
     EXPECT_EQ(f.m_outline2.size(), 4u);
-    EXPECT_EQ(f.m_frameBox.min.x, 10);
-    EXPECT_EQ(f.m_frameBox.max.y, 25);
+    EXPECT_EQ(f.FrameBox().min.x, 10);
+    EXPECT_EQ(f.FrameBox().max.y, 25);
     EXPECT_FALSE(f.HasTextureCoords());
     f.m_groupSelected = 1;
     f.m_outline2.clear();

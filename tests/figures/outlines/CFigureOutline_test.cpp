@@ -51,7 +51,7 @@ TEST_F(FigureOutlineTest, FramePointTable) {
     EXPECT_EQ(f.FramePointsCopy().size(), 16u);
     ExpectPoint(f.FramePointsCopy()[13], 105, 10, 1e-9);
 
-    f.m_frameBox = f.m_box;
+    f.FrameBox() = f.m_box;
     f.UpdateFrameHandles();
     ASSERT_EQ(f.Rare().frameHandles.size(), 16u);
     ExpectPoint(f.Rare().frameHandles[13], 105, 10);
@@ -275,8 +275,8 @@ TEST_F(FigureOutlineTest, GripsMadeWhenUsedEqualThoseMadeAtOnce) {
         [](FigureProbe& f, int k) { f.m_box.Update(CVector(40.0 + k, -30, 0)); }, // the box alone
         [](FigureProbe& f, int) { f.UpdateGrips(); },
         [](FigureProbe& f, int k) {
-            f.m_frameBox = f.m_box;
-            f.m_frameBox.Update(CVector(-k, 7, 0));
+            f.FrameBox() = f.m_box;
+            f.FrameBox().Update(CVector(-k, 7, 0));
             f.UpdateFrameHandles();
         },
         [](FigureProbe& f, int k) {
