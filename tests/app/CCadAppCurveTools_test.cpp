@@ -308,6 +308,8 @@ TEST_F(CurveToolsAppTest, EveryBandDrawnTwiceRestoresTheFrame) {
         {5080, {{100, 0}, {-100, 0}}},
         {40213, {{100, 0}, {0, 0}}},
         {kSpline, {{-200, 0}}},
+        // Its later drags erase and draw only the last two segments.
+        {kSpline, {{-200, 0}, {-160, 40}, {-120, -40}, {-80, 30}, {-40, -30}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
