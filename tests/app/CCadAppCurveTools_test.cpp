@@ -9,6 +9,7 @@
 #include "app/CMainFrame.h"
 #include "app/app_fixture.h"
 #include "drawing/CDraw.h"
+#include "figures/camera/CCAM.h"
 #include "figures/circles/CCercle.h"
 #include "figures/curves/CBezier.h"
 #include "figures/lines/CRectangle.h"
@@ -16,6 +17,8 @@
 #include "platform/commands/command_ids.h"
 #include "platform/commands/commands.h"
 #include "view/CCadView.h"
+#include "geometry/ViewState.h"
+#include "mesh/CMesh.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -41,7 +45,9 @@ protected:
         QApplication::processEvents();
         view = app.View();
         drawing = app.Document()->Drawing();
-        middle = view->ClientToWorld({view->viewport()->width() / 2, view->viewport()->height() / 2});
+        // Away from the axes the view draws at the origin.
+        const CVector centre = view->ClientToWorld({view->viewport()->width() / 2, view->viewport()->height() / 2});
+        middle = CVector(centre.x - 250, centre.y + 200, 0, 1);
     }
 
     // Drawing units from the view's middle.
@@ -56,7 +62,9 @@ protected:
     void Press(CPoint p, unsigned keys = 0) { view->OnLButtonDown(MK_LBUTTON | keys, p); }
     void Move(CPoint p, unsigned keys = 0) { view->OnMouseMove(MK_LBUTTON | keys, p); }
     void Release(CPoint p) { view->OnLButtonUp(0, p); }
+    // The cursor comes to the point, then presses and releases there.
     void Click(double x, double y) {
+        view->OnMouseMove(0, At(x, y));
         Press(At(x, y));
         Release(At(x, y));
     }
@@ -117,6 +125,68 @@ protected:
         for (const CVector& p : curve->samplePoints)
             if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
         return true;
+    }
+
+    // A click at every point but the last; then a press at the one before
+    // the last, eight moves to the last and the release there. ink: points
+    // that must show while the last point is dragged.
+    bool DrawAlong(const std::vector<std::pair<double, double>>& path,
+                   const std::vector<std::pair<double, double>>& ink = {}) {
+        for (std::size_t i = 0; i + 1 < path.size(); ++i) Click(path[i].first, path[i].second);
+        const auto& a = path.size() > 1 ? path[path.size() - 2] : path.back();
+        const auto& b = path.back();
+        Frame(); // the repaint the event loop gives before the next press
+        bool shown = true;
+        Drag(a.first, a.second, b.first, b.second, [&] {
+            const QImage frame = Frame();
+            for (const auto& [x, y] : ink) shown = shown && DarkNear(frame, At(x, y));
+        });
+        return shown;
+    }
+    // The largest distance of the figure's mesh vertices from the ellipse
+    // (drawing units from the middle), or -1 without vertices.
+    double EllipseDeviation(CFigure* figure, double cx, double cy, double rx, double ry) const {
+        double worst = -1;
+        for (const CVector& p : figure->GetMesh().GetVertexPositions()) {
+            const double u = (p.x - middle.x - cx) / rx, v = (p.y - middle.y - cy) / ry;
+            worst = std::max({worst, 0.0, std::fabs(std::hypot(u, v) - 1) * std::min(rx, ry)});
+        }
+        return worst;
+    }
+    // The outline through the mesh vertices passes within t of the point.
+    bool OutlineNear(CFigure* figure, double x, double y, double t) const {
+        const std::list<CVector> positions = figure->GetMesh().GetVertexPositions();
+        const std::vector<CVector> v(positions.begin(), positions.end());
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            const CVector& a = v[i];
+            const CVector& b = i + 1 < v.size() ? v[i + 1] : v[i];
+            const double px = middle.x + x, py = middle.y + y;
+            const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+            const double u = l2 > 0 ? std::clamp(((px - a.x) * dx + (py - a.y) * dy) / l2, 0.0, 1.0) : 0.0;
+            if (std::hypot(a.x + u * dx - px, a.y + u * dy - py) <= t) return true;
+        }
+        return false;
+    }
+    // 3 drawing units and one pixel.
+    double CurveTolerance() {
+        const double s = (At(100, 0).x - At(0, 0).x) / 100.0;
+        return s > 0 ? 3 + 1 / s : 3;
+    }
+    void ExpectOneCurve(int count0, double cx, double cy, double rx, double ry,
+                        const std::vector<std::pair<double, double>>& points) {
+        ASSERT_TRUE(Command(kSelect));
+        drawing->m_selection.clear();
+        ASSERT_EQ(Count(), count0 + 1);
+        CFigure* f = Figure(Count() - 1);
+        const double d = EllipseDeviation(f, cx, cy, rx, ry);
+        EXPECT_GE(d, 0);
+        EXPECT_LE(d, CurveTolerance());
+        const QImage frame = Frame();
+        for (const auto& [x, y] : points) {
+            // Within the curve tolerance: the clicks land on whole pixels.
+            EXPECT_TRUE(OutlineNear(f, x, y, CurveTolerance())) << x << "," << y;
+            EXPECT_TRUE(DarkNear(frame, At(x, y))) << x << "," << y;
+        }
     }
 
     CCadApp app;
@@ -308,6 +378,8 @@ TEST_F(CurveToolsAppTest, EveryBandDrawnTwiceRestoresTheFrame) {
         {5080, {{100, 0}, {-100, 0}}},
         {40213, {{100, 0}, {0, 0}}},
         {kSpline, {{-200, 0}}},
+        // Its later drags erase and draw only the last two segments.
+        {kSpline, {{-200, 0}, {-160, 40}, {-120, -40}, {-80, 30}, {-40, -30}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -355,6 +427,122 @@ TEST_F(CurveToolsAppTest, ARectangleAndACircleSelectedTogetherMoveByTheDrag) {
     EXPECT_NEAR(circle.max.x - middle.x, 260, 4);
     EXPECT_NEAR(circle.min.y - middle.y, -10, 4);
     EXPECT_NEAR(circle.max.y - middle.y, 90, 4);
+}
+
+using Path = std::vector<std::pair<double, double>>;
+
+// Each circle and arc tool drawn with the mouse: the shape shows while the
+// last point is dragged, and one figure of that shape is made.
+TEST_F(CurveToolsAppTest, EachCircleAndArcToolDrawsItsShapeWithTheMouse) {
+    const double d = 70.7107;
+    struct Row {
+        unsigned command;
+        Path path, ink, outline;
+        double cx, cy, rx, ry;
+    } rows[] = {
+        {5040, {{0, 0}, {100, 0}}, {{0, 100}, {-100, 0}}, {{0, 100}, {-100, 0}, {0, -100}}, 0, 0, 100, 100},
+        {5076, {{-100, 0}, {100, 0}}, {{0, 100}, {0, -100}}, {{-100, 0}, {100, 0}, {0, 100}}, 0, 0, 100, 100},
+        {5077, {{-100, 0}, {100, 0}, {0, 100}}, {{0, -100}, {-d, d}}, {{-100, 0}, {100, 0}, {0, 100}, {0, -100}}, 0, 0,
+         100, 100},
+        {5081, {{0, 0}, {100, 0}, {0, 50}}, {{0, 50}, {-100, 0}}, {{100, 0}, {-100, 0}, {0, 50}, {0, -50}}, 0, 0, 100,
+         50},
+        {5078, {{0, 0}, {100, 0}, {0, 100}}, {{d, d}}, {{100, 0}, {0, 100}, {d, d}}, 0, 0, 100, 100},
+        {5080, {{-100, 0}, {100, 0}, {0, 100}}, {{-d, d}, {d, d}}, {{-100, 0}, {100, 0}, {0, 100}}, 0, 0, 100, 100},
+        {5079, {{-100, 0}, {100, 0}}, {}, {{-100, 0}, {100, 0}}, 0, 0, 100, 100},
+        {40213, {{100, 0}, {0, 0}, {0, 100}}, {{d, d}}, {{100, 0}, {0, 100}}, 0, 0, 100, 100},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.command);
+        drawing->Clear();
+        const int count0 = Count();
+        ASSERT_TRUE(Command(row.command));
+        EXPECT_TRUE(DrawAlong(row.path, row.ink));
+        ExpectOneCurve(count0, row.cx, row.cy, row.rx, row.ry, row.outline);
+    }
+}
+
+// "tcircletwice", "tcircleclicks", "tcircleafter3", "tcirclehalf", "tarchalf".
+TEST_F(CurveToolsAppTest, CirclesKeepTheirOwnCentresWhateverCameBefore) {
+    ASSERT_TRUE(Command(kCircle));
+    DrawAlong({{-120, 0}, {-60, 0}});
+    EXPECT_TRUE(DrawAlong({{120, 30}, {170, 30}}, {{120, 80}}));
+    ASSERT_EQ(Count(), 2);
+    EXPECT_LE(EllipseDeviation(Figure(0), -120, 0, 60, 60), CurveTolerance());
+    EXPECT_LE(EllipseDeviation(Figure(1), 120, 30, 50, 50), CurveTolerance());
+
+    drawing->Clear();
+    ASSERT_TRUE(Command(kCircle));
+    Click(-100, 0);
+    Click(-40, 0);
+    Click(100, 0);
+    view->OnKeyDown(VK_ESCAPE);
+    Click(100, 100);
+    Click(100, 100);
+    Drag(150, -50, 190, -50);
+    ASSERT_EQ(Count(), 2);
+    EXPECT_LE(EllipseDeviation(Figure(0), -100, 0, 60, 60), CurveTolerance());
+    EXPECT_LE(EllipseDeviation(Figure(1), 150, -50, 40, 40), CurveTolerance());
+
+    drawing->Clear();
+    ASSERT_TRUE(Command(5081));
+    DrawAlong({{-150, 0}, {-100, 0}, {-150, 30}});
+    ASSERT_TRUE(Command(5077));
+    DrawAlong({{-50, 0}, {50, 0}, {0, 50}});
+    ASSERT_TRUE(Command(kCircle));
+    DrawAlong({{150, 50}, {190, 50}});
+    ASSERT_EQ(Count(), 3);
+    EXPECT_LE(EllipseDeviation(Figure(2), 150, 50, 40, 40), CurveTolerance());
+
+    drawing->Clear();
+    ASSERT_TRUE(Command(5081));
+    Click(-150, 0);
+    ASSERT_TRUE(Command(kCircle));
+    EXPECT_TRUE(DrawAlong({{100, 20}, {160, 20}}, {{100, 80}}));
+    ASSERT_EQ(Count(), 1);
+    EXPECT_LE(EllipseDeviation(Figure(0), 100, 20, 60, 60), CurveTolerance());
+
+    drawing->Clear();
+    ASSERT_TRUE(Command(5078));
+    Click(-150, -100);
+    ASSERT_TRUE(Command(5080));
+    DrawAlong({{-100, 0}, {100, 0}, {0, 100}});
+    ExpectOneCurve(0, 0, 0, 100, 100, {{-100, 0}, {100, 0}, {0, 100}});
+}
+
+// "tcircle3cam", "tarc3cam": a camera made before changes no click's size.
+TEST_F(CurveToolsAppTest, ThreePointToolsAfterACameraWasMade) {
+    const float nearPlane = GetNearPlane();
+    for (unsigned command : {5077u, 5080u}) {
+        SCOPED_TRACE(command);
+        drawing->Clear();
+        { CCAM camera; }
+        ASSERT_TRUE(Command(command));
+        EXPECT_TRUE(DrawAlong({{-100, 0}, {100, 0}, {0, 100}}, {{-70.7107, 70.7107}}));
+        ExpectOneCurve(0, 0, 0, 100, 100, {{-100, 0}, {100, 0}, {0, 100}});
+    }
+    SetNearPlane(nearPlane);
+}
+
+// "tundodrawn": rectangle, circle, line; each Undo takes the last away, Redo brings it back.
+TEST_F(CurveToolsAppTest, EachUndoTakesTheLastDrawnShapeAway) {
+    ASSERT_TRUE(Command(kRectangle));
+    Drag(-150, -50, -50, 50);
+    ASSERT_TRUE(Command(kCircle));
+    Drag(100, 0, 150, 0);
+    ASSERT_TRUE(Command(5030));
+    Click(-150, 100);
+    Drag(-150, 100, 150, 100);
+    ASSERT_TRUE(Command(kSelect));
+    ASSERT_EQ(Count(), 3);
+    EXPECT_EQ(Figure(1)->GetClassName(), "CCercle");
+    for (int left : {2, 1, 0}) {
+        ASSERT_TRUE(Command(kIdEditUndo));
+        EXPECT_EQ(Count(), left);
+    }
+    ASSERT_TRUE(Command(kIdEditRedo));
+    ASSERT_TRUE(Command(kIdEditRedo));
+    ASSERT_EQ(Count(), 2);
+    EXPECT_EQ(Figure(1)->GetClassName(), "CCercle");
 }
 
 } // namespace

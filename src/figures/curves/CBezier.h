@@ -383,6 +383,7 @@ public:
     std::vector<CVector> cutterPoints;
     std::int32_t storedKind = 0; // carried in the record; circles set it
     std::int32_t screenPointCount = 0;
+    std::int32_t screenSplit = 0; // the band's chain drawn apart from its last two segments from here
     double uMin = 0.0;
     double uMax = 1.0;
     double vMin = 0.0;

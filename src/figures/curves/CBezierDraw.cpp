@@ -163,27 +163,53 @@ bool CBezier::DrawRubberBand(unsigned mode, CDC* dc, const CVector& point) {
     return DrawPenRubberBand(mode, dc, point);
 }
 
+namespace {
+// Where a pen curve's band is cut in two: the last two segments, which a
+// drag of the pen changes, are drawn apart from the chain before them, so
+// that a move erases and draws only them. 0 (one piece) for anything but a
+// pen chain of three segments or more.
+int BandSplit(const CBezier& curve, int n) {
+    if (typeid(curve) != typeid(CBezier) || n < 10 || (n - 1) % 3 != 0) return 0;
+    return n - 7;
+}
+} // namespace
+
 bool CBezier::DrawPenRubberBand(unsigned /*mode*/, CDC* dc, const CVector& /*point*/) {
     std::vector<CPoint> points;
     points.reserve(controlPoints.size());
     for (const CVector& p : controlPoints)
         points.push_back(p.ToScreenPoint());
     const int n = static_cast<int>(std::min<std::size_t>(points.size(), 0x7fffffff));
+    const int previousCount = std::min<int>(screenPointCount, static_cast<int>(screenPoints.size()));
+    const bool shown = (m_redrawMark || screenPointCount == n) && previousCount > 0;
+    // The pieces the last band was drawn in stay where they did not change.
+    int kept = 0;
+    if (shown && screenSplit > 0 && screenSplit < previousCount && screenSplit < n &&
+        std::equal(points.begin(), points.begin() + screenSplit + 1, screenPoints.begin()))
+        kept = screenSplit;
+    const int split = kept > 0 ? kept : BandSplit(*this, n);
     if (dc != nullptr) {
         const CPen previousPen = dc->SelectObject(MakeStrokePen());
         const int previousRop = dc->SetROP2(R2_NOTXORPEN);
-        const int previousCount = std::min<int>(screenPointCount, static_cast<int>(screenPoints.size()));
-        if ((m_redrawMark || screenPointCount == n) && previousCount > 0)
-            dc->PolyBezier(screenPoints.data(), previousCount);
-        dc->BeginPath();
-        dc->PolyBezier(points.data(), n);
-        dc->EndPath();
-        dc->StrokePath();
+        if (shown) {
+            const int oldSplit = screenSplit > 0 && screenSplit < previousCount ? screenSplit : 0;
+            if (kept == 0 && oldSplit > 0) dc->PolyBezier(screenPoints.data(), oldSplit + 1);
+            dc->PolyBezier(screenPoints.data() + oldSplit, previousCount - oldSplit);
+        }
+        const auto stroke = [dc](const CPoint* first, int count) {
+            dc->BeginPath();
+            dc->PolyBezier(first, count);
+            dc->EndPath();
+            dc->StrokePath();
+        };
+        if (kept == 0 && split > 0) stroke(points.data(), split + 1);
+        stroke(points.data() + split, n - split);
         dc->SetROP2(previousRop);
         dc->SelectObject(previousPen);
     }
     screenPoints = std::move(points);
     screenPointCount = n;
+    screenSplit = split;
     m_redrawMark = 1;
     return true;
 }

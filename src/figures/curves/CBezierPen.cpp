@@ -133,6 +133,7 @@ CBezier* CBezier::ResetPenTool() {
     toolMoveBezierFree = false;
     screenPoints.clear();
     screenPointCount = 0;
+    screenSplit = 0;
     return this;
 }
 

@@ -219,6 +219,25 @@ private:
             return;
         }
         if (Outside(left, top, right, bottom, m)) return;
+        // A piece whose handles lie within a pixel of its chord, and between
+        // its ends along it, stays within that pixel of the chord: reached
+        // as a line, narrowly on each row, however long it is.
+        const QPointF chord = p3 - p0;
+        const double length2 = QPointF::dotProduct(chord, chord);
+        if (length2 > 0) {
+            double off = 0;
+            bool between = true;
+            for (const QPointF& c : {p1, p2}) {
+                const QPointF v = c - p0;
+                const double t = QPointF::dotProduct(v, chord) / length2;
+                between = between && t >= 0 && t <= 1;
+                off = std::max(off, std::abs(v.x() * chord.y() - v.y() * chord.x()) / std::sqrt(length2));
+            }
+            if (between && off <= 1.0) {
+                Segment(p0, p3, m + off);
+                return;
+            }
+        }
         if ((right - left > 8 || bottom - top > 8) && depth < 16) {
             const QPointF a = (p0 + p1) / 2, b = (p1 + p2) / 2, c = (p2 + p3) / 2;
             const QPointF d = (a + b) / 2, e = (b + c) / 2, mid = (d + e) / 2;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "figures/curves/CBezier.h"
+#include "figures/pixel_canvas.h"
 #include "mesh/mesh_builders.h"
 
 namespace {
@@ -176,6 +177,34 @@ TEST_F(BezierPenTest, TheSecondCycleFollowsItsTable) {
     EXPECT_EQ(pen.GetPenState(), 2);
     EXPECT_TRUE(pen.IsPenBuilt());
     EXPECT_EQ(pen.controlPoints.back().x, 50);
+}
+
+// A long chain's band is drawn as the chain before its last two segments and
+// those two; a drag redraws only them, and the screen ends as if the last
+// band had been drawn once.
+TEST_F(BezierPenTest, ADragRedrawsOnlyTheLastSegmentsOfALongBand) {
+    auto chain = [](double endY) {
+        std::vector<CVector> points;
+        for (int i = 0; i < 13; ++i) points.push_back(P(-530 + 8 * i, -480 - (i % 2) * 10));
+        points.back() = P(-530 + 8 * 12, -480 - endY);
+        return points;
+    };
+    PixelCanvas stepped(120, 80);
+    const auto blank = stepped.Snapshot();
+    CBezier pen;
+    pen.controlPoints = chain(0);
+    pen.DrawRubberBand(1, &stepped.dc, P(0, 0));
+    EXPECT_EQ(pen.screenSplit, 6);
+    for (double y : {20.0, 40.0, 30.0}) {
+        pen.controlPoints = chain(y);
+        pen.DrawRubberBand(1, &stepped.dc, P(0, 0));
+    }
+    PixelCanvas once(120, 80);
+    CBezier fresh;
+    fresh.controlPoints = chain(30);
+    fresh.DrawRubberBand(1, &once.dc, P(0, 0));
+    EXPECT_EQ(stepped.Snapshot(), once.Snapshot());
+    EXPECT_NE(once.Snapshot(), blank);
 }
 
 } // namespace
