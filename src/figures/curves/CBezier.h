@@ -45,6 +45,9 @@ public:
     // Sample counts above this are damaged data: the operations that size
     // lists by the count refuse them rather than allocate.
     static constexpr int kMaxSampleCount = 1 << 24;
+    // The sample counts the editing operations evaluate or allocate at most
+    // (the record reads no more).
+    static constexpr int kMaxEditSamples = 1 << 16;
 
     // The defaults of every member, then Init.
     CBezier();

@@ -245,7 +245,8 @@ void CBezier::DeleteVertexAt(CVector point, CVector /*unused*/) {
     }
     const int n = ControlPointCount() - 1;
     const int k = n / 3;
-    if (!Finite(point) || !CubicChainShape(*this) || k < 2 || !IsBezierChain()) return;
+    if (!Finite(point) || !CubicChainShape(*this) || k < 2 || !IsBezierChain() || !AllFinite(controlPoints))
+        return;
     // A chain drawn by the pen keeps no knots of its own.
     if (!IsClampedKnotVector(uKnots, n + 1, 3)) uKnots = BezierChainKnots(k, 3);
     if (uKnots.size() < static_cast<std::size_t>(n) + 5) return;
@@ -362,6 +363,7 @@ void CBezier::DrawNodeMarks(CDC* dc) {
     const std::vector<CVector>& P = controlPoints;
     const int n = ControlPointCount();
     for (int i = 0; i < n; ++i) {
+        if (!Finite(P[static_cast<std::size_t>(i)])) continue;
         Rare().endA = P[static_cast<std::size_t>(i)];
         if (static_cast<std::size_t>(i) < m_outline2.size())
             Rare().endB = m_outline2[static_cast<std::size_t>(i)];
@@ -375,7 +377,8 @@ void CBezier::DrawNodeMarks(CDC* dc) {
     auto line = [&](std::initializer_list<int> indices) {
         std::vector<CPoint> points;
         for (int i : indices) {
-            if (i < 0 || i >= n) return; // only lines whose points exist
+            if (i < 0 || i >= n || !Finite(P[static_cast<std::size_t>(i)]))
+                return; // only lines whose points exist
             points.push_back(P[static_cast<std::size_t>(i)].ToScreenPoint());
         }
         dc->Polyline(points.data(), static_cast<int>(points.size()));

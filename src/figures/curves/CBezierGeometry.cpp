@@ -14,6 +14,9 @@
 
 namespace {
 
+// Longer lists are damaged counts: the sizing operations leave them.
+constexpr std::int64_t kMaxSizedList = 1 << 20;
+
 // Nothing in the program sets it; the deformer asks for it.
 CMesh* g_sharedPreviewMesh = nullptr;
 
@@ -38,7 +41,7 @@ void CBezier::MoveControls(const CVector& delta) {
 std::unique_ptr<std::vector<CVector>> CBezier::SampleCurve() {
     SetOutline(m_outline, m_outline2);
     const int S = uSampleCount;
-    if (S < 1 || S > kMaxSampleCount) return nullptr;
+    if (S < 1 || S > kMaxEditSamples) return nullptr;
     auto points = std::make_unique<std::vector<CVector>>(static_cast<std::size_t>(S) + 1);
     if (uParams.size() < static_cast<std::size_t>(S) + 1) uParams.resize(static_cast<std::size_t>(S) + 1);
     FillUniform(uMin, uMax, S, uParams);
@@ -101,13 +104,13 @@ CVector CBezier::GetParamDirection(float parameter) {
 
 std::vector<double> CBezier::GetSizedKnots() {
     const std::int64_t size = std::int64_t{uControlCount} + uDegree + 2;
-    if (size >= 0 && size <= kMaxSampleCount) uKnots.resize(static_cast<std::size_t>(size));
+    if (size >= 0 && size <= kMaxSizedList) uKnots.resize(static_cast<std::size_t>(size));
     return uKnots;
 }
 
 std::vector<CVector> CBezier::GetSizedControlPolygon() {
     const std::int64_t size = std::int64_t{uControlCount} + 1;
-    if (size >= 0 && size <= kMaxSampleCount) controlPolygon.resize(static_cast<std::size_t>(size));
+    if (size >= 0 && size <= kMaxSizedList) controlPolygon.resize(static_cast<std::size_t>(size));
     return controlPolygon;
 }
 

@@ -48,7 +48,7 @@ void CBezier::MakeAveragedKnots(int n, int p, const std::vector<double>& params)
 void CBezier::DrawInterpolatedPreview(CDC* dc) {
     const int m = ControlPointCount() - 1;
     const int S = uSampleCount;
-    if (dc == nullptr || m < 1 || S < 1 || S > kMaxSampleCount) return;
+    if (dc == nullptr || m < 1 || S < 1 || S > kMaxEditSamples) return;
     uDegree = 3;
     uControlCount = m;
     if (uParams.size() < static_cast<std::size_t>(std::max(m + 3, S + 1)))

@@ -130,7 +130,7 @@ std::vector<std::unique_ptr<CFigure>> CBezier::TrimWith(std::vector<CVector> poi
 std::vector<CVector> CBezier::GetHitInfo() {
     std::vector<CVector> result;
     const int S = uSampleCount;
-    if (S < 1 || S > kMaxSampleCount) return result;
+    if (S < 1 || S > kMaxEditSamples) return result;
     if (uParams.size() < static_cast<std::size_t>(S) + 1) uParams.resize(static_cast<std::size_t>(S) + 1);
     FillUniform(uMin, uMax, S, uParams);
     cutIndices.clear();
@@ -160,7 +160,7 @@ std::unique_ptr<CFigure> CBezier::TrimAtPoints(std::vector<CVector> /*points*/) 
     const int S = uSampleCount;
     const int p = uDegree;
     const int count = std::clamp(uControlCount, 0, static_cast<int>(controlPolygon.size()));
-    if (isSurface || S < 1 || S > kMaxSampleCount || !IsClampedKnotVector(uKnots, count, p)) return nullptr;
+    if (isSurface || S < 1 || S > kMaxEditSamples || !IsClampedKnotVector(uKnots, count, p)) return nullptr;
     const int hitSegment =
         static_cast<int>(std::clamp(RareOrDefault().hitParam, 0.0, static_cast<double>(S)));
     if (uParams.size() < static_cast<std::size_t>(S) + 1) uParams.resize(static_cast<std::size_t>(S) + 1);

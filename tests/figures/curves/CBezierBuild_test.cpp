@@ -483,3 +483,22 @@ TEST_F(BezierBuildTest, BadCurveStatesBuildWithoutReadingPastAList) {
 }
 
 } // namespace
+
+TEST_F(BezierBuildTest, WeightedSplinesAreSampledAsRationalCurves) {
+    // The quarter circle of radius 10 as a rational quadratic.
+    const double w = std::sqrt(0.5);
+    auto arc = CBezier::FromPoints(2, {CVector(10, 0, 0, 1), CVector(10, 10, 0, w), CVector(0, 10, 0, 1)},
+                                   {0, 0, 0, 1, 1, 1}, false, nullptr);
+    ASSERT_EQ(arc->samplePoints.size(), 150u);
+    for (const CVector& s : arc->samplePoints)
+        EXPECT_NEAR(std::hypot(s.x, s.y), 10.0, 1e-9);
+    std::vector<CVector> even;
+    ASSERT_TRUE(arc->SampleSpline(even, 5));
+    EXPECT_NEAR(even[2].x, 10 * std::sqrt(0.5), 1e-9);
+    // A weight alone changed is sampled again.
+    arc->controlPoints[1].w = 1.0;
+    arc->BuildCurve(nullptr);
+    EXPECT_NEAR(arc->samplePoints[75].x,
+                EvaluateBSplinePoint(2, arc->controlPoints, 3, arc->uParams[75], arc->uKnots).x, 1e-12);
+    EXPECT_GT(std::fabs(std::hypot(arc->samplePoints[75].x, arc->samplePoints[75].y) - 10.0), 0.1);
+}

@@ -7,6 +7,7 @@
 
 #include "figures/circles/CCercle.h"
 #include "figures/curves/CBezier.h"
+#include "figures/lines/CLine.h"
 #include "figures/pixel_canvas.h"
 #include "geometry/splines/BSplineEvaluation.h"
 #include "mesh/mesh_builders.h"
@@ -464,4 +465,86 @@ TEST_F(BezierEditTest, TheVertexHighlightDrawsNumberedMarksAndTheHandleLines) {
     c.SetSelected(0);
     EXPECT_EQ(c.DrawHighlight(&blank.dc), 0);
     EXPECT_TRUE(blank.IsWhite(50, 150));
+}
+
+TEST_F(BezierEditTest, BadCurvesComeThroughEveryEditUnchangedAndWhole) {
+    SetMessageBoxAnswerer([](const std::string&, int) { return int(kAnswerOk); });
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Row {
+        const char* name;
+        std::vector<CVector> points;
+        std::vector<double> knots;
+        int degree;
+        int samples;
+        int controlCount;
+    };
+    const Row rows[] = {
+        {"NaN points", {{0, 0, 0}, {nan, 1, 0}, {2, nan, 0}, {3, 0, 0}}, {0, 0, 0, 0, 1, 1, 1, 1}, 3, 150, 4},
+        {"degree 0", {{0, 0, 0}, {10, 10, 0}, {20, 0, 0}, {30, 0, 0}}, {0, 0.2, 0.5, 0.7, 1}, 0, 150, 4},
+        {"degree = count",
+         {{0, 0, 0}, {10, 10, 0}, {20, 0, 0}, {30, 0, 0}},
+         {0, 0, 0, 0, 0, 1, 1, 1, 1},
+         4,
+         150,
+         4},
+        // (A cubic chain with such knots is read as a pen's chain, which
+        // keeps no knots of its own.)
+        {"short knots", {{0, 0, 0}, {10, 10, 0}, {20, 0, 0}, {30, 0, 0}}, {0, 1}, 2, 150, 4},
+        {"decreasing knots",
+         {{0, 0, 0}, {10, 10, 0}, {20, 0, 0}, {30, 0, 0}},
+         {0, 1, 0, 1, 0, 1, 0},
+         2,
+         150,
+         4},
+        {"empty lists", {}, {}, 3, 150, 0},
+        {"huge sample count",
+         {{0, 0, 0}, {10, 10, 0}, {20, 0, 0}, {30, 0, 0}},
+         {0, 0, 0, 0, 1, 1, 1, 1},
+         3,
+         CBezier::kMaxSampleCount,
+         4},
+        {"counts past the lists",
+         {{0, 0, 0}, {10, 10, 0}, {20, 0, 0}, {30, 0, 0}},
+         {0, 0, 0, 0, 1, 1, 1, 1},
+         3,
+         150,
+         1000},
+    };
+    CLine zero(CVector(15, 0, 0), CVector(15, 0, 0));
+    for (const Row& row : rows) {
+        CBezier c = Chain(row.points, row.knots);
+        c.uDegree = row.degree;
+        c.controlPolygon = row.points;
+        c.uControlCount = row.controlCount;
+        c.uSampleCount = row.samples;
+        c.cutterPoints = {{5, -5, 0}, {5, 0, 0}, {5, 5, 0}};
+        const bool usable =
+            std::string(row.name) == "huge sample count" || std::string(row.name) == "counts past the lists";
+        const std::vector<CVector> points = c.controlPoints;
+        CBezier target = c;
+        c.OffsetInto(2.0f, &target);
+        c.GetHitInfo();
+        c.TrimAtPoints({});
+        c.SampleCurve();
+        c.HitTestVertex(CVector(10, 10, 0), 0);
+        c.GetParamDirection(0.5f);
+        c.CalcBoundingBox();
+        c.TrimWith({CVector(15, 0, 0)}, &zero);
+        std::vector<std::unique_ptr<CFigure>> pieces;
+        c.CutBetweenJoints(pieces, CVector(0, 0, 0), CVector(30, 0, 0));
+        PixelCanvas canvas(50, 50);
+        c.SetSelected(1);
+        c.SetSelectState(0);
+        c.DrawHighlight(&canvas.dc);
+        if (!usable) {
+            EXPECT_TRUE(c.IntersectSegment(CVector(12, 0, 0), CVector(20, 0, 0)).empty()) << row.name;
+            c.DeleteVertexAt(CVector(0, 0, 0), CVector());
+            c.InsertVertexAt(CVector(12, 0, 0), CVector());
+            ASSERT_EQ(c.controlPoints.size(), points.size()) << row.name;
+            for (std::size_t i = 0; i < points.size(); ++i)
+                EXPECT_TRUE(SameXYZ(c.controlPoints[i], points[i]) ||
+                            (std::isnan(points[i].x) || std::isnan(points[i].y)))
+                    << row.name << " " << i;
+        }
+    }
 }
