@@ -96,14 +96,15 @@ bool CDraw::IsSelectable(const CFigure* figure) {
 // ---- Tool controller -------------------------------------------------------------
 
 bool CDraw::OnToolButtonDown(const std::string& name, unsigned keyFlags, CVector point, CDC* dc) {
-    if (name != kSelectTool) return DrawingToolDown(name, point, dc) || CurveToolDown(name, point);
+    if (name != kSelectTool) return DrawingToolDown(name, point, dc) || CurveToolDown(name, point) || SurfaceToolDown(name, point, dc);
     m_toolStarted = true;
     select(keyFlags, 0, point, dc);
     return true;
 }
 
 bool CDraw::OnToolMouseMove(const std::string& name, bool band, CDC* dc, CVector point) {
-    if (name != kSelectTool) return DrawingToolMove(name, band, dc, point) || CurveToolMove(name, band, dc, point);
+    if (name != kSelectTool) return DrawingToolMove(name, band, dc, point) || CurveToolMove(name, band, dc, point) ||
+                                          SurfaceToolMove(name, band, dc, point);
     if (m_frameSelecting) {
         m_frameEnd = point;
         m_selectFrame.InputPointPreview(true, point);
@@ -122,7 +123,8 @@ bool CDraw::OnToolMouseMove(const std::string& name, bool band, CDC* dc, CVector
 
 bool CDraw::OnToolButtonUp(const std::string& name, unsigned /*keyFlags*/, CVector point, CDC* dc, bool click) {
     FigureCountGuard guard(this);
-    if (name != kSelectTool) return DrawingToolUp(name, point, dc, click) || CurveToolUp(name, dc);
+    if (name != kSelectTool) return DrawingToolUp(name, point, dc, click) || CurveToolUp(name, dc) ||
+                                          SurfaceToolUp(name, point, dc, click);
     if (m_frameSelecting) {
         EndFrameSelection(point, dc);
     } else if (m_lastHit) {
