@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -193,6 +194,23 @@ TEST_F(CCadAppSurfacesTest, BoxSphereAndPlaneByCommandAndClicksAndShadedPixels) 
     EXPECT_EQ(Frame().pixelColor(middle.x, middle.y), paper);
     ASSERT_TRUE(Commands().Run(40186));
     EXPECT_NE(Frame().pixelColor(middle.x, middle.y), paper);
+    ASSERT_TRUE(Commands().Run(40181));
+}
+
+TEST_F(CCadAppSurfacesTest, TheReviewDrawingShowsItsSurfacesShaded) {
+    const char* named = std::getenv("ORVOCAD_TEST_DATA");
+    openName = std::string(named != nullptr ? named : "data") + "/drawings/surfaces.ovd";
+    ASSERT_TRUE(Commands().Run(kIdFileOpen));
+    int surfaces = 0;
+    for (CFigure* figure : Drawing()->m_figures)
+        if (auto* curve = dynamic_cast<CBezier*>(figure); curve && curve->IsSurface()) {
+            ++surfaces;
+            EXPECT_GT(curve->GetMesh().GetTriangleCount(), 0);
+        }
+    EXPECT_GE(surfaces, 4);
+    const QImage wire = Frame();
+    ASSERT_TRUE(Commands().Run(40184));
+    EXPECT_NE(Frame(), wire);
     ASSERT_TRUE(Commands().Run(40181));
 }
 
