@@ -7,6 +7,7 @@
 #include "app/dialog_answer_widgets.h"
 #include "app/message_box_dialog.h"
 #include "app/open_file_dialog.h"
+#include "dialogs/CThickD.h"
 #include "drawing/CDraw.h"
 #include "drawing/file/LibraryFiles.h"
 #include "ui/CLibdialog.h"
@@ -140,6 +141,15 @@ bool CCadApp::InitInstance(const std::vector<std::string>& args) {
     // The view shows the document's drawing, whichever New or Open made.
     m_view->SetDrawingSource([doc] { return doc->Drawing(); });
     m_view->SetModifiedHook([doc] { doc->SetModifiedFlag(true); });
+    m_view->SetThicknessAsker([frame](bool showExtrusion, CCadView::ThicknessAnswer& answer) {
+        CThickD dialog(frame, showExtrusion);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        answer.thickness = dialog.Thickness();
+        answer.top = dialog.Top();
+        answer.bottom = dialog.Bottom();
+        answer.length = dialog.ExtrusionLength();
+        return true;
+    });
     RegisterCommands();
     // The bars observe the view and the drawing, also one read later.
     m_frame->AttachObservers(m_doc->Drawing());

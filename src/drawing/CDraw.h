@@ -692,6 +692,25 @@ public:
     // The arc tool of the previous press (process-wide; the test support resets it).
     static std::string& PreviousArcTool();
 
+    // ---- Surfaces (CDrawSurfaces.cpp) and their tools (CDrawSurfaceTools.cpp) ---------
+
+    // Surfaces from the selected profiles, in selection order: lines and
+    // rectangles as degree-1 profiles, copies of curves and circles;
+    // surfaces and other figures are left out. "simplerevol" (and "revol")
+    // turns each further profile about the first, "extrus2" sweeps each
+    // profile but the last along the last, "extrus" extrudes each by length,
+    // the other kinds make one surface of all. Each surface is tessellated
+    // and added; several are one undo step. top and bottom ask for caps,
+    // which this build does not make yet. Returns what the status bar says:
+    // empty when a surface was added.
+    std::string MakeSurface(const std::string& kind, float thickness, bool top, bool bottom, CDC* dc, int length);
+    // The steps of "Box" and "Sphere" (a figure of size 100 at the press) and
+    // "Plane" (a patch over the rectangle dragged, nothing for a click);
+    // false for any other name.
+    bool SurfaceToolDown(const std::string& name, CVector point, CDC* dc);
+    bool SurfaceToolMove(const std::string& name, bool band, CDC* dc, CVector point);
+    bool SurfaceToolUp(const std::string& name, CVector point, CDC* dc, bool click);
+
     // The Select tool's press at a drawing point: the topmost selectable
     // figure the point hits wins (unselected figures are tested with their
     // handles suppressed; a press inside a picture's outline hits it). Ctrl

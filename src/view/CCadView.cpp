@@ -1,4 +1,6 @@
 #include "view/CCadView.h"
+
+#include "mesh/CMesh.h"
 #include "view/DynLabel.h"
 
 #include "drawing/CDraw.h"
@@ -37,6 +39,8 @@ CCadView::CCadView(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setMouseTracking(true); // buttonless moves reach the tools
     viewport()->setAcceptDrops(true);    // library items from the library bar
+    m_meshView.view = this;
+    CMesh::SetView(&m_meshView);
     // The scroll bars are endless pan controls: pages of 1200 and 1500 over a
     // range of 3000 each, thumbs in the middle.
     horizontalScrollBar()->setPageStep(1200);
@@ -76,6 +80,7 @@ void CCadView::RegisterCommands() {
         this);
     RegisterToolCommands();
     RegisterViewCommands3D();
+    RegisterSurfaceCommands();
     m_snapCommands.Register(commands, this);
     // Undo and Redo, the reversal of an undo kept for redo; a full redraw after.
     for (unsigned id : {kIdEditUndo, kIdEditRedo})
@@ -97,6 +102,7 @@ void CCadView::RegisterCommands() {
 
 CCadView::~CCadView() {
     Commands().RemoveOwner(this);
+    if (MeshHandOffState().view == &m_meshView) CMesh::SetView(nullptr);
     if (g_currentView == this)
         g_currentView = nullptr;
 }

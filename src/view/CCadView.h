@@ -14,6 +14,7 @@
 #include "geometry/CVector.h"
 #include "geometry/strokes/CalligraphyPen.h"
 #include "geometry/strokes/OutlineToolkit.h"
+#include "mesh/MeshHandOff.h"
 #include "platform/file_io.h"
 #include "platform/gdi/CDC.h"
 #include "platform/render_types.h"
@@ -146,6 +147,17 @@ public:
     // Where the view reports what the user should read (a failed autosave);
     // without one it goes to standard error.
     void SetStatusTextSink(std::function<void(const std::string&)> sink) { m_statusText = std::move(sink); }
+    // What the surface commands ask before they build: the thickness, the
+    // caps and, with showExtrusion, the extrusion length. False when the
+    // user cancelled; without an asker every command counts as cancelled.
+    struct ThicknessAnswer {
+        float thickness = 0.0f;
+        bool top = false;
+        bool bottom = false;
+        float length = 0.0f;
+    };
+    using ThicknessAsker = std::function<bool(bool showExtrusion, ThicknessAnswer& answer)>;
+    void SetThicknessAsker(ThicknessAsker asker) { m_askThickness = std::move(asker); }
     // Called with the view's notifications ("CancelCommand").
     void SetNotifySink(std::function<void(const char*)> sink) { m_notify = std::move(sink); }
 
@@ -378,11 +390,17 @@ private:
     void RegisterDrawingToolCommands();
     // The standard views, perspective, snap planes and camera tools.
     void RegisterViewCommands3D();
+    // The surface commands, the Box, Sphere and Plane tools and the shading
+    // switch (CCadViewSurfaces.cpp).
+    void RegisterSurfaceCommands();
+    void OnSurfaceCommand(unsigned id);
+    // The text on the main window's status bar, or the status sink.
+    void ShowStatusText(const std::string& text);
     // What runs before any command: the line tools' chains end and a drag
     // of a drawing tool is given up.
     void BeforeCommand();
-    // Whether the tool is one of the line, rectangle, image, circle, ellipse
-    // and arc tools.
+    // Whether the tool is one of the line, rectangle, image, circle, ellipse,
+    // arc, box, sphere and plane tools.
     static bool IsDrawingTool(int tool);
     // Whether the tool is one of the circle, ellipse and arc tools.
     static bool IsCurveTool(int tool);
@@ -418,6 +436,14 @@ private:
     DrawingSource m_drawing;
     std::function<void()> m_markModified;
     std::function<void(const std::string&)> m_statusText;
+    ThicknessAsker m_askThickness;
+    // What the meshes' software renderer paints into: the back buffer.
+    struct MeshView : MeshViewHook {
+        CCadView* view = nullptr;
+        // Every drawing is written as version 2.
+        int DrawingFormatVersion() const override { return 2; }
+        CBitmap* GetBackBitmap() const override { return &view->m_backBitmap; }
+    } m_meshView;
     std::function<void(const char*)> m_notify;
 
     bool m_redraw = true;

@@ -28,13 +28,16 @@ const char* CCadView::ToolName(bool down) const {
     case 21: return "3DotArc";
     case 22: return "3DotArc2";
     case 17: return "Bezier";
+    case 65: return "Box";
+    case 67: return "Sphere";
+    case 68: return "Plane";
     default: return nullptr;
     }
 }
 
 bool CCadView::IsDrawingTool(int tool) {
     return tool == 1 || tool == 2 || tool == 3 || tool == 18 || tool == 39 || tool == 40 || tool == 59 ||
-           tool == kSplineTool || IsCurveTool(tool);
+           tool == kSplineTool || tool == 65 || tool == 67 || tool == 68 || IsCurveTool(tool);
 }
 
 bool CCadView::IsCurveTool(int tool) {

@@ -144,10 +144,12 @@ TEST_F(CCadAppTest, TheReviewDrawingOfTheTestDataOpens) {
     // names it for runs from elsewhere.
     const char* named = std::getenv("ORVOCAD_TEST_DATA");
     const std::string data = named != nullptr ? named : "data";
-    CCadApp app;
-    ASSERT_TRUE(app.InitInstance({data + "/drawings/figures.ovd"}));
-    EXPECT_TRUE(boxes.empty()) << boxes.at(0);
-    EXPECT_GT(app.Document()->Drawing()->GetFigureCount(), 0);
+    for (const char* name : {"/drawings/figures.ovd", "/drawings/surfaces.ovd"}) {
+        CCadApp app;
+        ASSERT_TRUE(app.InitInstance({data + name}));
+        EXPECT_TRUE(boxes.empty()) << boxes.at(0);
+        EXPECT_GT(app.Document()->Drawing()->GetFigureCount(), 0) << name;
+    }
 }
 
 // Dark pixels of the view's last presented frame after a whole repaint.

@@ -8,8 +8,12 @@
 // What must hold: a failed read gives no figure; a successful one is saved,
 // and that save reads back whole, to the end, with the same control data; a
 // clone of what was read writes no more bytes (its grid costs what the
-// record held).
+// record held). What was read is then tessellated (a surface re-evaluated in
+// place, anything else built as a new grid) when its samples are few enough
+// for a fuzzing run: a finite grid gives finite vertices.
 
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -19,6 +23,7 @@
 #include "figures/curves/CBezier.h"
 #include "fuzz/fuzz_check.h"
 #include "mesh/CMesh.h"
+#include "mesh/CVertex.h"
 #include "platform/bytes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -55,5 +60,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ByteWriter cw;
     FUZZ_CHECK(WriteFigureRecord(kFigureBezier, *clone, cw, nullptr));
     FUZZ_CHECK(cw.Size() <= w.Size());
+
+    const std::int64_t samples = (std::int64_t{curve.uSampleCount} + 1) * (std::int64_t{curve.vSampleCount} + 1) *
+                                 (std::int64_t{curve.wSampleCount} + 1);
+    if (curve.uSampleCount >= 0 && curve.vSampleCount >= 0 && curve.wSampleCount >= 0 && samples <= (1 << 14)) {
+        const bool finite = curve.HasFiniteGrid();
+        curve.rasterDirty = true;
+        curve.Tessellate(nullptr);
+        if (finite && curve.IsSurface())
+            for (const auto& [id, vertex] : curve.GetMesh().VertexMap()) {
+                const CVector p = vertex->GetPosition();
+                FUZZ_CHECK(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+            }
+    }
     return 0;
 }

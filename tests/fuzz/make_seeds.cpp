@@ -499,6 +499,57 @@ void CurveSeeds() {
     for (int i = 0; i < 9; ++i)
         surface.controlGrid.emplace_back(i % 3, i / 3, 0);
     Put("curve_record", "seed_surface", save(0, surface));
+
+    // Every builder's surface, tessellated as the commands leave it.
+    auto profile = [](std::vector<CVector> points, unsigned degree) {
+        return CBezier::FromControlPoints(degree, points, false, nullptr);
+    };
+    auto built = [&](const std::string& name, const std::string& kind, std::vector<std::unique_ptr<CBezier>> in,
+                     float thickness) {
+        std::vector<CBezier*> list;
+        for (auto& p : in)
+            list.push_back(p.get());
+        CBezier made;
+        if (!made.BuildSurface(kind, list, static_cast<int>(list.size()), thickness)) return;
+        made.Tessellate(nullptr);
+        Put("curve_record", name, save(0, made));
+    };
+    auto two = [&](double z) {
+        std::vector<std::unique_ptr<CBezier>> in;
+        in.push_back(profile({{0, 0, 0}, {10, 8, 0}, {20, -4, 0}, {30, 0, 0}}, 3));
+        in.push_back(profile({{0, 0, z}, {10, 4, z}, {20, 2, z}, {30, 0, z}}, 3));
+        return in;
+    };
+    built("seed_surface_loft", "loft", two(40), 0.0f);
+    built("seed_surface_loft_thick", "loft", two(40), 3.0f);
+    built("seed_surface_revolution", "simplerevol", two(0), 0.0f);
+    built("seed_surface_path", "extrus2", two(40), 0.0f);
+    {
+        std::vector<std::unique_ptr<CBezier>> in;
+        in.push_back(profile({{0, 0, 0}, {10, 8, 0}, {20, -4, 0}, {30, 0, 0}}, 3));
+        built("seed_surface_extrusion", "extrus", std::move(in), 0.0f);
+    }
+    {
+        std::vector<std::unique_ptr<CBezier>> in = two(40);
+        in.push_back(profile({{0, 0, 0}, {5, 5, 20}, {0, 0, 40}}, 2));
+        built("seed_surface_guided", "gextrusion", std::move(in), 0.0f);
+    }
+    {
+        std::vector<std::unique_ptr<CBezier>> in = two(40);
+        for (auto& extra : two(80))
+            in.push_back(std::move(extra));
+        built("seed_surface_corner_patch", "coon", std::move(in), 0.0f);
+    }
+    CBezier box, sphere, plane;
+    box.BuildBoxVolume(CVector(0, 0, 0), 10.0f);
+    box.Tessellate(nullptr);
+    Put("curve_record", "seed_surface_box", save(0, box));
+    sphere.BuildSphereSurface(CVector(0, 0, 0), 10.0f);
+    sphere.Tessellate(nullptr);
+    Put("curve_record", "seed_surface_sphere", save(0, sphere));
+    plane.MakePlaneFromCorners(CVector(0, 0, 0), CVector(30, 20, 0));
+    plane.Tessellate(nullptr);
+    Put("curve_record", "seed_surface_plane", save(0, plane));
 }
 
 void CircleSeeds() {

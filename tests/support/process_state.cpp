@@ -38,6 +38,7 @@
 #include "platform/message_box.h"
 #include "platform/render/d2d_on_dc.h"
 #include "platform/render_types.h"
+#include "figures/surfaces/SurfaceSettings.h"
 #include "render3d/CRender.h"
 #include "scripting/McpServer.h"
 #include "ui/UiPaint.h"
@@ -76,6 +77,7 @@ void ResetProcessState() {
     ResetMouseState();
     ResetDisplayUnits();
     ResetDisplayState();
+    ResetSurfaceSettings();
     ResetInteractiveRun();
     ResetFigureFactory();
     ResetCircleCheck();

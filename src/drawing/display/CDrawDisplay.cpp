@@ -15,6 +15,7 @@
 #include "drawing/CDraw.h"
 #include "drawing/display/DrawDisplay.h"
 #include "drawing/display/PageFrame.h"
+#include "figures/surfaces/SurfaceSettings.h"
 #include "geometry/perf_log.h"
 #include "geometry/perf_names.h"
 #include "mesh/CMesh.h"
@@ -33,7 +34,6 @@ struct DisplayState {
     double textBudgetMs = kDefaultTextBudgetMs;
     std::function<void(const std::string&)> errorHook;
     bool errorReported = false;
-    bool shaded = false;
     double startMs = 0.0;
 };
 
@@ -215,11 +215,11 @@ void SetTextLayoutBudgetMs(double ms) {
 }
 
 bool ShadedRender() {
-    return State().shaded;
+    return SurfacesShaded();
 }
 
 void SetShadedRender(bool shaded) {
-    State().shaded = shaded;
+    SetSurfacesShaded(shaded);
 }
 
 void SetDisplayErrorHook(std::function<void(const std::string&)> hook) {
@@ -244,6 +244,7 @@ bool IsSlowFrame() {
 
 void ResetDisplayState() {
     State() = DisplayState();
+    SetSurfacesShaded(false);
 }
 
 // ---- The renderer batch ---------------------------------------------------------
@@ -388,7 +389,7 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
             open = false;
         }
         ~SoftwareScene() { Rasterise(); }
-    } scene{bufferDC, bufferDC && state.shaded};
+    } scene{bufferDC, bufferDC && SurfacesShaded()};
     if (scene.open) CMesh::AllocateDepthBuffer();
     try {
         if (bufferDC) {

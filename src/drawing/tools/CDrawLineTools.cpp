@@ -89,6 +89,8 @@ void CDraw::CancelToolPress() {
         m_toolRect.RestoreInput(m_toolPressInput);
     else if (m_toolPress == kImage)
         m_toolImage.ResetWorking();
+    else if (m_toolPress == "Plane")
+        m_toolRect2.RestoreInput(m_toolPressInput);
     m_toolPress.clear();
 }
 
@@ -181,6 +183,7 @@ void CDraw::ResetToolWorking() {
     CancelToolPress();
     RestartLineInputs();
     m_toolRect.RestoreInput(CLine::InputSnapshot{});
+    m_toolRect2.RestoreInput(CLine::InputSnapshot{});
     m_toolImage.ResetWorking();
     ResetCirclePreview();
 }

@@ -98,7 +98,9 @@ bool CDraw::IsSelectable(const CFigure* figure) {
 // ---- Tool controller -------------------------------------------------------------
 
 bool CDraw::OnToolButtonDown(const std::string& name, unsigned keyFlags, CVector point, CDC* dc) {
-    if (name != kSelectTool) return DrawingToolDown(name, point, dc) || CurveToolDown(name, point) || PenToolDown(name, point);
+    if (name != kSelectTool)
+        return DrawingToolDown(name, point, dc) || CurveToolDown(name, point) || PenToolDown(name, point) ||
+               SurfaceToolDown(name, point, dc);
     m_toolStarted = true;
     select(keyFlags, 0, point, dc);
     return true;
@@ -106,7 +108,7 @@ bool CDraw::OnToolButtonDown(const std::string& name, unsigned keyFlags, CVector
 
 bool CDraw::OnToolMouseMove(const std::string& name, bool band, CDC* dc, CVector point) {
     if (name != kSelectTool) return DrawingToolMove(name, band, dc, point) || CurveToolMove(name, band, dc, point) ||
-                                            PenToolMove(name, band, dc, point);
+                                            PenToolMove(name, band, dc, point) || SurfaceToolMove(name, band, dc, point);
     if (m_frameSelecting) {
         m_frameEnd = point;
         m_selectFrame.InputPointPreview(true, point);
@@ -125,7 +127,9 @@ bool CDraw::OnToolMouseMove(const std::string& name, bool band, CDC* dc, CVector
 
 bool CDraw::OnToolButtonUp(const std::string& name, unsigned /*keyFlags*/, CVector point, CDC* dc, bool click) {
     FigureCountGuard guard(this);
-    if (name != kSelectTool) return DrawingToolUp(name, point, dc, click) || CurveToolUp(name, dc) || PenToolUp(name, point, dc);
+    if (name != kSelectTool)
+        return DrawingToolUp(name, point, dc, click) || CurveToolUp(name, dc) || PenToolUp(name, point, dc) ||
+               SurfaceToolUp(name, point, dc, click);
     if (m_frameSelecting) {
         EndFrameSelection(point, dc);
     } else if (m_lastHit) {

@@ -354,6 +354,71 @@ public:
     // The software renderer's rasterisation onto the context.
     void RasteriseScene(CDC* dc);
 
+    // ---- Surfaces (src/figures/surfaces) ---------------------------------------
+    // The builders fill a new curve's grid, counts, degrees and knots and
+    // leave isSurface clear: the first Tessellate builds the mesh. Profiles
+    // are curves in the highest-index reading (ToHighestIndexReading).
+
+    // By kind: "loft", "simplerevol", "extrus", "extrus2", "gextrusion" or
+    // "coon" (exactly); then the thickness layer (t not 0 and finite) and
+    // both outline lists from the first layer of the grid. False when no
+    // builder made a grid (unknown kind, too few or unusable profiles).
+    bool BuildSurface(const std::string& kind, const std::vector<CBezier*>& profiles, int count, float thickness);
+    // Through count >= 2 profiles along v (cubic in v); the profiles are
+    // raised and refined in place to one degree and knot vector.
+    bool BuildLoft(const std::vector<CBezier*>& profiles, int count);
+    // profiles[1] about the axis profiles[0].
+    bool BuildRevolution(const std::vector<CBezier*>& profiles, int count);
+    // count 1: straight along the work-plane normal by ExtrusionDepth();
+    // 2: profiles[0] along the path profiles[1]; 3: from profiles[0] to
+    // profiles[1] guided by profiles[2].
+    bool BuildExtrusion(const std::vector<CBezier*>& profiles, int count);
+    // The 2 x 2 x 2 cube [centre - halfSize, centre + halfSize].
+    void BuildBoxVolume(CVector centre, float halfSize);
+    // A six-point meridian about the work plane's first axis, nine points a row.
+    void BuildSphereSurface(CVector centre, float radius);
+    // A bilinear patch over the rectangle's mesh vertices 0, 1, 3, 2; false,
+    // nothing changed, without them.
+    bool MakePlaneFromRectangle(const CFigure& rectangle);
+    // The same over the box of two points, at the lower z.
+    void MakePlaneFromCorners(CVector a, CVector b);
+    // A degree-1 curve through the first point of every profile and the
+    // second point of the last.
+    void ChainProfiles(const std::vector<CBezier*>& profiles);
+    // The curve sampled at its own flattening's point count, as a polyline.
+    void DrawFlattenedSpline(CDC* dc);
+    // One degree more of the curve (n, p, knots, points); out gets the points.
+    void ElevateDegreeOnce(int& n, int& p, std::vector<double>& knots, const std::vector<CVector>& points,
+                           std::vector<CVector>& out);
+    // The grid's u and v degrees raised to the targets.
+    void ElevateSurfaceDegree(int uTarget, int vTarget);
+    // The exact rational surface of the profile about the axis figure.
+    void BuildRevolvedSurface(const CBezier& profile, const CFigure& axis);
+    // Straight lines between the two curves (both may be raised and refined).
+    void BuildRuledSurface(CBezier& a, CBezier& b);
+    // A curve's control data in the highest-index reading: uControlCount =
+    // points - 1, controlPolygon the points, exactly n + p + 2 knots over
+    // [0, 1], 1 <= p <= n. False, nothing changed, when fewer than two
+    // points or a non-finite point or knot make no usable profile.
+    bool ToHighestIndexReading();
+    // Whether the grid's first (nu + 1)(nv + 1)(nw + 1) points exist and are finite.
+    bool HasFiniteGrid() const;
+    // 40. Builds the mesh of a new surface, re-evaluates it after an edit
+    // (rasterDirty), then hands it to the software renderer with the shading
+    // record (shaded view) or draws its edges on dc.
+    void Tessellate(CDC* dc) override;
+    // One vertex per sample, id k + (U + 1)(j + (V + 1) i), with its normal
+    // and (u, v) as texture floats; with inPlace, into the vertices that
+    // already hold those ids. False, the mesh untouched, when the counts,
+    // grid or knots do not fit (see SurfaceSamplesFit).
+    bool EvaluateSurfaceVertices(bool inPlace = false);
+    // Whether the sample and control counts, grid and knots can be evaluated.
+    bool SurfaceSamplesFit() const;
+    // A surface read from a file: the record keeps its triangles but not
+    // their cells' edges, so a mesh of one vertex per sample gets its cells
+    // again (edges and triangles in tessellation order, the vertices kept).
+    void RestoreSurfaceCells();
+
     // ---- Members, in declaration order ------------------------------------------
 
     std::vector<CPoint> screenPoints;  // control polygon as last drawn by the XOR band
@@ -480,7 +545,7 @@ struct TrimCrossing {
 
 // The curve branch of the figure comparison: true unless both figures are
 // curves whose control-point counts differ or whose control points differ by
-// more than 1e-6 in x or y.
+// more than 1e-6 in x or y; surfaces compare their grids' counts and points.
 bool SameCurveControls(const CFigure& a, const CFigure& b);
 
 // The device extent of 1000 logical units: LPtoDP of (0, 0) and (1000, 1000).

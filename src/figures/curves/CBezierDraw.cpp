@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "figures/curves/CBezier.h"
+#include "figures/curves/MeshStroke.h"
 #include "geometry/CTVector.h"
 #include "geometry/ViewState.h"
 #include "platform/gdi/CDC.h"
@@ -100,6 +101,16 @@ void CBezier::DrawReferenceCross(CDC* dc) const {
     dc->LineTo(c.x + 15, c.y);
 }
 
+void DrawMeshStroked(const CFigure& figure, CDC* dc) {
+    CBrush brush;
+    brush.CreateSolidBrush(figure.GetColourSet().fill);
+    const CPen previousPen = dc->SelectObject(figure.MakeStrokePen());
+    const CBrush previousBrush = dc->SelectObject(brush);
+    figure.GetMesh().Draw(dc);
+    dc->SelectObject(previousPen);
+    dc->SelectObject(previousBrush);
+}
+
 void CBezier::DrawBody(CDC* dc) {
     if (dc == nullptr) return;
     Regenerate(dc);
@@ -108,13 +119,7 @@ void CBezier::DrawBody(CDC* dc) {
         Tessellate(dc);
     } else if (!isVolume) {
         // A volume draws nothing until surface tessellation exists.
-        CBrush brush;
-        brush.CreateSolidBrush(m_fillRgb);
-        const CPen previousPen = dc->SelectObject(MakeStrokePen());
-        const CBrush previousBrush = dc->SelectObject(brush);
-        GetMesh().Draw(dc);
-        dc->SelectObject(previousPen);
-        dc->SelectObject(previousBrush);
+        DrawMeshStroked(*this, dc);
     }
     if (!IsEmbedded() && IsFigureHighlighted(this)) DrawHighlight(dc);
     if (HandlesActive()) DrawReferenceCross(dc);

@@ -229,10 +229,29 @@ void CBezier::AfterTransform(CDC* dc) {
     dc->SelectObject(previousPen);
 }
 
+namespace {
+bool NearGridPoint(const CVector& p, const CVector& q) {
+    return std::fabs(p.x - q.x) <= 1e-6 && std::fabs(p.y - q.y) <= 1e-6 && std::fabs(p.z - q.z) <= 1e-6 &&
+           std::fabs(p.w - q.w) <= 1e-6;
+}
+} // namespace
+
 bool SameCurveControls(const CFigure& a, const CFigure& b) {
     const auto* ca = dynamic_cast<const CBezier*>(&a);
     const auto* cb = dynamic_cast<const CBezier*>(&b);
     if (ca == nullptr || cb == nullptr) return true;
+    if (ca->IsSurface() || cb->IsSurface()) {
+        // Surfaces agree in their grids: counts and the points they use.
+        if (ca->IsSurface() != cb->IsSurface() || ca->uControlCount != cb->uControlCount ||
+            ca->vControlCount != cb->vControlCount || ca->wControlCount != cb->wControlCount || !ca->HasFiniteGrid() ||
+            !cb->HasFiniteGrid())
+            return ca->IsSurface() == cb->IsSurface() && !ca->HasFiniteGrid() && !cb->HasFiniteGrid();
+        const std::size_t count = static_cast<std::size_t>((ca->uControlCount + 1) * (ca->vControlCount + 1) *
+                                                           (ca->wControlCount + 1));
+        for (std::size_t i = 0; i < count; ++i)
+            if (!NearGridPoint(ca->controlGrid[i], cb->controlGrid[i])) return false;
+        return true;
+    }
     if (ca->ControlPointCount() != cb->ControlPointCount()) return false;
     for (std::size_t i = 0; i < ca->controlPoints.size(); ++i) {
         const CVector& p = ca->controlPoints[i];

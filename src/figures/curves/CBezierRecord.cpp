@@ -7,9 +7,9 @@
 // leaves the curve's own members untouched and its figure part as
 // ResetForRead left it.
 //
-// The control grid: a surface holds (nu + 1)(nv + 1) grid points and a volume
-// (nu + 1)(nv + 1)(nw + 1), so their records carry 2 in the surface or volume
-// flag byte and the whole grid. A flag byte of 1 is the older layout of nu x nv
+// The control grid: a surface holds (nu + 1)(nv + 1) grid points a layer (one
+// layer, or two with a thickness) and a volume (nu + 1)(nv + 1)(nw + 1), so
+// their records carry 2 in the surface or volume flag byte and the whole grid. A flag byte of 1 is the older layout of nu x nv
 // points, which still reads.
 
 #include <cstdint>
@@ -56,18 +56,23 @@ bool Damaged(ByteReader& file, const char* what) {
     return false;
 }
 
+// The w layers of a whole grid: every layer of a volume; a surface has one,
+// or two with a thickness.
+std::int64_t GridLayers(bool volume, std::int32_t nw) {
+    if (volume) return std::int64_t{nw} + 1;
+    return nw > 0 ? 2 : 1;
+}
+
 // The number of grid points the record stores: the whole grid of a surface or
 // volume written with flag 2, else nu x nv. -1 when it cannot fit in the bytes
 // left (or overflows).
 std::int64_t GridCount(const CurveRecord& r, std::size_t remaining) {
     const std::int64_t limit = static_cast<std::int64_t>(remaining / kPointSize);
     std::int64_t factors[3] = {1, 1, 1};
-    if (r.volume == kWholeGridFlag) {
-        for (int i = 0; i < 3; ++i)
-            factors[i] = std::int64_t{r.counts[i]} + 1;
-    } else if (r.surface == kWholeGridFlag) {
+    if (r.volume == kWholeGridFlag || r.surface == kWholeGridFlag) {
         factors[0] = std::int64_t{r.counts[0]} + 1;
         factors[1] = std::int64_t{r.counts[1]} + 1;
+        factors[2] = GridLayers(r.volume != 0, r.counts[2]);
     } else {
         factors[0] = r.counts[0];
         factors[1] = r.counts[1];
@@ -95,11 +100,12 @@ constexpr std::int64_t kGridGrowth = 8;
 bool WrittenGridFits(const CurveRecord& r, std::int64_t held) {
     if (r.surface == 0 && r.volume == 0) return true;
     std::int64_t count = 1;
-    const int axes = r.volume != 0 ? 3 : 2;
-    for (int i = 0; i < axes; ++i) {
+    for (int i = 0; i < 2; ++i) {
         count *= std::int64_t{r.counts[i]} + 1;
         if (count > kMaxRecordSamples) return false;
     }
+    count *= GridLayers(r.volume != 0, r.counts[2]);
+    if (count > kMaxRecordSamples) return false;
     return count <= kGridGrowth * (held + 1);
 }
 
@@ -195,10 +201,8 @@ void CBezier::Save(ByteWriter& file) {
     std::int64_t grid = 0;
     const std::int64_t nv = std::max<std::int32_t>(vControlCount, 0);
     const std::int64_t nw = std::max<std::int32_t>(wControlCount, 0);
-    if (isVolume)
-        grid = (nu + 1) * (nv + 1) * (nw + 1);
-    else if (wholeGrid)
-        grid = (nu + 1) * (nv + 1);
+    if (wholeGrid)
+        grid = (nu + 1) * (nv + 1) * GridLayers(isVolume, static_cast<std::int32_t>(nw));
     else
         grid = nu * nv;
     for (std::int64_t i = 0; i < grid; ++i)
@@ -249,7 +253,10 @@ bool CBezier::Open(ByteReader& file) {
     deformer.reset();
     samplePoints.clear();
     evalPoints.clear();
-    if (isSurface) GetMesh().QueueForSoftwareRender();
+    if (isSurface) {
+        RestoreSurfaceCells();
+        GetMesh().QueueForSoftwareRender();
+    }
 
     rasterDirty = false;
     Refresh();

@@ -1,0 +1,122 @@
+// Surfaces made from the selected profiles by the surface commands.
+
+#include "drawing/CDraw.h"
+
+#include "figures/curves/CBezier.h"
+#include "figures/surfaces/SurfaceSettings.h"
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+using Profiles = std::vector<std::unique_ptr<CBezier>>;
+
+// The profile a selected figure gives, or null: lines and rectangles as
+// degree-1 curves through their outline, curves and circles as copies;
+// surfaces, figures of other kinds and curves without usable control data
+// give none.
+std::unique_ptr<CBezier> ProfileOf(const CFigure& figure) {
+    const std::string& name = figure.GetClassNameRef();
+    std::unique_ptr<CBezier> profile;
+    if (name == "CLine" || name == "CRectangle") {
+        profile = CBezier::FromFigure(figure);
+        // Without an outline it gives a default curve, which is no profile.
+        if (profile->uDegree != 1) return nullptr;
+    } else if (name == "CBezier" || name == "CCercle") {
+        profile = std::make_unique<CBezier>();
+        profile->CopyFrom(figure);
+        if (profile->IsSurface() || profile->isVolume) return nullptr;
+    } else {
+        return nullptr;
+    }
+    if (!profile->ToHighestIndexReading()) return nullptr;
+    return profile;
+}
+
+std::unique_ptr<CBezier> CopyOf(const CBezier& profile) {
+    auto copy = std::make_unique<CBezier>();
+    copy->CopyFrom(profile);
+    copy->ToHighestIndexReading();
+    return copy;
+}
+
+// How many profiles a kind reads at least, and at most (0: no limit).
+struct ProfileRange {
+    int least = 0;
+    int most = 0;
+};
+bool RangeOf(const std::string& kind, ProfileRange& range) {
+    if (kind == "coon") range = {4, 0};
+    else if (kind == "simplerevol" || kind == "extrus2" || kind == "loft") range = {2, 0};
+    else if (kind == "gextrusion") range = {1, 3};
+    else if (kind == "extrus") range = {1, 0};
+    else return false;
+    return true;
+}
+} // namespace
+
+std::string CDraw::MakeSurface(const std::string& requested, float thickness, bool /*top*/, bool /*bottom*/,
+                               CDC* dc, int length) {
+    const std::string kind = requested == "revol" ? "simplerevol" : requested;
+    ProfileRange range;
+    if (!RangeOf(kind, range)) return "Unknown surface kind \"" + requested + "\": no surface made.";
+
+    Profiles profiles;
+    for (CFigure* figure : m_selection)
+        if (figure != nullptr)
+            if (auto profile = ProfileOf(*figure)) profiles.push_back(std::move(profile));
+    const int count = static_cast<int>(profiles.size());
+    if (count < range.least)
+        return "This surface needs at least " + std::to_string(range.least) +
+               " selected profiles (lines, rectangles, curves or circles); " + std::to_string(count) + " selected.";
+    if (range.most > 0 && count > range.most)
+        return "This surface takes at most " + std::to_string(range.most) + " profiles; " + std::to_string(count) +
+               " selected.";
+    if (!std::isfinite(thickness)) thickness = 0.0f;
+
+    // The profile lists of the surfaces to build, as the kind passes them.
+    std::vector<Profiles> jobs;
+    if (kind == "simplerevol") {
+        for (int k = 1; k < count; ++k) {
+            Profiles job;
+            job.push_back(CopyOf(*profiles[0]));
+            job.push_back(std::move(profiles[static_cast<std::size_t>(k)]));
+            jobs.push_back(std::move(job));
+        }
+    } else if (kind == "extrus2") {
+        for (int k = 0; k + 1 < count; ++k) {
+            Profiles job;
+            job.push_back(std::move(profiles[static_cast<std::size_t>(k)]));
+            job.push_back(CopyOf(*profiles.back()));
+            jobs.push_back(std::move(job));
+        }
+    } else if (kind == "extrus") {
+        for (auto& profile : profiles) {
+            Profiles job;
+            job.push_back(std::move(profile));
+            jobs.push_back(std::move(job));
+        }
+    } else {
+        jobs.push_back(std::move(profiles));
+    }
+
+    int added = 0;
+    for (Profiles& job : jobs) {
+        std::vector<CBezier*> list;
+        for (auto& profile : job)
+            list.push_back(profile.get());
+        if (kind == "extrus") SetExtrusionDepth(static_cast<float>(length));
+        auto surface = std::make_unique<CBezier>();
+        if (!surface->BuildSurface(kind, list, static_cast<int>(list.size()), thickness)) continue;
+        surface->Tessellate(dc);
+        if (!surface->IsSurface()) continue;
+        if (!AddFigure(surface.get())) continue;
+        surface.release();
+        ++added;
+    }
+    if (added > 1) TagLastCreate(added - 1);
+    if (added == 0) return "The selected profiles make no surface.";
+    m_dirty = true;
+    return {};
+}

@@ -1,0 +1,327 @@
+// The surface mesh of the curve figure: one vertex per sample of the control
+// grid, five edges and two triangles per cell of every boundary face, and the
+// hand-over to the software renderer or the wireframe drawing.
+//
+// Vertex (k along u, j along v, i along w) has id k + (U + 1)(j + (V + 1) i);
+// the caps and the smoothing rely on that numbering and on the cell order.
+
+#include "figures/curves/CBezier.h"
+
+#include "figures/camera/CCAM.h"
+#include "figures/curves/MeshStroke.h"
+#include "figures/outlines/FillPixelPool.h"
+#include "figures/surfaces/SurfaceSettings.h"
+#include "geometry/splines/BSpline.h"
+#include "mesh/CEdge.h"
+#include "mesh/CTriangle.h"
+#include "mesh/CVertex.h"
+#include "platform/gdi/CDC.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+constexpr std::int64_t kMaxSurfaceSamples = std::int64_t{1} << 24;
+
+// The basis values of one direction at every sample, non-zero runs only.
+struct DirectionBasis {
+    std::vector<int> first;          // index of the run's first control point, per sample
+    std::vector<int> length;         // run length, per sample
+    std::vector<std::size_t> offset; // where the run starts in values
+    std::vector<double> values;
+    std::vector<double> derivatives;
+
+    void Build(int p, int n, const std::vector<double>& knots, const std::vector<double>& params, int samples) {
+        std::vector<double> all, allDerivatives;
+        first.assign(static_cast<std::size_t>(samples) + 1, 0);
+        length.assign(static_cast<std::size_t>(samples) + 1, 0);
+        offset.assign(static_cast<std::size_t>(samples) + 1, 0);
+        values.clear();
+        derivatives.clear();
+        for (int s = 0; s <= samples; ++s) {
+            BSplineBasisAll(p, params[static_cast<std::size_t>(s)], knots, n, all, &allDerivatives);
+            int lo = 0, hi = -1;
+            for (int i = 0; i <= n && i < static_cast<int>(all.size()); ++i) {
+                if (all[static_cast<std::size_t>(i)] != 0.0 || allDerivatives[static_cast<std::size_t>(i)] != 0.0) {
+                    if (hi < 0) lo = i;
+                    hi = i;
+                }
+            }
+            const std::size_t at = static_cast<std::size_t>(s);
+            first[at] = lo;
+            length[at] = hi < 0 ? 0 : hi - lo + 1;
+            offset[at] = values.size();
+            for (int i = lo; i <= hi; ++i) {
+                values.push_back(all[static_cast<std::size_t>(i)]);
+                derivatives.push_back(allDerivatives[static_cast<std::size_t>(i)]);
+            }
+        }
+    }
+};
+
+CVector Unit(const CVector& v) {
+    const double length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    if (!(length > 0) || !std::isfinite(length)) return CVector(0, 0, 0, 1);
+    return CVector(v.x / length, v.y / length, v.z / length, 1.0);
+}
+
+bool KnotsFit(const std::vector<double>& knots, int n, int p) {
+    return static_cast<std::int64_t>(knots.size()) >= std::int64_t{n} + p + 2;
+}
+} // namespace
+
+bool CBezier::SurfaceSamplesFit() const {
+    const std::int64_t U = uSampleCount, V = vSampleCount, W = wSampleCount;
+    if (U < 0 || V < 0 || W < 0) return false;
+    if ((U + 1) * (V + 1) * (W + 1) > kMaxSurfaceSamples) return false;
+    if (uControlCount < 0 || vControlCount < 0 || wControlCount < 0 || uDegree < 0 || vDegree < 0 || wDegree < 0)
+        return false;
+    const std::int64_t points = (std::int64_t{uControlCount} + 1) * (std::int64_t{vControlCount} + 1) *
+                                (std::int64_t{wControlCount} + 1);
+    if (points > static_cast<std::int64_t>(controlGrid.size())) return false;
+    return KnotsFit(uKnots, uControlCount, uDegree) && KnotsFit(vKnots, vControlCount, vDegree) &&
+           KnotsFit(wKnots, wControlCount, wDegree) && static_cast<std::int64_t>(wParams.size()) >= W + 1;
+}
+
+bool CBezier::EvaluateSurfaceVertices(bool inPlace) {
+    EnsureGridSize(2500);
+    if (!SurfaceSamplesFit()) return false;
+    const int U = uSampleCount, V = vSampleCount, W = wSampleCount;
+    if (uParams.size() < static_cast<std::size_t>(U) + 1 || vParams.size() < static_cast<std::size_t>(V) + 1)
+        return false;
+    const int nu = uControlCount, nv = vControlCount, nw = wControlCount;
+    const std::size_t cols = static_cast<std::size_t>(nu) + 1;
+    const std::size_t rows = static_cast<std::size_t>(nv) + 1;
+    CMesh& mesh = GetMesh();
+
+    auto store = [&](int k, int j, int i, const CVector& P, const CVector& N) {
+        const int id = k + (U + 1) * (j + (V + 1) * i);
+        const float u = static_cast<float>(uParams[static_cast<std::size_t>(k)]);
+        const float v = static_cast<float>(vParams[static_cast<std::size_t>(j)]);
+        if (inPlace) {
+            CVertex* vertex = mesh.GetVertex(id);
+            if (vertex == nullptr) return;
+            CVertex value(P, u, v, id);
+            value.SetNormal(N);
+            vertex->CopyFrom(value);
+            vertex->SetNormal(N);
+            vertex->SetPosition(P);
+            return;
+        }
+        auto* vertex = new CVertex(P, u, v, id);
+        vertex->SetNormal(N);
+        mesh.SetVertex(id, vertex);
+    };
+
+    // The bilinear grid sampled at its own points: the control points are the samples.
+    const bool gridPath = uDegree == 1 && vDegree == 1 && nu == U && nv == V && W == 0;
+    if (gridPath) {
+        for (int j = 0; j <= V; ++j) {
+            const std::size_t r = cols * static_cast<std::size_t>(j);
+            for (int k = 0; k <= U; ++k) {
+                const std::size_t at = r + static_cast<std::size_t>(k);
+                const CVector& P = controlGrid[at];
+                CVector du = k < nu ? CVector::Sub(controlGrid[at + 1], P) : CVector(0, 0, 0, 1);
+                if (CVector::Length3(du) < 1e-9 && k > 0) du = CVector::Sub(P, controlGrid[at - 1]);
+                const CVector dv = CVector::Sub(controlGrid[cols * static_cast<std::size_t>(std::min(j + 1, nv)) + k],
+                                                controlGrid[cols * static_cast<std::size_t>(std::max(j - 1, 0)) + k]);
+                store(k, j, 0, P, Unit(du.Cross(dv)));
+                GetMesh().Bounds().Update(P);
+            }
+        }
+        return true;
+    }
+
+    // The basis of each direction once per sample, reused for every point.
+    DirectionBasis bu, bv, bw;
+    bu.Build(uDegree, nu, uKnots, uParams, U);
+    bv.Build(vDegree, nv, vKnots, vParams, V);
+    bw.Build(wDegree, nw, wKnots, wParams, W);
+    for (int i = 0; i <= W; ++i) {
+        const std::size_t iw = static_cast<std::size_t>(i);
+        for (int j = 0; j <= V; ++j) {
+            const std::size_t jv = static_cast<std::size_t>(j);
+            for (int k = 0; k <= U; ++k) {
+                const std::size_t ku = static_cast<std::size_t>(k);
+                // The point over every layer; the derivatives over the first
+                // layer as a surface, as the surface derivative has them.
+                double A[3] = {0, 0, 0}, wsum = 0;
+                double Au[3] = {0, 0, 0}, Av[3] = {0, 0, 0}, S[3] = {0, 0, 0};
+                double wu = 0, wv = 0, ssum = 0;
+                for (int c = 0; c < bw.length[iw]; ++c) {
+                    const double Nw = bw.values[bw.offset[iw] + static_cast<std::size_t>(c)];
+                    const std::size_t layer = cols * rows * static_cast<std::size_t>(bw.first[iw] + c);
+                    for (int b = 0; b < bv.length[jv]; ++b) {
+                        const double Nv = bv.values[bv.offset[jv] + static_cast<std::size_t>(b)];
+                        const std::size_t rowStart = layer + cols * static_cast<std::size_t>(bv.first[jv] + b);
+                        for (int a = 0; a < bu.length[ku]; ++a) {
+                            const double Nu = bu.values[bu.offset[ku] + static_cast<std::size_t>(a)];
+                            const CVector& P = controlGrid[rowStart + static_cast<std::size_t>(bu.first[ku] + a)];
+                            const double f = Nu * Nv * Nw * P.w;
+                            A[0] += f * P.x, A[1] += f * P.y, A[2] += f * P.z;
+                            wsum += f;
+                        }
+                    }
+                }
+                for (int b = 0; b < bv.length[jv]; ++b) {
+                    const double Nv = bv.values[bv.offset[jv] + static_cast<std::size_t>(b)];
+                    const double dNv = bv.derivatives[bv.offset[jv] + static_cast<std::size_t>(b)];
+                    const std::size_t rowStart = cols * static_cast<std::size_t>(bv.first[jv] + b);
+                    for (int a = 0; a < bu.length[ku]; ++a) {
+                        const double Nu = bu.values[bu.offset[ku] + static_cast<std::size_t>(a)];
+                        const double dNu = bu.derivatives[bu.offset[ku] + static_cast<std::size_t>(a)];
+                        const CVector& P = controlGrid[rowStart + static_cast<std::size_t>(bu.first[ku] + a)];
+                        const double f = Nu * Nv * P.w, fu = dNu * Nv * P.w, fv = Nu * dNv * P.w;
+                        S[0] += f * P.x, S[1] += f * P.y, S[2] += f * P.z, ssum += f;
+                        Au[0] += fu * P.x, Au[1] += fu * P.y, Au[2] += fu * P.z, wu += fu;
+                        Av[0] += fv * P.x, Av[1] += fv * P.y, Av[2] += fv * P.z, wv += fv;
+                    }
+                }
+                CVector P(0, 0, 0, 1);
+                if (wsum != 0) P = CVector(A[0] / wsum, A[1] / wsum, A[2] / wsum, 1.0);
+                CVector N(0, 0, 0, 1);
+                if (ssum != 0) {
+                    const double s0 = S[0] / ssum, s1 = S[1] / ssum, s2 = S[2] / ssum;
+                    const CVector du((Au[0] - wu * s0) / ssum, (Au[1] - wu * s1) / ssum, (Au[2] - wu * s2) / ssum, 1);
+                    const CVector dv((Av[0] - wv * s0) / ssum, (Av[1] - wv * s1) / ssum, (Av[2] - wv * s2) / ssum, 1);
+                    N = Unit(du.Cross(dv));
+                }
+                GetMesh().Bounds().Update(P);
+                store(k, j, i, P, N);
+            }
+        }
+    }
+    return true;
+}
+
+namespace {
+// One face of the sample grid: A x B cells; Id(a, b) the vertex id of its
+// corner (a, b).
+struct Face {
+    int A = 0, B = 0;
+    std::int64_t base = 0, stepA = 0, stepB = 0;
+    int Id(int a, int b) const { return static_cast<int>(base + stepA * a + stepB * b); }
+};
+
+void MakeFaceEdges(CMesh& mesh, const Face& face) {
+    for (int b = 0; b < face.B; ++b)
+        for (int a = 0; a < face.A; ++a) {
+            CVertex* q00 = mesh.GetVertex(face.Id(a, b));
+            CVertex* q10 = mesh.GetVertex(face.Id(a + 1, b));
+            CVertex* q11 = mesh.GetVertex(face.Id(a + 1, b + 1));
+            CVertex* q01 = mesh.GetVertex(face.Id(a, b + 1));
+            new CEdge(q00, q10);
+            new CEdge(q10, q11);
+            new CEdge(q11, q01);
+            new CEdge(q01, q00);
+            new CEdge(q00, q11);
+        }
+}
+
+void MakeFaceTriangles(CMesh& mesh, const Face& face, int& edge) {
+    for (int b = 0; b < face.B; ++b)
+        for (int a = 0; a < face.A; ++a, edge += 5) {
+            CTriangle::FromEdges(mesh.GetEdge(edge), mesh.GetEdge(edge + 1), mesh.GetEdge(edge + 4));
+            CTriangle::FromEdges(mesh.GetEdge(edge + 2), mesh.GetEdge(edge + 3), mesh.GetEdge(edge + 4));
+        }
+}
+
+// The boundary faces, family by family: w held (u by v), v held (u by w), u
+// held (v by w); the second face of a family only where its direction has
+// samples beyond the first.
+void MakeSurfaceCells(CMesh& mesh, int U, int V, int W) {
+    const std::int64_t du = 1, dv = std::int64_t{U} + 1, dw = dv * (std::int64_t{V} + 1);
+    std::vector<std::vector<Face>> families(3);
+    families[0].push_back({U, V, 0, du, dv});
+    if (W > 0) families[0].push_back({U, V, dw * W, du, dv});
+    if (W > 0) {
+        families[1].push_back({U, W, 0, du, dw});
+        if (V > 0) families[1].push_back({U, W, dv * V, du, dw});
+        families[2].push_back({V, W, 0, dv, dw});
+        if (U > 0) families[2].push_back({V, W, du * U, dv, dw});
+    }
+    int edge = 0;
+    for (const std::vector<Face>& family : families) {
+        const int first = edge;
+        for (const Face& face : family)
+            MakeFaceEdges(mesh, face);
+        edge = first;
+        for (const Face& face : family)
+            MakeFaceTriangles(mesh, face, edge);
+    }
+}
+} // namespace
+
+void CBezier::RestoreSurfaceCells() {
+    if (!isSurface || !SurfaceSamplesFit()) return;
+    CMesh& mesh = GetMesh();
+    const int U = uSampleCount, V = vSampleCount, W = wSampleCount;
+    const int count = (U + 1) * (V + 1) * (W + 1);
+    if (mesh.GetVertexCount() != count || static_cast<int>(mesh.VertexMap().size()) != count) return;
+    std::vector<CVertex*> kept;
+    kept.reserve(static_cast<std::size_t>(count));
+    for (int id = 0; id < count; ++id) {
+        const CVertex* old = mesh.GetVertex(id);
+        if (old == nullptr) {
+            for (CVertex* vertex : kept)
+                delete vertex;
+            return;
+        }
+        auto* vertex = new CVertex(old->GetPosition(), 0.0f, 0.0f, id);
+        vertex->CopyFrom(*old);
+        kept.push_back(vertex);
+    }
+    mesh.Clear();
+    for (int id = 0; id < count; ++id)
+        mesh.SetVertex(id, kept[static_cast<std::size_t>(id)]);
+    MakeSurfaceCells(mesh, U, V, W);
+}
+
+void CBezier::Tessellate(CDC* dc) {
+    EnsureGridSize(2500);
+    CMesh& mesh = GetMesh();
+    if (!isSurface) {
+        // A grid that cannot be sampled keeps the mesh it has.
+        if (!SurfaceSamplesFit()) return;
+        mesh.QueueForSoftwareRender();
+        FillUniformInside(uMin, uMax, uSampleCount, uParams);
+        FillUniformInside(vMin, vMax, vSampleCount, vParams);
+        sampleBegin = 0;
+        const double end = uKnots[static_cast<std::size_t>(uControlCount + uDegree)] * uSampleCount;
+        sampleEnd = std::isfinite(end) && std::fabs(end) < 2e9 ? static_cast<std::int32_t>(end) : 0;
+        isSurface = true;
+        BuildSurfaceMesh();
+        mesh.Clear();
+        EvaluateSurfaceVertices();
+        rasterDirty = false;
+        Refresh();
+        MakeSurfaceCells(mesh, uSampleCount, vSampleCount, wSampleCount);
+    }
+    if (rasterDirty && !deformerHoldsShape) {
+        if (EvaluateSurfaceVertices(true)) Refresh();
+        rasterDirty = false;
+    }
+    if (SurfacesShaded()) {
+        const LightSettings& light = SurfaceLight();
+        const CCVector fill = CCVector::FromColorRef(GetColourSet().fill);
+        const CCVector diffuse(light.diffuse[0], light.diffuse[1], light.diffuse[2]);
+        shading.firstValue = static_cast<float>(m_opacity);
+        shading.specularExponent = light.glossiness;
+        shading.eyePosition = ProcessCamera().GetPosition();
+        shading.lightPosition = light.lightPosition;
+        shading.colour1 = CCVector(light.specular, light.specular, light.specular);
+        shading.colour2 = diffuse;
+        shading.colour3 = diffuse;
+        shading.colour4 = fill;
+        shading.colour5 = CCVector(light.ambient[0], light.ambient[1], light.ambient[2]);
+        shading.colour6 = fill;
+        const FillPixelArray* pixels = GetFillPixels();
+        const bool picture = pixels != nullptr && !pixels->empty() && GetFillRows() > 0 && GetFillCols() > 0;
+        mesh.SetTexture(picture ? reinterpret_cast<const float*>(pixels->data()) : nullptr,
+                        picture ? GetFillCols() : 0, picture ? GetFillRows() : 0, &shading);
+        mesh.QueueForSoftwareRender();
+    } else if (dc != nullptr) {
+        DrawMeshStroked(*this, dc);
+    }
+}

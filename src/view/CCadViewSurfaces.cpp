@@ -1,0 +1,91 @@
+// The view's surface commands: surfaces from the selected profiles after the
+// thickness dialog, the Box, Sphere and Plane tools, and the shading switch.
+
+#include "view/CCadView.h"
+
+#include "drawing/CDraw.h"
+#include "drawing/display/DrawDisplay.h"
+#include "platform/commands/commands.h"
+
+#include <QMainWindow>
+#include <QStatusBar>
+#include <cmath>
+#include <iostream>
+
+namespace {
+struct SurfaceCommand {
+    unsigned id;
+    const char* kind;
+    bool onOkOnly;   // cancelled: nothing is built (else: built without thickness or caps)
+    bool backBuffer; // built on the view's back-buffer context (else a prepared one)
+};
+constexpr SurfaceCommand kSurfaceCommands[] = {
+    {40133, "loft", false, true},         {40135, "simplerevol", false, true}, {40136, "extrus", true, false},
+    {40138, "gextrusion", false, false},  {40175, "loft", false, false},       {40167, "coon", false, false},
+    {40178, "revol", false, false},       {40177, "extrus", false, false},     {40278, "extrus2", false, false},
+    {40279, "gextrusion", false, false},
+};
+constexpr unsigned kExtrusionSurface = 40136;
+
+struct SurfaceTool {
+    unsigned id;
+    int tool;
+};
+constexpr SurfaceTool kSurfaceTools[] = {{40225, 65}, {40236, 67}, {40302, 68}};
+} // namespace
+
+void CCadView::RegisterSurfaceCommands() {
+    CommandRegistry& commands = Commands();
+    for (const SurfaceCommand& command : kSurfaceCommands)
+        commands.AddHandler(CommandLevel::View, command.id, [this, id = command.id] { OnSurfaceCommand(id); }, this);
+    for (const SurfaceTool& tool : kSurfaceTools)
+        commands.AddHandler(CommandLevel::View, tool.id, [this, t = tool.tool] { m_tool = t; }, this);
+    // "3D Wireframe" off, "Gourand " and "Flat Shaded " on: one switch.
+    for (unsigned id : {40181u, 40184u, 40186u})
+        commands.AddHandler(CommandLevel::View, id, [this, shaded = id != 40181u] {
+            SetShadedRender(shaded);
+            if (CDraw* drawing = GetDrawing()) drawing->m_dirty = true;
+            InvalidateAll();
+        }, this);
+}
+
+void CCadView::OnSurfaceCommand(unsigned id) {
+    const SurfaceCommand* command = nullptr;
+    for (const SurfaceCommand& each : kSurfaceCommands)
+        if (each.id == id) command = &each;
+    CDraw* drawing = GetDrawing();
+    if (command == nullptr || drawing == nullptr) return;
+    ThicknessAnswer answer;
+    const bool extrusion = id == kExtrusionSurface;
+    if (!m_askThickness || !m_askThickness(extrusion, answer)) {
+        if (command->onOkOnly) return;
+        answer = ThicknessAnswer{};
+    }
+    int length = 100;
+    if (extrusion) {
+        if (!std::isfinite(answer.length) || std::fabs(answer.length) > 1e9f) {
+            ShowStatusText("The extrusion length is out of range: no surface made.");
+            return;
+        }
+        length = static_cast<int>(answer.length);
+    }
+    std::string message;
+    if (command->backBuffer && m_backDC) {
+        message = drawing->MakeSurface(command->kind, answer.thickness, answer.top, answer.bottom, m_backDC.get(), length);
+    } else {
+        auto dc = GetPreparedDC();
+        message = drawing->MakeSurface(command->kind, answer.thickness, answer.top, answer.bottom, dc.get(), length);
+    }
+    if (!message.empty()) ShowStatusText(message);
+    InvalidateAll();
+}
+
+void CCadView::ShowStatusText(const std::string& text) {
+    if (m_statusText) {
+        m_statusText(text);
+    } else if (auto* frame = qobject_cast<QMainWindow*>(window()); frame) {
+        frame->statusBar()->showMessage(QString::fromStdString(text));
+    } else {
+        std::cerr << text << '\n';
+    }
+}

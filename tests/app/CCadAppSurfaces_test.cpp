@@ -1,0 +1,250 @@
+// Surfaces as a user makes them: profiles drawn and selected with the mouse,
+// the surface commands by id with the thickness dialog answered, the Box,
+// Sphere and Plane tools by clicks, the shading switch, Undo, and a save and
+// reopen; read from the presented frame of the real main frame.
+
+#include "app/CCadApp.h"
+
+#include "app/CCadDoc.h"
+#include "app/CMainFrame.h"
+#include "app/app_fixture.h"
+#include "app/view_mouse.h"
+#include "app/dialog_answer_widgets.h"
+#include "drawing/CDraw.h"
+#include "figures/curves/CBezier.h"
+#include "platform/commands/command_ids.h"
+#include "platform/commands/commands.h"
+#include "platform/dialog_answer.h"
+#include "view/CCadView.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QImage>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+class CCadAppSurfacesTest : public ShellFixture {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        ASSERT_TRUE(app.InitInstance({}));
+        app.MainFrame()->resize(900, 700);
+        app.MainFrame()->show();
+        QApplication::processEvents();
+        InstallDialogAnswerFinder();
+    }
+
+    CDraw* Drawing() { return app.Document()->Drawing(); }
+    CCadView* View() { return app.View(); }
+    CPoint At(double x, double y) { return View()->WorldToClient(CVector(x, y, 0)); }
+
+    QImage Frame() {
+        Drawing()->m_dirty = true;
+        View()->InvalidateAll();
+        View()->viewport()->repaint();
+        QApplication::processEvents();
+        return View()->PresentedFrame().copy();
+    }
+    // Pixels that differ between the frame with and without the figure.
+    int Ink(CFigure* figure) {
+        const QImage with = Frame();
+        figure->SetHidden(true);
+        const QImage without = Frame();
+        figure->SetHidden(false);
+        int count = 0;
+        for (int y = 0; y < with.height(); ++y)
+            for (int x = 0; x < with.width(); ++x)
+                count += with.pixel(x, y) != without.pixel(x, y);
+        return count;
+    }
+
+    void Mouse(QEvent::Type type, CPoint p, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        SendViewMouse(View()->viewport(), type, p, button, buttons);
+    }
+    void Drag(CPoint from, CPoint to) { DragOnView(View()->viewport(), from, to); }
+    void Click(CPoint p) { Drag(p, p); }
+    // Draws a line with the line tool and ends its chain.
+    void DrawLine(CVector a, CVector b) {
+        ASSERT_TRUE(Commands().Run(5030));
+        Drag(At(a.x, a.y), At(b.x, b.y));
+        ASSERT_TRUE(Commands().Run(5043));
+    }
+    // Selects everything inside the frame from a to b with the Select tool.
+    void FrameSelect(CVector a, CVector b) {
+        ASSERT_TRUE(Commands().Run(5043));
+        Drag(At(a.x, a.y), At(b.x, b.y));
+    }
+    CBezier* LastSurface() {
+        if (Drawing()->GetFigureCount() == 0) return nullptr;
+        auto* surface = dynamic_cast<CBezier*>(Drawing()->m_figures.back());
+        return surface && surface->IsSurface() ? surface : nullptr;
+    }
+    std::string Status() { return app.MainFrame()->statusBar()->currentMessage().toStdString(); }
+
+    CCadApp app;
+};
+
+TEST_F(CCadAppSurfacesTest, ALoftFromTwoSelectedLinesIsShownAndUndone) {
+    for (unsigned id : {40133u, 40135u, 40136u, 40138u, 40278u, 40279u, 40225u, 40236u, 40302u, 40184u})
+        EXPECT_TRUE(Commands().Update(id).enabled) << id;
+    DrawLine(CVector(-150, -100, 0), CVector(150, -100, 0));
+    DrawLine(CVector(-150, 100, 0), CVector(150, 50, 0));
+    ASSERT_EQ(Drawing()->GetFigureCount(), 2);
+    FrameSelect(CVector(-200, -180, 0), CVector(200, 180, 0));
+    ASSERT_EQ(Drawing()->m_selection.size(), 2u);
+
+    McpAnswerDialog({{1066, "0"}}, 1);
+    ASSERT_TRUE(Commands().Run(40133));
+    EXPECT_TRUE(McpPendingDialogAnswer().answered);
+    ASSERT_EQ(Drawing()->GetFigureCount(), 3);
+    CBezier* surface = LastSurface();
+    ASSERT_NE(surface, nullptr);
+    EXPECT_GT(surface->GetMesh().GetTriangleCount(), 0);
+    EXPECT_GT(Ink(surface), 300) << "its edges on the presented frame";
+
+    ASSERT_TRUE(Commands().Run(kIdEditUndo));
+    EXPECT_EQ(Drawing()->GetFigureCount(), 2);
+
+    // Cancelled, the loft is still built, without thickness.
+    FrameSelect(CVector(-200, -180, 0), CVector(200, 180, 0));
+    McpAnswerDialog({{1066, "12"}}, 2);
+    ASSERT_TRUE(Commands().Run(40133));
+    ASSERT_NE(LastSurface(), nullptr);
+    EXPECT_EQ(LastSurface()->wControlCount, 0);
+
+    // Two profiles about an axis: one surface per further profile, one undo step.
+    DrawLine(CVector(-150, 150, 0), CVector(150, 150, 0));
+    FrameSelect(CVector(-200, -180, 0), CVector(200, 180, 0));
+    const int before = Drawing()->GetFigureCount();
+    const std::size_t profiles = Drawing()->m_selection.size();
+    McpAnswerDialog({}, 1);
+    ASSERT_TRUE(Commands().Run(40135));
+    EXPECT_EQ(Drawing()->GetFigureCount(), before + static_cast<int>(profiles) - 2) << "the surface is no profile";
+    ASSERT_TRUE(Commands().Run(kIdEditUndo));
+    EXPECT_EQ(Drawing()->GetFigureCount(), before);
+
+    // Too few profiles for a corner patch: nothing, and the status bar says why.
+    McpAnswerDialog({}, 1);
+    ASSERT_TRUE(Commands().Run(40167));
+    EXPECT_EQ(Drawing()->GetFigureCount(), before);
+    EXPECT_NE(Status().find("at least 4"), std::string::npos) << Status();
+}
+
+TEST_F(CCadAppSurfacesTest, AnExtrusionOfARectangleTakesTheTypedLengthAndCancelBuildsNothing) {
+    ASSERT_TRUE(Commands().Run(5032));
+    Drag(At(-100, -60), At(100, 60));
+    FrameSelect(CVector(-200, -180, 0), CVector(200, 180, 0));
+    ASSERT_EQ(Drawing()->m_selection.size(), 1u);
+
+    McpAnswerDialog({{1066, "0"}, {1101, "50"}}, 2);
+    ASSERT_TRUE(Commands().Run(40136));
+    EXPECT_EQ(Drawing()->GetFigureCount(), 1);
+
+    McpAnswerDialog({{1066, "0"}, {1101, "50.9"}}, 1);
+    ASSERT_TRUE(Commands().Run(40136));
+    ASSERT_EQ(Drawing()->GetFigureCount(), 2);
+    CBezier* surface = LastSurface();
+    ASSERT_NE(surface, nullptr);
+    const std::size_t cols = static_cast<std::size_t>(surface->uControlCount) + 1;
+    CVector normal;
+    normal.SetToPlaneNormal();
+    for (std::size_t i = 0; i < cols; ++i) {
+        const CVector d = CVector::Sub(surface->controlGrid[cols + i], surface->controlGrid[i]);
+        EXPECT_NEAR(d.Dot(normal), 50.0, 1e-9) << "the length truncated to 50";
+    }
+}
+
+TEST_F(CCadAppSurfacesTest, BoxSphereAndPlaneByCommandAndClicksAndShadedPixels) {
+    ASSERT_TRUE(Commands().Run(40225));
+    Click(At(-200, 0));
+    CBezier* box = LastSurface();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetMesh().GetVertexCount(), 8);
+    EXPECT_NEAR(box->controlGrid[7].x - box->controlGrid[0].x, 200, 1e-3);
+    EXPECT_FALSE(Commands().Update(40225).radio);
+
+    ASSERT_TRUE(Commands().Run(40236));
+    Click(At(150, 0));
+    CBezier* sphere = LastSurface();
+    ASSERT_NE(sphere, nullptr);
+    ASSERT_NE(sphere, box);
+    EXPECT_EQ(sphere->GetMesh().GetVertexCount(), 54);
+
+    ASSERT_TRUE(Commands().Run(40302));
+    const int count = Drawing()->GetFigureCount();
+    Click(At(0, 200));
+    EXPECT_EQ(Drawing()->GetFigureCount(), count) << "a click makes no plane";
+    Drag(At(-60, 150), At(60, 250));
+    ASSERT_EQ(Drawing()->GetFigureCount(), count + 1);
+    ASSERT_NE(LastSurface(), nullptr);
+    EXPECT_EQ(LastSurface()->GetMesh().GetVertexCount(), 4);
+
+    // Shaded, the sphere's inside is painted; wireframe, its middle stays paper.
+    const CPoint middle = At(150 + 7, 3);
+    const QColor paper = Frame().pixelColor(8, 8);
+    ASSERT_TRUE(Commands().Run(40184));
+    const QColor shaded = Frame().pixelColor(middle.x, middle.y);
+    EXPECT_NE(shaded, paper);
+    EXPECT_LT(shaded.lightness(), 250);
+    ASSERT_TRUE(Commands().Run(40181));
+    EXPECT_EQ(Frame().pixelColor(middle.x, middle.y), paper);
+    ASSERT_TRUE(Commands().Run(40186));
+    EXPECT_NE(Frame().pixelColor(middle.x, middle.y), paper);
+    ASSERT_TRUE(Commands().Run(40181));
+}
+
+TEST_F(CCadAppSurfacesTest, TheReviewDrawingShowsItsSurfacesShaded) {
+    const char* named = std::getenv("ORVOCAD_TEST_DATA");
+    openName = std::string(named != nullptr ? named : "data") + "/drawings/surfaces.ovd";
+    ASSERT_TRUE(Commands().Run(kIdFileOpen));
+    int surfaces = 0;
+    for (CFigure* figure : Drawing()->m_figures)
+        if (auto* curve = dynamic_cast<CBezier*>(figure); curve && curve->IsSurface()) {
+            ++surfaces;
+            EXPECT_GT(curve->GetMesh().GetTriangleCount(), 0);
+        }
+    EXPECT_GE(surfaces, 4);
+    const QImage wire = Frame();
+    ASSERT_TRUE(Commands().Run(40184));
+    EXPECT_NE(Frame(), wire);
+    ASSERT_TRUE(Commands().Run(40181));
+}
+
+TEST_F(CCadAppSurfacesTest, SurfacesSurviveASaveAndReopen) {
+    ASSERT_TRUE(Commands().Run(40236));
+    Click(At(0, 0));
+    DrawLine(CVector(-150, -100, 0), CVector(150, -100, 0));
+    DrawLine(CVector(-150, 100, 0), CVector(150, 50, 0));
+    FrameSelect(CVector(-200, -180, 0), CVector(200, -50, 0));
+    FrameSelect(CVector(-200, -180, 0), CVector(200, 180, 0));
+    McpAnswerDialog({{1066, "4"}}, 1);
+    ASSERT_TRUE(Commands().Run(40175));
+    ASSERT_NE(LastSurface(), nullptr);
+    EXPECT_EQ(LastSurface()->wControlCount, 1);
+    std::vector<std::unique_ptr<CFigure>> saved;
+    for (CFigure* figure : Drawing()->m_figures)
+        saved.push_back(figure->Clone());
+
+    saveName = folder.File("surfaces.ovd");
+    ASSERT_TRUE(Commands().Run(kIdFileSaveAs));
+    ASSERT_TRUE(Commands().Run(kIdFileNew));
+    openName = saveName;
+    ASSERT_TRUE(Commands().Run(kIdFileOpen));
+    ASSERT_EQ(Drawing()->GetFigureCount(), static_cast<int>(saved.size()));
+    for (std::size_t k = 0; k < saved.size(); ++k) {
+        CFigure* now = Drawing()->m_figures[k];
+        EXPECT_TRUE(saved[k]->IsSameAs(now)) << k;
+        // The cells come back in tessellation order: five edges and two triangles each.
+        if (auto* curve = dynamic_cast<CBezier*>(now); curve && curve->IsSurface() && curve->wSampleCount == 0) {
+            const int cells = curve->uSampleCount * curve->vSampleCount;
+            EXPECT_EQ(curve->GetMesh().GetTriangleCount(), 2 * cells) << k;
+            EXPECT_EQ(curve->GetMesh().GetEdgeCount(), 5 * cells) << k;
+        }
+    }
+}
+
+} // namespace
