@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+class DxfTarget;
+
 // The token kinds, by the numbers the grammar knows them by; 0 is the end.
 enum DxfToken : int {
     kDxfEnd = 0,
@@ -96,7 +98,33 @@ public:
     std::map<int, std::string> Texts;
     std::map<int, std::vector<float>> Lists;
 
+    // The grammar: reads the whole token stream from Scan (the scanner bound
+    // by RestartScanner), running the steps that build into the target, and
+    // logs one line per step. 0 when the text is accepted (or library mode
+    // stopped after the blocks), 1 after the first syntax error (what came
+    // before stays built), 2 when the nesting runs out of room. Starts with
+    // an empty log and last message and Section -1.
+    int Parse(DxfTarget& target);
+    // Appends LastMessage followed by the text as one line of Log.
+    void AppendLog(std::string_view text);
+
+    // The section the grammar is in: -1 outside, kDxfBlockStart from the
+    // blocks on, kDxfEntityStart within the entities.
+    int Section = -1;
+    // Library mode: only blocks and text styles are read, layers, block
+    // records and the viewport are not applied, and the parse stops after the
+    // blocks.
+    bool BlocksOnly = false;
+    std::string LastMessage;
+    std::vector<std::string> Log;
+
+    // At most this many step lines are logged per parse, each with at most
+    // kLogTokenBytes of the token's text; error lines are always logged.
+    static constexpr std::size_t kLogSteps = 10000;
+    static constexpr std::size_t kLogTokenBytes = 200;
+
 private:
+    friend class DxfGrammar;
     void Store(int token);
 
     std::string m_text;
