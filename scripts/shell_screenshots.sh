@@ -54,7 +54,7 @@ shot() {
 }
 
 # Without a window manager the keys go to the window that has the focus.
-window=$(xdotool search --sync --onlyvisible --name '^OrvoCAD$' | head -1)
+window=$(xdotool search --sync --onlyvisible --name ' - OrvoCAD$' | head -1)
 xdotool windowfocus "$window" 2>/dev/null || true
 # The splash closes on the first key.
 xdotool key Escape
@@ -87,7 +87,7 @@ restart() {
     env "$@" XDG_CONFIG_HOME="$profile" QT_QPA_PLATFORM=xcb XLIB_SKIP_ARGB_VISUALS=1 "$build/orvocad" &
     app=$!
     sleep 4
-    window=$(xdotool search --sync --onlyvisible --name '^OrvoCAD$' | head -1)
+    window=$(xdotool search --sync --onlyvisible --name ' - OrvoCAD$' | head -1)
     xdotool windowfocus "$window" 2>/dev/null || true
     xdotool key Escape
     sleep 2

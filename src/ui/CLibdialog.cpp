@@ -65,9 +65,10 @@ LibraryTreeItem LibraryTreeWidget::InsertItem(LibraryTreeItem parent, const std:
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (image == kLibraryImageItem) flags |= Qt::ItemIsDragEnabled;
     item->setFlags(flags);
-    if (parent == 0)
+    if (parent == 0) {
         addTopLevelItem(item);
-    else
+        item->setExpanded(true); // the roots show their libraries
+    } else
         ItemOf(parent)->addChild(item);
     return HandleOf(item);
 }

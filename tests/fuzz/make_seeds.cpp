@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "drawing/CDraw.h"
+#include "formats/dxf/DxfWriter.h"
 #include "drawing/page/PrintSettings.h"
 #include "figures/base/NativeFileScope.h"
 #include "figures/blocks/CLibS.h"
@@ -379,6 +380,16 @@ void BlockSeeds() {
 }
 
 
+// A line, a rectangle and a block "Door" holding one line.
+void AddLineRectangleAndDoor(CDraw& drawing) {
+    drawing.AddFigure(new CLine(CVector(0, 0, 0), CVector(30, 10, 0)));
+    drawing.AddFigure(new CRectangle(CVector(5, 5, 0), CVector(25, 15, 0)));
+    auto* block = new CLibS("Door");
+    CLine jamb(CVector(0, 0, 0), CVector(0, 20, 0));
+    block->AddChild(&jamb);
+    drawing.AddFigure(block);
+}
+
 // Drawings written by the drawing's writers: the choice byte 0 for the native
 // file, 1 for the older stream.
 void DrawingSeeds() {
@@ -395,12 +406,7 @@ void DrawingSeeds() {
     both(empty, "empty");
 
     CDraw drawing;
-    drawing.AddFigure(new CLine(CVector(0, 0, 0), CVector(30, 10, 0)));
-    drawing.AddFigure(new CRectangle(CVector(5, 5, 0), CVector(25, 15, 0)));
-    auto* block = new CLibS("Door");
-    CLine jamb(CVector(0, 0, 0), CVector(0, 20, 0));
-    block->AddChild(&jamb);
-    drawing.AddFigure(block);
+    AddLineRectangleAndDoor(drawing);
     auto* curve = new CBezier();
     curve->controlPoints = {{0, 0, 0}, {10, 30, 0}, {20, 30, 0}, {30, 0, 0}};
     drawing.AddFigure(curve);
@@ -719,6 +725,28 @@ void LibrarySeeds() {
     Put("classic_library", "seed_delete", With({1}, older.Data()));
 }
 
+// DXF files as the DXF export writes them, and a few records the scanner's
+// patterns care about.
+void DxfSeeds() {
+    RegisterFigureTypes();
+    CDraw drawing;
+    AddLineRectangleAndDoor(drawing);
+    drawing.CreateCircle(CVector(50, 50, 0), 10);
+    drawing.CreateArc(CVector(0, 50, 0), CVector(10, 50, 0), 1.5f);
+    drawing.CreateSpline({CVector(0, 0, 0), CVector(10, 30, 0), CVector(20, 30, 0), CVector(30, 0, 0)}, true, nullptr);
+    DxfWriter file;
+    drawing.ExportDxf(nullptr, file);
+    Put("dxf", "seed_export", file.Text());
+    Put("dxf", "seed_records",
+        std::string("0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n"
+                    "0\nCLASS\n1\nA\n2\nB\n3\nC\n90\n0\n280\n0\n281\n0\n"
+                    "0\nLTYPE\n100\nAcDbLinetypeTableRecord\n2\nDASHED\n70\n0\n3\nx\n72\n65\n73\n2\n"
+                    "0\nARC\n8\n0\n100\nAcDbCircle\n10\n1\n40\n2\n100\nAcDbArc\n50\n0\n51\n90\n"
+                    "0\nMTEXT\n100\nAcDbMText\n3\nabc\n3\ndef\n1\nghi\n10\nnan\n20\n1e99\n"
+                    "0\nLWPOLYLINE\n100\nAcDbPolyline\n90\n2\n10\n0\n20\n0\n10\n5\n20\n5\n"
+                    "100\nAcDbAlignedDimension\n100\nAcDbRotatedDimension\n13\n1\n0\nEOF"));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
@@ -745,5 +773,6 @@ int main(int argc, char** argv) {
     DrawingSeeds();
     CodedFigureSeeds();
     LibrarySeeds();
+    DxfSeeds();
     return 0;
 }

@@ -1,0 +1,140 @@
+#pragma once
+// The DXF reader's first stage, its scanner: it cuts the text of a DXF file
+// into tokens for the grammar. A token is a whole record or a fixed part of
+// one (a section start, a table header, the common group of a table entry or
+// of an entity, the type-specific part of an entity), each kind a fixed
+// multi-line pattern naming the group codes it accepts; text that matches no
+// pattern is skipped one character at a time. The scanner stores the values
+// of the data tokens in three tables (Numbers, Texts, Lists) that the
+// grammar's steps read.
+//
+// The file is held whole in memory; a CR right before an LF is dropped (any
+// other CR stays). Numbers are read with '.' whatever the locale; a value that
+// is not a finite number does not convert.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class DxfTarget;
+
+// The token kinds, by the numbers the grammar knows them by; 0 is the end.
+enum DxfToken : int {
+    kDxfEnd = 0,
+    kDxfHeaderStart = 258,
+    kDxfHeaderVar = 259,
+    kDxfSectionEnd = 260,
+    kDxfEol = 261,
+    kDxfVarName = 262,
+    kDxfValue = 263,
+    kDxfGroupCode = 264,
+    kDxfTableEnd = 265,
+    kDxfTableCmnGroup = 266,
+    kDxfTableStart = 267,
+    kDxfTableEntry = 268,
+    kDxfClassEntry = 269,
+    kDxfClassStart = 270,
+    kDxfError2 = 271,
+    kDxfBlockStart = 272,
+    kDxfBlockEntry = 273,
+    kDxfBlockEndEntry = 274,
+    kDxfAppIdEntry = 275,
+    kDxfBlockRecordEntry = 276,
+    kDxfDimStyleEntry = 277,
+    kDxfLayerEntry = 278,
+    kDxfLtypeEntry = 279,
+    kDxfStyleEntry = 280,
+    kDxfUcsEntry = 281,
+    kDxfViewEntry = 282,
+    kDxfVportEntry = 283,
+    kDxfEntityCmnGroup = 284,
+    kDxfEntityStart = 285,
+    kDxfLineGroupCode = 286,
+    kDxfDimensionEntry = 287,
+    kDxfAlDimensionEntry = 288,
+    kDxfLrDimensionEntry = 289,
+    kDxfRDimensionEntry = 290,
+    kDxfAnDimensionEntry = 291,
+    kDxfODimensionEntry = 292,
+    kDxfObjectsStart = 293,
+    kDxfArcEntry = 294,
+    kDxfCircleEntry = 295,
+    kDxfLineEntry = 296,
+    kDxfSplineEntry = 297,
+    kDxfTextEntry = 298,
+    kDxfMTextEntry = 299,
+    kDxfViewportEntry = 300,
+    kDxfLwPolylineEntry = 301,
+    kDxfInsertEntry = 302,
+};
+
+// The token's name as syntax messages write it ("LINE_ENTRY"); "$end" for
+// 0 and "$undefined" for a number that is no token.
+const char* DxfTokenName(int token);
+
+class CParserDxf {
+public:
+    // The start conditions: the header condition adds the header variable
+    // pattern; the table condition accepts what the initial one does.
+    enum class Condition { kInitial, kHeader, kTable };
+
+    // Binds the scanner to the text of a file (copied; CR LF becomes LF) and
+    // starts it in the initial condition with the skipped count at 0.
+    void RestartScanner(std::string_view text);
+    // Drops what is left of the text.
+    void FlushScanner();
+    // The next token after its storage step; 0 at the end of the text.
+    int Scan();
+    // The text of the latest token, valid until the next Scan.
+    std::string_view TokenText() const { return m_token; }
+    Condition StartCondition() const { return m_condition; }
+    // Characters skipped since the restart (matched by no pattern).
+    std::uint64_t SkippedCount() const { return m_skipped; }
+
+    // The value tables the data tokens fill (see Scan's storage step).
+    std::map<int, float> Numbers;
+    std::map<int, std::string> Texts;
+    std::map<int, std::vector<float>> Lists;
+
+    // The grammar: reads the whole token stream from Scan (the scanner bound
+    // by RestartScanner), running the steps that build into the target, and
+    // logs one line per step. 0 when the text is accepted (or library mode
+    // stopped after the blocks), 1 after the first syntax error (what came
+    // before stays built), 2 when the nesting runs out of room. Starts with
+    // an empty log and last message and Section -1.
+    int Parse(DxfTarget& target);
+    // Appends LastMessage followed by the text as one line of Log.
+    void AppendLog(std::string_view text);
+
+    // The section the grammar is in: -1 outside, kDxfBlockStart from the
+    // blocks on, kDxfEntityStart within the entities.
+    int Section = -1;
+    // Library mode: only blocks and text styles are read, layers, block
+    // records and the viewport are not applied, and the parse stops after the
+    // blocks.
+    bool BlocksOnly = false;
+    std::string LastMessage;
+    std::vector<std::string> Log;
+
+    // At most this many step lines are logged per parse, each with at most
+    // kLogTokenBytes of the token's text; error lines are always logged.
+    static constexpr std::size_t kLogSteps = 10000;
+    static constexpr std::size_t kLogTokenBytes = 200;
+
+private:
+    friend class DxfGrammar;
+    void Store(int token);
+
+    std::string m_text;
+    std::size_t m_pos = 0;
+    std::string_view m_token;
+    Condition m_condition = Condition::kInitial;
+    std::uint64_t m_skipped = 0;
+};
+
+// A number of a DXF value line as sscanf "%f" reads one (leading white
+// space, the longest prefix that is a number) with '.' as the decimal
+// separator; false for none and for one that is not a finite float.
+bool ParseDxfFloat(std::string_view text, float& value);

@@ -1,0 +1,487 @@
+// The DXF scanner: the token patterns matched by hand over the file's text
+// (longest match, the earlier row on a tie, one character skipped when none
+// matches) and the storage step of the data tokens.
+
+#include "formats/dxf/CParserDxf.h"
+
+#include <bitset>
+#include <charconv>
+#include <cmath>
+#include <initializer_list>
+#include <utility>
+
+namespace {
+
+constexpr std::size_t kNoMatch = std::string::npos;
+constexpr int kLargestCode = 1100;
+
+// A set of group codes.
+class Codes {
+public:
+    Codes(std::initializer_list<int> codes, std::initializer_list<std::pair<int, int>> ranges = {}) {
+        for (int c : codes)
+            m_bits.set(std::size_t(c));
+        for (auto [from, to] : ranges)
+            for (int c = from; c <= to; ++c)
+                m_bits.set(std::size_t(c));
+    }
+    Codes With(std::initializer_list<int> codes) const {
+        Codes more = *this;
+        for (int c : codes)
+            more.m_bits.set(std::size_t(c));
+        return more;
+    }
+    bool Has(int code) const { return code >= 0 && code < kLargestCode && m_bits.test(std::size_t(code)); }
+
+private:
+    std::bitset<kLargestCode> m_bits;
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The matchers over the text: each gives the position after what it matched,
+// or kNoMatch.
+class Matcher {
+public:
+    explicit Matcher(std::string_view text) : m_text(text) {}
+
+    // The end of the line starting at pos, past its LF; kNoMatch without one.
+    std::size_t LineEnd(std::size_t pos) const {
+        const std::size_t lf = m_text.find('\n', pos);
+        return lf == std::string_view::npos ? kNoMatch : lf + 1;
+    }
+    // A code line: optional blanks (unless refused), one code's digits
+    // without leading zeros, the line end. The code in code.
+    std::size_t ReadCode(std::size_t pos, int& code, bool blanks = true) const {
+        if (pos == kNoMatch) return kNoMatch;
+        if (blanks)
+            while (pos < m_text.size() && IsBlank(m_text[pos]))
+                ++pos;
+        const std::size_t first = pos;
+        int value = 0;
+        while (pos < m_text.size() && m_text[pos] >= '0' && m_text[pos] <= '9') {
+            if (pos - first >= 5) return kNoMatch;
+            value = value * 10 + (m_text[pos] - '0');
+            ++pos;
+        }
+        if (pos == first || (m_text[first] == '0' && pos - first > 1)) return kNoMatch;
+        if (pos >= m_text.size() || m_text[pos] != '\n') return kNoMatch;
+        code = value;
+        return pos + 1;
+    }
+    std::size_t CodeLine(std::size_t pos, int wanted) const {
+        int code = -1;
+        const std::size_t end = ReadCode(pos, code);
+        return end != kNoMatch && code == wanted ? end : kNoMatch;
+    }
+    std::size_t CodeLine(std::size_t pos, const Codes& allowed) const {
+        int code = -1;
+        const std::size_t end = ReadCode(pos, code);
+        return end != kNoMatch && allowed.Has(code) ? end : kNoMatch;
+    }
+    // A keyword line: optional blanks, the keyword, the line end.
+    std::size_t Keyword(std::size_t pos, std::string_view word) const {
+        if (pos == kNoMatch) return kNoMatch;
+        while (pos < m_text.size() && IsBlank(m_text[pos]))
+            ++pos;
+        if (m_text.substr(pos, word.size()) != word) return kNoMatch;
+        pos += word.size();
+        return pos < m_text.size() && m_text[pos] == '\n' ? pos + 1 : kNoMatch;
+    }
+    // The keyword of a keyword line at pos, without its blanks; false when
+    // the line has no end.
+    bool KeywordText(std::size_t pos, std::string_view& word) const {
+        if (pos == kNoMatch) return false;
+        while (pos < m_text.size() && IsBlank(m_text[pos]))
+            ++pos;
+        const std::size_t end = LineEnd(pos);
+        if (end == kNoMatch) return false;
+        word = m_text.substr(pos, end - 1 - pos);
+        return true;
+    }
+    std::size_t Pair(std::size_t pos, const Codes& allowed) const {
+        const std::size_t value = CodeLine(pos, allowed);
+        return value == kNoMatch ? kNoMatch : LineEnd(value);
+    }
+    // Pairs of the codes, as many as there are up to most; kNoMatch below least.
+    std::size_t Pairs(std::size_t pos, const Codes& allowed, int least = 1, int most = 1 << 30) const {
+        if (pos == kNoMatch) return kNoMatch;
+        int count = 0;
+        while (count < most) {
+            const std::size_t next = Pair(pos, allowed);
+            if (next == kNoMatch) break;
+            pos = next;
+            ++count;
+        }
+        return count >= least ? pos : kNoMatch;
+    }
+    // One or more items, each a pair of the codes or the two lines 100 and
+    // the marker.
+    std::size_t Items(std::size_t pos, const Codes& allowed, std::string_view marker) const {
+        if (pos == kNoMatch) return kNoMatch;
+        int count = 0;
+        for (;;) {
+            std::size_t next = Pair(pos, allowed);
+            if (next == kNoMatch) next = Keyword(CodeLine(pos, 100), marker);
+            if (next == kNoMatch) break;
+            pos = next;
+            ++count;
+        }
+        return count > 0 ? pos : kNoMatch;
+    }
+    // "0" (with or without blanks before it), then the keyword.
+    std::size_t Record(std::size_t pos, std::string_view word, bool blanks = true) const {
+        int code = -1;
+        const std::size_t next = ReadCode(pos, code, blanks);
+        return next != kNoMatch && code == 0 ? Keyword(next, word) : kNoMatch;
+    }
+    // "0", "SECTION", "2", then the section's name.
+    std::size_t Section(std::size_t pos, std::string_view name, bool blanks = true) const {
+        return Keyword(CodeLine(Record(pos, "SECTION", blanks), 2), name);
+    }
+    // 100 and the subclass marker.
+    std::size_t Subclass(std::size_t pos, std::string_view marker) const {
+        return Keyword(CodeLine(pos, 100), marker);
+    }
+
+private:
+    std::string_view m_text;
+};
+
+const Codes kL{{10, 11, 20, 21, 30, 31, 39, 210, 220, 230}};
+const Codes kP{{10, 20, 38, 39, 40, 41, 42, 43, 70, 90, 91, 210, 220, 230}};
+const Codes kH{{1, 2, 3, 5, 6, 7, 8, 10, 20, 30, 40, 50, 62, 70, 280, 290, 345, 346, 349, 370, 380, 390}};
+const Codes kC{{10, 20, 30, 39, 40, 210, 220, 230}};
+const Codes kArcPart = kC.With({50, 51, 70, 280, 281, 340});
+const Codes kS{{210, 220, 230}, {{10, 13}, {20, 23}, {30, 33}, {40, 44}, {70, 74}}};
+const Codes kT{{1, 7, 10, 11, 20, 21, 30, 31, 39, 40, 41, 50, 51, 71, 72, 73, 100, 210, 220, 230}};
+const Codes kM{{1, 3, 7, 10, 11, 20, 21, 30, 31, 48, 49, 50, 63, 71, 72, 73, 75, 76, 78, 79, 90, 100, 210, 220, 230, 441},
+               {{40, 46}, {420, 424}, {426, 439}}};
+const Codes kVE{{1,   10,  20,  30,  36,  37,  50,  51,  61,  63,  68,  69,  71,  72,  74,  79,  90,  91,
+                 100, 110, 111, 112, 120, 121, 122, 130, 131, 132, 141, 142, 146, 170, 281, 282, 292, 331,
+                 332, 333, 335, 340, 343, 344, 345, 346, 348, 361, 421, 431},
+                {{12, 17}, {22, 27}, {40, 45}}};
+const Codes kVT{{1, 2, 36, 37, 50, 51, 61, 63, 110, 111, 112, 121, 122, 131, 132, 141, 142, 146, 170, 281, 282, 292, 331,
+                 332, 333, 345, 346, 348, 421, 431, 441},
+                {{10, 17}, {20, 27}, {40, 45}, {70, 79}}};
+const Codes kD{{371, 372}, {{2, 7}, {40, 48}, {70, 79}, {140, 148}, {170, 179}, {270, 289}, {340, 344}}};
+const Codes kVW{{2,   10,  11,  12,  20,  21,  22,  31,  32,  41,  42,  43,  44,  50,  70,  71,  72,  73,
+                 79,  110, 111, 112, 120, 121, 122, 130, 131, 132, 146, 281, 332, 334, 345, 346, 348, 361}};
+const Codes kClass{{1, 2, 3, 90, 280, 281}};
+const Codes kTable{{2, 5, 70, 102, 330, 360}};
+const Codes kTableCommon{{5, 105, 330}};
+const Codes kBlock{{1, 2, 3, 4, 5, 8, 10, 20, 30, 67, 70, 100, 102, 330}};
+const Codes kBlockEnd{{5, 8, 67, 100, 102, 330, 360}};
+const Codes kInsert{{2, 10, 20, 30, 41, 42, 43, 44, 45, 50, 66, 70, 71, 210, 220, 230}};
+const Codes kAppId{{2, 70}};
+const Codes kBlockRecord{{2, 70, 280, 281, 340}};
+const Codes kLayer{{2, 6, 62, 70, 290, 347, 370, 390}};
+const Codes kLtype{{2, 3, 9, 40, 44, 45, 46, 49, 50, 70, 72, 73, 75, 340}};
+const Codes kStyle{{2, 3, 4, 40, 41, 42, 50, 70, 71, 1000, 1001, 1071}};
+const Codes kUcs{{2, 10, 11, 12, 13, 20, 21, 22, 23, 30, 31, 32, 33, 70, 71, 79, 146, 346}};
+const Codes kODim{{13, 14, 23, 24, 33, 34}};
+const Codes kAnDim{{13, 14, 15, 16, 23, 24, 25, 26, 33, 34, 35, 36}};
+const Codes kRDim{{15, 25, 35, 40}};
+const Codes kLrDim{{12, 13, 14, 22, 23, 24, 32, 33, 34, 50, 52}};
+const Codes kAlDim{{12, 13, 14, 22, 23, 24, 32, 33, 34}};
+const Codes kDim{{1, 2, 3, 10, 11, 20, 21, 30, 31, 41, 42, 51, 53, 70, 71, 72, 210, 220, 230, 280}};
+const Codes kEntityCommon{{5, 6, 8, 48, 60, 62, 67, 92, 102, 284, 310, 330, 347, 360, 370, 390, 410, 420, 430, 440}};
+
+constexpr std::string_view kTableNames[] = {"APPID", "BLOCK_RECORD", "DIMSTYLE", "LAYER", "LTYPE",
+                                            "STYLE", "UCS",          "VIEW",     "VPORT"};
+constexpr std::string_view kEntityNames[] = {"ARC",  "ATTDEF", "ATTRIB",     "CIRCLE", "DIMENSION", "ELLIPSE",
+                                             "HATCH", "IMAGE", "INSERT",     "LEADER", "LINE",      "LWPOLYLINE",
+                                             "MTEXT", "SPLINE", "TEXT",      "VIEWPORT"};
+
+template <std::size_t N> bool OneOf(std::string_view word, const std::string_view (&names)[N]) {
+    for (std::string_view name : names)
+        if (word == name) return true;
+    return false;
+}
+
+// The best token at pos: its kind and end (kNoMatch when none matches).
+struct Best {
+    int token = 0;
+    std::size_t end = kNoMatch;
+    void Offer(int candidate, std::size_t candidateEnd) {
+        if (candidateEnd != kNoMatch && (end == kNoMatch || candidateEnd > end)) {
+            token = candidate;
+            end = candidateEnd;
+        }
+    }
+};
+
+// The rows that begin 100 and a subclass marker, in table order.
+void MatchSubclass(const Matcher& m, std::size_t pos, std::size_t afterCode, Best& best) {
+    std::string_view marker;
+    if (!m.KeywordText(afterCode, marker)) return;
+    const std::size_t body = m.LineEnd(afterCode);
+    const auto rest = [&](int token, const Codes& codes) { best.Offer(token, m.Pairs(body, codes)); };
+    if (marker == "AcDbLine") rest(kDxfLineEntry, kL);
+    else if (marker == "AcDbPolyline") rest(kDxfLwPolylineEntry, kP);
+    else if (marker == "AcDbBlockReference") rest(kDxfInsertEntry, kInsert);
+    else if (marker == "AcDbCircle") {
+        // An arc: the circle's pairs, then its own subclass and pairs.
+        std::size_t at = body;
+        for (;;) {
+            const std::size_t arc = m.Pairs(m.Subclass(at, "AcDbArc"), kArcPart);
+            best.Offer(kDxfArcEntry, arc);
+            const std::size_t next = m.Pair(at, kC);
+            if (next == kNoMatch) break;
+            at = next;
+        }
+        rest(kDxfCircleEntry, kC);
+    } else if (marker == "AcDbSpline") rest(kDxfSplineEntry, kS);
+    else if (marker == "AcDbText") rest(kDxfTextEntry, kT);
+    else if (marker == "AcDbMText") rest(kDxfMTextEntry, kM);
+    else if (marker == "AcDbViewport") rest(kDxfViewportEntry, kVE);
+    else if (marker == "AcDbViewportTableRecord") rest(kDxfVportEntry, kVT);
+    else if (marker == "AcDbRegAppTableRecord") rest(kDxfAppIdEntry, kAppId);
+    else if (marker == "AcDbBlockTableRecord") rest(kDxfBlockRecordEntry, kBlockRecord);
+    else if (marker == "AcDbDimStyleTableRecord") rest(kDxfDimStyleEntry, kD);
+    else if (marker == "AcDbLayerTableRecord") rest(kDxfLayerEntry, kLayer);
+    else if (marker == "AcDbLinetypeTableRecord") best.Offer(kDxfLtypeEntry, m.Pairs(body, kLtype, 5, 14));
+    else if (marker == "AcDbTextStyleTableRecord") rest(kDxfStyleEntry, kStyle);
+    else if (marker == "AcDbUCSTableRecord") rest(kDxfUcsEntry, kUcs);
+    else if (marker == "AcDbViewTableRecord") rest(kDxfViewEntry, kVW);
+    else if (marker == "AcDbOrdinateDimension") rest(kDxfODimensionEntry, kODim);
+    else if (marker == "AcDb3PointAngularDimension") rest(kDxfAnDimensionEntry, kAnDim);
+    else if (marker == "AcDbRadialDimension" || marker == "AcDbDiametricDimension") rest(kDxfRDimensionEntry, kRDim);
+    else if (marker == "AcDbAlignedDimension") {
+        best.Offer(kDxfLrDimensionEntry, m.Pairs(m.Subclass(body, "AcDbRotatedDimension"), kLrDim));
+        rest(kDxfAlDimensionEntry, kAlDim);
+    } else if (marker == "AcDbDimension") rest(kDxfDimensionEntry, kDim);
+    (void)pos;
+}
+
+// The rows that begin with a "0" record.
+void MatchRecord(const Matcher& m, std::size_t pos, std::size_t afterCode, bool blanks, Best& best) {
+    std::string_view word;
+    if (!m.KeywordText(afterCode, word)) return;
+    const std::size_t body = m.LineEnd(afterCode);
+    if (word == "SECTION") {
+        std::string_view name;
+        const std::size_t named = m.CodeLine(body, 2);
+        if (!m.KeywordText(named, name)) return;
+        const std::size_t end = m.LineEnd(named);
+        if (name == "HEADER") best.Offer(kDxfHeaderStart, end);
+        else if (name == "CLASSES" && !blanks) best.Offer(kDxfClassStart, end);
+        else if (name == "TABLES") best.Offer(kDxfTableStart, end);
+        else if (name == "BLOCKS") best.Offer(kDxfBlockStart, end);
+        else if (name == "ENTITIES") best.Offer(kDxfEntityStart, end);
+        else if (name == "OBJECTS") best.Offer(kDxfObjectsStart, end);
+    } else if (word == "CLASS") {
+        if (!blanks) best.Offer(kDxfClassEntry, m.Pairs(body, kClass, 6, 6));
+    } else if (word == "ENDSEC") {
+        best.Offer(kDxfSectionEnd, body);
+    } else if (word == "TABLE") {
+        best.Offer(kDxfTableEntry, m.Items(body, kTable, "AcDbSymbolTable"));
+    } else if (OneOf(word, kTableNames)) {
+        best.Offer(kDxfTableCmnGroup, m.Items(body, kTableCommon, "AcDbSymbolTableRecord"));
+    } else if (word == "ENDTAB") {
+        best.Offer(kDxfTableEnd, body);
+    } else if (word == "BLOCK") {
+        best.Offer(kDxfBlockEntry, m.Pairs(body, kBlock));
+    } else if (word == "ENDBLK") {
+        best.Offer(kDxfBlockEndEntry, m.Pairs(body, kBlockEnd));
+    } else if (OneOf(word, kEntityNames)) {
+        best.Offer(kDxfEntityCmnGroup, m.Items(body, kEntityCommon, "AcDbEntity"));
+    }
+    (void)pos;
+}
+
+// ---- Storage ---------------------------------------------------------------------
+
+bool ParseCode(std::string_view line, int& code) {
+    std::size_t i = 0;
+    while (i < line.size() && (IsBlank(line[i]) || line[i] == '\n' || line[i] == '\r' || line[i] == '\v' || line[i] == '\f'))
+        ++i;
+    if (i < line.size() && line[i] == '+') ++i;
+    long value = 0;
+    const auto [end, error] = std::from_chars(line.data() + i, line.data() + line.size(), value);
+    if (error != std::errc() || end == line.data() + i) return false;
+    code = int(value);
+    return true;
+}
+
+enum class Mode { kFirst, kLast, kListFirst, kListLast, kTextReplace, kTextAppend, kAllText, kCommon };
+
+} // namespace
+
+bool ParseDxfFloat(std::string_view text, float& value) {
+    std::size_t i = 0;
+    while (i < text.size() && (IsBlank(text[i]) || text[i] == '\n' || text[i] == '\r' || text[i] == '\v' || text[i] == '\f'))
+        ++i;
+    if (i < text.size() && text[i] == '+') {
+        ++i;
+        if (i < text.size() && text[i] == '-') return false;
+    }
+    double parsed = 0;
+    const char* first = text.data() + i;
+    const auto [end, error] = std::from_chars(first, text.data() + text.size(), parsed, std::chars_format::general);
+    if (end == first || error == std::errc::invalid_argument) return false;
+    const float narrowed = static_cast<float>(parsed);
+    if (error == std::errc::result_out_of_range || !std::isfinite(parsed) || !std::isfinite(narrowed)) return false;
+    value = narrowed;
+    return true;
+}
+
+const char* DxfTokenName(int token) {
+    static const char* const names[] = {
+        "HEADER_START",       "HEADER_VAR",        "SECTION_END",       "EOL",
+        "VAR_NAME",           "VALUE",             "GROUP_CODE",        "TABLE_END",
+        "TABLE_CMN_GROUP",    "TABLE_START",       "TABLE_ENTRY",       "CLASS_ENTRY",
+        "CLASS_START",        "error2",            "BLOCK_START",       "BLOCK_ENTRY",
+        "BLOCKEND_ENTRY",     "APPID_ENTRY",       "BLOCK_RECORD_ENTRY", "DIMSTYLE_ENTRY",
+        "LAYER_ENTRY",        "LTYPE_ENTRY",       "STYLE_ENTRY",       "UCS_ENTRY",
+        "VIEW_ENTRY",         "VPORT_ENTRY",       "ENTITY_CMN_GROUP",  "ENTITY_START",
+        "LINE_GROUP_CODE",    "DIMENSION_ENTRY",   "ALDIMENSION_ENTRY", "LRDIMENSION_ENTRY",
+        "RDIMENSION_ENTRY",   "ANDIMENSION_ENTRY", "ODIMENSION_ENTRY",  "OBJECTS_START",
+        "ARC_ENTRY",          "CIRCLE_ENTRY",      "LINE_ENTRY",        "SPLINE_ENTRY",
+        "TEXT_ENTRY",         "MTEXT_ENTRY",       "VIEWPORT_ENTRY",    "LWPOLYLINE_ENTRY",
+        "INSERT_ENTRY",
+    };
+    if (token == 0) return "$end";
+    if (token < kDxfHeaderStart || token > kDxfInsertEntry) return "$undefined";
+    return names[token - kDxfHeaderStart];
+}
+
+void CParserDxf::RestartScanner(std::string_view text) {
+    m_text.clear();
+    m_text.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) m_text.push_back(text[i]);
+    m_pos = 0;
+    m_token = {};
+    m_condition = Condition::kInitial;
+    m_skipped = 0;
+}
+
+void CParserDxf::FlushScanner() {
+    m_text.clear();
+    m_pos = 0;
+    m_token = {};
+}
+
+int CParserDxf::Scan() {
+    const Matcher m(m_text);
+    while (m_pos < m_text.size()) {
+        const std::size_t pos = m_pos;
+        Best best;
+        int code = -1;
+        const std::size_t afterCode = m.ReadCode(pos, code);
+        if (afterCode != kNoMatch) {
+            const bool blanks = IsBlank(m_text[pos]);
+            if (code == 100)
+                MatchSubclass(m, pos, afterCode, best);
+            else if (code == 0)
+                MatchRecord(m, pos, afterCode, blanks, best);
+            else if (code == 9 && !blanks && m_condition == Condition::kHeader) {
+                // The variable's name: one line that is not empty.
+                const std::size_t name = m.LineEnd(afterCode);
+                if (name != kNoMatch && name - afterCode > 1) best.Offer(kDxfHeaderVar, m.Pairs(name, kH));
+            }
+        }
+        if (best.end == kNoMatch) {
+            ++m_pos; // matched by no pattern: skipped
+            ++m_skipped;
+            continue;
+        }
+        std::size_t end = best.end;
+        while (end < m_text.size() && IsBlank(m_text[end]))
+            ++end;
+        m_token = std::string_view(m_text).substr(pos, end - pos);
+        m_pos = end;
+        if (best.token == kDxfHeaderStart) m_condition = Condition::kHeader;
+        else if (best.token == kDxfTableStart) m_condition = Condition::kTable;
+        else if (best.token == kDxfClassStart) m_condition = Condition::kInitial;
+        Store(best.token);
+        return best.token;
+    }
+    m_token = {};
+    return kDxfEnd;
+}
+
+void CParserDxf::Store(int token) {
+    Mode mode;
+    switch (token) {
+    case kDxfLineEntry:
+    case kDxfCircleEntry:
+    case kDxfArcEntry: mode = Mode::kFirst; break;
+    case kDxfLwPolylineEntry: mode = Mode::kListFirst; break;
+    case kDxfSplineEntry: mode = Mode::kListLast; break;
+    case kDxfTextEntry:
+    case kDxfVportEntry:
+    case kDxfLayerEntry: mode = Mode::kTextReplace; break;
+    case kDxfMTextEntry:
+    case kDxfViewportEntry: mode = Mode::kTextAppend; break;
+    case kDxfBlockRecordEntry:
+    case kDxfStyleEntry:
+    case kDxfInsertEntry:
+    case kDxfBlockEntry: mode = Mode::kAllText; break;
+    case kDxfEntityCmnGroup: mode = Mode::kCommon; break;
+    default: return;
+    }
+    const auto isText = [&](int code) {
+        switch (token) {
+        case kDxfTextEntry: return code == 1 || code == 7;
+        case kDxfVportEntry: return code == 2 || code == 345 || code == 346;
+        case kDxfLayerEntry: return code == 2 || code == 6 || code == 347 || code == 390;
+        case kDxfMTextEntry:
+        case kDxfViewportEntry:
+            for (int c : {1, 3, 7, 69, 91, 331, 335, 340, 343, 344, 345, 346, 361})
+                if (code == c) return !(token == kDxfViewportEntry && (c == 3 || c == 7));
+            return false;
+        default: return false;
+        }
+    };
+    const auto isList = [&](int code) {
+        if (mode == Mode::kListFirst) return code == 10 || code == 20;
+        for (int c : {10, 20, 30, 11, 21, 31, 40, 41})
+            if (code == c) return true;
+        return false;
+    };
+    int code = -1;
+    float number = 0.0f; // the token's previous number
+    std::string_view text = m_token;
+    bool codeLine = true;
+    while (!text.empty()) {
+        const std::size_t lf = text.find('\n');
+        const std::string_view line = text.substr(0, lf);
+        text = lf == std::string_view::npos ? std::string_view() : text.substr(lf + 1);
+        if (lf == std::string_view::npos && codeLine) break; // the blanks after the last line
+        if (codeLine) {
+            ParseCode(line, code);
+            codeLine = false;
+            continue;
+        }
+        codeLine = true;
+        if (code == 100 && mode != Mode::kCommon) continue;
+        if (mode == Mode::kCommon) {
+            if (code != 0) Texts[code] = std::string(line);
+            continue;
+        }
+        if (mode == Mode::kAllText) {
+            Texts[code] = std::string(line);
+            continue;
+        }
+        if ((mode == Mode::kTextReplace || mode == Mode::kTextAppend) && isText(code)) {
+            if (mode == Mode::kTextAppend)
+                Texts[code] += line;
+            else
+                Texts[code] = std::string(line);
+            continue;
+        }
+        if (mode == Mode::kListFirst && code == 91) continue;
+        float value = number;
+        if (ParseDxfFloat(line, value)) number = value;
+        if ((mode == Mode::kListFirst || mode == Mode::kListLast) && isList(code)) {
+            Lists[code].push_back(number);
+            continue;
+        }
+        if (mode == Mode::kFirst || mode == Mode::kListFirst)
+            Numbers.emplace(code, number);
+        else
+            Numbers[code] = number;
+    }
+}

@@ -1,0 +1,252 @@
+// The DXF grammar: the order of sections and records it accepts, its syntax
+// messages, the steps' calls into the drawing and the log they write.
+
+#include "formats/dxf/CParserDxf.h"
+#include "formats/dxf/DxfTarget.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string L(std::initializer_list<const char*> lines) {
+    std::string text;
+    for (const char* line : lines)
+        text += std::string(line) + "\n";
+    return text;
+}
+
+std::string Number(double value) {
+    std::string text = std::to_string(value);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
+
+std::string Point(const CVector& v) { return Number(v.x) + "," + Number(v.y) + "," + Number(v.z); }
+
+// Writes each call as one line.
+class RecordingTarget : public DxfTarget {
+public:
+    std::vector<std::string> calls;
+    void DefineLayer(const std::string& name, int flags, int colour, const std::string& lineType,
+                     int lineWeight) override {
+        calls.push_back("layer " + name + " " + std::to_string(flags) + " " + std::to_string(colour) + " " +
+                        lineType + " " + std::to_string(lineWeight));
+    }
+    void DefineTextStyle(const std::string& name, const std::string& font, float height,
+                         float widthFactor) override {
+        calls.push_back("style " + name + " " + font + " " + Number(height) + " " + Number(widthFactor));
+    }
+    void ApplyDxfViewport(const DxfViewport& v) override {
+        calls.push_back("viewport " + Point(v.corner) + " " + Point(v.centre) + " " + Point(v.origin) + " " +
+                        Point(v.xAxis) + " " + Point(v.yAxis) + " " + Number(v.circleZoom) + " " +
+                        Number(v.viewHeight) + " " + Number(v.aspectRatio));
+    }
+    void DeclareDxfBlock(const std::string& name) override { calls.push_back("declare " + name); }
+    void BeginDxfBlock(const std::string& name, const std::string& layer, const std::string& handle,
+                       const CVector& base) override {
+        calls.push_back("begin " + name + " " + layer + " " + handle + " " + Point(base));
+    }
+    void UseLayer(const std::string& name) override { calls.push_back("use " + name); }
+};
+
+struct Outcome {
+    int result;
+    std::vector<std::string> calls;
+    std::vector<std::string> log;
+};
+
+Outcome Parse(const std::string& text, bool blocksOnly = false) {
+    CParserDxf parser;
+    RecordingTarget target;
+    parser.BlocksOnly = blocksOnly;
+    parser.RestartScanner(text);
+    const int result = parser.Parse(target);
+    return {result, target.calls, parser.Log};
+}
+
+const std::string kHeader = L({"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1024", "9", "$INSUNITS", "70",
+                               "4", "0", "ENDSEC"});
+const std::string kLayerTable =
+    L({"0", "TABLE", "2", "LAYER", "70", "1", "0", "LAYER", "5", "10", "100", "AcDbSymbolTableRecord", "100",
+       "AcDbLayerTableRecord", "2", "Walls", "70", "5", "62", "3", "6", "DASHED", "370", "25", "0", "ENDTAB"});
+const std::string kStyleTable =
+    L({"0", "TABLE", "2", "STYLE", "0", "STYLE", "100", "AcDbSymbolTableRecord", "100", "AcDbTextStyleTableRecord",
+       "2", "Notes", "70", "0", "40", "2.5", "41", "0.75", "3", "romans.v2.shx", "0", "ENDTAB"});
+std::string VportTable(const char* name) {
+    return L({"0", "TABLE", "2", "VPORT", "0", "VPORT", "100", "AcDbSymbolTableRecord", "100",
+              "AcDbViewportTableRecord", "2", name, "10", "1", "20", "2", "12", "50", "22", "40", "40", "120.7",
+              "41", "1.9", "72", "100", "0", "ENDTAB"});
+}
+const std::string kBlockRecordTable = L({"0", "TABLE", "2", "BLOCK_RECORD", "0", "BLOCK_RECORD", "100",
+                                         "AcDbSymbolTableRecord", "100", "AcDbBlockTableRecord", "2", "Door", "0",
+                                         "ENDTAB"});
+const std::string kTables = L({"0", "SECTION", "2", "TABLES"}) + kLayerTable + kStyleTable + VportTable("*Active") +
+                            kBlockRecordTable + L({"0", "ENDSEC"});
+std::string LineOn(const char* layer) {
+    return L({"0", "LINE", "5", "21", "8", layer, "100", "AcDbEntity", "100", "AcDbLine", "10", "0", "20", "0", "11",
+              "1", "21", "1"});
+}
+const std::string kCircle = L({"0", "CIRCLE", "5", "30", "100", "AcDbEntity", "100", "AcDbCircle", "10", "1", "20",
+                               "2", "40", "3"});
+const std::string kBlocks = L({"0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "5", "20", "8", "Frames", "2", "Door",
+                               "70", "0", "10", "1.5", "20", "2", "30", "0"}) +
+                            LineOn("Hinges") +
+                            L({"0", "ENDBLK", "5", "22", "8", "Frames", "0", "BLOCK", "8", "0", "2", "Empty", "0",
+                               "ENDBLK", "8", "0", "0", "ENDSEC"});
+const std::string kEntitiesStart = L({"0", "SECTION", "2", "ENTITIES"});
+const std::string kEntities = kEntitiesStart + LineOn("Walls") + kCircle + L({"0", "ENDSEC"});
+const std::string kObjects = L({"0", "SECTION", "2", "OBJECTS", "0", "DICTIONARY", "5", "C", "0", "ENDSEC"});
+
+std::vector<std::string> Messages(const std::vector<std::string>& log) {
+    std::vector<std::string> messages;
+    for (const std::string& line : log)
+        messages.push_back(line.substr(0, line.find('\n') + 1));
+    return messages;
+}
+
+} // namespace
+
+TEST(CParserDxfGrammar, AWholeFileRunsItsStepsInOrder) {
+    const Outcome out = Parse(kHeader + kTables + kBlocks + kEntities + kObjects + L({"0", "EOF"}));
+    EXPECT_EQ(out.result, 0);
+    EXPECT_EQ(out.calls, (std::vector<std::string>{
+                             "layer Walls 5 3 DASHED 25",
+                             "style Notes romans.v2 2.5 0.75",
+                             "viewport 1,2,0 50,40,0 0,0,0 0,0,0 0,0,0 100 120 1",
+                             "declare Door",
+                             "begin Door Frames 20 1.5,2,0", // the BLOCK record's layer and handle
+                             "use Hinges",                   // its first entity's own layer
+                             "use Walls",
+                             "use 0", // an entity without a layer
+                         }));
+    EXPECT_EQ(Messages(out.log),
+              (std::vector<std::string>{
+                  "Catching an Header Start \n", "Catching an Header variable \n", "Catching an Header variable \n",
+                  "Catching a Section End \n",
+                  // Tables: LAYER, STYLE, VPORT, BLOCK_RECORD.
+                  "Catching a Table Start \n", "Catching a Table Entry \n", "Catching a Table Common Entry Data \n",
+                  "Catching a Table Entry Data \n", "Catching a Table End \n", "Catching a Table Entry \n",
+                  "Catching a Table Common Entry Data \n", "Catching a Table Entry Data \n", "Catching a Table End \n",
+                  "Catching a Table Entry \n", "Catching a Table Common Entry Data \n",
+                  "Catching a Table Entry Data \n", "Catching a Table End \n", "Catching a Table Entry \n",
+                  "Catching a Table Common Entry Data \n", "Catching a Table Entry Data \n", "Catching a Table End \n",
+                  "Catching a Table Section End \n",
+                  // Blocks: one with a line, one empty.
+                  "Catching a Block Start \n", "Catching a Block Entry \n", "Catching an Entity Common Entry \n",
+                  "Catching an Entity Entry Data \n", "Catching a Block End Entry\n", "Catching a Block Entry \n",
+                  "Catching a Block End Entry \n", "Catching a Block Section End \n",
+                  // Entities.
+                  "Catching an Entity Start \n", "Catching an Entity Common Entry \n", "Catching an Entity Entry Data \n",
+                  "Catching an Entity Common Entry \n", "Catching an Entity Entry Data \n",
+                  "Catching a Block Section End \n"}));
+    // Each line: the message, then the token's text.
+    EXPECT_EQ(out.log.front(), "Catching an Header Start \n0\nSECTION\n2\nHEADER\n");
+    EXPECT_EQ(out.log.back(), "Catching a Block Section End \n0\nENDSEC\n");
+}
+
+TEST(CParserDxfGrammar, SyntaxErrorsEndTheParseAndKeepWhatCameBefore) {
+    const struct {
+        const char* what;
+        std::string text;
+        int result;
+        std::string lastLog; // the end of the last log line
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"an empty file", "", 0, "", {}},
+        {"only unknown text", "hello\nworld\n", 0, "", {}},
+        {"a table header with no records", L({"0", "SECTION", "2", "TABLES", "0", "TABLE", "2", "LAYER", "0", "ENDTAB",
+                                              "0", "ENDSEC"}),
+         0, "Catching a Table Section End \n0\nENDSEC\n", {}},
+        {"entities without entities", kEntitiesStart + L({"0", "ENDSEC"}), 1,
+         "Catching an Entity Start \nsyntax error, unexpected SECTION_END, expecting ENTITY_CMN_GROUP", {}},
+        {"tables without tables", L({"0", "SECTION", "2", "TABLES", "0", "ENDSEC"}), 1,
+         "syntax error, unexpected SECTION_END, expecting TABLE_ENTRY", {}},
+        {"blocks without blocks", L({"0", "SECTION", "2", "BLOCKS", "0", "ENDSEC"}), 1,
+         "syntax error, unexpected SECTION_END, expecting BLOCK_ENTRY", {}},
+        {"the end inside the entities", kEntitiesStart + LineOn("Walls"), 1,
+         "syntax error, unexpected $end, expecting SECTION_END or ENTITY_CMN_GROUP", {"use Walls"}},
+        {"the end after an entity without data", kEntitiesStart + L({"0", "ELLIPSE", "8", "E", "100", "AcDbEntity"}), 1,
+         "syntax error, unexpected $end, expecting SECTION_END or ENTITY_CMN_GROUP", {"use E"}},
+        {"a record whose data part was not recognised",
+         L({"0", "SECTION", "2", "TABLES", "0", "TABLE", "2", "LTYPE"}) +
+             L({"0", "LTYPE", "100", "AcDbSymbolTableRecord", "100", "AcDbLinetypeTableRecord", "2", "A", "70", "0"}) +
+             L({"0", "LTYPE", "100", "AcDbSymbolTableRecord", "100", "AcDbLinetypeTableRecord", "2", "B", "70", "0"}),
+         1, "Catching a Table Common Entry Data \nsyntax error, unexpected TABLE_CMN_GROUP", {}},
+        {"a dimension of no known kind",
+         kEntitiesStart + L({"0", "DIMENSION", "8", "D", "100", "AcDbEntity", "100", "AcDbDimension", "2", "*D1", "70",
+                             "2", "100", "AcDb2LineAngularDimension", "13", "1"}) +
+             LineOn("Walls") + L({"0", "ENDSEC"}),
+         1, "syntax error, unexpected ENTITY_CMN_GROUP", {"use D"}},
+        {"a dimension is read and dropped",
+         kEntitiesStart + L({"0", "DIMENSION", "8", "D", "100", "AcDbEntity", "100", "AcDbDimension", "2", "*D1", "70",
+                             "1", "100", "AcDbAlignedDimension", "13", "1"}) +
+             L({"0", "ENDSEC"}),
+         0, "Catching a Block Section End \n0\nENDSEC\n", {"use D"}},
+        {"a section of another name", kHeader + L({"0", "SECTION", "2", "THUMBNAILIMAGE", "90", "4", "310", "AB", "0",
+                                                   "ENDSEC"}) + kEntities,
+         1, "Catching a Section End \nsyntax error, unexpected SECTION_END", {}},
+        {"a viewport named in lower case", L({"0", "SECTION", "2", "TABLES"}) + VportTable("*active") +
+                                               L({"0", "ENDSEC"}),
+         0, "Catching a Table Section End \n0\nENDSEC\n", {}},
+        {"a block with an entity but no end", L({"0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "2", "B"}) + kCircle +
+                                                  L({"0", "ENDSEC"}),
+         1, "syntax error, unexpected SECTION_END, expecting BLOCKEND_ENTRY or ENTITY_CMN_GROUP",
+         {"begin B   0,0,0", "use 0"}},
+    };
+    for (const auto& c : cases) {
+        const Outcome out = Parse(c.text);
+        EXPECT_EQ(out.result, c.result) << c.what;
+        const std::string last = out.log.empty() ? std::string() : out.log.back();
+        EXPECT_TRUE(last.ends_with(c.lastLog) && out.log.empty() == c.lastLog.empty()) << c.what << ": " << last;
+        EXPECT_EQ(out.calls, c.calls) << c.what;
+    }
+}
+
+TEST(CParserDxfGrammar, LibraryModeReadsBlocksAndTextStylesThenStops) {
+    const Outcome out = Parse(kHeader + kTables + kBlocks + kEntities, true);
+    EXPECT_EQ(out.result, 0);
+    EXPECT_EQ(out.calls, (std::vector<std::string>{"style Notes romans.v2 2.5 0.75", "begin Door Frames 20 1.5,2,0",
+                                                   "use Hinges"}));
+    // Stopped at the blocks' end without a message.
+    EXPECT_EQ(Messages(out.log).back(), "Catching a Block End Entry \n");
+}
+
+TEST(CParserDxfGrammar, DeepListsRunOutOfRoomAndTheLogIsBounded) {
+    const auto header = [](int variables) {
+        std::string text = L({"0", "SECTION", "2", "HEADER"});
+        for (int i = 0; i < variables; ++i)
+            text += L({"9", "$V", "70", "1"});
+        return text + L({"0", "ENDSEC"});
+    };
+    EXPECT_EQ(Parse(header(4997)).result, 0);
+    const Outcome deep = Parse(header(4998));
+    EXPECT_EQ(deep.result, 2);
+    EXPECT_TRUE(deep.log.back().ends_with("memory exhausted"));
+
+    // 6000 entities make 12002 steps: 10000 are logged, and the error.
+    std::string text = kEntitiesStart;
+    const std::string handle(500, 'A');
+    for (int i = 0; i < 6000; ++i)
+        text += L({"0", "ELLIPSE", "5", handle.c_str(), "8", "0", "100", "AcDbEntity"});
+    const Outcome out = Parse(text + L({"0", "ENDSEC", "0", "ENDSEC"}));
+    EXPECT_EQ(out.result, 1);
+    ASSERT_EQ(out.log.size(), CParserDxf::kLogSteps + 1);
+    EXPECT_TRUE(out.log.back().ends_with("syntax error, unexpected SECTION_END"));
+    for (const std::string& line : out.log)
+        ASSERT_LE(line.size(), 40 + CParserDxf::kLogTokenBytes);
+
+    // Every parse starts with an empty log.
+    CParserDxf parser;
+    RecordingTarget target;
+    parser.RestartScanner(kEntities);
+    ASSERT_EQ(parser.Parse(target), 0);
+    const std::size_t lines = parser.Log.size();
+    parser.RestartScanner(kEntities);
+    ASSERT_EQ(parser.Parse(target), 0);
+    EXPECT_EQ(parser.Log.size(), lines);
+    EXPECT_EQ(parser.Section, -1);
+}
