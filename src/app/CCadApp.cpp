@@ -7,6 +7,7 @@
 #include "app/dialog_answer_widgets.h"
 #include "app/message_box_dialog.h"
 #include "app/open_file_dialog.h"
+#include "dialogs/CTextDi.h"
 #include "drawing/CDraw.h"
 #include "figures/blocks/FigureFactory.h"
 #include "figures/camera/CCAM.h"
@@ -206,6 +207,7 @@ int RunOrvoCad(int argc, char** argv) {
     GetRenderer(); // the software renderer registers with the meshes
     InstallMessageBoxDialog();
     InstallOpenFileDialog();
+    InstallTextDialog();
     InstallDialogAnswerFinder();
     CSplashWnd::SetSplashEnabled(true);
     ProcessCamera(); // the surface shading reads its eye

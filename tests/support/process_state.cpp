@@ -22,6 +22,7 @@
 #include "figures/constraints/ConnectorRegistry.h"
 #include "figures/outlines/FillBitmap.h"
 #include "figures/outlines/GdiFill.h"
+#include "figures/text/CTextCad.h"
 #include "formats/dxf/DxfWriter.h"
 #include "geometry/CMatrix.h"
 #include "geometry/CTVector.h"
@@ -38,6 +39,7 @@
 #include "platform/message_box.h"
 #include "platform/render/d2d_on_dc.h"
 #include "platform/render_types.h"
+#include "platform/text_dialog.h"
 #include "render3d/CRender.h"
 #include "scripting/McpServer.h"
 #include "ui/UiPaint.h"
@@ -59,6 +61,8 @@ void ResetProcessState() {
     ResetMessageBox();
     ResetAtomicWriteCalls();
     ResetOpenFileDialog();
+    ResetTextDialog();
+    ResetTextEditorState();
     ResetImagexReports();
     ResetD2DState();
     SetDpiScaleOverride(0);
