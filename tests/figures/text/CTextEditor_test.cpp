@@ -2,6 +2,8 @@
 // edits and the frame growing to the typed content.
 
 #include "figures/text/text_fixture.h"
+#include "figures/camera/CCAM.h"
+#include "geometry/ViewState.h"
 #include "platform/bytes.h"
 
 namespace {
@@ -155,6 +157,28 @@ TEST_F(CTextEditorTest, FrameNeverShrinksNorGrowsAfterAHandOver) {
     auto other = TextWith("Other"); // takes the editor: the edit ends without growth
     EXPECT_DOUBLE_EQ(Box(*text).max.x, grown.max.x);
     EXPECT_DOUBLE_EQ(Box(*text).min.y, grown.min.y);
+}
+
+TEST_F(CTextEditorTest, ZoomDuringAnEditKeepsTheCharactersSizesOnTheScreen) {
+    auto text = MakeText(0, 0, 1000, 300);
+    text->Draw(dc.get());
+    Doc().ReplaceSel("ab");
+    CharFormat small;
+    small.dwMask = CFM_SIZE;
+    small.yHeight = 240;
+    Doc().SetSel(1, 2);
+    text->ApplyCharFormat(dc.get(), small);
+    const int widthBefore = Editor().WindowRect().right - Editor().WindowRect().left;
+    // The view zooms in twice.
+    GetViewState().Camera[0][0] = 2;
+    GetViewState().Camera[1][1] = 2;
+    GetCameraZoom().current = 2;
+    text->Draw(dc.get());
+    EXPECT_EQ(SizesInEditor(), (std::vector<CharSize>{{960, 0}, {480, 0}})) << "mixed sizes keep their proportion";
+    EXPECT_NEAR(Editor().WindowRect().right - Editor().WindowRect().left, 2 * widthBefore, 2);
+    EXPECT_TRUE(text->IsEditing());
+    text->Draw(dc.get()); // the same zoom again changes nothing
+    EXPECT_EQ(SizesInEditor(), (std::vector<CharSize>{{960, 0}, {480, 0}}));
 }
 
 } // namespace
