@@ -116,7 +116,9 @@ void BM_TextRecords(benchmark::State& state) {
     }
     std::size_t bytes = 0;
     for (auto _ : state) {
+        // Sized once, as the drawing's writer sizes its buffer.
         ByteWriter w;
+        w.Reserve(texts.size() * (record.size() + 64));
         for (auto& text : texts) text->Save(w);
         ByteReader r(w.Data());
         for (int i = 0; i < 10000; ++i) benchmark::DoNotOptimize(CTextCad::FromStream(r, nullptr));
@@ -138,8 +140,15 @@ void BM_LineRecordsBaseline(benchmark::State& state) {
         line->Refresh();
         lines.push_back(std::move(line));
     }
+    std::size_t lineSize = 0;
+    {
+        ByteWriter one;
+        lines.front()->Save(one);
+        lineSize = one.Size();
+    }
     for (auto _ : state) {
         ByteWriter w;
+        w.Reserve(lines.size() * (lineSize + 64));
         for (auto& line : lines) line->Save(w);
         ByteReader r(w.Data());
         for (int i = 0; i < 10000; ++i) {

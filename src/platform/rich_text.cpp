@@ -410,6 +410,45 @@ void RichTextDocument::SetSelectionCharFormat(const CharFormat& format) {
     w.endEditBlock();
 }
 
+CharFormat MergedCharFormat(const CharFormat& base, const CharFormat& change) {
+    CharFormat f = base;
+    Merge(f, change);
+    return f;
+}
+
+std::vector<CharFormat> RichTextDocument::GetCharFormats() const {
+    const Impl& d = *m_impl;
+    std::vector<CharFormat> formats;
+    formats.reserve(static_cast<std::size_t>(Length(d.doc)));
+    for (const Run& run : RunsIn(d.doc, 0, Length(d.doc))) {
+        const CharFormat f = FromQt(run.format, d.defaultFormat);
+        formats.insert(formats.end(), static_cast<std::size_t>(run.length), f);
+    }
+    return formats;
+}
+
+void RichTextDocument::SetCharFormats(const std::vector<CharFormat>& formats) {
+    Impl& d = *m_impl;
+    const std::vector<CharFormat> current = GetCharFormats();
+    if (current.size() != formats.size()) return;
+    QTextCursor w(&d.doc);
+    w.beginEditBlock();
+    std::size_t i = 0;
+    while (i < formats.size()) {
+        if (formats[i] == current[i]) {
+            ++i;
+            continue;
+        }
+        std::size_t j = i + 1;
+        while (j < formats.size() && formats[j] == formats[i] && !(formats[j] == current[j])) ++j;
+        w.setPosition(static_cast<int>(i));
+        w.setPosition(static_cast<int>(j), QTextCursor::KeepAnchor);
+        w.setCharFormat(ToQtCharFormat(formats[i]));
+        i = j;
+    }
+    w.endEditBlock();
+}
+
 void RichTextDocument::SetDefaultCharFormat(const CharFormat& format) {
     Impl& d = *m_impl;
     Merge(d.defaultFormat, format);

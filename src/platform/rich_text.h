@@ -82,6 +82,9 @@ struct ParaFormat {
     std::uint16_t wAlignment = 0; // 1 left, 2 right, 3 centre, 4 justify
 };
 
+// The base with the attributes the change's mask names taken from the change.
+CharFormat MergedCharFormat(const CharFormat& base, const CharFormat& change);
+
 class RichTextDocument {
 public:
     RichTextDocument();
@@ -117,6 +120,11 @@ public:
     // The attributes the mask names, to the selected characters; with an
     // empty selection to what is typed next at the caret.
     void SetSelectionCharFormat(const CharFormat& format);
+    // Every character's format in order (a paragraph break's too), each
+    // with the whole mask; and their replacement, applied by runs where
+    // they differ. A list of another length changes nothing.
+    std::vector<CharFormat> GetCharFormats() const;
+    void SetCharFormats(const std::vector<CharFormat>& formats);
     // The format of new text (SetWindowText, typing into an empty document).
     void SetDefaultCharFormat(const CharFormat& format);
     void GetDefaultCharFormat(CharFormat& format) const;

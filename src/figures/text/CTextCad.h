@@ -65,7 +65,12 @@ struct PendingTextContent {
     std::int32_t rightIndent = 0;
     std::int32_t offset = 0;
     std::int16_t alignment = 0;
-    std::vector<PendingCharFormat> characters;
+    // The character formats as the record holds them, 82 bytes each: kept
+    // as bytes, so that a text never edited is read and written in one copy.
+    std::vector<std::uint8_t> formatBytes;
+    static constexpr std::size_t kFormatBytes = 82;
+    std::size_t FormatCount() const { return formatBytes.size() / kFormatBytes; }
+    PendingCharFormat Character(std::size_t i) const;
     bool operator==(const PendingTextContent&) const = default;
 };
 

@@ -100,17 +100,17 @@ TextEditorWindow* CTextCad::acquireRich() {
 }
 
 void CTextCad::ForEachCharacter(RichTextDocument& doc, const std::function<bool(int, CharFormat&)>& visit) {
-    const int n = doc.GetTextLength();
-    int start = 0, end = 0;
-    doc.GetSel(start, end);
-    for (int i = 0; i < n; ++i) {
-        doc.SetSel(i, i + 1);
-        CharFormat f;
-        doc.GetSelectionCharFormat(f);
-        if (visit(i, f)) doc.SetSelectionCharFormat(f);
+    // Read and written in bulk: one format per character, changes applied
+    // by runs; the selection is not touched.
+    std::vector<CharFormat> formats = doc.GetCharFormats();
+    bool changed = false;
+    for (std::size_t i = 0; i < formats.size(); ++i) {
+        CharFormat f = formats[i];
+        if (!visit(static_cast<int>(i), f)) continue;
+        formats[i] = MergedCharFormat(formats[i], f);
+        changed = true;
     }
-    doc.SetSel(start, end);
-    if (start == end) doc.SetSel(-1, -1);
+    if (changed) doc.SetCharFormats(formats);
 }
 
 std::vector<CharSize> CTextCad::ReadCharSizes(RichTextDocument& doc) {
@@ -188,12 +188,10 @@ void CTextCad::LoadPendingContent() {
     para.dxRightIndent = pending->rightIndent;
     para.dxOffset = pending->offset;
     para.wAlignment = static_cast<std::uint16_t>(pending->alignment);
-    const int n = std::min(doc.GetTextLength(), static_cast<int>(pending->characters.size()));
-    for (int i = 0; i < n; ++i) {
-        const PendingCharFormat& c = pending->characters[static_cast<std::size_t>(i)];
-        doc.SetSel(i, i + 1);
-        CharFormat f;
-        doc.GetSelectionCharFormat(f);
+    const int n = std::min(doc.GetTextLength(), static_cast<int>(pending->FormatCount()));
+    ForEachCharacter(doc, [&](int i, CharFormat& f) {
+        if (i >= n) return false;
+        const PendingCharFormat c = pending->Character(static_cast<std::size_t>(i));
         f.yHeight = c.height;
         f.yOffset = c.offset;
         f.crTextColor = c.colour;
@@ -201,8 +199,8 @@ void CTextCad::LoadPendingContent() {
         f.bPitchAndFamily = c.pitchAndFamily;
         for (int k = 0; k < 32; ++k) f.szFaceName[k] = static_cast<char>(c.face[2 * k]);
         f.szFaceName[31] = 0;
-        doc.SetSelectionCharFormat(f);
-    }
+        return true;
+    });
     doc.SetSel(0, -1);
     doc.SetParaFormat(para);
     doc.SetSel(-1, -1);

@@ -3,6 +3,7 @@
 // vector (from file version 2), the characters, the paragraph fields and one
 // 82-byte character format per character.
 
+#include <algorithm>
 #include <cstring>
 
 #include "figures/text/CTextCad.h"
@@ -74,6 +75,12 @@ PendingCharFormat FromCharFormat(const CharFormat& f) {
 
 } // namespace
 
+PendingCharFormat PendingTextContent::Character(std::size_t i) const {
+    PendingCharFormat c;
+    if (i < FormatCount()) ParseCharFormat(formatBytes.data() + i * kFormatBytes, c);
+    return c;
+}
+
 std::unique_ptr<CTextCad> CTextCad::FromStream(ByteReader& file, CDC* dc) {
     auto text = std::make_unique<CTextCad>();
     // A read text owns its (empty) font rather than sharing the process one.
@@ -117,13 +124,10 @@ bool CTextCad::ReadRecord(ByteReader& file, CDC*) {
     pending->rightIndent = file.ReadI32();
     pending->offset = file.ReadI32();
     pending->alignment = file.ReadI16();
-    pending->characters.resize(static_cast<std::size_t>(n));
-    const std::uint8_t* bytes = file.TakeSpan(static_cast<std::size_t>(n) * kCharFormatBytes);
-    if (file.Failed() || (n > 0 && bytes == nullptr)) return false;
-    for (PendingCharFormat& c : pending->characters) {
-        ParseCharFormat(bytes, c);
-        bytes += kCharFormatBytes;
-    }
+    const std::size_t formatSize = static_cast<std::size_t>(n) * kCharFormatBytes;
+    if (const std::uint8_t* bytes = file.TakeSpan(formatSize); bytes != nullptr)
+        pending->formatBytes.assign(bytes, bytes + formatSize);
+    if (file.Failed()) return false;
 
     m_scaleWithBox = scaleWithBox;
     m_frameSide = side;
@@ -166,9 +170,9 @@ void CTextCad::Save(ByteWriter& file) {
         file.WriteI32(p.offset);
         file.WriteI16(p.alignment);
         // One format per character, whatever the record read held.
-        file.Reserve(p.text.size() * kCharFormatBytes);
-        for (std::size_t i = 0; i < p.text.size(); ++i)
-            WriteCharFormat(file, i < p.characters.size() ? p.characters[i] : PendingCharFormat{});
+        const std::size_t bytes = std::min(p.formatBytes.size(), p.text.size() * kCharFormatBytes);
+        file.WriteBytes(p.formatBytes.data(), bytes);
+        file.WriteZeros(p.text.size() * kCharFormatBytes - bytes);
         return;
     }
     if (!m_hasRichContent) {
