@@ -152,7 +152,7 @@ std::unique_ptr<CFigure> CTextCad::Clone() const {
     auto copy = std::make_unique<CTextCad>();
     if (m_cold && m_cold->frame) copy->Frame().CopyFrom(*m_cold->frame);
     copy->m_text = m_text;
-    copy->m_mesh.AssignFrom(m_mesh);
+    copy->GetMesh().AssignFrom(GetMesh());
     if (HasPendingContent()) {
         copy->m_pending = std::make_unique<PendingTextContent>(*m_pending);
     } else if (m_hasRichContent) {
@@ -228,11 +228,11 @@ void CTextCad::PreviewFramePoint(std::uint8_t flag, const CVector& point) {
 int CTextCad::UpdateFrame() {
     CRectangle& frame = Frame();
     frame.RebuildOutline();
-    m_mesh.Assign(frame.GetMesh());
+    GetMesh().Assign(frame.GetMesh());
     m_outline = frame.GetOutlineA();
     m_outline2 = frame.GetOutlineB();
     Refresh();
-    Cold().frameDiagonal = CVector::Sub(m_mesh.PointAt(1), m_mesh.PointAt(0));
+    Cold().frameDiagonal = CVector::Sub(GetMesh().PointAt(1), GetMesh().PointAt(0));
     return 1;
 }
 
@@ -338,10 +338,10 @@ bool CTextCad::IsSimpleLine() {
     if (m_editing || !(m_hasRichContent || HasPendingContent()) || IsEditing()) return false;
     const TextLayoutCache& layout = Layout();
     if (!layout.current || !layout.valid || layout.glyphs.empty()) return false;
-    if (m_mesh.GetVertexCount() <= 3) return false;
-    const CVertex* v0 = m_mesh.GetVertex(0);
-    const CVertex* v1 = m_mesh.GetVertex(1);
-    const CVertex* v3 = m_mesh.GetVertex(3);
+    if (GetMesh().GetVertexCount() <= 3) return false;
+    const CVertex* v0 = GetMesh().GetVertex(0);
+    const CVertex* v1 = GetMesh().GetVertex(1);
+    const CVertex* v3 = GetMesh().GetVertex(3);
     if (v0 == nullptr || v1 == nullptr || v3 == nullptr) return false;
     const CVector p0 = v0->GetPosition(), p1 = v1->GetPosition(), p3 = v3->GetPosition();
     auto distance = [](const CVector& a, const CVector& b) {

@@ -44,9 +44,9 @@ void CTextCad::Render(vrk::IRenderer* renderer) {
 
 CRect CTextCad::ScreenFrameRect(double& angle) {
     angle = 0;
-    const CVertex* v0 = m_mesh.GetVertex(0);
-    const CVertex* v1 = m_mesh.GetVertex(1);
-    if (v0 == nullptr || v1 == nullptr || m_mesh.GetVertex(2) == nullptr) return {};
+    const CVertex* v0 = GetMesh().GetVertex(0);
+    const CVertex* v1 = GetMesh().GetVertex(1);
+    if (v0 == nullptr || v1 == nullptr || GetMesh().GetVertex(2) == nullptr) return {};
     const CPoint s0 = v0->GetPosition().ToScreenPoint();
     const CPoint s1 = v1->GetPosition().ToScreenPoint();
     angle = -CVector(double(s1.x) - s0.x, double(s1.y) - s0.y, 0).Angle(false);
@@ -192,7 +192,7 @@ void CTextCad::ApplyPlainText(const std::string& text, CDC* dc) {
         builder.PopCamera();
     }
     Frame() = CRectangle(lo, hi);
-    m_mesh.Assign(Frame().GetMesh());
+    GetMesh().Assign(Frame().GetMesh());
     m_outlineOn = false;
     m_fillKeyColor = 0xFFFFFF;
 }

@@ -294,9 +294,9 @@ bool CTextCad::CommitEditor() {
         SetEditorDpiZoom(editor, 1);
         double s = Layout().referenceScale;
         if (!(s > 0)) s = ScreenLengthPer100();
-        const CVertex* v0 = m_mesh.GetVertex(0);
-        const CVertex* v1 = m_mesh.GetVertex(1);
-        const CVertex* v3 = m_mesh.GetVertex(3);
+        const CVertex* v0 = GetMesh().GetVertex(0);
+        const CVertex* v1 = GetMesh().GetVertex(1);
+        const CVertex* v3 = GetMesh().GetVertex(3);
         if (v0 != nullptr && v1 != nullptr && v3 != nullptr) {
             // Screen lengths are logical units of the view; the editor's
             // window counts device pixels.
