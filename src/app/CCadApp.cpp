@@ -8,6 +8,7 @@
 #include "app/message_box_dialog.h"
 #include "app/open_file_dialog.h"
 #include "dialogs/CThickD.h"
+#include "dialogs/CTextDi.h"
 #include "drawing/CDraw.h"
 #include "drawing/file/LibraryFiles.h"
 #include "ui/CLibdialog.h"
@@ -220,6 +221,7 @@ int RunOrvoCad(int argc, char** argv) {
     GetRenderer(); // the software renderer registers with the meshes
     InstallMessageBoxDialog();
     InstallOpenFileDialog();
+    InstallTextDialog();
     InstallDialogAnswerFinder();
     CSplashWnd::SetSplashEnabled(true);
     ProcessCamera(); // the surface shading reads its eye

@@ -2,6 +2,8 @@
 
 #include "mesh/CMesh.h"
 #include "view/DynLabel.h"
+#include "view/ViewTextEditor.h"
+#include "figures/text/CTextCad.h"
 
 #include "drawing/CDraw.h"
 #include "drawing/CDraw.h"
@@ -101,6 +103,7 @@ void CCadView::RegisterCommands() {
 }
 
 CCadView::~CCadView() {
+    if (m_textEditorHost && CTextCad::ParentWindow() == m_textEditorHost.get()) CTextCad::SetParentWindow(nullptr);
     Commands().RemoveOwner(this);
     if (MeshHandOffState().view == &m_meshView) CMesh::SetView(nullptr);
     if (g_currentView == this)
@@ -234,6 +237,8 @@ void CCadView::OnInitialUpdate() {
         SetScrollSizes(ScrollSizeOf(CSize(std::max(cw, pw), std::max(ch, ph))));
     }
     g_currentView = this;
+    if (!m_textEditorHost) m_textEditorHost = std::make_unique<ViewTextEditorHost>(*this);
+    CTextCad::SetParentWindow(m_textEditorHost.get());
     m_initialised = true;
     InvalidateAll();
 }

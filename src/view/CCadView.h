@@ -31,6 +31,7 @@
 class CDraw;
 class CFigure;
 class CDynLabel;
+class ViewTextEditorHost;
 class QImage;
 class QMouseEvent;
 class QTimer;
@@ -116,6 +117,9 @@ public:
     // the autosave timer, the first render); afterwards IsInitialised is true.
     void OnInitialUpdate();
     bool IsInitialised() const { return m_initialised; }
+    // The in-place text editor the view gives the text figures (null before
+    // the initial update).
+    ViewTextEditorHost* TextEditorHostOf() const { return m_textEditorHost.get(); }
 
     // ---- The drawing ----------------------------------------------------------
 
@@ -354,6 +358,7 @@ private:
     bool m_splineEnded = false;  // a double click ended a spline: its release only clears this
     CPoint m_pendingPoint;       // client point of its release
     std::unique_ptr<CDynLabel> m_dynLabel;
+    std::unique_ptr<ViewTextEditorHost> m_textEditorHost; // the texts' in-place editor
     // Shows the text at the client point + (16, 18); hides the label for an empty text.
     void ShowDynLabel(const std::string& text, CPoint client);
 

@@ -5,6 +5,7 @@
 //
 //     build/test/fuzz/fuzz_make_seeds tests/data/fuzz
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -31,6 +32,7 @@
 #include "figures/lines/CLine.h"
 #include "figures/lines/CQLine.h"
 #include "figures/lines/CRectangle.h"
+#include "figures/text/CTextCad.h"
 #include "geometry/CTVector.h"
 #include "geometry/CVector.h"
 #include "geometry/ViewState.h"
@@ -450,6 +452,78 @@ void DrawingSeeds() {
         }()));
 }
 
+// Text records (type code 6): the record of a text read from a file and
+// never edited, whose content the reader keeps as it was; a count with bit
+// 31 set (negative) and a count past the data, which the reader refuses.
+std::vector<std::uint8_t> TextRecord(std::uint32_t header, const std::string& chars, int formats) {
+    CTextCad empty;
+    empty.OnCreateButtonDown(CVector(0, 0, 0));
+    empty.OnCreateButtonUp(CVector(60, 20, 0));
+    empty.UpdateFrame();
+    ByteWriter line;
+    empty.CLine::Save(line);
+    ByteWriter w;
+    w.WriteBytes(line.Data().data(), line.Size());
+    w.WriteU32(header);
+    w.WriteF32(30.0f);
+    w.WriteF32(1.0f);
+    CVector(480, 0, 0).Write(w);
+    w.WriteBytes(chars.data(), chars.size());
+    w.WriteU16(0);
+    w.WriteI32(0);
+    w.WriteI32(0);
+    w.WriteI32(50);
+    w.WriteU16(3);
+    const char face[] = "Arial";
+    for (int i = 0; i < formats; ++i) {
+        w.WriteI32(480 + 20 * i);
+        w.WriteI32(i);
+        w.WriteI32(i);
+        w.WriteU32(0x0000C8u * static_cast<std::uint32_t>(i % 2));
+        w.WriteU8(0);
+        w.WriteU8(0x22);
+        for (int k = 0; k < 32; ++k) {
+            w.WriteU8(k < 5 ? static_cast<std::uint8_t>(face[k]) : 0);
+            w.WriteU8(k + 1 < 5 ? static_cast<std::uint8_t>(face[k + 1]) : 0);
+        }
+    }
+    return w.Take();
+}
+
+std::vector<std::uint8_t> Coded(int code, const std::vector<std::uint8_t>& record) {
+    ByteWriter w;
+    w.WriteI32(code);
+    w.WriteBytes(record.data(), record.size());
+    return w.Take();
+}
+
+void TextFigureSeeds() {
+    RegisterFigureTypes();
+    const std::string chars = "Kitchen\rsink";
+    const auto good = TextRecord(0x30000000u | static_cast<std::uint32_t>(chars.size()), chars,
+                                 static_cast<int>(chars.size()));
+    Put("coded_figure", "seed_text", Coded(kFigureText, good));
+    Put("coded_figure", "seed_text_empty", Coded(kFigureText, TextRecord(0x40000000u, "", 0)));
+    Put("coded_figure", "seed_text_negative_count", Coded(kFigureText, TextRecord(0x80000003u, "abc", 3)));
+    Put("coded_figure", "seed_text_count_past_data", Coded(kFigureText, TextRecord(0x00001000u, "abc", 3)));
+
+    CDraw drawing;
+    ByteReader r(good);
+    drawing.AddFigure(CTextCad::FromStream(r, nullptr).release());
+    drawing.AddFigure(new CLine(CVector(0, 0, 0), CVector(30, 10, 0)));
+    ByteWriter native;
+    drawing.WriteDrawing(nullptr, native);
+    Put("drawing", "seed_text", With({0}, native.Data()));
+    // The same drawing with the text's count past its data.
+    std::vector<std::uint8_t> damaged = native.Take();
+    const std::vector<std::uint8_t> header = {static_cast<std::uint8_t>(chars.size()), 0, 0, 0x30};
+    const auto at = std::search(damaged.begin(), damaged.end(), header.begin(), header.end());
+    if (at != damaged.end()) {
+        at[1] = 0x10;
+        Put("drawing", "seed_text_count_past_data", With({0}, damaged));
+    }
+}
+
 // Coded records of every registered class, as the factory reads them.
 void CodedFigureSeeds() {
     RegisterFigureTypes();
@@ -772,6 +846,7 @@ int main(int argc, char** argv) {
     ImageSeeds();
     DrawingSeeds();
     CodedFigureSeeds();
+    TextFigureSeeds();
     LibrarySeeds();
     DxfSeeds();
     return 0;

@@ -22,6 +22,7 @@
 #include "figures/constraints/ConnectorRegistry.h"
 #include "figures/outlines/FillBitmap.h"
 #include "figures/outlines/GdiFill.h"
+#include "figures/text/CTextCad.h"
 #include "formats/dxf/DxfWriter.h"
 #include "geometry/CMatrix.h"
 #include "geometry/CTVector.h"
@@ -39,6 +40,7 @@
 #include "platform/render/d2d_on_dc.h"
 #include "platform/render_types.h"
 #include "figures/surfaces/SurfaceSettings.h"
+#include "platform/text_dialog.h"
 #include "render3d/CRender.h"
 #include "scripting/McpServer.h"
 #include "ui/UiPaint.h"
@@ -60,6 +62,8 @@ void ResetProcessState() {
     ResetMessageBox();
     ResetAtomicWriteCalls();
     ResetOpenFileDialog();
+    ResetTextDialog();
+    ResetTextEditorState();
     ResetImagexReports();
     ResetD2DState();
     SetDpiScaleOverride(0);

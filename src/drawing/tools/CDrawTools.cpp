@@ -9,6 +9,7 @@
 #include "figures/base/CFigure.h"
 #include "figures/curves/CBezier.h"
 #include "figures/base/FigureInteraction.h"
+#include "figures/text/CTextCad.h"
 #include "platform/screen_types.h"
 
 namespace {
@@ -162,8 +163,9 @@ void CDraw::select(unsigned keyFlags, int /*mode*/, CVector point, CDC* dc) {
             if (!IsSelectable(figure)) continue;
             const bool inSelection = selected.Contains(figure);
             // Far from an unselected figure's box its hit test can only miss:
-            // spare it the refresh and the outline walk.
-            if (!inSelection) {
+            // spare it the refresh and the outline walk. The text that holds
+            // the editor hears every miss: a click outside ends its edit.
+            if (!inSelection && figure != CTextCad::ActiveText()) {
                 CAABB grown = figure->GetBoundingBox();
                 grown.Inflate(kHitBoxMargin);
                 ScreenRect r;

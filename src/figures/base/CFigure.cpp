@@ -242,7 +242,7 @@ CPoint CFigure::TextAction3(CDC*) {
     return {};
 }
 
-CPoint CFigure::ApplyFont(int, int, int, const CharFormat&) {
+CPoint CFigure::ApplyFont(CDC*, const LOGFONT&, COLORREF, const CharFormat&) {
     return {};
 }
 

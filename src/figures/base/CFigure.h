@@ -258,8 +258,9 @@ public:
     // 58. The picked mark: the handle test finds nothing while it is set, and
     // drags follow the drag vector.
     virtual void SetPicked(int picked);
-    // 59. Applies a character format to the text selection or the whole text.
-    virtual CPoint ApplyFont(int selectionStart, int selectionEnd, int whole, const CharFormat& format);
+    // 59. Applies the font dialog's character format to the text selection
+    // or the whole text (texts); the point (0, 0) here.
+    virtual CPoint ApplyFont(CDC* dc, const LOGFONT& font, COLORREF colour, const CharFormat& format);
     // 60. Point at the second stored parameter minus the point at the first
     // (w 0); (0, 0, 0, 0) with fewer than two. The argument is not used.
     virtual CVector GetParamDirection(float unused);
@@ -679,6 +680,9 @@ public:
     std::uint8_t GetTransformHandles() const { return m_handlesOn; }
     void ResetHandleState() { m_handleState = 0; }
     bool HandlesActive() const { return m_handleState != 0; }
+    // The translation a drag by delta gives: delta, or while picked its
+    // projection on the drag vector.
+    CVector DragMove(const CVector& delta) const;
     std::uint8_t IgnoresHandles() const { return m_ignoreHandles; }
     // Scales about the frame centre along the frame's own turned axes by what
     // dragging from one point to the other gives; the transform mode chooses

@@ -203,6 +203,17 @@ CPen CFigure::MakeStrokePen() const {
     return pen;
 }
 
+CVector CFigure::DragMove(const CVector& delta) const {
+    if (!m_picked) return delta;
+    // Only along the drag vector: the projection of the pointer's move.
+    const CVector& d = RareOrDefault().dragVector;
+    const double h = std::sqrt(d.x * d.x + d.y * d.y);
+    if (!(h > 0)) return CVector(0, 0, 0, 1);
+    const double l = (delta.x * d.x + delta.y * d.y) / h;
+    const CVector direction = l >= 0 ? d : CVector(-d.x, -d.y, -d.z, d.w);
+    return CVector::FromPolar(std::fabs(l), direction.Angle(true), true);
+}
+
 void CFigure::DragPreview(int, CDC* dc, CVector from, CVector to) {
     const bool handleDrag = m_highlightState == 4 || m_selectState == 2;
     const bool pivotOnly = handleDrag && m_transformMode == 5;
@@ -268,19 +279,7 @@ void CFigure::DragPreview(int, CDC* dc, CVector from, CVector to) {
     } else {
         Rare().prevOutline = m_outline;
         Rare().prevOutline2 = m_outline2;
-        CVector move = delta;
-        if (m_picked) {
-            // Only along the drag vector: the projection of the pointer's move.
-            const CVector& d = RareOrDefault().dragVector;
-            const double h = std::sqrt(d.x * d.x + d.y * d.y);
-            if (h > 0) {
-                const double l = (delta.x * d.x + delta.y * d.y) / h;
-                const CVector direction = l >= 0 ? d : CVector(-d.x, -d.y, -d.z, d.w);
-                move = CVector::FromPolar(std::fabs(l), direction.Angle(true), true);
-            } else {
-                move = CVector(0, 0, 0, 1);
-            }
-        }
+        const CVector move = DragMove(delta);
         CTVector builder;
         builder.PushTransform();
         builder.IdentityTransform();

@@ -12,6 +12,7 @@
 #include "figures/lines/CLine.h"
 #include "figures/lines/CQLine.h"
 #include "figures/lines/CRectangle.h"
+#include "figures/text/CTextCad.h"
 #include "platform/bytes.h"
 #include "platform/format.h"
 
@@ -142,6 +143,7 @@ void RegisterFigureTypes() {
     RegisterFigureType(kFigureBezier, "CBezier", &ReadCurve, &WriteBySave);
     RegisterFigureType(kFigureCercle, "CCercle", &ReadCircle, &WriteBySave);
     RegisterFigureType(kFigureBlock, "CLibS", &CLibS::ReadFigure, &CLibS::WriteFigure);
+    RegisterFigureType(kFigureText, "CTextCad", &CTextCad::ReadFigure, &CTextCad::WriteFigure);
     RegisterFigureType(kFigureImage, "CImage", &CImage::ReadFigure, &CImage::WriteFigure);
 }
 

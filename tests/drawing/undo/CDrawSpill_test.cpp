@@ -22,6 +22,7 @@
 #include "figures/lines/CLine.h"
 #include "figures/lines/CQLine.h"
 #include "figures/lines/CRectangle.h"
+#include "figures/text/CTextCad.h"
 #include "platform/bytes.h"
 #include "platform/file_io.h"
 #include "platform/gdi/CDC.h"
@@ -193,6 +194,37 @@ std::unique_ptr<CBezier> Grid(bool volume) {
 
 // A figure of every registered class (and of each kind of curve), with fields
 // of its own class set too.
+// A text as a drawing read from a file holds it: its content as the record
+// had it.
+std::unique_ptr<CFigure> ReadText() {
+    CTextCad frame;
+    frame.OnCreateButtonDown(CVector(0, 0, 0));
+    frame.OnCreateButtonUp(CVector(40, 10, 0));
+    frame.UpdateFrame();
+    ByteWriter w;
+    frame.CLine::Save(w);
+    const std::string chars = "Door\r2";
+    w.WriteU32(0x20000000u | static_cast<std::uint32_t>(chars.size()));
+    w.WriteF32(12.0f);
+    w.WriteF32(1.0f);
+    CVector(480, 0, 0).Write(w);
+    w.WriteBytes(chars.data(), chars.size());
+    w.WriteZeros(16);
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        w.WriteI32(480);
+        w.WriteI32(7);
+        w.WriteI32(0);
+        w.WriteU32(0xC8);
+        w.WriteU8(0);
+        w.WriteU8(0x22);
+        for (int k = 0; k < 64; ++k) w.WriteU8(k < 4 ? 'A' + k : 0);
+    }
+    ByteReader r(w.Data());
+    auto text = CTextCad::FromStream(r, nullptr);
+    EXPECT_TRUE(text && r.AtEnd());
+    return text;
+}
+
 std::vector<std::unique_ptr<CFigure>> FiguresOfEveryClass(bool filled = true) {
     std::vector<std::unique_ptr<CFigure>> out;
     out.push_back(std::make_unique<CLine>(CVector(0, 0, 0), CVector(30, 10, 0)));
@@ -228,6 +260,7 @@ std::vector<std::unique_ptr<CFigure>> FiguresOfEveryClass(bool filled = true) {
     auto image = std::make_unique<CImage>();
     image->CopyFrom(working);
     out.push_back(std::move(image));
+    out.push_back(ReadText());
     for (auto& f : out) {
         if (filled) FillFigurePart(*f);
         f->Refresh(); // as the drawing holds its figures after an edit

@@ -679,7 +679,6 @@ TEST_F(BlockTest, DamagedRecordsFailWithOneErrorAndKeepWhatWasRead) {
         {"count beyond the bytes", withCount(static_cast<std::int32_t>(good.size() / 4)), 0, "parts"},
         {"unknown code", withSecondCode(99), 1, "unknown figure type 99"},
         {"negative code", withSecondCode(-7), 1, "unknown figure type -7"},
-        {"class not built yet", withSecondCode(kFigureText), 1, "unknown figure type 6"},
     };
     for (const auto& c : cases) {
         ByteReader r(c.bytes);

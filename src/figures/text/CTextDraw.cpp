@@ -1,0 +1,203 @@
+// Drawing a text on a device context: keeping the shared editor placed and
+// zoomed over the text that owns it, setting the editor up for a text that
+// never had content, and the plain-string output after the text dialog.
+
+#include <algorithm>
+#include <cmath>
+
+#include "figures/camera/CCAM.h"
+#include "figures/text/CTextCad.h"
+#include "figures/text/TextCold.h"
+#include "geometry/CTVector.h"
+#include "geometry/perf_log.h"
+#include "mesh/CVertex.h"
+#include "platform/gdi/CDC.h"
+#include "platform/text_dialog.h"
+#include "platform/text_editor.h"
+
+namespace {
+
+// The screen length of a drawing vector: the distance between its screen
+// point and the origin's.
+double ScreenLengthOf(const CVector& v) {
+    const CPoint a = v.ToScreenPoint();
+    const CPoint o = CVector(0, 0, 0).ToScreenPoint();
+    const double dx = double(a.x) - o.x, dy = double(a.y) - o.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+CRect Normalized(CRect r) {
+    if (r.left > r.right) std::swap(r.left, r.right);
+    if (r.top > r.bottom) std::swap(r.top, r.bottom);
+    return r;
+}
+
+} // namespace
+
+void CTextCad::Draw(CDC* dc) {
+    draw3D(dc);
+}
+
+void CTextCad::Render(vrk::IRenderer* renderer) {
+    if (renderer == nullptr || !IsSimpleLine()) return;
+}
+
+CRect CTextCad::ScreenFrameRect(double& angle) {
+    angle = 0;
+    const CVertex* v0 = GetMesh().GetVertex(0);
+    const CVertex* v1 = GetMesh().GetVertex(1);
+    if (v0 == nullptr || v1 == nullptr || GetMesh().GetVertex(2) == nullptr) return {};
+    const CPoint s0 = v0->GetPosition().ToScreenPoint();
+    const CPoint s1 = v1->GetPosition().ToScreenPoint();
+    angle = -CVector(double(s1.x) - s0.x, double(s1.y) - s0.y, 0).Angle(false);
+    // The frame turned back to upright on the screen, about the box centre.
+    CLine upright;
+    upright.CopyFrom(*this);
+    upright.SetReferencePoint(m_box.Center());
+    if (angle != 0) upright.Rotate(static_cast<float>(angle), 3);
+    const CVertex* a = upright.GetMesh().GetVertex(0);
+    const CVertex* c = upright.GetMesh().GetVertex(2);
+    if (a == nullptr || c == nullptr) return {};
+    const CPoint p = a->GetPosition().ToScreenPoint(), q = c->GetPosition().ToScreenPoint();
+    // Logical y points up: top is the larger y.
+    return {std::min(p.x, q.x), std::max(p.y, q.y), std::max(p.x, q.x), std::min(p.y, q.y)};
+}
+
+CRect CTextCad::LogicalToHost(const CRect& logical) {
+    TextEditorHost* host = SharedTextEditorState().host;
+    if (host == nullptr) return logical;
+    CRect r = logical;
+    if (auto dc = host->PreparedDC()) dc->LPtoDP(&r);
+    return Normalized(r);
+}
+
+void CTextCad::draw3D(CDC* dc) {
+    PerfScope scope("text.draw3D");
+    m_outlineOn = true;
+    const float zoom = GetZoomScale();
+    float invZoom = zoom != 0 ? 1.0f / zoom : 1.0f;
+    double angle = 0;
+    const CRect frame = ScreenFrameRect(angle);
+    const bool hasContent = m_hasRichContent || HasPendingContent();
+    bool zoomFollowed = false;
+    bool initialised = false;
+
+    if (hasContent && invZoom != m_invZoom && IsEditing()) {
+        // The zoom changed during the edit: the editor follows the frame and
+        // every character keeps its size on the screen, relative to the others.
+        TextEditorWindow* editor = OwnEditor();
+        RichTextDocument& doc = editor->Document();
+        editor->Show(true);
+        editor->Move(LogicalToHost(frame));
+        const double now = ScreenLengthOf(GetHeightVector());
+        const double ratio = m_refHeightPixels > 0 ? now / m_refHeightPixels : 1.0;
+        if (ratio > 0 && std::isfinite(ratio) && ratio != 1.0)
+            ForEachCharacter(doc, [ratio](int, CharFormat& f) {
+                f.dwMask = CFM_SIZE;
+                f.yHeight = static_cast<std::int32_t>(f.yHeight * ratio);
+                return true;
+            });
+        if (now > 0) m_refHeightPixels = static_cast<float>(now);
+        doc.SetSel(-1, -1);
+        editor->Invalidate();
+        if (!m_editing)
+            editor->Show(false);
+        else
+            positionOkButton();
+        MutableLayout().referenceScale = ScreenLengthPer100();
+        zoomFollowed = true;
+    } else if (hasContent && IsEditing()) {
+        TextEditorWindow* editor = OwnEditor();
+        editor->Move(LogicalToHost(frame));
+        editor->SetFocus();
+        if (m_editing) positionOkButton();
+    } else if (!hasContent && SharedTextEditorState().host != nullptr) {
+        PerfScope init("text.init");
+        InitEditor(LogicalToHost(frame));
+        if (TextEditorWindow* editor = OwnEditor(); editor != nullptr && m_hasRichContent) {
+            RichTextDocument& doc = editor->Document();
+            ParaFormat para;
+            para.cbSize = 188;
+            para.dwMask = PFM_ALL2;
+            para.dxOffset = 50;
+            doc.SetSel(0, -1);
+            doc.SetParaFormat(para);
+            doc.SetSel(-1, -1);
+            CharFormat f;
+            f.dwMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_SIZE | CFM_COLOR | CFM_FACE |
+                       CFM_CHARSET;
+            f.yHeight = 480;
+            f.bPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+            f.SetFace("Segoe UI");
+            doc.SetDefaultCharFormat(f);
+            Cold().heightVector = CVector(480, 0, 0);
+            m_refHeightPixels = static_cast<float>(ScreenLengthOf(Cold().heightVector));
+            editor->SetFocus();
+            invZoom = 1.0f;
+            m_editing = false;
+            if (doc.GetTextLength() == 0)
+                beginEdit();
+            else
+                editor->Show(false);
+            MutableLayout().referenceScale = ScreenLengthPer100();
+            initialised = true;
+        }
+    }
+
+    if (dc != nullptr && IsFigureHighlighted(this)) DrawHighlight(dc);
+    const bool editing = IsEditing();
+    // Laying the text out and drawing its characters belong to the text's
+    // layout, which draws nothing while the editor shows the text.
+    if (initialised || zoomFollowed || editing) m_invZoom = invZoom;
+}
+
+void CTextCad::InitEditor(const CRect& rect) {
+    TextEditorWindow* editor = acquireRich();
+    if (editor == nullptr) return; // nothing before there is a view
+    editor->Document().SetWindowText("");
+    editor->Move(rect);
+    SetEditorDpiZoom(editor, 1);
+    m_hasRichContent = true;
+}
+
+void CTextCad::ApplyPlainText(const std::string& text, CDC* dc) {
+    m_text = text;
+    Refresh();
+    const CAABB box = m_box;
+    const CVector lo = box.min, hi = box.max;
+    if (dc != nullptr) {
+        CTVector builder;
+        builder.PushCamera();
+        builder.IdentityCamera();
+        builder.ResetCamera();
+        builder.ApplyCompose();
+        builder.PushTransform();
+        builder.IdentityTransform();
+        builder.Apply();
+        const CPoint a = lo.ToScreenPoint(), b = hi.ToScreenPoint();
+        CRect r{a.x, a.y, b.x, b.y};
+        CBrush white;
+        white.CreateSolidBrush(0xFFFFFF);
+        const CBrush oldBrush = dc->SelectObject(white);
+        dc->Rectangle(CRect{r.left - 5, r.top + 5, r.right + 5, r.bottom - 5});
+        if (m_font != nullptr) {
+            const CFont oldFont = dc->SelectObject(*m_font);
+            dc->DrawText(m_text, &r, DT_WORDBREAK | DT_NOCLIP);
+            dc->SelectObject(oldFont);
+        } else {
+            dc->DrawText(m_text, &r, DT_WORDBREAK | DT_NOCLIP);
+        }
+        dc->SelectObject(oldBrush);
+        builder.PopTransform();
+        builder.PopCamera();
+    }
+    Frame() = CRectangle(lo, hi);
+    GetMesh().Assign(Frame().GetMesh());
+    m_outlineOn = false;
+    m_fillKeyColor = 0xFFFFFF;
+}
+
+void CTextCad::EditContent(CDC* dc) {
+    std::string text = m_text;
+    if (ShowTextDialog(text)) ApplyPlainText(text, dc);
+}
