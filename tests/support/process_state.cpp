@@ -47,6 +47,7 @@
 void ResetProcessState() {
     CDraw::PreviousCircleTool().clear();
     CDraw::PreviousArcTool().clear();
+    SelectionGeneration() = 0;
     ResetViewState();
     SetCurrentView(nullptr);
     ResetRevisionCounter();
