@@ -93,7 +93,8 @@ void BM_SelectAll(benchmark::State& state) {
 }
 BENCHMARK(BM_SelectAll)->Unit(benchmark::kMillisecond);
 
-void BM_DeleteSelection(benchmark::State& state) {
+// Delete of n selected figures, or (undo) the one Undo that brings them back.
+void DeleteCase(benchmark::State& state, bool undo) {
     const int n = BenchSize(10000);
     double seconds = 0, walk = 0;
     for (auto _ : state) {
@@ -102,38 +103,29 @@ void BM_DeleteSelection(benchmark::State& state) {
         drawing.m_selection = AddGrid(drawing, n);
         drawing.ClearUndoHistory();
         walk += Walk(drawing);
+        if (undo) drawing.DeleteSelection(nullptr);
         state.ResumeTiming();
         const double t = WallSeconds();
-        drawing.DeleteSelection(nullptr);
+        if (undo)
+            drawing.Undo();
+        else
+            drawing.DeleteSelection(nullptr);
         seconds += WallSeconds() - t;
         state.PauseTiming();
+        if (drawing.GetFigureCount() != (undo ? n : 0)) state.SkipWithError("not one step");
         drawing.Clear();
         state.ResumeTiming();
     }
     Report(state, seconds, walk, 100, n);
 }
+
+void BM_DeleteSelection(benchmark::State& state) {
+    DeleteCase(state, false);
+}
 BENCHMARK(BM_DeleteSelection)->Unit(benchmark::kMillisecond);
 
 void BM_UndoDelete(benchmark::State& state) {
-    const int n = BenchSize(10000);
-    double seconds = 0, walk = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        CDraw drawing;
-        drawing.m_selection = AddGrid(drawing, n);
-        drawing.ClearUndoHistory();
-        walk += Walk(drawing);
-        drawing.DeleteSelection(nullptr);
-        state.ResumeTiming();
-        const double t = WallSeconds();
-        drawing.Undo();
-        seconds += WallSeconds() - t;
-        state.PauseTiming();
-        if (drawing.GetFigureCount() != n) state.SkipWithError("one Undo did not bring every figure back");
-        drawing.Clear();
-        state.ResumeTiming();
-    }
-    Report(state, seconds, walk, 100, n);
+    DeleteCase(state, true);
 }
 BENCHMARK(BM_UndoDelete)->Unit(benchmark::kMillisecond);
 
