@@ -79,18 +79,23 @@ bool CDraw::ResizeSelection(double width, double height) {
 
 void CDraw::FlipSelection(int direction) {
     std::vector<CFigure*> figures;
-    for (CFigure* figure : ListedFigures(m_selection))
-        if (!figure->CalcBoundingBox().IsEmpty()) figures.push_back(figure);
+    std::vector<CVector> centres;
+    for (CFigure* figure : ListedFigures(m_selection)) {
+        const CAABB box = figure->CalcBoundingBox();
+        if (box.IsEmpty()) continue;
+        figures.push_back(figure);
+        centres.push_back(box.Center());
+    }
     if (figures.empty()) return;
     EndMove();
     PushMementosOf(figures);
     ClearRedo();
-    for (CFigure* figure : figures)
-        figure->Mirror(direction == 1, figure->CalcBoundingBox().Center());
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
-    for (CFigure* figure : figures)
-        AfterTransform(figure, &dc);
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        figures[i]->Mirror(direction == 1, centres[i]);
+        AfterTransform(figures[i], &dc);
+    }
     EndMementoRecording();
     m_modified = true;
     m_dirty = true;
