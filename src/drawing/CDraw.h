@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -529,6 +530,11 @@ public:
     void EndMementoRecording();
     // Renames a newest undo entry that is exactly "create" to "create#n".
     void TagLastCreate(int n);
+    // Binds the n entries below the newest undo entry to it, so that one Undo
+    // takes them all: the newest becomes name + "#n". Nothing for n below 1,
+    // for an entry that holds a "#" already and for a layer entry (which
+    // carries its own count).
+    void TagLastEntry(int n);
     // Empties both sides, the move records and the put-off press flag; a
     // move being recorded is dropped.
     void ClearUndoHistory();
@@ -604,6 +610,13 @@ public:
     // while fewer than 200 are selected, else the snapshots are put off. The
     // redo side is kept.
     void SnapshotSelectionAtPress(CDC* dc);
+    // "Memento" entries for the selected figures but pictures, the last one
+    // recording the partners of them all, bound into one step.
+    void PushSelectionMementos();
+    // The same for the listed figures of the list (pictures too): taken
+    // together before a command's edit, so that the partner recording covers
+    // the whole edit; nothing for none.
+    void PushMementosOf(const std::vector<CFigure*>& figures);
     // Clears m_toolStarted, answering whether it was set.
     bool TakeToolStarted();
     // Steps the camera back once from its own undo stack.
@@ -617,7 +630,7 @@ public:
     void SetSelectionWidth(double width);
     void SetSelectionDash(int dash);
     void SetSelectionStrokeAndFill(CDC* dc, COLORREF stroke, COLORREF fill);
-    // "front", "back", "front1", "back1" for the first highlighted figure.
+    // "front", "back", "front1", "back1" for the first highlighted or selected figure.
     void ChangeOrder(const std::string& mode);
     void GroupSelection(CDC* dc);
     void UngroupSelection(CDC* dc);
@@ -745,6 +758,88 @@ public:
     // their input and take the outline selection state; the selection is
     // repainted. Nothing on an empty drawing.
     void FinishPendingWork(CDC* dc);
+
+    // ---- Selection services (edit/CDrawSelection.cpp) -------------------------------
+
+    // The selected figures, and while a select-all is pending (m_selectAll)
+    // every other selectable figure (neither it nor its layer hidden or locked).
+    std::vector<CFigure*> GetEffectiveSelection() const;
+    // Ends a pending select-all and raises the selection generation.
+    void ClearSelectAll();
+    // Every selected figure unmarked (its own frame again), the selection empty.
+    void ClearSelection();
+    // Replaces the selection by the given figures that stand among the first
+    // m_figureCount, each once, in the given order: selected on their
+    // outline, group-selected (one shared frame) when two or more are taken.
+    // An empty list clears the selection. The device context may be null.
+    void SelectFigures(const std::vector<CFigure*>& figures, CDC* dc);
+    // Hides the transform handles of figures on shown layers, then adds the
+    // figure (of the list, its layer neither hidden nor locked) to the
+    // selection, selected on its outline (outline) or its vertices.
+    void SelectFigure(CFigure* figure, CDC* dc, bool outline);
+    // Without add the selection is emptied first; then SelectFigure.
+    void SelectShape(CFigure* figure, CDC* dc, bool add);
+    // Clears the figure's selected mark when it is not in the selection.
+    void UnmarkIfNotSelected(CFigure* figure);
+    // The selection's bounds in drawing coordinates: from the outline points
+    // (blocks descended) for up to 200 selected figures, from the stored
+    // boxes above that; false, the outputs untouched, when nothing gave a
+    // finite point.
+    bool SelectionBounds(double& minX, double& minY, double& maxX, double& maxY);
+    // Snapshots of the selected figures, in place of any taken before.
+    void TakeSelectionSnapshot();
+    // The snapshots of figures still listed that changed go on the undo side
+    // as one step (the figure refreshed and its move announced first; the
+    // redo side emptied when one went); the others are dropped. Then every
+    // selected figure is refreshed.
+    void CommitSelectionSnapshot();
+
+    // ---- Transforms without the mouse (edit/CDrawTransform.cpp) ------------------------
+    // Values that are not finite change nothing. The commands that record an
+    // undo step record one for the whole selection; the others record none
+    // (their callers wrap them in TakeSelectionSnapshot and
+    // CommitSelectionSnapshot). Transformed figures but dimensions ("CDim")
+    // are regenerated.
+
+    // Moves the selection by (dx, dy): one step. False with nothing selected
+    // or both moves below 1e-9.
+    bool MoveSelection(double dx, double dy);
+    // Scales the selection about its bounds' lower-left corner so that the
+    // bounds get the size: one step. False with nothing selected, a size not
+    // above 0, or both factors within 1e-9 of 1 (a side of 1e-9 or less
+    // keeps its factor 1).
+    bool ResizeSelection(double width, double height);
+    // Mirrors each selected figure with a box about its own box centre,
+    // left-right (0) or top-bottom (1): one step.
+    void FlipSelection(int direction);
+    // Adds the vector to the last point and moves the figure, or with null
+    // every selected figure, by it.
+    void MoveSelectionBy(CFigure* figure, CVector vector);
+    // Adds the vector to the last point and moves node (vertex parameter) of
+    // the figure, or with null of the first selected one, by it.
+    void MoveNodeBy(CFigure* figure, int node, CVector vector);
+    // Turns (degrees) or scales the selection about the centre of its box.
+    void RotateSelectionAboutCentre(float angle, short axis);
+    void ScaleSelectionAboutCentre(float factor, short direction);
+    // The figure's move with the point (0, 0, 0, 1) (automation "Move").
+    void MoveShape(CFigure* figure, CDC* dc);
+    // "moveto": the last point becomes the point, and the box centre of the
+    // figure, or of every selected figure, lands on it.
+    void MoveCenterTo(CFigure* figure, CVector point);
+    // "movenodeto": the last point becomes the point, and the vertex of that
+    // id of the figure (else the first selected) moves there; nothing else
+    // is updated.
+    void MoveNodeTo(CFigure* figure, int node, CVector point);
+    // "rotate" and "scale": each selected figure about the centre (its
+    // reference point from then on); axis 1 x, 2 y, else z; direction 1 x,
+    // 2 y, 3 z, else all.
+    void RotateSelection(float angle, short axis, CVector centre);
+    void ScaleSelection(float factor, short direction, CVector centre);
+    void SetLastPoint(CVector point);
+    const CVector& GetLastPoint() const { return m_lastPoint; }
+    // The list's last point becomes the sum of the one before it and itself
+    // (w 1); nothing for fewer than two points.
+    static void ResolveRelativePoint(std::vector<CVector>& points);
 
     // ---- Node edits, paste and handles (CDrawNodes.cpp) ---------------------------
     // The node edits work on a selection of exactly one figure that is not a
@@ -1077,6 +1172,18 @@ private:
 
 private:
     std::unique_ptr<RepeatingTimer> m_spillTimerObject; // the spill timer, once started
+    // The snapshots TakeSelectionSnapshot took, for CommitSelectionSnapshot.
+    std::vector<std::unique_ptr<CMemento>> m_selectionSnapshots;
+    // The given figures that stand among the first m_figureCount, each once,
+    // in the given order.
+    std::vector<CFigure*> ListedFigures(const std::vector<CFigure*>& figures) const;
+    // The centre of the union of the selected figures' boxes; false without one.
+    bool SelectionCentre(CVector& centre);
+    // Each selected figure of the list with the centre as its reference
+    // point, transformed, then regenerated (but dimensions) and refreshed.
+    void TransformSelectionAbout(CVector centre, const std::function<void(CFigure*)>& transform);
+    // Each figure regenerated (but dimensions), refreshed, its move announced.
+    void RegenerateTransformed(const std::vector<CFigure*>& figures);
     // One display pass; pass counts the repeats for the performance log.
     void DisplayPass(CDC* bufferDC, int pass);
     // The display's copy of the figures' boxes, parallel to m_figures, so that
@@ -1117,8 +1224,14 @@ private:
     // order given: a "delete" entry each, then the block's "create#k".
     CFigure* GroupIntoBlock(const std::vector<CFigure*>& figures, std::unique_ptr<CLibS> block);
     // One entry of Undo or Redo; the answer is the count of further entries
-    // its group takes (0 for none).
-    int UndoEntry(bool recordRedo);
+    // its group takes (0 for none), and for Undo whether the entry changed
+    // anything (a snapshot of an unchanged or gone figure, a record of a gone
+    // constraint do not).
+    struct UndoOutcome {
+        int group = 0;
+        bool changed = false;
+    };
+    UndoOutcome UndoEntry(bool recordRedo);
     int RedoEntry();
     // Deletes the figure at the index (after ForgetFigure).
     void DeleteFigureAt(int index);
@@ -1161,9 +1274,6 @@ private:
     bool IsListed(const CFigure* figure, std::uint64_t serial) const;
     // Snapshots of the live figures of the recorded ones, as they are now.
     static PartnerSnapshots SnapshotsNow(const PartnerSnapshots& recorded);
-    // "Memento" entries for the selected figures but pictures, the last one
-    // recording the partners of them all.
-    void PushSelectionMementos();
     // Opens the partner recording of the newest entry, a "Memento" of the
     // edited figures.
     void StartMementoRecording(const std::vector<CFigure*>& edited);
@@ -1192,6 +1302,15 @@ private:
     void SetLayerLocked(LayerListControl* control, const std::string& name, bool locked);
     void MarkLayerRows(LayerListControl* control, const std::string& name, int image);
 };
+
+// The process-wide selection generation, raised whenever a pending
+// select-all ends (ClearSelectAll).
+std::uint64_t& SelectionGeneration();
+
+// The outline point lists of a figure, a block's taken from its children
+// (depth + 1 each, while depth is below 9); a block whose children give none,
+// and any other figure, gives its own. Empty for null and from depth 9 on.
+OutlinePolylines CollectBlockLeaves(const CFigure* figure, int depth);
 
 // Sets the figure's stroke to follow its layer (by-layer flag bit 0 added to
 // those it has). Blocks and dimensions are left alone; null does nothing.

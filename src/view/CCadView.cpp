@@ -6,7 +6,6 @@
 #include "figures/text/CTextCad.h"
 
 #include "drawing/CDraw.h"
-#include "drawing/CDraw.h"
 #include "geometry/CVector.h"
 #include "mesh/PickTolerance.h"
 #include "platform/commands/command_ids.h"
@@ -84,22 +83,7 @@ void CCadView::RegisterCommands() {
     RegisterViewCommands3D();
     RegisterSurfaceCommands();
     m_snapCommands.Register(commands, this);
-    // Undo and Redo, the reversal of an undo kept for redo; a full redraw after.
-    for (unsigned id : {kIdEditUndo, kIdEditRedo})
-        commands.AddHandler(
-            CommandLevel::View, id,
-            [this, id] {
-                CDraw* drawing = GetDrawing();
-                if (drawing == nullptr) return;
-                if (id == kIdEditUndo)
-                    drawing->Undo(true);
-                else
-                    drawing->Redo();
-                drawing->m_dirty = true;
-                m_redraw = true;
-                InvalidateClient(nullptr);
-            },
-            this);
+    RegisterEditCommands();
 }
 
 CCadView::~CCadView() {

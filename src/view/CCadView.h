@@ -69,6 +69,17 @@ enum ViewCommand : int {
     kIdSnapFrontPlane = 40218,
     kIdSnapLeftPlane = 40219,
     kIdSnapTopPlane = 40220,
+    kIdDeleteSelection = 5138,
+    kIdGroup = 5007,
+    kIdUngroup = 5008,
+    kIdSendToFront = 5013,
+    kIdSendToBack = 5009,
+    kIdSendForward = 5010,
+    kIdSendBackward = 5011,
+    kIdFlipHorizontal = 5100,
+    kIdFlipVertical = 5099,
+    kIdRotateTool = 5045,
+    kIdFreeScaleTool = 40268,
 };
 
 // The camera tools: arrow and page keys and left drags move the camera.
@@ -296,6 +307,17 @@ public:
     void NudgeSelection(unsigned key);
     // Select and the pan tool in the command registry, marked while in use.
     void RegisterToolCommands();
+    // ---- Edit, arrange and transform commands (CCadViewEdit.cpp) -------------------
+
+    // Select All: the select tool, then every figure on an active, shown,
+    // unlocked layer that is itself neither hidden nor locked.
+    void OnSelectAll(CDraw& drawing);
+    // Whether Paste is enabled (Copy, Cut or Delete ran in this view) and
+    // whether Ungroup is (Group ran).
+    bool CanPaste() const { return m_canPaste != 0; }
+    bool CanUngroup() const { return m_canUngroup != 0; }
+    // The tools of Rotate (6) and Free Scale (7).
+    static bool IsTransformTool(int tool);
     // ---- Views and camera tools (CCadView3D.cpp) ----------------------------------
 
     // The standard view of a preset (0 front ... 9 SE) and the perspective
@@ -404,6 +426,21 @@ private:
     // What runs before any command: the line tools' chains end and a drag
     // of a drawing tool is given up.
     void BeforeCommand();
+    // The Edit menu, arrangement, flips, Rotate and Free Scale.
+    void RegisterEditCommands();
+    // A full redraw: the drawing repaints everything at the next paint.
+    void FullRedraw();
+    // The mouse steps of the paste placement and the Rotate and Free Scale
+    // tools; false when the tool of the press is none of them. The paste's
+    // press places the clipboard at the point and gives the select tool
+    // back; a transform tool's press takes the selection's snapshots, its
+    // moves with the button held turn or scale the selection, and its
+    // release ends the step and keeps the tool.
+    bool EditToolDown(CDraw& drawing, CPoint point);
+    bool EditToolMove(CDraw& drawing, unsigned flags, CPoint point);
+    bool EditToolUp(CDraw& drawing);
+    // A command during a Rotate or Scale drag ends the drag first.
+    void EndTransformDrag();
     // Whether the tool is one of the line, rectangle, image, circle, ellipse,
     // arc, box, sphere and plane tools.
     static bool IsDrawingTool(int tool);
@@ -498,6 +535,8 @@ private:
 
     // Mouse input.
     int m_subMode = 12; // the phase of the select and modify tools (12 plain select)
+    int m_canPaste = 0;   // set by Copy, Cut and Delete; enables Paste
+    int m_canUngroup = 0; // set by Group; enables Ungroup
     bool m_frameShared = false;
     bool m_midPan = false; // a pan drag runs
     CPoint m_midPanPoint;

@@ -106,7 +106,9 @@ void CCadView::OnLButtonDown(unsigned flags, CPoint point) {
     auto dc = GetPreparedDC();
     if (m_tool == 80) m_tool = 5;
     m_pressTool = m_tool;
-    if (m_tool == 5) {
+    if (EditToolDown(*drawing, point)) {
+        // Paste, Rotate and Free Scale.
+    } else if (m_tool == 5) {
         m_subMode = 12;
         // The pressed point, snapped while snapping is on.
         float x = 0, y = 0, z = 0;
@@ -157,6 +159,7 @@ void CCadView::OnMouseMove(unsigned flags, CPoint point) {
         CameraDragStep(point);
         return;
     }
+    if (m_mouse.IsPressed() && EditToolMove(*drawing, flags, point)) return;
     const char* name = ToolName();
     if (name == nullptr) return;
     // Ctrl makes a corner: the last handle and anchor follow, nothing is mirrored.
@@ -231,6 +234,7 @@ void CCadView::OnLButtonUp(unsigned flags, CPoint point) {
         }
     }
     ShowDynLabel({}, {});
+    if (EditToolUp(*drawing)) return;
     CVector p = ClientToWorld(point);
     const char* name = ToolName();
     EndFastDrag(drawing);

@@ -58,6 +58,7 @@ void CCadView::RegisterDrawingToolCommands() {
 void CCadView::BeforeCommand() {
     CDraw* drawing = GetDrawing();
     if (drawing == nullptr) return;
+    EndTransformDrag();
     // A drag of a drawing tool ends here: its release makes nothing.
     const bool dragging = m_mouse.IsPressed() && IsDrawingTool(m_pressTool);
     FinishSpline();

@@ -50,6 +50,7 @@
 void ResetProcessState() {
     CDraw::PreviousCircleTool().clear();
     CDraw::PreviousArcTool().clear();
+    SelectionGeneration() = 0;
     ResetViewState();
     SetCurrentView(nullptr);
     ResetRevisionCounter();

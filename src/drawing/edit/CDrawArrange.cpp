@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "drawing/CDraw.h"
 #include "figures/base/CFigure.h"
@@ -24,14 +25,15 @@ std::unordered_map<const CFigure*, int> IndexFigures(const FigureList& figures, 
 }
 // The figures of the selection that stand among the first count of the
 // list, each once, in selection order, with their indices.
-std::vector<std::pair<CFigure*, int>> ListedOnce(const std::vector<CFigure*>& selected, const FigureList& figures,
-                                                  int count) {
+std::vector<std::pair<CFigure*, int>> ListedOnce(const std::vector<CFigure*>& selected,
+                                                 const FigureList& figures, int count) {
     const auto index = IndexFigures(figures, count);
     std::vector<char> taken(static_cast<std::size_t>(count), 0);
     std::vector<std::pair<CFigure*, int>> listed;
     for (CFigure* figure : selected) {
         const auto found = index.find(figure);
-        if (figure == nullptr || found == index.end() || taken[static_cast<std::size_t>(found->second)]) continue;
+        if (figure == nullptr || found == index.end() || taken[static_cast<std::size_t>(found->second)])
+            continue;
         taken[static_cast<std::size_t>(found->second)] = 1;
         listed.emplace_back(figure, found->second);
     }
@@ -93,18 +95,26 @@ void CDraw::SetSelectionStrokeAndFill(CDC* dc, COLORREF stroke, COLORREF fill) {
 }
 
 void CDraw::ChangeOrder(const std::string& mode) {
+    // The first figure in drawing order that is highlighted or selected (a
+    // highlight lasts one paint unless the figure shares a frame).
+    const std::unordered_set<const CFigure*> selected(m_selection.begin(), m_selection.end());
     int index = -1;
     for (int i = 0; i < m_figureCount; ++i)
-        if (m_figures[static_cast<std::size_t>(i)]->IsHighlighted()) {
+        if (m_figures[static_cast<std::size_t>(i)]->IsHighlighted() ||
+            selected.count(m_figures[static_cast<std::size_t>(i)])) {
             index = i;
             break;
         }
     if (index < 0) return;
     CFigure* figure = m_figures[static_cast<std::size_t>(index)];
-    if (mode == "front") MoveFigureToIndex(figure, m_figureCount - 1);
-    else if (mode == "back") MoveFigureToIndex(figure, 0);
-    else if (mode == "front1" && index + 1 < m_figureCount) MoveFigureToIndex(figure, index + 1);
-    else if (mode == "back1" && index > 0) MoveFigureToIndex(figure, index - 1);
+    if (mode == "front")
+        MoveFigureToIndex(figure, m_figureCount - 1);
+    else if (mode == "back")
+        MoveFigureToIndex(figure, 0);
+    else if (mode == "front1" && index + 1 < m_figureCount)
+        MoveFigureToIndex(figure, index + 1);
+    else if (mode == "back1" && index > 0)
+        MoveFigureToIndex(figure, index - 1);
 }
 
 void CDraw::GroupSelection(CDC* /*dc*/) {
@@ -153,7 +163,10 @@ void CDraw::DeleteSelection(CDC* /*dc*/) {
         m_figureNames.push_back(figure->GetId());
         ++m_createdCount;
     }
-    if (!listed.empty()) ClearRedo();
+    if (!listed.empty()) {
+        TagLastEntry(static_cast<int>(listed.size()) - 1); // one Undo brings them all back
+        ClearRedo();
+    }
     for (int at : IndicesLastFirst(listed))
         DeleteFigureAt(at);
     m_dirty = true;
@@ -162,9 +175,14 @@ void CDraw::DeleteSelection(CDC* /*dc*/) {
 void CDraw::SetTransformHandles(bool on) {
     if (!on) EndMove();
     const CVector origin(0, 0, 1, 1);
+    const auto set = [&](CFigure* figure) {
+        figure->SetTransformHandles(on ? 1 : 0);
+        figure->TrackTransformHandles(nullptr, 0, origin, origin, 0);
+    };
+    // The highlighted figures and the selected ones: a figure's highlight
+    // lasts one paint unless it shares a frame, and a Rotate or Scale of a
+    // figure selected by a click must not wait for one.
+    const std::unordered_set<const CFigure*> selected(m_selection.begin(), m_selection.end());
     for (CFigure* figure : m_figures)
-        if (figure->IsHighlighted()) {
-            figure->SetTransformHandles(on ? 1 : 0);
-            figure->TrackTransformHandles(nullptr, 0, origin, origin, 0);
-        }
+        if (figure->IsHighlighted() || selected.count(figure)) set(figure);
 }

@@ -122,9 +122,21 @@ void CDraw::PushSelectionMementos() {
     for (CFigure* figure : m_selection)
         if (figure != nullptr && figure->GetClassName() != "CImage") figures.push_back(figure);
     if (figures.empty()) return;
-    for (CFigure* figure : figures)
+    PushMementosOf(figures);
+}
+
+void CDraw::PushMementosOf(const std::vector<CFigure*>& figures) {
+    std::size_t pushed = 0;
+    for (CFigure* figure : figures) {
+        const int index = figure != nullptr ? m_figures.IndexOf(figure) : -1;
+        if (index < 0 || index >= m_figureCount) continue;
         PushUndoEntry(std::make_unique<CMemento>(figure, true), "Memento");
-    // Linked selected figures share partners: one recording for them all.
+        ++pushed;
+    }
+    if (pushed == 0) return;
+    // One command, one step: Undo takes the snapshots together.
+    TagLastEntry(static_cast<int>(pushed) - 1);
+    // Linked figures share partners: one recording for them all.
     StartMementoRecording(figures);
 }
 

@@ -1,6 +1,7 @@
 // The drawing's node edits (close, break, delete and add a node), paste at a
 // point, cut, and the transform handles of the selection.
 
+#include <cmath>
 #include <cstdlib>
 
 #include "drawing/CDraw.h"
@@ -17,12 +18,18 @@ CFigure* NodeEditFigure(const std::vector<CFigure*>& selection) {
 } // namespace
 
 void CDraw::PasteAt(CDC* /*dc*/, CVector point) {
+    if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) return;
+    int made = 0;
     for (const std::unique_ptr<CFigure>& figure : m_clipboard) {
         if (figure == nullptr) continue;
         figure->SetGroupSelected(0);
         std::unique_ptr<CFigure> clone = figure->CloneMovedBy(figure->GetCenter(), point);
-        if (clone != nullptr && AddFigure(clone.get())) clone.release();
+        if (clone != nullptr && AddFigure(clone.get())) {
+            clone.release();
+            ++made;
+        }
     }
+    TagLastEntry(made - 1); // one Undo takes the pasted figures away together
     m_dirty = true;
 }
 

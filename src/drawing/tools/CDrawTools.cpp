@@ -311,11 +311,12 @@ void CDraw::EndSelectionDrag() {
     EndMementoRecording();
     if (!moved || m_selection.size() < 2 || m_undoNames.size() < m_pressUndoBase) return;
     // The snapshots of this press (taken at the press, or put off to the
-    // first step): one "Memento" per selected figure and nothing else since.
+    // first step): one "Memento" per selected figure, bound into one step,
+    // and nothing else since.
     const std::size_t k = m_undoNames.size() - m_pressUndoBase;
     if (k != m_selection.size() || m_undoMementos.size() < k) return;
     for (std::size_t i = m_pressUndoBase; i < m_undoNames.size(); ++i)
-        if (m_undoNames[i] != "Memento") return;
+        if (m_undoNames[i] != "Memento" && m_undoNames[i].rfind("Memento#", 0) != 0) return;
     // Only a plain move of the whole selection is replayed by a displacement.
     for (CFigure* figure : m_selection)
         if (figure == nullptr || figure->IsPicked() || figure->GetSelectState() == 2) return;

@@ -32,14 +32,16 @@ bool ParseInt(std::string_view text, int& value) {
     return error == std::errc() && end == last;
 }
 
-// The count behind "#" of a group name, 0 when there is none or it is not a
-// plain non-negative number.
+// The count behind the last "#" of a name when only decimal digits follow
+// it, 0 otherwise; base gets the name without it. A layer entry carries its
+// own count and is never tagged (a layer's name may hold a "#").
 int GroupCount(const std::string& name, std::string* base) {
-    const std::size_t hash = name.find('#');
-    if (base) *base = hash == std::string::npos ? name : name.substr(0, hash);
-    if (hash == std::string::npos) return 0;
+    if (base) *base = name;
+    const std::size_t hash = name.rfind('#');
+    if (hash == std::string::npos || StartsWith(name, "layer|")) return 0;
     int n = 0;
     if (!ParseInt(std::string_view(name).substr(hash + 1), n) || n < 0) return 0;
+    if (base) *base = name.substr(0, hash);
     return n;
 }
 
@@ -108,7 +110,15 @@ void CDraw::EndMementoRecording() {
 }
 
 void CDraw::TagLastCreate(int n) {
-    if (!m_undoNames.empty() && m_undoNames.back() == "create") m_undoNames.back() = "create#" + std::to_string(n);
+    if (!m_undoNames.empty() && m_undoNames.back() == "create")
+        m_undoNames.back() = "create#" + std::to_string(n);
+}
+
+void CDraw::TagLastEntry(int n) {
+    if (n <= 0 || m_undoNames.empty()) return;
+    std::string& top = m_undoNames.back();
+    if (top.find('#') != std::string::npos || StartsWith(top, "layer|")) return;
+    top += "#" + std::to_string(n);
 }
 
 void CDraw::DropMoveRecordsOf(const std::vector<std::string>& names) {
@@ -250,7 +260,8 @@ void CDraw::RetargetRemembered(const RevivedMap& map) {
     };
     const auto followMemento = [&](CMemento* memento) {
         if (memento == nullptr) return;
-        if (CFigure* figure = revived(memento->GetFigure(), memento->GetFigureSerial())) memento->SetFigure(figure);
+        if (CFigure* figure = revived(memento->GetFigure(), memento->GetFigureSerial()))
+            memento->SetFigure(figure);
         for (KeptConstraint& kept : memento->m_keptConstraints) {
             follow(kept.figureA, kept.serialA);
             follow(kept.figureB, kept.serialB);
@@ -397,7 +408,8 @@ void CDraw::ReverseMemento(std::unique_ptr<CMemento> memento, MementoStack* meme
     m_dirty = true;
 }
 
-bool CDraw::ReverseConstraintValue(const ConstraintValueRecord& record, std::vector<ConstraintValueRecord>* records,
+bool CDraw::ReverseConstraintValue(const ConstraintValueRecord& record,
+                                   std::vector<ConstraintValueRecord>* records,
                                    std::vector<std::string>* names) {
     const std::unique_ptr<CMemento> kept(record.memento);
     CConstraint* constraint = record.constraint;
@@ -412,7 +424,8 @@ bool CDraw::ReverseConstraintValue(const ConstraintValueRecord& record, std::vec
     CFigure* figureB = constraint->GetFigureB();
     PartnerRecording recording({figureB});
     if (records != nullptr && names != nullptr) {
-        records->push_back({constraint, constraint->GetValue(), new CMemento(figureB, true), constraint->m_serial, {}});
+        records->push_back(
+            {constraint, constraint->GetValue(), new CMemento(figureB, true), constraint->m_serial, {}});
         names->push_back("cvalue");
     }
     if (kept) kept->Restore();
@@ -480,7 +493,9 @@ PartnerSnapshots CDraw::SnapshotPartners(const std::vector<CFigure*>& figures, b
     std::vector<const CFigure*> todo;
     // Every constraint links its figures: one never linked has none, and no
     // walk reaches it.
-    const auto unlinked = [](const CFigure* figure) { return !figure->IsLinked() && figure->GetConstraints().empty(); };
+    const auto unlinked = [](const CFigure* figure) {
+        return !figure->IsLinked() && figure->GetConstraints().empty();
+    };
     for (const CFigure* figure : figures)
         if (figure != nullptr && !unlinked(figure) && walked.insert(figure).second) {
             todo.push_back(figure);
@@ -499,7 +514,8 @@ PartnerSnapshots CDraw::SnapshotPartners(const std::vector<CFigure*>& figures, b
                 for (CFigure* other : {constraint->GetFigureA(), constraint->GetFigureB()}) {
                     // A figure's constraints on itself tie it to nothing else.
                     if (other == nullptr || other == at || !listed.count(other)) continue;
-                    if (taken.insert(other).second) snapshots.push_back(std::make_shared<CMemento>(other, true));
+                    if (taken.insert(other).second)
+                        snapshots.push_back(std::make_shared<CMemento>(other, true));
                     if (walked.insert(other).second) todo.push_back(other);
                 }
             }
@@ -531,8 +547,7 @@ void CDraw::RestorePartners(const PartnerSnapshots& recorded, PartnerSnapshots& 
     for (const CFigure* figure : own)
         if (figure != nullptr) kept.insert(figure->GetSerial());
     for (const auto& m : before)
-        if (listed(m) && !kept.count(m->GetFigureSerial()) && !IsUnchanged(m))
-            m->Restore();
+        if (listed(m) && !kept.count(m->GetFigureSerial()) && !IsUnchanged(m)) m->Restore();
     KeepChanged(before);
 }
 
@@ -604,8 +619,11 @@ bool CDraw::SetConstraintValue(CConstraint* constraint, double value) {
     if (std::fabs(value - old) <= 1e-9) return true;
     CFigure* figureB = constraint->GetFigureB();
     EndMementoRecording();
-    m_undoConstraintValues.push_back(
-        {constraint, old, figureB != nullptr ? new CMemento(figureB, true) : nullptr, constraint->m_serial, {}});
+    m_undoConstraintValues.push_back({constraint,
+                                      old,
+                                      figureB != nullptr ? new CMemento(figureB, true) : nullptr,
+                                      constraint->m_serial,
+                                      {}});
     m_undoNames.push_back("cvalue");
     m_modified = true;
     ClearRedo();
@@ -623,9 +641,11 @@ bool CDraw::SetConstraintValue(CConstraint* constraint, double value) {
     return true;
 }
 
-bool CDraw::ReverseConstraintAdd(ConstraintEditRecord record, bool undo, std::vector<ConstraintEditRecord>* records,
+bool CDraw::ReverseConstraintAdd(ConstraintEditRecord record, bool undo,
+                                 std::vector<ConstraintEditRecord>* records,
                                  std::vector<std::string>* names) {
-    const bool figures = IsListed(record.figureA, record.serialA) && IsListed(record.figureB, record.serialB) &&
+    const bool figures = IsListed(record.figureA, record.serialA) &&
+                         IsListed(record.figureB, record.serialB) &&
                          IsListed(record.owner, record.serialOwner);
     if (undo) {
         // Undo takes the added constraint out again.
@@ -675,7 +695,8 @@ bool CDraw::ReverseConstraintAdd(ConstraintEditRecord record, bool undo, std::ve
 }
 
 bool CDraw::ReverseConstraintDelete(ConstraintEditRecord record, bool undo,
-                                    std::vector<ConstraintEditRecord>* records, std::vector<std::string>* names) {
+                                    std::vector<ConstraintEditRecord>* records,
+                                    std::vector<std::string>* names) {
     if (undo) {
         // Undo makes the deleted constraint again.
         if (!IsListed(record.figureA, record.serialA) || !IsListed(record.figureB, record.serialB) ||
@@ -711,113 +732,119 @@ void CDraw::Undo(bool recordRedo) {
     EndMementoRecording();
     if (!m_undoNames.empty()) m_modified = true;
     m_selection.clear();
-    // (entries still to undo, the group's count) per open group.
-    std::vector<std::pair<int, int>> groups;
-    if (const int n = UndoEntry(recordRedo); n > 0) groups.emplace_back(n, n);
-    while (!groups.empty()) {
-        if (groups.back().first == 0 || m_undoNames.empty()) {
-            const int n = groups.back().second;
-            groups.pop_back();
-            if (recordRedo && !m_redoNames.empty() && m_redoNames.back().find('#') == std::string::npos)
-                m_redoNames.back() += "#" + std::to_string(n);
-            continue;
+    const std::size_t redoBase = m_redoNames.size();
+    // One step: an entry with the group its count binds (a member's own count
+    // adds to it). A step that changed nothing at all is passed over for the
+    // one below it; inside a step, an entry that changes nothing is one of its
+    // members all the same.
+    while (!m_undoNames.empty()) {
+        const UndoOutcome head = UndoEntry(recordRedo);
+        bool changed = head.changed;
+        for (long long left = head.group; left > 0 && !m_undoNames.empty();) {
+            --left;
+            const UndoOutcome member = UndoEntry(recordRedo);
+            left = std::min<long long>(left + member.group, std::numeric_limits<int>::max());
+            changed = changed || member.changed;
         }
-        --groups.back().first;
-        if (const int n = UndoEntry(recordRedo); n > 0) groups.emplace_back(n, n);
+        if (changed) break;
+    }
+    // The reversal crosses back as one step too.
+    const std::size_t pushed = m_redoNames.size() - std::min(redoBase, m_redoNames.size());
+    if (recordRedo && pushed > 1) {
+        std::string& top = m_redoNames.back();
+        if (top.find('#') == std::string::npos && !StartsWith(top, "layer|"))
+            top += "#" + std::to_string(pushed - 1);
     }
     FlushRevived();
 }
 
-int CDraw::UndoEntry(bool recordRedo) {
-    // Entries that change nothing are consumed and the next one is undone in
-    // their place: a loop, since thousands of them may lie in a row.
-    while (!m_undoNames.empty()) {
-        std::string s = PopName(m_undoNames);
-        if (s != "delete") FlushRevived();
-        int n = 0;
-        if (StartsWith(s, "create#")) {
-            n = GroupCount(s, nullptr);
-            s = "create";
+CDraw::UndoOutcome CDraw::UndoEntry(bool recordRedo) {
+    if (m_undoNames.empty()) return {};
+    std::string s;
+    const int n = GroupCount(PopName(m_undoNames), &s);
+    if (s != "delete") FlushRevived();
+    if (StartsWith(s, "create ")) {
+        if (StartsWith(s, "create update") || StartsWith(s, "create dim")) {
+            PopBack(m_undoMementos);
+            return {n, true};
         }
-        if (StartsWith(s, "create ")) {
-            if (StartsWith(s, "create update") || StartsWith(s, "create dim")) {
-                PopBack(m_undoMementos);
-                return 0;
-            }
-            s = "create";
-        }
-        if (StartsWith(s, "order|")) {
-            int from = -1;
-            int to = -1;
-            if (ParseOrder(s, from, to) && from >= 0 && to >= 0 && from < m_figureCount && to < m_figureCount) {
-                m_figures.MoveItem(static_cast<std::size_t>(to), static_cast<std::size_t>(from));
-                m_dirty = true;
-            }
-            if (recordRedo) m_redoNames.push_back(s);
-            return 0;
-        }
-        if (const int number = MoveNumber(s); number >= 0) {
-            ApplyMoveRecord(number, -1.0);
-            if (recordRedo) m_redoNames.push_back(s);
-            else m_moveRecords.erase(number);
-            return 0;
-        }
-        if (StartsWith(s, "layer|")) {
-            const LayerUndoRecord parsed = LayerUndoRecord::Parse(s);
-            if (!parsed.complete) return 0; // malformed: consumed, nothing changes
-            const std::size_t at = std::min<std::size_t>(static_cast<std::size_t>(std::max(parsed.position, 0)),
-                                                         m_layers.size());
-            m_layers.insert(m_layers.begin() + static_cast<std::ptrdiff_t>(at), parsed.layer);
-            for (const std::string& id : parsed.figureNames)
-                for (CFigure* figure : m_figures)
-                    if (figure->GetId() == id) figure->SetLayer(parsed.layer);
-            if (recordRedo) m_redoNames.push_back(s);
-            if (m_layerList != nullptr) FillLayerList(m_layerList);
-            m_dirty = true;
-            return parsed.deleted ? std::max(parsed.count, 0) : 0;
-        }
-        if (s == "create" || s == "delete" || s == "replace") {
-            const std::unique_ptr<CMemento> memento = PopBack(m_undoMementos);
-            MementoStack* mementos = recordRedo ? &m_redoMementos : nullptr;
-            std::vector<std::string>* names = recordRedo ? &m_redoNames : nullptr;
-            if (s == "create") ReverseCreate(memento.get(), mementos, names);
-            else if (s == "delete") ReverseDelete(memento.get(), mementos, names);
-            else ReverseReplace(memento.get(), mementos, names);
-            return s == "create" ? n : 0;
-        }
-        if (s == "cvalue") {
-            if (m_undoConstraintValues.empty()) return 0;
-            const ConstraintValueRecord record = m_undoConstraintValues.back();
-            m_undoConstraintValues.pop_back();
-            if (!ReverseConstraintValue(record, recordRedo ? &m_redoConstraintValues : nullptr,
-                                        recordRedo ? &m_redoNames : nullptr))
-                continue; // its constraint is gone: the next entry instead
-            return 0;
-        }
-        if (s == "cadd" || s == "cdel") {
-            if (m_undoConstraintEdits.empty()) return 0;
-            ConstraintEditRecord record = std::move(m_undoConstraintEdits.back());
-            m_undoConstraintEdits.pop_back();
-            auto* records = recordRedo ? &m_redoConstraintEdits : nullptr;
-            auto* names = recordRedo ? &m_redoNames : nullptr;
-            const bool done = s == "cadd" ? ReverseConstraintAdd(std::move(record), true, records, names)
-                                          : ReverseConstraintDelete(std::move(record), true, records, names);
-            if (!done) continue; // its figures or constraint are gone: the next entry instead
-            return 0;
-        }
-        if (s == "Memento") {
-            std::unique_ptr<CMemento> memento = PopBack(m_undoMementos);
-            if (LiveIndex(m_figures, m_figureCount, memento.get()) < 0) continue;
-            if (SnapshotChangesNothing(memento.get()) &&
-                std::all_of(memento->m_partners.begin(), memento->m_partners.end(), IsUnchanged))
-                continue;
-            ReverseMemento(std::move(memento), recordRedo ? &m_redoMementos : nullptr,
-                           recordRedo ? &m_redoNames : nullptr);
-            return 0;
-        }
-        return 0; // an unknown name is consumed
+        s = "create";
     }
-    return 0;
+    if (StartsWith(s, "order|")) {
+        int from = -1;
+        int to = -1;
+        if (ParseOrder(s, from, to) && from >= 0 && to >= 0 && from < m_figureCount && to < m_figureCount) {
+            m_figures.MoveItem(static_cast<std::size_t>(to), static_cast<std::size_t>(from));
+            m_dirty = true;
+        }
+        if (recordRedo) m_redoNames.push_back(s);
+        return {n, true};
+    }
+    if (const int number = MoveNumber(s); number >= 0) {
+        ApplyMoveRecord(number, -1.0);
+        if (recordRedo)
+            m_redoNames.push_back(s);
+        else
+            m_moveRecords.erase(number);
+        return {n, true};
+    }
+    if (StartsWith(s, "layer|")) {
+        const LayerUndoRecord parsed = LayerUndoRecord::Parse(s);
+        if (!parsed.complete) return {n, true}; // malformed: consumed, nothing changes
+        const std::size_t at =
+            std::min<std::size_t>(static_cast<std::size_t>(std::max(parsed.position, 0)), m_layers.size());
+        m_layers.insert(m_layers.begin() + static_cast<std::ptrdiff_t>(at), parsed.layer);
+        for (const std::string& id : parsed.figureNames)
+            for (CFigure* figure : m_figures)
+                if (figure->GetId() == id) figure->SetLayer(parsed.layer);
+        if (recordRedo) m_redoNames.push_back(s);
+        if (m_layerList != nullptr) FillLayerList(m_layerList);
+        m_dirty = true;
+        return {parsed.deleted ? std::max(parsed.count, 0) : 0, true};
+    }
+    if (s == "create" || s == "delete" || s == "replace") {
+        const std::unique_ptr<CMemento> memento = PopBack(m_undoMementos);
+        MementoStack* mementos = recordRedo ? &m_redoMementos : nullptr;
+        std::vector<std::string>* names = recordRedo ? &m_redoNames : nullptr;
+        if (s == "create")
+            ReverseCreate(memento.get(), mementos, names);
+        else if (s == "delete")
+            ReverseDelete(memento.get(), mementos, names);
+        else
+            ReverseReplace(memento.get(), mementos, names);
+        return {n, true};
+    }
+    if (s == "cvalue") {
+        if (m_undoConstraintValues.empty()) return {n, true};
+        const ConstraintValueRecord record = m_undoConstraintValues.back();
+        m_undoConstraintValues.pop_back();
+        if (!ReverseConstraintValue(record, recordRedo ? &m_redoConstraintValues : nullptr,
+                                    recordRedo ? &m_redoNames : nullptr))
+            return {n, false}; // its constraint is gone
+        return {n, true};
+    }
+    if (s == "cadd" || s == "cdel") {
+        if (m_undoConstraintEdits.empty()) return {n, true};
+        ConstraintEditRecord record = std::move(m_undoConstraintEdits.back());
+        m_undoConstraintEdits.pop_back();
+        auto* records = recordRedo ? &m_redoConstraintEdits : nullptr;
+        auto* names = recordRedo ? &m_redoNames : nullptr;
+        const bool done = s == "cadd" ? ReverseConstraintAdd(std::move(record), true, records, names)
+                                      : ReverseConstraintDelete(std::move(record), true, records, names);
+        if (!done) return {n, false}; // its figures or constraint are gone
+        return {n, true};
+    }
+    if (s == "Memento") {
+        std::unique_ptr<CMemento> memento = PopBack(m_undoMementos);
+        if (LiveIndex(m_figures, m_figureCount, memento.get()) < 0) return {n, false};
+        if (SnapshotChangesNothing(memento.get()) &&
+            std::all_of(memento->m_partners.begin(), memento->m_partners.end(), IsUnchanged))
+            return {n, false};
+        ReverseMemento(std::move(memento), recordRedo ? &m_redoMementos : nullptr,
+                       recordRedo ? &m_redoNames : nullptr);
+        return {n, true};
+    }
+    return {n, true}; // an unknown name is consumed
 }
 
 // ---- Redo ----------------------------------------------------------------------
@@ -827,18 +854,13 @@ void CDraw::Redo() {
     EndMementoRecording();
     if (!m_redoNames.empty()) m_modified = true;
     m_selection.clear();
-    std::vector<std::pair<int, int>> groups;
-    if (const int n = RedoEntry(); n > 0) groups.emplace_back(n, n);
-    while (!groups.empty()) {
-        if (groups.back().first == 0 || m_redoNames.empty()) {
-            const int n = groups.back().second;
-            groups.pop_back();
-            TagLastCreate(n);
-            continue;
-        }
-        --groups.back().first;
-        if (const int n = RedoEntry(); n > 0) groups.emplace_back(n, n);
+    const std::size_t undoBase = m_undoNames.size();
+    for (long long left = m_redoNames.empty() ? 0 : RedoEntry(); left > 0 && !m_redoNames.empty();) {
+        --left;
+        left = std::min<long long>(left + RedoEntry(), std::numeric_limits<int>::max());
     }
+    // What it made again is one step on the undo side, whatever its kinds.
+    if (m_undoNames.size() > undoBase + 1) TagLastEntry(static_cast<int>(m_undoNames.size() - undoBase - 1));
     FlushRevived();
 }
 
@@ -850,7 +872,7 @@ int CDraw::RedoEntry() {
     if (const int number = MoveNumber(s); number >= 0) {
         ApplyMoveRecord(number, 1.0);
         m_undoNames.push_back(s);
-        return 0;
+        return n;
     }
     if (StartsWith(s, "order|")) {
         int from = -1;
@@ -860,13 +882,14 @@ int CDraw::RedoEntry() {
             m_dirty = true;
         }
         m_undoNames.push_back(s);
-        return 0;
+        return n;
     }
     if (StartsWith(s, "layer|")) {
         const LayerUndoRecord parsed = LayerUndoRecord::Parse(s);
         if (!parsed.complete) return 0;
-        const auto found = std::find_if(m_layers.begin(), m_layers.end(),
-                                        [&](const LayerRecord& layer) { return layer.name == parsed.layer.name; });
+        const auto found = std::find_if(m_layers.begin(), m_layers.end(), [&](const LayerRecord& layer) {
+            return layer.name == parsed.layer.name;
+        });
         if (found != m_layers.end()) m_layers.erase(found);
         if (!m_layers.empty()) {
             const LayerRecord front = m_layers.front();
@@ -882,9 +905,12 @@ int CDraw::RedoEntry() {
     }
     if (s == "create" || s == "delete" || s == "replace") {
         const std::unique_ptr<CMemento> memento = PopBack(m_redoMementos);
-        if (s == "create") ReverseCreate(memento.get(), &m_undoMementos, &m_undoNames);
-        else if (s == "delete") ReverseDelete(memento.get(), &m_undoMementos, &m_undoNames);
-        else ReverseReplace(memento.get(), &m_undoMementos, &m_undoNames);
+        if (s == "create")
+            ReverseCreate(memento.get(), &m_undoMementos, &m_undoNames);
+        else if (s == "delete")
+            ReverseDelete(memento.get(), &m_undoMementos, &m_undoNames);
+        else
+            ReverseReplace(memento.get(), &m_undoMementos, &m_undoNames);
         return n;
     }
     if (s == "cvalue") {
@@ -898,8 +924,10 @@ int CDraw::RedoEntry() {
         if (m_redoConstraintEdits.empty()) return n;
         ConstraintEditRecord record = std::move(m_redoConstraintEdits.back());
         m_redoConstraintEdits.pop_back();
-        if (s == "cadd") ReverseConstraintAdd(std::move(record), false, &m_undoConstraintEdits, &m_undoNames);
-        else ReverseConstraintDelete(std::move(record), false, &m_undoConstraintEdits, &m_undoNames);
+        if (s == "cadd")
+            ReverseConstraintAdd(std::move(record), false, &m_undoConstraintEdits, &m_undoNames);
+        else
+            ReverseConstraintDelete(std::move(record), false, &m_undoConstraintEdits, &m_undoNames);
         return n;
     }
     if (s == "Memento") {

@@ -127,7 +127,7 @@ TEST(CDrawArrange, UngroupingGivesTheChildrenNewIds) {
     EXPECT_EQ(draw.m_undoNames.size(), names);
 }
 
-TEST(CDrawArrange, DeleteSelectionPushesOneEntryPerFigure) {
+TEST(CDrawArrange, DeleteSelectionPushesOneEntryPerFigureAsOneStep) {
     CDraw draw;
     auto lines = AddLines(draw, 5);
     draw.m_hoverFigure = lines[1];
@@ -136,9 +136,8 @@ TEST(CDrawArrange, DeleteSelectionPushesOneEntryPerFigure) {
     EXPECT_EQ(draw.GetFigureCount(), 2);
     EXPECT_EQ(draw.m_hoverFigure, nullptr);
     EXPECT_TRUE(draw.m_selection.empty());
-    EXPECT_EQ(std::count(draw.m_undoNames.begin(), draw.m_undoNames.end(), "delete"), 3);
-    draw.Undo();
-    draw.Undo();
+    EXPECT_EQ(draw.m_undoNames.back(), "delete#2");
+    EXPECT_EQ(std::count(draw.m_undoNames.begin(), draw.m_undoNames.end(), "delete"), 2);
     draw.Undo();
     EXPECT_EQ(draw.GetFigureCount(), 5);
     EXPECT_EQ(Ids(draw), (std::vector<std::string>{"0", "2", "4", "1", "3"}));

@@ -127,8 +127,7 @@ TEST(CDrawMove, UndoAndDeletionEndAPendingRecord) {
     draw.DeleteSelection(nullptr);
     EXPECT_FALSE(draw.m_moveActive);
     EXPECT_EQ(draw.GetFigureCount(), 1);
-    draw.Undo(); // both back (one entry each)
-    draw.Undo();
+    draw.Undo(); // both back in one step
     EXPECT_EQ(draw.GetFigureCount(), 3);
     draw.Undo(); // the rotation, replayed on the restored figures
     for (CFigure* figure : draw.m_figures) {
@@ -150,7 +149,7 @@ TEST(CDrawMove, PressSnapshotsBelowTheLimitAndPutsOffAbove) {
     draw.m_selection.assign(lines.begin(), lines.begin() + 199);
     draw.SnapshotSelectionAtPress(nullptr);
     EXPECT_EQ(draw.m_undoNames.size(), before + 199);
-    EXPECT_EQ(draw.m_undoNames.back(), "Memento");
+    EXPECT_EQ(draw.m_undoNames.back(), "Memento#198"); // one step
     EXPECT_FALSE(draw.m_snapshotTaken);
     EXPECT_EQ(draw.m_redoNames.size(), 1u); // a click keeps the redo history
 

@@ -77,7 +77,7 @@ TEST_F(CDrawNodesTest, PasteCentresEveryCloneOnThePointAndKeepsTheClipboard) {
         EXPECT_NEAR(c.x, 500, 1e-9);
         EXPECT_NEAR(c.y, -20, 1e-9);
     }
-    EXPECT_EQ(draw.m_undoNames, (std::vector<std::string>{"create", "create", "create"}));
+    EXPECT_EQ(draw.m_undoNames, (std::vector<std::string>{"create", "create", "create#2"})); // one step
     EXPECT_NE(draw.GetFigure(before)->GetId(), draw.GetFigure(before + 1)->GetId());
     EXPECT_EQ(draw.m_clipboard.size(), 3u);
     draw.PasteAt(nullptr, CVector(0, 0, 0));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -439,3 +440,66 @@ TEST_F(CDrawSpillTest, PartnersRecordedAfterTheSpillFollowTheirMemento) {
 }
 
 } // namespace
+
+// Each multi-figure command is one step, also when most of its snapshots went
+// to the spill file: one Undo gives every figure back, one Redo does it again.
+TEST_F(CDrawSpillTest, EachCommandIsOneStepAlsoAfterItsSnapshotsSpilled) {
+    struct Command {
+        const char* name;
+        std::function<void(CDraw&, CDC*)> run;
+    };
+    const Command commands[] = {
+        {"delete", [](CDraw& d, CDC* dc) { d.DeleteSelection(dc); }},
+        {"cut", [](CDraw& d, CDC* dc) { d.CutSelection(dc); }},
+        {"paste", [](CDraw& d, CDC* dc) {
+             d.m_selection.resize(3);
+             d.CopySelectionToClipboard();
+             d.PasteAt(dc, CVector(500, 500, 0));
+         }},
+        {"flip", [](CDraw& d, CDC*) { d.FlipSelection(1); }},
+        {"resize", [](CDraw& d, CDC*) { ASSERT_TRUE(d.ResizeSelection(300, 300)); }},
+    };
+    // Clones of the figures, and whether the drawing holds figures equal to
+    // them, in any order.
+    const auto keep = [](const CDraw& d) {
+        std::vector<std::unique_ptr<CFigure>> kept;
+        for (CFigure* figure : d.m_figures) kept.push_back(figure->Clone());
+        return kept;
+    };
+    const auto holds = [](const CDraw& d, const std::vector<std::unique_ptr<CFigure>>& kept) {
+        if (d.m_figures.size() != kept.size()) return false;
+        std::vector<bool> used(kept.size(), false);
+        for (CFigure* figure : d.m_figures) {
+            bool found = false;
+            for (std::size_t i = 0; i < kept.size() && !found; ++i)
+                if (!used[i] && figure->IsSameAs(kept[i].get())) used[i] = found = true;
+            if (!found) return false;
+        }
+        return true;
+    };
+    for (const Command& command : commands) {
+        SCOPED_TRACE(command.name);
+        CDraw drawing;
+        std::vector<CFigure*> lines;
+        for (int i = 0; i < 5; ++i)
+            lines.push_back(drawing.AddOwnedFigure(
+                std::make_unique<CLine>(CVector(i * 20, 0, 0), CVector(i * 20 + 10, 30, 0))));
+        drawing.ClearUndoHistory();
+        const auto before = keep(drawing);
+        drawing.m_selection = lines;
+        command.run(drawing, nullptr);
+        const auto after = keep(drawing);
+        ASSERT_FALSE(holds(drawing, before));
+        drawing.SpillMementos();
+        if (std::string(command.name) != "paste") {
+            EXPECT_EQ(Spilled(drawing), 3); // all but the 2 newest
+        }
+
+        drawing.Undo();
+        EXPECT_TRUE(drawing.m_undoNames.empty());
+        EXPECT_TRUE(holds(drawing, before));
+        drawing.Redo();
+        EXPECT_TRUE(drawing.m_redoNames.empty());
+        EXPECT_TRUE(holds(drawing, after));
+    }
+}

@@ -23,7 +23,17 @@ CFigure* AddLine(CDraw& draw, double x) {
     return draw.AddOwnedFigure(std::make_unique<CLine>(CVector(x, 0, 0), CVector(x + 5, 2, 0)));
 }
 
-bool TakesSnapshot(const std::string& name) {
+// The name without a group count behind "#".
+std::string Untagged(const std::string& name) {
+    const std::size_t hash = name.rfind('#');
+    if (hash == std::string::npos || name.rfind("layer|", 0) == 0 || hash + 1 == name.size() ||
+        name.find_first_not_of("0123456789", hash + 1) != std::string::npos)
+        return name;
+    return name.substr(0, hash);
+}
+
+bool TakesSnapshot(const std::string& tagged) {
+    const std::string name = Untagged(tagged);
     return name.rfind("create", 0) == 0 || name == "delete" || name == "replace" || name == "Memento";
 }
 
@@ -35,7 +45,7 @@ void ExpectStacksInStep(const CDraw& draw) {
     };
     const auto countOf = [](const std::vector<std::string>& names, std::initializer_list<const char*> kinds) {
         return static_cast<std::size_t>(std::count_if(names.begin(), names.end(), [&](const std::string& name) {
-            return std::any_of(kinds.begin(), kinds.end(), [&](const char* kind) { return name == kind; });
+            return std::any_of(kinds.begin(), kinds.end(), [&](const char* kind) { return Untagged(name) == kind; });
         }));
     };
     EXPECT_EQ(count(draw.m_undoNames), draw.m_undoMementos.size());
@@ -192,6 +202,60 @@ TEST(CDrawUndo, GroupCountTravelsBetweenTheSides) {
     EXPECT_EQ(draw.GetFigureCount(), 3);
     EXPECT_EQ(draw.m_undoNames, (std::vector<std::string>{"create", "create", "create#2"}));
     EXPECT_EQ(Ids(draw), (std::vector<std::string>{"0", "1", "2"}));
+    ExpectStacksInStep(draw);
+}
+
+TEST(CDrawUndo, AnyEntryCarriesAGroupAndRedoBindsWhatItMadeAgain) {
+    CDraw draw;
+    CFigure* a = AddLine(draw, 0);
+    CFigure* b = AddLine(draw, 10);
+    draw.ClearUndoHistory();
+    draw.MoveFigureToIndex(b, 0);
+    draw.PushMemento(a);
+    a->Move(CVector(0, 4, 0, 0));
+    draw.TagLastEntry(1);
+    EXPECT_EQ(draw.m_undoNames, (std::vector<std::string>{"order|1|0", "Memento#1"}));
+    draw.TagLastEntry(3); // tagged already
+    EXPECT_EQ(draw.m_undoNames.back(), "Memento#1");
+    draw.Undo();
+    EXPECT_TRUE(draw.m_undoNames.empty());
+    EXPECT_EQ(Ids(draw), (std::vector<std::string>{"0", "1"}));
+    EXPECT_NEAR(a->GetVertexPositions()[0].y, 0, 1e-9);
+    EXPECT_EQ(draw.m_redoNames, (std::vector<std::string>{"Memento", "order|1|0#1"}));
+    draw.Redo();
+    EXPECT_EQ(draw.m_undoNames, (std::vector<std::string>{"order|1|0", "Memento#1"}));
+    EXPECT_EQ(Ids(draw), (std::vector<std::string>{"1", "0"}));
+    EXPECT_NEAR(a->GetVertexPositions()[0].y, 4, 1e-9);
+    draw.Undo();
+    EXPECT_EQ(Ids(draw), (std::vector<std::string>{"0", "1"}));
+    EXPECT_NEAR(a->GetVertexPositions()[0].y, 0, 1e-9);
+    ExpectStacksInStep(draw);
+}
+
+TEST(CDrawUndo, AnUnchangedSnapshotInsideAGroupNeverLetsUndoPastIt) {
+    CDraw draw;
+    CFigure* a = AddLine(draw, 0);
+    CFigure* b = AddLine(draw, 10);
+    CFigure* c = AddLine(draw, 20);
+    draw.ClearUndoHistory();
+    draw.PushMemento(c);
+    c->Move(CVector(7, 0, 0, 0)); // the entry below the group
+    draw.m_selection = {a, b};
+    draw.PushSelectionMementos();
+    EXPECT_EQ(draw.m_undoNames, (std::vector<std::string>{"Memento", "Memento", "Memento#1"}));
+    b->Move(CVector(0, 3, 0, 0)); // a stays as it was
+    draw.Undo();
+    EXPECT_NEAR(b->GetVertexPositions()[0].y, 0, 1e-9);
+    EXPECT_NEAR(c->GetVertexPositions()[0].x, 27, 1e-9);
+    EXPECT_EQ(draw.m_undoNames, std::vector<std::string>{"Memento"});
+    EXPECT_EQ(draw.m_redoNames, std::vector<std::string>{"Memento"}); // one reversal: no group
+    draw.Redo();
+    EXPECT_NEAR(b->GetVertexPositions()[0].y, 3, 1e-9);
+    // A group that changed nothing at all is passed over like one snapshot.
+    draw.PushSelectionMementos();
+    draw.Undo();
+    EXPECT_NEAR(b->GetVertexPositions()[0].y, 0, 1e-9);
+    EXPECT_NEAR(c->GetVertexPositions()[0].x, 27, 1e-9);
     ExpectStacksInStep(draw);
 }
 
