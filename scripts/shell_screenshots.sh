@@ -5,7 +5,9 @@
 # starts, the File menu opened by Alt+F, then the toolbars with their command
 # icons and the status bar after a mouse move, in the light theme and, started
 # again with UI/Dark in its private profile, in the dark one; then the
-# NorthEast view (Ctrl+Alt+E) and the front view again (Ctrl+Alt+F).
+# NorthEast view (Ctrl+Alt+E) and the front view again (Ctrl+Alt+F); last,
+# with the classic menus and a user library folder holding one library, the
+# library bar shown through Tools > ToolBars > Library.
 # Builds the program in the build folder (ORVO_BUILD_DIR, default
 # build/release) first.
 set -euo pipefail
@@ -77,18 +79,24 @@ icons_and_status() {
 }
 icons_and_status 3-icons-status-light
 
+# Ends the program and starts it again with the given environment
+# assignments, past its splash.
+restart() {
+    kill "$app" 2>/dev/null || true
+    wait "$app" 2>/dev/null || true
+    env "$@" XDG_CONFIG_HOME="$profile" QT_QPA_PLATFORM=xcb XLIB_SKIP_ARGB_VISUALS=1 "$build/orvocad" &
+    app=$!
+    sleep 4
+    window=$(xdotool search --sync --onlyvisible --name '^OrvoCAD$' | head -1)
+    xdotool windowfocus "$window" 2>/dev/null || true
+    xdotool key Escape
+    sleep 2
+}
+
 # The dark theme through the private profile: start again with UI/Dark set.
-kill "$app" 2>/dev/null || true
-wait "$app" 2>/dev/null || true
 mkdir -p "$profile/OrrvoCAD"
 printf '[UI]\nDark=1\n' >> "$profile/OrrvoCAD/OrvoCAD.conf"
-XDG_CONFIG_HOME=$profile QT_QPA_PLATFORM=xcb XLIB_SKIP_ARGB_VISUALS=1 "$build/orvocad" &
-app=$!
-sleep 4
-window=$(xdotool search --sync --onlyvisible --name '^OrvoCAD$' | head -1)
-xdotool windowfocus "$window" 2>/dev/null || true
-xdotool key Escape
-sleep 2
+restart
 icons_and_status 4-icons-status-dark
 xdotool key ctrl+alt+e # NorthEast View
 sleep 2
@@ -96,3 +104,12 @@ shot 5-northeast-view
 xdotool key ctrl+alt+f # Front
 sleep 2
 shot 6-front-view
+
+# The library bar: the classic menus keep its toggle; the library is the
+# writer's own seed file without the fuzz target's choice byte.
+mkdir -p "$profile/library"
+tail -c +2 tests/data/fuzz/library/seed_three_items > "$profile/library/Furniture.ovd"
+restart ORVOCAD_NO_NEW_SHELL=1 ORVOCAD_USER_LIBRARY_DIR="$profile/library"
+xdotool key alt+o t Up Return # Tools > ToolBars > Library, the last item
+sleep 2
+shot 7-library-bar

@@ -8,6 +8,8 @@
 #include "app/message_box_dialog.h"
 #include "app/open_file_dialog.h"
 #include "drawing/CDraw.h"
+#include "drawing/file/LibraryFiles.h"
+#include "ui/CLibdialog.h"
 #include "figures/blocks/FigureFactory.h"
 #include "figures/camera/CCAM.h"
 #include "platform/commands/command_ids.h"
@@ -143,6 +145,8 @@ bool CCadApp::InitInstance(const std::vector<std::string>& args) {
     m_frame->AttachObservers(m_doc->Drawing());
     m_doc->SetDrawingAdopted([frame](CDraw* drawing) { frame->AttachDrawingObservers(drawing); });
     m_view->OnInitialUpdate();
+    // The library tree lists every library, also while its bar is hidden.
+    FillLibraryTreeFromFolders(*m_doc->Drawing(), m_frame->LibraryBar()->Tree());
     if (!command.file.empty())
         LoadStartupFile(command.file);
     return true;

@@ -109,6 +109,7 @@ CCadDoc::CCadDoc() : m_drawing(std::make_unique<CDraw>()) {
     commands.AddHandler(CommandLevel::Document, kIdFileSave, [this] { OnFileSave(); }, this);
     commands.AddHandler(CommandLevel::Document, kIdFileSaveAs, [this] { OnFileSaveAs(); }, this);
     commands.AddHandler(CommandLevel::Document, kIdAppExit, [this] { OnFileExit(); }, this);
+    commands.AddHandler(CommandLevel::Document, kIdFileImport, [this] { OnFileImport(); }, this);
 }
 
 CCadDoc::~CCadDoc() { Commands().RemoveOwner(this); }
@@ -138,6 +139,7 @@ void CCadDoc::AdoptDrawing(std::unique_ptr<CDraw> drawing) {
     drawing->m_memoryBlocks = std::move(m_drawing->m_memoryBlocks);
     drawing->m_layerList = m_drawing->m_layerList;
     drawing->m_layerListCtrl = m_drawing->m_layerListCtrl;
+    drawing->m_libraryTree = m_drawing->m_libraryTree;
     m_drawing = std::move(drawing);
     m_drawing->m_modified = false;
     // The layer list shows the read drawing's layers; figures still to be
@@ -264,6 +266,35 @@ bool CCadDoc::OnFileSave() {
 
 bool CCadDoc::OnFileSaveAs() {
     return DoSave(std::string(), true);
+}
+
+OpenFileRequest ImportDialogRequest() {
+    OpenFileRequest request;
+    request.filters = {{"OrvoCad Files(*.ovd)", "*.ovd"},
+                       {"DXF Files(*.dxf)", "*.dxf"},
+                       {"DIB Files(*.BMP)", "*.BMP"},
+                       {"SVG Files(*.svg)", "*.svg"}};
+    request.filterIndex = 1;
+    return request;
+}
+
+bool CCadDoc::OnFileImport() {
+    std::string path;
+    int entry = 1;
+    if (!ShowOpenFileDialog(ImportDialogRequest(), path, entry)) return false;
+    if (entry == 3) return false; // the bitmap entry reads nothing
+    if (entry == 4) {
+        ShowMessageBox("Importing SVG drawings is not available yet: \"" + path + "\" was not read.");
+        return false;
+    }
+    if (m_view == nullptr) return false;
+    std::string error;
+    if (!m_view->ImportFile(entry, path, error)) {
+        ShowMessageBox(error);
+        return false;
+    }
+    SetModifiedFlag(true);
+    return true;
 }
 
 void CCadDoc::OnFileExit() {

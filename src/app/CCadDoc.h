@@ -64,6 +64,10 @@ public:
     bool OnFileSave();
     bool OnFileSaveAs();
     void OnFileExit();
+    // File > Import: the Import dialog, then by the entry chosen: 1 merges a
+    // native drawing into this one, 2 reads DXF, 3 does nothing, 4 reads SVG.
+    // A file that fails shows one message and changes nothing.
+    bool OnFileImport();
     // Asks whether to save a modified drawing: false when the user cancels or
     // the save fails (the caller then stops).
     bool SaveModified();
@@ -92,3 +96,5 @@ private:
 // The file-type list of the save dialog, entries 1 to 8.
 struct OpenFileRequest;
 OpenFileRequest SaveDialogRequest();
+// The file-type list of the Import dialog, entries 1 to 4.
+OpenFileRequest ImportDialogRequest();

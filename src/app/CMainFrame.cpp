@@ -14,6 +14,9 @@
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "scripting/McpServer.h"
+#include "drawing/LibraryTreeControl.h"
+#include "platform/gdi/CDC.h"
+#include "ui/CLibdialog.h"
 #include "ui/CModernStatus.h"
 #include "ui/CommandIconEngine.h"
 #include "ui/CommandNames.h"
@@ -205,6 +208,13 @@ CMainFrame::CMainFrame(QWidget* parent)
     }
     BuildToolbars();
     BuildStatusBar();
+    m_libraryBar = new CLibdialog(this);
+    addDockWidget(Qt::RightDockWidgetArea, m_libraryBar);
+    m_libraryBar->hide();
+    m_libraryBar->SetClassicCommandHandler([this](unsigned id) { OnClassicLibraryCommand(id); });
+    connect(m_libraryBar, &QDockWidget::visibilityChanged, this, [this](bool) {
+        m_barShown[kLibraryBar] = !m_libraryBar->isHidden();
+    });
     RegisterCommands();
 
     // The text-editing toolbar and the bars shown only by their commands
@@ -243,6 +253,7 @@ CMainFrame::~CMainFrame() {
         server.ForgetTarget(this);
     }
     qApp->removeEventFilter(this);
+    disconnect(m_libraryBar, nullptr, this, nullptr); // its hiding as it goes is no news
     if (GetUiFrame() == this)
         SetUiFrame(nullptr);
     if (m_modernStatus) {
@@ -253,8 +264,10 @@ CMainFrame::~CMainFrame() {
             m_observedDrawing->Detach(m_modernStatus);
     }
     Commands().RemoveOwner(this);
-    if (m_doc && m_doc->Drawing())
+    if (m_doc && m_doc->Drawing()) {
         m_doc->Drawing()->ForgetLayerList(&m_layerList);
+        m_doc->Drawing()->ForgetLibraryTree(m_libraryBar->Tree());
+    }
     m_idle.reset();
     m_actions.reset();
 }
@@ -394,6 +407,8 @@ QToolBar* CMainFrame::Toolbar(unsigned controlId) const {
 QWidget* CMainFrame::BarWindow(Bar bar) const {
     if (bar == kStatusBar)
         return statusBar();
+    if (bar == kLibraryBar)
+        return m_libraryBar;
     for (const ClassicToolbar& place : kToolbars)
         if (place.bar == bar)
             return Toolbar(place.controlId);
@@ -563,6 +578,7 @@ void CMainFrame::HideAll() {
 void CMainFrame::ToggleDarkTheme() {
     SetDarkTheme(!IsDarkTheme());
     ApplyThemeToApplication();
+    m_libraryBar->ApplyTheme();
     // The bars and every command icon paint in the new colours.
     for (QWidget* widget : findChildren<QWidget*>())
         widget->update();
@@ -645,6 +661,21 @@ bool CMainFrame::event(QEvent* event) {
         return true;
     }
     return QMainWindow::event(event);
+}
+
+// ---- The library bar -----------------------------------------------------------------
+
+void CMainFrame::OnClassicLibraryCommand(unsigned id) {
+    if (!m_doc || !m_doc->Drawing() || !m_view)
+        return;
+    CDraw* drawing = m_doc->Drawing();
+    auto dc = m_view->GetPreparedDC();
+    std::string message;
+    const bool done = id == 197 ? drawing->ClassicLibraryAdd(m_libraryBar->Tree(), dc.get(), message)
+                                : drawing->ClassicLibraryDelete(m_libraryBar->Tree(), dc.get(), message);
+    if (!done && !message.empty())
+        ShowMessageBox(message);
+    RedrawView();
 }
 
 // ---- Layers ------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 
 class CCadDoc;
 class CCadView;
+class CLibdialog;
 class CModernStatus;
 class CommandActions;
 class IdleCommandUpdater;
@@ -136,6 +137,11 @@ public:
     // What Ctrl+K opens (the command palette, not built yet).
     void SetCommandPaletteOpener(std::function<void()> opener) { m_openPalette = std::move(opener); }
 
+    // The library bar (hidden until 5159 or 40273 shows it).
+    CLibdialog* LibraryBar() const { return m_libraryBar; }
+    // The library bar's commands 197 (add) and 198 (delete) on the drawing.
+    void OnClassicLibraryCommand(unsigned id);
+
     // The layer list and its operations.
     LayerListModel& LayerList() { return m_layerList; }
     void ToggleLayerVisible(const std::string& name);
@@ -217,4 +223,5 @@ private:
     std::map<unsigned, QToolBar*> m_toolbars;
     std::array<QLabel*, 6> m_panes{};
     LayerListModel m_layerList;
+    CLibdialog* m_libraryBar = nullptr;
 };

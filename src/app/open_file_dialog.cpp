@@ -45,6 +45,10 @@ bool PresentOpenFile(const OpenFileRequest& request, std::string& path) {
     return RunFileDialog(request, false, path, filterIndex);
 }
 
+bool PresentOpenFileWithFilter(const OpenFileRequest& request, std::string& path, int& filterIndex) {
+    return RunFileDialog(request, false, path, filterIndex);
+}
+
 bool PresentSaveFile(const OpenFileRequest& request, std::string& path, int& filterIndex) {
     return RunFileDialog(request, true, path, filterIndex);
 }
@@ -53,4 +57,5 @@ bool PresentSaveFile(const OpenFileRequest& request, std::string& path, int& fil
 void InstallOpenFileDialog() {
     SetOpenFilePresenter(PresentOpenFile);
     SetSaveFilePresenter(PresentSaveFile);
+    SetOpenFileFilterPresenter(PresentOpenFileWithFilter);
 }

@@ -49,7 +49,22 @@ class CFigure;
 class DxfWriter;
 struct DrawContext;
 class LayerListControl;
+class LibraryTreeControl;
 class RepeatingTimer;
+
+// What CDraw::TakeMark records, so that CDraw::FiguresSinceMark can take back
+// what an import added and leave the drawing as it was.
+struct DrawingMark {
+    std::int32_t figureCount = 0;
+    std::int32_t createdCount = 0;
+    std::int32_t nameCounter = 0;
+    std::size_t figureNames = 0;
+    std::size_t undoNames = 0;
+    std::size_t undoMementos = 0;
+    std::vector<LayerRecord> layers;
+    LayerRecord currentLayer;
+    std::vector<CFigure*> selection; // not owned
+};
 
 // A "cvalue" undo entry: the constraint, its value before the change and the
 // snapshot of its figure B taken with it (owned by the record's stack). The
@@ -659,6 +674,21 @@ public:
     void ResetCirclePreview();
     // The circle tool of the previous press (process-wide; the test support resets it).
     static std::string& PreviousCircleTool();
+    // ---- The spline pen ("Bezier", "BezierFree"; CDrawPenTool.cpp) ---------------------
+    // A press, the moves of its drag and its release drive the working curve
+    // m_splineTemplate. The first release adds a copy of it ("create") that
+    // stays m_pendingFigure; later releases give that figure the working
+    // curve while it is still the last figure, else a new curve starts.
+    bool PenToolDown(const std::string& name, CVector point);
+    bool PenToolMove(const std::string& name, bool band, CDC* dc, CVector point);
+    bool PenToolUp(const std::string& name, CVector point, CDC* dc);
+    // Ends the spline being drawn: false when the working curve held no
+    // point. A curve of one click (four points or fewer) that is still the
+    // newest "create" goes with its undo entry (ids are not reused);
+    // otherwise the last figure, when it is a curve, ends its input.
+    bool FinishCurve();
+    // Whether a pen curve was added whose input is still open.
+    bool IsCurveInProgress() const { return m_curveInProgress; }
     // The arc tool of the previous press (process-wide; the test support resets it).
     static std::string& PreviousArcTool();
 
@@ -776,6 +806,87 @@ public:
     // gets its layer record again with that colour. Sets m_dirty.
     void RefreshLayerColours();
 
+    // ---- Block libraries (file/CDrawLibrary.cpp, file/CDrawLibraryTree.cpp) ------
+
+    // Reads every item of the library file at path, in table order, and
+    // appends them to items; false, items unchanged, with one of the
+    // fragments "could not be opened", "was made by a newer OrvoCAD", "is not
+    // an OrvoCAD drawing" or "could not be read" in message. The drawing's
+    // file version is the library's while it is read.
+    bool LoadLibrary(CDC* dc, const std::string& path, std::vector<std::unique_ptr<CFigure>>& items,
+                     std::string& message);
+    // The same for the bytes of a library file.
+    bool LoadLibraryBytes(CDC* dc, const std::vector<std::uint8_t>& bytes,
+                          std::vector<std::unique_ptr<CFigure>>& items, std::string& message);
+    // Writes a library file of the items (not owned): the native drawing file
+    // with the items standing in for the figure list while it is written.
+    bool WriteLibrary(CDC* dc, ByteWriter& file, const std::vector<CFigure*>& items);
+    // One item of the selected figures, in list order, under the name: a copy
+    // of a single figure, else a block of copies. Null with nothing selected.
+    std::unique_ptr<CFigure> MakeLibraryItem(const std::string& name);
+    // Adds the items to the library of the name and writes it into the user
+    // folder (created when missing); an item replaces the one of its name
+    // (without case), unnamed ones become "Item n". The file is replaced
+    // whole or not at all; a library that exists but cannot be read is never
+    // written. False with a sentence in message. path gets the file written.
+    bool SaveLibrary(CDC* dc, const std::string& name, std::vector<std::unique_ptr<CFigure>> items,
+                     std::string& path, std::string& message);
+    // The mark of the drawing as it is now, and the roll back to it: the
+    // figures added since are taken out and handed over (in list order);
+    // counters, names, undo, redo, layers and selection are the mark's again.
+    DrawingMark TakeMark() const;
+    std::vector<std::unique_ptr<CFigure>> FiguresSinceMark(const DrawingMark& mark);
+
+    // The library tree (not owned): emptied and given the three roots, then
+    // remembered; ForgetLibraryTree drops it before it goes.
+    void FillLibraryTree(LibraryTreeControl* tree);
+    void ForgetLibraryTree(const LibraryTreeControl* tree);
+    LibraryTreeControl* LibraryTree() const { return m_libraryTree; }
+    // A node under "Local Blocks" for the library file at path, with an item
+    // per entry of its table (a damaged table ends the items at its first bad
+    // entry). Nothing without a tree or "Local Blocks" root.
+    void AddLibraryFileToTree(const std::string& path);
+    // A node for a DXF library just read, listing the blocks of the memory
+    // list from firstBlock on (those that file defined).
+    void AddDxfLibraryToTree(const std::string& path, std::size_t firstBlock);
+    // Replaces the node of the library at path (matched without case) by a
+    // fresh one read from the file.
+    void RefreshLocalBlocks(const std::string& path);
+    // Inserts the item of the library at the point: every memory block of
+    // that name, then (unless the library is "In Memory Blocks") the first
+    // entry of that name in the library's file. Each becomes a selected new
+    // figure with its box centred on the point and a "create" entry; the
+    // selection before stays. While the capture slot is set, the first figure
+    // goes there instead and nothing else happens. Gives the figures made.
+    int InsertBlock(CDC* dc, const std::string& library, const std::string& item, CVector point);
+    // A block of a DXF file's definitions: the memory block of that name,
+    // given the layer and id, or a new one appended to the memory list (with
+    // an item under "In Memory Blocks" when there is a tree).
+    CLibS* DefineBlock(const std::string& name, const std::string& layer, const std::string& id);
+    // What InsertBlock would insert first, at the origin, without adding it;
+    // null when nothing matched.
+    std::unique_ptr<CFigure> GetBlockFigure(CDC* dc, const std::string& library, const std::string& item);
+
+    // ---- The classic library bar's commands (file/ClassicLibrary.cpp) ------------
+    // Both edit a library file of the older layout named after a tree node, in
+    // the program's folder. False with a sentence in message when a file was
+    // refused or could not be written; true otherwise, also when there was
+    // nothing to do.
+    // Adds each highlighted block (list order) to the file of the selected
+    // library node, with an item under it; the view takes the file's view.
+    bool ClassicLibraryAdd(LibraryTreeControl* tree, CDC* dc, std::string& message);
+    // Removes the first block record named as the selected item from its
+    // library node's file, and the item.
+    bool ClassicLibraryDelete(LibraryTreeControl* tree, CDC* dc, std::string& message);
+
+    // ---- Merging a native drawing (file/CDrawFile.cpp) ----------------------------
+    // Appends the figures of the native drawing stream at the reader's
+    // position as new figures (running numbers, names, a "create" entry
+    // each); the file's current layer name and layer list replace the
+    // drawing's, its camera is skipped. All or nothing: false, with the
+    // reader's error and the drawing as it was, for a file that fails.
+    bool PlaceImportedFigures(CDC* dc, ByteReader& file);
+
     // ---- Members --------------------------------------------------------------
     // In the order of construction; their meaning is the drawing's own.
 
@@ -861,6 +972,9 @@ public:
     CLibS m_toolBlock;      // working block of the tool controller
     CQLine m_toolQLine1;    // working orthogonal lines
     CQLine m_toolQLine2;
+    // The working curve of the spline pen (owned; Clear makes a new one).
+    std::unique_ptr<CBezier> m_splineTemplate = std::make_unique<CBezier>();
+    bool m_curveInProgress = false; // the pen added a figure whose input is still open
     CCercle m_toolCircle;       // preview of the four circle and ellipse tools
     CCercle m_toolArc;          // preview of the four arc tools
     bool m_toolPreview = false; // whether the last preview left a curve a release may add
@@ -894,6 +1008,7 @@ public:
     std::int32_t m_libraryLoopIndex = 0;
     LayerListControl* m_layerListCtrl = nullptr; // updated by layer definitions and deletions; not owned
     CLibS* m_libraryBlock = nullptr;             // block chosen in the library tree; not owned
+    LibraryTreeControl* m_libraryTree = nullptr; // the library bar's tree; not owned
     // The Select tool's gesture: the screen frame (a screen rectangle) and
     // where it runs, and the press snapshots a slow drag may replace.
     CRectangle m_selectFrame;

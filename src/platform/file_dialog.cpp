@@ -8,6 +8,8 @@ struct OpenFileHooks {
     OpenFileHandler answerer;
     SaveFileHandler savePresenter;
     SaveFileHandler saveAnswerer;
+    OpenFileFilterHandler filterPresenter;
+    OpenFileFilterHandler filterAnswerer;
 };
 
 OpenFileHooks& Hooks() {
@@ -17,18 +19,8 @@ OpenFileHooks& Hooks() {
 } // namespace
 
 bool ShowOpenFileDialog(const OpenFileRequest& request, std::string& path) {
-    path.clear();
-    OpenFileHooks& hooks = Hooks();
-    bool chosen = false;
-    if (hooks.answerer)
-        chosen = hooks.answerer(request, path);
-    else if (hooks.presenter && CanShowModalWindows())
-        chosen = hooks.presenter(request, path);
-    if (!chosen || path.empty()) {
-        path.clear();
-        return false;
-    }
-    return true;
+    int filterIndex = request.filterIndex;
+    return ShowOpenFileDialog(request, path, filterIndex);
 }
 
 void SetOpenFilePresenter(OpenFileHandler presenter) {
@@ -42,6 +34,35 @@ void SetOpenFileAnswerer(OpenFileHandler answerer) {
 void ResetOpenFileDialog() {
     Hooks().answerer = nullptr;
     Hooks().saveAnswerer = nullptr;
+    Hooks().filterAnswerer = nullptr;
+}
+
+bool ShowOpenFileDialog(const OpenFileRequest& request, std::string& path, int& filterIndex) {
+    path.clear();
+    filterIndex = request.filterIndex;
+    OpenFileHooks& hooks = Hooks();
+    bool chosen = false;
+    if (hooks.filterAnswerer)
+        chosen = hooks.filterAnswerer(request, path, filterIndex);
+    else if (hooks.answerer)
+        chosen = hooks.answerer(request, path);
+    else if (hooks.filterPresenter && CanShowModalWindows())
+        chosen = hooks.filterPresenter(request, path, filterIndex);
+    else if (hooks.presenter && CanShowModalWindows())
+        chosen = hooks.presenter(request, path);
+    if (!chosen || path.empty()) {
+        path.clear();
+        return false;
+    }
+    return true;
+}
+
+void SetOpenFileFilterPresenter(OpenFileFilterHandler presenter) {
+    Hooks().filterPresenter = std::move(presenter);
+}
+
+void SetOpenFileFilterAnswerer(OpenFileFilterHandler answerer) {
+    Hooks().filterAnswerer = std::move(answerer);
 }
 
 bool ShowSaveFileDialog(const OpenFileRequest& request, std::string& path, int& filterIndex) {

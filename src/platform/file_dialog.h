@@ -34,7 +34,15 @@ bool ShowOpenFileDialog(const OpenFileRequest& request, std::string& path);
 void SetOpenFilePresenter(OpenFileHandler presenter);
 // Tests and agent runs: sees every dialog instead of the presenter. Empty removes it.
 void SetOpenFileAnswerer(OpenFileHandler answerer);
-// Removes the answerers of both forms (tests); the presenters stay.
+// The open form that also answers the entry of the file-type list chosen (1
+// the first); filterIndex starts as the request's. An answerer of this form
+// sees every open dialog first; a plain one answers with the request's entry.
+bool ShowOpenFileDialog(const OpenFileRequest& request, std::string& path, int& filterIndex);
+using OpenFileFilterHandler =
+    std::function<bool(const OpenFileRequest& request, std::string& path, int& filterIndex)>;
+void SetOpenFileFilterPresenter(OpenFileFilterHandler presenter);
+void SetOpenFileFilterAnswerer(OpenFileFilterHandler answerer);
+// Removes the answerers of every form (tests); the presenters stay.
 void ResetOpenFileDialog();
 
 // The save form: the same question; the answer is the file to write and the

@@ -36,6 +36,7 @@ CCadView::CCadView(QWidget* parent) : QAbstractScrollArea(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setMouseTracking(true); // buttonless moves reach the tools
+    viewport()->setAcceptDrops(true);    // library items from the library bar
     // The scroll bars are endless pan controls: pages of 1200 and 1500 over a
     // range of 3000 each, thumbs in the middle.
     horizontalScrollBar()->setPageStep(1200);

@@ -80,6 +80,13 @@ enum ViewTimer : int {
     kDeferredGeometryTimer = 23043,
 };
 
+// A library item dragged onto the view: this mime type, holding the library
+// and item names (Windows-1252) joined by a newline.
+inline constexpr char kBlockMimeType[] = "application/x-orvocad-block";
+std::string EncodeBlockDrag(const std::string& library, const std::string& item);
+// False for data that is not two names.
+bool DecodeBlockDrag(const std::string& data, std::string& library, std::string& item);
+
 // The view's observers are told "mouse" with a pointer to the drawing point
 // under the cursor as it moves.
 class CCadView : public QAbstractScrollArea, public DrawSurface, public CSubject {
@@ -121,6 +128,16 @@ public:
     // device context. False, with the sentence in error, on failure, for any
     // other kind and without a drawing. Nothing is repainted.
     bool ExportByKind(int kind, const std::string& path, std::string& error);
+    // The import bridge: kind 1 merges the native drawing at path into the
+    // drawing (CDraw::PlaceImportedFigures, all or nothing); any other kind
+    // has no reader here. False, with the sentence in error and the drawing
+    // unchanged, on failure. A full repaint follows a merge.
+    bool ImportFile(int kind, const std::string& path, std::string& error);
+    bool MergeNative(int kind, const std::string& path, std::string& error);
+    // A library item dropped on the view at a client point: the Select tool,
+    // the point as the mouse's down point, the item inserted there (selected,
+    // one "create" entry per figure), a full repaint. Nothing without a drawing.
+    void DropBlock(const std::string& library, const std::string& item, CPoint client);
     // What renders the back buffer when there is no drawing (tests).
     using Renderer = std::function<void(CDC*)>;
     void SetRenderer(Renderer renderer);
@@ -294,6 +311,14 @@ public:
     bool IsClickPending() const { return m_pendingClick; }
     // Drops a pending click-and-click circle and redraws the view.
     void CancelPendingClick();
+    // Ends the spline the pen is drawing and redraws the view; false when
+    // none was being drawn.
+    bool FinishSpline();
+    // The spline pen's tool.
+    static constexpr int kSplineTool = 17;
+    // A double click: with the spline pen it ends the curve (the release
+    // that follows does nothing more); otherwise it counts as a press.
+    void OnLButtonDblClk(unsigned flags, CPoint point);
     // The floating label beside the cursor ("R 12.5" while a circle is
     // dragged); null before it was first shown.
     const CDynLabel* GetDynLabel() const { return m_dynLabel.get(); }
@@ -301,7 +326,7 @@ public:
     // line, perpendicular line, image).
     static constexpr int kToolCommands[][2] = {{5030, 1}, {5032, 2}, {5036, 3}, {5034, 18}, {5047, 39}, {5137, 59},
                                                  {5040, 0},  {5076, 14}, {5077, 15}, {5081, 38}, {5078, 19},
-                                                 {5079, 20}, {5080, 21}, {40213, 22}};
+                                                 {5079, 20}, {5080, 21}, {40213, 22}, {5038, 17}};
 
     // Overlays of the tools.
     std::vector<CVector> m_fadePath; // points of the fade-path tool, logical units
@@ -314,6 +339,7 @@ public:
 
 private:
     bool m_pendingClick = false; // a "Circle" click waits for its second
+    bool m_splineEnded = false;  // a double click ended a spline: its release only clears this
     CPoint m_pendingPoint;       // client point of its release
     std::unique_ptr<CDynLabel> m_dynLabel;
     // Shows the text at the client point + (16, 18); hides the label for an empty text.
@@ -325,12 +351,17 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void scrollContentsBy(int, int) override {}
+    // Library items dragged from the library bar land where they are dropped.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // The view's commands join the program's registry (and leave it with

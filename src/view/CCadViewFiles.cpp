@@ -5,10 +5,20 @@
 
 #include "drawing/CDraw.h"
 #include "drawing/exchange/DxfExport.h"
+#include "figures/base/NativeFileScope.h"
+#include "platform/bytes.h"
+#include "platform/file_io.h"
 #include "platform/gdi/CDC.h"
+
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <filesystem>
 
 namespace {
 constexpr int kExportDxf = 4; // the DXF entry of the save dialog's file types
+constexpr int kImportNative = 1; // the native entry of the Import dialog's file types
 } // namespace
 
 bool CCadView::ExportByKind(int kind, const std::string& path, std::string& error) {
@@ -19,4 +29,84 @@ bool CCadView::ExportByKind(int kind, const std::string& path, std::string& erro
     }
     auto dc = GetPreparedDC();
     return ExportDxfFile(*drawing, dc.get(), path, error);
+}
+
+bool CCadView::ImportFile(int kind, const std::string& path, std::string& error) {
+    if (kind == kImportNative) return MergeNative(kind, path, error);
+    error = "\"" + std::filesystem::path(path).filename().string() + "\" cannot be imported: no reader for its kind.";
+    return false;
+}
+
+bool CCadView::MergeNative(int kind, const std::string& path, std::string& error) {
+    CDraw* drawing = GetDrawing();
+    if (drawing == nullptr || kind != kImportNative) {
+        error = "cannot import " + path;
+        return false;
+    }
+    std::vector<std::uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes, error)) return false;
+    bool merged = false;
+    {
+        NativeFileScope scope;
+        auto dc = GetPreparedDC();
+        ByteReader file(bytes);
+        merged = drawing->PlaceImportedFigures(dc.get(), file);
+        if (!merged) error = "\"" + std::filesystem::path(path).filename().string() + "\" " + file.Error() + ".";
+    }
+    if (merged) {
+        if (m_markModified) m_markModified();
+        InvalidateAll();
+    }
+    return merged;
+}
+
+void CCadView::DropBlock(const std::string& library, const std::string& item, CPoint client) {
+    CDraw* drawing = GetDrawing();
+    if (drawing == nullptr) return;
+    // The drop ends the gesture: no button stays pressed for the view.
+    m_mouse.SetMoved(false);
+    m_mouse.SetPressed(false);
+    m_tool = 5;
+    m_mouse.SetDownPoint(ClientToLogicalPoint(client));
+    const CVector point = ClientToWorld(client);
+    auto dc = GetPreparedDC();
+    if (drawing->InsertBlock(dc.get(), library, item, point) > 0 && m_markModified) m_markModified();
+    InvalidateAll();
+}
+
+std::string EncodeBlockDrag(const std::string& library, const std::string& item) { return library + "\n" + item; }
+
+bool DecodeBlockDrag(const std::string& data, std::string& library, std::string& item) {
+    const std::size_t split = data.find('\n');
+    if (split == std::string::npos || data.find('\n', split + 1) != std::string::npos) return false;
+    library = data.substr(0, split);
+    item = data.substr(split + 1);
+    return !library.empty() && !item.empty();
+}
+
+void CCadView::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasFormat(QString::fromLatin1(kBlockMimeType)) && GetDrawing() != nullptr)
+        event->acceptProposedAction();
+    else
+        event->ignore(); // files go on to the frame
+}
+
+void CCadView::dragMoveEvent(QDragMoveEvent* event) {
+    if (event->mimeData()->hasFormat(QString::fromLatin1(kBlockMimeType)) && GetDrawing() != nullptr)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void CCadView::dropEvent(QDropEvent* event) {
+    std::string library;
+    std::string item;
+    const QByteArray data = event->mimeData()->data(QString::fromLatin1(kBlockMimeType));
+    if (data.isEmpty() || !DecodeBlockDrag(data.toStdString(), library, item)) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    const QPoint at = event->position().toPoint();
+    DropBlock(library, item, CPoint(at.x(), at.y()));
 }

@@ -6,7 +6,9 @@
 // and the reader with one error (an older stream of an unknown version read
 // no further than its version); a successful one leaves the constraint
 // serials room to count on, is written again, and that file reads back whole
-// with the same figures and layers.
+// with the same figures and layers. The native file is also merged into a
+// drawing that holds figures: a failed merge leaves it exactly as it was, a
+// successful one adds one figure and one "create" entry per figure read.
 
 #include <cstring>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "drawing/CDraw.h"
 #include "figures/blocks/FigureFactory.h"
 #include "figures/constraints/CConstraint.h"
+#include "figures/lines/CLine.h"
 #include "fuzz/fuzz_check.h"
 #include "platform/bytes.h"
 
@@ -23,6 +26,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzInput input(data, size);
     const bool older = (input.Byte() & 1) != 0;
     const std::vector<std::uint8_t> bytes = input.RestBytes();
+
+    if (!older) {
+        CDraw target;
+        target.AddFigure(new CLine(CVector(0, 0, 0), CVector(10, 0, 0)));
+        target.AddFigure(new CLine(CVector(0, 5, 0), CVector(10, 5, 0)));
+        const std::size_t layers = target.m_layers.size();
+        ByteReader merged(bytes);
+        if (target.PlaceImportedFigures(nullptr, merged)) {
+            FUZZ_CHECK(target.m_figureCount >= 2);
+            FUZZ_CHECK(target.m_undoNames.size() == static_cast<std::size_t>(target.m_figureCount));
+        } else {
+            FUZZ_CHECK(!merged.Error().empty());
+            FUZZ_CHECK(target.m_figureCount == 2 && target.m_undoNames.size() == 2);
+            FUZZ_CHECK(target.m_layers.size() == layers && target.m_fileVersion == 0);
+        }
+    }
 
     ResetConstraintSerial();
     CDraw drawing;

@@ -632,6 +632,42 @@ void PageSetupSeeds() {
     Put("page_setup", "seed_foreign_tag", With({0}, foreign));
 }
 
+// Libraries: the present layout as the library writer writes it (the choice
+// byte picks the item the scan looks for), and the older layout the classic
+// commands edit (choice byte 0 adds, 1 deletes).
+void LibrarySeeds() {
+    RegisterFigureTypes();
+    CDraw drawing;
+    CRectangle sofa(CVector(0, 0, 0), CVector(20, 8, 0));
+    sofa.SetName("Sofa");
+    CLibS door("Door");
+    CLine jamb(CVector(0, 0, 0), CVector(0, 20, 0));
+    door.AddChild(&jamb);
+    door.SetName("Door");
+    CLine unnamed(CVector(0, 0, 0), CVector(3, 4, 0));
+    ByteWriter library;
+    drawing.WriteLibrary(nullptr, library, {&sofa, &door, &unnamed});
+    Put("library", "seed_three_items", With({1}, library.Data()));
+    ByteWriter empty;
+    drawing.WriteLibrary(nullptr, empty, {});
+    Put("library", "seed_empty", With({0}, empty.Data()));
+
+    ByteWriter older;
+    older.WriteI32(0);
+    older.WriteI32(1);
+    drawing.WriteViewState(older);
+    older.WriteI32(kFigureBlock);
+    WriteFigureRecord(kFigureBlock, door, older, nullptr);
+    for (int i = 0; i < 2; ++i) { // the current layer, then a list of one
+        older.WriteString("Normal");
+        older.WriteU32(0);
+        older.WriteZeros(3);
+        if (i == 0) older.WriteI32(1);
+    }
+    Put("classic_library", "seed_add", With({0}, older.Data()));
+    Put("classic_library", "seed_delete", With({1}, older.Data()));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
@@ -657,5 +693,6 @@ int main(int argc, char** argv) {
     ImageSeeds();
     DrawingSeeds();
     CodedFigureSeeds();
+    LibrarySeeds();
     return 0;
 }

@@ -29,6 +29,8 @@ constexpr std::int32_t kNewestVersion = 2;
 constexpr std::size_t kSmallestTableEntry = 12;
 // Offsets and lengths are int32.
 constexpr std::uint64_t kLargestFile = (std::uint64_t{1} << 31) - 1;
+// The camera record of the native file.
+constexpr std::size_t kCameraRecordSize = 6 * 32 + 4 + 4;
 // Name, order number and three flag bytes, the name empty.
 constexpr std::size_t kSmallestLayer = 4 + 4 + 3;
 
@@ -118,6 +120,17 @@ std::unique_ptr<CFigure> ReadCodedFigure(ByteReader& file, CDC* dc, std::int32_t
         return nullptr;
     }
     return figure;
+}
+
+// Passes over the native figure table (the records are read in order).
+bool SkipFigureTable(ByteReader& file, std::int32_t count) {
+    for (std::int32_t i = 0; i < count; ++i) {
+        file.ReadI32();
+        const std::int32_t length = file.ReadI32();
+        if (length < 0 || !file.Skip(static_cast<std::size_t>(length))) return FailWith(file, kUnreadable);
+        file.ReadI32();
+    }
+    return file.Ok() || FailWith(file, kUnreadable);
 }
 
 // The current layer and the layer list; each list layer is given to the
@@ -255,13 +268,7 @@ bool CDraw::ReadDrawing(CDC* dc, ByteReader& file) {
     if (!ReadHeader(file, version, count, kSmallestTableEntry)) return false;
     FileVersionScope scope(version);
 
-    for (std::int32_t i = 0; i < count; ++i) {
-        file.ReadI32();
-        const std::int32_t length = file.ReadI32();
-        if (length < 0 || !file.Skip(static_cast<std::size_t>(length))) return FailWith(file, kUnreadable);
-        file.ReadI32();
-    }
-    if (file.Failed()) return FailWith(file, kUnreadable);
+    if (!SkipFigureTable(file, count)) return false;
 
     auto camera = std::make_unique<CCAM>();
     if (!camera->Open(file)) return FailWith(file, kUnreadable);
@@ -321,6 +328,54 @@ void CDraw::RefreshLayerColours() {
         figure->SetLayer(own);
     }
     m_dirty = true;
+}
+
+// ---- Merging -----------------------------------------------------------------------
+
+bool CDraw::PlaceImportedFigures(CDC* dc, ByteReader& file) {
+    if (file.Failed()) return FailWith(file, kUnreadable);
+    std::int32_t version = 0;
+    std::int32_t count = 0;
+    if (!ReadHeader(file, version, count, kSmallestTableEntry)) return false;
+    FileVersionScope scope(version);
+    if (!SkipFigureTable(file, count)) return false;
+    // The drawing keeps its own camera: the file's is passed over.
+    if (!file.Skip(kCameraRecordSize)) return FailWith(file, kUnreadable);
+
+    std::vector<std::unique_ptr<CFigure>> read;
+    read.reserve(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) {
+        std::unique_ptr<CFigure> figure = ReadCodedFigure(file, dc);
+        if (!figure) return false;
+        read.push_back(std::move(figure));
+    }
+    LayerRecord current;
+    std::vector<LayerRecord> layers;
+    if (!ReadLayers(file, current, layers, {})) return false;
+
+    // All read: the figures join the drawing as created ones.
+    m_fileVersion = version;
+    m_figures.Reserve(m_figures.size() + read.size());
+    for (auto& owned : read) {
+        CFigure* figure = m_figures.Append(std::move(owned));
+        m_figureCount = static_cast<std::int32_t>(m_figures.size());
+        const std::string id = std::to_string(m_nameCounter);
+        figure->SetId(id);
+        figure->PublishCenter();
+        m_figureNames.push_back(id);
+        ++m_createdCount;
+        ++m_nameCounter;
+        PushFigureMemento(m_figureCount - 1, "create");
+    }
+    m_currentLayer.name = current.name;
+    const std::vector<CFigure*> figures(m_figures.begin(), m_figures.end());
+    // The file's list, each layer's flags given to every figure of its name.
+    m_layers = std::move(layers);
+    for (const LayerRecord& layer : m_layers)
+        ApplyLayerToNamedFigures(figures, m_figureCount, layer);
+    m_modified = true;
+    m_dirty = true;
+    return true;
 }
 
 // ---- The older layout ----------------------------------------------------------------

@@ -14,6 +14,7 @@ enum CommandId : unsigned {
     kIdFilePrintDirect = 57608,
     kIdFilePrintPreview = 57609,
     kIdFileSendMail = 57612,
+    kIdFileImport = 5136,
     kIdFileMruFirst = 57616,
     kIdFileMruLast = 57631,
     kIdEditClear = 57632,
