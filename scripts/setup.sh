@@ -12,6 +12,7 @@ ORVO_PACKAGES=(
     fontconfig locales
     xvfb x11-apps xdotool
     python3 python3-ezdxf openssl
+    qpdf librsvg2-bin poppler-utils
 )
 
 missing=()

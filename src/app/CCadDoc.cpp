@@ -3,6 +3,8 @@
 #include "app/CCadApp.h"
 #include "drawing/CDraw.h"
 #include "drawing/exchange/DxfExport.h"
+#include "drawing/exchange/PdfExport.h"
+#include "drawing/exchange/SvgExport.h"
 #include "drawing/file/DrawingFiles.h"
 #include "drawing/tools/InteractiveRun.h"
 #include "figures/base/NativeFileScope.h"
@@ -199,11 +201,9 @@ bool CCadDoc::Save(int kind, const std::string& path, std::string& error) {
     case kSaveJpeg:
         return ExportImage(m_drawing.get(), path, kind == kSaveJpeg, 1.0, error, m_view);
     case kSaveSvg:
-        error = "Exporting to SVG is not available yet; no file was written.";
-        return false;
+        return ExportSvg(*m_drawing, path, error);
     case kSavePdf:
-        error = "Exporting to PDF is not available yet; no file was written.";
-        return false;
+        return ExportPdf(*m_drawing, path, error);
     default:
         error = "Unknown file type; no file was written.";
         return false;

@@ -10,3 +10,8 @@ std::string Cp1252ToUtf8(std::string_view cp1252);
 std::string Utf8ToCp1252(std::string_view utf8);
 std::u16string Cp1252ToUtf16(std::string_view cp1252);
 std::string Utf16ToCp1252(std::u16string_view utf16);
+
+// Whether the Windows-1252 byte is a letter or a digit of that code page,
+// whatever the process locale says: ASCII letters and digits, the Latin-1
+// letters and the letters of 0x80 to 0x9F (such as 0x8A, S with caron).
+bool Cp1252IsAlnum(unsigned char byte);

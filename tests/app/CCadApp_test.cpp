@@ -12,6 +12,7 @@
 #include "platform/file_io.h"
 #include "support/dxf_check.h"
 #include "support/failing_write_calls.h"
+#include "support/outside_tools.h"
 
 #include <QAction>
 #include <QApplication>
@@ -292,6 +293,48 @@ TEST_F(CCadAppTest, SaveAsDxfExportsThroughTheViewAndKeepsTheDocumentsFile) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].rfind("cannot write " + folder.File("missing/plan.dxf"), 0), 0u) << boxes[0];
     EXPECT_EQ(app.Document()->PathName(), path);
+}
+
+// File > Save As with the SVG and the PDF entries: the files are written and
+// read by their outside checkers; the document keeps its file; a missing
+// folder is reported.
+TEST_F(CCadAppTest, SaveAsSvgAndPdfExportTheDrawing) {
+    std::string path = SavedDrawing(folder, "plan.ovd", 2);
+    CCadApp app;
+    ASSERT_TRUE(app.InitInstance({path}));
+    app.MainFrame()->show();
+    QApplication::processEvents();
+    const struct {
+        int kind;
+        const char* extension;
+        QString checker;
+        QStringList arguments;
+    } cases[] = {
+        {kSaveSvg, ".svg", "rsvg-convert", {"-o", QString::fromStdString(folder.File("plan.png"))}},
+        {kSavePdf, ".pdf", "qpdf", {"--check"}},
+    };
+    for (const auto& c : cases) {
+        saveName = folder.File("plan");
+        saveKind = c.kind;
+        boxes.clear();
+        ASSERT_TRUE(Commands().Run(kIdFileSaveAs));
+        const std::string file = folder.File(std::string("plan") + c.extension);
+        EXPECT_EQ(boxes, std::vector<std::string>{"Exported to " + file});
+        ASSERT_TRUE(std::filesystem::exists(file));
+        EXPECT_EQ(app.Document()->PathName(), path);
+        EXPECT_EQ(app.Document()->SaveKind(), 3);
+        if (ToolAvailable(c.checker)) {
+            const ToolRun run = RunTool(c.checker, QStringList(c.arguments) << QString::fromStdString(file));
+            EXPECT_TRUE(run.ran && run.status == 0) << run.output;
+        }
+
+        saveName = folder.File("missing/plan");
+        boxes.clear();
+        EXPECT_TRUE(Commands().Run(kIdFileSaveAs));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].rfind("cannot write " + folder.File(std::string("missing/plan") + c.extension), 0), 0u)
+            << boxes[0];
+    }
 }
 
 namespace {

@@ -101,27 +101,6 @@ TEST_F(CCadDocTest, NativeKindsWriteTheSameBytesAlsoUnderACommaLocale) {
     std::setlocale(LC_ALL, old.c_str());
 }
 
-TEST_F(CCadDocTest, FormatsNotAvailableYetNameThemselvesAndTouchNoFile) {
-    CCadDoc doc;
-    std::string before = doc.PathName();
-    struct Case {
-        int kind;
-        const char* format;
-    } cases[] = {{kSaveSvg, "SVG"}, {kSavePdf, "PDF"}};
-    for (const Case& c : cases) {
-        boxes.clear();
-        saveName = folder.File("out");
-        saveKind = c.kind;
-        EXPECT_FALSE(doc.OnFileSaveAs());
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_NE(boxes[0].find(c.format), std::string::npos) << boxes[0];
-        EXPECT_EQ(doc.PathName(), before);
-        EXPECT_EQ(doc.SaveKind(), 3);
-    }
-    for (const char* name : {"out", "out.svg", "out.pdf"})
-        EXPECT_FALSE(std::filesystem::exists(folder.File(name))) << name;
-}
-
 TEST_F(CCadDocTest, CancelledDialogSavesNothing) {
     CCadDoc doc;
     EXPECT_FALSE(doc.OnFileSaveAs());

@@ -1,16 +1,14 @@
 #include "drawing/exchange/DxfExport.h"
 
 #include <cmath>
-#include <exception>
-#include <new>
 
 #include "drawing/CDraw.h"
+#include "drawing/exchange/ExportWalk.h"
 #include "figures/blocks/CLibS.h"
 #include "figures/camera/CCAM.h"
 #include "formats/dxf/DxfWriter.h"
 #include "geometry/CVector.h"
 #include "geometry/attributes/AciColor.h"
-#include "platform/file_io.h"
 
 namespace {
 
@@ -435,18 +433,12 @@ void CDraw::ExportDxf(CDC*, DxfWriter& file) {
 }
 
 bool ExportDxfFile(CDraw& drawing, CDC* dc, const std::string& path, std::string& error) {
-    error.clear();
-    std::string cause;
-    try {
-        DxfWriter file;
-        drawing.ExportDxf(dc, file);
-        if (WriteFileAtomically(path, file.Text().data(), file.Text().size(), cause)) return true;
-    } catch (const std::bad_alloc&) {
-        cause = "There is not enough memory for the DXF text.";
-    } catch (const std::exception& e) {
-        cause = e.what();
-    }
-    error = "cannot write " + path;
-    if (!cause.empty()) error += "\n" + cause;
-    return false;
+    return WriteExchangeFile(
+        path,
+        [&] {
+            DxfWriter file;
+            drawing.ExportDxf(dc, file);
+            return file.Take();
+        },
+        "DXF text", error);
 }

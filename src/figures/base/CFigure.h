@@ -307,6 +307,26 @@ public:
         COLORREF fill = 0;
     };
     ColourSet GetColourSet() const { return {m_strokeBrush.lbColor, m_strokeRgb, m_fillRgb}; }
+    // The style as the exporters read it, every field as stored.
+    struct ExportStyle {
+        COLORREF stroke = 0;   // flag byte on top
+        COLORREF fill = 0;
+        int fillKind = 0;      // 0 a plain colour
+        double opacity = 1.0;  // of the fill
+        std::uint32_t fillRule = 0; // 1 non-zero, otherwise even-odd
+        std::uint32_t penStyle = 0;
+        int penWidth = 1;
+        std::uint32_t cmykFlags = 0; // bit 0 stroke, bit 1 fill
+        std::uint32_t strokeCmyk = 0;
+        std::uint32_t fillCmyk = 0;
+        std::int32_t startHead = 0;
+        std::int32_t endHead = 0;
+        bool filled = false;
+    };
+    ExportStyle GetExportStyle() const {
+        return {m_strokeBrush.lbColor, m_fillRgb, m_fillKind, m_opacity, m_fillRule, m_penStyle, m_penWidth,
+                m_cmykFlags, m_strokeCmyk, m_fillCmyk, m_startHead, m_endHead, m_filled != 0};
+    }
     void SetColourSet(const ColourSet& colours) {
         m_strokeBrush.lbColor = colours.stroke;
         m_strokeRgb = colours.strokeCopy;

@@ -1,0 +1,121 @@
+// The SVG and PDF exports of whole drawings. PDF of the peers' mix without
+// texts (half lines, a fifth circles, a tenth each arcs, closed polylines and
+// blocks of four lines): 10^4 figures (goal: within 0.1 s and a file of at
+// most 2 MB), 10^5 (goal: within 1 s; the peak resident size is reported);
+// 10^5 lines (goal: within 0.2 s). SVG of 10^5 lines on 200 layers (goal:
+// within 1.5 times the same on one layer). A drawing tiled over 50 x 50
+// pages (goal: the file at most its content plus 2 KB a page).
+//
+// The drawings are built in memory: the DXF reader that the peers' files
+// would go through is not part of the program yet.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+#include "bench_size.h"
+#include "mixed_figures.h"
+#include "drawing/CDraw.h"
+#include "drawing/exchange/PdfExport.h"
+#include "drawing/exchange/SvgExport.h"
+#include "figures/blocks/CLibS.h"
+#include "figures/circles/CCercle.h"
+#include "figures/circles/CircleArcs.h"
+#include "figures/lines/CLine.h"
+
+namespace {
+
+std::unique_ptr<CDraw> Mixed(int count) {
+    auto draw = std::make_unique<CDraw>();
+    for (int i = 0; i < count; ++i)
+        draw->AddOwnedFigure(MixedFigure(i));
+    return draw;
+}
+
+// Lines, spread over the given number of layers.
+std::unique_ptr<CDraw> Lines(int count, int layers) {
+    auto draw = std::make_unique<CDraw>();
+    for (int i = 0; i < count; ++i) {
+        const CVector a = MixedAt(i);
+        auto line = std::make_unique<CLine>(a, CVector(a.x + 8.125, a.y + 5.5, 0));
+        if (layers > 1) {
+            LayerRecord layer;
+            layer.name = "Layer " + std::to_string(i % layers);
+            layer.hidden = false;
+            line->SetLayer(layer);
+        }
+        draw->AddOwnedFigure(std::move(line));
+    }
+    return draw;
+}
+
+double PeakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void RunPdf(benchmark::State& state, CDraw& draw, int figures) {
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string pdf = BuildPdf(draw);
+        bytes = pdf.size();
+        benchmark::DoNotOptimize(pdf.data());
+    }
+    state.SetItemsProcessed(state.iterations() * figures);
+    state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+
+void BM_PdfMixed(benchmark::State& state) {
+    const int figures = BenchSize(static_cast<int>(state.range(0)));
+    const auto draw = Mixed(figures);
+    RunPdf(state, *draw, figures);
+}
+BENCHMARK(BM_PdfMixed)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_PdfLines(benchmark::State& state) {
+    const int figures = BenchSize(100000);
+    const auto draw = Lines(figures, 1);
+    RunPdf(state, *draw, figures);
+}
+BENCHMARK(BM_PdfLines)->Unit(benchmark::kMillisecond);
+
+void BM_SvgLinesOnLayers(benchmark::State& state) {
+    const int figures = BenchSize(100000);
+    const auto draw = Lines(figures, static_cast<int>(state.range(0)));
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string svg = BuildSvg(*draw);
+        bytes = svg.size();
+        benchmark::DoNotOptimize(svg.data());
+    }
+    state.SetItemsProcessed(state.iterations() * figures);
+    state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_SvgLinesOnLayers)->Arg(1)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// A 10 x 10 m drawing at 1 : 1 on A4 with several pages: 50 x 50 tiles.
+void BM_PdfTiled(benchmark::State& state) {
+    const auto draw = Mixed(BenchSize(10000));
+    draw->AddOwnedFigure(std::make_unique<CLine>(CVector(0, 0, 0), CVector(10000, 14000, 0)));
+    draw->m_pageSetup.fitToPage = false;
+    draw->m_pageSetup.severalPages = true;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string pdf = BuildPdf(*draw);
+        bytes = pdf.size();
+        benchmark::DoNotOptimize(pdf.data());
+    }
+    draw->m_pageSetup.severalPages = false;
+    const std::size_t content = BuildPdf(*draw).size();
+    state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
+    state.counters["one_page_MB"] = static_cast<double>(content) / 1e6;
+    state.counters["extra_per_page_B"] = (static_cast<double>(bytes) - static_cast<double>(content)) / 2500.0;
+}
+BENCHMARK(BM_PdfTiled)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,163 @@
+#include "drawing/exchange/ExportWalk.h"
+
+#include "drawing/CDraw.h"
+#include "figures/blocks/CLibS.h"
+#include "figures/circles/CCercle.h"
+#include "figures/curves/CBezier.h"
+#include "figures/images/CImage.h"
+#include "platform/file_io.h"
+
+#include <cmath>
+#include <new>
+#include <stdexcept>
+#include <unordered_map>
+
+void ExportExtent::Add(double x, double y) {
+    if (x < minX) minX = x;
+    if (x > maxX) maxX = x;
+    if (y < minY) minY = y;
+    if (y > maxY) maxY = y;
+}
+
+namespace {
+
+bool Finite(const CVector& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+} // namespace
+
+bool OutlinesFinite(const OutlinePolylines& outlines) {
+    for (const OutlinePoints& line : outlines)
+        for (const CVector& p : line)
+            if (!Finite(p)) return false;
+    return true;
+}
+
+bool ExportSkipsKind(CFigure& figure) {
+    if (figure.IsHidden()) return true;
+    if (dynamic_cast<CImage*>(&figure) != nullptr) return true;
+    if (const auto* curve = dynamic_cast<CBezier*>(&figure)) {
+        if (curve->IsSurface()) return true;
+        for (const CVector& p : curve->controlPoints)
+            if (!Finite(p)) return true;
+    }
+    return false;
+}
+
+void AddFigureExtent(CFigure& figure, ExportExtent& box) {
+    if (ExportSkipsKind(figure)) return;
+    if (figure.IsComposite()) {
+        const int count = figure.ChildCount();
+        for (int i = 0; i < count; ++i)
+            if (CFigure* child = figure.ChildAt(i)) AddFigureExtent(*child, box);
+        return;
+    }
+    const OutlinePolylines outlines = figure.GetOutlinePolylines();
+    if (!OutlinesFinite(outlines)) return;
+    for (const OutlinePoints& line : outlines)
+        for (const CVector& p : line)
+            box.Add(p.x, p.y);
+}
+
+ExportExtent DrawingExtent(CDraw& drawing) {
+    ExportExtent box;
+    const int count = drawing.GetFigureCount();
+    for (int i = 0; i < count; ++i)
+        if (CFigure* figure = drawing.GetFigure(i)) AddFigureExtent(*figure, box);
+    if (box.IsEmpty()) {
+        box.Add(0, 0);
+        box.Add(100, 100);
+    }
+    return box;
+}
+
+std::vector<ExportLayer> ExportLayerTable(CDraw& drawing) {
+    std::vector<ExportLayer> table;
+    std::unordered_map<std::string, std::size_t> index;
+    for (const LayerRecord& layer : drawing.m_layers)
+        if (index.emplace(layer.name, table.size()).second) table.push_back({layer.name, layer.hidden, {}});
+    const int count = drawing.GetFigureCount();
+    for (int i = 0; i < count; ++i) {
+        CFigure* figure = drawing.GetFigure(i);
+        if (figure == nullptr) continue;
+        const std::string name = figure->GetLayerRecord().name;
+        auto found = index.find(name);
+        if (found == index.end()) {
+            found = index.emplace(name, table.size()).first;
+            table.push_back({name, false, {}});
+        }
+        table[found->second].figures.push_back(figure);
+    }
+    return table;
+}
+
+bool SamePoint(const CVector& a, const CVector& b) {
+    return std::fabs(a.x - b.x) <= 1e-6 && std::fabs(a.y - b.y) <= 1e-6;
+}
+
+bool CubicChainPoints(CFigure& figure, std::vector<CVector>& points) {
+    auto* curve = dynamic_cast<CBezier*>(&figure);
+    if (curve == nullptr || dynamic_cast<CCercle*>(&figure) != nullptr) return false;
+    const std::vector<CVector>& p = curve->controlPoints;
+    const std::size_t n = p.size();
+    if (n < 4 || (n - 1) % 3 != 0) return false;
+    const std::vector<double>& knots = curve->uKnots;
+    if (curve->uDegree >= 0 && knots.size() == n + static_cast<std::size_t>(curve->uDegree) + 1) {
+        if (curve->uDegree != 3) return false;
+        const auto same = [](double a, double b) { return std::fabs(a - b) <= 1e-6; };
+        for (int i = 1; i < 4; ++i)
+            if (!same(knots[i], knots[0])) return false;
+        const std::size_t last = knots.size() - 1;
+        for (std::size_t i = last - 3; i < last; ++i)
+            if (!same(knots[i], knots[last])) return false;
+        for (std::size_t i = 4; i + 4 <= last; ++i)
+            if (!same(knots[i], knots[4 + 3 * ((i - 4) / 3)])) return false;
+    }
+    points = p;
+    return true;
+}
+
+bool FitCircleOutline(CFigure& figure, const OutlinePolylines& outlines, CircleFit& fit) {
+    auto* circle = dynamic_cast<CCercle*>(&figure);
+    if (circle == nullptr || outlines.size() != 1 || outlines[0].size() < 3) return false;
+    const OutlinePoints& pts = outlines[0];
+    const std::size_t n = pts.size();
+    const CVector& a = pts[0];
+    const CVector& b = pts[n / 3];
+    const CVector& c = pts[2 * n / 3];
+    const double d = 2.0 * (a.x * (b.y - c.y) + b.x * (c.y - a.y) + c.x * (a.y - b.y));
+    if (!(std::fabs(d) >= 1e-9)) return false;
+    const double sa = a.x * a.x + a.y * a.y, sb = b.x * b.x + b.y * b.y, sc = c.x * c.x + c.y * c.y;
+    fit.cx = (sa * (b.y - c.y) + sb * (c.y - a.y) + sc * (a.y - b.y)) / d;
+    fit.cy = (sa * (c.x - b.x) + sb * (a.x - c.x) + sc * (b.x - a.x)) / d;
+    double sum = 0.0, lo = 1e300, hi = -1e300;
+    for (const CVector& p : pts) {
+        const double r = std::hypot(p.x - fit.cx, p.y - fit.cy);
+        sum += r;
+        if (r < lo) lo = r;
+        if (r > hi) hi = r;
+    }
+    if (!(hi - lo <= 0.005 * hi + 1e-6)) return false;
+    fit.r = sum / static_cast<double>(n);
+    const std::string& tag = circle->GetTag();
+    const bool arcKind = tag == "Arc" || tag == "2DotArc" || tag == "3DotArc" || tag == "3DotArc2";
+    const bool closed = n >= 4 && SamePoint(pts.front(), pts.back());
+    fit.openArc = arcKind && !closed;
+    return true;
+}
+
+bool WriteExchangeFile(const std::string& path, const std::function<std::string()>& build, const char* what,
+                       std::string& error) {
+    error.clear();
+    std::string cause;
+    try {
+        const std::string text = build();
+        if (WriteFileAtomically(path, text.data(), text.size(), cause)) return true;
+    } catch (const std::bad_alloc&) {
+        cause = std::string("There is not enough memory for the ") + what + ".";
+    } catch (const std::exception& e) {
+        cause = e.what();
+    }
+    error = "cannot write " + path;
+    if (!cause.empty()) error += "\n" + cause;
+    return false;
+}

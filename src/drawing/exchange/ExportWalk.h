@@ -1,0 +1,76 @@
+#pragma once
+// What the SVG and PDF exports share of the walk over a drawing: which
+// figures take part, the extent, the layer table, and the tests that turn a
+// curve into cubic Bezier segments and a circle outline into a true circle.
+
+#include "figures/outlines/FigureOutlines.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class CDraw;
+class CFigure;
+
+// The extent box in drawing units (y up); empty while min x > max x.
+struct ExportExtent {
+    double minX = 1e300;
+    double minY = 1e300;
+    double maxX = -1e300;
+    double maxY = -1e300;
+
+    void Add(double x, double y);
+    bool IsEmpty() const { return minX > maxX; }
+};
+
+// True for a figure that takes no part in an export: hidden, a picture, a
+// surface, or a curve with a control point that is not finite. (A figure
+// whose outline has such a point is left out too; the writers test the
+// outline they build anyway.)
+bool ExportSkipsKind(CFigure& figure);
+// Whether every point of the outlines has finite x and y.
+bool OutlinesFinite(const OutlinePolylines& outlines);
+// Widens the box by the figure: a block by its children, any other figure by
+// the points of its outline polylines. Skipped figures add nothing.
+void AddFigureExtent(CFigure& figure, ExportExtent& box);
+// Every figure of the drawing in list order; (0, 0) to (100, 100) when that
+// leaves the box empty.
+ExportExtent DrawingExtent(CDraw& drawing);
+
+// The layers of an export in order: the drawing's layer list (each name once,
+// with its hidden flag), then names that only figures carry, shown. Each
+// layer lists its top-level figures in drawing order.
+struct ExportLayer {
+    std::string name;
+    bool hidden = false;
+    std::vector<CFigure*> figures;
+};
+std::vector<ExportLayer> ExportLayerTable(CDraw& drawing);
+
+// The control points of a curve figure (not a circle) when they form a chain
+// of cubic Bezier segments: at least 4, (count - 1) divisible by 3, and a
+// knot vector of count + degree + 1 knots in Bezier form (degree 3, each
+// inner knot repeated three times) or of any other length. False otherwise.
+bool CubicChainPoints(CFigure& figure, std::vector<CVector>& points);
+
+// A circle-type figure whose only outline (n >= 3 points) lies on one circle
+// within 0.5 % of its radius: the centre from points 0, n/3 and 2n/3, the
+// mean radius, and whether the outline is an open arc (an arc-kind tag and
+// first and last points apart).
+struct CircleFit {
+    double cx = 0.0;
+    double cy = 0.0;
+    double r = 0.0;
+    bool openArc = false;
+};
+bool FitCircleOutline(CFigure& figure, const OutlinePolylines& outlines, CircleFit& fit);
+
+// Whether two points agree within 1e-6 in x and in y.
+bool SamePoint(const CVector& a, const CVector& b);
+
+// Writes the text that build makes to path whole through the atomic writer.
+// False, with "cannot write " and the path (then the cause) in error, when
+// the text cannot be made or the file cannot be written; an existing file
+// then stays as it was. what names the text in the message for lack of memory.
+bool WriteExchangeFile(const std::string& path, const std::function<std::string()>& build, const char* what,
+                       std::string& error);

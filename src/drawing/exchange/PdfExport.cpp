@@ -1,0 +1,425 @@
+#include "drawing/exchange/PdfExport.h"
+
+#include "drawing/CDraw.h"
+#include "drawing/LineHeads.h"
+#include "drawing/exchange/ExportWalk.h"
+#include "drawing/page/PagePresets.h"
+#include "drawing/page/PrintSettings.h"
+#include "figures/lines/CLine.h"
+#include "geometry/attributes/CmykColor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr double kPointsPerMm = 72.0 / 25.4;
+constexpr double kKappa = 0.5522847498;
+constexpr double kPi = 3.14159265358979323846;
+constexpr std::uint32_t kGeometricPen = 0x00010000; // PS_GEOMETRIC
+
+int g_colourMode = 0;
+bool g_cmyk = false;
+
+void AppendPoint(std::string& out, const PdfTransform& t, double x, double y) {
+    AppendPdfNumber(out, x * t.scale + t.offsetX);
+    out += ' ';
+    AppendPdfNumber(out, y * t.scale + t.offsetY);
+}
+
+void AppendCurve(std::string& out, const PdfTransform& t, const double (&p)[6]) {
+    for (int i = 0; i < 6; i += 2) {
+        if (i != 0) out += ' ';
+        AppendPoint(out, t, p[i], p[i + 1]);
+    }
+    out += " c\n";
+}
+
+// A whole circle as four quarter Bezier arcs from (cx + r, cy), not closed.
+void CirclePath(std::string& out, const PdfTransform& t, double cx, double cy, double r) {
+    const double k = kKappa * r;
+    AppendPoint(out, t, cx + r, cy);
+    out += " m\n";
+    AppendCurve(out, t, {cx + r, cy + k, cx + k, cy + r, cx, cy + r});
+    AppendCurve(out, t, {cx - k, cy + r, cx - r, cy + k, cx - r, cy});
+    AppendCurve(out, t, {cx - r, cy - k, cx - k, cy - r, cx, cy - r});
+    AppendCurve(out, t, {cx + k, cy - r, cx + r, cy - k, cx + r, cy});
+}
+
+double Sweep(double a, double b) {
+    double d = std::fmod(b - a, 2 * kPi);
+    if (d < 0) d += 2 * kPi;
+    return d;
+}
+
+// An open arc from the outline's first to its last point, through its middle
+// point, as Bezier arcs of at most 90 degrees.
+void ArcPath(std::string& out, const PdfTransform& t, const CircleFit& fit, const OutlinePoints& pts) {
+    const auto angle = [&](const CVector& p) { return std::atan2(p.y - fit.cy, p.x - fit.cx); };
+    const double a0 = angle(pts.front()), a1 = angle(pts.back()), am = angle(pts[pts.size() / 2]);
+    const double ccw = Sweep(a0, a1);
+    const double total = ccw > Sweep(a0, am) ? ccw : -(2 * kPi - ccw);
+    const int parts = std::max(1, static_cast<int>(std::ceil(std::fabs(total) / (kPi / 2) - 1e-9)));
+    const double step = total / parts;
+    const double h = 4.0 / 3.0 * std::tan(step / 4) * fit.r;
+    AppendPoint(out, t, fit.cx + fit.r * std::cos(a0), fit.cy + fit.r * std::sin(a0));
+    out += " m\n";
+    for (int i = 0; i < parts; ++i) {
+        const double s = a0 + step * i, e = s + step;
+        const double sx = fit.cx + fit.r * std::cos(s), sy = fit.cy + fit.r * std::sin(s);
+        const double ex = fit.cx + fit.r * std::cos(e), ey = fit.cy + fit.r * std::sin(e);
+        AppendCurve(out, t,
+                    {sx - h * std::sin(s), sy + h * std::cos(s), ex + h * std::sin(e), ey - h * std::cos(e), ex, ey});
+    }
+}
+
+// The path of a shape; closed tells whether a sub-path was closed.
+void ShapePath(std::string& out, CFigure& figure, const OutlinePolylines& outlines, const PdfTransform& t,
+               bool& closed) {
+    closed = false;
+    std::vector<CVector> p;
+    if (CubicChainPoints(figure, p)) {
+        AppendPoint(out, t, p[0].x, p[0].y);
+        out += " m\n";
+        for (std::size_t i = 1; i + 2 < p.size(); i += 3)
+            AppendCurve(out, t, {p[i].x, p[i].y, p[i + 1].x, p[i + 1].y, p[i + 2].x, p[i + 2].y});
+        if (SamePoint(p.front(), p.back())) {
+            out += "h\n";
+            closed = true;
+        }
+        return;
+    }
+    CircleFit fit;
+    if (FitCircleOutline(figure, outlines, fit)) {
+        if (fit.openArc) {
+            ArcPath(out, t, fit, outlines[0]);
+        } else {
+            CirclePath(out, t, fit.cx, fit.cy, fit.r);
+            out += "h\n";
+            closed = true;
+        }
+        return;
+    }
+    for (const OutlinePoints& line : outlines) {
+        if (line.size() < 2) continue;
+        const bool shut = line.size() >= 4 && SamePoint(line.front(), line.back());
+        const std::size_t count = shut ? line.size() - 1 : line.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            AppendPoint(out, t, line[i].x, line[i].y);
+            out += i == 0 ? " m\n" : " l\n";
+        }
+        if (shut) {
+            out += "h\n";
+            closed = true;
+        }
+    }
+}
+
+void WriteHead(std::string& out, int kind, const CVector& tip, const CVector& base, const CFigure::ExportStyle& st,
+               const PdfTransform& t) {
+    LineHeadShape shape;
+    if (!BuildLineHead(kind, tip.x, tip.y, base.x, base.y, st.penWidth, 0.75 / t.scale, shape)) return;
+    const bool exact = (st.cmykFlags & 1u) != 0;
+    out += "q\n" + PdfColourOperator(st.stroke, true, true, exact, st.strokeCmyk);
+    out += shape.filled ? PdfColourOperator(st.stroke, true, false, exact, st.strokeCmyk) : std::string("1 1 1 rg\n");
+    out += "0.5 w 1 J 1 j\n";
+    if (shape.circle) {
+        CirclePath(out, t, shape.centreX, shape.centreY, shape.radius);
+        out += "h B\n";
+    } else {
+        for (std::size_t i = 0; i + 1 < shape.points.size(); i += 2) {
+            AppendPoint(out, t, shape.points[i], shape.points[i + 1]);
+            out += i == 0 ? " m\n" : " l\n";
+        }
+        out += shape.open ? "S\n" : "h B\n";
+    }
+    out += "Q\n";
+}
+
+void WriteShape(std::string& content, CFigure& figure, const PdfTransform& t, PdfResources& resources) {
+    const OutlinePolylines outlines = figure.GetOutlinePolylines();
+    if (!OutlinesFinite(outlines)) return;
+    std::string path;
+    bool closed = false;
+    ShapePath(path, figure, outlines, t, closed);
+    if (path.empty()) return;
+    const CFigure::ExportStyle st = figure.GetExportStyle();
+    const auto* line = dynamic_cast<CLine*>(&figure);
+    const bool stroke = line == nullptr || line->GetOutlineOn();
+    const bool fill = st.filled && closed;
+    content += "q\n";
+    if (fill) {
+        content += PdfColourOperator(st.fill, false, false, (st.cmykFlags & 2u) != 0, st.fillCmyk);
+        if (st.fillKind == 0 && st.opacity >= 0 && st.opacity < 0.999)
+            content += "/" + resources.OpacityState(st.opacity) + " gs\n";
+    }
+    if (stroke) {
+        content += PdfColourOperator(st.stroke, true, true, (st.cmykFlags & 1u) != 0, st.strokeCmyk);
+        const bool hairline = (st.penStyle & kGeometricPen) == 0 || st.penWidth <= 0;
+        if (hairline)
+            content += "0.25";
+        else
+            AppendPdfNumber(content, st.penWidth * t.scale);
+        content += " w 1 J 1 j\n";
+        std::vector<double> dashes;
+        figure.BuildDashPattern(dashes);
+        if (!dashes.empty()) {
+            content += '[';
+            for (std::size_t i = 0; i < dashes.size(); ++i) {
+                if (i != 0) content += ' ';
+                AppendPdfNumber(content, dashes[i] * (hairline ? 0.25 : t.scale));
+            }
+            content += "] 0 d\n";
+        }
+    }
+    content += path;
+    const bool nonZero = st.fillRule == 1;
+    if (fill && stroke)
+        content += nonZero ? "B\n" : "B*\n";
+    else if (fill)
+        content += nonZero ? "f\n" : "f*\n";
+    else if (stroke)
+        content += "S\n";
+    else
+        content += "n\n";
+    content += "Q\n";
+    if ((st.startHead == 0 && st.endHead == 0) || !(t.scale > 0) || outlines.empty() || outlines[0].size() < 2)
+        return;
+    const OutlinePoints& first = outlines[0];
+    WriteHead(content, st.startHead, first[0], first[1], st, t);
+    WriteHead(content, st.endHead, first[first.size() - 1], first[first.size() - 2], st, t);
+}
+
+std::string Int(long long value) { return std::to_string(value); }
+
+} // namespace
+
+void SetPdfColourSettings(int colourMode, bool cmyk) {
+    g_colourMode = colourMode;
+    g_cmyk = cmyk;
+}
+
+std::string PdfColourOperator(std::uint32_t colour, bool lineColour, bool stroke, bool hasCmyk, std::uint32_t cmyk) {
+    const std::uint32_t q = PrintColour(colour, lineColour, g_colourMode) & 0xFFFFFFu;
+    const std::uint32_t r = q & 0xFF, g = (q >> 8) & 0xFF, b = (q >> 16) & 0xFF;
+    std::string out;
+    if (!g_cmyk) {
+        out = PdfNumber(r / 255.0) + " " + PdfNumber(g / 255.0) + " " + PdfNumber(b / 255.0);
+        out += stroke ? " RG\n" : " rg\n";
+        return out;
+    }
+    std::uint32_t v;
+    if (g_colourMode == 0 && hasCmyk)
+        v = cmyk;
+    else if (g_colourMode != 0 && r == g && g == b)
+        v = PackCmyk(0, 0, 0, static_cast<int>(std::floor((255 - r) / 2.55 + 0.5)));
+    else
+        v = RgbToCmyk(q);
+    out = PdfNumber((v & 0xFF) / 100.0) + " " + PdfNumber(((v >> 8) & 0xFF) / 100.0) + " " +
+          PdfNumber(((v >> 16) & 0xFF) / 100.0) + " " + PdfNumber(((v >> 24) & 0xFF) / 100.0);
+    out += stroke ? " K\n" : " k\n";
+    return out;
+}
+
+void WritePdfFigure(std::string& content, CFigure& figure, const PdfTransform& transform, PdfResources& resources) {
+    if (ExportSkipsKind(figure)) return;
+    if (figure.IsComposite()) {
+        const int count = figure.ChildCount();
+        for (int i = 0; i < count; ++i)
+            if (CFigure* child = figure.ChildAt(i)) WritePdfFigure(content, *child, transform, resources);
+        return;
+    }
+    WriteShape(content, figure, transform, resources);
+}
+
+std::string BuildPdf(CDraw& drawing, double mmPerUnit) {
+    const double k = kPointsPerMm;
+    PrintSettings settings = drawing.m_pageSetup;
+    SetPdfColourSettings(settings.colourMode, settings.pdfCmyk);
+
+    ExportExtent box = DrawingExtent(drawing);
+    double width = std::max(box.maxX - box.minX, 1e-6);
+    double height = std::max(box.maxY - box.minY, 1e-6);
+
+    // Placement mode: the page frame's printable area fills the printable area.
+    const bool placement = settings.showPage;
+    if (placement) {
+        double page[4], printable[4];
+        settings.Placement(mmPerUnit, page, printable);
+        box = ExportExtent{printable[0], printable[1], printable[2], printable[3]};
+        width = box.maxX - box.minX;
+        height = box.maxY - box.minY;
+        settings.fitToPage = false;
+        settings.centerOnPage = true;
+        settings.severalPages = false;
+    }
+
+    // Paper; a side that is not a positive finite length is the A4 side.
+    double paperW = 0, paperH = 0;
+    settings.PaperSize(!placement && width > height, paperW, paperH);
+    if (!(paperW > 0 && paperW < 1e7)) paperW = 210.0;
+    if (!(paperH > 0 && paperH < 1e7)) paperH = 297.0;
+    const double W = paperW * k, H = paperH * k;
+    double L = settings.margins[PrintSettings::kLeft] * k, T = settings.margins[PrintSettings::kTop] * k;
+    double R = settings.margins[PrintSettings::kRight] * k, B = settings.margins[PrintSettings::kBottom] * k;
+    if (!(W - L - R >= 10) || !(H - T - B >= 10) || !std::isfinite(L + T + R + B)) L = T = R = B = 0;
+    const double PW = W - L - R, PH = H - T - B;
+
+    PdfTransform transform;
+    double scale = settings.fitToPage ? std::min(PW / width, PH / height) : settings.ToPaper(mmPerUnit) * k;
+    if (!std::isfinite(scale)) scale = 0;
+    transform.scale = scale;
+    if (settings.fitToPage || settings.centerOnPage) {
+        transform.offsetX = L + (PW - width * scale) / 2 - box.minX * scale;
+        transform.offsetY = B + (PH - height * scale) / 2 - box.minY * scale;
+    } else {
+        transform.offsetX = L - box.minX * scale;
+        transform.offsetY = H - T - height * scale - box.minY * scale;
+    }
+
+    // Tiling.
+    int columns = 1, rows = 1;
+    double overlapX = 0, overlapY = 0, stepX = PW, stepY = PH;
+    if (settings.severalPages && !settings.fitToPage) {
+        const double overlap = std::isfinite(settings.overlap) ? std::max(settings.overlap, 0.0) * k : 0.0;
+        overlapX = std::min(PW / 2, overlap);
+        overlapY = std::min(PH / 2, overlap);
+        stepX = PW - overlapX;
+        stepY = PH - overlapY;
+        const auto count = [](double need) {
+            if (!(need > 1)) return 1;
+            return need >= 50 ? 50 : std::max(1, static_cast<int>(need));
+        };
+        if (width * scale > PW + 0.5) columns = count(std::ceil((width * scale - overlapX) / stepX - 1e-9));
+        if (height * scale > PH + 0.5) rows = count(std::ceil((height * scale - overlapY) / stepY - 1e-9));
+        if (columns > 1) transform.offsetX = L - box.minX * scale;
+        if (rows > 1) transform.offsetY = H - T - height * scale - box.minY * scale;
+    }
+    const int pages = columns * rows;
+
+    // Layer content.
+    PdfResources resources;
+    std::string content;
+    std::vector<const ExportLayer*> contentLayers;
+    const std::vector<ExportLayer> table = ExportLayerTable(drawing);
+    std::string text;
+    for (const ExportLayer& layer : table) {
+        text.clear();
+        for (CFigure* figure : layer.figures)
+            WritePdfFigure(text, *figure, transform, resources);
+        if (text.empty()) continue;
+        contentLayers.push_back(&layer);
+        content += "/OC /L" + Int(static_cast<long long>(contentLayers.size())) + " BDC\n";
+        content += text;
+        content += "EMC\n";
+    }
+    text.clear();
+    text.shrink_to_fit();
+
+    // Objects.
+    PdfObjectList objects;
+    objects.Add(std::string());
+    std::string kids;
+    for (int n = 0; n < pages; ++n)
+        kids += Int(2LL * n + 3) + " 0 R ";
+    objects.Add("<< /Type /Pages /Kids [" + kids + "] /Count " + Int(pages) + " >>");
+    const std::string labelFont = pages >= 2 ? resources.FontName("Helvetica") : std::string();
+    for (int n = 0; n < pages; ++n) {
+        objects.Add(std::string());
+        objects.Add(std::string());
+    }
+    std::string fontList, stateList, propertyList, allGroups, onGroups, offGroups;
+    for (const auto& [base, name] : resources.fonts) {
+        const int number =
+            objects.Add("<< /Type /Font /Subtype /Type1 /BaseFont /" + base + " /Encoding /WinAnsiEncoding >>");
+        fontList += "/" + name + " " + Int(number) + " 0 R ";
+    }
+    for (const auto& [opacity, name] : resources.opacities) {
+        const int number = objects.Add("<< /Type /ExtGState /ca " + opacity + " >>");
+        stateList += "/" + name + " " + Int(number) + " 0 R ";
+    }
+    for (std::size_t j = 0; j < contentLayers.size(); ++j) {
+        const ExportLayer& layer = *contentLayers[j];
+        const int number =
+            objects.Add("<< /Type /OCG /Name " + PdfString(layer.name.empty() ? "0" : layer.name) + " >>");
+        propertyList += "/L" + Int(static_cast<long long>(j + 1)) + " " + Int(number) + " 0 R ";
+        const std::string ref = Int(number) + " 0 R ";
+        allGroups += ref;
+        (layer.hidden ? offGroups : onGroups) += ref;
+    }
+    std::string resourceText = " /Resources <<";
+    if (!fontList.empty()) resourceText += " /Font << " + fontList + ">>";
+    if (!stateList.empty()) resourceText += " /ExtGState << " + stateList + ">>";
+    if (!propertyList.empty()) resourceText += " /Properties << " + propertyList + ">>";
+    std::string pageResources = resourceText;
+    resourceText += " >>";
+
+    // With several pages the content is one form that each page draws.
+    if (pages >= 2) {
+        const std::string bbox = " /Type /XObject /Subtype /Form /BBox [" + PdfNumber(L) + " " +
+                                 PdfNumber(B - (rows - 1) * stepY) + " " + PdfNumber(L + PW + (columns - 1) * stepX) +
+                                 " " + PdfNumber(B + PH) + "]" + resourceText;
+        const int form = objects.Add(PdfStreamObject(content, bbox));
+        content.clear();
+        content.shrink_to_fit();
+        pageResources += " /XObject << /Fm1 " + Int(form) + " 0 R >>";
+    }
+    pageResources += " >>";
+
+    const double mm = k;
+    const double left = L, bottom = B, right = L + PW, top = B + PH;
+    const std::string black = PdfColourOperator(0, true, true, false, 0);
+    const std::string blackFill = PdfColourOperator(0, true, false, false, 0);
+    for (int n = 0; n < pages; ++n) {
+        const int c = n % columns, r = n / columns;
+        std::string stream;
+        if (pages == 1) {
+            stream = std::move(content);
+        } else {
+            stream = "q " + PdfNumber(L) + " " + PdfNumber(B) + " " + PdfNumber(PW) + " " + PdfNumber(PH) +
+                     " re W n 1 0 0 1 " + PdfNumber(-c * stepX) + " " + PdfNumber(r * stepY) + " cm\n/Fm1 Do\nQ\n";
+            stream += black + "0.3 w 0 J [] 0 d\n";
+            PdfSegment(stream, left - 5 * mm, top, left - mm, top);
+            PdfSegment(stream, left, top + mm, left, top + 5 * mm);
+            PdfSegment(stream, right + mm, top, right + 5 * mm, top);
+            PdfSegment(stream, right, top + mm, right, top + 5 * mm);
+            PdfSegment(stream, left - 5 * mm, bottom, left - mm, bottom);
+            PdfSegment(stream, left, bottom - mm, left, bottom - 5 * mm);
+            PdfSegment(stream, right + mm, bottom, right + 5 * mm, bottom);
+            PdfSegment(stream, right, bottom - mm, right, bottom - 5 * mm);
+            const auto vertical = [&](double x) {
+                PdfSegment(stream, x, top + mm, x, top + 5 * mm);
+                PdfSegment(stream, x, bottom - mm, x, bottom - 5 * mm);
+            };
+            const auto horizontal = [&](double y) {
+                PdfSegment(stream, left - 5 * mm, y, left - mm, y);
+                PdfSegment(stream, right + mm, y, right + 5 * mm, y);
+            };
+            if (c > 0) vertical(left + overlapX);
+            if (c < columns - 1) vertical(right - overlapX);
+            if (r > 0) horizontal(top - overlapY);
+            if (r < rows - 1) horizontal(bottom + overlapY);
+            char label[96];
+            std::snprintf(label, sizeof label, "Page %d of %d (row %d, column %d)", n + 1, pages, r + 1, c + 1);
+            const double x = left + (c > 0 ? overlapX : 0.0) + 3 * mm;
+            const double y = bottom - 3.5 * mm < 2 ? top + 1.5 * mm : bottom - 3.5 * mm;
+            stream += "BT /" + labelFont + " 7 Tf " + blackFill + PdfNumber(x) + " " + PdfNumber(y) + " Td " +
+                      PdfString(label) + " Tj ET\n";
+        }
+        objects.Set(2 * n + 4, PdfStreamObject(stream));
+        objects.Set(2 * n + 3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + PdfNumber(W) + " " + PdfNumber(H) +
+                                   "] /Contents " + Int(2LL * n + 4) + " 0 R" + pageResources + " >>");
+    }
+
+    std::string catalog = "<< /Type /Catalog /Pages 2 0 R";
+    if (!contentLayers.empty())
+        catalog += " /OCProperties << /OCGs [" + allGroups + "] /D << /Order [" + allGroups + "] /ON [" + onGroups +
+                   "] /OFF [" + offGroups + "] >> >>";
+    objects.Set(1, catalog + " >>");
+    return objects.Build();
+}
+
+bool ExportPdf(CDraw& drawing, const std::string& path, std::string& error, double mmPerUnit) {
+    return WriteExchangeFile(path, [&] { return BuildPdf(drawing, mmPerUnit); }, "PDF file", error);
+}

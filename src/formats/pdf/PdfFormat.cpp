@@ -1,0 +1,112 @@
+#include "formats/pdf/PdfFormat.h"
+
+#include "formats/svg/SvgFormat.h"
+
+#include <cstdio>
+
+std::string PdfNumber(double value) { return SvgNumber(value); }
+
+void AppendPdfNumber(std::string& out, double value) { AppendSvgNumber(out, value); }
+
+std::string PdfString(std::string_view text) {
+    std::string out = "(";
+    out.reserve(text.size() + 2);
+    for (const char c : text) {
+        if (c == '(' || c == ')' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 32) {
+            out += ' ';
+        } else {
+            out += c;
+        }
+    }
+    out += ')';
+    return out;
+}
+
+void PdfSegment(std::string& content, double x1, double y1, double x2, double y2) {
+    AppendPdfNumber(content, x1);
+    content += ' ';
+    AppendPdfNumber(content, y1);
+    content += " m ";
+    AppendPdfNumber(content, x2);
+    content += ' ';
+    AppendPdfNumber(content, y2);
+    content += " l S\n";
+}
+
+std::string PdfBaseFont(std::string_view face, bool bold, bool italic) {
+    std::string lower(face);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const auto has = [&](const char* part) { return lower.find(part) != std::string::npos; };
+    if (has("times") || has("georgia") || has("garamond") || lower.rfind("serif", 0) == 0) {
+        if (bold && italic) return "Times-BoldItalic";
+        if (bold) return "Times-Bold";
+        if (italic) return "Times-Italic";
+        return "Times-Roman";
+    }
+    const std::string family = (has("courier") || has("consol") || has("mono")) ? "Courier" : "Helvetica";
+    if (bold && italic) return family + "-BoldOblique";
+    if (bold) return family + "-Bold";
+    if (italic) return family + "-Oblique";
+    return family;
+}
+
+namespace {
+std::string NameFor(std::map<std::string, std::string>& map, const std::string& key, const char* prefix) {
+    const auto found = map.find(key);
+    if (found != map.end()) return found->second;
+    std::string name = prefix + std::to_string(map.size() + 1);
+    map.emplace(key, name);
+    return name;
+}
+} // namespace
+
+std::string PdfResources::FontName(const std::string& baseFont) { return NameFor(fonts, baseFont, "F"); }
+
+std::string PdfResources::OpacityState(double opacity) {
+    return NameFor(opacities, PdfNumber(opacity), "GS");
+}
+
+int PdfObjectList::Add(std::string text) {
+    m_objects.push_back(std::move(text));
+    return Count();
+}
+
+void PdfObjectList::Set(int number, std::string text) {
+    if (number >= 1 && number <= Count()) m_objects[static_cast<std::size_t>(number - 1)] = std::move(text);
+}
+
+std::string PdfObjectList::Build() const {
+    std::size_t size = 64 + 20 * m_objects.size() + 128;
+    for (const std::string& object : m_objects)
+        size += object.size() + 32;
+    std::string file;
+    file.reserve(size);
+    file += "%PDF-1.5\n%\xE2\xE3\xCF\xD3\n";
+    std::vector<std::size_t> offsets;
+    offsets.reserve(m_objects.size());
+    for (std::size_t i = 0; i < m_objects.size(); ++i) {
+        offsets.push_back(file.size());
+        file += std::to_string(i + 1);
+        file += " 0 obj\n";
+        file += m_objects[i];
+        file += "\nendobj\n";
+    }
+    const std::size_t xref = file.size();
+    file += "xref\n0 " + std::to_string(m_objects.size() + 1) + "\n0000000000 65535 f \n";
+    char entry[32];
+    for (const std::size_t offset : offsets) {
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+        file += entry;
+    }
+    file += "trailer\n<< /Size " + std::to_string(m_objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+            std::to_string(xref) + "\n%%EOF\n";
+    return file;
+}
+
+std::string PdfStreamObject(const std::string& data, const std::string& entries) {
+    return "<<" + entries + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "endstream";
+}
