@@ -33,14 +33,14 @@ public:
         CVertex* first = nullptr;
         CVertex* previous = nullptr;
         for (const CVector& p : points) {
-            CVertex* v = m_mesh.AppendVertex(new CVertex(p, 0, 0, -1));
+            CVertex* v = GetMesh().AppendVertex(new CVertex(p, 0, 0, -1));
             if (previous)
-                m_mesh.AppendEdge(previous, v);
+                GetMesh().AppendEdge(previous, v);
             else
                 first = v;
             previous = v;
         }
-        if (first && previous != first) m_mesh.AppendEdge(previous, first);
+        if (first && previous != first) GetMesh().AppendEdge(previous, first);
         Refresh();
     }
     CVector Centre() const { return m_box.Center(); }

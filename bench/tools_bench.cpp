@@ -10,31 +10,11 @@
 #include "drawing/CDraw.h"
 #include "platform/screen_types.h"
 #include "view/CCadView.h"
-#include "widget_app.h"
+#include "tool_view.h"
 
 namespace {
 
 constexpr int kWidth = 1920, kHeight = 1080;
-
-struct ToolView {
-    struct WithApp {
-        WithApp() { WidgetApp(); }
-    } withApp; // before the view
-    CDraw drawing;
-    CCadView view;
-
-    explicit ToolView(int tool) {
-        view.HoldTimers(true);
-        view.SetDrawingSource([this] { return &drawing; });
-        view.resize(kWidth, kHeight);
-        view.show();
-        QApplication::processEvents();
-        view.resize(2 * kWidth - view.viewport()->width(), 2 * kHeight - view.viewport()->height());
-        view.OnInitialUpdate();
-        QApplication::processEvents();
-        view.SetTool(tool);
-    }
-};
 
 void BM_ToolMoveStep(benchmark::State& state) {
     ToolView v(static_cast<int>(state.range(0)));

@@ -2,6 +2,7 @@
 
 #include "assistant/CAiProvider.h"
 #include "platform/file_io.h"
+#include "platform/secret_store.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -107,8 +108,55 @@ bool WritePrivateFile(const std::string& path, const std::string& text) {
     return ok;
 }
 
-void LoadSecrets(JsonValue& out) {
+void LoadSecretsFile(JsonValue& out) {
     if (!ReadJsonFile(AiSecretsPath(), out) || out.type != JsonValue::kObject) out = JsonValue::MakeObject();
+}
+
+std::string FileSecret(const JsonValue& file, const std::string& provider, const std::string& kind) {
+    const JsonValue* group = file.Find(kind);
+    return group ? group->GetString(provider, "") : std::string();
+}
+
+// Changes one entry of the private file (empty value: removes it); rewrites
+// the file only when something changed. False when it could not be written.
+bool SetFileSecret(const std::string& provider, const std::string& kind, const std::string& value) {
+    JsonValue file;
+    LoadSecretsFile(file);
+    JsonValue* group = file.Find(kind);
+    if (value.empty()) {
+        if (!group || group->type != JsonValue::kObject || !group->Has(provider)) return true;
+        JsonValue kept = JsonValue::MakeObject();
+        for (const auto& [name, item] : group->members) {
+            if (name != provider) kept.Set(name, item);
+        }
+        *group = std::move(kept);
+    } else {
+        if (!group || group->type != JsonValue::kObject) group = file.Set(kind, JsonValue::MakeObject());
+        group->Set(provider, JsonValue::FromString(value));
+    }
+    return WritePrivateFile(AiSecretsPath(), file.Serialize());
+}
+
+const char* KindLabel(const std::string& kind) {
+    if (kind == kAiSecretKey) return "API key";
+    if (kind == kAiSecretAccessToken) return "access token";
+    return "refresh token";
+}
+
+// Moves the string members named kind of an old settings object into the
+// store (where the store holds none yet) and takes them out of it.
+bool MoveOldSecrets(JsonValue& holder, const std::string& provider, const std::string& kind) {
+    const JsonValue* old = holder.Find(kind);
+    if (!old) return true;
+    if (old->type == JsonValue::kString && !old->text.empty() && LoadAiSecret(provider, kind).empty() &&
+        StoreAiSecret(provider, kind, old->text) == AiSecretPlace::None)
+        return false;
+    JsonValue kept = JsonValue::MakeObject();
+    for (const auto& [name, item] : holder.members) {
+        if (name != kind) kept.Set(name, item);
+    }
+    holder = std::move(kept);
+    return true;
 }
 
 } // namespace
@@ -216,25 +264,28 @@ void LoadAiSettings(JsonValue& out) {
 bool SaveAiSettings(const JsonValue& settings) {
     std::lock_guard<std::recursive_mutex> lock(AiSettingsMutex());
     JsonValue clean = settings.type == JsonValue::kObject ? settings : JsonValue::MakeObject();
-    // Keys of an older file move to the private store.
-    for (auto it = clean.members.begin(); it != clean.members.end();) {
-        if (it->first != "keys") {
-            ++it;
-            continue;
-        }
-        if (it->second.type == JsonValue::kObject && !it->second.members.empty()) {
-            JsonValue secrets;
-            LoadSecrets(secrets);
-            JsonValue keys = secrets.Find("keys") && secrets.Find("keys")->type == JsonValue::kObject
-                                 ? *secrets.Find("keys")
-                                 : JsonValue::MakeObject();
-            for (const auto& [provider, key] : it->second.members) {
-                if (key.type == JsonValue::kString && !keys.Has(provider)) keys.Set(provider, key);
+    // Keys and tokens of an older file move to the store.
+    if (JsonValue* keys = clean.Find("keys")) {
+        if (keys->type == JsonValue::kObject) {
+            for (const auto& [provider, key] : keys->members) {
+                if (key.type == JsonValue::kString && !key.text.empty() && LoadAiSecret(provider, kAiSecretKey).empty() &&
+                    StoreAiSecret(provider, kAiSecretKey, key.text) == AiSecretPlace::None)
+                    return false;
             }
-            secrets.Set("keys", keys);
-            if (!WritePrivateFile(AiSecretsPath(), secrets.Serialize())) return false;
         }
-        it = clean.members.erase(it);
+        JsonValue kept = JsonValue::MakeObject();
+        for (const auto& [name, item] : clean.members) {
+            if (name != "keys") kept.Set(name, item);
+        }
+        clean = std::move(kept);
+    }
+    if (JsonValue* accounts = clean.Find("accounts"); accounts && accounts->type == JsonValue::kObject) {
+        for (auto& [provider, account] : accounts->members) {
+            if (account.type != JsonValue::kObject) continue;
+            if (!MoveOldSecrets(account, provider, kAiSecretAccessToken) ||
+                !MoveOldSecrets(account, provider, kAiSecretRefreshToken))
+                return false;
+        }
     }
     std::string path;
     AiSettingsPath(path);
@@ -259,10 +310,7 @@ bool SetAiSetting(const std::string& key, const std::string& value) {
 
 void GetSavedApiKey(std::string& out, const std::string& provider) {
     std::lock_guard<std::recursive_mutex> lock(AiSettingsMutex());
-    JsonValue secrets;
-    LoadSecrets(secrets);
-    const JsonValue* keys = secrets.Find("keys");
-    out = keys ? keys->GetString(provider, "") : std::string();
+    out = LoadAiSecret(provider, kAiSecretKey);
     if (!out.empty()) return;
     JsonValue settings; // an older file not yet saved again
     LoadAiSettings(settings);
@@ -270,20 +318,51 @@ void GetSavedApiKey(std::string& out, const std::string& provider) {
     out = oldKeys ? oldKeys->GetString(provider, "") : std::string();
 }
 
-bool SaveApiKey(const std::string& provider, const std::string& key) {
+bool SaveApiKey(const std::string& provider, const std::string& key, std::string* note) {
     std::lock_guard<std::recursive_mutex> lock(AiSettingsMutex());
-    JsonValue secrets;
-    LoadSecrets(secrets);
-    JsonValue keys = secrets.Find("keys") && secrets.Find("keys")->type == JsonValue::kObject ? *secrets.Find("keys")
-                                                                                              : JsonValue::MakeObject();
-    keys.Set(provider, JsonValue::FromString(key));
-    secrets.Set("keys", keys);
-    if (!WritePrivateFile(AiSecretsPath(), secrets.Serialize())) return false;
+    const AiSecretPlace place = StoreAiSecret(provider, kAiSecretKey, key);
+    if (place == AiSecretPlace::None) return false;
+    if (note) {
+        *note = place == AiSecretPlace::Keyring
+                    ? "Key saved for " + provider + " in the keyring."
+                    : "Key saved for " + provider + " in " + AiSecretsPath() + " (only you can read it; no keyring here).";
+    }
     // An older settings file still holding keys loses them now.
     JsonValue settings;
     LoadAiSettings(settings);
     if (!settings.Has("keys")) return true;
     return SaveAiSettings(settings);
+}
+
+AiSecretPlace StoreAiSecret(const std::string& provider, const std::string& kind, const std::string& value) {
+    std::lock_guard<std::recursive_mutex> lock(AiSettingsMutex());
+    if (value.empty()) {
+        if (!ForgetAiSecret(provider, kind)) return AiSecretPlace::None;
+        return KeyringAvailable() ? AiSecretPlace::Keyring : AiSecretPlace::File;
+    }
+    if (KeyringAvailable() &&
+        KeyringStore("OrvoCAD " + std::string(KindLabel(kind)) + " for " + provider, provider, kind, value)) {
+        // No copy stays in the file.
+        SetFileSecret(provider, kind, "");
+        return AiSecretPlace::Keyring;
+    }
+    return SetFileSecret(provider, kind, value) ? AiSecretPlace::File : AiSecretPlace::None;
+}
+
+std::string LoadAiSecret(const std::string& provider, const std::string& kind) {
+    std::lock_guard<std::recursive_mutex> lock(AiSettingsMutex());
+    std::string value;
+    if (KeyringLookup(provider, kind, value) && !value.empty()) return value;
+    JsonValue file;
+    LoadSecretsFile(file);
+    return FileSecret(file, provider, kind);
+}
+
+bool ForgetAiSecret(const std::string& provider, const std::string& kind) {
+    std::lock_guard<std::recursive_mutex> lock(AiSettingsMutex());
+    bool ok = true;
+    if (KeyringAvailable()) ok = KeyringClear(provider, kind);
+    return SetFileSecret(provider, kind, "") && ok;
 }
 
 namespace AiConfigTesting {

@@ -4,7 +4,8 @@
 // user's configuration folder; a built-in list when none is accepted).
 // "ai_settings.json" in the user's configuration folder holds the user's
 // choices, read at every use and rewritten whole at every change under
-// AiSettingsMutex. API keys never go into it: they go to the private store
+// AiSettingsMutex. Secrets (API keys, account tokens) never go into it: they
+// go to the desktop keyring, or without one to the private file
 // "ai_secrets.json" beside it (mode 0600 in a 0700 folder).
 
 #include "scripting/JsonValue.h"
@@ -40,9 +41,23 @@ bool SaveAiSettings(const JsonValue& settings);
 void GetAiSetting(std::string& out, const std::string& key);
 bool SetAiSetting(const std::string& key, const std::string& value);
 void GetSavedApiKey(std::string& out, const std::string& provider);
-bool SaveApiKey(const std::string& provider, const std::string& key);
-// Where saved keys live, for the "/key" note.
+// Stores the key; note (optional) gets the text telling the user where it went.
+bool SaveApiKey(const std::string& provider, const std::string& key, std::string* note = nullptr);
+// The private file that holds secrets when no keyring runs.
 std::string AiSecretsPath();
+
+// The kinds of secret, by provider.
+inline constexpr const char* kAiSecretKey = "api_key";
+inline constexpr const char* kAiSecretAccessToken = "access_token";
+inline constexpr const char* kAiSecretRefreshToken = "refresh_token";
+enum class AiSecretPlace { None, Keyring, File };
+// Stores a secret in the keyring, else in the private file (None: neither
+// took it). An empty value removes it.
+AiSecretPlace StoreAiSecret(const std::string& provider, const std::string& kind, const std::string& value);
+// The stored secret, empty when there is none.
+std::string LoadAiSecret(const std::string& provider, const std::string& kind);
+// Removes it from the keyring and the file; false when one of them failed.
+bool ForgetAiSecret(const std::string& provider, const std::string& kind);
 
 // For tests: the program's folder and the configuration folder to use
 // (empty: the real ones), and forgetting the loaded provider configuration.

@@ -94,12 +94,13 @@ std::string CAnthropicProvider::RequestBody(const std::string& system) const {
 
 std::string CAnthropicProvider::RequestHeaders() const {
     std::string h = "Content-Type: application/json\r\n";
-    if (m_relay) return h + "Authorization: Bearer " + m_key + "\r\nX-OrvoCAD-Client: 0.9\r\n";
-    h += "anthropic-version: " + m_options.GetString("api_version", "2026-10-21") + "\r\n";
-    const std::string beta =
-        m_options.GetString("beta", FallbacksValue().empty() ? "" : "server-side-fallback-2026-07-01");
+    const std::string key = CleanHeaderValue(m_key);
+    if (m_relay) return h + "Authorization: Bearer " + key + "\r\nX-OrvoCAD-Client: 0.9\r\n";
+    h += "anthropic-version: " + CleanHeaderValue(m_options.GetString("api_version", "2026-10-21")) + "\r\n";
+    const std::string beta = CleanHeaderValue(
+        m_options.GetString("beta", FallbacksValue().empty() ? "" : "server-side-fallback-2026-07-01"));
     if (!beta.empty()) h += "anthropic-beta: " + beta + "\r\n";
-    return h + "x-api-key: " + m_key + "\r\n";
+    return h + "x-api-key: " + key + "\r\n";
 }
 
 void CAnthropicProvider::Send(AiReply& out, const std::string& system) {

@@ -80,6 +80,8 @@ void CDraw::Clear() {
     m_constraintPicks.clear();
     m_breakFigure = nullptr;
     m_breakPoints.clear();
+    m_splineTemplate = std::make_unique<CBezier>();
+    m_curveInProgress = false;
 
     m_fileVersion = 0;
     m_nameCounter = 0;

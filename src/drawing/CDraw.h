@@ -674,6 +674,21 @@ public:
     void ResetCirclePreview();
     // The circle tool of the previous press (process-wide; the test support resets it).
     static std::string& PreviousCircleTool();
+    // ---- The spline pen ("Bezier", "BezierFree"; CDrawPenTool.cpp) ---------------------
+    // A press, the moves of its drag and its release drive the working curve
+    // m_splineTemplate. The first release adds a copy of it ("create") that
+    // stays m_pendingFigure; later releases give that figure the working
+    // curve while it is still the last figure, else a new curve starts.
+    bool PenToolDown(const std::string& name, CVector point);
+    bool PenToolMove(const std::string& name, bool band, CDC* dc, CVector point);
+    bool PenToolUp(const std::string& name, CVector point, CDC* dc);
+    // Ends the spline being drawn: false when the working curve held no
+    // point. A curve of one click (four points or fewer) that is still the
+    // newest "create" goes with its undo entry (ids are not reused);
+    // otherwise the last figure, when it is a curve, ends its input.
+    bool FinishCurve();
+    // Whether a pen curve was added whose input is still open.
+    bool IsCurveInProgress() const { return m_curveInProgress; }
     // The arc tool of the previous press (process-wide; the test support resets it).
     static std::string& PreviousArcTool();
 
@@ -957,6 +972,9 @@ public:
     CLibS m_toolBlock;      // working block of the tool controller
     CQLine m_toolQLine1;    // working orthogonal lines
     CQLine m_toolQLine2;
+    // The working curve of the spline pen (owned; Clear makes a new one).
+    std::unique_ptr<CBezier> m_splineTemplate = std::make_unique<CBezier>();
+    bool m_curveInProgress = false; // the pen added a figure whose input is still open
     CCercle m_toolCircle;       // preview of the four circle and ellipse tools
     CCercle m_toolArc;          // preview of the four arc tools
     bool m_toolPreview = false; // whether the last preview left a curve a release may add

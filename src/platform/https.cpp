@@ -191,6 +191,17 @@ void SplitUrl(const std::string& url, std::string& host, int& port, bool& secure
     }
 }
 
+std::string CleanHeaderValue(const std::string& value) {
+    std::string out;
+    out.reserve(value.size());
+    for (char c : value) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u != 0x7f) out += c;
+        else if (c == '\t') out += c;
+    }
+    return out;
+}
+
 int HttpsPost(const std::string& host, int port, const std::string& path, const std::string& headers,
               const std::string& body, std::string& response, std::string& error, bool secure) {
     HttpsStartUp();
@@ -229,7 +240,10 @@ int HttpsPost(const std::string& host, int port, const std::string& path, const 
     while (start < headers.size()) {
         std::size_t end = headers.find("\r\n", start);
         if (end == std::string::npos) end = headers.size();
-        const std::string line = headers.substr(start, end - start);
+        std::string line;
+        for (std::size_t i = start; i < end; ++i) {
+            if (headers[i] != '\r' && headers[i] != '\n' && headers[i] != '\0') line += headers[i];
+        }
         if (!line.empty()) {
             curl_slist* next = curl_slist_append(owned.get(), line.c_str());
             if (next) {

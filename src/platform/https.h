@@ -23,8 +23,13 @@ bool IsLoopbackHost(const std::string& host);
 // ':' before any '/' gives the port (its leading digits, 0 without any).
 void SplitUrl(const std::string& url, std::string& host, int& port, bool& secure);
 
+// A header value as it may be sent: control characters (CR and LF above all,
+// which would start a header of their own) left out.
+std::string CleanHeaderValue(const std::string& value);
+
 // Sends one POST and returns the HTTP status, or 0 when no answer arrived.
-// headers: extra request header lines, each ending in CR LF. The answer's
+// headers: extra request header lines, each ending in CR LF (a lone CR or LF
+// inside a line is dropped, so no line can add a header). The answer's
 // bytes, of any status, are appended to response. error is set only when no
 // answer arrived ("could not reach the server", "network error %lu" with
 // libcurl's code, "the server's certificate could not be verified",

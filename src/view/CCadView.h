@@ -311,6 +311,14 @@ public:
     bool IsClickPending() const { return m_pendingClick; }
     // Drops a pending click-and-click circle and redraws the view.
     void CancelPendingClick();
+    // Ends the spline the pen is drawing and redraws the view; false when
+    // none was being drawn.
+    bool FinishSpline();
+    // The spline pen's tool.
+    static constexpr int kSplineTool = 17;
+    // A double click: with the spline pen it ends the curve (the release
+    // that follows does nothing more); otherwise it counts as a press.
+    void OnLButtonDblClk(unsigned flags, CPoint point);
     // The floating label beside the cursor ("R 12.5" while a circle is
     // dragged); null before it was first shown.
     const CDynLabel* GetDynLabel() const { return m_dynLabel.get(); }
@@ -318,7 +326,7 @@ public:
     // line, perpendicular line, image).
     static constexpr int kToolCommands[][2] = {{5030, 1}, {5032, 2}, {5036, 3}, {5034, 18}, {5047, 39}, {5137, 59},
                                                  {5040, 0},  {5076, 14}, {5077, 15}, {5081, 38}, {5078, 19},
-                                                 {5079, 20}, {5080, 21}, {40213, 22}};
+                                                 {5079, 20}, {5080, 21}, {40213, 22}, {5038, 17}};
 
     // Overlays of the tools.
     std::vector<CVector> m_fadePath; // points of the fade-path tool, logical units
@@ -331,6 +339,7 @@ public:
 
 private:
     bool m_pendingClick = false; // a "Circle" click waits for its second
+    bool m_splineEnded = false;  // a double click ended a spline: its release only clears this
     CPoint m_pendingPoint;       // client point of its release
     std::unique_ptr<CDynLabel> m_dynLabel;
     // Shows the text at the client point + (16, 18); hides the label for an empty text.
@@ -342,6 +351,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;

@@ -10,12 +10,14 @@
 #include "figures/base/CFigure.h"
 #include "geometry/CVector.h"
 #include "figures/circles/CCercle.h"
+#include "figures/circles/CircleTracks.h"
 #include "platform/commands/commands.h"
 #include "platform/format.h"
 #include "view/DynLabel.h"
 
 #include <QMouseEvent>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 const char kMouseEvent[] = "mouse";
@@ -65,6 +67,15 @@ void CCadView::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
 }
 
+void CCadView::mouseDoubleClickEvent(QMouseEvent* event) {
+    // Qt sends the double click in place of the second press.
+    if (event->button() == Qt::LeftButton)
+        OnLButtonDblClk(FlagsOf(event->buttons(), event->modifiers()), PointOf(event));
+    else
+        mousePressEvent(event);
+    event->accept();
+}
+
 void CCadView::mouseReleaseEvent(QMouseEvent* event) {
     const unsigned flags = FlagsOf(event->buttons(), event->modifiers());
     if (event->button() == Qt::LeftButton)
@@ -110,6 +121,14 @@ void CCadView::OnLButtonDown(unsigned flags, CPoint point) {
     }
 }
 
+void CCadView::OnLButtonDblClk(unsigned flags, CPoint point) {
+    if (m_tool == kSplineTool && !m_mouse.IsPressed() && FinishSpline()) {
+        m_splineEnded = true;
+        return;
+    }
+    OnLButtonDown(flags, point);
+}
+
 void CCadView::OnMouseMove(unsigned flags, CPoint point) {
     if (m_midPan) {
         if (flags & (MK_LBUTTON | MK_MBUTTON)) {
@@ -140,6 +159,8 @@ void CCadView::OnMouseMove(unsigned flags, CPoint point) {
     }
     const char* name = ToolName();
     if (name == nullptr) return;
+    // Ctrl makes a corner: the last handle and anchor follow, nothing is mirrored.
+    if (m_tool == kSplineTool && (flags & MK_CONTROL)) name = "BezierFree";
     if (m_fastDrag) {
         FastDragStep(point);
         return;
@@ -157,6 +178,9 @@ void CCadView::OnMouseMove(unsigned flags, CPoint point) {
     // The radius beside the cursor while a circle is drawn.
     if (m_tool == 0 && drawing->m_toolPreview)
         ShowDynLabel(Format("R %.1f", drawing->m_toolCircle.GetRadius()), point);
+    // The sweep beside the centre while an arc is swept from its centre.
+    if ((m_tool == 19 || m_tool == 22) && drawing->m_toolPreview)
+        ShowDynLabel(ArcAngleReadout(drawing->m_toolArc), WorldToClient(drawing->m_toolArc.GetCentre()));
 }
 
 void CCadView::ShowDynLabel(const std::string& text, CPoint client) {
@@ -181,6 +205,8 @@ void CCadView::OnLButtonUp(unsigned flags, CPoint point) {
         m_midPan = false;
         return;
     }
+    // The release of a double click that ended a spline adds no point.
+    if (std::exchange(m_splineEnded, false)) return;
     CDraw* drawing = GetDrawing();
     // A release without its press (the press went elsewhere) does nothing.
     if (drawing == nullptr || !m_mouse.IsPressed()) return;

@@ -302,6 +302,12 @@ void CCadView::OnKeyDown(unsigned key, unsigned /*repeat*/, unsigned /*flags*/) 
             PanBy(d);
         return;
     }
+    // Esc and Enter end the spline being drawn, and that is all they do then.
+    if ((key == VK_ESCAPE || key == VK_RETURN) && m_tool == kSplineTool && FinishSpline()) {
+        m_mouse.SetPressed(false);
+        m_band = 0;
+        return;
+    }
     // Esc and Enter end what a drawing tool left open, and the band goes.
     if ((key == VK_ESCAPE || key == VK_RETURN) && IsDrawingTool(m_tool) && drawing != nullptr) {
         CancelPendingClick();

@@ -27,13 +27,14 @@ const char* CCadView::ToolName(bool down) const {
     case 20: return "2DotArc";
     case 21: return "3DotArc";
     case 22: return "3DotArc2";
+    case 17: return "Bezier";
     default: return nullptr;
     }
 }
 
 bool CCadView::IsDrawingTool(int tool) {
     return tool == 1 || tool == 2 || tool == 3 || tool == 18 || tool == 39 || tool == 40 || tool == 59 ||
-           IsCurveTool(tool);
+           tool == kSplineTool || IsCurveTool(tool);
 }
 
 bool CCadView::IsCurveTool(int tool) {
@@ -56,6 +57,7 @@ void CCadView::BeforeCommand() {
     if (drawing == nullptr) return;
     // A drag of a drawing tool ends here: its release makes nothing.
     const bool dragging = m_mouse.IsPressed() && IsDrawingTool(m_pressTool);
+    FinishSpline();
     CancelPendingClick();
     drawing->ResetPreviewFigures();
     if (dragging) {
@@ -63,4 +65,13 @@ void CCadView::BeforeCommand() {
         m_band = 0;
         InvalidateAll();
     }
+}
+
+bool CCadView::FinishSpline() {
+    CDraw* drawing = GetDrawing();
+    if (drawing == nullptr || !drawing->FinishCurve()) return false;
+    // The band goes with the full redraw.
+    drawing->m_dirty = true;
+    InvalidateAll();
+    return true;
 }

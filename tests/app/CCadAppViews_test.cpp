@@ -8,6 +8,7 @@
 #include "app/CCadDoc.h"
 #include "app/CMainFrame.h"
 #include "app/app_fixture.h"
+#include "app/view_mouse.h"
 #include "drawing/CDraw.h"
 #include "figures/lines/CRectangle.h"
 #include "geometry/ViewState.h"
@@ -89,18 +90,9 @@ protected:
     static bool Radio(unsigned id) { return Commands().Update(id).radio; }
 
     void Mouse(QEvent::Type type, CPoint p, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        QWidget* target = View()->viewport();
-        const QPointF local(p.x, p.y);
-        QMouseEvent event(type, local, target->mapToGlobal(local), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(target, &event);
+        SendViewMouse(View()->viewport(), type, p, button, buttons);
     }
-    void Drag(CPoint from, CPoint to) {
-        Mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-        for (int k = 1; k <= 8; ++k)
-            Mouse(QEvent::MouseMove, CPoint{from.x + (to.x - from.x) * k / 8, from.y + (to.y - from.y) * k / 8},
-                  Qt::NoButton, Qt::LeftButton);
-        Mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-    }
+    void Drag(CPoint from, CPoint to) { DragOnView(View()->viewport(), from, to); }
 
     CCadApp app;
     CFigure* rect = nullptr;

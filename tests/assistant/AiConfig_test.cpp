@@ -2,10 +2,12 @@
 
 #include "assistant/CAiProvider.h"
 #include "platform/file_io.h"
+#include "platform/secret_store.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -123,7 +125,9 @@ TEST_F(AiConfigTest, SettingsReadWriteAndAnArrayFile) {
 
 TEST_F(AiConfigTest, KeysGoToThePrivateStoreNeverTheSettings) {
     ASSERT_TRUE(SetAiSetting("provider", "anthropic"));
-    ASSERT_TRUE(SaveApiKey("anthropic", "sk-first"));
+    std::string note;
+    ASSERT_TRUE(SaveApiKey("anthropic", "sk-first", &note));
+    EXPECT_EQ(note, "Key saved for anthropic in " + AiSecretsPath() + " (only you can read it; no keyring here).");
     ASSERT_TRUE(SaveApiKey("other", "sk-second"));
     std::string key;
     GetSavedApiKey(key, "anthropic");
@@ -131,7 +135,7 @@ TEST_F(AiConfigTest, KeysGoToThePrivateStoreNeverTheSettings) {
     GetSavedApiKey(key, "other");
     EXPECT_EQ(key, "sk-second");
     EXPECT_EQ(ReadText(SettingsFile()).find("sk-"), std::string::npos);
-    EXPECT_EQ(ReadText(AiSecretsPath()), "{\"keys\":{\"anthropic\":\"sk-first\",\"other\":\"sk-second\"}}");
+    EXPECT_EQ(ReadText(AiSecretsPath()), "{\"api_key\":{\"anthropic\":\"sk-first\",\"other\":\"sk-second\"}}");
     struct stat st {};
     ASSERT_EQ(::stat(AiSecretsPath().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -149,6 +153,19 @@ TEST_F(AiConfigTest, AnOlderFilesKeysMoveToTheStore) {
     EXPECT_EQ(ReadText(SettingsFile()), "{\"provider\":\"anthropic\",\"model\":\"m\"}");
     GetSavedApiKey(key, "anthropic");
     EXPECT_EQ(key, "sk-old");
+}
+
+TEST_F(AiConfigTest, AnOlderFilesTokensMoveToTheStoreAndTheRestStays) {
+    WriteText(SettingsFile(), "{\"accounts\":{\"relay\":{\"access_token\":\"at-old\",\"refresh_token\":"
+                              "\"rt-old\",\"expires_at\":5,\"plan\":\"x\"},\"other\":7}}");
+    ASSERT_TRUE(SetAiSetting("model", "m"));
+    EXPECT_EQ(ReadText(SettingsFile()),
+              "{\"accounts\":{\"relay\":{\"expires_at\":5,\"plan\":\"x\"},\"other\":7},\"model\":\"m\"}");
+    EXPECT_EQ(LoadAiSecret("relay", kAiSecretAccessToken), "at-old");
+    EXPECT_EQ(LoadAiSecret("relay", kAiSecretRefreshToken), "rt-old");
+    EXPECT_TRUE(ForgetAiSecret("relay", kAiSecretAccessToken));
+    EXPECT_EQ(LoadAiSecret("relay", kAiSecretAccessToken), "");
+    EXPECT_EQ(LoadAiSecret("relay", kAiSecretRefreshToken), "rt-old");
 }
 
 TEST_F(AiConfigTest, AFailedSaveKeepsTheOldFile) {
@@ -172,7 +189,41 @@ TEST_F(AiConfigTest, TwoThreadsSavingKeysKeepBoth) {
     two.join();
     JsonValue secrets;
     ASSERT_TRUE(JsonValue::Parse(ReadText(AiSecretsPath()), secrets));
-    EXPECT_EQ(secrets.Find("keys")->members.size(), 40u);
+    EXPECT_EQ(secrets.Find("api_key")->members.size(), 40u);
+}
+
+// Inside tests/tools/with_private_keyring.sh: a private bus and keyring.
+TEST_F(AiConfigTest, PrivateKeyringHoldsKeysAndTokens) {
+    if (!std::getenv("ORVOCAD_PRIVATE_KEYRING")) GTEST_SKIP() << "runs inside a private keyring";
+    KeyringTesting::Forget();
+    ASSERT_TRUE(KeyringAvailable());
+    WriteText(SettingsFile(), "{\"keys\":{\"old\":\"sk-older-file\"},\"accounts\":{\"relay\":"
+                              "{\"refresh_token\":\"rt-older-file\"}}}");
+    std::string note;
+    ASSERT_TRUE(SaveApiKey("anthropic", "sk-in-keyring", &note));
+    EXPECT_EQ(note, "Key saved for anthropic in the keyring.");
+    std::string key;
+    GetSavedApiKey(key, "anthropic");
+    EXPECT_EQ(key, "sk-in-keyring");
+    GetSavedApiKey(key, "old");
+    EXPECT_EQ(key, "sk-older-file");
+    EXPECT_EQ(LoadAiSecret("relay", kAiSecretRefreshToken), "rt-older-file");
+    EXPECT_EQ(ReadText(SettingsFile()), "{\"accounts\":{\"relay\":{}}}");
+    EXPECT_FALSE(std::filesystem::exists(AiSecretsPath()));
+    // No file anywhere under the temporary home holds a secret in the clear.
+    const char* home = std::getenv("HOME");
+    ASSERT_TRUE(home);
+    for (const std::string& root : {std::string(home), Config()}) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+            if (!entry.is_regular_file()) continue;
+            const std::string text = ReadText(entry.path().string());
+            for (const char* secret : {"sk-in-keyring", "sk-older-file", "rt-older-file"})
+                EXPECT_EQ(text.find(secret), std::string::npos) << entry.path() << " holds " << secret;
+        }
+    }
+    EXPECT_TRUE(ForgetAiSecret("anthropic", kAiSecretKey));
+    GetSavedApiKey(key, "anthropic");
+    EXPECT_EQ(key, "");
 }
 
 } // namespace

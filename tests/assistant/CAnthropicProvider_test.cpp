@@ -139,6 +139,11 @@ TEST(AnthropicProvider, HeadersDirectAndRelay) {
     CAnthropicProvider relay("m", "tok", "", Parsed("{\"relay\":true}"));
     EXPECT_EQ(relay.RequestHeaders(),
               "Content-Type: application/json\r\nAuthorization: Bearer tok\r\nX-OrvoCAD-Client: 0.9\r\n");
+    // A pasted key with a line break, or a hand-edited option, adds no header.
+    CAnthropicProvider pasted("m", "sk-2\r\nX-Evil: 1\n", "",
+                              Parsed("{\"api_version\":\"v\\r\\nA: b\",\"beta\":\"x\\ny\"}"));
+    EXPECT_EQ(pasted.RequestHeaders(), "Content-Type: application/json\r\nanthropic-version: vA: b\r\n"
+                                       "anthropic-beta: xy\r\nx-api-key: sk-2X-Evil: 1\r\n");
 }
 
 TEST(AnthropicProvider, SetToolsRenamesSchema) {

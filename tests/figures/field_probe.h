@@ -17,8 +17,8 @@ struct FieldProbe : CFigure {
     using CFigure::FramePoints;
     using CFigure::m_groupSelected;
     using CFigure::m_layer;
-    using CFigure::m_mesh;
-    using CFigure::m_nameSet;
+    using CFigure::Names;
+    using CFigure::NameRecord;
     using CFigure::m_opacity;
     using CFigure::m_outline;
     using CFigure::m_outline2;

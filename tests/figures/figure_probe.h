@@ -32,8 +32,8 @@ struct FigureProbe : CFigure {
     using CFigure::m_id;
     using CFigure::m_inputState;
     using CFigure::m_layer;
-    using CFigure::m_mesh;
-    using CFigure::m_nameSet;
+    using CFigure::Names;
+    using CFigure::NameRecord;
     using CFigure::m_notifyOnMove;
     using CFigure::m_opacity;
     using CFigure::m_outline;
@@ -62,7 +62,7 @@ struct FigureProbe : CFigure {
 // A figure whose mesh is a polyline through the points (curve parameters 0, 1, ...).
 inline void GiveChain(FigureProbe& figure, std::initializer_list<std::pair<double, double>> points,
                       bool closed = false) {
-    AddChain(figure.m_mesh, points, closed);
+    AddChain(figure.GetMesh(), points, closed);
 }
 
 
@@ -86,7 +86,6 @@ struct ProbeFigure : CFigure {
     using CFigure::FramePointsCopy;
     using CFigure::Grips;
     using CFigure::m_groupSelected;
-    using CFigure::m_mesh;
     using CFigure::m_opacity;
     using CFigure::m_outline;
     using CFigure::m_outline2;

@@ -20,7 +20,6 @@ struct GdiFillProbe : CFigure {
     using CFigure::m_fillRgb;
     using CFigure::m_fillRule;
     using CFigure::m_frameBox;
-    using CFigure::m_mesh;
     using CFigure::m_opacity;
     using CFigure::m_outline;
     using CFigure::m_outline2;

@@ -18,7 +18,6 @@
     using T::m_inputState;                \
     using T::m_lastInput;                 \
     using T::m_layer;                     \
-    using T::m_mesh;                      \
     using T::m_opacity;                   \
     using T::m_outline;                   \
     using T::m_outline2;                  \

@@ -23,8 +23,8 @@ struct PickProbe : CFigure {
     using CFigure::m_handleState;
     using CFigure::m_highlightState;
     using CFigure::m_layer;
-    using CFigure::m_mesh;
-    using CFigure::m_nameSet;
+    using CFigure::Names;
+    using CFigure::NameRecord;
     using CFigure::m_outline;
     using CFigure::m_outline2;
     using CFigure::m_outlineCursorA;
@@ -52,7 +52,7 @@ struct PickProbe : CFigure {
 
     void Draw(CDC* dc) override {
         ++draws;
-        if (drawDraws && dc != nullptr) m_mesh.Draw(dc);
+        if (drawDraws && dc != nullptr) GetMesh().Draw(dc);
     }
     int DrawHighlight(CDC* dc) override {
         ++highlights;
@@ -80,7 +80,7 @@ struct PickProbe : CFigure {
 // A polyline through the points (curve parameters 0, 1, ...), then a refresh.
 inline void GivePolyline(PickProbe& figure, std::initializer_list<std::pair<double, double>> points,
                          bool closed = false) {
-    AddChain(figure.m_mesh, points, closed);
+    AddChain(figure.GetMesh(), points, closed);
     figure.Refresh();
 }
 

@@ -1,14 +1,18 @@
-// "ai_providers.json" and "ai_settings.json" as a user or another program may
-// leave them. The first byte picks the file; the rest is its text.
+// "ai_providers.json", "ai_settings.json" and the private "ai_secrets.json"
+// as a user or another program may leave them. The first byte picks the file
+// (odd: providers; 2 in its low bits: secrets; else settings); the rest is
+// its text.
 //
 // What must hold: a damaged settings file reads as an object; a providers
 // file is accepted only with a "providers" member (else the built-in list
 // serves); every accessor and CreateAiProvider answer for every listed name,
-// and a key saved afterwards never lands in the settings file.
+// and a key saved afterwards never lands in the settings file; a damaged
+// secrets file reads as no secrets, and saving a key afterwards keeps it.
 
 #include "assistant/AiConfig.h"
 #include "assistant/CAiProvider.h"
 #include "fuzz/fuzz_check.h"
+#include "platform/secret_store.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,8 +50,11 @@ void Write(const std::string& path, const std::string& text) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    KeyringTesting::Disable(true); // never the user's own keyring
     FuzzInput in(data, size);
-    const bool providers = in.Byte() & 1;
+    const std::uint8_t pick = in.Byte();
+    const bool providers = pick & 1;
+    const bool secrets = (pick & 3) == 2;
     const std::vector<std::uint8_t> rest = in.RestBytes();
     const std::string text(rest.begin(), rest.end());
     std::filesystem::remove_all(Folder() + "/config");
@@ -75,6 +82,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         DefaultAiProviderName(name);
         FUZZ_CHECK(!name.empty());
         (void)AiProviderNames();
+    } else if (secrets) {
+        std::string path;
+        AiSettingsPath(path); // makes the folder
+        Write(AiSecretsPath(), text);
+        (void)LoadAiSecret("p", kAiSecretKey);
+        (void)LoadAiSecret("p", kAiSecretRefreshToken);
+        FUZZ_CHECK(SaveApiKey("p", "sk-fuzz"));
+        std::string key;
+        GetSavedApiKey(key, "p");
+        FUZZ_CHECK(key == "sk-fuzz");
+        FUZZ_CHECK(ForgetAiSecret("p", kAiSecretKey));
+        GetSavedApiKey(key, "p");
+        FUZZ_CHECK(key.empty());
     } else {
         std::string path;
         AiSettingsPath(path);

@@ -85,6 +85,16 @@ TEST_F(HttpsTest, PostSendsBodyHeadersAndAgent) {
     EXPECT_EQ(headers["content-type"].toString(), "application/json");
     EXPECT_EQ(headers["x-api-key"].toString(), "k1");
     EXPECT_FALSE(headers.contains("expect"));
+
+    // A lone line feed or carriage return inside a line starts no header.
+    response.clear();
+    ASSERT_EQ(Post("/echo", "X-Api-Key: k2\nX-Evil: 1\r\nX-Two: a\rb\r\n", "", response, error), 200) << error;
+    const QJsonObject injected =
+        QJsonDocument::fromJson(QByteArray::fromStdString(response)).object()["headers"].toObject();
+    EXPECT_EQ(injected["x-api-key"].toString(), "k2X-Evil: 1");
+    EXPECT_EQ(injected["x-two"].toString(), "ab");
+    EXPECT_FALSE(injected.contains("x-evil"));
+    EXPECT_EQ(CleanHeaderValue("a\r\nb\tc\x7f\x01" "d"), "ab\tcd");
 }
 
 TEST_F(HttpsTest, PostKeepsErrorStatusesWithTheirBodies) {

@@ -4,6 +4,7 @@
 
 #include "drawing/snap/constraints/ConstraintWave.h"
 #include "figures/blocks/FigureFactory.h"
+#include "platform/secret_store.h"
 
 #include <QApplication>
 #include <cstdlib>
@@ -25,6 +26,9 @@ class ResetListener : public testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Tests never reach the user's own keyring; the keyring tests run inside
+    // a private session bus (tests/tools/with_private_keyring.sh).
+    if (!std::getenv("ORVOCAD_PRIVATE_KEYRING")) KeyringTesting::Disable(true);
     testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     RegisterFigureTypes();

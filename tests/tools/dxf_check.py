@@ -42,6 +42,8 @@ def entity(e):
         out["degree"] = int(e.dxf.degree)
         out["control_points"] = [point(p) for p in e.control_points]
         out["knots"] = [float(k) for k in e.knots]
+        out["weights"] = [float(w) for w in e.weights]
+        out["rational"] = bool(e.dxf.flags & 4)
     elif kind == "INSERT":
         out["name"] = e.dxf.name
         out["insert"] = point(e.dxf.insert)

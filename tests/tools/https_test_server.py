@@ -12,12 +12,26 @@ killed or its lifetime ends. Routes:
   /redirect      302 to /echo on the same server
   /redirect-http 302 to an http address
   /redirect-loop 302 to itself
-A scripted language-model service:
-  POST /script   queues an answer: the body is {"status": N, "body": text}
+A scripted language-model service and relay:
+  POST /script   queues an answer: the body is {"status": N, "body": text,
+                 "path": route (default /v1/messages)}
   POST /v1/messages  records the request and sends the next queued answer
                  (404 when none is queued)
-  GET /last      the last recorded request, as /echo shows it
+  GET /last?path=route  the last recorded request of the route (default
+                 /v1/messages), as /echo shows it, and "count" of them
+The relay's account routes:
+  GET /app/signin?redirect_uri=..&state=..&code_challenge=..&...  what the
+                 user's browser would be sent back to after signing in:
+                 {"callback": redirect_uri?code=..&state=..}
+  POST /api/app/token  records the request; a queued answer when there is
+                 one; else a code whose verifier matches its challenge (and
+                 the same redirect_uri) gets tokens, a refresh token gets a new
+                 access token, anything else 400 {"error": "invalid_grant"}
 """
+import base64
+import hashlib
+import secrets
+import urllib.parse
 import argparse
 import json
 import os
@@ -57,24 +71,40 @@ class Handler(BaseHTTPRequestHandler):
     def answer(self, body):
         path = self.path.split("?")[0]
         state = self.server.state
+        query = urllib.parse.parse_qs(urllib.parse.urlsplit(self.path).query)
         if path == "/script":
+            scripted = json.loads(body.decode("utf-8"))
             with state["lock"]:
-                state["queue"].append(json.loads(body.decode("utf-8")))
+                state["queue"].setdefault(scripted.get("path", "/v1/messages"), []).append(scripted)
             self.send_body(200, b"queued")
             return
-        if path == "/v1/messages":
+        if path in ("/v1/messages", "/api/app/token"):
             with state["lock"]:
-                state["last"] = self.describe(body)
-                scripted = state["queue"].pop(0) if state["queue"] else None
-            if scripted is None:
-                self.send_body(404, b"nothing scripted")
-            else:
+                state["last"][path] = self.describe(body)
+                state["count"][path] = state["count"].get(path, 0) + 1
+                queue = state["queue"].get(path, [])
+                scripted = queue.pop(0) if queue else None
+            if scripted is not None:
                 self.send_body(scripted["status"], scripted["body"].encode("utf-8"), "application/json")
+            elif path == "/api/app/token":
+                self.token(body)
+            else:
+                self.send_body(404, b"nothing scripted")
             return
         if path == "/last":
+            route = query.get("path", ["/v1/messages"])[0]
             with state["lock"]:
-                last = state["last"]
+                last = dict(state["last"].get(route) or {})
+                last["count"] = state["count"].get(route, 0)
             self.send_body(200, json.dumps(last).encode(), "application/json")
+            return
+        if path == "/app/signin":
+            code = "code-" + secrets.token_urlsafe(8)
+            redirect = query.get("redirect_uri", [""])[0]
+            with state["lock"]:
+                state["codes"][code] = (query.get("code_challenge", [""])[0], redirect)
+            callback = redirect + "?" + urllib.parse.urlencode({"code": code, "state": query.get("state", [""])[0]})
+            self.send_body(200, json.dumps({"callback": callback}).encode(), "application/json")
             return
         scheme = "https" if self.server.secure else "http"
         base = "%s://127.0.0.1:%d" % (scheme, self.server.server_address[1])
@@ -115,6 +145,26 @@ class Handler(BaseHTTPRequestHandler):
         else:
             self.send_body(404, b"not found")
 
+    def token(self, body):
+        try:
+            request = json.loads(body.decode("utf-8"))
+        except ValueError:
+            request = {}
+        answer = None
+        if request.get("grant_type") == "refresh_token" and request.get("refresh_token"):
+            answer = {"access_token": "at-refreshed", "expires_in": 3600}
+        elif "code" in request:
+            with self.server.state["lock"]:
+                challenge, redirect = self.server.state["codes"].pop(request["code"], (None, None))
+            verifier = request.get("code_verifier", "").encode()
+            made = base64.urlsafe_b64encode(hashlib.sha256(verifier).digest()).rstrip(b"=").decode()
+            if challenge is not None and made == challenge and redirect == request.get("redirect_uri"):
+                answer = {"access_token": "at-1", "refresh_token": "rt-1", "expires_in": 3600}
+        if answer is None:
+            self.send_body(400, b'{"error":"invalid_grant"}', "application/json")
+        else:
+            self.send_body(200, json.dumps(answer).encode(), "application/json")
+
     def do_GET(self):
         self.answer(b"")
 
@@ -133,7 +183,7 @@ def main():
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
     server.secure = bool(args.cert)
-    server.state = {"lock": threading.Lock(), "queue": [], "last": None}
+    server.state = {"lock": threading.Lock(), "queue": {}, "last": {}, "count": {}, "codes": {}}
     if server.secure:
         ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         ctx.load_cert_chain(args.cert, args.key)

@@ -280,6 +280,8 @@ bool IsBlock(CFigure* figure, DxfBlockList& list) {
     if (figure == nullptr) return false;
     const std::type_info& type = typeid(*figure);
     for (const auto& [known, block] : list.kinds)
+        if (known == &type) return block; // the usual case: one object per type
+    for (const auto& [known, block] : list.kinds)
         if (*known == type) return block;
     const bool block = dynamic_cast<CLibS*>(figure) != nullptr;
     list.kinds.emplace_back(&type, block);

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
 
 #include "drawing/CDraw.h"
 #include "figures/base/CFigure.h"
+#include "figures/curves/CBezier.h"
 #include "figures/base/FigureInteraction.h"
 #include "platform/screen_types.h"
 
@@ -96,14 +98,15 @@ bool CDraw::IsSelectable(const CFigure* figure) {
 // ---- Tool controller -------------------------------------------------------------
 
 bool CDraw::OnToolButtonDown(const std::string& name, unsigned keyFlags, CVector point, CDC* dc) {
-    if (name != kSelectTool) return DrawingToolDown(name, point, dc) || CurveToolDown(name, point);
+    if (name != kSelectTool) return DrawingToolDown(name, point, dc) || CurveToolDown(name, point) || PenToolDown(name, point);
     m_toolStarted = true;
     select(keyFlags, 0, point, dc);
     return true;
 }
 
 bool CDraw::OnToolMouseMove(const std::string& name, bool band, CDC* dc, CVector point) {
-    if (name != kSelectTool) return DrawingToolMove(name, band, dc, point) || CurveToolMove(name, band, dc, point);
+    if (name != kSelectTool) return DrawingToolMove(name, band, dc, point) || CurveToolMove(name, band, dc, point) ||
+                                            PenToolMove(name, band, dc, point);
     if (m_frameSelecting) {
         m_frameEnd = point;
         m_selectFrame.InputPointPreview(true, point);
@@ -122,7 +125,7 @@ bool CDraw::OnToolMouseMove(const std::string& name, bool band, CDC* dc, CVector
 
 bool CDraw::OnToolButtonUp(const std::string& name, unsigned /*keyFlags*/, CVector point, CDC* dc, bool click) {
     FigureCountGuard guard(this);
-    if (name != kSelectTool) return DrawingToolUp(name, point, dc, click) || CurveToolUp(name, dc);
+    if (name != kSelectTool) return DrawingToolUp(name, point, dc, click) || CurveToolUp(name, dc) || PenToolUp(name, point, dc);
     if (m_frameSelecting) {
         EndFrameSelection(point, dc);
     } else if (m_lastHit) {
@@ -330,8 +333,23 @@ void CDraw::FinishPendingWork(CDC* dc) {
     if (m_figureCount == 0) return;
     // A finished tool leaves no found snap or locked guide behind.
     if (IsSnapEnabled()) ResetSnaps();
+    // A pen curve still open ends its input. Only the pen's own figure is
+    // finished: ending the input of any other curve would cut off a last
+    // segment whose handle lies on its end.
+    CFigure* pending = std::exchange(m_pendingFigure, nullptr);
+    CFigure* last = m_figures[static_cast<std::size_t>(m_figureCount - 1)];
+    if (m_selection.empty() && m_curveInProgress && last == pending && last != nullptr &&
+        last->GetClassName() == "CBezier") {
+        m_splineTemplate->ResetPenTool();
+        static_cast<CBezier*>(last)->EndPenCurve();
+    }
+    m_curveInProgress = false;
     for (CFigure* figure : m_selection) {
         if (figure == nullptr) continue;
+        if (figure == pending && figure->GetClassName() == "CBezier") {
+            m_splineTemplate->ResetPenTool();
+            static_cast<CBezier*>(figure)->EndPenCurve();
+        }
         const std::string& name = figure->GetClassName();
         if (name != "CLibS" && name != "CTextCad") figure->MarkSelected();
     }

@@ -88,6 +88,17 @@ const CFigure::RareMembers& CFigure::PlainRare() {
     return plain;
 }
 
+CFigure::RenderCache& CFigure::PaintCache() {
+    if (!m_paintCache) m_paintCache = std::make_unique<RenderCache>();
+    return *m_paintCache;
+}
+
+const CFigure::RenderCache& CFigure::PaintCacheOrDefault() const {
+    if (m_paintCache) return *m_paintCache;
+    static const RenderCache none;
+    return none;
+}
+
 const CFigure::RareMembers& CFigure::RareOrDefault() const {
     if (m_rare) return *m_rare;
     if (m_zeroHitPoints == 0) return PlainRare();
@@ -177,9 +188,9 @@ CFigure::~CFigure() {
     m_fillCols = 0;
 
     // The renderer keeps what it built for the figure's paths by their address.
-    if (vrk::D2DRenderer* renderer = ExistingD2DRenderer()) {
-        renderer->ForgetPath(&m_fillPath);
-        renderer->ForgetPath(&m_strokePath);
+    if (vrk::D2DRenderer* renderer = m_paintCache ? ExistingD2DRenderer() : nullptr) {
+        renderer->ForgetPath(&m_paintCache->fillPath);
+        renderer->ForgetPath(&m_paintCache->strokePath);
     }
 }
 
@@ -386,53 +397,53 @@ CDC* CFigure::GetDrawDC() {
 
 void CFigure::ExtendTo(CFigure* other) {
     if (other == nullptr || other == this) return;
-    m_mesh.ExtendTo(other->m_mesh);
+    GetMesh().ExtendTo(other->GetMesh());
 }
 
 std::vector<CVector> CFigure::GetVertexPositions() const {
     std::vector<CVector> positions;
-    for (const auto& [id, vertex] : m_mesh.VertexMap()) positions.push_back(vertex->GetPosition());
+    for (const auto& [id, vertex] : GetMesh().VertexMap()) positions.push_back(vertex->GetPosition());
     return positions;
 }
 
 CVector CFigure::GetMeshVertexPosition(int id) const {
-    return m_mesh.GetVertexPosition(id);
+    return GetMesh().GetVertexPosition(id);
 }
 
 CVector CFigure::GetLastVertexPosition() const {
     int last = -1;
-    for (const auto& [id, vertex] : m_mesh.VertexMap()) last = id;
-    return m_mesh.GetVertexPosition(last);
+    for (const auto& [id, vertex] : GetMesh().VertexMap()) last = id;
+    return GetMesh().GetVertexPosition(last);
 }
 
 void CFigure::SetVertexPosition(const CVector& position, int id) {
-    if (CVertex* vertex = m_mesh.GetVertex(id)) vertex->SetPosition(position);
+    if (CVertex* vertex = GetMesh().GetVertex(id)) vertex->SetPosition(position);
 }
 
 void CFigure::MarkEdge(float edgeId) {
     // Truncation of a value outside the int range would be undefined.
     if (!(edgeId > -2147483648.0f && edgeId < 2147483648.0f)) return;
-    m_mesh.MarkEdge(static_cast<int>(edgeId));
+    GetMesh().MarkEdge(static_cast<int>(edgeId));
 }
 
 void CFigure::MarkVertex(int id) {
-    if (m_mesh.GetVertex(id) != nullptr) m_mesh.MarkVertex(id);
+    if (GetMesh().GetVertex(id) != nullptr) GetMesh().MarkVertex(id);
 }
 
 void CFigure::RemoveLooseVertices() {
-    m_mesh.RemoveLooseVertices();
+    GetMesh().RemoveLooseVertices();
 }
 
 void CFigure::ConnectNear(const std::vector<CVector>& points) {
     if (points.size() < 2) return;
-    m_mesh.ConnectNear(points);
+    GetMesh().ConnectNear(points);
 }
 
 bool CFigure::PickEdge(const CVector& point, int& edgeId) {
     CVector foot;
     CVector hit;
     float param = 0.0f;
-    if (!m_mesh.NearestEdge(point, foot, param, hit)) return false;
+    if (!GetMesh().NearestEdge(point, foot, param, hit)) return false;
     if (!(hit.z > -2147483649.0 && hit.z < 2147483648.0)) return false;
     m_selected = 1;
     m_selectState = 0;
@@ -442,7 +453,7 @@ bool CFigure::PickEdge(const CVector& point, int& edgeId) {
 }
 
 float CFigure::GetFirstPickedParam() const {
-    return m_mesh.FirstPickedParam();
+    return GetMesh().FirstPickedParam();
 }
 
 void CFigure::SetParams(float a, float b) {

@@ -865,7 +865,7 @@ public:
 
     // Fill kind 1 to 4: the record carries the fill pixels and the image name.
     bool HasPictureFill() const;
-    FigureNameSet GetNameRecord() const { return m_nameSet; }
+    FigureNameSet GetNameRecord() const { return RareOrDefault().names; }
     LayerRecord GetLayerRecord() const { return m_layer; }
     // The same record without a copy, for walks over every figure.
     const LayerRecord& GetLayerRef() const { return m_layer; }
@@ -946,13 +946,15 @@ public:
     // process-wide value.
     static void SetDrawDC(CDC* dc);
     static CDC* GetDrawDC();
-    std::string GetName() const { return m_nameSet.name; }
-    void SetNameRecord(const FigureNameSet& names) { m_nameSet = names; }
+    std::string GetName() const { return RareOrDefault().names.name; }
+    void SetNameRecord(const FigureNameSet& names) { Rare().names = names; }
     // A point the drawing keeps beside the mesh.
     void SetMeshAnchor(const CVector& point) { Rare().meshAnchor = point; }
     CVector GetMeshAnchor() const { return RareOrDefault().meshAnchor; }
-    CMesh& GetMesh() { return m_mesh; }
-    const CMesh& GetMesh() const { return m_mesh; }
+    // The mesh, made with the figure and owned by it (kept apart from the
+    // figure so that the figure stays small to make, copy and read).
+    CMesh& GetMesh() { return *m_mesh; }
+    const CMesh& GetMesh() const { return *m_mesh; }
     // Lengthens the first and last edge of the open outline to the other's mesh.
     void ExtendTo(CFigure* other);
     // The positions of the mesh vertices in id order.
@@ -1096,6 +1098,8 @@ protected:
         double textSize = 5.0;
         std::uint8_t dimFlagA = 0;
         std::uint8_t dimFlagB = 0;
+        // Name, description, author and cost, with the last measurements.
+        FigureNameSet names;
 
         void SetPointsTo(const CVector& p) {
             refRay.start = refRay.second = refRay.workStart = refRay.workDirection = p;
@@ -1122,6 +1126,9 @@ protected:
         }
         Rare().*member = PlainRare().*member;
     }
+    // The name record, for writing (makes the cold state) and reading.
+    FigureNameSet& Names() { return Rare().names; }
+    const FigureNameSet& NameRecord() const { return RareOrDefault().names; }
     // Appends zero hit points (w 0); a figure without cold state gets them
     // when it makes it, and reads them until then.
     void AddZeroHitPoints(int count);
@@ -1144,9 +1151,27 @@ protected:
     RareMembers* RareToCopy(const CFigure& source);
     static const RareMembers& PlainRare();
 
+    // What painting makes of the outline: the projected chains with their
+    // screen box, and the fill and stroke paths handed to the renderer. Made
+    // on the first paint (a figure never painted has none); never copied.
+    struct RenderCache {
+        ScreenOutlineCache screen;
+        PathGeometry fillPath;
+        PathGeometry strokePath;
+    };
+    RenderCache& PaintCache();
+    const RenderCache& PaintCacheOrDefault() const;
+    ScreenOutlineCache& ScreenCache() { return PaintCache().screen; }
+    const ScreenOutlineCache& ScreenCache() const { return PaintCacheOrDefault().screen; }
+    PathGeometry& CachedFillPath() { return PaintCache().fillPath; }
+    const PathGeometry& CachedFillPath() const { return PaintCacheOrDefault().fillPath; }
+    PathGeometry& CachedStrokePath() { return PaintCache().strokePath; }
+    const PathGeometry& CachedStrokePath() const { return PaintCacheOrDefault().strokePath; }
+
 public:
     // Whether the figure has made its cold state.
     bool HasRareMembers() const { return m_rare != nullptr; }
+    bool HasPaintCache() const { return m_paintCache != nullptr; }
 
 protected:
 
@@ -1198,7 +1223,8 @@ private:
     mutable std::uint8_t m_gripsPending = 0; // grips 0, 2, 4, 6, 8 and m_framePoints from the current source
     mutable std::uint8_t m_copyPending = 0;  // m_framePointsCopy from the other source
     std::uint8_t m_sourceSlot = 0;           // the current source in m_frameSources
-    FrameSource m_frameSources[2];
+    // Made by the first deferred update (a figure never refreshed has none).
+    std::unique_ptr<std::array<FrameSource, 2>> m_frameSources;
     // The grips and frame points themselves, made when first used: a figure
     // that is never selected or transformed has none.
     struct FrameCache {
@@ -1234,7 +1260,6 @@ protected:
     std::uint8_t m_locked = 0;
     std::uint8_t m_notifyOnMove = 0;   // linked: moves are announced
     std::uint8_t m_buildPending = 0;
-    FigureNameSet m_nameSet;
     LayerRecord m_layer = ActiveLayerCopy();
     std::uint8_t m_suppressHighlight = 0; // block member: no own highlight
     std::uint8_t m_pivotShown = 0;
@@ -1253,10 +1278,7 @@ protected:
     std::size_t m_outlineCursorA = 0;  // positions in m_outline and m_outline2
     std::size_t m_outlineCursorB = 0;
     static inline const CVector m_zeroVector{0, 0, 0, 0}; // read as a zero direction
-    CMesh m_mesh;
-    ScreenOutlineCache m_screenCache;  // outline render cache
-    PathGeometry m_fillPath;
-    PathGeometry m_strokePath;
+    std::unique_ptr<CMesh> m_mesh = std::make_unique<CMesh>(); // never null
 
 private:
     // Owned through the pool; changed only through ReplaceFillPixels and the
@@ -1283,6 +1305,7 @@ private:
     void ResolveGrips() const;
     void ResolveFrameCopy() const;
     std::unique_ptr<RareMembers> m_rare;
+    std::unique_ptr<RenderCache> m_paintCache;
 
     // Figures that may hold a pointer to this one (in their observers, their
     // constraints or their clip list), with their serials; entries of figures

@@ -37,7 +37,6 @@ void CFigure::CopyFrom(const CFigure& source) {
     m_filled = source.m_filled;
 
     m_id = source.m_id;
-    m_nameSet = source.m_nameSet;
     m_className = source.m_className;
     m_groupSelected = source.m_groupSelected;
 
@@ -47,6 +46,7 @@ void CFigure::CopyFrom(const CFigure& source) {
     if (RareMembers* rare = RareToCopy(source)) {
         const RareMembers& from = source.Rare();
         rare->auxText = from.auxText;
+        rare->names = from.names;
         rare->params = from.params;
         rare->fillImageFile = from.fillImageFile;
         CopyFadeAndDrag(*rare, from);
@@ -87,8 +87,8 @@ void CFigure::CopyFrom(const CFigure& source) {
     // the source shows.
     CopyFillPixelsFrom(source);
 
-    m_mesh.Clear();
-    m_mesh.Assign(source.m_mesh);
+    GetMesh().Clear();
+    GetMesh().Assign(source.GetMesh());
 }
 
 std::unique_ptr<CFigure> CFigure::Clone() const {
@@ -106,12 +106,12 @@ void CFigure::Append(const CFigure& other) {
         // Appending to itself doubles the lists and the mesh, from a copy.
         const std::vector<CVector> outline = m_outline, outline2 = m_outline2, frame = FramePoints();
         const std::vector<CFigure*> clips = m_clipFigures;
-        const CMesh mesh(m_mesh);
+        const CMesh mesh(GetMesh());
         m_outline.insert(m_outline.end(), outline.begin(), outline.end());
         m_outline2.insert(m_outline2.end(), outline2.begin(), outline2.end());
         for (CFigure* clip : clips) AddClipReference(clip);
         FramePoints().insert(FramePoints().end(), frame.begin(), frame.end());
-        m_mesh.Append(mesh);
+        GetMesh().Append(mesh);
         return;
     }
     m_outline.insert(m_outline.end(), other.m_outline.begin(), other.m_outline.end());
@@ -121,7 +121,7 @@ void CFigure::Append(const CFigure& other) {
     FramePoints().insert(FramePoints().end(), otherFrame.begin(), otherFrame.end());
     m_box = other.m_box;
     m_frameBox = other.m_frameBox;
-    m_mesh.Append(other.m_mesh);
+    GetMesh().Append(other.GetMesh());
 }
 
 // Fill colour, stroke brush, by-layer and CMYK flags and values, the shared

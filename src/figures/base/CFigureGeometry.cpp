@@ -134,7 +134,7 @@ bool CFigure::IsOutsideOutline(CVector point, int /*unused*/) const {
 }
 
 void CFigure::MeshToWorkPlane() {
-    for (const auto& [id, vertex] : m_mesh.VertexMap()) {
+    for (const auto& [id, vertex] : GetMesh().VertexMap()) {
         if (!vertex) continue;
         const CVector& p = vertex->m_position;
         const CVector m = WorkPlaneMap(p.x, p.y, p.z);
@@ -145,7 +145,7 @@ void CFigure::MeshToWorkPlane() {
 }
 
 void CFigure::MoveVertexAlong(CVector point, float distance, float t) {
-    const int n = m_mesh.GetVertexCount();
+    const int n = GetMesh().GetVertexCount();
     if (!(t >= 0.0f) || t > static_cast<float>(n)) return;
     const int d = static_cast<int>(std::floor(t));
     const int e = d + 1 > n - 1 ? d : d + 1;
@@ -160,7 +160,7 @@ void CFigure::MoveVertexAlong(CVector point, float distance, float t) {
 }
 
 void CFigure::MoveVertexScaled(CVector point, float t, int /*unused*/) {
-    const int n = m_mesh.GetVertexCount();
+    const int n = GetMesh().GetVertexCount();
     if (!(t >= 0.0f) || t > static_cast<float>(n)) return;
     const int d = static_cast<int>(std::floor(t));
     const int b = d + 1 > n - 1 ? d : d + 1;
@@ -250,7 +250,7 @@ std::unique_ptr<CMesh> CFigure::MeshWithinView(std::uint64_t /*unused*/) {
     CAABB windowBox;
     BuildRectangleMesh(a, b, window, windowBox);
     const PlaneAxes axes;
-    if (!m_box.IsEmpty() && ContainsOnPlane(windowBox, m_box, axes)) return std::make_unique<CMesh>(m_mesh);
+    if (!m_box.IsEmpty() && ContainsOnPlane(windowBox, m_box, axes)) return std::make_unique<CMesh>(GetMesh());
     if (!m_box.IsEmpty() && ContainsOnPlane(m_box, windowBox, axes)) return std::make_unique<CMesh>(window);
-    return m_mesh.MergedCopy(window);
+    return GetMesh().MergedCopy(window);
 }

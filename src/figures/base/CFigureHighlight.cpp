@@ -147,7 +147,7 @@ int CFigure::DrawHighlight(CDC* dc) {
             Rare().endA = p;
             dc->MoveTo(p.ToScreenPoint());
         }
-        m_mesh.DrawVertexMarks(dc);
+        GetMesh().DrawVertexMarks(dc);
     }
     dc->SelectObject(SolidPen(5, kHandleColour));
     // Unselected figures leave their frame points unmade.
@@ -287,7 +287,7 @@ void CFigure::DragPreview(int, CDC* dc, CVector from, CVector to) {
         builder.Translate(move);
         builder.Apply();
         if (!m_embedded && m_selectState == 0)
-            m_mesh.TransformVertices();
+            GetMesh().TransformVertices();
         else
             ApplyTransform();
         builder.PopTransform();

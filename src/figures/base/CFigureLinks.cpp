@@ -55,12 +55,12 @@ void CFigure::NotifyClicked() {
 
 CVector CFigure::GetMeshPoint(int edgeId, int which) const {
     CVector point(0, 0, 0, 1);
-    m_mesh.GetEdgePoint(point, edgeId, which);
+    GetMesh().GetEdgePoint(point, edgeId, which);
     return point;
 }
 
 void CFigure::SetMeshPoint(const CVector& value, int edgeId, int which) {
-    const CEdge* edge = m_mesh.GetEdge(edgeId);
+    const CEdge* edge = GetMesh().GetEdge(edgeId);
     if (edge == nullptr) return;
     CVertex* moved = which <= 0 ? edge->GetEnd() : which == 1 ? edge->GetStart() : nullptr;
     FigureMoves::Scope wave;
@@ -70,12 +70,12 @@ void CFigure::SetMeshPoint(const CVector& value, int edgeId, int which) {
         FigureMoves::OwnListMoved(this, nullptr);
         return;
     }
-    m_mesh.SetEdgeVector(value, edgeId, which);
+    GetMesh().SetEdgeVector(value, edgeId, which);
     FigureMoves::VerticesMoved(this, &moved, 1);
 }
 
 CVertex* CFigure::GetMeshVertex(int id) const {
-    return m_mesh.GetVertex(id);
+    return GetMesh().GetVertex(id);
 }
 
 // ---- The constraint list ---------------------------------------------------------
@@ -114,7 +114,7 @@ bool CFigure::MakeConstraint(const ConstraintPick& a, const ConstraintPick& b, i
     const bool byVertex = kind == kPoint || kind == kDistance;
     auto names = [byVertex](const ConstraintPick& pick) {
         if (pick.figure == nullptr) return false;
-        const CMesh& mesh = pick.figure->m_mesh;
+        const CMesh& mesh = pick.figure->GetMesh();
         return byVertex ? mesh.GetVertex(pick.id) != nullptr : mesh.GetEdge(pick.id) != nullptr;
     };
     if (!names(a) || !names(b)) return false;

@@ -28,7 +28,7 @@ bool CFigure::GetSnapPoint(CVector& point, CVector& direction, const std::string
     m_outline = GetVertexPositions();
     auto walk = [this] {
         OutlinePolylines lists = GetOutlinePolylines();
-        AppendLooseVertices(m_mesh, lists);
+        AppendLooseVertices(GetMesh(), lists);
         return lists;
     };
     auto near = [&point](const CVector& candidate) { return PixelDistance(point, candidate) < kSnapPixels; };
@@ -80,11 +80,11 @@ bool CFigure::GetSnapPoint(CVector& point, CVector& direction, const std::string
         float param = 0.0f;
         CVector hit;
         // A snap query must not change which vertices a later drag moves.
-        const int selectionMode = m_mesh.GetSelectionMode();
-        const bool found = m_mesh.NearestEdge(point, foot, param, hit);
-        m_mesh.SetSelectionMode(selectionMode);
+        const int selectionMode = GetMesh().GetSelectionMode();
+        const bool found = GetMesh().NearestEdge(point, foot, param, hit);
+        GetMesh().SetSelectionMode(selectionMode);
         const CEdge* edge =
-            found && hit.z > INT_MIN && hit.z < INT_MAX ? m_mesh.GetEdge(static_cast<int>(hit.z)) : nullptr;
+            found && hit.z > INT_MIN && hit.z < INT_MAX ? GetMesh().GetEdge(static_cast<int>(hit.z)) : nullptr;
         if (edge == nullptr || !edge->HasEnds()) return false;
         point = foot;
         direction = CVector::Sub(edge->GetPoint(1), edge->GetPoint(0));
@@ -94,13 +94,13 @@ bool CFigure::GetSnapPoint(CVector& point, CVector& direction, const std::string
 }
 
 double CFigure::CalcLength() {
-    m_nameSet.length = 0.0;
+    Names().length = 0.0;
     m_outline = GetVertexPositions();
     double length = 0.0;
     for (const OutlinePoints& list : GetOutlinePolylines())
         for (std::size_t i = 0; i + 1 < list.size(); ++i)
             length += CVector::Length3(CVector::Sub(list[i + 1], list[i]));
-    m_nameSet.length = length;
+    Names().length = length;
     return length;
 }
 
@@ -110,12 +110,12 @@ CFigure* CFigure::CalcArea() {
     for (const OutlinePoints& list : GetOutlinePolylines())
         for (std::size_t i = 0; i + 1 < list.size(); ++i)
             sum += (list[i + 1].x - list[i].x) * (list[i + 1].y + list[i].y);
-    m_nameSet.area = 0.5 * sum;
+    Names().area = 0.5 * sum;
     return this;
 }
 
 CFigure* CFigure::CalcAngle(CVector a, CVector b) {
-    m_nameSet.angle = CVector::Sub(b, a).Angle(false) - RareOrDefault().dragVector.Angle(false);
+    Names().angle = CVector::Sub(b, a).Angle(false) - RareOrDefault().dragVector.Angle(false);
     return this;
 }
 

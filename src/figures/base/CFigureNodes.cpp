@@ -18,14 +18,14 @@ void CFigure::SetOutline(std::vector<CVector> listA, std::vector<CVector> listB)
 }
 
 void CFigure::BreakBetween(CVector p, CVector q) {
-    m_mesh.BreakBetween(p, q);
+    GetMesh().BreakBetween(p, q);
 }
 
 bool CFigure::IsClosed(CVector /*point*/) {
-    if (m_mesh.GetVertexCount() == 0) return false;
+    if (GetMesh().GetVertexCount() == 0) return false;
     // The close-curve command asks this: open ends are joined to the nearest
     // free starts when the outline is not one loop already.
-    return m_mesh.IsSingleLoop() || m_mesh.CloseGaps();
+    return GetMesh().IsSingleLoop() || GetMesh().CloseGaps();
 }
 
 void CFigure::DeleteVertexAt(CVector point, CVector /*unused*/) {
@@ -36,7 +36,7 @@ void CFigure::DeleteVertexAt(CVector point, CVector /*unused*/) {
     int nearest = -1;
     CVertex* chosen = nullptr;
     double best = 0;
-    for (const auto& [id, vertex] : m_mesh.VertexMap()) {
+    for (const auto& [id, vertex] : GetMesh().VertexMap()) {
         if (!vertex || !CVector::IsNearOnScreen(point, vertex->m_position)) continue;
         double vx = 0, vy = 0;
         vertex->m_position.ToScreenXY(vx, vy);
@@ -48,13 +48,13 @@ void CFigure::DeleteVertexAt(CVector point, CVector /*unused*/) {
         }
     }
     if (!chosen) return;
-    auto& picked = m_mesh.PickedVertices();
+    auto& picked = GetMesh().PickedVertices();
     picked.clear();
     picked.emplace(nearest, chosen);
-    m_mesh.SetSelectionMode(1);
+    GetMesh().SetSelectionMode(1);
     m_selected = 1;
     m_selectState = 0;
-    m_mesh.DeletePickedVertices();
+    GetMesh().DeletePickedVertices();
 }
 
 CVector CFigure::InsertVertexAt(CVector point, CVector /*unused*/) {

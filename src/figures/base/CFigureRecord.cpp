@@ -295,8 +295,9 @@ void CFigure::Save(ByteWriter& file) {
     const bool omit = OmitsOutlineOnSave();
     const std::size_t a = omit ? 0 : m_outline.size();
     const std::size_t b = omit ? 0 : m_outline2.size();
-    const std::size_t texts = m_id.size() + m_layer.name.size() + m_nameSet.name.size() +
-                              m_nameSet.author.size() + m_nameSet.description.size();
+    const FigureNameSet& names = NameRecord();
+    const std::size_t texts =
+        m_id.size() + m_layer.name.size() + names.name.size() + names.author.size() + names.description.size();
     {
         ByteSpanWriter out{file.Extend(5 * 4 + texts + 8 + (a + b) * kPointSize + 6 + 8)};
         out.String(m_id);
@@ -311,15 +312,15 @@ void CFigure::Save(ByteWriter& file) {
         out.U8(m_layer.active ? 1 : 0);
         out.U8(m_layer.hidden ? 1 : 0);
         // The record's order is name, author, description.
-        out.String(m_nameSet.name);
-        out.String(m_nameSet.author);
-        out.String(m_nameSet.description);
-        out.F64(m_nameSet.cost);
+        out.String(names.name);
+        out.String(names.author);
+        out.String(names.description);
+        out.F64(names.cost);
     }
     if (omit)
         file.WriteZeros(12); // an empty mesh record
     else
-        m_mesh.Save(file);
+        GetMesh().Save(file);
 }
 
 std::size_t CFigure::RecordSizeHint() {
@@ -327,13 +328,13 @@ std::size_t CFigure::RecordSizeHint() {
     if (HasPictureFill())
         size += 12 + RareOrDefault().fillImageFile.size() +
                 (m_fillPixels ? static_cast<std::size_t>(m_fillRows) * m_fillCols * kTexelSize : 0);
-    size += 5 * 4 + m_id.size() + m_layer.name.size() + m_nameSet.name.size() + m_nameSet.author.size() +
-            m_nameSet.description.size() + 8 + 6 + 8 + 12;
+    size += 5 * 4 + m_id.size() + m_layer.name.size() + NameRecord().name.size() + NameRecord().author.size() +
+            NameRecord().description.size() + 8 + 6 + 8 + 12;
     if (!OmitsOutlineOnSave()) {
         size += (m_outline.size() + m_outline2.size()) * kPointSize;
-        const std::size_t triangles = m_mesh.Triangles().size();
-        size += m_mesh.VertexMap().size() * CVertex::kRecordSize + triangles * CTriangle::kRecordSize +
-                (triangles == 0 ? m_mesh.EdgeMap().size() * 8 : 0);
+        const std::size_t triangles = GetMesh().Triangles().size();
+        size += GetMesh().VertexMap().size() * CVertex::kRecordSize + triangles * CTriangle::kRecordSize +
+                (triangles == 0 ? GetMesh().EdgeMap().size() * 8 : 0);
     }
     return size;
 }
@@ -343,9 +344,9 @@ bool CFigure::Open(ByteReader& file) {
     ResetForRead();
     FigureRecord r;
     if (!ReadFields(file, MeshRecordVersion(), r)) return false;
-    m_mesh.Open(file);
+    GetMesh().Open(file);
     if (file.Failed()) {
-        m_mesh.Clear();
+        GetMesh().Clear();
         return false;
     }
 
@@ -382,10 +383,15 @@ bool CFigure::Open(ByteReader& file) {
     m_layer.order = r.layerOrder;
     m_layer.active = r.layerActive != 0;
     m_layer.hidden = r.layerHidden != 0;
-    m_nameSet.name = std::move(r.name);
-    m_nameSet.author = std::move(r.author);
-    m_nameSet.description = std::move(r.description);
-    m_nameSet.cost = r.cost;
+    // Unnamed figures (the most) make no cold state for their names.
+    if (HasRareMembers() || !r.name.empty() || !r.author.empty() || !r.description.empty() ||
+        !SameBits(r.cost, PlainRare().names.cost)) {
+        FigureNameSet& names = Names();
+        names.name = std::move(r.name);
+        names.author = std::move(r.author);
+        names.description = std::move(r.description);
+        names.cost = r.cost;
+    }
     return true;
 }
 
@@ -409,9 +415,9 @@ bool CFigure::OpenLegacy(ByteReader& file) {
         file.ReadString();
     file.Skip(8);
     if (file.Failed()) return false;
-    m_mesh.OpenLegacy(file);
+    GetMesh().OpenLegacy(file);
     if (file.Failed()) {
-        m_mesh.Clear();
+        GetMesh().Clear();
         return false;
     }
     m_fillMapping = mapping;

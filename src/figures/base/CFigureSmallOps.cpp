@@ -36,14 +36,14 @@ void CFigure::ExtendBoxByVertices(CAABB& box) {
             if (CFigure* child = ChildAt(i)) child->ExtendBoxByVertices(box);
         return;
     }
-    for (const auto& [id, vertex] : m_mesh.VertexMap())
+    for (const auto& [id, vertex] : GetMesh().VertexMap())
         if (vertex != nullptr) box.Update(vertex->m_position);
 }
 
 void CFigure::MoveNearestVertexTo(const CVector& point) {
     CVertex* nearest = nullptr;
     double best = 0;
-    for (const auto& [id, vertex] : m_mesh.VertexMap()) {
+    for (const auto& [id, vertex] : GetMesh().VertexMap()) {
         if (vertex == nullptr) continue;
         const CVector& p = vertex->m_position;
         const double d = (p.x - point.x) * (p.x - point.x) + (p.y - point.y) * (p.y - point.y) +

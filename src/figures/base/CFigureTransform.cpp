@@ -72,12 +72,12 @@ void ResetFigureTransformState() {
 }
 
 CVector CFigure::PointAt(float t) const {
-    return m_mesh.PointAt(t);
+    return GetMesh().PointAt(t);
 }
 
 void CFigure::ApplyTransform() {
     if (g_preTransformHook) g_preTransformHook(this);
-    m_mesh.TransformVertices();
+    GetMesh().TransformVertices();
     m_refPoint.MulTransformProjective(m_refPoint);
 }
 
@@ -159,7 +159,7 @@ void CFigure::Move(CVector delta) {
 }
 
 void CFigure::MoveVertex(CVector delta, float t) {
-    CVertex* vertex = m_mesh.VertexAtParam(t);
+    CVertex* vertex = GetMesh().VertexAtParam(t);
     if (!vertex) return; // no vertex carries t: nothing moves
     const CVector d = PlaneDelta(delta);
     if (IsFinite(d.x) && IsFinite(d.y) && IsFinite(d.z)) {
@@ -253,7 +253,7 @@ CFigure* CFigure::ScaleCopyInto(double factor, CFigure* target) {
         t->Translate(c);
         t->Apply();
         ApplyTransform();
-        for (const auto& [id, vertex] : m_mesh.VertexMap())
+        for (const auto& [id, vertex] : GetMesh().VertexMap())
             if (vertex) positions.push_back(vertex->m_position);
     }
     if (!target) return target;
@@ -308,7 +308,7 @@ CAABB CFigure::CalcBoundingBox() {
     // the vertex positions, or the box as it stands for a mesh without any.
     CAABB box;
     bool any = false;
-    for (const auto& [id, vertex] : m_mesh.VertexMap()) {
+    for (const auto& [id, vertex] : GetMesh().VertexMap()) {
         if (!vertex) continue;
         box.Update(vertex->m_position);
         any = true;
@@ -322,7 +322,7 @@ CVector CFigure::MoveParamPointTo(CVector target, float t, int mode) {
         // wave ends, not per vertex.
         FigureMoves::Scope wave;
         const CVector delta = CVector::Sub(target, PointAt(t));
-        CVertex* vertex = m_mesh.VertexAtParam(t);
+        CVertex* vertex = GetMesh().VertexAtParam(t);
         MoveVertex(delta, t);
         if (vertex != nullptr) FigureMoves::VerticesMoved(this, &vertex, 1);
         else Refresh();

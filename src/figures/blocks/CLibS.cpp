@@ -54,7 +54,7 @@ CLibS::CLibS() {
 }
 
 CLibS::CLibS(std::string name) : CLibS() {
-    m_nameSet.name = name;
+    if (!name.empty()) Names().name = name;
     m_name = std::move(name);
 }
 

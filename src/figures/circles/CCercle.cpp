@@ -338,6 +338,52 @@ double ArcSweepOf(const CCercle& circle) {
     return AngleSpanDegrees(fit.startDegrees, fit.endDegrees) * (kPi / 180.0);
 }
 
+// A closed chain of four cubic segments whose on-curve points are c + a,
+// c - b, c - a and c + b (a = P0 - c, b = P9 - c; either turn) is the
+// ellipse with conjugate semi-diameters a and b: its principal semi-axes
+// A >= B have A^2 + B^2 = |a|^2 + |b|^2 and A B = |a x b|.
+bool EllipseSemiAxes(const CCercle& circle, double& A, double& B) {
+    const std::vector<CVector>& P = circle.controlPolygon;
+    if (P.size() != 13) return false;
+    const CVector c = circle.centre;
+    const double ax = P[0].x - c.x, ay = P[0].y - c.y, bx = P[9].x - c.x, by = P[9].y - c.y;
+    const double scale = std::fabs(ax) + std::fabs(ay) + std::fabs(bx) + std::fabs(by);
+    if (!std::isfinite(scale) || !(scale > 0.0)) return false;
+    const double tolerance = 1e-6 * scale;
+    auto near = [tolerance](const CVector& p, double x, double y) {
+        return std::fabs(p.x - x) <= tolerance && std::fabs(p.y - y) <= tolerance;
+    };
+    if (!near(P[12], P[0].x, P[0].y) || !near(P[6], c.x - ax, c.y - ay) || !near(P[3], c.x - bx, c.y - by))
+        return false;
+    const double cross = std::fabs(ax * by - ay * bx);
+    const double sum = ax * ax + ay * ay + bx * bx + by * by;
+    // (A + B)^2 = sum + 2 cross, (A - B)^2 = sum - 2 cross.
+    const double plus = std::sqrt(sum + 2.0 * cross), minus = std::sqrt(std::max(0.0, sum - 2.0 * cross));
+    A = (plus + minus) / 2.0;
+    B = (plus - minus) / 2.0;
+    return true;
+}
+
+// The perimeter of the ellipse with semi-axes A >= B >= 0, by the
+// arithmetic-geometric mean (exact to rounding; 2 pi r for a circle, 4 A for
+// a flat one).
+double EllipsePerimeter(double A, double B) {
+    if (!(B > 0.0)) return 4.0 * A;
+    double a = A, g = B;
+    double sum = (A * A - B * B) / 2.0; // 2^(n - 1) c_n^2 from n = 0
+    double weight = 0.5;
+    for (int n = 0; n < 64 && std::fabs(a - g) > 1e-15 * a; ++n) {
+        const double c = (a - g) / 2.0;
+        const double next = (a + g) / 2.0;
+        g = std::sqrt(a * g);
+        a = next;
+        weight *= 2.0;
+        sum += weight * c * c;
+    }
+    if (!(a > 0.0)) return 0.0;
+    return 2.0 * kPi / a * (A * A - sum);
+}
+
 double RadiusSquared(const CCercle& circle, CVector& radiusVector) {
     const CVector first = circle.controlPolygon.empty() ? CVector() : circle.controlPolygon.front();
     radiusVector = CVector::Sub(circle.centre, first);
@@ -347,22 +393,91 @@ double RadiusSquared(const CCercle& circle, CVector& radiusVector) {
 } // namespace
 
 CFigure* CCercle::CalcArea() {
+    double a = 0.0, b = 0.0;
+    if (EllipseSemiAxes(*this, a, b)) {
+        Names().area = kPi * a * b;
+        return this;
+    }
     const double r2 = RadiusSquared(*this, radiusVector);
     const double sweep = ArcSweepOf(*this);
-    m_nameSet.area = sweep < 0.0 ? kPi * r2 : r2 * sweep / 2.0;
+    Names().area = sweep < 0.0 ? kPi * r2 : r2 * sweep / 2.0;
     return this;
 }
 
 double CCercle::CalcLength() {
+    double a = 0.0, b = 0.0;
+    if (EllipseSemiAxes(*this, a, b)) {
+        Names().length = EllipsePerimeter(a, b);
+        return NameRecord().length;
+    }
     const double r = std::sqrt(RadiusSquared(*this, radiusVector));
     const double sweep = ArcSweepOf(*this);
-    m_nameSet.length = sweep < 0.0 ? 2.0 * kPi * r : r * sweep;
-    return m_nameSet.length;
+    Names().length = sweep < 0.0 ? 2.0 * kPi * r : r * sweep;
+    return NameRecord().length;
 }
 
 CFigure* CCercle::CalcAngle(CVector, CVector) {
-    m_nameSet.angle = 0.0;
+    Names().angle = 0.0;
     return this;
+}
+
+bool CCercle::HitTestOutline(CVector point) {
+    const CPoint s = point.ToScreenPoint();
+    if (!m_box.HitTestScreen(s)) return false;
+    if (isSurface) return CBezier::HitTestOutline(point);
+    m_selectState = 1;
+    const std::vector<CVector>& P = controlPolygon;
+    if (!m_groupSelected) {
+        for (std::size_t i = 0; i < P.size(); ++i) {
+            if (!CVector::IsNearOnScreen(P[i], point)) continue;
+            m_selectState = 0;
+            if (m_outline.size() > 1 && P[i].Equals(m_outline[1])) {
+                m_selectState = 2;
+                hitIndex = static_cast<std::int32_t>(i);
+            }
+            return true;
+        }
+    }
+    const int S = uSampleCount;
+    if (S < 2 || S > kMaxSampleCount) {
+        Rare().hitPoints.assign(3, CVector(0, 0, 0, 1));
+        return false;
+    }
+    if (uParams.size() < static_cast<std::size_t>(S)) uParams.resize(static_cast<std::size_t>(S));
+    FillUniform(uMin, uMax, S, uParams);
+    Rare().hitPoints.assign(3, CVector(0, 0, 0, 1));
+    bool hit = false;
+    CVector nearest;
+    double nearestDistance = 0.0;
+    CVector H = EvaluateNurbsPointFast(uDegree, P, uControlCount, uParams[0], uKnots);
+    for (int j = 0; j + 1 < S; ++j) {
+        if (j > 0) H = EvaluateNurbsPointFast(uDegree, P, uControlCount, uParams[j], uKnots);
+        const CVector L = EvaluateNurbsPoint(uDegree, P, uControlCount, uParams[j + 1], uKnots);
+        const CPoint h = H.ToScreenPoint();
+        const CPoint l = L.ToScreenPoint();
+        const CPoint m{(h.x + l.x) / 2, (h.y + l.y) / 2};
+        const double dm = std::hypot(double(m.x) - h.x, double(m.y) - h.y);
+        const double dp = std::hypot(double(m.x) - s.x, double(m.y) - s.y);
+        // The distance of s from the line through h along l - h; a segment
+        // whose samples share a pixel has no direction and is never hit.
+        const double dx = double(l.x) - h.x, dy = double(l.y) - h.y;
+        const double length = std::hypot(dx, dy);
+        if (!(length > 0.0)) continue;
+        const double d = std::fabs(dx * (double(s.y) - h.y) - dy * (double(s.x) - h.x)) / length;
+        if (!(d < 5.0 && dp <= dm + 20.0)) continue;
+        hitIndex = j;
+        m_selectState = 1;
+        const double distance = CVector::Length(CVector::Sub(H, point), false);
+        if (!hit || distance < nearestDistance) {
+            nearest = H;
+            nearestDistance = distance;
+        }
+        hit = true;
+    }
+    if (!hit) return false;
+    const CVector first = P.empty() ? CVector(0, 0, 0, 1) : P.front();
+    Rare().hitPoints = {centre, CVector::CopyDiff(centre, first), nearest};
+    return true;
 }
 
 std::vector<CVector> CCercle::HitInfoAt(CVector point) {

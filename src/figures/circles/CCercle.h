@@ -64,11 +64,22 @@ public:
 
     // ---- Virtual operations, in slot order ----------------------------------
 
+    // 10. The concentric copy at radius r - distance (inward for a positive
+    // distance, left of the counter-clockwise travel); nothing for a radius
+    // that would not stay positive.
+    void OffsetInto(float distance, CFigure* target) override;
     // 13.
     std::unique_ptr<CFigure> Clone() const override;
     // 52 to 54: a full circle gives pi r^2 and 2 pi r; an arc (one open
     // outline polyline that passes the circle test) r^2 phi / 2 and r phi.
     CFigure* CalcArea() override;
+    // 46. In screen pixels on the curve's own samples: a control point
+    // within 10 pixels (not while group-selected) picks the vertex state, or
+    // the handles when it is the outline's second point; else a sample
+    // segment within 5 pixels of the point. An outline hit leaves the centre,
+    // control point 0 minus the centre and the nearest hit sample as the hit
+    // points. A surface takes the base test.
+    bool HitTestOutline(CVector point) override;
     // 53. Stores 0 as the measured angle; the rotation angle (the sweep) stays.
     CFigure* CalcAngle(CVector a, CVector b) override;
     double CalcLength() override;
@@ -89,6 +100,9 @@ public:
     void ExportDxf(DxfWriter& dxf) override;
     // 112.
     void SetOutline(std::vector<CVector> listA, std::vector<CVector> listB) override;
+    // 116. The curve's close, then filled and highlighted as a handle pick
+    // (state 4); the caller's repaint draws it.
+    bool IsClosed(CVector point) override;
     // 125. The press point as the first or second click point.
     void OnCreateButtonDown(const CVector& point) override;
     // 127. count points evenly over the curve's parameter range.

@@ -3,6 +3,7 @@
 // the curve's rubber band.
 
 #include "figures/circles/CircleTracks.h"
+#include "platform/format.h"
 
 #include <cmath>
 #include <utility>
@@ -210,4 +211,9 @@ bool TrackArc3Points(CCercle& k, bool band, CDC* dc, CVector point) {
     PlaceArcHandles(k, r);
     k.controlPoints.assign(k.controlPolygon.begin(), k.controlPolygon.begin() + k.uControlCount);
     return ShowBand(k, band, dc, point, r > 0.0);
+}
+
+std::string ArcAngleReadout(const CCercle& preview) {
+    const float degrees = static_cast<float>(360.0 * preview.GetSweep() / 6.28318530717958);
+    return Format("Angle:%.2f", static_cast<double>(degrees));
 }

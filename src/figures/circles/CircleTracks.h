@@ -12,6 +12,8 @@
 
 #include "geometry/CVector.h"
 
+#include <string>
+
 class CCercle;
 class CDC;
 
@@ -35,3 +37,8 @@ bool TrackArcStartCentreEnd(CCercle& preview, bool band, CDC* dc, CVector point)
 // The centre of the circle through three points, in the work plane at a's
 // height; false when they have none.
 bool CircleCentreOf(CVector a, CVector b, CVector c, CVector& centre);
+
+// The readout of the "Arc" and "3DotArc2" previews: "Angle:%.2f" with the
+// sweep of the last cut in degrees (single precision), 0 to 360. The view
+// shows it beside the arc's centre.
+std::string ArcAngleReadout(const CCercle& preview);

@@ -261,7 +261,7 @@ void CBezier::CopyCurveMembers(const CBezier& o) {
     wParams = o.wParams;
 
     if (o.isSurface)
-        m_mesh.Assign(o.m_mesh);
+        GetMesh().Assign(o.GetMesh());
     else if (!o.evalPoints.empty())
         evalPoints = o.evalPoints;
 }
@@ -274,7 +274,7 @@ void CBezier::CopyFrom(const CFigure& source) {
         return;
     }
     CopyCurveMembers(*other);
-    if (isSurface) m_mesh.QueueForSoftwareRender();
+    if (isSurface) GetMesh().QueueForSoftwareRender();
     CFigure::CopyFrom(source);
     if (isSurface) {
         rasterDirty = false;
@@ -299,6 +299,7 @@ CBezier& CBezier::operator=(const CBezier& o) {
     elevatedPoints = o.elevatedPoints;
     cutPoints = o.cutPoints;
     cutIndices = o.cutIndices;
+    cutterPoints = o.cutterPoints;
     storedKind = o.storedKind;
     screenPoints.clear();
     volumePoints1.clear();

@@ -82,12 +82,38 @@ public:
     ~CBezier() override;
     // 2. BuildCurve, then the pen tool's built flag.
     bool Regenerate(CDC* dc) override;
+    // 7. Splits the curve at the recorded cuts around the last hit sample by
+    // knot insertion: the curve keeps the part after them and the returned
+    // head the part before. Null, the curve unchanged, when a piece would
+    // have no parameter range or the cut points are not found again.
+    std::unique_ptr<CFigure> TrimAtPoints(std::vector<CVector> points) override;
+    // 8. The Trim command's cut: the part between the two crossings with the
+    // cutter that enclose the first point is removed; the pieces that remain
+    // are new curves the caller owns. Empty, the curve as it was, when
+    // nothing is cut.
+    std::vector<std::unique_ptr<CFigure>> TrimWith(std::vector<CVector> points, CFigure* cutter) override;
+    // 10. A cubic chain: the parallel chain at the distance (positive to the
+    // left of the travel) into the target, which is rebuilt. Other curves
+    // leave the target as it is.
+    void OffsetInto(float distance, CFigure* target) override;
     // 11. The pending transform on the control points, the base transform,
     // then a build on a memory device context that may reuse the flattening
     // whatever its scale.
     void ApplyTransform() override;
     // 13. A new CBezier into which CopyFrom copied this curve.
     std::unique_ptr<CFigure> Clone() const override;
+    // 28. The box of the curve as built (its mesh; the box as it stands for a
+    // pending curve); selection state and group mark stay as they were.
+    CAABB CalcBoundingBox() override;
+    // 30. With a deformer in vertex state: the deformer's move; else nothing.
+    void MoveControls(const CVector& delta) override;
+    // 31. uSampleCount + 1 points of the rational curve over [uMin, uMax],
+    // the last at uMax; null for a sample count out of range.
+    std::unique_ptr<std::vector<CVector>> SampleCurve() override;
+    // 36. The deformer first; then the first control point (a surface: grid
+    // point, row by row) within 10 pixels selects the curve in vertex state.
+    // A group-selected curve reports none.
+    bool HitTestVertex(CVector point, unsigned mode) override;
     // 37. ElevateDegree.
     void RebuildCurve() override;
     // 38. Copies another curve's members (a spline figure is expected; for
@@ -95,8 +121,17 @@ public:
     void CopyFrom(const CFigure& source) override;
     // 44. The state; outline state (1) also lets a drag move every mesh vertex.
     void SetSelectState(int state) override;
+    // 45. The control polygon's first points (as many as list A holds) go to
+    // the pick point; then the base reset.
+    void ResetGeometry() override;
+    // 50. Walks the sample segments against the cutting segments: the cut
+    // lists are rebuilt, and each crossing gives its segment (start, start,
+    // end).
+    std::vector<CVector> GetHitInfo() override;
     // 51. Always false: a curve measures no angle at a point.
     bool MeasureAngleAt(CVector point) override;
+    // 60. The chord across the sample at the parameter (0 to 1).
+    CVector GetParamDirection(float parameter) override;
     // 83. Both lists emptied; list A gets the vertex positions and then the
     // control points; then the base refresh.
     void Refresh() override;
@@ -140,6 +175,25 @@ public:
     void ExportDxf(DxfWriter& dxf) override;
     // 112. A surface applies the lists to its mesh; a curve changes nothing.
     void SetOutline(std::vector<CVector> listA, std::vector<CVector> listB) override;
+    // 113. The node-editing display: the deformer's in vertex state; else,
+    // when selected, the box (outline state), the control points with their
+    // numbers and the chain's handle lines (vertex state), the frame handles.
+    int DrawHighlight(CDC* dc) override;
+    // 114. Breaks the curve between the two points: nodes are added there
+    // (a cubic B-spline is first made a chain of the same shape) and what
+    // remains outside them comes back as new curves the caller owns. Other
+    // degrees give none and stay as they were.
+    std::vector<std::unique_ptr<CFigure>> IntersectSegment(const CVector& a, const CVector& b) override;
+    // 116. Closes an open cubic chain with a straight segment back to its
+    // start; every curve is then filled. Always true.
+    bool IsClosed(CVector point) override;
+    // 117. Deletes the first anchor within 10 pixels of the point with its
+    // handles; "Not enough Control Point" for a curve of 3 or fewer points.
+    void DeleteVertexAt(CVector point, CVector unused) override;
+    // 118. Adds a node at the curve point nearest to the point (the curve's
+    // shape and degree kept) and returns that point; the point itself when
+    // the curve has no usable knots.
+    CVector InsertVertexAt(CVector point, CVector unused) override;
     // 121. Turns the outline lists and the samples (a surface: its mesh) about
     // the reference point by the angle between the two points' directions.
     void RotateToward(int axis, CVector first, CVector second) override;
@@ -174,6 +228,78 @@ public:
     // The control points as one XOR PolyBezier path, erasing the last one first.
     bool DrawPenRubberBand(unsigned mode, CDC* dc, const CVector& point);
 
+    // A curve between two points of degree p (3: the cubic through them);
+    // it holds no working points, so its build leaves it empty.
+    static std::unique_ptr<CBezier> FromTwoPoints(CVector a, CVector b, int p);
+
+    // ---- Node editing ------------------------------------------------------------
+
+    // Cuts a cubic chain between the joints nearest (10 pixels) to a and b:
+    // what remains, as new built curves, appended to the list (closed chain:
+    // one piece around the closing point; open: the head and the tail).
+    std::vector<std::unique_ptr<CFigure>>& CutBetweenJoints(std::vector<std::unique_ptr<CFigure>>& pieces,
+                                                            CVector a, CVector b);
+    std::vector<std::unique_ptr<CFigure>> SplitAtAnchors(CVector a, CVector b) {
+        std::vector<std::unique_ptr<CFigure>> pieces;
+        CutBetweenJoints(pieces, a, b);
+        return pieces;
+    }
+    // Whether the working points are a cubic chain (3k + 1 points, k >= 1)
+    // whose last anchor lies within 1e-6 of its first.
+    bool IsClosedChain() const;
+    // An older rubber band of the spline through the working points, in XOR.
+    void DrawInterpolatedPreview(CDC* dc);
+    // uKnots from averaged parameters (n the highest control index).
+    void MakeAveragedKnots(int n, int p, const std::vector<double>& params);
+    // uKnots resized to uControlCount + uDegree + 2 entries, and a copy.
+    std::vector<double> GetSizedKnots();
+    // controlPolygon resized to uControlCount + 1 points, and a copy.
+    std::vector<CVector> GetSizedControlPolygon();
+    // The process-wide preview mesh; nothing ever sets it.
+    static CMesh* SharedPreviewMesh();
+    // The shared preview mesh drawn at the point; nothing without one.
+    void DrawSharedMeshAt(CVector point, CDC* dc);
+
+    // ---- The pen tools ("Bezier", "BezierFree"; CBezierPen.cpp) --------------------
+    // The working curve collects a chain of cubic segments (anchor, handle,
+    // handle, anchor, ...): a press places an anchor, a drag shapes the
+    // handles. Pen state 1 waits for the first anchor, 2 for further ones,
+    // 0 is an ended curve; 3 to 6 are a second cycle that only a caller
+    // that sets state 3 enters.
+
+    // One step of the pen's state machine for the event whose flag is set.
+    void PenToolStep(const CVector& point);
+    // A press at the drawing point.
+    void PenButtonDown(const CVector& point);
+    // A move with the button held: "Bezier" mirrors the handle before the
+    // last anchor, "BezierFree" moves the last handle and anchor only.
+    void PenMoveBezier(bool value, const CVector& point);
+    void PenMoveBezierFree(bool value, const CVector& point);
+    // 79. The release of a pen press.
+    void OnCreateButtonUp(const CVector& point) override;
+    // Empties the working points, forgets the band and waits for a first
+    // anchor again; returns the curve.
+    CBezier* ResetPenTool();
+    // Ends a drawn curve: in state 1 an anchor begun but never dragged (its
+    // last two points equal) is dropped (state 0) and the curve rebuilt;
+    // always the outline selection state.
+    void EndPenCurve();
+    // After a release: the band of a curve of more than two points is
+    // counted as gone (the release repaints the view).
+    void ReleaseEntryMark();
+    // Takes the pen curve's points, degree and state, with the knots of a
+    // chain of Bezier segments, and rebuilds; id, names, layer and style stay.
+    void TakePenCurve(const CBezier& pen, CDC* dc);
+    int GetPenState() const { return m_inputState; }
+    void SetPenState(int state) { m_inputState = state; }
+    // Whether the pen's first release finished the first segment.
+    bool IsPenBuilt() const { return m_buttonUpFlag != 0; }
+    bool IsBandDrawn() const { return m_redrawMark != 0; }
+    // The knots of a chain of Bezier segments for count points and degree p,
+    // in a vector never exactly count + p + 1 long, so that the build
+    // flattens the chain segment by segment rather than sampling it evenly.
+    static void MakePenKnots(int count, int p, std::vector<double>& knots);
+
     // ---- The build ------------------------------------------------------------
 
     // Samples, outline lists and mesh from the control data (a surface: its
@@ -181,6 +307,9 @@ public:
     int BuildCurve(CDC* dc);
     // BuildCurve and nothing else.
     void Rebuild(CDC* dc);
+    // BuildCurve on a memory context compatible with the screen (the edits
+    // whose slot carries no context); the pending build is done with it.
+    void RebuildOnMemoryDC();
     // The clip through the base ClipBy with flag 0.
     void ClipByFigure(CFigure* figure);
     // Flattens a cubic chain segment by segment, reusing the segments whose
@@ -201,6 +330,13 @@ public:
     // Raises the degree by one through Bezier segments (uControlCount read as
     // the highest index on entry, as the count on return).
     void ElevateDegree();
+    // The older whole-curve raise of the source's control polygon by one
+    // degree, through Bezier segments and ResampleAtKnots.
+    void ElevateCurveDegree(CBezier& source);
+    // Corner cutting of the points from the old knot vector onto the new one
+    // (degree the new degree, last the highest index of the new points).
+    void ResampleAtKnots(int degree, const std::vector<double>& oldKnots, const std::vector<double>& newKnots,
+                         std::vector<CVector>& points, int count, int last);
 
     // ---- Outline bookkeeping --------------------------------------------------
 
@@ -242,6 +378,9 @@ public:
     std::vector<CVector> elevatedPoints;
     std::vector<CVector> cutPoints; // where the curve is to be cut
     std::vector<std::int32_t> cutIndices;
+    // Cutting segments for GetHitInfo, three points each (start, a middle
+    // point not read, end); nothing in the program fills them yet.
+    std::vector<CVector> cutterPoints;
     std::int32_t storedKind = 0; // carried in the record; circles set it
     std::int32_t screenPointCount = 0;
     double uMin = 0.0;
@@ -255,6 +394,7 @@ public:
     CVector dragBasePoint;
     bool toolMoveBezier = false;
     bool toolMoveBezierFree = false;
+    bool toolButtonUp = false; // the pen's release event (the figure's own flag is the built flag)
     bool isSurface = false;
     bool firstTessellation = true;
     bool isVolume = false;
@@ -321,6 +461,17 @@ private:
     bool RenderBuilt(vrk::IRenderer* renderer);
     bool HitTestSurface(CVector point);
     void DragNode(CDC* dc, CVector from, CVector to);
+    // Steps of the node edits.
+    bool PrepareNodeKnots();
+    bool RaiseToCubicChain();
+    void DrawNodeMarks(CDC* dc);
+};
+
+// One crossing found by TrimWith: its arc length along the trimmed polyline
+// and its point (z 0).
+struct TrimCrossing {
+    double position = 0.0;
+    CVector point;
 };
 
 // The curve branch of the figure comparison: true unless both figures are
@@ -338,6 +489,16 @@ void DeviceScale(const CDC& dc, double& sx, double& sy);
 // N + p + 2 knots. Nothing changes for u outside [K[p], K[N]) or not finite,
 // p < 1, N <= p, or lists too short.
 void InsertKnot(CBezier* curve, double u, int p, std::vector<double>& K, std::vector<CVector>& P, int* N);
+
+// The knot vector of a chain of Bezier segments of degree p with one spare
+// entry: p + 1 zeros, p copies of each k / segments, p + 2 ones.
+std::vector<double> BezierChainKnots(int segments, int p);
+// Whether the first count + p + 1 knots are finite, non-decreasing, clamped
+// (p + 1 equal values at each end) and span a range of positive width.
+bool IsClampedKnotVector(const std::vector<double>& K, int count, int p);
+// Every interior knot of the clamped curve of degree p over the points and
+// the knots raised to multiplicity p: the same curve as Bezier segments.
+void RaiseKnotsToMultiplicity(std::vector<double>& K, std::vector<CVector>& P, int p);
 
 // Whether the curve's mesh vertices 0, S / 2 and S - 1 (S the u sample count)
 // lie within 1e-6 of those samples in x and y.

@@ -29,6 +29,19 @@ bool AllFinite(const std::vector<CVector>& points) {
     return true;
 }
 
+// Unit weights take the plain B-spline sum, which gives exactly the samples
+// curves without weights always had; other weights the rational point.
+bool UnitWeights(const std::vector<CVector>& points) {
+    for (const CVector& v : points)
+        if (v.w != 1.0) return false;
+    return true;
+}
+
+CVector SplinePoint(bool rational, int p, const std::vector<CVector>& P, int count, double t,
+                    const std::vector<double>& U) {
+    return rational ? EvaluateNurbsPoint(p, P, count, t, U) : EvaluateBSplinePoint(p, P, count, t, U);
+}
+
 // The flattened polyline of the path the device context holds, empty when
 // it yields no points or a second read disagrees with the first count.
 std::vector<CPoint> ReadFlattenedPath(CDC& dc) {
@@ -172,7 +185,7 @@ void CBezier::BuildCurveSteps(CDC* dc) {
     }
 
     if (!m_groupSelected) Refresh();
-    if (!isSurface && !RareOrDefault().fillImageFile.empty() && !HasTextureCoords()) m_mesh.SetTextureCoords(m_box);
+    if (!isSurface && !RareOrDefault().fillImageFile.empty() && !HasTextureCoords()) GetMesh().SetTextureCoords(m_box);
     AfterAssignOutline();
 }
 
@@ -185,15 +198,17 @@ bool CBezier::SampleBSplineWay() {
     bool current = !samplePoints.empty() && sampledControlPoints.size() == controlPoints.size() &&
                    sampledDegree == p && sampledKnots == uKnots;
     for (std::size_t i = 0; current && i < controlPoints.size(); ++i)
-        current = SameXYZ(controlPoints[i], sampledControlPoints[i]);
+        current = SameXYZ(controlPoints[i], sampledControlPoints[i]) &&
+                  controlPoints[i].w == sampledControlPoints[i].w;
     if (current) return true;
 
     uSampleCount = 150;
     samplePoints.resize(150);
     uParams.resize(151);
     FillUniform(0.0, 1.0, 150, uParams);
+    const bool rational = !UnitWeights(controlPoints);
     for (int j = 0; j < 150; ++j)
-        samplePoints[j] = EvaluateBSplinePoint(p, controlPoints, n, uParams[j], uKnots);
+        samplePoints[j] = SplinePoint(rational, p, controlPoints, n, uParams[j], uKnots);
     sampledControlPoints = controlPoints;
     sampledDegree = p;
     sampledKnots = uKnots;
@@ -229,12 +244,12 @@ bool CBezier::ReuseFlattening(CDC* dc, bool& meshKept) {
             }
             // The mesh already at the new samples stays; one at the cached
             // samples moves onto them, keeping its vertices and ids.
-            if (count > 2 && m_mesh.GetVertexCount() == count) {
+            if (count > 2 && GetMesh().GetVertexCount() == count) {
                 if (MeshMatchesSamples(*this, samplePoints)) {
                     meshKept = true;
                 } else if (MeshMatchesSamples(*this, C)) {
                     for (int i = 0; i < count; ++i)
-                        if (CVertex* v = m_mesh.GetVertex(i)) {
+                        if (CVertex* v = GetMesh().GetVertex(i)) {
                             CVector position = v->GetPosition();
                             position.x = samplePoints[i].x;
                             position.y = samplePoints[i].y;
@@ -265,14 +280,27 @@ bool CBezier::BuildFlattenedSegments(CDC* dc) {
     const std::size_t segments = (count - 1) / 3;
     std::vector<CPoint> out;
     out.reserve(cachedSamples.size() + 64);
+    // A segment reuses the cached one with its control points, looked for a
+    // little ahead of the last one reused: a node added or deleted shifts the
+    // segments after it, which keep their flattening all the same.
+    std::vector<FlattenedSegment> previous = std::move(segmentFlattenCache);
+    segmentFlattenCache.clear();
+    segmentFlattenCache.reserve(segments);
+    std::size_t next = 0;
     for (std::size_t s = 0; s < segments; ++s) {
         const CVector* Ps = &controlPoints[3 * s];
-        bool reuse = s < segmentFlattenCache.size();
-        for (int k = 0; reuse && k < 4; ++k)
-            reuse = SameXYZ(segmentFlattenCache[s].control[k], Ps[k]);
-        if (!reuse) {
-            if (segmentFlattenCache.size() < s + 1) segmentFlattenCache.resize(s + 1);
-            FlattenedSegment& entry = segmentFlattenCache[s];
+        std::size_t found = previous.size();
+        for (std::size_t j = next; j < previous.size() && j < next + 3 && found == previous.size(); ++j) {
+            bool same = true;
+            for (int k = 0; same && k < 4; ++k)
+                same = SameXYZ(previous[j].control[k], Ps[k]);
+            if (same) found = j;
+        }
+        if (found < previous.size()) {
+            segmentFlattenCache.push_back(std::move(previous[found]));
+            next = found + 1;
+        } else {
+            FlattenedSegment& entry = segmentFlattenCache.emplace_back();
             std::vector<CPoint> screen(4);
             for (int k = 0; k < 4; ++k) {
                 entry.control[k] = Ps[k];
@@ -281,10 +309,9 @@ bool CBezier::BuildFlattenedSegments(CDC* dc) {
             entry.points = FlattenBezierPath(*dc, screen);
             if (entry.points.empty()) entry.points = {screen[0], screen[3]};
         }
-        const std::vector<CPoint>& pts = segmentFlattenCache[s].points;
+        const std::vector<CPoint>& pts = segmentFlattenCache.back().points;
         out.insert(out.end(), pts.begin() + (s == 0 ? 0 : 1), pts.end());
     }
-    segmentFlattenCache.resize(segments);
 
     uSampleCount = static_cast<int>(out.size());
     samplePoints.resize(out.size());
@@ -330,7 +357,7 @@ void CBezier::FlattenWholeChain(CDC* dc) {
 void CBezier::RebuildSampleMesh() {
     {
         ProfileScopeGuard scope(perf_names::kMeshFree);
-        m_mesh.Clear();
+        GetMesh().Clear();
     }
     if (samplePoints.empty()) return;
     sampleBegin = 0;
@@ -343,13 +370,13 @@ void CBezier::RebuildSampleMesh() {
         ProfileScopeGuard scope(perf_names::kMeshVertices);
         for (std::size_t i = 0; i < end; ++i) {
             const float t = i < uParams.size() ? static_cast<float>(uParams[i]) : 0.0f;
-            vertices.push_back(m_mesh.AppendVertex(new CVertex(samplePoints[i], t, 0.0f, -1)));
+            vertices.push_back(GetMesh().AppendVertex(new CVertex(samplePoints[i], t, 0.0f, -1)));
         }
     }
     {
         ProfileScopeGuard scope(perf_names::kMeshEdges);
         for (std::size_t i = 0; i + 1 < vertices.size(); ++i)
-            m_mesh.AppendEdge(vertices[i], vertices[i + 1]);
+            GetMesh().AppendEdge(vertices[i], vertices[i + 1]);
     }
     const std::vector<CFigure*> clips = GetClipFigures();
     for (CFigure* clip : clips)
@@ -402,8 +429,9 @@ bool CBezier::SampleSpline(std::vector<CVector>& out, int count) {
     std::vector<double> t(static_cast<std::size_t>(count));
     FillUniform(0.0, 1.0, count, t);
     out.resize(static_cast<std::size_t>(count));
+    const bool rational = !UnitWeights(controlPoints);
     for (int i = 0; i < count; ++i)
-        out[i] = EvaluateBSplinePoint(p, controlPoints, n, t[i], uKnots);
+        out[i] = SplinePoint(rational, p, controlPoints, n, t[i], uKnots);
     return true;
 }
 
@@ -425,7 +453,7 @@ void CBezier::BuildSurfaceMesh(int /*unused*/) {
                               std::min<std::size_t>(static_cast<std::size_t>(n), controlPoints.size()));
     m_outline = controlPolygon;
     m_outline2 = controlPolygon;
-    m_mesh.Clear();
+    GetMesh().Clear();
 
     // The active range of the knot vector in samples; none without its entries.
     const std::size_t lastKnot = static_cast<std::size_t>(n) + static_cast<std::size_t>(std::max(p, 0));
@@ -457,8 +485,8 @@ void CBezier::BuildSurfaceMesh(int /*unused*/) {
 
     CVertex* previous = nullptr;
     for (int k = t0; k <= t1; ++k) {
-        CVertex* v = m_mesh.AddVertex(new CVertex(evalPoints[k], static_cast<float>(uParams[k]), 0.0f, -1));
-        if (previous) m_mesh.AppendEdge(previous, v);
+        CVertex* v = GetMesh().AddVertex(new CVertex(evalPoints[k], static_cast<float>(uParams[k]), 0.0f, -1));
+        if (previous) GetMesh().AppendEdge(previous, v);
         previous = v;
     }
     Refresh();

@@ -112,7 +112,7 @@ void CBezier::DrawBody(CDC* dc) {
         brush.CreateSolidBrush(m_fillRgb);
         const CPen previousPen = dc->SelectObject(MakeStrokePen());
         const CBrush previousBrush = dc->SelectObject(brush);
-        m_mesh.Draw(dc);
+        GetMesh().Draw(dc);
         dc->SelectObject(previousPen);
         dc->SelectObject(previousBrush);
     }
@@ -213,16 +213,16 @@ bool CBezier::RenderPending(vrk::IRenderer* renderer) {
     if (key != pathCacheKey) {
         pathCacheKey = key;
         if (chain) {
-            BuildPath(m_strokePath, controlPoints, true);
+            BuildPath(CachedStrokePath(), controlPoints, true);
         } else {
             std::vector<CVector> samples;
             if (!SampleSpline(samples, n)) samples.clear();
-            BuildPath(m_strokePath, samples, false);
+            BuildPath(CachedStrokePath(), samples, false);
         }
-        m_fillPath.Clear();
+        CachedFillPath().Clear();
         if (m_filled && RareOrDefault().fillImageFile.empty()) {
-            m_fillPath = m_strokePath;
-            if (!m_fillPath.closed && !m_fillPath.segments.empty()) m_fillPath.Close();
+            CachedFillPath() = CachedStrokePath();
+            if (!CachedFillPath().closed && !CachedFillPath().segments.empty()) CachedFillPath().Close();
         }
     }
     return true;
@@ -237,11 +237,11 @@ bool CBezier::RenderBuilt(vrk::IRenderer* renderer) {
     key = (key ^ static_cast<std::uint64_t>(solidFill ? 1 : 0)) * 1099511628211ull;
     if (!rebuilt && key == pathCacheKey) return true;
     pathCacheKey = key;
-    BuildPath(m_strokePath, controlPoints, true);
-    m_fillPath.Clear();
+    BuildPath(CachedStrokePath(), controlPoints, true);
+    CachedFillPath().Clear();
     if (solidFill) {
-        m_fillPath = m_strokePath;
-        if (!m_fillPath.closed && !m_fillPath.segments.empty()) m_fillPath.Close();
+        CachedFillPath() = CachedStrokePath();
+        if (!CachedFillPath().closed && !CachedFillPath().segments.empty()) CachedFillPath().Close();
     }
     return true;
 }
@@ -256,6 +256,6 @@ void CBezier::Render(vrk::IRenderer* renderer) {
     BuildDashPattern(paint.dashes);
     renderer->SetAntialias(true);
     if (m_filled) RenderFillD2D(renderer);
-    renderer->StrokePath(m_strokePath, paint);
+    renderer->StrokePath(CachedStrokePath(), paint);
     renderer->SetAntialias(false);
 }

@@ -40,10 +40,18 @@ void CBezier::ExportDxf(DxfWriter& dxf) {
         finiteKnots = finiteKnots && std::isfinite(k);
     // A value that is not a number would make the entity unreadable: such a
     // curve goes out as its outline, whose broken polylines are left out.
-    if (degree > 0 && finiteKnots && AllFinite(controlPoints) && n <= INT_MAX && knots.size() <= INT_MAX) {
+    // A weighted spline is written rational, with a weight for every point;
+    // one without weights keeps the plain entity.
+    bool rational = false, finiteWeights = true;
+    for (const CVector& c : controlPoints) {
+        rational = rational || c.w != 1.0;
+        finiteWeights = finiteWeights && std::isfinite(c.w) && c.w > 0.0;
+    }
+    if (degree > 0 && finiteKnots && finiteWeights && AllFinite(controlPoints) && n <= INT_MAX &&
+        knots.size() <= INT_MAX) {
         DxfWriteEntityHeader(dxf, "SPLINE", m_layer, "AcDbSpline");
         DxfWritePoint(dxf, 210, 0.0, 0.0, 1.0);
-        DxfWriteInt(dxf, 70, 8);
+        DxfWriteInt(dxf, 70, rational ? 8 | 4 : 8);
         DxfWriteInt(dxf, 71, degree);
         DxfWriteInt(dxf, 72, static_cast<int>(knots.size()));
         DxfWriteInt(dxf, 73, static_cast<int>(n));
@@ -54,6 +62,9 @@ void CBezier::ExportDxf(DxfWriter& dxf) {
             DxfWriteReal(dxf, 40, k);
         for (const CVector& c : controlPoints)
             DxfWritePoint(dxf, 10, c.x, c.y, c.z);
+        if (rational)
+            for (const CVector& c : controlPoints)
+                DxfWriteReal(dxf, 41, c.w);
         return;
     }
     for (const OutlinePoints& points : GetOutlinePolylines()) {

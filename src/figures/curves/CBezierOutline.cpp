@@ -14,7 +14,7 @@
 void CBezier::Refresh() {
     m_outline.clear();
     m_outline2.clear();
-    for (const auto& [id, vertex] : m_mesh.VertexMap())
+    for (const auto& [id, vertex] : GetMesh().VertexMap())
         if (vertex) m_outline.push_back(vertex->GetPosition());
     m_outline.insert(m_outline.end(), controlPoints.begin(), controlPoints.end());
     CFigure::Refresh();
@@ -26,7 +26,7 @@ void CBezier::ApplyOutlineToMesh(std::vector<CVector> listA, std::vector<CVector
     m_outline2 = std::move(listB);
     // Vertices beyond the list keep their positions.
     std::size_t next = 0;
-    for (const auto& [id, vertex] : m_mesh.VertexMap()) {
+    for (const auto& [id, vertex] : GetMesh().VertexMap()) {
         if (next >= m_outline.size()) break;
         if (vertex) vertex->SetPosition(m_outline[next++]);
     }
@@ -63,7 +63,7 @@ void CBezier::RotateToward(int axis, CVector first, CVector second) {
     for (CVector& p : m_outline2)
         p.MulTransformProjective(p);
     if (isSurface) {
-        for (const auto& [id, vertex] : m_mesh.VertexMap())
+        for (const auto& [id, vertex] : GetMesh().VertexMap())
             if (vertex) vertex->TransformFrom(*vertex);
         // The grid turns with its surface, so the next build keeps the turn.
         for (CVector& p : controlGrid)

@@ -29,7 +29,7 @@ void MoveBy(CVector& p, const CVector& d) {
 
 void CBezier::SetSelectState(int state) {
     m_selectState = state;
-    if (state == 1) m_mesh.SetSelectionMode(0);
+    if (state == 1) GetMesh().SetSelectionMode(0);
 }
 
 bool CBezier::HitTest(CVector point) {
@@ -43,7 +43,7 @@ bool CBezier::HitTest(CVector point) {
 bool CBezier::HitTestSurface(CVector point) {
     const CPoint p = point.ToScreenPoint();
     const CVector screenPoint = ScreenVector(p);
-    for (const CTriangle* t : m_mesh.Triangles()) {
+    for (const CTriangle* t : GetMesh().Triangles()) {
         if (t == nullptr) continue;
         const CPlane plane = CPlane::FromThreePoints(t->GetVertex(0)->m_position.ToScreenPoint(),
                                                      t->GetVertex(1)->m_position.ToScreenPoint(),
@@ -52,11 +52,11 @@ bool CBezier::HitTestSurface(CVector point) {
         if (b.x > 0 && b.x < 1 && b.y > 0 && b.y < 1 && b.z > 0 && b.z < 1) {
             m_selected = 1;
             m_selectState = 1;
-            m_mesh.SetSelectionMode(0);
+            GetMesh().SetSelectionMode(0);
             return true;
         }
         m_selected = 0;
-        m_mesh.SetSelectionMode(3);
+        GetMesh().SetSelectionMode(3);
     }
     EnsureGridSize(2500);
     const int n = uControlCount;
@@ -90,8 +90,8 @@ bool CBezier::HitTestSurface(CVector point) {
         for (std::int64_t c = i0; c < i1; ++c) {
             const std::int64_t id = (nu + 1) * r + c - i0;
             if (id < 0 || id + 1 > 0x7fffffff) continue;
-            const CVertex* a = m_mesh.GetVertex(static_cast<int>(id));
-            const CVertex* b = m_mesh.GetVertex(static_cast<int>(id + 1));
+            const CVertex* a = GetMesh().GetVertex(static_cast<int>(id));
+            const CVertex* b = GetMesh().GetVertex(static_cast<int>(id + 1));
             if (a == nullptr || b == nullptr) continue; // a missing vertex: the edge is skipped
             const CPoint A = a == previousEnd ? previousEndScreen : a->m_position.ToScreenPoint();
             const CPoint B = b->m_position.ToScreenPoint();
@@ -204,7 +204,7 @@ void CBezier::DragPreview(int mode, CDC* dc, CVector from, CVector to) {
     if (isSurface) {
         // Mesh vertices beyond outline list A keep their positions.
         std::size_t k = 0;
-        for (const auto& [id, vertex] : m_mesh.VertexMap()) {
+        for (const auto& [id, vertex] : GetMesh().VertexMap()) {
             if (k >= m_outline.size()) break;
             if (vertex != nullptr) vertex->SetPosition(m_outline[k]);
             ++k;
@@ -220,7 +220,7 @@ void CBezier::AfterTransform(CDC* dc) {
     pen.CreatePen(PS_SOLID, m_penWidth, m_strokeBrush.lbColor);
     const CPen previousPen = dc->SelectObject(pen);
     const int previousRop = dc->SetROP2(R2_NOTXORPEN);
-    if (!m_redrawMark) m_mesh.Draw(dc);
+    if (!m_redrawMark) GetMesh().Draw(dc);
     ExtraHook(dc);
     if (!m_groupSelected && !m_embedded) {
         dc->SetROP2(previousRop);

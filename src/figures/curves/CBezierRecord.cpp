@@ -217,13 +217,13 @@ bool CBezier::Open(ByteReader& file) {
     CurveRecord r;
     if (!ReadCurveFields(file, r)) {
         ResetForRead();
-        m_mesh.Clear();
+        GetMesh().Clear();
         return false;
     }
     if (!CFigure::Open(file)) return false;
     if (!ReadDeformerBytes(file)) {
         ResetForRead();
-        m_mesh.Clear();
+        GetMesh().Clear();
         return false;
     }
 
@@ -249,7 +249,7 @@ bool CBezier::Open(ByteReader& file) {
     deformer.reset();
     samplePoints.clear();
     evalPoints.clear();
-    if (isSurface) m_mesh.QueueForSoftwareRender();
+    if (isSurface) GetMesh().QueueForSoftwareRender();
 
     rasterDirty = false;
     Refresh();
@@ -259,7 +259,7 @@ bool CBezier::Open(ByteReader& file) {
 }
 
 void CBezier::DeferBuildWhenOutlineOmitted() {
-    if (m_mesh.GetVertexCount() != 0 || !OmitsOutlineOnSave()) return;
+    if (GetMesh().GetVertexCount() != 0 || !OmitsOutlineOnSave()) return;
     // A plain curve from a drawing file: built later, framed and hit-tested
     // by its control points until then.
     m_buildPending = 1;
@@ -293,7 +293,7 @@ bool CBezier::OpenLegacy(ByteReader& file) {
     if (!CFigure::OpenLegacy(file)) return false;
     if (!ReadDeformerBytes(file)) {
         ResetForRead();
-        m_mesh.Clear();
+        GetMesh().Clear();
         return false;
     }
     uSampleCount = r.samples[0], vSampleCount = r.samples[1], wSampleCount = r.samples[2];

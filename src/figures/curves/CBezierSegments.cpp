@@ -209,3 +209,34 @@ PointD ToPointD(const CVector& v) {
 bool SameXYZ(const CVector& a, const CVector& b) {
     return a.x == b.x && a.y == b.y && a.z == b.z;
 }
+
+std::vector<double> BezierChainKnots(int segments, int p) {
+    std::vector<double> K(static_cast<std::size_t>(std::max(p, 0)) + 1, 0.0);
+    for (int k = 1; k < segments; ++k)
+        K.insert(K.end(), static_cast<std::size_t>(std::max(p, 0)), static_cast<double>(k) / segments);
+    K.insert(K.end(), static_cast<std::size_t>(std::max(p, 0)) + 2, 1.0);
+    return K;
+}
+
+bool IsClampedKnotVector(const std::vector<double>& K, int count, int p) {
+    if (p < 1 || count <= p) return false;
+    const std::size_t last = static_cast<std::size_t>(count) + static_cast<std::size_t>(p);
+    if (K.size() < last + 1) return false;
+    for (std::size_t i = 0; i <= last; ++i)
+        if (!std::isfinite(K[i]) || (i > 0 && K[i] < K[i - 1])) return false;
+    for (std::size_t i = 1; i <= static_cast<std::size_t>(p); ++i)
+        if (K[i] != K[0] || K[last - i] != K[last]) return false;
+    return K[static_cast<std::size_t>(p)] < K[static_cast<std::size_t>(count)];
+}
+
+void RaiseKnotsToMultiplicity(std::vector<double>& K, std::vector<CVector>& P, int p) {
+    int count = static_cast<int>(P.size());
+    if (!IsClampedKnotVector(K, count, p)) return;
+    std::vector<double> inner(K.begin() + p + 1, K.begin() + count);
+    inner.erase(std::unique(inner.begin(), inner.end()), inner.end());
+    for (double value : inner) {
+        const auto m = std::count(K.begin(), K.begin() + count + p + 1, value);
+        for (auto r = m; r < p; ++r)
+            InsertKnot(nullptr, value, p, K, P, &count);
+    }
+}

@@ -73,7 +73,7 @@ void CImage::OnCreateButtonDown(const CVector& point) {
 }
 
 void CImage::Render(vrk::IRenderer* renderer) {
-    if (renderer == nullptr || m_mesh.GetVertexCount() <= 2) return;
+    if (renderer == nullptr || GetMesh().GetVertexCount() <= 2) return;
     RenderTopology(0.0);
     RenderFillD2D(renderer);
     if (!GetOutlineOn() || (m_redrawMark && IsEmbedded())) return;
@@ -82,13 +82,13 @@ void CImage::Render(vrk::IRenderer* renderer) {
     paint.hairline = (m_penStyle & PS_GEOMETRIC) == 0;
     paint.width = paint.hairline ? 0.0 : m_penWidth;
     BuildDashPattern(paint.dashes);
-    renderer->StrokePath(m_strokePath, paint);
+    renderer->StrokePath(CachedStrokePath(), paint);
 }
 
 void CImage::Draw(CDC* dc) {
     if (dc == nullptr) return;
     try {
-        m_mesh.Draw(dc);
+        GetMesh().Draw(dc);
         CLine::Draw(dc);
     } catch (const std::exception& e) {
         // Painting shows no box: once per image to the log.
@@ -122,7 +122,7 @@ void CImage::SaveExtra(ByteWriter& file, CDC*) {
                                static_cast<std::size_t>(std::max(GetFillCols(), 0)) * sizeof(FillTexel);
     file.Reserve(texels + 4096 +
                  128 *
-                     static_cast<std::size_t>(m_mesh.GetVertexCount() + m_frame.GetMesh().GetVertexCount()));
+                     static_cast<std::size_t>(GetMesh().GetVertexCount() + m_frame.GetMesh().GetVertexCount()));
     m_frame.Save(file);
     CFigure::Save(file);
 }
@@ -147,7 +147,7 @@ bool CImage::BuildQuadMesh() {
     const CAABB box = m_frame.GetBoundingBox();
     const std::vector<CVector>& corners = m_frame.GetOutlineA();
     if (corners.size() < 4) return false;
-    m_mesh.Clear();
+    GetMesh().Clear();
     CVertex* first = nullptr;
     CVertex* previous = nullptr;
     for (int i = 0; i < 4; ++i) {
@@ -155,7 +155,7 @@ bool CImage::BuildQuadMesh() {
         auto* vertex = new CVertex(corners[i], 0.0f, 0.0f, -1);
         vertex->m_texU = static_cast<float>(uv.x);
         vertex->m_texV = static_cast<float>(uv.y);
-        m_mesh.AddVertex(vertex);
+        GetMesh().AddVertex(vertex);
         if (previous != nullptr) new CEdge(previous, vertex);
         if (first == nullptr) first = vertex;
         previous = vertex;
@@ -164,7 +164,7 @@ bool CImage::BuildQuadMesh() {
     m_outline = m_frame.GetOutlineA();
     m_outline2 = m_frame.GetOutlineB();
     Refresh();
-    m_mesh.SetTextureCoords(box);
+    GetMesh().SetTextureCoords(box);
     m_filled = 1;
     return true;
 }

@@ -38,10 +38,10 @@ CLine::CLine(const std::vector<CVector>& points) : CLine() {
     m_box.Reset();
     for (const CVector& p : points)
         m_box.Update(p);
-    m_mesh.Clear();
+    GetMesh().Clear();
     CVertex* previous = nullptr;
     for (std::size_t i = 0; i < points.size(); ++i)
-        previous = AppendChainVertex(m_mesh, previous, points[i], static_cast<float>(i));
+        previous = AppendChainVertex(GetMesh(), previous, points[i], static_cast<float>(i));
 }
 
 CLine::CLine(const CLine& other) : CLine() {
@@ -74,8 +74,8 @@ CVertex* CLine::AppendChainVertex(CMesh& mesh, CVertex* previous, const CVector&
 }
 
 void CLine::MakeSegmentMesh(const CVector& s, const CVector& e, float paramS, float paramE) {
-    m_mesh.Clear();
-    AppendChainVertex(m_mesh, AppendChainVertex(m_mesh, nullptr, s, paramS), e, paramE);
+    GetMesh().Clear();
+    AppendChainVertex(GetMesh(), AppendChainVertex(GetMesh(), nullptr, s, paramS), e, paramE);
 }
 
 // ---- Figure slots ---------------------------------------------------------------
@@ -90,16 +90,16 @@ void CLine::Update(const std::string& name, void* data) {
 }
 
 void CLine::AddPoint(const CVector& point) {
-    const std::list<CVector> positions = m_mesh.GetVertexPositions();
+    const std::list<CVector> positions = GetMesh().GetVertexPositions();
     m_outline.assign(positions.begin(), positions.end());
     m_outline.push_back(point);
     for (const CVector& p : m_outline)
         m_box.Update(p);
-    m_mesh.Clear();
+    GetMesh().Clear();
     const float n = static_cast<float>(m_outline.size());
     CVertex* previous = nullptr;
     for (std::size_t i = 0; i < m_outline.size(); ++i)
-        previous = AppendChainVertex(m_mesh, previous, m_outline[i], static_cast<float>(i + 1) / n);
+        previous = AppendChainVertex(GetMesh(), previous, m_outline[i], static_cast<float>(i + 1) / n);
 }
 
 std::unique_ptr<CFigure> CLine::Clone() const {
@@ -214,10 +214,10 @@ bool CLine::RegenerateOutline() {
         m_box.Update(s);
         m_box.Update(e);
         CVertex* last = nullptr; // the vertex with the largest id
-        for (const auto& [id, vertex] : m_mesh.VertexMap())
+        for (const auto& [id, vertex] : GetMesh().VertexMap())
             if (vertex != nullptr) last = vertex;
-        AppendChainVertex(m_mesh, last, e, static_cast<float>(m_outline.size()));
-        m_mesh.SetTextureCoords(m_box);
+        AppendChainVertex(GetMesh(), last, e, static_cast<float>(m_outline.size()));
+        GetMesh().SetTextureCoords(m_box);
         Refresh();
         return false;
     }
@@ -230,7 +230,7 @@ bool CLine::RegenerateOutline() {
     m_box.Update(s);
     m_box.Update(e);
     MakeSegmentMesh(s, e, first, second);
-    m_mesh.SetTextureCoords(m_box);
+    GetMesh().SetTextureCoords(m_box);
     Refresh();
     return true;
 }
@@ -242,7 +242,7 @@ void CLine::RestartInput() {
 }
 
 void CLine::ResetInput() {
-    m_mesh.Clear();
+    GetMesh().Clear();
     m_firstInputs.clear();
     m_secondInputs.clear();
     ResetRare(&RareMembers::endA);
@@ -286,7 +286,7 @@ void CLine::RestoreInput(const InputSnapshot& s) {
 }
 
 void CLine::TakeGeometryOf(const CLine& other) {
-    m_mesh = other.m_mesh;
+    GetMesh() = other.GetMesh();
     m_outline = other.m_outline;
     m_outline2 = other.m_outline2;
     m_box = other.m_box;
@@ -301,19 +301,19 @@ void CLine::TakeGeometryOf(const CLine& other) {
 // ---- Geometry ---------------------------------------------------------------------
 
 void CLine::RebuildMesh() {
-    m_mesh.Clear();
+    GetMesh().Clear();
     if (m_outline.empty() || m_outline2.empty()) return;
     for (const CVector& p : m_outline)
         m_box.Update(p);
     m_box.Update(m_outline2.back());
     CVertex* previous = nullptr;
     for (std::size_t i = 0; i < m_outline.size(); ++i)
-        previous = AppendChainVertex(m_mesh, previous, m_outline[i], static_cast<float>(i));
-    AppendChainVertex(m_mesh, previous, m_outline2.back(), static_cast<float>(m_outline.size()));
+        previous = AppendChainVertex(GetMesh(), previous, m_outline[i], static_cast<float>(i));
+    AppendChainVertex(GetMesh(), previous, m_outline2.back(), static_cast<float>(m_outline.size()));
 }
 
 void BuildMeshFromPolylines(CLine& line, const std::vector<std::vector<CVector>>& polylines, COLORREF colour) {
-    CMesh& mesh = line.m_mesh;
+    CMesh& mesh = line.GetMesh();
     mesh.Clear();
     line.m_outline.clear();
     line.m_outline2.clear();
@@ -562,7 +562,7 @@ void CLine::Draw(CDC* dc) {
             copy.FillPatternScanlines(dc, m_fillRgb, true);
         }
     }
-    if (m_outlineOn && (!m_redrawMark || !IsEmbedded())) copy.m_mesh.Draw(dc);
+    if (m_outlineOn && (!m_redrawMark || !IsEmbedded())) copy.GetMesh().Draw(dc);
     if (!IsEmbedded()) UpdateHighlight(dc);
     if (HandlesActive()) DrawReferenceCross(dc);
 
@@ -580,5 +580,5 @@ void CLine::Render(vrk::IRenderer* renderer) {
     paint.width = paint.hairline ? 0.0 : m_penWidth;
     BuildDashPattern(paint.dashes);
     if (m_filled && !m_redrawMark) RenderFillD2D(renderer);
-    if (m_outlineOn && (!m_redrawMark || !IsEmbedded())) renderer->StrokePath(m_strokePath, paint);
+    if (m_outlineOn && (!m_redrawMark || !IsEmbedded())) renderer->StrokePath(CachedStrokePath(), paint);
 }

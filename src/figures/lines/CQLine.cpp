@@ -85,12 +85,12 @@ bool CQLine::CommitSegment() {
     if (!m_outline.empty() && !m_outline2.empty() && CVector::IsNearOnScreen(m_outline2.back(), s)) {
         m_outline.push_back(s);
         m_outline2.push_back(e);
-        m_mesh.Clear();
+        GetMesh().Clear();
         const float n = static_cast<float>(m_outline.size());
         CVertex* previous = nullptr;
         for (std::size_t i = 0; i < m_outline.size(); ++i)
-            previous = AppendChainVertex(m_mesh, previous, m_outline[i], static_cast<float>(i) / n);
-        AppendChainVertex(m_mesh, previous, e, 1.0f);
+            previous = AppendChainVertex(GetMesh(), previous, m_outline[i], static_cast<float>(i) / n);
+        AppendChainVertex(GetMesh(), previous, e, 1.0f);
         m_outlineDirty = 0;
         return false;
     }

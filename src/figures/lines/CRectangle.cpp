@@ -56,7 +56,7 @@ void CRectangle::SetCorners(const CVector& a, const CVector& b) {
 
 bool CRectangle::RebuildOutline() {
     if (!m_outlineDirty || m_firstInputs.empty() || m_secondInputs.empty()) return false;
-    const std::array<CVector, 4> c = BuildRectangleMesh(m_firstInputs.back(), m_secondInputs.back(), m_mesh, m_box.Edit());
+    const std::array<CVector, 4> c = BuildRectangleMesh(m_firstInputs.back(), m_secondInputs.back(), GetMesh(), m_box.Edit());
     m_outline = {c[0], c[1], c[2], c[3]};
     m_outline2 = {c[1], c[2], c[3], c[0]};
     return true;

@@ -77,16 +77,16 @@ int CFigure::ClipBy(CFigure* clipper, bool /*unused*/) {
         return 0; // the figure stays as it was
     }
 
-    m_mesh.Clear();
+    GetMesh().Clear();
     bool any = false;
     for (const ClipperLib::Path& path : closedResult) {
         if (path.size() < 3) continue;
-        AddPathToMesh(m_mesh, path, true);
+        AddPathToMesh(GetMesh(), path, true);
         any = true;
     }
     for (const ClipperLib::Path& path : openResult) {
         if (path.size() < 2) continue;
-        AddPathToMesh(m_mesh, path, false);
+        AddPathToMesh(GetMesh(), path, false);
         any = true;
     }
     if (!any) {
@@ -99,18 +99,18 @@ int CFigure::ClipBy(CFigure* clipper, bool /*unused*/) {
 
 std::vector<std::unique_ptr<CFigure>> CFigure::TrimWith(std::vector<CVector> points, CFigure* cutter) {
     if (points.empty() || !cutter || cutter == this) return {};
-    m_mesh.TrimAt(points.front(), cutter->m_mesh);
+    GetMesh().TrimAt(points.front(), cutter->GetMesh());
     Refresh();
     return {};
 }
 
 float CFigure::DistanceTo(CVector point) {
-    return m_mesh.SignedDistanceTo(point);
+    return GetMesh().SignedDistanceTo(point);
 }
 
 void CFigure::OffsetInto(float distance, CFigure* target) {
     if (!target || target == this) return;
-    m_mesh.OffsetInto(distance, target->m_mesh);
+    GetMesh().OffsetInto(distance, target->GetMesh());
 }
 
 std::unique_ptr<CFigure> CFigure::OffsetCopy(float distance) {

@@ -131,7 +131,7 @@ void CFigure::SetFillImageFile(std::string fileName, CDC* dc) {
     if (!RareOrDefault().fillImageFile.empty()) ReloadFillImage(dc);
     if (!HasTextureCoords()) {
         Refresh();
-        m_mesh.SetTextureCoords(m_box);
+        GetMesh().SetTextureCoords(m_box);
     }
 }
 
@@ -201,7 +201,7 @@ std::shared_ptr<CImageFile> CFigure::GetFillBitmap() {
 bool CFigure::HasTextureCoords() const {
     double minU = 1e30, minV = 1e30, maxU = -1e30, maxV = -1e30;
     int count = 0;
-    for (const auto& [id, v] : m_mesh.VertexMap()) {
+    for (const auto& [id, v] : GetMesh().VertexMap()) {
         if (v == nullptr) continue;
         ++count;
         minU = std::min<double>(minU, v->m_texU);
@@ -223,14 +223,14 @@ bool CFigure::IsFillReady() const {
 
 void CFigure::RefreshFrame(bool withTextureCoords) {
     if (m_groupSelected == 0) {
-        const auto positions = m_mesh.GetVertexPositions();
+        const auto positions = GetMesh().GetVertexPositions();
         m_outline2.assign(positions.begin(), positions.end());
         if (m_outline2.empty()) return;
         m_frameBox.Reset();
         for (const CVector& p : m_outline2)
             m_frameBox.Update(p);
     }
-    if (withTextureCoords) m_mesh.SetTextureCoords(m_frameBox);
+    if (withTextureCoords) GetMesh().SetTextureCoords(m_frameBox);
     UpdateFrameHandles();
 }
 
@@ -328,8 +328,8 @@ void CFigure::BuildFillBitmap() {
 bool CFigure::TextureToScreenMatrix(Matrix2D& out) const {
     // The vertices in id order; node edits leave gaps in the ids.
     std::vector<const CVertex*> vertices;
-    vertices.reserve(m_mesh.VertexMap().size());
-    for (const auto& [id, v] : m_mesh.VertexMap())
+    vertices.reserve(GetMesh().VertexMap().size());
+    for (const auto& [id, v] : GetMesh().VertexMap())
         if (v != nullptr) vertices.push_back(v);
     const std::size_t n = vertices.size();
     if (n <= 2) return false;

@@ -94,7 +94,7 @@ void CFigure::Refresh() {
     if (!m_groupSelected) {
         // A mesh without vertices leaves the outline, the box and the grips as
         // they are: figures handed an outline without a mesh keep it.
-        const auto& vertices = m_mesh.VertexMap();
+        const auto& vertices = GetMesh().VertexMap();
         if (std::none_of(vertices.begin(), vertices.end(), [](const auto& entry) { return entry.second != nullptr; }))
             return;
         // Rebuilt in place: a figure moved again and again keeps its buffer.
@@ -152,7 +152,8 @@ CVector CFigure::UpdateGrips() {
 
 void CFigure::DeferGrips() {
     ShiftFrameToCopy();
-    FrameSource& source = m_frameSources[m_sourceSlot];
+    if (!m_frameSources) m_frameSources = std::make_unique<std::array<FrameSource, 2>>();
+    FrameSource& source = (*m_frameSources)[m_sourceSlot];
     source.lo[0] = m_box.min.x;
     source.lo[1] = m_box.min.y;
     source.lo[2] = m_box.min.z;
@@ -166,7 +167,7 @@ void CFigure::DeferGrips() {
 
 void CFigure::ResolveGrips() const {
     m_gripsPending = 0;
-    const FrameSource& source = m_frameSources[m_sourceSlot];
+    const FrameSource& source = (*m_frameSources)[m_sourceSlot];
     const CAABB box = SourceBox(source.lo, source.hi);
     FrameCache& frame = Frame();
     SetBoxGrips(frame.grips, box);
@@ -175,7 +176,7 @@ void CFigure::ResolveGrips() const {
 
 void CFigure::ResolveFrameCopy() const {
     m_copyPending = 0;
-    const FrameSource& source = m_frameSources[m_sourceSlot ^ 1];
+    const FrameSource& source = (*m_frameSources)[m_sourceSlot ^ 1u];
     const CAABB box = SourceBox(source.lo, source.hi);
     FillFrame(Frame().framePointsCopy, box, box.Center(), source.point13);
 }
@@ -215,17 +216,17 @@ bool CFigure::IsNearBounds(const CVector& point) {
 }
 
 void CFigure::SetMeshFrom(const CMesh& mesh) {
-    if (&mesh != &m_mesh) m_mesh.Assign(mesh);
+    if (&mesh != &GetMesh()) GetMesh().Assign(mesh);
     Refresh();
     AfterAssignOutline();
 }
 
 OutlinePolylines CFigure::GetOutlinePolylines() const {
-    return MeshOutlinePolylines(m_mesh);
+    return MeshOutlinePolylines(GetMesh());
 }
 
 void CFigure::SetMeshFromPolylines(const OutlinePolylines& lists) {
-    m_mesh.Clear();
+    GetMesh().Clear();
     bool built = false;
     for (const OutlinePoints& list : lists) {
         std::size_t n = list.size();
@@ -238,14 +239,14 @@ void CFigure::SetMeshFromPolylines(const OutlinePolylines& lists) {
         for (std::size_t i = 0; i < n; ++i) {
             // The curve parameter is the point's place in its list, as a line
             // made from points has it, so parameter operations work on it.
-            CVertex* v = m_mesh.AppendVertex(new CVertex(list[i], static_cast<float>(i), 0, -1));
+            CVertex* v = GetMesh().AppendVertex(new CVertex(list[i], static_cast<float>(i), 0, -1));
             if (previous)
-                m_mesh.AppendEdge(previous, v);
+                GetMesh().AppendEdge(previous, v);
             else
                 first = v;
             previous = v;
         }
-        if (closed) m_mesh.AppendEdge(previous, first);
+        if (closed) GetMesh().AppendEdge(previous, first);
         built = true;
     }
     if (!built) {
@@ -309,7 +310,7 @@ void CFigure::ResetForRead() {
     // Back to the pool: only forgetting the array would leak its reference.
     ReplaceFillPixels(nullptr, 0, 0);
     m_box.Reset();
-    m_mesh.Clear();
+    GetMesh().Clear();
 }
 
 void CFigure::SlideOutlinePoints(CDC* dc, const CVector& p, const CVector& q) {
@@ -355,7 +356,7 @@ void CFigure::SlideOutlinePoints(CDC* dc, const CVector& p, const CVector& q) {
 
 CVector CFigure::SplitMeshAt(const CVector& point) {
     m_outlineCursorB = 0;
-    m_mesh.SplitAt(point);
+    GetMesh().SplitAt(point);
     return point;
 }
 

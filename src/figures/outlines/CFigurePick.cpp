@@ -78,30 +78,30 @@ bool CFigure::HitTest(CVector point) {
     CVector start;
     CVector end;
     if (m_clipFigures.empty()) {
-        found = m_mesh.NearestEdge(point, foot, param, hit);
+        found = GetMesh().NearestEdge(point, foot, param, hit);
         if (found) {
-            start = m_mesh.GetVertexPosition(HitId(hit.x));
-            end = m_mesh.GetVertexPosition(HitId(hit.y));
+            start = GetMesh().GetVertexPosition(HitId(hit.x));
+            end = GetMesh().GetVertexPosition(HitId(hit.y));
         }
     } else {
         // The shape as shown: a plain copy of the outline (no pixels, nothing
         // of this figure's lists touched) clipped by the clip figures and by
         // the window.
         CFigure shown;
-        shown.m_mesh = m_mesh;
+        shown.GetMesh() = GetMesh();
         shown.m_fillRule = m_fillRule;
         CFigure window;
         const CVector viewport = CVector::ViewportSize();
-        BuildRectangleMesh(ScreenCornerPoint(0, 0), ScreenCornerPoint(viewport.x, viewport.y), window.m_mesh,
+        BuildRectangleMesh(ScreenCornerPoint(0, 0), ScreenCornerPoint(viewport.x, viewport.y), window.GetMesh(),
                            window.m_box);
         std::vector<CFigure*> clips = m_clipFigures;
         clips.push_back(&window);
         for (CFigure* clip : clips)
             if (clip != nullptr) shown.ClipBy(clip, true);
-        found = shown.m_mesh.NearestEdge(point, foot, param, hit);
+        found = shown.GetMesh().NearestEdge(point, foot, param, hit);
         if (found) {
-            start = shown.m_mesh.GetVertexPosition(HitId(hit.x));
-            end = shown.m_mesh.GetVertexPosition(HitId(hit.y));
+            start = shown.GetMesh().GetVertexPosition(HitId(hit.x));
+            end = shown.GetMesh().GetVertexPosition(HitId(hit.y));
         }
     }
 
@@ -128,7 +128,7 @@ bool CFigure::HitTestOutline(CVector point) {
     CVector foot;
     float param = 0.0f;
     CVector hit;
-    if (!m_mesh.NearestEdge(point, foot, param, hit)) {
+    if (!GetMesh().NearestEdge(point, foot, param, hit)) {
         ResetRare(&RareMembers::hitPoints);
         m_selected = 0;
         return false;
@@ -136,8 +136,8 @@ bool CFigure::HitTestOutline(CVector point) {
     Rare().hitPoint = foot;
     const int startId = HitId(hit.x);
     const int endId = HitId(hit.y);
-    const CVector start = m_mesh.GetVertexPosition(startId);
-    const CVector end = m_mesh.GetVertexPosition(endId);
+    const CVector start = GetMesh().GetVertexPosition(startId);
+    const CVector end = GetMesh().GetVertexPosition(endId);
     m_selected = 1;
     m_selectState = 1;
     // Whole edges count from the start vertex's id; the fraction is the hit's
@@ -153,7 +153,7 @@ bool CFigure::HitTestVertex(CVector point, unsigned) {
 }
 
 bool CFigure::PickVertex(CVector point, int& id) {
-    if (!m_mesh.PickVertex(point, id)) return false;
+    if (!GetMesh().PickVertex(point, id)) return false;
     MarkVertexSelected();
     return true;
 }
@@ -194,7 +194,7 @@ void CFigure::SetDragVector(CVector start, CVector end) {
 }
 
 void CFigure::ResetGeometry() {
-    m_mesh.Clear();
+    GetMesh().Clear();
     m_outline.clear();
     m_outline2.clear();
     m_highlightState = 0;

@@ -267,7 +267,7 @@ void CFigure::RenderFillD2D(vrk::IRenderer* renderer) {
             source.pixels = RareOrDefault().fillBitmap->data();
             source.width = GetFillCols();
             source.height = GetFillRows();
-            renderer->FillPathWithBitmap(m_fillPath, source, map, m_fillMapping == 0 ? 1 : 0,
+            renderer->FillPathWithBitmap(CachedFillPath(), source, map, m_fillMapping == 0 ? 1 : 0,
                                          m_fillKind == 1 ? static_cast<float>(opacity) : 1.0f);
         }
         return;
@@ -277,19 +277,19 @@ void CFigure::RenderFillD2D(vrk::IRenderer* renderer) {
     fill.colour = RgbaColor::FromColorRef(m_fillRgb);
     if (m_fillKind == 0) fill.colour.a = static_cast<float>(opacity);
     ProfileScopeGuard scope(g_renderSolidFill);
-    renderer->FillPath(m_fillPath, fill);
+    renderer->FillPath(CachedFillPath(), fill);
 }
 
 // ---- Projected outline paths ---------------------------------------------------
 
 bool CFigure::RenderTopology(double tolerance) {
-    ScreenOutlineCache& cache = m_screenCache;
+    ScreenOutlineCache& cache = ScreenCache();
     // The steps follow one another: each begins where the last one ended.
     ProfileScopeGuard step(g_renderTopo);
     {
         std::uint64_t topology = figure_hash::kOffsetBasis;
-        topology = figure_hash::Step(topology, static_cast<std::uint64_t>(m_mesh.EdgeMap().size()));
-        for (const auto& [id, edge] : m_mesh.EdgeMap()) {
+        topology = figure_hash::Step(topology, static_cast<std::uint64_t>(GetMesh().EdgeMap().size()));
+        for (const auto& [id, edge] : GetMesh().EdgeMap()) {
             topology = figure_hash::Step(topology, static_cast<std::int32_t>(id));
             topology = figure_hash::Step(topology,
                                          static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(edge)));
@@ -302,7 +302,7 @@ bool CFigure::RenderTopology(double tolerance) {
         if (topology == 0) topology = 1;
         if (topology != cache.topologyKey) {
             ProfileScopeGuard chainScope(g_renderChain);
-            cache.chains = MeshEdgeChains(m_mesh);
+            cache.chains = MeshEdgeChains(GetMesh());
             cache.viewKey = 0;
             cache.topologyKey = topology;
         }
@@ -332,8 +332,8 @@ bool CFigure::RenderTopology(double tolerance) {
     if (viewKey == cache.viewKey) return false;
 
     step.Next(g_renderProject);
-    m_fillPath.Clear();
-    m_strokePath.Clear();
+    CachedFillPath().Clear();
+    CachedStrokePath().Clear();
     cache.minX = cache.minY = 1;
     cache.maxX = cache.maxY = 0;
     bool boxEmpty = true;
@@ -353,8 +353,8 @@ bool CFigure::RenderTopology(double tolerance) {
     for (const auto& chain : cache.chains) {
         if (chain.size() < 2) continue;
         PointD p = ScreenPoint(chain.front()->m_position);
-        m_fillPath.MoveTo(p);
-        m_strokePath.MoveTo(p);
+        CachedFillPath().MoveTo(p);
+        CachedStrokePath().MoveTo(p);
         widen(p);
         PointD last = p;
         for (std::size_t i = 1; i < chain.size(); ++i) {
@@ -364,22 +364,22 @@ bool CFigure::RenderTopology(double tolerance) {
             const double dy = p.y - last.y;
             if (t2 > 0 && i + 1 < chain.size() && dx * dx + dy * dy < t2) continue; // never the last point
             last = p;
-            m_fillPath.LineTo(p);
-            m_strokePath.LineTo(p);
+            CachedFillPath().LineTo(p);
+            CachedStrokePath().LineTo(p);
         }
-        m_fillPath.Close();
+        CachedFillPath().Close();
         const CVector& a = chain.front()->m_position;
         const CVector& b = chain.back()->m_position;
         if (chain.size() > 2 && std::fabs(a.x - b.x) <= 1e-9 && std::fabs(a.y - b.y) <= 1e-9 &&
             std::fabs(a.z - b.z) <= 1e-9)
-            m_strokePath.Close();
+            CachedStrokePath().Close();
     }
     cache.viewKey = viewKey;
     return true;
 }
 
 bool CFigure::RenderTinyAsDot(vrk::IRenderer* renderer, COLORREF colour) {
-    const ScreenOutlineCache& cache = m_screenCache;
+    const ScreenOutlineCache& cache = ScreenCache();
     if (renderer == nullptr || !(cache.minX <= cache.maxX)) return false;
     const double s = RendererPixelScale(renderer);
     if (!((cache.maxX - cache.minX) * s < 1.5) || !((cache.maxY - cache.minY) * s < 1.5)) return false;

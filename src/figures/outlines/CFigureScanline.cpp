@@ -221,13 +221,13 @@ void CFigure::FillPatternScanlines(CDC* dc, COLORREF colour, bool picture) {
     if (!picture && (FillOpaquePolygonsGdi(dc, colour) || FillTranslucentPolygonsGdi(dc, colour))) return;
     if (dc == nullptr) return;
     try {
-        const auto positions = m_mesh.GetVertexPositions();
+        const auto positions = GetMesh().GetVertexPositions();
         m_outline.assign(positions.begin(), positions.end());
         // Painting never changes the figure: open ends are joined on a copy.
         std::unique_ptr<CMesh> closed;
-        const CMesh* outline = &m_mesh;
-        if (!m_mesh.IsSingleLoop()) {
-            closed = std::make_unique<CMesh>(m_mesh);
+        const CMesh* outline = &GetMesh();
+        if (!GetMesh().IsSingleLoop()) {
+            closed = std::make_unique<CMesh>(GetMesh());
             if (!closed->CloseGaps()) return;
             outline = closed.get();
         }
@@ -313,7 +313,7 @@ void CFigure::FillTextureScanlines(CDC* dc) {
         frame.RefreshFrame(true);
         const int rows = GetFillRows();
         const int cols = GetFillCols();
-        std::vector<TextureMapping> table = EdgeTable(frame.m_mesh, *dc, false);
+        std::vector<TextureMapping> table = EdgeTable(frame.GetMesh(), *dc, false);
         for (TextureMapping& e : table) {
             e.du = 0;
             e.dv = rows > 0 ? -1.0 / rows : 0.0;

@@ -26,34 +26,40 @@ std::optional<std::int64_t> GridCoordinate(double v) {
 }
 } // namespace
 
-std::vector<std::vector<CVertex*>> MeshEdgeChains(const CMesh& mesh) {
-    std::vector<CEdge*> edges;
-    for (const auto& [id, edge] : mesh.EdgeMap())
-        if (edge && edge->HasEnds()) edges.push_back(edge);
+namespace {
 
+// The general walk. Chains usually come in list order: while every edge
+// before the next one in the list is used and that edge leaves where the
+// chain ends, it is the one. Otherwise the edges, grouped by start vertex
+// (sorted once, when first needed), give the next one in logarithmic time.
+template <typename Emit>
+void WalkManyEdgeChains(const std::vector<CEdge*>& edges, Emit&& emit) {
     // Positions of the edges grouped by start vertex, each group in list order,
     // with a cursor per group past the entries already used.
-    std::vector<std::pair<const CVertex*, std::size_t>> byStart;
-    byStart.reserve(edges.size());
-    for (std::size_t k = 0; k < edges.size(); ++k)
-        byStart.emplace_back(edges[k]->GetStart(), k);
     using Entry = std::pair<const CVertex*, std::size_t>;
+    std::vector<Entry> byStart;
+    std::vector<std::size_t> groupOf;
+    std::vector<std::size_t> cursor; // per group: next entry of byStart to look at
+    std::vector<std::size_t> groupEnd;
     auto before = [](const Entry& a, const Entry& b) {
         if (a.first != b.first) return std::less<const CVertex*>()(a.first, b.first);
         return a.second < b.second;
     };
-    std::sort(byStart.begin(), byStart.end(), before);
-    std::vector<std::size_t> groupOf(edges.size());
-    std::vector<std::size_t> cursor; // per group: next entry of byStart to look at
-    std::vector<std::size_t> groupEnd;
-    for (std::size_t i = 0; i < byStart.size(); ++i) {
-        if (i == 0 || byStart[i].first != byStart[i - 1].first) {
-            cursor.push_back(i);
-            groupEnd.push_back(i);
+    auto group = [&]() {
+        byStart.reserve(edges.size());
+        for (std::size_t k = 0; k < edges.size(); ++k)
+            byStart.emplace_back(edges[k]->GetStart(), k);
+        std::sort(byStart.begin(), byStart.end(), before);
+        groupOf.resize(edges.size());
+        for (std::size_t i = 0; i < byStart.size(); ++i) {
+            if (i == 0 || byStart[i].first != byStart[i - 1].first) {
+                cursor.push_back(i);
+                groupEnd.push_back(i);
+            }
+            groupEnd.back() = i + 1;
+            groupOf[byStart[i].second] = cursor.size() - 1;
         }
-        groupEnd.back() = i + 1;
-        groupOf[byStart[i].second] = cursor.size() - 1;
-    }
+    };
     // The group of the edges leaving a vertex, or npos.
     auto groupLeaving = [&](const CVertex* v) -> std::size_t {
         auto it = std::lower_bound(byStart.begin(), byStart.end(), Entry(v, 0), before);
@@ -62,44 +68,123 @@ std::vector<std::vector<CVertex*>> MeshEdgeChains(const CMesh& mesh) {
     };
 
     std::vector<char> visited(edges.size(), 0);
-    auto nextUnvisited = [&](std::size_t group) -> std::size_t {
-        std::size_t& c = cursor[group];
-        while (c < groupEnd[group] && visited[byStart[c].second]) ++c;
-        return c < groupEnd[group] ? byStart[c].second : static_cast<std::size_t>(-1);
+    std::size_t lowest = 0; // every edge before it is used
+    auto use = [&](std::size_t k) {
+        visited[k] = 1;
+        while (lowest < edges.size() && visited[lowest]) ++lowest;
+    };
+    auto nextUnvisited = [&](std::size_t g) -> std::size_t {
+        std::size_t& c = cursor[g];
+        while (c < groupEnd[g] && visited[byStart[c].second]) ++c;
+        return c < groupEnd[g] ? byStart[c].second : static_cast<std::size_t>(-1);
     };
 
-    std::vector<std::vector<CVertex*>> chains;
+    std::vector<CVertex*> chain;
+    chain.reserve(edges.size() + 1);
     for (std::size_t k = 0; k < edges.size(); ++k) {
         if (visited[k]) continue;
-        visited[k] = 1;
+        use(k);
         CVertex* first = edges[k]->GetStart();
-        std::vector<CVertex*> chain{first, edges[k]->GetEnd()};
+        chain.assign({first, edges[k]->GetEnd()});
         std::size_t current = k;
         for (;;) {
             CVertex* v = edges[current]->GetEnd();
             if (v == first) break;
-            const std::size_t group = groupLeaving(v);
-            if (group == static_cast<std::size_t>(-1)) break;
-            const std::size_t next = nextUnvisited(group);
-            if (next == static_cast<std::size_t>(-1)) break;
-            visited[next] = 1;
+            if (lowest == edges.size()) break; // every edge is used
+            std::size_t next = static_cast<std::size_t>(-1);
+            if (lowest == current + 1 && edges[lowest]->GetStart() == v) {
+                next = lowest;
+            } else {
+                if (byStart.empty()) group();
+                const std::size_t g = groupLeaving(v);
+                if (g == static_cast<std::size_t>(-1)) break;
+                next = nextUnvisited(g);
+                if (next == static_cast<std::size_t>(-1)) break;
+            }
+            use(next);
             chain.push_back(edges[next]->GetEnd());
             current = next;
         }
-        chains.push_back(std::move(chain));
+        emit(chain.data(), chain.size());
     }
+}
+
+// Meshes of a few edges (most figures): the same walk by looking through the
+// edges in order, without building the groups.
+constexpr std::size_t kFewEdges = 16;
+
+template <typename Emit>
+void WalkFewEdgeChains(CEdge* const* edges, std::size_t n, Emit&& emit) {
+    bool visited[kFewEdges] = {};
+    CVertex* chain[kFewEdges + 1];
+    for (std::size_t k = 0; k < n; ++k) {
+        if (visited[k]) continue;
+        visited[k] = true;
+        CVertex* first = edges[k]->GetStart();
+        chain[0] = first;
+        chain[1] = edges[k]->GetEnd();
+        std::size_t length = 2;
+        for (std::size_t current = k;;) {
+            CVertex* v = edges[current]->GetEnd();
+            if (v == first) break;
+            // The first unvisited edge leaving v, in list order.
+            std::size_t next = n;
+            for (std::size_t j = 0; j < n; ++j) {
+                if (!visited[j] && edges[j]->GetStart() == v) {
+                    next = j;
+                    break;
+                }
+            }
+            if (next == n) break;
+            visited[next] = true;
+            chain[length++] = edges[next]->GetEnd();
+            current = next;
+        }
+        emit(static_cast<CVertex* const*>(chain), length);
+    }
+}
+
+// Calls emit (vertices, count) for each chain of edges that follow one another
+// end to start, in the order of the mesh's edge list: a chain starts at the
+// first unused edge and goes on with the first unused edge leaving its end,
+// until none is left or it has come back to its start.
+template <typename Emit>
+void WalkEdgeChains(const CMesh& mesh, Emit&& emit) {
+    CEdge* few[kFewEdges];
+    std::size_t n = 0;
+    std::vector<CEdge*> edges;
+    for (const auto& [id, edge] : mesh.EdgeMap()) {
+        if (!edge || !edge->HasEnds()) continue;
+        if (n < kFewEdges) {
+            few[n++] = edge;
+            continue;
+        }
+        if (edges.empty()) {
+            edges.reserve(mesh.EdgeMap().size());
+            edges.assign(few, few + n);
+        }
+        edges.push_back(edge);
+    }
+    if (edges.empty()) WalkFewEdgeChains(few, n, emit);
+    else WalkManyEdgeChains(edges, emit);
+}
+
+} // namespace
+
+std::vector<std::vector<CVertex*>> MeshEdgeChains(const CMesh& mesh) {
+    std::vector<std::vector<CVertex*>> chains;
+    WalkEdgeChains(mesh, [&chains](CVertex* const* chain, std::size_t n) { chains.emplace_back(chain, chain + n); });
     return chains;
 }
 
 OutlinePolylines MeshOutlinePolylines(const CMesh& mesh) {
     OutlinePolylines lists;
-    for (const std::vector<CVertex*>& chain : MeshEdgeChains(mesh)) {
-        OutlinePoints points;
-        points.reserve(chain.size());
-        for (const CVertex* v : chain)
-            points.push_back(v->m_position);
-        lists.push_back(std::move(points));
-    }
+    WalkEdgeChains(mesh, [&lists](CVertex* const* chain, std::size_t n) {
+        OutlinePoints& points = lists.emplace_back();
+        points.reserve(n);
+        for (std::size_t i = 0; i < n; ++i)
+            points.push_back(chain[i]->m_position);
+    });
     return lists;
 }
 

@@ -40,7 +40,16 @@ bool IsControl(char c) {
 // character written as a space (a CR or LF would start a new group line).
 void AppendGroup(DxfWriter& file, int code, std::string_view value) {
     char buf[40];
-    std::size_t n = Padded(buf, code, 3);
+    std::size_t n;
+    if (code >= 0 && code < 1000) {
+        // The usual codes: three columns, no formatting needed.
+        buf[0] = code >= 100 ? static_cast<char>('0' + code / 100) : ' ';
+        buf[1] = code >= 10 ? static_cast<char>('0' + code / 10 % 10) : ' ';
+        buf[2] = static_cast<char>('0' + code % 10);
+        n = 3;
+    } else {
+        n = Padded(buf, code, 3);
+    }
     buf[n++] = '\r';
     buf[n++] = '\n';
     bool clean = true;
@@ -75,6 +84,15 @@ bool NotInLayerName(char c) {
     default:
         return false;
     }
+}
+
+// The registry's next handle in upper-case hexadecimal into digits (16
+// characters of room); returns the length.
+std::size_t NextHandleDigits(char* digits) {
+    const auto r = std::to_chars(digits, digits + 16, DxfHandleRegistry::Instance().TakeHandle(), 16);
+    for (char* c = digits; c != r.ptr; ++c)
+        if (*c >= 'a' && *c <= 'f') *c = static_cast<char>(*c - 'a' + 'A');
+    return static_cast<std::size_t>(r.ptr - digits);
 }
 
 } // namespace
@@ -122,20 +140,20 @@ void DxfWritePoint(DxfWriter& file, int code, double x, double y, double z) {
 
 void DxfWriteEntityHeader(DxfWriter& file, const char* type, const LayerRecord& layer, const char* subclass) {
     DxfWriteString(file, 0, type);
-    DxfWriteGroup(file, 5, DxfNextHandle());
+    char handle[16];
+    DxfWriteGroup(file, 5, std::string_view(handle, NextHandleDigits(handle)));
     DxfWriteGroup(file, 330, DxfHandleRegistry::Instance().GetOwnerHandle());
-    DxfWriteString(file, 100, "AcDbEntity");
-    DxfWriteGroup(file, 8, DxfLayerName(layer));
+    DxfWriteGroup(file, 100, "AcDbEntity");
+    // Most layer names need no change: they are written as they are.
+    if (layer.name.empty()) DxfWriteGroup(file, 8, "0");
+    else if (std::none_of(layer.name.begin(), layer.name.end(), NotInLayerName)) DxfWriteGroup(file, 8, layer.name);
+    else DxfWriteGroup(file, 8, DxfLayerName(layer));
     if (subclass != nullptr) DxfWriteString(file, 100, subclass);
 }
 
 std::string DxfNextHandle() {
     char digits[16];
-    const auto r = std::to_chars(digits, digits + sizeof digits, DxfHandleRegistry::Instance().TakeHandle(), 16);
-    std::string text(digits, r.ptr);
-    for (char& c : text)
-        if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
-    return text;
+    return std::string(digits, NextHandleDigits(digits));
 }
 
 std::string DxfLayerName(const LayerRecord& layer) {

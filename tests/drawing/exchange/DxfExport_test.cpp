@@ -548,3 +548,24 @@ TEST_F(DxfExportTest, FailuresWriteNothingKeepTheOldFileAndResetTheRegistry) {
     EXPECT_EQ(error, "cannot write " + path + "\nthe figure could not be written");
     unchanged("a throwing figure");
 }
+
+TEST_F(DxfExportTest, AWeightedSplineIsWrittenRationalAndReadBackWithItsWeights) {
+    CDraw drawing;
+    const double w = std::sqrt(0.5);
+    auto arc = CBezier::FromPoints(2, {CVector(10, 0, 0, 1), CVector(10, 10, 0, w), CVector(0, 10, 0, 1)},
+                                   {0, 0, 0, 1, 1, 1}, false, nullptr);
+    drawing.AddFigure(arc.release());
+    const std::vector<std::map<int, std::string>> splines = Records(Groups(ExportText(drawing)), "SPLINE");
+    ASSERT_EQ(splines.size(), 1u);
+    EXPECT_EQ(std::atoi(splines[0].at(70).c_str()), 12); // planar and rational
+    EXPECT_EQ(splines[0].count(41), 1u); // the weights are there
+
+    const QJsonObject result = Check(drawing, "rational.dxf");
+    if (result.isEmpty()) GTEST_SKIP() << "python3 with ezdxf is not installed";
+    const QJsonArray entities = result["entities"].toArray();
+    ASSERT_EQ(entities.size(), 1);
+    const QJsonObject spline = entities[0].toObject();
+    EXPECT_TRUE(spline["rational"].toBool());
+    ExpectNear(Numbers(spline["weights"]), {1, w, 1}, 1e-9, "weights");
+    ExpectNear(Numbers(spline["control_points"]), {10, 0, 0, 10, 10, 0, 0, 10, 0}, 1e-12, "points");
+}

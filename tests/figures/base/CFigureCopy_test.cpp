@@ -30,7 +30,7 @@ struct CopySource : ::testing::Test {
         source.Rare().fadeGuide = {CVector(0, 0, 0), CVector(1, 1, 0)};
         source.m_fillKeyColor = 0x123456;
         source.SetDashes(std::make_shared<const std::vector<std::uint32_t>>(std::vector<std::uint32_t>{4, 2, 1}));
-        source.m_nameSet.name = "seven";
+        source.Names().name = "seven";
         source.AddClipFigure(&clip);
         ASSERT_TRUE(source.ReplaceFillPixels(Texels(6, 1.0f), 2, 3));
     }

@@ -78,7 +78,7 @@ TEST_F(FigureHighlightTest, SelectAndMarkHighlighted) {
 
 // A square at the pixels (100, 100) to (200, 200).
 void PixelSquare(PickProbe& f) {
-    AddChain(f.m_mesh,
+    AddChain(f.GetMesh(),
              {{AtPixel(100, 100).x, AtPixel(100, 100).y},
               {AtPixel(200, 100).x, AtPixel(200, 100).y},
               {AtPixel(200, 200).x, AtPixel(200, 200).y},

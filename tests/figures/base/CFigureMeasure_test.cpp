@@ -70,8 +70,8 @@ TEST_F(FigureMeasureTest, SnapsWalkTheChainsNotTheIds) {
 
     // Two pieces: nothing between the end of one and the start of the other.
     PickProbe pieces;
-    AddChain(pieces.m_mesh, {{0, 0}, {40, 0}});
-    AddChain(pieces.m_mesh, {{100, 0}, {140, 0}});
+    AddChain(pieces.GetMesh(), {{0, 0}, {40, 0}});
+    AddChain(pieces.GetMesh(), {{100, 0}, {140, 0}});
     EXPECT_FALSE(SnapAt(pieces, CVector(70, 0, 0), "midpoint").found);
     EXPECT_TRUE(SnapAt(pieces, CVector(120, 0, 0), "midpoint").found);
 
@@ -82,7 +82,7 @@ TEST_F(FigureMeasureTest, SnapsWalkTheChainsNotTheIds) {
 
     // A vertex on no edge is an end point without a direction.
     PickProbe lone;
-    AddPoint(lone.m_mesh, 30, 30);
+    AddPoint(lone.GetMesh(), 30, 30);
     const Snap s = SnapAt(lone, CVector(31, 30, 0), "endpoint");
     ASSERT_TRUE(s.found);
     ExpectNear(s.direction, 0, 0, 0);
@@ -104,12 +104,12 @@ TEST_F(FigureMeasureTest, CentreAndNearestSnaps) {
     ExpectNear(centre.direction, 7, 7, 7);
     EXPECT_FALSE(SnapAt(f, CVector(70, 30, 0), "center").found);
 
-    f.m_mesh.SetSelectionMode(1);
+    f.GetMesh().SetSelectionMode(1);
     const Snap nearest = SnapAt(f, CVector(40, 64, 0), "nearest");
     ASSERT_TRUE(nearest.found);
     ExpectPoint(nearest.point, 40, 60, 1e-6);
     ExpectNear(nearest.direction, -100, 0, 0); // edge from (100, 60) to (0, 60)
-    EXPECT_EQ(f.m_mesh.GetSelectionMode(), 1);
+    EXPECT_EQ(f.GetMesh().GetSelectionMode(), 1);
     EXPECT_FALSE(SnapAt(f, CVector(40, 80, 0), "nearest").found);
 }
 
@@ -131,23 +131,23 @@ TEST_F(FigureMeasureTest, LengthsAndAreas) {
         PickProbe f;
         std::vector<CVertex*> v;
         for (const auto& [x, y] : c.points)
-            v.push_back(AddPoint(f.m_mesh, x, y));
+            v.push_back(AddPoint(f.GetMesh(), x, y));
         for (std::size_t i = 0; i + 1 < v.size(); ++i)
             new CEdge(v[i], v[i + 1]);
         if (c.closed) new CEdge(v.back(), v.front());
         f.MeasureLengthAndArea();
         SCOPED_TRACE(c.points.size());
-        EXPECT_NEAR(f.m_nameSet.length, c.length, 1e-9);
-        EXPECT_NEAR(f.m_nameSet.area, c.area, 1e-9);
+        EXPECT_NEAR(f.NameRecord().length, c.length, 1e-9);
+        EXPECT_NEAR(f.NameRecord().area, c.area, 1e-9);
         EXPECT_FALSE(f.MeasureAngleAt(CVector(500, 500, 0)));
     }
     // Three-dimensional lengths.
     PickProbe f;
-    CVertex* a = f.m_mesh.AddVertex(new CVertex(CVector(0, 0, 0), 0, 0, -1));
-    CVertex* b = f.m_mesh.AddVertex(new CVertex(CVector(3, 4, 12), 0, 0, -1));
+    CVertex* a = f.GetMesh().AddVertex(new CVertex(CVector(0, 0, 0), 0, 0, -1));
+    CVertex* b = f.GetMesh().AddVertex(new CVertex(CVector(3, 4, 12), 0, 0, -1));
     new CEdge(a, b);
     EXPECT_DOUBLE_EQ(f.CalcLength(), 13);
-    EXPECT_EQ(f.m_nameSet.length, 13);
+    EXPECT_EQ(f.NameRecord().length, 13);
 }
 
 TEST_F(FigureMeasureTest, AngleOfTheSegmentUnderThePointer) {
@@ -162,20 +162,20 @@ TEST_F(FigureMeasureTest, AngleOfTheSegmentUnderThePointer) {
         PickProbe f;
         GivePolyline(f, {{0, 0}, {100, 0}});
         f.Rare().dragVector = CVector(0, 1, 0, 0);
-        f.m_nameSet.angle = 9;
+        f.Names().angle = 9;
         EXPECT_EQ(f.MeasureAngleAt(c.pointer), c.taken) << c.pointer.x << "," << c.pointer.y;
-        EXPECT_NEAR(f.m_nameSet.angle, c.taken ? -kPi / 2 : 9, 1e-12);
-        EXPECT_EQ(f.m_nameSet.length, 100); // measured in any case
+        EXPECT_NEAR(f.NameRecord().angle, c.taken ? -kPi / 2 : 9, 1e-12);
+        EXPECT_EQ(f.NameRecord().length, 100); // measured in any case
     }
 
     PickProbe up;
     GivePolyline(up, {{0, 0}, {0, 10}});
     up.Rare().dragVector = CVector(1, 0, 0, 0);
     ASSERT_TRUE(up.MeasureAngleAt(CVector(1, 5, 0)));
-    EXPECT_NEAR(up.m_nameSet.angle, kPi / 2, 1e-12);
+    EXPECT_NEAR(up.NameRecord().angle, kPi / 2, 1e-12);
     up.Rare().dragVector = CVector(0, 0, 0, 0); // the zero vector's angle is 0
     ASSERT_TRUE(up.MeasureAngleAt(CVector(1, 5, 0)));
-    EXPECT_NEAR(up.m_nameSet.angle, kPi / 2, 1e-12);
+    EXPECT_NEAR(up.NameRecord().angle, kPi / 2, 1e-12);
 
     // A segment of coincident points is never taken; the next one is.
     PickProbe dup;

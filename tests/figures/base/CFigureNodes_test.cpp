@@ -134,7 +134,7 @@ TEST_F(FigureNodesTest, ReshapeCollapsesOntoOneLineAndRecordsCopies) {
 
 TEST_F(FigureNodesTest, NameAndLayerRecordsAreCopies) {
     FieldProbe figure;
-    figure.m_nameSet.name = "door";
+    figure.Names().name = "door";
     figure.m_layer.name = "Walls";
     FigureNameSet names = figure.GetNameRecord();
     LayerRecord layer = figure.GetLayerRecord();

@@ -28,7 +28,7 @@ TEST_F(FigurePortsTest, PortsOfTheFirstPolyline) {
         PickProbe f;
         std::vector<CVertex*> v;
         for (const auto& [x, y] : c.points)
-            v.push_back(AddPoint(f.m_mesh, x, y));
+            v.push_back(AddPoint(f.GetMesh(), x, y));
         for (std::size_t i = 0; i + 1 < v.size(); ++i)
             new CEdge(v[i], v[i + 1]);
         if (c.closed) new CEdge(v.back(), v.front());
@@ -37,9 +37,9 @@ TEST_F(FigurePortsTest, PortsOfTheFirstPolyline) {
     // 12 segments: starts and middles; 13: eighths, open or not.
     for (int segments : {12, 13}) {
         PickProbe f;
-        CVertex* previous = AddPoint(f.m_mesh, 0, 0);
+        CVertex* previous = AddPoint(f.GetMesh(), 0, 0);
         for (int i = 1; i <= segments; ++i) {
-            CVertex* next = AddPoint(f.m_mesh, i, 0);
+            CVertex* next = AddPoint(f.GetMesh(), i, 0);
             new CEdge(previous, next);
             previous = next;
         }

@@ -78,10 +78,10 @@ void FillEveryField(FieldProbe& f) {
     f.m_layer.order = 4;
     f.m_layer.active = false;
     f.m_layer.hidden = true;
-    f.m_nameSet.name = "wall";
-    f.m_nameSet.description = "north side";
-    f.m_nameSet.author = "kim";
-    f.m_nameSet.cost = 12.5;
+    f.Names().name = "wall";
+    f.Names().description = "north side";
+    f.Names().author = "kim";
+    f.Names().cost = 12.5;
 }
 
 // The state of a figure that the failed readers must leave: as ResetForRead leaves it.
@@ -227,10 +227,10 @@ TEST(CFigureRecord, RoundTripKeepsEveryStoredField) {
     EXPECT_EQ(read.m_layer.order, 4);
     EXPECT_FALSE(read.m_layer.active);
     EXPECT_TRUE(read.m_layer.hidden);
-    EXPECT_EQ(read.m_nameSet.name, "wall");
-    EXPECT_EQ(read.m_nameSet.description, "north side");
-    EXPECT_EQ(read.m_nameSet.author, "kim");
-    EXPECT_EQ(read.m_nameSet.cost, 12.5);
+    EXPECT_EQ(read.NameRecord().name, "wall");
+    EXPECT_EQ(read.NameRecord().description, "north side");
+    EXPECT_EQ(read.NameRecord().author, "kim");
+    EXPECT_EQ(read.NameRecord().cost, 12.5);
     EXPECT_EQ(read.GetMesh().GetVertexCount(), 5);
     EXPECT_EQ(read.GetMesh().GetEdgeCount(), 4);
     EXPECT_EQ(MeshOutlinePolylines(read.GetMesh()).size(), 2u);

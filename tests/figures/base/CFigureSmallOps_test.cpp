@@ -59,7 +59,7 @@ TEST_F(CFigureSmallOps, SetNameKeepsTheRestOfTheNameRecord) {
 TEST_F(CFigureSmallOps, PlaceScaledRotatedMovesScalesAndTurnsOntoTheTarget) {
     for (bool viaOtherName : {false, true}) {
         SmallOpsProbe f;
-        AddChain(f.m_mesh, {{1, 0}, {2, 0}});
+        AddChain(f.GetMesh(), {{1, 0}, {2, 0}});
         f.Refresh();
         if (viaOtherName)
             f.ScaleRotateAbout(CVector(1, 0, 0), 2, 3, 90, CVector(5, 5, 0));
@@ -75,7 +75,7 @@ TEST_F(CFigureSmallOps, PlaceScaledRotatedMovesScalesAndTurnsOntoTheTarget) {
 
 TEST_F(CFigureSmallOps, MoveNearestVertexToTakesTheFirstOfEquals) {
     SmallOpsProbe f;
-    AddChain(f.m_mesh, {{0, 0}, {10, 0}, {5, 8}});
+    AddChain(f.GetMesh(), {{0, 0}, {10, 0}, {5, 8}});
     f.MoveNearestVertexTo(CVector(5, 0, 0)); // as near to vertex 0 as to vertex 1
     ExpectNear(f.GetMeshVertexPosition(0), 5, 0, 0, 0);
     ExpectNear(f.GetMeshVertexPosition(1), 10, 0, 0, 0);
@@ -95,10 +95,10 @@ TEST_F(CFigureSmallOps, BoxPlaceholderFillsTheProjectedBoxAtLeastOnePixel) {
     dc.SetWindowOrg(corner.x - 5, corner.y - 5);
 
     SmallOpsProbe box;
-    AddChain(box.m_mesh, {{0, 0}, {10, -10}});
+    AddChain(box.GetMesh(), {{0, 0}, {10, -10}});
     box.Refresh();
     SmallOpsProbe point; // a box without extent
-    AddChain(point.m_mesh, {{20, -20}, {20, -20}});
+    AddChain(point.GetMesh(), {{20, -20}, {20, -20}});
     point.Refresh();
     SmallOpsProbe empty;
     vrk::D2DRenderer renderer;
@@ -116,7 +116,7 @@ TEST_F(CFigureSmallOps, BoxPlaceholderFillsTheProjectedBoxAtLeastOnePixel) {
 
 TEST_F(CFigureSmallOps, OtherNamesRunTheSameOperations) {
     SmallOpsProbe f;
-    AddChain(f.m_mesh, {{0, 0}, {10, 0}, {10, -10}, {0, -10}}, true);
+    AddChain(f.GetMesh(), {{0, 0}, {10, 0}, {10, -10}, {0, -10}}, true);
     f.Refresh();
     f.SetNodePosition(CVector(1, 1, 0), 0);
     ExpectNear(f.GetMeshVertexPosition(0), 1, 1, 0, 0);

@@ -19,12 +19,12 @@ constexpr double kPi = 3.14159265358979;
 
 // A figure on the chain through the points, curve parameters 0, 1, 2, ...
 void MakeChain(FigureProbe& f, std::initializer_list<std::pair<double, double>> points, bool closed = false) {
-    AddChain(f.m_mesh, points, closed);
+    AddChain(f.GetMesh(), points, closed);
     f.Refresh();
 }
 
 CVector VertexAt(const FigureProbe& f, int id) {
-    return f.m_mesh.GetVertexPosition(id);
+    return f.GetMesh().GetVertexPosition(id);
 }
 
 class FigureTransformTest : public ::testing::Test {
@@ -51,8 +51,8 @@ TEST_F(FigureTransformTest, ScaleAlongOneAxisOrAll) {
     };
     for (const Case& c : {Case{1, 6, 4, 5}, Case{2, 3, 8, 5}, Case{3, 3, 4, 10}, Case{7, 6, 8, 10}}) {
         FigureProbe f;
-        AddPoint(f.m_mesh, 0, 0);
-        f.m_mesh.AddVertex(new CVertex(CVector(3, 4, 5), 1, 0, -1));
+        AddPoint(f.GetMesh(), 0, 0);
+        f.GetMesh().AddVertex(new CVertex(CVector(3, 4, 5), 1, 0, -1));
         f.Refresh();
         f.Scale(2, c.axis);
         ExpectNear(VertexAt(f, 1), c.x, c.y, c.z);
@@ -181,7 +181,7 @@ TEST_F(FigureTransformTest, MoveParamPointToReappliesConstraintsOnlyInModeZero) 
 TEST_F(FigureTransformTest, CalcBoundingBoxChangesNothing) {
     FigureProbe f;
     MakeChain(f, {{0, 0}, {10, 0}});
-    f.m_mesh.GetVertex(1)->m_position = CVector(30, 40, 0);
+    f.GetMesh().GetVertex(1)->m_position = CVector(30, 40, 0);
     f.m_groupSelected = 1;
     f.m_selectState = 2;
     const CAABB box = f.CalcBoundingBox();
@@ -244,7 +244,7 @@ TEST_F(FigureTransformTest, ScaleByHandleScalesFromTheFrameAndRefusesNoExtent) {
     flat.ScaleByHandle(0, CVector(10, 0, 0), CVector(20, 30, 0));
     ExpectPoint(VertexAt(flat, 1), 10, 0);
     FigureProbe unrefreshed;
-    AddChain(unrefreshed.m_mesh, {{0, 0}, {10, 10}});
+    AddChain(unrefreshed.GetMesh(), {{0, 0}, {10, 10}});
     unrefreshed.ScaleByHandle(1, CVector(10, 0, 0), CVector(20, 30, 0));
     ExpectPoint(VertexAt(unrefreshed, 1), 10, 10);
 }
@@ -285,7 +285,7 @@ TEST_F(FigureTransformTest, EmptyMeshesAndBadNumbersLeaveTheFigureAlone) {
     FigureProbe target;
     f.ScaleCopyInto(2, &target);
     EXPECT_TRUE(target.m_outline.empty());
-    EXPECT_TRUE(f.m_mesh.GetVertices().empty());
+    EXPECT_TRUE(f.GetMesh().GetVertices().empty());
     const double nan = std::numeric_limits<double>::quiet_NaN();
     FigureProbe g;
     MakeChain(g, {{0, 0}, {10, 10}});
@@ -321,7 +321,7 @@ TEST_F(FigureTransformTest, CenterAtAndCenterReferencePoint) {
     ExpectPoint(f.m_refPoint, 100, 100);
 
     FigureProbe copy;
-    copy.SetMeshFrom(f.m_mesh);
+    copy.SetMeshFrom(f.GetMesh());
     EXPECT_EQ(copy.m_outline.size(), 2u);
     ExpectPoint(copy.m_box.max, 105, 110);
 }
@@ -357,7 +357,7 @@ TEST_F(FigureTransformTest, MoveVertexMatchesTheBuildersTranslation) {
         for (const CVector& d : steps) {
             FigureProbe f;
             MakeChain(f, {{0, 0}, {1, 0}});
-            CVertex* v = f.m_mesh.VertexAtParam(1);
+            CVertex* v = f.GetMesh().VertexAtParam(1);
             ASSERT_NE(v, nullptr);
             v->m_position = p;
             f.MoveVertex(d, 1);

@@ -40,7 +40,7 @@ TEST(CFigure, NewFigureHasTheDefaults) {
     EXPECT_FALSE(f.m_layer.hidden);
     EXPECT_FALSE(f.m_layer.locked);
     EXPECT_EQ(f.m_layer.colour, 0x0F0F0Fu);
-    for (double v : {f.m_nameSet.cost, f.m_nameSet.length, f.m_nameSet.angle, f.m_nameSet.area})
+    for (double v : {f.NameRecord().cost, f.NameRecord().length, f.NameRecord().angle, f.NameRecord().area})
         EXPECT_EQ(v, -1.0);
     EXPECT_TRUE(f.m_box.IsEmpty());
     EXPECT_EQ(f.GetMesh().GetVertices().size(), 0u);
@@ -250,8 +250,8 @@ TEST(CFigure, SegmentHitPointsOfAThreePointOutline) {
 
 TEST(CFigure, VertexAccessByIdSkipsAbsentIds) {
     FigureProbe f;
-    for (auto [x, y] : {std::pair{0.0, 0.0}, std::pair{1.0, 0.0}, std::pair{2.0, 5.0}}) AddPoint(f.m_mesh, x, y);
-    f.m_mesh.RemoveVertex(1);
+    for (auto [x, y] : {std::pair{0.0, 0.0}, std::pair{1.0, 0.0}, std::pair{2.0, 5.0}}) AddPoint(f.GetMesh(), x, y);
+    f.GetMesh().RemoveVertex(1);
     ExpectPoint(f.GetLastVertexPosition(), 2, 5); // the largest id, not the count minus one
     f.SetVertexPosition(CVector(9, 9, 0), 1);     // absent: nothing
     f.SetVertexPosition(CVector(7, 7, 0), 0);
@@ -310,6 +310,7 @@ TEST(CFigureColdState, FiguresThatNeverUsedItHaveNone) {
         SCOPED_TRACE(row.figure->GetClassName());
         EXPECT_FALSE(row.figure->HasRareMembers());
         EXPECT_FALSE(row.figure->HasFrameCache());
+        EXPECT_FALSE(row.figure->HasPaintCache());
         EXPECT_FALSE(row.figure->Clone()->HasRareMembers());
         ByteWriter w;
         ASSERT_TRUE(WriteFigureRecord(row.code, *row.figure, w, nullptr));
@@ -319,11 +320,49 @@ TEST(CFigureColdState, FiguresThatNeverUsedItHaveNone) {
         ASSERT_NE(read, nullptr) << r.Error();
         EXPECT_FALSE(read->HasRareMembers());
         EXPECT_FALSE(read->HasFrameCache());
+        EXPECT_FALSE(read->HasPaintCache());
+        EXPECT_EQ(read->GetName(), "");
         // Reading the defaults makes nothing either.
         EXPECT_EQ(read->GetTextSize(), 5.0);
         EXPECT_TRUE(read->GetHitInfo().empty() || row.code == kFigureCercle);
         EXPECT_FALSE(read->HasRareMembers());
     }
+}
+
+TEST(CFigureColdState, ANameIsMadeWhenGivenAndTravelsWithTheFigure) {
+    RegisterFigureTypes();
+    CLine line(CVector(0, 0, 0), CVector(5, 3, 0));
+    FigureNameSet names;
+    names.name = "door";
+    names.cost = -0.0; // not the default, bit for bit
+    line.SetNameRecord(names);
+    EXPECT_TRUE(line.HasRareMembers());
+    EXPECT_EQ(line.Clone()->GetName(), "door");
+
+    ByteWriter w;
+    ASSERT_TRUE(WriteFigureRecord(kFigureLine, line, w, nullptr));
+    const std::vector<std::uint8_t> bytes = w.Take();
+    ByteReader r(bytes);
+    std::unique_ptr<CFigure> read = ReadFigureOfType(kFigureLine, r, nullptr);
+    ASSERT_NE(read, nullptr) << r.Error();
+    EXPECT_EQ(read->GetName(), "door");
+    EXPECT_TRUE(std::signbit(read->GetNameRecord().cost));
+
+    // Copied onto a named figure, an unnamed source takes the name away.
+    read->CopyFrom(CLine(CVector(0, 0, 0), CVector(1, 1, 0)));
+    EXPECT_EQ(read->GetName(), "");
+    EXPECT_EQ(read->GetNameRecord().cost, -1.0);
+}
+
+// Every figure has a mesh of its own: a copy's is a deep copy.
+TEST(CFigureColdState, ACopyHasAMeshOfItsOwn) {
+    CLine line(CVector(0, 0, 0), CVector(5, 3, 0));
+    std::unique_ptr<CFigure> copy = line.Clone();
+    ASSERT_NE(&copy->GetMesh(), &line.GetMesh());
+    EXPECT_EQ(copy->GetMesh().GetVertexCount(), 2);
+    line.Move(CVector(10, 0, 0, 0));
+    ExpectNear(copy->GetVertexPositions()[0], 0, 0, 0);
+    ExpectNear(line.GetVertexPositions()[0], 10, 0, 0);
 }
 
 TEST(CFigureColdState, GripsAreMadeWhenFirstUsed) {

@@ -14,6 +14,8 @@
 #include "geometry/splines/BSpline.h"
 #include "geometry/splines/BSplineEvaluation.h"
 #include "support/vector_expect.h"
+#include "mesh/mesh_builders.h"
+#include "figures/circles/CircleTracks.h"
 
 namespace {
 
@@ -23,6 +25,10 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 double DistanceXY(const CVector& a, const CVector& b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
+
+struct HitPointProbe : CCercle {
+    using CFigure::RareOrDefault;
+};
 
 // A circle whose build can be marked pending, as the record reader does.
 struct PendingCircle : CCercle {
@@ -46,7 +52,7 @@ TEST(CCercleTest, DefaultConstructionPreparesTheNinePointLayout) {
         EXPECT_EQ(c.uKnots[i], knots[i]);
     EXPECT_EQ(c.storedKind, c.uSampleCount);
     EXPECT_EQ(c.clickCount, 0);
-    EXPECT_EQ(c.GetHitInfo().size(), 4u);
+    EXPECT_EQ(static_cast<HitPointProbe&>(c).RareOrDefault().hitPoints.size(), 4u);
 }
 
 TEST(CCercleTest, FromCentreRadiusLaysOutTheCubicCircle) {
@@ -241,3 +247,87 @@ TEST(CCercleTest, CopiesKeepTheCurveAndResetOwnCounters) {
 }
 
 } // namespace
+
+namespace {
+// A circle whose pick fields the test reads.
+struct PickedCircle : CCercle {
+    using CFigure::m_selectState;
+    using CFigure::m_groupSelected;
+    using CFigure::Rare;
+};
+} // namespace
+
+// Circle of radius 100 about the origin, one pixel a unit: the hit rows.
+TEST(CCercleTest, OutlineHitTestInScreenPixelsOnTheSamples) {
+    UseIdentityView();
+    struct Row {
+        const char* what;
+        CVector point;
+        bool group;
+        bool hit;
+        int state;
+    } rows[] = {
+        {"on the outline", {70.71, 70.71, 0}, false, true, 1},
+        {"4 pixels outside", {73.54, 73.54, 0}, false, true, 1},
+        {"12 pixels outside", {79.2, 79.2, 0}, false, false, 1},
+        {"near a control point", {-98, 3, 0}, false, true, 0},
+        {"near a control point, grouped", {-98, 3, 0}, true, true, 1},
+        {"the centre", {0, 0, 0}, false, false, 1},
+        {"outside the box", {300, 300, 0}, false, false, -1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        auto made = CCercle::FromCentreRadius(CVector(0, 0, 0), 100.0f);
+        ASSERT_NE(made, nullptr);
+        auto& c = static_cast<PickedCircle&>(static_cast<CCercle&>(*made));
+        c.Refresh();
+        c.m_groupSelected = row.group ? 1 : 0;
+        c.m_selectState = -1;
+        EXPECT_EQ(c.HitTestOutline(row.point), row.hit);
+        EXPECT_EQ(c.m_selectState, row.state);
+        if (row.hit && row.state == 1) {
+            // The centre, control point 0 minus the centre, the nearest sample.
+            const std::vector<CVector> hits = c.Rare().hitPoints;
+            ASSERT_EQ(hits.size(), 3u);
+            EXPECT_NEAR(hits[0].x, 0, 1e-9);
+            EXPECT_NEAR(std::hypot(hits[1].x, hits[1].y), 100, 1e-3);
+            EXPECT_LT(DistanceXY(hits[2], row.point), 8);
+        }
+    }
+}
+
+// The ellipse tool's chain measures as the ellipse; circles and arcs as before.
+TEST(CCercleTest, EllipseMeasuresFromItsConjugateSemiDiameters) {
+    struct Row {
+        CVector second, third; // ends of the two semi-diameters from the origin
+        double area, perimeter;
+    } rows[] = {
+        {{10, 0, 0}, {0, 5, 0}, M_PI * 50, 48.44224110273838},
+        {{10, 0, 0}, {0, 10, 0}, M_PI * 100, 2 * M_PI * 10},
+        // Oblique semi-diameters: the area from their cross product.
+        {{10, 0, 0}, {6, 4, 0}, M_PI * 40, 0},
+    };
+    for (const Row& row : rows) {
+        CCercle k;
+        k.firstClick = CVector(0, 0, 0);
+        k.secondClick = row.second;
+        k.clickCount = 2;
+        ASSERT_TRUE(TrackEllipse(k, false, nullptr, row.third));
+        k.CalcArea();
+        EXPECT_NEAR(k.GetNameRecord().area, row.area, 1e-6 * row.area);
+        const double perimeter = k.CalcLength();
+        // The perimeter against a fine polygon through the chain's own curve.
+        double sum = 0;
+        CVector previous = EvaluateNurbsPoint(3, k.controlPolygon, 13, 0.0, k.uKnots);
+        for (int i = 1; i <= 200000; ++i) {
+            const CVector p = EvaluateNurbsPoint(3, k.controlPolygon, 13, i / 200000.0, k.uKnots);
+            sum += DistanceXY(p, previous);
+            previous = p;
+        }
+        if (row.perimeter > 0) {
+            EXPECT_NEAR(perimeter, row.perimeter, 1e-6 * row.perimeter);
+        }
+        // The cubic chain is within 0.03 % of the true ellipse.
+        EXPECT_NEAR(perimeter, sum, 3e-4 * sum);
+    }
+}

@@ -95,6 +95,7 @@ TEST(CircleTracksTest, HandlesAndArcMeasures) {
     CCercle arc = Preview({0, 0, 0}, {10, 0, 0}, 2);
     ASSERT_TRUE(TrackArc(arc, false, nullptr, {0, 5, 0}));
     EXPECT_NEAR(arc.GetSweep(), 3.14159265358979 / 2, 1e-3);
+    EXPECT_EQ(ArcAngleReadout(arc), "Angle:90.00");
     ExpectAt(arc.controlPoints[1], 10, 10 * kCircleKappa, "arc handle");
     EXPECT_EQ(arc.GetTag(), "Arc");
     // Past a half turn: the sweep is a little more than pi.

@@ -230,6 +230,35 @@ TEST_F(BezierBuildTest, OnePointReflattensItsSegmentOnlyAndAZoomBoth) {
     EXPECT_EQ(c.segmentCacheScaleX, 2000.0);
 }
 
+TEST_F(BezierBuildTest, ANodeAddedOrDeletedKeepsTheFlatteningOfTheSegmentsAfterIt) {
+    CBezier c;
+    c.controlPoints = Chain(4);
+    CDC dc;
+    ASSERT_TRUE(c.BuildFlattenedSegments(&dc));
+    const CPoint marker{7777, 7777};
+    for (FlattenedSegment& segment : c.segmentFlattenCache)
+        segment.points.insert(segment.points.begin() + 1, marker);
+    auto marked = [&](std::size_t s) {
+        for (const CPoint& p : c.segmentFlattenCache[s].points)
+            if (p.x == marker.x && p.y == marker.y) return true;
+        return false;
+    };
+    // A node in segment 1 splits it in two: segments 2 and 3 move up one.
+    c.InsertVertexAt(CVector(45, 0, 0), CVector());
+    ASSERT_TRUE(c.BuildFlattenedSegments(&dc));
+    ASSERT_EQ(c.segmentFlattenCache.size(), 5u);
+    const bool kept[] = {true, false, false, true, true};
+    for (std::size_t s = 0; s < 5; ++s)
+        EXPECT_EQ(marked(s), kept[s]) << s;
+    // Deleting the first inner anchor joins segments 0 and 1.
+    c.DeleteVertexAt(CVector(30, 0, 0), CVector());
+    ASSERT_TRUE(c.BuildFlattenedSegments(&dc));
+    ASSERT_EQ(c.segmentFlattenCache.size(), 4u);
+    const bool still[] = {false, false, true, true};
+    for (std::size_t s = 0; s < 4; ++s)
+        EXPECT_EQ(marked(s), still[s]) << s;
+}
+
 TEST_F(BezierBuildTest, BuildFlattenedSegmentsCases) {
     CDC dc;
     CBezier five;

@@ -17,11 +17,17 @@ namespace {
 struct CurveProbe : CBezier {
     using CFigure::m_buildPending;
     using CFigure::m_filled;
-    using CFigure::m_strokePath;
-    using CFigure::m_fillPath;
+    using CFigure::CachedStrokePath;
+    using CFigure::CachedFillPath;
     using CFigure::m_box;
     using CFigure::m_redrawMark;
 };
+
+// The stroke path of any curve (the probe only opens the accessor).
+std::int64_t StrokeRevision(const CBezier& c) {
+    const PathGeometry& (CFigure::*stroke)() const = &CurveProbe::CachedStrokePath;
+    return (c.*stroke)().revision;
+}
 
 class BezierDrawTest : public ::testing::Test {
 protected:
@@ -174,23 +180,23 @@ TEST_F(BezierDrawTest, ChainPathsAreKeptUntilSomethingChanges) {
     EXPECT_EQ(Count(r.strokes[0], kPathBezierTo), 2); // two cubic segments
     EXPECT_TRUE(r.strokes[0].closed);
     EXPECT_EQ(r.fills, 1);
-    const std::int64_t revision = (c.*(&CurveProbe::m_strokePath)).revision;
+    const std::int64_t revision = StrokeRevision(c);
     c.Render(&r);
-    EXPECT_EQ((c.*(&CurveProbe::m_strokePath)).revision, revision); // kept
+    EXPECT_EQ(StrokeRevision(c), revision); // kept
 
     c.controlPoints[2].x += 1; // a moved point
     c.Render(&r);
-    const std::int64_t moved = (c.*(&CurveProbe::m_strokePath)).revision;
+    const std::int64_t moved = StrokeRevision(c);
     EXPECT_NE(moved, revision);
     c.SetFilled(0); // the fill
     c.Render(&r);
-    const std::int64_t unfilled = (c.*(&CurveProbe::m_strokePath)).revision;
+    const std::int64_t unfilled = StrokeRevision(c);
     EXPECT_NE(unfilled, moved);
     CTVector pan; // a pan
     pan.Translate(CVector(5, 0, 0));
     pan.Apply();
     c.Render(&r);
-    EXPECT_NE((c.*(&CurveProbe::m_strokePath)).revision, unfilled);
+    EXPECT_NE(StrokeRevision(c), unfilled);
 
     // Built: the chain is still stroked exactly from its control points.
     CDC dc;

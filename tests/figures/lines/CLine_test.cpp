@@ -53,14 +53,14 @@ TEST_F(CLineTest, ConstructorsBuildTheirMeshes) {
     ASSERT_EQ(segment.m_outline.size(), 1u);
     ExpectPoint(segment.m_outline[0], 1, 2);
     EXPECT_TRUE(segment.m_outline2.empty());
-    EXPECT_EQ(Params(segment.m_mesh), (std::vector<float>{0.0f, 1.0f}));
-    EXPECT_EQ(segment.m_mesh.GetEdgeCount(), 1);
+    EXPECT_EQ(Params(segment.GetMesh()), (std::vector<float>{0.0f, 1.0f}));
+    EXPECT_EQ(segment.GetMesh().GetEdgeCount(), 1);
     ExpectPoint(segment.m_box.min, 1, 2);
     ExpectPoint(segment.m_box.max, 4, 6);
 
     LineProbe chain(std::vector<CVector>{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
-    EXPECT_EQ(Params(chain.m_mesh), (std::vector<float>{0.0f, 1.0f, 2.0f}));
-    EXPECT_EQ(chain.m_mesh.GetEdgeCount(), 2); // open: no closing edge
+    EXPECT_EQ(Params(chain.GetMesh()), (std::vector<float>{0.0f, 1.0f, 2.0f}));
+    EXPECT_EQ(chain.GetMesh().GetEdgeCount(), 2); // open: no closing edge
     EXPECT_TRUE(chain.m_outline.empty());
 }
 
@@ -200,15 +200,15 @@ TEST_F(CLineTest, RegenerateOutlineStartsAndExtends) {
     line.OnCreateButtonDown(AtPixel(100, 100));
     line.OnCreateButtonUp(AtPixel(200, 100));
     EXPECT_TRUE(line.RegenerateOutline());
-    EXPECT_EQ(Params(line.m_mesh), (std::vector<float>{0.0f, 1.0f}));
-    EXPECT_EQ(line.m_mesh.GetEdgeCount(), 1);
+    EXPECT_EQ(Params(line.GetMesh()), (std::vector<float>{0.0f, 1.0f}));
+    EXPECT_EQ(line.GetMesh().GetEdgeCount(), 1);
 
     // The next segment starts at the end: it extends the outline.
     line.OnCreateButtonDown(AtPixel(203, 100));
     line.OnCreateButtonUp(AtPixel(200, 200));
     EXPECT_FALSE(line.RegenerateOutline());
-    EXPECT_EQ(line.m_mesh.GetVertexCount(), 3);
-    EXPECT_EQ(line.m_mesh.GetEdgeCount(), 2);
+    EXPECT_EQ(line.GetMesh().GetVertexCount(), 3);
+    EXPECT_EQ(line.GetMesh().GetEdgeCount(), 2);
     ExpectPoint(line.m_box.min, AtPixel(100, 200).x, AtPixel(100, 200).y);
 
     // Per axis at most 10: (8, 8) away is near for the outline. A separate
@@ -217,7 +217,7 @@ TEST_F(CLineTest, RegenerateOutlineStartsAndExtends) {
     line.OnCreateButtonUp(AtPixel(500, 400));
     EXPECT_TRUE(line.RegenerateOutline());
     EXPECT_EQ(line.m_outline2.size(), 1u);
-    EXPECT_EQ(Params(line.m_mesh), (std::vector<float>{2.0f, 3.0f}));
+    EXPECT_EQ(Params(line.GetMesh()), (std::vector<float>{2.0f, 3.0f}));
 
     line.RestartInput();
     EXPECT_TRUE(line.m_outline.empty());
@@ -225,7 +225,7 @@ TEST_F(CLineTest, RegenerateOutlineStartsAndExtends) {
     EXPECT_EQ(line.m_firstInputs.size(), 3u);
     line.ResetInput();
     EXPECT_TRUE(line.m_firstInputs.empty());
-    EXPECT_EQ(line.m_mesh.GetVertexCount(), 0);
+    EXPECT_EQ(line.GetMesh().GetVertexCount(), 0);
     EXPECT_EQ(line.Rare().endA.w, 0.0);
 }
 
@@ -250,30 +250,30 @@ TEST_F(CLineTest, NearOnScreenIsPerAxis) {
 TEST_F(CLineTest, AddPointRebuildMeshAndPolylines) {
     LineProbe line(CVector(0, 0, 0), CVector(3, 0, 0));
     line.AddPoint(CVector(3, 3, 0));
-    const std::vector<float> params = Params(line.m_mesh);
+    const std::vector<float> params = Params(line.GetMesh());
     ASSERT_EQ(params.size(), 3u);
     EXPECT_FLOAT_EQ(params[0], 1.0f / 3);
     EXPECT_FLOAT_EQ(params[1], 2.0f / 3);
     EXPECT_FLOAT_EQ(params[2], 1.0f);
-    EXPECT_EQ(line.m_mesh.GetEdgeCount(), 2);
+    EXPECT_EQ(line.GetMesh().GetEdgeCount(), 2);
 
     LineProbe rebuilt;
     rebuilt.m_outline = {CVector(0, 0, 0), CVector(1, 0, 0)};
     rebuilt.m_outline2 = {CVector(1, 0, 0), CVector(1, 1, 0)};
     rebuilt.RebuildMesh();
-    EXPECT_EQ(Params(rebuilt.m_mesh), (std::vector<float>{0.0f, 1.0f, 2.0f}));
-    EXPECT_EQ(rebuilt.m_mesh.GetEdgeCount(), 2);
-    ExpectPoint(Positions(rebuilt.m_mesh).back(), 1, 1);
+    EXPECT_EQ(Params(rebuilt.GetMesh()), (std::vector<float>{0.0f, 1.0f, 2.0f}));
+    EXPECT_EQ(rebuilt.GetMesh().GetEdgeCount(), 2);
+    ExpectPoint(Positions(rebuilt.GetMesh()).back(), 1, 1);
     rebuilt.m_outline2.clear();
     rebuilt.RebuildMesh();
-    EXPECT_EQ(rebuilt.m_mesh.GetVertexCount(), 0);
+    EXPECT_EQ(rebuilt.GetMesh().GetVertexCount(), 0);
 
     LineProbe shape;
     BuildMeshFromPolylines(shape, {{CVector(0, 0, 0), CVector(1, 0, 0)},
                                    {CVector(0, 0, 0), CVector(4, 0, 0), CVector(0, 4, 0)}},
                            0x123456);
-    EXPECT_EQ(shape.m_mesh.GetVertexCount(), 3);
-    EXPECT_EQ(shape.m_mesh.GetEdgeCount(), 3);
+    EXPECT_EQ(shape.GetMesh().GetVertexCount(), 3);
+    EXPECT_EQ(shape.GetMesh().GetEdgeCount(), 3);
     EXPECT_EQ(shape.GetOutlinePolylines().size(), 1u);
     EXPECT_EQ(shape.GetOutlinePolylines()[0].size(), 4u); // closed ring
     EXPECT_EQ(shape.m_filled, 1);
@@ -282,7 +282,7 @@ TEST_F(CLineTest, AddPointRebuildMeshAndPolylines) {
     EXPECT_FALSE(shape.m_outlineOn);
     EXPECT_FALSE(shape.StrokesOutline());
     BuildMeshFromPolylines(shape, {}, 0);
-    EXPECT_EQ(shape.m_mesh.GetVertexCount(), 0);
+    EXPECT_EQ(shape.GetMesh().GetVertexCount(), 0);
 }
 
 TEST_F(CLineTest, ReflectCenterMirrorsInTheLine) {
@@ -345,9 +345,9 @@ TEST_F(CLineTest, CutOutBetweenPoints) {
     {
         // Two polylines, a point not finite: no pieces.
         LineProbe two(open);
-        CVertex* a = two.m_mesh.AddVertex(new CVertex(CVector(50, 50, 0), 0, 0, -1));
-        CVertex* b = two.m_mesh.AddVertex(new CVertex(CVector(60, 50, 0), 0, 0, -1));
-        new CEdge(a, b, two.m_mesh.GetEdgeCount());
+        CVertex* a = two.GetMesh().AddVertex(new CVertex(CVector(50, 50, 0), 0, 0, -1));
+        CVertex* b = two.GetMesh().AddVertex(new CVertex(CVector(60, 50, 0), 0, 0, -1));
+        new CEdge(a, b, two.GetMesh().GetEdgeCount());
         EXPECT_TRUE(two.CutOutBetween(CVector(1, 0, 0), CVector(2, 0, 0)).empty());
         LineProbe line(open);
         const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -384,7 +384,7 @@ TEST_F(CLineTest, RecordRoundTripFillsTheInputPoints) {
     ASSERT_TRUE(read.Open(r));
     EXPECT_TRUE(r.AtEnd());
     EXPECT_EQ(read.GetClassName(), "CLine");
-    EXPECT_EQ(read.m_mesh.GetVertexCount(), 2);
+    EXPECT_EQ(read.GetMesh().GetVertexCount(), 2);
     EXPECT_EQ(read.m_firstInputs.size(), read.m_outline.size());
     EXPECT_EQ(read.m_secondInputs.size(), read.m_outline2.size());
 
@@ -395,7 +395,7 @@ TEST_F(CLineTest, RecordRoundTripFillsTheInputPoints) {
         ByteReader d(bytes.data(), cut);
         EXPECT_FALSE(damaged.Open(d)) << cut;
         EXPECT_FALSE(d.Error().empty());
-        EXPECT_EQ(damaged.m_mesh.GetVertexCount(), 0);
+        EXPECT_EQ(damaged.GetMesh().GetVertexCount(), 0);
         EXPECT_TRUE(damaged.m_firstInputs.empty());
     }
 }
@@ -531,7 +531,7 @@ TEST_F(CLineTest, ClipFiguresDrawOnlyTheClippedPart) {
     line.Draw(&canvas.dc);
     EXPECT_FALSE(canvas.IsWhite(50, 50));
     EXPECT_TRUE(canvas.IsWhite(150, 50));
-    EXPECT_EQ(line.m_mesh.GetVertexCount(), 2); // the figure itself is not clipped
+    EXPECT_EQ(line.GetMesh().GetVertexCount(), 2); // the figure itself is not clipped
     EXPECT_EQ(canvas.dc.GetCurrentPen().colour, pen.colour);
     line.RemoveClipFigure(&window);
 
@@ -575,6 +575,23 @@ struct CountingRenderer : vrk::IRenderer {
     RectD MeasureText(const std::wstring&, const vrk::TextStyle&) override { return {}; }
     void DrawText(const PointD&, const std::wstring&, const vrk::TextStyle&) override {}
 };
+
+// What painting builds (projected chains and paths) is made by the first
+// paint; a copy starts without it and paints the same.
+TEST_F(CLineTest, ThePaintCacheIsMadeByTheFirstPaintAndNotCopied) {
+    LineProbe line(AtPixel(10, 10), AtPixel(100, 10));
+    EXPECT_FALSE(line.HasPaintCache());
+    line.Render(nullptr);
+    EXPECT_FALSE(line.HasPaintCache());
+    CountingRenderer r;
+    line.Render(&r);
+    EXPECT_TRUE(line.HasPaintCache());
+    std::unique_ptr<CFigure> copy = line.Clone();
+    EXPECT_FALSE(copy->HasPaintCache());
+    copy->Render(&r);
+    EXPECT_EQ(r.strokes, 2);
+    EXPECT_TRUE(copy->HasPaintCache());
+}
 
 TEST_F(CLineTest, RenderDotFillAndStroke) {
     {

@@ -73,7 +73,7 @@ TEST_F(CQLineTest, ChainingAndCommit) {
     q.OnCreateButtonUp(AtPixel(200, 103));
     EXPECT_EQ(q.m_inputState, 3);
     EXPECT_TRUE(q.CommitSegment());
-    EXPECT_EQ(q.m_mesh.GetVertexCount(), 2);
+    EXPECT_EQ(q.GetMesh().GetVertexCount(), 2);
 
     // Within 10 pixels of the own last input point: starts at the previous end.
     q.OnCreateButtonDown(AtPixel(205, 100));
@@ -82,10 +82,10 @@ TEST_F(CQLineTest, ChainingAndCommit) {
     q.OnCreateButtonUp(AtPixel(203, 200));
     EXPECT_FALSE(q.CommitSegment());
     std::vector<float> params;
-    for (const auto& [id, v] : q.m_mesh.VertexMap())
+    for (const auto& [id, v] : q.GetMesh().VertexMap())
         params.push_back(v->CurveParam());
     EXPECT_EQ(params, (std::vector<float>{0.0f, 0.5f, 1.0f}));
-    EXPECT_EQ(q.m_mesh.GetEdgeCount(), 2);
+    EXPECT_EQ(q.GetMesh().GetEdgeCount(), 2);
     EXPECT_EQ(q.m_outlineDirty, 0);
 
     // Further away: starts at the pointer.

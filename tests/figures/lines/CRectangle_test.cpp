@@ -64,7 +64,7 @@ TEST_F(CRectangleTest, OutlineInTheFrontAndTopPlanes) {
         GetViewState().ProjectionPlane = c.plane;
         RectProbe r;
         r.SetCorners(CVector(0, 0, 0), c.b);
-        const auto list = r.m_mesh.GetVertexPositions();
+        const auto list = r.GetMesh().GetVertexPositions();
         const std::vector<CVector> positions(list.begin(), list.end());
         ASSERT_EQ(positions.size(), 4u);
         for (int i = 0; i < 4; ++i) {
@@ -73,11 +73,11 @@ TEST_F(CRectangleTest, OutlineInTheFrontAndTopPlanes) {
             ExpectNear(r.m_outline2[i], c.corners[(i + 1) % 4].x, c.corners[(i + 1) % 4].y,
                        c.corners[(i + 1) % 4].z);
         }
-        EXPECT_EQ(Params(r.m_mesh), (std::vector<float>{0.0f, 0.25f, 0.5f, 0.75f}));
-        EXPECT_EQ(r.m_mesh.GetEdgeCount(), 4);
+        EXPECT_EQ(Params(r.GetMesh()), (std::vector<float>{0.0f, 0.25f, 0.5f, 0.75f}));
+        EXPECT_EQ(r.GetMesh().GetEdgeCount(), 4);
         // Still dirty: a second rebuild rebuilds again.
         EXPECT_TRUE(r.RebuildOutline());
-        EXPECT_EQ(r.m_mesh.GetVertexCount(), 4);
+        EXPECT_EQ(r.GetMesh().GetVertexCount(), 4);
     }
 }
 
@@ -120,7 +120,7 @@ TEST_F(CRectangleTest, RecordKeepsTheKind) {
         EXPECT_TRUE(in.AtEnd());
         EXPECT_EQ(read.GetKind(), kind);
         EXPECT_EQ(read.GetClassName(), "CRectangle");
-        EXPECT_EQ(read.m_mesh.GetVertexCount(), 4);
+        EXPECT_EQ(read.GetMesh().GetVertexCount(), 4);
 
         // Damaged: fails whole, the kind as it was.
         for (std::size_t cut : {std::size_t{2}, std::size_t{4}, bytes.size() - 1}) {
@@ -129,7 +129,7 @@ TEST_F(CRectangleTest, RecordKeepsTheKind) {
             EXPECT_FALSE(damaged.Open(d));
             EXPECT_FALSE(d.Error().empty());
             EXPECT_EQ(damaged.GetKind(), 1);
-            EXPECT_EQ(damaged.m_mesh.GetVertexCount(), 0);
+            EXPECT_EQ(damaged.GetMesh().GetVertexCount(), 0);
         }
     }
 }
@@ -163,7 +163,7 @@ TEST_F(CRectangleTest, AppendEndPointsMakesTheScreenRectangle) {
     EXPECT_EQ(r.m_outline[1].ToScreenPoint(), (CPoint{200, 100}));
     EXPECT_EQ(r.m_outline[3].ToScreenPoint(), (CPoint{100, 150}));
     EXPECT_EQ(r.m_outline2[3].ToScreenPoint(), (CPoint{100, 100}));
-    EXPECT_EQ(r.m_mesh.GetVertexCount(), 0);
+    EXPECT_EQ(r.GetMesh().GetVertexCount(), 0);
 }
 
 // ---- Painting ------------------------------------------------------------------

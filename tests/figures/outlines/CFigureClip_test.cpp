@@ -25,11 +25,11 @@ std::vector<CVector> Circle(double cx, double cy, double r, int n) {
 }
 
 std::size_t Vertices(const FigureProbe& f) {
-    return f.m_mesh.GetVertices().size();
+    return f.GetMesh().GetVertices().size();
 }
 
 std::size_t Edges(const FigureProbe& f) {
-    return f.m_mesh.GetEdges().size();
+    return f.GetMesh().GetEdges().size();
 }
 
 TEST(FigureClip, SquareByACircleInsideIsTheCircle) {

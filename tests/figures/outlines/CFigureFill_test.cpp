@@ -28,14 +28,13 @@ struct FillFigure : CFigure {
     using CFigure::m_fillRgb;
     using CFigure::m_frameBox;
     using CFigure::m_groupSelected;
-    using CFigure::m_mesh;
     using CFigure::m_opacity;
     using CFigure::m_outline2;
 };
 
 // A closed square from (x0, y0) with side s, refreshed.
 void MakeSquare(FillFigure& f, double x0 = 0, double y0 = 0, double s = 100) {
-    AddChain(f.m_mesh, {{x0, y0}, {x0 + s, y0}, {x0 + s, y0 + s}, {x0, y0 + s}}, true);
+    AddChain(f.GetMesh(), {{x0, y0}, {x0 + s, y0}, {x0 + s, y0 + s}, {x0, y0 + s}}, true);
     f.Refresh();
 }
 
@@ -123,7 +122,7 @@ TEST(CFigureFill, AFillImageFileLoadsStretchedInModeOneAndGivesTextureCoordinate
     EXPECT_TRUE(f.HasTextureCoords());
     EXPECT_TRUE(f.IsFillReady());
     // The top-left corner (0, 100) is u = 0, v = 0; the bottom-right (100, 0) u = 1, v = 1.
-    for (const auto& [id, v] : f.m_mesh.VertexMap()) {
+    for (const auto& [id, v] : f.GetMesh().VertexMap()) {
         EXPECT_EQ(v->m_texU, v->m_position.x / 100);
         EXPECT_EQ(v->m_texV, 1 - v->m_position.y / 100);
     }
@@ -180,11 +179,11 @@ TEST(CFigureFill, AFileThatIsNoPictureLeavesAFilledFigureWithoutTexture) {
 
 TEST(CFigureFill, ReadinessNeedsPixelsAndTextureCoordinates) {
     FillFigure two;
-    AddChain(two.m_mesh, {{0, 0}, {10, 10}});
+    AddChain(two.GetMesh(), {{0, 0}, {10, 10}});
     two.Refresh();
     two.Rare().fillImageFile = "t.png";
     GivePixels(two, 2, 2, FillTexel{0, 0, 0, 255});
-    two.m_mesh.SetTextureCoords(two.m_box);
+    two.GetMesh().SetTextureCoords(two.m_box);
     EXPECT_FALSE(two.HasTextureCoords());
     for (int kind = 1; kind <= 4; ++kind) {
         two.m_fillKind = kind;
@@ -363,9 +362,9 @@ TEST(CFigureFill, TheTextureMatrixMapsTexelsOntoTheVertices) {
 TEST(CFigureFill, TheTextureMatrixNeedsThreeVerticesOffALine) {
     UseIdentityView();
     FillFigure line;
-    AddChain(line.m_mesh, {{0, 0}, {10, 0}, {20, 0}, {30, 0}});
+    AddChain(line.GetMesh(), {{0, 0}, {10, 0}, {20, 0}, {30, 0}});
     int i = 0;
-    for (const auto& [id, v] : line.m_mesh.VertexMap()) {
+    for (const auto& [id, v] : line.GetMesh().VertexMap()) {
         v->m_texU = 0.25f * static_cast<float>(i);
         v->m_texV = 0.25f * static_cast<float>(i++);
     }
@@ -373,7 +372,7 @@ TEST(CFigureFill, TheTextureMatrixNeedsThreeVerticesOffALine) {
     Matrix2D m;
     EXPECT_FALSE(line.TextureToScreenMatrix(m));
     FillFigure two;
-    AddChain(two.m_mesh, {{0, 0}, {10, 10}});
+    AddChain(two.GetMesh(), {{0, 0}, {10, 10}});
     EXPECT_FALSE(two.TextureToScreenMatrix(m));
 
     // Ids with gaps (no vertex 0): the smallest id is P0.
@@ -382,7 +381,7 @@ TEST(CFigureFill, TheTextureMatrixNeedsThreeVerticesOffALine) {
     const double xy[][2] = {{0, 10}, {10, 10}, {0, 0}};
     for (int k = 0; k < 3; ++k) {
         auto* v = new CVertex(CVector(xy[k][0], xy[k][1], 0), 0, 0, ids[k]);
-        gaps.m_mesh.AddVertex(v, true);
+        gaps.GetMesh().AddVertex(v, true);
     }
     gaps.Refresh();
     gaps.RefreshFrame(true);

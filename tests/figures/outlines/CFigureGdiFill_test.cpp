@@ -15,7 +15,7 @@ protected:
 // The square of side s whose top-left corner is the drawing origin (on the
 // canvases below, device pixel (10, 10)), going right and down on the screen.
 void MakeSquare(GdiFillProbe& f, double s = 20) {
-    AddChain(f.m_mesh, {{0, 0}, {s, 0}, {s, -s}, {0, -s}}, true);
+    AddChain(f.GetMesh(), {{0, 0}, {s, 0}, {s, -s}, {0, -s}}, true);
     f.Refresh();
 }
 
@@ -113,7 +113,7 @@ TEST_F(CFigureGdiFill, SolidFillFillsOnlyClosedListsAndStrokesAll) {
     // A closed triangle of three points (no repeated point) and a closed square.
     GdiFillProbe f;
     MakeSquare(f);
-    AddChain(f.m_mesh, {{25, 0}, {35, 0}, {25, -10}}); // open: 3 points
+    AddChain(f.GetMesh(), {{25, 0}, {35, 0}, {25, -10}}); // open: 3 points
     f.Refresh();
     f.m_fillRgb = 0x00FF00;
     FillCanvas c(60, 40, kOrigin, 10, 10);
@@ -146,7 +146,7 @@ TEST_F(CFigureGdiFill, ScreenRingsFollowTheOutlineChains) {
 
 TEST_F(CFigureGdiFill, AlphaBlendNeedsTextureCoordinates) {
     GdiFillProbe line;
-    AddChain(line.m_mesh, {{0, 0}, {20, -20}});
+    AddChain(line.GetMesh(), {{0, 0}, {20, -20}});
     line.Refresh();
     line.GiveTexture(1, 1, {FillTexel{255, 0, 0, 255}}, 2, false);
     FillCanvas c(40, 40, kOrigin, 10, 10);

@@ -92,14 +92,14 @@ TEST_F(FigureOutlineTest, SetMeshFromPolylinesCases) {
     for (const Case& k : cases) {
         FigureProbe f;
         f.SetMeshFromPolylines(k.lists);
-        EXPECT_EQ(f.m_mesh.GetVertices().size(), static_cast<std::size_t>(k.vertices));
-        EXPECT_EQ(f.m_mesh.GetEdges().size(), static_cast<std::size_t>(k.edges));
+        EXPECT_EQ(f.GetMesh().GetVertices().size(), static_cast<std::size_t>(k.vertices));
+        EXPECT_EQ(f.GetMesh().GetEdges().size(), static_cast<std::size_t>(k.edges));
     }
     FigureProbe f;
     f.SetMeshFromPolylines({{a, b}, {b, c, a, b}});
     // Curve parameters count within each list; the outline is refreshed.
     std::vector<float> params;
-    for (const CVertex* v : f.m_mesh.GetVertices())
+    for (const CVertex* v : f.GetMesh().GetVertices())
         params.push_back(v->CurveParam());
     EXPECT_EQ(params, (std::vector<float>{0, 1, 0, 1, 2}));
     EXPECT_EQ(f.m_outline.size(), 5u);
@@ -115,7 +115,7 @@ TEST_F(FigureOutlineTest, SetMeshFromPolylinesCases) {
 
 TEST_F(FigureOutlineTest, OutlinePolylinesOfARectangleCloseOnTheFirstPoint) {
     FigureProbe f;
-    AddChain(f.m_mesh, {{0, 0}, {10, 0}, {10, 5}, {0, 5}}, true);
+    AddChain(f.GetMesh(), {{0, 0}, {10, 0}, {10, 5}, {0, 5}}, true);
     const auto lists = f.GetOutlinePolylines();
     ASSERT_EQ(lists.size(), 1u);
     ASSERT_EQ(lists[0].size(), 5u);
@@ -123,8 +123,8 @@ TEST_F(FigureOutlineTest, OutlinePolylinesOfARectangleCloseOnTheFirstPoint) {
     // And back: a closed loop of four vertices again.
     FigureProbe g;
     g.SetMeshFromPolylines(lists);
-    EXPECT_EQ(g.m_mesh.GetVertices().size(), 4u);
-    EXPECT_EQ(g.m_mesh.GetEdges().size(), 4u);
+    EXPECT_EQ(g.GetMesh().GetVertices().size(), 4u);
+    EXPECT_EQ(g.GetMesh().GetEdges().size(), 4u);
 }
 
 TEST_F(FigureOutlineTest, RefreshWithoutVerticesKeepsTheOutline) {
@@ -139,7 +139,7 @@ TEST_F(FigureOutlineTest, RefreshWithoutVerticesKeepsTheOutline) {
 
     // A group-selected figure keeps its outline and box, and only gets new grips.
     FigureProbe g;
-    AddChain(g.m_mesh, {{0, 0}, {10, 10}});
+    AddChain(g.GetMesh(), {{0, 0}, {10, 10}});
     g.m_groupSelected = 1;
     g.m_box.Update(CVector(3, 3, 0));
     g.Refresh();
@@ -157,7 +157,7 @@ TEST_F(FigureOutlineTest, ResetForReadGivesThePixelsBackToThePool) {
     ASSERT_EQ(shared, b.GetFillPixels());
     EXPECT_EQ(FillPixelRegistry::Instance().CountOf(shared), 2);
 
-    AddChain(b.m_mesh, {{0, 0}, {1, 1}});
+    AddChain(b.GetMesh(), {{0, 0}, {1, 1}});
     b.Refresh();
     b.m_opacity = 0.5;
     b.m_fadeKind = 0;
@@ -167,7 +167,7 @@ TEST_F(FigureOutlineTest, ResetForReadGivesThePixelsBackToThePool) {
     EXPECT_EQ(b.GetFillPixels(), nullptr);
     EXPECT_EQ(b.GetFillRows(), 0);
     EXPECT_EQ(FillPixelRegistry::Instance().CountOf(shared), 1);
-    EXPECT_TRUE(b.m_mesh.GetVertices().empty());
+    EXPECT_TRUE(b.GetMesh().GetVertices().empty());
     EXPECT_TRUE(b.m_outline.empty());
     EXPECT_TRUE(b.FramePoints().empty());
     EXPECT_TRUE(b.m_box.IsEmpty());
@@ -179,14 +179,14 @@ TEST_F(FigureOutlineTest, ResetForReadGivesThePixelsBackToThePool) {
 
 TEST_F(FigureOutlineTest, IsNearBoundsWithinOneHundred) {
     FigureProbe f;
-    AddChain(f.m_mesh, {{0, 0}, {10, 10}});
+    AddChain(f.GetMesh(), {{0, 0}, {10, 10}});
     EXPECT_TRUE(f.IsNearBounds(CVector(110, 5, 0)));
     EXPECT_FALSE(f.IsNearBounds(CVector(110.5, 5, 0)));
 }
 
 TEST_F(FigureOutlineTest, TwoPointFadeFollowsTheBox) {
     FigureProbe f;
-    AddChain(f.m_mesh, {{0, 0}, {100, 50}});
+    AddChain(f.GetMesh(), {{0, 0}, {100, 50}});
     f.SetTwoPointFade(true, CVector(25, 25, 0), CVector(100, 0, 0), -0.3f); // refreshes the empty box
     EXPECT_EQ(f.m_fadeKind, 0);
     ExpectPoint(f.Rare().fadeStart, 0.25, 0.5);
@@ -214,7 +214,7 @@ TEST_F(FigureOutlineTest, TwoPointFadeFollowsTheBox) {
 
 TEST_F(FigureOutlineTest, FadeOnABoxWithoutExtentStoresZero) {
     FigureProbe f;
-    AddChain(f.m_mesh, {{0, 0}, {100, 0}});
+    AddChain(f.GetMesh(), {{0, 0}, {100, 0}});
     f.SetTwoPointFade(false, CVector(50, 7, 0), CVector(100, 9, 0), 0.5f);
     EXPECT_EQ(f.m_fadeKind, 1);
     ExpectPoint(f.Rare().fadeStart, 0.5, 0);
@@ -240,12 +240,12 @@ TEST_F(FigureOutlineTest, SlideOutlinePointsAlongTheirPairs) {
 
 TEST_F(FigureOutlineTest, SplitMeshAtAddsAVertexOnTheEdge) {
     FigureProbe f;
-    AddChain(f.m_mesh, {{0, 0}, {10, 0}});
+    AddChain(f.GetMesh(), {{0, 0}, {10, 0}});
     ExpectPoint(f.SplitMeshAt(CVector(4, 0, 0)), 4, 0);
-    EXPECT_EQ(f.m_mesh.GetVertices().size(), 3u);
-    EXPECT_EQ(f.m_mesh.GetEdges().size(), 2u);
+    EXPECT_EQ(f.GetMesh().GetVertices().size(), 3u);
+    EXPECT_EQ(f.GetMesh().GetEdges().size(), 2u);
     f.SplitMeshAt(CVector(4, 50, 0));
-    EXPECT_EQ(f.m_mesh.GetVertices().size(), 3u);
+    EXPECT_EQ(f.GetMesh().GetVertices().size(), 3u);
 }
 
 TEST_F(FigureOutlineTest, ReferencePointAndPublishedCentre) {
@@ -253,7 +253,7 @@ TEST_F(FigureOutlineTest, ReferencePointAndPublishedCentre) {
     f.SetReferencePoint(CVector(1, 1, 0));
     f.SetReferencePoint(CVector(2, 2, 0));
     ExpectPoint(f.Rare().prevRefPoint, 1, 1);
-    AddChain(f.m_mesh, {{0, 0}, {10, 20}});
+    AddChain(f.GetMesh(), {{0, 0}, {10, 20}});
     ExpectPoint(f.GetCenter(), 5, 10);
     f.PublishCenter();
     ExpectPoint(SharedCenter(), 5, 10);
@@ -268,7 +268,7 @@ TEST_F(FigureOutlineTest, GripsMadeWhenUsedEqualThoseMadeAtOnce) {
     using Step = void (*)(FigureProbe&, int);
     const std::vector<Step> steps = {
         [](FigureProbe& f, int k) { // a vertex moves, then the refresh
-            f.m_mesh.GetVertices()[static_cast<std::size_t>(k) % 3]->m_position = CVector(k * 3.0, -k * 2.0, k % 2);
+            f.GetMesh().GetVertices()[static_cast<std::size_t>(k) % 3]->m_position = CVector(k * 3.0, -k * 2.0, k % 2);
             f.Refresh();
         },
         [](FigureProbe& f, int) { f.Refresh(); },

@@ -21,7 +21,7 @@ void ThreeEdges(PickProbe& f, bool params) {
     CVertex* v[4];
     const double xy[4][2] = {{0, 0}, {100, 0}, {100, 100}, {300, 100}};
     for (int i = 0; i < 4; ++i)
-        v[i] = AddPoint(f.m_mesh, xy[i][0], xy[i][1], params ? static_cast<float>(i) : 0.0f);
+        v[i] = AddPoint(f.GetMesh(), xy[i][0], xy[i][1], params ? static_cast<float>(i) : 0.0f);
     for (int i = 0; i < 3; ++i)
         new CEdge(v[i], v[i + 1]);
     f.Refresh();
@@ -94,7 +94,7 @@ TEST_F(FigurePickTest, MissesInsideAndOutsideTheGrownBox) {
 TEST_F(FigurePickTest, EmptyAndNeverRefreshedFiguresAreNeverHit) {
     // A group-selected figure is not refreshed by the test: its box is empty.
     PickProbe never;
-    AddChain(never.m_mesh, {{0, 0}, {100, 0}});
+    AddChain(never.GetMesh(), {{0, 0}, {100, 0}});
     never.SetGroupSelected(1);
     EXPECT_FALSE(never.HitTest(CVector(50, 0, 0)));
     EXPECT_TRUE(never.m_box.IsEmpty());
@@ -146,7 +146,7 @@ TEST_F(FigurePickTest, ClippedFigureIsHitOnlyWhereItShows) {
     GivePolyline(*clip, {{-10, -10}, {100, -10}, {100, 10}, {-10, 10}}, true);
     PickProbe f;
     GivePolyline(f, {{0, 0}, {200, 0}});
-    const std::size_t vertices = f.m_mesh.GetVertices().size();
+    const std::size_t vertices = f.GetMesh().GetVertices().size();
     f.AddClipFigure(clip.get());
 
     EXPECT_TRUE(f.HitTest(CVector(50, 2, 0)));
@@ -159,7 +159,7 @@ TEST_F(FigurePickTest, ClippedFigureIsHitOnlyWhereItShows) {
     // The figure itself is as it was.
     ASSERT_EQ(f.GetClipFigures().size(), 1u);
     EXPECT_EQ(f.GetClipFigures()[0], clip.get());
-    EXPECT_EQ(f.m_mesh.GetVertices().size(), vertices);
+    EXPECT_EQ(f.GetMesh().GetVertices().size(), vertices);
 
     // A deleted clip figure leaves the list; the whole line is hit again.
     clip.reset();
@@ -212,7 +212,7 @@ TEST_F(FigurePickTest, SettersAndReset) {
 
     f.m_highlightState = 3;
     f.ResetGeometry();
-    EXPECT_TRUE(f.m_mesh.GetVertices().empty());
+    EXPECT_TRUE(f.GetMesh().GetVertices().empty());
     EXPECT_TRUE(f.m_outline.empty());
     EXPECT_TRUE(f.m_outline2.empty());
     EXPECT_EQ(f.m_highlightState, 0);

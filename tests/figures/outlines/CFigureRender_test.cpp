@@ -125,16 +125,15 @@ struct PaintFigure : CFigure {
     using CFigure::m_fadeKind;
     using CFigure::m_fillKind;
     using CFigure::m_fillMapping;
-    using CFigure::m_fillPath;
+    using CFigure::CachedFillPath;
     using CFigure::m_fillRgb;
     using CFigure::m_fillRule;
-    using CFigure::m_mesh;
     using CFigure::m_opacity;
     using CFigure::m_penStyle;
     using CFigure::m_penWidth;
-    using CFigure::m_screenCache;
+    using CFigure::ScreenCache;
     using CFigure::m_strokeBrush;
-    using CFigure::m_strokePath;
+    using CFigure::CachedStrokePath;
 
     int renders = 0;
     bool insideDuringRender = false;
@@ -152,7 +151,7 @@ struct PaintFigure : CFigure {
 };
 
 void MakeSquare(PaintFigure& f, double x0 = 0, double y0 = 0, double s = 100) {
-    AddChain(f.m_mesh, {{x0, y0}, {x0 + s, y0}, {x0 + s, y0 + s}, {x0, y0 + s}}, true);
+    AddChain(f.GetMesh(), {{x0, y0}, {x0 + s, y0}, {x0 + s, y0 + s}, {x0, y0 + s}}, true);
     f.Refresh();
 }
 
@@ -161,7 +160,7 @@ void MakePolygon(PaintFigure& f, int n, double r, double cx = 0, double cy = 0) 
     std::vector<CVertex*> v;
     for (int i = 0; i < n; ++i) {
         const double a = 2 * 3.14159265358979 * i / n;
-        v.push_back(AddPoint(f.m_mesh, cx + r * std::cos(a), cy + r * std::sin(a), static_cast<float>(i)));
+        v.push_back(AddPoint(f.GetMesh(), cx + r * std::cos(a), cy + r * std::sin(a), static_cast<float>(i)));
     }
     for (int i = 0; i < n; ++i)
         new CEdge(v[i], v[(i + 1) % n]);
@@ -338,7 +337,7 @@ TEST_F(CFigureRender, TheOutlineFadeStrokesARampOfAbout96Pieces) {
     EXPECT_TRUE(none.strokes.empty());
     EXPECT_EQ(none.pops, 1);
     PaintFigure dot;
-    AddChain(dot.m_mesh, {{5, 5}, {5, 5}, {5, 5}});
+    AddChain(dot.GetMesh(), {{5, 5}, {5, 5}, {5, 5}});
     dot.Refresh();
     dot.SetOutlineFade(0.0f);
     RecordingRenderer zero;
@@ -398,7 +397,7 @@ TEST_F(CFigureRender, SolidAndTextureFillsTakeTheirAlphaFromModeAndLayer) {
 
 TEST_F(CFigureRender, ATextureWithoutAMatrixPaintsNothing) {
     PaintFigure f;
-    AddChain(f.m_mesh, {{0, 0}, {10, 0}, {20, 0}});
+    AddChain(f.GetMesh(), {{0, 0}, {10, 0}, {20, 0}});
     f.Refresh();
     GiveTexture(f, 1, 1, {FillTexel{1, 2, 3, 255}}); // coordinates on a line
     RecordingRenderer r;
@@ -410,24 +409,24 @@ TEST_F(CFigureRender, ATextureWithoutAMatrixPaintsNothing) {
 
 TEST_F(CFigureRender, RenderTopologyRechainsOnEdgeChangesAndReprojectsOnMoves) {
     PaintFigure f;
-    std::vector<CVertex*> v = AddChain(f.m_mesh, {{0, 0}, {10, 0}, {10, 10}}, true);
+    std::vector<CVertex*> v = AddChain(f.GetMesh(), {{0, 0}, {10, 0}, {10, 10}}, true);
     EXPECT_TRUE(f.RenderTopology(0));
-    ASSERT_EQ(f.m_screenCache.chains.size(), 1u);
-    EXPECT_EQ(f.m_screenCache.chains[0].size(), 4u); // the first vertex again at the end
-    EXPECT_TRUE(f.m_strokePath.closed);
-    EXPECT_TRUE(f.m_fillPath.closed);
+    ASSERT_EQ(f.ScreenCache().chains.size(), 1u);
+    EXPECT_EQ(f.ScreenCache().chains[0].size(), 4u); // the first vertex again at the end
+    EXPECT_TRUE(f.CachedStrokePath().closed);
+    EXPECT_TRUE(f.CachedFillPath().closed);
     EXPECT_FALSE(f.RenderTopology(0)); // nothing changed
-    const std::uint64_t topology = f.m_screenCache.topologyKey;
-    const std::int64_t revision = f.m_fillPath.revision;
+    const std::uint64_t topology = f.ScreenCache().topologyKey;
+    const std::int64_t revision = f.CachedFillPath().revision;
 
     v[1]->m_position.x = 20; // a move keeps the chains, changes the paths
     EXPECT_TRUE(f.RenderTopology(0));
-    EXPECT_EQ(f.m_screenCache.topologyKey, topology);
-    EXPECT_EQ(f.m_screenCache.chains[0][1], v[1]);
-    EXPECT_NE(f.m_fillPath.revision, revision);
+    EXPECT_EQ(f.ScreenCache().topologyKey, topology);
+    EXPECT_EQ(f.ScreenCache().chains[0][1], v[1]);
+    EXPECT_NE(f.CachedFillPath().revision, revision);
     double x, y;
     CVector(20, 0, 0).ToScreenXY(x, y);
-    EXPECT_EQ(f.m_fillPath.segments[1].p0.x, x);
+    EXPECT_EQ(f.CachedFillPath().segments[1].p0.x, x);
 
     UseZoomedView(2); // a view change re-projects too
     EXPECT_TRUE(f.RenderTopology(0));
@@ -435,35 +434,35 @@ TEST_F(CFigureRender, RenderTopologyRechainsOnEdgeChangesAndReprojectsOnMoves) {
 
     // Two separate segments: two chains, the stroke path stays open.
     PaintFigure two;
-    AddChain(two.m_mesh, {{0, 0}, {10, 0}});
-    AddChain(two.m_mesh, {{0, 5}, {10, 5}});
+    AddChain(two.GetMesh(), {{0, 0}, {10, 0}});
+    AddChain(two.GetMesh(), {{0, 5}, {10, 5}});
     EXPECT_TRUE(two.RenderTopology(0));
-    EXPECT_EQ(two.m_screenCache.chains.size(), 2u);
-    EXPECT_FALSE(two.m_strokePath.closed);
-    EXPECT_TRUE(two.m_fillPath.closed);
-    new CEdge(two.m_mesh.GetVertex(1), two.m_mesh.GetVertex(2)); // joins them
+    EXPECT_EQ(two.ScreenCache().chains.size(), 2u);
+    EXPECT_FALSE(two.CachedStrokePath().closed);
+    EXPECT_TRUE(two.CachedFillPath().closed);
+    new CEdge(two.GetMesh().GetVertex(1), two.GetMesh().GetVertex(2)); // joins them
     EXPECT_TRUE(two.RenderTopology(0));
-    EXPECT_EQ(two.m_screenCache.chains.size(), 1u);
+    EXPECT_EQ(two.ScreenCache().chains.size(), 1u);
 
     PaintFigure empty;
     EXPECT_TRUE(empty.RenderTopology(0));
-    EXPECT_TRUE(empty.m_fillPath.segments.empty());
-    EXPECT_GT(empty.m_screenCache.minX, empty.m_screenCache.maxX);
+    EXPECT_TRUE(empty.CachedFillPath().segments.empty());
+    EXPECT_GT(empty.ScreenCache().minX, empty.ScreenCache().maxX);
 }
 
 TEST_F(CFigureRender, TheToleranceIsQuantisedToQuarterOctavesAndKeepsChainEnds) {
     PaintFigure f;
-    AddChain(f.m_mesh, {{0, 0}, {0.5, 0}, {1.05, 0}, {3, 0}, {3.2, 0}});
+    AddChain(f.GetMesh(), {{0, 0}, {0.5, 0}, {1.05, 0}, {3, 0}, {3.2, 0}});
     EXPECT_TRUE(f.RenderTopology(1.1)); // treated as 1
     // Points within the tolerance of the last kept one go, never the chain's last.
-    auto count = [&] { return f.m_strokePath.segments.size(); };
+    auto count = [&] { return f.CachedStrokePath().segments.size(); };
     EXPECT_EQ(count(), 4u); // move to 0, line to 1.05, 3 and 3.2
     EXPECT_FALSE(f.RenderTopology(1.0));
     EXPECT_FALSE(f.RenderTopology(1.18));
     EXPECT_TRUE(f.RenderTopology(1.2)); // 2^(1/4)
     EXPECT_TRUE(f.RenderTopology(0));
     EXPECT_EQ(count(), 5u);
-    EXPECT_NEAR(f.m_screenCache.maxX - f.m_screenCache.minX, 3.2, 1e-9);
+    EXPECT_NEAR(f.ScreenCache().maxX - f.ScreenCache().minX, 3.2, 1e-9);
     EXPECT_FALSE(f.RenderTopology(-1)); // nothing to decimate by, as for 0
     EXPECT_FALSE(f.RenderTopology(std::numeric_limits<double>::quiet_NaN()));
 }
@@ -472,14 +471,14 @@ TEST_F(CFigureRender, AFigureUnderAPixelAndAHalfIsDrawnAsADot) {
     PaintFigure f;
     RecordingRenderer r;
     EXPECT_FALSE(f.RenderTinyAsDot(&r, 0xFF)); // never projected
-    AddChain(f.m_mesh, {{0, 0}, {1, 0}, {1, 1}}, true);
+    AddChain(f.GetMesh(), {{0, 0}, {1, 0}, {1, 1}}, true);
     f.RenderTopology(0);
     EXPECT_FALSE(f.RenderTinyAsDot(nullptr, 0xFF));
     ASSERT_TRUE(f.RenderTinyAsDot(&r, 0x0000FF));
     ASSERT_EQ(r.rectangles.size(), 1u);
     const RectD& dot = r.rectangles[0];
     EXPECT_DOUBLE_EQ(dot.right - dot.left, 1.0);
-    EXPECT_DOUBLE_EQ((dot.left + dot.right) / 2, (f.m_screenCache.minX + f.m_screenCache.maxX) / 2);
+    EXPECT_DOUBLE_EQ((dot.left + dot.right) / 2, (f.ScreenCache().minX + f.ScreenCache().maxX) / 2);
     EXPECT_EQ(r.fills[0].colour.r, 1.0f);
     EXPECT_EQ(r.fills[0].colour.a, 1.0f);
 
@@ -494,7 +493,7 @@ TEST_F(CFigureRender, AFigureUnderAPixelAndAHalfIsDrawnAsADot) {
     EXPECT_NEAR(r.rectangles[1].right - r.rectangles[1].left, 1 / 1.4, 1e-12);
 
     PaintFigure wide;
-    AddChain(wide.m_mesh, {{0, 0}, {1.5, 0}});
+    AddChain(wide.GetMesh(), {{0, 0}, {1.5, 0}});
     wide.RenderTopology(0);
     EXPECT_FALSE(wide.RenderTinyAsDot(&r, 0xFF));
 }

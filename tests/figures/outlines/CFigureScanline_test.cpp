@@ -19,7 +19,7 @@ const CVector kOrigin(0, 0, 0);
 // A w x h rectangle whose top-left corner is the drawing origin, going right
 // and down on the screen.
 void MakeRect(GdiFillProbe& f, double w, double h) {
-    AddChain(f.m_mesh, {{0, 0}, {w, 0}, {w, -h}, {0, -h}}, true);
+    AddChain(f.GetMesh(), {{0, 0}, {w, 0}, {w, -h}, {0, -h}}, true);
     f.Refresh();
 }
 
@@ -52,7 +52,7 @@ TEST_F(CFigureScanline, ModeZeroBlendsTheFillColourOverTheScreen) {
 TEST_F(CFigureScanline, ASpanOfOnePixelIsPainted) {
     // A triangle standing on its apex at device (20, 20).
     GdiFillProbe f;
-    AddChain(f.m_mesh, {{0, 0}, {20, 0}, {10, -10}}, true);
+    AddChain(f.GetMesh(), {{0, 0}, {20, 0}, {10, -10}}, true);
     f.Refresh();
     FillCanvas c(40, 40, kOrigin, 10, 10);
     f.FillPatternScanlines(&c.dc, 0x0000FF, true);
@@ -135,12 +135,12 @@ TEST_F(CFigureScanline, TextureModesPaintOnlyWhereThereIsATexel) {
 
 TEST_F(CFigureScanline, AnOpenOutlineIsFilledWithoutJoiningItsEnds) {
     GdiFillProbe f;
-    AddChain(f.m_mesh, {{0, 0}, {0, -20}, {20, -20}, {20, 0}});
+    AddChain(f.GetMesh(), {{0, 0}, {0, -20}, {20, -20}, {20, 0}});
     f.Refresh();
     FillCanvas c(40, 40, kOrigin, 10, 10);
     f.FillPatternScanlines(&c.dc, 0x00FF00, true);
     EXPECT_EQ(c.At(20, 20), 0x00FF00u);
-    EXPECT_EQ(f.m_mesh.EdgeMap().size(), 3u);
+    EXPECT_EQ(f.GetMesh().EdgeMap().size(), 3u);
     EXPECT_EQ(f.GetOutlinePolylines().size(), 1u);
     EXPECT_EQ(f.GetOutlinePolylines()[0].size(), 4u);
 }
@@ -224,7 +224,7 @@ TEST_F(CFigureScanline, NothingToScanPaintsNothing) {
     empty.FillTextureScanlines(&c.dc);
     empty.FillPatternScanlines(nullptr, 0, true);
     GdiFillProbe flat; // a horizontal segment only
-    AddChain(flat.m_mesh, {{0, 0}, {20, 0}}, true);
+    AddChain(flat.GetMesh(), {{0, 0}, {20, 0}}, true);
     flat.Refresh();
     flat.FillPatternScanlines(&c.dc, 0, true);
     EXPECT_EQ(c.At(20, 10), 0xFFFFFFu);

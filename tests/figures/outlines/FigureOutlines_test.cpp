@@ -52,6 +52,67 @@ TEST(MeshEdgeChains, BranchTakesTheFirstListedEdgeAndStartsAnotherChainLater) {
     EXPECT_EQ(chains[1], (std::vector<CVertex*>{b, d}));
 }
 
+// The rule, spelled out: a chain starts at the first unused edge of the list
+// and goes on with the first unused edge leaving its end, until none is left
+// or it has come back to its start.
+std::vector<std::vector<CVertex*>> ReferenceChains(const CMesh& mesh) {
+    std::vector<CEdge*> edges;
+    for (const auto& [id, edge] : mesh.EdgeMap())
+        if (edge && edge->HasEnds()) edges.push_back(edge);
+    std::vector<bool> used(edges.size());
+    std::vector<std::vector<CVertex*>> chains;
+    for (std::size_t k = 0; k < edges.size(); ++k) {
+        if (used[k]) continue;
+        used[k] = true;
+        std::vector<CVertex*> chain{edges[k]->GetStart(), edges[k]->GetEnd()};
+        for (std::size_t current = k; chain.back() != chain.front();) {
+            std::size_t next = 0;
+            while (next < edges.size() && (used[next] || edges[next]->GetStart() != edges[current]->GetEnd())) ++next;
+            if (next == edges.size()) break;
+            used[next] = true;
+            chain.push_back(edges[next]->GetEnd());
+            current = next;
+        }
+        chains.push_back(chain);
+    }
+    return chains;
+}
+
+TEST(MeshEdgeChains, FollowTheRuleInMeshesSmallAndLargeInAndOutOfOrder) {
+    unsigned seed = 12345;
+    const auto random = [&seed](unsigned n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (unsigned edges : {3u, 15u, 16u, 17u, 40u, 300u}) {
+        for (int layout = 0; layout < 4; ++layout) {
+            CMesh mesh;
+            std::vector<CVertex*> points;
+            const unsigned pointCount = layout == 0 ? edges + 1 : edges / 2 + 2;
+            for (unsigned i = 0; i < pointCount; ++i)
+                points.push_back(AddPoint(mesh, i, i % 7));
+            for (unsigned e = 0; e < edges; ++e) {
+                if (layout == 0) new CEdge(points[e], points[e + 1]); // one chain in list order
+                else if (layout == 1 && e + 1 < edges) new CEdge(points[e % pointCount], points[(e + 1) % pointCount]);
+                else if (layout == 1) new CEdge(points[0], points[1]); // a closing loop, then a repeat
+                else {
+                    const unsigned a = random(pointCount);
+                    new CEdge(points[a], points[(a + 1 + random(pointCount - 1)) % pointCount]);
+                }
+            }
+            EXPECT_EQ(MeshEdgeChains(mesh), ReferenceChains(mesh)) << edges << " edges, layout " << layout;
+            const auto lists = MeshOutlinePolylines(mesh);
+            const auto chains = ReferenceChains(mesh);
+            ASSERT_EQ(lists.size(), chains.size());
+            for (std::size_t c = 0; c < chains.size(); ++c) {
+                ASSERT_EQ(lists[c].size(), chains[c].size());
+                for (std::size_t i = 0; i < chains[c].size(); ++i)
+                    EXPECT_EQ(lists[c][i].x, chains[c][i]->m_position.x);
+            }
+        }
+    }
+}
+
 TEST(MeshEdgeChains, EmptyMeshGivesNoChains) {
     CMesh mesh;
     AddPoint(mesh, 1, 1);

@@ -1,0 +1,360 @@
+// The spline pen and the circle and arc tools as a user meets them: the real
+// application, tools chosen by command id on the main frame, presses, moves,
+// releases, keys and double clicks through the view, the figures and the
+// presented frame read back.
+
+#include "app/CCadApp.h"
+
+#include "app/CCadDoc.h"
+#include "app/CMainFrame.h"
+#include "app/app_fixture.h"
+#include "drawing/CDraw.h"
+#include "figures/circles/CCercle.h"
+#include "figures/curves/CBezier.h"
+#include "figures/lines/CRectangle.h"
+#include "platform/commands/command_actions.h"
+#include "platform/commands/command_ids.h"
+#include "platform/commands/commands.h"
+#include "view/CCadView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr unsigned kSpline = 5038, kRectangle = 5032, kCircle = 5040, kSelect = 5043;
+
+class CurveToolsAppTest : public ShellFixture {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        ASSERT_TRUE(app.InitInstance({}));
+        app.MainFrame()->resize(1000, 700);
+        app.MainFrame()->show();
+        QApplication::processEvents();
+        view = app.View();
+        drawing = app.Document()->Drawing();
+        middle = view->ClientToWorld({view->viewport()->width() / 2, view->viewport()->height() / 2});
+    }
+
+    // Drawing units from the view's middle.
+    CVector W(double x, double y) const { return CVector(middle.x + x, middle.y + y, 0, 1); }
+    CPoint At(double x, double y) { return view->WorldToClient(W(x, y)); }
+    bool Command(unsigned id) {
+        app.MainFrame()->UpdatePass();
+        QAction* action = app.MainFrame()->Actions().Action(id);
+        if (action == nullptr || !action->isEnabled()) return false;
+        return Commands().Run(id);
+    }
+    void Press(CPoint p, unsigned keys = 0) { view->OnLButtonDown(MK_LBUTTON | keys, p); }
+    void Move(CPoint p, unsigned keys = 0) { view->OnMouseMove(MK_LBUTTON | keys, p); }
+    void Release(CPoint p) { view->OnLButtonUp(0, p); }
+    void Click(double x, double y) {
+        Press(At(x, y));
+        Release(At(x, y));
+    }
+    // A press, eight moves and a release; whileDragging runs after the eighth move.
+    void Drag(double x1, double y1, double x2, double y2, const std::function<void()>& whileDragging = {}) {
+        const CPoint a = At(x1, y1), b = At(x2, y2);
+        Press(a);
+        for (int k = 1; k <= 8; ++k) Move(CPoint{a.x + (b.x - a.x) * k / 8, a.y + (b.y - a.y) * k / 8});
+        if (whileDragging) whileDragging();
+        Release(b);
+    }
+    // Qt's double click: the second press arrives as a double-click event.
+    void DoubleClick(double x, double y) {
+        const CPoint p = At(x, y);
+        QWidget* target = view->viewport();
+        const QPointF local(p.x, p.y);
+        QMouseEvent event(QEvent::MouseButtonDblClick, local, target->mapToGlobal(local), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+        Release(p);
+    }
+    QImage Frame() {
+        view->viewport()->repaint();
+        QApplication::processEvents();
+        return view->PresentedFrame().copy();
+    }
+    static bool DarkNear(const QImage& image, CPoint p) {
+        for (int y = p.y - 2; y <= p.y + 2; ++y)
+            for (int x = p.x - 2; x <= p.x + 2; ++x) {
+                if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) continue;
+                const QRgb c = image.pixel(x, y);
+                if (qRed(c) <= 169 && qGreen(c) <= 169 && qBlue(c) <= 169) return true;
+            }
+        return false;
+    }
+    int Count() const { return drawing->GetFigureCount(); }
+    CFigure* Figure(int i) const { return drawing->GetFigure(i); }
+    // Whether the built curve passes within tolerance drawing units of (x, y).
+    bool PassesNear(CFigure* figure, double x, double y, double tolerance) const {
+        auto* curve = dynamic_cast<CBezier*>(figure);
+        if (curve == nullptr) return false;
+        const CVector p = W(x, y);
+        const std::vector<CVector>& s = curve->samplePoints;
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            const CVector& a = s[i];
+            const CVector& b = i + 1 < s.size() ? s[i + 1] : s[i];
+            const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+            const double t = l2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / l2, 0.0, 1.0) : 0.0;
+            if (std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y) <= tolerance) return true;
+        }
+        return false;
+    }
+    static bool AllFinite(const CFigure* figure) {
+        const auto* curve = dynamic_cast<const CBezier*>(figure);
+        if (curve == nullptr) return true;
+        for (const CVector& p : curve->controlPoints)
+            if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+        for (const CVector& p : curve->samplePoints)
+            if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+        return true;
+    }
+
+    CCadApp app;
+    CCadView* view = nullptr;
+    CDraw* drawing = nullptr;
+    CVector middle;
+};
+
+TEST_F(CurveToolsAppTest, FourClicksMakeOneCurveThroughTheirPoints) {
+    ASSERT_TRUE(Command(kSpline));
+    app.MainFrame()->UpdatePass();
+    EXPECT_TRUE(app.MainFrame()->Actions().Action(kSpline)->isChecked());
+    EXPECT_FALSE(app.MainFrame()->Actions().Action(kCircle)->isChecked());
+    Click(-150, -50);
+    Click(-50, 50);
+    Click(50, -50);
+    Click(150, 50);
+    ASSERT_EQ(Count(), 1);
+    EXPECT_EQ(Figure(0)->GetClassName(), "CBezier");
+    EXPECT_EQ(drawing->m_undoNames.size(), 1u);
+    const QImage frame = Frame();
+    EXPECT_TRUE(PassesNear(Figure(0), -150, -50, 4));
+    EXPECT_TRUE(PassesNear(Figure(0), 150, 50, 4));
+    EXPECT_TRUE(PassesNear(Figure(0), 0, 0, 4));
+    EXPECT_TRUE(DarkNear(frame, At(-150, -50)));
+    EXPECT_TRUE(DarkNear(frame, At(150, 50)));
+    EXPECT_TRUE(DarkNear(frame, At(0, 0)));
+    // One Undo takes the whole curve away; Redo brings it back whole.
+    ASSERT_TRUE(Command(kIdEditUndo));
+    EXPECT_EQ(Count(), 0);
+    ASSERT_TRUE(Command(kIdEditRedo));
+    ASSERT_EQ(Count(), 1);
+    EXPECT_EQ(dynamic_cast<CBezier*>(Figure(0))->controlPoints.size(), 13u);
+}
+
+TEST_F(CurveToolsAppTest, AnotherToolEndsTheCurveAndTheNextStartsOnItsOwn) {
+    ASSERT_TRUE(Command(kSpline));
+    Click(-150, 100);
+    Click(-50, 150);
+    ASSERT_TRUE(Command(kRectangle));
+    Drag(-100, -50, 100, 50);
+    ASSERT_TRUE(Command(kSpline));
+    Click(50, -150);
+    Click(150, -100);
+    ASSERT_TRUE(Command(kSelect));
+    ASSERT_EQ(Count(), 3);
+    EXPECT_EQ(Figure(1)->GetClassName(), "CRectangle");
+    EXPECT_TRUE(PassesNear(Figure(2), 50, -150, 4));
+    EXPECT_TRUE(PassesNear(Figure(2), 150, -100, 4));
+    EXPECT_FALSE(PassesNear(Figure(2), -50, 150, 4));
+    EXPECT_FALSE(PassesNear(Figure(2), 0, 0, 4));
+    EXPECT_FALSE(drawing->IsCurveInProgress());
+}
+
+TEST_F(CurveToolsAppTest, EscEndsACurveAndOneClickThenEscLeavesNothing) {
+    ASSERT_TRUE(Command(kSpline));
+    Click(-150, 100);
+    Click(-50, 150);
+    view->OnKeyDown(VK_ESCAPE);
+    Click(50, -150);
+    Click(150, -100);
+    view->OnKeyDown(VK_RETURN);
+    Click(200, 200);
+    view->OnKeyDown(VK_ESCAPE);
+    ASSERT_EQ(Count(), 2);
+    EXPECT_FALSE(PassesNear(Figure(1), -50, 150, 4));
+    EXPECT_FALSE(PassesNear(Figure(1), 0, 0, 4));
+    EXPECT_TRUE(PassesNear(Figure(1), 150, -100, 4));
+    // The one-click curve went with its undo entry; its id is not used again.
+    EXPECT_EQ(drawing->m_undoNames.size(), 2u);
+    Click(0, 0);
+    Click(20, 20);
+    view->OnKeyDown(VK_ESCAPE);
+    ASSERT_EQ(Count(), 3);
+    EXPECT_NE(Figure(2)->GetId(), "2");
+    // Esc with nothing pending changes nothing.
+    view->OnKeyDown(VK_ESCAPE);
+    EXPECT_EQ(Count(), 3);
+}
+
+TEST_F(CurveToolsAppTest, ADoubleClickEndsTheCurveAtThatPoint) {
+    ASSERT_TRUE(Command(kSpline));
+    Click(-150, 100);
+    Click(-50, 150);
+    DoubleClick(-50, 150);
+    Click(50, -150);
+    Click(150, -100);
+    view->OnKeyDown(VK_ESCAPE);
+    ASSERT_EQ(Count(), 2);
+    EXPECT_EQ(dynamic_cast<CBezier*>(Figure(0))->controlPoints.size(), 7u);
+    EXPECT_TRUE(PassesNear(Figure(0), -50, 150, 4));
+    EXPECT_FALSE(PassesNear(Figure(1), -50, 150, 4));
+    EXPECT_FALSE(PassesNear(Figure(1), 0, 0, 4));
+    // With another tool a double click is a press.
+    ASSERT_TRUE(Command(kCircle));
+    Press(At(0, 0));
+    Move(At(30, 0));
+    Release(At(30, 0));
+    EXPECT_EQ(Count(), 3);
+}
+
+TEST_F(CurveToolsAppTest, DragsShapeTheHandlesAndCtrlMakesACorner) {
+    ASSERT_TRUE(Command(kSpline));
+    bool shown = false;
+    // Away from the axes drawn at the origin.
+    Drag(0, -60, 100, -60, [&] { shown = DarkNear(Frame(), At(50, -60)); });
+    EXPECT_TRUE(shown);
+    // A drag from the second anchor mirrors the handle about it.
+    Drag(200, -60, 200, 40);
+    ASSERT_EQ(Count(), 1);
+    auto* curve = dynamic_cast<CBezier*>(Figure(0));
+    ASSERT_EQ(curve->controlPoints.size(), 7u);
+    const CVector mirrored = curve->controlPoints[2];
+    EXPECT_NEAR(mirrored.x - middle.x, 0, 3);
+    EXPECT_NEAR(mirrored.y - middle.y, -160, 3);
+    // Ctrl: only the last handle and anchor follow.
+    const CPoint a = At(300, 0), b = At(300, -80);
+    Press(a);
+    Move(b, MK_CONTROL);
+    Release(b);
+    ASSERT_EQ(curve->controlPoints.size(), 10u);
+    EXPECT_NEAR(curve->controlPoints[7].y - middle.y, 0, 3);
+    EXPECT_NEAR(curve->controlPoints[9].y - middle.y, -80, 3);
+    EXPECT_TRUE(AllFinite(curve));
+}
+
+TEST_F(CurveToolsAppTest, UndoAfterAOneClickCurveTakesThePreviousStep) {
+    ASSERT_TRUE(Command(kRectangle));
+    Drag(-100, -50, 100, 50);
+    ASSERT_TRUE(Command(kSpline));
+    Click(150, 150);
+    ASSERT_EQ(Count(), 2);
+    // The command ends the curve first: a single click makes none.
+    ASSERT_TRUE(Command(kIdEditUndo));
+    EXPECT_EQ(Count(), 0);
+    ASSERT_TRUE(Command(kIdEditRedo));
+    ASSERT_EQ(Count(), 1);
+    EXPECT_NE(dynamic_cast<CRectangle*>(Figure(0)), nullptr);
+}
+
+TEST_F(CurveToolsAppTest, BadPenInputLeavesNothingHalfMade) {
+    ASSERT_TRUE(Command(kSpline));
+    // A release without its press.
+    Release(At(10, 10));
+    EXPECT_EQ(Count(), 0);
+    // A tool change in the middle of the first drag.
+    Press(At(0, 0));
+    Move(At(40, 0));
+    ASSERT_TRUE(Command(kCircle));
+    Release(At(50, 0));
+    EXPECT_EQ(Count(), 0);
+    // Undo in the middle of a later drag ends the curve, then undoes it.
+    ASSERT_TRUE(Command(kSpline));
+    Click(0, 0);
+    Click(50, 50);
+    Press(At(100, 0));
+    Move(At(120, 10));
+    ASSERT_TRUE(Command(kIdEditUndo));
+    Release(At(120, 10));
+    EXPECT_EQ(Count(), 0);
+    // A double click in the middle of a drag, and coincident clicks.
+    Click(0, 0);
+    Press(At(30, 30));
+    Move(At(40, 30));
+    DoubleClick(40, 30);
+    Release(At(40, 30));
+    Click(60, 60);
+    Click(60, 60);
+    Click(60, 60);
+    view->OnKeyDown(VK_ESCAPE);
+    for (int i = 0; i < Count(); ++i) EXPECT_TRUE(AllFinite(Figure(i))) << i;
+    EXPECT_FALSE(drawing->IsCurveInProgress());
+    EXPECT_TRUE(drawing->m_splineTemplate->controlPoints.empty());
+}
+
+// A band drawn again where it was drawn before shows the same frame: each
+// move erased the band before it exactly (XOR twice gives back the pixels).
+TEST_F(CurveToolsAppTest, EveryBandDrawnTwiceRestoresTheFrame) {
+    struct Case {
+        unsigned command;
+        std::vector<std::pair<double, double>> clicks;
+    } cases[] = {
+        {5040, {}},
+        {5076, {}},
+        {5077, {{100, 0}, {0, 100}}},
+        {5081, {{0, 0}, {120, 0}}},
+        {5078, {{0, 0}, {100, 0}}},
+        {5079, {}},
+        {5080, {{100, 0}, {-100, 0}}},
+        {40213, {{100, 0}, {0, 0}}},
+        {kSpline, {{-200, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        ASSERT_TRUE(Command(c.command));
+        for (const auto& [x, y] : c.clicks) Click(x, y);
+        const CPoint from = c.clicks.empty() ? At(0, 0) : At(c.clicks.back().first, c.clicks.back().second);
+        Press(from);
+        Move(At(30, 60));
+        const QImage first = Frame();
+        Move(At(60, 90));
+        Move(At(-40, 70));
+        Move(At(30, 60));
+        EXPECT_TRUE(Frame() == first);
+        view->OnKeyDown(VK_ESCAPE);
+        Release(At(30, 60));
+        ASSERT_TRUE(Command(kSelect));
+        drawing->Clear();
+        drawing->m_dirty = true;
+        view->InvalidateAll();
+    }
+}
+
+// "movetwo": a rectangle and a circle, the circle picked by Ctrl on its
+// outline, dragged together by the rectangle's edge.
+TEST_F(CurveToolsAppTest, ARectangleAndACircleSelectedTogetherMoveByTheDrag) {
+    ASSERT_TRUE(Command(kRectangle));
+    Drag(-150, -50, -50, 50);
+    ASSERT_TRUE(Command(kCircle));
+    Drag(150, 0, 200, 0);
+    ASSERT_EQ(Count(), 2);
+    ASSERT_TRUE(Command(kSelect));
+    drawing->m_selection.clear();
+    Click(-50, 0);
+    const CPoint ctrl = At(200, 0);
+    view->OnLButtonDown(MK_LBUTTON | MK_CONTROL, ctrl);
+    view->OnLButtonUp(MK_CONTROL, ctrl);
+    ASSERT_EQ(drawing->GetSelectedCount(), 2);
+    Drag(-50, 20, 10, 60);
+    ASSERT_EQ(Count(), 2);
+    const CAABB rectangle = Figure(0)->CalcBoundingBox();
+    const CAABB circle = Figure(1)->CalcBoundingBox();
+    EXPECT_NEAR(rectangle.min.x - middle.x, -90, 4);
+    EXPECT_NEAR(rectangle.max.y - middle.y, 90, 4);
+    EXPECT_NEAR(circle.min.x - middle.x, 160, 4);
+    EXPECT_NEAR(circle.max.x - middle.x, 260, 4);
+    EXPECT_NEAR(circle.min.y - middle.y, -10, 4);
+    EXPECT_NEAR(circle.max.y - middle.y, 90, 4);
+}
+
+} // namespace
