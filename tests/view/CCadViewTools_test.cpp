@@ -43,9 +43,6 @@ protected:
     void SetUp() override {
         ShowFrontView(view, drawing);
         middle = view.ClientToWorld({view.viewport()->width() / 2, view.viewport()->height() / 2});
-        // Undo and Redo as the document gives them, through the registry.
-        Commands().AddHandler(CommandLevel::Document, kIdEditUndo, [this] { drawing.Undo(); }, this);
-        Commands().AddHandler(CommandLevel::Document, kIdEditRedo, [this] { drawing.Redo(); }, this);
     }
     void TearDown() override {
         view.SetDrawing(nullptr);
