@@ -6,7 +6,7 @@
 
 #include "app/CCadDoc.h"
 #include "app/CMainFrame.h"
-#include "app/app_fixture.h"
+#include "app/running_app.h"
 #include "app/view_mouse.h"
 #include "drawing/CDraw.h"
 #include "figures/circles/CCercle.h"
@@ -28,7 +28,7 @@ constexpr unsigned kIdSelect = 5043;
 // The selection frame: COLORREF 0xEB6325 (box and frame handles), as RGB.
 constexpr QRgb kFrame = 0x2563EB;
 
-class CCadAppCurvesTest : public ShellFixture {
+class CCadAppCurvesTest : public RunningAppFixture {
 protected:
     void SetUp() override {
         ShellFixture::SetUp();
@@ -43,30 +43,18 @@ protected:
             openName = folder.File("curves.ovd");
             ASSERT_TRUE(doc.Save(3, openName, error)) << error;
         }
-        ASSERT_TRUE(app.InitInstance({}));
-        app.MainFrame()->resize(900, 700);
-        app.MainFrame()->show();
-        QApplication::processEvents();
+        StartApp();
         ASSERT_TRUE(Commands().Run(kIdFileOpen));
         ASSERT_EQ(Drawing()->GetFigureCount(), 2);
         ASSERT_TRUE(Commands().Run(kIdSelect));
         Frame();
     }
 
-    CDraw* Drawing() { return app.Document()->Drawing(); }
-    CCadView* View() { return app.View(); }
     CFigure* Spline() { return Drawing()->GetFigure(0); }
     CFigure* Circle() { return Drawing()->GetFigure(1); }
 
     // The frame as the view last presented it, without asking for a render.
     QImage Presented() {
-        View()->viewport()->repaint();
-        QApplication::processEvents();
-        return View()->PresentedFrame().copy();
-    }
-    QImage Frame() {
-        Drawing()->m_dirty = true;
-        View()->InvalidateAll();
         View()->viewport()->repaint();
         QApplication::processEvents();
         return View()->PresentedFrame().copy();
@@ -97,7 +85,6 @@ protected:
                std::abs(ink.top() - box.top()) <= slack && std::abs(ink.bottom() - box.bottom()) <= slack;
     }
 
-    CCadApp app;
 };
 
 } // namespace

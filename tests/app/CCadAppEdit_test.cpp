@@ -7,7 +7,7 @@
 
 #include "app/CCadDoc.h"
 #include "app/CMainFrame.h"
-#include "app/app_fixture.h"
+#include "app/running_app.h"
 #include "drawing/CDraw.h"
 #include "figures/blocks/CLibS.h"
 #include "figures/circles/CCercle.h"
@@ -126,19 +126,14 @@ const std::vector<Shape>& Shapes() {
     return shapes;
 }
 
-class CCadAppEditTest : public ShellFixture {
+class CCadAppEditTest : public RunningAppFixture {
 protected:
     void SetUp() override {
         ShellFixture::SetUp();
-        ASSERT_TRUE(app.InitInstance({}));
-        app.MainFrame()->resize(900, 700);
-        app.MainFrame()->show();
-        QApplication::processEvents();
+        StartApp();
     }
     void TearDown() override { app.Document()->SetModifiedFlag(false); }
 
-    CDraw* Drawing() { return app.Document()->Drawing(); }
-    CCadView* View() { return app.View(); }
     int Count() { return Drawing()->GetFigureCount(); }
     CFigure* Figure(int i) { return Drawing()->GetFigure(i); }
 
@@ -162,13 +157,6 @@ protected:
         return figure;
     }
 
-    QImage Frame() {
-        Drawing()->m_dirty = true;
-        View()->InvalidateAll();
-        View()->viewport()->repaint();
-        QApplication::processEvents();
-        return View()->PresentedFrame().copy();
-    }
 
     void Mouse(QEvent::Type type, CPoint p, Qt::MouseButton button, Qt::MouseButtons buttons,
                Qt::KeyboardModifiers keys = Qt::NoModifier) {
@@ -223,7 +211,6 @@ protected:
         return frame.pixelColor(p.x, p.y);
     }
 
-    CCadApp app;
 };
 
 // ---- The Edit menu over every shape --------------------------------------------------

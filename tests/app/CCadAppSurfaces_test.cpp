@@ -7,7 +7,7 @@
 
 #include "app/CCadDoc.h"
 #include "app/CMainFrame.h"
-#include "app/app_fixture.h"
+#include "app/running_app.h"
 #include "app/view_mouse.h"
 #include "app/dialog_answer_widgets.h"
 #include "drawing/CDraw.h"
@@ -27,28 +27,16 @@
 
 namespace {
 
-class CCadAppSurfacesTest : public ShellFixture {
+class CCadAppSurfacesTest : public RunningAppFixture {
 protected:
     void SetUp() override {
         ShellFixture::SetUp();
-        ASSERT_TRUE(app.InitInstance({}));
-        app.MainFrame()->resize(900, 700);
-        app.MainFrame()->show();
-        QApplication::processEvents();
+        StartApp();
         InstallDialogAnswerFinder();
     }
 
-    CDraw* Drawing() { return app.Document()->Drawing(); }
-    CCadView* View() { return app.View(); }
     CPoint At(double x, double y) { return View()->WorldToClient(CVector(x, y, 0)); }
 
-    QImage Frame() {
-        Drawing()->m_dirty = true;
-        View()->InvalidateAll();
-        View()->viewport()->repaint();
-        QApplication::processEvents();
-        return View()->PresentedFrame().copy();
-    }
     // Pixels that differ between the frame with and without the figure.
     int Ink(CFigure* figure) {
         const QImage with = Frame();
@@ -85,7 +73,6 @@ protected:
     }
     std::string Status() { return app.MainFrame()->statusBar()->currentMessage().toStdString(); }
 
-    CCadApp app;
 };
 
 TEST_F(CCadAppSurfacesTest, ALoftFromTwoSelectedLinesIsShownAndUndone) {

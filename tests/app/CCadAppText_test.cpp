@@ -6,7 +6,7 @@
 
 #include "app/CCadDoc.h"
 #include "app/CMainFrame.h"
-#include "app/app_fixture.h"
+#include "app/running_app.h"
 #include "drawing/CDraw.h"
 #include "figures/text/CTextCad.h"
 #include "platform/commands/commands.h"
@@ -21,19 +21,14 @@
 
 namespace {
 
-class CCadAppTextTest : public ShellFixture {
+class CCadAppTextTest : public RunningAppFixture {
 protected:
     void SetUp() override {
         ShellFixture::SetUp();
-        ASSERT_TRUE(app.InitInstance({}));
-        app.MainFrame()->resize(900, 700);
-        app.MainFrame()->show();
-        QApplication::processEvents();
+        StartApp();
         ASSERT_NE(CTextCad::ParentWindow(), nullptr) << "the view's initial update gives the texts their editor";
     }
 
-    CDraw* Drawing() { return app.Document()->Drawing(); }
-    CCadView* View() { return app.View(); }
     QTextEdit* Editor() { return View()->TextEditorHostOf()->EditorWidget(); }
 
     // A new text in the drawing with its frame, shown once.
@@ -69,7 +64,6 @@ protected:
         return box.max.x - box.min.x;
     }
 
-    CCadApp app;
 };
 
 TEST_F(CCadAppTextTest, NewTextOpensForTypingOverItsFrameAndEscRestores) {

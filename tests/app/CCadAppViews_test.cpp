@@ -7,7 +7,7 @@
 
 #include "app/CCadDoc.h"
 #include "app/CMainFrame.h"
-#include "app/app_fixture.h"
+#include "app/running_app.h"
 #include "app/view_mouse.h"
 #include "drawing/CDraw.h"
 #include "figures/lines/CRectangle.h"
@@ -30,14 +30,11 @@ struct Ink {
     int Height() const { return count == 0 ? 0 : bottom - top + 1; }
 };
 
-class CCadAppViewsTest : public ShellFixture {
+class CCadAppViewsTest : public RunningAppFixture {
 protected:
     void SetUp() override {
         ShellFixture::SetUp();
-        ASSERT_TRUE(app.InitInstance({}));
-        app.MainFrame()->resize(900, 700);
-        app.MainFrame()->show();
-        QApplication::processEvents();
+        StartApp();
         // The rectangle, drawn with the rectangle tool in the front view.
         ASSERT_TRUE(Commands().Run(5032));
         Drag(View()->WorldToClient(CVector(-150, -100, 0)), View()->WorldToClient(CVector(150, 100, 0)));
@@ -53,16 +50,7 @@ protected:
         Frame();
     }
 
-    CDraw* Drawing() { return app.Document()->Drawing(); }
-    CCadView* View() { return app.View(); }
 
-    QImage Frame() {
-        Drawing()->m_dirty = true;
-        View()->InvalidateAll();
-        View()->viewport()->repaint();
-        QApplication::processEvents();
-        return View()->PresentedFrame().copy();
-    }
     // The frame as it is, without asking for a new render.
     QImage Presented() {
         View()->viewport()->repaint();
@@ -94,7 +82,6 @@ protected:
     }
     void Drag(CPoint from, CPoint to) { DragOnView(View()->viewport(), from, to); }
 
-    CCadApp app;
     CFigure* rect = nullptr;
 };
 
