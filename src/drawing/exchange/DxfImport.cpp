@@ -222,10 +222,14 @@ void CDraw::EndDxfLoad(std::size_t undoBefore) {
 DxfLoadResult ImportDxf(CDraw& drawing, CDC* dc, std::string_view text, bool blocksOnly, std::string& messages) {
     drawing.BeginDxfLoad();
     const std::size_t undoBefore = drawing.UndoEntryCount();
+    // Figures that went into blocks took their entries with them: a load
+    // that left no entry leaves the drawing's modified flag as it was.
+    const bool modified = drawing.m_modified;
     DrawingDxfTarget target(drawing, dc);
     CParserDxf parser;
     const DxfLoadResult result = parser.Load(target, text, messages, blocksOnly);
     drawing.EndDxfLoad(undoBefore);
+    if (drawing.UndoEntryCount() == undoBefore) drawing.m_modified = modified;
     return result;
 }
 
