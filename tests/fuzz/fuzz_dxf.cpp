@@ -91,7 +91,7 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     CParserDxf scanner;
-    scanner.RestartScanner(text);
+    scanner.RestartScanner(std::string(text));
     std::size_t covered = 0;
     for (int token = scanner.Scan(); token != 0; token = scanner.Scan()) {
         FUZZ_CHECK(token >= kDxfHeaderStart && token <= kDxfInsertEntry);
@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CParserDxf parser;
         CheckingTarget target(blocksOnly);
         parser.BlocksOnly = blocksOnly;
-        parser.RestartScanner(text);
+        parser.RestartScanner(std::string(text));
         const int result = parser.Parse(target);
         FUZZ_CHECK(result >= 0 && result <= 2);
         FUZZ_CHECK(parser.Log.size() <= CParserDxf::kLogSteps + 1);

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CDraw drawing;
         const std::string layer = drawing.GetCurrentLayer();
         std::string messages;
-        const DxfLoadResult result = ImportDxf(drawing, nullptr, text, blocksOnly, messages);
+        const DxfLoadResult result = ImportDxf(drawing, nullptr, std::string(text), blocksOnly, messages);
         FUZZ_CHECK(result.result >= 0 && result.result <= 2);
         FUZZ_CHECK((result.result == 0) == result.error.empty());
         FUZZ_CHECK(result.result == 0 || result.line >= 1);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -13,7 +14,6 @@
 #include "drawing/file/LibraryFiles.h"
 #include "figures/blocks/CLibS.h"
 #include "formats/dxf/DxfTarget.h"
-#include "platform/file_io.h"
 
 namespace {
 
@@ -23,6 +23,23 @@ bool FiniteBox(CFigure& figure) {
     const CAABB box = figure.GetBoundingBox();
     return std::isfinite(box.min.x) && std::isfinite(box.min.y) && std::isfinite(box.min.z) &&
            std::isfinite(box.max.x) && std::isfinite(box.max.y) && std::isfinite(box.max.z);
+}
+
+// The whole regular file (below 2 GiB) as text, read straight into the one
+// buffer the reader keeps.
+bool ReadTextFile(const std::string& path, std::string& text) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return false;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size >= (std::uintmax_t{1} << 31)) return false;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    text.resize(static_cast<std::size_t>(size));
+    const std::size_t read = text.empty() ? 0 : std::fread(text.data(), 1, text.size(), file);
+    const bool whole = read == text.size() && std::fgetc(file) == EOF && !std::ferror(file);
+    std::fclose(file);
+    if (!whole) text.clear();
+    return whole;
 }
 
 // The drawing seen by the reader: each call goes to the drawing's own
@@ -219,7 +236,7 @@ void CDraw::EndDxfLoad(std::size_t undoBefore) {
 
 // ---- Loads ---------------------------------------------------------------------------
 
-DxfLoadResult ImportDxf(CDraw& drawing, CDC* dc, std::string_view text, bool blocksOnly, std::string& messages) {
+DxfLoadResult ImportDxf(CDraw& drawing, CDC* dc, std::string text, bool blocksOnly, std::string& messages) {
     drawing.BeginDxfLoad();
     const std::size_t undoBefore = drawing.UndoEntryCount();
     // Figures that went into blocks took their entries with them: a load
@@ -227,22 +244,20 @@ DxfLoadResult ImportDxf(CDraw& drawing, CDC* dc, std::string_view text, bool blo
     const bool modified = drawing.m_modified;
     DrawingDxfTarget target(drawing, dc);
     CParserDxf parser;
-    const DxfLoadResult result = parser.Load(target, text, messages, blocksOnly);
+    const DxfLoadResult result = parser.Load(target, std::move(text), messages, blocksOnly);
     drawing.EndDxfLoad(undoBefore);
     if (drawing.UndoEntryCount() == undoBefore) drawing.m_modified = modified;
     return result;
 }
 
 bool ImportDxfFile(CDraw& drawing, CDC* dc, const std::string& path, bool blocksOnly, std::string& error) {
-    std::vector<std::uint8_t> bytes;
-    std::string cause;
-    if (!ReadWholeFile(path, bytes, cause)) {
+    std::string text;
+    if (!ReadTextFile(path, text)) {
         error = "cannot read " + path;
         return false;
     }
     std::string messages;
-    const DxfLoadResult result = ImportDxf(
-        drawing, dc, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), blocksOnly, messages);
+    const DxfLoadResult result = ImportDxf(drawing, dc, std::move(text), blocksOnly, messages);
     if (result.result == 0) return true;
     error = "DXF: " + result.error + " at line " + std::to_string(result.line) +
             ". What came before it was imported.";

@@ -5,7 +5,6 @@
 // of a block symbol file.
 
 #include <string>
-#include <string_view>
 
 #include "formats/dxf/CParserDxf.h"
 
@@ -15,7 +14,7 @@ class CDraw;
 // Reads the DXF text into the drawing (library mode with blocksOnly). The
 // last step's message joins messages; the result says whether the whole text
 // was read and, if not, the error and its line (what came before stays).
-DxfLoadResult ImportDxf(CDraw& drawing, CDC* dc, std::string_view text, bool blocksOnly, std::string& messages);
+DxfLoadResult ImportDxf(CDraw& drawing, CDC* dc, std::string text, bool blocksOnly, std::string& messages);
 
 // The file at path read by ImportDxf. False with a sentence in error when the
 // file cannot be read ("cannot read " and the path: nothing changed) or holds

@@ -88,9 +88,9 @@ public:
     // pattern; the table condition accepts what the initial one does.
     enum class Condition { kInitial, kHeader, kTable };
 
-    // Binds the scanner to the text of a file (copied; CR LF becomes LF) and
-    // starts it in the initial condition with the skipped count at 0.
-    void RestartScanner(std::string_view text);
+    // Binds the scanner to the text of a file (taken over; CR LF becomes LF)
+    // and starts it in the initial condition with the skipped count at 0.
+    void RestartScanner(std::string text);
     // Drops what is left of the text.
     void FlushScanner();
     // The next token after its storage step; 0 at the end of the text.
@@ -122,7 +122,7 @@ public:
     // and the scanner flushed. The last step's message, when there is one,
     // is appended to messages with CR LF. In library mode only blocks and
     // text styles are read.
-    DxfLoadResult Load(DxfTarget& target, std::string_view text, std::string& messages, bool blocksOnly);
+    DxfLoadResult Load(DxfTarget& target, std::string text, std::string& messages, bool blocksOnly);
     // The file line (from 1) where the latest token starts, or of the end.
     std::size_t TokenLine() const;
     // Runs the step of an entity's data token, which the scanner has just
