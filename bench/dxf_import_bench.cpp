@@ -30,12 +30,15 @@
 // ---- Allocation accounting: the bytes held now and the most held since a reset.
 
 namespace {
+// Counting runs only while a benchmark measures memory, so the others pay nothing for it.
+std::atomic<bool> g_counting{false};
 std::atomic<std::int64_t> g_heldBytes{0};
 std::atomic<std::int64_t> g_peakBytes{0};
 
 void* Counted(std::size_t size) {
     void* block = std::malloc(size == 0 ? 1 : size);
     if (block == nullptr) throw std::bad_alloc();
+    if (!g_counting.load(std::memory_order_relaxed)) return block;
     const std::int64_t held = g_heldBytes += static_cast<std::int64_t>(malloc_usable_size(block));
     std::int64_t peak = g_peakBytes.load();
     while (held > peak && !g_peakBytes.compare_exchange_weak(peak, held)) {
@@ -45,7 +48,8 @@ void* Counted(std::size_t size) {
 
 void Uncounted(void* block) {
     if (block == nullptr) return;
-    g_heldBytes -= static_cast<std::int64_t>(malloc_usable_size(block));
+    if (g_counting.load(std::memory_order_relaxed))
+        g_heldBytes -= static_cast<std::int64_t>(malloc_usable_size(block));
     std::free(block);
 }
 } // namespace
@@ -242,11 +246,13 @@ void BM_ReadDxfCounting(benchmark::State& state) {
         std::string messages;
         const std::int64_t before = g_heldBytes.load();
         g_peakBytes = before;
+        g_counting = true;
         state.ResumeTiming();
         // The reader's own copy of the file, as an import reads it into one.
         const DxfLoadResult result = parser.Load(target, std::string(file), messages, false);
         benchmark::DoNotOptimize(result);
         state.PauseTiming();
+        g_counting = false;
         if (result.result != 0) state.SkipWithError(result.error.c_str());
         peak = g_peakBytes.load() - before;
         state.ResumeTiming();
