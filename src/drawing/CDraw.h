@@ -1150,6 +1150,7 @@ public:
     std::vector<std::unique_ptr<CFigure>> m_dxfBlockChildren; // moved out of the list, joining m_dxfBlock at the next block step
     std::unordered_map<const CLibS*, CVector> m_dxfBlockBases; // the base points of blocks read from DXF
     std::size_t m_dxfCopyBudget = 0;                    // figures the running load's inserts may still copy
+    std::size_t m_dxfCopyLimit = kMostDxfCopiedFigures; // the budget each load starts with
     std::vector<std::unique_ptr<CLibS>> m_memoryBlocks; // held in memory ("In Memory Blocks")
     std::vector<std::unique_ptr<CFigure>> m_clipboard;
     std::vector<int> m_constraintPicks;

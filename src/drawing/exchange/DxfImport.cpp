@@ -216,7 +216,7 @@ void CDraw::BeginDxfLoad() {
     m_dxfBlocks.clear();
     m_dxfBlock = nullptr;
     m_dxfBlockChildren.clear();
-    m_dxfCopyBudget = kMostDxfCopiedFigures;
+    m_dxfCopyBudget = m_dxfCopyLimit;
 }
 
 void CDraw::JoinDxfBlockChildren() {
