@@ -245,8 +245,9 @@ TEST(DxfImport, BadInputMakesNothingHalfAndNeverHurts) {
         Lines({"0", "INSERT", "8", "0", "100", "AcDbEntity", "100", "AcDbBlockReference", "2", "B", "10", "3", "20",
                "3"}) +
         kEndSection + Lines({"0", "EOF"});
+    CDraw drawing;
     for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
-        CDraw drawing;
+        drawing.Clear();
         const DxfLoadResult result = Import(drawing, whole.substr(0, cut));
         ASSERT_EQ(drawing.m_undoNames.size(), std::size_t(drawing.GetFigureCount())) << cut;
         ASSERT_EQ(result.result == 0, result.error.empty()) << cut;
@@ -256,11 +257,9 @@ TEST(DxfImport, BadInputMakesNothingHalfAndNeverHurts) {
             ASSERT_EQ(drawing.GetFigureCount(), 0) << cut;
         }
     }
-    {
-        CDraw drawing;
-        ASSERT_EQ(Import(drawing, whole).result, 0);
-        EXPECT_EQ(drawing.GetFigureCount(), 3);
-    }
+    drawing.Clear();
+    ASSERT_EQ(Import(drawing, whole).result, 0);
+    EXPECT_EQ(drawing.GetFigureCount(), 3);
 
     const struct {
         const char* what;
@@ -290,11 +289,11 @@ TEST(DxfImport, BadInputMakesNothingHalfAndNeverHurts) {
          1, 1},
     };
     for (const auto& c : cases) {
-        CDraw drawing;
-        const DxfLoadResult result = Import(drawing, c.text);
+        CDraw fresh;
+        const DxfLoadResult result = Import(fresh, c.text);
         EXPECT_EQ(result.result, c.result) << c.what;
-        EXPECT_EQ(drawing.GetFigureCount(), c.figures) << c.what;
-        EXPECT_EQ(drawing.m_undoNames.size(), std::size_t(drawing.GetFigureCount())) << c.what;
+        EXPECT_EQ(fresh.GetFigureCount(), c.figures) << c.what;
+        EXPECT_EQ(fresh.m_undoNames.size(), std::size_t(fresh.GetFigureCount())) << c.what;
     }
 
     // Blocks that insert each other many times stop at the load's budget.
@@ -303,15 +302,15 @@ TEST(DxfImport, BadInputMakesNothingHalfAndNeverHurts) {
     const char* names[] = {"A", "B", "C", "D"};
     for (int i = 1; i < 4; ++i)
         nested += Lines({"0", "BLOCK", "8", "0", "2", names[i], "0", "INSERT", "8", "0", "100", "AcDbEntity", "100",
-                         "AcDbBlockReference", "2", names[i - 1], "70", "300", "71", "300", "0", "ENDBLK", "8", "0"});
+                         "AcDbBlockReference", "2", names[i - 1], "70", "30", "71", "30", "0", "ENDBLK", "8", "0"});
     nested += kEndSection;
-    CDraw drawing;
-    CParserDxf parser;
-    EXPECT_EQ(Import(drawing, nested).result, 0);
-    std::size_t copied = 0;
-    for (const auto& held : drawing.m_memoryBlocks)
-        copied += CDraw::CountLeafFigures(held.get());
-    EXPECT_LE(copied, CDraw::kMostDxfCopiedFigures + 1);
+    CDraw nesting;
+    nesting.m_dxfCopyLimit = 5000;
+    EXPECT_EQ(Import(nesting, nested).result, 0);
+    std::vector<std::size_t> copied;
+    for (const auto& held : nesting.m_memoryBlocks)
+        copied.push_back(CDraw::CountLeafFigures(held.get()));
+    EXPECT_EQ(copied, (std::vector<std::size_t>{1, 900, 1, 1})); // C and D would pass the limit: empty
 
     // A long polyline is read whole.
     std::string polyline = kEntities + Lines({"0", "LWPOLYLINE", "8", "0", "100", "AcDbEntity", "100",
