@@ -136,8 +136,8 @@ public:
     // blocks on, kDxfEntityStart within the entities.
     int Section = -1;
     // Library mode: only blocks and text styles are read, layers, block
-    // records and the viewport are not applied, and the parse stops after the
-    // blocks.
+    // records, the viewport and entities outside blocks are not applied, and
+    // the parse stops after the blocks.
     bool BlocksOnly = false;
     std::string LastMessage;
     std::vector<std::string> Log;

@@ -88,6 +88,9 @@ const char* CParserDxf::EntityStep(int token, DxfTarget& target) {
         return CVector(ValueOf(Numbers, x), ValueOf(Numbers, y), ValueOf(Numbers, z), 1.0);
     };
     const char* message = nullptr;
+    // Library mode reads only blocks: entities of a section before the
+    // blocks make nothing.
+    if (BlocksOnly && !inBlock) token = kDxfEnd;
 
     switch (token) {
     case kDxfLineEntry:

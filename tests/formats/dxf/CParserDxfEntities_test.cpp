@@ -170,6 +170,19 @@ TEST(CParserDxfEntities, WhatAStepMadeInABlockMovesIntoIt) {
               (std::vector<std::string>{"viewport 7,7,0 0,0,0 0,0,0 0,0,0 0,0,0 0 10 1"}));
 }
 
+TEST(CParserDxfEntities, LibraryModeMakesNothingOutsideBlocksEvenBeforeThem) {
+    const std::string line = Entity("LINE", "AcDbLine", {"10", "1", "20", "1", "11", "2", "21", "2"});
+    CParserDxf parser;
+    RecordingDxfTarget target;
+    parser.BlocksOnly = true;
+    parser.RestartScanner(kEntitiesStart + line + L({"0", "ENDSEC", "0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "8",
+                                                     "0", "2", "B"}) +
+                          line + L({"0", "ENDBLK", "8", "0", "0", "ENDSEC"}) + kEntitiesStart + line + kEnd);
+    EXPECT_EQ(parser.Parse(target), 0);
+    EXPECT_EQ(target.calls, (std::vector<std::string>{"use 0", "begin B 0  0,0,0", "use 0", "polyline 1,1,0 2,2,0",
+                                                      "move"}));
+}
+
 TEST(CParserDxfEntities, AnInsertThatCannotBePlacedIsLoggedAndPlacesNothing) {
     const struct {
         const char* what;
