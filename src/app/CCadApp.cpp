@@ -10,6 +10,7 @@
 #include "dialogs/CThickD.h"
 #include "dialogs/CTextDi.h"
 #include "drawing/CDraw.h"
+#include "drawing/exchange/DxfImport.h"
 #include "drawing/file/LibraryFiles.h"
 #include "ui/CLibdialog.h"
 #include "figures/blocks/FigureFactory.h"
@@ -30,6 +31,8 @@
 #include <filesystem>
 
 namespace {
+constexpr int kImportDxfEntry = 2; // the view's import kind of DXF files
+
 std::string Lower(std::string text) {
     for (char& c : text)
         c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -158,6 +161,10 @@ bool CCadApp::InitInstance(const std::vector<std::string>& args) {
     m_view->OnInitialUpdate();
     // The library tree lists every library, also while its bar is hidden.
     FillLibraryTreeFromFolders(*m_doc->Drawing(), m_frame->LibraryBar()->Tree());
+    {
+        auto dc = m_view->GetPreparedDC();
+        LoadDxfLibraries(*m_doc->Drawing(), dc.get());
+    }
     if (!command.file.empty())
         LoadStartupFile(command.file);
     return true;
@@ -197,9 +204,13 @@ void CCadApp::LoadStartupFile(const std::string& path) {
     case StartupFileKind::Svg:
         ShowMessageBox("Importing SVG drawings is not available yet: \"" + path + "\" was not opened.");
         return;
-    case StartupFileKind::Dxf:
-        ShowMessageBox("Importing DXF drawings is not available yet: \"" + path + "\" was not opened.");
+    case StartupFileKind::Dxf: {
+        // Into the fresh untitled drawing; a file with an error keeps what
+        // came before it.
+        std::string error;
+        if (!m_view->ImportFile(kImportDxfEntry, path, error)) ShowMessageBox(error);
         return;
+    }
     case StartupFileKind::Native:
         // An unreadable file has shown its message; the drawing stays untitled.
         m_doc->OnOpenDocument(path);

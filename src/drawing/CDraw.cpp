@@ -77,6 +77,8 @@ void CDraw::Clear() {
     m_figures.Clear();
     m_figureCount = 0;
     m_dxfBlocks.clear();
+    m_dxfBlock = nullptr;
+    m_dxfBlockChildren.clear();
     m_constraintPicks.clear();
     m_breakFigure = nullptr;
     m_breakPoints.clear();

@@ -369,6 +369,52 @@ public:
     // width or an origin not finite is ignored. The device context is not used.
     void ApplyDxfViewport(CDC* dc, const CVector& origin, float height);
 
+    // ---- DXF import (exchange/DxfImport.cpp) ------------------------------------------
+    // What the DXF reader builds through (DxfImport.h holds the load itself).
+    // Blocks a file defines join the memory blocks; the block records of the
+    // file being read (m_dxfBlocks) name some of them.
+
+    // The name of the current layer.
+    std::string GetCurrentLayer() const { return m_currentLayer.name; }
+    // Appends a text style; an empty font takes the style's name.
+    void DefineTextStyle(const std::string& name, const std::string& font, float height, float widthFactor);
+    // A BLOCK_RECORD: an empty memory block of the name, which the file's
+    // BLOCK of that name fills.
+    void DeclareDxfBlock(const std::string& name);
+    // A BLOCK with entities: every declared block of the name, else a new
+    // memory block, takes the layer's record (the current layer's, renamed,
+    // when no layer has the name), the handle as id and the base point; the
+    // last becomes the block that entities move into, and the name is listed
+    // under "In Memory Blocks" when there is a tree.
+    void BeginDxfBlock(const std::string& name, const std::string& layer, const std::string& handle,
+                       const CVector& basePoint);
+    // The last figure of the list goes into the current block (nothing
+    // without one): its "create" entry goes with it and every reference to
+    // it is dropped, so Undo never meets it. Ids are not reused.
+    void MoveLastFigureToBlock();
+    // Copies of the last memory block of the name, one per grid cell, each
+    // scaled and turned (degrees) about the block's base point, which lands
+    // on the insertion point moved by the cell's spacing turned alike; each
+    // added as AddFigure does. Gives the copies placed: 0 for an unknown or
+    // empty block, -1 (nothing placed) when the copies would hold more
+    // figures than a load may copy.
+    int InsertDxfBlock(const std::string& name, float rotationDegrees, CVector scale, CVector insertionPoint,
+                       int columns, int rows, CVector spacing);
+    // Around one load: the file's block records start empty and the load's
+    // copy budget full; at the end the figures moved into blocks join them
+    // and everything the load created (above undoBefore entries) becomes one
+    // undo step.
+    void BeginDxfLoad();
+    void EndDxfLoad(std::size_t undoBefore);
+    // The figures moved out of the list since the last block step join the
+    // current block.
+    void JoinDxfBlockChildren();
+    std::size_t UndoEntryCount() const { return m_undoNames.size(); }
+    // Every figure counted through blocks (a block counts its children).
+    static std::size_t CountLeafFigures(CFigure* figure, int depth = 0);
+    // The figures the inserts of one load may copy, counted through blocks.
+    static constexpr std::size_t kMostDxfCopiedFigures = 2000000;
+
     // ---- Exchange (exchange/DxfExport.cpp) ------------------------------------------
 
     // Appends the whole drawing as one DXF file to the text: header, tables,
@@ -963,6 +1009,8 @@ public:
     // A node for a DXF library just read, listing the blocks of the memory
     // list from firstBlock on (those that file defined).
     void AddDxfLibraryToTree(const std::string& path, std::size_t firstBlock);
+    // An item for the block name under "In Memory Blocks"; nothing without a tree.
+    void ListMemoryBlock(const std::string& name);
     // Replaces the node of the library at path (matched without case) by a
     // fresh one read from the file.
     void RefreshLocalBlocks(const std::string& path);
@@ -1097,7 +1145,12 @@ public:
     std::vector<DxfTextStyle> m_textStyles;
     FigureList m_figures;
     std::vector<CFigure*> m_selection;                  // not owned
-    std::vector<std::unique_ptr<CLibS>> m_dxfBlocks;    // defined while a DXF file is read
+    std::vector<CLibS*> m_dxfBlocks;                    // the block records of the DXF file being read; into m_memoryBlocks
+    CLibS* m_dxfBlock = nullptr;                        // the block a DXF file's entities move into; not owned
+    std::vector<std::unique_ptr<CFigure>> m_dxfBlockChildren; // moved out of the list, joining m_dxfBlock at the next block step
+    std::unordered_map<const CLibS*, CVector> m_dxfBlockBases; // the base points of blocks read from DXF
+    std::size_t m_dxfCopyBudget = 0;                    // figures the running load's inserts may still copy
+    std::size_t m_dxfCopyLimit = kMostDxfCopiedFigures; // the budget each load starts with
     std::vector<std::unique_ptr<CLibS>> m_memoryBlocks; // held in memory ("In Memory Blocks")
     std::vector<std::unique_ptr<CFigure>> m_clipboard;
     std::vector<int> m_constraintPicks;

@@ -145,9 +145,10 @@ public:
     // other kind and without a drawing. Nothing is repainted.
     bool ExportByKind(int kind, const std::string& path, std::string& error);
     // The import bridge: kind 1 merges the native drawing at path into the
-    // drawing (CDraw::PlaceImportedFigures, all or nothing); any other kind
-    // has no reader here. False, with the sentence in error and the drawing
-    // unchanged, on failure. A full repaint follows a merge.
+    // drawing (CDraw::PlaceImportedFigures, all or nothing); kind 2 reads the
+    // DXF file into it (one undo step; a file with an error keeps what came
+    // before it); any other kind has no reader here. False, with the sentence
+    // in error, on failure. A full repaint follows.
     bool ImportFile(int kind, const std::string& path, std::string& error);
     bool MergeNative(int kind, const std::string& path, std::string& error);
     // A library item dropped on the view at a client point: the Select tool,
