@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QSettings>
 #include <QStringList>
+#include <QTimer>
 #include <algorithm>
 #include <cctype>
 #include <clocale>
@@ -224,7 +225,7 @@ bool CCadApp::OpenDroppedFile(const std::string& path) {
     return m_doc->OnOpenDocument(path);
 }
 
-int RunOrvoCad(int argc, char** argv) {
+int RunOrvoCad(int argc, char** argv, const std::function<void()>& shown) {
     HttpsStartUp(); // libcurl starts before any thread does
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("OrvoCAD"));
@@ -244,5 +245,6 @@ int RunOrvoCad(int argc, char** argv) {
     if (!cad.InitInstance(args))
         return 0;
     cad.MainFrame()->showMaximized();
+    if (shown) QTimer::singleShot(0, &app, shown);
     return app.exec();
 }

@@ -14,6 +14,7 @@
 
 #include "drawing/CDraw.h"
 #include "drawing/display/DrawDisplay.h"
+#include "drawing/display/FigurePrefetch.h"
 #include "drawing/display/PageFrame.h"
 #include "figures/surfaces/SurfaceSettings.h"
 #include "geometry/perf_log.h"
@@ -171,28 +172,6 @@ private:
     bool m_front;
     CAABB m_box;
 };
-
-// The figure fields the pass's cull reads, reached for prefetching only.
-struct CullFields : CFigure {
-    static constexpr auto kBox = &CullFields::m_box;
-    static constexpr auto kHidden = &CullFields::m_hidden;
-    static constexpr auto kLayer = &CullFields::m_layer;
-};
-
-// Asks for the cache lines the cull reads of a figure further down the list:
-// the figures lie scattered in memory and the walk is bound by fetching them.
-inline void PrefetchForCull(const CFigure* figure) {
-    if (!figure) return;
-    __builtin_prefetch(figure);
-    __builtin_prefetch(&(figure->*CullFields::kBox));
-}
-
-// The same for a figure whose box shows: its visibility and layer as well.
-inline void PrefetchShownForCull(const CFigure* figure) {
-    PrefetchForCull(figure);
-    __builtin_prefetch(&(figure->*CullFields::kHidden));
-    __builtin_prefetch(&(figure->*CullFields::kLayer));
-}
 
 } // namespace
 
@@ -451,7 +430,7 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                     m_cullGrid.Clear();
                     for (std::size_t i = 0; i < figureCount; ++i) {
                         // Bound by fetching the scattered figures.
-                        if (i + kAhead < figureCount) PrefetchForCull(m_figures[i + kAhead]);
+                        if (i + kAhead < figureCount) figure_prefetch::Box(m_figures[i + kAhead]);
                         m_cullEntries[i] = CullEntryOf(m_figures[i]);
                     }
                 } else if (!m_view3D && !m_cullGrid.Built()) {
@@ -472,7 +451,7 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                 // the system after every pass and fault in again on the next.
                 shown.reserve(meetingCount);
                 for (std::size_t k = 0; k < meetingCount; ++k) {
-                    if (k + kAhead < meetingCount) PrefetchShownForCull(m_figures[meeting[k + kAhead]]);
+                    if (k + kAhead < meetingCount) figure_prefetch::BoxAndLayer(m_figures[meeting[k + kAhead]]);
                     CFigure* figure = m_figures[meeting[k]];
                     // The exact test, on the box the entry was taken from.
                     const CAABB box = figure->GetBoundingBox();

@@ -205,6 +205,11 @@ struct Face {
 };
 
 void MakeFaceEdges(CMesh& mesh, const Face& face) {
+    // A vertex inside a face gets ten edges and six triangles: room for them
+    // at once, not by doubling.
+    for (int b = 0; b <= face.B; ++b)
+        for (int a = 0; a <= face.A; ++a)
+            if (CVertex* vertex = mesh.GetVertex(face.Id(a, b))) vertex->ReserveLinks(10, 6);
     for (int b = 0; b < face.B; ++b)
         for (int a = 0; a < face.A; ++a) {
             CVertex* q00 = mesh.GetVertex(face.Id(a, b));
