@@ -5,6 +5,7 @@
 
 #include "figures/curves/CBezier.h"
 
+#include "figures/base/OutlineInsideTest.h"
 #include "figures/surfaces/SurfaceCaps.h"
 #include "geometry/CRay.h"
 #include "geometry/ViewState.h"
@@ -12,9 +13,17 @@
 #include "mesh/CTriangle.h"
 #include "mesh/CVertex.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
+
+// The ring prepared once while a cap's candidates are clipped.
+const OutlineInsideTest* g_ring = nullptr;
+
+bool Outside(const CFigure& figure, const CVector& p) {
+    return g_ring != nullptr ? g_ring->IsOutside(p) : figure.IsOutsideOutline(p);
+}
 
 CVector Mapped(const CVector& p) {
     return WorkPlaneMap(p.x, p.y, p.z);
@@ -24,8 +33,17 @@ CVector Centroid(const CVector& a, const CVector& b, const CVector& c) {
     return CVector((a.x + b.x + c.x) / 3.0, (a.y + b.y + c.y) / 3.0, (a.z + b.z + c.z) / 3.0, 1.0);
 }
 
-bool IsZero(const CVector& v) {
-    return std::fabs(v.x) < 1e-6 && std::fabs(v.y) < 1e-6 && std::fabs(v.z) < 1e-6;
+// (b - a) x (p - a), on plain doubles.
+struct Cross {
+    double x, y, z;
+    // Each component within 1e-6 of 0, as CVector::Equals against the origin.
+    bool IsZero() const { return std::fabs(x) < 1e-6 && std::fabs(y) < 1e-6 && std::fabs(z) < 1e-6; }
+    double Dot(const Cross& o) const { return x * o.x + y * o.y + z * o.z; }
+};
+Cross CrossOf(const CVector& a, const CVector& b, const CVector& p) {
+    const double dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
+    const double ex = p.x - a.x, ey = p.y - a.y, ez = p.z - a.z;
+    return {dy * ez - dz * ey, dz * ex - dx * ez, dx * ey - dy * ex};
 }
 
 double Distance(const CVector& a, const CVector& b) {
@@ -59,7 +77,21 @@ CVertex* VertexOnEdge(CMesh& mesh, const CVector& x, const CVertex& pa, const CV
 } // namespace
 
 int CBezier::ClipCapTriangles(const std::vector<CapCandidate>& candidates) {
-    const std::size_t segments = std::min(m_outline.size(), m_outline2.size());
+    const OutlineInsideTest ring(m_outline, m_outline2);
+    struct RingScope {
+        explicit RingScope(const OutlineInsideTest* r) { g_ring = r; }
+        ~RingScope() { g_ring = nullptr; }
+    } scope(&ring);
+    // The segments through the work-plane map, once.
+    struct Segment {
+        CVector a, b;
+    };
+    std::vector<Segment> segments;
+    const std::size_t count = std::min(m_outline.size(), m_outline2.size());
+    segments.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        segments.push_back({Mapped(m_outline[i]), Mapped(m_outline2[i])});
+
     for (const CapCandidate& candidate : candidates) {
         const CapCorner& c0 = candidate.corners[0];
         const CapCorner& c1 = candidate.corners[1];
@@ -69,25 +101,21 @@ int CBezier::ClipCapTriangles(const std::vector<CapCandidate>& candidates) {
         if (inside == 0) continue;
         const CVector p0 = c0.vertex->GetPosition(), p1 = c1.vertex->GetPosition(), p2 = c2.vertex->GetPosition();
         if (inside == 3) {
-            if (!IsOutsideOutline(Mapped(Centroid(p0, p1, p2)))) {
+            if (!Outside(*this, Mapped(Centroid(p0, p1, p2)))) {
                 const auto& e = candidate.edges;
                 if (e[0] != nullptr && e[1] != nullptr && e[2] != nullptr) CTriangle::FromEdges(e[0], e[1], e[2]);
                 else CTriangle::FromVertices(c0.vertex, c1.vertex, c2.vertex);
             }
             continue;
         }
-        for (std::size_t i = 0; i < segments; ++i) {
-            const CVector a = Mapped(m_outline[i]), b = Mapped(m_outline2[i]);
-            const CVector d = CVector::Sub(b, a);
-            const CVector x0 = d.Cross(CVector::Sub(p0, a));
-            const CVector x1 = d.Cross(CVector::Sub(p1, a));
-            const CVector x2 = d.Cross(CVector::Sub(p2, a));
-            if (IsZero(x1)) SplitCapAtVertex(a, b, c1, c2, c0);
-            else if (IsZero(x2)) SplitCapAtVertex(a, b, c2, c1, c0);
-            else if (IsZero(x0)) SplitCapAtVertex(a, b, c0, c2, c1);
-            else if (x0.Dot(x1) < 0) SplitCapAcross(a, b, c0, c1, c2);
-            else if (x0.Dot(x2) < 0) SplitCapAcross(a, b, c2, c0, c1);
-            else if (x1.Dot(x2) < 0) SplitCapAcross(a, b, c1, c2, c0);
+        for (const Segment& s : segments) {
+            const Cross x0 = CrossOf(s.a, s.b, p0), x1 = CrossOf(s.a, s.b, p1), x2 = CrossOf(s.a, s.b, p2);
+            if (x1.IsZero()) SplitCapAtVertex(s.a, s.b, c1, c2, c0);
+            else if (x2.IsZero()) SplitCapAtVertex(s.a, s.b, c2, c1, c0);
+            else if (x0.IsZero()) SplitCapAtVertex(s.a, s.b, c0, c2, c1);
+            else if (x0.Dot(x1) < 0) SplitCapAcross(s.a, s.b, c0, c1, c2);
+            else if (x0.Dot(x2) < 0) SplitCapAcross(s.a, s.b, c2, c0, c1);
+            else if (x1.Dot(x2) < 0) SplitCapAcross(s.a, s.b, c1, c2, c0);
         }
     }
     return 0;
@@ -103,7 +131,7 @@ bool CBezier::SplitCapAtVertex(const CVector& a, const CVector& b, const CapCorn
     // Both new vertices lie on the edge from w1 toward w2.
     for (const CapCorner* kept : {&w1, &w2}) {
         if (!kept->inside) continue;
-        if (IsOutsideOutline(Mapped(Centroid(pw, x, kept->vertex->GetPosition())))) continue;
+        if (Outside(*this, Mapped(Centroid(pw, x, kept->vertex->GetPosition())))) continue;
         CVertex* at = VertexOnEdge(mesh, x, *w1.vertex, *w2.vertex);
         CTriangle::FromVertices(w.vertex, at, kept->vertex);
     }
@@ -124,7 +152,7 @@ void CBezier::SplitCapAcross(const CVector& a, const CVector& b, const CapCorner
     CVertex* vr = rOnQ1Q2 ? VertexOnEdge(mesh, r, *q1.vertex, *q2.vertex) : VertexOnEdge(mesh, r, *q0.vertex, *q2.vertex);
     // Each piece with the points its inside test reads.
     auto piece = [&](CVertex* x, CVertex* y, CVertex* z, const CVector& t0, const CVector& t1, const CVector& t2) {
-        if (!IsOutsideOutline(Mapped(Centroid(t0, t1, t2)))) CTriangle::FromVertices(x, y, z);
+        if (!Outside(*this, Mapped(Centroid(t0, t1, t2)))) CTriangle::FromVertices(x, y, z);
     };
     if (q0.inside && q2.inside) {
         piece(vq, vr, q0.vertex, r, q, p0);

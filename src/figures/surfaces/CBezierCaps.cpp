@@ -8,10 +8,10 @@
 
 #include "figures/curves/CBezier.h"
 
+#include "figures/base/OutlineInsideTest.h"
 #include "figures/surfaces/SurfaceCaps.h"
 #include "geometry/ViewState.h"
 #include "geometry/splines/BSpline.h"
-#include "geometry/splines/BSplineEvaluation.h"
 #include "mesh/CEdge.h"
 #include "mesh/CVertex.h"
 
@@ -49,21 +49,22 @@ bool InsertAlong(int dir, double t, int p, std::vector<double>& U, std::vector<C
     const std::array<std::int64_t, 3> before = {std::int64_t{n[0]} + 1, std::int64_t{n[1]} + 1, std::int64_t{n[2]} + 1};
     std::array<std::int64_t, 3> after = before;
     after[static_cast<std::size_t>(dir)] += 1;
-    scratch.resize(static_cast<std::size_t>(after[0] * after[1] * after[2]));
+    scratch.clear();
+    scratch.reserve(static_cast<std::size_t>(after[0] * after[1] * after[2]));
     auto oldIndex = [&](std::int64_t a, std::int64_t b, std::int64_t c) {
         return static_cast<std::size_t>(a + before[0] * (b + before[1] * c));
     };
+    // In layout order: u fastest, then v, then w.
     for (std::int64_t c = 0; c < after[2]; ++c)
         for (std::int64_t b = 0; b < after[1]; ++b)
             for (std::int64_t a = 0; a < after[0]; ++a) {
                 std::array<std::int64_t, 3> at = {a, b, c};
                 const std::int64_t i = at[static_cast<std::size_t>(dir)];
-                CVector q;
                 if (i <= k - p) {
-                    q = grid[oldIndex(at[0], at[1], at[2])];
+                    scratch.push_back(grid[oldIndex(at[0], at[1], at[2])]);
                 } else if (i >= k + 1) {
                     at[static_cast<std::size_t>(dir)] = i - 1;
-                    q = grid[oldIndex(at[0], at[1], at[2])];
+                    scratch.push_back(grid[oldIndex(at[0], at[1], at[2])]);
                 } else {
                     const double lo = U[static_cast<std::size_t>(i)];
                     const double hi = U[static_cast<std::size_t>(i + p)];
@@ -78,9 +79,8 @@ bool InsertAlong(int dir, double t, int p, std::vector<double>& U, std::vector<C
                     double y = alpha * Pi.y * Pi.w + beta * Pj.y * Pj.w;
                     double z = alpha * Pi.z * Pi.w + beta * Pj.z * Pj.w;
                     if (w != 0) x /= w, y /= w, z /= w;
-                    q = CVector(x, y, z, w);
+                    scratch.emplace_back(x, y, z, w);
                 }
-                scratch[static_cast<std::size_t>(a + after[0] * (b + after[1] * c))] = q;
             }
     grid.swap(scratch);
     // The knot goes in after U[k]; a vector with room beyond the new last
@@ -116,6 +116,84 @@ namespace {
 bool IsKnot(const std::vector<double>& knots, double value) {
     return std::find(knots.begin(), knots.end(), value) != knots.end();
 }
+
+// The basis of one direction at one parameter: the values and derivatives at
+// the control points that take part, in index order.
+struct ActiveBasis {
+    std::vector<int> index;
+    std::vector<double> value, derivative;
+};
+
+// EvaluateNurbsSurfaceDerivative of the patch at its knots, the same sums in
+// the same order over only the control points whose terms are not zero: the
+// basis of every column and row is made once, not once a vertex.
+class PatchDerivatives {
+public:
+    PatchDerivatives(const std::vector<CVector>& grid, int nu, int nv, const std::vector<double>& ku,
+                     const std::vector<double>& kv)
+        : m_grid(grid), m_cols(static_cast<std::size_t>(nu) + 1) {
+        Fill(m_u, nu, ku);
+        Fill(m_v, nv, kv);
+    }
+    // dS/du (alongU) or dS/dv at (knot m of u, knot l of v).
+    CVector At(int m, int l, bool alongU) const {
+        const Basis& bu = m_u[static_cast<std::size_t>(m)];
+        const Basis& bv = m_v[static_cast<std::size_t>(l)];
+        const ActiveBasis& iu = alongU ? bu.withDerivative : bu.plain;
+        const ActiveBasis& jv = alongU ? bv.plain : bv.withDerivative;
+        for (bool weighted : {true, false}) {
+            double A[4] = {0, 0, 0, 0}, D[4] = {0, 0, 0, 0};
+            for (std::size_t a = 0; a < iu.index.size(); ++a)
+                for (std::size_t b = 0; b < jv.index.size(); ++b) {
+                    const CVector& P = m_grid[static_cast<std::size_t>(iu.index[a]) +
+                                              m_cols * static_cast<std::size_t>(jv.index[b])];
+                    const double wt = weighted ? P.w : 1.0;
+                    const double basis = iu.value[a] * jv.value[b];
+                    A[0] += basis * P.x * wt, A[1] += basis * P.y * wt, A[2] += basis * P.z * wt, A[3] += basis * wt;
+                    const double d = alongU ? iu.derivative[a] * jv.value[b] : iu.value[a] * jv.derivative[b];
+                    D[0] += d * P.x * wt, D[1] += d * P.y * wt, D[2] += d * P.z * wt, D[3] += d * wt;
+                }
+            const double W = A[3];
+            if (W == 0.0) continue;
+            const double W2 = W * W;
+            return CVector((W * D[0] - D[3] * A[0]) / W2, (W * D[1] - D[3] * A[1]) / W2,
+                           (W * D[2] - D[3] * A[2]) / W2, 1.0);
+        }
+        return CVector(0, 0, 0, 1);
+    }
+
+private:
+    // A direction's basis at one knot: the terms the other direction's
+    // derivative reads (values only) and those its own derivative reads.
+    struct Basis {
+        ActiveBasis plain, withDerivative;
+    };
+    static void Fill(std::vector<Basis>& out, int n, const std::vector<double>& knots) {
+        std::vector<double> values, derivatives;
+        out.resize(static_cast<std::size_t>(n) + 1);
+        for (int k = 0; k <= n; ++k) {
+            BSplineBasisAll(1, knots[static_cast<std::size_t>(k)], knots, n, values, &derivatives);
+            Basis& basis = out[static_cast<std::size_t>(k)];
+            for (int i = 0; i <= n; ++i) {
+                const double value = values[static_cast<std::size_t>(i)];
+                const double derivative = derivatives[static_cast<std::size_t>(i)];
+                if (value != 0.0) {
+                    basis.plain.index.push_back(i);
+                    basis.plain.value.push_back(value);
+                    basis.plain.derivative.push_back(derivative);
+                }
+                if (value != 0.0 || derivative != 0.0) {
+                    basis.withDerivative.index.push_back(i);
+                    basis.withDerivative.value.push_back(value);
+                    basis.withDerivative.derivative.push_back(derivative);
+                }
+            }
+        }
+    }
+    const std::vector<CVector>& m_grid;
+    std::size_t m_cols;
+    std::vector<Basis> m_u, m_v;
+};
 
 } // namespace
 
@@ -174,6 +252,8 @@ void CBezier::BuildCaps(bool bottom, bool top) {
         }
 
         // E. The vertices of the patch's first layer, row by row.
+        const OutlineInsideTest inside(m_outline, m_outline2);
+        const PatchDerivatives derivatives(grid, nu, nv, ku, kv);
         const std::size_t cols = static_cast<std::size_t>(nu) + 1;
         std::vector<CapCorner> cap;
         cap.reserve(cols * (static_cast<std::size_t>(nv) + 1));
@@ -181,8 +261,8 @@ void CBezier::BuildCaps(bool bottom, bool top) {
             for (int mIndex = 0; mIndex <= nu; ++mIndex) {
                 const double u = ku[static_cast<std::size_t>(mIndex)];
                 const double v = kv[static_cast<std::size_t>(l)];
-                const CVector du = EvaluateNurbsSurfaceDerivative(1, 1, grid, nu, nv, u, v, ku, kv, true, false);
-                const CVector dv = EvaluateNurbsSurfaceDerivative(1, 1, grid, nu, nv, u, v, ku, kv, false, true);
+                const CVector du = derivatives.At(mIndex, l, true);
+                const CVector dv = derivatives.At(mIndex, l, false);
                 CVector normal = du.Cross(dv);
                 const double length = CVector::Length3(normal);
                 normal = length > 0 ? CVector(normal.x / length, normal.y / length, normal.z / length, 1.0)
@@ -193,7 +273,7 @@ void CBezier::BuildCaps(bool bottom, bool top) {
                 auto* vertex = new CVertex(p, static_cast<float>(u), static_cast<float>(v), -1);
                 vertex->SetNormal(normal);
                 mesh.AddVertex(vertex);
-                cap.push_back({vertex, !IsOutsideOutline(pg)});
+                cap.push_back({vertex, !inside.IsOutside(pg)});
             }
 
         // F. Five edges a cell, every cell's before any triangle.
