@@ -287,11 +287,23 @@ TEST_F(CCadAppSurfacesTest, CapsSmoothingAndVolumesOfAnExtrusion) {
     EXPECT_NE(Frame().pixelColor(inside.x, inside.y), paper);
     ASSERT_TRUE(Commands().Run(40181));
 
-    // Cancel changes nothing.
+    // Cancel changes nothing, and the selected rectangle is no surface to cap or smooth.
     const int capTriangles = surface->GetMesh().GetTriangleCount();
     McpAnswerDialog({{1097, "1"}}, 2);
     ASSERT_TRUE(Commands().Run(40276));
     EXPECT_EQ(surface->GetMesh().GetTriangleCount(), capTriangles);
+    CFigure* rectangle = Drawing()->m_figures[0];
+    ASSERT_EQ(rectangle->GetClassName(), "CRectangle");
+    const int rectangleVertices = rectangle->GetMesh().GetVertexCount();
+    McpAnswerDialog({{1067, "9"}}, 2);
+    ASSERT_TRUE(Commands().Run(40233));
+    EXPECT_EQ(surface->GetMesh().GetTriangleCount(), capTriangles);
+    McpAnswerDialog({{1097, "1"}, {1098, "1"}}, 1);
+    ASSERT_TRUE(Commands().Run(40276));
+    EXPECT_EQ(rectangle->GetMesh().GetVertexCount(), rectangleVertices);
+    EXPECT_EQ(rectangle->GetMesh().GetTriangleCount(), 0);
+    ASSERT_TRUE(Commands().Run(kIdEditUndo));
+    EXPECT_EQ(surface->GetMesh().GetTriangleCount(), capTriangles) << "the grid cap undone";
 
     // Save and reopen: the caps come back with the surface.
     const std::vector<std::unique_ptr<CFigure>> saved = SaveAndReopen("caps.ovd");
