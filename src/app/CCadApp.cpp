@@ -7,6 +7,8 @@
 #include "app/dialog_answer_widgets.h"
 #include "app/message_box_dialog.h"
 #include "app/open_file_dialog.h"
+#include "dialogs/CDlgCap.h"
+#include "dialogs/CSmoothD.h"
 #include "dialogs/CThickD.h"
 #include "dialogs/CTextDi.h"
 #include "drawing/CDraw.h"
@@ -153,6 +155,22 @@ bool CCadApp::InitInstance(const std::vector<std::string>& args) {
         answer.top = dialog.Top();
         answer.bottom = dialog.Bottom();
         answer.length = dialog.ExtrusionLength();
+        return true;
+    });
+    m_view->SetCapAsker([frame](CCadView::CapAnswer& answer) {
+        CDlgCap dialog(frame);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        answer.top = dialog.Top();
+        answer.bottom = dialog.Bottom();
+        answer.grid = dialog.Method() == 1;
+        return true;
+    });
+    m_view->SetSmoothAsker([frame](const CCadView::SmoothCheck& check, CCadView::SmoothAnswer& answer) {
+        CSmoothD dialog(frame, check);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        answer.u = dialog.U();
+        answer.v = dialog.V();
+        answer.w = dialog.W();
         return true;
     });
     RegisterCommands();

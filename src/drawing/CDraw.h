@@ -759,10 +759,22 @@ public:
     // turns each further profile about the first, "extrus2" sweeps each
     // profile but the last along the last, "extrus" extrudes each by length,
     // the other kinds make one surface of all. Each surface is tessellated
-    // and added; several are one undo step. top and bottom ask for caps,
-    // which this build does not make yet. Returns what the status bar says:
-    // empty when a surface was added.
+    // and added; several are one undo step. The grid caps close the last
+    // ring for top and the first ring for bottom (a straight extrusion's far
+    // end and its profile). Returns what the status bar says: empty when a
+    // surface was added.
     std::string MakeSurface(const std::string& kind, float thickness, bool top, bool bottom, CDC* dc, int length);
+    // Caps every selected surface (a curve or circle figure holding one, its
+    // layer shown) by the grid method or by polygon triangulation: top closes
+    // the first ring, bottom the last. One undo step; the number capped.
+    int CapSelectedSurfaces(bool bottom, bool top, bool gridMethod);
+    // Samples every selected surface of the curve class again at the counts
+    // (-1 keeps one). -1, nothing changed, when the counts do not fit one of
+    // them (below -1, or more than 2^24 vertices); else the number smoothed.
+    int SmoothSelectedSurfaces(int u, int v, int w);
+    // Adds a volume made from each selected surface of the curve class (the
+    // surface stays); one undo step. The number added.
+    int MakeVolume(CDC* dc);
     // The steps of "Box" and "Sphere" (a figure of size 100 at the press) and
     // "Plane" (a patch over the rectangle dragged, nothing for a click);
     // false for any other name.

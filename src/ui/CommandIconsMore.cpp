@@ -387,6 +387,12 @@ bool PaintMenuIcon(IconPainter& p, unsigned id) {
         p.Accent();
         p.Ellipse(5, 18, 3, 3), p.Ellipse(19, 7, 3, 3);
         return true;
+    case 40141:
+        p.Bezier(P(3, 18), P(8, 14), P(14, 22), P(19, 18));
+        p.Accent();
+        p.Bezier(P(5, 8), P(10, 4), P(16, 12), P(21, 8));
+        p.Line(3, 18, 5, 8), p.Line(19, 18, 21, 8);
+        return true;
     case 40233:
         p.Polyline({P(3, 18), P(7, 12), P(11, 16), P(15, 10), P(21, 14)}, false);
         p.Accent();

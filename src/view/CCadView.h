@@ -174,6 +174,26 @@ public:
     };
     using ThicknessAsker = std::function<bool(bool showExtrusion, ThicknessAnswer& answer)>;
     void SetThicknessAsker(ThicknessAsker asker) { m_askThickness = std::move(asker); }
+    // What "Surface cap" asks: which ends, and the grid method (else the
+    // polygon method). False when the user cancelled.
+    struct CapAnswer {
+        bool top = false;
+        bool bottom = false;
+        bool grid = true;
+    };
+    using CapAsker = std::function<bool(CapAnswer& answer)>;
+    void SetCapAsker(CapAsker asker) { m_askCaps = std::move(asker); }
+    // What "Surface Smoothing" asks: the three sample counts (-1 keeps one).
+    // The check answers why counts cannot be taken (empty when they can);
+    // the dialog stays open until they can or the user cancels.
+    struct SmoothAnswer {
+        int u = -1;
+        int v = -1;
+        int w = -1;
+    };
+    using SmoothCheck = std::function<std::string(int u, int v, int w)>;
+    using SmoothAsker = std::function<bool(const SmoothCheck& check, SmoothAnswer& answer)>;
+    void SetSmoothAsker(SmoothAsker asker) { m_askSmooth = std::move(asker); }
     // Called with the view's notifications ("CancelCommand").
     void SetNotifySink(std::function<void(const char*)> sink) { m_notify = std::move(sink); }
 
@@ -422,6 +442,9 @@ private:
     // switch (CCadViewSurfaces.cpp).
     void RegisterSurfaceCommands();
     void OnSurfaceCommand(unsigned id);
+    void OnSurfaceCap();
+    void OnSurfaceSmoothing();
+    void OnVolumeFromSurface();
     // The text on the main window's status bar, or the status sink.
     void ShowStatusText(const std::string& text);
     // What runs before any command: the line tools' chains end and a drag
@@ -480,6 +503,8 @@ private:
     std::function<void()> m_markModified;
     std::function<void(const std::string&)> m_statusText;
     ThicknessAsker m_askThickness;
+    CapAsker m_askCaps;
+    SmoothAsker m_askSmooth;
     // What the meshes' software renderer paints into: the back buffer.
     struct MeshView : MeshViewHook {
         CCadView* view = nullptr;
