@@ -8,6 +8,7 @@
 #include "app/message_box_dialog.h"
 #include "app/open_file_dialog.h"
 #include "dialogs/CThickD.h"
+#include "dialogs/CopyDialogs.h"
 #include "dialogs/CTextDi.h"
 #include "drawing/CDraw.h"
 #include "drawing/file/LibraryFiles.h"
@@ -151,6 +152,7 @@ bool CCadApp::InitInstance(const std::vector<std::string>& args) {
         answer.length = dialog.ExtrusionLength();
         return true;
     });
+    m_view->SetCopyDialogs(MakeCopyDialogAskers(frame));
     RegisterCommands();
     // The bars observe the view and the drawing, also one read later.
     m_frame->AttachObservers(m_doc->Drawing());
