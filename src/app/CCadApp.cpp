@@ -10,6 +10,7 @@
 #include "dialogs/CDlgCap.h"
 #include "dialogs/CSmoothD.h"
 #include "dialogs/CThickD.h"
+#include "dialogs/CopyDialogs.h"
 #include "dialogs/CTextDi.h"
 #include "drawing/CDraw.h"
 #include "drawing/exchange/DxfImport.h"
@@ -173,6 +174,7 @@ bool CCadApp::InitInstance(const std::vector<std::string>& args) {
         answer.w = dialog.W();
         return true;
     });
+    m_view->SetCopyDialogs(MakeCopyDialogAskers(frame));
     RegisterCommands();
     // The bars observe the view and the drawing, also one read later.
     m_frame->AttachObservers(m_doc->Drawing());

@@ -1,27 +1,14 @@
 #include "dialogs/CThickD.h"
 
-#include "dialogs/DialogButtons.h"
-
-#include "platform/format.h"
+#include "dialogs/NumberFields.h"
 #include "platform/message_box.h"
 
-#include <QDialogButtonBox>
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
-#include <cmath>
 #include <optional>
-
-namespace {
-// A finite number in single precision, or nothing.
-std::optional<float> ReadFloat(const QLineEdit* edit) {
-    const std::optional<double> value = ParseDouble(edit->text().trimmed().toStdString());
-    if (!value || !std::isfinite(*value) || std::fabs(*value) > 3.4e38) return std::nullopt;
-    return static_cast<float>(*value);
-}
-} // namespace
 
 CThickD::CThickD(QWidget* parent, bool showExtrusion) : QDialog(parent), m_showExtrusion(showExtrusion) {
     setObjectName("250");
@@ -43,10 +30,9 @@ CThickD::CThickD(QWidget* parent, bool showExtrusion) : QDialog(parent), m_showE
     form->addRow(m_lengthLabel, m_lengthEdit);
     m_lengthLabel->setVisible(showExtrusion);
     m_lengthEdit->setVisible(showExtrusion);
-    auto* buttons = OkCancelButtons(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(buttons);
+    AddOkCancelButtons(this, layout);
 }
 
 bool CThickD::Top() const { return m_top->isChecked(); }
@@ -55,8 +41,8 @@ bool CThickD::Bottom() const { return m_bottom->isChecked(); }
 void CThickD::done(int result) {
     if (result == QDialog::Accepted) {
         // A field that holds no number keeps the dialog open.
-        const std::optional<float> thickness = ReadFloat(m_thicknessEdit);
-        const std::optional<float> length = m_showExtrusion ? ReadFloat(m_lengthEdit) : std::optional<float>(0.0f);
+        const std::optional<float> thickness = ReadSingle(m_thicknessEdit);
+        const std::optional<float> length = m_showExtrusion ? ReadSingle(m_lengthEdit) : std::optional<float>(0.0f);
         if (!thickness || !length) {
             ShowMessageBox("Please enter a number.");
             (thickness ? m_lengthEdit : m_thicknessEdit)->setFocus();

@@ -899,6 +899,69 @@ public:
     // (w 1); nothing for fewer than two points.
     static void ResolveRelativePoint(std::vector<CVector>& points);
 
+    // ---- Copies of the selection (edit/CDrawCopies.cpp) -------------------------------
+    // The copies of one command join the list as "create" entries bound into
+    // one undo step. Values that are not finite make nothing; none draws.
+
+    // Every selected figure copied columns x rows x levels times along the
+    // work plane's U, V and N, its own place left out. Nothing for rows and
+    // columns both 1 or less; levels below 1 count as 1; the mode is not
+    // used. False (nothing made) also when the copies would pass
+    // kMaxArrayCopies.
+    bool ArrayCopy(CDC* dc, int mode, int rows, int columns, double columnSpacing, double rowSpacing, int levels,
+                   double levelSpacing);
+    static constexpr long long kMaxArrayCopies = 1000000;
+    // copies copies of every selected figure turned by angle, 2 angle, ...
+    // (degrees) about its reference point, in the work plane; each level
+    // repeated levelDistance further along its normal. A polar copy is turned
+    // back about its own box centre: it travels round and keeps its
+    // orientation. False when nothing was made.
+    bool AngularArray(CDC* dc, double angle, int copies, int levels, double levelDistance, bool polar);
+    // AngularArray about one centre: it becomes every selected figure's
+    // reference point first. 0 layers make none.
+    bool PolarCopy(CDC* dc, double angle, int count, int layers, int layerStep, bool polar, CVector centre);
+    // An offset copy of every selected figure at the distance; a circle, arc
+    // or ellipse gets a concentric copy scaled about its centre.
+    bool OffsetSelection(float distance);
+    // On the first selected figure: cuts out the part between the points at
+    // d1 and d2 from hit point 0 toward hit point 2 of its last hit; nothing
+    // beyond their distance or with fewer than three hit points.
+    void BreakSelectedCurve(float d1, float d2);
+    // A cubic curve copy of every selected or highlighted figure on a shown
+    // layer that is not already a curve (texts, pictures and dimensions have
+    // none); the number made.
+    int ConvertToSpline(CDC* dc);
+
+    // ---- The click tools on an axis line (edit/CDrawCopies.cpp) -----------------------
+    // The topmost selectable, unselected figure whose outline passes the
+    // point; its hit points 0 and 2 are the axis. Null when none or when the
+    // two points coincide.
+    CFigure* PickAxisFigure(CVector point);
+    enum class AxisCopy { Symmetric, MirrorCopy, MirrorInPlace, Slide };
+    // The selection against the axis of the picked figure: a copy moved to
+    // the other side (Symmetric), a mirrored copy (MirrorCopy), mirrored in
+    // place keeping id, names, layer and style (MirrorInPlace), or set to
+    // slide along the axis (Slide). False when nothing changed.
+    bool CopyAcrossAxis(CFigure* axis, AxisCopy kind, CDC* dc);
+
+    // ---- The node tool (edit/CDrawNodeTool.cpp) ---------------------------------------
+    // The selected figures show their nodes: selection state 0, each one's
+    // grips listed in m_gripFigures.
+    void BeginNodeEdit(CDC* dc);
+    // A press of the node tool: a node of a selected figure under the point
+    // is picked (true: the drag that follows moves it); otherwise a plain
+    // Select press.
+    bool NodeToolDown(unsigned keyFlags, CVector point, CDC* dc);
+    // The drag of a picked node (the first step snapshots its figure); and
+    // whether a press picked one.
+    void NodeToolMove(CDC* dc);
+    bool IsNodeDragging() const;
+    // The release: the node's figure is refreshed; after a plain press the
+    // Select release runs and the selection shows its nodes.
+    void NodeToolUp(CVector point, CDC* dc, bool click);
+    // Binds every undo entry pushed since the count was taken into one step.
+    void BindEntriesSince(std::size_t undoCount);
+
     // ---- Node edits, paste and handles (CDrawNodes.cpp) ---------------------------
     // The node edits work on a selection of exactly one figure that is not a
     // text (CloseCurve on every selected figure). Each edit that changes a
@@ -1202,6 +1265,11 @@ public:
     CFigure* m_breakFigure = nullptr;
     std::uint64_t m_breakSerial = 0;
     std::vector<CVector> m_breakPoints;
+    // The figure whose node the node tool's press picked (with its serial),
+    // and whether its drag has taken the figure's undo snapshot yet.
+    CFigure* m_nodeFigure = nullptr;
+    std::uint64_t m_nodeSerial = 0;
+    bool m_nodeMoved = false;
     CSnap m_snap;          // the drawing's snap engine
     CVector m_snapScratch; // direction out of the centre and on-object queries
 

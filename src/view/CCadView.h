@@ -18,6 +18,7 @@
 #include "platform/file_io.h"
 #include "platform/gdi/CDC.h"
 #include "platform/render_types.h"
+#include "view/CopyAnswers.h"
 #include "view/SnapCommands.h"
 
 #include <QAbstractScrollArea>
@@ -194,6 +195,8 @@ public:
     using SmoothCheck = std::function<std::string(int u, int v, int w)>;
     using SmoothAsker = std::function<bool(const SmoothCheck& check, SmoothAnswer& answer)>;
     void SetSmoothAsker(SmoothAsker asker) { m_askSmooth = std::move(asker); }
+    // What the array, angle and parallel copy commands ask (CopyAnswers.h).
+    void SetCopyDialogs(CopyDialogAskers askers) { m_copyDialogs = std::move(askers); }
     // Called with the view's notifications ("CancelCommand").
     void SetNotifySink(std::function<void(const char*)> sink) { m_notify = std::move(sink); }
 
@@ -465,6 +468,19 @@ private:
     bool EditToolUp(CDraw& drawing);
     // A command during a Rotate or Scale drag ends the drag first.
     void EndTransformDrag();
+    // The copy commands, the click tools on an axis line and the node tool
+    // (CCadViewCopies.cpp), with their mouse steps; false when the press was
+    // not theirs.
+    void RegisterCopyCommands();
+    void OnCopyDialogCommand(unsigned id);
+    void OnNodeEditCommand();
+    bool CopyToolDown(CDraw& drawing, unsigned flags, CPoint point);
+    bool CopyToolMove(CDraw& drawing, CPoint point);
+    bool CopyToolUp(CDraw& drawing, CPoint point);
+    CopyDialogAskers m_copyDialogs;
+    // The press was a copy or node tool's: 1 it did all, 2 a node tool
+    // press whose drag and release follow.
+    int m_copyPress = 0;
     // Whether the tool is one of the line, rectangle, image, circle, ellipse,
     // arc, box, sphere and plane tools.
     static bool IsDrawingTool(int tool);

@@ -108,6 +108,8 @@ void CCadView::OnLButtonDown(unsigned flags, CPoint point) {
     m_pressTool = m_tool;
     if (EditToolDown(*drawing, point)) {
         // Paste, Rotate and Free Scale.
+    } else if (CopyToolDown(*drawing, flags, point)) {
+        // The copy tools and the node tool.
     } else if (m_tool == 5) {
         m_subMode = 12;
         // The pressed point, snapped while snapping is on.
@@ -159,7 +161,7 @@ void CCadView::OnMouseMove(unsigned flags, CPoint point) {
         CameraDragStep(point);
         return;
     }
-    if (m_mouse.IsPressed() && EditToolMove(*drawing, flags, point)) return;
+    if (m_mouse.IsPressed() && (EditToolMove(*drawing, flags, point) || CopyToolMove(*drawing, point))) return;
     const char* name = ToolName();
     if (name == nullptr) return;
     // Ctrl makes a corner: the last handle and anchor follow, nothing is mirrored.
@@ -234,7 +236,7 @@ void CCadView::OnLButtonUp(unsigned flags, CPoint point) {
         }
     }
     ShowDynLabel({}, {});
-    if (EditToolUp(*drawing)) return;
+    if (EditToolUp(*drawing) || CopyToolUp(*drawing, point)) return;
     CVector p = ClientToWorld(point);
     const char* name = ToolName();
     EndFastDrag(drawing);
