@@ -7,6 +7,8 @@
 #include "app/dialog_answer_widgets.h"
 #include "app/message_box_dialog.h"
 #include "app/open_file_dialog.h"
+#include "dialogs/CCalligraphyDlg.h"
+#include "dialogs/CPinNameDlg.h"
 #include "dialogs/CThickD.h"
 #include "dialogs/CTextDi.h"
 #include "drawing/CDraw.h"
@@ -149,6 +151,18 @@ bool CCadApp::InitInstance(const std::vector<std::string>& args) {
         answer.top = dialog.Top();
         answer.bottom = dialog.Bottom();
         answer.length = dialog.ExtrusionLength();
+        return true;
+    });
+    m_view->SetPinNameAsker([frame](std::string& name) {
+        CPinNameDlg dialog(name, frame);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        name = dialog.Name();
+        return true;
+    });
+    m_view->SetPenSettingsAsker([frame](CalligraphyPen& pen) {
+        CCalligraphyDlg dialog(pen, frame);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        dialog.GetPen(pen);
         return true;
     });
     RegisterCommands();

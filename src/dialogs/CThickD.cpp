@@ -1,5 +1,6 @@
 #include "dialogs/CThickD.h"
 
+#include "dialogs/DialogButtons.h"
 #include "platform/format.h"
 #include "platform/message_box.h"
 
@@ -42,11 +43,7 @@ CThickD::CThickD(QWidget* parent, bool showExtrusion) : QDialog(parent), m_showE
     form->addRow(m_lengthLabel, m_lengthEdit);
     m_lengthLabel->setVisible(showExtrusion);
     m_lengthEdit->setVisible(showExtrusion);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName("1");
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName("2");
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = MakeOkCancelButtons(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);

@@ -183,7 +183,12 @@ void CDraw::ForgetFigure(const CFigure* figure) {
         m_hoverFigure = nullptr;
         m_hoverOn = false;
     }
-    NullIf(m_dragConnector, figure);
+    NullIf(m_hoverShape, figure);
+    if (m_dragConnector == figure) {
+        m_dragConnector = nullptr;
+        m_dragConnectorEnd = -1;
+        m_dragConnectorMemento.reset();
+    }
     if (m_dragConnector == nullptr) m_dragPortIndex = -1;
     for (CFigure*& end : m_connectorEnds)
         NullIf(end, figure);
