@@ -454,11 +454,12 @@ void DrawingSeeds() {
     // A stroke outline (its recipe anchored) and a path kept to be stroked
     // again: the stroke section's flag clear and set.
     CDraw stroked;
-    StrokeRecipeData nib;
-    nib.path = {{0, 0}, {10, 20}, {30, 20}, {40, 0}};
-    nib.width = 8;
-    stroked.AddStrokeFigure(nib, 0xFFFFFFFFu);
-    stroked.AddStrokeFigure(nib, 0x0000C8u);
+    StrokeRecipeData band;
+    band.kind = StrokeRecipeData::kConstantWidth;
+    band.path = {{0, 0}, {10, 0}, {20, 0}, {30, 0}};
+    band.constantWidth = 4;
+    stroked.AddStrokeFigure(band, 0xFFFFFFFFu);
+    stroked.AddStrokeFigure(band, 0x0000C8u);
     stroked.SelectFigures({stroked.GetFigure(1)}, nullptr);
     stroked.EditStrokePath();
     Put("drawing", "seed_strokes", With({0}, [&] {
