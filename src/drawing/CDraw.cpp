@@ -1,5 +1,8 @@
 #include "drawing/CDraw.h"
 
+#include "drawing/LineHeads.h"
+#include "platform/gdi/CDC.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -119,6 +122,9 @@ void CDraw::PrintFigures(CDC* dc) {
         CFigure* figure = m_figures[i];
         if (figure == nullptr || figure->IsHidden() || figure->GetLayerRecord().hidden) continue;
         figure->Draw(dc);
+        // Heads as large on the page as on a screen of 96 pixels an inch.
+        const int dpi = dc->GetDeviceCaps(LOGPIXELSX);
+        DrawLineHeadsGdi(dc, figure, dpi > 0 ? dpi / 96.0 : 1.0);
     }
     CFigure::SetDrawDC(previous);
 }

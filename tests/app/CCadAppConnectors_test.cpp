@@ -139,6 +139,33 @@ TEST_F(CCadAppConnectorsTest, AFreeEndStaysWhereClickedAndADeletedShapeOnlyLoses
     EXPECT_EQ(Drawing()->ConstraintsOf(a).size(), 2u);
 }
 
+TEST_F(CCadAppConnectorsTest, AClickInsideAShapeFloatsOnTheSideFacingTheOtherEnd) {
+    AddBoxesAB();
+    ASSERT_TRUE(Connect(kStraight, -152, 3, 205, 22));
+    EXPECT_EQ(Attachments(2), 2);
+    ExpectPoints(2, {{-150, 0, 0}, {150, 0, 0}}, "straight to B's facing side");
+    DragShape(250, 25, 0, 300);
+    const std::vector<CVector> q = Points(2);
+    ASSERT_EQ(q.size(), 2u);
+    EXPECT_NEAR(q[1].x, 150, 3);
+    EXPECT_NEAR(q[1].y, 257.14285714285717, 4) << "on B's left side, toward A";
+}
+
+TEST_F(CCadAppConnectorsTest, AFlippedShapeKeepsTheConnectorOnItsPort) {
+    AddBoxesAB();
+    ASSERT_TRUE(Connect(kStraight, -150, 0, 150, 0));
+    float port = -2;
+    for (const auto& [owner, c] : Drawing()->ConstraintsOf(Figure(2)))
+        if (c->IsConnector() && c->m_paramB < 0.5f) port = c->m_paramA;
+    ClickSelect(-250, 0);
+    ASSERT_TRUE(Command(kIdFlipHorizontal));
+    Deselect();
+    const CVector want = Figure(0)->GetPortPoint(port);
+    ASSERT_FALSE(Points(2).empty());
+    EXPECT_NEAR(Points(2).front().x, want.x, 1.5);
+    EXPECT_NEAR(Points(2).front().y, want.y, 1.5);
+}
+
 TEST_F(CCadAppConnectorsTest, AnEndDraggedIntoAnotherShapeFloatsThereAndUndoPutsItBack) {
     AddBoxesAB();
     AddRectangle(150, 150, 250, 250, true);

@@ -245,6 +245,12 @@ TEST_F(CCadAppStrokesTest, ARecipeSurvivesSaveAndOpenExactlyAndAPathKeepsItsFlag
         EXPECT_NEAR(read.path[i].y, recipe.path[i].y, 1e-9);
     }
     EXPECT_FALSE(Figure(0)->GetStrokeRecipe().trusted) << "an outline is anchored to its points";
+    // Anchored, it follows the figure's own edits no further.
+    OutlinePolylines loops = Figure(0)->GetOutlinePolylines();
+    loops.front()[1].x += 5;
+    loops.front().back() = loops.front().front();
+    Figure(0)->SetMeshFromPolylines(loops);
+    EXPECT_FALSE(Drawing()->GetFigureStroke(Figure(0), read));
     EXPECT_TRUE(Figure(1)->GetStrokeRecipe().trusted) << "the path edited as a path";
     Drawing()->SelectFigures({Figure(1)}, nullptr);
     ASSERT_TRUE(Command(kStrokeToOutline));
