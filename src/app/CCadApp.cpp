@@ -9,6 +9,8 @@
 #include "app/open_file_dialog.h"
 #include "dialogs/CDlgCap.h"
 #include "dialogs/CSmoothD.h"
+#include "dialogs/CCalligraphyDlg.h"
+#include "dialogs/CPinNameDlg.h"
 #include "dialogs/CThickD.h"
 #include "dialogs/CopyDialogs.h"
 #include "dialogs/CTextDi.h"
@@ -175,6 +177,18 @@ bool CCadApp::InitInstance(const std::vector<std::string>& args) {
         return true;
     });
     m_view->SetCopyDialogs(MakeCopyDialogAskers(frame));
+    m_view->SetPinNameAsker([frame](std::string& name) {
+        CPinNameDlg dialog(name, frame);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        name = dialog.Name();
+        return true;
+    });
+    m_view->SetPenSettingsAsker([frame](CalligraphyPen& pen) {
+        CCalligraphyDlg dialog(pen, frame);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        dialog.GetPen(pen);
+        return true;
+    });
     RegisterCommands();
     // The bars observe the view and the drawing, also one read later.
     m_frame->AttachObservers(m_doc->Drawing());

@@ -49,6 +49,7 @@ class CDC;
 class CFigure;
 class DxfWriter;
 struct DrawContext;
+struct StrokeRecipeData;
 class LayerListControl;
 class LibraryTreeControl;
 class RepeatingTimer;
@@ -683,6 +684,82 @@ public:
     void DeleteSelection(CDC* dc);
     void SetTransformHandles(bool on);
 
+    // ---- Strokes and fades (edit/CDrawStrokes.cpp) ---------------------------------
+    // Each command is one undo step and answers whether it changed the drawing.
+
+    // Every selected figure that can carry a stroke and has one becomes the
+    // filled outline of its stroke (a path made by EditStrokePath the stroke
+    // of its recipe); a filled closed figure keeps a copy of itself as the
+    // fill under the ring. "delete" of each replaced figure, "create" of each
+    // new one, bound.
+    bool StrokeToOutline();
+    // Every selected stroke outline that still carries its recipe becomes its
+    // path: an unfilled curve on the recipe's control points that keeps the
+    // recipe (trusted), so StrokeToOutline makes the same stroke again.
+    bool EditStrokePath();
+    // Whether the first selected figure is such a stroke outline.
+    bool CanEditStrokePath();
+    // With exactly two figures selected, one closed (the tip): the tip swept
+    // along the other's path gives a band with a tip recipe; the path figure
+    // is replaced, the tip stays.
+    bool SweepAlongPath(bool tipTurns);
+    // The stroke figure of the recipe, appended with a "create" entry; colour
+    // -1 lets stroke and fill follow the layer. Null when the recipe gives no
+    // loop (nothing is added then).
+    CFigure* AddStrokeFigure(const StrokeRecipeData& recipe, std::uint32_t colour);
+    // The figure's recipe while its outline still is that stroke.
+    bool GetFigureStroke(CFigure* figure, StrokeRecipeData& recipe);
+    // Takes away the fade of every selected figure that has one.
+    bool RemoveFade();
+    // A fade along its outline for every selected figure that draws one.
+    bool FadeAlongOutline();
+    // A fade along the guide (logical points of the view, at least two
+    // distinct) for every selected figure.
+    bool ApplyFadePath(const std::vector<CVector>& logicalPoints);
+    // A linear or radial fade from start to end (drawing points) for every
+    // selected figure; nothing for a drag of no length.
+    bool ApplyTwoPointFade(bool radial, const CVector& start, const CVector& end);
+    // The selected figures of the list, each once, in selection order.
+    std::vector<CFigure*> ListedSelection() const;
+    // The change applied to each figure after their snapshots, taken as one
+    // undo step; false, recording nothing, for none.
+    bool ChangeWithSnapshots(const std::vector<CFigure*>& figures, const std::function<void(CFigure*)>& change);
+
+    // ---- Connectors and pins (edit/CDrawConnectors.cpp) ------------------------------
+
+    // One click of the connector tool (kind 0 straight, 1 elbow): the first
+    // places the first end, the second makes the connector with its end
+    // constraints as one "create" entry. Points that are not finite do nothing.
+    void OnConnectorClick(CVector point, int kind);
+    // The port under the point (m_portFigure, m_portParam), or the shape
+    // under it with no port; remembers the point as the preview's cursor.
+    // True when what the overlay shows changed.
+    bool HoverPorts(CVector point);
+    // The preview route of a connector being placed (empty when none).
+    std::vector<CVector> ConnectorPreviewPath() const;
+    // The tool's overlay: the preview, the ends of the one selected
+    // connector, the ports of the hover shape. Sets ConnectorPreviewRect.
+    void DrawConnectorPorts(CDC* dc);
+    // Black dots where a connector ends along another one.
+    void DrawJunctionDots(CDC* dc);
+    // Device-pixel bounds (grown by 8) of the preview last drawn; empty for none.
+    static CRect& ConnectorPreviewRect();
+    // The start (end false) or end head kind of the selected figures, each
+    // with an undo snapshot, bound into one step; false with nothing selected.
+    bool SetConnectorHead(bool end, int kind);
+    // A Select press within the tolerance of an end of the one selected
+    // connector starts dragging that end; false otherwise.
+    bool BeginConnectorEndDrag(CVector point, double tolerance);
+    bool IsDraggingConnectorEnd() const { return m_dragConnector != nullptr; }
+    // The end follows the cursor while dragged.
+    void DragConnectorEnd(CVector point);
+    // The drop: the end is attached as a click of the tool would attach it,
+    // one "replace" entry keeping the connector's constraints as they were.
+    bool EndConnectorEndDrag(CVector point);
+    // Adds a pin of that name at the point to the first selected figure when
+    // it is a block (with an undo snapshot); false otherwise.
+    bool OnPinClick(CVector point, const std::string& name);
+
     // ---- Tool controller and the Select tool (CDrawTools.cpp) ---------------------
 
     // The tool controller's steps, by exact tool name; an unknown name
@@ -1157,6 +1234,11 @@ public:
     CFigure* m_connectorEnds[2] = {nullptr, nullptr};
     float m_connectorParams[2] = {-1.0f, -1.0f};
     CVector m_connectorPoints[2];
+    int m_connectorKind = 0;          // routing of the connector being placed (0 straight, 1 elbow)
+    CVector m_connectorCursor;        // the cursor while it is placed
+    CFigure* m_hoverShape = nullptr;  // the shape whose ports the tool shows
+    int m_dragConnectorEnd = -1;      // the end being dragged (0 start, 1 end)
+    std::unique_ptr<CMemento> m_dragConnectorMemento; // the connector before the end drag
     CFigure** m_insertResult = nullptr; // where InsertBlock stores the block it inserted
     bool m_view3D = false;
     std::int32_t m_fileVersion = 0;

@@ -104,6 +104,12 @@ CFigure* FindPortFigure(const std::vector<CFigure*>& figures, int count, const C
     for (int i = Bounded(figures, count) - 1; i >= 0; --i) {
         CFigure* figure = figures[static_cast<std::size_t>(i)];
         if (figure == nullptr || OnHiddenLayer(figure)) continue;
+        // Every port lies in the figure's box: a point beyond it grown by the
+        // tolerance spares building the ports.
+        const CAABB box = figure->GetBoundingBox();
+        if (!box.IsEmpty() && (point.x < box.min.x - tolerance || point.x > box.max.x + tolerance ||
+                               point.y < box.min.y - tolerance || point.y > box.max.y + tolerance))
+            continue;
         float t = 0.0f;
         if (figure->PickPort(point, tolerance, t) ||
             (figure->IsConnectorLine() && figure->PickOutlineFraction(point, tolerance, t))) {
@@ -211,6 +217,7 @@ std::unique_ptr<CLine> BuildStrokeOutline(const StrokeRecipeData& recipe, CFigur
         line->SetFillColor(nullptr, colour & 0xFFFFFF);
     }
     line->SetPenWidth(0);
+    line->SetFilled(1);
     StrokeRecipe record;
     record.recipe = std::make_unique<StrokeRecipeData>(recipe);
     record.trusted = false;

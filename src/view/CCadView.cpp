@@ -80,6 +80,7 @@ void CCadView::RegisterCommands() {
         },
         this);
     RegisterToolCommands();
+    RegisterStrokeCommands();
     RegisterViewCommands3D();
     RegisterSurfaceCommands();
     m_snapCommands.Register(commands, this);

@@ -390,6 +390,29 @@ public:
                                                  {5040, 0},  {5076, 14}, {5077, 15}, {5081, 38}, {5078, 19},
                                                  {5079, 20}, {5080, 21}, {40213, 22}, {5038, 17}};
 
+    // ---- Strokes, fades, the pen, connectors and pins (CCadViewStrokes.cpp) ------------
+
+    // The tools of these commands.
+    static constexpr int kConnectorTool = 73, kPinTool = 74, kFadeTool = 75, kRadialFadeTool = 76,
+                         kFadePathTool = 77, kPenTool = 79;
+    // What the Add Pin tool asks (the name, false when cancelled) and what
+    // the pen settings command asks (the pen, edited in place); without one
+    // every question counts as cancelled.
+    using PinNameAsker = std::function<bool(std::string& name)>;
+    void SetPinNameAsker(PinNameAsker asker) { m_askPinName = std::move(asker); }
+    using PenSettingsAsker = std::function<bool(CalligraphyPen& pen)>;
+    void SetPenSettingsAsker(PenSettingsAsker asker) { m_askPenSettings = std::move(asker); }
+    // Ends the guide of the fade-path tool: with apply the selection takes a
+    // fade along it; the Select tool follows either way.
+    void FinishFadePath(bool apply);
+    // The live pen stroke on the device context (two points or more).
+    void DrawPenStroke(CDC* dc);
+    // Reads the pen from the profile once.
+    void LoadPen();
+    bool IsPenLoaded() const { return m_penLoaded; }
+    void SetPenLoaded(bool loaded) { m_penLoaded = loaded; }
+    int ElbowConnector() const { return m_elbowConnector; }
+
     // Overlays of the tools.
     std::vector<CVector> m_fadePath; // points of the fade-path tool, logical units
     CVector m_cursorPoint;           // last cursor point of the fade-path tool
@@ -398,8 +421,26 @@ public:
     bool m_penActive = false;
     CalligraphyPen m_pen;
     std::vector<PointD> m_penNib; // empty: the pen's own width and angle
+    std::vector<CVector> m_penPoints; // the pen stroke being drawn, drawing points
 
 private:
+    bool m_penLoaded = false;
+    int m_elbowConnector = 0; // the connector tool's routing: 0 straight, 1 elbow
+    PinNameAsker m_askPinName;
+    PenSettingsAsker m_askPenSettings;
+    CVector m_fadeStart;         // press of the two-point fade tools
+    CPoint m_fadeLine[2];        // their XOR line on the window, client pixels
+    bool m_fadeLineShown = false;
+    bool m_connectorOverlay = false; // the last move showed the connector overlay
+    void RegisterStrokeCommands();
+    // The mouse steps and keys of the tools above (and the Select tool's drag
+    // of a connector's end); false when they are not theirs.
+    bool StrokeToolDown(CDraw& drawing, CPoint point);
+    bool StrokeToolMove(CDraw& drawing, unsigned flags, CPoint point);
+    bool StrokeToolUp(CDraw& drawing, CPoint point);
+    bool StrokeToolKey(unsigned key);
+    void DrawFadeLine();
+    void InvalidateConnectorOverlay(CDraw& drawing, const CRect& before);
     bool m_pendingClick = false; // a "Circle" click waits for its second
     bool m_splineEnded = false;  // a double click ended a spline: its release only clears this
     CPoint m_pendingPoint;       // client point of its release

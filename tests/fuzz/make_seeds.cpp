@@ -451,6 +451,23 @@ void DrawingSeeds() {
             constrained.WriteDrawing(nullptr, native);
             return native.Take();
         }()));
+
+    // A stroke outline (its recipe anchored) and a path kept to be stroked
+    // again: the stroke section's flag clear and set.
+    CDraw stroked;
+    StrokeRecipeData band;
+    band.kind = StrokeRecipeData::kConstantWidth;
+    band.path = {{0, 0}, {10, 0}, {20, 0}, {30, 0}};
+    band.constantWidth = 4;
+    stroked.AddStrokeFigure(band, 0xFFFFFFFFu);
+    stroked.AddStrokeFigure(band, 0x0000C8u);
+    stroked.SelectFigures({stroked.GetFigure(1)}, nullptr);
+    stroked.EditStrokePath();
+    Put("drawing", "seed_strokes", With({0}, [&] {
+            ByteWriter native;
+            stroked.WriteDrawing(nullptr, native);
+            return native.Take();
+        }()));
 }
 
 // Text records (type code 6): the record of a text read from a file and

@@ -17,6 +17,7 @@
 #include "drawing/display/FigurePrefetch.h"
 #include "drawing/display/PageFrame.h"
 #include "figures/surfaces/SurfaceSettings.h"
+#include "drawing/LineHeads.h"
 #include "geometry/perf_log.h"
 #include "geometry/perf_names.h"
 #include "mesh/CMesh.h"
@@ -267,7 +268,8 @@ void CDraw::DrawFigure(DrawContext& context, CFigure* figure) {
     if (batch.renderer && figure->IsSimpleLine() && batch.Open()) {
         ProfileScopeGuard d2d(g_d2d);
         ProfileScopeGuard kind(RenderScopeSite(*figure), d2d);
-        figure->Render(batch.renderer);
+        // Inside its opacity layer or fade, when it has one.
+        figure->RenderD2D(batch.renderer);
         batch.renderedFigures.push_back(figure);
         return;
     }
@@ -538,6 +540,14 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
             }
             batch.Flush();
             scene.Rasterise();
+            // Over the figures: the heads of those drawn (the fast drag draws
+            // the dragged ones'), the connector tool's overlay, the junctions.
+            for (std::size_t k = 0; k < shownCount; ++k) {
+                CFigure* figure = shown[k].figure;
+                if (figure->GetStartHead() != 0 || figure->GetEndHead() != 0) DrawLineHeadsGdi(bufferDC, figure, 1.0);
+            }
+            DrawConnectorPorts(bufferDC);
+            DrawJunctionDots(bufferDC);
         }
     } catch (...) {
         if (batch.active) {
