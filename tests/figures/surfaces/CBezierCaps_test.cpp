@@ -50,7 +50,8 @@ TEST(CBezierRefineControlGrid, OneKnotAlongADegreeOneDirection) {
         EXPECT_EQ(l.nu, 2);
         EXPECT_EQ(l.nv, 1);
         EXPECT_EQ(l.grid.size(), 12u);
-        EXPECT_EQ(std::vector<double>(l.ku.begin(), l.ku.begin() + 5), (std::vector<double>{0, 0, c.t, 1, 1}));
+        EXPECT_EQ(std::vector<double>(l.ku.begin(), l.ku.begin() + 5),
+                  (std::vector<double>{0, 0, c.t, 1, 1}));
         EXPECT_EQ(l.ku.size(), 50u) << "the vector keeps its length";
         for (int j = 0; j <= 1; ++j)
             for (int k = 0; k <= 1; ++k) {
@@ -186,7 +187,7 @@ TEST(CBezierBuildCaps, TopFirstThenBottomWithIdsFollowing) {
 
 TEST(CBezierBuildCaps, RingPointsPlaceGridLinesAndOnlyInsideTrianglesJoin) {
     // A point on the box's lower side: one u knot, no v knot.
-    const std::vector<CVector> side = {CVector(0, 0, 0, 1), CVector(50, 0, 0, 1), CVector(100, 0, 0, 1),
+    const std::vector<CVector> side = {CVector(0, 0, 0, 1),     CVector(50, 0, 0, 1),  CVector(100, 0, 0, 1),
                                        CVector(100, 100, 0, 1), CVector(0, 100, 0, 1), CVector(0, 0, 0, 1)};
     auto s = Band(side, 10);
     const int before = s->GetMesh().GetVertexCount();
@@ -207,12 +208,15 @@ TEST(CBezierBuildCaps, RingPointsPlaceGridLinesAndOnlyInsideTrianglesJoin) {
     ASSERT_GT(static_cast<int>(triangles.size()), first + 12);
     double area = 0;
     for (std::size_t t = static_cast<std::size_t>(first); t < triangles.size(); ++t) {
-        const CVector a = triangles[t]->GetVertex(0)->GetPosition(), b = triangles[t]->GetVertex(1)->GetPosition(),
+        const CVector a = triangles[t]->GetVertex(0)->GetPosition(),
+                      b = triangles[t]->GetVertex(1)->GetPosition(),
                       c = triangles[t]->GetVertex(2)->GetPosition();
         const CVector g((a.x + b.x + c.x) / 3, (a.y + b.y + c.y) / 3, 0, 1);
         const double piece = std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
         // Points a rounding apart give grid lines a rounding apart: slivers on the ring.
-        if (piece > 1e-6) EXPECT_TRUE(polygon.ContainsPoint(g)) << t;
+        if (piece > 1e-6) {
+            EXPECT_TRUE(polygon.ContainsPoint(g)) << t;
+        }
         area += piece;
     }
     EXPECT_GT(area, 0.9 * 30000.0) << "the dodecagon's area is 30000";
