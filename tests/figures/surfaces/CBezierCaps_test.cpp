@@ -222,6 +222,38 @@ TEST(CBezierBuildCaps, RingPointsPlaceGridLinesAndOnlyInsideTrianglesJoin) {
     EXPECT_GT(area, 0.9 * 30000.0) << "the dodecagon's area is 30000";
 }
 
+TEST(CBezierBuildCaps, BadRingsAddOnlyWhatLiesInsideThem) {
+    struct Case {
+        const char* name;
+        std::vector<CVector> ring;
+    };
+    const std::vector<Case> cases = {
+        {"repeated points",
+         {CVector(0, 0, 0, 1), CVector(0, 0, 0, 1), CVector(100, 0, 0, 1), CVector(100, 0, 0, 1),
+          CVector(100, 100, 0, 1), CVector(0, 100, 0, 1), CVector(0, 0, 0, 1)}},
+        {"a flat box",
+         {CVector(0, 0, 0, 1), CVector(50, 0, 0, 1), CVector(100, 0, 0, 1), CVector(0, 0, 0, 1)}},
+        {"one point", {CVector(5, 5, 0, 1), CVector(5, 5, 0, 1), CVector(5, 5, 0, 1)}},
+        {"a bow tie",
+         {CVector(0, 0, 0, 1), CVector(100, 100, 0, 1), CVector(100, 0, 0, 1), CVector(0, 100, 0, 1),
+          CVector(0, 0, 0, 1)}},
+    };
+    for (const Case& c : cases) {
+        auto s = Band(c.ring, 10);
+        const int before = s->GetMesh().GetTriangleCount();
+        s->BuildCaps(true, true);
+        const CPolygon polygon(c.ring);
+        for (std::size_t t = static_cast<std::size_t>(before); t < s->GetMesh().Triangles().size(); ++t) {
+            const CTriangle* triangle = s->GetMesh().Triangles()[t];
+            for (int k = 0; k < 3; ++k) {
+                const CVector p = triangle->GetVertex(k)->GetPosition();
+                EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << c.name;
+                EXPECT_TRUE(p.x >= -1e-9 && p.x <= 100 + 1e-9 && p.y >= -1e-9 && p.y <= 100 + 1e-9) << c.name;
+            }
+        }
+    }
+}
+
 // The clipping on its own: a ring set as the outline and hand-made candidates.
 class CapProbe : public CBezier {
 public:
