@@ -116,8 +116,8 @@ std::unique_ptr<CBezier> Wavy() {
     s->controlGrid.assign(2500, CVector(0, 0, 0, 1));
     for (int j = 0; j <= n; ++j)
         for (int i = 0; i <= n; ++i)
-            s->controlGrid[static_cast<std::size_t>(i + (n + 1) * j)] =
-                CVector(i * 20.0, j * 20.0, std::sin(i * 0.7) * std::cos(j * 0.5) * 30, 1 + 0.25 * ((i + j) % 3));
+            s->controlGrid[static_cast<std::size_t>(i + (n + 1) * j)] = CVector(
+                i * 20.0, j * 20.0, std::sin(i * 0.7) * std::cos(j * 0.5) * 30, 1 + 0.25 * ((i + j) % 3));
     s->uKnots.assign(static_cast<std::size_t>(n + 5), 0.0);
     s->vKnots = s->uKnots;
     MakeClampedKnots(n, 3, s->uKnots, 0, 1);
@@ -141,8 +141,8 @@ void BM_SmoothSamplesAlone(benchmark::State& state) {
         double sum = 0;
         for (double v : t)
             for (double u : t)
-                sum += EvaluateNurbsVolumePoint(3, 3, 0, s->controlGrid, 9, 9, 0, u, v, 0, s->uKnots, s->vKnots,
-                                                s->wKnots)
+                sum += EvaluateNurbsVolumePoint(3, 3, 0, s->controlGrid, 9, 9, 0, u, v, 0, s->uKnots,
+                                                s->vKnots, s->wKnots)
                            .z;
         benchmark::DoNotOptimize(sum);
     }

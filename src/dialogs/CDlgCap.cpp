@@ -2,8 +2,8 @@
 
 #include "dialogs/DialogButtons.h"
 
-#include <QDialogButtonBox>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -39,5 +39,9 @@ CDlgCap::CDlgCap(QWidget* parent) : QDialog(parent) {
     layout->addWidget(buttons);
 }
 
-bool CDlgCap::Top() const { return m_top->isChecked(); }
-bool CDlgCap::Bottom() const { return m_bottom->isChecked(); }
+bool CDlgCap::Top() const {
+    return m_top->isChecked();
+}
+bool CDlgCap::Bottom() const {
+    return m_bottom->isChecked();
+}

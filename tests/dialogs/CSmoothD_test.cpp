@@ -37,8 +37,9 @@ TEST(CSmoothD, StartsAtMinusOneAndRefusesWhatTheCheckRefuses) {
         bool taken;
         std::string message;
     };
-    for (const Entry& e : {Entry{"4.5", false, "Please enter a whole number."}, Entry{"abc", false, "Please enter a whole number."},
-                           Entry{"-2", false, "below"}, Entry{"-99999999999", false, "below"}, Entry{" 12 ", true, ""}}) {
+    for (const Entry& e : {Entry{"4.5", false, "Please enter a whole number."},
+                           Entry{"abc", false, "Please enter a whole number."}, Entry{"-2", false, "below"},
+                           Entry{"-99999999999", false, "below"}, Entry{" 12 ", true, ""}}) {
         shown.clear();
         dialog.setResult(0);
         edits[0]->setText(e.u);

@@ -115,6 +115,11 @@ OutlineInsideTest::OutlineInsideTest(const std::vector<CVector>& listA, const st
         s.reachSquared = reach.x * reach.x + reach.y * reach.y + reach.z * reach.z;
         const PlanePoint a = axes.Of(s.a), b = axes.Of(s.b);
         s.au = a.u, s.av = a.v, s.bu = b.u, s.bv = b.v;
+        // Beyond this band a horizontal half-line neither crosses the segment
+        // nor meets an end within kSamePoint (with room for rounding).
+        const double margin = 2 * kSamePoint + 1e-12 * (std::fabs(a.v) + std::fabs(b.v));
+        s.bandLow = std::min(a.v, b.v) - margin;
+        s.bandHigh = std::max(a.v, b.v) + margin;
         s.crosses = a.u != b.u || a.v != b.v; // zero-length segments cross nothing
         m_segments.push_back(s);
     }
@@ -143,6 +148,7 @@ bool OutlineInsideTest::IsOutside(const CVector& point) const {
         bool abandoned = false;
         for (const Segment& s : m_segments) {
             if (!s.crosses) continue;
+            if (k == 0 && (p.v < s.bandLow || p.v > s.bandHigh)) continue;
             const Cast c = CastAgainst(p, ru, rv, {s.au, s.av}, {s.bu, s.bv});
             if (c == Cast::HitVertex) {
                 abandoned = true;

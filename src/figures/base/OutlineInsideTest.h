@@ -20,6 +20,7 @@ private:
         CVector a, b, mid;
         double reachSquared = 0; // |a - mid|^2
         double au = 0, av = 0, bu = 0, bv = 0;
+        double bandLow = 0, bandHigh = 0; // the v the first (horizontal) cast can meet
         bool crosses = false; // not of zero length in the plane
     };
     std::vector<Segment> m_segments;

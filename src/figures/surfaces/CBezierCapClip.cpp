@@ -99,23 +99,32 @@ int CBezier::ClipCapTriangles(const std::vector<CapCandidate>& candidates) {
         if (c0.vertex == nullptr || c1.vertex == nullptr || c2.vertex == nullptr) continue;
         const int inside = int{c0.inside} + int{c1.inside} + int{c2.inside};
         if (inside == 0) continue;
-        const CVector p0 = c0.vertex->GetPosition(), p1 = c1.vertex->GetPosition(), p2 = c2.vertex->GetPosition();
+        const CVector p0 = c0.vertex->GetPosition(), p1 = c1.vertex->GetPosition(),
+                      p2 = c2.vertex->GetPosition();
         if (inside == 3) {
             if (!Outside(*this, Mapped(Centroid(p0, p1, p2)))) {
                 const auto& e = candidate.edges;
-                if (e[0] != nullptr && e[1] != nullptr && e[2] != nullptr) CTriangle::FromEdges(e[0], e[1], e[2]);
-                else CTriangle::FromVertices(c0.vertex, c1.vertex, c2.vertex);
+                if (e[0] != nullptr && e[1] != nullptr && e[2] != nullptr)
+                    CTriangle::FromEdges(e[0], e[1], e[2]);
+                else
+                    CTriangle::FromVertices(c0.vertex, c1.vertex, c2.vertex);
             }
             continue;
         }
         for (const Segment& s : segments) {
             const Cross x0 = CrossOf(s.a, s.b, p0), x1 = CrossOf(s.a, s.b, p1), x2 = CrossOf(s.a, s.b, p2);
-            if (x1.IsZero()) SplitCapAtVertex(s.a, s.b, c1, c2, c0);
-            else if (x2.IsZero()) SplitCapAtVertex(s.a, s.b, c2, c1, c0);
-            else if (x0.IsZero()) SplitCapAtVertex(s.a, s.b, c0, c2, c1);
-            else if (x0.Dot(x1) < 0) SplitCapAcross(s.a, s.b, c0, c1, c2);
-            else if (x0.Dot(x2) < 0) SplitCapAcross(s.a, s.b, c2, c0, c1);
-            else if (x1.Dot(x2) < 0) SplitCapAcross(s.a, s.b, c1, c2, c0);
+            if (x1.IsZero())
+                SplitCapAtVertex(s.a, s.b, c1, c2, c0);
+            else if (x2.IsZero())
+                SplitCapAtVertex(s.a, s.b, c2, c1, c0);
+            else if (x0.IsZero())
+                SplitCapAtVertex(s.a, s.b, c0, c2, c1);
+            else if (x0.Dot(x1) < 0)
+                SplitCapAcross(s.a, s.b, c0, c1, c2);
+            else if (x0.Dot(x2) < 0)
+                SplitCapAcross(s.a, s.b, c2, c0, c1);
+            else if (x1.Dot(x2) < 0)
+                SplitCapAcross(s.a, s.b, c1, c2, c0);
         }
     }
     return 0;
@@ -149,9 +158,11 @@ void CBezier::SplitCapAcross(const CVector& a, const CVector& b, const CapCorner
     CMesh& mesh = GetMesh();
     CVertex* vq = q0.inside || q2.inside ? VertexOnEdge(mesh, q, *q0.vertex, *q1.vertex)
                                          : VertexOnEdge(mesh, q, *q1.vertex, *q0.vertex);
-    CVertex* vr = rOnQ1Q2 ? VertexOnEdge(mesh, r, *q1.vertex, *q2.vertex) : VertexOnEdge(mesh, r, *q0.vertex, *q2.vertex);
+    CVertex* vr = rOnQ1Q2 ? VertexOnEdge(mesh, r, *q1.vertex, *q2.vertex)
+                          : VertexOnEdge(mesh, r, *q0.vertex, *q2.vertex);
     // Each piece with the points its inside test reads.
-    auto piece = [&](CVertex* x, CVertex* y, CVertex* z, const CVector& t0, const CVector& t1, const CVector& t2) {
+    auto piece = [&](CVertex* x, CVertex* y, CVertex* z, const CVector& t0, const CVector& t1,
+                     const CVector& t2) {
         if (!Outside(*this, Mapped(Centroid(t0, t1, t2)))) CTriangle::FromVertices(x, y, z);
     };
     if (q0.inside && q2.inside) {

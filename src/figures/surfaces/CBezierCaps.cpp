@@ -36,17 +36,20 @@ bool InsertAlong(int dir, double t, int p, std::vector<double>& U, std::vector<C
     const int nd = n[static_cast<std::size_t>(dir)];
     const std::int64_t m = std::int64_t{nd} + p + 1;
     // The span search reads entry m + 1 and the new knot vector fills 0 .. m + 1.
-    if (static_cast<std::int64_t>(U.size()) < m + 2) U.resize(static_cast<std::size_t>(m + 2), U.empty() ? 0.0 : U.back());
+    if (static_cast<std::int64_t>(U.size()) < m + 2)
+        U.resize(static_cast<std::size_t>(m + 2), U.empty() ? 0.0 : U.back());
     int k = 0;
     for (std::int64_t i = 0; i <= m; ++i)
-        if (U[static_cast<std::size_t>(i)] <= t && t < U[static_cast<std::size_t>(i + 1)]) k = static_cast<int>(i);
+        if (U[static_cast<std::size_t>(i)] <= t && t < U[static_cast<std::size_t>(i + 1)])
+            k = static_cast<int>(i);
     // Only a value inside the knot range is accepted input.
     if (k < p || k > nd || !(U[static_cast<std::size_t>(p)] <= t && t < U[static_cast<std::size_t>(nd) + 1]))
         return false;
     for (int i = k - p + 1; i <= k; ++i)
         if (!(U[static_cast<std::size_t>(i + p)] - U[static_cast<std::size_t>(i)] > 0)) return false;
 
-    const std::array<std::int64_t, 3> before = {std::int64_t{n[0]} + 1, std::int64_t{n[1]} + 1, std::int64_t{n[2]} + 1};
+    const std::array<std::int64_t, 3> before = {std::int64_t{n[0]} + 1, std::int64_t{n[1]} + 1,
+                                                std::int64_t{n[2]} + 1};
     std::array<std::int64_t, 3> after = before;
     after[static_cast<std::size_t>(dir)] += 1;
     scratch.clear();
@@ -94,9 +97,10 @@ bool InsertAlong(int dir, double t, int p, std::vector<double>& U, std::vector<C
 
 } // namespace
 
-void CBezier::RefineControlGrid(double tU, double tV, double tW, int pU, int pV, int pW, std::vector<double>& knotsU,
-                                std::vector<double>& knotsV, std::vector<double>& knotsW, std::vector<CVector>& grid,
-                                int& nU, int& nV, int& nW) {
+void CBezier::RefineControlGrid(double tU, double tV, double tW, int pU, int pV, int pW,
+                                std::vector<double>& knotsU, std::vector<double>& knotsV,
+                                std::vector<double>& knotsW, std::vector<CVector>& grid, int& nU, int& nV,
+                                int& nW) {
     if (nU < 0 || nV < 0 || nW < 0) return;
     const std::int64_t points = (std::int64_t{nU} + 1) * (std::int64_t{nV} + 1) * (std::int64_t{nW} + 1);
     if (points > static_cast<std::int64_t>(grid.size())) return;
@@ -149,7 +153,8 @@ public:
                                               m_cols * static_cast<std::size_t>(jv.index[b])];
                     const double wt = weighted ? P.w : 1.0;
                     const double basis = iu.value[a] * jv.value[b];
-                    A[0] += basis * P.x * wt, A[1] += basis * P.y * wt, A[2] += basis * P.z * wt, A[3] += basis * wt;
+                    A[0] += basis * P.x * wt, A[1] += basis * P.y * wt, A[2] += basis * P.z * wt,
+                        A[3] += basis * wt;
                     const double d = alongU ? iu.derivative[a] * jv.value[b] : iu.value[a] * jv.derivative[b];
                     D[0] += d * P.x * wt, D[1] += d * P.y * wt, D[2] += d * P.z * wt, D[3] += d * wt;
                 }
@@ -267,7 +272,8 @@ void CBezier::BuildCaps(bool bottom, bool top) {
                 const double length = CVector::Length3(normal);
                 normal = length > 0 ? CVector(normal.x / length, normal.y / length, normal.z / length, 1.0)
                                     : CVector(0, 0, 0, 1.0);
-                const CVector& pg = grid[static_cast<std::size_t>(mIndex) + cols * static_cast<std::size_t>(l)];
+                const CVector& pg =
+                    grid[static_cast<std::size_t>(mIndex) + cols * static_cast<std::size_t>(l)];
                 const CVector p = Mapped(pg);
                 m_box.Update(p);
                 auto* vertex = new CVertex(p, static_cast<float>(u), static_cast<float>(v), -1);

@@ -65,7 +65,8 @@ void CapRing(std::vector<CVertex*> ring) {
             if (!(spare >= 0) || spare >= static_cast<double>(ring.size())) break;
             v[c] = ring[static_cast<std::size_t>(spare)];
         }
-        if (v[0] != nullptr && v[1] != nullptr && v[2] != nullptr && v[0] != v[1] && v[1] != v[2] && v[0] != v[2])
+        if (v[0] != nullptr && v[1] != nullptr && v[2] != nullptr && v[0] != v[1] && v[1] != v[2] &&
+            v[0] != v[2])
             CTriangle::FromVertices(v[0], v[1], v[2]);
     }
 }

@@ -23,7 +23,8 @@ constexpr std::int64_t kMaxSamples = std::int64_t{1} << 24;
 
 // count + 1 values from a to b, both ends exact; the vector only grows.
 void FillParams(std::vector<double>& params, int count, double a, double b) {
-    if (params.size() < static_cast<std::size_t>(count) + 1) params.resize(static_cast<std::size_t>(count) + 1);
+    if (params.size() < static_cast<std::size_t>(count) + 1)
+        params.resize(static_cast<std::size_t>(count) + 1);
     FillUniform(a, b, count + 1, params);
     params[static_cast<std::size_t>(count)] = count > 0 ? b : a;
 }
@@ -43,8 +44,9 @@ CVertex* EvaluateSample(const CBezier& s, int k, int j, int i) {
                                                       s.vControlCount, u, v, s.uKnots, s.vKnots, true, false);
     const CVector dv = EvaluateNurbsSurfaceDerivative(s.uDegree, s.vDegree, s.controlGrid, s.uControlCount,
                                                       s.vControlCount, u, v, s.uKnots, s.vKnots, false, true);
-    const CVector p = EvaluateNurbsVolumePoint(s.uDegree, s.vDegree, s.wDegree, s.controlGrid, s.uControlCount,
-                                               s.vControlCount, s.wControlCount, u, v, w, s.uKnots, s.vKnots, s.wKnots);
+    const CVector p =
+        EvaluateNurbsVolumePoint(s.uDegree, s.vDegree, s.wDegree, s.controlGrid, s.uControlCount,
+                                 s.vControlCount, s.wControlCount, u, v, w, s.uKnots, s.vKnots, s.wKnots);
     auto* vertex = new CVertex(p, static_cast<float>(u), static_cast<float>(v), -1);
     vertex->SetNormal(UnitOrZero(du.Cross(dv)));
     return vertex;
@@ -181,10 +183,12 @@ void MakeVolumeFromSurface(CBezier* surface, CDC* /*dc*/) {
         s.sampleEnd = std::isfinite(end) && std::fabs(end) < 1e6 ? static_cast<std::int32_t>(end) : 0;
         const std::int64_t layer = (std::int64_t{nu} + 1) * (std::int64_t{nv} + 1);
         const std::int64_t points = layer * (std::int64_t{nw} + 1);
-        const bool grid = nu >= 0 && nv >= 0 && nw >= 0 && points <= static_cast<std::int64_t>(s.controlGrid.size());
+        const bool grid =
+            nu >= 0 && nv >= 0 && nw >= 0 && points <= static_cast<std::int64_t>(s.controlGrid.size());
         if (grid) s.controlGrid.resize(static_cast<std::size_t>(points));
         if (grid && s.volumeGridPending) {
-            const std::size_t least = static_cast<std::size_t>(nw) + static_cast<std::size_t>(std::max(s.wDegree, 0)) + 2;
+            const std::size_t least =
+                static_cast<std::size_t>(nw) + static_cast<std::size_t>(std::max(s.wDegree, 0)) + 2;
             if (s.wKnots.size() < least) s.wKnots.resize(least);
             MakeClampedKnots(nw, s.wDegree, s.wKnots, 0.0, 1.0);
             for (std::int64_t i = 1; i <= nw; ++i)
@@ -210,7 +214,8 @@ void MakeVolumeFromSurface(CBezier* surface, CDC* /*dc*/) {
         }
         s.Refresh();
     }
-    const std::int64_t span = std::clamp<std::int64_t>(std::int64_t{s.sampleEnd} - s.sampleBegin + 1, 0, U + 1);
+    const std::int64_t span =
+        std::clamp<std::int64_t>(std::int64_t{s.sampleEnd} - s.sampleBegin + 1, 0, U + 1);
     const std::size_t screenPoints = static_cast<std::size_t>((W + 1) * (V + 1) * span);
     s.volumePoints1.assign(screenPoints, CPoint{0, 0});
     s.volumePoints2.assign(screenPoints, CPoint{0, 0});
@@ -228,8 +233,8 @@ int EvaluateSurfaceVertexTask(std::unique_ptr<SurfaceVertexTask> task) {
                                                       s.vControlCount, u, v, s.uKnots, s.vKnots, true, false);
     const CVector dv = EvaluateNurbsSurfaceDerivative(s.uDegree, s.vDegree, s.controlGrid, s.uControlCount,
                                                       s.vControlCount, u, v, s.uKnots, s.vKnots, false, true);
-    const CVector p = EvaluateNurbsSurfacePoint(s.uDegree, s.vDegree, s.controlGrid, s.uControlCount, s.vControlCount,
-                                                u, v, s.uKnots, s.vKnots);
+    const CVector p = EvaluateNurbsSurfacePoint(s.uDegree, s.vDegree, s.controlGrid, s.uControlCount,
+                                                s.vControlCount, u, v, s.uKnots, s.vKnots);
     const std::int64_t id = (std::int64_t{s.uSampleCount} + 1) * j + i;
     CVertex* vertex = id <= INT32_MAX ? s.GetMesh().GetVertex(static_cast<int>(id)) : nullptr;
     if (vertex == nullptr) return 0;

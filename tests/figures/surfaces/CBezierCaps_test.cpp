@@ -50,7 +50,8 @@ TEST(CBezierRefineControlGrid, OneKnotAlongADegreeOneDirection) {
         EXPECT_EQ(l.nu, 2);
         EXPECT_EQ(l.nv, 1);
         EXPECT_EQ(l.grid.size(), 12u);
-        EXPECT_EQ(std::vector<double>(l.ku.begin(), l.ku.begin() + 5), (std::vector<double>{0, 0, c.t, 1, 1}));
+        EXPECT_EQ(std::vector<double>(l.ku.begin(), l.ku.begin() + 5),
+                  (std::vector<double>{0, 0, c.t, 1, 1}));
         EXPECT_EQ(l.ku.size(), 50u) << "the vector keeps its length";
         for (int j = 0; j <= 1; ++j)
             for (int k = 0; k <= 1; ++k) {
@@ -186,7 +187,7 @@ TEST(CBezierBuildCaps, TopFirstThenBottomWithIdsFollowing) {
 
 TEST(CBezierBuildCaps, RingPointsPlaceGridLinesAndOnlyInsideTrianglesJoin) {
     // A point on the box's lower side: one u knot, no v knot.
-    const std::vector<CVector> side = {CVector(0, 0, 0, 1), CVector(50, 0, 0, 1), CVector(100, 0, 0, 1),
+    const std::vector<CVector> side = {CVector(0, 0, 0, 1),     CVector(50, 0, 0, 1),  CVector(100, 0, 0, 1),
                                        CVector(100, 100, 0, 1), CVector(0, 100, 0, 1), CVector(0, 0, 0, 1)};
     auto s = Band(side, 10);
     const int before = s->GetMesh().GetVertexCount();
@@ -207,15 +208,50 @@ TEST(CBezierBuildCaps, RingPointsPlaceGridLinesAndOnlyInsideTrianglesJoin) {
     ASSERT_GT(static_cast<int>(triangles.size()), first + 12);
     double area = 0;
     for (std::size_t t = static_cast<std::size_t>(first); t < triangles.size(); ++t) {
-        const CVector a = triangles[t]->GetVertex(0)->GetPosition(), b = triangles[t]->GetVertex(1)->GetPosition(),
+        const CVector a = triangles[t]->GetVertex(0)->GetPosition(),
+                      b = triangles[t]->GetVertex(1)->GetPosition(),
                       c = triangles[t]->GetVertex(2)->GetPosition();
         const CVector g((a.x + b.x + c.x) / 3, (a.y + b.y + c.y) / 3, 0, 1);
         const double piece = std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
         // Points a rounding apart give grid lines a rounding apart: slivers on the ring.
-        if (piece > 1e-6) EXPECT_TRUE(polygon.ContainsPoint(g)) << t;
+        if (piece > 1e-6) {
+            EXPECT_TRUE(polygon.ContainsPoint(g)) << t;
+        }
         area += piece;
     }
     EXPECT_GT(area, 0.9 * 30000.0) << "the dodecagon's area is 30000";
+}
+
+TEST(CBezierBuildCaps, BadRingsAddOnlyWhatLiesInsideThem) {
+    struct Case {
+        const char* name;
+        std::vector<CVector> ring;
+    };
+    const std::vector<Case> cases = {
+        {"repeated points",
+         {CVector(0, 0, 0, 1), CVector(0, 0, 0, 1), CVector(100, 0, 0, 1), CVector(100, 0, 0, 1),
+          CVector(100, 100, 0, 1), CVector(0, 100, 0, 1), CVector(0, 0, 0, 1)}},
+        {"a flat box",
+         {CVector(0, 0, 0, 1), CVector(50, 0, 0, 1), CVector(100, 0, 0, 1), CVector(0, 0, 0, 1)}},
+        {"one point", {CVector(5, 5, 0, 1), CVector(5, 5, 0, 1), CVector(5, 5, 0, 1)}},
+        {"a bow tie",
+         {CVector(0, 0, 0, 1), CVector(100, 100, 0, 1), CVector(100, 0, 0, 1), CVector(0, 100, 0, 1),
+          CVector(0, 0, 0, 1)}},
+    };
+    for (const Case& c : cases) {
+        auto s = Band(c.ring, 10);
+        const int before = s->GetMesh().GetTriangleCount();
+        s->BuildCaps(true, true);
+        const CPolygon polygon(c.ring);
+        for (std::size_t t = static_cast<std::size_t>(before); t < s->GetMesh().Triangles().size(); ++t) {
+            const CTriangle* triangle = s->GetMesh().Triangles()[t];
+            for (int k = 0; k < 3; ++k) {
+                const CVector p = triangle->GetVertex(k)->GetPosition();
+                EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << c.name;
+                EXPECT_TRUE(p.x >= -1e-9 && p.x <= 100 + 1e-9 && p.y >= -1e-9 && p.y <= 100 + 1e-9) << c.name;
+            }
+        }
+    }
 }
 
 // The clipping on its own: a ring set as the outline and hand-made candidates.

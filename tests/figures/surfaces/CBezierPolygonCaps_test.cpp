@@ -65,9 +65,10 @@ TEST(CBezierBuildPolygonCaps, ConvexRingsGetAllTheirTrianglesWhateverTheirTurn) 
 
 TEST(CBezierBuildPolygonCaps, CollinearRepeatedAndCrossingRingsStayInTheirLists) {
     // A square sampled at its corners and midpoints: the straight samples are no ears.
-    const std::vector<CVector> sides = {CVector(0, 0, 0, 1),     CVector(50, 0, 0, 1),  CVector(100, 0, 0, 1),
-                                        CVector(100, 50, 0, 1),  CVector(100, 100, 0, 1), CVector(50, 100, 0, 1),
-                                        CVector(0, 100, 0, 1),   CVector(0, 50, 0, 1),  CVector(0, 0, 0, 1)};
+    const std::vector<CVector> sides = {
+        CVector(0, 0, 0, 1),    CVector(50, 0, 0, 1),    CVector(100, 0, 0, 1),
+        CVector(100, 50, 0, 1), CVector(100, 100, 0, 1), CVector(50, 100, 0, 1),
+        CVector(0, 100, 0, 1),  CVector(0, 50, 0, 1),    CVector(0, 0, 0, 1)};
     const int straight = CapTriangles(sides, false, true);
     EXPECT_GT(straight, 0);
     EXPECT_LT(straight, 6);

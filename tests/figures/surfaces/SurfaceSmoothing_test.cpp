@@ -96,7 +96,8 @@ TEST_F(SurfaceSmoothingTest, AVolumeStacksLayersAndSamplesSixteenBySixteenByThre
     ASSERT_EQ(s->wControlCount, 1);
     ASSERT_TRUE(s->volumeGridPending);
     const std::size_t layer = (static_cast<std::size_t>(s->uControlCount) + 1) * (s->vControlCount + 1);
-    const std::vector<CVector> first(s->controlGrid.begin(), s->controlGrid.begin() + static_cast<long>(layer));
+    const std::vector<CVector> first(s->controlGrid.begin(),
+                                     s->controlGrid.begin() + static_cast<long>(layer));
     MakeVolumeFromSurface(s.get(), nullptr);
     EXPECT_TRUE(s->isVolume);
     EXPECT_FALSE(s->IsSurface());
@@ -169,9 +170,9 @@ TEST_F(SurfaceSmoothingTest, TheOlderSphereMeshesAndTheVertexTask) {
     task->i = i, task->j = j, task->surface = s.get();
     EXPECT_EQ(EvaluateSurfaceVertexTask(std::move(task)), 0);
     const CVertex* moved = s->GetMesh().GetVertex((s->uSampleCount + 1) * j + i);
-    const CVector expected = EvaluateNurbsSurfacePoint(s->uDegree, s->vDegree, s->controlGrid, s->uControlCount,
-                                                       s->vControlCount, s->uParams[i], s->vParams[j], s->uKnots,
-                                                       s->vKnots);
+    const CVector expected =
+        EvaluateNurbsSurfacePoint(s->uDegree, s->vDegree, s->controlGrid, s->uControlCount, s->vControlCount,
+                                  s->uParams[i], s->vParams[j], s->uKnots, s->vKnots);
     EXPECT_NEAR(Distance(moved->GetPosition(), expected), 0.0, 1e-12);
     EXPECT_EQ(moved->m_id, (s->uSampleCount + 1) * j + i);
 

@@ -1,0 +1,68 @@
+// The dialog answerer on the application's widgets: check boxes and radio
+// buttons take "1" or "0" through clicks, lists and drop-downs an index,
+// sliders a value, other controls their text.
+
+#include "app/dialog_answer_widgets.h"
+
+#include "platform/dialog_answer.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(DialogAnswerWidgets, ChecksRadiosListsSlidersAndTexts) {
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto add = [&](QWidget* widget, const char* id) {
+        widget->setObjectName(id);
+        layout->addWidget(widget);
+        return widget;
+    };
+    auto* check = static_cast<QCheckBox*>(add(new QCheckBox("Check"), "10"));
+    auto* unchecked = static_cast<QCheckBox*>(add(new QCheckBox("Stays"), "17"));
+    auto* first = static_cast<QRadioButton*>(add(new QRadioButton("First"), "11"));
+    auto* second = static_cast<QRadioButton*>(add(new QRadioButton("Second"), "12"));
+    auto* combo = static_cast<QComboBox*>(add(new QComboBox, "13"));
+    combo->addItems({"a", "b", "c"});
+    auto* list = static_cast<QListWidget*>(add(new QListWidget, "14"));
+    list->addItems({"x", "y"});
+    auto* slider = static_cast<QSlider*>(add(new QSlider(Qt::Horizontal), "15"));
+    slider->setRange(0, 100);
+    auto* edit = static_cast<QLineEdit*>(add(new QLineEdit, "16"));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName("1");
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    layout->addWidget(buttons);
+    first->setChecked(true);
+    int clicks = 0, uncheckedClicks = 0;
+    QObject::connect(second, &QRadioButton::clicked, [&] { ++clicks; });
+    QObject::connect(unchecked, &QCheckBox::clicked, [&] { ++uncheckedClicks; });
+
+    InstallDialogAnswerFinder();
+    McpAnswerDialog({{10, "1"}, {17, "0"}, {12, "1"}, {13, "2"}, {14, "1"}, {15, "40"}, {16, "text"}}, 1);
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+    EXPECT_TRUE(McpPendingDialogAnswer().answered);
+    EXPECT_TRUE(check->isChecked());
+    EXPECT_FALSE(unchecked->isChecked());
+    EXPECT_EQ(uncheckedClicks, 0) << "no click where nothing changes";
+    EXPECT_TRUE(second->isChecked());
+    EXPECT_FALSE(first->isChecked());
+    EXPECT_EQ(clicks, 1) << "the handlers ran";
+    EXPECT_EQ(combo->currentIndex(), 2);
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_EQ(slider->value(), 40);
+    EXPECT_EQ(edit->text(), "text");
+    ResetDialogAnswer();
+}
+
+} // namespace
