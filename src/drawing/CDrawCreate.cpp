@@ -251,7 +251,7 @@ CFigure* CDraw::GroupIntoBlock(const std::vector<CFigure*>& figures, std::unique
     for (int at : indices)
         PushDeleteEntry(m_figures[static_cast<std::size_t>(at)]);
     for (int at : indices)
-        DeleteFigureAt(at);
+        DestroyFigureAt(at);
     block->Refresh();
     CFigure* added = AddOwnedFigure(std::move(block));
     TagLastCreate(static_cast<int>(indices.size()));

@@ -84,6 +84,7 @@ void CCadView::RegisterCommands() {
     RegisterSurfaceCommands();
     m_snapCommands.Register(commands, this);
     RegisterEditCommands();
+    RegisterPropertyCommands();
 }
 
 CCadView::~CCadView() {

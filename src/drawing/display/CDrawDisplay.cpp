@@ -288,7 +288,7 @@ void CDraw::DrawFigure(DrawContext& context, CFigure* figure) {
     if (batch.renderer && figure->IsSimpleLine() && batch.Open()) {
         ProfileScopeGuard d2d(g_d2d);
         ProfileScopeGuard kind(RenderScopeSite(*figure), d2d);
-        figure->Render(batch.renderer);
+        figure->RenderD2D(batch.renderer); // inside its opacity or fade
         batch.renderedFigures.push_back(figure);
         return;
     }

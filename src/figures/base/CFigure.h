@@ -827,6 +827,11 @@ public:
     // ---- Small operations (CFigureSmallOps.cpp) --------------------------------
 
     bool HasFade() const { return m_fadeKind != 2; }
+    // The opacity at the fade's end, clamped to 0..1 (not a number gives 0).
+    float GetFadeEndOpacity() const { return RareOrDefault().fadeOpacity; }
+    void SetFadeEndOpacity(float opacity) {
+        Rare().fadeOpacity = opacity > 1.0f ? 1.0f : opacity > 0.0f ? opacity : 0.0f;
+    }
     bool HasTexture() const { return !Rare().fillImageFile.empty(); }
     bool IsTextureTiled() const { return m_fillMapping == 0; }
     // Only the name changes in the name record.
@@ -1037,6 +1042,7 @@ public:
     bool IsHidden() const { return m_hidden != 0; }
     bool IsLocked() const { return m_locked != 0; }
     void SetHidden(bool hidden) { m_hidden = hidden ? 1 : 0; }
+    void SetLocked(bool locked) { m_locked = locked ? 1 : 0; }
     // Whether the figure's derived geometry is still to be built (Build clears it).
     bool IsBuildPending() const { return m_buildPending != 0; }
     void SetLayerHiddenFlag(std::uint8_t hidden) { m_layer.hidden = hidden != 0; }
