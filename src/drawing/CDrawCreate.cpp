@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "drawing/CDraw.h"
 #include "figures/blocks/CLibS.h"
@@ -242,10 +243,17 @@ CFigure* CDraw::GroupIntoBlock(const std::vector<CFigure*>& figures, std::unique
     block->AddChildren(figures);
     // The "delete" entries go last figure first, so that undoing the group
     // brings the figures back in their order.
+    // The indices from one walk of the list, however many figures there are.
+    std::unordered_map<const CFigure*, int> at;
+    at.reserve(figures.size() * 2);
+    for (const CFigure* figure : figures)
+        at.emplace(figure, -1);
+    for (int i = 0; i < m_figureCount; ++i)
+        if (auto found = at.find(m_figures[static_cast<std::size_t>(i)]); found != at.end()) found->second = i;
     std::vector<int> indices;
     indices.reserve(figures.size());
     for (CFigure* figure : figures)
-        indices.push_back(m_figures.IndexOf(figure));
+        indices.push_back(at[figure]);
     std::sort(indices.begin(), indices.end(), std::greater<>());
     // Every entry first: each keeps the constraints among the grouped figures.
     for (int at : indices)
