@@ -241,19 +241,20 @@ CFigure* CDraw::GroupIntoBlock(const std::vector<CFigure*>& figures, std::unique
     EndMove();
     m_dirty = true;
     block->AddChildren(figures);
+    // The indices from one walk of the list, however many figures there are.
+    std::unordered_map<const CFigure*, int> indexOf;
+    indexOf.reserve(figures.size() * 2);
+    for (const CFigure* figure : figures)
+        indexOf.emplace(figure, -1);
+    for (int i = 0; i < m_figureCount; ++i)
+        if (auto found = indexOf.find(m_figures[static_cast<std::size_t>(i)]); found != indexOf.end())
+            found->second = i;
     // The "delete" entries go last figure first, so that undoing the group
     // brings the figures back in their order.
-    // The indices from one walk of the list, however many figures there are.
-    std::unordered_map<const CFigure*, int> at;
-    at.reserve(figures.size() * 2);
-    for (const CFigure* figure : figures)
-        at.emplace(figure, -1);
-    for (int i = 0; i < m_figureCount; ++i)
-        if (auto found = at.find(m_figures[static_cast<std::size_t>(i)]); found != at.end()) found->second = i;
     std::vector<int> indices;
     indices.reserve(figures.size());
     for (CFigure* figure : figures)
-        indices.push_back(at[figure]);
+        indices.push_back(indexOf[figure]);
     std::sort(indices.begin(), indices.end(), std::greater<>());
     // Every entry first: each keeps the constraints among the grouped figures.
     for (int at : indices)
