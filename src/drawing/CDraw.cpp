@@ -131,8 +131,6 @@ void CDraw::PrintFigures(CDC* dc) {
     CFigure::SetDrawDC(previous);
 }
 
-void CDraw::Update(const std::string& /*name*/, void* /*data*/) {}
-
 // ---- Figures ----------------------------------------------------------------
 
 bool CDraw::AddFigure(CFigure* figure, int position) {

@@ -416,6 +416,25 @@ public:
     // The figures the inserts of one load may copy, counted through blocks.
     static constexpr std::size_t kMostDxfCopiedFigures = 2000000;
 
+    // ---- The light and camera dialogs' bridges (CDrawLightCamera.cpp) -------------------
+    // The drawing observes both dialogs: "Light" (four float groups: specular
+    // intensity and glossiness, ambient, diffuse, position) sets the
+    // surfaces' light; "Camera" (position, target, far and near, field of
+    // view) sets the camera's planes, field of view and aim, then tells the
+    // drawing's own observers "Camera" with the values the camera took.
+    // Values that are not finite, a target on the eye or a field of view
+    // outside (0, 180) degrees change nothing and send nothing.
+
+    // The light in the dialog's units: specular intensity and glossiness,
+    // ambient and diffuse red, green, blue as value x 255 truncated to 0..255,
+    // the position as it is. Null groups are skipped.
+    void GetLightSettings(int specular[2], int ambient[3], int diffuse[3], float position[3]) const;
+    // The camera's position and target, far and near distances, and field of
+    // view in whole degrees (truncated). Null groups are skipped.
+    void GetCameraSettings(float position[3], float target[3], float planes[2], int* fieldOfView) const;
+    // Moves the camera by the vector (its target follows); repaints.
+    void MoveCamera(CVector offset);
+
     // ---- Exchange (exchange/DxfExport.cpp) ------------------------------------------
 
     // Appends the whole drawing as one DXF file to the text: header, tables,
@@ -929,6 +948,76 @@ public:
     // selected figure is refreshed.
     void CommitSelectionSnapshot();
 
+    // ---- Properties of the selection (edit/CDrawSelectionProps.cpp) ------------------
+    // Each works on the selected figures of the list and is one undo step: a
+    // "Memento" of every figure it changes, taken together before the change
+    // (the redo side is emptied). False, with nothing changed and no entry,
+    // when nothing is selected or a value is refused (not finite).
+
+    // The fill (with the context, which may be null; the figure becomes
+    // filled) or the stroke colour (the filled mark stays).
+    bool SetSelectionColour(CDC* dc, bool fill, COLORREF colour);
+    // By-layer bits (bit 0 stroke, bit 1 fill) added (set) or removed; each
+    // figure takes its layer's record from the list again first.
+    bool SetSelectionColourFlags(int bits, bool set);
+    // The stroke (which bit 0) and/or fill (bit 1) from a packed CMYK value;
+    // without snapshot no undo entry is pushed.
+    bool SetSelectionColours(unsigned which, std::uint32_t cmyk, bool snapshot);
+    // Stroke and fill change places (the fill only for a filled figure).
+    bool SwapSelectionColours(CDC* dc);
+    // The pen width; a negative width is refused.
+    bool SetSelectionLineWidth(int width);
+    // "Transparency" with percent / 100, clamped to 0..1, to every figure.
+    bool SetSelectionOpacity(double percent);
+    // The fade's end opacity (percent / 100, clamped to 0..1) of every
+    // selected figure that has a fade; true when one had.
+    bool SetSelectionFadeTo(double percent);
+    // The selected figures go to the layer of exactly that name (their
+    // by-layer colours follow); false for an unknown name.
+    bool MoveSelectionToLayer(const std::string& name);
+    // The texture mode (menu index 0 to 4) of the selected figures that are
+    // not texts and carry a texture; current gets the first one's mode (it
+    // may be null). A mode of 0xFFFFFFFF only asks. False when no such figure
+    // is selected (current untouched).
+    bool SetTextureMode(unsigned mode, unsigned* current);
+    // Whether the selected figures that are not texts tile their texture
+    // (the first one's state in state, which may be null); with apply they
+    // all take the other state. False when none is selected.
+    bool ToggleTextureTiling(bool apply, bool* state);
+    // Every selected figure that is not a text observes the subject (a
+    // dialog), once; null does nothing. No undo entry.
+    void AttachSelectionToDialog(CSubject* subject);
+
+    // ---- Single figures, layers and the whole list (edit/CDrawSelectionProps.cpp) ------
+
+    // The figure takes its layer's record from the list (its current colour)
+    // and follows the layer for the bits (bits & 3): one "Memento" entry.
+    // False for a figure not in the drawing.
+    bool SetFigureColorByLayer(CFigure* figure, int bits);
+    // Hides or shows, locks or unlocks the figure with a "Memento" entry; a
+    // hidden or locked figure leaves the selection. False for a figure not in
+    // the drawing or already in that state.
+    bool SetFigureHidden(CFigure* figure, bool hidden);
+    bool SetFigureLocked(CFigure* figure, bool locked);
+    // The colour of the layer of exactly that name; 0x0F0F0F for none.
+    COLORREF GetLayerColour(const std::string& name) const;
+    // The layer's colour (low 24 bits) and its nearest colour index; every
+    // figure's copy of its layer's colour follows (by-layer colours change).
+    // No undo entry. False for an unknown name.
+    bool SetLayerColour(const std::string& name, COLORREF colour);
+    // One layer "Normal" (order 0, active, shown, unlocked) in place of all,
+    // current and given to every figure; the control (else the remembered
+    // one) is filled again. No undo entry.
+    void ResetLayers(LayerListControl* control);
+    // Deletes the figure at the index with a "delete" entry (its constraints
+    // kept), out of the selection first. False for an index outside the list.
+    [[nodiscard]] bool DeleteFigureAt(int index);
+    // Every line, rectangle, picture, circle, curve, text and block of the
+    // list becomes a child of one new block, recorded as grouping is (a
+    // "delete" per figure, the block's "create#n"), and the selection is
+    // emptied. Null, with no entry, when no figure qualifies.
+    CFigure* GroupAllFigures();
+
     // ---- Transforms without the mouse (edit/CDrawTransform.cpp) ------------------------
     // Values that are not finite change nothing. The commands that record an
     // undo step record one for the whole selection; the others record none
@@ -1392,6 +1481,17 @@ private:
     // The given figures that stand among the first m_figureCount, each once,
     // in the given order.
     std::vector<CFigure*> ListedFigures(const std::vector<CFigure*>& figures) const;
+    // One undo step of a change of the (listed) figures: a pending move
+    // ends, a "Memento" of each is pushed (bound together, recording their
+    // partners) and the redo side is emptied. Gives the figures back.
+    std::vector<CFigure*> BeginSelectionEdit(std::vector<CFigure*> figures);
+    // Ends the step's partner recording and asks for a full repaint.
+    void EndSelectionEdit();
+    // The figure leaves the selection, unmarked (its own frame again).
+    void DropFromSelection(CFigure* figure);
+    // Hidden or locked: the mark set or cleared with a "Memento" entry; a
+    // figure marked on leaves the selection.
+    bool SetFigureMark(CFigure* figure, bool on, bool (CFigure::*is)() const, void (CFigure::*set)(bool));
     // The centre of the union of the selected figures' boxes; false without one.
     bool SelectionCentre(CVector& centre);
     // Each selected figure of the list with the centre as its reference
@@ -1448,8 +1548,8 @@ private:
     };
     UndoOutcome UndoEntry(bool recordRedo);
     int RedoEntry();
-    // Deletes the figure at the index (after ForgetFigure).
-    void DeleteFigureAt(int index);
+    // Deletes the figure at the index (after ForgetFigure), without an undo entry.
+    void DestroyFigureAt(int index);
     // Appends a figure rebuilt from a "delete" snapshot; the snapshots and move
     // records of the deleted figure name the new one. Null when none could be made.
     CFigure* RestoreDeleted(const CMemento& memento);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "drawing/CDraw.h"
 #include "figures/blocks/CLibS.h"
@@ -240,18 +241,26 @@ CFigure* CDraw::GroupIntoBlock(const std::vector<CFigure*>& figures, std::unique
     EndMove();
     m_dirty = true;
     block->AddChildren(figures);
+    // The indices from one walk of the list, however many figures there are.
+    std::unordered_map<const CFigure*, int> indexOf;
+    indexOf.reserve(figures.size() * 2);
+    for (const CFigure* figure : figures)
+        indexOf.emplace(figure, -1);
+    for (int i = 0; i < m_figureCount; ++i)
+        if (auto found = indexOf.find(m_figures[static_cast<std::size_t>(i)]); found != indexOf.end())
+            found->second = i;
     // The "delete" entries go last figure first, so that undoing the group
     // brings the figures back in their order.
     std::vector<int> indices;
     indices.reserve(figures.size());
     for (CFigure* figure : figures)
-        indices.push_back(m_figures.IndexOf(figure));
+        indices.push_back(indexOf[figure]);
     std::sort(indices.begin(), indices.end(), std::greater<>());
     // Every entry first: each keeps the constraints among the grouped figures.
     for (int at : indices)
         PushDeleteEntry(m_figures[static_cast<std::size_t>(at)]);
     for (int at : indices)
-        DeleteFigureAt(at);
+        DestroyFigureAt(at);
     block->Refresh();
     CFigure* added = AddOwnedFigure(std::move(block));
     TagLastCreate(static_cast<int>(indices.size()));

@@ -17,6 +17,7 @@
 // of every other command of the menus and toolbars (CommandIconsMore.cpp).
 bool PaintShellIcon(IconPainter& p, unsigned id, bool dark);
 bool PaintMenuIcon(IconPainter& p, unsigned id);
+bool PaintTextureIcon(IconPainter& p, unsigned id); // CommandIconsTexture.cpp
 
 struct IconPainter::State {
     QPainter& painter;
@@ -247,7 +248,7 @@ bool PaintCommandIcon(QPainter& painter, unsigned id, const QRectF& rect, COLORR
     bool drawn;
     {
         IconPainter p(painter, rect.left(), rect.top(), rect.width(), base, scale, accent, groupColours);
-        drawn = PaintShellIcon(p, id, GetUiTheme().dark) || PaintMenuIcon(p, id);
+        drawn = PaintShellIcon(p, id, GetUiTheme().dark) || PaintMenuIcon(p, id) || PaintTextureIcon(p, id);
     }
     painter.restore();
     return drawn;

@@ -86,6 +86,7 @@ void CCadView::RegisterCommands() {
     m_snapCommands.Register(commands, this);
     RegisterEditCommands();
     RegisterCopyCommands();
+    RegisterPropertyCommands();
 }
 
 CCadView::~CCadView() {

@@ -496,6 +496,8 @@ private:
     void BeforeCommand();
     // The Edit menu, arrangement, flips, Rotate and Free Scale.
     void RegisterEditCommands();
+    // The texture mode and tiling commands of the selection (CCadViewProps.cpp).
+    void RegisterPropertyCommands();
     // A full redraw: the drawing repaints everything at the next paint.
     void FullRedraw();
     // The mouse steps of the paste placement and the Rotate and Free Scale

@@ -126,7 +126,7 @@ std::vector<CFigure*> CDraw::ProcessTextFillQueue(CDC* dc, double budgetMs) {
     pass.open = pass.renderer && BeginD2DOnDC(pass.renderer, dc);
     for (CFigure* figure : done) {
         if (pass.open && figure->IsSimpleLine()) {
-            figure->Render(pass.renderer);
+            figure->RenderD2D(pass.renderer);
             continue;
         }
         pass.End();

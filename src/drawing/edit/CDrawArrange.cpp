@@ -146,7 +146,7 @@ void CDraw::UngroupSelection(CDC* /*dc*/) {
     std::vector<std::unique_ptr<CFigure>> children = block->CopyChildrenOut();
     PushDeleteEntry(block);
     ClearRedo();
-    DeleteFigureAt(at);
+    DestroyFigureAt(at);
     for (auto& child : children)
         AddOwnedFigure(std::move(child));
     if (!children.empty()) TagLastCreate(static_cast<int>(children.size()));
@@ -168,7 +168,7 @@ void CDraw::DeleteSelection(CDC* /*dc*/) {
         ClearRedo();
     }
     for (int at : IndicesLastFirst(listed))
-        DeleteFigureAt(at);
+        DestroyFigureAt(at);
     m_dirty = true;
 }
 

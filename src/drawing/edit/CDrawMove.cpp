@@ -126,16 +126,13 @@ void CDraw::PushSelectionMementos() {
 }
 
 void CDraw::PushMementosOf(const std::vector<CFigure*>& figures) {
-    std::size_t pushed = 0;
-    for (CFigure* figure : figures) {
-        const int index = figure != nullptr ? m_figures.IndexOf(figure) : -1;
-        if (index < 0 || index >= m_figureCount) continue;
+    // Looked up in one pass however many there are, each once.
+    const std::vector<CFigure*> listed = ListedFigures(figures);
+    for (CFigure* figure : listed)
         PushUndoEntry(std::make_unique<CMemento>(figure, true), "Memento");
-        ++pushed;
-    }
-    if (pushed == 0) return;
+    if (listed.empty()) return;
     // One command, one step: Undo takes the snapshots together.
-    TagLastEntry(static_cast<int>(pushed) - 1);
+    TagLastEntry(static_cast<int>(listed.size()) - 1);
     // Linked figures share partners: one recording for them all.
     StartMementoRecording(figures);
 }

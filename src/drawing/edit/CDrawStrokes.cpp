@@ -124,7 +124,7 @@ bool CDraw::StrokeToOutline() {
         r.figure->SetSelected(0);
         PushDeleteEntry(r.figure);
         ++entries;
-        DeleteFigureAt(index);
+        DestroyFigureAt(index);
         for (std::unique_ptr<CFigure>& made : r.made) {
             made->SetSelected(0);
             if (AddOwnedFigure(std::move(made)) != nullptr) ++entries;
@@ -176,7 +176,7 @@ bool CDraw::EditStrokePath() {
         figure->SetSelected(0);
         PushDeleteEntry(figure);
         ++entries;
-        DeleteFigureAt(index);
+        DestroyFigureAt(index);
         if (AddOwnedFigure(std::move(path)) != nullptr) ++entries;
     }
     TagLastEntry(entries - 1);
@@ -218,7 +218,7 @@ bool CDraw::SweepAlongPath(bool tipTurns) {
     path->SetSelected(0);
     tip->SetSelected(0);
     PushDeleteEntry(path);
-    DeleteFigureAt(m_figures.IndexOf(path));
+    DestroyFigureAt(m_figures.IndexOf(path));
     int entries = 1;
     if (AddOwnedFigure(std::move(band)) != nullptr) ++entries;
     TagLastEntry(entries - 1);

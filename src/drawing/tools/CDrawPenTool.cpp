@@ -87,7 +87,7 @@ bool CDraw::FinishCurve() {
         // name counter stays, so that no id is used twice.
         m_undoNames.pop_back();
         m_undoMementos.pop_back();
-        DeleteFigureAt(m_figureCount - 1);
+        DestroyFigureAt(m_figureCount - 1);
         return true;
     }
     curve->EndPenCurve();

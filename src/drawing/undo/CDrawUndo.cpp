@@ -195,7 +195,7 @@ bool CDraw::DeleteLayer(const std::string& name, bool deleteFigures) {
             PushDeleteEntry(figure);
             m_figureNames.push_back(figure->GetId());
             ++m_createdCount;
-            DeleteFigureAt(i);
+            DestroyFigureAt(i);
             ++deleted;
         } else {
             moved.push_back(figure->GetId());
@@ -215,7 +215,7 @@ bool CDraw::DeleteLayer(const std::string& name, bool deleteFigures) {
 
 // ---- Shared steps --------------------------------------------------------------
 
-void CDraw::DeleteFigureAt(int index) {
+void CDraw::DestroyFigureAt(int index) {
     std::unique_ptr<CFigure> figure = TakeFigure(index);
     figure.reset();
     m_dirty = true;
@@ -365,7 +365,7 @@ void CDraw::ReverseCreate(const CMemento* memento, MementoStack* mementos, std::
         mementos->push_back(std::move(reverse));
         names->push_back("delete");
     }
-    DeleteFigureAt(index);
+    DestroyFigureAt(index);
 }
 
 void CDraw::ReverseDelete(CMemento* memento, MementoStack* mementos, std::vector<std::string>* names) {

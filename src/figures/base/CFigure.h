@@ -836,6 +836,9 @@ public:
     std::int32_t GetEndHead() const { return m_endHead; }
     void SetStartHead(std::int32_t kind) { m_startHead = kind; }
     void SetEndHead(std::int32_t kind) { m_endHead = kind; }
+    void SetFadeEndOpacity(float opacity) {
+        Rare().fadeOpacity = opacity > 1.0f ? 1.0f : opacity > 0.0f ? opacity : 0.0f;
+    }
     bool HasTexture() const { return !Rare().fillImageFile.empty(); }
     bool IsTextureTiled() const { return m_fillMapping == 0; }
     // Only the name changes in the name record.
@@ -1046,6 +1049,7 @@ public:
     bool IsHidden() const { return m_hidden != 0; }
     bool IsLocked() const { return m_locked != 0; }
     void SetHidden(bool hidden) { m_hidden = hidden ? 1 : 0; }
+    void SetLocked(bool locked) { m_locked = locked ? 1 : 0; }
     // Whether the figure's derived geometry is still to be built (Build clears it).
     bool IsBuildPending() const { return m_buildPending != 0; }
     void SetLayerHiddenFlag(std::uint8_t hidden) { m_layer.hidden = hidden != 0; }

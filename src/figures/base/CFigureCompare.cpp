@@ -44,10 +44,18 @@ bool CFigure::IsSameAs(CFigure* other) {
     if (RareOrDefault().fillImageFile != other->RareOrDefault().fillImageFile) return false;
     if (m_fillMapping != other->m_fillMapping || (m_fillMapping == 0) != (other->m_fillMapping == 0)) return false;
     if (!Near(m_opacity, other->m_opacity)) return false;
+    // The stroke colour is the brush's: the plain copy beside it does not
+    // travel with a copy, so a fresh clone would never compare the same.
     if (m_penWidth != other->m_penWidth || m_penStyle != other->m_penStyle || m_fillRgb != other->m_fillRgb ||
-        m_strokeRgb != other->m_strokeRgb)
+        m_strokeBrush.lbColor != other->m_strokeBrush.lbColor)
         return false;
     if (m_layer.name != other->m_layer.name || m_filled != other->m_filled) return false;
+    // The texture mode, the by-layer and CMYK marks and the layer's colour
+    // are changes of their own that Undo must not skip.
+    if (m_fillKind != other->m_fillKind || m_byLayerFlags != other->m_byLayerFlags ||
+        m_cmykFlags != other->m_cmykFlags || m_strokeCmyk != other->m_strokeCmyk ||
+        m_fillCmyk != other->m_fillCmyk || m_layer.colour != other->m_layer.colour)
+        return false;
     if (m_fadeKind != other->m_fadeKind || !Near(RareOrDefault().fadeOpacity, other->RareOrDefault().fadeOpacity) ||
         !Near(RareOrDefault().fadeValue, other->RareOrDefault().fadeValue) || RareOrDefault().fadeGuide.size() != other->RareOrDefault().fadeGuide.size())
         return false;

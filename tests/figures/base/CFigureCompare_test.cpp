@@ -35,6 +35,19 @@ TEST(CFigureCompare, SameAsItsCloneUntilSomethingDiffers) {
         a.locked = 1;
         f.SetSectionAttributes(a);
     }));
+    // Texture mode, by-layer and CMYK marks and the layer's colour count too.
+    EXPECT_TRUE(differs([](CFigure& f) { f.SetFillKind(1); }));
+    EXPECT_TRUE(differs([](CFigure& f) { f.SetColorByLayer(2); }));
+    EXPECT_TRUE(differs([](CFigure& f) { f.SetColorCmyk(1, 0x05040302); }));
+    EXPECT_TRUE(differs([](CFigure& f) {
+        LayerRecord layer = f.GetLayerRecord();
+        layer.colour = 0x0000FF;
+        f.SetLayer(layer);
+    }));
+    // A recoloured figure is the same as its fresh copy, whose plain copy of
+    // the stroke colour starts afresh.
+    rect.SetStrokeColor(0x2828DC);
+    EXPECT_TRUE(rect.IsSameAs(rect.Clone().get()));
 
     // Composite figures compare their children; a composite is never the
     // same as a plain figure.
