@@ -1528,6 +1528,20 @@ private:
     std::vector<ShownFigure> m_passSorted;
     std::uint64_t m_cullEdits = 0;
     std::uint64_t m_cullListRevision = 0;
+    // VisibleFiguresBox's copy of the figures' boxes that are neither empty
+    // nor infinite, with their places in the list, held like the cull's
+    // copies (the list's revision, FigureBox::Edits()): turning between the
+    // corner views of a large drawing then walks one compact array instead
+    // of the scattered figures.
+    struct ViewBoxEntry {
+        double min[3];
+        double max[3];
+        std::uint32_t index;
+    };
+    mutable std::vector<ViewBoxEntry> m_viewBoxes;
+    mutable std::uint64_t m_viewBoxEdits = 0;
+    mutable std::uint64_t m_viewBoxListRevision = 0;
+    mutable bool m_viewBoxesTaken = false;
     static CullEntry CullEntryOf(CFigure* figure);
     // The union of the stored boxes of the figures on the shown layers of the
     // layer list (a figure on no listed layer does not count).

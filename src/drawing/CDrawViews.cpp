@@ -5,6 +5,7 @@
 #include "drawing/CDraw.h"
 #include "drawing/display/FigurePrefetch.h"
 #include "figures/base/CFigure.h"
+#include "figures/base/FigureBox.h"
 #include "geometry/ViewState.h"
 
 namespace {
@@ -19,15 +20,36 @@ bool FiniteBox(const CAABB& box) {
 } // namespace
 
 CAABB CDraw::VisibleFiguresBox() const {
-    CAABB box;
     const std::size_t count = m_figures.size();
-    constexpr std::size_t kAhead = 16;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count) figure_prefetch::BoxAndLayer(m_figures[i + kAhead]);
-        CFigure* figure = m_figures[i];
-        if (figure == nullptr || figure->GetLayerRef().hidden) continue;
-        const CAABB each = figure->GetBoundingBox();
-        if (each.IsEmpty() || !FiniteBox(each)) continue;
+    const std::uint64_t edits = FigureBox::Edits();
+    if (!m_viewBoxesTaken || edits != m_viewBoxEdits || m_figures.Revision() != m_viewBoxListRevision) {
+        m_viewBoxes.clear();
+        constexpr std::size_t kAhead = 16;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + kAhead < count) figure_prefetch::Box(m_figures[i + kAhead]);
+            CFigure* figure = m_figures[i];
+            if (figure == nullptr) continue;
+            const CAABB each = figure->GetBoundingBox();
+            if (each.IsEmpty() || !FiniteBox(each)) continue;
+            m_viewBoxes.push_back(ViewBoxEntry{{each.min.x, each.min.y, each.min.z},
+                                               {each.max.x, each.max.y, each.max.z},
+                                               static_cast<std::uint32_t>(i)});
+        }
+        m_viewBoxesTaken = true;
+        m_viewBoxEdits = edits;
+        m_viewBoxListRevision = m_figures.Revision();
+    }
+    // A box inside the union so far cannot change it, shown or not, so only
+    // the figures whose box reaches out are asked for their layer.
+    CAABB box;
+    for (const ViewBoxEntry& entry : m_viewBoxes) {
+        if (!box.IsEmpty() && entry.min[0] >= box.min.x && entry.min[1] >= box.min.y && entry.min[2] >= box.min.z &&
+            entry.max[0] <= box.max.x && entry.max[1] <= box.max.y && entry.max[2] <= box.max.z)
+            continue;
+        if (m_figures[entry.index]->GetLayerRef().hidden) continue;
+        CAABB each;
+        each.min = CVector(entry.min[0], entry.min[1], entry.min[2]);
+        each.max = CVector(entry.max[0], entry.max[1], entry.max[2]);
         box.Merge(each);
     }
     return box;

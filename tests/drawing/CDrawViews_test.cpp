@@ -115,6 +115,35 @@ TEST(CDrawViews, CornerViewsTurnAboutShownFiniteFiguresOrTheOrigin) {
     EXPECT_TRUE(SameVector(Transformed(CVector(110, 10, -GetViewState().NearPlane)), CVector(110, 10, 0), 1e-6));
 }
 
+// The box is taken from a copy of the figures' boxes, and a box inside the
+// union so far is passed over; every change that the box depends on shows in
+// the next answer.
+TEST(CDrawViews, TheVisibleBoxFollowsMovesHiddenLayersAndTheList) {
+    CDraw draw;
+    CFigure* big = draw.AddOwnedFigure(MakeSquare(0, 0, 100));
+    draw.AddOwnedFigure(MakeSquare(10, 10, 10)); // inside the big one
+    CFigure* right = draw.AddOwnedFigure(MakeSquare(200, 0, 10));
+    CFigure* mover = draw.AddOwnedFigure(MakeSquare(300, 0, 10));
+    auto expectBox = [&draw](double x0, double y0, double x1, double y1, const char* what) {
+        const CAABB box = draw.VisibleFiguresBox();
+        EXPECT_TRUE(SameVector(box.min, CVector(x0, y0, 0)) && SameVector(box.max, CVector(x1, y1, 0)))
+            << what << ": " << box.min.x << " " << box.min.y << " " << box.max.x << " " << box.max.y;
+    };
+    expectBox(0, 0, 310, 100, "all four");
+    CAABB moved;
+    moved.min = CVector(-50, 0, 0);
+    moved.max = CVector(-40, 300, 0);
+    mover->SetBoundingBox(moved);
+    expectBox(-50, 0, 210, 300, "a box that moved");
+    right->SetLayerHiddenFlag(1);
+    expectBox(-50, 0, 100, 300, "a hidden layer");
+    big->SetLayerHiddenFlag(1);
+    expectBox(-50, 0, 20, 300, "the big one hidden: the one inside it counts");
+    right->SetLayerHiddenFlag(0);
+    draw.AddOwnedFigure(MakeSquare(0, -80, 5));
+    expectBox(-50, -80, 210, 300, "a layer shown again and a new figure");
+}
+
 TEST(CDrawViews, PerspectiveTogglesAndComesBackToTheDrawingsCamera) {
     CDraw draw;
     draw.m_camera.SetZoom(2.0f);
