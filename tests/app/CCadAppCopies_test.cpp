@@ -399,6 +399,10 @@ TEST_F(CCadAppCopiesTest, SlideByAResizeHandleMovesAlongTheLineKeepingTheSize) {
 }
 
 TEST_F(CCadAppCopiesTest, CancelledDialogsKeepTheirToolAndAPressAsksAgain) {
+    // Every command of the Transform menu and the node tool can run.
+    for (unsigned id : {5101u, 5131u, 5060u, 5061u, 5062u, 5059u, 5129u, 5102u, 5063u, 5064u, 40143u, 5003u, 5004u,
+                        5005u, 5006u, 40134u})
+        EXPECT_TRUE(Commands().Update(id).enabled) << id;
     Add(MakeRectangle(CVector(-100, -50, 0), CVector(100, 50, 0)));
     for (const auto& [id, tool] : {std::pair{5101u, 42}, {5131u, 54}, {5060u, 43}, {5061u, 44}, {5062u, 5}}) {
         SCOPED_TRACE(id);
@@ -608,7 +612,7 @@ TEST_F(CCadAppCopiesTest, NodeCommandsOnATextOrAWrongSelectionChangeNothing) {
     text->OnCreateButtonDown(CVector(-150, 80, 0));
     text->OnCreateButtonUp(CVector(150, -80, 0));
     CFigure* added = Add(std::move(text));
-    Add(MakeRectangle(CVector(200, -50, 0), CVector(300, 50, 0)));
+    CFigure* rect = Add(MakeRectangle(CVector(200, -50, 0), CVector(300, 50, 0)));
     struct Case {
         std::vector<CFigure*> selection;
         unsigned command;
@@ -619,6 +623,8 @@ TEST_F(CCadAppCopiesTest, NodeCommandsOnATextOrAWrongSelectionChangeNothing) {
         {{added}, 5004, {CVector(150, 80, 0)}},
         {{added}, 5005, {CVector(-50, -80, 0), CVector(50, -80, 0)}},
         {{}, 5003, {CVector(250, -50, 0)}},
+        {{added, rect}, 5004, {CVector(300, 50, 0)}},
+        {{added, rect}, 5005, {CVector(220, -50, 0), CVector(280, -50, 0)}},
         {{}, 5005, {CVector(220, -50, 0), CVector(280, -50, 0)}},
     };
     for (const Case& c : cases) {
@@ -659,6 +665,18 @@ TEST_F(CCadAppCopiesTest, TheNodeToolDragsACirclesSeamAndTheNodeEditsOfCurves) {
     ASSERT_TRUE(Run(kIdEditUndo));
     curve = dynamic_cast<CBezier*>(Figure(0));
     EXPECT_NEAR(curve->controlPoints[0].x, s.x, 1e-6);
+
+    // A polyline's corner dragged: that node moves, the others stay.
+    Reset();
+    Add(std::make_unique<CLine>(
+        std::vector<CVector>{CVector(-150, -100, 0), CVector(150, -100, 0), CVector(150, 100, 0)}));
+    ASSERT_TRUE(ClickSelect(CVector(-75, -100, 0), 1));
+    ASSERT_TRUE(Run(40143));
+    Drag(CVector(150, -100, 0), CVector(200, -150, 0));
+    EXPECT_TRUE(SameNodes(Nodes(Figure(0)), {CVector(-150, -100, 0), CVector(200, -150, 0), CVector(150, 100, 0)}, 3))
+        << Text(BoxOf(Figure(0)));
+    ASSERT_TRUE(Run(kIdEditUndo));
+    EXPECT_TRUE(Near(BoxOf(Figure(0)), Box{-150, -100, 150, 100}, 1e-6)) << Text(BoxOf(Figure(0)));
 
     // The curves of the Transform menu's node commands: the arc and the
     // spline, with the points of their clicks (the spline's from its nodes).
