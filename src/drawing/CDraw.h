@@ -1125,6 +1125,9 @@ public:
     // The release: the node's figure is refreshed; after a plain press the
     // Select release runs and the selection shows its nodes.
     void NodeToolUp(CVector point, CDC* dc, bool click);
+    // Whether the outline of the one selected figure passes the point (its
+    // marks as they were).
+    bool IsOnSelectedOutline(CVector point);
     // Binds every undo entry pushed since the count was taken into one step.
     void BindEntriesSince(std::size_t undoCount);
 

@@ -204,7 +204,10 @@ bool CCadView::CopyToolDown(CDraw& drawing, unsigned flags, CPoint point) {
     }
     m_copyPress = 1;
     switch (m_subMode) {
-    case 0: drawing.AddNode(p, dc.get()); break;
+    case 0:
+        // A node goes on the figure's outline, never where the press missed it.
+        if (drawing.IsOnSelectedOutline(p)) drawing.AddNode(p, dc.get());
+        break;
     case 1: drawing.DeleteNode(p, dc.get()); break;
     case 2:
         if (drawing.BreakCurve(p)) m_subMode = 12;

@@ -7,6 +7,7 @@
 
 #include "app/CCadDoc.h"
 #include "app/CMainFrame.h"
+#include "app/figure_checks.h"
 #include "app/running_app.h"
 #include "drawing/CDraw.h"
 #include "figures/blocks/CLibS.h"
@@ -33,59 +34,6 @@
 
 namespace {
 
-struct Box {
-    double minX = 0, minY = 0, maxX = 0, maxY = 0;
-    Box Shifted(double dx, double dy) const { return {minX + dx, minY + dy, maxX + dx, maxY + dy}; }
-    Box CentredAt(double x, double y) const {
-        const double w = (maxX - minX) / 2, h = (maxY - minY) / 2;
-        return {x - w, y - h, x + w, y + h};
-    }
-    double CentreX() const { return (minX + maxX) / 2; }
-    double CentreY() const { return (minY + maxY) / 2; }
-};
-
-Box BoxOf(CFigure* figure) {
-    const CAABB box = figure->CalcBoundingBox();
-    return {box.min.x, box.min.y, box.max.x, box.max.y};
-}
-
-bool Near(const Box& a, const Box& b, double tolerance) {
-    return std::abs(a.minX - b.minX) <= tolerance && std::abs(a.minY - b.minY) <= tolerance &&
-           std::abs(a.maxX - b.maxX) <= tolerance && std::abs(a.maxY - b.maxY) <= tolerance;
-}
-
-std::string Text(const Box& b) {
-    return "(" + std::to_string(int(std::lround(b.minX))) + "," + std::to_string(int(std::lround(b.minY))) +
-           ")-(" + std::to_string(int(std::lround(b.maxX))) + "," + std::to_string(int(std::lround(b.maxY))) +
-           ")";
-}
-
-// The nodes a user sees: a block's are its children's.
-std::vector<CVector> Nodes(CFigure* figure) {
-    if (auto* block = dynamic_cast<CLibS*>(figure)) {
-        std::vector<CVector> nodes;
-        for (int i = 0; i < block->ChildCount(); ++i)
-            for (const CVector& p : block->Child(i)->GetVertexPositions())
-                nodes.push_back(p);
-        return nodes;
-    }
-    return figure->GetVertexPositions();
-}
-
-// Every wanted node has a node within the tolerance, and every node a wanted one.
-bool SameNodes(const std::vector<CVector>& nodes, const std::vector<CVector>& wanted, double tolerance) {
-    const auto covered = [tolerance](const std::vector<CVector>& from, const std::vector<CVector>& by) {
-        for (const CVector& p : from) {
-            bool found = false;
-            for (const CVector& q : by)
-                found = found || (std::abs(p.x - q.x) <= tolerance && std::abs(p.y - q.y) <= tolerance);
-            if (!found) return false;
-        }
-        return true;
-    };
-    return !nodes.empty() && covered(nodes, wanted) && covered(wanted, nodes);
-}
-
 // A test shape: its maker, a point on its outline that picks it, a second
 // one the drags start from, and whether it is judged by its box.
 struct Shape {
@@ -95,12 +43,6 @@ struct Shape {
     CVector second;
     bool curved;
 };
-
-std::unique_ptr<CFigure> MakeRectangle(CVector a, CVector b) {
-    auto rect = std::make_unique<CRectangle>();
-    rect->SetCorners(a, b);
-    return rect;
-}
 
 const std::vector<Shape>& Shapes() {
     static const std::vector<Shape> shapes = {

@@ -87,6 +87,15 @@ void CDraw::NodeToolUp(CVector point, CDC* dc, bool click) {
     BeginNodeEdit(dc);
 }
 
+bool CDraw::IsOnSelectedOutline(CVector point) {
+    if (m_selection.size() != 1 || m_selection.front() == nullptr) return false;
+    CFigure* figure = m_selection.front();
+    const CFigure::PickMarks marks = figure->GetPickMarks();
+    const bool hit = figure->HitTestOutline(point);
+    figure->RestorePickMarks(marks);
+    return hit;
+}
+
 void CDraw::BindEntriesSince(std::size_t undoCount) {
     if (m_undoNames.size() > undoCount + 1) TagLastEntry(static_cast<int>(m_undoNames.size() - undoCount - 1));
 }

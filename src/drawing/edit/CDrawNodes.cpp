@@ -67,11 +67,17 @@ bool CDraw::BreakCurve(CVector point) {
     const std::vector<CVector> hit = figure->HitInfoAt(point);
     if (hit.size() >= 2) m_breakPoints.push_back(hit[1]);
     if (m_breakPoints.size() < 2) return false;
+    // Cutting may reshape the figure itself: its "delete" entry keeps it as it was.
+    const std::unique_ptr<CFigure> before = figure->Clone();
     std::vector<std::unique_ptr<CFigure>> pieces =
         figure->IntersectSegment(m_breakPoints[0], m_breakPoints[1]);
     m_breakPoints.clear();
     const int index = m_figures.IndexOf(figure);
-    if (pieces.empty() || index < 0 || index >= m_figureCount) return false;
+    if (pieces.empty() || index < 0 || index >= m_figureCount) {
+        figure->AssignFrom(*before);
+        return false;
+    }
+    figure->AssignFrom(*before);
     EndMove();
     PushDeleteEntry(figure);
     m_figureNames.push_back(figure->GetId());

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "drawing/CDraw.h"
+#include "drawing/OutlineGeometry.h"
 #include "figures/base/CFigure.h"
 #include "figures/curves/CBezier.h"
 #include "figures/base/FigureInteraction.h"
@@ -209,6 +210,10 @@ void CDraw::select(unsigned keyFlags, int /*mode*/, CVector point, CDC* dc) {
     // The hit tests clear the mark of the figures they miss.
     for (CFigure* figure : m_selection)
         if (figure != nullptr) figure->SetSelected(1);
+    // A press that is no drag of the selection ends what Slide set: the
+    // figures left out of the new selection move freely again.
+    if (!(hit != nullptr && wasSelected))
+        ClearPickedMarks(m_figures.Items(), m_figureCount, FigureSet(m_selection.begin(), m_selection.end()));
 
     UpdateSelectionInfo(point);
     RedrawSelection(dc);
