@@ -81,6 +81,7 @@ void CCadView::RegisterCommands() {
         this);
     RegisterToolCommands();
     RegisterViewCommands3D();
+    RegisterTextCommands();
     RegisterSurfaceCommands();
     m_snapCommands.Register(commands, this);
     RegisterEditCommands();

@@ -6,7 +6,9 @@
 
 #include "app/running_app.h"
 #include "drawing/print/PrintDrawing.h"
+#include "figures/lines/CLine.h"
 #include "figures/text/CTextCad.h"
+#include "platform/commands/commands.h"
 #include "platform/gdi/CDC.h"
 #include "support/temp_folder.h"
 #include "view/ImageExport.h"
@@ -168,6 +170,34 @@ TEST_F(CCadAppTextDrawingTest, TheReviewDrawingOfTextsOpensAndShowsThem) {
     ASSERT_GE(texts.size(), 5u);
     Frame();
     ExpectInkOnlyInTheBoxes();
+}
+
+TEST_F(CCadAppTextDrawingTest, AlignmentAndScaleWithBoxRunOnTheSelectedTexts) {
+    CTextCad* a = Add(QRect(40, 40, 300, 60), "One");
+    CTextCad* b = Add(QRect(40, 140, 300, 60), "Two");
+    auto* line = new CLine(View()->ClientToWorld(CPoint(40, 300)), View()->ClientToWorld(CPoint(300, 320)));
+    ASSERT_TRUE(Drawing()->AddFigure(line));
+    Frame();
+    EXPECT_FALSE(Commands().Update(40336).enabled) << "no text selected";
+    Drawing()->SelectFigures({a, b, line}, nullptr);
+    ASSERT_TRUE(Commands().Run(40289));
+    for (CTextCad* t : {a, b}) {
+        std::string face;
+        int height = 0, effects = 0, alignment = 0;
+        ASSERT_TRUE(t->QueryFormat(face, &height, &effects, &alignment));
+        EXPECT_EQ(alignment, 3) << "centred";
+    }
+    Frame();
+    EXPECT_TRUE(a->IsSimpleLine()) << "laid out again";
+
+    EXPECT_TRUE(Commands().Update(40336).enabled);
+    EXPECT_EQ(Commands().Update(40336).check, 0);
+    ASSERT_TRUE(Commands().Run(40336));
+    EXPECT_TRUE(a->GetScaleWithBox());
+    EXPECT_TRUE(b->GetScaleWithBox());
+    EXPECT_EQ(Commands().Update(40336).check, 1);
+    ASSERT_TRUE(Commands().Run(40336));
+    EXPECT_FALSE(a->GetScaleWithBox());
 }
 
 } // namespace
