@@ -244,6 +244,13 @@ public:
     // Null for an index outside the selection.
     CFigure* GetSelected(int index) const;
     int GetSelectedCount() const { return static_cast<int>(m_selection.size()); }
+    // The selected texts: "left", "center", "right" or "justify" to their
+    // paragraphs; true when there was a text.
+    bool SetTextAlignment(std::string name);
+    // The first selected text's characters-scale-with-box setting into state;
+    // with apply, every selected text takes its opposite. True when a text
+    // is selected.
+    bool ToggleTextScaleWithBox(bool apply, bool* state);
     // Asks for the repaint of the previous and the new union box of the
     // selected figures, and keeps the new box.
     void RedrawSelection(CDC* dc);

@@ -82,6 +82,7 @@ void CCadView::RegisterCommands() {
     RegisterToolCommands();
     RegisterStrokeCommands();
     RegisterViewCommands3D();
+    RegisterTextCommands();
     RegisterSurfaceCommands();
     m_snapCommands.Register(commands, this);
     RegisterEditCommands();

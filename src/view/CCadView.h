@@ -482,6 +482,9 @@ private:
     void RegisterDrawingToolCommands();
     // The standard views, perspective, snap planes and camera tools.
     void RegisterViewCommands3D();
+    // Paragraph alignment of the selected texts and their characters
+    // scaling with the box (CCadViewText.cpp).
+    void RegisterTextCommands();
     // The surface commands, the Box, Sphere and Plane tools and the shading
     // switch (CCadViewSurfaces.cpp).
     void RegisterSurfaceCommands();

@@ -23,6 +23,7 @@
 #include "figures/outlines/FillBitmap.h"
 #include "figures/outlines/GdiFill.h"
 #include "figures/text/CTextCad.h"
+#include "figures/text/TextCaches.h"
 #include "formats/dxf/DxfWriter.h"
 #include "geometry/CMatrix.h"
 #include "geometry/CTVector.h"
@@ -65,6 +66,7 @@ void ResetProcessState() {
     ResetOpenFileDialog();
     ResetTextDialog();
     ResetTextEditorState();
+    ResetTextCaches();
     ResetImagexReports();
     ResetD2DState();
     SetDpiScaleOverride(0);

@@ -77,7 +77,7 @@ PerfCounterSite& RenderScopeSite(const CFigure& figure) {
 }
 
 bool IsTextFigure(CFigure& figure) {
-    return figure.IsPlainText() || figure.GetClassNameRef() == "CDimText";
+    return figure.IsPlainText();
 }
 
 bool IsFinite(const CVector& v) {

@@ -3,6 +3,8 @@
 #include "drawing/CDraw.h"
 #include "drawing/page/PagePresets.h"
 #include "figures/base/CFigure.h"
+#include "figures/text/CTextCad.h"
+#include "platform/text_editor.h"
 #include "geometry/CVector.h"
 #include "platform/gdi/CDC.h"
 
@@ -182,6 +184,7 @@ bool PrintDrawing(CDC* dc, CDraw* drawing, const PrintJobSettings& settings, Pri
         LayerRecord layer;
     };
     std::vector<SavedLayer> layers;
+    std::vector<SavedLayer> texts; // with their own layer records
     const std::vector<LayerRecord> listed = drawing->m_layers;
     auto onHiddenLayer = [&listed](const std::string& name) {
         return std::any_of(listed.begin(), listed.end(),
@@ -192,7 +195,12 @@ bool PrintDrawing(CDC* dc, CDraw* drawing, const PrintJobSettings& settings, Pri
         CFigure* figure = drawing->GetFigure(i);
         if (figure == nullptr) continue;
         LayerRecord own = figure->GetLayerRecord();
-        if (own.hidden || !onHiddenLayer(own.name)) continue;
+        if (own.hidden) continue;
+        const bool hiddenLayer = onHiddenLayer(own.name);
+        // Texts print as their outlines (below), not in the ordinary pass.
+        auto* text = dynamic_cast<CTextCad*>(figure);
+        if (text != nullptr && !hiddenLayer) texts.push_back({text, own});
+        if (!hiddenLayer && text == nullptr) continue;
         layers.push_back({figure, own});
         own.hidden = true;
         figure->SetLayer(own);
@@ -206,6 +214,26 @@ bool PrintDrawing(CDC* dc, CDraw* drawing, const PrintJobSettings& settings, Pri
 
     // 8. The figures.
     drawing->PrintFigures(dc);
+
+    // 9. The texts as filled outlines, measured on the view's own device
+    // context (none without a view: no text is printed).
+    if (!texts.empty())
+        if (TextEditorHost* host = CTextCad::ParentWindow())
+            if (const std::unique_ptr<CDC> viewDC = host->PreparedDC())
+                for (const SavedLayer& text : texts)
+                    for (const std::unique_ptr<CLine>& outline :
+                         static_cast<CTextCad*>(text.figure)->GetOutlines(viewDC.get())) {
+                        // The text's own layer: its record is hidden for the pass.
+                        outline->SetLayer(text.layer);
+                        if (settings.colourMode != 0) {
+                            const CFigure::ColourSet was = outline->GetColourSet();
+                            const int mode = settings.colourMode;
+                            outline->SetColourSet({PrintColour(was.stroke, true, mode),
+                                                   PrintColour(was.strokeCopy, true, mode),
+                                                   PrintColour(was.fill, true, mode)});
+                        }
+                        outline->Draw(dc);
+                    }
 
     // 10. Everything back as it was.
     for (const SavedColours& s : colours)

@@ -358,7 +358,11 @@ CAABB CTextCad::GetBoundingBox() {
     const TextLayoutCache& layout = Layout();
     if (layout.current && layout.valid && layout.pixelsPer100 > 0) {
         const double s = m_boxScale > 0 ? m_boxScale : 1.0;
-        const double k = 100.0 / layout.pixelsPer100 * s;
+        // Glyph heights are device pixels; the mapping probe turns them into
+        // logical units.
+        const Probe& p = layout.viewProbe;
+        const double devicePerLogical = std::hypot(double(p[1].x - p[0].x), double(p[1].y - p[0].y)) / 1000.0;
+        const double k = 100.0 / layout.pixelsPer100 * s / (devicePerLogical > 0 ? devicePerLogical : 1.0);
         for (const LaidGlyph& glyph : layout.glyphs) {
             const double w = std::abs(glyph.font.lfHeight) * k;
             const CVector& a = glyph.anchor;

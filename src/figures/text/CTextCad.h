@@ -33,6 +33,9 @@
 
 class ByteReader;
 class ByteWriter;
+namespace vrk {
+struct GlyphRecord;
+}
 class CDC;
 class CRectangle;
 class TextEditorHost;
@@ -163,6 +166,26 @@ public:
     void InitEditor(const CRect& rect);
     // The plain string after the text dialog.
     void ApplyPlainText(const std::string& text, CDC* dc);
+    // The key of everything the renderer's glyph records depend on.
+    std::uint64_t RenderKey(const Matrix2D& t);
+    // One record per laid glyph for the map from the view's logical units to
+    // render pixels; none for a frame without size on the screen.
+    void BuildGlyphRecords(const Matrix2D& t, std::vector<vrk::GlyphRecord>& out);
+    // One line figure per drawn glyph, tracing its outlines in the glyph's
+    // colour on the text's layer; empty without a device context or when its
+    // mapping is degenerate. The text is laid out first when it must be.
+    std::vector<std::unique_ptr<CLine>> GetOutlines(CDC* dc);
+    // How many times the text was laid out; the glyph records' builds.
+    int LayoutCount() const { return Layout().generation; }
+    int GlyphBuildCount() const;
+
+    // ---- Labels --------------------------------------------------------------
+
+    // Sets the text up as a label of the string at the point: one format,
+    // the frame the measured string plus a margin. Paints nothing.
+    void DrawLabel(CDC* dc, const CVector& point, const std::string& text, const CharFormat* format = nullptr);
+    // The text dialog for the label's string; OK sets the label up again.
+    void EditLabelText(CDC* dc, const CVector& point);
 
     // ---- In-place editing ------------------------------------------------------
 
@@ -260,6 +283,22 @@ private:
     static void WriteContent(ByteWriter& file, RichTextDocument& document, const std::string& chars);
     // The frame rectangle on the screen (logical units, un-rotated).
     CRect ScreenFrameRect(double& angle);
+    // The layout steps of drawing (no layout while the text is edited):
+    // reuse, the shared layout or a fresh one. frame: the un-rotated frame
+    // rectangle in device pixels.
+    void LayOut(CDC* dc, const CRect& frame, bool zoomFollowed);
+    // Step 7 of drawing: the layout, the anchors and the glyphs' output.
+    // frame: the un-rotated frame in logical units; angle: on the screen.
+    void DrawLaidText(CDC* dc, const CRect& frame, double angle, bool zoomFollowed);
+    // Frame vertices 0, 1 and 3; false for a frame of fewer than 4.
+    bool FrameCorners(CVector& v0, CVector& v1, CVector& v3) const;
+    void FreshLayout(CDC* dc, const CRect& frame, double w, double h, std::uint64_t key);
+    std::uint64_t LayoutKey(const std::string& content, double w, double h) const;
+    // The anchors on the frame and the output points, then the glyph fonts.
+    void MapAnchors(const Probe& viewProbe, const Probe& editorProbe);
+    void BuildGlyphFonts(double angleTenths);
+    // The laid glyphs as filled outlines (a mirrored frame).
+    void DrawGlyphOutlines(CDC* dc, const Probe& viewProbe, const Probe& editorProbe);
     CRect LogicalToHost(const CRect& logical);
     void ClearLayoutCurrent();
 
@@ -269,6 +308,8 @@ private:
     std::unique_ptr<PendingTextContent> m_pending;
     std::unique_ptr<TextCold> m_cold;
     std::unique_ptr<TextLayoutCache> m_layout;
+    struct GlyphCache; // the renderer's records and their key
+    std::unique_ptr<GlyphCache> m_glyphs;
     const CFont* m_font = nullptr; // the process-wide font, or the cold part's own
     double m_boxScale = 1.0;
     float m_refHeightPixels = 0.0f;

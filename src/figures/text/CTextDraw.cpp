@@ -7,6 +7,7 @@
 
 #include "figures/camera/CCAM.h"
 #include "figures/text/CTextCad.h"
+#include "figures/text/TextCaches.h"
 #include "figures/text/TextCold.h"
 #include "geometry/CTVector.h"
 #include "geometry/perf_log.h"
@@ -36,10 +37,6 @@ CRect Normalized(CRect r) {
 
 void CTextCad::Draw(CDC* dc) {
     draw3D(dc);
-}
-
-void CTextCad::Render(vrk::IRenderer* renderer) {
-    if (renderer == nullptr || !IsSimpleLine()) return;
 }
 
 CRect CTextCad::ScreenFrameRect(double& angle) {
@@ -116,20 +113,10 @@ void CTextCad::draw3D(CDC* dc) {
         InitEditor(LogicalToHost(frame));
         if (TextEditorWindow* editor = OwnEditor(); editor != nullptr && m_hasRichContent) {
             RichTextDocument& doc = editor->Document();
-            ParaFormat para;
-            para.cbSize = 188;
-            para.dwMask = PFM_ALL2;
-            para.dxOffset = 50;
             doc.SetSel(0, -1);
-            doc.SetParaFormat(para);
+            doc.SetParaFormat(DefaultTextParagraph());
             doc.SetSel(-1, -1);
-            CharFormat f;
-            f.dwMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_SIZE | CFM_COLOR | CFM_FACE |
-                       CFM_CHARSET;
-            f.yHeight = 480;
-            f.bPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
-            f.SetFace("Segoe UI");
-            doc.SetDefaultCharFormat(f);
+            doc.SetDefaultCharFormat(DefaultTextCharacters("Segoe UI", 480));
             Cold().heightVector = CVector(480, 0, 0);
             m_refHeightPixels = static_cast<float>(ScreenLengthOf(Cold().heightVector));
             editor->SetFocus();
@@ -146,9 +133,63 @@ void CTextCad::draw3D(CDC* dc) {
 
     if (dc != nullptr && IsFigureHighlighted(this)) DrawHighlight(dc);
     const bool editing = IsEditing();
-    // Laying the text out and drawing its characters belong to the text's
-    // layout, which draws nothing while the editor shows the text.
+    // While the editor shows the text, nothing more is drawn.
+    if (!editing && dc != nullptr) DrawLaidText(dc, frame, angle, zoomFollowed);
     if (initialised || zoomFollowed || editing) m_invZoom = invZoom;
+}
+
+void CTextCad::DrawLaidText(CDC* dc, const CRect& frame, double angle, bool zoomFollowed) {
+    CVector v0, v1, v3;
+    if (!FrameCorners(v0, v1, v3)) return;
+    CRect device = frame;
+    dc->LPtoDP(&device);
+    LayOut(dc, Normalized(device), zoomFollowed);
+    const TextLayoutCache& L = Layout();
+    if (!L.current || L.glyphs.empty()) return;
+
+    Probe viewProbe{CPoint(0, 0), CPoint(1000, 0), CPoint(0, 1000)};
+    dc->LPtoDP(viewProbe.data(), 3);
+    const int oldMode = dc->SetMapMode(L.editorMapMode);
+    Probe editorProbe{CPoint(0, 0), CPoint(1000, 0), CPoint(0, 1000)};
+    dc->LPtoDP(editorProbe.data(), 3);
+
+    MapAnchors(viewProbe, editorProbe);
+    const double tenths = -angle * 1800 / 3.14159265358979;
+    BuildGlyphFonts(tenths);
+
+    // A frame whose orientation on the screen is the opposite of the one it
+    // had at its first layout is mirrored: its glyphs are drawn as outlines.
+    double d[3][2];
+    const CVector* corners[3] = {&v0, &v1, &v3};
+    for (int i = 0; i < 3; ++i) {
+        const CPoint s = corners[i]->ToScreenPoint();
+        ProbeToDevice(viewProbe, s.x, s.y, d[i][0], d[i][1]);
+    }
+    const double m = ((d[1][0] - d[0][0]) * (d[2][1] - d[0][1]) - (d[1][1] - d[0][1]) * (d[2][0] - d[0][0])) *
+                     m_frameSide;
+    if (m < 0) {
+        DrawGlyphOutlines(dc, viewProbe, editorProbe);
+    } else {
+        const CFont oldFont = dc->GetCurrentFont();
+        const unsigned oldAlign = dc->SetTextAlign(TA_BASELINE);
+        const int oldBk = dc->SetBkMode(TRANSPARENT);
+        const COLORREF oldText = dc->GetTextColor(), oldBkColour = dc->GetBkColor();
+        for (std::size_t i = 0; i < L.glyphs.size() && i < L.fonts.size(); ++i) {
+            const LaidGlyph& g = L.glyphs[i];
+            // Line breaks, spaces and NUL leave no ink.
+            if (g.ch == 0 || g.ch == ' ' || g.ch == '\r' || g.ch == '\n' || !L.fonts[i]) continue;
+            dc->SelectObject(*L.fonts[i]);
+            dc->SetTextColor(g.colour);
+            dc->SetBkColor(g.colour);
+            dc->TextOut(g.outputPoint.x, g.outputPoint.y, std::string(1, g.ch));
+        }
+        dc->SelectObject(oldFont);
+        dc->SetTextAlign(oldAlign);
+        dc->SetBkMode(oldBk);
+        dc->SetTextColor(oldText);
+        dc->SetBkColor(oldBkColour);
+    }
+    if (oldMode != 0) dc->SetMapMode(oldMode);
 }
 
 void CTextCad::InitEditor(const CRect& rect) {

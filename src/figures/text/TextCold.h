@@ -7,6 +7,7 @@
 
 #include "figures/lines/CRectangle.h"
 #include "figures/text/CTextCad.h"
+#include "platform/render/IRenderer.h"
 
 struct CTextCad::TextCold {
     std::unique_ptr<CRectangle> frame; // made when the frame is first used
@@ -17,6 +18,13 @@ struct CTextCad::TextCold {
     std::string rtfBeforeEdit;         // the content when the edit started
     CFont ownFont;                     // the font of a text that does not share the process one
     bool hasOwnFont = false;
+};
+
+// The renderer's glyph records of the text and the key they were built for.
+struct CTextCad::GlyphCache {
+    std::vector<vrk::GlyphRecord> records;
+    std::uint64_t key = 0;
+    int builds = 0;
 };
 
 // The process-wide text font: "Times New Roman" at the system font's height

@@ -112,6 +112,7 @@ constexpr std::uint32_t MWT_IDENTITY = 1, MWT_LEFTMULTIPLY = 2, MWT_RIGHTMULTIPL
 // Fonts.
 constexpr int FW_NORMAL = 400, FW_BOLD = 700;
 constexpr std::uint8_t DEFAULT_CHARSET = 1;
+constexpr std::uint8_t OUT_STROKE_PRECIS = 3, CLIP_STROKE_PRECIS = 2, DRAFT_QUALITY = 1;
 
 // Path point types (GetPath).
 constexpr std::uint8_t PT_CLOSEFIGURE = 0x01, PT_LINETO = 0x02, PT_BEZIERTO = 0x04, PT_MOVETO = 0x06;
@@ -202,6 +203,10 @@ struct LOGFONT {
     std::uint8_t lfUnderline = 0;
     std::uint8_t lfStrikeOut = 0;
     std::uint8_t lfCharSet = 0;
+    std::uint8_t lfOutPrecision = 0;
+    std::uint8_t lfClipPrecision = 0;
+    std::uint8_t lfQuality = 0;
+    std::uint8_t lfPitchAndFamily = 0;
     std::string lfFaceName; // Windows-1252, at most 31 characters are used
 };
 

@@ -1,4 +1,6 @@
 #include "platform/render/D2DRenderer.h"
+#include "platform/render/font_face_qt.h"
+#include "platform/render/glyph_outlines.h"
 
 #include "platform/font_faces.h"
 #include "platform/gdi/CDCAccess.h"
@@ -210,6 +212,8 @@ struct D2DRenderer::Impl {
     std::unordered_map<const PathGeometry*, GeometryCacheEntry> geometries;
     std::map<const void*, BitmapCacheEntry> bitmaps;
     std::map<std::wstring, std::optional<QRawFont>> fontFaces;
+    // Faces at the sizes glyph runs asked for (a zoom asks for new ones).
+    std::map<std::pair<const void*, float>, QRawFont> sizedFaces;
     std::vector<Transform> transformStack;
     Transform transform = kIdentity;
     bool antialias = true;
@@ -409,20 +413,22 @@ struct D2DRenderer::Impl {
     std::optional<QRawFont> FontFaceFor(const std::wstring& family, std::uint32_t weight, bool italic) {
         auto [it, made] = fontFaces.try_emplace(FontFaceKey(family, weight, italic));
         if (!made) return it->second;
-        auto face = [&](const QString& name) {
-            QFont font(name);
-            font.setWeight(
-                QFont::Weight(std::clamp<int>(int(std::min<std::uint32_t>(weight, 1000)), 1, 1000)));
-            font.setItalic(italic);
-            font.setPixelSize(int(kLayoutEm));
-            font.setHintingPreference(QFont::PreferNoHinting);
-            QRawFont raw = QRawFont::fromFont(font);
-            return raw.isValid() ? std::optional<QRawFont>(raw) : std::nullopt;
-        };
-        // A family that the system does not have is drawn in Arial's stand-in,
-        // not in whatever the font matcher would put in its place.
-        it->second = face(ToQString(InstalledFace(family)));
+        // The process's faces, shared with the glyph outlines: a family that
+        // the system does not have is drawn in Arial's stand-in, not in
+        // whatever the font matcher would put in its place.
+        const FontFace* face = FindFontFace(family, weight, italic);
+        if (face != nullptr) it->second = face->raw;
         return it->second;
+    }
+
+    QRawFont SizedFace(const std::optional<QRawFont>* face, float size) {
+        const auto key = std::make_pair(static_cast<const void*>(face), size);
+        auto it = sizedFaces.find(key);
+        if (it != sizedFaces.end()) return it->second;
+        if (sizedFaces.size() > 512) sizedFaces.clear();
+        QRawFont sized = **face;
+        sized.setPixelSize(size);
+        return sizedFaces.emplace(key, sized).first->second;
     }
 
     // The installed family for a family name, through the program's table.
@@ -999,34 +1005,89 @@ void D2DRenderer::DrawGlyphRuns(const GlyphRecord* glyphs, std::size_t count) {
     QPainter* p = d.P();
     if (!p || !glyphs || count == 0) return;
     const Transform saved = d.transform;
-    for (std::size_t i = 0; i < count; ++i) {
-        const GlyphRecord& g = glyphs[i];
+    auto skipped = [](const GlyphRecord& g) {
         const char16_t ch = g.character;
-        if (ch == 0 || ch == 0x20 || ch == 0x0D || ch == 0x0A || !(g.size > 0)) continue;
-        const auto face = d.FontFaceFor(g.family, g.weight, g.italic);
-        if (!face) continue;
-        const QList<quint32> indexes = face->glyphIndexesForString(QString(QChar(ch)));
-        if (indexes.size() != 1) continue;
+        return ch == 0 || ch == 0x20 || ch == 0x0D || ch == 0x0A || !(g.size > 0) || !std::isfinite(g.size);
+    };
+    // The face of the previous record serves while the family, weight and
+    // style stay: texts run long in one face.
+    const GlyphRecord* faceOf = nullptr;
+    const std::optional<QRawFont>* face = nullptr;
+    auto faceFor = [&](const GlyphRecord& g) {
+        if (faceOf == nullptr || faceOf->weight != g.weight || faceOf->italic != g.italic || faceOf->family != g.family) {
+            auto it = d.fontFaces.find(FontFaceKey(g.family, g.weight, g.italic));
+            if (it == d.fontFaces.end()) {
+                d.FontFaceFor(g.family, g.weight, g.italic);
+                it = d.fontFaces.find(FontFaceKey(g.family, g.weight, g.italic));
+            }
+            face = &it->second;
+            faceOf = &g;
+        }
+        return face;
+    };
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+    std::size_t i = 0;
+    while (i < count) {
+        const GlyphRecord& g = glyphs[i];
+        if (skipped(g)) {
+            ++i;
+            continue;
+        }
+        const std::optional<QRawFont>* f = faceFor(g);
         const Transform t = ToFloats(g.transform);
-        if (!AllFinite(t)) continue;
         const auto colour = d.BrushFor(g.colour);
-        if (!colour) continue;
-        QRawFont font = *face;
-        font.setPixelSize(float(g.size));
+        const float det = t[0] * t[3] - t[1] * t[2];
+        if (!*f || !AllFinite(t) || !colour || det == 0) {
+            ++i;
+            continue;
+        }
+        // The glyphs that follow in the same face, size, colour and axes go
+        // in one run, placed in the first one's glyph space.
+        indexes.clear();
+        positions.clear();
+        std::size_t j = i;
+        for (; j < count; ++j) {
+            const GlyphRecord& h = glyphs[j];
+            if (j > i) {
+                if (skipped(h)) continue;
+                if (h.size != g.size || h.underline || g.underline || faceFor(h) != f ||
+                    ColorKey(h.colour) != ColorKey(g.colour) || h.transform.m11 != g.transform.m11 ||
+                    h.transform.m12 != g.transform.m12 || h.transform.m21 != g.transform.m21 ||
+                    h.transform.m22 != g.transform.m22 || !std::isfinite(h.transform.dx) ||
+                    !std::isfinite(h.transform.dy))
+                    break;
+            }
+            const QChar ch(h.character);
+            quint32 index = 0;
+            int found = 1;
+            if (!(*f)->glyphIndexesForChars(&ch, 1, &index, &found) || found != 1) continue;
+            const double ex = h.transform.dx - g.transform.dx, ey = h.transform.dy - g.transform.dy;
+            indexes.push_back(index);
+            positions.push_back(QPointF((ex * t[3] - ey * t[2]) / det, (ey * t[0] - ex * t[1]) / det));
+            if (g.underline) {
+                ++j;
+                break;
+            }
+        }
+        i = std::max(j, i + 1);
+        if (indexes.isEmpty()) continue;
+        QRawFont font = d.SizedFace(f, float(g.size));
         QGlyphRun run;
         run.setRawFont(font);
         run.setGlyphIndexes(indexes);
-        run.setPositions({QPointF(0, 0)});
+        run.setPositions(positions);
         p->setTransform(d.PainterTransform(t));
         p->setPen(*colour);
         p->drawGlyphRun(QPointF(0, 0), run);
         if (g.underline) {
+            const QRawFont& em = **f;
             const float size = float(g.size);
-            const float em = float(face->pixelSize()); // the face's metrics are at this size
-            const float y = float(face->underlinePosition()) / em * size;
-            const QList<QPointF> advances = face->advancesForGlyphIndexes(indexes);
-            const float width = advances.isEmpty() ? 0.0f : float(advances[0].x()) / em * size;
-            float thickness = float(face->lineThickness()) / em * size;
+            const float emSize = float(em.pixelSize()); // the face's metrics are at this size
+            const float y = float(em.underlinePosition()) / emSize * size;
+            const QList<QPointF> advances = em.advancesForGlyphIndexes(indexes);
+            const float width = advances.isEmpty() ? 0.0f : float(advances[0].x()) / emSize * size;
+            float thickness = float(em.lineThickness()) / emSize * size;
             if (!(thickness > 1.0f)) thickness = 1.0f;
             p->fillRect(QRectF(0, y, width, thickness), *colour);
         }

@@ -79,7 +79,8 @@ TEST_F(CTextRecordTest, CharactersAndFormatsFromTheEditor) {
     std::size_t own = 0;
     const auto bytes = Record(*text, &own);
     const std::size_t chars = own + 44;
-    EXPECT_EQ(U32At(bytes, own), 4u);
+    // (The drawing fixed the frame's side: its flag rides in the top bits.)
+    EXPECT_EQ(U32At(bytes, own) & 0x0FFFFFFFu, 4u);
     EXPECT_EQ(std::string(bytes.begin() + chars, bytes.begin() + chars + 4), std::string("Ar\rz"));
     const std::size_t para = chars + 4;
     EXPECT_EQ(U32At(bytes, para + 2 + 8), 50u); // the hanging offset of the defaults
