@@ -282,7 +282,13 @@ void CDraw::DrawJunctionDots(CDC* dc) {
     black.CreateSolidBrush(0x000000);
     const CPen oldPen = dc->SelectObject(CPen::Stock(NULL_PEN));
     const CBrush oldBrush = dc->SelectObject(black);
+    const int oldMode = dc->SetPolyFillMode(WINDING);
+    // One filled path of every dot, not a paint per dot.
+    dc->BeginPath();
     for (const CPoint& d : dots) dc->Ellipse(d.x - 4, d.y - 4, d.x + 5, d.y + 5);
+    dc->EndPath();
+    dc->FillPath();
+    dc->SetPolyFillMode(oldMode);
     dc->SelectObject(oldBrush);
     dc->SelectObject(oldPen);
 }
