@@ -694,8 +694,9 @@ public:
     // The tool's overlay: the preview, the ends of the one selected
     // connector, the ports of the hover shape. Sets ConnectorPreviewRect.
     void DrawConnectorPorts(CDC* dc);
-    // Black dots where a connector ends along another one.
-    void DrawJunctionDots(CDC* dc);
+    // Black dots where a connector ends along another one: of the constraints
+    // the given figures hold (all of the drawing's without a list).
+    void DrawJunctionDots(CDC* dc, const std::vector<CFigure*>* owners = nullptr);
     // Device-pixel bounds (grown by 8) of the preview last drawn; empty for none.
     static CRect& ConnectorPreviewRect();
     // The start (end false) or end head kind of the selected figures, each

@@ -257,11 +257,13 @@ void CDraw::DrawConnectorPorts(CDC* dc) {
     for (const Port& port : ports) PortRing(dc, port.at, kPortColour, 2, port.hovered ? green : hollow);
 }
 
-void CDraw::DrawJunctionDots(CDC* dc) {
+void CDraw::DrawJunctionDots(CDC* dc, const std::vector<CFigure*>* owners) {
     if (dc == nullptr) return;
+    const std::vector<CFigure*>& figures = owners != nullptr ? *owners : m_figures.Items();
+    const std::size_t count = owners != nullptr ? owners->size() : static_cast<std::size_t>(m_figureCount);
     std::vector<CPoint> dots;
-    for (int i = 0; i < m_figureCount; ++i) {
-        CFigure* owner = m_figures[static_cast<std::size_t>(i)];
+    for (std::size_t i = 0; i < count; ++i) {
+        CFigure* owner = figures[i];
         if (owner == nullptr || owner->GetConstraints().empty()) continue;
         for (const CConstraint* c : owner->GetConstraints()) {
             if (c == nullptr || !c->IsConnector() || c->GetFigureA() == nullptr ||
