@@ -711,6 +711,8 @@ public:
     // The drop: the end is attached as a click of the tool would attach it,
     // one "replace" entry keeping the connector's constraints as they were.
     bool EndConnectorEndDrag(CVector point);
+    // Ends the drag with nothing changed (a click on the end).
+    void CancelConnectorEndDrag();
     // Adds a pin of that name at the point to the first selected figure when
     // it is a block (with an undo snapshot); false otherwise.
     bool OnPinClick(CVector point, const std::string& name);

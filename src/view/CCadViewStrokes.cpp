@@ -317,7 +317,11 @@ bool CCadView::StrokeToolUp(CDraw& drawing, CPoint point) {
     if (drawing.IsDraggingConnectorEnd()) {
         m_mouse.SetPressed(false);
         m_connectorOverlay = false;
-        if (drawing.EndConnectorEndDrag(ClientToWorld(point)) && m_markModified) m_markModified();
+        // A click on the end leaves it as it is.
+        if (m_lastClick)
+            drawing.CancelConnectorEndDrag();
+        else if (drawing.EndConnectorEndDrag(ClientToWorld(point)) && m_markModified)
+            m_markModified();
         FullRedraw();
         return true;
     }

@@ -344,18 +344,23 @@ void CDraw::DragConnectorEnd(CVector point) {
     HoverPorts(point);
 }
 
-bool CDraw::EndConnectorEndDrag(CVector point) {
-    CFigure* line = m_dragConnector;
-    const int which = m_dragConnectorEnd;
-    std::unique_ptr<CMemento> before = std::move(m_dragConnectorMemento);
+void CDraw::CancelConnectorEndDrag() {
     m_dragConnector = nullptr;
     m_dragConnectorEnd = -1;
+    m_dragConnectorMemento.reset();
     m_connectorEnds[0] = nullptr;
     m_showPorts = false;
     m_hoverShape = nullptr;
     m_portFigure = nullptr;
     m_portParam = kNoPort;
     m_dirty = true;
+}
+
+bool CDraw::EndConnectorEndDrag(CVector point) {
+    CFigure* line = m_dragConnector;
+    const int which = m_dragConnectorEnd;
+    std::unique_ptr<CMemento> before = std::move(m_dragConnectorMemento);
+    CancelConnectorEndDrag();
     if (line == nullptr || !before || (which != 0 && which != 1) || !Finite(point) ||
         !FigureListContains(m_figures.Items(), m_figureCount, line))
         return false;
