@@ -71,6 +71,7 @@ void CDraw::Clear() {
     m_pendingTextLayout.clear();
     m_textFillQueue.clear();
     m_dragCache = DragCache();
+    m_connectorStarted = false; // a connector half placed goes with the drawing
     for (std::size_t i = 0; i < m_figures.size(); ++i)
         ForgetFigure(m_figures[i]);
     // The recording ends without an entry; the undo and redo sides, their

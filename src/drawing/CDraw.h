@@ -766,8 +766,9 @@ public:
     // The tool's overlay: the preview, the ends of the one selected
     // connector, the ports of the hover shape. Sets ConnectorPreviewRect.
     void DrawConnectorPorts(CDC* dc);
-    // Black dots where a connector ends along another one.
-    void DrawJunctionDots(CDC* dc);
+    // Black dots where a connector ends along another one: of the constraints
+    // the given figures hold (all of the drawing's without a list).
+    void DrawJunctionDots(CDC* dc, const std::vector<CFigure*>* owners = nullptr);
     // Device-pixel bounds (grown by 8) of the preview last drawn; empty for none.
     static CRect& ConnectorPreviewRect();
     // The start (end false) or end head kind of the selected figures, each
@@ -782,6 +783,8 @@ public:
     // The drop: the end is attached as a click of the tool would attach it,
     // one "replace" entry keeping the connector's constraints as they were.
     bool EndConnectorEndDrag(CVector point);
+    // Ends the drag with nothing changed (a click on the end).
+    void CancelConnectorEndDrag();
     // Adds a pin of that name at the point to the first selected figure when
     // it is a block (with an undo snapshot); false otherwise.
     bool OnPinClick(CVector point, const std::string& name);

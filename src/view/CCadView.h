@@ -422,6 +422,11 @@ public:
     CalligraphyPen m_pen;
     std::vector<PointD> m_penNib; // empty: the pen's own width and angle
     std::vector<CVector> m_penPoints; // the pen stroke being drawn, drawing points
+    // The live stroke as one filled piece per segment of m_penPoints (the nib
+    // swept from its start to its end), kept while the stroke grows.
+    std::vector<std::vector<PointD>> m_penPieces;
+    std::vector<CVector> m_penPieceEnds;
+    void UpdatePenPieces();
 
 private:
     bool m_penLoaded = false;

@@ -18,6 +18,7 @@
 #include "view/view_rects.h"
 
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -189,6 +190,8 @@ bool CCadView::StrokeToolDown(CDraw& drawing, CPoint point) {
     case kPenTool:
         LoadPen();
         m_penPoints.assign(1, p);
+        m_penPieces.clear();
+        m_penPieceEnds.clear();
         m_penActive = true;
         return true;
     case kFadeTool:
@@ -314,7 +317,11 @@ bool CCadView::StrokeToolUp(CDraw& drawing, CPoint point) {
     if (drawing.IsDraggingConnectorEnd()) {
         m_mouse.SetPressed(false);
         m_connectorOverlay = false;
-        if (drawing.EndConnectorEndDrag(ClientToWorld(point)) && m_markModified) m_markModified();
+        // A click on the end leaves it as it is.
+        if (m_lastClick)
+            drawing.CancelConnectorEndDrag();
+        else if (drawing.EndConnectorEndDrag(ClientToWorld(point)) && m_markModified)
+            m_markModified();
         FullRedraw();
         return true;
     }
@@ -397,12 +404,73 @@ void CCadView::FinishFadePath(bool apply) {
 
 // ---- The live pen stroke ---------------------------------------------------------------
 
+namespace {
+// The convex hull of the points (Andrew's monotone chain), counter-clockwise.
+std::vector<PointD> Hull(std::vector<PointD> points) {
+    std::sort(points.begin(), points.end(),
+              [](const PointD& a, const PointD& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    if (points.size() < 3) return points;
+    const auto cross = [](const PointD& o, const PointD& a, const PointD& b) {
+        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    };
+    std::vector<PointD> hull(2 * points.size());
+    std::size_t k = 0;
+    for (const PointD& p : points) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], p) <= 0) --k;
+        hull[k++] = p;
+    }
+    for (std::size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
+        while (k >= lower && cross(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+        hull[k++] = points[i];
+    }
+    hull.resize(k - 1);
+    return hull;
+}
+} // namespace
+
+void CCadView::UpdatePenPieces() {
+    // Pieces stay while the points they were made from do; a piece starts at
+    // the end of the one before it, and the press empties them.
+    std::size_t kept = 0;
+    while (kept < m_penPieces.size() && kept + 1 < m_penPoints.size() &&
+           m_penPieceEnds[kept].x == m_penPoints[kept + 1].x && m_penPieceEnds[kept].y == m_penPoints[kept + 1].y)
+        ++kept;
+    m_penPieces.resize(kept);
+    m_penPieceEnds.resize(kept);
+    // The nib around its centre: the pen's own rectangle (width by its
+    // thinnest line, turned by its angle), or the chosen shape.
+    std::vector<PointD> nib = m_penNib;
+    if (nib.empty()) {
+        const double a = m_pen.angle * 3.14159265358979 / 180.0;
+        const double ux = std::cos(a) * m_pen.width / 2, uy = std::sin(a) * m_pen.width / 2;
+        const double thin = std::max(m_pen.hairline * m_pen.width, 0.0) / 2;
+        const double vx = -std::sin(a) * thin, vy = std::cos(a) * thin;
+        nib = {{ux + vx, uy + vy}, {-ux + vx, -uy + vy}, {-ux - vx, -uy - vy}, {ux - vx, uy - vy}};
+    }
+    for (std::size_t i = kept; i + 1 < m_penPoints.size(); ++i) {
+        const CVector& a = m_penPoints[i];
+        const CVector& b = m_penPoints[i + 1];
+        std::vector<PointD> corners;
+        corners.reserve(2 * nib.size());
+        for (const PointD& n : nib) {
+            corners.push_back(PointD{a.x + n.x, a.y + n.y});
+            corners.push_back(PointD{b.x + n.x, b.y + n.y});
+        }
+        m_penPieces.push_back(Hull(std::move(corners)));
+        m_penPieceEnds.push_back(b);
+    }
+}
+
+// ---- The live pen stroke ---------------------------------------------------------------
+
 void CCadView::DrawPenStroke(CDC* dc) {
     if (dc == nullptr || m_penPoints.size() < 2) return;
-    const OutlineSet outline = BuildPenOutline(m_penPoints, true);
+    // Each segment's sweep filled in one call: overlapping pieces of one
+    // colour show as their union, without computing it on every move.
+    UpdatePenPieces();
     std::vector<CPoint> points;
     std::vector<int> counts;
-    for (const std::vector<PointD>& polygon : outline) {
+    for (const std::vector<PointD>& polygon : m_penPieces) {
         if (polygon.size() < 3) continue;
         for (const PointD& p : polygon) points.push_back(CVector(p.x, p.y, 0, 1).ToScreenPoint());
         counts.push_back(static_cast<int>(polygon.size()));

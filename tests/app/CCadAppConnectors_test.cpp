@@ -204,6 +204,12 @@ TEST_F(CCadAppConnectorsTest, AnEndDraggedIntoAnotherShapeFloatsThereAndUndoPuts
     for (const auto& [owner, c] : Drawing()->ConstraintsOf(connector)) tiedToB = tiedToB || c->Involves(Figure(1));
     EXPECT_TRUE(tiedToB);
 
+    // A click on the end changes nothing.
+    ClickSelect(-100, 0);
+    Click(150, 0);
+    EXPECT_EQ(Drawing()->ConstraintsOf(connector).size(), 2u);
+    Deselect();
+
     // Into empty paper: free there, one attachment left.
     ClickSelect(-100, 0);
     Drag(150, 0, 40, -200);

@@ -542,12 +542,16 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
             scene.Rasterise();
             // Over the figures: the heads of those drawn (the fast drag draws
             // the dragged ones'), the connector tool's overlay, the junctions.
+            // A dot in the window has its wire in the window: the wires shown
+            // hold every constraint that can draw one.
+            std::vector<CFigure*> owners;
             for (std::size_t k = 0; k < shownCount; ++k) {
                 CFigure* figure = shown[k].figure;
                 if (figure->GetStartHead() != 0 || figure->GetEndHead() != 0) DrawLineHeadsGdi(bufferDC, figure, 1.0);
+                if (figure->IsConnectorLine() && !figure->GetConstraints().empty()) owners.push_back(figure);
             }
             DrawConnectorPorts(bufferDC);
-            DrawJunctionDots(bufferDC);
+            DrawJunctionDots(bufferDC, &owners);
         }
     } catch (...) {
         if (batch.active) {

@@ -257,11 +257,13 @@ void CDraw::DrawConnectorPorts(CDC* dc) {
     for (const Port& port : ports) PortRing(dc, port.at, kPortColour, 2, port.hovered ? green : hollow);
 }
 
-void CDraw::DrawJunctionDots(CDC* dc) {
+void CDraw::DrawJunctionDots(CDC* dc, const std::vector<CFigure*>* owners) {
     if (dc == nullptr) return;
+    const std::vector<CFigure*>& figures = owners != nullptr ? *owners : m_figures.Items();
+    const std::size_t count = owners != nullptr ? owners->size() : static_cast<std::size_t>(m_figureCount);
     std::vector<CPoint> dots;
-    for (int i = 0; i < m_figureCount; ++i) {
-        CFigure* owner = m_figures[static_cast<std::size_t>(i)];
+    for (std::size_t i = 0; i < count; ++i) {
+        CFigure* owner = figures[i];
         if (owner == nullptr || owner->GetConstraints().empty()) continue;
         for (const CConstraint* c : owner->GetConstraints()) {
             if (c == nullptr || !c->IsConnector() || c->GetFigureA() == nullptr ||
@@ -282,7 +284,13 @@ void CDraw::DrawJunctionDots(CDC* dc) {
     black.CreateSolidBrush(0x000000);
     const CPen oldPen = dc->SelectObject(CPen::Stock(NULL_PEN));
     const CBrush oldBrush = dc->SelectObject(black);
+    const int oldMode = dc->SetPolyFillMode(WINDING);
+    // One filled path of every dot, not a paint per dot.
+    dc->BeginPath();
     for (const CPoint& d : dots) dc->Ellipse(d.x - 4, d.y - 4, d.x + 5, d.y + 5);
+    dc->EndPath();
+    dc->FillPath();
+    dc->SetPolyFillMode(oldMode);
     dc->SelectObject(oldBrush);
     dc->SelectObject(oldPen);
 }
@@ -336,18 +344,23 @@ void CDraw::DragConnectorEnd(CVector point) {
     HoverPorts(point);
 }
 
-bool CDraw::EndConnectorEndDrag(CVector point) {
-    CFigure* line = m_dragConnector;
-    const int which = m_dragConnectorEnd;
-    std::unique_ptr<CMemento> before = std::move(m_dragConnectorMemento);
+void CDraw::CancelConnectorEndDrag() {
     m_dragConnector = nullptr;
     m_dragConnectorEnd = -1;
+    m_dragConnectorMemento.reset();
     m_connectorEnds[0] = nullptr;
     m_showPorts = false;
     m_hoverShape = nullptr;
     m_portFigure = nullptr;
     m_portParam = kNoPort;
     m_dirty = true;
+}
+
+bool CDraw::EndConnectorEndDrag(CVector point) {
+    CFigure* line = m_dragConnector;
+    const int which = m_dragConnectorEnd;
+    std::unique_ptr<CMemento> before = std::move(m_dragConnectorMemento);
+    CancelConnectorEndDrag();
     if (line == nullptr || !before || (which != 0 && which != 1) || !Finite(point) ||
         !FigureListContains(m_figures.Items(), m_figureCount, line))
         return false;
