@@ -59,8 +59,6 @@ public: // the shapes' makers draw through these
         app.Document()->SetModifiedFlag(false);
     }
 
-    int Count() { return Drawing()->GetFigureCount(); }
-    CFigure* Figure(int i) { return Drawing()->GetFigure(i); }
 
     // A new empty drawing with the select tool.
     void Reset() {
@@ -80,13 +78,6 @@ public: // the shapes' makers draw through these
         return Add(std::make_unique<CLine>(CVector(x1, y1, 0), CVector(x2, y2, 0)));
     }
 
-    void Mouse(QEvent::Type type, CPoint p, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        QWidget* target = View()->viewport();
-        const QPointF local(p.x, p.y);
-        QMouseEvent event(type, local, target->mapToGlobal(local), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(target, &event);
-    }
-    CPoint At(CVector world) { return View()->WorldToClient(world); }
     void Click(double x, double y) {
         const CPoint p = At(CVector(x, y, 0));
         Mouse(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);

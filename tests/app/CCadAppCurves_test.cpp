@@ -59,9 +59,6 @@ protected:
         QApplication::processEvents();
         return View()->PresentedFrame().copy();
     }
-    void Mouse(QEvent::Type type, CPoint p, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        SendViewMouse(View()->viewport(), type, p, button, buttons);
-    }
     void Drag(CPoint from, CPoint to) { DragOnView(View()->viewport(), from, to); }
     // The box, in client pixels, of the frame colour's pixels; empty (-1)
     // when there are none.

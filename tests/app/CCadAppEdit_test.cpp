@@ -92,8 +92,6 @@ protected:
     }
     void TearDown() override { app.Document()->SetModifiedFlag(false); }
 
-    int Count() { return Drawing()->GetFigureCount(); }
-    CFigure* Figure(int i) { return Drawing()->GetFigure(i); }
 
     // A new empty drawing with the select tool, as before each case.
     void Reset() {
@@ -116,14 +114,6 @@ protected:
     }
 
 
-    void Mouse(QEvent::Type type, CPoint p, Qt::MouseButton button, Qt::MouseButtons buttons,
-               Qt::KeyboardModifiers keys = Qt::NoModifier) {
-        QWidget* target = View()->viewport();
-        const QPointF local(p.x, p.y);
-        QMouseEvent event(type, local, target->mapToGlobal(local), button, buttons, keys);
-        QApplication::sendEvent(target, &event);
-    }
-    CPoint At(CVector world) { return View()->WorldToClient(world); }
     void Click(CVector world, Qt::KeyboardModifiers keys = Qt::NoModifier) {
         const CPoint p = At(world);
         Mouse(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, keys);

@@ -54,13 +54,6 @@ protected:
         return added;
     }
 
-    void Mouse(QEvent::Type type, CPoint p, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        QWidget* target = View()->viewport();
-        const QPointF local(p.x, p.y);
-        QMouseEvent event(type, local, target->mapToGlobal(local), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(target, &event);
-    }
-    CPoint At(CVector world) { return View()->WorldToClient(world); }
     bool ClickSelect(CVector world, int want) {
         Mouse(QEvent::MouseButtonPress, At(world), Qt::LeftButton, Qt::LeftButton);
         Mouse(QEvent::MouseButtonRelease, At(world), Qt::LeftButton, Qt::NoButton);

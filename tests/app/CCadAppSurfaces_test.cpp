@@ -52,9 +52,6 @@ protected:
         return count;
     }
 
-    void Mouse(QEvent::Type type, CPoint p, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        SendViewMouse(View()->viewport(), type, p, button, buttons);
-    }
     void Drag(CPoint from, CPoint to) { DragOnView(View()->viewport(), from, to); }
     void Click(CPoint p) { Drag(p, p); }
     // Draws a line with the line tool and ends its chain.

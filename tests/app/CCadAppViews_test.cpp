@@ -77,9 +77,6 @@ protected:
     }
     static bool Radio(unsigned id) { return Commands().Update(id).radio; }
 
-    void Mouse(QEvent::Type type, CPoint p, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        SendViewMouse(View()->viewport(), type, p, button, buttons);
-    }
     void Drag(CPoint from, CPoint to) { DragOnView(View()->viewport(), from, to); }
 
     CFigure* rect = nullptr;

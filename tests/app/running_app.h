@@ -6,6 +6,7 @@
 #include "app/CCadDoc.h"
 #include "app/CMainFrame.h"
 #include "app/app_fixture.h"
+#include "app/view_mouse.h"
 #include "drawing/CDraw.h"
 #include "view/CCadView.h"
 
@@ -24,6 +25,16 @@ protected:
 
     CDraw* Drawing() { return app.Document()->Drawing(); }
     CCadView* View() { return app.View(); }
+    int Count() { return Drawing()->GetFigureCount(); }
+    CFigure* Figure(int i) { return Drawing()->GetFigure(i); }
+
+    // A mouse event on the view's viewport at a client point, and the client
+    // point of a drawing point.
+    void Mouse(QEvent::Type type, CPoint p, Qt::MouseButton button, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers keys = Qt::NoModifier) {
+        SendViewMouse(View()->viewport(), type, p, button, buttons, keys);
+    }
+    CPoint At(CVector world) { return View()->WorldToClient(world); }
 
     // A full repaint of the view, and the frame it presents.
     QImage Frame() {

@@ -9,9 +9,9 @@
 #include "platform/screen_types.h"
 
 inline void SendViewMouse(QWidget* viewport, QEvent::Type type, CPoint p, Qt::MouseButton button,
-                          Qt::MouseButtons buttons) {
+                          Qt::MouseButtons buttons, Qt::KeyboardModifiers keys = Qt::NoModifier) {
     const QPointF local(p.x, p.y);
-    QMouseEvent event(type, local, viewport->mapToGlobal(local), button, buttons, Qt::NoModifier);
+    QMouseEvent event(type, local, viewport->mapToGlobal(local), button, buttons, keys);
     QApplication::sendEvent(viewport, &event);
 }
 

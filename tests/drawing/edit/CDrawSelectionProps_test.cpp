@@ -176,12 +176,12 @@ TEST(CDrawSelectionProps, OpacityClampsWidthsAndFadesFollowTheirValues) {
     Three t;
     t.figures[1]->SetTwoPointFade(false, CVector(60, 0, 0), CVector(100, 0, 0), 0.2f);
     ASSERT_TRUE(t.draw.SetSelectionFadeTo(75));
-    EXPECT_FLOAT_EQ(t.figures[1]->GetFadeEndOpacity(), 0.75f);
+    EXPECT_FLOAT_EQ(t.figures[1]->GetFadeOpacity(), 0.75f);
     EXPECT_FALSE(t.figures[0]->HasFade());
     ASSERT_TRUE(t.draw.SetSelectionFadeTo(250));
-    EXPECT_FLOAT_EQ(t.figures[1]->GetFadeEndOpacity(), 1.0f);
+    EXPECT_FLOAT_EQ(t.figures[1]->GetFadeOpacity(), 1.0f);
     t.draw.Undo();
-    EXPECT_FLOAT_EQ(t.figures[1]->GetFadeEndOpacity(), 0.75f);
+    EXPECT_FLOAT_EQ(t.figures[1]->GetFadeOpacity(), 0.75f);
 }
 
 TEST(CDrawSelectionProps, LayersOfTheSelectionAndTheirColours) {
