@@ -42,6 +42,7 @@
 #include "figures/surfaces/SurfaceSettings.h"
 #include "platform/text_dialog.h"
 #include "render3d/CRender.h"
+#include "scripting/CommandScanner.h"
 #include "scripting/McpServer.h"
 #include "ui/UiPaint.h"
 #include "ui/UiTheme.h"
@@ -98,4 +99,5 @@ void ResetProcessState() {
     CDCAccess::SetComposedRasterOps(false);
     McpServer::Instance().Reset();
     ResetMcpIdCounter();
+    ResetCommandScanner();
 }
