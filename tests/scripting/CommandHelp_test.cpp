@@ -1,23 +1,13 @@
 #include "scripting/CommandHelp.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "scripting/CommandScanner.h"
+#include "support/test_data.h"
 
 namespace {
-
-std::string ReadTestFile(const std::string& name) {
-    const char* dir = std::getenv("ORVOCAD_TEST_DATA");
-    std::ifstream in(std::string(dir ? dir : "data") + "/" + name, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // One text per line, a tab written \t and a carriage return and line feed
 // \r\n; no text holds any other control character.
@@ -46,7 +36,7 @@ TEST(CommandHelpTest, TextsAreTheRecordedOnesWhole) {
                    std::to_string(t.texts.size()) + ")\n";
         for (std::string_view text : t.texts) written += Escaped(text) + "\n";
     }
-    EXPECT_EQ(written, ReadTestFile("command_help/help_texts.txt"));
+    EXPECT_EQ(written, ReadTestData("command_help/help_texts.txt"));
 }
 
 TEST(CommandHelpTest, FormsAppendTheirTextsAfterWhatIsThere) {
