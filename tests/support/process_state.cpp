@@ -42,6 +42,7 @@
 #include "figures/surfaces/SurfaceSettings.h"
 #include "platform/text_dialog.h"
 #include "render3d/CRender.h"
+#include "scripting/CParser.h"
 #include "scripting/CommandScanner.h"
 #include "scripting/McpServer.h"
 #include "ui/UiPaint.h"
@@ -100,4 +101,5 @@ void ResetProcessState() {
     McpServer::Instance().Reset();
     ResetMcpIdCounter();
     ResetCommandScanner();
+    ResetCommandParseState();
 }
