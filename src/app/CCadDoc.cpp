@@ -14,6 +14,7 @@
 #include "platform/file_dialog.h"
 #include "platform/gdi/CDC.h"
 #include "platform/message_box.h"
+#include "scripting/CParser.h"
 #include "view/CCadView.h"
 #include "view/ImageExport.h"
 
@@ -105,6 +106,7 @@ std::string FixSaveExtension(const std::string& name, int kind) {
 }
 
 CCadDoc::CCadDoc() : m_drawing(std::make_unique<CDraw>()) {
+    MakeParser();
     CommandRegistry& commands = Commands();
     commands.AddHandler(CommandLevel::Document, kIdFileSave, [this] { OnFileSave(); }, this);
     commands.AddHandler(CommandLevel::Document, kIdFileSaveAs, [this] { OnFileSaveAs(); }, this);
@@ -113,6 +115,12 @@ CCadDoc::CCadDoc() : m_drawing(std::make_unique<CDraw>()) {
 }
 
 CCadDoc::~CCadDoc() { Commands().RemoveOwner(this); }
+
+void CCadDoc::MakeParser() {
+    m_parser = std::make_unique<CParser>(CommandTarget{m_drawing.get(), [this] {
+                                                            if (m_view != nullptr) m_view->InvalidateAll();
+                                                        }});
+}
 
 bool CCadDoc::IsModified() const {
     return m_drawing->m_modified;
@@ -142,6 +150,7 @@ void CCadDoc::AdoptDrawing(std::unique_ptr<CDraw> drawing) {
     drawing->m_libraryTree = m_drawing->m_libraryTree;
     m_drawing = std::move(drawing);
     m_drawing->m_modified = false;
+    MakeParser();
     // The layer list shows the read drawing's layers; figures still to be
     // built are counted for the view's timer.
     if (m_drawing->m_layerList != nullptr) m_drawing->FillLayerList(m_drawing->m_layerList);
@@ -156,6 +165,7 @@ void CCadDoc::AdoptDrawing(std::unique_ptr<CDraw> drawing) {
 
 bool CCadDoc::OnNewDocument() {
     m_drawing->Clear();
+    MakeParser();
     if (m_drawing->m_layerList != nullptr) m_drawing->FillLayerList(m_drawing->m_layerList);
     m_drawing->m_pageSetup.showPage = IsInteractiveRun();
     m_drawing->m_modified = false;

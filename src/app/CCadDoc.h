@@ -9,6 +9,7 @@
 
 class CDraw;
 class CCadView;
+class CParser;
 
 // The kinds of the save dialog's file-type list, numbered as its entries.
 enum SaveKind : int {
@@ -35,6 +36,9 @@ public:
     CCadDoc& operator=(const CCadDoc&) = delete;
 
     CDraw* Drawing() const { return m_drawing.get(); }
+    // The interpreter of typed command lines, working on the drawing and
+    // repainting the view; made again with every new or opened drawing.
+    CParser& Parser() const { return *m_parser; }
     // The view that shows the drawing (not owned); it is repainted after a
     // new drawing or an open.
     void SetView(CCadView* view) { m_view = view; }
@@ -83,8 +87,10 @@ private:
     // The drawing takes over the old one's clipboard and blocks in memory.
     void AdoptDrawing(std::unique_ptr<CDraw> drawing);
     void SetPathName(const std::string& path);
+    void MakeParser();
 
     std::unique_ptr<CDraw> m_drawing;
+    std::unique_ptr<CParser> m_parser;
     CCadView* m_view = nullptr;
     std::function<void()> m_closeMainWindow;
     std::function<void(const std::string&)> m_titleChanged;

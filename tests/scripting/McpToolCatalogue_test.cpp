@@ -3,20 +3,11 @@
 #include "scripting/McpMenuCommands.h"
 #include "scripting/McpServer.h"
 
-#include <cstdlib>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
+
+#include "support/test_data.h"
 
 namespace {
-std::string ReadTestFile(const std::string& name) {
-    const char* dir = std::getenv("ORVOCAD_TEST_DATA");
-    std::ifstream in(std::string(dir ? dir : "data") + "/" + name, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 const JsonValue* Tool(const JsonValue& list, const std::string& name) {
     for (const JsonValue& tool : list.Find("tools")->items)
         if (tool.GetString("name", "") == name) return &tool;
@@ -26,7 +17,7 @@ const JsonValue* Tool(const JsonValue& list, const std::string& name) {
 
 TEST(McpToolCatalogueTest, ToolsListIsTheRecordedOneWhole) {
     JsonValue expected;
-    ASSERT_TRUE(JsonValue::Parse(ReadTestFile("mcp/tools_list.json"), expected));
+    ASSERT_TRUE(JsonValue::Parse(ReadTestData("mcp/tools_list.json"), expected));
     EXPECT_EQ(McpServer::ListTools().Serialize(), expected.Serialize());
 }
 

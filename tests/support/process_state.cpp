@@ -43,6 +43,8 @@
 #include "figures/surfaces/SurfaceSettings.h"
 #include "platform/text_dialog.h"
 #include "render3d/CRender.h"
+#include "scripting/CParser.h"
+#include "scripting/CommandScanner.h"
 #include "scripting/McpServer.h"
 #include "ui/UiPaint.h"
 #include "ui/UiTheme.h"
@@ -100,4 +102,6 @@ void ResetProcessState() {
     CDCAccess::SetComposedRasterOps(false);
     McpServer::Instance().Reset();
     ResetMcpIdCounter();
+    ResetCommandScanner();
+    ResetCommandParseState();
 }
