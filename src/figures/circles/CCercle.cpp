@@ -236,7 +236,11 @@ std::unique_ptr<CCercle> CCercle::FromCentreRadius(CVector c, float radius) {
     // Sampled, outlined and meshed by the first build: the saved points and
     // the frame are those a circle read from a drawing file has.
     k.LayOutCubicChain(rho);
-    k.controlPolygon = k.controlPoints;
+    // The degree raise's scratch and the lists' default room go back: a
+    // circle holds its 13 points and 17 knots.
+    std::vector<CVector>().swap(k.elevatedPoints);
+    k.controlPolygon = std::vector<CVector>(k.controlPoints);
+    k.uKnots.shrink_to_fit();
     k.Refresh();
     k.DeferBuild();
     return circle;
