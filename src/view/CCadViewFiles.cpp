@@ -5,6 +5,7 @@
 
 #include "drawing/CDraw.h"
 #include "drawing/exchange/DxfExport.h"
+#include "drawing/exchange/DxfImport.h"
 #include "figures/base/NativeFileScope.h"
 #include "platform/bytes.h"
 #include "platform/file_io.h"
@@ -19,6 +20,7 @@
 namespace {
 constexpr int kExportDxf = 4; // the DXF entry of the save dialog's file types
 constexpr int kImportNative = 1; // the native entry of the Import dialog's file types
+constexpr int kImportDxf = 2;    // its DXF entry
 } // namespace
 
 bool CCadView::ExportByKind(int kind, const std::string& path, std::string& error) {
@@ -33,6 +35,21 @@ bool CCadView::ExportByKind(int kind, const std::string& path, std::string& erro
 
 bool CCadView::ImportFile(int kind, const std::string& path, std::string& error) {
     if (kind == kImportNative) return MergeNative(kind, path, error);
+    CDraw* drawing = GetDrawing();
+    if (kind == kImportDxf && drawing != nullptr) {
+        const std::size_t entries = drawing->UndoEntryCount();
+        const std::size_t layers = drawing->m_layers.size();
+        bool read = false;
+        {
+            auto dc = GetPreparedDC();
+            read = ImportDxfFile(*drawing, dc.get(), path, false, error);
+        }
+        // A file cut short has still brought what came before its error.
+        if ((drawing->UndoEntryCount() != entries || drawing->m_layers.size() != layers) && m_markModified)
+            m_markModified();
+        InvalidateAll();
+        return read;
+    }
     error = "\"" + std::filesystem::path(path).filename().string() + "\" cannot be imported: no reader for its kind.";
     return false;
 }

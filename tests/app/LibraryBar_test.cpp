@@ -189,7 +189,7 @@ TEST_F(LibraryBarTest, ImportMergesADrawingThroughTheDialog) {
     });
     ASSERT_TRUE(Commands().Run(kIdFileImport));
     EXPECT_EQ(boxes.size(), 1u);
-    entry = 2;
+    entry = 4;
     ASSERT_TRUE(Commands().Run(kIdFileImport));
     EXPECT_EQ(boxes.size(), 2u);
     EXPECT_EQ(Drawing()->GetFigureCount(), 3);

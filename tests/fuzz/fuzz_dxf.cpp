@@ -11,6 +11,7 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "formats/dxf/CParserDxf.h"
 #include "formats/dxf/DxfTarget.h"
@@ -38,6 +39,48 @@ public:
         FUZZ_CHECK(Finite(base));
     }
     void UseLayer(const std::string& name) override { FUZZ_CHECK(!name.empty()); }
+    std::string GetCurrentLayer() const override { return "0"; }
+    bool AddPolyline(const std::vector<CVector>& points, bool) override {
+        FUZZ_CHECK(points.size() >= 2);
+        for (const CVector& p : points)
+            FUZZ_CHECK(Finite(p));
+        return true;
+    }
+    bool CreateCircle(const CVector& centre, float radius) override {
+        FUZZ_CHECK(Finite(centre) && std::isfinite(radius));
+        return true;
+    }
+    bool CreateArc(const CVector& centre, const CVector& start, float sweep) override {
+        // A start point of a radius beyond a float may overflow; the drawing refuses it.
+        FUZZ_CHECK(Finite(centre) && std::isfinite(sweep));
+        (void)start;
+        return true;
+    }
+    bool CreateSplineWithKnots(const std::vector<CVector>& points, const std::vector<double>& knots) override {
+        FUZZ_CHECK(points.size() >= 2);
+        for (const CVector& p : points)
+            FUZZ_CHECK(Finite(p) && std::isfinite(p.w) && p.w > 0);
+        (void)knots; // a span beyond a float may give a knot that is not finite; the drawing refuses it
+        return true;
+    }
+    bool CreateSpline(const std::vector<CVector>& points) override {
+        FUZZ_CHECK(points.size() >= 2);
+        for (const CVector& p : points)
+            FUZZ_CHECK(Finite(p));
+        return true;
+    }
+    bool CreateText(const CVector& point, const std::string&, float height, const std::string&, float rotation,
+                    int) override {
+        FUZZ_CHECK(Finite(point) && std::isfinite(height) && std::isfinite(rotation));
+        return true;
+    }
+    int InsertDxfBlock(const std::string&, float rotation, const CVector& scale, const CVector& insertion,
+                       int columns, int rows, const CVector& spacing) override {
+        FUZZ_CHECK(std::isfinite(rotation) && Finite(scale) && Finite(insertion) && Finite(spacing));
+        FUZZ_CHECK(columns >= 1 && rows >= 1 && static_cast<long long>(columns) * rows <= CParserDxf::kMostInsertCopies);
+        return 1;
+    }
+    void MoveLastFigureToBlock() override {}
 
 private:
     bool m_blocksOnly;
@@ -48,7 +91,7 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     CParserDxf scanner;
-    scanner.RestartScanner(text);
+    scanner.RestartScanner(std::string(text));
     std::size_t covered = 0;
     for (int token = scanner.Scan(); token != 0; token = scanner.Scan()) {
         FUZZ_CHECK(token >= kDxfHeaderStart && token <= kDxfInsertEntry);
@@ -70,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CParserDxf parser;
         CheckingTarget target(blocksOnly);
         parser.BlocksOnly = blocksOnly;
-        parser.RestartScanner(text);
+        parser.RestartScanner(std::string(text));
         const int result = parser.Parse(target);
         FUZZ_CHECK(result >= 0 && result <= 2);
         FUZZ_CHECK(parser.Log.size() <= CParserDxf::kLogSteps + 1);

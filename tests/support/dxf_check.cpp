@@ -58,3 +58,10 @@ DxfCheck RunDxfCheck(const std::string& path) {
     check.ran = status == 0 && document.isObject();
     return check;
 }
+
+bool RunEzdxfScript(const std::string& code, const std::string& path) {
+    QByteArray output;
+    int status = -1;
+    const QString script = QStringLiteral("import sys, ezdxf\n") + QString::fromStdString(code);
+    return RunPython({QStringLiteral("-c"), script, QString::fromStdString(path)}, output, status) && status == 0;
+}

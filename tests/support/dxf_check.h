@@ -16,3 +16,7 @@ struct DxfCheck {
     QJsonObject result;  // its answer: errors, fixes, layers, styles, blocks, entities
 };
 DxfCheck RunDxfCheck(const std::string& path);
+
+// Runs the Python code with ezdxf imported and the path as sys.argv[1] (a
+// file the code writes); false when it could not run or failed.
+bool RunEzdxfScript(const std::string& code, const std::string& path);

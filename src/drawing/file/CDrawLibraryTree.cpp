@@ -115,11 +115,14 @@ CLibS* CDraw::DefineBlock(const std::string& name, const std::string& layer, con
     record.name = layer;
     block->SetLayer(record);
     block->SetId(id);
-    if (m_libraryTree != nullptr) {
-        const LibraryTreeItem memory = FindRoot(*m_libraryTree, kInMemoryBlocksRoot);
-        if (memory != 0) m_libraryTree->InsertItem(memory, name, kLibraryImageItem, kLibraryImageItem);
-    }
+    ListMemoryBlock(name);
     return block;
+}
+
+void CDraw::ListMemoryBlock(const std::string& name) {
+    if (m_libraryTree == nullptr) return;
+    const LibraryTreeItem memory = FindRoot(*m_libraryTree, kInMemoryBlocksRoot);
+    if (memory != 0) m_libraryTree->InsertItem(memory, name, kLibraryImageItem, kLibraryImageItem);
 }
 
 int CDraw::InsertBlock(CDC* dc, const std::string& library, const std::string& item, CVector point) {

@@ -20,6 +20,14 @@
 
 class DxfTarget;
 
+// What one load gives: the parse's result (0 accepted, 1 syntax error, 2 out
+// of room) and, when it failed, the error and the file line of its token.
+struct DxfLoadResult {
+    int result = 0;
+    std::string error;
+    std::size_t line = 0;
+};
+
 // The token kinds, by the numbers the grammar knows them by; 0 is the end.
 enum DxfToken : int {
     kDxfEnd = 0,
@@ -80,9 +88,9 @@ public:
     // pattern; the table condition accepts what the initial one does.
     enum class Condition { kInitial, kHeader, kTable };
 
-    // Binds the scanner to the text of a file (copied; CR LF becomes LF) and
-    // starts it in the initial condition with the skipped count at 0.
-    void RestartScanner(std::string_view text);
+    // Binds the scanner to the text of a file (taken over; CR LF becomes LF)
+    // and starts it in the initial condition with the skipped count at 0.
+    void RestartScanner(std::string text);
     // Drops what is left of the text.
     void FlushScanner();
     // The next token after its storage step; 0 at the end of the text.
@@ -108,12 +116,28 @@ public:
     // Appends LastMessage followed by the text as one line of Log.
     void AppendLog(std::string_view text);
 
+    // One load of a DXF file's text into the target: the tables and the
+    // section emptied, the scanner bound to the text, the parse, then the
+    // layer current before the load made current again (when it had a name)
+    // and the scanner flushed. The last step's message, when there is one,
+    // is appended to messages with CR LF. In library mode only blocks and
+    // text styles are read.
+    DxfLoadResult Load(DxfTarget& target, std::string text, std::string& messages, bool blocksOnly);
+    // The file line (from 1) where the latest token starts, or of the end.
+    std::size_t TokenLine() const;
+    // Runs the step of an entity's data token, which the scanner has just
+    // stored; a message to log besides the step's own, or null.
+    const char* EntityStep(int token, DxfTarget& target);
+
+    // An INSERT places at most this many copies.
+    static constexpr long long kMostInsertCopies = 100000;
+
     // The section the grammar is in: -1 outside, kDxfBlockStart from the
     // blocks on, kDxfEntityStart within the entities.
     int Section = -1;
     // Library mode: only blocks and text styles are read, layers, block
-    // records and the viewport are not applied, and the parse stops after the
-    // blocks.
+    // records, the viewport and entities outside blocks are not applied, and
+    // the parse stops after the blocks.
     bool BlocksOnly = false;
     std::string LastMessage;
     std::vector<std::string> Log;

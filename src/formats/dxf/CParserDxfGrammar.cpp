@@ -320,12 +320,10 @@ private:
         return true;
     }
 
-    // An entity's data part; each kind's figure is built by its own step,
-    // which starts the next entity with empty tables.
+    // An entity's data part: its kind's step builds the figure and starts the
+    // next entity with empty tables; a step that declined logs why.
     void EntityData() {
-        p.Numbers.clear();
-        p.Texts.clear();
-        p.Lists.clear();
+        if (const char* message = p.EntityStep(m_token, m_target)) Step(message);
     }
 
     CParserDxf& p;

@@ -346,11 +346,13 @@ const char* DxfTokenName(int token) {
     return names[token - kDxfHeaderStart];
 }
 
-void CParserDxf::RestartScanner(std::string_view text) {
-    m_text.clear();
-    m_text.reserve(text.size());
+void CParserDxf::RestartScanner(std::string text) {
+    // In place: the text is the only copy of the file the reader holds.
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < text.size(); ++i)
-        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) m_text.push_back(text[i]);
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) text[kept++] = text[i];
+    text.resize(kept);
+    m_text = std::move(text);
     m_pos = 0;
     m_token = {};
     m_condition = Condition::kInitial;

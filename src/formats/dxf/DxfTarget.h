@@ -4,6 +4,7 @@
 // it; tests record the calls, and a counting one times the reader alone.
 
 #include <string>
+#include <vector>
 
 #include "geometry/CVector.h"
 
@@ -37,4 +38,34 @@ public:
     // Makes the layer current, adding it when unknown; never called with an
     // empty name.
     virtual void UseLayer(const std::string& name) = 0;
+    // The name of the current layer, which a load makes current again at its end.
+    virtual std::string GetCurrentLayer() const = 0;
+
+    // ---- Entities ---------------------------------------------------------------
+    // Each makes one figure on the current layer and says whether it did:
+    // input that builds nothing (too few or coincident points, a zero radius
+    // or sweep, points not finite) makes none.
+
+    // A polyline through the points; closed with three or more.
+    virtual bool AddPolyline(const std::vector<CVector>& points, bool closed) = 0;
+    virtual bool CreateCircle(const CVector& centre, float radius) = 0;
+    // The arc about the centre from the start through the sweep (radians).
+    virtual bool CreateArc(const CVector& centre, const CVector& start, float sweep) = 0;
+    // A degree-3 curve over the control points (weights in w) with the knots.
+    virtual bool CreateSplineWithKnots(const std::vector<CVector>& points, const std::vector<double>& knots) = 0;
+    // A degree-3 curve through the fit points.
+    virtual bool CreateSpline(const std::vector<CVector>& points) = 0;
+    // A text at the point; attachment 1 to 9 names the point's place on the
+    // text's box (1 top left, 7 bottom left), rotation as the file gives it.
+    virtual bool CreateText(const CVector& point, const std::string& text, float height, const std::string& style,
+                            float rotation, int attachment) = 0;
+    // A copy of the named block per cell of the grid (columns x rows, both at
+    // least 1), each scaled, turned by the rotation (degrees) about the
+    // block's base point and placed with it on the insertion point moved by
+    // the cell's spacing; the number of copies placed (0 for an unknown or
+    // empty block).
+    virtual int InsertDxfBlock(const std::string& name, float rotation, const CVector& scale,
+                               const CVector& insertion, int columns, int rows, const CVector& spacing) = 0;
+    // Moves the figure made last into the block being defined.
+    virtual void MoveLastFigureToBlock() = 0;
 };

@@ -3,6 +3,7 @@
 
 #include "formats/dxf/CParserDxf.h"
 #include "formats/dxf/DxfTarget.h"
+#include "formats/dxf/RecordingDxfTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -10,48 +11,6 @@
 #include <vector>
 
 namespace {
-
-std::string L(std::initializer_list<const char*> lines) {
-    std::string text;
-    for (const char* line : lines)
-        text += std::string(line) + "\n";
-    return text;
-}
-
-std::string Number(double value) {
-    std::string text = std::to_string(value);
-    text.erase(text.find_last_not_of('0') + 1);
-    if (text.back() == '.') text.pop_back();
-    return text;
-}
-
-std::string Point(const CVector& v) { return Number(v.x) + "," + Number(v.y) + "," + Number(v.z); }
-
-// Writes each call as one line.
-class RecordingTarget : public DxfTarget {
-public:
-    std::vector<std::string> calls;
-    void DefineLayer(const std::string& name, int flags, int colour, const std::string& lineType,
-                     int lineWeight) override {
-        calls.push_back("layer " + name + " " + std::to_string(flags) + " " + std::to_string(colour) + " " +
-                        lineType + " " + std::to_string(lineWeight));
-    }
-    void DefineTextStyle(const std::string& name, const std::string& font, float height,
-                         float widthFactor) override {
-        calls.push_back("style " + name + " " + font + " " + Number(height) + " " + Number(widthFactor));
-    }
-    void ApplyDxfViewport(const DxfViewport& v) override {
-        calls.push_back("viewport " + Point(v.corner) + " " + Point(v.centre) + " " + Point(v.origin) + " " +
-                        Point(v.xAxis) + " " + Point(v.yAxis) + " " + Number(v.circleZoom) + " " +
-                        Number(v.viewHeight) + " " + Number(v.aspectRatio));
-    }
-    void DeclareDxfBlock(const std::string& name) override { calls.push_back("declare " + name); }
-    void BeginDxfBlock(const std::string& name, const std::string& layer, const std::string& handle,
-                       const CVector& base) override {
-        calls.push_back("begin " + name + " " + layer + " " + handle + " " + Point(base));
-    }
-    void UseLayer(const std::string& name) override { calls.push_back("use " + name); }
-};
 
 struct Outcome {
     int result;
@@ -61,7 +20,7 @@ struct Outcome {
 
 Outcome Parse(const std::string& text, bool blocksOnly = false) {
     CParserDxf parser;
-    RecordingTarget target;
+    RecordingDxfTarget target;
     parser.BlocksOnly = blocksOnly;
     parser.RestartScanner(text);
     const int result = parser.Parse(target);
@@ -120,8 +79,12 @@ TEST(CParserDxfGrammar, AWholeFileRunsItsStepsInOrder) {
                              "declare Door",
                              "begin Door Frames 20 1.5,2,0", // the BLOCK record's layer and handle
                              "use Hinges",                   // its first entity's own layer
+                             "polyline 0,0,0 1,1,0",
+                             "move", // into the block
                              "use Walls",
+                             "polyline 0,0,0 1,1,0",
                              "use 0", // an entity without a layer
+                             "circle 1,2,0 3",
                          }));
     EXPECT_EQ(Messages(out.log),
               (std::vector<std::string>{
@@ -168,7 +131,8 @@ TEST(CParserDxfGrammar, SyntaxErrorsEndTheParseAndKeepWhatCameBefore) {
         {"blocks without blocks", L({"0", "SECTION", "2", "BLOCKS", "0", "ENDSEC"}), 1,
          "syntax error, unexpected SECTION_END, expecting BLOCK_ENTRY", {}},
         {"the end inside the entities", kEntitiesStart + LineOn("Walls"), 1,
-         "syntax error, unexpected $end, expecting SECTION_END or ENTITY_CMN_GROUP", {"use Walls"}},
+         "syntax error, unexpected $end, expecting SECTION_END or ENTITY_CMN_GROUP",
+         {"use Walls", "polyline 0,0,0 1,1,0"}},
         {"the end after an entity without data", kEntitiesStart + L({"0", "ELLIPSE", "8", "E", "100", "AcDbEntity"}), 1,
          "syntax error, unexpected $end, expecting SECTION_END or ENTITY_CMN_GROUP", {"use E"}},
         {"a record whose data part was not recognised",
@@ -195,7 +159,7 @@ TEST(CParserDxfGrammar, SyntaxErrorsEndTheParseAndKeepWhatCameBefore) {
         {"a block with an entity but no end", L({"0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "2", "B"}) + kCircle +
                                                   L({"0", "ENDSEC"}),
          1, "syntax error, unexpected SECTION_END, expecting BLOCKEND_ENTRY or ENTITY_CMN_GROUP",
-         {"begin B   0,0,0", "use 0"}},
+         {"begin B   0,0,0", "use 0", "circle 1,2,0 3", "move"}},
     };
     for (const auto& c : cases) {
         const Outcome out = Parse(c.text);
@@ -210,7 +174,7 @@ TEST(CParserDxfGrammar, LibraryModeReadsBlocksAndTextStylesThenStops) {
     const Outcome out = Parse(kHeader + kTables + kBlocks + kEntities, true);
     EXPECT_EQ(out.result, 0);
     EXPECT_EQ(out.calls, (std::vector<std::string>{"style Notes romans.v2 2.5 0.75", "begin Door Frames 20 1.5,2,0",
-                                                   "use Hinges"}));
+                                                   "use Hinges", "polyline 0,0,0 1,1,0", "move"}));
     // Stopped at the blocks' end without a message.
     EXPECT_EQ(Messages(out.log).back(), "Catching a Block End Entry \n");
 }
@@ -241,7 +205,7 @@ TEST(CParserDxfGrammar, DeepListsRunOutOfRoomAndTheLogIsBounded) {
 
     // Every parse starts with an empty log.
     CParserDxf parser;
-    RecordingTarget target;
+    RecordingDxfTarget target;
     parser.RestartScanner(kEntities);
     ASSERT_EQ(parser.Parse(target), 0);
     const std::size_t lines = parser.Log.size();

@@ -1,0 +1,287 @@
+// DXF import: the drawing as the target the DXF reader builds through, the
+// block operations the reader's steps call, and the entry points that read a
+// file, a text or the program's DXF block libraries.
+
+#include "drawing/exchange/DxfImport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "drawing/CDraw.h"
+#include "drawing/file/LibraryFiles.h"
+#include "figures/blocks/CLibS.h"
+#include "formats/dxf/DxfTarget.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+bool FiniteBox(CFigure& figure) {
+    const CAABB box = figure.GetBoundingBox();
+    return std::isfinite(box.min.x) && std::isfinite(box.min.y) && std::isfinite(box.min.z) &&
+           std::isfinite(box.max.x) && std::isfinite(box.max.y) && std::isfinite(box.max.z);
+}
+
+// The whole regular file (below 2 GiB) as text, read straight into the one
+// buffer the reader keeps.
+bool ReadTextFile(const std::string& path, std::string& text) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return false;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size >= (std::uintmax_t{1} << 31)) return false;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    text.resize(static_cast<std::size_t>(size));
+    const std::size_t read = text.empty() ? 0 : std::fread(text.data(), 1, text.size(), file);
+    const bool whole = read == text.size() && std::fgetc(file) == EOF && !std::ferror(file);
+    std::fclose(file);
+    if (!whole) text.clear();
+    return whole;
+}
+
+// The drawing seen by the reader: each call goes to the drawing's own
+// operation with the device context of the load.
+class DrawingDxfTarget : public DxfTarget {
+public:
+    DrawingDxfTarget(CDraw& drawing, CDC* dc) : m_drawing(drawing), m_dc(dc) {}
+
+    void DefineLayer(const std::string& name, int flags, int colour, const std::string& lineType,
+                     int /*lineWeight*/) override {
+        m_drawing.DefineLayer(name, flags, colour, lineType);
+    }
+    void DefineTextStyle(const std::string& name, const std::string& font, float height,
+                         float widthFactor) override {
+        m_drawing.DefineTextStyle(name, font, height, widthFactor);
+    }
+    void ApplyDxfViewport(const DxfViewport& viewport) override {
+        m_drawing.ApplyDxfViewport(m_dc, viewport.corner, viewport.viewHeight);
+    }
+    void DeclareDxfBlock(const std::string& name) override { m_drawing.DeclareDxfBlock(name); }
+    void BeginDxfBlock(const std::string& name, const std::string& layer, const std::string& handle,
+                       const CVector& base) override {
+        m_drawing.BeginDxfBlock(name, layer, handle, base);
+    }
+    void UseLayer(const std::string& name) override { m_drawing.UseLayer(name); }
+    std::string GetCurrentLayer() const override { return m_drawing.GetCurrentLayer(); }
+
+    bool AddPolyline(const std::vector<CVector>& points, bool closed) override {
+        return m_drawing.AddPolyline(points, closed) != nullptr;
+    }
+    bool CreateCircle(const CVector& centre, float radius) override {
+        return m_drawing.CreateCircle(centre, radius) != nullptr;
+    }
+    bool CreateArc(const CVector& centre, const CVector& start, float sweep) override {
+        return m_drawing.CreateArc(centre, start, sweep) != nullptr;
+    }
+    bool CreateSplineWithKnots(const std::vector<CVector>& points, const std::vector<double>& knots) override {
+        return m_drawing.CreateSplineWithKnots(points, knots, false, m_dc) != nullptr;
+    }
+    bool CreateSpline(const std::vector<CVector>& points) override {
+        return m_drawing.CreateSpline(points, true, m_dc) != nullptr;
+    }
+    // Texts wait for the drawing's text creation: until it exists they make
+    // nothing (and so nothing moves into a block for them).
+    bool CreateText(const CVector&, const std::string&, float, const std::string&, float, int) override {
+        return false;
+    }
+    int InsertDxfBlock(const std::string& name, float rotation, const CVector& scale, const CVector& insertion,
+                       int columns, int rows, const CVector& spacing) override {
+        return m_drawing.InsertDxfBlock(name, rotation, scale, insertion, columns, rows, spacing);
+    }
+    void MoveLastFigureToBlock() override { m_drawing.MoveLastFigureToBlock(); }
+
+private:
+    CDraw& m_drawing;
+    CDC* m_dc;
+};
+
+} // namespace
+
+// ---- The drawing's side ---------------------------------------------------------------
+
+void CDraw::DefineTextStyle(const std::string& name, const std::string& font, float height, float widthFactor) {
+    DxfTextStyle style;
+    style.name = name;
+    style.fontName = font.empty() ? name : font;
+    style.fromDxf = 1;
+    style.height = height;
+    style.widthFactor = widthFactor;
+    m_textStyles.push_back(std::move(style));
+}
+
+void CDraw::DeclareDxfBlock(const std::string& name) {
+    m_memoryBlocks.push_back(std::make_unique<CLibS>(name));
+    m_dxfBlocks.push_back(m_memoryBlocks.back().get());
+}
+
+void CDraw::BeginDxfBlock(const std::string& name, const std::string& layer, const std::string& handle,
+                          const CVector& basePoint) {
+    // The entities read so far belong to the block before.
+    JoinDxfBlockChildren();
+    // A layer the drawing does not know yet: the current layer's record under
+    // that name (a default record would hide the block).
+    LayerRecord record = m_currentLayer;
+    record.name = layer;
+    for (const LayerRecord& known : m_layers)
+        if (known.name == layer) record = known;
+    const auto begin = [&](CLibS* block) {
+        block->SetLayer(record);
+        block->SetId(handle);
+        m_dxfBlockBases[block] = basePoint;
+        m_dxfBlock = block;
+    };
+    bool declared = false;
+    for (CLibS* block : m_dxfBlocks)
+        if (block->GetName() == name) {
+            begin(block);
+            declared = true;
+        }
+    if (!declared) {
+        m_memoryBlocks.push_back(std::make_unique<CLibS>(name));
+        begin(m_memoryBlocks.back().get());
+    }
+    ListMemoryBlock(name);
+}
+
+void CDraw::MoveLastFigureToBlock() {
+    if (m_dxfBlock == nullptr || m_figureCount == 0) return;
+    CFigure* last = m_figures[static_cast<std::size_t>(m_figureCount - 1)];
+    // Its "create" entry goes too: Undo must never meet a figure that left the list.
+    if (!m_undoNames.empty() && m_undoNames.back() == "create" && !m_undoMementos.empty() &&
+        m_undoMementos.back() && m_undoMementos.back()->GetFigure() == last &&
+        m_undoMementos.back()->GetFigureSerial() == last->GetSerial()) {
+        m_undoMementos.pop_back();
+        m_undoNames.pop_back();
+    }
+    std::unique_ptr<CFigure> figure = TakeFigure(m_figureCount - 1);
+    if (!m_figureNames.empty() && m_figureNames.back() == figure->GetId()) m_figureNames.pop_back();
+    m_dxfBlockChildren.push_back(std::move(figure));
+}
+
+std::size_t CDraw::CountLeafFigures(CFigure* figure, int depth) {
+    if (figure == nullptr) return 0;
+    const int children = figure->ChildCount();
+    if (children <= 0 || depth >= CLibS::kMaxDepth) return 1;
+    std::size_t count = 0;
+    for (int i = 0; i < children; ++i)
+        count += CountLeafFigures(figure->ChildAt(i), depth + 1);
+    return count;
+}
+
+int CDraw::InsertDxfBlock(const std::string& name, float rotationDegrees, CVector scale, CVector insertionPoint,
+                          int columns, int rows, CVector spacing) {
+    // A block may insert what was defined before it, also in its own body.
+    JoinDxfBlockChildren();
+    CLibS* block = nullptr;
+    for (const auto& held : m_memoryBlocks)
+        if (held && held->GetName() == name) block = held.get();
+    if (block == nullptr || block->ChildCount() == 0) return 0;
+    columns = std::max(columns, 1);
+    rows = std::max(rows, 1);
+    const std::size_t copies = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
+    const std::size_t figures = copies * CountLeafFigures(block);
+    if (figures > m_dxfCopyBudget) return -1;
+    m_dxfCopyBudget -= figures;
+
+    const auto found = m_dxfBlockBases.find(block);
+    const CVector base = found == m_dxfBlockBases.end() ? CVector(0, 0, 0, 1) : found->second;
+    const double angle = rotationDegrees * kPi / 180.0;
+    const double c = std::cos(angle);
+    const double s = std::sin(angle);
+    const bool plain = scale.x == 1.0 && scale.y == 1.0 && rotationDegrees == 0.0f;
+    int placed = 0;
+    for (int j = 0; j < rows; ++j) {
+        for (int k = 0; k < columns; ++k) {
+            const double along = k * spacing.x;
+            const double across = j * spacing.y;
+            const CVector at(insertionPoint.x + along * c - across * s, insertionPoint.y + along * s + across * c,
+                             insertionPoint.z, 1.0);
+            auto copy = std::make_unique<CLibS>(*block);
+            if (plain && at.x == base.x && at.y == base.y && at.z == base.z)
+                copy->Refresh();
+            else
+                copy->PlaceScaledRotated(base, scale.x, scale.y, rotationDegrees, at);
+            // A copy thrown beyond the numbers is not placed.
+            if (!FiniteBox(*copy)) continue;
+            if (AddOwnedFigure(std::move(copy)) != nullptr) ++placed;
+        }
+    }
+    return placed;
+}
+
+void CDraw::BeginDxfLoad() {
+    m_dxfBlocks.clear();
+    m_dxfBlock = nullptr;
+    m_dxfBlockChildren.clear();
+    m_dxfCopyBudget = m_dxfCopyLimit;
+}
+
+void CDraw::JoinDxfBlockChildren() {
+    if (m_dxfBlock != nullptr && !m_dxfBlockChildren.empty())
+        m_dxfBlock->AdoptChildren(std::move(m_dxfBlockChildren));
+    m_dxfBlockChildren.clear();
+}
+
+void CDraw::EndDxfLoad(std::size_t undoBefore) {
+    JoinDxfBlockChildren();
+    m_dxfBlock = nullptr;
+    m_dxfBlocks.clear();
+    const std::size_t made = m_undoNames.size() > undoBefore ? m_undoNames.size() - undoBefore : 0;
+    if (made > 1) TagLastCreate(static_cast<int>(made - 1));
+    m_dirty = true;
+}
+
+// ---- Loads ---------------------------------------------------------------------------
+
+DxfLoadResult ImportDxf(CDraw& drawing, CDC* dc, std::string text, bool blocksOnly, std::string& messages) {
+    drawing.BeginDxfLoad();
+    const std::size_t undoBefore = drawing.UndoEntryCount();
+    // Figures that went into blocks took their entries with them: a load
+    // that left no entry leaves the drawing's modified flag as it was.
+    const bool modified = drawing.m_modified;
+    DrawingDxfTarget target(drawing, dc);
+    CParserDxf parser;
+    const DxfLoadResult result = parser.Load(target, std::move(text), messages, blocksOnly);
+    drawing.EndDxfLoad(undoBefore);
+    if (drawing.UndoEntryCount() == undoBefore) drawing.m_modified = modified;
+    return result;
+}
+
+bool ImportDxfFile(CDraw& drawing, CDC* dc, const std::string& path, bool blocksOnly, std::string& error) {
+    std::string text;
+    if (!ReadTextFile(path, text)) {
+        error = "cannot read " + path;
+        return false;
+    }
+    std::string messages;
+    const DxfLoadResult result = ImportDxf(drawing, dc, std::move(text), blocksOnly, messages);
+    if (result.result == 0) return true;
+    error = "DXF: " + result.error + " at line " + std::to_string(result.line) +
+            ". What came before it was imported.";
+    return false;
+}
+
+void LoadDxfLibraries(CDraw& drawing, CDC* dc) {
+    const std::string folder = ProgramLibraryFolder();
+    if (folder.empty()) return;
+    std::vector<std::string> paths;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::filesystem::path& path = it->path();
+        std::string extension = path.extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char ch) { return char(std::tolower(ch)); });
+        std::error_code regular;
+        if (extension == ".dxf" && it->is_regular_file(regular)) paths.push_back(path.string());
+    }
+    std::sort(paths.begin(), paths.end());
+    for (const std::string& path : paths) {
+        const std::size_t firstBlock = drawing.m_memoryBlocks.size();
+        std::string message;
+        ImportDxfFile(drawing, dc, path, true, message);
+        drawing.AddDxfLibraryToTree(path, firstBlock);
+    }
+}

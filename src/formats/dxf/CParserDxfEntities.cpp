@@ -1,0 +1,259 @@
+// The DXF reader's entity steps: each turns the values the scanner stored for
+// an entity's data token into one call on the target, moves what it made into
+// the block being defined while the reader is inside the blocks, and leaves
+// the tables empty for the next entity. The load entry sits here too.
+
+#include "formats/dxf/CParserDxf.h"
+#include "formats/dxf/DxfTarget.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+
+int Whole(float value) {
+    if (!(std::fabs(value) < 2147483648.0f)) return 0;
+    return int(value);
+}
+
+template <typename Map> auto ValueOf(const Map& map, int code) -> typename Map::mapped_type {
+    const auto found = map.find(code);
+    return found == map.end() ? typename Map::mapped_type() : found->second;
+}
+
+const std::vector<float>& ListOf(const std::map<int, std::vector<float>>& lists, int code) {
+    static const std::vector<float> none;
+    const auto found = lists.find(code);
+    return found == lists.end() ? none : found->second;
+}
+
+// An angle in degrees as radians the way the reader has always turned one:
+// doubled in single precision, times pi over 360, kept as a float.
+float Radians(float degrees) {
+    const float doubled = degrees * 2.0f;
+    return static_cast<float>(static_cast<double>(doubled) * kPi / 360.0);
+}
+
+// A number of an INSERT's text the way atof reads one (blanks, the longest
+// number prefix, 0 for none), '.' whatever the locale; false when the number
+// is there but not finite (or beyond a double).
+bool AtofChecked(const std::string& text, double& value) {
+    std::size_t pos = text.find_first_not_of(" \t\n\v\f\r");
+    value = 0.0;
+    if (pos == std::string::npos) return true;
+    if (text[pos] == '+') ++pos;
+    const char* first = text.data() + pos;
+    const auto result = std::from_chars(first, text.data() + text.size(), value);
+    if (result.ptr == first) {
+        value = 0.0;
+        return true; // no number: 0
+    }
+    return result.ec == std::errc() && std::isfinite(value);
+}
+
+// N(code, fallback): the number of the code's text when the table holds the
+// code with a text that is not empty, else the fallback; false when it is
+// not finite.
+bool NumberOr(const std::map<int, std::string>& texts, int code, double fallback, double& value) {
+    const auto found = texts.find(code);
+    if (found == texts.end() || found->second.empty()) {
+        value = fallback;
+        return true;
+    }
+    return AtofChecked(found->second, value);
+}
+
+// Replaces every "\P" by CR LF, searching on after each replacement.
+std::string MTextLines(std::string text) {
+    for (std::size_t at = text.find("\\P"); at != std::string::npos; at = text.find("\\P", at + 2))
+        text.replace(at, 2, "\r\n");
+    return text;
+}
+
+} // namespace
+
+const char* CParserDxf::EntityStep(int token, DxfTarget& target) {
+    const bool inBlock = Section == kDxfBlockStart;
+    // Moves what the step made into the block being defined.
+    const auto made = [&](int count) {
+        if (inBlock)
+            for (int i = 0; i < count; ++i)
+                target.MoveLastFigureToBlock();
+    };
+    const auto point = [&](int x, int y, int z) {
+        return CVector(ValueOf(Numbers, x), ValueOf(Numbers, y), ValueOf(Numbers, z), 1.0);
+    };
+    const char* message = nullptr;
+    // Library mode reads only blocks: entities of a section before the
+    // blocks make nothing.
+    if (BlocksOnly && !inBlock) token = kDxfEnd;
+
+    switch (token) {
+    case kDxfLineEntry:
+        made(target.AddPolyline({point(10, 20, 30), point(11, 21, 31)}, false) ? 1 : 0);
+        break;
+    case kDxfCircleEntry:
+        made(target.CreateCircle(point(10, 20, 30), ValueOf(Numbers, 40)) ? 1 : 0);
+        break;
+    case kDxfArcEntry: {
+        const CVector centre = point(10, 20, 30);
+        const float radius = ValueOf(Numbers, 40);
+        const float startDegrees = ValueOf(Numbers, 50);
+        float endDegrees = ValueOf(Numbers, 51);
+        if (startDegrees > endDegrees) endDegrees += 360.0f;
+        const float a0 = Radians(startDegrees);
+        const float a1 = Radians(endDegrees);
+        const CVector start = CVector::Add(centre, CVector::FromPolar(radius, a0, false));
+        made(target.CreateArc(centre, start, a1 - a0) ? 1 : 0);
+        break;
+    }
+    case kDxfLwPolylineEntry: {
+        const std::vector<float>& xs = ListOf(Lists, 10);
+        const std::vector<float>& ys = ListOf(Lists, 20);
+        std::size_t n = std::size_t(std::max(0, Whole(ValueOf(Numbers, 90))));
+        n = std::min({n, xs.size(), ys.size()});
+        const bool closed = (Whole(ValueOf(Numbers, 70)) & 1) != 0;
+        std::vector<CVector> points;
+        points.reserve(n);
+        for (std::size_t k = 0; k < n; ++k)
+            points.emplace_back(xs[k], ys[k], 0.0, 1.0);
+        if (points.size() >= 2) made(target.AddPolyline(points, closed) ? 1 : 0);
+        break;
+    }
+    case kDxfSplineEntry: {
+        const std::vector<float>& xs = ListOf(Lists, 10);
+        const std::vector<float>& ys = ListOf(Lists, 20);
+        const std::vector<float>& zs = ListOf(Lists, 30);
+        const std::vector<float>& weights = ListOf(Lists, 41);
+        std::size_t m = std::size_t(std::max(0, Whole(ValueOf(Numbers, 73))));
+        m = std::min({m, xs.size(), ys.size(), zs.size()});
+        std::vector<CVector> control;
+        control.reserve(m);
+        for (std::size_t k = 0; k < m; ++k) {
+            // One weight per point; one missing, not finite or not above 0 weighs 1.
+            double w = k < weights.size() ? weights[k] : 1.0;
+            if (!std::isfinite(w) || !(w > 0.0)) w = 1.0;
+            control.emplace_back(xs[k], ys[k], zs[k], w);
+        }
+        const std::vector<float>& knotList = ListOf(Lists, 40);
+        std::size_t kn = std::size_t(std::max(0, Whole(ValueOf(Numbers, 72))));
+        kn = std::min(kn, knotList.size());
+        std::vector<float> knots(knotList.begin(), knotList.begin() + std::ptrdiff_t(kn));
+        // The knots run from 0 to 1, where the curve's samples run.
+        if (kn >= 2 && knots.back() > knots.front()) {
+            const float first = knots.front();
+            const float span = knots.back() - first;
+            for (float& t : knots)
+                t = (t - first) / span;
+        }
+        bool curve = false;
+        if (control.size() >= 2) {
+            curve = target.CreateSplineWithKnots(control, std::vector<double>(knots.begin(), knots.end()));
+        } else {
+            const std::vector<float>& fx = ListOf(Lists, 11);
+            const std::vector<float>& fy = ListOf(Lists, 21);
+            const std::vector<float>& fz = ListOf(Lists, 31);
+            const std::size_t count = std::min(fx.size(), fy.size());
+            std::vector<CVector> fit;
+            fit.reserve(count);
+            for (std::size_t k = 0; k < count; ++k)
+                fit.emplace_back(fx[k], fy[k], k < fz.size() ? fz[k] : 0.0f, 1.0);
+            if (fit.size() >= 2) curve = target.CreateSpline(fit);
+        }
+        made(curve ? 1 : 0);
+        break;
+    }
+    case kDxfTextEntry:
+        made(target.CreateText(point(10, 20, 30), ValueOf(Texts, 1), ValueOf(Numbers, 40), ValueOf(Texts, 7),
+                               ValueOf(Numbers, 50), 7)
+                 ? 1
+                 : 0);
+        break;
+    case kDxfMTextEntry: {
+        const int attachment = Numbers.count(71) ? Whole(Numbers[71]) : 1;
+        made(target.CreateText(point(10, 20, 30), MTextLines(ValueOf(Texts, 3) + ValueOf(Texts, 1)),
+                               ValueOf(Numbers, 40), ValueOf(Texts, 7), ValueOf(Numbers, 50), attachment)
+                 ? 1
+                 : 0);
+        break;
+    }
+    case kDxfInsertEntry: {
+        double x = 0, y = 0, z = 0, sx = 1, sy = 1, sz = 1, rotation = 0, columns = 1, rows = 1, dx = 0, dy = 0;
+        const bool finite = AtofChecked(ValueOf(Texts, 10), x) && AtofChecked(ValueOf(Texts, 20), y) &&
+                            AtofChecked(ValueOf(Texts, 30), z) && NumberOr(Texts, 41, 1, sx) &&
+                            NumberOr(Texts, 42, 1, sy) && NumberOr(Texts, 43, 1, sz) &&
+                            NumberOr(Texts, 50, 0, rotation) && NumberOr(Texts, 70, 1, columns) &&
+                            NumberOr(Texts, 71, 1, rows) && NumberOr(Texts, 44, 0, dx) &&
+                            NumberOr(Texts, 45, 0, dy) &&
+                            std::fabs(rotation) <= double(std::numeric_limits<float>::max());
+        if (!finite) {
+            message = "Skipping an Insert with a value that is not a finite number \n";
+            break;
+        }
+        // Whole counts, 1 unless positive; the grid is bounded before it is
+        // multiplied out.
+        const auto count = [](double value) {
+            return value >= 1.0 ? static_cast<long long>(std::min(value, 1e12)) : 1LL;
+        };
+        const long long cols = count(columns);
+        const long long rws = count(rows);
+        if (cols > kMostInsertCopies || rws > kMostInsertCopies || cols * rws > kMostInsertCopies) {
+            message = "Skipping an Insert of more than 100000 copies \n";
+            break;
+        }
+        const int placed = target.InsertDxfBlock(ValueOf(Texts, 2), static_cast<float>(rotation),
+                                                 CVector(sx, sy, sz, 1.0), CVector(x, y, z, 1.0), int(cols),
+                                                 int(rws), CVector(dx, dy, 0.0, 1.0));
+        if (placed < 0) message = "Skipping an Insert of more figures than a load may copy \n";
+        made(std::max(placed, 0));
+        break;
+    }
+    case kDxfViewportEntry:
+        if (Section == kDxfEntityStart) {
+            const auto at = [&](int px, int py, int pz) {
+                return CVector(ValueOf(Numbers, px), ValueOf(Numbers, py), pz ? ValueOf(Numbers, pz) : 0.0f, 1.0);
+            };
+            target.ApplyDxfViewport({at(10, 20, 30), at(12, 22, 0), at(110, 120, 130), at(111, 121, 131),
+                                     at(112, 122, 132), ValueOf(Numbers, 72), float(Whole(ValueOf(Numbers, 40))),
+                                     float(Whole(ValueOf(Numbers, 41)))});
+        }
+        break;
+    default: break;
+    }
+    // The next entity starts with empty tables.
+    Numbers.clear();
+    Texts.clear();
+    Lists.clear();
+    return message;
+}
+
+std::size_t CParserDxf::TokenLine() const {
+    std::size_t at = m_pos;
+    if (!m_token.empty()) at = std::size_t(m_token.data() - m_text.data());
+    at = std::min(at, m_text.size());
+    return std::size_t(std::count(m_text.begin(), m_text.begin() + std::ptrdiff_t(at), '\n')) + 1;
+}
+
+DxfLoadResult CParserDxf::Load(DxfTarget& target, std::string text, std::string& messages, bool blocksOnly) {
+    BlocksOnly = blocksOnly;
+    Section = -1;
+    Numbers.clear();
+    Texts.clear();
+    Lists.clear();
+    RestartScanner(std::move(text));
+    const std::string layer = target.GetCurrentLayer();
+    DxfLoadResult outcome;
+    outcome.result = Parse(target);
+    if (outcome.result != 0) {
+        outcome.line = TokenLine();
+        outcome.error = Log.empty() ? std::string() : Log.back().substr(LastMessage.size());
+    }
+    if (!layer.empty()) target.UseLayer(layer);
+    FlushScanner();
+    if (!LastMessage.empty()) messages += LastMessage + "\r\n";
+    return outcome;
+}

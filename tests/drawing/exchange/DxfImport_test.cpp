@@ -1,0 +1,390 @@
+// DXF files read into a drawing: round trips through the export and files
+// another program wrote, blocks and inserts, the undo step of an import,
+// library mode and input that must not hurt.
+
+#include "drawing/exchange/DxfImport.h"
+
+#include "drawing/CDraw.h"
+#include "drawing/exchange/DxfExport.h"
+#include "figures/blocks/CLibS.h"
+#include "figures/circles/CCercle.h"
+#include "figures/circles/CircleArcs.h"
+#include "figures/curves/CBezier.h"
+#include "figures/lines/CLine.h"
+#include "figures/lines/CRectangle.h"
+#include "formats/dxf/DxfWriter.h"
+#include "support/dxf_check.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Lines(std::initializer_list<const char*> lines) {
+    std::string text;
+    for (const char* line : lines)
+        text += std::string(line) + "\n";
+    return text;
+}
+
+std::string ExportText(CDraw& drawing) {
+    DxfWriter file;
+    drawing.ExportDxf(nullptr, file);
+    return file.Take();
+}
+
+DxfLoadResult Import(CDraw& drawing, const std::string& text, bool blocksOnly = false) {
+    std::string messages;
+    return ImportDxf(drawing, nullptr, text, blocksOnly, messages);
+}
+
+// The figures' classes and boxes, one line each, rounded to the tolerance.
+std::vector<std::string> Shapes(CDraw& drawing, double tolerance) {
+    const auto round = [&](double v) {
+        const double r = std::round(v / tolerance) * tolerance;
+        char text[64];
+        std::snprintf(text, sizeof text, "%.3f", r == 0 ? 0.0 : r);
+        return std::string(text);
+    };
+    std::vector<std::string> shapes;
+    for (int i = 0; i < drawing.GetFigureCount(); ++i) {
+        CFigure* figure = drawing.GetFigure(i);
+        const CAABB box = figure->GetBoundingBox();
+        shapes.push_back(figure->GetClassName() + " " + round(box.min.x) + "," + round(box.min.y) + " " +
+                         round(box.max.x) + "," + round(box.max.y) + " @" + figure->GetLayerRef().name);
+    }
+    return shapes;
+}
+
+LayerRecord Layer(const std::string& name, bool hidden, bool locked, int index, std::uint32_t colour) {
+    LayerRecord layer;
+    layer.name = name;
+    layer.active = !locked;
+    layer.hidden = hidden;
+    layer.locked = locked;
+    layer.colourIndex = index;
+    layer.colour = colour;
+    return layer;
+}
+
+const LayerRecord* FindLayer(const CDraw& drawing, const std::string& name) {
+    for (const LayerRecord& layer : drawing.m_layers)
+        if (layer.name == name) return &layer;
+    return nullptr;
+}
+
+const std::string kEntities = Lines({"0", "SECTION", "2", "ENTITIES"});
+const std::string kEndSection = Lines({"0", "ENDSEC"});
+
+std::string LineOn(const char* layer, const char* x1, const char* y1, const char* x2, const char* y2) {
+    return Lines({"0", "LINE", "8", layer, "100", "AcDbEntity", "100", "AcDbLine", "10", x1, "20", y1, "11", x2, "21",
+                  y2});
+}
+
+} // namespace
+
+TEST(DxfImport, EveryFigureKindComesBackFromTheExportWithItsLayers) {
+    CDraw source;
+    source.m_layers.push_back(Layer("Walls", false, false, 1, 0x0000FF));
+    source.m_layers.push_back(Layer("Hidden", true, false, 3, 0x00FF00));
+    source.m_layers.push_back(Layer("Locked", false, true, 5, 0xFF0000));
+    source.AddFigure(new CLine(CVector(1, 2, 0), CVector(11.5, -3.25, 0)));
+    source.MakeLayerCurrent("Walls");
+    source.AddFigure(new CLine(std::vector<CVector>{CVector(0, 0, 0), CVector(10, 0, 0), CVector(10, 5, 0)}));
+    source.AddFigure(new CRectangle(CVector(20, 20, 0), CVector(30, 25, 0)));
+    source.AddFigure(CCercle::FromCentreRadius(CVector(50, 50, 0), 5.0f).release());
+    auto arc = std::make_unique<CCercle>();
+    ASSERT_TRUE(MakeArcCurve(arc.get(), CVector(70, 70, 0), CVector(80, 70, 0), M_PI / 2));
+    source.AddFigure(arc.release());
+    source.MakeLayerCurrent("Hidden");
+    source.AddFigure(CBezier::FromControlPoints(
+                         3, {CVector(0, 100, 0), CVector(10, 120, 0), CVector(20, 90, 0), CVector(30, 110, 0)}, false,
+                         nullptr)
+                         .release());
+    CLine child(CVector(-5, -5, 0), CVector(-1, -1, 0));
+    CLibS inner("Inner");
+    inner.AddChild(&child);
+    auto outer = std::make_unique<CLibS>("Outer");
+    outer->AddChild(&inner);
+    source.MakeLayerCurrent("Locked");
+    source.AddFigure(outer.release());
+    source.ToggleLayerHidden("Hidden");
+    source.LockLayer(nullptr, "Locked");
+
+    const std::string text = ExportText(source);
+    CDraw copy;
+    const DxfLoadResult result = Import(copy, text);
+    ASSERT_EQ(result.result, 0) << result.error << " at line " << result.line;
+
+    // Same places; the rectangle comes back as a closed polyline.
+    std::vector<std::string> want = Shapes(source, 0.01);
+    want[2].replace(0, std::string("CRectangle").size(), "CLine");
+    EXPECT_EQ(Shapes(copy, 0.01), want);
+
+    for (const char* name : {"Walls", "Hidden", "Locked"}) {
+        const LayerRecord* original = FindLayer(source, name);
+        const LayerRecord* read = FindLayer(copy, name);
+        ASSERT_NE(read, nullptr) << name;
+        EXPECT_EQ(read->hidden, original->hidden) << name;
+        EXPECT_EQ(read->locked, original->locked) << name;
+        EXPECT_EQ(read->colourIndex, original->colourIndex) << name;
+        EXPECT_EQ(read->colour, original->colour) << name;
+    }
+
+    // The block came back nested, and its blocks are memory blocks now.
+    CFigure* block = copy.GetFigure(copy.GetFigureCount() - 1);
+    ASSERT_EQ(block->ChildCount(), 1);
+    ASSERT_EQ(block->ChildAt(0)->ChildCount(), 1);
+    EXPECT_EQ(block->ChildAt(0)->ChildAt(0)->GetClassName(), "CLine");
+    std::vector<std::string> blocks;
+    for (const auto& held : copy.m_memoryBlocks)
+        if (held->ChildCount() > 0) blocks.push_back(held->GetName());
+    EXPECT_EQ(blocks, (std::vector<std::string>{"Inner", "Outer"}));
+
+    // Written again, the same file.
+    EXPECT_EQ(Shapes(copy, 0.01), [&] {
+        CDraw again;
+        Import(again, ExportText(copy));
+        return Shapes(again, 0.01);
+    }());
+}
+
+TEST(DxfImport, OneUndoTakesTheImportBackAndTheLayerFromBeforeStaysCurrent) {
+    CDraw drawing;
+    drawing.AddFigure(new CLine(CVector(0, 0, 0), CVector(1, 0, 0)));
+    const std::string text =
+        kEntities + LineOn("A", "0", "0", "5", "5") + LineOn("B", "1", "1", "6", "6") +
+        Lines({"0", "CIRCLE", "8", "B", "100", "AcDbEntity", "100", "AcDbCircle", "10", "3", "20", "3", "40", "2"}) +
+        kEndSection;
+    ASSERT_EQ(Import(drawing, text).result, 0);
+    EXPECT_EQ(drawing.GetFigureCount(), 4);
+    EXPECT_EQ(drawing.GetCurrentLayer(), "Normal");
+    EXPECT_EQ(drawing.GetFigure(3)->GetLayerRef().name, "B");
+    ASSERT_NE(FindLayer(drawing, "A"), nullptr);
+    EXPECT_EQ(FindLayer(drawing, "A")->colourIndex, 7);
+
+    drawing.Undo();
+    EXPECT_EQ(drawing.GetFigureCount(), 1); // the line from before stays
+    EXPECT_NE(FindLayer(drawing, "B"), nullptr); // and so do the layers
+    drawing.Redo();
+    EXPECT_EQ(drawing.GetFigureCount(), 4);
+    drawing.Undo();
+    drawing.Undo();
+    EXPECT_EQ(drawing.GetFigureCount(), 0);
+
+    // CR LF files give the same drawing.
+    std::string crlf;
+    for (char ch : text)
+        crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    CDraw lf, dos;
+    Import(lf, text);
+    Import(dos, crlf);
+    EXPECT_EQ(Shapes(dos, 1e-6), Shapes(lf, 1e-6));
+}
+
+TEST(DxfImport, BlocksAreDefinedAndInsertedOnAGrid) {
+    CDraw drawing;
+    const std::string text =
+        Lines({"0", "SECTION", "2", "TABLES", "0", "TABLE", "2", "STYLE", "0", "STYLE", "100", "AcDbSymbolTableRecord",
+               "100", "AcDbTextStyleTableRecord", "2", "Notes", "40", "2.5", "41", "0.8", "3", "romans.shx", "0",
+               "ENDTAB", "0", "ENDSEC"}) +
+        Lines({"0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "8", "0", "2", "Tick", "10", "1", "20", "1", "30", "0"}) +
+        LineOn("Ticks", "1", "1", "3", "1") + LineOn("Ticks", "1", "1", "1", "2") +
+        Lines({"0", "ENDBLK", "8", "0", "0", "ENDSEC"}) + kEntities +
+        // Three columns 10 apart, two rows 5 apart, turned a quarter, twice the size.
+        Lines({"0", "INSERT", "8", "Grid", "100", "AcDbEntity", "100", "AcDbBlockReference", "2", "Tick", "10", "100",
+               "20", "0", "41", "2", "42", "2", "50", "90", "70", "3", "71", "2", "44", "10", "45", "5"}) +
+        Lines({"0", "INSERT", "8", "Grid", "100", "AcDbEntity", "100", "AcDbBlockReference", "2", "Nowhere"}) +
+        kEndSection;
+    ASSERT_EQ(Import(drawing, text).result, 0);
+    ASSERT_EQ(drawing.GetFigureCount(), 6);
+    EXPECT_EQ(drawing.m_undoNames.size(), 6u);
+    // The base point lands on each cell: the tick turned a quarter reaches
+    // 4 up and 2 to the left of it.
+    const std::vector<std::string> cells = Shapes(drawing, 0.001);
+    EXPECT_EQ(cells[0], "CLibS 98.000,0.000 100.000,4.000 @Grid");
+    EXPECT_EQ(cells[1], "CLibS 98.000,10.000 100.000,14.000 @Grid");  // next column: 10 along the turned x axis
+    EXPECT_EQ(cells[3], "CLibS 93.000,0.000 95.000,4.000 @Grid");   // next row: 5 along the turned y axis
+    EXPECT_EQ(drawing.GetFigure(0)->ChildCount(), 2);
+    ASSERT_EQ(drawing.m_memoryBlocks.size(), 1u);
+    EXPECT_EQ(drawing.m_memoryBlocks[0]->ChildAt(0)->GetLayerRef().name, "Ticks");
+    ASSERT_EQ(drawing.m_textStyles.size(), 1u);
+    EXPECT_EQ(drawing.m_textStyles[0].fontName, "romans");
+    EXPECT_FLOAT_EQ(drawing.m_textStyles[0].height, 2.5f);
+    drawing.Undo();
+    EXPECT_EQ(drawing.GetFigureCount(), 0);
+
+    // In library mode only the block and the style come, and the layer the
+    // block's entities named.
+    CDraw library;
+    ASSERT_EQ(Import(library, text, true).result, 0);
+    EXPECT_EQ(library.GetFigureCount(), 0);
+    EXPECT_TRUE(library.m_undoNames.empty());
+    ASSERT_EQ(library.m_memoryBlocks.size(), 1u);
+    EXPECT_EQ(library.m_memoryBlocks[0]->ChildCount(), 2);
+    EXPECT_NE(FindLayer(library, "Ticks"), nullptr);
+    EXPECT_EQ(FindLayer(library, "Grid"), nullptr);
+    EXPECT_EQ(library.m_textStyles.size(), 1u);
+}
+
+TEST(DxfImport, BadInputMakesNothingHalfAndNeverHurts) {
+    // A small file cut at every byte: the drawing stays consistent and one
+    // Undo takes whatever came.
+    const std::string whole =
+        Lines({"0", "SECTION", "2", "TABLES", "0", "TABLE", "2", "LAYER", "0", "LAYER", "100", "AcDbSymbolTableRecord",
+               "100", "AcDbLayerTableRecord", "2", "W", "70", "0", "62", "3", "6", "CONTINUOUS", "0", "ENDTAB", "0",
+               "ENDSEC"}) +
+        Lines({"0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "8", "0", "2", "B", "10", "0", "20", "0"}) +
+        LineOn("W", "0", "0", "1", "1") + Lines({"0", "ENDBLK", "8", "0", "0", "ENDSEC"}) + kEntities +
+        LineOn("W", "1", "2", "4", "5") +
+        Lines({"0", "CIRCLE", "8", "0", "100", "AcDbEntity", "100", "AcDbCircle", "10", "5", "20", "5", "40", "2"}) +
+        Lines({"0", "INSERT", "8", "0", "100", "AcDbEntity", "100", "AcDbBlockReference", "2", "B", "10", "3", "20",
+               "3"}) +
+        kEndSection + Lines({"0", "EOF"});
+    CDraw drawing;
+    for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
+        drawing.Clear();
+        const DxfLoadResult result = Import(drawing, whole.substr(0, cut));
+        ASSERT_EQ(drawing.m_undoNames.size(), std::size_t(drawing.GetFigureCount())) << cut;
+        ASSERT_EQ(result.result == 0, result.error.empty()) << cut;
+        ASSERT_EQ(drawing.GetCurrentLayer(), "Normal") << cut;
+        if (drawing.GetFigureCount() > 0) {
+            drawing.Undo();
+            ASSERT_EQ(drawing.GetFigureCount(), 0) << cut;
+        }
+    }
+    drawing.Clear();
+    ASSERT_EQ(Import(drawing, whole).result, 0);
+    EXPECT_EQ(drawing.GetFigureCount(), 3);
+
+    const struct {
+        const char* what;
+        std::string text;
+        int figures;
+        int result;
+    } cases[] = {
+        {"a circle without a radius",
+         kEntities + Lines({"0", "CIRCLE", "8", "0", "100", "AcDbEntity", "100", "AcDbCircle", "10", "1", "20", "1"}) +
+             kEndSection,
+         0, 0},
+        {"coordinates that are not numbers or too large",
+         kEntities + LineOn("0", "nan", "0", "1", "1") + LineOn("0", "1e99", "0", "1", "1") + kEndSection, 2, 0},
+        {"one giant token", kEntities + LineOn("0", "0", "0", "1", "1") + std::string(3000000, 'x') + "\n" +
+                                kEndSection,
+         1, 0},
+        {"an insert grid of 10^6 x 10^6",
+         Lines({"0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "8", "0", "2", "B"}) + LineOn("0", "0", "0", "1", "1") +
+             Lines({"0", "ENDBLK", "8", "0", "0", "ENDSEC"}) + kEntities +
+             Lines({"0", "INSERT", "8", "0", "100", "AcDbEntity", "100", "AcDbBlockReference", "2", "B", "70",
+                    "1000000", "71", "1000000"}) +
+             kEndSection,
+         0, 0},
+        {"a syntax error keeps what came before",
+         kEntities + LineOn("0", "0", "0", "1", "1") + kEndSection + Lines({"0", "SECTION", "2", "TABLES"}) +
+             kEndSection + kEntities + LineOn("0", "0", "0", "2", "2") + kEndSection,
+         1, 1},
+    };
+    for (const auto& c : cases) {
+        CDraw fresh;
+        const DxfLoadResult result = Import(fresh, c.text);
+        EXPECT_EQ(result.result, c.result) << c.what;
+        EXPECT_EQ(fresh.GetFigureCount(), c.figures) << c.what;
+        EXPECT_EQ(fresh.m_undoNames.size(), std::size_t(fresh.GetFigureCount())) << c.what;
+    }
+
+    // Blocks that insert each other many times stop at the load's budget.
+    std::string nested = Lines({"0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "8", "0", "2", "A"}) +
+                         LineOn("0", "0", "0", "1", "1") + Lines({"0", "ENDBLK", "8", "0"});
+    const char* names[] = {"A", "B", "C", "D"};
+    for (int i = 1; i < 4; ++i)
+        nested += Lines({"0", "BLOCK", "8", "0", "2", names[i], "0", "INSERT", "8", "0", "100", "AcDbEntity", "100",
+                         "AcDbBlockReference", "2", names[i - 1], "70", "30", "71", "30", "0", "ENDBLK", "8", "0"});
+    nested += kEndSection;
+    CDraw nesting;
+    nesting.m_dxfCopyLimit = 5000;
+    EXPECT_EQ(Import(nesting, nested).result, 0);
+    std::vector<std::size_t> copied;
+    for (const auto& held : nesting.m_memoryBlocks)
+        copied.push_back(CDraw::CountLeafFigures(held.get()));
+    EXPECT_EQ(copied, (std::vector<std::size_t>{1, 900, 1, 1})); // C and D would pass the limit: empty
+
+    // A long polyline is read whole.
+    std::string polyline = kEntities + Lines({"0", "LWPOLYLINE", "8", "0", "100", "AcDbEntity", "100",
+                                              "AcDbPolyline", "90", "1000000", "70", "0"});
+    polyline.reserve(polyline.size() + 1000000 * 24);
+    for (int i = 0; i < 1000000; ++i)
+        polyline += "10\n" + std::to_string(i % 1000) + "\n20\n" + std::to_string(i / 1000) + "\n";
+    CDraw longLine;
+    ASSERT_EQ(Import(longLine, polyline + kEndSection).result, 0);
+    ASSERT_EQ(longLine.GetFigureCount(), 1);
+    EXPECT_EQ(Shapes(longLine, 1)[0], "CLine 0.000,0.000 999.000,999.000 @0");
+}
+
+TEST(DxfImport, AFileAnotherProgramWroteComesInWithItsCountsAndCoordinates) {
+    if (!DxfCheckerAvailable()) GTEST_SKIP() << "python3 with ezdxf is not installed";
+    TempFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    const std::string path = folder.File("written.dxf");
+    ASSERT_TRUE(RunEzdxfScript(R"(
+doc = ezdxf.new("R2010")
+doc.layers.add("Walls", color=1)
+msp = doc.modelspace()
+msp.add_line((0, 0), (10, 5), dxfattribs={"layer": "Walls"})
+msp.add_line((-3.5, 2.25), (4, -1))
+msp.add_circle((20, 20), 4.5)
+msp.add_arc((40, 0), 10, 0, 90)
+msp.add_lwpolyline([(0, 30), (10, 30), (10, 40)], close=True, dxfattribs={"layer": "Walls"})
+msp.add_lwpolyline([(50, 50), (60, 55)])
+block = doc.blocks.new(name="Mark", base_point=(0, 0))
+block.add_line((-1, 0), (1, 0))
+block.add_line((0, -1), (0, 1))
+msp.add_blockref("Mark", (100, 100))
+msp.add_spline_control_frame([(0, 60), (10, 70), (20, 60), (30, 70)])
+doc.saveas(sys.argv[1])
+)",
+                               path));
+    CDraw drawing;
+    std::string error;
+    ASSERT_TRUE(ImportDxfFile(drawing, nullptr, path, false, error)) << error;
+    const std::vector<std::string> shapes = Shapes(drawing, 0.01);
+    ASSERT_GE(shapes.size(), 7u);
+    EXPECT_EQ(shapes[0], "CLine 0.000,0.000 10.000,5.000 @Walls");
+    EXPECT_EQ(shapes[1], "CLine -3.500,-1.000 4.000,2.250 @0");
+    EXPECT_EQ(shapes[2], "CCercle 15.500,15.500 24.500,24.500 @0");
+    EXPECT_EQ(shapes[3], "CCercle 40.000,0.000 50.000,10.000 @0");
+    EXPECT_EQ(shapes[4], "CLine 0.000,30.000 10.000,40.000 @Walls");
+    EXPECT_EQ(shapes[5], "CLine 50.000,50.000 60.000,55.000 @0");
+    EXPECT_EQ(shapes[6], "CLibS 99.000,99.000 101.000,101.000 @0");
+    EXPECT_EQ(drawing.GetFigure(6)->ChildCount(), 2);
+    ASSERT_EQ(shapes.size(), 8u);
+    EXPECT_EQ(shapes[7].substr(0, 7), "CBezier");
+    ASSERT_NE(FindLayer(drawing, "Walls"), nullptr);
+    EXPECT_EQ(FindLayer(drawing, "Walls")->colourIndex, 1);
+
+    std::string missing;
+    EXPECT_FALSE(ImportDxfFile(drawing, nullptr, folder.File("none.dxf"), false, missing));
+    EXPECT_EQ(missing, "cannot read " + folder.File("none.dxf"));
+}
+
+TEST(DxfImport, AWeightedSplineKeepsItsWeights) {
+    const std::string text =
+        kEntities +
+        Lines({"0", "SPLINE", "8", "0", "100", "AcDbEntity", "100", "AcDbSpline", "70", "12", "71", "3", "72", "8",
+               "73", "4", "40", "0", "40", "0", "40", "0", "40", "0", "40", "1", "40", "1", "40", "1", "40", "1", "10",
+               "0", "20", "0", "30", "0", "41", "1", "10", "10", "20", "10", "30", "0", "41", "0.5", "10", "20", "20",
+               "10", "30", "0", "41", "2", "10", "30", "20", "0", "30", "0", "41", "1"}) +
+        kEndSection;
+    CDraw drawing;
+    ASSERT_EQ(Import(drawing, text).result, 0);
+    ASSERT_EQ(drawing.GetFigureCount(), 1);
+    auto* curve = dynamic_cast<CBezier*>(drawing.GetFigure(0));
+    ASSERT_NE(curve, nullptr);
+    ASSERT_EQ(curve->controlPoints.size(), 4u);
+    EXPECT_DOUBLE_EQ(curve->controlPoints[1].w, 0.5);
+    EXPECT_DOUBLE_EQ(curve->controlPoints[2].w, 2.0);
+    EXPECT_DOUBLE_EQ(curve->controlPoints[3].x, 30.0);
+}
