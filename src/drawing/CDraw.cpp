@@ -30,6 +30,7 @@ void EraseAll(std::vector<CFigure*>& list, const CFigure* figure) {
 CDraw::CDraw() {
     // The figures of this drawing announce their moves to the constraint wave.
     ConstraintWave::InstallConstraintWave();
+    m_figures.CountPendingIn(&m_deferredCount);
     m_nearestPoint = CVector(0, 0, 1, 1);
     m_lastPoint = CVector(0, 0, 1, 1);
     ResetTransform();

@@ -12,6 +12,7 @@ CFigure* FigureList::Append(std::unique_ptr<CFigure> figure) {
     ++m_revision;
     if (!figure) return nullptr;
     m_items.push_back(figure.get());
+    NoteArrival(figure.get());
     return figure.release();
 }
 
@@ -20,6 +21,7 @@ CFigure* FigureList::Insert(std::size_t index, std::unique_ptr<CFigure> figure) 
     if (!figure) return nullptr;
     index = std::min(index, m_items.size());
     m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(index), figure.get());
+    NoteArrival(figure.get());
     return figure.release();
 }
 
@@ -35,8 +37,13 @@ std::unique_ptr<CFigure> FigureList::Replace(std::size_t index, std::unique_ptr<
     ++m_revision;
     if (index >= m_items.size() || !figure) return nullptr;
     std::unique_ptr<CFigure> old(m_items[index]);
+    NoteArrival(figure.get());
     m_items[index] = figure.release();
     return old;
+}
+
+void FigureList::NoteArrival(const CFigure* figure) {
+    if (m_pendingCount != nullptr && figure->IsBuildPending()) ++*m_pendingCount;
 }
 
 void FigureList::MoveItem(std::size_t from, std::size_t to) {

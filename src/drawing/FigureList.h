@@ -61,7 +61,14 @@ public:
     // that copies kept beside it know when they are out of date.
     std::uint64_t Revision() const { return m_revision; }
 
+    // The count that every figure arriving with its build pending raises (the
+    // drawing's deferred count), however it arrives: made, read, brought back.
+    void CountPendingIn(std::int32_t* count) { m_pendingCount = count; }
+
 private:
+    void NoteArrival(const CFigure* figure);
+
     std::vector<CFigure*> m_items; // owned
     std::uint64_t m_revision = 0;
+    std::int32_t* m_pendingCount = nullptr;
 };

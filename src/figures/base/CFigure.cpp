@@ -308,6 +308,8 @@ void CFigure::Build(CDC*) {
     m_buildPending = 0;
 }
 
+void CFigure::BuildOnFirstAsk() {}
+
 bool CFigure::NeedsBuild() {
     return false;
 }

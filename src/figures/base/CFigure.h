@@ -988,9 +988,27 @@ public:
     void SetMeshAnchor(const CVector& point) { Rare().meshAnchor = point; }
     CVector GetMeshAnchor() const { return RareOrDefault().meshAnchor; }
     // The mesh, made with the figure and owned by it (kept apart from the
-    // figure so that the figure stays small to make, copy and read).
-    CMesh& GetMesh() { return *m_mesh; }
-    const CMesh& GetMesh() const { return *m_mesh; }
+    // figure so that the figure stays small to make, copy and read). A
+    // figure whose build is pending is built by the first ask.
+    CMesh& GetMesh() {
+        if (m_buildPending) [[unlikely]]
+            BuildOnFirstAsk();
+        return *m_mesh;
+    }
+    const CMesh& GetMesh() const {
+        // The build fills what the figure derives from its own data: asking
+        // for it does not change the figure.
+        if (m_buildPending) [[unlikely]]
+            const_cast<CFigure*>(this)->BuildOnFirstAsk();
+        return *m_mesh;
+    }
+    // The mesh as it stands, a pending build left undone (for what only
+    // looks whether the figure was built).
+    const CMesh& MeshAsItStands() const { return *m_mesh; }
+    // Builds a pending figure without a view's device context (the drawing
+    // builds the others in its display pass). The base figure waits for that
+    // pass.
+    virtual void BuildOnFirstAsk();
     // Lengthens the first and last edge of the open outline to the other's mesh.
     void ExtendTo(CFigure* other);
     // The positions of the mesh vertices in id order.
@@ -1338,9 +1356,11 @@ protected:
     std::string m_id;                  // object id ("o%d")
     CConstraint* m_lastConstraint = nullptr; // made last by an adder; cleared when deleted
 
-private:
+protected:
     // Records the update for the first use (see Grips()).
     void DeferGrips();
+
+private:
     // The current frame points become the copy, ahead of an update.
     void ShiftFrameToCopy();
     void ResolveGrips() const;

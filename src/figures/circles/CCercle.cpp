@@ -155,7 +155,7 @@ void CCercle::LayOutNinePoints(double a0, double rho) {
         controlPolygon[static_cast<std::size_t>(k)].w = kCornerWeight;
 }
 
-void CCercle::FinishFromNinePoints(double rho, bool withEvalPoints) {
+void CCercle::LayOutCubicChain(double rho) {
     uDegree = 2;
     uControlCount = 8;
     SetNineKnots(uKnots);
@@ -173,7 +173,11 @@ void CCercle::FinishFromNinePoints(double rho, bool withEvalPoints) {
                 Q[j], CVector::FromPolar(kCircleKappa * rho, CVector::Sub(Q[j - 1], Q[j]).Angle(false), false));
     }
     controlPoints.assign(Q.begin(), Q.begin() + uControlCount);
+}
 
+void CCercle::FinishFromNinePoints(double rho, bool withEvalPoints) {
+    LayOutCubicChain(rho);
+    const std::vector<CVector>& Q = controlPolygon;
     const int S = uSampleCount;
     const int p = uDegree, n = uControlCount;
     sampleBegin = static_cast<int>(uKnots[static_cast<std::size_t>(p)] * S);
@@ -229,7 +233,16 @@ std::unique_ptr<CCercle> CCercle::FromCentreRadius(CVector c, float radius) {
         q.w = 1.0;
     for (int i = 1; i < 8; i += 2)
         P[static_cast<std::size_t>(i)].w = kCornerWeight;
-    k.FinishFromNinePoints(rho, false);
+    // Sampled, outlined and meshed by the first build: the saved points and
+    // the frame are those a circle read from a drawing file has.
+    k.LayOutCubicChain(rho);
+    // The degree raise's scratch and the lists' default room go back: a
+    // circle holds its 13 points and 17 knots.
+    std::vector<CVector>().swap(k.elevatedPoints);
+    k.controlPolygon = std::vector<CVector>(k.controlPoints);
+    k.uKnots.shrink_to_fit();
+    k.Refresh();
+    k.DeferBuild();
     return circle;
 }
 

@@ -92,6 +92,8 @@ public:
     bool HitTest(CVector point) override;
     // 96. Samples the circle when a build is pending.
     void Build(CDC* dc) override;
+    // The same: a circle needs no device context.
+    void BuildOnFirstAsk() override { Build(nullptr); }
     // 103, 105, 106: the centre block, the arc first sample, the curve record.
     bool OpenLegacy(ByteReader& file) override;
     bool Open(ByteReader& file) override;
@@ -128,6 +130,9 @@ public:
     // the working points, the samples and the rebuild. withEvalPoints also
     // fills the sample array (S + 1 points, the last at t = 1).
     void FinishFromNinePoints(double rho, bool withEvalPoints);
+    // The first step of it: the cubic chain with kappa * rho handles and the
+    // working points, nothing sampled.
+    void LayOutCubicChain(double rho);
 
 private:
     // A circle about to be read: the own fields' defaults on a curve whose

@@ -80,6 +80,11 @@ public:
     void EnsureGridSize(unsigned n);
     // The number of control points of the working list.
     int ControlPointCount() const { return static_cast<int>(controlPoints.size()); }
+    // The built curve points; a pending curve is built first.
+    const std::vector<CVector>& Samples() const {
+        GetMesh();
+        return samplePoints;
+    }
 
     // ---- Virtual operations, in slot order ----------------------------------
 
@@ -163,6 +168,9 @@ public:
     // 96. When the build is pending: clears the mark and builds (then
     // refreshes when group-selected).
     void Build(CDC* dc) override;
+    // A pending curve built without a view: flattened, when it must be, on
+    // a memory context (as RebuildOnMemoryDC).
+    void BuildOnFirstAsk() override;
     // 97. Whether a pending curve can be drawn from its control data.
     bool NeedsBuild() override;
     // 98. The highlight and, with the transform handles on, the reference cross.
@@ -223,6 +231,9 @@ public:
     // points. Subclasses that rename themselves after the curve record call
     // it again under their own class name.
     void DeferBuildWhenOutlineOmitted();
+    // Marks the build pending and frames the curve by its control points:
+    // the samples, the outline and the mesh come with the first build.
+    void DeferBuild();
     // Whether the control points are a cubic Bezier chain: 3k + 1 points
     // (k >= 1) whose knots are not exactly a B-spline's, or a clamped cubic
     // B-spline whose inner knots come in triples.
@@ -557,6 +568,8 @@ protected:
     explicit CBezier(ForReading);
 
 private:
+    // The box of the control points (a pending curve's).
+    void BoxControlPoints();
     // Init's resets; withControlLists sizes the knot vectors and the
     // control polygon to their 50 entries.
     void InitMembers(bool withControlLists);

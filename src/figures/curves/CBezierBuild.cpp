@@ -391,6 +391,13 @@ void CBezier::Build(CDC* dc) {
     if (m_groupSelected) Refresh();
 }
 
+void CBezier::BuildOnFirstAsk() {
+    if (!m_buildPending) return;
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    Build(&dc);
+}
+
 void CBezier::Rebuild(CDC* dc) {
     BuildCurve(dc);
 }

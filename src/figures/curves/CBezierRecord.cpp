@@ -182,6 +182,8 @@ void FillParams(std::vector<double>& params, std::int32_t count, double a, doubl
 
 void CBezier::Save(ByteWriter& file) {
     ProfileScopeGuard scope(perf_names::kBezierSave);
+    // A record that carries the outline and the mesh carries them built.
+    if (m_buildPending && !OmitsOutlineOnSave()) BuildOnFirstAsk();
     const bool wholeGrid = isSurface || isVolume;
     for (std::int32_t v : {uSampleCount, vSampleCount, wSampleCount, uControlCount, vControlCount, wControlCount,
                            elevatedLast, uDegree, vDegree, wDegree, static_cast<std::int32_t>(uKnots.size()),
@@ -266,16 +268,27 @@ bool CBezier::Open(ByteReader& file) {
 }
 
 void CBezier::DeferBuildWhenOutlineOmitted() {
-    if (GetMesh().GetVertexCount() != 0 || !OmitsOutlineOnSave()) return;
+    if (MeshAsItStands().GetVertexCount() != 0 || !OmitsOutlineOnSave()) return;
     // A plain curve from a drawing file: built later, framed and hit-tested
     // by its control points until then.
     m_buildPending = 1;
-    m_box.Reset();
-    for (const CVector& p : controlPoints)
-        m_box.Update(p);
+    BoxControlPoints();
     FrameBox() = m_box;
     UpdateGrips();
     UpdateFrameHandles();
+}
+
+void CBezier::DeferBuild() {
+    m_buildPending = 1;
+    BoxControlPoints();
+    // Made, as a refresh makes them, when first used.
+    DeferGrips();
+}
+
+void CBezier::BoxControlPoints() {
+    m_box.Reset();
+    for (const CVector& p : controlPoints)
+        m_box.Update(p);
 }
 
 bool CBezier::OpenLegacy(ByteReader& file) {

@@ -6,6 +6,7 @@
 
 #include "drawing/display/DrawDisplay.h"
 #include "drawing/display_figures.h"
+#include "figures/circles/CCercle.h"
 #include "geometry/perf_log.h"
 #include "platform/render/d2d_on_dc.h"
 
@@ -51,6 +52,19 @@ TEST_F(CDrawDeferredTest, FinishingEverythingLeavesOnlyBuildsThatKeepTheirFlag) 
     draw.FinishAllDeferred(&canvas.dc);
     EXPECT_EQ(log, (std::vector<std::string>{"BA", "BK", "BC"}));
     EXPECT_EQ(draw.m_deferredCount, 1);
+}
+
+TEST_F(CDrawDeferredTest, AFigureMadePendingIsCountedAsItArrives) {
+    // A circle from its centre and radius waits for its build like one read
+    // from a file: the drawing counts it without a recount.
+    CFigure* circle = draw.CreateCircle(CVector(0, 0, 0), 10.0f);
+    ASSERT_NE(circle, nullptr);
+    EXPECT_TRUE(circle->IsBuildPending());
+    EXPECT_EQ(draw.m_deferredCount, 1);
+    draw.FinishAllDeferred(&canvas.dc);
+    EXPECT_FALSE(circle->IsBuildPending());
+    EXPECT_EQ(circle->MeshAsItStands().GetVertexCount(), 150);
+    EXPECT_EQ(draw.m_deferredCount, 0);
 }
 
 TEST_F(CDrawDeferredTest, OnceTheBudgetIsSpentTheRestIsOnlyCounted) {

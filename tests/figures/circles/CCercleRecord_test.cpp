@@ -57,6 +57,21 @@ TEST(CCercleRecordTest, TheCentreBlockLeadsTheRecord) {
     EXPECT_EQ(bytes[176] | bytes[177] | bytes[178] | bytes[179], 0);
 }
 
+TEST(CCercleRecordTest, APendingCircleWritesTheRecordsOfABuiltOne) {
+    auto built = CCercle::FromCentreRadius(CVector(3, -4, 0), 6.0f);
+    built->Build(nullptr);
+    auto pending = CCercle::FromCentreRadius(CVector(3, -4, 0), 6.0f);
+    {
+        // A drawing file leaves the outline and the mesh out: still pending.
+        NativeFileScope scope;
+        EXPECT_EQ(Saved(*pending), Saved(*built));
+    }
+    EXPECT_TRUE(pending->IsBuildPending());
+    // An undo snapshot carries them, so the circle is built for it.
+    EXPECT_EQ(Saved(*pending), Saved(*built));
+    EXPECT_FALSE(pending->IsBuildPending());
+}
+
 TEST(CCercleRecordTest, RoundTripThroughTheFactory) {
     auto c = CCercle::FromCentreRadius(CVector(10, 20, 0), 5.0f);
     c->SetTag("Circle");
@@ -117,6 +132,7 @@ TEST(CCercleRecordTest, DxfCircleAndArcs) {
     }
     // An ellipse falls back to the curve's entity.
     auto ellipse = CCercle::FromCentreRadius(CVector(0, 0, 0), 10.0f);
+    ellipse->Build(nullptr);
     for (CVector& p : ellipse->samplePoints)
         p.y *= 2;
     ellipse->Rebuild(nullptr);
@@ -227,6 +243,7 @@ TEST(CCercleRecordTest, DxfUnderACommaDecimalLocale) {
     CCercle arc;
     ASSERT_TRUE(MakeArcCurve(&arc, CVector(0.5, 0.5, 0), CVector(3.5, 0.5, 0), M_PI));
     auto spline = CCercle::FromCentreRadius(CVector(0, 0, 0), 2.5f);
+    spline->Build(nullptr);
     for (CVector& p : spline->samplePoints)
         p.y *= 2;
     spline->Rebuild(nullptr);

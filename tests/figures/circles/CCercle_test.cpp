@@ -71,10 +71,10 @@ TEST(CCercleTest, FromCentreRadiusLaysOutTheCubicCircle) {
         ExpectPoint(c->controlPoints[i], 10 + 5 * q[i][0], 20 + 5 * q[i][1], 1e-9);
         EXPECT_EQ(c->controlPoints[i].w, 1.0);
     }
-    ASSERT_EQ(c->samplePoints.size(), 150u);
-    ExpectPoint(c->samplePoints.front(), 5, 20, 1e-9);
-    ExpectPoint(c->samplePoints.back(), 5, 20, 1e-9);
-    for (const CVector& s : c->samplePoints) {
+    ASSERT_EQ(c->Samples().size(), 150u);
+    ExpectPoint(c->Samples().front(), 5, 20, 1e-9);
+    ExpectPoint(c->Samples().back(), 5, 20, 1e-9);
+    for (const CVector& s : c->Samples()) {
         const double d = DistanceXY(s, CVector(10, 20, 0));
         EXPECT_GE(d, 5 - 1e-9);
         EXPECT_LE(d, 5 * 1.000273); // the cubic quarter's largest excess
@@ -82,6 +82,28 @@ TEST(CCercleTest, FromCentreRadiusLaysOutTheCubicCircle) {
     ExpectPoint(c->GetCentre(), 10, 20);
     EXPECT_FLOAT_EQ(c->GetRadius(), 5.0f);
     EXPECT_EQ(c->GetMesh().GetVertexCount(), 150);
+}
+
+TEST(CCercleTest, FromCentreRadiusLeavesTheBuildToTheFirstAsk) {
+    auto c = CCercle::FromCentreRadius(CVector(10, 20, 0), 5.0f);
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(c->IsBuildPending());
+    EXPECT_TRUE(c->samplePoints.empty());
+    EXPECT_EQ(c->MeshAsItStands().GetVertexCount(), 0);
+    // Framed by its control points, which touch the circle's box.
+    const CAABB box = c->GetBoundingBox();
+    ExpectPoint(box.min, 5, 15);
+    ExpectPoint(box.max, 15, 25);
+    // A copy asks for the mesh: both come out built, the same.
+    const std::unique_ptr<CFigure> copy = c->Clone();
+    EXPECT_FALSE(c->IsBuildPending());
+    EXPECT_FALSE(copy->IsBuildPending());
+    EXPECT_EQ(c->MeshAsItStands().GetVertexCount(), 150);
+    const std::vector<CVector> mine = c->GetVertexPositions(), its = copy->GetVertexPositions();
+    ASSERT_EQ(its.size(), mine.size());
+    for (std::size_t i = 0; i < mine.size(); ++i)
+        ExpectPoint(its[i], mine[i].x, mine[i].y, 0.0);
+    ExpectPoint(mine[0], 5, 20, 1e-9);
 }
 
 TEST(CCercleTest, ConstructorsRefuseInputWithoutACircle) {
@@ -95,7 +117,7 @@ TEST(CCercleTest, ConstructorsRefuseInputWithoutACircle) {
     auto zero = CCercle::FromCentreRadius(CVector(3, 4, 0), 0.0f);
     ASSERT_TRUE(zero);
     EXPECT_TRUE(AllFinite(zero->controlPoints));
-    EXPECT_TRUE(AllFinite(zero->samplePoints));
+    EXPECT_TRUE(AllFinite(zero->Samples()));
 }
 
 TEST(CCercleTest, TwoAndThreePointCircles) {

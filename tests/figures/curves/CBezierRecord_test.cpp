@@ -151,7 +151,7 @@ TEST_F(BezierRecordTest, NativeFileRecordIsPendingUntilBuilt) {
         EXPECT_TRUE(r.AtEnd());
     }
     EXPECT_EQ(read.*(&CurveProbe::m_buildPending), 1);
-    EXPECT_EQ(read.GetMesh().GetVertexCount(), 0);
+    EXPECT_EQ(read.MeshAsItStands().GetVertexCount(), 0);
     // Framed by the control points before any build.
     const CAABB box = read.GetBoundingBox();
     EXPECT_EQ(box.Corner(0).x, 0.0);
