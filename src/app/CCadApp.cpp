@@ -7,7 +7,12 @@
 #include "app/dialog_answer_widgets.h"
 #include "app/message_box_dialog.h"
 #include "app/open_file_dialog.h"
+#include "dialogs/CDlgCap.h"
+#include "dialogs/CSmoothD.h"
+#include "dialogs/CCalligraphyDlg.h"
+#include "dialogs/CPinNameDlg.h"
 #include "dialogs/CThickD.h"
+#include "dialogs/CopyDialogs.h"
 #include "dialogs/CTextDi.h"
 #include "drawing/CDraw.h"
 #include "drawing/exchange/DxfImport.h"
@@ -25,6 +30,7 @@
 #include <QApplication>
 #include <QSettings>
 #include <QStringList>
+#include <QTimer>
 #include <algorithm>
 #include <cctype>
 #include <clocale>
@@ -154,6 +160,35 @@ bool CCadApp::InitInstance(const std::vector<std::string>& args) {
         answer.length = dialog.ExtrusionLength();
         return true;
     });
+    m_view->SetCapAsker([frame](CCadView::CapAnswer& answer) {
+        CDlgCap dialog(frame);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        answer.top = dialog.Top();
+        answer.bottom = dialog.Bottom();
+        answer.grid = dialog.Method() == 1;
+        return true;
+    });
+    m_view->SetSmoothAsker([frame](const CCadView::SmoothCheck& check, CCadView::SmoothAnswer& answer) {
+        CSmoothD dialog(frame, check);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        answer.u = dialog.U();
+        answer.v = dialog.V();
+        answer.w = dialog.W();
+        return true;
+    });
+    m_view->SetCopyDialogs(MakeCopyDialogAskers(frame));
+    m_view->SetPinNameAsker([frame](std::string& name) {
+        CPinNameDlg dialog(name, frame);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        name = dialog.Name();
+        return true;
+    });
+    m_view->SetPenSettingsAsker([frame](CalligraphyPen& pen) {
+        CCalligraphyDlg dialog(pen, frame);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        dialog.GetPen(pen);
+        return true;
+    });
     RegisterCommands();
     // The bars observe the view and the drawing, also one read later.
     m_frame->AttachObservers(m_doc->Drawing());
@@ -224,7 +259,7 @@ bool CCadApp::OpenDroppedFile(const std::string& path) {
     return m_doc->OnOpenDocument(path);
 }
 
-int RunOrvoCad(int argc, char** argv) {
+int RunOrvoCad(int argc, char** argv, const std::function<void()>& shown) {
     HttpsStartUp(); // libcurl starts before any thread does
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("OrvoCAD"));
@@ -244,5 +279,6 @@ int RunOrvoCad(int argc, char** argv) {
     if (!cad.InitInstance(args))
         return 0;
     cad.MainFrame()->showMaximized();
+    if (shown) QTimer::singleShot(0, &app, shown);
     return app.exec();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Start-up and shut-down of the program.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,5 +59,7 @@ private:
 };
 
 // Runs the program: makes the application object, shows the main frame and
-// runs the event loop. Returns the process exit code.
-int RunOrvoCad(int argc, char** argv);
+// runs the event loop. Returns the process exit code. shown, when given, runs
+// once the event loop has started with the frame on screen (the screenshot
+// script's commands).
+int RunOrvoCad(int argc, char** argv, const std::function<void()>& shown = {});

@@ -4,16 +4,48 @@
 #include "platform/text.h"
 
 #include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
 namespace {
+// A check box or radio button takes "1" or "0" and is clicked when its state
+// must change, so its handlers run; a list or drop-down takes an entry index
+// and a slider a value. Other controls take the text.
 void SetControlText(QWidget* control, const QString& text) {
+    auto* button = qobject_cast<QAbstractButton*>(control);
+    if (button != nullptr && button->isCheckable() && (text == "1" || text == "0")) {
+        if (button->isChecked() != (text == "1")) button->click();
+        // A radio button of an exclusive group cannot be unchecked by a click.
+        if (text == "0" && button->isChecked()) {
+            const bool exclusive = button->autoExclusive();
+            button->setAutoExclusive(false);
+            button->setChecked(false);
+            button->setAutoExclusive(exclusive);
+        }
+        return;
+    }
+    bool number = false;
+    const int index = text.toInt(&number);
+    if (auto* combo = qobject_cast<QComboBox*>(control); combo && number) {
+        combo->setCurrentIndex(index);
+        return;
+    }
+    if (auto* list = qobject_cast<QListWidget*>(control); list && number) {
+        list->setCurrentRow(index);
+        return;
+    }
+    if (auto* slider = qobject_cast<QAbstractSlider*>(control); slider && number) {
+        slider->setValue(index);
+        return;
+    }
     if (auto* edit = qobject_cast<QLineEdit*>(control))
         edit->setText(text);
     else if (auto* label = qobject_cast<QLabel*>(control))
@@ -22,7 +54,7 @@ void SetControlText(QWidget* control, const QString& text) {
         rich->setPlainText(text);
     else if (auto* plain = qobject_cast<QPlainTextEdit*>(control))
         plain->setPlainText(text);
-    else if (auto* button = qobject_cast<QAbstractButton*>(control))
+    else if (button != nullptr)
         button->setText(text);
 }
 

@@ -1,26 +1,14 @@
 #include "dialogs/CThickD.h"
 
-#include "platform/format.h"
+#include "dialogs/NumberFields.h"
 #include "platform/message_box.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
-#include <cmath>
 #include <optional>
-
-namespace {
-// A finite number in single precision, or nothing.
-std::optional<float> ReadFloat(const QLineEdit* edit) {
-    const std::optional<double> value = ParseDouble(edit->text().trimmed().toStdString());
-    if (!value || !std::isfinite(*value) || std::fabs(*value) > 3.4e38) return std::nullopt;
-    return static_cast<float>(*value);
-}
-} // namespace
 
 CThickD::CThickD(QWidget* parent, bool showExtrusion) : QDialog(parent), m_showExtrusion(showExtrusion) {
     setObjectName("250");
@@ -42,14 +30,9 @@ CThickD::CThickD(QWidget* parent, bool showExtrusion) : QDialog(parent), m_showE
     form->addRow(m_lengthLabel, m_lengthEdit);
     m_lengthLabel->setVisible(showExtrusion);
     m_lengthEdit->setVisible(showExtrusion);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName("1");
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName("2");
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(buttons);
+    AddOkCancelButtons(this, layout);
 }
 
 bool CThickD::Top() const { return m_top->isChecked(); }
@@ -58,8 +41,8 @@ bool CThickD::Bottom() const { return m_bottom->isChecked(); }
 void CThickD::done(int result) {
     if (result == QDialog::Accepted) {
         // A field that holds no number keeps the dialog open.
-        const std::optional<float> thickness = ReadFloat(m_thicknessEdit);
-        const std::optional<float> length = m_showExtrusion ? ReadFloat(m_lengthEdit) : std::optional<float>(0.0f);
+        const std::optional<float> thickness = ReadSingle(m_thicknessEdit);
+        const std::optional<float> length = m_showExtrusion ? ReadSingle(m_lengthEdit) : std::optional<float>(0.0f);
         if (!thickness || !length) {
             ShowMessageBox("Please enter a number.");
             (thickness ? m_lengthEdit : m_thicknessEdit)->setFocus();

@@ -1,5 +1,8 @@
 #include "drawing/CDraw.h"
 
+#include "drawing/LineHeads.h"
+#include "platform/gdi/CDC.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -121,6 +124,9 @@ void CDraw::PrintFigures(CDC* dc) {
         CFigure* figure = m_figures[i];
         if (figure == nullptr || figure->IsHidden() || figure->GetLayerRecord().hidden) continue;
         figure->Draw(dc);
+        // Heads as large on the page as on a screen of 96 pixels an inch.
+        const int dpi = dc->GetDeviceCaps(LOGPIXELSX);
+        DrawLineHeadsGdi(dc, figure, dpi > 0 ? dpi / 96.0 : 1.0);
     }
     CFigure::SetDrawDC(previous);
 }
@@ -185,7 +191,12 @@ void CDraw::ForgetFigure(const CFigure* figure) {
         m_hoverFigure = nullptr;
         m_hoverOn = false;
     }
-    NullIf(m_dragConnector, figure);
+    NullIf(m_hoverShape, figure);
+    if (m_dragConnector == figure) {
+        m_dragConnector = nullptr;
+        m_dragConnectorEnd = -1;
+        m_dragConnectorMemento.reset();
+    }
     if (m_dragConnector == nullptr) m_dragPortIndex = -1;
     for (CFigure*& end : m_connectorEnds)
         NullIf(end, figure);

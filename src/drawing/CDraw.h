@@ -49,6 +49,7 @@ class CDC;
 class CFigure;
 class DxfWriter;
 struct DrawContext;
+struct StrokeRecipeData;
 class LayerListControl;
 class LibraryTreeControl;
 class RepeatingTimer;
@@ -685,6 +686,82 @@ public:
     void DeleteSelection(CDC* dc);
     void SetTransformHandles(bool on);
 
+    // ---- Strokes and fades (edit/CDrawStrokes.cpp) ---------------------------------
+    // Each command is one undo step and answers whether it changed the drawing.
+
+    // Every selected figure that can carry a stroke and has one becomes the
+    // filled outline of its stroke (a path made by EditStrokePath the stroke
+    // of its recipe); a filled closed figure keeps a copy of itself as the
+    // fill under the ring. "delete" of each replaced figure, "create" of each
+    // new one, bound.
+    bool StrokeToOutline();
+    // Every selected stroke outline that still carries its recipe becomes its
+    // path: an unfilled curve on the recipe's control points that keeps the
+    // recipe (trusted), so StrokeToOutline makes the same stroke again.
+    bool EditStrokePath();
+    // Whether the first selected figure is such a stroke outline.
+    bool CanEditStrokePath();
+    // With exactly two figures selected, one closed (the tip): the tip swept
+    // along the other's path gives a band with a tip recipe; the path figure
+    // is replaced, the tip stays.
+    bool SweepAlongPath(bool tipTurns);
+    // The stroke figure of the recipe, appended with a "create" entry; colour
+    // -1 lets stroke and fill follow the layer. Null when the recipe gives no
+    // loop (nothing is added then).
+    CFigure* AddStrokeFigure(const StrokeRecipeData& recipe, std::uint32_t colour);
+    // The figure's recipe while its outline still is that stroke.
+    bool GetFigureStroke(CFigure* figure, StrokeRecipeData& recipe);
+    // Takes away the fade of every selected figure that has one.
+    bool RemoveFade();
+    // A fade along its outline for every selected figure that draws one.
+    bool FadeAlongOutline();
+    // A fade along the guide (logical points of the view, at least two
+    // distinct) for every selected figure.
+    bool ApplyFadePath(const std::vector<CVector>& logicalPoints);
+    // A linear or radial fade from start to end (drawing points) for every
+    // selected figure; nothing for a drag of no length.
+    bool ApplyTwoPointFade(bool radial, const CVector& start, const CVector& end);
+    // The selected figures of the list, each once, in selection order.
+    std::vector<CFigure*> ListedSelection() const;
+    // The change applied to each figure after their snapshots, taken as one
+    // undo step; false, recording nothing, for none.
+    bool ChangeWithSnapshots(const std::vector<CFigure*>& figures, const std::function<void(CFigure*)>& change);
+
+    // ---- Connectors and pins (edit/CDrawConnectors.cpp) ------------------------------
+
+    // One click of the connector tool (kind 0 straight, 1 elbow): the first
+    // places the first end, the second makes the connector with its end
+    // constraints as one "create" entry. Points that are not finite do nothing.
+    void OnConnectorClick(CVector point, int kind);
+    // The port under the point (m_portFigure, m_portParam), or the shape
+    // under it with no port; remembers the point as the preview's cursor.
+    // True when what the overlay shows changed.
+    bool HoverPorts(CVector point);
+    // The preview route of a connector being placed (empty when none).
+    std::vector<CVector> ConnectorPreviewPath() const;
+    // The tool's overlay: the preview, the ends of the one selected
+    // connector, the ports of the hover shape. Sets ConnectorPreviewRect.
+    void DrawConnectorPorts(CDC* dc);
+    // Black dots where a connector ends along another one.
+    void DrawJunctionDots(CDC* dc);
+    // Device-pixel bounds (grown by 8) of the preview last drawn; empty for none.
+    static CRect& ConnectorPreviewRect();
+    // The start (end false) or end head kind of the selected figures, each
+    // with an undo snapshot, bound into one step; false with nothing selected.
+    bool SetConnectorHead(bool end, int kind);
+    // A Select press within the tolerance of an end of the one selected
+    // connector starts dragging that end; false otherwise.
+    bool BeginConnectorEndDrag(CVector point, double tolerance);
+    bool IsDraggingConnectorEnd() const { return m_dragConnector != nullptr; }
+    // The end follows the cursor while dragged.
+    void DragConnectorEnd(CVector point);
+    // The drop: the end is attached as a click of the tool would attach it,
+    // one "replace" entry keeping the connector's constraints as they were.
+    bool EndConnectorEndDrag(CVector point);
+    // Adds a pin of that name at the point to the first selected figure when
+    // it is a block (with an undo snapshot); false otherwise.
+    bool OnPinClick(CVector point, const std::string& name);
+
     // ---- Tool controller and the Select tool (CDrawTools.cpp) ---------------------
 
     // The tool controller's steps, by exact tool name; an unknown name
@@ -761,10 +838,22 @@ public:
     // turns each further profile about the first, "extrus2" sweeps each
     // profile but the last along the last, "extrus" extrudes each by length,
     // the other kinds make one surface of all. Each surface is tessellated
-    // and added; several are one undo step. top and bottom ask for caps,
-    // which this build does not make yet. Returns what the status bar says:
-    // empty when a surface was added.
+    // and added; several are one undo step. The grid caps close the last
+    // ring for top and the first ring for bottom (a straight extrusion's far
+    // end and its profile). Returns what the status bar says: empty when a
+    // surface was added.
     std::string MakeSurface(const std::string& kind, float thickness, bool top, bool bottom, CDC* dc, int length);
+    // Caps every selected surface (a curve or circle figure holding one, its
+    // layer shown) by the grid method or by polygon triangulation: top closes
+    // the first ring, bottom the last. One undo step; the number capped.
+    int CapSelectedSurfaces(bool bottom, bool top, bool gridMethod);
+    // Samples every selected surface of the curve class again at the counts
+    // (-1 keeps one). -1, nothing changed, when the counts do not fit one of
+    // them (below -1, or more than 2^24 vertices); else the number smoothed.
+    int SmoothSelectedSurfaces(int u, int v, int w);
+    // Adds a volume made from each selected surface of the curve class (the
+    // surface stays); one undo step. The number added.
+    int MakeVolume(CDC* dc);
     // The steps of "Box" and "Sphere" (a figure of size 100 at the press) and
     // "Plane" (a patch over the rectangle dragged, nothing for a click);
     // false for any other name.
@@ -888,6 +977,69 @@ public:
     // The list's last point becomes the sum of the one before it and itself
     // (w 1); nothing for fewer than two points.
     static void ResolveRelativePoint(std::vector<CVector>& points);
+
+    // ---- Copies of the selection (edit/CDrawCopies.cpp) -------------------------------
+    // The copies of one command join the list as "create" entries bound into
+    // one undo step. Values that are not finite make nothing; none draws.
+
+    // Every selected figure copied columns x rows x levels times along the
+    // work plane's U, V and N, its own place left out. Nothing for rows and
+    // columns both 1 or less; levels below 1 count as 1; the mode is not
+    // used. False (nothing made) also when the copies would pass
+    // kMaxArrayCopies.
+    bool ArrayCopy(CDC* dc, int mode, int rows, int columns, double columnSpacing, double rowSpacing, int levels,
+                   double levelSpacing);
+    static constexpr long long kMaxArrayCopies = 1000000;
+    // copies copies of every selected figure turned by angle, 2 angle, ...
+    // (degrees) about its reference point, in the work plane; each level
+    // repeated levelDistance further along its normal. A polar copy is turned
+    // back about its own box centre: it travels round and keeps its
+    // orientation. False when nothing was made.
+    bool AngularArray(CDC* dc, double angle, int copies, int levels, double levelDistance, bool polar);
+    // AngularArray about one centre: it becomes every selected figure's
+    // reference point first. 0 layers make none.
+    bool PolarCopy(CDC* dc, double angle, int count, int layers, int layerStep, bool polar, CVector centre);
+    // An offset copy of every selected figure at the distance; a circle, arc
+    // or ellipse gets a concentric copy scaled about its centre.
+    bool OffsetSelection(float distance);
+    // On the first selected figure: cuts out the part between the points at
+    // d1 and d2 from hit point 0 toward hit point 2 of its last hit; nothing
+    // beyond their distance or with fewer than three hit points.
+    void BreakSelectedCurve(float d1, float d2);
+    // A cubic curve copy of every selected or highlighted figure on a shown
+    // layer that is not already a curve (texts, pictures and dimensions have
+    // none); the number made.
+    int ConvertToSpline(CDC* dc);
+
+    // ---- The click tools on an axis line (edit/CDrawCopies.cpp) -----------------------
+    // The topmost selectable, unselected figure whose outline passes the
+    // point; its hit points 0 and 2 are the axis. Null when none or when the
+    // two points coincide.
+    CFigure* PickAxisFigure(CVector point);
+    enum class AxisCopy { Symmetric, MirrorCopy, MirrorInPlace, Slide };
+    // The selection against the axis of the picked figure: a copy moved to
+    // the other side (Symmetric), a mirrored copy (MirrorCopy), mirrored in
+    // place keeping id, names, layer and style (MirrorInPlace), or set to
+    // slide along the axis (Slide). False when nothing changed.
+    bool CopyAcrossAxis(CFigure* axis, AxisCopy kind, CDC* dc);
+
+    // ---- The node tool (edit/CDrawNodeTool.cpp) ---------------------------------------
+    // The selected figures show their nodes: selection state 0, each one's
+    // grips listed in m_gripFigures.
+    void BeginNodeEdit(CDC* dc);
+    // A press of the node tool: a node of a selected figure under the point
+    // is picked (true: the drag that follows moves it); otherwise a plain
+    // Select press.
+    bool NodeToolDown(unsigned keyFlags, CVector point, CDC* dc);
+    // The drag of a picked node (the first step snapshots its figure); and
+    // whether a press picked one.
+    void NodeToolMove(CDC* dc);
+    bool IsNodeDragging() const;
+    // The release: the node's figure is refreshed; after a plain press the
+    // Select release runs and the selection shows its nodes.
+    void NodeToolUp(CVector point, CDC* dc, bool click);
+    // Binds every undo entry pushed since the count was taken into one step.
+    void BindEntriesSince(std::size_t undoCount);
 
     // ---- Node edits, paste and handles (CDrawNodes.cpp) ---------------------------
     // The node edits work on a selection of exactly one figure that is not a
@@ -1084,6 +1236,11 @@ public:
     CFigure* m_connectorEnds[2] = {nullptr, nullptr};
     float m_connectorParams[2] = {-1.0f, -1.0f};
     CVector m_connectorPoints[2];
+    int m_connectorKind = 0;          // routing of the connector being placed (0 straight, 1 elbow)
+    CVector m_connectorCursor;        // the cursor while it is placed
+    CFigure* m_hoverShape = nullptr;  // the shape whose ports the tool shows
+    int m_dragConnectorEnd = -1;      // the end being dragged (0 start, 1 end)
+    std::unique_ptr<CMemento> m_dragConnectorMemento; // the connector before the end drag
     CFigure** m_insertResult = nullptr; // where InsertBlock stores the block it inserted
     bool m_view3D = false;
     std::int32_t m_fileVersion = 0;
@@ -1192,6 +1349,11 @@ public:
     CFigure* m_breakFigure = nullptr;
     std::uint64_t m_breakSerial = 0;
     std::vector<CVector> m_breakPoints;
+    // The figure whose node the node tool's press picked (with its serial),
+    // and whether its drag has taken the figure's undo snapshot yet.
+    CFigure* m_nodeFigure = nullptr;
+    std::uint64_t m_nodeSerial = 0;
+    bool m_nodeMoved = false;
     CSnap m_snap;          // the drawing's snap engine
     CVector m_snapScratch; // direction out of the centre and on-object queries
 

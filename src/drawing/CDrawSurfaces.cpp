@@ -1,9 +1,11 @@
-// Surfaces made from the selected profiles by the surface commands.
+// Surfaces made from the selected profiles by the surface commands, and the
+// commands on selected surfaces: caps, smoothing and volumes.
 
 #include "drawing/CDraw.h"
 
 #include "figures/curves/CBezier.h"
 #include "figures/surfaces/SurfaceSettings.h"
+#include "figures/surfaces/SurfaceSmoothing.h"
 
 #include <cmath>
 #include <memory>
@@ -56,7 +58,7 @@ bool RangeOf(const std::string& kind, ProfileRange& range) {
 }
 } // namespace
 
-std::string CDraw::MakeSurface(const std::string& requested, float thickness, bool /*top*/, bool /*bottom*/,
+std::string CDraw::MakeSurface(const std::string& requested, float thickness, bool top, bool bottom,
                                CDC* dc, int length) {
     const std::string kind = requested == "revol" ? "simplerevol" : requested;
     ProfileRange range;
@@ -111,6 +113,8 @@ std::string CDraw::MakeSurface(const std::string& requested, float thickness, bo
         if (!surface->BuildSurface(kind, list, static_cast<int>(list.size()), thickness)) continue;
         surface->Tessellate(dc);
         if (!surface->IsSurface()) continue;
+        // The first flag closes the last ring, the second the first.
+        surface->BuildCaps(top, bottom);
         if (!AddFigure(surface.get())) continue;
         surface.release();
         ++added;
@@ -119,4 +123,74 @@ std::string CDraw::MakeSurface(const std::string& requested, float thickness, bo
     if (added == 0) return "The selected profiles make no surface.";
     m_dirty = true;
     return {};
+}
+
+namespace {
+// A selected surface the cap and smoothing commands change: a curve figure
+// holding a surface on a layer that is shown.
+CBezier* SelectedSurface(CFigure* figure, bool circlesToo) {
+    if (figure == nullptr || figure->GetLayerRef().hidden) return nullptr;
+    const std::string& name = figure->GetClassNameRef();
+    if (name != "CBezier" && !(circlesToo && name == "CCercle")) return nullptr;
+    auto* curve = dynamic_cast<CBezier*>(figure);
+    return curve != nullptr && curve->IsSurface() ? curve : nullptr;
+}
+} // namespace
+
+int CDraw::CapSelectedSurfaces(bool bottom, bool top, bool gridMethod) {
+    if (!bottom && !top) return 0;
+    int capped = 0;
+    const std::vector<CFigure*> selected = m_selection;
+    for (CFigure* figure : selected) {
+        CBezier* surface = SelectedSurface(figure, true);
+        if (surface == nullptr) continue;
+        PushMemento(surface);
+        if (gridMethod)
+            surface->BuildCaps(bottom, top);
+        else
+            surface->BuildPolygonCaps(bottom, top);
+        surface->GetMesh().QueueForSoftwareRender();
+        ++capped;
+    }
+    EndMementoRecording();
+    TagLastEntry(capped - 1);
+    if (capped > 0) m_dirty = true;
+    return capped;
+}
+
+int CDraw::SmoothSelectedSurfaces(int u, int v, int w) {
+    std::vector<CBezier*> surfaces;
+    for (CFigure* figure : m_selection)
+        if (CBezier* surface = SelectedSurface(figure, false)) {
+            if (!SmoothingCountsFit(*surface, u, v, w)) return -1;
+            surfaces.push_back(surface);
+        }
+    int smoothed = 0;
+    for (CBezier* surface : surfaces) {
+        PushMemento(surface);
+        if (SmoothSurface(surface, u, v, w)) ++smoothed;
+    }
+    EndMementoRecording();
+    TagLastEntry(static_cast<int>(surfaces.size()) - 1);
+    if (smoothed > 0) m_dirty = true;
+    return smoothed;
+}
+
+int CDraw::MakeVolume(CDC* dc) {
+    std::vector<CBezier*> surfaces;
+    for (CFigure* figure : m_selection)
+        if (CBezier* surface = SelectedSurface(figure, false)) surfaces.push_back(surface);
+    int added = 0;
+    for (CBezier* surface : surfaces) {
+        auto volume = std::make_unique<CBezier>();
+        volume->CopyFrom(*surface);
+        MakeVolumeFromSurface(volume.get(), dc);
+        if (!volume->isVolume || volume->GetMesh().GetTriangleCount() == 0) continue;
+        if (!AddFigure(volume.get())) continue;
+        volume.release();
+        ++added;
+    }
+    if (added > 1) TagLastCreate(added - 1);
+    if (added > 0) m_dirty = true;
+    return added;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "drawing/CDraw.h"
+#include "drawing/display/FigurePrefetch.h"
 #include "figures/base/CFigure.h"
 #include "geometry/ViewState.h"
 
@@ -19,7 +20,11 @@ bool FiniteBox(const CAABB& box) {
 
 CAABB CDraw::VisibleFiguresBox() const {
     CAABB box;
-    for (CFigure* figure : m_figures) {
+    const std::size_t count = m_figures.size();
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) figure_prefetch::BoxAndLayer(m_figures[i + kAhead]);
+        CFigure* figure = m_figures[i];
         if (figure == nullptr || figure->GetLayerRef().hidden) continue;
         const CAABB each = figure->GetBoundingBox();
         if (each.IsEmpty() || !FiniteBox(each)) continue;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "figures/circles/CCercle.h"
 
@@ -13,7 +14,11 @@ constexpr double kTurn = 6.28318530717958;
 
 bool BuildLineHead(std::int32_t kind, double tipX, double tipY, double baseX, double baseY,
                    std::int32_t sizeIndex, double width, LineHeadShape& out) {
+    // Reset in place: the point list keeps its memory for the next head.
+    std::vector<double> points = std::move(out.points);
+    points.clear();
     out = LineHeadShape();
+    out.points = std::move(points);
     if (kind < 1 || kind > 6) return false;
     double dx = tipX - baseX, dy = tipY - baseY;
     const double length = std::hypot(dx, dy);
@@ -26,6 +31,7 @@ bool BuildLineHead(std::int32_t kind, double tipX, double tipY, double baseX, do
     const double b = (4.0 + n) * width;
     const double r = (3.5 + 0.8 * n) * width;
     out.filled = (kind == 2 || kind == 4) ? 0 : 1;
+    out.points.reserve(8);
     const auto put = [&](double u, double v) {
         out.points.push_back(tipX - dx * u - dy * v);
         out.points.push_back(tipY - dy * u + dx * v);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+class CDC;
 class CFigure;
 
 // A built line head in drawing coordinates: a circle (centre and radius) or
@@ -38,3 +39,10 @@ double NormalizeAngle(double angle);
 // distance is above 1e-9; the distance found is written either way (-1 when
 // none). False for a figure that is not a circle or has no whole segments.
 bool GetCircleRadius(CFigure* circle, double& radius);
+
+// Draws the start and end heads of the figure's first outline polyline on the
+// device context in its stroke colour (open heads over white), sized for
+// device pixels of scale times the context's own. Nothing for a figure
+// without head kinds, hidden or on a hidden layer, or with fewer than two
+// outline points.
+void DrawLineHeadsGdi(CDC* dc, CFigure* figure, double scale);

@@ -13,25 +13,32 @@
 #include "figures/constraints/CConstraint.h"
 #include "figures/curves/CBezier.h"
 #include "figures/lines/CLine.h"
+#include "figures/outlines/FigureOutlines.h"
+#include "mesh/CVertex.h"
 #include "geometry/ClipperGrid.h"
 #include "geometry/splines/CurveFit.h"
 #include "geometry/strokes/StrokeRecipeData.h"
 
 namespace {
 
-// Flips inside for each edge of the polyline that a ray from the point to
-// +x crosses (the edge (k, j), k the point before j, starting at the last).
-void CrossPolyline(const OutlinePoints& points, const CVector& p, bool& inside) {
-    const std::size_t n = points.size();
+// Flips inside for each edge of the n points that a ray from the point to +x
+// crosses (the edge (k, j), k the point before j, starting at the last); at(i)
+// gives point i.
+template <typename At>
+void CrossPoints(std::size_t n, At&& at, const CVector& p, bool& inside) {
     for (std::size_t j = 0, k = n - 1; j < n; k = j++) {
-        const CVector& a = points[j];
-        const CVector& b = points[k];
+        const auto& a = at(j);
+        const auto& b = at(k);
         if ((a.y > p.y) != (b.y > p.y)) {
             const double dy = b.y - a.y;
             const double xCross = (b.x - a.x) * (p.y - a.y) / (dy != 0 ? dy : 1e-12) + a.x;
             if (p.x < xCross) inside = !inside;
         }
     }
+}
+
+void CrossPolyline(const OutlinePoints& points, const CVector& p, bool& inside) {
+    CrossPoints(points.size(), [&points](std::size_t i) -> const CVector& { return points[i]; }, p, inside);
 }
 
 bool OnHiddenLayer(const CFigure* figure) {
@@ -54,7 +61,14 @@ bool PointInOutline(const OutlinePolylines& outline, const CVector& point) {
 }
 
 bool PointInFigureOutline(CFigure* figure, const CVector& point) {
-    return figure != nullptr && PointInOutline(figure->GetOutlinePolylines(), point);
+    if (figure == nullptr) return false;
+    // The outline's chains as they are walked, without copying them.
+    bool inside = false;
+    VisitMeshEdgeChains(figure->GetMesh(), [&](CVertex* const* chain, std::size_t n) {
+        if (n > 3)
+            CrossPoints(n, [chain](std::size_t i) -> const CVector4& { return chain[i]->m_position; }, point, inside);
+    });
+    return inside;
 }
 
 GridPaths FigureToClipperPaths(CFigure* figure) {
@@ -90,6 +104,12 @@ CFigure* FindPortFigure(const std::vector<CFigure*>& figures, int count, const C
     for (int i = Bounded(figures, count) - 1; i >= 0; --i) {
         CFigure* figure = figures[static_cast<std::size_t>(i)];
         if (figure == nullptr || OnHiddenLayer(figure)) continue;
+        // Every port lies in the figure's box: a point beyond it grown by the
+        // tolerance spares building the ports.
+        const CAABB box = figure->GetBoundingBox();
+        if (!box.IsEmpty() && (point.x < box.min.x - tolerance || point.x > box.max.x + tolerance ||
+                               point.y < box.min.y - tolerance || point.y > box.max.y + tolerance))
+            continue;
         float t = 0.0f;
         if (figure->PickPort(point, tolerance, t) ||
             (figure->IsConnectorLine() && figure->PickOutlineFraction(point, tolerance, t))) {
@@ -197,6 +217,7 @@ std::unique_ptr<CLine> BuildStrokeOutline(const StrokeRecipeData& recipe, CFigur
         line->SetFillColor(nullptr, colour & 0xFFFFFF);
     }
     line->SetPenWidth(0);
+    line->SetFilled(1);
     StrokeRecipe record;
     record.recipe = std::make_unique<StrokeRecipeData>(recipe);
     record.trusted = false;

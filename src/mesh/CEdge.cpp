@@ -23,9 +23,44 @@ CEdge::CEdge(const CEdge& other)
     : m_start(other.m_start), m_end(other.m_end), m_mesh(other.m_mesh), m_id(other.m_id),
       m_loaded(other.m_loaded), m_marked(other.m_marked) {
     if (other.m_extras && (other.m_extras->triangleCount != 0 || !other.m_extras->triangles.empty())) {
-        TakeExtras().triangles = other.m_extras->triangles;
+        TakeExtras().triangles.append(other.TriangleIndices());
         m_extras->triangleCount = other.m_extras->triangleCount;
     }
+}
+
+void CEdge::TriangleIndexList::push_back(int index) {
+    if (m_size == m_capacity) {
+        const std::uint32_t capacity = m_capacity * 2;
+        int* grown = new int[capacity];
+        std::copy(begin(), end(), grown);
+        if (OnHeap()) delete[] m_heap;
+        m_heap = grown;
+        m_capacity = capacity;
+    }
+    begin()[m_size++] = index;
+}
+
+void CEdge::TriangleIndexList::append(std::span<const int> indices) {
+    for (int index : indices)
+        push_back(index);
+}
+
+void CEdge::TriangleIndexList::erase(const int* at) {
+    int* data = begin();
+    std::copy(data + (at - data) + 1, end(), data + (at - data));
+    --m_size;
+}
+
+std::size_t CEdge::ExtrasSize() {
+    return sizeof(Extras);
+}
+
+void* CEdge::Extras::operator new(std::size_t size) {
+    return AllocateElement(EdgeExtrasPool(), size);
+}
+
+void CEdge::Extras::operator delete(void* block, std::size_t size) {
+    FreeElement(EdgeExtrasPool(), block, size);
 }
 
 CEdge::Extras& CEdge::TakeExtras() {
@@ -33,9 +68,9 @@ CEdge::Extras& CEdge::TakeExtras() {
     return *m_extras;
 }
 
-const std::vector<int>& CEdge::TriangleIndices() const {
-    static const std::vector<int> kNone;
-    return m_extras ? m_extras->triangles : kNone;
+std::span<const int> CEdge::TriangleIndices() const {
+    if (!m_extras) return {};
+    return {m_extras->triangles.begin(), m_extras->triangles.end()};
 }
 
 void* CEdge::operator new(std::size_t size) {
@@ -105,7 +140,7 @@ void CEdge::AddTriangle(const CTriangle* triangle) {
 
 void CEdge::RemoveTriangle(int index) {
     if (!m_extras) return;
-    std::vector<int>& triangles = m_extras->triangles;
+    TriangleIndexList& triangles = m_extras->triangles;
     auto it = std::find(triangles.begin(), triangles.end(), index);
     if (it == triangles.end()) return;
     triangles.erase(it);
@@ -117,32 +152,31 @@ void CEdge::RenumberTriangle(int oldIndex, int newIndex) {
 }
 
 void CEdge::DeleteTriangles() {
-    const std::vector<int>& triangles = TriangleIndices();
-    while (!triangles.empty()) {
-        const std::size_t before = triangles.size();
-        const int first = triangles.front();
+    while (!TriangleIndices().empty()) {
+        const std::size_t before = TriangleIndices().size();
+        const int first = TriangleIndices().front();
         if (m_mesh) m_mesh->RemoveTriangle(first);
         // An index the mesh does not hold (a copied list) cannot remove itself.
-        if (triangles.size() == before) RemoveTriangle(first);
+        if (TriangleIndices().size() == before) RemoveTriangle(first);
     }
 }
 
 void CEdge::DeleteTriangleId(int index) {
-    const std::vector<int>& triangles = TriangleIndices();
+    const std::span<const int> triangles = TriangleIndices();
     if (m_mesh && std::find(triangles.begin(), triangles.end(), index) != triangles.end())
         m_mesh->RemoveTriangle(index);
 }
 
 int CEdge::DeleteTriangle(const CTriangle* triangle) {
     const int index = triangle->GetIndex();
-    const std::vector<int>& triangles = TriangleIndices();
+    const std::span<const int> triangles = TriangleIndices();
     if (std::find(triangles.begin(), triangles.end(), index) == triangles.end()) return 1;
     const std::size_t before = triangles.size();
     if (m_mesh) m_mesh->RemoveTriangle(index);
     // The removal takes the index out of the list when the triangle names this
     // edge; the later triangles' indices in the list then move down, so a
     // search for the index would find the next triangle's.
-    if (triangles.size() == before) RemoveTriangle(index);
+    if (TriangleIndices().size() == before) RemoveTriangle(index);
     return TriangleCount();
 }
 
@@ -189,10 +223,10 @@ void CEdge::CopyFromShifted(const CEdge& other, int shift) {
     m_end = shifted(other.m_end);
     if (m_start) m_start->LinkEdge(this);
     if (m_end) m_end->LinkEdge(this);
-    const std::vector<int>& from = other.TriangleIndices();
+    const std::span<const int> from = other.TriangleIndices();
     if (!from.empty() || other.TriangleCount() != 0 || m_extras) {
         Extras& extras = TakeExtras();
-        extras.triangles.insert(extras.triangles.end(), from.begin(), from.end());
+        extras.triangles.append(from);
         extras.triangleCount = other.TriangleCount();
     }
     m_marked = other.m_marked;

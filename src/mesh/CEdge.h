@@ -5,8 +5,9 @@
 // values (FromVertexValues); otherwise the mesh owns them.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
-#include <vector>
+#include <span>
 
 #include "geometry/CVector.h"
 
@@ -31,6 +32,8 @@ public:
     // Edges come from a pool (see ElementPool).
     static void* operator new(std::size_t size);
     static void operator delete(void* block, std::size_t size);
+    // The block size of the pool of the edges' extras.
+    static std::size_t ExtrasSize();
 
     // An edge between copies of two vertex values, entered in the first
     // value's mesh; the edge owns the two copies, which no vertex map holds.
@@ -63,7 +66,8 @@ public:
     void RenumberTriangle(int oldIndex, int newIndex);
     bool IsBorder() const { return TriangleCount() == 1; }
     int TriangleCount() const { return m_extras ? m_extras->triangleCount : 0; }
-    const std::vector<int>& TriangleIndices() const;
+    // Valid until the list next changes.
+    std::span<const int> TriangleIndices() const;
     void DeleteTriangles();
     void DeleteTriangleId(int index);
     int DeleteTriangle(const CTriangle* triangle);
@@ -105,14 +109,49 @@ public:
 
 private:
     friend class CMesh;
+    // The indices of the triangles on an edge, in the order they were added.
+    // A surface edge borders two at most, and those two fit inside; a longer
+    // list moves to the heap.
+    class TriangleIndexList {
+    public:
+        TriangleIndexList() = default;
+        TriangleIndexList(const TriangleIndexList&) = delete;
+        TriangleIndexList& operator=(const TriangleIndexList&) = delete;
+        ~TriangleIndexList() {
+            if (OnHeap()) delete[] m_heap;
+        }
+        int* begin() { return OnHeap() ? m_heap : m_inline; }
+        int* end() { return begin() + m_size; }
+        const int* begin() const { return OnHeap() ? m_heap : m_inline; }
+        const int* end() const { return begin() + m_size; }
+        bool empty() const { return m_size == 0; }
+        void push_back(int index);
+        void append(std::span<const int> indices);
+        void erase(const int* at);
+
+    private:
+        static constexpr std::uint32_t kInline = 2;
+        bool OnHeap() const { return m_capacity > kInline; }
+        union {
+            int m_inline[kInline];
+            int* m_heap;
+        };
+        std::uint32_t m_size = 0;
+        std::uint32_t m_capacity = kInline;
+    };
+
     // What few edges carry: the triangle indices of surface edges and the
     // vertex copies of edges made from vertex values. Outline edges (most of
-    // them) have none, so it is one pointer, null until needed.
+    // them) have none, so it is one pointer, null until needed. A surface
+    // makes one for each of its many edges, so they come from a pool.
     struct Extras {
-        std::vector<int> triangles;
+        TriangleIndexList triangles;
         int triangleCount = 0;
         std::unique_ptr<CVertex> ownedStart;
         std::unique_ptr<CVertex> ownedEnd;
+
+        static void* operator new(std::size_t size);
+        static void operator delete(void* block, std::size_t size);
     };
     Extras& TakeExtras();
 

@@ -6,6 +6,7 @@
 #include "mesh/CEdge.h"
 #include "mesh/CMesh.h"
 #include "mesh/CVertex.h"
+#include "mesh/ElementPool.h"
 #include "platform/bytes.h"
 
 CTriangle::CTriangle(CMesh* mesh) : m_mesh(mesh) {}
@@ -15,10 +16,12 @@ CTriangle::CTriangle(const CTriangle& other)
       m_value1(other.m_value1), m_value2(other.m_value2), m_values(other.m_values), m_mesh(other.m_mesh),
       m_vertices(other.m_vertices), m_edgeIds(other.m_edgeIds), m_index(other.m_index),
       m_borrowed(other.m_borrowed) {
+    if (!other.m_boxTrees) return;
+    m_boxTrees = std::make_unique<std::array<CQuadTree, 2>>();
     for (int i = 0; i < 2; ++i) {
         // A fresh node that takes over the source node's own item, never its children.
-        const CQuadTree& from = other.m_boxTrees[i];
-        CQuadTree& to = m_boxTrees[i];
+        const CQuadTree& from = (*other.m_boxTrees)[i];
+        CQuadTree& to = (*m_boxTrees)[i];
         to.box = from.box;
         to.itemCount = from.itemCount;
         to.ray = from.ray;
@@ -29,6 +32,24 @@ CTriangle::CTriangle(const CTriangle& other)
 }
 
 CTriangle::~CTriangle() = default;
+
+void* CTriangle::operator new(std::size_t size) {
+    return AllocateElement(TrianglePool(), size);
+}
+
+void CTriangle::operator delete(void* block, std::size_t size) {
+    FreeElement(TrianglePool(), block, size);
+}
+
+CQuadTree& CTriangle::BoxTree(int i) {
+    if (!m_boxTrees) m_boxTrees = std::make_unique<std::array<CQuadTree, 2>>();
+    return (*m_boxTrees)[i];
+}
+
+const CQuadTree& CTriangle::BoxTree(int i) const {
+    static const CQuadTree kEmpty;
+    return m_boxTrees ? (*m_boxTrees)[i] : kEmpty;
+}
 
 namespace {
 // The edge of the mesh between two vertices (either direction), made when missing.
@@ -84,9 +105,12 @@ void CTriangle::Detach() {
 }
 
 void CTriangle::UpdateCentroid() {
-    CVector sum = CVector::Add(CVector::Add(m_vertices[0]->m_position, m_vertices[1]->m_position),
-                               m_vertices[2]->m_position);
-    m_centroid = sum.Divide(3);
+    // What CVector::Add twice and Divide(3) give, without making the five
+    // full vectors on the way: the sums in the same order, w = 1.
+    const CVector4& a = m_vertices[0]->m_position;
+    const CVector4& b = m_vertices[1]->m_position;
+    const CVector4& c = m_vertices[2]->m_position;
+    m_centroid = CVector((a.x + b.x + c.x) / 3, (a.y + b.y + c.y) / 3, (a.z + b.z + c.z) / 3, 1.0);
 }
 
 void CTriangle::WriteRecord(ByteWriter& file) {

@@ -4,6 +4,7 @@
 // pointer) and with its edges (by its index in the mesh).
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -20,7 +21,7 @@ struct RasterSurface;
 struct RasterTarget;
 struct TriangleSetup;
 
-class CTriangle {
+class CTriangle final {
 public:
     // An empty triangle bound to a mesh (no vertices, edge ids 0, index -1).
     explicit CTriangle(CMesh* mesh);
@@ -28,7 +29,12 @@ public:
     // without children.
     CTriangle(const CTriangle& other);
     CTriangle& operator=(const CTriangle&) = delete;
-    virtual ~CTriangle();
+    ~CTriangle();
+
+    // Triangles come from a pool (see ElementPool): a surface makes tens of
+    // thousands of them at once.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size);
 
     // The constructors that take elements add the new triangle to the mesh of
     // their first vertex, which owns it, and return it.
@@ -52,8 +58,9 @@ public:
     bool IsBorrowed() const { return m_borrowed; }
     void SetBorrowed(bool borrowed) { m_borrowed = borrowed; }
     const CVector& Centroid() const { return m_centroid; }
-    CQuadTree& BoxTree(int i) { return m_boxTrees[i]; }
-    const CQuadTree& BoxTree(int i) const { return m_boxTrees[i]; }
+    // The two box-tree nodes; made on first use, empty nodes until then.
+    CQuadTree& BoxTree(int i);
+    const CQuadTree& BoxTree(int i) const;
 
     // The 56-byte record: the centroid (four doubles), then the ids of the
     // three vertices as 64-bit integers.
@@ -90,5 +97,7 @@ private:
     std::array<int, 3> m_edgeIds{};
     int m_index = -1;
     bool m_borrowed = false;
-    std::array<CQuadTree, 2> m_boxTrees;
+    // Few triangles ever index anything in their trees, and two nodes are
+    // several times the size of the rest of the triangle, so they live apart.
+    std::unique_ptr<std::array<CQuadTree, 2>> m_boxTrees;
 };

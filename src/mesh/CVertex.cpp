@@ -155,8 +155,48 @@ bool CVertex::OnBorder() const {
                        [](const auto& entry) { return entry.second && entry.second->IsBorder(); });
 }
 
+CVertex::TriangleLinks::TriangleLinks(const TriangleLinks& other) {
+    if (other.Count() == 0) return;
+    Reserve(other.m_block->size);
+    std::copy(other.Items(), other.Items() + other.m_block->size, Items());
+    m_block->size = other.m_block->size;
+}
+
+void CVertex::TriangleLinks::Reserve(std::uint32_t capacity) {
+    if (m_block && capacity <= m_block->capacity) return;
+    auto* grown = static_cast<Block*>(::operator new(sizeof(Block) + capacity * sizeof(CTriangle*)));
+    grown->size = 0;
+    grown->capacity = capacity;
+    if (m_block) {
+        std::copy(Items(), Items() + m_block->size, reinterpret_cast<CTriangle**>(grown + 1));
+        grown->size = m_block->size;
+        ::operator delete(m_block);
+    }
+    m_block = grown;
+}
+
+void CVertex::TriangleLinks::Add(CTriangle* triangle) {
+    // A vertex inside a triangulated grid has six: one block for them.
+    if (!m_block)
+        Reserve(6);
+    else if (m_block->size == m_block->capacity)
+        Reserve(m_block->capacity * 2);
+    Items()[m_block->size++] = triangle;
+}
+
+void CVertex::TriangleLinks::EraseAt(std::size_t index) {
+    CTriangle** items = Items();
+    std::copy(items + index + 1, items + m_block->size, items + index);
+    --m_block->size;
+}
+
+void CVertex::ReserveLinks(std::uint32_t edges, std::uint32_t triangles) {
+    m_edges.reserve(edges);
+    m_triangles.Reserve(triangles);
+}
+
 void CVertex::AddTriangle(CTriangle* triangle) {
-    m_triangles.Take().push_back(triangle);
+    m_triangles.Add(triangle);
 }
 
 void CVertex::RemoveTriangle(CTriangle* triangle) {
@@ -164,28 +204,26 @@ void CVertex::RemoveTriangle(CTriangle* triangle) {
 }
 
 int CVertex::RemoveTriangleCounted(CTriangle* triangle) {
-    const std::vector<CTriangle*>& list = m_triangles.List();
+    const std::span<CTriangle* const> list = m_triangles.List();
     auto it = std::find(list.begin(), list.end(), triangle);
     if (it == list.end()) return 1;
-    std::vector<CTriangle*>& owned = m_triangles.Take();
-    owned.erase(owned.begin() + (it - list.begin()));
-    return static_cast<int>(owned.size());
+    m_triangles.EraseAt(static_cast<std::size_t>(it - list.begin()));
+    return m_triangles.Count();
 }
 
 void CVertex::DeleteTriangle(CTriangle* triangle) {
-    const std::vector<CTriangle*>& list = m_triangles.List();
+    const std::span<CTriangle* const> list = m_triangles.List();
     if (m_mesh && std::find(list.begin(), list.end(), triangle) != list.end())
         m_mesh->RemoveTriangle(triangle->GetIndex());
 }
 
 void CVertex::DeleteTriangles() {
-    const std::vector<CTriangle*>& list = m_triangles.List();
-    while (!list.empty()) {
-        CTriangle* first = list.front();
+    while (m_triangles.Count() != 0) {
+        CTriangle* first = m_triangles.List().front();
         if (m_mesh && first && m_mesh->GetTriangle(first->GetIndex()) == first)
             m_mesh->RemoveTriangle(first->GetIndex());
         // A triangle the mesh does not hold cannot take itself out of the list.
-        if (!list.empty() && list.front() == first) RemoveTriangle(first);
+        if (m_triangles.Count() != 0 && m_triangles.List().front() == first) RemoveTriangle(first);
     }
 }
 

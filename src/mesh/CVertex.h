@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "geometry/CVector.h"
@@ -132,7 +133,13 @@ public:
     void DeleteTriangles();
     void DeleteEdges();
     void ClearLinks();
-    std::vector<CTriangle*> Triangles() const { return m_triangles.List(); }
+    std::vector<CTriangle*> Triangles() const {
+        const auto list = m_triangles.List();
+        return {list.begin(), list.end()};
+    }
+    // Room for the given numbers of edges and triangles, for a builder that
+    // knows how many each vertex will have.
+    void ReserveLinks(std::uint32_t edges, std::uint32_t triangles);
     int TriangleCount() const { return m_triangles.Count(); }
     // The second spare list, which nothing fills.
     std::vector<int> GetSpareList() const { return {}; }
@@ -198,30 +205,34 @@ private:
     CMesh* m_mesh = nullptr;
 
     // A vertex's triangles: outline vertices (most of them) have none, so the
-    // list lives on the heap and only when used; its size is the count.
+    // list lives on the heap and only when used, in one block: its size and
+    // capacity, then the pointers.
     class TriangleLinks {
     public:
         TriangleLinks() = default;
-        TriangleLinks(const TriangleLinks& other)
-            : m_list(other.m_list && !other.m_list->empty() ? new std::vector<CTriangle*>(*other.m_list) : nullptr) {}
+        TriangleLinks(const TriangleLinks& other);
         TriangleLinks& operator=(const TriangleLinks&) = delete;
-        ~TriangleLinks() { delete m_list; }
-        const std::vector<CTriangle*>& List() const {
-            static const std::vector<CTriangle*> kNone;
-            return m_list ? *m_list : kNone;
+        ~TriangleLinks() { ::operator delete(m_block); }
+        std::span<CTriangle* const> List() const {
+            if (!m_block) return {};
+            return {Items(), m_block->size};
         }
-        std::vector<CTriangle*>& Take() {
-            if (!m_list) m_list = new std::vector<CTriangle*>;
-            return *m_list;
-        }
-        int Count() const { return m_list ? static_cast<int>(m_list->size()) : 0; }
+        int Count() const { return m_block ? static_cast<int>(m_block->size) : 0; }
+        void Add(CTriangle* triangle);
+        void EraseAt(std::size_t index);
+        void Reserve(std::uint32_t capacity);
         void Clear() {
-            delete m_list;
-            m_list = nullptr;
+            ::operator delete(m_block);
+            m_block = nullptr;
         }
 
     private:
-        std::vector<CTriangle*>* m_list = nullptr;
+        struct Block {
+            std::uint32_t size;
+            std::uint32_t capacity;
+        };
+        CTriangle** Items() const { return reinterpret_cast<CTriangle**>(m_block + 1); }
+        Block* m_block = nullptr;
     };
     TriangleLinks m_triangles;
 

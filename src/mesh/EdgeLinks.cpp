@@ -61,20 +61,10 @@ CEdge* EdgeLinks::Get(int id) const {
 }
 
 bool EdgeLinks::emplace(int id, CEdge* edge) {
-    const std::uint32_t index = Index(id);
+    // New edges take the mesh's next id, so most go to the end: no search.
+    const std::uint32_t index = m_size == 0 || Ids()[m_size - 1] < id ? m_size : Index(id);
     if (index < m_size && Ids()[index] == id) return false;
-    if (m_size == m_capacity) {
-        const std::uint32_t capacity = m_capacity * 2;
-        int* ids;
-        CEdge** edges;
-        Allocate(capacity, ids, edges);
-        std::copy(Ids(), Ids() + m_size, ids);
-        std::copy(Edges(), Edges() + m_size, edges);
-        if (OnHeap()) Free(m_heap.edges);
-        m_heap.ids = ids;
-        m_heap.edges = edges;
-        m_capacity = capacity;
-    }
+    if (m_size == m_capacity) Grow(m_capacity * 2);
     // Plain loops: the lists are short, too short for a call to memmove.
     int* ids = Ids();
     CEdge** edges = Edges();
@@ -86,6 +76,24 @@ bool EdgeLinks::emplace(int id, CEdge* edge) {
     edges[index] = edge;
     ++m_size;
     return true;
+}
+
+void EdgeLinks::reserve(std::uint32_t capacity) {
+    if (capacity > m_capacity) Grow(capacity);
+}
+
+void EdgeLinks::Grow(std::uint32_t capacity) {
+    int* ids;
+    CEdge** edges;
+    Allocate(capacity, ids, edges);
+    for (std::uint32_t i = 0; i < m_size; ++i) {
+        ids[i] = Ids()[i];
+        edges[i] = Edges()[i];
+    }
+    if (OnHeap()) Free(m_heap.edges);
+    m_heap.ids = ids;
+    m_heap.edges = edges;
+    m_capacity = capacity;
 }
 
 void EdgeLinks::EraseAt(std::uint32_t index) {

@@ -91,6 +91,9 @@ public:
 
     // Inserts (id, edge) unless the id is listed; true when inserted.
     bool emplace(int id, CEdge* edge);
+    // Room for the given number of entries, so that a list known to grow
+    // long grows in one step.
+    void reserve(std::uint32_t capacity);
     // Erases the entry under the id; the number erased.
     std::uint32_t erase(int id);
     void erase(const_iterator entry);
@@ -108,6 +111,7 @@ private:
     CEdge* const* Edges() const { return OnHeap() ? m_heap.edges : m_inline.edges; }
     std::uint32_t Index(int id) const;
     void EraseAt(std::uint32_t index);
+    void Grow(std::uint32_t capacity);
     void Release();
 
     struct Inline {

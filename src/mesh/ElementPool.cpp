@@ -10,6 +10,7 @@
 #endif
 
 #include "mesh/CEdge.h"
+#include "mesh/CTriangle.h"
 #include "mesh/CVertex.h"
 
 namespace {
@@ -199,5 +200,15 @@ ElementPool& VertexPool() {
 
 ElementPool& EdgePool() {
     static ElementPool* pool = new ElementPool(sizeof(CEdge), 1);
+    return *pool;
+}
+
+ElementPool& TrianglePool() {
+    static ElementPool* pool = new ElementPool(sizeof(CTriangle), 2);
+    return *pool;
+}
+
+ElementPool& EdgeExtrasPool() {
+    static ElementPool* pool = new ElementPool(CEdge::ExtrasSize(), 3);
     return *pool;
 }

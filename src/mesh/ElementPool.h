@@ -1,11 +1,12 @@
 #pragma once
-// Fixed-size blocks for mesh vertices and edges, so that a mesh of many
-// elements costs a few large allocations instead of one heap block per
-// element. Blocks come from chunks that a pool keeps for the life of the
-// process and reuses. Each thread allocates from and frees into a small cache
-// of its own and trades whole batches with the shared pool under a lock, so
-// elements may be made on one thread and destroyed on another; a thread's
-// cache goes back to its pool when the thread ends.
+// Fixed-size blocks for mesh vertices, edges, triangles and the edges'
+// extras, so that a mesh of many elements costs a few large allocations
+// instead of one heap block per element. Blocks come from chunks that a pool
+// keeps for the life of the process and reuses. Each thread allocates from
+// and frees into a small cache of its own and trades whole batches with the
+// shared pool under a lock, so elements may be made on one thread and
+// destroyed on another; a thread's cache goes back to its pool when the
+// thread ends.
 //
 // Builds with AddressSanitizer bypass the pools in the element classes (see
 // UsePools), so that the sanitizer still sees every element's allocation,
@@ -46,7 +47,9 @@ private:
 void* AllocateElement(ElementPool& pool, std::size_t size);
 void FreeElement(ElementPool& pool, void* block, std::size_t size);
 
-// The pools of the two element types. They are never destroyed, so elements
+// The pools of the element types. They are never destroyed, so elements
 // may still be freed while the program exits.
 ElementPool& VertexPool();
 ElementPool& EdgePool();
+ElementPool& TrianglePool();
+ElementPool& EdgeExtrasPool();

@@ -305,6 +305,38 @@ bool PaintMenuIcon(IconPainter& p, unsigned id) {
         p.Dot(3, 19, 2.4), p.Dot(12, 12, 1.6), p.Dot(21, 5, 0.9);
         return true;
 
+    // Line heads: the start at the left, the end at the right.
+    case 40355: p.Line(8, 12, 20, 12), p.Accent(), p.Line(3, 9, 7, 15); return true;
+    case 40356: p.Line(8, 12, 20, 12), p.Accent(), p.FillPolygon({P(3, 12), P(9, 8), P(9, 16)}); return true;
+    case 40357: p.Line(4, 12, 20, 12), p.Accent(), p.Polyline({P(9, 7), P(3, 12), P(9, 17)}, false); return true;
+    case 40358: p.Line(7, 12, 20, 12), p.Accent(), p.Dot(5, 12, 3); return true;
+    case 40359: p.Line(4, 12, 16, 12), p.Accent(), p.Line(17, 9, 21, 15); return true;
+    case 40360: p.Line(4, 12, 16, 12), p.Accent(), p.FillPolygon({P(21, 12), P(15, 8), P(15, 16)}); return true;
+    case 40361: p.Line(4, 12, 20, 12), p.Accent(), p.Polyline({P(15, 7), P(21, 12), P(15, 17)}, false); return true;
+    case 40362: p.Line(4, 12, 17, 12), p.Accent(), p.Dot(19, 12, 3); return true;
+
+    // Strokes.
+    case 40392:
+        p.Polyline({P(3, 8), P(21, 8), P(21, 16), P(3, 16)}, true);
+        p.Accent();
+        p.DashedLine(3, 12, 21, 12);
+        return true;
+    case 40393:
+        p.Line(6, 18, 20, 6);
+        p.Accent();
+        p.Ellipse(6, 18, 3, 3);
+        return true;
+    case 40394:
+        p.Bezier(P(4, 19), P(8, 6), P(15, 18), P(20, 5));
+        p.Accent();
+        p.Rect(2, 16, 5, 5);
+        return true;
+    case 40395:
+        p.Bezier(P(3, 18), P(8, 4), P(16, 20), P(21, 6));
+        p.Accent();
+        p.Dot(3, 18, 1.8), p.Dot(21, 6, 1.8), p.Line(8, 4, 16, 20);
+        return true;
+
     // Views and the camera.
     case 40147: Cube(p), p.FillPolygon({P(4, 8), P(8, 4), P(20, 4), P(16, 8)}); return true;
     case 40149: Cube(p), p.FillRect(4, 8, 12, 12); return true;
@@ -386,6 +418,12 @@ bool PaintMenuIcon(IconPainter& p, unsigned id) {
         p.Bezier(P(3, 20), P(8, 14), P(14, 18), P(20, 5));
         p.Accent();
         p.Ellipse(5, 18, 3, 3), p.Ellipse(19, 7, 3, 3);
+        return true;
+    case 40141:
+        p.Bezier(P(3, 18), P(8, 14), P(14, 22), P(19, 18));
+        p.Accent();
+        p.Bezier(P(5, 8), P(10, 4), P(16, 12), P(21, 8));
+        p.Line(3, 18, 5, 8), p.Line(19, 18, 21, 8);
         return true;
     case 40233:
         p.Polyline({P(3, 18), P(7, 12), P(11, 16), P(15, 10), P(21, 14)}, false);

@@ -36,7 +36,7 @@ std::string CleanMenuText(const QString& label) {
 // Always removed, and removed while the modern shell is on.
 constexpr unsigned kUnfinished[] = {
     57639, 40280, 40303, 40305, 40306, 40307, 57667, 40147, 40148, 40151, 40152, 40149, 40150, 40160,
-    40159, 40156, 40158, 40235, 40130, 40129, 40282, 40233, 40276, 40234, 40222, 40223, 40224, 40299, 40300,
+    40159, 40156, 40158, 40235, 40130, 40129, 40282, 40234, 40222, 40223, 40224, 40299, 40300,
     40298,
 };
 constexpr unsigned kClassicOnly[] = {

@@ -80,10 +80,12 @@ void CCadView::RegisterCommands() {
         },
         this);
     RegisterToolCommands();
+    RegisterStrokeCommands();
     RegisterViewCommands3D();
     RegisterSurfaceCommands();
     m_snapCommands.Register(commands, this);
     RegisterEditCommands();
+    RegisterCopyCommands();
 }
 
 CCadView::~CCadView() {

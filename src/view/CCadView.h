@@ -18,6 +18,7 @@
 #include "platform/file_io.h"
 #include "platform/gdi/CDC.h"
 #include "platform/render_types.h"
+#include "view/CopyAnswers.h"
 #include "view/SnapCommands.h"
 
 #include <QAbstractScrollArea>
@@ -174,6 +175,28 @@ public:
     };
     using ThicknessAsker = std::function<bool(bool showExtrusion, ThicknessAnswer& answer)>;
     void SetThicknessAsker(ThicknessAsker asker) { m_askThickness = std::move(asker); }
+    // What "Surface cap" asks: which ends, and the grid method (else the
+    // polygon method). False when the user cancelled.
+    struct CapAnswer {
+        bool top = false;
+        bool bottom = false;
+        bool grid = true;
+    };
+    using CapAsker = std::function<bool(CapAnswer& answer)>;
+    void SetCapAsker(CapAsker asker) { m_askCaps = std::move(asker); }
+    // What "Surface Smoothing" asks: the three sample counts (-1 keeps one).
+    // The check answers why counts cannot be taken (empty when they can);
+    // the dialog stays open until they can or the user cancels.
+    struct SmoothAnswer {
+        int u = -1;
+        int v = -1;
+        int w = -1;
+    };
+    using SmoothCheck = std::function<std::string(int u, int v, int w)>;
+    using SmoothAsker = std::function<bool(const SmoothCheck& check, SmoothAnswer& answer)>;
+    void SetSmoothAsker(SmoothAsker asker) { m_askSmooth = std::move(asker); }
+    // What the array, angle and parallel copy commands ask (CopyAnswers.h).
+    void SetCopyDialogs(CopyDialogAskers askers) { m_copyDialogs = std::move(askers); }
     // Called with the view's notifications ("CancelCommand").
     void SetNotifySink(std::function<void(const char*)> sink) { m_notify = std::move(sink); }
 
@@ -367,6 +390,29 @@ public:
                                                  {5040, 0},  {5076, 14}, {5077, 15}, {5081, 38}, {5078, 19},
                                                  {5079, 20}, {5080, 21}, {40213, 22}, {5038, 17}};
 
+    // ---- Strokes, fades, the pen, connectors and pins (CCadViewStrokes.cpp) ------------
+
+    // The tools of these commands.
+    static constexpr int kConnectorTool = 73, kPinTool = 74, kFadeTool = 75, kRadialFadeTool = 76,
+                         kFadePathTool = 77, kPenTool = 79;
+    // What the Add Pin tool asks (the name, false when cancelled) and what
+    // the pen settings command asks (the pen, edited in place); without one
+    // every question counts as cancelled.
+    using PinNameAsker = std::function<bool(std::string& name)>;
+    void SetPinNameAsker(PinNameAsker asker) { m_askPinName = std::move(asker); }
+    using PenSettingsAsker = std::function<bool(CalligraphyPen& pen)>;
+    void SetPenSettingsAsker(PenSettingsAsker asker) { m_askPenSettings = std::move(asker); }
+    // Ends the guide of the fade-path tool: with apply the selection takes a
+    // fade along it; the Select tool follows either way.
+    void FinishFadePath(bool apply);
+    // The live pen stroke on the device context (two points or more).
+    void DrawPenStroke(CDC* dc);
+    // Reads the pen from the profile once.
+    void LoadPen();
+    bool IsPenLoaded() const { return m_penLoaded; }
+    void SetPenLoaded(bool loaded) { m_penLoaded = loaded; }
+    int ElbowConnector() const { return m_elbowConnector; }
+
     // Overlays of the tools.
     std::vector<CVector> m_fadePath; // points of the fade-path tool, logical units
     CVector m_cursorPoint;           // last cursor point of the fade-path tool
@@ -375,8 +421,26 @@ public:
     bool m_penActive = false;
     CalligraphyPen m_pen;
     std::vector<PointD> m_penNib; // empty: the pen's own width and angle
+    std::vector<CVector> m_penPoints; // the pen stroke being drawn, drawing points
 
 private:
+    bool m_penLoaded = false;
+    int m_elbowConnector = 0; // the connector tool's routing: 0 straight, 1 elbow
+    PinNameAsker m_askPinName;
+    PenSettingsAsker m_askPenSettings;
+    CVector m_fadeStart;         // press of the two-point fade tools
+    CPoint m_fadeLine[2];        // their XOR line on the window, client pixels
+    bool m_fadeLineShown = false;
+    bool m_connectorOverlay = false; // the last move showed the connector overlay
+    void RegisterStrokeCommands();
+    // The mouse steps and keys of the tools above (and the Select tool's drag
+    // of a connector's end); false when they are not theirs.
+    bool StrokeToolDown(CDraw& drawing, CPoint point);
+    bool StrokeToolMove(CDraw& drawing, unsigned flags, CPoint point);
+    bool StrokeToolUp(CDraw& drawing, CPoint point);
+    bool StrokeToolKey(unsigned key);
+    void DrawFadeLine();
+    void InvalidateConnectorOverlay(CDraw& drawing, const CRect& before);
     bool m_pendingClick = false; // a "Circle" click waits for its second
     bool m_splineEnded = false;  // a double click ended a spline: its release only clears this
     CPoint m_pendingPoint;       // client point of its release
@@ -422,6 +486,9 @@ private:
     // switch (CCadViewSurfaces.cpp).
     void RegisterSurfaceCommands();
     void OnSurfaceCommand(unsigned id);
+    void OnSurfaceCap();
+    void OnSurfaceSmoothing();
+    void OnVolumeFromSurface();
     // The text on the main window's status bar, or the status sink.
     void ShowStatusText(const std::string& text);
     // What runs before any command: the line tools' chains end and a drag
@@ -442,6 +509,19 @@ private:
     bool EditToolUp(CDraw& drawing);
     // A command during a Rotate or Scale drag ends the drag first.
     void EndTransformDrag();
+    // The copy commands, the click tools on an axis line and the node tool
+    // (CCadViewCopies.cpp), with their mouse steps; false when the press was
+    // not theirs.
+    void RegisterCopyCommands();
+    void OnCopyDialogCommand(unsigned id);
+    void OnNodeEditCommand();
+    bool CopyToolDown(CDraw& drawing, unsigned flags, CPoint point);
+    bool CopyToolMove(CDraw& drawing, CPoint point);
+    bool CopyToolUp(CDraw& drawing, CPoint point);
+    CopyDialogAskers m_copyDialogs;
+    // The press was a copy or node tool's: 1 it did all, 2 a node tool
+    // press whose drag and release follow.
+    int m_copyPress = 0;
     // Whether the tool is one of the line, rectangle, image, circle, ellipse,
     // arc, box, sphere and plane tools.
     static bool IsDrawingTool(int tool);
@@ -480,6 +560,8 @@ private:
     std::function<void()> m_markModified;
     std::function<void(const std::string&)> m_statusText;
     ThicknessAsker m_askThickness;
+    CapAsker m_askCaps;
+    SmoothAsker m_askSmooth;
     // What the meshes' software renderer paints into: the back buffer.
     struct MeshView : MeshViewHook {
         CCadView* view = nullptr;

@@ -6,6 +6,7 @@
 #include "view/CCadView.h"
 
 #include "drawing/CDraw.h"
+#include "drawing/LineHeads.h"
 #include "figures/base/CFigure.h"
 #include "figures/base/FigureInteraction.h"
 #include "geometry/perf_log.h"
@@ -71,6 +72,8 @@ bool CCadView::BeginFastDrag(CDraw* drawing) {
                         figure->Draw(&dc);
                         box.Merge(figure->GetBoundingBox());
                     }
+                for (CFigure* figure : selection)
+                    if (figure != nullptr) DrawLineHeadsGdi(&dc, figure, 1.0);
                 drawing->m_dragCache.selection = layer;
                 // Where the layer has anything: the figures' screen box with
                 // room for pens and frame handles.

@@ -108,6 +108,10 @@ void CCadView::OnLButtonDown(unsigned flags, CPoint point) {
     m_pressTool = m_tool;
     if (EditToolDown(*drawing, point)) {
         // Paste, Rotate and Free Scale.
+    } else if (CopyToolDown(*drawing, flags, point)) {
+        // The copy tools and the node tool.
+    } else if (StrokeToolDown(*drawing, point)) {
+        // The pen, fades, connectors, pins and a connector's end.
     } else if (m_tool == 5) {
         m_subMode = 12;
         // The pressed point, snapped while snapping is on.
@@ -124,6 +128,10 @@ void CCadView::OnLButtonDown(unsigned flags, CPoint point) {
 }
 
 void CCadView::OnLButtonDblClk(unsigned flags, CPoint point) {
+    if (m_tool == kFadePathTool) {
+        FinishFadePath(true);
+        return;
+    }
     if (m_tool == kSplineTool && !m_mouse.IsPressed() && FinishSpline()) {
         m_splineEnded = true;
         return;
@@ -154,12 +162,13 @@ void CCadView::OnMouseMove(unsigned flags, CPoint point) {
         drawing->TrackSnap(p, dc.get());
     }
     m_mouse.SetLastPoint(ClientToLogicalPoint(point));
+    if (StrokeToolMove(*drawing, flags, point)) return;
     if (!m_mouse.IsPressed() && !m_pendingClick) return;
     if (m_mouse.IsPressed() && IsCameraTool(m_pressTool)) {
         CameraDragStep(point);
         return;
     }
-    if (m_mouse.IsPressed() && EditToolMove(*drawing, flags, point)) return;
+    if (m_mouse.IsPressed() && (EditToolMove(*drawing, flags, point) || CopyToolMove(*drawing, point))) return;
     const char* name = ToolName();
     if (name == nullptr) return;
     // Ctrl makes a corner: the last handle and anchor follow, nothing is mirrored.
@@ -234,7 +243,11 @@ void CCadView::OnLButtonUp(unsigned flags, CPoint point) {
         }
     }
     ShowDynLabel({}, {});
-    if (EditToolUp(*drawing)) return;
+    if (EditToolUp(*drawing) || CopyToolUp(*drawing, point)) return;
+    if (StrokeToolUp(*drawing, point)) {
+        drawing->TakeToolStarted();
+        return;
+    }
     CVector p = ClientToWorld(point);
     const char* name = ToolName();
     EndFastDrag(drawing);

@@ -302,6 +302,8 @@ void CCadView::OnKeyDown(unsigned key, unsigned /*repeat*/, unsigned /*flags*/) 
             PanBy(d);
         return;
     }
+    // Enter and Esc end the guide of the fade along a curve.
+    if (StrokeToolKey(key)) return;
     // Esc and Enter end the spline being drawn, and that is all they do then.
     if ((key == VK_ESCAPE || key == VK_RETURN) && m_tool == kSplineTool && FinishSpline()) {
         m_mouse.SetPressed(false);

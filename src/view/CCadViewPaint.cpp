@@ -290,6 +290,8 @@ void CCadView::OnDraw(CDC* pDC) {
     }
     if (m_measureOn && m_tool >= 30 && m_tool <= 32)
         DrawMeasureReadout(pDC);
+    if (m_penActive)
+        DrawPenStroke(pDC);
     m_redraw = false;
 }
 

@@ -1,10 +1,13 @@
 // The view's surface commands: surfaces from the selected profiles after the
-// thickness dialog, the Box, Sphere and Plane tools, and the shading switch.
+// thickness dialog, caps, smoothing and volumes of the selected surfaces, the
+// Box, Sphere and Plane tools, and the shading switch.
 
 #include "view/CCadView.h"
 
 #include "drawing/CDraw.h"
 #include "drawing/display/DrawDisplay.h"
+#include "figures/curves/CBezier.h"
+#include "figures/surfaces/SurfaceSmoothing.h"
 #include "platform/commands/commands.h"
 
 #include <QMainWindow>
@@ -38,6 +41,9 @@ void CCadView::RegisterSurfaceCommands() {
     CommandRegistry& commands = Commands();
     for (const SurfaceCommand& command : kSurfaceCommands)
         commands.AddHandler(CommandLevel::View, command.id, [this, id = command.id] { OnSurfaceCommand(id); }, this);
+    commands.AddHandler(CommandLevel::View, 40276, [this] { OnSurfaceCap(); }, this);
+    commands.AddHandler(CommandLevel::View, 40233, [this] { OnSurfaceSmoothing(); }, this);
+    commands.AddHandler(CommandLevel::View, 40141, [this] { OnVolumeFromSurface(); }, this);
     for (const SurfaceTool& tool : kSurfaceTools)
         commands.AddHandler(CommandLevel::View, tool.id, [this, t = tool.tool] { m_tool = t; }, this);
     // "3D Wireframe" off, "Gourand " and "Flat Shaded " on: one switch.
@@ -88,4 +94,45 @@ void CCadView::ShowStatusText(const std::string& text) {
     } else {
         std::cerr << text << '\n';
     }
+}
+
+void CCadView::OnSurfaceCap() {
+    CDraw* drawing = GetDrawing();
+    CapAnswer answer;
+    if (drawing != nullptr && m_askCaps && m_askCaps(answer)) {
+        auto dc = GetPreparedDC();
+        if ((answer.top || answer.bottom) && drawing->CapSelectedSurfaces(answer.bottom, answer.top, answer.grid) == 0)
+            ShowStatusText("No selected surface to cap.");
+    }
+    // Redrawn whole after OK or Cancel.
+    InvalidateAll();
+}
+
+void CCadView::OnSurfaceSmoothing() {
+    CDraw* drawing = GetDrawing();
+    if (drawing == nullptr || !m_askSmooth) return;
+    // Counts that one of the selected surfaces cannot take keep the dialog open.
+    const SmoothCheck check = [drawing](int u, int v, int w) -> std::string {
+        if (u < -1 || v < -1 || w < -1) return "Enter -1 to keep a count, or a count of 0 or more.";
+        for (CFigure* figure : drawing->m_selection) {
+            auto* surface = dynamic_cast<CBezier*>(figure);
+            if (surface != nullptr && surface->IsSurface() && !SmoothingCountsFit(*surface, u, v, w))
+                return "These counts would give a surface more than 16777216 points.";
+        }
+        return {};
+    };
+    SmoothAnswer answer;
+    if (!m_askSmooth(check, answer)) return;
+    auto dc = GetPreparedDC();
+    const int smoothed = drawing->SmoothSelectedSurfaces(answer.u, answer.v, answer.w);
+    if (smoothed == 0) ShowStatusText("No selected surface to smooth.");
+    InvalidateAll();
+}
+
+void CCadView::OnVolumeFromSurface() {
+    CDraw* drawing = GetDrawing();
+    if (drawing == nullptr) return;
+    auto dc = GetPreparedDC();
+    if (drawing->MakeVolume(dc.get()) == 0) ShowStatusText("Select a surface to make a volume from.");
+    InvalidateAll();
 }

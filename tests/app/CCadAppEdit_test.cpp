@@ -11,6 +11,8 @@
 #include "drawing/CDraw.h"
 #include "figures/blocks/CLibS.h"
 #include "figures/circles/CCercle.h"
+#include "figures/circles/CircleArcs.h"
+#include "figures/curves/CBezier.h"
 #include "figures/lines/CLine.h"
 #include "figures/lines/CRectangle.h"
 #include "platform/commands/command_actions.h"
@@ -122,6 +124,20 @@ const std::vector<Shape>& Shapes() {
              return std::unique_ptr<CFigure>(std::move(block));
          },
          CVector(-100, 0, 0), CVector(-50, -50, 0), false},
+        {"arc",
+         [] {
+             auto arc = std::make_unique<CCercle>();
+             MakeArcCurve(arc.get(), CVector(0, 0, 0), CVector(80, 0, 0), M_PI); // the upper half
+             return std::unique_ptr<CFigure>(std::move(arc));
+         },
+         CVector(0, 80, 0), CVector(-56.5685, 56.5685, 0), true},
+        {"spline",
+         [] {
+             return std::unique_ptr<CFigure>(CBezier::FromControlPoints(
+                 3, {CVector(-100, -40, 0), CVector(-30, 60, 0), CVector(30, -60, 0), CVector(100, 40, 0)}, false,
+                 nullptr));
+         },
+         CVector(0, 0, 0), CVector(-49.0625, 0.625, 0), true}, // the curve at 1/2 and 1/4
     };
     return shapes;
 }

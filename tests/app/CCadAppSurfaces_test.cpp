@@ -12,6 +12,8 @@
 #include "app/dialog_answer_widgets.h"
 #include "drawing/CDraw.h"
 #include "figures/curves/CBezier.h"
+#include "mesh/CMesh.h"
+#include "mesh/CVertex.h"
 #include "platform/commands/command_ids.h"
 #include "platform/commands/commands.h"
 #include "platform/dialog_answer.h"
@@ -72,6 +74,21 @@ protected:
         return surface && surface->IsSurface() ? surface : nullptr;
     }
     std::string Status() { return app.MainFrame()->statusBar()->currentMessage().toStdString(); }
+    // Copies of the figures, then Save As, New and Open of the file: each
+    // figure read back equals its copy.
+    std::vector<std::unique_ptr<CFigure>> SaveAndReopen(const std::string& name) {
+        std::vector<std::unique_ptr<CFigure>> saved;
+        for (CFigure* figure : Drawing()->m_figures)
+            saved.push_back(figure->Clone());
+        saveName = folder.File(name);
+        EXPECT_TRUE(Commands().Run(kIdFileSaveAs));
+        EXPECT_TRUE(Commands().Run(kIdFileNew));
+        openName = saveName;
+        EXPECT_TRUE(Commands().Run(kIdFileOpen));
+        for (std::size_t k = 0; k < saved.size() && k < Drawing()->m_figures.size(); ++k)
+            EXPECT_TRUE(saved[k]->IsSameAs(Drawing()->m_figures[k])) << k;
+        return saved;
+    }
 
 };
 
@@ -212,19 +229,10 @@ TEST_F(CCadAppSurfacesTest, SurfacesSurviveASaveAndReopen) {
     ASSERT_TRUE(Commands().Run(40175));
     ASSERT_NE(LastSurface(), nullptr);
     EXPECT_EQ(LastSurface()->wControlCount, 1);
-    std::vector<std::unique_ptr<CFigure>> saved;
-    for (CFigure* figure : Drawing()->m_figures)
-        saved.push_back(figure->Clone());
-
-    saveName = folder.File("surfaces.ovd");
-    ASSERT_TRUE(Commands().Run(kIdFileSaveAs));
-    ASSERT_TRUE(Commands().Run(kIdFileNew));
-    openName = saveName;
-    ASSERT_TRUE(Commands().Run(kIdFileOpen));
+    const std::vector<std::unique_ptr<CFigure>> saved = SaveAndReopen("surfaces.ovd");
     ASSERT_EQ(Drawing()->GetFigureCount(), static_cast<int>(saved.size()));
     for (std::size_t k = 0; k < saved.size(); ++k) {
         CFigure* now = Drawing()->m_figures[k];
-        EXPECT_TRUE(saved[k]->IsSameAs(now)) << k;
         // The cells come back in tessellation order: five edges and two triangles each.
         if (auto* curve = dynamic_cast<CBezier*>(now); curve && curve->IsSurface() && curve->wSampleCount == 0) {
             const int cells = curve->uSampleCount * curve->vSampleCount;
@@ -232,6 +240,105 @@ TEST_F(CCadAppSurfacesTest, SurfacesSurviveASaveAndReopen) {
             EXPECT_EQ(curve->GetMesh().GetEdgeCount(), 5 * cells) << k;
         }
     }
+}
+
+// The caps, smoothing and volume commands on an extrusion of a rectangle.
+TEST_F(CCadAppSurfacesTest, CapsSmoothingAndVolumesOfAnExtrusion) {
+    for (unsigned id : {40276u, 40233u, 40141u})
+        EXPECT_TRUE(Commands().Update(id).enabled) << id;
+    ASSERT_TRUE(Commands().Run(5032));
+    Drag(At(-100, -60), At(100, 60));
+    FrameSelect(CVector(-200, -180, 0), CVector(200, 180, 0));
+
+    // "Top" of the thickness dialog closes the far end of the extrusion.
+    McpAnswerDialog({{1066, "0"}, {1101, "50"}, {1095, "1"}}, 1);
+    ASSERT_TRUE(Commands().Run(40136));
+    CBezier* capped = LastSurface();
+    ASSERT_NE(capped, nullptr);
+    const CMesh& cappedMesh = capped->GetMesh();
+    const int grid = (capped->uSampleCount + 1) * (capped->vSampleCount + 1) * (capped->wSampleCount + 1);
+    ASSERT_GT(cappedMesh.GetVertexCount(), grid);
+    const double far = cappedMesh.GetVertex(grid - 1)->GetPosition().z;
+    EXPECT_NE(far, cappedMesh.GetVertex(0)->GetPosition().z);
+    for (int id = grid; id < cappedMesh.GetVertexCount(); ++id)
+        ASSERT_DOUBLE_EQ(cappedMesh.GetVertex(id)->GetPosition().z, far) << id;
+    ASSERT_TRUE(Commands().Run(kIdEditUndo));
+
+    // Without caps, the extrusion seen from the front shows paper inside the ring.
+    FrameSelect(CVector(-200, -180, 0), CVector(200, 180, 0));
+    McpAnswerDialog({{1066, "0"}, {1101, "50"}}, 1);
+    ASSERT_TRUE(Commands().Run(40136));
+    CBezier* surface = LastSurface();
+    ASSERT_NE(surface, nullptr);
+    ASSERT_TRUE(Commands().Run(40184));
+    const CPoint inside = At(30, 20);
+    const QColor paper = Frame().pixelColor(inside.x, inside.y);
+
+    // "Top" of the cap dialog by polygons closes the profile end: no vertex
+    // is added, and the inside is shaded.
+    FrameSelect(CVector(-200, -180, 0), CVector(200, 180, 0));
+    const int vertices = surface->GetMesh().GetVertexCount();
+    const int triangles = surface->GetMesh().GetTriangleCount();
+    McpAnswerDialog({{1097, "1"}, {1099, "1"}}, 1);
+    ASSERT_TRUE(Commands().Run(40276));
+    EXPECT_TRUE(McpPendingDialogAnswer().answered);
+    EXPECT_EQ(surface->GetMesh().GetVertexCount(), vertices);
+    EXPECT_GT(surface->GetMesh().GetTriangleCount(), triangles);
+    EXPECT_NE(Frame().pixelColor(inside.x, inside.y), paper);
+    ASSERT_TRUE(Commands().Run(40181));
+
+    // Cancel changes nothing, and the selected rectangle is no surface to cap or smooth.
+    const int capTriangles = surface->GetMesh().GetTriangleCount();
+    McpAnswerDialog({{1097, "1"}}, 2);
+    ASSERT_TRUE(Commands().Run(40276));
+    EXPECT_EQ(surface->GetMesh().GetTriangleCount(), capTriangles);
+    CFigure* rectangle = Drawing()->m_figures[0];
+    ASSERT_EQ(rectangle->GetClassName(), "CRectangle");
+    const int rectangleVertices = rectangle->GetMesh().GetVertexCount();
+    McpAnswerDialog({{1067, "9"}}, 2);
+    ASSERT_TRUE(Commands().Run(40233));
+    EXPECT_EQ(surface->GetMesh().GetTriangleCount(), capTriangles);
+    McpAnswerDialog({{1097, "1"}, {1098, "1"}}, 1);
+    ASSERT_TRUE(Commands().Run(40276));
+    EXPECT_EQ(rectangle->GetMesh().GetVertexCount(), rectangleVertices);
+    EXPECT_EQ(rectangle->GetMesh().GetTriangleCount(), 0);
+    ASSERT_TRUE(Commands().Run(kIdEditUndo));
+    EXPECT_EQ(surface->GetMesh().GetTriangleCount(), capTriangles) << "the grid cap undone";
+
+    // Save and reopen: the caps come back with the surface.
+    const std::vector<std::unique_ptr<CFigure>> saved = SaveAndReopen("caps.ovd");
+    ASSERT_EQ(Drawing()->GetFigureCount(), static_cast<int>(saved.size()));
+    for (std::size_t k = 0; k < saved.size(); ++k) {
+        EXPECT_EQ(Drawing()->m_figures[k]->GetMesh().GetTriangleCount(), saved[k]->GetMesh().GetTriangleCount())
+            << k;
+    }
+    surface = LastSurface();
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->GetMesh().GetTriangleCount(), capTriangles);
+
+    // Smoothing to U = 4 makes the mesh again at that count; Undo brings the caps back.
+    FrameSelect(CVector(-200, -180, 0), CVector(200, 180, 0));
+    const int V = surface->vSampleCount, W = surface->wSampleCount;
+    McpAnswerDialog({{1067, "4"}}, 1);
+    ASSERT_TRUE(Commands().Run(40233));
+    EXPECT_EQ(surface->uSampleCount, 4);
+    EXPECT_EQ(surface->GetMesh().GetVertexCount(), 5 * (V + 1) * (W + 1));
+    ASSERT_TRUE(Commands().Run(kIdEditUndo));
+    surface = LastSurface();
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->GetMesh().GetTriangleCount(), capTriangles);
+
+    // A volume from the selected surface, drawn on the frame.
+    FrameSelect(CVector(-200, -180, 0), CVector(200, 180, 0));
+    const int figures = Drawing()->GetFigureCount();
+    ASSERT_TRUE(Commands().Run(40141));
+    ASSERT_EQ(Drawing()->GetFigureCount(), figures + 1);
+    auto* volume = dynamic_cast<CBezier*>(Drawing()->m_figures.back());
+    ASSERT_NE(volume, nullptr);
+    EXPECT_TRUE(volume->isVolume);
+    EXPECT_GT(Ink(volume), 100);
+    ASSERT_TRUE(Commands().Run(kIdEditUndo));
+    EXPECT_EQ(Drawing()->GetFigureCount(), figures);
 }
 
 } // namespace

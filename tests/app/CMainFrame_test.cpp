@@ -4,15 +4,19 @@
 #include "app/CSplashWnd.h"
 #include "app/CommandResources.h"
 #include "app/app_fixture.h"
+#include "app/running_app.h"
 #include "drawing/CDraw.h"
+#include "figures/lines/CRectangle.h"
 #include "platform/Profile.h"
 #include "platform/commands/command_actions.h"
+#include "platform/commands/command_ids.h"
 #include "platform/commands/commands.h"
 #include "ui/UiTheme.h"
 #include "view/CCadView.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -123,41 +127,72 @@ TEST_F(CMainFrameTest, MenusCarryEveryLabelAndIdOfTheData) {
     EXPECT_TRUE(frame->Actions().Action(5153)->isEnabled());
 }
 
-TEST_F(CMainFrameTest, AcceleratorsAndTheKeyFilterInEditControls) {
-    auto frame = MakeFrame();
-    std::vector<unsigned> ran;
-    for (unsigned id : {57603u, 57643u, 57670u, 5138u})
-        Commands().AddHandler(CommandLevel::View, id, [&ran, id] { ran.push_back(id); });
+// The running program: keys reach the program's own handlers.
+class CMainFrameAppTest : public RunningAppFixture {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        StartApp();
+        auto rect = std::make_unique<CRectangle>();
+        rect->SetCorners(CVector(-100, -50, 0), CVector(100, 30, 0));
+        Drawing()->AddOwnedFigure(std::move(rect))->Refresh();
+        Drawing()->ClearUndoHistory();
+        Frame();
+    }
+    void TearDown() override { app.Document()->SetModifiedFlag(false); }
+    int Count() { return Drawing()->GetFigureCount(); }
+    void SelectAll() {
+        ASSERT_TRUE(Commands().Run(kIdEditSelectAll));
+        ASSERT_EQ(Drawing()->GetSelectedCount(), Count());
+    }
+};
+
+TEST_F(CMainFrameAppTest, AcceleratorsAndTheKeyFilterInEditControls) {
     int palettes = 0;
-    frame->SetCommandPaletteOpener([&] { ++palettes; });
-    frame->UpdatePass();
+    app.MainFrame()->SetCommandPaletteOpener([&] { ++palettes; });
+    app.MainFrame()->UpdatePass();
 
-    QWidget* view = new QWidget(frame.get());
-    frame->setCentralWidget(view);
-    view->setFocusPolicy(Qt::StrongFocus);
-    view->setFocus();
-    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
-    QTest::keyClick(view, Qt::Key_Backspace, Qt::AltModifier);
-    QTest::keyClick(view, Qt::Key_Delete);
-    EXPECT_EQ(ran, (std::vector<unsigned>{57643, 57643, 5138}));
+    // On the view: Delete deletes; Ctrl+Z and Alt+Backspace undo.
+    View()->setFocus();
+    SelectAll();
+    QTest::keyClick(View(), Qt::Key_Delete);
+    EXPECT_EQ(Count(), 0);
+    QTest::keyClick(View(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Count(), 1);
+    SelectAll();
+    QTest::keyClick(View(), Qt::Key_Delete);
+    EXPECT_EQ(Count(), 0);
+    QTest::keyClick(View(), Qt::Key_Backspace, Qt::AltModifier);
+    EXPECT_EQ(Count(), 1);
 
-    // In an edit control only Ctrl+S, O, N, P, K and the function keys reach
-    // the frame.
-    auto* edit = new QLineEdit(view);
+    // In an edit control only Ctrl+S, O, N, P, K, the function keys and Alt
+    // combinations reach the frame.
+    auto* edit = new QLineEdit(View());
+    edit->show();
+    SelectAll();
+    ASSERT_TRUE(Commands().Run(kIdDeleteSelection));
+    ASSERT_EQ(Count(), 0);
     edit->setFocus();
-    ran.clear();
     QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Count(), 0);
+    QTest::keyClick(edit, Qt::Key_Backspace, Qt::AltModifier);
+    EXPECT_EQ(Count(), 1);
+    SelectAll();
+    edit->setFocus();
     QTest::keyClick(edit, Qt::Key_Delete);
     QTest::keyClick(edit, Qt::Key_A);
-    QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
-    QTest::keyClick(edit, Qt::Key_F1);
-    // Alt combinations are never held back.
-    QTest::keyClick(edit, Qt::Key_Backspace, Qt::AltModifier);
-    EXPECT_EQ(ran, (std::vector<unsigned>{57603, 57670, 57643}));
+    EXPECT_EQ(Count(), 1);
     EXPECT_EQ(edit->text(), QStringLiteral("a"));
+    QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(saveDialogs, 1);
+    for (Qt::Key key : {Qt::Key_F1, Qt::Key_A}) {
+        QKeyEvent over(QEvent::ShortcutOverride, key, Qt::NoModifier);
+        QApplication::sendEvent(edit, &over);
+        EXPECT_EQ(over.isAccepted(), key != Qt::Key_F1) << key;
+    }
     // Ctrl+K opens the palette, also from the edit, and goes no further.
     QTest::keyClick(edit, Qt::Key_K, Qt::ControlModifier);
-    QTest::keyClick(view, Qt::Key_K, Qt::ControlModifier);
+    QTest::keyClick(View(), Qt::Key_K, Qt::ControlModifier);
     EXPECT_EQ(palettes, 2);
     EXPECT_EQ(edit->text(), QStringLiteral("a"));
 }
@@ -453,27 +488,31 @@ TEST_F(CMainFrameTest, DarkThemeSwitchReadsAnyNonZeroAndWritesZeroOrOne) {
     ApplyThemeToApplication();
 }
 
-TEST_F(CMainFrameTest, SplashClosesOnItsTimerOrTheFirstKeyWhichItSwallows) {
+TEST_F(CMainFrameAppTest, SplashClosesOnItsTimerOrTheFirstKeyWhichItSwallows) {
     CSplashWnd::SetSplashEnabled(true);
-    auto frame = MakeFrame();
+    CMainFrame* frame = app.MainFrame();
+    CSplashWnd::ShowSplashScreen(frame);
     CSplashWnd* splash = CSplashWnd::Current();
     ASSERT_NE(splash, nullptr);
     EXPECT_EQ(splash->TimerInterval(), 2750);
-    CSplashWnd::ShowSplashScreen(frame.get()); // one at a time
+    CSplashWnd::ShowSplashScreen(frame); // one at a time
     EXPECT_EQ(CSplashWnd::Current(), splash);
 
-    int layers = 0;
-    Commands().AddHandler(CommandLevel::View, 5138, [&] { ++layers; });
+    SelectAll();
     frame->UpdatePass();
-    QTest::mouseMove(frame.get(), QPoint(10, 10));
+    QTest::mouseMove(frame, QPoint(10, 10));
     EXPECT_NE(CSplashWnd::Current(), nullptr);
-    QTest::keyClick(frame.get(), Qt::Key_Delete);
+    View()->setFocus();
+    QTest::keyClick(View(), Qt::Key_Delete);
     EXPECT_EQ(CSplashWnd::Current(), nullptr);
-    EXPECT_EQ(layers, 0);
-    QTest::keyClick(frame.get(), Qt::Key_Delete);
-    EXPECT_EQ(layers, 1);
+    EXPECT_EQ(Count(), 1);
+    // The window system gives the frame back its activation.
+    frame->activateWindow();
+    QApplication::processEvents();
+    QTest::keyClick(View(), Qt::Key_Delete);
+    EXPECT_EQ(Count(), 0);
 
-    CSplashWnd::ShowSplashScreen(frame.get());
+    CSplashWnd::ShowSplashScreen(frame);
     ASSERT_NE(CSplashWnd::Current(), nullptr);
     CSplashWnd::Current()->OnTimer();
     EXPECT_EQ(CSplashWnd::Current(), nullptr);
@@ -481,7 +520,7 @@ TEST_F(CMainFrameTest, SplashClosesOnItsTimerOrTheFirstKeyWhichItSwallows) {
 
     // Without its picture there is no splash, and start-up goes on.
     CSplashWnd::SetBitmap(QImage());
-    CSplashWnd::ShowSplashScreen(frame.get());
+    CSplashWnd::ShowSplashScreen(frame);
     EXPECT_EQ(CSplashWnd::Current(), nullptr);
 }
 

@@ -22,9 +22,15 @@ TEST(LineHeadsTest, EveryKindAtTheTipOfALineAlongX) {
         {5, false, true, false, 0, 0, 0, {10, -4.3, 10, 4.3, 1.4, 4.3, 1.4, -4.3}},
         {6, false, true, false, 0, 0, 0, {10, 0, 2.8, 5, -4.4, 0, 2.8, -5}},
     };
+    LineHeadShape reused; // one shape for every kind in turn keeps nothing of the last
     for (const Case& c : cases) {
         LineHeadShape head;
         ASSERT_TRUE(BuildLineHead(c.kind, 10, 0, 0, 0, 1, 1.0, head)) << c.kind;
+        ASSERT_TRUE(BuildLineHead(c.kind, 10, 0, 0, 0, 1, 1.0, reused)) << c.kind;
+        EXPECT_EQ(reused.points, head.points) << c.kind;
+        EXPECT_EQ(reused.circle, head.circle) << c.kind;
+        EXPECT_EQ(reused.open, head.open) << c.kind;
+        EXPECT_EQ(reused.radius, head.radius) << c.kind;
         EXPECT_EQ(head.circle != 0, c.circle) << c.kind;
         EXPECT_EQ(head.filled != 0, c.filled) << c.kind;
         EXPECT_EQ(head.open != 0, c.open) << c.kind;

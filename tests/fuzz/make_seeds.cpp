@@ -28,6 +28,7 @@
 #include "figures/circles/CircleArcs.h"
 #include "figures/constraints/CConstraint.h"
 #include "figures/curves/CBezier.h"
+#include "figures/surfaces/SurfaceSmoothing.h"
 #include "figures/images/CImage.h"
 #include "figures/lines/CLine.h"
 #include "figures/lines/CQLine.h"
@@ -450,6 +451,23 @@ void DrawingSeeds() {
             constrained.WriteDrawing(nullptr, native);
             return native.Take();
         }()));
+
+    // A stroke outline (its recipe anchored) and a path kept to be stroked
+    // again: the stroke section's flag clear and set.
+    CDraw stroked;
+    StrokeRecipeData band;
+    band.kind = StrokeRecipeData::kConstantWidth;
+    band.path = {{0, 0}, {10, 0}, {20, 0}, {30, 0}};
+    band.constantWidth = 4;
+    stroked.AddStrokeFigure(band, 0xFFFFFFFFu);
+    stroked.AddStrokeFigure(band, 0x0000C8u);
+    stroked.SelectFigures({stroked.GetFigure(1)}, nullptr);
+    stroked.EditStrokePath();
+    Put("drawing", "seed_strokes", With({0}, [&] {
+            ByteWriter native;
+            stroked.WriteDrawing(nullptr, native);
+            return native.Take();
+        }()));
 }
 
 // Text records (type code 6): the record of a text read from a file and
@@ -630,6 +648,34 @@ void CurveSeeds() {
     plane.MakePlaneFromCorners(CVector(0, 0, 0), CVector(30, 20, 0));
     plane.Tessellate(nullptr);
     Put("curve_record", "seed_surface_plane", save(0, plane));
+
+    // Caps (their vertices and triangles follow the grid's) and a volume.
+    auto extruded = [&](const std::string& name, bool grid) {
+        std::vector<std::unique_ptr<CBezier>> in;
+        in.push_back(profile({{0, 0, 0}, {30, 0, 0}, {30, 20, 0}, {0, 20, 0}, {0, 0, 0}}, 1));
+        std::vector<CBezier*> list = {in.front().get()};
+        CBezier made;
+        if (!made.BuildSurface("extrus", list, 1, 0.0f)) return;
+        made.uSampleCount = 12;
+        made.Tessellate(nullptr);
+        if (grid)
+            made.BuildCaps(true, true);
+        else
+            made.BuildPolygonCaps(true, true);
+        Put("curve_record", name, save(0, made));
+    };
+    extruded("seed_surface_grid_caps", true);
+    extruded("seed_surface_polygon_caps", false);
+    CBezier volume;
+    {
+        std::vector<std::unique_ptr<CBezier>> in = two(40);
+        std::vector<CBezier*> list = {in[0].get(), in[1].get()};
+        if (volume.BuildSurface("loft", list, 2, 3.0f)) {
+            volume.Tessellate(nullptr);
+            MakeVolumeFromSurface(&volume, nullptr);
+            Put("curve_record", "seed_volume", save(0, volume));
+        }
+    }
 }
 
 void CircleSeeds() {

@@ -182,10 +182,10 @@ TEST(CEdge, DeleteTriangleKeepsTheOtherTriangleOfASharedEdge) {
     CTriangle* first = CTriangle::FromVertices(v[0], v[1], v[2]);
     CTriangle* second = CTriangle::FromVertices(v[1], v[3], v[2]);
     CEdge* shared = mesh.GetEdge(1); // from v[1] to v[2]
-    ASSERT_EQ(shared->TriangleIndices(), (std::vector<int>{0, 1}));
+    ASSERT_EQ(TriangleIndicesOf(*shared), (std::vector<int>{0, 1}));
     EXPECT_EQ(shared->DeleteTriangle(first), 1);
     EXPECT_EQ(mesh.GetTriangle(0), second);
-    EXPECT_EQ(shared->TriangleIndices(), std::vector<int>{0});
+    EXPECT_EQ(TriangleIndicesOf(*shared), std::vector<int>{0});
     EXPECT_TRUE(shared->IsBorder());
     EXPECT_EQ(shared->DeleteTriangle(second), 0);
     EXPECT_EQ(mesh.GetTriangleCount(), 0);

@@ -139,7 +139,7 @@ TEST(CMesh, RemoveTriangleRenumbersTheLaterOnes) {
         EXPECT_EQ(mesh.GetTriangle(i)->GetIndex(), i);
     // The edges follow the renumbered triangles.
     const CEdge* lastEdge = mesh.GetEdge(last->GetEdgeId(2));
-    EXPECT_EQ(lastEdge->TriangleIndices(), std::vector<int>{3});
+    EXPECT_EQ(TriangleIndicesOf(*lastEdge), std::vector<int>{3});
     EXPECT_EQ(mesh.RemoveTriangle(4), mesh.Triangles().end());
     // Removing an edge takes its triangles with it.
     mesh.RemoveEdge(last->GetEdgeId(2));
@@ -173,8 +173,8 @@ TEST(CMesh, RemoveTriangleKeepsTheOthersInOrder) {
     EXPECT_TRUE(v[6]->Triangles().empty());
     const CTriangle* second = mesh.GetTriangle(1);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(mesh.GetEdge(second->GetEdgeId(i))->TriangleIndices(), std::vector<int>{1}) << i;
-    EXPECT_EQ(mesh.GetEdge(mesh.GetTriangle(0)->GetEdgeId(0))->TriangleIndices(), std::vector<int>{0});
+        EXPECT_EQ(TriangleIndicesOf(*mesh.GetEdge(second->GetEdgeId(i))), std::vector<int>{1}) << i;
+    EXPECT_EQ(TriangleIndicesOf(*mesh.GetEdge(mesh.GetTriangle(0)->GetEdgeId(0))), std::vector<int>{0});
 }
 
 TEST(CMesh, AssignCopiesVerticesAndEdgesWithTheirIdsButNoTriangles) {

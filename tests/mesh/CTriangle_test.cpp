@@ -21,7 +21,7 @@ TEST(CTriangle, FromVerticesMakesMissingEdgesAndRecordsItself) {
     for (CVertex* vertex : v)
         EXPECT_EQ(vertex->Triangles(), std::vector<CTriangle*>{t});
     for (int id : {0, 1, 2}) {
-        EXPECT_EQ(mesh.GetEdge(id)->TriangleIndices(), std::vector<int>{0});
+        EXPECT_EQ(TriangleIndicesOf(*mesh.GetEdge(id)), std::vector<int>{0});
         EXPECT_TRUE(mesh.GetEdge(id)->IsBorder());
     }
     EXPECT_TRUE(v[0]->OnBorder());

@@ -27,6 +27,12 @@ inline std::vector<CVertex*> AddChain(CMesh& mesh, std::initializer_list<std::pa
     return vertices;
 }
 
+// The indices of the triangles on the edge, as a list to compare.
+inline std::vector<int> TriangleIndicesOf(const CEdge& edge) {
+    const auto indices = edge.TriangleIndices();
+    return {indices.begin(), indices.end()};
+}
+
 #include "geometry/CTVector.h"
 
 // Identity view and camera matrices with the start extents: one drawing unit

@@ -14,8 +14,10 @@
 
 #include "drawing/CDraw.h"
 #include "drawing/display/DrawDisplay.h"
+#include "drawing/display/FigurePrefetch.h"
 #include "drawing/display/PageFrame.h"
 #include "figures/surfaces/SurfaceSettings.h"
+#include "drawing/LineHeads.h"
 #include "geometry/perf_log.h"
 #include "geometry/perf_names.h"
 #include "mesh/CMesh.h"
@@ -172,28 +174,6 @@ private:
     CAABB m_box;
 };
 
-// The figure fields the pass's cull reads, reached for prefetching only.
-struct CullFields : CFigure {
-    static constexpr auto kBox = &CullFields::m_box;
-    static constexpr auto kHidden = &CullFields::m_hidden;
-    static constexpr auto kLayer = &CullFields::m_layer;
-};
-
-// Asks for the cache lines the cull reads of a figure further down the list:
-// the figures lie scattered in memory and the walk is bound by fetching them.
-inline void PrefetchForCull(const CFigure* figure) {
-    if (!figure) return;
-    __builtin_prefetch(figure);
-    __builtin_prefetch(&(figure->*CullFields::kBox));
-}
-
-// The same for a figure whose box shows: its visibility and layer as well.
-inline void PrefetchShownForCull(const CFigure* figure) {
-    PrefetchForCull(figure);
-    __builtin_prefetch(&(figure->*CullFields::kHidden));
-    __builtin_prefetch(&(figure->*CullFields::kLayer));
-}
-
 } // namespace
 
 // The cull's copy of a figure's box: its x and y ranges rounded outwards.
@@ -288,7 +268,8 @@ void CDraw::DrawFigure(DrawContext& context, CFigure* figure) {
     if (batch.renderer && figure->IsSimpleLine() && batch.Open()) {
         ProfileScopeGuard d2d(g_d2d);
         ProfileScopeGuard kind(RenderScopeSite(*figure), d2d);
-        figure->Render(batch.renderer);
+        // Inside its opacity layer or fade, when it has one.
+        figure->RenderD2D(batch.renderer);
         batch.renderedFigures.push_back(figure);
         return;
     }
@@ -451,7 +432,7 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                     m_cullGrid.Clear();
                     for (std::size_t i = 0; i < figureCount; ++i) {
                         // Bound by fetching the scattered figures.
-                        if (i + kAhead < figureCount) PrefetchForCull(m_figures[i + kAhead]);
+                        if (i + kAhead < figureCount) figure_prefetch::Box(m_figures[i + kAhead]);
                         m_cullEntries[i] = CullEntryOf(m_figures[i]);
                     }
                 } else if (!m_view3D && !m_cullGrid.Built()) {
@@ -472,7 +453,7 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                 // the system after every pass and fault in again on the next.
                 shown.reserve(meetingCount);
                 for (std::size_t k = 0; k < meetingCount; ++k) {
-                    if (k + kAhead < meetingCount) PrefetchShownForCull(m_figures[meeting[k + kAhead]]);
+                    if (k + kAhead < meetingCount) figure_prefetch::BoxAndLayer(m_figures[meeting[k + kAhead]]);
                     CFigure* figure = m_figures[meeting[k]];
                     // The exact test, on the box the entry was taken from.
                     const CAABB box = figure->GetBoundingBox();
@@ -559,6 +540,14 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
             }
             batch.Flush();
             scene.Rasterise();
+            // Over the figures: the heads of those drawn (the fast drag draws
+            // the dragged ones'), the connector tool's overlay, the junctions.
+            for (std::size_t k = 0; k < shownCount; ++k) {
+                CFigure* figure = shown[k].figure;
+                if (figure->GetStartHead() != 0 || figure->GetEndHead() != 0) DrawLineHeadsGdi(bufferDC, figure, 1.0);
+            }
+            DrawConnectorPorts(bufferDC);
+            DrawJunctionDots(bufferDC);
         }
     } catch (...) {
         if (batch.active) {

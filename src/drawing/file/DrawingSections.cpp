@@ -7,6 +7,7 @@
 #include "figures/base/CFigure.h"
 #include "figures/constraints/CConstraint.h"
 #include "geometry/attributes/AciColor.h"
+#include "figures/outlines/FigureOutlines.h"
 #include "geometry/strokes/StrokeSection.h"
 #include "platform/bytes.h"
 
@@ -377,6 +378,8 @@ void WriteFigureStrokeSection(ByteWriter& file, const std::vector<CFigure*>& fig
         if (!figure->GetStrokeRecipe().recipe) continue;
         StrokeSectionItem item;
         item.figureIndex = i;
+        // The flag: a path kept to be stroked again (Edit Stroke Path).
+        item.editingPath = figure->GetStrokeRecipe().trusted;
         item.recipe = figure->GetStrokeRecipe().recipe.get();
         item.fitsOutline = fits;
         items.push_back(item);
@@ -390,8 +393,12 @@ void ReadFigureStrokeSection(ByteReader& file, const std::vector<CFigure*>& figu
         if (!ValidIndex(entry.figureIndex, figures)) continue;
         StrokeRecipe recipe;
         recipe.recipe = std::make_unique<StrokeRecipeData>(std::move(entry.recipe));
-        recipe.trusted = true;
-        figures[static_cast<std::size_t>(entry.figureIndex)]->SetStrokeRecipe(recipe);
+        CFigure* figure = figures[static_cast<std::size_t>(entry.figureIndex)];
+        // Without the flag the recipe holds while the outline read is the
+        // one it made: it is anchored to the outline's points.
+        recipe.trusted = entry.editingPath;
+        if (!recipe.trusted) recipe.anchor = OutlinePoints2D(*figure);
+        figure->SetStrokeRecipe(recipe);
     }
 }
 

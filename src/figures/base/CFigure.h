@@ -827,6 +827,15 @@ public:
     // ---- Small operations (CFigureSmallOps.cpp) --------------------------------
 
     bool HasFade() const { return m_fadeKind != 2; }
+    // The fade's end opacity (0 without a fade set since the figure was made).
+    float GetFadeOpacity() const { return RareOrDefault().fadeOpacity; }
+    void ClearFade() { m_fadeKind = 2; }
+    int GetFadeKind() const { return m_fadeKind; }
+    // Line heads at the start and end of the first outline polyline (0 none).
+    std::int32_t GetStartHead() const { return m_startHead; }
+    std::int32_t GetEndHead() const { return m_endHead; }
+    void SetStartHead(std::int32_t kind) { m_startHead = kind; }
+    void SetEndHead(std::int32_t kind) { m_endHead = kind; }
     bool HasTexture() const { return !Rare().fillImageFile.empty(); }
     bool IsTextureTiled() const { return m_fillMapping == 0; }
     // Only the name changes in the name record.

@@ -3,12 +3,14 @@
 // perpendicular snaps, fill pixels from a bitmap and the mesh of the view
 // window that concerns a figure.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "figures/base/CFigure.h"
+#include "figures/base/OutlineInsideTest.h"
 #include "figures/lines/RectangleMesh.h"
 #include "geometry/ViewState.h"
 #include "mesh/CMesh.h"
@@ -95,24 +97,43 @@ bool ContainsOnPlane(const CAABB& outer, const CAABB& inner, const PlaneAxes& ax
 } // namespace
 
 bool CFigure::IsOutsideOutline(CVector point, int /*unused*/) const {
-    // Segment i runs from point i of list A to point i of list B.
-    const std::size_t n = std::min(m_outline.size(), m_outline2.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const CVector& a = m_outline[i];
-        if ((std::fabs(a.x - point.x) <= kSamePoint && std::fabs(a.y - point.y) <= kSamePoint &&
-             std::fabs(a.z - point.z) <= kSamePoint) ||
-            OnSegment(point, a, m_outline2[i]))
-            return false;
-    }
+    return OutlineInsideTest(m_outline, m_outline2).IsOutside(point);
+}
+
+OutlineInsideTest::OutlineInsideTest(const std::vector<CVector>& listA, const std::vector<CVector>& listB) {
     const PlaneAxes axes;
-    const PlanePoint p = axes.Of(point);
-    std::vector<std::pair<PlanePoint, PlanePoint>> segments;
-    segments.reserve(n);
+    m_axisU = axes.u;
+    m_axisV = axes.v;
+    const std::size_t n = std::min(listA.size(), listB.size());
+    m_segments.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
-        const PlanePoint a = axes.Of(m_outline[i]);
-        const PlanePoint b = axes.Of(m_outline2[i]);
-        if (a.u != b.u || a.v != b.v) segments.emplace_back(a, b); // zero-length segments cross nothing
+        Segment s;
+        s.a = listA[i];
+        s.b = listB[i];
+        s.mid = CVector::Add(s.a, s.b).Divide(2);
+        const CVector reach = CVector::Sub(s.a, s.mid);
+        s.reachSquared = reach.x * reach.x + reach.y * reach.y + reach.z * reach.z;
+        const PlanePoint a = axes.Of(s.a), b = axes.Of(s.b);
+        s.au = a.u, s.av = a.v, s.bu = b.u, s.bv = b.v;
+        s.crosses = a.u != b.u || a.v != b.v; // zero-length segments cross nothing
+        m_segments.push_back(s);
     }
+}
+
+bool OutlineInsideTest::IsOutside(const CVector& point) const {
+    for (const Segment& s : m_segments) {
+        const CVector& a = s.a;
+        if (std::fabs(a.x - point.x) <= kSamePoint && std::fabs(a.y - point.y) <= kSamePoint &&
+            std::fabs(a.z - point.z) <= kSamePoint)
+            return false;
+        // Farther from the middle than a by more than rounding: not on the
+        // segment, whatever the directions say.
+        const double dx = point.x - s.mid.x, dy = point.y - s.mid.y, dz = point.z - s.mid.z;
+        if (dx * dx + dy * dy + dz * dz > s.reachSquared * (1 + 1e-9)) continue;
+        if (OnSegment(point, a, s.b)) return false;
+    }
+    const PlanePoint p{point.x * m_axisU.x + point.y * m_axisU.y + point.z * m_axisU.z,
+                       point.x * m_axisV.x + point.y * m_axisV.y + point.z * m_axisV.z};
     // A half-line that meets an end of a segment is ambiguous: turn it by 15
     // degrees and cast again.
     for (int k = 0; k < kCastAttempts; ++k) {
@@ -120,8 +141,9 @@ bool CFigure::IsOutsideOutline(CVector point, int /*unused*/) const {
         const double ru = std::cos(angle), rv = std::sin(angle);
         int crossings = 0;
         bool abandoned = false;
-        for (const auto& [a, b] : segments) {
-            const Cast c = CastAgainst(p, ru, rv, a, b);
+        for (const Segment& s : m_segments) {
+            if (!s.crosses) continue;
+            const Cast c = CastAgainst(p, ru, rv, {s.au, s.av}, {s.bu, s.bv});
             if (c == Cast::HitVertex) {
                 abandoned = true;
                 break;

@@ -7,6 +7,8 @@
 #include <limits>
 
 #include "geometry/splines/BSpline.h"
+#include "mesh/CTriangle.h"
+#include "mesh/CVertex.h"
 #include "geometry/splines/BSplineEvaluation.h"
 #include "geometry/splines/SplineInterpolation.h"
 
@@ -276,6 +278,10 @@ void CBezier::CopyFrom(const CFigure& source) {
     CopyCurveMembers(*other);
     if (isSurface) GetMesh().QueueForSoftwareRender();
     CFigure::CopyFrom(source);
+    // The mesh copy carries vertices and edges: a surface's or volume's
+    // triangles (cells and caps, in their order) are made again over the
+    // copied vertices.
+    if (isSurface || isVolume) CopyTrianglesFrom(other->GetMesh());
     if (isSurface) {
         rasterDirty = false;
         rebuildFromCurve = false;
@@ -283,6 +289,20 @@ void CBezier::CopyFrom(const CFigure& source) {
     // A copy gets its own deformer of the source's kind once deformers exist;
     // until then it carries none.
     if (other->deformer) hasDeformer = false;
+}
+
+void CBezier::CopyTrianglesFrom(const CMesh& source) {
+    CMesh& mesh = GetMesh();
+    if (&mesh == &source || mesh.GetTriangleCount() != 0) return;
+    for (const CTriangle* triangle : source.Triangles()) {
+        if (triangle == nullptr) continue;
+        CVertex* corners[3] = {nullptr, nullptr, nullptr};
+        for (int k = 0; k < 3; ++k)
+            if (const CVertex* from = triangle->GetVertex(k)) corners[k] = mesh.GetVertex(from->m_id);
+        if (corners[0] != nullptr && corners[1] != nullptr && corners[2] != nullptr && corners[0] != corners[1] &&
+            corners[1] != corners[2] && corners[0] != corners[2])
+            CTriangle::FromVertices(corners[0], corners[1], corners[2]);
+    }
 }
 
 CBezier& CBezier::operator=(const CBezier& o) {

@@ -32,6 +32,8 @@ class ByteReader;
 class ByteWriter;
 class CDC;
 class DxfWriter;
+struct CapCandidate;
+struct CapCorner;
 
 // One entry of the per-segment flattening cache: the four control points of a
 // cubic segment and its flattened screen polyline, both ends included.
@@ -411,13 +413,58 @@ public:
     // and (u, v) as texture floats; with inPlace, into the vertices that
     // already hold those ids. False, the mesh untouched, when the counts,
     // grid or knots do not fit (see SurfaceSamplesFit).
-    bool EvaluateSurfaceVertices(bool inPlace = false);
+    // With evaluatorOnly, a bilinear grid sampled at its own points is
+    // evaluated like any other (smoothing), not copied.
+    bool EvaluateSurfaceVertices(bool inPlace = false, bool evaluatorOnly = false);
+    // The shaded view: the shading record filled and the mesh handed to the
+    // software renderer; else the mesh's edges drawn on dc.
+    void ShadeOrStroke(CDC* dc);
     // Whether the sample and control counts, grid and knots can be evaluated.
     bool SurfaceSamplesFit() const;
     // A surface read from a file: the record keeps its triangles but not
-    // their cells' edges, so a mesh of one vertex per sample gets its cells
-    // again (edges and triangles in tessellation order, the vertices kept).
+    // their cells' edges, so the sample vertices get their cells again
+    // (edges and triangles in tessellation order, the vertices kept) and
+    // the triangles after the cells (the caps) are made again over the same
+    // vertices.
     void RestoreSurfaceCells();
+
+    // ---- Caps, smoothing and the older builders (src/figures/surfaces) ---------
+
+    // Inserts at most one knot in each direction of the rational trivariate
+    // grid, u then v then w (Boehm's rule in homogeneous form): a value of
+    // exactly 0 or 1 asks for none, and so does a value outside
+    // [knots[p], knots[n + 1]) or not finite. Each direction that takes its
+    // knot gains one layer of points and one knot (the vector grows when it
+    // has no room), and its highest index n grows by one. Nothing changes
+    // for a grid shorter than its counts or negative counts or degrees.
+    static void RefineControlGrid(double tU, double tV, double tW, int pU, int pV, int pW,
+                                  std::vector<double>& knotsU, std::vector<double>& knotsV,
+                                  std::vector<double>& knotsW, std::vector<CVector>& grid, int& nU, int& nV,
+                                  int& nW);
+    // The "Grid" caps: over the ring of ids 0 .. U (top) and the ring of the
+    // last row of the last layer (bottom), a flat patch refined at the ring's
+    // points whose cells are clipped by the ring. The ring becomes the
+    // figure's outline while its cap is built. Nothing for a mesh that lacks
+    // a ring vertex.
+    void BuildCaps(bool bottom, bool top);
+    // The cap clipping: candidates wholly inside (centroid too) join the
+    // mesh, straddling ones are cut along each outline segment; returns 0.
+    int ClipCapTriangles(const std::vector<CapCandidate>& candidates);
+    // The cut of a candidate whose vertex w lies on the segment's line.
+    bool SplitCapAtVertex(const CVector& a, const CVector& b, const CapCorner& w, const CapCorner& w1,
+                          const CapCorner& w2);
+    // The cut of a candidate whose vertices q0 and q1 lie on either side.
+    void SplitCapAcross(const CVector& a, const CVector& b, const CapCorner& q0, const CapCorner& q1,
+                        const CapCorner& q2);
+    // The "Polygon" caps: the ring's own vertices joined by the ear-clipping
+    // triangulation, the ring taken counter-clockwise in the work plane and
+    // closed when its last sample does not repeat its first.
+    void BuildPolygonCaps(bool bottom, bool top);
+    // The sphere of BuildSphereSurface (radius 3 about the centre, 5 x 8
+    // samples) appended to the target mesh, prepared for the renderer.
+    void BuildSphereMesh(CMesh* target, CVector centre);
+    // The same about the origin (radius 10, 3 x 3 samples), numbered from 0.
+    void BuildOriginSphereMesh(CMesh* target);
 
     // ---- Members, in declaration order ------------------------------------------
 
@@ -515,6 +562,9 @@ private:
     void InitMembers(bool withControlLists);
     // The members of this class that CopyFrom carries (step 1 to 6).
     void CopyCurveMembers(const CBezier& other);
+    // The source mesh's triangles over this mesh's vertices of the same ids,
+    // in the source's order; nothing when this mesh has triangles already.
+    void CopyTrianglesFrom(const CMesh& source);
     // Both outline lists from the (nu + 1) x (nv + 1) grid.
     void GridToOutlines();
     // Steps of BuildCurve.

@@ -10,6 +10,7 @@
 
 #include "figures/curves/CBezier.h"
 #include "figures/curves/MeshStroke.h"
+#include "figures/surfaces/SurfaceSmoothing.h"
 #include "geometry/CTVector.h"
 #include "geometry/ViewState.h"
 #include "platform/gdi/CDC.h"
@@ -115,10 +116,12 @@ void CBezier::DrawBody(CDC* dc) {
     if (dc == nullptr) return;
     Regenerate(dc);
     if (hasDeformer && m_selectState == 0 && deformer) deformer->Draw(dc);
-    if (isSurface && !isVolume) {
+    if (isVolume) {
+        MakeVolumeFromSurface(this, dc);
+        ShadeOrStroke(dc);
+    } else if (isSurface) {
         Tessellate(dc);
-    } else if (!isVolume) {
-        // A volume draws nothing until surface tessellation exists.
+    } else {
         DrawMeshStroked(*this, dc);
     }
     if (!IsEmbedded() && IsFigureHighlighted(this)) DrawHighlight(dc);
@@ -128,10 +131,12 @@ void CBezier::DrawBody(CDC* dc) {
 void CBezier::Draw(CDC* dc) {
     if (dc == nullptr) return;
     if (hasDeformer && m_selectState == 0 && deformer) deformer->Draw(dc);
-    if (isSurface || isVolume) {
-        // Tessellation (and the volume made from a surface) draws nothing
-        // on a device context yet.
-        if (isSurface && !isVolume) Tessellate(dc);
+    if (isVolume) {
+        // The volume's first run samples it; later runs keep its mesh.
+        MakeVolumeFromSurface(this, dc);
+        ShadeOrStroke(dc);
+    } else if (isSurface) {
+        Tessellate(dc);
     } else if (!GetClipFigures().empty()) {
         CBezier copy;
         copy.CopyFrom(*this);

@@ -71,9 +71,10 @@ void CBezier::RotateToward(int axis, CVector first, CVector second) {
         for (CVector& p : controlGrid)
             p.MulTransformProjective(p);
     } else {
-        const int end = std::min(sampleEnd, static_cast<int>(samplePoints.size()));
-        for (int i = std::max(sampleBegin, 0); i < end; ++i)
-            samplePoints[i].MulTransformProjective(samplePoints[i]);
+        // The control points turn too and the curve is built again from them:
+        // turning only the outline and the samples lasted until the next
+        // build, which put the curve back where it was.
+        ApplyTransform();
     }
     t.PopTransform();
 }

@@ -33,7 +33,7 @@ void CBezier::SetSelectState(int state) {
 }
 
 bool CBezier::HitTest(CVector point) {
-    if (isSurface) return HitTestSurface(point);
+    if (isSurface || isVolume) return HitTestSurface(point);
     const bool hit = CFigure::HitTest(point);
     ResetRare(&RareMembers::prevRefPoint);
     m_pivotShown = 0;

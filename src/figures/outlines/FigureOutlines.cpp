@@ -32,8 +32,15 @@ namespace {
 // before the next one in the list is used and that edge leaves where the
 // chain ends, it is the one. Otherwise the edges, grouped by start vertex
 // (sorted once, when first needed), give the next one in logarithmic time.
+// An edge's two ends, read once: the walk then looks at a compact array
+// instead of the edges themselves.
+struct EdgeEnds {
+    CVertex* start;
+    CVertex* end;
+};
+
 template <typename Emit>
-void WalkManyEdgeChains(const std::vector<CEdge*>& edges, Emit&& emit) {
+void WalkManyEdgeChains(const std::vector<EdgeEnds>& edges, Emit&& emit) {
     // Positions of the edges grouped by start vertex, each group in list order,
     // with a cursor per group past the entries already used.
     using Entry = std::pair<const CVertex*, std::size_t>;
@@ -48,7 +55,7 @@ void WalkManyEdgeChains(const std::vector<CEdge*>& edges, Emit&& emit) {
     auto group = [&]() {
         byStart.reserve(edges.size());
         for (std::size_t k = 0; k < edges.size(); ++k)
-            byStart.emplace_back(edges[k]->GetStart(), k);
+            byStart.emplace_back(edges[k].start, k);
         std::sort(byStart.begin(), byStart.end(), before);
         groupOf.resize(edges.size());
         for (std::size_t i = 0; i < byStart.size(); ++i) {
@@ -84,15 +91,15 @@ void WalkManyEdgeChains(const std::vector<CEdge*>& edges, Emit&& emit) {
     for (std::size_t k = 0; k < edges.size(); ++k) {
         if (visited[k]) continue;
         use(k);
-        CVertex* first = edges[k]->GetStart();
-        chain.assign({first, edges[k]->GetEnd()});
+        CVertex* first = edges[k].start;
+        chain.assign({first, edges[k].end});
         std::size_t current = k;
         for (;;) {
-            CVertex* v = edges[current]->GetEnd();
+            CVertex* v = edges[current].end;
             if (v == first) break;
             if (lowest == edges.size()) break; // every edge is used
             std::size_t next = static_cast<std::size_t>(-1);
-            if (lowest == current + 1 && edges[lowest]->GetStart() == v) {
+            if (lowest == current + 1 && edges[lowest].start == v) {
                 next = lowest;
             } else {
                 if (byStart.empty()) group();
@@ -102,7 +109,7 @@ void WalkManyEdgeChains(const std::vector<CEdge*>& edges, Emit&& emit) {
                 if (next == static_cast<std::size_t>(-1)) break;
             }
             use(next);
-            chain.push_back(edges[next]->GetEnd());
+            chain.push_back(edges[next].end);
             current = next;
         }
         emit(chain.data(), chain.size());
@@ -152,7 +159,7 @@ template <typename Emit>
 void WalkEdgeChains(const CMesh& mesh, Emit&& emit) {
     CEdge* few[kFewEdges];
     std::size_t n = 0;
-    std::vector<CEdge*> edges;
+    std::vector<EdgeEnds> edges;
     for (const auto& [id, edge] : mesh.EdgeMap()) {
         if (!edge || !edge->HasEnds()) continue;
         if (n < kFewEdges) {
@@ -161,9 +168,9 @@ void WalkEdgeChains(const CMesh& mesh, Emit&& emit) {
         }
         if (edges.empty()) {
             edges.reserve(mesh.EdgeMap().size());
-            edges.assign(few, few + n);
+            for (CEdge* e : few) edges.push_back({e->GetStart(), e->GetEnd()});
         }
-        edges.push_back(edge);
+        edges.push_back({edge->GetStart(), edge->GetEnd()});
     }
     if (edges.empty()) WalkFewEdgeChains(few, n, emit);
     else WalkManyEdgeChains(edges, emit);
@@ -175,6 +182,10 @@ std::vector<std::vector<CVertex*>> MeshEdgeChains(const CMesh& mesh) {
     std::vector<std::vector<CVertex*>> chains;
     WalkEdgeChains(mesh, [&chains](CVertex* const* chain, std::size_t n) { chains.emplace_back(chain, chain + n); });
     return chains;
+}
+
+void VisitMeshEdgeChains(const CMesh& mesh, const std::function<void(CVertex* const*, std::size_t)>& visit) {
+    WalkEdgeChains(mesh, visit);
 }
 
 OutlinePolylines MeshOutlinePolylines(const CMesh& mesh) {

@@ -5,6 +5,8 @@
 // snaps and exporters), the integer paths of the polygon clipper, the screen
 // rectangle of a box and the rounding of scaled pixel sizes.
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -28,6 +30,8 @@ std::vector<std::vector<CVertex*>> MeshEdgeChains(const CMesh& mesh);
 
 // The same chains as vertex positions.
 OutlinePolylines MeshOutlinePolylines(const CMesh& mesh);
+// Hands each of those chains to visit as it is found, without copying it.
+void VisitMeshEdgeChains(const CMesh& mesh, const std::function<void(CVertex* const* chain, std::size_t count)>& visit);
 
 // The point list on the clipper's grid: (floor(x * 1000 + 0.5), floor(y * 1000
 // + 0.5)), consecutive duplicates dropped. closed is set for a list of four or

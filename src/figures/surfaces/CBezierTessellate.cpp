@@ -10,6 +10,7 @@
 #include "figures/camera/CCAM.h"
 #include "figures/curves/MeshStroke.h"
 #include "figures/outlines/FillPixelPool.h"
+#include "figures/surfaces/SurfaceBuilding.h"
 #include "figures/surfaces/SurfaceSettings.h"
 #include "geometry/splines/BSpline.h"
 #include "mesh/CEdge.h"
@@ -18,6 +19,7 @@
 #include "platform/gdi/CDC.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -84,7 +86,7 @@ bool CBezier::SurfaceSamplesFit() const {
            KnotsFit(wKnots, wControlCount, wDegree) && static_cast<std::int64_t>(wParams.size()) >= W + 1;
 }
 
-bool CBezier::EvaluateSurfaceVertices(bool inPlace) {
+bool CBezier::EvaluateSurfaceVertices(bool inPlace, bool evaluatorOnly) {
     EnsureGridSize(2500);
     if (!SurfaceSamplesFit()) return false;
     const int U = uSampleCount, V = vSampleCount, W = wSampleCount;
@@ -115,7 +117,7 @@ bool CBezier::EvaluateSurfaceVertices(bool inPlace) {
     };
 
     // The bilinear grid sampled at its own points: the control points are the samples.
-    const bool gridPath = uDegree == 1 && vDegree == 1 && nu == U && nv == V && W == 0;
+    const bool gridPath = !evaluatorOnly && uDegree == 1 && vDegree == 1 && nu == U && nv == V && W == 0;
     if (gridPath) {
         for (int j = 0; j <= V; ++j) {
             const std::size_t r = cols * static_cast<std::size_t>(j);
@@ -205,6 +207,11 @@ struct Face {
 };
 
 void MakeFaceEdges(CMesh& mesh, const Face& face) {
+    // A vertex inside a face gets ten edges and six triangles: room for them
+    // at once, not by doubling.
+    for (int b = 0; b <= face.B; ++b)
+        for (int a = 0; a <= face.A; ++a)
+            if (CVertex* vertex = mesh.GetVertex(face.Id(a, b))) vertex->ReserveLinks(10, 6);
     for (int b = 0; b < face.B; ++b)
         for (int a = 0; a < face.A; ++a) {
             CVertex* q00 = mesh.GetVertex(face.Id(a, b));
@@ -225,6 +232,21 @@ void MakeFaceTriangles(CMesh& mesh, const Face& face, int& edge) {
             CTriangle::FromEdges(mesh.GetEdge(edge), mesh.GetEdge(edge + 1), mesh.GetEdge(edge + 4));
             CTriangle::FromEdges(mesh.GetEdge(edge + 2), mesh.GetEdge(edge + 3), mesh.GetEdge(edge + 4));
         }
+}
+
+} // namespace
+
+void MakeFaceCells(CMesh& mesh, int A, int B, int baseVertex, int rowStride, int baseEdge) {
+    const Face face{A, B, baseVertex, 1, rowStride};
+    MakeFaceEdges(mesh, face);
+    MakeFaceTriangles(mesh, face, baseEdge);
+}
+
+int SurfaceCellTriangleCount(int U, int V, int W) {
+    const std::int64_t uv = std::int64_t{U} * V, uw = std::int64_t{U} * W, vw = std::int64_t{V} * W;
+    std::int64_t cells = W > 0 ? 2 * uv : uv;
+    if (W > 0) cells += (V > 0 ? 2 : 1) * uw + (U > 0 ? 2 : 1) * vw;
+    return static_cast<int>(2 * cells);
 }
 
 // The boundary faces, family by family: w held (u by v), v held (u by w), u
@@ -251,31 +273,51 @@ void MakeSurfaceCells(CMesh& mesh, int U, int V, int W) {
             MakeFaceTriangles(mesh, face, edge);
     }
 }
-} // namespace
 
 void CBezier::RestoreSurfaceCells() {
     if (!isSurface || !SurfaceSamplesFit()) return;
     CMesh& mesh = GetMesh();
     const int U = uSampleCount, V = vSampleCount, W = wSampleCount;
     const int count = (U + 1) * (V + 1) * (W + 1);
-    if (mesh.GetVertexCount() != count || static_cast<int>(mesh.VertexMap().size()) != count) return;
-    std::vector<CVertex*> kept;
-    kept.reserve(static_cast<std::size_t>(count));
-    for (int id = 0; id < count; ++id) {
-        const CVertex* old = mesh.GetVertex(id);
-        if (old == nullptr) {
-            for (CVertex* vertex : kept)
-                delete vertex;
-            return;
+    if (mesh.GetVertexCount() < count) return;
+    for (int id = 0; id < count; ++id)
+        if (mesh.GetVertex(id) == nullptr) return;
+    // The triangles after the cells (caps), by their vertices' ids.
+    const int cells = SurfaceCellTriangleCount(U, V, W);
+    std::vector<std::array<int, 3>> extra;
+    const std::vector<CTriangle*>& triangles = mesh.Triangles();
+    for (std::size_t t = static_cast<std::size_t>(std::max(cells, 0)); t < triangles.size(); ++t) {
+        const CTriangle* triangle = triangles[t];
+        if (triangle == nullptr) continue;
+        std::array<int, 3> ids{};
+        bool whole = true;
+        for (int k = 0; k < 3; ++k) {
+            const CVertex* vertex = triangle->GetVertex(k);
+            whole = whole && vertex != nullptr;
+            ids[static_cast<std::size_t>(k)] = vertex != nullptr ? vertex->m_id : -1;
         }
+        if (whole) extra.push_back(ids);
+    }
+    std::vector<CVertex*> kept;
+    kept.reserve(mesh.VertexMap().size());
+    for (const auto& [id, old] : mesh.VertexMap()) {
+        if (old == nullptr) continue;
         auto* vertex = new CVertex(old->GetPosition(), 0.0f, 0.0f, id);
         vertex->CopyFrom(*old);
+        vertex->m_id = id;
         kept.push_back(vertex);
     }
     mesh.Clear();
-    for (int id = 0; id < count; ++id)
-        mesh.SetVertex(id, kept[static_cast<std::size_t>(id)]);
+    for (CVertex* vertex : kept)
+        mesh.SetVertex(vertex->m_id, vertex);
     MakeSurfaceCells(mesh, U, V, W);
+    for (const std::array<int, 3>& ids : extra) {
+        CVertex* a = mesh.GetVertex(ids[0]);
+        CVertex* b = mesh.GetVertex(ids[1]);
+        CVertex* c = mesh.GetVertex(ids[2]);
+        if (a != nullptr && b != nullptr && c != nullptr && a != b && b != c && a != c)
+            CTriangle::FromVertices(a, b, c);
+    }
 }
 
 void CBezier::Tessellate(CDC* dc) {
@@ -302,6 +344,11 @@ void CBezier::Tessellate(CDC* dc) {
         if (EvaluateSurfaceVertices(true)) Refresh();
         rasterDirty = false;
     }
+    ShadeOrStroke(dc);
+}
+
+void CBezier::ShadeOrStroke(CDC* dc) {
+    CMesh& mesh = GetMesh();
     if (SurfacesShaded()) {
         const LightSettings& light = SurfaceLight();
         const CCVector fill = CCVector::FromColorRef(GetColourSet().fill);

@@ -7,6 +7,7 @@
 #include <vector>
 
 class CBezier;
+class CMesh;
 
 // Brings every profile to the highest-index reading, raises the lower
 // degrees to the highest and inserts knots until every profile has the
@@ -24,3 +25,14 @@ void RingAbout(CVector p, CVector a, CVector s, std::vector<CVector>& grid, std:
 // The degree-2 knots of the nine-point full circle: 0, 0, 0, 0.25, 0.25, 0.5,
 // 0.5, 0.75, 0.75, 1, 1, 1.
 const std::vector<double>& FullCircleKnots();
+
+// The cells of a tessellated grid of (U + 1)(V + 1)(W + 1) sample vertices:
+// five edges and two triangles a cell over every boundary face, family by
+// family, edge ids from the mesh's next.
+void MakeSurfaceCells(CMesh& mesh, int U, int V, int W);
+// How many triangles MakeSurfaceCells makes.
+int SurfaceCellTriangleCount(int U, int V, int W);
+// One face of A x B cells over the vertices baseVertex + a + rowStride * b:
+// all five-edge cells first (their first edge id is baseEdge), then the
+// triangles over them.
+void MakeFaceCells(CMesh& mesh, int A, int B, int baseVertex, int rowStride, int baseEdge);

@@ -328,13 +328,25 @@ struct D2DRenderer::Impl {
         p.fillPath(QPainterPathStroker(pen).createStroke(flat), pen.brush());
     }
 
-    static std::optional<QPainterPath> BuildPathGeometry(const PathGeometry& path, std::int32_t fillMode) {
-        QPainterPath qp;
+    // Builds the path into out, reusing the storage of the path out held:
+    // a view change rebuilds every figure's path, and a fresh path for each
+    // costs an allocation and a free. A path with a point that is not finite
+    // leaves out empty.
+    static void BuildPathGeometry(const PathGeometry& path, std::int32_t fillMode, std::optional<QPainterPath>& out) {
+        for (const PathSegment& s : path.segments) {
+            if (s.kind != kPathClose && (!Finite(s.p0) || !Finite(s.p1) || !Finite(s.p2))) {
+                out.reset();
+                return;
+            }
+        }
+        if (out)
+            out->clear();
+        else
+            out.emplace();
+        QPainterPath& qp = *out;
         qp.setFillRule(fillMode == 1 ? Qt::WindingFill : Qt::OddEvenFill);
         bool open = false, closed = false;
         for (const PathSegment& s : path.segments) {
-            if (s.kind != kPathClose && (!Finite(s.p0) || !Finite(s.p1) || !Finite(s.p2)))
-                return std::nullopt;
             switch (s.kind) {
             case kPathMoveTo:
                 if (open && closed) qp.closeSubpath();
@@ -357,7 +369,12 @@ struct D2DRenderer::Impl {
             }
         }
         if (open && closed) qp.closeSubpath();
-        return qp;
+    }
+
+    static std::optional<QPainterPath> BuildPathGeometry(const PathGeometry& path, std::int32_t fillMode) {
+        std::optional<QPainterPath> built;
+        BuildPathGeometry(path, fillMode, built);
+        return built;
     }
 
     const std::optional<QPainterPath>& GeometryFor(const PathGeometry& path, bool filled,
@@ -365,7 +382,10 @@ struct D2DRenderer::Impl {
         auto [it, made] = geometries.try_emplace(&path);
         GeometryCacheEntry& e = it->second;
         if (made || e.revision != path.revision || e.filled != filled || e.fillMode != fillMode) {
-            e = {path.revision, filled, fillMode, BuildPathGeometry(path, fillMode)};
+            e.revision = path.revision;
+            e.filled = filled;
+            e.fillMode = fillMode;
+            BuildPathGeometry(path, fillMode, e.geometry);
             ++geometryBuilds;
         }
         return e.geometry;

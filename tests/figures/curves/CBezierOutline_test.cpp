@@ -63,31 +63,34 @@ TEST_F(BezierOutlineTest, OutlineListsMoveASurfaceMeshOnly) {
     EXPECT_TRUE(surface.m_outline2.empty());
 }
 
-TEST_F(BezierOutlineTest, RotateTowardTurnsOutlineAndSamplesByTheAngleDifference) {
-    BezierProbe c;
+TEST_F(BezierOutlineTest, RotateTowardTurnsTheCurveByTheAngleDifference) {
+    std::unique_ptr<CBezier> curve = CBezier::FromControlPoints(
+        3, {CVector(10, 0, 0), CVector(20, 10, 0), CVector(30, -10, 0), CVector(40, 0, 0)}, false, nullptr);
+    auto& c = static_cast<BezierProbe&>(*curve);
     c.m_refPoint = CVector(0, 0, 0);
-    c.m_outline = {CVector(10, 0, 0)};
-    c.m_outline2 = {CVector(0, 10, 0)};
-    c.samplePoints = {CVector(10, 0, 0), CVector(20, 0, 0), CVector(30, 0, 0)};
-    c.controlPoints = {CVector(10, 0, 0)};
-    c.sampleBegin = 0;
-    c.sampleEnd = 2; // the last sample is outside the range
+    const std::vector<CVector> outline = c.m_outline;
+    const std::vector<CVector> samples = c.samplePoints;
+    ASSERT_FALSE(samples.empty());
     c.m_rotation = 5.0;
     // Angle of (ref - second) less that of (ref - first), not brought into
     // any range: -pi/2 - pi, a quarter turn.
     c.RotateToward(3, CVector(10, 0, 0), CVector(0, 10, 0));
     EXPECT_NEAR(c.m_rotation, -1.5 * M_PI, 1e-12);
-    ExpectPoint(c.m_outline[0], 0, 10, 1e-12);
-    ExpectPoint(c.m_outline2[0], -10, 0, 1e-12);
-    ExpectPoint(c.samplePoints[1], 0, 20, 1e-12);
-    ExpectPoint(c.samplePoints[2], 30, 0);
-    ExpectPoint(c.controlPoints[0], 10, 0); // untouched
-    ExpectPoint(c.Rare().prevOutline[0], 10, 0);
-    ExpectPoint(c.Rare().prevOutline2[0], 0, 10);
+    const auto turned = [](const CVector& p) { return CVector(-p.y, p.x, 0); };
+    ExpectPoint(c.controlPoints[0], 0, 10, 1e-9);
+    ExpectPoint(c.controlPoints[3], 0, 40, 1e-9);
+    ASSERT_EQ(c.samplePoints.size(), samples.size());
+    for (std::size_t i = 0; i < samples.size(); i += samples.size() / 4 + 1)
+        ExpectPoint(c.samplePoints[i], turned(samples[i]).x, turned(samples[i]).y, 1e-6);
+    ExpectPoint(c.Rare().prevOutline[0], outline[0].x, outline[0].y);
+    // The turn lasts: a new build keeps it.
+    c.BuildCurve(nullptr);
+    ExpectPoint(c.samplePoints[0], 0, 10, 1e-9);
+    EXPECT_NEAR(c.GetBoundingBox().max.y, 40, 1e-6);
     // Twice with the same points turns twice; the angle is replaced, not summed.
     c.RotateToward(3, CVector(10, 0, 0), CVector(0, 10, 0));
     EXPECT_NEAR(c.m_rotation, -1.5 * M_PI, 1e-12);
-    ExpectPoint(c.m_outline[0], -10, 0, 1e-12);
+    ExpectPoint(c.controlPoints[0], -10, 0, 1e-9);
 
     // A surface turns its mesh.
     BezierProbe s;

@@ -1,0 +1,250 @@
+// The view's copy commands and the node tool: the rectangular, angular and
+// polar arrays and the parallel copy after their dialogs; the click tools
+// that copy, mirror or slide the selection against a line picked with the
+// next press; Convert to Curves; the node tool with its four node edits and
+// its node drags. Each command that changes the drawing is one undo step.
+
+#include "view/CCadView.h"
+
+#include "drawing/CDraw.h"
+#include "figures/base/CFigure.h"
+#include "platform/commands/commands.h"
+#include "platform/format.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+// The commands and the tools they arm.
+enum : unsigned {
+    kIdRectangularArray = 5101,
+    kIdArraySecondForm = 5131,
+    kIdAngularArray = 5060,
+    kIdPolarCopy = 5061,
+    kIdParallelCopy = 5062,
+    kIdSymmetricCopy = 5059,
+    kIdSymmetricCopy2 = 5129,
+    kIdMirrorInPlace = 5102,
+    kIdSlide = 5063,
+    kIdMirrorCopy = 5064,
+    kIdNodeTool = 40143,
+    kIdInsertNode = 5003,
+    kIdDeleteNode = 5004,
+    kIdBreakCurve = 5005,
+    kIdCloseCurve = 5006,
+    kIdConvertToCurves = 40134,
+};
+constexpr int kArrayTool = 42, kAngularTool = 43, kPolarTool = 44, kParallelTool = 45, kArray2Tool = 54;
+constexpr int kNodeTool = 63;
+
+struct DialogTool {
+    unsigned id;
+    int tool;
+};
+constexpr DialogTool kDialogTools[] = {{kIdRectangularArray, kArrayTool}, {kIdArraySecondForm, kArray2Tool},
+                                       {kIdAngularArray, kAngularTool},   {kIdPolarCopy, kPolarTool},
+                                       {kIdParallelCopy, kParallelTool}};
+
+struct AxisTool {
+    unsigned id;
+    int tool;
+    CDraw::AxisCopy kind;
+};
+constexpr AxisTool kAxisTools[] = {{kIdSymmetricCopy, 46, CDraw::AxisCopy::Symmetric},
+                                   {kIdSymmetricCopy2, 47, CDraw::AxisCopy::Symmetric},
+                                   {kIdMirrorInPlace, 50, CDraw::AxisCopy::MirrorInPlace},
+                                   {kIdSlide, 51, CDraw::AxisCopy::Slide},
+                                   {kIdMirrorCopy, 52, CDraw::AxisCopy::MirrorCopy}};
+
+struct NodeCommand {
+    unsigned id;
+    int subMode;
+};
+constexpr NodeCommand kNodeCommands[] = {
+    {kIdInsertNode, 0}, {kIdDeleteNode, 1}, {kIdBreakCurve, 2}, {kIdCloseCurve, 3}};
+
+const AxisTool* AxisToolOf(int tool) {
+    for (const AxisTool& axis : kAxisTools)
+        if (axis.tool == tool) return &axis;
+    return nullptr;
+}
+} // namespace
+
+void CCadView::RegisterCopyCommands() {
+    CommandRegistry& commands = Commands();
+    const auto radio = [&](unsigned id, std::function<bool()> on) {
+        commands.AddUpdateHandler(
+            CommandLevel::View, id, [on = std::move(on)](CommandUpdate& ui) { ui.SetRadio(on()); }, this);
+    };
+    for (const DialogTool& entry : kDialogTools) {
+        commands.AddHandler(CommandLevel::View, entry.id, [this, id = entry.id] { OnCopyDialogCommand(id); }, this);
+        radio(entry.id, [this, tool = entry.tool] { return m_tool == tool; });
+    }
+    for (const AxisTool& entry : kAxisTools) {
+        commands.AddHandler(CommandLevel::View, entry.id, [this, tool = entry.tool] { m_tool = tool; }, this);
+        radio(entry.id, [this, tool = entry.tool] { return m_tool == tool; });
+    }
+
+    commands.AddHandler(CommandLevel::View, kIdNodeTool, [this] { OnNodeEditCommand(); }, this);
+    radio(kIdNodeTool, [this] { return m_tool == kNodeTool; });
+    for (const NodeCommand& entry : kNodeCommands) {
+        commands.AddHandler(
+            CommandLevel::View, entry.id,
+            [this, entry] {
+                // Close only changes the phase; the others enter the node tool first.
+                if (entry.id != kIdCloseCurve && m_tool != kNodeTool) OnNodeEditCommand();
+                m_subMode = entry.subMode;
+            },
+            this);
+        radio(entry.id, [this, subMode = entry.subMode] { return m_subMode == subMode; });
+    }
+
+    commands.AddHandler(
+        CommandLevel::View, kIdConvertToCurves,
+        [this] {
+            CDraw* drawing = GetDrawing();
+            if (drawing == nullptr) return;
+            auto dc = GetPreparedDC();
+            drawing->ConvertToSpline(dc.get());
+            FullRedraw();
+        },
+        this);
+}
+
+void CCadView::OnNodeEditCommand() {
+    m_tool = kNodeTool;
+    m_subMode = 12;
+    if (CDraw* drawing = GetDrawing()) {
+        auto dc = GetPreparedDC();
+        drawing->BeginNodeEdit(dc.get());
+    }
+    FullRedraw();
+}
+
+void CCadView::OnCopyDialogCommand(unsigned id) {
+    const DialogTool* entry = nullptr;
+    for (const DialogTool& each : kDialogTools)
+        if (each.id == id) entry = &each;
+    CDraw* drawing = GetDrawing();
+    if (entry == nullptr || drawing == nullptr) return;
+    m_tool = entry->tool;
+    auto dc = GetPreparedDC();
+    switch (id) {
+    case kIdRectangularArray:
+    case kIdArraySecondForm: {
+        ArrayAnswer answer;
+        if (!m_copyDialogs.array || !m_copyDialogs.array(answer)) return; // the tool stays
+        const bool first = id == kIdRectangularArray;
+        const int levels = first ? answer.levels : 0;
+        const long long copies = static_cast<long long>(std::max(answer.rows, 1)) * std::max(answer.columns, 1) *
+                                     std::max(levels, 1) - 1;
+        if (copies > 0 && copies * drawing->GetSelectedCount() > CDraw::kMaxArrayCopies)
+            ShowStatusText(Format("The array would make more than %lld copies: nothing was copied.",
+                                  CDraw::kMaxArrayCopies));
+        else
+            drawing->ArrayCopy(dc.get(), first ? 0 : 1, answer.rows, answer.columns, answer.columnSpacing,
+                               answer.rowSpacing, levels, first ? double(answer.levelSpacing) : 0.0);
+        break;
+    }
+    case kIdAngularArray:
+    case kIdPolarCopy: {
+        AngleAnswer answer;
+        if (!m_copyDialogs.angle || !m_copyDialogs.angle(answer)) return; // the tool stays
+        drawing->AngularArray(dc.get(), answer.angle, answer.copies, answer.levels,
+                              std::trunc(double(answer.levelDistance)), id == kIdPolarCopy);
+        break;
+    }
+    case kIdParallelCopy: {
+        float distance = 0.0f;
+        if (m_copyDialogs.offset && m_copyDialogs.offset(distance)) drawing->OffsetSelection(distance);
+        break; // the select tool also after Cancel
+    }
+    default: return;
+    }
+    m_tool = 5;
+    FullRedraw();
+}
+
+// ---- The tools' mouse steps -----------------------------------------------------------
+
+bool CCadView::CopyToolDown(CDraw& drawing, unsigned flags, CPoint point) {
+    m_copyPress = 0;
+    for (const DialogTool& entry : kDialogTools)
+        if (entry.tool == m_tool) {
+            // A press with a dialog's tool still armed asks again.
+            m_mouse.SetPressed(false);
+            OnCopyDialogCommand(entry.id);
+            return true;
+        }
+    CVector p = ClientToWorld(point);
+    if (const AxisTool* axisTool = AxisToolOf(m_tool)) {
+        m_copyPress = 1;
+        CFigure* axis = drawing.PickAxisFigure(p);
+        if (axis == nullptr) return true; // no line: nothing, the tool stays
+        auto dc = GetPreparedDC();
+        drawing.CopyAcrossAxis(axis, axisTool->kind, dc.get());
+        m_tool = 5;
+        m_subMode = 12;
+        FullRedraw();
+        return true;
+    }
+    const bool closeWithSelect = m_tool == 5 && m_subMode == 3;
+    if (m_tool != kNodeTool && !closeWithSelect) return false;
+    auto dc = GetPreparedDC();
+    if (CDraw::IsSnapEnabled()) drawing.SnapPoint(p, dc.get());
+    const std::size_t undoCount = drawing.m_undoNames.size();
+    if (closeWithSelect) {
+        // Close Curve with the Select tool: a click on nothing selects as usual.
+        if (drawing.CloseCurve(p, dc.get()) == 0) return false;
+        drawing.BindEntriesSince(undoCount);
+        m_copyPress = 1;
+        FullRedraw();
+        return true;
+    }
+    m_copyPress = 1;
+    switch (m_subMode) {
+    case 0: drawing.AddNode(p, dc.get()); break;
+    case 1: drawing.DeleteNode(p, dc.get()); break;
+    case 2:
+        if (drawing.BreakCurve(p)) m_subMode = 12;
+        break;
+    case 3: drawing.CloseCurve(p, dc.get()); break;
+    default:
+        drawing.NodeToolDown(flags, p, dc.get());
+        m_copyPress = 2;
+        return true;
+    }
+    drawing.BindEntriesSince(undoCount);
+    FullRedraw();
+    return true;
+}
+
+bool CCadView::CopyToolMove(CDraw& drawing, CPoint point) {
+    if (m_copyPress == 0) return false;
+    if (m_copyPress == 1) return true; // the press did all
+    auto dc = GetPreparedDC();
+    if (drawing.IsNodeDragging()) {
+        drawing.NodeToolMove(dc.get());
+        FullRedraw();
+    } else {
+        m_band = drawing.OnToolMouseMove("select", m_band != 0, dc.get(), ClientToWorld(point)) ? 1 : 0;
+    }
+    m_mouse.SetMoved(true);
+    return true;
+}
+
+bool CCadView::CopyToolUp(CDraw& drawing, CPoint point) {
+    const int press = std::exchange(m_copyPress, 0);
+    if (press == 0) return false;
+    if (press == 2) {
+        CVector p = ClientToWorld(point);
+        auto dc = GetPreparedDC();
+        if (CDraw::IsSnapEnabled() && !drawing.IsNodeDragging()) drawing.SnapPoint(p, dc.get());
+        drawing.NodeToolUp(p, dc.get(), m_lastClick);
+        drawing.m_dirty = true;
+    }
+    drawing.TakeToolStarted();
+    InvalidateAll();
+    return true;
+}
