@@ -404,8 +404,9 @@ public:
     // scaled and turned (degrees) about the block's base point, which lands
     // on the insertion point moved by the cell's spacing turned alike; each
     // added as AddFigure does. Gives the copies placed: 0 for an unknown or
-    // empty block, -1 (nothing placed) when the copies would hold more
-    // figures than a load may copy.
+    // empty block; nothing is placed and the answer is -1 when the copies
+    // would hold more figures than the load may still copy, -2 when they
+    // would nest blocks deeper than a drawing file holds.
     int InsertDxfBlock(const std::string& name, float rotationDegrees, CVector scale, CVector insertionPoint,
                        int columns, int rows, CVector spacing);
     // Around one load: the file's block records start empty and the load's
@@ -418,9 +419,10 @@ public:
     // current block.
     void JoinDxfBlockChildren();
     std::size_t UndoEntryCount() const { return m_undoNames.size(); }
-    // Every figure counted through blocks (a block counts its children).
-    static std::size_t CountLeafFigures(CFigure* figure, int depth = 0);
-    // The figures the inserts of one load may copy, counted through blocks.
+    // The figure and every figure nested in it (up to the deepest nesting a
+    // file holds); depth, when given, gets the deepest level reached.
+    static std::size_t CountNestedFigures(CFigure* figure, int* depth = nullptr, int level = 0);
+    // The figures the inserts of one load may copy, blocks and what they hold.
     static constexpr std::size_t kMostDxfCopiedFigures = 2000000;
 
     // ---- The light and camera dialogs' bridges (CDrawLightCamera.cpp) -------------------

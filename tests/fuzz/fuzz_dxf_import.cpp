@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     for (bool blocksOnly : {false, true}) {
         CDraw drawing;
-        // Inserts copy at most a few thousand figures, so a run stays quick.
-        drawing.m_dxfCopyLimit = 5000;
+        // Inserts copy at most a few hundred figures, so a run stays quick.
+        drawing.m_dxfCopyLimit = 400;
         const std::string layer = drawing.GetCurrentLayer();
         std::string messages;
         const DxfLoadResult result = ImportDxf(drawing, nullptr, std::string(text), blocksOnly, messages);

@@ -161,13 +161,14 @@ void CDraw::MoveLastFigureToBlock() {
     m_dxfBlockChildren.push_back(std::move(figure));
 }
 
-std::size_t CDraw::CountLeafFigures(CFigure* figure, int depth) {
+std::size_t CDraw::CountNestedFigures(CFigure* figure, int* depth, int level) {
     if (figure == nullptr) return 0;
+    if (depth != nullptr) *depth = std::max(*depth, level);
     const int children = figure->ChildCount();
-    if (children <= 0 || depth >= CLibS::kMaxDepth) return 1;
-    std::size_t count = 0;
+    std::size_t count = 1;
+    if (level >= CLibS::kMaxDepth) return count;
     for (int i = 0; i < children; ++i)
-        count += CountLeafFigures(figure->ChildAt(i), depth + 1);
+        count += CountNestedFigures(figure->ChildAt(i), depth, level + 1);
     return count;
 }
 
@@ -182,7 +183,11 @@ int CDraw::InsertDxfBlock(const std::string& name, float rotationDegrees, CVecto
     columns = std::max(columns, 1);
     rows = std::max(rows, 1);
     const std::size_t copies = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
-    const std::size_t figures = copies * CountLeafFigures(block);
+    int depth = 0;
+    const std::size_t figures = copies * CountNestedFigures(block, &depth);
+    // A copy inside a block being defined nests one deeper; deeper than a
+    // drawing file can hold is refused.
+    if (depth + (m_dxfBlock != nullptr ? 2 : 1) >= CLibS::kMaxDepth) return -2;
     if (figures > m_dxfCopyBudget) return -1;
     m_dxfCopyBudget -= figures;
 

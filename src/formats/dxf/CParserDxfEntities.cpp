@@ -208,7 +208,8 @@ const char* CParserDxf::EntityStep(int token, DxfTarget& target) {
         const int placed = target.InsertDxfBlock(ValueOf(Texts, 2), static_cast<float>(rotation),
                                                  CVector(sx, sy, sz, 1.0), CVector(x, y, z, 1.0), int(cols),
                                                  int(rws), CVector(dx, dy, 0.0, 1.0));
-        if (placed < 0) message = "Skipping an Insert of more figures than a load may copy \n";
+        if (placed == -1) message = "Skipping an Insert of more figures than a load may copy \n";
+        if (placed < -1) message = "Skipping an Insert of blocks nested too deep \n";
         made(std::max(placed, 0));
         break;
     }

@@ -63,7 +63,8 @@ public:
     // least 1), each scaled, turned by the rotation (degrees) about the
     // block's base point and placed with it on the insertion point moved by
     // the cell's spacing; the number of copies placed (0 for an unknown or
-    // empty block).
+    // empty block), or below 0 when the copies were refused: -1 as more
+    // figures than a load may copy, -2 as nested too deep.
     virtual int InsertDxfBlock(const std::string& name, float rotation, const CVector& scale,
                                const CVector& insertion, int columns, int rows, const CVector& spacing) = 0;
     // Moves the figure made last into the block being defined.

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -309,8 +310,30 @@ TEST(DxfImport, BadInputMakesNothingHalfAndNeverHurts) {
     EXPECT_EQ(Import(nesting, nested).result, 0);
     std::vector<std::size_t> copied;
     for (const auto& held : nesting.m_memoryBlocks)
-        copied.push_back(CDraw::CountLeafFigures(held.get()));
-    EXPECT_EQ(copied, (std::vector<std::size_t>{1, 900, 1, 1})); // C and D would pass the limit: empty
+        copied.push_back(CDraw::CountNestedFigures(held.get()));
+    // B holds 900 copies of A (a block and its line each); C and D would pass
+    // the limit and stay empty.
+    EXPECT_EQ(copied, (std::vector<std::size_t>{2, 1801, 1, 1}));
+
+    // A chain of blocks, each inserting the one before, nests no deeper than
+    // a drawing file holds.
+    std::string self = Lines({"0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "8", "0", "2", "N0"}) +
+                       LineOn("0", "0", "0", "1", "1") + Lines({"0", "ENDBLK", "8", "0"});
+    for (int i = 1; i < 150; ++i) {
+        const std::string name = "N" + std::to_string(i), before = "N" + std::to_string(i - 1);
+        self += Lines({"0", "BLOCK", "8", "0", "2", name.c_str(), "0", "INSERT", "8", "0", "100", "AcDbEntity", "100",
+                       "AcDbBlockReference", "2", before.c_str(), "0", "ENDBLK", "8", "0"});
+    }
+    self += kEndSection;
+    CDraw deep;
+    EXPECT_EQ(Import(deep, self).result, 0);
+    int deepest = 0;
+    for (const auto& held : deep.m_memoryBlocks) {
+        int depth = 0;
+        CDraw::CountNestedFigures(held.get(), &depth);
+        deepest = std::max(deepest, depth);
+    }
+    EXPECT_EQ(deepest, CLibS::kMaxDepth - 2);
 
     // A long polyline is read whole.
     std::string polyline = kEntities + Lines({"0", "LWPOLYLINE", "8", "0", "100", "AcDbEntity", "100",
