@@ -1603,6 +1603,8 @@ private:
     void RetargetRemembered(const RevivedMap& map);
     // A "delete" entry for the figure about to be deleted, its constraints kept.
     void PushDeleteEntry(CFigure* figure);
+    // The same with the figure as it was before a change (its clone).
+    void PushDeleteEntry(CFigure* figure, std::unique_ptr<CFigure> before);
     // Puts the recorded value back (restoring figure B's snapshot) and, given
     // a side, records the present value there. The record's snapshot is
     // consumed; false when no figure holds the constraint any more.

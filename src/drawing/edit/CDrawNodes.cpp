@@ -67,8 +67,9 @@ bool CDraw::BreakCurve(CVector point) {
     const std::vector<CVector> hit = figure->HitInfoAt(point);
     if (hit.size() >= 2) m_breakPoints.push_back(hit[1]);
     if (m_breakPoints.size() < 2) return false;
-    // Cutting may reshape the figure itself: its "delete" entry keeps it as it was.
-    const std::unique_ptr<CFigure> before = figure->Clone();
+    // Cutting may reshape the figure itself: its "delete" entry keeps the
+    // clone made before the cut, and a cut that makes nothing puts it back.
+    std::unique_ptr<CFigure> before = figure->Clone();
     std::vector<std::unique_ptr<CFigure>> pieces =
         figure->IntersectSegment(m_breakPoints[0], m_breakPoints[1]);
     m_breakPoints.clear();
@@ -77,9 +78,8 @@ bool CDraw::BreakCurve(CVector point) {
         figure->AssignFrom(*before);
         return false;
     }
-    figure->AssignFrom(*before);
     EndMove();
-    PushDeleteEntry(figure);
+    PushDeleteEntry(figure, std::move(before));
     m_figureNames.push_back(figure->GetId());
     ++m_createdCount;
     TakeFigure(index); // the "delete" entry keeps a clone

@@ -240,6 +240,12 @@ void CDraw::PushDeleteEntry(CFigure* figure) {
     PushUndoEntry(std::move(memento), "delete");
 }
 
+void CDraw::PushDeleteEntry(CFigure* figure, std::unique_ptr<CFigure> before) {
+    auto memento = std::make_unique<CMemento>(figure, std::move(before));
+    StoreConstraintsForMemento(memento.get(), figure);
+    PushUndoEntry(std::move(memento), "delete");
+}
+
 void CDraw::FlushRevived() {
     if (m_revived.empty()) return;
     RetargetRemembered(m_revived);

@@ -130,6 +130,10 @@ CMemento::CMemento(CFigure* figure, bool clone) {
     }
 }
 
+CMemento::CMemento(CFigure* figure, std::unique_ptr<CFigure> snapshot) : m_snapshot(std::move(snapshot)) {
+    SetFigure(figure);
+}
+
 CMemento::~CMemento() = default;
 
 void CMemento::StartRecording(const std::vector<CFigure*>& edited) {

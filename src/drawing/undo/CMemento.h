@@ -42,6 +42,9 @@ public:
     // clone that throws leaves the snapshot without one; a null figure gives
     // an empty snapshot.
     explicit CMemento(CFigure* figure, bool clone = true);
+    // Remembers the figure with a clone of it made before (the figure may
+    // have changed since).
+    CMemento(CFigure* figure, std::unique_ptr<CFigure> snapshot);
     CMemento(const CMemento&) = delete;
     CMemento& operator=(const CMemento&) = delete;
     virtual ~CMemento();
