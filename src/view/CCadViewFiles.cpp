@@ -125,5 +125,5 @@ void CCadView::dropEvent(QDropEvent* event) {
     }
     event->acceptProposedAction();
     const QPoint at = event->position().toPoint();
-    DropBlock(library, item, CPoint(at.x(), at.y()));
+    DropBlock(library, item, CPoint{at.x(), at.y()});
 }

@@ -147,10 +147,10 @@ void CTextCad::DrawLaidText(CDC* dc, const CRect& frame, double angle, bool zoom
     const TextLayoutCache& L = Layout();
     if (!L.current || L.glyphs.empty()) return;
 
-    Probe viewProbe{CPoint(0, 0), CPoint(1000, 0), CPoint(0, 1000)};
+    Probe viewProbe{CPoint{0, 0}, CPoint{1000, 0}, CPoint{0, 1000}};
     dc->LPtoDP(viewProbe.data(), 3);
     const int oldMode = dc->SetMapMode(L.editorMapMode);
-    Probe editorProbe{CPoint(0, 0), CPoint(1000, 0), CPoint(0, 1000)};
+    Probe editorProbe{CPoint{0, 0}, CPoint{1000, 0}, CPoint{0, 1000}};
     dc->LPtoDP(editorProbe.data(), 3);
 
     MapAnchors(viewProbe, editorProbe);

@@ -171,8 +171,8 @@ void CTextCad::DrawGlyphOutlines(CDC* dc, const Probe& viewProbe, const Probe& e
                 double x, y;
                 DeviceToProbe(editorProbe, p.x, p.y, x, y);
                 if (!std::isfinite(x) || !std::isfinite(y)) x = y = 0;
-                points.emplace_back(static_cast<int>(std::lround(std::clamp(x, -1e9, 1e9))),
-                                    static_cast<int>(std::lround(std::clamp(y, -1e9, 1e9))));
+                points.push_back(CPoint{static_cast<int>(std::lround(std::clamp(x, -1e9, 1e9))),
+                                        static_cast<int>(std::lround(std::clamp(y, -1e9, 1e9)))});
             }
             counts.push_back(static_cast<int>(loop.size()));
         }
@@ -210,7 +210,7 @@ std::vector<std::unique_ptr<CLine>> CTextCad::GetOutlines(CDC* dc) {
         memory.SelectObject(old);
     }
     if (dc == nullptr || !usable()) return result;
-    Probe q{CPoint(0, 0), CPoint(1000, 0), CPoint(0, 1000)};
+    Probe q{CPoint{0, 0}, CPoint{1000, 0}, CPoint{0, 1000}};
     dc->LPtoDP(q.data(), 3);
     std::vector<std::vector<vrk::PointLoop>> loops;
     if (!GlyphLoops(*this, OutlineMap(q), loops)) return result;
@@ -218,9 +218,9 @@ std::vector<std::unique_ptr<CLine>> CTextCad::GetOutlines(CDC* dc) {
     const double d = (q[1].y - q[0].y) / 1000.0, e = (q[2].y - q[0].y) / 1000.0;
     const double det = b * e - c * d;
     if (det == 0) return result;
-    const CVector F0 = CVector::FromScreenPoint(CPoint(0, 0));
-    const CVector H = CVector::Sub(CVector::FromScreenPoint(CPoint(1000, 0)), F0);
-    const CVector M = CVector::Sub(CVector::FromScreenPoint(CPoint(0, 1000)), F0);
+    const CVector F0 = CVector::FromScreenPoint(CPoint{0, 0});
+    const CVector H = CVector::Sub(CVector::FromScreenPoint(CPoint{1000, 0}), F0);
+    const CVector M = CVector::Sub(CVector::FromScreenPoint(CPoint{0, 1000}), F0);
     const TextLayoutCache& L = Layout();
     for (std::size_t i = 0; i < loops.size() && i < L.glyphs.size(); ++i) {
         if (loops[i].empty()) continue;

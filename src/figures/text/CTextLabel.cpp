@@ -49,8 +49,8 @@ void CTextCad::DrawLabel(CDC* dc, const CVector& point, const std::string& text,
     dc->SelectObject(oldFont);
     dc->SelectObject(oldBrush);
 
-    const CVector a = CVector::FromScreenPoint(CPoint(m.left, m.top));
-    const CVector b = CVector::FromScreenPoint(CPoint(m.right, m.bottom));
+    const CVector a = CVector::FromScreenPoint(CPoint{m.left, m.top});
+    const CVector b = CVector::FromScreenPoint(CPoint{m.right, m.bottom});
     const CVector topLeft(float(std::min(a.x, b.x)), float(std::max(a.y, b.y)), float(a.z));
     const CVector bottomRight(float(std::max(a.x, b.x)), float(std::min(a.y, b.y)), float(a.z));
     Frame() = CRectangle(topLeft, bottomRight);

@@ -305,8 +305,8 @@ void CTextCad::MapAnchors(const Probe& viewProbe, const Probe& editorProbe) {
         double dx, dy, ex, ey;
         ToDevice(viewProbe, g.anchor, dx, dy);
         DeviceToProbe(editorProbe, dx, dy, ex, ey);
-        g.outputPoint = CPoint(static_cast<int>(std::lround(std::clamp(ex, -1e9, 1e9))),
-                               static_cast<int>(std::lround(std::clamp(ey, -1e9, 1e9))));
+        g.outputPoint = CPoint{static_cast<int>(std::lround(std::clamp(ex, -1e9, 1e9))),
+                               static_cast<int>(std::lround(std::clamp(ey, -1e9, 1e9)))};
     }
     L.moved = false;
     L.viewProbe = viewProbe;
