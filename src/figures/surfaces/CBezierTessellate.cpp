@@ -279,9 +279,18 @@ void CBezier::RestoreSurfaceCells() {
     CMesh& mesh = GetMesh();
     const int U = uSampleCount, V = vSampleCount, W = wSampleCount;
     const int count = (U + 1) * (V + 1) * (W + 1);
-    if (mesh.GetVertexCount() < count) return;
-    for (int id = 0; id < count; ++id)
-        if (mesh.GetVertex(id) == nullptr) return;
+    if (mesh.GetVertexCount() == 0) return;
+    bool whole = mesh.GetVertexCount() >= count;
+    for (int id = 0; whole && id < count; ++id)
+        whole = mesh.GetVertex(id) != nullptr;
+    if (!whole) {
+        // A stored mesh that lacks part of the grid is no use: the grid's
+        // own vertices and cells take its place.
+        mesh.Clear();
+        if (EvaluateSurfaceVertices()) MakeSurfaceCells(mesh, U, V, W);
+        else mesh.Clear();
+        return;
+    }
     // The triangles after the cells (caps), by their vertices' ids.
     const int cells = SurfaceCellTriangleCount(U, V, W);
     std::vector<std::array<int, 3>> extra;
@@ -302,6 +311,10 @@ void CBezier::RestoreSurfaceCells() {
     kept.reserve(mesh.VertexMap().size());
     for (const auto& [id, old] : mesh.VertexMap()) {
         if (old == nullptr) continue;
+        // A cap vertex beyond the grid is kept as stored, unless it lies
+        // nowhere: its triangles go with it.
+        const CVector p = old->GetPosition();
+        if (id >= count && !(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))) continue;
         auto* vertex = new CVertex(old->GetPosition(), 0.0f, 0.0f, id);
         vertex->CopyFrom(*old);
         vertex->m_id = id;
