@@ -28,10 +28,13 @@
 namespace {
 std::atomic<std::int64_t> g_inUse{0};
 std::atomic<std::int64_t> g_peak{0};
+// Off while a read is timed: what is allocated then is freed then too.
+std::atomic<bool> g_counting{true};
 
 void* Counted(std::size_t size) {
     void* p = std::malloc(size == 0 ? 1 : size);
     if (!p) throw std::bad_alloc();
+    if (!g_counting.load(std::memory_order_relaxed)) return p;
     const std::int64_t now = g_inUse += static_cast<std::int64_t>(malloc_usable_size(p));
     std::int64_t peak = g_peak.load(std::memory_order_relaxed);
     while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
@@ -41,7 +44,7 @@ void* Counted(std::size_t size) {
 
 void Uncounted(void* p) {
     if (!p) return;
-    g_inUse -= static_cast<std::int64_t>(malloc_usable_size(p));
+    if (g_counting.load(std::memory_order_relaxed)) g_inUse -= static_cast<std::int64_t>(malloc_usable_size(p));
     std::free(p);
 }
 } // namespace
@@ -130,21 +133,30 @@ std::vector<std::uint8_t> LineDrawingBytes() {
 }
 
 // Reads the file of 10^5 lines into a fresh drawing; the peak is the most
-// heap the read held beyond what was in use when it began.
+// heap the read held beyond what was in use when it began, taken in one read
+// before the timed ones (the count at every allocation is not the read's
+// own time).
 void BM_ReadLineDrawing(benchmark::State& state) {
     const std::vector<std::uint8_t> bytes = LineDrawingBytes();
     double peakMb = 0;
-    for (auto _ : state) {
+    {
         const std::int64_t start = g_inUse.load();
         g_peak = start;
         auto target = std::make_unique<CDraw>();
         ByteReader r(bytes);
         if (!target->ReadDrawing(nullptr, r)) state.SkipWithError("read failed");
         peakMb = static_cast<double>(g_peak.load() - start) / (1024.0 * 1024.0);
+    }
+    g_counting = false;
+    for (auto _ : state) {
+        auto target = std::make_unique<CDraw>();
+        ByteReader r(bytes);
+        if (!target->ReadDrawing(nullptr, r)) state.SkipWithError("read failed");
         state.PauseTiming();
         target.reset();
         state.ResumeTiming();
     }
+    g_counting = true;
     state.counters["peak_MB"] = peakMb;
     state.counters["file_MB"] = static_cast<double>(bytes.size()) / (1024.0 * 1024.0);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));

@@ -397,10 +397,10 @@ TEST(CDraw, DestructionFreesEverythingItOwns) {
     draw->PushMementoFor(a, "Memento");
     FillRedoSide(*draw, a);
     draw->PushMementoOf(&draw->m_camera, "Init");
-    const std::size_t live = CFigure::LiveFigures().size();
+    const std::size_t live = CFigure::LiveFigureCount();
     draw.reset();
-    EXPECT_LT(CFigure::LiveFigures().size(), live);
-    EXPECT_EQ(CFigure::LiveFigures().count(a), 0u);
+    EXPECT_LT(CFigure::LiveFigureCount(), live);
+    EXPECT_FALSE(CFigure::IsLiveFigure(a));
 }
 
 TEST(CDraw, ClearEmptiesTheDrawingButKeepsClipboardBlocksAndPage) {

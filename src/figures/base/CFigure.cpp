@@ -16,10 +16,70 @@
 
 namespace {
 
+// The addresses of the live figures: an open-addressed table, so that
+// making and destroying a figure costs no allocation of its own.
+class LivePointerSet {
+public:
+    void Insert(const CFigure* figure) {
+        if ((m_count + m_tombstones + 1) * 2 > m_slots.size()) Rehash();
+        std::size_t at = Home(figure);
+        std::size_t reuse = kNone;
+        while (m_slots[at] != nullptr) {
+            if (m_slots[at] == figure) return;
+            if (m_slots[at] == Tombstone() && reuse == kNone) reuse = at;
+            at = (at + 1) & (m_slots.size() - 1);
+        }
+        if (reuse != kNone) {
+            at = reuse;
+            --m_tombstones;
+        }
+        m_slots[at] = figure;
+        ++m_count;
+    }
+    void Erase(const CFigure* figure) {
+        const std::size_t at = Find(figure);
+        if (at == kNone) return;
+        m_slots[at] = Tombstone();
+        --m_count;
+        ++m_tombstones;
+    }
+    bool Contains(const CFigure* figure) const { return Find(figure) != kNone; }
+    std::size_t Size() const { return m_count; }
+
+private:
+    static constexpr std::size_t kNone = ~std::size_t{0};
+    static const CFigure* Tombstone() { return reinterpret_cast<const CFigure*>(alignof(CFigure)); }
+    std::size_t Home(const CFigure* figure) const {
+        const auto bits = reinterpret_cast<std::uintptr_t>(figure);
+        return static_cast<std::size_t>((bits >> 4) * 0x9E3779B97F4A7C15ull >> 20) & (m_slots.size() - 1);
+    }
+    std::size_t Find(const CFigure* figure) const {
+        if (m_slots.empty() || figure == nullptr || figure == Tombstone()) return kNone;
+        for (std::size_t at = Home(figure);; at = (at + 1) & (m_slots.size() - 1)) {
+            if (m_slots[at] == figure) return at;
+            if (m_slots[at] == nullptr) return kNone;
+        }
+    }
+    void Rehash() {
+        std::size_t size = 64;
+        while (size < (m_count + 1) * 4) size *= 2;
+        std::vector<const CFigure*> old(size, nullptr);
+        old.swap(m_slots);
+        m_count = 0;
+        m_tombstones = 0;
+        for (const CFigure* figure : old)
+            if (figure != nullptr && figure != Tombstone()) Insert(figure);
+    }
+
+    std::vector<const CFigure*> m_slots;
+    std::size_t m_count = 0;
+    std::size_t m_tombstones = 0;
+};
+
 // Never destroyed: figures that die during exit (statics of other files)
 // still find it.
-std::set<CFigure*>& LiveSet() {
-    static auto* live = new std::set<CFigure*>;
+LivePointerSet& LiveSet() {
+    static auto* live = new LivePointerSet;
     return *live;
 }
 
@@ -48,14 +108,14 @@ LayerRecord CFigure::ActiveLayerCopy() {
 }
 
 CFigure::CFigure() : m_serial(NextFigureSerial()) {
-    LiveSet().insert(this);
+    LiveSet().Insert(this);
     // Under perspective a default point is not (0, 0, 0, 1): the members get
     // the defaults of the figure's construction, as they always had.
     if (GetViewState().Perspective) MakeColdPartsNow();
 }
 
 CFigure::CFigure(const CFigure& source) : CObserver(), CSubject(), m_serial(NextFigureSerial()) {
-    LiveSet().insert(this);
+    LiveSet().Insert(this);
     if (GetViewState().Perspective) MakeColdPartsNow();
     CFigure::CopyFrom(source);
 }
@@ -126,14 +186,16 @@ CFigure::RareMembers* CFigure::RareToCopy(const CFigure& source) {
     return &Rare();
 }
 
-const std::set<CFigure*>& CFigure::LiveFigures() {
-    return LiveSet();
+std::size_t CFigure::LiveFigureCount() {
+    return LiveSet().Size();
+}
+
+bool CFigure::IsLiveFigure(const CFigure* figure) {
+    return LiveSet().Contains(figure);
 }
 
 bool CFigure::IsLive(const CFigure* figure, std::uint64_t serial) {
-    if (figure == nullptr) return false;
-    const std::set<CFigure*>& live = LiveSet();
-    return live.find(const_cast<CFigure*>(figure)) != live.end() && figure->m_serial == serial;
+    return LiveSet().Contains(figure) && figure->m_serial == serial;
 }
 
 void CFigure::NoteReferrer(CFigure* figure) {
@@ -152,8 +214,7 @@ void CFigure::AddClipReference(CFigure* figure) {
 }
 
 CFigure::~CFigure() {
-    std::set<CFigure*>& live = LiveSet();
-    live.erase(this);
+    LiveSet().Erase(this);
 
     // Only the figures that took a pointer to this one can hold it; they are
     // visited in address order, as a walk of the live set would meet them.

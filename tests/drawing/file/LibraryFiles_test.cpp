@@ -191,11 +191,11 @@ TEST(LibraryFiles, AFailingRecordGivesNoFigureAndLeaksNothing) {
     for (int i = 0; i < 3; ++i)
         block.AddChild(&door);
     const std::vector<std::uint8_t> bytes = RecordOf(5, block);
-    const std::size_t live = CFigure::LiveFigures().size();
+    const std::size_t live = CFigure::LiveFigureCount();
     for (std::size_t cut : {std::size_t{0}, std::size_t{4}, bytes.size() / 2, bytes.size() - 1}) {
         ByteReader reader(bytes.data(), cut);
         EXPECT_EQ(LoadFigureOfType(nullptr, reader, 5), nullptr) << cut;
         EXPECT_TRUE(reader.Failed()) << cut;
-        EXPECT_EQ(CFigure::LiveFigures().size(), live) << cut;
+        EXPECT_EQ(CFigure::LiveFigureCount(), live) << cut;
     }
 }

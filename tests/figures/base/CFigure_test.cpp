@@ -59,20 +59,20 @@ TEST(CFigure, NewFigureHasTheDefaults) {
 }
 
 TEST(CFigure, LiveSetAndSerials) {
-    const std::size_t before = CFigure::LiveFigures().size();
+    const std::size_t before = CFigure::LiveFigureCount();
     std::uint64_t serial = 0;
     const CFigure* address = nullptr;
     {
         CFigure a;
         CFigure b(a);
-        EXPECT_EQ(CFigure::LiveFigures().size(), before + 2);
+        EXPECT_EQ(CFigure::LiveFigureCount(), before + 2);
         EXPECT_NE(a.GetSerial(), b.GetSerial());
         EXPECT_TRUE(CFigure::IsLive(&a, a.GetSerial()));
         EXPECT_FALSE(CFigure::IsLive(&a, b.GetSerial()));
         serial = a.GetSerial();
         address = &a;
     }
-    EXPECT_EQ(CFigure::LiveFigures().size(), before);
+    EXPECT_EQ(CFigure::LiveFigureCount(), before);
     // A new figure at the same address is not the old one.
     CFigure c;
     EXPECT_GT(c.GetSerial(), serial);
@@ -293,7 +293,7 @@ TEST(CFigure, DrawDCIsOneProcessWideValue) {
 TEST(CInter, IsAPlainFigureInTheLiveSet) {
     CInter inter;
     EXPECT_EQ(inter.GetClassName(), "CFigure");
-    EXPECT_EQ(CFigure::LiveFigures().count(&inter), 1u);
+    EXPECT_TRUE(CFigure::IsLiveFigure(&inter));
 }
 
 // The cold state: none until a figure first uses it, then made, and carried
