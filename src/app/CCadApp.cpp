@@ -10,6 +10,7 @@
 #include "dialogs/CDlgCap.h"
 #include "dialogs/CSmoothD.h"
 #include "dialogs/CCalligraphyDlg.h"
+#include "dialogs/CFontDlg.h"
 #include "dialogs/CPinNameDlg.h"
 #include "dialogs/CThickD.h"
 #include "dialogs/CopyDialogs.h"
@@ -181,6 +182,14 @@ bool CCadApp::InitInstance(const std::vector<std::string>& args) {
         CPinNameDlg dialog(name, frame);
         if (dialog.exec() != QDialog::Accepted) return false;
         name = dialog.Name();
+        return true;
+    });
+    m_view->SetFontAsker([frame](CharFormat& format, LOGFONT& font, COLORREF& colour) {
+        CFontDlg dialog(format, frame);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        format = dialog.GetCharFormat();
+        font = dialog.GetCurrentFont();
+        colour = dialog.GetColor();
         return true;
     });
     m_view->SetPenSettingsAsker([frame](CalligraphyPen& pen) {

@@ -42,6 +42,19 @@
 #include "platform/gdi/gdi_types.h"
 #include "platform/screen_types.h"
 
+class CTextCad;
+
+// The frame CreateText makes for a text: its lines, its longest line (each
+// character of a line counting two while it is the longest so far), and the
+// width and height in drawing units for a text height.
+struct TextFrameSize {
+    int lines = 1;
+    int longest = 1;
+    double width = 0.0;
+    double height = 0.0;
+};
+TextFrameSize MeasureTextFrame(const std::string& text, double height);
+
 class ByteReader;
 class ByteWriter;
 class CConstraint;
@@ -251,6 +264,38 @@ public:
     // with apply, every selected text takes its opposite. True when a text
     // is selected.
     bool ToggleTextScaleWithBox(bool apply, bool* state);
+
+    // ---- Texts (CDrawText.cpp) ------------------------------------------------
+
+    // A text of the lines (separated by line feeds) whose frame is sized
+    // from them and the height (2.5 when not above 0, or a defined style's
+    // positive height; the style, or the style's font, is the face) and placed
+    // by the attachment (1 top left to 9 bottom right, any other 7) at the
+    // point, turned by the angle (degrees) about it. The content, size and
+    // face only with a device context. Null, nothing added, for a point,
+    // height or angle that is not finite.
+    CFigure* CreateText(CDC* dc, CVector point, const std::string& text, float height, const std::string& style,
+                        float angle, int attachment);
+    // The format of the first selected text, else of the text being edited;
+    // out stays as it is with neither.
+    void GetTextCharFormat(CharFormat& out);
+    // The Change Font step after its dialog: the first selected text, else
+    // the text being edited, takes the format; result (1, 0) when that text
+    // is edited in place, (0, 0) otherwise, untouched with neither.
+    void ApplyFontToText(CPoint& result, CDC* dc, const LOGFONT& font, COLORREF colour, const CharFormat& format);
+    // Replaces the selected texts by their outline lines as one undo step;
+    // how many texts were replaced (a text with no outline stays).
+    int ConvertTextToCurves(CDC* dc);
+    // The Text tool's keys, for the first highlighted text (its figure hooks);
+    // SendTextCommand answers (-10, -10) without one, the others leave the
+    // result alone.
+    void SendTextCommand(CPoint& result, CDC* dc, const std::string& command);
+    void TextNewLine(CPoint& result, CDC* dc);
+    void TextBackspace(CPoint& result, CDC* dc);
+    void TextCharacter(CPoint& result, CDC* dc, int character);
+    // The double click at a drawing point: the first figure in drawing order
+    // on a shown, unlocked layer that the point hits starts its editing.
+    void OnDoubleClick(CVector point);
     // Asks for the repaint of the previous and the new union box of the
     // selected figures, and keeps the new box.
     void RedrawSelection(CDC* dc);
@@ -1371,6 +1416,8 @@ public:
     CAABB m_viewBox;
     CCAM m_camera;
     CFigure* m_activeText = nullptr;
+    // The text the Text tool is dragging out, owned until its release adds it.
+    std::unique_ptr<CFigure> m_textDraft;
     LayerListControl* m_layerList = nullptr; // refilled after undo and redo; not owned
     double m_zoomFactor = 0.5;
     float m_initialScale = 0.0f;
@@ -1564,6 +1611,16 @@ private:
     void PushUndoEntry(std::unique_ptr<CMemento> memento, std::string name);
     // AddOwnedFigure, then the centre published and, given one, the last point.
     CFigure* AddCreatedFigure(std::unique_ptr<CFigure> figure, const CVector* lastPoint);
+    // The first selected text (and whether it is edited), else the first
+    // text being edited; null with neither.
+    CTextCad* FontTarget(bool* editing);
+    // The Text tool: the press starts a text's frame, moves drag its far
+    // corner, the release adds the text and draws it once (which opens it
+    // for typing). False for another tool's name.
+    bool TextToolDown(const std::string& name, CVector point);
+    bool TextToolMove(const std::string& name, bool band, CDC* dc, CVector point);
+    bool TextToolUp(const std::string& name, CVector point, CDC* dc, bool click);
+    CFigure* HighlightedText();
     // Replaces the listed figures by the block holding clones of them, in the
     // order given: a "delete" entry each, then the block's "create#k".
     CFigure* GroupIntoBlock(const std::vector<CFigure*>& figures, std::unique_ptr<CLibS> block);

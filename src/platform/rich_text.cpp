@@ -517,6 +517,30 @@ std::string RichTextDocument::SaveSnapshot() const {
     return std::string(bytes.begin(), bytes.end());
 }
 
+bool RichTextDocument::ReadSnapshotEnd(const std::string& snapshot, std::string& text, CharFormat& endFormat) {
+    ByteReader in(snapshot.data(), snapshot.size());
+    text.clear();
+    if (!in.MatchTag(kSnapshotTag)) return false;
+    ReadFormat(in);
+    const int blocks = in.ReadI32();
+    if (in.Failed() || blocks < 1 || !in.CanHold(blocks, 16 + kFormatBytes + 4)) return false;
+    for (int b = 0; b < blocks; ++b) {
+        in.Skip(2 + 4 + 4 + 4 + 2);
+        // The caret at the end of an empty paragraph takes the paragraph's own
+        // format (its break carries it); after characters, the last one's.
+        endFormat = ReadFormat(in);
+        const int fragments = in.ReadI32();
+        if (in.Failed() || fragments < 0 || !in.CanHold(fragments, 4 + kFormatBytes)) return false;
+        if (b != 0) text += "\r\n";
+        for (int i = 0; i < fragments; ++i) {
+            text += in.ReadString();
+            endFormat = ReadFormat(in);
+            if (in.Failed()) return false;
+        }
+    }
+    return true;
+}
+
 bool RichTextDocument::LoadSnapshot(const std::string& snapshot) {
     Impl& d = *m_impl;
     ByteReader in(snapshot.data(), snapshot.size());

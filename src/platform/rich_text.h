@@ -141,6 +141,10 @@ public:
     // Replaces the content by a snapshot; false, with an empty document, for
     // bytes that are no snapshot.
     bool LoadSnapshot(const std::string& snapshot);
+    // Without a document: the window text a snapshot holds and the format of
+    // its end (what GetSelectionCharFormat gives with the caret at the end
+    // once the snapshot is loaded); false for bytes that are no snapshot.
+    static bool ReadSnapshotEnd(const std::string& snapshot, std::string& text, CharFormat& endFormat);
 
     // ---- Layout ---------------------------------------------------------------
 

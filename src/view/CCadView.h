@@ -18,6 +18,7 @@
 #include "platform/file_io.h"
 #include "platform/gdi/CDC.h"
 #include "platform/render_types.h"
+#include "platform/rich_text.h"
 #include "view/CopyAnswers.h"
 #include "view/SnapCommands.h"
 
@@ -388,7 +389,25 @@ public:
     // line, perpendicular line, image).
     static constexpr int kToolCommands[][2] = {{5030, 1}, {5032, 2}, {5036, 3}, {5034, 18}, {5047, 39}, {5137, 59},
                                                  {5040, 0},  {5076, 14}, {5077, 15}, {5081, 38}, {5078, 19},
-                                                 {5079, 20}, {5080, 21}, {40213, 22}, {5038, 17}};
+                                                 {5079, 20}, {5080, 21}, {40213, 22}, {5038, 17}, {5000, 8}};
+
+    // ---- Texts (CCadViewText.cpp) ------------------------------------------------
+    // The Text tool; a click with it makes a frame this many pixels right and down.
+    static constexpr int kTextTool = 8;
+    static constexpr int kTextClickWidth = 200, kTextClickHeight = 48;
+    // What Change Font asks: it starts from the format given (no mask: no
+    // text); OK gives the chosen format (its mask naming what the dialog
+    // shows), font and colour; false when cancelled.
+    using FontAsker = std::function<bool(CharFormat& format, LOGFONT& font, COLORREF& colour)>;
+    void SetFontAsker(FontAsker asker) { m_askFont = std::move(asker); }
+    // A character typed on the view with the Text tool: Backspace, Enter and
+    // other characters go to the highlighted text, Esc ends the text entry
+    // and takes the Select tool; Tab and line feed are ignored.
+    void OnChar(unsigned character);
+    // Enter (a new line) and Shift's release ("selStop") with the Text tool;
+    // true when the key was the tool's.
+    bool TextToolKeyDown(unsigned key);
+    void TextToolKeyUp(unsigned key);
 
     // ---- Strokes, fades, the pen, connectors and pins (CCadViewStrokes.cpp) ------------
 
@@ -432,6 +451,7 @@ private:
     bool m_penLoaded = false;
     int m_elbowConnector = 0; // the connector tool's routing: 0 straight, 1 elbow
     PinNameAsker m_askPinName;
+    FontAsker m_askFont;
     PenSettingsAsker m_askPenSettings;
     CVector m_fadeStart;         // press of the two-point fade tools
     CPoint m_fadeLine[2];        // their XOR line on the window, client pixels

@@ -136,6 +136,15 @@ void CCadView::OnLButtonDblClk(unsigned flags, CPoint point) {
         m_splineEnded = true;
         return;
     }
+    if (m_tool == 5 && !m_mouse.IsPressed()) {
+        // The figure under it is edited (a text in place); no press follows.
+        if (CDraw* drawing = GetDrawing()) {
+            drawing->OnDoubleClick(ClientToWorld(point));
+            drawing->m_dirty = true;
+            InvalidateAll();
+        }
+        return;
+    }
     OnLButtonDown(flags, point);
 }
 
@@ -247,6 +256,11 @@ void CCadView::OnLButtonUp(unsigned flags, CPoint point) {
     if (StrokeToolUp(*drawing, point)) {
         drawing->TakeToolStarted();
         return;
+    }
+    // A click with the Text tool makes a frame of one line at the press.
+    if (m_tool == kTextTool && m_pressTool == kTextTool && m_lastClick) {
+        point = CPoint{m_pressClient.x + kTextClickWidth, m_pressClient.y + kTextClickHeight};
+        m_lastClick = false;
     }
     CVector p = ClientToWorld(point);
     const char* name = ToolName();

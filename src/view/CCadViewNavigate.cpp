@@ -304,6 +304,7 @@ void CCadView::OnKeyDown(unsigned key, unsigned /*repeat*/, unsigned /*flags*/) 
     }
     // Enter and Esc end the guide of the fade along a curve.
     if (StrokeToolKey(key)) return;
+    if (TextToolKeyDown(key)) return;
     // Esc and Enter end the spline being drawn, and that is all they do then.
     if ((key == VK_ESCAPE || key == VK_RETURN) && m_tool == kSplineTool && FinishSpline()) {
         m_mouse.SetPressed(false);
@@ -334,6 +335,7 @@ void CCadView::OnKeyUp(unsigned key, unsigned /*repeat*/, unsigned /*flags*/) {
         viewport()->setCursor(Qt::ArrowCursor);
         return;
     }
+    TextToolKeyUp(key);
     if (m_tool == 5)
         m_redraw = true;
 }
@@ -359,10 +361,17 @@ unsigned VirtualKeyOf(int key) {
 } // namespace
 
 void CCadView::keyPressEvent(QKeyEvent* event) {
-    if (unsigned key = VirtualKeyOf(event->key()))
-        OnKeyDown(key, unsigned(event->count()), 0);
-    else
-        QAbstractScrollArea::keyPressEvent(event);
+    const unsigned key = VirtualKeyOf(event->key());
+    if (key != 0) OnKeyDown(key, unsigned(event->count()), 0);
+    // The character the key typed follows, as a character message would.
+    if (m_tool == kTextTool) {
+        const QString text = event->text();
+        if (!text.isEmpty()) {
+            OnChar(text.at(0).unicode());
+            return;
+        }
+    }
+    if (key == 0) QAbstractScrollArea::keyPressEvent(event);
 }
 
 void CCadView::keyReleaseEvent(QKeyEvent* event) {

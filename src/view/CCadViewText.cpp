@@ -1,5 +1,7 @@
-// The view's text commands: the paragraph alignment of the selected texts
-// (40288 to 40291) and whether their characters scale with the box (40336).
+// The view's text commands and keys: the paragraph alignment of the selected
+// texts (40288 to 40291), whether their characters scale with the box
+// (40336), their conversion to outline lines (40337), Change Font (5084),
+// and the keys of the Text tool.
 
 #include "drawing/CDraw.h"
 #include "platform/commands/commands.h"
@@ -7,7 +9,8 @@
 
 namespace {
 
-constexpr unsigned kIdTextCharsScaleWithBox = 40336;
+constexpr unsigned kIdChangeFont = 5084, kIdTextCharsScaleWithBox = 40336, kIdTextToCurves = 40337;
+constexpr unsigned kBackspace = 8, kTab = 9, kLineFeed = 10, kEnter = 13, kEscape = 27;
 
 struct AlignmentCommand {
     unsigned id;
@@ -35,14 +38,85 @@ void CCadView::RegisterTextCommands() {
             if (drawing != nullptr && drawing->ToggleTextScaleWithBox(true, &state)) FullRedraw();
         },
         this);
+    // Both need a selected text.
+    const auto textSelected = [this](CommandUpdate& ui, bool checkState) {
+        bool state = false;
+        CDraw* drawing = GetDrawing();
+        const bool text = drawing != nullptr && drawing->ToggleTextScaleWithBox(false, &state);
+        ui.Enable(text);
+        if (checkState) ui.SetCheck(text && state ? 1 : 0);
+    };
     commands.AddUpdateHandler(
-        CommandLevel::View, kIdTextCharsScaleWithBox,
-        [this](CommandUpdate& ui) {
-            bool state = false;
+        CommandLevel::View, kIdTextCharsScaleWithBox, [textSelected](CommandUpdate& ui) { textSelected(ui, true); },
+        this);
+    commands.AddHandler(
+        CommandLevel::View, kIdTextToCurves,
+        [this] {
             CDraw* drawing = GetDrawing();
-            const bool text = drawing != nullptr && drawing->ToggleTextScaleWithBox(false, &state);
-            ui.Enable(text);
-            ui.SetCheck(text && state ? 1 : 0);
+            if (drawing == nullptr) return;
+            auto dc = GetPreparedDC();
+            if (drawing->ConvertTextToCurves(dc.get()) <= 0) return;
+            if (m_markModified) m_markModified();
+            FullRedraw();
         },
         this);
+    commands.AddUpdateHandler(
+        CommandLevel::View, kIdTextToCurves, [textSelected](CommandUpdate& ui) { textSelected(ui, false); }, this);
+    commands.AddHandler(
+        CommandLevel::View, kIdChangeFont,
+        [this] {
+            CDraw* drawing = GetDrawing();
+            if (drawing == nullptr || !m_askFont) return;
+            CharFormat format;
+            drawing->GetTextCharFormat(format);
+            LOGFONT font;
+            COLORREF colour = 0;
+            if (!m_askFont(format, font, colour)) return;
+            CPoint result{0, 0};
+            auto dc = GetPreparedDC();
+            drawing->ApplyFontToText(result, dc.get(), font, colour, format);
+            if (result.x == 0) FullRedraw();
+        },
+        this);
+}
+
+bool CCadView::TextToolKeyDown(unsigned key) {
+    if (m_tool != kTextTool || key != VK_RETURN) return false;
+    if (CDraw* drawing = GetDrawing()) {
+        CPoint result{0, 0};
+        auto dc = GetPreparedDC();
+        drawing->TextNewLine(result, dc.get());
+    }
+    m_redraw = true;
+    return true;
+}
+
+void CCadView::TextToolKeyUp(unsigned key) {
+    if (m_tool != kTextTool || key != VK_SHIFT) return;
+    if (CDraw* drawing = GetDrawing()) {
+        CPoint result{0, 0};
+        auto dc = GetPreparedDC();
+        drawing->SendTextCommand(result, dc.get(), "selStop");
+    }
+}
+
+void CCadView::OnChar(unsigned character) {
+    if (m_tool != kTextTool || character == kTab || character == kLineFeed) return;
+    CDraw* drawing = GetDrawing();
+    if (drawing == nullptr) return;
+    if (character == kEscape) {
+        drawing->EndTextEntry();
+        m_tool = 5;
+        InvalidateAll();
+        return;
+    }
+    CPoint result{0, 0};
+    auto dc = GetPreparedDC();
+    if (character == kBackspace)
+        drawing->TextBackspace(result, dc.get());
+    else if (character == kEnter)
+        drawing->TextNewLine(result, dc.get());
+    else
+        drawing->TextCharacter(result, dc.get(), static_cast<int>(character));
+    InvalidateAll();
 }

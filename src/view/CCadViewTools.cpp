@@ -31,13 +31,14 @@ const char* CCadView::ToolName(bool down) const {
     case 65: return "Box";
     case 67: return "Sphere";
     case 68: return "Plane";
+    case kTextTool: return "Text";
     default: return nullptr;
     }
 }
 
 bool CCadView::IsDrawingTool(int tool) {
     return tool == 1 || tool == 2 || tool == 3 || tool == 18 || tool == 39 || tool == 40 || tool == 59 ||
-           tool == kSplineTool || tool == 65 || tool == 67 || tool == 68 || IsCurveTool(tool);
+           tool == kSplineTool || tool == 65 || tool == 67 || tool == 68 || tool == kTextTool || IsCurveTool(tool);
 }
 
 bool CCadView::IsCurveTool(int tool) {

@@ -156,4 +156,41 @@ TEST(RichText, PositionsLinesAndZoom) {
     EXPECT_GT(doc.GetLineCount(), 1);
 }
 
+TEST(RichText, SnapshotEndReadsAsTheLoadedDocumentsEnd) {
+    CharFormat big;
+    big.dwMask = CFM_SIZE | CFM_FACE | CFM_COLOR;
+    big.yHeight = 480;
+    big.SetFace("Liberation Serif");
+    big.crTextColor = 0x00FF00;
+    const char* contents[] = {"", "ab", "ab\r\ncd", "ab\r\n", "\r\n\r\n"};
+    for (const char* content : contents) {
+        for (int colourLast = 0; colourLast < 2; ++colourLast) {
+            RichTextDocument doc;
+            doc.SetWindowText(content);
+            const int n = doc.GetTextLength();
+            // The last character (or the break) in another format.
+            doc.SetSel(colourLast != 0 && n > 0 ? n - 1 : 0, n);
+            doc.SetSelectionCharFormat(big);
+            const std::string snapshot = doc.SaveSnapshot();
+            RichTextDocument loaded;
+            ASSERT_TRUE(loaded.LoadSnapshot(snapshot));
+            loaded.SetSel(-1, -1);
+            loaded.SetSel(loaded.GetTextLength(), loaded.GetTextLength());
+            CharFormat expected;
+            loaded.GetSelectionCharFormat(expected);
+            std::string text;
+            CharFormat end;
+            ASSERT_TRUE(RichTextDocument::ReadSnapshotEnd(snapshot, text, end)) << content;
+            EXPECT_EQ(text, loaded.GetWindowText()) << content;
+            EXPECT_EQ(end.Face(), expected.Face()) << content << " " << colourLast;
+            EXPECT_EQ(end.yHeight, expected.yHeight) << content << " " << colourLast;
+            EXPECT_EQ(end.crTextColor, expected.crTextColor) << content << " " << colourLast;
+        }
+    }
+    std::string text;
+    CharFormat end;
+    EXPECT_FALSE(RichTextDocument::ReadSnapshotEnd("not a snapshot", text, end));
+    EXPECT_FALSE(RichTextDocument::ReadSnapshotEnd(RichTextDocument().SaveSnapshot().substr(0, 20), text, end));
+}
+
 } // namespace

@@ -44,6 +44,19 @@ def entity(e):
         out["knots"] = [float(k) for k in e.knots]
         out["weights"] = [float(w) for w in e.weights]
         out["rational"] = bool(e.dxf.flags & 4)
+    elif kind == "TEXT":
+        out["text"] = e.dxf.text
+        out["insert"] = point(e.dxf.insert)
+        out["height"] = float(e.dxf.height)
+        out["rotation"] = float(e.dxf.rotation)
+        out["style"] = e.dxf.style
+    elif kind == "MTEXT":
+        out["text"] = e.text
+        out["insert"] = point(e.dxf.insert)
+        out["height"] = float(e.dxf.char_height)
+        out["rotation"] = float(e.dxf.get("rotation", 0.0))
+        out["style"] = e.dxf.style
+        out["attachment"] = int(e.dxf.attachment_point)
     elif kind == "INSERT":
         out["name"] = e.dxf.name
         out["insert"] = point(e.dxf.insert)

@@ -86,9 +86,10 @@ void CDraw::SetSelectionDash(int dash) {
 }
 
 void CDraw::SetSelectionStrokeAndFill(CDC* dc, COLORREF stroke, COLORREF fill) {
-    // Texts take colours only while edited in place, which comes with them.
-    for (CFigure* figure : m_selection) {
-        if (figure == nullptr || figure->GetClassName() == "CTextCad") continue;
+    // A text gives the stroke colour to its characters.
+    const std::vector<CFigure*> selection = m_selection;
+    for (CFigure* figure : selection) {
+        if (figure == nullptr) continue;
         figure->SetColors(dc, stroke, fill);
         m_dirty = true;
     }

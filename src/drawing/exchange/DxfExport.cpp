@@ -1,22 +1,19 @@
 #include "drawing/exchange/DxfExport.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "drawing/CDraw.h"
 #include "drawing/exchange/ExportWalk.h"
 #include "figures/blocks/CLibS.h"
 #include "figures/camera/CCAM.h"
+#include "figures/text/CTextCad.h"
 #include "formats/dxf/DxfWriter.h"
 #include "geometry/CVector.h"
 #include "geometry/attributes/AciColor.h"
 
 namespace {
-
-constexpr std::string_view kRemovedFromNames = "<>/\\\":;?*|=`,";
-
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
 
 // Resets the handle registry when the export starts and on every way out.
 class RegistryScope {
@@ -258,20 +255,6 @@ void WriteHeader(DxfWriter& file) {
 
 } // namespace
 
-std::string DxfSanitizeName(std::string_view name, const char* defaultName) {
-    std::string clean;
-    clean.reserve(name.size());
-    for (char c : name)
-        if (kRemovedFromNames.find(c) == std::string_view::npos) clean.push_back(c);
-    std::size_t begin = 0;
-    std::size_t end = clean.size();
-    while (begin < end && IsSpace(clean[begin]))
-        ++begin;
-    while (end > begin && IsSpace(clean[end - 1]))
-        --end;
-    if (begin == end) return defaultName;
-    return clean.substr(begin, end - begin);
-}
 
 namespace {
 bool IsBlock(CFigure* figure, DxfBlockList& list) {
@@ -296,8 +279,15 @@ void DxfCollectBlocks(CFigure* figure, DxfBlockList& list) {
 }
 
 void DxfCollectFonts(CFigure* figure, std::vector<std::string>& fonts) {
-    // No figure class carries a text face yet: only composites are walked.
-    if (figure == nullptr || !figure->IsComposite()) return;
+    if (figure == nullptr) return;
+    if (auto* text = dynamic_cast<CTextCad*>(figure)) {
+        std::string content;
+        CharFormat format;
+        text->GetExportContent(content, format);
+        std::string face = DxfSanitizeName(format.Face(), "Arial");
+        if (std::find(fonts.begin(), fonts.end(), face) == fonts.end()) fonts.push_back(std::move(face));
+    }
+    if (!figure->IsComposite()) return;
     const int count = figure->ChildCount();
     for (int i = 0; i < count; ++i)
         DxfCollectFonts(figure->ChildAt(i), fonts);

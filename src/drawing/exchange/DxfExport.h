@@ -14,14 +14,13 @@
 #include <unordered_set>
 #include <vector>
 
+#include "formats/dxf/DxfWriter.h"
+
 class CDC;
 class CDraw;
 class CFigure;
 class DxfWriter;
 
-// Removes each of < > / \ " : ; ? * | = ` and the comma, then trims white
-// space at both ends; the default name when nothing is left.
-std::string DxfSanitizeName(std::string_view name, const char* defaultName);
 
 // The block figures to define, each once, nested ones before the blocks that
 // hold them.

@@ -82,10 +82,9 @@ public:
     bool CreateSpline(const std::vector<CVector>& points) override {
         return m_drawing.CreateSpline(points, true, m_dc) != nullptr;
     }
-    // Texts wait for the drawing's text creation: until it exists they make
-    // nothing (and so nothing moves into a block for them).
-    bool CreateText(const CVector&, const std::string&, float, const std::string&, float, int) override {
-        return false;
+    bool CreateText(const CVector& point, const std::string& text, float height, const std::string& style,
+                    float rotation, int attachment) override {
+        return m_drawing.CreateText(m_dc, point, text, height, style, rotation, attachment) != nullptr;
     }
     int InsertDxfBlock(const std::string& name, float rotation, const CVector& scale, const CVector& insertion,
                        int columns, int rows, const CVector& spacing) override {

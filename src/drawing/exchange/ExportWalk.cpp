@@ -5,6 +5,8 @@
 #include "figures/circles/CCercle.h"
 #include "figures/curves/CBezier.h"
 #include "figures/images/CImage.h"
+#include "figures/text/CTextCad.h"
+#include "mesh/CVertex.h"
 #include "platform/file_io.h"
 
 #include <cmath>
@@ -51,11 +53,45 @@ void AddFigureExtent(CFigure& figure, ExportExtent& box) {
             if (CFigure* child = figure.ChildAt(i)) AddFigureExtent(*child, box);
         return;
     }
+    if (dynamic_cast<CTextCad*>(&figure) != nullptr) {
+        // A text by the vertices of its frame.
+        const CMesh& mesh = figure.GetMesh();
+        const int count = mesh.GetVertexCount();
+        for (int id = 0; id < count; ++id)
+            if (const CVertex* vertex = mesh.GetVertex(id)) {
+                const CVector p = vertex->GetPosition();
+                if (Finite(p)) box.Add(p.x, p.y);
+            }
+        return;
+    }
     const OutlinePolylines outlines = figure.GetOutlinePolylines();
     if (!OutlinesFinite(outlines)) return;
     for (const OutlinePoints& line : outlines)
         for (const CVector& p : line)
             box.Add(p.x, p.y);
+}
+
+std::vector<std::string> ExportTextLines(const std::string& text) {
+    std::vector<std::string> lines(1);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            lines.emplace_back();
+        } else {
+            lines.back() += text[i];
+        }
+    }
+    return lines;
+}
+
+bool GetExportText(CTextCad& text, ExportTextItem& item) {
+    if (!text.GetExportCorner(item.corner, item.angle)) return false;
+    std::string content;
+    text.GetExportContent(content, item.format);
+    item.height = item.format.yHeight / 4.4;
+    if (!(item.height > 0)) return false;
+    item.lines = ExportTextLines(content);
+    return true;
 }
 
 ExportExtent DrawingExtent(CDraw& drawing) {

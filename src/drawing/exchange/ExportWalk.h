@@ -4,6 +4,8 @@
 // curve into cubic Bezier segments and a circle outline into a true circle.
 
 #include "figures/outlines/FigureOutlines.h"
+#include "geometry/CVector.h"
+#include "platform/rich_text.h"
 
 #include <functional>
 #include <string>
@@ -11,6 +13,7 @@
 
 class CDraw;
 class CFigure;
+class CTextCad;
 
 // The extent box in drawing units (y up); empty while min x > max x.
 struct ExportExtent {
@@ -30,9 +33,26 @@ struct ExportExtent {
 bool ExportSkipsKind(CFigure& figure);
 // Whether every point of the outlines has finite x and y.
 bool OutlinesFinite(const OutlinePolylines& outlines);
-// Widens the box by the figure: a block by its children, any other figure by
-// the points of its outline polylines. Skipped figures add nothing.
+// Widens the box by the figure: a block by its children, a text by its frame's
+// vertices, any other figure by the points of its outline polylines. Skipped figures add nothing.
 void AddFigureExtent(CFigure& figure, ExportExtent& box);
+// A text's lines: CR LF, CR and LF each end one; an empty text is one empty
+// line, a text ending in a break has an empty last line.
+std::vector<std::string> ExportTextLines(const std::string& text);
+
+// What the SVG and PDF exports write of a text: the frame's lower-left
+// corner in its own axes, its angle (radians), its height in drawing units
+// (the format's height over 4.4), its lines and format.
+struct ExportTextItem {
+    CVector corner;
+    double angle = 0.0;
+    double height = 0.0;
+    std::vector<std::string> lines;
+    CharFormat format;
+};
+// False, nothing to write, for a text with fewer than four frame vertices or
+// a height not above 0.
+bool GetExportText(CTextCad& text, ExportTextItem& item);
 // Every figure of the drawing in list order; (0, 0) to (100, 100) when that
 // leaves the box empty.
 ExportExtent DrawingExtent(CDraw& drawing);

@@ -6,6 +6,7 @@
 #include "drawing/page/PagePresets.h"
 #include "drawing/page/PrintSettings.h"
 #include "figures/lines/CLine.h"
+#include "figures/text/CTextCad.h"
 #include "geometry/attributes/CmykColor.h"
 
 #include <algorithm>
@@ -191,6 +192,32 @@ void WriteShape(std::string& content, CFigure& figure, const PdfTransform& t, Pd
     WriteHead(content, st.endHead, first[first.size() - 1], first[first.size() - 2], st, t);
 }
 
+// A text as one text object in a standard font: one line per text matrix,
+// the last on the frame's lower-left corner (a quarter of the size inside).
+void WriteText(std::string& content, CTextCad& text, const PdfTransform& t, PdfResources& resources) {
+    ExportTextItem item;
+    if (!GetExportText(text, item)) return;
+    const CharFormat& format = item.format;
+    const std::vector<std::string>& lines = item.lines;
+    const CVector& corner = item.corner;
+    const double a = item.angle, height = item.height;
+    const std::string font = resources.FontName(
+        PdfBaseFont(format.Face(), (format.dwEffects & CFE_BOLD) != 0, (format.dwEffects & CFE_ITALIC) != 0));
+    const double f = height * t.scale;
+    const double leading = 1.2 * f;
+    const double c = std::cos(a), s = std::sin(a);
+    const double x0 = corner.x * t.scale + t.offsetX - s * 0.25 * f;
+    const double y0 = corner.y * t.scale + t.offsetY + c * 0.25 * f;
+    content += "BT /" + font + " " + PdfNumber(f) + " Tf " + PdfColourOperator(format.crTextColor, true, false, false, 0);
+    const std::size_t n = lines.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const double w = double(n - 1 - i) * leading;
+        content += PdfNumber(c) + " " + PdfNumber(s) + " " + PdfNumber(-s) + " " + PdfNumber(c) + " " +
+                   PdfNumber(x0 - s * w) + " " + PdfNumber(y0 + c * w) + " Tm " + PdfString(lines[i]) + " Tj\n";
+    }
+    content += "ET\n";
+}
+
 std::string Int(long long value) { return std::to_string(value); }
 
 } // namespace
@@ -228,6 +255,10 @@ void WritePdfFigure(std::string& content, CFigure& figure, const PdfTransform& t
         const int count = figure.ChildCount();
         for (int i = 0; i < count; ++i)
             if (CFigure* child = figure.ChildAt(i)) WritePdfFigure(content, *child, transform, resources);
+        return;
+    }
+    if (auto* text = dynamic_cast<CTextCad*>(&figure)) {
+        WriteText(content, *text, transform, resources);
         return;
     }
     WriteShape(content, figure, transform, resources);

@@ -5,6 +5,7 @@
 #include "drawing/exchange/ExportWalk.h"
 #include "figures/blocks/CLibS.h"
 #include "figures/lines/CLine.h"
+#include "figures/text/CTextCad.h"
 #include "formats/svg/SvgFormat.h"
 
 #include <cmath>
@@ -126,6 +127,34 @@ void WriteShape(std::string& out, CFigure& figure, const double origin[2], const
     WriteHead(out, st.endHead, line[line.size() - 1], line[line.size() - 2], st, origin, indent);
 }
 
+// A text as one text element of tspans: its last line on the frame's
+// lower-left corner (a quarter of the size up), earlier lines above it.
+void WriteText(std::string& out, CTextCad& text, const double origin[2], const std::string& indent) {
+    ExportTextItem item;
+    if (!GetExportText(text, item)) return;
+    const CharFormat& format = item.format;
+    const std::vector<std::string>& lines = item.lines;
+    const double size = item.height;
+    const double advance = size * 1.2;
+    const double x = item.corner.x - origin[0];
+    const double y = origin[1] - item.corner.y - 0.25 * size;
+    const double degrees = item.angle * 180 / kPi;
+    std::string rotation;
+    if (degrees != 0)
+        rotation = " transform=\"rotate(" + SvgNumber(-degrees) + " " + SvgNumber(x) + " " + SvgNumber(y) + ")\"";
+    out += indent + "<text x=\"" + SvgNumber(x) + "\" y=\"" + SvgNumber(y) + "\" font-family=\"" +
+           SvgEscape(format.Face()) + "\" font-size=\"" + SvgNumber(size) + "\" fill=\"" +
+           SvgColour(format.crTextColor) + "\"" + ((format.dwEffects & CFE_BOLD) ? " font-weight=\"bold\"" : "") +
+           ((format.dwEffects & CFE_ITALIC) ? " font-style=\"italic\"" : "") + rotation + ">";
+    const std::size_t n = lines.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        std::string dy;
+        if (n >= 2) dy = " dy=\"" + SvgNumber(i == 0 ? -advance * double(n - 1) : advance) + "\"";
+        out += "<tspan x=\"" + SvgNumber(x) + "\"" + dy + ">" + SvgEscape(lines[i]) + "</tspan>";
+    }
+    out += "</text>\r\n";
+}
+
 } // namespace
 
 std::string SvgShapeStyle(CFigure& figure) {
@@ -167,6 +196,10 @@ void SvgWriteFigure(std::string& out, CFigure& figure, const double origin[2], c
         for (int i = 0; i < count; ++i)
             if (CFigure* child = figure.ChildAt(i)) SvgWriteFigure(out, *child, origin, inner);
         out += indent + "</g>\r\n";
+        return;
+    }
+    if (auto* text = dynamic_cast<CTextCad*>(&figure)) {
+        WriteText(out, *text, origin, indent);
         return;
     }
     WriteShape(out, figure, origin, indent);

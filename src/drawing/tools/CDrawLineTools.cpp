@@ -91,6 +91,10 @@ void CDraw::CancelToolPress() {
         m_toolImage.ResetWorking();
     else if (m_toolPress == "Plane")
         m_toolRect2.RestoreInput(m_toolPressInput);
+    else if (m_toolPress == "Text") {
+        m_textDraft.reset();
+        m_activeText = nullptr;
+    }
     m_toolPress.clear();
 }
 

@@ -102,15 +102,17 @@ bool CDraw::IsSelectable(const CFigure* figure) {
 bool CDraw::OnToolButtonDown(const std::string& name, unsigned keyFlags, CVector point, CDC* dc) {
     if (name != kSelectTool)
         return DrawingToolDown(name, point, dc) || CurveToolDown(name, point) || PenToolDown(name, point) ||
-               SurfaceToolDown(name, point, dc);
+               SurfaceToolDown(name, point, dc) || TextToolDown(name, point);
     m_toolStarted = true;
     select(keyFlags, 0, point, dc);
     return true;
 }
 
 bool CDraw::OnToolMouseMove(const std::string& name, bool band, CDC* dc, CVector point) {
-    if (name != kSelectTool) return DrawingToolMove(name, band, dc, point) || CurveToolMove(name, band, dc, point) ||
-                                            PenToolMove(name, band, dc, point) || SurfaceToolMove(name, band, dc, point);
+    if (name != kSelectTool)
+        return DrawingToolMove(name, band, dc, point) || CurveToolMove(name, band, dc, point) ||
+               PenToolMove(name, band, dc, point) || SurfaceToolMove(name, band, dc, point) ||
+               TextToolMove(name, band, dc, point);
     if (m_frameSelecting) {
         m_frameEnd = point;
         m_selectFrame.InputPointPreview(true, point);
@@ -131,7 +133,7 @@ bool CDraw::OnToolButtonUp(const std::string& name, unsigned /*keyFlags*/, CVect
     FigureCountGuard guard(this);
     if (name != kSelectTool)
         return DrawingToolUp(name, point, dc, click) || CurveToolUp(name, dc) || PenToolUp(name, point, dc) ||
-               SurfaceToolUp(name, point, dc, click);
+               SurfaceToolUp(name, point, dc, click) || TextToolUp(name, point, dc, click);
     if (m_frameSelecting) {
         EndFrameSelection(point, dc);
     } else if (m_lastHit) {
@@ -345,6 +347,16 @@ void CDraw::FinishPendingWork(CDC* dc) {
     if (m_figureCount == 0) return;
     // A finished tool leaves no found snap or locked guide behind.
     if (IsSnapEnabled()) ResetSnaps();
+    // A text left last ends its edit, or hides the editor it still holds (a
+    // hit test far outside every frame).
+    if (CFigure* lastFigure = m_figures[static_cast<std::size_t>(m_figureCount - 1)];
+        lastFigure != nullptr && lastFigure->GetClassNameRef() == "CTextCad") {
+        auto* text = static_cast<CTextCad*>(lastFigure);
+        if (text->EditingFlag())
+            text->EndEdit();
+        else
+            text->HitTest(CVector(-1e100, -1e100, 0));
+    }
     // A pen curve still open ends its input. Only the pen's own figure is
     // finished: ending the input of any other curve would cut off a last
     // segment whose handle lies on its end.

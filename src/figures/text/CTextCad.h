@@ -58,6 +58,8 @@ struct PendingCharFormat {
     std::uint8_t pitchAndFamily = 0;
     std::uint8_t face[64] = {}; // byte 2i holds character i
     bool operator==(const PendingCharFormat&) const = default;
+    // Size, offset, colour, character set, pitch and family and face into f.
+    void CopyTo(CharFormat& f) const;
 };
 
 struct PendingTextContent {
@@ -142,6 +144,24 @@ public:
     void DragPreview(int unused, CDC* dc, CVector from, CVector to) override;
     // After 126: a text that is exactly a CTextCad.
     bool IsPlainText() override;
+    // TEXT for a text of one line, MTEXT for more, at the frame's lower-left
+    // corner in its own axes, with the height and face of GetExportContent.
+    void ExportDxf(DxfWriter& dxf) override;
+
+    // ---- Exports ----------------------------------------------------------------------
+
+    // The characters (CR LF between paragraphs) and one character format:
+    // the editor's selection (the end without one) while the text owns the
+    // editor, else the end of its own content, without taking the editor; a
+    // text never in the editor gives its record's characters and first format
+    // (the new-text default without a record).
+    void GetExportContent(std::string& text, CharFormat& format);
+    // The frame's lower-left corner in the text's own axes (vertices 0 to 3)
+    // and the angle of its baseline (vertex 0 to 1, radians; 0 within 1e-6).
+    // False with fewer than four vertices: vertex 0 (else the origin), angle 0.
+    bool GetExportCorner(CVector& corner, double& angle) const;
+    // Each CR LF, then CR, then LF as "\P".
+    static std::string MTextLineBreaks(const std::string& text);
 
     // ---- The record ------------------------------------------------------------
 

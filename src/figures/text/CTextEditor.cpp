@@ -191,14 +191,7 @@ void CTextCad::LoadPendingContent() {
     const int n = std::min(doc.GetTextLength(), static_cast<int>(pending->FormatCount()));
     ForEachCharacter(doc, [&](int i, CharFormat& f) {
         if (i >= n) return false;
-        const PendingCharFormat c = pending->Character(static_cast<std::size_t>(i));
-        f.yHeight = c.height;
-        f.yOffset = c.offset;
-        f.crTextColor = c.colour;
-        f.bCharSet = c.charSet;
-        f.bPitchAndFamily = c.pitchAndFamily;
-        for (int k = 0; k < 32; ++k) f.szFaceName[k] = static_cast<char>(c.face[2 * k]);
-        f.szFaceName[31] = 0;
+        pending->Character(static_cast<std::size_t>(i)).CopyTo(f);
         return true;
     });
     doc.SetSel(0, -1);

@@ -75,6 +75,16 @@ PendingCharFormat FromCharFormat(const CharFormat& f) {
 
 } // namespace
 
+void PendingCharFormat::CopyTo(CharFormat& f) const {
+    f.yHeight = height;
+    f.yOffset = offset;
+    f.crTextColor = colour;
+    f.bCharSet = charSet;
+    f.bPitchAndFamily = pitchAndFamily;
+    for (int k = 0; k < 32; ++k) f.szFaceName[k] = static_cast<char>(face[2 * k]);
+    f.szFaceName[31] = 0;
+}
+
 PendingCharFormat PendingTextContent::Character(std::size_t i) const {
     PendingCharFormat c;
     if (i < FormatCount()) ParseCharFormat(formatBytes.data() + i * kFormatBytes, c);

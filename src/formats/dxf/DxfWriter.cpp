@@ -164,3 +164,26 @@ std::string DxfLayerName(const LayerRecord& layer) {
         if (NotInLayerName(c)) c = '_';
     return name;
 }
+
+namespace {
+constexpr std::string_view kRemovedFromNames = "<>/\\\":;?*|=`,";
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+} // namespace
+
+std::string DxfSanitizeName(std::string_view name, const char* defaultName) {
+    std::string clean;
+    clean.reserve(name.size());
+    for (char c : name)
+        if (kRemovedFromNames.find(c) == std::string_view::npos) clean.push_back(c);
+    std::size_t begin = 0;
+    std::size_t end = clean.size();
+    while (begin < end && IsSpace(clean[begin]))
+        ++begin;
+    while (end > begin && IsSpace(clean[end - 1]))
+        --end;
+    if (begin == end) return defaultName;
+    return clean.substr(begin, end - begin);
+}

@@ -75,3 +75,7 @@ std::string DxfNextHandle();
 // allow in a layer name (< > / \ " : ; ? * | = `) becomes '_', nothing else
 // changes (case, blanks and other characters stay).
 std::string DxfLayerName(const LayerRecord& layer);
+// Removes each of < > / \ " : ; ? * | = ` and the comma, then trims white
+// space at both ends; the default name when nothing is left (block and text
+// style names).
+std::string DxfSanitizeName(std::string_view name, const char* defaultName);
