@@ -10,6 +10,7 @@
 #include "dialogs/CDlgCap.h"
 #include "dialogs/CSmoothD.h"
 #include "dialogs/CCalligraphyDlg.h"
+#include "dialogs/CDistanceDlg.h"
 #include "dialogs/CPinNameDlg.h"
 #include "dialogs/CThickD.h"
 #include "dialogs/CopyDialogs.h"
@@ -181,6 +182,12 @@ bool CCadApp::InitInstance(const std::vector<std::string>& args) {
         CPinNameDlg dialog(name, frame);
         if (dialog.exec() != QDialog::Accepted) return false;
         name = dialog.Name();
+        return true;
+    });
+    m_view->SetDistanceAsker([frame](double& distance) {
+        CDistanceDlg dialog(distance, frame);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        distance = dialog.Distance();
         return true;
     });
     m_view->SetPenSettingsAsker([frame](CalligraphyPen& pen) {

@@ -302,6 +302,7 @@ void CCadView::OnKeyDown(unsigned key, unsigned /*repeat*/, unsigned /*flags*/) 
             PanBy(d);
         return;
     }
+    if (ConstraintToolKey(key)) return;
     // Enter and Esc end the guide of the fade along a curve.
     if (StrokeToolKey(key)) return;
     // Esc and Enter end the spline being drawn, and that is all they do then.
