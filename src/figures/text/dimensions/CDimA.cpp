@@ -160,7 +160,8 @@ bool CDimA::MakeFillet(CFigure* curve) {
     double sweep = std::atan2(t2.y - centre.y, t2.x - centre.x) - std::atan2(t1.y - centre.y, t1.x - centre.x);
     while (sweep > kPi) sweep -= kTwoPi;
     while (sweep <= -kPi) sweep += kTwoPi;
-    if (!MakeArcCurve(arc, centre, t1, sweep)) return false;
+    // Sampled, outlined and meshed by its first build, as circles are.
+    if (!MakeArcCurveDeferred(arc, centre, t1, sweep)) return false;
     AdjustPicked(t1, t2);
     return true;
 }
