@@ -10,6 +10,7 @@
 #include "dialogs/CDlgCap.h"
 #include "dialogs/CSmoothD.h"
 #include "dialogs/CCalligraphyDlg.h"
+#include "dialogs/CDistanceDlg.h"
 #include "dialogs/CFontDlg.h"
 #include "dialogs/CPinNameDlg.h"
 #include "dialogs/CThickD.h"
@@ -190,6 +191,12 @@ bool CCadApp::InitInstance(const std::vector<std::string>& args) {
         format = dialog.GetCharFormat();
         font = dialog.GetCurrentFont();
         colour = dialog.GetColor();
+        return true;
+    });
+    m_view->SetDistanceAsker([frame](double& distance) {
+        CDistanceDlg dialog(distance, frame);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        distance = dialog.Distance();
         return true;
     });
     m_view->SetPenSettingsAsker([frame](CalligraphyPen& pen) {

@@ -85,6 +85,9 @@ void CDraw::Clear() {
     m_dxfBlock = nullptr;
     m_dxfBlockChildren.clear();
     m_constraintPicks.clear();
+    m_segmentPicks = {};
+    m_pointPicks = {};
+    m_panelConstraintPending = 0;
     m_breakFigure = nullptr;
     m_breakPoints.clear();
     m_splineTemplate = std::make_unique<CBezier>();

@@ -992,6 +992,45 @@ public:
     void SelectShape(CFigure* figure, CDC* dc, bool add);
     // Clears the figure's selected mark when it is not in the selection.
     void UnmarkIfNotSelected(CFigure* figure);
+
+    // ---- Constraints added with the mouse (edit/CDrawConstraintPicks.cpp) -----------
+
+    // One pick of a constraint gesture: the figure (held by pointer and
+    // serial, so a figure deleted or undone between clicks drops out) and the
+    // id of its picked mesh edge or vertex.
+    struct HeldConstraintPick {
+        CFigure* figure = nullptr;
+        std::uint64_t serial = 0;
+        int id = 0;
+    };
+    // The picks of one gesture and the selection generation they belong to.
+    struct ConstraintPickList {
+        std::vector<HeldConstraintPick> picks;
+        std::uint64_t generation = ~std::uint64_t{0}; // none: the first click starts afresh
+    };
+    // One click of the edge constraints: kind -1 vector, 0 horizontal, 1
+    // vertical, 2 perpendicular, 3 parallel, 4 colinear, 5 equal. The nearest
+    // edge of the first figure of the effective selection that has one under
+    // the point is picked; once the kind has its picks the constraint joins
+    // the newest pick's figure (one "cadd" step) and the list empties. True
+    // when this click made a constraint.
+    bool PickSegmentConstraint(CVector point, int kind);
+    // The same with vertices for the point constraint (two picks).
+    bool PickPointConstraint(CVector point);
+    // One click of the distance tool: a vertex of the effective selection
+    // under the point joins the picks (the same vertex twice is ignored).
+    // Returns how many picks are held; at 2 the present distance between them
+    // goes to distance.
+    int OnDistanceConstraintClick(CVector point, double* distance);
+    // The distance constraint between the two picks (one "cadd" step); the
+    // picks are emptied in every case.
+    void ApplyDistanceConstraint(double distance);
+    void ClearConstraintPicks();
+    const ConstraintPickList& SegmentPicks() const { return m_segmentPicks; }
+    const ConstraintPickList& PointPicks() const { return m_pointPicks; }
+    const std::vector<HeldConstraintPick>& DistancePicks() const { return m_constraintPicks; }
+    // Set while a constraint started from the side panel waits for its picks.
+    std::uint8_t m_panelConstraintPending = 0;
     // The selection's bounds in drawing coordinates: from the outline points
     // (blocks descended) for up to 200 selected figures, from the stored
     // boxes above that; false, the outputs untouched, when nothing gave a
@@ -1461,7 +1500,6 @@ public:
     std::size_t m_dxfCopyLimit = kMostDxfCopiedFigures; // the budget each load starts with
     std::vector<std::unique_ptr<CLibS>> m_memoryBlocks; // held in memory ("In Memory Blocks")
     std::vector<std::unique_ptr<CFigure>> m_clipboard;
-    std::vector<int> m_constraintPicks;
     std::vector<std::unique_ptr<CMemento>> m_undoMementos; // newest last
     std::vector<std::unique_ptr<CMemento>> m_redoMementos;
     std::vector<ConstraintValueRecord> m_undoConstraintValues;
@@ -1675,6 +1713,14 @@ private:
     bool ReverseConstraintDelete(ConstraintEditRecord record, bool undo, std::vector<ConstraintEditRecord>* records,
                                  std::vector<std::string>* names);
     bool IsListed(const CFigure* figure, std::uint64_t serial) const;
+    // The picks whose figures are still in the list (the others drop out).
+    void DropGonePicks(std::vector<HeldConstraintPick>& picks) const;
+    // One click of a constraint gesture on the list: false when the click
+    // picked nothing.
+    bool TakeConstraintPick(ConstraintPickList& list, const CVector& point, bool vertex);
+    ConstraintPickList m_segmentPicks;
+    ConstraintPickList m_pointPicks;
+    std::vector<HeldConstraintPick> m_constraintPicks;
     // Snapshots of the live figures of the recorded ones, as they are now.
     static PartnerSnapshots SnapshotsNow(const PartnerSnapshots& recorded);
     // Opens the partner recording of the newest entry, a "Memento" of the

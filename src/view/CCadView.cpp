@@ -87,6 +87,7 @@ void CCadView::RegisterCommands() {
     m_snapCommands.Register(commands, this);
     RegisterEditCommands();
     RegisterCopyCommands();
+    RegisterConstraintCommands();
     RegisterPropertyCommands();
 }
 

@@ -198,6 +198,13 @@ public:
     void SetSmoothAsker(SmoothAsker asker) { m_askSmooth = std::move(asker); }
     // What the array, angle and parallel copy commands ask (CopyAnswers.h).
     void SetCopyDialogs(CopyDialogAskers askers) { m_copyDialogs = std::move(askers); }
+    // What the distance tool asks when its two nodes are picked ("Distance
+    // Constraint", starting at their present distance); false when the user
+    // cancelled. Without one every question counts as cancelled.
+    using DistanceAsker = std::function<bool(double& distance)>;
+    void SetDistanceAsker(DistanceAsker asker) { m_askDistance = std::move(asker); }
+    int SegmentConstraint() const { return m_segmentConstraint; }
+    int PointConstraint() const { return m_pointConstraint; }
     // Called with the view's notifications ("CancelCommand").
     void SetNotifySink(std::function<void(const char*)> sink) { m_notify = std::move(sink); }
 
@@ -539,6 +546,17 @@ private:
     bool EditToolUp(CDraw& drawing);
     // A command during a Rotate or Scale drag ends the drag first.
     void EndTransformDrag();
+    // The constraint commands (CCadViewConstraints.cpp): each enters the node
+    // tool, then sub-mode 10 (edge constraints, the kind in
+    // m_segmentConstraint) or 11 (point kinds in m_pointConstraint: 0 point,
+    // 3 distance); their presses pick, and Esc leaves picking.
+    void RegisterConstraintCommands();
+    void EnterConstraintMode(int subMode);
+    bool ConstraintToolDown(CDraw& drawing, CPoint point);
+    bool ConstraintToolKey(unsigned key);
+    int m_segmentConstraint = 0;
+    int m_pointConstraint = 0;
+    DistanceAsker m_askDistance;
     // The copy commands, the click tools on an axis line and the node tool
     // (CCadViewCopies.cpp), with their mouse steps; false when the press was
     // not theirs.

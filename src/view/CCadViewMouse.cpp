@@ -108,6 +108,8 @@ void CCadView::OnLButtonDown(unsigned flags, CPoint point) {
     m_pressTool = m_tool;
     if (EditToolDown(*drawing, point)) {
         // Paste, Rotate and Free Scale.
+    } else if (ConstraintToolDown(*drawing, point)) {
+        // Constraint picking and the distance tool.
     } else if (CopyToolDown(*drawing, flags, point)) {
         // The copy tools and the node tool.
     } else if (StrokeToolDown(*drawing, point)) {

@@ -302,6 +302,7 @@ void CCadView::OnKeyDown(unsigned key, unsigned /*repeat*/, unsigned /*flags*/) 
             PanBy(d);
         return;
     }
+    if (ConstraintToolKey(key)) return;
     // Enter and Esc end the guide of the fade along a curve.
     if (StrokeToolKey(key)) return;
     if (TextToolKeyDown(key)) return;

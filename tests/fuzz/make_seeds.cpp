@@ -34,6 +34,7 @@
 #include "figures/lines/CQLine.h"
 #include "figures/lines/CRectangle.h"
 #include "figures/text/CTextCad.h"
+#include "figures/text/dimensions/CDimA.h"
 #include "geometry/CTVector.h"
 #include "geometry/CVector.h"
 #include "geometry/ViewState.h"
@@ -569,6 +570,50 @@ void CodedFigureSeeds() {
     coded(curve, "curve");
 }
 
+// The angular dimension (code 9): its six parts, alone, as a block's child
+// and in a drawing.
+void AngularDimensionSeeds() {
+    RegisterFigureTypes();
+    CDimA dimension;
+    CLine mark(CVector(0, 0, 0), CVector(20, 0, 0));
+    for (int i = 0; i < 4; ++i) dimension.AddChild(&mark);
+    dimension.AddChild(CCercle::FromCentreRadius(CVector(0, 0, 0), 30).get());
+    CTextCad label;
+    dimension.AddChild(&label);
+    const auto coded = [](CFigure& figure) {
+        ByteWriter w;
+        WriteFigureWithCode(figure, w, nullptr);
+        return w.Take();
+    };
+    Put("coded_figure", "seed_angular_dimension", coded(dimension));
+    CLibS holder("Angles");
+    holder.AdoptChildren([&] {
+        std::vector<std::unique_ptr<CFigure>> parts;
+        ByteWriter w;
+        dimension.Save(w);
+        ByteReader r(w.Data());
+        parts.push_back(CDimA::ReadFigure(r, nullptr));
+        return parts;
+    }());
+    Put("coded_figure", "seed_block_with_angular_dimension", coded(holder));
+    CDraw drawing;
+    {
+        ByteWriter w;
+        dimension.Save(w);
+        ByteReader r(w.Data());
+        drawing.AddFigure(CDimA::ReadFigure(r, nullptr).release());
+    }
+    {
+        ByteWriter w;
+        holder.Save(w);
+        ByteReader r(w.Data());
+        drawing.AddFigure(CLibS::ReadFigure(r, nullptr).release());
+    }
+    ByteWriter native;
+    drawing.WriteDrawing(nullptr, native);
+    Put("drawing", "seed_angular_dimension", With({0}, native.Data()));
+}
+
 void CurveSeeds() {
     RegisterFigureTypes();
     auto save = [](std::uint8_t choice, CBezier& curve) {
@@ -892,6 +937,7 @@ int main(int argc, char** argv) {
     ImageSeeds();
     DrawingSeeds();
     CodedFigureSeeds();
+    AngularDimensionSeeds();
     TextFigureSeeds();
     LibrarySeeds();
     DxfSeeds();

@@ -13,6 +13,7 @@
 #include "figures/lines/CQLine.h"
 #include "figures/lines/CRectangle.h"
 #include "figures/text/CTextCad.h"
+#include "figures/text/dimensions/CDimA.h"
 #include "platform/bytes.h"
 #include "platform/format.h"
 
@@ -145,6 +146,7 @@ void RegisterFigureTypes() {
     RegisterFigureType(kFigureBlock, "CLibS", &CLibS::ReadFigure, &CLibS::WriteFigure);
     RegisterFigureType(kFigureText, "CTextCad", &CTextCad::ReadFigure, &CTextCad::WriteFigure);
     RegisterFigureType(kFigureImage, "CImage", &CImage::ReadFigure, &CImage::WriteFigure);
+    RegisterFigureType(kFigureDimA, "CDimA", &CDimA::ReadFigure, &CLibS::WriteFigure);
 }
 
 void ResetFigureFactory() {

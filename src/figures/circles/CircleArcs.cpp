@@ -328,7 +328,9 @@ bool BuildDimensionArc(CCercle* curve, CVector c, CVector a, CVector b) {
     return true;
 }
 
-bool MakeArcCurve(CCercle* curve, CVector c, CVector a, double sweep) {
+namespace {
+
+bool LayOutArcCurve(CCercle* curve, CVector c, CVector a, double sweep, bool defer) {
     if (curve == nullptr) return false;
     CCercle& k = *curve;
     k.SetTag("Arc");
@@ -367,6 +369,23 @@ bool MakeArcCurve(CCercle* curve, CVector c, CVector a, double sweep) {
             }
         }
     }
-    SampleArc(k);
+    if (defer) {
+        // The first build samples, outlines and meshes it, as it does a
+        // circle made from its centre.
+        k.controlPoints.assign(k.controlPolygon.begin(), k.controlPolygon.begin() + k.uControlCount);
+        k.DeferBuild();
+    } else {
+        SampleArc(k);
+    }
     return true;
+}
+
+} // namespace
+
+bool MakeArcCurve(CCercle* curve, CVector c, CVector a, double sweep) {
+    return LayOutArcCurve(curve, c, a, sweep, false);
+}
+
+bool MakeArcCurveDeferred(CCercle* curve, CVector c, CVector a, double sweep) {
+    return LayOutArcCurve(curve, c, a, sweep, true);
 }

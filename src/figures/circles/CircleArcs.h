@@ -39,6 +39,9 @@ bool BuildDimensionArc(CCercle* curve, CVector centre, CVector start, CVector en
 // The arc around the centre from the start point through the sweep
 // (radians; negative turns clockwise). False when no arc results.
 bool MakeArcCurve(CCercle* curve, CVector centre, CVector start, double sweep);
+// The same with the samples, the outline and the mesh left to the curve's
+// first build (CBezier::DeferBuild), as a circle made from its centre has.
+bool MakeArcCurveDeferred(CCercle* curve, CVector centre, CVector start, double sweep);
 
 // Shared steps of the arc constructions and the tool previews.
 // The nine-point start: degree 2, count 8, nine points, the twelve knots.

@@ -17,11 +17,16 @@
 // (CFigure::AppendConstraint). Deleting a constraint does not touch any list or
 // link: whoever deletes one takes it out of its owner's list first.
 
+#include <functional>
 #include <string>
 
 #include "geometry/CVector.h"
 
 class CFigure;
+
+// What a caller calls a figure in the sentences that describe constraints
+// (the side panel passes its display names); Windows-1252 text.
+using FigureNamer = std::function<std::string(const CFigure*)>;
 
 enum ConstraintKind {
     kPoint = 0,
@@ -156,6 +161,23 @@ public:
     void Snapshot(struct ConstraintSnapshot& out) const;
     int GetSerial() const { return m_serial; }
 
+    // The words that show a constraint to the user (ConstraintTexts.cpp),
+    // built from its present fields; Windows-1252 text.
+    // The kind's word ("Distance", "Parallel", "Constraint" for no kind).
+    std::string KindName() const;
+    // The user's name, else the kind's word and the serial ("Equal 12").
+    std::string GetLabel() const;
+    // One line for the Properties dialog's list, with raw parameters.
+    std::string Describe() const;
+    // The two lines of the side panel's row as seen from the viewpoint
+    // figure: with what (or on what) and which parts, and which figure moves.
+    void DescribeFrom(const CFigure* viewpoint, const FigureNamer& namer, std::string& what,
+                      std::string& text) const;
+    // The panel row's tooltip sentence.
+    std::string DescribeForPanel(const FigureNamer& namer) const;
+    // The one-line description's name of figure B.
+    std::string SecondFigureName() const;
+
     // How often the kind's routine ran (from Apply or in a wave) and how
     // often Enforce was called.
     int ApplyCalls() const { return m_applyCalls; }
@@ -209,6 +231,17 @@ inline int ParamToRoundedInt(float value) {
 // points (z 0), the radius their mean distance from it. False, writing
 // nothing, with fewer than 3 points, a point that is not finite, or radius 0.
 bool EstimateCircle(const CFigure* figure, CVector& centre, double& radius);
+
+// The figure's name for the one-line description: its own name, else its
+// class name without the leading 'C', in lower case ("rectangle").
+std::string ConstraintFigureName(const CFigure* figure);
+// The word for node or edge index of the figure's outline: "start", "end",
+// "node 3", "edge 2"; empty for an edge of a two-vertex line and for a figure
+// without vertices.
+std::string ConstraintPartName(const CFigure* figure, int index, bool edge);
+// namer(figure), then " (" part word ")" when there is a word for the
+// rounded parameter.
+std::string ConstraintNamedPart(const FigureNamer& namer, const CFigure* figure, float parameter, bool edge);
 
 // The process-wide counter of constraint serial numbers: each new constraint
 // takes the next value, so the first is number 1. A reader of stored

@@ -1,0 +1,272 @@
+#include "figures/text/dimensions/CDimA.h"
+
+#include <cmath>
+#include <utility>
+
+#include "figures/circles/CircleArcs.h"
+#include "geometry/CRay.h"
+#include "platform/bytes.h"
+#include "platform/format.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+constexpr double kTwoPi = 6.28318530717958;
+constexpr double kHalfPi = 1.570796326794895;
+constexpr double kSixteenthPi = 0.19634954084936188;
+constexpr double kMarkLength = 20.0; // view pixels
+
+// The class-wide values of the fillet and chamfer commands.
+double g_filletRadius = 0.0;
+double g_chamferDistance = 0.0;
+
+CVector Polar(const CVector& from, double length, double angle) {
+    CVector p = from;
+    p.x = from.x + length * std::cos(angle);
+    p.y = from.y + length * std::sin(angle);
+    return p;
+}
+
+} // namespace
+
+CVector FootOnLine(CVector a, CVector b, CVector p) {
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double dd = dx * dx + dy * dy;
+    if (!(dd > 0.0)) return p;
+    const double s = ((p.x - a.x) * dx + (p.y - a.y) * dy) / dd;
+    CVector foot = p;
+    foot.x = a.x + s * dx;
+    foot.y = a.y + s * dy;
+    return foot;
+}
+
+CDimA::CDimA() {
+    m_className = kClassName;
+}
+
+CDimA::~CDimA() = default;
+
+std::unique_ptr<CFigure> CDimA::ReadFigure(ByteReader& file, CDC* dc) {
+    auto dimension = std::make_unique<CDimA>();
+    if (!dimension->ReadBlock(file, dc)) return nullptr;
+    dimension->m_className = kClassName;
+    return dimension;
+}
+
+std::unique_ptr<CFigure> CDimA::Clone() const {
+    std::unique_ptr<CFigure> copy = CLibS::Clone();
+    // The block copy took this class's name with the figure part; a plain
+    // block must carry its own, or it could not be stored.
+    copy.get()->*(&CDimA::m_className) = "CLibS";
+    return copy;
+}
+
+// ---- Picks and class-wide values ------------------------------------------------------
+
+void CDimA::AddPickedLine(std::vector<CVector> hitRecord, CFigure* figure) {
+    m_picks.insert(m_picks.end(), hitRecord.begin(), hitRecord.end());
+    m_pickedFigures[m_nextPick] = figure;
+    if (++m_nextPick > 1) m_nextPick = 0;
+}
+
+void CDimA::AddRefPoints(std::vector<CVector> points) {
+    m_refPoints.insert(m_refPoints.end(), points.begin(), points.end());
+}
+
+void CDimA::ResetParts() {
+    m_arc.SetFullCircle();
+    m_extLine1.ResetInput();
+    m_extLine2.ResetInput();
+    m_arrowhead1.ResetInput();
+    m_arrowhead2.ResetInput();
+    m_valueText.SetOutline({}, {});
+}
+
+double CDimA::SetFilletRadius(double radius) {
+    g_filletRadius = radius;
+    return radius;
+}
+
+double CDimA::SetChamferDistance(double distance) {
+    g_chamferDistance = distance;
+    return distance;
+}
+
+double CDimA::FilletRadius() {
+    return g_filletRadius;
+}
+
+double CDimA::ChamferDistance() {
+    return g_chamferDistance;
+}
+
+// ---- Fillet and chamfer ---------------------------------------------------------------
+
+bool CDimA::Corner(CVector& corner, CVector& u1, CVector& u2) const {
+    if (m_picks.size() < 8) return false;
+    const std::size_t h = m_picks.size() / 2;
+    CRay line1(m_picks[0], m_picks[2], false);
+    CRay line2(m_picks[h], m_picks[h + 2], false);
+    corner = line1.ClosestApproach(line2);
+    if (corner.x == CRay::kNoMeeting) return false;
+    const CVector f1 = FootOnLine(m_picks[0], m_picks[2], m_picks[1]);
+    const CVector f2 = FootOnLine(m_picks[h], m_picks[h + 2], m_picks[h + 1]);
+    u1 = CVector::Sub(f1, corner);
+    u2 = CVector::Sub(f2, corner);
+    return true;
+}
+
+void CDimA::AdjustPicked(const CVector& a, const CVector& b) {
+    CFigure* first = m_pickedFigures[0];
+    CFigure* second = m_pickedFigures[1];
+    if (first == second) {
+        if (first != nullptr) first->RemoveLooseVertices();
+        return;
+    }
+    CLine chord(a, b);
+    for (CFigure* figure : {first, second}) {
+        if (figure == nullptr) continue;
+        figure->CombineMesh(&chord);
+        figure->Refresh();
+    }
+}
+
+bool CDimA::MakeFillet(CFigure* curve) {
+    auto* arc = dynamic_cast<CCercle*>(curve);
+    // A radius of 0 would make an arc of no size at the corner.
+    if (arc == nullptr || !(g_filletRadius > 0.0) || !std::isfinite(g_filletRadius)) return false;
+    CVector x, u1, u2;
+    if (!Corner(x, u1, u2)) return false;
+
+    const float radius = static_cast<float>(g_filletRadius);
+    const float half = static_cast<float>((u1.Angle(false) - u2.Angle(false)) / 2.0);
+    float t = radius / std::tan(half);
+    if (t < 0.0f) {
+        std::swap(u1, u2);
+        t = -t;
+    }
+    const double l1 = CVector::Length(u1, false);
+    const double l2 = CVector::Length(u2, false);
+    if (!(l1 > 0.0) || !(l2 > 0.0) || !std::isfinite(t)) return false; // a pick on the corner has no side
+    const CVector t1 = CVector::Add(x, CVector::Scale(u1, t / l1));
+    const CVector t2 = CVector::Add(x, CVector::Scale(u2, t / l2));
+    const CVector centre =
+        CVector::Add(t1, CVector::FromPolar(radius, CVector::Sub(t1, x).Angle(false) - kHalfPi, false));
+
+    CVector radiusVector = CVector::Sub(t2, x);
+    arc->SetRadiusVector(radiusVector);
+    arc->SetTag("Arc");
+    double sweep = std::atan2(t2.y - centre.y, t2.x - centre.x) - std::atan2(t1.y - centre.y, t1.x - centre.x);
+    while (sweep > kPi) sweep -= kTwoPi;
+    while (sweep <= -kPi) sweep += kTwoPi;
+    // Sampled, outlined and meshed by its first build, as circles are.
+    if (!MakeArcCurveDeferred(arc, centre, t1, sweep)) return false;
+    AdjustPicked(t1, t2);
+    return true;
+}
+
+std::unique_ptr<CLine> CDimA::MakeChamfer() {
+    if (!(g_chamferDistance > 0.0) || !std::isfinite(g_chamferDistance)) return nullptr;
+    CVector x, u1, u2;
+    if (!Corner(x, u1, u2)) return nullptr;
+    const double l1 = CVector::Length(u1, false);
+    const double l2 = CVector::Length(u2, false);
+    if (!(l1 > 0.0) || !(l2 > 0.0)) return nullptr;
+    CVector p1 = CVector::Add(x, CVector::Scale(u1, g_chamferDistance / l1));
+    CVector p2 = CVector::Add(x, CVector::Scale(u2, g_chamferDistance / l2));
+    // The corner stays on the right of the line's direction.
+    const CVector n = CVector::Sub(p2, p1);
+    const CVector o = CVector::Sub(x, p1);
+    if (n.Cross(o).z > 0.0) std::swap(p1, p2);
+
+    auto line = std::make_unique<CLine>();
+    line->SetOutline({p1}, {p2});
+    line->RebuildMesh();
+    const bool oneFigure = m_pickedFigures[0] == m_pickedFigures[1];
+    AdjustPicked(p1, p2);
+    if (oneFigure) return nullptr;
+    return line;
+}
+
+// ---- Figure slots ---------------------------------------------------------------------
+
+bool CDimA::Regenerate(CDC* dc) {
+    // Nothing fills the reference points of a dimension read from a file.
+    if (m_refPoints.size() < 5) return false;
+    for (std::size_t i = 0; i < 5; ++i) m_refPoints[i].WorldToScreenInPlace();
+    m_arc.MapMeshThroughPlane();
+
+    CVector line1, line2, meet;
+    m_refPoints[0].HomogeneousCross(line1, m_refPoints[1], true);
+    m_refPoints[3].HomogeneousCross(line2, m_refPoints[4], true);
+    line1.HomogeneousCross(meet, line2, true);
+    if (meet.w == 0.0) return false; // parallel lines
+    meet.ScreenToWorldInPlace();
+
+    m_refPoints[1].ScreenToWorldInPlace();
+    m_refPoints[4].ScreenToWorldInPlace();
+    m_arc.SetTag("Arc");
+    BuildDimensionArc(&m_arc, meet, m_refPoints[4], m_refPoints[1]);
+
+    // The label shows the arc's sweep, the angle it measures.
+    const std::string label = Format("%.3fdeg", m_arc.GetSweep() * 360.0 / kTwoPi);
+    m_arc.CalcLength();
+    m_valueText.DrawLabel(dc, m_arc.Grips()[8], label);
+
+    std::vector<CVector> e = m_arc.GetHitInfo();
+    if (e.size() < 4) return false;
+    for (std::size_t i = 0; i < 4; ++i) e[i].WorldToScreenInPlace();
+    const double a = std::atan2(e[1].y - e[0].y, e[1].x - e[0].x);
+    const double b = std::atan2(e[3].y - e[2].y, e[3].x - e[2].x);
+
+    const CVector head1a = Polar(e[0], kMarkLength, a + kSixteenthPi);
+    const CVector head1b = Polar(e[0], kMarkLength, a - kSixteenthPi);
+    m_arrowhead1.SetOutline({e[0], head1a, head1b}, {head1a, head1b, e[0]});
+    m_arrowhead1.SetModified(1);
+    m_arrowhead1.AfterAssignOutline();
+    m_extLine1.SetOutline({Polar(e[0], kMarkLength, a + kHalfPi)}, {Polar(e[0], kMarkLength, a - kHalfPi)});
+    m_extLine1.AfterAssignOutline();
+    const CVector head2a = Polar(e[3], -kMarkLength, b + kSixteenthPi);
+    const CVector head2b = Polar(e[3], -kMarkLength, b - kSixteenthPi);
+    m_arrowhead2.SetOutline({e[3], head2a, head2b}, {head2a, head2b, e[3]});
+    m_arrowhead2.SetModified(1);
+    m_arrowhead2.AfterAssignOutline();
+    m_extLine2.SetOutline({Polar(e[3], kMarkLength, b + kHalfPi)}, {Polar(e[3], kMarkLength, b - kHalfPi)});
+    m_extLine2.AfterAssignOutline();
+
+    ClearChildren();
+    for (CLine* line : {&m_arrowhead1, &m_extLine1, &m_extLine2, &m_arrowhead2}) line->MapMeshThroughPlane();
+    for (const CFigure* part : std::initializer_list<const CFigure*>{&m_arrowhead1, &m_extLine1, &m_extLine2,
+                                                                      &m_arrowhead2, &m_arc, &m_valueText})
+        AddChild(part);
+    AfterAssignOutline();
+    return true;
+}
+
+void CDimA::ApplyValue(double) {}
+
+void CDimA::OnCreateButtonUp(const CVector& point) {
+    m_arc.OnCreateButtonUp(point);
+}
+
+void CDimA::OnCreateButtonDown(const CVector& point) {
+    m_arc.OnCreateButtonDown(point);
+}
+
+bool CDimA::DrawRubberBand(unsigned mode, CDC* dc, const CVector& point) {
+    return m_arc.DrawRubberBand(mode, dc, point);
+}
+
+bool CDimA::HitTest(CVector point) {
+    if (CFigure* label = Child(5); label != nullptr && label->HitTestOutline(point)) m_textHit = true;
+    return CLibS::HitTest(point);
+}
+
+void CDimA::DragPreview(int mode, CDC* dc, CVector from, CVector to) {
+    if (m_textHit) {
+        if (CFigure* label = Child(5)) label->DragPreview(mode, dc, from, to);
+        return;
+    }
+    CLibS::DragPreview(mode, dc, from, to);
+}

@@ -1,0 +1,233 @@
+// The constraint commands as a user meets them: the commands by id on the
+// real main frame, clicks on the view, the distance dialog answered as a user
+// would, Esc, and one Undo per constraint.
+
+#include "app/CCadApp.h"
+
+#include "app/dialog_answer_widgets.h"
+#include "app/running_app.h"
+#include "drawing/CDraw.h"
+#include "figures/constraints/CConstraint.h"
+#include "figures/lines/CLine.h"
+#include "platform/commands/command_ids.h"
+#include "platform/commands/commands.h"
+#include "platform/dialog_answer.h"
+#include "view/CCadView.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kDegrees = 180.0 / 3.14159265358979;
+
+// The direction of a line's only edge, in degrees.
+double Direction(const CFigure* line) {
+    const std::vector<CVector> nodes = line->GetVertexPositions();
+    return std::atan2(nodes[1].y - nodes[0].y, nodes[1].x - nodes[0].x) * kDegrees;
+}
+
+// The angle between two directions, folded into 0 to 90.
+double Between(double a, double b) {
+    double d = std::fmod(std::fabs(a - b), 180.0);
+    return d > 90 ? 180 - d : d;
+}
+
+class CCadAppConstraintsTest : public RunningAppFixture {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        StartApp();
+        InstallDialogAnswerFinder();
+    }
+    void TearDown() override {
+        ResetDialogAnswer();
+        app.Document()->SetModifiedFlag(false);
+    }
+
+    // A new drawing of these lines, all selected, with the Select tool.
+    std::vector<CFigure*> Lines(const std::vector<std::vector<double>>& lines) {
+        Run(5043);
+        Drawing()->Clear();
+        std::vector<CFigure*> made;
+        for (const auto& l : lines) {
+            CFigure* line = Drawing()->AddOwnedFigure(
+                std::make_unique<CLine>(CVector(l[0], l[1], 0), CVector(l[2], l[3], 0)));
+            line->Refresh();
+            made.push_back(line);
+        }
+        Drawing()->ClearUndoHistory();
+        Drawing()->SelectFigures(made, nullptr);
+        Frame();
+        return made;
+    }
+    void Click(double x, double y) {
+        const CPoint p = At(CVector(x, y, 0));
+        Mouse(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+        Mouse(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+        QApplication::processEvents();
+    }
+    bool Run(unsigned id) {
+        const bool ran = Commands().Run(id);
+        QApplication::processEvents();
+        return ran;
+    }
+    std::size_t ConstraintCount() {
+        std::size_t n = 0;
+        for (int i = 0; i < Count(); ++i) n += Figure(i)->GetConstraints().size();
+        return n;
+    }
+};
+
+TEST_F(CCadAppConstraintsTest, EachConstraintCommandTiesThePickedLines) {
+    struct Case {
+        const char* name;
+        unsigned id;
+        std::vector<std::vector<double>> lines;
+        std::vector<std::vector<double>> clicks;
+        int kind;
+        std::function<void(CFigure* first, CFigure* second)> check;
+    };
+    const std::vector<std::vector<double>> twoLines = {{-200, 0, 0, 0}, {50, 0, 150, 100}};
+    const Case cases[] = {
+        {"horizontal", 40331, {{-100, -50, 100, 50}}, {{50, 25}}, kHorizontal,
+         [](CFigure* line, CFigure*) { EXPECT_LE(Between(Direction(line), 0), 0.6); }},
+        {"vertical", 40335, {{-50, -100, 50, 100}}, {{25, 50}}, kVertical,
+         [](CFigure* line, CFigure*) { EXPECT_LE(Between(Direction(line), 90), 0.6); }},
+        {"perpendicular", 40330, twoLines, {{-100, 0}, {100, 50}}, kAngle,
+         [](CFigure* a, CFigure* b) { EXPECT_NEAR(Between(Direction(a), Direction(b)), 90, 1); }},
+        {"parallel", 40329, twoLines, {{-100, 0}, {100, 50}}, kAngle,
+         [](CFigure* a, CFigure* b) { EXPECT_LE(Between(Direction(a), Direction(b)), 1); }},
+        {"colinear", 40332, {{-200, 0, 0, 0}, {50, 30, 150, 80}}, {{-100, 0}, {100, 55}}, kColinear,
+         [](CFigure*, CFigure* b) {
+             for (const CVector& p : b->GetVertexPositions()) EXPECT_LE(std::fabs(p.y), 1.5);
+         }},
+        {"equal", 40333, {{-200, 0, 0, 0}, {50, 50, 100, 50}}, {{-100, 0}, {75, 50}}, kEqual,
+         [](CFigure*, CFigure* b) {
+             const std::vector<CVector> p = b->GetVertexPositions();
+             EXPECT_NEAR(p[0].x, 50, 3);
+             EXPECT_NEAR(p[1].x, 250, 3);
+             EXPECT_NEAR(p[1].y, 50, 3);
+         }},
+        {"vector", 40328, twoLines, {{-100, 0}, {100, 50}}, kVector, nullptr},
+        {"point", 40327, {{-200, 0, -50, 0}, {50, 50, 200, 50}}, {{-50, 0}, {50, 50}}, kPoint, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<CFigure*> lines = Lines(c.lines);
+        const std::vector<std::vector<CVector>> before = {lines.front()->GetVertexPositions(),
+                                                          lines.back()->GetVertexPositions()};
+        ASSERT_TRUE(Run(c.id));
+        EXPECT_EQ(View()->GetTool(), 63);
+        EXPECT_EQ(View()->GetSubMode(), c.id == 40327 ? 11 : 10);
+        for (const auto& p : c.clicks) Click(p[0], p[1]);
+        CFigure* last = lines.back();
+        ASSERT_EQ(last->GetConstraints().size(), 1u);
+        EXPECT_EQ(last->GetConstraints()[0]->GetKind(), c.kind);
+        EXPECT_EQ(ConstraintCount(), 1u);
+        if (c.check) c.check(lines.front(), last);
+        // Picking goes on; one Undo takes the constraint and its move back.
+        EXPECT_EQ(View()->GetSubMode(), c.id == 40327 ? 11 : 10);
+        ASSERT_TRUE(Run(kIdEditUndo));
+        EXPECT_EQ(ConstraintCount(), 0u);
+        const std::vector<CVector> now = last->GetVertexPositions();
+        for (std::size_t i = 0; i < now.size(); ++i) {
+            EXPECT_NEAR(now[i].x, before.back()[i].x, 1e-6);
+            EXPECT_NEAR(now[i].y, before.back()[i].y, 1e-6);
+        }
+    }
+}
+
+TEST_F(CCadAppConstraintsTest, EscLeavesPickingForTheSelectTool) {
+    for (unsigned id : {40328u, 40330u, 40327u, 40344u}) {
+        const std::vector<CFigure*> lines = Lines({{-200, 0, 0, 0}, {50, 0, 150, 100}});
+        ASSERT_TRUE(Run(id));
+        Click(-100, 0);
+        QTest::keyClick(View(), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_EQ(View()->GetTool(), 5) << id;
+        EXPECT_EQ(View()->GetSubMode(), 12) << id;
+        EXPECT_EQ(ConstraintCount(), 0u);
+    }
+    // The gesture ended: a new command starts its picks afresh.
+    Lines({{-200, 0, 0, 0}, {50, 0, 150, 100}});
+    ASSERT_TRUE(Run(40330));
+    Click(-100, 0);
+    QTest::keyClick(View(), Qt::Key_Escape);
+    ASSERT_TRUE(Run(40331));
+    Click(100, 50);
+    EXPECT_EQ(ConstraintCount(), 1u);
+}
+
+TEST_F(CCadAppConstraintsTest, TheDistanceToolAsksTheDistanceAndMovesTheSecondLine) {
+    const std::vector<CFigure*> lines = Lines({{-200, 0, -50, 0}, {50, 0, 200, 0}});
+    ASSERT_TRUE(Run(40344));
+    EXPECT_EQ(View()->GetTool(), 63);
+    EXPECT_EQ(View()->GetSubMode(), 11);
+    EXPECT_EQ(View()->PointConstraint(), 3);
+    Click(-50, 0);
+    EXPECT_EQ(ConstraintCount(), 0u);
+
+    // The press on the second node opens the dialog with their distance.
+    std::string shown;
+    QTimer::singleShot(30, [&] {
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            if (auto* edit = dialog->findChild<QLineEdit*>("1000")) shown = edit->text().toStdString();
+        McpAnswerDialog({{1000, "150"}}, 1);
+    });
+    Click(50, 0);
+    EXPECT_TRUE(McpPendingDialogAnswer().answered);
+    EXPECT_EQ(shown, "100");
+    ASSERT_EQ(ConstraintCount(), 1u);
+    const std::vector<CVector> second = lines[1]->GetVertexPositions();
+    EXPECT_NEAR(second[0].x, 100, 1e-3);
+    EXPECT_NEAR(second[0].y, 0, 1e-3);
+    const std::vector<CVector> first = lines[0]->GetVertexPositions();
+    EXPECT_NEAR(first[0].x, -200, 1e-9);
+    EXPECT_NEAR(first[1].x, -50, 1e-9);
+    EXPECT_EQ(View()->GetSubMode(), 12);
+
+    ASSERT_TRUE(Run(kIdEditUndo));
+    EXPECT_EQ(ConstraintCount(), 0u);
+    EXPECT_NEAR(lines[1]->GetVertexPositions()[0].x, 50, 1e-9);
+
+    // Cancel makes nothing, and also ends the tool's picking.
+    Drawing()->SelectFigures(lines, nullptr);
+    ASSERT_TRUE(Run(40344));
+    Click(-50, 0);
+    McpAnswerDialog({}, 2);
+    Click(50, 0);
+    EXPECT_TRUE(McpPendingDialogAnswer().answered);
+    EXPECT_EQ(ConstraintCount(), 0u);
+    EXPECT_EQ(View()->GetSubMode(), 12);
+    EXPECT_TRUE(Drawing()->DistancePicks().empty());
+}
+
+TEST_F(CCadAppConstraintsTest, WithNothingSelectedClicksDoNothing) {
+    Lines({{-200, 0, -50, 0}, {50, 0, 200, 0}});
+    Drawing()->ClearSelection();
+    for (unsigned id : {40344u, 40327u, 40329u}) {
+        ASSERT_TRUE(Run(id));
+        Click(-50, 0);
+        Click(50, 0);
+        Click(-100, 0);
+        EXPECT_EQ(ConstraintCount(), 0u) << id;
+        EXPECT_EQ(Drawing()->m_undoNames.size(), 0u) << id;
+        EXPECT_EQ(View()->GetSubMode(), id == 40329 ? 10 : 11);
+    }
+}
+
+TEST_F(CCadAppConstraintsTest, TheConstraintCommandsAreEnabledButAngularIsNot) {
+    for (unsigned id : {40327u, 40328u, 40329u, 40330u, 40331u, 40332u, 40333u, 40335u, 40344u})
+        EXPECT_TRUE(CommandEnabled(id)) << id;
+    EXPECT_FALSE(CommandEnabled(40334));
+}
+
+} // namespace
