@@ -178,6 +178,9 @@ TEST_F(LibraryBarTest, ImportMergesADrawingThroughTheDialog) {
     CDraw source;
     source.AddOwnedFigure(std::make_unique<CRectangle>(CVector(0, 0, 0), CVector(10, 10, 0)));
     source.AddOwnedFigure(std::make_unique<CRectangle>(CVector(20, 0, 0), CVector(30, 10, 0)));
+    LayerRecord walls;
+    walls.name = "Walls";
+    source.m_layers.push_back(walls);
     ByteWriter file;
     ASSERT_TRUE(source.WriteDrawing(nullptr, file));
     std::string error;
@@ -191,6 +194,13 @@ TEST_F(LibraryBarTest, ImportMergesADrawingThroughTheDialog) {
     EXPECT_TRUE(boxes.empty());
     ASSERT_EQ(Drawing()->GetFigureCount(), 3);
     EXPECT_EQ(Drawing()->GetFigure(2)->GetId(), "2");
+    // The layer bar lists the merged file's layers.
+    LayerListModel& rows = app.MainFrame()->LayerList();
+    ASSERT_EQ(rows.GetItemCount(), int(Drawing()->m_layers.size()));
+    bool listed = false;
+    for (int i = 0; i < rows.GetItemCount(); ++i)
+        listed = listed || rows.GetItemText(i) == "Walls";
+    EXPECT_TRUE(listed);
 
     // A cut file: one message and the drawing as it was.
     ASSERT_TRUE(WriteFileAtomically(path, std::vector<std::uint8_t>(file.Data().begin(), file.Data().begin() + 300),
