@@ -107,7 +107,7 @@ void BM_StartupTreeFill(benchmark::State& state) {
     CDraw drawing;
     FakeLibraryTree tree;
     for (auto _ : state) {
-        FillLibraryTreeFromFolders(drawing, &tree);
+        FillLibraryTreeFromFolders(drawing, &tree, nullptr);
         benchmark::DoNotOptimize(tree.top.children.size());
     }
 }

@@ -17,7 +17,6 @@
 #include "dialogs/CopyDialogs.h"
 #include "dialogs/CTextDi.h"
 #include "drawing/CDraw.h"
-#include "drawing/exchange/DxfImport.h"
 #include "drawing/file/LibraryFiles.h"
 #include "ui/CLibdialog.h"
 #include "figures/blocks/FigureFactory.h"
@@ -211,10 +210,9 @@ bool CCadApp::InitInstance(const std::vector<std::string>& args) {
     m_doc->SetDrawingAdopted([frame](CDraw* drawing) { frame->AttachDrawingObservers(drawing); });
     m_view->OnInitialUpdate();
     // The library tree lists every library, also while its bar is hidden.
-    FillLibraryTreeFromFolders(*m_doc->Drawing(), m_frame->LibraryBar()->Tree());
     {
         auto dc = m_view->GetPreparedDC();
-        LoadDxfLibraries(*m_doc->Drawing(), dc.get());
+        FillLibraryTreeFromFolders(*m_doc->Drawing(), m_frame->LibraryBar()->Tree(), dc.get());
     }
     if (!command.file.empty())
         LoadStartupFile(command.file);

@@ -1362,9 +1362,13 @@ public:
     // goes there instead and nothing else happens. Gives the figures made.
     int InsertBlock(CDC* dc, const std::string& library, const std::string& item, CVector point);
     // A block of a DXF file's definitions: the memory block of that name,
-    // given the layer and id, or a new one appended to the memory list (with
-    // an item under "In Memory Blocks" when there is a tree).
-    CLibS* DefineBlock(const std::string& name, const std::string& layer, const std::string& id);
+    // given the layer, id and base point, or a new one appended to the memory
+    // list (with an item under "In Memory Blocks" when there is a tree).
+    CLibS* DefineBlock(const std::string& name, const std::string& layer, const std::string& id,
+                       const CVector& position);
+    // Gives a memory block its layer (the drawing's record of that name, else
+    // the current layer's under that name), id and base point.
+    void SetBlockDefinition(CLibS& block, const std::string& layer, const std::string& id, const CVector& position);
     // What InsertBlock would insert first, at the origin, without adding it;
     // null when nothing matched.
     std::unique_ptr<CFigure> GetBlockFigure(CDC* dc, const std::string& library, const std::string& item);

@@ -49,6 +49,7 @@ LibraryTreeWidget::LibraryTreeWidget(QWidget* parent) : QTreeWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
+    setDefaultDropAction(Qt::CopyAction);
     connect(this, &QTreeWidget::currentItemChanged, this, [](QTreeWidgetItem* now, QTreeWidgetItem* before) {
         if (before) before->setIcon(0, ImageIcon(before->data(0, kImageRole).toInt()));
         if (now) now->setIcon(0, ImageIcon(now->data(0, kSelectedImageRole).toInt()));

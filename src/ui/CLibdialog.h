@@ -39,6 +39,9 @@ public:
 protected:
     QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override;
     QStringList mimeTypes() const override;
+    // Items are only ever copied out: a drag that ended as a move would take
+    // the item out of the tree.
+    Qt::DropActions supportedDropActions() const override { return Qt::CopyAction; }
 };
 
 class CLibdialog : public QDockWidget {

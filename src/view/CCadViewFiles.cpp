@@ -101,18 +101,15 @@ bool DecodeBlockDrag(const std::string& data, std::string& library, std::string&
     return !library.empty() && !item.empty();
 }
 
-void CCadView::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasFormat(QString::fromLatin1(kBlockMimeType)) && GetDrawing() != nullptr)
-        event->acceptProposedAction();
-    else
-        event->ignore(); // files go on to the frame
-}
+void CCadView::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
 
 void CCadView::dragMoveEvent(QDragMoveEvent* event) {
-    if (event->mimeData()->hasFormat(QString::fromLatin1(kBlockMimeType)) && GetDrawing() != nullptr)
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    if (event->mimeData()->hasFormat(QString::fromLatin1(kBlockMimeType)) && GetDrawing() != nullptr) {
+        // A copy whatever the keys ask: the block stays in its library.
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else
+        event->ignore(); // files go on to the frame
 }
 
 void CCadView::dropEvent(QDropEvent* event) {
@@ -123,7 +120,8 @@ void CCadView::dropEvent(QDropEvent* event) {
         event->ignore();
         return;
     }
-    event->acceptProposedAction();
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
     const QPoint at = event->position().toPoint();
     DropBlock(library, item, CPoint{at.x(), at.y()});
 }

@@ -47,6 +47,13 @@ protected:
         ASSERT_TRUE(writer.WriteLibrary(nullptr, file, {&table, &chair}));
         std::string error;
         ASSERT_TRUE(WriteFileAtomically(user + "/Kitchen.ovd", file.Data(), error));
+        // The program's own DXF library: one block, "Sink".
+        const std::string program = folder.File("program");
+        std::filesystem::create_directories(program + "/Library");
+        const std::string sink = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nSink\n10\n0\n20\n0\n"
+                                 "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n6\n21\n4\n0\nENDBLK\n8\n0\n0\nENDSEC\n0\nEOF\n";
+        ASSERT_TRUE(WriteFileAtomically(program + "/Library/Bathroom.dxf", sink.data(), sink.size(), error));
+        SetProgramFolderForTests(program);
 
         ASSERT_TRUE(app.InitInstance({}));
         app.MainFrame()->resize(900, 700);
@@ -55,6 +62,7 @@ protected:
     }
     void TearDown() override {
         ::unsetenv("ORVOCAD_USER_LIBRARY_DIR");
+        SetProgramFolderForTests("");
         ShellFixture::TearDown();
     }
     CDraw* Drawing() { return app.Document()->Drawing(); }
@@ -64,16 +72,20 @@ protected:
             if (parent->child(i)->text(0) == text) return parent->child(i);
         return nullptr;
     }
-    // The tree's own drag data of the item, dropped on the view at the point.
+    // The tree's own drag data of the item, dropped on the view at the point
+    // with Shift held (which asks for a move); the view answers with a copy.
     void DropOnView(QTreeWidgetItem* item, QPoint at) {
         std::unique_ptr<QMimeData> data(TreeMime(item));
         ASSERT_NE(data, nullptr);
         QWidget* target = app.View()->viewport();
-        QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(at, offered, data.get(), Qt::LeftButton, Qt::ShiftModifier);
         QApplication::sendEvent(target, &enter);
         ASSERT_TRUE(enter.isAccepted());
-        QDropEvent drop(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QDropEvent drop(QPointF(at), offered, data.get(), Qt::LeftButton, Qt::ShiftModifier);
         QApplication::sendEvent(target, &drop);
+        EXPECT_TRUE(drop.isAccepted());
+        EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
         QApplication::processEvents();
     }
     QMimeData* TreeMime(QTreeWidgetItem* item) {
@@ -99,8 +111,16 @@ TEST_F(LibraryBarTest, LibraryCommandShowsTheTreeWithTheUsersLibraries) {
     EXPECT_EQ(Tree()->topLevelItem(0)->text(0), "In Memory Blocks");
     EXPECT_EQ(Tree()->topLevelItem(1)->text(0), "Local Blocks");
     EXPECT_EQ(Tree()->topLevelItem(2)->text(0), "Remote Blocks");
-    QTreeWidgetItem* kitchen = Child(Tree()->topLevelItem(1), "Kitchen");
-    ASSERT_NE(kitchen, nullptr);
+    // The program's DXF libraries come first, each listing its own blocks.
+    QTreeWidgetItem* local = Tree()->topLevelItem(1);
+    ASSERT_EQ(local->childCount(), 2);
+    EXPECT_EQ(local->child(0)->text(0), "Bathroom");
+    ASSERT_EQ(local->child(0)->childCount(), 1);
+    EXPECT_EQ(local->child(0)->child(0)->text(0), "Sink");
+    ASSERT_EQ(Tree()->topLevelItem(0)->childCount(), 1);
+    EXPECT_EQ(Tree()->topLevelItem(0)->child(0)->text(0), "Sink");
+    QTreeWidgetItem* kitchen = local->child(1);
+    EXPECT_EQ(kitchen->text(0), "Kitchen");
     ASSERT_EQ(kitchen->childCount(), 2);
     EXPECT_EQ(kitchen->child(0)->text(0), "Table");
     EXPECT_EQ(kitchen->child(1)->text(0), "Chair");
@@ -115,8 +135,9 @@ TEST_F(LibraryBarTest, DroppedItemLandsWhereItIsDroppedSelectedAndUndoRemovesIt)
     QApplication::processEvents();
     QTreeWidgetItem* kitchen = Child(Tree()->topLevelItem(1), "Kitchen");
     ASSERT_NE(kitchen, nullptr);
-    // A library node carries nothing to drop.
+    // A library node carries nothing to drop, and items are only copied out.
     EXPECT_EQ(TreeMime(kitchen), nullptr);
+    EXPECT_EQ(Tree()->model()->supportedDragActions(), Qt::CopyAction);
 
     const QPoint at(300, 250);
     DropOnView(kitchen->child(0), at);
@@ -124,6 +145,7 @@ TEST_F(LibraryBarTest, DroppedItemLandsWhereItIsDroppedSelectedAndUndoRemovesIt)
     CFigure* table = Drawing()->GetFigure(0);
     EXPECT_EQ(table->GetName(), "Table");
     EXPECT_EQ(Drawing()->m_selection, std::vector<CFigure*>{table});
+    EXPECT_EQ(kitchen->childCount(), 2);
     const CPoint centre = app.View()->WorldToClient(table->GetCenter());
     EXPECT_NEAR(centre.x, at.x(), 2);
     EXPECT_NEAR(centre.y, at.y(), 2);
@@ -156,6 +178,9 @@ TEST_F(LibraryBarTest, ImportMergesADrawingThroughTheDialog) {
     CDraw source;
     source.AddOwnedFigure(std::make_unique<CRectangle>(CVector(0, 0, 0), CVector(10, 10, 0)));
     source.AddOwnedFigure(std::make_unique<CRectangle>(CVector(20, 0, 0), CVector(30, 10, 0)));
+    LayerRecord walls;
+    walls.name = "Walls";
+    source.m_layers.push_back(walls);
     ByteWriter file;
     ASSERT_TRUE(source.WriteDrawing(nullptr, file));
     std::string error;
@@ -169,6 +194,13 @@ TEST_F(LibraryBarTest, ImportMergesADrawingThroughTheDialog) {
     EXPECT_TRUE(boxes.empty());
     ASSERT_EQ(Drawing()->GetFigureCount(), 3);
     EXPECT_EQ(Drawing()->GetFigure(2)->GetId(), "2");
+    // The layer bar lists the merged file's layers.
+    LayerListModel& rows = app.MainFrame()->LayerList();
+    ASSERT_EQ(rows.GetItemCount(), int(Drawing()->m_layers.size()));
+    bool listed = false;
+    for (int i = 0; i < rows.GetItemCount(); ++i)
+        listed = listed || rows.GetItemText(i) == "Walls";
+    EXPECT_TRUE(listed);
 
     // A cut file: one message and the drawing as it was.
     ASSERT_TRUE(WriteFileAtomically(path, std::vector<std::uint8_t>(file.Data().begin(), file.Data().begin() + 300),

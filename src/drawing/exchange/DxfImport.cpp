@@ -120,16 +120,8 @@ void CDraw::BeginDxfBlock(const std::string& name, const std::string& layer, con
                           const CVector& basePoint) {
     // The entities read so far belong to the block before.
     JoinDxfBlockChildren();
-    // A layer the drawing does not know yet: the current layer's record under
-    // that name (a default record would hide the block).
-    LayerRecord record = m_currentLayer;
-    record.name = layer;
-    for (const LayerRecord& known : m_layers)
-        if (known.name == layer) record = known;
     const auto begin = [&](CLibS* block) {
-        block->SetLayer(record);
-        block->SetId(handle);
-        m_dxfBlockBases[block] = basePoint;
+        SetBlockDefinition(*block, layer, handle, basePoint);
         m_dxfBlock = block;
     };
     bool declared = false;

@@ -373,6 +373,8 @@ bool CDraw::PlaceImportedFigures(CDC* dc, ByteReader& file) {
     m_layers = std::move(layers);
     for (const LayerRecord& layer : m_layers)
         ApplyLayerToNamedFigures(figures, m_figureCount, layer);
+    // The layer bar shows the merged list, not the one it replaced.
+    if (m_layerList != nullptr) FillLayerList(m_layerList);
     m_modified = true;
     m_dirty = true;
     return true;

@@ -8,6 +8,7 @@
 #include "drawing/CDraw.h"
 #include "drawing/LibraryTreeControl.h"
 #include "drawing/NameCompare.h"
+#include "drawing/exchange/DxfImport.h"
 #include "drawing/file/LibraryFiles.h"
 #include "figures/base/CFigure.h"
 #include "figures/base/FileVersionScope.h"
@@ -48,8 +49,9 @@ std::unique_ptr<CFigure> ReadNamedLibraryItem(CDC* dc, const std::vector<std::ui
     return file.Ok() ? LoadFigureOfType(dc, file, entry->typeCode) : nullptr;
 }
 
-void FillLibraryTreeFromFolders(CDraw& drawing, LibraryTreeControl* tree) {
+void FillLibraryTreeFromFolders(CDraw& drawing, LibraryTreeControl* tree, CDC* dc) {
     drawing.FillLibraryTree(tree);
+    LoadDxfLibraries(drawing, dc);
     for (const std::string& path : ListLibraryFiles())
         drawing.AddLibraryFileToTree(path);
 }
@@ -101,22 +103,31 @@ void CDraw::RefreshLocalBlocks(const std::string& path) {
     if (std::filesystem::is_regular_file(path, error)) AddLibraryFileToTree(path);
 }
 
-CLibS* CDraw::DefineBlock(const std::string& name, const std::string& layer, const std::string& id) {
+CLibS* CDraw::DefineBlock(const std::string& name, const std::string& layer, const std::string& id,
+                          const CVector& position) {
     CLibS* block = nullptr;
-    for (auto& held : m_memoryBlocks)
-        if (held && held->GetName() == name) block = held.get();
+    for (auto it = m_memoryBlocks.begin(); block == nullptr && it != m_memoryBlocks.end(); ++it)
+        if (*it && (*it)->GetName() == name) block = it->get();
     if (block == nullptr) {
         m_memoryBlocks.push_back(std::make_unique<CLibS>(name));
         block = m_memoryBlocks.back().get();
     }
-    LayerRecord record = m_currentLayer;
-    for (const LayerRecord& known : m_layers)
-        if (known.name == layer) record = known;
-    record.name = layer;
-    block->SetLayer(record);
-    block->SetId(id);
+    SetBlockDefinition(*block, layer, id, position);
     ListMemoryBlock(name);
     return block;
+}
+
+void CDraw::SetBlockDefinition(CLibS& block, const std::string& layer, const std::string& id,
+                               const CVector& position) {
+    // A layer the drawing does not know yet: the current layer's record under
+    // that name (a default record would hide the block).
+    LayerRecord record = m_currentLayer;
+    record.name = layer;
+    for (const LayerRecord& known : m_layers)
+        if (known.name == layer) record = known;
+    block.SetLayer(record);
+    block.SetId(id);
+    m_dxfBlockBases[&block] = position;
 }
 
 void CDraw::ListMemoryBlock(const std::string& name) {

@@ -47,10 +47,11 @@ std::vector<std::string> ListLibraryFiles();
 // The file's name without folder and extension ("Doors" for ".../Doors.OVD").
 std::string LibraryTitle(const std::string& path);
 
-// Start-up: the drawing's tree gets its three roots and a node for every
-// library of ListLibraryFiles.
+// Start-up: the drawing's tree gets its three roots, then a node for each
+// DXF library of the program's folder (read into the drawing's blocks in
+// memory), then one for every library of ListLibraryFiles.
 class LibraryTreeControl;
-void FillLibraryTreeFromFolders(CDraw& drawing, LibraryTreeControl* tree);
+void FillLibraryTreeFromFolders(CDraw& drawing, LibraryTreeControl* tree, CDC* dc);
 
 // ---- Libraries of the older layout (the classic library bar) -----------------------------
 

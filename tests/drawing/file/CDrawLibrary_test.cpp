@@ -43,6 +43,8 @@ std::unique_ptr<CLibS> Block(const std::string& name, double x = 0) {
     return block;
 }
 
+const CVector kOrigin(0, 0, 0);
+
 LayerRecord Layer(const std::string& name) {
     LayerRecord layer;
     layer.name = name;
@@ -102,11 +104,12 @@ protected:
     std::string program;
 };
 
-std::vector<std::uint8_t> Header(std::int32_t version, std::int32_t count) {
+std::vector<std::uint8_t> Header(std::int32_t version, std::int32_t count, std::uint8_t fill = 0) {
     ByteWriter w;
     w.WriteI32(version);
     w.WriteI32(count);
-    w.WriteZeros(64);
+    for (int i = 0; i < 64; ++i)
+        w.WriteU8(fill);
     return w.Data();
 }
 
@@ -176,6 +179,7 @@ TEST_F(LibraryFolders, ReaderNamesWhatIsWrongAndAppendsNothing) {
         {"type code 11", patched(16 + 1, 11), "is not an OrvoCAD drawing"},
         {"offset past the end", patched(8, std::int32_t(good.size())), "is not an OrvoCAD drawing"},
         {"version 3", patched(0, 3), "was made by a newer OrvoCAD"},
+        {"version 3, table of garbage", Header(3, 4, 0xFF), "was made by a newer OrvoCAD"},
         {"version 3, negative count", Header(3, -1), "is not an OrvoCAD drawing"},
         {"seven bytes", std::vector<std::uint8_t>(7, 0), "is not an OrvoCAD drawing"},
         {"record cut short", std::vector<std::uint8_t>(good.begin(), good.begin() + std::ptrdiff_t(record + 10)), "could not be read"},
@@ -367,7 +371,7 @@ TEST_F(LibraryFolders, TreeListsLibrariesAndStopsAtADamagedEntry) {
     PutLibrary(user + "/Doors.ovd", std::move(doors));
     CDraw drawing;
     FakeLibraryTree tree;
-    FillLibraryTreeFromFolders(drawing, &tree);
+    FillLibraryTreeFromFolders(drawing, &tree, nullptr);
     EXPECT_EQ(tree.Texts(0), (std::vector<std::string>{"In Memory Blocks", "Local Blocks", "Remote Blocks"}));
     const LibraryTreeItem local = tree.Find(0, "Local Blocks");
     EXPECT_EQ(tree.Texts(local), (std::vector<std::string>{"Doors"}));
@@ -390,7 +394,7 @@ TEST_F(LibraryFolders, TreeListsLibrariesAndStopsAtADamagedEntry) {
     std::string message;
     EXPECT_FALSE(drawing.LoadLibrary(nullptr, user + "/doors.OVD", items, message));
     // Without a tree nothing is added and the memory blocks stay.
-    drawing.DefineBlock("kept", "Normal", "1");
+    drawing.DefineBlock("kept", "Normal", "1", kOrigin);
     drawing.ForgetLibraryTree(&tree);
     drawing.AddLibraryFileToTree(user + "/doors.OVD");
     EXPECT_EQ(drawing.m_memoryBlocks.size(), 1u);
@@ -401,21 +405,23 @@ TEST_F(LibraryFolders, DxfLibraryNodesListOnlyTheirOwnBlocks) {
     FakeLibraryTree tree;
     drawing.FillLibraryTree(&tree);
     std::size_t first = drawing.m_memoryBlocks.size();
-    drawing.DefineBlock("a1", "0", "1");
-    drawing.DefineBlock("a2", "0", "2");
+    drawing.DefineBlock("a1", "0", "1", kOrigin);
+    drawing.DefineBlock("a2", "0", "2", kOrigin);
     drawing.AddDxfLibraryToTree("/x/A.dxf", first);
     first = drawing.m_memoryBlocks.size();
-    drawing.DefineBlock("b1", "0", "3");
+    drawing.DefineBlock("b1", "0", "3", kOrigin);
     drawing.AddDxfLibraryToTree("/x/B.dxf", first);
     const LibraryTreeItem local = tree.Find(0, "Local Blocks");
     EXPECT_EQ(tree.Texts(tree.Find(local, "A")), (std::vector<std::string>{"a1", "a2"}));
     EXPECT_EQ(tree.Texts(tree.Find(local, "B")), (std::vector<std::string>{"b1"}));
     EXPECT_EQ(tree.Texts(tree.Find(0, "In Memory Blocks")), (std::vector<std::string>{"a1", "a2", "b1"}));
     // A block defined again is updated, not doubled.
-    CLibS* again = drawing.DefineBlock("a1", "Walls", "9");
+    CLibS* again = drawing.DefineBlock("a1", "Walls", "9", CVector(5, 6, 0));
     EXPECT_EQ(drawing.m_memoryBlocks.size(), 3u);
     EXPECT_EQ(again->GetId(), "9");
     EXPECT_EQ(again->GetLayerRecord().name, "Walls");
+    EXPECT_EQ(drawing.m_dxfBlockBases.at(again).x, 5);
+    EXPECT_EQ(drawing.m_dxfBlockBases.at(again).y, 6);
 }
 
 TEST_F(LibraryFolders, InsertBlockPlacesMemoryThenFileItemsSelectedAtThePoint) {
@@ -426,7 +432,7 @@ TEST_F(LibraryFolders, InsertBlockPlacesMemoryThenFileItemsSelectedAtThePoint) {
     CDraw drawing;
     CFigure* before = drawing.AddOwnedFigure(Rect("before"));
     drawing.m_selection = {before};
-    CLibS* memory = drawing.DefineBlock("Sofa", "Normal", "m");
+    CLibS* memory = drawing.DefineBlock("Sofa", "Normal", "m", kOrigin);
     memory->AddChild(Rect("part", 40).get());
 
     // "In Memory Blocks" reads no file; a DXF library's name finds only memory blocks.
@@ -453,7 +459,7 @@ TEST_F(LibraryFolders, InsertBlockPlacesMemoryThenFileItemsSelectedAtThePoint) {
 
 TEST_F(LibraryFolders, CaptureSlotTakesOnlyTheFirstAndChangesNothing) {
     CDraw drawing;
-    drawing.DefineBlock("Lamp", "Normal", "1");
+    drawing.DefineBlock("Lamp", "Normal", "1", kOrigin);
     drawing.m_memoryBlocks.push_back(Block("Lamp", 30));
     const std::size_t undo = drawing.m_undoNames.size();
     const int counter = drawing.m_nameCounter;
@@ -640,6 +646,7 @@ TEST(CDrawLibrary, MergeAppendsFiguresWithTheNextNumbersAndIsAllOrNothing) {
         source.AddOwnedFigure(Rect("m" + std::to_string(i), i * 20.0));
     source.m_layers = {Layer("Walls")};
     source.m_currentLayer.name = "Walls";
+    source.m_camera.SetZoom(3);
     ByteWriter file;
     ASSERT_TRUE(source.WriteDrawing(nullptr, file));
 
@@ -653,6 +660,12 @@ TEST(CDrawLibrary, MergeAppendsFiguresWithTheNextNumbersAndIsAllOrNothing) {
     for (int i = 0; i < 5; ++i)
         drawing.AddOwnedFigure(Rect("o" + std::to_string(i)));
     const auto oldLayer = drawing.GetFigure(0)->GetLayerRecord().name;
+    const auto cameraRecord = [&] {
+        ByteWriter camera;
+        drawing.m_camera.Save(camera);
+        return camera.Take();
+    };
+    const std::vector<std::uint8_t> camera = cameraRecord();
     ByteReader reader(file.Data());
     ASSERT_TRUE(drawing.PlaceImportedFigures(nullptr, reader));
     ASSERT_EQ(drawing.GetFigureCount(), 8);
@@ -666,6 +679,12 @@ TEST(CDrawLibrary, MergeAppendsFiguresWithTheNextNumbersAndIsAllOrNothing) {
     EXPECT_EQ(drawing.m_currentLayer.name, "Walls");
     ASSERT_EQ(drawing.m_layers.size(), 1u);
     EXPECT_EQ(drawing.GetFigure(0)->GetLayerRecord().name, oldLayer); // old figures keep theirs
+    EXPECT_EQ(cameraRecord(), camera);
+    // Three undos take the merged figures out again, newest first.
+    for (int i = 0; i < 3; ++i)
+        drawing.Undo();
+    EXPECT_EQ(drawing.GetFigureCount(), 5);
+    EXPECT_EQ(drawing.GetFigure(4)->GetName(), "o4");
 
     // Every cut of the file fails and leaves the drawing as it was.
     for (std::size_t size : {std::size_t(3), std::size_t(40), file.Size() / 2, file.Size() - file.Size() / 5}) {
