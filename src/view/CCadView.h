@@ -31,6 +31,7 @@
 
 class CDraw;
 class CFigure;
+class CParser;
 class CDynLabel;
 class ViewTextEditorHost;
 class QImage;
@@ -197,8 +198,9 @@ public:
     void SetSmoothAsker(SmoothAsker asker) { m_askSmooth = std::move(asker); }
     // What the array, angle and parallel copy commands ask (CopyAnswers.h).
     void SetCopyDialogs(CopyDialogAskers askers) { m_copyDialogs = std::move(askers); }
-    // Called with the view's notifications ("CancelCommand").
-    void SetNotifySink(std::function<void(const char*)> sink) { m_notify = std::move(sink); }
+    // The document's command-language parser, which Enter's "end command"
+    // runs through (null when there is none).
+    void SetCommandParserSource(std::function<CParser*()> source) { m_parserSource = std::move(source); }
 
     // ---- Painting --------------------------------------------------------------
 
@@ -579,7 +581,7 @@ private:
         int DrawingFormatVersion() const override { return 2; }
         CBitmap* GetBackBitmap() const override { return &view->m_backBitmap; }
     } m_meshView;
-    std::function<void(const char*)> m_notify;
+    std::function<CParser*()> m_parserSource;
 
     bool m_redraw = true;
     // The snap commands on the shown drawing, with the view's snapping flag.
