@@ -151,6 +151,7 @@ bool CCadApp::InitInstance(const std::vector<std::string>& args) {
     m_frame->SetFileDropHandler([this](const std::string& path) { OpenDroppedFile(path); });
     // The view shows the document's drawing, whichever New or Open made.
     m_view->SetDrawingSource([doc] { return doc->Drawing(); });
+    m_view->SetCommandParserSource([doc] { return &doc->Parser(); });
     m_view->SetModifiedHook([doc] { doc->SetModifiedFlag(true); });
     m_view->SetThicknessAsker([frame](bool showExtrusion, CCadView::ThicknessAnswer& answer) {
         CThickD dialog(frame, showExtrusion);

@@ -1224,7 +1224,8 @@ public:
     // Whether the outline of the one selected figure passes the point (its
     // marks as they were).
     bool IsOnSelectedOutline(CVector point);
-    // Binds every undo entry pushed since the count was taken into one step.
+    // Binds every undo entry pushed since the count was taken into one step,
+    // also when the newest entry is a group already (its count grows).
     void BindEntriesSince(std::size_t undoCount);
 
     // ---- Node edits, paste and handles (CDrawNodes.cpp) ---------------------------

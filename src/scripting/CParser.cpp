@@ -96,13 +96,15 @@ void CParser::Execute(std::string_view line, std::string& transcript, std::strin
     } else if (!ScanCommandText(text.c_str())) {
         state.message = "memory exhausted";
     } else {
+        // The command line's own lines paint the drawing again; a dialog's
+        // caller repaints itself.
+        if (dialogPrompt == nullptr) draw->m_dirty = true;
         // One line, one undo step: the line's entries are bound into one.
-        const std::size_t before = draw->TakeMark().undoNames;
+        const std::size_t before = draw->UndoEntryCount();
         draw->TakeSelectionSnapshot();
         Parse();
         draw->CommitSelectionSnapshot();
-        const std::size_t after = draw->TakeMark().undoNames;
-        if (after > before + 1) draw->TagLastEntry(static_cast<int>(after - before - 1));
+        draw->BindEntriesSince(before);
         FormatCommandError(state.message, text);
         ResetCommandScanner();
     }

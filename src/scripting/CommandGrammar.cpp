@@ -194,6 +194,38 @@ private:
         }
     }
 
+    // Whether copies copies of each selected figure stay within what one
+    // command may add; appends the message when not.
+    bool CopiesAllowed(const CDraw& draw, double copies) {
+        const double total = copies * static_cast<double>(draw.m_selection.size());
+        if (total <= static_cast<double>(CDraw::kMaxArrayCopies)) return true;
+        AppendCommandMessage("Too many copies.");
+        return false;
+    }
+
+    // "angcopy" and "polarcopy": P angle count layers step.
+    void PolarCopy(CDraw& draw, bool polar) {
+        const CVector centre = Point();
+        const float angle = Expr();
+        const float e2 = Expr();
+        const float e3 = Expr();
+        int count = 0, layers = 0, step = 0;
+        if (!ToInt(e2, count) || !ToInt(e3, layers) || !ToInt(Expr(), step)) return;
+        if (count > 0 && layers > 0 && !CopiesAllowed(draw, double(count) * layers)) return;
+        draw.PolarCopy(nullptr, angle, count, layers, step, polar, centre);
+    }
+
+    // "arraycopy": rows, column step, columns, row step, levels, level step.
+    void ArrayCopy(CDraw& draw) {
+        float e[6];
+        for (float& value : e) value = Expr();
+        int rows = 0, columns = 0, levels = 0;
+        if (!ToInt(e[0], rows) || !ToInt(e[2], columns) || !ToInt(e[4], levels)) return;
+        if (levels < 1 || rows < 1 || columns < 1 || (rows == 1 && columns == 1)) return;
+        if (!CopiesAllowed(draw, double(rows) * columns * levels - 1)) return;
+        draw.ArrayCopy(nullptr, true, rows, columns, e[1], e[3], levels, e[5]);
+    }
+
     // "rotate" and "scale": [P] E1 E2, where an expression followed by "<"
     // begins the point.
     template <typename About, typename AboutCentre>
@@ -312,6 +344,31 @@ private:
         }
         case kTokZoom:
             draw.ZoomToSelection(Expr(), nullptr);
+            break;
+        case kTokMovecam: {
+            const CVector p = Point();
+            draw.MoveCamera(CVector(p.x, p.y, p.z, 0.0));
+            break;
+        }
+        case kTokDelete: {
+            int index = 0;
+            if (ToInt(Expr(), index)) (void)draw.DeleteFigureAt(index); // a position outside the list: nothing
+            break;
+        }
+        case kTokOffset:
+            draw.OffsetSelection(Expr());
+            break;
+        case kTokBreakcurve: {
+            const float d1 = Expr();
+            draw.BreakSelectedCurve(d1, Expr());
+            break;
+        }
+        case kTokAngcopy:
+        case kTokPolarcopy:
+            PolarCopy(draw, keyword == kTokPolarcopy);
+            break;
+        case kTokArraycopy:
+            ArrayCopy(draw);
             break;
         case kTokHelp: {
             const std::string_view word = CommandKeywordText(m_tok);

@@ -1,5 +1,7 @@
 #include "view/CCadView.h"
 
+#include "geometry/observer_events.h"
+
 #include "mesh/CMesh.h"
 #include "view/DynLabel.h"
 #include "view/ViewTextEditor.h"
@@ -230,6 +232,7 @@ void CCadView::OnInitialUpdate() {
     CTextCad::SetParentWindow(m_textEditorHost.get());
     m_initialised = true;
     InvalidateAll();
+    NotifyObservers(events::kViewInit, nullptr);
 }
 
 void CCadView::SetDrawingSource(DrawingSource source) {

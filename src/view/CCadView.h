@@ -32,6 +32,7 @@
 
 class CDraw;
 class CFigure;
+class CParser;
 class CDynLabel;
 class ViewTextEditorHost;
 class QImage;
@@ -207,6 +208,9 @@ public:
     int PointConstraint() const { return m_pointConstraint; }
     // Called with the view's notifications ("CancelCommand").
     void SetNotifySink(std::function<void(const char*)> sink) { m_notify = std::move(sink); }
+    // The document's command-language parser, which Enter's "end command"
+    // runs through (null when there is none).
+    void SetCommandParserSource(std::function<CParser*()> source) { m_parserSource = std::move(source); }
 
     // ---- Painting --------------------------------------------------------------
 
@@ -617,7 +621,7 @@ private:
         int DrawingFormatVersion() const override { return 2; }
         CBitmap* GetBackBitmap() const override { return &view->m_backBitmap; }
     } m_meshView;
-    std::function<void(const char*)> m_notify;
+    std::function<CParser*()> m_parserSource;
 
     bool m_redraw = true;
     // The snap commands on the shown drawing, with the view's snapping flag.

@@ -6,6 +6,8 @@
 
 #include "drawing/CDraw.h"
 #include "figures/base/CFigure.h"
+#include "geometry/observer_events.h"
+#include "scripting/CParser.h"
 #include "view/view_rects.h"
 
 #include <QImage>
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <string>
 
 namespace {
 const CVector kOrigin(0, 0, 0, 1);
@@ -323,8 +326,21 @@ void CCadView::OnKeyDown(unsigned key, unsigned /*repeat*/, unsigned /*flags*/) 
     }
     if (movesSelection)
         NudgeSelection(key);
-    if (key == VK_ESCAPE && m_tool != 80 && m_notify)
-        m_notify("CancelCommand");
+    // Enter ends the command in progress (the text tool takes Enter as a new
+    // line) and the command lines hear of it; Esc cancels it.
+    if (key == VK_RETURN && m_tool != 80 && m_tool != 8) {
+        std::string command = "end command";
+        std::string reply;
+        if (CParser* parser = m_parserSource ? m_parserSource() : nullptr) {
+            parser->Execute(command, reply);
+            reply.clear();
+        }
+        void* data[2] = {&command, &reply};
+        NotifyObservers(events::kView, data);
+        m_tool = 80;
+    }
+    if (key == VK_ESCAPE && m_tool != 80)
+        NotifyObservers(events::kCancelCommand, nullptr);
     if (m_tool == 5)
         InvalidateClient(nullptr);
     m_redraw = true;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include "app/running_app.h"
 #include "platform/commands/command_ids.h"
 #include "platform/commands/commands.h"
@@ -26,9 +28,21 @@ TEST_F(DocumentCommandLine, ARectangleLineShowsAndOneUndoTakesItBack) {
     EXPECT_EQ(transcript, "rect <0,0> <100,50>\r\n");
     EXPECT_EQ(Drawing()->GetFigureCount(), 1);
     EXPECT_NE(Frame(), empty);
-    ASSERT_TRUE(Commands().Run(kIdEditUndo));
+    app.MainFrame()->UpdatePass(); // as after the typed line's keys
+    View()->setFocus();
+    QTest::keyClick(View(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Drawing()->GetFigureCount(), 0);
     EXPECT_EQ(Frame(), empty);
+}
+
+TEST_F(DocumentCommandLine, EnterWithTheLineToolEndsTheCommand) {
+    ASSERT_TRUE(Commands().Run(5030)); // the line tool
+    ASSERT_EQ(View()->GetTool(), 1);
+    View()->setFocus();
+    QTest::keyClick(View(), Qt::Key_Return);
+    EXPECT_EQ(View()->GetTool(), 80);
+    EXPECT_TRUE(app.Document()->Parser().lastTranscript.starts_with("end command\r\n"));
+    EXPECT_EQ(Drawing()->GetFigureCount(), 0);
 }
 
 TEST_F(DocumentCommandLine, ANewDrawingGetsItsOwnInterpreter) {

@@ -7,6 +7,7 @@
 
 #include "drawing/CDraw.h"
 #include "drawing/drawing_figures.h"
+#include "figures/lines/CLine.h"
 #include "scripting/CommandHelp.h"
 
 namespace {
@@ -92,7 +93,7 @@ TEST_F(CommandLines, SyntaxErrorsKeepTheCommandsBeforeThem) {
     EXPECT_EQ(draw.GetFigureCount(), 3);
     EXPECT_NE(Run("rect <0,0> <1,1>\ncircle <0,0> 2").find("Not understood"), std::string::npos);
     EXPECT_EQ(draw.GetFigureCount(), 4);
-    for (const char* line : {"text", "model <0,0>", "rect <0,0> <1,1> ?", "offset 50", "movecam <1,1>"})
+    for (const char* line : {"text", "model <0,0>", "rect <0,0> <1,1> ?", "offset <1,1>", "movecam 1"})
         EXPECT_NE(Run(line).find("Type help"), std::string::npos) << line;
     EXPECT_EQ(draw.GetFigureCount(), 5);
 }
@@ -167,6 +168,113 @@ TEST_F(CommandLines, EditsActOnTheSelectionAsOneUndoStep) {
     Run("rotate <0,0> 90 1/0 scale 2 9999999999 movenode <5,5> 1/0");
     EXPECT_EQ(Box(a).min.x, before.min.x);
     EXPECT_EQ(Box(a).max.y, before.max.y);
+}
+
+TEST_F(CommandLines, CopiesOfTheSelectionAreOneUndoStepWithTheLine) {
+    SelectTwoSquares();
+    const struct {
+        const char* line;
+        int added;
+        const char* message;
+    } cases[] = {
+        {"arraycopy 3 200 4 400 1 0", 22, ""},
+        {"arraycopy 3 200 4 400 0 0", 0, ""},
+        {"arraycopy 1 200 1 400 1 0", 0, ""},
+        {"arraycopy 3 200 4 400 1/0 0", 0, ""},
+        {"arraycopy 1000 1 1000 1 1 0", 0, "Too many copies.\r\n"},
+        {"angcopy <0,0> 45 4 1 0", 8, ""},
+        {"polarcopy <0,0> 45 4 1 0", 8, ""},
+        {"polarcopy <0,0> 45 400000 2 0", 0, "Too many copies.\r\n"},
+        {"angcopy <0,0> 45 4 0 0", 0, ""},
+        {"offset 2", 2, ""},
+        {"rect <0,0> <1,1> arraycopy 2 200 1 0 1 0", 3, ""},
+    };
+    for (const auto& c : cases) {
+        draw.m_selection = {a, b};
+        EXPECT_EQ(Run(c.line), std::string(c.line) + "\r\n" + c.message) << c.line;
+        EXPECT_EQ(draw.GetFigureCount(), 2 + c.added) << c.line;
+        draw.Undo();
+        EXPECT_EQ(draw.GetFigureCount(), 2) << c.line << ": one Undo takes the line back";
+    }
+    // Copies turned about the origin, or carried round unturned.
+    draw.m_selection = {a};
+    Run("angcopy <0,0> 90 2 1 0");
+    EXPECT_NEAR(Box(draw.GetFigure(2)).min.x, -10, 1e-5);
+    EXPECT_NEAR(Box(draw.GetFigure(3)).max.y, 0, 1e-5);
+    draw.m_selection = {b};
+    Run("polarcopy <0,0> 180 1 1 0");
+    const CAABB copy = Box(Last());
+    EXPECT_NEAR(copy.max.x - copy.min.x, 20, 1e-5);
+    EXPECT_NEAR(copy.Center().x, -110, 1e-5);
+}
+
+TEST_F(CommandLines, DeleteBreakAndCameraCommands) {
+    SelectTwoSquares();
+    Run("delete 5 delete -1 delete 1/0");
+    EXPECT_EQ(draw.GetFigureCount(), 2);
+    Run("delete 0");
+    ASSERT_EQ(draw.GetFigureCount(), 1);
+    EXPECT_EQ(draw.m_selection, std::vector<CFigure*>{b});
+    draw.Undo();
+    EXPECT_EQ(draw.GetFigureCount(), 2);
+    a = draw.GetFigure(draw.GetFigure(0) == b ? 1 : 0); // a new object in its place
+
+    CFigure* line = draw.AddOwnedFigure(std::make_unique<CLine>(CVector(0, 0, 0), CVector(100, 0, 0)));
+    draw.m_selection = {line};
+    Run("breakcurve 30 60"); // no hit on it yet
+    EXPECT_EQ(line->GetOutlinePolylines().size(), 1u);
+    ASSERT_FALSE(line->HitInfoAt(CVector(50, 0, 0)).empty());
+    Run("breakcurve 30 60");
+    EXPECT_EQ(line->GetOutlinePolylines().size(), 2u);
+    draw.Undo();
+    EXPECT_EQ(line->GetOutlinePolylines().size(), 1u);
+
+    float before[3], after[3];
+    draw.GetCameraSettings(before, nullptr, nullptr, nullptr);
+    Run("movecam <10,-5,2>");
+    draw.GetCameraSettings(after, nullptr, nullptr, nullptr);
+    EXPECT_FLOAT_EQ(after[0] - before[0], 10);
+    EXPECT_FLOAT_EQ(after[1] - before[1], -5);
+    EXPECT_FLOAT_EQ(after[2] - before[2], 2);
+    // Nodes that name no vertex of the first selected figure change nothing.
+    draw.m_selection = {a};
+    const CAABB box = Box(a);
+    Run("movenode <5,5> 99 movenodeto <5,5> -3 movenode <5,5> 2147483647");
+    EXPECT_EQ(Box(a).min.x, box.min.x);
+    EXPECT_EQ(Box(a).max.x, box.max.x);
+}
+
+// The lines the built-in self-tests type, one after another on one drawing.
+TEST_F(CommandLines, TheSelfTestLines) {
+    Run("rect <-100,-50> <100,50>");
+    ASSERT_EQ(draw.GetFigureCount(), 1);
+    CFigure* rect = Last();
+    draw.m_selection = {rect};
+    const struct {
+        const char* line;
+        double minX, minY, maxX, maxY; // the rectangle's box after it
+    } cases[] = {
+        {"scale2 2", -200, -100, 200, 100},
+        {"scale <0,0> 2 1", -400, -100, 400, 100},
+        {"rotate <0,0> 90", -100, -400, 100, 400},
+        {"rect 5", -100, -400, 100, 400},
+    };
+    for (const auto& c : cases) {
+        const std::string reply = Run(c.line);
+        EXPECT_EQ(reply.find("Not understood") != std::string::npos, std::string(c.line) == "rect 5") << reply;
+        const CAABB box = Box(rect);
+        EXPECT_NEAR(box.min.x, c.minX, 1e-3) << c.line;
+        EXPECT_NEAR(box.min.y, c.minY, 1e-3) << c.line;
+        EXPECT_NEAR(box.max.x, c.maxX, 1e-3) << c.line;
+        EXPECT_NEAR(box.max.y, c.maxY, 1e-3) << c.line;
+    }
+    EXPECT_EQ(draw.GetFigureCount(), 1);
+    Run("circle <0,0> 50");
+    EXPECT_NEAR(Box(Last()).max.x, 50, 0.1);
+    Run("arc <0,0> <300,0> <150,100>");
+    EXPECT_NEAR(Box(Last()).max.x, 300, 0.1);
+    EXPECT_GT(Box(Last()).max.y, 99);
+    EXPECT_EQ(draw.GetFigureCount(), 3);
 }
 
 TEST_F(CommandLines, HelpFormsAppendTheirTexts) {

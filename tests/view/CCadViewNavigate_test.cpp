@@ -1,6 +1,9 @@
 #include "view/CCadView.h"
 
+#include "geometry/CObserver.h"
+#include "geometry/observer_events.h"
 #include "platform/commands/commands.h"
+#include "scripting/CParser.h"
 #include "view/view_fixture.h"
 
 #include <QKeyEvent>
@@ -130,10 +133,46 @@ TEST_F(CCadViewNavigateTest, KeysPanByTheirSteps) {
     EXPECT_EQ(OriginMoveOf([&] { view->OnKeyDown(VK_RIGHT); }), CSize(0, 0));
     drawing.m_selection.clear();
 
-    std::vector<std::string> told;
-    view->SetNotifySink([&](const char* event) { told.push_back(event); });
-    view->OnKeyDown(VK_ESCAPE);
-    EXPECT_EQ(told, std::vector<std::string>{"CancelCommand"});
+}
+
+// Enter ends the command through the document's parser and tells the
+// command lines; Esc tells them it was cancelled.
+TEST_F(CCadViewNavigateTest, EnterEndsTheCommandAndEscCancelsIt) {
+    struct Listener : CObserver {
+        void Update(const std::string& name, void* data) override {
+            std::string text = name;
+            if (name == events::kView) {
+                auto** texts = static_cast<std::string**>(data);
+                text += "(" + *texts[0] + "|" + *texts[1] + ")";
+            }
+            told.push_back(text);
+        }
+        std::vector<std::string> told;
+    } listener;
+    CParser parser(CommandTarget{&drawing, nullptr});
+    view->SetCommandParserSource([&] { return &parser; });
+    view->Attach(&listener);
+    const struct {
+        int tool;
+        unsigned key;
+        const char* told; // "" nothing
+        int toolAfter;
+    } cases[] = {
+        {1, VK_RETURN, "View(end command|)", 80}, {80, VK_RETURN, "", 80}, {8, VK_RETURN, "", 8},
+        {5, VK_ESCAPE, "CancelCommand", 5},       {80, VK_ESCAPE, "", 80},
+    };
+    for (const auto& c : cases) {
+        listener.told.clear();
+        parser.lastTranscript.clear();
+        view->SetTool(c.tool);
+        view->OnKeyDown(c.key);
+        EXPECT_EQ(listener.told, *c.told ? std::vector<std::string>{c.told} : std::vector<std::string>{})
+            << c.tool << " " << c.key;
+        EXPECT_EQ(view->GetTool(), c.toolAfter) << c.tool << " " << c.key;
+        // The parser ran the line once, only for Enter's "View".
+        EXPECT_EQ(parser.lastTranscript.starts_with("end command\r\n"), std::string(c.told).starts_with("View"));
+    }
+    view->Detach(&listener);
 }
 
 TEST_F(CCadViewNavigateTest, TheWheelZoomsAboutTheCursorAndPansWithShiftOrControl) {

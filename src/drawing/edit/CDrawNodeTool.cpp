@@ -96,6 +96,3 @@ bool CDraw::IsOnSelectedOutline(CVector point) {
     return hit;
 }
 
-void CDraw::BindEntriesSince(std::size_t undoCount) {
-    if (m_undoNames.size() > undoCount + 1) TagLastEntry(static_cast<int>(m_undoNames.size() - undoCount - 1));
-}

@@ -121,6 +121,32 @@ void CDraw::TagLastEntry(int n) {
     top += "#" + std::to_string(n);
 }
 
+namespace {
+// How many entries below an entry one Undo takes with it: its own count (a
+// layer entry that deleted figures carries it in its record).
+long long EntryGroup(const std::string& name) {
+    if (!StartsWith(name, "layer|")) return GroupCount(name, nullptr);
+    const LayerUndoRecord parsed = LayerUndoRecord::Parse(name);
+    return parsed.complete && parsed.deleted ? std::max(parsed.count, 0) : 0;
+}
+} // namespace
+
+void CDraw::BindEntriesSince(std::size_t undoCount) {
+    // The steps the newer entries form, newest first, as Undo walks them.
+    long long steps = 0;
+    for (std::size_t i = m_undoNames.size(); i > undoCount;) {
+        long long left = EntryGroup(m_undoNames[--i]);
+        while (left > 0 && i > undoCount) left += EntryGroup(m_undoNames[--i]) - 1;
+        ++steps;
+    }
+    if (steps < 2) return;
+    std::string& top = m_undoNames.back();
+    if (StartsWith(top, "layer|")) return; // carries its own count
+    std::string base;
+    const long long own = GroupCount(top, &base);
+    top = base + "#" + std::to_string(std::min<long long>(own + steps - 1, std::numeric_limits<int>::max()));
+}
+
 void CDraw::DropMoveRecordsOf(const std::vector<std::string>& names) {
     for (const std::string& name : names)
         if (const int number = MoveNumber(name); number >= 0) m_moveRecords.erase(number);
