@@ -928,6 +928,10 @@ public:
     // Adds a volume made from each selected surface of the curve class (the
     // surface stays); one undo step. The number added.
     int MakeVolume(CDC* dc);
+    // A free-form deformer lattice of the kind ("2x2x2", "3x3x3", "4x4x4")
+    // on every highlighted curve, circle and surface (their previous one
+    // replaced); no undo step. The number that took one.
+    int AttachDeformer(const std::string& kind);
     // The steps of "Box" and "Sphere" (a figure of size 100 at the press) and
     // "Plane" (a patch over the rectangle dragged, nothing for a click);
     // false for any other name.

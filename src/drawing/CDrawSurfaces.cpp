@@ -176,6 +176,21 @@ int CDraw::SmoothSelectedSurfaces(int u, int v, int w) {
     return smoothed;
 }
 
+int CDraw::AttachDeformer(const std::string& kind) {
+    int attached = 0;
+    for (CFigure* figure : m_figures) {
+        if (figure == nullptr || !figure->IsHighlighted()) continue;
+        const std::string& name = figure->GetClassNameRef();
+        if (name != "CBezier" && name != "CCercle") continue;
+        auto* curve = dynamic_cast<CBezier*>(figure);
+        if (curve == nullptr) continue;
+        curve->AttachDeformer(kind);
+        if (curve->deformer) ++attached;
+    }
+    if (attached > 0) m_dirty = true;
+    return attached;
+}
+
 int CDraw::MakeVolume(CDC* dc) {
     std::vector<CBezier*> surfaces;
     for (CFigure* figure : m_selection)

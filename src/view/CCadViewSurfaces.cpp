@@ -13,6 +13,7 @@
 #include <QMainWindow>
 #include <QStatusBar>
 #include <cmath>
+#include <utility>
 #include <iostream>
 
 namespace {
@@ -46,6 +47,16 @@ void CCadView::RegisterSurfaceCommands() {
     commands.AddHandler(CommandLevel::View, 40141, [this] { OnVolumeFromSurface(); }, this);
     for (const SurfaceTool& tool : kSurfaceTools)
         commands.AddHandler(CommandLevel::View, tool.id, [this, t = tool.tool] { m_tool = t; }, this);
+    // Free-form deformer lattices on the highlighted curves and surfaces.
+    for (const auto& [id, kind] : {std::pair{40222u, "2x2x2"}, std::pair{40223u, "3x3x3"}, std::pair{40224u, "4x4x4"}})
+        commands.AddHandler(CommandLevel::View, id, [this, kind = kind] {
+            CDraw* drawing = GetDrawing();
+            if (drawing == nullptr) return;
+            auto dc = GetPreparedDC();
+            if (drawing->AttachDeformer(kind) == 0)
+                ShowStatusText("Select a curve, circle or surface to give it a lattice.");
+            FullRedraw();
+        }, this);
     // "3D Wireframe" off, "Gourand " and "Flat Shaded " on: one switch.
     for (unsigned id : {40181u, 40184u, 40186u})
         commands.AddHandler(CommandLevel::View, id, [this, shaded = id != 40181u] {

@@ -28,6 +28,7 @@
 #include "figures/circles/CircleArcs.h"
 #include "figures/constraints/CConstraint.h"
 #include "figures/curves/CBezier.h"
+#include "figures/deformer/CFFD.h"
 #include "figures/surfaces/SurfaceSmoothing.h"
 #include "figures/images/CImage.h"
 #include "figures/lines/CLine.h"
@@ -614,6 +615,31 @@ void AngularDimensionSeeds() {
     Put("drawing", "seed_angular_dimension", With({0}, native.Data()));
 }
 
+// Deformer records of each kind, alone and after their curve's record.
+void DeformerSeeds() {
+    RegisterFigureTypes();
+    for (const char* kind : {"2x2x2", "3x3x3", "4x4x4"}) {
+        auto curve = CBezier::FromControlPoints(3, {{0, 0, 0}, {30, 60, 0}, {70, -20, 0}, {100, 40, 0}}, false,
+                                                nullptr);
+        curve->uSampleCount = 12; // few local coordinates: quick runs
+        curve->Rebuild(nullptr);
+        curve->AttachDeformer(kind);
+        if (!curve->deformer) continue;
+        if (CVertex* v = curve->deformer->latticeMesh.GetVertex(1)) {
+            const CVector p = v->GetPosition();
+            v->SetPosition(CVector(p.x + 5, p.y - 20, p.z));
+        }
+        curve->Rebuild(nullptr);
+        ByteWriter alone;
+        curve->deformer->Save(alone);
+        Put("deformer_record", std::string("seed_") + kind, With({0}, alone.Data()));
+        Put("deformer_record", std::string("seed_legacy_reader_") + kind, With({1}, alone.Data()));
+        ByteWriter whole;
+        curve->Save(whole);
+        Put("curve_record", std::string("seed_deformer_") + kind, With({0}, whole.Take()));
+    }
+}
+
 void CurveSeeds() {
     RegisterFigureTypes();
     auto save = [](std::uint8_t choice, CBezier& curve) {
@@ -931,6 +957,7 @@ int main(int argc, char** argv) {
     PictureSeeds();
     BlockSeeds();
     CurveSeeds();
+    DeformerSeeds();
     CircleSeeds();
     PageSetupSeeds();
     BmpSeeds();

@@ -15,6 +15,9 @@ void CDraw::BeginNodeEdit(CDC* /*dc*/) {
     for (CFigure* figure : m_gripFigures) {
         figure->SetGroupSelected(0);
         figure->SetSelectState(0);
+        // A lattice starts again around the shape as it stands.
+        if (auto* curve = dynamic_cast<CBezier*>(figure); curve != nullptr && curve->hasDeformer)
+            curve->ReapplyDeformer();
         figure->Refresh();
     }
     m_dirty = true;

@@ -1,6 +1,7 @@
 // The curve figure's construction, reset, copies and destruction.
 
 #include "figures/curves/CBezier.h"
+#include "figures/deformer/CFFD.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -286,9 +287,12 @@ void CBezier::CopyFrom(const CFigure& source) {
         rasterDirty = false;
         rebuildFromCurve = false;
     }
-    // A copy gets its own deformer of the source's kind once deformers exist;
-    // until then it carries none.
-    if (other->deformer) hasDeformer = false;
+    // The deformer whole, lattice edits included: clones, undo snapshots,
+    // blocks and the clipboard keep them.
+    deformer = other->deformer ? other->deformer->CopyFor(this) : nullptr;
+    hasDeformer = deformer != nullptr && other->hasDeformer;
+    deformerHoldsShape = hasDeformer && other->deformerHoldsShape;
+    if (deformer) evalPoints = other->evalPoints;
 }
 
 void CBezier::CopyTrianglesFrom(const CMesh& source) {

@@ -31,9 +31,11 @@
 class ByteReader;
 class ByteWriter;
 class CDC;
+class CFFD;
 class DxfWriter;
 struct CapCandidate;
 struct CapCorner;
+struct DecodedPicture;
 
 // One entry of the per-segment flattening cache: the four control points of a
 // cubic segment and its flattened screen polyline, both ends included.
@@ -222,6 +224,34 @@ public:
     virtual bool SampleSpline(std::vector<CVector>& out, int count);
     // 128. Does nothing.
     virtual void ExtraHook(void* unused);
+    // 129. The pixel fill of the curve or surface on the context (RasterFill
+    // when filled), its points brought up to date and moved by the lattice
+    // first, then its mesh with the figure's pen.
+    virtual void RenderSurface(CDC* dc);
+
+    // ---- The free-form deformer (src/figures/deformer) --------------------------
+
+    // A new lattice of the kind ("2x2x2", "3x3x3", "4x4x4"; any other name
+    // keeps the eight corners) around the curve or surface, replacing the one
+    // it had. Nothing for a curve without samples or a surface without mesh.
+    void AttachDeformer(const std::string& kind);
+    // The lattice built again around the current points, and their local
+    // coordinates: lattice edits are given up, the shape is kept.
+    void ApplyDeformer();
+    // ApplyDeformer when a deformer is attached; then vertex state.
+    void ReapplyDeformer();
+    // The points moved to the lattice's value at their local coordinates: a
+    // surface's mesh vertices (and list A), or the curve's points given (its
+    // sample array, uSampleCount + 1 points). Nothing without a deformer,
+    // when the boxes do not overlap or the lattice is not finite.
+    void DeformByLattice(std::vector<CVector>& points);
+    // A built curve with a deformer: the sample array taken from the built
+    // points, moved by the lattice, and the mesh made through it.
+    void DeformBuiltCurve();
+    // The scanline pixel fill of the mesh's region in device pixels: the fill
+    // colour or a texel of the picture (kinds 1 to 4), blended by the opacity.
+    // A null picture fills as kind 0.
+    void RasterFill(CDC* dc, COLORREF fillColour, const DecodedPicture* picture);
 
     // A curve read from the record; null, with the reader failed, for a
     // damaged one.
@@ -514,9 +544,8 @@ public:
     double uMax = 1.0;
     double vMin = 0.0;
     double vMax = 1.0;
-    // The attached free-form deformer; no curve has one until the deformer
-    // figure exists.
-    std::unique_ptr<CFigure> deformer;
+    // The attached free-form deformer (owned; its target is this curve).
+    std::unique_ptr<CFFD> deformer;
     std::int32_t hitIndex = 0;
     CVector dragBasePoint;
     bool toolMoveBezier = false;
@@ -558,6 +587,7 @@ public:
     std::int32_t toolLastCount = 0;
     std::int32_t toolSegmentCount = 0;
     bool buildFailureReported = false; // a failed build is logged once per figure
+    bool pictureFailureReported = false; // so is a fill picture the raster fill cannot read
     std::uint64_t pathCacheKey = 0;    // key of the renderer paths built from control data
     std::int32_t hitRow = 0;           // grid row of the last surface edge hit
 

@@ -4,6 +4,7 @@
 // mesh from the sample array; the build entry points and the transform.
 
 #include "figures/curves/CBezier.h"
+#include "figures/deformer/CFFD.h"
 
 #include <cmath>
 #include <cstdio>
@@ -178,10 +179,11 @@ void CBezier::BuildCurveSteps(CDC* dc) {
         controlPolygon = controlPoints;
         m_outline2 = m_outline;
 
-        if (!meshKept) {
+        if (!meshKept || hasDeformer) {
             RebuildSampleMesh();
             if (samplePoints.empty()) return;
         }
+        if (hasDeformer) DeformBuiltCurve();
     }
 
     if (!m_groupSelected) Refresh();
@@ -420,6 +422,8 @@ void CBezier::ApplyTransform() {
         for (CVector& p : controlGrid)
             p.MulTransformProjective(p);
     CFigure::ApplyTransform();
+    // The lattice moves with its target: the local coordinates stay right.
+    if (deformer) deformer->TransformLattice();
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
     ignoreCacheScale = true;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "figures/curves/CBezier.h"
+#include "figures/deformer/CFFD.h"
 #include "figures/curves/MeshStroke.h"
 #include "figures/surfaces/SurfaceSmoothing.h"
 #include "geometry/CTVector.h"

@@ -12,6 +12,7 @@
 
 #include "figures/circles/CCercle.h"
 #include "figures/curves/CBezier.h"
+#include "figures/deformer/CFFD.h"
 #include "geometry/splines/BSplineEvaluation.h"
 #include "platform/format.h"
 #include "platform/gdi/CDC.h"

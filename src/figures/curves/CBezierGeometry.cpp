@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "figures/curves/CBezier.h"
+#include "figures/deformer/CFFD.h"
 #include "geometry/splines/BSpline.h"
 #include "geometry/splines/BSplineEvaluation.h"
 #include "mesh/CMesh.h"

@@ -3,6 +3,7 @@
 // outline, and a few small overrides.
 
 #include "figures/curves/CBezier.h"
+#include "figures/deformer/CFFD.h"
 
 #include <algorithm>
 

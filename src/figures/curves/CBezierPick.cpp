@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "figures/curves/CBezier.h"
+#include "figures/deformer/CFFD.h"
 #include "geometry/CPlane.h"
 #include "mesh/CMesh.h"
 #include "mesh/CTriangle.h"

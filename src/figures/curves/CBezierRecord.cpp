@@ -19,6 +19,7 @@
 
 #include "figures/base/NativeFileScope.h"
 #include "figures/curves/CBezier.h"
+#include "figures/deformer/CFFD.h"
 #include "geometry/perf_log.h"
 #include "geometry/perf_names.h"
 #include "geometry/splines/BSpline.h"
@@ -160,15 +161,25 @@ bool ReadCurveFields(ByteReader& file, CurveRecord& r) {
     return file.Ok();
 }
 
-// Fields 27 and 28; a set deformer flag fails until deformer records exist.
-bool ReadDeformerBytes(ByteReader& file) {
+// Fields 27 to 29: the deformer flag, the deformer-active byte and, with the
+// flag set, the deformer record (older layout with legacy). Out: the deformer
+// read, null without one; false, the reader failed, for a damaged record.
+bool ReadDeformer(ByteReader& file, CBezier& curve, bool legacy, std::unique_ptr<CFFD>& out, bool& active) {
+    out.reset();
     const std::uint8_t flag = file.ReadU8();
-    file.ReadU8();
+    active = file.ReadU8() != 0;
     if (file.Failed()) return false;
-    if (flag != 0) {
-        file.Fail("deformer records are not supported yet");
+    if (flag == 0) return true;
+    // Made without looking at the curve, which is only half read: the record
+    // replaces the whole lattice.
+    auto deformer = std::make_unique<CFFD>(nullptr, "2x2x2");
+    deformer->target = &curve;
+    const bool read = legacy ? deformer->OpenLegacy(file) : deformer->Open(file);
+    if (!read || file.Failed()) {
+        if (file.Ok()) file.Fail("The deformer record is damaged.");
         return false;
     }
+    out = std::move(deformer);
     return true;
 }
 
@@ -214,8 +225,10 @@ void CBezier::Save(ByteWriter& file) {
         for (double k : *knots)
             file.WriteF64(k);
     CFigure::Save(file);
-    file.WriteU8(hasDeformer ? 1 : 0);
-    file.WriteU8(deformerHoldsShape ? 1 : 0);
+    const bool withDeformer = hasDeformer && deformer != nullptr;
+    file.WriteU8(withDeformer ? 1 : 0);
+    file.WriteU8(withDeformer && deformerHoldsShape ? 1 : 0);
+    if (withDeformer) deformer->Save(file);
 }
 
 bool CBezier::Open(ByteReader& file) {
@@ -227,7 +240,9 @@ bool CBezier::Open(ByteReader& file) {
         return false;
     }
     if (!CFigure::Open(file)) return false;
-    if (!ReadDeformerBytes(file)) {
+    std::unique_ptr<CFFD> readDeformer;
+    bool active = false;
+    if (!ReadDeformer(file, *this, false, readDeformer, active)) {
         ResetForRead();
         GetMesh().Clear();
         return false;
@@ -250,9 +265,9 @@ bool CBezier::Open(ByteReader& file) {
     wKnots = std::move(r.knots[2]);
     FillParams(uParams, uSampleCount, uMin, uMax);
     FillParams(vParams, vSampleCount, vMin, vMax);
-    hasDeformer = false;
-    deformerHoldsShape = false;
-    deformer.reset();
+    deformer = std::move(readDeformer);
+    hasDeformer = deformer != nullptr;
+    deformerHoldsShape = hasDeformer && active;
     samplePoints.clear();
     evalPoints.clear();
     if (isSurface) {
@@ -311,11 +326,16 @@ bool CBezier::OpenLegacy(ByteReader& file) {
     }
     if (file.Failed()) return false;
     if (!CFigure::OpenLegacy(file)) return false;
-    if (!ReadDeformerBytes(file)) {
+    std::unique_ptr<CFFD> readDeformer;
+    bool active = false;
+    if (!ReadDeformer(file, *this, true, readDeformer, active)) {
         ResetForRead();
         GetMesh().Clear();
         return false;
     }
+    deformer = std::move(readDeformer);
+    hasDeformer = deformer != nullptr;
+    deformerHoldsShape = hasDeformer && active;
     uSampleCount = r.samples[0], vSampleCount = r.samples[1], wSampleCount = r.samples[2];
     uControlCount = r.counts[0], vControlCount = r.counts[1], wControlCount = r.counts[2];
     elevatedLast = r.elevatedLast;

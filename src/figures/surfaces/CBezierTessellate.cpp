@@ -6,6 +6,7 @@
 // the caps and the smoothing rely on that numbering and on the cell order.
 
 #include "figures/curves/CBezier.h"
+#include "figures/deformer/CFFD.h"
 
 #include "figures/camera/CCAM.h"
 #include "figures/curves/MeshStroke.h"
@@ -356,6 +357,12 @@ void CBezier::Tessellate(CDC* dc) {
     if (rasterDirty && !deformerHoldsShape) {
         if (EvaluateSurfaceVertices(true)) Refresh();
         rasterDirty = false;
+    }
+    // Lattice edits show while the lattice is being edited, shaded or not;
+    // the mesh keeps the bent shape afterwards.
+    if (hasDeformer && deformer && m_selectState == 0) {
+        DeformByLattice(evalPoints);
+        Refresh();
     }
     ShadeOrStroke(dc);
 }

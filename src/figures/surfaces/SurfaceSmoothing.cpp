@@ -5,6 +5,7 @@
 
 #include "figures/camera/CCAM.h"
 #include "figures/curves/CBezier.h"
+#include "figures/deformer/CFFD.h"
 #include "figures/outlines/FillPixelPool.h"
 #include "figures/surfaces/SurfaceBuilding.h"
 #include "figures/surfaces/SurfaceSettings.h"
@@ -120,6 +121,18 @@ bool SmoothSurface(CBezier* surface, int u, int v, int w) {
     s.EvaluateSurfaceVertices(false, true);
     MakeSurfaceCells(mesh, s.uSampleCount, s.vSampleCount, s.wSampleCount);
     s.Refresh();
+    if (s.hasDeformer && s.deformer) {
+        // The new vertices in the surface's own box, one entry each in id order.
+        CFFD& d = *s.deformer;
+        d.SizeLocalCoordinates();
+        const CAABB box = s.GetBoundingBox();
+        std::size_t n = 0;
+        for (const auto& [id, vertex] : mesh.VertexMap()) {
+            if (vertex == nullptr) continue;
+            if (n >= d.localCoords.size()) break;
+            d.localCoords[n++] = CFFD::LocalCoordinate(box, vertex->GetPosition());
+        }
+    }
     return true;
 }
 

@@ -385,12 +385,14 @@ TEST_F(BezierRecordTest, DamagedRecordsFailCleanly) {
         EXPECT_TRUE(again.controlGrid[3].Equals(CVector(1, 2, 3)));
     }
 
+    // A deformer flag with no deformer record after it: a cut record.
     std::vector<std::uint8_t> deformer = good;
     deformer[deformer.size() - 2] = 1;
     CBezier read;
     ByteReader r(deformer);
     EXPECT_FALSE(read.Open(r));
-    EXPECT_EQ(r.Error(), "deformer records are not supported yet");
+    EXPECT_TRUE(r.Failed());
+    EXPECT_EQ(read.deformer, nullptr);
     EXPECT_EQ(read.GetMesh().GetVertexCount(), 0);
     EXPECT_EQ(ReadFigureOfType(kFigureBezier, *std::make_unique<ByteReader>(deformer), nullptr), nullptr);
 }

@@ -1,0 +1,133 @@
+// Free-form deformer lattices as a user meets them: a spline and a surface
+// selected with the mouse, "3x3x3" from the Modify menu, "Modify Selected
+// Object", a lattice corner dragged with the node tool, Undo, and a save and
+// reopen; read from the presented frame of the real main frame.
+
+#include "app/CCadApp.h"
+
+#include "app/CCadDoc.h"
+#include "app/CMainFrame.h"
+#include "app/running_app.h"
+#include "app/view_mouse.h"
+#include "drawing/CDraw.h"
+#include "figures/curves/CBezier.h"
+#include "figures/deformer/CFFD.h"
+#include "mesh/CMesh.h"
+#include "mesh/CVertex.h"
+#include "platform/commands/command_ids.h"
+#include "platform/commands/commands.h"
+#include "view/CCadView.h"
+
+#include <QImage>
+#include <QStatusBar>
+#include <memory>
+
+namespace {
+
+class CCadAppDeformerTest : public RunningAppFixture {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        StartApp();
+    }
+
+    CPoint At(double x, double y) { return View()->WorldToClient(CVector(x, y, 0)); }
+    void Drag(CPoint from, CPoint to) { DragOnView(View()->viewport(), from, to); }
+
+    // Whether the two frames differ within 2 pixels of p.
+    static bool ChangedNear(const QImage& a, const QImage& b, CPoint p) {
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const int x = p.x + dx, y = p.y + dy;
+                if (x >= 0 && y >= 0 && x < a.width() && y < a.height() && a.pixel(x, y) != b.pixel(x, y))
+                    return true;
+            }
+        return false;
+    }
+
+    CBezier* Curve(int i) { return dynamic_cast<CBezier*>(Figure(i)); }
+};
+
+} // namespace
+
+TEST_F(CCadAppDeformerTest, ALatticeBendsASplineOnTheFrameAndIsSavedWithIt) {
+    for (unsigned id : {40222u, 40223u, 40224u})
+        EXPECT_TRUE(Commands().Update(id).enabled) << id;
+    // A spline rising to its top-right end at (0, 40), and a sphere.
+    auto spline = CBezier::FromControlPoints(
+        3, {{-200, -100, 0}, {-150, -60, 0}, {-60, -20, 0}, {0, 40, 0}}, false, nullptr);
+    auto sphere = std::make_unique<CBezier>();
+    sphere->BuildSphereSurface(CVector(200, 0, 0), 60.0f);
+    sphere->Tessellate(nullptr);
+    ASSERT_TRUE(Drawing()->AddFigure(spline.release()));
+    ASSERT_TRUE(Drawing()->AddFigure(sphere.release()));
+    ASSERT_TRUE(Commands().Run(5043));
+    Drag(At(-300, -250), At(300, 250));
+    ASSERT_EQ(Drawing()->m_selection.size(), 2u);
+
+    ASSERT_TRUE(Commands().Run(40223));
+    for (int i : {0, 1}) {
+        ASSERT_NE(Curve(i)->deformer, nullptr) << i;
+        EXPECT_EQ(Curve(i)->deformer->kind, "3x3x3");
+    }
+    // Inner lattice lines, away from the spline and the selection frame:
+    // none before the node tool, shown after it.
+    const CAABB box = Curve(0)->deformer->LatticeBox();
+    const double w = box.max.x - box.min.x, h = box.max.y - box.min.y;
+    const CPoint across = At(box.min.x + 0.1 * w, box.min.y + 0.5 * h);
+    const CPoint down = At(box.min.x + 0.5 * w, box.min.y + 0.9 * h);
+    const CAABB ball = Curve(1)->deformer->LatticeBox();
+    const CPoint ballLine = At(ball.min.x + 0.5 * (ball.max.x - ball.min.x), ball.min.y);
+    Curve(0)->SetSelectState(1);
+    Curve(1)->SetSelectState(1);
+    const QImage plain = Frame();
+    ASSERT_TRUE(Commands().Run(40143));
+    const QImage latticed = Frame();
+    EXPECT_TRUE(ChangedNear(plain, latticed, across)) << "the spline's lattice is shown";
+    EXPECT_TRUE(ChangedNear(plain, latticed, down));
+    EXPECT_TRUE(ChangedNear(plain, latticed, ballLine)) << "the surface's lattice is shown";
+
+    // The node tool drags the lattice corner at the spline's end upwards.
+    Drag(At(0, 40), At(0, 100));
+    const QImage bent = Frame();
+    EXPECT_TRUE(ChangedNear(latticed, bent, At(0, 100))) << "the spline's end followed its corner";
+    const CVector end = Curve(0)->GetMesh().GetVertexPosition(Curve(0)->GetMesh().GetVertexCount() - 1);
+    EXPECT_NEAR(end.y, 100, 4.0);
+
+    // Undo puts the lattice and the spline back; the deformer stays.
+    ASSERT_TRUE(Commands().Run(kIdEditUndo));
+    ASSERT_NE(Curve(0)->deformer, nullptr);
+    const CVector back = Curve(0)->GetMesh().GetVertexPosition(Curve(0)->GetMesh().GetVertexCount() - 1);
+    EXPECT_NEAR(back.y, 40, 1e-6);
+    EXPECT_FALSE(ChangedNear(latticed, Frame(), At(0, 100)));
+
+    // Bent again, saved and opened: both lattices come back as they were.
+    Drag(At(0, 40), At(0, 100));
+    const QImage again = Frame();
+    ASSERT_TRUE(ChangedNear(latticed, again, At(0, 100)));
+    std::vector<std::vector<CVector>> lattices;
+    for (int i : {0, 1})
+        lattices.push_back(Curve(i)->deformer->UpdateLatticePoints());
+    saveName = folder.File("lattices.ovd");
+    ASSERT_TRUE(Commands().Run(kIdFileSaveAs));
+    ASSERT_TRUE(Commands().Run(kIdFileNew));
+    ASSERT_EQ(Count(), 0);
+    openName = saveName;
+    ASSERT_TRUE(Commands().Run(kIdFileOpen));
+    ASSERT_EQ(Count(), 2);
+    for (int i : {0, 1}) {
+        ASSERT_NE(Curve(i), nullptr);
+        ASSERT_NE(Curve(i)->deformer, nullptr) << i;
+        const std::vector<CVector>& read = Curve(i)->deformer->latticePoints;
+        ASSERT_EQ(read.size(), lattices[static_cast<std::size_t>(i)].size());
+        for (std::size_t k = 0; k < read.size(); ++k)
+            EXPECT_TRUE(read[k].Equals(lattices[static_cast<std::size_t>(i)][k])) << i << " " << k;
+    }
+    const CVector reread = Curve(0)->GetMesh().GetVertexPosition(Curve(0)->GetMesh().GetVertexCount() - 1);
+    EXPECT_NEAR(reread.y, end.y, 1e-6) << "the reopened spline is bent";
+}
+
+TEST_F(CCadAppDeformerTest, NothingSelectedTakesNoLatticeAndTheStatusBarSaysSo) {
+    ASSERT_TRUE(Commands().Run(40222));
+    EXPECT_NE(app.MainFrame()->statusBar()->currentMessage().toStdString().find("lattice"), std::string::npos);
+}
