@@ -1,0 +1,35 @@
+#pragma once
+// The view's page and settings commands that run the program's dialogs:
+// printing, Page Setup, units and grid, snap settings, the custom line width,
+// transparency, and the light and camera dialogs. Registered at the view
+// level by the application at start-up; they leave with this object.
+
+#include <memory>
+
+class CCadDoc;
+class CCadView;
+class CMainFrame;
+class ViewPrint;
+
+class CPageCommands {
+public:
+    CPageCommands(CMainFrame* frame, CCadView* view, CCadDoc* doc);
+    ~CPageCommands();
+    CPageCommands(const CPageCommands&) = delete;
+    CPageCommands& operator=(const CPageCommands&) = delete;
+
+    ViewPrint& Print() { return *m_print; }
+
+    void OnPageSetup();
+    void OnCustomWidth();
+    void OnTransparency();
+
+private:
+    void Register();
+    void FullRepaint();
+
+    CMainFrame* m_frame;
+    CCadView* m_view;
+    CCadDoc* m_doc;
+    std::unique_ptr<ViewPrint> m_print;
+};
