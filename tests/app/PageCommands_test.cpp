@@ -20,6 +20,7 @@
 #include <QImage>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QSlider>
 #include <QTimer>
 
 #include <string>
@@ -262,4 +263,64 @@ TEST_F(PageCommandsTest, PageSetupRefusesBadScaleAndOverlapAndOkUnchangedKeepsTh
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(Drawing()->m_pageSetup == before);
     EXPECT_FALSE(app.Document()->IsModified());
+}
+
+namespace {
+class SelectionDialogsTest : public PageCommandsTest {
+protected:
+    // A line the user clicked on: selected.
+    CFigure* SelectedLine() {
+        auto* line = new CLine(CVector(-100, 0, 0), CVector(100, 0, 0));
+        Drawing()->AddFigure(line);
+        line->Refresh();
+        Drawing()->ClearUndoHistory();
+        Frame();
+        Mouse(QEvent::MouseButtonPress, At(CVector(0, 0, 0)), Qt::LeftButton, Qt::LeftButton);
+        Mouse(QEvent::MouseButtonRelease, At(CVector(0, 0, 0)), Qt::LeftButton, Qt::NoButton);
+        QApplication::processEvents();
+        EXPECT_EQ(Drawing()->GetSelectedCount(), 1);
+        return line;
+    }
+};
+} // namespace
+
+TEST_F(SelectionDialogsTest, CustomWidthTakesAFiniteWidthAndRefusesTheRest) {
+    CFigure* line = SelectedLine();
+    const int before = line->GetPenWidth();
+    // Refused: the dialog stays open with a message until cancelled.
+    for (const char* text : {"nan", "inf", "-1", "1e999", "abc"}) {
+        SCOPED_TRACE(text);
+        boxes.clear();
+        McpAnswerDialog({{1000, text}}, 1);
+        QTimer::singleShot(300, [] { McpAnswerDialog({}, 2); });
+        ASSERT_TRUE(Run(5053));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].rfind("Enter Width: ", 0), 0u) << boxes[0];
+        EXPECT_EQ(line->GetPenWidth(), before);
+    }
+    // The width in whole units, as the selection takes it.
+    ASSERT_TRUE(RunWithDialog(5053, {{1000, "2.5"}}));
+    EXPECT_EQ(line->GetPenWidth(), 2);
+    ASSERT_TRUE(RunWithDialog(5053, {{1000, "7"}}, 2));
+    EXPECT_EQ(line->GetPenWidth(), 2) << "Cancel changes nothing";
+}
+
+TEST_F(SelectionDialogsTest, TransparencySliderSetsTheOpacityAndOneUndoRestoresIt) {
+    CFigure* line = SelectedLine();
+    EXPECT_TRUE(Commands().Update(40197).enabled);
+    // Two moves, then Cancel: the last move stays applied.
+    QTimer::singleShot(100, [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* slider = top->isVisible() ? top->findChild<QSlider*>("1058") : nullptr) {
+                slider->setValue(60);
+                McpAnswerDialog({{1058, "25"}}, 2);
+            }
+    });
+    ASSERT_TRUE(Run(40197));
+    EXPECT_DOUBLE_EQ(line->GetExportStyle().opacity, 0.25);
+    ASSERT_TRUE(Run(57643));
+    EXPECT_DOUBLE_EQ(line->GetExportStyle().opacity, 1.0) << "one undo step for the whole slide";
+    // Without a selection there is nothing to make transparent.
+    Drawing()->ClearSelection();
+    EXPECT_FALSE(Commands().Update(40197).enabled);
 }
