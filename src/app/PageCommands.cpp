@@ -4,6 +4,7 @@
 #include "app/CMainFrame.h"
 #include "dialogs/CCustomWidth.h"
 #include "dialogs/CPrintPageDlg.h"
+#include "dialogs/CSnapDlg.h"
 #include "dialogs/CTransDlg.h"
 #include "drawing/CDraw.h"
 #include "drawing/print/PageTiling.h"
@@ -16,6 +17,7 @@ enum : unsigned {
     kIdPageSetup = 5065,
     kIdCustomWidth = 5053,
     kIdTransparency = 40197,
+    kIdSnapSettings = 40322,
 };
 } // namespace
 
@@ -39,6 +41,7 @@ void CPageCommands::Register() {
     add(kIdPageSetup, &CPageCommands::OnPageSetup);
     add(kIdCustomWidth, &CPageCommands::OnCustomWidth);
     add(kIdTransparency, &CPageCommands::OnTransparency);
+    add(kIdSnapSettings, &CPageCommands::OnSnapSettings);
     // Transparency has something to change only with a selection.
     commands.AddUpdateHandler(
         CommandLevel::View, kIdTransparency,
@@ -84,4 +87,14 @@ void CPageCommands::OnTransparency() {
     dialog.SetMoveHooks([drawing] { drawing->PushSelectionMementos(); },
                         [this] { FullRepaint(); });
     dialog.exec();
+}
+
+void CPageCommands::OnSnapSettings() {
+    CDraw* drawing = m_view->GetDrawing();
+    if (drawing == nullptr) return;
+    auto dc = m_view->GetPreparedDC();
+    CSnapDlg dialog(drawing->GetSnapSettings(), m_frame);
+    if (dialog.exec() != QDialog::Accepted) return;
+    drawing->ApplySnapSettings(dialog.Settings(), dc.get());
+    FullRepaint();
 }

@@ -23,6 +23,7 @@ public:
     void OnPageSetup();
     void OnCustomWidth();
     void OnTransparency();
+    void OnSnapSettings();
 
 private:
     void Register();

@@ -324,3 +324,30 @@ TEST_F(SelectionDialogsTest, TransparencySliderSetsTheOpacityAndOneUndoRestoresI
     Drawing()->ClearSelection();
     EXPECT_FALSE(Commands().Update(40197).enabled);
 }
+
+TEST_F(PageCommandsTest, SnapSettingsRoundTripThroughTheSheetAndCancelKeepsThem) {
+    SnapSettings start = Drawing()->GetSnapSettings();
+    // Select All, then Cancel: the engine is as it was.
+    McpAnswerDialog({}, 1114);
+    QTimer::singleShot(300, [] { McpAnswerDialog({}, 2); });
+    ASSERT_TRUE(Run(40322));
+    EXPECT_TRUE(Drawing()->GetSnapSettings() == start);
+    // The sheet opens with the engine's values and writes back what changed.
+    ASSERT_TRUE(RunWithDialog(40322, {{1018, "1"}, {1010, "12.5"}, {1121, "2.5"}, {1007, "3"}, {1113, "1"}, {1022, "1"}}));
+    SnapSettings want = start;
+    want.gridOn = 1;
+    want.gridSpacingX = 12.5f;
+    want.snapSpacingX = 2.5f;
+    want.baseX = 3;
+    want.snapMidPoint = 1;
+    want.snapPerpendicular = 1;
+    EXPECT_TRUE(Drawing()->GetSnapSettings() == want);
+    EXPECT_TRUE(Drawing()->IsGridShown());
+    // A value that is not a number keeps the sheet open and changes nothing.
+    boxes.clear();
+    McpAnswerDialog({{1011, "nan"}, {1018, "0"}}, 1);
+    QTimer::singleShot(300, [] { McpAnswerDialog({}, 2); });
+    ASSERT_TRUE(Run(40322));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(Drawing()->GetSnapSettings() == want);
+}
