@@ -7,6 +7,9 @@
 #include <memory>
 
 class CCadDoc;
+class CCameraDlg;
+class CLightD;
+class CSubject;
 class CCadView;
 class CMainFrame;
 class ViewPrint;
@@ -24,6 +27,10 @@ public:
     void OnCustomWidth();
     void OnTransparency();
     void OnSnapSettings();
+    void OnLight();
+    void OnCameraSettings();
+    CLightD* LightDialog() const { return m_light.get(); }
+    CCameraDlg* CameraDialog() const { return m_camera.get(); }
 
 private:
     void Register();
@@ -32,5 +39,12 @@ private:
     CMainFrame* m_frame;
     CCadView* m_view;
     CCadDoc* m_doc;
+    // The drawing observes both dialogs and the camera dialog it: the
+    // dialogs follow the document's drawing when shown.
+    void ObserveDrawing();
+
     std::unique_ptr<ViewPrint> m_print;
+    std::unique_ptr<CLightD> m_light;
+    std::unique_ptr<CCameraDlg> m_camera;
+    CSubject* m_observed = nullptr; // the drawing the camera dialog listens to
 };

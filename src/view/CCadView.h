@@ -197,6 +197,10 @@ public:
     void SetSmoothAsker(SmoothAsker asker) { m_askSmooth = std::move(asker); }
     // What the array, angle and parallel copy commands ask (CopyAnswers.h).
     void SetCopyDialogs(CopyDialogAskers askers) { m_copyDialogs = std::move(askers); }
+    // The camera tool (66): each left press's drawing point goes to the
+    // camera dialog's pick.
+    static constexpr int kCameraPickTool = 66;
+    void SetCameraPickSink(std::function<void(const CVector&)> sink) { m_cameraPick = std::move(sink); }
     // Called with the view's notifications ("CancelCommand").
     void SetNotifySink(std::function<void(const char*)> sink) { m_notify = std::move(sink); }
 
@@ -580,6 +584,7 @@ private:
         CBitmap* GetBackBitmap() const override { return &view->m_backBitmap; }
     } m_meshView;
     std::function<void(const char*)> m_notify;
+    std::function<void(const CVector&)> m_cameraPick;
 
     bool m_redraw = true;
     // The snap commands on the shown drawing, with the view's snapping flag.

@@ -7,6 +7,8 @@
 #include "app/running_app.h"
 #include "app/CCadDoc.h"
 #include "app/dialog_answer_widgets.h"
+#include "dialogs/CCameraDlg.h"
+#include "figures/surfaces/SurfaceSettings.h"
 #include "figures/lines/CLine.h"
 #include "figures/lines/CRectangle.h"
 #include "platform/commands/commands.h"
@@ -18,9 +20,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QSlider>
+#include <QTest>
 #include <QTimer>
 
 #include <string>
@@ -350,4 +355,80 @@ TEST_F(PageCommandsTest, SnapSettingsRoundTripThroughTheSheetAndCancelKeepsThem)
     ASSERT_TRUE(Run(40322));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(Drawing()->GetSnapSettings() == want);
+}
+
+namespace {
+QWidget* Shown(const char* id) {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == id && top->isVisible()) return top;
+    return nullptr;
+}
+} // namespace
+
+TEST_F(PageCommandsTest, CtrlShiftLShowsTheLightAndItsSlidersSetTheLight) {
+    LightSettings light = SurfaceLight();
+    light.specular = 0.2;
+    light.ambient[1] = 1.0;
+    SetSurfaceLight(light);
+    app.MainFrame()->UpdatePass();
+    View()->setFocus();
+    QTest::keyClick(View(), Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+    QApplication::processEvents();
+    QWidget* dialog = Shown("252");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->findChild<QSlider*>("1069")->value(), 51);
+    EXPECT_EQ(dialog->findChild<QSlider*>("1073")->value(), 255);
+    EXPECT_EQ(dialog->findChild<QLabel*>("1082")->text(), "255");
+    // The intensity slider at 255 reads 1.000000 and sends 1.
+    dialog->findChild<QSlider*>("1069")->setValue(255);
+    EXPECT_EQ(dialog->findChild<QLabel*>("1078")->text(), "1.000000");
+    EXPECT_DOUBLE_EQ(SurfaceLight().specular, 1.0);
+    dialog->findChild<QLineEdit*>("1002")->setText("750");
+    EXPECT_DOUBLE_EQ(SurfaceLight().lightPosition.y, 750);
+    // Text that is not a number keeps the position.
+    dialog->findChild<QLineEdit*>("1002")->setText("nan");
+    EXPECT_DOUBLE_EQ(SurfaceLight().lightPosition.y, 750);
+    dialog->hide();
+}
+
+TEST_F(PageCommandsTest, CameraToolSetsPositionThenTargetAndTheDialogFollowsTheCamera) {
+    ASSERT_TRUE(Run(40235));
+    EXPECT_EQ(View()->GetTool(), CCadView::kCameraPickTool);
+    EXPECT_TRUE(Commands().Update(40235).radio);
+    auto* dialog = static_cast<CCameraDlg*>(Shown("253"));
+    ASSERT_NE(dialog, nullptr);
+    const CVector eye = Drawing()->m_camera.GetPosition();
+    auto click = [this](CVector world) {
+        Mouse(QEvent::MouseButtonPress, At(world), Qt::LeftButton, Qt::LeftButton);
+        Mouse(QEvent::MouseButtonRelease, At(world), Qt::LeftButton, Qt::NoButton);
+        QApplication::processEvents();
+    };
+    // The first click sets the position only; the second the target, which moves the camera.
+    click(CVector(100, 50, 0));
+    EXPECT_TRUE(dialog->IsPickingTarget());
+    EXPECT_NEAR(dialog->m_position[0], 100, 2);
+    EXPECT_TRUE(Drawing()->m_camera.GetPosition().Equals(eye));
+    click(CVector(-100, 0, 0));
+    EXPECT_FALSE(dialog->IsPickingTarget());
+    EXPECT_NEAR(Drawing()->m_camera.GetPosition().x, dialog->m_position[0], 1e-3);
+    // An edit sends "Camera"; the drawing's answer rewrites the edits.
+    auto* near = dialog->findChild<QLineEdit*>("1088");
+    near->setText("3");
+    float position[3], target[3], planes[2];
+    int fieldOfView = 0;
+    Drawing()->GetCameraSettings(position, target, planes, &fieldOfView);
+    EXPECT_FLOAT_EQ(planes[1], 3);
+    // An edit that is not a number, or a target on the eye, changes nothing.
+    const CVector before = Drawing()->m_camera.GetPosition();
+    dialog->findChild<QLineEdit*>("1085")->setText("nan");
+    EXPECT_TRUE(Drawing()->m_camera.GetPosition().Equals(before));
+    click(CVector(30, 30, 0));
+    click(CVector(30, 30, 0));
+    EXPECT_TRUE(Drawing()->m_camera.GetPosition().Equals(before));
+    // A field of view of 40.7 from the drawing shows as 40.
+    float pos[3] = {1, 2, 3}, tgt[3] = {0, 0, 0}, pl[2] = {1000, 1}, fov = 40.7f;
+    void* data[4] = {pos, tgt, pl, &fov};
+    dialog->Update("Camera", data);
+    EXPECT_EQ(dialog->findChild<QLabel*>("1090")->text(), "40");
+    dialog->hide();
 }
