@@ -4,6 +4,8 @@
 #include "app/CMainFrame.h"
 #include "app/CSplashWnd.h"
 #include "app/CTipDlg.h"
+#include "app/PageCommands.h"
+#include "app/print_backend.h"
 #include "app/dialog_answer_widgets.h"
 #include "app/message_box_dialog.h"
 #include "app/open_file_dialog.h"
@@ -114,6 +116,7 @@ CCadApp::CCadApp() = default;
 
 CCadApp::~CCadApp() {
     Commands().RemoveOwner(this);
+    m_pageCommands.reset();
     // The frame holds the view, which the document points at.
     if (m_doc) {
         m_doc->SetView(nullptr);
@@ -133,6 +136,8 @@ bool CCadApp::InitInstance(const std::vector<std::string>& args) {
     if (command.endNow)
         return false; // no services to register or unregister here
 
+    // The printer the application starts with, and the print dialogs.
+    InstallPrintBackend();
     m_doc = std::make_unique<CCadDoc>();
     m_doc->OnNewDocument();
     m_frame = std::make_unique<CMainFrame>();
@@ -206,6 +211,7 @@ bool CCadApp::InitInstance(const std::vector<std::string>& args) {
         return true;
     });
     RegisterCommands();
+    m_pageCommands = std::make_unique<CPageCommands>(frame, m_view, m_doc.get());
     // The bars observe the view and the drawing, also one read later.
     m_frame->AttachObservers(m_doc->Drawing());
     m_doc->SetDrawingAdopted([frame](CDraw* drawing) { frame->AttachDrawingObservers(drawing); });

@@ -56,6 +56,7 @@ private:
     std::unique_ptr<CCadDoc> m_doc;
     std::unique_ptr<CMainFrame> m_frame;
     CCadView* m_view = nullptr; // owned by the frame
+    std::unique_ptr<class CPageCommands> m_pageCommands; // goes before the frame
 };
 
 // Runs the program: makes the application object, shows the main frame and

@@ -6,3 +6,8 @@ class QDialog;
 class QDialogButtonBox;
 
 QDialogButtonBox* OkCancelButtons(QDialog* dialog);
+
+// For dialogs without buttons, where Enter is OK and Escape Cancel: OK (id 1)
+// and Cancel (id 2) all the same, hidden, for an answer by button alone.
+// They close the dialog through done().
+void AddHiddenOkCancel(QDialog* dialog);

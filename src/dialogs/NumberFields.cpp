@@ -53,9 +53,10 @@ std::optional<int> ReadWholeField(QLineEdit* edit, const char* label, std::optio
     return std::nullopt;
 }
 
-std::optional<float> ReadFloatField(QLineEdit* edit, const char* label, std::optional<double> min,
-                                    std::optional<double> max) {
-    const std::optional<float> value = ReadSingle(edit);
+namespace {
+template <typename T>
+std::optional<T> CheckedField(QLineEdit* edit, const char* label, std::optional<T> value, std::optional<double> min,
+                              std::optional<double> max) {
     const bool inRange = value && (!min || *value >= *min) && (!max || *value <= *max);
     if (inRange) return value;
     if (min && max)
@@ -63,6 +64,19 @@ std::optional<float> ReadFloatField(QLineEdit* edit, const char* label, std::opt
     else
         Refuse(edit, label, "Please enter a number.");
     return std::nullopt;
+}
+} // namespace
+
+std::optional<double> ReadDoubleField(QLineEdit* edit, const char* label, std::optional<double> min,
+                                      std::optional<double> max) {
+    std::optional<double> value = ParseDouble(edit->text().trimmed().toStdString());
+    if (value && !std::isfinite(*value)) value.reset();
+    return CheckedField(edit, label, value, min, max);
+}
+
+std::optional<float> ReadFloatField(QLineEdit* edit, const char* label, std::optional<double> min,
+                                    std::optional<double> max) {
+    return CheckedField(edit, label, ReadSingle(edit), min, max);
 }
 
 void AddOkCancelButtons(QDialog* dialog, QVBoxLayout* layout) { layout->addWidget(OkCancelButtons(dialog)); }

@@ -19,6 +19,9 @@ std::optional<int> ReadWholeField(QLineEdit* edit, const char* label, std::optio
 // A finite number in single precision (optionally within min..max).
 std::optional<float> ReadFloatField(QLineEdit* edit, const char* label, std::optional<double> min = std::nullopt,
                                     std::optional<double> max = std::nullopt);
+// A finite number in double precision (optionally within min..max).
+std::optional<double> ReadDoubleField(QLineEdit* edit, const char* label, std::optional<double> min = std::nullopt,
+                                      std::optional<double> max = std::nullopt);
 // The same, with the message as given (no field named).
 std::optional<float> ReadSingle(const QLineEdit* edit);
 

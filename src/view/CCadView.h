@@ -206,6 +206,10 @@ public:
     void SetDistanceAsker(DistanceAsker asker) { m_askDistance = std::move(asker); }
     int SegmentConstraint() const { return m_segmentConstraint; }
     int PointConstraint() const { return m_pointConstraint; }
+    // The camera tool (66): each left press's drawing point goes to the
+    // camera dialog's pick.
+    static constexpr int kCameraPickTool = 66;
+    void SetCameraPickSink(std::function<void(const CVector&)> sink) { m_cameraPick = std::move(sink); }
     // Called with the view's notifications ("CancelCommand").
     void SetNotifySink(std::function<void(const char*)> sink) { m_notify = std::move(sink); }
     // The document's command-language parser, which Enter's "end command"
@@ -622,6 +626,8 @@ private:
         CBitmap* GetBackBitmap() const override { return &view->m_backBitmap; }
     } m_meshView;
     std::function<CParser*()> m_parserSource;
+    std::function<void(const char*)> m_notify;
+    std::function<void(const CVector&)> m_cameraPick;
 
     bool m_redraw = true;
     // The snap commands on the shown drawing, with the view's snapping flag.

@@ -126,6 +126,8 @@ void CCadView::OnLButtonDown(unsigned flags, CPoint point) {
         // point stays its centre.
     } else if (IsDrawingTool(m_tool)) {
         drawing->OnToolButtonDown(ToolName(true), flags, p, dc.get());
+    } else if (m_tool == kCameraPickTool && m_cameraPick) {
+        m_cameraPick(p);
     }
 }
 

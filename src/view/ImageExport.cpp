@@ -56,10 +56,41 @@ bool ImageExportSize(CDraw* drawing, int& width, int& height, int& dpi) {
     return width > 0 && width <= 20000 && height > 0 && height <= 20000;
 }
 
+namespace {
+struct PrintArea {
+    CRect area;
+    bool valid = false;
+};
+PrintArea& CurrentPrintArea() {
+    static PrintArea area;
+    return area;
+}
+} // namespace
+
+void SetPrintArea(const CRect& area) {
+    CRect r = area;
+    if (r.left > r.right) std::swap(r.left, r.right);
+    if (r.top > r.bottom) std::swap(r.top, r.bottom);
+    CurrentPrintArea().area = r;
+    CurrentPrintArea().valid = double(r.right) - r.left >= 1 && double(r.bottom) - r.top >= 1;
+}
+
+bool GetPrintArea(CRect& area) {
+    area = CurrentPrintArea().area;
+    return CurrentPrintArea().valid;
+}
+
+void ResetPrintArea() { CurrentPrintArea() = PrintArea(); }
+
 PrintJobSettings MakePrintOptions(CDraw* drawing, double scale) {
     if (drawing == nullptr) return PrintJobSettings();
     const PrintSettings& stored = drawing->m_pageSetup;
     PrintJobSettings options = MakePrintSettings(stored, scale);
+    CRect current;
+    if (stored.printRange == 1 && GetPrintArea(current)) {
+        options.useArea = true;
+        options.area = current;
+    }
     if (stored.showPage) {
         double page[4], printable[4];
         stored.Placement(scale, page, printable);

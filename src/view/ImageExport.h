@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "platform/screen_types.h"
+
 class CCadView;
 class CDraw;
 struct PrintJobSettings;
@@ -15,9 +17,16 @@ bool IsWholePixelsAt96(double millimetres);
 // False when either side would be 0 or above 20000 pixels.
 bool ImageExportSize(CDraw* drawing, int& width, int& height, int& dpi);
 // The job settings of a print or export of the drawing at the scale: the
-// stored page set-up's, and with the page shown, the page's printable part
-// as the printed area.
+// stored page set-up's; the current view of the print in progress as the
+// printed area when "The current view" is chosen and that area is valid;
+// with the page shown, the page's printable part (which wins).
 PrintJobSettings MakePrintOptions(CDraw* drawing, double scale);
+// The current view of a print: the view's client rectangle in logical
+// units, valid when at least 1 unit wide and high; kept until the next.
+void SetPrintArea(const CRect& area);
+bool GetPrintArea(CRect& area);
+// Tests: no current view.
+void ResetPrintArea();
 // Draws the drawing on a white picture of ImageExportSize and writes it, PNG
 // or JPEG, with its dpi, whole or not at all. The view, when given, prepares
 // the device context; otherwise it gets the view's default mapping. False

@@ -2,6 +2,7 @@
 
 #include "app/CSplashWnd.h"
 #include "app/mcp/McpToolRunner.h"
+#include "view/ImageExport.h"
 #include "drawing/CDraw.h"
 #include "drawing/OutlineGeometry.h"
 #include "drawing/display/DrawDisplay.h"
@@ -38,6 +39,7 @@
 #include "platform/file_io.h"
 #include "platform/gdi/CDCAccess.h"
 #include "platform/message_box.h"
+#include "platform/print_service.h"
 #include "platform/render/d2d_on_dc.h"
 #include "platform/render_types.h"
 #include "figures/surfaces/SurfaceSettings.h"
@@ -66,6 +68,9 @@ void ResetProcessState() {
     ResetMessageBox();
     ResetAtomicWriteCalls();
     ResetOpenFileDialog();
+    ResetPrintDialogs();
+    ResetPrinterDefaults();
+    ResetPrintArea();
     ResetTextDialog();
     ResetTextEditorState();
     ResetTextCaches();

@@ -13,10 +13,11 @@
 // The leak checker of GCC 12 crashes at exit on the stale thread-local block
 // of an image plugin that Qt has unloaded (the libraries libcurl brings make
 // that block a dynamic one), so it skips thread-local roots. Without them it
-// would take glib's per-thread buffers for leaks: those are suppressed.
+// would take glib's and the print system's (cups) per-thread buffers for
+// leaks: those are suppressed.
 // LSAN_OPTIONS still adds to this.
 extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
-extern "C" const char* __lsan_default_suppressions() { return "leak:libglib-2.0.so\n"; }
+extern "C" const char* __lsan_default_suppressions() { return "leak:libglib-2.0.so\nleak:_cupsGlobals\n"; }
 
 namespace {
 class ResetListener : public testing::EmptyTestEventListener {

@@ -6,6 +6,7 @@
 #include "drawing/page/PagePresets.h"
 #include "platform/bytes.h"
 #include "platform/format.h"
+#include "platform/print_service.h"
 
 namespace {
 constexpr std::uint32_t kBlockTag = 0x50475331; // "1SGP" on file
@@ -199,4 +200,25 @@ std::string PrintSettings::Describe() const {
     if (colourMode == kBlackLines) line += ", black lines";
     if (severalPages && !fitToPage) line += Format(", several pages (overlap %g mm)", overlap);
     return line;
+}
+
+void PrintSettings::ApplyPrinterOrientation(bool autoLandscape) const {
+    PrinterDefaults printer;
+    if (!GetPrinterDeviceDefaults(printer)) return;
+    printer.landscape = orientation == kLandscape || (orientation == kAutomatic && autoLandscape);
+    if (paperCode > 0) {
+        printer.paperCode = paperCode;
+        double w = 0, h = 0;
+        if (PaperCodeSize(paperCode, w, h)) {
+            printer.paperWidth = w;
+            printer.paperHeight = h;
+        }
+    } else if (paperCode < 0) {
+        // The printer's custom size is held in tenths of a millimetre.
+        const auto tenths = [](double mm) { return std::floor(mm * 10 + 0.5) / 10; };
+        printer.paperCode = 0;
+        printer.paperWidth = tenths(std::min(paperWidth, paperHeight));
+        printer.paperHeight = tenths(std::max(paperWidth, paperHeight));
+    }
+    SelectPrinter(printer);
 }

@@ -67,6 +67,13 @@ struct PrintSettings {
     // the margins leave nothing.
     void Placement(double unit, double page[4], double printable[4]) const;
 
+    // Hands the paper and orientation to the application's printer
+    // defaults, what the next print starts from: landscape for orientation
+    // 2, or automatic with the flag; a positive paper code as it is, a
+    // custom size (negative code) in tenths of a millimetre, short side
+    // across; code 0 leaves the paper alone. Nothing without a printer.
+    void ApplyPrinterOrientation(bool autoLandscape) const;
+
     // One line: "A4 210 x 297 mm, automatic orientation, margins 10 mm", and
     // the colour mode and tiling when they are set. Numbers with '.'.
     std::string Describe() const;

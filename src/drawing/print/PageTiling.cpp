@@ -126,12 +126,15 @@ bool ComputePageTiling(const CDC* dc, CRect area, double unitsPerMm, const Print
         const double overlap = std::max(0.0, settings.overlap);
         const double ovx = std::min(overlap * dpiX / 25.4, W / 2);
         const double ovy = std::min(overlap * dpiY / 25.4, H / 2);
-        auto count = [](double d, double region, double ov) {
-            if (!(d > region + 1)) return 1;
+        auto needed = [](double d, double region, double ov) {
+            if (!(d > region + 1)) return 1.0;
             const double n = std::ceil((d - ov) / (region - ov) - 1e-9);
-            return static_cast<int>(std::clamp(n, 1.0, 50.0));
+            return n >= 1 ? n : 1.0; // NaN too
         };
-        const int columns = count(dw, W, ovx), rows = count(dh, H, ovy);
+        p.neededColumns = needed(dw, W, ovx);
+        p.neededRows = needed(dh, H, ovy);
+        const int columns = static_cast<int>(std::min(p.neededColumns, 50.0));
+        const int rows = static_cast<int>(std::min(p.neededRows, 50.0));
         if (columns * rows > 1) {
             const int index = std::clamp(settings.pageIndex, 0, columns * rows - 1);
             p.columns = columns;
@@ -156,12 +159,13 @@ bool ComputePageTiling(const CDC* dc, CRect area, double unitsPerMm, const Print
 }
 
 int GetPrintPageCount(const CDC* dc, CDraw* drawing, const PrintJobSettings& settings,
-                      const DeviceMetrics* metrics) {
+                      const DeviceMetrics* metrics, PrintPlacement* grid) {
     if (drawing == nullptr || drawing->GetFigureCount() == 0 || !settings.severalPages || settings.fit) return 1;
     const CRect area = settings.useArea ? settings.area : drawing->GetExtent();
     const double u = ViewUnitsPerMm();
     if (!(u > 0)) return 1;
     PrintPlacement placement;
     if (!ComputePageTiling(dc, area, u, settings, placement, metrics)) return 1;
+    if (grid != nullptr) *grid = placement;
     return std::max(1, placement.PageCount());
 }

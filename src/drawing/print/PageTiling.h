@@ -59,6 +59,9 @@ struct PrintPlacement {
     CRect printable;       // the region inside the margins, device pixels
     double overlapX = 0;   // device pixels; 0 when not tiled
     double overlapY = 0;
+    // The grid the drawing would need without the cap of 50 x 50 pages.
+    double neededColumns = 1;
+    double neededRows = 1;
 
     int PageCount() const { return columns * rows; }
 };
@@ -79,6 +82,7 @@ DeviceMetrics MeasureDevice(const CDC* dc);
 // False when the area is empty in both directions.
 bool ComputePageTiling(const CDC* dc, CRect area, double unitsPerMm, const PrintJobSettings& settings,
                        PrintPlacement& placement, const DeviceMetrics* metrics);
-// The pages a job takes: at least 1.
+// The pages a job takes: at least 1. grid, when given, receives the
+// placement of the first page (its needed columns and rows among it).
 int GetPrintPageCount(const CDC* dc, CDraw* drawing, const PrintJobSettings& settings,
-                      const DeviceMetrics* metrics);
+                      const DeviceMetrics* metrics, PrintPlacement* grid = nullptr);

@@ -6,6 +6,7 @@
 #include "figures/text/CTextCad.h"
 #include "platform/text_editor.h"
 #include "geometry/CVector.h"
+#include "platform/format.h"
 #include "platform/gdi/CDC.h"
 
 #include <algorithm>
@@ -34,6 +35,79 @@ void ConvertColours(CFigure* figure, int mode, std::vector<SavedColours>& saved)
     const int children = figure->ChildCount();
     for (int i = 0; i < children; ++i)
         ConvertColours(figure->ChildAt(i), mode, saved);
+}
+// The marks and label of a tiled page, in device pixels of the printable
+// area mapped to logical units through p0 and the units per pixel.
+struct PageMarks {
+    CDC* dc;
+    CPoint p0;
+    double lx, ly;
+    int X(double v) const { return int(std::floor(p0.x + lx * v + 0.5)); }
+    int Y(double v) const { return int(std::floor(p0.y + ly * v + 0.5)); }
+    void Line(double x0, double y0, double x1, double y1) const {
+        dc->MoveTo(X(x0), Y(y0));
+        dc->LineTo(X(x1), Y(y1));
+    }
+};
+
+void DrawPageMarks(CDC* dc, CDC* measure, const PrintPlacement& p, CPoint p0, double lx, double ly,
+                   const DeviceMetrics* metrics) {
+    const PageMarks m{dc, p0, lx, ly};
+    const double mx = p.dpiX / 25.4, my = p.dpiY / 25.4;
+    const double left = p.printable.left, top = p.printable.top, right = p.printable.right,
+                 bottom = p.printable.bottom;
+    CPen pen;
+    pen.CreatePen(PS_SOLID, std::max(1, int(std::floor(0.2 * mx * std::abs(lx) + 0.5))), RGB(0, 0, 0));
+    const CPen oldPen = dc->SelectObject(pen);
+    // Crop marks: the region's edges continued outward, from 1 mm to 5 mm.
+    m.Line(left - 5 * mx, top, left - mx, top);
+    m.Line(left, top - 5 * my, left, top - my);
+    m.Line(right + mx, top, right + 5 * mx, top);
+    m.Line(right, top - 5 * my, right, top - my);
+    m.Line(left - 5 * mx, bottom, left - mx, bottom);
+    m.Line(left, bottom + my, left, bottom + 5 * my);
+    m.Line(right + mx, bottom, right + 5 * mx, bottom);
+    m.Line(right, bottom + my, right, bottom + 5 * my);
+    // Overlap marks: where the neighbouring page's strip begins.
+    auto columnMark = [&](double x) {
+        m.Line(x, top - 5 * my, x, top - my);
+        m.Line(x, bottom + my, x, bottom + 5 * my);
+    };
+    auto rowMark = [&](double y) {
+        m.Line(left - 5 * mx, y, left - mx, y);
+        m.Line(right + mx, y, right + 5 * mx, y);
+    };
+    if (p.column > 0) columnMark(left + p.overlapX);
+    if (p.column < p.columns - 1) columnMark(right - p.overlapX);
+    if (p.row > 0) rowMark(top + p.overlapY);
+    if (p.row < p.rows - 1) rowMark(bottom - p.overlapY);
+    dc->SelectObject(oldPen);
+
+    // The label, below the region, or above it without room below.
+    const int page = p.column + p.row * p.columns + 1;
+    const std::string label =
+        Format("Page %d of %d (row %d, column %d)", page, p.PageCount(), p.row + 1, p.column + 1);
+    LOGFONT lf;
+    lf.lfHeight = -std::max(1, int(std::floor(2.5 * my * std::abs(ly) + 0.5)));
+    lf.lfWeight = FW_NORMAL;
+    lf.lfFaceName = "Arial";
+    CFont font;
+    font.CreateFontIndirect(lf);
+    const int printableHeight = metrics ? metrics->printable.cy : MeasureDevice(measure).printable.cy;
+    double labelTop = bottom + 1.5 * my;
+    if (labelTop + 3 * my > printableHeight) labelTop = top - 4.5 * my;
+    const double labelLeft = left + 3 * mx + (p.column > 0 ? p.overlapX : 0);
+    const int oldMode = dc->SetGraphicsMode(GM_COMPATIBLE);
+    const unsigned oldAlign = dc->SetTextAlign(TA_LEFT | TA_TOP);
+    const CFont oldFont = dc->SelectObject(font);
+    const COLORREF oldColour = dc->SetTextColor(RGB(0, 0, 0));
+    const int oldBk = dc->SetBkMode(TRANSPARENT);
+    dc->TextOut(m.X(labelLeft), m.Y(labelTop), label);
+    dc->SetBkMode(oldBk);
+    dc->SetTextColor(oldColour);
+    dc->SelectObject(oldFont);
+    dc->SetTextAlign(oldAlign);
+    if (oldMode != 0) dc->SetGraphicsMode(oldMode);
 }
 } // namespace
 
@@ -241,10 +315,11 @@ bool PrintDrawing(CDC* dc, CDraw* drawing, const PrintJobSettings& settings, Pri
     for (const SavedLayer& s : layers)
         s.figure->SetLayer(s.layer);
 
-    // 11. and 13.
+    // 11. to 13.
     zoom.Pop();
     if (tiledSave != 0) dc->RestoreDC(tiledSave);
     dc->ModifyWorldTransform(nullptr, MWT_IDENTITY);
+    if (placement.PageCount() >= 2) DrawPageMarks(dc, measure, placement, probe[0], lx, ly, metrics);
     if (saved != 0) dc->RestoreDC(saved);
     if (placementOut != nullptr) *placementOut = placement;
     return true;

@@ -1,5 +1,7 @@
 #include "drawing/page/PrintSettings.h"
 
+#include "platform/print_service.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -385,6 +387,54 @@ TEST(PrintSettingsTest, PlacementCentresThePageAndInsetsTheMargins) {
     plain.Placement(-5.0, page, printable);
     EXPECT_EQ(page[0], -105.0);
     EXPECT_EQ(printable[0], -95.0);
+}
+
+// The stored paper and orientation reach the application's printer, which
+// starts as A4 portrait at 600 dpi.
+TEST(PrintSettingsTest, ApplyPrinterOrientationHandsPaperAndOrientationToThePrinter) {
+    struct Case {
+        const char* name;
+        int code;
+        double width, height;
+        int orientation;
+        bool hint;
+        int wantCode;
+        double wantWidth, wantHeight;
+        bool wantLandscape;
+    };
+    const Case cases[] = {
+        {"a paper code", 8, 297, 420, PrintSettings::kLandscape, false, 8, 297, 420, true},
+        {"custom, in tenths of a mm", -1, 123.46, 80.04, PrintSettings::kPortrait, true, 0, 80.0, 123.5, false},
+        {"printer's paper", 0, 500, 600, PrintSettings::kPortrait, false, 9, 210, 297, false},
+        {"automatic, wide", 9, 210, 297, PrintSettings::kAutomatic, true, 9, 210, 297, true},
+        {"automatic, tall", 9, 210, 297, PrintSettings::kAutomatic, false, 9, 210, 297, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetPrinterDefaults();
+        PrintSettings settings;
+        settings.paperCode = c.code;
+        settings.paperWidth = c.width;
+        settings.paperHeight = c.height;
+        settings.orientation = c.orientation;
+        settings.ApplyPrinterOrientation(c.hint);
+        PrinterDefaults printer;
+        ASSERT_TRUE(GetPrinterDeviceDefaults(printer));
+        EXPECT_EQ(printer.paperCode, c.wantCode);
+        EXPECT_DOUBLE_EQ(printer.paperWidth, c.wantWidth);
+        EXPECT_DOUBLE_EQ(printer.paperHeight, c.wantHeight);
+        EXPECT_EQ(printer.landscape, c.wantLandscape);
+    }
+    // Without a printer nothing happens.
+    PrinterDefaults none;
+    none.exists = false;
+    SelectPrinter(none);
+    PrintSettings landscape;
+    landscape.orientation = PrintSettings::kLandscape;
+    landscape.ApplyPrinterOrientation(true);
+    PrinterDefaults printer;
+    EXPECT_FALSE(GetPrinterDeviceDefaults(printer));
+    ResetPrinterDefaults();
 }
 
 } // namespace

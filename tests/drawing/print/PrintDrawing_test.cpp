@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -18,7 +19,7 @@ struct PagePixels {
     int blue = 0;
     int black = 0;
     int ink = 0;      // anything not white
-    int inkOutside = 0; // outside the placement's printable region
+    int colouredOutside = 0; // drawing ink outside the placement's printable region
 };
 
 // Draws the drawing as one page on a white 200 x 200 bitmap under the
@@ -48,7 +49,8 @@ bool PrintPage(CDraw& drawing, const PrintJobSettings& settings, PagePixels& out
             ++out.ink;
             const int x = i % kSide, y = i / kSide;
             const CRect& r = placement.printable;
-            if (x < r.left || x > r.right || y < r.top || y > r.bottom) ++out.inkOutside;
+            const bool coloured = (bits[i] & 0xFF) != ((bits[i] >> 8) & 0xFF) || (bits[i] & 0xFF) != ((bits[i] >> 16) & 0xFF);
+            if (coloured && (x < r.left || x > r.right || y < r.top || y > r.bottom)) ++out.colouredOutside;
         }
         if (r != g || g != b) ++out.coloured;
         if (r > 200 && g < 80 && b < 80) ++out.red;
@@ -119,7 +121,8 @@ TEST_F(PrintDrawingTest, AFigureOnAHiddenLayerOfTheListIsLeftOutAndKeepsItsRecor
 }
 
 // 1 : 1 on pages of 53 mm with 5 mm margins: the 100 mm drawing is tiled,
-// neighbouring pages both carry ink, and none falls in the margins.
+// neighbouring pages both carry ink, and none of the drawing's falls in the
+// margins (the black marks and label do).
 TEST_F(PrintDrawingTest, TiledPagesCarryInkOnlyInsideTheirMargins) {
     PrintJobSettings tiled;
     tiled.fit = false;
@@ -133,12 +136,90 @@ TEST_F(PrintDrawingTest, TiledPagesCarryInkOnlyInsideTheirMargins) {
         PagePixels pixels;
         ASSERT_TRUE(PrintPage(drawing, tiled, pixels)) << page;
         if (pixels.ink > 10) ++pagesWithInk;
-        EXPECT_EQ(pixels.inkOutside, 0) << page;
+        EXPECT_EQ(pixels.colouredOutside, 0) << page;
     }
     EXPECT_EQ(pagesWithInk, 2);
     DeviceMetrics metrics;
     metrics.paper = metrics.printable = CSize(kSide, kSide);
     EXPECT_GE(GetPrintPageCount(nullptr, &drawing, tiled, &metrics), 4);
+}
+
+// A 200 x 100 mm drawing at 1 : 1 on pages of 400 x 400 pixels at 96 dpi
+// with 10 mm margins and 10 mm overlap takes 3 x 2 pages. The third page
+// (first row, last column) carries crop marks at its corners, an overlap
+// mark at its left and bottom (a page left of it and one below) but none at
+// its right, and its label below the region, or above it when the printable
+// area ends too soon.
+TEST_F(PrintDrawingTest, TiledPagesCarryCropAndOverlapMarksAndALabel) {
+    drawing.AddFigure(new CLine(CVector(100, 0, 0), CVector(200, 100, 0)));
+    PrintJobSettings tiled;
+    tiled.fit = false;
+    tiled.scale = 1.0;
+    tiled.severalPages = true;
+    tiled.defaultMargin = 10;
+    tiled.overlap = 10;
+    tiled.pageIndex = 2;
+    constexpr int kPage = 400;
+    const double mm = 96 / 25.4;
+    struct Case {
+        double bottomMargin;
+        bool labelBelow;
+    };
+    for (const Case& c : {Case{10, true}, Case{0.5, false}}) {
+        SCOPED_TRACE(c.bottomMargin);
+        tiled.margins[3] = c.bottomMargin;
+        BITMAPINFOHEADER header;
+        header.biWidth = kPage;
+        header.biHeight = -kPage;
+        CBitmap bitmap;
+        ASSERT_TRUE(bitmap.CreateDIBSection(header));
+        std::uint32_t* bits = bitmap.Bits();
+        std::fill(bits, bits + kPage * kPage, 0x00FFFFFFu);
+        DeviceMetrics metrics;
+        metrics.paper = metrics.printable = CSize(kPage, kPage);
+        CDC dc;
+        CBitmap previous = dc.SelectObject(bitmap);
+        dc.SetMapMode(MM_LOMETRIC);
+        PrintPlacement p;
+        ASSERT_TRUE(PrintDrawing(&dc, &drawing, tiled, &p, &metrics));
+        dc.SelectObject(previous);
+        ASSERT_EQ(p.columns, 3);
+        ASSERT_EQ(p.rows, 2);
+        EXPECT_EQ(p.column, 2);
+        EXPECT_EQ(p.row, 0);
+        // Black within a pixel of (x, y).
+        auto dark = [&](double x, double y) {
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int px = int(std::lround(x)) + dx, py = int(std::lround(y)) + dy;
+                    if (px >= 0 && py >= 0 && px < kPage && py < kPage && (bits[py * kPage + px] & 0xFFFFFF) == 0)
+                        return true;
+                }
+            return false;
+        };
+        auto inkIn = [&](double x0, double y0, double x1, double y1) {
+            int ink = 0;
+            for (int y = std::max(0, int(y0)); y < std::min(kPage, int(y1)); ++y)
+                for (int x = std::max(0, int(x0)); x < std::min(kPage, int(x1)); ++x)
+                    if ((bits[y * kPage + x] & 0xFFFFFF) != 0xFFFFFF) ++ink;
+            return ink;
+        };
+        const CRect& r = p.printable;
+        EXPECT_TRUE(dark(r.left - 3 * mm, r.top));
+        EXPECT_TRUE(dark(r.left, r.top - 3 * mm));
+        EXPECT_TRUE(dark(r.right + 3 * mm, r.top));
+        EXPECT_TRUE(dark(r.right, r.top - 3 * mm));
+        EXPECT_TRUE(dark(r.left + p.overlapX, r.top - 3 * mm)) << "a page on the left";
+        EXPECT_FALSE(dark(r.right - p.overlapX, r.top - 3 * mm)) << "no page on the right";
+        EXPECT_TRUE(dark(r.left - 3 * mm, r.bottom - p.overlapY)) << "a page below";
+        EXPECT_FALSE(dark(r.left - 3 * mm, r.top + p.overlapY)) << "no page above";
+        const double labelLeft = r.left + 3 * mm + p.overlapX;
+        const int below = inkIn(labelLeft, r.bottom + 1.5 * mm, labelLeft + 60 * mm, r.bottom + 4.5 * mm);
+        const int above = inkIn(labelLeft, r.top - 4.5 * mm, labelLeft + 60 * mm, r.top - 1.5 * mm);
+        EXPECT_EQ(below > 20, c.labelBelow) << below;
+        EXPECT_EQ(above > 20, !c.labelBelow) << above;
+        EXPECT_EQ(inkIn(0, 0, r.left - 6 * mm, r.top - 6 * mm), 0) << "nothing beyond the crop marks";
+    }
 }
 
 TEST_F(PrintDrawingTest, NothingToDrawDrawsNothing) {
