@@ -4,6 +4,7 @@
 #include "app/CMainFrame.h"
 #include "app/CSplashWnd.h"
 #include "app/CTipDlg.h"
+#include "app/automation/AutomationBus.h"
 #include "app/dialog_answer_widgets.h"
 #include "app/message_box_dialog.h"
 #include "app/open_file_dialog.h"
@@ -109,9 +110,11 @@ std::vector<std::string> RecentFiles() {
     return files;
 }
 
-CCadApp::CCadApp() = default;
+CCadApp::CCadApp() : m_automation(std::make_unique<AutomationBus>()) {}
 
 CCadApp::~CCadApp() {
+    // No call from the bus may reach the frame while it goes.
+    m_automation->Stop();
     Commands().RemoveOwner(this);
     // The frame holds the view, which the document points at.
     if (m_doc) {
@@ -202,6 +205,9 @@ bool CCadApp::InitInstance(const std::vector<std::string>& args) {
     }
     if (!command.file.empty())
         LoadStartupFile(command.file);
+    // Scripts and other programs reach the drawing over the session bus,
+    // when there is one; without one nothing is said.
+    m_automation->Start(m_frame.get());
     return true;
 }
 
