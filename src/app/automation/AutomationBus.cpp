@@ -21,6 +21,8 @@
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 const QString kIntrospectable = QStringLiteral("org.freedesktop.DBus.Introspectable");
@@ -123,6 +125,8 @@ private:
             m_queue.pop_front();
             Outcome outcome = Dispatch(next);
             if (outcome.reply.type() != QDBusMessage::InvalidMessage) m_connection.send(outcome.reply);
+            for (const QString& client : std::exchange(m_left, {}))
+                ClientLeft(client);
             m_objects.FreeUnheld();
             // The client has its answer before the box shows, so it never
             // waits on the user.
@@ -287,9 +291,11 @@ private:
         m_objects.AddClientRef(value.object, client.toStdString());
         if (m_watched.insert(client).second) {
             m_watcher.addWatchedService(client);
-            // A client that left before it was watched is never announced.
+            // A client that left before it was watched is never announced:
+            // it is let go once its answer is sent (the answer names objects
+            // that must live until then).
             QDBusConnectionInterface* bus = m_connection.interface();
-            if (bus != nullptr && !bus->isServiceRegistered(client).value()) ClientLeft(client);
+            if (bus != nullptr && !bus->isServiceRegistered(client).value()) m_left.push_back(client);
         }
     }
 
@@ -406,6 +412,7 @@ private:
 
     QDBusServiceWatcher m_watcher;
     std::set<QString> m_watched;
+    std::vector<QString> m_left; // clients found gone while their call ran
     std::deque<QDBusMessage> m_queue;
     bool m_busy = false;
 };

@@ -6,6 +6,7 @@
 
 #include <QDBusConnectionInterface>
 #include <QElapsedTimer>
+#include <QThread>
 #include <unistd.h>
 
 namespace {
@@ -96,6 +97,24 @@ TEST_F(AutomationBusTest, AClientsObjectsGoWhenItLeavesTheBus) {
     Disconnect(other);
     EXPECT_TRUE(WaitForMade(base + 1));
     EXPECT_EQ(Get(mine, kVectorIface, QStringLiteral("x")).toDouble(), 0.0);
+    // A client that leaves while its call waits to run: the object the call
+    // makes has nobody to go to and goes at once.
+    const int before = Vector(0, 0, 0).mid(9).toInt();
+    QDBusConnection leaving = Connect();
+    QDBusMessage read = QDBusMessage::createMethodCall(service, QStringLiteral("/Utils"),
+                                                       QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                       QStringLiteral("Get"));
+    read.setArguments({kUtilsIface, QStringLiteral("Vector")});
+    leaving.asyncCall(read);
+    QThread::msleep(200); // the call reaches the program, which runs nothing yet
+    Disconnect(leaving);
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // It was made (its number is taken) and it went.
+    EXPECT_EQ(Vector(0, 0, 0).mid(9).toInt(), before + 2);
+    EXPECT_EQ(Made(), base + 3);
 }
 
 TEST_F(AutomationBusTest, ASecondInstanceTakesTheNameWithItsProcessId) {
