@@ -2,7 +2,9 @@
 // through a private bus to the program, which runs each on its user-interface
 // thread (goal: at least 10^4 calls a second), one at a time (each call waits
 // for its answer) and all sent at once (answers collected at the end);
-// baseline the same 10^4 CreateLine calls in process.
+// baselines: the same 10^4 CreateLine calls in process, and 10^4 pings of
+// the program that the bus library answers on its own thread (the bus's
+// floor: two hops through dbus-daemon, nothing of the program's).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -45,17 +47,22 @@ BusProgram& Program() {
 }
 
 QDBusMessage AddLine(int i) {
-    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.orvocad.OrvoCAD"),
-                                                       QStringLiteral("/Canvas/Drawing"),
-                                                       QStringLiteral("org.orvocad.OrvoCAD.Drawing"),
-                                                       QStringLiteral("AddLine"));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.orvocad.OrvoCAD"), QStringLiteral("/Canvas/Drawing"),
+        QStringLiteral("org.orvocad.OrvoCAD.Drawing"), QStringLiteral("AddLine"));
     call.setArguments({0.0, double(i % 1000), 100.0, double(i % 1000) + 50});
     return call;
 }
 
+QDBusMessage Ping(int) {
+    return QDBusMessage::createMethodCall(QStringLiteral("org.orvocad.OrvoCAD"), QStringLiteral("/"),
+                                          QStringLiteral("org.freedesktop.DBus.Peer"),
+                                          QStringLiteral("Ping"));
+}
+
 // The client thread makes the calls while this thread runs the program's
 // events, as the program does.
-void OverTheBus(benchmark::State& state, bool oneAtATime) {
+void OverTheBus(benchmark::State& state, bool oneAtATime, QDBusMessage (*make)(int) = AddLine) {
     BusProgram& program = Program();
     if (!program.running) {
         state.SkipWithError(("no private session bus: " + program.bus.Why()).c_str());
@@ -69,15 +76,16 @@ void OverTheBus(benchmark::State& state, bool oneAtATime) {
         state.ResumeTiming();
         std::atomic<bool> done = false;
         std::thread client([&] {
-            QDBusConnection connection = QDBusConnection::connectToBus(address, QStringLiteral("bench-client"));
+            QDBusConnection connection =
+                QDBusConnection::connectToBus(address, QStringLiteral("bench-client"));
             if (oneAtATime) {
                 for (int i = 0; i < kCalls; ++i)
-                    failed += connection.call(AddLine(i)).type() != QDBusMessage::ReplyMessage;
+                    failed += connection.call(make(i)).type() != QDBusMessage::ReplyMessage;
             } else {
                 std::vector<QDBusPendingCall> pending;
                 pending.reserve(std::size_t(kCalls));
                 for (int i = 0; i < kCalls; ++i)
-                    pending.push_back(connection.asyncCall(AddLine(i)));
+                    pending.push_back(connection.asyncCall(make(i)));
                 for (QDBusPendingCall& call : pending) {
                     call.waitForFinished();
                     failed += call.isError();
@@ -86,22 +94,38 @@ void OverTheBus(benchmark::State& state, bool oneAtATime) {
             connection = QDBusConnection(QString());
             QDBusConnection::disconnectFromBus(QStringLiteral("bench-client"));
             done = true;
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
         });
         while (!done)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         client.join();
     }
-    if (failed != 0 || program.app.Document()->Drawing()->GetFigureCount() != kCalls)
+    const int figures = make == AddLine ? kCalls : 0;
+    if (failed != 0 || program.app.Document()->Drawing()->GetFigureCount() != figures)
         state.SkipWithError("a call failed");
     state.SetItemsProcessed(state.iterations() * kCalls);
 }
 
-void BM_AutomationAddLineOneAtATime(benchmark::State& state) { OverTheBus(state, true); }
+void BM_AutomationAddLineOneAtATime(benchmark::State& state) {
+    OverTheBus(state, true);
+}
 BENCHMARK(BM_AutomationAddLineOneAtATime)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_AutomationAddLineAllAtOnce(benchmark::State& state) { OverTheBus(state, false); }
+void BM_AutomationAddLineAllAtOnce(benchmark::State& state) {
+    OverTheBus(state, false);
+}
 BENCHMARK(BM_AutomationAddLineAllAtOnce)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PingOverBusOneAtATime(benchmark::State& state) {
+    OverTheBus(state, true, Ping);
+}
+BENCHMARK(BM_PingOverBusOneAtATime)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PingOverBusAllAtOnce(benchmark::State& state) {
+    OverTheBus(state, false, Ping);
+}
+BENCHMARK(BM_PingOverBusAllAtOnce)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CreateLineInProcess(benchmark::State& state) {
     for (auto _ : state) {

@@ -20,7 +20,10 @@ PrivateSessionBus::PrivateSessionBus() {
            " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
            "<busconfig><type>session</type><listen>unix:dir="
         << m_folder.Path().string()
-        << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+        << "</listen><auth>EXTERNAL</auth>"
+           // As the desktop's session bus: many calls may wait for their answers.
+           "<limit name=\"max_replies_per_connection\">50000</limit>"
+           "<policy context=\"default\">"
            "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
            "<allow own=\"*\"/></policy></busconfig>\n";
     m_daemon = std::make_unique<QProcess>();

@@ -3,6 +3,7 @@
 #include "app/automation/automation_fixture.h"
 #include "app/figure_checks.h"
 #include "figures/circles/CCercle.h"
+#include "geometry/ViewState.h"
 
 #include <cmath>
 #include <functional>
@@ -155,6 +156,20 @@ TEST_F(AutoDrawingTest, VectorsGoByRecordOrByCoordinatesAsEachMemberReads) {
     // Changing the vector after the call leaves the figure as it was made.
     Ok(v, kVectorIface, QStringLiteral("Init"), {100.0, 100.0, 0.0});
     EXPECT_EQ(circle->GetCentre().x, double(0.1f));
+}
+
+TEST_F(AutoDrawingTest, ANewVectorHoldsTheDefaultPointOfThePerspectiveView) {
+    ASSERT_TRUE(Drawing()->SetStandardView("perpective"));
+    ASSERT_TRUE(IsPerspective());
+    const double depth = CVector().z;
+    ASSERT_NE(depth, 0.0);
+    const QString v = Object(QStringLiteral("/Utils"), kUtilsIface, QStringLiteral("Vector"));
+    EXPECT_EQ(Get(v, kVectorIface, QStringLiteral("z")).toDouble(), double(float(depth)));
+    // By record the circle keeps the depth as stored.
+    Ok(kDrawingPath, kDrawingIface, QStringLiteral("AddCircle"), {Path(v), 5.0});
+    auto* circle = dynamic_cast<CCercle*>(Figure(Count() - 1));
+    ASSERT_NE(circle, nullptr);
+    EXPECT_EQ(circle->GetCentre().z, depth);
 }
 
 // Wrong kinds show the member's message once, answer the client an error
