@@ -79,7 +79,7 @@ const char* TypeWords(char type) {
 }
 } // namespace
 
-class AutomationBus::Impl : public QObject {
+class AutomationBus::Impl : public QDBusVirtualObject {
 public:
     Impl(CMainFrame* frame, QDBusConnection connection, QString connectionName)
         : m_objects(frame), m_connection(std::move(connection)), m_connectionName(std::move(connectionName)),
@@ -93,7 +93,27 @@ public:
     QString m_connectionName;
     QString m_service;
 
-    // On the user-interface thread: every call runs there, one at a time.
+    QString introspect(const QString& path) const override { return Introspection(path); }
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection&) override {
+        // Every call runs on the user-interface thread, one at a time.
+        if (QThread::currentThread() != thread()) {
+            QMetaObject::invokeMethod(
+                this, [this, message] { Receive(message); }, Qt::QueuedConnection);
+            return true;
+        }
+        Receive(message);
+        return true;
+    }
+
+private:
+    // A member that failed: the client's error, and the message box when
+    // the member's behaviour is to show one.
+    struct Outcome {
+        QDBusMessage reply;
+        std::string box;
+    };
+
     void Receive(const QDBusMessage& message) {
         m_queue.push_back(message);
         // A call that arrives while a member runs (or its message box is
@@ -114,14 +134,6 @@ public:
         }
         m_busy = false;
     }
-
-private:
-    // A member that failed: the client's error, and the message box when
-    // the member's behaviour is to show one.
-    struct Outcome {
-        QDBusMessage reply;
-        std::string box;
-    };
 
     static Outcome Error(const QDBusMessage& call, const QString& name, const std::string& text) {
         return {call.createErrorReply(name, Q(text)), {}};
@@ -405,27 +417,6 @@ private:
     bool m_busy = false;
 };
 
-// Takes the calls off the bus's own thread. Qt hands a call for an object of
-// another thread over and waits until it has run there, so with the object
-// on the user-interface thread every call would wait for that busy thread
-// before the next could even be read; this one lives on a thread of its own
-// and passes each call on without waiting.
-class AutomationBus::Forwarder : public QDBusVirtualObject {
-public:
-    explicit Forwarder(Impl* impl) : m_impl(impl) {}
-    // Never asked: every message is taken (Impl answers Introspect).
-    QString introspect(const QString&) const override { return {}; }
-    bool handleMessage(const QDBusMessage& message, const QDBusConnection&) override {
-        Impl* impl = m_impl;
-        QMetaObject::invokeMethod(
-            impl, [impl, message] { impl->Receive(message); }, Qt::QueuedConnection);
-        return true;
-    }
-
-private:
-    Impl* m_impl;
-};
-
 AutomationBus::AutomationBus() = default;
 
 AutomationBus::~AutomationBus() {
@@ -447,32 +438,22 @@ bool AutomationBus::Start(CMainFrame* frame) {
         return false;
     }
     auto impl = std::make_unique<Impl>(frame, connection, name);
-    auto forwarder = std::make_unique<Forwarder>(impl.get());
-    auto thread = std::make_unique<QThread>();
-    thread->setObjectName(QStringLiteral("automation calls"));
-    forwarder->moveToThread(thread.get());
-    thread->start();
-    auto giveUp = [&] {
-        thread->quit();
-        thread->wait();
+    if (!connection.registerVirtualObject(QStringLiteral("/"), impl.get(), QDBusConnection::SubPath)) {
         QDBusConnection::disconnectFromBus(name);
         return false;
-    };
-    if (!connection.registerVirtualObject(QStringLiteral("/"), forwarder.get(), QDBusConnection::SubPath))
-        return giveUp();
+    }
     // A second instance takes the name with its process id.
     QString service = QLatin1String(kAutomationService);
     if (!connection.registerService(service)) {
         service += QStringLiteral("-%1").arg(::getpid());
         if (!connection.registerService(service)) {
             connection.unregisterObject(QStringLiteral("/"), QDBusConnection::UnregisterTree);
-            return giveUp();
+            QDBusConnection::disconnectFromBus(name);
+            return false;
         }
     }
     impl->m_service = service;
     m_impl = std::move(impl);
-    m_forwarder = std::move(forwarder);
-    m_thread = std::move(thread);
     return true;
 }
 
@@ -481,12 +462,6 @@ void AutomationBus::Stop() {
     const QString name = m_impl->m_connectionName;
     m_impl->m_connection.unregisterService(m_impl->m_service);
     m_impl->m_connection.unregisterObject(QStringLiteral("/"), QDBusConnection::UnregisterTree);
-    // No call is passed on once the forwarding thread has ended; calls it
-    // passed on before go with the objects they were queued for.
-    m_thread->quit();
-    m_thread->wait();
-    m_forwarder.reset();
-    m_thread.reset();
     m_impl.reset();
     QDBusConnection::disconnectFromBus(name);
 }

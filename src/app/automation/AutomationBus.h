@@ -12,7 +12,6 @@
 
 class AutoObjects;
 class CMainFrame;
-class QThread;
 
 inline constexpr const char* kAutomationService = "org.orvocad.OrvoCAD";
 // The interface of Release on the objects reads make.
@@ -39,8 +38,5 @@ public:
 
 private:
     class Impl;
-    class Forwarder;
     std::unique_ptr<Impl> m_impl;
-    std::unique_ptr<Forwarder> m_forwarder;
-    std::unique_ptr<QThread> m_thread;
 };
