@@ -5,7 +5,7 @@ set -euo pipefail
 
 ORVO_PACKAGES=(
     g++ cmake ninja-build ccache
-    qt6-base-dev libpolyclipping-dev libcurl4-openssl-dev libsecret-1-dev gnome-keyring dbus-daemon
+    qt6-base-dev libpolyclipping-dev libcurl4-openssl-dev libsecret-1-dev gnome-keyring dbus-daemon libglib2.0-bin
     qt6-image-formats-plugins libgif-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea fonts-dejavu-core fonts-dejavu-extra

@@ -4,6 +4,7 @@
 #include "app/CMainFrame.h"
 #include "app/CSplashWnd.h"
 #include "app/CTipDlg.h"
+#include "app/automation/AutomationBus.h"
 #include "app/PageCommands.h"
 #include "app/print_backend.h"
 #include "app/dialog_answer_widgets.h"
@@ -112,9 +113,11 @@ std::vector<std::string> RecentFiles() {
     return files;
 }
 
-CCadApp::CCadApp() = default;
+CCadApp::CCadApp() : m_automation(std::make_unique<AutomationBus>()) {}
 
 CCadApp::~CCadApp() {
+    // No call from the bus may reach the frame while it goes.
+    m_automation->Stop();
     Commands().RemoveOwner(this);
     m_pageCommands.reset();
     // The frame holds the view, which the document points at.
@@ -223,6 +226,9 @@ bool CCadApp::InitInstance(const std::vector<std::string>& args) {
     }
     if (!command.file.empty())
         LoadStartupFile(command.file);
+    // Scripts and other programs reach the drawing over the session bus,
+    // when there is one; without one nothing is said.
+    m_automation->Start(m_frame.get());
     return true;
 }
 

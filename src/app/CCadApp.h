@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+class AutomationBus;
 class CCadDoc;
 class CCadView;
 class CMainFrame;
@@ -45,6 +46,9 @@ public:
     CCadDoc* Document() const { return m_doc.get(); }
     CMainFrame* MainFrame() const { return m_frame.get(); }
     CCadView* View() const { return m_view; }
+    // The automation objects on the session bus (running only when a
+    // session bus was found at start-up).
+    AutomationBus& Automation() const { return *m_automation; }
 
     // A file dropped on the main window opens as File > Open does.
     bool OpenDroppedFile(const std::string& path);
@@ -57,6 +61,7 @@ private:
     std::unique_ptr<CMainFrame> m_frame;
     CCadView* m_view = nullptr; // owned by the frame
     std::unique_ptr<class CPageCommands> m_pageCommands; // goes before the frame
+    std::unique_ptr<AutomationBus> m_automation; // goes first: it acts on the frame
 };
 
 // Runs the program: makes the application object, shows the main frame and

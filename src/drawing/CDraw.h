@@ -1247,6 +1247,9 @@ public:
     // Closes the outline of every selected line, rectangle, block or curve;
     // other classes are left alone. 1 when one was closed, else 0.
     int CloseCurve(CVector point, CDC* dc);
+    // The same for the one figure of the list (automation "Close"), selected
+    // or not: false when it is not listed or not of those classes.
+    bool CloseShape(CFigure* figure);
     // The first click records the outline point nearest to the point on the
     // selected figure; a second one on the same figure cuts out the part
     // between the two and puts the pieces in its place (true). A click on
@@ -1590,6 +1593,8 @@ private:
     // The given figures that stand among the first m_figureCount, each once,
     // in the given order.
     std::vector<CFigure*> ListedFigures(const std::vector<CFigure*>& figures) const;
+    // Closes one figure of the close-curve classes after its "Memento".
+    bool CloseOne(CFigure* figure, CVector point);
     // One undo step of a change of the (listed) figures: a pending move
     // ends, a "Memento" of each is pushed (bound together, recording their
     // partners) and the redo side is emptied. Gives the figures back.

@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
     // Tests never reach the user's own keyring; the keyring tests run inside
     // a private session bus (tests/tools/with_private_keyring.sh).
     if (!std::getenv("ORVOCAD_PRIVATE_KEYRING")) KeyringTesting::Disable(true);
+    // Nor the user's session bus: the automation tests start a bus of their own.
+    setenv("ORVOCAD_NO_DBUS", "1", 1);
     testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     RegisterFigureTypes();

@@ -38,22 +38,33 @@ void CDraw::CutSelection(CDC* dc) {
     DeleteSelection(dc);
 }
 
+bool CDraw::CloseOne(CFigure* figure, CVector point) {
+    if (figure == nullptr) return false;
+    const std::string& name = figure->GetClassNameRef();
+    const bool outline = name == "CLine" || name == "CRectangle" || name == "CLibS";
+    if (!outline && name != "CCercle" && name != "CBezier") return false;
+    PushMemento(figure);
+    figure->IsClosed(point);
+    if (outline) figure->AfterAssignOutline();
+    return true;
+}
+
 int CDraw::CloseCurve(CVector point, CDC* /*dc*/) {
     int result = 0;
     const std::vector<CFigure*> selected = m_selection;
-    for (CFigure* figure : selected) {
-        if (figure == nullptr) continue;
-        const std::string& name = figure->GetClassNameRef();
-        const bool outline = name == "CLine" || name == "CRectangle" || name == "CLibS";
-        if (!outline && name != "CCercle" && name != "CBezier") continue;
-        PushMemento(figure);
-        figure->IsClosed(point);
-        if (outline) figure->AfterAssignOutline();
-        result = 1;
-    }
+    for (CFigure* figure : selected)
+        if (CloseOne(figure, point)) result = 1;
     EndMementoRecording();
     m_dirty = true;
     return result;
+}
+
+bool CDraw::CloseShape(CFigure* figure) {
+    if (ListedFigures(std::vector<CFigure*>{figure}).empty()) return false;
+    const bool closed = CloseOne(figure, CVector(0, 0, 0, 1));
+    EndMementoRecording();
+    m_dirty = true;
+    return closed;
 }
 
 bool CDraw::BreakCurve(CVector point) {

@@ -1,0 +1,39 @@
+#include "app/automation/CCadAutoCamera.h"
+
+#include "app/automation/CCadAutoVector.h"
+#include "drawing/CDraw.h"
+
+AutoReply CCadAutoCamera::Zoom(float factor) {
+    CDraw* drawing = Objects().Drawing();
+    if (drawing == nullptr) return AutoReply::Error(kNoDrawing);
+    drawing->ZoomToSelection(static_cast<double>(factor), nullptr);
+    return AutoReply::Done();
+}
+
+AutoReply CCadAutoCamera::Rotate(float angle, short axis) {
+    CDraw* drawing = Objects().Drawing();
+    if (drawing == nullptr) return AutoReply::Error(kNoDrawing);
+    drawing->CameraCommand(axis, angle, false);
+    return AutoReply::Done();
+}
+
+AutoReply CCadAutoCamera::Swivel(float angle, short axis) {
+    CDraw* drawing = Objects().Drawing();
+    if (drawing == nullptr) return AutoReply::Error(kNoDrawing);
+    drawing->CameraCommand(axis, angle, true);
+    return AutoReply::Done();
+}
+
+AutoReply CCadAutoCamera::LooktAt(CCadAutoObject* /*a*/, CCadAutoObject* /*b*/) {
+    // What it should aim the camera at is not settled: it does nothing.
+    return AutoReply::Done();
+}
+
+AutoReply CCadAutoCamera::Translate(CCadAutoObject* v) {
+    const auto* vector = AutoCast<CCadAutoVector>(v);
+    if (vector == nullptr) return AutoReply::Done(); // silently, as the camera's members do
+    CDraw* drawing = Objects().Drawing();
+    if (drawing == nullptr) return AutoReply::Error(kNoDrawing);
+    drawing->MoveCamera(vector->Record());
+    return AutoReply::Done();
+}
