@@ -5,7 +5,7 @@
 #include "platform/text.h"
 
 #include <QCheckBox>
-#include <QComboBox>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFormLayout>
@@ -50,11 +50,9 @@ CFontDlg::CFontDlg(const CharFormat& start, QWidget* parent) : QDialog(parent), 
     if (face.empty()) face = "Arial";
     const double points = known && start.yHeight > 0 ? start.yHeight / double(kTwipsPerPoint) : 12.0;
 
-    m_face = new QComboBox;
+    m_face = new QLineEdit(QString::fromStdString(Cp1252ToUtf8(face)));
     m_face->setObjectName("1136");
-    m_face->setEditable(true);
-    m_face->addItems(QFontDatabase::families());
-    m_face->setCurrentText(QString::fromStdString(Cp1252ToUtf8(face)));
+    m_face->setCompleter(new QCompleter(QFontDatabase::families(), m_face));
     m_size = new QLineEdit(QString::fromStdString(FormatNumber(points)));
     m_size->setObjectName("1138");
     const auto check = [](const char* label, const char* id, bool on) {
@@ -87,7 +85,7 @@ CharFormat CFontDlg::GetCharFormat() const {
     CharFormat f = m_start;
     f.cbSize = 60;
     f.dwMask = CFM_FACE | CFM_SIZE | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_COLOR;
-    f.SetFace(Utf8ToCp1252(m_face->currentText().trimmed().toStdString()));
+    f.SetFace(Utf8ToCp1252(m_face->text().trimmed().toStdString()));
     if (f.Face().empty()) f.SetFace("Arial");
     const std::optional<double> points = ParseDouble(m_size->text().trimmed().toStdString());
     if (points && *points > 0 && *points <= 1638)

@@ -11,7 +11,6 @@
 #include "platform/rich_text.h"
 
 class QCheckBox;
-class QComboBox;
 class QLineEdit;
 
 class CFontDlg : public QDialog {
@@ -28,7 +27,7 @@ public:
 
 private:
     CharFormat m_start;
-    QComboBox* m_face = nullptr;
+    QLineEdit* m_face = nullptr;
     QLineEdit* m_size = nullptr;
     QCheckBox* m_bold = nullptr;
     QCheckBox* m_italic = nullptr;

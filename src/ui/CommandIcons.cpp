@@ -554,6 +554,17 @@ bool PaintShellIcon(IconPainter& p, unsigned id, bool dark) {
         p.Accent();
         p.Line(10, 10, 20, 10), p.Line(12, 18, 20, 18);
         return true;
+    case 40336: // the characters grow with their box
+        p.DashedRect(3, 3, 18, 18);
+        p.Text("A", 11, 10, 12, true);
+        p.Accent();
+        p.Line(15, 15, 21, 21), p.Line(21, 16, 21, 21), p.Line(16, 21, 21, 21);
+        return true;
+    case 40337: // a letter becomes its outline
+        p.Text("T", 13, 8, 12, true);
+        p.Accent();
+        p.Polyline({{13, 6}, {21, 6}, {21, 9}, {18.5, 9}, {18.5, 20}, {15.5, 20}, {15.5, 9}, {13, 9}}, true);
+        return true;
 
     // Arrange.
     case 5007:

@@ -7,6 +7,9 @@
 #include "app/CCadDoc.h"
 #include "app/CMainFrame.h"
 #include "app/running_app.h"
+#include "app/view_mouse.h"
+#include "app/dialog_answer_widgets.h"
+#include "platform/dialog_answer.h"
 #include "drawing/CDraw.h"
 #include "figures/text/CTextCad.h"
 #include "platform/commands/commands.h"
@@ -120,6 +123,144 @@ TEST_F(CCadAppTextTest, ClickOutsideEndsTheEditAndWidensTheFrameToTheRight) {
     EXPECT_GT(after.max.x, before.max.x + 1) << "the word does not fit: the frame widens";
     EXPECT_NEAR(after.min.x, before.min.x, 1e-6) << "to the right";
     EXPECT_NEAR(after.max.y, before.max.y, 1e-6) << "the top stays";
+}
+
+TEST_F(CCadAppTextTest, TheTextToolMakesATextByDragOrClickOpenForTyping) {
+    ASSERT_TRUE(Commands().Run(5000));
+    EXPECT_TRUE(Commands().Update(5000).radio);
+    QWidget* viewport = View()->viewport();
+    DragOnView(viewport, CPoint{100, 100}, CPoint{300, 180});
+    ASSERT_EQ(Count(), 1);
+    auto* dragged = dynamic_cast<CTextCad*>(Figure(0));
+    ASSERT_NE(dragged, nullptr);
+    EXPECT_TRUE(dragged->IsEditing());
+    EXPECT_EQ(Drawing()->m_undoNames.back(), "create");
+    EXPECT_EQ(View()->GetTool(), 8) << "the tool stays";
+    QTest::keyClicks(Editor(), "Hello");
+
+    // A click: one line of the default size at the press.
+    Click(CPoint{120, 300});
+    ASSERT_EQ(Count(), 2);
+    auto* clicked = dynamic_cast<CTextCad*>(Figure(1));
+    ASSERT_NE(clicked, nullptr);
+    EXPECT_TRUE(clicked->IsEditing());
+    EXPECT_FALSE(dragged->IsEditing());
+    const CPoint a = At(CVector(clicked->CalcBoundingBox().min.x, clicked->CalcBoundingBox().max.y, 0));
+    const CPoint b = At(CVector(clicked->CalcBoundingBox().max.x, clicked->CalcBoundingBox().min.y, 0));
+    EXPECT_NEAR(a.x, 120, 2);
+    EXPECT_NEAR(a.y, 300, 2);
+    EXPECT_NEAR(b.x - a.x, 200, 2);
+    EXPECT_NEAR(b.y - a.y, 48, 2);
+    QTest::keyClicks(Editor(), "World");
+
+    ASSERT_TRUE(Commands().Run(kIdSelectTool));
+    Click(CPoint{800, 600});
+    EXPECT_FALSE(clicked->IsEditing());
+    EXPECT_EQ(dragged->GetEditorText(), "Hello");
+    EXPECT_EQ(clicked->GetEditorText(), "World");
+    std::string face;
+    int height = 0;
+    ASSERT_TRUE(dragged->QueryFormat(face, &height, nullptr, nullptr));
+    EXPECT_EQ(face, "Segoe UI");
+    EXPECT_EQ(height, 480);
+}
+
+TEST_F(CCadAppTextTest, BadGesturesLeaveNoHalfMadeText) {
+    ASSERT_TRUE(Commands().Run(5000));
+    QWidget* viewport = View()->viewport();
+    // A release without its press.
+    SendViewMouse(viewport, QEvent::MouseButtonRelease, CPoint{200, 200}, Qt::LeftButton, Qt::NoButton);
+    // Esc in the middle of a drag.
+    SendViewMouse(viewport, QEvent::MouseButtonPress, CPoint{100, 100}, Qt::LeftButton, Qt::LeftButton);
+    SendViewMouse(viewport, QEvent::MouseMove, CPoint{200, 160}, Qt::NoButton, Qt::LeftButton);
+    QTest::keyClick(viewport, Qt::Key_Escape);
+    SendViewMouse(viewport, QEvent::MouseButtonRelease, CPoint{220, 170}, Qt::LeftButton, Qt::NoButton);
+    // A command in the middle of a drag.
+    ASSERT_TRUE(Commands().Run(5000));
+    SendViewMouse(viewport, QEvent::MouseButtonPress, CPoint{100, 100}, Qt::LeftButton, Qt::LeftButton);
+    SendViewMouse(viewport, QEvent::MouseMove, CPoint{200, 160}, Qt::NoButton, Qt::LeftButton);
+    ASSERT_TRUE(Commands().Run(5000));
+    SendViewMouse(viewport, QEvent::MouseButtonRelease, CPoint{220, 170}, Qt::LeftButton, Qt::NoButton);
+    // A drag along a line: a frame without height.
+    DragOnView(viewport, CPoint{100, 100}, CPoint{300, 100});
+    EXPECT_EQ(Count(), 0);
+    EXPECT_TRUE(Drawing()->m_undoNames.empty());
+    // Keys typed on the view with the Text tool and no text do nothing; Esc
+    // takes the Select tool.
+    QTest::keyClicks(viewport, "ab");
+    QTest::keyClick(viewport, Qt::Key_Return);
+    QTest::keyClick(viewport, Qt::Key_Backspace);
+    QTest::keyClick(viewport, Qt::Key_Shift);
+    EXPECT_EQ(Count(), 0);
+    QTest::keyClick(viewport, Qt::Key_Escape);
+    EXPECT_EQ(View()->GetTool(), 5);
+}
+
+TEST_F(CCadAppTextTest, DoubleClickEditsATextButNotOnALockedLayer) {
+    CTextCad* text = AddText(0, 0, 200, 60);
+    text->SetText(nullptr, "Room", 0);
+    ASSERT_FALSE(text->IsEditing());
+    ASSERT_TRUE(Commands().Run(kIdSelectTool));
+    const CPoint inside = At(CVector(100, 30, 0));
+    QTest::mouseDClick(View()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(inside.x, inside.y));
+    QApplication::processEvents();
+    EXPECT_TRUE(text->IsEditing());
+    EXPECT_TRUE(Editor()->isVisible());
+    ASSERT_TRUE(Commands().Run(kIdSelectTool));
+    EXPECT_FALSE(text->IsEditing()) << "Select ends the edit of the last text";
+
+    LayerRecord locked = text->GetLayerRecord();
+    locked.locked = true;
+    text->SetLayer(locked);
+    QTest::mouseDClick(View()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(inside.x, inside.y));
+    QApplication::processEvents();
+    EXPECT_FALSE(text->IsEditing());
+}
+
+TEST_F(CCadAppTextTest, ChangeFontThroughItsDialogRestylesTheSelectedText) {
+    CTextCad* text = AddText(0, 0, 300, 80);
+    text->SetText(nullptr, "Styled", 0);
+    CTextCad* other = AddText(0, 200, 300, 280);
+    other->SetText(nullptr, "Plain", 0);
+    Drawing()->SelectFigures({text}, nullptr);
+    InstallDialogAnswerFinder();
+    McpAnswerDialog({{1136, "Liberation Serif"}, {1138, "30"}, {1137, "1"}, {1139, "#ff0000"}}, 1);
+    ASSERT_TRUE(Commands().Run(5084));
+    std::string face;
+    int height = 0, effects = 0;
+    ASSERT_TRUE(text->QueryFormat(face, &height, &effects, nullptr));
+    EXPECT_EQ(face, "Liberation Serif");
+    EXPECT_EQ(height, 600);
+    EXPECT_EQ(effects & int(CFE_BOLD), int(CFE_BOLD));
+    std::string content;
+    CharFormat format;
+    text->GetExportContent(content, format);
+    EXPECT_EQ(format.crTextColor & 0xFFFFFFu, 0x0000FFu);
+    ASSERT_TRUE(other->QueryFormat(face, &height, &effects, nullptr));
+    EXPECT_EQ(face, "Segoe UI") << "only the selected text";
+
+    // Cancel changes nothing.
+    McpAnswerDialog({{1136, "Liberation Mono"}}, 2);
+    ASSERT_TRUE(Commands().Run(5084));
+    ASSERT_TRUE(text->QueryFormat(face, &height, &effects, nullptr));
+    EXPECT_EQ(face, "Liberation Serif");
+}
+
+TEST_F(CCadAppTextTest, ConvertTextToCurvesAndUndoBringsItBack) {
+    CTextCad* text = AddText(0, 0, 300, 80);
+    text->SetText(nullptr, "Io", 0);
+    EXPECT_FALSE(Commands().Update(40337).enabled) << "no text selected";
+    Drawing()->SelectFigures({text}, nullptr);
+    EXPECT_TRUE(Commands().Update(40337).enabled);
+    ASSERT_TRUE(Commands().Run(40337));
+    ASSERT_EQ(Count(), 2);
+    EXPECT_EQ(Figure(0)->GetClassName(), "CLine");
+    EXPECT_EQ(Figure(1)->GetClassName(), "CLine");
+    ASSERT_TRUE(Commands().Run(57643));
+    ASSERT_EQ(Count(), 1);
+    auto* back = dynamic_cast<CTextCad*>(Figure(0));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetEditorText(), "Io");
 }
 
 } // namespace

@@ -227,6 +227,13 @@ TEST_F(CDrawTextTest, FontAlignmentAndKeysGoToTheSelectedElseTheEditedText) {
     drawing.GetTextCharFormat(start);
     EXPECT_EQ(start.dwEffects & CFE_BOLD, CFE_BOLD) << "the dialog starts from the selected text";
 
+    // The selection's stroke colour reaches the text's characters.
+    drawing.SetSelectionStrokeAndFill(dc.get(), 0x0000FF, 0x00FF00);
+    std::string chars;
+    CharFormat coloured;
+    other->GetExportContent(chars, coloured);
+    EXPECT_EQ(coloured.crTextColor & 0xFFFFFFu, 0x0000FFu);
+
     // Keys find no highlighted text: only the command answers.
     result = CPoint{3, 3};
     drawing.SendTextCommand(result, dc.get(), "selStop");

@@ -213,6 +213,9 @@ public:
     static void SetParentWindow(TextEditorHost* host);
     static TextEditorHost* ParentWindow();
     void beginEdit();
+    // Back into the editor over the frame after a layout of another text
+    // borrowed it, with the selection it had; the edit's start stays.
+    void ResumeEdit(int start, int end);
     void EndEdit();
     void CancelEdit();
     void HideEditor();

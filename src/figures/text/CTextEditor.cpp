@@ -239,6 +239,24 @@ void CTextCad::beginEdit() {
     RequestRedraw();
 }
 
+void CTextCad::ResumeEdit(int start, int end) {
+    if (!m_hasRichContent) return;
+    m_editing = true;
+    TextEditorWindow* editor = acquireRich();
+    if (editor == nullptr) {
+        m_editing = false;
+        return;
+    }
+    editor->Document().SetSel(start, end);
+    double angle = 0;
+    editor->Move(LogicalToHost(ScreenFrameRect(angle)));
+    editor->Show(true);
+    positionOkButton();
+    if (TextEditorHost* host = SharedTextEditorState().host) host->HideOkButton();
+    editor->SetFocus();
+    editor->Invalidate();
+}
+
 void CTextCad::positionOkButton() {
     TextEditorState& state = SharedTextEditorState();
     TextEditorWindow* editor = OwnEditor();

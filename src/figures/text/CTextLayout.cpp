@@ -144,7 +144,16 @@ void CTextCad::LayOut(CDC* dc, const CRect& frame, bool zoomFollowed) {
             return;
         }
     }
+    // A fresh layout borrows the shared editor: a text being edited in place
+    // gets it back, with its selection, once the layout is done.
+    CTextCad* edited = SharedTextEditorState().owner;
+    int start = 0, end = 0;
+    if (edited != nullptr && edited != this && edited->IsEditing() && edited->m_editing)
+        edited->OwnEditor()->Document().GetSel(start, end);
+    else
+        edited = nullptr;
     FreshLayout(dc, frame, w, h, key);
+    if (edited != nullptr) edited->ResumeEdit(start, end);
 }
 
 void CTextCad::FreshLayout(CDC* dc, const CRect& frame, double w, double h, std::uint64_t key) {
