@@ -55,10 +55,11 @@ std::unique_ptr<CFigure> CDimA::ReadFigure(ByteReader& file, CDC* dc) {
 }
 
 std::unique_ptr<CFigure> CDimA::Clone() const {
-    std::unique_ptr<CFigure> copy = CLibS::Clone();
-    // The block copy took this class's name with the figure part; a plain
-    // block must carry its own, or it could not be stored.
-    copy.get()->*(&CDimA::m_className) = "CLibS";
+    // A copy that keeps the class its record is stored under (the figure
+    // part carries the class name), so that undo snapshots, the clipboard
+    // and the file agree; the work state of fillet and chamfer stays behind.
+    auto copy = std::make_unique<CDimA>();
+    copy->DeepCopy(*this);
     return copy;
 }
 

@@ -92,7 +92,7 @@ public:
     bool HitTest(CVector point) override;
     // With the label mark only the label follows; otherwise the block.
     void DragPreview(int mode, CDC* dc, CVector from, CVector to) override;
-    // A copy of a dimension is a plain block.
+    // The children and the figure part, as an angular dimension.
     std::unique_ptr<CFigure> Clone() const override;
 
 private:
