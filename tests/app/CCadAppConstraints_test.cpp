@@ -210,6 +210,27 @@ TEST_F(CCadAppConstraintsTest, TheDistanceToolAsksTheDistanceAndMovesTheSecondLi
     EXPECT_TRUE(Drawing()->DistancePicks().empty());
 }
 
+TEST_F(CCadAppConstraintsTest, TheDistanceDialogRefusesWhatIsNoDistance) {
+    const std::vector<CFigure*> lines = Lines({{-200, 0, -50, 0}, {50, 0, 200, 0}});
+    for (const char* typed : {"0", "-5", "nan", "inf", "ten"}) {
+        SCOPED_TRACE(typed);
+        Drawing()->SelectFigures(lines, nullptr);
+        ASSERT_TRUE(Run(40344));
+        Click(-50, 0);
+        boxes.clear();
+        // The refused answer leaves the dialog open; a later Cancel closes it.
+        McpAnswerDialog({{1000, typed}}, 1);
+        QTimer::singleShot(600, [] { McpAnswerDialog({}, 2); });
+        Click(50, 0);
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes.front(), "Distance: Please enter a number above 0.");
+        EXPECT_EQ(ConstraintCount(), 0u);
+        EXPECT_EQ(Drawing()->m_undoNames.size(), 0u);
+        EXPECT_NEAR(lines[1]->GetVertexPositions()[0].x, 50, 1e-9);
+        EXPECT_EQ(View()->GetSubMode(), 12);
+    }
+}
+
 TEST_F(CCadAppConstraintsTest, WithNothingSelectedClicksDoNothing) {
     Lines({{-200, 0, -50, 0}, {50, 0, 200, 0}});
     Drawing()->ClearSelection();

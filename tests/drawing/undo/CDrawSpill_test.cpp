@@ -24,6 +24,7 @@
 #include "figures/lines/CQLine.h"
 #include "figures/lines/CRectangle.h"
 #include "figures/text/CTextCad.h"
+#include "figures/text/dimensions/CDimA.h"
 #include "platform/bytes.h"
 #include "platform/file_io.h"
 #include "platform/gdi/CDC.h"
@@ -252,6 +253,12 @@ std::vector<std::unique_ptr<CFigure>> FiguresOfEveryClass(bool filled = true) {
     block->AddChild(&inner);
     block->AddPin(CVector(40, 0, 0), "out");
     out.push_back(std::move(block));
+    auto angle = std::make_unique<CDimA>();
+    angle->AddChild(&jamb);
+    auto arc = CCercle::FromCentreRadius(CVector(0, 0, 0), 8.0f);
+    arc->GetMesh(); // built, as a drawn circle is
+    angle->AddChild(arc.get());
+    out.push_back(std::move(angle));
     // An image as the drawing holds it: the image tool's working image
     // copied into a new one (which keeps no frame of its own).
     CImage working;

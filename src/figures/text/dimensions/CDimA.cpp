@@ -47,6 +47,11 @@ CDimA::CDimA() {
 
 CDimA::~CDimA() = default;
 
+CDimA::Parts& CDimA::P() {
+    if (!m_parts) m_parts = std::make_unique<Parts>();
+    return *m_parts;
+}
+
 std::unique_ptr<CFigure> CDimA::ReadFigure(ByteReader& file, CDC* dc) {
     auto dimension = std::make_unique<CDimA>();
     if (!dimension->ReadBlock(file, dc)) return nullptr;
@@ -55,10 +60,11 @@ std::unique_ptr<CFigure> CDimA::ReadFigure(ByteReader& file, CDC* dc) {
 }
 
 std::unique_ptr<CFigure> CDimA::Clone() const {
-    std::unique_ptr<CFigure> copy = CLibS::Clone();
-    // The block copy took this class's name with the figure part; a plain
-    // block must carry its own, or it could not be stored.
-    copy.get()->*(&CDimA::m_className) = "CLibS";
+    // A copy that keeps the class its record is stored under (the figure
+    // part carries the class name), so that undo snapshots, the clipboard
+    // and the file agree; the work state of fillet and chamfer stays behind.
+    auto copy = std::make_unique<CDimA>();
+    copy->DeepCopy(*this);
     return copy;
 }
 
@@ -75,12 +81,13 @@ void CDimA::AddRefPoints(std::vector<CVector> points) {
 }
 
 void CDimA::ResetParts() {
-    m_arc.SetFullCircle();
-    m_extLine1.ResetInput();
-    m_extLine2.ResetInput();
-    m_arrowhead1.ResetInput();
-    m_arrowhead2.ResetInput();
-    m_valueText.SetOutline({}, {});
+    Parts& parts = P();
+    parts.arc.SetFullCircle();
+    parts.extLine1.ResetInput();
+    parts.extLine2.ResetInput();
+    parts.arrowhead1.ResetInput();
+    parts.arrowhead2.ResetInput();
+    parts.valueText.SetOutline({}, {});
 }
 
 double CDimA::SetFilletRadius(double radius) {
@@ -194,8 +201,10 @@ std::unique_ptr<CLine> CDimA::MakeChamfer() {
 bool CDimA::Regenerate(CDC* dc) {
     // Nothing fills the reference points of a dimension read from a file.
     if (m_refPoints.size() < 5) return false;
+    Parts& parts = P();
+    CCercle& arc = parts.arc;
     for (std::size_t i = 0; i < 5; ++i) m_refPoints[i].WorldToScreenInPlace();
-    m_arc.MapMeshThroughPlane();
+    arc.MapMeshThroughPlane();
 
     CVector line1, line2, meet;
     m_refPoints[0].HomogeneousCross(line1, m_refPoints[1], true);
@@ -206,15 +215,15 @@ bool CDimA::Regenerate(CDC* dc) {
 
     m_refPoints[1].ScreenToWorldInPlace();
     m_refPoints[4].ScreenToWorldInPlace();
-    m_arc.SetTag("Arc");
-    BuildDimensionArc(&m_arc, meet, m_refPoints[4], m_refPoints[1]);
+    arc.SetTag("Arc");
+    BuildDimensionArc(&arc, meet, m_refPoints[4], m_refPoints[1]);
 
     // The label shows the arc's sweep, the angle it measures.
-    const std::string label = Format("%.3fdeg", m_arc.GetSweep() * 360.0 / kTwoPi);
-    m_arc.CalcLength();
-    m_valueText.DrawLabel(dc, m_arc.Grips()[8], label);
+    const std::string label = Format("%.3fdeg", arc.GetSweep() * 360.0 / kTwoPi);
+    arc.CalcLength();
+    parts.valueText.DrawLabel(dc, arc.Grips()[8], label);
 
-    std::vector<CVector> e = m_arc.GetHitInfo();
+    std::vector<CVector> e = arc.GetHitInfo();
     if (e.size() < 4) return false;
     for (std::size_t i = 0; i < 4; ++i) e[i].WorldToScreenInPlace();
     const double a = std::atan2(e[1].y - e[0].y, e[1].x - e[0].x);
@@ -222,23 +231,25 @@ bool CDimA::Regenerate(CDC* dc) {
 
     const CVector head1a = Polar(e[0], kMarkLength, a + kSixteenthPi);
     const CVector head1b = Polar(e[0], kMarkLength, a - kSixteenthPi);
-    m_arrowhead1.SetOutline({e[0], head1a, head1b}, {head1a, head1b, e[0]});
-    m_arrowhead1.SetModified(1);
-    m_arrowhead1.AfterAssignOutline();
-    m_extLine1.SetOutline({Polar(e[0], kMarkLength, a + kHalfPi)}, {Polar(e[0], kMarkLength, a - kHalfPi)});
-    m_extLine1.AfterAssignOutline();
+    parts.arrowhead1.SetOutline({e[0], head1a, head1b}, {head1a, head1b, e[0]});
+    parts.arrowhead1.SetModified(1);
+    parts.arrowhead1.AfterAssignOutline();
+    parts.extLine1.SetOutline({Polar(e[0], kMarkLength, a + kHalfPi)}, {Polar(e[0], kMarkLength, a - kHalfPi)});
+    parts.extLine1.AfterAssignOutline();
     const CVector head2a = Polar(e[3], -kMarkLength, b + kSixteenthPi);
     const CVector head2b = Polar(e[3], -kMarkLength, b - kSixteenthPi);
-    m_arrowhead2.SetOutline({e[3], head2a, head2b}, {head2a, head2b, e[3]});
-    m_arrowhead2.SetModified(1);
-    m_arrowhead2.AfterAssignOutline();
-    m_extLine2.SetOutline({Polar(e[3], kMarkLength, b + kHalfPi)}, {Polar(e[3], kMarkLength, b - kHalfPi)});
-    m_extLine2.AfterAssignOutline();
+    parts.arrowhead2.SetOutline({e[3], head2a, head2b}, {head2a, head2b, e[3]});
+    parts.arrowhead2.SetModified(1);
+    parts.arrowhead2.AfterAssignOutline();
+    parts.extLine2.SetOutline({Polar(e[3], kMarkLength, b + kHalfPi)}, {Polar(e[3], kMarkLength, b - kHalfPi)});
+    parts.extLine2.AfterAssignOutline();
 
     ClearChildren();
-    for (CLine* line : {&m_arrowhead1, &m_extLine1, &m_extLine2, &m_arrowhead2}) line->MapMeshThroughPlane();
-    for (const CFigure* part : std::initializer_list<const CFigure*>{&m_arrowhead1, &m_extLine1, &m_extLine2,
-                                                                      &m_arrowhead2, &m_arc, &m_valueText})
+    for (CLine* line : {&parts.arrowhead1, &parts.extLine1, &parts.extLine2, &parts.arrowhead2})
+        line->MapMeshThroughPlane();
+    for (const CFigure* part : std::initializer_list<const CFigure*>{&parts.arrowhead1, &parts.extLine1,
+                                                                      &parts.extLine2, &parts.arrowhead2, &arc,
+                                                                      &parts.valueText})
         AddChild(part);
     AfterAssignOutline();
     return true;
@@ -247,15 +258,15 @@ bool CDimA::Regenerate(CDC* dc) {
 void CDimA::ApplyValue(double) {}
 
 void CDimA::OnCreateButtonUp(const CVector& point) {
-    m_arc.OnCreateButtonUp(point);
+    P().arc.OnCreateButtonUp(point);
 }
 
 void CDimA::OnCreateButtonDown(const CVector& point) {
-    m_arc.OnCreateButtonDown(point);
+    P().arc.OnCreateButtonDown(point);
 }
 
 bool CDimA::DrawRubberBand(unsigned mode, CDC* dc, const CVector& point) {
-    return m_arc.DrawRubberBand(mode, dc, point);
+    return P().arc.DrawRubberBand(mode, dc, point);
 }
 
 bool CDimA::HitTest(CVector point) {

@@ -11,7 +11,7 @@
 // at the class-wide distance; both bring a picked line that falls short of
 // the new part up to it. In that role it never joins a drawing.
 //
-// Ownership: the template members are the block's own; Regenerate adds
+// Ownership: the template parts are the block's own; Regenerate adds
 // clones of them as children (CLibS::AddChild). The picked figures are
 // borrowed.
 
@@ -92,7 +92,7 @@ public:
     bool HitTest(CVector point) override;
     // With the label mark only the label follows; otherwise the block.
     void DragPreview(int mode, CDC* dc, CVector from, CVector to) override;
-    // A copy of a dimension is a plain block.
+    // The children and the figure part, as an angular dimension.
     std::unique_ptr<CFigure> Clone() const override;
 
 private:
@@ -103,12 +103,18 @@ private:
     // picked twice cleared of loose vertices.
     void AdjustPicked(const CVector& a, const CVector& b);
 
-    CLine m_extLine1;
-    CLine m_extLine2;
-    CLine m_arrowhead1;
-    CLine m_arrowhead2;
-    CTextCad m_valueText;
-    CCercle m_arc;
+    // The template parts, made when first used: the work object of fillet
+    // and chamfer, made and dropped once per corner, never needs them.
+    struct Parts {
+        CLine extLine1;
+        CLine extLine2;
+        CLine arrowhead1;
+        CLine arrowhead2;
+        CTextCad valueText;
+        CCercle arc;
+    };
+    Parts& P();
+    std::unique_ptr<Parts> m_parts;
     bool m_textHit = false;
     std::vector<CVector> m_refPoints;
     std::vector<CVector> m_picks;

@@ -204,12 +204,14 @@ TEST_F(CDimATest, RegenerateBuildsNothingWithoutItsPointsOrForParallelLines) {
     EXPECT_EQ(dimension.Child(0)->GetClassName(), "CLine");
 }
 
-TEST_F(CDimATest, ARecordReadsBackAsTheAngularDimensionAndACopyIsAPlainBlock) {
+TEST_F(CDimATest, ARecordReadsBackAsTheAngularDimensionAndACopyWritesTheSame) {
     CDimA dimension;
     CLine line(CVector(0, 0, 0), CVector(50, 0, 0));
     CCercle arc;
     for (int i = 0; i < 4; ++i) dimension.AddChild(&line);
-    dimension.AddChild(CCercle::FromCentreRadius(CVector(0, 0, 0), 20).get());
+    auto circle = CCercle::FromCentreRadius(CVector(0, 0, 0), 20);
+    circle->GetMesh(); // built, as a drawn circle is
+    dimension.AddChild(circle.get());
     CTextCad label;
     dimension.AddChild(&label);
     ASSERT_EQ(dimension.ChildCount(), 6);
@@ -227,11 +229,14 @@ TEST_F(CDimATest, ARecordReadsBackAsTheAngularDimensionAndACopyIsAPlainBlock) {
     EXPECT_EQ(back->ChildAt(4)->GetClassName(), "CCercle");
     EXPECT_EQ(back->ChildAt(5)->GetClassName(), "CTextCad");
 
-    // A copy is a block that can be stored as one.
+    // A copy (an undo snapshot, the clipboard) is stored as the original is.
     std::unique_ptr<CFigure> copy = back->Clone();
-    EXPECT_EQ(copy->GetClassName(), "CLibS");
-    ByteWriter again;
+    EXPECT_EQ(copy->GetClassName(), "CDimA");
+    EXPECT_EQ(copy->ChildCount(), 6);
+    ByteWriter again, read;
     EXPECT_TRUE(WriteFigureWithCode(*copy, again, nullptr)) << again.Error();
+    ASSERT_TRUE(WriteFigureWithCode(*back, read, nullptr));
+    EXPECT_TRUE(again.Data() == read.Data());
 
     // A cut record fails cleanly.
     for (std::size_t cut : {std::size_t{4}, out.Data().size() / 2, out.Data().size() - 1}) {
