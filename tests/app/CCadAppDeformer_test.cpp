@@ -125,6 +125,19 @@ TEST_F(CCadAppDeformerTest, ALatticeBendsASplineOnTheFrameAndIsSavedWithIt) {
     }
     const CVector reread = Curve(0)->GetMesh().GetVertexPosition(Curve(0)->GetMesh().GetVertexCount() - 1);
     EXPECT_NEAR(reread.y, end.y, 1e-6) << "the reopened spline is bent";
+
+    // Moved with the Select tool, the bent spline keeps its shape.
+    ASSERT_TRUE(Commands().Run(5043));
+    Drag(At(-300, -250), At(300, 250));
+    ASSERT_EQ(Drawing()->m_selection.size(), 2u);
+    const CVector start = Curve(0)->GetMesh().GetVertexPosition(0);
+    Drag(At(start.x, start.y), At(start.x + 100, start.y));
+    const CVector startMoved = Curve(0)->GetMesh().GetVertexPosition(0);
+    const CVector endMoved = Curve(0)->GetMesh().GetVertexPosition(Curve(0)->GetMesh().GetVertexCount() - 1);
+    const double dx = startMoved.x - start.x;
+    EXPECT_GT(dx, 90);
+    EXPECT_NEAR(endMoved.x - reread.x, dx, 1e-6);
+    EXPECT_NEAR(endMoved.y, reread.y, 1e-6) << "the end stays where the lattice put it";
 }
 
 TEST_F(CCadAppDeformerTest, NothingSelectedTakesNoLatticeAndTheStatusBarSaysSo) {

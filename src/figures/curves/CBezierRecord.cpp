@@ -12,6 +12,7 @@
 // their records carry 2 in the surface or volume flag byte and the whole grid. A flag byte of 1 is the older layout of nu x nv
 // points, which still reads.
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <typeinfo>
@@ -23,6 +24,8 @@
 #include "geometry/perf_log.h"
 #include "geometry/perf_names.h"
 #include "geometry/splines/BSpline.h"
+#include "mesh/CMesh.h"
+#include "mesh/CVertex.h"
 #include "platform/bytes.h"
 
 namespace {
@@ -183,6 +186,10 @@ bool ReadDeformer(ByteReader& file, CBezier& curve, bool legacy, std::unique_ptr
     return true;
 }
 
+bool FinitePosition(const CVector& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
 void FillParams(std::vector<double>& params, std::int32_t count, double a, double b) {
     const std::size_t least = static_cast<std::size_t>(count) + 1;
     if (params.size() < least) params.resize(least);
@@ -268,6 +275,14 @@ bool CBezier::Open(ByteReader& file) {
     deformer = std::move(readDeformer);
     hasDeformer = deformer != nullptr;
     deformerHoldsShape = hasDeformer && active;
+    // A bent surface's shape is its mesh; a damaged one is taken from the
+    // grid again, as a surface without a lattice is.
+    if (deformerHoldsShape && isSurface)
+        for (const auto& [id, vertex] : MeshAsItStands().VertexMap())
+            if (vertex && !FinitePosition(vertex->GetPosition())) {
+                deformerHoldsShape = false;
+                break;
+            }
     samplePoints.clear();
     evalPoints.clear();
     if (isSurface) {

@@ -39,12 +39,15 @@ bool InUnit(double c) {
     return c >= 0.0 && c <= 1.0;
 }
 
-// The sample array of a built curve: its built points, one a sample count
-// step, the last one repeated (uSampleCount + 1 in all). Empty when the
-// curve has no built points.
+// The sample array of a built curve: its built points, the last one
+// repeated (uSampleCount + 1 in all). A curve whose lattice holds local
+// coordinates keeps their count, whatever a flattening at another scale
+// made: its built points are spread over them. Empty when the curve has no
+// built points.
 void TakeBuiltSamples(const CBezier& curve, std::vector<CVector>& out) {
     const std::vector<CVector>& built = curve.samplePoints;
-    const std::size_t su = static_cast<std::size_t>(std::clamp(curve.uSampleCount, 0, CBezier::kMaxSampleCount));
+    std::size_t su = static_cast<std::size_t>(std::clamp(curve.uSampleCount, 0, CBezier::kMaxSampleCount));
+    if (curve.deformer && !curve.deformer->localCoords.empty()) su = curve.deformer->localCoords.size() - 1;
     if (built.empty()) {
         out.clear();
         return;
@@ -63,6 +66,8 @@ void TakeBuiltSamples(const CBezier& curve, std::vector<CVector>& out) {
 
 void CBezier::AttachDeformer(const std::string& kind) {
     GetMesh(); // a curve read from a file is built first
+    deformer.reset();
+    hasDeformer = false;
     if (isSurface) {
         if (MeshAsItStands().GetVertexCount() <= 0 && MeshAsItStands().VertexMap().empty()) return;
     } else {
@@ -99,11 +104,9 @@ void CBezier::ApplyDeformer() {
             if (vertex) d.localCoords.push_back(CFFD::LocalCoordinate(box, vertex->GetPosition()));
         return;
     }
-    const std::size_t count =
-        std::min(evalPoints.size(), static_cast<std::size_t>(std::clamp(uSampleCount, 0, kMaxSampleCount)) + 1);
-    d.localCoords.reserve(count);
-    for (std::size_t i = 0; i < count; ++i)
-        d.localCoords.push_back(CFFD::LocalCoordinate(box, evalPoints[i]));
+    d.localCoords.reserve(evalPoints.size());
+    for (const CVector& p : evalPoints)
+        d.localCoords.push_back(CFFD::LocalCoordinate(box, p));
 }
 
 void CBezier::ReapplyDeformer() {
@@ -165,10 +168,25 @@ void CBezier::DeformBuiltCurve() {
     DeformByLattice(evalPoints);
     // The mesh was just made over the built points, vertex k at point k;
     // clipped meshes keep no such order and stay as they are.
-    if (!GetClipFigures().empty()) return;
-    for (const auto& [id, vertex] : GetMesh().VertexMap())
-        if (vertex && id >= 0 && static_cast<std::size_t>(id) < evalPoints.size())
-            vertex->SetPosition(evalPoints[static_cast<std::size_t>(id)]);
+    if (!GetClipFigures().empty() || evalPoints.empty()) return;
+    CMesh& mesh = GetMesh();
+    const std::size_t count = evalPoints.size() - 1; // the last point repeats the one before
+    if (mesh.VertexMap().size() == count) {
+        for (const auto& [id, vertex] : mesh.VertexMap())
+            if (vertex && id >= 0 && static_cast<std::size_t>(id) < count)
+                vertex->SetPosition(evalPoints[static_cast<std::size_t>(id)]);
+        return;
+    }
+    // Built at another count (a flattening at another scale): a chain
+    // through the bent sample array.
+    mesh.Clear();
+    CVertex* previous = nullptr;
+    for (std::size_t k = 0; k < std::max<std::size_t>(count, 1); ++k) {
+        const float t = count > 1 ? static_cast<float>(k) / static_cast<float>(count - 1) : 0.0f;
+        CVertex* vertex = mesh.AppendVertex(new CVertex(evalPoints[k], t, 0.0f, -1));
+        if (previous) mesh.AppendEdge(previous, vertex);
+        previous = vertex;
+    }
 }
 
 // ---- The pixel fill ---------------------------------------------------------------

@@ -97,10 +97,13 @@ bool ReadLocal(ByteReader& file, LatticeRecord& r) {
 } // namespace
 
 void CFFD::Save(ByteWriter& file) {
+    // A surface's counts are its target's; a curve's local coordinates are
+    // its sample array's, whatever count its last build had.
+    const bool surface = target != nullptr && target->isSurface;
     const std::int32_t su =
-        target != nullptr ? std::max(target->uSampleCount, 0)
-                          : static_cast<std::int32_t>(localCoords.empty() ? 0 : localCoords.size() - 1);
-    const std::int32_t sv = target != nullptr ? std::max(target->vSampleCount, 0) : 0;
+        surface ? std::max(target->uSampleCount, 0)
+                : static_cast<std::int32_t>(localCoords.empty() ? 0 : localCoords.size() - 1);
+    const std::int32_t sv = surface ? std::max(target->vSampleCount, 0) : 0;
     file.WriteString(kind);
     for (std::int32_t v : {su, sv, lastX, lastY, lastZ, static_cast<std::int32_t>(degreeX),
                            static_cast<std::int32_t>(degreeY), static_cast<std::int32_t>(degreeZ)})

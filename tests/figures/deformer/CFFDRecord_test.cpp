@@ -234,3 +234,30 @@ TEST_F(DeformerRecordTest, DamagedRecordsFailAndChangeNothing) {
     EXPECT_EQ(ReadFigureOfType(kFigureBezier, cr, nullptr), nullptr);
     EXPECT_TRUE(cr.Failed());
 }
+
+TEST_F(DeformerRecordTest, ABentSurfaceWithADamagedMeshIsTakenFromItsGridAgain) {
+    CBezier sphere;
+    sphere.BuildSphereSurface(CVector(0, 0, 0), 40.0f);
+    sphere.Tessellate(nullptr);
+    sphere.AttachDeformer("2x2x2");
+    ByteWriter good;
+    sphere.Save(good);
+    ByteReader r(good.Data());
+    CBezier back;
+    ASSERT_TRUE(back.Open(r)) << r.Error();
+    EXPECT_TRUE(back.deformerHoldsShape) << "its mesh is its shape";
+
+    sphere.GetMesh().GetVertex(3)->SetPosition(CVector(std::nan(""), 0, 0));
+    ByteWriter bad;
+    sphere.Save(bad);
+    ByteReader br(bad.Data());
+    CBezier damaged;
+    ASSERT_TRUE(damaged.Open(br)) << br.Error();
+    ASSERT_NE(damaged.deformer, nullptr);
+    EXPECT_FALSE(damaged.deformerHoldsShape);
+    damaged.rasterDirty = true;
+    damaged.SetSelectState(1);
+    damaged.Tessellate(nullptr);
+    EXPECT_TRUE(std::isfinite(damaged.GetMesh().GetVertex(3)->GetPosition().x));
+}
+

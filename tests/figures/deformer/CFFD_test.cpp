@@ -15,6 +15,8 @@
 #include "mesh/CMesh.h"
 #include "mesh/CVertex.h"
 #include "mesh/mesh_builders.h"
+#include "platform/bytes.h"
+#include "platform/gdi/CDC.h"
 
 namespace {
 
@@ -369,3 +371,32 @@ TEST_F(DeformerTest, AttachingAgainKeepsOneDeformerAndNothingAttachesToEmptyTarg
     twin.Rebuild(nullptr);
     EXPECT_LT(Farthest(MeshPoints(twin), MeshPoints(*bent)), 1e-12);
 }
+
+TEST_F(DeformerTest, ABentChainKeepsItsShapeWhenFlattenedAtAnotherScale) {
+    CBezier chain;
+    chain.controlPoints = {{0, 0, 0}, {10, 30, 0}, {20, 30, 0}, {30, 0, 0}, {40, -30, 0}, {50, -30, 0}, {60, 0, 0}};
+    CDC dc;
+    chain.BuildCurve(&dc);
+    chain.AttachDeformer("3x3x3");
+    ASSERT_NE(chain.deformer, nullptr);
+    const std::size_t samples = chain.deformer->localCoords.size();
+    MoveLatticeVertex(chain, 8, CVector(10, 20, 0));
+    chain.BuildCurve(&dc);
+    const std::vector<CVector> near = MeshPoints(chain);
+    UseZoomedView(6); // flattened again, into more points
+    chain.flattenCacheValid = false;
+    chain.segmentFlattenCache.clear();
+    CDC zoomed;
+    chain.BuildCurve(&zoomed);
+    EXPECT_NE(chain.samplePoints.size() + 1, samples) << "the flattening changed";
+    EXPECT_EQ(chain.deformer->localCoords.size(), samples);
+    EXPECT_LT(Farthest(MeshPoints(chain), near), 1e-9);
+    // Its record carries as many local coordinates as it holds.
+    ByteWriter w;
+    chain.deformer->Save(w);
+    ByteReader r(w.Data());
+    CFFD back(nullptr, "2x2x2");
+    ASSERT_TRUE(back.Open(r)) << r.Error();
+    EXPECT_EQ(back.localCoords.size(), samples);
+}
+
