@@ -7,6 +7,7 @@
 //   the same line).
 #include <benchmark/benchmark.h>
 
+#include <QImage>
 #include <QMenuBar>
 #include <cctype>
 #include <string>
@@ -72,10 +73,12 @@ void BM_ExpandedCommandLinePaint200Lines(benchmark::State& state) {
     for (int i = 0; i < 200; ++i)
         bar.AppendLog("circle <" + std::to_string(i) + ",0> 5 and a reply line of some length " + std::to_string(i),
                       i % 2 == 0);
+    QImage target(bar.size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        bar.repaint();
-        benchmark::DoNotOptimize(bar.PaintCount());
+        bar.render(&target); // the paint event, as the screen gets it
+        benchmark::DoNotOptimize(target.constBits());
     }
+    state.counters["paints"] = double(bar.PaintCount());
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ExpandedCommandLinePaint200Lines)->Unit(benchmark::kMillisecond);

@@ -40,7 +40,7 @@ QSize CModernCommandBar::CalcFixedLayout() const {
 }
 
 std::string CModernCommandBar::Placeholder() const {
-    return m_edit ? UiCp1252(m_edit->placeholderText()) : std::string(kDefaultPlaceholder);
+    return m_edit ? UiCp1252(m_edit->placeholderText()) : m_placeholder;
 }
 
 void CModernCommandBar::Layout() {
@@ -48,7 +48,13 @@ void CModernCommandBar::Layout() {
     const float s = GetDpiScale();
     const int w = width(), h = height();
     const int y0 = h - Scale(36);
-    const int promptWidth = QFontMetrics(GetUiFont(s, 9, true)).horizontalAdvance(UiQt(m_prompt));
+    // The prompt is measured again only when it or the scale changed.
+    if (m_measuredPrompt != m_prompt || m_measuredScale != s) {
+        m_promptWidth = QFontMetrics(GetUiFont(s, 9, true)).horizontalAdvance(UiQt(m_prompt));
+        m_measuredPrompt = m_prompt;
+        m_measuredScale = s;
+    }
+    const int promptWidth = m_promptWidth;
     m_promptRect = CRect{Scale(12), y0, Scale(12) + promptWidth + Scale(10), h};
     m_toggleRect = CRect{w - Scale(40), y0 + Scale(5), w - Scale(10), h - Scale(5)};
     m_editFrameRect = CRect{m_promptRect.right, y0 + Scale(5), m_toggleRect.left - Scale(8), h - Scale(5)};
@@ -62,17 +68,20 @@ void CModernCommandBar::Layout() {
         font.setWeight(QFont::Normal);
         font.setFixedPitch(true);
         m_edit->setFont(font);
-        m_edit->setPlaceholderText(QString::fromLatin1(kDefaultPlaceholder));
+        m_edit->setPlaceholderText(UiQt(m_placeholder));
         m_edit->installEventFilter(this);
         m_edit->show();
     }
-    // The edit's colours follow the theme at every layout.
+    // The edit's colours follow the theme.
     const UiTheme& t = GetUiTheme();
-    QPalette palette = m_edit->palette();
-    palette.setColor(QPalette::Base, ToGdiColor(t.surface));
-    palette.setColor(QPalette::Text, ToGdiColor(t.text));
-    palette.setColor(QPalette::PlaceholderText, ToGdiColor(t.textMuted));
-    m_edit->setPalette(palette);
+    if (m_editDark != int(t.dark)) {
+        m_editDark = int(t.dark);
+        QPalette palette = m_edit->palette();
+        palette.setColor(QPalette::Base, ToGdiColor(t.surface));
+        palette.setColor(QPalette::Text, ToGdiColor(t.text));
+        palette.setColor(QPalette::PlaceholderText, ToGdiColor(t.textMuted));
+        m_edit->setPalette(palette);
+    }
     const QRect place(QPoint(m_editFrameRect.left + Scale(8), m_editFrameRect.top + Scale(5)),
                       QPoint(m_editFrameRect.right - Scale(8) - 1, m_editFrameRect.bottom - Scale(5) - 1));
     if (m_edit->geometry() != place) m_edit->setGeometry(place);
@@ -162,7 +171,7 @@ void CModernCommandBar::AppendLog(const std::string& text, bool echo) {
         if (!piece.empty()) m_log.push_back(echo ? "> " + piece : piece);
         start = end + 1;
     }
-    if (m_log.size() > kLogLimit) m_log.erase(m_log.begin(), m_log.end() - std::ptrdiff_t(kLogLimit));
+    while (m_log.size() > kLogLimit) m_log.pop_front();
     update();
 }
 
@@ -188,12 +197,15 @@ std::string CModernCommandBar::RunLine(const std::string& text) {
         SetExpanded(true);
     else if (lines == 1)
         placeholder = unix;
-    if (m_edit) m_edit->setPlaceholderText(UiQt(placeholder));
+    if (m_edit && placeholder != m_placeholder) m_edit->setPlaceholderText(UiQt(placeholder));
+    m_placeholder = placeholder;
 
     const std::string prompt = TrimBlanks(parser->GetPrompt());
+    const std::string before = m_prompt;
     m_prompt = prompt.empty() ? "Command:" : prompt;
     if (m_host.redrawView) m_host.redrawView();
-    Layout();
+    // Only a new prompt moves the edit.
+    if (m_prompt != before) Layout();
     update();
     return reply;
 }

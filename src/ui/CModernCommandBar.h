@@ -9,6 +9,7 @@
 #include "geometry/CObserver.h"
 #include "ui/CUiBarBase.h"
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -52,7 +53,8 @@ public:
     void SetExpanded(bool expanded);
     void FocusEdit();
 
-    const std::vector<std::string>& GetLog() const { return m_log; }
+    // The logged lines, oldest first (a copy: the self-tests read it).
+    std::vector<std::string> GetLog() const { return {m_log.begin(), m_log.end()}; }
     const std::vector<std::string>& History() const { return m_history; }
     bool IsExpanded() const { return m_expanded; }
     const std::string& PromptText() const { return m_prompt; }
@@ -72,7 +74,7 @@ private:
     CommandLineHost m_host;
     QLineEdit* m_edit = nullptr;
     std::string m_prompt = "Command:";
-    std::vector<std::string> m_log;
+    std::deque<std::string> m_log; // the oldest go from the front
     std::vector<std::string> m_history;
     int m_historyPos = -1;
     bool m_expanded = false;
@@ -80,4 +82,10 @@ private:
     CRect m_toggleRect{};
     CRect m_logRect{};
     CRect m_editFrameRect{};
+    std::string m_placeholder = kDefaultPlaceholder;
+    // What the last layout measured and coloured, so a line's layout is cheap.
+    std::string m_measuredPrompt;
+    float m_measuredScale = 0.0f;
+    int m_promptWidth = 0;
+    int m_editDark = -1;
 };
