@@ -72,22 +72,26 @@ void CModernCommandBar::Layout() {
         m_edit->installEventFilter(this);
         m_edit->show();
     }
-    // The edit's colours follow the theme.
-    const UiTheme& t = GetUiTheme();
-    if (m_editDark != int(t.dark)) {
-        m_editDark = int(t.dark);
-        QPalette palette = m_edit->palette();
-        palette.setColor(QPalette::Base, ToGdiColor(t.surface));
-        palette.setColor(QPalette::Text, ToGdiColor(t.text));
-        palette.setColor(QPalette::PlaceholderText, ToGdiColor(t.textMuted));
-        m_edit->setPalette(palette);
-    }
+    FollowTheme();
     const QRect place(QPoint(m_editFrameRect.left + Scale(8), m_editFrameRect.top + Scale(5)),
                       QPoint(m_editFrameRect.right - Scale(8) - 1, m_editFrameRect.bottom - Scale(5) - 1));
     if (m_edit->geometry() != place) m_edit->setGeometry(place);
 }
 
+void CModernCommandBar::FollowTheme() {
+    const UiTheme& t = GetUiTheme();
+    if (!m_edit || m_editDark == int(t.dark)) return;
+    m_editDark = int(t.dark);
+    QPalette palette = m_edit->palette();
+    palette.setColor(QPalette::Base, ToGdiColor(t.surface));
+    palette.setColor(QPalette::Text, ToGdiColor(t.text));
+    palette.setColor(QPalette::PlaceholderText, ToGdiColor(t.textMuted));
+    m_edit->setPalette(palette);
+}
+
 void CModernCommandBar::PaintBackground(QPainter& dc) {
+    // A theme switch repaints the bars: the edit takes the new colours too.
+    FollowTheme();
     const UiTheme& t = GetUiTheme();
     const float s = GetDpiScale();
     dc.fillRect(QRect(0, 0, width(), 1), ToGdiColor(t.border));

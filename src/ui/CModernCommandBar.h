@@ -69,6 +69,8 @@ protected:
 private:
     // A key of the input; true when it was taken.
     bool OnEditKey(int key);
+    // The edit's colours from the current theme, when it changed.
+    void FollowTheme();
     void ShowHistoryEntry();
 
     CommandLineHost m_host;

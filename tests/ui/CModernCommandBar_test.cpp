@@ -7,6 +7,8 @@
 #include "platform/commands/commands.h"
 #include "scripting/CParser.h"
 #include "scripting/CommandHelp.h"
+#include "ui/UiPaint.h"
+#include "ui/UiTheme.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -145,6 +147,15 @@ TEST_F(ModernCommandLine, EnterAndEscInTheViewReachTheLog) {
     QTest::keyClick(View(), Qt::Key_Escape);
     EXPECT_EQ(bar->GetLog(), std::vector<std::string>{"Command cancelled"});
     EXPECT_EQ(bar->PromptText(), "Command:");
+}
+
+TEST_F(ModernCommandLine, TheInputFollowsTheTheme) {
+    const bool dark = IsDarkTheme();
+    ASSERT_TRUE(Commands().Run(40365)); // Dark Theme
+    bar->repaint();
+    EXPECT_EQ(bar->Edit()->palette().color(QPalette::Base), ToGdiColor(GetUiTheme().surface));
+    EXPECT_EQ(bar->Edit()->palette().color(QPalette::Text), ToGdiColor(GetUiTheme().text));
+    SetDarkTheme(dark);
 }
 
 TEST_F(ModernCommandLine, BadInputIsALineLikeAnyOther) {
