@@ -17,7 +17,10 @@
 #include "drawing/LibraryTreeControl.h"
 #include "platform/gdi/CDC.h"
 #include "ui/CLibdialog.h"
+#include "ui/CCommandPalette.h"
+#include "ui/CModernCommandBar.h"
 #include "ui/CModernStatus.h"
+#include "ui/classic/CParseDlg.h"
 #include "ui/CommandIconEngine.h"
 #include "ui/CommandNames.h"
 #include "ui/UiTheme.h"
@@ -53,6 +56,7 @@ enum FrameCommand : unsigned {
     kIdDatePane = 5016,
     kIdTimePane = 5058,
     kIdHelpTopics2 = 5054,
+    kIdSearchCommands = 40364,
     kIdToggleDarkTheme = 40365,
     kIdToggleClassic = 40366,
     kIdTogglePanel = 40367,
@@ -188,7 +192,8 @@ void CMainFrame::ShowDocumentTitle(const std::string& title) {
 }
 
 CMainFrame::CMainFrame(QWidget* parent)
-    : QMainWindow(parent), m_clock([] { return std::time(nullptr); }) {
+    : QMainWindow(parent), m_openPalette([this] { CCommandPalette::Open(this); }),
+      m_clock([] { return std::time(nullptr); }) {
     setWindowTitle(QStringLiteral("OrvoCAD"));
     resize(1100, 850);
     setAcceptDrops(true);
@@ -205,6 +210,10 @@ CMainFrame::CMainFrame(QWidget* parent)
     if (modern) {
         m_modernStatus = new CModernStatus;
         CreateUiBar(*m_modernStatus, *this, UiBarSide::Bottom, 59434);
+        m_modernCommandBar = new CModernCommandBar;
+        CreateUiBar(*m_modernCommandBar, *this, UiBarSide::Bottom, 59437);
+        m_modernCommandBar->SetHost(CommandLineHostOf());
+        m_commandBar = m_modernCommandBar->parentWidget(); // its dock
     }
     BuildToolbars();
     BuildStatusBar();
@@ -212,6 +221,10 @@ CMainFrame::CMainFrame(QWidget* parent)
     addDockWidget(Qt::RightDockWidgetArea, m_libraryBar);
     m_libraryBar->hide();
     m_libraryBar->SetClassicCommandHandler([this](unsigned id) { OnClassicLibraryCommand(id); });
+    m_parseDlg = new CParseDlg(this);
+    m_parseDlg->SetHost(CommandLineHostOf());
+    addDockWidget(Qt::RightDockWidgetArea, m_parseDlg);
+    m_parseDlg->hide();
     connect(m_libraryBar, &QDockWidget::visibilityChanged, this, [this](bool) {
         m_barShown[kLibraryBar] = !m_libraryBar->isHidden();
     });
@@ -228,6 +241,8 @@ CMainFrame::CMainFrame(QWidget* parent)
         m_classicToolbars = true;
     ShowClassicToolbars(m_classicToolbars);
     m_showCommandLine = GetProfileInt("UI", "CommandLine", 1) != 0;
+    if (m_commandBar)
+        m_commandBar->setVisible(m_showCommandLine && !m_classicToolbars);
     m_showPanel = GetProfileInt("UI", "Panel", 1) != 0;
 
     m_idle = std::make_unique<IdleCommandUpdater>([this] { UpdatePass(); });
@@ -256,12 +271,14 @@ CMainFrame::~CMainFrame() {
     disconnect(m_libraryBar, nullptr, this, nullptr); // its hiding as it goes is no news
     if (GetUiFrame() == this)
         SetUiFrame(nullptr);
-    if (m_modernStatus) {
+    for (CObserver* bar : std::initializer_list<CObserver*>{m_modernStatus, m_modernCommandBar, m_parseDlg}) {
+        if (!bar)
+            continue;
         if (m_view)
-            m_view->Detach(m_modernStatus);
+            m_view->Detach(bar);
         // The document outlives the frame; its drawing may have been swapped.
         if (m_doc && m_observedDrawing && static_cast<CSubject*>(m_doc->Drawing()) == m_observedDrawing)
-            m_observedDrawing->Detach(m_modernStatus);
+            m_observedDrawing->Detach(bar);
     }
     Commands().RemoveOwner(this);
     if (m_doc && m_doc->Drawing()) {
@@ -409,6 +426,8 @@ QWidget* CMainFrame::BarWindow(Bar bar) const {
         return statusBar();
     if (bar == kLibraryBar)
         return m_libraryBar;
+    if (bar == kCommandLineBar)
+        return m_parseDlg;
     for (const ClassicToolbar& place : kToolbars)
         if (place.bar == bar)
             return Toolbar(place.controlId);
@@ -440,20 +459,37 @@ bool CMainFrame::RunCommand(unsigned id) { return m_actions->Run(id); }
 void CMainFrame::ShowCommandPrompt(unsigned id) { OnSetMessageString(id, nullptr); }
 
 void CMainFrame::AttachObservers(CSubject* drawing) {
-    if (!m_modernStatus)
-        return;
-    if (m_view)
-        m_view->Attach(m_modernStatus);
+    if (m_view) {
+        if (m_modernStatus)
+            m_view->Attach(m_modernStatus);
+        if (m_modernCommandBar)
+            m_view->Attach(m_modernCommandBar);
+        m_view->Attach(m_parseDlg);
+    }
     AttachDrawingObservers(drawing);
 }
 
 void CMainFrame::AttachDrawingObservers(CSubject* drawing) {
-    if (!m_modernStatus || drawing == m_observedDrawing)
+    if (drawing == m_observedDrawing)
         return;
     // The drawing before it is gone or going: nothing to detach from.
     m_observedDrawing = drawing;
-    if (drawing)
-        drawing->Attach(m_modernStatus);
+    if (drawing) {
+        if (m_modernStatus)
+            drawing->Attach(m_modernStatus);
+        drawing->Attach(m_parseDlg);
+    }
+}
+
+CommandLineHost CMainFrame::CommandLineHostOf() {
+    return CommandLineHost{
+        [this]() -> CParser* { return m_doc ? &m_doc->Parser() : nullptr; },
+        [this] { RedrawView(); },
+        [this] {
+            if (m_view)
+                m_view->setFocus(Qt::OtherFocusReason);
+        },
+    };
 }
 
 // ---- The frame's commands -----------------------------------------------------------
@@ -495,23 +531,29 @@ void CMainFrame::RegisterCommands() {
         ui.SetCheck(McpServer::Instance().IsRunning() ? 1 : 0);
     }, this);
     c.AddHandler(frame, kIdToggleCommandLine, [this] {
-        m_showCommandLine = !m_showCommandLine;
+        // The bar's own state: the classic shell hides it at start whatever
+        // the profile says.
+        m_showCommandLine = m_commandBar ? m_commandBar->isHidden() : !m_showCommandLine;
         WriteProfileInt("UI", "CommandLine", m_showCommandLine ? 1 : 0);
         if (m_commandBar) {
             m_commandBar->setVisible(m_showCommandLine);
             if (m_showCommandLine)
-                m_commandBar->setFocus();
+                m_modernCommandBar->FocusEdit();
         }
     }, this);
     c.AddUpdateHandler(frame, kIdToggleCommandLine, [this](CommandUpdate& ui) {
         ui.Enable(m_commandBar != nullptr);
-        ui.SetCheck(m_showCommandLine ? 1 : 0);
+        ui.SetCheck(m_commandBar && !m_commandBar->isHidden() ? 1 : 0);
     }, this);
     // The selection bar keeps its own setting; without a window there is none.
     c.AddHandler(frame, kIdToggleSelectionBar, [] {}, this);
     c.AddUpdateHandler(frame, kIdToggleSelectionBar, [this](CommandUpdate& ui) {
         ui.Enable(m_selectionBar != nullptr);
         ui.SetCheck(0);
+    }, this);
+    c.AddHandler(frame, kIdSearchCommands, [this] {
+        if (m_openPalette)
+            m_openPalette();
     }, this);
     c.AddHandler(frame, kIdToggleDarkTheme, [this] { ToggleDarkTheme(); }, this);
     c.AddUpdateHandler(frame, kIdToggleDarkTheme, [](CommandUpdate& ui) { ui.SetCheck(IsDarkTheme() ? 1 : 0); }, this);

@@ -22,7 +22,9 @@
 class CCadDoc;
 class CCadView;
 class CLibdialog;
+class CModernCommandBar;
 class CModernStatus;
+class CParseDlg;
 class CommandActions;
 class IdleCommandUpdater;
 class QLabel;
@@ -134,7 +136,7 @@ public:
     // Where the modern status bar takes its message text (its window does
     // not exist yet).
     void SetModernStatusText(std::function<void(const std::string&)> sink) { m_modernStatusText = std::move(sink); }
-    // What Ctrl+K opens (the command palette, not built yet).
+    // What Ctrl+K and View > Search Commands open (the command palette).
     void SetCommandPaletteOpener(std::function<void()> opener) { m_openPalette = std::move(opener); }
 
     // The library bar (hidden until 5159 or 40273 shows it).
@@ -157,6 +159,10 @@ public:
     void AttachDrawingObservers(class CSubject* drawing);
     // The modern status bar, or null when the modern shell is off.
     CModernStatus* ModernStatus() const { return m_modernStatus; }
+    // The modern command line, or null when the modern shell is off.
+    CModernCommandBar* ModernCommandBar() const { return m_modernCommandBar; }
+    // The classic command line (hidden until 40326 shows it).
+    CParseDlg* ParseBar() const { return m_parseDlg; }
 
     // What the bars ask of the frame.
     std::string CommandString(unsigned id) const override;
@@ -191,6 +197,8 @@ private:
     void ToggleClassicToolbars();
     void OnToggleMcp();
     void RedrawView();
+    // What the command lines ask of the program.
+    struct CommandLineHost CommandLineHostOf();
     void SyncLayerList(class CDraw* drawing);
     std::string PaneText(bool date) const;
 
@@ -209,6 +217,8 @@ private:
     QWidget* m_selectionBar = nullptr;
     QWidget* m_assistant = nullptr;
     CModernStatus* m_modernStatus = nullptr;
+    CModernCommandBar* m_modernCommandBar = nullptr;
+    CParseDlg* m_parseDlg = nullptr;
     class CSubject* m_observedDrawing = nullptr;
 
     bool m_showCommandLine = true;

@@ -1159,7 +1159,7 @@ public:
     // 2 y, 3 z, else all.
     void RotateSelection(float angle, short axis, CVector centre);
     void ScaleSelection(float factor, short direction, CVector centre);
-    void SetLastPoint(CVector point);
+    void SetLastPoint(const CVector& point);
     const CVector& GetLastPoint() const { return m_lastPoint; }
     // The list's last point becomes the sum of the one before it and itself
     // (w 1); nothing for fewer than two points.

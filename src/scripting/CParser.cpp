@@ -88,7 +88,10 @@ void CParser::Execute(std::string_view line, std::string& transcript, std::strin
     if (dialogPrompt != nullptr && *dialogPrompt == text) return;
 
     CommandParseState& state = GetCommandParseState();
-    state = CommandParseState{};
+    // The lists keep their room from line to line.
+    state.points.clear();
+    state.knots.clear();
+    state.message.clear();
     state.target = m_target;
     CDraw* draw = m_target.draw;
     if (draw == nullptr) {

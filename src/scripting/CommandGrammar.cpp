@@ -113,7 +113,7 @@ private:
         Hold();
         p.w = 1.0;
         m_state.points.push_back(p);
-        m_state.target.draw->SetLastPoint(p);
+        m_state.target.draw->SetLastPoint(m_state.points.back());
         return p;
     }
 

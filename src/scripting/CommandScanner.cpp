@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -85,12 +86,36 @@ std::size_t MatchNumber(const char* p) {
     return n;
 }
 
+// The digits of [first, last) (a point among them skipped) as the correctly
+// rounded double, when there are at most 15: their integer is then exact, and
+// so is the power of ten it is divided by, so one division rounds it once.
+bool ShortNumberValue(const char* first, const char* last, double& value) {
+    static constexpr double kPowers[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::int64_t digits = 0;
+    int count = 0;
+    int decimals = -1;
+    for (const char* q = first; q < last; ++q) {
+        if (*q == '.') {
+            decimals = 0;
+            continue;
+        }
+        if (++count > 15) return false;
+        digits = digits * 10 + (*q - '0');
+        if (decimals >= 0) ++decimals;
+    }
+    value = static_cast<double>(digits);
+    if (decimals > 0) value /= kPowers[decimals];
+    return true;
+}
+
 // The number text's value as a double rounded to float, whatever the locale.
 float NumberValue(const char* p, std::size_t length) {
     const bool negative = p[0] == '-';
     const char* first = (p[0] == '+' || p[0] == '-') ? p + 1 : p;
     const char* last = p + length;
     double value = 0.0;
+    if (ShortNumberValue(first, last, value)) return static_cast<float>(negative ? -value : value);
     const auto result = std::from_chars(first, last, value, std::chars_format::fixed);
     if (result.ec == std::errc::result_out_of_range) {
         // Only digits: too many before the point overflow, else it underflows.
@@ -125,11 +150,31 @@ int NextCommandToken() {
     ScannerState& s = State();
     CommandScanBuffer& in = s.input;
     if (!in.bytes) return kTokEnd;
+    const char* const text = in.bytes.get();
     for (;;) {
         if (in.pos >= in.length) return kTokEnd;
-        const char* p = in.bytes.get() + in.pos;
+        const char* p = text + in.pos;
         const char c = p[0];
-
+        // The commonest first: a point's characters and its numbers.
+        if (IsDigit(c) || ((c == '+' || c == '-') && IsDigit(p[1]))) {
+            // One pass over a short number: its digits as an exact integer.
+            std::size_t n = IsDigit(c) ? 0 : 1;
+            std::uint64_t digits = 0; // wraps harmlessly past 15 digits, unused then
+            int count = 0;
+            for (; IsDigit(p[n]); ++n, ++count) digits = digits * 10 + (p[n] - '0');
+            if (p[n] == '.' || count > 15) {
+                n = MatchNumber(p);
+                s.number = NumberValue(p, n);
+            } else {
+                s.number = static_cast<float>(c == '-' ? -static_cast<double>(digits) : static_cast<double>(digits));
+            }
+            in.pos += n;
+            return kTokNumber;
+        }
+        if (c == ' ' && !IsBlank(p[1])) {
+            ++in.pos;
+            continue;
+        }
         if (c >= 'a' && c <= 'z') {
             int code = 0;
             const std::size_t n = MatchKeyword(p, code);
@@ -144,11 +189,6 @@ int NextCommandToken() {
                 return kTokPi;
             }
             return kTokStrayChar;
-        }
-        if (const std::size_t n = MatchNumber(p)) {
-            s.number = NumberValue(p, n);
-            in.pos += n;
-            return kTokNumber;
         }
         if (IsBlank(c)) {
             std::size_t n = 1;

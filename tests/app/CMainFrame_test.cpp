@@ -211,10 +211,12 @@ TEST_F(CMainFrameTest, FirstStartShowsTheClassicShellWhileTheModernBarsHaveNoWin
     frame->UpdatePass();
     // The switches of bars without a window are disabled; so is the classic
     // switch, which would leave no menus.
-    for (unsigned id : {40366u, 40367u, 40368u, 40369u})
+    for (unsigned id : {40366u, 40367u, 40368u})
         EXPECT_FALSE(frame->Actions().Action(id)->isEnabled()) << id;
     EXPECT_TRUE(frame->Actions().Action(40366)->isChecked());
-    EXPECT_TRUE(frame->Actions().Action(40369)->isChecked());
+    // The modern command line has its window, hidden in the classic shell.
+    EXPECT_TRUE(frame->Actions().Action(40369)->isEnabled());
+    EXPECT_FALSE(frame->Actions().Action(40369)->isChecked());
     // The panel switch still flips and writes its entry.
     EXPECT_TRUE(Commands().Run(40367));
     EXPECT_FALSE(frame->ShowPanel());

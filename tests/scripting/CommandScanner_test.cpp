@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <clocale>
+#include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -92,6 +94,28 @@ TEST(CommandScannerTest, NumbersAreFloatsWithoutExponentOrOverflowTrap) {
     }
     EXPECT_EQ(NextCommandToken(), kTokEnd);
     EXPECT_EQ(NextCommandToken(), kTokEnd);
+}
+
+// Short and long numbers, on both sides of 15 digits, read as the correctly
+// rounded double does, then rounded to float.
+TEST(CommandScannerTest, NumbersOfEveryLengthRoundOnce) {
+    const char* const texts[] = {
+        "0",      "-0",     "+7",      "007",     "123456789012345", "1234567890123456", "999999999999999.9",
+        "0.1",    "-0.3",   "2.",      "+0.0001", "3.141592653589793", "0.30000001192092896",
+        "16777217", "16777219", "33554435", "1.00000005960464477539", "4503599627370497.5",
+        "9007199254740993", "-12345678901234567890",
+    };
+    for (const char* text : texts) {
+        ASSERT_TRUE(ScanCommandText(text));
+        ASSERT_EQ(NextCommandToken(), kTokNumber) << text;
+        const char* first = text + (text[0] == '+' || text[0] == '-');
+        double value = 0;
+        std::from_chars(first, text + std::strlen(text), value, std::chars_format::fixed);
+        const float expected = static_cast<float>(text[0] == '-' ? -value : value);
+        EXPECT_EQ(CommandTokenNumber(), expected) << text;
+        EXPECT_EQ(std::signbit(CommandTokenNumber()), std::signbit(expected)) << text;
+        EXPECT_EQ(NextCommandToken(), kTokEnd) << text;
+    }
 }
 
 // Every byte alone: the twelve characters are themselves, digits are

@@ -199,7 +199,7 @@ void CDraw::ScaleSelection(float factor, short direction, CVector centre) {
     TransformSelectionAbout(centre, [&](CFigure* figure) { figure->Scale(factor, direction); });
 }
 
-void CDraw::SetLastPoint(CVector point) {
+void CDraw::SetLastPoint(const CVector& point) {
     if (!Finite(point)) return;
     m_lastPoint = point;
 }
