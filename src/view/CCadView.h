@@ -210,8 +210,6 @@ public:
     // camera dialog's pick.
     static constexpr int kCameraPickTool = 66;
     void SetCameraPickSink(std::function<void(const CVector&)> sink) { m_cameraPick = std::move(sink); }
-    // Called with the view's notifications ("CancelCommand").
-    void SetNotifySink(std::function<void(const char*)> sink) { m_notify = std::move(sink); }
     // The document's command-language parser, which Enter's "end command"
     // runs through (null when there is none).
     void SetCommandParserSource(std::function<CParser*()> source) { m_parserSource = std::move(source); }
@@ -626,7 +624,6 @@ private:
         CBitmap* GetBackBitmap() const override { return &view->m_backBitmap; }
     } m_meshView;
     std::function<CParser*()> m_parserSource;
-    std::function<void(const char*)> m_notify;
     std::function<void(const CVector&)> m_cameraPick;
 
     bool m_redraw = true;
