@@ -5,6 +5,7 @@
 // merging 10^5 lines into a drawing (goal: within 1.2x of ReadDrawing of the
 // same file, beside it).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +26,13 @@
 #include "support/temp_folder.h"
 
 namespace {
+
+// glibc hands freed pages back to the system once the top of its heap is
+// free, which a loop that frees all it read between iterations meets every
+// time; the next iteration then pays for fresh zeroed pages from the kernel
+// (a fault per 4 KB) where the read beside it, whose heap top stays in use,
+// does not. Keeping the pages lets the ratio compare the readers.
+const int kKeepFreedPages = mallopt(M_TRIM_THRESHOLD, 1 << 30);
 
 const int kItems = BenchSize(5000);
 const int kLibraries = BenchSize(100);
