@@ -28,6 +28,9 @@ public:
     void OnTransparency();
     void OnSnapSettings();
     void OnLight();
+    // The units and scale dialog ("Units and dimensions..." of Page Setup).
+    void OnPaperSize();
+    void OnPaperAndGrid();
     void OnCameraSettings();
     CLightD* LightDialog() const { return m_light.get(); }
     CCameraDlg* CameraDialog() const { return m_camera.get(); }

@@ -432,3 +432,39 @@ TEST_F(PageCommandsTest, CameraToolSetsPositionThenTargetAndTheDialogFollowsTheC
     EXPECT_EQ(dialog->findChild<QLabel*>("1090")->text(), "40");
     dialog->hide();
 }
+
+TEST_F(PageCommandsTest, PaperAndGridSheetWritesTheGridAndTheUnits) {
+    app.Document()->SetModifiedFlag(false);
+    const SnapSettings before = Drawing()->GetSnapSettings();
+    // A spacing of 0 keeps the sheet open; Cancel changes nothing.
+    boxes.clear();
+    McpAnswerDialog({{1000, "0"}}, 1);
+    QTimer::singleShot(300, [] { McpAnswerDialog({}, 2); });
+    ASSERT_TRUE(Run(5107));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(Drawing()->GetSnapSettings() == before);
+    EXPECT_FALSE(app.Document()->IsModified());
+    // OK: the grid through the snap engine, imperial units on the view.
+    ASSERT_TRUE(RunWithDialog(5107, {{1017, "1"}, {1000, "8"}, {1001, "4"}, {1003, "1"}, {1130, "20"}}));
+    const SnapSettings after = Drawing()->GetSnapSettings();
+    EXPECT_EQ(after.gridOn, 1);
+    EXPECT_FLOAT_EQ(after.gridSpacingX, 8);
+    EXPECT_FLOAT_EQ(after.gridSpacingY, 4);
+    EXPECT_EQ(View()->MapMode(), MM_LOENGLISH);
+    EXPECT_FLOAT_EQ(View()->WorldValue(), 20);
+    EXPECT_TRUE(app.Document()->IsModified());
+}
+
+TEST_F(PageCommandsTest, PageSetupOpensTheUnitsDialog) {
+    // "Units and dimensions..." opens the paper settings; their OK sets the
+    // drawing's units; Page Setup's own Cancel keeps its page settings.
+    SetPageSetupAnswerer(nullptr);
+    McpAnswerDialog({}, 1170);
+    QTimer::singleShot(300, [] { McpAnswerDialog({{1019, "1"}}, 1); });
+    QTimer::singleShot(900, [] { McpAnswerDialog({}, 2); });
+    ASSERT_TRUE(Run(5065));
+    int format = 0, unit = 0, precision = 0;
+    Drawing()->GetLinearUnit(&format, &unit, &precision);
+    EXPECT_EQ(format, 2) << "Architectural";
+    EXPECT_EQ(unit, 1) << "in inches";
+}
