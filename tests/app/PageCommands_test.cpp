@@ -15,6 +15,8 @@
 #include "platform/dialog_answer.h"
 #include "platform/file_io.h"
 #include "platform/print_service.h"
+#include "drawing/print/PageTiling.h"
+#include "view/ImageExport.h"
 #include "support/outside_tools.h"
 
 #include <QApplication>
@@ -467,4 +469,23 @@ TEST_F(PageCommandsTest, PageSetupOpensTheUnitsDialog) {
     Drawing()->GetLinearUnit(&format, &unit, &precision);
     EXPECT_EQ(format, 2) << "Architectural";
     EXPECT_EQ(unit, 1) << "in inches";
+}
+
+TEST_F(PageCommandsTest, TheCurrentViewIsThePrintedAreaWhenChosen) {
+    AddBox(-5000, -5000, 5000, 5000);
+    SetPrintDialogAnswerer([](PrintDialogRequest&) { return false; });
+    ASSERT_TRUE(Run(57607));
+    CRect area;
+    ASSERT_TRUE(GetPrintArea(area));
+    auto dc = View()->GetPreparedDC();
+    CRect client{0, 0, View()->viewport()->width(), View()->viewport()->height()};
+    dc->DPtoLP(&client);
+    EXPECT_EQ(area.left, std::min(client.left, client.right));
+    EXPECT_EQ(area.bottom, std::max(client.top, client.bottom));
+    // Chosen, the view's area is printed; else the drawing's extent.
+    EXPECT_FALSE(MakePrintOptions(Drawing(), 1.0).useArea);
+    Drawing()->m_pageSetup.printRange = 1;
+    const PrintJobSettings job = MakePrintOptions(Drawing(), 1.0);
+    EXPECT_TRUE(job.useArea);
+    EXPECT_EQ(job.area, area);
 }
