@@ -35,6 +35,10 @@ public:
     CLightD* LightDialog() const { return m_light.get(); }
     CCameraDlg* CameraDialog() const { return m_camera.get(); }
 
+    // The drawing observes both dialogs and the camera dialog it; called
+    // when the dialogs are shown and when the document's drawing changes.
+    void ObserveDrawing();
+
 private:
     void Register();
     void FullRepaint();
@@ -42,10 +46,6 @@ private:
     CMainFrame* m_frame;
     CCadView* m_view;
     CCadDoc* m_doc;
-    // The drawing observes both dialogs and the camera dialog it: the
-    // dialogs follow the document's drawing when shown.
-    void ObserveDrawing();
-
     std::unique_ptr<ViewPrint> m_print;
     std::unique_ptr<CLightD> m_light;
     std::unique_ptr<CCameraDlg> m_camera;

@@ -390,6 +390,11 @@ TEST_F(PageCommandsTest, CtrlShiftLShowsTheLightAndItsSlidersSetTheLight) {
     // Text that is not a number keeps the position.
     dialog->findChild<QLineEdit*>("1002")->setText("nan");
     EXPECT_DOUBLE_EQ(SurfaceLight().lightPosition.y, 750);
+    // After File > New the open dialog tells the new drawing.
+    app.Document()->SetModifiedFlag(false);
+    ASSERT_TRUE(Run(57600));
+    dialog->findChild<QSlider*>("1070")->setValue(51);
+    EXPECT_FLOAT_EQ(SurfaceLight().glossiness, 0.2f);
     dialog->hide();
 }
 
