@@ -7,7 +7,8 @@
 # again with UI/Dark in its private profile, in the dark one; then the
 # NorthEast view (Ctrl+Alt+E) and the front view again (Ctrl+Alt+F); last,
 # with the classic menus and a user library folder holding one library, the
-# library bar shown through Tools > ToolBars > Library.
+# library bar shown through Tools > ToolBars > Library; then File > Page Setup
+# and the snap and grid settings of Tools > Snap.
 # Builds the program in the build folder (ORVO_BUILD_DIR, default
 # build/release) first.
 set -euo pipefail
@@ -113,3 +114,15 @@ restart ORVOCAD_NO_NEW_SHELL=1 ORVOCAD_USER_LIBRARY_DIR="$profile/library"
 xdotool key alt+o t Up Return # Tools > ToolBars > Library, the last item
 sleep 2
 shot 7-library-bar
+
+# Page Setup (File > Page Set&up...) and the snap and grid settings (Tools >
+# Snap, the first item); each dialog is saved as a window of its own.
+xdotool key alt+f u
+sleep 2
+shot 8-page-setup
+xdotool key Escape
+sleep 1
+xdotool key alt+o Return
+sleep 2
+shot 9-snap-sheet
+xdotool key Escape

@@ -217,7 +217,11 @@ bool CCadApp::InitInstance(const std::vector<std::string>& args) {
     m_pageCommands = std::make_unique<CPageCommands>(frame, m_view, m_doc.get());
     // The bars observe the view and the drawing, also one read later.
     m_frame->AttachObservers(m_doc->Drawing());
-    m_doc->SetDrawingAdopted([frame](CDraw* drawing) { frame->AttachDrawingObservers(drawing); });
+    m_doc->SetDrawingAdopted([this, frame](CDraw* drawing) {
+        frame->AttachDrawingObservers(drawing);
+        // The light and camera dialogs tell the new drawing from now on.
+        if (m_pageCommands) m_pageCommands->ObserveDrawing();
+    });
     m_view->OnInitialUpdate();
     // The library tree lists every library, also while its bar is hidden.
     {

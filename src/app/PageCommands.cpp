@@ -2,9 +2,11 @@
 
 #include "app/CCadDoc.h"
 #include "app/CMainFrame.h"
+#include "dialogs/CCPaperSize.h"
 #include "dialogs/CCameraDlg.h"
 #include "dialogs/CCustomWidth.h"
 #include "dialogs/CLightD.h"
+#include "dialogs/CPaperGridSheet.h"
 #include "dialogs/CPrintPageDlg.h"
 #include "dialogs/CSnapDlg.h"
 #include "dialogs/CTransDlg.h"
@@ -15,6 +17,7 @@
 #include "view/ViewPrint.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 enum : unsigned {
@@ -24,7 +27,27 @@ enum : unsigned {
     kIdSnapSettings = 40322,
     kIdLight = 40234,
     kIdCameraSettings = 40235,
+    kIdPaperAndGrid = 5107,
 };
+
+// The paper form filled from the view and the drawing.
+void FillPaperForm(CPaperPag& form, const CCadView& view, const CDraw& drawing) {
+    int format = 1, unit = 3, precision = 1, angle = 2, anglePrecision = 1;
+    drawing.GetLinearUnit(&format, &unit, &precision);
+    drawing.GetAngleUnit(&angle, &anglePrecision);
+    form.SetUnits(view.IsMetric(), view.PaperValue(), view.WorldValue());
+    form.SetLengthFormat(format, unit, precision);
+    form.SetAngleFormat(angle, anglePrecision);
+    form.SetFitToScreen(drawing.m_unitOption);
+}
+
+// The paper form's answer to the drawing and the view.
+void ApplyPaperForm(const CPaperPag& form, CCadView& view, CDraw& drawing) {
+    drawing.SetLinearUnit(form.LengthFormat(), form.LengthUnit(), form.LengthPrecision());
+    drawing.SetAngleUnit(form.AngleUnit(), form.AnglePrecision());
+    drawing.SetFitToScreen(form.FitToScreen());
+    view.ApplyPaperUnits(form.IsMetric(), form.PaperValue(), form.WorldValue(), form.FitToScreen());
+}
 } // namespace
 
 CPageCommands::CPageCommands(CMainFrame* frame, CCadView* view, CCadDoc* doc)
@@ -74,6 +97,7 @@ void CPageCommands::Register() {
     add(kIdTransparency, &CPageCommands::OnTransparency);
     add(kIdSnapSettings, &CPageCommands::OnSnapSettings);
     add(kIdLight, &CPageCommands::OnLight);
+    add(kIdPaperAndGrid, &CPageCommands::OnPaperAndGrid);
     add(kIdCameraSettings, &CPageCommands::OnCameraSettings);
     commands.AddUpdateHandler(
         CommandLevel::View, kIdCameraSettings,
@@ -97,6 +121,7 @@ void CPageCommands::OnPageSetup() {
     CDraw* drawing = m_view->GetDrawing();
     if (drawing == nullptr) return;
     CPrintPageDlg dialog(drawing->m_pageSetup, IsDrawingWide(drawing), m_frame);
+    dialog.SetUnitsCallback([this] { OnPaperSize(); });
     if (dialog.exec() != QDialog::Accepted) return;
     if (dialog.Settings() == drawing->m_pageSetup) return;
     drawing->m_pageSetup = dialog.Settings();
@@ -160,4 +185,33 @@ void CPageCommands::OnCameraSettings() {
     m_camera->PrepareShow();
     m_camera->show();
     m_camera->raise();
+}
+
+void CPageCommands::OnPaperSize() {
+    CDraw* drawing = m_view->GetDrawing();
+    if (drawing == nullptr) return;
+    CCPaperSize dialog(m_frame);
+    FillPaperForm(dialog.Form(), *m_view, *drawing);
+    if (dialog.exec() != QDialog::Accepted) return;
+    ApplyPaperForm(dialog.Form(), *m_view, *drawing);
+}
+
+void CPageCommands::OnPaperAndGrid() {
+    CDraw* drawing = m_view->GetDrawing();
+    if (drawing == nullptr) return;
+    CPaperGridSheet sheet(m_frame);
+    // The grid page shows the snap engine's grid, in whole units of at least 1.
+    SnapSettings snap = drawing->GetSnapSettings();
+    const auto whole = [](float v) { return std::isfinite(v) && v >= 1 ? int(std::min(v, 1e7f)) : 1; };
+    sheet.Grid().SetGrid(snap.gridOn != 0, whole(snap.gridSpacingX), whole(snap.gridSpacingY));
+    FillPaperForm(sheet.Paper(), *m_view, *drawing);
+    if (sheet.exec() != QDialog::Accepted) return;
+    snap.gridOn = sheet.Grid().Shown() ? 1 : 0;
+    snap.gridSpacingX = float(sheet.Grid().Horizontal());
+    snap.gridSpacingY = float(sheet.Grid().Vertical());
+    auto dc = m_view->GetPreparedDC();
+    drawing->ApplySnapSettings(snap, dc.get());
+    ApplyPaperForm(sheet.Paper(), *m_view, *drawing);
+    m_doc->SetModifiedFlag(true);
+    FullRepaint();
 }

@@ -28,9 +28,16 @@ public:
     void OnTransparency();
     void OnSnapSettings();
     void OnLight();
+    // The units and scale dialog ("Units and dimensions..." of Page Setup).
+    void OnPaperSize();
+    void OnPaperAndGrid();
     void OnCameraSettings();
     CLightD* LightDialog() const { return m_light.get(); }
     CCameraDlg* CameraDialog() const { return m_camera.get(); }
+
+    // The drawing observes both dialogs and the camera dialog it; called
+    // when the dialogs are shown and when the document's drawing changes.
+    void ObserveDrawing();
 
 private:
     void Register();
@@ -39,10 +46,6 @@ private:
     CMainFrame* m_frame;
     CCadView* m_view;
     CCadDoc* m_doc;
-    // The drawing observes both dialogs and the camera dialog it: the
-    // dialogs follow the document's drawing when shown.
-    void ObserveDrawing();
-
     std::unique_ptr<ViewPrint> m_print;
     std::unique_ptr<CLightD> m_light;
     std::unique_ptr<CCameraDlg> m_camera;

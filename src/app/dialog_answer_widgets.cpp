@@ -58,6 +58,16 @@ void SetControlText(QWidget* control, const QString& text) {
         button->setText(text);
 }
 
+// A control of the dialog by its id: one that is shown first, so that on a
+// sheet of pages whose templates share ids the current page's is taken.
+template <typename W = QWidget>
+W* FindControl(QDialog* dialog, int id) {
+    const QList<W*> found = dialog->findChildren<W*>(QString::number(id));
+    for (W* control : found)
+        if (control->isVisible()) return control;
+    return found.isEmpty() ? nullptr : found.front();
+}
+
 bool AnswerShownDialog(int targetId, const std::vector<DialogAnswerField>& fields, int button) {
     const QString target = QString::number(targetId);
     for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -65,10 +75,10 @@ bool AnswerShownDialog(int targetId, const std::vector<DialogAnswerField>& field
         if (!dialog || !dialog->isVisible() || !dialog->findChild<QWidget*>(target))
             continue;
         for (const DialogAnswerField& field : fields)
-            if (auto* control = dialog->findChild<QWidget*>(QString::number(field.controlId)))
+            if (auto* control = FindControl(dialog, field.controlId))
                 SetControlText(control, QString::fromStdU16String(Cp1252ToUtf16(field.text)));
         // Posted: the dialog closes through its own handler once the tick returns.
-        if (auto* pressed = dialog->findChild<QAbstractButton*>(QString::number(button)))
+        if (auto* pressed = FindControl<QAbstractButton>(dialog, button))
             QMetaObject::invokeMethod(pressed, &QAbstractButton::click, Qt::QueuedConnection);
         else
             QMetaObject::invokeMethod(dialog, [dialog, button] { dialog->done(button); }, Qt::QueuedConnection);

@@ -19,12 +19,6 @@
 #include <cmath>
 
 namespace {
-template <typename W>
-W* Named(W* widget, int id) {
-    widget->setObjectName(QString::number(id));
-    return widget;
-}
-
 // A decimal number in the classic locale; text that does not parse, or is
 // not finite, reads as 0.
 double ReadNumber(const QLineEdit* edit) {

@@ -16,12 +16,6 @@
 #include <QVBoxLayout>
 
 namespace {
-template <typename W>
-W* Named(W* widget, int id) {
-    widget->setObjectName(QString::number(id));
-    return widget;
-}
-
 struct GridEdit {
     int id;
     const char* label;

@@ -2,6 +2,8 @@
 // The OK (id 1) and Cancel (id 2) buttons of the small dialogs, wired to
 // accept and reject.
 
+#include <QString>
+
 class QDialog;
 class QDialogButtonBox;
 
@@ -11,3 +13,10 @@ QDialogButtonBox* OkCancelButtons(QDialog* dialog);
 // and Cancel (id 2) all the same, hidden, for an answer by button alone.
 // They close the dialog through done().
 void AddHiddenOkCancel(QDialog* dialog);
+
+// The widget named by its control id, for the dialog answerer and the tests.
+template <typename W>
+W* Named(W* widget, int id) {
+    widget->setObjectName(QString::number(id));
+    return widget;
+}

@@ -135,6 +135,11 @@ bool PaintMenuIcon(IconPainter& p, unsigned id) {
         p.Accent();
         p.Ellipse(16, 18, 3.5, 3.5), p.Dot(16, 18, 1);
         return true;
+    case 5065: // Page Setup: a sheet with its margins
+        p.Rect(5, 3, 14, 18);
+        p.Accent();
+        p.DashedRect(8, 6, 8, 12), p.Line(3, 8, 5, 8), p.Line(3, 16, 5, 16);
+        return true;
     case 57609:
         p.Rect(4, 3, 12, 17);
         p.Accent();

@@ -304,6 +304,15 @@ public:
     int ScreenDpi() const;
 
     int MapMode() const { return m_mapMode; }
+    // The unit system and scale of the paper settings: metric (MM_LOMETRIC)
+    // or imperial (MM_LOENGLISH), paper value = world value units.
+    bool IsMetric() const { return m_metric; }
+    float PaperValue() const { return m_paperWidth; }
+    float WorldValue() const { return m_paperHeight; }
+    // Takes the paper settings' answer: the mapping mode, the scale pair
+    // (with fit to screen, the drawing's fit ratio as (10 x ratio, 10)),
+    // the scroll sizes from the page and the client area, a full redraw.
+    void ApplyPaperUnits(bool metric, float paperValue, float worldValue, bool fitToScreen);
     CSize PageSize() const { return m_pageSize; }
     double Zoom() const { return m_zoom; }
     int GetTool() const { return m_tool; }
@@ -653,6 +662,8 @@ private:
     CRect m_clientRect;
     int m_mapMode = MM_LOMETRIC;
     bool m_metric = true;
+    float m_paperWidth = 1.0f;  // the paper value of the scale pair
+    float m_paperHeight = 1.0f; // its world value
     CSize m_pageSize{850, -1100};
     double m_zoom = 1.0;
     int m_dpi = 0;

@@ -412,6 +412,21 @@ void CCadView::ScrollSizesFromPage(bool /*thumbsToMiddle*/) {
     SetScrollSizes(ScrollSizeOf(CSize(RectWidth(all), RectHeight(all))));
 }
 
+void CCadView::ApplyPaperUnits(bool metric, float paperValue, float worldValue, bool fitToScreen) {
+    m_metric = metric;
+    m_mapMode = metric ? MM_LOMETRIC : MM_LOENGLISH;
+    m_paperWidth = paperValue;
+    m_paperHeight = worldValue;
+    CDraw* drawing = GetDrawing();
+    if (fitToScreen && drawing != nullptr) {
+        const float ratio = drawing->ComputeFitScale();
+        m_paperHeight = 10.0f;
+        m_paperWidth = 10.0f * ratio;
+    }
+    ScrollSizesFromPage(true);
+    FullRedraw();
+}
+
 void CCadView::OnZoomNormal() {
     CDraw* drawing = GetDrawing();
     if (!drawing)

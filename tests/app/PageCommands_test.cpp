@@ -15,6 +15,8 @@
 #include "platform/dialog_answer.h"
 #include "platform/file_io.h"
 #include "platform/print_service.h"
+#include "drawing/print/PageTiling.h"
+#include "view/ImageExport.h"
 #include "support/outside_tools.h"
 
 #include <QApplication>
@@ -388,6 +390,11 @@ TEST_F(PageCommandsTest, CtrlShiftLShowsTheLightAndItsSlidersSetTheLight) {
     // Text that is not a number keeps the position.
     dialog->findChild<QLineEdit*>("1002")->setText("nan");
     EXPECT_DOUBLE_EQ(SurfaceLight().lightPosition.y, 750);
+    // After File > New the open dialog tells the new drawing.
+    app.Document()->SetModifiedFlag(false);
+    ASSERT_TRUE(Run(57600));
+    dialog->findChild<QSlider*>("1070")->setValue(51);
+    EXPECT_FLOAT_EQ(SurfaceLight().glossiness, 0.2f);
     dialog->hide();
 }
 
@@ -431,4 +438,59 @@ TEST_F(PageCommandsTest, CameraToolSetsPositionThenTargetAndTheDialogFollowsTheC
     dialog->Update("Camera", data);
     EXPECT_EQ(dialog->findChild<QLabel*>("1090")->text(), "40");
     dialog->hide();
+}
+
+TEST_F(PageCommandsTest, PaperAndGridSheetWritesTheGridAndTheUnits) {
+    app.Document()->SetModifiedFlag(false);
+    const SnapSettings before = Drawing()->GetSnapSettings();
+    // A spacing of 0 keeps the sheet open; Cancel changes nothing.
+    boxes.clear();
+    McpAnswerDialog({{1000, "0"}}, 1);
+    QTimer::singleShot(300, [] { McpAnswerDialog({}, 2); });
+    ASSERT_TRUE(Run(5107));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(Drawing()->GetSnapSettings() == before);
+    EXPECT_FALSE(app.Document()->IsModified());
+    // OK: the grid through the snap engine, imperial units on the view.
+    ASSERT_TRUE(RunWithDialog(5107, {{1017, "1"}, {1000, "8"}, {1001, "4"}, {1003, "1"}, {1130, "20"}}));
+    const SnapSettings after = Drawing()->GetSnapSettings();
+    EXPECT_EQ(after.gridOn, 1);
+    EXPECT_FLOAT_EQ(after.gridSpacingX, 8);
+    EXPECT_FLOAT_EQ(after.gridSpacingY, 4);
+    EXPECT_EQ(View()->MapMode(), MM_LOENGLISH);
+    EXPECT_FLOAT_EQ(View()->WorldValue(), 20);
+    EXPECT_TRUE(app.Document()->IsModified());
+}
+
+TEST_F(PageCommandsTest, PageSetupOpensTheUnitsDialog) {
+    // "Units and dimensions..." opens the paper settings; their OK sets the
+    // drawing's units; Page Setup's own Cancel keeps its page settings.
+    SetPageSetupAnswerer(nullptr);
+    McpAnswerDialog({}, 1170);
+    QTimer::singleShot(300, [] { McpAnswerDialog({{1019, "1"}}, 1); });
+    QTimer::singleShot(900, [] { McpAnswerDialog({}, 2); });
+    ASSERT_TRUE(Run(5065));
+    int format = 0, unit = 0, precision = 0;
+    Drawing()->GetLinearUnit(&format, &unit, &precision);
+    EXPECT_EQ(format, 2) << "Architectural";
+    EXPECT_EQ(unit, 1) << "in inches";
+}
+
+TEST_F(PageCommandsTest, TheCurrentViewIsThePrintedAreaWhenChosen) {
+    AddBox(-5000, -5000, 5000, 5000);
+    SetPrintDialogAnswerer([](PrintDialogRequest&) { return false; });
+    ASSERT_TRUE(Run(57607));
+    CRect area;
+    ASSERT_TRUE(GetPrintArea(area));
+    auto dc = View()->GetPreparedDC();
+    CRect client{0, 0, View()->viewport()->width(), View()->viewport()->height()};
+    dc->DPtoLP(&client);
+    EXPECT_EQ(area.left, std::min(client.left, client.right));
+    EXPECT_EQ(area.bottom, std::max(client.top, client.bottom));
+    // Chosen, the view's area is printed; else the drawing's extent.
+    EXPECT_FALSE(MakePrintOptions(Drawing(), 1.0).useArea);
+    Drawing()->m_pageSetup.printRange = 1;
+    const PrintJobSettings job = MakePrintOptions(Drawing(), 1.0);
+    EXPECT_TRUE(job.useArea);
+    EXPECT_EQ(job.area, area);
 }
