@@ -398,9 +398,10 @@ TEST(CDraw, DestructionFreesEverythingItOwns) {
     FillRedoSide(*draw, a);
     draw->PushMementoOf(&draw->m_camera, "Init");
     const std::size_t live = CFigure::LiveFigureCount();
+    const std::uint64_t serial = a->GetSerial();
     draw.reset();
     EXPECT_LT(CFigure::LiveFigureCount(), live);
-    EXPECT_FALSE(CFigure::IsLiveFigure(a));
+    EXPECT_FALSE(CFigure::IsLive(a, serial));
 }
 
 TEST(CDraw, ClearEmptiesTheDrawingButKeepsClipboardBlocksAndPage) {

@@ -16,70 +16,68 @@
 
 namespace {
 
-// The addresses of the live figures: an open-addressed table, so that
-// making and destroying a figure costs no allocation of its own.
-class LivePointerSet {
+// The live figures by serial: an open-addressed table with the serial as its
+// own hash. Serials come in order, so the figures of one read fill
+// neighbouring slots, and making or destroying a figure costs no allocation
+// of its own.
+class LiveFigureTable {
 public:
-    void Insert(const CFigure* figure) {
+    void Insert(std::uint64_t serial, const CFigure* figure) {
         if ((m_count + m_tombstones + 1) * 2 > m_slots.size()) Rehash();
-        std::size_t at = Home(figure);
-        std::size_t reuse = kNone;
-        while (m_slots[at] != nullptr) {
-            if (m_slots[at] == figure) return;
-            if (m_slots[at] == Tombstone() && reuse == kNone) reuse = at;
-            at = (at + 1) & (m_slots.size() - 1);
-        }
-        if (reuse != kNone) {
-            at = reuse;
-            --m_tombstones;
-        }
-        m_slots[at] = figure;
+        std::size_t at = Home(serial);
+        while (m_slots[at].figure != nullptr && m_slots[at].figure != Tombstone())
+            at = Next(at);
+        if (m_slots[at].figure == Tombstone()) --m_tombstones;
+        m_slots[at] = {serial, figure};
         ++m_count;
     }
-    void Erase(const CFigure* figure) {
-        const std::size_t at = Find(figure);
+    void Erase(std::uint64_t serial, const CFigure* figure) {
+        const std::size_t at = Find(serial, figure);
         if (at == kNone) return;
-        m_slots[at] = Tombstone();
+        m_slots[at].figure = Tombstone();
         --m_count;
         ++m_tombstones;
     }
-    bool Contains(const CFigure* figure) const { return Find(figure) != kNone; }
+    bool Contains(std::uint64_t serial, const CFigure* figure) const { return Find(serial, figure) != kNone; }
     std::size_t Size() const { return m_count; }
 
 private:
+    struct Slot {
+        std::uint64_t serial = 0;
+        const CFigure* figure = nullptr;
+    };
     static constexpr std::size_t kNone = ~std::size_t{0};
     static const CFigure* Tombstone() { return reinterpret_cast<const CFigure*>(alignof(CFigure)); }
-    std::size_t Home(const CFigure* figure) const {
-        const auto bits = reinterpret_cast<std::uintptr_t>(figure);
-        return static_cast<std::size_t>((bits >> 4) * 0x9E3779B97F4A7C15ull >> 20) & (m_slots.size() - 1);
-    }
-    std::size_t Find(const CFigure* figure) const {
+    std::size_t Home(std::uint64_t serial) const { return static_cast<std::size_t>(serial) & (m_slots.size() - 1); }
+    std::size_t Next(std::size_t at) const { return (at + 1) & (m_slots.size() - 1); }
+    std::size_t Find(std::uint64_t serial, const CFigure* figure) const {
         if (m_slots.empty() || figure == nullptr || figure == Tombstone()) return kNone;
-        for (std::size_t at = Home(figure);; at = (at + 1) & (m_slots.size() - 1)) {
-            if (m_slots[at] == figure) return at;
-            if (m_slots[at] == nullptr) return kNone;
+        for (std::size_t at = Home(serial);; at = Next(at)) {
+            const Slot& slot = m_slots[at];
+            if (slot.figure == nullptr) return kNone;
+            if (slot.serial == serial && slot.figure == figure) return at;
         }
     }
     void Rehash() {
         std::size_t size = 64;
         while (size < (m_count + 1) * 4) size *= 2;
-        std::vector<const CFigure*> old(size, nullptr);
+        std::vector<Slot> old(size);
         old.swap(m_slots);
         m_count = 0;
         m_tombstones = 0;
-        for (const CFigure* figure : old)
-            if (figure != nullptr && figure != Tombstone()) Insert(figure);
+        for (const Slot& slot : old)
+            if (slot.figure != nullptr && slot.figure != Tombstone()) Insert(slot.serial, slot.figure);
     }
 
-    std::vector<const CFigure*> m_slots;
+    std::vector<Slot> m_slots;
     std::size_t m_count = 0;
     std::size_t m_tombstones = 0;
 };
 
 // Never destroyed: figures that die during exit (statics of other files)
 // still find it.
-LivePointerSet& LiveSet() {
-    static auto* live = new LivePointerSet;
+LiveFigureTable& LiveSet() {
+    static auto* live = new LiveFigureTable;
     return *live;
 }
 
@@ -108,14 +106,14 @@ LayerRecord CFigure::ActiveLayerCopy() {
 }
 
 CFigure::CFigure() : m_serial(NextFigureSerial()) {
-    LiveSet().Insert(this);
+    LiveSet().Insert(m_serial, this);
     // Under perspective a default point is not (0, 0, 0, 1): the members get
     // the defaults of the figure's construction, as they always had.
     if (GetViewState().Perspective) MakeColdPartsNow();
 }
 
 CFigure::CFigure(const CFigure& source) : CObserver(), CSubject(), m_serial(NextFigureSerial()) {
-    LiveSet().Insert(this);
+    LiveSet().Insert(m_serial, this);
     if (GetViewState().Perspective) MakeColdPartsNow();
     CFigure::CopyFrom(source);
 }
@@ -190,12 +188,8 @@ std::size_t CFigure::LiveFigureCount() {
     return LiveSet().Size();
 }
 
-bool CFigure::IsLiveFigure(const CFigure* figure) {
-    return LiveSet().Contains(figure);
-}
-
 bool CFigure::IsLive(const CFigure* figure, std::uint64_t serial) {
-    return LiveSet().Contains(figure) && figure->m_serial == serial;
+    return LiveSet().Contains(serial, figure);
 }
 
 void CFigure::NoteReferrer(CFigure* figure) {
@@ -214,7 +208,7 @@ void CFigure::AddClipReference(CFigure* figure) {
 }
 
 CFigure::~CFigure() {
-    LiveSet().Erase(this);
+    LiveSet().Erase(m_serial, this);
 
     // Only the figures that took a pointer to this one can hold it; they are
     // visited in address order, as a walk of the live set would meet them.

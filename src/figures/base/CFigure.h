@@ -9,7 +9,7 @@
 // drawing), the custom dash array and the fill image. Its fill pixels belong
 // to the process-wide pool (FillPixelPool.h), counted by reference.
 //
-// Every figure in existence is in the live figure set (LiveFigureCount, IsLiveFigure). Every
+// Every figure in existence is in the live figure table (LiveFigureCount, IsLive). Every
 // figure also has a serial number that no other figure ever gets (GetSerial):
 // records that remember a figure outside the drawing compare pointer and
 // serial, so a new figure at a freed address is never taken for the old one.
@@ -92,10 +92,9 @@ public:
     CFigure(const CFigure& source);
     CFigure& operator=(const CFigure&) = delete;
 
-    // The live figures: how many there are, and whether one is. The set is
-    // never destroyed, so figures destroyed during exit still find it.
+    // How many figures are live. The live table is never destroyed, so
+    // figures destroyed during exit still find it.
     static std::size_t LiveFigureCount();
-    static bool IsLiveFigure(const CFigure* figure);
     // Whether the figure is live and is the one with that serial.
     static bool IsLive(const CFigure* figure, std::uint64_t serial);
     CFigure* AsFigure() override { return this; }

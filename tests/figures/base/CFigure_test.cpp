@@ -293,7 +293,7 @@ TEST(CFigure, DrawDCIsOneProcessWideValue) {
 TEST(CInter, IsAPlainFigureInTheLiveSet) {
     CInter inter;
     EXPECT_EQ(inter.GetClassName(), "CFigure");
-    EXPECT_TRUE(CFigure::IsLiveFigure(&inter));
+    EXPECT_TRUE(CFigure::IsLive(&inter, inter.GetSerial()));
 }
 
 // The cold state: none until a figure first uses it, then made, and carried
