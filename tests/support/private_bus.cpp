@@ -2,7 +2,9 @@
 
 #include <QProcess>
 #include <QStandardPaths>
+#include <csignal>
 #include <fstream>
+#include <sys/prctl.h>
 
 PrivateSessionBus::PrivateSessionBus() {
     const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
@@ -28,6 +30,8 @@ PrivateSessionBus::PrivateSessionBus() {
            "<allow own=\"*\"/></policy></busconfig>\n";
     m_daemon = std::make_unique<QProcess>();
     m_daemon->setProcessChannelMode(QProcess::SeparateChannels);
+    // The bus ends with the program that started it, however that ends.
+    m_daemon->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_daemon->start(daemon, {QStringLiteral("--config-file=") + QString::fromStdString(config),
                              QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
     if (!m_daemon->waitForStarted(5000)) {

@@ -5,6 +5,7 @@
 #include "app/automation/CCadAutoVector.h"
 #include "drawing/CDraw.h"
 
+#include <functional>
 #include <initializer_list>
 
 namespace {
@@ -29,41 +30,34 @@ CCadAutoDrawing::CCadAutoDrawing(AutoObjects& objects)
 
 CCadAutoDrawing::~CCadAutoDrawing() = default;
 
-#define ORVO_AUTO_DRAWING(drawing)                                                                           \
-    CDraw* drawing = Objects().Drawing();                                                                    \
-    if (drawing == nullptr) return AutoReply::Error(kNoDrawing)
-
-AutoReply CCadAutoDrawing::AddLine(float x1, float y1, float x2, float y2) {
-    ORVO_AUTO_DRAWING(drawing);
-    drawing->CreateLine(x1, y1, x2, y2);
+AutoReply CCadAutoDrawing::WithDrawing(const std::function<void(CDraw&)>& add) {
+    CDraw* drawing = Objects().Drawing();
+    if (drawing == nullptr) return AutoReply::Error(kNoDrawing);
+    add(*drawing);
     return AutoReply::Done();
 }
 
+AutoReply CCadAutoDrawing::AddLine(float x1, float y1, float x2, float y2) {
+    return WithDrawing([&](CDraw& drawing) { drawing.CreateLine(x1, y1, x2, y2); });
+}
+
 AutoReply CCadAutoDrawing::AddRectangle(float x1, float y1, float x2, float y2) {
-    ORVO_AUTO_DRAWING(drawing);
-    drawing->CreateRectangleXY(x1, y1, x2, y2);
-    return AutoReply::Done();
+    return WithDrawing([&](CDraw& drawing) { drawing.CreateRectangleXY(x1, y1, x2, y2); });
 }
 
 AutoReply CCadAutoDrawing::AddLinev(CCadAutoObject* a, CCadAutoObject* b) {
     if (!AllVectors({a, b})) return AutoReply::Message(kNotAVector);
-    ORVO_AUTO_DRAWING(drawing);
-    drawing->CreatePolyline({ByCoordinates(a), ByCoordinates(b)});
-    return AutoReply::Done();
+    return WithDrawing([&](CDraw& drawing) { drawing.CreatePolyline({ByCoordinates(a), ByCoordinates(b)}); });
 }
 
 AutoReply CCadAutoDrawing::AddCircle(CCadAutoObject* centre, float radius) {
     if (!AllVectors({centre})) return AutoReply::Message(kNotAVector);
-    ORVO_AUTO_DRAWING(drawing);
-    drawing->CreateCircle(ByRecord(centre), radius);
-    return AutoReply::Done();
+    return WithDrawing([&](CDraw& drawing) { drawing.CreateCircle(ByRecord(centre), radius); });
 }
 
 AutoReply CCadAutoDrawing::AddCirclev(CCadAutoObject* a, CCadAutoObject* b) {
     if (!AllVectors({a, b})) return AutoReply::Message(kNotAVector);
-    ORVO_AUTO_DRAWING(drawing);
-    drawing->CreateCircle2P(ByRecord(a), ByRecord(b));
-    return AutoReply::Done();
+    return WithDrawing([&](CDraw& drawing) { drawing.CreateCircle2P(ByRecord(a), ByRecord(b)); });
 }
 
 namespace {
@@ -94,9 +88,9 @@ AutoReply CCadAutoDrawing::AddPolyLine(CCadAutoObject* collection) {
 
 AutoReply CCadAutoDrawing::AddCircle3(CCadAutoObject* a, CCadAutoObject* b, CCadAutoObject* c) {
     if (!AllVectors({a, b, c})) return AutoReply::Message(kNotAVector);
-    ORVO_AUTO_DRAWING(drawing);
-    drawing->CreateCircle3P(ByCoordinates(a), ByCoordinates(b), ByCoordinates(c));
-    return AutoReply::Done();
+    return WithDrawing([&](CDraw& drawing) {
+        drawing.CreateCircle3P(ByCoordinates(a), ByCoordinates(b), ByCoordinates(c));
+    });
 }
 
 AutoReply CCadAutoDrawing::AddArc(CCadAutoObject* centre, float /*radius*/) {
@@ -109,14 +103,11 @@ AutoReply CCadAutoDrawing::AddArc(CCadAutoObject* centre, float /*radius*/) {
 
 AutoReply CCadAutoDrawing::AddArc2(CCadAutoObject* a, CCadAutoObject* b) {
     if (!AllVectors({a, b})) return AutoReply::Message(kNotAVector);
-    ORVO_AUTO_DRAWING(drawing);
-    drawing->CreateArc2P(ByCoordinates(a), ByCoordinates(b));
-    return AutoReply::Done();
+    return WithDrawing([&](CDraw& drawing) { drawing.CreateArc2P(ByCoordinates(a), ByCoordinates(b)); });
 }
 
 AutoReply CCadAutoDrawing::AddArc3(CCadAutoObject* a, CCadAutoObject* b, CCadAutoObject* c) {
     if (!AllVectors({a, b, c})) return AutoReply::Message(kNotAVector);
-    ORVO_AUTO_DRAWING(drawing);
-    drawing->CreateArc3P(ByCoordinates(a), ByCoordinates(b), ByCoordinates(c));
-    return AutoReply::Done();
+    return WithDrawing(
+        [&](CDraw& drawing) { drawing.CreateArc3P(ByCoordinates(a), ByCoordinates(b), ByCoordinates(c)); });
 }

@@ -4,6 +4,7 @@
 
 #include "app/automation/AutoObjects.h"
 
+#include <functional>
 #include <memory>
 
 class CCadAutoDrawingCollection;
@@ -30,5 +31,8 @@ public:
     AutoReply AddArc3(CCadAutoObject* a, CCadAutoObject* b, CCadAutoObject* c);
 
 private:
+    // Runs the adding step on the current drawing; an error without one.
+    AutoReply WithDrawing(const std::function<void(CDraw&)>& add);
+
     std::unique_ptr<CCadAutoDrawingCollection> m_collection;
 };
