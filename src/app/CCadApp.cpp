@@ -10,6 +10,7 @@
 #include "dialogs/CDlgCap.h"
 #include "dialogs/CSmoothD.h"
 #include "dialogs/CCalligraphyDlg.h"
+#include "dialogs/CDimValueDlg.h"
 #include "dialogs/CPinNameDlg.h"
 #include "dialogs/CThickD.h"
 #include "dialogs/CopyDialogs.h"
@@ -181,6 +182,12 @@ bool CCadApp::InitInstance(const std::vector<std::string>& args) {
         CPinNameDlg dialog(name, frame);
         if (dialog.exec() != QDialog::Accepted) return false;
         name = dialog.Name();
+        return true;
+    });
+    m_view->SetDimValueAsker([frame](double& value) {
+        CDimValueDlg dialog(value, frame);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        value = dialog.Value();
         return true;
     });
     m_view->SetPenSettingsAsker([frame](CalligraphyPen& pen) {

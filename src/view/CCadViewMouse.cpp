@@ -136,6 +136,11 @@ void CCadView::OnLButtonDblClk(unsigned flags, CPoint point) {
         m_splineEnded = true;
         return;
     }
+    // A double click on a dimension with Select edits its value.
+    if (m_tool == 5 && EditableDimension() != nullptr) {
+        Commands().Run(40363);
+        return;
+    }
     OnLButtonDown(flags, point);
 }
 
@@ -163,7 +168,8 @@ void CCadView::OnMouseMove(unsigned flags, CPoint point) {
     }
     m_mouse.SetLastPoint(ClientToLogicalPoint(point));
     if (StrokeToolMove(*drawing, flags, point)) return;
-    if (!m_mouse.IsPressed() && !m_pendingClick) return;
+    // A dimension being placed follows the cursor until the next click.
+    if (!m_mouse.IsPressed() && !m_pendingClick && !drawing->IsPlacingDimension()) return;
     if (m_mouse.IsPressed() && IsCameraTool(m_pressTool)) {
         CameraDragStep(point);
         return;
@@ -186,7 +192,9 @@ void CCadView::OnMouseMove(unsigned flags, CPoint point) {
     }
     auto dc = GetPreparedDC();
     m_band = drawing->OnToolMouseMove(name, m_band != 0, dc.get(), p) ? 1 : 0;
-    m_mouse.SetMoved(true);
+    if (m_mouse.IsPressed() || m_pendingClick) m_mouse.SetMoved(true);
+    // A dimension whose parts moved is drawn again (a band is drawn in XOR).
+    if (IsDimensionTool(m_tool) && drawing->m_dirty) InvalidateAll();
     // The radius beside the cursor while a circle is drawn.
     if (m_tool == 0 && drawing->m_toolPreview)
         ShowDynLabel(Format("R %.1f", drawing->m_toolCircle.GetRadius()), point);

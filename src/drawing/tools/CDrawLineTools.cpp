@@ -175,6 +175,7 @@ void CDraw::RestartLineInputs() {
 
 void CDraw::ResetPreviewFigures() {
     CancelToolPress();
+    DropPendingFigure();
     RestartLineInputs();
     ResetCirclePreview();
 }

@@ -13,6 +13,8 @@
 #include "figures/lines/CQLine.h"
 #include "figures/lines/CRectangle.h"
 #include "figures/text/CTextCad.h"
+#include "figures/text/dimensions/CDim.h"
+#include "figures/text/dimensions/CDimL.h"
 #include "platform/bytes.h"
 #include "platform/format.h"
 
@@ -145,6 +147,8 @@ void RegisterFigureTypes() {
     RegisterFigureType(kFigureBlock, "CLibS", &CLibS::ReadFigure, &CLibS::WriteFigure);
     RegisterFigureType(kFigureText, "CTextCad", &CTextCad::ReadFigure, &CTextCad::WriteFigure);
     RegisterFigureType(kFigureImage, "CImage", &CImage::ReadFigure, &CImage::WriteFigure);
+    RegisterFigureType(kFigureDim, "CDim", &CDim::FromStream, &CLibS::WriteFigure);
+    RegisterFigureType(kFigureDimL, "CDimL", &CDimL::FromStream, &CLibS::WriteFigure);
 }
 
 void ResetFigureFactory() {
