@@ -13,6 +13,7 @@
 #include "dialogs/CDlgCap.h"
 #include "dialogs/CSmoothD.h"
 #include "dialogs/CCalligraphyDlg.h"
+#include "dialogs/CDimValueDlg.h"
 #include "dialogs/CDistanceDlg.h"
 #include "dialogs/CFontDlg.h"
 #include "dialogs/CPinNameDlg.h"
@@ -205,6 +206,12 @@ bool CCadApp::InitInstance(const std::vector<std::string>& args) {
         CDistanceDlg dialog(distance, frame);
         if (dialog.exec() != QDialog::Accepted) return false;
         distance = dialog.Distance();
+        return true;
+    });
+    m_view->SetDimValueAsker([frame](double& value) {
+        CDimValueDlg dialog(value, frame);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        value = dialog.Value();
         return true;
     });
     m_view->SetPenSettingsAsker([frame](CalligraphyPen& pen) {

@@ -176,6 +176,11 @@ void CDraw::ForgetFigure(const CFigure* figure) {
     NullIf(m_dragCache.anchor, figure);
     NullIf(m_toolLine, figure);
     NullIf(m_toolQLine, figure);
+    if (figure == m_dimFigure) {
+        m_dimFigure = nullptr;
+        m_dimPlacing = false;
+        m_dimClicks = 0;
+    }
     NullIf(m_startAnchor, figure);
     NullIf(m_endAnchor, figure);
     NullIf(m_pickedFigure, figure);

@@ -871,6 +871,37 @@ public:
     // rectangle and image start empty.
     void ResetToolWorking();
 
+    // ---- Dimension tools (CDrawDimTools.cpp) -----------------------------------------
+
+    // The steps of "DimV", "DimH", "DimF", "DimR", "DimD", "DimA", "leader",
+    // "multline", "DimL", "DimLH" and "DimLV"; false for any other name. The
+    // dimension is added at its press and is the figure under construction
+    // until its release finishes it (with one undo entry, "create dim",
+    // "create dimd", "create dima" or "create diml"); one that came out empty
+    // goes again with its entry. The linear kinds then slide with the cursor
+    // until the next click (IsPlacingDimension).
+    bool DimToolDown(const std::string& name, CVector point, CDC* dc);
+    bool DimToolMove(const std::string& name, bool band, CDC* dc, CVector point);
+    bool DimToolUp(const std::string& name, CVector point, CDC* dc, bool click);
+    // Whether a built dimension follows the cursor until the next click.
+    bool IsPlacingDimension() const { return m_dimPlacing; }
+    // The dimension under construction (null when none).
+    CFigure* DimensionUnderConstruction() const { return m_dimFigure; }
+    // Deletes the dimension still under construction (not yet finished) when
+    // it is the last figure, with its undo entry, and ends the tool's state
+    // (placing, the angular click count).
+    void DropPendingFigure();
+    // The nearest outline vertex, within the pick tolerance (drawing units),
+    // of a shown figure on an unlocked layer that is not a dimension: out,
+    // the figure and the vertex's index in its first outline polyline (-1
+    // when it lies in another); false, nothing written, when none is near.
+    bool NearestNode(CVector& out, CVector p, CFigure** figure, int* node);
+    // Changes what the dimension measures, through the figures its links
+    // name, so that it reads the value (degrees for an angle); one
+    // "Memento" step. True also when the value is met already; false for a
+    // value out of range or when no link names a figure.
+    bool SetDimensionValue(CFigure* dimension, double value);
+
     // ---- Circle, ellipse and arc tools (CDrawCurveTools.cpp) ------------------------
 
     // The steps of "Circle", "2DotCircle", "3DotCircle", "Ellipse", "Arc",
@@ -1422,6 +1453,20 @@ public:
     CFigure* m_pickedFigure3 = nullptr;
     CVector m_toolPoints[4];
     CFigure* m_pendingFigure = nullptr;
+    // The dimension tools' state: the figure under construction, the tool
+    // that made it, whether it is placed after its build, the angular
+    // click count, and the figures and outline vertices its ends snapped to.
+    CFigure* m_dimFigure = nullptr;
+    std::string m_dimTool;
+    bool m_dimPlacing = false;
+    int m_dimClicks = 0;
+    CFigure* m_dimSnapFigure[2] = {nullptr, nullptr};
+    std::uint64_t m_dimSnapSerial[2] = {0, 0};
+    int m_dimSnapNode[2] = {-1, -1};
+    std::vector<CVector> m_dimPickRecord[2];
+    CFigure* m_dimPickFigure[2] = {nullptr, nullptr};
+    std::uint64_t m_dimPickSerial[2] = {0, 0};
+    CVector m_dimCircleCentre;
     bool m_showAxes = true;
     bool m_showPorts = false;
     CFigure* m_portFigure = nullptr;

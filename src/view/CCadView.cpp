@@ -73,6 +73,7 @@ void CCadView::RegisterCommands() {
                    kIdViewPanRight, kIdViewPanUp, kIdViewPanDown, kIdViewPage})
         commands.AddHandler(CommandLevel::View, unsigned(id), [this, id] { OnCommand(id); }, this);
     RegisterDrawingToolCommands();
+    RegisterDimensionCommands();
     commands.AddUpdateHandler(
         CommandLevel::View, kIdViewPage,
         [this](CommandUpdate& ui) {

@@ -407,6 +407,21 @@ public:
     // The floating label beside the cursor ("R 12.5" while a circle is
     // dragged); null before it was first shown.
     const CDynLabel* GetDynLabel() const { return m_dynLabel.get(); }
+    // ---- Dimensions (CCadViewDims.cpp) ------------------------------------------------
+
+    // The dimension tools' ids: 28 to 37, 69 and 70.
+    static bool IsDimensionTool(int tool);
+    // What Edit Value asks: the value the dimension should read (edited in
+    // place); false when cancelled. Without one the question counts as cancelled.
+    using DimValueAsker = std::function<bool(double& value)>;
+    void SetDimValueAsker(DimValueAsker asker) { m_askDimValue = std::move(asker); }
+    // The first selected figure when it is a linear, radial or angular dimension.
+    CFigure* EditableDimension() const;
+    // Edit Value (40363) on that dimension.
+    void OnEditDimensionValue();
+    void RegisterDimensionCommands();
+    DimValueAsker m_askDimValue;
+
     // The drawing tools by command (line, rectangle, free rectangle, quick
     // line, perpendicular line, image).
     static constexpr int kToolCommands[][2] = {{5030, 1}, {5032, 2}, {5036, 3}, {5034, 18}, {5047, 39}, {5137, 59},

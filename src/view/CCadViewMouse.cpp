@@ -140,6 +140,11 @@ void CCadView::OnLButtonDblClk(unsigned flags, CPoint point) {
         m_splineEnded = true;
         return;
     }
+    // A double click on a dimension with Select edits its value.
+    if (m_tool == 5 && EditableDimension() != nullptr) {
+        Commands().Run(40363);
+        return;
+    }
     if (m_tool == 5 && !m_mouse.IsPressed()) {
         // The figure under it is edited (a text in place); no press follows.
         if (CDraw* drawing = GetDrawing()) {
@@ -176,7 +181,8 @@ void CCadView::OnMouseMove(unsigned flags, CPoint point) {
     }
     m_mouse.SetLastPoint(ClientToLogicalPoint(point));
     if (StrokeToolMove(*drawing, flags, point)) return;
-    if (!m_mouse.IsPressed() && !m_pendingClick) return;
+    // A dimension being placed follows the cursor until the next click.
+    if (!m_mouse.IsPressed() && !m_pendingClick && !drawing->IsPlacingDimension()) return;
     if (m_mouse.IsPressed() && IsCameraTool(m_pressTool)) {
         CameraDragStep(point);
         return;
@@ -199,7 +205,9 @@ void CCadView::OnMouseMove(unsigned flags, CPoint point) {
     }
     auto dc = GetPreparedDC();
     m_band = drawing->OnToolMouseMove(name, m_band != 0, dc.get(), p) ? 1 : 0;
-    m_mouse.SetMoved(true);
+    if (m_mouse.IsPressed() || m_pendingClick) m_mouse.SetMoved(true);
+    // A dimension whose parts moved is drawn again (a band is drawn in XOR).
+    if (IsDimensionTool(m_tool) && drawing->m_dirty) InvalidateAll();
     // The radius beside the cursor while a circle is drawn.
     if (m_tool == 0 && drawing->m_toolPreview)
         ShowDynLabel(Format("R %.1f", drawing->m_toolCircle.GetRadius()), point);

@@ -32,13 +32,25 @@ const char* CCadView::ToolName(bool down) const {
     case 67: return "Sphere";
     case 68: return "Plane";
     case kTextTool: return "Text";
+    case 28: return "DimL";
+    case 29: return "DimA";
+    case 30: return "DimH";
+    case 31: return "DimV";
+    case 32: return "DimF";
+    case 33: return "DimR";
+    case 34: return "DimD";
+    case 36: return "DimLH";
+    case 37: return "DimLV";
+    case 69: return "leader";
+    case 70: return "multline";
     default: return nullptr;
     }
 }
 
 bool CCadView::IsDrawingTool(int tool) {
     return tool == 1 || tool == 2 || tool == 3 || tool == 18 || tool == 39 || tool == 40 || tool == 59 ||
-           tool == kSplineTool || tool == 65 || tool == 67 || tool == 68 || tool == kTextTool || IsCurveTool(tool);
+           tool == kSplineTool || tool == 65 || tool == 67 || tool == 68 || tool == kTextTool || IsCurveTool(tool) ||
+           IsDimensionTool(tool);
 }
 
 bool CCadView::IsCurveTool(int tool) {

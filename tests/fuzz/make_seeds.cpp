@@ -35,7 +35,9 @@
 #include "figures/lines/CQLine.h"
 #include "figures/lines/CRectangle.h"
 #include "figures/text/CTextCad.h"
+#include "figures/text/dimensions/CDim.h"
 #include "figures/text/dimensions/CDimA.h"
+#include "figures/text/dimensions/CDimL.h"
 #include "geometry/CTVector.h"
 #include "geometry/CVector.h"
 #include "geometry/ViewState.h"
@@ -938,6 +940,50 @@ void DxfSeeds() {
                     "100\nAcDbAlignedDimension\n100\nAcDbRotatedDimension\n13\n1\n0\nEOF"));
 }
 
+// Dimensions as coded figures, inside a block and in a drawing with their links.
+void DimensionSeeds() {
+    RegisterFigureTypes();
+    auto linear = std::make_unique<CDim>();
+    linear->KindFromName("DimH");
+    linear->OnCreateButtonDown(CVector(0, 0, 0));
+    linear->OnCreateButtonUp(CVector(100, 40, 0));
+    linear->Regenerate(nullptr);
+    auto outer = std::make_unique<CDimL>();
+    outer->SetKind("DimLV");
+    outer->OnCreateButtonDown(CVector(0, 0, 0));
+    outer->OnCreateButtonUp(CVector(30, 40, 0));
+    outer->Regenerate(nullptr);
+    const auto coded = [](CFigure& figure) {
+        ByteWriter w;
+        WriteFigureWithCode(figure, w, nullptr);
+        return w.Take();
+    };
+    Put("coded_figure", "seed_dim", coded(*linear));
+    Put("coded_figure", "seed_diml", coded(*outer));
+    CLibS block("dims");
+    block.AddChild(linear.get());
+    block.AddChild(outer.get());
+    Put("coded_figure", "seed_block_of_dims", coded(block));
+    std::vector<std::uint8_t> badKind = coded(*linear);
+    badKind[4] = 42;
+    Put("coded_figure", "seed_dim_bad_kind", badKind);
+
+    CDraw drawing;
+    auto* line = new CLine(CVector(0, 0, 0), CVector(100, 40, 0));
+    drawing.AddFigure(line);
+    CDim* dim = linear.release();
+    drawing.AddFigure(dim);
+    drawing.AddFigure(outer.release());
+    for (int end = 0; end < 2; ++end) {
+        auto* link = new CConstraint(line, dim);
+        link->MakeDimensionPoint(line, end, dim, end);
+        line->AppendConstraint(link);
+    }
+    ByteWriter native;
+    drawing.WriteDrawing(nullptr, native);
+    Put("drawing", "seed_dimensions", With({0}, native.Data()));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
@@ -968,5 +1014,6 @@ int main(int argc, char** argv) {
     TextFigureSeeds();
     LibrarySeeds();
     DxfSeeds();
+    DimensionSeeds();
     return 0;
 }

@@ -6,7 +6,7 @@
 #include "drawing/CDraw.h"
 #include "drawing/OutlineGeometry.h"
 #include "drawing/display/DrawDisplay.h"
-#include "drawing/page/DisplayUnits.h"
+#include "figures/text/dimensions/DisplayUnits.h"
 #include "drawing/snap/constraints/ConstraintWave.h"
 #include "drawing/tools/CMouse.h"
 #include "drawing/tools/InteractiveRun.h"

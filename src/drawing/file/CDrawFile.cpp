@@ -303,6 +303,10 @@ bool CDraw::ReadDrawing(CDC* dc, ByteReader& file) {
     AdoptRead(*this, version, *camera, read, current, layers);
     m_pageSetup = page;
     RefreshLayerColours();
+    // A radial dimension stores no radius: its circle gives it once.
+    for (int i = 0; i < m_figureCount; ++i)
+        for (CConstraint* constraint : m_figures[static_cast<std::size_t>(i)]->GetConstraints())
+            if (constraint != nullptr && constraint->IsDimensionCircle()) constraint->Apply(constraint->GetFigureA());
     m_dirty = true;
     return true;
 }

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "drawing/CDraw.h"
-#include "drawing/page/DisplayUnits.h"
+#include "figures/text/dimensions/DisplayUnits.h"
 #include "figures/base/CFigure.h"
 
 namespace {

@@ -179,6 +179,7 @@ void CDraw::RestartLineInputs() {
 
 void CDraw::ResetPreviewFigures() {
     CancelToolPress();
+    DropPendingFigure();
     RestartLineInputs();
     ResetCirclePreview();
 }

@@ -102,7 +102,7 @@ bool CDraw::IsSelectable(const CFigure* figure) {
 bool CDraw::OnToolButtonDown(const std::string& name, unsigned keyFlags, CVector point, CDC* dc) {
     if (name != kSelectTool)
         return DrawingToolDown(name, point, dc) || CurveToolDown(name, point) || PenToolDown(name, point) ||
-               SurfaceToolDown(name, point, dc) || TextToolDown(name, point);
+               SurfaceToolDown(name, point, dc) || TextToolDown(name, point) || DimToolDown(name, point, dc);
     m_toolStarted = true;
     select(keyFlags, 0, point, dc);
     return true;
@@ -112,7 +112,7 @@ bool CDraw::OnToolMouseMove(const std::string& name, bool band, CDC* dc, CVector
     if (name != kSelectTool)
         return DrawingToolMove(name, band, dc, point) || CurveToolMove(name, band, dc, point) ||
                PenToolMove(name, band, dc, point) || SurfaceToolMove(name, band, dc, point) ||
-               TextToolMove(name, band, dc, point);
+               TextToolMove(name, band, dc, point) || DimToolMove(name, band, dc, point);
     if (m_frameSelecting) {
         m_frameEnd = point;
         m_selectFrame.InputPointPreview(true, point);
@@ -133,7 +133,8 @@ bool CDraw::OnToolButtonUp(const std::string& name, unsigned /*keyFlags*/, CVect
     FigureCountGuard guard(this);
     if (name != kSelectTool)
         return DrawingToolUp(name, point, dc, click) || CurveToolUp(name, dc) || PenToolUp(name, point, dc) ||
-               SurfaceToolUp(name, point, dc, click) || TextToolUp(name, point, dc, click);
+               SurfaceToolUp(name, point, dc, click) || TextToolUp(name, point, dc, click) ||
+               DimToolUp(name, point, dc, click);
     if (m_frameSelecting) {
         EndFrameSelection(point, dc);
     } else if (m_lastHit) {

@@ -796,7 +796,9 @@ CDraw::UndoOutcome CDraw::UndoEntry(bool recordRedo) {
     const int n = GroupCount(PopName(m_undoNames), &s);
     if (s != "delete") FlushRevived();
     if (StartsWith(s, "create ")) {
-        if (StartsWith(s, "create update") || StartsWith(s, "create dim")) {
+        // A line extension stays; a dimension goes like any new figure, its
+        // links kept with its snapshot for redo.
+        if (StartsWith(s, "create update")) {
             PopBack(m_undoMementos);
             return {n, true};
         }

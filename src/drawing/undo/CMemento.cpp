@@ -124,7 +124,7 @@ CMemento::CMemento(CFigure* figure, bool clone) {
     SetFigure(figure);
     if (!clone || !figure) return;
     try {
-        m_snapshot = figure->Clone();
+        m_snapshot = figure->CloneForUndo();
     } catch (...) {
         m_snapshot.reset();
     }
@@ -173,7 +173,7 @@ void CMemento::Restore() const {
 }
 
 std::unique_ptr<CFigure> CMemento::CloneSnapshot() const {
-    if (m_snapshot) return m_snapshot->Clone();
+    if (m_snapshot) return m_snapshot->CloneForUndo();
     return m_spilled ? LoadFromDisk() : nullptr;
 }
 

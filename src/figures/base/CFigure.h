@@ -142,6 +142,10 @@ public:
     // 13. A new figure of the same class copying this one (CopyFrom); the
     // caller owns it.
     virtual std::unique_ptr<CFigure> Clone() const;
+    // The copy an undo snapshot keeps: Clone, except where a copy for the
+    // user changes the class (a dimension copies to a plain block) and undo
+    // must bring back the same class.
+    virtual std::unique_ptr<CFigure> CloneForUndo() const { return Clone(); }
     // 14. Moves the point at t onto the target; with flip, then half a turn
     // about the reference point.
     virtual void PlaceAt(CVector target, float t, bool flip);

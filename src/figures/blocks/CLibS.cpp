@@ -328,6 +328,41 @@ std::unique_ptr<CFigure> CLibS::Clone() const {
     return copy;
 }
 
+bool CLibS::ReadKindAndBlock(ByteReader& file, CDC* dc, int lastKind, const char* what, const char* className,
+                             std::int32_t& kind) {
+    kind = file.ReadI32();
+    if (file.Failed()) return false;
+    if (kind < 0 || kind > lastKind) {
+        file.Fail(Format("%s record holds the unknown kind %d.", what, kind));
+        return false;
+    }
+    if (!ReadBlock(file, dc)) return false;
+    m_className = className;
+    return true;
+}
+
+void CLibS::SaveKindAndBlock(ByteWriter& file, std::int32_t kind) {
+    file.WriteI32(kind);
+    CLibS::Save(file);
+}
+
+CAABB CLibS::OwnBoxKeepingMarks() {
+    const std::uint8_t grouped = IsGroupSelected();
+    const int state = GetSelectState();
+    CFigure::SetGroupSelected(0);
+    Refresh();
+    CFigure::SetGroupSelected(grouped);
+    m_selectState = state;
+    return m_box;
+}
+
+std::unique_ptr<CFigure> CLibS::PlainBlockCopy() const {
+    auto copy = std::make_unique<CLibS>();
+    copy->DeepCopy(*this);
+    copy->m_className = kClassName;
+    return copy;
+}
+
 void CLibS::CenterAt(CVector target) {
     const CVector delta = CVector::Sub(target, m_box.Center());
     for (const auto& child : m_children) {

@@ -117,6 +117,9 @@ public:
     void SetBoundingBox(CAABB box) override;
     // A plain block with clones of the children and the figure part; no names.
     std::unique_ptr<CFigure> Clone() const override;
+    // The same for the classes built on the block: a plain "CLibS" of their
+    // children, whatever class name they carry.
+    std::unique_ptr<CFigure> PlainBlockCopy() const;
     // Every child moves by the point less the block's box centre.
     void CenterAt(CVector target) override;
     void BeginEditAt(const CVector& point) override;
@@ -200,6 +203,19 @@ public:
     void SetLayer(const LayerRecord& layer) override;
     // Every child; 0. The block keeps no clips of its own.
     int RemoveClipFigure(CFigure* figure) override;
+
+protected:
+    // For the classes that put a kind before the block record (dimensions):
+    // the kind, which must lie in 0 .. lastKind, then the block record; false,
+    // the reader failed with a sentence naming `what`, for a damaged record.
+    // The class name becomes className again.
+    bool ReadKindAndBlock(ByteReader& file, CDC* dc, int lastKind, const char* what, const char* className,
+                          std::int32_t& kind);
+    // The kind, then the block record.
+    void SaveKindAndBlock(ByteWriter& file, std::int32_t kind);
+    // The block's own box from its children, its group mark and selection
+    // state kept as they were.
+    CAABB OwnBoxKeepingMarks();
 
 private:
     // The clone AddChild appends, without the refresh.

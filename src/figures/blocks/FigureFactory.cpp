@@ -13,7 +13,9 @@
 #include "figures/lines/CQLine.h"
 #include "figures/lines/CRectangle.h"
 #include "figures/text/CTextCad.h"
+#include "figures/text/dimensions/CDim.h"
 #include "figures/text/dimensions/CDimA.h"
+#include "figures/text/dimensions/CDimL.h"
 #include "platform/bytes.h"
 #include "platform/format.h"
 
@@ -147,6 +149,8 @@ void RegisterFigureTypes() {
     RegisterFigureType(kFigureText, "CTextCad", &CTextCad::ReadFigure, &CTextCad::WriteFigure);
     RegisterFigureType(kFigureImage, "CImage", &CImage::ReadFigure, &CImage::WriteFigure);
     RegisterFigureType(kFigureDimA, "CDimA", &CDimA::ReadFigure, &CLibS::WriteFigure);
+    RegisterFigureType(kFigureDim, "CDim", &CDim::FromStream, &CLibS::WriteFigure);
+    RegisterFigureType(kFigureDimL, "CDimL", &CDimL::FromStream, &CLibS::WriteFigure);
 }
 
 void ResetFigureFactory() {

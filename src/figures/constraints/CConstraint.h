@@ -108,7 +108,7 @@ public:
 
     // The routine of the kind alone, inside a wave: compares the figures with
     // the cached vectors and moves the other side; true when it moved
-    // something. Kinds 10 to 12 and unknown kinds answer false. A routine
+    // something. Unknown kinds answer false. A routine
     // whose edge, vertex or point is gone, or whose stored values are
     // degenerate (not finite, a distance or ratio not above 0, a distance
     // from a vertex to itself), moves nothing and answers false.
@@ -124,6 +124,19 @@ public:
     bool ApplyDistance();
     // Marks the connector line for routing once the wave's queue is empty.
     bool ApplyConnector();
+    // The dimension kinds: B, a dimension, follows A. The end tied to A's
+    // outline point moves onto it (10); the radial dimension follows A's
+    // estimated circle (11); one leg of the angle lies along A's edge, the
+    // other staying (12). False, changing nothing, when B is no dimension of
+    // the kind or A's point, circle or edge is gone or degenerate.
+    bool ApplyDimensionPoint();
+    bool ApplyDimensionCircle();
+    bool ApplyDimensionAngle();
+    // The leg of the angular dimension B that A's edge follows (0 the start
+    // leg, 1 the end leg), from the edge direction last seen; -1 when B has
+    // no arc or none was seen. The sign says whether the edge points against
+    // that leg (-1).
+    int DimensionLeg(int* sign) const;
     // Routes B, the connector line, from all its connector constraints and
     // gives it the path; the line's re-routing then counts as its whole move.
     // False, changing nothing, when the line has fewer than 2 outline points

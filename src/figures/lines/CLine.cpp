@@ -8,6 +8,7 @@
 
 #include "figures/lines/CQLine.h"
 #include "figures/lines/CRectangle.h"
+#include "figures/text/dimensions/CDimParts.h"
 #include "formats/dxf/DxfWriter.h"
 #include "geometry/observer_events.h"
 #include "geometry/ViewState.h"
@@ -161,7 +162,8 @@ bool CLine::StrokesOutline() {
 
 bool CLine::IsSimpleLine() {
     const std::type_info& type = typeid(*this);
-    const bool plain = type == typeid(CLine) || type == typeid(CRectangle) || type == typeid(CQLine);
+    const bool plain = type == typeid(CLine) || type == typeid(CRectangle) || type == typeid(CQLine) ||
+                       type == typeid(CDimArrow);
     return plain && GetClipFigures().empty() && IsFillReady();
 }
 

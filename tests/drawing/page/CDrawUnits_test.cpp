@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "drawing/drawing_figures.h"
-#include "drawing/page/DisplayUnits.h"
+#include "figures/text/dimensions/DisplayUnits.h"
 
 namespace {
 

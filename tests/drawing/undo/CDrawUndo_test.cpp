@@ -176,17 +176,26 @@ TEST(CDrawUndo, RedoAfterNewWorkDoesNothingAndIdsNeverRepeat) {
     EXPECT_EQ(Ids(draw), (std::vector<std::string>{"0", "2"}));
 }
 
-TEST(CDrawUndo, CreateDimAndUpdateEntriesAreConsumedWithoutRedo) {
-    for (const char* name : {"create dima", "create update line"}) {
-        CDraw draw;
-        AddLine(draw, 0);
-        draw.m_undoNames.back() = name;
-        draw.Undo();
-        EXPECT_EQ(draw.GetFigureCount(), 1) << name;
-        EXPECT_TRUE(draw.m_undoNames.empty());
-        EXPECT_TRUE(draw.m_redoNames.empty());
-        ExpectStacksInStep(draw);
-    }
+TEST(CDrawUndo, CreateUpdateEntryIsConsumedWithoutRedo) {
+    CDraw draw;
+    AddLine(draw, 0);
+    draw.m_undoNames.back() = "create update line";
+    draw.Undo();
+    EXPECT_EQ(draw.GetFigureCount(), 1);
+    EXPECT_TRUE(draw.m_undoNames.empty());
+    EXPECT_TRUE(draw.m_redoNames.empty());
+    ExpectStacksInStep(draw);
+}
+
+TEST(CDrawUndo, CreateDimEntryTakesTheFigureAwayAndRedoBringsItBack) {
+    CDraw draw;
+    AddLine(draw, 0);
+    draw.m_undoNames.back() = "create dima";
+    draw.Undo();
+    EXPECT_EQ(draw.GetFigureCount(), 0);
+    draw.Redo();
+    EXPECT_EQ(draw.GetFigureCount(), 1);
+    ExpectStacksInStep(draw);
 }
 
 TEST(CDrawUndo, GroupCountTravelsBetweenTheSides) {

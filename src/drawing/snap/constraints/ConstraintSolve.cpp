@@ -111,7 +111,10 @@ bool CConstraint::ApplyKind(CFigure* moved) {
     case kEqual: return ApplyEqual();
     case kDistance: return ApplyDistance();
     case kConnector: return ApplyConnector();
-    default: return false; // the dimension kinds follow with the dimensions; unknown kinds do nothing
+    case kDimensionPoint: return ApplyDimensionPoint();
+    case kDimensionCircle: return ApplyDimensionCircle();
+    case kDimensionAngle: return ApplyDimensionAngle();
+    default: return false; // unknown kinds do nothing
     }
 }
 

@@ -1,4 +1,4 @@
-#include "drawing/page/DisplayUnits.h"
+#include "figures/text/dimensions/DisplayUnits.h"
 
 namespace {
 DisplayUnits& State() {
