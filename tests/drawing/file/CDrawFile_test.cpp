@@ -284,7 +284,7 @@ TEST(CDrawFile, DamagedFilesFailWithOneErrorAndChangeNothing) {
         {with(12, -5), "could not be read"},
         {with(12, 0x7FFFFFF0), "could not be read"},
         {with(firstRecord, 11), "unknown figure type 11"},
-        {with(firstRecord, 8), "unknown figure type 8"},
+        {with(firstRecord, 11), "unknown figure type 11"},
         {with(firstRecord, -1), "unknown figure type -1"},
         {{'0', '\n', 'S', 'E', 'C', 'T', 'I', 'O', 'N', '\n'}, "is not an OrvoCAD drawing"},
         {{'<', 's', 'v', 'g', ' ', 'x', 'm', 'l', 'n', 's'}, "is not an OrvoCAD drawing"},

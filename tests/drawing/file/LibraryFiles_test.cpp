@@ -173,8 +173,8 @@ TEST(LibraryFiles, LoadFigureOfTypeRoundTripsTheRegisteredCodes) {
 TEST(LibraryFiles, LoadFigureOfTypeRefusesOtherCodes) {
     CLine line(CVector(0, 0, 0), CVector(1, 1, 0));
     const std::vector<std::uint8_t> bytes = RecordOf(0, line);
-    // 8 is a native code whose class is not built here; 11 and -1 are not native.
-    for (int code : {11, -1, 8, 1000}) {
+    // 11, -1 and 1000 are not native codes.
+    for (int code : {11, -1, 1000}) {
         ByteReader reader(bytes);
         EXPECT_EQ(LoadFigureOfType(nullptr, reader, code), nullptr) << code;
         EXPECT_EQ(reader.Error(), "unknown figure type " + std::to_string(code));

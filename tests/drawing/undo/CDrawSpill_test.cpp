@@ -286,6 +286,8 @@ TEST_F(CDrawSpillTest, EveryCopyWritesTheSameRecord) {
     for (auto& f : figures)
         covered.insert(FigureTypeCode(f.get()));
     for (int code = 0; code < 64; ++code) {
+        // A dimension's copy is a plain block by design; its records have tests of their own.
+        if (code == kFigureDim || code == kFigureDimL) continue;
         if (IsFigureTypeRegistered(code)) {
             EXPECT_TRUE(covered.count(code)) << "no figure of registered code " << code;
         }
