@@ -16,10 +16,9 @@
 
 namespace {
 
-// The live figures by serial: an open-addressed table with the serial as its
-// own hash. Serials come in order, so the figures of one read fill
-// neighbouring slots, and making or destroying a figure costs no allocation
-// of its own.
+// The live figures by serial: an open-addressed table. Serials come in
+// order, so the figures of one read fill neighbouring slots, and making or
+// destroying a figure costs no allocation of its own.
 class LiveFigureTable {
 public:
     void Insert(std::uint64_t serial, const CFigure* figure) {
@@ -48,7 +47,13 @@ private:
     };
     static constexpr std::size_t kNone = ~std::size_t{0};
     static const CFigure* Tombstone() { return reinterpret_cast<const CFigure*>(alignof(CFigure)); }
-    std::size_t Home(std::uint64_t serial) const { return static_cast<std::size_t>(serial) & (m_slots.size() - 1); }
+    // Runs of 64 serials keep neighbouring slots; the runs themselves are
+    // spread over the table, so figures that live long leave no long run
+    // for later serials to step over.
+    std::size_t Home(std::uint64_t serial) const {
+        const std::uint64_t run = ((serial >> 6) * 0x9E3779B97F4A7C15ull) >> 20;
+        return static_cast<std::size_t>((run << 6) | (serial & 63)) & (m_slots.size() - 1);
+    }
     std::size_t Next(std::size_t at) const { return (at + 1) & (m_slots.size() - 1); }
     std::size_t Find(std::uint64_t serial, const CFigure* figure) const {
         if (m_slots.empty() || figure == nullptr || figure == Tombstone()) return kNone;
