@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "drawing/CDraw.h"
+#include "geometry/finite.h"
 #include "figures/blocks/CLibS.h"
 #include "figures/circles/CCercle.h"
 #include "figures/circles/CircleArcs.h"
@@ -24,10 +25,6 @@ namespace {
 constexpr double kPi = 3.14159265358979;
 constexpr double kTwoPi = 6.28318530717958;
 constexpr int kSplineDegree = 3;
-
-bool IsFinitePoint(const CVector& p) {
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
 
 bool AllFinite(const std::vector<CVector>& points) {
     return std::all_of(points.begin(), points.end(), IsFinitePoint);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "drawing/CDraw.h"
+#include "geometry/finite.h"
 #include "figures/lines/CLine.h"
 #include "figures/text/CTextCad.h"
 
@@ -14,10 +15,6 @@ namespace {
 
 CTextCad* AsText(CFigure* figure) {
     return figure != nullptr && figure->GetClassNameRef() == "CTextCad" ? static_cast<CTextCad*>(figure) : nullptr;
-}
-
-bool FinitePoint(const CVector& p) {
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
 } // namespace
@@ -51,7 +48,7 @@ TextFrameSize MeasureTextFrame(const std::string& text, double height) {
 
 CFigure* CDraw::CreateText(CDC* dc, CVector point, const std::string& text, float height, const std::string& style,
                            float angle, int attachment) {
-    if (!FinitePoint(point) || !std::isfinite(height) || !std::isfinite(angle)) return nullptr;
+    if (!IsFinitePoint(point) || !std::isfinite(height) || !std::isfinite(angle)) return nullptr;
     std::string face = style;
     for (const DxfTextStyle& entry : m_textStyles)
         if (entry.name == style) {
@@ -266,7 +263,7 @@ bool CDraw::TextToolUp(const std::string& name, CVector point, CDC* dc, bool cli
     // A frame without width or height holds no text.
     const CAABB box = text->GetBoundingBox();
     const int sides = int(box.max.x - box.min.x > 0) + int(box.max.y - box.min.y > 0) + int(box.max.z - box.min.z > 0);
-    if (!FinitePoint(point) || box.IsEmpty() || sides < 2) {
+    if (!IsFinitePoint(point) || box.IsEmpty() || sides < 2) {
         m_activeText = nullptr;
         return true;
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "drawing/CDraw.h"
+#include "geometry/finite.h"
 #include "figures/base/CFigure.h"
 #include "figures/lines/CRectangle.h"
 #include "geometry/ViewState.h"
@@ -11,7 +12,7 @@ namespace {
 // Whether the figure's own layer record hides it.
 bool OnHiddenLayer(const CFigure* figure) { return figure->GetLayerRef().hidden; }
 
-bool IsFinite(const CVector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool IsFinite(const CVector& v) { return IsFinitePoint(v); }
 
 // Eye at the origin, zoom factor 1.
 void ResetCameraView(CCAM& camera) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "geometry/CRay.h"
+#include "geometry/finite.h"
 #include "geometry/ViewState.h"
 #include "geometry/strokes/OutlineToolkit.h"
 #include "mesh/CEdge.h"
@@ -27,10 +28,6 @@ constexpr double kSplitEndDistance = 0.5;
 // Crossings closer than this to a listed one are the same crossing.
 constexpr float kSameCrossing = 1.0f;
 
-bool IsFinite(const CVector& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 bool HasEnds(const CEdge* edge) {
     return edge && edge->HasEnds();
 }
@@ -39,7 +36,7 @@ bool HasEnds(const CEdge* edge) {
 // an end that is not a number seem to cross everything at a point that is not
 // a number either; that is no crossing.
 void AddCrossing(std::vector<CVector>& points, const CVector& crossing) {
-    if (!IsFinite(crossing)) return;
+    if (!IsFinitePoint(crossing)) return;
     for (const CVector& p : points)
         if (static_cast<float>(CVector::Length(CVector::Sub(p, crossing), false)) < kSameCrossing) return;
     points.push_back(crossing);
@@ -66,10 +63,10 @@ class CrossingList {
 public:
     explicit CrossingList(std::vector<CVector>& points) : m_points(points) {
         for (std::size_t i = 0; i < points.size(); ++i)
-            if (IsFinite(points[i])) m_cells[CellOf(points[i])].push_back(i);
+            if (IsFinitePoint(points[i])) m_cells[CellOf(points[i])].push_back(i);
     }
     void Add(const CVector& crossing) {
-        if (!IsFinite(crossing)) return;
+        if (!IsFinitePoint(crossing)) return;
         // Crossings come in clusters (an edge meets the few edges around one
         // point), so the last listed point is tried before the cells: which
         // listed point is found first does not change the answer.
@@ -388,7 +385,7 @@ public:
     CVertex* SplitAt(const CVector& point) {
         if (!m_usable) return m_mesh.SplitAt(point);
         // A point that is not a number lies on no edge.
-        if (!IsFinite(point)) return nullptr;
+        if (!IsFinitePoint(point)) return nullptr;
         const CPoint q = point.ToScreenPoint();
         std::vector<Entry>& candidates = m_candidates;
         candidates.clear();
@@ -510,7 +507,7 @@ ClipperLib::Path ToClipperPath(const CMesh& mesh) {
 float CEdge::ParamAtPointChecked(const CVector& point, CVector* foot) const {
     // A point or an end that is not a number has no screen point (only the
     // off-screen marker), so nothing lies under it.
-    if (!IsFinite(point) || !IsFinite(GetPoint(0)) || !IsFinite(GetPoint(1))) return -1.0f;
+    if (!IsFinitePoint(point) || !IsFinitePoint(GetPoint(0)) || !IsFinitePoint(GetPoint(1))) return -1.0f;
     CVector f;
     const float t = ParamAtPoint(point, &f);
     if (!std::isfinite(t)) return -1.0f;

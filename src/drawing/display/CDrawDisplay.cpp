@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "drawing/CDraw.h"
+#include "geometry/finite.h"
 #include "drawing/display/DrawDisplay.h"
 #include "drawing/display/FigurePrefetch.h"
 #include "drawing/display/PageFrame.h"
@@ -80,13 +81,9 @@ bool IsTextFigure(CFigure& figure) {
     return figure.IsPlainText();
 }
 
-bool IsFinite(const CVector& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 // A box the pass can cull and merge: not empty and finite.
 bool IsDrawableBox(const CAABB& box) {
-    return !box.IsEmpty() && IsFinite(box.min) && IsFinite(box.max);
+    return !box.IsEmpty() && IsFinitePoint(box.min) && IsFinitePoint(box.max);
 }
 
 // CAABB::Merge, inline: the pass merges every figure it draws.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "drawing/CDraw.h"
+#include "geometry/finite.h"
 #include "drawing/OutlineGeometry.h"
 #include "figures/base/CFigure.h"
 #include "figures/circles/CCercle.h"
@@ -19,10 +20,6 @@
 namespace {
 constexpr double kPi = 3.14159265358979;
 constexpr double kShortestAxis = 1e-9;
-
-bool Finite(const CVector& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 
 // Whether the figure is a curve already, by class, as the curve tools make them.
 bool IsCurveFigure(const CFigure* figure) {
@@ -43,7 +40,7 @@ bool HasConvertibleOutline(const CFigure* figure) {
 std::unique_ptr<CBezier> CubicChainAlong(const std::vector<CVector>& polyline, CDC* dc) {
     std::vector<CVector> anchors;
     for (const CVector& p : polyline)
-        if (Finite(p) && (anchors.empty() || !anchors.back().Equals(p))) anchors.push_back(CVector(p.x, p.y, p.z, 1));
+        if (IsFinitePoint(p) && (anchors.empty() || !anchors.back().Equals(p))) anchors.push_back(CVector(p.x, p.y, p.z, 1));
     if (anchors.size() < 2) return nullptr;
     std::vector<CVector> points;
     points.reserve(anchors.size() * 3);
@@ -121,7 +118,7 @@ bool CDraw::AngularArray(CDC* dc, double angle, int copies, int levels, double l
 }
 
 bool CDraw::PolarCopy(CDC* dc, double angle, int count, int layers, int layerStep, bool polar, CVector centre) {
-    if (layers <= 0 || count <= 0 || !Finite(centre)) return false;
+    if (layers <= 0 || count <= 0 || !IsFinitePoint(centre)) return false;
     for (CFigure* figure : ListedFigures(m_selection)) figure->SetReferencePoint(centre);
     return AngularArray(dc, angle, count, layers, layerStep, polar);
 }
@@ -208,7 +205,7 @@ int CDraw::ConvertToSpline(CDC* dc) {
 // ---- The click tools on an axis line ---------------------------------------------------
 
 CFigure* CDraw::PickAxisFigure(CVector point) {
-    if (!Finite(point)) return nullptr;
+    if (!IsFinitePoint(point)) return nullptr;
     for (int i = m_figureCount - 1; i >= 0; --i) {
         CFigure* figure = m_figures[static_cast<std::size_t>(i)];
         if (!IsSelectable(figure) ||
@@ -231,7 +228,7 @@ bool CDraw::CopyAcrossAxis(CFigure* axis, AxisCopy kind, CDC* dc) {
     const std::vector<CVector> hit = axis->GetHitInfo();
     if (hit.size() < 3) return false;
     const CVector a = hit[0], b = hit[2];
-    if (!Finite(a) || !Finite(b) || CVector::Length3(CVector::Sub(b, a)) < kShortestAxis) return false;
+    if (!IsFinitePoint(a) || !IsFinitePoint(b) || CVector::Length3(CVector::Sub(b, a)) < kShortestAxis) return false;
     std::vector<CFigure*> figures;
     for (CFigure* figure : ListedFigures(m_selection))
         if (figure != axis) figures.push_back(figure);

@@ -7,15 +7,12 @@
 #include <functional>
 
 #include "drawing/CDraw.h"
+#include "geometry/finite.h"
 #include "figures/base/CFigure.h"
 #include "platform/gdi/CDC.h"
 
 namespace {
 constexpr double kDegreesToRadians = 2.0 * 3.14159265358979 / 360.0;
-
-bool Finite(const CVector& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 
 // After a transform: the figure's derived parts are rebuilt (a dimension
 // keeps its own: it follows what it measures), its box follows, and what is
@@ -102,7 +99,7 @@ void CDraw::FlipSelection(int direction) {
 }
 
 void CDraw::MoveSelectionBy(CFigure* figure, CVector vector) {
-    if (!Finite(vector)) return;
+    if (!IsFinitePoint(vector)) return;
     m_lastPoint = CVector(m_lastPoint.x + vector.x, m_lastPoint.y + vector.y, m_lastPoint.z + vector.z, 1);
     std::vector<CFigure*> figures =
         figure != nullptr ? ListedFigures(std::vector<CFigure*>{figure}) : ListedFigures(m_selection);
@@ -113,7 +110,7 @@ void CDraw::MoveSelectionBy(CFigure* figure, CVector vector) {
 }
 
 void CDraw::MoveNodeBy(CFigure* figure, int node, CVector vector) {
-    if (!Finite(vector)) return;
+    if (!IsFinitePoint(vector)) return;
     m_lastPoint = CVector(m_lastPoint.x + vector.x, m_lastPoint.y + vector.y, m_lastPoint.z + vector.z, 1);
     CFigure* target = figure != nullptr ? figure : GetFirstSelected();
     if (!FigureListContains(m_figures.Items(), m_figureCount, target)) return;
@@ -129,7 +126,7 @@ bool CDraw::SelectionCentre(CVector& centre) {
         if (figure != nullptr) box.Merge(figure->GetBoundingBox());
     if (box.IsEmpty()) return false;
     centre = box.Center();
-    return Finite(centre);
+    return IsFinitePoint(centre);
 }
 
 void CDraw::RotateSelectionAboutCentre(float angle, short axis) {
@@ -152,13 +149,13 @@ void CDraw::MoveShape(CFigure* figure, CDC* /*dc*/) {
 // ---- Typed transforms and the last point ----------------------------------------
 
 void CDraw::MoveCenterTo(CFigure* figure, CVector point) {
-    if (!Finite(point)) return;
+    if (!IsFinitePoint(point)) return;
     SetLastPoint(point);
     const std::vector<CFigure*> figures =
         figure != nullptr ? ListedFigures(std::vector<CFigure*>{figure}) : ListedFigures(m_selection);
     for (CFigure* moved : figures) {
         const CVector centre = moved->GetBoundingBox().Center();
-        if (!Finite(centre)) continue;
+        if (!IsFinitePoint(centre)) continue;
         moved->Move(CVector(point.x - centre.x, point.y - centre.y, point.z - centre.z, 0));
     }
     RegenerateTransformed(figures);
@@ -166,7 +163,7 @@ void CDraw::MoveCenterTo(CFigure* figure, CVector point) {
 }
 
 void CDraw::MoveNodeTo(CFigure* figure, int node, CVector point) {
-    if (!Finite(point)) return;
+    if (!IsFinitePoint(point)) return;
     SetLastPoint(point);
     CFigure* target = figure != nullptr ? figure : GetFirstSelected();
     if (!FigureListContains(m_figures.Items(), m_figureCount, target)) return;
@@ -189,18 +186,18 @@ void CDraw::TransformSelectionAbout(CVector centre, const std::function<void(CFi
 }
 
 void CDraw::RotateSelection(float angle, short axis, CVector centre) {
-    if (!std::isfinite(angle) || !Finite(centre)) return;
+    if (!std::isfinite(angle) || !IsFinitePoint(centre)) return;
     const float radians = static_cast<float>(static_cast<double>(angle) * kDegreesToRadians);
     TransformSelectionAbout(centre, [&](CFigure* figure) { figure->Rotate(radians, axis); });
 }
 
 void CDraw::ScaleSelection(float factor, short direction, CVector centre) {
-    if (!std::isfinite(factor) || !Finite(centre)) return;
+    if (!std::isfinite(factor) || !IsFinitePoint(centre)) return;
     TransformSelectionAbout(centre, [&](CFigure* figure) { figure->Scale(factor, direction); });
 }
 
 void CDraw::SetLastPoint(const CVector& point) {
-    if (!Finite(point)) return;
+    if (!IsFinitePoint(point)) return;
     m_lastPoint = point;
 }
 

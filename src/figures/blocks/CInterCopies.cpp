@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "figures/base/CInter.h"
+#include "geometry/finite.h"
 #include "figures/blocks/CLibS.h"
 #include "figures/circles/CCercle.h"
 #include "figures/curves/CBezier.h"
@@ -71,10 +72,6 @@ template <typename Queue> void TransformFigure(CFigure& figure, Queue queue) {
     figure.ApplyTransform();
     builder.PopTransform();
     figure.Refresh();
-}
-
-bool Finite(const CVector& p) {
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
 // A block carrying the source's figure part (style, layer, boxes), no names
@@ -172,7 +169,7 @@ std::vector<Edge> EdgesOf(const CFigure& path) {
     if (b.empty()) return edges;
     for (std::size_t i = 0; i < a.size(); ++i) {
         const CVector& end = b[std::min(i, b.size() - 1)];
-        if (!Finite(a[i]) || !Finite(end)) continue;
+        if (!IsFinitePoint(a[i]) || !IsFinitePoint(end)) continue;
         if (CVector::Length3(CVector::Sub(end, a[i])) <= 0.0) continue;
         edges.push_back({a[i], end});
     }
@@ -260,7 +257,7 @@ std::unique_ptr<CLibS> MirroredCopy(CFigure* path, const CLibS& block, const std
 } // namespace
 
 std::unique_ptr<CLibS> CInter::ScaledBlockCopy(CVector point, float factor, CLibS* block) {
-    if (block == nullptr || !std::isfinite(factor) || !Finite(point)) return nullptr;
+    if (block == nullptr || !std::isfinite(factor) || !IsFinitePoint(point)) return nullptr;
     const CVector centre = block->GetBoundingBox().Center();
     return ScaledCopy(*block, point, factor, centre);
 }
@@ -268,7 +265,7 @@ std::unique_ptr<CLibS> CInter::ScaledBlockCopy(CVector point, float factor, CLib
 std::vector<std::unique_ptr<CLibS>> CInter::RotatedBlockCopies(CDC* dc, CVector reference, CVector target,
                                                                bool keepOrientation, CLibS* block) {
     std::vector<std::unique_ptr<CLibS>> blocks;
-    if (block == nullptr || !Finite(reference) || !Finite(target) || block->GetBoundingBox().IsEmpty())
+    if (block == nullptr || !IsFinitePoint(reference) || !IsFinitePoint(target) || block->GetBoundingBox().IsEmpty())
         return blocks;
     const CVector centre = block->GetBoundingBox().Center();
     const double step = CVector::Sub(target, reference).Angle(false) - CVector::Sub(centre, reference).Angle(false);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "geometry/finite.h"
 #include "geometry/CAABB.h"
 #include "geometry/CTVector.h"
 #include "geometry/ViewState.h"
@@ -31,7 +32,7 @@ CCAM*& ProcessCameraSlot() {
 }
 
 bool IsFinite(const CVector& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
+    return IsFinitePoint(v) && std::isfinite(v.w);
 }
 
 // Whether the three axes span space: a zero, parallel or overflowing frame

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/finite.h"
 #include "geometry/ViewState.h"
 #include "geometry/perf_log.h"
 #include "geometry/perf_names.h"
@@ -23,10 +24,6 @@ constexpr double kNineKnots[12] = {0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1,
 
 // Whether the first build of the process has compared the two evaluators.
 bool g_circleChecked = false;
-
-bool Finite(const CVector& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 
 void SetNineKnots(std::vector<double>& U) {
     if (U.size() < 12) U.resize(12);
@@ -200,7 +197,7 @@ void CCercle::FinishFromNinePoints(double rho, bool withEvalPoints) {
 }
 
 std::unique_ptr<CCercle> CCercle::FromCentreRadius(CVector c, float radius) {
-    if (!Finite(c) || !std::isfinite(radius)) return nullptr;
+    if (!IsFinitePoint(c) || !std::isfinite(radius)) return nullptr;
     auto circle = std::make_unique<CCercle>();
     CCercle& k = *circle;
     k.storedKind = 0;
@@ -247,7 +244,7 @@ std::unique_ptr<CCercle> CCercle::FromCentreRadius(CVector c, float radius) {
 }
 
 std::unique_ptr<CCercle> CCercle::FromTwoPoints(CVector a, CVector b, bool) {
-    if (!Finite(a) || !Finite(b)) return nullptr;
+    if (!IsFinitePoint(a) || !IsFinitePoint(b)) return nullptr;
     auto circle = std::make_unique<CCercle>();
     CCercle& k = *circle;
     // These two keep the figure's pen and add no hit points.
@@ -267,7 +264,7 @@ std::unique_ptr<CCercle> CCercle::FromTwoPoints(CVector a, CVector b, bool) {
 }
 
 std::unique_ptr<CCercle> CCercle::FromThreePoints(CVector a, CVector b, CVector c) {
-    if (!Finite(a) || !Finite(b) || !Finite(c)) return nullptr;
+    if (!IsFinitePoint(a) || !IsFinitePoint(b) || !IsFinitePoint(c)) return nullptr;
     // The meeting point of the bisectors of AB and AC, in the work plane.
     double bx = 0, by = 0, cx = 0, cy = 0;
     PlaneXY(CVector::Sub(b, a), bx, by);
@@ -277,7 +274,7 @@ std::unique_ptr<CCercle> CCercle::FromThreePoints(CVector a, CVector b, CVector 
     const double b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
     const double ux = (cy * b2 - by * c2) / D, uy = (bx * c2 - cx * b2) / D;
     const CVector offset = CVector::FromPolar(std::hypot(ux, uy), std::atan2(uy, ux), false);
-    if (!Finite(offset)) return nullptr;
+    if (!IsFinitePoint(offset)) return nullptr;
 
     auto circle = std::make_unique<CCercle>();
     CCercle& k = *circle;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/finite.h"
 #include "figures/circles/CCercle.h"
 #include "geometry/splines/BSpline.h"
 #include "geometry/splines/BSplineEvaluation.h"
@@ -18,10 +19,6 @@ constexpr double kQuarterStep = 0.7853981633974475;
 constexpr double kCornerWeight = 0.7071067811865475;
 constexpr double kSqrt2 = 1.4142135623730951;
 constexpr double kNineKnots[12] = {0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1};
-
-bool Finite(const CVector& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 
 } // namespace
 
@@ -187,7 +184,7 @@ bool UsableSampleCount(const CCercle& k) {
 } // namespace
 
 bool CutCircleToArc(CCercle* curve, CVector start, CVector end, ArcCutMode mode) {
-    if (curve == nullptr || !Finite(start) || !Finite(end) || !Finite(curve->centre)) return false;
+    if (curve == nullptr || !IsFinitePoint(start) || !IsFinitePoint(end) || !IsFinitePoint(curve->centre)) return false;
     CCercle& k = *curve;
     const int p = k.uDegree;
     int n = k.uControlCount;
@@ -197,7 +194,7 @@ bool CutCircleToArc(CCercle* curve, CVector start, CVector end, ArcCutMode mode)
         k.uKnots.size() < static_cast<std::size_t>(N + p + 1))
         return false;
     for (int i = 0; i < N; ++i)
-        if (!Finite(k.controlPolygon[static_cast<std::size_t>(i)])) return false;
+        if (!IsFinitePoint(k.controlPolygon[static_cast<std::size_t>(i)])) return false;
     std::vector<double>& K = k.uKnots;
 
     // 1, 2, 4. Both ends before anything changes.
@@ -287,7 +284,7 @@ double LayOutDiameterCircle(CCercle& k, CVector p, CVector q) {
 }
 
 bool MakeArc2Points(CCercle* curve, CVector p, CVector q) {
-    if (curve == nullptr || !Finite(p) || !Finite(q) || !UsableSampleCount(*curve)) return false;
+    if (curve == nullptr || !IsFinitePoint(p) || !IsFinitePoint(q) || !UsableSampleCount(*curve)) return false;
     CCercle& k = *curve;
     k.SetTag("Arc");
     k.currentPoint = q;
@@ -312,7 +309,7 @@ bool BuildDimensionArc(CCercle* curve, CVector c, CVector a, CVector b) {
     CCercle& k = *curve;
     k.SetTag("Arc");
     k.currentPoint = b;
-    if (!Finite(c) || !Finite(a) || !Finite(b) || !UsableSampleCount(k)) return false;
+    if (!IsFinitePoint(c) || !IsFinitePoint(a) || !IsFinitePoint(b) || !UsableSampleCount(k)) return false;
     k.centre = c;
     k.secondClick = a;
     StartNinePoints(k);
@@ -334,7 +331,7 @@ bool LayOutArcCurve(CCercle* curve, CVector c, CVector a, double sweep, bool def
     if (curve == nullptr) return false;
     CCercle& k = *curve;
     k.SetTag("Arc");
-    if (!Finite(c) || !Finite(a) || !std::isfinite(sweep) || !UsableSampleCount(k)) return false;
+    if (!IsFinitePoint(c) || !IsFinitePoint(a) || !std::isfinite(sweep) || !UsableSampleCount(k)) return false;
     const CVector v = CVector::CopyDiff(c, a);
     const double s = std::fabs(sweep);
     const double thetaEnd = v.Angle(false) + s;

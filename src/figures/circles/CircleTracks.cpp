@@ -3,6 +3,7 @@
 // the curve's rubber band.
 
 #include "figures/circles/CircleTracks.h"
+#include "geometry/finite.h"
 #include "platform/format.h"
 
 #include <cmath>
@@ -15,10 +16,6 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979;
-
-bool Finite(const CVector& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 
 // The band of the preview's working points; the result of the preview.
 bool ShowBand(CCercle& k, bool band, CDC* dc, const CVector& point, bool valid) {
@@ -47,7 +44,7 @@ void FinishCircle(CCercle& k, double r) {
 bool CircleAround(CCercle& k, bool band, CDC* dc, const CVector& point) {
     k.radiusVector = CVector::Sub(k.centre, k.currentPoint);
     const double r = CVector::Length(k.radiusVector, false);
-    if (!Finite(k.centre) || !std::isfinite(r)) return false;
+    if (!IsFinitePoint(k.centre) || !std::isfinite(r)) return false;
     StartNinePoints(k);
     k.LayOutNinePoints(kPi, r);
     FinishCircle(k, r);
@@ -69,7 +66,7 @@ bool ThreePointCentre(CCercle& k, const CVector& point, CVector& centre) {
 } // namespace
 
 bool CircleCentreOf(CVector a, CVector b, CVector c, CVector& centre) {
-    if (!Finite(a) || !Finite(b) || !Finite(c)) return false;
+    if (!IsFinitePoint(a) || !IsFinitePoint(b) || !IsFinitePoint(c)) return false;
     const CVector mb = WorkPlaneMap(b.x - a.x, b.y - a.y, b.z - a.z);
     const CVector mc = WorkPlaneMap(c.x - a.x, c.y - a.y, c.z - a.z);
     const double D = 2.0 * (mb.x * mc.y - mb.y * mc.x);
@@ -77,7 +74,7 @@ bool CircleCentreOf(CVector a, CVector b, CVector c, CVector& centre) {
     const double b2 = mb.x * mb.x + mb.y * mb.y, c2 = mc.x * mc.x + mc.y * mc.y;
     const double ux = (mc.y * b2 - mb.y * c2) / D, uy = (mb.x * c2 - mc.x * b2) / D;
     const CVector offset = CVector::FromPolar(std::hypot(ux, uy), std::atan2(uy, ux), false);
-    if (!Finite(offset)) return false;
+    if (!IsFinitePoint(offset)) return false;
     centre = CVector::Add(a, offset);
     centre.z = a.z;
     centre.w = 1.0;
@@ -108,7 +105,7 @@ bool TrackEllipse(CCercle& k, bool band, CDC* dc, CVector point) {
     k.currentPoint = point;
     if (k.clickCount < 2) return false;
     const CVector c = k.firstClick;
-    if (!Finite(c) || !Finite(k.secondClick) || !Finite(point)) return false;
+    if (!IsFinitePoint(c) || !IsFinitePoint(k.secondClick) || !IsFinitePoint(point)) return false;
     // Offsets carried into the work plane.
     auto inPlane = [](const CVector& v) { return CVector::FromPolar(CVector::Length(v, false), v.Angle(false), false); };
     const CVector a = inPlane(CVector::Sub(k.secondClick, c));
@@ -148,7 +145,7 @@ bool TrackArc(CCercle& k, bool band, CDC* dc, CVector point) {
     k.centre = k.firstClick;
     if (k.clickCount < 2) return false;
     const CVector c = k.centre;
-    if (!Finite(c) || !Finite(k.secondClick) || !Finite(point)) return false;
+    if (!IsFinitePoint(c) || !IsFinitePoint(k.secondClick) || !IsFinitePoint(point)) return false;
     StartNinePoints(k);
     const double radius = CVector::Length(CVector::Sub(k.secondClick, c), false);
     CVector u = CVector::Sub(point, c);
@@ -177,7 +174,7 @@ bool TrackArc2Points(CCercle& k, bool band, CDC* dc, CVector point) {
     k.SetTag("Arc");
     k.currentPoint = point;
     k.secondClick = k.firstClick;
-    if (!Finite(k.firstClick) || !Finite(point)) return false;
+    if (!IsFinitePoint(k.firstClick) || !IsFinitePoint(point)) return false;
     const CVector p = k.firstClick, q = point;
     if (!(CVector::Length(CVector::Sub(q, p), false) > 0.0)) return false;
     const double r = LayOutDiameterCircle(k, p, q);

@@ -4,6 +4,7 @@
 // mesh from the sample array; the build entry points and the transform.
 
 #include "figures/curves/CBezier.h"
+#include "geometry/finite.h"
 #include "figures/deformer/CFFD.h"
 
 #include <cmath>
@@ -19,10 +20,6 @@
 #include "platform/gdi/CDC.h"
 
 namespace {
-
-bool IsFinitePoint(const CVector& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 
 bool AllFinite(const std::vector<CVector>& points) {
     for (const CVector& v : points)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "figures/circles/CCercle.h"
+#include "geometry/finite.h"
 #include "figures/curves/CBezier.h"
 #include "figures/deformer/CFFD.h"
 #include "geometry/splines/BSplineEvaluation.h"
@@ -24,7 +25,7 @@ constexpr COLORREF kVertexPenColour = 0x0000FF;
 constexpr COLORREF kHandleColour = 0xDB702A;
 
 bool Finite(const CVector& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
+    return IsFinitePoint(v) && std::isfinite(v.w);
 }
 
 bool AllFinite(const std::vector<CVector>& points) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "figures/base/NativeFileScope.h"
+#include "geometry/finite.h"
 #include "figures/curves/CBezier.h"
 #include "figures/deformer/CFFD.h"
 #include "geometry/perf_log.h"
@@ -186,10 +187,6 @@ bool ReadDeformer(ByteReader& file, CBezier& curve, bool legacy, std::unique_ptr
     return true;
 }
 
-bool FinitePosition(const CVector& p) {
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
-
 void FillParams(std::vector<double>& params, std::int32_t count, double a, double b) {
     const std::size_t least = static_cast<std::size_t>(count) + 1;
     if (params.size() < least) params.resize(least);
@@ -279,7 +276,7 @@ bool CBezier::Open(ByteReader& file) {
     // grid again, as a surface without a lattice is.
     if (deformerHoldsShape && isSurface)
         for (const auto& [id, vertex] : MeshAsItStands().VertexMap())
-            if (vertex && !FinitePosition(vertex->GetPosition())) {
+            if (vertex && !IsFinitePoint(vertex->GetPosition())) {
                 deformerHoldsShape = false;
                 break;
             }

@@ -9,15 +9,12 @@
 #include <vector>
 
 #include "figures/curves/CBezier.h"
+#include "geometry/finite.h"
 #include "geometry/CRay.h"
 #include "geometry/splines/BSpline.h"
 #include "geometry/splines/BSplineEvaluation.h"
 
 namespace {
-
-bool Finite(const CVector& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 
 // Every crossing of the polyline P with the cutter's polylines, by arc
 // length along P, ends of both segments included.
@@ -75,7 +72,7 @@ void Normalise(std::vector<double>& knots) {
 } // namespace
 
 std::vector<std::unique_ptr<CFigure>> CBezier::TrimWith(std::vector<CVector> points, CFigure* cutter) {
-    if (points.empty() || cutter == nullptr || cutter == this || !Finite(points.front()) || isSurface)
+    if (points.empty() || cutter == nullptr || cutter == this || !IsFinitePoint(points.front()) || isSurface)
         return {};
     const CVector pick = points.front();
     const OutlinePolylines mine = GetOutlinePolylines();

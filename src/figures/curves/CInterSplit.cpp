@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "figures/base/CInter.h"
+#include "geometry/finite.h"
 #include "figures/curves/CBezier.h"
 
 namespace {
@@ -30,10 +31,6 @@ Homogeneous Blend(const Homogeneous& a, const Homogeneous& b, double alpha) {
             (1.0 - alpha) * a.w + alpha * b.w};
 }
 
-bool Finite(const CVector& p) {
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
-
 } // namespace
 
 std::vector<std::unique_ptr<CBezier>> CInter::SplitCurveAt(double u, int p, const std::vector<double>& U,
@@ -47,7 +44,7 @@ std::vector<std::unique_ptr<CBezier>> CInter::SplitCurveAt(double u, int p, cons
     for (int i = 0; i <= m; ++i)
         if (!std::isfinite(U[static_cast<std::size_t>(i)]) || (i > 0 && U[i] < U[i - 1])) return halves;
     for (const CVector& point : P)
-        if (!Finite(point)) return halves;
+        if (!IsFinitePoint(point)) return halves;
     if (u < U[0] || u > U[static_cast<std::size_t>(m)]) return halves;
 
     // The span that holds u (for a knot value, the index of its last copy)

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "figures/curves/CBezier.h"
+#include "geometry/finite.h"
 #include "figures/curves/MeshStroke.h"
 #include "figures/deformer/CFFD.h"
 #include "figures/outlines/GdiFill.h"
@@ -30,10 +31,6 @@
 
 
 namespace {
-
-bool Finite(const CVector& p) {
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
 
 bool InUnit(double c) {
     return c >= 0.0 && c <= 1.0;
@@ -141,7 +138,7 @@ void CBezier::DeformByLattice(std::vector<CVector>& points) {
             const CVector& c = local[i];
             if (!InUnit(c.x) || !InUnit(c.y)) continue;
             const CVector p = EvaluateNurbsSurfacePoint(dx, dy, lattice, d.lastX, d.lastY, c.x, c.y, kx, ky);
-            if (Finite(p)) points[i] = p;
+            if (IsFinitePoint(p)) points[i] = p;
         }
         return;
     }
@@ -153,7 +150,7 @@ void CBezier::DeformByLattice(std::vector<CVector>& points) {
         if (InUnit(c.x) && InUnit(c.y) && InUnit(c.z)) {
             const CVector p = EvaluateNurbsVolumePoint(dx, dy, dz, lattice, d.lastX, d.lastY, d.lastZ, c.x, c.y, c.z,
                                                        kx, ky, kz);
-            if (Finite(p)) {
+            if (IsFinitePoint(p)) {
                 vertex->SetPosition(p);
                 if (m < m_outline.size()) m_outline[m] = p;
             }

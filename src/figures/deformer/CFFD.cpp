@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/finite.h"
 #include "figures/curves/CBezier.h"
 #include "geometry/splines/BSpline.h"
 #include "mesh/CEdge.h"
@@ -18,7 +19,7 @@ namespace {
 constexpr COLORREF kLatticeGreen = 0x00FF00;
 
 bool FinitePoint(const CVector& p) {
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(p.w);
+    return IsFinitePoint(p) && std::isfinite(p.w);
 }
 
 // a (1 - t) + b t with t and 1 - t in single precision, widened.

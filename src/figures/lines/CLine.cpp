@@ -6,6 +6,7 @@
 #include <list>
 #include <typeinfo>
 
+#include "geometry/finite.h"
 #include "figures/lines/CQLine.h"
 #include "figures/lines/CRectangle.h"
 #include "figures/text/dimensions/CDimParts.h"
@@ -386,7 +387,7 @@ void CLine::ExportDxf(DxfWriter& dxf) {
         // A point that is not a number would make the entity unreadable.
         bool finite = true;
         for (const CVector& p : points)
-            finite = finite && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+            finite = finite && IsFinitePoint(p);
         if (!finite) continue;
         const std::size_t n = points.size();
         const bool closed = n >= 4 && std::fabs(points.front().x - points.back().x) < 1e-6 &&
@@ -441,10 +442,6 @@ Projection ProjectOnPolyline(const OutlinePoints& p, const CVector& q) {
         }
     }
     return best;
-}
-
-bool IsFinitePoint(const CVector& p) {
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "figures/curves/CBezier.h"
 
+#include "geometry/finite.h"
 #include "figures/surfaces/SurfaceBuilding.h"
 #include "geometry/splines/BSpline.h"
 #include "geometry/splines/SplineInterpolation.h"
@@ -12,7 +13,7 @@
 
 namespace {
 bool Finite(const CVector& p) {
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(p.w);
+    return IsFinitePoint(p) && std::isfinite(p.w);
 }
 
 // Knots that a B-spline of n + 1 points of degree p can use: n + p + 2 finite,

@@ -6,6 +6,7 @@
 // the caps and the smoothing rely on that numbering and on the cell order.
 
 #include "figures/curves/CBezier.h"
+#include "geometry/finite.h"
 #include "figures/deformer/CFFD.h"
 
 #include "figures/camera/CCAM.h"
@@ -315,7 +316,7 @@ void CBezier::RestoreSurfaceCells() {
         // A cap vertex beyond the grid is kept as stored, unless it lies
         // nowhere: its triangles go with it.
         const CVector p = old->GetPosition();
-        if (id >= count && !(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))) continue;
+        if (id >= count && !(IsFinitePoint(p))) continue;
         auto* vertex = new CVertex(old->GetPosition(), 0.0f, 0.0f, id);
         vertex->CopyFrom(*old);
         vertex->m_id = id;

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "drawing/snap/constraints/ConnectorRoute.h"
+#include "geometry/finite.h"
 #include "drawing/snap/constraints/ConstraintGeom.h"
 #include "drawing/snap/constraints/ConstraintWave.h"
 #include "figures/base/CFigure.h"
@@ -22,10 +23,6 @@ constexpr double kRightAngle = 1.570796326794895;
 
 int CheckedId(float value) {
     return ParamToInt(static_cast<double>(value));
-}
-
-bool Finite(const CVector& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
 const CEdge* EdgeOf(const CFigure* figure, float id) {
@@ -68,7 +65,7 @@ void ShiftOntoLine(CFigure* a, float edgeA, CFigure* b, float edgeB) {
 // Gives the edge a direction unless that is no finite vector (a run of
 // disagreeing rules can grow or shrink an edge without bound).
 bool SetEdge(CFigure* figure, const CVector& direction, int edge, int which) {
-    if (!Finite(direction)) return false;
+    if (!IsFinitePoint(direction)) return false;
     figure->SetMeshPoint(direction, edge, which);
     return true;
 }
@@ -121,16 +118,16 @@ bool CConstraint::ApplyKind(CFigure* moved) {
 bool CConstraint::ApplyPoint(CFigure* moved) {
     if (moved != m_figureA && moved != m_figureB) return false;
     if (m_figureA->GetMesh().VertexAtParam(m_paramA) == nullptr ||
-        m_figureB->GetMesh().VertexAtParam(m_paramB) == nullptr || !Finite(m_offset))
+        m_figureB->GetMesh().VertexAtParam(m_paramB) == nullptr || !IsFinitePoint(m_offset))
         return false;
     const CVector pA = m_figureA->PointAt(m_paramA);
     const CVector pB = m_figureB->PointAt(m_paramB);
-    if (!Finite(pA) || !Finite(pB)) return false;
+    if (!IsFinitePoint(pA) || !IsFinitePoint(pB)) return false;
     if (pA.Differs(m_lastA)) {
         const CVector target = CVector::Sub(pA, m_offset);
         m_lastB = target;
         m_lastA = pA;
-        if (!Finite(target)) return false;
+        if (!IsFinitePoint(target)) return false;
         m_figureB->MoveParamPointTo(target, m_paramB, 0);
         return true;
     }
@@ -138,7 +135,7 @@ bool CConstraint::ApplyPoint(CFigure* moved) {
         const CVector target = CVector::Add(pB, m_offset);
         m_lastA = target;
         m_lastB = pB;
-        if (!Finite(target)) return false;
+        if (!IsFinitePoint(target)) return false;
         m_figureA->MoveParamPointTo(target, m_paramA, 0);
         return true;
     }
@@ -150,7 +147,7 @@ bool CConstraint::ApplyVector() {
         return false;
     const CVector dA = Direction(m_figureA, m_paramA);
     const CVector dB = Direction(m_figureB, m_paramB);
-    if (!Finite(dA) || !Finite(dB)) return false;
+    if (!IsFinitePoint(dA) || !IsFinitePoint(dB)) return false;
     if (dA.Differs(m_lastA)) {
         const CVector v = CVector::Scale(dA, 1.0 / static_cast<double>(m_value));
         m_lastB = CVector::FromPolar(PlaneLength(v), dA.Angle(false) + m_angle, false);
@@ -171,7 +168,7 @@ bool CConstraint::ApplyVector() {
 bool CConstraint::ApplyHorizontal() {
     if (EdgeOf(m_figureA, m_paramA) == nullptr) return false;
     const CVector d = Direction(m_figureA, m_paramA);
-    if (!Finite(d)) return false;
+    if (!IsFinitePoint(d)) return false;
     const float a = static_cast<float>(d.Angle(false));
     if (a == 0.0f) return false;
     m_lastA = CVector::Scale(CVector::FromPolar(PlaneLength(d), 0.0, false), static_cast<double>(std::cos(a)));
@@ -182,7 +179,7 @@ bool CConstraint::ApplyHorizontal() {
 bool CConstraint::ApplyVertical() {
     if (EdgeOf(m_figureA, m_paramA) == nullptr) return false;
     const CVector d = Direction(m_figureA, m_paramA);
-    if (!Finite(d)) return false;
+    if (!IsFinitePoint(d)) return false;
     const float a = static_cast<float>(d.Angle(false));
     if (a == 1.5707964f) return false;
     m_lastA = CVector::FromPolar(PlaneLength(d), kRightAngle, false);
@@ -198,7 +195,7 @@ bool CConstraint::ApplyPerpendicular(CFigure* moved) {
     const int edgeB = CheckedId(m_paramB);
     const CVector dA = Direction(f, m_paramA);
     const CVector dB = Direction(f, m_paramB);
-    if (!Finite(dA) || !Finite(dB)) return false;
+    if (!IsFinitePoint(dA) || !IsFinitePoint(dB)) return false;
     if (dA.Differs(m_lastA)) {
         const CVector sA = EdgeStart(f, m_paramA);
         const CVector eA = EdgeEnd(f, m_paramA);
@@ -239,7 +236,7 @@ bool CConstraint::ApplyAngle() {
     if (!EdgesExist(*this) || !std::isfinite(m_angle)) return false;
     const CVector dA = Direction(m_figureA, m_paramA);
     const CVector dB = Direction(m_figureB, m_paramB);
-    if (!Finite(dA) || !Finite(dB)) return false;
+    if (!IsFinitePoint(dA) || !IsFinitePoint(dB)) return false;
     if (dA.Differs(m_lastA)) {
         const CVector d = ChooseAngled(dA, dB, m_angle, PlaneLength(dB));
         if (!SetEdge(m_figureB, d, CheckedId(m_paramB), 0)) return false;
@@ -260,7 +257,7 @@ bool CConstraint::ApplyColinear() {
     const CVector dB = Direction(m_figureB, m_paramB);
     const CVector sA = EdgeStart(m_figureA, m_paramA);
     const CVector sB = EdgeStart(m_figureB, m_paramB);
-    if (!Finite(dA) || !Finite(dB) || !Finite(sA) || !Finite(sB)) return false;
+    if (!IsFinitePoint(dA) || !IsFinitePoint(dB) || !IsFinitePoint(sA) || !IsFinitePoint(sB)) return false;
     if (dA.Differs(m_lastA) || sA.Differs(m_lastStartA)) {
         const CVector d = ChooseAngled(dA, dB, 0.0, PlaneLength(dB));
         if (!SetEdge(m_figureB, d, CheckedId(m_paramB), 0)) return false;
@@ -283,7 +280,7 @@ bool CConstraint::ApplyEqual() {
     if (!EdgesExist(*this)) return false;
     const CVector dA = Direction(m_figureA, m_paramA);
     const CVector dB = Direction(m_figureB, m_paramB);
-    if (!Finite(dA) || !Finite(dB)) return false;
+    if (!IsFinitePoint(dA) || !IsFinitePoint(dB)) return false;
     if (dA.Differs(m_lastA)) {
         if (!SetEdge(m_figureB, ScaleTo(dB, PlaneLength(dA)), CheckedId(m_paramB), 0)) return false;
     } else if (dB.Differs(m_lastB)) {
@@ -304,7 +301,7 @@ bool DistanceVertices(const CConstraint& c, CVertex*& a, CVertex*& b) {
     a = c.m_figureA->GetMeshVertex(CheckedId(c.m_paramA));
     b = c.m_figureB->GetMeshVertex(CheckedId(c.m_paramB));
     return a != nullptr && b != nullptr && a != b && std::isfinite(c.m_value) && c.m_value > 0.0f &&
-           Finite(a->m_position) && Finite(b->m_position);
+           IsFinitePoint(a->m_position) && IsFinitePoint(b->m_position);
 }
 
 // Puts `moving` at the distance from `fixed` along the line through both.
@@ -312,7 +309,7 @@ void PlaceAtDistance(CFigure* figure, CVertex* moving, const CVertex* fixed, flo
     const CVector placed = CVector::Add(
         fixed->m_position,
         ScaleTo(CVector::Sub(moving->m_position, fixed->m_position), static_cast<double>(distance)));
-    if (!Finite(placed)) return;
+    if (!IsFinitePoint(placed)) return;
     moving->m_position = placed;
     CVertex* moved[1] = {moving};
     if (ConstraintWave::Running()) ConstraintWave::VerticesMoved(figure, moved, 1);
@@ -355,7 +352,7 @@ bool CConstraint::Enforce() {
         if (!EdgesExist(*this) || !std::isfinite(m_angle)) return false;
         const CVector dA = Direction(m_figureA, m_paramA);
         const CVector dB = Direction(m_figureB, m_paramB);
-        if (!Finite(dA) || !Finite(dB)) return false;
+        if (!IsFinitePoint(dA) || !IsFinitePoint(dB)) return false;
         const double angle = m_kind == kAngle ? static_cast<double>(m_angle) : 0.0;
         if (!SetEdge(m_figureB, ChooseAngled(dA, dB, angle, PlaneLength(dB)), CheckedId(m_paramB), 0)) return false;
         if (m_kind == kColinear) ShiftOntoLine(m_figureA, m_paramA, m_figureB, m_paramB);
@@ -370,7 +367,7 @@ bool CConstraint::Enforce() {
         if (!EdgesExist(*this)) return false;
         const CVector dA = Direction(m_figureA, m_paramA);
         const CVector dB = Direction(m_figureB, m_paramB);
-        if (!Finite(dA) || !Finite(dB)) return false;
+        if (!IsFinitePoint(dA) || !IsFinitePoint(dB)) return false;
         if (!SetEdge(m_figureB, ScaleTo(dB, PlaneLength(dA)), CheckedId(m_paramB), 0)) return false;
         m_lastA = Direction(m_figureA, m_paramA);
         m_lastB = Direction(m_figureB, m_paramB);
@@ -432,7 +429,7 @@ bool CConstraint::RouteConnector() {
     ConnectorRoute::Path route =
         ConnectorRoute::Build(shape[0], param[0], point[0], shape[1], param[1], point[1], style);
     for (CVector& p : route) {
-        if (!Finite(p)) return false;
+        if (!IsFinitePoint(p)) return false;
         p.z = 0.0;
     }
 
