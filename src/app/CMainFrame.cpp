@@ -666,6 +666,8 @@ void CMainFrame::OnToggleMcp() {
 
 void CMainFrame::OnMcpToolCall(McpToolCall& call) { McpRunToolOnUiThread(this, call); }
 
+std::string CMainFrame::DescribeDrawingForAi() { return McpDescribeDrawing(this); }
+
 void CMainFrame::ToggleClassicToolbars() {
     m_classicToolbars = !m_classicToolbars;
     WriteProfileInt("UI", "ClassicToolbars", m_classicToolbars ? 1 : 0);

@@ -105,6 +105,7 @@ public:
 
     // The MCP server's tool calls run here, on the user-interface thread.
     void OnMcpToolCall(McpToolCall& call) override;
+    std::string DescribeDrawingForAi() override;
     // The start-up work after the frame exists and the event loop runs (a
     // zero-time timer set at creation): the MCP server when the profile or
     // ORVOCAD_MCP asks for it.

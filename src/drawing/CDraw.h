@@ -429,6 +429,10 @@ public:
 
     // The name of the current layer.
     std::string GetCurrentLayer() const { return m_currentLayer.name; }
+    // The layer list, front layer first, and whether a layer of exactly that
+    // name exists.
+    const std::vector<LayerRecord>& GetLayers() const { return m_layers; }
+    bool HasLayer(const std::string& name) const { return FindLayer(name) >= 0; }
     // Appends a text style; an empty font takes the style's name.
     void DefineTextStyle(const std::string& name, const std::string& font, float height, float widthFactor);
     // A BLOCK_RECORD: an empty memory block of the name, which the file's

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The images of an entry: roots and library nodes 0 (1 when selected), items 2.
 enum LibraryTreeImage {
@@ -44,3 +45,15 @@ public:
     virtual LibraryTreeItem SelectedItem() const = 0;
     virtual void SelectItem(LibraryTreeItem item) = 0;
 };
+
+// The libraries a tree lists, in tree order: every entry with at least one
+// child that has no children of its own (a leaf), with those leaves' texts.
+struct LibraryListing {
+    std::string name;
+    std::vector<std::string> items;
+};
+std::vector<LibraryListing> ListLibraries(const LibraryTreeControl* tree);
+// The names of ListLibraries; empty without a tree.
+std::vector<std::string> GetLibraryNames(const LibraryTreeControl* tree);
+// The items of the first library of exactly that name; empty when none.
+std::vector<std::string> GetLibraryItems(const LibraryTreeControl* tree, const std::string& library);

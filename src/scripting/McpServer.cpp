@@ -168,3 +168,8 @@ bool McpServer::RunToolCall(const std::string& name, const JsonValue& arguments,
     result = std::move(call->result);
     return true;
 }
+
+std::string McpServer::DescribeDrawingForAi() const {
+    McpToolHost* target = m_target.load();
+    return target ? target->DescribeDrawingForAi() : "[Drawing now: no drawing is open]";
+}

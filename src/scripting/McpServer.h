@@ -32,6 +32,8 @@ public:
     int GetPort() const;
 
     McpToolHost* Target() const { return m_target.load(); }
+    // The target's summary of its drawing, on the user-interface thread.
+    std::string DescribeDrawingForAi() const;
     // Sets the target only while there is none.
     void EnsureTargetWindow(McpToolHost* target);
     // The target goes away: tool calls answer with a null result again.

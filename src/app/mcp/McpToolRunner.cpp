@@ -1,5 +1,6 @@
 #include "app/mcp/McpToolRunner.h"
 
+#include "app/mcp/McpObjectTools.h"
 #include "app/CCadDoc.h"
 #include "app/CMainFrame.h"
 #include "drawing/CDraw.h"
@@ -17,8 +18,13 @@ bool g_toolRunning = false;
 } // namespace
 
 const std::vector<McpToolBlock>& McpToolBlocks() {
-    // Each tool adds its block here as it is built.
-    static const std::vector<McpToolBlock> blocks;
+    static const std::vector<McpToolBlock> blocks = [] {
+        std::vector<McpToolBlock> all;
+        AddEditToolBlocks(all);
+        AddObjectToolBlocks(all);
+        AddContentToolBlocks(all);
+        return all;
+    }();
     return blocks;
 }
 
@@ -79,7 +85,12 @@ JsonValue& McpRunTool(McpToolHost* target, JsonValue& result, const std::string&
         return McpTextResult(result, "No drawing is open.", true);
     for (const McpToolBlock& block : McpToolBlocks()) {
         if (name == block.name) {
+            // One call, one undo step: whatever entries the tool pushed are
+            // bound so that one Undo takes the whole call back.
+            CDraw* drawing = context.drawing;
+            const std::size_t undoCount = drawing->UndoEntryCount();
             block.run(context, result, arguments);
+            if (context.doc->Drawing() == drawing) drawing->BindEntriesSince(undoCount);
             return result;
         }
     }

@@ -70,5 +70,9 @@ std::vector<CFigure*> ReadFigureIds(CDraw& drawing, const JsonValue& arguments, 
 // The next paint redraws the whole view.
 void McpRedrawView(CCadView* view, CDraw* drawing);
 
+// The assistant's one-line summary of the target's drawing: its objects by
+// type, their extent, the layers and the selection (UTF-8).
+std::string McpDescribeDrawing(McpToolHost* target);
+
 // Tests: the "o%d" counter back to 1.
 void ResetMcpIdCounter();

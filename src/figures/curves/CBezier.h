@@ -390,6 +390,14 @@ public:
     // Refresh. Nothing for a curve.
     void ApplyOutlineToMesh(std::vector<CVector> listA, std::vector<CVector> listB);
     bool IsSurface() const { return isSurface; }
+    // The mesh's vertex and edge counts (a waiting curve is built first) and
+    // the surface flag.
+    void GetSurfaceInfo(int& vertexCount, int& edgeCount, std::uint8_t& surface) {
+        const CMesh& mesh = GetMesh();
+        vertexCount = mesh.GetVertexCount();
+        edgeCount = mesh.GetEdgeCount();
+        surface = isSurface ? 1 : 0;
+    }
     // Within 20 units of an end of list A: that end; else on the outline: the
     // curve's point at the hit sample. False, the point unchanged, otherwise.
     bool SnapToCurve(CVector& point);
