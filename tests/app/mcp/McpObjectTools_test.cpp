@@ -5,11 +5,16 @@
 
 #include "app/running_app.h"
 #include "figures/blocks/CLibS.h"
+#include "figures/circles/CCercle.h"
+#include "figures/lines/CQLine.h"
+#include "figures/text/dimensions/CDimA.h"
+#include "figures/text/dimensions/CDimL.h"
 #include "figures/lines/CLine.h"
 #include "figures/lines/CRectangle.h"
 #include "figures/text/CTextCad.h"
 #include "figures/text/dimensions/CDim.h"
 #include "platform/commands/commands.h"
+#include "platform/format.h"
 #include "scripting/McpServer.h"
 #include "scripting/McpToolCall.h"
 #include "support/fake_library_tree.h"
@@ -400,6 +405,69 @@ TEST_F(McpObjectToolsTest, TheAssistantsSummary) {
     Drawing()->m_selection.clear();
     server.ForgetTarget(app.MainFrame());
     EXPECT_EQ(server.DescribeDrawingForAi(), "[Drawing now: no drawing is open]");
+}
+
+TEST_F(McpObjectToolsTest, TheSummaryCapsTypesLayersAndSelection) {
+    // Nine types, one each but two lines: eight are named, then "...".
+    CDraw& drawing = *Drawing();
+    Line({CVector(0, 0, 0), CVector(10, 0, 0)});
+    Line({CVector(0, 5, 0), CVector(10, 5, 0)});
+    drawing.AddOwnedFigure(std::make_unique<CRectangle>());
+    drawing.AddOwnedFigure(std::make_unique<CCercle>());
+    drawing.AddOwnedFigure(std::make_unique<CBezier>());
+    drawing.AddOwnedFigure(std::make_unique<CLibS>());
+    drawing.AddOwnedFigure(std::make_unique<CDim>());
+    drawing.AddOwnedFigure(std::make_unique<CQLine>());
+    drawing.AddOwnedFigure(std::make_unique<CDimL>());
+    drawing.AddOwnedFigure(std::make_unique<CDimA>());
+    const std::string summary = McpDescribeDrawing(app.MainFrame());
+    EXPECT_EQ(summary.rfind(Format("[Drawing now: %d object(s) (2 line, 1 DimA, 1 DimL, 1 QLine, 1 block, "
+                                   "1 circle/arc, 1 curve, 1 dimension, ...)",
+                                   Count()),
+                            0),
+              0u)
+        << summary;
+
+    // A dimension of class CDimA is no "dimension": no value, its type DimA.
+    const JsonValue list = Json(Call("list_objects"));
+    int dims = 0;
+    for (const JsonValue& entry : list.items) {
+        const std::string type = entry.GetString("type", "");
+        if (type == "DimA" || type == "DimL") EXPECT_FALSE(entry.Has("value"));
+        if (type == "dimension") EXPECT_TRUE(entry.Has("value"));
+        dims += type == "DimA" || type == "dimension";
+    }
+    EXPECT_EQ(dims, 2);
+
+    // Twenty-five selected: twenty ids, then "...".
+    drawing.m_selection.clear();
+    for (int i = 0; i < 25; ++i)
+        drawing.m_selection.push_back(Figure(i % Count()));
+    const std::string selected = McpDescribeDrawing(app.MainFrame());
+    EXPECT_NE(selected.find("; 25 selected ("), std::string::npos);
+    EXPECT_EQ(selected.substr(selected.size() - 7), ", ...)]");
+    drawing.m_selection.clear();
+}
+
+TEST_F(McpObjectToolsTest, TextBoxesAndTheirHeights) {
+    // The default box runs from (0, 0) to (1000, 300); undo removes the text.
+    ASSERT_EQ(Call("add_text", "{\"text\":\"Hall\"}").text, "added");
+    double x0, y0, x1, y1;
+    ASSERT_TRUE(FigureOutlineBox(Figure(0), x0, y0, x1, y1));
+    EXPECT_NEAR(x0, 0, 1e-6);
+    EXPECT_NEAR(y0, 0, 1e-6);
+    EXPECT_NEAR(x1, 1000, 1e-6);
+    EXPECT_NEAR(y1, 300, 1e-6);
+    Call("undo");
+    EXPECT_EQ(Count(), 0);
+    // The height follows the zoom, 20 twips at least.
+    std::unique_ptr<CDC> dc = View()->GetPreparedDC();
+    const double scale =
+        std::hypot(double(CVector(100, 0, 0).ToScreenPoint().x - CVector(0, 0, 0).ToScreenPoint().x),
+                   double(CVector(100, 0, 0).ToScreenPoint().y - CVector(0, 0, 0).ToScreenPoint().y)) /
+        100;
+    EXPECT_EQ(McpFontHeight(10), std::max(20, int(10 * scale * 10 + 0.5)));
+    EXPECT_EQ(McpFontHeight(0.001), 20);
 }
 
 class McpClassicShellTest : public ShellFixture {
