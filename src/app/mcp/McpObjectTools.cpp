@@ -7,6 +7,9 @@
 #include "figures/text/CTextCad.h"
 #include "figures/text/dimensions/CDim.h"
 #include "geometry/strokes/StrokeRecipeData.h"
+#include "mesh/CEdge.h"
+#include "mesh/CMesh.h"
+#include "mesh/CVertex.h"
 #include "platform/format.h"
 #include "platform/rich_text.h"
 #include "scripting/JsonValue.h"
@@ -33,16 +36,54 @@ std::string ColourToHex(COLORREF colour) {
     return Format("#%02x%02x%02x", colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
 }
 
+namespace {
+
+// The deepest block nesting whose parts count, as for the selection's leaves.
+constexpr int kLeafDepthLimit = 9;
+
+void Widen(double& x0, double& y0, double& x1, double& y1, double x, double y) {
+    x0 = std::min(x0, x);
+    y0 = std::min(y0, y);
+    x1 = std::max(x1, x);
+    y1 = std::max(y1, y);
+}
+
+// The box of the figure's outline chains: every edge with both ends lies on
+// one, so the ends of the edges are the chains' points, read without
+// making the chains.
+bool OwnOutlineBox(const CFigure* figure, double& x0, double& y0, double& x1, double& y1) {
+    bool any = false;
+    for (const auto& [id, edge] : figure->GetMesh().EdgeMap()) {
+        if (!edge || !edge->HasEnds()) continue;
+        const CVector4& a = edge->GetStart()->m_position;
+        const CVector4& b = edge->GetEnd()->m_position;
+        Widen(x0, y0, x1, y1, a.x, a.y);
+        Widen(x0, y0, x1, y1, b.x, b.y);
+        any = true;
+    }
+    return any;
+}
+
+// As CollectBlockLeaves walks a figure: a block's parts down to the depth
+// limit, else (or when its parts give none) the figure's own outline.
+bool LeavesBox(const CFigure* figure, int depth, double& x0, double& y0, double& x1, double& y1) {
+    if (figure == nullptr || depth >= kLeafDepthLimit) return false;
+    if (const auto* block = dynamic_cast<const CLibS*>(figure)) {
+        bool any = false;
+        const int count = const_cast<CLibS*>(block)->ChildCount();
+        for (int i = 0; i < count; ++i)
+            any |= LeavesBox(block->Child(i), depth + 1, x0, y0, x1, y1);
+        if (any) return true;
+    }
+    return OwnOutlineBox(figure, x0, y0, x1, y1);
+}
+
+} // namespace
+
 bool FigureOutlineBox(const CFigure* figure, double& x0, double& y0, double& x1, double& y1) {
     x0 = y0 = 1e300;
     x1 = y1 = -1e300;
-    for (const OutlinePoints& points : CollectBlockLeaves(figure, 0))
-        for (const CVector& p : points) {
-            x0 = std::min(x0, p.x);
-            y0 = std::min(y0, p.y);
-            x1 = std::max(x1, p.x);
-            y1 = std::max(y1, p.y);
-        }
+    LeavesBox(figure, 0, x0, y0, x1, y1);
     return x1 >= x0;
 }
 

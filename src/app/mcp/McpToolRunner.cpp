@@ -9,6 +9,7 @@
 #include "scripting/McpServer.h"
 #include "view/CCadView.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -99,6 +100,21 @@ JsonValue& McpRunTool(McpToolHost* target, JsonValue& result, const std::string&
 
 void EnsureFigureIds(CDraw& drawing) {
     const int count = drawing.GetFigureCount();
+    {
+        // Every figure has an id of its own already: nothing to give. Sorted
+        // short ids take one allocation where a set takes one per id.
+        std::vector<std::string> ids;
+        ids.reserve(std::size_t(count));
+        bool unique = true;
+        for (int i = 0; i < count && unique; ++i) {
+            ids.push_back(drawing.GetFigure(i)->GetId());
+            unique = !ids.back().empty();
+        }
+        if (unique) {
+            std::sort(ids.begin(), ids.end());
+            if (std::adjacent_find(ids.begin(), ids.end()) == ids.end()) return;
+        }
+    }
     // Every id the figures bear before the pass; a new id takes none of them
     // (the later figures keep theirs) and none given earlier in the pass.
     std::unordered_set<std::string> borne;
