@@ -433,8 +433,11 @@ TEST_F(McpObjectToolsTest, TheSummaryCapsTypesLayersAndSelection) {
     int dims = 0;
     for (const JsonValue& entry : list.items) {
         const std::string type = entry.GetString("type", "");
-        if (type == "DimA" || type == "DimL") EXPECT_FALSE(entry.Has("value"));
-        if (type == "dimension") EXPECT_TRUE(entry.Has("value"));
+        if (type == "DimA" || type == "DimL") {
+            EXPECT_FALSE(entry.Has("value"));
+        } else if (type == "dimension") {
+            EXPECT_TRUE(entry.Has("value"));
+        }
         dims += type == "DimA" || type == "dimension";
     }
     EXPECT_EQ(dims, 2);
