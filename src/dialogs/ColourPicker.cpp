@@ -12,9 +12,13 @@
 namespace {
 constexpr std::size_t kRecentMax = 12;
 
+// trunc(u x 255 + 0.5) clamped to 0..255; the cast truncates as trunc does
+// for the values it is given (no library call per pixel).
 int UnitToByte(double u) {
-    const double v = std::trunc(u * 255.0 + 0.5);
-    return int(std::clamp(v, 0.0, 255.0));
+    const double v = u * 255.0 + 0.5;
+    if (!(v > 0.0))
+        return 0;
+    return v >= 255.0 ? 255 : int(v);
 }
 
 // A COLORREF from 0xRRGGBB.
@@ -56,11 +60,17 @@ void RgbToHsv(COLORREF rgb, double& hue, double& saturation, double& value) {
 }
 
 COLORREF HsvToRgb(double hue, double saturation, double value) {
-    double h = std::fmod(hue, 360.0);
+    // Both remainders without fmod, which the square's 65536 pixels a paint
+    // would feel: for 0 <= h < 360 fmod(h, 360) is h, and for 0 <= t <= 6
+    // t - 2 floor(t / 2) is exact (a subtraction of numbers within a factor
+    // of two of each other; the floor of a positive number is its
+    // truncation), so the bytes are fmod's.
+    double h = hue >= 0.0 && hue < 360.0 ? hue : std::fmod(hue, 360.0);
     if (h < 0.0)
         h += 360.0;
+    const double t = h / 60.0;
     const double c = value * saturation;
-    const double x = c * (1.0 - std::fabs(std::fmod(h / 60.0, 2.0) - 1.0));
+    const double x = c * (1.0 - std::fabs(t - 2.0 * double(int(t * 0.5)) - 1.0));
     const double m = value - c;
     double r = 0, g = 0, b = 0;
     if (h < 60)

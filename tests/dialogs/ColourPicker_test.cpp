@@ -9,6 +9,8 @@
 #include "platform/Profile.h"
 
 #include <QApplication>
+#include <algorithm>
+#include <cmath>
 #include <QLineEdit>
 #include <QValidator>
 #include <QTimer>
@@ -323,5 +325,43 @@ TEST(ColourPickerHelpers, FractionsCheckersAndBlends) {
     EXPECT_EQ(CheckerColour(5, 5, 5), RGB(255, 255, 255));
     EXPECT_EQ(CheckerColour(3, 3, 0), RGB(255, 255, 255));
     EXPECT_EQ(LerpColour(RGB(0, 0, 0), RGB(255, 100, 11), 0.5), RGB(128, 50, 6));
+}
+} // namespace
+
+namespace {
+// The conversion as written with fmod, which HsvToRgb must match byte for byte.
+COLORREF HsvToRgbWithFmod(double hue, double saturation, double value) {
+    double h = std::fmod(hue, 360.0);
+    if (h < 0.0)
+        h += 360.0;
+    const double c = value * saturation;
+    const double x = c * (1.0 - std::fabs(std::fmod(h / 60.0, 2.0) - 1.0));
+    const double m = value - c;
+    double r = 0, g = 0, b = 0;
+    if (h < 60)
+        r = c, g = x;
+    else if (h < 120)
+        r = x, g = c;
+    else if (h < 180)
+        g = c, b = x;
+    else if (h < 240)
+        g = x, b = c;
+    else if (h < 300)
+        r = x, b = c;
+    else
+        r = c, b = x;
+    const auto byte = [](double u) { return int(std::clamp(std::trunc(u * 255.0 + 0.5), 0.0, 255.0)); };
+    return RGB(byte(r + m), byte(g + m), byte(b + m));
+}
+
+TEST(ColourModels, HsvToRgbMatchesTheFmodFormEverywhere) {
+    for (int i = -3600; i <= 7200; ++i) {
+        const double hue = i * 0.1 + (i % 7) * 1e-7;
+        for (double s : {0.0, 0.25, 1.0 / 3.0, 0.999, 1.0})
+            for (double v : {0.0, 0.5, 0.7777, 1.0})
+                ASSERT_EQ(HsvToRgb(hue, s, v), HsvToRgbWithFmod(hue, s, v)) << hue << " " << s << " " << v;
+    }
+    for (double hue : {359.999, 359.99999999999994, 60.0, 120.0, 300.0, 1e9, -1e-300})
+        EXPECT_EQ(HsvToRgb(hue, 0.8, 0.9), HsvToRgbWithFmod(hue, 0.8, 0.9)) << hue;
 }
 } // namespace
