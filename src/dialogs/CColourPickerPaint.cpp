@@ -5,12 +5,10 @@
 
 #include "dialogs/CColourPickerWnd.h"
 
-#include "platform/text.h"
 #include "ui/UiPaint.h"
 #include "ui/UiTheme.h"
 
 #include <QFontMetrics>
-#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>

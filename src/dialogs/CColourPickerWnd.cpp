@@ -16,10 +16,11 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QRegularExpressionValidator>
-#include <QScreen>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 int Byte(std::uint32_t packed, int i) { return int((packed >> (8 * i)) & 0xFF); }
