@@ -8,7 +8,10 @@
 # NorthEast view (Ctrl+Alt+E) and the front view again (Ctrl+Alt+F); last,
 # with the classic menus and a user library folder holding one library, the
 # library bar shown through Tools > ToolBars > Library; then File > Page Setup
-# and the snap and grid settings of Tools > Snap.
+# and the snap and grid settings of Tools > Snap; last, the colour chooser
+# over the main window in the light and the dark theme, with and without its
+# opacity bar (no key or button opens it yet: the program started as
+# orvocad_picker opens it once its window shows).
 # Builds the program in the build folder (ORVO_BUILD_DIR, default
 # build/release) first.
 set -euo pipefail
@@ -19,7 +22,7 @@ build=${ORVO_BUILD_DIR:-build/release}
 if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$build" --target orvocad
+cmake --build "$build" --target orvocad orvocad_picker
 mkdir -p "$out"
 profile=$(mktemp -d)
 display=:$((90 + RANDOM % 100))
@@ -126,3 +129,24 @@ xdotool key alt+o Return
 sleep 2
 shot 9-snap-sheet
 xdotool key Escape
+sleep 1
+
+# The colour chooser, each run with a private profile of its own theme.
+picker() { # picture name, dark (0 or 1), opacity|plain
+    kill "$app" 2>/dev/null || true
+    wait "$app" 2>/dev/null || true
+    local config="$profile/picker-$1"
+    mkdir -p "$config/OrrvoCAD"
+    printf '[UI]\nDark=%s\n' "$2" > "$config/OrrvoCAD/OrvoCAD.conf"
+    XDG_CONFIG_HOME=$config QT_QPA_PLATFORM=xcb XLIB_SKIP_ARGB_VISUALS=1 "$build/orvocad_picker" "$3" &
+    app=$!
+    local chooser
+    chooser=$(xdotool search --sync --onlyvisible --name '^Stroke colour$' | head -1)
+    sleep 1
+    grab "$1" -root
+    grab "$1-window" -id "$chooser"
+}
+picker 10-colour-picker-light 0 opacity
+picker 11-colour-picker-light-plain 0 plain
+picker 12-colour-picker-dark 1 opacity
+picker 13-colour-picker-dark-plain 1 plain

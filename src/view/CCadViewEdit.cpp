@@ -39,6 +39,14 @@ void CCadView::FullRedraw() {
     InvalidateClient(nullptr);
 }
 
+void CCadView::ApplyColourToSelection(COLORREF stroke, COLORREF fill) {
+    if (CDraw* drawing = GetDrawing()) {
+        auto dc = GetPreparedDC();
+        drawing->SetSelectionStrokeAndFill(dc.get(), stroke, fill);
+    }
+    InvalidateAll();
+}
+
 void CCadView::RegisterEditCommands() {
     CommandRegistry& commands = Commands();
     const auto handler = [&](unsigned id, std::function<void(CDraw&)> run) {

@@ -2,6 +2,8 @@
 
 #include "app/CSplashWnd.h"
 #include "app/mcp/McpToolRunner.h"
+#include "dialogs/ColourChips.h"
+#include "dialogs/ColourPicker.h"
 #include "view/ImageExport.h"
 #include "drawing/CDraw.h"
 #include "drawing/OutlineGeometry.h"
@@ -42,6 +44,7 @@
 #include "platform/print_service.h"
 #include "platform/render/d2d_on_dc.h"
 #include "platform/render_types.h"
+#include "platform/screen_pixel.h"
 #include "figures/surfaces/SurfaceSettings.h"
 #include "platform/text_dialog.h"
 #include "render3d/CRender.h"
@@ -103,6 +106,9 @@ void ResetProcessState() {
     ResetCommands();
     ResetDialogAnswer();
     ResetUiTheme();
+    ResetColourPickerState();
+    ResetCurrentColours();
+    SetScreenPixelReader({});
     CSplashWnd::ResetSplash();
     CDCAccess::SetComposedRasterOps(false);
     McpServer::Instance().Reset();
