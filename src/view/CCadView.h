@@ -159,9 +159,8 @@ public:
     // one "create" entry per figure), a full repaint. Nothing without a drawing.
     void DropBlock(const std::string& library, const std::string& item, CPoint client);
     // Gives the selected figures the stroke and fill colours (a prepared
-    // device context; the drawing's SetSelectionStrokeAndFill) and redraws
-    // the whole view. Neither undo nor the modified mark: the colour chips'
-    // click has always worked so.
+    // device context; the drawing's SetSelectionStrokeAndFill) as one undo
+    // step, and redraws the whole view.
     void ApplyColourToSelection(COLORREF stroke, COLORREF fill);
     // What renders the back buffer when there is no drawing (tests).
     using Renderer = std::function<void(CDC*)>;

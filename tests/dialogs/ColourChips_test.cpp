@@ -5,6 +5,7 @@
 
 #include "app/running_app.h"
 #include "figures/lines/CRectangle.h"
+#include "platform/commands/commands.h"
 #include "platform/ui_timer.h"
 
 #include <QHBoxLayout>
@@ -114,6 +115,12 @@ TEST_F(ColourChipsTest, ALeftPressColoursTheStrokeAndARightPressTheFillOfTheSele
     Click(chips[1], Qt::LeftButton);
     EXPECT_EQ(CurrentStrokeColour(), RGB(0, 0, 230));
     EXPECT_EQ(box->GetColourSet().strokeCopy & 0xFFFFFFu, RGB(0, 0, 230));
+
+    // Each click is one undo step and leaves the drawing modified.
+    EXPECT_TRUE(Drawing()->IsModified());
+    ASSERT_TRUE(Commands().Run(57643));
+    EXPECT_EQ(Figure(0)->GetColourSet().stroke & 0xFFFFFFu, RGB(220, 0, 0));
+    EXPECT_EQ(Figure(0)->GetColourSet().fill & 0xFFFFFFu, RGB(0, 0, 230));
 }
 
 TEST_F(ColourChipsTest, WithoutAViewOrASelectionTheCurrentColourStillChanges) {

@@ -86,13 +86,15 @@ void CDraw::SetSelectionDash(int dash) {
 }
 
 void CDraw::SetSelectionStrokeAndFill(CDC* dc, COLORREF stroke, COLORREF fill) {
-    // A text gives the stroke colour to its characters.
-    const std::vector<CFigure*> selection = m_selection;
-    for (CFigure* figure : selection) {
-        if (figure == nullptr) continue;
+    // One undo step, as every colour change of the selection, so closing
+    // never drops it without asking. A text gives the stroke colour to its
+    // characters.
+    const std::vector<CFigure*> figures = BeginSelectionEdit(ListedFigures(m_selection));
+    if (figures.empty()) return;
+    for (CFigure* figure : figures)
         figure->SetColors(dc, stroke, fill);
-        m_dirty = true;
-    }
+    m_dirty = true;
+    EndSelectionEdit();
 }
 
 void CDraw::ChangeOrder(const std::string& mode) {
