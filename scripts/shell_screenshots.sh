@@ -8,7 +8,9 @@
 # NorthEast view (Ctrl+Alt+E) and the front view again (Ctrl+Alt+F); last,
 # with the classic menus and a user library folder holding one library, the
 # library bar shown through Tools > ToolBars > Library; then File > Page Setup
-# and the snap and grid settings of Tools > Snap.
+# and the snap and grid settings of Tools > Snap; last, with three drawings in
+# the profile's recent-file list, the File menu showing them, and the
+# right-click menu of a line drawn with Draw > PolyLine and selected.
 # Builds the program in the build folder (ORVO_BUILD_DIR, default
 # build/release) first.
 set -euo pipefail
@@ -125,4 +127,39 @@ sleep 1
 xdotool key alt+o Return
 sleep 2
 shot 9-snap-sheet
+xdotool key Escape
+
+# The recent files of the File menu (the profile's list, newest first) and
+# the right-click menu of a selected line: the line drawn by a drag with the
+# PolyLine tool (Draw > PolyLine, the first item), ended with Enter, selected
+# by a click and right-clicked.
+kill "$app" 2>/dev/null || true
+wait "$app" 2>/dev/null || true
+here=$(pwd)
+printf '[Recent%%20File%%20List]\nFile1=%s\nFile2=%s\nFile3=%s\n' \
+    "$here/tests/data/drawings/figures.ovd" "$here/tests/data/drawings/curves.ovd" \
+    "$here/tests/data/drawings/texts.ovd" >> "$profile/OrrvoCAD/OrvoCAD.conf"
+restart ORVOCAD_NO_NEW_SHELL=1
+xdotool key alt+f
+sleep 1
+shot 10-recent-files
+xdotool key Escape Escape
+sleep 0.5
+geometry=$(xdotool getwindowgeometry --shell "$window")
+eval "$geometry"
+cx=$((X + WIDTH / 2))
+cy=$((Y + HEIGHT / 2))
+xdotool key alt+d Return
+sleep 0.5
+xdotool mousemove --sync $((cx - 150)) $((cy + 40)) mousedown 1
+xdotool mousemove --sync $((cx - 60)) $((cy + 40))
+xdotool mousemove --sync $((cx + 150)) $((cy + 40)) mouseup 1
+sleep 0.5
+xdotool key Return
+sleep 0.5
+xdotool mousemove --sync "$cx" $((cy + 40)) click 1
+sleep 1
+xdotool click 3
+sleep 1
+shot 11-right-click-menu
 xdotool key Escape

@@ -4,6 +4,8 @@
 
 #include "view/CCadView.h"
 
+#include "figures/curves/CBezier.h"
+
 #include "drawing/CDraw.h"
 #include "figures/base/CFigure.h"
 #include "geometry/observer_events.h"
@@ -462,7 +464,11 @@ void CCadView::FitToContent() {
     for (CFigure* figure : drawing->m_figures) {
         if (!figure || figure->GetLayerRef().hidden)
             continue;
-        const CAABB box = figure->CalcBoundingBox();
+        // A surface by the box of its control points, else the stored box.
+        CAABB box;
+        const bool controls = figure->GetClassNameRef() == "CBezier" &&
+                              CBezier::GetControlBox(static_cast<const CBezier&>(*figure), &box);
+        if (!controls) box = figure->CalcBoundingBox();
         const CVector c0 = box.Corner(0), c7 = box.Corner(7);
         if (box.IsEmpty() || std::isnan(c0.x) || std::fabs(c0.x) > 1e30 || std::fabs(c7.x) > 1e30)
             continue;
