@@ -218,6 +218,11 @@ bool PaintMenuIcon(IconPainter& p, unsigned id) {
         p.Accent();
         p.Line(8, 16, 16, 16), p.Dot(12, 12, 1.5);
         return true;
+    case 5055: // the help page on the web: a globe
+        p.Ellipse(12, 12, 9, 9);
+        p.Accent();
+        p.Ellipse(12, 12, 4, 9), p.Line(3, 12, 21, 12);
+        return true;
     case 57617:
     case 57618:
     case 57619:
