@@ -10,7 +10,7 @@
 # library bar shown through Tools > ToolBars > Library; then File > Page Setup
 # and the snap and grid settings of Tools > Snap; last, with three drawings in
 # the profile's recent-file list, the File menu showing them, and the
-# right-click menu of a line drawn with Draw > PolyLine and selected.
+# right-click menu of the selected figures of a drawing.
 # Builds the program in the build folder (ORVO_BUILD_DIR, default
 # build/release) first.
 set -euo pipefail
@@ -129,10 +129,10 @@ sleep 2
 shot 9-snap-sheet
 xdotool key Escape
 
-# The recent files of the File menu (the profile's list, newest first) and
-# the right-click menu of a selected line: the line drawn by a drag with the
-# PolyLine tool (Draw > PolyLine, the first item), ended with Enter, selected
-# by a click and right-clicked.
+# The recent files of the File menu (the profile's list, newest first), then
+# the right-click menu of a selection: the program started again on
+# tests/data/drawings/figures.ovd, Ctrl+A selects its figures and a right
+# click over the view opens the Select tool's menu.
 kill "$app" 2>/dev/null || true
 wait "$app" 2>/dev/null || true
 here=$(pwd)
@@ -144,22 +144,21 @@ xdotool key alt+f
 sleep 1
 shot 10-recent-files
 xdotool key Escape Escape
-sleep 0.5
+kill "$app" 2>/dev/null || true
+wait "$app" 2>/dev/null || true
+ORVOCAD_NO_NEW_SHELL=1 XDG_CONFIG_HOME="$profile" QT_QPA_PLATFORM=xcb XLIB_SKIP_ARGB_VISUALS=1 \
+    "$build/orvocad" "$here/tests/data/drawings/figures.ovd" &
+app=$!
+sleep 4
+window=$(xdotool search --sync --onlyvisible --name ' - OrvoCAD$' | head -1)
+xdotool windowfocus "$window" 2>/dev/null || true
+xdotool key Escape
+sleep 2
+xdotool key ctrl+a
+sleep 1
 geometry=$(xdotool getwindowgeometry --shell "$window")
 eval "$geometry"
-cx=$((X + WIDTH / 2))
-cy=$((Y + HEIGHT / 2))
-xdotool key alt+d Return
-sleep 0.5
-xdotool mousemove --sync $((cx - 150)) $((cy + 40)) mousedown 1
-xdotool mousemove --sync $((cx - 60)) $((cy + 40))
-xdotool mousemove --sync $((cx + 150)) $((cy + 40)) mouseup 1
-sleep 0.5
-xdotool key Return
-sleep 0.5
-xdotool mousemove --sync "$cx" $((cy + 40)) click 1
-sleep 1
-xdotool click 3
+xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 3)) click 3
 sleep 1
 shot 11-right-click-menu
 xdotool key Escape
