@@ -8,10 +8,12 @@
 # NorthEast view (Ctrl+Alt+E) and the front view again (Ctrl+Alt+F); last,
 # with the classic menus and a user library folder holding one library, the
 # library bar shown through Tools > ToolBars > Library; then File > Page Setup
-# and the snap and grid settings of Tools > Snap; last, the colour chooser
-# over the main window in the light and the dark theme, with and without its
-# opacity bar (no key or button opens it yet: the program started as
-# orvocad_picker opens it once its window shows).
+# and the snap and grid settings of Tools > Snap; then, with three drawings in
+# the profile's recent-file list, the File menu showing them, and the
+# right-click menu of the selected figures of a drawing; last, the colour
+# chooser over the main window in the light and the dark theme, with and
+# without its opacity bar (no key or button opens it yet: the program started
+# as orvocad_picker opens it once its window shows).
 # Builds the program in the build folder (ORVO_BUILD_DIR, default
 # build/release) first.
 set -euo pipefail
@@ -129,6 +131,40 @@ xdotool key alt+o Return
 sleep 2
 shot 9-snap-sheet
 xdotool key Escape
+
+# The recent files of the File menu (the profile's list, newest first), then
+# the right-click menu of a selection: the program started again on
+# tests/data/drawings/figures.ovd, Ctrl+A selects its figures and a right
+# click over the view opens the Select tool's menu.
+kill "$app" 2>/dev/null || true
+wait "$app" 2>/dev/null || true
+here=$(pwd)
+printf '[Recent%%20File%%20List]\nFile1=%s\nFile2=%s\nFile3=%s\n' \
+    "$here/tests/data/drawings/figures.ovd" "$here/tests/data/drawings/curves.ovd" \
+    "$here/tests/data/drawings/texts.ovd" >> "$profile/OrrvoCAD/OrvoCAD.conf"
+restart ORVOCAD_NO_NEW_SHELL=1
+xdotool key alt+f
+sleep 1
+shot 10-recent-files
+xdotool key Escape Escape
+kill "$app" 2>/dev/null || true
+wait "$app" 2>/dev/null || true
+ORVOCAD_NO_NEW_SHELL=1 XDG_CONFIG_HOME="$profile" QT_QPA_PLATFORM=xcb XLIB_SKIP_ARGB_VISUALS=1 \
+    "$build/orvocad" "$here/tests/data/drawings/figures.ovd" &
+app=$!
+sleep 4
+window=$(xdotool search --sync --onlyvisible --name ' - OrvoCAD$' | head -1)
+xdotool windowfocus "$window" 2>/dev/null || true
+xdotool key Escape
+sleep 2
+xdotool key ctrl+a
+sleep 1
+geometry=$(xdotool getwindowgeometry --shell "$window")
+eval "$geometry"
+xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 3)) click 3
+sleep 1
+shot 11-right-click-menu
+xdotool key Escape
 sleep 1
 
 # The colour chooser, each run with a private profile of its own theme.
@@ -146,7 +182,7 @@ picker() { # picture name, dark (0 or 1), opacity|plain
     grab "$1" -root
     grab "$1-window" -id "$chooser"
 }
-picker 10-colour-picker-light 0 opacity
-picker 11-colour-picker-light-plain 0 plain
-picker 12-colour-picker-dark 1 opacity
-picker 13-colour-picker-dark-plain 1 plain
+picker 12-colour-picker-light 0 opacity
+picker 13-colour-picker-light-plain 0 plain
+picker 14-colour-picker-dark 1 opacity
+picker 15-colour-picker-dark-plain 1 plain

@@ -11,6 +11,7 @@
 #include "app/message_box_dialog.h"
 #include "app/open_file_dialog.h"
 #include "dialogs/CDlgCap.h"
+#include "dialogs/COBJEdit.h"
 #include "dialogs/CSmoothD.h"
 #include "dialogs/CCalligraphyDlg.h"
 #include "dialogs/CDimValueDlg.h"
@@ -29,6 +30,7 @@
 #include "platform/commands/commands.h"
 #include "platform/https.h"
 #include "platform/message_box.h"
+#include "platform/text.h"
 #include "render3d/CRender.h"
 #include "view/CCadView.h"
 
@@ -101,6 +103,16 @@ void AddRecentFile(const std::string& path) {
     for (std::size_t i = 0; i < files.size(); ++i)
         profile.setValue(QStringLiteral("File%1").arg(i + 1), QString::fromStdString(files[i]));
     profile.endGroup();
+}
+
+std::string RecentFileLabel(int index, const std::string& path) {
+    // The file's name, its "&" doubled so that it shows rather than marks a key.
+    std::string name;
+    for (char c : Utf8ToCp1252(std::filesystem::path(path).filename().string())) {
+        name += c;
+        if (c == '&') name += '&';
+    }
+    return "&" + std::to_string(index + 1) + " " + name;
 }
 
 std::vector<std::string> RecentFiles() {
@@ -214,6 +226,20 @@ bool CCadApp::InitInstance(const std::vector<std::string>& args) {
         value = dialog.Value();
         return true;
     });
+    m_view->SetContextMenuShower([frame](unsigned menuId, bool addLibrary, const QPoint& screen) {
+        frame->ShowContextMenu(menuId, addLibrary, screen);
+    });
+    m_view->SetPropertiesAsker([frame](CCadView::PropertiesQuestion& question) {
+        COBJEdit dialog(frame);
+        dialog.SetValues(question.author, question.description, question.name, question.cost);
+        dialog.SetTarget(question.drawing, question.figure);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        question.author = dialog.Author();
+        question.description = dialog.Description();
+        question.name = dialog.Name();
+        question.cost = dialog.Cost();
+        return true;
+    });
     m_view->SetPenSettingsAsker([frame](CalligraphyPen& pen) {
         CCalligraphyDlg dialog(pen, frame);
         if (dialog.exec() != QDialog::Accepted) return false;
@@ -269,7 +295,16 @@ void CCadApp::RegisterCommands() {
     // Only the entries the list holds.
     commands.AddUpdateHandler(
         CommandLevel::Application, kIdFileMruFirst, kIdFileMruLast,
-        [](CommandUpdate& ui) { ui.Enable(ui.Id() - kIdFileMruFirst < RecentFiles().size()); }, this);
+        [](CommandUpdate& ui) {
+            const std::vector<std::string> files = RecentFiles();
+            const std::size_t index = ui.Id() - kIdFileMruFirst;
+            ui.Enable(index < files.size());
+            if (index < files.size())
+                ui.SetText(RecentFileLabel(int(index), files[index]));
+            else if (index == 0)
+                ui.SetText("Recent File");
+        },
+        this);
 }
 
 void CCadApp::LoadStartupFile(const std::string& path) {

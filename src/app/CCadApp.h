@@ -31,6 +31,8 @@ StartupFileKind StartupFileKindOf(const std::string& path);
 constexpr int kRecentFileCount = 4;
 void AddRecentFile(const std::string& path);
 std::vector<std::string> RecentFiles();
+// The File menu's text of entry index (0 the newest): "&1 plan.ovd".
+std::string RecentFileLabel(int index, const std::string& path);
 
 class CCadApp {
 public:

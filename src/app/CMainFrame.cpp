@@ -1,5 +1,6 @@
 #include "app/CMainFrame.h"
 
+#include "app/CCadApp.h"
 #include "app/CCadDoc.h"
 #include "app/CSplashWnd.h"
 #include "app/CTipDlg.h"
@@ -34,6 +35,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -202,6 +204,7 @@ CMainFrame::CMainFrame(QWidget* parent)
 
     ApplyThemeToApplication();
     BuildMenu();
+    BuildContextMenus();
     // The unfinished commands leave the menus before any bar exists.
     const bool modern = ModernShellWanted();
     PruneUnfinishedCommands(menuBar(), modern);
@@ -248,6 +251,9 @@ CMainFrame::CMainFrame(QWidget* parent)
     m_idle = std::make_unique<IdleCommandUpdater>([this] { UpdatePass(); });
     for (QMenu* menu : menuBar()->findChildren<QMenu*>())
         connect(menu, &QMenu::aboutToShow, this, [this] { m_idle->RunNow(); });
+    for (const auto& [id, context] : m_contextMenus)
+        for (QMenu* menu : context->findChildren<QMenu*>())
+            connect(menu, &QMenu::aboutToShow, this, [this] { m_idle->RunNow(); });
     qApp->installEventFilter(this);
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(gui, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
@@ -347,6 +353,54 @@ void CMainFrame::BuildMenu() {
         addAction(m_actions->Action(id));
 }
 
+void CMainFrame::BuildContextMenus() {
+    const CommandResources& res = ProgramResources();
+    for (unsigned id : {320u, 321u, 322u}) {
+        const auto found = res.menus.find(id);
+        if (found == res.menus.end() || found->second.empty() || !found->second.front().popup)
+            continue;
+        auto* menu = new QMenu(this);
+        menu->setObjectName(QString::number(id));
+        AddMenuItems(menu, found->second.front().items);
+        m_contextMenus[id] = menu;
+    }
+    m_librarySeparator = new QAction(this);
+    m_librarySeparator->setSeparator(true);
+    m_libraryItem = MakeAction(40380, "Add selection to library...");
+}
+
+QMenu* CMainFrame::ContextMenu(unsigned menuId) const {
+    const auto found = m_contextMenus.find(menuId);
+    return found == m_contextMenus.end() ? nullptr : found->second;
+}
+
+void CMainFrame::ShowContextMenu(unsigned menuId, bool addLibrary, const QPoint& screen) {
+    QMenu* menu = ContextMenu(menuId);
+    if (menu == nullptr || menu->isVisible())
+        return;
+    if (addLibrary) {
+        menu->addAction(m_librarySeparator);
+        menu->addAction(m_libraryItem);
+    }
+    // Enabled and marked as the registry says before it shows.
+    UpdatePass();
+    menu->exec(screen);
+    if (addLibrary) {
+        menu->removeAction(m_librarySeparator);
+        menu->removeAction(m_libraryItem);
+    }
+}
+
+void CMainFrame::ShowRecentFiles() {
+    const std::size_t count = RecentFiles().size();
+    for (unsigned id = kIdFileMruFirst; id < kIdFileMruFirst + unsigned(kRecentFileCount); ++id)
+        if (QAction* action = m_actions->Action(id)) {
+            const bool shown = id == kIdFileMruFirst || id - kIdFileMruFirst < count;
+            if (action->isVisible() != shown)
+                action->setVisible(shown);
+        }
+}
+
 void CMainFrame::BuildToolbars() {
     const CommandResources& res = ProgramResources();
     for (const ClassicToolbar& place : kToolbars) {
@@ -436,6 +490,7 @@ QWidget* CMainFrame::BarWindow(Bar bar) const {
 
 int CMainFrame::UpdatePass() {
     int written = m_actions->UpdatePass();
+    ShowRecentFiles();
     if (m_modernStatus && m_modernStatus->OnUpdateCmdUI(Commands()))
         ++written;
     return written;

@@ -29,6 +29,7 @@ class CommandActions;
 class IdleCommandUpdater;
 class QLabel;
 class QMenu;
+class QPoint;
 class QToolBar;
 
 // True when ORVOCAD_RUN_UI_TESTS is defined, whatever its value; read afresh.
@@ -125,6 +126,12 @@ public:
     // Status-bar pane 0 to 5 (message, CAPS, NUM, SCRL, date, time).
     QLabel* StatusPane(int index) const;
     CommandActions& Actions() { return *m_actions; }
+    // The view's right-click menus 320, 321 and 322 (the first popup of each
+    // from the resources), or null for another id.
+    QMenu* ContextMenu(unsigned menuId) const;
+    // Shows one at a screen point after an update pass, with "Add selection
+    // to library..." after a separator when asked; returns when it closed.
+    void ShowContextMenu(unsigned menuId, bool addLibrary, const QPoint& screen);
 
     // The idle command-update pass (menus, keys, toolbar buttons, status
     // panes); returns the number of command states written.
@@ -186,6 +193,10 @@ private:
     void BuildMenu();
     void AddMenuItems(QMenu* menu, const std::vector<struct MenuItemData>& items);
     void BuildToolbars();
+    void BuildContextMenus();
+    // The File menu's recent files: as many items as the list holds, the
+    // first ("Recent File", disabled) also when it holds none.
+    void ShowRecentFiles();
     void BuildStatusBar();
     void RegisterCommands();
     void RestoreLayout();
@@ -232,6 +243,9 @@ private:
     std::unique_ptr<CommandActions> m_actions;
     std::unique_ptr<IdleCommandUpdater> m_idle;
     std::map<unsigned, QToolBar*> m_toolbars;
+    std::map<unsigned, QMenu*> m_contextMenus;
+    QAction* m_librarySeparator = nullptr; // and the item after it, for menu 320
+    QAction* m_libraryItem = nullptr;
     std::array<QLabel*, 6> m_panes{};
     LayerListModel m_layerList;
     CLibdialog* m_libraryBar = nullptr;

@@ -5,6 +5,7 @@
 #include "ui/CommandIcons.h"
 
 #include <QPointF>
+#include <algorithm>
 
 namespace {
 using P = QPointF;
@@ -47,6 +48,32 @@ void Camera(IconPainter& p, double x, double y, double w, double h) {
     p.Rect(x + w / 2 - 3, y - 2.5, 6, 2.5);
     p.Ellipse(x + w / 2, y + h / 2, h / 3.2, h / 3.2);
     p.Accent();
+}
+
+// A line style: dashes of the lengths in turn (gaps of 2) along y = 12,
+// over a faint frame of the sample.
+void StyleSample(IconPainter& p, std::initializer_list<double> dashes) {
+    p.DashedRect(2, 6, 20, 12);
+    p.Accent();
+    double x = 3;
+    for (int round = 0; x < 21; ++round)
+        for (double length : dashes) {
+            if (x >= 21)
+                break;
+            const double end = std::min(21.0, x + length);
+            if (length < 1)
+                p.Dot(x + 0.5, 12, 1.1);
+            else
+                p.Line(x, 12, end, 12);
+            x = end + 2.5;
+        }
+}
+
+// A line width: a bar of that height across the sample, with a tick at the left.
+void WidthSample(IconPainter& p, double height) {
+    p.Line(3, 4, 3, 20), p.Line(21, 4, 21, 20);
+    p.Accent();
+    p.FillRect(5, 12 - height / 2, 14, height);
 }
 } // namespace
 
@@ -145,6 +172,60 @@ bool PaintMenuIcon(IconPainter& p, unsigned id) {
         p.Accent();
         p.Ellipse(15, 15, 4, 4), p.Line(18, 18, 21, 21);
         return true;
+    // Line style and width of the selection, the tools of the right-click
+    // menus without a command yet, and the properties of a figure.
+    case 5042:
+        StyleSample(p, {18});
+        return true;
+    case 5044:
+        StyleSample(p, {0.5});
+        return true;
+    case 5046:
+        StyleSample(p, {4});
+        return true;
+    case 5115:
+        StyleSample(p, {5, 0.5});
+        return true;
+    case 5116:
+        StyleSample(p, {5, 0.5, 0.5});
+        return true;
+    case 5050:
+        WidthSample(p, 2);
+        return true;
+    case 5051:
+        WidthSample(p, 1);
+        return true;
+    case 5052:
+        WidthSample(p, 5);
+        return true;
+    case 5053:
+        WidthSample(p, 3);
+        p.Base();
+        p.Line(12, 16, 12, 21), p.Arrowhead(12, 15, 0, -1);
+        return true;
+    case 5031:
+        p.Rect(4, 6, 16, 12);
+        p.Accent();
+        p.Dot(4, 6, 1.6), p.Dot(20, 18, 1.6);
+        return true;
+    case 5049:
+        p.Ellipse(10, 14, 6, 6);
+        p.Accent();
+        p.Line(3, 6.5, 21, 2.5), p.Dot(9, 8, 1.4);
+        return true;
+    case 5123:
+        p.Polyline({P(4, 20), P(12, 4), P(20, 20)}, true);
+        p.Accent();
+        p.Line(8, 16, 16, 16), p.Dot(12, 12, 1.5);
+        return true;
+    case 5055: // the help page on the web: a globe
+        p.Ellipse(12, 12, 9, 9);
+        p.Accent();
+        p.Ellipse(12, 12, 4, 9), p.Line(3, 12, 21, 12);
+        return true;
+    case 57617:
+    case 57618:
+    case 57619:
     case 57616:
         p.Polyline({P(5, 3), P(13, 3), P(17, 7), P(17, 21), P(5, 21)}, true);
         p.Accent();

@@ -23,6 +23,7 @@
 #include "view/SnapCommands.h"
 
 #include <QAbstractScrollArea>
+#include <QPoint>
 #include <QRect>
 #include <functional>
 #include <map>
@@ -358,6 +359,49 @@ public:
     void NudgeSelection(unsigned key);
     // Select and the pan tool in the command registry, marked while in use.
     void RegisterToolCommands();
+    // ---- Right-click menus, style, properties and help (CCadViewProps.cpp) ------------
+
+    // What shows a right-click menu: the first popup of the menu (320 with
+    // the Select tool, 321 with Rotate, 322 with the others) at a screen
+    // point, with "Add selection to library..." after a separator when
+    // addLibrary is set; it returns once the menu has closed. Without one
+    // nothing shows.
+    using ContextMenuShower = std::function<void(unsigned menuId, bool addLibrary, const QPoint& screen)>;
+    void SetContextMenuShower(ContextMenuShower shower) { m_showContextMenu = std::move(shower); }
+    static unsigned ContextMenuOf(int tool) { return tool == 5 ? 320u : tool == 6 ? 321u : 322u; }
+    // A right press at a client point (screen the same point on the screen):
+    // the deferred geometry finished, then the tool's menu. Nothing during a
+    // drag or a pan.
+    void OnRButtonDown(unsigned flags, CPoint point, const QPoint& screen);
+    // Finishes every figure whose geometry was deferred.
+    void EnsureGeometry();
+    // What Properties... (with the constraints of the figure) and Geometry...
+    // (without) ask: the figure's texts and cost to edit in place; false
+    // when cancelled. The drawing and figure are null for Geometry.
+    struct PropertiesQuestion {
+        CDraw* drawing = nullptr;
+        CFigure* figure = nullptr;
+        std::string author, description, name;
+        double cost = 0.0;
+    };
+    using PropertiesAsker = std::function<bool(PropertiesQuestion& question)>;
+    void SetPropertiesAsker(PropertiesAsker asker) { m_askProperties = std::move(asker); }
+    // Properties (40275, withConstraints) and Geometry (5123): only while the
+    // drawing is modified and something is selected; OK writes the first
+    // selected figure's name record.
+    void OnObjectProperties(bool withConstraints);
+    // Where the help page goes (the desktop's opener unless replaced); false
+    // when nothing could open it.
+    using UrlOpener = std::function<bool(const std::string& url)>;
+    void SetUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
+    static constexpr const char* kHelpPageUrl = "https://www.orvocad.com/help/";
+    // The small operations other parts call.
+    std::vector<CFigure*> GetSelection() const;
+    bool IsSelectTool() const { return m_tool == 5; }
+    bool IsConstraintMode() const { return m_subMode == 10 || m_subMode == 11; }
+    // The window's rectangle in screen coordinates.
+    CRect WindowRect() const;
+
     // ---- Edit, arrange and transform commands (CCadViewEdit.cpp) -------------------
 
     // Select All: the select tool, then every figure on an active, shown,
@@ -644,6 +688,11 @@ private:
     ThicknessAsker m_askThickness;
     CapAsker m_askCaps;
     SmoothAsker m_askSmooth;
+    ContextMenuShower m_showContextMenu;
+    PropertiesAsker m_askProperties;
+    UrlOpener m_openUrl;
+    // The style and width commands, Properties, Geometry, help and redraw.
+    void RegisterStyleCommands();
     // What the meshes' software renderer paints into: the back buffer.
     struct MeshView : MeshViewHook {
         CCadView* view = nullptr;

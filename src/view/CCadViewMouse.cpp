@@ -59,6 +59,8 @@ void CCadView::mousePressEvent(QMouseEvent* event) {
         OnLButtonDown(flags, PointOf(event));
     else if (event->button() == Qt::MiddleButton)
         OnMButtonDown(flags, PointOf(event));
+    else if (event->button() == Qt::RightButton)
+        OnRButtonDown(flags, PointOf(event), event->globalPosition().toPoint());
     event->accept();
 }
 
@@ -69,9 +71,10 @@ void CCadView::mouseMoveEvent(QMouseEvent* event) {
 
 void CCadView::mouseDoubleClickEvent(QMouseEvent* event) {
     // Qt sends the double click in place of the second press.
+    // A right double click opens no second menu.
     if (event->button() == Qt::LeftButton)
         OnLButtonDblClk(FlagsOf(event->buttons(), event->modifiers()), PointOf(event));
-    else
+    else if (event->button() != Qt::RightButton)
         mousePressEvent(event);
     event->accept();
 }

@@ -4,6 +4,8 @@
 
 #include "view/CCadView.h"
 
+#include "figures/curves/CBezier.h"
+
 #include "drawing/CDraw.h"
 #include "figures/base/CFigure.h"
 #include "geometry/observer_events.h"
@@ -462,26 +464,53 @@ void CCadView::FitToContent() {
     for (CFigure* figure : drawing->m_figures) {
         if (!figure || figure->GetLayerRef().hidden)
             continue;
-        const CAABB box = figure->CalcBoundingBox();
+        // A surface by the box of its control points, else the stored box.
+        CAABB box;
+        const bool controls = figure->GetClassNameRef() == "CBezier" &&
+                              CBezier::GetControlBox(static_cast<const CBezier&>(*figure), &box);
+        if (!controls) box = figure->GetBoundingBox();
         const CVector c0 = box.Corner(0), c7 = box.Corner(7);
         if (box.IsEmpty() || std::isnan(c0.x) || std::fabs(c0.x) > 1e30 || std::fabs(c7.x) > 1e30)
             continue;
-        for (int i = 0; i < 8; ++i)
-            points.push_back(box.Corner(i));
+        // A flat box has four corners, not eight.
+        CVector corners[8];
+        int distinct = 0;
+        for (int i = 0; i < 8; ++i) {
+            const CVector c = box.Corner(i);
+            bool seen = false;
+            for (int j = 0; j < distinct && !seen; ++j)
+                seen = corners[j].x == c.x && corners[j].y == c.y && corners[j].z == c.z;
+            if (!seen) corners[distinct++] = c;
+        }
+        points.insert(points.end(), corners, corners + distinct);
     }
     if (points.empty())
         return;
     const CPoint centre{w / 2, h / 2};
+    // The rounds only pan and zoom, which keep the order of the projected
+    // points: after the first, only the points near the extremes can be
+    // extreme again (a margin covers the perspective's small changes).
+    std::vector<CPoint> projected(points.size());
     for (int round = 0; round < 4; ++round) {
         auto dc = GetPreparedDC();
         double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
-        for (const CVector& v : points) {
-            const CPoint p = WorldToClientOn(dc.get(), v);
+        projected.resize(points.size());
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const CPoint p = WorldToClientOn(dc.get(), points[i]);
+            projected[i] = p;
             minX = std::min(minX, double(p.x));
             maxX = std::max(maxX, double(p.x));
             minY = std::min(minY, double(p.y));
             maxY = std::max(maxY, double(p.y));
         }
+        const double marginX = std::max(4.0, (maxX - minX) * 0.03), marginY = std::max(4.0, (maxY - minY) * 0.03);
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const CPoint p = projected[i];
+            if (p.x <= minX + marginX || p.x >= maxX - marginX || p.y <= minY + marginY || p.y >= maxY - marginY)
+                points[kept++] = points[i];
+        }
+        points.resize(kept);
         const double bw = std::max(1.0, maxX - minX), bh = std::max(1.0, maxY - minY);
         const double bx = (minX + maxX) / 2, by = (minY + maxY) / 2;
         const double s = std::min(w * 0.9 / bw, h * 0.9 / bh);

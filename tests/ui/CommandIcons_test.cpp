@@ -85,7 +85,8 @@ protected:
 
 TEST_F(CommandIconsTest, EveryMenuAndToolbarCommandDrawsItsOwnPicture) {
     // Rows that share one drawing.
-    const std::map<unsigned, unsigned> shared = {{5079, 5078}, {5129, 5059}, {5102, 5064}, {5061, 5060}, {5128, 5092}};
+    const std::map<unsigned, unsigned> shared = {{5079, 5078}, {5129, 5059}, {5102, 5064}, {5061, 5060}, {5128, 5092},
+                                                {57617, 57616}, {57618, 57616}, {57619, 57616}};
     std::map<QByteArray, unsigned> seen;
     const std::vector<unsigned> ids = MenuAndToolbarIds(ProgramResources());
     EXPECT_GT(ids.size(), 150u);

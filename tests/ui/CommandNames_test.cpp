@@ -124,11 +124,11 @@ TEST_F(CommandNamesTest, EachShellLosesItsOwnCommandsAndTheActionsStay) {
         EXPECT_EQ(frame.ModernStatus() != nullptr, modern);
         std::set<unsigned> ids;
         CollectIds(frame.menuBar(), ids);
-        for (unsigned id : {57639u, 40305u, 40306u, 40307u, 40147u, 40235u, 40303u, 57667u})
+        for (unsigned id : {57639u, 40305u, 40306u, 40307u, 40147u, 40235u, 40303u})
             EXPECT_EQ(ids.count(id), 0u) << id;
         for (unsigned id : {59393u, 5147u, 5144u, 40366u, 5148u, 5159u})
             EXPECT_EQ(ids.count(id) != 0, !modern) << id << " modern " << modern;
-        for (unsigned id : {57600u, 5030u, 40364u, 5153u, 40225u, 40133u, 40233u, 40276u, 40141u})
+        for (unsigned id : {57600u, 5030u, 40364u, 5153u, 40225u, 40133u, 40233u, 40276u, 40141u, 57667u, 5042u, 5052u})
             EXPECT_EQ(ids.count(id), 1u) << id;
         // The titles stay; Tools > Macro goes, ToolBars with the modern shell.
         const QStringList titles = {"File", "Edit", "View", "Draw", "Dimension", "Modify", "Transform", "Arrange",

@@ -398,6 +398,10 @@ public:
         edgeCount = mesh.GetEdgeCount();
         surface = isSurface ? 1 : 0;
     }
+    // A surface's box of its mesh vertices whose x is a number below 1e12 in
+    // magnitude, grown into box; true when one was added. False, the box as
+    // it was, for a curve that is no surface.
+    static bool GetControlBox(const CBezier& curve, CAABB* box);
     // Within 20 units of an end of list A: that end; else on the outline: the
     // curve's point at the hit sample. False, the point unchanged, otherwise.
     bool SnapToCurve(CVector& point);

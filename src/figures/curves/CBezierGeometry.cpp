@@ -12,6 +12,7 @@
 #include "geometry/splines/BSpline.h"
 #include "geometry/splines/BSplineEvaluation.h"
 #include "mesh/CMesh.h"
+#include "mesh/CVertex.h"
 
 namespace {
 
@@ -33,6 +34,20 @@ CAABB CBezier::CalcBoundingBox() {
     m_groupSelected = groupSelected;
     m_selectState = selectState;
     return box;
+}
+
+bool CBezier::GetControlBox(const CBezier& curve, CAABB* box) {
+    if (!curve.isSurface || box == nullptr) return false;
+    bool added = false;
+    for (const auto& [id, vertex] : curve.GetMesh().VertexMap()) {
+        if (vertex == nullptr) continue;
+        CVector position = vertex->GetPosition();
+        if (std::isnan(position.x) || !(std::fabs(position.x) < 1e12)) continue;
+        position.w = 1;
+        box->Update(position);
+        added = true;
+    }
+    return added;
 }
 
 void CBezier::MoveControls(const CVector& delta) {

@@ -289,6 +289,13 @@ TEST_F(McpObjectToolsTest, SetPropertiesReportsAndIsOneUndoStep) {
     EXPECT_NEAR(y1 - y0, 50, 1e-6);
     EXPECT_NE(ColourToHex(back->GetExportStyle().stroke), "#0000ff");
 
+    // A line style through the menu's command, undone by one undo.
+    const std::uint32_t solid = Figure(0)->GetExportStyle().penStyle;
+    EXPECT_EQ(Call("set_properties", "{" + ids + ",\"line_style\":\"dash\"}").text, "changed: line style ");
+    EXPECT_NE(Figure(0)->GetExportStyle().penStyle, solid);
+    Call("undo");
+    EXPECT_EQ(Figure(0)->GetExportStyle().penStyle, solid);
+
     // A name on one object, undone; with two objects no name is written.
     EXPECT_EQ(Call("set_properties", "{" + ids + ",\"name\":\"Kitchen\"}").text, "changed: name ");
     EXPECT_EQ(Figure(0)->GetName(), "Kitchen");
