@@ -477,6 +477,10 @@ TEST(SvgImport, BadInputGivesAMessageAndKeepsWhatCameBefore) {
         {deep, "SVG: memory exhausted"},
         {Svg("<rect width=\"1e999\" height=\"5\"/><circle r=\"1e999\"/>"), ""},
         {Svg("<path d=\"M 0 0 A 1e308 1e308 0 0 1 1e308 1e308\" stroke=\"red\" fill=\"none\"/>"), ""},
+        // Relative numbers that add up beyond the range.
+        {Svg("<path d=\"M 0 0 v 1e308 v 1e308 h 1 q 1e308 1 1 1 a 5 5 0 0 1 1 1 Z m 1e308 0 m 1e308 0 l 1 1\" "
+             "stroke=\"red\"/><path d=\"M 0 0 v 1e308 v 1e308 h 1 Z M 0 0 h 1 v 1 Z\"/>"),
+         ""},
         {Svg("<g transform=\"scale(0)\"><circle r=\"5\"/><rect width=\"5\" height=\"5\"/>"
              "<path d=\"M0 0 C 1 1 2 2 3 3\" stroke=\"red\"/></g>"),
          ""},
