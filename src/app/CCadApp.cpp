@@ -45,6 +45,7 @@
 
 namespace {
 constexpr int kImportDxfEntry = 2; // the view's import kind of DXF files
+constexpr int kImportSvgEntry = 4; // and of SVG files
 
 std::string Lower(std::string text) {
     for (char& c : text)
@@ -309,9 +310,13 @@ void CCadApp::RegisterCommands() {
 
 void CCadApp::LoadStartupFile(const std::string& path) {
     switch (StartupFileKindOf(path)) {
-    case StartupFileKind::Svg:
-        ShowMessageBox("Importing SVG drawings is not available yet: \"" + path + "\" was not opened.");
+    case StartupFileKind::Svg: {
+        // Into the fresh untitled drawing; the message tells what went wrong
+        // or was left out.
+        std::string message;
+        if (!m_view->ImportFile(kImportSvgEntry, path, message)) ShowMessageBox(message);
         return;
+    }
     case StartupFileKind::Dxf: {
         // Into the fresh untitled drawing; a file with an error keeps what
         // came before it.

@@ -293,10 +293,6 @@ bool CCadDoc::OnFileImport() {
     int entry = 1;
     if (!ShowOpenFileDialog(ImportDialogRequest(), path, entry)) return false;
     if (entry == 3) return false; // the bitmap entry reads nothing
-    if (entry == 4) {
-        ShowMessageBox("Importing SVG drawings is not available yet: \"" + path + "\" was not read.");
-        return false;
-    }
     if (m_view == nullptr) return false;
     std::string error;
     if (!m_view->ImportFile(entry, path, error)) {

@@ -10,6 +10,7 @@
 // window between paints (XOR rubber bands) goes to the screen image too.
 
 #include "drawing/tools/CMouse.h"
+#include "geometry/CObserver.h"
 #include "geometry/CSubject.h"
 #include "geometry/CVector.h"
 #include "geometry/strokes/CalligraphyPen.h"
@@ -105,8 +106,8 @@ std::string EncodeBlockDrag(const std::string& library, const std::string& item)
 bool DecodeBlockDrag(const std::string& data, std::string& library, std::string& item);
 
 // The view's observers are told "mouse" with a pointer to the drawing point
-// under the cursor as it moves.
-class CCadView : public QAbstractScrollArea, public DrawSurface, public CSubject {
+// under the cursor as it moves. As an observer the view hears "Parser".
+class CCadView : public QAbstractScrollArea, public DrawSurface, public CSubject, public CObserver {
     Q_OBJECT
 public:
     explicit CCadView(QWidget* parent = nullptr);
@@ -150,8 +151,10 @@ public:
     bool ExportByKind(int kind, const std::string& path, std::string& error);
     // The import bridge: kind 1 merges the native drawing at path into the
     // drawing (CDraw::PlaceImportedFigures, all or nothing); kind 2 reads the
-    // DXF file into it (one undo step; a file with an error keeps what came
-    // before it); any other kind has no reader here. False, with the sentence
+    // DXF file into it and kind 4 the SVG file (one undo step each; a file
+    // with an error keeps what came before it; SVG's message also counts the
+    // images and references it did not import); any other kind has no reader
+    // here. False, with the sentence
     // in error, on failure. A full repaint follows.
     bool ImportFile(int kind, const std::string& path, std::string& error);
     bool MergeNative(int kind, const std::string& path, std::string& error);
@@ -353,6 +356,10 @@ public:
     void EnsureGeometryNear(CPoint point);
     // The Select command: tool 5, plain select, pending input finished.
     void OnSelectTool();
+    // "Parser" with a pair of texts (std::string* each): a word of the second
+    // picks the line, rectangle, spline or circle tool; "command:" in the
+    // first ends the work in progress as Select does. Other events do nothing.
+    void Update(const std::string& name, void* data) override;
     // The pan tool: left drags pan the view.
     void OnPanTool();
     // The Select tool's arrow and page keys move the selection one step.

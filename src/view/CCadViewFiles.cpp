@@ -6,6 +6,7 @@
 #include "drawing/CDraw.h"
 #include "drawing/exchange/DxfExport.h"
 #include "drawing/exchange/DxfImport.h"
+#include "drawing/exchange/SvgImport.h"
 #include "figures/base/NativeFileScope.h"
 #include "platform/bytes.h"
 #include "platform/file_io.h"
@@ -21,6 +22,7 @@ namespace {
 constexpr int kExportDxf = 4; // the DXF entry of the save dialog's file types
 constexpr int kImportNative = 1; // the native entry of the Import dialog's file types
 constexpr int kImportDxf = 2;    // its DXF entry
+constexpr int kImportSvg = 4;    // its SVG entry
 } // namespace
 
 bool CCadView::ExportByKind(int kind, const std::string& path, std::string& error) {
@@ -49,6 +51,20 @@ bool CCadView::ImportFile(int kind, const std::string& path, std::string& error)
             m_markModified();
         InvalidateAll();
         return read;
+    }
+    if (kind == kImportSvg && drawing != nullptr) {
+        const std::size_t entries = drawing->UndoEntryCount();
+        const std::size_t layers = drawing->m_layers.size();
+        {
+            auto dc = GetPreparedDC();
+            ImportSvgFile(drawing, dc.get(), path, error);
+        }
+        if ((drawing->UndoEntryCount() != entries || drawing->m_layers.size() != layers) && m_markModified)
+            m_markModified();
+        drawing->m_dirty = true;
+        InvalidateAll();
+        // The message tells of errors and of what was not imported.
+        return error.empty();
     }
     error = "\"" + std::filesystem::path(path).filename().string() + "\" cannot be imported: no reader for its kind.";
     return false;

@@ -9,6 +9,7 @@
 #include "drawing/CDraw.h"
 #include "figures/base/CFigure.h"
 #include "geometry/CVector.h"
+#include "geometry/observer_events.h"
 #include "figures/circles/CCercle.h"
 #include "figures/circles/CircleTracks.h"
 #include "platform/commands/commands.h"
@@ -356,6 +357,27 @@ void CCadView::OnSelectTool() {
         auto dc = GetPreparedDC();
         drawing->FinishPendingWork(dc.get());
     }
+}
+
+void CCadView::Update(const std::string& name, void* data) {
+    if (name != events::kParser || data == nullptr) return;
+    void** texts = static_cast<void**>(data);
+    const auto lower = [](const void* text) {
+        std::string out = text != nullptr ? *static_cast<const std::string*>(text) : std::string();
+        for (char& ch : out)
+            if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+        return out;
+    };
+    const std::string first = lower(texts[0]);
+    const std::string second = lower(texts[1]);
+    // The last word found wins.
+    const std::pair<const char*, int> words[] = {{"line", 1}, {"rect", 2}, {"spline", 17}, {"circle", 0}};
+    for (const auto& [word, tool] : words)
+        if (second.find(word) != std::string::npos) m_tool = tool;
+    if (first.find("command:") == std::string::npos) return;
+    OnSelectTool();
+    if (CDraw* drawing = GetDrawing()) drawing->m_dirty = true;
+    InvalidateAll();
 }
 
 void CCadView::OnPanTool() {

@@ -42,45 +42,15 @@ const std::string kPlan = kEntities + LineOn("Walls", "-100", "0", "100", "0") +
 
 class CCadAppDxfTest : public RunningAppFixture {
 protected:
-    std::string Write(const std::string& name, const std::string& text) {
-        const std::string path = folder.File(name);
-        std::string error;
-        EXPECT_TRUE(WriteFileAtomically(path, text.data(), text.size(), error)) << error;
-        return path;
-    }
-
     // Runs File > Import with the DXF entry chosen for the file.
-    void ImportDxf(const std::string& path) {
-        SetOpenFileFilterAnswerer([&](const OpenFileRequest& request, std::string& chosen, int& index) {
-            EXPECT_EQ(request.filters.at(1).description, "DXF Files(*.dxf)");
-            chosen = path;
-            index = 2;
-            return true;
-        });
-        ASSERT_TRUE(Commands().Run(kIdFileImport));
-        SetOpenFileFilterAnswerer(nullptr);
-    }
-
-    // Whether the frame has a pixel that is not white within 2 pixels of the
-    // drawing point.
-    bool InkNear(const QImage& frame, const CVector& point) {
-        const CPoint at = View()->WorldToClient(point);
-        for (int dy = -2; dy <= 2; ++dy)
-            for (int dx = -2; dx <= 2; ++dx) {
-                const int x = at.x + dx, y = at.y + dy;
-                if (x >= 0 && y >= 0 && x < frame.width() && y < frame.height() &&
-                    (frame.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
-                    return true;
-            }
-        return false;
-    }
+    void ImportDxf(const std::string& path) { ImportThroughDialog(path, 2, "DXF Files(*.dxf)"); }
 };
 
 } // namespace
 
 TEST_F(CCadAppDxfTest, ImportShowsTheFiguresAndOneUndoTakesThemBack) {
     StartApp();
-    const std::string path = Write("plan.dxf", kPlan);
+    const std::string path = WriteTestFile("plan.dxf", kPlan);
     EXPECT_FALSE(InkNear(Frame(), CVector(-60, 0, 0)));
     ImportDxf(path);
     EXPECT_TRUE(boxes.empty());
@@ -100,7 +70,7 @@ TEST_F(CCadAppDxfTest, ImportShowsTheFiguresAndOneUndoTakesThemBack) {
 TEST_F(CCadAppDxfTest, AFileWithAnErrorShowsOneMessageAndKeepsWhatCameBefore) {
     StartApp();
     const std::string path =
-        Write("broken.dxf", kEntities + LineOn("0", "-100", "0", "100", "0") + Lines({"0", "ENDSEC"}) +
+        WriteTestFile("broken.dxf", kEntities + LineOn("0", "-100", "0", "100", "0") + Lines({"0", "ENDSEC"}) +
                                 Lines({"0", "SECTION", "2", "TABLES", "0", "ENDSEC"}) + kEntities +
                                 LineOn("0", "0", "-80", "0", "80") + kEnd);
     ImportDxf(path);
@@ -114,7 +84,7 @@ TEST_F(CCadAppDxfTest, AFileWithAnErrorShowsOneMessageAndKeepsWhatCameBefore) {
 }
 
 TEST_F(CCadAppDxfTest, StartedOnADxfFileTheProgramShowsItUntitled) {
-    const std::string path = Write("start.dxf", kPlan);
+    const std::string path = WriteTestFile("start.dxf", kPlan);
     ASSERT_TRUE(app.InitInstance({path}));
     app.MainFrame()->resize(900, 700);
     app.MainFrame()->show();

@@ -210,7 +210,8 @@ TEST_F(LibraryBarTest, ImportMergesADrawingThroughTheDialog) {
     EXPECT_EQ(boxes[0], "\"parts.ovd\" could not be read.");
     EXPECT_EQ(Drawing()->GetFigureCount(), 3);
 
-    // The bitmap entry reads nothing; a kind without its reader says so.
+    // The bitmap entry reads nothing; the SVG entry reads the drawing file as
+    // SVG, finds no element in it and adds nothing.
     int entry = 3;
     SetOpenFileFilterAnswerer([&](const OpenFileRequest& request, std::string& chosen, int& index) {
         EXPECT_EQ(request.filters.size(), 4u);
@@ -223,7 +224,7 @@ TEST_F(LibraryBarTest, ImportMergesADrawingThroughTheDialog) {
     EXPECT_EQ(boxes.size(), 1u);
     entry = 4;
     ASSERT_TRUE(Commands().Run(kIdFileImport));
-    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes.size(), 1u);
     EXPECT_EQ(Drawing()->GetFigureCount(), 3);
     SetOpenFileFilterAnswerer(nullptr);
     app.Document()->SetModifiedFlag(false);

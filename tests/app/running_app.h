@@ -8,10 +8,15 @@
 #include "app/app_fixture.h"
 #include "app/view_mouse.h"
 #include "drawing/CDraw.h"
+#include "platform/commands/command_ids.h"
+#include "platform/commands/commands.h"
+#include "platform/file_dialog.h"
+#include "platform/file_io.h"
 #include "view/CCadView.h"
 
 #include <QApplication>
 #include <QImage>
+#include <string>
 
 class RunningAppFixture : public ShellFixture {
 protected:
@@ -43,6 +48,41 @@ protected:
         View()->viewport()->repaint();
         QApplication::processEvents();
         return View()->PresentedFrame().copy();
+    }
+
+    // File > Import answered with the file and the dialog's entry (1 based)
+    // whose filter is described so.
+    void ImportThroughDialog(const std::string& path, int entry, const std::string& description) {
+        SetOpenFileFilterAnswerer([&](const OpenFileRequest& request, std::string& chosen, int& index) {
+            EXPECT_EQ(request.filters.at(static_cast<std::size_t>(entry - 1)).description, description);
+            chosen = path;
+            index = entry;
+            return true;
+        });
+        ASSERT_TRUE(Commands().Run(kIdFileImport));
+        SetOpenFileFilterAnswerer(nullptr);
+    }
+
+    // The text written to a file of the test's folder; its path.
+    std::string WriteTestFile(const std::string& name, const std::string& text) {
+        const std::string path = folder.File(name);
+        std::string error;
+        EXPECT_TRUE(WriteFileAtomically(path, text.data(), text.size(), error)) << error;
+        return path;
+    }
+
+    // Whether the frame has a pixel of the colour (or, for -1, any that is
+    // not white) within 2 pixels of the drawing point.
+    bool InkNear(const QImage& frame, const CVector& point, int colour = -1) {
+        const CPoint at = View()->WorldToClient(point);
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const int x = at.x + dx, y = at.y + dy;
+                if (x < 0 || y < 0 || x >= frame.width() || y >= frame.height()) continue;
+                const unsigned rgb = frame.pixel(x, y) & 0xFFFFFF;
+                if (colour < 0 ? rgb != 0xFFFFFF : rgb == static_cast<unsigned>(colour)) return true;
+            }
+        return false;
     }
 
     CCadApp app;

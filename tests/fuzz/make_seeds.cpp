@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "drawing/CDraw.h"
+#include "drawing/exchange/SvgExport.h"
 #include "formats/dxf/DxfWriter.h"
 #include "drawing/page/PrintSettings.h"
 #include "figures/base/NativeFileScope.h"
@@ -920,13 +921,19 @@ void LibrarySeeds() {
 
 // DXF files as the DXF export writes them, and a few records the scanner's
 // patterns care about.
-void DxfSeeds() {
-    RegisterFigureTypes();
-    CDraw drawing;
+// A line, a rectangle, a door block, a circle, an arc and a spline: the
+// figures every exchange format writes.
+void AddExchangeFigures(CDraw& drawing) {
     AddLineRectangleAndDoor(drawing);
     drawing.CreateCircle(CVector(50, 50, 0), 10);
     drawing.CreateArc(CVector(0, 50, 0), CVector(10, 50, 0), 1.5f);
     drawing.CreateSpline({CVector(0, 0, 0), CVector(10, 30, 0), CVector(20, 30, 0), CVector(30, 0, 0)}, true, nullptr);
+}
+
+void DxfSeeds() {
+    RegisterFigureTypes();
+    CDraw drawing;
+    AddExchangeFigures(drawing);
     DxfWriter file;
     drawing.ExportDxf(nullptr, file);
     Put("dxf", "seed_export", file.Text());
@@ -938,6 +945,47 @@ void DxfSeeds() {
                     "0\nMTEXT\n100\nAcDbMText\n3\nabc\n3\ndef\n1\nghi\n10\nnan\n20\n1e99\n"
                     "0\nLWPOLYLINE\n100\nAcDbPolyline\n90\n2\n10\n0\n20\n0\n10\n5\n20\n5\n"
                     "100\nAcDbAlignedDimension\n100\nAcDbRotatedDimension\n13\n1\n0\nEOF"));
+}
+
+// SVG files as the SVG export writes them and as another editor writes
+// them, and the attribute values the path-data target reads after its choice
+// byte (0 path data, 1 transform, 2 colour, 3 numbers, 4 a declaration).
+void SvgSeeds() {
+    RegisterFigureTypes();
+    CDraw drawing;
+    AddExchangeFigures(drawing);
+    if (CFigure* ring = drawing.AddPolyline({CVector(0, -30, 0), CVector(10, -30, 0), CVector(5, -20, 0)}, true))
+        ring->SetFillColor(nullptr, 0x3366CC);
+    Put("svg", "seed_export", BuildSvg(drawing));
+    Put("svg", "seed_editor",
+        std::string("<?xml version=\"1.0\"?>\n<!-- a -- b -->\n<!DOCTYPE svg [ <!ENTITY x \"a>b\"> ]>\n"
+                    "<svg width=\"210mm\" height=\"297mm\" viewBox=\"0 0 210 297\">"
+                    "<defs><linearGradient id=\"g\"/></defs>"
+                    "<g inkscape:groupmode=\"layer\" inkscape:label=\"A\" transform=\"translate(10,10)\">"
+                    "<path d=\"M 0 0 H 10 V 10 H 0 Z M 2 2 H 8 V 8 H 2 Z\" style=\"fill:url(#g);fill-rule:evenodd\"/>"
+                    "<path d=\"m 60,0 a 20,20 0 0 1 -20,20\" style=\"fill:none;stroke:#000\"/>"
+                    "<g class=\"door\" style=\"opacity:0.5\"><rect width=\"5\" height=\"5\" rx=\"1\"/>"
+                    "<ellipse rx=\"3\" ry=\"2\" stroke=\"red\"/><circle r=\"2\"/></g>"
+                    "<polyline points=\"0,0 1,1 2,0\" stroke=\"blue\"/><polygon points=\"0,0 1,1 2,0\"/>"
+                    "<line x2=\"4\" stroke=\"rgb(10%,20%,30%)\"/>"
+                    "<text x=\"1\" y=\"2\" font-size=\"12pt\">A &amp; B<tspan dy=\"12\">C</tspan>"
+                    "<![CDATA[a<b]]c]]></text><image/><use/></g></svg>"));
+    const char* const values[][2] = {
+        {"\x00", "M 10 10 L 20 10 L 20 20 Z m 1 1 h 5 v 5 z"},
+        {"\x00", "M10-5L.5.5C0 1 2 1 2 0S4-1 4 0Q3 3 6 0T12 0"},
+        {"\x00", "M 0 0 A 5 5 0 1110 10 A 1e308 1 0 0 1 3 3 X 5 5 L 10"},
+        {"\x01", "translate(10,0) scale(2) rotate(90, 5, 5) skewX(30) foo(3) matrix(1 0 0 1 2 3)"},
+        {"\x02", "rgb(300, -5, 12.9)"},
+        {"\x02", "#F00"},
+        {"\x03", "1,2 3e999 .5.5 -1e-400"},
+        {"\x04", "font-family:'Segoe UI', sans-serif"},
+    };
+    int n = 0;
+    for (const auto& value : values) {
+        std::string bytes(1, value[0][0]);
+        bytes += value[1];
+        Put("svg_path", "seed_" + std::to_string(n++), bytes);
+    }
 }
 
 // Dimensions as coded figures, inside a block and in a drawing with their links.
@@ -1014,6 +1062,7 @@ int main(int argc, char** argv) {
     TextFigureSeeds();
     LibrarySeeds();
     DxfSeeds();
+    SvgSeeds();
     DimensionSeeds();
     return 0;
 }

@@ -1045,6 +1045,15 @@ public:
     // a value that is not a number gives 0.
     void SetPenWidth(double width);
     int GetPenWidth() const { return m_penWidth; }
+    // The pen style word as it is stored (SVG import writes PS_GEOMETRIC alone).
+    void SetPenStyle(std::uint32_t style) { m_penStyle = style; }
+    // 1 non-zero, any other value even-odd.
+    void SetFillRule(std::uint32_t rule) { m_fillRule = rule; }
+    // A plain colour fill of that opacity (fill kind 0).
+    void SetPlainFillOpacity(double opacity) {
+        m_opacity = opacity;
+        m_fillKind = 0;
+    }
     // PS_GEOMETRIC | PS_ENDCAP_FLAT with the style.
     void SetDashStyle(int style);
     // The creation flag that the drawing's button-up step sets (curve family).

@@ -1,0 +1,114 @@
+// SVG import: the drawing as the target the SVG reader builds through and the
+// entry points that read a file or its bytes.
+
+#include "drawing/exchange/SvgImport.h"
+
+#include <cmath>
+#include <memory>
+
+#include "drawing/CDraw.h"
+#include "figures/lines/CLine.h"
+#include "formats/svg/SvgReader.h"
+#include "formats/svg/SvgTarget.h"
+#include "platform/file_io.h"
+#include "platform/gdi/gdi_types.h"
+
+namespace {
+
+bool Finite(const CVector& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+class DrawingSvgTarget : public SvgTarget {
+public:
+    DrawingSvgTarget(CDraw& drawing, CDC* dc) : m_drawing(drawing), m_dc(dc) {}
+
+    int GetFigureCount() const override { return m_drawing.GetFigureCount(); }
+    std::string GetCurrentLayer() const override { return m_drawing.GetCurrentLayer(); }
+    void DefineLayer(const std::string& name, int flags, int colour, const std::string& lineType) override {
+        m_drawing.DefineLayer(name, flags, colour, lineType);
+    }
+    void UseLayer(const std::string& name) override { m_drawing.UseLayer(name); }
+    bool CreateCircle(const CVector& centre, float radius) override {
+        return m_drawing.CreateCircle(centre, radius) != nullptr;
+    }
+    bool CreateArc(const CVector& centre, const CVector& start, float sweep) override {
+        return m_drawing.CreateArc(centre, start, sweep) != nullptr;
+    }
+    bool CreateSplineWithKnots(const std::vector<CVector>& points, const std::vector<double>& knots) override {
+        return m_drawing.CreateSplineWithKnots(points, knots, false, m_dc) != nullptr;
+    }
+    bool AddPolyline(const std::vector<CVector>& points, bool closed) override {
+        return m_drawing.AddPolyline(points, closed) != nullptr;
+    }
+    bool AddFilledRings(const std::vector<std::vector<CVector>>& rings, const SvgStyle& style,
+                        const SvgMatrix& ctm) override {
+        // Points beyond the numbers would reach the mesh and the fill.
+        for (const auto& ring : rings)
+            for (const CVector& p : ring)
+                if (!Finite(p)) return false;
+        auto line = std::make_unique<CLine>();
+        BuildMeshFromPolylines(*line, rings, style.fillColour);
+        CFigure* added = m_drawing.AddOwnedFigure(std::move(line));
+        if (added == nullptr) return false;
+        ApplySvgStyle(added, style, ctm, true);
+        return true;
+    }
+    bool CreateText(const CVector& point, const std::string& text, float height, const std::string& style,
+                    float angle, int attachment) override {
+        return m_drawing.CreateText(m_dc, point, text, height, style, angle, attachment) != nullptr;
+    }
+    void StyleLastFigure(const SvgStyle& style, const SvgMatrix& ctm, bool allowFill) override {
+        ApplySvgStyle(LastSvgFigure(m_drawing), style, ctm, allowFill);
+    }
+    void GroupIntoBlock(int first, const std::string& name) override { m_drawing.GroupFiguresFrom(first, name); }
+
+private:
+    CDraw& m_drawing;
+    CDC* m_dc;
+};
+
+} // namespace
+
+void ApplySvgStyle(CFigure* figure, const SvgStyle& style, const SvgMatrix& ctm, bool allowFill) {
+    if (figure == nullptr) return;
+    if (auto* line = dynamic_cast<CLine*>(figure)) line->SetOutlineOn(!style.strokeNone);
+    figure->SetStrokeColor(style.strokeNone ? style.fillColour : style.strokeColour);
+    const double width = style.nonScalingStroke ? style.strokeWidth : style.strokeWidth * ctm.ScaleFactor();
+    if (!style.strokeNone && !style.nonScalingStroke && width >= 1.5) {
+        figure->SetPenStyle(PS_GEOMETRIC);
+        figure->SetPenWidth(width + 0.5);
+    }
+    if (!allowFill || style.fillNone) return;
+    figure->SetFillColor(nullptr, style.fillColour);
+    const double opacity = style.fillOpacity * style.opacity;
+    if (opacity < 0.999) figure->SetPlainFillOpacity(opacity);
+    figure->SetFillRule(style.evenOdd ? 0 : 1);
+}
+
+CFigure* LastSvgFigure(CDraw& drawing) {
+    const int count = drawing.GetFigureCount();
+    return count > 0 ? drawing.GetFigure(count - 1) : nullptr;
+}
+
+int ImportSvg(CDraw& drawing, CDC* dc, std::string_view bytes, std::string& message) {
+    const std::size_t undoBefore = drawing.UndoEntryCount();
+    const bool modified = drawing.IsModified();
+    DrawingSvgTarget target(drawing, dc);
+    const int made = ReadSvg(target, bytes, message);
+    // One Undo takes the whole import back.
+    drawing.BindEntriesSince(undoBefore);
+    if (drawing.UndoEntryCount() == undoBefore) drawing.m_modified = modified;
+    else drawing.m_dirty = true;
+    return made;
+}
+
+int ImportSvgFile(CDraw* drawing, CDC* dc, const std::string& path, std::string& message) {
+    message.clear();
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (drawing == nullptr || !ReadWholeFile(path, bytes, error)) {
+        message = "cannot read " + path;
+        return 0;
+    }
+    return ImportSvg(*drawing, dc, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                     message);
+}
