@@ -21,7 +21,8 @@ inline std::unique_ptr<CFigure> MixedFigure(int i) {
         return CCercle::FromCentreRadius(a, 3.0f + static_cast<float>(i % 7));
     case 2: {
         auto arc = std::make_unique<CCercle>();
-        MakeArcCurve(arc.get(), a, CVector(a.x + 4, a.y, 0), 0.3 + 0.1 * (i % 20));
+        // As the drawing makes arcs (CDraw::CreateArc): sampled by their first build.
+        MakeArcCurveDeferred(arc.get(), a, CVector(a.x + 4, a.y, 0), 0.3 + 0.1 * (i % 20));
         return arc;
     }
     case 3:

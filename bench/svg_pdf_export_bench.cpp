@@ -1,13 +1,13 @@
-// The SVG and PDF exports of whole drawings. PDF of the peers' mix without
-// texts (half lines, a fifth circles, a tenth each arcs, closed polylines and
-// blocks of four lines): 10^4 figures (goal: within 0.1 s and a file of at
-// most 2 MB), 10^5 (goal: within 1 s; the peak resident size is reported);
-// 10^5 lines (goal: within 0.2 s). SVG of 10^5 lines on 200 layers (goal:
-// within 1.5 times the same on one layer). A drawing tiled over 50 x 50
-// pages (goal: the file at most its content plus 2 KB a page).
-//
-// The drawings are built in memory: the DXF reader that the peers' files
-// would go through is not part of the program yet.
+// The SVG and PDF exports of whole drawings. End to end, a generated DXF
+// file (bench/dxf_mix_file.h) read with the DXF reader, then the PDF export:
+// the peers' mix without texts (half lines, a fifth circles, a tenth each
+// arcs, closed polylines and lines in the texts' place) of 10^4 entities
+// (goal: within 0.1 s and a file of at most 2 MB) and of 10^5 (goal: within
+// 1 s; the peak resident size is reported); 10^5 lines (goal: within 0.2 s).
+// Each beside the export alone of the same drawing, read before the timing.
+// SVG of 10^5 lines on 200 layers (goal: within 1.5 times the same on one
+// layer). A drawing tiled over 50 x 50 pages (goal: the file at most its
+// content plus 2 KB a page).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -17,11 +17,14 @@
 #include <vector>
 
 #include "bench_size.h"
+#include "dxf_mix_file.h"
 #include "mixed_figures.h"
 #include "drawing/CDraw.h"
+#include "drawing/exchange/DxfImport.h"
 #include "drawing/exchange/PdfExport.h"
 #include "drawing/exchange/SvgExport.h"
 #include "figures/blocks/CLibS.h"
+#include "figures/blocks/FigureFactory.h"
 #include "figures/circles/CCercle.h"
 #include "figures/circles/CircleArcs.h"
 #include "figures/lines/CLine.h"
@@ -70,16 +73,57 @@ void RunPdf(benchmark::State& state, CDraw& draw, int figures) {
     state.counters["peak_MB"] = PeakMegabytes();
 }
 
+// The drawing of a DXF file's text, as File > Import makes it.
+std::unique_ptr<CDraw> Imported(const std::string& file) {
+    static const bool registered = (RegisterFigureTypes(), true);
+    (void)registered;
+    auto draw = std::make_unique<CDraw>();
+    std::string messages;
+    ImportDxf(*draw, nullptr, file, false, messages);
+    return draw;
+}
+
+// Reading the file and exporting what it made, each iteration from a new drawing.
+void RunDxfToPdf(benchmark::State& state, const std::string& file, int figures) {
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::unique_ptr<CDraw> draw = Imported(file);
+        if (draw->GetFigureCount() != figures) state.SkipWithError("not every entity came");
+        const std::string pdf = BuildPdf(*draw);
+        bytes = pdf.size();
+        benchmark::DoNotOptimize(pdf.data());
+        state.PauseTiming();
+        draw.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * figures);
+    state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+
+void BM_DxfToPdfMixed(benchmark::State& state) {
+    const int figures = BenchSize(static_cast<int>(state.range(0)));
+    RunDxfToPdf(state, bench_dxf::MixFile(figures, false), figures);
+}
+BENCHMARK(BM_DxfToPdfMixed)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_DxfToPdfLines(benchmark::State& state) {
+    const int figures = BenchSize(100000);
+    RunDxfToPdf(state, bench_dxf::MixFile(figures, false, nullptr, true), figures);
+}
+BENCHMARK(BM_DxfToPdfLines)->Unit(benchmark::kMillisecond);
+
+// The export alone, of the same drawings read before the timing.
 void BM_PdfMixed(benchmark::State& state) {
     const int figures = BenchSize(static_cast<int>(state.range(0)));
-    const auto draw = Mixed(figures);
+    const auto draw = Imported(bench_dxf::MixFile(figures, false));
     RunPdf(state, *draw, figures);
 }
 BENCHMARK(BM_PdfMixed)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_PdfLines(benchmark::State& state) {
     const int figures = BenchSize(100000);
-    const auto draw = Lines(figures, 1);
+    const auto draw = Imported(bench_dxf::MixFile(figures, false, nullptr, true));
     RunPdf(state, *draw, figures);
 }
 BENCHMARK(BM_PdfLines)->Unit(benchmark::kMillisecond);

@@ -136,7 +136,9 @@ CFigure* CDraw::CreateCircle3P(CVector p1, CVector p2, CVector p3) {
 CFigure* CDraw::CreateArc(CVector centre, CVector start, float sweep) {
     if (!IsFinitePoint(centre) || !IsFinitePoint(start) || !std::isfinite(sweep) || sweep == 0.0f) return nullptr;
     auto arc = std::make_unique<CCercle>();
-    if (!MakeArcCurve(arc.get(), centre, start, static_cast<double>(sweep))) return nullptr;
+    // Sampled, outlined and meshed by its first build, as a circle from its
+    // centre is: an import of many arcs pays only for their control data.
+    if (!MakeArcCurveDeferred(arc.get(), centre, start, static_cast<double>(sweep))) return nullptr;
     return AddCreatedFigure(std::move(arc), &centre);
 }
 

@@ -163,6 +163,10 @@ TEST(CDrawCreate, ArcThroughThreePointsRunsCounterClockwiseThroughTheThird) {
     // The sweep travels as a float, so the end lands within its rounding.
     ExpectPoint(arc.controlPoints.back(), 0, 0, 1e-4, "end");
     const double radius = std::hypot(250.0, 50.0);
+    // A made arc waits for its first build, which the mesh's first ask runs.
+    EXPECT_TRUE(arc.IsBuildPending());
+    arc.GetMesh();
+    ASSERT_FALSE(arc.samplePoints.empty());
     double nearest = 1e9;
     for (const CVector& p : arc.samplePoints) {
         EXPECT_NEAR(std::hypot(p.x - 250, p.y + 50), radius, 1e-2 * radius);

@@ -64,7 +64,7 @@ void AddFigureExtent(CFigure& figure, ExportExtent& box) {
             }
         return;
     }
-    const OutlinePolylines outlines = figure.GetOutlinePolylines();
+    const OutlinePolylines outlines = ExportOutlines(figure);
     if (!OutlinesFinite(outlines)) return;
     for (const OutlinePoints& line : outlines)
         for (const CVector& p : line)
@@ -124,6 +124,12 @@ std::vector<ExportLayer> ExportLayerTable(CDraw& drawing) {
         table[found->second].figures.push_back(figure);
     }
     return table;
+}
+
+OutlinePolylines ExportOutlines(CFigure& figure) {
+    if (figure.IsBuildPending())
+        if (const auto* circle = dynamic_cast<const CCercle*>(&figure)) return circle->OutlineForExport();
+    return figure.GetOutlinePolylines();
 }
 
 bool SamePoint(const CVector& a, const CVector& b) {

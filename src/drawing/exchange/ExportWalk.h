@@ -85,6 +85,11 @@ struct CircleFit {
 };
 bool FitCircleOutline(CFigure& figure, const OutlinePolylines& outlines, CircleFit& fit);
 
+// The figure's outline polylines for an export: a circle waiting for its
+// build gives the samples that build would take (CCercle::OutlineForExport),
+// so an export builds no circle; any other figure its mesh's chains.
+OutlinePolylines ExportOutlines(CFigure& figure);
+
 // Whether two points agree within 1e-6 in x and in y.
 bool SamePoint(const CVector& a, const CVector& b);
 

@@ -139,7 +139,7 @@ void WriteHead(std::string& out, int kind, const CVector& tip, const CVector& ba
 }
 
 void WriteShape(std::string& content, CFigure& figure, const PdfTransform& t, PdfResources& resources) {
-    const OutlinePolylines outlines = figure.GetOutlinePolylines();
+    const OutlinePolylines outlines = ExportOutlines(figure);
     if (!OutlinesFinite(outlines)) return;
     std::string path;
     bool closed = false;

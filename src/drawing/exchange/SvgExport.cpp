@@ -108,7 +108,7 @@ void WriteHead(std::string& out, int kind, const CVector& tip, const CVector& ba
 }
 
 void WriteShape(std::string& out, CFigure& figure, const double origin[2], const std::string& indent) {
-    const OutlinePolylines outlines = figure.GetOutlinePolylines();
+    const OutlinePolylines outlines = ExportOutlines(figure);
     if (!OutlinesFinite(outlines)) return;
     std::string data, circle;
     if (!CircleOrArc(figure, outlines, origin, data, circle) && !CubicPath(figure, origin, data))

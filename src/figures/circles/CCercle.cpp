@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "geometry/finite.h"
 #include "geometry/ViewState.h"
@@ -36,6 +37,57 @@ void PlaneXY(const CVector& v, double& x, double& y) {
     x = m.x, y = m.y;
 }
 
+// The span and the p + 1 basis values of the B-spline at t:
+// the span by halving the knot range, the values by the triangle of
+// Cox and de Boor (inlined so that a fixed degree unrolls them).
+[[gnu::always_inline]] inline void NurbsBasisAt(int p, int n, double t, const double* U, int& span, double* out) {
+    if (t >= U[n]) {
+        span = n - 1;
+    } else if (t <= U[p]) {
+        span = p;
+    } else {
+        int lo = p, hi = n;
+        while (hi - lo > 1) {
+            const int mid = (lo + hi) / 2;
+            if (U[mid] > t)
+                hi = mid;
+            else
+                lo = mid;
+        }
+        span = lo;
+    }
+    double N[16], left[16], right[16];
+    N[0] = 1.0;
+    for (int j = 1; j <= p; ++j) {
+        left[j] = t - U[span + 1 - j];
+        right[j] = U[span + j] - t;
+        double saved = 0.0;
+        for (int r = 0; r < j; ++r) {
+            const double d = right[r + 1] + left[j - r];
+            const double temp = d != 0.0 ? N[r] / d : 0.0;
+            N[r] = saved + right[r + 1] * temp;
+            saved = left[j - r] * temp;
+        }
+        N[j] = saved;
+    }
+    for (int k = 0; k <= p; ++k)
+        out[k] = N[k];
+}
+
+// The rational point of the p + 1 points from Q on with the basis values N
+// into x, y and z of result; result stays as it is when the weights sum to 0.
+[[gnu::always_inline]] inline void SetRationalPoint(int p, const double* N, const CVector* Q, CVector& result) {
+    double W = 0.0, X = 0.0, Y = 0.0, Z = 0.0;
+    for (int k = 0; k <= p; ++k) {
+        const double a = N[k] * Q[k].w;
+        W += a;
+        X += a * Q[k].x;
+        Y += a * Q[k].y;
+        Z += a * Q[k].z;
+    }
+    if (W != 0.0) result.x = X / W, result.y = Y / W, result.z = Z / W;
+}
+
 } // namespace
 
 // ---- Evaluation ----------------------------------------------------------------
@@ -47,45 +99,9 @@ CVector EvaluateNurbsPointFast(int p, const std::vector<CVector>& P, int n, doub
         P.size() < static_cast<std::size_t>(n) || p >= 15)
         return result;
     int s = 0;
-    if (t >= U[static_cast<std::size_t>(n)]) {
-        s = n - 1;
-    } else if (t <= U[static_cast<std::size_t>(p)]) {
-        s = p;
-    } else {
-        int lo = p, hi = n;
-        while (hi - lo > 1) {
-            const int mid = (lo + hi) / 2;
-            if (U[static_cast<std::size_t>(mid)] > t)
-                hi = mid;
-            else
-                lo = mid;
-        }
-        s = lo;
-    }
-    double N[16], left[16], right[16];
-    N[0] = 1.0;
-    for (int j = 1; j <= p; ++j) {
-        left[j] = t - U[static_cast<std::size_t>(s + 1 - j)];
-        right[j] = U[static_cast<std::size_t>(s + j)] - t;
-        double saved = 0.0;
-        for (int r = 0; r < j; ++r) {
-            const double d = right[r + 1] + left[j - r];
-            const double temp = d != 0.0 ? N[r] / d : 0.0;
-            N[r] = saved + right[r + 1] * temp;
-            saved = left[j - r] * temp;
-        }
-        N[j] = saved;
-    }
-    double W = 0.0, X = 0.0, Y = 0.0, Z = 0.0;
-    for (int k = 0; k <= p; ++k) {
-        const CVector& Q = P[static_cast<std::size_t>(s - p + k)];
-        const double a = N[k] * Q.w;
-        W += a;
-        X += a * Q.x;
-        Y += a * Q.y;
-        Z += a * Q.z;
-    }
-    if (W != 0.0) result.x = X / W, result.y = Y / W, result.z = Z / W;
+    double N[16];
+    NurbsBasisAt(p, n, t, U.data(), s, N);
+    SetRationalPoint(p, N, P.data() + (s - p), result);
     return result;
 }
 
@@ -553,6 +569,100 @@ void CCercle::Build(CDC*) {
         ProfileScopeGuard core(perf_names::kCircleBuildCore);
         Refresh();
     }
+}
+
+namespace {
+
+// The basis functions of every sample of a uniform sampling (NurbsBasisAt at
+// each parameter), so that summing them over the points gives the bits of
+// EvaluateNurbsPointFast. Circles share their knot vector, arcs of one sweep
+// theirs: a few tables are kept, for the latest knots, degree, count and
+// sample count.
+struct SampleBasis {
+    int p = -1;
+    int n = 0;
+    int samples = 0;
+    bool usable = false; // false: EvaluateNurbsPointFast gives the origin
+    std::vector<double> knots;
+    std::vector<int> spans;
+    std::vector<double> values; // (p + 1) per sample
+
+    bool Matches(int degree, int count, int S, const std::vector<double>& U) const {
+        return degree == p && count == n && S == samples && U.size() == knots.size() &&
+               (U.empty() || std::memcmp(U.data(), knots.data(), U.size() * sizeof(double)) == 0);
+    }
+
+    void Make(int degree, int count, int S, const std::vector<double>& U) {
+        p = degree, n = count, samples = S, knots = U;
+        // The refusals of EvaluateNurbsPointFast; the point count is checked by the caller.
+        usable = !(p < 0 || p >= n || U.size() < static_cast<std::size_t>(n) + static_cast<std::size_t>(p) + 1 ||
+                   p >= 15);
+        spans.assign(static_cast<std::size_t>(S), 0);
+        values.assign(usable ? static_cast<std::size_t>(S) * static_cast<std::size_t>(p + 1) : 0, 0.0);
+        if (!usable) return;
+        std::vector<double> t;
+        FillUniform(0.0, 1.0, S, t);
+        for (int i = 0; i < S; ++i) {
+            double* out = values.data() + static_cast<std::ptrdiff_t>(i) * (p + 1);
+            int& span = spans[static_cast<std::size_t>(i)];
+            const double ti = t[static_cast<std::size_t>(i)];
+            // The degree of circles and arcs, unrolled.
+            if (p == 3)
+                NurbsBasisAt(3, n, ti, U.data(), span, out);
+            else
+                NurbsBasisAt(p, n, ti, U.data(), span, out);
+        }
+    }
+};
+
+// The table for the figure's sampling, made when none of the kept ones fits.
+const SampleBasis& SampleBasisFor(int p, int n, int S, const std::vector<double>& U) {
+    constexpr std::size_t kKept = 8;
+    thread_local SampleBasis kept[kKept];
+    thread_local std::size_t next = 0;
+    for (const SampleBasis& basis : kept)
+        if (basis.Matches(p, n, S, U)) return basis;
+    SampleBasis& basis = kept[next];
+    next = (next + 1) % kKept;
+    basis.Make(p, n, S, U);
+    return basis;
+}
+
+template <int P>
+void SumSamples(int p, const SampleBasis& basis, const CVector* points, std::vector<CVector>& out) {
+    if constexpr (P >= 0) p = P;
+    const double* N = basis.values.data();
+    const int S = basis.samples;
+    for (int i = 0; i < S; ++i, N += p + 1) {
+        const CVector* Q = points + (basis.spans[static_cast<std::size_t>(i)] - p);
+        SetRationalPoint(p, N, Q, out[static_cast<std::size_t>(i)]);
+    }
+}
+
+} // namespace
+
+bool CCercle::OutlineBeforeBuild(std::vector<CVector>& out) const {
+    // A clip, a deformer or a surface make the built outline more than the samples.
+    if (!IsBuildPending() || isSurface || hasDeformer || !GetClipFigures().empty()) return false;
+    const int S = uSampleCount < 1 ? kDefaultSamples : uSampleCount;
+    if (S < 2 || S > kMaxSampleCount) return false;
+    // The samples Build takes (EvaluateNurbsPointFast at each parameter), one
+    // vertex each and in order, from the basis table.
+    const int p = uDegree, n = uControlCount;
+    const SampleBasis& basis = SampleBasisFor(p, n, S, uKnots);
+    out.assign(static_cast<std::size_t>(S), CVector(0, 0, 0, 1));
+    if (!basis.usable || controlPolygon.size() < static_cast<std::size_t>(n)) return true;
+    if (p == 3)
+        SumSamples<3>(p, basis, controlPolygon.data(), out);
+    else
+        SumSamples<-1>(p, basis, controlPolygon.data(), out);
+    return true;
+}
+
+std::vector<std::vector<CVector>> CCercle::OutlineForExport() const {
+    std::vector<std::vector<CVector>> lists(1);
+    if (OutlineBeforeBuild(lists.front())) return lists;
+    return GetOutlinePolylines();
 }
 
 bool CCercle::SampleSpline(std::vector<CVector>& out, int count) {

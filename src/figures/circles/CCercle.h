@@ -94,6 +94,13 @@ public:
     void Build(CDC* dc) override;
     // The same: a circle needs no device context.
     void BuildOnFirstAsk() override { Build(nullptr); }
+    // While the build is pending, the outline it would give (its samples,
+    // when nothing clips or deforms them) without building; false when the
+    // circle is built or its build would give more than its samples.
+    bool OutlineBeforeBuild(std::vector<CVector>& out) const;
+    // The outline polylines: OutlineBeforeBuild's when it has one, otherwise
+    // the built mesh's (GetOutlinePolylines).
+    std::vector<std::vector<CVector>> OutlineForExport() const;
     // 103, 105, 106: the centre block, the arc first sample, the curve record.
     bool OpenLegacy(ByteReader& file) override;
     bool Open(ByteReader& file) override;

@@ -69,7 +69,8 @@ double AngleSpanDegrees(double a, double b) {
 
 CircleOutlineFit FitCircleOutline(const CCercle& circle) {
     CircleOutlineFit fit;
-    const OutlinePolylines outline = circle.GetOutlinePolylines();
+    // A circle waiting for its build is fitted on the samples it would take.
+    const OutlinePolylines outline = circle.OutlineForExport();
     CVector centre = circle.GetCentre();
     if (outline.size() == 1 && outline.front().size() >= 3) {
         const OutlinePoints& line = outline.front();

@@ -7,6 +7,7 @@
 #include <bitset>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <utility>
 
@@ -347,10 +348,21 @@ const char* DxfTokenName(int token) {
 }
 
 void CParserDxf::RestartScanner(std::string text) {
-    // In place: the text is the only copy of the file the reader holds.
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) text[kept++] = text[i];
+    // In place: the text is the only copy of the file the reader holds. Each
+    // CR before an LF goes; the runs between them move down whole.
+    const std::size_t size = text.size();
+    char* const bytes = text.data();
+    std::size_t kept = 0, from = 0;
+    while (from < size) {
+        const void* found = std::memchr(bytes + from, '\r', size - from);
+        std::size_t cr = found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - bytes) : size;
+        // A CR not followed by an LF stays, with the run it belongs to.
+        const bool drop = cr + 1 < size && bytes[cr + 1] == '\n';
+        const std::size_t end = drop || cr == size ? cr : cr + 1;
+        if (kept != from) std::memmove(bytes + kept, bytes + from, end - from);
+        kept += end - from;
+        from = drop ? cr + 1 : end;
+    }
     text.resize(kept);
     m_text = std::move(text);
     m_pos = 0;

@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,56 @@ TEST(CCercleRecordTest, DxfCircleAndArcs) {
     const std::string e = Dxf(*ellipse);
     EXPECT_EQ(e.find("CIRCLE"), std::string::npos) << e;
     EXPECT_EQ(e.find("ARC"), std::string::npos);
+}
+
+// A circle or arc waiting for its build gives, without building, the outline
+// and the DXF text its build gives: the same points to the bit, the same bytes.
+TEST(CCercleRecordTest, APendingCircleExportsWhatItsBuildGives) {
+    struct Case {
+        CVector centre;
+        double radius;
+        double sweep; // 0: a whole circle
+    };
+    const Case cases[] = {
+        {CVector(0, 0, 0), 10, 0},          {CVector(3, -4, 0), 6, 0},           {CVector(-500, 399, 0), 3.5, 0},
+        {CVector(1e6, -2e5, 7), 0.001, 0},  {CVector(0.1, 0.2, 0), 1e5, 0},      {CVector(12.5, 9.25, 0), 4.5, 3.2},
+        {CVector(-3, 8, 0), 4, 0.3},        {CVector(250, -125, 0), 9, -2.0},    {CVector(0, 0, 0), 1, 6.2},
+        {CVector(7e4, 7e4, 0), 123.25, 1.5}, {CVector(-1, -1, 0), 2, -0.01},     {CVector(5, 5, 0), 50, 4.7},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.centre.x << " " << k.radius << " " << k.sweep);
+        // Two of each: one exported waiting, one built first.
+        std::unique_ptr<CCercle> made[2];
+        for (auto& circle : made) {
+            if (k.sweep == 0) {
+                circle = CCercle::FromCentreRadius(k.centre, static_cast<float>(k.radius));
+            } else {
+                circle = std::make_unique<CCercle>();
+                const CVector start(k.centre.x + k.radius * 0.6, k.centre.y + k.radius * 0.8, k.centre.z);
+                ASSERT_TRUE(MakeArcCurveDeferred(circle.get(), k.centre, start, k.sweep));
+            }
+            ASSERT_TRUE(circle->IsBuildPending());
+        }
+        CCercle& pending = *made[0];
+        CCercle& built = *made[1];
+        built.Build(nullptr);
+        std::vector<CVector> before;
+        ASSERT_TRUE(pending.OutlineBeforeBuild(before));
+        std::vector<CVector> none;
+        EXPECT_FALSE(built.OutlineBeforeBuild(none));
+        const OutlinePolylines outline = built.GetOutlinePolylines();
+        ASSERT_EQ(outline.size(), 1u);
+        ASSERT_EQ(before.size(), outline[0].size());
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            EXPECT_EQ(std::memcmp(&before[i].x, &outline[0][i].x, 3 * sizeof(double)), 0) << i;
+        }
+        // Each from the first handle.
+        DxfHandleRegistry::Instance().Reset();
+        const std::string waiting = Dxf(pending);
+        DxfHandleRegistry::Instance().Reset();
+        EXPECT_EQ(waiting, Dxf(built));
+        EXPECT_TRUE(pending.IsBuildPending());
+    }
 }
 
 // Every vertex of b at the position of a's.
