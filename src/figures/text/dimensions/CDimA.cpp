@@ -5,6 +5,9 @@
 
 #include "figures/circles/CircleArcs.h"
 #include "geometry/CRay.h"
+#include "mesh/CEdge.h"
+#include "mesh/CMesh.h"
+#include "mesh/CVertex.h"
 #include "platform/bytes.h"
 #include "platform/format.h"
 
@@ -131,10 +134,13 @@ void CDimA::AdjustPicked(const CVector& a, const CVector& b) {
         if (first != nullptr) first->RemoveLooseVertices();
         return;
     }
-    CLine chord(a, b);
+    // The chord's mesh alone, as a line from a to b carries it.
+    CMesh chord;
+    CVertex* from = chord.AddVertex(new CVertex(a, 0.0f, 0.0f, -1));
+    new CEdge(from, chord.AddVertex(new CVertex(b, 1.0f, 0.0f, -1)), 0);
     for (CFigure* figure : {first, second}) {
         if (figure == nullptr) continue;
-        figure->CombineMesh(&chord);
+        figure->GetMesh().ExtendTo(chord);
         figure->Refresh();
     }
 }
