@@ -1,4 +1,5 @@
 #include "geometry/CRay.h"
+#include "geometry/RayMeeting.h"
 
 #include "geometry/ViewState.h"
 
@@ -153,8 +154,12 @@ CPoint CRay::IntersectPoint(CRay other) {
     return {TruncateToInt(m.point.x), TruncateToInt(m.point.y)};
 }
 
-bool CRay::MeetSegments(const CVector& a0, const CVector& a1, const CVector& b0, const CVector& b1,
-                        CVector& point) {
+namespace {
+
+// ClosestApproach of the bounded ray a0 to a1 with the ray b0 to b1, bounded
+// or not, written out on plain doubles.
+bool MeetWrittenOut(const CVector& a0, const CVector& a1, const CVector& b0, const CVector& b1, CVector& point,
+                    bool secondBounded) {
     // Meet: d1 = a1 - a0, d2 = b1 - b0, cross = d2 x d1.
     const double d1x = a1.x - a0.x, d1y = a1.y - a0.y, d1z = a1.z - a0.z;
     const double d2x = b1.x - b0.x, d2y = b1.y - b0.y, d2z = b1.z - b0.z;
@@ -182,7 +187,19 @@ bool CRay::MeetSegments(const CVector& a0, const CVector& a1, const CVector& b0,
     PlaneAxes axes;
     WorkPlaneAxes(axes.a);
     if (SegmentBeyondSlack(axes, a0, a1, px, py, pz)) return false;
-    if (SegmentBeyondSlack(axes, b0, b1, px, py, pz)) return false;
+    if (secondBounded && SegmentBeyondSlack(axes, b0, b1, px, py, pz)) return false;
     point = CVector(px, py, pz, 1.0);
     return true;
+}
+
+} // namespace
+
+bool CRay::MeetSegments(const CVector& a0, const CVector& a1, const CVector& b0, const CVector& b1,
+                        CVector& point) {
+    return MeetWrittenOut(a0, a1, b0, b1, point, true);
+}
+
+bool MeetSegmentAndLine(const CVector& a0, const CVector& a1, const CVector& b0, const CVector& b1,
+                        CVector& point) {
+    return MeetWrittenOut(a0, a1, b0, b1, point, false);
 }

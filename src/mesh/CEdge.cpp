@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "geometry/CRay.h"
+#include "geometry/RayMeeting.h"
 #include "mesh/CMesh.h"
 #include "mesh/CTriangle.h"
 #include "mesh/ElementPool.h"
@@ -345,9 +346,9 @@ CVertex* CEdge::SplitAt(float param) {
 }
 
 namespace {
-int Meet(CRay first, const CRay& second, CVector* crossing) {
-    const CVector x = first.ClosestApproach(second);
-    if (x.x == CRay::kNoMeeting || x.y == CRay::kNoMeeting) return 0;
+// CRay::MeetSegments's answer as the edge tests give it: 1 and the point, or 0.
+int Met(bool met, const CVector& x, CVector* crossing) {
+    if (!met || x.x == CRay::kNoMeeting || x.y == CRay::kNoMeeting) return 0;
     if (crossing) *crossing = x;
     return 1;
 }
@@ -355,17 +356,17 @@ int Meet(CRay first, const CRay& second, CVector* crossing) {
 
 int CEdge::Crosses(const CEdge& other, CVector* crossing) const {
     CVector x;
-    if (!CRay::MeetSegments(m_start->m_position, m_end->m_position, other.m_start->m_position,
-                            other.m_end->m_position, x))
-        return 0;
-    if (x.x == CRay::kNoMeeting || x.y == CRay::kNoMeeting) return 0;
-    if (crossing) *crossing = x;
-    return 1;
+    const bool met = CRay::MeetSegments(m_start->m_position, m_end->m_position, other.m_start->m_position,
+                                        other.m_end->m_position, x);
+    return Met(met, x, crossing);
 }
 
+// The other edge's segment against this edge's whole line.
 int CEdge::CrossLine(const CEdge& other, CVector* crossing) const {
-    return Meet(CRay(other.GetPoint(0), other.GetPoint(1), true), CRay(GetPoint(0), GetPoint(1), false),
-                crossing);
+    CVector x;
+    const bool met = MeetSegmentAndLine(other.m_start->m_position, other.m_end->m_position, m_start->m_position,
+                                        m_end->m_position, x);
+    return Met(met, x, crossing);
 }
 
 bool CEdge::IsAhead(const CVector& point) const {

@@ -13,6 +13,7 @@
 #include "figures/circles/CCercle.h"
 #include "figures/curves/CBezier.h"
 #include "figures/lines/CRectangle.h"
+#include "figures/text/CTextCad.h"
 #include "platform/commands/command_actions.h"
 #include "platform/commands/command_ids.h"
 #include "platform/commands/commands.h"
@@ -187,6 +188,19 @@ protected:
             EXPECT_TRUE(OutlineNear(f, x, y, CurveTolerance())) << x << "," << y;
             EXPECT_TRUE(DarkNear(frame, At(x, y))) << x << "," << y;
         }
+    }
+
+    // A text framed from (-240, 190) to (-140, 150) reading "Note", added as
+    // the drawing adds a figure, then the view redrawn.
+    void AddNote() {
+        auto* text = new CTextCad();
+        text->OnCreateButtonDown(W(-240, 190));
+        text->OnCreateButtonUp(W(-140, 150));
+        text->UpdateFrame();
+        ASSERT_TRUE(drawing->AddFigure(text));
+        const auto dc = view->GetPreparedDC();
+        text->SetText(dc.get(), "Note", 0);
+        Frame();
     }
 
     CCadApp app;
@@ -451,14 +465,18 @@ TEST_F(CurveToolsAppTest, EachCircleAndArcToolDrawsItsShapeWithTheMouse) {
         {5079, {{-100, 0}, {100, 0}}, {}, {{-100, 0}, {100, 0}}, 0, 0, 100, 100},
         {40213, {{100, 0}, {0, 0}, {0, 100}}, {{d, d}}, {{100, 0}, {0, 100}}, 0, 0, 100, 100},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.command);
-        drawing->Clear();
-        const int count0 = Count();
-        ASSERT_TRUE(Command(row.command));
-        EXPECT_TRUE(DrawAlong(row.path, row.ink));
-        ExpectOneCurve(count0, row.cx, row.cy, row.rx, row.ry, row.outline);
-    }
+    // Each row plain, then with a text already in the drawing: the tool
+    // draws the same shape.
+    for (const bool afterText : {false, true})
+        for (const Row& row : rows) {
+            SCOPED_TRACE(::testing::Message() << row.command << (afterText ? " after a text" : ""));
+            drawing->Clear();
+            if (afterText) AddNote();
+            const int count0 = Count();
+            ASSERT_TRUE(Command(row.command));
+            EXPECT_TRUE(DrawAlong(row.path, row.ink));
+            ExpectOneCurve(count0, row.cx, row.cy, row.rx, row.ry, row.outline);
+        }
 }
 
 // "tcircletwice", "tcircleclicks", "tcircleafter3", "tcirclehalf", "tarchalf".

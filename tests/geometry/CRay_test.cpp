@@ -1,4 +1,5 @@
 #include "geometry/CRay.h"
+#include "geometry/RayMeeting.h"
 #include "geometry/ViewState.h"
 
 #include <cmath>
@@ -280,7 +281,7 @@ private:
 
 } // namespace
 
-TEST(CRayTest, MeetSegmentsDecidesAndPlacesExactlyAsClosestApproach) {
+TEST(CRayTest, WrittenOutMeetingsDecideAndPlaceExactlyAsClosestApproach) {
     // The front, left and top planes, then a free plane whose map is not a rotation.
     const double freeTransform[3][3] = {{0.8, 0.3, 0.1}, {-0.2, 1.1, 0.0}, {0.05, 0.1, 0.9}};
     int meetings = 0;
@@ -295,10 +296,13 @@ TEST(CRayTest, MeetSegmentsDecidesAndPlacesExactlyAsClosestApproach) {
         for (int n = 0; n < 50000; ++n) {
             CVector p[4];
             table.Next(p);
+            // Every other case meets the second as an unbounded line.
+            const bool secondBounded = n % 2 == 0;
             CRay self(p[0], p[1], true);
-            const CVector expected = self.ClosestApproach(CRay(p[2], p[3], true));
+            const CVector expected = self.ClosestApproach(CRay(p[2], p[3], secondBounded));
             CVector point(7, 7, 7);
-            const bool met = CRay::MeetSegments(p[0], p[1], p[2], p[3], point);
+            const bool met = secondBounded ? CRay::MeetSegments(p[0], p[1], p[2], p[3], point)
+                                           : MeetSegmentAndLine(p[0], p[1], p[2], p[3], point);
             ASSERT_EQ(met, !CRay::IsNoMeeting(expected))
                 << "plane " << plane << " case " << n << ": (" << p[0].x << ", " << p[0].y << ", " << p[0].z
                 << ") (" << p[1].x << ", " << p[1].y << ") (" << p[2].x << ", " << p[2].y << ") (" << p[3].x
@@ -314,5 +318,5 @@ TEST(CRayTest, MeetSegmentsDecidesAndPlacesExactlyAsClosestApproach) {
     }
     // The table reaches both sides of every boundary often.
     EXPECT_GT(meetings, 40000);
-    EXPECT_GT(missed, 40000);
+    EXPECT_GT(missed, 30000);
 }

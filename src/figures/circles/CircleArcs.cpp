@@ -18,6 +18,8 @@ constexpr double kHalfPi = 1.570796326794895;
 constexpr double kQuarterStep = 0.7853981633974475;
 constexpr double kCornerWeight = 0.7071067811865475;
 constexpr double kSqrt2 = 1.4142135623730951;
+constexpr double kTanEighthPi = 0.41421356237309503; // tan(pi / 8)
+constexpr double kSpanUlp = 5.551115123125783e-17; // the spacing of doubles from 0.25 to 0.5
 constexpr double kNineKnots[12] = {0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1};
 
 } // namespace
@@ -65,16 +67,40 @@ ArcEnd ExactEnd(const CCercle& k, int N, double a0, const CVector& point) {
     if (d < 0.0) d += 2.0 * M_PI;
     if (!(d >= 1e-9 && d <= 2.0 * M_PI - 1e-9)) return end;
     const int q = std::min(3, static_cast<int>(d / (M_PI / 2.0)));
-    double lo = q * 0.25, hi = (q + 1) * 0.25;
+    const double quarterLo = q * 0.25, quarterHi = (q + 1) * 0.25;
+    double lo = quarterLo, hi = quarterHi;
+    double atLo = NAN, atHi = NAN; // the angles at lo and hi, once known
+    // A quarter of the laid-out circle is a rational quadratic whose tan of
+    // half the angle from the quarter's middle runs linearly with the span
+    // parameter; that parameter, checked against the curve itself, narrows
+    // the bisection to a few steps. The angle grows with the parameter, so
+    // the bisection ends on the same pair of neighbours from any bracket
+    // around the crossing.
+    const double u = std::tan(0.5 * (d - (q + 0.5) * kHalfPi)) / kTanEighthPi;
+    if (std::isfinite(u) && std::fabs(u) <= 1.0) {
+        const double guess = quarterLo + 0.125 * (u + 1.0);
+        for (double reach = 4 * kSpanUlp; reach < 0.25; reach *= 8) {
+            const double a = std::max(quarterLo, guess - reach), b = std::min(quarterHi, guess + reach);
+            const double fa = a == quarterLo ? NAN : AngleAt(k, N, a, a0, q);
+            if (a != quarterLo && !(fa < d)) continue;
+            const double fb = b == quarterHi ? NAN : AngleAt(k, N, b, a0, q);
+            if (b != quarterHi && fb < d) continue;
+            lo = a, hi = b, atLo = fa, atHi = fb;
+            break;
+        }
+    }
     for (int i = 0; i < 80 && hi - lo > 0.0; ++i) {
         const double mid = 0.5 * (lo + hi);
         if (mid <= lo || mid >= hi) break;
-        if (AngleAt(k, N, mid, a0, q) < d)
-            lo = mid;
+        const double at = AngleAt(k, N, mid, a0, q);
+        if (at < d)
+            lo = mid, atLo = at;
         else
-            hi = mid;
+            hi = mid, atHi = at;
     }
-    end.t = (std::fabs(AngleAt(k, N, lo, a0, q) - d) <= std::fabs(AngleAt(k, N, hi, a0, q) - d)) ? lo : hi;
+    if (std::isnan(atLo)) atLo = AngleAt(k, N, lo, a0, q);
+    if (std::isnan(atHi)) atHi = AngleAt(k, N, hi, a0, q);
+    end.t = std::fabs(atLo - d) <= std::fabs(atHi - d) ? lo : hi;
     end.angle = d;
     return end;
 }

@@ -5,6 +5,9 @@
 
 #include "figures/circles/CircleArcs.h"
 #include "geometry/CRay.h"
+#include "mesh/CEdge.h"
+#include "mesh/CMesh.h"
+#include "mesh/CVertex.h"
 #include "platform/bytes.h"
 #include "platform/format.h"
 
@@ -124,17 +127,16 @@ bool CDimA::Corner(CVector& corner, CVector& u1, CVector& u2) const {
     return true;
 }
 
-void CDimA::AdjustPicked(const CVector& a, const CVector& b) {
+void CDimA::AdjustPicked(const CMesh& chord) {
     CFigure* first = m_pickedFigures[0];
     CFigure* second = m_pickedFigures[1];
     if (first == second) {
         if (first != nullptr) first->RemoveLooseVertices();
         return;
     }
-    CLine chord(a, b);
     for (CFigure* figure : {first, second}) {
         if (figure == nullptr) continue;
-        figure->CombineMesh(&chord);
+        figure->GetMesh().ExtendTo(chord);
         figure->Refresh();
     }
 }
@@ -163,13 +165,16 @@ bool CDimA::MakeFillet(CFigure* curve) {
 
     CVector radiusVector = CVector::Sub(t2, x);
     arc->SetRadiusVector(radiusVector);
-    arc->SetTag("Arc");
     double sweep = std::atan2(t2.y - centre.y, t2.x - centre.x) - std::atan2(t1.y - centre.y, t1.x - centre.x);
     while (sweep > kPi) sweep -= kTwoPi;
     while (sweep <= -kPi) sweep += kTwoPi;
-    // Sampled, outlined and meshed by its first build, as circles are.
+    // Tagged "Arc"; sampled, outlined and meshed by its first build, as circles are.
     if (!MakeArcCurveDeferred(arc, centre, t1, sweep)) return false;
-    AdjustPicked(t1, t2);
+    // The chord's mesh alone, as a line from t1 to t2 carries it.
+    CMesh chord;
+    CVertex* from = chord.AddVertex(new CVertex(t1, 0.0f, 0.0f, -1));
+    new CEdge(from, chord.AddVertex(new CVertex(t2, 1.0f, 0.0f, -1)), 0);
+    AdjustPicked(chord);
     return true;
 }
 
@@ -191,7 +196,7 @@ std::unique_ptr<CLine> CDimA::MakeChamfer() {
     line->SetOutline({p1}, {p2});
     line->RebuildMesh();
     const bool oneFigure = m_pickedFigures[0] == m_pickedFigures[1];
-    AdjustPicked(p1, p2);
+    AdjustPicked(line->GetMesh()); // the chord from p1 to p2
     if (oneFigure) return nullptr;
     return line;
 }

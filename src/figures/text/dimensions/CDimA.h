@@ -25,6 +25,7 @@
 
 class ByteReader;
 class CDC;
+class CMesh;
 
 // The foot of the perpendicular from p to the line through a and b, in x and
 // y (z and w are p's); p itself when a and b coincide in x and y.
@@ -99,9 +100,9 @@ private:
     // The two picks' lines, their corner and the picks' directions from it.
     // False for fewer than two picks or parallel lines.
     bool Corner(CVector& corner, CVector& u1, CVector& u2) const;
-    // The picked figures brought to the chord from a to b, or the one figure
-    // picked twice cleared of loose vertices.
-    void AdjustPicked(const CVector& a, const CVector& b);
+    // The picked figures brought to the chord (the mesh of one segment), or
+    // the one figure picked twice cleared of loose vertices.
+    void AdjustPicked(const CMesh& chord);
 
     // The template parts, made when first used: the work object of fillet
     // and chamfer, made and dropped once per corner, never needs them.
