@@ -15,6 +15,7 @@
 #include "dialogs/CSmoothD.h"
 #include "dialogs/CCalligraphyDlg.h"
 #include "dialogs/CDimValueDlg.h"
+#include "dialogs/CChamfD.h"
 #include "dialogs/CDistanceDlg.h"
 #include "dialogs/CFontDlg.h"
 #include "dialogs/CPinNameDlg.h"
@@ -201,6 +202,12 @@ bool CCadApp::InitInstance(const std::vector<std::string>& args) {
         return true;
     });
     m_view->SetCopyDialogs(MakeCopyDialogAskers(frame));
+    m_view->SetCornerLengthAsker([frame](int& length) {
+        CChamfD dialog(length, frame);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        length = dialog.Length();
+        return true;
+    });
     m_view->SetPinNameAsker([frame](std::string& name) {
         CPinNameDlg dialog(name, frame);
         if (dialog.exec() != QDialog::Accepted) return false;

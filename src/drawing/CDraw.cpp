@@ -187,6 +187,7 @@ void CDraw::ForgetFigure(const CFigure* figure) {
     NullIf(m_pickedFigure2, figure);
     NullIf(m_pickedFigure3, figure);
     NullIf(m_pendingFigure, figure);
+    NullIf(m_cornerPick, figure);
     if (m_breakFigure == figure) {
         m_breakFigure = nullptr;
         m_breakPoints.clear();

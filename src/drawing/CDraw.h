@@ -786,6 +786,65 @@ public:
     CFigure* AddStrokeFigure(const StrokeRecipeData& recipe, std::uint32_t colour);
     // The figure's recipe while its outline still is that stroke.
     bool GetFigureStroke(CFigure* figure, StrokeRecipeData& recipe);
+    // ---- Cutting and combining shapes (edit/CDrawCutting.cpp, edit/CDrawShapes.cpp)
+    // Each answers whether it changed the drawing; a change is one undo step.
+    // A point that is not finite, no selection or no target changes nothing.
+
+    // The radius and length the Fillet and Chamfer tools and calls use next
+    // (the class-wide values of the fillet and chamfer work object).
+    static void SetFilletRadius(double radius);
+    static void SetChamferDistance(double distance);
+    static double FilletRadius();
+    static double ChamferDistance();
+    // The two line figures joined at the points at fractions t1 and t2 of
+    // their first outline polylines by an arc of radius r (a chamfer line at
+    // distance d): the two figures' "Memento" entries and the new figure's
+    // "create", bound. The messages: "The two parameter values should be in
+    // the Interval [0,1]"; "You can Fillet only line" / "You can chamfer only
+    // line" for a first figure that is no line, rectangle or quick line; "You
+    // can chamfer only line" when the picked segments fail. Parallel lines, a
+    // value that is not a finite number above 0: nothing, no message. The
+    // answer is the message shown, empty when none was.
+    std::string Fillet(CFigure* a, float t1, CFigure* b, float t2, float r);
+    std::string Chamfer(CFigure* a, float t1, CFigure* b, float t2, float d);
+    // The Fillet and Chamfer tools' press: the first picks the topmost line,
+    // rectangle or quick line under the point, the second joins it with the
+    // one under this press at the dialog's value. True when a figure was made.
+    bool FilletOrChamferAt(bool fillet, CVector point);
+    // Forgets a first pick of the Fillet and Chamfer tools.
+    void ResetCornerPick() { m_cornerPick = nullptr; }
+    // The Trim tool: the topmost selectable, unselected figure whose outline
+    // passes the point is cut by the selected figures (tried in selection
+    // order until one cuts it); pieces replace it ("delete", a "create" per
+    // piece), a change in place is one "Memento".
+    bool Trim(CVector point, CDC* dc);
+    // The target cut at the point by the first of the cutters that cuts it,
+    // as Trim does; false, nothing changed, when none does.
+    bool TrimFigure(CFigure* target, const std::vector<CFigure*>& cutters, CVector point);
+    // The Extend tool: the end of the open line under the point nearer to it
+    // moves along its end segment to the nearest crossing beyond it with a
+    // selected figure's outline. One "Memento".
+    bool ExtendAt(CVector point, CDC* dc);
+    // The Clip Shape tool: the figure under the point (its outline, or inside
+    // a filled closed one) is cut to the part inside the first selected
+    // figure's closed outline, for good. One "Memento"; a figure with nothing
+    // inside is deleted; a curve becomes a line of its cut outline ("replace").
+    bool ClipShape(CVector point, CDC* dc);
+    // The fill tool: a press inside a selected figure's outline fills it with
+    // its fill colour. One "Memento".
+    bool FloodFillAt(CVector point, CDC* dc);
+    // The selected closed figures (two at least) combined by op: 0 union,
+    // 1 difference (the first-drawn minus the others), 2 intersection,
+    // 3 exclude. The result replaces them: one "delete" per operand and the
+    // result's "create", bound. False for an empty result.
+    bool CombineSelection(int op);
+    // Fill rule 0 even-odd or 1 non-zero on every selected figure; the fill
+    // rule of the first selected figure (-1 with none).
+    bool SetSelectionFillRule(int rule);
+    int FirstSelectedFillRule() const;
+    // Every selected figure's outline runs the other way.
+    bool ReverseSelection();
+
     // Takes away the fade of every selected figure that has one.
     bool RemoveFade();
     // A fade along its outline for every selected figure that draws one.
@@ -1596,6 +1655,20 @@ public:
     // clicked on it so far.
     CFigure* m_breakFigure = nullptr;
     std::uint64_t m_breakSerial = 0;
+    // The Fillet and Chamfer tools' first pick: the line and its hit record.
+    CFigure* m_cornerPick = nullptr;
+    std::uint64_t m_cornerPickSerial = 0;
+    std::vector<CVector> m_cornerPickRecord;
+    // The corner of the two lines at their hit records, at the class-wide
+    // radius or length: the lines' snapshots and the new figure, bound.
+    bool MakeCorner(bool fillet, CFigure* a, const std::vector<CVector>& recordA, CFigure* b,
+                    const std::vector<CVector>& recordB);
+    std::string FilletOrChamferCall(bool fillet, CFigure* a, float t1, CFigure* b, float t2, float value);
+    // The snapshot entries pushed since the count put back and dropped.
+    void TakeBackEntriesSince(std::size_t undoCount);
+    // The topmost selectable, unselected figure whose outline passes the
+    // point (or, with insideFilled, a filled one holding it).
+    CFigure* CutTargetAt(const CVector& point, bool insideFilled);
     std::vector<CVector> m_breakPoints;
     // The figure whose node the node tool's press picked (with its serial),
     // and whether its drag has taken the figure's undo snapshot yet.

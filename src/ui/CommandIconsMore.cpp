@@ -402,6 +402,40 @@ bool PaintMenuIcon(IconPainter& p, unsigned id) {
     case 40362: p.Line(4, 12, 17, 12), p.Accent(), p.Dot(19, 12, 3); return true;
 
     // Strokes.
+    // Modify > Shape: two overlapping squares and what the command keeps.
+    case 40345:
+        p.Polyline({P(3, 3), P(14, 3), P(14, 9), P(21, 9), P(21, 21), P(9, 21), P(9, 14), P(3, 14)}, true);
+        return true;
+    case 40346:
+        p.Polyline({P(3, 3), P(14, 3), P(14, 9), P(9, 9), P(9, 14), P(3, 14)}, true);
+        p.Accent();
+        p.DashedLine(9, 14, 9, 21), p.DashedLine(9, 21, 21, 21), p.DashedLine(21, 21, 21, 9);
+        return true;
+    case 40347:
+        p.Rect(3, 3, 11, 11), p.Rect(9, 9, 12, 12);
+        p.Accent();
+        p.Rect(9, 9, 5, 5);
+        return true;
+    case 40348:
+        p.Rect(3, 3, 11, 11), p.Rect(9, 9, 12, 12);
+        p.Accent();
+        p.Line(9, 9, 14, 14), p.Line(14, 9, 9, 14);
+        return true;
+    case 40349:
+        p.Rect(3, 3, 18, 18), p.Rect(8, 8, 8, 8);
+        p.Accent();
+        p.Line(3, 21, 8, 16);
+        return true;
+    case 40350:
+        p.Rect(3, 3, 18, 18);
+        p.Accent();
+        p.Rect(8, 8, 8, 8), p.Line(8, 8, 16, 16), p.Line(16, 8, 8, 16);
+        return true;
+    case 40351:
+        p.Ellipse(12, 12, 8, 8);
+        p.Accent();
+        p.Polyline({P(17, 3), P(20, 6), P(16, 8)}, false);
+        return true;
     case 40392:
         p.Polyline({P(3, 8), P(21, 8), P(21, 16), P(3, 16)}, true);
         p.Accent();

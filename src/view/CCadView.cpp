@@ -90,6 +90,7 @@ void CCadView::RegisterCommands() {
     m_snapCommands.Register(commands, this);
     RegisterEditCommands();
     RegisterCopyCommands();
+    RegisterCuttingCommands();
     RegisterConstraintCommands();
     RegisterPropertyCommands();
 }

@@ -207,6 +207,9 @@ public:
     void SetSmoothAsker(SmoothAsker asker) { m_askSmooth = std::move(asker); }
     // What the array, angle and parallel copy commands ask (CopyAnswers.h).
     void SetCopyDialogs(CopyDialogAskers askers) { m_copyDialogs = std::move(askers); }
+    // "Chamfer/Fillet Length": a whole number; false when cancelled.
+    using CornerLengthAsker = std::function<bool(int& length)>;
+    void SetCornerLengthAsker(CornerLengthAsker asker) { m_askCornerLength = std::move(asker); }
     // What the distance tool asks when its two nodes are picked ("Distance
     // Constraint", starting at their present distance); false when the user
     // cancelled. Without one every question counts as cancelled.
@@ -652,6 +655,15 @@ private:
     bool CopyToolMove(CDraw& drawing, CPoint point);
     bool CopyToolUp(CDraw& drawing, CPoint point);
     CopyDialogAskers m_copyDialogs;
+    // The cutting commands and tools (CCadViewCutting.cpp): fillet, chamfer,
+    // trim, extend, clip shape, fill and Modify > Shape; a press of theirs
+    // is consumed with its release.
+    void RegisterCuttingCommands();
+    void OnCornerCommand(bool fillet);
+    bool CutToolDown(CDraw& drawing, CPoint point);
+    bool CutToolUp(CDraw& drawing);
+    CornerLengthAsker m_askCornerLength;
+    bool m_cutPress = false;
     // The press was a copy or node tool's: 1 it did all, 2 a node tool
     // press whose drag and release follow.
     int m_copyPress = 0;

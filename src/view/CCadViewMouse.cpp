@@ -110,12 +110,15 @@ void CCadView::OnLButtonDown(unsigned flags, CPoint point) {
     auto dc = GetPreparedDC();
     if (m_tool == 80) m_tool = 5;
     m_pressTool = m_tool;
+    m_cutPress = false;
     if (EditToolDown(*drawing, point)) {
         // Paste, Rotate and Free Scale.
     } else if (ConstraintToolDown(*drawing, point)) {
         // Constraint picking and the distance tool.
     } else if (CopyToolDown(*drawing, flags, point)) {
         // The copy tools and the node tool.
+    } else if (CutToolDown(*drawing, point)) {
+        // Fillet, chamfer, trim, extend, clip and fill.
     } else if (StrokeToolDown(*drawing, point)) {
         // The pen, fades, connectors, pins and a connector's end.
     } else if (m_tool == 5) {
@@ -268,7 +271,7 @@ void CCadView::OnLButtonUp(unsigned flags, CPoint point) {
         }
     }
     ShowDynLabel({}, {});
-    if (EditToolUp(*drawing) || CopyToolUp(*drawing, point)) return;
+    if (EditToolUp(*drawing) || CopyToolUp(*drawing, point) || CutToolUp(*drawing)) return;
     if (StrokeToolUp(*drawing, point)) {
         drawing->TakeToolStarted();
         return;

@@ -5,6 +5,7 @@
 #include "drawing/CDraw.h"
 
 #include <initializer_list>
+#include <string>
 
 namespace {
 // What a member's arguments hold once they passed the kind check.
@@ -99,29 +100,38 @@ AutoReply CCadAutoEdit::MoveNode(CCadAutoObject* shape, short node, CCadAutoObje
 }
 
 namespace {
-AutoReply JoinLines(AutoObjects& objects, CCadAutoObject* a, CCadAutoObject* b) {
+// The two lines joined at their parameters by the drawing's fillet or
+// chamfer; the drawing's own message (shown already) is the call's error.
+AutoReply JoinLines(AutoObjects& objects, bool fillet, CCadAutoObject* a, float t1, CCadAutoObject* b, float t2,
+                    float value) {
     Checked in;
     if (AutoReply reply = Check(objects, {a, b}, nullptr, false, kBadParameters, in); !reply.Ok())
         return reply;
+    // A shape without a figure: nothing to join.
     if (in.figures[0] == nullptr || in.figures[1] == nullptr) return AutoReply::Done();
-    return AutoReply::Error("Chamfer and fillet are not available yet; nothing was changed.");
+    CDraw& drawing = *in.drawing;
+    const std::string shown = fillet ? drawing.Fillet(in.figures[0], t1, in.figures[1], t2, value)
+                                     : drawing.Chamfer(in.figures[0], t1, in.figures[1], t2, value);
+    if (!shown.empty()) return AutoReply::Error(shown);
+    return AutoReply::Done();
 }
 } // namespace
 
-AutoReply CCadAutoEdit::Chamfer(CCadAutoObject* a, float /*t1*/, CCadAutoObject* b, float /*t2*/,
-                                float /*d*/) {
-    return JoinLines(Objects(), a, b);
+AutoReply CCadAutoEdit::Chamfer(CCadAutoObject* a, float t1, CCadAutoObject* b, float t2, float d) {
+    return JoinLines(Objects(), false, a, t1, b, t2, d);
 }
 
-AutoReply CCadAutoEdit::Fillet(CCadAutoObject* a, float /*t1*/, CCadAutoObject* b, float /*t2*/,
-                               float /*r*/) {
-    return JoinLines(Objects(), a, b);
+AutoReply CCadAutoEdit::Fillet(CCadAutoObject* a, float t1, CCadAutoObject* b, float t2, float r) {
+    return JoinLines(Objects(), true, a, t1, b, t2, r);
 }
 
 AutoReply CCadAutoEdit::Trim(CCadAutoObject* a, CCadAutoObject* b, CCadAutoObject* p) {
-    // Which figure is cut, by which and on which side is not settled: the
-    // arguments are checked and read, nothing is trimmed.
+    // The figure of a is cut by the figure of b at the point, as the Trim
+    // tool cuts a clicked figure by a selected one; the answer says whether
+    // it was cut.
     Checked in;
     if (AutoReply reply = Check(Objects(), {a, b}, p, true, kBadParameters, in); !reply.Ok()) return reply;
-    return AutoReply::With(AutoValue::Bool(true));
+    if (in.figures[0] == nullptr || in.figures[1] == nullptr) return AutoReply::With(AutoValue::Bool(false));
+    in.point.w = 1.0;
+    return AutoReply::With(AutoValue::Bool(in.drawing->TrimFigure(in.figures[0], {in.figures[1]}, in.point)));
 }

@@ -16,15 +16,6 @@
 namespace {
 const char kSelectTool[] = "select";
 
-// HandleSuppression is 1 only around one hit test, also when it throws.
-class HandleSuppressionScope {
-public:
-    explicit HandleSuppressionScope(bool suppress) { HandleSuppression() = suppress ? 1 : 0; }
-    ~HandleSuppressionScope() { HandleSuppression() = 0; }
-    HandleSuppressionScope(const HandleSuppressionScope&) = delete;
-    HandleSuppressionScope& operator=(const HandleSuppressionScope&) = delete;
-};
-
 // Membership of the selection without a walk per figure.
 class SelectionSet {
 public:

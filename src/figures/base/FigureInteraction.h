@@ -11,6 +11,14 @@
 #include <cstdint>
 
 std::uint8_t& HandleSuppression();
+// HandleSuppression is 1 only around one hit test, also when it throws.
+class HandleSuppressionScope {
+public:
+    explicit HandleSuppressionScope(bool suppress) { HandleSuppression() = suppress ? 1 : 0; }
+    ~HandleSuppressionScope() { HandleSuppression() = 0; }
+    HandleSuppressionScope(const HandleSuppressionScope&) = delete;
+    HandleSuppressionScope& operator=(const HandleSuppressionScope&) = delete;
+};
 std::uint8_t& FastDrag();
 // Both back to 0 (tests).
 void ResetFigureInteraction();

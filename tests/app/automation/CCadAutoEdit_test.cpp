@@ -4,6 +4,8 @@
 #include "app/figure_checks.h"
 #include "figures/curves/CBezier.h"
 
+#include <cmath>
+
 namespace {
 const QString kDrawingPath = QStringLiteral("/Canvas/Drawing");
 const QString kEditPath = QStringLiteral("/Canvas/Edit");
@@ -142,10 +144,67 @@ TEST_F(AutoEditTest, WrongKindsShowTheMembersMessageAndChangeNothing) {
     EXPECT_EQ(Drawing()->GetSelectedCount(), 0);
     EXPECT_TRUE(Near(BoxOf(Figure(0)), box, 1e-9));
     EXPECT_EQ(Drawing()->UndoEntryCount(), entries);
-    // With the right kinds Trim cuts nothing and answers true.
-    EXPECT_TRUE(Ok(kEditPath, kEditIface, QStringLiteral("Trim"), {Path(shapes[0]), Path(shapes[1]), Path(v)})
-                    .toBool());
+    // With the right kinds but parallel lines Trim cuts nothing and answers false.
+    EXPECT_FALSE(Ok(kEditPath, kEditIface, QStringLiteral("Trim"), {Path(shapes[0]), Path(shapes[1]), Path(v)})
+                     .toBool());
     EXPECT_EQ(Count(), 2);
+    EXPECT_EQ(Drawing()->UndoEntryCount(), entries);
+}
+
+TEST_F(AutoEditTest, ChamferFilletAndTrimJoinAndCutTheShapesFigures) {
+    Ok(kDrawingPath, kDrawingIface, QStringLiteral("AddLine"), {-200.0, 0.0, 0.0, 0.0});
+    const QString horizontal = LastShape();
+    Ok(kDrawingPath, kDrawingIface, QStringLiteral("AddLine"), {0.0, 0.0, 0.0, 200.0});
+    const QString vertical = LastShape();
+    struct Case {
+        const char* member;
+        double t1, value;
+        Box piece;
+        const char* message; // null: the corner piece is made
+    };
+    const Case cases[] = {
+        {"Chamfer", 0.5, 30, {-30, 0, 0, 30}, nullptr},
+        {"Fillet", 0.25, 20, {-20, 0, 0, 20}, nullptr},
+        {"Fillet", 1.5, 20, {}, "The two parameter values should be in the Interval [0,1]"},
+        {"Chamfer", 0.5, 0, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.member);
+        boxes.clear();
+        const std::size_t entries = Drawing()->UndoEntryCount();
+        const QDBusMessage reply = Call(kEditPath, kEditIface, QString::fromLatin1(c.member),
+                                        {Path(horizontal), c.t1, Path(vertical), 0.5, c.value});
+        if (c.message == nullptr) {
+            ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+            ASSERT_EQ(Count(), 3);
+            EXPECT_TRUE(Near(BoxOf(Figure(2)), c.piece, 2)) << Text(BoxOf(Figure(2)));
+            // One Undo takes the piece and the lines' snapshots.
+            Drawing()->Undo();
+            EXPECT_EQ(Drawing()->UndoEntryCount(), entries);
+        } else if (*c.message != 0) {
+            EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+            EXPECT_EQ(reply.errorMessage().toStdString(), c.message);
+            EXPECT_EQ(boxes, std::vector<std::string>{c.message});
+        } else {
+            EXPECT_TRUE(boxes.empty());
+        }
+        EXPECT_EQ(Count(), 2);
+    }
+
+    // Trim: the line across the vertical one loses the part around the point.
+    Ok(kDrawingPath, kDrawingIface, QStringLiteral("AddLine"), {-200.0, 100.0, 200.0, 100.0});
+    const QString across = LastShape();
+    EXPECT_TRUE(Ok(kEditPath, kEditIface, QStringLiteral("Trim"),
+                   {Path(across), Path(vertical), Path(Vector(100, 100, 0))})
+                    .toBool());
+    EXPECT_TRUE(Near(BoxOf(Figure(2)), Box{-200, 100, 0, 100}, 1)) << Text(BoxOf(Figure(2)));
+    Drawing()->Undo();
+    EXPECT_TRUE(Near(BoxOf(Figure(2)), Box{-200, 100, 200, 100}, 1e-6));
+    // A point that is no number is refused before anything is read.
+    const QDBusMessage reply = Call(kEditPath, kEditIface, QStringLiteral("Fillet"),
+                                    {Path(horizontal), 0.5, Path(vertical), 0.5, std::nan("")});
+    EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+    EXPECT_EQ(Count(), 3);
 }
 
 TEST_F(AutoEditTest, AShapeWhoseFigureIsGoneIsRefused) {

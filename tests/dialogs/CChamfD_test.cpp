@@ -1,0 +1,37 @@
+#include "dialogs/CChamfD.h"
+
+#include "platform/message_box.h"
+
+#include <QLineEdit>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+TEST(CChamfD, TakesAWholeNumberAndKeepsAWordOpenWithAMessage) {
+    std::vector<std::string> boxes;
+    SetMessageBoxAnswerer([&](const std::string& text, int) {
+        boxes.push_back(text);
+        return int(kAnswerOk);
+    });
+    CChamfD dialog(5);
+    EXPECT_EQ(dialog.objectName(), "107");
+    EXPECT_EQ(dialog.windowTitle(), "Chamfer/Fillet Length");
+    auto* edit = dialog.findChild<QLineEdit*>("1030");
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), "5");
+    dialog.show();
+    for (const char* refused : {"abc", "2.5", "", "99999999999"}) {
+        edit->setText(refused);
+        dialog.done(QDialog::Accepted);
+        EXPECT_TRUE(dialog.isVisible()) << refused;
+    }
+    EXPECT_EQ(boxes.size(), 4u);
+    EXPECT_EQ(dialog.Length(), 5);
+    // Enter is OK.
+    edit->setText("30");
+    emit edit->returnPressed();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.Length(), 30);
+    SetMessageBoxAnswerer(nullptr);
+}
