@@ -22,7 +22,8 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// A line as the creation builds it: one segment entered and regenerated.
+// A two-point line as a press, a release and a regeneration make it: the
+// figure CreateLine makes, record for record.
 std::unique_ptr<CLine> TwoPointLine(float x) {
     auto line = std::make_unique<CLine>();
     line->OnCreateButtonDown(CVector(x, 0, 0));

@@ -1403,10 +1403,6 @@ public:
     // The "1KTS" section of the figures' stroke recipes.
     void WriteStrokeSection(ByteWriter& file) const;
     void ReadStrokeSection(ByteReader& file);
-    // The current layer takes the list's colour for its name; every figure
-    // whose layer colour differs from the list's, or that follows its layer,
-    // gets its layer record again with that colour. Sets m_dirty.
-    void RefreshLayerColours();
 
     // ---- Block libraries (file/CDrawLibrary.cpp, file/CDrawLibraryTree.cpp) ------
 

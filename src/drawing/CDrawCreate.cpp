@@ -81,8 +81,7 @@ int CDraw::CreateLine(float x1, float y1, float x2, float y2) {
     const CVector a(x1, y1, 0, 1);
     const CVector b(x2, y2, 0, 1);
     if (!IsFinitePoint(a) || !IsFinitePoint(b) || SameXYZ(a, b)) return 0;
-    auto line = BuildFromTwoPoints<CLine>(a, b, [](CLine& l) { return l.RegenerateOutline(); });
-    return AddCreatedFigure(std::move(line), nullptr) != nullptr ? 1 : 0;
+    return AddCreatedFigure(CLine::FromTwoPoints(a, b), nullptr) != nullptr ? 1 : 0;
 }
 
 int CDraw::CreateRectangle(CVector corner1, CVector corner2) {

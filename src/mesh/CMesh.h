@@ -42,6 +42,12 @@ public:
     virtual ~CMesh();
 
     void Clear();
+    // Room for this many vertices and edges, so that a mesh whose size is
+    // known grows its tables once.
+    void Reserve(std::size_t vertices, std::size_t edges) {
+        m_vertices.Reserve(vertices);
+        m_edges.Reserve(edges);
+    }
     void DeleteAll();
     void ClearClipped();
     // Copies the vertices and edges (same ids) of another mesh; no triangles.

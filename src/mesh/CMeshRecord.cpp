@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 #include <tuple>
 
@@ -188,8 +189,14 @@ double CMesh::Open(ByteReader& file) {
     const bool keepIds = version > 0;
     const std::uint8_t* at = file.TakeSpan(static_cast<std::size_t>(vertexCount) * vertexSize);
     m_vertices.Reserve(static_cast<std::size_t>(vertexCount));
-    std::vector<std::pair<CVertex*, int>> storedLinks;
-    storedLinks.reserve(static_cast<std::size_t>(vertexCount));
+    // The stored link counts, put back at the end; a small mesh (most
+    // figures) keeps them on the stack.
+    using StoredLink = std::pair<CVertex*, int>;
+    constexpr int kInlineLinks = 8;
+    StoredLink inlineLinks[kInlineLinks];
+    std::vector<StoredLink> heapLinks;
+    if (vertexCount > kInlineLinks) heapLinks.reserve(static_cast<std::size_t>(vertexCount));
+    std::size_t inlineCount = 0;
     for (int i = 0; i < vertexCount && at; ++i, at += vertexSize) {
         auto* vertex = new CVertex(CVertex::FromRecord{}, at, keepIds);
         vertex->m_mesh = this;
@@ -200,7 +207,11 @@ double CMesh::Open(ByteReader& file) {
             file.Fail("The mesh record is damaged: a vertex has a negative link count.");
             break;
         }
-        if (AddVertex(vertex, keepIds) == vertex) storedLinks.emplace_back(vertex, vertex->m_linkCount);
+        if (AddVertex(vertex, keepIds) != vertex) continue;
+        if (vertexCount > kInlineLinks)
+            heapLinks.emplace_back(vertex, vertex->m_linkCount);
+        else
+            inlineLinks[inlineCount++] = {vertex, vertex->m_linkCount};
     }
     for (m_readerIndex = 0; m_readerIndex < triangleCount && file.Ok(); ++m_readerIndex) {
         CTriangle reader(this);
@@ -238,6 +249,9 @@ double CMesh::Open(ByteReader& file) {
     // a vertex keeps the count its record holds, so that a mesh read and
     // written again (an undo snapshot from the spill file, a drawing saved
     // again) writes the same record.
+    const std::span<const StoredLink> storedLinks =
+        vertexCount > kInlineLinks ? std::span<const StoredLink>(heapLinks)
+                                   : std::span<const StoredLink>(inlineLinks, inlineCount);
     if (file.Ok())
         for (const auto& [vertex, count] : storedLinks)
             vertex->m_linkCount = count;

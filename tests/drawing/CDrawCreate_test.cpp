@@ -5,15 +5,18 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "figures/blocks/CLibS.h"
+#include "figures/blocks/FigureFactory.h"
 #include "figures/circles/CCercle.h"
 #include "figures/curves/CBezier.h"
 #include "figures/lines/CLine.h"
 #include "figures/lines/CRectangle.h"
 #include "geometry/splines/BSplineEvaluation.h"
+#include "platform/bytes.h"
 
 namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -128,6 +131,37 @@ TEST(CDrawCreate, EveryOperationNumbersLayersAndRecordsItsFigure) {
             ExpectPoint(d.m_lastPoint, -3, -3, 0, c.name);
         EXPECT_FALSE(figure->GetBoundingBox().IsEmpty()) << c.name;
     }
+}
+
+// A line from numbers is the line a press, a release and a regeneration
+// make, record for record, without the input state and the cold state that
+// the input leaves behind.
+TEST(CDrawCreate, ALineFromNumbersIsTheEnteredSegmentWithoutItsInputState) {
+    RegisterFigureTypes();
+    const CVector a(2.5, -1, 0, 1);
+    const CVector b(7, 4.25, 0, 1);
+    CDraw created;
+    ASSERT_NE(created.CreateLine(2.5f, -1.0f, 7.0f, 4.25f), 0);
+    auto entered = std::make_unique<CLine>();
+    entered->OnCreateButtonDown(a);
+    entered->OnCreateButtonUp(b);
+    ASSERT_TRUE(entered->RegenerateOutline());
+    CDraw added;
+    ASSERT_TRUE(added.AddFigure(entered.release()));
+
+    auto& made = dynamic_cast<CLine&>(*created.GetFigure(0));
+    auto& reference = dynamic_cast<CLine&>(*added.GetFigure(0));
+    ByteWriter madeRecord;
+    ByteWriter referenceRecord;
+    ASSERT_TRUE(WriteFigureRecord(kFigureLine, made, madeRecord, nullptr));
+    ASSERT_TRUE(WriteFigureRecord(kFigureLine, reference, referenceRecord, nullptr));
+    EXPECT_EQ(madeRecord.Take(), referenceRecord.Take());
+    EXPECT_TRUE(made.IsSameAs(&reference));
+    EXPECT_EQ(made.GetInputStep(), reference.GetInputStep());
+    EXPECT_EQ(made.GetId(), reference.GetId());
+    EXPECT_TRUE(made.GetCenter().Equals(reference.GetCenter()));
+    EXPECT_FALSE(made.HasInputState());
+    EXPECT_FALSE(made.HasRareMembers());
 }
 
 TEST(CDrawCreate, TwoCreationsUndoneLeaveBothStacksAsBefore) {

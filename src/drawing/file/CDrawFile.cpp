@@ -166,21 +166,55 @@ bool AllFiguresHaveCodes(const std::vector<CFigure*>& figures, ByteWriter& file)
     return true;
 }
 
+// The first layer of the list with the name, or null.
+const LayerRecord* FirstLayerNamed(const std::vector<LayerRecord>& layers, const std::string& name) {
+    for (const LayerRecord& layer : layers)
+        if (layer.name == name) return &layer;
+    return nullptr;
+}
+
+// What the layer list gives a figure read with it, once the sections are in
+// (so a stroke or fill that follows its layer shows the list's colour): the
+// active and locked flags of the last layer of its name (as if each list
+// layer were given to the figures of its name in turn) and the colour of the
+// first. A figure on a layer the list does not hold keeps its own record.
+void GiveListLayer(CFigure& figure, const std::vector<LayerRecord>& layers) {
+    const LayerRecord& own = figure.GetLayerRef();
+    const LayerRecord* first = FirstLayerNamed(layers, own.name);
+    if (first == nullptr) return;
+    const LayerRecord* last = first;
+    for (const LayerRecord* l = first + 1; l != layers.data() + layers.size(); ++l)
+        if (l->name == own.name) last = l;
+    LayerRecord given = own;
+    given.active = last->active;
+    given.locked = last->locked;
+    given.colour = first->colour;
+    figure.SetLayer(given);
+}
+
 // What a read gives the drawing once everything was read: the version, the
 // camera (and with it the view), the figures, each with its "create" entry (a
-// snapshot without a clone), its running name and the counters, and the layers.
-void AdoptRead(CDraw& drawing, std::int32_t version, const CCAM& camera, std::vector<std::unique_ptr<CFigure>>& read,
-               const LayerRecord& current, std::vector<LayerRecord>& layers) {
+// snapshot without a clone), its running name and the counters, its list
+// layer's flags and colour, and the layers. Every figure is visited once
+// here; the radial dimensions met on the way are returned to be given their
+// circles' radii once all are in.
+std::vector<CConstraint*> AdoptRead(CDraw& drawing, std::int32_t version, const CCAM& camera,
+                                    std::vector<std::unique_ptr<CFigure>>& read, const LayerRecord& current,
+                                    std::vector<LayerRecord>& layers) {
     drawing.m_fileVersion = version;
     drawing.m_camera.CopyFrom(camera);
     drawing.m_camera.RebuildViewMatrices();
     drawing.m_figures.Reserve(drawing.m_figures.size() + read.size());
     drawing.EndMementoRecording();
+    std::vector<CConstraint*> dimensionCircles;
     for (auto& owned : read) {
         CFigure* figure = drawing.m_figures.Append(std::move(owned));
         drawing.m_undoMementos.push_back(std::make_unique<CMemento>(figure, false));
         drawing.m_undoNames.push_back("create");
+        GiveListLayer(*figure, layers);
         figure->PublishCenter();
+        for (CConstraint* constraint : figure->GetConstraints())
+            if (constraint != nullptr && constraint->IsDimensionCircle()) dimensionCircles.push_back(constraint);
         drawing.m_figureNames.push_back(std::to_string(drawing.m_nameCounter));
         ++drawing.m_createdCount;
         ++drawing.m_nameCounter;
@@ -191,6 +225,11 @@ void AdoptRead(CDraw& drawing, std::int32_t version, const CCAM& camera, std::ve
     read.clear();
     drawing.m_currentLayer = current;
     drawing.m_layers = std::move(layers);
+    const std::string& currentName = drawing.m_currentLayer.name;
+    if (const LayerRecord* layer = currentName.empty() ? nullptr : FirstLayerNamed(drawing.m_layers, currentName))
+        drawing.m_currentLayer.colour = layer->colour;
+    drawing.m_dirty = true;
+    return dimensionCircles;
 }
 
 } // namespace
@@ -278,13 +317,20 @@ bool CDraw::ReadDrawing(CDC* dc, ByteReader& file) {
     for (std::int32_t i = 0; i < count; ++i) {
         std::unique_ptr<CFigure> figure = ReadCodedFigure(file, dc);
         if (!figure) return false;
+        // By-layer and CMYK colours come from their sections alone; cleared
+        // here, while the figure is at hand, rather than in a walk of their own.
+        FigureSectionAttributes a = figure->GetSectionAttributes();
+        a.byLayerFlags = 0;
+        a.cmykFlags = 0;
+        figure->SetSectionAttributes(a);
         read.push_back(std::move(figure));
     }
     const std::vector<CFigure*> figures = Pointers(read);
 
+    // The list layers reach their figures when the drawing adopts them.
     LayerRecord current = m_currentLayer;
     std::vector<LayerRecord> layers;
-    if (!ReadLayers(file, current, layers, figures)) return false;
+    if (!ReadLayers(file, current, layers, {})) return false;
 
     // The sections are tolerant: running into the end of the file ends them.
     ReadConstraintSection(file, figures);
@@ -300,38 +346,12 @@ bool CDraw::ReadDrawing(CDC* dc, ByteReader& file) {
 
     // All read: the drawing takes it.
     guard.Commit();
-    AdoptRead(*this, version, *camera, read, current, layers);
+    const std::vector<CConstraint*> dimensionCircles = AdoptRead(*this, version, *camera, read, current, layers);
     m_pageSetup = page;
-    RefreshLayerColours();
     // A radial dimension stores no radius: its circle gives it once.
-    for (int i = 0; i < m_figureCount; ++i)
-        for (CConstraint* constraint : m_figures[static_cast<std::size_t>(i)]->GetConstraints())
-            if (constraint != nullptr && constraint->IsDimensionCircle()) constraint->Apply(constraint->GetFigureA());
-    m_dirty = true;
+    for (CConstraint* constraint : dimensionCircles)
+        constraint->Apply(constraint->GetFigureA());
     return true;
-}
-
-void CDraw::RefreshLayerColours() {
-    const auto colourOf = [&](const std::string& name, std::uint32_t& colour) {
-        for (const LayerRecord& layer : m_layers)
-            if (layer.name == name) {
-                colour = layer.colour;
-                return true;
-            }
-        return false;
-    };
-    if (!m_currentLayer.name.empty()) colourOf(m_currentLayer.name, m_currentLayer.colour);
-    for (int i = 0; i < m_figureCount; ++i) {
-        CFigure* figure = m_figures[static_cast<std::size_t>(i)];
-        if (!figure) continue;
-        LayerRecord own = figure->GetLayerRecord();
-        std::uint32_t colour = own.colour;
-        if (!colourOf(own.name, colour)) continue;
-        if (colour == own.colour && figure->GetSectionAttributes().byLayerFlags == 0) continue;
-        own.colour = colour;
-        figure->SetLayer(own);
-    }
-    m_dirty = true;
 }
 
 // ---- Merging -----------------------------------------------------------------------

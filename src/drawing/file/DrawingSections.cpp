@@ -305,12 +305,6 @@ void ReadLayerColourSections(ByteReader& file, std::vector<LayerRecord>& layers,
                              const std::vector<CFigure*>& figures) {
     for (LayerRecord& layer : layers)
         layer.colour = layer.colourIndex <= 0 ? kDefaultColour : AciToRgb(layer.colourIndex);
-    for (CFigure* figure : figures) {
-        if (!figure) continue;
-        FigureSectionAttributes a = figure->GetSectionAttributes();
-        a.byLayerFlags = 0;
-        figure->SetSectionAttributes(a);
-    }
     if (!SectionMayFollow(file) || !file.MatchTag(kLayerColoursTag)) return;
     const std::int32_t count = ReadCount(file);
     for (std::int32_t n = 0; n < count; ++n) {
@@ -329,12 +323,6 @@ void ReadLayerColourSections(ByteReader& file, std::vector<LayerRecord>& layers,
 }
 
 void ReadCmykSection(ByteReader& file, const std::vector<CFigure*>& figures) {
-    for (CFigure* figure : figures) {
-        if (!figure) continue;
-        FigureSectionAttributes a = figure->GetSectionAttributes();
-        a.cmykFlags = 0;
-        figure->SetSectionAttributes(a);
-    }
     if (!SectionMayFollow(file) || !file.MatchTag(kCmykTag)) return;
     const std::int32_t count = ReadCount(file);
     for (std::int32_t i = 0; i < count && file.Ok(); ++i) {

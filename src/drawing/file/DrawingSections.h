@@ -71,11 +71,13 @@ void WriteCmykSection(ByteWriter& file, const std::vector<CFigure*>& figures);
 void WriteHideLockSection(ByteWriter& file, const std::vector<CFigure*>& figures);
 
 // Steps 12 to 14 of the reader: each layer's colour from its colour number,
-// the figures' by-layer flags cleared, then "1LCL" and, behind it, "1LYB". A
-// foreign "1LCL" tag is given back and "1LYB" is not looked for.
+// then "1LCL" and, behind it, "1LYB". A foreign "1LCL" tag is given back and
+// "1LYB" is not looked for. The by-layer flags are the section's alone: the
+// reader clears them as it reads each figure.
 void ReadLayerColourSections(ByteReader& file, std::vector<LayerRecord>& layers,
                              const std::vector<CFigure*>& figures);
-// The figures' CMYK flags cleared, then "1YMC"; a foreign tag is given back.
+// "1YMC"; a foreign tag is given back. As with "1LYB", the reader clears
+// the CMYK flags as it reads each figure.
 void ReadCmykSection(ByteReader& file, const std::vector<CFigure*>& figures);
 // "1LHO"; a foreign tag is given back.
 void ReadHideLockSection(ByteReader& file, const std::vector<CFigure*>& figures);

@@ -66,6 +66,21 @@ CLine::CLine(const std::vector<CVector>& points) : CLine() {
         previous = AppendChainVertex(GetMesh(), previous, points[i], static_cast<float>(i));
 }
 
+std::unique_ptr<CLine> CLine::FromTwoPoints(const CVector& a, const CVector& b) {
+    auto line = std::make_unique<CLine>();
+    line->m_outline2 = {b};
+    line->m_box.Reset();
+    line->m_box.Update(a);
+    line->m_box.Update(b);
+    line->MakeSegmentMesh(a, b, 0.0f, 1.0f);
+    line->GetMesh().SetTextureCoords(line->m_box);
+    line->m_outlineDirty = 1;
+    line->m_inputState = 3;
+    // The outline list from the mesh: [a, b].
+    line->Refresh();
+    return line;
+}
+
 CLine::CLine(const CLine& other) : CLine() {
     *this = other;
 }
@@ -95,6 +110,7 @@ CVertex* CLine::AppendChainVertex(CMesh& mesh, CVertex* previous, const CVector&
 
 void CLine::MakeSegmentMesh(const CVector& s, const CVector& e, float paramS, float paramE) {
     GetMesh().Clear();
+    GetMesh().Reserve(2, 1);
     AppendChainVertex(GetMesh(), AppendChainVertex(GetMesh(), nullptr, s, paramS), e, paramE);
 }
 

@@ -33,6 +33,13 @@ public:
     explicit CLine(const std::vector<CVector>& points);
     // The figure part (as CopyFrom), then the own fields.
     CLine(const CLine& other);
+    // The one-segment line that a press at a, a release at b and
+    // RegenerateOutline leave: outline lists [a, b] and [b], the box of both,
+    // a mesh of two vertices (parameters 0 and 1) and one edge with its
+    // texture coordinates, input step 3. Built directly, it makes neither the
+    // input lists nor the cold state a tool's input leaves behind: nothing
+    // continues the input of a line made from numbers.
+    static std::unique_ptr<CLine> FromTwoPoints(const CVector& a, const CVector& b);
     CLine& operator=(const CLine& other);
     ~CLine() override;
 

@@ -215,6 +215,52 @@ TEST(CDrawFile, RoundTripKeepsRecordsSectionsAndConstraints) {
     EXPECT_EQ(Written(third).size(), again.size());
 }
 
+// The list layers reach the figures of their names as the drawing adopts
+// them: the flags of the last list layer of the name, the colour of the
+// first (which a by-layer stroke then shows); a figure on a layer the list
+// does not hold keeps the record it was read with.
+TEST(CDrawFile, FiguresTakeTheirListLayersFlagsAndColourOnRead) {
+    CDraw source;
+    LayerRecord own;
+    own.name = "Walls";
+    own.active = true;
+    own.colour = 0x00111111;
+    LayerRecord roof = own;
+    roof.name = "Roof";
+    for (const LayerRecord& layer : {own, roof, own}) {
+        source.AddFigure(new CLine(CVector(0, 0, 0), CVector(10, 5, 0)));
+        source.GetFigure(source.m_figureCount - 1)->SetLayer(layer);
+    }
+    source.GetFigure(2)->SetColorByLayer(1);
+    LayerRecord first = own;
+    first.locked = true;
+    first.colour = 0x00123456;
+    LayerRecord second = own;
+    second.colour = 0x00654321;
+    source.m_layers.push_back(first);
+    source.m_layers.push_back(second);
+
+    CDraw target;
+    const std::vector<std::uint8_t> bytes = Written(source);
+    ByteReader r(bytes);
+    ASSERT_TRUE(target.ReadDrawing(nullptr, r)) << r.Error();
+    ASSERT_EQ(target.m_figureCount, 3);
+    for (int i : {0, 2}) {
+        const LayerRecord& read = target.GetFigure(i)->GetLayerRef();
+        EXPECT_EQ(read.name, "Walls") << i;
+        EXPECT_FALSE(read.locked) << i;
+        EXPECT_TRUE(read.active) << i;
+        EXPECT_EQ(read.colour, 0x00123456u) << i;
+    }
+    EXPECT_EQ(target.GetFigure(2)->GetColourSet().strokeCopy, 0x00123456u);
+    EXPECT_NE(target.GetFigure(0)->GetColourSet().strokeCopy, 0x00123456u);
+    // The record keeps no layer colour: the read one is the default.
+    const LayerRecord& kept = target.GetFigure(1)->GetLayerRef();
+    EXPECT_EQ(kept.name, "Roof");
+    EXPECT_EQ(kept.colour, LayerRecord().colour);
+    EXPECT_TRUE(kept.active);
+}
+
 TEST(CDrawFile, EveryBuiltClassRoundTripsWithEverySectionAttribute) {
     CDraw source;
     source.AddFigure(new CLine(CVector(0, 0, 0), CVector(10, 5, 0)));
