@@ -12,6 +12,7 @@ killed or its lifetime ends. Routes:
   /redirect      302 to /echo on the same server
   /redirect-http 302 to an http address
   /redirect-loop 302 to itself
+  POST /put?path=route  stores the body; GET route then answers 200 with it
 A scripted language-model service and relay:
   POST /script   queues an answer: the body is {"status": N, "body": text,
                  "path": route (default /v1/messages)}
@@ -77,6 +78,16 @@ class Handler(BaseHTTPRequestHandler):
             with state["lock"]:
                 state["queue"].setdefault(scripted.get("path", "/v1/messages"), []).append(scripted)
             self.send_body(200, b"queued")
+            return
+        if path == "/put":
+            with state["lock"]:
+                state["files"][query.get("path", ["/"])[0]] = body
+            self.send_body(200, b"stored")
+            return
+        with state["lock"]:
+            stored = state["files"].get(path) if self.command == "GET" else None
+        if stored is not None:
+            self.send_body(200, stored, "application/octet-stream")
             return
         if path in ("/v1/messages", "/api/app/token"):
             with state["lock"]:
@@ -183,7 +194,7 @@ def main():
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
     server.secure = bool(args.cert)
-    server.state = {"lock": threading.Lock(), "queue": {}, "last": {}, "count": {}, "codes": {}}
+    server.state = {"lock": threading.Lock(), "queue": {}, "last": {}, "count": {}, "codes": {}, "files": {}}
     if server.secure:
         ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         ctx.load_cert_chain(args.cert, args.key)
