@@ -7,6 +7,7 @@ killed or its lifetime ends. Routes:
   /status/N      status N with the body "page N"
   /empty         200 with an empty body
   /bytes/N       200 with N bytes of a repeating pattern (sent in pieces)
+  /stream/N      200 with N bytes of the pattern, no Content-Length (closes)
   /slow          waits 10 s before answering
   /cut           announces 100 bytes, sends 10 and closes
   /redirect      302 to /echo on the same server
@@ -60,6 +61,14 @@ class Handler(BaseHTTPRequestHandler):
         self.end_headers()
         if body:
             self.wfile.write(body)
+
+    def send_pattern(self, n):
+        pattern = bytes(range(256)) * 256
+        sent = 0
+        while sent < n:
+            piece = pattern[: min(len(pattern), n - sent)]
+            self.wfile.write(piece)
+            sent += len(piece)
 
     def describe(self, body):
         return {
@@ -131,12 +140,14 @@ class Handler(BaseHTTPRequestHandler):
             self.send_response(200)
             self.send_header("Content-Length", str(n))
             self.end_headers()
-            pattern = bytes(range(256)) * 256
-            sent = 0
-            while sent < n:
-                piece = pattern[: min(len(pattern), n - sent)]
-                self.wfile.write(piece)
-                sent += len(piece)
+            self.send_pattern(n)
+        elif path.startswith("/stream/"):
+            n = int(path[8:])
+            self.send_response(200)
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.send_pattern(n)
+            self.close_connection = True
         elif path == "/slow":
             time.sleep(10)
             self.send_body(200, b"late")
