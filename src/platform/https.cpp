@@ -41,6 +41,7 @@ struct Transfer {
     bool tooBig = false;
     // GET
     const HttpsSink* sink = nullptr;
+    std::uint64_t* lengthOut = nullptr; // the caller's, filled when the head ends
     bool sinkRefused = false;
     bool wrongStatus = false;
 };
@@ -80,6 +81,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
         if (t->status >= 200 || t->status == 0) {
             t->headDone = true;
             t->contentLength = t->pendingLength;
+            if (t->lengthOut) *t->lengthOut = t->contentLength;
         }
     }
     return n;
@@ -307,6 +309,7 @@ bool HttpsGet(const std::string& address, const HttpsSink& sink, std::string& er
     CURL* c = easy.get();
     Transfer t;
     t.sink = &sink;
+    t.lengthOut = contentLength; // known to the sink before the body's first piece
     curl_easy_setopt(c, CURLOPT_URL, address.c_str());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, secure ? "https" : "http,https");
     CommonOptions(c, t, "OrvoCAD-Updater", 10000, 30);

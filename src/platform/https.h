@@ -45,7 +45,8 @@ using HttpsSink = std::function<bool(const unsigned char* bytes, unsigned count)
 
 // Fetches an http(s) address into sink: true when the status was 200 and the
 // whole body reached the sink. contentLength (optional) gets the answer's
-// Content-Length, 0 without one, whatever the status. Errors: "bad address",
+// Content-Length, 0 without one, whatever the status; it is filled when the
+// head ends, so the sink sees it from the first piece on. Errors: "bad address",
 // "no network", "no connection", "the server answered %lu", "the connection
 // was lost", "stopped", the sink's own text. Follows at most 5 redirects, to
 // https only.

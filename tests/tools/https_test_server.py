@@ -7,11 +7,13 @@ killed or its lifetime ends. Routes:
   /status/N      status N with the body "page N"
   /empty         200 with an empty body
   /bytes/N       200 with N bytes of a repeating pattern (sent in pieces)
+  /stream/N      200 with N bytes of the pattern, no Content-Length (closes)
   /slow          waits 10 s before answering
   /cut           announces 100 bytes, sends 10 and closes
   /redirect      302 to /echo on the same server
   /redirect-http 302 to an http address
   /redirect-loop 302 to itself
+  POST /put?path=route  stores the body; GET route then answers 200 with it
 A scripted language-model service and relay:
   POST /script   queues an answer: the body is {"status": N, "body": text,
                  "path": route (default /v1/messages)}
@@ -60,6 +62,14 @@ class Handler(BaseHTTPRequestHandler):
         if body:
             self.wfile.write(body)
 
+    def send_pattern(self, n):
+        pattern = bytes(range(256)) * 256
+        sent = 0
+        while sent < n:
+            piece = pattern[: min(len(pattern), n - sent)]
+            self.wfile.write(piece)
+            sent += len(piece)
+
     def describe(self, body):
         return {
             "method": self.command,
@@ -77,6 +87,16 @@ class Handler(BaseHTTPRequestHandler):
             with state["lock"]:
                 state["queue"].setdefault(scripted.get("path", "/v1/messages"), []).append(scripted)
             self.send_body(200, b"queued")
+            return
+        if path == "/put":
+            with state["lock"]:
+                state["files"][query.get("path", ["/"])[0]] = body
+            self.send_body(200, b"stored")
+            return
+        with state["lock"]:
+            stored = state["files"].get(path) if self.command == "GET" else None
+        if stored is not None:
+            self.send_body(200, stored, "application/octet-stream")
             return
         if path in ("/v1/messages", "/api/app/token"):
             with state["lock"]:
@@ -120,12 +140,14 @@ class Handler(BaseHTTPRequestHandler):
             self.send_response(200)
             self.send_header("Content-Length", str(n))
             self.end_headers()
-            pattern = bytes(range(256)) * 256
-            sent = 0
-            while sent < n:
-                piece = pattern[: min(len(pattern), n - sent)]
-                self.wfile.write(piece)
-                sent += len(piece)
+            self.send_pattern(n)
+        elif path.startswith("/stream/"):
+            n = int(path[8:])
+            self.send_response(200)
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.send_pattern(n)
+            self.close_connection = True
         elif path == "/slow":
             time.sleep(10)
             self.send_body(200, b"late")
@@ -183,7 +205,7 @@ def main():
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
     server.secure = bool(args.cert)
-    server.state = {"lock": threading.Lock(), "queue": {}, "last": {}, "count": {}, "codes": {}}
+    server.state = {"lock": threading.Lock(), "queue": {}, "last": {}, "count": {}, "codes": {}, "files": {}}
     if server.secure:
         ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         ctx.load_cert_chain(args.cert, args.key)
