@@ -753,6 +753,8 @@ public:
     void UpdateSelectionInfo(CVector point);
     void SetSelectionWidth(double width);
     void SetSelectionDash(int dash);
+    // Whether the style commands above change the figure.
+    bool TakesSelectionStyle(const CFigure* figure) const;
     void SetSelectionStrokeAndFill(CDC* dc, COLORREF stroke, COLORREF fill);
     // "front", "back", "front1", "back1" for the first highlighted or selected figure.
     void ChangeOrder(const std::string& mode);

@@ -252,6 +252,16 @@ TEST_F(CCadAppMenusTest, LineStyleAndWidthFromTheRightClickMenuShowOnTheLine) {
     EXPECT_GT(pixels["Custom"], pixels["Thick"]);
     EXPECT_LE(pixels["Thin"], pixels["Normal"]);
     EXPECT_GE(pixels["Thin"], 1) << "the thinnest line still shows";
+
+    // Figures taken by Select All, which selects without a highlight, take
+    // a style and a width too.
+    Deselect();
+    ASSERT_TRUE(Run(57642));
+    ASSERT_EQ(Drawing()->GetSelectedCount(), 1);
+    ASSERT_TRUE(Run(5046));
+    EXPECT_EQ(int(line->GetExportStyle().penStyle & 0xF), 1);
+    ASSERT_TRUE(Run(5052));
+    EXPECT_EQ(line->GetPenWidth(), 3);
 }
 
 TEST_F(CCadAppMenusTest, EachToolShowsItsMenuWithTheRegistrysStates) {

@@ -75,14 +75,20 @@ void CDraw::UpdateSelectionInfo(CVector point) {
     NotifyObservers("selectinfo", &record);
 }
 
+// The figures a style command changes: the highlighted ones and those
+// selected without a highlight (Select All, agents and scripts select so).
+bool CDraw::TakesSelectionStyle(const CFigure* figure) const {
+    return figure->IsHighlighted() || figure->IsSelected();
+}
+
 void CDraw::SetSelectionWidth(double width) {
     for (CFigure* figure : m_figures)
-        if (figure->IsHighlighted()) figure->SetPenWidth(static_cast<double>(static_cast<long long>(width)));
+        if (TakesSelectionStyle(figure)) figure->SetPenWidth(static_cast<double>(static_cast<long long>(width)));
 }
 
 void CDraw::SetSelectionDash(int dash) {
     for (CFigure* figure : m_figures)
-        if (figure->IsHighlighted()) figure->SetDashStyle(dash);
+        if (TakesSelectionStyle(figure)) figure->SetDashStyle(dash);
 }
 
 void CDraw::SetSelectionStrokeAndFill(CDC* dc, COLORREF stroke, COLORREF fill) {
