@@ -185,6 +185,7 @@ void PasteAtOf10kFigures(benchmark::State& state) {
         benchmark::DoNotOptimize(drawing.GetFigureCount());
         state.PauseTiming();
         drawing.Clear();
+        drawing.m_clipboard.clear(); // outside the timing, as the baseline's drawing ends empty
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * BenchSize(10000));

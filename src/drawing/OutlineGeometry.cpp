@@ -16,6 +16,7 @@
 #include "figures/outlines/FigureOutlines.h"
 #include "mesh/CVertex.h"
 #include "geometry/ClipperGrid.h"
+#include "geometry/RayCrossing.h"
 #include "geometry/splines/CurveFit.h"
 #include "geometry/strokes/StrokeRecipeData.h"
 
@@ -26,15 +27,8 @@ namespace {
 // gives point i.
 template <typename At>
 void CrossPoints(std::size_t n, At&& at, const CVector& p, bool& inside) {
-    for (std::size_t j = 0, k = n - 1; j < n; k = j++) {
-        const auto& a = at(j);
-        const auto& b = at(k);
-        if ((a.y > p.y) != (b.y > p.y)) {
-            const double dy = b.y - a.y;
-            const double xCross = (b.x - a.x) * (p.y - a.y) / (dy != 0 ? dy : 1e-12) + a.x;
-            if (p.x < xCross) inside = !inside;
-        }
-    }
+    for (std::size_t j = 0, k = n - 1; j < n; k = j++)
+        if (CrossesRayRight(at(j), at(k), p)) inside = !inside;
 }
 
 void CrossPolyline(const OutlinePoints& points, const CVector& p, bool& inside) {
@@ -62,13 +56,7 @@ bool PointInOutline(const OutlinePolylines& outline, const CVector& point) {
 
 bool PointInFigureOutline(CFigure* figure, const CVector& point) {
     if (figure == nullptr) return false;
-    // The outline's chains as they are walked, without copying them.
-    bool inside = false;
-    VisitMeshEdgeChains(figure->GetMesh(), [&](CVertex* const* chain, std::size_t n) {
-        if (n > 3)
-            CrossPoints(n, [chain](std::size_t i) -> const CVector4& { return chain[i]->m_position; }, point, inside);
-    });
-    return inside;
+    return PointInMeshEdgeChains(figure->GetMesh(), point);
 }
 
 GridPaths FigureToClipperPaths(CFigure* figure) {

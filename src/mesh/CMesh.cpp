@@ -100,13 +100,18 @@ void CMesh::ClearClipped() {
     m_newEdgeIds = 0;
 }
 
-void CMesh::Assign(const CMesh& source) {
+void CMesh::AssignEmpty(const CMesh& source) {
     if (&source == this) return;
     Clear();
     m_texturePixels = source.m_texturePixels;
     m_textureColumns = source.m_textureColumns;
     m_textureRows = source.m_textureRows;
     m_shading = source.m_shading;
+}
+
+void CMesh::Assign(const CMesh& source) {
+    if (&source == this) return;
+    AssignEmpty(source);
     m_vertices.Reserve(source.m_vertices.size());
     m_edges.Reserve(source.m_edges.size());
     for (const auto& [id, from] : source.m_vertices) {

@@ -223,6 +223,12 @@ public:
     void RotateSelection(int axisKind, const CVector& from, const CVector& to, const CVector& centre);
     void TransformSelection();
     void TransformVertices();
+    // Assign without the elements: this mesh emptied, the source's texture
+    // and shading copied.
+    void AssignEmpty(const CMesh& source);
+    // Each vertex position mapped by the matrix (as TransformVertices does by
+    // the pending transform).
+    void TransformVertices(const double (&matrix)[4][4]);
     CVector PointAt(float param) const;
     float SignedDistanceTo(const CVector& point) const;
     void OffsetInto(float distance, CMesh& target) const;

@@ -53,10 +53,16 @@ bool CMesh::NearestEdge(const CVector& point, CVector& foot, float& param, CVect
     bool found = false;
     const CPoint p = point.ToScreenPoint();
     const double tol = PickTolerance() + kEdgeBoxMargin;
+    // Along a chain an edge starts where the one before it ended: that end's
+    // screen point is taken again instead of projected twice.
+    const CVertex* lastEnd = nullptr;
+    CPoint lastB{};
     for (const auto& [id, edge] : m_edges) {
         if (!edge || !edge->HasEnds()) continue;
-        const CPoint a = edge->GetPoint(0).ToScreenPoint();
+        const CPoint a = edge->GetStart() == lastEnd ? lastB : edge->GetPoint(0).ToScreenPoint();
         const CPoint b = edge->GetPoint(1).ToScreenPoint();
+        lastEnd = edge->GetEnd();
+        lastB = b;
         if (p.x < std::min(a.x, b.x) - tol || p.x > std::max(a.x, b.x) + tol ||
             p.y < std::min(a.y, b.y) - tol || p.y > std::max(a.y, b.y) + tol)
             continue;
@@ -164,6 +170,11 @@ void CMesh::TransformSelection() {
 void CMesh::TransformVertices() {
     for (const auto& [id, vertex] : m_vertices)
         if (vertex) vertex->m_position.MulTransformProjective(vertex->m_position);
+}
+
+void CMesh::TransformVertices(const double (&matrix)[4][4]) {
+    for (const auto& [id, vertex] : m_vertices)
+        if (vertex) vertex->m_position.MulMatrixProjective(matrix, vertex->m_position);
 }
 
 CVector CMesh::PointAt(float param) const {

@@ -16,6 +16,7 @@
 #include "figures/curves/CBezier.h"
 #include "figures/lines/CLine.h"
 #include "figures/lines/CRectangle.h"
+#include "figures/text/CTextCad.h"
 #include "platform/commands/command_actions.h"
 #include "platform/commands/command_ids.h"
 #include "platform/commands/commands.h"
@@ -35,13 +36,15 @@
 namespace {
 
 // A test shape: its maker, a point on its outline that picks it, a second
-// one the drags start from, and whether it is judged by its box.
+// one the drags start from, and whether it is judged by its box. A shape the
+// drawing itself makes (a text) has a placer instead of a maker.
 struct Shape {
     const char* key;
     std::function<std::unique_ptr<CFigure>()> make;
     CVector pick;
     CVector second;
     bool curved;
+    std::function<CFigure*(CDraw&, CDC*)> place = nullptr;
 };
 
 const std::vector<Shape>& Shapes() {
@@ -80,6 +83,17 @@ const std::vector<Shape>& Shapes() {
                  nullptr));
          },
          CVector(0, 0, 0), CVector(-49.0625, 0.625, 0), true}, // the curve at 1/2 and 1/4
+        {"text", nullptr, CVector(0, 0, 0), CVector(75, 80, 0), false,
+         [](CDraw& drawing, CDC* dc) -> CFigure* { // its frame (-150,-80)-(150,80)
+             auto text = std::make_unique<CTextCad>();
+             text->OnCreateButtonDown(CVector(-150, 80, 0));
+             text->OnCreateButtonUp(CVector(150, -80, 0));
+             text->UpdateFrame();
+             CTextCad* added = text.get();
+             if (!drawing.AddFigure(text.release())) return nullptr;
+             added->SetText(dc, "Edit test", 0);
+             return added;
+         }},
     };
     return shapes;
 }
@@ -107,7 +121,15 @@ protected:
         return added;
     }
     CFigure* Make(const Shape& shape) {
-        CFigure* figure = Add(shape.make());
+        CFigure* figure = nullptr;
+        if (shape.place) {
+            const std::unique_ptr<CDC> dc = View()->GetPreparedDC();
+            figure = shape.place(*Drawing(), dc.get());
+            figure->Refresh();
+            Drawing()->m_dirty = true;
+        } else {
+            figure = Add(shape.make());
+        }
         Drawing()->ClearUndoHistory();
         Frame();
         return figure;

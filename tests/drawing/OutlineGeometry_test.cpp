@@ -11,6 +11,9 @@
 #include "figures/curves/CBezier.h"
 #include "figures/lines/CLine.h"
 #include "geometry/strokes/StrokeRecipeData.h"
+#include "mesh/CEdge.h"
+#include "mesh/CMesh.h"
+#include "mesh/CVertex.h"
 
 namespace {
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -70,6 +73,39 @@ TEST(OutlineGeometryTest, InsideTestRunsOneEvenOddRuleOverEveryLoop) {
         PointInOutline({{CVector(0, 0, 0), CVector(10, 0, 0), CVector(0, 10, 0)}}, CVector(1, 1, 0)));
     EXPECT_FALSE(PointInFigureOutline(nullptr, CVector(1, 1, 0)));
     EXPECT_FALSE(PointInFigureOutline(std::make_unique<CFigure>().get(), CVector(0, 0, 0)));
+}
+
+// Meshes whose edges (given as vertex index pairs, in list order) follow one
+// another or not: the inside test answers as the even-odd rule over the
+// walked chains, whether the chains come in list order or need the walk.
+TEST(OutlineGeometryTest, InsideTestAnswersTheWalkedChainsInAnyEdgeOrder) {
+    const std::vector<CVector> points = {CVector(0, 0, 0),  CVector(10, 0, 0), CVector(10, 10, 0),
+                                         CVector(0, 10, 0), CVector(3, 3, 0),  CVector(7, 3, 0),
+                                         CVector(7, 7, 0),  CVector(3, 7, 0),  CVector(20, 5, 0)};
+    using Edges = std::vector<std::pair<int, int>>;
+    const Edges cases[] = {
+        {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4}}, // two loops in order
+        {{5, 6}, {0, 1}, {2, 3}, {7, 4}, {1, 2}, {4, 5}, {3, 0}, {6, 7}}, // the same shuffled
+        {{0, 1}, {1, 2}, {2, 3}},                                         // open: closed by its ends
+        {{0, 1}, {1, 2}, {4, 5}, {2, 3}, {5, 6}, {6, 7}, {7, 4}},         // an open chain goes on later
+        {{0, 8}, {8, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4}},                 // two edges never count
+        {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {3, 2}},                         // a chain ends at its start
+    };
+    for (std::size_t c = 0; c < std::size(cases); ++c) {
+        CFigure figure;
+        CMesh& mesh = figure.GetMesh();
+        std::vector<CVertex*> vertices;
+        for (const CVector& p : points)
+            vertices.push_back(mesh.AddVertex(new CVertex(p, 0, 0, -1)));
+        int id = 0;
+        for (const auto& [a, b] : cases[c])
+            new CEdge(vertices[static_cast<std::size_t>(a)], vertices[static_cast<std::size_t>(b)], id++);
+        const OutlinePolylines walked = MeshOutlinePolylines(mesh);
+        for (double x = -1.5; x < 12; x += 1)
+            for (double y = -1.5; y < 12; y += 1)
+                EXPECT_EQ(PointInFigureOutline(&figure, CVector(x, y, 0)), PointInOutline(walked, CVector(x, y, 0)))
+                    << "case " << c << " at " << x << " " << y;
+    }
 }
 
 TEST(OutlineGeometryTest, ShapePickTakesTheTopmostShownShapeNearOrAroundThePoint) {

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "drawing/CDraw.h"
+#include "drawing/display/FigurePrefetch.h"
 #include "figures/base/CFigure.h"
 #include "figures/blocks/CLibS.h"
 
@@ -144,7 +145,13 @@ bool CDraw::SelectionBounds(double& minX, double& minY, double& maxX, double& ma
                 for (const CVector& p : points)
                     Widen(x0, y0, x1, y1, p.x, p.y);
     } else {
-        for (CFigure* figure : m_selection) {
+        // The figures lie scattered in memory: each one's box is asked for a
+        // few places ahead of its turn.
+        constexpr std::size_t kAhead = 16;
+        const std::size_t count = m_selection.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + kAhead < count) figure_prefetch::Box(m_selection[i + kAhead]);
+            CFigure* figure = m_selection[i];
             if (figure == nullptr) continue;
             const CAABB box = figure->GetBoundingBox();
             if (box.IsEmpty()) continue;

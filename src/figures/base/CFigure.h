@@ -137,6 +137,12 @@ public:
     // 11. The pre-transform hook with this figure, then the pending transform
     // on every vertex and on the reference point.
     virtual void ApplyTransform();
+    // Whether ApplyTransform and MoveControls are the ones above: they then
+    // read nothing of the transform pair but its matrix, so a finite Move
+    // maps the vertices and the reference point itself, without the builder
+    // (whose inverse solves four linear systems). An override of either
+    // answers false.
+    virtual bool MovesMeshOnly() const { return true; }
     // 12. Both boxes, then the grips, frame points and frame handles.
     virtual void SetBoundingBox(CAABB box);
     // 13. A new figure of the same class copying this one (CopyFrom); the
@@ -210,6 +216,10 @@ public:
     // travels); copying onto itself changes nothing. Subclasses copy their own
     // fields and call the base.
     virtual void CopyFrom(const CFigure& source);
+    // CFigure's CopyFrom without the geometry: both outline lists empty and
+    // the mesh without elements (its texture and shading copied), for a
+    // figure that builds its own geometry next.
+    void CopyWithoutGeometry(const CFigure& source);
     // 39. Appends the other's outline lists, clip figures, frame points and
     // mesh; the boxes become the other's.
     virtual void Append(const CFigure& other);
@@ -1396,6 +1406,8 @@ private:
     void AddClipReference(CFigure* figure);
     void CopyPenAndColours(const CFigure& source);
     void CopyFillPixelsFrom(const CFigure& source);
+    // What CopyFrom copies but the outline lists and the mesh.
+    void CopyAllButGeometry(const CFigure& source);
     void SetFillPixelArray(FillPixelArray* pixels, int rows, int cols, bool fromFillImage);
     bool MakeConstraint(const ConstraintPick& a, const ConstraintPick& b, int kind, float angle,
                         double distance);

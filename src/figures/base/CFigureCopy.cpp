@@ -30,7 +30,22 @@ void CopyFadeAndDrag(Members& to, const Members& from) {
 // constraints, links, observers and the serial.
 void CFigure::CopyFrom(const CFigure& source) {
     if (&source == this) return;
+    CopyAllButGeometry(source);
+    m_outline = source.m_outline;
+    m_outline2 = source.m_outline2;
+    GetMesh().Clear();
+    GetMesh().Assign(source.GetMesh());
+}
 
+void CFigure::CopyWithoutGeometry(const CFigure& source) {
+    if (&source == this) return;
+    CopyAllButGeometry(source);
+    m_outline.clear();
+    m_outline2.clear();
+    GetMesh().AssignEmpty(source.GetMesh());
+}
+
+void CFigure::CopyAllButGeometry(const CFigure& source) {
     m_embedded = source.m_embedded;
     m_recordWord = source.m_recordWord;
     m_savedFlag = source.m_savedFlag;
@@ -65,9 +80,6 @@ void CFigure::CopyFrom(const CFigure& source) {
     m_highlightState = source.m_highlightState;
     m_suppressHighlight = source.m_suppressHighlight;
 
-    m_outline = source.m_outline;
-    m_outline2 = source.m_outline2;
-
     m_fillRule = source.m_fillRule;
     m_strokeRecipe.Assign(source.m_strokeRecipe);
     m_isConnector = source.m_isConnector;
@@ -86,9 +98,6 @@ void CFigure::CopyFrom(const CFigure& source) {
     // A source without pixels leaves none here either: the copy shows what
     // the source shows.
     CopyFillPixelsFrom(source);
-
-    GetMesh().Clear();
-    GetMesh().Assign(source.GetMesh());
 }
 
 std::unique_ptr<CFigure> CFigure::Clone() const {

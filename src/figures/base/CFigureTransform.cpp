@@ -151,6 +151,14 @@ void CFigure::Move(CVector delta) {
     Rare().prevOutline = m_outline;
     Rare().prevOutline2 = m_outline2;
     const CVector d = PlaneDelta(delta);
+    if (MovesMeshOnly() && g_preTransformHook == nullptr && IsFinite(d.x) && IsFinite(d.y) && IsFinite(d.z)) {
+        // The matrix the builder composes for the translation (as in
+        // MoveVertex), on the vertices and the reference point.
+        const double m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0.0 + d.x, 0.0 + d.y, 0.0 + d.z, 1}};
+        GetMesh().TransformVertices(m);
+        m_refPoint.MulMatrixProjective(m, m_refPoint);
+        return; // MoveControls is CFigure's, which does nothing
+    }
     TransformScope t;
     t->Translate(d);
     t->Apply();

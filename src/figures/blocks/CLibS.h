@@ -113,6 +113,7 @@ public:
     void OffsetInto(float distance, CFigure* target) override;
     // The children only.
     void ApplyTransform() override;
+    bool MovesMeshOnly() const override { return false; }
     // Every child takes the box; the block's own boxes stay.
     void SetBoundingBox(CAABB box) override;
     // A plain block with clones of the children and the figure part; no names.

@@ -112,6 +112,7 @@ public:
     // then a build on a memory device context that may reuse the flattening
     // whatever its scale.
     void ApplyTransform() override;
+    bool MovesMeshOnly() const override { return false; }
     // 13. A new CBezier into which CopyFrom copied this curve.
     std::unique_ptr<CFigure> Clone() const override;
     // 28. The box of the curve as built (its mesh; the box as it stands for a

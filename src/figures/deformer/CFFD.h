@@ -80,6 +80,7 @@ public:
     // 30. The picked lattice vertices through the current transform; the
     // delta is not used.
     void MoveControls(const CVector& delta) override;
+    bool MovesMeshOnly() const override { return false; }
     // 36. Mode 0 picks the lattice vertices near the point, mode 1 adds those
     // of the same x knot, mode 2 of the same y knot; a pick sets the drag
     // scope to 1 (picked only). Nothing found: selection state 3.

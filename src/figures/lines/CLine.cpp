@@ -501,7 +501,7 @@ std::vector<std::unique_ptr<CFigure>> CLine::IntersectSegment(const CVector& a, 
             if (kept.empty() || CVector::Length3(CVector::Sub(q, kept.back())) > 1e-6) kept.push_back(q);
         if (kept.size() < 2) continue;
         auto line = std::make_unique<CLine>();
-        line->CopyFrom(*this);
+        line->CopyWithoutGeometry(*this); // the piece builds its own from kept
         // Always a plain line: a piece saved under a subclass's name would
         // miss that class's own record fields.
         line->m_className = "CLine";

@@ -9,6 +9,7 @@
 
 #include "figures/base/CFigure.h"
 #include "geometry/CAABB.h"
+#include "geometry/RayCrossing.h"
 #include "mesh/CEdge.h"
 #include "mesh/CMesh.h"
 #include "mesh/CVertex.h"
@@ -186,6 +187,67 @@ std::vector<std::vector<CVertex*>> MeshEdgeChains(const CMesh& mesh) {
 
 void VisitMeshEdgeChains(const CMesh& mesh, const std::function<void(CVertex* const*, std::size_t)>& visit) {
     WalkEdgeChains(mesh, visit);
+}
+
+namespace {
+// The inside test over chains that come in list order, every edge going on
+// from where the one before it ended until a chain comes back to its start
+// (as meshes built from point lists are): one pass over the edges, reading
+// each edge and its end once, without the walk's arrays. Nothing when an
+// edge does not go on from the one before it in an open chain, as then the
+// walk would search for the chain's next edge.
+std::optional<bool> PointInListedChains(const CMesh& mesh, const CVector& p) {
+    bool inside = false;
+    bool inChain = false; // crossings of the chain so far, odd or even
+    bool broken = false;
+    const CVertex* first = nullptr; // the open chain's first vertex, null between chains
+    const CVertex* last = nullptr;  // and its end so far
+    std::size_t edges = 0;
+    const auto endChain = [&](bool closed) {
+        if (edges < 3) return; // two vertices and the repeated first at most
+        if (!closed && CrossesRayRight(first->m_position, last->m_position, p)) inChain = !inChain;
+        if (inChain) inside = !inside;
+    };
+    mesh.EdgeMap().ForEach(
+        [&](int, const CEdge* edge) {
+            if (broken || !edge->HasEnds()) return;
+            const CVertex* start = edge->GetStart();
+            const CVertex* end = edge->GetEnd();
+            if (first == nullptr) {
+                first = start;
+                inChain = false;
+                edges = 0;
+            } else if (start != last) {
+                broken = true;
+                return;
+            }
+            if (CrossesRayRight(end->m_position, start->m_position, p)) inChain = !inChain;
+            ++edges;
+            last = end;
+            if (end == first) {
+                endChain(true);
+                first = nullptr;
+            }
+        },
+        [](const CEdge* edge) {
+            if (const CVertex* end = edge->GetEnd()) __builtin_prefetch(&end->m_position.y); // x and y: one line mostly
+        },
+        [](const CEdge* edge) { PrefetchRange(edge, edge + 1); });
+    if (broken) return std::nullopt;
+    if (first != nullptr) endChain(false);
+    return inside;
+}
+} // namespace
+
+bool PointInMeshEdgeChains(const CMesh& mesh, const CVector& point) {
+    if (const std::optional<bool> inside = PointInListedChains(mesh, point)) return *inside;
+    bool inside = false;
+    WalkEdgeChains(mesh, [&](CVertex* const* chain, std::size_t n) {
+        if (n <= 3) return;
+        for (std::size_t j = 0, k = n - 1; j < n; k = j++)
+            if (CrossesRayRight(chain[j]->m_position, chain[k]->m_position, point)) inside = !inside;
+    });
+    return inside;
 }
 
 OutlinePolylines MeshOutlinePolylines(const CMesh& mesh) {

@@ -32,6 +32,10 @@ std::vector<std::vector<CVertex*>> MeshEdgeChains(const CMesh& mesh);
 OutlinePolylines MeshOutlinePolylines(const CMesh& mesh);
 // Hands each of those chains to visit as it is found, without copying it.
 void VisitMeshEdgeChains(const CMesh& mesh, const std::function<void(CVertex* const* chain, std::size_t count)>& visit);
+// Whether the point lies inside those chains by the even-odd rule of a ray to
+// +x in the plane: each chain of more than two edges counts, taken as closed
+// from its last vertex back to its first.
+bool PointInMeshEdgeChains(const CMesh& mesh, const CVector& point);
 
 // The point list on the clipper's grid: (floor(x * 1000 + 0.5), floor(y * 1000
 // + 0.5)), consecutive duplicates dropped. closed is set for a list of four or

@@ -97,6 +97,7 @@ public:
 
     // 11. The base transform; the laid glyphs and the layout origin move along.
     void ApplyTransform() override;
+    bool MovesMeshOnly() const override { return false; }
     // 13. A new text with the same content (the setting of scaling with the
     // box and the frame side too).
     std::unique_ptr<CFigure> Clone() const override;

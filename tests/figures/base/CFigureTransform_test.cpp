@@ -115,6 +115,34 @@ TEST_F(FigureTransformTest, HookRunsBeforeTheMeshMovesAndTheCallersPairSurvives)
     EXPECT_EQ(std::memcmp(before, after, sizeof before), 0);
 }
 
+void NoHook(CFigure*) {}
+
+// A move without a hook maps the vertices itself: bit for bit what the
+// builder's translation gives them (which a hook makes the move take).
+TEST_F(FigureTransformTest, AMoveGivesTheBuildersBitsWithOrWithoutIt) {
+    const double tiny = 3e-300, huge = 7.5e250;
+    const CVector moves[] = {CVector(10, -3.25, 0),   CVector(-0.0, 0.0, -0.0), CVector(-1e-9, 2e12, 5),
+                             CVector(tiny, -tiny, 0), CVector(huge, -huge, 1), CVector(0.1, 0.2, 0.3)};
+    for (const CVector& d : moves) {
+        FigureProbe viaBuilder, direct;
+        for (FigureProbe* f : {&viaBuilder, &direct}) {
+            MakeChain(*f, {{1.5, -2}, {-0.0, 3e-7}, {123456.789, 0.1}});
+            f->SetReferencePoint(CVector(-4.75, 0.3, 0));
+        }
+        PreTransformHook() = &NoHook;
+        viaBuilder.Move(d);
+        PreTransformHook() = nullptr;
+        direct.Move(d);
+        const auto same = [](const CVector& a, const CVector& b) {
+            const double pa[4] = {a.x, a.y, a.z, a.w}, pb[4] = {b.x, b.y, b.z, b.w};
+            return std::memcmp(pa, pb, sizeof pa) == 0;
+        };
+        for (int id = 0; id < 3; ++id)
+            EXPECT_TRUE(same(VertexAt(viaBuilder, id), VertexAt(direct, id))) << d.x << " " << id;
+        EXPECT_TRUE(same(viaBuilder.m_refPoint, direct.m_refPoint)) << d.x;
+    }
+}
+
 TEST_F(FigureTransformTest, DashPatterns) {
     struct Case {
         int width;
