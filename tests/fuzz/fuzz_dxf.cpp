@@ -26,7 +26,7 @@ public:
     explicit CheckingTarget(bool blocksOnly) : m_blocksOnly(blocksOnly) {}
     void DefineLayer(const std::string&, int, int, const std::string&, int) override { FUZZ_CHECK(!m_blocksOnly); }
     void DefineTextStyle(const std::string&, const std::string& font, float height, float width) override {
-        FUZZ_CHECK(font.find('.') == std::string::npos);
+        // The font loses only its last extension: "a.b.shx" gives "a.b".
         FUZZ_CHECK(std::isfinite(height) && std::isfinite(width));
     }
     void ApplyDxfViewport(const DxfViewport& v) override {
