@@ -22,6 +22,7 @@
 #include "ui/CModernCommandBar.h"
 #include "ui/CModernStatus.h"
 #include "ui/classic/CParseDlg.h"
+#include "update/CUpdateBar.h"
 #include "ui/CommandIconEngine.h"
 #include "ui/CommandNames.h"
 #include "ui/UiTheme.h"
@@ -217,6 +218,10 @@ CMainFrame::CMainFrame(QWidget* parent)
         CreateUiBar(*m_modernCommandBar, *this, UiBarSide::Bottom, 59437);
         m_modernCommandBar->SetHost(CommandLineHostOf());
         m_commandBar = m_modernCommandBar->parentWidget(); // its dock
+        m_updateBar = new CUpdateBar;
+        CreateUiBar(*m_updateBar, *this, UiBarSide::Top, 59439);
+        m_updateBar->parentWidget()->hide(); // shown by its state
+        m_updateBar->SetSaveAllModified([this] { return !m_closeGuard || m_closeGuard(); });
     }
     BuildToolbars();
     BuildStatusBar();
@@ -683,6 +688,8 @@ void CMainFrame::ToggleDarkTheme() {
 }
 
 void CMainFrame::OnDeferredStartup() {
+    if (m_updateBar)
+        m_updateBar->Start();
     // Any non-empty ORVOCAD_MCP ("0" too) starts the server, whatever the
     // profile says; a positive ORVOCAD_MCP_PORT replaces the profile's port.
     const char* wantedByEnvironment = std::getenv("ORVOCAD_MCP");

@@ -25,6 +25,7 @@ class CLibdialog;
 class CModernCommandBar;
 class CModernStatus;
 class CParseDlg;
+class CUpdateBar;
 class CommandActions;
 class IdleCommandUpdater;
 class QLabel;
@@ -108,8 +109,9 @@ public:
     void OnMcpToolCall(McpToolCall& call) override;
     std::string DescribeDrawingForAi() override;
     // The start-up work after the frame exists and the event loop runs (a
-    // zero-time timer set at creation): the MCP server when the profile or
-    // ORVOCAD_MCP asks for it.
+    // zero-time timer set at creation): the update checks when the update
+    // bar has a window, the MCP server when the profile or ORVOCAD_MCP asks
+    // for it.
     void OnDeferredStartup();
 
     // Shows or hides the classic set and attaches or detaches the menu bar.
@@ -169,6 +171,8 @@ public:
     CModernStatus* ModernStatus() const { return m_modernStatus; }
     // The modern command line, or null when the modern shell is off.
     CModernCommandBar* ModernCommandBar() const { return m_modernCommandBar; }
+    // The update bar, or null when the modern shell is off.
+    CUpdateBar* UpdateBar() const { return m_updateBar; }
     // The classic command line (hidden until 40326 shows it).
     CParseDlg* ParseBar() const { return m_parseDlg; }
 
@@ -231,6 +235,7 @@ private:
     CModernStatus* m_modernStatus = nullptr;
     CModernCommandBar* m_modernCommandBar = nullptr;
     CParseDlg* m_parseDlg = nullptr;
+    CUpdateBar* m_updateBar = nullptr;
     class CSubject* m_observedDrawing = nullptr;
 
     bool m_showCommandLine = true;

@@ -5,7 +5,7 @@
 #include "platform/format.h"
 #include "platform/https.h"
 #include "platform/ui_thread.h"
-#include "platform/ui_timer.h"
+#include "platform/window_timers.h"
 #include "scripting/JsonValue.h"
 
 #include <QStandardPaths>
@@ -159,7 +159,13 @@ void UpdateCheckThread(UpdateCheckTask task, std::shared_ptr<UiThreadCalls> call
 }
 
 UpdateChecker::UpdateChecker(std::function<std::int64_t()> now)
-    : m_now(std::move(now)), m_calls(std::make_shared<UiThreadCalls>()) {}
+    : m_now(std::move(now)), m_calls(std::make_shared<UiThreadCalls>()),
+      m_timers(std::make_unique<WindowTimers>([this](unsigned id) {
+          if (m_timerHook)
+              m_timerHook(id);
+          else
+              OnTimer(id);
+      })) {}
 
 UpdateChecker::~UpdateChecker() {
     // A check still on its way is dropped; its thread ends on its own.
@@ -170,8 +176,15 @@ std::int64_t UpdateChecker::Now() const {
     return m_now ? m_now() : static_cast<std::int64_t>(std::time(nullptr));
 }
 
-bool UpdateChecker::FirstTimerActive() const { return m_firstTimer && m_firstTimer->IsActive(); }
-bool UpdateChecker::HourTimerActive() const { return m_hourTimer && m_hourTimer->IsActive(); }
+bool UpdateChecker::FirstTimerActive() const { return m_timers->IsSet(1); }
+bool UpdateChecker::HourTimerActive() const { return m_timers->IsSet(2); }
+
+void UpdateChecker::OnTimer(unsigned id) {
+    if (id == 1)
+        OnFirstTimer();
+    else if (id == 2)
+        OnHourTimer();
+}
 
 void UpdateChecker::Start(bool testRun) {
     bool overridden = false;
@@ -186,14 +199,12 @@ void UpdateChecker::Start(bool testRun) {
         return;
     }
     UpdateLog("updates on: " + address + (perUser ? " (per-user copy)" : " (per-machine copy)"));
-    m_firstTimer = MakeRepeatingTimer();
-    m_hourTimer = MakeRepeatingTimer();
-    m_firstTimer->Start(6000, [this] { OnFirstTimer(); });
-    m_hourTimer->Start(3600000, [this] { OnHourTimer(); });
+    m_timers->Set(1, 6000);
+    m_timers->Set(2, 3600000);
 }
 
 void UpdateChecker::OnFirstTimer() {
-    if (m_firstTimer) m_firstTimer->Stop();
+    m_timers->Kill(1);
     CheckNow();
 }
 

@@ -13,8 +13,8 @@
 #include <memory>
 #include <string>
 
-class RepeatingTimer;
 class UiThreadCalls;
+class WindowTimers;
 
 enum class UpdateState : int {
     Hidden = 0,      // nothing to show; the bar is hidden
@@ -91,10 +91,15 @@ public:
     // Starts a check when updates are on, none runs and no download or
     // installation is under way.
     void CheckNow();
-    // The timers' ticks: the first checks at once; the hourly one when the
-    // last successful check is a day old.
+    // The timers' ticks: the first (id 1) checks at once; the hourly one
+    // (id 2) when the last successful check is a day old.
     void OnFirstTimer();
     void OnHourTimer();
+    // The timers by id; a hook set takes every tick instead (the bar, which
+    // has a timer of its own among them).
+    WindowTimers& Timers() { return *m_timers; }
+    void SetTimerHook(std::function<void(unsigned id)> hook) { m_timerHook = std::move(hook); }
+    void OnTimer(unsigned id);
     // The check thread's result.
     void OnCheckResult(const UpdateCheckResult& result);
     // "Later", "Cancel" or "OK".
@@ -123,6 +128,6 @@ private:
     UpdateManifest m_manifest;
     std::shared_ptr<std::atomic<bool>> m_cancel;
     std::shared_ptr<UiThreadCalls> m_calls;
-    std::unique_ptr<RepeatingTimer> m_firstTimer;
-    std::unique_ptr<RepeatingTimer> m_hourTimer;
+    std::function<void(unsigned)> m_timerHook;
+    std::unique_ptr<WindowTimers> m_timers;
 };

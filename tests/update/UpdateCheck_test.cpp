@@ -5,6 +5,7 @@
 #include "platform/https.h"
 #include "support/local_servers.h"
 #include "support/temp_folder.h"
+#include "support/update_cache.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -54,8 +55,6 @@ class UpdateCheckTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_home.Ok());
-        if (const char* cache = std::getenv("XDG_CACHE_HOME")) m_oldCache = cache;
-        setenv("XDG_CACHE_HOME", m_home.File("cache").c_str(), 1);
         unsetenv("ORVOCAD_UPDATE_URL");
         fs::create_directories(Bin());
         SetProgramFolderForTests(Bin());
@@ -66,11 +65,6 @@ protected:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
         SetProgramFolderForTests("");
-        unsetenv("ORVOCAD_UPDATE_URL");
-        if (m_oldCache.empty())
-            unsetenv("XDG_CACHE_HOME");
-        else
-            setenv("XDG_CACHE_HOME", m_oldCache.c_str(), 1);
     }
     std::string Bin() const { return m_home.File("bin"); }
     std::string Log() const { return m_home.File("cache") + "/OrvoCAD/update/update.log"; }
@@ -94,7 +88,7 @@ protected:
     }
 
     TempFolder m_home;
-    std::string m_oldCache;
+    UpdateCacheScope m_cache{m_home.File("cache")};
     std::int64_t m_now = 1800000000;
 };
 

@@ -3,6 +3,7 @@
 #include "support/failing_write_calls.h"
 #include "support/local_servers.h"
 #include "support/temp_folder.h"
+#include "support/update_cache.h"
 #include "update/UpdateCheck.h"
 
 #include <QByteArray>
@@ -39,16 +40,8 @@ protected:
     }
     void SetUp() override {
         if (s_server->Port() == 0) GTEST_SKIP() << "python3 is missing";
-        if (const char* cache = std::getenv("XDG_CACHE_HOME")) m_oldCache = cache;
-        setenv("XDG_CACHE_HOME", m_home.File("cache").c_str(), 1);
         m_folder = UpdateFolder();
         ASSERT_FALSE(m_folder.empty());
-    }
-    void TearDown() override {
-        if (m_oldCache.empty())
-            unsetenv("XDG_CACHE_HOME");
-        else
-            setenv("XDG_CACHE_HOME", m_oldCache.c_str(), 1);
     }
     UpdateDownloadTask Task(const std::string& route, const std::string& sha256) {
         UpdateDownloadTask task;
@@ -62,7 +55,7 @@ protected:
 
     static TestServer* s_server;
     TempFolder m_home;
-    std::string m_oldCache;
+    UpdateCacheScope m_cache{m_home.File("cache")};
     std::string m_folder;
     std::vector<int> m_percents;
 };

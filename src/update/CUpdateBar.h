@@ -1,0 +1,103 @@
+#pragma once
+// The update bar of the modern shell (control 59439, below the other top
+// bars): one line on a tinted background saying what the update does, up to
+// two rounded buttons at its right and a progress line while the installer
+// downloads. It owns the update check (`UpdateChecker`), starts the download
+// and the installer on worker threads, which reach it only through calls
+// queued to the user-interface thread behind a guard that the bar clears as
+// it goes, and polls for the installer's ready file. Visible exactly while
+// its state is not Hidden.
+
+#include "update/UpdateCheck.h"
+#include "update/UpdateDownload.h"
+#include "platform/gdi/gdi_types.h"
+#include "ui/CUiBarBase.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QFont;
+
+// The bar's cached fonts ("Segoe UI" through its stand-in, 9.5 point at 96
+// dpi, normal or semibold), made again when another scale is asked for.
+const QFont& UpdateBarFont(float scale, bool semibold);
+// The button texts of a state ("Update now", "Later", ...), empty for none.
+void UpdateBarButtonTexts(UpdateState state, std::string& primary, std::string& secondary);
+// Channel by channel: trunc(a (1 - t) + b t).
+COLORREF MixColour(COLORREF a, COLORREF b, double t);
+
+class CUpdateBar : public CUiBarBase {
+public:
+    explicit CUpdateBar(QWidget* parent = nullptr);
+    ~CUpdateBar() override;
+
+    QSize CalcFixedLayout() const override;
+    void Layout() override;
+    void PaintBackground(QPainter& dc) override;
+    int HitTestExtra(int x, int y) const override;
+    void OnExtraClick(int zone) override;
+    bool OnUpdateCmdUI(const CommandRegistry&) override { return false; }
+
+    // The frame's deferred start-up: decides whether updates run and sets
+    // timers 1 and 2 when they do.
+    void Start();
+    void CheckNow();
+    void SetState(UpdateState state);
+    void OnSecondaryButton();
+    // "Update now" and "Try again": a new download of the offered installer.
+    void StartDownload();
+    // The hand-off once a verified installer is there.
+    void RunInstaller();
+    // The installer is ready: the program closes as on the user's close, or
+    // quits when a modal dialog holds the frame.
+    void CloseForInstaller();
+    // The bar's own commands: 1 the primary button, 2 the secondary one,
+    // 3 a check. False for any other id.
+    bool OnCommand(unsigned id);
+    // Timer ticks: 1 the first check, 2 the hourly one, 3 the ready-file poll.
+    void OnTimer(unsigned id);
+    // What the worker threads hand back.
+    void OnDownloadProgress(int percent);
+    void OnDownloadEnd(const UpdateDownloadResult& result);
+    void OnInstallerExit(int code);
+
+    // Asks to save every modified drawing; false when the user cancelled.
+    void SetSaveAllModified(std::function<bool()> save) { m_saveAll = std::move(save); }
+    // Tests: the clock (seconds since 1970) and what quitting does.
+    void SetClock(std::function<std::int64_t()> clock) { m_clock = std::move(clock); }
+    static void SetQuitForTests(std::function<void()> quit);
+
+    UpdateChecker& Checker() { return m_checker; }
+    UpdateState State() const { return m_checker.State(); }
+    int Percent() const { return m_percent; }
+    const std::string& ErrorText() const { return m_error; }
+    const std::string& InstallerPath() const { return m_installerPath; }
+    const std::string& ReadyFilePath() const { return m_readyFile; }
+    const CRect& PrimaryButton() const { return m_primary; }
+    const CRect& SecondaryButton() const { return m_secondary; }
+    // The line the state shows (Windows-1252), without the notes.
+    std::string MessageText() const;
+    COLORREF Tint() const;
+    COLORREF Background() const;
+
+    struct Guard;
+
+private:
+    void OnStateChanged(UpdateState state);
+    void PollReadyFile();
+
+    std::function<std::int64_t()> m_clock;
+    UpdateChecker m_checker;
+    int m_percent = -1;
+    std::string m_error;
+    std::string m_installerPath;
+    std::string m_readyFile;
+    std::shared_ptr<std::atomic<bool>> m_cancel;
+    CRect m_primary{};
+    CRect m_secondary{};
+    std::function<bool()> m_saveAll;
+    std::shared_ptr<Guard> m_guard;
+};
