@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Converts a true-colour ZPixmap XWD screen dump (xwd -root) to PNG and
-fails when the picture is blank (one colour): xwd_to_png.py in.xwd out.png"""
+fails when the picture is blank (one colour): xwd_to_png.py in.xwd out.png
+[bytes-per-pixel] (the third argument for servers whose dumps pack 24-bit
+pixels in three bytes inside lines sized for four)"""
 import struct
 import sys
 import zlib
 
 
-def main(src, dst):
+def main(src, dst, packed=0):
     data = open(src, "rb").read()
     fields = struct.unpack(">25I", data[:100])
     header_size, version, pixmap_format, depth, width, height = fields[:6]
@@ -14,7 +16,7 @@ def main(src, dst):
     ncolors = fields[19]
     # The stride is taken from the line length: X servers report 24 bits per
     # pixel for pixels stored in 32.
-    stride = bytes_per_line // width if width else 0
+    stride = packed or (bytes_per_line // width if width else 0)
     if version != 7 or pixmap_format != 2 or bits_per_pixel not in (24, 32) or stride not in (3, 4):
         sys.exit("unsupported XWD dump (need a 24- or 32-bit ZPixmap)")
     pixels = data[header_size + 12 * ncolors:]
@@ -42,4 +44,4 @@ def main(src, dst):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1], sys.argv[2])
+    main(sys.argv[1], sys.argv[2], int(sys.argv[3]) if len(sys.argv) > 3 else 0)

@@ -72,8 +72,8 @@ bool ParseInstallRecord(const std::string& text, bool& perUser, std::string& fol
     const JsonValue* kind = root.Find("kind");
     const JsonValue* where = root.Find("folder");
     if (!kind || kind->type != JsonValue::kString || !where || where->type != JsonValue::kString ||
-        where->text.empty() || where->text[0] != '/')
-        return false;
+        where->text.empty() || where->text[0] != '/' || where->text.find('\0') != std::string::npos)
+        return false; // a folder cut short at a NUL would be another folder
     if (kind->text != "per-user" && kind->text != "per-machine") return false;
     perUser = kind->text == "per-user";
     folder = where->text;

@@ -9,6 +9,7 @@ killed or its lifetime ends. Routes:
   /bytes/N       200 with N bytes of a repeating pattern (sent in pieces)
   /stream/N      200 with N bytes of the pattern, no Content-Length (closes)
   /slow          waits 10 s before answering
+  /trickle/N     200 with N bytes of the pattern, 64 KiB every 0.1 s
   /cut           announces 100 bytes, sends 10 and closes
   /redirect      302 to /echo on the same server
   /redirect-http 302 to an http address
@@ -148,6 +149,16 @@ class Handler(BaseHTTPRequestHandler):
             self.end_headers()
             self.send_pattern(n)
             self.close_connection = True
+        elif path.startswith("/trickle/"):
+            n = int(path[9:])
+            self.send_response(200)
+            self.send_header("Content-Length", str(n))
+            self.end_headers()
+            pattern = bytes(range(256)) * 256
+            for at in range(0, n, len(pattern)):
+                self.wfile.write(pattern[: min(len(pattern), n - at)])
+                self.wfile.flush()
+                time.sleep(0.1)
         elif path == "/slow":
             time.sleep(10)
             self.send_body(200, b"late")

@@ -151,6 +151,8 @@ TEST_F(UpdateCheckTest, UpdatesAreOnOnlyInAnInstalledCopy) {
          false, nullptr},
         {"unknown kind", 1, false, false, "{\"kind\":\"portable\",\"folder\":\"" + Bin() + "\"}", false, nullptr},
         {"not JSON", 1, false, false, "per-user " + Bin(), false, nullptr},
+        {"a folder cut at a NUL", 1, false, false, "{\"kind\":\"per-user\",\"folder\":\"" + Bin() + "\\u0000x\"}",
+         false, nullptr},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
