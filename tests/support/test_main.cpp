@@ -32,6 +32,9 @@ int main(int argc, char** argv) {
     if (!std::getenv("ORVOCAD_PRIVATE_KEYRING")) KeyringTesting::Disable(true);
     // Nor the user's session bus: the automation tests start a bus of their own.
     setenv("ORVOCAD_NO_DBUS", "1", 1);
+    // Nor the maker's update site: a check that a test does not point at its
+    // own server goes to a closed port of this computer.
+    setenv("ORVOCAD_UPDATE_URL", "http://127.0.0.1:9/latest.json", 0);
     testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     RegisterFigureTypes();
