@@ -93,7 +93,7 @@ TEST(McpStepsTest, DimensionKindsPickCommandAndSteps) {
     const double huge[6] = {-1.5e308, -1.5e308, -1.5e308, -1.5e308, -1.5e308, -1.5e308};
     const std::string longest = McpDimensionSteps("angle", huge);
     EXPECT_LT(longest.size(), 200u);
-    EXPECT_EQ(longest.substr(longest.size() - 20), "-1.5e+308 -1.5e+308");
+    EXPECT_EQ(longest.substr(longest.size() - 19), "-1.5e+308 -1.5e+308");
 }
 
 TEST(McpStepsTest, PageScaleIsTwoPositiveNumbers) {
