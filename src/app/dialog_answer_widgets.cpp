@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMetaObject>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
@@ -68,11 +69,46 @@ W* FindControl(QDialog* dialog, int id) {
     return found.isEmpty() ? nullptr : found.front();
 }
 
+// The dialogs shown when the answer was armed: they were opened by someone
+// else (the user) and are never answered or closed.
+std::vector<QPointer<QDialog>>& ShownWhenArmed() {
+    static std::vector<QPointer<QDialog>> shown;
+    return shown;
+}
+
+bool ShownWhenArmed(const QDialog* dialog) {
+    for (const QPointer<QDialog>& shown : ShownWhenArmed())
+        if (shown == dialog) return true;
+    return false;
+}
+
+// The shown dialogs opened since the arming.
+std::vector<QDialog*> NewDialogs() {
+    std::vector<QDialog*> found;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(top); dialog && dialog->isVisible() && !ShownWhenArmed(dialog))
+            found.push_back(dialog);
+    return found;
+}
+
+void NoteShownDialogs() {
+    ShownWhenArmed().clear();
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(top); dialog && dialog->isVisible())
+            ShownWhenArmed().emplace_back(dialog);
+}
+
+// The answer gave up: a dialog that waits for it would keep its command
+// waiting for ever, so it is cancelled.
+void CancelNewDialogs() {
+    for (QDialog* dialog : NewDialogs())
+        QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+}
+
 bool AnswerShownDialog(int targetId, const std::vector<DialogAnswerField>& fields, int button) {
     const QString target = QString::number(targetId);
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        auto* dialog = qobject_cast<QDialog*>(top);
-        if (!dialog || !dialog->isVisible() || !dialog->findChild<QWidget*>(target))
+    for (QDialog* dialog : NewDialogs()) {
+        if (!dialog->findChild<QWidget*>(target))
             continue;
         for (const DialogAnswerField& field : fields)
             if (auto* control = FindControl(dialog, field.controlId))
@@ -88,4 +124,7 @@ bool AnswerShownDialog(int targetId, const std::vector<DialogAnswerField>& field
 }
 } // namespace
 
-void InstallDialogAnswerFinder() { SetDialogAnswerFinder(AnswerShownDialog); }
+void InstallDialogAnswerFinder() {
+    SetDialogAnswerFinder(AnswerShownDialog);
+    SetDialogAnswerHooks(NoteShownDialogs, CancelNewDialogs);
+}

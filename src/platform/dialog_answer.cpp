@@ -8,6 +8,8 @@ namespace {
 struct AnswerState {
     PendingDialogAnswer pending;
     DialogAnswerFinder finder;
+    std::function<void()> armed;
+    std::function<void()> gaveUp;
     std::unique_ptr<RepeatingTimer> timer;
 };
 AnswerState& State() {
@@ -20,12 +22,19 @@ constexpr int kMaxFruitlessTicks = 100;
 
 void SetDialogAnswerFinder(DialogAnswerFinder finder) { State().finder = std::move(finder); }
 
+void SetDialogAnswerHooks(std::function<void()> armed, std::function<void()> gaveUp) {
+    State().armed = std::move(armed);
+    State().gaveUp = std::move(gaveUp);
+}
+
 void McpAnswerDialog(const std::vector<DialogAnswerField>& fields, int button) {
     AnswerState& s = State();
     s.pending.fields = fields;
     s.pending.button = button;
     s.pending.answered = false;
     s.pending.ticks = 0;
+    if (s.armed)
+        s.armed();
     if (!s.timer)
         s.timer = MakeRepeatingTimer();
     s.timer->Start(kTickMs, [] { McpAnswerDialogTick(); });
@@ -34,6 +43,11 @@ void McpAnswerDialog(const std::vector<DialogAnswerField>& fields, int button) {
 const PendingDialogAnswer& McpPendingDialogAnswer() { return State().pending; }
 
 bool McpAnswerDialogArmed() { return State().timer && State().timer->IsActive(); }
+
+void McpDisarmDialogAnswer() {
+    if (State().timer)
+        State().timer->Stop();
+}
 
 void McpAnswerDialogTick() {
     AnswerState& s = State();
@@ -45,8 +59,11 @@ void McpAnswerDialogTick() {
         p.answered = true;
         return;
     }
-    if (++p.ticks > kMaxFruitlessTicks && s.timer)
+    if (++p.ticks > kMaxFruitlessTicks && s.timer && s.timer->IsActive()) {
         s.timer->Stop();
+        if (s.gaveUp)
+            s.gaveUp();
+    }
 }
 
 void ResetDialogAnswer() {
@@ -54,4 +71,6 @@ void ResetDialogAnswer() {
     s.timer.reset();
     s.pending = PendingDialogAnswer();
     s.finder = nullptr;
+    s.armed = nullptr;
+    s.gaveUp = nullptr;
 }

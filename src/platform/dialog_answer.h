@@ -29,6 +29,10 @@ struct PendingDialogAnswer {
 using DialogAnswerFinder =
     std::function<bool(int targetId, const std::vector<DialogAnswerField>& fields, int button)>;
 void SetDialogAnswerFinder(DialogAnswerFinder finder);
+// What the shell does when an answer is armed (it notes the dialogs already
+// shown, which are never answered) and when the ticks give up (it closes
+// with Cancel a dialog opened since the arming). Either may be empty.
+void SetDialogAnswerHooks(std::function<void()> armed, std::function<void()> gaveUp);
 
 // Arms the answer and starts the ticks; returns at once.
 void McpAnswerDialog(const std::vector<DialogAnswerField>& fields, int button);
@@ -36,7 +40,10 @@ void McpAnswerDialog(const std::vector<DialogAnswerField>& fields, int button);
 const PendingDialogAnswer& McpPendingDialogAnswer();
 // Whether the ticks still run.
 bool McpAnswerDialogArmed();
+// Stops the ticks (the tool call that armed them has ended); the answered
+// flag keeps its value.
+void McpDisarmDialogAnswer();
 // One tick (the timer calls it; tests may too).
 void McpAnswerDialogTick();
-// Tests: disarms and forgets the answer and the finder.
+// Tests: disarms and forgets the answer, the finder and the hooks.
 void ResetDialogAnswer();

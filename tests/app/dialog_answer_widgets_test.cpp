@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -62,6 +63,35 @@ TEST(DialogAnswerWidgets, ChecksRadiosListsSlidersAndTexts) {
     EXPECT_EQ(list->currentRow(), 1);
     EXPECT_EQ(slider->value(), 40);
     EXPECT_EQ(edit->text(), "text");
+    ResetDialogAnswer();
+}
+
+// A dialog the user had open when the answer was armed is never answered;
+// one opened later that the answer cannot fill is cancelled once the ticks
+// give up, so the command that waits on it goes on.
+TEST(DialogAnswerWidgets, OnlyDialogsOpenedAfterTheArmingAndTheUnansweredAreCancelled) {
+    QDialog users;
+    auto* usersEdit = new QLineEdit(&users);
+    usersEdit->setObjectName("1030");
+    users.show();
+    InstallDialogAnswerFinder();
+    McpAnswerDialog({{1030, "5"}}, 1);
+    for (int i = 0; i < 10; ++i) McpAnswerDialogTick();
+    EXPECT_FALSE(McpPendingDialogAnswer().answered);
+    EXPECT_TRUE(usersEdit->text().isEmpty());
+
+    QDialog opened;
+    auto* other = new QLineEdit(&opened);
+    other->setObjectName("1031");
+    int code = -1;
+    QTimer::singleShot(0, [&] {
+        for (int i = 0; i < 101; ++i) McpAnswerDialogTick();
+    });
+    code = opened.exec();
+    EXPECT_EQ(code, QDialog::Rejected);
+    EXPECT_FALSE(McpPendingDialogAnswer().answered);
+    EXPECT_FALSE(McpAnswerDialogArmed());
+    EXPECT_TRUE(users.isVisible()) << "the user's dialog stays";
     ResetDialogAnswer();
 }
 

@@ -1,10 +1,12 @@
 #include "app/mcp/McpToolRunner.h"
 
+#include "app/mcp/McpInterfaceTools.h"
 #include "app/mcp/McpObjectTools.h"
 #include "app/CCadDoc.h"
 #include "app/CMainFrame.h"
 #include "drawing/CDraw.h"
 #include "figures/base/CFigure.h"
+#include "platform/dialog_answer.h"
 #include "platform/format.h"
 #include "scripting/McpServer.h"
 #include "view/CCadView.h"
@@ -24,6 +26,7 @@ const std::vector<McpToolBlock>& McpToolBlocks() {
         AddEditToolBlocks(all);
         AddObjectToolBlocks(all);
         AddContentToolBlocks(all);
+        AddInterfaceToolBlocks(all);
         return all;
     }();
     return blocks;
@@ -91,6 +94,8 @@ JsonValue& McpRunTool(McpToolHost* target, JsonValue& result, const std::string&
             CDraw* drawing = context.drawing;
             const std::size_t undoCount = drawing->UndoEntryCount();
             block.run(context, result, arguments);
+            // An answer the call armed for its dialog answers nothing after it.
+            McpDisarmDialogAnswer();
             if (context.doc->Drawing() == drawing) drawing->BindEntriesSince(undoCount);
             return result;
         }
