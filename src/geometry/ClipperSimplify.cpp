@@ -185,14 +185,17 @@ bool AreRoomilySimple(const ClipperLib::Paths& paths) {
     }
     if (total < kFewPoints) return false;
 
-    // Square cells, about one per edge; each edge goes into every cell its box
-    // (grown by the room) touches, and each pair is tested in the first cell
-    // the two share.
-    const cInt span = std::max(maxX - minX, maxY - minY) + 1;
-    const cInt perSide = std::max<cInt>(1, static_cast<cInt>(std::sqrt(static_cast<double>(total))));
-    const cInt cell = std::max<cInt>(8, (span + perSide - 1) / perSide);
-    const cInt nx = (maxX - minX) / cell + 1, ny = (maxY - minY) / cell + 1;
-    const auto cellOf = [cell](cInt v, cInt lo, cInt n) { return std::clamp<cInt>((v - lo) / cell, 0, n - 1); };
+    // Square cells about twice an edge's reach, hashed into buckets; each edge
+    // goes into every cell its box (grown by the room) touches, and each pair
+    // is tested in the first cell the two share.
+    long double reach = 0;
+    for (const Path& path : paths)
+        for (std::size_t i = 0; i < path.size(); ++i) {
+            const IntPoint& p = path[i];
+            const IntPoint& q = path[(i + 1) % path.size()];
+            reach += static_cast<long double>(std::max(std::llabs(p.X - q.X), std::llabs(p.Y - q.Y)));
+        }
+    const cInt cell = std::max<cInt>(8, static_cast<cInt>(2 * reach / static_cast<long double>(total)));
     constexpr cInt kGrow = 3; // the room, in whole grid units and a little over
 
     std::vector<Edge> edges;
@@ -200,13 +203,13 @@ bool AreRoomilySimple(const ClipperLib::Paths& paths) {
     std::size_t placements = 0;
     const std::size_t placementBudget = 24 * total + 4096;
     for (std::size_t k = 0; k < paths.size(); ++k) {
-        const ClipperLib::Path& path = paths[k];
+        const Path& path = paths[k];
         for (std::size_t i = 0; i < path.size(); ++i) {
             Edge e{path[i], path[(i + 1) % path.size()], k, i, path.size(), 0, 0, 0, 0};
-            e.cx0 = cellOf(std::min(e.a.X, e.b.X) - kGrow, minX, nx);
-            e.cx1 = cellOf(std::max(e.a.X, e.b.X) + kGrow, minX, nx);
-            e.cy0 = cellOf(std::min(e.a.Y, e.b.Y) - kGrow, minY, ny);
-            e.cy1 = cellOf(std::max(e.a.Y, e.b.Y) + kGrow, minY, ny);
+            e.cx0 = (std::min(e.a.X, e.b.X) - kGrow - minX) / cell;
+            e.cx1 = (std::max(e.a.X, e.b.X) + kGrow - minX) / cell;
+            e.cy0 = (std::min(e.a.Y, e.b.Y) - kGrow - minY) / cell;
+            e.cy1 = (std::max(e.a.Y, e.b.Y) + kGrow - minY) / cell;
             placements += static_cast<std::size_t>((e.cx1 - e.cx0 + 1) * (e.cy1 - e.cy0 + 1));
             if (placements > placementBudget) return false;
             edges.push_back(e);
@@ -214,36 +217,47 @@ bool AreRoomilySimple(const ClipperLib::Paths& paths) {
     }
     Beams beams{paths, {}};
 
-    // The cells' edge lists, one array sorted by cell.
-    const std::size_t cells = static_cast<std::size_t>(nx * ny);
-    std::vector<std::uint32_t> start(cells + 1, 0);
+    // The placements, one array sorted by bucket.
+    int bits = 1;
+    while ((std::size_t{1} << bits) < 2 * placements) ++bits;
+    const std::size_t buckets = std::size_t{1} << bits;
+    const auto bucketOf = [bits](cInt cx, cInt cy) {
+        return static_cast<std::size_t>((static_cast<std::uint64_t>(cx) * 0x9E3779B97F4A7C15ULL ^
+                                         static_cast<std::uint64_t>(cy) * 0xC2B2AE3D27D4EB4FULL) >>
+                                        (64 - bits));
+    };
+    struct Placement {
+        std::uint32_t edge;
+        cInt cx, cy;
+    };
+    std::vector<std::uint32_t> start(buckets + 1, 0);
     for (const Edge& e : edges)
         for (cInt cy = e.cy0; cy <= e.cy1; ++cy)
-            for (cInt cx = e.cx0; cx <= e.cx1; ++cx) ++start[static_cast<std::size_t>(cy * nx + cx) + 1];
-    for (std::size_t c = 0; c < cells; ++c) start[c + 1] += start[c];
+            for (cInt cx = e.cx0; cx <= e.cx1; ++cx) ++start[bucketOf(cx, cy) + 1];
+    for (std::size_t c = 0; c < buckets; ++c) start[c + 1] += start[c];
     std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
-    std::vector<std::uint32_t> members(placements);
+    std::vector<Placement> members(placements);
     for (std::size_t i = 0; i < edges.size(); ++i) {
         const Edge& e = edges[i];
         for (cInt cy = e.cy0; cy <= e.cy1; ++cy)
             for (cInt cx = e.cx0; cx <= e.cx1; ++cx)
-                members[fill[static_cast<std::size_t>(cy * nx + cx)]++] = static_cast<std::uint32_t>(i);
+                members[fill[bucketOf(cx, cy)]++] = {static_cast<std::uint32_t>(i), cx, cy};
     }
 
     std::size_t tests = 0;
     const std::size_t testBudget = 32 * total + 4096;
-    for (cInt cy = 0; cy < ny; ++cy)
-        for (cInt cx = 0; cx < nx; ++cx) {
-            const std::size_t c = static_cast<std::size_t>(cy * nx + cx);
-            for (std::uint32_t i = start[c]; i < start[c + 1]; ++i)
-                for (std::uint32_t j = i + 1; j < start[c + 1]; ++j) {
-                    if (++tests > testBudget) return false;
-                    const Edge& e = edges[members[i]];
-                    const Edge& f = edges[members[j]];
-                    if (std::max(e.cx0, f.cx0) != cx || std::max(e.cy0, f.cy0) != cy) continue; // tested elsewhere
-                    if (TooClose(e, f, beams)) return false;
-                }
-        }
+    for (std::size_t c = 0; c < buckets; ++c)
+        for (std::uint32_t i = start[c]; i < start[c + 1]; ++i)
+            for (std::uint32_t j = i + 1; j < start[c + 1]; ++j) {
+                if (++tests > testBudget) return false;
+                const Placement& pe = members[i];
+                const Placement& pf = members[j];
+                if (pe.cx != pf.cx || pe.cy != pf.cy) continue; // two cells in one bucket
+                const Edge& e = edges[pe.edge];
+                const Edge& f = edges[pf.edge];
+                if (std::max(e.cx0, f.cx0) != pe.cx || std::max(e.cy0, f.cy0) != pe.cy) continue; // tested elsewhere
+                if (TooClose(e, f, beams)) return false;
+            }
     return true;
 }
 

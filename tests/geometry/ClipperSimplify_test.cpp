@@ -75,8 +75,12 @@ TEST(ClipperSimplifyTest, GivesWhatSimplifyPolygonsGivesAndTakesTheQuickWayOnlyW
         {"the same twice", {Ring(300, 0, 0, 10000), Ring(300, 0, 0, 10000)}, false},
         {"figure of eight", {eight}, false},
         {"collinear runs", {DottedSquare(0, 0, 100000, 100)}, false},
+        // Six units a step: rounding to the grid puts many points in line,
+        // which are dropped first (the quick way for what is left).
+        {"dense ring", {Ring(5000, 0, 0, 5000, 300, 9)}, false},
         {"hairline gap", {hairline}, false},
-        {"narrow spike", {spike}, false},
+        {"narrow spike, no other point near its tip's height", {spike}, true},
+        {"narrow spike beside a ring at its tip's height", {spike, Ring(300, 50000, -399000, 500)}, false},
         {"few points", {Ring(20, 0, 0, 1000)}, false},
         {"two points", {Path{{0, 0}, {10, 10}}, Ring(400, 0, 0, 10000)}, false},
     };
