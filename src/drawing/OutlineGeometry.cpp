@@ -16,6 +16,7 @@
 #include "figures/outlines/FigureOutlines.h"
 #include "mesh/CVertex.h"
 #include "geometry/ClipperGrid.h"
+#include "geometry/ClipperSimplify.h"
 #include "geometry/RayCrossing.h"
 #include "geometry/splines/CurveFit.h"
 #include "geometry/strokes/StrokeRecipeData.h"
@@ -72,7 +73,7 @@ GridPaths FigureToClipperPaths(CFigure* figure) {
         figure->GetSectionAttributes().fillRule == 1 ? ClipperLib::pftNonZero : ClipperLib::pftEvenOdd;
     ClipperLib::Paths simple;
     try {
-        ClipperLib::SimplifyPolygons(paths, simple, rule);
+        SimplifyClipperPolygons(paths, simple, rule);
     } catch (...) {
         return {}; // coordinates the clipper refuses
     }

@@ -1,0 +1,280 @@
+// SimplifyPolygons is a union with the strictly-simple flag set. The flag does
+// four things in Clipper 6.4: it keeps collinear output points, it adds output
+// points where two output edges meet at a scanbeam's top, it adds points where
+// a local maximum touches an output horizontal, and it splits each output
+// polygon at its repeated points in a pass quadratic in the polygon's size.
+// For paths that pass AreRoomilySimple none of the last three can happen (no
+// two edges meet or come close enough for the sweep's rounding to make them
+// meet, no point repeats), and the first is had with PreserveCollinear, which
+// leaves the input alone once the collinear points Clipper would drop on
+// reading are dropped beforehand, the same way.
+
+#include "geometry/ClipperSimplify.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+using ClipperLib::cInt;
+using ClipperLib::IntPoint;
+using ClipperLib::Path;
+using ClipperLib::Paths;
+
+// Coordinates the check handles exactly enough (Clipper's own limit is far larger).
+constexpr cInt kCheckLimit = cInt{1} << 40;
+// How close two edges may come along a grid row before the check gives up.
+constexpr long double kRoom = 2.0L;
+// Fewer points than this go through SimplifyPolygons itself: it is quick for them.
+constexpr std::size_t kFewPoints = 256;
+
+struct Edge {
+    IntPoint a, b;      // in path order
+    std::size_t path;   // which path
+    std::size_t index;  // which edge of it (edge i runs from point i to point i + 1)
+    std::size_t count;  // that path's edge count
+    cInt cx0, cy0, cx1, cy1; // the cells of its box grown by the room
+};
+
+bool Collinear(const IntPoint& p1, const IntPoint& p2, const IntPoint& p3) {
+    return static_cast<__int128>(p1.Y - p2.Y) * (p2.X - p3.X) == static_cast<__int128>(p1.X - p2.X) * (p2.Y - p3.Y);
+}
+
+// x of the (not horizontal) edge's line at y.
+long double XAt(const Edge& e, long double y) {
+    if (y == static_cast<long double>(e.a.Y)) return static_cast<long double>(e.a.X);
+    if (y == static_cast<long double>(e.b.Y)) return static_cast<long double>(e.b.X);
+    return static_cast<long double>(e.a.X) +
+           static_cast<long double>(e.b.X - e.a.X) * (y - static_cast<long double>(e.a.Y)) /
+               static_cast<long double>(e.b.Y - e.a.Y);
+}
+
+bool Neighbours(const Edge& e, const Edge& f) {
+    if (e.path != f.path) return false;
+    return (e.index + 1) % e.count == f.index || (f.index + 1) % f.count == e.index;
+}
+
+// The scanbeams, the points' ys, sorted on first use.
+struct Beams {
+    const Paths& paths;
+    std::vector<cInt> ys;
+    const std::vector<cInt>& Sorted() {
+        if (ys.empty()) {
+            for (const Path& path : paths)
+                for (const IntPoint& p : path) ys.push_back(p.Y);
+            std::sort(ys.begin(), ys.end());
+            ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+        }
+        return ys;
+    }
+};
+
+// Whether a scanbeam lies in [lo, hi].
+bool BeamIn(Beams& all, long double lo, long double hi) {
+    const std::vector<cInt>& beams = all.Sorted();
+    const auto it = std::lower_bound(beams.begin(), beams.end(), static_cast<cInt>(std::ceil(lo)));
+    return it != beams.end() && static_cast<long double>(*it) <= hi;
+}
+
+// Neighbours meet at their shared point; elsewhere they may only come within
+// the room of each other where no scanbeam lies.
+bool NeighboursTooClose(const Edge& e, const Edge& f, Beams& beams) {
+    const Edge& first = (e.index + 1) % e.count == f.index ? e : f; // first.b is the shared point
+    const Edge& second = &first == &e ? f : e;
+    const IntPoint v = first.b;
+    const cInt up1 = first.a.Y - v.Y, up2 = second.b.Y - v.Y;
+    if (up1 == 0 || up2 == 0 || (up1 > 0) != (up2 > 0)) return false; // one row in common: the shared point
+    const cInt reach = std::min(std::llabs(up1), std::llabs(up2));
+    const long double yFar = static_cast<long double>(v.Y + (up1 > 0 ? reach : -reach));
+    const long double d = std::fabs(XAt(first, yFar) - XAt(second, yFar));
+    if (d == 0) return true;
+    const long double h = std::min<long double>(kRoom * static_cast<long double>(reach) / d, reach);
+    if (h < 1) return false;
+    const long double vy = static_cast<long double>(v.Y);
+    return up1 > 0 ? BeamIn(beams, vy + 1, vy + h) : BeamIn(beams, vy - h, vy - 1);
+}
+
+bool TooClose(const Edge& e, const Edge& f, Beams& beams) {
+    if (Neighbours(e, f)) return NeighboursTooClose(e, f, beams);
+    const long double lo = static_cast<long double>(std::max(std::min(e.a.Y, e.b.Y), std::min(f.a.Y, f.b.Y)));
+    const long double hi = static_cast<long double>(std::min(std::max(e.a.Y, e.b.Y), std::max(f.a.Y, f.b.Y)));
+    if (lo > hi) return false;
+    const bool eFlat = e.a.Y == e.b.Y, fFlat = f.a.Y == f.b.Y;
+    if (eFlat || fFlat) {
+        const Edge& flat = eFlat ? e : f;
+        const Edge& other = eFlat ? f : e;
+        const long double left = static_cast<long double>(std::min(flat.a.X, flat.b.X)) - kRoom;
+        const long double right = static_cast<long double>(std::max(flat.a.X, flat.b.X)) + kRoom;
+        if (eFlat && fFlat)
+            return static_cast<long double>(std::min(other.a.X, other.b.X)) <= right &&
+                   static_cast<long double>(std::max(other.a.X, other.b.X)) >= left;
+        const long double x = XAt(other, lo);
+        return x >= left && x <= right;
+    }
+    const long double dLo = XAt(e, lo) - XAt(f, lo);
+    const long double dHi = XAt(e, hi) - XAt(f, hi);
+    return (dLo < 0) != (dHi < 0) || std::fabs(dLo) <= kRoom || std::fabs(dHi) <= kRoom;
+}
+
+// The points of a closed path that Clipper's AddPath keeps (collinear points
+// not preserved), from the one its edge loop starts at: the same steps, on a
+// ring of indices. Empty when it would keep fewer than three.
+Path KeptPoints(const Path& pg) {
+    std::size_t high = pg.size();
+    if (high == 0) return {};
+    --high;
+    while (high > 0 && pg[high] == pg[0]) --high;
+    while (high > 0 && pg[high] == pg[high - 1]) --high;
+    if (high < 2) return {};
+    const std::size_t n = high + 1;
+    std::vector<std::size_t> next(n), prev(n);
+    for (std::size_t i = 0; i < n; ++i) next[i] = (i + 1) % n, prev[i] = (i + n - 1) % n;
+    const auto remove = [&](std::size_t e) {
+        next[prev[e]] = next[e];
+        prev[next[e]] = prev[e];
+        return next[e];
+    };
+    std::size_t start = 0, e = 0, stop = 0;
+    for (;;) {
+        if (pg[e] == pg[next[e]]) {
+            if (e == next[e]) break;
+            if (e == start) start = next[e];
+            e = remove(e);
+            stop = e;
+            continue;
+        }
+        if (prev[e] == next[e]) break;
+        if (Collinear(pg[prev[e]], pg[e], pg[next[e]])) {
+            if (e == start) start = next[e];
+            e = prev[remove(e)];
+            stop = e;
+            continue;
+        }
+        e = next[e];
+        if (e == stop) break;
+    }
+    if (prev[e] == next[e]) return {};
+    Path kept;
+    std::size_t i = start;
+    do {
+        kept.push_back(pg[i]);
+        i = next[i];
+    } while (i != start);
+    return kept;
+}
+
+} // namespace
+
+bool AreRoomilySimple(const ClipperLib::Paths& paths) {
+    std::size_t total = 0;
+    cInt minX = kCheckLimit, minY = kCheckLimit, maxX = -kCheckLimit, maxY = -kCheckLimit;
+    for (const ClipperLib::Path& path : paths) {
+        const std::size_t n = path.size();
+        if (n < 3) return false;
+        total += n;
+        for (std::size_t i = 0; i < n; ++i) {
+            const IntPoint& p = path[i];
+            if (p.X <= -kCheckLimit || p.X >= kCheckLimit || p.Y <= -kCheckLimit || p.Y >= kCheckLimit) return false;
+            const IntPoint& q = path[(i + 1) % n];
+            if (p == q || Collinear(p, q, path[(i + 2) % n])) return false;
+            minX = std::min(minX, p.X), maxX = std::max(maxX, p.X);
+            minY = std::min(minY, p.Y), maxY = std::max(maxY, p.Y);
+        }
+    }
+    if (total < kFewPoints) return false;
+
+    // Square cells about twice an edge's reach, hashed into buckets; each edge
+    // goes into every cell its box (grown by the room) touches, and each pair
+    // is tested in the first cell the two share.
+    long double reach = 0;
+    for (const Path& path : paths)
+        for (std::size_t i = 0; i < path.size(); ++i) {
+            const IntPoint& p = path[i];
+            const IntPoint& q = path[(i + 1) % path.size()];
+            reach += static_cast<long double>(std::max(std::llabs(p.X - q.X), std::llabs(p.Y - q.Y)));
+        }
+    const cInt cell = std::max<cInt>(8, static_cast<cInt>(2 * reach / static_cast<long double>(total)));
+    constexpr cInt kGrow = 3; // the room, in whole grid units and a little over
+
+    std::vector<Edge> edges;
+    edges.reserve(total);
+    std::size_t placements = 0;
+    const std::size_t placementBudget = 24 * total + 4096;
+    for (std::size_t k = 0; k < paths.size(); ++k) {
+        const Path& path = paths[k];
+        for (std::size_t i = 0; i < path.size(); ++i) {
+            Edge e{path[i], path[(i + 1) % path.size()], k, i, path.size(), 0, 0, 0, 0};
+            e.cx0 = (std::min(e.a.X, e.b.X) - kGrow - minX) / cell;
+            e.cx1 = (std::max(e.a.X, e.b.X) + kGrow - minX) / cell;
+            e.cy0 = (std::min(e.a.Y, e.b.Y) - kGrow - minY) / cell;
+            e.cy1 = (std::max(e.a.Y, e.b.Y) + kGrow - minY) / cell;
+            placements += static_cast<std::size_t>((e.cx1 - e.cx0 + 1) * (e.cy1 - e.cy0 + 1));
+            if (placements > placementBudget) return false;
+            edges.push_back(e);
+        }
+    }
+    Beams beams{paths, {}};
+
+    // The placements, one array sorted by bucket.
+    int bits = 1;
+    while ((std::size_t{1} << bits) < 2 * placements) ++bits;
+    const std::size_t buckets = std::size_t{1} << bits;
+    const auto bucketOf = [bits](cInt cx, cInt cy) {
+        return static_cast<std::size_t>((static_cast<std::uint64_t>(cx) * 0x9E3779B97F4A7C15ULL ^
+                                         static_cast<std::uint64_t>(cy) * 0xC2B2AE3D27D4EB4FULL) >>
+                                        (64 - bits));
+    };
+    struct Placement {
+        std::uint32_t edge;
+        cInt cx, cy;
+    };
+    std::vector<std::uint32_t> start(buckets + 1, 0);
+    for (const Edge& e : edges)
+        for (cInt cy = e.cy0; cy <= e.cy1; ++cy)
+            for (cInt cx = e.cx0; cx <= e.cx1; ++cx) ++start[bucketOf(cx, cy) + 1];
+    for (std::size_t c = 0; c < buckets; ++c) start[c + 1] += start[c];
+    std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+    std::vector<Placement> members(placements);
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        const Edge& e = edges[i];
+        for (cInt cy = e.cy0; cy <= e.cy1; ++cy)
+            for (cInt cx = e.cx0; cx <= e.cx1; ++cx)
+                members[fill[bucketOf(cx, cy)]++] = {static_cast<std::uint32_t>(i), cx, cy};
+    }
+
+    std::size_t tests = 0;
+    const std::size_t testBudget = 32 * total + 4096;
+    for (std::size_t c = 0; c < buckets; ++c)
+        for (std::uint32_t i = start[c]; i < start[c + 1]; ++i)
+            for (std::uint32_t j = i + 1; j < start[c + 1]; ++j) {
+                if (++tests > testBudget) return false;
+                const Placement& pe = members[i];
+                const Placement& pf = members[j];
+                if (pe.cx != pf.cx || pe.cy != pf.cy) continue; // two cells in one bucket
+                const Edge& e = edges[pe.edge];
+                const Edge& f = edges[pf.edge];
+                if (std::max(e.cx0, f.cx0) != pe.cx || std::max(e.cy0, f.cy0) != pe.cy) continue; // tested elsewhere
+                if (TooClose(e, f, beams)) return false;
+            }
+    return true;
+}
+
+void SimplifyClipperPolygons(const ClipperLib::Paths& in, ClipperLib::Paths& out, ClipperLib::PolyFillType rule) {
+    // The points Clipper would keep, so that keeping collinear points changes nothing.
+    Paths kept;
+    kept.reserve(in.size());
+    for (const Path& path : in) {
+        kept.push_back(KeptPoints(path));
+        if (kept.back().empty()) break;
+    }
+    if (in.empty() || kept.size() < in.size() || kept.back().empty() || !AreRoomilySimple(kept)) {
+        ClipperLib::SimplifyPolygons(in, out, rule);
+        return;
+    }
+    ClipperLib::Clipper engine;
+    engine.PreserveCollinear(true);
+    engine.AddPaths(kept, ClipperLib::ptSubject, true);
+    engine.Execute(ClipperLib::ctUnion, out, rule, rule);
+}

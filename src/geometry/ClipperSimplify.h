@@ -1,0 +1,18 @@
+#pragma once
+// Clipper's SimplifyPolygons, bit for bit, without its strictly-simple pass
+// where that pass cannot change anything. The pass compares every output point
+// with every later one of its polygon, so a single outline of 10^4 points took
+// 10^8 steps. This header brings in Clipper: include it from .cpp files only.
+
+#include <clipper.hpp>
+
+// Whether the closed paths are strictly simple with room to spare on
+// Clipper's grid: three points or more each, no two consecutive points equal,
+// no three consecutive points on one line, and no two edges that come within
+// two grid units of each other along a grid row (the sweep's rounding), apart
+// from neighbours at their shared point. False as well when the check would
+// take too long (crowded edges) or the coordinates are beyond its exact range.
+bool AreRoomilySimple(const ClipperLib::Paths& paths);
+
+// The same paths as ClipperLib::SimplifyPolygons gives (it may throw as that does).
+void SimplifyClipperPolygons(const ClipperLib::Paths& in, ClipperLib::Paths& out, ClipperLib::PolyFillType rule);
