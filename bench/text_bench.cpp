@@ -4,7 +4,8 @@
 // Goals: a hand-over of a 1000-character text of mixed formats under 10 ms
 // (baseline: saving and loading its snapshot alone); ApplyBoxScale of 1000
 // characters under 5 ms; writing and reading 10^4 texts of 100 characters
-// within 1.5 times the same for 10^4 lines of the same meshes.
+// within 1.5 times the same for 10^4 lines of the same meshes; beside that,
+// the floor of moving the texts' record bytes alone.
 
 #include <benchmark/benchmark.h>
 
@@ -128,6 +129,26 @@ void BM_TextRecords(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 BENCHMARK(BM_TextRecords)->Unit(benchmark::kMillisecond);
+
+// The floor under the text records: only their bytes moved, written into a
+// buffer sized once and each record's 82-byte character formats copied out
+// into storage of its own, as a read text must keep them.
+void BM_TextRecordBytesBaseline(benchmark::State& state) {
+    const std::vector<std::uint8_t> record = NeverEditedRecord();
+    const std::size_t formats = 100 * 82; // one format per character
+    for (auto _ : state) {
+        ByteWriter w;
+        w.Reserve(10000 * (record.size() + 64));
+        for (int i = 0; i < 10000; ++i) w.WriteBytes(record.data(), record.size());
+        const std::uint8_t* at = w.Data().data();
+        for (int i = 0; i < 10000; ++i, at += record.size()) {
+            std::vector<std::uint8_t> kept(at + record.size() - formats, at + record.size());
+            benchmark::DoNotOptimize(kept.data());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_TextRecordBytesBaseline)->Unit(benchmark::kMillisecond);
 
 void BM_LineRecordsBaseline(benchmark::State& state) {
     const std::vector<std::uint8_t> record = NeverEditedRecord();

@@ -5,6 +5,7 @@
 #include "figures/circles/CCercle.h"
 #include "figures/curves/CBezier.h"
 #include "figures/images/CImage.h"
+#include "figures/outlines/FigureOutlines.h"
 #include "figures/text/CTextCad.h"
 #include "mesh/CVertex.h"
 #include "platform/file_io.h"
@@ -62,6 +63,24 @@ void AddFigureExtent(CFigure& figure, ExportExtent& box) {
                 const CVector p = vertex->GetPosition();
                 if (Finite(p)) box.Add(p.x, p.y);
             }
+        return;
+    }
+    if (!figure.IsBuildPending() || dynamic_cast<const CCercle*>(&figure) == nullptr) {
+        // The points ExportOutlines would list, read in place: the mesh's
+        // edge chains, nothing added when one is not finite.
+        ExportExtent own;
+        bool any = false, finite = true;
+        VisitMeshEdgeChains(figure.GetMesh(), [&](CVertex* const* chain, std::size_t n) {
+            for (std::size_t i = 0; i < n; ++i) {
+                const CVector& p = chain[i]->m_position;
+                finite = finite && Finite(p);
+                own.Add(p.x, p.y);
+                any = true;
+            }
+        });
+        if (!finite || !any) return;
+        box.Add(own.minX, own.minY);
+        box.Add(own.maxX, own.maxY);
         return;
     }
     const OutlinePolylines outlines = ExportOutlines(figure);

@@ -13,10 +13,11 @@
 // is not a finite number does not convert.
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "formats/dxf/DxfCodeTable.h"
 
 class DxfTarget;
 
@@ -102,9 +103,9 @@ public:
     std::uint64_t SkippedCount() const { return m_skipped; }
 
     // The value tables the data tokens fill (see Scan's storage step).
-    std::map<int, float> Numbers;
-    std::map<int, std::string> Texts;
-    std::map<int, std::vector<float>> Lists;
+    DxfCodeTable<float> Numbers;
+    DxfCodeTable<std::string> Texts;
+    DxfCodeTable<std::vector<float>> Lists;
 
     // The grammar: reads the whole token stream from Scan (the scanner bound
     // by RestartScanner), running the steps that build into the target, and

@@ -25,7 +25,7 @@ template <typename Map> auto ValueOf(const Map& map, int code) -> typename Map::
     return found == map.end() ? typename Map::mapped_type() : found->second;
 }
 
-const std::vector<float>& ListOf(const std::map<int, std::vector<float>>& lists, int code) {
+const std::vector<float>& ListOf(const DxfCodeTable<std::vector<float>>& lists, int code) {
     static const std::vector<float> none;
     const auto found = lists.find(code);
     return found == lists.end() ? none : found->second;
@@ -58,7 +58,7 @@ bool AtofChecked(const std::string& text, double& value) {
 // N(code, fallback): the number of the code's text when the table holds the
 // code with a text that is not empty, else the fallback; false when it is
 // not finite.
-bool NumberOr(const std::map<int, std::string>& texts, int code, double fallback, double& value) {
+bool NumberOr(const DxfCodeTable<std::string>& texts, int code, double fallback, double& value) {
     const auto found = texts.find(code);
     if (found == texts.end() || found->second.empty()) {
         value = fallback;

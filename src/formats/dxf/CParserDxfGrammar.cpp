@@ -259,7 +259,7 @@ private:
 
     bool Block() {
         // The BLOCK record's own values, apart from the first entity's.
-        std::map<int, std::string> block = std::move(p.Texts);
+        DxfCodeTable<std::string> block = std::move(p.Texts);
         p.Texts.clear();
         Next();
         if (m_token == kDxfBlockEndEntry) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -15,36 +16,65 @@ bool IsLetter(unsigned char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' 
 
 // The number at pos (after white space); pos moves behind it. False, pos
 // unchanged, when there is none or it is not a finite double.
+//
+// The usual short decimal is read in the same pass: at most 19 significant
+// digits whose integer is at most 2^53, scaled by a power of ten up to 10^22,
+// is one correctly rounded operation on two exact doubles, the value
+// from_chars gives. Every other form goes to from_chars.
 bool ReadNumber(std::string_view text, std::size_t& pos, double& value) {
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* const data = text.data();
     std::size_t i = pos;
     const std::size_t n = text.size();
-    while (i < n && IsSpace(static_cast<unsigned char>(text[i]))) ++i;
+    while (i < n && IsSpace(static_cast<unsigned char>(data[i]))) ++i;
     bool negative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
+    if (i < n && (data[i] == '+' || data[i] == '-')) {
+        negative = data[i] == '-';
         ++i;
     }
     const std::size_t start = i;
+    std::uint64_t mantissa = 0;
+    int significant = 0, scale = 0;
     std::size_t digits = 0;
-    while (i < n && IsDigit(static_cast<unsigned char>(text[i]))) ++i, ++digits;
-    if (i < n && text[i] == '.') {
-        ++i;
-        while (i < n && IsDigit(static_cast<unsigned char>(text[i]))) ++i, ++digits;
+    const auto digit = [&](unsigned d) {
+        if (mantissa != 0 || d != 0) ++significant;
+        if (significant <= 19) mantissa = mantissa * 10 + d;
+    };
+    for (; i < n && IsDigit(static_cast<unsigned char>(data[i])); ++i, ++digits) digit(unsigned(data[i] - '0'));
+    if (i < n && data[i] == '.') {
+        for (++i; i < n && IsDigit(static_cast<unsigned char>(data[i])); ++i, ++digits) {
+            digit(unsigned(data[i] - '0'));
+            --scale;
+        }
     }
     if (digits == 0) return false;
-    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+    bool exponentFits = true;
+    if (i < n && (data[i] == 'e' || data[i] == 'E')) {
         std::size_t j = i + 1;
-        if (j < n && (text[j] == '+' || text[j] == '-')) ++j;
-        if (j < n && IsDigit(static_cast<unsigned char>(text[j]))) {
-            while (j < n && IsDigit(static_cast<unsigned char>(text[j]))) ++j;
+        bool minus = false;
+        if (j < n && (data[j] == '+' || data[j] == '-')) minus = data[j++] == '-';
+        if (j < n && IsDigit(static_cast<unsigned char>(data[j]))) {
+            int exponent = 0;
+            for (; j < n && IsDigit(static_cast<unsigned char>(data[j])); ++j) {
+                if (exponent <= 1000) exponent = exponent * 10 + (data[j] - '0');
+                else exponentFits = false;
+            }
+            scale += minus ? -exponent : exponent;
             i = j;
         }
     }
-    // from_chars takes no "+" and no leading "."-less forms it cannot read;
-    // the mantissa is copied when it starts with ".".
     double parsed = 0;
-    const char* first = text.data() + start;
-    const char* last = text.data() + i;
+    if (significant <= 19 && exponentFits && mantissa <= (std::uint64_t(1) << 53) &&
+        (mantissa == 0 || (scale >= -22 && scale <= 22))) {
+        const double m = static_cast<double>(mantissa);
+        parsed = mantissa == 0 ? 0.0 : scale < 0 ? m / kPowers[-scale] : m * kPowers[scale];
+        value = negative ? -parsed : parsed;
+        pos = i;
+        return true;
+    }
+    const char* first = data + start;
+    const char* last = data + i;
     auto [end, error] = std::from_chars(first, last, parsed, std::chars_format::general);
     if (error == std::errc::result_out_of_range) {
         // Underflow reads as 0; overflow is no number.
@@ -95,6 +125,19 @@ std::string LowerTrimmed(std::string_view text) {
     for (char& ch : out)
         if (ch >= 'A' && ch <= 'Z') ch = char(ch - 'A' + 'a');
     return out;
+}
+
+// A long subpath grows towards what the rest of the text would give at the
+// density read so far (at most 64 times at once), instead of doubling through
+// many copies; one command adds at most four segments.
+void ReserveForRest(std::vector<SvgSegment>& segments, std::size_t bytesRead, std::size_t bytesLeft) {
+    const std::size_t size = segments.size(), capacity = segments.capacity();
+    if (size + 4 <= capacity || size < 4096) return;
+    const double perByte = static_cast<double>(size) / static_cast<double>(std::max<std::size_t>(bytesRead, 1));
+    const double rest = perByte * static_cast<double>(bytesLeft) * 1.125;
+    const std::size_t most = capacity * 64;
+    const std::size_t want = rest >= static_cast<double>(most) ? most : size + 4 + static_cast<std::size_t>(rest);
+    segments.reserve(std::max(want, capacity * 2));
 }
 
 SvgSubpath& CurrentSubpath(std::vector<SvgSubpath>& subpaths, double x, double y) {
@@ -208,8 +251,9 @@ bool SvgArcToCubics(double x1, double y1, double rx, double ry, double rotation,
     }
     rx = std::fabs(rx);
     ry = std::fabs(ry);
+    // No rotation, the usual case, is cos 1 and sin 0 exactly.
     const double phi = rotation * kPi / 180;
-    const double cosPhi = std::cos(phi), sinPhi = std::sin(phi);
+    const double cosPhi = phi == 0 ? 1.0 : std::cos(phi), sinPhi = phi == 0 ? phi : std::sin(phi);
     const double dx = (x1 - x2) / 2, dy = (y1 - y2) / 2;
     const double x1p = cosPhi * dx + sinPhi * dy;
     const double y1p = -sinPhi * dx + cosPhi * dy;
@@ -248,15 +292,16 @@ bool SvgArcToCubics(double x1, double y1, double rx, double ry, double rotation,
     };
     for (int i = 0; i < n; ++i) {
         const double a1 = theta1 + i * step, a2 = a1 + step;
+        const double cos1 = std::cos(a1), sin1 = std::sin(a1), cos2 = std::cos(a2), sin2 = std::sin(a2);
         SvgSegment segment;
         segment.kind = 1;
-        point(std::cos(a1) - k * std::sin(a1), std::sin(a1) + k * std::cos(a1), segment.c1x, segment.c1y);
-        point(std::cos(a2) + k * std::sin(a2), std::sin(a2) - k * std::cos(a2), segment.c2x, segment.c2y);
+        point(cos1 - k * sin1, sin1 + k * cos1, segment.c1x, segment.c1y);
+        point(cos2 + k * sin2, sin2 - k * cos2, segment.c2x, segment.c2y);
         if (i == n - 1) {
             segment.x = x2;
             segment.y = y2;
         } else {
-            point(std::cos(a2), std::sin(a2), segment.x, segment.y);
+            point(cos2, sin2, segment.x, segment.y);
         }
         subpath.segments.push_back(segment);
     }
@@ -269,9 +314,11 @@ std::vector<SvgSubpath> ParseSvgPathData(std::string_view text) {
     char command = 0, previous = 0;
     double curX = 0, curY = 0, startX = 0, startY = 0, lastCX = 0, lastCY = 0;
     const std::size_t n = text.size();
+    std::size_t subpathStart = 0;
     while (true) {
         SkipSeparators(text, pos);
         if (pos >= n) break;
+        if (!subpaths.empty()) ReserveForRest(subpaths.back().segments, pos - subpathStart, n - pos);
         const unsigned char ch = static_cast<unsigned char>(text[pos]);
         if (IsLetter(ch)) {
             command = static_cast<char>(ch);
@@ -319,6 +366,7 @@ std::vector<SvgSubpath> ParseSvgPathData(std::string_view text) {
             subpaths.emplace_back();
             subpaths.back().x = curX;
             subpaths.back().y = curY;
+            subpathStart = pos;
             command = relative ? 'l' : 'L';
             previous = 'M';
             break;

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,31 @@ TEST(SvgGeometry, ReadsNumbersAsTheClassicLocaleWithoutOverflow) {
     for (const auto& c : cases)
         EXPECT_EQ(ParseSvgNumber(c.text, -7), c.value) << c.text;
     EXPECT_EQ(ParseSvgNumberList("1,2 3,,4 x 5e999 6"), (std::vector<double>{1, 2, 3, 4, 999, 6}));
+}
+
+TEST(SvgGeometry, ReadsEveryDecimalToTheSameBitsAsFromChars) {
+    // Short decimals take the exact shortcut, long ones and far exponents the
+    // library: both must give the correctly rounded double.
+    std::vector<std::string> texts = {"0.1",   "0.3",  "123456789012345678", "9007199254740993", "1.7976931348623157e308",
+                                      "4.9e-324", "1e22", "1e23", "123.456e-20", "0.000000000000000000001234",
+                                      "-0",    "-0.0", "00000000000000000000000001.5", "2.2250738585072014e-308"};
+    std::uint64_t seed = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 6364136223846793005u + 1442695040888963407u;
+        const int digits = 1 + int(seed >> 60) + int((seed >> 56) & 7);
+        std::string text = std::to_string(seed >> 1).substr(0, std::size_t(digits));
+        text.insert(std::size_t((seed >> 40) % (text.size() + 1)), ".");
+        if ((seed >> 30) & 1) text += "e" + std::to_string(int((seed >> 20) % 60) - 30);
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        double expected = 0;
+        std::from_chars(text.data() + (text[0] == '-'), text.data() + text.size(), expected);
+        if (text[0] == '-') expected = -expected;
+        const double read = ParseSvgNumber(text, -7);
+        EXPECT_EQ(std::signbit(read), std::signbit(expected)) << text;
+        EXPECT_EQ(read, expected) << text;
+    }
 }
 
 TEST(SvgGeometry, TransformListsApplyFromTheLast) {
