@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "drawing/CDraw.h"
+#include "drawing/display/FigurePrefetch.h"
 #include "geometry/finite.h"
 #include "figures/base/CFigure.h"
 #include "figures/lines/CRectangle.h"
@@ -41,7 +42,14 @@ void CDraw::ZoomToFit(double* factor) {
 
     CAABB figures;
     bool found = false;
-    for (CFigure* figure : m_figures) {
+    // Bound by fetching the scattered figures and their vertices: each step of
+    // the chase is asked for some places ahead.
+    const std::size_t count = m_figures.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k + 64 < count) figure_prefetch::BoxAndLayer(m_figures[k + 64]);
+        if (k + 48 < count) figure_prefetch::MeshStage(m_figures[k + 48]);
+        if (k + 24 < count) figure_prefetch::VerticesStage(m_figures[k + 24]);
+        CFigure* figure = m_figures[k];
         if (figure == nullptr || OnHiddenLayer(figure)) continue;
         const CAABB box = figure->CalcBoundingBox();
         if (!IsFittable(box)) continue;

@@ -356,6 +356,34 @@ CPoint CVector::ToScreenPoint() const {
     return {ToPixelSingle(px), ToPixelSingle(py)};
 }
 
+void ToScreenPoints(const CVector* points, std::size_t count, CPoint* out) {
+    // The arithmetic of ToCameraSpace and ToScreenXY, operation for operation,
+    // with the factors that do not depend on the point taken out of the loop.
+    const ViewState& vs = g_viewState;
+    const bool perspective = vs.Perspective;
+    const double kx = perspective ? 2.0 * vs.NearPlane / (vs.WindowRight - vs.WindowLeft)
+                                  : 2.0 / (vs.WindowRight - vs.WindowLeft);
+    const double ky = perspective ? 2.0 * vs.NearPlane / (vs.WindowTop - vs.WindowBottom)
+                                  : 2.0 / (vs.WindowTop - vs.WindowBottom);
+    const double cornerX = vs.ViewportCornerX, cornerY = vs.ViewportCornerY;
+    for (std::size_t i = 0; i < count; ++i) {
+        const CVector& p = points[i];
+        double v[4];
+        MulRow(vs.InverseTransform, p.x, p.y, p.z, p.w, v);
+        const auto camera = [&](int j) {
+            return v[0] * vs.Camera[0][j] + v[1] * vs.Camera[1][j] + v[2] * vs.Camera[2][j] + v[3] * vs.Camera[3][j];
+        };
+        double nx = kx * camera(0), ny = ky * camera(1);
+        if (perspective) {
+            const double c2 = camera(2);
+            const double depth = c2 == 0.0 ? 0.1 : c2;
+            nx = nx / depth;
+            ny = ny / depth;
+        }
+        out[i] = {ToPixelSingle((nx + 1.0) * cornerX / 2.0), ToPixelSingle((ny + 1.0) * cornerY / 2.0)};
+    }
+}
+
 void CVector::WorldToScreenInPlace() {
     CPoint p = ToScreenPoint();
     x = p.x;

@@ -7,6 +7,7 @@
 //
 // Matrices act on row vectors: p' = p · M, translation in row 3.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,9 @@ void WorkPlaneAxes(double axes[3][3]);
 // clamped, and NaN gives the missing-point marker 100000, so no conversion is
 // undefined.
 int ToPixel(double v);
+// CVector::ToScreenPoint of each of count points into out: the same pixels,
+// without caching the camera-space coordinates in the points.
+void ToScreenPoints(const CVector* points, std::size_t count, CPoint* out);
 
 void SetViewport(int width, int height);
 CPoint GetViewportPoint();

@@ -7,9 +7,12 @@
 #include "figures/curves/CBezier.h"
 
 #include "drawing/CDraw.h"
+#include "drawing/display/FigurePrefetch.h"
 #include "figures/base/CFigure.h"
+#include "geometry/ViewState.h"
 #include "geometry/observer_events.h"
 #include "scripting/CParser.h"
+#include "view/FitCandidates.h"
 #include "view/view_rects.h"
 
 #include <QImage>
@@ -23,6 +26,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 namespace {
 const CVector kOrigin(0, 0, 0, 1);
@@ -460,32 +464,38 @@ void CCadView::FitToContent() {
     const int w = viewport()->width(), h = viewport()->height();
     if (!drawing || w <= 0 || h <= 0)
         return;
-    std::vector<CVector> points;
-    for (CFigure* figure : drawing->m_figures) {
+    std::vector<FitBox> boxes;
+    const FigureList& figures = drawing->m_figures;
+    const std::size_t count = figures.size();
+    boxes.reserve(count);
+    // The figures lie scattered in memory: the fields read of each are asked
+    // for a few places ahead of its turn.
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k + kAhead < count) {
+            const CFigure* ahead = figures[k + kAhead];
+            figure_prefetch::BoxAndLayer(ahead);
+            if (ahead) __builtin_prefetch(&ahead->GetClassNameRef());
+        }
+        CFigure* figure = figures[k];
         if (!figure || figure->GetLayerRef().hidden)
             continue;
         // A surface by the box of its control points, else the stored box.
         CAABB box;
-        const bool controls = figure->GetClassNameRef() == "CBezier" &&
+        const bool controls = std::string_view(figure->GetClassNameRef()) == "CBezier" &&
                               CBezier::GetControlBox(static_cast<const CBezier&>(*figure), &box);
         if (!controls) box = figure->GetBoundingBox();
-        const CVector c0 = box.Corner(0), c7 = box.Corner(7);
-        if (box.IsEmpty() || std::isnan(c0.x) || std::fabs(c0.x) > 1e30 || std::fabs(c7.x) > 1e30)
+        const CVector& lo = box.min;
+        const CVector& hi = box.max;
+        if (box.IsEmpty() || std::isnan(lo.x) || std::fabs(lo.x) > 1e30 || std::fabs(hi.x) > 1e30)
             continue;
-        // A flat box has four corners, not eight.
-        CVector corners[8];
-        int distinct = 0;
-        for (int i = 0; i < 8; ++i) {
-            const CVector c = box.Corner(i);
-            bool seen = false;
-            for (int j = 0; j < distinct && !seen; ++j)
-                seen = corners[j].x == c.x && corners[j].y == c.y && corners[j].z == c.z;
-            if (!seen) corners[distinct++] = c;
-        }
-        points.insert(points.end(), corners, corners + distinct);
+        boxes.push_back({{lo.x, lo.y, lo.z}, {hi.x, hi.y, hi.z}});
     }
-    if (points.empty())
+    if (boxes.empty())
         return;
+    // Each distinct corner once (a flat box has four, not eight), less those
+    // that cannot come near the extremes of the first round.
+    std::vector<CVector> points = FitCorners(boxes, *GetPreparedDC());
     const CPoint centre{w / 2, h / 2};
     // The rounds only pan and zoom, which keep the order of the projected
     // points: after the first, only the points near the extremes can be
@@ -495,15 +505,16 @@ void CCadView::FitToContent() {
         auto dc = GetPreparedDC();
         double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
         projected.resize(points.size());
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            const CPoint p = WorldToClientOn(dc.get(), points[i]);
-            projected[i] = p;
+        ToScreenPoints(points.data(), points.size(), projected.data());
+        dc->LPtoDP(projected.data(), int(projected.size()));
+        for (const CPoint p : projected) {
             minX = std::min(minX, double(p.x));
             maxX = std::max(maxX, double(p.x));
             minY = std::min(minY, double(p.y));
             maxY = std::max(maxY, double(p.y));
         }
-        const double marginX = std::max(4.0, (maxX - minX) * 0.03), marginY = std::max(4.0, (maxY - minY) * 0.03);
+        const double marginX = std::max(kFitMarginPixels, (maxX - minX) * kFitMarginShare),
+                     marginY = std::max(kFitMarginPixels, (maxY - minY) * kFitMarginShare);
         std::size_t kept = 0;
         for (std::size_t i = 0; i < points.size(); ++i) {
             const CPoint p = projected[i];

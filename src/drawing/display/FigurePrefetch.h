@@ -5,6 +5,8 @@
 // will read of a figure some places further down the list.
 
 #include "figures/base/CFigure.h"
+#include "mesh/CMesh.h"
+#include "mesh/CVertex.h"
 
 namespace figure_prefetch {
 
@@ -32,6 +34,22 @@ inline void BoxAndLayer(const CFigure* figure) {
     if (!figure) return;
     __builtin_prefetch(&(figure->*Fields::kHidden));
     __builtin_prefetch(&(figure->*Fields::kLayer));
+}
+
+// A walk that reads every vertex position of every figure (the box of its
+// vertices) chases more pointers per figure: its mesh, the mesh's vertex
+// slots, the vertices. MeshStage asks for the mesh's vertex table some
+// figures before VerticesStage reads its first slots and asks for their
+// vertices, some figures before the walk reads them (Box comes first).
+inline void MeshStage(const CFigure* figure) {
+    if (figure) __builtin_prefetch(&figure->MeshAsItStands().VertexMap());
+}
+// The positions of the first few vertices.
+inline void VerticesStage(const CFigure* figure) {
+    if (!figure) return;
+    const CMesh& mesh = figure->MeshAsItStands();
+    for (int id = 0; id < 4; ++id)
+        if (const CVertex* vertex = mesh.GetVertex(id)) __builtin_prefetch(&vertex->m_position);
 }
 
 } // namespace figure_prefetch

@@ -387,9 +387,21 @@ CSize CDC::GetViewportExt() const {
 bool CDC::LPtoDP(CPoint* points, int count) const {
     if (!points || count < 0) return false;
     bool clamped = false;
+    const Impl& map = *m_impl;
+    if (map.HasWorld()) {
+        for (int i = 0; i < count; ++i) {
+            const QPoint d = map.Dev(points[i].x, points[i].y, &clamped);
+            points[i] = {d.x(), d.y()};
+        }
+        return !clamped;
+    }
+    // Dev without a world transform, its page scale worked out once.
+    const double sx = map.ScaleX(), sy = map.ScaleY();
+    const double wx = map.s.windowOrg.x, wy = map.s.windowOrg.y;
+    const double vx = map.s.viewportOrg.x, vy = map.s.viewportOrg.y;
     for (int i = 0; i < count; ++i) {
-        const QPoint d = m_impl->Dev(points[i].x, points[i].y, &clamped);
-        points[i] = {d.x(), d.y()};
+        const double dx = (points[i].x - wx) * sx + vx, dy = (points[i].y - wy) * sy + vy;
+        points[i] = {Impl::DevClamp(dx, &clamped), Impl::DevClamp(dy, &clamped)};
     }
     return !clamped;
 }
