@@ -22,7 +22,9 @@
 class CCadDoc;
 class CCadView;
 class CLibdialog;
+class CModernBar;
 class CModernCommandBar;
+class CModernRail;
 class CModernStatus;
 class CParseDlg;
 class CommandActions;
@@ -167,6 +169,9 @@ public:
     void AttachDrawingObservers(class CSubject* drawing);
     // The modern status bar, or null when the modern shell is off.
     CModernStatus* ModernStatus() const { return m_modernStatus; }
+    // The modern top bar and tool rail, or null when the modern shell is off.
+    CModernBar* ModernBar() const { return m_modernBar; }
+    CModernRail* Rail() const { return m_rail; }
     // The modern command line, or null when the modern shell is off.
     CModernCommandBar* ModernCommandBar() const { return m_modernCommandBar; }
     // The classic command line (hidden until 40326 shows it).
@@ -229,6 +234,8 @@ private:
     QWidget* m_selectionBar = nullptr;
     QWidget* m_assistant = nullptr;
     CModernStatus* m_modernStatus = nullptr;
+    CModernBar* m_modernBar = nullptr;
+    CModernRail* m_rail = nullptr;
     CModernCommandBar* m_modernCommandBar = nullptr;
     CParseDlg* m_parseDlg = nullptr;
     class CSubject* m_observedDrawing = nullptr;
