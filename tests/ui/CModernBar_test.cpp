@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -233,12 +234,31 @@ TEST_F(ModernBarTest, AltWithATitlesLetterDropsItWithUnderlines) {
     QTest::qWait(50);
     EXPECT_TRUE(seen->empty());
     EXPECT_FALSE(bar->OpenMenuByMnemonic(letter));
-    // Texts of any kind: a bare '&', "&&", tabs and long titles.
-    bar->m_menuTitles = {"Save && go", "&", "Tab\t&x", std::string(300, 'y') + "&Z"};
-    EXPECT_EQ(bar->FindMnemonic('X'), 2);
-    EXPECT_EQ(bar->FindMnemonic('z'), 3);
-    EXPECT_EQ(bar->FindMnemonic('G'), -1);
+    // Titles of any kind: "&&", a bare '&', tabs and 300 characters (kept
+    // to 127), with and without a drop-down.
+    QMenuBar* menus = app.MainFrame()->menuBar();
+    const int before = int(menus->actions().size());
+    const QString texts[] = {QStringLiteral("Save && go"), QStringLiteral("&"), QStringLiteral("Tab\t&x"),
+                             QString(120, QChar('y')) + QStringLiteral("&Q") + QString(178, QChar('y'))};
+    std::vector<QAction*> added;
+    for (const QString& text : texts) added.push_back(menus->addMenu(text)->menuAction());
+    added.push_back(menus->addAction(QStringLiteral("&Plain")));
     bar->Layout();
+    ASSERT_EQ(bar->m_menuTitles.size(), std::size_t(before) + 5);
+    EXPECT_EQ(bar->m_menuTitles[std::size_t(before)], "Save && go");
+    EXPECT_EQ(bar->m_menuTitles[std::size_t(before) + 3].size(), 127u);
+    EXPECT_EQ(bar->FindMnemonic('G'), -1);
+    EXPECT_EQ(bar->FindMnemonic('x'), before + 2);
+    EXPECT_EQ(bar->FindMnemonic('Q'), before + 3);
+    // A title without a drop-down drops nothing.
+    EXPECT_TRUE(bar->OpenMenuByMnemonic('P'));
+    EXPECT_EQ(bar->m_openMenu, -1);
+    for (QAction* action : added) {
+        menus->removeAction(action);
+        delete action->menu();
+    }
+    bar->Layout();
+    EXPECT_EQ(bar->m_menuTitles.size(), std::size_t(before));
 }
 
 TEST_F(ModernBarTest, TheThemeButtonAndTheRail) {
