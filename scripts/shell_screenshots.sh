@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# Starts OrvoCAD on a virtual X display (Xvfb), drives the classic shell by
-# keys with xdotool and saves a screenshot after each step for review:
-# scripts/shell_screenshots.sh [out-folder]. The steps: the window as it
-# starts, the File menu opened by Alt+F, then the toolbars with their command
-# icons and the status bar after a mouse move, in the light theme and, started
-# again with UI/Dark in its private profile, in the dark one; then the
-# NorthEast view (Ctrl+Alt+E) and the front view again (Ctrl+Alt+F); last,
-# with the classic menus and a user library folder holding one library, the
-# library bar shown through Tools > ToolBars > Library; then File > Page Setup
-# and the snap and grid settings of Tools > Snap; then, with three drawings in
-# the profile's recent-file list, the File menu showing them, and the
-# right-click menu of the selected figures of a drawing; last, the colour
+# Starts OrvoCAD on a virtual X display (Xvfb), drives it by keys with
+# xdotool and saves a screenshot after each step for review:
+# scripts/shell_screenshots.sh [out-folder]. The program starts in the modern
+# shell; in the light theme and, started again with UI/Dark in its private
+# profile, in the dark one, the steps are: the window as it starts, File
+# dropped from the top bar by Alt+F, the command palette (Ctrl+K) with "zoom"
+# typed, the command line expanded after a typed command ("help line"), and
+# the bars with their command icons and the status bar after a mouse move;
+# then the NorthEast view (Ctrl+Alt+E) and the front view again (Ctrl+Alt+F);
+# then, with the classic menus and a user library folder holding one library,
+# the library bar shown through Tools > ToolBars > Library; then File > Page
+# Setup and the snap and grid settings of Tools > Snap; then, with three
+# drawings in the profile's recent-file list, the File menu showing them, and
+# the right-click menu of the selected figures of a drawing; last, the colour
 # chooser over the main window in the light and the dark theme, with and
 # without its opacity bar (no key or button opens it yet: the program started
 # as orvocad_picker opens it once its window shows).
@@ -65,12 +67,40 @@ xdotool windowfocus "$window" 2>/dev/null || true
 # The splash closes on the first key.
 xdotool key Escape
 sleep 3
-shot 1-start
-xdotool key alt+f
-sleep 1
-shot 2-file-menu
-xdotool key Escape Escape
-sleep 0.5
+# The modern shell's start window, File from the top bar, the palette and
+# the command line, in the theme the profile holds.
+modern_steps() { # first picture number, theme name
+    local n=$1
+    shot "$n-start-$2"
+    xdotool key alt+f
+    sleep 1
+    shot "$((n + 1))-file-menu-$2"
+    xdotool key Escape Escape
+    sleep 0.5
+    xdotool key ctrl+k
+    sleep 0.5
+    xdotool type --delay 60 zoom
+    sleep 1
+    shot "$((n + 2))-palette-$2"
+    xdotool key Escape
+    sleep 0.5
+    # View > Command Line through the palette: hidden, then shown with the
+    # focus in it.
+    for _ in 1 2; do
+        xdotool key ctrl+k
+        sleep 0.5
+        xdotool type --delay 40 "command line"
+        xdotool key Return
+        sleep 0.5
+    done
+    xdotool type --delay 40 "help line"
+    xdotool key Return
+    sleep 1
+    shot "$((n + 3))-command-line-$2"
+    xdotool key Escape
+    sleep 0.5
+}
+modern_steps 1 light
 # The toolbars with their command icons and the status bar after the mouse
 # moved over the drawing, in the light theme, then again in the dark one.
 icons_and_status() {
@@ -83,7 +113,7 @@ icons_and_status() {
     sleep 1
     shot "$1"
 }
-icons_and_status 3-icons-status-light
+icons_and_status 5-icons-status-light
 
 # Ends the program and starts it again with the given environment
 # assignments, past its splash.
@@ -103,13 +133,14 @@ restart() {
 mkdir -p "$profile/OrrvoCAD"
 printf '[UI]\nDark=1\n' >> "$profile/OrrvoCAD/OrvoCAD.conf"
 restart
-icons_and_status 4-icons-status-dark
+modern_steps 6 dark
+icons_and_status 10-icons-status-dark
 xdotool key ctrl+alt+e # NorthEast View
 sleep 2
-shot 5-northeast-view
+shot 11-northeast-view
 xdotool key ctrl+alt+f # Front
 sleep 2
-shot 6-front-view
+shot 12-front-view
 
 # The library bar: the classic menus keep its toggle; the library is the
 # writer's own seed file without the fuzz target's choice byte.
@@ -118,18 +149,18 @@ tail -c +2 tests/data/fuzz/library/seed_three_items > "$profile/library/Furnitur
 restart ORVOCAD_NO_NEW_SHELL=1 ORVOCAD_USER_LIBRARY_DIR="$profile/library"
 xdotool key alt+o t Up Return # Tools > ToolBars > Library, the last item
 sleep 2
-shot 7-library-bar
+shot 13-library-bar
 
 # Page Setup (File > Page Set&up...) and the snap and grid settings (Tools >
 # Snap, the first item); each dialog is saved as a window of its own.
 xdotool key alt+f u
 sleep 2
-shot 8-page-setup
+shot 14-page-setup
 xdotool key Escape
 sleep 1
 xdotool key alt+o Return
 sleep 2
-shot 9-snap-sheet
+shot 15-snap-sheet
 xdotool key Escape
 
 # The recent files of the File menu (the profile's list, newest first), then
@@ -145,7 +176,7 @@ printf '[Recent%%20File%%20List]\nFile1=%s\nFile2=%s\nFile3=%s\n' \
 restart ORVOCAD_NO_NEW_SHELL=1
 xdotool key alt+f
 sleep 1
-shot 10-recent-files
+shot 16-recent-files
 xdotool key Escape Escape
 kill "$app" 2>/dev/null || true
 wait "$app" 2>/dev/null || true
@@ -163,7 +194,7 @@ geometry=$(xdotool getwindowgeometry --shell "$window")
 eval "$geometry"
 xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 3)) click 3
 sleep 1
-shot 11-right-click-menu
+shot 17-right-click-menu
 xdotool key Escape
 sleep 1
 
@@ -182,7 +213,7 @@ picker() { # picture name, dark (0 or 1), opacity|plain
     grab "$1" -root
     grab "$1-window" -id "$chooser"
 }
-picker 12-colour-picker-light 0 opacity
-picker 13-colour-picker-light-plain 0 plain
-picker 14-colour-picker-dark 1 opacity
-picker 15-colour-picker-dark-plain 1 plain
+picker 18-colour-picker-light 0 opacity
+picker 19-colour-picker-light-plain 0 plain
+picker 20-colour-picker-dark 1 opacity
+picker 21-colour-picker-dark-plain 1 plain

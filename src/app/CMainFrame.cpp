@@ -19,7 +19,9 @@
 #include "platform/gdi/CDC.h"
 #include "ui/CLibdialog.h"
 #include "ui/CCommandPalette.h"
+#include "ui/CModernBar.h"
 #include "ui/CModernCommandBar.h"
+#include "ui/CModernRail.h"
 #include "ui/CModernStatus.h"
 #include "ui/classic/CParseDlg.h"
 #include "update/CUpdateBar.h"
@@ -209,19 +211,24 @@ CMainFrame::CMainFrame(QWidget* parent)
     // The unfinished commands leave the menus before any bar exists.
     const bool modern = ModernShellWanted();
     PruneUnfinishedCommands(menuBar(), modern);
-    // The modern bars, outermost first; the top bar does not exist yet, so
-    // the classic shell is forced on below.
+    // The modern bars, outermost first.
     if (modern) {
+        m_modernBar = new CModernBar;
+        CreateUiBar(*m_modernBar, *this, UiBarSide::Top, 59432);
+        m_topBar = m_modernBar;
         m_modernStatus = new CModernStatus;
         CreateUiBar(*m_modernStatus, *this, UiBarSide::Bottom, 59434);
         m_modernCommandBar = new CModernCommandBar;
         CreateUiBar(*m_modernCommandBar, *this, UiBarSide::Bottom, 59437);
         m_modernCommandBar->SetHost(CommandLineHostOf());
         m_commandBar = m_modernCommandBar->parentWidget(); // its dock
+        m_rail = new CModernRail;
+        CreateUiBar(*m_rail, *this, UiBarSide::Left, 59433);
         m_updateBar = new CUpdateBar;
         CreateUiBar(*m_updateBar, *this, UiBarSide::Top, 59439);
         m_updateBar->parentWidget()->hide(); // shown by its state
         m_updateBar->SetSaveAllModified([this] { return !m_closeGuard || m_closeGuard(); });
+        m_modernBar->SelectTab(GetProfileInt("UI", "Tab", 0));
     }
     BuildToolbars();
     BuildStatusBar();
@@ -496,8 +503,9 @@ QWidget* CMainFrame::BarWindow(Bar bar) const {
 int CMainFrame::UpdatePass() {
     int written = m_actions->UpdatePass();
     ShowRecentFiles();
-    if (m_modernStatus && m_modernStatus->OnUpdateCmdUI(Commands()))
-        ++written;
+    for (CUiBarBase* bar : std::initializer_list<CUiBarBase*>{m_modernBar, m_rail, m_modernStatus})
+        if (bar && bar->OnUpdateCmdUI(Commands()))
+            ++written;
     return written;
 }
 
@@ -878,6 +886,18 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     if (ctrl && key->key() == Qt::Key_K) {
         if (event->type() == QEvent::KeyPress && m_openPalette)
             m_openPalette();
+        return true;
+    }
+    // Alt with a letter or a digit drops a top-bar menu down while the
+    // frame shows no menu bar; a key no title has goes on.
+    const int k = key->key();
+    const bool letterOrDigit = (k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9);
+    if ((key->modifiers() & Qt::AltModifier) && !ctrl && letterOrDigit && m_modernBar && !m_classicToolbars &&
+        m_modernBar->FindMnemonic(k) >= 0) {
+        if (event->type() == QEvent::ShortcutOverride)
+            event->accept(); // no shortcut takes it: the key press follows
+        else
+            m_modernBar->OpenMenuByMnemonic(k);
         return true;
     }
     // In an edit control only the frame's few keys and Alt combinations go to

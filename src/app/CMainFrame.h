@@ -22,7 +22,9 @@
 class CCadDoc;
 class CCadView;
 class CLibdialog;
+class CModernBar;
 class CModernCommandBar;
+class CModernRail;
 class CModernStatus;
 class CParseDlg;
 class CUpdateBar;
@@ -169,6 +171,9 @@ public:
     void AttachDrawingObservers(class CSubject* drawing);
     // The modern status bar, or null when the modern shell is off.
     CModernStatus* ModernStatus() const { return m_modernStatus; }
+    // The modern top bar and tool rail, or null when the modern shell is off.
+    CModernBar* ModernBar() const { return m_modernBar; }
+    CModernRail* Rail() const { return m_rail; }
     // The modern command line, or null when the modern shell is off.
     CModernCommandBar* ModernCommandBar() const { return m_modernCommandBar; }
     // The update bar, or null when the modern shell is off.
@@ -233,6 +238,8 @@ private:
     QWidget* m_selectionBar = nullptr;
     QWidget* m_assistant = nullptr;
     CModernStatus* m_modernStatus = nullptr;
+    CModernBar* m_modernBar = nullptr;
+    CModernRail* m_rail = nullptr;
     CModernCommandBar* m_modernCommandBar = nullptr;
     CParseDlg* m_parseDlg = nullptr;
     CUpdateBar* m_updateBar = nullptr;

@@ -1,6 +1,7 @@
 #include "ui/CCommandPalette.h"
 
 #include "platform/commands/commands.h"
+#include "ui/CModernBar.h"
 #include "ui/CommandIcons.h"
 #include "ui/CommandNames.h"
 #include "ui/UiFrame.h"
@@ -196,13 +197,25 @@ CCommandPalette::CCommandPalette(QWidget* frame) : QFrame(frame), m_owner(frame)
     setObjectName(QStringLiteral("CommandPalette"));
     setFrameShape(QFrame::Box);
     m_scale = GetDpiScale(frame);
-    const int w = T(560), h = T(380);
-    const int left = std::max(0, frame->width() / 2 - w / 2);
-    setGeometry(left, T(90), std::min(w, std::max(frame->width(), T(200))), h);
+    // The default place, or over the top bar's search box, as wide as the
+    // box but at least T(480), inside the frame's right edge.
+    int w = T(560), left = frame->width() / 2 - w / 2, top = T(90), anchorHeight = 0;
+    const SearchBoxPlace& anchor = SearchBoxAnchor();
+    if (anchor.window && anchor.window->isVisible() && anchor.window->window() == frame && !RectEmpty(anchor.rect)) {
+        const QPoint at = anchor.window->mapTo(frame, QPoint(anchor.rect.left, anchor.rect.top));
+        w = std::max(anchor.rect.right - anchor.rect.left, T(480));
+        left = at.x();
+        top = at.y();
+        if (frame->width() - T(8) < left + w)
+            left = std::max(0, frame->width() - T(8) - w);
+        anchorHeight = anchor.rect.bottom - anchor.rect.top;
+    }
+    setGeometry(std::max(0, left), top, w, T(380));
 
     const UiTheme& t = GetUiTheme();
     const int pad = T(12), edit = T(28);
-    m_editTop = pad;
+    // Over the box the edit sits where the box's field was.
+    m_editTop = anchorHeight != 0 ? std::max(1, (anchorHeight - edit) / 2) : pad;
     m_edit = new QLineEdit(this);
     m_edit->setObjectName(QStringLiteral("1"));
     m_edit->setFrame(false);

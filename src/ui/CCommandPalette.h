@@ -1,9 +1,10 @@
 #pragma once
-// The command palette (Ctrl+K, View > Search Commands): a small window over
-// the frame in which any menu or rail command is found by typing part of
-// its name or path and run with Enter or a double-click, exactly as its menu
-// item would be, once the palette is gone. At most one is open; it closes on
-// Esc and on a click or the focus going elsewhere.
+// The command palette (Ctrl+K, the top bar's search box, View > Search
+// Commands): a small window over the frame, placed over the search box when
+// the top bar shows one, in which any menu or rail command is found by
+// typing part of its name or path and run with Enter or a double-click,
+// exactly as its menu item would be, once the palette is gone. At most one
+// is open; it closes on Esc and on a click or the focus going elsewhere.
 
 #include <QFrame>
 #include <string>

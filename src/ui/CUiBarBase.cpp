@@ -47,6 +47,15 @@ CUiBarBase::~CUiBarBase() = default;
 int CUiBarBase::HitTestExtra(int, int) const { return -1; }
 void CUiBarBase::OnExtraClick(int) {}
 
+QSize CUiBarBase::DockedSize(int stretchLength) const {
+    QSize size = CalcFixedLayout();
+    if (size.width() >= 0x7FFF)
+        size.setWidth(stretchLength);
+    if (size.height() >= 0x7FFF)
+        size.setHeight(stretchLength);
+    return size;
+}
+
 float CUiBarBase::GetDpiScale() const { return ::GetDpiScale(this); }
 int CUiBarBase::Scale(double length) const { return ScaleLength(GetDpiScale(), length); }
 
@@ -148,6 +157,15 @@ void CUiBarBase::PaintItem(QPainter& dc, const UiBarItem& item, int index) {
     dc.setFont(GetUiFont(s, 9, item.checked));
     dc.setPen(ToGdiColor(fore));
     dc.drawText(box, Qt::AlignCenter, ToQt(item.label));
+}
+
+void CUiBarBase::PaintSeparators(QPainter& dc) const {
+    const QColor border = ToGdiColor(GetUiTheme().border);
+    for (const UiBarItem& item : m_items)
+        if (item.id == 0 && !RectEmpty(item.rect))
+            dc.fillRect(QRect(item.rect.left, item.rect.top, item.rect.right - item.rect.left,
+                              item.rect.bottom - item.rect.top),
+                        border);
 }
 
 void CUiBarBase::resizeEvent(QResizeEvent* event) {

@@ -63,6 +63,8 @@ public:
     // The first item with an id whose rectangle holds the point, or -1.
     int HitTest(int x, int y) const;
     void PaintItem(QPainter& dc, const UiBarItem& item, int index);
+    // Fills every separator item (id 0, not empty) in the theme's border colour.
+    void PaintSeparators(QPainter& dc) const;
     // The tool tip of an item: its command's name (a chip without one, its label).
     std::string ItemTip(int index) const;
 
@@ -70,8 +72,10 @@ public:
     const QImage& PresentedImage() const { return m_presented; }
     int PaintCount() const { return m_paints; }
 
-    QSize sizeHint() const override { return CalcFixedLayout(); }
-    QSize minimumSizeHint() const override { return CalcFixedLayout(); }
+    // The fixed thickness; a length of 0x7FFF or more (stretch along the
+    // docking side) asks for no length, so the frame's size decides it.
+    QSize sizeHint() const override { return DockedSize(200); }
+    QSize minimumSizeHint() const override { return DockedSize(0); }
 
     std::vector<UiBarItem> m_items;
     int m_hot = -1;
@@ -89,6 +93,7 @@ protected:
 
 private:
     void SetHot(int hot);
+    QSize DockedSize(int stretchLength) const;
 
     QImage m_back;
     QImage m_presented;

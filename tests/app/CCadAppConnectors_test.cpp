@@ -59,6 +59,16 @@ protected:
         Deselect();
     }
 };
+// The drawing's grid fits the view of the classic shell alone, as the
+// pixels these cases read were chosen for.
+class ClassicConnectorsTest : public CCadAppConnectorsTest {
+protected:
+    void SetUp() override {
+        setenv("ORVOCAD_NO_NEW_SHELL", "1", 1);
+        CCadAppConnectorsTest::SetUp();
+    }
+    void TearDown() override { unsetenv("ORVOCAD_NO_NEW_SHELL"); }
+};
 
 TEST_F(CCadAppConnectorsTest, AStraightConnectorJoinsTwoPortsAndFollowsBothShapes) {
     AddBoxesAB();
@@ -298,7 +308,7 @@ TEST_F(CCadAppConnectorsTest, HeadsFromTheMenuAreDrawnCheckedUndoneAndSaved) {
     EXPECT_TRUE(DarkNear(frame, 150 - 20 * ux - 8 * uy, 100 - 20 * uy + 8 * ux, 60)) << "the arrow at the moved end";
 }
 
-TEST_F(CCadAppConnectorsTest, TheHeadsOfADrawingStayOnTheFrameWhileItsFiguresAreFastDragged) {
+TEST_F(ClassicConnectorsTest, TheHeadsOfADrawingStayOnTheFrameWhileItsFiguresAreFastDragged) {
     const char* named = std::getenv("ORVOCAD_TEST_DATA");
     const std::string data = named != nullptr ? named : "data";
     ASSERT_TRUE(app.Document()->OnOpenDocument(data + "/drawings/heads.ovd"));

@@ -17,6 +17,7 @@
 #include "platform/dialog_answer.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <string>
@@ -59,10 +60,15 @@ std::string LoopsText(const OutlinePolylines& loops) {
 class CuttingAppTest : public StrokesAppFixture {
 protected:
     void SetUp() override {
+        // The picks at the ends of clicked figures count on the view of the
+        // classic shell alone, whose centre rounds the clicks' pixels as the
+        // cases expect.
+        setenv("ORVOCAD_NO_NEW_SHELL", "1", 1);
         StrokesAppFixture::SetUp();
         InstallDialogAnswerFinder();
     }
     void TearDown() override {
+        unsetenv("ORVOCAD_NO_NEW_SHELL");
         ResetDialogAnswer();
         app.Document()->SetModifiedFlag(false);
     }

@@ -11,6 +11,10 @@
 #include "platform/commands/command_actions.h"
 #include "platform/commands/command_ids.h"
 #include "platform/commands/commands.h"
+#include "ui/CModernBar.h"
+#include "ui/CModernCommandBar.h"
+#include "ui/CModernRail.h"
+#include "ui/CModernStatus.h"
 #include "ui/UiTheme.h"
 #include "view/CCadView.h"
 
@@ -197,30 +201,59 @@ TEST_F(CMainFrameAppTest, AcceleratorsAndTheKeyFilterInEditControls) {
     EXPECT_EQ(edit->text(), QStringLiteral("a"));
 }
 
-TEST_F(CMainFrameTest, FirstStartShowsTheClassicShellWhileTheModernBarsHaveNoWindow) {
+TEST_F(CMainFrameTest, FirstStartShowsTheModernShellAndTheClassicOneOnRequest) {
+    const unsigned shown[] = {307u, 309u, 59392u, 242u, 312u, 313u, 315u, 316u, 317u};
+    {
+        auto frame = MakeFrame();
+        EXPECT_FALSE(frame->ClassicToolbars());
+        EXPECT_FALSE(frame->menuBar()->isVisible());
+        EXPECT_FALSE(frame->statusBar()->isVisible());
+        for (unsigned id : shown)
+            EXPECT_FALSE(frame->Toolbar(id)->isVisible()) << id;
+        ASSERT_NE(frame->ModernBar(), nullptr);
+        EXPECT_TRUE(frame->ModernBar()->isVisible());
+        EXPECT_TRUE(frame->Rail()->isVisible());
+        EXPECT_TRUE(frame->ModernStatus()->isVisible());
+        frame->UpdatePass();
+        // The command line shows as its entry says; the classic switch can run.
+        EXPECT_TRUE(frame->Actions().Action(40369)->isChecked());
+        EXPECT_TRUE(frame->Actions().Action(40366)->isEnabled());
+        EXPECT_FALSE(frame->Actions().Action(40366)->isChecked());
+        // The switches of bars without a window are disabled.
+        for (unsigned id : {40367u, 40368u})
+            EXPECT_FALSE(frame->Actions().Action(id)->isEnabled()) << id;
+        // The panel switch still flips and writes its entry.
+        EXPECT_TRUE(Commands().Run(40367));
+        EXPECT_FALSE(frame->ShowPanel());
+        EXPECT_EQ(GetProfileInt("UI", "Panel", 1), 0);
+        // The classic shell: the menu bar and the classic set come back.
+        EXPECT_TRUE(Commands().Run(40366));
+        EXPECT_TRUE(frame->ClassicToolbars());
+        EXPECT_EQ(GetProfileInt("UI", "ClassicToolbars", 0), 1);
+        EXPECT_TRUE(frame->menuBar()->isVisible());
+        EXPECT_TRUE(frame->statusBar()->isVisible());
+        frame->close();
+    }
+    // At the next start the classic shell is on, the command line hidden.
     auto frame = MakeFrame();
     EXPECT_TRUE(frame->ClassicToolbars());
     EXPECT_TRUE(frame->menuBar()->isVisible());
-    EXPECT_TRUE(frame->statusBar()->isVisible());
-    for (unsigned id : {307u, 309u, 59392u, 242u, 312u, 313u, 315u, 316u, 317u})
+    for (unsigned id : shown)
         EXPECT_TRUE(frame->Toolbar(id)->isVisible()) << id;
     for (unsigned id : {267u, 227u, 222u, 318u})
         EXPECT_FALSE(frame->Toolbar(id)->isVisible()) << id;
     EXPECT_TRUE(frame->ShowCommandLine());
-    EXPECT_TRUE(frame->ShowPanel());
-    frame->UpdatePass();
-    // The switches of bars without a window are disabled; so is the classic
-    // switch, which would leave no menus.
-    for (unsigned id : {40366u, 40367u, 40368u})
-        EXPECT_FALSE(frame->Actions().Action(id)->isEnabled()) << id;
-    EXPECT_TRUE(frame->Actions().Action(40366)->isChecked());
-    // The modern command line has its window, hidden in the classic shell.
-    EXPECT_TRUE(frame->Actions().Action(40369)->isEnabled());
-    EXPECT_FALSE(frame->Actions().Action(40369)->isChecked());
-    // The panel switch still flips and writes its entry.
-    EXPECT_TRUE(Commands().Run(40367));
-    EXPECT_FALSE(frame->ShowPanel());
-    EXPECT_EQ(GetProfileInt("UI", "Panel", 1), 0);
+    EXPECT_TRUE(frame->ModernCommandBar()->parentWidget()->isHidden());
+
+    // Without the modern shell the classic one is forced on, its switch off.
+    frame.reset();
+    setenv("ORVOCAD_NO_NEW_SHELL", "1", 1);
+    WriteProfileInt("UI", "ClassicToolbars", 0);
+    auto classic = MakeFrame();
+    EXPECT_TRUE(classic->ClassicToolbars());
+    EXPECT_EQ(classic->ModernBar(), nullptr);
+    classic->UpdatePass();
+    EXPECT_FALSE(classic->Actions().Action(40366)->isEnabled());
 }
 
 TEST_F(CMainFrameTest, EnvironmentSwitchesCountSetAndEmptyValuesTheirWay) {
@@ -267,7 +300,8 @@ TEST_F(CMainFrameTest, LayoutIsKeptAcrossFramesAndADamagedOneGivesDefaults) {
         profile.setValue("UI/CommandLine", "x");
     }
     auto frame = MakeFrame();
-    EXPECT_TRUE(frame->Toolbar(309)->isVisible());
+    EXPECT_FALSE(frame->ClassicToolbars());
+    EXPECT_FALSE(frame->Toolbar(309)->isVisible());
     EXPECT_FALSE(frame->Toolbar(222)->isVisible());
     EXPECT_TRUE(frame->ShowCommandLine());
 }
@@ -300,6 +334,7 @@ TEST_F(CMainFrameTest, ToolbarsCarryTheirResourcesButtons) {
 }
 
 TEST_F(CMainFrameTest, BarTogglesFlagsSyncAndLatches) {
+    WriteProfileInt("UI", "ClassicToolbars", 1); // the classic toolbars shown
     auto frame = MakeFrame();
     // Without sync a first click on a visible bar shows it again and checks
     // the item; the next hides it.

@@ -23,11 +23,12 @@ protected:
         StartApp();
         bar = app.MainFrame()->ModernCommandBar();
         ASSERT_NE(bar, nullptr);
-        // The classic shell is on while there is no top bar: View > Command
-        // Line shows the bar and puts the focus in it.
-        if (!bar->isVisibleTo(app.MainFrame())) {
-            ASSERT_TRUE(Commands().Run(40369));
-        }
+        // Shown at start in the modern shell: View > Command Line hides it,
+        // and again shows it with the focus in it.
+        ASSERT_TRUE(bar->isVisibleTo(app.MainFrame()));
+        ASSERT_TRUE(Commands().Run(40369));
+        ASSERT_FALSE(bar->isVisibleTo(app.MainFrame()));
+        ASSERT_TRUE(Commands().Run(40369));
         QApplication::processEvents();
         ASSERT_NE(bar->Edit(), nullptr);
     }

@@ -10,6 +10,7 @@
 #include "platform/commands/command_actions.h"
 #include "platform/commands/commands.h"
 #include "platform/mcp_state.h"
+#include "ui/CModernBar.h"
 #include "ui/UiFrame.h"
 #include "ui/UiPaint.h"
 #include "ui/UiTheme.h"
@@ -23,6 +24,7 @@
 #include <QStatusTipEvent>
 #include <QTest>
 #include <QToolBar>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -164,13 +166,16 @@ TEST_F(ModernStatusTest, HoveredMenuItemsAndBarItemsShowTheirPrompts) {
     QApplication::sendEvent(status, &leave);
     EXPECT_EQ(status->m_hot, -1);
     EXPECT_EQ(status->MessageText(), "");
-    // A toolbar button under the mouse shows its prompt too.
-    QToolBar* standard = frame->Toolbar(307);
-    QWidget* button = standard->widgetForAction(frame->Actions().Action(57601));
-    ASSERT_NE(button, nullptr);
-    QTest::mouseMove(button, QPoint(5, 5));
+    // A top-bar button under the mouse shows its prompt too.
+    CModernBar* top = frame->ModernBar();
+    ASSERT_NE(top, nullptr);
+    const auto quick = std::find_if(top->m_items.begin(), top->m_items.end(),
+                                    [](const UiBarItem& item) { return item.id == 57603; });
+    ASSERT_NE(quick, top->m_items.end());
+    const CRect& r = quick->rect;
+    QTest::mouseMove(top, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
     QApplication::processEvents();
-    EXPECT_EQ(status->MessageText(), "Open an existing document");
+    EXPECT_EQ(status->MessageText(), "Save the active document");
 }
 
 TEST_F(ModernStatusTest, AChipRunsItsCommandAndIsCheckedAtTheNextPass) {

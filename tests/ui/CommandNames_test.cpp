@@ -3,6 +3,7 @@
 #include "app/CMainFrame.h"
 #include "ui/CModernStatus.h"
 #include "app/app_fixture.h"
+#include "platform/Profile.h"
 #include "platform/commands/command_actions.h"
 
 #include <QAction>
@@ -62,6 +63,7 @@ TEST_F(CommandNamesTest, NamesComeFromTheTableTheStringsOrTheShownMenu) {
     // Without a frame only the table answers.
     EXPECT_EQ(GetCommandName(5043), "Select");
     EXPECT_EQ(GetCommandName(57604), "");
+    WriteProfileInt("UI", "ClassicToolbars", 1); // the menu bar shown
     CMainFrame frame;
     struct Case {
         unsigned id;
