@@ -27,8 +27,9 @@ constinit PerfCounterSite g_renderKey{perf_names::kRenderKey};
 constinit PerfCounterSite g_renderProject{perf_names::kRenderProject};
 constinit PerfCounterSite g_renderSolidFill{perf_names::kRenderSolidFill};
 
+// Per thread: tiles of a repaint draw figures on several threads at once.
 bool& InsideLayerFlag() {
-    static bool inside = false;
+    thread_local bool inside = false;
     return inside;
 }
 
