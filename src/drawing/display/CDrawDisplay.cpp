@@ -242,7 +242,7 @@ void Direct2DBatch::RunTiles() {
     if (tiled.empty()) return;
     std::vector<CFigure*> run;
     run.swap(tiled);
-    switch (RenderFiguresInTiles(dc, tileMapping, run)) {
+    switch (RenderFiguresInTiles(dc, tileMapping, view3D, run)) {
     case TiledRunResult::kDrawn:
         renderedFigures.insert(renderedFigures.end(), run.begin(), run.end());
         renderedByTiles.resize(renderedFigures.size(), true);
@@ -403,6 +403,7 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
     batch.dc = bufferDC;
     // Tiles for a full repaint when there are threads to paint them; the
     // performance log counts one pass on one thread.
+    batch.view3D = m_view3D;
     batch.tiles = batch.renderer && bufferDC && !m_clippedRender && PaintThreadCount() > 1 &&
                   PerfLogPath() == nullptr && perf_detail::g_state.load(std::memory_order_relaxed) != perf_detail::kOn && D2DDeviceMapping(bufferDC, &batch.tileMapping);
     DrawContext context;

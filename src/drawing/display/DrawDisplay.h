@@ -37,6 +37,7 @@ struct Direct2DBatch {
     // may not (or the end of the pass) sends them to the tiles.
     bool tiles = false;
     Matrix2D tileMapping; // the back buffer's mapping at the start of the pass
+    bool view3D = false;  // not the front view
     std::vector<CFigure*> tiled;
 
     // Opens the batch when it is not open and a renderer exists; whether it is open.

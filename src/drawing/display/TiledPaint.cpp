@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "figures/base/CFigure.h"
+#include "figures/outlines/PaintCacheFresh.h"
 #include "geometry/CAABB.h"
 #include "geometry/ViewState.h"
 #include "platform/gdi/CDC.h"
@@ -64,13 +65,15 @@ struct RowRange {
     double bottom = std::numeric_limits<double>::infinity();
 };
 
-RowRange InkRows(CFigure& figure, const Matrix2D& m, double pixelScale, bool perspective) {
+RowRange InkRows(CFigure& figure, const Matrix2D& m, double pixelScale, bool perspective, bool frontView) {
     RowRange all;
     if (perspective) return all;
     const CAABB box = figure.GetBoundingBox();
     double top = std::numeric_limits<double>::infinity();
     double bottom = -std::numeric_limits<double>::infinity();
-    for (int corner = 0; corner < 8; ++corner) {
+    // The front view ignores depth: the four corners of one face give the rows.
+    const int corners = frontView ? 4 : 8;
+    for (int corner = 0; corner < corners; ++corner) {
         PointD p;
         box.Corner(corner).ToScreenXY(p.x, p.y);
         const double y = p.x * m.m12 + p.y * m.m22 + m.dy;
@@ -99,7 +102,8 @@ void SetTiledRunMinimum(std::size_t figures) {
     g_minimumRun = figures == 0 ? kDefaultMinimumRun : figures;
 }
 
-TiledRunResult RenderFiguresInTiles(CDC* dc, const Matrix2D& mapping, const std::vector<CFigure*>& figures) {
+TiledRunResult RenderFiguresInTiles(CDC* dc, const Matrix2D& mapping, bool view3D,
+                                    const std::vector<CFigure*>& figures) {
     if (figures.empty()) return TiledRunResult::kDrawn;
     const CSize size = GetDCTargetSize(dc);
     const int threads = PaintThreadCount();
@@ -121,6 +125,7 @@ TiledRunResult RenderFiguresInTiles(CDC* dc, const Matrix2D& mapping, const std:
     const double det = mapping.m11 * mapping.m22 - mapping.m12 * mapping.m21;
     const double pixelScale = std::isfinite(det) && det != 0 ? std::sqrt(std::fabs(det)) : 1.0;
     const bool perspective = IsPerspective();
+    const bool frontView = !view3D;
 
     // Each figure builds its paint cache on one thread; the bands then only read it.
     std::vector<RowRange> rows(figures.size());
@@ -131,7 +136,7 @@ TiledRunResult RenderFiguresInTiles(CDC* dc, const Matrix2D& mapping, const std:
         const std::size_t end = std::min(figures.size(), (chunk + 1) * kPrepareChunk);
         for (std::size_t k = chunk * kPrepareChunk; k < end; ++k) {
             figures[k]->RenderD2D(&cacheOnly);
-            rows[k] = InkRows(*figures[k], mapping, pixelScale, perspective);
+            rows[k] = InkRows(*figures[k], mapping, pixelScale, perspective, frontView);
         }
     });
 
@@ -144,6 +149,7 @@ TiledRunResult RenderFiguresInTiles(CDC* dc, const Matrix2D& mapping, const std:
         RunOnPaintThreads(bands.size(), [&](std::size_t b) {
             const Band& band = bands[b];
             if (!band.begun) return;
+            const FreshPaintCaches fresh;
             const double top = band.top;
             const double bottom = band.bottom;
             for (std::size_t k = 0; k < figures.size(); ++k) {

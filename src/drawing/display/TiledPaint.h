@@ -20,13 +20,15 @@ enum class TiledRunResult {
 
 // Draws the figures (each PaintsOffUiThread and IsSimpleLine) on the device
 // context's surface; `mapping` is the device context's mapping as
-// D2DDeviceMapping gave it at the start of the pass. Figures first build what
-// they cache for painting, each on one thread, then the bands draw. An
-// exception thrown by a figure is thrown again once every band has ended.
+// D2DDeviceMapping gave it at the start of the pass; view3D false for the
+// front view. Figures first build what they cache for painting, each on one
+// thread, then the bands draw. An exception thrown by a figure is thrown
+// again once every band has ended.
 // Runs shorter than this (256 at start) are drawn in one pass: binding the
 // bands and waking the threads would cost more than the threads win. Tests
 // set 1 so that every run goes to the tiles.
 std::size_t TiledRunMinimum();
 void SetTiledRunMinimum(std::size_t figures);
 
-TiledRunResult RenderFiguresInTiles(CDC* dc, const Matrix2D& mapping, const std::vector<CFigure*>& figures);
+TiledRunResult RenderFiguresInTiles(CDC* dc, const Matrix2D& mapping, bool view3D,
+                                    const std::vector<CFigure*>& figures);
