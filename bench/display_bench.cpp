@@ -27,12 +27,14 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_size.h"
+#include "mixed_figures.h"
 #include "drawing/CDraw.h"
 #include "drawing/display/PageFrame.h"
 #include "figures/lines/CLine.h"
 #include "geometry/ViewState.h"
 #include "geometry/perf_log.h"
 #include "platform/gdi/CDC.h"
+#include "platform/paint_threads.h"
 #include "platform/render/D2DRenderer.h"
 #include "platform/render/d2d_on_dc.h"
 
@@ -81,7 +83,14 @@ void ClearRendererCaches() {
     GetD2DRenderer()->DropDeviceResources();
 }
 
-void RunDisplay(benchmark::State& state, CDraw& draw, Buffer& buffer, int items) {
+void FillLines100k(CDraw& draw, int count) {
+    FillLines(draw, count, 1, 1);
+}
+
+// The display benchmarks above the tiled ones keep the one-pass path, the one
+// their baselines and goals were set on.
+void RunDisplay(benchmark::State& state, CDraw& draw, Buffer& buffer, int items, int threads = 1) {
+    SetPaintThreadCount(threads);
     ClearRendererCaches();
     draw.m_dirty = true;
     draw.display(&buffer.dc, &buffer.dc);
@@ -90,6 +99,7 @@ void RunDisplay(benchmark::State& state, CDraw& draw, Buffer& buffer, int items)
         draw.display(&buffer.dc, &buffer.dc);
     }
     state.SetItemsProcessed(state.iterations() * items);
+    SetPaintThreadCount(0);
 }
 
 void BM_DisplayLines(benchmark::State& state) {
@@ -244,6 +254,7 @@ BENCHMARK(BM_DisplayPerfLogOffBaseline)->Unit(benchmark::kMillisecond);
 void BM_DisplayPerfLogOn(benchmark::State& state) {
     const std::filesystem::path log = std::filesystem::temp_directory_path() / "orvo_display_bench.log";
     PerfLogFixture& fixture = SharedPerfLogFixture();
+    SetPaintThreadCount(1);
     auto pass = [&fixture] {
         fixture.draw.m_dirty = true;
         const auto start = std::chrono::steady_clock::now();
@@ -343,5 +354,56 @@ void BM_FillAreaBaseline(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_FillAreaBaseline)->Unit(benchmark::kMillisecond);
+
+// ---- The full repaint in tiles ----------------------------------------------------
+// Each case on one thread (the one-pass path) and on 2 and 8 painting threads,
+// in one run: goals 1/1.6 of the one-thread time on 2 threads, 1/4 on 8, and
+// 10^5 lines within 16 ms on 8 ("fps" gives the frames a second).
+
+// 10^4 polylines of 100 points, a zigzag each across a 40 x 30 patch.
+void FillPolylines(CDraw& draw, int count) {
+    for (int i = 0; i < count; ++i) {
+        const double x0 = -500.0 + (i * 37) % 1000, y0 = -400.0 + (i * 53) % 800;
+        std::vector<CVector> points;
+        for (int k = 0; k < 100; ++k)
+            points.emplace_back(x0 + 0.4 * k, y0 + ((k % 2) ? 30.0 : 0.0) * ((k % 7) / 6.0), 0);
+        draw.AddOwnedFigure(std::make_unique<CLine>(points));
+    }
+}
+
+// 10^4 of the export benchmarks' mix, every closed figure filled.
+void FillMixedWithFills(CDraw& draw, int count) {
+    for (int i = 0; i < count; ++i) {
+        CFigure* figure = draw.AddOwnedFigure(MixedFigure(i));
+        if (i % 10 <= 3) {
+            figure->SetFilled(1);
+            figure->SetFillColor(nullptr, RGB((i * 7) % 255, 140, 200));
+        }
+    }
+}
+
+void RunTiledRepaint(benchmark::State& state, void (*fill)(CDraw&, int), int count) {
+    ResetViewState();
+    CDraw draw;
+    Buffer buffer;
+    fill(draw, count);
+    RunDisplay(state, draw, buffer, count, static_cast<int>(state.range(0)));
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_FullRepaintLines(benchmark::State& state) {
+    RunTiledRepaint(state, FillLines100k, kLines);
+}
+BENCHMARK(BM_FullRepaintLines)->ArgName("threads")->Arg(1)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FullRepaintPolylines(benchmark::State& state) {
+    RunTiledRepaint(state, FillPolylines, BenchSize(10000));
+}
+BENCHMARK(BM_FullRepaintPolylines)->ArgName("threads")->Arg(1)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FullRepaintMixedFills(benchmark::State& state) {
+    RunTiledRepaint(state, FillMixedWithFills, BenchSize(10000));
+}
+BENCHMARK(BM_FullRepaintMixedFills)->ArgName("threads")->Arg(1)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

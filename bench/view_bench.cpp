@@ -23,6 +23,7 @@
 #include "figures/lines/CLine.h"
 #include "platform/bytes.h"
 #include "platform/file_io.h"
+#include "platform/paint_threads.h"
 #include "view/CCadView.h"
 #include "widget_app.h"
 
@@ -110,6 +111,35 @@ void BM_ViewPaintRatios(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kLines);
 }
 BENCHMARK(BM_ViewPaintRatios)->Unit(benchmark::kMillisecond)->Iterations(BenchSize(1000) > 100 ? 8 : 1);
+
+// The full repaint of the view on the painting threads (the machine's cores)
+// against the one-pass repaint (one thread), passes alternating: the goals are
+// 1/4 of the one-thread time on 8 cores, 1/1.6 on 2, and 16 ms on 8 cores.
+void BM_ViewFullRepaintThreads(benchmark::State& state) {
+    ViewOfLines v;
+    SetPaintThreadCount(1);
+    v.FullRender();
+    SetPaintThreadCount(0);
+    v.FullRender();
+    double one = 0, tiled = 0;
+    for (auto _ : state) {
+        SetPaintThreadCount(1);
+        double t = WallSeconds();
+        v.FullRender();
+        one += WallSeconds() - t;
+        SetPaintThreadCount(0);
+        t = WallSeconds();
+        v.FullRender();
+        tiled += WallSeconds() - t;
+    }
+    state.counters["threads"] = PaintThreadCount();
+    state.counters["one_thread_ms"] = 1000 * one / double(state.iterations());
+    state.counters["tiled_ms"] = 1000 * tiled / double(state.iterations());
+    state.counters["tiled_over_one"] = tiled / one;
+    state.counters["tiled_fps"] = double(state.iterations()) / tiled;
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+BENCHMARK(BM_ViewFullRepaintThreads)->Unit(benchmark::kMillisecond)->Iterations(BenchSize(1000) > 100 ? 8 : 1);
 
 void BM_ViewAutosaveRatio(benchmark::State& state) {
     ViewOfLines v;

@@ -1,16 +1,18 @@
 #include "platform/render_types.h"
 
+#include <atomic>
+
 namespace {
-// User-interface thread only, like every record stamped from it.
-std::int64_t g_revisionCounter = 0;
+// Atomic: the tiles of a repaint rebuild paths on the painting threads too.
+std::atomic<std::int64_t> g_revisionCounter{0};
 } // namespace
 
 std::int64_t NextRevision() {
-    return ++g_revisionCounter;
+    return g_revisionCounter.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 void ResetRevisionCounter() {
-    g_revisionCounter = 0;
+    g_revisionCounter.store(0, std::memory_order_relaxed);
 }
 
 RgbaColor RgbaColor::FromColorRef(std::uint32_t c) {

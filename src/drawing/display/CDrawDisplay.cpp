@@ -17,12 +17,14 @@
 #include "drawing/display/DrawDisplay.h"
 #include "drawing/display/FigurePrefetch.h"
 #include "drawing/display/PageFrame.h"
+#include "drawing/display/TiledPaint.h"
 #include "figures/surfaces/SurfaceSettings.h"
 #include "drawing/LineHeads.h"
 #include "geometry/perf_log.h"
 #include "geometry/perf_names.h"
 #include "mesh/CMesh.h"
 #include "platform/gdi/CDC.h"
+#include "platform/paint_threads.h"
 #include "platform/render/D2DRenderer.h"
 #include "platform/render/d2d_on_dc.h"
 
@@ -222,6 +224,8 @@ bool IsSlowFrame() {
 void ResetDisplayState() {
     State() = DisplayState();
     SetSurfacesShaded(false);
+    SetTiledRunMinimum(0);
+    SetPaintThreadCount(0);
 }
 
 // ---- The renderer batch ---------------------------------------------------------
@@ -234,21 +238,53 @@ bool Direct2DBatch::Open() {
     return active;
 }
 
+void Direct2DBatch::RunTiles() {
+    if (tiled.empty()) return;
+    std::vector<CFigure*> run;
+    run.swap(tiled);
+    switch (RenderFiguresInTiles(dc, tileMapping, view3D, run)) {
+    case TiledRunResult::kDrawn:
+        renderedFigures.insert(renderedFigures.end(), run.begin(), run.end());
+        renderedByTiles.resize(renderedFigures.size(), true);
+        return;
+    case TiledRunResult::kFailed:
+        for (CFigure* figure : run)
+            figure->Draw(dc);
+        return;
+    case TiledRunResult::kNotTiled:
+        break;
+    }
+    // One pass, as without tiles.
+    for (CFigure* figure : run) {
+        if (Open()) {
+            figure->RenderD2D(renderer);
+            renderedFigures.push_back(figure);
+            renderedByTiles.resize(renderedFigures.size(), false);
+        } else {
+            figure->Draw(dc);
+        }
+    }
+}
+
 void Direct2DBatch::Flush() {
-    if (!active) return;
-    const bool closed = EndD2DOnDC(renderer);
+    RunTiles();
+    if (!active && renderedFigures.empty() && renderedComposites.empty()) return;
+    const bool closed = active ? EndD2DOnDC(renderer) : true;
     active = false;
     // Taken out first, so that a figure that throws leaves the batch empty.
     std::vector<CFigure*> figures;
+    std::vector<bool> byTiles;
     std::vector<CFigure*> composites;
     figures.swap(renderedFigures);
+    byTiles.swap(renderedByTiles);
+    byTiles.resize(figures.size(), false);
     composites.swap(renderedComposites);
     const std::size_t count = figures.size();
     for (std::size_t k = 0; k < count; ++k) {
         // Fetched ahead: the batch went through every figure since.
         if (k + kDrawAhead < count) __builtin_prefetch(figures[k + kDrawAhead]);
         CFigure* figure = figures[k];
-        if (closed)
+        if (closed || byTiles[k])
             figure->DrawSelection(dc);
         else
             figure->Draw(dc);
@@ -262,7 +298,14 @@ void Direct2DBatch::Flush() {
 void CDraw::DrawFigure(DrawContext& context, CFigure* figure) {
     if (!figure || !context.batch) return;
     Direct2DBatch& batch = *context.batch;
-    if (batch.renderer && figure->IsSimpleLine() && batch.Open()) {
+    const bool simple = batch.renderer && figure->IsSimpleLine();
+    if (simple && batch.tiles && figure->PaintsOffUiThread()) {
+        batch.tiled.push_back(figure);
+        return;
+    }
+    // Whatever comes next lies over the figures waiting for the tiles.
+    batch.RunTiles();
+    if (simple && batch.Open()) {
         ProfileScopeGuard d2d(g_d2d);
         ProfileScopeGuard kind(RenderScopeSite(*figure), d2d);
         // Inside its opacity layer or fade, when it has one.
@@ -276,6 +319,14 @@ void CDraw::DrawFigure(DrawContext& context, CFigure* figure) {
             return;
         }
         figure->RenderOverlay(batch.renderer);
+        // The children inside the overlay's renderer state, on this thread.
+        const bool tiles = batch.tiles;
+        batch.tiles = false;
+        struct TilesBack {
+            Direct2DBatch& batch;
+            bool tiles;
+            ~TilesBack() { batch.tiles = tiles; }
+        } tilesBack{batch, tiles};
         const int count = figure->ChildCount();
         for (int i = 0; i < count; ++i) {
             CFigure* child = figure->ChildAt(i);
@@ -350,6 +401,11 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
     Direct2DBatch batch;
     batch.renderer = GetD2DRenderer();
     batch.dc = bufferDC;
+    // Tiles for a full repaint when there are threads to paint them; the
+    // performance log counts one pass on one thread.
+    batch.view3D = m_view3D;
+    batch.tiles = batch.renderer && bufferDC && !m_clippedRender && PaintThreadCount() > 1 &&
+                  PerfLogPath() == nullptr && perf_detail::g_state.load(std::memory_order_relaxed) != perf_detail::kOn && D2DDeviceMapping(bufferDC, &batch.tileMapping);
     DrawContext context;
     context.batch = &batch;
     context.drawChild = [&context](CFigure* child) { CDraw::DrawFigure(context, child); };

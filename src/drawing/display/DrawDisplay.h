@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/render_types.h"
+
 class CDC;
 class CFigure;
 
@@ -24,11 +26,24 @@ struct Direct2DBatch {
     vrk::D2DRenderer* renderer = nullptr; // null: everything goes through the device context
     CDC* dc = nullptr;                    // the back buffer
     std::vector<CFigure*> renderedFigures;
+    // Per entry of renderedFigures: drawn by the tiles, whose passes ended
+    // well, so its selection pass does not hang on this batch's.
+    std::vector<bool> renderedByTiles;
     std::vector<CFigure*> renderedComposites;
     int batches = 0; // batches opened in this pass
 
+    // A full repaint on several painting threads: figures that may render off
+    // the user-interface thread wait in `tiled`, in order, until a figure that
+    // may not (or the end of the pass) sends them to the tiles.
+    bool tiles = false;
+    Matrix2D tileMapping; // the back buffer's mapping at the start of the pass
+    bool view3D = false;  // not the front view
+    std::vector<CFigure*> tiled;
+
     // Opens the batch when it is not open and a renderer exists; whether it is open.
     bool Open();
+    // Draws the figures waiting for the tiles.
+    void RunTiles();
     void Flush();
 };
 
@@ -66,5 +81,6 @@ double DisplayStartMs();
 double DisplayClockMs();
 
 // Tests: the budget back to 200, no hook, the report not yet given,
-// wireframe surfaces.
+// wireframe surfaces, the painting threads and the tiles' shortest run as set
+// at start.
 void ResetDisplayState();

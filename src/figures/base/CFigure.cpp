@@ -248,9 +248,10 @@ CFigure::~CFigure() {
     m_fillCols = 0;
 
     // The renderer keeps what it built for the figure's paths by their address.
-    if (vrk::D2DRenderer* renderer = m_paintCache ? ExistingD2DRenderer() : nullptr) {
-        renderer->ForgetPath(&m_paintCache->fillPath);
-        renderer->ForgetPath(&m_paintCache->strokePath);
+    // The tiles' renderers keep theirs too.
+    if (m_paintCache) {
+        ForgetPathInRenderers(&m_paintCache->fillPath);
+        ForgetPathInRenderers(&m_paintCache->strokePath);
     }
 }
 
@@ -353,6 +354,10 @@ bool CFigure::DrawRubberBand(unsigned, CDC*, const CVector&) {
 }
 
 bool CFigure::IsSimpleLine() {
+    return false;
+}
+
+bool CFigure::PaintsOffUiThread() {
     return false;
 }
 

@@ -388,6 +388,11 @@ public:
     virtual bool DrawRubberBand(unsigned mode, CDC* dc, const CVector& point);
     // 90. Whether the figure is drawn through the antialiased renderer.
     virtual bool IsSimpleLine();
+    // Whether Render may run on a painting thread while other figures render
+    // on others: it reads only the figure and the view, and writes only the
+    // figure's own paint cache. False here; a tiled repaint draws such figures
+    // on the user-interface thread, in their place in the order.
+    virtual bool PaintsOffUiThread();
     // 91. A copy of the bounding box. The display keeps copies of it while
     // FigureBox::Edits() stays put: an override answers from m_box, or counts
     // an edit (m_box.Edit()) whenever its answer changes.

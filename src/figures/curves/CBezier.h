@@ -165,6 +165,7 @@ public:
     // 90. A plain curve or circle without surface, deformer or clips whose
     // fill the renderer can draw.
     bool IsSimpleLine() override;
+    bool PaintsOffUiThread() override;
     // 95. While a native file is written or read: a plain curve or circle of
     // two or more control points with nothing that its outline must carry.
     bool OmitsOutlineOnSave() override;

@@ -86,6 +86,11 @@ bool CBezier::IsSimpleLine() {
            IsFillReady();
 }
 
+// Built, and without a textured fill (the fill pixel pool is process-wide).
+bool CBezier::PaintsOffUiThread() {
+    return IsSimpleLine() && !m_buildPending && RareOrDefault().fillImageFile.empty();
+}
+
 bool CBezier::NeedsBuild() {
     if (!m_buildPending || !GetClipFigures().empty() || IsPerspective()) return false;
     if (typeid(*this) == typeid(CBezier) && IsBezierChain()) return true;

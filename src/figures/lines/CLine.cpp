@@ -184,6 +184,16 @@ bool CLine::IsSimpleLine() {
     return plain && GetClipFigures().empty() && IsFillReady();
 }
 
+// A textured fill goes through the process-wide fill pixel pool and bitmap
+// cache; everything else the renderer draws for a line is the line's own.
+// Dimension arrows draw more than their outline and stay on the
+// user-interface thread.
+bool CLine::PaintsOffUiThread() {
+    const std::type_info& type = typeid(*this);
+    const bool plain = type == typeid(CLine) || type == typeid(CRectangle) || type == typeid(CQLine);
+    return plain && IsSimpleLine() && !IsBuildPending() && RareOrDefault().fillImageFile.empty();
+}
+
 void CLine::Attach(CObserver* observer) {
     CFigure::Attach(observer);
     void* lists[2] = {&m_outline, &m_outline2};

@@ -76,6 +76,7 @@ public:
     // 90. Exactly a line, rectangle or quick line, without clip figures, with
     // a fill the renderer can draw.
     bool IsSimpleLine() override;
+    bool PaintsOffUiThread() override;
     // 98. The highlight step and, while handles are active, the cross.
     void DrawSelection(CDC* dc) override;
     // 105. The figure record in the "line.open" scope; on success the outline

@@ -11,6 +11,7 @@
 #include "figures/base/FigureHash.h"
 #include "figures/outlines/FigureOutlines.h"
 #include "figures/outlines/FillBitmap.h"
+#include "figures/outlines/PaintCacheFresh.h"
 #include "geometry/CTVector.h"
 #include "geometry/perf_log.h"
 #include "geometry/perf_names.h"
@@ -27,8 +28,9 @@ constinit PerfCounterSite g_renderKey{perf_names::kRenderKey};
 constinit PerfCounterSite g_renderProject{perf_names::kRenderProject};
 constinit PerfCounterSite g_renderSolidFill{perf_names::kRenderSolidFill};
 
+// Per thread: tiles of a repaint draw figures on several threads at once.
 bool& InsideLayerFlag() {
-    static bool inside = false;
+    thread_local bool inside = false;
     return inside;
 }
 
@@ -107,6 +109,23 @@ double TotalLength(const std::vector<std::vector<PointD>>& lists) {
 }
 
 } // namespace
+
+bool& FreshFlag() {
+    thread_local bool fresh = false;
+    return fresh;
+}
+
+bool PaintCachesFresh() {
+    return FreshFlag();
+}
+
+FreshPaintCaches::FreshPaintCaches() : m_was(FreshFlag()) {
+    FreshFlag() = true;
+}
+
+FreshPaintCaches::~FreshPaintCaches() {
+    FreshFlag() = m_was;
+}
 
 bool IsInsideFadeLayer() {
     return InsideLayerFlag();
@@ -283,6 +302,8 @@ void CFigure::RenderFillD2D(vrk::IRenderer* renderer) {
 // ---- Projected outline paths ---------------------------------------------------
 
 bool CFigure::RenderTopology(double tolerance) {
+    // A band of a tiled repaint: the run projected its outlines just before.
+    if (PaintCachesFresh()) return false;
     ScreenOutlineCache& cache = ScreenCache();
     // The steps follow one another: each begins where the last one ended.
     ProfileScopeGuard step(g_renderTopo);

@@ -200,6 +200,7 @@ struct D2DRenderer::Impl {
     CDC* dc = nullptr;
     QImage* image = nullptr;
     QRect rect;
+    QRect changed;                        // device pixels the pass may change: rect, or a tile of it
     std::optional<QRegion> clip;          // target pixels
     QImage view;                          // the pass rectangle of the image, sharing its pixels
     std::vector<std::uint8_t> savedAlpha; // a 32-bit section's alpha bytes under the pass rectangle
@@ -657,11 +658,24 @@ bool D2DRenderer::BindDC(CDC* dc, const CRect* rect) {
     d.dc = dc;
     d.image = image;
     d.rect = r;
+    d.changed = r;
     QRegion clip;
     if (CDCAccess::ClipRegion(*dc, &clip))
         d.clip = clip.translated(-r.topLeft()) & QRect(QPoint(0, 0), r.size());
     else
         d.clip.reset();
+    return true;
+}
+
+bool D2DRenderer::RestrictToRect(const CRect& deviceRect) {
+    Impl& d = *m_impl;
+    if (!d.image || d.InPass()) return false;
+    const QRect wanted =
+        QRect(QPoint(deviceRect.left, deviceRect.top), QPoint(deviceRect.right - 1, deviceRect.bottom - 1)) & d.rect;
+    if (wanted.isEmpty()) return false;
+    d.changed = wanted;
+    const QRect target = wanted.translated(-d.rect.topLeft());
+    d.clip = d.clip ? (*d.clip & target) : QRegion(target);
     return true;
 }
 
@@ -693,10 +707,10 @@ bool D2DRenderer::BeginDraw() {
     const bool section = d.image->format() == QImage::Format_ARGB32;
     d.savedAlpha.clear();
     if (section) {
-        d.savedAlpha.reserve(size_t(d.rect.width()) * size_t(d.rect.height()));
-        for (int y = d.rect.top(); y <= d.rect.bottom(); ++y) {
+        d.savedAlpha.reserve(size_t(d.changed.width()) * size_t(d.changed.height()));
+        for (int y = d.changed.top(); y <= d.changed.bottom(); ++y) {
             const auto* row = reinterpret_cast<const std::uint32_t*>(d.image->constScanLine(y));
-            for (int x = d.rect.left(); x <= d.rect.right(); ++x)
+            for (int x = d.changed.left(); x <= d.changed.right(); ++x)
                 d.savedAlpha.push_back(std::uint8_t(row[x] >> 24));
         }
     }
@@ -725,14 +739,14 @@ bool D2DRenderer::EndDraw() {
     d.view = QImage();
     if (!d.savedAlpha.empty()) {
         size_t k = 0;
-        for (int y = d.rect.top(); y <= d.rect.bottom(); ++y) {
+        for (int y = d.changed.top(); y <= d.changed.bottom(); ++y) {
             auto* row = reinterpret_cast<std::uint32_t*>(d.image->scanLine(y));
-            for (int x = d.rect.left(); x <= d.rect.right(); ++x)
+            for (int x = d.changed.left(); x <= d.changed.right(); ++x)
                 row[x] = (row[x] & 0x00FFFFFFu) | (std::uint32_t(d.savedAlpha[k++]) << 24);
         }
         d.savedAlpha.clear();
     }
-    if (d.dc) CDCAccess::Touched(*d.dc, d.rect);
+    if (d.dc) CDCAccess::Touched(*d.dc, d.changed);
     return balanced;
 }
 

@@ -45,6 +45,11 @@ public:
     // rectangle's top-left corner. False without an image or for an empty
     // rectangle.
     bool BindDC(CDC* dc, const CRect* rect);
+    // After BindDC, before BeginDraw: the pass changes only the pixels of the
+    // device rectangle (clipped to it; its alpha bytes kept and reported),
+    // while the target and the transform stay those of the whole rectangle.
+    // False, binding unchanged, when the rectangle misses it.
+    bool RestrictToRect(const CRect& deviceRect);
     // Drops every cached object made for the target (masks, bitmaps, paths,
     // colours, dash patterns) and the target itself.
     void DropDeviceResources();

@@ -10,11 +10,13 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 // Process-wide, user-interface thread only.
 struct D2DState {
     std::unique_ptr<vrk::D2DRenderer> renderer;
+    std::vector<std::unique_ptr<vrk::D2DRenderer>> tiles;
     bool asked = false;
     CDC* activeDC = nullptr;
     int savedDC = 0;
@@ -75,18 +77,66 @@ CSize GetDCTargetSize(const CDC* dc) {
     return {};
 }
 
+namespace {
+// The device context's mapping as the renderer's world transform.
+bool DeviceMapping(CDC* dc, Matrix2D& m) {
+    CPoint probe[3] = {{0, 0}, {1000, 0}, {0, 1000}};
+    if (!dc->LPtoDP(probe, 3)) return false;
+    m = Matrix2D::FromDeviceProbe(probe[0], probe[1], probe[2]);
+    // GDI puts a logical point on device pixel (i, j); its centre is at
+    // (i + 0.5, j + 0.5) for the renderer.
+    m.dx += 0.5;
+    m.dy += 0.5;
+    return true;
+}
+} // namespace
+
+vrk::D2DRenderer* TileD2DRenderer(std::size_t index) {
+    D2DState& s = State();
+    if (!UseDirect2D()) return nullptr;
+    while (s.tiles.size() <= index) {
+        auto renderer = std::make_unique<vrk::D2DRenderer>();
+        if (!renderer->CreateTarget()) return nullptr;
+        s.tiles.push_back(std::move(renderer));
+    }
+    return s.tiles[index].get();
+}
+
+bool D2DDeviceMapping(CDC* dc, Matrix2D* mapping) {
+    return dc && mapping && DeviceMapping(dc, *mapping);
+}
+
+bool BeginD2DTileOnDC(vrk::D2DRenderer* renderer, CDC* dc, const CRect& band, const Matrix2D& mapping) {
+    if (!renderer || !dc) return false;
+    const CSize size = GetDCTargetSize(dc);
+    if (size.cx <= 0 || size.cy <= 0) return false;
+    // The whole surface with the band as the clip: every band rasterises
+    // the figures exactly where one pass does, so no seam shows.
+    const CRect rect{0, 0, size.cx, size.cy};
+    if (!renderer->BindDC(dc, &rect) || !renderer->RestrictToRect(band) || !renderer->BeginDraw()) return false;
+    renderer->SetTransform(mapping);
+    renderer->SetAntialias(false);
+    return true;
+}
+
+bool EndD2DTileOnDC(vrk::D2DRenderer* renderer) {
+    return renderer && renderer->EndDraw();
+}
+
+void ForgetPathInRenderers(const PathGeometry* path) {
+    D2DState& s = State();
+    if (s.renderer) s.renderer->ForgetPath(path);
+    for (auto& tile : s.tiles)
+        tile->ForgetPath(path);
+}
+
 bool BeginD2DOnDC(vrk::D2DRenderer* renderer, CDC* dc) {
     D2DState& s = State();
     if (!renderer || !dc || s.activeDC) return false;
     const CSize size = GetDCTargetSize(dc);
     if (size.cx <= 0 || size.cy <= 0) return false;
-    CPoint probe[3] = {{0, 0}, {1000, 0}, {0, 1000}};
-    if (!dc->LPtoDP(probe, 3)) return false;
-    Matrix2D m = Matrix2D::FromDeviceProbe(probe[0], probe[1], probe[2]);
-    // GDI puts a logical point on device pixel (i, j); its centre is at
-    // (i + 0.5, j + 0.5) for the renderer.
-    m.dx += 0.5;
-    m.dy += 0.5;
+    Matrix2D m;
+    if (!DeviceMapping(dc, m)) return false;
     const int saved = dc->SaveDC();
     if (saved == 0) return false;
     // The probe took the world transform in; from here logical units are pixels.

@@ -5,6 +5,11 @@
 // at a time in the process, on the user-interface thread.
 
 #include "platform/gdi/gdi_types.h"
+#include "platform/render_types.h"
+
+#include <cstddef>
+
+struct PathGeometry;
 
 class CDC;
 
@@ -43,6 +48,28 @@ bool IsD2DOnDCActive();
 
 // Tests: the next EndD2DOnDC ends its pass but answers false, as a failed pass.
 void FailNextEndD2DOnDCForTesting();
+
+// The device context's mapping (logical units to device pixels, pixel
+// centres on the halves) as a pass's world transform; false when it has none.
+bool D2DDeviceMapping(CDC* dc, Matrix2D* mapping);
+
+// The renderer of tile `index` of a tiled repaint, made at the first ask and
+// kept with its caches; null when UseDirect2D is false. User-interface thread.
+vrk::D2DRenderer* TileD2DRenderer(std::size_t index);
+
+// Starts a tile's pass: the renderer draws what the device context would put
+// inside `band` (device pixels, cut to the surface and its clip), clipped to
+// it on a view of the surface of its own, so that tiles may be drawn on
+// different threads at once. The device context is only read. False when nothing of the
+// band can be drawn on. User-interface thread, as is EndD2DTileOnDC.
+// `mapping` is D2DDeviceMapping's answer, taken before any pass changed the
+// device context's mapping.
+bool BeginD2DTileOnDC(vrk::D2DRenderer* renderer, CDC* dc, const CRect& band, const Matrix2D& mapping);
+// Ends it; false when the pass failed.
+bool EndD2DTileOnDC(vrk::D2DRenderer* renderer);
+
+// Drops what every renderer built for the path (its owner is going away).
+void ForgetPathInRenderers(const PathGeometry* path);
 
 // Forgets the renderer choice and any active pass (tests).
 void ResetD2DState();

@@ -1,0 +1,154 @@
+// The tiled repaint against the one-pass repaint on the drawing's own
+// display: the same pixels at the tiles' edges, with deferred builds, and on
+// the inputs that break naive tiling.
+#include "drawing/display/TiledPaint.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "drawing/CDraw.h"
+#include "figures/circles/CCercle.h"
+#include "figures/lines/CLine.h"
+#include "figures/lines/CRectangle.h"
+#include "figures/pixel_canvas.h"
+#include "platform/paint_threads.h"
+
+namespace {
+
+// Pixels that differ by more than one level in a channel, and those that differ at all.
+struct Diff {
+    int beyondOneLevel = 0;
+    int differing = 0;
+};
+
+Diff Compare(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    Diff diff;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        if (a[i] == b[i]) continue;
+        ++diff.differing;
+        for (int shift : {0, 8, 16}) {
+            const int p = static_cast<int>((a[i] >> shift) & 0xFF), q = static_cast<int>((b[i] >> shift) & 0xFF);
+            if (std::abs(p - q) > 1) {
+                ++diff.beyondOneLevel;
+                break;
+            }
+        }
+    }
+    return diff;
+}
+
+// A canvas whose centre shows the drawing origin.
+struct CentredCanvas : PixelCanvas {
+    CentredCanvas(int w, int h) : PixelCanvas(w, h) {
+        const CPoint origin = CVector(0, 0, 0).ToScreenPoint();
+        dc.SetWindowOrg(origin.x - w / 2, origin.y - h / 2);
+    }
+};
+
+std::vector<std::uint32_t> Paint(CDraw& draw, int threads, int w, int h) {
+    SetPaintThreadCount(threads);
+    CentredCanvas canvas(w, h);
+    draw.m_dirty = true;
+    draw.Draw(&canvas.dc, &canvas.dc, CSize(w, h));
+    return canvas.Snapshot();
+}
+
+CFigure* AddLine(CDraw& draw, CVector a, CVector b) {
+    CFigure* line = draw.AddOwnedFigure(std::make_unique<CLine>(a, b));
+    line->Refresh();
+    return line;
+}
+
+// Figures that cross every tile's edge of a 400 x 300 canvas on four threads.
+void CrossTheEdges(CDraw& draw) {
+    AddLine(draw, CVector(-180, -140, 0), CVector(170, 140, 0))->SetPenWidth(9);
+    CFigure* dashed = AddLine(draw, CVector(-150, 140, 0), CVector(-120, -140, 0));
+    dashed->SetPenWidth(2);
+    dashed->SetDashStyle(2);
+    CFigure* filled = draw.AddOwnedFigure(std::make_unique<CRectangle>(CVector(20, -130, 0), CVector(90, 135, 0)));
+    filled->SetFilled(1);
+    filled->SetFillColor(nullptr, RGB(40, 160, 220));
+    filled->SetPenWidth(5);
+    filled->Refresh();
+    for (int k = 0; k < 40; ++k)
+        AddLine(draw, CVector(-200 + 10 * k, -150, 0), CVector(-190 + 10 * k, 150, 0))
+            ->SetStrokeColor(RGB(6 * k, 0, 255 - 6 * k));
+}
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+struct Case {
+    const char* name;
+    int width, height;
+    std::function<void(CDraw&)> fill;
+};
+
+class TiledPaintTest : public testing::TestWithParam<Case> {
+protected:
+    void SetUp() override { SetTiledRunMinimum(1); }
+    void TearDown() override {
+        SetPaintThreadCount(0);
+        SetTiledRunMinimum(0);
+    }
+};
+
+TEST_P(TiledPaintTest, TilesGiveTheOnePassPixels) {
+    const Case& c = GetParam();
+    CDraw draw;
+    draw.m_showAxes = false;
+    c.fill(draw);
+    const std::vector<std::uint32_t> one = Paint(draw, 1, c.width, c.height);
+    const std::vector<std::uint32_t> tiled = Paint(draw, 4, c.width, c.height);
+    const Diff diff = Compare(one, tiled);
+    EXPECT_EQ(diff.beyondOneLevel, 0);
+    EXPECT_LE(diff.differing, c.width * c.height / 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drawings, TiledPaintTest,
+    testing::Values(Case{"TileEdges", 400, 300, CrossTheEdges}, Case{"NoFigures", 400, 300, [](CDraw&) {}},
+                    Case{"OnePixel", 1, 1, CrossTheEdges},
+                    Case{"NaNCoordinates", 400, 300,
+                         [](CDraw& draw) {
+                             CrossTheEdges(draw);
+                             AddLine(draw, CVector(kNaN, 0, 0), CVector(50, 50, 0));
+                             AddLine(draw, CVector(-50, kNaN, 0), CVector(50, kNaN, 0));
+                         }},
+                    Case{"PendingCircles", 400, 300,
+                         [](CDraw& draw) {
+                             for (int k = 0; k < 60; ++k)
+                                 draw.AddOwnedFigure(CCercle::FromCentreRadius(
+                                     CVector(-190 + 6.5 * k, -140 + 4.5 * k, 0), 4.0f + static_cast<float>(k)));
+                         }}),
+    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// A figure added between two repaints, while the circles of the first were
+// still built by the passes themselves.
+TEST(TiledPaintDeferred, AFigureAddedDuringDeferredBuildsShowsAsInOnePass) {
+    auto paintTwice = [](int threads) {
+        CDraw draw;
+        draw.m_showAxes = false;
+        for (int k = 0; k < 30; ++k)
+            draw.AddOwnedFigure(CCercle::FromCentreRadius(CVector(-150 + 10.0 * k, 0, 0), 20.0f));
+        Paint(draw, threads, 400, 300);
+        AddLine(draw, CVector(-190, -140, 0), CVector(190, 140, 0))->SetPenWidth(4);
+        draw.AddOwnedFigure(CCercle::FromCentreRadius(CVector(0, 60, 0), 70.0f));
+        return Paint(draw, threads, 400, 300);
+    };
+    SetTiledRunMinimum(1);
+    const std::vector<std::uint32_t> one = paintTwice(1);
+    const std::vector<std::uint32_t> tiled = paintTwice(4);
+    SetPaintThreadCount(0);
+    SetTiledRunMinimum(0);
+    const Diff diff = Compare(one, tiled);
+    EXPECT_EQ(diff.beyondOneLevel, 0);
+    EXPECT_LE(diff.differing, 120);
+}
+
+} // namespace

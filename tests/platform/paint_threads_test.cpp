@@ -1,0 +1,50 @@
+#include "platform/paint_threads.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+class PaintThreadsTest : public testing::Test {
+protected:
+    void TearDown() override { SetPaintThreadCount(0); }
+};
+
+TEST_F(PaintThreadsTest, EveryIndexRunsOnceWhateverTheThreads) {
+    for (int threads : {1, 2, 7}) {
+        SetPaintThreadCount(threads);
+        EXPECT_EQ(PaintThreadCount(), threads);
+        for (std::size_t count : {0u, 1u, 3u, 100u}) {
+            std::vector<std::atomic<int>> runs(count);
+            RunOnPaintThreads(count, [&](std::size_t i) { runs[i].fetch_add(1); });
+            for (std::size_t i = 0; i < count; ++i)
+                EXPECT_EQ(runs[i].load(), 1) << threads << " threads, index " << i << " of " << count;
+        }
+    }
+}
+
+TEST_F(PaintThreadsTest, AThrownJobIsThrownAgainAfterTheRestRan) {
+    for (int threads : {1, 4}) {
+        SetPaintThreadCount(threads);
+        std::atomic<int> ran{0};
+        EXPECT_THROW(RunOnPaintThreads(20,
+                                       [&](std::size_t i) {
+                                           ran.fetch_add(1);
+                                           if (i == 3) throw std::runtime_error("bad figure");
+                                       }),
+                     std::runtime_error);
+        EXPECT_EQ(ran.load(), 20);
+    }
+}
+
+TEST_F(PaintThreadsTest, TheCountStaysWithinItsBounds) {
+    SetPaintThreadCount(500);
+    EXPECT_EQ(PaintThreadCount(), 64);
+    SetPaintThreadCount(0);
+    EXPECT_GE(PaintThreadCount(), 1);
+}
+
+} // namespace
