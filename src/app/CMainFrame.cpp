@@ -6,6 +6,7 @@
 #include "app/CTipDlg.h"
 #include "app/CommandResources.h"
 #include "app/mcp/McpToolRunner.h"
+#include "assistant/CAssistantWnd.h"
 #include "drawing/CDraw.h"
 #include "platform/Profile.h"
 #include "platform/commands/command_actions.h"
@@ -217,6 +218,8 @@ CMainFrame::CMainFrame(QWidget* parent)
         CreateUiBar(*m_modernCommandBar, *this, UiBarSide::Bottom, 59437);
         m_modernCommandBar->SetHost(CommandLineHostOf());
         m_commandBar = m_modernCommandBar->parentWidget(); // its dock
+        m_assistant = new CAssistantWnd;
+        m_assistant->CreateBar(*this, 59438, this, [this] { return m_doc ? m_doc->PathName() : std::string(); });
     }
     BuildToolbars();
     BuildStatusBar();
@@ -238,6 +241,8 @@ CMainFrame::CMainFrame(QWidget* parent)
     for (unsigned id : {318u, 267u, 222u, 227u})
         m_toolbars[id]->hide();
     RestoreLayout();
+    if (m_assistant)
+        m_assistant->SetShown(!IsUiTestRun() && GetProfileInt("UI", "Assistant", 0) != 0);
 
     m_classicToolbars = GetProfileInt("UI", "ClassicToolbars", 0) != 0;
     if (!m_topBar)
@@ -267,6 +272,9 @@ CMainFrame::CMainFrame(QWidget* parent)
 }
 
 CMainFrame::~CMainFrame() {
+    if (m_assistant) // its worker ends while the frame is whole
+        delete m_assistant->Dock();
+    m_assistant = nullptr;
     // Tool calls have no one to run them once the frame is gone.
     McpServer& server = McpServer::Instance();
     if (server.Target() == this) {
@@ -493,6 +501,8 @@ int CMainFrame::UpdatePass() {
     ShowRecentFiles();
     if (m_modernStatus && m_modernStatus->OnUpdateCmdUI(Commands()))
         ++written;
+    if (m_assistant)
+        m_assistant->OnUpdateCmdUI();
     return written;
 }
 
@@ -571,15 +581,9 @@ void CMainFrame::RegisterCommands() {
         ui.Enable(m_panel != nullptr);
         ui.SetCheck(m_showPanel ? 1 : 0);
     }, this);
-    c.AddHandler(frame, kIdToggleAssistant, [this] {
-        if (!m_assistant)
-            return;
-        bool show = !m_assistant->isVisible();
-        m_assistant->setVisible(show);
-        WriteProfileInt("UI", "Assistant", show ? 1 : 0);
-    }, this);
+    c.AddHandler(frame, kIdToggleAssistant, [this] { ToggleAssistantBar(m_assistant); }, this);
     c.AddUpdateHandler(frame, kIdToggleAssistant, [this](CommandUpdate& ui) {
-        ui.SetCheck(m_assistant && m_assistant->isVisible() ? 1 : 0);
+        ui.SetCheck(m_assistant && m_assistant->IsShown() ? 1 : 0);
     }, this);
     c.AddHandler(frame, kIdToggleMcp, [this] { OnToggleMcp(); }, this);
     c.AddUpdateHandler(frame, kIdToggleMcp, [](CommandUpdate& ui) {
@@ -891,6 +895,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         return;
     }
     McpServer::Instance().Stop();
+    if (m_assistant)
+        m_assistant->EndWorker();
     if (!IsUiTestRun())
         SaveLayout();
     QMainWindow::closeEvent(event);

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+class CAssistantWnd;
 class CCadDoc;
 class CCadView;
 class CLibdialog;
@@ -167,6 +168,8 @@ public:
     void AttachDrawingObservers(class CSubject* drawing);
     // The modern status bar, or null when the modern shell is off.
     CModernStatus* ModernStatus() const { return m_modernStatus; }
+    // The assistant bar (modern shell only), or null.
+    CAssistantWnd* AssistantBar() const { return m_assistant; }
     // The modern command line, or null when the modern shell is off.
     CModernCommandBar* ModernCommandBar() const { return m_modernCommandBar; }
     // The classic command line (hidden until 40326 shows it).
@@ -227,7 +230,7 @@ private:
     QWidget* m_panel = nullptr;
     QWidget* m_commandBar = nullptr;
     QWidget* m_selectionBar = nullptr;
-    QWidget* m_assistant = nullptr;
+    CAssistantWnd* m_assistant = nullptr;
     CModernStatus* m_modernStatus = nullptr;
     CModernCommandBar* m_modernCommandBar = nullptr;
     CParseDlg* m_parseDlg = nullptr;
