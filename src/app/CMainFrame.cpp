@@ -272,15 +272,15 @@ CMainFrame::CMainFrame(QWidget* parent)
 }
 
 CMainFrame::~CMainFrame() {
-    if (m_assistant) // its worker ends while the frame is whole
-        delete m_assistant->Dock();
-    m_assistant = nullptr;
     // Tool calls have no one to run them once the frame is gone.
     McpServer& server = McpServer::Instance();
     if (server.Target() == this) {
         server.Stop();
         server.ForgetTarget(this);
     }
+    if (m_assistant) // its worker ends while the frame is whole
+        delete m_assistant->Dock();
+    m_assistant = nullptr;
     qApp->removeEventFilter(this);
     disconnect(m_libraryBar, nullptr, this, nullptr); // its hiding as it goes is no news
     if (GetUiFrame() == this)

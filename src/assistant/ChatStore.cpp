@@ -10,6 +10,7 @@
 #include <QTimeZone>
 
 #include <cwchar>
+#include <sys/stat.h>
 #include <mutex>
 
 namespace {
@@ -179,8 +180,13 @@ std::wstring ChatsFolder() {
     }
     if (base.empty()) base = UserDataFolder();
     if (base.empty()) return std::wstring();
-    const std::string folder = base + "/OrvoCAD/chats";
-    QDir().mkpath(QString::fromStdString(folder));
+    // The conversations are the user's own: the folders are made readable by
+    // their owner only.
+    QDir().mkpath(QString::fromStdString(base));
+    const std::string program = base + "/OrvoCAD";
+    ::mkdir(program.c_str(), 0700);
+    const std::string folder = program + "/chats";
+    ::mkdir(folder.c_str(), 0700);
     return Utf8ToWide(folder);
 }
 

@@ -477,3 +477,120 @@ TEST_F(AssistantTest, RelayRetriesOnce401AndSignsIn) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AssistantTest, ChatsFollowTheDrawingAndTheList) {
+    Start();
+    const auto idle = [this] {
+        Bar()->OnUpdateCmdUI();
+        QApplication::processEvents();
+    };
+    idle();
+    // A transcript of notes only is never written.
+    Bar()->AddItem("Note", L"just a note");
+    Bar()->SaveChat();
+    EXPECT_TRUE(ChatFiles().empty());
+    Bar()->SendText(L"/clear");
+
+    // The first message of an unsaved drawing makes the file.
+    Script(200, Answer("end_turn", {"A"}));
+    Type("first chat");
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_EQ(ChatFiles().size(), 1u);
+    const std::string first = Bar()->ChatId();
+    EXPECT_TRUE(IsChatId(first));
+    JsonValue doc;
+    ASSERT_TRUE(ReadJsonFile(Utf8ToWide(ChatFiles()[0]), doc));
+    EXPECT_EQ(doc.GetNumber("created", -1), doc.GetNumber("updated", -2));
+    EXPECT_EQ(doc.GetString("drawing", "x"), "");
+    // A member of another name stays where it is at the next save.
+    doc.Set("extra", JsonValue::FromInt(7));
+    doc.Set("created", JsonValue::FromInt(5));
+    ASSERT_TRUE(WriteJsonFileAtomic(Utf8ToWide(ChatFiles()[0]), doc));
+
+    // Saved under a name: the chat stays and takes the path.
+    const std::string a = folder.File("a.ovd"), b = folder.File("b.ovd");
+    const auto saveAs = [&](const std::string& path) {
+        saveName = path;
+        ASSERT_TRUE(Commands().Run(kIdFileSaveAs));
+        ASSERT_EQ(app.Document()->PathName(), path);
+        idle();
+    };
+    saveAs(a);
+    EXPECT_EQ(Items().size(), 2u);
+    ASSERT_TRUE(ReadJsonFile(Utf8ToWide(ChatFiles()[0]), doc));
+    EXPECT_EQ(doc.GetString("drawing", ""), a);
+    EXPECT_EQ(doc.GetNumber("created", 0), 5);
+    EXPECT_EQ(doc.members.back().first, "extra");
+
+    // Another drawing: a new chat, then the first one comes back with its
+    // drawing.
+    saveAs(b);
+    EXPECT_TRUE(Items().empty());
+    EXPECT_EQ(Bar()->ChatDrawing(), Utf8ToWide(b));
+    Script(200, Answer("end_turn", {"B"}));
+    Type("second chat");
+    ASSERT_TRUE(WaitIdle());
+    const std::string second = Bar()->ChatId();
+    ASSERT_NE(second, first);
+    openName = a;
+    ASSERT_TRUE(Commands().Run(kIdFileOpen));
+    ASSERT_EQ(app.Document()->PathName(), a);
+    idle();
+    EXPECT_EQ(Bar()->ChatId(), first);
+    EXPECT_EQ(Items(), (std::vector<std::string>{"You: first chat", "Assistant: A"}));
+    EXPECT_EQ(static_cast<CAnthropicProvider*>(Bar()->Provider())->Messages().items.size(), 2u);
+
+    // Files that are not chats are never listed.
+    const std::string chats = folder.File("data") + "/OrvoCAD/chats";
+    std::ofstream(chats + "/notes.json") << "{\"id\":\"notes\",\"title\":\"x\"}";
+    std::ofstream(chats + "/20990101-000000-0000.json") << "{\"id\":\"20990101-000000-ffff\",\"title\":\"x\"}";
+    std::ofstream(chats + "/20990101-000000-0001.json") << "not json";
+    Bar()->ToggleChatList();
+    ASSERT_TRUE(ChatView()->IsChatListShown());
+    const std::vector<ChatListRow> rows = ChatView()->Rows();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_TRUE(rows[0].header);
+    EXPECT_EQ(rows[0].title, L"THIS DRAWING");
+    EXPECT_EQ(rows[1].id, first);
+    EXPECT_TRUE(rows[1].current);
+    EXPECT_EQ(rows[1].subtitle.rfind(L"Today ", 0), 0u);
+    EXPECT_EQ(rows[2].title, L"OTHER CHATS");
+    EXPECT_EQ(rows[3].id, second);
+    EXPECT_EQ(rows[3].subtitle.rfind(L"b.ovd  \u00B7  Today ", 0), 0u);
+
+    // Renaming keeps "updated"; deleting the chat on screen gives an empty
+    // chat and leaves the list.
+    JsonValue before;
+    ASSERT_TRUE(ReadJsonFile(Utf8ToWide(chats + "/" + second + ".json"), before));
+    Bar()->RenameChat(second, L"Renamed");
+    JsonValue after;
+    ASSERT_TRUE(ReadJsonFile(Utf8ToWide(chats + "/" + second + ".json"), after));
+    EXPECT_EQ(after.GetString("title", ""), "Renamed");
+    EXPECT_EQ(after.GetNumber("updated", 0), before.GetNumber("updated", 1));
+    answers.push_back(kAnswerNo);
+    Bar()->DeleteChat(first);
+    EXPECT_TRUE(std::filesystem::exists(chats + "/" + first + ".json"));
+    answers.push_back(kAnswerYes);
+    Bar()->DeleteChat(first);
+    EXPECT_FALSE(std::filesystem::exists(chats + "/" + first + ".json"));
+    EXPECT_EQ(boxes.back(), "Delete this chat? It cannot be brought back.");
+    EXPECT_TRUE(Items().empty());
+    EXPECT_FALSE(ChatView()->IsChatListShown());
+    EXPECT_TRUE(Bar()->ChatId().empty());
+    // A malformed id opens, renames and deletes nothing.
+    answers.push_back(kAnswerYes);
+    Bar()->DeleteChat("../../a");
+    EXPECT_FALSE(Bar()->LoadChat("notes"));
+    EXPECT_TRUE(std::filesystem::exists(chats + "/notes.json"));
+
+    // An unwritable data folder: the chat stays on screen, nothing breaks.
+    ChatStoreTesting::SetDataFolder("/proc/orvocad-no-such-folder");
+    Script(200, Answer("end_turn", {"C"}));
+    Type("unsaved");
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(Items(), (std::vector<std::string>{"You: unsaved", "Assistant: C"}));
+}
+
+} // namespace
