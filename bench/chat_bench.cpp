@@ -106,12 +106,13 @@ void BM_PaintWhileScrolling(benchmark::State& state) {
     std::vector<std::pair<int, std::wstring>> items;
     for (int i = 0; i < BenchSize(1000); ++i) items.emplace_back(i % 4, Answer(i));
     view.AppendItems(items);
-    view.repaint(); // the layouts are made once
+    QImage target(360, 800, QImage::Format_RGB32);
+    view.render(&target); // the layouts are made once
     int y = 0;
     for (auto _ : state) {
         y = (y + 137) % std::max(1, view.ContentHeight());
         view.ScrollTo(y);
-        view.repaint();
+        view.render(&target);
     }
     state.SetItemsProcessed(state.iterations());
     SetDpiScaleOverride(0);
@@ -120,12 +121,11 @@ BENCHMARK(BM_PaintWhileScrolling)->Unit(benchmark::kMillisecond);
 
 void BM_PaintBaselineFillBuffer(benchmark::State& state) {
     EnsureApplication();
-    QImage image(360, 800, QImage::Format_RGB32);
+    QImage image(360, 800, QImage::Format_RGB32), target(360, 800, QImage::Format_RGB32);
     for (auto _ : state) {
         image.fill(Qt::white);
-        QPainter p(&image);
-        p.drawText(10, 20, QStringLiteral("x"));
-        benchmark::DoNotOptimize(image.bits());
+        QPainter(&target).drawImage(0, 0, image);
+        benchmark::DoNotOptimize(target.bits());
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -150,6 +150,8 @@ public:
 const char* const kCall =
     "{\"jsonrpc\":\"2.0\",\"id\":2,\"method\":\"tools/call\",\"params\":{\"name\":\"get_selection\",\"arguments\":{}}}";
 
+// One worker thread for the whole run, spinning between calls, so that the
+// time measured is the hand-over and not a thread's start or wake-up.
 void BM_ToolCallFromWorker(benchmark::State& state) {
     EnsureApplication();
     EchoHost host;
@@ -157,17 +159,29 @@ void BM_ToolCallFromWorker(benchmark::State& state) {
     server.Reset();
     server.EnsureTargetWindow(&host);
     UiThreadCalls calls;
-    for (auto _ : state) {
-        std::atomic<bool> done{false};
-        std::string reply;
-        std::thread worker([&] {
+    std::atomic<int> requested{0}, answered{0};
+    std::atomic<bool> quit{false};
+    std::string reply;
+    std::thread worker([&] {
+        int seen = 0;
+        while (!quit) {
+            if (requested.load() == seen) {
+                std::this_thread::yield();
+                continue;
+            }
+            ++seen;
             reply = server.HandleRequest(kCall, calls);
-            done = true;
-        });
-        while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        worker.join();
+            answered = seen;
+        }
+    });
+    int n = 0;
+    for (auto _ : state) {
+        requested = ++n;
+        while (answered.load() != n) QCoreApplication::processEvents();
         benchmark::DoNotOptimize(reply);
     }
+    quit = true;
+    worker.join();
     server.Reset();
 }
 BENCHMARK(BM_ToolCallFromWorker)->Unit(benchmark::kMicrosecond)->UseRealTime();

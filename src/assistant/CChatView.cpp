@@ -18,6 +18,9 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <unordered_map>
 
 namespace {
 
@@ -37,28 +40,51 @@ int Advance(const QFontMetrics& fm, const std::wstring& s, std::size_t n) {
     return fm.horizontalAdvance(QString::fromWCharArray(s.data(), static_cast<qsizetype>(n)));
 }
 
-// The longest prefix of word whose width fits in avail (0 when even one
-// character does not): doubling, then bisection, so the cost follows the
-// prefix, not the word.
-std::size_t LongestFit(const QFontMetrics& fm, const std::wstring& word, int avail) {
-    std::size_t good = 0, bad = word.size() + 1;
-    for (std::size_t probe = 1;; probe *= 2) {
-        const std::size_t n = std::min(probe, word.size());
-        if (Advance(fm, word, n) <= avail) {
-            good = n;
-            if (n == word.size()) return good;
-        } else {
-            bad = n;
-            break;
+// A word too wide for a line: the widths of its characters are summed once,
+// so the longest fitting prefix of any rest is found by bisection on those
+// sums, not by measuring ever shorter prefixes.
+class LongWord {
+public:
+    LongWord(const std::wstring& word, const QFontMetrics& fm) : m_text(QString::fromStdWString(word)) {
+        m_x.reserve(static_cast<std::size_t>(m_text.size()) + 1);
+        m_x.push_back(0);
+        std::unordered_map<char32_t, int> widths;
+        long long x = 0;
+        for (qsizetype i = 0; i < m_text.size(); ++i) {
+            const bool pair = m_text[i].isHighSurrogate() && i + 1 < m_text.size() && m_text[i + 1].isLowSurrogate();
+            const char32_t code = pair ? QChar::surrogateToUcs4(m_text[i], m_text[i + 1]) : m_text[i].unicode();
+            auto found = widths.find(code);
+            if (found == widths.end())
+                found = widths.emplace(code, fm.horizontalAdvance(m_text.mid(i, pair ? 2 : 1))).first;
+            x += found->second;
+            if (pair) {
+                m_x.push_back(static_cast<int>(std::min<long long>(x, INT32_MAX))); // inside the pair
+                ++i;
+            }
+            m_x.push_back(static_cast<int>(std::min<long long>(x, INT32_MAX)));
         }
     }
-    while (bad - good > 1) {
-        const std::size_t mid = good + (bad - good) / 2;
-        if (Advance(fm, word, mid) <= avail) good = mid;
-        else bad = mid;
+    int Size() const { return static_cast<int>(m_text.size()); }
+    int Width(int from, int to) const { return m_x[static_cast<std::size_t>(to)] - m_x[static_cast<std::size_t>(from)]; }
+    // The longest stretch from 'from' (at least one character) whose width
+    // fits in avail; never splits a surrogate pair.
+    int Fit(int from, int avail) const {
+        int good = from, bad = Size() + 1;
+        while (bad - good > 1) {
+            const int mid = good + (bad - good) / 2;
+            if (Width(from, mid) <= avail) good = mid;
+            else bad = mid;
+        }
+        if (good < Size() && good > from && m_text[good].isLowSurrogate()) --good;
+        if (good == from) good = std::min(Size(), from + (m_text[from].isHighSurrogate() ? 2 : 1));
+        return good;
     }
-    return good;
-}
+    std::wstring Piece(int from, int to) const { return m_text.mid(from, to - from).toStdWString(); }
+
+private:
+    QString m_text;
+    std::vector<int> m_x; // the width of the first i code units
+};
 
 std::wstring TrimTrailingBlanks(const std::wstring& s) {
     std::size_t n = s.size();
@@ -73,7 +99,16 @@ bool Contains(const CRect& r, int x, int y) { return RectContains(r, x, y); }
 ChatFonts::ChatFonts(float s)
     : scale(s), body(MakeFont("Segoe UI", s, 14, 400)), bold(MakeFont("Segoe UI", s, 14, 600)),
       heading(MakeFont("Segoe UI", s, 16, 600)), code(MakeFont("Consolas", s, 13, 400)),
-      small(MakeFont("Segoe UI", s, 12, 400)) {}
+      small(MakeFont("Segoe UI", s, 12, 400)), bodyMetrics(body), boldMetrics(bold), headingMetrics(heading),
+      codeMetrics(code), smallMetrics(small) {}
+
+const QFontMetrics& ChatFonts::MetricsForFlags(int flags) const {
+    if (flags & kChatSmall) return smallMetrics;
+    if (flags & kChatCode) return codeMetrics;
+    if (flags & kChatHeading) return headingMetrics;
+    if (flags & kChatBold) return boldMetrics;
+    return bodyMetrics;
+}
 
 const QFont& ChatFonts::ForFlags(int flags) const {
     if (flags & kChatSmall) return small;
@@ -90,8 +125,8 @@ void LayoutChatItem(const ChatFonts& fonts, ChatItem& item, int w) {
     item.widestLine = 0;
     const std::vector<ChatBlock> blocks = ParseChatMarkdown(item.text, item.kind == kChatAssistant);
     const int itemFlags = item.kind == kChatNote ? kChatSmall : 0;
-    const QFontMetrics body(fonts.body);
-    const int baseLine = item.kind == kChatNote ? static_cast<int>(QFontMetrics(fonts.small).height() * 1.2 + 0.5)
+    const QFontMetrics& body = fonts.bodyMetrics;
+    const int baseLine = item.kind == kChatNote ? static_cast<int>(fonts.smallMetrics.height() * 1.2 + 0.5)
                                                  : static_cast<int>(body.height() * 1.22 + 0.5);
     int y = 0, codeTop = -1;
     for (std::size_t k = 0; k < blocks.size(); ++k) {
@@ -99,7 +134,7 @@ void LayoutChatItem(const ChatFonts& fonts, ChatItem& item, int w) {
         if (b.gapBefore) y += baseLine * 2 / 3;
         else if (k > 0 && b.kind != ChatBlock::kCodeLine) y += S(3);
         const int lineH = b.kind == ChatBlock::kHeading
-                              ? static_cast<int>(QFontMetrics(fonts.heading).height() * 1.3 + 0.5)
+                              ? static_cast<int>(fonts.headingMetrics.height() * 1.3 + 0.5)
                               : baseLine;
         int x0 = 0;
         if (b.kind == ChatBlock::kListItem) {
@@ -114,7 +149,8 @@ void LayoutChatItem(const ChatFonts& fonts, ChatItem& item, int w) {
         int x = x0;
         for (const ChatRun& run : b.runs) {
             const int f = itemFlags | run.flags;
-            const QFontMetrics fm(fonts.ForFlags(f));
+            const QFontMetrics& fm = fonts.MetricsForFlags(f);
+            const int blankWidth = fm.horizontalAdvance(QLatin1Char(' '));
             std::size_t i = 0;
             const std::wstring& t = run.text;
             while (i < t.size()) {
@@ -132,24 +168,29 @@ void LayoutChatItem(const ChatFonts& fonts, ChatItem& item, int w) {
                     if (word.empty()) continue;
                     width = Advance(fm, word, word.size());
                 }
-                while (word.size() > 1 && width > w - x0) {
-                    std::size_t n = LongestFit(fm, word, w - x);
-                    if (n >= word.size()) break;
-                    n = std::max<std::size_t>(n, 1);
-                    const std::wstring piece = word.substr(0, n);
-                    const int pw = Advance(fm, piece, piece.size());
-                    item.segments.push_back({x, y, pw, piece, f});
-                    item.widestLine = std::max(item.widestLine, x + pw);
-                    word.erase(0, n);
-                    y += lineH;
-                    x = x0;
-                    // Whether the rest fits is found from its fitting prefix.
-                    const std::size_t fit = LongestFit(fm, word, w - x0);
-                    width = fit >= word.size() ? Advance(fm, word, word.size()) : w - x0 + 1;
+                if (word.size() > 1 && width > w - x0) {
+                    const LongWord longWord(word, fm);
+                    int from = 0;
+                    while (longWord.Size() - from > 1 && longWord.Width(from, longWord.Size()) > w - x0) {
+                        const int to = longWord.Fit(from, w - x);
+                        if (to >= longWord.Size()) break;
+                        const int pw = longWord.Width(from, to);
+                        item.segments.push_back({x, y, pw, longWord.Piece(from, to), f});
+                        item.widestLine = std::max(item.widestLine, x + pw);
+                        from = to;
+                        y += lineH;
+                        x = x0;
+                    }
+                    word = longWord.Piece(from, longWord.Size());
+                    width = longWord.Width(from, longWord.Size());
                 }
-                item.segments.push_back({x, y, width, word, f});
-                const std::wstring trimmed = TrimTrailingBlanks(word);
-                item.widestLine = std::max(item.widestLine, x + Advance(fm, trimmed, trimmed.size()));
+                std::size_t blanks = 0;
+                while (blanks < word.size() && word[word.size() - 1 - blanks] == L' ') ++blanks;
+                const int inked = blanks == 0 ? width
+                                  : blanks == word.size() ? 0
+                                                          : width - static_cast<int>(blanks) * blankWidth;
+                item.widestLine = std::max(item.widestLine, x + inked);
+                item.segments.push_back({x, y, width, std::move(word), f});
                 x += width;
             }
         }

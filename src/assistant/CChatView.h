@@ -12,6 +12,7 @@
 #include "platform/screen_types.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPlainTextEdit>
 #include <QWidget>
@@ -57,8 +58,10 @@ struct ChatListRow {
 struct ChatFonts {
     explicit ChatFonts(float scale);
     const QFont& ForFlags(int flags) const;
+    const QFontMetrics& MetricsForFlags(int flags) const;
     float scale;
     QFont body, bold, heading, code, small;
+    QFontMetrics bodyMetrics, boldMetrics, headingMetrics, codeMetrics, smallMetrics;
 };
 
 // Lays out one item for the width w (its segments, code rectangles, height
