@@ -6,6 +6,7 @@
 #include "app/CTipDlg.h"
 #include "app/CommandResources.h"
 #include "app/mcp/McpToolRunner.h"
+#include "assistant/CAssistantWnd.h"
 #include "drawing/CDraw.h"
 #include "platform/Profile.h"
 #include "platform/commands/command_actions.h"
@@ -228,6 +229,8 @@ CMainFrame::CMainFrame(QWidget* parent)
         CreateUiBar(*m_updateBar, *this, UiBarSide::Top, 59439);
         m_updateBar->parentWidget()->hide(); // shown by its state
         m_updateBar->SetSaveAllModified([this] { return !m_closeGuard || m_closeGuard(); });
+        m_assistant = new CAssistantWnd;
+        m_assistant->CreateBar(*this, 59438, this, [this] { return m_doc ? m_doc->PathName() : std::string(); });
         m_modernBar->SelectTab(GetProfileInt("UI", "Tab", 0));
     }
     BuildToolbars();
@@ -250,6 +253,8 @@ CMainFrame::CMainFrame(QWidget* parent)
     for (unsigned id : {318u, 267u, 222u, 227u})
         m_toolbars[id]->hide();
     RestoreLayout();
+    if (m_assistant)
+        m_assistant->SetShown(!IsUiTestRun() && GetProfileInt("UI", "Assistant", 0) != 0);
 
     m_classicToolbars = GetProfileInt("UI", "ClassicToolbars", 0) != 0;
     if (!m_topBar)
@@ -285,6 +290,9 @@ CMainFrame::~CMainFrame() {
         server.Stop();
         server.ForgetTarget(this);
     }
+    if (m_assistant) // its worker ends while the frame is whole
+        delete m_assistant->Dock();
+    m_assistant = nullptr;
     qApp->removeEventFilter(this);
     disconnect(m_libraryBar, nullptr, this, nullptr); // its hiding as it goes is no news
     if (GetUiFrame() == this)
@@ -506,6 +514,8 @@ int CMainFrame::UpdatePass() {
     for (CUiBarBase* bar : std::initializer_list<CUiBarBase*>{m_modernBar, m_rail, m_modernStatus})
         if (bar && bar->OnUpdateCmdUI(Commands()))
             ++written;
+    if (m_assistant)
+        m_assistant->OnUpdateCmdUI();
     return written;
 }
 
@@ -584,15 +594,9 @@ void CMainFrame::RegisterCommands() {
         ui.Enable(m_panel != nullptr);
         ui.SetCheck(m_showPanel ? 1 : 0);
     }, this);
-    c.AddHandler(frame, kIdToggleAssistant, [this] {
-        if (!m_assistant)
-            return;
-        bool show = !m_assistant->isVisible();
-        m_assistant->setVisible(show);
-        WriteProfileInt("UI", "Assistant", show ? 1 : 0);
-    }, this);
+    c.AddHandler(frame, kIdToggleAssistant, [this] { ToggleAssistantBar(m_assistant); }, this);
     c.AddUpdateHandler(frame, kIdToggleAssistant, [this](CommandUpdate& ui) {
-        ui.SetCheck(m_assistant && m_assistant->isVisible() ? 1 : 0);
+        ui.SetCheck(m_assistant && m_assistant->IsShown() ? 1 : 0);
     }, this);
     c.AddHandler(frame, kIdToggleMcp, [this] { OnToggleMcp(); }, this);
     c.AddUpdateHandler(frame, kIdToggleMcp, [](CommandUpdate& ui) {
@@ -918,6 +922,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         return;
     }
     McpServer::Instance().Stop();
+    if (m_assistant)
+        m_assistant->EndWorker();
     if (!IsUiTestRun())
         SaveLayout();
     QMainWindow::closeEvent(event);

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+class CAssistantWnd;
 class CCadDoc;
 class CCadView;
 class CLibdialog;
@@ -174,6 +175,8 @@ public:
     // The modern top bar and tool rail, or null when the modern shell is off.
     CModernBar* ModernBar() const { return m_modernBar; }
     CModernRail* Rail() const { return m_rail; }
+    // The assistant bar (modern shell only), or null.
+    CAssistantWnd* AssistantBar() const { return m_assistant; }
     // The modern command line, or null when the modern shell is off.
     CModernCommandBar* ModernCommandBar() const { return m_modernCommandBar; }
     // The update bar, or null when the modern shell is off.
@@ -236,7 +239,7 @@ private:
     QWidget* m_panel = nullptr;
     QWidget* m_commandBar = nullptr;
     QWidget* m_selectionBar = nullptr;
-    QWidget* m_assistant = nullptr;
+    CAssistantWnd* m_assistant = nullptr;
     CModernStatus* m_modernStatus = nullptr;
     CModernBar* m_modernBar = nullptr;
     CModernRail* m_rail = nullptr;

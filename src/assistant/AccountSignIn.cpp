@@ -222,6 +222,11 @@ bool SignInWithBrowser(const std::string& provider, std::string& error) {
     bool cancelled = false;
     const std::int64_t deadline = MonotonicMs() + kWaitMs;
     while (code.empty() && !cancelled && MonotonicMs() < deadline) {
+        if (HttpsThreadStopRequested()) {
+            error = "stopped";
+            cancelled = true;
+            break;
+        }
         pollfd p{listener.fd, POLLIN, 0};
         const int ready = ::poll(&p, 1, 1000);
         if (ready <= 0) continue;

@@ -53,6 +53,9 @@ public:
     // The conversation for saving, pictures of tool results left out.
     virtual JsonValue GetHistory() const { return JsonValue::MakeArray(); }
     virtual void LoadHistory(const JsonValue& /*saved*/) {}
+    // Every picture of the conversation but the newest becomes the text
+    // "(picture not kept)".
+    virtual void KeepNewestPictureOnly() {}
 };
 
 // The messages API client, direct to the vendor or through the relay (which
@@ -73,6 +76,7 @@ public:
     void DropUnansweredTurn() override;
     JsonValue GetHistory() const override;
     void LoadHistory(const JsonValue& saved) override;
+    void KeepNewestPictureOnly() override;
 
     // Reads one answer as Send does: a 200 with JSON adds the assistant turn;
     // anything else gives stop Error with "HTTP <status>: " and a reason.

@@ -237,3 +237,27 @@ void CAnthropicProvider::LoadHistory(const JsonValue& saved) {
     m_messages = saved.type == JsonValue::kArray ? saved : JsonValue::MakeArray();
     DropUnansweredTurn();
 }
+
+void CAnthropicProvider::KeepNewestPictureOnly() {
+    bool newestSeen = false;
+    for (auto turn = m_messages.items.rbegin(); turn != m_messages.items.rend(); ++turn) {
+        JsonValue* content = turn->Find("content");
+        if (!content || content->type != JsonValue::kArray) continue;
+        for (auto block = content->items.rbegin(); block != content->items.rend(); ++block) {
+            if (TypeOf(*block) != "tool_result") continue;
+            JsonValue* inner = block->Find("content");
+            if (!inner || inner->type != JsonValue::kArray) continue;
+            for (auto item = inner->items.rbegin(); item != inner->items.rend(); ++item) {
+                if (TypeOf(*item) != "image") continue;
+                if (!newestSeen) {
+                    newestSeen = true;
+                    continue;
+                }
+                JsonValue placeholder = JsonValue::MakeObject();
+                placeholder.Set("type", JsonValue::FromText("text"));
+                placeholder.Set("text", JsonValue::FromText("(picture not kept)"));
+                *item = std::move(placeholder);
+            }
+        }
+    }
+}

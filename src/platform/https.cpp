@@ -16,6 +16,7 @@ constexpr std::size_t kMaxPostAnswer = 64u * 1024 * 1024;
 constexpr long kPiece = 64 * 1024;
 
 std::atomic<bool> g_abort{false};
+thread_local const std::atomic<bool>* t_stop = nullptr;
 std::mutex g_testMutex;
 std::string g_testCa;            // guarded by g_testMutex
 std::atomic<long> g_connectMs{0}; // 0: the request's own limit
@@ -114,7 +115,7 @@ size_t OnGetBody(char* data, size_t size, size_t count, void* user) {
 }
 
 int OnProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return g_abort.load() ? 1 : 0;
+    return g_abort.load() || HttpsThreadStopRequested() ? 1 : 0;
 }
 
 // The settings every request shares.
@@ -353,6 +354,10 @@ bool HttpsGet(const std::string& address, const HttpsSink& sink, std::string& er
 }
 
 void HttpsAbortAll(bool abort) { g_abort.store(abort); }
+
+HttpsThreadStop::HttpsThreadStop(const std::atomic<bool>* flag) : m_previous(t_stop) { t_stop = flag; }
+HttpsThreadStop::~HttpsThreadStop() { t_stop = m_previous; }
+bool HttpsThreadStopRequested() { return t_stop && t_stop->load(); }
 
 namespace HttpsTesting {
 void TrustCaFile(const std::string& pemPath) {

@@ -6,6 +6,7 @@
 // Plain http goes only to this computer (127.0.0.1, ::1 or localhost): a key
 // or token never travels unencrypted over a network.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -55,6 +56,22 @@ bool HttpsGet(const std::string& address, const HttpsSink& sink, std::string& er
 
 // Makes every running and later request stop (at shutdown); false lets them run.
 void HttpsAbortAll(bool abort);
+
+// While the scope lives, the requests of this thread stop as soon as the flag
+// is set (within about a second): a worker's owner ends the worker's
+// transfer without touching other threads'.
+class HttpsThreadStop {
+public:
+    explicit HttpsThreadStop(const std::atomic<bool>* flag);
+    ~HttpsThreadStop();
+    HttpsThreadStop(const HttpsThreadStop&) = delete;
+    HttpsThreadStop& operator=(const HttpsThreadStop&) = delete;
+
+private:
+    const std::atomic<bool>* m_previous;
+};
+// The flag of this thread's scope is set (false without one).
+bool HttpsThreadStopRequested();
 
 // For tests only: trust this CA file instead of the system's, and shorten the
 // time limits (0 restores the defaults).

@@ -54,7 +54,7 @@ bool McpServer::Start(McpToolHost* target, int port) {
     if (IsRunning()) return true;
     m_target = target;
     mcp_state::SetPort(port);
-    if (!m_listener.Start(port, [this](const std::string& body) { return Handle(body); })) return false;
+    if (!m_listener.Start(port, [this](const std::string& body) { return Handle(body, m_calls); })) return false;
     mcp_state::SetRunning(true);
     return true;
 }
@@ -95,10 +95,14 @@ JsonValue McpServer::ListTools() {
 }
 
 std::string McpServer::HandleRequest(const std::string& body) {
-    return Handle(body).value_or(std::string());
+    return Handle(body, m_calls).value_or(std::string());
 }
 
-std::optional<std::string> McpServer::Handle(const std::string& body) {
+std::string McpServer::HandleRequest(const std::string& body, UiThreadCalls& calls) {
+    return Handle(body, calls).value_or(std::string());
+}
+
+std::optional<std::string> McpServer::Handle(const std::string& body, UiThreadCalls& calls) {
     JsonValue request;
     if (!JsonValue::Parse(body, request)) {
         JsonValue reply;
@@ -109,23 +113,23 @@ std::optional<std::string> McpServer::Handle(const std::string& body) {
         for (const JsonValue& item : request.items) {
             JsonValue reply;
             bool due = false;
-            if (!DispatchOne(item, reply, due)) return std::nullopt;
+            if (!DispatchOne(item, reply, due, calls)) return std::nullopt;
             if (due) replies.Append(reply);
         }
         return replies.items.empty() ? std::string() : replies.Serialize();
     }
     JsonValue reply;
     bool due = false;
-    if (!DispatchOne(request, reply, due)) return std::nullopt;
+    if (!DispatchOne(request, reply, due, calls)) return std::nullopt;
     return due ? reply.Serialize() : std::string();
 }
 
 JsonValue& McpServer::Dispatch(const JsonValue& request, JsonValue& reply, bool& replyDue) {
-    DispatchOne(request, reply, replyDue);
+    DispatchOne(request, reply, replyDue, m_calls);
     return reply;
 }
 
-bool McpServer::DispatchOne(const JsonValue& request, JsonValue& reply, bool& replyDue) {
+bool McpServer::DispatchOne(const JsonValue& request, JsonValue& reply, bool& replyDue, UiThreadCalls& calls) {
     const JsonValue* id = request.Find("id");
     replyDue = id != nullptr;
     const std::string method = request.GetString("method", "");
@@ -139,7 +143,7 @@ bool McpServer::DispatchOne(const JsonValue& request, JsonValue& reply, bool& re
     } else if (method == "tools/call") {
         std::string name = params ? params->GetString("name", "") : std::string();
         const JsonValue* arguments = params ? params->Find("arguments") : nullptr;
-        if (!RunToolCall(name, arguments ? *arguments : JsonValue::MakeObject(), result)) return false;
+        if (!RunToolCall(name, arguments ? *arguments : JsonValue::MakeObject(), result, calls)) return false;
     } else if (method.compare(0, 14, "notifications/") == 0) {
         reply = JsonValue();
         replyDue = false;
@@ -155,13 +159,14 @@ bool McpServer::DispatchOne(const JsonValue& request, JsonValue& reply, bool& re
     return true;
 }
 
-bool McpServer::RunToolCall(const std::string& name, const JsonValue& arguments, JsonValue& result) {
+bool McpServer::RunToolCall(const std::string& name, const JsonValue& arguments, JsonValue& result,
+                            UiThreadCalls& calls) {
     result = JsonValue();
     if (!m_target.load()) return true; // no one to run it: a null result
     auto call = std::make_shared<McpToolCall>();
     call->toolName = name;
     call->arguments = arguments;
-    bool ran = m_calls.RunAndWait([this, call] {
+    bool ran = calls.RunAndWait([this, call] {
         if (McpToolHost* host = m_target.load()) host->OnMcpToolCall(*call);
     });
     if (!ran) return false;

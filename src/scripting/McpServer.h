@@ -43,6 +43,11 @@ public:
     // answered). Any thread; tool calls wait for the user-interface thread
     // and run at once on it.
     std::string HandleRequest(const std::string& body);
+    // The same, with tool calls handed over through the caller's group: its
+    // owner closes it to abandon them (a worker that must end) without
+    // touching the socket clients' calls. A request whose tool call was
+    // abandoned gives an empty text.
+    std::string HandleRequest(const std::string& body, UiThreadCalls& calls);
     // Answers one request: reply is due when the request had an id.
     JsonValue& Dispatch(const JsonValue& request, JsonValue& reply, bool& replyDue);
     // The answer to tools/list.
@@ -58,9 +63,9 @@ public:
 private:
     McpServer() = default;
     // nullopt when a tool call of the request was abandoned.
-    std::optional<std::string> Handle(const std::string& body);
-    bool DispatchOne(const JsonValue& request, JsonValue& reply, bool& replyDue);
-    bool RunToolCall(const std::string& name, const JsonValue& arguments, JsonValue& result);
+    std::optional<std::string> Handle(const std::string& body, UiThreadCalls& calls);
+    bool DispatchOne(const JsonValue& request, JsonValue& reply, bool& replyDue, UiThreadCalls& calls);
+    bool RunToolCall(const std::string& name, const JsonValue& arguments, JsonValue& result, UiThreadCalls& calls);
 
     std::atomic<McpToolHost*> m_target{nullptr};
     LoopbackHttpServer m_listener;

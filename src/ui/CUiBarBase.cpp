@@ -253,7 +253,7 @@ bool CUiBarBase::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-bool CreateUiBar(CUiBarBase& bar, QMainWindow& frame, UiBarSide side, unsigned controlId) {
+QWidget* DockFixedWidget(QWidget& widget, QMainWindow& frame, UiBarSide side, unsigned controlId) {
     const QString name = QString::number(controlId);
     auto* dock = new QToolBar(&frame);
     dock->setObjectName(name);
@@ -263,8 +263,8 @@ bool CreateUiBar(CUiBarBase& bar, QMainWindow& frame, UiBarSide side, unsigned c
     dock->setContextMenuPolicy(Qt::PreventContextMenu);
     dock->setStyleSheet(QStringLiteral("QToolBar { border: 0px; padding: 0px; margin: 0px; spacing: 0px; }"));
     dock->layout()->setContentsMargins(0, 0, 0, 0);
-    bar.setObjectName(name);
-    dock->addWidget(&bar);
+    widget.setObjectName(name);
+    dock->addWidget(&widget);
     Qt::ToolBarArea area = Qt::TopToolBarArea;
     switch (side) {
     case UiBarSide::Top: area = Qt::TopToolBarArea; break;
@@ -274,10 +274,15 @@ bool CreateUiBar(CUiBarBase& bar, QMainWindow& frame, UiBarSide side, unsigned c
     }
     if (side == UiBarSide::Left || side == UiBarSide::Right) {
         dock->setOrientation(Qt::Vertical);
-        bar.setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+        widget.setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     }
     frame.addToolBar(area, dock);
+    return dock;
+}
+
+bool CreateUiBar(CUiBarBase& bar, QMainWindow& frame, UiBarSide side, unsigned controlId) {
+    QWidget* dock = DockFixedWidget(bar, frame, side, controlId);
     // Each bar has its line; bars added later go inside it.
-    frame.addToolBarBreak(area);
+    frame.addToolBarBreak(frame.toolBarArea(static_cast<QToolBar*>(dock)));
     return true;
 }

@@ -105,3 +105,5 @@ enum class UiBarSide { Top, Bottom, Left, Right };
 // before it (bars created earlier stay outermost). The bar and its dock carry
 // the control id as their names, by which the saved layout keeps them.
 bool CreateUiBar(CUiBarBase& bar, QMainWindow& frame, UiBarSide side, unsigned controlId);
+// Docks any widget so, fixed and without a line of its own; returns its dock.
+QWidget* DockFixedWidget(QWidget& widget, QMainWindow& frame, UiBarSide side, unsigned controlId);

@@ -2,6 +2,8 @@
 // The shell tests' fixture: message boxes and file dialogs answered by the
 // test, which records every box's text, and a private profile and folder.
 
+#include "assistant/AiConfig.h"
+#include "assistant/ChatStore.h"
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
 #include "support/temp_folder.h"
@@ -16,6 +18,9 @@ class ShellFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(folder.Ok());
+        // The assistant's settings and saved chats stay in the test's folder.
+        AiConfigTesting::SetFolders(folder.File("program"), folder.File("config"));
+        ChatStoreTesting::SetDataFolder(folder.File("data"));
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                            QString::fromStdString(folder.File("profile")));
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,

@@ -12,6 +12,7 @@
 #include "assistant/AiConfig.h"
 #include "assistant/CAiProvider.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_scratch.h"
 #include "platform/secret_store.h"
 
 #include <cstdio>
@@ -22,23 +23,7 @@
 
 namespace {
 
-// A temporary folder for the files, removed when the run ends.
-struct Scratch {
-    std::string path;
-    Scratch() {
-        path = (std::filesystem::temp_directory_path() / "orvo_fuzz_ai_XXXXXX").string();
-        if (!::mkdtemp(path.data())) std::abort();
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-};
-
-const std::string& Folder() {
-    static const Scratch scratch;
-    return scratch.path;
-}
+const std::string& Folder() { return FuzzScratchFolder(); }
 
 void Write(const std::string& path, const std::string& text) {
     FILE* f = std::fopen(path.c_str(), "wb");

@@ -1,6 +1,9 @@
 #include "support/process_state.h"
 
 #include "app/CSplashWnd.h"
+#include "assistant/AiConfig.h"
+#include "assistant/CChatView.h"
+#include "assistant/ChatStore.h"
 #include "app/mcp/McpToolRunner.h"
 #include "dialogs/ColourChips.h"
 #include "dialogs/ColourPicker.h"
@@ -56,6 +59,12 @@
 #include "view/CCadView.h"
 
 void ResetProcessState() {
+    AiConfigTesting::SetFolders("", "");
+    AiConfigTesting::ForgetProviders();
+    ChatStoreTesting::SetDataFolder("");
+    ChatStoreTesting::SetClock(nullptr);
+    ChatStoreTesting::SetTimeZone("");
+    ChatViewTesting::SetMenuChooser(nullptr);
     CDraw::PreviousCircleTool().clear();
     CDraw::PreviousArcTool().clear();
     SelectionGeneration() = 0;

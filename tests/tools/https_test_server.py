@@ -17,7 +17,8 @@ killed or its lifetime ends. Routes:
   POST /put?path=route  stores the body; GET route then answers 200 with it
 A scripted language-model service and relay:
   POST /script   queues an answer: the body is {"status": N, "body": text,
-                 "path": route (default /v1/messages)}
+                 "path": route (default /v1/messages), "delay": seconds
+                 to wait before answering (default none)}
   POST /v1/messages  records the request and sends the next queued answer
                  (404 when none is queued)
   GET /last?path=route  the last recorded request of the route (default
@@ -106,6 +107,8 @@ class Handler(BaseHTTPRequestHandler):
                 queue = state["queue"].get(path, [])
                 scripted = queue.pop(0) if queue else None
             if scripted is not None:
+                if scripted.get("delay"):
+                    time.sleep(float(scripted["delay"]))
                 self.send_body(scripted["status"], scripted["body"].encode("utf-8"), "application/json")
             elif path == "/api/app/token":
                 self.token(body)

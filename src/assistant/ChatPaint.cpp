@@ -1,0 +1,50 @@
+#include "assistant/ChatPaint.h"
+
+#include "ui/UiPaint.h"
+#include "ui/UiTheme.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
+
+COLORREF MixColour(COLORREF a, COLORREF b, double t) {
+    COLORREF out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const double ca = (a >> shift) & 0xFF;
+        const double cb = (b >> shift) & 0xFF;
+        int v = static_cast<int>(ca + (cb - ca) * t);
+        v = v < 0 ? 0 : (v > 255 ? 255 : v);
+        out |= static_cast<COLORREF>(v) << shift;
+    }
+    return out;
+}
+
+COLORREF ErrorColour() { return IsDarkTheme() ? 0x787DFF : 0x2328BE; }
+
+void FillRoundRect(QPainter& painter, const CRect& rect, int radius, COLORREF fill, long border,
+                   double borderWidth) {
+    const double w = rect.right - rect.left;
+    const double h = rect.bottom - rect.top;
+    if (w <= 0 || h <= 0) return;
+    double d = 2.0 * radius;
+    if (d > w) d = w;
+    if (d > h) d = h;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect.left, rect.top, w - 1, h - 1), d / 2, d / 2);
+    painter.fillPath(path, ToGdiColor(fill));
+    if (border != -1) {
+        QPen pen(ToGdiColor(static_cast<COLORREF>(border)));
+        pen.setWidthF(borderWidth);
+        painter.setPen(pen);
+        painter.drawPath(path);
+    }
+    painter.restore();
+}
+
+void CopyTextToClipboard(QWidget*, const std::wstring& text) {
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setText(QString::fromStdWString(text));
+}
