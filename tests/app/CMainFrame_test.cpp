@@ -210,9 +210,11 @@ TEST_F(CMainFrameTest, FirstStartShowsTheClassicShellWhileTheModernBarsHaveNoWin
     EXPECT_TRUE(frame->ShowPanel());
     frame->UpdatePass();
     // The switches of bars without a window are disabled; so is the classic
-    // switch, which would leave no menus.
-    for (unsigned id : {40366u, 40367u, 40368u})
+    // switch, which would leave no menus. The selection toolbar has its window.
+    for (unsigned id : {40366u, 40367u})
         EXPECT_FALSE(frame->Actions().Action(id)->isEnabled()) << id;
+    EXPECT_TRUE(frame->Actions().Action(40368)->isEnabled());
+    EXPECT_TRUE(frame->Actions().Action(40368)->isChecked());
     EXPECT_TRUE(frame->Actions().Action(40366)->isChecked());
     // The modern command line has its window, hidden in the classic shell.
     EXPECT_TRUE(frame->Actions().Action(40369)->isEnabled());
