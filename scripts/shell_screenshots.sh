@@ -15,7 +15,9 @@
 # the right-click menu of the selected figures of a drawing; last, the colour
 # chooser over the main window in the light and the dark theme, with and
 # without its opacity bar (no key or button opens it yet: the program started
-# as orvocad_picker opens it once its window shows).
+# as orvocad_picker opens it once its window shows); last, the colour and
+# texture strip and the toolbar above a selected figure, with the classic
+# colour, pattern, information and layer bars, in both themes.
 # Builds the program in the build folder (ORVO_BUILD_DIR, default
 # build/release) first.
 set -euo pipefail
@@ -217,3 +219,35 @@ picker 18-colour-picker-light 0 opacity
 picker 19-colour-picker-light-plain 0 plain
 picker 20-colour-picker-dark 1 opacity
 picker 21-colour-picker-dark-plain 1 plain
+
+# The colour and texture strip above the status bar and the toolbar above a
+# selected figure, with the classic colour, pattern, information and layer
+# bars shown (Ctrl+L shows the layer bar), in the light and the dark theme.
+strip_and_bars() { # picture name, dark (0 or 1)
+    kill "$app" 2>/dev/null || true
+    wait "$app" 2>/dev/null || true
+    local config="$profile/strip-$1"
+    mkdir -p "$config/OrrvoCAD"
+    printf '[UI]\nDark=%s\n' "$2" > "$config/OrrvoCAD/OrvoCAD.conf"
+    XDG_CONFIG_HOME=$config QT_QPA_PLATFORM=xcb XLIB_SKIP_ARGB_VISUALS=1 \
+        "$build/orvocad" "$here/tests/data/drawings/figures.ovd" &
+    app=$!
+    sleep 4
+    window=$(xdotool search --sync --onlyvisible --name ' - OrvoCAD$' | head -1)
+    xdotool windowfocus "$window" 2>/dev/null || true
+    xdotool key Escape
+    sleep 2
+    xdotool key ctrl+l
+    sleep 1
+    geometry=$(xdotool getwindowgeometry --shell "$window")
+    eval "$geometry"
+    xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 3)) click 1
+    sleep 1
+    xdotool mousemove --sync $((X + WIDTH / 2 + 10)) $((Y + HEIGHT / 3 + 200))
+    sleep 1
+    shot "$1"
+}
+strip_and_bars 22-strip-selection-bar-classic-bars-light 0
+strip_and_bars 23-strip-selection-bar-classic-bars-dark 1
+kill "$app" 2>/dev/null || true
+wait "$app" 2>/dev/null || true

@@ -2,6 +2,7 @@
 
 #include "app/CCadDoc.h"
 #include "app/CMainFrame.h"
+#include "ui/CModernSwatches.h"
 #include "app/CSplashWnd.h"
 #include "app/CTipDlg.h"
 #include "app/automation/AutomationBus.h"
@@ -176,6 +177,9 @@ bool CCadApp::InitInstance(const std::vector<std::string>& args) {
     m_view->SetDrawingSource([doc] { return doc->Drawing(); });
     m_view->SetCommandParserSource([doc] { return &doc->Parser(); });
     m_view->SetModifiedHook([doc] { doc->SetModifiedFlag(true); });
+    m_view->SetTexturesChangedHook([frame] {
+        if (CModernSwatches* strip = frame->Swatches()) strip->ReloadTextures();
+    });
     m_view->SetThicknessAsker([frame](bool showExtrusion, CCadView::ThicknessAnswer& answer) {
         CThickD dialog(frame, showExtrusion);
         if (dialog.exec() != QDialog::Accepted) return false;

@@ -24,6 +24,12 @@
 #include "ui/CModernCommandBar.h"
 #include "ui/CModernRail.h"
 #include "ui/CModernStatus.h"
+#include "ui/CModernSwatches.h"
+#include "ui/CSelectionBar.h"
+#include "ui/classic/CColorD.h"
+#include "ui/classic/CInfoBar.h"
+#include "ui/classic/CPattern.h"
+#include "ui/classic/CLayerD.h"
 #include "ui/classic/CParseDlg.h"
 #include "update/CUpdateBar.h"
 #include "ui/CommandIconEngine.h"
@@ -183,6 +189,18 @@ void LayerListModel::SetItemImage(int row, int image) {
         m_rows[std::size_t(row)].image = image;
 }
 
+bool LayerListModel::DeleteItem(int row) {
+    if (row < 0 || row >= GetItemCount())
+        return false;
+    m_rows.erase(m_rows.begin() + row);
+    return true;
+}
+
+void LayerListModel::SetItemText(int row, const std::string& text) {
+    if (row >= 0 && row < GetItemCount())
+        m_rows[std::size_t(row)].text = text;
+}
+
 int FindListRow(const LayerListControl& list, const std::string& name) {
     const int rows = list.GetItemCount();
     for (int row = 0; row < rows; ++row)
@@ -219,6 +237,9 @@ CMainFrame::CMainFrame(QWidget* parent)
         m_topBar = m_modernBar;
         m_modernStatus = new CModernStatus;
         CreateUiBar(*m_modernStatus, *this, UiBarSide::Bottom, 59434);
+        m_swatches = new CModernSwatches;
+        CreateUiBar(*m_swatches, *this, UiBarSide::Bottom, 59435);
+        m_swatches->SetViewSource([this] { return m_view; });
         m_modernCommandBar = new CModernCommandBar;
         CreateUiBar(*m_modernCommandBar, *this, UiBarSide::Bottom, 59437);
         m_modernCommandBar->SetHost(CommandLineHostOf());
@@ -231,6 +252,8 @@ CMainFrame::CMainFrame(QWidget* parent)
         m_updateBar->SetSaveAllModified([this] { return !m_closeGuard || m_closeGuard(); });
         m_assistant = new CAssistantWnd;
         m_assistant->CreateBar(*this, 59438, this, [this] { return m_doc ? m_doc->PathName() : std::string(); });
+        m_selectionBar = new CSelectionBar(this);
+        m_selectionBar->CreateBar([this] { return m_view; });
         m_modernBar->SelectTab(GetProfileInt("UI", "Tab", 0));
     }
     BuildToolbars();
@@ -243,6 +266,19 @@ CMainFrame::CMainFrame(QWidget* parent)
     m_parseDlg->SetHost(CommandLineHostOf());
     addDockWidget(Qt::RightDockWidgetArea, m_parseDlg);
     m_parseDlg->hide();
+    m_layerBar = new CLayerD(m_layerList, {[this]() -> CDraw* { return m_doc ? m_doc->Drawing() : nullptr; },
+                                           [this] { RedrawView(); }}, this);
+    addDockWidget(Qt::RightDockWidgetArea, m_layerBar);
+    m_layerBar->hide();
+    m_infoBar = new CInfoBar(this);
+    addDockWidget(Qt::TopDockWidgetArea, m_infoBar);
+    m_infoBar->hide();
+    m_colourBar = new CColorD(this);
+    addDockWidget(Qt::BottomDockWidgetArea, m_colourBar);
+    m_colourBar->hide();
+    m_patternBar = new CPattern(this);
+    addDockWidget(Qt::BottomDockWidgetArea, m_patternBar);
+    m_patternBar->hide();
     connect(m_libraryBar, &QDockWidget::visibilityChanged, this, [this](bool) {
         m_barShown[kLibraryBar] = !m_libraryBar->isHidden();
     });
@@ -260,6 +296,11 @@ CMainFrame::CMainFrame(QWidget* parent)
     if (!m_topBar)
         m_classicToolbars = true;
     ShowClassicToolbars(m_classicToolbars);
+    // While the classic shell stands in for the missing top bar, the classic
+    // dialog bars wait for their toggles, so the view keeps its room.
+    if (!m_topBar)
+        for (QWidget* bar : std::initializer_list<QWidget*>{m_infoBar, m_colourBar, m_patternBar})
+            bar->hide();
     m_showCommandLine = GetProfileInt("UI", "CommandLine", 1) != 0;
     if (m_commandBar)
         m_commandBar->setVisible(m_showCommandLine && !m_classicToolbars);
@@ -297,7 +338,8 @@ CMainFrame::~CMainFrame() {
     disconnect(m_libraryBar, nullptr, this, nullptr); // its hiding as it goes is no news
     if (GetUiFrame() == this)
         SetUiFrame(nullptr);
-    for (CObserver* bar : std::initializer_list<CObserver*>{m_modernStatus, m_modernCommandBar, m_parseDlg}) {
+    for (CObserver* bar :
+         std::initializer_list<CObserver*>{m_modernStatus, m_modernCommandBar, m_parseDlg, m_infoBar}) {
         if (!bar)
             continue;
         if (m_view)
@@ -500,6 +542,14 @@ QWidget* CMainFrame::BarWindow(Bar bar) const {
         return statusBar();
     if (bar == kLibraryBar)
         return m_libraryBar;
+    if (bar == kLayerBar)
+        return m_layerBar;
+    if (bar == kInfoBar)
+        return m_infoBar;
+    if (bar == kColorBar)
+        return m_colourBar;
+    if (bar == kPatternBar)
+        return m_patternBar;
     if (bar == kCommandLineBar)
         return m_parseDlg;
     for (const ClassicToolbar& place : kToolbars)
@@ -516,6 +566,11 @@ int CMainFrame::UpdatePass() {
             ++written;
     if (m_assistant)
         m_assistant->OnUpdateCmdUI();
+    if (m_layerBar->isVisible()) {
+        if (m_doc && m_doc->Drawing())
+            SyncLayerList(m_doc->Drawing());
+        m_layerBar->Refresh();
+    }
     return written;
 }
 
@@ -543,6 +598,7 @@ void CMainFrame::AttachObservers(CSubject* drawing) {
         if (m_modernCommandBar)
             m_view->Attach(m_modernCommandBar);
         m_view->Attach(m_parseDlg);
+        m_view->Attach(m_infoBar);
     }
     AttachDrawingObservers(drawing);
 }
@@ -556,6 +612,7 @@ void CMainFrame::AttachDrawingObservers(CSubject* drawing) {
         if (m_modernStatus)
             drawing->Attach(m_modernStatus);
         drawing->Attach(m_parseDlg);
+        drawing->Attach(m_infoBar);
     }
 }
 
@@ -618,10 +675,13 @@ void CMainFrame::RegisterCommands() {
         ui.SetCheck(m_commandBar && !m_commandBar->isHidden() ? 1 : 0);
     }, this);
     // The selection bar keeps its own setting; without a window there is none.
-    c.AddHandler(frame, kIdToggleSelectionBar, [] {}, this);
+    c.AddHandler(frame, kIdToggleSelectionBar, [this] {
+        if (m_selectionBar)
+            m_selectionBar->SetEnabled(!m_selectionBar->IsEnabled());
+    }, this);
     c.AddUpdateHandler(frame, kIdToggleSelectionBar, [this](CommandUpdate& ui) {
         ui.Enable(m_selectionBar != nullptr);
-        ui.SetCheck(0);
+        ui.SetCheck(m_selectionBar && m_selectionBar->IsEnabled() ? 1 : 0);
     }, this);
     c.AddHandler(frame, kIdSearchCommands, [this] {
         if (m_openPalette)
@@ -836,6 +896,13 @@ void CMainFrame::ToggleLayerVisible(const std::string& name) {
     if (image != kLayerRowCurrent)
         m_layerList.SetItemImage(row, image == kLayerRowShown ? kLayerRowHidden : kLayerRowShown);
     RedrawView();
+}
+
+void CMainFrame::SendLayerBarCommand(unsigned id, const std::string& name) {
+    if (m_doc && m_doc->Drawing())
+        SyncLayerList(m_doc->Drawing());
+    m_layerBar->SelectRow(name);
+    m_layerBar->OnCommand(id);
 }
 
 void CMainFrame::ToggleLayerLock(const std::string& name) {

@@ -22,11 +22,17 @@
 class CAssistantWnd;
 class CCadDoc;
 class CCadView;
+class CColorD;
+class CInfoBar;
+class CPattern;
+class CLayerD;
 class CLibdialog;
 class CModernBar;
 class CModernCommandBar;
 class CModernRail;
 class CModernStatus;
+class CModernSwatches;
+class CSelectionBar;
 class CParseDlg;
 class CUpdateBar;
 class CommandActions;
@@ -51,6 +57,8 @@ public:
     bool InsertItem(int row, const std::string& text, int image) override;
     void SetItemImage(int row, int image) override;
     void DeleteAllItems() override { m_rows.clear(); }
+    bool DeleteItem(int row) override;
+    void SetItemText(int row, const std::string& text) override;
 
 private:
     struct Row {
@@ -161,6 +169,17 @@ public:
     LayerListModel& LayerList() { return m_layerList; }
     void ToggleLayerVisible(const std::string& name);
     void ToggleLayerLock(const std::string& name);
+    // Selects the layer bar's row of the name (none for an empty or unknown
+    // name) and runs the bar's command on it, shown or not: 197 add, 198
+    // delete, 199 make current, 214 lock, 233 up, 234 down.
+    void SendLayerBarCommand(unsigned id, const std::string& name);
+    // The classic layer bar (hidden until 40121 or 5133 shows it).
+    CLayerD* LayerBar() const { return m_layerBar; }
+    // The classic information bar (shown with the classic toolbars).
+    CInfoBar* InfoBar() const { return m_infoBar; }
+    // The classic colour and pattern bars (shown with the classic toolbars).
+    CColorD* ColourBar() const { return m_colourBar; }
+    CPattern* PatternBar() const { return m_patternBar; }
 
     // Called once by the view's initial update. No script host is ever
     // attached, so there is nothing to register.
@@ -177,6 +196,10 @@ public:
     CModernRail* Rail() const { return m_rail; }
     // The assistant bar (modern shell only), or null.
     CAssistantWnd* AssistantBar() const { return m_assistant; }
+    // The colour and texture strip, or null when the modern shell is off.
+    CModernSwatches* Swatches() const { return m_swatches; }
+    // The toolbar above the selection, or null when the modern shell is off.
+    CSelectionBar* SelectionBar() const { return m_selectionBar; }
     // The modern command line, or null when the modern shell is off.
     CModernCommandBar* ModernCommandBar() const { return m_modernCommandBar; }
     // The update bar, or null when the modern shell is off.
@@ -238,9 +261,10 @@ private:
     QWidget* m_topBar = nullptr;
     QWidget* m_panel = nullptr;
     QWidget* m_commandBar = nullptr;
-    QWidget* m_selectionBar = nullptr;
+    CSelectionBar* m_selectionBar = nullptr;
     CAssistantWnd* m_assistant = nullptr;
     CModernStatus* m_modernStatus = nullptr;
+    CModernSwatches* m_swatches = nullptr;
     CModernBar* m_modernBar = nullptr;
     CModernRail* m_rail = nullptr;
     CModernCommandBar* m_modernCommandBar = nullptr;
@@ -264,4 +288,8 @@ private:
     std::array<QLabel*, 6> m_panes{};
     LayerListModel m_layerList;
     CLibdialog* m_libraryBar = nullptr;
+    CLayerD* m_layerBar = nullptr;
+    CInfoBar* m_infoBar = nullptr;
+    CColorD* m_colourBar = nullptr;
+    CPattern* m_patternBar = nullptr;
 };

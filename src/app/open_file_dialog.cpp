@@ -26,6 +26,7 @@ bool RunFileDialog(const OpenFileRequest& request, bool save, std::string& path,
     for (const FileDialogFilter& f : request.filters)
         filters << QtFilter(f);
     QFileDialog dialog(QApplication::activeWindow());
+    if (!request.title.empty()) dialog.setWindowTitle(QString::fromStdU16String(Cp1252ToUtf16(request.title)));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilters(filters);

@@ -1180,6 +1180,13 @@ public:
     // (the first one's state in state, which may be null); with apply they
     // all take the other state. False when none is selected.
     bool ToggleTextureTiling(bool apply, bool* state);
+    // The selected figures that are not texts take the texture (a picture
+    // file's full path; empty takes the texture away), tiled when asked, as
+    // one undo step. False when none is selected (edit/CDrawTextures.cpp).
+    bool SetSelectionTexture(const std::string& name, CDC* dc, bool tile = false);
+    // Every figure in texture mode Normal, Replace or Multiply loads its
+    // texture again (the file may have changed). No undo entry.
+    void RefreshFills(CDC* dc);
     // Every selected figure that is not a text observes the subject (a
     // dialog), once; null does nothing. No undo entry.
     void AttachSelectionToDialog(CSubject* subject);

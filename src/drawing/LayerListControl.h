@@ -27,4 +27,8 @@ public:
     virtual bool InsertItem(int row, const std::string& text, int image) = 0;
     virtual void SetItemImage(int row, int image) = 0;
     virtual void DeleteAllItems() = 0;
+    // The layer bar's own edits of its rows (removing a deleted layer's row,
+    // swapping moved rows); a control that cannot do them refuses.
+    virtual bool DeleteItem(int /*row*/) { return false; }
+    virtual void SetItemText(int /*row*/, const std::string& /*text*/) {}
 };

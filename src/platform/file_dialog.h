@@ -22,6 +22,7 @@ struct FileDialogFilter {
 struct OpenFileRequest {
     std::vector<FileDialogFilter> filters;
     int filterIndex = 1;
+    std::string title; // the dialog's caption; empty gives the desktop's own
 };
 
 // Fills path and answers true for a chosen file; false for Cancel.

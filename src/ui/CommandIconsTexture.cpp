@@ -54,6 +54,12 @@ bool PaintTextureIcon(IconPainter& p, unsigned id) {
         p.TintPolygon({P(3, 3), P(21, 3), P(21, 21), P(3, 21)});
         p.Dot(12, 12, 4);
         return true;
+    case 40379: // Add Texture from File: a swatch and a plus
+        p.Rect(3, 3, 13, 13);
+        p.Line(3, 11, 11, 3), p.Line(8, 16, 16, 8);
+        p.Accent();
+        p.Line(18, 13, 18, 23), p.Line(13, 18, 23, 18);
+        return true;
     default:
         return false;
     }

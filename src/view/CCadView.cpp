@@ -93,6 +93,7 @@ void CCadView::RegisterCommands() {
     RegisterCuttingCommands();
     RegisterConstraintCommands();
     RegisterPropertyCommands();
+    RegisterTextureCommands();
 }
 
 CCadView::~CCadView() {

@@ -166,11 +166,27 @@ public:
     // device context; the drawing's SetSelectionStrokeAndFill) as one undo
     // step, and redraws the whole view.
     void ApplyColourToSelection(COLORREF stroke, COLORREF fill);
+    // Textures (CCadViewTextures.cpp). The texture (a picture file's full
+    // path) goes to the selected figures, tiled, as one undo step; the
+    // document is marked modified for a non-empty name.
+    void ApplyTexture(std::string name);
+    // Imports the picture into the user texture folder, has the texture
+    // lists read again and applies the new texture; its path, or empty after
+    // the error was shown (not when quiet).
+    std::string AddTextureFromFile(const std::string& path, bool quiet);
+    // Every textured fill in mode Normal, Replace or Multiply loads again.
+    void RefreshFilledFigures();
+    // What runs after an import added a texture (the strip reads its lists).
+    void SetTexturesChangedHook(std::function<void()> hook) { m_texturesChanged = std::move(hook); }
     // What renders the back buffer when there is no drawing (tests).
     using Renderer = std::function<void(CDC*)>;
     void SetRenderer(Renderer renderer);
     // Called when a view command changes the document (the Page switch).
     void SetModifiedHook(std::function<void()> hook) { m_markModified = std::move(hook); }
+    // The document is marked modified (through the hook).
+    void MarkModified() {
+        if (m_markModified) m_markModified();
+    }
     // Where the view reports what the user should read (a failed autosave);
     // without one it goes to standard error.
     void SetStatusTextSink(std::function<void(const std::string&)> sink) { m_statusText = std::move(sink); }
@@ -621,6 +637,8 @@ private:
     void RegisterEditCommands();
     // The texture mode and tiling commands of the selection (CCadViewProps.cpp).
     void RegisterPropertyCommands();
+    // 40379 (Add Texture from File) and 2510 (refresh the fills).
+    void RegisterTextureCommands();
     // A full redraw: the drawing repaints everything at the next paint.
     void FullRedraw();
     // The mouse steps of the paste placement and the Rotate and Free Scale
@@ -703,6 +721,7 @@ private:
     Renderer m_renderer;
     DrawingSource m_drawing;
     std::function<void()> m_markModified;
+    std::function<void()> m_texturesChanged;
     std::function<void(const std::string&)> m_statusText;
     ThicknessAsker m_askThickness;
     CapAsker m_askCaps;

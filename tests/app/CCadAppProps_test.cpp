@@ -176,7 +176,7 @@ TEST_F(CCadAppPropsTest, TheTextureCommandsFollowTheSelectionAndFillColourOnlySh
     int items = 0;
     for (QAction* action : texture->actions())
         items += action->isSeparator() ? 0 : 1;
-    EXPECT_EQ(items, 6);
+    EXPECT_EQ(items, 7); // the six modes and Add Texture from File...
 
     // A plain rectangle, and a rectangle with a blue texture over a green fill.
     AddRect(60, -60, 180, 60, false);

@@ -219,9 +219,11 @@ TEST_F(CMainFrameTest, FirstStartShowsTheModernShellAndTheClassicOneOnRequest) {
         EXPECT_TRUE(frame->Actions().Action(40369)->isChecked());
         EXPECT_TRUE(frame->Actions().Action(40366)->isEnabled());
         EXPECT_FALSE(frame->Actions().Action(40366)->isChecked());
-        // The switches of bars without a window are disabled.
-        for (unsigned id : {40367u, 40368u})
-            EXPECT_FALSE(frame->Actions().Action(id)->isEnabled()) << id;
+        // The switch of the panel, which has no window yet, is disabled;
+        // the selection toolbar has its window.
+        EXPECT_FALSE(frame->Actions().Action(40367)->isEnabled());
+        EXPECT_TRUE(frame->Actions().Action(40368)->isEnabled());
+        EXPECT_TRUE(frame->Actions().Action(40368)->isChecked());
         // The panel switch still flips and writes its entry.
         EXPECT_TRUE(Commands().Run(40367));
         EXPECT_FALSE(frame->ShowPanel());

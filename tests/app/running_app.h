@@ -1,6 +1,7 @@
 #pragma once
 // The program started as a user meets it, offscreen: the application object,
-// its main frame shown at 900 x 700, and the frame the view presents.
+// its main frame shown at 900 x 736 (the view keeps the room it had before
+// the colour strip's 36 pixels), and the frame the view presents.
 
 #include "app/CCadApp.h"
 #include "app/CCadDoc.h"
@@ -8,6 +9,7 @@
 #include "app/app_fixture.h"
 #include "app/view_mouse.h"
 #include "drawing/CDraw.h"
+#include "figures/lines/CRectangle.h"
 #include "platform/commands/command_ids.h"
 #include "platform/commands/commands.h"
 #include "platform/file_dialog.h"
@@ -23,7 +25,7 @@ protected:
     // Starts the program; a test may fill the document's drawing before.
     void StartApp() {
         ASSERT_TRUE(app.InitInstance({}));
-        app.MainFrame()->resize(900, 700);
+        app.MainFrame()->resize(900, 736);
         app.MainFrame()->show();
         QApplication::processEvents();
     }
@@ -40,6 +42,17 @@ protected:
         SendViewMouse(View()->viewport(), type, p, button, buttons, keys);
     }
     CPoint At(CVector world) { return View()->WorldToClient(world); }
+
+    // A filled rectangle between the corners, added and selected alone.
+    CFigure* SelectNewRectangle(double x0, double y0, double x1, double y1) {
+        auto* box = new CRectangle(CVector(x0, y0, 0), CVector(x1, y1, 0));
+        box->SetFilled(1);
+        Drawing()->AddFigure(box);
+        box->Refresh();
+        auto dc = View()->GetPreparedDC();
+        Drawing()->SelectFigures({box}, dc.get());
+        return box;
+    }
 
     // A full repaint of the view, and the frame it presents.
     QImage Frame() {

@@ -7,28 +7,12 @@
 #include "figures/lines/CRectangle.h"
 #include "platform/commands/commands.h"
 #include "platform/ui_timer.h"
+#include "support/fake_timer.h"
 
 #include <QHBoxLayout>
 #include <functional>
 
 namespace {
-struct FakeTimer : RepeatingTimer {
-    void Start(int intervalMs, std::function<void()> callback) override {
-        interval = intervalMs;
-        tick = std::move(callback);
-        active = true;
-    }
-    void Stop() override { active = false; }
-    bool IsActive() const override { return active; }
-    // Time passing: the ticks a held timer would fire.
-    void Pass(int ms) {
-        for (int t = interval; t <= ms && active; t += interval)
-            tick();
-    }
-    int interval = 0;
-    bool active = false;
-    std::function<void()> tick;
-};
 
 class ColourChipsTest : public RunningAppFixture {
 protected:
@@ -59,15 +43,7 @@ protected:
         Release(w, button);
     }
     // A filled rectangle, selected.
-    CFigure* SelectedBox() {
-        auto* box = new CRectangle(CVector(-200, -150, 0), CVector(200, 150, 0));
-        box->SetFilled(1);
-        Drawing()->AddFigure(box);
-        box->Refresh();
-        auto dc = View()->GetPreparedDC();
-        Drawing()->SelectFigures({box}, dc.get());
-        return box;
-    }
+    CFigure* SelectedBox() { return SelectNewRectangle(-200, -150, 200, 150); }
     static COLORREF PixelAt(const QImage& frame, CPoint p) {
         const QRgb c = frame.pixel(p.x, p.y);
         return RGB(qRed(c), qGreen(c), qBlue(c));

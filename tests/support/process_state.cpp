@@ -54,6 +54,7 @@
 #include "scripting/CParser.h"
 #include "scripting/CommandScanner.h"
 #include "scripting/McpServer.h"
+#include "ui/CModernSwatches.h"
 #include "ui/UiPaint.h"
 #include "ui/UiTheme.h"
 #include "view/CCadView.h"
@@ -116,6 +117,7 @@ void ResetProcessState() {
     ResetDialogAnswer();
     ResetUiTheme();
     ResetColourPickerState();
+    ResetColourStripState();
     ResetCurrentColours();
     SetScreenPixelReader({});
     CSplashWnd::ResetSplash();

@@ -1,0 +1,178 @@
+// The classic layer bar through the real frame: its commands sent as the side
+// panel and the agents send them (SendLayerBarCommand, the bar hidden), the
+// add-layer dialog answered by the dialog answerer, questions by the box
+// answerer.
+#include "ui/classic/CLayerD.h"
+
+#include "app/dialog_answer_widgets.h"
+#include "app/running_app.h"
+#include "drawing/LayerListControl.h"
+#include "figures/lines/CRectangle.h"
+#include "platform/dialog_answer.h"
+
+#include <QListWidget>
+
+namespace {
+class LayerBarTest : public RunningAppFixture {
+protected:
+    void SetUp() override {
+        RunningAppFixture::SetUp();
+        InstallDialogAnswerFinder();
+        StartApp();
+        frame = app.MainFrame();
+        ASSERT_TRUE(frame->LayerBar()->isHidden());
+    }
+    void Add(const std::string& typed) {
+        McpAnswerDialog({{1049, typed}}, 1);
+        frame->SendLayerBarCommand(CLayerD::kIdAdd, "");
+        EXPECT_TRUE(McpPendingDialogAnswer().answered);
+    }
+    std::vector<std::string> Names() {
+        std::vector<std::string> names;
+        for (const LayerRecord& layer : Drawing()->GetLayers()) names.push_back(layer.name);
+        return names;
+    }
+    std::vector<std::pair<std::string, int>> Rows() {
+        std::vector<std::pair<std::string, int>> rows;
+        LayerListControl& list = frame->LayerList();
+        for (int i = 0; i < list.GetItemCount(); ++i) rows.push_back({list.GetItemText(i), list.GetItemImage(i)});
+        return rows;
+    }
+    void FiguresOnCurrentLayer(int n) {
+        for (int i = 0; i < n; ++i) Drawing()->AddFigure(new CRectangle(CVector(10 * i, 0, 0), CVector(10 * i + 5, 5, 0)));
+    }
+    CMainFrame* frame = nullptr;
+};
+} // namespace
+
+TEST_F(LayerBarTest, AddedNamesAreTrimmedAndAnEmptyOrTakenNameIsRefused) {
+    Add("  Walls ");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Walls", "Normal"}));
+    EXPECT_EQ(Rows().front(), std::make_pair(std::string("Walls"), int(kLayerRowShown)));
+    EXPECT_EQ(Drawing()->GetCurrentLayer(), "Normal");
+    struct Case {
+        std::string typed;
+        std::string box;
+    };
+    const Case cases[] = {{"   ", "Enter Layer Label"},
+                          {"Walls", "A layer named 'Walls' already exists."},
+                          {"Normal", "A layer named 'Normal' already exists."}};
+    for (const Case& c : cases) {
+        boxes.clear();
+        Add(c.typed);
+        EXPECT_EQ(boxes, std::vector<std::string>{c.box}) << c.typed;
+        EXPECT_EQ(Names().size(), 2u) << c.typed;
+    }
+    // Cancel: the same message, nothing added.
+    boxes.clear();
+    McpAnswerDialog({{1049, "Roof"}}, 2);
+    frame->SendLayerBarCommand(CLayerD::kIdAdd, "");
+    EXPECT_EQ(boxes, std::vector<std::string>{"Enter Layer Label"});
+    // Names with a percent sign, quotes or 300 characters are names like others.
+    const std::string odd[] = {"100% \"wet\" 'walls'", std::string(300, 'x')};
+    for (const std::string& name : odd) {
+        Add(name);
+        EXPECT_EQ(Names().front(), name);
+    }
+}
+
+TEST_F(LayerBarTest, DeletingAsksOnlyForALayerWithFiguresAndFollowsTheAnswer) {
+    Add("Walls");
+    frame->SendLayerBarCommand(CLayerD::kIdCurrent, "Walls");
+    FiguresOnCurrentLayer(3);
+    frame->SendLayerBarCommand(CLayerD::kIdCurrent, "Normal");
+    struct Case {
+        int answer;
+        int figuresAfter;
+        std::size_t layersAfter;
+    };
+    for (const Case& c : {Case{kAnswerCancel, 3, 2}, Case{kAnswerNo, 3, 1}}) {
+        boxes.clear();
+        answers = {c.answer};
+        frame->SendLayerBarCommand(CLayerD::kIdDelete, "Walls");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], "Layer 'Walls' has 3 object(s).\n\nYes: delete them with the layer\nNo: move them to "
+                            "the layer 'Normal'\nCancel: keep the layer");
+        EXPECT_EQ(Count(), c.figuresAfter);
+        EXPECT_EQ(Names().size(), c.layersAfter);
+        EXPECT_EQ(Rows().size(), c.layersAfter);
+    }
+    // One row left: nothing asked, nothing deleted.
+    boxes.clear();
+    frame->SendLayerBarCommand(CLayerD::kIdDelete, "Normal");
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(Names(), std::vector<std::string>{"Normal"});
+    // Yes deletes the figures with the layer; an empty layer goes unasked.
+    Add("Roof");
+    frame->SendLayerBarCommand(CLayerD::kIdCurrent, "Roof");
+    FiguresOnCurrentLayer(2);
+    answers = {kAnswerYes};
+    frame->SendLayerBarCommand(CLayerD::kIdDelete, "Roof");
+    EXPECT_EQ(Count(), 3);
+    EXPECT_EQ(Names(), std::vector<std::string>{"Normal"});
+    Add("Empty");
+    boxes.clear();
+    frame->SendLayerBarCommand(CLayerD::kIdDelete, "Empty");
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(Names(), std::vector<std::string>{"Normal"});
+}
+
+TEST_F(LayerBarTest, MovesCurrentLockAndTheSelectedRow) {
+    Add("B");
+    Add("A"); // rows: A, B, Normal
+    CLayerD* bar = frame->LayerBar();
+    frame->SendLayerBarCommand(CLayerD::kIdUp, "A");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"A", "B", "Normal"}));
+    frame->SendLayerBarCommand(CLayerD::kIdDown, "Normal");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"A", "B", "Normal"}));
+    frame->SendLayerBarCommand(CLayerD::kIdDown, "A");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"B", "A", "Normal"}));
+    EXPECT_EQ(Rows()[1].first, "A");
+    EXPECT_EQ(bar->SelectedRow(), 1); // the selection follows the moved layer
+    frame->SendLayerBarCommand(CLayerD::kIdCurrent, "A");
+    EXPECT_EQ(Drawing()->GetCurrentLayer(), "A");
+    EXPECT_EQ(Rows()[1].second, int(kLayerRowCurrent));
+    EXPECT_EQ(Rows()[2].second, int(kLayerRowShown));
+    // Locking the current layer locks it; its row keeps the current mark.
+    frame->SendLayerBarCommand(CLayerD::kIdLock, "A");
+    EXPECT_TRUE(Drawing()->GetLayers()[1].locked);
+    EXPECT_EQ(Rows()[1].second, int(kLayerRowCurrent));
+    // Without a row: "No Layer selected", nothing changes.
+    boxes.clear();
+    frame->SendLayerBarCommand(CLayerD::kIdCurrent, "nothing of that name");
+    EXPECT_EQ(boxes, std::vector<std::string>{"No Layer selected"});
+    EXPECT_EQ(Drawing()->GetCurrentLayer(), "A");
+}
+
+TEST_F(LayerBarTest, ADoubleClickHidesAndShowsARowAndALockedLayerKeepsItsMark) {
+    Add("Walls"); // rows: Walls, Normal (current)
+    CLayerD* bar = frame->LayerBar();
+    const auto doubleClick = [&](const std::string& name) {
+        bar->SelectRow(name);
+        bar->OnDoubleClick();
+    };
+    doubleClick("Normal");
+    EXPECT_EQ(Rows()[1].second, int(kLayerRowCurrent));
+    EXPECT_FALSE(Drawing()->GetLayers()[1].hidden);
+    struct Step {
+        int image;
+        bool hidden;
+    };
+    for (const Step& s : {Step{kLayerRowHidden, true}, Step{kLayerRowShown, false}}) {
+        doubleClick("Walls");
+        EXPECT_EQ(Rows()[0].second, s.image);
+        EXPECT_EQ(Drawing()->GetLayers()[0].hidden, s.hidden);
+    }
+    frame->SendLayerBarCommand(CLayerD::kIdLock, "Walls");
+    EXPECT_EQ(Rows()[0].second, int(kLayerRowLocked));
+    for (int image : {int(kLayerRowHidden), int(kLayerRowLocked), int(kLayerRowHidden)}) {
+        doubleClick("Walls");
+        EXPECT_EQ(Rows()[0].second, image);
+    }
+    // The bar shown lists the rows with their names.
+    frame->RunCommand(40121);
+    QApplication::processEvents();
+    frame->UpdatePass();
+    ASSERT_EQ(bar->List()->count(), 2);
+    EXPECT_EQ(bar->List()->item(0)->text(), QStringLiteral("Walls"));
+}
