@@ -2,13 +2,15 @@
 // get_picture of a 3840 x 2160 view (repaint, scale, PNG, base64; goal
 // under 300 ms) beside the repaint alone, and a 1000-point stroke step
 // through the view's mouse handlers with the calligraphic pen, without the
-// pump that follows it (under 100 ms).
+// pump that follows it (under 100 ms); list_layers of 1000 layers (under
+// 5 ms).
 #include <benchmark/benchmark.h>
 
 #include "app/CCadApp.h"
 #include "app/CCadDoc.h"
 #include "app/CMainFrame.h"
 #include "app/mcp/McpInterfaceTools.h"
+#include "app/mcp/McpToolRunner.h"
 #include "bench_size.h"
 #include "drawing/CDraw.h"
 #include "platform/format.h"
@@ -89,5 +91,22 @@ void BM_StrokeStep1000(benchmark::State& state) {
     state.counters["figures"] = drawing.GetFigureCount();
 }
 BENCHMARK(BM_StrokeStep1000)->Unit(benchmark::kMillisecond);
+
+void BM_ListLayers1000(benchmark::State& state) {
+    CCadApp& app = Program();
+    CDraw& drawing = *app.Document()->Drawing();
+    drawing.Clear();
+    const int layers = BenchSize(1000);
+    for (int i = 0; drawing.GetLayers().size() < std::size_t(layers); ++i)
+        drawing.AddLayerToList(&app.MainFrame()->LayerList(), Format("Layer %d", i));
+    const JsonValue arguments = JsonValue::MakeObject();
+    for (auto _ : state) {
+        JsonValue result;
+        McpRunTool(app.MainFrame(), result, "list_layers", arguments);
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["layers"] = double(drawing.GetLayers().size());
+}
+BENCHMARK(BM_ListLayers1000)->Unit(benchmark::kMillisecond);
 
 } // namespace

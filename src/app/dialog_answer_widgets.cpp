@@ -69,45 +69,43 @@ W* FindControl(QDialog* dialog, int id) {
     return found.isEmpty() ? nullptr : found.front();
 }
 
-// The dialogs shown when the answer was armed: they were opened by someone
-// else (the user) and are never answered or closed.
-std::vector<QPointer<QDialog>>& ShownWhenArmed() {
-    static std::vector<QPointer<QDialog>> shown;
-    return shown;
+// The tool call under way, and the dialogs shown when it began: they were
+// opened by someone else (the user) and are never answered or closed.
+struct AnsweredCall {
+    bool running = false;
+    std::vector<QPointer<QDialog>> shownBefore;
+};
+AnsweredCall& Call() {
+    static AnsweredCall call;
+    return call;
 }
 
-bool ShownWhenArmed(const QDialog* dialog) {
-    for (const QPointer<QDialog>& shown : ShownWhenArmed())
+bool ShownBeforeTheCall(const QDialog* dialog) {
+    for (const QPointer<QDialog>& shown : Call().shownBefore)
         if (shown == dialog) return true;
     return false;
 }
 
-// The shown dialogs opened since the arming.
-std::vector<QDialog*> NewDialogs() {
+// The shown dialogs the answer may take.
+std::vector<QDialog*> AnswerableDialogs() {
     std::vector<QDialog*> found;
     for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<QDialog*>(top); dialog && dialog->isVisible() && !ShownWhenArmed(dialog))
+        if (auto* dialog = qobject_cast<QDialog*>(top); dialog && dialog->isVisible() && !ShownBeforeTheCall(dialog))
             found.push_back(dialog);
     return found;
 }
 
-void NoteShownDialogs() {
-    ShownWhenArmed().clear();
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<QDialog*>(top); dialog && dialog->isVisible())
-            ShownWhenArmed().emplace_back(dialog);
-}
-
-// The answer gave up: a dialog that waits for it would keep its command
-// waiting for ever, so it is cancelled.
-void CancelNewDialogs() {
-    for (QDialog* dialog : NewDialogs())
+// The answer gave up during a call: a dialog that waits for it would keep
+// the call's command waiting for ever, so it is cancelled.
+void CancelTheCallsDialogs() {
+    if (!Call().running) return;
+    for (QDialog* dialog : AnswerableDialogs())
         QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
 }
 
 bool AnswerShownDialog(int targetId, const std::vector<DialogAnswerField>& fields, int button) {
     const QString target = QString::number(targetId);
-    for (QDialog* dialog : NewDialogs()) {
+    for (QDialog* dialog : AnswerableDialogs()) {
         if (!dialog->findChild<QWidget*>(target))
             continue;
         for (const DialogAnswerField& field : fields)
@@ -126,5 +124,19 @@ bool AnswerShownDialog(int targetId, const std::vector<DialogAnswerField>& field
 
 void InstallDialogAnswerFinder() {
     SetDialogAnswerFinder(AnswerShownDialog);
-    SetDialogAnswerHooks(NoteShownDialogs, CancelNewDialogs);
+    SetDialogAnswerGiveUp(CancelTheCallsDialogs);
+}
+
+void BeginAnsweredCall() {
+    AnsweredCall& call = Call();
+    call.running = true;
+    call.shownBefore.clear();
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(top); dialog && dialog->isVisible())
+            call.shownBefore.emplace_back(dialog);
+}
+
+void EndAnsweredCall() {
+    McpDisarmDialogAnswer();
+    Call() = AnsweredCall();
 }

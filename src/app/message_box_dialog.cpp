@@ -7,7 +7,6 @@
 #include "platform/message_box.h"
 #include "platform/text.h"
 
-namespace {
 int PresentMessageBox(const std::string& text, int buttons) {
     QMessageBox box(QApplication::activeWindow());
     const std::string& caption = MessageBoxCaption();
@@ -46,7 +45,6 @@ int PresentMessageBox(const std::string& text, int buttons) {
         return DefaultMessageBoxAnswer(buttons);
     }
 }
-} // namespace
 
 void InstallMessageBoxDialog() {
     SetMessageBoxPresenter(PresentMessageBox);

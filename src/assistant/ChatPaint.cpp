@@ -8,18 +8,6 @@
 #include <QPainter>
 #include <QPainterPath>
 
-COLORREF MixColour(COLORREF a, COLORREF b, double t) {
-    COLORREF out = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const double ca = (a >> shift) & 0xFF;
-        const double cb = (b >> shift) & 0xFF;
-        int v = static_cast<int>(ca + (cb - ca) * t);
-        v = v < 0 ? 0 : (v > 255 ? 255 : v);
-        out |= static_cast<COLORREF>(v) << shift;
-    }
-    return out;
-}
-
 COLORREF ErrorColour() { return IsDarkTheme() ? 0x787DFF : 0x2328BE; }
 
 void FillRoundRect(QPainter& painter, const CRect& rect, int radius, COLORREF fill, long border,

@@ -3,14 +3,13 @@
 
 #include "platform/gdi/gdi_types.h"
 #include "platform/screen_types.h"
+#include "ui/UiPaint.h"
 
 #include <string>
 
 class QPainter;
 class QWidget;
 
-// Each of red, green and blue: a + (b - a) x t, truncated; top byte 0.
-COLORREF MixColour(COLORREF a, COLORREF b, double t);
 // The error tint: light red in the dark theme, dark red in the light one.
 COLORREF ErrorColour();
 // An antialiased rounded rectangle filled with fill, outlined when border is

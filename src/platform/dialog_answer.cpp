@@ -8,7 +8,6 @@ namespace {
 struct AnswerState {
     PendingDialogAnswer pending;
     DialogAnswerFinder finder;
-    std::function<void()> armed;
     std::function<void()> gaveUp;
     std::unique_ptr<RepeatingTimer> timer;
 };
@@ -22,10 +21,7 @@ constexpr int kMaxFruitlessTicks = 100;
 
 void SetDialogAnswerFinder(DialogAnswerFinder finder) { State().finder = std::move(finder); }
 
-void SetDialogAnswerHooks(std::function<void()> armed, std::function<void()> gaveUp) {
-    State().armed = std::move(armed);
-    State().gaveUp = std::move(gaveUp);
-}
+void SetDialogAnswerGiveUp(std::function<void()> gaveUp) { State().gaveUp = std::move(gaveUp); }
 
 void McpAnswerDialog(const std::vector<DialogAnswerField>& fields, int button) {
     AnswerState& s = State();
@@ -33,8 +29,6 @@ void McpAnswerDialog(const std::vector<DialogAnswerField>& fields, int button) {
     s.pending.button = button;
     s.pending.answered = false;
     s.pending.ticks = 0;
-    if (s.armed)
-        s.armed();
     if (!s.timer)
         s.timer = MakeRepeatingTimer();
     s.timer->Start(kTickMs, [] { McpAnswerDialogTick(); });
@@ -71,6 +65,5 @@ void ResetDialogAnswer() {
     s.timer.reset();
     s.pending = PendingDialogAnswer();
     s.finder = nullptr;
-    s.armed = nullptr;
     s.gaveUp = nullptr;
 }

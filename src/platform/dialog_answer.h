@@ -29,10 +29,9 @@ struct PendingDialogAnswer {
 using DialogAnswerFinder =
     std::function<bool(int targetId, const std::vector<DialogAnswerField>& fields, int button)>;
 void SetDialogAnswerFinder(DialogAnswerFinder finder);
-// What the shell does when an answer is armed (it notes the dialogs already
-// shown, which are never answered) and when the ticks give up (it closes
-// with Cancel a dialog opened since the arming). Either may be empty.
-void SetDialogAnswerHooks(std::function<void()> armed, std::function<void()> gaveUp);
+// What the shell does when the ticks give up (during a tool call it closes
+// with Cancel a dialog the call opened); empty for nothing.
+void SetDialogAnswerGiveUp(std::function<void()> gaveUp);
 
 // Arms the answer and starts the ticks; returns at once.
 void McpAnswerDialog(const std::vector<DialogAnswerField>& fields, int button);
@@ -45,5 +44,5 @@ bool McpAnswerDialogArmed();
 void McpDisarmDialogAnswer();
 // One tick (the timer calls it; tests may too).
 void McpAnswerDialogTick();
-// Tests: disarms and forgets the answer, the finder and the hooks.
+// Tests: disarms and forgets the answer, the finder and the give-up step.
 void ResetDialogAnswer();

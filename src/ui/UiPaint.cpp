@@ -91,3 +91,15 @@ void RoundedBoxPath(QPainter& painter, const QColor* brush, const QColor* pen, c
         painter.strokePath(path, QPen(*pen, 1.0));
     painter.restore();
 }
+
+COLORREF MixColour(COLORREF a, COLORREF b, double t) {
+    COLORREF out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const double ca = (a >> shift) & 0xFF;
+        const double cb = (b >> shift) & 0xFF;
+        int v = static_cast<int>(ca + (cb - ca) * t);
+        v = v < 0 ? 0 : (v > 255 ? 255 : v);
+        out |= static_cast<COLORREF>(v) << shift;
+    }
+    return out;
+}

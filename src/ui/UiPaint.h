@@ -15,6 +15,9 @@ class QPainterPath;
 class QRectF;
 class QWidget;
 
+// Each of red, green and blue: a + (b - a) x t, truncated; top byte 0.
+COLORREF MixColour(COLORREF a, COLORREF b, double t);
+
 // The window's logical DPI / 96; a null window gives the primary screen's.
 float GetDpiScale(const QWidget* window);
 // Tests and benchmarks: every window reads this scale (0 reads the DPI again).

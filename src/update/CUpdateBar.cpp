@@ -88,12 +88,6 @@ void UpdateBarButtonTexts(UpdateState state, std::string& primary, std::string& 
     }
 }
 
-COLORREF MixColour(COLORREF a, COLORREF b, double t) {
-    const auto channel = [t](int x, int y) { return int(x * (1 - t) + y * t); };
-    return RGB(channel(GetRValue(a), GetRValue(b)), channel(GetGValue(a), GetGValue(b)),
-               channel(GetBValue(a), GetBValue(b)));
-}
-
 CUpdateBar::CUpdateBar(QWidget* parent)
     : CUiBarBase(parent),
       m_checker([this] { return m_clock ? m_clock() : static_cast<std::int64_t>(std::time(nullptr)); }),

@@ -26,8 +26,6 @@ class QFont;
 const QFont& UpdateBarFont(float scale, bool semibold);
 // The button texts of a state ("Update now", "Later", ...), empty for none.
 void UpdateBarButtonTexts(UpdateState state, std::string& primary, std::string& secondary);
-// Channel by channel: trunc(a (1 - t) + b t).
-COLORREF MixColour(COLORREF a, COLORREF b, double t);
 
 class CUpdateBar : public CUiBarBase {
 public:

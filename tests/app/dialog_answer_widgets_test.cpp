@@ -66,15 +66,17 @@ TEST(DialogAnswerWidgets, ChecksRadiosListsSlidersAndTexts) {
     ResetDialogAnswer();
 }
 
-// A dialog the user had open when the answer was armed is never answered;
-// one opened later that the answer cannot fill is cancelled once the ticks
-// give up, so the command that waits on it goes on.
-TEST(DialogAnswerWidgets, OnlyDialogsOpenedAfterTheArmingAndTheUnansweredAreCancelled) {
+// During a tool call a dialog the user had open before is never answered,
+// and one the call opened that the answer cannot fill is cancelled once the
+// ticks give up, so the command that waits on it goes on. Outside a call an
+// open dialog is answered when armed again (a refused value keeps it open).
+TEST(DialogAnswerWidgets, DuringACallOnlyItsOwnDialogsAreAnsweredOrCancelled) {
     QDialog users;
     auto* usersEdit = new QLineEdit(&users);
     usersEdit->setObjectName("1030");
     users.show();
     InstallDialogAnswerFinder();
+    BeginAnsweredCall();
     McpAnswerDialog({{1030, "5"}}, 1);
     for (int i = 0; i < 10; ++i) McpAnswerDialogTick();
     EXPECT_FALSE(McpPendingDialogAnswer().answered);
@@ -83,15 +85,19 @@ TEST(DialogAnswerWidgets, OnlyDialogsOpenedAfterTheArmingAndTheUnansweredAreCanc
     QDialog opened;
     auto* other = new QLineEdit(&opened);
     other->setObjectName("1031");
-    int code = -1;
     QTimer::singleShot(0, [&] {
         for (int i = 0; i < 101; ++i) McpAnswerDialogTick();
     });
-    code = opened.exec();
-    EXPECT_EQ(code, QDialog::Rejected);
+    EXPECT_EQ(opened.exec(), QDialog::Rejected);
     EXPECT_FALSE(McpPendingDialogAnswer().answered);
     EXPECT_FALSE(McpAnswerDialogArmed());
     EXPECT_TRUE(users.isVisible()) << "the user's dialog stays";
+    EndAnsweredCall();
+
+    McpAnswerDialog({{1030, "7"}}, 1);
+    McpAnswerDialogTick();
+    EXPECT_TRUE(McpPendingDialogAnswer().answered) << "outside a call the open dialog is answered";
+    EXPECT_EQ(usersEdit->text(), QStringLiteral("7"));
     ResetDialogAnswer();
 }
 

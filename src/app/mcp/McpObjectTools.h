@@ -26,6 +26,7 @@ double RoundHundredths(double value);
 void AddObjectToolBlocks(std::vector<McpToolBlock>& blocks);
 void AddEditToolBlocks(std::vector<McpToolBlock>& blocks);
 void AddContentToolBlocks(std::vector<McpToolBlock>& blocks);
+void AddLayerToolBlocks(std::vector<McpToolBlock>& blocks);
 
 // "#rrggbb" or "rrggbb" as a COLORREF; false, colour untouched, for any
 // other length. The six characters are read as strtoul reads them.

@@ -1,12 +1,12 @@
 #include "app/mcp/McpToolRunner.h"
 
+#include "app/dialog_answer_widgets.h"
 #include "app/mcp/McpInterfaceTools.h"
 #include "app/mcp/McpObjectTools.h"
 #include "app/CCadDoc.h"
 #include "app/CMainFrame.h"
 #include "drawing/CDraw.h"
 #include "figures/base/CFigure.h"
-#include "platform/dialog_answer.h"
 #include "platform/format.h"
 #include "scripting/McpServer.h"
 #include "view/CCadView.h"
@@ -27,6 +27,7 @@ const std::vector<McpToolBlock>& McpToolBlocks() {
         AddObjectToolBlocks(all);
         AddContentToolBlocks(all);
         AddInterfaceToolBlocks(all);
+        AddLayerToolBlocks(all);
         return all;
     }();
     return blocks;
@@ -93,9 +94,16 @@ JsonValue& McpRunTool(McpToolHost* target, JsonValue& result, const std::string&
             // bound so that one Undo takes the whole call back.
             CDraw* drawing = context.drawing;
             const std::size_t undoCount = drawing->UndoEntryCount();
-            block.run(context, result, arguments);
-            // An answer the call armed for its dialog answers nothing after it.
-            McpDisarmDialogAnswer();
+            // An answer the call arms takes only the dialogs the call opens
+            // and answers nothing after it.
+            struct AnsweredScope {
+                AnsweredScope() { BeginAnsweredCall(); }
+                ~AnsweredScope() { EndAnsweredCall(); }
+            };
+            {
+                AnsweredScope answered;
+                block.run(context, result, arguments);
+            }
             if (context.doc->Drawing() == drawing) drawing->BindEntriesSince(undoCount);
             return result;
         }
