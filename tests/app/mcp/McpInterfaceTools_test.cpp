@@ -9,7 +9,7 @@
 #include "app/CommandResources.h"
 #include "app/dialog_answer_widgets.h"
 #include "app/mcp/McpObjectTools.h"
-#include "app/running_app.h"
+#include "app/mcp/mcp_app.h"
 #include "drawing/display/DrawDisplay.h"
 #include "figures/base/CFigure.h"
 #include "platform/dialog_answer.h"
@@ -33,45 +33,14 @@ namespace {
 constexpr unsigned kIdLine = 5030;
 constexpr unsigned kIdSelect = 5043;
 
-struct Answer {
-    std::string text;
-    bool error = false;
-    JsonValue result;
-};
+using Answer = McpAnswer;
 
-class McpInterfaceToolsTest : public RunningAppFixture {
+class McpInterfaceToolsTest : public McpAppFixture {
 protected:
-    void SetUp() override {
-        ShellFixture::SetUp();
-        ResetMcpIdCounter();
-        InstallDialogAnswerFinder();
-        StartApp();
-    }
-    void TearDown() override {
-        app.Document()->SetModifiedFlag(false);
-        ResetDialogAnswer();
-    }
-
-    Answer Call(const std::string& name, const std::string& arguments = "{}") {
-        McpToolCall call;
-        call.toolName = name;
-        EXPECT_TRUE(JsonValue::Parse(arguments, call.arguments)) << arguments;
-        McpRunToolOnUiThread(app.MainFrame(), call);
-        Answer answer;
-        const JsonValue* content = call.result.Find("content");
-        if (content && !content->items.empty()) answer.text = content->items[0].GetString("text", "");
-        answer.error = call.result.Has("isError");
-        answer.result = call.result;
-        return answer;
-    }
     CFigure* Line(std::vector<CVector> points) { return Drawing()->CreatePolyline(points); }
     std::string IdOf(int i) {
         EnsureFigureIds(*Drawing());
         return Figure(i)->GetId();
-    }
-    void SelectOnly(std::vector<CFigure*> figures) {
-        auto dc = View()->GetPreparedDC();
-        Drawing()->SelectFigures(figures, dc.get());
     }
 };
 

@@ -5,7 +5,7 @@
 #include "app/dialog_answer_widgets.h"
 #include "app/mcp/McpObjectTools.h"
 #include "app/message_box_dialog.h"
-#include "app/running_app.h"
+#include "app/mcp/mcp_app.h"
 #include "platform/dialog_answer.h"
 #include "platform/format.h"
 #include "platform/message_box.h"
@@ -13,33 +13,10 @@
 
 namespace {
 
-class McpLayerToolsTest : public RunningAppFixture {
+using Answer = McpAnswer;
+
+class McpLayerToolsTest : public McpAppFixture {
 protected:
-    void SetUp() override {
-        ShellFixture::SetUp();
-        ResetMcpIdCounter();
-        InstallDialogAnswerFinder();
-        StartApp();
-    }
-    void TearDown() override {
-        app.Document()->SetModifiedFlag(false);
-        ResetDialogAnswer();
-    }
-    struct Answer {
-        std::string text;
-        bool error = false;
-    };
-    Answer Call(const std::string& name, const std::string& arguments = "{}") {
-        McpToolCall call;
-        call.toolName = name;
-        EXPECT_TRUE(JsonValue::Parse(arguments, call.arguments)) << arguments;
-        McpRunToolOnUiThread(app.MainFrame(), call);
-        Answer answer;
-        const JsonValue* content = call.result.Find("content");
-        if (content && !content->items.empty()) answer.text = content->items[0].GetString("text", "");
-        answer.error = call.result.Has("isError");
-        return answer;
-    }
     const LayerRecord* Layer(const std::string& name) {
         for (const LayerRecord& layer : Drawing()->GetLayers())
             if (layer.name == name) return &layer;

@@ -3,7 +3,7 @@
 
 #include "app/mcp/McpObjectTools.h"
 
-#include "app/running_app.h"
+#include "app/mcp/mcp_app.h"
 #include "figures/blocks/CLibS.h"
 #include "figures/circles/CCercle.h"
 #include "figures/lines/CQLine.h"
@@ -23,32 +23,10 @@
 
 namespace {
 
-struct Answer {
-    std::string text;
-    bool error = false;
-};
+using Answer = McpAnswer;
 
-class McpObjectToolsTest : public RunningAppFixture {
+class McpObjectToolsTest : public McpAppFixture {
 protected:
-    void SetUp() override {
-        ShellFixture::SetUp();
-        ResetMcpIdCounter();
-        StartApp();
-    }
-    void TearDown() override { app.Document()->SetModifiedFlag(false); }
-
-    // One tool call the way the server hands it over.
-    Answer Call(const std::string& name, const std::string& arguments = "{}") {
-        McpToolCall call;
-        call.toolName = name;
-        EXPECT_TRUE(JsonValue::Parse(arguments, call.arguments)) << arguments;
-        McpRunToolOnUiThread(app.MainFrame(), call);
-        Answer answer;
-        const JsonValue* content = call.result.Find("content");
-        if (content && !content->items.empty()) answer.text = content->items[0].GetString("text", "");
-        answer.error = call.result.Has("isError");
-        return answer;
-    }
     JsonValue Json(const Answer& answer) {
         JsonValue value;
         EXPECT_TRUE(JsonValue::Parse(answer.text, value)) << answer.text;
