@@ -241,7 +241,9 @@ strip_and_bars() { # picture name, dark (0 or 1)
     sleep 1
     geometry=$(xdotool getwindowgeometry --shell "$window")
     eval "$geometry"
-    xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 3)) click 1
+    # Select All: the toolbar shows over the selected figures.
+    xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 3))
+    xdotool key ctrl+a
     sleep 1
     xdotool mousemove --sync $((X + WIDTH / 2 + 10)) $((Y + HEIGHT / 3 + 200))
     sleep 1
