@@ -25,8 +25,7 @@ class CheckingTarget : public DxfTarget {
 public:
     explicit CheckingTarget(bool blocksOnly) : m_blocksOnly(blocksOnly) {}
     void DefineLayer(const std::string&, int, int, const std::string&, int) override { FUZZ_CHECK(!m_blocksOnly); }
-    void DefineTextStyle(const std::string&, const std::string& font, float height, float width) override {
-        // The font loses only its last extension: "a.b.shx" gives "a.b".
+    void DefineTextStyle(const std::string&, const std::string&, float height, float width) override {
         FUZZ_CHECK(std::isfinite(height) && std::isfinite(width));
     }
     void ApplyDxfViewport(const DxfViewport& v) override {

@@ -27,13 +27,6 @@ constexpr unsigned kIdDelete = 5138;
 constexpr unsigned kIdUndo = 57643;
 constexpr unsigned kIdRedo = 57644;
 
-std::string Trim(const std::string& text) {
-    const char* blanks = " \t\r\n\v\f";
-    const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
 std::string NotFound(const std::string& missing) {
     return missing.empty() ? std::string() : "; not found: " + CStringToUtf8(missing);
 }
@@ -47,13 +40,8 @@ std::vector<CFigure*> Distinct(const std::vector<CFigure*>& figures) {
     return out;
 }
 
-void SelectExactly(McpToolContext& context, const std::vector<CFigure*>& figures) {
-    std::unique_ptr<CDC> dc = context.view->GetPreparedDC();
-    context.drawing->SelectFigures(figures, dc.get());
-}
-
 void RunCommandLine(McpToolContext& context, JsonValue& result, const JsonValue& arguments) {
-    const std::string line = Trim(Utf8ToCString(arguments.GetString("line", "")));
+    const std::string line = McpTrim(Utf8ToCString(arguments.GetString("line", "")));
     if (line.empty()) {
         McpTextResult(result, "Give a command line.", true);
         return;
@@ -75,7 +63,7 @@ void RunCommandLine(McpToolContext& context, JsonValue& result, const JsonValue&
 
 void RunSelect(McpToolContext& context, JsonValue& result, const JsonValue& arguments) {
     const std::vector<CFigure*> figures = Distinct(ReadFigureIds(*context.drawing, arguments, false, context.missing));
-    SelectExactly(context, figures);
+    McpSelectExactly(context, figures);
     McpRedrawView(context.view, context.drawing);
     McpTextResult(result, Format("%d selected", int(figures.size())) + NotFound(context.missing),
                   figures.empty() && !context.missing.empty());
@@ -87,7 +75,7 @@ void RunDeleteObjects(McpToolContext& context, JsonValue& result, const JsonValu
         McpTextResult(result, "Nothing to delete" + NotFound(context.missing), true);
         return;
     }
-    SelectExactly(context, figures);
+    McpSelectExactly(context, figures);
     Commands().Run(kIdDelete);
     McpRedrawView(context.view, context.drawing);
     McpTextResult(result, Format("%d deleted", int(figures.size())), false);
@@ -116,7 +104,7 @@ void RunSetProperties(McpToolContext& context, JsonValue& result, const JsonValu
         McpTextResult(result, "Nothing to change (no ids, nothing selected)" + NotFound(context.missing), true);
         return;
     }
-    SelectExactly(context, figures);
+    McpSelectExactly(context, figures);
     std::string words;
     auto word = [&words](const char* text) { (words += text) += ' '; };
 
@@ -261,6 +249,24 @@ void RunSetDimensionValue(McpToolContext& context, JsonValue& result, const Json
 }
 
 } // namespace
+
+std::string McpTrim(const std::string& text) {
+    const char* blanks = " \t\r\n\v\f";
+    const std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+void McpSelectExactly(McpToolContext& context, const std::vector<CFigure*>& figures) {
+    std::unique_ptr<CDC> dc = context.view->GetPreparedDC();
+    context.drawing->SelectFigures(figures, dc.get());
+}
+
+bool McpBool(const JsonValue& arguments, const char* key, bool absent) {
+    const JsonValue* member = arguments.Find(key);
+    if (!member) return absent;
+    return member->type == JsonValue::kBool && member->boolValue;
+}
 
 double McpNumber(const JsonValue& arguments, const char* key, double fallback) {
     const double value = arguments.GetNumber(key, fallback);

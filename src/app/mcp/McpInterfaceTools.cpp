@@ -90,16 +90,6 @@ void PlayStep(const McpStep& step, const std::vector<CPoint>& p, McpMouseSink& m
 
 // ---- Shared pieces ----------------------------------------------------------
 
-bool BoolMember(const JsonValue& arguments, const char* key) {
-    const JsonValue* member = arguments.Find(key);
-    return member && member->type == JsonValue::kBool && member->boolValue;
-}
-
-void SelectExactly(McpToolContext& context, const std::vector<CFigure*>& figures) {
-    std::unique_ptr<CDC> dc = context.view->GetPreparedDC();
-    context.drawing->SelectFigures(figures, dc.get());
-}
-
 // The view painted now, as the screen shows it.
 void PaintNow(CCadView* view, CDraw* drawing) {
     McpRedrawView(view, drawing);
@@ -135,7 +125,7 @@ void RunMenuSequence(McpToolContext& context, JsonValue& result, const JsonValue
             McpTextResult(result, "None of these ids exist" + (missing.empty() ? std::string() : ": " + missing), true);
             return;
         }
-        SelectExactly(context, figures);
+        McpSelectExactly(context, figures);
         McpRedrawView(context.view, context.drawing);
         McpPumpMessages(30);
     }
@@ -227,8 +217,8 @@ void RunExtrude(McpToolContext& context, JsonValue& result, const JsonValue& arg
     const int height = int(std::clamp(h, -1e9, 1e9));
     const double t = McpNumber(arguments, "thickness", 0);
     const float thickness = float(std::clamp(t, -1e30, 1e30));
-    context.drawing->MakeSurface("extrus", thickness, BoolMember(arguments, "cap_top"),
-                                 BoolMember(arguments, "cap_bottom"), dc.get(), height);
+    context.drawing->MakeSurface("extrus", thickness, McpBool(arguments, "cap_top", false),
+                                 McpBool(arguments, "cap_bottom", false), dc.get(), height);
     dc.reset();
     McpRedrawView(context.view, context.drawing);
     McpTextResult(result, Format("%d surface(s) made", context.drawing->GetFigureCount() - before), false);
@@ -251,7 +241,7 @@ void RunSetView(McpToolContext& context, JsonValue& result, const JsonValue& arg
         McpTextResult(result, "done", false);
     };
     if (arguments.Has("axes")) {
-        context.drawing->m_showAxes = BoolMember(arguments, "axes");
+        context.drawing->m_showAxes = McpBool(arguments, "axes", false);
         if (view.empty() && !shading) return done();
     }
     if (shading) {
@@ -349,7 +339,7 @@ void RunSetPage(McpToolContext& context, JsonValue& result, const JsonValue& arg
         page.fitToPage = false;
         changes += "scale ";
     }
-    if (arguments.Has("show")) page.showPage = BoolMember(arguments, "show");
+    if (arguments.Has("show")) page.showPage = McpBool(arguments, "show", false);
     else if (!changes.empty()) page.showPage = true;
     context.drawing->m_pageSetup = page;
     context.doc->SetModifiedFlag(true);

@@ -17,19 +17,6 @@ namespace {
 constexpr unsigned kIdLayerDelete = 198;
 constexpr unsigned kIdLayerCurrent = 199;
 
-std::string Trim(const std::string& text) {
-    const char* blanks = " \t\r\n\v\f";
-    const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
-bool BoolOr(const JsonValue& arguments, const char* key, bool absent) {
-    const JsonValue* member = arguments.Find(key);
-    if (!member) return absent;
-    return member->type == JsonValue::kBool && member->boolValue;
-}
-
 // The layer the "name" argument names, exactly; false answers "No such layer.".
 bool NamedLayer(McpToolContext& context, JsonValue& result, const JsonValue& arguments, std::string& name) {
     name = Utf8ToCString(arguments.GetString("name", ""));
@@ -53,7 +40,7 @@ void RunListLayers(McpToolContext& context, JsonValue& result, const JsonValue&)
 }
 
 void RunAddLayer(McpToolContext& context, JsonValue& result, const JsonValue& arguments) {
-    const std::string name = Trim(Utf8ToCString(arguments.GetString("name", "")));
+    const std::string name = McpTrim(Utf8ToCString(arguments.GetString("name", "")));
     if (name.empty() || context.drawing->HasLayer(name)) {
         McpTextResult(result, "Give a new layer name.", true);
         return;
@@ -72,7 +59,7 @@ void RunSetCurrentLayer(McpToolContext& context, JsonValue& result, const JsonVa
 void RunSetLayerVisible(McpToolContext& context, JsonValue& result, const JsonValue& arguments) {
     std::string name;
     if (!NamedLayer(context, result, arguments, name)) return;
-    const bool visible = BoolOr(arguments, "visible", true);
+    const bool visible = McpBool(arguments, "visible", true);
     for (const LayerRecord& layer : std::vector<LayerRecord>(context.drawing->GetLayers()))
         if (layer.name == name && !layer.hidden != visible) context.frame->ToggleLayerVisible(name);
     McpRedrawView(context.view, context.drawing);
@@ -82,7 +69,7 @@ void RunSetLayerVisible(McpToolContext& context, JsonValue& result, const JsonVa
 void RunSetLayerLocked(McpToolContext& context, JsonValue& result, const JsonValue& arguments) {
     std::string name;
     if (!NamedLayer(context, result, arguments, name)) return;
-    const bool locked = BoolOr(arguments, "locked", true);
+    const bool locked = McpBool(arguments, "locked", true);
     for (const LayerRecord& layer : std::vector<LayerRecord>(context.drawing->GetLayers()))
         if (layer.name == name && layer.locked != locked) context.frame->ToggleLayerLock(name);
     McpRedrawView(context.view, context.drawing);
@@ -96,7 +83,7 @@ void RunDeleteLayer(McpToolContext& context, JsonValue& result, const JsonValue&
         McpTextResult(result, "The last layer cannot be deleted.", true);
         return;
     }
-    const bool keep = BoolOr(arguments, "keep_objects", false);
+    const bool keep = McpBool(arguments, "keep_objects", false);
     // The bar asks Yes (delete the objects too) or No (move them) when the
     // layer holds objects; the agent's choice is the armed button.
     McpAnswerDialog({}, keep ? kAnswerNo : kAnswerYes);

@@ -34,6 +34,13 @@ bool McpParseColour(const std::string& text, COLORREF& colour);
 // A number argument; absent, of another kind or not finite gives the
 // fallback.
 double McpNumber(const JsonValue& arguments, const char* key, double fallback);
+// Without leading and trailing white space.
+std::string McpTrim(const std::string& text);
+// The figures become the selection, exactly.
+void McpSelectExactly(McpToolContext& context, const std::vector<CFigure*>& figures);
+// A boolean argument; absent gives the default, a member of another kind
+// false.
+bool McpBool(const JsonValue& arguments, const char* key, bool absent);
 // A text height in drawing units as a character height in twips at the
 // view's zoom: 20 at least.
 int McpFontHeight(double value);
