@@ -300,7 +300,13 @@ TEST_F(AssistantTest, StopDuringARequestAndDuringToolCalls) {
     Script(200, Answer("tool_use", {}, {{"run_command", "{\"line\":\"rect <0,0> <10,10>\"}"},
                                         {"run_command", "{\"line\":\"rect <20,0> <30,10>\"}"}}));
     Type("two");
-    ASSERT_TRUE(WaitFor([this] { return Bar()->WaitingToolCalls() > 0; }));
+    // The user-interface thread handles nothing meanwhile, so the first call
+    // stays waiting once the worker has handed it over (a loop that handles
+    // events could run both calls between two looks and never see one wait).
+    QElapsedTimer waited;
+    waited.start();
+    while (Bar()->WaitingToolCalls() == 0 && waited.elapsed() < 30000) QThread::msleep(2);
+    ASSERT_GT(Bar()->WaitingToolCalls(), 0);
     Bar()->RequestStop();
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(Count(), 2);
