@@ -1,6 +1,7 @@
 #include "formats/svg/SvgGeometry.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -127,19 +128,6 @@ std::string LowerTrimmed(std::string_view text) {
     return out;
 }
 
-// A long subpath grows towards what the rest of the text would give at the
-// density read so far (at most 64 times at once), instead of doubling through
-// many copies; one command adds at most four segments.
-void ReserveForRest(std::vector<SvgSegment>& segments, std::size_t bytesRead, std::size_t bytesLeft) {
-    const std::size_t size = segments.size(), capacity = segments.capacity();
-    if (size + 4 <= capacity || size < 4096) return;
-    const double perByte = static_cast<double>(size) / static_cast<double>(std::max<std::size_t>(bytesRead, 1));
-    const double rest = perByte * static_cast<double>(bytesLeft) * 1.125;
-    const std::size_t most = capacity * 64;
-    const std::size_t want = rest >= static_cast<double>(most) ? most : size + 4 + static_cast<std::size_t>(rest);
-    segments.reserve(std::max(want, capacity * 2));
-}
-
 SvgSubpath& CurrentSubpath(std::vector<SvgSubpath>& subpaths, double x, double y) {
     if (subpaths.empty()) {
         subpaths.emplace_back();
@@ -150,6 +138,64 @@ SvgSubpath& CurrentSubpath(std::vector<SvgSubpath>& subpaths, double x, double y
 }
 
 } // namespace
+
+SvgSegment SvgSegmentList::Iterator::operator*() const {
+    SvgSegment segment;
+    segment.kind = *m_kind;
+    if (*m_kind == 1) {
+        segment.c1x = m_numbers[0];
+        segment.c1y = m_numbers[1];
+        segment.c2x = m_numbers[2];
+        segment.c2y = m_numbers[3];
+        segment.x = m_numbers[4];
+        segment.y = m_numbers[5];
+    } else {
+        segment.x = m_numbers[0];
+        segment.y = m_numbers[1];
+    }
+    return segment;
+}
+
+SvgSegmentList::SvgSegmentList(std::initializer_list<SvgSegment> segments) { *this = segments; }
+
+SvgSegmentList& SvgSegmentList::operator=(std::initializer_list<SvgSegment> segments) {
+    m_kinds.clear();
+    m_numbers.clear();
+    for (const SvgSegment& segment : segments) push_back(segment);
+    return *this;
+}
+
+void SvgSegmentList::push_back(const SvgSegment& segment) {
+    if (segment.kind == 1) {
+        PushCubic(segment.c1x, segment.c1y, segment.c2x, segment.c2y, segment.x, segment.y);
+    } else {
+        m_kinds.push_back(static_cast<std::uint8_t>(segment.kind));
+        m_numbers.push_back(segment.x);
+        m_numbers.push_back(segment.y);
+    }
+}
+
+SvgSegment SvgSegmentList::back() const {
+    const std::uint8_t kind = m_kinds.back();
+    return *Iterator(&m_kinds.back(), m_numbers.data() + m_numbers.size() - NumbersOf(kind));
+}
+
+void SvgSegmentList::GrowForRest(std::size_t bytesRead, std::size_t bytesLeft) {
+    if (m_kinds.size() < 4096) return;
+    const double read = static_cast<double>(std::max<std::size_t>(bytesRead, 1));
+    // One command adds at most four segments of six numbers; a list grows at
+    // most 64 times at once.
+    const auto grow = [&](auto& list, std::size_t most) {
+        const std::size_t size = list.size(), capacity = list.capacity();
+        if (size + most <= capacity) return;
+        const double rest = static_cast<double>(size) / read * static_cast<double>(bytesLeft) * 1.125;
+        const std::size_t limit = capacity * 64;
+        const std::size_t want = rest >= static_cast<double>(limit) ? limit : size + most + static_cast<std::size_t>(rest);
+        list.reserve(std::max(want, capacity * 2));
+    };
+    grow(m_kinds, 4);
+    grow(m_numbers, 24);
+}
 
 SvgMatrix SvgMatrix::Multiply(const SvgMatrix& p, const SvgMatrix& t) {
     SvgMatrix m;
@@ -239,12 +285,7 @@ SvgMatrix ParseSvgTransform(std::string_view text) {
 bool SvgArcToCubics(double x1, double y1, double rx, double ry, double rotation, bool largeArc, bool sweep,
                     double x2, double y2, SvgSubpath& subpath, SvgArc* arc) {
     if (x1 == x2 && y1 == y2) return false;
-    const auto line = [&] {
-        SvgSegment segment;
-        segment.x = x2;
-        segment.y = y2;
-        subpath.segments.push_back(segment);
-    };
+    const auto line = [&] { subpath.segments.PushLine(x2, y2); };
     if (rx == 0 || ry == 0) {
         line();
         return false;
@@ -290,11 +331,20 @@ bool SvgArcToCubics(double x1, double y1, double rx, double ry, double rotation,
         x = cx + cosPhi * rx * p - sinPhi * ry * q;
         y = cy + sinPhi * rx * p + cosPhi * ry * q;
     };
+    // A piece's end angle is mostly the next one's start angle to the bit;
+    // its cosine and sine are then kept rather than worked out again.
+    double last = 0, lastCos = 0, lastSin = 0;
+    bool kept = false;
     for (int i = 0; i < n; ++i) {
         const double a1 = theta1 + i * step, a2 = a1 + step;
-        const double cos1 = std::cos(a1), sin1 = std::sin(a1), cos2 = std::cos(a2), sin2 = std::sin(a2);
+        const bool same = kept && std::bit_cast<std::uint64_t>(a1) == std::bit_cast<std::uint64_t>(last);
+        const double cos1 = same ? lastCos : std::cos(a1), sin1 = same ? lastSin : std::sin(a1);
+        const double cos2 = std::cos(a2), sin2 = std::sin(a2);
+        last = a2;
+        lastCos = cos2;
+        lastSin = sin2;
+        kept = true;
         SvgSegment segment;
-        segment.kind = 1;
         point(cos1 - k * sin1, sin1 + k * cos1, segment.c1x, segment.c1y);
         point(cos2 + k * sin2, sin2 - k * cos2, segment.c2x, segment.c2y);
         if (i == n - 1) {
@@ -303,7 +353,7 @@ bool SvgArcToCubics(double x1, double y1, double rx, double ry, double rotation,
         } else {
             point(cos2, sin2, segment.x, segment.y);
         }
-        subpath.segments.push_back(segment);
+        subpath.segments.PushCubic(segment.c1x, segment.c1y, segment.c2x, segment.c2y, segment.x, segment.y);
     }
     return true;
 }
@@ -318,7 +368,7 @@ std::vector<SvgSubpath> ParseSvgPathData(std::string_view text) {
     while (true) {
         SkipSeparators(text, pos);
         if (pos >= n) break;
-        if (!subpaths.empty()) ReserveForRest(subpaths.back().segments, pos - subpathStart, n - pos);
+        if (!subpaths.empty()) subpaths.back().segments.ReserveForRest(pos - subpathStart, n - pos);
         const unsigned char ch = static_cast<unsigned char>(text[pos]);
         if (IsLetter(ch)) {
             command = static_cast<char>(ch);
@@ -337,17 +387,13 @@ std::vector<SvgSubpath> ParseSvgPathData(std::string_view text) {
             return true;
         };
         const auto lineTo = [&](double x, double y) {
-            SvgSegment segment;
-            segment.x = x;
-            segment.y = y;
-            CurrentSubpath(subpaths, curX, curY).segments.push_back(segment);
+            CurrentSubpath(subpaths, curX, curY).segments.PushLine(x, y);
             curX = x;
             curY = y;
             previous = 'L';
         };
         const auto cubicTo = [&](double c1x, double c1y, double c2x, double c2y, double x, double y) {
-            SvgSegment segment{1, c1x, c1y, c2x, c2y, x, y};
-            CurrentSubpath(subpaths, curX, curY).segments.push_back(segment);
+            CurrentSubpath(subpaths, curX, curY).segments.PushCubic(c1x, c1y, c2x, c2y, x, y);
             curX = x;
             curY = y;
         };

@@ -4,7 +4,9 @@
 // elliptical arc as cubic pieces. Numbers are read in the classic locale; one
 // that overflows or is not finite reads as no number.
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
@@ -27,13 +29,80 @@ struct SvgSegment {
     double c1x = 0, c1y = 0, c2x = 0, c2y = 0, x = 0, y = 0;
 };
 
+// The segments of a subpath, packed: a line keeps only its end, a cubic its
+// two handles and its end, the kinds beside them. Long path data of lines
+// takes a third of the memory a list of whole segments would, and a long
+// path is mostly the cost of touching that memory.
+class SvgSegmentList {
+public:
+    class Iterator {
+    public:
+        using value_type = SvgSegment;
+        using difference_type = std::ptrdiff_t;
+        Iterator() = default;
+        Iterator(const std::uint8_t* kind, const double* numbers) : m_kind(kind), m_numbers(numbers) {}
+        SvgSegment operator*() const;
+        Iterator& operator++() {
+            m_numbers += NumbersOf(*m_kind++);
+            return *this;
+        }
+        bool operator==(const Iterator& other) const { return m_kind == other.m_kind; }
+        bool operator!=(const Iterator& other) const { return m_kind != other.m_kind; }
+
+    private:
+        const std::uint8_t* m_kind = nullptr;
+        const double* m_numbers = nullptr;
+    };
+
+    SvgSegmentList() = default;
+    SvgSegmentList(std::initializer_list<SvgSegment> segments);
+    SvgSegmentList& operator=(std::initializer_list<SvgSegment> segments);
+
+    void push_back(const SvgSegment& segment);
+    void PushLine(double x, double y) {
+        m_kinds.push_back(0);
+        m_numbers.push_back(x);
+        m_numbers.push_back(y);
+    }
+    void PushCubic(double c1x, double c1y, double c2x, double c2y, double x, double y) {
+        m_kinds.push_back(1);
+        m_numbers.push_back(c1x);
+        m_numbers.push_back(c1y);
+        m_numbers.push_back(c2x);
+        m_numbers.push_back(c2y);
+        m_numbers.push_back(x);
+        m_numbers.push_back(y);
+    }
+    std::size_t size() const { return m_kinds.size(); }
+    bool empty() const { return m_kinds.empty(); }
+    // The last segment; the list must not be empty.
+    SvgSegment back() const;
+    Iterator begin() const { return Iterator(m_kinds.data(), m_numbers.data()); }
+    Iterator end() const { return Iterator(m_kinds.data() + m_kinds.size(), nullptr); }
+
+    // Before a command of path data: a long subpath grows towards what the
+    // rest of the text would give at the density read so far, instead of
+    // doubling through many copies.
+    void ReserveForRest(std::size_t bytesRead, std::size_t bytesLeft) {
+        if (m_kinds.size() + 4 > m_kinds.capacity() || m_numbers.size() + 24 > m_numbers.capacity())
+            GrowForRest(bytesRead, bytesLeft);
+    }
+
+private:
+    void GrowForRest(std::size_t bytesRead, std::size_t bytesLeft);
+    static int NumbersOf(std::uint8_t kind) { return kind == 1 ? 6 : 2; }
+
+    std::vector<std::uint8_t> m_kinds;
+    std::vector<double> m_numbers;
+};
+
 struct SvgArc {
     double cx = 0, cy = 0, rx = 0, ry = 0, theta1 = 0, sweep = 0;
 };
 
 struct SvgSubpath {
     double x = 0, y = 0;
-    std::vector<SvgSegment> segments;
+    SvgSegmentList segments;
     bool closed = false;
     SvgArc arc;
     // The segments of a lone circular arc that opens the subpath, 0 when none.

@@ -263,7 +263,7 @@ void SvgDocumentReader::EndElement(const std::string& /*name*/) {
 
 void BuildSvgSubpathFigure(SvgTarget& target, const SvgSubpath& subpath, const SvgStyle& style,
                            const SvgMatrix& ctm) {
-    const std::vector<SvgSegment>& segments = subpath.segments;
+    const SvgSegmentList& segments = subpath.segments;
     if (segments.empty()) return;
     if (subpath.arcSegments != 0 && subpath.arcSegments == static_cast<std::int64_t>(segments.size()) &&
         !subpath.closed && ctm.IsSimilarity() && style.fillNone) {

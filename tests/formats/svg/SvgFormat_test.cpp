@@ -1,8 +1,13 @@
 #include "formats/svg/SvgFormat.h"
 
+#include <charconv>
 #include <clocale>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 TEST(SvgFormatTest, NumbersHaveFourDecimalsAtMostAndNoNegativeZeroInEveryLocale) {
     const struct {
@@ -21,6 +26,37 @@ TEST(SvgFormatTest, NumbersHaveFourDecimalsAtMostAndNoNegativeZeroInEveryLocale)
             EXPECT_EQ(SvgNumber(c.value), c.text) << c.value << " in " << (set ? set : "C");
     }
     std::setlocale(LC_ALL, "C");
+}
+
+namespace {
+
+// The exact conversion's text, for comparison with the quick rounding.
+std::string ExactFourDecimals(double value) {
+    if (!std::isfinite(value) || std::fabs(value) < 5e-5) return "0";
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 4);
+    std::string text(buffer, result.ptr);
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    return text == "-0" ? "0" : text;
+}
+
+} // namespace
+
+TEST(SvgFormatTest, NumbersMatchTheExactConversionNearHalvesAndAtEveryScale) {
+    std::mt19937_64 random(67);
+    std::vector<double> values = {1.03125, -1.03125, 0.00015, 2.00005, 12345.67895, 0.5, 1e8 + 0.00005, 109951162.7775};
+    for (int k = 1; k < 4000; ++k) {
+        values.push_back(k / 20000.0);           // halves of the last place
+        values.push_back(-(k * 7 + 0.5) / 1e4);  // near them, from below
+        values.push_back(std::ldexp(k, -17));    // exact binary fractions, ties among them
+    }
+    for (int i = 0; i < 40000; ++i) {
+        const double magnitude = std::pow(10.0, static_cast<double>(random() % 24) - 6);
+        const double v = std::ldexp(static_cast<double>(random() >> 11), -53) * magnitude;
+        values.push_back(i % 2 != 0 ? -v : v);
+    }
+    for (const double v : values) ASSERT_EQ(SvgNumber(v), ExactFourDecimals(v)) << std::hexfloat << v;
 }
 
 TEST(SvgFormatTest, ColoursEscapesAndLayerIds) {
