@@ -23,6 +23,9 @@ constexpr std::uint32_t kGeometricPen = 0x00010000; // PS_GEOMETRIC
 int g_colourMode = 0;
 bool g_cmyk = false;
 
+const std::string& ColourOperator(std::uint32_t colour, bool lineColour, bool stroke, bool hasCmyk,
+                                  std::uint32_t cmyk);
+
 void AppendPoint(std::string& out, const PdfTransform& t, double x, double y) {
     AppendPdfNumber(out, x * t.scale + t.offsetX);
     out += ' ';
@@ -141,7 +144,17 @@ void WriteHead(std::string& out, int kind, const CVector& tip, const CVector& ba
 void WriteShape(std::string& content, CFigure& figure, const PdfTransform& t, PdfResources& resources) {
     const OutlinePolylines outlines = ExportOutlines(figure);
     if (!OutlinesFinite(outlines)) return;
-    std::string path;
+    // The path is made first (its closing decides the fill), in storage kept
+    // from figure to figure unless a large one grew it.
+    static thread_local std::string kept;
+    struct Scratch {
+        std::string& text;
+        ~Scratch() {
+            if (text.capacity() > 4096) std::string().swap(text);
+        }
+    } scratch{kept};
+    std::string& path = scratch.text;
+    path.clear();
     bool closed = false;
     ShapePath(path, figure, outlines, t, closed);
     if (path.empty()) return;
@@ -151,12 +164,12 @@ void WriteShape(std::string& content, CFigure& figure, const PdfTransform& t, Pd
     const bool fill = st.filled && closed;
     content += "q\n";
     if (fill) {
-        content += PdfColourOperator(st.fill, false, false, (st.cmykFlags & 2u) != 0, st.fillCmyk);
+        content += ColourOperator(st.fill, false, false, (st.cmykFlags & 2u) != 0, st.fillCmyk);
         if (st.fillKind == 0 && st.opacity >= 0 && st.opacity < 0.999)
             content += "/" + resources.OpacityState(st.opacity) + " gs\n";
     }
     if (stroke) {
-        content += PdfColourOperator(st.stroke, true, true, (st.cmykFlags & 1u) != 0, st.strokeCmyk);
+        content += ColourOperator(st.stroke, true, true, (st.cmykFlags & 1u) != 0, st.strokeCmyk);
         const bool hairline = (st.penStyle & kGeometricPen) == 0 || st.penWidth <= 0;
         if (hairline)
             content += "0.25";
@@ -227,7 +240,9 @@ void SetPdfColourSettings(int colourMode, bool cmyk) {
     g_cmyk = cmyk;
 }
 
-std::string PdfColourOperator(std::uint32_t colour, bool lineColour, bool stroke, bool hasCmyk, std::uint32_t cmyk) {
+namespace {
+
+std::string MakeColourOperator(std::uint32_t colour, bool lineColour, bool stroke, bool hasCmyk, std::uint32_t cmyk) {
     const std::uint32_t q = PrintColour(colour, lineColour, g_colourMode) & 0xFFFFFFu;
     const std::uint32_t r = q & 0xFF, g = (q >> 8) & 0xFF, b = (q >> 16) & 0xFF;
     std::string out;
@@ -247,6 +262,33 @@ std::string PdfColourOperator(std::uint32_t colour, bool lineColour, bool stroke
           PdfNumber(((v >> 16) & 0xFF) / 100.0) + " " + PdfNumber(((v >> 24) & 0xFF) / 100.0);
     out += stroke ? " K\n" : " k\n";
     return out;
+}
+
+// The last few operators made: a drawing's figures mostly share a few
+// colours, and each operator is three or four numbers written out.
+const std::string& ColourOperator(std::uint32_t colour, bool lineColour, bool stroke, bool hasCmyk,
+                                  std::uint32_t cmyk) {
+    struct Made {
+        bool used = false;
+        std::uint32_t colour = 0, cmyk = 0;
+        int flags = 0, mode = 0;
+        std::string text;
+    };
+    static thread_local Made made[4];
+    static thread_local unsigned next = 0;
+    const int flags = (lineColour ? 1 : 0) | (stroke ? 2 : 0) | (hasCmyk ? 4 : 0) | (g_cmyk ? 8 : 0);
+    for (Made& m : made)
+        if (m.used && m.colour == colour && m.cmyk == cmyk && m.flags == flags && m.mode == g_colourMode)
+            return m.text;
+    Made& m = made[next++ % 4];
+    m = Made{true, colour, cmyk, flags, g_colourMode, MakeColourOperator(colour, lineColour, stroke, hasCmyk, cmyk)};
+    return m.text;
+}
+
+} // namespace
+
+std::string PdfColourOperator(std::uint32_t colour, bool lineColour, bool stroke, bool hasCmyk, std::uint32_t cmyk) {
+    return ColourOperator(colour, lineColour, stroke, hasCmyk, cmyk);
 }
 
 void WritePdfFigure(std::string& content, CFigure& figure, const PdfTransform& transform, PdfResources& resources) {

@@ -349,20 +349,19 @@ const char* DxfTokenName(int token) {
 
 void CParserDxf::RestartScanner(std::string text) {
     // In place: the text is the only copy of the file the reader holds. Each
-    // CR before an LF goes; the runs between them move down whole.
+    // CR before an LF goes (a CR alone stays). The lines of a group file are
+    // a few bytes long, so every byte is moved down without a branch rather
+    // than the runs between CRs one call each.
     const std::size_t size = text.size();
     char* const bytes = text.data();
-    std::size_t kept = 0, from = 0;
-    while (from < size) {
-        const void* found = std::memchr(bytes + from, '\r', size - from);
-        std::size_t cr = found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - bytes) : size;
-        // A CR not followed by an LF stays, with the run it belongs to.
-        const bool drop = cr + 1 < size && bytes[cr + 1] == '\n';
-        const std::size_t end = drop || cr == size ? cr : cr + 1;
-        if (kept != from) std::memmove(bytes + kept, bytes + from, end - from);
-        kept += end - from;
-        from = drop ? cr + 1 : end;
+    const void* first = size != 0 ? std::memchr(bytes, '\r', size) : nullptr;
+    std::size_t kept = first != nullptr ? static_cast<std::size_t>(static_cast<const char*>(first) - bytes) : size;
+    for (std::size_t from = kept; from + 1 < size; ++from) {
+        const char c = bytes[from];
+        bytes[kept] = c;
+        kept += (c == '\r') & (bytes[from + 1] == '\n') ? 0 : 1;
     }
+    if (kept < size) bytes[kept++] = bytes[size - 1];
     text.resize(kept);
     m_text = std::move(text);
     m_pos = 0;

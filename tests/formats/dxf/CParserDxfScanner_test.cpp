@@ -171,6 +171,13 @@ TEST(CParserDxfScanner, StorageStepFillsTheTables) {
     EXPECT_EQ(scanner.Texts[0], "BLOCK");
     EXPECT_EQ(scanner.Texts[2], "Door");
     EXPECT_EQ(scanner.Texts[10], "1.5");
+
+    // Only a CR before an LF goes: one inside a line stays (the file's last,
+    // also kept, ends the token as a blank).
+    scanner.RestartScanner("\r\r\n0\r\nBLOCK\n2\r\nDo\ror\r\n10\r\n1.5\r");
+    ASSERT_EQ(scanner.Scan(), kDxfBlockEntry);
+    EXPECT_EQ(scanner.Texts[2], "Do\ror");
+    EXPECT_EQ(scanner.Texts[10], "1.5");
 }
 
 TEST(CParserDxfScanner, NumbersIgnoreTheLocale) {
