@@ -15,6 +15,26 @@ bool IsSpace(unsigned char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r');
 bool IsDigit(unsigned char ch) { return ch >= '0' && ch <= '9'; }
 bool IsLetter(unsigned char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); }
 
+// The number from first to last (sign already read) through from_chars:
+// the forms the quick pass below leaves. Underflow reads as 0; overflow and
+// what is not finite are no number.
+[[gnu::noinline]] bool ReadLongNumber(const char* first, const char* last, bool negative, double& value) {
+    double parsed = 0;
+    auto [end, error] = std::from_chars(first, last, parsed, std::chars_format::general);
+    if (error == std::errc::result_out_of_range) {
+        std::string copy(first, last);
+        const std::size_t e = copy.find_first_of("eE");
+        if (e == std::string::npos || copy.find('-', e) == std::string::npos) return false;
+        parsed = 0;
+        end = last;
+    } else if (error != std::errc() || end != last) {
+        return false;
+    }
+    if (!std::isfinite(parsed)) return false;
+    value = negative ? -parsed : parsed;
+    return true;
+}
+
 // The number at pos (after white space); pos moves behind it. False, pos
 // unchanged, when there is none or it is not a finite double.
 //
@@ -22,7 +42,7 @@ bool IsLetter(unsigned char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' 
 // digits whose integer is at most 2^53, scaled by a power of ten up to 10^22,
 // is one correctly rounded operation on two exact doubles, the value
 // from_chars gives. Every other form goes to from_chars.
-bool ReadNumber(std::string_view text, std::size_t& pos, double& value) {
+inline bool ReadNumber(std::string_view text, std::size_t& pos, double& value) {
     static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const char* const data = text.data();
@@ -35,12 +55,14 @@ bool ReadNumber(std::string_view text, std::size_t& pos, double& value) {
         ++i;
     }
     const std::size_t start = i;
+    // Every digit goes into the integer; past 19 significant digits it is
+    // not used (from_chars reads the number), so its wrapping does no harm.
     std::uint64_t mantissa = 0;
     int significant = 0, scale = 0;
     std::size_t digits = 0;
     const auto digit = [&](unsigned d) {
-        if (mantissa != 0 || d != 0) ++significant;
-        if (significant <= 19) mantissa = mantissa * 10 + d;
+        significant += (mantissa | d) != 0 ? 1 : 0;
+        mantissa = mantissa * 10 + d;
     };
     for (; i < n && IsDigit(static_cast<unsigned char>(data[i])); ++i, ++digits) digit(unsigned(data[i] - '0'));
     if (i < n && data[i] == '.') {
@@ -65,30 +87,15 @@ bool ReadNumber(std::string_view text, std::size_t& pos, double& value) {
             i = j;
         }
     }
-    double parsed = 0;
     if (significant <= 19 && exponentFits && mantissa <= (std::uint64_t(1) << 53) &&
         (mantissa == 0 || (scale >= -22 && scale <= 22))) {
         const double m = static_cast<double>(mantissa);
-        parsed = mantissa == 0 ? 0.0 : scale < 0 ? m / kPowers[-scale] : m * kPowers[scale];
+        const double parsed = mantissa == 0 ? 0.0 : scale < 0 ? m / kPowers[-scale] : m * kPowers[scale];
         value = negative ? -parsed : parsed;
         pos = i;
         return true;
     }
-    const char* first = data + start;
-    const char* last = data + i;
-    auto [end, error] = std::from_chars(first, last, parsed, std::chars_format::general);
-    if (error == std::errc::result_out_of_range) {
-        // Underflow reads as 0; overflow is no number.
-        std::string copy(first, last);
-        const std::size_t e = copy.find_first_of("eE");
-        if (e == std::string::npos || copy.find('-', e) == std::string::npos) return false;
-        parsed = 0;
-        end = last;
-    } else if (error != std::errc() || end != last) {
-        return false;
-    }
-    if (!std::isfinite(parsed)) return false;
-    value = negative ? -parsed : parsed;
+    if (!ReadLongNumber(data + start, data + i, negative, value)) return false;
     pos = i;
     return true;
 }
