@@ -7,6 +7,7 @@
 #include <bitset>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <utility>
@@ -319,7 +320,35 @@ bool ParseDxfFloat(std::string_view text, float& value) {
     }
     double parsed = 0;
     const char* first = text.data() + i;
-    const auto [end, error] = std::from_chars(first, text.data() + text.size(), parsed, std::chars_format::general);
+    const char* const last = text.data() + text.size();
+    // The usual value, a plain decimal of at most 19 significant digits whose
+    // integer is at most 2^53 with at most 22 decimals, is one correctly
+    // rounded division of two exact doubles: the value from_chars gives.
+    {
+        const char* at = first;
+        const bool negative = at < last && *at == '-';
+        if (negative) ++at;
+        std::uint64_t mantissa = 0;
+        int significant = 0, decimals = 0, digits = 0;
+        const auto digit = [&](unsigned d) {
+            significant += (mantissa | d) != 0 ? 1 : 0;
+            mantissa = mantissa * 10 + d;
+            ++digits;
+        };
+        for (; at < last && *at >= '0' && *at <= '9'; ++at) digit(unsigned(*at - '0'));
+        if (at < last && *at == '.')
+            for (++at; at < last && *at >= '0' && *at <= '9'; ++at, ++decimals) digit(unsigned(*at - '0'));
+        if (digits > 0 && !(at < last && (*at == 'e' || *at == 'E')) && significant <= 19 && decimals <= 22 &&
+            mantissa <= (std::uint64_t(1) << 53)) {
+            static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+            parsed = static_cast<double>(mantissa) / kPowers[decimals];
+            value = static_cast<float>(negative ? -parsed : parsed);
+            return true;
+        }
+    }
+    const auto [end, error] = std::from_chars(first, last, parsed, std::chars_format::general);
     if (end == first || error == std::errc::invalid_argument) return false;
     const float narrowed = static_cast<float>(parsed);
     if (error == std::errc::result_out_of_range || !std::isfinite(parsed) || !std::isfinite(narrowed)) return false;

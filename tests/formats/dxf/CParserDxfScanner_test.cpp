@@ -6,6 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <random>
 #include <clocale>
 #include <string>
 #include <vector>
@@ -193,6 +198,36 @@ TEST(CParserDxfScanner, NumbersIgnoreTheLocale) {
     EXPECT_FALSE(ParseDxfFloat("3e39", value));
     EXPECT_FALSE(ParseDxfFloat("", value));
     std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+TEST(CParserDxfScanner, PlainDecimalsReadAsTheGeneralConversionReadsThem) {
+    // What the general conversion makes of a value: the double, narrowed.
+    const auto general = [](const std::string& text, float& value) {
+        double parsed = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+        if (end == text.data() || error != std::errc() || !std::isfinite(static_cast<float>(parsed))) return false;
+        value = static_cast<float>(parsed);
+        return true;
+    };
+    std::vector<std::string> texts = {"-0", "1.", ".5", "-.5", "0x1A", "1.5.3", "12345678901234567890",
+                                      "9007199254740993", "9007199254740992.5", "0.1234567890123456789012",
+                                      "0.00000000000000000000001", "1e", "1.5e2", "-", ".", "16777217", "0.1"};
+    std::mt19937 random(66);
+    for (int i = 0; i < 20000; ++i) {
+        const int decimals = static_cast<int>(random() % 9);
+        std::string text = (i % 3 == 0 ? "-" : "") + std::to_string(random() % 100000000);
+        if (decimals > 0) {
+            text += '.';
+            for (int d = 0; d < decimals; ++d) text += static_cast<char>('0' + random() % 10);
+        }
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        float expected = 7, got = 7;
+        const bool read = general(text, expected);
+        ASSERT_EQ(ParseDxfFloat(text, got), read) << text;
+        if (read) ASSERT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(expected)) << text;
+    }
 }
 
 TEST(CParserDxfScanner, TokenNamesAreTheGrammarsOwn) {
