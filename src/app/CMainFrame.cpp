@@ -589,6 +589,8 @@ QWidget* CMainFrame::ShownMenuBar() const {
 
 bool CMainFrame::RunCommand(unsigned id) { return m_actions->Run(id); }
 
+CDraw* CMainFrame::ActiveDrawing() const { return m_doc ? m_doc->Drawing() : nullptr; }
+
 void CMainFrame::ShowCommandPrompt(unsigned id) { OnSetMessageString(id, nullptr); }
 
 void CMainFrame::AttachObservers(CSubject* drawing) {
