@@ -101,10 +101,12 @@ void CModernPanel::BuildOutline() {
 }
 
 void CModernPanel::LayoutOutline() {
-    const int m = Scale(10);
+    // The lengths once: each Scale asks the screen for its DPI.
+    const int m = Scale(10), s3 = Scale(3), s4 = Scale(4), s5 = Scale(5), s6 = Scale(6), s16 = Scale(16);
+    const int s21 = Scale(21), s23 = Scale(23), s26 = Scale(26), s30 = Scale(30), s50 = Scale(50);
     const int w = std::max(0, width() - Scale(20));
     m_outlineRect = CRect{m, Scale(48), m + w, std::max(Scale(48), height() - Scale(8))};
-    const int h = Scale(26);
+    const int h = s26;
     const long long listHeight = (long long)h * (long long)m_outline.size();
     const long long visible = m_outlineRect.bottom - m_outlineRect.top;
     const int maxScroll = int(std::clamp(listHeight - visible, 0LL, (long long)INT32_MAX));
@@ -113,11 +115,11 @@ void CModernPanel::LayoutOutline() {
     const int right = m + w;
     for (OutlineEntry& entry : m_outline) {
         entry.rowRect = CRect{m, y, right, y + h};
-        const int x = m + Scale(4) + Scale(16) * entry.depth;
-        entry.expanderRect = entry.hasChildren ? CRect{x, y + Scale(5), x + Scale(16), y + Scale(21)} : CRect{};
+        const int x = m + s4 + s16 * entry.depth;
+        entry.expanderRect = entry.hasChildren ? CRect{x, y + s5, x + s16, y + s21} : CRect{};
         if (entry.layerIndex >= 0 || (entry.figure != nullptr && !entry.fixed)) {
-            entry.eyeRect = CRect{right - Scale(50), y + Scale(3), right - Scale(30), y + Scale(23)};
-            entry.lockRect = CRect{right - Scale(26), y + Scale(3), right - Scale(6), y + Scale(23)};
+            entry.eyeRect = CRect{right - s50, y + s3, right - s30, y + s23};
+            entry.lockRect = CRect{right - s26, y + s3, right - s6, y + s23};
         } else {
             entry.eyeRect = entry.lockRect = CRect{};
         }
