@@ -156,8 +156,7 @@ public:
     void SetHighlightedFigure(CFigure* figure);
     void OnRowValueClick(int row);
 
-    // The input handlers (client points; flags: ControlKey when Ctrl was held).
-    enum : unsigned { ControlKey = 8 };
+    // The input handlers (client points; flags: MK_CONTROL when Ctrl was held).
     void OnLButtonDown(CPoint point, unsigned flags);
     void OnLButtonUp(CPoint point);
     void OnMouseMove(CPoint point, bool leftDown);
@@ -273,6 +272,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void PaintRows(QPainter& dc);
+    void PaintConstraintRow(QPainter& dc, const PanelRow& row, int index);
+    void PaintLayers(QPainter& dc);
+    void PaintLibrary(QPainter& dc);
+    // The wheel's pixels (a notch is Scale(60) on the properties tab).
+    bool ScrollAt(CPoint client, int notches, int pixels);
+    // The colour chooser for a layer's swatch; the answer recolours the layer.
+    void PickLayerColour(const std::string& name, COLORREF colour);
     void EnsureEditor();
     void ShowEditor(const CRect& box, const std::string& text);
     void HideEditor();
