@@ -282,6 +282,7 @@ bool CModernPanel::MoveOutlineEntry(int from, int to, bool after) {
     // the target, before right in front of it.
     const int index = after ? (a < b ? b - 1 : b) : (a >= b ? b + 1 : b);
     if (!drawing->MoveFigureToIndex(moving, index)) return false;
+    drawing->m_modified = true; // the document's modified flag
     RedrawView();
     m_repaintKey.clear();
     Rebuild();

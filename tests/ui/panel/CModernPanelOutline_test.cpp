@@ -179,6 +179,7 @@ TEST_F(OutlineTest, ADropRestacksTheFigureInFrontOfOrBehindTheTargetAsOneUndoSte
     };
     for (const auto& c : drops) {
         const std::size_t undo = Drawing()->m_undoNames.size();
+        Drawing()->m_modified = false;
         EXPECT_TRUE(panel->MoveOutlineEntry(Row(c.dragged), Row(c.target), c.after)) << c.entry;
         EXPECT_EQ(Order(), c.order) << c.entry;
         ASSERT_EQ(Drawing()->m_undoNames.size(), undo + 1) << c.entry;
@@ -216,6 +217,7 @@ TEST_F(OutlineTest, DropsAcrossLayersOntoPartsLayersLockedOrGoneFiguresChangeNot
 
     const std::vector<std::string> before = Order();
     const std::size_t undo = Drawing()->m_undoNames.size();
+    Drawing()->m_modified = false;
     const struct {
         int from, to;
         bool after;
@@ -238,6 +240,7 @@ TEST_F(OutlineTest, DropsAcrossLayersOntoPartsLayersLockedOrGoneFiguresChangeNot
         EXPECT_FALSE(panel->MoveOutlineEntry(c.from, c.to, c.after)) << c.why;
         EXPECT_EQ(Order(), before) << c.why;
         EXPECT_EQ(Drawing()->m_undoNames.size(), undo) << c.why;
+        EXPECT_FALSE(Drawing()->IsModified()) << c.why;
     }
     EXPECT_FALSE(panel->ClickOutlineEntry(lateRow, false)) << "a click on a figure Undo took away";
 }
