@@ -108,6 +108,8 @@ struct LayerRow {
 };
 
 // Objects outline: entry record
+class LibraryTreeControl;
+
 // One line of the objects outline.
 struct OutlineEntry {
     int depth = 0; // 0 layer, 1 figure, 2 part of a composite figure
@@ -118,7 +120,9 @@ struct OutlineEntry {
     bool expanded = false;
     bool hasChildren = false;
     bool selected = false;
-    bool fixed = false; // a part entry
+    bool fixed = false;  // a part entry
+    bool hidden = false; // as built: painting never follows the figure pointer
+    bool locked = false;
     CRect rowRect;
     CRect expanderRect;
     CRect eyeRect;
@@ -193,8 +197,15 @@ public:
     void PaintOutline(QPainter& dc);
     bool ClickOutlineEntry(int entry, bool additive);
     bool MoveOutlineEntry(int from, int to, bool after);
+    // The outline's entries (the object tree of the self-tests): how many,
+    // and the text of one (empty outside the list).
     int TreeRowCount() const;
     std::string TreeRowText(int row) const;
+    // The libraries the library bar's tree lists, in tree order, and the
+    // items of one (exact name); empty without the bar.
+    std::vector<std::string> GetLibraryNames() const;
+    std::vector<std::string> GetLibraryItems(const std::string& library) const;
+    const LibraryTreeControl* LibraryTree() const;
     // end of objects outline
 
     int m_tab = 0;

@@ -66,7 +66,7 @@ void FigureOutlineTexts(CFigure* figure, std::string& label, std::string& kind) 
     kind.clear();
     if (figure == nullptr) return;
     kind = ShortKindName(*figure);
-    label = figure->GetNameRecord().name;
+    label = figure->GetName();
     if (!label.empty()) return;
     if (auto* text = dynamic_cast<CTextCad*>(figure))
         label = TextExcerpt(*text);
@@ -91,7 +91,7 @@ FigureNumbering NumberFiguresByKind(const CDraw* drawing) {
 std::string FigureLabel(const CDraw* drawing, CFigure* figure, const FigureNumbering* numbering) {
     std::string label, kind;
     FigureOutlineTexts(figure, label, kind);
-    if (figure == nullptr || drawing == nullptr || !figure->GetNameRecord().name.empty() || label != kind)
+    if (figure == nullptr || drawing == nullptr || !figure->GetName().empty() || label != kind)
         return label;
     int n = 0;
     if (numbering != nullptr) {
