@@ -249,8 +249,12 @@ void CSelectionBar::mouseReleaseEvent(QMouseEvent* event) {
         break;
     case SelectionBarItemKind::SizeLabel:
         // The side panel's Width row, edited in place (the panel shows itself).
-        if (CModernPanel* panel = parentWidget() ? parentWidget()->findChild<CModernPanel*>() : nullptr)
-            panel->FocusRow("Width");
+        if (parentWidget())
+            for (QWidget* widget : parentWidget()->findChildren<QWidget*>(QStringLiteral("59436")))
+                if (auto* panel = dynamic_cast<CModernPanel*>(widget)) {
+                    panel->FocusRow("Width");
+                    break;
+                }
         break;
     default: break;
     }

@@ -72,10 +72,6 @@ void FillAndOutlineBox(QPainter& dc, const CRect& box, COLORREF fill, COLORREF o
     RoundedBoxPath(dc, &brush, &pen, box, corner);
 }
 
-// Until the library names come from the library bar's tree.
-std::vector<std::string> GetLibraryNames() { return {}; }
-std::vector<std::string> GetLibraryItems(const std::string&) { return {}; }
-
 void Text(QPainter& dc, const CRect& box, const std::string& text, COLORREF colour, PanelTextFlags flags) {
     dc.setPen(ToGdiColor(colour));
     DrawPanelText(dc, box, text, flags);
