@@ -72,10 +72,6 @@ void FillAndOutlineBox(QPainter& dc, const CRect& box, COLORREF fill, COLORREF o
     RoundedBoxPath(dc, &brush, &pen, box, corner);
 }
 
-// Until the library names come from the library bar's tree.
-std::vector<std::string> GetLibraryNames() { return {}; }
-std::vector<std::string> GetLibraryItems(const std::string&) { return {}; }
-
 void Text(QPainter& dc, const CRect& box, const std::string& text, COLORREF colour, PanelTextFlags flags) {
     dc.setPen(ToGdiColor(colour));
     DrawPanelText(dc, box, text, flags);
@@ -651,7 +647,7 @@ void CModernPanel::PaintConstraintRow(QPainter& dc, const PanelRow& row, int i) 
     second.left += PanelTextWidth(regular, row.value);
     if (second.left < second.right && !row.note.empty())
         Text(dc, second, " \xB7 " + row.note, t.textMuted, PanelTextFlags::Line);
-    const bool angle = row.constraint && row.constraint->GetKind() == 5;
+    const bool angle = IsAngleRow(row);
     if (!RectEmpty(row.valueRect) && !(m_editRow == i && m_editingValue)) {
         FillAndOutlineBox(dc, row.valueRect, t.surface, hot && m_hotPart == 10 ? t.accent : t.border, 6 * s);
         CRect box = Inset(row.valueRect, Scale(6), 0);

@@ -89,6 +89,11 @@ struct PanelRow {
     CFigure* otherFigure = nullptr; // constraint rows; valid until the next rebuild
 };
 
+// Whether a constraint row shows an angle (its value ends in the degree
+// sign): read from the row, since its constraint may be gone before the
+// next rebuild.
+inline bool IsAngleRow(const PanelRow& row) { return !row.valueText.empty() && row.valueText.back() == '\xB0'; }
+
 // One row of the layer list.
 struct LayerRow {
     std::string name;

@@ -752,7 +752,7 @@ int CModernPanel::OnToolHitTest(CPoint point, std::string* text, CRect* box) con
             tool = row.rect;
         }
         if (Holds(row.valueRect, point)) {
-            const bool angle = row.constraint && row.constraint->GetKind() == 5;
+            const bool angle = IsAngleRow(row);
             std::string moved = row.movedName;
             if (moved.empty() && ConstraintInDrawing(row.constraint))
                 moved = row.constraint->SecondFigureName();

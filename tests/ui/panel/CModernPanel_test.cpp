@@ -7,6 +7,7 @@
 #include "figures/lines/CLine.h"
 #include "figures/text/CTextCad.h"
 #include "figures/text/dimensions/CDim.h"
+#include "ui/CSelectionBar.h"
 #include "ui/UiPaint.h"
 #include "ui/UiTheme.h"
 
@@ -521,4 +522,142 @@ TEST_F(ModernPanelTest, PaintsItsTabsAndTextsInTheTheme) {
         EXPECT_TRUE(text) << dark;
     }
     SetDarkTheme(false);
+}
+
+TEST_F(ModernPanelTest, OutlineClicksDragsAndRenames) {
+    CFigure* a = SelectNewRectangle(0, 0, 10, 10);
+    CFigure* b = SelectNewRectangle(20, 0, 30, 10);
+    CFigure* c = SelectNewRectangle(40, 0, 50, 10);
+    Select({});
+    panel->SelectTab(1);
+    Idle();
+    auto entryOf = [&](const CFigure* figure) {
+        for (std::size_t i = 0; i < panel->m_outline.size(); ++i)
+            if (panel->m_outline[i].figure == figure && !panel->m_outline[i].fixed)
+                return int(i);
+        return -1;
+    };
+    auto textPoint = [&](const CFigure* figure) {
+        const CRect& r = panel->m_outline[std::size_t(entryOf(figure))].rowRect;
+        return CPoint{r.left + (r.right - r.left) / 2, (r.top + r.bottom) / 2};
+    };
+    // A click selects only that figure; Ctrl+click adds and removes.
+    PanelClick(textPoint(b));
+    Idle();
+    EXPECT_EQ(Drawing()->GetSelectedCount(), 1);
+    EXPECT_EQ(Drawing()->GetFirstSelected(), b);
+    PanelMouse(QEvent::MouseButtonPress, textPoint(a), Qt::LeftButton, Qt::ControlModifier);
+    PanelMouse(QEvent::MouseButtonRelease, textPoint(a), Qt::NoButton, Qt::ControlModifier);
+    Idle();
+    EXPECT_EQ(Drawing()->GetSelectedCount(), 2);
+    PanelMouse(QEvent::MouseButtonPress, textPoint(b), Qt::LeftButton, Qt::ControlModifier);
+    PanelMouse(QEvent::MouseButtonRelease, textPoint(b), Qt::NoButton, Qt::ControlModifier);
+    Idle();
+    EXPECT_EQ(Drawing()->GetSelectedCount(), 1);
+    EXPECT_EQ(Drawing()->GetFirstSelected(), a);
+
+    // A move of 4 pixels starts no drag; 5 does. The topmost entry (c)
+    // dropped below the bottom one (a) goes behind it, one undo step.
+    const CPoint from = textPoint(c);
+    PanelMouse(QEvent::MouseButtonPress, from);
+    PanelMouse(QEvent::MouseMove, CPoint{from.x, from.y + 4});
+    EXPECT_FALSE(panel->m_outlineDragging);
+    PanelMouse(QEvent::MouseMove, CPoint{from.x, from.y + 5});
+    EXPECT_TRUE(panel->m_outlineDragging);
+    const CRect target = panel->m_outline[std::size_t(entryOf(a))].rowRect;
+    const CPoint below{from.x, target.bottom - 2};
+    PanelMouse(QEvent::MouseMove, below);
+    EXPECT_TRUE(panel->m_dropAfter);
+    const std::size_t undo = Drawing()->UndoEntryCount();
+    PanelMouse(QEvent::MouseButtonRelease, below, Qt::NoButton);
+    EXPECT_FALSE(panel->m_outlineDragging);
+    EXPECT_EQ(Figure(0), c);
+    ASSERT_EQ(Drawing()->UndoEntryCount(), undo + 1);
+    EXPECT_EQ(Drawing()->m_undoNames.back().rfind("order|", 0), 0u);
+    ASSERT_TRUE(Commands().Run(kIdEditUndo));
+    EXPECT_EQ(Figure(2), c);
+    Idle();
+
+    // A double-click renames in place; blanks clear the name.
+    const CPoint at = textPoint(b);
+    PanelMouse(QEvent::MouseButtonDblClick, at);
+    ASSERT_GE(panel->m_renamingEntry, 0);
+    ASSERT_TRUE(panel->Editor()->isVisible());
+    panel->Editor()->setText("  Door  ");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(b->GetNameRecord().name, "Door");
+    Idle();
+    EXPECT_EQ(panel->TreeRowText(entryOf(b)), "Door");
+    Drawing()->m_modified = false;
+    PanelMouse(QEvent::MouseButtonDblClick, textPoint(b));
+    panel->Editor()->setText("Door");
+    Key(Qt::Key_Return);
+    EXPECT_FALSE(Drawing()->m_modified) << "the same name changes nothing";
+    PanelMouse(QEvent::MouseButtonDblClick, textPoint(b));
+    panel->Editor()->setText("   ");
+    Key(Qt::Key_Tab); // not taken by a rename
+    Key(Qt::Key_Return);
+    EXPECT_EQ(b->GetNameRecord().name, "");
+    EXPECT_TRUE(Drawing()->m_modified);
+
+    // The wheel outside the outline is not taken.
+    QWheelEvent wheel(QPointF(2, 2), panel->mapToGlobal(QPointF(2, 2)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(panel, &wheel);
+    EXPECT_FALSE(wheel.isAccepted());
+}
+
+TEST_F(ModernPanelTest, AConstraintRowIsRenamedByDoubleClick) {
+    CFigure* a = AddLine(-100, 0, 0, 0);
+    CFigure* b = AddLine(0, 50, 100, 50);
+    auto* constraint = new CConstraint(a, b);
+    constraint->m_kind = kEqual;
+    a->AppendConstraint(constraint);
+    Select({a});
+    const int row = panel->FindConstraintRow(0);
+    ASSERT_GE(row, 0);
+    const std::string kind = panel->m_rows[std::size_t(row)].label;
+    EXPECT_TRUE(panel->m_rows[std::size_t(row)].kindText.empty());
+    const CRect box = panel->m_rows[std::size_t(row)].boxRect;
+    const CPoint at{box.left + 30, (box.top + box.bottom) / 2};
+    PanelMouse(QEvent::MouseButtonDblClick, at);
+    ASSERT_EQ(panel->m_editRow, row);
+    EXPECT_EQ(panel->Editor()->text(), "");
+    panel->Editor()->setText("Same length");
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(constraint->m_name, "");
+    PanelMouse(QEvent::MouseButtonDblClick, at);
+    panel->Editor()->setText(" Same length ");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(constraint->m_name, "Same length");
+    const int renamed = panel->FindConstraintRow(0);
+    EXPECT_EQ(panel->m_rows[std::size_t(renamed)].label, "Same length");
+    EXPECT_EQ(panel->m_rows[std::size_t(renamed)].kindText, kind);
+    // Its tip: the sentence and how to rename it.
+    std::string tip;
+    CRect tool;
+    panel->OnToolHitTest(at, &tip, &tool);
+    EXPECT_NE(tip.find("  (double-click to rename)"), std::string::npos) << tip;
+}
+
+TEST_F(ModernPanelTest, TheSelectionBarsSizeLabelEditsTheWidthRow) {
+    SelectNewRectangle(0, 0, 40, 20);
+    SelectionBarForceShow() = true;
+    CSelectionBar* bar = app.MainFrame()->SelectionBar();
+    ASSERT_NE(bar, nullptr);
+    bar->UpdatePosition();
+    const SelectionBarItem* label = nullptr;
+    for (const SelectionBarItem& item : bar->Items())
+        if (item.kind == SelectionBarItemKind::SizeLabel)
+            label = &item;
+    ASSERT_NE(label, nullptr);
+    const QPointF p((label->rect.left + label->rect.right) / 2.0, (label->rect.top + label->rect.bottom) / 2.0);
+    QMouseEvent release(QEvent::MouseButtonRelease, p, bar->mapToGlobal(p), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(bar, &release);
+    SelectionBarForceShow() = false;
+    ASSERT_GE(panel->m_editRow, 0);
+    EXPECT_EQ(panel->m_rows[std::size_t(panel->m_editRow)].label, "Width");
+    EXPECT_EQ(panel->Editor()->text(), "40");
+    Key(Qt::Key_Escape);
 }
