@@ -6,36 +6,21 @@
 //   same loop;
 // - its repaint, tabs and all, into a panel-sized picture (goal under 8 ms),
 //   beside filling that picture and drawing the names of the rows it shows.
-#include <QMainWindow>
 #include <QPainter>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <string>
 
 #include "bench_size.h"
+#include "panel_frame.h"
 #include "drawing/CDraw.h"
 #include "figures/lines/CRectangle.h"
-#include "ui/UiFrame.h"
 #include "ui/UiPaint.h"
 #include "ui/UiTheme.h"
 #include "ui/panel/CModernPanel.h"
 #include "widget_app.h"
 
 namespace {
-
-// A frame that gives the panel its drawing and nothing else.
-class DrawingFrame : public QMainWindow, public UiFrame {
-public:
-    explicit DrawingFrame(CDraw* drawing) : m_drawing(drawing) {}
-    std::string CommandString(unsigned) const override { return {}; }
-    QWidget* ShownMenuBar() const override { return nullptr; }
-    bool RunCommand(unsigned) override { return false; }
-    void ShowCommandPrompt(unsigned) override {}
-    CDraw* ActiveDrawing() const override { return m_drawing; }
-
-private:
-    CDraw* m_drawing;
-};
 
 struct ObjectsTab {
     struct WithApp {
