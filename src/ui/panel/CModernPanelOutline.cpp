@@ -47,8 +47,7 @@ void CModernPanel::BuildOutline() {
     if (drawing == nullptr) return;
     const FigureNumbering numbering = NumberFiguresByKind(drawing);
     // The selection once as a set, so that a large selection stays linear.
-    std::unordered_set<const CFigure*> selected;
-    for (int i = 0, n = drawing->GetSelectedCount(); i < n; ++i) selected.insert(drawing->GetSelected(i));
+    const std::unordered_set<const CFigure*> selected = SelectedFigureSet(drawing);
 
     // Each layer's figures, the topmost (last drawn) first.
     std::unordered_map<std::string, std::vector<CFigure*>> onLayer;
@@ -236,8 +235,7 @@ bool CModernPanel::ClickOutlineEntry(int index, bool additive) {
         const bool wasSelected = IsFigureSelected(drawing, entry.figure);
         std::vector<CFigure*> selection;
         if (additive) {
-            std::unordered_set<const CFigure*> selected;
-            for (int i = 0, n = drawing->GetSelectedCount(); i < n; ++i) selected.insert(drawing->GetSelected(i));
+            const std::unordered_set<const CFigure*> selected = SelectedFigureSet(drawing);
             for (int i = 0, n = drawing->GetFigureCount(); i < n; ++i) {
                 CFigure* figure = drawing->GetFigure(i);
                 if (figure != entry.figure && selected.count(figure) != 0) selection.push_back(figure);
@@ -284,6 +282,7 @@ bool CModernPanel::MoveOutlineEntry(int from, int to, bool after) {
     // the target, before right in front of it.
     const int index = after ? (a < b ? b - 1 : b) : (a >= b ? b + 1 : b);
     if (!drawing->MoveFigureToIndex(moving, index)) return false;
+    drawing->m_modified = true; // the document's modified flag
     RedrawView();
     m_repaintKey.clear();
     Rebuild();

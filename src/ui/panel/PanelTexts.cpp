@@ -132,6 +132,14 @@ bool IsFigureSelected(const CDraw* drawing, const CFigure* figure) {
     return false;
 }
 
+std::unordered_set<const CFigure*> SelectedFigureSet(const CDraw* drawing) {
+    std::unordered_set<const CFigure*> selected;
+    if (drawing == nullptr) return selected;
+    selected.reserve(std::size_t(drawing->GetSelectedCount()));
+    for (int i = 0, count = drawing->GetSelectedCount(); i < count; ++i) selected.insert(drawing->GetSelected(i));
+    return selected;
+}
+
 std::string ColourValueText(bool byLayer, bool cmyk, std::uint32_t packedCmyk) {
     if (byLayer) return "ByLayer";
     if (cmyk)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "drawing/page/PagePresets.h" // FormatPaperSize
 #include "figures/constraints/CConstraint.h"
@@ -40,8 +41,10 @@ FigureNamer FigureLabelFunction(const CDraw* drawing);
 
 // "%.0f" within 0.005 of a whole number, else "%.2f".
 std::string FormatPanelNumber(double value);
-// Whether the figure is in the drawing's selection.
+// Whether the figure is in the drawing's selection (a search of it).
 bool IsFigureSelected(const CDraw* drawing, const CFigure* figure);
+// The drawing's selection as a set, for loops that ask of every figure.
+std::unordered_set<const CFigure*> SelectedFigureSet(const CDraw* drawing);
 // "ByLayer" when the colour follows the layer, else "CMYK c/m/y/k" for an
 // exact CMYK colour (the packed bytes from the lowest), else empty.
 std::string ColourValueText(bool byLayer, bool cmyk, std::uint32_t packedCmyk);

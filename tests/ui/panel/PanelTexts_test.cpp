@@ -121,7 +121,7 @@ TEST_F(PanelLabelTest, UnnamedFiguresAreNumberedByKindInDrawingOrderNamedOnesCou
     EXPECT_EQ(NumberFiguresByKind(nullptr).size(), 0u);
 }
 
-TEST(PanelTextsTest, IsFigureSelectedLooksInTheSelection) {
+TEST(PanelTextsTest, SelectedFiguresAreThoseOfTheSelection) {
     CDraw drawing;
     CFigure* a = new CRectangle();
     CFigure* b = new CRectangle();
@@ -132,6 +132,8 @@ TEST(PanelTextsTest, IsFigureSelectedLooksInTheSelection) {
     EXPECT_TRUE(IsFigureSelected(&drawing, b));
     EXPECT_FALSE(IsFigureSelected(&drawing, nullptr));
     EXPECT_FALSE(IsFigureSelected(nullptr, b));
+    EXPECT_EQ(SelectedFigureSet(&drawing), (std::unordered_set<const CFigure*>{b}));
+    EXPECT_TRUE(SelectedFigureSet(nullptr).empty());
     drawing.m_selection.clear();
 }
 
