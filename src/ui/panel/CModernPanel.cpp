@@ -249,9 +249,10 @@ std::string CModernPanel::BuildRepaintKey() const {
         const int count = drawing->GetFigureCount();
         key += Format("n%d|", count);
         key.reserve(key.size() + std::size_t(count) * 24);
+        const auto selection = SelectedFigureSet(drawing);
         for (int i = 0; i < count; ++i) {
             CFigure* figure = drawing->GetFigure(i);
-            key += Format("%p%d%d%d", static_cast<const void*>(figure), IsFigureSelected(drawing, figure) ? 1 : 0,
+            key += Format("%p%d%d%d", static_cast<const void*>(figure), selection.count(figure) ? 1 : 0,
                           figure->IsHidden() ? 1 : 0, figure->IsLocked() ? 1 : 0);
             key += figure->GetNameRecord().name;
             key += ',';

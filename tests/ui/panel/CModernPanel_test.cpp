@@ -62,6 +62,14 @@ protected:
         line->Refresh();
         return line;
     }
+    // Two lines of equal length, the first selected.
+    CConstraint* TieEqual(CFigure* a, CFigure* b) {
+        auto* constraint = new CConstraint(a, b);
+        constraint->m_kind = kEqual;
+        a->AppendConstraint(constraint);
+        Select({a});
+        return constraint;
+    }
     static CPoint Centre(const CRect& r) { return CPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
     void PanelMouse(QEvent::Type type, CPoint p, Qt::MouseButtons buttons = Qt::LeftButton,
                     Qt::KeyboardModifiers keys = Qt::NoModifier) {
@@ -462,10 +470,7 @@ TEST_F(ModernPanelTest, FocusRowShowsAHiddenPanelAndTheSwitchFollows) {
 TEST_F(ModernPanelTest, TheHoveredConstraintOutlinesItsOtherFigure) {
     CFigure* a = AddLine(-100, 0, 0, 0);
     CFigure* b = AddLine(0, 50, 100, 50);
-    auto* constraint = new CConstraint(a, b);
-    constraint->m_kind = kEqual;
-    a->AppendConstraint(constraint);
-    Select({a});
+    TieEqual(a, b);
     Idle();
     const int row = panel->FindConstraintRow(0);
     ASSERT_GE(row, 0);
@@ -610,10 +615,7 @@ TEST_F(ModernPanelTest, OutlineClicksDragsAndRenames) {
 TEST_F(ModernPanelTest, AConstraintRowIsRenamedByDoubleClick) {
     CFigure* a = AddLine(-100, 0, 0, 0);
     CFigure* b = AddLine(0, 50, 100, 50);
-    auto* constraint = new CConstraint(a, b);
-    constraint->m_kind = kEqual;
-    a->AppendConstraint(constraint);
-    Select({a});
+    CConstraint* constraint = TieEqual(a, b);
     const int row = panel->FindConstraintRow(0);
     ASSERT_GE(row, 0);
     const std::string kind = panel->m_rows[std::size_t(row)].label;
