@@ -32,10 +32,14 @@ std::string ShortKindName(const CFigure& figure) {
 
 // A text's words on one line, at most 24 characters, in typographic quotes.
 std::string TextExcerpt(CTextCad& text) {
-    // Every line break a blank; a CR LF pair is one break.
+    // Read without taking the shared editor, which another text may be
+    // typed in; every line break a blank, a CR LF pair one break.
+    std::string content;
+    CharFormat format;
+    text.GetExportContent(content, format);
     std::string words;
     char previous = 0;
-    for (const char c : text.GetEditorText()) {
+    for (const char c : content) {
         if (!(c == '\n' && previous == '\r')) words += c == '\r' || c == '\n' ? ' ' : c;
         previous = c;
     }

@@ -119,6 +119,15 @@ TEST_F(PanelLabelTest, UnnamedFiguresAreNumberedByKindInDrawingOrderNamedOnesCou
     EXPECT_EQ(FigureLabel(&drawing, &loose, &numbers), "Circle");
     EXPECT_EQ(FigureLabel(&drawing, nullptr, nullptr), "");
     EXPECT_EQ(NumberFiguresByKind(nullptr).size(), 0u);
+
+    // Naming the texts leaves a text being typed in alone.
+    auto typed = TextWith("typing");
+    typed->beginEdit();
+    ASSERT_TRUE(typed->IsEditing());
+    EXPECT_EQ(FigureLabel(&drawing, text1, &numbers), "\x93two lines\x94");
+    EXPECT_EQ(FigureLabel(&drawing, typed.get(), nullptr), "\x93typing\x94");
+    EXPECT_TRUE(typed->IsEditing());
+    typed->ReleaseEditor();
 }
 
 TEST(PanelTextsTest, SelectedFiguresAreThoseOfTheSelection) {
