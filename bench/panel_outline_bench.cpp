@@ -2,8 +2,8 @@
 // them selected:
 // - the repaint key that every idle pass builds (goal under 5 ms), beside a
 //   plain loop that joins the figures' names;
-// - the outline's rebuild with its layout (goal under 30 ms), beside the
-//   same loop;
+// - the outline's rebuild with its layout (goal under 30 ms), and the whole
+//   idle refresh after a change (key, rebuild, layout), beside the same loop;
 // - its repaint, tabs and all, into a panel-sized picture (goal under 8 ms),
 //   beside filling that picture and drawing the names of the rows it shows.
 #include <QPainter>
@@ -15,6 +15,7 @@
 #include "panel_frame.h"
 #include "drawing/CDraw.h"
 #include "figures/lines/CRectangle.h"
+#include "platform/commands/commands.h"
 #include "ui/UiPaint.h"
 #include "ui/UiTheme.h"
 #include "ui/panel/CModernPanel.h"
@@ -73,6 +74,18 @@ void BM_OutlineRebuild10000(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * tab.drawing.GetFigureCount());
 }
 BENCHMARK(BM_OutlineRebuild10000)->Unit(benchmark::kMillisecond);
+
+// What the idle pass does when the key changed: the key, the whole rebuild
+// (layer rows, library list, outline) and the layout.
+void BM_ObjectsTabIdleRefresh10000(benchmark::State& state) {
+    ObjectsTab tab(BenchSize(10000));
+    for (auto _ : state) {
+        tab.panel->m_repaintKey.clear();
+        benchmark::DoNotOptimize(tab.panel->OnUpdateCmdUI(Commands()));
+    }
+    state.SetItemsProcessed(state.iterations() * tab.drawing.GetFigureCount());
+}
+BENCHMARK(BM_ObjectsTabIdleRefresh10000)->Unit(benchmark::kMillisecond);
 
 void BM_Baseline_JoinFigureNames10000(benchmark::State& state) {
     ObjectsTab tab(BenchSize(10000));
