@@ -62,6 +62,15 @@ protected:
         line->Refresh();
         return line;
     }
+    // Shown layers "L0", "L1", ... at the end of the list.
+    void AddLayers(int n) {
+        for (int i = 0; i < n; ++i) {
+            LayerRecord layer;
+            layer.name = "L" + std::to_string(i);
+            layer.hidden = false;
+            Drawing()->m_layers.push_back(layer);
+        }
+    }
     // Two lines of equal length, the first selected.
     CConstraint* TieEqual(CFigure* a, CFigure* b) {
         auto* constraint = new CConstraint(a, b);
@@ -367,12 +376,7 @@ TEST_F(ModernPanelTest, LayoutScrollBarAndCells) {
 
     // Hundreds of layers: the bar appears, the rows get narrower, the thumb
     // is at least S(28) and reaches the track's end at the largest offset.
-    for (int i = 0; i < 300; ++i) {
-        LayerRecord layer;
-        layer.name = "L" + std::to_string(i);
-        layer.hidden = false;
-        Drawing()->m_layers.push_back(layer);
-    }
+    AddLayers(300);
     Idle();
     ASSERT_GE(panel->m_maxScroll, 1);
     EXPECT_FALSE(RectEmpty(panel->m_scrollThumb));
@@ -710,12 +714,7 @@ TEST_F(ModernPanelTest, ADistanceRowTypesItsValueAndTellsWhatMoves) {
 }
 
 TEST_F(ModernPanelTest, TheThumbDragsTheScroll) {
-    for (int i = 0; i < 100; ++i) {
-        LayerRecord layer;
-        layer.name = "L" + std::to_string(i);
-        layer.hidden = false;
-        Drawing()->m_layers.push_back(layer);
-    }
+    AddLayers(100);
     Idle();
     ASSERT_FALSE(RectEmpty(panel->m_scrollThumb));
     const CRect thumb = panel->m_scrollThumb;
