@@ -62,6 +62,15 @@ protected:
         line->Refresh();
         return line;
     }
+    // Shown layers "L0", "L1", ... at the end of the list.
+    void AddLayers(int n) {
+        for (int i = 0; i < n; ++i) {
+            LayerRecord layer;
+            layer.name = "L" + std::to_string(i);
+            layer.hidden = false;
+            Drawing()->m_layers.push_back(layer);
+        }
+    }
     // Two lines of equal length, the first selected.
     CConstraint* TieEqual(CFigure* a, CFigure* b) {
         auto* constraint = new CConstraint(a, b);
@@ -367,12 +376,7 @@ TEST_F(ModernPanelTest, LayoutScrollBarAndCells) {
 
     // Hundreds of layers: the bar appears, the rows get narrower, the thumb
     // is at least S(28) and reaches the track's end at the largest offset.
-    for (int i = 0; i < 300; ++i) {
-        LayerRecord layer;
-        layer.name = "L" + std::to_string(i);
-        layer.hidden = false;
-        Drawing()->m_layers.push_back(layer);
-    }
+    AddLayers(300);
     Idle();
     ASSERT_GE(panel->m_maxScroll, 1);
     EXPECT_FALSE(RectEmpty(panel->m_scrollThumb));
@@ -662,4 +666,89 @@ TEST_F(ModernPanelTest, TheSelectionBarsSizeLabelEditsTheWidthRow) {
     EXPECT_EQ(panel->m_rows[std::size_t(panel->m_editRow)].label, "Width");
     EXPECT_EQ(panel->Editor()->text(), "40");
     Key(Qt::Key_Escape);
+}
+
+TEST_F(ModernPanelTest, ADistanceRowTypesItsValueAndTellsWhatMoves) {
+    CFigure* a = AddLine(0, 0, 50, 0);
+    CFigure* b = AddLine(0, 40, 50, 40);
+    ASSERT_TRUE(b->AddDistanceConstraint({a, 0}, {b, 0}, 25));
+    Select({a});
+    const int row = panel->FindConstraintRow(0);
+    ASSERT_GE(row, 0);
+    const PanelRow r = panel->m_rows[std::size_t(row)];
+    EXPECT_EQ(r.valueText, "25");
+    EXPECT_FALSE(RectEmpty(r.valueRect));
+    EXPECT_EQ(r.otherFigure, b);
+    std::string tip;
+    CRect tool;
+    EXPECT_EQ(panel->OnToolHitTest(Centre(r.valueRect), &tip, &tool), r.valueRect.left * 1000 + r.valueRect.top);
+    EXPECT_EQ(tip, "Type a new distance, Enter applies (moves " + r.movedName + ")");
+    panel->OnToolHitTest(Centre(r.deleteRect), &tip, &tool);
+    EXPECT_EQ(tip, "Delete this constraint");
+    // Escape leaves the value and ends the value edit; Enter applies it as
+    // one "cvalue" step.
+    panel->m_editingValue = true;
+    panel->BeginRowEdit(row);
+    panel->Editor()->setText("30");
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(panel->m_editingValue);
+    EXPECT_EQ(panel->m_rows[std::size_t(panel->FindConstraintRow(0))].valueText, "25");
+    for (const char* refused : {"0", "-5", "abc"}) {
+        panel->m_editingValue = true;
+        panel->BeginRowEdit(panel->FindConstraintRow(0));
+        panel->Editor()->setText(refused);
+        Key(Qt::Key_Return);
+        EXPECT_EQ(panel->m_rows[std::size_t(panel->FindConstraintRow(0))].valueText, "25") << refused;
+    }
+    panel->m_editingValue = true;
+    panel->BeginRowEdit(panel->FindConstraintRow(0));
+    panel->Editor()->setText("30");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Drawing()->m_undoNames.back(), "cvalue");
+    EXPECT_EQ(panel->m_rows[std::size_t(panel->FindConstraintRow(0))].valueText, "30");
+    EXPECT_TRUE(Drawing()->m_modified);
+    // A constraint removed meanwhile is not set.
+    CConstraint* constraint = panel->m_rows[std::size_t(panel->FindConstraintRow(0))].constraint;
+    ASSERT_TRUE(Drawing()->RemoveConstraint(constraint, true));
+    EXPECT_FALSE(panel->SetConstraintValueFromPanel(constraint, 40));
+}
+
+TEST_F(ModernPanelTest, TheThumbDragsTheScroll) {
+    AddLayers(100);
+    Idle();
+    ASSERT_FALSE(RectEmpty(panel->m_scrollThumb));
+    const CRect thumb = panel->m_scrollThumb;
+    const CPoint grab{(thumb.left + thumb.right) / 2, thumb.top + 3};
+    PanelMouse(QEvent::MouseButtonPress, grab);
+    EXPECT_TRUE(panel->m_thumbDragging);
+    PanelMouse(QEvent::MouseMove, CPoint{grab.x, panel->m_scrollTrack.bottom + 50});
+    EXPECT_EQ(panel->m_scroll, panel->m_maxScroll);
+    EXPECT_EQ(panel->m_scrollThumb.bottom, panel->m_scrollTrack.bottom);
+    PanelMouse(QEvent::MouseMove, CPoint{grab.x, 0});
+    EXPECT_EQ(panel->m_scroll, 0);
+    PanelMouse(QEvent::MouseButtonRelease, CPoint{grab.x, 0}, Qt::NoButton);
+    EXPECT_FALSE(panel->m_thumbDragging);
+    // Scrolled, the tabs are painted over the rows.
+    panel->m_scroll = panel->m_maxScroll / 2;
+    panel->Layout();
+    panel->repaint();
+    const QImage image = panel->PresentedImage();
+    const int ratio = int(image.devicePixelRatio());
+    EXPECT_EQ(QColor(image.pixel(Centre(panel->m_tabRects[0]).x * ratio, (panel->m_tabRects[0].bottom - 1) * ratio)),
+              ToGdiColor(GetUiTheme().accent));
+}
+
+TEST_F(ModernPanelTest, NoBoundsAndAMissingLayerLeaveRowsOutWithoutHarm) {
+    const double nan = std::nan("");
+    CFigure* line = AddLine(nan, nan, nan, nan);
+    LayerRecord gone = line->GetLayerRecord();
+    gone.name = "gone";
+    line->SetLayer(gone);
+    Select({line});
+    Idle();
+    EXPECT_EQ(panel->GetRowValue("X"), "(no row)");
+    EXPECT_EQ(panel->GetRowValue("Width"), "(no row)");
+    EXPECT_EQ(panel->GetRowValue("Layer"), "gone");
+    EXPECT_FALSE(panel->SetRowValue("Width", "10"));
+    panel->repaint();
 }
