@@ -17,7 +17,9 @@
 # without its opacity bar (no key or button opens it yet: the program started
 # as orvocad_picker opens it once its window shows); last, the colour and
 # texture strip and the toolbar above a selected figure, with the classic
-# colour, pattern, information and layer bars, in both themes.
+# colour, pattern, information and layer bars, in both themes; last, the
+# side panel with nothing selected, with a selected rectangle and on its
+# Objects tab, in both themes.
 # Builds the program in the build folder (ORVO_BUILD_DIR, default
 # build/release) first.
 set -euo pipefail
@@ -251,5 +253,47 @@ strip_and_bars() { # picture name, dark (0 or 1)
 }
 strip_and_bars 22-strip-selection-bar-classic-bars-light 0
 strip_and_bars 23-strip-selection-bar-classic-bars-dark 1
+
+# The side panel on the right: with nothing selected, with a rectangle drawn
+# by the command line and selected (Ctrl+A), and on its Objects tab (a click
+# on the tab, below the top bar), in the light and the dark theme.
+side_panel() { # first picture number, theme name, dark (0 or 1)
+    kill "$app" 2>/dev/null || true
+    wait "$app" 2>/dev/null || true
+    local config="$profile/panel-$2"
+    mkdir -p "$config/OrrvoCAD"
+    printf '[UI]\nDark=%s\n' "$3" > "$config/OrrvoCAD/OrvoCAD.conf"
+    XDG_CONFIG_HOME=$config QT_QPA_PLATFORM=xcb XLIB_SKIP_ARGB_VISUALS=1 "$build/orvocad" &
+    app=$!
+    sleep 4
+    window=$(xdotool search --sync --onlyvisible --name ' - OrvoCAD$' | head -1)
+    xdotool windowfocus "$window" 2>/dev/null || true
+    xdotool key Escape
+    sleep 2
+    shot "$1-panel-nothing-selected-$2"
+    for _ in 1 2; do # the command line hidden, then shown with the focus in it
+        xdotool key ctrl+k
+        sleep 0.5
+        xdotool type --delay 40 "command line"
+        xdotool key Return
+        sleep 0.5
+    done
+    xdotool type --delay 40 "rect <0,0> <120,80>"
+    xdotool key Return
+    sleep 1
+    geometry=$(xdotool getwindowgeometry --shell "$window")
+    eval "$geometry"
+    xdotool mousemove --sync $((X + WIDTH / 3)) $((Y + HEIGHT / 2)) click 1
+    xdotool key ctrl+a
+    sleep 1
+    shot "$(($1 + 1))-panel-rectangle-$2"
+    # The Objects tab: the panel is 265 wide on the right, its tabs 8 to 38
+    # pixels below the top bar's 83.
+    xdotool mousemove --sync $((X + WIDTH - 265 + 191)) $((Y + 83 + 23)) click 1
+    sleep 1
+    shot "$(($1 + 2))-panel-objects-$2"
+}
+side_panel 24 light 0
+side_panel 27 dark 1
 kill "$app" 2>/dev/null || true
 wait "$app" 2>/dev/null || true

@@ -26,6 +26,7 @@
 #include "ui/CModernStatus.h"
 #include "ui/CModernSwatches.h"
 #include "ui/CSelectionBar.h"
+#include "ui/panel/CModernPanel.h"
 #include "ui/classic/CColorD.h"
 #include "ui/classic/CInfoBar.h"
 #include "ui/classic/CPattern.h"
@@ -246,6 +247,9 @@ CMainFrame::CMainFrame(QWidget* parent)
         m_commandBar = m_modernCommandBar->parentWidget(); // its dock
         m_rail = new CModernRail;
         CreateUiBar(*m_rail, *this, UiBarSide::Left, 59433);
+        m_sidePanel = new CModernPanel;
+        CreateUiBar(*m_sidePanel, *this, UiBarSide::Right, 59436);
+        m_panel = m_sidePanel->parentWidget(); // its dock
         m_updateBar = new CUpdateBar;
         CreateUiBar(*m_updateBar, *this, UiBarSide::Top, 59439);
         m_updateBar->parentWidget()->hide(); // shown by its state
@@ -305,6 +309,8 @@ CMainFrame::CMainFrame(QWidget* parent)
     if (m_commandBar)
         m_commandBar->setVisible(m_showCommandLine && !m_classicToolbars);
     m_showPanel = GetProfileInt("UI", "Panel", 1) != 0;
+    if (m_panel)
+        m_panel->setVisible(m_showPanel);
 
     m_idle = std::make_unique<IdleCommandUpdater>([this] { UpdatePass(); });
     for (QMenu* menu : menuBar()->findChildren<QMenu*>())
@@ -566,6 +572,8 @@ int CMainFrame::UpdatePass() {
             ++written;
     if (m_assistant)
         m_assistant->OnUpdateCmdUI();
+    if (m_sidePanel && m_sidePanel->isVisible() && m_sidePanel->OnUpdateCmdUI(Commands()))
+        ++written;
     if (m_layerBar->isVisible()) {
         if (m_doc && m_doc->Drawing())
             SyncLayerList(m_doc->Drawing());
@@ -588,6 +596,8 @@ QWidget* CMainFrame::ShownMenuBar() const {
 }
 
 bool CMainFrame::RunCommand(unsigned id) { return m_actions->Run(id); }
+
+CDraw* CMainFrame::ActiveDrawing() const { return m_doc ? m_doc->Drawing() : nullptr; }
 
 void CMainFrame::ShowCommandPrompt(unsigned id) { OnSetMessageString(id, nullptr); }
 
@@ -642,14 +652,15 @@ void CMainFrame::RegisterCommands() {
     }, this);
 
     c.AddHandler(frame, kIdTogglePanel, [this] {
-        m_showPanel = !m_showPanel;
+        // The panel's own state: it shows itself when a row is to be edited.
+        m_showPanel = m_panel ? m_panel->isHidden() : !m_showPanel;
         WriteProfileInt("UI", "Panel", m_showPanel ? 1 : 0);
         if (m_panel)
             m_panel->setVisible(m_showPanel);
     }, this);
     c.AddUpdateHandler(frame, kIdTogglePanel, [this](CommandUpdate& ui) {
         ui.Enable(m_panel != nullptr);
-        ui.SetCheck(m_showPanel ? 1 : 0);
+        ui.SetCheck(m_panel && !m_panel->isHidden() ? 1 : 0);
     }, this);
     c.AddHandler(frame, kIdToggleAssistant, [this] { ToggleAssistantBar(m_assistant); }, this);
     c.AddUpdateHandler(frame, kIdToggleAssistant, [this](CommandUpdate& ui) {

@@ -29,6 +29,7 @@ class CLayerD;
 class CLibdialog;
 class CModernBar;
 class CModernCommandBar;
+class CModernPanel;
 class CModernRail;
 class CModernStatus;
 class CModernSwatches;
@@ -167,12 +168,12 @@ public:
 
     // The layer list and its operations.
     LayerListModel& LayerList() { return m_layerList; }
-    void ToggleLayerVisible(const std::string& name);
-    void ToggleLayerLock(const std::string& name);
+    void ToggleLayerVisible(const std::string& name) override;
+    void ToggleLayerLock(const std::string& name) override;
     // Selects the layer bar's row of the name (none for an empty or unknown
     // name) and runs the bar's command on it, shown or not: 197 add, 198
     // delete, 199 make current, 214 lock, 233 up, 234 down.
-    void SendLayerBarCommand(unsigned id, const std::string& name);
+    void SendLayerBarCommand(unsigned id, const std::string& name) override;
     // The classic layer bar (hidden until 40121 or 5133 shows it).
     CLayerD* LayerBar() const { return m_layerBar; }
     // The classic information bar (shown with the classic toolbars).
@@ -200,6 +201,8 @@ public:
     CModernSwatches* Swatches() const { return m_swatches; }
     // The toolbar above the selection, or null when the modern shell is off.
     CSelectionBar* SelectionBar() const { return m_selectionBar; }
+    // The side panel, or null when the modern shell is off.
+    CModernPanel* SidePanel() const { return m_sidePanel; }
     // The modern command line, or null when the modern shell is off.
     CModernCommandBar* ModernCommandBar() const { return m_modernCommandBar; }
     // The update bar, or null when the modern shell is off.
@@ -212,6 +215,8 @@ public:
     QWidget* ShownMenuBar() const override;
     bool RunCommand(unsigned id) override;
     void ShowCommandPrompt(unsigned id) override;
+    CDraw* ActiveDrawing() const override;
+    CCadView* ActiveView() const override { return m_view; }
 
     // The session is ending: the same path as closing; false when the user
     // kept the window open.
@@ -267,6 +272,7 @@ private:
     CModernSwatches* m_swatches = nullptr;
     CModernBar* m_modernBar = nullptr;
     CModernRail* m_rail = nullptr;
+    CModernPanel* m_sidePanel = nullptr;
     CModernCommandBar* m_modernCommandBar = nullptr;
     CParseDlg* m_parseDlg = nullptr;
     CUpdateBar* m_updateBar = nullptr;

@@ -11,6 +11,7 @@
 #include "ui/UiFrame.h"
 #include "ui/UiPaint.h"
 #include "ui/UiTheme.h"
+#include "ui/panel/CModernPanel.h"
 #include "view/CCadView.h"
 
 #include <QCursor>
@@ -246,7 +247,15 @@ void CSelectionBar::mouseReleaseEvent(QMouseEvent* event) {
     case SelectionBarItemKind::CommandButton:
         if (UiFrame* frame = GetUiFrame()) frame->RunCommand(item.command);
         break;
-    default: // the size label opens the side panel's Width row, which is not built yet
+    case SelectionBarItemKind::SizeLabel:
+        // The side panel's Width row, edited in place (the panel shows itself).
+        if (parentWidget())
+            for (QWidget* widget : parentWidget()->findChildren<QWidget*>(QStringLiteral("59436")))
+                if (auto* panel = dynamic_cast<CModernPanel*>(widget)) {
+                    panel->FocusRow("Width");
+                    break;
+                }
         break;
+    default: break;
     }
 }

@@ -6,6 +6,8 @@
 
 #include <string>
 
+class CCadView;
+class CDraw;
 class CSubject;
 class QWidget;
 
@@ -22,6 +24,14 @@ public:
     // The message line shows the id's prompt (its display name when it has
     // none); 0 shows the idle message.
     virtual void ShowCommandPrompt(unsigned id) = 0;
+    // The active document's drawing and the view that shows it, or null.
+    virtual CDraw* ActiveDrawing() const { return nullptr; }
+    virtual CCadView* ActiveView() const { return nullptr; }
+    // The layer operations that the side panel hands to the frame (its
+    // layer bar carries them out, shown or not).
+    virtual void ToggleLayerVisible(const std::string&) {}
+    virtual void ToggleLayerLock(const std::string&) {}
+    virtual void SendLayerBarCommand(unsigned, const std::string&) {}
 };
 
 // The program's frame, or null (no window yet, a test without one).

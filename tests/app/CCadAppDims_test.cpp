@@ -37,7 +37,7 @@ protected:
         ShellFixture::SetUp();
         InstallDialogAnswerFinder();
         ASSERT_TRUE(app.InitInstance({}));
-        app.MainFrame()->resize(1000, 700);
+        app.MainFrame()->resize(1000 + 265, 700); // the view's room before the side panel
         app.MainFrame()->show();
         QApplication::processEvents();
         view = app.View();

@@ -16,6 +16,7 @@
 #include "ui/CModernRail.h"
 #include "ui/CModernStatus.h"
 #include "ui/UiTheme.h"
+#include "ui/panel/CModernPanel.h"
 #include "view/CCadView.h"
 
 #include <QAction>
@@ -219,15 +220,25 @@ TEST_F(CMainFrameTest, FirstStartShowsTheModernShellAndTheClassicOneOnRequest) {
         EXPECT_TRUE(frame->Actions().Action(40369)->isChecked());
         EXPECT_TRUE(frame->Actions().Action(40366)->isEnabled());
         EXPECT_FALSE(frame->Actions().Action(40366)->isChecked());
-        // The switch of the panel, which has no window yet, is disabled;
-        // the selection toolbar has its window.
-        EXPECT_FALSE(frame->Actions().Action(40367)->isEnabled());
+        // The side panel shows, its switch checked; the selection toolbar has
+        // its window.
+        ASSERT_NE(frame->SidePanel(), nullptr);
+        EXPECT_TRUE(frame->SidePanel()->isVisible());
+        EXPECT_TRUE(frame->Actions().Action(40367)->isEnabled());
+        EXPECT_TRUE(frame->Actions().Action(40367)->isChecked());
         EXPECT_TRUE(frame->Actions().Action(40368)->isEnabled());
         EXPECT_TRUE(frame->Actions().Action(40368)->isChecked());
-        // The panel switch still flips and writes its entry.
+        // The panel switch hides it and writes its entry.
         EXPECT_TRUE(Commands().Run(40367));
         EXPECT_FALSE(frame->ShowPanel());
+        EXPECT_FALSE(frame->SidePanel()->isVisible());
         EXPECT_EQ(GetProfileInt("UI", "Panel", 1), 0);
+        frame->UpdatePass();
+        EXPECT_FALSE(frame->Actions().Action(40367)->isChecked());
+        EXPECT_TRUE(Commands().Run(40367));
+        EXPECT_TRUE(frame->SidePanel()->isVisible());
+        EXPECT_EQ(GetProfileInt("UI", "Panel", 0), 1);
+        EXPECT_TRUE(Commands().Run(40367));
         // The classic shell: the menu bar and the classic set come back.
         EXPECT_TRUE(Commands().Run(40366));
         EXPECT_TRUE(frame->ClassicToolbars());

@@ -1,7 +1,8 @@
 #pragma once
 // The program started as a user meets it, offscreen: the application object,
-// its main frame shown at 900 x 736 (the view keeps the room it had before
-// the colour strip's 36 pixels), and the frame the view presents.
+// its main frame shown at 1165 x 736 (the view keeps the room it had before
+// the colour strip's 36 pixels and the side panel's 265), and the frame the
+// view presents.
 
 #include "app/CCadApp.h"
 #include "app/CCadDoc.h"
@@ -25,7 +26,7 @@ protected:
     // Starts the program; a test may fill the document's drawing before.
     void StartApp() {
         ASSERT_TRUE(app.InitInstance({}));
-        app.MainFrame()->resize(900, 736);
+        app.MainFrame()->resize(900 + 265, 736);
         app.MainFrame()->show();
         QApplication::processEvents();
     }

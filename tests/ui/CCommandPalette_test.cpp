@@ -118,18 +118,26 @@ TEST_F(CommandPalette, EnterRunsTheCommandOnceThePaletteIsGone) {
     EXPECT_EQ(IsDarkTheme(), !dark);
     SetDarkTheme(dark);
 
-    // A command that cannot run now is not run: the side panel's switch
-    // (no panel window yet), whose handler would flip the setting.
+    // A command that cannot run now is not run: the first such entry that
+    // its own name finds first; the drawing stays as it was.
     palette = OpenByKey();
-    const PaletteEntry* panel = Find(palette, 40367);
-    ASSERT_NE(panel, nullptr);
-    Search(palette, panel->name.c_str());
-    ASSERT_FALSE(palette->Visible().empty());
-    ASSERT_EQ(palette->Entries()[std::size_t(palette->Visible()[0])].id, 40367u);
-    ASSERT_FALSE(CommandEnabled(40367));
+    unsigned disabled = 0;
+    for (const PaletteEntry& entry : palette->Entries()) {
+        if (CommandEnabled(entry.id))
+            continue;
+        Search(palette, entry.name.c_str());
+        if (!palette->Visible().empty() && palette->Entries()[std::size_t(palette->Visible()[0])].id == entry.id) {
+            disabled = entry.id;
+            break;
+        }
+    }
+    ASSERT_NE(disabled, 0u);
+    const std::size_t undo = Drawing()->UndoEntryCount();
+    const int figures = Count();
     QTest::keyClick(palette->SearchEdit(), Qt::Key_Return);
     QApplication::processEvents();
-    EXPECT_TRUE(app.MainFrame()->ShowPanel());
+    EXPECT_EQ(Drawing()->UndoEntryCount(), undo) << disabled;
+    EXPECT_EQ(Count(), figures) << disabled;
 }
 
 TEST_F(CommandPalette, KeysClicksAndTheEmptyState) {

@@ -16,6 +16,7 @@
 #include "geometry/finite.h"
 #include "drawing/display/DrawDisplay.h"
 #include "drawing/display/FigurePrefetch.h"
+#include "drawing/display/HoverOutline.h"
 #include "drawing/display/PageFrame.h"
 #include "drawing/display/TiledPaint.h"
 #include "figures/surfaces/SurfaceSettings.h"
@@ -605,6 +606,7 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
             }
             DrawConnectorPorts(bufferDC);
             DrawJunctionDots(bufferDC, &owners);
+            if (m_hoverOn && m_hoverFigure) DrawHoverOutline(bufferDC, m_hoverFigure);
         }
     } catch (...) {
         if (batch.active) {

@@ -45,22 +45,7 @@ PixelModeScope::~PixelModeScope() {
 }
 
 std::string PageFrameLabel(const PrintSettings& settings) {
-    const double shortSide = std::min(settings.paperWidth, settings.paperHeight);
-    const double longSide = std::max(settings.paperWidth, settings.paperHeight);
-    std::string name;
-    int count = 0;
-    const PageSizePreset* presets = PageSizePresets(&count);
-    for (int i = 0; i < count && name.empty(); ++i) {
-        const PageSizePreset& row = presets[i];
-        const double rowShort = std::min(row.width, row.height);
-        const double rowLong = std::max(row.width, row.height);
-        if (std::fabs(rowShort - shortSide) < 0.6 && std::fabs(rowLong - longSide) < 0.6) {
-            const std::string label = row.label;
-            const std::size_t bar = label.find('|');
-            name = bar == std::string::npos ? label : label.substr(bar + 1);
-        }
-    }
-    if (name.empty()) name = Format("%.0f x %.0f mm", shortSide, longSide);
+    const std::string name = FormatPaperSize(settings.paperWidth, settings.paperHeight);
     return Format("%s %s   %g:%g", name.c_str(),
                   settings.orientation == PrintSettings::kLandscape ? "landscape" : "portrait",
                   settings.scalePaper, settings.scaleDrawing);

@@ -1,7 +1,10 @@
 #include "drawing/page/PagePresets.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
+
+#include "platform/format.h"
 
 namespace {
 // A size given in pixels at 96 per inch, in millimetres.
@@ -53,6 +56,20 @@ static_assert(std::size(kPresets) == 38);
 const PageSizePreset* PageSizePresets(int* count) {
     if (count != nullptr) *count = static_cast<int>(std::size(kPresets));
     return kPresets;
+}
+
+std::string FormatPaperSize(double width, double height) {
+    const double shortSide = std::min(width, height), longSide = std::max(width, height);
+    // Sides typed as 210.6 sit a rounding error inside 0.6 of 210.
+    const auto near = [](double a, double b) { return std::fabs(a - b) < 0.6 - 1e-9; };
+    for (const PageSizePreset& row : kPresets) {
+        if (near(std::min(row.width, row.height), shortSide) && near(std::max(row.width, row.height), longSide)) {
+            const std::string label = row.label;
+            const std::size_t bar = label.find('|');
+            return bar == std::string::npos ? label : label.substr(bar + 1);
+        }
+    }
+    return Format("%.0f x %.0f mm", shortSide, longSide);
 }
 
 std::string PaperName(int code) {

@@ -21,6 +21,11 @@ struct PageSizePreset {
 // tool; constant for the whole process. count may be null.
 const PageSizePreset* PageSizePresets(int* count);
 
+// The name of the first preset whose short and long sides are within 0.6 mm
+// of the page's (either way round; 0.6 itself is not within), else
+// "%.0f x %.0f mm" with the shorter side first.
+std::string FormatPaperSize(double width, double height);
+
 // The display name of a paper code ("A4", "Letter", ... "Paper" for others).
 std::string PaperName(int code);
 

@@ -193,7 +193,14 @@ bool CDraw::SnapshotChangesNothing(const CMemento* memento) const {
     const int index = m_figures.IndexOf(memento->GetFigure());
     if (index < 0 || index >= m_figureCount) return true;
     CFigure* snapshot = memento->GetSnapshot();
-    return snapshot == nullptr || memento->GetFigure()->IsSameAs(snapshot);
+    if (snapshot == nullptr)
+        return true;
+    // A rename changes only the name record, which the figures' comparison
+    // leaves out.
+    const FigureNameSet now = memento->GetFigure()->GetNameRecord(), then = snapshot->GetNameRecord();
+    if (now.name != then.name || now.description != then.description || now.author != then.author)
+        return false;
+    return memento->GetFigure()->IsSameAs(snapshot);
 }
 
 bool CDraw::DeleteLayer(const std::string& name, bool deleteFigures) {

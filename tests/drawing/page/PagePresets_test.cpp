@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "drawing/page/PrintSettings.h"
@@ -117,6 +118,24 @@ TEST(PagePresetsTest, PrintColours) {
     for (const auto& c : cases)
         EXPECT_EQ(PrintColour(c.colour, c.isLine, c.mode), c.expect)
             << std::hex << c.colour << " line " << c.isLine << " mode " << c.mode;
+}
+
+TEST(PagePresetsTest, PaperSizeIsThePresetWithinSixTenthsEitherWayRoundElseTheSides) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        double w, h;
+        const char* text;
+    } cases[] = {
+        {210, 297, "A4"},
+        {297, 210, "A4"},
+        {148, 210, "A5"}, // the paper row comes before the flyer of that size
+        {210.5, 297.5, "A4"},
+        {210.6, 297, "211 x 297 mm"},
+        {100, 300, "100 x 300 mm"},
+        {300, 100, "100 x 300 mm"},
+        {nan, 297, "nan x nan mm"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FormatPaperSize(c.w, c.h), c.text) << c.w << " x " << c.h;
 }
 
 } // namespace

@@ -1,0 +1,300 @@
+#pragma once
+// The side panel of the modern shell (bar 59436, docked on the right, a fixed
+// Scale(264) + 1 wide). Its "Properties" tab shows the selection's style,
+// size, text format and constraints, or the drawing's page set-up when
+// nothing is selected, then the layer list with its four header buttons and
+// the library section; its "Objects" tab shows an outline of the layers and
+// their figures. At every idle pass the panel sums up what it shows in one
+// text (the repaint key) and rebuilds, lays out and repaints only when that
+// text changed. Rows hold texts and, for constraint rows, pointers into the
+// drawing that live until the next rebuild: each use checks first that the
+// figure or constraint is still in the drawing.
+
+#include "platform/gdi/gdi_types.h"
+#include "platform/screen_types.h"
+#include "ui/CUiBarBase.h"
+
+#include <QImage>
+#include <array>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+class CCadView;
+class CConstraint;
+class CDraw;
+class CFigure;
+class QLineEdit;
+struct DrawingMark;
+
+// The kinds of property rows (stored in PanelRow::kind).
+namespace PanelRowKind {
+enum : int {
+    Plain = 0,          // read-only text ("Type", "Selection")
+    Number = 1,         // editable number
+    Name = 2,           // the figure's name
+    Stroke = 3,         // stroke colour swatch
+    Fill = 4,           // fill colour swatch
+    Choice = 5,         // value chosen from a pop-up menu
+    DimensionValue = 6, // measured value of a dimension
+    Constraint = 7,     // one constraint of the selected figure
+    Header = 8,         // section header
+    Action = 9,         // "+ Add constraint", or the prompt of a guided pick (field 1)
+};
+} // namespace PanelRowKind
+
+// The fields of number and choice rows (stored in PanelRow::field). The
+// ranges tell the choice rows apart: 100..199 line heads, 200..299 page
+// set-up, 300 and above text format, anything else the layer.
+namespace PanelField {
+enum : int {
+    X = 0,
+    Y = 1,
+    Width = 2,
+    Height = 3,
+    LineWidth = 4,
+    Opacity = 5,
+    FadeTo = 6,
+    StartHead = 100,
+    EndHead = 101,
+    PageShown = 200,
+    Paper = 201,
+    Orientation = 202,
+    Scale = 203,
+    Font = 300,
+    FontSize = 301,
+    FontStyle = 302,
+    Align = 303,
+};
+} // namespace PanelField
+
+// One property row. Texts are Windows-1252.
+struct PanelRow {
+    std::string label; // constraint rows: the custom name, else the kind name
+    std::string value; // constraint rows: the relation seen from the selected figure
+    int kind = 0;      // PanelRowKind
+    int field = 0;     // PanelField of number and choice rows; action rows: 1 marks the prompt
+    COLORREF colour = 0;
+    CConstraint* constraint = nullptr; // constraint rows; valid until the next rebuild
+    CRect rect;
+    CRect boxRect;    // the value box; constraint rows: the first line's text area
+    CRect deleteRect; // constraint rows
+    CRect valueRect;  // constraint rows with a value
+    std::string valueText;
+    std::string tip;
+    std::string movedName;
+    std::string kindText;
+    std::string note;
+    CFigure* otherFigure = nullptr; // constraint rows; valid until the next rebuild
+};
+
+// Whether a constraint row shows an angle (its value ends in the degree
+// sign): read from the row, since its constraint may be gone before the
+// next rebuild.
+inline bool IsAngleRow(const PanelRow& row) { return !row.valueText.empty() && row.valueText.back() == '\xB0'; }
+
+// One row of the layer list.
+struct LayerRow {
+    std::string name;
+    bool visible = true;
+    bool locked = false;
+    bool current = false;
+    COLORREF colour = 0;
+    CRect rect;
+    CRect eyeRect;
+    CRect lockRect;
+    CRect swatchRect;
+};
+
+// Objects outline: entry record
+class LibraryTreeControl;
+
+// One line of the objects outline.
+struct OutlineEntry {
+    int depth = 0; // 0 layer, 1 figure, 2 part of a composite figure
+    std::string name;
+    std::string detail;
+    CFigure* figure = nullptr; // part entries: the composite; valid until the next rebuild
+    int layerIndex = -1;       // index into m_layerRows for layer entries
+    bool expanded = false;
+    bool hasChildren = false;
+    bool selected = false;
+    bool fixed = false;  // a part entry
+    bool hidden = false; // as built: painting never follows the figure pointer
+    bool locked = false;
+    CRect rowRect;
+    CRect expanderRect;
+    CRect eyeRect;
+    CRect lockRect;
+};
+// end of objects outline entry record
+
+class CModernPanel : public CUiBarBase {
+public:
+    explicit CModernPanel(QWidget* parent = nullptr);
+    ~CModernPanel() override;
+
+    QSize CalcFixedLayout() const override;
+    void Layout() override;
+    void PaintBackground(QPainter& dc) override;
+    // The idle refresh: rebuilds, lays out and repaints when the repaint key
+    // changed (never while a property row is being edited); true then.
+    bool OnUpdateCmdUI(const CommandRegistry& registry) override;
+
+    // The sum of what the panel shows; empty without a drawing.
+    std::string BuildRepaintKey() const;
+    // The drawing of the active document of the panel's frame, and its view;
+    // null without a frame, a document or a view.
+    CDraw* ActiveDocument() const;
+    CCadView* ActiveView() const;
+
+    // Painting of the parts that the outline shares.
+    void PaintTabs(QPainter& dc);
+
+    // In-place editing.
+    void BeginRowEdit(int row);
+    void EndEdit(bool commit);
+    void ApplyRowEdit(int row, const std::string& text);
+    bool SetConstraintValueFromPanel(CConstraint* constraint, double value);
+    int FindConstraintRow(int n);
+    void SetHighlightedFigure(CFigure* figure);
+    void OnRowValueClick(int row);
+
+    // The input handlers (client points; flags: MK_CONTROL when Ctrl was held).
+    void OnLButtonDown(CPoint point, unsigned flags);
+    void OnLButtonUp(CPoint point);
+    void OnMouseMove(CPoint point, bool leftDown);
+    void OnMouseLeave();
+    void OnLButtonDblClk(CPoint point);
+    // The wheel at a screen point, delta in 120ths of a notch; false when the
+    // panel did not take it.
+    bool OnMouseWheel(int delta, CPoint screen);
+    void OnEditKillFocus();
+    // A key pressed in the in-place editor; true when the panel took it.
+    bool OnEditorKey(int key);
+
+    // The tool tip at a client point: its tool id (-1 without a tip), text
+    // and box.
+    int OnToolHitTest(CPoint point, std::string* text, CRect* box) const;
+
+    void SelectTab(int tab);
+    // The accessors that other bars and the self-tests work the panel with;
+    // each brings the panel up to date first.
+    std::string GetRowValue(const std::string& label);
+    bool FocusRow(const std::string& label);
+    bool SetRowValue(const std::string& label, const std::string& text);
+    bool ClickLayerEye(const std::string& name);
+
+    // The in-place editor (control 31233), or null before its first use.
+    QLineEdit* Editor() const { return m_edit; }
+    // Tests: how many rebuilds ran.
+    int RebuildCount() const { return m_rebuildCount; }
+
+    // Objects outline
+    void BuildOutline();
+    void LayoutOutline();
+    void PaintOutline(QPainter& dc);
+    bool ClickOutlineEntry(int entry, bool additive);
+    bool MoveOutlineEntry(int from, int to, bool after);
+    // The outline's entries (the object tree of the self-tests): how many,
+    // and the text of one (empty outside the list).
+    int TreeRowCount() const;
+    std::string TreeRowText(int row) const;
+    // The libraries the library bar's tree lists, in tree order, and the
+    // items of one (exact name); empty without the bar.
+    std::vector<std::string> GetLibraryNames() const;
+    std::vector<std::string> GetLibraryItems(const std::string& library) const;
+    const LibraryTreeControl* LibraryTree() const;
+    // end of objects outline
+
+    int m_tab = 0;
+    std::array<CRect, 2> m_tabRects{};
+    std::vector<OutlineEntry> m_outline;
+    std::set<std::string> m_collapsedLayers;
+    std::set<const CFigure*> m_expandedFigures; // only compared, never followed
+    int m_outlineScroll = 0;
+    int m_renamingEntry = -1;
+    int m_hotEntry = -1;
+    int m_pressedEntry = -1;
+    int m_dropEntry = -1;
+    bool m_outlineDragging = false;
+    bool m_dropAfter = false;
+    CPoint m_pressPoint;
+    CRect m_outlineRect;
+    std::vector<PanelRow> m_rows;
+    std::vector<LayerRow> m_layerRows;
+    CRect m_layerHeaderRect;
+    std::array<CRect, 4> m_layerButtonRects{}; // add, move up, move down, delete
+    std::string m_library;
+    std::vector<std::string> m_libraryItems;
+    std::vector<CRect> m_libraryCells;
+    CRect m_libraryHeaderRect;
+    CRect m_libraryBoxRect;
+    CRect m_libraryGridRect;
+    int m_libraryScroll = 0;
+    int m_hotLibrary = -1; // -2 the chooser box, else the cell under the mouse
+    int m_pressedLibraryItem = -1;
+    int m_scroll = 0;
+    int m_maxScroll = 0;
+    CRect m_scrollTrack;
+    CRect m_scrollThumb;
+    bool m_thumbDragging = false;
+    bool m_scrollHot = false;
+    int m_thumbGrab = 0;
+    CFigure* m_highlightedFigure = nullptr;
+    std::string m_prompt;
+    std::map<std::string, QImage> m_previews;
+    bool m_libraryDragging = false;
+    std::string m_dragLibrary;
+    std::string m_dragItem;
+    DrawingMark* m_dragMark = nullptr;
+    CPoint m_dragPoint;
+    std::string m_repaintKey;
+    std::string m_selectedLayer;
+    int m_hotRow = -1;
+    int m_hotLayer = -1; // -2 a layer header button
+    int m_hotPart = -1;  // 1..4 the header buttons, 9 a constraint's delete, 10 its value box
+    QLineEdit* m_edit = nullptr; // a child of the panel
+    int m_editFontPixels = 0;    // the editor's font height
+    COLORREF m_editBrush = 0;    // the editor's background
+    int m_editRow = -1;
+    bool m_editingValue = false;
+
+protected:
+    // Recomputes the rows, the layer rows, the library list and, on the
+    // objects tab, the outline from the drawing; places nothing.
+    void Rebuild();
+    void AddRow(const std::string& label, const std::string& value, int kind, int field, COLORREF colour);
+
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void PaintRows(QPainter& dc);
+    void PaintConstraintRow(QPainter& dc, const PanelRow& row, int index);
+    void PaintLayers(QPainter& dc);
+    void PaintLibrary(QPainter& dc);
+    // The wheel's pixels (a notch is Scale(60) on the properties tab).
+    bool ScrollAt(CPoint client, int notches, int pixels);
+    // The colour chooser for a layer's swatch; the answer recolours the layer.
+    void PickLayerColour(const std::string& name, COLORREF colour);
+    void EnsureEditor();
+    void ShowEditor(const CRect& box, const std::string& text);
+    void HideEditor();
+    // Brings the panel up to date at once (the accessors).
+    void RefreshNow();
+    // The view shows the drawing again (full redraw).
+    void RedrawView() const;
+    bool FigureInDrawing(const CFigure* figure) const;
+    bool ConstraintInDrawing(const CConstraint* constraint) const;
+
+    int m_rebuildCount = 0;
+    int m_wheelRest = 0; // wheel units short of a notch
+};
