@@ -88,12 +88,17 @@ struct DrawingMark {
 // The partners: snapshots of the figures the edit's wave moved besides
 // figure B, as they were before it; undo and redo put them back after their
 // own wave.
+// A "cname" entry is the same record with rename set: oldName is the name
+// before, and the memento keeps figure B without a copy (only to find the
+// constraint again by its serial).
 struct ConstraintValueRecord {
     CConstraint* constraint = nullptr;
     double oldValue = 0.0;
     CMemento* memento = nullptr;
     int serial = 0;
     PartnerSnapshots partners;
+    bool rename = false;
+    std::string oldName;
 };
 
 // The data of the "selectinfo" event: the first selected figure's measured
@@ -713,6 +718,10 @@ public:
     // within 1e-9; false, changing nothing, for other kinds, a value that is
     // not finite or out of range, or a constraint no figure holds.
     bool SetConstraintValue(CConstraint* constraint, double value);
+    // Renames a constraint still in the drawing, with a "cname" entry holding
+    // the old name (the redo side is emptied); true when renamed or already
+    // so named, false, changing nothing, for a constraint no figure holds.
+    bool SetConstraintName(CConstraint* constraint, const std::string& name);
 
     // ---- Move records and press snapshots (CDrawMove.cpp) --------------------------
 

@@ -460,6 +460,16 @@ bool CDraw::ReverseConstraintValue(const ConstraintValueRecord& record,
                 if (held->m_serial == record.serial) constraint = held;
     }
     if (constraint == nullptr) return false;
+    if (record.rename) {
+        if (records != nullptr && names != nullptr) {
+            records->push_back({constraint, constraint->GetValue(), new CMemento(constraint->GetFigureB(), false),
+                                constraint->m_serial, {}, true, constraint->m_name});
+            names->push_back("cname");
+        }
+        constraint->m_name = record.oldName;
+        m_dirty = true;
+        return true;
+    }
     CFigure* figureB = constraint->GetFigureB();
     PartnerRecording recording({figureB});
     if (records != nullptr && names != nullptr) {
@@ -647,6 +657,21 @@ void CDraw::PushConstraintAdd(CFigure* owner, std::unique_ptr<CMemento> memento,
     m_undoNames.push_back("cadd");
     m_modified = true;
     ClearRedo();
+}
+
+bool CDraw::SetConstraintName(CConstraint* constraint, const std::string& name) {
+    if (!ContainsConstraint(constraint)) return false;
+    if (constraint->m_name == name) return true;
+    EndMementoRecording();
+    m_undoConstraintValues.push_back({constraint, constraint->GetValue(),
+                                      new CMemento(constraint->GetFigureB(), false), constraint->m_serial, {},
+                                      true, constraint->m_name});
+    m_undoNames.push_back("cname");
+    m_modified = true;
+    ClearRedo();
+    constraint->m_name = name;
+    m_dirty = true;
+    return true;
 }
 
 bool CDraw::SetConstraintValue(CConstraint* constraint, double value) {
@@ -855,7 +880,7 @@ CDraw::UndoOutcome CDraw::UndoEntry(bool recordRedo) {
             ReverseReplace(memento.get(), mementos, names);
         return {n, true};
     }
-    if (s == "cvalue") {
+    if (s == "cvalue" || s == "cname") {
         if (m_undoConstraintValues.empty()) return {n, true};
         const ConstraintValueRecord record = m_undoConstraintValues.back();
         m_undoConstraintValues.pop_back();
@@ -954,7 +979,7 @@ int CDraw::RedoEntry() {
             ReverseReplace(memento.get(), &m_undoMementos, &m_undoNames);
         return n;
     }
-    if (s == "cvalue") {
+    if (s == "cvalue" || s == "cname") {
         if (m_redoConstraintValues.empty()) return n;
         const ConstraintValueRecord record = m_redoConstraintValues.back();
         m_redoConstraintValues.pop_back();

@@ -196,11 +196,8 @@ void CModernPanel::ApplyRowEdit(int row, const std::string& text) {
         }
         if (!ConstraintInDrawing(r.constraint))
             return;
-        const std::string name = TrimBlanks(text);
-        if (name != r.constraint->m_name) {
-            r.constraint->m_name = name;
-            drawing->m_modified = true;
-        }
+        // One undo step ("cname"), which marks the drawing modified.
+        drawing->SetConstraintName(r.constraint, TrimBlanks(text));
         m_repaintKey.clear();
         return;
     }

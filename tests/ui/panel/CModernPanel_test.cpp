@@ -633,10 +633,13 @@ TEST_F(ModernPanelTest, AConstraintRowIsRenamedByDoubleClick) {
     Key(Qt::Key_Escape);
     EXPECT_EQ(constraint->m_name, "");
     PanelMouse(QEvent::MouseButtonDblClick, at);
+    Drawing()->m_modified = false;
+    const std::size_t undo = Drawing()->UndoEntryCount();
     panel->Editor()->setText(" Same length ");
     Key(Qt::Key_Return);
     EXPECT_EQ(constraint->m_name, "Same length");
     const int renamed = panel->FindConstraintRow(0);
+    ASSERT_GE(renamed, 0);
     EXPECT_EQ(panel->m_rows[std::size_t(renamed)].label, "Same length");
     EXPECT_EQ(panel->m_rows[std::size_t(renamed)].kindText, kind);
     // Its tip: the sentence and how to rename it.
@@ -644,6 +647,14 @@ TEST_F(ModernPanelTest, AConstraintRowIsRenamedByDoubleClick) {
     CRect tool;
     panel->OnToolHitTest(at, &tip, &tool);
     EXPECT_NE(tip.find("  (double-click to rename)"), std::string::npos) << tip;
+    // One undo step that marks the drawing; Undo and Redo swap the names.
+    EXPECT_EQ(Drawing()->UndoEntryCount(), undo + 1);
+    EXPECT_TRUE(Drawing()->m_modified);
+    ASSERT_TRUE(Commands().Run(kIdEditUndo));
+    EXPECT_EQ(constraint->m_name, "");
+    ASSERT_TRUE(Commands().Run(kIdEditRedo));
+    EXPECT_EQ(constraint->m_name, "Same length");
+    EXPECT_EQ(Drawing()->UndoEntryCount(), undo + 1);
 }
 
 TEST_F(ModernPanelTest, TheSelectionBarsSizeLabelEditsTheWidthRow) {
