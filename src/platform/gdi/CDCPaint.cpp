@@ -296,7 +296,68 @@ template <class F> void ClipIndex::ForEachInside(int y, int x0, int x1, F&& f) c
     }
 }
 
+// The shape's part of the key (its path, brush and pens) and the target's
+// (the image's words, the box and the clip). Equal keys cover the same pixels
+// with the same values, whatever the image holds: XOR reads it only to
+// combine.
+struct XorKey {
+    std::vector<double> path; // x, y and kind of each element
+    int fillRule = 0;
+    QBrush brush;
+    QPen pen, gapPen;
+    const uchar* bits = nullptr;
+    qsizetype stride = 0;
+    QSize size;
+    QImage::Format format = QImage::Format_Invalid;
+    QRect area;
+    bool clipped = false;
+    ClipIndex clip;
+
+    XorKey(const QPainterPath& shape, const QBrush& b, const QPen& p, const QPen& gap)
+        : fillRule(int(shape.fillRule())), brush(b), pen(p), gapPen(gap) {
+        path.reserve(size_t(shape.elementCount()) * 3);
+        for (int i = 0; i < shape.elementCount(); ++i) {
+            const QPainterPath::Element e = shape.elementAt(i);
+            path.insert(path.end(), {e.x, e.y, double(e.type)});
+        }
+    }
+    void SetTarget(const QImage& image, const uchar* words, const QRect& box, const ClipIndex* clipRows) {
+        bits = words;
+        stride = image.bytesPerLine();
+        size = image.size();
+        format = image.format();
+        area = box;
+        clipped = clipRows != nullptr;
+        if (clipRows) clip = *clipRows;
+    }
+    bool operator==(const XorKey& o) const {
+        return bits == o.bits && stride == o.stride && size == o.size && format == o.format && area == o.area &&
+               fillRule == o.fillRule && path == o.path && brush == o.brush && pen == o.pen && gapPen == o.gapPen &&
+               clipped == o.clipped &&
+               (!clipped || (clip.top == o.clip.top && clip.rowStart == o.clip.rowStart && clip.spans == o.clip.spans));
+    }
+};
+
 } // namespace cdc_detail
+
+namespace {
+
+// The last XOR shape drawn on this thread with a key, and the pixels it
+// combined (word index into the image, value combined), so that drawing it
+// again, as a rubber band's erase does, combines the same pixels without
+// painting or reading the layer.
+struct XorReplay {
+    bool valid = false;
+    std::optional<XorKey> key;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> pixels;
+};
+thread_local XorReplay t_lastXor;
+// Shapes that combine more pixels than this are not kept.
+constexpr size_t kReplayPixels = size_t(1) << 20;
+// Clips of more spans than this are not compared.
+constexpr size_t kReplayClipSpans = 4096;
+
+} // namespace
 
 // ---- Pens ----------------------------------------------------------------------------
 
@@ -385,14 +446,14 @@ void CDC::Impl::SetUp(QPainter& p) {
 }
 
 template <class PaintFn, class ReachFn>
-bool CDC::Impl::Draw(const QRectF& bounds, PaintFn&& paint, ReachFn&& reach) {
+bool CDC::Impl::Draw(const QRectF& bounds, PaintFn&& paint, ReachFn&& reach, XorKey* key) {
     QImage* image = Target();
     if (!image) return false;
     const QRect area = Area(bounds);
     if (area.isEmpty()) return true;
     if (s.rop2 == R2_NOTXORPEN && !g_composedRasterOps &&
         (image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32)) {
-        if (!XorCovered(*image, area, paint, reach)) return false;
+        if (!XorCovered(*image, area, paint, reach, key)) return false;
     } else if (s.rop2 == R2_NOTXORPEN) {
         // The plain way, kept for comparison: QPainter composes the
         // whole layer, a fill and a composition of every pixel of the box.
@@ -417,7 +478,30 @@ bool CDC::Impl::Draw(const QRectF& bounds, PaintFn&& paint, ReachFn&& reach) {
 }
 
 template <class PaintFn, class ReachFn>
-bool CDC::Impl::XorCovered(QImage& image, const QRect& area, PaintFn&& paint, ReachFn&& reach) {
+bool CDC::Impl::XorCovered(QImage& image, const QRect& area, PaintFn&& paint, ReachFn&& reach, XorKey* key) {
+    const bool keepAlpha = image.format() == QImage::Format_ARGB32;
+    const ClipIndex* clip = ClipRows();
+    uchar* const target = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    XorReplay& last = t_lastXor;
+    if (key && ((clip && clip->spans.size() > kReplayClipSpans) ||
+                size_t(image.sizeInBytes()) / 4 > std::numeric_limits<std::uint32_t>::max()))
+        key = nullptr;
+    if (key) {
+        key->SetTarget(image, target, area, clip);
+        if (last.valid && *last.key == *key) {
+            std::uint32_t* const words = reinterpret_cast<std::uint32_t*>(target);
+            for (const auto& [at, value] : last.pixels) {
+                const std::uint32_t v = words[at] ^ value;
+                words[at] = keepAlpha ? v : v | 0xFF000000u;
+            }
+            return true;
+        }
+    }
+    // What this drawing combines is kept for the next, in place of the last.
+    last.valid = false;
+    last.pixels.clear();
+    bool recording = key != nullptr;
     const int w = area.width(), h = area.height();
     const size_t count = size_t(w) * size_t(h);
     std::vector<std::uint32_t> oneOff;
@@ -440,28 +524,39 @@ bool CDC::Impl::XorCovered(QImage& image, const QRect& area, PaintFn&& paint, Re
             throw;
         }
     }
-    const bool keepAlpha = image.format() == QImage::Format_ARGB32;
-    const ClipIndex* clip = ClipRows();
-    uchar* const target = image.bits();
-    const qsizetype stride = image.bytesPerLine();
     // Combines the painted pixels of row `row` in columns [from, to) of
     // the layer and makes them white again.
     constexpr int kNarrow = 32;
+    const size_t wordsPerRow = size_t(stride) / 4;
     const auto combineRow = [&](int row, int from, int to) {
         std::uint32_t* src = bits + size_t(row) * size_t(w);
         const int y = area.top() + row;
         std::uint32_t* dst = reinterpret_cast<std::uint32_t*>(target + y * stride) + area.left();
+        const size_t rowAt = size_t(y) * wordsPerRow + size_t(area.left());
         const auto mix = [&](int x) {
-            const std::uint32_t v = dst[x] ^ (~src[x] & 0x00FFFFFFu);
+            const std::uint32_t value = ~src[x] & 0x00FFFFFFu;
+            const std::uint32_t v = dst[x] ^ value;
             dst[x] = keepAlpha ? v : v | 0xFF000000u;
+            // White layer pixels (value 0) change nothing: an RGB32 image's
+            // alpha is opaque already, as composing the whole layer assumes.
+            if (!recording || value == 0) return;
+            // Never thrown out of the combining, which would leave the layer painted.
+            try {
+                if (last.pixels.size() < kReplayPixels)
+                    last.pixels.emplace_back(std::uint32_t(rowAt + size_t(x)), value);
+                else
+                    recording = false;
+            } catch (const std::bad_alloc&) {
+                recording = false;
+            }
         };
         const auto combine = [&](int first, int end) {
             for (int x = first - area.left(); x < end - area.left(); ++x)
                 mix(x);
         };
         if (!clip && to - from <= kNarrow) {
-            // Combined whole: white pixels combine to what they were.
             for (int x = from; x < to; ++x) {
+                if (src[x] == kLayerWhite) continue;
                 mix(x);
                 src[x] = kLayerWhite;
             }
@@ -517,6 +612,12 @@ bool CDC::Impl::XorCovered(QImage& image, const QRect& area, PaintFn&& paint, Re
             combineRow(row, 0, w);
         }
     }
+    if (recording) {
+        last.key = std::move(*key);
+        last.valid = true;
+    } else {
+        last.pixels.clear();
+    }
     return true;
 }
 
@@ -552,8 +653,12 @@ bool CDC::Impl::DrawShape(const QPainterPath& shape, bool fill, bool stroke, dou
     // Fills land within a pixel of their edges, strokes within the pen's
     // margin of their line (a miter within the miter limit in pen widths);
     // two pixels more for rounding.
-    const double strokeReach =
-        pen.joinStyle() == Qt::MiterJoin ? pen.miterLimit() * std::max(1.0, pen.widthF()) + 2 : margin;
+    // A pen of one pixel or less lands within a pixel of its line, which
+    // Qt flattens to within a third of a pixel.
+    const bool thin = pen.widthF() <= 1.0 && gapPen.widthF() <= 1.0;
+    const double strokeReach = pen.joinStyle() == Qt::MiterJoin
+                                   ? pen.miterLimit() * std::max(1.0, pen.widthF()) + 2
+                                   : thin ? 0.5 : margin;
     const auto reach = [&](RowReach& rows) {
         if (brush.style() != Qt::NoBrush) rows.Fill(shape, 2);
         if (outline)
@@ -561,7 +666,10 @@ bool CDC::Impl::DrawShape(const QPainterPath& shape, bool fill, bool stroke, dou
         else if (pen.style() != Qt::NoPen || gapPen.style() != Qt::NoPen)
             rows.Stroke(shape, strokeReach + 2);
     };
-    return Draw(shape.boundingRect().adjusted(-margin, -margin, margin, margin), paint, reach);
+    std::optional<XorKey> key;
+    if (s.rop2 == R2_NOTXORPEN && !outline) key.emplace(shape, brush, pen, gapPen);
+    return Draw(shape.boundingRect().adjusted(-margin, -margin, margin, margin), paint, reach,
+                key ? &*key : nullptr);
 }
 
 QPainterPath CDC::Impl::LogicalStroke(const QPainterPath& devicePath, double dashPhase) const {
