@@ -193,18 +193,43 @@ private:
         if (Outside(std::min(a.x(), b.x()), ylo, std::max(a.x(), b.x()), yhi, m)) return;
         const int r0 = int(std::max(0.0, std::floor(ylo - m) - 1));
         const int r1 = int(std::min(double(m_h - 1), std::floor(yhi + m)));
-        const double dy = b.y() - a.y();
-        const double slope = dy != 0 ? (b.x() - a.x()) / dy : 0;
-        for (int r = r0; r <= r1 && !m_whole; ++r) {
-            if (dy == 0) {
-                Add(r, std::min(a.x(), b.x()), std::max(a.x(), b.x()), m);
-                continue;
-            }
-            // The part of the segment within m of the row.
-            const double y0 = std::clamp(r - m, ylo, yhi), y1 = std::clamp(r + 1 + m, ylo, yhi);
-            const double x0 = a.x() + (y0 - a.y()) * slope, x1 = a.x() + (y1 - a.y()) * slope;
-            Add(r, std::min(x0, x1), std::max(x0, x1), m);
+        if (r0 > r1) return;
+        if (m_spans.size() + size_t(r1 - r0 + 1) > m_limit) {
+            m_whole = true;
+            return;
         }
+        const double dy = b.y() - a.y();
+        if (dy == 0) {
+            const int first = First(std::min(a.x(), b.x()), m), end = End(std::max(a.x(), b.x()), m);
+            if (first >= end && !m_fill) return;
+            for (int r = r0; r <= r1; ++r)
+                m_spans.push_back({r, first, end});
+            return;
+        }
+        const double slope = (b.x() - a.x()) / dy;
+        if (!std::isfinite(slope)) {
+            m_whole = true;
+            return;
+        }
+        for (int r = r0; r <= r1; ++r) {
+            // The part of the segment within m of the row.
+            const double y0 = std::max(r - m, ylo), y1 = std::min(r + 1 + m, yhi);
+            const double x0 = a.x() + (y0 - a.y()) * slope, x1 = a.x() + (y1 - a.y()) * slope;
+            const int first = First(std::min(x0, x1), m), end = End(std::max(x0, x1), m);
+            if (first < end || m_fill) m_spans.push_back({r, first, end});
+        }
+    }
+
+    // The columns Add gives a stretch from x0 to x1: floor(x0 - m) - 1 up to
+    // floor(x1 + m) + 1, held to the layer; the values are held a few pixels
+    // beyond it first, where the floor is a truncation.
+    int First(double x0, double m) const {
+        const double v = std::clamp(x0 - m, -3.0, double(m_w) + 3);
+        return std::clamp(int(v + 8.0) - 8 - 1, 0, m_w);
+    }
+    int End(double x1, double m) const {
+        const double v = std::clamp(x1 + m, -3.0, double(m_w) + 3);
+        return std::clamp(int(v + 8.0) - 8 + 1, 0, m_w);
     }
 
     // A cubic curve lies within its control points' hull: halved until the
