@@ -231,9 +231,9 @@ TEST_F(CCadAppMenusTest, LineStyleAndWidthFromTheRightClickMenuShowOnTheLine) {
         else
             EXPECT_EQ(gaps, 0);
     }
-    // Widths, in tenths of a millimetre: on this screen 1 and 3 both draw
-    // one pixel, Custom's 12 draws wider than Thick, Thin none wider than
-    // Normal.
+    // Widths, in tenths of a millimetre, drawn whole pixels wide, rounded
+    // up: on this 96-dpi screen Normal's 1 draws one pixel, Thick's 3 two,
+    // Custom's 12 five; Thin's 0 is the one-pixel hairline.
     struct Width {
         const char* label;
         int pen;
@@ -248,10 +248,10 @@ TEST_F(CCadAppMenusTest, LineStyleAndWidthFromTheRightClickMenuShowOnTheLine) {
         Deselect();
         pixels[width.label] = Thickness(Frame(), -100, 0);
     }
-    EXPECT_GE(pixels["Thick"], pixels["Normal"]);
-    EXPECT_GT(pixels["Custom"], pixels["Thick"]);
-    EXPECT_LE(pixels["Thin"], pixels["Normal"]);
-    EXPECT_GE(pixels["Thin"], 1) << "the thinnest line still shows";
+    EXPECT_EQ(pixels["Normal"], 1);
+    EXPECT_EQ(pixels["Thick"], 2);
+    EXPECT_EQ(pixels["Custom"], 5);
+    EXPECT_EQ(pixels["Thin"], 1) << "the thinnest line still shows";
 
     // Figures taken by Select All, which selects without a highlight, take
     // a style and a width too.

@@ -98,6 +98,10 @@ struct ClipIndex {
 
 constexpr int kDeviceLimit = (1 << 27) - 1;
 
+// What decides the pixels an XOR shape covers and the values they are
+// combined with (CDCPaint.cpp).
+struct XorKey;
+
 } // namespace cdc_detail
 
 // The device context's state and the workings its calls share; each member
@@ -241,7 +245,10 @@ struct CDC::Impl {
     // the figure covers is combined exactly once, with the colour GDI would
     // have used there. reach(RowReach&) tells where on the layer's rows the
     // figure can land, so that only there is the layer read.
-    template <class PaintFn, class ReachFn> bool Draw(const QRectF& bounds, PaintFn&& paint, ReachFn&& reach);
+    // A key, when given, lets an XOR drawing that repeats the last one (a
+    // rubber band erased) combine the pixels it covered last time at once.
+    template <class PaintFn, class ReachFn>
+    bool Draw(const QRectF& bounds, PaintFn&& paint, ReachFn&& reach, cdc_detail::XorKey* key = nullptr);
 
     // R2_NOTXORPEN on a 32-bit image: each pixel the figure covers becomes
     // the inverse of the figure's colour there XOR the image's, its alpha
@@ -250,7 +257,7 @@ struct CDC::Impl {
     // Qt cuts and rounds it as on a layer of its own), and the painted pixels
     // are combined and made white again.
     template <class PaintFn, class ReachFn>
-    bool XorCovered(QImage& image, const QRect& area, PaintFn&& paint, ReachFn&& reach);
+    bool XorCovered(QImage& image, const QRect& area, PaintFn&& paint, ReachFn&& reach, cdc_detail::XorKey* key);
 
     // Fills and/or strokes a device path with the current brush and pen.
     bool DrawShape(const QPainterPath& shape, bool fill, bool stroke, double dashPhase = 0);

@@ -193,18 +193,43 @@ private:
         if (Outside(std::min(a.x(), b.x()), ylo, std::max(a.x(), b.x()), yhi, m)) return;
         const int r0 = int(std::max(0.0, std::floor(ylo - m) - 1));
         const int r1 = int(std::min(double(m_h - 1), std::floor(yhi + m)));
-        const double dy = b.y() - a.y();
-        const double slope = dy != 0 ? (b.x() - a.x()) / dy : 0;
-        for (int r = r0; r <= r1 && !m_whole; ++r) {
-            if (dy == 0) {
-                Add(r, std::min(a.x(), b.x()), std::max(a.x(), b.x()), m);
-                continue;
-            }
-            // The part of the segment within m of the row.
-            const double y0 = std::clamp(r - m, ylo, yhi), y1 = std::clamp(r + 1 + m, ylo, yhi);
-            const double x0 = a.x() + (y0 - a.y()) * slope, x1 = a.x() + (y1 - a.y()) * slope;
-            Add(r, std::min(x0, x1), std::max(x0, x1), m);
+        if (r0 > r1) return;
+        if (m_spans.size() + size_t(r1 - r0 + 1) > m_limit) {
+            m_whole = true;
+            return;
         }
+        const double dy = b.y() - a.y();
+        if (dy == 0) {
+            const int first = First(std::min(a.x(), b.x()), m), end = End(std::max(a.x(), b.x()), m);
+            if (first >= end && !m_fill) return;
+            for (int r = r0; r <= r1; ++r)
+                m_spans.push_back({r, first, end});
+            return;
+        }
+        const double slope = (b.x() - a.x()) / dy;
+        if (!std::isfinite(slope)) {
+            m_whole = true;
+            return;
+        }
+        for (int r = r0; r <= r1; ++r) {
+            // The part of the segment within m of the row.
+            const double y0 = std::max(r - m, ylo), y1 = std::min(r + 1 + m, yhi);
+            const double x0 = a.x() + (y0 - a.y()) * slope, x1 = a.x() + (y1 - a.y()) * slope;
+            const int first = First(std::min(x0, x1), m), end = End(std::max(x0, x1), m);
+            if (first < end || m_fill) m_spans.push_back({r, first, end});
+        }
+    }
+
+    // The columns Add gives a stretch from x0 to x1: floor(x0 - m) - 1 up to
+    // floor(x1 + m) + 1, held to the layer; the values are held a few pixels
+    // beyond it first, where the floor is a truncation.
+    int First(double x0, double m) const {
+        const double v = std::clamp(x0 - m, -3.0, double(m_w) + 3);
+        return std::clamp(int(v + 8.0) - 8 - 1, 0, m_w);
+    }
+    int End(double x1, double m) const {
+        const double v = std::clamp(x1 + m, -3.0, double(m_w) + 3);
+        return std::clamp(int(v + 8.0) - 8 + 1, 0, m_w);
     }
 
     // A cubic curve lies within its control points' hull: halved until the
@@ -296,7 +321,68 @@ template <class F> void ClipIndex::ForEachInside(int y, int x0, int x1, F&& f) c
     }
 }
 
+// The shape's part of the key (its path, brush and pens) and the target's
+// (the image's words, the box and the clip). Equal keys cover the same pixels
+// with the same values, whatever the image holds: XOR reads it only to
+// combine.
+struct XorKey {
+    std::vector<double> path; // x, y and kind of each element
+    int fillRule = 0;
+    QBrush brush;
+    QPen pen, gapPen;
+    const uchar* bits = nullptr;
+    qsizetype stride = 0;
+    QSize size;
+    QImage::Format format = QImage::Format_Invalid;
+    QRect area;
+    bool clipped = false;
+    ClipIndex clip;
+
+    XorKey(const QPainterPath& shape, const QBrush& b, const QPen& p, const QPen& gap)
+        : fillRule(int(shape.fillRule())), brush(b), pen(p), gapPen(gap) {
+        path.reserve(size_t(shape.elementCount()) * 3);
+        for (int i = 0; i < shape.elementCount(); ++i) {
+            const QPainterPath::Element e = shape.elementAt(i);
+            path.insert(path.end(), {e.x, e.y, double(e.type)});
+        }
+    }
+    void SetTarget(const QImage& image, const uchar* words, const QRect& box, const ClipIndex* clipRows) {
+        bits = words;
+        stride = image.bytesPerLine();
+        size = image.size();
+        format = image.format();
+        area = box;
+        clipped = clipRows != nullptr;
+        if (clipRows) clip = *clipRows;
+    }
+    bool operator==(const XorKey& o) const {
+        return bits == o.bits && stride == o.stride && size == o.size && format == o.format && area == o.area &&
+               fillRule == o.fillRule && path == o.path && brush == o.brush && pen == o.pen && gapPen == o.gapPen &&
+               clipped == o.clipped &&
+               (!clipped || (clip.top == o.clip.top && clip.rowStart == o.clip.rowStart && clip.spans == o.clip.spans));
+    }
+};
+
 } // namespace cdc_detail
+
+namespace {
+
+// The last XOR shape drawn on this thread with a key, and the pixels it
+// combined (word index into the image, value combined), so that drawing it
+// again, as a rubber band's erase does, combines the same pixels without
+// painting or reading the layer.
+struct XorReplay {
+    bool valid = false;
+    std::optional<XorKey> key;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> pixels;
+};
+thread_local XorReplay t_lastXor;
+// Shapes that combine more pixels than this are not kept.
+constexpr size_t kReplayPixels = size_t(1) << 20;
+// Clips of more spans than this are not compared.
+constexpr size_t kReplayClipSpans = 4096;
+
+} // namespace
 
 // ---- Pens ----------------------------------------------------------------------------
 
@@ -385,14 +471,14 @@ void CDC::Impl::SetUp(QPainter& p) {
 }
 
 template <class PaintFn, class ReachFn>
-bool CDC::Impl::Draw(const QRectF& bounds, PaintFn&& paint, ReachFn&& reach) {
+bool CDC::Impl::Draw(const QRectF& bounds, PaintFn&& paint, ReachFn&& reach, XorKey* key) {
     QImage* image = Target();
     if (!image) return false;
     const QRect area = Area(bounds);
     if (area.isEmpty()) return true;
     if (s.rop2 == R2_NOTXORPEN && !g_composedRasterOps &&
         (image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32)) {
-        if (!XorCovered(*image, area, paint, reach)) return false;
+        if (!XorCovered(*image, area, paint, reach, key)) return false;
     } else if (s.rop2 == R2_NOTXORPEN) {
         // The plain way, kept for comparison: QPainter composes the
         // whole layer, a fill and a composition of every pixel of the box.
@@ -417,7 +503,30 @@ bool CDC::Impl::Draw(const QRectF& bounds, PaintFn&& paint, ReachFn&& reach) {
 }
 
 template <class PaintFn, class ReachFn>
-bool CDC::Impl::XorCovered(QImage& image, const QRect& area, PaintFn&& paint, ReachFn&& reach) {
+bool CDC::Impl::XorCovered(QImage& image, const QRect& area, PaintFn&& paint, ReachFn&& reach, XorKey* key) {
+    const bool keepAlpha = image.format() == QImage::Format_ARGB32;
+    const ClipIndex* clip = ClipRows();
+    uchar* const target = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    XorReplay& last = t_lastXor;
+    if (key && ((clip && clip->spans.size() > kReplayClipSpans) ||
+                size_t(image.sizeInBytes()) / 4 > std::numeric_limits<std::uint32_t>::max()))
+        key = nullptr;
+    if (key) {
+        key->SetTarget(image, target, area, clip);
+        if (last.valid && *last.key == *key) {
+            std::uint32_t* const words = reinterpret_cast<std::uint32_t*>(target);
+            for (const auto& [at, value] : last.pixels) {
+                const std::uint32_t v = words[at] ^ value;
+                words[at] = keepAlpha ? v : v | 0xFF000000u;
+            }
+            return true;
+        }
+    }
+    // What this drawing combines is kept for the next, in place of the last.
+    last.valid = false;
+    last.pixels.clear();
+    bool recording = key != nullptr;
     const int w = area.width(), h = area.height();
     const size_t count = size_t(w) * size_t(h);
     std::vector<std::uint32_t> oneOff;
@@ -440,28 +549,39 @@ bool CDC::Impl::XorCovered(QImage& image, const QRect& area, PaintFn&& paint, Re
             throw;
         }
     }
-    const bool keepAlpha = image.format() == QImage::Format_ARGB32;
-    const ClipIndex* clip = ClipRows();
-    uchar* const target = image.bits();
-    const qsizetype stride = image.bytesPerLine();
     // Combines the painted pixels of row `row` in columns [from, to) of
     // the layer and makes them white again.
     constexpr int kNarrow = 32;
+    const size_t wordsPerRow = size_t(stride) / 4;
     const auto combineRow = [&](int row, int from, int to) {
         std::uint32_t* src = bits + size_t(row) * size_t(w);
         const int y = area.top() + row;
         std::uint32_t* dst = reinterpret_cast<std::uint32_t*>(target + y * stride) + area.left();
+        const size_t rowAt = size_t(y) * wordsPerRow + size_t(area.left());
         const auto mix = [&](int x) {
-            const std::uint32_t v = dst[x] ^ (~src[x] & 0x00FFFFFFu);
+            const std::uint32_t value = ~src[x] & 0x00FFFFFFu;
+            const std::uint32_t v = dst[x] ^ value;
             dst[x] = keepAlpha ? v : v | 0xFF000000u;
+            // White layer pixels (value 0) change nothing: an RGB32 image's
+            // alpha is opaque already, as composing the whole layer assumes.
+            if (!recording || value == 0) return;
+            // Never thrown out of the combining, which would leave the layer painted.
+            try {
+                if (last.pixels.size() < kReplayPixels)
+                    last.pixels.emplace_back(std::uint32_t(rowAt + size_t(x)), value);
+                else
+                    recording = false;
+            } catch (const std::bad_alloc&) {
+                recording = false;
+            }
         };
         const auto combine = [&](int first, int end) {
             for (int x = first - area.left(); x < end - area.left(); ++x)
                 mix(x);
         };
         if (!clip && to - from <= kNarrow) {
-            // Combined whole: white pixels combine to what they were.
             for (int x = from; x < to; ++x) {
+                if (src[x] == kLayerWhite) continue;
                 mix(x);
                 src[x] = kLayerWhite;
             }
@@ -517,6 +637,12 @@ bool CDC::Impl::XorCovered(QImage& image, const QRect& area, PaintFn&& paint, Re
             combineRow(row, 0, w);
         }
     }
+    if (recording) {
+        last.key = std::move(*key);
+        last.valid = true;
+    } else {
+        last.pixels.clear();
+    }
     return true;
 }
 
@@ -552,8 +678,12 @@ bool CDC::Impl::DrawShape(const QPainterPath& shape, bool fill, bool stroke, dou
     // Fills land within a pixel of their edges, strokes within the pen's
     // margin of their line (a miter within the miter limit in pen widths);
     // two pixels more for rounding.
-    const double strokeReach =
-        pen.joinStyle() == Qt::MiterJoin ? pen.miterLimit() * std::max(1.0, pen.widthF()) + 2 : margin;
+    // A pen of one pixel or less lands within a pixel of its line, which
+    // Qt flattens to within a third of a pixel.
+    const bool thin = pen.widthF() <= 1.0 && gapPen.widthF() <= 1.0;
+    const double strokeReach = pen.joinStyle() == Qt::MiterJoin
+                                   ? pen.miterLimit() * std::max(1.0, pen.widthF()) + 2
+                                   : thin ? 0.5 : margin;
     const auto reach = [&](RowReach& rows) {
         if (brush.style() != Qt::NoBrush) rows.Fill(shape, 2);
         if (outline)
@@ -561,7 +691,10 @@ bool CDC::Impl::DrawShape(const QPainterPath& shape, bool fill, bool stroke, dou
         else if (pen.style() != Qt::NoPen || gapPen.style() != Qt::NoPen)
             rows.Stroke(shape, strokeReach + 2);
     };
-    return Draw(shape.boundingRect().adjusted(-margin, -margin, margin, margin), paint, reach);
+    std::optional<XorKey> key;
+    if (s.rop2 == R2_NOTXORPEN && !outline) key.emplace(shape, brush, pen, gapPen);
+    return Draw(shape.boundingRect().adjusted(-margin, -margin, margin, margin), paint, reach,
+                key ? &*key : nullptr);
 }
 
 QPainterPath CDC::Impl::LogicalStroke(const QPainterPath& devicePath, double dashPhase) const {

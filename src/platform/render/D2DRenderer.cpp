@@ -468,7 +468,12 @@ struct D2DRenderer::Impl {
         const double p = std::abs(det) > 0 ? std::sqrt(std::abs(det)) : 1.0;
         const double hair = 1.0 / p;
         if (style.hairline) return hair;
-        return style.width > 0 && style.width > hair ? style.width : hair;
+        if (!(style.width > hair) || !std::isfinite(style.width)) return hair;
+        // Whole target pixels, rounded up: widths are lengths on the paper
+        // (a tenth of a millimetre on the view), and a third of a millimetre
+        // would otherwise draw as one pixel on a 96-dpi screen, like the
+        // width of 1 beside it. Under a pixel is a hairline, as before.
+        return std::ceil(style.width * p - 1e-6) / p;
     }
 
     void StrokeGeometry(QPainter& p, const QPainterPath& geometry, const PaintStyle& style) {

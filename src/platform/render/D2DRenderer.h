@@ -89,7 +89,7 @@ public:
     void StrokeDashedPolyline(const PointD* points, std::size_t count, const PaintStyle& style) override;
 
     // The width a StrokePath style is drawn with: a hairline is one target
-    // pixel; any other stroke its width, but at least one pixel.
+    // pixel; any other stroke its width rounded up to whole target pixels.
     double EffectiveStrokeWidth(const PaintStyle& style) const;
 
     // For diagnostics and tests: what the caches and stacks hold.

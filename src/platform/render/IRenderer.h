@@ -74,7 +74,8 @@ public:
     // A filled circle of radius 1.5 world units.
     virtual void DrawDot(const PointD& at, const RgbaColor& colour) = 0;
     virtual void FillPath(const PathGeometry& path, const FillStyle& fill) = 0;
-    // A hairline is one target pixel wide; any other stroke is at least one.
+    // A hairline is one target pixel wide; any other stroke whole target
+    // pixels, its width rounded up.
     virtual void StrokePath(const PathGeometry& path, const PaintStyle& style) = 0;
 
     // (0, 0, width including trailing white space, height) of the text laid

@@ -1048,7 +1048,9 @@ struct XorScene {
     bool drew = false;
 };
 
-XorScene DrawXorScene(std::uint32_t seed) {
+// twice: the shape is drawn again after part of the image changed, as a
+// rubber band is erased after other drawing.
+XorScene DrawXorScene(std::uint32_t seed, bool twice = false) {
     std::mt19937 rng(seed);
     const auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     const auto chance = [&](int percent) { return uniform(0, 99) < percent; };
@@ -1183,8 +1185,16 @@ XorScene DrawXorScene(std::uint32_t seed) {
         p = point();
     const QImage before = image.copy();
     dc->SetROP2(R2_NOTXORPEN);
+    const std::mt19937 shapeStart = rng;
+    for (int pass = 0; pass < (twice ? 2 : 1); ++pass) {
+    if (pass == 1) {
+        for (int y = 0; y < h / 2; ++y)
+            for (int x = 0; x < w; ++x)
+                reinterpret_cast<std::uint32_t*>(image.scanLine(y))[x] ^= 0x00A5C33Cu;
+        rng = shapeStart;
+    }
     const int shape = uniform(0, 9);
-    out.what += " shape " + std::to_string(shape);
+    if (pass == 0) out.what += " shape " + std::to_string(shape);
     switch (shape) {
     case 0: {
         const double slant = uniform(0, 3599) * 3.14159265358979 / 1800;
@@ -1236,6 +1246,7 @@ XorScene DrawXorScene(std::uint32_t seed) {
             dc->StrokePath();
         break;
     }
+    }
     out.image = image.copy();
     out.repaints = window.repaints;
     out.drew = out.image != before;
@@ -1259,6 +1270,17 @@ TEST(CDCTest, XorCombinesCoveredPixelsExactlyAsALayerComposedThroughQPainter) {
             << "seed " << seed << ": " << composed.what;
         ASSERT_EQ(covered.repaints, composed.repaints) << "seed " << seed;
         ASSERT_TRUE(CDCAccess::RasterLayerIsWhite()) << "seed " << seed << ": " << composed.what;
+        // Drawn again after other drawing: the second drawing, which
+        // combines the pixels the first one covered, gives the same words.
+        CDCAccess::SetComposedRasterOps(true);
+        const XorScene composedTwice = DrawXorScene(seed, true);
+        CDCAccess::SetComposedRasterOps(false);
+        const XorScene coveredTwice = DrawXorScene(seed, true);
+        ASSERT_EQ(std::memcmp(coveredTwice.image.constBits(), composedTwice.image.constBits(),
+                              size_t(composedTwice.image.sizeInBytes())),
+                  0)
+            << "seed " << seed << " twice: " << composed.what;
+        ASSERT_TRUE(CDCAccess::RasterLayerIsWhite()) << "seed " << seed << " twice";
         drew += composed.drew;
     }
     EXPECT_GT(drew, 750); // most scenes draw something

@@ -10,6 +10,7 @@
 #include <limits>
 #include <string>
 #include <vector>
+#include <utility>
 
 using vrk::D2DRenderer;
 
@@ -130,14 +131,16 @@ TEST(D2DRendererTest, PenWidthZeroIsOneWorldUnitAndAHairlineOnePixel) {
     EXPECT_EQ(ColumnCount(stroked, 30), 1);
 }
 
-TEST(D2DRendererTest, EffectiveStrokeWidthIsAtLeastOnePixel) {
+TEST(D2DRendererTest, EffectiveStrokeWidthIsWholePixelsRoundedUp) {
     D2DRenderer r;
     r.SetTransform(Scale(10));
     PaintStyle hair = Pen(3.0);
     hair.hairline = true;
     EXPECT_DOUBLE_EQ(r.EffectiveStrokeWidth(hair), 0.1);
-    EXPECT_DOUBLE_EQ(r.EffectiveStrokeWidth(Pen(0.05)), 0.1);
-    EXPECT_DOUBLE_EQ(r.EffectiveStrokeWidth(Pen(0.5)), 0.5);
+    // Pen width in world units -> target pixels at 10 pixels a unit.
+    const std::pair<double, double> widths[] = {{0.05, 1}, {0.1, 1}, {0.11, 2}, {0.5, 5}, {0.33, 4}, {1.2, 12}};
+    for (const auto& [width, pixels] : widths)
+        EXPECT_DOUBLE_EQ(r.EffectiveStrokeWidth(Pen(width)) * 10, pixels) << width;
 }
 
 TEST(D2DRendererTest, StyleDashesAreWorldUnits) {
