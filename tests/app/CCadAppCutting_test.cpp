@@ -8,11 +8,13 @@
 #include "app/dialog_answer_widgets.h"
 #include "app/figure_checks.h"
 #include "app/strokes_app.h"
+#include "figures/blocks/FigureFactory.h"
 #include "figures/circles/CCercle.h"
 #include "figures/curves/CBezier.h"
 #include "figures/outlines/FigureOutlines.h"
 #include "mesh/CMesh.h"
 #include "mesh/CVertex.h"
+#include "platform/bytes.h"
 #include "platform/commands/command_ids.h"
 #include "platform/dialog_answer.h"
 
@@ -150,6 +152,11 @@ protected:
         std::string text;
         for (int i = 0; i < Count(); ++i) text += Figure(i)->GetClassName() + " " + Text(BoxOf(Figure(i))) + "; ";
         return text;
+    }
+    static std::vector<std::uint8_t> RecordOf(CFigure* figure) {
+        ByteWriter out;
+        EXPECT_TRUE(figure != nullptr && WriteFigureWithCode(*figure, out, nullptr));
+        return out.Data();
     }
     bool Undo() { return Command(kIdEditUndo); }
     bool Redo() { return Command(kIdEditRedo); }
@@ -303,11 +310,18 @@ TEST_F(CuttingAppTest, FloodFillFillsTheSelectedOutlineWhereClickedInside) {
     EXPECT_EQ(Drawing()->UndoEntryCount(), entries);
     ASSERT_TRUE(Command(kFill));
     EXPECT_TRUE(Checked(kFill));
+    const std::vector<std::uint8_t> before = RecordOf(Figure(0));
     Click(0, 0);
     EXPECT_TRUE(IsFill(0, 0)) << "inside";
     EXPECT_TRUE(IsWhite(0, -130)) << "outside";
+    EXPECT_EQ(Drawing()->UndoEntryCount(), entries + 1);
     ASSERT_TRUE(Undo());
     EXPECT_TRUE(IsWhite(0, 0));
+    EXPECT_EQ(RecordOf(Figure(0)), before) << "the figure is back as it was";
+    ASSERT_TRUE(Redo());
+    EXPECT_TRUE(IsFill(0, 0));
+    ASSERT_TRUE(Undo());
+    EXPECT_EQ(RecordOf(Figure(0)), before);
 }
 
 TEST_F(CuttingAppTest, ExtendRunsTheNearerEndToTheSelectedLine) {

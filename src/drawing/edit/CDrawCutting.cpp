@@ -481,11 +481,12 @@ bool CDraw::FloodFillAt(CVector point, CDC* /*dc*/) {
     for (CFigure* figure : ListedSelection()) {
         if (!IsSelectable(figure) || !PointInFigureOutline(figure, point)) continue;
         if (figure->IsFilled()) return false; // filled already: nothing to do
+        // Only the fill mark changes (no outline, box or handle to rebuild),
+        // so the entry keeps the mark and not a copy of the outline.
         EndMove();
-        PushMemento(figure);
-        EndMementoRecording();
+        PushUndoEntry(CMemento::OfFillMark(figure), "Memento");
+        ClearRedo();
         figure->SetFilled(1);
-        figure->Refresh();
         m_dirty = true;
         return true;
     }

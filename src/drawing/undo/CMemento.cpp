@@ -134,6 +134,20 @@ CMemento::CMemento(CFigure* figure, std::unique_ptr<CFigure> snapshot) : m_snaps
     SetFigure(figure);
 }
 
+std::unique_ptr<CMemento> CMemento::OfFillMark(CFigure* figure) {
+    auto memento = std::make_unique<CMemento>(figure, false);
+    if (figure) memento->m_fillMark = figure->IsFilled();
+    return memento;
+}
+
+bool CMemento::FillMarkMatches() const {
+    return IsFigureLive() && m_figure->IsFilled() == m_fillMark;
+}
+
+std::unique_ptr<CMemento> CMemento::SnapshotLikeThis() const {
+    return IsFillMark() ? OfFillMark(m_figure) : std::make_unique<CMemento>(m_figure, true);
+}
+
 CMemento::~CMemento() = default;
 
 void CMemento::StartRecording(const std::vector<CFigure*>& edited) {
@@ -165,7 +179,9 @@ bool CMemento::IsFigureLive() const {
 
 void CMemento::Restore() const {
     if (!IsFigureLive()) return;
-    if (m_snapshot) {
+    if (IsFillMark()) {
+        m_figure->SetFilled(static_cast<std::uint8_t>(m_fillMark));
+    } else if (m_snapshot) {
         m_figure->CopyFrom(*m_snapshot);
     } else if (m_spilled) {
         if (std::unique_ptr<CFigure> loaded = LoadFromDisk()) m_figure->CopyFrom(*loaded);

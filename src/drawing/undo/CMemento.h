@@ -45,6 +45,10 @@ public:
     // Remembers the figure with a clone of it made before (the figure may
     // have changed since).
     CMemento(CFigure* figure, std::unique_ptr<CFigure> snapshot);
+    // Remembers only the figure's fill mark (filled or not), for an edit that
+    // changes nothing else: undo and redo set the mark back and never copy
+    // the outline. A null figure gives an empty snapshot.
+    static std::unique_ptr<CMemento> OfFillMark(CFigure* figure);
     CMemento(const CMemento&) = delete;
     CMemento& operator=(const CMemento&) = delete;
     virtual ~CMemento();
@@ -57,13 +61,21 @@ public:
     // The remembered figure still exists and is the same figure.
     bool IsFigureLive() const;
 
+    // A fill mark snapshot (OfFillMark), which keeps no clone.
+    bool IsFillMark() const { return m_fillMark >= 0; }
+    // Whether the live figure still has the remembered fill mark.
+    bool FillMarkMatches() const;
+    // The same kind of snapshot of the figure as it is now (for the other side).
+    std::unique_ptr<CMemento> SnapshotLikeThis() const;
+
     // A clone in memory or in the spill file.
     bool HasSnapshot() const { return m_snapshot != nullptr || m_spilled; }
     bool HasMemorySnapshot() const { return m_snapshot != nullptr; }
     bool IsSpilled() const { return m_spilled; }
     // Copies the clone into the live figure (CFigure::CopyFrom): the one in
-    // memory, or one read back from the spill file. Nothing without a clone,
-    // when the read-back fails or when the figure no longer exists.
+    // memory, or one read back from the spill file; a fill mark snapshot sets
+    // the mark back. Nothing without a clone, when the read-back fails or when
+    // the figure no longer exists.
     void Restore() const;
     // A new figure equal to the clone, owned by the caller (a fresh read of a
     // spilled one); null without one.
@@ -105,6 +117,7 @@ private:
     std::uint64_t m_serial = 0;
     std::unique_ptr<CFigure> m_snapshot;
     bool m_spilled = false;
+    std::int16_t m_fillMark = -1; // the fill mark kept instead of a clone, or -1
     std::int64_t m_spillPos = 0;
     std::int64_t m_spillSize = 0;
     mutable std::unique_ptr<CFigure> m_reloaded;
