@@ -192,7 +192,7 @@ bool CDraw::SnapshotChangesNothing(const CMemento* memento) const {
     if (memento == nullptr || !memento->IsFigureLive()) return true;
     const int index = m_figures.IndexOf(memento->GetFigure());
     if (index < 0 || index >= m_figureCount) return true;
-    if (memento->IsFillMark()) return memento->FillMarkMatches();
+    if (memento->IsPlainFill()) return memento->PlainFillMatches();
     CFigure* snapshot = memento->GetSnapshot();
     return snapshot == nullptr || memento->GetFigure()->IsSameAs(snapshot);
 }
