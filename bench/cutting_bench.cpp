@@ -148,7 +148,8 @@ void FloodFillPress(benchmark::State& state) {
     scene.drawing->ClearUndoHistory();
     for (auto _ : state) {
         scene.drawing->m_selection = {outline};
-        if (!scene.drawing->FloodFillAt(CVector(0, 0, 0), nullptr)) state.SkipWithError("no fill");
+        // With the colour strip's colour, as the modern shell presses.
+        if (!scene.drawing->FloodFillAt(CVector(0, 0, 0), nullptr, RGB(40, 160, 60))) state.SkipWithError("no fill");
         state.PauseTiming();
         scene.drawing->Undo(false);
         state.ResumeTiming();

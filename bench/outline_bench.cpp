@@ -7,9 +7,13 @@
 //   clipper's SimplifyPolygons alone);
 // - 10^5 line heads (goal under 10 ms);
 // - breaking a 10^5-vertex polyline (goal under 50 ms);
-// - pasting 10^4 clipboard figures (goal within 2x adding 10^4 clones).
+// - pasting 10^4 clipboard figures (goal within 2x adding 10^4 clones), also
+//   measured in pairs: on a shared machine the two programs alone run at
+//   different moments and their ratio swings with the other load.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -208,5 +212,51 @@ void AddFigureOf10kClones(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * BenchSize(10000));
 }
 BENCHMARK(AddFigureOf10kClones)->Unit(benchmark::kMillisecond);
+
+double Seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The paste and its baseline in turns, each pair under the same load; the
+// ratio is the median of the pairs' ratios.
+void PasteAtAgainstAddFigure(benchmark::State& state) {
+    auto source = Grid(BenchSize(10000));
+    source->m_selection.assign(source->m_figures.begin(), source->m_figures.end());
+    source->CopySelectionToClipboard();
+    std::vector<double> ratios;
+    double paste = 0, add = 0;
+    for (auto _ : state) {
+        CDraw pasted;
+        for (const auto& figure : source->m_clipboard)
+            pasted.m_clipboard.push_back(figure->Clone());
+        CDraw added;
+        const bool pasteFirst = ratios.size() % 2 == 0;
+        double p = 0, a = 0;
+        for (int turn = 0; turn < 2; ++turn) {
+            const double t = Seconds();
+            if ((turn == 0) == pasteFirst) {
+                pasted.PasteAt(nullptr, CVector(50, 50, 0));
+                p = Seconds() - t;
+            } else {
+                for (CFigure* figure : source->m_figures)
+                    added.AddFigure(figure->Clone().release());
+                a = Seconds() - t;
+            }
+        }
+        benchmark::DoNotOptimize(pasted.GetFigureCount() + added.GetFigureCount());
+        paste += p;
+        add += a;
+        ratios.push_back(p / a);
+        pasted.Clear();
+        added.Clear();
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["paste_ms"] = 1000 * paste / double(state.iterations());
+    state.counters["add_ms"] = 1000 * add / double(state.iterations());
+    state.counters["paste_over_add"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+    state.counters["goal_x_baseline"] = 2;
+    state.SetItemsProcessed(state.iterations() * BenchSize(10000));
+}
+BENCHMARK(PasteAtAgainstAddFigure)->Unit(benchmark::kMillisecond)->Iterations(BenchSize(10000) > 100 ? 40 : 1);
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "dialogs/CCalligraphyDlg.h"
 #include "dialogs/CDimValueDlg.h"
 #include "dialogs/CChamfD.h"
+#include "dialogs/ColourChips.h"
 #include "dialogs/CDistanceDlg.h"
 #include "dialogs/CFontDlg.h"
 #include "dialogs/CPinNameDlg.h"
@@ -210,6 +211,12 @@ bool CCadApp::InitInstance(const std::vector<std::string>& args) {
         CChamfD dialog(length, frame);
         if (dialog.exec() != QDialog::Accepted) return false;
         length = dialog.Length();
+        return true;
+    });
+    // With the colour strip, the fill tool fills with its current fill colour.
+    m_view->SetFillColourSource([frame](COLORREF& colour) {
+        if (frame->Swatches() == nullptr) return false;
+        colour = CurrentFillColour();
         return true;
     });
     m_view->SetPinNameAsker([frame](std::string& name) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -842,8 +843,9 @@ public:
     // inside is deleted; a curve becomes a line of its cut outline ("replace").
     bool ClipShape(CVector point, CDC* dc);
     // The fill tool: a press inside a selected figure's outline fills it with
-    // its fill colour. One "Memento".
-    bool FloodFillAt(CVector point, CDC* dc);
+    // the colour given (as a plain colour fill), or without one with its own
+    // fill colour. One "Memento"; nothing when it is filled so already.
+    bool FloodFillAt(CVector point, CDC* dc, std::optional<COLORREF> colour = std::nullopt);
     // The selected closed figures (two at least) combined by op: 0 union,
     // 1 difference (the first-drawn minus the others), 2 intersection,
     // 3 exclude. The result replaces them: one "delete" per operand and the

@@ -226,6 +226,11 @@ public:
     // "Chamfer/Fillet Length": a whole number; false when cancelled.
     using CornerLengthAsker = std::function<bool(int& length)>;
     void SetCornerLengthAsker(CornerLengthAsker asker) { m_askCornerLength = std::move(asker); }
+    // The colour a fill tool press fills with (the colour strip's current
+    // fill colour); without a source, or when it gives false, the figure's
+    // own fill colour.
+    using FillColourSource = std::function<bool(COLORREF& colour)>;
+    void SetFillColourSource(FillColourSource source) { m_fillColourSource = std::move(source); }
     // What the distance tool asks when its two nodes are picked ("Distance
     // Constraint", starting at their present distance); false when the user
     // cancelled. Without one every question counts as cancelled.
@@ -681,6 +686,7 @@ private:
     bool CutToolDown(CDraw& drawing, CPoint point);
     bool CutToolUp(CDraw& drawing);
     CornerLengthAsker m_askCornerLength;
+    FillColourSource m_fillColourSource;
     bool m_cutPress = false;
     // The press was a copy or node tool's: 1 it did all, 2 a node tool
     // press whose drag and release follow.

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -118,7 +119,12 @@ bool CCadView::CutToolDown(CDraw& drawing, CPoint point) {
     case kTrimTool: changed = drawing.Trim(p, dc.get()); break;
     case kExtendTool: changed = drawing.ExtendAt(p, dc.get()); break;
     case kClipTool: changed = drawing.ClipShape(p, dc.get()); break;
-    case kFillTool: changed = drawing.FloodFillAt(p, dc.get()); break;
+    case kFillTool: {
+        COLORREF colour = 0;
+        const bool given = m_fillColourSource && m_fillColourSource(colour);
+        changed = drawing.FloodFillAt(p, dc.get(), given ? std::optional<COLORREF>(colour) : std::nullopt);
+        break;
+    }
     default: break;
     }
     if (tool != kChamferTool && tool != kFilletTool) {

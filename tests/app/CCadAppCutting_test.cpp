@@ -8,14 +8,20 @@
 #include "app/dialog_answer_widgets.h"
 #include "app/figure_checks.h"
 #include "app/strokes_app.h"
+#include "dialogs/ColourChips.h"
+#include "drawing/file/DrawingSections.h"
+#include "figures/blocks/FigureFactory.h"
 #include "figures/circles/CCercle.h"
 #include "figures/curves/CBezier.h"
 #include "figures/outlines/FigureOutlines.h"
 #include "mesh/CMesh.h"
 #include "mesh/CVertex.h"
+#include "platform/bytes.h"
 #include "platform/commands/command_ids.h"
 #include "platform/dialog_answer.h"
+#include "ui/CModernSwatches.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -150,6 +156,11 @@ protected:
         std::string text;
         for (int i = 0; i < Count(); ++i) text += Figure(i)->GetClassName() + " " + Text(BoxOf(Figure(i))) + "; ";
         return text;
+    }
+    static std::vector<std::uint8_t> RecordOf(CFigure* figure) {
+        ByteWriter out;
+        EXPECT_TRUE(figure != nullptr && WriteFigureWithCode(*figure, out, nullptr));
+        return out.Data();
     }
     bool Undo() { return Command(kIdEditUndo); }
     bool Redo() { return Command(kIdEditRedo); }
@@ -303,11 +314,112 @@ TEST_F(CuttingAppTest, FloodFillFillsTheSelectedOutlineWhereClickedInside) {
     EXPECT_EQ(Drawing()->UndoEntryCount(), entries);
     ASSERT_TRUE(Command(kFill));
     EXPECT_TRUE(Checked(kFill));
+    const std::vector<std::uint8_t> before = RecordOf(Figure(0));
     Click(0, 0);
     EXPECT_TRUE(IsFill(0, 0)) << "inside";
     EXPECT_TRUE(IsWhite(0, -130)) << "outside";
+    EXPECT_EQ(Drawing()->UndoEntryCount(), entries + 1);
     ASSERT_TRUE(Undo());
     EXPECT_TRUE(IsWhite(0, 0));
+    EXPECT_EQ(RecordOf(Figure(0)), before) << "the figure is back as it was";
+    ASSERT_TRUE(Redo());
+    EXPECT_TRUE(IsFill(0, 0));
+    ASSERT_TRUE(Undo());
+    EXPECT_EQ(RecordOf(Figure(0)), before);
+}
+
+// The modern shell, whose colour strip gives the fill tool its colour.
+class ModernShellCuttingTest : public CuttingAppTest {
+protected:
+    void SetUp() override {
+        StrokesAppFixture::SetUp();
+        InstallDialogAnswerFinder();
+    }
+    // The record and the section attributes (by-layer and CMYK marks) together.
+    static std::vector<std::uint8_t> StateOf(CFigure* figure) {
+        std::vector<std::uint8_t> bytes = RecordOf(figure);
+        ByteWriter attributes;
+        WriteFigureAttributes(attributes, *figure);
+        bytes.insert(bytes.end(), attributes.Data().begin(), attributes.Data().end());
+        return bytes;
+    }
+    bool Shows(double x, double y, COLORREF colour) {
+        const QRgb c = PixelAt(Frame(), x, y);
+        return std::abs(qRed(c) - int(GetRValue(colour))) < 12 && std::abs(qGreen(c) - int(GetGValue(colour))) < 12 &&
+               std::abs(qBlue(c) - int(GetBValue(colour))) < 12;
+    }
+};
+
+TEST_F(ModernShellCuttingTest, FloodFillGivesTheStripsFillColourAndUndoBringsTheFigureBackExactly) {
+    CModernSwatches* strip = app.MainFrame()->Swatches();
+    ASSERT_NE(strip, nullptr);
+    strip->Layout();
+    const auto press = [&](CPoint p) {
+        SendViewMouse(strip, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+        SendViewMouse(strip, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+    };
+    const SwatchChip* indicator = nullptr;
+    const SwatchChip* chip = nullptr;
+    for (const SwatchChip& c : strip->m_chips) {
+        if (c.kind == SwatchKind::StrokeFill) indicator = &c;
+        if (c.kind == SwatchKind::Colour && chip == nullptr && c.colour != kFillColour &&
+            std::max({GetRValue(c.colour), GetGValue(c.colour), GetBValue(c.colour)}) -
+                    std::min({GetRValue(c.colour), GetGValue(c.colour), GetBValue(c.colour)}) > 120)
+            chip = &c;
+    }
+    ASSERT_TRUE(indicator != nullptr && chip != nullptr);
+    const COLORREF colour = chip->colour;
+    // With nothing selected, the fill half of the indicator, then the chip:
+    // the strip's fill colour, no figure touched.
+    press({indicator->rect.right - 2, indicator->rect.bottom - 2});
+    press({(chip->rect.left + chip->rect.right) / 2, (chip->rect.top + chip->rect.bottom) / 2});
+    ASSERT_EQ(CurrentFillColour(), colour);
+
+    // Outline only, filled with another colour (only the mark and colour
+    // change), and filled by layer or in CMYK (the plain colour replaces them).
+    const struct {
+        const char* what;
+        bool filled;
+        std::function<void(CFigure*)> dress;
+    } rows[] = {
+        {"outline only", false, [](CFigure*) {}},
+        {"another colour", true, [](CFigure*) {}},
+        {"by layer", true, [](CFigure* f) { f->SetColorByLayer(2); }},
+        {"CMYK", true, [](CFigure* f) { f->SetColorCmyk(2, 0x00FF8000); }},
+    };
+    for (const auto& row : rows) {
+        CFigure* box = Rect(-150, -100, 150, 100, row.filled);
+        row.dress(box);
+        Frame();
+        const std::vector<std::uint8_t> before = StateOf(box);
+        ASSERT_TRUE(Select(150, 0)) << row.what;
+        const std::size_t entries = Drawing()->UndoEntryCount();
+        ASSERT_TRUE(Command(kFill)) << row.what;
+        Click(0, 0);
+        EXPECT_EQ(Drawing()->UndoEntryCount(), entries + 1) << row.what;
+        const auto filled = [&] {
+            const CFigure::ExportStyle style = box->GetExportStyle();
+            EXPECT_TRUE(style.filled) << row.what;
+            EXPECT_EQ(style.fill, colour) << row.what;
+            EXPECT_EQ(style.cmykFlags & 2, 0u) << row.what;
+            EXPECT_EQ(box->GetByLayerFlags() & 2, 0u) << row.what;
+            EXPECT_TRUE(Shows(0, 0, colour)) << row.what;
+        };
+        filled();
+        const std::vector<std::uint8_t> after = StateOf(box);
+        ASSERT_TRUE(Undo()) << row.what;
+        EXPECT_EQ(StateOf(box), before) << row.what << ": the figure is back as it was";
+        ASSERT_TRUE(Redo()) << row.what;
+        filled();
+        EXPECT_EQ(StateOf(box), after) << row.what;
+        // A second press on the figure filled so already changes nothing.
+        ASSERT_TRUE(Command(kFill));
+        Click(0, 0);
+        EXPECT_EQ(Drawing()->UndoEntryCount(), entries + 1) << row.what;
+        Drawing()->SelectFigures({box}, nullptr);
+        ASSERT_TRUE(Command(kDelete));
+        ASSERT_EQ(Count(), 0);
+    }
 }
 
 TEST_F(CuttingAppTest, ExtendRunsTheNearerEndToTheSelectedLine) {

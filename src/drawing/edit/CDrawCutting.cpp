@@ -476,16 +476,41 @@ bool CDraw::ClipShape(CVector point, CDC* /*dc*/) {
     return true;
 }
 
-bool CDraw::FloodFillAt(CVector point, CDC* /*dc*/) {
+namespace {
+// Whether giving the figure a plain fill colour changes only its fill mark
+// and colour: no texture or fill pixels, a plain colour kind stretched, and
+// a fill neither by layer nor in CMYK.
+bool FillsPlainly(const CFigure& figure) {
+    constexpr std::uint32_t kFillBit = 2;
+    const CFigure::ExportStyle style = figure.GetExportStyle();
+    return !figure.HasTexture() && figure.GetFillPixels() == nullptr && style.fillKind == 0 &&
+           !figure.IsTextureTiled() && (figure.GetByLayerFlags() & kFillBit) == 0 && (style.cmykFlags & kFillBit) == 0;
+}
+} // namespace
+
+bool CDraw::FloodFillAt(CVector point, CDC* dc, std::optional<COLORREF> colour) {
     if (!IsFinitePoint(point)) return false;
     for (CFigure* figure : ListedSelection()) {
         if (!IsSelectable(figure) || !PointInFigureOutline(figure, point)) continue;
-        if (figure->IsFilled()) return false; // filled already: nothing to do
+        const bool plain = FillsPlainly(*figure);
+        // Filled already with that colour (its own without one): nothing to do.
+        if (figure->IsFilled() && (!colour || (plain && figure->GetColourSet().fill == *colour))) return false;
         EndMove();
-        PushMemento(figure);
-        EndMementoRecording();
-        figure->SetFilled(1);
-        figure->Refresh();
+        if (!colour) {
+            PushUndoEntry(CMemento::OfPlainFill(figure), "Memento");
+            figure->SetFilled(1);
+        } else if (plain) {
+            // Only the fill mark and colour change (no outline, box or handle
+            // to rebuild), so the entry keeps them and not a copy of the outline.
+            PushUndoEntry(CMemento::OfPlainFill(figure), "Memento");
+            figure->SetFillColor(nullptr, *colour);
+        } else {
+            // A texture, by-layer or CMYK fill gives way to the plain colour:
+            // the entry keeps the whole figure.
+            PushUndoEntry(std::make_unique<CMemento>(figure, true), "Memento");
+            figure->SetFillColor(dc, *colour);
+        }
+        ClearRedo();
         m_dirty = true;
         return true;
     }

@@ -192,6 +192,7 @@ bool CDraw::SnapshotChangesNothing(const CMemento* memento) const {
     if (memento == nullptr || !memento->IsFigureLive()) return true;
     const int index = m_figures.IndexOf(memento->GetFigure());
     if (index < 0 || index >= m_figureCount) return true;
+    if (memento->IsPlainFill()) return memento->PlainFillMatches();
     CFigure* snapshot = memento->GetSnapshot();
     if (snapshot == nullptr)
         return true;
@@ -436,7 +437,7 @@ void CDraw::ReverseReplace(CMemento* memento, MementoStack* mementos, std::vecto
 void CDraw::ReverseMemento(std::unique_ptr<CMemento> memento, MementoStack* mementos,
                            std::vector<std::string>* names) {
     // No wave runs: the figure and the recorded partners go back as they were.
-    auto reverse = std::make_unique<CMemento>(memento->GetFigure(), true);
+    std::unique_ptr<CMemento> reverse = memento->SnapshotLikeThis();
     reverse->m_partners = SnapshotsNow(memento->m_partners);
     memento->Restore();
     RestorePartners(memento->m_partners, reverse->m_partners);

@@ -134,6 +134,23 @@ CMemento::CMemento(CFigure* figure, std::unique_ptr<CFigure> snapshot) : m_snaps
     SetFigure(figure);
 }
 
+std::unique_ptr<CMemento> CMemento::OfPlainFill(CFigure* figure) {
+    auto memento = std::make_unique<CMemento>(figure, false);
+    if (!figure) return memento;
+    memento->m_keepsPlainFill = true;
+    memento->m_filled = figure->IsFilled();
+    memento->m_fillColour = figure->GetColourSet().fill;
+    return memento;
+}
+
+bool CMemento::PlainFillMatches() const {
+    return IsFigureLive() && m_figure->IsFilled() == m_filled && m_figure->GetColourSet().fill == m_fillColour;
+}
+
+std::unique_ptr<CMemento> CMemento::SnapshotLikeThis() const {
+    return IsPlainFill() ? OfPlainFill(m_figure) : std::make_unique<CMemento>(m_figure, true);
+}
+
 CMemento::~CMemento() = default;
 
 void CMemento::StartRecording(const std::vector<CFigure*>& edited) {
@@ -165,7 +182,12 @@ bool CMemento::IsFigureLive() const {
 
 void CMemento::Restore() const {
     if (!IsFigureLive()) return;
-    if (m_snapshot) {
+    if (IsPlainFill()) {
+        m_figure->SetFilled(m_filled);
+        CFigure::ColourSet colours = m_figure->GetColourSet();
+        colours.fill = m_fillColour;
+        m_figure->SetColourSet(colours);
+    } else if (m_snapshot) {
         m_figure->CopyFrom(*m_snapshot);
     } else if (m_spilled) {
         if (std::unique_ptr<CFigure> loaded = LoadFromDisk()) m_figure->CopyFrom(*loaded);

@@ -45,6 +45,11 @@ public:
     // Remembers the figure with a clone of it made before (the figure may
     // have changed since).
     CMemento(CFigure* figure, std::unique_ptr<CFigure> snapshot);
+    // Remembers only the figure's fill mark (filled or not) and fill colour,
+    // for an edit that changes nothing else (a plain colour fill of a figure
+    // without texture, by-layer or CMYK fill): undo and redo set them back
+    // and never copy the outline. A null figure gives an empty snapshot.
+    static std::unique_ptr<CMemento> OfPlainFill(CFigure* figure);
     CMemento(const CMemento&) = delete;
     CMemento& operator=(const CMemento&) = delete;
     virtual ~CMemento();
@@ -57,13 +62,21 @@ public:
     // The remembered figure still exists and is the same figure.
     bool IsFigureLive() const;
 
+    // A plain fill snapshot (OfPlainFill), which keeps no clone.
+    bool IsPlainFill() const { return m_keepsPlainFill; }
+    // Whether the live figure still has the remembered fill mark and colour.
+    bool PlainFillMatches() const;
+    // The same kind of snapshot of the figure as it is now (for the other side).
+    std::unique_ptr<CMemento> SnapshotLikeThis() const;
+
     // A clone in memory or in the spill file.
     bool HasSnapshot() const { return m_snapshot != nullptr || m_spilled; }
     bool HasMemorySnapshot() const { return m_snapshot != nullptr; }
     bool IsSpilled() const { return m_spilled; }
     // Copies the clone into the live figure (CFigure::CopyFrom): the one in
-    // memory, or one read back from the spill file. Nothing without a clone,
-    // when the read-back fails or when the figure no longer exists.
+    // memory, or one read back from the spill file; a plain fill snapshot sets
+    // the mark and colour back. Nothing without a clone, when the read-back fails or when
+    // the figure no longer exists.
     void Restore() const;
     // A new figure equal to the clone, owned by the caller (a fresh read of a
     // spilled one); null without one.
@@ -105,6 +118,9 @@ private:
     std::uint64_t m_serial = 0;
     std::unique_ptr<CFigure> m_snapshot;
     bool m_spilled = false;
+    bool m_keepsPlainFill = false; // the fill mark and colour kept instead of a clone
+    std::uint8_t m_filled = 0;
+    std::uint32_t m_fillColour = 0;
     std::int64_t m_spillPos = 0;
     std::int64_t m_spillSize = 0;
     mutable std::unique_ptr<CFigure> m_reloaded;
