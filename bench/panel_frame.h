@@ -4,7 +4,10 @@
 #include <QMainWindow>
 #include <string>
 
+#include "drawing/CDraw.h"
 #include "ui/UiFrame.h"
+#include "ui/panel/CModernPanel.h"
+#include "widget_app.h"
 
 class DrawingFrame : public QMainWindow, public UiFrame {
 public:
@@ -17,4 +20,22 @@ public:
 
 private:
     CDraw* m_drawing;
+};
+
+// A drawing on that frame with the panel docked at its right; the figures
+// are the caller's, and the selection is let go before the drawing.
+struct PanelOnFrame {
+    struct WithApp {
+        WithApp() { WidgetApp(); }
+    } withApp;
+    CDraw drawing;
+    DrawingFrame frame{&drawing};
+    CModernPanel* panel = nullptr;
+
+    void PlacePanel() {
+        frame.resize(1200, 900);
+        panel = new CModernPanel(&frame);
+        panel->setGeometry(900, 0, panel->CalcFixedLayout().width(), 900);
+    }
+    ~PanelOnFrame() { drawing.m_selection.clear(); }
 };

@@ -23,13 +23,7 @@
 
 namespace {
 
-struct ObjectsTab {
-    struct WithApp {
-        WithApp() { WidgetApp(); }
-    } withApp;
-    CDraw drawing;
-    DrawingFrame frame{&drawing};
-    CModernPanel* panel = nullptr;
+struct ObjectsTab : PanelOnFrame {
 
     explicit ObjectsTab(int figures) {
         drawing.DefineLayer("walls", 0, 3, "CONTINUOUS");
@@ -44,12 +38,9 @@ struct ObjectsTab {
             drawing.AddOwnedFigure(std::move(box));
         }
         for (int i = 0; i < figures; i += 10) drawing.m_selection.push_back(drawing.GetFigure(i));
-        frame.resize(1200, 900);
-        panel = new CModernPanel(&frame);
-        panel->setGeometry(900, 0, panel->CalcFixedLayout().width(), 900);
+        PlacePanel();
         panel->SelectTab(1);
     }
-    ~ObjectsTab() { drawing.m_selection.clear(); }
     std::string Names() const {
         std::string names;
         for (int i = 0; i < drawing.GetFigureCount(); ++i) names += drawing.GetFigure(i)->GetName() + ",";

@@ -23,24 +23,15 @@
 
 namespace {
 
-struct PropertiesTab {
-    struct WithApp {
-        WithApp() { WidgetApp(); }
-    } withApp;
-    CDraw drawing;
-    DrawingFrame frame{&drawing};
-    CModernPanel* panel = nullptr;
+struct PropertiesTab : PanelOnFrame {
 
     PropertiesTab(int figures, int selected, int layers = 1) {
         for (int i = 1; i < layers; ++i) drawing.DefineLayer("layer " + std::to_string(i), 0, i, "CONTINUOUS");
         for (int i = 0; i < figures; ++i)
             drawing.AddOwnedFigure(std::make_unique<CRectangle>(CVector(i, 0, 0), CVector(i + 5, 5, 0)));
         for (int i = 0; i < selected; ++i) drawing.m_selection.push_back(drawing.GetFigure(figures / 2 + i - selected / 2));
-        frame.resize(1200, 900);
-        panel = new CModernPanel(&frame);
-        panel->setGeometry(900, 0, panel->CalcFixedLayout().width(), 900);
+        PlacePanel();
     }
-    ~PropertiesTab() { drawing.m_selection.clear(); }
 };
 
 void RepaintKey(benchmark::State& state, int figures, int selected) {

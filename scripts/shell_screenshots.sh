@@ -119,12 +119,22 @@ icons_and_status() {
 }
 icons_and_status 5-icons-status-light
 
+# A profile folder of its own below the shared one, in the light (0) or the
+# dark (1) theme: prints its path.
+themed_profile() { # folder name, dark (0 or 1)
+    local config="$profile/$1"
+    mkdir -p "$config/OrrvoCAD"
+    printf '[UI]\nDark=%s\n' "$2" > "$config/OrrvoCAD/OrvoCAD.conf"
+    echo "$config"
+}
+
 # Ends the program and starts it again with the given environment
-# assignments, past its splash.
+# assignments (an XDG_CONFIG_HOME among them replaces the shared profile),
+# and the drawing named by $open if that is set, past its splash.
 restart() {
     kill "$app" 2>/dev/null || true
     wait "$app" 2>/dev/null || true
-    env "$@" XDG_CONFIG_HOME="$profile" QT_QPA_PLATFORM=xcb XLIB_SKIP_ARGB_VISUALS=1 "$build/orvocad" &
+    env XDG_CONFIG_HOME="$profile" "$@" QT_QPA_PLATFORM=xcb XLIB_SKIP_ARGB_VISUALS=1 "$build/orvocad" ${open:+"$open"} &
     app=$!
     sleep 4
     window=$(xdotool search --sync --onlyvisible --name ' - OrvoCAD$' | head -1)
@@ -226,19 +236,7 @@ picker 21-colour-picker-dark-plain 1 plain
 # selected figure, with the classic colour, pattern, information and layer
 # bars shown (Ctrl+L shows the layer bar), in the light and the dark theme.
 strip_and_bars() { # picture name, dark (0 or 1)
-    kill "$app" 2>/dev/null || true
-    wait "$app" 2>/dev/null || true
-    local config="$profile/strip-$1"
-    mkdir -p "$config/OrrvoCAD"
-    printf '[UI]\nDark=%s\n' "$2" > "$config/OrrvoCAD/OrvoCAD.conf"
-    XDG_CONFIG_HOME=$config QT_QPA_PLATFORM=xcb XLIB_SKIP_ARGB_VISUALS=1 \
-        "$build/orvocad" "$here/tests/data/drawings/figures.ovd" &
-    app=$!
-    sleep 4
-    window=$(xdotool search --sync --onlyvisible --name ' - OrvoCAD$' | head -1)
-    xdotool windowfocus "$window" 2>/dev/null || true
-    xdotool key Escape
-    sleep 2
+    open="$here/tests/data/drawings/figures.ovd" restart XDG_CONFIG_HOME="$(themed_profile "strip-$1" "$2")"
     xdotool key ctrl+l
     sleep 1
     geometry=$(xdotool getwindowgeometry --shell "$window")
@@ -258,18 +256,7 @@ strip_and_bars 23-strip-selection-bar-classic-bars-dark 1
 # by the command line and selected (Ctrl+A), and on its Objects tab (a click
 # on the tab, below the top bar), in the light and the dark theme.
 side_panel() { # first picture number, theme name, dark (0 or 1)
-    kill "$app" 2>/dev/null || true
-    wait "$app" 2>/dev/null || true
-    local config="$profile/panel-$2"
-    mkdir -p "$config/OrrvoCAD"
-    printf '[UI]\nDark=%s\n' "$3" > "$config/OrrvoCAD/OrvoCAD.conf"
-    XDG_CONFIG_HOME=$config QT_QPA_PLATFORM=xcb XLIB_SKIP_ARGB_VISUALS=1 "$build/orvocad" &
-    app=$!
-    sleep 4
-    window=$(xdotool search --sync --onlyvisible --name ' - OrvoCAD$' | head -1)
-    xdotool windowfocus "$window" 2>/dev/null || true
-    xdotool key Escape
-    sleep 2
+    restart XDG_CONFIG_HOME="$(themed_profile "panel-$2" "$3")"
     shot "$1-panel-nothing-selected-$2"
     for _ in 1 2; do # the command line hidden, then shown with the focus in it
         xdotool key ctrl+k

@@ -1,6 +1,6 @@
 #include "ui/panel/CModernPanel.h"
 
-#include "app/running_app.h"
+#include "ui/panel/panel_app.h"
 #include "platform/commands/command_actions.h"
 #include "drawing/display/HoverOutline.h"
 #include "figures/constraints/CConstraint.h"
@@ -28,18 +28,8 @@ struct RowCase {
 
 } // namespace
 
-class ModernPanelTest : public RunningAppFixture {
+class ModernPanelTest : public PanelAppFixture {
 protected:
-    void SetUp() override {
-        RunningAppFixture::SetUp();
-        StartApp();
-        panel = app.MainFrame()->SidePanel();
-        ASSERT_NE(panel, nullptr);
-        Idle();
-    }
-
-    void Idle() { app.MainFrame()->UpdatePass(); }
-
     std::vector<std::string> Labels() const {
         std::vector<std::string> labels;
         for (const PanelRow& row : panel->m_rows)
@@ -99,8 +89,6 @@ protected:
         QApplication::sendEvent(panel, &event);
     }
     void Key(int key) { QTest::keyClick(panel->Editor(), Qt::Key(key)); }
-
-    CModernPanel* panel = nullptr;
 };
 
 TEST_F(ModernPanelTest, RowsOfEachSelectionWithTheirValues) {
