@@ -95,6 +95,9 @@ constexpr double kLayoutEm = 100.0;
 constexpr double kMaxFadeMaskPixels = 600000.0;
 // The largest bitmap source taken (2^28 pixels).
 constexpr long long kMaxSourcePixels = 1LL << 28;
+// Outlines of at most this many segments are stroked without keeping their
+// painter path.
+constexpr std::size_t kMaxUnkeptStrokeSegments = 16;
 // The most pens (and solid brushes) kept before they are made afresh.
 constexpr std::size_t kMaxPaintObjects = 4096;
 
@@ -244,6 +247,7 @@ struct D2DRenderer::Impl {
     // Faces at the sizes glyph runs asked for (a zoom asks for new ones).
     std::map<std::pair<const void*, float>, QRawFont> sizedFaces;
     std::vector<Transform> transformStack;
+    std::optional<QPainterPath> strokeScratch; // the short outlines StrokePath builds on the spot
     Transform transform = kIdentity;
     bool antialias = true;
     std::size_t geometryBuilds = 0, bitmapBuilds = 0, fadeMaskBuilds = 0;
@@ -943,6 +947,15 @@ void D2DRenderer::StrokePath(const PathGeometry& path, const PaintStyle& style) 
     Impl& d = *m_impl;
     QPainter* p = d.Drawing();
     if (path.segments.empty() || !p || d.outlinesOff) return;
+    // A short outline (a line, a rectangle) is built again on the spot: that
+    // costs less than finding a kept copy among a large drawing's, and after
+    // a move of the view, when every outline changes, it builds nothing
+    // twice. Longer ones are kept by address and revision.
+    if (path.segments.size() <= kMaxUnkeptStrokeSegments) {
+        Impl::BuildPathGeometry(path, 0, d.strokeScratch);
+        if (d.strokeScratch) d.StrokeGeometry(*p, *d.strokeScratch, style);
+        return;
+    }
     const auto& geometry = d.GeometryFor(path, false, 0);
     if (geometry) d.StrokeGeometry(*p, *geometry, style);
 }

@@ -279,11 +279,22 @@ TEST(D2DRendererTest, PathGeometriesAreKeptByAddressAndRevision) {
     path.LineTo({12, 2}); // a new revision
     p.r.FillPath(path, WhiteFill());
     EXPECT_EQ(p.r.GetStats().geometryBuilds, 2u);
-    p.r.StrokePath(path, Pen(1)); // hollow even-odd: another geometry for the same entry
-    EXPECT_EQ(p.r.GetStats().geometryBuilds, 3u);
     const PathGeometry other = Box(20, 20, 30, 30);
     p.r.FillPath(other, WhiteFill());
     EXPECT_EQ(p.r.GetStats().geometries, 2u);
+
+    // A short outline is stroked without a kept geometry; a long one is
+    // kept, hollow even-odd, another geometry for the same entry as its fill.
+    p.r.StrokePath(path, Pen(1));
+    EXPECT_EQ(p.r.GetStats().geometryBuilds, 3u);
+    PathGeometry longer = Box(2, 40, 10, 50);
+    for (int i = 0; i < 16; ++i)
+        longer.LineTo({12.0 + i, 40});
+    p.r.FillPath(longer, WhiteFill());
+    p.r.StrokePath(longer, Pen(1));
+    p.r.StrokePath(longer, Pen(1));
+    EXPECT_EQ(p.r.GetStats().geometryBuilds, 5u);
+    EXPECT_EQ(p.r.GetStats().geometries, 3u);
 }
 
 TEST(D2DRendererTest, EmptyPathsNanPointsAndMissingPixelsDrawNothing) {
