@@ -34,6 +34,9 @@ constexpr double kDefaultTextBudgetMs = 200.0;
 constexpr COLORREF kBorderColour = 0x000C0C;
 // How many figures ahead the drawing loops fetch the next figures.
 constexpr std::size_t kDrawAhead = 4;
+// The stages before that of the drawing loop's fetches (FigurePrefetch.h).
+constexpr std::size_t kRenderFar = 16;
+constexpr std::size_t kRenderMid = 8;
 
 struct DisplayState {
     double textBudgetMs = kDefaultTextBudgetMs;
@@ -560,7 +563,9 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
             const std::size_t shownCount = shown.size();
             for (std::size_t k = 0; k < shownCount; ++k) {
                 // Fetched again: the cull went through every figure since.
-                if (k + kDrawAhead < shownCount) __builtin_prefetch(shown[k + kDrawAhead].figure);
+                if (k + kRenderFar < shownCount) figure_prefetch::RenderFar(shown[k + kRenderFar].figure);
+                if (k + kRenderMid < shownCount) figure_prefetch::RenderMid(shown[k + kRenderMid].figure);
+                if (k + kDrawAhead < shownCount) figure_prefetch::RenderNear(shown[k + kDrawAhead].figure);
                 CFigure* figure = shown[k].figure;
                 // Taken again (the cull's copy would cost a wide list): a
                 // figure drawn earlier in the pass may have changed it.
