@@ -306,8 +306,12 @@ void CDraw::DrawFigure(DrawContext& context, CFigure* figure) {
         batch.tiled.push_back(figure);
         return;
     }
-    // Whatever comes next lies over the figures waiting for the tiles.
-    batch.RunTiles();
+    // A block that draws nothing of its own hands its children to the run
+    // waiting for the tiles, in their place; whatever else comes next lies
+    // over the figures waiting there.
+    const bool childrenJoinRun =
+        batch.renderer && batch.tiles && figure->IsComposite() && figure->PaintsOffUiThread();
+    if (!childrenJoinRun) batch.RunTiles();
     if (simple && batch.Open()) {
         ProfileScopeGuard d2d(g_d2d);
         ProfileScopeGuard kind(RenderScopeSite(*figure), d2d);
@@ -318,13 +322,15 @@ void CDraw::DrawFigure(DrawContext& context, CFigure* figure) {
     }
     if (batch.renderer && figure->IsComposite()) {
         if (!batch.Open()) {
+            batch.RunTiles();
             figure->Draw(batch.dc);
             return;
         }
         figure->RenderOverlay(batch.renderer);
-        // The children inside the overlay's renderer state, on this thread.
+        // The children inside the overlay's renderer state, on this thread,
+        // unless the block has no such state.
         const bool tiles = batch.tiles;
-        batch.tiles = false;
+        batch.tiles = childrenJoinRun;
         struct TilesBack {
             Direct2DBatch& batch;
             bool tiles;
