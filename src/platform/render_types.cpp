@@ -3,16 +3,37 @@
 #include <atomic>
 
 namespace {
-// Atomic: the tiles of a repaint rebuild paths on the painting threads too.
+// The tiles of a repaint rebuild paths on the painting threads too, and a
+// line rebuilds two paths of three steps on every view change: each thread
+// takes its revisions from a block of its own, so that the shared counter is
+// touched once a block instead of once a step.
+constexpr std::int64_t kRevisionBlock = 4096;
 std::atomic<std::int64_t> g_revisionCounter{0};
+// Bumped by a reset, so that every thread leaves the block it holds.
+std::atomic<std::uint64_t> g_revisionEpoch{0};
+
+struct RevisionBlock {
+    std::int64_t next = 0;
+    std::int64_t end = 0;
+    std::uint64_t epoch = ~std::uint64_t(0);
+};
+thread_local RevisionBlock t_revisions;
 } // namespace
 
 std::int64_t NextRevision() {
-    return g_revisionCounter.fetch_add(1, std::memory_order_relaxed) + 1;
+    RevisionBlock& block = t_revisions;
+    const std::uint64_t epoch = g_revisionEpoch.load(std::memory_order_relaxed);
+    if (block.next == block.end || block.epoch != epoch) {
+        block.next = g_revisionCounter.fetch_add(kRevisionBlock, std::memory_order_relaxed) + 1;
+        block.end = block.next + kRevisionBlock;
+        block.epoch = epoch;
+    }
+    return block.next++;
 }
 
 void ResetRevisionCounter() {
     g_revisionCounter.store(0, std::memory_order_relaxed);
+    g_revisionEpoch.fetch_add(1, std::memory_order_relaxed);
 }
 
 RgbaColor RgbaColor::FromColorRef(std::uint32_t c) {

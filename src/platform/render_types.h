@@ -113,9 +113,9 @@ struct PathSegment {
     PointD p2;
 };
 
-// Next value of the process-wide revision counter (the first call gives 1).
-// Records that feed a cache stamp every state with one, so a consumer can tell
-// from the stamp alone whether the record changed.
+// A revision no other call in the process gives, rising on each thread (the
+// first call gives 1). Records that feed a cache stamp every state with one,
+// so a consumer can tell from the stamp alone whether the record changed.
 std::int64_t NextRevision();
 // Puts the counter back to 0 (tests).
 void ResetRevisionCounter();

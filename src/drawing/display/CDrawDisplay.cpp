@@ -35,6 +35,9 @@ constexpr double kDefaultTextBudgetMs = 200.0;
 constexpr COLORREF kBorderColour = 0x000C0C;
 // How many figures ahead the drawing loops fetch the next figures.
 constexpr std::size_t kDrawAhead = 4;
+// The stages before that of the drawing loop's fetches (FigurePrefetch.h).
+constexpr std::size_t kRenderFar = 16;
+constexpr std::size_t kRenderMid = 8;
 
 struct DisplayState {
     double textBudgetMs = kDefaultTextBudgetMs;
@@ -304,8 +307,12 @@ void CDraw::DrawFigure(DrawContext& context, CFigure* figure) {
         batch.tiled.push_back(figure);
         return;
     }
-    // Whatever comes next lies over the figures waiting for the tiles.
-    batch.RunTiles();
+    // A block that draws nothing of its own hands its children to the run
+    // waiting for the tiles, in their place; whatever else comes next lies
+    // over the figures waiting there.
+    const bool childrenJoinRun =
+        batch.renderer && batch.tiles && figure->IsComposite() && figure->PaintsOffUiThread();
+    if (!childrenJoinRun) batch.RunTiles();
     if (simple && batch.Open()) {
         ProfileScopeGuard d2d(g_d2d);
         ProfileScopeGuard kind(RenderScopeSite(*figure), d2d);
@@ -316,13 +323,15 @@ void CDraw::DrawFigure(DrawContext& context, CFigure* figure) {
     }
     if (batch.renderer && figure->IsComposite()) {
         if (!batch.Open()) {
+            batch.RunTiles();
             figure->Draw(batch.dc);
             return;
         }
         figure->RenderOverlay(batch.renderer);
-        // The children inside the overlay's renderer state, on this thread.
+        // The children inside the overlay's renderer state, on this thread,
+        // unless the block has no such state.
         const bool tiles = batch.tiles;
-        batch.tiles = false;
+        batch.tiles = childrenJoinRun;
         struct TilesBack {
             Direct2DBatch& batch;
             bool tiles;
@@ -561,7 +570,9 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
             const std::size_t shownCount = shown.size();
             for (std::size_t k = 0; k < shownCount; ++k) {
                 // Fetched again: the cull went through every figure since.
-                if (k + kDrawAhead < shownCount) __builtin_prefetch(shown[k + kDrawAhead].figure);
+                if (k + kRenderFar < shownCount) figure_prefetch::RenderFar(shown[k + kRenderFar].figure);
+                if (k + kRenderMid < shownCount) figure_prefetch::RenderMid(shown[k + kRenderMid].figure);
+                if (k + kDrawAhead < shownCount) figure_prefetch::RenderNear(shown[k + kDrawAhead].figure);
                 CFigure* figure = shown[k].figure;
                 // Taken again (the cull's copy would cost a wide list): a
                 // figure drawn earlier in the pass may have changed it.

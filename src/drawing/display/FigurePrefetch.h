@@ -15,6 +15,10 @@ struct Fields : CFigure {
     static constexpr auto kBox = &Fields::m_box;
     static constexpr auto kHidden = &Fields::m_hidden;
     static constexpr auto kLayer = &Fields::m_layer;
+    static constexpr auto kBuildPending = &Fields::m_buildPending;
+    static constexpr auto kMesh = &Fields::m_mesh;
+    static constexpr auto kScreenCache =
+        static_cast<const ScreenOutlineCache& (CFigure::*)() const>(&Fields::ScreenCache);
 };
 
 // The figure's first line (its class) and its box, every line of it (the
@@ -50,6 +54,35 @@ inline void VerticesStage(const CFigure* figure) {
     const CMesh& mesh = figure->MeshAsItStands();
     for (int id = 0; id < 4; ++id)
         if (const CVertex* vertex = mesh.GetVertex(id)) __builtin_prefetch(&vertex->m_position);
+}
+
+// A repaint renders every figure it shows, and the figure first checks its
+// projected outline: it reads its build flag and mesh handle, the mesh's
+// edge and vertex tables, the edges, the vertices and its screen cache's
+// chains. RenderFar asks for the figure's lines (with Box) many figures
+// ahead, RenderMid for the mesh and the cache some figures later, RenderNear
+// for the tables' first elements a few figures before the figure is drawn.
+inline void RenderFar(const CFigure* figure) {
+    Box(figure);
+    if (!figure) return;
+    __builtin_prefetch(&(figure->*Fields::kBuildPending));
+    __builtin_prefetch(&(figure->*Fields::kMesh));
+}
+inline void RenderMid(const CFigure* figure) {
+    if (!figure) return;
+    const CMesh& mesh = figure->MeshAsItStands();
+    __builtin_prefetch(&mesh.EdgeMap());
+    __builtin_prefetch(&mesh.VertexMap());
+    __builtin_prefetch(&(figure->*Fields::kScreenCache)().chains);
+}
+inline void RenderNear(const CFigure* figure) {
+    if (!figure) return;
+    VerticesStage(figure);
+    const CMesh& mesh = figure->MeshAsItStands();
+    for (int id = 0; id < 2; ++id)
+        if (const CEdge* edge = mesh.GetEdge(id)) __builtin_prefetch(edge);
+    const auto& chains = (figure->*Fields::kScreenCache)().chains;
+    if (!chains.empty()) __builtin_prefetch(chains.front().data());
 }
 
 } // namespace figure_prefetch

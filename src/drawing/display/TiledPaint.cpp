@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "drawing/display/FigurePrefetch.h"
 #include "figures/base/CFigure.h"
 #include "figures/outlines/PaintCacheFresh.h"
 #include "geometry/CAABB.h"
@@ -135,6 +136,9 @@ TiledRunResult RenderFiguresInTiles(CDC* dc, const Matrix2D& mapping, bool view3
         cacheOnly.SetTransform(mapping);
         const std::size_t end = std::min(figures.size(), (chunk + 1) * kPrepareChunk);
         for (std::size_t k = chunk * kPrepareChunk; k < end; ++k) {
+            if (k + 16 < end) figure_prefetch::RenderFar(figures[k + 16]);
+            if (k + 8 < end) figure_prefetch::RenderMid(figures[k + 8]);
+            if (k + 4 < end) figure_prefetch::RenderNear(figures[k + 4]);
             figures[k]->RenderD2D(&cacheOnly);
             rows[k] = InkRows(*figures[k], mapping, pixelScale, perspective, frontView);
         }

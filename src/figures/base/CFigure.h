@@ -391,7 +391,9 @@ public:
     // Whether Render may run on a painting thread while other figures render
     // on others: it reads only the figure and the view, and writes only the
     // figure's own paint cache. False here; a tiled repaint draws such figures
-    // on the user-interface thread, in their place in the order.
+    // on the user-interface thread, in their place in the order. A composite
+    // that answers true draws nothing of its own through the renderer, so its
+    // children join the tiled run in its place, each answering for itself.
     virtual bool PaintsOffUiThread();
     // 91. A copy of the bounding box. The display keeps copies of it while
     // FigureBox::Edits() stays put: an override answers from m_box, or counts

@@ -667,6 +667,10 @@ bool CLibS::IsComposite() {
     return typeid(*this) == typeid(CLibS);
 }
 
+bool CLibS::PaintsOffUiThread() {
+    return IsComposite();
+}
+
 void CLibS::AfterAssignOutline() {
     for (const auto& child : m_children)
         child->AfterAssignOutline();

@@ -182,6 +182,10 @@ public:
     void DrawSelection(CDC* dc) override;
     // True for a plain block (the dimension classes answer for themselves).
     bool IsComposite() override;
+    // A plain block draws nothing of its own through the renderer (no
+    // overlay), so its children may each go to a painting thread as they
+    // would outside it; each still answers for itself.
+    bool PaintsOffUiThread() override;
     // The block record (see above); a block that cannot be read back fails the
     // writer and writes nothing.
     void Save(ByteWriter& file) override;

@@ -187,7 +187,7 @@ void CFigure::RenderD2D(vrk::IRenderer* renderer) {
             return;
         }
         // A Decal texture spends its opacity on the tint, not on a layer.
-        const bool decal = !RareOrDefault().fillImageFile.empty() && m_fillKind == 3;
+        const bool decal = m_fillKind == 3 && !RareOrDefault().fillImageFile.empty();
         if (!inside && !decal && opacity >= 0 && opacity < 0.999) {
             renderer->PushOpacity(static_cast<float>(opacity));
             DrawInsideLayer(*this, renderer);

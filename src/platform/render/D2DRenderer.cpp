@@ -18,6 +18,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -94,6 +95,11 @@ constexpr double kLayoutEm = 100.0;
 constexpr double kMaxFadeMaskPixels = 600000.0;
 // The largest bitmap source taken (2^28 pixels).
 constexpr long long kMaxSourcePixels = 1LL << 28;
+// Outlines of at most this many segments are stroked without keeping their
+// painter path.
+constexpr std::size_t kMaxUnkeptStrokeSegments = 16;
+// The most pens (and solid brushes) kept before they are made afresh.
+constexpr std::size_t kMaxPaintObjects = 4096;
 
 QTransform ToQTransform(const Transform& t) {
     return QTransform(t[0], t[1], t[2], t[3], t[4], t[5]);
@@ -207,6 +213,31 @@ struct D2DRenderer::Impl {
     std::unique_ptr<QPainter> base;
 
     std::map<std::uint32_t, std::optional<QColor>> brushes;
+    // The pens and solid brushes painters get. Consecutive figures of one
+    // pen (or fill colour) hand the painter the same object, which it
+    // recognises and keeps its prepared pen state for, instead of setting a
+    // new pen up for every figure: a run of such figures is one batch for
+    // the painter, with the same pixels as before.
+    struct PenKey {
+        std::uint32_t colour = 0;
+        float width = 0;
+        std::uint64_t dashes = 0; // 0: solid
+        bool operator<(const PenKey& o) const {
+            if (colour != o.colour) return colour < o.colour;
+            if (dashes != o.dashes) return dashes < o.dashes;
+            return std::bit_cast<std::uint32_t>(width) < std::bit_cast<std::uint32_t>(o.width);
+        }
+        bool operator==(const PenKey& o) const {
+            return colour == o.colour && dashes == o.dashes &&
+                   std::bit_cast<std::uint32_t>(width) == std::bit_cast<std::uint32_t>(o.width);
+        }
+    };
+    std::map<PenKey, QPen> pens;
+    const QPen* lastPen = nullptr;
+    PenKey lastPenKey;
+    std::map<std::uint32_t, QBrush> solidBrushes;
+    const QBrush* lastBrush = nullptr;
+    std::uint32_t lastBrushKey = 0;
     std::map<std::uint64_t, std::optional<QList<qreal>>> strokeStyles;
     std::map<std::uint64_t, std::optional<TextFormat>> textFormats;
     // Hashed: the display looks paths up in layer order, not address order.
@@ -216,6 +247,7 @@ struct D2DRenderer::Impl {
     // Faces at the sizes glyph runs asked for (a zoom asks for new ones).
     std::map<std::pair<const void*, float>, QRawFont> sizedFaces;
     std::vector<Transform> transformStack;
+    std::optional<QPainterPath> strokeScratch; // the short outlines StrokePath builds on the spot
     Transform transform = kIdentity;
     bool antialias = true;
     std::size_t geometryBuilds = 0, bitmapBuilds = 0, fadeMaskBuilds = 0;
@@ -283,6 +315,51 @@ struct D2DRenderer::Impl {
         auto [it, made] = brushes.try_emplace(ColorKey(c));
         if (made) it->second = QColor::fromRgbF(Clamp01(c.r), Clamp01(c.g), Clamp01(c.b), Clamp01(c.a));
         return it->second;
+    }
+
+    // The solid brush of a colour, the same object for every figure of that
+    // colour; null without a target.
+    const QBrush* SolidBrushFor(const RgbaColor& c) {
+        if (!hasTarget) return nullptr;
+        const std::uint32_t key = ColorKey(c);
+        if (lastBrush && key == lastBrushKey) return lastBrush;
+        auto it = solidBrushes.find(key);
+        if (it == solidBrushes.end()) {
+            const auto colour = BrushFor(c);
+            if (!colour) return nullptr;
+            if (solidBrushes.size() >= kMaxPaintObjects) ForgetPensAndBrushes();
+            it = solidBrushes.emplace(key, QBrush(*colour)).first;
+        }
+        lastBrushKey = key;
+        lastBrush = &it->second;
+        return lastBrush;
+    }
+
+    // The pen of a colour, width (world units) and dash pattern (from
+    // StrokeStyleFor, counted in widths; dashKey 0 for none), the same object
+    // for every figure drawn with it; null without a target.
+    const QPen* PenFor(const RgbaColor& c, float width, std::uint64_t dashKey,
+                       const std::optional<QList<qreal>>& dashes) {
+        if (!hasTarget) return nullptr;
+        const PenKey key{ColorKey(c), width, dashes ? (dashKey == 0 ? 1 : dashKey) : 0};
+        if (lastPen && key == lastPenKey) return lastPen;
+        auto it = pens.find(key);
+        if (it == pens.end()) {
+            const auto colour = BrushFor(c);
+            if (!colour) return nullptr;
+            if (pens.size() >= kMaxPaintObjects) ForgetPensAndBrushes();
+            it = pens.emplace(key, MakePen(*colour, width, dashes)).first;
+        }
+        lastPenKey = key;
+        lastPen = &it->second;
+        return lastPen;
+    }
+
+    void ForgetPensAndBrushes() {
+        pens.clear();
+        solidBrushes.clear();
+        lastPen = nullptr;
+        lastBrush = nullptr;
     }
 
     std::optional<QList<qreal>> StrokeStyleFor(const PaintStyle& style) {
@@ -479,6 +556,7 @@ struct D2DRenderer::Impl {
     void StrokeGeometry(QPainter& p, const QPainterPath& geometry, const PaintStyle& style) {
         const double w = EffectiveStrokeWidth(style);
         std::optional<QList<qreal>> dashes;
+        std::uint64_t dashKey = 0;
         if (!style.dashes.empty()) {
             PaintStyle scaled = style;
             scaled.width = w;
@@ -486,10 +564,9 @@ struct D2DRenderer::Impl {
                 for (double& d : scaled.dashes)
                     d /= w;
             dashes = StrokeStyleFor(scaled);
+            dashKey = DashKey(scaled);
         }
-        const auto colour = BrushFor(style.colour);
-        if (!colour) return;
-        Stroke(p, geometry, MakePen(*colour, float(w), dashes));
+        if (const QPen* pen = PenFor(style.colour, float(w), dashKey, dashes)) Stroke(p, geometry, *pen);
     }
 
     std::optional<QPainterPath> PolylinePath(const PointD* points, std::size_t count, bool close) const {
@@ -503,13 +580,16 @@ struct D2DRenderer::Impl {
 
     void FillAndOutline(QPainter& p, QPainterPath shape, const FillStyle& fill, const PaintStyle* pen) {
         shape.setFillRule(fill.fillRule == 1 ? Qt::WindingFill : Qt::OddEvenFill);
-        if (const auto colour = BrushFor(fill.colour)) p.fillPath(shape, *colour);
-        if (pen) {
-            const auto colour = BrushFor(pen->colour);
-            if (colour)
-                Stroke(p, shape,
-                       MakePen(*colour, float(pen->width > 0 ? pen->width : 1.0), StrokeStyleFor(*pen)));
-        }
+        if (const QBrush* brush = SolidBrushFor(fill.colour)) p.fillPath(shape, *brush);
+        if (pen) StrokeWithPen(p, shape, *pen);
+    }
+
+    // A pen of StrokePolyline, FillPolygon and StrokeBezier: its width, 1
+    // when not above 0, and its dashes counted in widths.
+    void StrokeWithPen(QPainter& p, const QPainterPath& shape, const PaintStyle& pen) {
+        const auto dashes = StrokeStyleFor(pen);
+        if (const QPen* q = PenFor(pen.colour, float(pen.width > 0 ? pen.width : 1.0), dashes ? DashKey(pen) : 0, dashes))
+            Stroke(p, shape, *q);
     }
 
     // ---- Layers ----
@@ -693,6 +773,7 @@ void D2DRenderer::DropDeviceResources() {
     d.bitmaps.clear();
     d.geometries.clear();
     d.brushes.clear();
+    d.ForgetPensAndBrushes();
     d.strokeStyles.clear();
     d.hasTarget = false;
     d.dc = nullptr;
@@ -802,11 +883,7 @@ void D2DRenderer::StrokePolyline(const PointD* points, std::size_t count, const 
     Impl& d = *m_impl;
     QPainter* p = d.Drawing();
     if (!points || count < 2 || !p || d.outlinesOff) return;
-    const auto path = d.PolylinePath(points, count, false);
-    const auto colour = d.BrushFor(pen.colour);
-    if (!path || !colour) return;
-    Impl::Stroke(*p, *path,
-                 d.MakePen(*colour, float(pen.width > 0 ? pen.width : 1.0), d.StrokeStyleFor(pen)));
+    if (const auto path = d.PolylinePath(points, count, false)) d.StrokeWithPen(*p, *path, pen);
 }
 
 void D2DRenderer::FillPolygon(const PointD* points, std::size_t count, const FillStyle& fill,
@@ -826,11 +903,7 @@ void D2DRenderer::StrokeBezier(const PointD* points, std::size_t count, const Pa
     path.MoveTo(points[0]);
     for (std::size_t i = 1; i + 2 < count; i += 3)
         path.BezierTo(points[i], points[i + 1], points[i + 2]);
-    const auto geometry = Impl::BuildPathGeometry(path, 0);
-    const auto colour = d.BrushFor(pen.colour);
-    if (!geometry || !colour) return;
-    Impl::Stroke(*p, *geometry,
-                 d.MakePen(*colour, float(pen.width > 0 ? pen.width : 1.0), d.StrokeStyleFor(pen)));
+    if (const auto geometry = Impl::BuildPathGeometry(path, 0)) d.StrokeWithPen(*p, *geometry, pen);
 }
 
 void D2DRenderer::DrawEllipse(const RectD& box, const FillStyle& fill, const PaintStyle* pen) {
@@ -859,11 +932,11 @@ void D2DRenderer::DrawRectangle(const RectD& box, const FillStyle& fill, const P
 void D2DRenderer::DrawDot(const PointD& at, const RgbaColor& colour) {
     Impl& d = *m_impl;
     QPainter* p = d.Drawing();
-    const auto c = d.BrushFor(colour);
-    if (!p || !c || !Finite(at)) return;
+    const QBrush* brush = d.SolidBrushFor(colour);
+    if (!p || !brush || !Finite(at)) return;
     QPainterPath dot;
     dot.addEllipse(QPointF(float(at.x), float(at.y)), 1.5, 1.5);
-    p->fillPath(dot, *c);
+    p->fillPath(dot, *brush);
 }
 
 void D2DRenderer::FillPath(const PathGeometry& path, const FillStyle& fill) {
@@ -871,14 +944,23 @@ void D2DRenderer::FillPath(const PathGeometry& path, const FillStyle& fill) {
     QPainter* p = d.Drawing();
     if (path.segments.empty() || !p) return;
     const auto& geometry = d.GeometryFor(path, true, fill.fillRule == 1 ? 1 : 0);
-    const auto colour = d.BrushFor(fill.colour);
-    if (geometry && colour) p->fillPath(*geometry, *colour);
+    const QBrush* brush = d.SolidBrushFor(fill.colour);
+    if (geometry && brush) p->fillPath(*geometry, *brush);
 }
 
 void D2DRenderer::StrokePath(const PathGeometry& path, const PaintStyle& style) {
     Impl& d = *m_impl;
     QPainter* p = d.Drawing();
     if (path.segments.empty() || !p || d.outlinesOff) return;
+    // A short outline (a line, a rectangle) is built again on the spot: that
+    // costs less than finding a kept copy among a large drawing's, and after
+    // a move of the view, when every outline changes, it builds nothing
+    // twice. Longer ones are kept by address and revision.
+    if (path.segments.size() <= kMaxUnkeptStrokeSegments) {
+        Impl::BuildPathGeometry(path, 0, d.strokeScratch);
+        if (d.strokeScratch) d.StrokeGeometry(*p, *d.strokeScratch, style);
+        return;
+    }
     const auto& geometry = d.GeometryFor(path, false, 0);
     if (geometry) d.StrokeGeometry(*p, *geometry, style);
 }

@@ -2,10 +2,12 @@
 // The antialiased renderer. It keeps its name from the Direct2D renderer whose
 // role it plays; here it draws with QPainter on the image of the device
 // context that BeginD2DOnDC binds it to, and lays text out with QTextLayout.
-// Everything it makes from the records it is given (colours, dash patterns,
-// text formats, font faces, paths, bitmaps, fade masks) is kept in caches
-// keyed by the value it was made from and reused while that value stays the
-// same. No Qt in this header.
+// Everything it makes from the records it is given (colours, pens, dash
+// patterns, text formats, font faces, paths, bitmaps, fade masks) is kept in
+// caches keyed by the value it was made from and reused while that value
+// stays the same; the painter paths of short stroked outlines alone are built
+// on the spot each time, which costs less than finding them. No Qt in this
+// header.
 
 #include "platform/render/IRenderer.h"
 #include "platform/screen_types.h"

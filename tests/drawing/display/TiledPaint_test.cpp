@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "drawing/CDraw.h"
+#include "figures/blocks/CLibS.h"
 #include "figures/circles/CCercle.h"
 #include "figures/lines/CLine.h"
 #include "figures/lines/CRectangle.h"
@@ -81,6 +82,34 @@ void CrossTheEdges(CDraw& draw) {
             ->SetStrokeColor(RGB(6 * k, 0, 255 - 6 * k));
 }
 
+// Blocks of thick lines across the tiles' edges, one inside another, with
+// filled rectangles and level lines between them: each child lies over what
+// came before it and under what comes after.
+void InterleaveBlocks(CDraw& draw) {
+    for (int k = 0; k < 12; ++k) {
+        auto block = std::make_unique<CLibS>("Box");
+        for (int j = 0; j < 3; ++j) {
+            CLine side(CVector(-189.6 + 30 * k + 6 * j, -145.3, 0), CVector(-170.2 + 30 * k + 6 * j, 144.6, 0));
+            side.SetPenWidth(1 + 2 * j);
+            side.SetStrokeColor(RGB(20 * k, 80 * j, 200));
+            block->AddChild(&side);
+        }
+        if (k % 3 == 0) {
+            auto inner = std::make_unique<CLibS>("Inner");
+            const CLine cross(CVector(-200 + 30 * k, 0, 0), CVector(-140 + 30 * k, 20, 0));
+            inner->AddChild(&cross);
+            block->AddChild(inner.get());
+        }
+        draw.AddOwnedFigure(std::move(block));
+        CFigure* filled = draw.AddOwnedFigure(
+            std::make_unique<CRectangle>(CVector(-180 + 30 * k, -40 - 8 * k, 0), CVector(-160 + 30 * k, 60, 0)));
+        filled->SetFilled(1);
+        filled->SetFillColor(nullptr, RGB(200, 10 * k, 40));
+        filled->Refresh();
+        AddLine(draw, CVector(-200, -119.7 + 20 * k, 0), CVector(200, -119.7 + 20 * k, 0))->SetPenWidth(2);
+    }
+}
+
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 struct Case {
@@ -113,7 +142,7 @@ TEST_P(TiledPaintTest, TilesGiveTheOnePassPixels) {
 INSTANTIATE_TEST_SUITE_P(
     Drawings, TiledPaintTest,
     testing::Values(Case{"TileEdges", 400, 300, CrossTheEdges}, Case{"NoFigures", 400, 300, [](CDraw&) {}},
-                    Case{"OnePixel", 1, 1, CrossTheEdges},
+                    Case{"OnePixel", 1, 1, CrossTheEdges}, Case{"Blocks", 400, 300, InterleaveBlocks},
                     Case{"NaNCoordinates", 400, 300,
                          [](CDraw& draw) {
                              CrossTheEdges(draw);

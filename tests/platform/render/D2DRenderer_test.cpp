@@ -282,11 +282,22 @@ TEST(D2DRendererTest, PathGeometriesAreKeptByAddressAndRevision) {
     path.LineTo({12, 2}); // a new revision
     p.r.FillPath(path, WhiteFill());
     EXPECT_EQ(p.r.GetStats().geometryBuilds, 2u);
-    p.r.StrokePath(path, Pen(1)); // hollow even-odd: another geometry for the same entry
-    EXPECT_EQ(p.r.GetStats().geometryBuilds, 3u);
     const PathGeometry other = Box(20, 20, 30, 30);
     p.r.FillPath(other, WhiteFill());
     EXPECT_EQ(p.r.GetStats().geometries, 2u);
+
+    // A short outline is stroked without a kept geometry; a long one is
+    // kept, hollow even-odd, another geometry for the same entry as its fill.
+    p.r.StrokePath(path, Pen(1));
+    EXPECT_EQ(p.r.GetStats().geometryBuilds, 3u);
+    PathGeometry longer = Box(2, 40, 10, 50);
+    for (int i = 0; i < 16; ++i)
+        longer.LineTo({12.0 + i, 40});
+    p.r.FillPath(longer, WhiteFill());
+    p.r.StrokePath(longer, Pen(1));
+    p.r.StrokePath(longer, Pen(1));
+    EXPECT_EQ(p.r.GetStats().geometryBuilds, 5u);
+    EXPECT_EQ(p.r.GetStats().geometries, 3u);
 }
 
 TEST(D2DRendererTest, EmptyPathsNanPointsAndMissingPixelsDrawNothing) {
@@ -577,4 +588,61 @@ TEST(D2DRendererTest, ABindingNeedsASurfaceAndDropDeviceResourcesEmptiesTheCache
     EXPECT_FALSE(p.r.BeginDraw()); // the target went too; the next binding makes it again
     EXPECT_TRUE(p.r.BindDC(&p.dc, &rect));
     EXPECT_TRUE(p.r.BeginDraw());
+}
+
+// Figures of one pen (or fill colour) in a row get the pen the renderer
+// keeps; the pixels are those of pens made afresh for every figure.
+TEST(D2DRendererTest, PensAndBrushesKeptForARunDrawWhatFreshOnesDraw) {
+    struct Case {
+        double scale;
+        bool antialias;
+    };
+    const Case cases[] = {{1.0, false}, {0.37, false}, {2.5, false}, {0.37, true}, {2.5, true}};
+    const PaintStyle pens[] = {[] { PaintStyle p = Pen(0); p.hairline = true; return p; }(), Pen(0.4), Pen(3),
+                               Pen(2, {4, 2})};
+    RgbaColor blue = RgbaColor().Set(0.1f, 0.2f, 0.9f, 1);
+    for (const Case& c : cases) {
+        // Each shape twice with the same pen and once with another colour
+        // between, so that the kept pen is handed back and replaced.
+        std::vector<PathGeometry> paths;
+        for (int i = 0; i < 24; ++i) {
+            PathGeometry path;
+            const double x = (i * 37 % 60) / c.scale, y = (i * 53 % 60) / c.scale;
+            path.MoveTo({x, y});
+            path.LineTo({x + (11 - i % 7) / c.scale, y + (i % 5 - 2) * 3 / c.scale});
+            if (i % 3 == 0) path.LineTo({x, y + 9 / c.scale});
+            if (i % 4 == 0) path.Close();
+            paths.push_back(path);
+        }
+        auto draw = [&](D2DRenderer& r, std::size_t i, std::size_t pen) {
+            PaintStyle style = pens[pen];
+            if (i % 3 == 2) style.colour = blue;
+            r.SetTransform(Scale(c.scale, 2.5, 2.5));
+            r.SetAntialias(c.antialias);
+            r.StrokePath(paths[i], style);
+            if (i % 4 == 0) r.FillPath(paths[i], FillStyle{0, style.colour});
+            std::vector<PointD> points;
+            for (const PathSegment& s : paths[i].segments)
+                if (s.kind != kPathClose) points.push_back({s.p0.x + 3 / c.scale, s.p0.y});
+            r.StrokePolyline(points.data(), points.size(), pens[pen].hairline ? Pen(1) : style);
+        };
+        for (std::size_t pen = 0; pen < std::size(pens); ++pen) {
+            Pass kept(72, 72);
+            Pass fresh(72, 72);
+            for (std::size_t i = 0; i < paths.size(); ++i) {
+                draw(kept.r, i, pen);
+                fresh.r.EndDraw();
+                fresh.r.DropDeviceResources();
+                const CRect rect{0, 0, 72, 72};
+                ASSERT_TRUE(fresh.r.BindDC(&fresh.dc, &rect));
+                ASSERT_TRUE(fresh.r.BeginDraw());
+                draw(fresh.r, i, pen);
+            }
+            kept.End();
+            fresh.End();
+            EXPECT_TRUE(*kept.bitmap.Image() == *fresh.bitmap.Image())
+                << "scale " << c.scale << " antialias " << c.antialias << " pen " << pen;
+            EXPECT_GT(kept.Count(), 100);
+        }
+    }
 }
