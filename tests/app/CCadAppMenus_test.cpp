@@ -188,6 +188,13 @@ protected:
     }
     void NextAnswer() {
         if (McpAnswerDialogArmed()) return;
+        // The answer's press is posted: when this tick came due in the same
+        // pass as the answer's, wait a tick so the press runs before the
+        // next turn looks at the dialog.
+        if (answered) {
+            answered = false;
+            return;
+        }
         if (queue.empty()) {
             turns.stop();
             return;
@@ -195,12 +202,14 @@ protected:
         if (onTurn) onTurn(int(queue.size()));
         McpAnswerDialog(queue.front().first, queue.front().second);
         queue.pop_front();
+        answered = true;
     }
 
     std::vector<SeenItem> shown;
     std::vector<std::string> opened;
     std::deque<std::pair<std::vector<DialogAnswerField>, int>> queue;
     QTimer turns;
+    bool answered = false;
     std::function<void(int left)> onTurn;
 };
 
