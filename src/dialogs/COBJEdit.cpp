@@ -129,10 +129,8 @@ void COBJEdit::OnSelectionChanged() {
 void COBJEdit::OnRename() {
     if (m_list->selectedItems().isEmpty()) return;
     CConstraint* constraint = SelectedConstraint();
-    if (constraint != nullptr) {
-        constraint->m_name = FromQt(m_labelEdit->text().trimmed());
-        m_drawing->m_modified = true;
-    }
+    // A "cname" entry: Undo gives the old name back.
+    if (constraint != nullptr) m_drawing->SetConstraintName(constraint, FromQt(m_labelEdit->text().trimmed()));
     FillConstraintList(constraint);
 }
 

@@ -384,6 +384,15 @@ TEST_F(CCadAppMenusTest, PropertiesWritesTheTextsAndRenamesAndDeletesAConstraint
     QApplication::processEvents();
     ASSERT_EQ(line->GetConstraints().size(), 1u);
     EXPECT_EQ(line->GetConstraints()[0]->GetLabel(), "level");
+    // The rename is a step of its own: Ctrl+Z gives the old name back, Ctrl+Y the new one.
+    QTest::keyClick(View(), Qt::Key_Z, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(line->GetConstraints().size(), 1u);
+    EXPECT_NE(line->GetConstraints()[0]->GetLabel(), "level");
+    QTest::keyClick(View(), Qt::Key_Y, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(line->GetConstraints().size(), 1u);
+    EXPECT_EQ(line->GetConstraints()[0]->GetLabel(), "level");
 
     // Geometry: the same texts, no constraint list (Undo left nothing
     // selected: Select All takes the line again).
