@@ -73,7 +73,7 @@ GridPaths FigureToClipperPaths(CFigure* figure) {
         figure->GetSectionAttributes().fillRule == 1 ? ClipperLib::pftNonZero : ClipperLib::pftEvenOdd;
     ClipperLib::Paths simple;
     try {
-        SimplifyClipperPolygons(paths, simple, rule);
+        SimplifyClipperShape(paths, simple, rule);
     } catch (...) {
         return {}; // coordinates the clipper refuses
     }

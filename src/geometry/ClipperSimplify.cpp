@@ -278,3 +278,17 @@ void SimplifyClipperPolygons(const ClipperLib::Paths& in, ClipperLib::Paths& out
     engine.AddPaths(kept, ClipperLib::ptSubject, true);
     engine.Execute(ClipperLib::ctUnion, out, rule, rule);
 }
+
+void SimplifyClipperShape(const ClipperLib::Paths& in, ClipperLib::Paths& out, ClipperLib::PolyFillType rule) {
+    if (in.size() == 1) {
+        Path kept = KeptPoints(in.front());
+        if (!kept.empty() && AreRoomilySimple(Paths{kept})) {
+            // Both rules fill the inside of one simple loop; Clipper's outer
+            // loops have a positive area.
+            if (!ClipperLib::Orientation(kept)) std::reverse(kept.begin(), kept.end());
+            out.assign(1, std::move(kept));
+            return;
+        }
+    }
+    SimplifyClipperPolygons(in, out, rule);
+}

@@ -16,3 +16,11 @@ bool AreRoomilySimple(const ClipperLib::Paths& paths);
 
 // The same paths as ClipperLib::SimplifyPolygons gives (it may throw as that does).
 void SimplifyClipperPolygons(const ClipperLib::Paths& in, ClipperLib::Paths& out, ClipperLib::PolyFillType rule);
+
+// The closed paths as one shape the clipper reads under the rule: the same
+// point set as SimplifyClipperPolygons gives, not always the same points in
+// the same order. A single path that is roomily simple once Clipper's
+// dropped points are dropped is that path, turned to Clipper's outer
+// orientation where needed; anything else goes through
+// SimplifyClipperPolygons (it may throw as that does).
+void SimplifyClipperShape(const ClipperLib::Paths& in, ClipperLib::Paths& out, ClipperLib::PolyFillType rule);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -48,6 +49,23 @@ void ExpectAsSimplifyPolygons(const Paths& in, const std::string& name) {
     }
 }
 
+// Whether each loop of got is the same loop as expected's, from any point.
+bool SameLoops(const Paths& got, const Paths& expected) {
+    if (got.size() != expected.size()) return false;
+    for (std::size_t k = 0; k < got.size(); ++k) {
+        const Path& a = got[k];
+        const Path& b = expected[k];
+        if (a.size() != b.size()) return false;
+        if (a.empty()) continue;
+        const auto start = std::find(b.begin(), b.end(), a.front());
+        if (start == b.end()) return false;
+        const std::size_t shift = static_cast<std::size_t>(start - b.begin());
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (!(a[i] == b[(i + shift) % b.size()])) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 TEST(ClipperSimplifyTest, GivesWhatSimplifyPolygonsGivesAndTakesTheQuickWayOnlyWhenRoomy) {
@@ -87,6 +105,16 @@ TEST(ClipperSimplifyTest, GivesWhatSimplifyPolygonsGivesAndTakesTheQuickWayOnlyW
     for (const Case& c : cases) {
         EXPECT_EQ(AreRoomilySimple(c.paths), c.roomy) << c.name;
         ExpectAsSimplifyPolygons(c.paths, c.name);
+        // The shape: the same loops, a single one perhaps from another point.
+        for (const ClipperLib::PolyFillType rule : {ClipperLib::pftEvenOdd, ClipperLib::pftNonZero}) {
+            Paths expected, got;
+            ClipperLib::SimplifyPolygons(c.paths, expected, rule);
+            SimplifyClipperShape(c.paths, got, rule);
+            if (c.paths.size() == 1)
+                EXPECT_TRUE(SameLoops(got, expected)) << c.name << ", rule " << rule;
+            else
+                EXPECT_EQ(got, expected) << c.name << ", rule " << rule;
+        }
     }
 }
 
@@ -108,6 +136,10 @@ TEST(ClipperSimplifyTest, RandomStarsAndScribblesComeOutAsSimplifyPolygonsMakesT
         if (round % 2) std::reverse(star.begin(), star.end());
         roomy += AreRoomilySimple({star}) ? 1 : 0;
         ExpectAsSimplifyPolygons({star}, "star " + std::to_string(round));
+        Paths expected, got;
+        ClipperLib::SimplifyPolygons({star}, expected, ClipperLib::pftNonZero);
+        SimplifyClipperShape({star}, got, ClipperLib::pftNonZero);
+        EXPECT_TRUE(SameLoops(got, expected)) << "star " << round;
         // A scribble: points anywhere, crossing itself all over.
         Path scribble;
         for (int i = 0; i < n / 4; ++i)
