@@ -17,6 +17,7 @@
 #include <QImage>
 #include <array>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -206,6 +207,40 @@ public:
     std::vector<std::string> GetLibraryNames() const;
     std::vector<std::string> GetLibraryItems(const std::string& library) const;
     const LibraryTreeControl* LibraryTree() const;
+    // ---- libraries (CModernPanelLibraries.cpp)
+    // The active drawing and view: the panel's frame's, else the main
+    // window's when the panel is not docked; null when there is none.
+    CDraw* FindDocument() const;
+    CCadView* FindView() const;
+    // "Add library from file...": checks the file's header and figure table
+    // (its first 1 MiB, no figure loaded), copies it into the user library
+    // folder under its name (asking before it replaces a different file of
+    // that name) and shows it. The library's name, or empty with a sentence
+    // in error (empty too when the user declined the replacement).
+    std::string OpenLibraryFile(const std::string& path, std::string& error);
+    // "Add selection to library..." (the library menu and the view's 40380).
+    void AddSelectionToLibrary();
+    // The selection as one item of the library, written into the user folder.
+    bool SaveSelectionAsItem(const std::string& library, const std::string& item, std::string& error);
+    // After a library file was written: its tree branch, previews and the grid follow.
+    void RegisterLibrary(const std::string& name, const std::string& path);
+    // The grid shows the library from its top; the next idle pass rebuilds.
+    void SelectLibrary(const std::string& name);
+    // "Add files as items...": drawings, DXF, SVG and pictures as items.
+    void AddFilesAsItems();
+    // The files as items of the library, one per file, saved in one write;
+    // how many were added. Each file that could not be added, and a failed
+    // save, appends a line to failures.
+    int AddFilesToLibrary(const std::vector<std::string>& paths, const std::string& library,
+                          std::vector<std::string>& failures);
+    // One file as one new figure (owned by the caller), or null with a short
+    // fragment in error ("could not be opened"); the drawing is as before.
+    std::unique_ptr<CFigure> MakeItemFromFile(CDC* dc, const std::string& path, std::string& error);
+    // The library box's menu at its left bottom corner, and what its entry
+    // (28673..28676, or 1..n for the libraries in list order) does.
+    void OpenLibraryMenu();
+    void RunLibraryMenuChoice(int id);
+    // ---- end of libraries
     // end of objects outline
 
     int m_tab = 0;

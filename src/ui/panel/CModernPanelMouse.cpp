@@ -443,6 +443,10 @@ void CModernPanel::OnLButtonDown(CPoint point, unsigned flags) {
             return;
         }
     }
+    if (Holds(m_libraryBoxRect, point)) {
+        OpenLibraryMenu();
+        return;
+    }
     if (!frame)
         return;
     static const unsigned kButtonCommands[4] = {197, 233, 234, 198};
