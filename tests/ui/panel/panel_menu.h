@@ -2,13 +2,14 @@
 // A pop-up menu of the panel answered as a user answers it, the way the
 // program's other pop-up menus are answered in tests: a timer waits for the
 // menu to show while its own loop runs, reads its entries, then opens the
-// sub-menus along a path of entry texts and clicks the last one. An empty
-// path dismisses the menu (Escape).
+// sub-menus along a path of entry texts and clicks the last entry. A path
+// that is empty or ends in a sub-menu dismisses the menu (Escape).
 
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -33,7 +34,8 @@ struct MenuAnswerResult {
     bool chose = false;                  // the last entry of the path was clicked
     std::vector<ShownMenuEntry> entries; // of the first menu
     std::vector<ShownMenuEntry> last;    // of the menu that held the last entry of the path
-    QPoint shownAt;                      // the first menu's top-left corner, global
+    QRect shownAt;                       // the first menu's frame, global
+    QRect screen;                        // the screen's room for it
 };
 
 inline std::vector<ShownMenuEntry> ReadMenuEntries(const QMenu* menu) {
@@ -85,14 +87,15 @@ inline std::shared_ptr<MenuAnswerResult> AnswerNextMenu(std::vector<std::string>
         result->showed = true;
         result->entries = ReadMenuEntries(menu);
         result->last = result->entries;
-        result->shownAt = menu->geometry().topLeft();
+        result->shownAt = menu->geometry();
+        if (menu->screen())
+            result->screen = menu->screen()->availableGeometry();
         for (std::size_t i = 0; i < path.size(); ++i) {
             QAction* item = MenuEntry(menu, path[i]);
             if (item == nullptr || !item->isEnabled())
                 break;
-            if (i + 1 < path.size()) {
-                if (item->menu() == nullptr)
-                    break;
+            if (item->menu() != nullptr) {
+                // A sub-menu on the path opens; one at its end is only read.
                 menu->setActiveAction(item);
                 item->menu()->popup(menu->mapToGlobal(menu->actionGeometry(item).topRight()));
                 QApplication::processEvents();
@@ -100,15 +103,20 @@ inline std::shared_ptr<MenuAnswerResult> AnswerNextMenu(std::vector<std::string>
                 result->last = ReadMenuEntries(menu);
                 continue;
             }
+            if (i + 1 < path.size())
+                break;
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
             result->chose = true;
         }
         if (!result->chose) {
             // Escape, as a user dismisses a menu; whatever stays open closes.
-            if (QWidget* popup = QApplication::activePopupWidget())
-                QTest::keyClick(popup, Qt::Key_Escape);
-            while (QWidget* popup = QApplication::activePopupWidget())
-                popup->close();
+            for (int k = 0; k < 8; ++k)
+                if (QWidget* popup = QApplication::activePopupWidget()) {
+                    if (k == 0)
+                        QTest::keyClick(popup, Qt::Key_Escape);
+                    else
+                        popup->close();
+                }
         }
     });
     timer->start(5);
