@@ -50,6 +50,7 @@
 #include "platform/screen_pixel.h"
 #include "platform/web_page.h"
 #include "figures/surfaces/SurfaceSettings.h"
+#include "platform/font_dialog.h"
 #include "platform/text_dialog.h"
 #include "render3d/CRender.h"
 #include "scripting/CParser.h"
@@ -86,6 +87,7 @@ void ResetProcessState() {
     ResetPrinterDefaults();
     ResetPrintArea();
     ResetTextDialog();
+    ResetFontDialog();
     ResetTextEditorState();
     ResetTextCaches();
     ResetImagexReports();
