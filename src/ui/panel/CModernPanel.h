@@ -159,6 +159,34 @@ public:
     void ApplyRowEdit(int row, const std::string& text);
     bool SetConstraintValueFromPanel(CConstraint* constraint, double value);
     int FindConstraintRow(int n);
+    // ---- constraint commands (CModernPanelConstraints.cpp)
+    // Starts the view's constraint tool (40327..40335, 40344) for a pick of
+    // a second object, with a prompt row; false, doing nothing, unless there
+    // is a drawing, a view and exactly one selected figure.
+    bool StartConstraintFromPanel(unsigned command);
+    // Removes the constraint of a constraint row (index into m_rows) as one
+    // "cdel" undo step; false for any other row or a constraint gone.
+    bool DeleteConstraintRow(int row);
+    // The self-tests' accessors, n counting the constraint rows from 0; each
+    // brings the panel up to date first.
+    int CountConstraintRows();
+    bool DeleteNthConstraint(int n);
+    std::string RowText(int n); // the row's value box text, or "(no row)"
+    bool TypeConstraintValue(int n, const std::string& text);
+    bool ChooseConstraintAngle(int n, int choice); // 1 parallel, else perpendicular
+    // A click on a constraint row's value box: an angle's menu ("Parallel",
+    // "Perpendicular", "Another angle..."), a distance's editor at once.
+    void OpenConstraintValueMenu(int row);
+    // The "+ Add constraint" menu of the action row; its choice starts the pick.
+    void OpenAddConstraintMenu(int row);
+    // A press on a constraint row's delete or value box, or on the "+ Add
+    // constraint" row, carried out; false when the press is not on one.
+    bool ConstraintRowPress(int row, CPoint point);
+    // The row that now shows the constraint of that serial, still in the
+    // drawing, or -1; the value editor on a constraint row.
+    int RowOfConstraint(const CConstraint* constraint, int serial) const;
+    void BeginConstraintValueEdit(int row);
+    // ---- end of constraint commands
     void SetHighlightedFigure(CFigure* figure);
     void OnRowValueClick(int row);
     // ---- value menus

@@ -446,9 +446,13 @@ void CModernPanel::OnLButtonDown(CPoint point, unsigned flags) {
     }
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         const PanelRow& row = m_rows[i];
-        if (row.kind == PanelRowKind::Header || row.kind == PanelRowKind::Action ||
-            row.kind == PanelRowKind::Constraint)
-            continue; // the link's menu and a constraint's buttons come with the constraint commands
+        if (row.kind == PanelRowKind::Header)
+            continue;
+        if (row.kind == PanelRowKind::Action || row.kind == PanelRowKind::Constraint) {
+            if (ConstraintRowPress(int(i), point))
+                return;
+            continue;
+        }
         const bool swatch = row.kind == PanelRowKind::Stroke || row.kind == PanelRowKind::Fill;
         if (Holds(row.boxRect, point) || (swatch && Holds(row.rect, point))) {
             OnRowValueClick(int(i));
