@@ -294,6 +294,42 @@ public:
     // ---- end of libraries
     // end of objects outline
 
+    // ---- Library previews and dragging (CModernPanelDrag.cpp)
+    // The item's preview: 128 x 128 ARGB, transparent where nothing is drawn,
+    // drawn once per library, item and theme and kept in m_previews; null
+    // when the item makes no figure or the figure has no outline (remembered,
+    // not tried again). Owned by the panel.
+    const QImage* GetBlockPreview(const std::string& library, const std::string& item);
+    // The steps of a drag of m_dragItem, in panel client points: inside the
+    // view the block is in the drawing and follows the cursor; outside it is
+    // taken out again; the release keeps it when inside the view.
+    void DragLibraryItemTo(CPoint point);
+    void EndLibraryDrag(CPoint point);
+    void CancelLibraryDrag();
+    // The item inserted at a point of the view's client area in one step
+    // (the double-click, a release that is the first event over the view);
+    // true when the drawing gained figures.
+    bool DropLibraryItem(const std::string& library, const std::string& item, CPoint client);
+    // A whole drag of an item through view client points (the self-tests):
+    // each point is one step, step (when given) hears the step's index; then
+    // a step outside the view, unless release, and the release at the last
+    // point (release) or outside.
+    void DragLibraryItemAlong(const std::string& library, const std::string& item, const std::vector<CPoint>& points,
+                              bool release, void (*step)(void* user, int index) = nullptr, void* user = nullptr);
+    // The grid's press on a cell (the drag starts) and double-click on one
+    // (the item at the view's centre); false when no cell holds the point.
+    bool PressLibraryCell(CPoint point);
+    bool DoubleClickLibraryCell(CPoint point);
+    // Puts the dragged block's figures at a view client point.
+    void MoveDraggedBlock(CPoint client);
+    // Where the drag's inserted block is, in view client pixels.
+    CPoint m_dragPoint;
+    // The mark taken before the dragged block went in; null while it is not
+    // in the drawing.
+    std::unique_ptr<DrawingMark> m_dragMark;
+    bool m_dragWasModified = false; // the drawing's modified flag before the block went in
+    // end of library previews and dragging
+
     int m_tab = 0;
     std::array<CRect, 2> m_tabRects{};
     std::vector<OutlineEntry> m_outline;
@@ -334,8 +370,6 @@ public:
     bool m_libraryDragging = false;
     std::string m_dragLibrary;
     std::string m_dragItem;
-    DrawingMark* m_dragMark = nullptr;
-    CPoint m_dragPoint;
     std::string m_repaintKey;
     std::string m_selectedLayer;
     int m_hotRow = -1;
