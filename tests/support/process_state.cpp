@@ -49,6 +49,7 @@
 #include "platform/render_types.h"
 #include "platform/screen_pixel.h"
 #include "figures/surfaces/SurfaceSettings.h"
+#include "platform/font_dialog.h"
 #include "platform/text_dialog.h"
 #include "render3d/CRender.h"
 #include "scripting/CParser.h"
@@ -85,6 +86,7 @@ void ResetProcessState() {
     ResetPrinterDefaults();
     ResetPrintArea();
     ResetTextDialog();
+    ResetFontDialog();
     ResetTextEditorState();
     ResetTextCaches();
     ResetImagexReports();

@@ -188,6 +188,29 @@ public:
     // ---- end of constraint commands
     void SetHighlightedFigure(CFigure* figure);
     void OnRowValueClick(int row);
+    // ---- value menus
+    // One entry of a panel pop-up menu: a plain entry with its id; id 0
+    // without children is a separator; an entry with children is a sub-menu.
+    // face: the entry is drawn in that font face's installed stand-in.
+    struct PanelMenuItem {
+        int id = 0;
+        std::string text; // Windows-1252; "\t" parts a shortcut text
+        bool checked = false;
+        bool grayed = false;
+        std::string face;
+        std::vector<PanelMenuItem> children;
+    };
+    // Shows the entries as a pop-up menu with its top-left corner at a client
+    // point of the panel and waits: the chosen entry's id, or 0 when the menu
+    // is dismissed. The constraint and library menus run through it too.
+    int RunPanelMenu(const std::vector<PanelMenuItem>& items, CPoint at);
+    // The menus of the choice rows (the row's field picks the menu; the row
+    // is an index into m_rows); each applies the chosen entry.
+    void OpenLayerMenu(int row);
+    void OpenLineHeadMenu(int row);
+    void OpenPageMenu(int row);
+    void OpenTextFormatMenu(int row);
+    // ---- end of value menus
 
     // The input handlers (client points; flags: MK_CONTROL when Ctrl was held).
     void OnLButtonDown(CPoint point, unsigned flags);

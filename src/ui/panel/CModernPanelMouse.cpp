@@ -335,7 +335,19 @@ void CModernPanel::OnRowValueClick(int row) {
             m_repaintKey.clear();
         }
         break;
-    default: break; // choice rows open their menus elsewhere; plain rows do nothing
+    case PanelRowKind::Choice:
+        if (!ActiveDocument() || !ActiveView())
+            break;
+        if (r.field >= 300)
+            OpenTextFormatMenu(row);
+        else if (r.field >= 200)
+            OpenPageMenu(row);
+        else if (r.field >= 100)
+            OpenLineHeadMenu(row);
+        else
+            OpenLayerMenu(row);
+        break;
+    default: break; // plain rows do nothing
     }
 }
 
