@@ -19,8 +19,8 @@
 # texture strip and the toolbar above a selected figure, with the classic
 # colour, pattern, information and layer bars, in both themes; last, the
 # side panel with nothing selected, with a selected rectangle and on its
-# Objects tab, in both themes; last, the side panel's Paper menu open, in
-# both themes.
+# Objects tab, in both themes; last, the side panel's Paper menu open and
+# its library grid with the items' previews, in both themes.
 # Builds the program in the build folder (ORVO_BUILD_DIR, default
 # build/release) first.
 set -euo pipefail
@@ -306,5 +306,14 @@ paper_menu() { # picture name, theme name, dark (0 or 1)
 }
 paper_menu 30-panel-paper-menu-light light 0
 paper_menu 31-panel-paper-menu-dark dark 1
+
+# The side panel's library grid with the previews of the library folder's
+# Furniture items, in the light and the dark theme.
+library_grid() { # picture name, dark (0 or 1)
+    restart ORVOCAD_USER_LIBRARY_DIR="$profile/library" XDG_CONFIG_HOME="$(themed_profile "grid-$1" "$2")"
+    shot "$1"
+}
+library_grid 32-panel-library-grid-light 0
+library_grid 33-panel-library-grid-dark 1
 kill "$app" 2>/dev/null || true
 wait "$app" 2>/dev/null || true

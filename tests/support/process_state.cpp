@@ -48,6 +48,7 @@
 #include "platform/render/d2d_on_dc.h"
 #include "platform/render_types.h"
 #include "platform/screen_pixel.h"
+#include "platform/web_page.h"
 #include "figures/surfaces/SurfaceSettings.h"
 #include "platform/font_dialog.h"
 #include "platform/text_dialog.h"
@@ -91,6 +92,7 @@ void ResetProcessState() {
     ResetTextCaches();
     ResetImagexReports();
     ResetD2DState();
+    SetWebPageOpener(nullptr);
     SetDpiScaleOverride(0);
     // FigureBox::Edits() is left as it is: it only ever grows.
     ResetFigureState();
