@@ -159,8 +159,59 @@ public:
     void ApplyRowEdit(int row, const std::string& text);
     bool SetConstraintValueFromPanel(CConstraint* constraint, double value);
     int FindConstraintRow(int n);
+    // ---- constraint commands (CModernPanelConstraints.cpp)
+    // Starts the view's constraint tool (40327..40335, 40344) for a pick of
+    // a second object, with a prompt row; false, doing nothing, unless there
+    // is a drawing, a view and exactly one selected figure.
+    bool StartConstraintFromPanel(unsigned command);
+    // Removes the constraint of a constraint row (index into m_rows) as one
+    // "cdel" undo step; false for any other row or a constraint gone.
+    bool DeleteConstraintRow(int row);
+    // The self-tests' accessors, n counting the constraint rows from 0; each
+    // brings the panel up to date first.
+    int CountConstraintRows();
+    bool DeleteNthConstraint(int n);
+    std::string RowText(int n); // the row's value box text, or "(no row)"
+    bool TypeConstraintValue(int n, const std::string& text);
+    bool ChooseConstraintAngle(int n, int choice); // 1 parallel, else perpendicular
+    // A click on a constraint row's value box: an angle's menu ("Parallel",
+    // "Perpendicular", "Another angle..."), a distance's editor at once.
+    void OpenConstraintValueMenu(int row);
+    // The "+ Add constraint" menu of the action row; its choice starts the pick.
+    void OpenAddConstraintMenu(int row);
+    // A press on a constraint row's delete or value box, or on the "+ Add
+    // constraint" row, carried out; false when the press is not on one.
+    bool ConstraintRowPress(int row, CPoint point);
+    // The row that now shows the constraint of that serial, still in the
+    // drawing, or -1; the value editor on a constraint row.
+    int RowOfConstraint(const CConstraint* constraint, int serial) const;
+    void BeginConstraintValueEdit(int row);
+    // ---- end of constraint commands
     void SetHighlightedFigure(CFigure* figure);
     void OnRowValueClick(int row);
+    // ---- value menus
+    // One entry of a panel pop-up menu: a plain entry with its id; id 0
+    // without children is a separator; an entry with children is a sub-menu.
+    // face: the entry is drawn in that font face's installed stand-in.
+    struct PanelMenuItem {
+        int id = 0;
+        std::string text; // Windows-1252; "\t" parts a shortcut text
+        bool checked = false;
+        bool grayed = false;
+        std::string face;
+        std::vector<PanelMenuItem> children;
+    };
+    // Shows the entries as a pop-up menu with its top-left corner at a client
+    // point of the panel and waits: the chosen entry's id, or 0 when the menu
+    // is dismissed. The constraint and library menus run through it too.
+    int RunPanelMenu(const std::vector<PanelMenuItem>& items, CPoint at);
+    // The menus of the choice rows (the row's field picks the menu; the row
+    // is an index into m_rows); each applies the chosen entry.
+    void OpenLayerMenu(int row);
+    void OpenLineHeadMenu(int row);
+    void OpenPageMenu(int row);
+    void OpenTextFormatMenu(int row);
+    // ---- end of value menus
 
     // The input handlers (client points; flags: MK_CONTROL when Ctrl was held).
     void OnLButtonDown(CPoint point, unsigned flags);
@@ -207,6 +258,40 @@ public:
     std::vector<std::string> GetLibraryNames() const;
     std::vector<std::string> GetLibraryItems(const std::string& library) const;
     const LibraryTreeControl* LibraryTree() const;
+    // ---- libraries (CModernPanelLibraries.cpp)
+    // The active drawing and view: the panel's frame's, else the main
+    // window's when the panel is not docked; null when there is none.
+    CDraw* FindDocument() const;
+    CCadView* FindView() const;
+    // "Add library from file...": checks the file's header and figure table
+    // (its first 1 MiB, no figure loaded), copies it into the user library
+    // folder under its name (asking before it replaces a different file of
+    // that name) and shows it. The library's name, or empty with a sentence
+    // in error (empty too when the user declined the replacement).
+    std::string OpenLibraryFile(const std::string& path, std::string& error);
+    // "Add selection to library..." (the library menu and the view's 40380).
+    void AddSelectionToLibrary();
+    // The selection as one item of the library, written into the user folder.
+    bool SaveSelectionAsItem(const std::string& library, const std::string& item, std::string& error);
+    // After a library file was written: its tree branch, previews and the grid follow.
+    void RegisterLibrary(const std::string& name, const std::string& path);
+    // The grid shows the library from its top; the next idle pass rebuilds.
+    void SelectLibrary(const std::string& name);
+    // "Add files as items...": drawings, DXF, SVG and pictures as items.
+    void AddFilesAsItems();
+    // The files as items of the library, one per file, saved in one write;
+    // how many were added. Each file that could not be added, and a failed
+    // save, appends a line to failures.
+    int AddFilesToLibrary(const std::vector<std::string>& paths, const std::string& library,
+                          std::vector<std::string>& failures);
+    // One file as one new figure (owned by the caller), or null with a short
+    // fragment in error ("could not be opened"); the drawing is as before.
+    std::unique_ptr<CFigure> MakeItemFromFile(CDC* dc, const std::string& path, std::string& error);
+    // The library box's menu at its left bottom corner, and what its entry
+    // (28673..28676, or 1..n for the libraries in list order) does.
+    void OpenLibraryMenu();
+    void RunLibraryMenuChoice(int id);
+    // ---- end of libraries
     // end of objects outline
 
     // ---- Library previews and dragging (CModernPanelDrag.cpp)

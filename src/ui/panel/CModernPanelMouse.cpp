@@ -335,7 +335,19 @@ void CModernPanel::OnRowValueClick(int row) {
             m_repaintKey.clear();
         }
         break;
-    default: break; // choice rows open their menus elsewhere; plain rows do nothing
+    case PanelRowKind::Choice:
+        if (!ActiveDocument() || !ActiveView())
+            break;
+        if (r.field >= 300)
+            OpenTextFormatMenu(row);
+        else if (r.field >= 200)
+            OpenPageMenu(row);
+        else if (r.field >= 100)
+            OpenLineHeadMenu(row);
+        else
+            OpenLayerMenu(row);
+        break;
+    default: break; // plain rows do nothing
     }
 }
 
@@ -434,14 +446,22 @@ void CModernPanel::OnLButtonDown(CPoint point, unsigned flags) {
     }
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         const PanelRow& row = m_rows[i];
-        if (row.kind == PanelRowKind::Header || row.kind == PanelRowKind::Action ||
-            row.kind == PanelRowKind::Constraint)
-            continue; // the link's menu and a constraint's buttons come with the constraint commands
+        if (row.kind == PanelRowKind::Header)
+            continue;
+        if (row.kind == PanelRowKind::Action || row.kind == PanelRowKind::Constraint) {
+            if (ConstraintRowPress(int(i), point))
+                return;
+            continue;
+        }
         const bool swatch = row.kind == PanelRowKind::Stroke || row.kind == PanelRowKind::Fill;
         if (Holds(row.boxRect, point) || (swatch && Holds(row.rect, point))) {
             OnRowValueClick(int(i));
             return;
         }
+    }
+    if (Holds(m_libraryBoxRect, point)) {
+        OpenLibraryMenu();
+        return;
     }
     if (PressLibraryCell(point))
         return;
