@@ -19,7 +19,7 @@
 # texture strip and the toolbar above a selected figure, with the classic
 # colour, pattern, information and layer bars, in both themes; last, the
 # side panel with nothing selected, with a selected rectangle and on its
-# Objects tab, in both themes; last, the side panel's Paper menu open and
+# Objects tab, in both themes; last, the side panel's Paper menu open, and
 # its library grid with the items' previews, in both themes.
 # Builds the program in the build folder (ORVO_BUILD_DIR, default
 # build/release) first.
