@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,12 +69,14 @@ inline QAction* MenuEntry(const QMenu* menu, const std::string& text) {
 }
 
 // Arms the answer for the next pop-up menu; read the result after the
-// action that opens it has returned.
-inline std::shared_ptr<MenuAnswerResult> AnswerNextMenu(std::vector<std::string> path) {
+// action that opens it has returned. meanwhile runs while the menu is open,
+// before the answer.
+inline std::shared_ptr<MenuAnswerResult> AnswerNextMenu(std::vector<std::string> path,
+                                                        std::function<void()> meanwhile = {}) {
     auto result = std::make_shared<MenuAnswerResult>();
     auto* timer = new QTimer;
     auto ticks = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, ticks, result, path] {
+    QObject::connect(timer, &QTimer::timeout, [timer, ticks, result, path, meanwhile] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (menu == nullptr || !menu->isVisible()) {
             if (++*ticks > 400) {
@@ -88,6 +91,8 @@ inline std::shared_ptr<MenuAnswerResult> AnswerNextMenu(std::vector<std::string>
         result->entries = ReadMenuEntries(menu);
         result->last = result->entries;
         result->shownAt = menu->geometry();
+        if (meanwhile)
+            meanwhile();
         if (menu->screen())
             result->screen = menu->screen()->availableGeometry();
         for (std::size_t i = 0; i < path.size(); ++i) {
