@@ -37,6 +37,8 @@ struct MenuAnswerResult {
     std::vector<ShownMenuEntry> last;    // of the menu that held the last entry of the path
     QRect shownAt;                       // the first menu's frame, global
     QRect screen;                        // the screen's room for it
+    QPointer<QTimer> waiting;            // the answer's timer while it waits; a test that
+                                         // expects no menu deletes it, so that it answers none later
 };
 
 inline std::vector<ShownMenuEntry> ReadMenuEntries(const QMenu* menu) {
@@ -69,8 +71,8 @@ inline QAction* MenuEntry(const QMenu* menu, const std::string& text) {
 }
 
 // Arms the answer for the next pop-up menu; read the result after the
-// action that opens it has returned. meanwhile runs while the menu is open,
-// before the answer.
+// action that opens it has returned. `meanwhile` runs once the menu shows,
+// before it is answered (what changes while a menu is open).
 inline std::shared_ptr<MenuAnswerResult> AnswerNextMenu(std::vector<std::string> path,
                                                         std::function<void()> meanwhile = {}) {
     auto result = std::make_shared<MenuAnswerResult>();
@@ -91,10 +93,10 @@ inline std::shared_ptr<MenuAnswerResult> AnswerNextMenu(std::vector<std::string>
         result->entries = ReadMenuEntries(menu);
         result->last = result->entries;
         result->shownAt = menu->geometry();
-        if (meanwhile)
-            meanwhile();
         if (menu->screen())
             result->screen = menu->screen()->availableGeometry();
+        if (meanwhile)
+            meanwhile();
         for (std::size_t i = 0; i < path.size(); ++i) {
             QAction* item = MenuEntry(menu, path[i]);
             if (item == nullptr || !item->isEnabled())
@@ -124,6 +126,7 @@ inline std::shared_ptr<MenuAnswerResult> AnswerNextMenu(std::vector<std::string>
                 }
         }
     });
+    result->waiting = timer;
     timer->start(5);
     return result;
 }
