@@ -203,7 +203,7 @@ public:
     };
     // Shows the entries as a pop-up menu with its top-left corner at a client
     // point of the panel and waits: the chosen entry's id, or 0 when the menu
-    // is dismissed. The constraint and library menus run through it too.
+    // is dismissed. Every pop-up menu of the panel can run through it.
     int RunPanelMenu(const std::vector<PanelMenuItem>& items, CPoint at);
     // The menus of the choice rows (the row's field picks the menu; the row
     // is an index into m_rows); each applies the chosen entry.

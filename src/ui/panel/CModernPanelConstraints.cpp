@@ -4,8 +4,8 @@
 // constraint rows with.
 //
 // A menu runs its own event loop, during which the drawing may change (an
-// agent's tool call, an autosave's undo work): what a row pointed at is
-// looked up again in the drawing after the menu returns.
+// agent's tool call): what a row pointed at is looked up again in the
+// drawing after the menu returns.
 
 #include "ui/panel/CModernPanel.h"
 
@@ -18,9 +18,7 @@
 #include "ui/panel/PanelTexts.h"
 #include "view/CCadView.h"
 
-#include <QAction>
 #include <QLineEdit>
-#include <QMenu>
 #include <cmath>
 #include <vector>
 
@@ -67,33 +65,10 @@ std::string GuidedPickPrompt(unsigned command, const std::string& name) {
     return "Click an edge of " + name + ", then an edge of the other object (Esc cancels)";
 }
 
-struct ConstraintMenuEntry {
-    int id = 0; // 0: a separator
-    std::string text;
-    bool checkable = false;
-    bool checked = false;
-};
+using MenuItem = CModernPanel::PanelMenuItem;
 
 // Angle menu ids.
 constexpr int kParallelChoice = 1, kPerpendicularChoice = 2, kAnotherAngleChoice = 3;
-
-// The pop-up menu at a client point of the owner; the chosen id, or 0 when
-// it was dismissed.
-int RunConstraintMenu(QWidget* owner, const std::vector<ConstraintMenuEntry>& entries, CPoint at) {
-    QMenu menu(owner);
-    for (const ConstraintMenuEntry& entry : entries) {
-        if (entry.id == 0) {
-            menu.addSeparator();
-            continue;
-        }
-        QAction* action = menu.addAction(UiQt(entry.text));
-        action->setData(entry.id);
-        action->setCheckable(entry.checkable);
-        action->setChecked(entry.checked);
-    }
-    const QAction* chosen = menu.exec(owner->mapToGlobal(QPoint(at.x, at.y)));
-    return chosen ? chosen->data().toInt() : 0;
-}
 
 } // namespace
 
@@ -126,10 +101,10 @@ void CModernPanel::OpenAddConstraintMenu(int row) {
     if (row < 0 || row >= int(m_rows.size()))
         return;
     const PanelRow& r = m_rows[std::size_t(row)];
-    std::vector<ConstraintMenuEntry> entries;
+    std::vector<MenuItem> items;
     for (const AddConstraintEntry& entry : kAddConstraintMenu)
-        entries.push_back(entry.text ? ConstraintMenuEntry{int(entry.command), entry.text} : ConstraintMenuEntry{});
-    const int chosen = RunConstraintMenu(this, entries, CPoint{r.rect.left, r.rect.bottom});
+        items.push_back(entry.text ? MenuItem{int(entry.command), entry.text} : MenuItem{});
+    const int chosen = RunPanelMenu(items, CPoint{r.rect.left, r.rect.bottom});
     if (chosen != 0)
         StartConstraintFromPanel(unsigned(chosen));
 }
@@ -200,14 +175,14 @@ void CModernPanel::OpenConstraintValueMenu(int row) {
     const double angle = constraint->GetValue();
     const bool parallel = std::fabs(angle) < 0.001;
     const bool perpendicular = std::fabs(angle - 90.0) < 0.001;
-    const std::vector<ConstraintMenuEntry> entries = {
-        {kParallelChoice, "Parallel", true, parallel},
-        {kPerpendicularChoice, "Perpendicular", true, perpendicular},
-        {kAnotherAngleChoice, "Another angle...", true, !parallel && !perpendicular},
+    const std::vector<MenuItem> items = {
+        MenuItem{kParallelChoice, "Parallel", parallel},
+        MenuItem{kPerpendicularChoice, "Perpendicular", perpendicular},
+        MenuItem{kAnotherAngleChoice, "Another angle...", !parallel && !perpendicular},
     };
     const int serial = constraint->GetSerial();
     const CRect& box = m_rows[std::size_t(row)].valueRect;
-    const int chosen = RunConstraintMenu(this, entries, CPoint{box.left, box.bottom});
+    const int chosen = RunPanelMenu(items, CPoint{box.left, box.bottom});
     if (chosen == 0)
         return;
     // The rows may have been rebuilt, and the constraint gone, meanwhile.

@@ -1,6 +1,7 @@
 #include "ui/panel/CModernPanel.h"
 
 #include "ui/panel/panel_app.h"
+#include "ui/panel/panel_menu.h"
 #include "app/dialog_answer_widgets.h"
 #include "figures/constraints/CConstraint.h"
 #include "figures/lines/CLine.h"
@@ -20,17 +21,6 @@
 namespace {
 
 constexpr int kNodeTool = 63;
-
-// What the test saw of a pop-up menu of the panel.
-struct SeenEntry {
-    std::string text;
-    int id = 0;
-    bool checked = false;
-};
-struct SeenMenu {
-    bool shown = false;
-    std::vector<SeenEntry> entries; // separators as entries without text
-};
 
 } // namespace
 
@@ -112,40 +102,10 @@ protected:
         Mouse(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
         Mouse(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
     }
-    // Arms the answer to the next pop-up menu: its entries are recorded,
-    // `meanwhile` runs while it is open, then the entry of that text is
-    // chosen (an empty text dismisses the menu). Call before the click that
-    // opens it.
-    std::shared_ptr<SeenMenu> AnswerMenu(const std::string& choice, std::function<void()> meanwhile = {}) {
-        auto seen = std::make_shared<SeenMenu>();
-        auto* timer = new QTimer(panel);
-        auto ticks = std::make_shared<int>(0);
-        QObject::connect(timer, &QTimer::timeout, [=] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu || !menu->isVisible()) {
-                if (++*ticks > 400) {
-                    timer->stop();
-                    timer->deleteLater();
-                }
-                return;
-            }
-            timer->stop();
-            timer->deleteLater();
-            seen->shown = true;
-            QAction* pick = nullptr;
-            for (QAction* action : menu->actions()) {
-                seen->entries.push_back({UiCp1252(action->text()), action->data().toInt(), action->isChecked()});
-                if (!choice.empty() && UiCp1252(action->text()) == choice)
-                    pick = action;
-            }
-            if (meanwhile)
-                meanwhile();
-            if (pick)
-                menu->setActiveAction(pick);
-            QTest::keyClick(menu, pick ? Qt::Key_Return : Qt::Key_Escape);
-        });
-        timer->start(5);
-        return seen;
+    // No menu showed for the answer armed before; it is taken back.
+    static void ExpectNoMenu(const std::shared_ptr<MenuAnswerResult>& answer) {
+        EXPECT_FALSE(answer->showed);
+        delete answer->waiting.data();
     }
     bool EditorShown() const { return panel->Editor() && !panel->Editor()->isHidden(); }
 };
@@ -178,16 +138,17 @@ TEST_F(PanelConstraintsTest, TheAddConstraintMenuStartsAGuidedPickWithItsPrompt)
         const int action = ActionRow();
         ASSERT_GE(action, 0) << c.entry;
         ASSERT_EQ(PromptRow(), nullptr) << c.entry;
-        const std::shared_ptr<SeenMenu> seen = AnswerMenu(c.entry);
+        const auto seen = AnswerNextMenu({c.entry});
         PanelClick(Centre(Row(action).rect));
-        ASSERT_TRUE(seen->shown) << c.entry;
+        ASSERT_TRUE(seen->showed) << c.entry;
         // The nine commands in order, a separator before "Horizontal", no ticks.
         std::vector<std::string> texts;
-        for (const SeenEntry& entry : seen->entries) {
+        for (const ShownMenuEntry& entry : seen->entries) {
             texts.push_back(entry.text);
             EXPECT_FALSE(entry.checked) << entry.text;
-            if (entry.text == c.entry)
+            if (entry.text == c.entry) {
                 EXPECT_EQ(entry.id, c.command);
+            }
         }
         EXPECT_EQ(texts, (std::vector<std::string>{"Distance...", "Parallel", "Perpendicular", "Colinear",
                                                    "Equal length", "Point (coincident)", "Vector (same direction)",
@@ -228,9 +189,9 @@ TEST_F(PanelConstraintsTest, AGuidedPickIsRefusedWithoutExactlyOneFigure) {
     }
     // A dismissed menu starts nothing either.
     Select({a});
-    const std::shared_ptr<SeenMenu> seen = AnswerMenu("");
+    const auto seen = AnswerNextMenu({});
     PanelClick(Centre(Row(ActionRow()).rect));
-    EXPECT_TRUE(seen->shown);
+    EXPECT_TRUE(seen->showed);
     EXPECT_FALSE(Drawing()->m_selectAll);
     EXPECT_EQ(panel->m_prompt, "");
 }
@@ -378,9 +339,9 @@ TEST_F(PanelConstraintsTest, TheValueBoxOpensTheAngleMenuOrTheDistanceEditor) {
         const double before = pair.constraint->GetValue();
         const std::size_t undo = Drawing()->UndoEntryCount();
         const int row = panel->FindConstraintRow(0);
-        const std::shared_ptr<SeenMenu> seen = AnswerMenu("");
+        const auto seen = AnswerNextMenu({});
         PanelClick(Centre(Row(row).valueRect));
-        ASSERT_TRUE(seen->shown) << t.angle;
+        ASSERT_TRUE(seen->showed) << t.angle;
         ASSERT_EQ(seen->entries.size(), 3u);
         const char* texts[] = {"Parallel", "Perpendicular", "Another angle..."};
         for (int k = 0; k < 3; ++k) {
@@ -401,7 +362,7 @@ TEST_F(PanelConstraintsTest, TheValueBoxOpensTheAngleMenuOrTheDistanceEditor) {
     for (const auto& c : choices) {
         ASSERT_TRUE(Drawing()->SetConstraintValue(pair.constraint, 45));
         Drawing()->m_modified = false;
-        AnswerMenu(c.choice);
+        AnswerNextMenu({c.choice});
         PanelClick(Centre(Row(panel->FindConstraintRow(0)).valueRect));
         EXPECT_NEAR(pair.constraint->GetValue(), c.value, 1e-9) << c.choice;
         EXPECT_TRUE(Drawing()->m_modified);
@@ -409,7 +370,7 @@ TEST_F(PanelConstraintsTest, TheValueBoxOpensTheAngleMenuOrTheDistanceEditor) {
     }
     // "Another angle..." opens the editor on the value box with the angle.
     const int row = panel->FindConstraintRow(0);
-    AnswerMenu("Another angle...");
+    AnswerNextMenu({"Another angle..."});
     PanelClick(Centre(Row(row).valueRect));
     ASSERT_TRUE(EditorShown());
     EXPECT_TRUE(panel->m_editingValue);
@@ -431,17 +392,14 @@ TEST_F(PanelConstraintsTest, TheValueBoxOpensTheAngleMenuOrTheDistanceEditor) {
     Select({c});
     const int distance = panel->FindConstraintRow(0);
     ASSERT_EQ(Row(distance).constraint->GetKind(), kDistance);
-    const std::shared_ptr<SeenMenu> seen = AnswerMenu("");
+    const auto seen = AnswerNextMenu({});
     PanelClick(Centre(Row(distance).valueRect));
-    EXPECT_FALSE(seen->shown);
+    ExpectNoMenu(seen);
     ASSERT_TRUE(EditorShown());
     EXPECT_EQ(panel->Editor()->text(), "25");
     QTest::keyClick(panel->Editor(), Qt::Key_Escape);
     EXPECT_FALSE(panel->m_editingValue);
     EXPECT_EQ(panel->RowText(0), "25");
-    // The menu that was never shown stops looking after its ticks.
-    for (int i = 0; i < 50; ++i)
-        QTest::qWait(10);
 }
 
 TEST_F(PanelConstraintsTest, AConstraintDeletedWhileItsMenuOrEditorIsOpenIsLeftAlone) {
@@ -456,12 +414,12 @@ TEST_F(PanelConstraintsTest, AConstraintDeletedWhileItsMenuOrEditorIsOpenIsLeftA
         CConstraint* constraint = Row(row).constraint;
         const std::size_t undo = Drawing()->UndoEntryCount();
         // Deleted while the menu is open, then the rows rebuilt by the idle pass.
-        const std::shared_ptr<SeenMenu> seen = AnswerMenu(c.choice, [&] {
+        const auto seen = AnswerNextMenu({c.choice}, [&] {
             ASSERT_TRUE(Drawing()->RemoveConstraint(constraint, true));
             Idle();
         });
         PanelClick(Centre(Row(row).valueRect));
-        ASSERT_TRUE(seen->shown) << c.choice;
+        ASSERT_TRUE(seen->showed) << c.choice;
         EXPECT_EQ(Drawing()->UndoEntryCount(), undo + 1) << c.choice;
         EXPECT_FALSE(EditorShown()) << c.choice;
         EXPECT_FALSE(panel->m_editingValue) << c.choice;
@@ -472,7 +430,7 @@ TEST_F(PanelConstraintsTest, AConstraintDeletedWhileItsMenuOrEditorIsOpenIsLeftA
     }
     // The value editor open, the constraint deleted: Enter sets nothing.
     const int row = panel->FindConstraintRow(0);
-    AnswerMenu("Another angle...");
+    AnswerNextMenu({"Another angle..."});
     PanelClick(Centre(Row(row).valueRect));
     ASSERT_TRUE(EditorShown());
     ASSERT_TRUE(Drawing()->RemoveConstraint(Row(row).constraint, true));
@@ -482,10 +440,8 @@ TEST_F(PanelConstraintsTest, AConstraintDeletedWhileItsMenuOrEditorIsOpenIsLeftA
     EXPECT_EQ(Drawing()->UndoEntryCount(), undo);
     EXPECT_FALSE(panel->m_editingValue);
     // A stale row opens no menu and no editor.
-    const std::shared_ptr<SeenMenu> seen = AnswerMenu("");
+    const auto seen = AnswerNextMenu({});
     panel->OpenConstraintValueMenu(row);
-    EXPECT_FALSE(seen->shown);
+    ExpectNoMenu(seen);
     EXPECT_FALSE(EditorShown());
-    for (int i = 0; i < 50; ++i)
-        QTest::qWait(10);
 }

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,8 @@ struct MenuAnswerResult {
     std::vector<ShownMenuEntry> last;    // of the menu that held the last entry of the path
     QRect shownAt;                       // the first menu's frame, global
     QRect screen;                        // the screen's room for it
+    QPointer<QTimer> waiting;            // the answer's timer while it waits; a test that
+                                         // expects no menu deletes it, so that it answers none later
 };
 
 inline std::vector<ShownMenuEntry> ReadMenuEntries(const QMenu* menu) {
@@ -68,12 +71,14 @@ inline QAction* MenuEntry(const QMenu* menu, const std::string& text) {
 }
 
 // Arms the answer for the next pop-up menu; read the result after the
-// action that opens it has returned.
-inline std::shared_ptr<MenuAnswerResult> AnswerNextMenu(std::vector<std::string> path) {
+// action that opens it has returned. `meanwhile` runs once the menu shows,
+// before it is answered (what changes while a menu is open).
+inline std::shared_ptr<MenuAnswerResult> AnswerNextMenu(std::vector<std::string> path,
+                                                        std::function<void()> meanwhile = {}) {
     auto result = std::make_shared<MenuAnswerResult>();
     auto* timer = new QTimer;
     auto ticks = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, ticks, result, path] {
+    QObject::connect(timer, &QTimer::timeout, [timer, ticks, result, path, meanwhile] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (menu == nullptr || !menu->isVisible()) {
             if (++*ticks > 400) {
@@ -90,6 +95,8 @@ inline std::shared_ptr<MenuAnswerResult> AnswerNextMenu(std::vector<std::string>
         result->shownAt = menu->geometry();
         if (menu->screen())
             result->screen = menu->screen()->availableGeometry();
+        if (meanwhile)
+            meanwhile();
         for (std::size_t i = 0; i < path.size(); ++i) {
             QAction* item = MenuEntry(menu, path[i]);
             if (item == nullptr || !item->isEnabled())
@@ -119,6 +126,7 @@ inline std::shared_ptr<MenuAnswerResult> AnswerNextMenu(std::vector<std::string>
                 }
         }
     });
+    result->waiting = timer;
     timer->start(5);
     return result;
 }
