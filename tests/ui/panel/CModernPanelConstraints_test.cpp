@@ -241,6 +241,7 @@ TEST_F(PanelConstraintsTest, ADeletedConstraintLeavesBothFiguresAndUndoBringsItB
     EXPECT_TRUE(Drawing()->ConstraintsOf(pair.b).empty());
     EXPECT_EQ(Drawing()->UndoEntryCount(), undo + 1);
     EXPECT_EQ(Drawing()->m_undoNames.back(), "cdel");
+    EXPECT_TRUE(Drawing()->m_modified);
     EXPECT_EQ(panel->m_repaintKey, "");
     EXPECT_EQ(panel->CountConstraintRows(), 0);
     UndoAndSelect(pair.a);
