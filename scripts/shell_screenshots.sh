@@ -19,7 +19,7 @@
 # texture strip and the toolbar above a selected figure, with the classic
 # colour, pattern, information and layer bars, in both themes; last, the
 # side panel with nothing selected, with a selected rectangle and on its
-# Objects tab, in both themes; last, the side panel's Paper menu open and
+# Objects tab, in both themes; last, the side panel's Paper menu open, and
 # its library grid with the items' previews, in both themes.
 # Builds the program in the build folder (ORVO_BUILD_DIR, default
 # build/release) first.
@@ -284,8 +284,8 @@ side_panel() { # first picture number, theme name, dark (0 or 1)
 side_panel 24 light 0
 side_panel 27 dark 1
 
-# The side panel's Paper menu, open on its "Paper" group, with nothing
-# selected, in the light and the dark theme. The Paper row's value box is
+# The side panel's Paper menu with nothing selected, its "Paper" group
+# marked, then that group's sub-menu open, in the light and the dark theme. The Paper row's value box is
 # the third row's: 108 to 138 pixels below the panel's top, from 106 pixels
 # into the panel to 14 before its right edge.
 paper_menu() { # picture name, theme name, dark (0 or 1)
@@ -294,9 +294,13 @@ paper_menu() { # picture name, theme name, dark (0 or 1)
     eval "$geometry"
     xdotool mousemove --sync $((X + WIDTH - 265 + 178)) $((Y + 83 + 123)) click 1
     sleep 1
-    xdotool key Down Right # the first group's sub-menu opens
+    xdotool key Down # the first group marked
     sleep 1
     shot "$1"
+    # Its sub-menu open (the groups' menu then grabs black on its own).
+    xdotool key Right
+    sleep 1
+    shot "$1-group"
     xdotool key Escape Escape
     sleep 0.5
 }

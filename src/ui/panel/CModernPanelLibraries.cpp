@@ -447,7 +447,29 @@ std::unique_ptr<CFigure> CModernPanel::MakeItemFromFile(CDC* dc, const std::stri
 
 // ---- The library menu ---------------------------------------------------------------------------
 
-void CModernPanel::OpenLibraryMenu() {}
+void CModernPanel::OpenLibraryMenu() {
+    const std::vector<std::string> names = GetLibraryNames();
+    std::vector<PanelMenuItem> items;
+    const auto entry = [&](int id, const std::string& text, bool checked = false, bool grayed = false) {
+        PanelMenuItem item;
+        item.id = id;
+        item.text = text;
+        item.checked = checked;
+        item.grayed = grayed;
+        items.push_back(std::move(item));
+    };
+    for (std::size_t i = 0; i < names.size(); ++i)
+        entry(int(i + 1), names[i], names[i] == m_library);
+    if (!names.empty())
+        items.push_back(PanelMenuItem{});
+    CDraw* drawing = FindDocument();
+    entry(kMenuAddSelection, "Add selection to library...", false, !drawing || drawing->GetSelectedCount() == 0);
+    entry(kMenuAddFiles, "Add files as items...");
+    items.push_back(PanelMenuItem{});
+    entry(kMenuAddLibraryFile, "Add library from file...");
+    entry(kMenuMoreLibraries, "Get more libraries...", false, GetProfileString("Library", "MoreUrl").empty());
+    RunLibraryMenuChoice(RunPanelMenu(items, CPoint{m_libraryBoxRect.left, m_libraryBoxRect.bottom}));
+}
 
 void CModernPanel::RunLibraryMenuChoice(int id) {
     if (id == kMenuAddSelection) {

@@ -4,6 +4,7 @@
 
 #include "ui/panel/CModernPanel.h"
 
+#include "app/dialog_answer_widgets.h"
 #include "dialogs/CLibraryTargetDlg.h"
 #include "drawing/LibraryTreeControl.h"
 #include "drawing/file/LibraryFiles.h"
@@ -18,10 +19,14 @@
 #include "ui/UiText.h"
 #include "ui/panel/PanelLibraries.h"
 #include "ui/panel/panel_app.h"
+#include "ui/panel/panel_menu.h"
+#include "platform/Profile.h"
+#include "platform/web_page.h"
 
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTimer>
 #include <cstdlib>
 #include <deque>
@@ -79,6 +84,7 @@ protected:
             answers.pop_front();
             return answer;
         });
+        InstallDialogAnswerFinder();
         turnTimer.setInterval(10);
         QObject::connect(&turnTimer, &QTimer::timeout, [this] { NextTurn(); });
     }
@@ -233,6 +239,11 @@ TEST_F(PanelLibrariesTest, OpenLibraryFileChecksTheHeaderBeforeCopying) {
         std::vector<std::uint8_t> bytes;
         const char* error; // null: accepted
     };
+    // One entry announcing a name of almost 2 GiB, then a little padding.
+    std::vector<std::uint8_t> hugeName = Header(1, 1, 0, 0, 0);
+    for (const std::uint8_t b : {0, 0, 0, 0, 0xF0, 0xFF, 0xFF, 0x7F})
+        hugeName.push_back(b);
+    hugeName.resize(hugeName.size() + 64);
     std::vector<std::uint8_t> garbage(4096);
     for (std::size_t i = 0; i < garbage.size(); ++i)
         garbage[i] = std::uint8_t(i * 7919 + 13);
@@ -247,7 +258,7 @@ TEST_F(PanelLibrariesTest, OpenLibraryFileChecksTheHeaderBeforeCopying) {
         {"a negative count", Header(1, -5, 0, 0, 64), foreign.c_str()},
         {"a huge count", Header(1, 0x7FFFFFFF, 0, 0, 64), foreign.c_str()},
         {"a negative name length", Header(1, 1, -4, 1, 64), foreign.c_str()},
-        {"a huge name length", Header(1, 1, 0x7FFFFFF0, 0, 64), foreign.c_str()},
+        {"a huge name length", hugeName, foreign.c_str()},
         {"the table cut short", Header(1, 3, 4, 2), foreign.c_str()},
         // 1100 entries of 1000-byte names: the table ends past the first MiB
         // although the file holds all of it.
@@ -466,7 +477,8 @@ TEST_F(PanelLibrariesTest, ANewLibraryTypedInTheDialogGetsTheItemAndANameThatFol
 
 TEST_F(PanelLibrariesTest, TheReplaceQuestionLoopsOnNoAndReplacesInPlaceOnYes) {
     WriteLibrary(UserFile("Kitchen.ovd"), {"Table", "Sofa", "Lamp"}, 10);
-    panel->SelectLibrary("Kitchen");
+    std::string error;
+    ASSERT_EQ(panel->OpenLibraryFile(UserFile("Kitchen.ovd"), error), "Kitchen");
     Idle();
     auto* wide = new CRectangle(CVector(0, 0, 0), CVector(70, 10, 0));
     wide->SetName("Sofa");
@@ -568,7 +580,8 @@ const char kSvgTwo[] =
     "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><rect x='0' y='0' width='40' height='40'/>"
     "<rect x='50' y='0' width='10' height='10'/></svg>";
 const char kSvgEmpty[] = "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'></svg>";
-const char kDxfLine[] = "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n30\n21\n0\n0\nENDSEC\n0\nEOF\n";
+const char kDxfLine[] = "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n100\nAcDbEntity\n100\nAcDbLine\n10\n0\n20\n0\n11\n30\n"
+                       "21\n0\n0\nENDSEC\n0\nEOF\n";
 
 } // namespace
 
@@ -627,8 +640,11 @@ TEST_F(PanelLibrariesTest, PicturesAreSizedAtNinetySixDotsAnInchWithinTwoHundred
 TEST_F(PanelLibrariesTest, FilesThatCannotBeItemsAreRefusedAndTheDrawingStaysAsItWas) {
     const std::string files = folder.File("files");
     fs::create_directories(files);
+    // Cut inside the last item's record: the table still stands.
     std::vector<std::uint8_t> cut = Bytes(programLibrary);
-    cut.resize(cut.size() - 3);
+    LibraryTable table;
+    ASSERT_EQ(ReadLibraryTable(cut, table), LibraryTableResult::kOk);
+    cut.resize(std::size_t(table.entries.back().offset) + 12);
     WriteBytes(files + "/cut.ovd", cut);
     WriteBytes(files + "/newer.ovd", {5, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0});
     WriteBytes(files + "/garbage.ovd", {'n', 'o', 't', ' ', 'a', ' ', 'd', 'r', 'a', 'w', 'i', 'n', 'g'});
@@ -760,4 +776,144 @@ TEST_F(PanelLibrariesTest, AddFilesAsItemsSummarisesWhatCouldNotBeAdded) {
     panel->AddFilesAsItems();
     EXPECT_EQ(Load(UserFile("Kitchen.ovd")).size(), 2u);
     SetOpenFilesAnswerer(nullptr);
+}
+
+// ---- The library menu --------------------------------------------------------------------
+
+namespace {
+
+std::vector<std::string> Texts(const std::vector<ShownMenuEntry>& entries) {
+    std::vector<std::string> texts;
+    for (const ShownMenuEntry& e : entries)
+        texts.push_back(e.separator ? "-" : e.text);
+    return texts;
+}
+
+} // namespace
+
+class PanelLibraryMenuTest : public PanelLibrariesTest {
+protected:
+    // A press on the library box answered along the path; the menu as it showed.
+    std::shared_ptr<MenuAnswerResult> PressLibraryBox(std::vector<std::string> path) {
+        Idle();
+        const CRect box = panel->m_libraryBoxRect;
+        EXPECT_LT(box.left, box.right);
+        const QPointF at((box.left + box.right) / 2.0, (box.top + box.bottom) / 2.0);
+        auto answer = AnswerNextMenu(std::move(path));
+        QMouseEvent press(QEvent::MouseButtonPress, at, panel->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(panel, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, panel->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(panel, &release);
+        QApplication::processEvents();
+        EXPECT_TRUE(answer->showed);
+        Idle();
+        return answer;
+    }
+};
+
+TEST_F(PanelLibraryMenuTest, TheMenuListsTheLibrariesAndTheCommandsGreyedWhereTheyCannotRun) {
+    WriteLibrary(UserFile("Kitchen.ovd"), {"Table"});
+    std::string error;
+    ASSERT_EQ(panel->OpenLibraryFile(UserFile("Kitchen.ovd"), error), "Kitchen");
+    auto shown = PressLibraryBox({});
+    const std::vector<std::string> names = panel->GetLibraryNames();
+    std::vector<std::string> expected = names;
+    expected.insert(expected.end(), {"-", "Add selection to library...", "Add files as items...", "-",
+                                     "Add library from file...", "Get more libraries..."});
+    EXPECT_EQ(Texts(shown->entries), expected);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(shown->entries[i].id, int(i + 1));
+        EXPECT_EQ(shown->entries[i].checked, names[i] == "Kitchen") << names[i];
+    }
+    const std::size_t n = names.size();
+    EXPECT_EQ(shown->entries[n + 1].id, 28675);
+    EXPECT_FALSE(shown->entries[n + 1].enabled); // nothing selected
+    EXPECT_EQ(shown->entries[n + 2].id, 28676);
+    EXPECT_TRUE(shown->entries[n + 2].enabled);
+    EXPECT_EQ(shown->entries[n + 4].id, 28673);
+    EXPECT_EQ(shown->entries[n + 5].id, 28674);
+    EXPECT_FALSE(shown->entries[n + 5].enabled); // no address in the profile
+
+    // With a selection and an address both come alive.
+    AddRectangle(0, "Chair");
+    Select({Figure(0)});
+    WriteProfileString("Library", "MoreUrl", "https://example.com/libraries");
+    shown = PressLibraryBox({});
+    EXPECT_TRUE(shown->entries[n + 1].enabled);
+    EXPECT_TRUE(shown->entries[n + 5].enabled);
+}
+
+TEST_F(PanelLibraryMenuTest, ChoosingALibraryShowsItAndADismissedMenuChangesNothing) {
+    WriteLibrary(UserFile("Kitchen.ovd"), {"Table", "Chair"});
+    std::string error;
+    ASSERT_EQ(panel->OpenLibraryFile(UserFile("Kitchen.ovd"), error), "Kitchen");
+    panel->m_libraryScroll = 0;
+    PressLibraryBox({"Furniture"});
+    EXPECT_EQ(panel->m_library, "Furniture");
+    EXPECT_EQ(panel->m_libraryItems, (std::vector<std::string>{"Sofa", "Door"}));
+    PressLibraryBox({});
+    EXPECT_EQ(panel->m_library, "Furniture");
+    PressLibraryBox({"Kitchen"});
+    EXPECT_EQ(panel->m_library, "Kitchen");
+    EXPECT_EQ(panel->m_libraryItems, (std::vector<std::string>{"Table", "Chair"}));
+    EXPECT_TRUE(shownBoxes.empty());
+}
+
+TEST_F(PanelLibraryMenuTest, GetMoreLibrariesOpensOnlyAWebAddressFromTheProfile) {
+    std::vector<std::string> opened;
+    SetWebPageOpener([&](const std::string& address) {
+        opened.push_back(address);
+        return true;
+    });
+    WriteProfileString("Library", "MoreUrl", "https://example.com/libraries");
+    PressLibraryBox({"Get more libraries..."});
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://example.com/libraries"}));
+    EXPECT_TRUE(shownBoxes.empty());
+    // An address that is no web page is never handed on.
+    WriteProfileString("Library", "MoreUrl", "file:///etc/passwd");
+    PressLibraryBox({"Get more libraries..."});
+    EXPECT_EQ(opened.size(), 1u);
+    ASSERT_EQ(shownBoxes.size(), 1u);
+    EXPECT_EQ(shownBoxes[0].text, "Could not open file:///etc/passwd.");
+}
+
+TEST_F(PanelLibraryMenuTest, AddLibraryFromFileReportsARefusedFile) {
+    OpenFileRequest asked;
+    std::string answer;
+    SetOpenFileAnswerer([&](const OpenFileRequest& request, std::string& path) {
+        asked = request;
+        path = answer;
+        return !path.empty();
+    });
+    answer = WriteTestFile("notes.ovd", "just some words");
+    PressLibraryBox({"Add library from file..."});
+    ASSERT_EQ(asked.filters.size(), 1u);
+    EXPECT_EQ(asked.filters[0].description, "OrvoCAD library (*.ovd)");
+    EXPECT_EQ(asked.filters[0].patterns, "*.ovd");
+    ASSERT_EQ(shownBoxes.size(), 1u);
+    EXPECT_EQ(shownBoxes[0].text, "This file is not an OrvoCAD library (an .ovd drawing with blocks).");
+    EXPECT_EQ(shownBoxes[0].caption, "Add library");
+    EXPECT_EQ(shownBoxes[0].icon, kMessageBoxIconWarning);
+
+    shownBoxes.clear();
+    answer = folder.File("Doors (2).ovd");
+    WriteLibrary(answer, {"Front"});
+    PressLibraryBox({"Add library from file..."});
+    EXPECT_TRUE(shownBoxes.empty());
+    EXPECT_EQ(panel->m_library, "Doors");
+    EXPECT_TRUE(fs::exists(UserFile("Doors.ovd")));
+    SetOpenFileAnswerer(nullptr);
+}
+
+TEST_F(PanelLibraryMenuTest, AddSelectionFromTheMenuSavesTheItem) {
+    AddRectangle(0, "Chair");
+    Select({Figure(0)});
+    AnswerTargetDialog({{{{1101, "Kitchen"}}, 1}});
+    PressLibraryBox({"Add selection to library..."});
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(NamesOf(Load(UserFile("Kitchen.ovd"))), (std::vector<std::string>{"Chair"}));
+    EXPECT_EQ(panel->m_library, "Kitchen");
+    EXPECT_EQ(panel->m_libraryItems, (std::vector<std::string>{"Chair"}));
 }

@@ -65,7 +65,8 @@ protected:
     }
     // A press on the row's value box answered along the path (empty:
     // dismissed); the menu as it showed.
-    std::shared_ptr<MenuAnswerResult> Choose(const std::string& label, std::vector<std::string> path) {
+    std::shared_ptr<MenuAnswerResult> Choose(const std::string& label, std::vector<std::string> path,
+                                             std::function<void()> meanwhile = {}) {
         Idle();
         const int row = RowIndex(label);
         EXPECT_GE(row, 0) << label;
@@ -73,7 +74,7 @@ protected:
             return std::make_shared<MenuAnswerResult>();
         const CRect box = panel->m_rows[std::size_t(row)].boxRect;
         const CPoint at{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
-        auto answer = AnswerNextMenu(std::move(path));
+        auto answer = AnswerNextMenu(std::move(path), std::move(meanwhile));
         PanelMouse(QEvent::MouseMove, at, Qt::NoButton);
         PanelMouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
         PanelMouse(QEvent::MouseButtonRelease, at, Qt::NoButton);
@@ -459,5 +460,28 @@ TEST_F(PanelMenusTest, ADismissedMenuChangesNothing) {
             EXPECT_EQ(line->GetLayerRecord().name, layer) << c.row;
             EXPECT_EQ(line->GetStartHead() * 10 + line->GetEndHead(), heads) << c.row;
         }
+    }
+}
+
+TEST_F(PanelMenusTest, AChoiceAfterTheSelectionWentMeanwhileChangesNothing) {
+    struct GoneCase {
+        const char* row;
+        std::vector<std::string> path;
+        bool text; // else a line
+    };
+    const GoneCase cases[] = {{"Font", {"Georgia"}, true},  {"Size", {"24 pt"}, true},
+                              {"Style", {"Bold\tCtrl+B"}, true}, {"Align", {"Centre"}, true},
+                              {"Start", {"Arrow"}, false},    {"Layer", {"Normal"}, false}};
+    for (const GoneCase& c : cases) {
+        if (c.text)
+            SelectNewText("Label");
+        else
+            SelectNewLine();
+        // The selected figure is deleted while the menu is open (as an
+        // agent's tool call may).
+        auto shown = Choose(c.row, c.path, [] { ASSERT_TRUE(Commands().Run(kIdEditClear)); });
+        EXPECT_TRUE(shown->chose) << c.row;
+        EXPECT_EQ(Count(), 0) << c.row;
+        EXPECT_EQ(panel->GetRowValue("Selection"), "Nothing selected") << c.row;
     }
 }
