@@ -29,6 +29,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <deque>
 #include <filesystem>
 
@@ -291,6 +292,37 @@ TEST_F(PanelLibrariesTest, OpenLibraryFileChecksTheHeaderBeforeCopying) {
     EXPECT_EQ(error, "Could not open " + gone + ".");
     EXPECT_EQ(panel->OpenLibraryFile(folder.File(""), error), "");
     EXPECT_EQ(error, "Could not open " + folder.File("") + ".");
+}
+
+TEST_F(PanelLibrariesTest, APipeOrAFolderIsNoLibraryAndNeverBlocks) {
+    const std::string pipe = folder.File("pipe.ovd");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::string error;
+    EXPECT_EQ(panel->OpenLibraryFile(pipe, error), "");
+    EXPECT_EQ(error, "Could not open " + pipe + ".");
+    // A pipe or a folder in the user folder under a library's name lists no items.
+    ASSERT_EQ(::mkfifo(UserFile("Pipe.ovd").c_str(), 0600), 0);
+    fs::create_directories(UserFile("Folder.ovd"));
+    EXPECT_TRUE(ListLibraryItemNames("Pipe").empty());
+    EXPECT_TRUE(ListLibraryItemNames("Folder").empty());
+    EXPECT_EQ(NextFreeItemName("Pipe"), "Item 1");
+}
+
+TEST_F(PanelLibrariesTest, RegisteringALibraryDropsItsPreviewsOnly) {
+    WriteLibrary(UserFile("Kitchen.ovd"), {"Table"});
+    panel->m_previews["Kitchen|Table|light"] = QImage(4, 4, QImage::Format_ARGB32);
+    panel->m_previews["KITCHEN|Chair|dark"] = QImage(4, 4, QImage::Format_ARGB32);
+    panel->m_previews["Kitchens|Table|light"] = QImage(4, 4, QImage::Format_ARGB32);
+    panel->m_previews["Furniture|Sofa|light"] = QImage(4, 4, QImage::Format_ARGB32);
+    panel->RegisterLibrary("kitchen", UserFile("Kitchen.ovd"));
+    std::vector<std::string> kept;
+    for (const auto& [key, preview] : panel->m_previews)
+        kept.push_back(key);
+    EXPECT_EQ(kept, (std::vector<std::string>{"Furniture|Sofa|light", "Kitchens|Table|light"}));
+    // The grid shows the library under its file's name, from its top.
+    EXPECT_EQ(panel->m_library, "Kitchen");
+    EXPECT_EQ(panel->m_libraryScroll, 0);
+    EXPECT_EQ(panel->m_libraryItems, (std::vector<std::string>{"Table"}));
 }
 
 TEST_F(PanelLibrariesTest, LibraryNamesLoseTheirCopyNumber) {
