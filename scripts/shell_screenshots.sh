@@ -19,7 +19,8 @@
 # texture strip and the toolbar above a selected figure, with the classic
 # colour, pattern, information and layer bars, in both themes; last, the
 # side panel with nothing selected, with a selected rectangle and on its
-# Objects tab, in both themes.
+# Objects tab, in both themes; last, the side panel's Paper menu open, and
+# its library grid with the items' previews, in both themes.
 # Builds the program in the build folder (ORVO_BUILD_DIR, default
 # build/release) first.
 set -euo pipefail
@@ -282,5 +283,37 @@ side_panel() { # first picture number, theme name, dark (0 or 1)
 }
 side_panel 24 light 0
 side_panel 27 dark 1
+
+# The side panel's Paper menu with nothing selected, its "Paper" group
+# marked, then that group's sub-menu open, in the light and the dark theme. The Paper row's value box is
+# the third row's: 108 to 138 pixels below the panel's top, from 106 pixels
+# into the panel to 14 before its right edge.
+paper_menu() { # picture name, theme name, dark (0 or 1)
+    restart XDG_CONFIG_HOME="$(themed_profile "paper-$2" "$3")"
+    geometry=$(xdotool getwindowgeometry --shell "$window")
+    eval "$geometry"
+    xdotool mousemove --sync $((X + WIDTH - 265 + 178)) $((Y + 83 + 123)) click 1
+    sleep 1
+    xdotool key Down # the first group marked
+    sleep 1
+    shot "$1"
+    # Its sub-menu open (the groups' menu then grabs black on its own).
+    xdotool key Right
+    sleep 1
+    shot "$1-group"
+    xdotool key Escape Escape
+    sleep 0.5
+}
+paper_menu 30-panel-paper-menu-light light 0
+paper_menu 31-panel-paper-menu-dark dark 1
+
+# The side panel's library grid with the previews of the library folder's
+# Furniture items, in the light and the dark theme.
+library_grid() { # picture name, dark (0 or 1)
+    restart ORVOCAD_USER_LIBRARY_DIR="$profile/library" XDG_CONFIG_HOME="$(themed_profile "grid-$1" "$2")"
+    shot "$1"
+}
+library_grid 32-panel-library-grid-light 0
+library_grid 33-panel-library-grid-dark 1
 kill "$app" 2>/dev/null || true
 wait "$app" 2>/dev/null || true

@@ -10,6 +10,7 @@
 #include "app/print_backend.h"
 #include "app/dialog_answer_widgets.h"
 #include "app/message_box_dialog.h"
+#include "app/font_face_dialog.h"
 #include "app/open_file_dialog.h"
 #include "dialogs/CDlgCap.h"
 #include "dialogs/COBJEdit.h"
@@ -364,6 +365,7 @@ int RunOrvoCad(int argc, char** argv, const std::function<void()>& shown) {
     InstallMessageBoxDialog();
     InstallOpenFileDialog();
     InstallTextDialog();
+    InstallFontFaceDialog();
     InstallDialogAnswerFinder();
     CSplashWnd::SetSplashEnabled(true);
     ProcessCamera(); // the surface shading reads its eye

@@ -77,6 +77,7 @@ enum FrameCommand : unsigned {
     kIdToggleCommandLine = 40369,
     kIdToggleMcp = 40370,
     kIdToggleAssistant = 40371,
+    kIdAddSelectionToLibrary = 40380,
     kIdTipOfTheDayMenu = 5153,
     kIdShowAllToolbars = 5154,
     kIdHideAllToolbars = 5155,
@@ -434,7 +435,7 @@ void CMainFrame::BuildContextMenus() {
     }
     m_librarySeparator = new QAction(this);
     m_librarySeparator->setSeparator(true);
-    m_libraryItem = MakeAction(40380, "Add selection to library...");
+    m_libraryItem = MakeAction(kIdAddSelectionToLibrary, "Add selection to library...");
 }
 
 QMenu* CMainFrame::ContextMenu(unsigned menuId) const {
@@ -662,6 +663,12 @@ void CMainFrame::RegisterCommands() {
         ui.Enable(m_panel != nullptr);
         ui.SetCheck(m_panel && !m_panel->isHidden() ? 1 : 0);
     }, this);
+    // The view's right-click menu entry "Add selection to library...".
+    c.AddHandler(frame, kIdAddSelectionToLibrary, [this] {
+        if (m_sidePanel)
+            m_sidePanel->AddSelectionToLibrary();
+    }, this);
+    c.AddUpdateHandler(frame, kIdAddSelectionToLibrary, [this](CommandUpdate& ui) { ui.Enable(m_sidePanel != nullptr); }, this);
     c.AddHandler(frame, kIdToggleAssistant, [this] { ToggleAssistantBar(m_assistant); }, this);
     c.AddUpdateHandler(frame, kIdToggleAssistant, [this](CommandUpdate& ui) {
         ui.SetCheck(m_assistant && m_assistant->IsShown() ? 1 : 0);

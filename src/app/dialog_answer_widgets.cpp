@@ -19,7 +19,8 @@
 namespace {
 // A check box or radio button takes "1" or "0" and is clicked when its state
 // must change, so its handlers run; a list or drop-down takes an entry index
-// and a slider a value. Other controls take the text.
+// (an editable drop-down the text) and a slider a value. Other controls take
+// the text.
 void SetControlText(QWidget* control, const QString& text) {
     auto* button = qobject_cast<QAbstractButton*>(control);
     if (button != nullptr && button->isCheckable() && (text == "1" || text == "0")) {
@@ -35,6 +36,11 @@ void SetControlText(QWidget* control, const QString& text) {
     }
     bool number = false;
     const int index = text.toInt(&number);
+    if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->isEditable()) {
+        // An editable drop-down takes the text as typed (its handlers see an edit).
+        combo->setEditText(text);
+        return;
+    }
     if (auto* combo = qobject_cast<QComboBox*>(control); combo && number) {
         combo->setCurrentIndex(index);
         return;

@@ -13,6 +13,19 @@ int PresentMessageBox(const std::string& text, int buttons) {
     box.setWindowTitle(caption.empty() ? QApplication::applicationName()
                                        : QString::fromStdU16String(Cp1252ToUtf16(caption)));
     box.setText(QString::fromStdU16String(Cp1252ToUtf16(text)));
+    switch (MessageBoxIconShown()) {
+    case kMessageBoxIconQuestion:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case kMessageBoxIconWarning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case kMessageBoxIconInformation:
+        box.setIcon(QMessageBox::Information);
+        break;
+    default:
+        break;
+    }
     switch (buttons) {
     case kMessageBoxOkCancel:
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);

@@ -21,17 +21,23 @@ QString QtFilter(const FileDialogFilter& filter) {
 }
 
 // Shows the dialog in either form; the chosen entry of the list in filterIndex.
-bool RunFileDialog(const OpenFileRequest& request, bool save, std::string& path, int& filterIndex) {
-    QStringList filters;
+// The dialog's caption, mode, file types and first type; the types in filters.
+void PrepareDialog(QFileDialog& dialog, const OpenFileRequest& request, QFileDialog::FileMode mode,
+                   QStringList& filters) {
     for (const FileDialogFilter& f : request.filters)
         filters << QtFilter(f);
-    QFileDialog dialog(QApplication::activeWindow());
     if (!request.title.empty()) dialog.setWindowTitle(QString::fromStdU16String(Cp1252ToUtf16(request.title)));
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setAcceptMode(mode == QFileDialog::AnyFile ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(mode);
     dialog.setNameFilters(filters);
     const int index = request.filterIndex - 1;
     if (index >= 0 && index < filters.size()) dialog.selectNameFilter(filters[index]);
+}
+
+bool RunFileDialog(const OpenFileRequest& request, bool save, std::string& path, int& filterIndex) {
+    QStringList filters;
+    QFileDialog dialog(QApplication::activeWindow());
+    PrepareDialog(dialog, request, save ? QFileDialog::AnyFile : QFileDialog::ExistingFile, filters);
     if (dialog.exec() != QDialog::Accepted) return false;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty()) return false;
@@ -39,6 +45,16 @@ bool RunFileDialog(const OpenFileRequest& request, bool save, std::string& path,
     filterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
     if (filterIndex < 1) filterIndex = request.filterIndex;
     return true;
+}
+
+bool PresentOpenFiles(const OpenFileRequest& request, std::vector<std::string>& paths) {
+    QStringList filters;
+    QFileDialog dialog(QApplication::activeWindow());
+    PrepareDialog(dialog, request, QFileDialog::ExistingFiles, filters);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    for (const QString& chosen : dialog.selectedFiles())
+        paths.push_back(Utf16ToCp1252(chosen.toStdU16String()));
+    return !paths.empty();
 }
 
 bool PresentOpenFile(const OpenFileRequest& request, std::string& path) {
@@ -59,4 +75,5 @@ void InstallOpenFileDialog() {
     SetOpenFilePresenter(PresentOpenFile);
     SetSaveFilePresenter(PresentSaveFile);
     SetOpenFileFilterPresenter(PresentOpenFileWithFilter);
+    SetOpenFilesPresenter(PresentOpenFiles);
 }

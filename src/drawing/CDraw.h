@@ -1489,7 +1489,7 @@ public:
     void SetBlockDefinition(CLibS& block, const std::string& layer, const std::string& id, const CVector& position);
     // What InsertBlock would insert first, at the origin, without adding it;
     // null when nothing matched.
-    std::unique_ptr<CFigure> GetBlockFigure(CDC* dc, const std::string& library, const std::string& item);
+    std::unique_ptr<CFigure> MakeBlockFigure(CDC* dc, const std::string& library, const std::string& item);
 
     // ---- The classic library bar's commands (file/ClassicLibrary.cpp) ------------
     // Both edit a library file of the older layout named after a tree node, in

@@ -10,6 +10,8 @@ struct OpenFileHooks {
     SaveFileHandler saveAnswerer;
     OpenFileFilterHandler filterPresenter;
     OpenFileFilterHandler filterAnswerer;
+    OpenFilesHandler filesPresenter;
+    OpenFilesHandler filesAnswerer;
 };
 
 OpenFileHooks& Hooks() {
@@ -35,6 +37,7 @@ void ResetOpenFileDialog() {
     Hooks().answerer = nullptr;
     Hooks().saveAnswerer = nullptr;
     Hooks().filterAnswerer = nullptr;
+    Hooks().filesAnswerer = nullptr;
 }
 
 bool ShowOpenFileDialog(const OpenFileRequest& request, std::string& path, int& filterIndex) {
@@ -87,4 +90,33 @@ void SetSaveFilePresenter(SaveFileHandler presenter) {
 
 void SetSaveFileAnswerer(SaveFileHandler answerer) {
     Hooks().saveAnswerer = std::move(answerer);
+}
+
+bool ShowOpenFilesDialog(const OpenFileRequest& request, std::vector<std::string>& paths) {
+    paths.clear();
+    OpenFileHooks& hooks = Hooks();
+    bool chosen = false;
+    if (hooks.filesAnswerer) {
+        chosen = hooks.filesAnswerer(request, paths);
+    } else if (hooks.filterAnswerer || hooks.answerer) {
+        std::string path;
+        chosen = ShowOpenFileDialog(request, path);
+        if (chosen) paths.push_back(path);
+    } else if (hooks.filesPresenter && CanShowModalWindows()) {
+        chosen = hooks.filesPresenter(request, paths);
+    }
+    std::erase_if(paths, [](const std::string& path) { return path.empty(); });
+    if (!chosen || paths.empty()) {
+        paths.clear();
+        return false;
+    }
+    return true;
+}
+
+void SetOpenFilesPresenter(OpenFilesHandler presenter) {
+    Hooks().filesPresenter = std::move(presenter);
+}
+
+void SetOpenFilesAnswerer(OpenFilesHandler answerer) {
+    Hooks().filesAnswerer = std::move(answerer);
 }

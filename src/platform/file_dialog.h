@@ -43,6 +43,13 @@ using OpenFileFilterHandler =
     std::function<bool(const OpenFileRequest& request, std::string& path, int& filterIndex)>;
 void SetOpenFileFilterPresenter(OpenFileFilterHandler presenter);
 void SetOpenFileFilterAnswerer(OpenFileFilterHandler answerer);
+// The open form that chooses several files at once: true with at least one
+// file in paths. An answerer of this form sees the dialog first; without one,
+// the answerers of one file answer it with their file.
+using OpenFilesHandler = std::function<bool(const OpenFileRequest& request, std::vector<std::string>& paths)>;
+bool ShowOpenFilesDialog(const OpenFileRequest& request, std::vector<std::string>& paths);
+void SetOpenFilesPresenter(OpenFilesHandler presenter);
+void SetOpenFilesAnswerer(OpenFilesHandler answerer);
 // Removes the answerers of every form (tests); the presenters stay.
 void ResetOpenFileDialog();
 

@@ -12,6 +12,7 @@ struct MessageBoxHooks {
     MessageBoxHandler presenter;
     MessageBoxHandler answerer;
     std::string caption; // of the box being shown
+    int icon = kMessageBoxNoIcon;
 };
 
 MessageBoxHooks& Hooks() {
@@ -39,16 +40,22 @@ int DefaultMessageBoxAnswer(int buttons) {
     }
 }
 
-int ShowMessageBox(const std::string& text, int buttons, const std::string& caption) {
+int ShowMessageBox(const std::string& text, int buttons, const std::string& caption, int icon) {
     MessageBoxHooks& hooks = Hooks();
     // A box shown from inside another (a presenter's event loop) keeps the
-    // outer caption for when it returns.
+    // outer caption and icon for when it returns.
     std::string outer = std::exchange(hooks.caption, caption);
+    int outerIcon = std::exchange(hooks.icon, icon);
     struct Restore {
         std::string& slot;
         std::string& value;
-        ~Restore() { slot = std::move(value); }
-    } restore{hooks.caption, outer};
+        int& iconSlot;
+        int iconValue;
+        ~Restore() {
+            slot = std::move(value);
+            iconSlot = iconValue;
+        }
+    } restore{hooks.caption, outer, hooks.icon, outerIcon};
     if (hooks.answerer) return hooks.answerer(text, buttons);
     if (hooks.presenter && CanShowModalWindows()) return hooks.presenter(text, buttons);
     if (caption.empty())
@@ -61,6 +68,10 @@ int ShowMessageBox(const std::string& text, int buttons, const std::string& capt
 
 const std::string& MessageBoxCaption() {
     return Hooks().caption;
+}
+
+int MessageBoxIconShown() {
+    return Hooks().icon;
 }
 
 void SetMessageBoxPresenter(MessageBoxHandler presenter) {

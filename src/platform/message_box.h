@@ -26,14 +26,25 @@ enum MessageBoxAnswer : int {
     kAnswerNo = 7,
 };
 
+// Icons of a box, with the Windows values.
+enum MessageBoxIcon : int {
+    kMessageBoxNoIcon = 0,
+    kMessageBoxIconQuestion = 0x20,
+    kMessageBoxIconWarning = 0x30,
+    kMessageBoxIconInformation = 0x40,
+};
+
 using MessageBoxHandler = std::function<int(const std::string& text, int buttons)>;
 
 // Shows the box and returns the answer. The caption is the box's title; empty
 // gives the program's name.
-int ShowMessageBox(const std::string& text, int buttons = kMessageBoxOk, const std::string& caption = {});
+int ShowMessageBox(const std::string& text, int buttons = kMessageBoxOk, const std::string& caption = {},
+                   int icon = kMessageBoxNoIcon);
 // The caption of the box being shown (presenters and answerers read it while
 // they run); empty outside a box and for the program's own title.
 const std::string& MessageBoxCaption();
+// The icon of the box being shown (MessageBoxIcon), read the same way.
+int MessageBoxIconShown();
 
 // The answer a box gets when nobody is there to press a button: OK for a box
 // with only OK, otherwise Cancel, or No for a Yes/No box.

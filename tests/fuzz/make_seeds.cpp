@@ -902,6 +902,15 @@ void LibrarySeeds() {
     ByteWriter empty;
     drawing.WriteLibrary(nullptr, empty, {});
     Put("library", "seed_empty", With({0}, empty.Data()));
+    // The same files as "Add library from file..." checks them (no choice byte).
+    Put("library_header", "seed_three_items", library.Data());
+    Put("library_header", "seed_empty", empty.Data());
+    std::vector<std::uint8_t> newer = library.Data();
+    newer[0] = 3;
+    Put("library_header", "seed_newer", newer);
+    std::vector<std::uint8_t> cut = library.Data();
+    cut.resize(20);
+    Put("library_header", "seed_cut_table", cut);
 
     ByteWriter older;
     older.WriteI32(0);

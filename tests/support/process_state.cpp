@@ -48,7 +48,9 @@
 #include "platform/render/d2d_on_dc.h"
 #include "platform/render_types.h"
 #include "platform/screen_pixel.h"
+#include "platform/web_page.h"
 #include "figures/surfaces/SurfaceSettings.h"
+#include "platform/font_dialog.h"
 #include "platform/text_dialog.h"
 #include "render3d/CRender.h"
 #include "scripting/CParser.h"
@@ -85,10 +87,12 @@ void ResetProcessState() {
     ResetPrinterDefaults();
     ResetPrintArea();
     ResetTextDialog();
+    ResetFontDialog();
     ResetTextEditorState();
     ResetTextCaches();
     ResetImagexReports();
     ResetD2DState();
+    SetWebPageOpener(nullptr);
     SetDpiScaleOverride(0);
     // FigureBox::Edits() is left as it is: it only ever grows.
     ResetFigureState();

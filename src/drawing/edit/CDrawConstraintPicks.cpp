@@ -124,6 +124,9 @@ int CDraw::OnDistanceConstraintClick(CVector point, double* distance) {
     const CVector pB = b.figure->GetMeshVertexPosition(b.id);
     if (distance != nullptr) *distance = CVector::Length(CVector::Sub(pB, pA), false);
     m_panelConstraintPending = 0;
+    // The second end ends a pick started from the side panel, as the other
+    // constraint tools' last click does.
+    m_selectAll = false;
     return 2;
 }
 

@@ -182,7 +182,7 @@ int CDraw::InsertBlock(CDC* dc, const std::string& library, const std::string& i
     return inserted;
 }
 
-std::unique_ptr<CFigure> CDraw::GetBlockFigure(CDC* dc, const std::string& library, const std::string& item) {
+std::unique_ptr<CFigure> CDraw::MakeBlockFigure(CDC* dc, const std::string& library, const std::string& item) {
     CFigure* captured = nullptr;
     m_insertResult = &captured;
     InsertBlock(dc, library, item, CVector(0, 0, 0, 1));

@@ -16,6 +16,7 @@
 #include "figures/base/CFigure.h"
 #include "figures/base/FigureTransformState.h"
 #include "figures/constraints/CConstraint.h"
+#include "figures/text/CTextCad.h"
 
 namespace {
 
@@ -201,6 +202,11 @@ bool CDraw::SnapshotChangesNothing(const CMemento* memento) const {
     const FigureNameSet now = memento->GetFigure()->GetNameRecord(), then = snapshot->GetNameRecord();
     if (now.name != then.name || now.description != then.description || now.author != then.author)
         return false;
+    // So does a change of a text's words or format alone (its content).
+    if (auto* text = dynamic_cast<CTextCad*>(memento->GetFigure()))
+        if (auto* before = dynamic_cast<CTextCad*>(snapshot))
+            if (text->GetRtf() != before->GetRtf())
+                return false;
     return memento->GetFigure()->IsSameAs(snapshot);
 }
 

@@ -200,6 +200,13 @@ bool CImage::PlaceFromFileDialog(CDC* dc) {
     return true;
 }
 
+void CImage::TakePicture(std::shared_ptr<CImageFile> picture, std::string path) {
+    Rare().fillImageFile = std::move(path);
+    m_fillKind = 1;
+    m_fillMapping = 1;
+    SetFillImage(std::move(picture));
+}
+
 void CImage::ResetWorking() {
     ReplaceFillPixels(nullptr, 0, 0);
     m_frame.ResetInput();

@@ -84,6 +84,9 @@ public:
     // the image. False for Cancel, and for a file that holds no picture
     // (reported, naming the file): no image without pixels is placed.
     bool PlaceFromFileDialog(CDC* dc);
+    // The picture becomes the image's fill (kind 1, stretched) as the file
+    // at path: its pixels as given, the file not read again.
+    void TakePicture(std::shared_ptr<CImageFile> picture, std::string path);
     // The working image after a placement: the pixels go back to the pool and
     // the frame's input is cleared.
     void ResetWorking();

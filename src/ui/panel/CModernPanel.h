@@ -17,6 +17,7 @@
 #include <QImage>
 #include <array>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -158,8 +159,59 @@ public:
     void ApplyRowEdit(int row, const std::string& text);
     bool SetConstraintValueFromPanel(CConstraint* constraint, double value);
     int FindConstraintRow(int n);
+    // ---- constraint commands (CModernPanelConstraints.cpp)
+    // Starts the view's constraint tool (40327..40335, 40344) for a pick of
+    // a second object, with a prompt row; false, doing nothing, unless there
+    // is a drawing, a view and exactly one selected figure.
+    bool StartConstraintFromPanel(unsigned command);
+    // Removes the constraint of a constraint row (index into m_rows) as one
+    // "cdel" undo step; false for any other row or a constraint gone.
+    bool DeleteConstraintRow(int row);
+    // The self-tests' accessors, n counting the constraint rows from 0; each
+    // brings the panel up to date first.
+    int CountConstraintRows();
+    bool DeleteNthConstraint(int n);
+    std::string RowText(int n); // the row's value box text, or "(no row)"
+    bool TypeConstraintValue(int n, const std::string& text);
+    bool ChooseConstraintAngle(int n, int choice); // 1 parallel, else perpendicular
+    // A click on a constraint row's value box: an angle's menu ("Parallel",
+    // "Perpendicular", "Another angle..."), a distance's editor at once.
+    void OpenConstraintValueMenu(int row);
+    // The "+ Add constraint" menu of the action row; its choice starts the pick.
+    void OpenAddConstraintMenu(int row);
+    // A press on a constraint row's delete or value box, or on the "+ Add
+    // constraint" row, carried out; false when the press is not on one.
+    bool ConstraintRowPress(int row, CPoint point);
+    // The row that now shows the constraint of that serial, still in the
+    // drawing, or -1; the value editor on a constraint row.
+    int RowOfConstraint(const CConstraint* constraint, int serial) const;
+    void BeginConstraintValueEdit(int row);
+    // ---- end of constraint commands
     void SetHighlightedFigure(CFigure* figure);
     void OnRowValueClick(int row);
+    // ---- value menus
+    // One entry of a panel pop-up menu: a plain entry with its id; id 0
+    // without children is a separator; an entry with children is a sub-menu.
+    // face: the entry is drawn in that font face's installed stand-in.
+    struct PanelMenuItem {
+        int id = 0;
+        std::string text; // Windows-1252; "\t" parts a shortcut text
+        bool checked = false;
+        bool grayed = false;
+        std::string face;
+        std::vector<PanelMenuItem> children;
+    };
+    // Shows the entries as a pop-up menu with its top-left corner at a client
+    // point of the panel and waits: the chosen entry's id, or 0 when the menu
+    // is dismissed. Every pop-up menu of the panel can run through it.
+    int RunPanelMenu(const std::vector<PanelMenuItem>& items, CPoint at);
+    // The menus of the choice rows (the row's field picks the menu; the row
+    // is an index into m_rows); each applies the chosen entry.
+    void OpenLayerMenu(int row);
+    void OpenLineHeadMenu(int row);
+    void OpenPageMenu(int row);
+    void OpenTextFormatMenu(int row);
+    // ---- end of value menus
 
     // The input handlers (client points; flags: MK_CONTROL when Ctrl was held).
     void OnLButtonDown(CPoint point, unsigned flags);
@@ -206,7 +258,81 @@ public:
     std::vector<std::string> GetLibraryNames() const;
     std::vector<std::string> GetLibraryItems(const std::string& library) const;
     const LibraryTreeControl* LibraryTree() const;
+    // ---- libraries (CModernPanelLibraries.cpp)
+    // The active drawing and view: the panel's frame's, else the main
+    // window's when the panel is not docked; null when there is none.
+    CDraw* FindDocument() const;
+    CCadView* FindView() const;
+    // "Add library from file...": checks the file's header and figure table
+    // (its first 1 MiB, no figure loaded), copies it into the user library
+    // folder under its name (asking before it replaces a different file of
+    // that name) and shows it. The library's name, or empty with a sentence
+    // in error (empty too when the user declined the replacement).
+    std::string OpenLibraryFile(const std::string& path, std::string& error);
+    // "Add selection to library..." (the library menu and the view's 40380).
+    void AddSelectionToLibrary();
+    // The selection as one item of the library, written into the user folder.
+    bool SaveSelectionAsItem(const std::string& library, const std::string& item, std::string& error);
+    // After a library file was written: its tree branch, previews and the grid follow.
+    void RegisterLibrary(const std::string& name, const std::string& path);
+    // The grid shows the library from its top; the next idle pass rebuilds.
+    void SelectLibrary(const std::string& name);
+    // "Add files as items...": drawings, DXF, SVG and pictures as items.
+    void AddFilesAsItems();
+    // The files as items of the library, one per file, saved in one write;
+    // how many were added. Each file that could not be added, and a failed
+    // save, appends a line to failures.
+    int AddFilesToLibrary(const std::vector<std::string>& paths, const std::string& library,
+                          std::vector<std::string>& failures);
+    // One file as one new figure (owned by the caller), or null with a short
+    // fragment in error ("could not be opened"); the drawing is as before.
+    std::unique_ptr<CFigure> MakeItemFromFile(CDC* dc, const std::string& path, std::string& error);
+    // The library box's menu at its left bottom corner, and what its entry
+    // (28673..28676, or 1..n for the libraries in list order) does.
+    void OpenLibraryMenu();
+    void RunLibraryMenuChoice(int id);
+    // ---- end of libraries
     // end of objects outline
+
+    // ---- Library previews and dragging (CModernPanelDrag.cpp)
+    // The item's preview: 128 x 128 ARGB, transparent where nothing is drawn,
+    // drawn once per library, item and theme and kept in m_previews; null
+    // when the item makes no figure or the figure has no outline (remembered,
+    // not tried again). Owned by the panel.
+    const QImage* GetBlockPreview(const std::string& library, const std::string& item);
+    // The preview as the grid shows it, smoothly scaled to the size once and
+    // kept beside it (under its key, "|" and the size), so that a repaint
+    // only copies it; null without a preview.
+    const QImage* GetShownPreview(const std::string& library, const std::string& item, int width, int height);
+    // The steps of a drag of m_dragItem, in panel client points: inside the
+    // view the block is in the drawing and follows the cursor; outside it is
+    // taken out again; the release keeps it when inside the view.
+    void DragLibraryItemTo(CPoint point);
+    void EndLibraryDrag(CPoint point);
+    void CancelLibraryDrag();
+    // The item inserted at a point of the view's client area in one step
+    // (the double-click, a release that is the first event over the view);
+    // true when the drawing gained figures.
+    bool DropLibraryItem(const std::string& library, const std::string& item, CPoint client);
+    // A whole drag of an item through view client points (the self-tests):
+    // each point is one step, step (when given) hears the step's index; then
+    // a step outside the view, unless release, and the release at the last
+    // point (release) or outside.
+    void DragLibraryItemAlong(const std::string& library, const std::string& item, const std::vector<CPoint>& points,
+                              bool release, void (*step)(void* user, int index) = nullptr, void* user = nullptr);
+    // The grid's press on a cell (the drag starts) and double-click on one
+    // (the item at the view's centre); false when no cell holds the point.
+    bool PressLibraryCell(CPoint point);
+    bool DoubleClickLibraryCell(CPoint point);
+    // Puts the dragged block's figures at a view client point.
+    void MoveDraggedBlock(CPoint client);
+    // Where the drag's inserted block is, in view client pixels.
+    CPoint m_dragPoint;
+    // The mark taken before the dragged block went in; null while it is not
+    // in the drawing.
+    std::unique_ptr<DrawingMark> m_dragMark;
+    bool m_dragWasModified = false; // the drawing's modified flag before the block went in
+    // end of library previews and dragging
 
     int m_tab = 0;
     std::array<CRect, 2> m_tabRects{};
@@ -248,8 +374,6 @@ public:
     bool m_libraryDragging = false;
     std::string m_dragLibrary;
     std::string m_dragItem;
-    DrawingMark* m_dragMark = nullptr;
-    CPoint m_dragPoint;
     std::string m_repaintKey;
     std::string m_selectedLayer;
     int m_hotRow = -1;

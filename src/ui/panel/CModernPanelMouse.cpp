@@ -335,7 +335,19 @@ void CModernPanel::OnRowValueClick(int row) {
             m_repaintKey.clear();
         }
         break;
-    default: break; // choice rows open their menus elsewhere; plain rows do nothing
+    case PanelRowKind::Choice:
+        if (!ActiveDocument() || !ActiveView())
+            break;
+        if (r.field >= 300)
+            OpenTextFormatMenu(row);
+        else if (r.field >= 200)
+            OpenPageMenu(row);
+        else if (r.field >= 100)
+            OpenLineHeadMenu(row);
+        else
+            OpenLayerMenu(row);
+        break;
+    default: break; // plain rows do nothing
     }
 }
 
@@ -434,15 +446,25 @@ void CModernPanel::OnLButtonDown(CPoint point, unsigned flags) {
     }
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         const PanelRow& row = m_rows[i];
-        if (row.kind == PanelRowKind::Header || row.kind == PanelRowKind::Action ||
-            row.kind == PanelRowKind::Constraint)
-            continue; // the link's menu and a constraint's buttons come with the constraint commands
+        if (row.kind == PanelRowKind::Header)
+            continue;
+        if (row.kind == PanelRowKind::Action || row.kind == PanelRowKind::Constraint) {
+            if (ConstraintRowPress(int(i), point))
+                return;
+            continue;
+        }
         const bool swatch = row.kind == PanelRowKind::Stroke || row.kind == PanelRowKind::Fill;
         if (Holds(row.boxRect, point) || (swatch && Holds(row.rect, point))) {
             OnRowValueClick(int(i));
             return;
         }
     }
+    if (Holds(m_libraryBoxRect, point)) {
+        OpenLibraryMenu();
+        return;
+    }
+    if (PressLibraryCell(point))
+        return;
     if (!frame)
         return;
     static const unsigned kButtonCommands[4] = {197, 233, 234, 198};
@@ -478,13 +500,16 @@ void CModernPanel::OnLButtonDown(CPoint point, unsigned flags) {
     }
 }
 
-void CModernPanel::OnLButtonUp(CPoint) {
+void CModernPanel::OnLButtonUp(CPoint point) {
     if (m_thumbDragging) {
         m_thumbDragging = false;
         update();
     }
-    if (m_pressedEntry < 0)
+    if (m_pressedEntry < 0) {
+        if (m_libraryDragging)
+            EndLibraryDrag(point);
         return;
+    }
     const int pressed = m_pressedEntry, drop = m_dropEntry;
     const bool dragging = m_outlineDragging, after = m_dropAfter;
     m_pressedEntry = m_dropEntry = -1;
@@ -496,6 +521,10 @@ void CModernPanel::OnLButtonUp(CPoint) {
 }
 
 void CModernPanel::OnMouseMove(CPoint point, bool leftDown) {
+    if (m_libraryDragging && m_tab != 1) {
+        DragLibraryItemTo(point);
+        return;
+    }
     if (m_tab == 1) {
         int hot = -1;
         if (Holds(m_outlineRect, point))
@@ -631,6 +660,8 @@ void CModernPanel::OnLButtonDblClk(CPoint point) {
             return;
         }
     }
+    if (DoubleClickLibraryCell(point))
+        return;
     for (const LayerRow& row : m_layerRows)
         if (Holds(row.rect, point) && !Holds(row.eyeRect, point) && !Holds(row.lockRect, point)) {
             m_selectedLayer = row.name;

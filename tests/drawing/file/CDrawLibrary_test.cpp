@@ -463,14 +463,14 @@ TEST_F(LibraryFolders, CaptureSlotTakesOnlyTheFirstAndChangesNothing) {
     drawing.m_memoryBlocks.push_back(Block("Lamp", 30));
     const std::size_t undo = drawing.m_undoNames.size();
     const int counter = drawing.m_nameCounter;
-    std::unique_ptr<CFigure> figure = drawing.GetBlockFigure(nullptr, "In Memory Blocks", "Lamp");
+    std::unique_ptr<CFigure> figure = drawing.MakeBlockFigure(nullptr, "In Memory Blocks", "Lamp");
     ASSERT_NE(figure, nullptr);
     EXPECT_EQ(drawing.GetFigureCount(), 0);
     EXPECT_EQ(drawing.m_undoNames.size(), undo);
     EXPECT_EQ(drawing.m_nameCounter, counter);
     EXPECT_TRUE(drawing.m_selection.empty());
     EXPECT_EQ(drawing.m_insertResult, nullptr);
-    EXPECT_EQ(drawing.GetBlockFigure(nullptr, "In Memory Blocks", "none"), nullptr);
+    EXPECT_EQ(drawing.MakeBlockFigure(nullptr, "In Memory Blocks", "none"), nullptr);
 }
 
 // ---- The classic library commands ---------------------------------------------------------

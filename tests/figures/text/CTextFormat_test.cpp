@@ -2,6 +2,8 @@
 
 #include "figures/text/text_fixture.h"
 
+#include "drawing/CDraw.h"
+
 namespace {
 
 class CTextFormatTest : public TextFixture {
@@ -161,6 +163,28 @@ TEST_F(CTextFormatTest, AlignmentByNameAndParagraphAlignment) {
     text->SetAlignment("justify");
     ASSERT_TRUE(text->QueryFormat(face, nullptr, nullptr, &alignment));
     EXPECT_EQ(alignment, PFA_JUSTIFY);
+}
+
+TEST_F(CTextFormatTest, AChangeOfTheFormatAloneIsUndoneByItselfInADrawing) {
+    CDraw draw;
+    auto* text = static_cast<CTextCad*>(draw.AddOwnedFigure(TextWith("Label")));
+    const std::size_t depth = draw.UndoEntryCount();
+    draw.PushMemento(text);
+    CharFormat bold;
+    bold.dwMask = CFM_BOLD;
+    bold.dwEffects = CFE_BOLD;
+    text->ApplyCharFormat(dc.get(), bold);
+    draw.EndMementoRecording();
+    draw.Undo();
+    // The text stays, without bold: Undo did not pass the step over.
+    ASSERT_EQ(draw.GetFigureCount(), 1);
+    auto* back = dynamic_cast<CTextCad*>(draw.GetFigure(0));
+    ASSERT_NE(back, nullptr);
+    std::string face;
+    int effects = -1;
+    back->QueryFormat(face, nullptr, &effects, nullptr);
+    EXPECT_EQ(effects & CFE_BOLD, 0);
+    EXPECT_EQ(draw.UndoEntryCount(), depth);
 }
 
 } // namespace

@@ -1,0 +1,501 @@
+// The side panel's library commands: adding a library file to the user's
+// library folder, the selection or files as library items, and registering a
+// changed library so that the library bar, the previews and the grid follow.
+
+#include "ui/panel/CModernPanel.h"
+
+#include "dialogs/CLibraryTargetDlg.h"
+#include "drawing/CDraw.h"
+#include "drawing/NameCompare.h"
+#include "drawing/exchange/DxfImport.h"
+#include "drawing/exchange/SvgImport.h"
+#include "drawing/file/LibraryFiles.h"
+#include "figures/base/CFigure.h"
+#include "figures/blocks/CLibS.h"
+#include "figures/images/CImage.h"
+#include "geometry/images/CImageFile.h"
+#include "platform/Profile.h"
+#include "platform/app_folders.h"
+#include "platform/file_dialog.h"
+#include "platform/file_io.h"
+#include "platform/format.h"
+#include "platform/gdi/CDC.h"
+#include "platform/message_box.h"
+#include "platform/text.h"
+#include "platform/web_page.h"
+#include "ui/UiFrame.h"
+#include "ui/UiText.h"
+#include "ui/panel/PanelLibraries.h"
+#include "view/CCadView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace {
+
+constexpr char kAddSelectionCaption[] = "Add selection to library";
+constexpr char kAddFilesCaption[] = "Add files to library";
+constexpr char kAddLibraryCaption[] = "Add library";
+constexpr char kNoDrawing[] = "There is no drawing open.";
+constexpr char kNotALibrary[] = "This file is not an OrvoCAD library (an .ovd drawing with blocks).";
+constexpr char kNewerLibrary[] = "This library was made by a newer OrvoCAD. Update OrvoCAD to use it.";
+constexpr char kDefaultLibrary[] = "My library";
+
+// Pictures taken into a library: at most this many millimetres and pixels
+// on the longer side.
+constexpr double kLongestPictureMm = 200.0;
+constexpr int kLongestPicturePixels = 2048;
+
+// The library menu's own entries.
+constexpr int kMenuAddLibraryFile = 28673;
+constexpr int kMenuMoreLibraries = 28674;
+constexpr int kMenuAddSelection = 28675;
+constexpr int kMenuAddFiles = 28676;
+
+std::string LowerExtension(const std::string& path) {
+    std::string extension = FileExtension(path);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return char(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c); });
+    return extension;
+}
+
+// The first bytes of a regular file (at most limit); false when it cannot be read.
+bool ReadFileStart(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes.resize(limit);
+    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(limit));
+    if (in.bad()) return false;
+    bytes.resize(std::size_t(in.gcount()));
+    return true;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    return EqualNoCase(a, b) || std::filesystem::equivalent(a, b, error);
+}
+
+// The panel's frame, else the program's: the owner of the commands' boxes.
+UiFrame* FrameOf(const QWidget* panel) {
+    if (auto* frame = dynamic_cast<UiFrame*>(panel->window()); frame && panel->window() != panel) return frame;
+    return GetUiFrame();
+}
+
+} // namespace
+
+// ---- The drawing and the view -----------------------------------------------------------
+
+CDraw* CModernPanel::FindDocument() const {
+    UiFrame* frame = FrameOf(this);
+    return frame ? frame->ActiveDrawing() : nullptr;
+}
+
+CCadView* CModernPanel::FindView() const {
+    UiFrame* frame = FrameOf(this);
+    return frame ? frame->ActiveView() : nullptr;
+}
+
+// ---- Registering and choosing a library -------------------------------------------------
+
+void CModernPanel::SelectLibrary(const std::string& name) {
+    m_library = name;
+    m_libraryScroll = 0;
+    m_repaintKey.clear();
+}
+
+void CModernPanel::RegisterLibrary(const std::string& name, const std::string& path) {
+    if (CDraw* drawing = FindDocument())
+        drawing->RefreshLocalBlocks(path);
+    const std::string prefix = name + "|";
+    for (auto it = m_previews.begin(); it != m_previews.end();) {
+        if (it->first.size() >= prefix.size() && EqualNoCase(std::string_view(it->first).substr(0, prefix.size()), prefix))
+            it = m_previews.erase(it);
+        else
+            ++it;
+    }
+    // The tree names the library as its file does; a name typed in another
+    // case finds it so.
+    const std::string title = LibraryTitle(path);
+    SelectLibrary(EqualNoCase(title, name) ? title : name);
+    Rebuild();
+    Layout();
+    update();
+}
+
+// ---- Add library from file ----------------------------------------------------------------
+
+std::string CModernPanel::OpenLibraryFile(const std::string& path, std::string& error) {
+    error.clear();
+    std::vector<std::uint8_t> start;
+    if (!ReadFileStart(path, kLibraryCheckBytes, start)) {
+        error = "Could not open " + path + ".";
+        return {};
+    }
+    switch (CheckLibraryHeader(start)) {
+    case LibraryHeaderCheck::kNewer: error = kNewerLibrary; return {};
+    case LibraryHeaderCheck::kNotALibrary: error = kNotALibrary; return {};
+    case LibraryHeaderCheck::kOk: break;
+    }
+    const std::string folder = UserLibraryFolder();
+    std::error_code made;
+    if (!folder.empty())
+        std::filesystem::create_directories(folder, made);
+    if (folder.empty() || made || !std::filesystem::is_directory(folder, made)) {
+        error = "Could not create the folder " + folder + ".";
+        return {};
+    }
+    const std::string name = LibraryNameOfFile(path);
+    // The name names a file of the user folder from now on.
+    if (!IsValidLibraryName(name)) {
+        error = kLibraryNameRule;
+        return {};
+    }
+    // The user folder's own spelling of the file when it has one.
+    std::string destination = FindInFolderNoCase(folder, name + ".ovd");
+    if (destination.empty())
+        destination = (std::filesystem::path(folder) / (name + ".ovd")).string();
+    if (!SameFile(destination, path)) {
+        std::vector<std::uint8_t> bytes, existing;
+        std::string readError;
+        // The whole file, checked again: it may have changed since.
+        if (!ReadWholeFile(path, bytes, readError)) {
+            error = "Could not copy the library to " + destination + ".";
+            return {};
+        }
+        if (CheckLibraryHeader(std::vector<std::uint8_t>(
+                bytes.begin(), bytes.begin() + std::ptrdiff_t(std::min(bytes.size(), kLibraryCheckBytes)))) !=
+            LibraryHeaderCheck::kOk) {
+            error = kNotALibrary;
+            return {};
+        }
+        std::error_code there;
+        bool same = false;
+        if (std::filesystem::exists(destination, there)) {
+            same = ReadWholeFile(destination, existing, readError) && existing == bytes;
+            if (!same && ShowMessageBox(Format("The library '%s' is already in your library folder. Replace it?",
+                                               name.c_str()),
+                                        kMessageBoxYesNo, kAddLibraryCaption, kMessageBoxIconQuestion) != kAnswerYes)
+                return {};
+        }
+        std::string writeError;
+        if (!same && !WriteFileAtomically(destination, bytes, writeError)) {
+            error = "Could not copy the library to " + destination + ".";
+            return {};
+        }
+    }
+    RegisterLibrary(name, destination);
+    return name;
+}
+
+// ---- Add the selection ---------------------------------------------------------------------
+
+bool CModernPanel::SaveSelectionAsItem(const std::string& library, const std::string& item, std::string& error) {
+    CDraw* drawing = FindDocument();
+    CCadView* view = FindView();
+    if (!drawing || !view) {
+        error = kNoDrawing;
+        return false;
+    }
+    std::unique_ptr<CFigure> figure = drawing->MakeLibraryItem(item);
+    if (!figure) {
+        error = "Nothing is selected.";
+        return false;
+    }
+    std::vector<std::unique_ptr<CFigure>> items;
+    items.push_back(std::move(figure));
+    std::string path;
+    bool saved = false;
+    {
+        std::unique_ptr<CDC> dc = view->GetPreparedDC();
+        saved = drawing->SaveLibrary(dc.get(), library, std::move(items), path, error);
+    }
+    if (saved)
+        RegisterLibrary(library, path);
+    return saved;
+}
+
+void CModernPanel::AddSelectionToLibrary() {
+    CDraw* drawing = FindDocument();
+    if (!drawing)
+        return;
+    if (drawing->GetSelectedCount() == 0) {
+        ShowMessageBox("Select the objects to add first.", kMessageBoxOk, kAddSelectionCaption,
+                       kMessageBoxIconInformation);
+        return;
+    }
+    CLibraryTargetDlg dialog(window());
+    dialog.title = kAddSelectionCaption;
+    dialog.askItemName = true;
+    dialog.libraryNames = ListLibraryNames();
+    dialog.library = ContainsNoCase(dialog.libraryNames, m_library) ? m_library : std::string(kDefaultLibrary);
+    if (drawing->GetSelectedCount() == 1)
+        if (CFigure* only = drawing->GetFirstSelected())
+            dialog.item = TrimBlanks(only->GetName());
+    if (dialog.item.empty()) {
+        dialog.item = NextFreeItemName(dialog.library);
+        dialog.autoItemName = true;
+    }
+    for (;;) {
+        if (dialog.DoModal() != 1)
+            return;
+        if (!ContainsNoCase(ListLibraryItemNames(dialog.library), dialog.item))
+            break;
+        const int answer = ShowMessageBox("The library '" + dialog.library + "' already has an item named '" +
+                                              dialog.item + "'. Replace it?",
+                                          kMessageBoxYesNoCancel, kAddSelectionCaption, kMessageBoxIconQuestion);
+        if (answer == kAnswerYes)
+            break;
+        if (answer != kAnswerNo)
+            return;
+        dialog.autoItemName = false;
+    }
+    std::string error;
+    if (!SaveSelectionAsItem(dialog.library, dialog.item, error))
+        ShowMessageBox(error, kMessageBoxOk, kAddSelectionCaption, kMessageBoxIconWarning);
+}
+
+// ---- Files as items ---------------------------------------------------------------------------
+
+void CModernPanel::AddFilesAsItems() {
+    OpenFileRequest request;
+    request.title = "Add files as library items";
+    request.filters = {
+        {"Drawings, DXF, SVG and pictures", "*.ovd;*.kdw;*.dxf;*.svg;*.png;*.jpg;*.jpeg;*.bmp"},
+        {"OrvoCAD drawings (*.ovd, *.kdw)", "*.ovd;*.kdw"},
+        {"DXF files (*.dxf)", "*.dxf"},
+        {"SVG files (*.svg)", "*.svg"},
+        {"Pictures (*.png, *.jpg, *.bmp)", "*.png;*.jpg;*.jpeg;*.bmp"},
+    };
+    std::vector<std::string> paths;
+    if (!ShowOpenFilesDialog(request, paths))
+        return;
+    CLibraryTargetDlg dialog(window());
+    dialog.title = kAddFilesCaption;
+    dialog.askItemName = false;
+    dialog.libraryNames = ListLibraryNames();
+    dialog.library = ContainsNoCase(dialog.libraryNames, m_library) ? m_library : std::string(kDefaultLibrary);
+    if (dialog.DoModal() != 1)
+        return;
+    std::vector<std::string> failures;
+    const int added = AddFilesToLibrary(paths, dialog.library, failures);
+    if (failures.empty())
+        return;
+    std::string text = Format("%d added, %d could not be added:", added, int(failures.size()));
+    for (const std::string& failure : failures)
+        text += "\n" + failure;
+    ShowMessageBox(text, kMessageBoxOk, kAddFilesCaption,
+                   added > 0 ? kMessageBoxIconInformation : kMessageBoxIconWarning);
+}
+
+int CModernPanel::AddFilesToLibrary(const std::vector<std::string>& paths, const std::string& library,
+                                    std::vector<std::string>& failures) {
+    CDraw* drawing = FindDocument();
+    CCadView* view = FindView();
+    if (!drawing || !view) {
+        failures.push_back(kNoDrawing);
+        return 0;
+    }
+    std::vector<std::string> inUse = ListLibraryItemNames(library);
+    std::vector<std::unique_ptr<CFigure>> items;
+    std::unique_ptr<CDC> dc = view->GetPreparedDC();
+    for (const std::string& path : paths) {
+        const std::string fileName = std::filesystem::path(path).filename().string();
+        std::string error;
+        std::unique_ptr<CFigure> figure = MakeItemFromFile(dc.get(), path, error);
+        if (!figure) {
+            failures.push_back(fileName + " (" + error + ")");
+            continue;
+        }
+        std::string base = TrimBlanks(FileBaseName(path));
+        if (base.empty())
+            base = "Item";
+        std::string name = base;
+        for (int n = 2; ContainsNoCase(inUse, name); ++n)
+            name = Format("%s %d", base.c_str(), n);
+        inUse.push_back(name);
+        figure->SetName(name);
+        items.push_back(std::move(figure));
+    }
+    if (items.empty())
+        return 0;
+    const int kept = int(items.size());
+    std::string path, error;
+    if (!drawing->SaveLibrary(dc.get(), library, std::move(items), path, error)) {
+        failures.push_back(error);
+        return 0;
+    }
+    dc.reset();
+    RegisterLibrary(library, path);
+    return kept;
+}
+
+std::unique_ptr<CFigure> CModernPanel::MakeItemFromFile(CDC* dc, const std::string& path, std::string& error) {
+    error.clear();
+    const std::string extension = LowerExtension(path);
+    CDraw* drawing = FindDocument();
+    CCadView* view = FindView();
+    std::vector<std::unique_ptr<CFigure>> figures;
+    if (extension == ".png" || extension == ".jpg" || extension == ".jpeg" || extension == ".bmp") {
+        CImageFile picture;
+        if (!picture.Load(Cp1252ToUtf16(path)) || picture.IsEmpty()) {
+            error = "is not a picture OrvoCAD can read";
+            return nullptr;
+        }
+        double w = picture.width * 25.4 / 96.0, h = picture.height * 25.4 / 96.0;
+        const double larger = std::max(w, h);
+        if (larger > kLongestPictureMm) {
+            w *= kLongestPictureMm / larger;
+            h *= kLongestPictureMm / larger;
+        }
+        const int longest = std::max(picture.width, picture.height);
+        if (longest > kLongestPicturePixels) {
+            const auto side = [&](int pixels) {
+                return std::max(1, int(std::lround(double(pixels) * kLongestPicturePixels / longest)));
+            };
+            if (!picture.Resize(side(picture.width), side(picture.height))) {
+                error = "could not be made into a picture";
+                return nullptr;
+            }
+        }
+        auto image = std::make_unique<CImage>();
+        if (!image->SetCorners(CVector(-w / 2, -h / 2, 0), CVector(w / 2, h / 2, 0))) {
+            error = "could not be made into a picture";
+            return nullptr;
+        }
+        image->TakePicture(std::make_shared<CImageFile>(std::move(picture)), path);
+        return image;
+    }
+    const bool native = extension == ".ovd" || extension == ".kdw";
+    const bool svg = extension == ".svg";
+    const bool dxf = extension == ".dxf";
+    if (!native && !svg && !dxf) {
+        error = "is not a drawing, DXF, SVG or picture";
+        return nullptr;
+    }
+    if (!drawing) {
+        error = "no drawing open";
+        return nullptr;
+    }
+    if (native) {
+        try {
+            drawing->LoadLibrary(dc, path, figures, error);
+        } catch (...) {
+            figures.clear();
+            error = "could not be read";
+        }
+    } else {
+        std::string text;
+        if (dxf) {
+            std::vector<std::uint8_t> bytes;
+            std::string readError;
+            if (!ReadWholeFile(path, bytes, readError)) {
+                error = "could not be opened";
+                return nullptr;
+            }
+            text.assign(bytes.begin(), bytes.end());
+        }
+        // The import goes into the drawing and is taken out again at once:
+        // figures, names, undo, layers and selection are as they were.
+        const bool modified = drawing->m_modified;
+        const int before = drawing->GetFigureCount();
+        const DrawingMark mark = drawing->TakeMark();
+        std::string message;
+        bool threw = false;
+        try {
+            if (svg) {
+                ImportSvgFile(drawing, dc, path, message);
+            } else {
+                std::string messages;
+                ImportDxf(*drawing, dc, std::move(text), false, messages);
+            }
+        } catch (...) {
+            threw = true;
+        }
+        const bool grew = drawing->GetFigureCount() != before;
+        figures = drawing->FiguresSinceMark(mark);
+        drawing->m_modified = modified;
+        if (threw)
+            error = "could not be read";
+        else if (svg && !grew)
+            error = message;
+        if (view) {
+            drawing->m_dirty = true;
+            view->InvalidateAll();
+        }
+        if (threw)
+            return nullptr;
+    }
+    if (figures.empty()) {
+        if (error.empty())
+            error = "has no objects OrvoCAD can read";
+        return nullptr;
+    }
+    if (figures.size() == 1)
+        return std::move(figures.front());
+    auto block = std::make_unique<CLibS>(std::string());
+    for (const auto& figure : figures)
+        block->AddChild(figure.get());
+    figures.clear();
+    block->Refresh();
+    return block;
+}
+
+// ---- The library menu ---------------------------------------------------------------------------
+
+void CModernPanel::OpenLibraryMenu() {
+    const std::vector<std::string> names = GetLibraryNames();
+    std::vector<PanelMenuItem> items;
+    const auto entry = [&](int id, const std::string& text, bool checked = false, bool grayed = false) {
+        PanelMenuItem item;
+        item.id = id;
+        item.text = text;
+        item.checked = checked;
+        item.grayed = grayed;
+        items.push_back(std::move(item));
+    };
+    for (std::size_t i = 0; i < names.size(); ++i)
+        entry(int(i + 1), names[i], names[i] == m_library);
+    if (!names.empty())
+        items.push_back(PanelMenuItem{});
+    CDraw* drawing = FindDocument();
+    entry(kMenuAddSelection, "Add selection to library...", false, !drawing || drawing->GetSelectedCount() == 0);
+    entry(kMenuAddFiles, "Add files as items...");
+    items.push_back(PanelMenuItem{});
+    entry(kMenuAddLibraryFile, "Add library from file...");
+    entry(kMenuMoreLibraries, "Get more libraries...", false, GetProfileString("Library", "MoreUrl").empty());
+    RunLibraryMenuChoice(RunPanelMenu(items, CPoint{m_libraryBoxRect.left, m_libraryBoxRect.bottom}));
+}
+
+void CModernPanel::RunLibraryMenuChoice(int id) {
+    if (id == kMenuAddSelection) {
+        AddSelectionToLibrary();
+    } else if (id == kMenuAddFiles) {
+        AddFilesAsItems();
+    } else if (id == kMenuMoreLibraries) {
+        const std::string address = GetProfileString("Library", "MoreUrl");
+        if (!address.empty() && !OpenWebPage(address))
+            ShowMessageBox("Could not open " + address + ".", kMessageBoxOk, "Get more libraries",
+                           kMessageBoxIconWarning);
+    } else if (id == kMenuAddLibraryFile) {
+        OpenFileRequest request;
+        request.filters = {{"OrvoCAD library (*.ovd)", "*.ovd"}};
+        std::string path, error;
+        if (!ShowOpenFileDialog(request, path))
+            return;
+        if (OpenLibraryFile(path, error).empty() && !error.empty())
+            ShowMessageBox(error, kMessageBoxOk, kAddLibraryCaption, kMessageBoxIconWarning);
+    } else if (id >= 1) {
+        const std::vector<std::string> names = GetLibraryNames();
+        if (id <= int(names.size())) {
+            SelectLibrary(names[std::size_t(id - 1)]);
+            Rebuild();
+            Layout();
+            update();
+        }
+    }
+}
