@@ -5,8 +5,8 @@
 //   already there (the check, then both files read and compared), beside
 //   reading the file alone;
 // - 20 pictures of 4000 x 3000 added as items of a new library (goal within
-//   1.5 times of decoding and resizing them alone), beside decoding and
-//   resizing the same files.
+//   1.5 times of decoding and resizing them alone), the items made without
+//   the save, beside decoding and resizing the same files.
 #include <QImage>
 #include <QMainWindow>
 #include <benchmark/benchmark.h>
@@ -156,6 +156,21 @@ void BM_AddPicturesToLibrary(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * std::int64_t(pictures.paths.size()));
 }
 BENCHMARK(BM_AddPicturesToLibrary)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same pictures made into items without the save: where the time of the
+// command goes.
+void BM_MakePictureItems(benchmark::State& state) {
+    LibraryFrame frame;
+    const Pictures pictures(frame.root);
+    for (auto _ : state) {
+        for (const std::string& path : pictures.paths) {
+            std::string error;
+            benchmark::DoNotOptimize(frame.panel->MakeItemFromFile(nullptr, path, error).get());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(pictures.paths.size()));
+}
+BENCHMARK(BM_MakePictureItems)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Baseline_DecodeAndResizePictures(benchmark::State& state) {
     LibraryFrame frame;
