@@ -83,27 +83,22 @@ std::vector<std::uint8_t> MiBTable() {
     return w.Data();
 }
 
-void BM_OpenLibraryFileOwnCopy(benchmark::State& state) {
+// "Add library from file..." on the table at path (written first); copied:
+// the file is opened once before, so that its copy is there already.
+void OpenLibraryFile(benchmark::State& state, bool ownCopy) {
     LibraryFrame frame;
-    const std::string path = frame.root + "/user/Table.ovd";
+    const std::string path = ownCopy ? frame.root + "/user/Table.ovd" : frame.root + "/Table (2).ovd";
     std::string error;
     WriteFileAtomically(path, MiBTable(), error);
+    if (!ownCopy)
+        frame.panel->OpenLibraryFile(path, error);
     for (auto _ : state) benchmark::DoNotOptimize(frame.panel->OpenLibraryFile(path, error).size());
     if (!error.empty()) state.SkipWithError(error.c_str());
     state.SetBytesProcessed(state.iterations() * std::int64_t(fs::file_size(path)));
 }
+void BM_OpenLibraryFileOwnCopy(benchmark::State& state) { OpenLibraryFile(state, true); }
+void BM_OpenLibraryFileCopiedBefore(benchmark::State& state) { OpenLibraryFile(state, false); }
 BENCHMARK(BM_OpenLibraryFileOwnCopy)->Unit(benchmark::kMillisecond);
-
-void BM_OpenLibraryFileCopiedBefore(benchmark::State& state) {
-    LibraryFrame frame;
-    const std::string path = frame.root + "/Table (2).ovd";
-    std::string error;
-    WriteFileAtomically(path, MiBTable(), error);
-    frame.panel->OpenLibraryFile(path, error);
-    for (auto _ : state) benchmark::DoNotOptimize(frame.panel->OpenLibraryFile(path, error).size());
-    if (!error.empty()) state.SkipWithError(error.c_str());
-    state.SetBytesProcessed(state.iterations() * std::int64_t(fs::file_size(path)));
-}
 BENCHMARK(BM_OpenLibraryFileCopiedBefore)->Unit(benchmark::kMillisecond);
 
 void BM_Baseline_ReadLibraryFile(benchmark::State& state) {
