@@ -3,7 +3,8 @@
 // - the first paint, which draws every item's preview from the library file
 //   (goal under 1 s), beside reading the library's items once;
 // - a repaint after, from the kept previews (goal under 8 ms), beside filling
-//   the same picture.
+//   the same picture; and the same for the panel at a screen's height, which
+//   shows the first rows of the grid.
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -85,7 +86,7 @@ struct GridOnFrame {
     CModernPanel* panel = nullptr;
     QImage image;
 
-    GridOnFrame() {
+    explicit GridOnFrame(bool whole = true) {
         frame.resize(1200, 900);
         frame.m_view = new CCadView(&frame);
         frame.m_view->HoldTimers(true);
@@ -93,7 +94,7 @@ struct GridOnFrame {
         frame.m_view->setGeometry(0, 0, 900, 900);
         panel = new CModernPanel(&frame);
         // Tall enough for every cell of the grid.
-        const int height = 400 + (kItems / 3 + 1) * 110;
+        const int height = whole ? 400 + (kItems / 3 + 1) * 110 : 1000;
         panel->setGeometry(900, 0, panel->CalcFixedLayout().width(), height);
         panel->m_library = "Grid";
         panel->m_libraryItems = library.names;
@@ -114,7 +115,8 @@ void BM_LibraryGridFirstPaint300(benchmark::State& state) {
         grid.Paint();
     }
     std::size_t drawn = 0;
-    for (const auto& [key, preview] : grid.panel->m_previews) drawn += preview.isNull() ? 0 : 1;
+    for (const auto& [key, preview] : grid.panel->m_previews)
+        drawn += !preview.isNull() && key.size() > 2 && key.compare(key.size() - 2, 2, "|l") == 0 ? 1 : 0;
     if (drawn != std::size_t(kItems)) state.SkipWithError("not every cell got its preview");
     state.SetItemsProcessed(state.iterations() * kItems);
 }
@@ -139,6 +141,14 @@ void BM_LibraryGridRepaint300(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kItems);
 }
 BENCHMARK(BM_LibraryGridRepaint300)->Unit(benchmark::kMillisecond);
+
+void BM_LibraryGridRepaintShown(benchmark::State& state) {
+    GridOnFrame grid(false);
+    grid.Paint();
+    for (auto _ : state) grid.Paint();
+    state.SetItemsProcessed(state.iterations() * kItems);
+}
+BENCHMARK(BM_LibraryGridRepaintShown)->Unit(benchmark::kMillisecond);
 
 void BM_Baseline_FillLibraryGridPicture(benchmark::State& state) {
     GridOnFrame grid;

@@ -757,11 +757,9 @@ void CModernPanel::PaintLibrary(QPainter& dc) {
                           8 * s);
         const CRect preview{cell.left + Scale(6), cell.top + Scale(6), cell.right - Scale(6), cell.bottom - Scale(22)};
         const double cx = (preview.left + preview.right) / 2.0, cy = (preview.top + preview.bottom) / 2.0;
-        if (const QImage* image = GetBlockPreview(m_library, m_libraryItems[k])) {
-            dc.save();
-            dc.setRenderHint(QPainter::SmoothPixmapTransform, true);
-            dc.drawImage(ToRectF(preview), *image);
-            dc.restore();
+        if (const QImage* image = GetShownPreview(m_library, m_libraryItems[k], preview.right - preview.left,
+                                                  preview.bottom - preview.top)) {
+            dc.drawImage(QPoint(preview.left, preview.top), *image);
         } else {
             PaintCommandIcon(dc, 40273, QRectF(cx - Scale(10), cy - Scale(10), Scale(20), Scale(20)), t.border, s,
                              true);

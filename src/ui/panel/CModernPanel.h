@@ -300,6 +300,10 @@ public:
     // when the item makes no figure or the figure has no outline (remembered,
     // not tried again). Owned by the panel.
     const QImage* GetBlockPreview(const std::string& library, const std::string& item);
+    // The preview as the grid shows it, smoothly scaled to the size once and
+    // kept beside it (under its key, "|" and the size), so that a repaint
+    // only copies it; null without a preview.
+    const QImage* GetShownPreview(const std::string& library, const std::string& item, int width, int height);
     // The steps of a drag of m_dragItem, in panel client points: inside the
     // view the block is in the drawing and follows the cursor; outside it is
     // taken out again; the release keeps it when inside the view.

@@ -82,12 +82,12 @@ bool CModernPanel::StartConstraintFromPanel(unsigned command) {
     CFigure* figure = drawing->GetFirstSelected();
     if (!figure)
         return false;
-    m_prompt = GuidedPickPrompt(command, FigureLabel(drawing, figure, nullptr));
+    const std::string prompt = GuidedPickPrompt(command, FigureLabel(drawing, figure, nullptr));
     drawing->ClearSelectAll();
-    // Without a tool to take the clicks, a pending select-all would only
-    // widen every selection command to the whole drawing.
+    // A command no handler takes starts no tool: there is no pick to wait for.
     if (!Commands().Run(command))
         return false;
+    m_prompt = prompt;
     drawing->m_selectAll = true;
     view->setFocus(Qt::OtherFocusReason);
     m_repaintKey.clear();

@@ -101,6 +101,21 @@ const QImage* CModernPanel::GetBlockPreview(const std::string& library, const st
     return &preview;
 }
 
+const QImage* CModernPanel::GetShownPreview(const std::string& library, const std::string& item, int width,
+                                            int height) {
+    if (width < 1 || height < 1)
+        return nullptr;
+    const QImage* preview = GetBlockPreview(library, item);
+    if (!preview)
+        return nullptr;
+    const std::string key = library + "|" + item + (IsDarkTheme() ? "|d|" : "|l|") + std::to_string(width) + "x" +
+                            std::to_string(height);
+    QImage& shown = m_previews[key];
+    if (shown.isNull())
+        shown = preview->scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return &shown;
+}
+
 // ---- Dragging -------------------------------------------------------------------------------
 
 void CModernPanel::MoveDraggedBlock(CPoint client) {

@@ -142,6 +142,15 @@ TEST(CDrawConstraintPicks, APendingSelectAllOffersEveryFigureAndEndsWithTheConst
     // The figure offered only by the select-all ends the click unselected.
     EXPECT_EQ(t.second->IsSelected(), 0);
     EXPECT_EQ(t.second->GetConstraints().size(), 1u);
+    // The distance tool's second node ends it too.
+    t.draw.m_selectAll = true;
+    double distance = 0;
+    EXPECT_EQ(t.draw.OnDistanceConstraintClick(CVector(0, 0, 0), &distance), 1);
+    EXPECT_TRUE(t.draw.m_selectAll);
+    const std::vector<CVector> ends = t.second->GetVertexPositions();
+    ASSERT_FALSE(ends.empty());
+    EXPECT_EQ(t.draw.OnDistanceConstraintClick(ends.front(), &distance), 2);
+    EXPECT_FALSE(t.draw.m_selectAll);
 }
 
 TEST(CDrawConstraintPicks, AFigureDeletedBetweenClicksDropsOut) {

@@ -187,8 +187,14 @@ TEST_F(PanelConstraintsTest, AGuidedPickIsRefusedWithoutExactlyOneFigure) {
         Idle();
         EXPECT_EQ(PromptRow(), nullptr);
     }
-    // A dismissed menu starts nothing either.
+    // A command that no handler takes starts no pick.
     Select({a});
+    constexpr unsigned kNoCommand = 49999;
+    ASSERT_FALSE(Commands().HasHandler(kNoCommand));
+    EXPECT_FALSE(panel->StartConstraintFromPanel(kNoCommand));
+    EXPECT_FALSE(Drawing()->m_selectAll);
+    EXPECT_EQ(panel->m_prompt, "");
+    // A dismissed menu starts nothing either.
     const auto seen = AnswerNextMenu({});
     PanelClick(Centre(Row(ActionRow()).rect));
     EXPECT_TRUE(seen->showed);
@@ -241,6 +247,7 @@ TEST_F(PanelConstraintsTest, ADeletedConstraintLeavesBothFiguresAndUndoBringsItB
     EXPECT_TRUE(Drawing()->ConstraintsOf(pair.b).empty());
     EXPECT_EQ(Drawing()->UndoEntryCount(), undo + 1);
     EXPECT_EQ(Drawing()->m_undoNames.back(), "cdel");
+    EXPECT_TRUE(Drawing()->m_modified);
     EXPECT_EQ(panel->m_repaintKey, "");
     EXPECT_EQ(panel->CountConstraintRows(), 0);
     UndoAndSelect(pair.a);

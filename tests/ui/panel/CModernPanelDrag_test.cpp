@@ -381,10 +381,11 @@ TEST_F(PanelDragTest, TheGridPaintsThePreviewsOfItsCells) {
     const CRect& cell = panel->m_libraryCells.at(1);
     const int s = panel->Scale(6);
     const double ratio = shown.width() / double(panel->width());
+    const int background = qGray(shown.pixel(int((cell.left + s) * ratio), int((cell.top + s) * ratio)));
     int inked = 0;
     for (int y = cell.top + s; y < cell.bottom - panel->Scale(22); ++y)
         for (int x = cell.left + s; x < cell.right - s; ++x)
-            if (qGray(shown.pixel(int(x * ratio), int(y * ratio))) < 96)
+            if (qGray(shown.pixel(int(x * ratio), int(y * ratio))) < background - 80)
                 ++inked;
     EXPECT_GT(inked, 20);
 }
