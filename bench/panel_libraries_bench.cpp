@@ -5,8 +5,8 @@
 //   already there (the check, then both files read and compared), beside
 //   reading the file alone;
 // - 20 pictures of 4000 x 3000 added as items of a new library (goal within
-//   1.5 times of decoding and resizing them alone), beside decoding and
-//   resizing the same files.
+//   1.5 times of decoding and resizing them alone), the items made without
+//   the save, beside decoding and resizing the same files.
 #include <QImage>
 #include <QMainWindow>
 #include <benchmark/benchmark.h>
@@ -83,27 +83,22 @@ std::vector<std::uint8_t> MiBTable() {
     return w.Data();
 }
 
-void BM_OpenLibraryFileOwnCopy(benchmark::State& state) {
+// "Add library from file..." on the table at path (written first); copied:
+// the file is opened once before, so that its copy is there already.
+void OpenLibraryFile(benchmark::State& state, bool ownCopy) {
     LibraryFrame frame;
-    const std::string path = frame.root + "/user/Table.ovd";
+    const std::string path = ownCopy ? frame.root + "/user/Table.ovd" : frame.root + "/Table (2).ovd";
     std::string error;
     WriteFileAtomically(path, MiBTable(), error);
+    if (!ownCopy)
+        frame.panel->OpenLibraryFile(path, error);
     for (auto _ : state) benchmark::DoNotOptimize(frame.panel->OpenLibraryFile(path, error).size());
     if (!error.empty()) state.SkipWithError(error.c_str());
     state.SetBytesProcessed(state.iterations() * std::int64_t(fs::file_size(path)));
 }
+void BM_OpenLibraryFileOwnCopy(benchmark::State& state) { OpenLibraryFile(state, true); }
+void BM_OpenLibraryFileCopiedBefore(benchmark::State& state) { OpenLibraryFile(state, false); }
 BENCHMARK(BM_OpenLibraryFileOwnCopy)->Unit(benchmark::kMillisecond);
-
-void BM_OpenLibraryFileCopiedBefore(benchmark::State& state) {
-    LibraryFrame frame;
-    const std::string path = frame.root + "/Table (2).ovd";
-    std::string error;
-    WriteFileAtomically(path, MiBTable(), error);
-    frame.panel->OpenLibraryFile(path, error);
-    for (auto _ : state) benchmark::DoNotOptimize(frame.panel->OpenLibraryFile(path, error).size());
-    if (!error.empty()) state.SkipWithError(error.c_str());
-    state.SetBytesProcessed(state.iterations() * std::int64_t(fs::file_size(path)));
-}
 BENCHMARK(BM_OpenLibraryFileCopiedBefore)->Unit(benchmark::kMillisecond);
 
 void BM_Baseline_ReadLibraryFile(benchmark::State& state) {
@@ -156,6 +151,21 @@ void BM_AddPicturesToLibrary(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * std::int64_t(pictures.paths.size()));
 }
 BENCHMARK(BM_AddPicturesToLibrary)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same pictures made into items without the save: where the time of the
+// command goes.
+void BM_MakePictureItems(benchmark::State& state) {
+    LibraryFrame frame;
+    const Pictures pictures(frame.root);
+    for (auto _ : state) {
+        for (const std::string& path : pictures.paths) {
+            std::string error;
+            benchmark::DoNotOptimize(frame.panel->MakeItemFromFile(nullptr, path, error).get());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(pictures.paths.size()));
+}
+BENCHMARK(BM_MakePictureItems)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Baseline_DecodeAndResizePictures(benchmark::State& state) {
     LibraryFrame frame;

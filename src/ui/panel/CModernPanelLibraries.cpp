@@ -86,6 +86,15 @@ UiFrame* FrameOf(const QWidget* panel) {
     return GetUiFrame();
 }
 
+// The target dialog of both add commands: the libraries there are, the
+// panel's current one when it is among them, else "My library".
+void PrepareTargetDialog(CLibraryTargetDlg& dialog, const char* title, bool askItemName, const std::string& current) {
+    dialog.title = title;
+    dialog.askItemName = askItemName;
+    dialog.libraryNames = ListLibraryNames();
+    dialog.library = ContainsNoCase(dialog.libraryNames, current) ? current : std::string(kDefaultLibrary);
+}
+
 } // namespace
 
 // ---- The drawing and the view -----------------------------------------------------------
@@ -229,10 +238,7 @@ void CModernPanel::AddSelectionToLibrary() {
         return;
     }
     CLibraryTargetDlg dialog(window());
-    dialog.title = kAddSelectionCaption;
-    dialog.askItemName = true;
-    dialog.libraryNames = ListLibraryNames();
-    dialog.library = ContainsNoCase(dialog.libraryNames, m_library) ? m_library : std::string(kDefaultLibrary);
+    PrepareTargetDialog(dialog, kAddSelectionCaption, true, m_library);
     if (drawing->GetSelectedCount() == 1)
         if (CFigure* only = drawing->GetFirstSelected())
             dialog.item = TrimBlanks(only->GetName());
@@ -275,10 +281,7 @@ void CModernPanel::AddFilesAsItems() {
     if (!ShowOpenFilesDialog(request, paths))
         return;
     CLibraryTargetDlg dialog(window());
-    dialog.title = kAddFilesCaption;
-    dialog.askItemName = false;
-    dialog.libraryNames = ListLibraryNames();
-    dialog.library = ContainsNoCase(dialog.libraryNames, m_library) ? m_library : std::string(kDefaultLibrary);
+    PrepareTargetDialog(dialog, kAddFilesCaption, false, m_library);
     if (dialog.DoModal() != 1)
         return;
     std::vector<std::string> failures;
