@@ -409,8 +409,9 @@ bool SvgArcToCubics(double x1, double y1, double rx, double ry, double rotation,
     }
     rx = std::fabs(rx);
     ry = std::fabs(ry);
-    // No rotation, the usual case, is cos 1 and sin 0 exactly.
-    const double phi = rotation * kPi / 180;
+    // No rotation, the usual case, is cos 1 and sin 0 exactly (a zero
+    // rotation is its own angle, sign and all, without the division).
+    const double phi = rotation == 0 ? rotation : rotation * kPi / 180;
     const double cosPhi = phi == 0 ? 1.0 : std::cos(phi), sinPhi = phi == 0 ? phi : std::sin(phi);
     const double dx = (x1 - x2) / 2, dy = (y1 - y2) / 2;
     const double x1p = cosPhi * dx + sinPhi * dy;
