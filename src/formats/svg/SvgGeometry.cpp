@@ -144,7 +144,7 @@ inline unsigned LeadingDigits(const char* p, std::uint64_t& value) {
 // gives. This pass takes the numbers of at most 7 integer and 7 fraction
 // digits without an exponent, eight bytes at a time where the text goes on
 // that far; every other form goes to ReadAnyNumber.
-inline bool ReadNumber(const char*& at, const char* end, double& value) {
+[[gnu::always_inline]] inline bool ReadNumber(const char*& at, const char* end, double& value) {
     static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
     static constexpr std::uint64_t kScales[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
     const char* p = at;
@@ -174,7 +174,7 @@ inline bool ReadNumber(const char*& at, const char* end, double& value) {
 
 // A path number: fails without consuming at the end or at a letter; skips one
 // byte when nothing can be read.
-inline bool ReadPathNumber(const char*& p, const char* end, double& value) {
+[[gnu::always_inline]] inline bool ReadPathNumber(const char*& p, const char* end, double& value) {
     p = SkipSeparators(p, end);
     if (p == end || IsLetter(static_cast<unsigned char>(*p))) return false;
     if (ReadNumber(p, end, value)) return true;
@@ -189,8 +189,23 @@ bool ReadPathFlag(const char*& p, const char* end, bool& flag) {
     return true;
 }
 
+// The angle from p to q. Where q points against p (a half circle: a zero
+// sine, a negative cosine) it is the ±π atan2 gives there, without the call.
 double VectorAngle(double px, double py, double qx, double qy) {
-    return std::atan2(px * qy - py * qx, px * qx + py * qy);
+    const double sine = px * qy - py * qx, cosine = px * qx + py * qy;
+    if (sine == 0 && cosine < 0) return std::copysign(kPi, sine);
+    return std::atan2(sine, cosine);
+}
+
+// 4/3 tan(step / 4), the handle length of an arc piece; the quarter pieces
+// of half circles, the usual case, take the values worked out once.
+double HandleFactor(double step) {
+    constexpr double kQuarter = 1.5707963267948966;
+    static const double kForward = 1.3333333333333333 * std::tan(kQuarter / 4);
+    static const double kBackward = 1.3333333333333333 * std::tan(-kQuarter / 4);
+    if (step == kQuarter) return kForward;
+    if (step == -kQuarter) return kBackward;
+    return 1.3333333333333333 * std::tan(step / 4);
 }
 
 std::string LowerTrimmed(std::string_view text) {
@@ -444,7 +459,7 @@ bool SvgArcToCubics(double x1, double y1, double rx, double ry, double rotation,
     if (arc != nullptr) *arc = SvgArc{cx, cy, rx, ry, theta1, delta};
     const int n = std::max(1, static_cast<int>(std::ceil(std::fabs(delta) / 1.5707963267948966 - 1e-9)));
     const double step = delta / n;
-    const double k = 1.3333333333333333 * std::tan(step / 4);
+    const double k = HandleFactor(step);
     const auto point = [&](double p, double q, double& x, double& y) {
         x = cx + cosPhi * rx * p - sinPhi * ry * q;
         y = cy + sinPhi * rx * p + cosPhi * ry * q;
