@@ -32,8 +32,9 @@ struct SvgSegment {
 // The segments of a subpath, packed: a line keeps only its end, a cubic its
 // two handles and its end, the kinds beside them. Long path data of lines
 // takes a third of the memory a list of whole segments would, and a long
-// path is mostly the cost of touching that memory. The buffers grow by
-// realloc, which moves a large one's pages instead of copying them.
+// path is mostly the cost of touching that memory. The buffers double
+// through GrowBuffer: a large one takes large pages and grows by moving its
+// pages instead of copying them.
 class SvgSegmentList {
 public:
     class Iterator {
