@@ -458,7 +458,9 @@ bool SvgArcToCubics(double x1, double y1, double rx, double ry, double rotation,
     }
     if (arc != nullptr) *arc = SvgArc{cx, cy, rx, ry, theta1, delta};
     const int n = std::max(1, static_cast<int>(std::ceil(std::fabs(delta) / 1.5707963267948966 - 1e-9)));
-    const double step = delta / n;
+    // Halving and quartering are exact, so multiplying gives the quotient's
+    // bits without a division in the arc's chain of them.
+    const double step = n == 1 ? delta : n == 2 ? delta * 0.5 : n == 4 ? delta * 0.25 : delta / n;
     const double k = HandleFactor(step);
     const auto point = [&](double p, double q, double& x, double& y) {
         x = cx + cosPhi * rx * p - sinPhi * ry * q;
