@@ -1,29 +1,17 @@
 #include "platform/bytes.h"
 
 #include "platform/format.h"
+#include "platform/large_pages.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
-#include <sys/mman.h>
-
 static_assert(std::endian::native == std::endian::little, "records are written in the machine's byte order");
 
 namespace {
 constexpr std::size_t kFirstCapacity = 4096;
-constexpr std::size_t kLargePage = std::size_t{2} << 20;
-
-// Large buffers are written once from start to end, mostly into memory that
-// was never touched: faulting it in by large pages costs a fraction of the
-// faults of small ones. Only whole large pages inside the buffer are advised.
-void AdviseLargePages(void* data, std::size_t size) {
-    const auto begin = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1);
-    const std::uintptr_t last = (begin + size) & ~(kLargePage - 1);
-    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-}
 } // namespace
 
 void ByteWriter::Grow(std::size_t need) {
@@ -31,7 +19,7 @@ void ByteWriter::Grow(std::size_t need) {
     std::vector<std::uint8_t> larger;
     larger.reserve(capacity);
     // Advised before anything is copied in, so no page of it is faulted yet.
-    if (capacity >= 2 * kLargePage) AdviseLargePages(larger.data(), capacity);
+    if (capacity >= 2 * kLargePageBytes) AdviseLargePages(larger.data(), capacity);
     larger.insert(larger.end(), m_data.begin(), m_data.end());
     m_data.swap(larger);
 }

@@ -5,7 +5,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
+
+#include "platform/large_pages.h"
 
 namespace {
 
@@ -15,10 +18,27 @@ bool IsSpace(unsigned char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r');
 bool IsDigit(unsigned char ch) { return ch >= '0' && ch <= '9'; }
 bool IsLetter(unsigned char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); }
 
+// What path data and number lists pass over between numbers: white space
+// and commas, one table look-up a byte.
+struct SeparatorTable {
+    bool separator[256] = {};
+    constexpr SeparatorTable() {
+        for (int ch = '\t'; ch <= '\r'; ++ch) separator[ch] = true;
+        separator[int(' ')] = true;
+        separator[int(',')] = true;
+    }
+};
+constexpr SeparatorTable kSeparators;
+
+const char* SkipSeparators(const char* p, const char* end) {
+    while (p != end && kSeparators.separator[static_cast<unsigned char>(*p)]) ++p;
+    return p;
+}
+
 // The number from first to last (sign already read) through from_chars:
 // the forms the quick pass below leaves. Underflow reads as 0; overflow and
 // what is not finite are no number.
-[[gnu::noinline]] bool ReadLongNumber(const char* first, const char* last, bool negative, double& value) {
+bool ReadLongNumber(const char* first, const char* last, bool negative, double& value) {
     double parsed = 0;
     auto [end, error] = std::from_chars(first, last, parsed, std::chars_format::general);
     if (error == std::errc::result_out_of_range) {
@@ -35,56 +55,47 @@ bool IsLetter(unsigned char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' 
     return true;
 }
 
-// The number at pos (after white space); pos moves behind it. False, pos
-// unchanged, when there is none or it is not a finite double.
-//
-// The usual short decimal is read in the same pass: at most 19 significant
-// digits whose integer is at most 2^53, scaled by a power of ten up to 10^22,
-// is one correctly rounded operation on two exact doubles, the value
-// from_chars gives. Every other form goes to from_chars.
-inline bool ReadNumber(std::string_view text, std::size_t& pos, double& value) {
+// The number at at (no white space before it) in every form: sign, digits,
+// fraction, exponent. at moves behind it; false, at unchanged, when there is
+// none or it is not a finite double. Leading zeros do not count towards the
+// 19 significant digits of the exact shortcut (see ReadNumber).
+[[gnu::noinline]] bool ReadAnyNumber(const char*& at, const char* end, double& value) {
     static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    const char* const data = text.data();
-    std::size_t i = pos;
-    const std::size_t n = text.size();
-    while (i < n && IsSpace(static_cast<unsigned char>(data[i]))) ++i;
+    const char* p = at;
     bool negative = false;
-    if (i < n && (data[i] == '+' || data[i] == '-')) {
-        negative = data[i] == '-';
-        ++i;
-    }
-    const std::size_t start = i;
+    if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    const char* const start = p;
     // Every digit goes into the integer; past 19 significant digits it is
     // not used (from_chars reads the number), so its wrapping does no harm.
     std::uint64_t mantissa = 0;
-    int significant = 0, scale = 0;
+    long long significant = 0, scale = 0;
     std::size_t digits = 0;
     const auto digit = [&](unsigned d) {
         significant += (mantissa | d) != 0 ? 1 : 0;
         mantissa = mantissa * 10 + d;
     };
-    for (; i < n && IsDigit(static_cast<unsigned char>(data[i])); ++i, ++digits) digit(unsigned(data[i] - '0'));
-    if (i < n && data[i] == '.') {
-        for (++i; i < n && IsDigit(static_cast<unsigned char>(data[i])); ++i, ++digits) {
-            digit(unsigned(data[i] - '0'));
+    for (; p != end && IsDigit(static_cast<unsigned char>(*p)); ++p, ++digits) digit(unsigned(*p - '0'));
+    if (p != end && *p == '.') {
+        for (++p; p != end && IsDigit(static_cast<unsigned char>(*p)); ++p, ++digits) {
+            digit(unsigned(*p - '0'));
             --scale;
         }
     }
     if (digits == 0) return false;
     bool exponentFits = true;
-    if (i < n && (data[i] == 'e' || data[i] == 'E')) {
-        std::size_t j = i + 1;
+    if (p != end && (*p == 'e' || *p == 'E')) {
+        const char* q = p + 1;
         bool minus = false;
-        if (j < n && (data[j] == '+' || data[j] == '-')) minus = data[j++] == '-';
-        if (j < n && IsDigit(static_cast<unsigned char>(data[j]))) {
+        if (q != end && (*q == '+' || *q == '-')) minus = *q++ == '-';
+        if (q != end && IsDigit(static_cast<unsigned char>(*q))) {
             int exponent = 0;
-            for (; j < n && IsDigit(static_cast<unsigned char>(data[j])); ++j) {
-                if (exponent <= 1000) exponent = exponent * 10 + (data[j] - '0');
+            for (; q != end && IsDigit(static_cast<unsigned char>(*q)); ++q) {
+                if (exponent <= 1000) exponent = exponent * 10 + (*q - '0');
                 else exponentFits = false;
             }
             scale += minus ? -exponent : exponent;
-            i = j;
+            p = q;
         }
     }
     if (significant <= 19 && exponentFits && mantissa <= (std::uint64_t(1) << 53) &&
@@ -92,37 +103,109 @@ inline bool ReadNumber(std::string_view text, std::size_t& pos, double& value) {
         const double m = static_cast<double>(mantissa);
         const double parsed = mantissa == 0 ? 0.0 : scale < 0 ? m / kPowers[-scale] : m * kPowers[scale];
         value = negative ? -parsed : parsed;
-        pos = i;
+        at = p;
         return true;
     }
-    if (!ReadLongNumber(data + start, data + i, negative, value)) return false;
-    pos = i;
+    if (!ReadLongNumber(start, p, negative, value)) return false;
+    at = p;
     return true;
 }
 
-void SkipSeparators(std::string_view text, std::size_t& pos) {
-    while (pos < text.size() && (IsSpace(static_cast<unsigned char>(text[pos])) || text[pos] == ',')) ++pos;
+// The leading decimal digits of the eight bytes at p, all at once: how many
+// (0 to 8) and, in value, the number they write.
+inline unsigned LeadingDigits(const char* p, std::uint64_t& value) {
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, p, 8);
+    // A byte below '0' wraps to a high bit, one above '9' reaches it by the
+    // 0x76; what a borrow or carry does to the bytes behind the first
+    // non-digit does not matter.
+    const std::uint64_t digits = bytes - 0x3030303030303030u;
+    const std::uint64_t nonDigits = (digits | (digits + 0x7676767676767676u)) & 0x8080808080808080u;
+    const unsigned count = nonDigits == 0 ? 8 : static_cast<unsigned>(std::countr_zero(nonDigits)) / 8;
+    if (count == 0) {
+        value = 0;
+        return 0;
+    }
+    // The digits to the top bytes, zeros before them; then pairs, fours and
+    // the eight combined.
+    std::uint64_t v = digits << (64 - 8 * count);
+    v = (v * 2561) >> 8 & 0x00FF00FF00FF00FFu;
+    v = (v * 6553601) >> 16 & 0x0000FFFF0000FFFFu;
+    value = (v * 42949672960001u) >> 32;
+    return count;
+}
+
+// The number at at (no white space before it); at moves behind it. False,
+// at unchanged, when there is none or it is not a finite double.
+//
+// The usual short decimal is read in one pass: at most 19 significant digits
+// whose integer is at most 2^53, scaled by a power of ten up to 10^22, is
+// one correctly rounded operation on two exact doubles, the value from_chars
+// gives. This pass takes the numbers of at most 7 integer and 7 fraction
+// digits without an exponent, eight bytes at a time where the text goes on
+// that far; every other form goes to ReadAnyNumber.
+[[gnu::always_inline]] inline bool ReadNumber(const char*& at, const char* end, double& value) {
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+    static constexpr std::uint64_t kScales[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+    const char* p = at;
+    bool negative = false;
+    if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    if (end - p < 16) return ReadAnyNumber(at, end, value);
+    std::uint64_t mantissa = 0;
+    const unsigned digits = LeadingDigits(p, mantissa);
+    if (digits == 8) return ReadAnyNumber(at, end, value);
+    p += digits;
+    unsigned fraction = 0;
+    if (*p == '.') {
+        std::uint64_t part = 0;
+        fraction = LeadingDigits(++p, part);
+        if (fraction == 8) return ReadAnyNumber(at, end, value);
+        mantissa = mantissa * kScales[fraction] + part;
+        p += fraction;
+    }
+    // p is still inside the text: at most 16 bytes were passed.
+    if (digits + fraction == 0 || *p == 'e' || *p == 'E') return ReadAnyNumber(at, end, value);
+    const double m = static_cast<double>(mantissa);
+    const double parsed = fraction == 0 ? m : m / kPowers[fraction];
+    value = negative ? -parsed : parsed;
+    at = p;
+    return true;
 }
 
 // A path number: fails without consuming at the end or at a letter; skips one
 // byte when nothing can be read.
-bool ReadPathNumber(std::string_view text, std::size_t& pos, double& value) {
-    SkipSeparators(text, pos);
-    if (pos >= text.size() || IsLetter(static_cast<unsigned char>(text[pos]))) return false;
-    if (ReadNumber(text, pos, value)) return true;
-    ++pos;
+[[gnu::always_inline]] inline bool ReadPathNumber(const char*& p, const char* end, double& value) {
+    p = SkipSeparators(p, end);
+    if (p == end || IsLetter(static_cast<unsigned char>(*p))) return false;
+    if (ReadNumber(p, end, value)) return true;
+    ++p;
     return false;
 }
 
-bool ReadPathFlag(std::string_view text, std::size_t& pos, bool& flag) {
-    SkipSeparators(text, pos);
-    if (pos >= text.size() || (text[pos] != '0' && text[pos] != '1')) return false;
-    flag = text[pos++] == '1';
+bool ReadPathFlag(const char*& p, const char* end, bool& flag) {
+    p = SkipSeparators(p, end);
+    if (p == end || (*p != '0' && *p != '1')) return false;
+    flag = *p++ == '1';
     return true;
 }
 
+// The angle from p to q. Where q points against p (a half circle: a zero
+// sine, a negative cosine) it is the ±π atan2 gives there, without the call.
 double VectorAngle(double px, double py, double qx, double qy) {
-    return std::atan2(px * qy - py * qx, px * qx + py * qy);
+    const double sine = px * qy - py * qx, cosine = px * qx + py * qy;
+    if (sine == 0 && cosine < 0) return std::copysign(kPi, sine);
+    return std::atan2(sine, cosine);
+}
+
+// 4/3 tan(step / 4), the handle length of an arc piece; the quarter pieces
+// of half circles, the usual case, take the values worked out once.
+double HandleFactor(double step) {
+    constexpr double kQuarter = 1.5707963267948966;
+    static const double kForward = 1.3333333333333333 * std::tan(kQuarter / 4);
+    static const double kBackward = 1.3333333333333333 * std::tan(-kQuarter / 4);
+    if (step == kQuarter) return kForward;
+    if (step == -kQuarter) return kBackward;
+    return 1.3333333333333333 * std::tan(step / 4);
 }
 
 std::string LowerTrimmed(std::string_view text) {
@@ -133,15 +216,6 @@ std::string LowerTrimmed(std::string_view text) {
     for (char& ch : out)
         if (ch >= 'A' && ch <= 'Z') ch = char(ch - 'A' + 'a');
     return out;
-}
-
-SvgSubpath& CurrentSubpath(std::vector<SvgSubpath>& subpaths, double x, double y) {
-    if (subpaths.empty()) {
-        subpaths.emplace_back();
-        subpaths.back().x = x;
-        subpaths.back().y = y;
-    }
-    return subpaths.back();
 }
 
 } // namespace
@@ -165,43 +239,92 @@ SvgSegment SvgSegmentList::Iterator::operator*() const {
 
 SvgSegmentList::SvgSegmentList(std::initializer_list<SvgSegment> segments) { *this = segments; }
 
+SvgSegmentList::SvgSegmentList(const SvgSegmentList& other) { *this = other; }
+
+SvgSegmentList::SvgSegmentList(SvgSegmentList&& other) noexcept
+    : m_kinds(other.m_kinds), m_numbers(other.m_numbers), m_size(other.m_size), m_capacity(other.m_capacity),
+      m_numberCount(other.m_numberCount), m_numberCapacity(other.m_numberCapacity) {
+    other.m_kinds = nullptr;
+    other.m_numbers = nullptr;
+    other.m_size = other.m_capacity = other.m_numberCount = other.m_numberCapacity = 0;
+}
+
+SvgSegmentList& SvgSegmentList::operator=(const SvgSegmentList& other) {
+    if (this == &other) return *this;
+    SvgSegmentList copy;
+    if (other.m_size != 0) {
+        copy.m_kinds = static_cast<std::uint8_t*>(GrowBuffer(nullptr, 0, 0, other.m_size));
+        copy.m_capacity = other.m_size;
+        const std::size_t bytes = other.m_numberCount * sizeof(double);
+        copy.m_numbers = static_cast<double*>(GrowBuffer(nullptr, 0, 0, bytes));
+        copy.m_numberCapacity = other.m_numberCount;
+        std::memcpy(copy.m_kinds, other.m_kinds, other.m_size);
+        std::memcpy(copy.m_numbers, other.m_numbers, bytes);
+        copy.m_size = other.m_size;
+        copy.m_numberCount = other.m_numberCount;
+    }
+    return *this = std::move(copy);
+}
+
+SvgSegmentList& SvgSegmentList::operator=(SvgSegmentList&& other) noexcept {
+    if (this == &other) return *this;
+    Release();
+    m_kinds = other.m_kinds;
+    m_numbers = other.m_numbers;
+    m_size = other.m_size;
+    m_capacity = other.m_capacity;
+    m_numberCount = other.m_numberCount;
+    m_numberCapacity = other.m_numberCapacity;
+    other.m_kinds = nullptr;
+    other.m_numbers = nullptr;
+    other.m_size = other.m_capacity = other.m_numberCount = other.m_numberCapacity = 0;
+    return *this;
+}
+
 SvgSegmentList& SvgSegmentList::operator=(std::initializer_list<SvgSegment> segments) {
-    m_kinds.clear();
-    m_numbers.clear();
+    m_size = 0;
+    m_numberCount = 0;
     for (const SvgSegment& segment : segments) push_back(segment);
     return *this;
 }
 
-void SvgSegmentList::push_back(const SvgSegment& segment) {
-    if (segment.kind == 1) {
-        PushCubic(segment.c1x, segment.c1y, segment.c2x, segment.c2y, segment.x, segment.y);
-    } else {
-        m_kinds.push_back(static_cast<std::uint8_t>(segment.kind));
-        m_numbers.push_back(segment.x);
-        m_numbers.push_back(segment.y);
+SvgSegmentList::~SvgSegmentList() { Release(); }
+
+void SvgSegmentList::Release() {
+    FreeBuffer(m_kinds, m_capacity);
+    FreeBuffer(m_numbers, m_numberCapacity * sizeof(double));
+    m_kinds = nullptr;
+    m_numbers = nullptr;
+    m_size = m_capacity = m_numberCount = m_numberCapacity = 0;
+}
+
+void SvgSegmentList::Grow() {
+    // Both buffers double (a short list starts with room for 8 segments); a
+    // large one moves its pages instead of copying them. On failure the list
+    // stays as it was.
+    if (m_size == m_capacity) {
+        const std::size_t capacity = std::max<std::size_t>(8, m_capacity * 2);
+        m_kinds = static_cast<std::uint8_t*>(GrowBuffer(m_kinds, m_size, m_capacity, capacity));
+        m_capacity = capacity;
+    }
+    if (m_numberCount + 6 > m_numberCapacity) {
+        const std::size_t capacity = std::max<std::size_t>(24, m_numberCapacity * 2);
+        m_numbers = static_cast<double*>(GrowBuffer(m_numbers, m_numberCount * sizeof(double),
+                                                    m_numberCapacity * sizeof(double), capacity * sizeof(double)));
+        m_numberCapacity = capacity;
     }
 }
 
-SvgSegment SvgSegmentList::back() const {
-    const std::uint8_t kind = m_kinds.back();
-    return *Iterator(&m_kinds.back(), m_numbers.data() + m_numbers.size() - NumbersOf(kind));
+void SvgSegmentList::push_back(const SvgSegment& segment) {
+    if (segment.kind == 1)
+        PushCubic(segment.c1x, segment.c1y, segment.c2x, segment.c2y, segment.x, segment.y);
+    else
+        PushLine(segment.x, segment.y);
 }
 
-void SvgSegmentList::GrowForRest(std::size_t bytesRead, std::size_t bytesLeft) {
-    if (m_kinds.size() < 4096) return;
-    const double read = static_cast<double>(std::max<std::size_t>(bytesRead, 1));
-    // One command adds at most four segments of six numbers; a list grows at
-    // most 64 times at once.
-    const auto grow = [&](auto& list, std::size_t most) {
-        const std::size_t size = list.size(), capacity = list.capacity();
-        if (size + most <= capacity) return;
-        const double rest = static_cast<double>(size) / read * static_cast<double>(bytesLeft) * 1.125;
-        const std::size_t limit = capacity * 64;
-        const std::size_t want = rest >= static_cast<double>(limit) ? limit : size + most + static_cast<std::size_t>(rest);
-        list.reserve(std::max(want, capacity * 2));
-    };
-    grow(m_kinds, 4);
-    grow(m_numbers, 24);
+SvgSegment SvgSegmentList::back() const {
+    const std::uint8_t kind = m_kinds[m_size - 1];
+    return *Iterator(m_kinds + m_size - 1, m_numbers + m_numberCount - NumbersOf(kind));
 }
 
 SvgMatrix SvgMatrix::Multiply(const SvgMatrix& p, const SvgMatrix& t) {
@@ -227,23 +350,25 @@ bool SvgMatrix::IsSimilarity() const {
 }
 
 double ParseSvgNumber(std::string_view text, double fallback) {
-    if (text.empty()) return fallback;
-    std::size_t pos = 0;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p != end && IsSpace(static_cast<unsigned char>(*p))) ++p;
     double value = 0;
-    return ReadNumber(text, pos, value) ? value : fallback;
+    return ReadNumber(p, end, value) ? value : fallback;
 }
 
 std::vector<double> ParseSvgNumberList(std::string_view text) {
     std::vector<double> numbers;
-    std::size_t pos = 0;
+    const char* p = text.data();
+    const char* const end = p + text.size();
     while (true) {
-        SkipSeparators(text, pos);
-        if (pos >= text.size()) break;
+        p = SkipSeparators(p, end);
+        if (p == end) break;
         double value = 0;
-        if (ReadNumber(text, pos, value))
+        if (ReadNumber(p, end, value))
             numbers.push_back(value);
         else
-            ++pos;
+            ++p;
     }
     return numbers;
 }
@@ -299,8 +424,9 @@ bool SvgArcToCubics(double x1, double y1, double rx, double ry, double rotation,
     }
     rx = std::fabs(rx);
     ry = std::fabs(ry);
-    // No rotation, the usual case, is cos 1 and sin 0 exactly.
-    const double phi = rotation * kPi / 180;
+    // No rotation, the usual case, is cos 1 and sin 0 exactly (a zero
+    // rotation is its own angle, sign and all, without the division).
+    const double phi = rotation == 0 ? rotation : rotation * kPi / 180;
     const double cosPhi = phi == 0 ? 1.0 : std::cos(phi), sinPhi = phi == 0 ? phi : std::sin(phi);
     const double dx = (x1 - x2) / 2, dy = (y1 - y2) / 2;
     const double x1p = cosPhi * dx + sinPhi * dy;
@@ -332,8 +458,10 @@ bool SvgArcToCubics(double x1, double y1, double rx, double ry, double rotation,
     }
     if (arc != nullptr) *arc = SvgArc{cx, cy, rx, ry, theta1, delta};
     const int n = std::max(1, static_cast<int>(std::ceil(std::fabs(delta) / 1.5707963267948966 - 1e-9)));
-    const double step = delta / n;
-    const double k = 1.3333333333333333 * std::tan(step / 4);
+    // Halving and quartering are exact, so multiplying gives the quotient's
+    // bits without a division in the arc's chain of them.
+    const double step = n == 1 ? delta : n == 2 ? delta * 0.5 : n == 4 ? delta * 0.25 : delta / n;
+    const double k = HandleFactor(step);
     const auto point = [&](double p, double q, double& x, double& y) {
         x = cx + cosPhi * rx * p - sinPhi * ry * q;
         y = cy + sinPhi * rx * p + cosPhi * ry * q;
@@ -367,46 +495,56 @@ bool SvgArcToCubics(double x1, double y1, double rx, double ry, double rotation,
 
 std::vector<SvgSubpath> ParseSvgPathData(std::string_view text) {
     std::vector<SvgSubpath> subpaths;
-    std::size_t pos = 0;
+    const char* p = text.data();
+    const char* const end = p + text.size();
     char command = 0, previous = 0;
     double curX = 0, curY = 0, startX = 0, startY = 0, lastCX = 0, lastCY = 0;
-    const std::size_t n = text.size();
-    std::size_t subpathStart = 0;
+    // The subpath segments go to: the last one, null until there is one.
+    SvgSubpath* current = nullptr;
+    const auto startSubpath = [&](double x, double y) {
+        SvgSubpath& subpath = subpaths.emplace_back();
+        subpath.x = x;
+        subpath.y = y;
+        current = &subpath;
+    };
+    const auto subpath = [&]() -> SvgSubpath& {
+        if (current == nullptr) startSubpath(curX, curY);
+        return *current;
+    };
+    double v[7];
+    const auto read = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            if (!ReadPathNumber(p, end, v[i])) return false;
+        return true;
+    };
     while (true) {
-        SkipSeparators(text, pos);
-        if (pos >= n) break;
-        if (!subpaths.empty()) subpaths.back().segments.ReserveForRest(pos - subpathStart, n - pos);
-        const unsigned char ch = static_cast<unsigned char>(text[pos]);
+        p = SkipSeparators(p, end);
+        if (p == end) break;
+        const unsigned char ch = static_cast<unsigned char>(*p);
         if (IsLetter(ch)) {
             command = static_cast<char>(ch);
-            ++pos;
+            ++p;
         } else if (command == 0) {
-            ++pos;
+            ++p;
             continue;
         }
         const bool relative = command >= 'a' && command <= 'z';
         const double baseX = relative ? curX : 0, baseY = relative ? curY : 0;
         const char upper = relative ? static_cast<char>(command - 'a' + 'A') : command;
-        double v[7];
-        const auto read = [&](int count) {
-            for (int i = 0; i < count; ++i)
-                if (!ReadPathNumber(text, pos, v[i])) return false;
-            return true;
-        };
         const auto lineTo = [&](double x, double y) {
-            CurrentSubpath(subpaths, curX, curY).segments.PushLine(x, y);
+            subpath().segments.PushLine(x, y);
             curX = x;
             curY = y;
             previous = 'L';
         };
         const auto cubicTo = [&](double c1x, double c1y, double c2x, double c2y, double x, double y) {
-            CurrentSubpath(subpaths, curX, curY).segments.PushCubic(c1x, c1y, c2x, c2y, x, y);
+            subpath().segments.PushCubic(c1x, c1y, c2x, c2y, x, y);
             curX = x;
             curY = y;
         };
         switch (upper) {
         case 'Z':
-            if (!subpaths.empty()) subpaths.back().closed = true;
+            if (current != nullptr) current->closed = true;
             curX = startX;
             curY = startY;
             previous = 'Z';
@@ -416,10 +554,7 @@ std::vector<SvgSubpath> ParseSvgPathData(std::string_view text) {
             if (!read(2)) return subpaths;
             curX = startX = baseX + v[0];
             curY = startY = baseY + v[1];
-            subpaths.emplace_back();
-            subpaths.back().x = curX;
-            subpaths.back().y = curY;
-            subpathStart = pos;
+            startSubpath(curX, curY);
             command = relative ? 'l' : 'L';
             previous = 'M';
             break;
@@ -475,16 +610,16 @@ std::vector<SvgSubpath> ParseSvgPathData(std::string_view text) {
         }
         case 'A': {
             bool large = false, sweep = false;
-            if (!read(3) || !ReadPathFlag(text, pos, large) || !ReadPathFlag(text, pos, sweep)) return subpaths;
-            if (!ReadPathNumber(text, pos, v[3]) || !ReadPathNumber(text, pos, v[4])) return subpaths;
+            if (!read(3) || !ReadPathFlag(p, end, large) || !ReadPathFlag(p, end, sweep)) return subpaths;
+            if (!ReadPathNumber(p, end, v[3]) || !ReadPathNumber(p, end, v[4])) return subpaths;
             const double ex = baseX + v[3], ey = baseY + v[4];
-            SvgSubpath& subpath = CurrentSubpath(subpaths, curX, curY);
-            const std::size_t before = subpath.segments.size();
+            SvgSubpath& into = subpath();
+            const std::size_t before = into.segments.size();
             SvgArc arc;
-            if (SvgArcToCubics(curX, curY, v[0], v[1], v[2], large, sweep, ex, ey, subpath, &arc) && before == 0 &&
+            if (SvgArcToCubics(curX, curY, v[0], v[1], v[2], large, sweep, ex, ey, into, &arc) && before == 0 &&
                 std::fabs(arc.rx - arc.ry) < 1e-9 * (arc.rx + 1)) {
-                subpath.arc = arc;
-                subpath.arcSegments = static_cast<std::int64_t>(subpath.segments.size());
+                into.arc = arc;
+                into.arcSegments = static_cast<std::int64_t>(into.segments.size());
             }
             curX = ex;
             curY = ey;
@@ -494,8 +629,8 @@ std::vector<SvgSubpath> ParseSvgPathData(std::string_view text) {
         default:
             // An unknown command: the byte after it and everything up to the
             // next letter.
-            if (pos < n) ++pos;
-            while (pos < n && !IsLetter(static_cast<unsigned char>(text[pos]))) ++pos;
+            if (p != end) ++p;
+            while (p != end && !IsLetter(static_cast<unsigned char>(*p))) ++p;
             break;
         }
     }

@@ -32,7 +32,9 @@ struct SvgSegment {
 // The segments of a subpath, packed: a line keeps only its end, a cubic its
 // two handles and its end, the kinds beside them. Long path data of lines
 // takes a third of the memory a list of whole segments would, and a long
-// path is mostly the cost of touching that memory.
+// path is mostly the cost of touching that memory. The buffers double
+// through GrowBuffer: a large one takes large pages and grows by moving its
+// pages instead of copying them.
 class SvgSegmentList {
 public:
     class Iterator {
@@ -56,44 +58,51 @@ public:
 
     SvgSegmentList() = default;
     SvgSegmentList(std::initializer_list<SvgSegment> segments);
+    SvgSegmentList(const SvgSegmentList& other);
+    SvgSegmentList(SvgSegmentList&& other) noexcept;
+    SvgSegmentList& operator=(const SvgSegmentList& other);
+    SvgSegmentList& operator=(SvgSegmentList&& other) noexcept;
     SvgSegmentList& operator=(std::initializer_list<SvgSegment> segments);
+    ~SvgSegmentList();
 
     void push_back(const SvgSegment& segment);
     void PushLine(double x, double y) {
-        m_kinds.push_back(0);
-        m_numbers.push_back(x);
-        m_numbers.push_back(y);
+        if (m_size == m_capacity || m_numberCount + 6 > m_numberCapacity) Grow();
+        m_kinds[m_size++] = 0;
+        double* out = m_numbers + m_numberCount;
+        out[0] = x;
+        out[1] = y;
+        m_numberCount += 2;
     }
     void PushCubic(double c1x, double c1y, double c2x, double c2y, double x, double y) {
-        m_kinds.push_back(1);
-        m_numbers.push_back(c1x);
-        m_numbers.push_back(c1y);
-        m_numbers.push_back(c2x);
-        m_numbers.push_back(c2y);
-        m_numbers.push_back(x);
-        m_numbers.push_back(y);
+        if (m_size == m_capacity || m_numberCount + 6 > m_numberCapacity) Grow();
+        m_kinds[m_size++] = 1;
+        double* out = m_numbers + m_numberCount;
+        out[0] = c1x;
+        out[1] = c1y;
+        out[2] = c2x;
+        out[3] = c2y;
+        out[4] = x;
+        out[5] = y;
+        m_numberCount += 6;
     }
-    std::size_t size() const { return m_kinds.size(); }
-    bool empty() const { return m_kinds.empty(); }
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
     // The last segment; the list must not be empty.
     SvgSegment back() const;
-    Iterator begin() const { return Iterator(m_kinds.data(), m_numbers.data()); }
-    Iterator end() const { return Iterator(m_kinds.data() + m_kinds.size(), nullptr); }
-
-    // Before a command of path data: a long subpath grows towards what the
-    // rest of the text would give at the density read so far, instead of
-    // doubling through many copies.
-    void ReserveForRest(std::size_t bytesRead, std::size_t bytesLeft) {
-        if (m_kinds.size() + 4 > m_kinds.capacity() || m_numbers.size() + 24 > m_numbers.capacity())
-            GrowForRest(bytesRead, bytesLeft);
-    }
+    Iterator begin() const { return Iterator(m_kinds, m_numbers); }
+    Iterator end() const { return Iterator(m_kinds + m_size, nullptr); }
 
 private:
-    void GrowForRest(std::size_t bytesRead, std::size_t bytesLeft);
+    // Room for at least one more cubic.
+    void Grow();
+    void Release();
     static int NumbersOf(std::uint8_t kind) { return kind == 1 ? 6 : 2; }
 
-    std::vector<std::uint8_t> m_kinds;
-    std::vector<double> m_numbers;
+    std::uint8_t* m_kinds = nullptr;
+    double* m_numbers = nullptr;
+    std::size_t m_size = 0, m_capacity = 0;
+    std::size_t m_numberCount = 0, m_numberCapacity = 0;
 };
 
 struct SvgArc {

@@ -72,9 +72,13 @@ TEST(SvgGeometry, ReadsEveryDecimalToTheSameBitsAsFromChars) {
         double expected = 0;
         std::from_chars(text.data() + (text[0] == '-'), text.data() + text.size(), expected);
         if (text[0] == '-') expected = -expected;
-        const double read = ParseSvgNumber(text, -7);
-        EXPECT_EQ(std::signbit(read), std::signbit(expected)) << text;
-        EXPECT_EQ(read, expected) << text;
+        // Alone, and with text behind it: numbers followed by 16 bytes or
+        // more are read eight digits at a time.
+        for (const std::string& within : {text, text + " 0123456789abcdef", text + "e+"}) {
+            const double read = ParseSvgNumber(within, -7);
+            EXPECT_EQ(std::signbit(read), std::signbit(expected)) << within;
+            EXPECT_EQ(read, expected) << within;
+        }
     }
 }
 
@@ -170,6 +174,47 @@ TEST(SvgGeometry, ArcsFollowTheEndpointConversion) {
         EXPECT_TRUE(std::isfinite(s.c1x) && std::isfinite(s.c2y) && std::isfinite(s.x));
     // A missing flag ends the path.
     EXPECT_TRUE(ParseSvgPathData("M 0 0 A 5 5 0 2 1 10 0")[0].segments.empty());
+}
+
+TEST(SvgGeometry, SegmentListsCopyMoveAndGrowLarge) {
+    // Long enough for its numbers to leave the small buffers on the way.
+    constexpr int kCount = 300000;
+    SvgSegmentList list;
+    for (int i = 0; i < kCount; ++i) {
+        if (i % 3 == 0)
+            list.PushCubic(i, -i, 2 * i, 0.5, i + 0.25, i);
+        else
+            list.PushLine(i, -0.5 * i);
+    }
+    const auto check = [&](const SvgSegmentList& l) {
+        ASSERT_EQ(l.size(), std::size_t(kCount));
+        int i = 0;
+        for (const SvgSegment& s : l) {
+            if (i % 3 == 0) {
+                ASSERT_TRUE(s.kind == 1 && s.c1x == i && s.c1y == -i && s.c2x == 2 * i && s.c2y == 0.5 &&
+                            s.x == i + 0.25 && s.y == i)
+                    << i;
+            } else {
+                ASSERT_TRUE(s.kind == 0 && s.x == i && s.y == -0.5 * i) << i;
+            }
+            ++i;
+        }
+        EXPECT_EQ(l.back().x, kCount - 1);
+    };
+    check(list);
+    SvgSegmentList copy = list;
+    check(copy);
+    SvgSegmentList moved = std::move(copy);
+    check(moved);
+    EXPECT_TRUE(copy.empty());
+    copy = moved;
+    moved = SvgSegmentList{};
+    check(copy);
+    EXPECT_TRUE(moved.empty() && moved.begin() == moved.end());
+    // Reassigned from a short list, a large one keeps only that.
+    copy = {SvgSegment{0, 0, 0, 0, 0, 1, 2}};
+    EXPECT_EQ(copy.size(), 1u);
+    EXPECT_EQ(copy.back().y, 2);
 }
 
 TEST(SvgGeometry, EllipsesAndFlattening) {
