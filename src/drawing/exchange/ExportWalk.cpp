@@ -13,6 +13,7 @@
 #include <cmath>
 #include <new>
 #include <stdexcept>
+#include <typeinfo>
 #include <unordered_map>
 
 void ExportExtent::Add(double x, double y) {
@@ -35,12 +36,37 @@ bool OutlinesFinite(const OutlinePolylines& outlines) {
     return true;
 }
 
+ExportClass ExportClassOf(CFigure& figure) {
+    // A few classes make up a drawing: the last ones met, by their type.
+    struct Known {
+        const std::type_info* type = nullptr;
+        ExportClass kind;
+    };
+    constexpr unsigned kKept = 8;
+    static thread_local Known known[kKept];
+    static thread_local unsigned next = 0;
+    const std::type_info* type = &typeid(figure);
+    for (const Known& k : known)
+        if (k.type == type) return k.kind;
+    ExportClass kind;
+    kind.image = dynamic_cast<CImage*>(&figure) != nullptr;
+    kind.curve = dynamic_cast<CBezier*>(&figure) != nullptr;
+    kind.circle = dynamic_cast<CCercle*>(&figure) != nullptr;
+    kind.text = dynamic_cast<CTextCad*>(&figure) != nullptr;
+    kind.line = dynamic_cast<CLine*>(&figure) != nullptr;
+    kind.block = dynamic_cast<CLibS*>(&figure) != nullptr;
+    known[next++ % kKept] = Known{type, kind};
+    return kind;
+}
+
 bool ExportSkipsKind(CFigure& figure) {
     if (figure.IsHidden()) return true;
-    if (dynamic_cast<CImage*>(&figure) != nullptr) return true;
-    if (const auto* curve = dynamic_cast<CBezier*>(&figure)) {
-        if (curve->IsSurface()) return true;
-        for (const CVector& p : curve->controlPoints)
+    const ExportClass kind = ExportClassOf(figure);
+    if (kind.image) return true;
+    if (kind.curve) {
+        const auto& curve = static_cast<const CBezier&>(figure);
+        if (curve.IsSurface()) return true;
+        for (const CVector& p : curve.controlPoints)
             if (!Finite(p)) return true;
     }
     return false;
@@ -54,7 +80,8 @@ void AddFigureExtent(CFigure& figure, ExportExtent& box) {
             if (CFigure* child = figure.ChildAt(i)) AddFigureExtent(*child, box);
         return;
     }
-    if (dynamic_cast<CTextCad*>(&figure) != nullptr) {
+    const ExportClass kind = ExportClassOf(figure);
+    if (kind.text) {
         // A text by the vertices of its frame.
         const CMesh& mesh = figure.GetMesh();
         const int count = mesh.GetVertexCount();
@@ -65,22 +92,24 @@ void AddFigureExtent(CFigure& figure, ExportExtent& box) {
             }
         return;
     }
-    if (!figure.IsBuildPending() || dynamic_cast<const CCercle*>(&figure) == nullptr) {
+    if (!kind.circle || !figure.IsBuildPending()) {
         // The points ExportOutlines would list, read in place: the mesh's
         // edge chains, nothing added when one is not finite.
-        ExportExtent own;
-        bool any = false, finite = true;
-        VisitMeshEdgeChains(figure.GetMesh(), [&](CVertex* const* chain, std::size_t n) {
+        struct Own {
+            ExportExtent box;
+            bool any = false, finite = true;
+        } own;
+        VisitMeshEdgeChains(figure.GetMesh(), [&own](CVertex* const* chain, std::size_t n) {
             for (std::size_t i = 0; i < n; ++i) {
-                const CVector& p = chain[i]->m_position;
-                finite = finite && Finite(p);
-                own.Add(p.x, p.y);
-                any = true;
+                const CVector4& p = chain[i]->m_position;
+                own.finite = own.finite && std::isfinite(p.x) && std::isfinite(p.y);
+                own.box.Add(p.x, p.y);
+                own.any = true;
             }
         });
-        if (!finite || !any) return;
-        box.Add(own.minX, own.minY);
-        box.Add(own.maxX, own.maxY);
+        if (!own.finite || !own.any) return;
+        box.Add(own.box.minX, own.box.minY);
+        box.Add(own.box.maxX, own.box.maxY);
         return;
     }
     const OutlinePolylines outlines = ExportOutlines(figure);
@@ -146,8 +175,8 @@ std::vector<ExportLayer> ExportLayerTable(CDraw& drawing) {
 }
 
 OutlinePolylines ExportOutlines(CFigure& figure) {
-    if (figure.IsBuildPending())
-        if (const auto* circle = dynamic_cast<const CCercle*>(&figure)) return circle->OutlineForExport();
+    if (ExportClassOf(figure).circle && figure.IsBuildPending())
+        return static_cast<const CCercle&>(figure).OutlineForExport();
     return figure.GetOutlinePolylines();
 }
 
@@ -156,8 +185,9 @@ bool SamePoint(const CVector& a, const CVector& b) {
 }
 
 bool CubicChainPoints(CFigure& figure, std::vector<CVector>& points) {
-    auto* curve = dynamic_cast<CBezier*>(&figure);
-    if (curve == nullptr || dynamic_cast<CCercle*>(&figure) != nullptr) return false;
+    const ExportClass kind = ExportClassOf(figure);
+    if (!kind.curve || kind.circle) return false;
+    const auto* curve = static_cast<const CBezier*>(&figure);
     const std::vector<CVector>& p = curve->controlPoints;
     const std::size_t n = p.size();
     if (n < 4 || (n - 1) % 3 != 0) return false;
@@ -178,8 +208,8 @@ bool CubicChainPoints(CFigure& figure, std::vector<CVector>& points) {
 }
 
 bool FitCircleOutline(CFigure& figure, const OutlinePolylines& outlines, CircleFit& fit) {
-    auto* circle = dynamic_cast<CCercle*>(&figure);
-    if (circle == nullptr || outlines.size() != 1 || outlines[0].size() < 3) return false;
+    if (!ExportClassOf(figure).circle || outlines.size() != 1 || outlines[0].size() < 3) return false;
+    const auto* circle = static_cast<const CCercle*>(&figure);
     const OutlinePoints& pts = outlines[0];
     const std::size_t n = pts.size();
     const CVector& a = pts[0];

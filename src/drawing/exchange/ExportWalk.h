@@ -26,6 +26,18 @@ struct ExportExtent {
     bool IsEmpty() const { return minX > maxX; }
 };
 
+// What the exports ask of a figure's class: the answers of the dynamic casts,
+// which depend on the class alone, found once per class and kept.
+struct ExportClass {
+    bool image = false;  // a picture (CImage)
+    bool curve = false;  // a curve (CBezier), circles among them
+    bool circle = false; // a circle or arc (CCercle)
+    bool text = false;   // a text (CTextCad)
+    bool line = false;   // of the line family (CLine)
+    bool block = false;  // a block (CLibS)
+};
+ExportClass ExportClassOf(CFigure& figure);
+
 // True for a figure that takes no part in an export: hidden, a picture, a
 // surface, or a curve with a control point that is not finite. (A figure
 // whose outline has such a point is left out too; the writers test the

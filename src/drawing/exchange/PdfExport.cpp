@@ -8,6 +8,7 @@
 #include "figures/lines/CLine.h"
 #include "figures/text/CTextCad.h"
 #include "geometry/attributes/CmykColor.h"
+#include "mesh/CVertex.h"
 
 #include <algorithm>
 #include <cmath>
@@ -141,9 +142,66 @@ void WriteHead(std::string& out, int kind, const CVector& tip, const CVector& ba
     out += "Q\n";
 }
 
-void WriteShape(std::string& content, CFigure& figure, const PdfTransform& t, PdfResources& resources) {
-    const OutlinePolylines outlines = ExportOutlines(figure);
-    if (!OutlinesFinite(outlines)) return;
+// The first outline's two first and two last points, which the line heads
+// point along; count is how many points it has (0 for none).
+struct HeadPoints {
+    std::size_t count = 0;
+    CVector first, second, last, beforeLast;
+
+    template <typename Points> void Take(const Points& points, std::size_t n) {
+        count = n;
+        if (n < 2) return;
+        first = points(0);
+        second = points(1);
+        last = points(n - 1);
+        beforeLast = points(n - 2);
+    }
+};
+
+// The path of a figure of plain outlines (no curve or circle): its mesh's
+// edge chains read in place, one sub-path each, as ShapePath writes the same
+// chains listed. False, the path unfinished, when a point is not finite.
+bool MeshChainsPath(std::string& out, const CMesh& mesh, const PdfTransform& t, bool& closed, HeadPoints& head) {
+    struct Walk {
+        std::string& out;
+        const PdfTransform& t;
+        bool& closed;
+        HeadPoints& head;
+        bool finite;
+        bool firstChain;
+    } walk{out, t, closed, head, true, true};
+    closed = false;
+    VisitMeshEdgeChains(mesh, [&walk](CVertex* const* chain, std::size_t n) {
+        if (!walk.finite) return;
+        for (std::size_t i = 0; i < n; ++i) {
+            const CVector4& p = chain[i]->m_position;
+            if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+                walk.finite = false;
+                return;
+            }
+        }
+        if (walk.firstChain) walk.head.Take([chain](std::size_t i) { return chain[i]->m_position.Full(); }, n);
+        walk.firstChain = false;
+        if (n < 2) return;
+        const CVector4& front = chain[0]->m_position;
+        const CVector4& back = chain[n - 1]->m_position;
+        const bool shut = n >= 4 && std::fabs(front.x - back.x) <= 1e-6 && std::fabs(front.y - back.y) <= 1e-6;
+        const std::size_t count = shut ? n - 1 : n;
+        for (std::size_t i = 0; i < count; ++i) {
+            const CVector4& p = chain[i]->m_position;
+            AppendPoint(walk.out, walk.t, p.x, p.y);
+            walk.out += i == 0 ? " m\n" : " l\n";
+        }
+        if (shut) {
+            walk.out += "h\n";
+            walk.closed = true;
+        }
+    });
+    return walk.finite;
+}
+
+void WriteShape(std::string& content, CFigure& figure, const ExportClass& kind, const PdfTransform& t,
+                PdfResources& resources) {
     // The path is made first (its closing decides the fill), in storage kept
     // from figure to figure unless a large one grew it.
     static thread_local std::string kept;
@@ -156,11 +214,23 @@ void WriteShape(std::string& content, CFigure& figure, const PdfTransform& t, Pd
     std::string& path = scratch.text;
     path.clear();
     bool closed = false;
-    ShapePath(path, figure, outlines, t, closed);
+    HeadPoints head;
+    if (kind.curve) {
+        // Curves and circles: their outline lists, which the curve and
+        // circle tests read.
+        const OutlinePolylines outlines = ExportOutlines(figure);
+        if (!OutlinesFinite(outlines)) return;
+        ShapePath(path, figure, outlines, t, closed);
+        if (!outlines.empty()) {
+            const OutlinePoints& first = outlines[0];
+            head.Take([&first](std::size_t i) { return first[i]; }, first.size());
+        }
+    } else if (!MeshChainsPath(path, figure.GetMesh(), t, closed, head)) {
+        return;
+    }
     if (path.empty()) return;
     const CFigure::ExportStyle st = figure.GetExportStyle();
-    const auto* line = dynamic_cast<CLine*>(&figure);
-    const bool stroke = line == nullptr || line->GetOutlineOn();
+    const bool stroke = !kind.line || static_cast<const CLine&>(figure).GetOutlineOn();
     const bool fill = st.filled && closed;
     content += "q\n";
     if (fill) {
@@ -198,11 +268,9 @@ void WriteShape(std::string& content, CFigure& figure, const PdfTransform& t, Pd
     else
         content += "n\n";
     content += "Q\n";
-    if ((st.startHead == 0 && st.endHead == 0) || !(t.scale > 0) || outlines.empty() || outlines[0].size() < 2)
-        return;
-    const OutlinePoints& first = outlines[0];
-    WriteHead(content, st.startHead, first[0], first[1], st, t);
-    WriteHead(content, st.endHead, first[first.size() - 1], first[first.size() - 2], st, t);
+    if ((st.startHead == 0 && st.endHead == 0) || !(t.scale > 0) || head.count < 2) return;
+    WriteHead(content, st.startHead, head.first, head.second, st, t);
+    WriteHead(content, st.endHead, head.last, head.beforeLast, st, t);
 }
 
 // A text as one text object in a standard font: one line per text matrix,
@@ -299,11 +367,12 @@ void WritePdfFigure(std::string& content, CFigure& figure, const PdfTransform& t
             if (CFigure* child = figure.ChildAt(i)) WritePdfFigure(content, *child, transform, resources);
         return;
     }
-    if (auto* text = dynamic_cast<CTextCad*>(&figure)) {
-        WriteText(content, *text, transform, resources);
+    const ExportClass kind = ExportClassOf(figure);
+    if (kind.text) {
+        WriteText(content, static_cast<CTextCad&>(figure), transform, resources);
         return;
     }
-    WriteShape(content, figure, transform, resources);
+    WriteShape(content, figure, kind, transform, resources);
 }
 
 std::string BuildPdf(CDraw& drawing, double mmPerUnit) {
