@@ -445,19 +445,27 @@ std::string BuildPdf(CDraw& drawing, double mmPerUnit) {
     std::string content;
     std::vector<const ExportLayer*> contentLayers;
     const std::vector<ExportLayer> table = ExportLayerTable(drawing);
-    std::string text;
+    // Room for the usual hundred bytes or so a figure writes, so that a
+    // large drawing's operators are not copied as they grow.
+    std::size_t figureCount = 0;
+    for (const ExportLayer& layer : table)
+        figureCount += layer.figures.size();
+    content.reserve(figureCount * 128);
+    // Each layer's operators go straight after its group's start, which a
+    // layer that wrote none takes back.
     for (const ExportLayer& layer : table) {
-        text.clear();
+        const std::size_t start = content.size();
+        content += "/OC /L" + Int(static_cast<long long>(contentLayers.size() + 1)) + " BDC\n";
+        const std::size_t body = content.size();
         for (CFigure* figure : layer.figures)
-            WritePdfFigure(text, *figure, transform, resources);
-        if (text.empty()) continue;
+            WritePdfFigure(content, *figure, transform, resources);
+        if (content.size() == body) {
+            content.resize(start);
+            continue;
+        }
         contentLayers.push_back(&layer);
-        content += "/OC /L" + Int(static_cast<long long>(contentLayers.size())) + " BDC\n";
-        content += text;
         content += "EMC\n";
     }
-    text.clear();
-    text.shrink_to_fit();
 
     // Objects.
     PdfObjectList objects;
@@ -502,9 +510,8 @@ std::string BuildPdf(CDraw& drawing, double mmPerUnit) {
         const std::string bbox = " /Type /XObject /Subtype /Form /BBox [" + PdfNumber(L) + " " +
                                  PdfNumber(B - (rows - 1) * stepY) + " " + PdfNumber(L + PW + (columns - 1) * stepX) +
                                  " " + PdfNumber(B + PH) + "]" + resourceText;
-        const int form = objects.Add(PdfStreamObject(content, bbox));
-        content.clear();
-        content.shrink_to_fit();
+        const int form = objects.AddStream(std::move(content), bbox);
+        content = std::string();
         pageResources += " /XObject << /Fm1 " + Int(form) + " 0 R >>";
     }
     pageResources += " >>";
@@ -549,7 +556,7 @@ std::string BuildPdf(CDraw& drawing, double mmPerUnit) {
             stream += "BT /" + labelFont + " 7 Tf " + blackFill + PdfNumber(x) + " " + PdfNumber(y) + " Td " +
                       PdfString(label) + " Tj ET\n";
         }
-        objects.Set(2 * n + 4, PdfStreamObject(stream));
+        objects.SetStream(2 * n + 4, std::move(stream));
         objects.Set(2 * n + 3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + PdfNumber(W) + " " + PdfNumber(H) +
                                    "] /Contents " + Int(2LL * n + 4) + " 0 R" + pageResources + " >>");
     }
