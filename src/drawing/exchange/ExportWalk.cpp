@@ -72,12 +72,12 @@ bool ExportSkipsKind(CFigure& figure) {
     return false;
 }
 
-void AddFigureExtent(CFigure& figure, ExportExtent& box) {
+void AddFigureExtent(CFigure& figure, ExportExtent& box, ExportOutlineMemo* memo) {
     if (ExportSkipsKind(figure)) return;
     if (figure.IsComposite()) {
         const int count = figure.ChildCount();
         for (int i = 0; i < count; ++i)
-            if (CFigure* child = figure.ChildAt(i)) AddFigureExtent(*child, box);
+            if (CFigure* child = figure.ChildAt(i)) AddFigureExtent(*child, box, memo);
         return;
     }
     const ExportClass kind = ExportClassOf(figure);
@@ -98,7 +98,15 @@ void AddFigureExtent(CFigure& figure, ExportExtent& box) {
         struct Own {
             ExportExtent box;
             bool any = false, finite = true;
+            ExportOutlineMemo* memo;
         } own;
+        own.memo = kind.curve ? nullptr : memo;
+        ExportOutlineMemo::Figure* record = nullptr;
+        if (own.memo != nullptr) {
+            record = &own.memo->figures.emplace_back();
+            record->figure = &figure;
+            record->firstChain = static_cast<std::uint32_t>(own.memo->chainEnds.size());
+        }
         VisitMeshEdgeChains(figure.GetMesh(), [&own](CVertex* const* chain, std::size_t n) {
             for (std::size_t i = 0; i < n; ++i) {
                 const CVector4& p = chain[i]->m_position;
@@ -106,14 +114,41 @@ void AddFigureExtent(CFigure& figure, ExportExtent& box) {
                 own.box.Add(p.x, p.y);
                 own.any = true;
             }
+            if (own.memo == nullptr) return;
+            for (std::size_t i = 0; i < n; ++i) {
+                own.memo->xy.push_back(chain[i]->m_position.x);
+                own.memo->xy.push_back(chain[i]->m_position.y);
+            }
+            own.memo->chainEnds.push_back(static_cast<std::uint32_t>(own.memo->xy.size() / 2));
         });
+        if (record != nullptr) {
+            record->chains = static_cast<std::uint32_t>(own.memo->chainEnds.size()) - record->firstChain;
+            record->finite = own.finite;
+        }
         if (!own.finite || !own.any) return;
         box.Add(own.box.minX, own.box.minY);
         box.Add(own.box.maxX, own.box.maxY);
         return;
     }
     const OutlinePolylines outlines = ExportOutlines(figure);
-    if (!OutlinesFinite(outlines)) return;
+    const bool finite = OutlinesFinite(outlines);
+    if (memo != nullptr) {
+        ExportOutlineMemo::Circle& circle = memo->circles.emplace_back();
+        circle.figure = &figure;
+        circle.finite = finite;
+        if (finite) circle.fitted = FitCircleOutline(figure, outlines, circle.fit);
+        if (!outlines.empty() && !outlines[0].empty()) {
+            const OutlinePoints& first = outlines[0];
+            const std::size_t n = first.size();
+            circle.count = n;
+            circle.first = first[0];
+            circle.second = first[n > 1 ? 1 : 0];
+            circle.middle = first[n / 2];
+            circle.beforeLast = first[n > 1 ? n - 2 : 0];
+            circle.last = first[n - 1];
+        }
+    }
+    if (!finite) return;
     for (const OutlinePoints& line : outlines)
         for (const CVector& p : line)
             box.Add(p.x, p.y);
@@ -154,22 +189,40 @@ ExportExtent DrawingExtent(CDraw& drawing) {
     return box;
 }
 
+ExportExtent LayerTableExtent(const std::vector<ExportLayer>& table, ExportOutlineMemo& memo) {
+    ExportExtent box;
+    for (const ExportLayer& layer : table)
+        for (CFigure* figure : layer.figures)
+            AddFigureExtent(*figure, box, &memo);
+    if (box.IsEmpty()) {
+        box.Add(0, 0);
+        box.Add(100, 100);
+    }
+    return box;
+}
+
 std::vector<ExportLayer> ExportLayerTable(CDraw& drawing) {
     std::vector<ExportLayer> table;
     std::unordered_map<std::string, std::size_t> index;
     for (const LayerRecord& layer : drawing.m_layers)
         if (index.emplace(layer.name, table.size()).second) table.push_back({layer.name, layer.hidden, {}});
     const int count = drawing.GetFigureCount();
+    // Figures mostly follow others of their layer: the last layer found is
+    // tried first.
+    std::size_t last = static_cast<std::size_t>(-1);
     for (int i = 0; i < count; ++i) {
         CFigure* figure = drawing.GetFigure(i);
         if (figure == nullptr) continue;
-        const std::string name = figure->GetLayerRecord().name;
-        auto found = index.find(name);
-        if (found == index.end()) {
-            found = index.emplace(name, table.size()).first;
-            table.push_back({name, false, {}});
+        const std::string& name = figure->GetLayerRef().name;
+        if (last == static_cast<std::size_t>(-1) || table[last].name != name) {
+            auto found = index.find(name);
+            if (found == index.end()) {
+                found = index.emplace(name, table.size()).first;
+                table.push_back({name, false, {}});
+            }
+            last = found->second;
         }
-        table[found->second].figures.push_back(figure);
+        table[last].figures.push_back(figure);
     }
     return table;
 }

@@ -60,9 +60,10 @@ double Sweep(double a, double b) {
 
 // An open arc from the outline's first to its last point, through its middle
 // point, as Bezier arcs of at most 90 degrees.
-void ArcPath(std::string& out, const PdfTransform& t, const CircleFit& fit, const OutlinePoints& pts) {
+void ArcPath(std::string& out, const PdfTransform& t, const CircleFit& fit, const CVector& first,
+             const CVector& middle, const CVector& last) {
     const auto angle = [&](const CVector& p) { return std::atan2(p.y - fit.cy, p.x - fit.cx); };
-    const double a0 = angle(pts.front()), a1 = angle(pts.back()), am = angle(pts[pts.size() / 2]);
+    const double a0 = angle(first), a1 = angle(last), am = angle(middle);
     const double ccw = Sweep(a0, a1);
     const double total = ccw > Sweep(a0, am) ? ccw : -(2 * kPi - ccw);
     const int parts = std::max(1, static_cast<int>(std::ceil(std::fabs(total) / (kPi / 2) - 1e-9)));
@@ -76,6 +77,19 @@ void ArcPath(std::string& out, const PdfTransform& t, const CircleFit& fit, cons
         const double ex = fit.cx + fit.r * std::cos(e), ey = fit.cy + fit.r * std::sin(e);
         AppendCurve(out, t,
                     {sx - h * std::sin(s), sy + h * std::cos(s), ex + h * std::sin(e), ey - h * std::cos(e), ex, ey});
+    }
+}
+
+// A circle that passed the circle test, or its arc through the outline's
+// first, middle and last points.
+void FittedCirclePath(std::string& out, const PdfTransform& t, const CircleFit& fit, const CVector& first,
+                      const CVector& middle, const CVector& last, bool& closed) {
+    if (fit.openArc) {
+        ArcPath(out, t, fit, first, middle, last);
+    } else {
+        CirclePath(out, t, fit.cx, fit.cy, fit.r);
+        out += "h\n";
+        closed = true;
     }
 }
 
@@ -97,13 +111,8 @@ void ShapePath(std::string& out, CFigure& figure, const OutlinePolylines& outlin
     }
     CircleFit fit;
     if (FitCircleOutline(figure, outlines, fit)) {
-        if (fit.openArc) {
-            ArcPath(out, t, fit, outlines[0]);
-        } else {
-            CirclePath(out, t, fit.cx, fit.cy, fit.r);
-            out += "h\n";
-            closed = true;
-        }
+        const OutlinePoints& pts = outlines[0];
+        FittedCirclePath(out, t, fit, pts.front(), pts[pts.size() / 2], pts.back(), closed);
         return;
     }
     for (const OutlinePoints& line : outlines) {
@@ -158,19 +167,42 @@ struct HeadPoints {
     }
 };
 
-// The path of a figure of plain outlines (no curve or circle): its mesh's
-// edge chains read in place, one sub-path each, as ShapePath writes the same
-// chains listed. False, the path unfinished, when a point is not finite.
-bool MeshChainsPath(std::string& out, const CMesh& mesh, const PdfTransform& t, bool& closed, HeadPoints& head) {
+// Writes the chains of a figure of plain outlines (no curve or circle) one
+// sub-path each, as ShapePath writes the same chains listed.
+struct ChainsPath {
+    std::string& out;
+    const PdfTransform& t;
+    bool& closed;
+    HeadPoints& head;
+    bool firstChain = true;
+
+    // A chain of n points, point(i) giving the i-th one's x and y.
+    template <typename Point> void Add(std::size_t n, const Point& point) {
+        if (firstChain) head.Take([&point](std::size_t i) { return point(i); }, n);
+        firstChain = false;
+        if (n < 2) return;
+        const CVector front = point(0), back = point(n - 1);
+        const bool shut = n >= 4 && std::fabs(front.x - back.x) <= 1e-6 && std::fabs(front.y - back.y) <= 1e-6;
+        const std::size_t count = shut ? n - 1 : n;
+        for (std::size_t i = 0; i < count; ++i) {
+            const CVector p = point(i);
+            AppendPoint(out, t, p.x, p.y);
+            out += i == 0 ? " m\n" : " l\n";
+        }
+        if (shut) {
+            out += "h\n";
+            closed = true;
+        }
+    }
+};
+
+// The path from the mesh's edge chains read in place. False, the path
+// unfinished, when a point is not finite.
+bool MeshChainsPath(ChainsPath& path, const CMesh& mesh) {
     struct Walk {
-        std::string& out;
-        const PdfTransform& t;
-        bool& closed;
-        HeadPoints& head;
+        ChainsPath& path;
         bool finite;
-        bool firstChain;
-    } walk{out, t, closed, head, true, true};
-    closed = false;
+    } walk{path, true};
     VisitMeshEdgeChains(mesh, [&walk](CVertex* const* chain, std::size_t n) {
         if (!walk.finite) return;
         for (std::size_t i = 0; i < n; ++i) {
@@ -180,28 +212,25 @@ bool MeshChainsPath(std::string& out, const CMesh& mesh, const PdfTransform& t, 
                 return;
             }
         }
-        if (walk.firstChain) walk.head.Take([chain](std::size_t i) { return chain[i]->m_position.Full(); }, n);
-        walk.firstChain = false;
-        if (n < 2) return;
-        const CVector4& front = chain[0]->m_position;
-        const CVector4& back = chain[n - 1]->m_position;
-        const bool shut = n >= 4 && std::fabs(front.x - back.x) <= 1e-6 && std::fabs(front.y - back.y) <= 1e-6;
-        const std::size_t count = shut ? n - 1 : n;
-        for (std::size_t i = 0; i < count; ++i) {
+        walk.path.Add(n, [chain](std::size_t i) {
             const CVector4& p = chain[i]->m_position;
-            AppendPoint(walk.out, walk.t, p.x, p.y);
-            walk.out += i == 0 ? " m\n" : " l\n";
-        }
-        if (shut) {
-            walk.out += "h\n";
-            walk.closed = true;
-        }
+            return CVector(p.x, p.y, 0.0);
+        });
     });
     return walk.finite;
 }
 
+// The path from the chains the extent walk kept of the figure.
+void MemoChainsPath(ChainsPath& path, const ExportOutlineMemo& memo, const ExportOutlineMemo::Figure& record) {
+    for (std::uint32_t c = record.firstChain; c < record.firstChain + record.chains; ++c) {
+        const std::size_t start = memo.ChainStart(c);
+        const double* xy = memo.xy.data() + 2 * start;
+        path.Add(memo.chainEnds[c] - start, [xy](std::size_t i) { return CVector(xy[2 * i], xy[2 * i + 1], 0.0); });
+    }
+}
+
 void WriteShape(std::string& content, CFigure& figure, const ExportClass& kind, const PdfTransform& t,
-                PdfResources& resources) {
+                PdfResources& resources, ExportOutlineMemo* memo) {
     // The path is made first (its closing decides the fill), in storage kept
     // from figure to figure unless a large one grew it.
     static thread_local std::string kept;
@@ -215,7 +244,19 @@ void WriteShape(std::string& content, CFigure& figure, const ExportClass& kind, 
     path.clear();
     bool closed = false;
     HeadPoints head;
-    if (kind.curve) {
+    const ExportOutlineMemo::Circle* sampled =
+        kind.circle && memo != nullptr ? memo->TakeCircle(figure) : nullptr;
+    if (sampled != nullptr && (!sampled->finite || sampled->fitted)) {
+        // A circle the extent walk sampled and tested.
+        if (!sampled->finite) return;
+        FittedCirclePath(path, t, sampled->fit, sampled->first, sampled->middle, sampled->last, closed);
+        const ExportOutlineMemo::Circle& c = *sampled;
+        head.Take(
+            [&c](std::size_t i) {
+                return i == 0 ? c.first : i == 1 ? c.second : i + 1 == c.count ? c.last : c.beforeLast;
+            },
+            c.count);
+    } else if (kind.curve) {
         // Curves and circles: their outline lists, which the curve and
         // circle tests read.
         const OutlinePolylines outlines = ExportOutlines(figure);
@@ -225,8 +266,15 @@ void WriteShape(std::string& content, CFigure& figure, const ExportClass& kind, 
             const OutlinePoints& first = outlines[0];
             head.Take([&first](std::size_t i) { return first[i]; }, first.size());
         }
-    } else if (!MeshChainsPath(path, figure.GetMesh(), t, closed, head)) {
-        return;
+    } else {
+        ChainsPath chains{path, t, closed, head};
+        const ExportOutlineMemo::Figure* record = memo != nullptr ? memo->Take(figure) : nullptr;
+        if (record != nullptr) {
+            if (!record->finite) return;
+            MemoChainsPath(chains, *memo, *record);
+        } else if (!MeshChainsPath(chains, figure.GetMesh())) {
+            return;
+        }
     }
     if (path.empty()) return;
     const CFigure::ExportStyle st = figure.GetExportStyle();
@@ -359,12 +407,13 @@ std::string PdfColourOperator(std::uint32_t colour, bool lineColour, bool stroke
     return ColourOperator(colour, lineColour, stroke, hasCmyk, cmyk);
 }
 
-void WritePdfFigure(std::string& content, CFigure& figure, const PdfTransform& transform, PdfResources& resources) {
+void WritePdfFigure(std::string& content, CFigure& figure, const PdfTransform& transform, PdfResources& resources,
+                    ExportOutlineMemo* memo) {
     if (ExportSkipsKind(figure)) return;
     if (figure.IsComposite()) {
         const int count = figure.ChildCount();
         for (int i = 0; i < count; ++i)
-            if (CFigure* child = figure.ChildAt(i)) WritePdfFigure(content, *child, transform, resources);
+            if (CFigure* child = figure.ChildAt(i)) WritePdfFigure(content, *child, transform, resources, memo);
         return;
     }
     const ExportClass kind = ExportClassOf(figure);
@@ -372,7 +421,7 @@ void WritePdfFigure(std::string& content, CFigure& figure, const PdfTransform& t
         WriteText(content, static_cast<CTextCad&>(figure), transform, resources);
         return;
     }
-    WriteShape(content, figure, kind, transform, resources);
+    WriteShape(content, figure, kind, transform, resources, memo);
 }
 
 std::string BuildPdf(CDraw& drawing, double mmPerUnit) {
@@ -380,7 +429,11 @@ std::string BuildPdf(CDraw& drawing, double mmPerUnit) {
     PrintSettings settings = drawing.m_pageSetup;
     SetPdfColourSettings(settings.colourMode, settings.pdfCmyk);
 
-    ExportExtent box = DrawingExtent(drawing);
+    // The figures by layer, their extent taken in that order with the plain
+    // figures' outlines kept for the writing below.
+    const std::vector<ExportLayer> table = ExportLayerTable(drawing);
+    ExportOutlineMemo memo;
+    ExportExtent box = LayerTableExtent(table, memo);
     double width = std::max(box.maxX - box.minX, 1e-6);
     double height = std::max(box.maxY - box.minY, 1e-6);
 
@@ -444,7 +497,6 @@ std::string BuildPdf(CDraw& drawing, double mmPerUnit) {
     PdfResources resources;
     std::string content;
     std::vector<const ExportLayer*> contentLayers;
-    const std::vector<ExportLayer> table = ExportLayerTable(drawing);
     // Room for the usual hundred bytes or so a figure writes, so that a
     // large drawing's operators are not copied as they grow.
     std::size_t figureCount = 0;
@@ -458,7 +510,7 @@ std::string BuildPdf(CDraw& drawing, double mmPerUnit) {
         content += "/OC /L" + Int(static_cast<long long>(contentLayers.size() + 1)) + " BDC\n";
         const std::size_t body = content.size();
         for (CFigure* figure : layer.figures)
-            WritePdfFigure(content, *figure, transform, resources);
+            WritePdfFigure(content, *figure, transform, resources, &memo);
         if (content.size() == body) {
             content.resize(start);
             continue;

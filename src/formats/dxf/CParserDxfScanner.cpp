@@ -438,8 +438,8 @@ void DropCrBeforeLf(std::string& text) {
                 for (; drop != 0; drop &= drop - 1) {
                     const unsigned at = static_cast<unsigned>(std::countr_zero(drop)) / 8;
                     if (at > start) {
-                        const std::uint64_t part = (word >> (8 * start)) & ((std::uint64_t{1} << (8 * (at - start))) - 1);
-                        out |= part << (8 * length);
+                        const std::uint64_t below = (std::uint64_t{1} << (8 * (at - start))) - 1;
+                        out |= ((word >> (8 * start)) & below) << (8 * length);
                         length += at - start;
                     }
                     start = at + 1;
