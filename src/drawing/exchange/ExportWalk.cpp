@@ -1,6 +1,7 @@
 #include "drawing/exchange/ExportWalk.h"
 
 #include "drawing/CDraw.h"
+#include "drawing/display/FigurePrefetch.h"
 #include "figures/blocks/CLibS.h"
 #include "figures/circles/CCercle.h"
 #include "figures/curves/CBezier.h"
@@ -189,11 +190,40 @@ ExportExtent DrawingExtent(CDraw& drawing) {
     return box;
 }
 
+namespace {
+// The extent walk reads of each figure its class, flags and mesh, then the
+// mesh's tables, its edges and vertices. The figures lie scattered in memory:
+// these are asked for in stages, some figures ahead.
+constexpr std::size_t kFar = 16, kMid = 8, kNear = 4;
+void PrefetchFar(const CFigure* figure) {
+    figure_prefetch::RenderFar(figure);
+    __builtin_prefetch(&(figure->*figure_prefetch::Fields::kHidden));
+}
+void PrefetchMid(const CFigure* figure) {
+    const CMesh& mesh = figure->MeshAsItStands();
+    __builtin_prefetch(&mesh.EdgeMap());
+    __builtin_prefetch(&mesh.VertexMap());
+}
+void PrefetchNear(const CFigure* figure) {
+    figure_prefetch::VerticesStage(figure);
+    const CMesh& mesh = figure->MeshAsItStands();
+    for (int id = 0; id < 2; ++id)
+        if (const CEdge* edge = mesh.GetEdge(id)) __builtin_prefetch(edge);
+}
+} // namespace
+
 ExportExtent LayerTableExtent(const std::vector<ExportLayer>& table, ExportOutlineMemo& memo) {
     ExportExtent box;
-    for (const ExportLayer& layer : table)
-        for (CFigure* figure : layer.figures)
-            AddFigureExtent(*figure, box, &memo);
+    for (const ExportLayer& layer : table) {
+        const std::vector<CFigure*>& figures = layer.figures;
+        const std::size_t count = figures.size();
+        for (std::size_t k = 0; k < count; ++k) {
+            if (k + kFar < count) PrefetchFar(figures[k + kFar]);
+            if (k + kMid < count) PrefetchMid(figures[k + kMid]);
+            if (k + kNear < count) PrefetchNear(figures[k + kNear]);
+            AddFigureExtent(*figures[k], box, &memo);
+        }
+    }
     if (box.IsEmpty()) {
         box.Add(0, 0);
         box.Add(100, 100);
@@ -211,6 +241,9 @@ std::vector<ExportLayer> ExportLayerTable(CDraw& drawing) {
     // tried first.
     std::size_t last = static_cast<std::size_t>(-1);
     for (int i = 0; i < count; ++i) {
+        // The figures' layer copies, asked for some figures ahead.
+        if (CFigure* ahead = drawing.GetFigure(i + 8))
+            __builtin_prefetch(&(ahead->GetLayerRef().name));
         CFigure* figure = drawing.GetFigure(i);
         if (figure == nullptr) continue;
         const std::string& name = figure->GetLayerRef().name;

@@ -349,6 +349,23 @@ void WriteText(std::string& content, CTextCad& text, const PdfTransform& t, PdfR
 
 std::string Int(long long value) { return std::to_string(value); }
 
+// The style fields a shape's operators read lie together in the figure:
+// asked for some figures ahead, as the figures lie scattered in memory.
+struct StyleFields : CFigure {
+    static constexpr auto kFirst = &StyleFields::m_opacity;
+    static constexpr auto kLast = &StyleFields::m_filled;
+};
+constexpr std::size_t kStyleAhead = 8;
+
+void PrefetchStyle(const CFigure* figure) {
+    const char* first = reinterpret_cast<const char*>(&(figure->*StyleFields::kFirst));
+    const char* last = reinterpret_cast<const char*>(&(figure->*StyleFields::kLast));
+    if (last < first) std::swap(first, last);
+    for (const char* at = first; at <= last; at += 64)
+        __builtin_prefetch(at);
+    __builtin_prefetch(last);
+}
+
 } // namespace
 
 void SetPdfColourSettings(int colourMode, bool cmyk) {
@@ -509,8 +526,11 @@ std::string BuildPdf(CDraw& drawing, double mmPerUnit) {
         const std::size_t start = content.size();
         content += "/OC /L" + Int(static_cast<long long>(contentLayers.size() + 1)) + " BDC\n";
         const std::size_t body = content.size();
-        for (CFigure* figure : layer.figures)
-            WritePdfFigure(content, *figure, transform, resources, &memo);
+        const std::vector<CFigure*>& figures = layer.figures;
+        for (std::size_t k = 0; k < figures.size(); ++k) {
+            if (k + kStyleAhead < figures.size()) PrefetchStyle(figures[k + kStyleAhead]);
+            WritePdfFigure(content, *figures[k], transform, resources, &memo);
+        }
         if (content.size() == body) {
             content.resize(start);
             continue;

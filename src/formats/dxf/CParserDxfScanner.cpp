@@ -45,6 +45,17 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 // The position of the first LF from pos on, or kNoMatch. The lines of a
 // group file are a few bytes long: the first bytes are looked at one by
 // one, the rest of a long line searched by memchr.
+// The high bit of each byte of the eight at p that is c.
+inline std::uint64_t BytesEqual(const char* p, char c) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kLow = 0x7F7F7F7F7F7F7F7Fu;
+    constexpr std::uint64_t kHigh = 0x8080808080808080u;
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    const std::uint64_t v = word ^ (kOnes * static_cast<unsigned char>(c));
+    return ~(((v & kLow) + kLow) | v) & kHigh;
+}
+
 std::size_t FindLf(std::string_view text, std::size_t pos) {
     const std::size_t size = text.size();
     if (pos >= size) return kNoMatch;
@@ -413,22 +424,14 @@ void DropCrBeforeLf(std::string& text) {
     std::size_t kept = first != nullptr ? static_cast<std::size_t>(static_cast<const char*>(first) - bytes) : size;
     std::size_t from = kept;
     if constexpr (std::endian::native == std::endian::little) {
-        constexpr std::uint64_t kOnes = 0x0101010101010101u;
-        constexpr std::uint64_t kLow = 0x7F7F7F7F7F7F7F7Fu;
-        constexpr std::uint64_t kHigh = 0x8080808080808080u;
-        // The high bit of each byte of the word that is c.
-        const auto bytesEqual = [&](std::uint64_t word, char c) {
-            const std::uint64_t v = word ^ (kOnes * static_cast<unsigned char>(c));
-            return ~(((v & kLow) + kLow) | v) & kHigh;
-        };
         // Each word and the byte after it lie in the text, and a word is
         // written at most eight bytes from where it was read: never past it.
         for (; from + 8 < size; from += 8) {
             std::uint64_t word;
             std::memcpy(&word, bytes + from, 8);
             const std::uint64_t lfAfter =
-                bytesEqual(word, '\n') >> 8 | (bytes[from + 8] == '\n' ? std::uint64_t{1} << 63 : 0);
-            std::uint64_t drop = bytesEqual(word, '\r') & lfAfter;
+                BytesEqual(bytes + from, '\n') >> 8 | (bytes[from + 8] == '\n' ? std::uint64_t{1} << 63 : 0);
+            std::uint64_t drop = BytesEqual(bytes + from, '\r') & lfAfter;
             std::uint64_t out = word;
             unsigned length = 8;
             if (drop != 0) {
