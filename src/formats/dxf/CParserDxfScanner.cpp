@@ -434,7 +434,13 @@ void DropCrBeforeLf(std::string& text) {
             std::uint64_t drop = BytesEqual(bytes + from, '\r') & lfAfter;
             std::uint64_t out = word;
             unsigned length = 8;
-            if (drop != 0) {
+            if (drop != 0 && (drop & (drop - 1)) == 0) {
+                // One CR to drop, the usual case: the bytes above it move down.
+                const unsigned at = static_cast<unsigned>(std::countr_zero(drop)) / 8;
+                const std::uint64_t below = (std::uint64_t{1} << (8 * at)) - 1;
+                out = (word & below) | ((word >> 8) & ~below);
+                length = 7;
+            } else if (drop != 0) {
                 out = 0;
                 length = 0;
                 unsigned start = 0;
