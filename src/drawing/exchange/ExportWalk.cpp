@@ -1,6 +1,7 @@
 #include "drawing/exchange/ExportWalk.h"
 
 #include "drawing/CDraw.h"
+#include "drawing/display/FigurePrefetch.h"
 #include "figures/blocks/CLibS.h"
 #include "figures/circles/CCercle.h"
 #include "figures/curves/CBezier.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <new>
 #include <stdexcept>
+#include <typeinfo>
 #include <unordered_map>
 
 void ExportExtent::Add(double x, double y) {
@@ -35,26 +37,52 @@ bool OutlinesFinite(const OutlinePolylines& outlines) {
     return true;
 }
 
+ExportClass ExportClassOf(CFigure& figure) {
+    // A few classes make up a drawing: the last ones met, by their type.
+    struct Known {
+        const std::type_info* type = nullptr;
+        ExportClass kind;
+    };
+    constexpr unsigned kKept = 8;
+    static thread_local Known known[kKept];
+    static thread_local unsigned next = 0;
+    const std::type_info* type = &typeid(figure);
+    for (const Known& k : known)
+        if (k.type == type) return k.kind;
+    ExportClass kind;
+    kind.image = dynamic_cast<CImage*>(&figure) != nullptr;
+    kind.curve = dynamic_cast<CBezier*>(&figure) != nullptr;
+    kind.circle = dynamic_cast<CCercle*>(&figure) != nullptr;
+    kind.text = dynamic_cast<CTextCad*>(&figure) != nullptr;
+    kind.line = dynamic_cast<CLine*>(&figure) != nullptr;
+    kind.block = dynamic_cast<CLibS*>(&figure) != nullptr;
+    known[next++ % kKept] = Known{type, kind};
+    return kind;
+}
+
 bool ExportSkipsKind(CFigure& figure) {
     if (figure.IsHidden()) return true;
-    if (dynamic_cast<CImage*>(&figure) != nullptr) return true;
-    if (const auto* curve = dynamic_cast<CBezier*>(&figure)) {
-        if (curve->IsSurface()) return true;
-        for (const CVector& p : curve->controlPoints)
+    const ExportClass kind = ExportClassOf(figure);
+    if (kind.image) return true;
+    if (kind.curve) {
+        const auto& curve = static_cast<const CBezier&>(figure);
+        if (curve.IsSurface()) return true;
+        for (const CVector& p : curve.controlPoints)
             if (!Finite(p)) return true;
     }
     return false;
 }
 
-void AddFigureExtent(CFigure& figure, ExportExtent& box) {
+void AddFigureExtent(CFigure& figure, ExportExtent& box, ExportOutlineMemo* memo) {
     if (ExportSkipsKind(figure)) return;
     if (figure.IsComposite()) {
         const int count = figure.ChildCount();
         for (int i = 0; i < count; ++i)
-            if (CFigure* child = figure.ChildAt(i)) AddFigureExtent(*child, box);
+            if (CFigure* child = figure.ChildAt(i)) AddFigureExtent(*child, box, memo);
         return;
     }
-    if (dynamic_cast<CTextCad*>(&figure) != nullptr) {
+    const ExportClass kind = ExportClassOf(figure);
+    if (kind.text) {
         // A text by the vertices of its frame.
         const CMesh& mesh = figure.GetMesh();
         const int count = mesh.GetVertexCount();
@@ -65,26 +93,63 @@ void AddFigureExtent(CFigure& figure, ExportExtent& box) {
             }
         return;
     }
-    if (!figure.IsBuildPending() || dynamic_cast<const CCercle*>(&figure) == nullptr) {
+    if (!kind.circle || !figure.IsBuildPending()) {
         // The points ExportOutlines would list, read in place: the mesh's
         // edge chains, nothing added when one is not finite.
-        ExportExtent own;
-        bool any = false, finite = true;
-        VisitMeshEdgeChains(figure.GetMesh(), [&](CVertex* const* chain, std::size_t n) {
+        struct Own {
+            ExportExtent box;
+            bool any = false, finite = true;
+            ExportOutlineMemo* memo;
+        } own;
+        own.memo = kind.curve ? nullptr : memo;
+        ExportOutlineMemo::Figure* record = nullptr;
+        if (own.memo != nullptr) {
+            record = &own.memo->figures.emplace_back();
+            record->figure = &figure;
+            record->firstChain = static_cast<std::uint32_t>(own.memo->chainEnds.size());
+        }
+        VisitMeshEdgeChains(figure.GetMesh(), [&own](CVertex* const* chain, std::size_t n) {
             for (std::size_t i = 0; i < n; ++i) {
-                const CVector& p = chain[i]->m_position;
-                finite = finite && Finite(p);
-                own.Add(p.x, p.y);
-                any = true;
+                const CVector4& p = chain[i]->m_position;
+                own.finite = own.finite && std::isfinite(p.x) && std::isfinite(p.y);
+                own.box.Add(p.x, p.y);
+                own.any = true;
             }
+            if (own.memo == nullptr) return;
+            for (std::size_t i = 0; i < n; ++i) {
+                own.memo->xy.push_back(chain[i]->m_position.x);
+                own.memo->xy.push_back(chain[i]->m_position.y);
+            }
+            own.memo->chainEnds.push_back(static_cast<std::uint32_t>(own.memo->xy.size() / 2));
         });
-        if (!finite || !any) return;
-        box.Add(own.minX, own.minY);
-        box.Add(own.maxX, own.maxY);
+        if (record != nullptr) {
+            record->chains = static_cast<std::uint32_t>(own.memo->chainEnds.size()) - record->firstChain;
+            record->finite = own.finite;
+        }
+        if (!own.finite || !own.any) return;
+        box.Add(own.box.minX, own.box.minY);
+        box.Add(own.box.maxX, own.box.maxY);
         return;
     }
     const OutlinePolylines outlines = ExportOutlines(figure);
-    if (!OutlinesFinite(outlines)) return;
+    const bool finite = OutlinesFinite(outlines);
+    if (memo != nullptr) {
+        ExportOutlineMemo::Circle& circle = memo->circles.emplace_back();
+        circle.figure = &figure;
+        circle.finite = finite;
+        if (finite) circle.fitted = FitCircleOutline(figure, outlines, circle.fit);
+        if (!outlines.empty() && !outlines[0].empty()) {
+            const OutlinePoints& first = outlines[0];
+            const std::size_t n = first.size();
+            circle.count = n;
+            circle.first = first[0];
+            circle.second = first[n > 1 ? 1 : 0];
+            circle.middle = first[n / 2];
+            circle.beforeLast = first[n > 1 ? n - 2 : 0];
+            circle.last = first[n - 1];
+        }
+    }
+    if (!finite) return;
     for (const OutlinePoints& line : outlines)
         for (const CVector& p : line)
             box.Add(p.x, p.y);
@@ -125,29 +190,79 @@ ExportExtent DrawingExtent(CDraw& drawing) {
     return box;
 }
 
+namespace {
+// The extent walk reads of each figure its class, flags and mesh, then the
+// mesh's tables, its edges and vertices. The figures lie scattered in memory:
+// these are asked for in stages, some figures ahead.
+constexpr std::size_t kFar = 16, kMid = 8, kNear = 4;
+void PrefetchFar(const CFigure* figure) {
+    figure_prefetch::RenderFar(figure);
+    __builtin_prefetch(&(figure->*figure_prefetch::Fields::kHidden));
+}
+void PrefetchMid(const CFigure* figure) {
+    const CMesh& mesh = figure->MeshAsItStands();
+    __builtin_prefetch(&mesh.EdgeMap());
+    __builtin_prefetch(&mesh.VertexMap());
+}
+void PrefetchNear(const CFigure* figure) {
+    figure_prefetch::VerticesStage(figure);
+    const CMesh& mesh = figure->MeshAsItStands();
+    for (int id = 0; id < 2; ++id)
+        if (const CEdge* edge = mesh.GetEdge(id)) __builtin_prefetch(edge);
+}
+} // namespace
+
+ExportExtent LayerTableExtent(const std::vector<ExportLayer>& table, ExportOutlineMemo& memo) {
+    ExportExtent box;
+    for (const ExportLayer& layer : table) {
+        const std::vector<CFigure*>& figures = layer.figures;
+        const std::size_t count = figures.size();
+        for (std::size_t k = 0; k < count; ++k) {
+            if (k + kFar < count) PrefetchFar(figures[k + kFar]);
+            if (k + kMid < count) PrefetchMid(figures[k + kMid]);
+            if (k + kNear < count) PrefetchNear(figures[k + kNear]);
+            AddFigureExtent(*figures[k], box, &memo);
+        }
+    }
+    if (box.IsEmpty()) {
+        box.Add(0, 0);
+        box.Add(100, 100);
+    }
+    return box;
+}
+
 std::vector<ExportLayer> ExportLayerTable(CDraw& drawing) {
     std::vector<ExportLayer> table;
     std::unordered_map<std::string, std::size_t> index;
     for (const LayerRecord& layer : drawing.m_layers)
         if (index.emplace(layer.name, table.size()).second) table.push_back({layer.name, layer.hidden, {}});
     const int count = drawing.GetFigureCount();
+    // Figures mostly follow others of their layer: the last layer found is
+    // tried first.
+    std::size_t last = static_cast<std::size_t>(-1);
     for (int i = 0; i < count; ++i) {
+        // The figures' layer copies, asked for some figures ahead.
+        if (CFigure* ahead = drawing.GetFigure(i + 8))
+            __builtin_prefetch(&(ahead->GetLayerRef().name));
         CFigure* figure = drawing.GetFigure(i);
         if (figure == nullptr) continue;
-        const std::string name = figure->GetLayerRecord().name;
-        auto found = index.find(name);
-        if (found == index.end()) {
-            found = index.emplace(name, table.size()).first;
-            table.push_back({name, false, {}});
+        const std::string& name = figure->GetLayerRef().name;
+        if (last == static_cast<std::size_t>(-1) || table[last].name != name) {
+            auto found = index.find(name);
+            if (found == index.end()) {
+                found = index.emplace(name, table.size()).first;
+                table.push_back({name, false, {}});
+            }
+            last = found->second;
         }
-        table[found->second].figures.push_back(figure);
+        table[last].figures.push_back(figure);
     }
     return table;
 }
 
 OutlinePolylines ExportOutlines(CFigure& figure) {
-    if (figure.IsBuildPending())
-        if (const auto* circle = dynamic_cast<const CCercle*>(&figure)) return circle->OutlineForExport();
+    if (ExportClassOf(figure).circle && figure.IsBuildPending())
+        return static_cast<const CCercle&>(figure).OutlineForExport();
     return figure.GetOutlinePolylines();
 }
 
@@ -156,8 +271,9 @@ bool SamePoint(const CVector& a, const CVector& b) {
 }
 
 bool CubicChainPoints(CFigure& figure, std::vector<CVector>& points) {
-    auto* curve = dynamic_cast<CBezier*>(&figure);
-    if (curve == nullptr || dynamic_cast<CCercle*>(&figure) != nullptr) return false;
+    const ExportClass kind = ExportClassOf(figure);
+    if (!kind.curve || kind.circle) return false;
+    const auto* curve = static_cast<const CBezier*>(&figure);
     const std::vector<CVector>& p = curve->controlPoints;
     const std::size_t n = p.size();
     if (n < 4 || (n - 1) % 3 != 0) return false;
@@ -178,8 +294,8 @@ bool CubicChainPoints(CFigure& figure, std::vector<CVector>& points) {
 }
 
 bool FitCircleOutline(CFigure& figure, const OutlinePolylines& outlines, CircleFit& fit) {
-    auto* circle = dynamic_cast<CCercle*>(&figure);
-    if (circle == nullptr || outlines.size() != 1 || outlines[0].size() < 3) return false;
+    if (!ExportClassOf(figure).circle || outlines.size() != 1 || outlines[0].size() < 3) return false;
+    const auto* circle = static_cast<const CCercle*>(&figure);
     const OutlinePoints& pts = outlines[0];
     const std::size_t n = pts.size();
     const CVector& a = pts[0];

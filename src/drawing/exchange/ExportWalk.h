@@ -7,6 +7,7 @@
 #include "geometry/CVector.h"
 #include "platform/rich_text.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,6 +27,18 @@ struct ExportExtent {
     bool IsEmpty() const { return minX > maxX; }
 };
 
+// What the exports ask of a figure's class: the answers of the dynamic casts,
+// which depend on the class alone, found once per class and kept.
+struct ExportClass {
+    bool image = false;  // a picture (CImage)
+    bool curve = false;  // a curve (CBezier), circles among them
+    bool circle = false; // a circle or arc (CCercle)
+    bool text = false;   // a text (CTextCad)
+    bool line = false;   // of the line family (CLine)
+    bool block = false;  // a block (CLibS)
+};
+ExportClass ExportClassOf(CFigure& figure);
+
 // True for a figure that takes no part in an export: hidden, a picture, a
 // surface, or a curve with a control point that is not finite. (A figure
 // whose outline has such a point is left out too; the writers test the
@@ -33,9 +46,11 @@ struct ExportExtent {
 bool ExportSkipsKind(CFigure& figure);
 // Whether every point of the outlines has finite x and y.
 bool OutlinesFinite(const OutlinePolylines& outlines);
+struct ExportOutlineMemo;
 // Widens the box by the figure: a block by its children, a text by its frame's
-// vertices, any other figure by the points of its outline polylines. Skipped figures add nothing.
-void AddFigureExtent(CFigure& figure, ExportExtent& box);
+// vertices, any other figure by the points of its outline polylines. Skipped
+// figures add nothing. With a memo, a plain figure's chains go into it.
+void AddFigureExtent(CFigure& figure, ExportExtent& box, ExportOutlineMemo* memo = nullptr);
 // A text's lines: CR LF, CR and LF each end one; an empty text is one empty
 // line, a text ending in a break has an empty last line.
 std::vector<std::string> ExportTextLines(const std::string& text);
@@ -66,6 +81,10 @@ struct ExportLayer {
     std::vector<CFigure*> figures;
 };
 std::vector<ExportLayer> ExportLayerTable(CDraw& drawing);
+// The extent of the table's figures, which are the drawing's: the box
+// DrawingExtent gives, taken in the table's order, the plain figures'
+// outlines kept in the memo for a writer walking the table alike.
+ExportExtent LayerTableExtent(const std::vector<ExportLayer>& table, ExportOutlineMemo& memo);
 
 // The control points of a curve figure (not a circle) when they form a chain
 // of cubic Bezier segments: at least 4, (count - 1) divisible by 3, and a
@@ -84,6 +103,52 @@ struct CircleFit {
     bool openArc = false;
 };
 bool FitCircleOutline(CFigure& figure, const OutlinePolylines& outlines, CircleFit& fit);
+
+// The outlines an extent walk read of the plain figures it met (neither a
+// text nor a curve or circle), in walk order: their mesh's edge chains as x
+// and y, and whether every point was finite; and what the circle test makes
+// of the circles it sampled. A writer that walks the same figures in the
+// same order reads them here instead of from the meshes or new samples.
+struct ExportOutlineMemo {
+    struct Figure {
+        const CFigure* figure = nullptr;
+        std::uint32_t firstChain = 0; // into chainEnds
+        std::uint32_t chains = 0;
+        bool finite = true;
+    };
+    std::vector<double> xy;                // x, y of each point, chain after chain
+    std::vector<std::uint32_t> chainEnds;  // each chain's end in points (its start is the one before's end)
+    std::vector<Figure> figures;
+    std::size_t next = 0;                  // the writer's place in figures
+
+    // A circle waiting for its build, whose outline the walk sampled: whether
+    // every point was finite, whether it passed the circle test and its fit,
+    // and the outline's points the writers read besides (the first two, the
+    // middle one, the last two; count of them in all, 0 without an outline).
+    struct Circle {
+        const CFigure* figure = nullptr;
+        bool finite = true;
+        bool fitted = false;
+        CircleFit fit;
+        std::size_t count = 0;
+        CVector first, second, middle, beforeLast, last;
+    };
+    std::vector<Circle> circles;
+    std::size_t nextCircle = 0;
+
+    const Circle* TakeCircle(const CFigure& figure) {
+        if (nextCircle >= circles.size() || circles[nextCircle].figure != &figure) return nullptr;
+        return &circles[nextCircle++];
+    }
+
+    // The next figure's record when it is this figure's, else null.
+    const Figure* Take(const CFigure& figure) {
+        if (next >= figures.size() || figures[next].figure != &figure) return nullptr;
+        return &figures[next++];
+    }
+    // Chain c's points: x at [2 * start], y at [2 * start + 1], count of them.
+    std::size_t ChainStart(std::uint32_t c) const { return c == 0 ? 0 : chainEnds[c - 1]; }
+};
 
 // The figure's outline polylines for an export: a circle waiting for its
 // build gives the samples that build would take (CCercle::OutlineForExport),

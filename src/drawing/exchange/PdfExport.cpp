@@ -8,6 +8,7 @@
 #include "figures/lines/CLine.h"
 #include "figures/text/CTextCad.h"
 #include "geometry/attributes/CmykColor.h"
+#include "mesh/CVertex.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,9 +60,10 @@ double Sweep(double a, double b) {
 
 // An open arc from the outline's first to its last point, through its middle
 // point, as Bezier arcs of at most 90 degrees.
-void ArcPath(std::string& out, const PdfTransform& t, const CircleFit& fit, const OutlinePoints& pts) {
+void ArcPath(std::string& out, const PdfTransform& t, const CircleFit& fit, const CVector& first,
+             const CVector& middle, const CVector& last) {
     const auto angle = [&](const CVector& p) { return std::atan2(p.y - fit.cy, p.x - fit.cx); };
-    const double a0 = angle(pts.front()), a1 = angle(pts.back()), am = angle(pts[pts.size() / 2]);
+    const double a0 = angle(first), a1 = angle(last), am = angle(middle);
     const double ccw = Sweep(a0, a1);
     const double total = ccw > Sweep(a0, am) ? ccw : -(2 * kPi - ccw);
     const int parts = std::max(1, static_cast<int>(std::ceil(std::fabs(total) / (kPi / 2) - 1e-9)));
@@ -75,6 +77,19 @@ void ArcPath(std::string& out, const PdfTransform& t, const CircleFit& fit, cons
         const double ex = fit.cx + fit.r * std::cos(e), ey = fit.cy + fit.r * std::sin(e);
         AppendCurve(out, t,
                     {sx - h * std::sin(s), sy + h * std::cos(s), ex + h * std::sin(e), ey - h * std::cos(e), ex, ey});
+    }
+}
+
+// A circle that passed the circle test, or its arc through the outline's
+// first, middle and last points.
+void FittedCirclePath(std::string& out, const PdfTransform& t, const CircleFit& fit, const CVector& first,
+                      const CVector& middle, const CVector& last, bool& closed) {
+    if (fit.openArc) {
+        ArcPath(out, t, fit, first, middle, last);
+    } else {
+        CirclePath(out, t, fit.cx, fit.cy, fit.r);
+        out += "h\n";
+        closed = true;
     }
 }
 
@@ -96,13 +111,8 @@ void ShapePath(std::string& out, CFigure& figure, const OutlinePolylines& outlin
     }
     CircleFit fit;
     if (FitCircleOutline(figure, outlines, fit)) {
-        if (fit.openArc) {
-            ArcPath(out, t, fit, outlines[0]);
-        } else {
-            CirclePath(out, t, fit.cx, fit.cy, fit.r);
-            out += "h\n";
-            closed = true;
-        }
+        const OutlinePoints& pts = outlines[0];
+        FittedCirclePath(out, t, fit, pts.front(), pts[pts.size() / 2], pts.back(), closed);
         return;
     }
     for (const OutlinePoints& line : outlines) {
@@ -141,9 +151,86 @@ void WriteHead(std::string& out, int kind, const CVector& tip, const CVector& ba
     out += "Q\n";
 }
 
-void WriteShape(std::string& content, CFigure& figure, const PdfTransform& t, PdfResources& resources) {
-    const OutlinePolylines outlines = ExportOutlines(figure);
-    if (!OutlinesFinite(outlines)) return;
+// The first outline's two first and two last points, which the line heads
+// point along; count is how many points it has (0 for none).
+struct HeadPoints {
+    std::size_t count = 0;
+    CVector first, second, last, beforeLast;
+
+    template <typename Points> void Take(const Points& points, std::size_t n) {
+        count = n;
+        if (n < 2) return;
+        first = points(0);
+        second = points(1);
+        last = points(n - 1);
+        beforeLast = points(n - 2);
+    }
+};
+
+// Writes the chains of a figure of plain outlines (no curve or circle) one
+// sub-path each, as ShapePath writes the same chains listed.
+struct ChainsPath {
+    std::string& out;
+    const PdfTransform& t;
+    bool& closed;
+    HeadPoints& head;
+    bool firstChain = true;
+
+    // A chain of n points, point(i) giving the i-th one's x and y.
+    template <typename Point> void Add(std::size_t n, const Point& point) {
+        if (firstChain) head.Take([&point](std::size_t i) { return point(i); }, n);
+        firstChain = false;
+        if (n < 2) return;
+        const CVector front = point(0), back = point(n - 1);
+        const bool shut = n >= 4 && std::fabs(front.x - back.x) <= 1e-6 && std::fabs(front.y - back.y) <= 1e-6;
+        const std::size_t count = shut ? n - 1 : n;
+        for (std::size_t i = 0; i < count; ++i) {
+            const CVector p = point(i);
+            AppendPoint(out, t, p.x, p.y);
+            out += i == 0 ? " m\n" : " l\n";
+        }
+        if (shut) {
+            out += "h\n";
+            closed = true;
+        }
+    }
+};
+
+// The path from the mesh's edge chains read in place. False, the path
+// unfinished, when a point is not finite.
+bool MeshChainsPath(ChainsPath& path, const CMesh& mesh) {
+    struct Walk {
+        ChainsPath& path;
+        bool finite;
+    } walk{path, true};
+    VisitMeshEdgeChains(mesh, [&walk](CVertex* const* chain, std::size_t n) {
+        if (!walk.finite) return;
+        for (std::size_t i = 0; i < n; ++i) {
+            const CVector4& p = chain[i]->m_position;
+            if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+                walk.finite = false;
+                return;
+            }
+        }
+        walk.path.Add(n, [chain](std::size_t i) {
+            const CVector4& p = chain[i]->m_position;
+            return CVector(p.x, p.y, 0.0);
+        });
+    });
+    return walk.finite;
+}
+
+// The path from the chains the extent walk kept of the figure.
+void MemoChainsPath(ChainsPath& path, const ExportOutlineMemo& memo, const ExportOutlineMemo::Figure& record) {
+    for (std::uint32_t c = record.firstChain; c < record.firstChain + record.chains; ++c) {
+        const std::size_t start = memo.ChainStart(c);
+        const double* xy = memo.xy.data() + 2 * start;
+        path.Add(memo.chainEnds[c] - start, [xy](std::size_t i) { return CVector(xy[2 * i], xy[2 * i + 1], 0.0); });
+    }
+}
+
+void WriteShape(std::string& content, CFigure& figure, const ExportClass& kind, const PdfTransform& t,
+                PdfResources& resources, ExportOutlineMemo* memo) {
     // The path is made first (its closing decides the fill), in storage kept
     // from figure to figure unless a large one grew it.
     static thread_local std::string kept;
@@ -156,11 +243,42 @@ void WriteShape(std::string& content, CFigure& figure, const PdfTransform& t, Pd
     std::string& path = scratch.text;
     path.clear();
     bool closed = false;
-    ShapePath(path, figure, outlines, t, closed);
+    HeadPoints head;
+    const ExportOutlineMemo::Circle* sampled =
+        kind.circle && memo != nullptr ? memo->TakeCircle(figure) : nullptr;
+    if (sampled != nullptr && (!sampled->finite || sampled->fitted)) {
+        // A circle the extent walk sampled and tested.
+        if (!sampled->finite) return;
+        FittedCirclePath(path, t, sampled->fit, sampled->first, sampled->middle, sampled->last, closed);
+        const ExportOutlineMemo::Circle& c = *sampled;
+        head.Take(
+            [&c](std::size_t i) {
+                return i == 0 ? c.first : i == 1 ? c.second : i + 1 == c.count ? c.last : c.beforeLast;
+            },
+            c.count);
+    } else if (kind.curve) {
+        // Curves and circles: their outline lists, which the curve and
+        // circle tests read.
+        const OutlinePolylines outlines = ExportOutlines(figure);
+        if (!OutlinesFinite(outlines)) return;
+        ShapePath(path, figure, outlines, t, closed);
+        if (!outlines.empty()) {
+            const OutlinePoints& first = outlines[0];
+            head.Take([&first](std::size_t i) { return first[i]; }, first.size());
+        }
+    } else {
+        ChainsPath chains{path, t, closed, head};
+        const ExportOutlineMemo::Figure* record = memo != nullptr ? memo->Take(figure) : nullptr;
+        if (record != nullptr) {
+            if (!record->finite) return;
+            MemoChainsPath(chains, *memo, *record);
+        } else if (!MeshChainsPath(chains, figure.GetMesh())) {
+            return;
+        }
+    }
     if (path.empty()) return;
     const CFigure::ExportStyle st = figure.GetExportStyle();
-    const auto* line = dynamic_cast<CLine*>(&figure);
-    const bool stroke = line == nullptr || line->GetOutlineOn();
+    const bool stroke = !kind.line || static_cast<const CLine&>(figure).GetOutlineOn();
     const bool fill = st.filled && closed;
     content += "q\n";
     if (fill) {
@@ -198,11 +316,9 @@ void WriteShape(std::string& content, CFigure& figure, const PdfTransform& t, Pd
     else
         content += "n\n";
     content += "Q\n";
-    if ((st.startHead == 0 && st.endHead == 0) || !(t.scale > 0) || outlines.empty() || outlines[0].size() < 2)
-        return;
-    const OutlinePoints& first = outlines[0];
-    WriteHead(content, st.startHead, first[0], first[1], st, t);
-    WriteHead(content, st.endHead, first[first.size() - 1], first[first.size() - 2], st, t);
+    if ((st.startHead == 0 && st.endHead == 0) || !(t.scale > 0) || head.count < 2) return;
+    WriteHead(content, st.startHead, head.first, head.second, st, t);
+    WriteHead(content, st.endHead, head.last, head.beforeLast, st, t);
 }
 
 // A text as one text object in a standard font: one line per text matrix,
@@ -232,6 +348,23 @@ void WriteText(std::string& content, CTextCad& text, const PdfTransform& t, PdfR
 }
 
 std::string Int(long long value) { return std::to_string(value); }
+
+// The style fields a shape's operators read lie together in the figure:
+// asked for some figures ahead, as the figures lie scattered in memory.
+struct StyleFields : CFigure {
+    static constexpr auto kFirst = &StyleFields::m_opacity;
+    static constexpr auto kLast = &StyleFields::m_filled;
+};
+constexpr std::size_t kStyleAhead = 8;
+
+void PrefetchStyle(const CFigure* figure) {
+    const char* first = reinterpret_cast<const char*>(&(figure->*StyleFields::kFirst));
+    const char* last = reinterpret_cast<const char*>(&(figure->*StyleFields::kLast));
+    if (last < first) std::swap(first, last);
+    for (const char* at = first; at <= last; at += 64)
+        __builtin_prefetch(at);
+    __builtin_prefetch(last);
+}
 
 } // namespace
 
@@ -291,19 +424,21 @@ std::string PdfColourOperator(std::uint32_t colour, bool lineColour, bool stroke
     return ColourOperator(colour, lineColour, stroke, hasCmyk, cmyk);
 }
 
-void WritePdfFigure(std::string& content, CFigure& figure, const PdfTransform& transform, PdfResources& resources) {
+void WritePdfFigure(std::string& content, CFigure& figure, const PdfTransform& transform, PdfResources& resources,
+                    ExportOutlineMemo* memo) {
     if (ExportSkipsKind(figure)) return;
     if (figure.IsComposite()) {
         const int count = figure.ChildCount();
         for (int i = 0; i < count; ++i)
-            if (CFigure* child = figure.ChildAt(i)) WritePdfFigure(content, *child, transform, resources);
+            if (CFigure* child = figure.ChildAt(i)) WritePdfFigure(content, *child, transform, resources, memo);
         return;
     }
-    if (auto* text = dynamic_cast<CTextCad*>(&figure)) {
-        WriteText(content, *text, transform, resources);
+    const ExportClass kind = ExportClassOf(figure);
+    if (kind.text) {
+        WriteText(content, static_cast<CTextCad&>(figure), transform, resources);
         return;
     }
-    WriteShape(content, figure, transform, resources);
+    WriteShape(content, figure, kind, transform, resources, memo);
 }
 
 std::string BuildPdf(CDraw& drawing, double mmPerUnit) {
@@ -311,7 +446,11 @@ std::string BuildPdf(CDraw& drawing, double mmPerUnit) {
     PrintSettings settings = drawing.m_pageSetup;
     SetPdfColourSettings(settings.colourMode, settings.pdfCmyk);
 
-    ExportExtent box = DrawingExtent(drawing);
+    // The figures by layer, their extent taken in that order with the plain
+    // figures' outlines kept for the writing below.
+    const std::vector<ExportLayer> table = ExportLayerTable(drawing);
+    ExportOutlineMemo memo;
+    ExportExtent box = LayerTableExtent(table, memo);
     double width = std::max(box.maxX - box.minX, 1e-6);
     double height = std::max(box.maxY - box.minY, 1e-6);
 
@@ -375,20 +514,30 @@ std::string BuildPdf(CDraw& drawing, double mmPerUnit) {
     PdfResources resources;
     std::string content;
     std::vector<const ExportLayer*> contentLayers;
-    const std::vector<ExportLayer> table = ExportLayerTable(drawing);
-    std::string text;
+    // Room for the usual hundred bytes or so a figure writes, so that a
+    // large drawing's operators are not copied as they grow.
+    std::size_t figureCount = 0;
+    for (const ExportLayer& layer : table)
+        figureCount += layer.figures.size();
+    content.reserve(figureCount * 128);
+    // Each layer's operators go straight after its group's start, which a
+    // layer that wrote none takes back.
     for (const ExportLayer& layer : table) {
-        text.clear();
-        for (CFigure* figure : layer.figures)
-            WritePdfFigure(text, *figure, transform, resources);
-        if (text.empty()) continue;
+        const std::size_t start = content.size();
+        content += "/OC /L" + Int(static_cast<long long>(contentLayers.size() + 1)) + " BDC\n";
+        const std::size_t body = content.size();
+        const std::vector<CFigure*>& figures = layer.figures;
+        for (std::size_t k = 0; k < figures.size(); ++k) {
+            if (k + kStyleAhead < figures.size()) PrefetchStyle(figures[k + kStyleAhead]);
+            WritePdfFigure(content, *figures[k], transform, resources, &memo);
+        }
+        if (content.size() == body) {
+            content.resize(start);
+            continue;
+        }
         contentLayers.push_back(&layer);
-        content += "/OC /L" + Int(static_cast<long long>(contentLayers.size())) + " BDC\n";
-        content += text;
         content += "EMC\n";
     }
-    text.clear();
-    text.shrink_to_fit();
 
     // Objects.
     PdfObjectList objects;
@@ -433,9 +582,8 @@ std::string BuildPdf(CDraw& drawing, double mmPerUnit) {
         const std::string bbox = " /Type /XObject /Subtype /Form /BBox [" + PdfNumber(L) + " " +
                                  PdfNumber(B - (rows - 1) * stepY) + " " + PdfNumber(L + PW + (columns - 1) * stepX) +
                                  " " + PdfNumber(B + PH) + "]" + resourceText;
-        const int form = objects.Add(PdfStreamObject(content, bbox));
-        content.clear();
-        content.shrink_to_fit();
+        const int form = objects.AddStream(std::move(content), bbox);
+        content = std::string();
         pageResources += " /XObject << /Fm1 " + Int(form) + " 0 R >>";
     }
     pageResources += " >>";
@@ -480,7 +628,7 @@ std::string BuildPdf(CDraw& drawing, double mmPerUnit) {
             stream += "BT /" + labelFont + " 7 Tf " + blackFill + PdfNumber(x) + " " + PdfNumber(y) + " Td " +
                       PdfString(label) + " Tj ET\n";
         }
-        objects.Set(2 * n + 4, PdfStreamObject(stream));
+        objects.SetStream(2 * n + 4, std::move(stream));
         objects.Set(2 * n + 3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + PdfNumber(W) + " " + PdfNumber(H) +
                                    "] /Contents " + Int(2LL * n + 4) + " 0 R" + pageResources + " >>");
     }

@@ -12,6 +12,7 @@
 
 class CDraw;
 class CFigure;
+struct ExportOutlineMemo;
 
 // Points per drawing unit and the page offset: a drawing point (x, y) lands
 // at (x * scale + offsetX, y * scale + offsetY).
@@ -31,7 +32,9 @@ std::string PdfColourOperator(std::uint32_t colour, bool lineColour, bool stroke
                               std::uint32_t cmyk);
 // Appends the figure's operators: a block its children, a shape its path,
 // style and paint operator, then its line heads. Skipped figures write nothing.
-void WritePdfFigure(std::string& content, CFigure& figure, const PdfTransform& transform, PdfResources& resources);
+// A plain figure whose outline the memo holds next is written from there.
+void WritePdfFigure(std::string& content, CFigure& figure, const PdfTransform& transform, PdfResources& resources,
+                    ExportOutlineMemo* memo = nullptr);
 
 // The file's bytes for a drawing unit of mmPerUnit millimetres at 1 : 1.
 std::string BuildPdf(CDraw& drawing, double mmPerUnit = 1.0);

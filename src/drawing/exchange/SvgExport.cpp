@@ -167,8 +167,7 @@ std::string SvgShapeStyle(CFigure& figure) {
     } else {
         style = "fill:none";
     }
-    const auto* line = dynamic_cast<CLine*>(&figure);
-    if (line != nullptr && !line->GetOutlineOn()) return style + ";stroke:none";
+    if (ExportClassOf(figure).line && !static_cast<const CLine&>(figure).GetOutlineOn()) return style + ";stroke:none";
     style += ";stroke:" + SvgColour(st.stroke);
     if ((st.penStyle & kGeometricPen) == 0 || st.penWidth < 1)
         style += ";stroke-width:1;vector-effect:non-scaling-stroke";
@@ -188,8 +187,9 @@ std::string SvgShapeStyle(CFigure& figure) {
 
 void SvgWriteFigure(std::string& out, CFigure& figure, const double origin[2], const std::string& indent) {
     if (ExportSkipsKind(figure)) return;
-    if (auto* block = dynamic_cast<CLibS*>(&figure)) {
-        const std::string name = block->GetName();
+    const ExportClass kind = ExportClassOf(figure);
+    if (kind.block) {
+        const std::string name = static_cast<CLibS&>(figure).GetName();
         out += indent + "<g" + (name.empty() ? std::string() : " class=\"" + SvgEscape(name) + "\"") + ">\r\n";
         const std::string inner = indent + "  ";
         const int count = figure.ChildCount();
@@ -198,8 +198,8 @@ void SvgWriteFigure(std::string& out, CFigure& figure, const double origin[2], c
         out += indent + "</g>\r\n";
         return;
     }
-    if (auto* text = dynamic_cast<CTextCad*>(&figure)) {
-        WriteText(out, *text, origin, indent);
+    if (kind.text) {
+        WriteText(out, static_cast<CTextCad&>(figure), origin, indent);
         return;
     }
     WriteShape(out, figure, origin, indent);

@@ -159,6 +159,10 @@ private:
     std::uint64_t m_skipped = 0;
 };
 
+// Drops each CR that stands right before an LF (any other CR stays), as the
+// scanner does to the text it is bound to.
+void DropCrBeforeLf(std::string& text);
+
 // A number of a DXF value line as sscanf "%f" reads one (leading white
 // space, the longest prefix that is a number) with '.' as the decimal
 // separator; false for none and for one that is not a finite float.

@@ -93,9 +93,14 @@ const char* CParserDxf::EntityStep(int token, DxfTarget& target) {
     if (BlocksOnly && !inBlock) token = kDxfEnd;
 
     switch (token) {
-    case kDxfLineEntry:
-        made(target.AddPolyline({point(10, 20, 30), point(11, 21, 31)}, false) ? 1 : 0);
+    case kDxfLineEntry: {
+        // The two points in storage kept from line to line.
+        static thread_local std::vector<CVector> ends(2);
+        ends[0] = point(10, 20, 30);
+        ends[1] = point(11, 21, 31);
+        made(target.AddPolyline(ends, false) ? 1 : 0);
         break;
+    }
     case kDxfCircleEntry:
         made(target.CreateCircle(point(10, 20, 30), ValueOf(Numbers, 40)) ? 1 : 0);
         break;

@@ -106,7 +106,11 @@ private:
 
     // A message step: the message, then a log line of it and the token.
     void Step(const char* message) {
-        p.LastMessage = message;
+        // Steps mostly repeat the message before them: the same text is not copied again.
+        if (message != m_lastMessage) {
+            p.LastMessage = message;
+            m_lastMessage = message;
+        }
         if (m_steps >= CParserDxf::kLogSteps) return;
         ++m_steps;
         p.AppendLog(p.TokenText().substr(0, CParserDxf::kLogTokenBytes));
@@ -331,6 +335,8 @@ private:
     int m_token = kDxfEnd;
     int m_result = 0;
     std::size_t m_steps = 0;
+    // The message LastMessage holds, when a step set it.
+    const char* m_lastMessage = nullptr;
 };
 
 int CParserDxf::Parse(DxfTarget& target) {

@@ -4,6 +4,7 @@
 
 #include "formats/dxf/CParserDxf.h"
 
+#include <bit>
 #include <bitset>
 #include <charconv>
 #include <cmath>
@@ -41,6 +42,32 @@ private:
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// The position of the first LF from pos on, or kNoMatch. The lines of a
+// group file are a few bytes long: the first bytes are looked at one by
+// one, the rest of a long line searched by memchr.
+// The high bit of each byte of the eight at p that is c.
+inline std::uint64_t BytesEqual(const char* p, char c) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kLow = 0x7F7F7F7F7F7F7F7Fu;
+    constexpr std::uint64_t kHigh = 0x8080808080808080u;
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    const std::uint64_t v = word ^ (kOnes * static_cast<unsigned char>(c));
+    return ~(((v & kLow) + kLow) | v) & kHigh;
+}
+
+std::size_t FindLf(std::string_view text, std::size_t pos) {
+    const std::size_t size = text.size();
+    if (pos >= size) return kNoMatch;
+    const char* const data = text.data();
+    const std::size_t near = size - pos < 32 ? size : pos + 32;
+    for (std::size_t i = pos; i < near; ++i)
+        if (data[i] == '\n') return i;
+    if (near == size) return kNoMatch;
+    const void* lf = std::memchr(data + near, '\n', size - near);
+    return lf == nullptr ? kNoMatch : static_cast<std::size_t>(static_cast<const char*>(lf) - data);
+}
+
 // The matchers over the text: each gives the position after what it matched,
 // or kNoMatch.
 class Matcher {
@@ -49,8 +76,8 @@ public:
 
     // The end of the line starting at pos, past its LF; kNoMatch without one.
     std::size_t LineEnd(std::size_t pos) const {
-        const std::size_t lf = m_text.find('\n', pos);
-        return lf == std::string_view::npos ? kNoMatch : lf + 1;
+        const std::size_t lf = FindLf(m_text, pos);
+        return lf == kNoMatch ? kNoMatch : lf + 1;
     }
     // A code line: optional blanks (unless refused), one code's digits
     // without leading zeros, the line end. The code in code.
@@ -295,6 +322,17 @@ void MatchRecord(const Matcher& m, std::size_t pos, std::size_t afterCode, bool 
 // ---- Storage ---------------------------------------------------------------------
 
 bool ParseCode(std::string_view line, int& code) {
+    // The usual code line: digits from its start, fewer than ten of them.
+    {
+        int value = 0;
+        std::size_t digits = 0;
+        while (digits < line.size() && digits < 10 && line[digits] >= '0' && line[digits] <= '9')
+            value = value * 10 + (line[digits++] - '0');
+        if (digits > 0 && digits < 10) {
+            code = value;
+            return true;
+        }
+    }
     std::size_t i = 0;
     while (i < line.size() && (IsBlank(line[i]) || line[i] == '\n' || line[i] == '\r' || line[i] == '\v' || line[i] == '\f'))
         ++i;
@@ -376,22 +414,66 @@ const char* DxfTokenName(int token) {
     return names[token - kDxfHeaderStart];
 }
 
-void CParserDxf::RestartScanner(std::string text) {
-    // In place: the text is the only copy of the file the reader holds. Each
-    // CR before an LF goes (a CR alone stays). The lines of a group file are
-    // a few bytes long, so every byte is moved down without a branch rather
-    // than the runs between CRs one call each.
+void DropCrBeforeLf(std::string& text) {
+    // In place. The lines of a group file are a few bytes long, so the bytes
+    // are moved down eight at a time, a word with CRs before LFs packed
+    // without them; what is left at the end goes one by one without a branch.
     const std::size_t size = text.size();
     char* const bytes = text.data();
     const void* first = size != 0 ? std::memchr(bytes, '\r', size) : nullptr;
     std::size_t kept = first != nullptr ? static_cast<std::size_t>(static_cast<const char*>(first) - bytes) : size;
-    for (std::size_t from = kept; from + 1 < size; ++from) {
+    std::size_t from = kept;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Each word and the byte after it lie in the text, and a word is
+        // written at most eight bytes from where it was read: never past it.
+        for (; from + 8 < size; from += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + from, 8);
+            const std::uint64_t lfAfter =
+                BytesEqual(bytes + from, '\n') >> 8 | (bytes[from + 8] == '\n' ? std::uint64_t{1} << 63 : 0);
+            std::uint64_t drop = BytesEqual(bytes + from, '\r') & lfAfter;
+            std::uint64_t out = word;
+            unsigned length = 8;
+            if (drop != 0 && (drop & (drop - 1)) == 0) {
+                // One CR to drop, the usual case: the bytes above it move down.
+                const unsigned at = static_cast<unsigned>(std::countr_zero(drop)) / 8;
+                const std::uint64_t below = (std::uint64_t{1} << (8 * at)) - 1;
+                out = (word & below) | ((word >> 8) & ~below);
+                length = 7;
+            } else if (drop != 0) {
+                out = 0;
+                length = 0;
+                unsigned start = 0;
+                for (; drop != 0; drop &= drop - 1) {
+                    const unsigned at = static_cast<unsigned>(std::countr_zero(drop)) / 8;
+                    if (at > start) {
+                        const std::uint64_t below = (std::uint64_t{1} << (8 * (at - start))) - 1;
+                        out |= ((word >> (8 * start)) & below) << (8 * length);
+                        length += at - start;
+                    }
+                    start = at + 1;
+                }
+                if (start < 8) {
+                    out |= (word >> (8 * start)) << (8 * length);
+                    length += 8 - start;
+                }
+            }
+            std::memcpy(bytes + kept, &out, 8);
+            kept += length;
+        }
+    }
+    for (; from + 1 < size; ++from) {
         const char c = bytes[from];
         bytes[kept] = c;
         kept += (c == '\r') & (bytes[from + 1] == '\n') ? 0 : 1;
     }
     if (kept < size) bytes[kept++] = bytes[size - 1];
     text.resize(kept);
+}
+
+void CParserDxf::RestartScanner(std::string text) {
+    // In place: the text is the only copy of the file the reader holds.
+    DropCrBeforeLf(text);
     m_text = std::move(text);
     m_pos = 0;
     m_token = {};
@@ -488,10 +570,10 @@ void CParserDxf::Store(int token) {
     std::string_view text = m_token;
     bool codeLine = true;
     while (!text.empty()) {
-        const std::size_t lf = text.find('\n');
+        const std::size_t lf = FindLf(text, 0);
         const std::string_view line = text.substr(0, lf);
-        text = lf == std::string_view::npos ? std::string_view() : text.substr(lf + 1);
-        if (lf == std::string_view::npos && codeLine) break; // the blanks after the last line
+        text = lf == kNoMatch ? std::string_view() : text.substr(lf + 1);
+        if (lf == kNoMatch && codeLine) break; // the blanks after the last line
         if (codeLine) {
             ParseCode(line, code);
             codeLine = false;
@@ -500,18 +582,18 @@ void CParserDxf::Store(int token) {
         codeLine = true;
         if (code == 100 && mode != Mode::kCommon) continue;
         if (mode == Mode::kCommon) {
-            if (code != 0) Texts[code] = std::string(line);
+            if (code != 0) Texts[code].assign(line);
             continue;
         }
         if (mode == Mode::kAllText) {
-            Texts[code] = std::string(line);
+            Texts[code].assign(line);
             continue;
         }
         if ((mode == Mode::kTextReplace || mode == Mode::kTextAppend) && isText(code)) {
             if (mode == Mode::kTextAppend)
                 Texts[code] += line;
             else
-                Texts[code] = std::string(line);
+                Texts[code].assign(line);
             continue;
         }
         if (mode == Mode::kListFirst && code == 91) continue;

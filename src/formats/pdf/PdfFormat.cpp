@@ -71,18 +71,38 @@ std::string PdfResources::OpacityState(double opacity) {
 }
 
 int PdfObjectList::Add(std::string text) {
-    m_objects.push_back(std::move(text));
+    m_objects.push_back(Object{std::move(text), {}, false});
     return Count();
 }
 
 void PdfObjectList::Set(int number, std::string text) {
-    if (number >= 1 && number <= Count()) m_objects[static_cast<std::size_t>(number - 1)] = std::move(text);
+    if (number >= 1 && number <= Count())
+        m_objects[static_cast<std::size_t>(number - 1)] = Object{std::move(text), {}, false};
+}
+
+namespace {
+// "<<" + entries + " /Length n >>\nstream\n": a stream object's text before its data.
+std::string StreamHead(std::size_t length, const std::string& entries) {
+    return "<<" + entries + " /Length " + std::to_string(length) + " >>\nstream\n";
+}
+} // namespace
+
+int PdfObjectList::AddStream(std::string data, const std::string& entries) {
+    std::string head = StreamHead(data.size(), entries);
+    m_objects.push_back(Object{std::move(head), std::move(data), true});
+    return Count();
+}
+
+void PdfObjectList::SetStream(int number, std::string data, const std::string& entries) {
+    if (number < 1 || number > Count()) return;
+    std::string head = StreamHead(data.size(), entries);
+    m_objects[static_cast<std::size_t>(number - 1)] = Object{std::move(head), std::move(data), true};
 }
 
 std::string PdfObjectList::Build() const {
     std::size_t size = 64 + 20 * m_objects.size() + 128;
-    for (const std::string& object : m_objects)
-        size += object.size() + 32;
+    for (const Object& object : m_objects)
+        size += object.text.size() + object.data.size() + 32;
     std::string file;
     file.reserve(size);
     file += "%PDF-1.5\n%\xE2\xE3\xCF\xD3\n";
@@ -92,7 +112,11 @@ std::string PdfObjectList::Build() const {
         offsets.push_back(file.size());
         file += std::to_string(i + 1);
         file += " 0 obj\n";
-        file += m_objects[i];
+        file += m_objects[i].text;
+        if (m_objects[i].stream) {
+            file += m_objects[i].data;
+            file += "endstream";
+        }
         file += "\nendobj\n";
     }
     const std::size_t xref = file.size();
@@ -108,5 +132,5 @@ std::string PdfObjectList::Build() const {
 }
 
 std::string PdfStreamObject(const std::string& data, const std::string& entries) {
-    return "<<" + entries + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "endstream";
+    return StreamHead(data.size(), entries) + data + "endstream";
 }

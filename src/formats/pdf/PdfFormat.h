@@ -38,13 +38,24 @@ public:
     // returns its number, from 1.
     int Add(std::string text);
     void Set(int number, std::string text);
+    // A stream object, as Add and Set of PdfStreamObject(data, entries) give,
+    // its data kept as it is until Build copies it into the file once.
+    int AddStream(std::string data, const std::string& entries = {});
+    void SetStream(int number, std::string data, const std::string& entries = {});
     int Count() const { return static_cast<int>(m_objects.size()); }
     // The whole file: header, binary comment, the objects, the
     // cross-reference table and the trailer with object 1 as the root.
     std::string Build() const;
 
 private:
-    std::vector<std::string> m_objects;
+    // An object's text, or a stream object's dictionary and "stream" line
+    // with its data and whether it is a stream.
+    struct Object {
+        std::string text;
+        std::string data;
+        bool stream = false;
+    };
+    std::vector<Object> m_objects;
 };
 
 // "<< /Length n >>\nstream\n" + data + "endstream" (extra entries go before /Length).

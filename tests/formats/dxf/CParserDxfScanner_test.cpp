@@ -185,6 +185,44 @@ TEST(CParserDxfScanner, StorageStepFillsTheTables) {
     EXPECT_EQ(scanner.Texts[10], "1.5");
 }
 
+TEST(CParserDxfScanner, OnlyCrsBeforeLfsAreDroppedAtEveryPlaceOfAText) {
+    // Byte by byte, the rule itself.
+    const auto expected = [](const std::string& text) {
+        std::string out;
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
+        return out;
+    };
+    // Every text of up to ten bytes of CR, LF and one other byte, and longer
+    // random ones, so that each pattern meets each place in a word of eight
+    // and the bytes across two words.
+    std::vector<std::string> texts;
+    const char alphabet[] = {'\r', '\n', 'x'};
+    for (int length = 0; length <= 10; ++length) {
+        int count = 1;
+        for (int i = 0; i < length; ++i)
+            count *= 3;
+        for (int n = 0; n < count; ++n) {
+            std::string text;
+            for (int i = 0, rest = n; i < length; ++i, rest /= 3)
+                text += alphabet[rest % 3];
+            texts.push_back(text);
+        }
+    }
+    std::mt19937 random(67);
+    for (int n = 0; n < 2000; ++n) {
+        std::string text(random() % 70, 'x');
+        for (char& c : text)
+            c = "\r\n\r\nab\x80\xFF\x0D\x8D"[random() % 10];
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        std::string dropped = text;
+        DropCrBeforeLf(dropped);
+        ASSERT_EQ(dropped, expected(text)) << testing::PrintToString(text);
+    }
+}
+
 TEST(CParserDxfScanner, NumbersIgnoreTheLocale) {
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = previous ? previous : "C";
