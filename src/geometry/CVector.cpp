@@ -13,12 +13,10 @@ constexpr std::size_t kWideSize = 176;
 constexpr std::size_t kWideCameraOffset = 8;
 constexpr std::size_t kWideCoordOffset = 112;
 
+// A new vector: (x, y, z, 1), the caches 0 (what the default constructor
+// gives once x, y and z are written).
 CVector NewXYZ(double x, double y, double z) {
-    CVector r;
-    r.x = x;
-    r.y = y;
-    r.z = z;
-    return r;
+    return CVector(x, y, z, 1.0);
 }
 
 // Foot of p on the line through the origin along d.
@@ -159,10 +157,9 @@ CVector CVector::FromPolar(double r, double angle, bool plain) {
     double c = r * std::cos(angle);
     double s = r * std::sin(angle);
     if (plain) return CVector(c, s, 0.0, 1.0);
-    CVector u, v;
-    u.SetToPlaneU();
-    v.SetToPlaneV();
-    return NewXYZ(c * u.x + s * v.x, c * u.y + s * v.y, c * u.z + s * v.z);
+    double a[3][3]; // rows U and V are those SetToPlaneU and SetToPlaneV give
+    WorkPlaneAxes(a);
+    return NewXYZ(c * a[0][0] + s * a[1][0], c * a[0][1] + s * a[1][1], c * a[0][2] + s * a[1][2]);
 }
 
 double CVector::DistanceToLine(CVector p, CVector* foot) const {

@@ -56,7 +56,10 @@ struct ArcEnd {
 double AngleAt(const CCercle& k, int N, double t, double a0, int q) {
     const CVector C = EvaluateNurbsPointFast(k.uDegree, k.controlPolygon, N, t, k.uKnots);
     const double middle = (q + 0.5) * kHalfPi;
-    return std::remainder(CVector::Sub(C, k.centre).Angle(false) - a0 - middle, 2.0 * M_PI) + middle;
+    const double off = CVector::Sub(C, k.centre).Angle(false) - a0 - middle;
+    // Within half a turn the remainder is the value itself (exactly so, also
+    // at half a turn, where the quotient one half rounds to the even 0).
+    return (std::fabs(off) <= M_PI ? off : std::remainder(off, 2.0 * M_PI)) + middle;
 }
 
 // Exact end: the angle phi from P0 (0 within 1e-9 of either side), its
