@@ -170,21 +170,32 @@ CEdge* CMesh::ConnectNear(const std::vector<CVector>& points) {
 
 void CMesh::ExtendTo(const CMesh& other) {
     const int n = m_edgeCount;
+    // The meeting of the last edge asked for, while no end has moved since: a
+    // single edge is both the first and the last one.
+    int askedEdge = -2;
+    int end = -1;
+    int key = -1;
+    CVector crossing;
     // The end to move (0 start, 1 end) of the first and of the last edge.
     for (const auto& [edgeId, movedEnd] : {std::pair{0, 0}, std::pair{n - 1, 1}}) {
         CEdge* edge = GetEdge(edgeId);
         if (!edge || !edge->GetStart() || !edge->GetEnd()) continue;
-        int end = -1;
-        int key = -1;
-        CVector crossing;
-        NearestIntersection(edgeId, end, other, crossing, key);
+        if (edgeId != askedEdge) {
+            end = -1;
+            key = -1;
+            crossing = CVector();
+            NearestIntersection(edgeId, end, other, crossing, key);
+            askedEdge = edgeId;
+        }
         if (key == -1 || end != movedEnd) continue;
         const CVector start = edge->GetPoint(0);
         const CVector finish = edge->GetPoint(1);
         const CVector& anchor = movedEnd == 0 ? finish : start;
         if (CVector::Length(CVector::Sub(crossing, anchor), false) >
-            CVector::Length(CVector::Sub(start, finish), false))
+            CVector::Length(CVector::Sub(start, finish), false)) {
             edge->GetVertex(movedEnd)->SetPosition(crossing);
+            askedEdge = -2; // the edge has changed
+        }
     }
 }
 

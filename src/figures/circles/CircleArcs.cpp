@@ -51,15 +51,30 @@ struct ArcEnd {
     double angle = 0.0;
 };
 
+// std::remainder (off, 2 pi) without the library call for the values the
+// angles of an arc give. Exact: within half a turn the remainder is off
+// itself (at half a turn the quotient one half rounds to the even 0); within
+// two turns off -/+ 2 pi is exact (Sterbenz), and it is the remainder while
+// it lies strictly within half a turn.
+double RemainderOfTurn(double off) {
+    constexpr double kTurn = 2.0 * M_PI;
+    if (std::fabs(off) <= M_PI) return off;
+    if (off > M_PI && off <= 2.0 * kTurn) {
+        const double r = off - kTurn;
+        if (r < M_PI) return r;
+    } else if (off < -M_PI && off >= -2.0 * kTurn) {
+        const double r = off + kTurn;
+        if (r > -M_PI) return r;
+    }
+    return std::remainder(off, kTurn);
+}
+
 // The angle of C(t) from P0 for a parameter of quarter q, unwrapped around
 // the quarter's middle.
 double AngleAt(const CCercle& k, int N, double t, double a0, int q) {
     const CVector C = EvaluateNurbsPointFast(k.uDegree, k.controlPolygon, N, t, k.uKnots);
     const double middle = (q + 0.5) * kHalfPi;
-    const double off = CVector::Sub(C, k.centre).Angle(false) - a0 - middle;
-    // Within half a turn the remainder is the value itself (exactly so, also
-    // at half a turn, where the quotient one half rounds to the even 0).
-    return (std::fabs(off) <= M_PI ? off : std::remainder(off, 2.0 * M_PI)) + middle;
+    return RemainderOfTurn(CVector::Sub(C, k.centre).Angle(false) - a0 - middle) + middle;
 }
 
 // Exact end: the angle phi from P0 (0 within 1e-9 of either side), its
