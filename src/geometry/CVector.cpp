@@ -32,14 +32,6 @@ CVector::CVector() {
     if (vs.Perspective) z = vs.NearPlane - vs.InverseCamera[3][2];
 }
 
-CVector& CVector::Set(double x_, double y_, double z_, double w_) {
-    x = x_;
-    y = y_;
-    z = z_;
-    w = w_;
-    return *this;
-}
-
 void CVector::SetFromArray(const double v[4]) {
     Set(v[0], v[1], v[2], v[3]);
 }
@@ -62,60 +54,9 @@ void CVector::SetPolar2D(double r, double angle) {
     y = r * std::sin(angle);
 }
 
-CVector CVector::Add(CVector a, CVector b) {
-    return NewXYZ(a.x + b.x, a.y + b.y, a.z + b.z);
-}
-CVector CVector::Sub(CVector a, CVector b) {
-    return NewXYZ(a.x - b.x, a.y - b.y, a.z - b.z);
-}
-CVector CVector::Scale(CVector a, double k) {
-    return NewXYZ(a.x * k, a.y * k, a.z * k);
-}
-CVector CVector::Divide(double k) const {
-    return NewXYZ(x / k, y / k, z / k);
-}
-CVector CVector::Negate(CVector a) {
-    return NewXYZ(-a.x, -a.y, -a.z);
-}
-
-void CVector::AddAssign(CVector b) {
-    x += b.x;
-    y += b.y;
-    z += b.z;
-}
-
-void CVector::SubAssign(CVector b) {
-    x -= b.x;
-    y -= b.y;
-    z -= b.z;
-}
-
-void CVector::ScaleInPlace(double k) {
-    x *= k;
-    y *= k;
-    z *= k;
-}
-
 CVector CVector::ScaledCopy(double k) {
     ScaleInPlace(k);
     return *this;
-}
-
-CVector CVector::CopyDiff(CVector a, CVector b) {
-    CVector r(b.x - a.x, b.y - a.y, b.z - a.z, b.w - a.w);
-    return r;
-}
-
-void CVector::SetDiff(CVector a, CVector b) {
-    Set(b.x - a.x, b.y - a.y, b.z - a.z, b.w - a.w);
-}
-
-double CVector::Dot(CVector b) const {
-    return x * b.x + y * b.y + z * b.z;
-}
-
-CVector CVector::Cross(CVector b) const {
-    return NewXYZ(y * b.z - z * b.y, -(x * b.z - z * b.x), x * b.y - y * b.x);
 }
 
 double CVector::Length3(CVector v) {

@@ -169,6 +169,14 @@ CEdge* CMesh::ConnectNear(const std::vector<CVector>& points) {
 }
 
 void CMesh::ExtendTo(const CMesh& other) {
+    ExtendEnds(&other, nullptr, nullptr);
+}
+
+void CMesh::ExtendToSegment(const CVector& a, const CVector& b) {
+    ExtendEnds(nullptr, &a, &b);
+}
+
+void CMesh::ExtendEnds(const CMesh* other, const CVector* a, const CVector* b) {
     const int n = m_edgeCount;
     // The meeting of the last edge asked for, while no end has moved since: a
     // single edge is both the first and the last one.
@@ -184,7 +192,10 @@ void CMesh::ExtendTo(const CMesh& other) {
             end = -1;
             key = -1;
             crossing = CVector();
-            NearestIntersection(edgeId, end, other, crossing, key);
+            if (other != nullptr)
+                NearestIntersection(edgeId, end, *other, crossing, key);
+            else
+                NearestIntersectionWithSegment(edgeId, end, *a, *b, crossing, key);
             askedEdge = edgeId;
         }
         if (key == -1 || end != movedEnd) continue;

@@ -140,8 +140,7 @@ ArcEnd PreviewEnd(const CCercle& k, double a0, const CVector& point, bool differ
 }
 
 // The first of the first `count` knots within the tolerance of t replaces it.
-void SnapToKnot(ArcEnd& end, const std::vector<double>& K, std::size_t count, ArcCutMode mode) {
-    count = std::min(count, K.size());
+void SnapToKnot(ArcEnd& end, const double* K, std::size_t count, ArcCutMode mode) {
     for (std::size_t i = 0; i < count; ++i) {
         const double diff = std::fabs(end.t - K[i]);
         const bool near = mode == ArcCutMode::Preview ? static_cast<float>(diff) < 0.01f : diff < 1e-9;
@@ -245,12 +244,12 @@ bool CutCircleToArc(CCercle* curve, CVector start, CVector end, ArcCutMode mode)
     const double a0 = CVector::CopyDiff(k.centre, k.controlPolygon[0]).Angle(false);
     const bool exact = mode == ArcCutMode::Exact;
     ArcEnd tE = exact ? ExactEnd(k, N, a0, end) : PreviewEnd(k, a0, end, false);
-    SnapToKnot(tE, K, static_cast<std::size_t>(n + p + 2), mode);
+    SnapToKnot(tE, K.data(), std::min(K.size(), static_cast<std::size_t>(n + p + 2)), mode);
     ArcEnd tS = exact ? ExactEnd(k, N, a0, start) : PreviewEnd(k, a0, start, true);
-    SnapToKnot(tS, K, static_cast<std::size_t>(n + p + 1), mode);
+    SnapToKnot(tS, K.data(), std::min(K.size(), static_cast<std::size_t>(n + p + 1)), mode);
     if (tE.t != 0.0) {
         ArcEnd atEnd = tS;
-        std::vector<double> one{tE.t};
+        const double one[1] = {tE.t};
         SnapToKnot(atEnd, one, 1, mode);
         if (atEnd.t == tE.t) tS = atEnd;
     }

@@ -5,9 +5,7 @@
 
 #include "figures/circles/CircleArcs.h"
 #include "geometry/CRay.h"
-#include "mesh/CEdge.h"
 #include "mesh/CMesh.h"
-#include "mesh/CVertex.h"
 #include "platform/bytes.h"
 #include "platform/format.h"
 
@@ -74,6 +72,7 @@ std::unique_ptr<CFigure> CDimA::Clone() const {
 // ---- Picks and class-wide values ------------------------------------------------------
 
 void CDimA::AddPickedLine(std::vector<CVector> hitRecord, CFigure* figure) {
+    if (m_picks.empty()) m_picks.reserve(2 * hitRecord.size()); // room for both picks at once
     m_picks.insert(m_picks.end(), hitRecord.begin(), hitRecord.end());
     m_pickedFigures[m_nextPick] = figure;
     if (++m_nextPick > 1) m_nextPick = 0;
@@ -127,7 +126,8 @@ bool CDimA::Corner(CVector& corner, CVector& u1, CVector& u2) const {
     return true;
 }
 
-void CDimA::AdjustPicked(const CMesh& chord) {
+template <typename Extend>
+void CDimA::AdjustPicked(Extend extend) {
     CFigure* first = m_pickedFigures[0];
     CFigure* second = m_pickedFigures[1];
     if (first == second) {
@@ -136,7 +136,7 @@ void CDimA::AdjustPicked(const CMesh& chord) {
     }
     for (CFigure* figure : {first, second}) {
         if (figure == nullptr) continue;
-        figure->GetMesh().ExtendTo(chord);
+        extend(figure->GetMesh());
         figure->Refresh();
     }
 }
@@ -170,11 +170,11 @@ bool CDimA::MakeFillet(CFigure* curve) {
     while (sweep <= -kPi) sweep += kTwoPi;
     // Tagged "Arc"; sampled, outlined and meshed by its first build, as circles are.
     if (!MakeArcCurveDeferred(arc, centre, t1, sweep)) return false;
-    // The chord's mesh alone, as a line from t1 to t2 carries it.
-    CMesh chord;
-    CVertex* from = chord.AddVertex(new CVertex(t1, 0.0f, 0.0f, -1));
-    new CEdge(from, chord.AddVertex(new CVertex(t2, 1.0f, 0.0f, -1)), 0);
-    AdjustPicked(chord);
+    // The chord from t1 to t2, its ends as a mesh's vertices hold them (no
+    // caches), without making the mesh.
+    const CVector from(t1.x, t1.y, t1.z, t1.w);
+    const CVector to(t2.x, t2.y, t2.z, t2.w);
+    AdjustPicked([&](CMesh& mesh) { mesh.ExtendToSegment(from, to); });
     return true;
 }
 
@@ -196,7 +196,8 @@ std::unique_ptr<CLine> CDimA::MakeChamfer() {
     line->SetOutline({p1}, {p2});
     line->RebuildMesh();
     const bool oneFigure = m_pickedFigures[0] == m_pickedFigures[1];
-    AdjustPicked(line->GetMesh()); // the chord from p1 to p2
+    const CMesh& chord = line->GetMesh(); // the chord from p1 to p2
+    AdjustPicked([&](CMesh& mesh) { mesh.ExtendTo(chord); });
     if (oneFigure) return nullptr;
     return line;
 }

@@ -100,9 +100,10 @@ private:
     // The two picks' lines, their corner and the picks' directions from it.
     // False for fewer than two picks or parallel lines.
     bool Corner(CVector& corner, CVector& u1, CVector& u2) const;
-    // The picked figures brought to the chord (the mesh of one segment), or
-    // the one figure picked twice cleared of loose vertices.
-    void AdjustPicked(const CMesh& chord);
+    // The picked figures brought to the chord (extend lengthens a figure's
+    // mesh to it), or the one figure picked twice cleared of loose vertices.
+    template <typename Extend>
+    void AdjustPicked(Extend extend);
 
     // The template parts, made when first used: the work object of fillet
     // and chamfer, made and dropped once per corner, never needs them.
