@@ -21,6 +21,13 @@ constexpr double kMarkLength = 20.0; // view pixels
 double g_filletRadius = 0.0;
 double g_chamferDistance = 0.0;
 
+// Asks for the memory of an object that is read a while later.
+void Prefetch(const void* object, std::size_t size) {
+    const char* bytes = static_cast<const char*>(object);
+    for (std::size_t at = 0; at < size; at += 64)
+        __builtin_prefetch(bytes + at);
+}
+
 CVector Polar(const CVector& from, double length, double angle) {
     CVector p = from;
     p.x = from.x + length * std::cos(angle);
@@ -147,6 +154,11 @@ bool CDimA::MakeFillet(CFigure* curve) {
     if (arc == nullptr || !(g_filletRadius > 0.0) || !std::isfinite(g_filletRadius)) return false;
     CVector x, u1, u2;
     if (!Corner(x, u1, u2)) return false;
+    // The picked figures are brought to the arc at the end: their memory is
+    // asked for now and arrives while the arc is laid out (it matters when
+    // many corners are filleted in a row, each figure far from the last).
+    for (const CFigure* figure : m_pickedFigures)
+        if (figure != nullptr) Prefetch(figure, sizeof(CFigure));
 
     const float radius = static_cast<float>(g_filletRadius);
     const float half = static_cast<float>((u1.Angle(false) - u2.Angle(false)) / 2.0);
@@ -168,6 +180,8 @@ bool CDimA::MakeFillet(CFigure* curve) {
     double sweep = std::atan2(t2.y - centre.y, t2.x - centre.x) - std::atan2(t1.y - centre.y, t1.x - centre.x);
     while (sweep > kPi) sweep -= kTwoPi;
     while (sweep <= -kPi) sweep += kTwoPi;
+    for (const CFigure* figure : m_pickedFigures)
+        if (figure != nullptr) Prefetch(&figure->MeshAsItStands(), sizeof(CMesh));
     // Tagged "Arc"; sampled, outlined and meshed by its first build, as circles are.
     if (!MakeArcCurveDeferred(arc, centre, t1, sweep)) return false;
     // The chord from t1 to t2, its ends as a mesh's vertices hold them (no
