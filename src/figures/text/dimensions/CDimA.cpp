@@ -133,6 +133,16 @@ bool CDimA::Corner(CVector& corner, CVector& u1, CVector& u2) const {
     return true;
 }
 
+void CDimA::PrefetchPicked(bool meshes) const {
+    for (const CFigure* figure : m_pickedFigures) {
+        if (figure == nullptr) continue;
+        if (meshes)
+            Prefetch(&figure->MeshAsItStands(), sizeof(CMesh));
+        else
+            Prefetch(figure, sizeof(CFigure));
+    }
+}
+
 template <typename Extend>
 void CDimA::AdjustPicked(Extend extend) {
     CFigure* first = m_pickedFigures[0];
@@ -154,11 +164,7 @@ bool CDimA::MakeFillet(CFigure* curve) {
     if (arc == nullptr || !(g_filletRadius > 0.0) || !std::isfinite(g_filletRadius)) return false;
     CVector x, u1, u2;
     if (!Corner(x, u1, u2)) return false;
-    // The picked figures are brought to the arc at the end: their memory is
-    // asked for now and arrives while the arc is laid out (it matters when
-    // many corners are filleted in a row, each figure far from the last).
-    for (const CFigure* figure : m_pickedFigures)
-        if (figure != nullptr) Prefetch(figure, sizeof(CFigure));
+    PrefetchPicked(false);
 
     const float radius = static_cast<float>(g_filletRadius);
     const float half = static_cast<float>((u1.Angle(false) - u2.Angle(false)) / 2.0);
@@ -180,8 +186,7 @@ bool CDimA::MakeFillet(CFigure* curve) {
     double sweep = std::atan2(t2.y - centre.y, t2.x - centre.x) - std::atan2(t1.y - centre.y, t1.x - centre.x);
     while (sweep > kPi) sweep -= kTwoPi;
     while (sweep <= -kPi) sweep += kTwoPi;
-    for (const CFigure* figure : m_pickedFigures)
-        if (figure != nullptr) Prefetch(&figure->MeshAsItStands(), sizeof(CMesh));
+    PrefetchPicked(true);
     // Tagged "Arc"; sampled, outlined and meshed by its first build, as circles are.
     if (!MakeArcCurveDeferred(arc, centre, t1, sweep)) return false;
     // The chord from t1 to t2, its ends as a mesh's vertices hold them (no
@@ -196,6 +201,7 @@ std::unique_ptr<CLine> CDimA::MakeChamfer() {
     if (!(g_chamferDistance > 0.0) || !std::isfinite(g_chamferDistance)) return nullptr;
     CVector x, u1, u2;
     if (!Corner(x, u1, u2)) return nullptr;
+    PrefetchPicked(false);
     const double l1 = CVector::Length(u1, false);
     const double l2 = CVector::Length(u2, false);
     if (!(l1 > 0.0) || !(l2 > 0.0)) return nullptr;
@@ -206,6 +212,7 @@ std::unique_ptr<CLine> CDimA::MakeChamfer() {
     const CVector o = CVector::Sub(x, p1);
     if (n.Cross(o).z > 0.0) std::swap(p1, p2);
 
+    PrefetchPicked(true);
     auto line = std::make_unique<CLine>();
     line->SetOutline({p1}, {p2});
     line->RebuildMesh();
