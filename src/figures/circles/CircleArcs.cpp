@@ -51,24 +51,6 @@ struct ArcEnd {
     double angle = 0.0;
 };
 
-// std::remainder (off, 2 pi) without the library call for the values the
-// angles of an arc give. Exact: within half a turn the remainder is off
-// itself (at half a turn the quotient one half rounds to the even 0); within
-// two turns off -/+ 2 pi is exact (Sterbenz), and it is the remainder while
-// it lies strictly within half a turn.
-double RemainderOfTurn(double off) {
-    constexpr double kTurn = 2.0 * M_PI;
-    if (std::fabs(off) <= M_PI) return off;
-    if (off > M_PI && off <= 2.0 * kTurn) {
-        const double r = off - kTurn;
-        if (r < M_PI) return r;
-    } else if (off < -M_PI && off >= -2.0 * kTurn) {
-        const double r = off + kTurn;
-        if (r > -M_PI) return r;
-    }
-    return std::remainder(off, kTurn);
-}
-
 // The angle of C(t) from P0 for a parameter of quarter q, unwrapped around
 // the quarter's middle.
 double AngleAt(const CCercle& k, int N, double t, double a0, int q) {
@@ -164,6 +146,23 @@ void InsertToDegree(CCercle& k, double t, int p, int& n, int& N, std::size_t cou
 }
 
 } // namespace
+
+// Within half a turn the remainder is off itself (at half a turn the
+// quotient one half rounds to the even 0); within two turns off -/+ 2 pi is
+// exact (Sterbenz), and it is the remainder while it lies strictly within
+// half a turn (a zero is left to the library, which gives it off's sign).
+double RemainderOfTurn(double off) {
+    constexpr double kTurn = 2.0 * M_PI;
+    if (std::fabs(off) <= M_PI) return off;
+    if (off > M_PI && off <= 2.0 * kTurn) {
+        const double r = off - kTurn;
+        if (r < M_PI && r != 0.0) return r;
+    } else if (off < -M_PI && off >= -2.0 * kTurn) {
+        const double r = off + kTurn;
+        if (r > -M_PI && r != 0.0) return r;
+    }
+    return std::remainder(off, kTurn);
+}
 
 // The arc frame's layout: the nine points counter-clockwise from the start
 // direction (x-y plane through the centre), radius |start - centre|.
