@@ -44,8 +44,12 @@ struct CVector {
 
     // Arithmetic on x, y, z; results are new vectors with w = 1 (the caches
     // 0). Defined here: the geometry code runs them in its innermost loops.
-    static CVector Add(const CVector& a, const CVector& b) { return CVector(a.x + b.x, a.y + b.y, a.z + b.z); }
-    static CVector Sub(const CVector& a, const CVector& b) { return CVector(a.x - b.x, a.y - b.y, a.z - b.z); }
+    static CVector Add(const CVector& a, const CVector& b) {
+        return CVector(a.x + b.x, a.y + b.y, a.z + b.z);
+    }
+    static CVector Sub(const CVector& a, const CVector& b) {
+        return CVector(a.x - b.x, a.y - b.y, a.z - b.z);
+    }
     static CVector Scale(const CVector& a, double k) { return CVector(a.x * k, a.y * k, a.z * k); }
     CVector Divide(double k) const { return CVector(x / k, y / k, z / k); }
     static CVector Negate(const CVector& a) { return CVector(-a.x, -a.y, -a.z); }

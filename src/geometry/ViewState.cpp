@@ -85,8 +85,7 @@ void ResetViewState() {
 namespace {
 
 // x·U + y·V + z·N with the rows U, V and N of a (a fixed plane's or the view transform's).
-template <typename Rows>
-CVector MapThroughRows(const Rows& a, double x, double y, double z) {
+template <typename Rows> CVector MapThroughRows(const Rows& a, double x, double y, double z) {
     CVector r(0.0, 0.0, 0.0, 1.0); // z is written below: the default's perspective z never shows
     r.x = x * a[0][0] + y * a[1][0] + z * a[2][0];
     r.y = x * a[0][1] + y * a[1][1] + z * a[2][1];

@@ -212,8 +212,8 @@ public:
     // Nearest crossing of one edge's line with the other mesh's edges; key -1 when none.
     void NearestIntersection(int edgeId, int& end, const CMesh& other, CVector& point, int& key) const;
     // The same against the single edge from a to b, its key 0.
-    void NearestIntersectionWithSegment(int edgeId, int& end, const CVector& a, const CVector& b, CVector& point,
-                                        int& key) const;
+    void NearestIntersectionWithSegment(int edgeId, int& end, const CVector& a, const CVector& b,
+                                        CVector& point, int& key) const;
     // Intersection of the two vertex polygons through the polygon clipper; the
     // new mesh is empty when the clipper refuses the coordinates.
     std::unique_ptr<CMesh> IntersectOutline(const CMesh& other);

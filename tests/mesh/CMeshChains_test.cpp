@@ -219,16 +219,16 @@ TEST_F(CMeshChains, ExtendToSegmentMovesTheEndsAsTheOneEdgeMeshWould) {
         double x0, y0, x1, y1; // the segment
     };
     const Case cases[] = {
-        {{{0, 0}, {10, 0}}, 13, -5, 13, 5},             // the end moves
-        {{{0, 0}, {10, 0}}, -20, -5, -20, 5},           // the start moves
-        {{{0, 0}, {10, 0}}, 5, -5, 5, 5},               // already crossing: nothing moves
-        {{{0, 0}, {10, 0}}, 13, 5, 13, -5},             // the segment runs the other way
-        {{{0, 0}, {10, 0}}, 13, 6, 13, 10},             // the line meets it behind its start
-        {{{0, 0}, {10, 0}}, 0, 3, 10, 3},               // parallel
-        {{{0, 0}, {10, 0}}, nan, -5, 13, 5},            // an end that is not a number
-        {{{0, 0}, {10, 0}, {10, 10}}, 20, 12, 20, 30},  // two edges: neither line meets it
-        {{{0, 0}, {10, 0}, {10, 10}}, -5, -3, -5, 3},   // ... the first edge's start moves
-        {{{0, 0}, {10, 0}, {10, 10}}, 5, 20, 15, 20},   // ... the last edge's end moves
+        {{{0, 0}, {10, 0}}, 13, -5, 13, 5},            // the end moves
+        {{{0, 0}, {10, 0}}, -20, -5, -20, 5},          // the start moves
+        {{{0, 0}, {10, 0}}, 5, -5, 5, 5},              // already crossing: nothing moves
+        {{{0, 0}, {10, 0}}, 13, 5, 13, -5},            // the segment runs the other way
+        {{{0, 0}, {10, 0}}, 13, 6, 13, 10},            // the line meets it behind its start
+        {{{0, 0}, {10, 0}}, 0, 3, 10, 3},              // parallel
+        {{{0, 0}, {10, 0}}, nan, -5, 13, 5},           // an end that is not a number
+        {{{0, 0}, {10, 0}, {10, 10}}, 20, 12, 20, 30}, // two edges: neither line meets it
+        {{{0, 0}, {10, 0}, {10, 10}}, -5, -3, -5, 3},  // ... the first edge's start moves
+        {{{0, 0}, {10, 0}, {10, 10}}, 5, 20, 15, 20},  // ... the last edge's end moves
     };
     for (const Case& c : cases) {
         CMesh byMesh, bySegment, wall;

@@ -28,10 +28,10 @@ void InsertKnot(CBezier* /*curve*/, double u, int p, std::vector<double>& K, std
     for (std::size_t i = 0; i < last; ++i)
         if (K[i] <= u && u < K[i + 1]) k = static_cast<int>(i);
 
-    // The new knots: u after K[k]; a spare entry after the vector is kept as
-    // the Part's layout has it, an exactly sized vector just grows. In place:
-    // K[k + 1 .. end) moves up one, the entry after `end` - 1 given up, and the
-    // vector ends in a new 0 unless the moved entries reach it.
+    // The new knots: u after K[k]; a spare entry after the vector is kept in
+    // its place, an exactly sized vector just grows. In place: K[k + 1 .. end)
+    // moves up one, the entry after `end` - 1 given up, and the vector ends in
+    // a new 0 unless the moved entries reach it.
     const std::size_t size = K.size();
     const std::size_t end = size > last + 2 ? last + 3 : last + 2; // the rewritten prefix
     K.push_back(0.0);
@@ -53,7 +53,8 @@ void InsertKnot(CBezier* /*curve*/, double u, int p, std::vector<double>& K, std
             q = homogeneous(j);
         } else if (j <= k) {
             // The knots of the old vector: K[j] for j <= k, K[j + p] shifted by one.
-            const double kjp = j + p <= k ? K[static_cast<std::size_t>(j + p)] : K[static_cast<std::size_t>(j + p) + 1];
+            const double kjp =
+                j + p <= k ? K[static_cast<std::size_t>(j + p)] : K[static_cast<std::size_t>(j + p) + 1];
             const double d = kjp - K[static_cast<std::size_t>(j)];
             const double a = (u - K[static_cast<std::size_t>(j)]) / d, b = 1.0 - a;
             const CVector hj = homogeneous(j), hp = homogeneous(j - 1);

@@ -226,8 +226,9 @@ TEST(CircleArcsTest, ConstructionsLeaveThePlaneAndTransformAlone) {
 
 TEST(RemainderOfTurn, MatchesTheLibraryBitForBit) {
     const double pi = M_PI, turn = 2.0 * M_PI, inf = std::numeric_limits<double>::infinity();
-    std::vector<double> values = {0.0, -0.0, pi, -pi, turn, -turn, 1.5 * turn, -1.5 * turn, 2 * turn, -2 * turn,
-                                  3 * pi, -3 * pi, 7.0, -7.0, 1e-300, -1e-300, 1e6, -1e6, inf, -inf, kNaN};
+    std::vector<double> values = {0.0,         -0.0,     pi,        -pi,    turn,    -turn, 1.5 * turn,
+                                  -1.5 * turn, 2 * turn, -2 * turn, 3 * pi, -3 * pi, 7.0,   -7.0,
+                                  1e-300,      -1e-300,  1e6,       -1e6,   inf,     -inf,  kNaN};
     // The neighbours of every boundary, where a wrong quotient would show.
     for (double edge : {pi, 3 * pi, turn, 2 * turn})
         for (double at : {edge, -edge}) {

@@ -143,8 +143,7 @@ void CDimA::PrefetchPicked(bool meshes) const {
     }
 }
 
-template <typename Extend>
-void CDimA::AdjustPicked(Extend extend) {
+template <typename Extend> void CDimA::AdjustPicked(Extend extend) {
     CFigure* first = m_pickedFigures[0];
     CFigure* second = m_pickedFigures[1];
     if (first == second) {

@@ -107,8 +107,7 @@ private:
     void PrefetchPicked(bool meshes) const;
     // The picked figures brought to the chord (extend lengthens a figure's
     // mesh to it), or the one figure picked twice cleared of loose vertices.
-    template <typename Extend>
-    void AdjustPicked(Extend extend);
+    template <typename Extend> void AdjustPicked(Extend extend);
 
     // The template parts, made when first used: the work object of fillet
     // and chamfer, made and dropped once per corner, never needs them.
