@@ -13,12 +13,10 @@ constexpr std::size_t kWideSize = 176;
 constexpr std::size_t kWideCameraOffset = 8;
 constexpr std::size_t kWideCoordOffset = 112;
 
+// A new vector: (x, y, z, 1), the caches 0 (what the default constructor
+// gives once x, y and z are written).
 CVector NewXYZ(double x, double y, double z) {
-    CVector r;
-    r.x = x;
-    r.y = y;
-    r.z = z;
-    return r;
+    return CVector(x, y, z, 1.0);
 }
 
 // Foot of p on the line through the origin along d.
@@ -32,14 +30,6 @@ CVector FootOnLine(const CVector& d, const CVector& p) {
 CVector::CVector() {
     const ViewState& vs = GetViewState();
     if (vs.Perspective) z = vs.NearPlane - vs.InverseCamera[3][2];
-}
-
-CVector& CVector::Set(double x_, double y_, double z_, double w_) {
-    x = x_;
-    y = y_;
-    z = z_;
-    w = w_;
-    return *this;
 }
 
 void CVector::SetFromArray(const double v[4]) {
@@ -64,60 +54,9 @@ void CVector::SetPolar2D(double r, double angle) {
     y = r * std::sin(angle);
 }
 
-CVector CVector::Add(CVector a, CVector b) {
-    return NewXYZ(a.x + b.x, a.y + b.y, a.z + b.z);
-}
-CVector CVector::Sub(CVector a, CVector b) {
-    return NewXYZ(a.x - b.x, a.y - b.y, a.z - b.z);
-}
-CVector CVector::Scale(CVector a, double k) {
-    return NewXYZ(a.x * k, a.y * k, a.z * k);
-}
-CVector CVector::Divide(double k) const {
-    return NewXYZ(x / k, y / k, z / k);
-}
-CVector CVector::Negate(CVector a) {
-    return NewXYZ(-a.x, -a.y, -a.z);
-}
-
-void CVector::AddAssign(CVector b) {
-    x += b.x;
-    y += b.y;
-    z += b.z;
-}
-
-void CVector::SubAssign(CVector b) {
-    x -= b.x;
-    y -= b.y;
-    z -= b.z;
-}
-
-void CVector::ScaleInPlace(double k) {
-    x *= k;
-    y *= k;
-    z *= k;
-}
-
 CVector CVector::ScaledCopy(double k) {
     ScaleInPlace(k);
     return *this;
-}
-
-CVector CVector::CopyDiff(CVector a, CVector b) {
-    CVector r(b.x - a.x, b.y - a.y, b.z - a.z, b.w - a.w);
-    return r;
-}
-
-void CVector::SetDiff(CVector a, CVector b) {
-    Set(b.x - a.x, b.y - a.y, b.z - a.z, b.w - a.w);
-}
-
-double CVector::Dot(CVector b) const {
-    return x * b.x + y * b.y + z * b.z;
-}
-
-CVector CVector::Cross(CVector b) const {
-    return NewXYZ(y * b.z - z * b.y, -(x * b.z - z * b.x), x * b.y - y * b.x);
 }
 
 double CVector::Length3(CVector v) {
@@ -159,10 +98,9 @@ CVector CVector::FromPolar(double r, double angle, bool plain) {
     double c = r * std::cos(angle);
     double s = r * std::sin(angle);
     if (plain) return CVector(c, s, 0.0, 1.0);
-    CVector u, v;
-    u.SetToPlaneU();
-    v.SetToPlaneV();
-    return NewXYZ(c * u.x + s * v.x, c * u.y + s * v.y, c * u.z + s * v.z);
+    double a[3][3]; // rows U and V are those SetToPlaneU and SetToPlaneV give
+    WorkPlaneAxes(a);
+    return NewXYZ(c * a[0][0] + s * a[1][0], c * a[0][1] + s * a[1][1], c * a[0][2] + s * a[1][2]);
 }
 
 double CVector::DistanceToLine(CVector p, CVector* foot) const {

@@ -32,28 +32,40 @@ struct CVector {
     CVector(double x_, double y_, double z_, double w_ = 1.0) : x(x_), y(y_), z(z_), w(w_) {}
 
     // Construction and assignment.
-    CVector& Set(double x_, double y_, double z_, double w_);
+    CVector& Set(double x_, double y_, double z_, double w_) {
+        x = x_, y = y_, z = z_, w = w_;
+        return *this;
+    }
     void SetFromArray(const double v[4]);
     CVector& Assign(const CVector& other);
     static CVector Origin();
     CVector ToVector() const;
     void SetPolar2D(double r, double angle);
 
-    // Arithmetic on x, y, z; results are new vectors with w = 1.
-    static CVector Add(CVector a, CVector b);
-    static CVector Sub(CVector a, CVector b);
-    static CVector Scale(CVector a, double k);
-    CVector Divide(double k) const;
-    static CVector Negate(CVector a);
-    void AddAssign(CVector b);
-    void SubAssign(CVector b);
-    void ScaleInPlace(double k);
+    // Arithmetic on x, y, z; results are new vectors with w = 1 (the caches
+    // 0). Defined here: the geometry code runs them in its innermost loops.
+    static CVector Add(const CVector& a, const CVector& b) {
+        return CVector(a.x + b.x, a.y + b.y, a.z + b.z);
+    }
+    static CVector Sub(const CVector& a, const CVector& b) {
+        return CVector(a.x - b.x, a.y - b.y, a.z - b.z);
+    }
+    static CVector Scale(const CVector& a, double k) { return CVector(a.x * k, a.y * k, a.z * k); }
+    CVector Divide(double k) const { return CVector(x / k, y / k, z / k); }
+    static CVector Negate(const CVector& a) { return CVector(-a.x, -a.y, -a.z); }
+    void AddAssign(const CVector& b) { x += b.x, y += b.y, z += b.z; }
+    void SubAssign(const CVector& b) { x -= b.x, y -= b.y, z -= b.z; }
+    void ScaleInPlace(double k) { x *= k, y *= k, z *= k; }
     CVector ScaledCopy(double k);
     // b - a on all four coordinates (the difference of two points has w = 0).
-    static CVector CopyDiff(CVector a, CVector b);
-    void SetDiff(CVector a, CVector b);
-    double Dot(CVector b) const;
-    CVector Cross(CVector b) const;
+    static CVector CopyDiff(const CVector& a, const CVector& b) {
+        return CVector(b.x - a.x, b.y - a.y, b.z - a.z, b.w - a.w);
+    }
+    void SetDiff(const CVector& a, const CVector& b) { Set(b.x - a.x, b.y - a.y, b.z - a.z, b.w - a.w); }
+    double Dot(const CVector& b) const { return x * b.x + y * b.y + z * b.z; }
+    CVector Cross(const CVector& b) const {
+        return CVector(y * b.z - z * b.y, -(x * b.z - z * b.x), x * b.y - y * b.x);
+    }
 
     // Measurements. "plain" uses x, y, z as they are; otherwise they are first
     // mapped onto the work plane (x·U + y·V + z·N).

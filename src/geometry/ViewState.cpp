@@ -82,14 +82,25 @@ void ResetViewState() {
     g_viewState = ViewState{};
 }
 
-CVector WorkPlaneMap(double x, double y, double z) {
-    double a[3][3];
-    WorkPlaneAxes(a);
-    CVector r;
+namespace {
+
+// x·U + y·V + z·N with the rows U, V and N of a (a fixed plane's or the view transform's).
+template <typename Rows> CVector MapThroughRows(const Rows& a, double x, double y, double z) {
+    CVector r(0.0, 0.0, 0.0, 1.0); // z is written below: the default's perspective z never shows
     r.x = x * a[0][0] + y * a[1][0] + z * a[2][0];
     r.y = x * a[0][1] + y * a[1][1] + z * a[2][1];
     r.z = x * a[0][2] + y * a[1][2] + z * a[2][2];
     return r;
+}
+
+} // namespace
+
+CVector WorkPlaneMap(double x, double y, double z) {
+    // Read in place: the angles and lengths of the geometry code map every
+    // vector they measure, so no copy of the axes is made per call.
+    const int plane = g_viewState.ProjectionPlane;
+    if (plane >= 0 && plane <= 2) return MapThroughRows(kFixedPlaneAxes[plane], x, y, z);
+    return MapThroughRows(g_viewState.Transform, x, y, z);
 }
 
 void WorkPlaneAxes(double axes[3][3]) {

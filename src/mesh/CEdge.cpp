@@ -363,9 +363,12 @@ int CEdge::Crosses(const CEdge& other, CVector* crossing) const {
 
 // The other edge's segment against this edge's whole line.
 int CEdge::CrossLine(const CEdge& other, CVector* crossing) const {
+    return CrossLine(other.m_start->m_position, other.m_end->m_position, crossing);
+}
+
+int CEdge::CrossLine(const CVector& otherStart, const CVector& otherEnd, CVector* crossing) const {
     CVector x;
-    const bool met = MeetSegmentAndLine(other.m_start->m_position, other.m_end->m_position, m_start->m_position,
-                                        m_end->m_position, x);
+    const bool met = MeetSegmentAndLine(otherStart, otherEnd, m_start->m_position, m_end->m_position, x);
     return Met(met, x, crossing);
 }
 

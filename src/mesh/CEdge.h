@@ -93,6 +93,8 @@ public:
     CVertex* SplitAt(float param);
     int Crosses(const CEdge& other, CVector* crossing) const;
     int CrossLine(const CEdge& other, CVector* crossing) const;
+    // The same for the other edge given by its ends.
+    int CrossLine(const CVector& otherStart, const CVector& otherEnd, CVector* crossing) const;
     bool IsAhead(const CVector& point) const;
     CVector GetPointOrVector(int which) const;
     void SetVector(const CVector& v, int which);

@@ -180,6 +180,9 @@ public:
     CEdge* ConnectNear(const std::vector<CVector>& points);
     // Lengthens the first and the last edge to their nearest crossing with the other mesh.
     void ExtendTo(const CMesh& other);
+    // The same with the other mesh a single edge from a to b, given by its
+    // ends (no mesh is made for it).
+    void ExtendToSegment(const CVector& a, const CVector& b);
     bool EdgeMidpointInsideConvex(const CEdge& edge, bool crossing) const;
     // The first vertex, in id order, whose curve parameter equals param.
     CVertex* VertexAtParam(float param) const;
@@ -208,6 +211,9 @@ public:
     bool EdgeMidpointInsideEvenOdd(const CEdge& edge) const;
     // Nearest crossing of one edge's line with the other mesh's edges; key -1 when none.
     void NearestIntersection(int edgeId, int& end, const CMesh& other, CVector& point, int& key) const;
+    // The same against the single edge from a to b, its key 0.
+    void NearestIntersectionWithSegment(int edgeId, int& end, const CVector& a, const CVector& b,
+                                        CVector& point, int& key) const;
     // Intersection of the two vertex polygons through the polygon clipper; the
     // new mesh is empty when the clipper refuses the coordinates.
     std::unique_ptr<CMesh> IntersectOutline(const CMesh& other);
@@ -235,6 +241,8 @@ public:
     std::vector<CEdge*>& EdgePathBetween(std::vector<CEdge*>& path, CVertex* from, CVertex* to) const;
 
 private:
+    // ExtendTo against the other mesh, or (other null) against the segment a to b.
+    void ExtendEnds(const CMesh* other, const CVector* a, const CVector* b);
     // Outline editing: stores an edge under another free id, relinked with its ends.
     void MoveEdgeToId(CEdge* edge, int id);
     template <typename Match> bool PickGroup(const CVector& point, Match sameGroup);

@@ -169,22 +169,44 @@ CEdge* CMesh::ConnectNear(const std::vector<CVector>& points) {
 }
 
 void CMesh::ExtendTo(const CMesh& other) {
+    ExtendEnds(&other, nullptr, nullptr);
+}
+
+void CMesh::ExtendToSegment(const CVector& a, const CVector& b) {
+    ExtendEnds(nullptr, &a, &b);
+}
+
+void CMesh::ExtendEnds(const CMesh* other, const CVector* a, const CVector* b) {
     const int n = m_edgeCount;
+    // The meeting of the last edge asked for, while no end has moved since: a
+    // single edge is both the first and the last one.
+    int askedEdge = -2;
+    int end = -1;
+    int key = -1;
+    CVector crossing;
     // The end to move (0 start, 1 end) of the first and of the last edge.
     for (const auto& [edgeId, movedEnd] : {std::pair{0, 0}, std::pair{n - 1, 1}}) {
         CEdge* edge = GetEdge(edgeId);
         if (!edge || !edge->GetStart() || !edge->GetEnd()) continue;
-        int end = -1;
-        int key = -1;
-        CVector crossing;
-        NearestIntersection(edgeId, end, other, crossing, key);
+        if (edgeId != askedEdge) {
+            end = -1;
+            key = -1;
+            crossing = CVector();
+            if (other != nullptr)
+                NearestIntersection(edgeId, end, *other, crossing, key);
+            else
+                NearestIntersectionWithSegment(edgeId, end, *a, *b, crossing, key);
+            askedEdge = edgeId;
+        }
         if (key == -1 || end != movedEnd) continue;
         const CVector start = edge->GetPoint(0);
         const CVector finish = edge->GetPoint(1);
         const CVector& anchor = movedEnd == 0 ? finish : start;
         if (CVector::Length(CVector::Sub(crossing, anchor), false) >
-            CVector::Length(CVector::Sub(start, finish), false))
+            CVector::Length(CVector::Sub(start, finish), false)) {
             edge->GetVertex(movedEnd)->SetPosition(crossing);
+            askedEdge = -2; // the edge has changed
+        }
     }
 }
 

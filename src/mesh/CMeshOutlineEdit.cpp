@@ -32,6 +32,22 @@ bool HasEnds(const CEdge* edge) {
     return edge && edge->HasEnds();
 }
 
+// One candidate of the nearest crossing: the segment from a to b against the
+// line of the edge running from start to finish. False when they do not
+// meet, or meet behind a; otherwise the meeting, the edge's end nearer to it
+// (0 start, 1 finish) and its distance from that end.
+bool SegmentCrossing(const CEdge& edge, const CVector& start, const CVector& finish, const CVector& a,
+                     const CVector& b, CVector& x, int& nearEnd, float& distance) {
+    if (!edge.CrossLine(a, b, &x)) return false;
+    const CVector along = CVector::Sub(b, a);
+    if (!(along.Dot(CVector::Sub(x, a)) > -1e-5)) return false;
+    const float toStart = static_cast<float>(CVector::Length(CVector::Sub(x, start), false));
+    const float toEnd = static_cast<float>(CVector::Length(CVector::Sub(x, finish), false));
+    nearEnd = toEnd > toStart ? 0 : 1;
+    distance = nearEnd == 0 ? toStart : toEnd;
+    return true;
+}
+
 // Appends the crossing unless a listed point lies closer than 1. Edges with
 // an end that is not a number seem to cross everything at a point that is not
 // a number either; that is no crossing.
@@ -711,13 +727,11 @@ void CMesh::NearestIntersection(int edgeId, int& end, const CMesh& other, CVecto
     // Every edge of the other mesh, in id order; among equal distances the lowest id wins.
     for (const auto& [k, crossed] : other.m_edges) {
         CVector x;
-        if (!HasEnds(crossed) || !edge->CrossLine(*crossed, &x)) continue;
-        const CVector along = CVector::Sub(crossed->GetPoint(1), crossed->GetPoint(0));
-        if (!(along.Dot(CVector::Sub(x, crossed->GetPoint(0))) > -1e-5)) continue;
-        const float toStart = static_cast<float>(CVector::Length(CVector::Sub(x, start), false));
-        const float toEnd = static_cast<float>(CVector::Length(CVector::Sub(x, finish), false));
-        const int nearEnd = toEnd > toStart ? 0 : 1;
-        const float distance = nearEnd == 0 ? toStart : toEnd;
+        int nearEnd = 0;
+        float distance = 0;
+        if (!HasEnds(crossed) || !SegmentCrossing(*edge, start, finish, crossed->GetStart()->m_position,
+                                                  crossed->GetEnd()->m_position, x, nearEnd, distance))
+            continue;
         if (key == -1 || distance < best) {
             best = distance;
             key = k;
@@ -725,6 +739,20 @@ void CMesh::NearestIntersection(int edgeId, int& end, const CMesh& other, CVecto
             point = x;
         }
     }
+}
+
+void CMesh::NearestIntersectionWithSegment(int edgeId, int& end, const CVector& a, const CVector& b,
+                                           CVector& point, int& key) const {
+    key = -1;
+    const CEdge* edge = GetEdge(edgeId);
+    if (!HasEnds(edge)) return;
+    CVector x;
+    int nearEnd = 0;
+    float distance = 0;
+    if (!SegmentCrossing(*edge, edge->GetPoint(0), edge->GetPoint(1), a, b, x, nearEnd, distance)) return;
+    key = 0;
+    end = nearEnd;
+    point = x;
 }
 
 std::unique_ptr<CMesh> CMesh::IntersectOutline(const CMesh& other) {

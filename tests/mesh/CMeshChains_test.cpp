@@ -212,6 +212,41 @@ TEST_F(CMeshChains, ExtendToMovesAnEndToTheCrossingOnItsUnboundedLine) {
     EXPECT_EQ(none.GetVertexCount(), 0);
 }
 
+TEST_F(CMeshChains, ExtendToSegmentMovesTheEndsAsTheOneEdgeMeshWould) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        std::initializer_list<std::pair<double, double>> line;
+        double x0, y0, x1, y1; // the segment
+    };
+    const Case cases[] = {
+        {{{0, 0}, {10, 0}}, 13, -5, 13, 5},            // the end moves
+        {{{0, 0}, {10, 0}}, -20, -5, -20, 5},          // the start moves
+        {{{0, 0}, {10, 0}}, 5, -5, 5, 5},              // already crossing: nothing moves
+        {{{0, 0}, {10, 0}}, 13, 5, 13, -5},            // the segment runs the other way
+        {{{0, 0}, {10, 0}}, 13, 6, 13, 10},            // the line meets it behind its start
+        {{{0, 0}, {10, 0}}, 0, 3, 10, 3},              // parallel
+        {{{0, 0}, {10, 0}}, nan, -5, 13, 5},           // an end that is not a number
+        {{{0, 0}, {10, 0}, {10, 10}}, 20, 12, 20, 30}, // two edges: neither line meets it
+        {{{0, 0}, {10, 0}, {10, 10}}, -5, -3, -5, 3},  // ... the first edge's start moves
+        {{{0, 0}, {10, 0}, {10, 10}}, 5, 20, 15, 20},  // ... the last edge's end moves
+    };
+    for (const Case& c : cases) {
+        CMesh byMesh, bySegment, wall;
+        const auto expected = AddChain(byMesh, c.line);
+        const auto got = AddChain(bySegment, c.line);
+        AddChain(wall, {{c.x0, c.y0}, {c.x1, c.y1}});
+        byMesh.ExtendTo(wall);
+        bySegment.ExtendToSegment(CVector(c.x0, c.y0, 0), CVector(c.x1, c.y1, 0));
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i]->m_position.x, expected[i]->m_position.x) << c.x0 << " vertex " << i;
+            EXPECT_EQ(got[i]->m_position.y, expected[i]->m_position.y) << c.x0 << " vertex " << i;
+        }
+    }
+    CMesh none;
+    none.ExtendToSegment(CVector(13, -5, 0), CVector(13, 5, 0));
+    EXPECT_EQ(none.GetVertexCount(), 0);
+}
+
 TEST_F(CMeshChains, ConvexContainmentOfAnEdgeMidpoint) {
     // Clockwise square.
     CMesh square;

@@ -100,8 +100,22 @@ CVector EvaluateNurbsPointFast(int p, const std::vector<CVector>& P, int n, doub
         return result;
     int s = 0;
     double N[16];
-    NurbsBasisAt(p, n, t, U.data(), s, N);
-    SetRationalPoint(p, N, P.data() + (s - p), result);
+    // The degrees of circles, arcs and their cubic chains as constants, so
+    // that the basis triangle unrolls (the same operations in the same order).
+    switch (p) {
+    case 2:
+        NurbsBasisAt(2, n, t, U.data(), s, N);
+        SetRationalPoint(2, N, P.data() + (s - 2), result);
+        break;
+    case 3:
+        NurbsBasisAt(3, n, t, U.data(), s, N);
+        SetRationalPoint(3, N, P.data() + (s - 3), result);
+        break;
+    default:
+        NurbsBasisAt(p, n, t, U.data(), s, N);
+        SetRationalPoint(p, N, P.data() + (s - p), result);
+        break;
+    }
     return result;
 }
 

@@ -56,7 +56,7 @@ struct ArcEnd {
 double AngleAt(const CCercle& k, int N, double t, double a0, int q) {
     const CVector C = EvaluateNurbsPointFast(k.uDegree, k.controlPolygon, N, t, k.uKnots);
     const double middle = (q + 0.5) * kHalfPi;
-    return std::remainder(CVector::Sub(C, k.centre).Angle(false) - a0 - middle, 2.0 * M_PI) + middle;
+    return RemainderOfTurn(CVector::Sub(C, k.centre).Angle(false) - a0 - middle) + middle;
 }
 
 // Exact end: the angle phi from P0 (0 within 1e-9 of either side), its
@@ -122,8 +122,7 @@ ArcEnd PreviewEnd(const CCercle& k, double a0, const CVector& point, bool differ
 }
 
 // The first of the first `count` knots within the tolerance of t replaces it.
-void SnapToKnot(ArcEnd& end, const std::vector<double>& K, std::size_t count, ArcCutMode mode) {
-    count = std::min(count, K.size());
+void SnapToKnot(ArcEnd& end, const double* K, std::size_t count, ArcCutMode mode) {
     for (std::size_t i = 0; i < count; ++i) {
         const double diff = std::fabs(end.t - K[i]);
         const bool near = mode == ArcCutMode::Preview ? static_cast<float>(diff) < 0.01f : diff < 1e-9;
@@ -147,6 +146,23 @@ void InsertToDegree(CCercle& k, double t, int p, int& n, int& N, std::size_t cou
 }
 
 } // namespace
+
+// Within half a turn the remainder is off itself (at half a turn the
+// quotient one half rounds to the even 0); within two turns off -/+ 2 pi is
+// exact (Sterbenz), and it is the remainder while it lies strictly within
+// half a turn (a zero is left to the library, which gives it off's sign).
+double RemainderOfTurn(double off) {
+    constexpr double kTurn = 2.0 * M_PI;
+    if (std::fabs(off) <= M_PI) return off;
+    if (off > M_PI && off <= 2.0 * kTurn) {
+        const double r = off - kTurn;
+        if (r < M_PI && r != 0.0) return r;
+    } else if (off < -M_PI && off >= -2.0 * kTurn) {
+        const double r = off + kTurn;
+        if (r > -M_PI && r != 0.0) return r;
+    }
+    return std::remainder(off, kTurn);
+}
 
 // The arc frame's layout: the nine points counter-clockwise from the start
 // direction (x-y plane through the centre), radius |start - centre|.
@@ -227,12 +243,12 @@ bool CutCircleToArc(CCercle* curve, CVector start, CVector end, ArcCutMode mode)
     const double a0 = CVector::CopyDiff(k.centre, k.controlPolygon[0]).Angle(false);
     const bool exact = mode == ArcCutMode::Exact;
     ArcEnd tE = exact ? ExactEnd(k, N, a0, end) : PreviewEnd(k, a0, end, false);
-    SnapToKnot(tE, K, static_cast<std::size_t>(n + p + 2), mode);
+    SnapToKnot(tE, K.data(), std::min(K.size(), static_cast<std::size_t>(n + p + 2)), mode);
     ArcEnd tS = exact ? ExactEnd(k, N, a0, start) : PreviewEnd(k, a0, start, true);
-    SnapToKnot(tS, K, static_cast<std::size_t>(n + p + 1), mode);
+    SnapToKnot(tS, K.data(), std::min(K.size(), static_cast<std::size_t>(n + p + 1)), mode);
     if (tE.t != 0.0) {
         ArcEnd atEnd = tS;
-        std::vector<double> one{tE.t};
+        const double one[1] = {tE.t};
         SnapToKnot(atEnd, one, 1, mode);
         if (atEnd.t == tE.t) tS = atEnd;
     }

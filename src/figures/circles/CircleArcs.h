@@ -43,6 +43,11 @@ bool MakeArcCurve(CCercle* curve, CVector centre, CVector start, double sweep);
 // first build (CBezier::DeferBuild), as a circle made from its centre has.
 bool MakeArcCurveDeferred(CCercle* curve, CVector centre, CVector start, double sweep);
 
+// std::remainder (off, 2 pi), bit for bit, taken without the library call
+// where that is exact (within two turns of 0): the arc cut asks it of every
+// angle it measures.
+double RemainderOfTurn(double off);
+
 // Shared steps of the arc constructions and the tool previews.
 // The nine-point start: degree 2, count 8, nine points, the twelve knots.
 void StartNinePoints(CCercle& k);

@@ -74,7 +74,7 @@ void CBezier::InitMembers(bool withControlLists) {
         uKnots.resize(50);
         vKnots.resize(50);
         wKnots.resize(50);
-        controlPolygon.resize(50);
+        controlPolygon.resize(50, CVector()); // one default point copied, not fifty made
     }
     elevatedLast = 0;
     uParams.resize(uSampleCount + 1);

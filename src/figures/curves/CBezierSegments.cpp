@@ -28,39 +28,40 @@ void InsertKnot(CBezier* /*curve*/, double u, int p, std::vector<double>& K, std
     for (std::size_t i = 0; i < last; ++i)
         if (K[i] <= u && u < K[i + 1]) k = static_cast<int>(i);
 
-    // Homogeneous points, cut in the span, back to ordinary form.
+    // The new knots: u after K[k]; a spare entry after the vector is kept in
+    // its place, an exactly sized vector just grows. In place: K[k + 1 .. end)
+    // moves up one, the entry after `end` - 1 given up, and the vector ends in
+    // a new 0 unless the moved entries reach it.
+    const std::size_t size = K.size();
+    const std::size_t end = size > last + 2 ? last + 3 : last + 2; // the rewritten prefix
+    K.push_back(0.0);
+    std::copy_backward(K.begin() + k + 1, K.begin() + static_cast<std::ptrdiff_t>(end) - 1,
+                       K.begin() + static_cast<std::ptrdiff_t>(end));
+    K[static_cast<std::size_t>(k) + 1] = u;
+
+    // Homogeneous points, cut in the span, back to ordinary form; from the
+    // last point down, so that each new point reads old ones only.
+    P.push_back(CVector());
     auto homogeneous = [&P](int j) {
         CVector h = P[static_cast<std::size_t>(j)];
         h.x *= h.w, h.y *= h.w, h.z *= h.w;
         return h;
     };
-    std::vector<CVector> Q(static_cast<std::size_t>(n) + 1, CVector(0, 0, 0, 0));
-    for (int j = 0; j <= n; ++j) {
+    for (int j = n; j >= 0; --j) {
+        CVector q(0, 0, 0, 0);
         if (j <= k - p) {
-            Q[j] = homogeneous(j);
+            q = homogeneous(j);
         } else if (j <= k) {
-            const double d = K[static_cast<std::size_t>(j + p)] - K[static_cast<std::size_t>(j)];
+            // The knots of the old vector: K[j] for j <= k, K[j + p] shifted by one.
+            const double kjp =
+                j + p <= k ? K[static_cast<std::size_t>(j + p)] : K[static_cast<std::size_t>(j + p) + 1];
+            const double d = kjp - K[static_cast<std::size_t>(j)];
             const double a = (u - K[static_cast<std::size_t>(j)]) / d, b = 1.0 - a;
             const CVector hj = homogeneous(j), hp = homogeneous(j - 1);
-            Q[j] =
-                CVector(a * hj.x + b * hp.x, a * hj.y + b * hp.y, a * hj.z + b * hp.z, a * hj.w + b * hp.w);
+            q = CVector(a * hj.x + b * hp.x, a * hj.y + b * hp.y, a * hj.z + b * hp.z, a * hj.w + b * hp.w);
         } else {
-            Q[j] = homogeneous(j - 1);
+            q = homogeneous(j - 1);
         }
-    }
-
-    // The new knots: u after K[k]; a spare entry after the vector is kept as
-    // the Part's layout has it, an exactly sized vector just grows.
-    std::vector<double> T(K.begin(), K.begin() + k + 1);
-    T.push_back(u);
-    T.insert(T.end(), K.begin() + k + 1, K.begin() + static_cast<std::ptrdiff_t>(last) + 1);
-    if (K.size() > last + 2) T.push_back(K[last + 1]);
-    K.push_back(0.0);
-    std::copy(T.begin(), T.end(), K.begin());
-
-    P.push_back(CVector());
-    for (int j = 0; j <= n; ++j) {
-        CVector q = Q[j];
         if (q.w != 0.0) q.x /= q.w, q.y /= q.w, q.z /= q.w;
         P[static_cast<std::size_t>(j)].Set(q.x, q.y, q.z, q.w);
     }
@@ -95,8 +96,11 @@ void CBezier::ElevateDegree() {
         uKnots.size() < static_cast<std::size_t>(n) + static_cast<std::size_t>(p) + 2)
         return;
 
-    // 1. The entry knots.
-    const std::vector<double> K(uKnots.begin(), uKnots.begin() + n + p + 2);
+    // 1. The entry knots (in a buffer the thread keeps: arcs and fillets
+    // raise a curve each, many in a row).
+    thread_local std::vector<double> entryKnots;
+    std::vector<double>& K = entryKnots;
+    K.assign(uKnots.begin(), uKnots.begin() + n + p + 2);
 
     // 2. Every interior knot to multiplicity p: a chain of Bezier segments.
     int count = n + 1; // InsertKnot counts points
@@ -117,7 +121,9 @@ void CBezier::ElevateDegree() {
 
     // 4. The knots with both ends repeated once more.
     const std::vector<double>& U = uKnots;
-    std::vector<double> R{U[0]};
+    thread_local std::vector<double> raisedKnots;
+    std::vector<double>& R = raisedKnots;
+    R.assign(1, U[0]);
     for (std::size_t j = 1; j <= static_cast<std::size_t>(N + p + 1) && j - 1 < U.size(); ++j)
         R.push_back(U[j - 1]);
     const double lastValue = R.back();

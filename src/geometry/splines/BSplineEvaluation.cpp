@@ -64,7 +64,8 @@ CVector TensorPoint(const std::vector<double>& Nu, const std::vector<double>& Nv
 CVector EvaluateNurbsPoint(int p, const std::vector<CVector>& P, int count, double t,
                            const std::vector<double>& U) {
     if (p < 0 || !Holds(P, {count})) return Origin();
-    std::vector<double> N;
+    // The basis values, refilled each time (kept: curves evaluate point after point).
+    thread_local std::vector<double> N;
     BSplineBasisAll(p, t, U, count - 1, N);
     for (bool weighted : {true, false}) {
         double W = 0.0;

@@ -223,3 +223,30 @@ TEST(CircleArcsTest, ConstructionsLeaveThePlaneAndTransformAlone) {
 }
 
 } // namespace
+
+TEST(RemainderOfTurn, MatchesTheLibraryBitForBit) {
+    const double pi = M_PI, turn = 2.0 * M_PI, inf = std::numeric_limits<double>::infinity();
+    std::vector<double> values = {0.0,         -0.0,     pi,        -pi,    turn,    -turn, 1.5 * turn,
+                                  -1.5 * turn, 2 * turn, -2 * turn, 3 * pi, -3 * pi, 7.0,   -7.0,
+                                  1e-300,      -1e-300,  1e6,       -1e6,   inf,     -inf,  kNaN};
+    // The neighbours of every boundary, where a wrong quotient would show.
+    for (double edge : {pi, 3 * pi, turn, 2 * turn})
+        for (double at : {edge, -edge}) {
+            double up = at, down = at;
+            for (int i = 0; i < 3; ++i) {
+                values.push_back(up = std::nextafter(up, inf));
+                values.push_back(down = std::nextafter(down, -inf));
+            }
+        }
+    for (int i = -400; i <= 400; ++i)
+        values.push_back(i * 0.0317);
+    for (double v : values) {
+        const double expected = std::remainder(v, turn), got = RemainderOfTurn(v);
+        if (std::isnan(expected)) {
+            EXPECT_TRUE(std::isnan(got)) << v;
+            continue;
+        }
+        EXPECT_EQ(got, expected) << v;
+        EXPECT_EQ(std::signbit(got), std::signbit(expected)) << v;
+    }
+}

@@ -5,9 +5,7 @@
 
 #include "figures/circles/CircleArcs.h"
 #include "geometry/CRay.h"
-#include "mesh/CEdge.h"
 #include "mesh/CMesh.h"
-#include "mesh/CVertex.h"
 #include "platform/bytes.h"
 #include "platform/format.h"
 
@@ -22,6 +20,13 @@ constexpr double kMarkLength = 20.0; // view pixels
 // The class-wide values of the fillet and chamfer commands.
 double g_filletRadius = 0.0;
 double g_chamferDistance = 0.0;
+
+// Asks for the memory of an object that is read a while later.
+void Prefetch(const void* object, std::size_t size) {
+    const char* bytes = static_cast<const char*>(object);
+    for (std::size_t at = 0; at < size; at += 64)
+        __builtin_prefetch(bytes + at);
+}
 
 CVector Polar(const CVector& from, double length, double angle) {
     CVector p = from;
@@ -74,6 +79,7 @@ std::unique_ptr<CFigure> CDimA::Clone() const {
 // ---- Picks and class-wide values ------------------------------------------------------
 
 void CDimA::AddPickedLine(std::vector<CVector> hitRecord, CFigure* figure) {
+    if (m_picks.empty()) m_picks.reserve(2 * hitRecord.size()); // room for both picks at once
     m_picks.insert(m_picks.end(), hitRecord.begin(), hitRecord.end());
     m_pickedFigures[m_nextPick] = figure;
     if (++m_nextPick > 1) m_nextPick = 0;
@@ -127,7 +133,17 @@ bool CDimA::Corner(CVector& corner, CVector& u1, CVector& u2) const {
     return true;
 }
 
-void CDimA::AdjustPicked(const CMesh& chord) {
+void CDimA::PrefetchPicked(bool meshes) const {
+    for (const CFigure* figure : m_pickedFigures) {
+        if (figure == nullptr) continue;
+        if (meshes)
+            Prefetch(&figure->MeshAsItStands(), sizeof(CMesh));
+        else
+            Prefetch(figure, sizeof(CFigure));
+    }
+}
+
+template <typename Extend> void CDimA::AdjustPicked(Extend extend) {
     CFigure* first = m_pickedFigures[0];
     CFigure* second = m_pickedFigures[1];
     if (first == second) {
@@ -136,7 +152,7 @@ void CDimA::AdjustPicked(const CMesh& chord) {
     }
     for (CFigure* figure : {first, second}) {
         if (figure == nullptr) continue;
-        figure->GetMesh().ExtendTo(chord);
+        extend(figure->GetMesh());
         figure->Refresh();
     }
 }
@@ -147,6 +163,7 @@ bool CDimA::MakeFillet(CFigure* curve) {
     if (arc == nullptr || !(g_filletRadius > 0.0) || !std::isfinite(g_filletRadius)) return false;
     CVector x, u1, u2;
     if (!Corner(x, u1, u2)) return false;
+    PrefetchPicked(false);
 
     const float radius = static_cast<float>(g_filletRadius);
     const float half = static_cast<float>((u1.Angle(false) - u2.Angle(false)) / 2.0);
@@ -168,13 +185,14 @@ bool CDimA::MakeFillet(CFigure* curve) {
     double sweep = std::atan2(t2.y - centre.y, t2.x - centre.x) - std::atan2(t1.y - centre.y, t1.x - centre.x);
     while (sweep > kPi) sweep -= kTwoPi;
     while (sweep <= -kPi) sweep += kTwoPi;
+    PrefetchPicked(true);
     // Tagged "Arc"; sampled, outlined and meshed by its first build, as circles are.
     if (!MakeArcCurveDeferred(arc, centre, t1, sweep)) return false;
-    // The chord's mesh alone, as a line from t1 to t2 carries it.
-    CMesh chord;
-    CVertex* from = chord.AddVertex(new CVertex(t1, 0.0f, 0.0f, -1));
-    new CEdge(from, chord.AddVertex(new CVertex(t2, 1.0f, 0.0f, -1)), 0);
-    AdjustPicked(chord);
+    // The chord from t1 to t2, its ends as a mesh's vertices hold them (no
+    // caches), without making the mesh.
+    const CVector from(t1.x, t1.y, t1.z, t1.w);
+    const CVector to(t2.x, t2.y, t2.z, t2.w);
+    AdjustPicked([&](CMesh& mesh) { mesh.ExtendToSegment(from, to); });
     return true;
 }
 
@@ -182,6 +200,7 @@ std::unique_ptr<CLine> CDimA::MakeChamfer() {
     if (!(g_chamferDistance > 0.0) || !std::isfinite(g_chamferDistance)) return nullptr;
     CVector x, u1, u2;
     if (!Corner(x, u1, u2)) return nullptr;
+    PrefetchPicked(false);
     const double l1 = CVector::Length(u1, false);
     const double l2 = CVector::Length(u2, false);
     if (!(l1 > 0.0) || !(l2 > 0.0)) return nullptr;
@@ -192,11 +211,13 @@ std::unique_ptr<CLine> CDimA::MakeChamfer() {
     const CVector o = CVector::Sub(x, p1);
     if (n.Cross(o).z > 0.0) std::swap(p1, p2);
 
+    PrefetchPicked(true);
     auto line = std::make_unique<CLine>();
     line->SetOutline({p1}, {p2});
     line->RebuildMesh();
     const bool oneFigure = m_pickedFigures[0] == m_pickedFigures[1];
-    AdjustPicked(line->GetMesh()); // the chord from p1 to p2
+    const CMesh& chord = line->GetMesh(); // the chord from p1 to p2
+    AdjustPicked([&](CMesh& mesh) { mesh.ExtendTo(chord); });
     if (oneFigure) return nullptr;
     return line;
 }

@@ -100,9 +100,14 @@ private:
     // The two picks' lines, their corner and the picks' directions from it.
     // False for fewer than two picks or parallel lines.
     bool Corner(CVector& corner, CVector& u1, CVector& u2) const;
-    // The picked figures brought to the chord (the mesh of one segment), or
-    // the one figure picked twice cleared of loose vertices.
-    void AdjustPicked(const CMesh& chord);
+    // Asks for the memory of the picked figures (or, once that has come, of
+    // their meshes), which the end of a fillet or chamfer reads: it arrives
+    // while the new part is made (it matters when many corners are made in a
+    // row, each figure far from the last in memory).
+    void PrefetchPicked(bool meshes) const;
+    // The picked figures brought to the chord (extend lengthens a figure's
+    // mesh to it), or the one figure picked twice cleared of loose vertices.
+    template <typename Extend> void AdjustPicked(Extend extend);
 
     // The template parts, made when first used: the work object of fillet
     // and chamfer, made and dropped once per corner, never needs them.
