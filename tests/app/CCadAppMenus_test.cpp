@@ -292,13 +292,13 @@ TEST_F(CCadAppMenusTest, EachToolShowsItsMenuWithTheRegistrysStates) {
     EXPECT_TRUE(shown.back().label == "Perspective");
 
     // With a selection: a separator and "Add selection to library..." follow,
-    // disabled until the side panel registers it.
+    // enabled: the program registers the command.
     Click(CVector(0, 0, 0));
     ASSERT_TRUE(RightClick(CVector(50, 0, 0), {}));
     ASSERT_GE(shown.size(), 2u);
     EXPECT_TRUE(shown[shown.size() - 2].separator);
     EXPECT_EQ(shown.back().label, "Add selection to library...");
-    EXPECT_FALSE(shown.back().enabled);
+    EXPECT_TRUE(shown.back().enabled);
     // The menu closed; the next one shows without it again.
     Deselect();
     ASSERT_TRUE(RightClick(CVector(0, 80, 0), {}));
