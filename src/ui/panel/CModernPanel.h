@@ -16,6 +16,7 @@
 
 #include <QImage>
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -332,6 +333,11 @@ public:
     // in the drawing.
     std::unique_ptr<DrawingMark> m_dragMark;
     bool m_dragWasModified = false; // the drawing's modified flag before the block went in
+    // The first figure the drag inserted, only compared: the mark holds only
+    // while it still stands where it went in (no new or opened drawing since).
+    const CFigure* m_dragFirst = nullptr;
+    std::uint64_t m_dragFirstSerial = 0;
+    bool DragMarkHolds();
     // end of library previews and dragging
 
     int m_tab = 0;

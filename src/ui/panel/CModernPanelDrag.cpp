@@ -118,10 +118,24 @@ const QImage* CModernPanel::GetShownPreview(const std::string& library, const st
 
 // ---- Dragging -------------------------------------------------------------------------------
 
+bool CModernPanel::DragMarkHolds() {
+    if (!m_dragMark)
+        return false;
+    CDraw* drawing = ActiveDocument();
+    const int at = m_dragMark->figureCount;
+    const CFigure* first = drawing && at >= 0 && at < drawing->GetFigureCount() ? drawing->GetFigure(at) : nullptr;
+    if (first && first == m_dragFirst && first->GetSerial() == m_dragFirstSerial)
+        return true;
+    // The drawing changed under the drag (a new or opened drawing): the
+    // mark no longer describes it and is let go without a roll back.
+    m_dragMark.reset();
+    return false;
+}
+
 void CModernPanel::MoveDraggedBlock(CPoint client) {
     CDraw* drawing = ActiveDocument();
     CCadView* view = ActiveView();
-    if (!drawing || !view || !m_dragMark)
+    if (!drawing || !view || !DragMarkHolds())
         return;
     const CVector at = view->ClientToWorld(client);
     for (int i = std::max(m_dragMark->figureCount, 0); i < drawing->GetFigureCount(); ++i)
@@ -139,6 +153,7 @@ void CModernPanel::DragLibraryItemTo(CPoint point) {
     CCadView* view = ActiveView();
     if (!drawing || !view || m_dragItem.empty())
         return;
+    DragMarkHolds();
     CPoint client;
     if (!ViewPointOf(this, point, view, client)) {
         if (m_dragMark)
@@ -156,6 +171,8 @@ void CModernPanel::DragLibraryItemTo(CPoint point) {
     if (drawing->GetFigureCount() == before)
         return; // nothing went in: the next step inside the view tries again
     m_dragMark = std::move(mark);
+    m_dragFirst = drawing->GetFigure(before);
+    m_dragFirstSerial = m_dragFirst ? m_dragFirst->GetSerial() : 0;
     m_dragWasModified = wasModified;
     m_dragPoint = client;
     view->viewport()->repaint();
@@ -165,6 +182,7 @@ void CModernPanel::EndLibraryDrag(CPoint point) {
     m_libraryDragging = false;
     m_pressedLibraryItem = -1;
     CCadView* view = ActiveView();
+    DragMarkHolds();
     CPoint client;
     const bool inside = view && ViewPointOf(this, point, view, client);
     if (m_dragMark && inside) {
@@ -184,6 +202,7 @@ void CModernPanel::EndLibraryDrag(CPoint point) {
 }
 
 void CModernPanel::CancelLibraryDrag() {
+    DragMarkHolds();
     const std::unique_ptr<DrawingMark> mark = std::move(m_dragMark);
     CDraw* drawing = ActiveDocument();
     CCadView* view = ActiveView();

@@ -194,6 +194,28 @@ TEST_F(PanelDragTest, AReleaseOutsideLeavesTheDrawingAsItWas) {
     EXPECT_EQ(DrawingState::Of(Drawing()), before);
 }
 
+TEST_F(PanelDragTest, ANewDrawingDuringTheDragIsNotRolledBackToTheOldOnesMark) {
+    LayerRecord extra;
+    extra.name = "Furniture";
+    Drawing()->m_layers.push_back(extra);
+    Press(CellCentre(0));
+    MoveTo(OverView(CPoint{200, 150}));
+    ASSERT_NE(panel->m_dragMark, nullptr);
+    // File New (not saved) while the button is held, then the block dragged
+    // out again: the new drawing keeps its own layers and stays empty.
+    answers.push_back(kAnswerNo);
+    ASSERT_TRUE(Commands().Run(kIdFileNew));
+    ASSERT_EQ(Count(), 0);
+    const DrawingState fresh = DrawingState::Of(Drawing());
+    MoveTo(CellCentre(1));
+    EXPECT_EQ(DrawingState::Of(Drawing()), fresh);
+    // Back over the view the item goes into the new drawing, as one step.
+    MoveTo(OverView(CPoint{220, 170}));
+    Release(OverView(CPoint{220, 170}));
+    EXPECT_EQ(Count(), 1);
+    EXPECT_EQ(Drawing()->m_undoNames.size(), fresh.undo + 1);
+}
+
 TEST_F(PanelDragTest, AReleaseThatIsTheFirstEventOverTheViewDropsInOneStep) {
     const int before = Count();
     const CPoint at{300, 220};
