@@ -328,7 +328,6 @@ public:
     // Puts the dragged block's figures at a view client point.
     void MoveDraggedBlock(CPoint client);
     // Where the drag's inserted block is, in view client pixels.
-    CPoint m_dragPoint;
     // The mark taken before the dragged block went in; null while it is not
     // in the drawing.
     std::unique_ptr<DrawingMark> m_dragMark;

@@ -45,12 +45,13 @@ const QImage* CModernPanel::GetBlockPreview(const std::string& library, const st
     const std::string key = library + "|" + item + (IsDarkTheme() ? "|d" : "|l");
     if (const auto found = m_previews.find(key); found != m_previews.end())
         return found->second.isNull() ? nullptr : &found->second;
-    // A null entry first: a failure below is not tried again.
-    QImage& preview = m_previews[key];
+    // Without a drawing nothing is remembered: the item is tried once there is one.
     CDraw* drawing = ActiveDocument();
     CCadView* view = ActiveView();
     if (!drawing || !view)
         return nullptr;
+    // A null entry first: a failure below is not tried again.
+    QImage& preview = m_previews[key];
     OutlinePolylines outlines;
     {
         auto dc = view->GetPreparedDC();
@@ -143,7 +144,6 @@ void CModernPanel::MoveDraggedBlock(CPoint client) {
             figure->CenterAt(at);
             figure->Refresh();
         }
-    m_dragPoint = client;
     drawing->m_dirty = true;
     view->InvalidateAll();
 }
@@ -174,7 +174,6 @@ void CModernPanel::DragLibraryItemTo(CPoint point) {
     m_dragFirst = drawing->GetFigure(before);
     m_dragFirstSerial = m_dragFirst ? m_dragFirst->GetSerial() : 0;
     m_dragWasModified = wasModified;
-    m_dragPoint = client;
     view->viewport()->repaint();
 }
 

@@ -440,11 +440,9 @@ std::unique_ptr<CFigure> CModernPanel::MakeItemFromFile(CDC* dc, const std::stri
     }
     if (figures.size() == 1)
         return std::move(figures.front());
+    // The block takes the figures themselves, with one refresh at the end.
     auto block = std::make_unique<CLibS>(std::string());
-    for (const auto& figure : figures)
-        block->AddChild(figure.get());
-    figures.clear();
-    block->Refresh();
+    block->AdoptChildren(std::move(figures));
     return block;
 }
 
