@@ -499,9 +499,10 @@ bool CDraw::FloodFillAt(CVector point, CDC* dc, std::optional<COLORREF> colour) 
         if (!colour) {
             PushUndoEntry(CMemento::OfPlainFill(figure), "Memento");
             figure->SetFilled(1);
-        } else if (plain) {
+        } else if (plain && figure->ChildCount() == 0) {
             // Only the fill mark and colour change (no outline, box or handle
             // to rebuild), so the entry keeps them and not a copy of the outline.
+            // A block recolours its children too: its entry keeps the whole block.
             PushUndoEntry(CMemento::OfPlainFill(figure), "Memento");
             figure->SetFillColor(nullptr, *colour);
         } else {
