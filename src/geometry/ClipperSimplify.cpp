@@ -261,7 +261,11 @@ bool AreRoomilySimple(const ClipperLib::Paths& paths) {
     return true;
 }
 
-void SimplifyClipperPolygons(const ClipperLib::Paths& in, ClipperLib::Paths& out, ClipperLib::PolyFillType rule) {
+namespace {
+
+// SimplifyClipperPolygons, or with loopAsIs a single roomily simple loop
+// as it is (outward), from one check of the kept points.
+void Simplify(const Paths& in, Paths& out, ClipperLib::PolyFillType rule, bool loopAsIs) {
     // The points Clipper would keep, so that keeping collinear points changes nothing.
     Paths kept;
     kept.reserve(in.size());
@@ -273,22 +277,25 @@ void SimplifyClipperPolygons(const ClipperLib::Paths& in, ClipperLib::Paths& out
         ClipperLib::SimplifyPolygons(in, out, rule);
         return;
     }
+    if (loopAsIs && kept.size() == 1) {
+        // Both rules fill the inside of one simple loop; Clipper's outer
+        // loops have a positive area.
+        if (!ClipperLib::Orientation(kept.front())) std::reverse(kept.front().begin(), kept.front().end());
+        out = std::move(kept);
+        return;
+    }
     ClipperLib::Clipper engine;
     engine.PreserveCollinear(true);
     engine.AddPaths(kept, ClipperLib::ptSubject, true);
     engine.Execute(ClipperLib::ctUnion, out, rule, rule);
 }
 
+} // namespace
+
+void SimplifyClipperPolygons(const ClipperLib::Paths& in, ClipperLib::Paths& out, ClipperLib::PolyFillType rule) {
+    Simplify(in, out, rule, false);
+}
+
 void SimplifyClipperShape(const ClipperLib::Paths& in, ClipperLib::Paths& out, ClipperLib::PolyFillType rule) {
-    if (in.size() == 1) {
-        Path kept = KeptPoints(in.front());
-        if (!kept.empty() && AreRoomilySimple(Paths{kept})) {
-            // Both rules fill the inside of one simple loop; Clipper's outer
-            // loops have a positive area.
-            if (!ClipperLib::Orientation(kept)) std::reverse(kept.begin(), kept.end());
-            out.assign(1, std::move(kept));
-            return;
-        }
-    }
-    SimplifyClipperPolygons(in, out, rule);
+    Simplify(in, out, rule, true);
 }
