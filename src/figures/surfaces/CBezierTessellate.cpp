@@ -137,60 +137,84 @@ bool CBezier::EvaluateSurfaceVertices(bool inPlace, bool evaluatorOnly) {
         return true;
     }
 
+    if (!inPlace)
+        mesh.Reserve((std::size_t{static_cast<unsigned>(U)} + 1) * (std::size_t{static_cast<unsigned>(V)} + 1) *
+                         (std::size_t{static_cast<unsigned>(W)} + 1),
+                     0);
     // The basis of each direction once per sample, reused for every point.
     DirectionBasis bu, bv, bw;
     bu.Build(uDegree, nu, uKnots, uParams, U);
     bv.Build(vDegree, nv, vKnots, vParams, V);
     bw.Build(wDegree, nw, wKnots, wParams, W);
+    // The normal is the first layer's as a surface, the same on every layer:
+    // made once per (u, v) sample and kept for the layers after the first.
+    std::vector<CVector4> normals;
+    if (W > 0) normals.resize((static_cast<std::size_t>(U) + 1) * (static_cast<std::size_t>(V) + 1));
     for (int i = 0; i <= W; ++i) {
         const std::size_t iw = static_cast<std::size_t>(i);
+        // A layer whose only term is the first layer at weight 1 has the
+        // first layer's surface point, which the normal's sums hold already.
+        const bool firstLayerOnly = i == 0 && bw.length[iw] == 1 && bw.first[iw] == 0 &&
+                                    bw.values[bw.offset[iw]] == 1.0;
         for (int j = 0; j <= V; ++j) {
             const std::size_t jv = static_cast<std::size_t>(j);
             for (int k = 0; k <= U; ++k) {
                 const std::size_t ku = static_cast<std::size_t>(k);
+                const std::size_t sample = ku + (static_cast<std::size_t>(U) + 1) * jv;
                 // The point over every layer; the derivatives over the first
                 // layer as a surface, as the surface derivative has them.
                 double A[3] = {0, 0, 0}, wsum = 0;
-                double Au[3] = {0, 0, 0}, Av[3] = {0, 0, 0}, S[3] = {0, 0, 0};
-                double wu = 0, wv = 0, ssum = 0;
-                for (int c = 0; c < bw.length[iw]; ++c) {
-                    const double Nw = bw.values[bw.offset[iw] + static_cast<std::size_t>(c)];
-                    const std::size_t layer = cols * rows * static_cast<std::size_t>(bw.first[iw] + c);
-                    for (int b = 0; b < bv.length[jv]; ++b) {
-                        const double Nv = bv.values[bv.offset[jv] + static_cast<std::size_t>(b)];
-                        const std::size_t rowStart = layer + cols * static_cast<std::size_t>(bv.first[jv] + b);
-                        for (int a = 0; a < bu.length[ku]; ++a) {
-                            const double Nu = bu.values[bu.offset[ku] + static_cast<std::size_t>(a)];
-                            const CVector& P = controlGrid[rowStart + static_cast<std::size_t>(bu.first[ku] + a)];
-                            const double f = Nu * Nv * Nw * P.w;
-                            A[0] += f * P.x, A[1] += f * P.y, A[2] += f * P.z;
-                            wsum += f;
+                if (!firstLayerOnly) {
+                    for (int c = 0; c < bw.length[iw]; ++c) {
+                        const double Nw = bw.values[bw.offset[iw] + static_cast<std::size_t>(c)];
+                        const std::size_t layer = cols * rows * static_cast<std::size_t>(bw.first[iw] + c);
+                        for (int b = 0; b < bv.length[jv]; ++b) {
+                            const double Nv = bv.values[bv.offset[jv] + static_cast<std::size_t>(b)];
+                            const std::size_t rowStart = layer + cols * static_cast<std::size_t>(bv.first[jv] + b);
+                            for (int a = 0; a < bu.length[ku]; ++a) {
+                                const double Nu = bu.values[bu.offset[ku] + static_cast<std::size_t>(a)];
+                                const CVector& P = controlGrid[rowStart + static_cast<std::size_t>(bu.first[ku] + a)];
+                                const double f = Nu * Nv * Nw * P.w;
+                                A[0] += f * P.x, A[1] += f * P.y, A[2] += f * P.z;
+                                wsum += f;
+                            }
                         }
                     }
                 }
-                for (int b = 0; b < bv.length[jv]; ++b) {
-                    const double Nv = bv.values[bv.offset[jv] + static_cast<std::size_t>(b)];
-                    const double dNv = bv.derivatives[bv.offset[jv] + static_cast<std::size_t>(b)];
-                    const std::size_t rowStart = cols * static_cast<std::size_t>(bv.first[jv] + b);
-                    for (int a = 0; a < bu.length[ku]; ++a) {
-                        const double Nu = bu.values[bu.offset[ku] + static_cast<std::size_t>(a)];
-                        const double dNu = bu.derivatives[bu.offset[ku] + static_cast<std::size_t>(a)];
-                        const CVector& P = controlGrid[rowStart + static_cast<std::size_t>(bu.first[ku] + a)];
-                        const double f = Nu * Nv * P.w, fu = dNu * Nv * P.w, fv = Nu * dNv * P.w;
-                        S[0] += f * P.x, S[1] += f * P.y, S[2] += f * P.z, ssum += f;
-                        Au[0] += fu * P.x, Au[1] += fu * P.y, Au[2] += fu * P.z, wu += fu;
-                        Av[0] += fv * P.x, Av[1] += fv * P.y, Av[2] += fv * P.z, wv += fv;
+                CVector N(0, 0, 0, 1);
+                if (i == 0) {
+                    double Au[3] = {0, 0, 0}, Av[3] = {0, 0, 0}, S[3] = {0, 0, 0};
+                    double wu = 0, wv = 0, ssum = 0;
+                    for (int b = 0; b < bv.length[jv]; ++b) {
+                        const double Nv = bv.values[bv.offset[jv] + static_cast<std::size_t>(b)];
+                        const double dNv = bv.derivatives[bv.offset[jv] + static_cast<std::size_t>(b)];
+                        const std::size_t rowStart = cols * static_cast<std::size_t>(bv.first[jv] + b);
+                        for (int a = 0; a < bu.length[ku]; ++a) {
+                            const double Nu = bu.values[bu.offset[ku] + static_cast<std::size_t>(a)];
+                            const double dNu = bu.derivatives[bu.offset[ku] + static_cast<std::size_t>(a)];
+                            const CVector& P = controlGrid[rowStart + static_cast<std::size_t>(bu.first[ku] + a)];
+                            const double f = Nu * Nv * P.w, fu = dNu * Nv * P.w, fv = Nu * dNv * P.w;
+                            S[0] += f * P.x, S[1] += f * P.y, S[2] += f * P.z, ssum += f;
+                            Au[0] += fu * P.x, Au[1] += fu * P.y, Au[2] += fu * P.z, wu += fu;
+                            Av[0] += fv * P.x, Av[1] += fv * P.y, Av[2] += fv * P.z, wv += fv;
+                        }
                     }
+                    if (firstLayerOnly) {
+                        A[0] = S[0], A[1] = S[1], A[2] = S[2];
+                        wsum = ssum;
+                    }
+                    if (ssum != 0) {
+                        const double s0 = S[0] / ssum, s1 = S[1] / ssum, s2 = S[2] / ssum;
+                        const CVector du((Au[0] - wu * s0) / ssum, (Au[1] - wu * s1) / ssum, (Au[2] - wu * s2) / ssum, 1);
+                        const CVector dv((Av[0] - wv * s0) / ssum, (Av[1] - wv * s1) / ssum, (Av[2] - wv * s2) / ssum, 1);
+                        N = Unit(du.Cross(dv));
+                    }
+                    if (W > 0) normals[sample] = N;
+                } else {
+                    N = normals[sample];
                 }
                 CVector P(0, 0, 0, 1);
                 if (wsum != 0) P = CVector(A[0] / wsum, A[1] / wsum, A[2] / wsum, 1.0);
-                CVector N(0, 0, 0, 1);
-                if (ssum != 0) {
-                    const double s0 = S[0] / ssum, s1 = S[1] / ssum, s2 = S[2] / ssum;
-                    const CVector du((Au[0] - wu * s0) / ssum, (Au[1] - wu * s1) / ssum, (Au[2] - wu * s2) / ssum, 1);
-                    const CVector dv((Av[0] - wv * s0) / ssum, (Av[1] - wv * s1) / ssum, (Av[2] - wv * s2) / ssum, 1);
-                    N = Unit(du.Cross(dv));
-                }
                 GetMesh().Bounds().Update(P);
                 store(k, j, i, P, N);
             }
@@ -236,12 +260,88 @@ void MakeFaceTriangles(CMesh& mesh, const Face& face, int& edge) {
         }
 }
 
+// The corners of the faces, face after face and row by row, when the faces
+// can be built cell by cell: every corner stored and belonging to the mesh,
+// and the edge table dense up to the first edge id, so that new edges take
+// that id and the ones after it in the order they are made. Empty otherwise.
+std::vector<CVertex*> CornersForOnePass(const CMesh& mesh, const std::vector<Face>& faces, int firstEdge) {
+    std::vector<CVertex*> corners;
+    const CMesh::EdgeTable& edges = mesh.EdgeMap();
+    if (firstEdge < 0 || !edges.IsDense() || edges.size() != static_cast<std::size_t>(firstEdge)) return corners;
+    std::size_t count = 0;
+    for (const Face& face : faces)
+        count += (static_cast<std::size_t>(face.A) + 1) * (static_cast<std::size_t>(face.B) + 1);
+    corners.reserve(count);
+    for (const Face& face : faces)
+        for (int b = 0; b <= face.B; ++b)
+            for (int a = 0; a <= face.A; ++a) {
+                CVertex* vertex = mesh.GetVertex(face.Id(a, b));
+                if (vertex == nullptr || vertex->GetMesh() != &mesh) return {};
+                corners.push_back(vertex);
+            }
+    return corners;
+}
+
+// The faces' cells, face by face: the same edges (same ids, same order) and
+// triangles as all edges of the faces first and then all triangles, with
+// each cell's triangles made while its vertices and edges are fresh.
+void MakeFacesInOnePass(CMesh& mesh, const std::vector<Face>& faces, const std::vector<CVertex*>& corners) {
+    std::size_t at = 0;
+    for (const Face& face : faces) {
+        CVertex* const* q = corners.data() + at;
+        const std::size_t row = static_cast<std::size_t>(face.A) + 1;
+        const std::size_t count = row * (static_cast<std::size_t>(face.B) + 1);
+        at += count;
+        // Room for the links of each row before its first link (see
+        // MakeFaceEdges), while the row is about to be used.
+        for (std::size_t i = 0; i < row; ++i)
+            q[i]->ReserveLinks(10, 6);
+        for (int b = 0; b < face.B; ++b, q += row) {
+            // The row's positions are asked for too: the cells' triangles read
+            // them, and they were last written when the samples were made.
+            for (std::size_t i = row; i < 2 * row; ++i) {
+                q[i]->ReserveLinks(10, 6);
+                PrefetchLine(&q[i]->m_position);
+            }
+            for (std::size_t a = 0; a < static_cast<std::size_t>(face.A); ++a) {
+                CVertex* q00 = q[a];
+                CVertex* q10 = q[a + 1];
+                CVertex* q11 = q[a + 1 + row];
+                CVertex* q01 = q[a + row];
+                CEdge* e0 = mesh.AppendEdge(q00, q10);
+                CEdge* e1 = mesh.AppendEdge(q10, q11);
+                CEdge* e2 = mesh.AppendEdge(q11, q01);
+                CEdge* e3 = mesh.AppendEdge(q01, q00);
+                CEdge* e4 = mesh.AppendEdge(q00, q11);
+                CTriangle::FromEdges(e0, e1, e4);
+                CTriangle::FromEdges(e2, e3, e4);
+            }
+        }
+    }
+}
+
+// The faces' edges, all of them first, then the triangles over them.
+void MakeFaces(CMesh& mesh, const std::vector<Face>& faces, int& edge) {
+    const std::vector<CVertex*> corners = CornersForOnePass(mesh, faces, edge);
+    if (!corners.empty()) {
+        MakeFacesInOnePass(mesh, faces, corners);
+        for (const Face& face : faces)
+            edge += 5 * face.A * face.B;
+        return;
+    }
+    const int first = edge;
+    for (const Face& face : faces)
+        MakeFaceEdges(mesh, face);
+    edge = first;
+    for (const Face& face : faces)
+        MakeFaceTriangles(mesh, face, edge);
+}
+
 } // namespace
 
 void MakeFaceCells(CMesh& mesh, int A, int B, int baseVertex, int rowStride, int baseEdge) {
-    const Face face{A, B, baseVertex, 1, rowStride};
-    MakeFaceEdges(mesh, face);
-    MakeFaceTriangles(mesh, face, baseEdge);
+    const std::vector<Face> faces = {{A, B, baseVertex, 1, rowStride}};
+    MakeFaces(mesh, faces, baseEdge);
 }
 
 int SurfaceCellTriangleCount(int U, int V, int W) {
@@ -265,15 +365,15 @@ void MakeSurfaceCells(CMesh& mesh, int U, int V, int W) {
         families[2].push_back({V, W, 0, dv, dw});
         if (U > 0) families[2].push_back({V, W, du * U, dv, dw});
     }
+    std::int64_t edges = 0;
+    for (const std::vector<Face>& family : families)
+        for (const Face& face : family)
+            edges += 5 * std::int64_t{face.A} * face.B;
+    if (edges > 0 && edges <= INT32_MAX)
+        mesh.Reserve(mesh.VertexMap().size(), static_cast<std::size_t>(edges));
     int edge = 0;
-    for (const std::vector<Face>& family : families) {
-        const int first = edge;
-        for (const Face& face : family)
-            MakeFaceEdges(mesh, face);
-        edge = first;
-        for (const Face& face : family)
-            MakeFaceTriangles(mesh, face, edge);
-    }
+    for (const std::vector<Face>& family : families)
+        MakeFaces(mesh, family, edge);
 }
 
 void CBezier::RestoreSurfaceCells() {
