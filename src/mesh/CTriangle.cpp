@@ -9,7 +9,12 @@
 #include "mesh/ElementPool.h"
 #include "platform/bytes.h"
 
-CTriangle::CTriangle(CMesh* mesh) : m_mesh(mesh) {}
+// The centroid and normal start as a default vector (whose depth follows the view).
+CTriangle::CTriangle(CMesh* mesh) : m_mesh(mesh) {
+    const CVector blank;
+    m_centroid = blank;
+    m_normal = blank;
+}
 
 CTriangle::CTriangle(const CTriangle& other)
     : m_centroid(other.m_centroid), m_normal(other.m_normal), m_colour(other.m_colour),
@@ -110,12 +115,12 @@ void CTriangle::UpdateCentroid() {
     const CVector4& a = m_vertices[0]->m_position;
     const CVector4& b = m_vertices[1]->m_position;
     const CVector4& c = m_vertices[2]->m_position;
-    m_centroid = CVector((a.x + b.x + c.x) / 3, (a.y + b.y + c.y) / 3, (a.z + b.z + c.z) / 3, 1.0);
+    m_centroid = CVector4((a.x + b.x + c.x) / 3, (a.y + b.y + c.y) / 3, (a.z + b.z + c.z) / 3, 1.0);
 }
 
 void CTriangle::WriteRecord(ByteWriter& file) {
     UpdateCentroid();
-    m_centroid.Write(file);
+    m_centroid.Full().Write(file);
     for (const CVertex* v : m_vertices)
         file.WriteI64(v->m_id);
 }

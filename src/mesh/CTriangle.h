@@ -11,6 +11,7 @@
 #include "geometry/CQuadTree.h"
 #include "geometry/CVector.h"
 #include "mesh/CCVector.h"
+#include "mesh/CVertex.h"
 
 class ByteReader;
 class ByteWriter;
@@ -57,7 +58,7 @@ public:
     int GetIndex() const { return m_index; }
     bool IsBorrowed() const { return m_borrowed; }
     void SetBorrowed(bool borrowed) { m_borrowed = borrowed; }
-    const CVector& Centroid() const { return m_centroid; }
+    CVector Centroid() const { return m_centroid; }
     // The two box-tree nodes; made on first use, empty nodes until then.
     CQuadTree& BoxTree(int i);
     const CQuadTree& BoxTree(int i) const;
@@ -80,8 +81,10 @@ public:
     // Prepares the triangle and draws it with depth testing.
     void Rasterise(const RasterTarget& target, const RasterSurface& surface) const;
 
-    CVector m_centroid;
-    CVector m_normal;
+    // The four coordinates only (see CVector4): a surface holds tens of
+    // thousands of triangles, made and read through memory.
+    CVector4 m_centroid;
+    CVector4 m_normal;
     CCVector m_colour;
     int m_value1 = 0;
     int m_value2 = 0;

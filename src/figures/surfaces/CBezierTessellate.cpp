@@ -25,6 +25,10 @@
 #include <cmath>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 constexpr std::int64_t kMaxSurfaceSamples = std::int64_t{1} << 24;
 
@@ -72,6 +76,103 @@ CVector Unit(const CVector& v) {
 
 bool KnotsFit(const std::vector<double>& knots, int n, int p) {
     return static_cast<std::int64_t>(knots.size()) >= std::int64_t{n} + p + 2;
+}
+
+// The sums over the first layer at one sample: the surface point's (S over
+// ssum) and the two derivatives' numerators.
+struct FirstLayerSums {
+    double S[3] = {0, 0, 0}, Au[3] = {0, 0, 0}, Av[3] = {0, 0, 0};
+    double ssum = 0, wu = 0, wv = 0;
+
+    // The unit normal du x dv, (0, 0, 0) without a weight.
+    CVector Normal() const {
+        if (ssum == 0) return CVector(0, 0, 0, 1);
+        const double s0 = S[0] / ssum, s1 = S[1] / ssum, s2 = S[2] / ssum;
+        const CVector du((Au[0] - wu * s0) / ssum, (Au[1] - wu * s1) / ssum, (Au[2] - wu * s2) / ssum, 1);
+        const CVector dv((Av[0] - wv * s0) / ssum, (Av[1] - wv * s1) / ssum, (Av[2] - wv * s2) / ssum, 1);
+        return Unit(du.Cross(dv));
+    }
+};
+
+FirstLayerSums SumFirstLayer(const std::vector<CVector>& grid, std::size_t cols, const DirectionBasis& bu,
+                             const DirectionBasis& bv, std::size_t ku, std::size_t jv) {
+    FirstLayerSums s;
+    for (int b = 0; b < bv.length[jv]; ++b) {
+        const double Nv = bv.values[bv.offset[jv] + static_cast<std::size_t>(b)];
+        const double dNv = bv.derivatives[bv.offset[jv] + static_cast<std::size_t>(b)];
+        const std::size_t rowStart = cols * static_cast<std::size_t>(bv.first[jv] + b);
+        for (int a = 0; a < bu.length[ku]; ++a) {
+            const double Nu = bu.values[bu.offset[ku] + static_cast<std::size_t>(a)];
+            const double dNu = bu.derivatives[bu.offset[ku] + static_cast<std::size_t>(a)];
+            const CVector& P = grid[rowStart + static_cast<std::size_t>(bu.first[ku] + a)];
+            const double f = Nu * Nv * P.w, fu = dNu * Nv * P.w, fv = Nu * dNv * P.w;
+            s.S[0] += f * P.x, s.S[1] += f * P.y, s.S[2] += f * P.z, s.ssum += f;
+            s.Au[0] += fu * P.x, s.Au[1] += fu * P.y, s.Au[2] += fu * P.z, s.wu += fu;
+            s.Av[0] += fv * P.x, s.Av[1] += fv * P.y, s.Av[2] += fv * P.z, s.wv += fv;
+        }
+    }
+    return s;
+}
+
+// SumFirstLayer at samples ku and ku + 1 of one row, whose runs have the same
+// length: the same products and sums in the same order for each, two at a
+// time in the two lanes of a vector register where there are such.
+void SumFirstLayerPair(const std::vector<CVector>& grid, std::size_t cols, const DirectionBasis& bu,
+                       const DirectionBasis& bv, std::size_t ku, std::size_t jv, FirstLayerSums (&out)[2]) {
+#if defined(__SSE2__)
+    const __m128d zero = _mm_setzero_pd();
+    __m128d S0 = zero, S1 = zero, S2 = zero, ssum = zero;
+    __m128d U0 = zero, U1 = zero, U2 = zero, wu = zero;
+    __m128d V0 = zero, V1 = zero, V2 = zero, wv = zero;
+    const int length = bu.length[ku];
+    const double* values0 = bu.values.data() + bu.offset[ku];
+    const double* values1 = bu.values.data() + bu.offset[ku + 1];
+    const double* derivatives0 = bu.derivatives.data() + bu.offset[ku];
+    const double* derivatives1 = bu.derivatives.data() + bu.offset[ku + 1];
+    for (int b = 0; b < bv.length[jv]; ++b) {
+        const __m128d Nv = _mm_set1_pd(bv.values[bv.offset[jv] + static_cast<std::size_t>(b)]);
+        const __m128d dNv = _mm_set1_pd(bv.derivatives[bv.offset[jv] + static_cast<std::size_t>(b)]);
+        const std::size_t rowStart = cols * static_cast<std::size_t>(bv.first[jv] + b);
+        const CVector* P0 = grid.data() + rowStart + static_cast<std::size_t>(bu.first[ku]);
+        const CVector* P1 = grid.data() + rowStart + static_cast<std::size_t>(bu.first[ku + 1]);
+        for (int a = 0; a < length; ++a) {
+            const __m128d Nu = _mm_set_pd(values1[a], values0[a]);
+            const __m128d dNu = _mm_set_pd(derivatives1[a], derivatives0[a]);
+            const CVector& p = P0[a];
+            const CVector& q = P1[a];
+            const __m128d x = _mm_set_pd(q.x, p.x), y = _mm_set_pd(q.y, p.y), z = _mm_set_pd(q.z, p.z);
+            const __m128d w = _mm_set_pd(q.w, p.w);
+            const __m128d f = _mm_mul_pd(_mm_mul_pd(Nu, Nv), w);
+            const __m128d fu = _mm_mul_pd(_mm_mul_pd(dNu, Nv), w);
+            const __m128d fv = _mm_mul_pd(_mm_mul_pd(Nu, dNv), w);
+            S0 = _mm_add_pd(S0, _mm_mul_pd(f, x)), S1 = _mm_add_pd(S1, _mm_mul_pd(f, y));
+            S2 = _mm_add_pd(S2, _mm_mul_pd(f, z)), ssum = _mm_add_pd(ssum, f);
+            U0 = _mm_add_pd(U0, _mm_mul_pd(fu, x)), U1 = _mm_add_pd(U1, _mm_mul_pd(fu, y));
+            U2 = _mm_add_pd(U2, _mm_mul_pd(fu, z)), wu = _mm_add_pd(wu, fu);
+            V0 = _mm_add_pd(V0, _mm_mul_pd(fv, x)), V1 = _mm_add_pd(V1, _mm_mul_pd(fv, y));
+            V2 = _mm_add_pd(V2, _mm_mul_pd(fv, z)), wv = _mm_add_pd(wv, fv);
+        }
+    }
+    auto lanes = [&out](__m128d v, double FirstLayerSums::*field) {
+        double both[2];
+        _mm_storeu_pd(both, v);
+        out[0].*field = both[0];
+        out[1].*field = both[1];
+    };
+    auto lanes3 = [&out](__m128d v, double (FirstLayerSums::*field)[3], int c) {
+        double both[2];
+        _mm_storeu_pd(both, v);
+        (out[0].*field)[c] = both[0];
+        (out[1].*field)[c] = both[1];
+    };
+    lanes3(S0, &FirstLayerSums::S, 0), lanes3(S1, &FirstLayerSums::S, 1), lanes3(S2, &FirstLayerSums::S, 2);
+    lanes3(U0, &FirstLayerSums::Au, 0), lanes3(U1, &FirstLayerSums::Au, 1), lanes3(U2, &FirstLayerSums::Au, 2);
+    lanes3(V0, &FirstLayerSums::Av, 0), lanes3(V1, &FirstLayerSums::Av, 1), lanes3(V2, &FirstLayerSums::Av, 2);
+    lanes(ssum, &FirstLayerSums::ssum), lanes(wu, &FirstLayerSums::wu), lanes(wv, &FirstLayerSums::wv);
+#else
+    out[0] = SumFirstLayer(grid, cols, bu, bv, ku, jv);
+    out[1] = SumFirstLayer(grid, cols, bu, bv, ku + 1, jv);
+#endif
 }
 } // namespace
 
@@ -158,12 +259,40 @@ bool CBezier::EvaluateSurfaceVertices(bool inPlace, bool evaluatorOnly) {
                                     bw.values[bw.offset[iw]] == 1.0;
         for (int j = 0; j <= V; ++j) {
             const std::size_t jv = static_cast<std::size_t>(j);
-            for (int k = 0; k <= U; ++k) {
+            // The point and normal of sample k from its sums.
+            auto finish = [&](int k, double (&A)[3], double wsum, const FirstLayerSums* sums) {
+                const std::size_t sample = static_cast<std::size_t>(k) + (static_cast<std::size_t>(U) + 1) * jv;
+                CVector N(0, 0, 0, 1);
+                if (sums != nullptr) {
+                    if (firstLayerOnly) {
+                        A[0] = sums->S[0], A[1] = sums->S[1], A[2] = sums->S[2];
+                        wsum = sums->ssum;
+                    }
+                    N = sums->Normal();
+                    if (W > 0) normals[sample] = N;
+                } else {
+                    N = normals[sample];
+                }
+                CVector P(0, 0, 0, 1);
+                if (wsum != 0) P = CVector(A[0] / wsum, A[1] / wsum, A[2] / wsum, 1.0);
+                GetMesh().Bounds().Update(P);
+                store(k, j, i, P, N);
+            };
+            for (int k = 0; k <= U;) {
                 const std::size_t ku = static_cast<std::size_t>(k);
-                const std::size_t sample = ku + (static_cast<std::size_t>(U) + 1) * jv;
+                double A[3] = {0, 0, 0}, wsum = 0;
+                if (firstLayerOnly && k < U && bu.length[ku] == bu.length[ku + 1]) {
+                    // Two samples side by side, each with its own sums in its own order.
+                    FirstLayerSums pair[2];
+                    SumFirstLayerPair(controlGrid, cols, bu, bv, ku, jv, pair);
+                    double A1[3] = {0, 0, 0};
+                    finish(k, A, 0, &pair[0]);
+                    finish(k + 1, A1, 0, &pair[1]);
+                    k += 2;
+                    continue;
+                }
                 // The point over every layer; the derivatives over the first
                 // layer as a surface, as the surface derivative has them.
-                double A[3] = {0, 0, 0}, wsum = 0;
                 if (!firstLayerOnly) {
                     for (int c = 0; c < bw.length[iw]; ++c) {
                         const double Nw = bw.values[bw.offset[iw] + static_cast<std::size_t>(c)];
@@ -181,42 +310,13 @@ bool CBezier::EvaluateSurfaceVertices(bool inPlace, bool evaluatorOnly) {
                         }
                     }
                 }
-                CVector N(0, 0, 0, 1);
                 if (i == 0) {
-                    double Au[3] = {0, 0, 0}, Av[3] = {0, 0, 0}, S[3] = {0, 0, 0};
-                    double wu = 0, wv = 0, ssum = 0;
-                    for (int b = 0; b < bv.length[jv]; ++b) {
-                        const double Nv = bv.values[bv.offset[jv] + static_cast<std::size_t>(b)];
-                        const double dNv = bv.derivatives[bv.offset[jv] + static_cast<std::size_t>(b)];
-                        const std::size_t rowStart = cols * static_cast<std::size_t>(bv.first[jv] + b);
-                        for (int a = 0; a < bu.length[ku]; ++a) {
-                            const double Nu = bu.values[bu.offset[ku] + static_cast<std::size_t>(a)];
-                            const double dNu = bu.derivatives[bu.offset[ku] + static_cast<std::size_t>(a)];
-                            const CVector& P = controlGrid[rowStart + static_cast<std::size_t>(bu.first[ku] + a)];
-                            const double f = Nu * Nv * P.w, fu = dNu * Nv * P.w, fv = Nu * dNv * P.w;
-                            S[0] += f * P.x, S[1] += f * P.y, S[2] += f * P.z, ssum += f;
-                            Au[0] += fu * P.x, Au[1] += fu * P.y, Au[2] += fu * P.z, wu += fu;
-                            Av[0] += fv * P.x, Av[1] += fv * P.y, Av[2] += fv * P.z, wv += fv;
-                        }
-                    }
-                    if (firstLayerOnly) {
-                        A[0] = S[0], A[1] = S[1], A[2] = S[2];
-                        wsum = ssum;
-                    }
-                    if (ssum != 0) {
-                        const double s0 = S[0] / ssum, s1 = S[1] / ssum, s2 = S[2] / ssum;
-                        const CVector du((Au[0] - wu * s0) / ssum, (Au[1] - wu * s1) / ssum, (Au[2] - wu * s2) / ssum, 1);
-                        const CVector dv((Av[0] - wv * s0) / ssum, (Av[1] - wv * s1) / ssum, (Av[2] - wv * s2) / ssum, 1);
-                        N = Unit(du.Cross(dv));
-                    }
-                    if (W > 0) normals[sample] = N;
+                    const FirstLayerSums sums = SumFirstLayer(controlGrid, cols, bu, bv, ku, jv);
+                    finish(k, A, wsum, &sums);
                 } else {
-                    N = normals[sample];
+                    finish(k, A, wsum, nullptr);
                 }
-                CVector P(0, 0, 0, 1);
-                if (wsum != 0) P = CVector(A[0] / wsum, A[1] / wsum, A[2] / wsum, 1.0);
-                GetMesh().Bounds().Update(P);
-                store(k, j, i, P, N);
+                ++k;
             }
         }
     }
