@@ -15,6 +15,7 @@
 #include "geometry/splines/BSpline.h"
 #include "geometry/splines/BSplineEvaluation.h"
 #include "mesh/CMesh.h"
+#include "mesh/CVertex.h"
 
 namespace {
 
@@ -52,27 +53,50 @@ std::unique_ptr<CBezier> Band(const std::vector<CVector>& ring) {
     return s;
 }
 
+// The columns and rows of the cap's grid. Its vertices follow the band's, row
+// by row, each row nu + 1 long with u rising from 0 to 1 and the same u in
+// every row; the vertices of the cuts by the ring come after them.
+void CapGrid(const CMesh& mesh, int first, int& columns, int& rows) {
+    columns = 1;
+    for (const CVertex* v = mesh.GetVertex(first); v != nullptr; ++columns) {
+        const CVertex* next = mesh.GetVertex(first + columns);
+        if (next == nullptr || next->CurveParam() < v->CurveParam()) break;
+        v = next;
+    }
+    auto sameColumns = [&](int row) {
+        for (int k = 0; k < columns; ++k) {
+            const CVertex* v = mesh.GetVertex(first + row * columns + k);
+            if (v == nullptr || v->CurveParam() != mesh.GetVertex(first + k)->CurveParam()) return false;
+        }
+        return true;
+    };
+    rows = mesh.GetVertex(first) != nullptr ? 1 : 0;
+    while (rows > 0 && sameColumns(rows))
+        ++rows;
+}
+
 void BM_GridCapsRing150(benchmark::State& state) {
     const std::vector<CVector> ring = Ring(150);
-    int vertices = 0, grid = 0;
+    int vertices = 0, columns = 0, rows = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto s = Band(ring);
-        grid = s->GetMesh().GetVertexCount();
+        const int grid = s->GetMesh().GetVertexCount();
         state.ResumeTiming();
         s->BuildCaps(false, true);
         benchmark::DoNotOptimize(s->GetMesh().GetTriangleCount());
         state.PauseTiming();
         vertices = s->GetMesh().GetVertexCount() - grid;
+        CapGrid(s->GetMesh(), grid, columns, rows);
         s.reset();
         state.ResumeTiming();
     }
-    // The cap's vertices are (nu + 1)(nv + 1) for nu - 1 and nv - 1 insertions;
-    // the ring's points give about as many columns as rows.
-    const double side = std::sqrt(static_cast<double>(vertices));
+    // The cap's (nu + 1)(nv + 1) grid vertices come from nu - 1 insertions
+    // along u and nv - 1 along v; each of its nu nv cells is two candidates.
+    const int nu = columns - 1, nv = rows - 1;
     state.counters["cap_vertices"] = vertices;
-    state.counters["insertions"] = 2 * (side - 2);
-    state.counters["candidates"] = 2 * (side - 1) * (side - 1);
+    state.counters["insertions"] = (nu - 1) + (nv - 1);
+    state.counters["candidates"] = 2.0 * nu * nv;
     state.SetItemsProcessed(state.iterations() * 150);
 }
 BENCHMARK(BM_GridCapsRing150)->Unit(benchmark::kMillisecond);

@@ -162,15 +162,20 @@ CVertex::TriangleLinks::TriangleLinks(const TriangleLinks& other) {
     m_block->size = other.m_block->size;
 }
 
+void CVertex::TriangleLinks::Free(Block* block) {
+    static_assert(sizeof(Block) == TriangleBlockBytes(0));
+    if (block) FreeElement(TriangleLinksPool(), block, TriangleBlockBytes(block->capacity));
+}
+
 void CVertex::TriangleLinks::Reserve(std::uint32_t capacity) {
     if (m_block && capacity <= m_block->capacity) return;
-    auto* grown = static_cast<Block*>(::operator new(sizeof(Block) + capacity * sizeof(CTriangle*)));
+    auto* grown = static_cast<Block*>(AllocateElement(TriangleLinksPool(), TriangleBlockBytes(capacity)));
     grown->size = 0;
     grown->capacity = capacity;
     if (m_block) {
         std::copy(Items(), Items() + m_block->size, reinterpret_cast<CTriangle**>(grown + 1));
         grown->size = m_block->size;
-        ::operator delete(m_block);
+        Free(m_block);
     }
     m_block = grown;
 }
@@ -178,7 +183,7 @@ void CVertex::TriangleLinks::Reserve(std::uint32_t capacity) {
 void CVertex::TriangleLinks::Add(CTriangle* triangle) {
     // A vertex inside a triangulated grid has six: one block for them.
     if (!m_block)
-        Reserve(6);
+        Reserve(kGridTriangles);
     else if (m_block->size == m_block->capacity)
         Reserve(m_block->capacity * 2);
     Items()[m_block->size++] = triangle;

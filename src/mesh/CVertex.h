@@ -140,6 +140,14 @@ public:
     // Room for the given numbers of edges and triangles, for a builder that
     // knows how many each vertex will have.
     void ReserveLinks(std::uint32_t edges, std::uint32_t triangles);
+    // What a vertex inside a triangulated grid has: ten edges, six triangles.
+    // Link lists of just this room come from pools (see ElementPool).
+    static constexpr std::uint32_t kGridEdges = EdgeLinks::kGridCapacity;
+    static constexpr std::uint32_t kGridTriangles = 6;
+    // The bytes of the triangle list's heap block for the given room.
+    static constexpr std::size_t TriangleBlockBytes(std::uint32_t capacity) {
+        return 2 * sizeof(std::uint32_t) + std::size_t{capacity} * sizeof(CTriangle*);
+    }
     int TriangleCount() const { return m_triangles.Count(); }
     // The second spare list, which nothing fills.
     std::vector<int> GetSpareList() const { return {}; }
@@ -212,7 +220,7 @@ private:
         TriangleLinks() = default;
         TriangleLinks(const TriangleLinks& other);
         TriangleLinks& operator=(const TriangleLinks&) = delete;
-        ~TriangleLinks() { ::operator delete(m_block); }
+        ~TriangleLinks() { Free(m_block); }
         std::span<CTriangle* const> List() const {
             if (!m_block) return {};
             return {Items(), m_block->size};
@@ -222,7 +230,7 @@ private:
         void EraseAt(std::size_t index);
         void Reserve(std::uint32_t capacity);
         void Clear() {
-            ::operator delete(m_block);
+            Free(m_block);
             m_block = nullptr;
         }
 
@@ -231,6 +239,7 @@ private:
             std::uint32_t size;
             std::uint32_t capacity;
         };
+        static void Free(Block* block);
         CTriangle** Items() const { return reinterpret_cast<CTriangle**>(m_block + 1); }
         Block* m_block = nullptr;
     };

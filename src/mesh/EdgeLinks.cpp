@@ -2,18 +2,20 @@
 
 #include <algorithm>
 
+#include "mesh/ElementPool.h"
+
 namespace {
 // One block for capacity ids followed by capacity edge pointers.
 void Allocate(std::uint32_t capacity, int*& ids, CEdge**& edges) {
-    auto* block = static_cast<CEdge**>(::operator new(capacity * (sizeof(CEdge*) + sizeof(int))));
+    auto* block = static_cast<CEdge**>(AllocateElement(EdgeLinksPool(), EdgeLinks::BlockBytes(capacity)));
     edges = block;
     ids = reinterpret_cast<int*>(block + capacity);
 }
-
-void Free(CEdge** edges) {
-    ::operator delete(edges);
-}
 } // namespace
+
+void EdgeLinks::FreeBlock(CEdge** edges, std::uint32_t capacity) {
+    FreeElement(EdgeLinksPool(), edges, BlockBytes(capacity));
+}
 
 EdgeLinks::EdgeLinks(const EdgeLinks& other) {
     *this = other;
@@ -33,7 +35,7 @@ EdgeLinks& EdgeLinks::operator=(const EdgeLinks& other) {
 }
 
 void EdgeLinks::Release() {
-    if (OnHeap()) Free(m_heap.edges);
+    if (OnHeap()) FreeBlock(m_heap.edges, m_capacity);
     m_capacity = kInline;
     m_size = 0;
 }
@@ -90,7 +92,7 @@ void EdgeLinks::Grow(std::uint32_t capacity) {
         ids[i] = Ids()[i];
         edges[i] = Edges()[i];
     }
-    if (OnHeap()) Free(m_heap.edges);
+    if (OnHeap()) FreeBlock(m_heap.edges, m_capacity);
     m_heap.ids = ids;
     m_heap.edges = edges;
     m_capacity = capacity;

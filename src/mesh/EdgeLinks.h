@@ -75,7 +75,15 @@ public:
     EdgeLinks& operator=(const EdgeLinks& other);
     // Frees without writing, so destroying a large mesh does not dirty every vertex.
     ~EdgeLinks() {
-        if (OnHeap()) ::operator delete(m_heap.edges);
+        if (OnHeap()) FreeBlock(m_heap.edges, m_capacity);
+    }
+
+    // The room a surface builder reserves for a vertex inside a grid (ten
+    // edges): blocks of this capacity come from a pool (see ElementPool).
+    static constexpr std::uint32_t kGridCapacity = 10;
+    // The bytes of a heap block of the given capacity.
+    static constexpr std::size_t BlockBytes(std::uint32_t capacity) {
+        return std::size_t{capacity} * (sizeof(CEdge*) + sizeof(int));
     }
 
     const_iterator begin() const { return const_iterator(Ids(), Edges()); }
@@ -113,6 +121,7 @@ private:
     void EraseAt(std::uint32_t index);
     void Grow(std::uint32_t capacity);
     void Release();
+    static void FreeBlock(CEdge** edges, std::uint32_t capacity);
 
     struct Inline {
         int ids[kInline];

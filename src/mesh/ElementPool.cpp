@@ -212,3 +212,13 @@ ElementPool& EdgeExtrasPool() {
     static ElementPool* pool = new ElementPool(CEdge::ExtrasSize(), 3);
     return *pool;
 }
+
+ElementPool& EdgeLinksPool() {
+    static ElementPool* pool = new ElementPool(EdgeLinks::BlockBytes(CVertex::kGridEdges), 4);
+    return *pool;
+}
+
+ElementPool& TriangleLinksPool() {
+    static ElementPool* pool = new ElementPool(CVertex::TriangleBlockBytes(CVertex::kGridTriangles), 5);
+    return *pool;
+}

@@ -32,7 +32,7 @@ public:
     // False in sanitizer builds: the elements then use the global allocator.
     static bool UsePools();
 
-    static constexpr int kMaxPools = 4;
+    static constexpr int kMaxPools = 6;
 
     struct Shared;
 
@@ -53,3 +53,8 @@ ElementPool& VertexPool();
 ElementPool& EdgePool();
 ElementPool& TrianglePool();
 ElementPool& EdgeExtrasPool();
+// The heap blocks of the link lists of vertices inside triangulated grids
+// (their edges and their triangles); lists of other lengths use the global
+// allocator.
+ElementPool& EdgeLinksPool();
+ElementPool& TriangleLinksPool();

@@ -337,7 +337,8 @@ void MakeFaceEdges(CMesh& mesh, const Face& face) {
     // at once, not by doubling.
     for (int b = 0; b <= face.B; ++b)
         for (int a = 0; a <= face.A; ++a)
-            if (CVertex* vertex = mesh.GetVertex(face.Id(a, b))) vertex->ReserveLinks(10, 6);
+            if (CVertex* vertex = mesh.GetVertex(face.Id(a, b)))
+                vertex->ReserveLinks(CVertex::kGridEdges, CVertex::kGridTriangles);
     for (int b = 0; b < face.B; ++b)
         for (int a = 0; a < face.A; ++a) {
             CVertex* q00 = mesh.GetVertex(face.Id(a, b));
@@ -395,12 +396,12 @@ void MakeFacesInOnePass(CMesh& mesh, const std::vector<Face>& faces, const std::
         // Room for the links of each row before its first link (see
         // MakeFaceEdges), while the row is about to be used.
         for (std::size_t i = 0; i < row; ++i)
-            q[i]->ReserveLinks(10, 6);
+            q[i]->ReserveLinks(CVertex::kGridEdges, CVertex::kGridTriangles);
         for (int b = 0; b < face.B; ++b, q += row) {
             // The row's positions are asked for too: the cells' triangles read
             // them, and they were last written when the samples were made.
             for (std::size_t i = row; i < 2 * row; ++i) {
-                q[i]->ReserveLinks(10, 6);
+                q[i]->ReserveLinks(CVertex::kGridEdges, CVertex::kGridTriangles);
                 PrefetchLine(&q[i]->m_position);
             }
             for (std::size_t a = 0; a < static_cast<std::size_t>(face.A); ++a) {
