@@ -1,12 +1,12 @@
 #pragma once
-// Fixed-size blocks for mesh vertices, edges, triangles and the edges'
-// extras, so that a mesh of many elements costs a few large allocations
-// instead of one heap block per element. Blocks come from chunks that a pool
-// keeps for the life of the process and reuses. Each thread allocates from
-// and frees into a small cache of its own and trades whole batches with the
-// shared pool under a lock, so elements may be made on one thread and
-// destroyed on another; a thread's cache goes back to its pool when the
-// thread ends.
+// Fixed-size blocks for mesh vertices, edges, triangles, the edges' extras
+// and the link lists of grid vertices, so that a mesh of many elements costs
+// a few large allocations instead of one heap block per element. Blocks come
+// from chunks that a pool keeps for the life of the process and reuses. Each
+// thread allocates from and frees into a small cache of its own and trades
+// whole batches with the shared pool under a lock, so elements may be made on
+// one thread and destroyed on another; a thread's cache goes back to its pool
+// when the thread ends.
 //
 // Builds with AddressSanitizer bypass the pools in the element classes (see
 // UsePools), so that the sanitizer still sees every element's allocation,

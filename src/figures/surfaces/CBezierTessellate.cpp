@@ -421,7 +421,8 @@ void MakeFacesInOnePass(CMesh& mesh, const std::vector<Face>& faces, const std::
     }
 }
 
-// The faces' edges, all of them first, then the triangles over them.
+// The faces' cells: every face's edges first, then the triangles over them
+// in the same order, or the same elements cell by cell where that is safe.
 void MakeFaces(CMesh& mesh, const std::vector<Face>& faces, int& edge) {
     const std::vector<CVertex*> corners = CornersForOnePass(mesh, faces, edge);
     if (!corners.empty()) {
