@@ -7,6 +7,9 @@
 
 #include <QPainterPath>
 #include <QPainterPathStroker>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -51,9 +54,21 @@ constexpr size_t kReachWorthPixels = 4096;
 
 bool g_composedRasterOps = false;
 
-// Whether eight layer pixels are all white.
-inline bool AllWhite8(const std::uint32_t* p) {
-    return (p[0] & p[1] & p[2] & p[3] & p[4] & p[5] & p[6] & p[7]) == kLayerWhite;
+// Which of eight layer pixels are painted: bit i for p[i].
+inline unsigned PaintedOf8(const std::uint32_t* p) {
+#if defined(__SSE2__)
+    const __m128i white = _mm_set1_epi32(-1);
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4));
+    const int lo = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, white)));
+    const int hi = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(b, white)));
+    return ~unsigned(lo | (hi << 4)) & 0xFFu;
+#else
+    unsigned painted = 0;
+    for (int i = 0; i < 8; ++i)
+        painted |= unsigned(p[i] != kLayerWhite) << i;
+    return painted;
+#endif
 }
 
 // The tiles of a box that a drawing can reach: every pixel the drawing can
@@ -601,16 +616,17 @@ bool CDC::Impl::XorCovered(QImage& image, const QRect& area, PaintFn&& paint, Re
                 recording = false;
             }
         };
+        const auto take = [&](int i) {
+            if (!clip || clip->Contains(QPoint(area.left() + i, y))) mix(i);
+            src[i] = kLayerWhite;
+        };
         // Eight pixels at a time: a thin line leaves most of them white.
-        for (int x = from; x < to; x += 8) {
-            const int end = std::min(to, x + 8);
-            if (end - x == 8 && AllWhite8(src + x)) continue;
-            for (int i = x; i < end; ++i) {
-                if (src[i] == kLayerWhite) continue;
-                if (!clip || clip->Contains(QPoint(area.left() + i, y))) mix(i);
-                src[i] = kLayerWhite;
-            }
-        }
+        int x = from;
+        for (; x + 8 <= to; x += 8)
+            for (unsigned painted = PaintedOf8(src + x); painted != 0; painted &= painted - 1)
+                take(x + __builtin_ctz(painted));
+        for (; x < to; ++x)
+            if (src[x] != kLayerWhite) take(x);
     };
     // The image's rows lie far apart: each is asked for a few rows ahead.
     const auto prefetch = [&](int row, int column) {
