@@ -26,7 +26,10 @@ using Track = bool (*)(CCercle&, bool, CDC*, CVector);
 
 // Per tool: the clicks before the drag, the press and the mouse point of the
 // moves (client pixels); every preview spans the box of the circle of radius
-// kR about the middle.
+// kR about the middle, or most of its upper or lower half. An arc swept from
+// its centre ends well away from a quarter turn: its preview's end snaps to
+// one within a hundredth of a turn, and a band that stays put from one step
+// to the next is only erased and drawn again, not worked out.
 struct ToolGesture {
     int tool;
     std::vector<CPoint> clicks;
@@ -39,10 +42,10 @@ const ToolGesture& Gesture(int tool) {
         {14, {}, {kCx - kR, kCy}, {kCx + kR, kCy}, TrackCircle2Points},
         {15, {{kCx + kR, kCy}, {kCx, kCy - kR}}, {kCx, kCy - kR}, {kCx - kR, kCy}, TrackCircle3Points},
         {38, {{kCx, kCy}, {kCx + kR, kCy}}, {kCx + kR, kCy}, {kCx, kCy + kR}, TrackEllipse},
-        {19, {{kCx, kCy}, {kCx + kR, kCy}}, {kCx + kR, kCy}, {kCx - kR, kCy + 10}, TrackArc},
+        {19, {{kCx, kCy}, {kCx + kR, kCy}}, {kCx + kR, kCy}, {kCx - kR, kCy - 150}, TrackArc},
         {20, {}, {kCx - kR, kCy}, {kCx + kR, kCy}, TrackArc2Points},
         {21, {{kCx + kR, kCy}, {kCx - kR, kCy}}, {kCx - kR, kCy}, {kCx, kCy + kR}, TrackArc3Points},
-        {22, {{kCx + kR, kCy}, {kCx, kCy}}, {kCx, kCy}, {kCx - kR, kCy + 10}, TrackArcStartCentreEnd},
+        {22, {{kCx + kR, kCy}, {kCx, kCy}}, {kCx, kCy}, {kCx - kR, kCy - 150}, TrackArcStartCentreEnd},
     };
     for (const ToolGesture& g : gestures)
         if (g.tool == tool) return g;

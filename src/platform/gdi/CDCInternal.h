@@ -83,8 +83,6 @@ struct ClipIndex {
     std::vector<int> rowStart; // spans of row y are spans[rowStart[y - top] .. rowStart[y - top + 1])
     std::vector<std::pair<int, int>> spans; // first and last column
     void Build(const QRegion& region);
-    // Calls f(first, end) for each stretch of [x0, x1) on row y inside the region.
-    template <class F> void ForEachInside(int y, int x0, int x1, F&& f) const;
     bool Contains(QPoint p) const {
         const long row = long(p.y()) - top;
         if (row < 0 || row + 1 >= long(rowStart.size())) return false;

@@ -7,6 +7,9 @@
 
 #include <QPainterPath>
 #include <QPainterPathStroker>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -51,22 +54,36 @@ constexpr size_t kReachWorthPixels = 4096;
 
 bool g_composedRasterOps = false;
 
-// Whether eight layer pixels are all white.
-inline bool AllWhite8(const std::uint32_t* p) {
-    return (p[0] & p[1] & p[2] & p[3] & p[4] & p[5] & p[6] & p[7]) == kLayerWhite;
+// Which of eight layer pixels are painted: bit i for p[i].
+inline unsigned PaintedOf8(const std::uint32_t* p) {
+#if defined(__SSE2__)
+    const __m128i white = _mm_set1_epi32(-1);
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4));
+    const int lo = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, white)));
+    const int hi = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(b, white)));
+    return ~unsigned(lo | (hi << 4)) & 0xFFu;
+#else
+    unsigned painted = 0;
+    for (int i = 0; i < 8; ++i)
+        painted |= unsigned(p[i] != kLayerWhite) << i;
+    return painted;
+#endif
 }
 
-// The stretches of a box's rows that a drawing can reach: every pixel the
-// drawing can paint lies in one of them. Worked out from the drawing's lines
-// and curves and the most its pen can spread beyond them; rows and columns
-// count from the box's corner.
+// The tiles of a box that a drawing can reach: every pixel the drawing can
+// paint lies in a marked tile of 8 x 8 pixels. Worked out from the drawing's
+// lines and curves and the most its pen can spread beyond them; rows and
+// columns count from the box's corner. Marks are bits, so that pieces of a
+// line or curve that reach the same tiles cost nothing to join and need no
+// sorting, and a stroke is marked a band of eight rows at a time.
 class RowReach {
 public:
-    struct Span {
-        int row, first, end; // columns [first, end)
-    };
+    static constexpr int kTileShift = 3, kTile = 1 << kTileShift;
+
     explicit RowReach(const QRect& box)
-        : m_origin(box.topLeft()), m_w(box.width()), m_h(box.height()), m_spans(t_store.spans) {
+        : m_origin(box.topLeft()), m_w(box.width()), m_h(box.height()), m_spans(t_store.spans),
+          m_marks(t_store.marks) {
         m_limit = std::max<size_t>(1024, size_t(m_w) * size_t(m_h) / 16);
         m_spans.clear();
     }
@@ -75,45 +92,44 @@ public:
     // Everything inside the path's figures (each taken as closed) and within
     // margin of their edges.
     void Fill(const QPainterPath& path, double margin) { Walk(path, margin, true); }
-    // Orders the spans by row and column and joins those that meet. False
-    // when the reach was not worth working out (too many spans, or
+    // False when the reach was not worth working out (too many pieces, or
     // coordinates that are not numbers): the whole box is then read.
-    bool Finish() {
-        if (m_whole) return false;
-        // Sorted by row through counts of each row's spans.
-        std::vector<int>& start = t_store.rowStart;
-        start.assign(size_t(m_h) + 1, 0);
-        for (const Span& span : m_spans)
-            ++start[size_t(span.row) + 1];
-        for (int r = 0; r < m_h; ++r)
-            start[size_t(r) + 1] += start[size_t(r)];
-        std::vector<Span>& byRow = t_store.byRow;
-        byRow.resize(m_spans.size());
-        for (const Span& span : m_spans)
-            byRow[size_t(start[size_t(span.row)]++)] = span;
-        // start[r] is now where row r + 1 begins.
-        m_spans.clear();
-        for (int r = 0, from = 0; r < m_h; ++r) {
-            const auto first = byRow.begin() + from, last = byRow.begin() + start[size_t(r)];
-            from = start[size_t(r)];
-            std::sort(first, last, [](const Span& a, const Span& b) { return a.first < b.first; });
-            const size_t rowStart = m_spans.size();
-            for (auto it = first; it != last; ++it) {
-                if (it->first >= it->end) continue;
-                if (m_spans.size() > rowStart && it->first <= m_spans.back().end)
-                    m_spans.back().end = std::max(m_spans.back().end, it->end);
-                else
-                    m_spans.push_back(*it);
+    bool Finish() const { return !m_whole && m_bands > 0; }
+    // Calls f(row, first, end) for every row of every run of marked tiles,
+    // band by band: columns [first, end), within the box.
+    template <class F> void ForEachRow(F&& f) const {
+        for (int band = 0; band < m_bands; ++band) {
+            const std::uint64_t* words = m_marks.data() + size_t(band) * size_t(m_words);
+            const int top = band << kTileShift, bottom = std::min(m_h, top + kTile);
+            for (int i = 0; i < m_words; ++i) {
+                std::uint64_t bits = words[i];
+                while (bits != 0) {
+                    const int first = __builtin_ctzll(bits);
+                    const std::uint64_t run = bits >> first;
+                    const int length = ~run == 0 ? 64 - first : __builtin_ctzll(~run);
+                    bits = length + first >= 64 ? 0 : bits & (~std::uint64_t(0) << (first + length));
+                    const int from = ((i * 64) + first) << kTileShift;
+                    const int to = std::min(m_w, ((i * 64) + first + length) << kTileShift);
+                    for (int row = top; row < bottom; ++row)
+                        f(row, from, to);
+                }
             }
         }
-        return true;
     }
-    const std::vector<Span>& Spans() const { return m_spans; }
     // Drops what is kept between drawings (after a failure part way).
     static void Forget() { t_store = Store(); }
 
 private:
+    struct Span {
+        int row, first, end; // columns [first, end)
+    };
+
     void Walk(const QPainterPath& path, double margin, bool fill) {
+        if (m_bands == 0) {
+            m_bands = (m_h + kTile - 1) >> kTileShift;
+            m_words = (((m_w + kTile - 1) >> kTileShift) + 63) / 64;
+            m_marks.assign(size_t(m_bands) * size_t(m_words), 0);
+        }
         m_fill = fill;
         QPointF start, at;
         bool open = false;
@@ -149,8 +165,43 @@ private:
         finish();
     }
 
-    // One span a row for the figure's spans from first on: its fill lies
-    // between its leftmost and rightmost edges on every row.
+    // Marks the tiles of rows [r0, r1] that columns [first, end) reach.
+    void Mark(int r0, int r1, int first, int end) {
+        if (first >= end || r0 > r1) return;
+        const int c0 = first >> kTileShift, c1 = (end - 1) >> kTileShift;
+        for (int band = r0 >> kTileShift; band <= (r1 >> kTileShift); ++band) {
+            std::uint64_t* words = m_marks.data() + size_t(band) * size_t(m_words);
+            for (int w = c0 >> 6; w <= (c1 >> 6); ++w) {
+                const int lo = w == (c0 >> 6) ? (c0 & 63) : 0, hi = w == (c1 >> 6) ? (c1 & 63) : 63;
+                const std::uint64_t upTo = hi == 63 ? ~std::uint64_t(0) : (std::uint64_t(1) << (hi + 1)) - 1;
+                words[w] |= upTo & (~std::uint64_t(0) << lo);
+            }
+        }
+    }
+
+    // The columns [first, end) of rows r0 to r1; a fill keeps them as spans
+    // for its hull (empty ones too: a fill's edges beside the layer bound it).
+    void Put(int r0, int r1, int first, int end) {
+        if (m_fill) {
+            if (m_spans.size() + size_t(r1 - r0 + 1) > m_limit) {
+                m_whole = true;
+                return;
+            }
+            for (int r = r0; r <= r1; ++r)
+                m_spans.push_back({r, first, end});
+            return;
+        }
+        if (first >= end) return;
+        m_work += size_t((r1 >> kTileShift) - (r0 >> kTileShift) + 1);
+        if (m_work > m_limit) {
+            m_whole = true;
+            return;
+        }
+        Mark(r0, r1, first, end);
+    }
+
+    // The figure's spans from first on mark, on every row, everything
+    // between its leftmost and rightmost edges.
     void Hull(size_t first) {
         if (m_whole || first >= m_spans.size()) return;
         std::vector<int>& lo = t_store.lo;
@@ -169,7 +220,7 @@ private:
         }
         m_spans.resize(first);
         for (int r = top; r <= bottom; ++r) {
-            if (lo[size_t(r)] < hi[size_t(r)]) m_spans.push_back({r, lo[size_t(r)], hi[size_t(r)]});
+            if (lo[size_t(r)] < hi[size_t(r)]) Mark(r, r, lo[size_t(r)], hi[size_t(r)]);
             lo[size_t(r)] = std::numeric_limits<int>::max();
             hi[size_t(r)] = std::numeric_limits<int>::min();
         }
@@ -194,16 +245,11 @@ private:
         const int r0 = int(std::max(0.0, std::floor(ylo - m) - 1));
         const int r1 = int(std::min(double(m_h - 1), std::floor(yhi + m)));
         if (r0 > r1) return;
-        if (m_spans.size() + size_t(r1 - r0 + 1) > m_limit) {
-            m_whole = true;
-            return;
-        }
         const double dy = b.y() - a.y();
         if (dy == 0) {
             const int first = First(std::min(a.x(), b.x()), m), end = End(std::max(a.x(), b.x()), m);
             if (first >= end && !m_fill) return;
-            for (int r = r0; r <= r1; ++r)
-                m_spans.push_back({r, first, end});
+            Put(r0, r1, first, end);
             return;
         }
         const double slope = (b.x() - a.x()) / dy;
@@ -211,16 +257,27 @@ private:
             m_whole = true;
             return;
         }
-        for (int r = r0; r <= r1; ++r) {
-            // The part of the segment within m of the row.
-            const double y0 = std::max(r - m, ylo), y1 = std::min(r + 1 + m, yhi);
+        // The part of the segment within m of rows r to last: on each row
+        // for a fill's hull, else for a band of rows at a time.
+        const auto put = [&](int r, int last) {
+            const double y0 = std::max(r - m, ylo), y1 = std::min(last + 1 + m, yhi);
             const double x0 = a.x() + (y0 - a.y()) * slope, x1 = a.x() + (y1 - a.y()) * slope;
             const int first = First(std::min(x0, x1), m), end = End(std::max(x0, x1), m);
-            if (first < end || m_fill) m_spans.push_back({r, first, end});
+            if (first < end || m_fill) Put(r, last, first, end);
+        };
+        if (m_fill) {
+            for (int r = r0; r <= r1 && !m_whole; ++r)
+                put(r, r);
+            return;
+        }
+        for (int r = r0; r <= r1 && !m_whole;) {
+            const int last = std::min(r1, r | (kTile - 1));
+            put(r, last);
+            r = last + 1;
         }
     }
 
-    // The columns Add gives a stretch from x0 to x1: floor(x0 - m) - 1 up to
+    // The columns a stretch from x0 to x1 reaches: floor(x0 - m) - 1 up to
     // floor(x1 + m) + 1, held to the layer; the values are held a few pixels
     // beyond it first, where the floor is a truncation.
     int First(double x0, double m) const {
@@ -272,34 +329,30 @@ private:
         }
         const int r0 = int(std::max(0.0, std::floor(top - m) - 1));
         const int r1 = int(std::min(double(m_h - 1), std::floor(bottom + m)));
-        for (int r = r0; r <= r1 && !m_whole; ++r)
-            Add(r, left, right, m);
-    }
-
-    // Columns beside the layer are held at its edge; a fill's edges there
-    // are kept, empty, for its hull.
-    void Add(int row, double x0, double x1, double m) {
-        const int first = int(std::clamp(std::floor(x0 - m) - 1, 0.0, double(m_w)));
-        const int end = int(std::clamp(std::floor(x1 + m) + 1, 0.0, double(m_w)));
+        if (r0 > r1) return;
+        // Columns beside the layer are held at its edge; a fill's edges
+        // there are kept, empty, for its hull.
+        const int first = int(std::clamp(std::floor(left - m) - 1, 0.0, double(m_w)));
+        const int end = int(std::clamp(std::floor(right + m) + 1, 0.0, double(m_w)));
         if (first >= end && !m_fill) return;
-        if (m_spans.size() >= m_limit) {
-            m_whole = true;
-            return;
-        }
-        m_spans.push_back({row, first, end});
+        Put(r0, r1, first, end);
     }
 
     QPointF m_origin;
     int m_w, m_h;
+    int m_bands = 0, m_words = 0;
     size_t m_limit;
+    size_t m_work = 0;
     bool m_whole = false;
     bool m_fill = false;
     std::vector<Span>& m_spans;
+    std::vector<std::uint64_t>& m_marks;
 
     // Kept between drawings (lo and hi empty between them: max and min).
     struct Store {
-        std::vector<Span> spans, byRow;
-        std::vector<int> rowStart, lo, hi;
+        std::vector<Span> spans;
+        std::vector<std::uint64_t> marks;
+        std::vector<int> lo, hi;
     };
     static thread_local Store t_store;
 };
@@ -309,17 +362,6 @@ thread_local RowReach::Store RowReach::t_store;
 } // namespace
 
 namespace cdc_detail {
-
-template <class F> void ClipIndex::ForEachInside(int y, int x0, int x1, F&& f) const {
-    const long row = long(y) - top;
-    if (row < 0 || row + 1 >= long(rowStart.size())) return;
-    for (int i = rowStart[size_t(row)]; i < rowStart[size_t(row) + 1]; ++i) {
-        const int from = std::max(x0, spans[size_t(i)].first);
-        const int to = std::min(x1, spans[size_t(i)].second + 1);
-        if (from < to) f(from, to);
-        if (to >= x1) return;
-    }
-}
 
 // The shape's part of the key (its path, brush and pens) and the target's
 // (the image's words, the box and the clip). Equal keys cover the same pixels
@@ -551,7 +593,6 @@ bool CDC::Impl::XorCovered(QImage& image, const QRect& area, PaintFn&& paint, Re
     }
     // Combines the painted pixels of row `row` in columns [from, to) of
     // the layer and makes them white again.
-    constexpr int kNarrow = 32;
     const size_t wordsPerRow = size_t(stride) / 4;
     const auto combineRow = [&](int row, int from, int to) {
         std::uint32_t* src = bits + size_t(row) * size_t(w);
@@ -575,43 +616,25 @@ bool CDC::Impl::XorCovered(QImage& image, const QRect& area, PaintFn&& paint, Re
                 recording = false;
             }
         };
-        const auto combine = [&](int first, int end) {
-            for (int x = first - area.left(); x < end - area.left(); ++x)
-                mix(x);
+        const auto take = [&](int i) {
+            if (!clip || clip->Contains(QPoint(area.left() + i, y))) mix(i);
+            src[i] = kLayerWhite;
         };
-        if (!clip && to - from <= kNarrow) {
-            for (int x = from; x < to; ++x) {
-                if (src[x] == kLayerWhite) continue;
-                mix(x);
-                src[x] = kLayerWhite;
-            }
-            return;
-        }
+        // Eight pixels at a time: a thin line leaves most of them white.
         int x = from;
-        while (x < to) {
-            while (x + 8 <= to && AllWhite8(src + x))
-                x += 8;
-            while (x < to && src[x] == kLayerWhite)
-                ++x;
-            if (x >= to) break;
-            int end = x + 1;
-            while (end < to && src[end] != kLayerWhite)
-                ++end;
-            if (clip)
-                clip->ForEachInside(y, area.left() + x, area.left() + end, combine);
-            else
-                combine(area.left() + x, area.left() + end);
-            std::fill(src + x, src + end, kLayerWhite);
-            x = end;
-        }
+        for (; x + 8 <= to; x += 8)
+            for (unsigned painted = PaintedOf8(src + x); painted != 0; painted &= painted - 1)
+                take(x + __builtin_ctz(painted));
+        for (; x < to; ++x)
+            if (src[x] != kLayerWhite) take(x);
     };
     // The image's rows lie far apart: each is asked for a few rows ahead.
     const auto prefetch = [&](int row, int column) {
         __builtin_prefetch(target + (area.top() + row) * stride + (area.left() + column) * 4, 1);
     };
     constexpr int kAhead = 24;
-    // Small boxes are read whole; in large ones only the rows' stretches
-    // the figure can reach.
+    // Small boxes are read whole; in large ones only the tiles the figure
+    // can reach.
     RowReach rows(area);
     bool reached = false;
     if (count >= kReachWorthPixels && std::min(w, h) >= 32) {
@@ -623,11 +646,11 @@ bool CDC::Impl::XorCovered(QImage& image, const QRect& area, PaintFn&& paint, Re
         }
     }
     if (reached) {
-        const std::vector<RowReach::Span>& spans = rows.Spans();
-        for (size_t i = 0; i < spans.size(); ++i) {
-            if (i + kAhead < spans.size()) prefetch(spans[i + kAhead].row, spans[i + kAhead].first);
-            combineRow(spans[i].row, spans[i].first, spans[i].end);
-        }
+        // A line or curve goes on into the band below, mostly at the same columns.
+        rows.ForEachRow([&](int row, int from, int to) {
+            if (row + RowReach::kTile < h) prefetch(row + RowReach::kTile, from);
+            combineRow(row, from, to);
+        });
     } else {
         for (int row = 0; row < h; ++row) {
             if (row + kAhead < h) {

@@ -1255,6 +1255,87 @@ XorScene DrawXorScene(std::uint32_t seed, bool twice = false) {
 
 } // namespace
 
+// Bands on a surface wider than a thousand pixels, whose reach runs over many
+// columns of tiles: each drawn the kept way gives the words of the composed
+// layer, and drawn again gives back the surface.
+TEST(CDCTest, XorOnAWideSurfaceMatchesTheComposedLayerAndDrawnTwiceRestoresIt) {
+    constexpr int w = 1400, h = 300;
+    struct Case {
+        const char* what;
+        std::function<void(CDC&)> draw;
+    };
+    const CPoint chain[] = {{20, 150},  {20, 60},    {330, 10},   {700, 10},   {1070, 10},
+                            {1380, 60}, {1380, 150}, {1380, 240}, {1070, 290}, {700, 290},
+                            {330, 290}, {20, 240},   {20, 150}};
+    const CPoint polygon[] = {{5, 5}, {1395, 40}, {900, 295}, {450, 120}, {30, 280}};
+    const Case cases[] = {
+        {"line across",
+         [](CDC& dc) {
+             dc.MoveTo(3, 2);
+             dc.LineTo(1397, 297);
+         }},
+        {"line beyond both sides",
+         [](CDC& dc) {
+             dc.MoveTo(-900, 40);
+             dc.LineTo(2300, 260);
+         }},
+        {"closed curve chain", [&](CDC& dc) { dc.PolyBezier(chain, 13); }},
+        {"curve chain through a path",
+         [&](CDC& dc) {
+             dc.BeginPath();
+             dc.PolyBezier(chain, 13);
+             dc.EndPath();
+             dc.StrokePath();
+         }},
+        {"filled polygon",
+         [&](CDC& dc) {
+             dc.SelectObject(Solid(RGB(200, 30, 60)));
+             dc.Polygon(polygon, 5);
+         }},
+        {"wide pen",
+         [&](CDC& dc) {
+             dc.SelectObject(ExtPen(PS_GEOMETRIC | PS_SOLID | PS_JOIN_MITER, 9, RGB(40, 112, 219)));
+             dc.Polyline(polygon, 5);
+         }},
+        {"clipped curve",
+         [&](CDC& dc) {
+             dc.IntersectClipRect(500, 0, 1100, 200);
+             dc.PolyBezier(chain, 13);
+         }},
+    };
+    std::mt19937 rng(58);
+    QImage noise(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            reinterpret_cast<std::uint32_t*>(noise.scanLine(y))[x] = std::uint32_t(rng()) | 0xFF000000u;
+    const auto drawn = [&](const Case& c, bool composed, int times) {
+        CBitmap bitmap;
+        bitmap.CreateCompatibleBitmap(nullptr, w, h);
+        *bitmap.Image() = noise.copy();
+        CDC dc;
+        dc.SelectObject(bitmap);
+        dc.SetROP2(R2_NOTXORPEN);
+        dc.SelectObject(CPen::Stock(BLACK_PEN));
+        dc.SelectObject(CBrush::Stock(NULL_BRUSH));
+        CDCAccess::SetComposedRasterOps(composed);
+        for (int i = 0; i < times; ++i)
+            c.draw(dc);
+        CDCAccess::SetComposedRasterOps(false);
+        return bitmap.Image()->copy();
+    };
+    for (const Case& c : cases) {
+        const QImage composed = drawn(c, true, 1);
+        const QImage covered = drawn(c, false, 1);
+        EXPECT_NE(covered, noise) << c.what;
+        EXPECT_EQ(std::memcmp(covered.constBits(), composed.constBits(), size_t(composed.sizeInBytes())), 0)
+            << c.what;
+        EXPECT_TRUE(CDCAccess::RasterLayerIsWhite()) << c.what;
+        const QImage twice = drawn(c, false, 2);
+        EXPECT_EQ(std::memcmp(twice.constBits(), noise.constBits(), size_t(noise.sizeInBytes())), 0)
+            << c.what;
+    }
+}
+
 TEST(CDCTest, XorCombinesCoveredPixelsExactlyAsALayerComposedThroughQPainter) {
     int drew = 0;
     for (std::uint32_t seed = 1; seed <= 1500; ++seed) {
