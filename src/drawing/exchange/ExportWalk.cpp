@@ -131,7 +131,14 @@ void AddFigureExtent(CFigure& figure, ExportExtent& box, ExportOutlineMemo* memo
         box.Add(own.box.maxX, own.box.maxY);
         return;
     }
-    const OutlinePolylines outlines = ExportOutlines(figure);
+    // A circle waiting for its build is sampled into one buffer kept from
+    // circle to circle (an import makes thousands); what else fails the
+    // sampling lists its outline as ExportOutlines does.
+    static thread_local OutlinePolylines sampledOutline(1);
+    OutlinePolylines listed;
+    const bool sampled = static_cast<const CCercle&>(figure).OutlineBeforeBuild(sampledOutline.front());
+    if (!sampled) listed = figure.GetOutlinePolylines();
+    const OutlinePolylines& outlines = sampled ? sampledOutline : listed;
     const bool finite = OutlinesFinite(outlines);
     if (memo != nullptr) {
         ExportOutlineMemo::Circle& circle = memo->circles.emplace_back();
