@@ -4,13 +4,18 @@
 // arcs, closed polylines and lines in the texts' place) of 10^4 entities
 // (goal: within 0.1 s and a file of at most 2 MB) and of 10^5 (goal: within
 // 1 s; the peak resident size is reported); 10^5 lines (goal: within 0.2 s).
-// Each beside the export alone of the same drawing, read before the timing.
+// End to end is file to file: the DXF file read with ImportDxfFile, the PDF
+// written with ExportPdf through the atomic writer. Each beside the export
+// alone (in memory) of the same drawing, read before the timing.
 // SVG of 10^5 lines on 200 layers (goal: within 1.5 times the same on one
 // layer). A drawing tiled over 50 x 50 pages (goal: the file at most its
 // content plus 2 KB a page).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <sys/resource.h>
@@ -83,21 +88,45 @@ std::unique_ptr<CDraw> Imported(const std::string& file) {
     return draw;
 }
 
-// Reading the file and exporting what it made, each iteration from a new drawing.
-void RunDxfToPdf(benchmark::State& state, const std::string& file, int figures) {
-    std::size_t bytes = 0;
+// A private folder under the temporary one for the files of one run,
+// removed with what it holds when the run ends.
+struct BenchFolder {
+    std::string path;
+    BenchFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "orvo_pdf_bench_XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) path = pattern;
+    }
+    ~BenchFolder() {
+        std::error_code ignored;
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+};
+
+// Reading the file and exporting what it made to a file, each iteration into
+// a new drawing.
+void RunDxfToPdf(benchmark::State& state, const std::string& text, int figures) {
+    static const bool registered = (RegisterFigureTypes(), true);
+    (void)registered;
+    const BenchFolder folder;
+    const std::string dxf = folder.path + "/mix.dxf", pdf = folder.path + "/mix.pdf";
+    std::ofstream(dxf, std::ios::binary) << text;
+    if (folder.path.empty() || std::filesystem::file_size(dxf) != text.size()) {
+        state.SkipWithError("cannot write the DXF file");
+        return;
+    }
     for (auto _ : state) {
-        std::unique_ptr<CDraw> draw = Imported(file);
+        auto draw = std::make_unique<CDraw>();
+        std::string error;
+        if (!ImportDxfFile(*draw, nullptr, dxf, false, error)) state.SkipWithError(error.c_str());
         if (draw->GetFigureCount() != figures) state.SkipWithError("not every entity came");
-        const std::string pdf = BuildPdf(*draw);
-        bytes = pdf.size();
-        benchmark::DoNotOptimize(pdf.data());
+        if (!ExportPdf(*draw, pdf, error)) state.SkipWithError(error.c_str());
         state.PauseTiming();
         draw.reset();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * figures);
-    state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
+    std::error_code missing;
+    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(pdf, missing)) / 1e6;
     state.counters["peak_MB"] = PeakMegabytes();
 }
 
