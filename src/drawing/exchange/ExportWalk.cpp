@@ -132,9 +132,16 @@ void AddFigureExtent(CFigure& figure, ExportExtent& box, ExportOutlineMemo* memo
         return;
     }
     // A circle waiting for its build is sampled into one buffer kept from
-    // circle to circle (an import makes thousands); what else fails the
-    // sampling lists its outline as ExportOutlines does.
+    // circle to circle (an import makes thousands) unless a large one grew
+    // it; what else fails the sampling lists its outline as ExportOutlines
+    // does.
     static thread_local OutlinePolylines sampledOutline(1);
+    struct Scratch {
+        OutlinePoints& points;
+        ~Scratch() {
+            if (points.capacity() > 4096) OutlinePoints().swap(points);
+        }
+    } scratch{sampledOutline.front()};
     OutlinePolylines listed;
     const bool sampled = static_cast<const CCercle&>(figure).OutlineBeforeBuild(sampledOutline.front());
     if (!sampled) listed = figure.GetOutlinePolylines();
