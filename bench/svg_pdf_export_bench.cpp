@@ -4,13 +4,19 @@
 // arcs, closed polylines and lines in the texts' place) of 10^4 entities
 // (goal: within 0.1 s and a file of at most 2 MB) and of 10^5 (goal: within
 // 1 s; the peak resident size is reported); 10^5 lines (goal: within 0.2 s).
-// Each beside the export alone of the same drawing, read before the timing.
+// End to end is file to file: the DXF file read with ImportDxfFile, the PDF
+// written with ExportPdf through the atomic writer (which syncs it to the
+// disk); beside it the same from text to bytes in memory, and the export
+// alone of the same drawing, read before the timing.
 // SVG of 10^5 lines on 200 layers (goal: within 1.5 times the same on one
 // layer). A drawing tiled over 50 x 50 pages (goal: the file at most its
 // content plus 2 KB a page).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <sys/resource.h>
@@ -83,18 +89,64 @@ std::unique_ptr<CDraw> Imported(const std::string& file) {
     return draw;
 }
 
-// Reading the file and exporting what it made, each iteration from a new drawing.
-void RunDxfToPdf(benchmark::State& state, const std::string& file, int figures) {
+// A private folder under the temporary one for the files of one run,
+// removed with what it holds when the run ends.
+struct BenchFolder {
+    std::string path;
+    BenchFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "orvo_pdf_bench_XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) path = pattern;
+    }
+    ~BenchFolder() {
+        std::error_code ignored;
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+};
+
+// Reading the DXF file and exporting what it made to a PDF file, each
+// iteration into a new drawing; with files off, the same from the text in
+// memory to the bytes in memory (the work without the disk's).
+void RunDxfToPdf(benchmark::State& state, const std::string& text, int figures, bool files) {
+    static const bool registered = (RegisterFigureTypes(), true);
+    (void)registered;
+    const BenchFolder folder;
+    const std::string dxf = folder.path + "/mix.dxf", pdf = folder.path + "/mix.pdf";
+    if (files) {
+        std::ofstream(dxf, std::ios::binary) << text;
+        std::error_code missing;
+        if (folder.path.empty() || std::filesystem::file_size(dxf, missing) != text.size()) {
+            state.SkipWithError("cannot write the DXF file");
+            return;
+        }
+    }
     std::size_t bytes = 0;
     for (auto _ : state) {
-        std::unique_ptr<CDraw> draw = Imported(file);
-        if (draw->GetFigureCount() != figures) state.SkipWithError("not every entity came");
-        const std::string pdf = BuildPdf(*draw);
-        bytes = pdf.size();
-        benchmark::DoNotOptimize(pdf.data());
+        std::unique_ptr<CDraw> draw;
+        std::string error;
+        if (files) {
+            draw = std::make_unique<CDraw>();
+            if (!ImportDxfFile(*draw, nullptr, dxf, false, error)) error = "cannot read the DXF file";
+        } else {
+            draw = Imported(text);
+        }
+        if (error.empty() && draw->GetFigureCount() != figures) error = "not every entity came";
+        if (error.empty() && files && !ExportPdf(*draw, pdf, error) && error.empty()) error = "cannot write";
+        if (error.empty() && !files) {
+            const std::string bytesBuilt = BuildPdf(*draw);
+            bytes = bytesBuilt.size();
+            benchmark::DoNotOptimize(bytesBuilt.data());
+        }
         state.PauseTiming();
         draw.reset();
         state.ResumeTiming();
+        if (!error.empty()) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+    }
+    if (files) {
+        std::error_code missing;
+        bytes = static_cast<std::size_t>(std::filesystem::file_size(pdf, missing));
     }
     state.SetItemsProcessed(state.iterations() * figures);
     state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
@@ -103,15 +155,27 @@ void RunDxfToPdf(benchmark::State& state, const std::string& file, int figures) 
 
 void BM_DxfToPdfMixed(benchmark::State& state) {
     const int figures = BenchSize(static_cast<int>(state.range(0)));
-    RunDxfToPdf(state, bench_dxf::MixFile(figures, false), figures);
+    RunDxfToPdf(state, bench_dxf::MixFile(figures, false), figures, true);
 }
 BENCHMARK(BM_DxfToPdfMixed)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_DxfToPdfLines(benchmark::State& state) {
     const int figures = BenchSize(100000);
-    RunDxfToPdf(state, bench_dxf::MixFile(figures, false, nullptr, true), figures);
+    RunDxfToPdf(state, bench_dxf::MixFile(figures, false, nullptr, true), figures, true);
 }
 BENCHMARK(BM_DxfToPdfLines)->Unit(benchmark::kMillisecond);
+
+void BM_DxfToPdfMixedInMemory(benchmark::State& state) {
+    const int figures = BenchSize(static_cast<int>(state.range(0)));
+    RunDxfToPdf(state, bench_dxf::MixFile(figures, false), figures, false);
+}
+BENCHMARK(BM_DxfToPdfMixedInMemory)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_DxfToPdfLinesInMemory(benchmark::State& state) {
+    const int figures = BenchSize(100000);
+    RunDxfToPdf(state, bench_dxf::MixFile(figures, false, nullptr, true), figures, false);
+}
+BENCHMARK(BM_DxfToPdfLinesInMemory)->Unit(benchmark::kMillisecond);
 
 // The export alone, of the same drawings read before the timing.
 void BM_PdfMixed(benchmark::State& state) {

@@ -131,7 +131,21 @@ void AddFigureExtent(CFigure& figure, ExportExtent& box, ExportOutlineMemo* memo
         box.Add(own.box.maxX, own.box.maxY);
         return;
     }
-    const OutlinePolylines outlines = ExportOutlines(figure);
+    // A circle waiting for its build is sampled into one buffer kept from
+    // circle to circle (an import makes thousands) unless a large one grew
+    // it; what else fails the sampling lists its outline as ExportOutlines
+    // does.
+    static thread_local OutlinePolylines sampledOutline(1);
+    struct Scratch {
+        OutlinePoints& points;
+        ~Scratch() {
+            if (points.capacity() > 4096) OutlinePoints().swap(points);
+        }
+    } scratch{sampledOutline.front()};
+    OutlinePolylines listed;
+    const bool sampled = static_cast<const CCercle&>(figure).OutlineBeforeBuild(sampledOutline.front());
+    if (!sampled) listed = figure.GetOutlinePolylines();
+    const OutlinePolylines& outlines = sampled ? sampledOutline : listed;
     const bool finite = OutlinesFinite(outlines);
     if (memo != nullptr) {
         ExportOutlineMemo::Circle& circle = memo->circles.emplace_back();
@@ -214,6 +228,14 @@ void PrefetchNear(const CFigure* figure) {
 
 ExportExtent LayerTableExtent(const std::vector<ExportLayer>& table, ExportOutlineMemo& memo) {
     ExportExtent box;
+    // Room for the usual figure, a chain of two points, so that a large
+    // drawing's memo is not copied as it grows.
+    std::size_t figureCount = 0;
+    for (const ExportLayer& layer : table)
+        figureCount += layer.figures.size();
+    memo.figures.reserve(memo.figures.size() + figureCount);
+    memo.chainEnds.reserve(memo.chainEnds.size() + figureCount);
+    memo.xy.reserve(memo.xy.size() + 4 * figureCount);
     for (const ExportLayer& layer : table) {
         const std::vector<CFigure*>& figures = layer.figures;
         const std::size_t count = figures.size();

@@ -61,6 +61,8 @@ CLine::CLine(const std::vector<CVector>& points) : CLine() {
     for (const CVector& p : points)
         m_box.Update(p);
     GetMesh().Clear();
+    // The chain's tables sized once: an import makes one line per entity.
+    if (!points.empty()) GetMesh().Reserve(points.size(), points.size() - 1);
     CVertex* previous = nullptr;
     for (std::size_t i = 0; i < points.size(); ++i)
         previous = AppendChainVertex(GetMesh(), previous, points[i], static_cast<float>(i));

@@ -322,21 +322,24 @@ void MatchRecord(const Matcher& m, std::size_t pos, std::size_t afterCode, bool 
 // ---- Storage ---------------------------------------------------------------------
 
 bool ParseCode(std::string_view line, int& code) {
-    // The usual code line: digits from its start, fewer than ten of them.
+    std::size_t i = 0;
+    while (i < line.size() && (IsBlank(line[i]) || line[i] == '\n' || line[i] == '\r' || line[i] == '\v' || line[i] == '\f'))
+        ++i;
+    if (i < line.size() && line[i] == '+') ++i;
+    // The usual code line (a file's codes are mostly right-aligned in three
+    // places): fewer than ten digits, whose value from_chars would give.
     {
         int value = 0;
         std::size_t digits = 0;
-        while (digits < line.size() && digits < 10 && line[digits] >= '0' && line[digits] <= '9')
-            value = value * 10 + (line[digits++] - '0');
+        while (i + digits < line.size() && digits < 10 && line[i + digits] >= '0' && line[i + digits] <= '9') {
+            value = value * 10 + (line[i + digits] - '0');
+            ++digits;
+        }
         if (digits > 0 && digits < 10) {
             code = value;
             return true;
         }
     }
-    std::size_t i = 0;
-    while (i < line.size() && (IsBlank(line[i]) || line[i] == '\n' || line[i] == '\r' || line[i] == '\v' || line[i] == '\f'))
-        ++i;
-    if (i < line.size() && line[i] == '+') ++i;
     long value = 0;
     const auto [end, error] = std::from_chars(line.data() + i, line.data() + line.size(), value);
     if (error != std::errc() || end == line.data() + i) return false;

@@ -6,6 +6,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+
+namespace {
+constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                               "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                               "8081828384858687888990919293949596979899";
+} // namespace
 
 void AppendSvgNumber(std::string& out, double value) {
     if (!std::isfinite(value) || std::fabs(value) < 5e-5) {
@@ -29,20 +36,30 @@ void AppendSvgNumber(std::string& out, double value) {
             }
             char* end = buffer + sizeof buffer;
             char* at = end;
-            std::uint64_t decimals = units % 10000;
-            int places = 4;
-            // Trailing zeros of the decimals are not written, nor a bare point.
-            while (places > 0 && decimals % 10 == 0) {
-                decimals /= 10;
-                --places;
-            }
-            for (int i = 0; i < places; ++i, decimals /= 10) *--at = static_cast<char>('0' + decimals % 10);
-            if (places > 0) *--at = '.';
+            const auto decimals = static_cast<unsigned>(units % 10000);
             std::uint64_t integer = units / 10000;
-            do {
-                *--at = static_cast<char>('0' + integer % 10);
-                integer /= 10;
-            } while (integer != 0);
+            // Two digits at a time; trailing zeros of the decimals are not
+            // written, nor a bare point.
+            if (decimals != 0) {
+                char places[4];
+                std::memcpy(places, kDigitPairs + 2 * (decimals / 100), 2);
+                std::memcpy(places + 2, kDigitPairs + 2 * (decimals % 100), 2);
+                std::size_t kept = 4;
+                while (places[kept - 1] == '0') --kept;
+                at -= kept;
+                std::memcpy(at, places, kept);
+                *--at = '.';
+            }
+            for (; integer >= 100; integer /= 100) {
+                at -= 2;
+                std::memcpy(at, kDigitPairs + 2 * (integer % 100), 2);
+            }
+            if (integer >= 10) {
+                at -= 2;
+                std::memcpy(at, kDigitPairs + 2 * integer, 2);
+            } else {
+                *--at = static_cast<char>('0' + integer);
+            }
             if (value < 0) *--at = '-';
             out.append(at, end);
             return;
