@@ -30,6 +30,12 @@ public:
         m_left -= n;
         return true;
     }
+    bool Skip(std::size_t n) {
+        if (n > m_left) return false;
+        m_at += n;
+        m_left -= n;
+        return true;
+    }
 
 private:
     const std::uint8_t* m_at;
@@ -42,6 +48,9 @@ public:
     explicit StreamSource(std::istream& in) : m_in(in) {}
     bool Read(void* out, std::size_t n) {
         return n == 0 || bool(m_in.read(static_cast<char*>(out), std::streamsize(n)));
+    }
+    bool Skip(std::size_t n) {
+        return n == 0 || (m_in.ignore(std::streamsize(n)) && std::size_t(m_in.gcount()) == n);
     }
 
 private:
@@ -56,10 +65,13 @@ template <class Source> bool ReadInt32(Source& in, std::int32_t& value) {
 }
 
 // The rules, once: the walk of a table whose bytes (at most available of
-// them) come from the source, in a file of fileSize bytes.
+// them) come from the source, in a file of fileSize bytes. Without a table
+// the entries are checked and not kept.
 template <class Source>
-LibraryTableResult WalkTable(Source& in, std::uint64_t available, std::uint64_t fileSize, LibraryTable& table,
+LibraryTableResult WalkTable(Source& in, std::uint64_t available, std::uint64_t fileSize, LibraryTable* kept,
                              bool stopAtBad) {
+    LibraryTable unkept;
+    LibraryTable& table = kept ? *kept : unkept;
     table = LibraryTable{};
     std::int32_t version = 0, count = 0;
     if (available < 8 || !ReadInt32(in, version) || !ReadInt32(in, count)) return LibraryTableResult::kNotADrawing;
@@ -68,17 +80,20 @@ LibraryTableResult WalkTable(Source& in, std::uint64_t available, std::uint64_t 
     table.version = version;
     if (version > kNewestVersion) return LibraryTableResult::kNewer;
     if (std::uint64_t(count) * kSmallestEntry > available - 8) return LibraryTableResult::kNotADrawing;
-    table.entries.reserve(std::size_t(count));
+    if (kept) table.entries.reserve(std::size_t(count));
     std::uint64_t left = available - 8;
     for (std::int32_t i = 0; i < count; ++i) {
         FigureTableEntry entry;
         std::int32_t length = 0;
         bool good = ReadInt32(in, entry.offset) && ReadInt32(in, length) && length >= 0 && length <= kLongestName &&
                     std::uint64_t(length) + kSmallestEntry <= left;
-        if (good) {
+        if (good && kept) {
             entry.name.resize(std::size_t(length));
-            good = in.Read(entry.name.data(), std::size_t(length)) && ReadInt32(in, entry.typeCode);
+            good = in.Read(entry.name.data(), std::size_t(length));
+        } else if (good) {
+            good = in.Skip(std::size_t(length));
         }
+        good = good && ReadInt32(in, entry.typeCode);
         good = good && entry.typeCode >= 0 && entry.typeCode < kNativeFigureCodeCount &&
                IsFigureTypeRegistered(entry.typeCode) && std::uint64_t(std::uint32_t(entry.offset)) < fileSize;
         if (!good) {
@@ -87,7 +102,7 @@ LibraryTableResult WalkTable(Source& in, std::uint64_t available, std::uint64_t 
             return LibraryTableResult::kNotADrawing;
         }
         left -= std::uint64_t(length) + kSmallestEntry;
-        table.entries.push_back(std::move(entry));
+        if (kept) table.entries.push_back(std::move(entry));
     }
     return LibraryTableResult::kOk;
 }
@@ -97,7 +112,7 @@ LibraryTableResult WalkTable(Source& in, std::uint64_t available, std::uint64_t 
 LibraryTableResult ReadLibraryTable(const std::uint8_t* bytes, std::size_t size, std::uint64_t fileSize,
                                     LibraryTable& table, bool stopAtBad) {
     SpanSource in(bytes, size);
-    return WalkTable(in, size, std::max<std::uint64_t>(fileSize, size), table, stopAtBad);
+    return WalkTable(in, size, std::max<std::uint64_t>(fileSize, size), &table, stopAtBad);
 }
 
 bool ReadInt32At(const std::vector<std::uint8_t>& bytes, std::size_t offset, std::int32_t& value) {
@@ -107,9 +122,9 @@ bool ReadInt32At(const std::vector<std::uint8_t>& bytes, std::size_t offset, std
 }
 
 LibraryHeaderCheck CheckLibraryHeader(const std::vector<std::uint8_t>& start, std::uint64_t fileSize) {
-    LibraryTable table;
     const std::size_t size = std::min(start.size(), kLibraryCheckBytes);
-    switch (ReadLibraryTable(start.data(), size, fileSize, table, false)) {
+    SpanSource in(start.data(), size);
+    switch (WalkTable(in, size, std::max<std::uint64_t>(fileSize, size), nullptr, false)) {
     case LibraryTableResult::kOk: return LibraryHeaderCheck::kOk;
     case LibraryTableResult::kNewer: return LibraryHeaderCheck::kNewer;
     case LibraryTableResult::kNotADrawing: break;
@@ -124,7 +139,7 @@ std::vector<std::string> ReadLibraryItemNames(std::istream& in) {
     if (end < 0 || !in) return {};
     StreamSource source(in);
     LibraryTable table;
-    if (WalkTable(source, std::uint64_t(end), std::uint64_t(end), table, true) != LibraryTableResult::kOk) return {};
+    if (WalkTable(source, std::uint64_t(end), std::uint64_t(end), &table, true) != LibraryTableResult::kOk) return {};
     std::vector<std::string> names;
     names.reserve(table.entries.size());
     for (FigureTableEntry& entry : table.entries)

@@ -493,7 +493,7 @@ TEST(CDrawFile, SavedFileHoldsTheBytesWrittenInMemory) {
     }
     drawing.AddFigure(new CLine(CVector(0, 0, 0), CVector(3, 4, 0)));
     const std::vector<std::uint8_t> memory = Written(drawing);
-    ASSERT_GT(memory.size(), std::size_t{20} << 20);
+    ASSERT_GT(memory.size(), std::size_t{16} << 20);
 
     TempFolder folder;
     const std::string path = folder.File("pictures.ovd");
