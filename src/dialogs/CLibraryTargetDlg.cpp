@@ -1,6 +1,7 @@
 #include "dialogs/CLibraryTargetDlg.h"
 
 #include "dialogs/DialogButtons.h"
+#include "drawing/NameCompare.h"
 #include "platform/message_box.h"
 #include "ui/UiText.h"
 #include "ui/panel/PanelLibraries.h"
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 namespace {
 constexpr int kWidthInDialogUnits = 240;
@@ -108,8 +110,22 @@ void CLibraryTargetDlg::OnLibraryChanged(const QString& text) {
     const std::string chosen = TrimBlanks(UiCp1252(text));
     if (chosen.empty() || UiCp1252(m_itemBox->text()) != item)
         return;
-    item = NextFreeItemName(chosen);
+    item = ProposedItemName(chosen);
     m_itemBox->setText(UiQt(item));
+}
+
+std::string CLibraryTargetDlg::ProposedItemName(const std::string& chosen) {
+    // The box changes with every key typed: only a listed library has a file
+    // to read, and each is read once while the dialog is open.
+    const auto listed = std::find_if(libraryNames.begin(), libraryNames.end(),
+                                     [&](const std::string& name) { return EqualNoCase(name, chosen); });
+    if (listed == libraryNames.end())
+        return NextFreeItemName(std::vector<std::string>());
+    for (const auto& [name, proposal] : m_proposals)
+        if (name == *listed)
+            return proposal;
+    m_proposals.emplace_back(*listed, NextFreeItemName(*listed));
+    return m_proposals.back().second;
 }
 
 void CLibraryTargetDlg::OnItemEdited(const QString& text) {

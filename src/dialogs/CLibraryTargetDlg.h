@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QComboBox;
@@ -46,7 +47,11 @@ private:
     void BuildControls();
     void OnLibraryChanged(const QString& text);
     void OnItemEdited(const QString& text);
+    // NextFreeItemName of the chosen library, each listed library's file read
+    // once; a library not listed has no items yet.
+    std::string ProposedItemName(const std::string& chosen);
 
     QComboBox* m_libraryBox = nullptr;
     QLineEdit* m_itemBox = nullptr;
+    std::vector<std::pair<std::string, std::string>> m_proposals; // listed library, its next free name
 };

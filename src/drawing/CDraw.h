@@ -57,6 +57,8 @@ struct TextFrameSize {
 TextFrameSize MeasureTextFrame(const std::string& text, double height);
 
 class ByteReader;
+class ByteSink;
+struct LibraryFileCache;
 class ByteWriter;
 class CConstraint;
 class CDC;
@@ -1405,7 +1407,10 @@ public:
     // failed and an error naming the cause, for a figure whose class has no
     // type code or a file that would reach 2 GiB; what was written must then
     // be dropped. Sets m_fileVersion to 2 and changes nothing else.
-    bool WriteDrawing(CDC* dc, ByteWriter& file);
+    // With a sink, file takes only the header and figure table (written to
+    // the sink's start at the end, once the records' offsets are known) and
+    // the rest leaves for the sink in large blocks as it is made.
+    bool WriteDrawing(CDC* dc, ByteWriter& file, ByteSink* sink = nullptr);
     // Reads one drawing from the reader's position into this drawing, which
     // must hold no figures. On success each figure gets a "create" entry, its
     // running name and the counters, and the layers, camera, page settings and
@@ -1478,7 +1483,10 @@ public:
     // figure with its box centred on the point and a "create" entry; the
     // selection before stays. While the capture slot is set, the first figure
     // goes there instead and nothing else happens. Gives the figures made.
-    int InsertBlock(CDC* dc, const std::string& library, const std::string& item, CVector point);
+    // With a cache the library's file is read into it once and taken from it
+    // while the cache names the same library.
+    int InsertBlock(CDC* dc, const std::string& library, const std::string& item, CVector point,
+                    LibraryFileCache* cache = nullptr);
     // A block of a DXF file's definitions: the memory block of that name,
     // given the layer, id and base point, or a new one appended to the memory
     // list (with an item under "In Memory Blocks" when there is a tree).
@@ -1489,7 +1497,8 @@ public:
     void SetBlockDefinition(CLibS& block, const std::string& layer, const std::string& id, const CVector& position);
     // What InsertBlock would insert first, at the origin, without adding it;
     // null when nothing matched.
-    std::unique_ptr<CFigure> MakeBlockFigure(CDC* dc, const std::string& library, const std::string& item);
+    std::unique_ptr<CFigure> MakeBlockFigure(CDC* dc, const std::string& library, const std::string& item,
+                                             LibraryFileCache* cache = nullptr);
 
     // ---- The classic library bar's commands (file/ClassicLibrary.cpp) ------------
     // Both edit a library file of the older layout named after a tree node, in

@@ -13,6 +13,18 @@
 #include <string_view>
 #include <vector>
 
+// Where a writer that streams puts the bytes it has finished with: appended
+// in order, and bytes already handed over rewritten in place (a header whose
+// fields are known only at the end). False once the bytes could not go.
+class ByteSink {
+public:
+    virtual bool Append(const void* data, std::size_t size) = 0;
+    virtual bool WriteAt(std::uint64_t offset, const void* data, std::size_t size) = 0;
+
+protected:
+    ~ByteSink() = default;
+};
+
 class ByteWriter {
 public:
     void WriteU8(std::uint8_t v) { Put(&v, 1); }

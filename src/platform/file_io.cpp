@@ -78,44 +78,84 @@ void ResetAtomicWriteCalls() {
     ActiveWriteCalls() = PosixWriteCalls();
 }
 
-bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size, std::string& error,
-                         const AtomicWriteCalls& calls) {
-    error.clear();
+AtomicFileWriter::AtomicFileWriter(const AtomicWriteCalls& calls) : m_calls(calls) {}
+
+AtomicFileWriter::~AtomicFileWriter() { Abandon(); }
+
+void AtomicFileWriter::Abandon() {
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+    if (!m_temp.empty()) ::unlink(m_temp.c_str());
+    m_temp.clear();
+}
+
+bool AtomicFileWriter::FailAt(const char* step) {
+    if (m_error.empty()) m_error = Why(step, m_path, errno);
+    Abandon();
+    return false;
+}
+
+bool AtomicFileWriter::Open(const std::string& path) {
+    Abandon();
+    m_path = path;
+    m_error.clear();
+    m_size = 0;
     if (path.empty()) {
-        error = "No file name was given.";
+        m_error = "No file name was given.";
         return false;
     }
     std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        error = Why("Creating a file beside", path, errno);
-        return false;
-    }
+    m_fd = ::mkstemp(temp.data());
+    if (m_fd < 0) return FailAt("Creating a file beside");
+    m_temp = std::move(temp);
     struct stat old {};
     const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
-    const char* step = nullptr;
-    int err = 0;
-    const auto fail = [&](const char* what) {
-        step = what;
-        err = errno;
-    };
-    if (::fchmod(fd, mode) != 0) fail("Setting the mode of");
-    else if (!WriteAll(calls, fd, data, size)) fail("Writing");
-    else if (calls.fsync(fd) != 0) fail("Flushing");
-    if (::close(fd) != 0 && !step) fail("Closing");
-    if (!step && calls.rename(temp.c_str(), path.c_str()) != 0) fail("Replacing");
-    if (step) {
-        error = Why(step, path, err);
-        ::unlink(temp.c_str());
-        return false;
+    if (::fchmod(m_fd, mode) != 0) return FailAt("Setting the mode of");
+    return true;
+}
+
+bool AtomicFileWriter::Append(const void* data, std::size_t size) {
+    if (m_fd < 0) return false;
+    if (!WriteAll(m_calls, m_fd, data, size)) return FailAt("Writing");
+    m_size += size;
+    return true;
+}
+
+bool AtomicFileWriter::WriteAt(std::uint64_t offset, const void* data, std::size_t size) {
+    if (m_fd < 0) return false;
+    if (offset > m_size || m_size - offset < size) {
+        errno = EINVAL;
+        return FailAt("Writing");
     }
+    if (::lseek(m_fd, static_cast<off_t>(offset), SEEK_SET) < 0 || !WriteAll(m_calls, m_fd, data, size) ||
+        ::lseek(m_fd, static_cast<off_t>(m_size), SEEK_SET) < 0)
+        return FailAt("Writing");
+    return true;
+}
+
+bool AtomicFileWriter::Commit() {
+    if (m_fd < 0) return false;
+    if (m_calls.fsync(m_fd) != 0) return FailAt("Flushing");
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0) return FailAt("Closing");
+    if (m_calls.rename(m_temp.c_str(), m_path.c_str()) != 0) return FailAt("Replacing");
+    m_temp.clear();
     // The rename itself reaches the disk with the folder.
-    const int dir = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = ::open(FolderOf(m_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
     return true;
+}
+
+bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size, std::string& error,
+                         const AtomicWriteCalls& calls) {
+    AtomicFileWriter file(calls);
+    const bool written = file.Open(path) && file.Append(data, size) && file.Commit();
+    error = written ? std::string() : file.Error();
+    return written;
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out, std::string& error,

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/bytes.h"
+
 // The system calls of an atomic write, replaceable by tests that inject a
 // failure at one step. Each returns what its POSIX namesake returns.
 struct AtomicWriteCalls {
@@ -28,6 +30,36 @@ const AtomicWriteCalls& PosixWriteCalls();
 // (ResetAtomicWriteCalls puts the POSIX ones back).
 AtomicWriteCalls& ActiveWriteCalls();
 void ResetAtomicWriteCalls();
+
+// An atomic write in pieces, for a writer that makes more bytes than it
+// should hold in memory at once: Open makes the temporary sibling, Append
+// adds bytes at its end, WriteAt rewrites bytes already written (a header
+// patched last), Commit flushes, syncs and renames it over the target. The
+// first failure removes the temporary file and keeps a sentence naming the
+// cause; so does a writer let go without Commit.
+class AtomicFileWriter final : public ByteSink {
+public:
+    explicit AtomicFileWriter(const AtomicWriteCalls& calls = ActiveWriteCalls());
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    bool Open(const std::string& path);
+    bool Append(const void* data, std::size_t size) override;
+    bool WriteAt(std::uint64_t offset, const void* data, std::size_t size) override;
+    bool Commit();
+    const std::string& Error() const { return m_error; }
+
+private:
+    bool FailAt(const char* step);
+    void Abandon();
+    AtomicWriteCalls m_calls;
+    std::string m_path;
+    std::string m_temp;
+    std::string m_error;
+    int m_fd = -1;
+    std::uint64_t m_size = 0;
+};
 
 // Writes the bytes as the whole content of the file at path (UTF-8). On
 // failure the old file, if any, is unchanged, the temporary file is removed

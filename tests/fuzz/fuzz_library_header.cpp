@@ -2,10 +2,12 @@
 // would hand it over: the check of its first 1 MiB (header and figure table,
 // no figure loaded) and the walk that lists its item names entry by entry.
 //
-// What must hold: a table the full reader takes (with at least one entry)
-// passes the check; a file that passes the check lists one name per entry,
-// the same names the full reader finds; no name is longer than 1000 bytes
-// and the list never holds more names than the header announced.
+// What must hold: the check and the full reader keep one set of rules, so a
+// file the check passes the reader takes, and a table the reader takes
+// within the first MiB passes the check; a file that passes the check lists
+// one name per entry, the same names the full reader finds; no name is
+// longer than 1000 bytes and the list never holds more names than the header
+// announced.
 
 #include <sstream>
 #include <string>
@@ -22,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::uint8_t> bytes(data, data + size);
     const std::vector<std::uint8_t> start(bytes.begin(),
                                           bytes.begin() + std::ptrdiff_t(std::min(size, kLibraryCheckBytes)));
-    const LibraryHeaderCheck check = CheckLibraryHeader(start);
+    const LibraryHeaderCheck check = CheckLibraryHeader(start, size);
 
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     const std::vector<std::string> names = ReadLibraryItemNames(in);
@@ -34,7 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (check == LibraryHeaderCheck::kOk) FUZZ_CHECK(names.size() == std::size_t(count));
 
     LibraryTable table;
-    if (ReadLibraryTable(bytes, table) == LibraryTableResult::kOk && !table.entries.empty()) {
+    const LibraryTableResult read = ReadLibraryTable(bytes, table);
+    if (check == LibraryHeaderCheck::kOk) FUZZ_CHECK(read == LibraryTableResult::kOk);
+    if (read == LibraryTableResult::kOk) {
         if (size <= kLibraryCheckBytes) FUZZ_CHECK(check == LibraryHeaderCheck::kOk);
         FUZZ_CHECK(names.size() == table.entries.size());
         for (std::size_t i = 0; i < names.size(); ++i)

@@ -81,6 +81,52 @@ TEST_F(FileIoTest, FailureAtAnyStepKeepsOldFileAndRemovesTemporary) {
     EXPECT_FALSE(WriteFileAtomically("", "x", 1, error));
 }
 
+TEST_F(FileIoTest, AWriteInPiecesIsWholeOnlyOnceCommitted) {
+    const std::string path = Path("pieces.ovd");
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(path, "old", 3, error));
+    {
+        AtomicFileWriter file;
+        ASSERT_TRUE(file.Open(path)) << file.Error();
+        ASSERT_TRUE(file.Append("....", 4));
+        ASSERT_TRUE(file.Append(" body", 5));
+        ASSERT_TRUE(file.WriteAt(0, "head", 4));
+        ASSERT_TRUE(file.Append(" tail", 5));
+        EXPECT_EQ(Content(path), "old");
+        ASSERT_TRUE(file.Commit()) << file.Error();
+    }
+    EXPECT_EQ(Content(path), "head body tail");
+    EXPECT_EQ(FileCount(), 1);
+    {
+        // Let go without Commit: the old file stays and the piece goes.
+        AtomicFileWriter file;
+        ASSERT_TRUE(file.Open(path));
+        ASSERT_TRUE(file.Append("new", 3));
+        EXPECT_EQ(FileCount(), 2);
+    }
+    EXPECT_EQ(Content(path), "head body tail");
+    EXPECT_EQ(FileCount(), 1);
+    {
+        // Bytes not written yet cannot be rewritten; the writer is done with.
+        AtomicFileWriter file;
+        ASSERT_TRUE(file.Open(path));
+        ASSERT_TRUE(file.Append("abc", 3));
+        EXPECT_FALSE(file.WriteAt(2, "xy", 2));
+        EXPECT_NE(file.Error().find("Writing"), std::string::npos) << file.Error();
+        EXPECT_FALSE(file.Append("d", 1));
+        EXPECT_FALSE(file.Commit());
+        EXPECT_EQ(FileCount(), 1);
+    }
+    const AtomicWriteCalls shortWrites{ShortWrites, PosixWriteCalls().fsync, PosixWriteCalls().rename};
+    AtomicFileWriter file(shortWrites);
+    ASSERT_TRUE(file.Open(path));
+    ASSERT_TRUE(file.Append("0123456789", 10));
+    ASSERT_TRUE(file.WriteAt(3, "abcde", 5));
+    ASSERT_TRUE(file.Append("!", 1));
+    ASSERT_TRUE(file.Commit());
+    EXPECT_EQ(Content(path), "012abcde89!");
+}
+
 TEST_F(FileIoTest, ReadsWholeFilesAndRefusesOthers) {
     const std::string path = Path("r.bin");
     std::string error;

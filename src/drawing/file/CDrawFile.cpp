@@ -29,6 +29,9 @@ constexpr std::int32_t kNewestVersion = 2;
 constexpr std::size_t kSmallestTableEntry = 12;
 // Offsets and lengths are int32.
 constexpr std::uint64_t kLargestFile = (std::uint64_t{1} << 31) - 1;
+// A streamed write hands its bytes over in blocks of about this size.
+constexpr std::size_t kStreamBlock = std::size_t{8} << 20;
+constexpr char kNotWritten[] = "The drawing could not be written.";
 // The camera record of the native file.
 constexpr std::size_t kCameraRecordSize = 6 * 32 + 4 + 4;
 // Name, order number and three flag bytes, the name empty.
@@ -236,7 +239,7 @@ std::vector<CConstraint*> AdoptRead(CDraw& drawing, std::int32_t version, const 
 
 // ---- Writing -----------------------------------------------------------------------
 
-bool CDraw::WriteDrawing(CDC* dc, ByteWriter& file) {
+bool CDraw::WriteDrawing(CDC* dc, ByteWriter& file, ByteSink* sink) {
     m_fileVersion = kWrittenVersion;
     const std::size_t base = file.Position();
     const std::vector<CFigure*> figures(m_figures.begin(), m_figures.begin() + m_figureCount);
@@ -244,10 +247,11 @@ bool CDraw::WriteDrawing(CDC* dc, ByteWriter& file) {
 
     // Sized once for the figure records, with room for what the hint leaves
     // out, so the buffer is neither copied as it grows nor faulted in twice.
+    // A streamed write holds one block at a time instead.
     std::size_t expected = 0;
     for (CFigure* figure : figures)
         expected += figure->RecordSizeHint() + 64;
-    file.Reserve(expected + expected / 8);
+    if (!sink) file.Reserve(expected + expected / 8);
     file.WriteI32(kWrittenVersion);
     file.WriteI32(m_figureCount);
     std::vector<std::size_t> offsetFields;
@@ -259,33 +263,61 @@ bool CDraw::WriteDrawing(CDC* dc, ByteWriter& file) {
         file.WriteI32(FigureTypeCode(figure));
     }
     m_camera.Save(file);
-    for (std::size_t i = 0; i < figures.size(); ++i) {
-        const std::size_t at = file.Position();
-        file.Seek(offsetFields[i]);
-        file.WriteI32(static_cast<std::int32_t>(at - base));
-        file.Seek(at);
-        if (!WriteFigureWithCode(*figures[i], file, dc)) return false;
-    }
-    WriteLayer(file, m_currentLayer);
-    file.WriteI32(static_cast<std::int32_t>(m_layers.size()));
-    for (const LayerRecord& layer : m_layers)
-        WriteLayer(file, layer);
 
-    WriteConstraintSection(file, figures);
-    WriteFillRuleSection(file, figures);
-    WriteHeadSection(file, figures);
-    m_pageSetup.WriteBlock(file);
-    WriteLayerColourSection(file, m_layers);
-    WriteByLayerSection(file, figures);
-    WriteCmykSection(file, figures);
-    WriteHideLockSection(file, figures);
-    WriteStrokeSection(file);
-
-    if (file.Size() - base > kLargestFile) {
-        file.Fail("The drawing was not saved: a drawing file cannot reach 2 GiB.");
+    // What follows the camera: in file itself, or in blocks for the sink.
+    ByteWriter streamed;
+    ByteWriter& out = sink ? streamed : file;
+    const std::size_t head = file.Position() - base;
+    std::uint64_t handedOver = 0;
+    const auto offsetOfNext = [&] {
+        return sink ? head + handedOver + out.Position() : out.Position() - base;
+    };
+    const auto handOver = [&] {
+        if (out.Size() != 0 && !sink->Append(out.Data().data(), out.Size())) return false;
+        handedOver += out.Size();
+        out.Truncate(0);
+        return true;
+    };
+    const auto failWith = [&](const std::string& message) {
+        file.Fail(message);
         return false;
+    };
+    // The table goes first with its offsets still zero; it is written again
+    // once they are known.
+    if (sink && !sink->Append(file.Data().data() + base, head)) return failWith(kNotWritten);
+    if (sink) streamed.Reserve(kStreamBlock);
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        const std::uint64_t at = offsetOfNext();
+        const std::size_t resume = file.Position();
+        file.Seek(offsetFields[i]);
+        file.WriteI32(static_cast<std::int32_t>(at));
+        file.Seek(resume);
+        if (!WriteFigureWithCode(*figures[i], out, dc)) return sink ? failWith(out.Error()) : false;
+        if (sink && out.Size() >= kStreamBlock && !handOver()) return failWith(kNotWritten);
     }
-    return file.Ok();
+    WriteLayer(out, m_currentLayer);
+    out.WriteI32(static_cast<std::int32_t>(m_layers.size()));
+    for (const LayerRecord& layer : m_layers)
+        WriteLayer(out, layer);
+
+    WriteConstraintSection(out, figures);
+    WriteFillRuleSection(out, figures);
+    WriteHeadSection(out, figures);
+    m_pageSetup.WriteBlock(out);
+    WriteLayerColourSection(out, m_layers);
+    WriteByLayerSection(out, figures);
+    WriteCmykSection(out, figures);
+    WriteHideLockSection(out, figures);
+    WriteStrokeSection(out);
+
+    const std::uint64_t size = sink ? head + handedOver + out.Size() : file.Size() - base;
+    if (size > kLargestFile)
+        return failWith("The drawing was not saved: a drawing file cannot reach 2 GiB.");
+    if (!sink) return file.Ok();
+    if (!out.Ok()) return failWith(out.Error());
+    if (!file.Ok()) return false;
+    if (!handOver() || !sink->WriteAt(0, file.Data().data() + base, head)) return failWith(kNotWritten);
+    return true;
 }
 
 void CDraw::WriteStrokeSection(ByteWriter& file) const {
@@ -521,16 +553,26 @@ std::string FileTitle(const std::string& path) {
 
 bool WriteToDisk(CDraw& drawing, CDC* dc, const std::string& path, std::string& error) {
     NativeFileScope scope;
-    ByteWriter file;
-    {
-        ProfileScopeGuard timing("view.save.objects");
-        if (!drawing.WriteDrawing(dc, file)) {
-            error = file.Error();
-            return false;
-        }
+    ProfileScopeGuard timing("view.save.objects");
+    // The records go to the file as they are made: a drawing of large
+    // pictures is never held whole in memory.
+    AtomicFileWriter out;
+    ByteWriter head;
+    if (!out.Open(path)) {
+        error = out.Error();
+        return false;
     }
-    ProfileScopeGuard timing("view.save.write");
-    return WriteFileAtomically(path, file.Data(), error);
+    if (!drawing.WriteDrawing(dc, head, &out)) {
+        error = out.Error().empty() ? head.Error() : out.Error();
+        return false;
+    }
+    ProfileScopeGuard commit("view.save.write");
+    if (!out.Commit()) {
+        error = out.Error();
+        return false;
+    }
+    error.clear();
+    return true;
 }
 
 } // namespace

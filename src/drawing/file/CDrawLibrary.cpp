@@ -22,10 +22,6 @@
 
 namespace {
 
-constexpr std::int32_t kNewestVersion = 2;
-constexpr std::int32_t kMostEntries = 99999;
-constexpr std::int32_t kLongestName = 1000;
-constexpr std::size_t kSmallestEntry = 12;
 
 std::string Trimmed(const std::string& text) {
     const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
@@ -118,42 +114,6 @@ std::vector<std::string> ListLibraryFiles() {
 }
 
 std::string LibraryTitle(const std::string& path) { return std::filesystem::path(path).stem().string(); }
-
-// ---- The table ---------------------------------------------------------------------------
-
-LibraryTableResult ReadLibraryTable(const std::vector<std::uint8_t>& bytes, LibraryTable& table, bool stopAtBad) {
-    table = LibraryTable{};
-    if (bytes.size() < 8) return LibraryTableResult::kNotADrawing;
-    ByteReader file(bytes);
-    table.version = file.ReadI32();
-    const std::int32_t count = file.ReadI32();
-    const bool plausible = count >= 0 && count <= kMostEntries && file.CanHold(count, kSmallestEntry);
-    if (table.version > kNewestVersion && plausible) return LibraryTableResult::kNewer;
-    if (table.version < 0 || table.version > kNewestVersion || !plausible) return LibraryTableResult::kNotADrawing;
-    table.entries.reserve(static_cast<std::size_t>(count));
-    for (std::int32_t i = 0; i < count; ++i) {
-        FigureTableEntry entry;
-        const std::uint32_t offset = file.ReadU32();
-        const std::int32_t length = file.ReadI32();
-        bool good = file.Ok() && length >= 0 && length <= kLongestName;
-        if (good) {
-            const std::uint8_t* name = file.TakeSpan(static_cast<std::size_t>(length));
-            good = name != nullptr || length == 0;
-            if (good && length > 0) entry.name.assign(reinterpret_cast<const char*>(name), std::size_t(length));
-        }
-        entry.typeCode = good ? file.ReadI32() : -1;
-        good = good && file.Ok() && entry.typeCode >= 0 && entry.typeCode < kNativeFigureCodeCount &&
-               IsFigureTypeRegistered(entry.typeCode) && offset < bytes.size();
-        if (!good) {
-            if (stopAtBad) return LibraryTableResult::kOk;
-            table.entries.clear();
-            return LibraryTableResult::kNotADrawing;
-        }
-        entry.offset = static_cast<std::int32_t>(offset);
-        table.entries.push_back(std::move(entry));
-    }
-    return LibraryTableResult::kOk;
-}
 
 // ---- Reading and writing libraries ----------------------------------------------------------
 

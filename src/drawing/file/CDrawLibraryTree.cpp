@@ -38,6 +38,11 @@ std::unique_ptr<CFigure> ReadNamedLibraryItem(CDC* dc, const std::vector<std::ui
                                               const std::string& item) {
     LibraryTable table;
     if (ReadLibraryTable(bytes, table, true) != LibraryTableResult::kOk) return nullptr;
+    return ReadNamedLibraryItem(dc, bytes, table, item);
+}
+
+std::unique_ptr<CFigure> ReadNamedLibraryItem(CDC* dc, const std::vector<std::uint8_t>& bytes,
+                                              const LibraryTable& table, const std::string& item) {
     const auto entry = std::find_if(table.entries.begin(), table.entries.end(),
                                     [&](const FigureTableEntry& e) { return e.name == item; });
     if (entry == table.entries.end()) return nullptr;
@@ -47,6 +52,19 @@ std::unique_ptr<CFigure> ReadNamedLibraryItem(CDC* dc, const std::vector<std::ui
     file.Seek(static_cast<std::uint32_t>(entry->offset));
     file.ReadI32(); // the record's own copy of the type code
     return file.Ok() ? LoadFigureOfType(dc, file, entry->typeCode) : nullptr;
+}
+
+void ReadLibraryFileCache(LibraryFileCache& cache, const std::string& library) {
+    if (cache.tried && cache.library == library) return;
+    cache = LibraryFileCache{};
+    cache.library = library;
+    cache.tried = true;
+    const std::string path = LibraryFilePath(library);
+    std::error_code exists;
+    std::string error;
+    cache.ok = !path.empty() && std::filesystem::is_regular_file(path, exists) &&
+               ReadWholeFile(path, cache.bytes, error) &&
+               ReadLibraryTable(cache.bytes, cache.table, true) == LibraryTableResult::kOk;
 }
 
 void FillLibraryTreeFromFolders(CDraw& drawing, LibraryTreeControl* tree, CDC* dc) {
@@ -78,13 +96,10 @@ void CDraw::AddLibraryFileToTree(const std::string& path) {
     const LibraryTreeItem node =
         m_libraryTree->InsertItem(local, LibraryTitle(path), kLibraryImageNode, kLibraryImageNodeSelected);
     if (node == 0) return;
-    std::vector<std::uint8_t> bytes;
-    std::string error;
-    if (!ReadWholeFile(path, bytes, error)) return;
-    LibraryTable table;
-    if (ReadLibraryTable(bytes, table, true) != LibraryTableResult::kOk) return; // the node stays, empty
-    for (const FigureTableEntry& entry : table.entries)
-        m_libraryTree->InsertItem(node, entry.name, kLibraryImageItem, kLibraryImageItem);
+    // Only the table is read, not the records (a library of pictures runs
+    // to a gigabyte); a file that cannot be read leaves the node empty.
+    for (const std::string& name : ReadLibraryItemNames(path))
+        m_libraryTree->InsertItem(node, name, kLibraryImageItem, kLibraryImageItem);
 }
 
 void CDraw::RefreshLocalBlocks(const std::string& path) {
@@ -136,7 +151,8 @@ void CDraw::ListMemoryBlock(const std::string& name) {
     if (memory != 0) m_libraryTree->InsertItem(memory, name, kLibraryImageItem, kLibraryImageItem);
 }
 
-int CDraw::InsertBlock(CDC* dc, const std::string& library, const std::string& item, CVector point) {
+int CDraw::InsertBlock(CDC* dc, const std::string& library, const std::string& item, CVector point,
+                       LibraryFileCache* cache) {
     int inserted = 0;
     // Each new figure: selected, centred on the point, then captured or added.
     // Answers whether insertion goes on.
@@ -171,21 +187,20 @@ int CDraw::InsertBlock(CDC* dc, const std::string& library, const std::string& i
     }
     if (library == kInMemoryBlocksRoot) return inserted;
 
-    const std::string path = LibraryFilePath(library);
-    std::error_code exists;
-    if (path.empty() || !std::filesystem::is_regular_file(path, exists)) return inserted;
-    std::vector<std::uint8_t> bytes;
-    std::string error;
-    if (!ReadWholeFile(path, bytes, error)) return inserted;
-    std::unique_ptr<CFigure> figure = ReadNamedLibraryItem(dc, bytes, item);
+    LibraryFileCache own;
+    LibraryFileCache& file = cache ? *cache : own;
+    ReadLibraryFileCache(file, library);
+    if (!file.ok) return inserted;
+    std::unique_ptr<CFigure> figure = ReadNamedLibraryItem(dc, file.bytes, file.table, item);
     if (figure) place(std::move(figure), true);
     return inserted;
 }
 
-std::unique_ptr<CFigure> CDraw::MakeBlockFigure(CDC* dc, const std::string& library, const std::string& item) {
+std::unique_ptr<CFigure> CDraw::MakeBlockFigure(CDC* dc, const std::string& library, const std::string& item,
+                                                LibraryFileCache* cache) {
     CFigure* captured = nullptr;
     m_insertResult = &captured;
-    InsertBlock(dc, library, item, CVector(0, 0, 0, 1));
+    InsertBlock(dc, library, item, CVector(0, 0, 0, 1), cache);
     m_insertResult = nullptr;
     return std::unique_ptr<CFigure>(captured);
 }

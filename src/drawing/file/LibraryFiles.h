@@ -10,12 +10,7 @@
 #include <string>
 #include <vector>
 
-// One entry of a drawing file's figure table.
-struct FigureTableEntry {
-    std::int32_t offset = 0; // of the figure's record in the file
-    std::string name;
-    std::int32_t typeCode = 0;
-};
+#include "drawing/file/LibraryHeader.h"
 
 class ByteReader;
 class CDC;
@@ -69,25 +64,27 @@ bool RemoveClassicBlock(std::vector<std::uint8_t>& bytes, const std::string& tit
 
 // ---- The library file's table ----------------------------------------------------------
 
-// The header and figure table of a library file, checked as the reader checks
-// them: at least 8 bytes, version 0 or more, 0 to 99999 entries that the bytes
-// can hold (12 bytes each at least), names of at most 1000 bytes, registered
-// type codes 0 to 10 and offsets inside the file.
-struct LibraryTable {
-    std::int32_t version = 0;
-    std::vector<FigureTableEntry> entries;
+// A library's file read once for several of its items (the previews of a
+// library grid): the library it was read for, whether that was tried, and
+// its bytes and table when it could be read (ok).
+struct LibraryFileCache {
+    std::string library;
+    bool tried = false;
+    bool ok = false;
+    std::vector<std::uint8_t> bytes;
+    LibraryTable table;
 };
-enum class LibraryTableResult { kOk, kNewer, kNotADrawing };
-// Reads the table; with stopAtBad an entry that fails ends the table there
-// (the entries before it are kept, the result is kOk) where otherwise it makes
-// the whole table kNotADrawing. A version above 2 with a valid header is kNewer.
-LibraryTableResult ReadLibraryTable(const std::vector<std::uint8_t>& bytes, LibraryTable& table,
-                                    bool stopAtBad = false);
+// The cache for the library: read anew unless it holds that library already.
+void ReadLibraryFileCache(LibraryFileCache& cache, const std::string& library);
+
 // The item of a library file that insertion takes: the figure of the first
 // entry named exactly so (the table read up to its first bad entry), read
 // under the library's file version; null when there is none or it fails.
 std::unique_ptr<CFigure> ReadNamedLibraryItem(CDC* dc, const std::vector<std::uint8_t>& bytes,
                                               const std::string& item);
+// The same with the table read up to its first bad entry already.
+std::unique_ptr<CFigure> ReadNamedLibraryItem(CDC* dc, const std::vector<std::uint8_t>& bytes,
+                                              const LibraryTable& table, const std::string& item);
 
 
 // A new figure of a native type code (0 to 10) that has read its record at

@@ -4,6 +4,7 @@
 #include "ui/panel/CModernPanel.h"
 
 #include "drawing/CDraw.h"
+#include "drawing/file/LibraryFiles.h"
 #include "figures/base/CFigure.h"
 #include "figures/constraints/CConstraint.h"
 #include "figures/text/CTextCad.h"
@@ -744,6 +745,13 @@ void CModernPanel::PaintLibrary(QPainter& dc) {
     PaintChevron(dc, inner.right - 4 * s, (inner.top + inner.bottom) / 2.0, 4 * s, 2 * s, t.textMuted, s);
 
     const CRect& grid = m_libraryGridRect;
+    // The previews not drawn yet come from one read of the library's file.
+    LibraryFileCache file;
+    m_previewFile = &file;
+    const struct Forget {
+        LibraryFileCache*& slot;
+        ~Forget() { slot = nullptr; }
+    } forget{m_previewFile};
     dc.save();
     dc.setClipRect(QRect(grid.left, grid.top, grid.right - grid.left, grid.bottom - grid.top));
     const QFont& small = GetUiFont(s, 8, false);

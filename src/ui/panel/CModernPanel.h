@@ -29,6 +29,7 @@ class CDraw;
 class CFigure;
 class QLineEdit;
 struct DrawingMark;
+struct LibraryFileCache;
 
 // The kinds of property rows (stored in PanelRow::kind).
 namespace PanelRowKind {
@@ -376,6 +377,9 @@ public:
     CFigure* m_highlightedFigure = nullptr;
     std::string m_prompt;
     std::map<std::string, QImage> m_previews;
+    // The library file the previews of one paint are drawn from, read once
+    // for all of them; null outside a paint of the grid.
+    LibraryFileCache* m_previewFile = nullptr;
     bool m_libraryDragging = false;
     std::string m_dragLibrary;
     std::string m_dragItem;

@@ -55,7 +55,7 @@ const QImage* CModernPanel::GetBlockPreview(const std::string& library, const st
     OutlinePolylines outlines;
     {
         auto dc = view->GetPreparedDC();
-        const std::unique_ptr<CFigure> figure = drawing->MakeBlockFigure(dc.get(), library, item);
+        const std::unique_ptr<CFigure> figure = drawing->MakeBlockFigure(dc.get(), library, item, m_previewFile);
         if (!figure)
             return nullptr;
         CollectPreviewOutlines(figure.get(), outlines, 0);

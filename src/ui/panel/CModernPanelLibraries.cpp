@@ -21,6 +21,7 @@
 #include "platform/format.h"
 #include "platform/gdi/CDC.h"
 #include "platform/message_box.h"
+#include "platform/paint_threads.h"
 #include "platform/text.h"
 #include "platform/web_page.h"
 #include "ui/UiFrame.h"
@@ -62,17 +63,94 @@ std::string LowerExtension(const std::string& path) {
     return extension;
 }
 
-// The first bytes of a regular file (at most limit); false when it cannot be read.
-bool ReadFileStart(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.resize(limit);
-    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(limit));
-    if (in.bad()) return false;
-    bytes.resize(std::size_t(in.gcount()));
-    return true;
+// A file read once, in two steps: its first bytes for a check, then, only
+// when they are wanted, the rest of it.
+class FileInTwoReads {
+public:
+    // The regular file's first bytes (at most limit); false when it cannot be read.
+    bool ReadStart(const std::string& path, std::size_t limit) {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(path, error)) return false;
+        m_size = std::filesystem::file_size(path, error);
+        if (error) return false;
+        m_in.open(path, std::ios::binary);
+        if (!m_in) return false;
+        m_bytes.resize(std::size_t(std::min<std::uintmax_t>(m_size, limit)));
+        m_in.read(reinterpret_cast<char*>(m_bytes.data()), std::streamsize(m_bytes.size()));
+        return std::size_t(m_in.gcount()) == m_bytes.size();
+    }
+    // The rest of the file after the first bytes; false when it cannot be
+    // read or the file is no longer of the size it had.
+    bool ReadRest() {
+        const std::size_t start = m_bytes.size();
+        m_bytes.resize(std::size_t(m_size));
+        m_in.read(reinterpret_cast<char*>(m_bytes.data() + start), std::streamsize(m_bytes.size() - start));
+        if (std::size_t(m_in.gcount()) != m_bytes.size() - start) return false;
+        return m_in.peek() == std::char_traits<char>::eof();
+    }
+    const std::vector<std::uint8_t>& Bytes() const { return m_bytes; }
+    std::uint64_t Size() const { return m_size; }
+
+private:
+    std::ifstream m_in;
+    std::vector<std::uint8_t> m_bytes;
+    std::uint64_t m_size = 0;
+};
+
+bool IsPicturePath(const std::string& path) {
+    const std::string extension = LowerExtension(path);
+    return extension == ".png" || extension == ".jpg" || extension == ".jpeg" || extension == ".bmp";
+}
+
+// A picture file read and scaled for a library item, with the item's size:
+// work that touches no figure or drawing, so that several pictures can be
+// read at once.
+struct ItemPicture {
+    CImageFile picture;
+    double widthMm = 0.0, heightMm = 0.0;
+    const char* error = nullptr;
+};
+
+ItemPicture ReadItemPicture(const std::string& path) {
+    ItemPicture read;
+    CImageFile& picture = read.picture;
+    if (!picture.Load(Cp1252ToUtf16(path)) || picture.IsEmpty()) {
+        read.error = "is not a picture OrvoCAD can read";
+        return read;
+    }
+    double w = picture.width * 25.4 / 96.0, h = picture.height * 25.4 / 96.0;
+    const double larger = std::max(w, h);
+    if (larger > kLongestPictureMm) {
+        w *= kLongestPictureMm / larger;
+        h *= kLongestPictureMm / larger;
+    }
+    read.widthMm = w;
+    read.heightMm = h;
+    const int longest = std::max(picture.width, picture.height);
+    if (longest > kLongestPicturePixels) {
+        const auto side = [&](int pixels) {
+            return std::max(1, int(std::lround(double(pixels) * kLongestPicturePixels / longest)));
+        };
+        if (!picture.Resize(side(picture.width), side(picture.height)))
+            read.error = "could not be made into a picture";
+    }
+    return read;
+}
+
+// The picture figure of a picture read for an item.
+std::unique_ptr<CFigure> PictureItem(ItemPicture read, const std::string& path, std::string& error) {
+    if (read.error) {
+        error = read.error;
+        return nullptr;
+    }
+    auto image = std::make_unique<CImage>();
+    const double w = read.widthMm, h = read.heightMm;
+    if (!image->SetCorners(CVector(-w / 2, -h / 2, 0), CVector(w / 2, h / 2, 0))) {
+        error = "could not be made into a picture";
+        return nullptr;
+    }
+    image->TakePicture(std::make_shared<CImageFile>(std::move(read.picture)), path);
+    return image;
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -140,12 +218,12 @@ void CModernPanel::RegisterLibrary(const std::string& name, const std::string& p
 
 std::string CModernPanel::OpenLibraryFile(const std::string& path, std::string& error) {
     error.clear();
-    std::vector<std::uint8_t> start;
-    if (!ReadFileStart(path, kLibraryCheckBytes, start)) {
+    FileInTwoReads file;
+    if (!file.ReadStart(path, kLibraryCheckBytes)) {
         error = "Could not open " + path + ".";
         return {};
     }
-    switch (CheckLibraryHeader(start)) {
+    switch (CheckLibraryHeader(file.Bytes(), file.Size())) {
     case LibraryHeaderCheck::kNewer: error = kNewerLibrary; return {};
     case LibraryHeaderCheck::kNotALibrary: error = kNotALibrary; return {};
     case LibraryHeaderCheck::kOk: break;
@@ -169,23 +247,20 @@ std::string CModernPanel::OpenLibraryFile(const std::string& path, std::string& 
     if (destination.empty())
         destination = (std::filesystem::path(folder) / (name + ".ovd")).string();
     if (!SameFile(destination, path)) {
-        std::vector<std::uint8_t> bytes, existing;
-        std::string readError;
-        // The whole file, checked again: it may have changed since.
-        if (!ReadWholeFile(path, bytes, readError)) {
+        // The bytes copied are the bytes checked: the rest of the same read.
+        if (!file.ReadRest()) {
             error = "Could not copy the library to " + destination + ".";
             return {};
         }
-        if (CheckLibraryHeader(std::vector<std::uint8_t>(
-                bytes.begin(), bytes.begin() + std::ptrdiff_t(std::min(bytes.size(), kLibraryCheckBytes)))) !=
-            LibraryHeaderCheck::kOk) {
-            error = kNotALibrary;
-            return {};
-        }
+        const std::vector<std::uint8_t>& bytes = file.Bytes();
         std::error_code there;
         bool same = false;
         if (std::filesystem::exists(destination, there)) {
-            same = ReadWholeFile(destination, existing, readError) && existing == bytes;
+            std::vector<std::uint8_t> existing;
+            std::string readError;
+            std::error_code sized;
+            same = std::filesystem::file_size(destination, sized) == bytes.size() && !sized &&
+                   ReadWholeFile(destination, existing, readError) && existing == bytes;
             if (!same && ShowMessageBox(Format("The library '%s' is already in your library folder. Replace it?",
                                                name.c_str()),
                                         kMessageBoxYesNo, kAddLibraryCaption, kMessageBoxIconQuestion) != kAnswerYes)
@@ -306,10 +381,24 @@ int CModernPanel::AddFilesToLibrary(const std::vector<std::string>& paths, const
     std::vector<std::string> inUse = ListLibraryItemNames(library);
     std::vector<std::unique_ptr<CFigure>> items;
     std::unique_ptr<CDC> dc = view->GetPreparedDC();
-    for (const std::string& path : paths) {
+    // The pictures are read and scaled on the painting threads, all at once;
+    // their figures are made here, in the order of the files.
+    std::vector<std::size_t> pictureOf(paths.size(), paths.size());
+    std::vector<std::size_t> pictureFiles;
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        if (IsPicturePath(paths[i])) {
+            pictureOf[i] = pictureFiles.size();
+            pictureFiles.push_back(i);
+        }
+    std::vector<ItemPicture> pictures(pictureFiles.size());
+    RunOnPaintThreads(pictures.size(), [&](std::size_t k) { pictures[k] = ReadItemPicture(paths[pictureFiles[k]]); });
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const std::string& path = paths[i];
         const std::string fileName = std::filesystem::path(path).filename().string();
         std::string error;
-        std::unique_ptr<CFigure> figure = MakeItemFromFile(dc.get(), path, error);
+        std::unique_ptr<CFigure> figure = pictureOf[i] < pictures.size()
+                                              ? PictureItem(std::move(pictures[pictureOf[i]]), path, error)
+                                              : MakeItemFromFile(dc.get(), path, error);
         if (!figure) {
             failures.push_back(fileName + " (" + error + ")");
             continue;
@@ -343,36 +432,8 @@ std::unique_ptr<CFigure> CModernPanel::MakeItemFromFile(CDC* dc, const std::stri
     CDraw* drawing = FindDocument();
     CCadView* view = FindView();
     std::vector<std::unique_ptr<CFigure>> figures;
-    if (extension == ".png" || extension == ".jpg" || extension == ".jpeg" || extension == ".bmp") {
-        CImageFile picture;
-        if (!picture.Load(Cp1252ToUtf16(path)) || picture.IsEmpty()) {
-            error = "is not a picture OrvoCAD can read";
-            return nullptr;
-        }
-        double w = picture.width * 25.4 / 96.0, h = picture.height * 25.4 / 96.0;
-        const double larger = std::max(w, h);
-        if (larger > kLongestPictureMm) {
-            w *= kLongestPictureMm / larger;
-            h *= kLongestPictureMm / larger;
-        }
-        const int longest = std::max(picture.width, picture.height);
-        if (longest > kLongestPicturePixels) {
-            const auto side = [&](int pixels) {
-                return std::max(1, int(std::lround(double(pixels) * kLongestPicturePixels / longest)));
-            };
-            if (!picture.Resize(side(picture.width), side(picture.height))) {
-                error = "could not be made into a picture";
-                return nullptr;
-            }
-        }
-        auto image = std::make_unique<CImage>();
-        if (!image->SetCorners(CVector(-w / 2, -h / 2, 0), CVector(w / 2, h / 2, 0))) {
-            error = "could not be made into a picture";
-            return nullptr;
-        }
-        image->TakePicture(std::make_shared<CImageFile>(std::move(picture)), path);
-        return image;
-    }
+    if (IsPicturePath(path))
+        return PictureItem(ReadItemPicture(path), path, error);
     const bool native = extension == ".ovd" || extension == ".kdw";
     const bool svg = extension == ".svg";
     const bool dxf = extension == ".dxf";

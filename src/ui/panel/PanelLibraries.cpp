@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string_view>
 
 std::vector<std::string> ListLibraryNames() {
@@ -19,13 +18,7 @@ std::vector<std::string> ListLibraryNames() {
 }
 
 std::vector<std::string> ListLibraryItemNames(const std::string& library) {
-    const std::string path = LibraryFilePath(library);
-    std::error_code error;
-    // Only a regular file: a pipe or a device would keep the read waiting.
-    if (path.empty() || !std::filesystem::is_regular_file(path, error)) return {};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    return ReadLibraryItemNames(in);
+    return ReadLibraryItemNames(LibraryFilePath(library));
 }
 
 bool ContainsNoCase(const std::vector<std::string>& list, const std::string& text) {
@@ -34,8 +27,9 @@ bool ContainsNoCase(const std::vector<std::string>& list, const std::string& tex
     return false;
 }
 
-std::string NextFreeItemName(const std::string& library) {
-    const std::vector<std::string> names = ListLibraryItemNames(library);
+std::string NextFreeItemName(const std::string& library) { return NextFreeItemName(ListLibraryItemNames(library)); }
+
+std::string NextFreeItemName(const std::vector<std::string>& names) {
     int n = int(names.size()) + 1;
     while (ContainsNoCase(names, Format("Item %d", n)))
         ++n;

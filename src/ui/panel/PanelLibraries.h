@@ -21,6 +21,8 @@ std::vector<std::string> ListLibraryItemNames(const std::string& library);
 // "Item %d" from the library's item count + 1 on, the first not in use
 // (without regard to case).
 std::string NextFreeItemName(const std::string& library);
+// The same for a library holding the names.
+std::string NextFreeItemName(const std::vector<std::string>& names);
 // Whether the list holds the text without regard to case.
 bool ContainsNoCase(const std::vector<std::string>& list, const std::string& text);
 

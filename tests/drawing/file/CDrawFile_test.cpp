@@ -21,7 +21,14 @@
 #include "mesh/CVertex.h"
 #include "mesh/MeshHandOff.h"
 #include "platform/bytes.h"
+#include "platform/file_io.h"
 #include "platform/message_box.h"
+#include "support/failing_write_calls.h"
+#include "support/temp_folder.h"
+#include "drawing/file/DrawingFiles.h"
+#include "geometry/images/CImageFile.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -75,6 +82,14 @@ void Populate(CDraw& drawing) {
                                             {rect, rect->GetMesh().GetVertices().front()->m_id}, 12.5));
     ASSERT_EQ(rect->GetConstraints().size(), 1u);
     rect->GetConstraints()[0]->m_name = "gap\xE9";
+}
+
+// A write call that fails from its second call on (the first block went).
+int g_writesLeft = 0;
+long WriteThenFail(int fd, const void* data, std::size_t size) {
+    if (g_writesLeft-- > 0) return PosixWriteCalls().write(fd, data, size);
+    errno = ENOSPC;
+    return -1;
 }
 
 std::vector<std::uint8_t> Written(CDraw& drawing) {
@@ -456,3 +471,58 @@ TEST(CDrawFile, OlderLayoutRoundTripAndErrors) {
 }
 
 } // namespace
+
+// A saved drawing goes to the file in blocks as it is written; the file holds
+// the bytes the writer makes in memory, and a save that fails on the way,
+// or a drawing that cannot be stored, leaves the old file as it was.
+TEST(CDrawFile, SavedFileHoldsTheBytesWrittenInMemory) {
+    CDraw drawing;
+    Populate(drawing);
+    // Two pictures whose records each outgrow a block of the streamed write.
+    for (int k = 0; k < 2; ++k) {
+        const int side = 760 + 40 * k;
+        std::vector<std::uint32_t> pixels(std::size_t(side) * side);
+        for (std::size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = 0xFF000000u | std::uint32_t(i * 2654435761u >> 8);
+        auto picture = std::make_shared<CImageFile>();
+        picture->SetPixels(side, side, pixels.data());
+        auto* image = new CImage();
+        ASSERT_TRUE(image->SetCorners(CVector(0, 0, 0), CVector(20, 20, 0)));
+        image->TakePicture(picture, "picture " + std::to_string(k) + ".png");
+        drawing.AddFigure(image);
+    }
+    drawing.AddFigure(new CLine(CVector(0, 0, 0), CVector(3, 4, 0)));
+    const std::vector<std::uint8_t> memory = Written(drawing);
+    ASSERT_GT(memory.size(), std::size_t{16} << 20);
+
+    TempFolder folder;
+    const std::string path = folder.File("pictures.ovd");
+    std::string error;
+    ASSERT_TRUE(SaveDrawingFile(drawing, nullptr, path, error)) << error;
+    std::vector<std::uint8_t> saved;
+    ASSERT_TRUE(ReadWholeFile(path, saved, error));
+    EXPECT_TRUE(saved == memory);
+
+    const auto filesInFolder = [&] {
+        int n = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path())) ++n;
+        return n;
+    };
+    for (const int writes : {0, 1, 2}) {
+        g_writesLeft = writes;
+        ActiveWriteCalls().write = WriteThenFail;
+        EXPECT_FALSE(SaveDrawingFile(drawing, nullptr, path, error));
+        ResetAtomicWriteCalls();
+        EXPECT_NE(error.find("Writing"), std::string::npos) << error;
+        EXPECT_NE(error.find("pictures.ovd"), std::string::npos) << error;
+        ASSERT_TRUE(ReadWholeFile(path, saved, error));
+        EXPECT_TRUE(saved == memory) << writes;
+        EXPECT_EQ(filesInFolder(), 1);
+    }
+    drawing.AddFigure(new UncodedFigure());
+    EXPECT_FALSE(SaveDrawingFile(drawing, nullptr, path, error));
+    EXPECT_NE(error.find("CNoSuchFigure"), std::string::npos) << error;
+    ASSERT_TRUE(ReadWholeFile(path, saved, error));
+    EXPECT_TRUE(saved == memory);
+    EXPECT_EQ(filesInFolder(), 1);
+}

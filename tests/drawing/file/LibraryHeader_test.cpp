@@ -3,6 +3,8 @@
 
 #include "drawing/file/LibraryHeader.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -26,6 +28,13 @@ std::vector<std::uint8_t> Table(std::int32_t version, std::int32_t count, const 
         w.WriteI32(1);
     }
     return w.Data();
+}
+
+// The bytes with the int32 at the offset set to the value.
+std::vector<std::uint8_t> Retyped(std::vector<std::uint8_t> bytes, std::size_t at, std::int32_t value) {
+    for (int i = 0; i < 4; ++i)
+        bytes[at + std::size_t(i)] = std::uint8_t(std::uint32_t(value) >> (8 * i));
+    return bytes;
 }
 
 std::vector<std::string> Names(const std::vector<std::uint8_t>& bytes) {
@@ -52,9 +61,12 @@ TEST(LibraryHeader, CheckTakesVersionsUpToTwoAndRefusesTheRest) {
         {"version 99, table not looked at", Table(99, 5, {}), LibraryHeaderCheck::kNewer},
         {"version 100", Table(100, 1, {"Sofa"}), LibraryHeaderCheck::kNotALibrary},
         {"negative version", Table(-1, 1, {"Sofa"}), LibraryHeaderCheck::kNotALibrary},
-        {"no items", Table(1, 0, {}), LibraryHeaderCheck::kNotALibrary},
+        {"no items, as the loader takes it", Table(1, 0, {}), LibraryHeaderCheck::kOk},
         {"negative count", Table(1, -3, {}), LibraryHeaderCheck::kNotALibrary},
         {"100,000 items", Table(1, 100000, {}), LibraryHeaderCheck::kNotALibrary},
+        {"a type code no figure has", Retyped(Table(1, 1, {"Sofa"}), 20, 11), LibraryHeaderCheck::kNotALibrary},
+        {"an offset past the end", Retyped(Table(1, 1, {"Sofa"}), 8, 24), LibraryHeaderCheck::kNotALibrary},
+        {"an offset at the last byte", Retyped(Table(1, 1, {"Sofa"}), 8, 23), LibraryHeaderCheck::kOk},
         {"more items than entries", Table(1, 3, {"Sofa", "Door"}), LibraryHeaderCheck::kNotALibrary},
         {"a name of 1001 bytes", Table(1, 1, {std::string(1001, 'x')}), LibraryHeaderCheck::kNotALibrary},
         {"a name of 1000 bytes", Table(1, 1, {std::string(1000, 'x')}), LibraryHeaderCheck::kOk},
@@ -89,9 +101,10 @@ TEST(LibraryHeader, ItemNamesStopWhereAnEntryBreaksOffAndKeepWhatCameBefore) {
     cutName.resize(cutName.size() - 6);
     const Case cases[] = {
         {"whole", Table(1, 2, {"Sofa", "Door"}), {"Sofa", "Door"}},
-        {"a newer version still lists", Table(7, 1, {"Sofa"}), {"Sofa"}},
-        {"fewer entries than announced", Table(1, 100000, {"Sofa"}), {"Sofa"}},
-        {"count above 100,000", Table(1, 100001, {"Sofa"}), {}},
+        {"a newer version's table is not read", Table(7, 1, {"Sofa"}), {}},
+        {"more entries than the bytes hold", Table(1, 3, {"Sofa"}), {}},
+        {"count 100,000", Table(1, 100000, {"Sofa"}), {}},
+        {"a type code no figure has ends the list", Retyped(Table(1, 2, {"Sofa", "Door"}), 36, 11), {"Sofa"}},
         {"negative count", Table(1, -1, {"Sofa"}), {}},
         {"negative version", Table(-2, 1, {"Sofa"}), {}},
         {"a name too long ends the list", longSecond, {"Sofa"}},
@@ -100,6 +113,38 @@ TEST(LibraryHeader, ItemNamesStopWhereAnEntryBreaksOffAndKeepWhatCameBefore) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(Names(c.bytes), c.expected) << c.what;
+}
+
+// The check before a copy, the loader's table and the names walk keep one
+// set of rules: what one takes, the others do not refuse.
+TEST(LibraryHeader, CheckLoaderAndNamesAgree) {
+    std::vector<std::uint8_t> pastFirstMiB = Table(1, 1, {"Sofa"});
+    pastFirstMiB.resize(kLibraryCheckBytes + 64);
+    const std::vector<std::uint8_t> cases[] = {
+        Table(1, 0, {}),
+        Table(2, 2, {"Sofa", "Door"}),
+        Table(1, 99999, {"Sofa"}),
+        Table(1, 100000, {"Sofa"}),
+        Table(100, 1, {"Sofa"}),
+        Retyped(Table(1, 1, {"Sofa"}), 20, 11),
+        Retyped(Table(1, 1, {"Sofa"}), 20, -1),
+        Retyped(Table(1, 1, {"Sofa"}), 8, 24),
+        Retyped(Table(1, 1, {"Sofa"}), 8, 1000),
+        Retyped(pastFirstMiB, 8, std::int32_t(kLibraryCheckBytes + 10)),
+    };
+    for (const std::vector<std::uint8_t>& bytes : cases) {
+        LibraryTable table;
+        const LibraryTableResult loaded = ReadLibraryTable(bytes, table);
+        const std::vector<std::uint8_t> start(bytes.begin(),
+                                              bytes.begin() + std::ptrdiff_t(std::min(bytes.size(), kLibraryCheckBytes)));
+        const LibraryHeaderCheck checked = CheckLibraryHeader(start, bytes.size());
+        SCOPED_TRACE(::testing::Message() << bytes.size() << " bytes, count " << int(bytes[4]));
+        EXPECT_EQ(checked == LibraryHeaderCheck::kOk, loaded == LibraryTableResult::kOk);
+        std::vector<std::string> entries;
+        for (const FigureTableEntry& entry : table.entries)
+            entries.push_back(entry.name);
+        EXPECT_EQ(Names(bytes), entries);
+    }
 }
 
 TEST(LibraryHeader, ReadInt32AtNeedsFourBytesFromTheOffset) {

@@ -212,6 +212,13 @@ protected:
 
 namespace {
 
+// The bytes with the int32 at the offset set to the value.
+std::vector<std::uint8_t> Retyped(std::vector<std::uint8_t> bytes, std::size_t at, std::int32_t value) {
+    for (int i = 0; i < 4; ++i)
+        bytes[at + std::size_t(i)] = std::uint8_t(std::uint32_t(value) >> (8 * i));
+    return bytes;
+}
+
 // A header and table as the check reads them, then padding.
 std::vector<std::uint8_t> Header(std::int32_t version, std::int32_t count, std::int32_t nameLength,
                                  std::size_t entries, std::size_t padding = 0) {
@@ -255,7 +262,9 @@ TEST_F(PanelLibrariesTest, OpenLibraryFileChecksTheHeaderBeforeCopying) {
         {"version 99", Header(99, 1, 4, 1), newer.c_str()},
         {"version 100", Header(100, 1, 4, 1), foreign.c_str()},
         {"a negative version", Header(-1, 1, 4, 1), foreign.c_str()},
-        {"no items", Header(1, 0, 0, 0, 64), foreign.c_str()},
+        {"no items, as the loader takes it", Header(1, 0, 0, 0, 64), nullptr},
+        {"a type code no figure has", Retyped(Header(1, 1, 4, 1), 20, 11), foreign.c_str()},
+        {"an offset past the end", Retyped(Header(1, 1, 4, 1), 8, 1000), foreign.c_str()},
         {"a negative count", Header(1, -5, 0, 0, 64), foreign.c_str()},
         {"a huge count", Header(1, 0x7FFFFFFF, 0, 0, 64), foreign.c_str()},
         {"a negative name length", Header(1, 1, -4, 1, 64), foreign.c_str()},
@@ -722,6 +731,16 @@ TEST_F(PanelLibrariesTest, FilesThatCannotBeItemsAreRefusedAndTheDrawingStaysAsI
     EXPECT_EQ(Drawing()->GetLayers().size(), layers);
     EXPECT_EQ(Drawing()->GetFirstSelected(), Figure(0));
     EXPECT_EQ(Drawing()->GetSelectedCount(), 1);
+    // Pictures read together keep the order of the files, failures included.
+    failures.clear();
+    EXPECT_EQ(panel->AddFilesToLibrary({files + "/real.png", files + "/fake.png", files + "/empty.svg",
+                                        files + "/gone.png", WritePicture(files + "/last.png", 3, 2)},
+                                       "Kitchen", failures),
+              2);
+    EXPECT_EQ(failures, (std::vector<std::string>{"fake.png (is not a picture OrvoCAD can read)",
+                                                  "empty.svg (has no objects OrvoCAD can read)",
+                                                  "gone.png (is not a picture OrvoCAD can read)"}));
+    EXPECT_EQ(NamesOf(Load(UserFile("Kitchen.ovd"))), (std::vector<std::string>{"real", "last"}));
 }
 
 TEST_F(PanelLibrariesTest, ImportedFilesLeaveTheDrawingAsItWasAndSeveralFiguresMakeOneBlock) {
