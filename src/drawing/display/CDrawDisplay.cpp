@@ -570,9 +570,13 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
             const std::size_t shownCount = shown.size();
             for (std::size_t k = 0; k < shownCount; ++k) {
                 // Fetched again: the cull went through every figure since.
+                // With tiles the walk mostly only hands figures on, and the
+                // tiles fetch what drawing reads themselves.
                 if (k + kRenderFar < shownCount) figure_prefetch::RenderFar(shown[k + kRenderFar].figure);
-                if (k + kRenderMid < shownCount) figure_prefetch::RenderMid(shown[k + kRenderMid].figure);
-                if (k + kDrawAhead < shownCount) figure_prefetch::RenderNear(shown[k + kDrawAhead].figure);
+                if (!batch.tiles) {
+                    if (k + kRenderMid < shownCount) figure_prefetch::RenderMid(shown[k + kRenderMid].figure);
+                    if (k + kDrawAhead < shownCount) figure_prefetch::RenderNear(shown[k + kDrawAhead].figure);
+                }
                 CFigure* figure = shown[k].figure;
                 // Taken again (the cull's copy would cost a wide list): a
                 // figure drawn earlier in the pass may have changed it.
