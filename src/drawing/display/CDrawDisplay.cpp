@@ -35,6 +35,10 @@ constexpr double kDefaultTextBudgetMs = 200.0;
 constexpr COLORREF kBorderColour = 0x000C0C;
 // How many figures ahead the drawing loops fetch the next figures.
 constexpr std::size_t kDrawAhead = 4;
+// A full repaint culls at least this many figures on the painting threads,
+// this many a chunk.
+constexpr std::size_t kParallelCullMinimum = 16384;
+constexpr std::size_t kCullChunk = 4096;
 // The stages before that of the drawing loop's fetches (FigurePrefetch.h).
 constexpr std::size_t kRenderFar = 16;
 constexpr std::size_t kRenderMid = 8;
@@ -476,8 +480,6 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
             Lent lentShown(m_passShown), lentSorted(m_passSorted);
             std::vector<ShownFigure>& shown = lentShown.list;
             std::vector<std::size_t> bucket(layerCount + 2, 0);
-            const std::string* lastName = nullptr;
-            int lastRank = -1;
             int firstRank = -1;
             bool oneRank = true;
             if (!emptyScreen) {
@@ -515,14 +517,19 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                 // trail of freed blocks that the allocator may hand back to
                 // the system after every pass and fault in again on the next.
                 shown.reserve(meetingCount);
-                for (std::size_t k = 0; k < meetingCount; ++k) {
-                    if (k + kAhead < meetingCount) figure_prefetch::BoxAndLayer(m_figures[meeting[k + kAhead]]);
+                // The rank a figure paints at, or -1 when it does not show;
+                // the last layer name looked up is kept for the next figure.
+                struct LayerMemo {
+                    const std::string* name = nullptr;
+                    int rank = -1;
+                };
+                auto rankOf = [&](std::size_t k, LayerMemo& memo) -> int {
                     CFigure* figure = m_figures[meeting[k]];
                     // The exact test, on the box the entry was taken from.
                     const CAABB box = figure->GetBoundingBox();
-                    if (!IsDrawableBox(box) || !cull.Shows(box) || figure->IsHidden()) continue;
+                    if (!IsDrawableBox(box) || !cull.Shows(box) || figure->IsHidden()) return -1;
                     const LayerRecord& own = figure->GetLayerRef();
-                    if (!lastName || *lastName != own.name) {
+                    if (!memo.name || *memo.name != own.name) {
                         // The slot the figure's layer had last time, checked
                         // by name, spares hashing it; with two layers of one
                         // name the first counts, which only the map knows.
@@ -537,20 +544,52 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                             hint = slot;
                         }
                         if (slot < 0)
-                            lastRank = 0;
+                            memo.rank = 0;
                         else if (m_layers[static_cast<std::size_t>(slot)].hidden)
-                            lastRank = -1;
+                            memo.rank = -1;
                         else
-                            lastRank = static_cast<int>(layerCount) - slot;
-                        lastName = &own.name;
+                            memo.rank = static_cast<int>(layerCount) - slot;
+                        memo.name = &own.name;
                     }
-                    const int r = lastRank == 0 && own.hidden ? -1 : lastRank;
-                    if (r < 0) continue;
-                    if (!dragged.empty() && dragged.count(figure) != 0) continue;
+                    const int r = memo.rank == 0 && own.hidden ? -1 : memo.rank;
+                    if (r < 0) return -1;
+                    if (!dragged.empty() && dragged.count(figure) != 0) return -1;
+                    return r;
+                };
+                auto keep = [&](CFigure* figure, int r) {
                     if (firstRank < 0) firstRank = r;
                     oneRank = oneRank && r == firstRank;
                     shown.push_back(ShownFigure{figure, r});
                     ++bucket[static_cast<std::size_t>(r) + 1];
+                };
+                if (batch.tiles && meetingCount >= kParallelCullMinimum) {
+                    // A full repaint of many figures reads them on the
+                    // painting threads (the reads change nothing; each
+                    // writes only its own figures' hints), in chunks kept in
+                    // order.
+                    const std::size_t chunks = (meetingCount + kCullChunk - 1) / kCullChunk;
+                    std::vector<std::vector<ShownFigure>> parts(chunks);
+                    RunOnPaintThreads(chunks, [&](std::size_t chunk) {
+                        LayerMemo memo;
+                        std::vector<ShownFigure>& part = parts[chunk];
+                        const std::size_t end = std::min(meetingCount, (chunk + 1) * kCullChunk);
+                        part.reserve(end - chunk * kCullChunk);
+                        for (std::size_t k = chunk * kCullChunk; k < end; ++k) {
+                            if (k + kAhead < end) figure_prefetch::BoxAndLayer(m_figures[meeting[k + kAhead]]);
+                            const int r = rankOf(k, memo);
+                            if (r >= 0) part.push_back(ShownFigure{m_figures[meeting[k]], r});
+                        }
+                    });
+                    for (const std::vector<ShownFigure>& part : parts)
+                        for (const ShownFigure& item : part)
+                            keep(item.figure, item.rank);
+                } else {
+                    LayerMemo memo;
+                    for (std::size_t k = 0; k < meetingCount; ++k) {
+                        if (k + kAhead < meetingCount) figure_prefetch::BoxAndLayer(m_figures[meeting[k + kAhead]]);
+                        const int r = rankOf(k, memo);
+                        if (r >= 0) keep(m_figures[meeting[k]], r);
+                    }
                 }
                 meeting.swap(m_passMeeting);
             }
