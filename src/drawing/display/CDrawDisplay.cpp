@@ -39,6 +39,8 @@ constexpr std::size_t kDrawAhead = 4;
 // this many a chunk.
 constexpr std::size_t kParallelCullMinimum = 16384;
 constexpr std::size_t kCullChunk = 4096;
+// How many figures ahead the selection pass and the heads' pass fetch.
+constexpr std::size_t kSelectionAhead = 8;
 // The stages before that of the drawing loop's fetches (FigurePrefetch.h).
 constexpr std::size_t kRenderFar = 16;
 constexpr std::size_t kRenderMid = 8;
@@ -290,7 +292,7 @@ void Direct2DBatch::Flush() {
     const std::size_t count = figures.size();
     for (std::size_t k = 0; k < count; ++k) {
         // Fetched ahead: the batch went through every figure since.
-        if (k + kDrawAhead < count) __builtin_prefetch(figures[k + kDrawAhead]);
+        if (k + kSelectionAhead < count) figure_prefetch::Selection(figures[k + kSelectionAhead]);
         CFigure* figure = figures[k];
         if (closed || byTiles[k])
             figure->DrawSelection(dc);
@@ -654,6 +656,7 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
             // hold every constraint that can draw one.
             std::vector<CFigure*> owners;
             for (std::size_t k = 0; k < shownCount; ++k) {
+                if (k + kSelectionAhead < shownCount) figure_prefetch::Heads(shown[k + kSelectionAhead].figure);
                 CFigure* figure = shown[k].figure;
                 if (figure->GetStartHead() != 0 || figure->GetEndHead() != 0) DrawLineHeadsGdi(bufferDC, figure, 1.0);
                 if (figure->IsConnectorLine() && !figure->GetConstraints().empty()) owners.push_back(figure);

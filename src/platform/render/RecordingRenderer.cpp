@@ -2,6 +2,8 @@
 
 #include "platform/render/D2DRenderer.h"
 
+#include <bit>
+
 namespace vrk {
 
 namespace {
@@ -24,7 +26,7 @@ void RecordingRenderer::Reset(const Matrix2D& m) {
     m_styleCount = 0;
     m_points.clear();
     m_segments.clear();
-    m_matrices.clear();
+    m_data.clear();
     m_inItem = false;
     m_replayable = true;
     m_stack.clear();
@@ -36,7 +38,7 @@ void RecordingRenderer::BeginItem(const PathGeometry* kept1, const PathGeometry*
     m_itemStyles = m_styleCount;
     m_itemPoints = m_points.size();
     m_itemSegments = m_segments.size();
-    m_itemMatrices = m_matrices.size();
+    m_itemData = m_data.size();
     m_kept1 = kept1;
     m_kept2 = kept2;
     m_inItem = true;
@@ -51,7 +53,7 @@ bool RecordingRenderer::EndItem(Span* span) {
         m_styleCount = m_itemStyles;
         m_points.resize(m_itemPoints);
         m_segments.resize(m_itemSegments);
-        m_matrices.resize(m_itemMatrices);
+        m_data.resize(m_itemData);
         return false;
     }
     if (span) *span = Span{m_itemFirst, static_cast<std::uint32_t>(m_calls.size())};
@@ -64,8 +66,38 @@ RecordingRenderer::Call& RecordingRenderer::Add(Op op) {
     return call;
 }
 
+RecordingRenderer::CallData& RecordingRenderer::AddData(Call& call) {
+    call.data = static_cast<std::uint32_t>(m_data.size());
+    return m_data.emplace_back();
+}
+
+namespace {
+
+bool SameBits(double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+bool SameBits(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+// Equal to the bit: a style kept once stands for both.
+bool SameStyle(const PaintStyle& a, const PaintStyle& b) {
+    if (!SameBits(a.width, b.width) || a.hairline != b.hairline || !SameBits(a.colour.r, b.colour.r) ||
+        !SameBits(a.colour.g, b.colour.g) || !SameBits(a.colour.b, b.colour.b) ||
+        !SameBits(a.colour.a, b.colour.a) || a.dashes.size() != b.dashes.size())
+        return false;
+    for (std::size_t i = 0; i < a.dashes.size(); ++i)
+        if (!SameBits(a.dashes[i], b.dashes[i])) return false;
+    return true;
+}
+
+} // namespace
+
 std::uint32_t RecordingRenderer::AddStyle(const PaintStyle* style) {
     if (!style) return kNone;
+    // Runs of figures share their pen.
+    if (m_styleCount > 0 && SameStyle(m_styles[m_styleCount - 1], *style)) return m_styleCount - 1;
     if (m_styleCount == m_styles.size())
         m_styles.push_back(*style);
     else
@@ -89,33 +121,36 @@ void RecordingRenderer::Replay(const Span& span, IRenderer& to) const {
     for (std::uint32_t i = span.first; i < span.last; ++i) {
         const Call& c = m_calls[i];
         const PaintStyle* style = c.style == kNone ? nullptr : &m_styles[c.style];
-        const PointD* points = c.op != Op::kStrokeCopiedPath && c.count > 0 ? m_points.data() + c.points : nullptr;
+        const CallData* d = c.data == kNone ? nullptr : &m_data[c.data];
+        const bool withPoints = c.op == Op::kStrokePolyline || c.op == Op::kFillPolygon ||
+                                c.op == Op::kStrokeBezier || c.op == Op::kStrokeDashedPolyline;
+        const PointD* points = withPoints && c.count > 0 ? m_points.data() + c.first : nullptr;
         switch (c.op) {
-        case Op::kClear: to.Clear(c.fill.colour); break;
-        case Op::kSetTransform: to.SetTransform(m_matrices[c.matrix]); break;
+        case Op::kClear: to.Clear(d->fill.colour); break;
+        case Op::kSetTransform: to.SetTransform(d->matrix); break;
         case Op::kPushTransform: to.PushTransform(); break;
         case Op::kPopTransform: to.PopTransform(); break;
         case Op::kStrokePolyline: to.StrokePolyline(points, c.count, *style); break;
-        case Op::kFillPolygon: to.FillPolygon(points, c.count, c.fill, style); break;
+        case Op::kFillPolygon: to.FillPolygon(points, c.count, d->fill, style); break;
         case Op::kStrokeBezier: to.StrokeBezier(points, c.count, *style); break;
-        case Op::kEllipse: to.DrawEllipse(c.box, c.fill, style); break;
-        case Op::kRectangle: to.DrawRectangle(c.box, c.fill, style); break;
-        case Op::kDot: to.DrawDot(PointD{c.box.left, c.box.top}, c.fill.colour); break;
-        case Op::kFillPath: to.FillPath(*c.path, c.fill); break;
-        case Op::kStrokePath: to.StrokePath(*c.path, *style); break;
+        case Op::kEllipse: to.DrawEllipse(d->box, d->fill, style); break;
+        case Op::kRectangle: to.DrawRectangle(d->box, d->fill, style); break;
+        case Op::kDot: to.DrawDot(PointD{d->box.left, d->box.top}, d->fill.colour); break;
+        case Op::kFillPath: to.FillPath(*d->path, d->fill); break;
+        case Op::kStrokePath: to.StrokePath(*d->path, *style); break;
         case Op::kAntialias: to.SetAntialias(c.flag); break;
-        case Op::kPushOpacity: to.PushOpacity(c.f1); break;
+        case Op::kPushOpacity: to.PushOpacity(d->f1); break;
         case Op::kPopOpacity: to.PopOpacity(); break;
         case Op::kPushGradientOpacity:
-            to.PushGradientOpacity(PointD{c.box.left, c.box.top}, PointD{c.box.right, c.box.bottom}, c.f1, c.f2,
-                                   c.flag);
+            to.PushGradientOpacity(PointD{d->box.left, d->box.top}, PointD{d->box.right, d->box.bottom}, d->f1,
+                                   d->f2, c.flag);
             break;
         case Op::kOutlinesOff: to.SetOutlinesOff(c.flag); break;
         case Op::kStrokeDashedPolyline: to.StrokeDashedPolyline(points, c.count, *style); break;
         case Op::kStrokeCopiedPath: {
             // One outline a thread at a time: the bands play at once.
             thread_local PathGeometry copy;
-            copy.segments.assign(m_segments.begin() + c.segments, m_segments.begin() + c.segments + c.count);
+            copy.segments.assign(m_segments.begin() + c.first, m_segments.begin() + c.first + c.count);
             to.StrokePath(copy, *style);
             break;
         }
@@ -134,14 +169,16 @@ bool RecordingRenderer::EndDraw() {
 }
 
 void RecordingRenderer::Clear(const RgbaColor& colour) {
-    if (Recording()) Add(Op::kClear).fill.colour = colour;
+    if (!Recording()) return;
+    Call& c = Add(Op::kClear);
+    AddData(c).fill.colour = colour;
 }
 
 void RecordingRenderer::SetTransform(const Matrix2D& m) {
     m_transform = InSinglePrecision(m);
     if (!Recording()) return;
-    Add(Op::kSetTransform).matrix = static_cast<std::uint32_t>(m_matrices.size());
-    m_matrices.push_back(m);
+    Call& c = Add(Op::kSetTransform);
+    AddData(c).matrix = m;
 }
 
 void RecordingRenderer::PushTransform() {
@@ -160,7 +197,7 @@ void RecordingRenderer::PopTransform() {
 void RecordingRenderer::StrokePolyline(const PointD* points, std::size_t count, const PaintStyle& pen) {
     if (!Recording()) return;
     Call& c = Add(Op::kStrokePolyline);
-    c.points = AddPoints(points, count);
+    c.first = AddPoints(points, count);
     c.count = static_cast<std::uint32_t>(points ? count : 0);
     c.style = AddStyle(&pen);
 }
@@ -169,16 +206,16 @@ void RecordingRenderer::FillPolygon(const PointD* points, std::size_t count, con
                                     const PaintStyle* pen) {
     if (!Recording()) return;
     Call& c = Add(Op::kFillPolygon);
-    c.points = AddPoints(points, count);
+    c.first = AddPoints(points, count);
     c.count = static_cast<std::uint32_t>(points ? count : 0);
-    c.fill = fill;
+    AddData(c).fill = fill;
     c.style = AddStyle(pen);
 }
 
 void RecordingRenderer::StrokeBezier(const PointD* points, std::size_t count, const PaintStyle& pen) {
     if (!Recording()) return;
     Call& c = Add(Op::kStrokeBezier);
-    c.points = AddPoints(points, count);
+    c.first = AddPoints(points, count);
     c.count = static_cast<std::uint32_t>(points ? count : 0);
     c.style = AddStyle(&pen);
 }
@@ -186,39 +223,43 @@ void RecordingRenderer::StrokeBezier(const PointD* points, std::size_t count, co
 void RecordingRenderer::DrawEllipse(const RectD& box, const FillStyle& fill, const PaintStyle* pen) {
     if (!Recording()) return;
     Call& c = Add(Op::kEllipse);
-    c.box = box;
-    c.fill = fill;
+    CallData& d = AddData(c);
+    d.box = box;
+    d.fill = fill;
     c.style = AddStyle(pen);
 }
 
 void RecordingRenderer::DrawRectangle(const RectD& box, const FillStyle& fill, const PaintStyle* pen) {
     if (!Recording()) return;
     Call& c = Add(Op::kRectangle);
-    c.box = box;
-    c.fill = fill;
+    CallData& d = AddData(c);
+    d.box = box;
+    d.fill = fill;
     c.style = AddStyle(pen);
 }
 
 void RecordingRenderer::DrawDot(const PointD& at, const RgbaColor& colour) {
     if (!Recording()) return;
     Call& c = Add(Op::kDot);
-    c.box.left = at.x;
-    c.box.top = at.y;
-    c.fill.colour = colour;
+    CallData& d = AddData(c);
+    d.box.left = at.x;
+    d.box.top = at.y;
+    d.fill.colour = colour;
 }
 
 void RecordingRenderer::FillPath(const PathGeometry& path, const FillStyle& fill) {
     if (!Recording() || !Kept(path)) return;
     Call& c = Add(Op::kFillPath);
-    c.path = &path;
-    c.fill = fill;
+    CallData& d = AddData(c);
+    d.path = &path;
+    d.fill = fill;
 }
 
 void RecordingRenderer::StrokePath(const PathGeometry& path, const PaintStyle& style) {
     if (!Recording()) return;
     if (!path.segments.empty() && path.segments.size() <= kMaxUnkeptStrokeSegments) {
         Call& c = Add(Op::kStrokeCopiedPath);
-        c.segments = static_cast<std::uint32_t>(m_segments.size());
+        c.first = static_cast<std::uint32_t>(m_segments.size());
         c.count = static_cast<std::uint32_t>(path.segments.size());
         m_segments.insert(m_segments.end(), path.segments.begin(), path.segments.end());
         c.style = AddStyle(&style);
@@ -226,7 +267,7 @@ void RecordingRenderer::StrokePath(const PathGeometry& path, const PaintStyle& s
     }
     if (!Kept(path)) return;
     Call& c = Add(Op::kStrokePath);
-    c.path = &path;
+    AddData(c).path = &path;
     c.style = AddStyle(&style);
 }
 
@@ -261,7 +302,9 @@ void RecordingRenderer::SetAntialias(bool on) {
 }
 
 void RecordingRenderer::PushOpacity(float opacity) {
-    if (Recording()) Add(Op::kPushOpacity).f1 = opacity;
+    if (!Recording()) return;
+    Call& c = Add(Op::kPushOpacity);
+    AddData(c).f1 = opacity;
 }
 
 void RecordingRenderer::PopOpacity() {
@@ -272,9 +315,10 @@ void RecordingRenderer::PushGradientOpacity(const PointD& from, const PointD& to
                                             float opacityTo, bool radial) {
     if (!Recording()) return;
     Call& c = Add(Op::kPushGradientOpacity);
-    c.box = RectD().Set(from.x, from.y, to.x, to.y);
-    c.f1 = opacityFrom;
-    c.f2 = opacityTo;
+    CallData& d = AddData(c);
+    d.box = RectD().Set(from.x, from.y, to.x, to.y);
+    d.f1 = opacityFrom;
+    d.f2 = opacityTo;
     c.flag = radial;
 }
 
@@ -291,7 +335,7 @@ void RecordingRenderer::PushPathFade(const void*, std::uint64_t, const PointD*, 
 void RecordingRenderer::StrokeDashedPolyline(const PointD* points, std::size_t count, const PaintStyle& style) {
     if (!Recording()) return;
     Call& c = Add(Op::kStrokeDashedPolyline);
-    c.points = AddPoints(points, count);
+    c.first = AddPoints(points, count);
     c.count = static_cast<std::uint32_t>(points ? count : 0);
     c.style = AddStyle(&style);
 }

@@ -92,23 +92,28 @@ private:
         kStrokeCopiedPath,
     };
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    // One call, small so that the bands read few lines a figure; what only
+    // some calls take lies in m_data.
     struct Call {
         Op op = Op::kClear;
         bool flag = false;
         std::uint32_t style = kNone; // into m_styles
-        std::uint32_t points = 0;    // into m_points
+        std::uint32_t first = 0;     // into m_points or m_segments
         std::uint32_t count = 0;
-        const PathGeometry* path = nullptr;
+        std::uint32_t data = kNone; // into m_data
+    };
+    struct CallData {
         RectD box; // a box, a dot (left, top) or the two points of a gradient
         FillStyle fill;
         float f1 = 0.0f;
         float f2 = 0.0f;
-        std::uint32_t matrix = 0; // into m_matrices
-        std::uint32_t segments = 0; // a copied outline: into m_segments, `count` of them
+        const PathGeometry* path = nullptr;
+        Matrix2D matrix;
     };
 
     bool Recording() const { return m_inItem && m_replayable; }
     Call& Add(Op op);
+    CallData& AddData(Call& call);
     std::uint32_t AddStyle(const PaintStyle* style);
     std::uint32_t AddPoints(const PointD* points, std::size_t count);
     bool Kept(const PathGeometry& path);
@@ -120,11 +125,11 @@ private:
     std::vector<PointD> m_points;
     std::vector<PathSegment> m_segments;
     std::size_t m_itemSegments = 0;
-    std::vector<Matrix2D> m_matrices;
+    std::vector<CallData> m_data;
     std::uint32_t m_itemFirst = 0;
     std::uint32_t m_itemStyles = 0;
     std::size_t m_itemPoints = 0;
-    std::size_t m_itemMatrices = 0;
+    std::size_t m_itemData = 0;
     const PathGeometry* m_kept1 = nullptr;
     const PathGeometry* m_kept2 = nullptr;
     bool m_inItem = false;
