@@ -614,7 +614,9 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                 // With tiles the walk mostly only hands figures on, and the
                 // tiles fetch what drawing reads themselves.
                 if (k + kRenderFar < shownCount) figure_prefetch::RenderFar(shown[k + kRenderFar].figure);
-                if (!batch.tiles) {
+                if (batch.tiles) {
+                    if (k + kRenderFar < shownCount) figure_prefetch::TileChecks(shown[k + kRenderFar].figure);
+                } else {
                     if (k + kRenderMid < shownCount) figure_prefetch::RenderMid(shown[k + kRenderMid].figure);
                     if (k + kDrawAhead < shownCount) figure_prefetch::RenderNear(shown[k + kDrawAhead].figure);
                 }

@@ -22,6 +22,7 @@ struct Fields : CFigure {
     static constexpr auto kHighlightState = &Fields::m_highlightState;
     static constexpr auto kEmbedded = &Fields::m_embedded;
     static constexpr auto kStartHead = &Fields::m_startHead;
+    static constexpr auto kZeroHitPoints = &Fields::m_zeroHitPoints;
     static constexpr auto kScreenCache =
         static_cast<const ScreenOutlineCache& (CFigure::*)() const>(&Fields::ScreenCache);
 };
@@ -88,6 +89,14 @@ inline void RenderNear(const CFigure* figure) {
         if (const CEdge* edge = mesh.GetEdge(id)) __builtin_prefetch(edge);
     const auto& chains = (figure->*Fields::kScreenCache)().chains;
     if (!chains.empty()) __builtin_prefetch(chains.front().data());
+}
+
+// What deciding whether a figure may be drawn on the painting threads reads
+// besides its box and build flag: its clips and how its cold state reads.
+inline void TileChecks(const CFigure* figure) {
+    if (!figure) return;
+    __builtin_prefetch(&figure->GetClipFigures());
+    __builtin_prefetch(&(figure->*Fields::kZeroHitPoints));
 }
 
 // The selection pass after a run of figures reads each figure's highlight
