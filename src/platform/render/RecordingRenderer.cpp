@@ -111,6 +111,25 @@ std::uint32_t RecordingRenderer::AddPoints(const PointD* points, std::size_t cou
     return first;
 }
 
+RecordingRenderer::Call& RecordingRenderer::AddWithPoints(Op op, const PointD* points, std::size_t count,
+                                                          const PaintStyle* style) {
+    const std::uint32_t first = AddPoints(points, count);
+    const std::uint32_t kept = AddStyle(style);
+    Call& c = Add(op);
+    c.first = first;
+    c.count = static_cast<std::uint32_t>(points ? count : 0);
+    c.style = kept;
+    return c;
+}
+
+void RecordingRenderer::AddShape(Op op, const RectD& box, const FillStyle& fill, const PaintStyle* pen) {
+    Call& c = Add(op);
+    CallData& d = AddData(c);
+    d.box = box;
+    d.fill = fill;
+    c.style = AddStyle(pen);
+}
+
 bool RecordingRenderer::Kept(const PathGeometry& path) {
     if (&path == m_kept1 || &path == m_kept2) return true;
     Refuse();
@@ -195,47 +214,26 @@ void RecordingRenderer::PopTransform() {
 }
 
 void RecordingRenderer::StrokePolyline(const PointD* points, std::size_t count, const PaintStyle& pen) {
-    if (!Recording()) return;
-    Call& c = Add(Op::kStrokePolyline);
-    c.first = AddPoints(points, count);
-    c.count = static_cast<std::uint32_t>(points ? count : 0);
-    c.style = AddStyle(&pen);
+    if (Recording()) AddWithPoints(Op::kStrokePolyline, points, count, &pen);
 }
 
 void RecordingRenderer::FillPolygon(const PointD* points, std::size_t count, const FillStyle& fill,
                                     const PaintStyle* pen) {
     if (!Recording()) return;
-    Call& c = Add(Op::kFillPolygon);
-    c.first = AddPoints(points, count);
-    c.count = static_cast<std::uint32_t>(points ? count : 0);
+    Call& c = AddWithPoints(Op::kFillPolygon, points, count, pen);
     AddData(c).fill = fill;
-    c.style = AddStyle(pen);
 }
 
 void RecordingRenderer::StrokeBezier(const PointD* points, std::size_t count, const PaintStyle& pen) {
-    if (!Recording()) return;
-    Call& c = Add(Op::kStrokeBezier);
-    c.first = AddPoints(points, count);
-    c.count = static_cast<std::uint32_t>(points ? count : 0);
-    c.style = AddStyle(&pen);
+    if (Recording()) AddWithPoints(Op::kStrokeBezier, points, count, &pen);
 }
 
 void RecordingRenderer::DrawEllipse(const RectD& box, const FillStyle& fill, const PaintStyle* pen) {
-    if (!Recording()) return;
-    Call& c = Add(Op::kEllipse);
-    CallData& d = AddData(c);
-    d.box = box;
-    d.fill = fill;
-    c.style = AddStyle(pen);
+    if (Recording()) AddShape(Op::kEllipse, box, fill, pen);
 }
 
 void RecordingRenderer::DrawRectangle(const RectD& box, const FillStyle& fill, const PaintStyle* pen) {
-    if (!Recording()) return;
-    Call& c = Add(Op::kRectangle);
-    CallData& d = AddData(c);
-    d.box = box;
-    d.fill = fill;
-    c.style = AddStyle(pen);
+    if (Recording()) AddShape(Op::kRectangle, box, fill, pen);
 }
 
 void RecordingRenderer::DrawDot(const PointD& at, const RgbaColor& colour) {
@@ -333,11 +331,7 @@ void RecordingRenderer::PushPathFade(const void*, std::uint64_t, const PointD*, 
 }
 
 void RecordingRenderer::StrokeDashedPolyline(const PointD* points, std::size_t count, const PaintStyle& style) {
-    if (!Recording()) return;
-    Call& c = Add(Op::kStrokeDashedPolyline);
-    c.first = AddPoints(points, count);
-    c.count = static_cast<std::uint32_t>(points ? count : 0);
-    c.style = AddStyle(&style);
+    if (Recording()) AddWithPoints(Op::kStrokeDashedPolyline, points, count, &style);
 }
 
 } // namespace vrk

@@ -114,6 +114,8 @@ private:
     bool Recording() const { return m_inItem && m_replayable; }
     Call& Add(Op op);
     CallData& AddData(Call& call);
+    Call& AddWithPoints(Op op, const PointD* points, std::size_t count, const PaintStyle* style);
+    void AddShape(Op op, const RectD& box, const FillStyle& fill, const PaintStyle* pen);
     std::uint32_t AddStyle(const PaintStyle* style);
     std::uint32_t AddPoints(const PointD* points, std::size_t count);
     bool Kept(const PathGeometry& path);
