@@ -143,8 +143,12 @@ TiledRunResult RenderFiguresInTiles(CDC* dc, const Matrix2D& mapping, bool view3
     // Each figure builds its paint cache and has its renderer calls recorded
     // on one thread; the bands then only play the calls (or, for a figure
     // whose calls could not be kept, read its cache).
-    std::vector<RowRange> rows(figures.size());
-    std::vector<FigureCalls> calls(figures.size());
+    // Kept from pass to pass: fresh lists of 10^5 entries would fault their
+    // pages in again on every repaint. Every entry is written below.
+    static std::vector<RowRange> rows;
+    static std::vector<FigureCalls> calls;
+    rows.resize(figures.size());
+    calls.resize(figures.size());
     const std::size_t chunks = (figures.size() + kPrepareChunk - 1) / kPrepareChunk;
     auto& recordings = Recordings();
     while (recordings.size() < chunks)
