@@ -112,34 +112,45 @@ void BM_ViewPaintRatios(benchmark::State& state) {
 }
 BENCHMARK(BM_ViewPaintRatios)->Unit(benchmark::kMillisecond)->Iterations(BenchSize(1000) > 100 ? 8 : 1);
 
-// The full repaint of the view on the painting threads (the machine's cores)
-// against the one-pass repaint (one thread), passes alternating: the goals are
-// 1/4 of the one-thread time on 8 cores, 1/1.6 on 2, and 16 ms on 8 cores.
+// The full repaint of the view on the painting threads (2, 8, or with 0 the
+// machine's cores) against the one-pass repaint (one thread), passes
+// alternating: the goals are 1/4 of the one-thread time on 8 threads, 1/1.6
+// on 2, and 16 ms on 8.
 void BM_ViewFullRepaintThreads(benchmark::State& state) {
+    const int threads = static_cast<int>(state.range(0));
     ViewOfLines v;
     SetPaintThreadCount(1);
     v.FullRender();
-    SetPaintThreadCount(0);
+    SetPaintThreadCount(threads);
     v.FullRender();
     double one = 0, tiled = 0;
+    int tiledThreads = 0;
     for (auto _ : state) {
         SetPaintThreadCount(1);
         double t = WallSeconds();
         v.FullRender();
         one += WallSeconds() - t;
-        SetPaintThreadCount(0);
+        SetPaintThreadCount(threads);
+        tiledThreads = PaintThreadCount();
         t = WallSeconds();
         v.FullRender();
         tiled += WallSeconds() - t;
     }
-    state.counters["threads"] = PaintThreadCount();
+    SetPaintThreadCount(0);
+    state.counters["threads"] = tiledThreads;
     state.counters["one_thread_ms"] = 1000 * one / double(state.iterations());
     state.counters["tiled_ms"] = 1000 * tiled / double(state.iterations());
     state.counters["tiled_over_one"] = tiled / one;
     state.counters["tiled_fps"] = double(state.iterations()) / tiled;
     state.SetItemsProcessed(state.iterations() * kLines);
 }
-BENCHMARK(BM_ViewFullRepaintThreads)->Unit(benchmark::kMillisecond)->Iterations(BenchSize(1000) > 100 ? 8 : 1);
+BENCHMARK(BM_ViewFullRepaintThreads)
+    ->ArgName("threads")
+    ->Arg(2)
+    ->Arg(8)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSize(1000) > 100 ? 8 : 1);
 
 void BM_ViewAutosaveRatio(benchmark::State& state) {
     ViewOfLines v;

@@ -4,6 +4,7 @@
 #include "geometry/CTVector.h"
 #include "geometry/ViewState.h"
 
+#include <array>
 #include <bit>
 #include <cmath>
 
@@ -125,17 +126,34 @@ void CTVector::ResetCamera() {
 
 std::uint64_t CTVector::ViewStateHash() const {
     const ViewState& vs = GetViewState();
-    std::uint64_t h = 1469598103934665603ull;
-    auto mix = [&h](double d) { h = (h ^ std::bit_cast<std::uint64_t>(d)) * 1099511628211ull; };
+    // A repaint asks once a figure for the same state: the bits it hashes
+    // are gathered and compared with the last ones (on this thread) first,
+    // which costs less than the hash's chain of multiplications.
+    constexpr std::size_t kWords = 16 + 16 + 8 + 1;
+    std::array<std::uint64_t, kWords> bits;
+    std::size_t n = 0;
     for (const auto& row : vs.InverseTransform)
         for (double d : row)
-            mix(d);
+            bits[n++] = std::bit_cast<std::uint64_t>(d);
     for (const auto& row : vs.Camera)
         for (double d : row)
-            mix(d);
+            bits[n++] = std::bit_cast<std::uint64_t>(d);
     for (double d : {vs.NearPlane, vs.FarPlane, vs.WindowRight, vs.WindowLeft, vs.WindowTop, vs.WindowBottom,
                      vs.ViewportCornerX, vs.ViewportCornerY})
-        mix(d);
-    mix(vs.Perspective ? 1.0 : 0.0);
+        bits[n++] = std::bit_cast<std::uint64_t>(d);
+    bits[n++] = std::bit_cast<std::uint64_t>(vs.Perspective ? 1.0 : 0.0);
+    struct Last {
+        std::array<std::uint64_t, kWords> bits{};
+        std::uint64_t hash = 0;
+        bool valid = false;
+    };
+    thread_local Last last;
+    if (last.valid && last.bits == bits) return last.hash;
+    std::uint64_t h = 1469598103934665603ull;
+    for (std::uint64_t word : bits)
+        h = (h ^ word) * 1099511628211ull;
+    last.bits = bits;
+    last.hash = h;
+    last.valid = true;
     return h;
 }

@@ -35,6 +35,12 @@ constexpr double kDefaultTextBudgetMs = 200.0;
 constexpr COLORREF kBorderColour = 0x000C0C;
 // How many figures ahead the drawing loops fetch the next figures.
 constexpr std::size_t kDrawAhead = 4;
+// A full repaint culls at least this many figures on the painting threads,
+// this many a chunk.
+constexpr std::size_t kParallelCullMinimum = 16384;
+constexpr std::size_t kCullChunk = 4096;
+// How many figures ahead the selection pass and the heads' pass fetch.
+constexpr std::size_t kSelectionAhead = 8;
 // The stages before that of the drawing loop's fetches (FigurePrefetch.h).
 constexpr std::size_t kRenderFar = 16;
 constexpr std::size_t kRenderMid = 8;
@@ -286,7 +292,7 @@ void Direct2DBatch::Flush() {
     const std::size_t count = figures.size();
     for (std::size_t k = 0; k < count; ++k) {
         // Fetched ahead: the batch went through every figure since.
-        if (k + kDrawAhead < count) __builtin_prefetch(figures[k + kDrawAhead]);
+        if (k + kSelectionAhead < count) figure_prefetch::Selection(figures[k + kSelectionAhead]);
         CFigure* figure = figures[k];
         if (closed || byTiles[k])
             figure->DrawSelection(dc);
@@ -476,8 +482,6 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
             Lent lentShown(m_passShown), lentSorted(m_passSorted);
             std::vector<ShownFigure>& shown = lentShown.list;
             std::vector<std::size_t> bucket(layerCount + 2, 0);
-            const std::string* lastName = nullptr;
-            int lastRank = -1;
             int firstRank = -1;
             bool oneRank = true;
             if (!emptyScreen) {
@@ -515,14 +519,19 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                 // trail of freed blocks that the allocator may hand back to
                 // the system after every pass and fault in again on the next.
                 shown.reserve(meetingCount);
-                for (std::size_t k = 0; k < meetingCount; ++k) {
-                    if (k + kAhead < meetingCount) figure_prefetch::BoxAndLayer(m_figures[meeting[k + kAhead]]);
+                // The rank a figure paints at, or -1 when it does not show;
+                // the last layer name looked up is kept for the next figure.
+                struct LayerMemo {
+                    const std::string* name = nullptr;
+                    int rank = -1;
+                };
+                auto rankOf = [&](std::size_t k, LayerMemo& memo) -> int {
                     CFigure* figure = m_figures[meeting[k]];
                     // The exact test, on the box the entry was taken from.
                     const CAABB box = figure->GetBoundingBox();
-                    if (!IsDrawableBox(box) || !cull.Shows(box) || figure->IsHidden()) continue;
+                    if (!IsDrawableBox(box) || !cull.Shows(box) || figure->IsHidden()) return -1;
                     const LayerRecord& own = figure->GetLayerRef();
-                    if (!lastName || *lastName != own.name) {
+                    if (!memo.name || *memo.name != own.name) {
                         // The slot the figure's layer had last time, checked
                         // by name, spares hashing it; with two layers of one
                         // name the first counts, which only the map knows.
@@ -537,20 +546,52 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                             hint = slot;
                         }
                         if (slot < 0)
-                            lastRank = 0;
+                            memo.rank = 0;
                         else if (m_layers[static_cast<std::size_t>(slot)].hidden)
-                            lastRank = -1;
+                            memo.rank = -1;
                         else
-                            lastRank = static_cast<int>(layerCount) - slot;
-                        lastName = &own.name;
+                            memo.rank = static_cast<int>(layerCount) - slot;
+                        memo.name = &own.name;
                     }
-                    const int r = lastRank == 0 && own.hidden ? -1 : lastRank;
-                    if (r < 0) continue;
-                    if (!dragged.empty() && dragged.count(figure) != 0) continue;
+                    const int r = memo.rank == 0 && own.hidden ? -1 : memo.rank;
+                    if (r < 0) return -1;
+                    if (!dragged.empty() && dragged.count(figure) != 0) return -1;
+                    return r;
+                };
+                auto keep = [&](CFigure* figure, int r) {
                     if (firstRank < 0) firstRank = r;
                     oneRank = oneRank && r == firstRank;
                     shown.push_back(ShownFigure{figure, r});
                     ++bucket[static_cast<std::size_t>(r) + 1];
+                };
+                if (batch.tiles && meetingCount >= kParallelCullMinimum) {
+                    // A full repaint of many figures reads them on the
+                    // painting threads (the reads change nothing; each
+                    // writes only its own figures' hints), in chunks kept in
+                    // order.
+                    const std::size_t chunks = (meetingCount + kCullChunk - 1) / kCullChunk;
+                    std::vector<std::vector<ShownFigure>> parts(chunks);
+                    RunOnPaintThreads(chunks, [&](std::size_t chunk) {
+                        LayerMemo memo;
+                        std::vector<ShownFigure>& part = parts[chunk];
+                        const std::size_t end = std::min(meetingCount, (chunk + 1) * kCullChunk);
+                        part.reserve(end - chunk * kCullChunk);
+                        for (std::size_t k = chunk * kCullChunk; k < end; ++k) {
+                            if (k + kAhead < end) figure_prefetch::BoxAndLayer(m_figures[meeting[k + kAhead]]);
+                            const int r = rankOf(k, memo);
+                            if (r >= 0) part.push_back(ShownFigure{m_figures[meeting[k]], r});
+                        }
+                    });
+                    for (const std::vector<ShownFigure>& part : parts)
+                        for (const ShownFigure& item : part)
+                            keep(item.figure, item.rank);
+                } else {
+                    LayerMemo memo;
+                    for (std::size_t k = 0; k < meetingCount; ++k) {
+                        if (k + kAhead < meetingCount) figure_prefetch::BoxAndLayer(m_figures[meeting[k + kAhead]]);
+                        const int r = rankOf(k, memo);
+                        if (r >= 0) keep(m_figures[meeting[k]], r);
+                    }
                 }
                 meeting.swap(m_passMeeting);
             }
@@ -570,9 +611,15 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
             const std::size_t shownCount = shown.size();
             for (std::size_t k = 0; k < shownCount; ++k) {
                 // Fetched again: the cull went through every figure since.
+                // With tiles the walk mostly only hands figures on, and the
+                // tiles fetch what drawing reads themselves.
                 if (k + kRenderFar < shownCount) figure_prefetch::RenderFar(shown[k + kRenderFar].figure);
-                if (k + kRenderMid < shownCount) figure_prefetch::RenderMid(shown[k + kRenderMid].figure);
-                if (k + kDrawAhead < shownCount) figure_prefetch::RenderNear(shown[k + kDrawAhead].figure);
+                if (batch.tiles) {
+                    if (k + kRenderFar < shownCount) figure_prefetch::TileChecks(shown[k + kRenderFar].figure);
+                } else {
+                    if (k + kRenderMid < shownCount) figure_prefetch::RenderMid(shown[k + kRenderMid].figure);
+                    if (k + kDrawAhead < shownCount) figure_prefetch::RenderNear(shown[k + kDrawAhead].figure);
+                }
                 CFigure* figure = shown[k].figure;
                 // Taken again (the cull's copy would cost a wide list): a
                 // figure drawn earlier in the pass may have changed it.
@@ -611,6 +658,7 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
             // hold every constraint that can draw one.
             std::vector<CFigure*> owners;
             for (std::size_t k = 0; k < shownCount; ++k) {
+                if (k + kSelectionAhead < shownCount) figure_prefetch::Heads(shown[k + kSelectionAhead].figure);
                 CFigure* figure = shown[k].figure;
                 if (figure->GetStartHead() != 0 || figure->GetEndHead() != 0) DrawLineHeadsGdi(bufferDC, figure, 1.0);
                 if (figure->IsConnectorLine() && !figure->GetConstraints().empty()) owners.push_back(figure);

@@ -17,6 +17,12 @@ struct Fields : CFigure {
     static constexpr auto kLayer = &Fields::m_layer;
     static constexpr auto kBuildPending = &Fields::m_buildPending;
     static constexpr auto kMesh = &Fields::m_mesh;
+    static constexpr auto kGroupSelected = &Fields::m_groupSelected;
+    static constexpr auto kHandleHit = &Fields::m_handleHit;
+    static constexpr auto kHighlightState = &Fields::m_highlightState;
+    static constexpr auto kEmbedded = &Fields::m_embedded;
+    static constexpr auto kStartHead = &Fields::m_startHead;
+    static constexpr auto kZeroHitPoints = &Fields::m_zeroHitPoints;
     static constexpr auto kScreenCache =
         static_cast<const ScreenOutlineCache& (CFigure::*)() const>(&Fields::ScreenCache);
 };
@@ -83,6 +89,30 @@ inline void RenderNear(const CFigure* figure) {
         if (const CEdge* edge = mesh.GetEdge(id)) __builtin_prefetch(edge);
     const auto& chains = (figure->*Fields::kScreenCache)().chains;
     if (!chains.empty()) __builtin_prefetch(chains.front().data());
+}
+
+// What deciding whether a figure may be drawn on the painting threads reads
+// besides its box and build flag: its clips and how its cold state reads.
+inline void TileChecks(const CFigure* figure) {
+    if (!figure) return;
+    __builtin_prefetch(&figure->GetClipFigures());
+    __builtin_prefetch(&(figure->*Fields::kZeroHitPoints));
+}
+
+// The selection pass after a run of figures reads each figure's highlight
+// state, its selection and handle flags, spread over several lines.
+inline void Selection(const CFigure* figure) {
+    if (!figure) return;
+    __builtin_prefetch(figure);
+    __builtin_prefetch(&(figure->*Fields::kGroupSelected));
+    __builtin_prefetch(&(figure->*Fields::kHandleHit));
+    __builtin_prefetch(&(figure->*Fields::kHighlightState));
+    __builtin_prefetch(&(figure->*Fields::kEmbedded));
+}
+
+// The pass over the figures' line heads and connector flags.
+inline void Heads(const CFigure* figure) {
+    if (figure) __builtin_prefetch(&(figure->*Fields::kStartHead));
 }
 
 } // namespace figure_prefetch

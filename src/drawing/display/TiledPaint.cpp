@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "drawing/display/FigurePrefetch.h"
@@ -15,6 +16,7 @@
 #include "platform/gdi/CDC.h"
 #include "platform/paint_threads.h"
 #include "platform/render/D2DRenderer.h"
+#include "platform/render/RecordingRenderer.h"
 #include "platform/render/d2d_on_dc.h"
 
 namespace {
@@ -26,36 +28,26 @@ constexpr std::size_t kPrepareChunk = 512;
 constexpr std::size_t kDefaultMinimumRun = 256;
 std::size_t g_minimumRun = kDefaultMinimumRun;
 
-// Takes a figure's Render through everything but the pixels, so that what the
-// figure caches for painting is built once, by one thread, before the bands
-// read it from several.
-class CacheOnlyRenderer final : public vrk::IRenderer {
-public:
-    bool BeginDraw() override { return true; }
-    bool EndDraw() override { return true; }
-    void Clear(const RgbaColor&) override {}
-    void SetTransform(const Matrix2D& m) override { m_transform = m; }
-    void PushTransform() override { m_stack.push_back(m_transform); }
-    void PopTransform() override {
-        if (m_stack.empty()) return;
-        m_transform = m_stack.back();
-        m_stack.pop_back();
-    }
-    void StrokePolyline(const PointD*, std::size_t, const PaintStyle&) override {}
-    void FillPolygon(const PointD*, std::size_t, const FillStyle&, const PaintStyle*) override {}
-    void StrokeBezier(const PointD*, std::size_t, const PaintStyle&) override {}
-    void DrawEllipse(const RectD&, const FillStyle&, const PaintStyle*) override {}
-    void DrawRectangle(const RectD&, const FillStyle&, const PaintStyle*) override {}
-    void DrawDot(const PointD&, const RgbaColor&) override {}
-    void FillPath(const PathGeometry&, const FillStyle&) override {}
-    void StrokePath(const PathGeometry&, const PaintStyle&) override {}
-    RectD MeasureText(const std::wstring&, const vrk::TextStyle&) override { return RectD(); }
-    void DrawText(const PointD&, const std::wstring&, const vrk::TextStyle&) override {}
-    Matrix2D GetTransform() override { return m_transform; }
+// The figure's own paint paths, reached for the recording: the only paths
+// that outlive its Render.
+struct PaintPaths : CFigure {
+    static constexpr auto kFill = static_cast<PathGeometry& (CFigure::*)()>(&PaintPaths::CachedFillPath);
+    static constexpr auto kStroke = static_cast<PathGeometry& (CFigure::*)()>(&PaintPaths::CachedStrokePath);
+};
 
-private:
-    Matrix2D m_transform;
-    std::vector<Matrix2D> m_stack;
+// A chunk of the run: its figures' renderer calls, recorded once by one
+// thread while the figures build their paint caches. Kept from pass to pass
+// for their storage; only the user-interface thread runs the tiles.
+std::vector<std::unique_ptr<vrk::RecordingRenderer>>& Recordings() {
+    static std::vector<std::unique_ptr<vrk::RecordingRenderer>> recordings;
+    return recordings;
+}
+
+// What a band plays for a figure: its recorded calls, or, when they could
+// not be recorded, the figure's own Render.
+struct FigureCalls {
+    vrk::RecordingRenderer::Span span;
+    bool live = false;
 };
 
 // The rows a figure may ink: its box's corners projected and mapped, widened
@@ -86,6 +78,38 @@ RowRange InkRows(CFigure& figure, const Matrix2D& m, double pixelScale, bool per
     return RowRange{top - margin, bottom + margin};
 }
 
+// The rows where the bands meet: cuts[b] to cuts[b + 1] is band b, each
+// holding about as many figures (counted at the middle of their rows) as the
+// next; a band may be empty.
+std::vector<int> BandCuts(const std::vector<RowRange>& rows, int height, int bandCount) {
+    std::vector<std::size_t> perRow(static_cast<std::size_t>(height) + 1, 0);
+    std::size_t counted = 0;
+    for (const RowRange& r : rows) {
+        const double middle = (r.top + r.bottom) / 2;
+        if (!std::isfinite(middle)) continue; // in every band anyway
+        const int row = static_cast<int>(std::clamp(middle, 0.0, static_cast<double>(height - 1)));
+        ++perRow[static_cast<std::size_t>(row)];
+        ++counted;
+    }
+    std::vector<int> cuts(static_cast<std::size_t>(bandCount) + 1, height);
+    cuts[0] = 0;
+    if (counted == 0) {
+        for (int b = 1; b < bandCount; ++b)
+            cuts[static_cast<std::size_t>(b)] = static_cast<int>(static_cast<long long>(height) * b / bandCount);
+        return cuts;
+    }
+    std::size_t below = 0;
+    int row = 0;
+    for (int b = 1; b < bandCount; ++b) {
+        const std::size_t wanted = counted * static_cast<std::size_t>(b) / static_cast<std::size_t>(bandCount);
+        while (row < height && below + perRow[static_cast<std::size_t>(row)] <= wanted)
+            below += perRow[static_cast<std::size_t>(row++)];
+        // The row that crosses the share goes to the band below it.
+        cuts[static_cast<std::size_t>(b)] = std::max(cuts[static_cast<std::size_t>(b) - 1], row);
+    }
+    return cuts;
+}
+
 struct Band {
     int top = 0;
     int bottom = 0;
@@ -111,38 +135,57 @@ TiledRunResult RenderFiguresInTiles(CDC* dc, const Matrix2D& mapping, bool view3
     if (!dc || size.cx <= 0 || size.cy <= 0 || threads <= 1 || figures.size() < g_minimumRun)
         return TiledRunResult::kNotTiled;
 
-    // Twice as many bands as threads, so that a band crowded with figures
-    // does not hold the others up.
-    const int bandCount = std::clamp(std::min(threads * 2, size.cy / kMinBandRows), 1, 128);
-    std::vector<Band> bands(static_cast<std::size_t>(bandCount));
-    for (int b = 0; b < bandCount; ++b) {
-        Band& band = bands[static_cast<std::size_t>(b)];
-        band.top = static_cast<int>(static_cast<long long>(size.cy) * b / bandCount);
-        band.bottom = static_cast<int>(static_cast<long long>(size.cy) * (b + 1) / bandCount);
-        band.renderer = TileD2DRenderer(static_cast<std::size_t>(b));
-        if (!band.renderer) return TiledRunResult::kNotTiled;
-    }
-
     const double det = mapping.m11 * mapping.m22 - mapping.m12 * mapping.m21;
     const double pixelScale = std::isfinite(det) && det != 0 ? std::sqrt(std::fabs(det)) : 1.0;
     const bool perspective = IsPerspective();
     const bool frontView = !view3D;
 
-    // Each figure builds its paint cache on one thread; the bands then only read it.
-    std::vector<RowRange> rows(figures.size());
+    // Each figure builds its paint cache and has its renderer calls recorded
+    // on one thread; the bands then only play the calls (or, for a figure
+    // whose calls could not be kept, read its cache).
+    // Kept from pass to pass: fresh lists of 10^5 entries would fault their
+    // pages in again on every repaint. Every entry is written below.
+    static std::vector<RowRange> rows;
+    static std::vector<FigureCalls> calls;
+    rows.resize(figures.size());
+    calls.resize(figures.size());
     const std::size_t chunks = (figures.size() + kPrepareChunk - 1) / kPrepareChunk;
+    auto& recordings = Recordings();
+    while (recordings.size() < chunks)
+        recordings.push_back(std::make_unique<vrk::RecordingRenderer>());
     RunOnPaintThreads(chunks, [&](std::size_t chunk) {
-        CacheOnlyRenderer cacheOnly;
-        cacheOnly.SetTransform(mapping);
+        vrk::RecordingRenderer& recorder = *recordings[chunk];
+        recorder.Reset(mapping);
         const std::size_t end = std::min(figures.size(), (chunk + 1) * kPrepareChunk);
         for (std::size_t k = chunk * kPrepareChunk; k < end; ++k) {
             if (k + 16 < end) figure_prefetch::RenderFar(figures[k + 16]);
             if (k + 8 < end) figure_prefetch::RenderMid(figures[k + 8]);
             if (k + 4 < end) figure_prefetch::RenderNear(figures[k + 4]);
-            figures[k]->RenderD2D(&cacheOnly);
-            rows[k] = InkRows(*figures[k], mapping, pixelScale, perspective, frontView);
+            CFigure* figure = figures[k];
+            // The cache is made here if this is the figure's first paint.
+            recorder.BeginItem(&(figure->*PaintPaths::kFill)(), &(figure->*PaintPaths::kStroke)());
+            figure->RenderD2D(&recorder);
+            calls[k].live = !recorder.EndItem(&calls[k].span);
+            rows[k] = InkRows(*figure, mapping, pixelScale, perspective, frontView);
         }
     });
+
+    // Bands of about equal numbers of figures (by the middle row of each),
+    // twice as many as threads, so that a band crowded with figures does not
+    // hold the others up.
+    const int bandCount = std::clamp(std::min(threads * 2, size.cy / kMinBandRows), 1, 128);
+    std::vector<int> cuts = BandCuts(rows, size.cy, bandCount);
+    std::vector<Band> bands;
+    bands.reserve(static_cast<std::size_t>(bandCount));
+    for (int b = 0; b < bandCount; ++b) {
+        Band band;
+        band.top = cuts[static_cast<std::size_t>(b)];
+        band.bottom = cuts[static_cast<std::size_t>(b) + 1];
+        if (band.bottom <= band.top) continue;
+        band.renderer = TileD2DRenderer(bands.size());
+        if (!band.renderer) return TiledRunResult::kNotTiled;
+        bands.push_back(band);
+    }
 
     // Begun and ended here: binding reads the device context, and ending
     // tells its window what changed.
@@ -158,7 +201,10 @@ TiledRunResult RenderFiguresInTiles(CDC* dc, const Matrix2D& mapping, bool view3
             const double bottom = band.bottom;
             for (std::size_t k = 0; k < figures.size(); ++k) {
                 if (rows[k].bottom < top || rows[k].top > bottom) continue;
-                figures[k]->RenderD2D(band.renderer);
+                if (calls[k].live)
+                    figures[k]->RenderD2D(band.renderer);
+                else
+                    recordings[k / kPrepareChunk]->Replay(calls[k].span, *band.renderer);
             }
         });
     } catch (...) {

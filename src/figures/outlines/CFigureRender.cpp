@@ -307,19 +307,24 @@ bool CFigure::RenderTopology(double tolerance) {
     ScreenOutlineCache& cache = ScreenCache();
     // The steps follow one another: each begins where the last one ended.
     ProfileScopeGuard step(g_renderTopo);
+    // The keys are hashed in independent lanes (one a field), joined at the
+    // end: a long outline's key then costs a quarter of one chain of steps.
     {
-        std::uint64_t topology = figure_hash::kOffsetBasis;
-        topology = figure_hash::Step(topology, static_cast<std::uint64_t>(GetMesh().EdgeMap().size()));
+        std::uint64_t lanes[4] = {figure_hash::kOffsetBasis, figure_hash::kOffsetBasis ^ 1,
+                                  figure_hash::kOffsetBasis ^ 2, figure_hash::kOffsetBasis ^ 3};
         for (const auto& [id, edge] : GetMesh().EdgeMap()) {
-            topology = figure_hash::Step(topology, static_cast<std::int32_t>(id));
-            topology = figure_hash::Step(topology,
-                                         static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(edge)));
+            lanes[0] = figure_hash::Step(lanes[0], static_cast<std::int32_t>(id));
+            lanes[1] = figure_hash::Step(lanes[1], static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(edge)));
             if (edge == nullptr) continue;
-            topology = figure_hash::Step(
-                topology, static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(edge->GetStart())));
-            topology = figure_hash::Step(
-                topology, static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(edge->GetEnd())));
+            lanes[2] = figure_hash::Step(
+                lanes[2], static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(edge->GetStart())));
+            lanes[3] = figure_hash::Step(
+                lanes[3], static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(edge->GetEnd())));
         }
+        std::uint64_t topology = figure_hash::Step(figure_hash::kOffsetBasis,
+                                                   static_cast<std::uint64_t>(GetMesh().EdgeMap().size()));
+        for (std::uint64_t lane : lanes)
+            topology = figure_hash::Step(topology, lane);
         if (topology == 0) topology = 1;
         if (topology != cache.topologyKey) {
             ProfileScopeGuard chainScope(g_renderChain);
@@ -340,14 +345,21 @@ bool CFigure::RenderTopology(double tolerance) {
         } else {
             tolerance = 0;
         }
-        viewKey = figure_hash::Step(CTVector().ViewStateHash(), Bits(zoomStep));
+        std::uint64_t lanes[4] = {figure_hash::kOffsetBasis, figure_hash::kOffsetBasis ^ 1,
+                                  figure_hash::kOffsetBasis ^ 2, figure_hash::kOffsetBasis ^ 3};
+        std::uint64_t points = 0;
         for (const auto& chain : cache.chains)
             for (const CVertex* v : chain) {
-                viewKey = figure_hash::Step(viewKey, Bits(v->m_position.x));
-                viewKey = figure_hash::Step(viewKey, Bits(v->m_position.y));
-                viewKey = figure_hash::Step(viewKey, Bits(v->m_position.z));
-                viewKey = figure_hash::Step(viewKey, Bits(v->m_position.w));
+                lanes[0] = figure_hash::Step(lanes[0], Bits(v->m_position.x));
+                lanes[1] = figure_hash::Step(lanes[1], Bits(v->m_position.y));
+                lanes[2] = figure_hash::Step(lanes[2], Bits(v->m_position.z));
+                lanes[3] = figure_hash::Step(lanes[3], Bits(v->m_position.w));
+                ++points;
             }
+        viewKey = figure_hash::Step(CTVector().ViewStateHash(), Bits(zoomStep));
+        viewKey = figure_hash::Step(viewKey, points);
+        for (std::uint64_t lane : lanes)
+            viewKey = figure_hash::Step(viewKey, lane);
         if (viewKey == 0) viewKey = 1;
     }
     if (viewKey == cache.viewKey) return false;

@@ -95,9 +95,6 @@ constexpr double kLayoutEm = 100.0;
 constexpr double kMaxFadeMaskPixels = 600000.0;
 // The largest bitmap source taken (2^28 pixels).
 constexpr long long kMaxSourcePixels = 1LL << 28;
-// Outlines of at most this many segments are stroked without keeping their
-// painter path.
-constexpr std::size_t kMaxUnkeptStrokeSegments = 16;
 // The most pens (and solid brushes) kept before they are made afresh.
 constexpr std::size_t kMaxPaintObjects = 4096;
 

@@ -34,6 +34,10 @@ std::uint64_t TextFormatKey(const TextStyle& style);
 // Family, '|', weight in decimal, then "|i" for italic or "|n".
 std::wstring FontFaceKey(const std::wstring& family, std::uint32_t weight, bool italic);
 
+// StrokePath takes outlines of at most this many segments by value: it
+// builds their painter path on the spot and keeps nothing by their address.
+constexpr std::size_t kMaxUnkeptStrokeSegments = 16;
+
 class D2DRenderer : public IRenderer {
 public:
     D2DRenderer();

@@ -110,6 +110,32 @@ void InterleaveBlocks(CDraw& draw) {
     }
 }
 
+// Enough figures that a full repaint culls them on the painting threads too:
+// short lines, some dashed or thick, on listed layers (one of them hidden),
+// on a layer the list does not hold and hidden themselves. (None is
+// see-through: Qt composes such layers on threads of its own, which the
+// ThreadSanitizer run of these tests cannot follow.)
+void ManyOnLayers(CDraw& draw) {
+    for (const char* name : {"A", "B", "Off"})
+        draw.AddLayerToList(nullptr, name);
+    draw.m_layers[3].hidden = true;
+    LayerRecord unlisted;
+    unlisted.name = "Unlisted";
+    unlisted.hidden = false;
+    for (int i = 0; i < 20000; ++i) {
+        const double x = -195.0 + (i * 37) % 390, y = -145.0 + (i * 53) % 290;
+        CFigure* line = AddLine(draw, CVector(x, y, 0), CVector(x + 6 + i % 5, y + 4 - i % 9, 0));
+        line->SetStrokeColor(RGB((i * 7) % 256, (i * 13) % 256, 90));
+        if (i % 11 == 0) line->SetDashStyle(2);
+        if (i % 13 == 0) line->SetPenWidth(3);
+        if (i % 19 == 0) line->SetHidden(true);
+        if (i % 7 == 3)
+            line->SetLayer(unlisted);
+        else
+            line->SetLayer(draw.m_layers[static_cast<std::size_t>(i % 4)]);
+    }
+}
+
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 struct Case {
@@ -143,6 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
     Drawings, TiledPaintTest,
     testing::Values(Case{"TileEdges", 400, 300, CrossTheEdges}, Case{"NoFigures", 400, 300, [](CDraw&) {}},
                     Case{"OnePixel", 1, 1, CrossTheEdges}, Case{"Blocks", 400, 300, InterleaveBlocks},
+                    Case{"ManyOnLayers", 400, 300, ManyOnLayers},
                     Case{"NaNCoordinates", 400, 300,
                          [](CDraw& draw) {
                              CrossTheEdges(draw);
