@@ -11,8 +11,11 @@
 #include "platform/render/d2d_on_dc.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <climits>
 #include <cmath>
+#include <mutex>
 
 namespace {
 
@@ -165,15 +168,21 @@ const CFigure::RenderCache& CFigure::PaintCacheOrDefault() const {
 const CFigure::RareMembers& CFigure::RareOrDefault() const {
     if (m_rare) return *m_rare;
     if (m_zeroHitPoints == 0) return PlainRare();
-    // The defaults with zero hit points, one set per count (a count is small).
-    static std::vector<std::unique_ptr<RareMembers>> withHits;
-    if (withHits.size() <= m_zeroHitPoints) withHits.resize(m_zeroHitPoints + 1u);
-    std::unique_ptr<RareMembers>& members = withHits[m_zeroHitPoints];
-    if (!members) {
-        members = std::make_unique<RareMembers>(PlainRare());
-        members->hitPoints.assign(m_zeroHitPoints, CVector(0, 0, 0, 0));
-    }
-    return *members;
+    // The defaults with zero hit points, one set per count (a count fits a
+    // byte), made on first use. The painting threads read them too, so a slot
+    // is published once, whole, under the lock.
+    static std::array<std::atomic<const RareMembers*>, 256> withHits{};
+    static std::mutex making;
+    std::atomic<const RareMembers*>& slot = withHits[m_zeroHitPoints];
+    if (const RareMembers* members = slot.load(std::memory_order_acquire)) return *members;
+    const std::lock_guard<std::mutex> lock(making);
+    if (const RareMembers* members = slot.load(std::memory_order_relaxed)) return *members;
+    static std::vector<std::unique_ptr<RareMembers>> made;
+    auto members = std::make_unique<RareMembers>(PlainRare());
+    members->hitPoints.assign(m_zeroHitPoints, CVector(0, 0, 0, 0));
+    made.push_back(std::move(members));
+    slot.store(made.back().get(), std::memory_order_release);
+    return *made.back();
 }
 
 void CFigure::AddZeroHitPoints(int count) {

@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <latch>
 #include <limits>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "figures/circles/CCercle.h"
@@ -53,6 +55,26 @@ TEST(CCercleTest, DefaultConstructionPreparesTheNinePointLayout) {
     EXPECT_EQ(c.storedKind, c.uSampleCount);
     EXPECT_EQ(c.clickCount, 0);
     EXPECT_EQ(static_cast<HitPointProbe&>(c).RareOrDefault().hitPoints.size(), 4u);
+}
+
+// The painting threads read a circle's default hit points too; the first
+// reads, from several threads at once, must all see one whole set.
+TEST(CCercleTest, DefaultHitPointsAreSharedSafelyAcrossThreads) {
+    constexpr int kThreads = 8;
+    std::vector<CCercle> circles(kThreads);
+    std::vector<const std::vector<CVector>*> seen(kThreads, nullptr);
+    std::latch start(kThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&, i] {
+            start.arrive_and_wait();
+            seen[i] = &static_cast<HitPointProbe&>(circles[i]).RareOrDefault().hitPoints;
+        });
+    for (std::thread& t : threads) t.join();
+    for (const auto* points : seen) {
+        EXPECT_EQ(points, seen[0]);
+        ASSERT_EQ(points->size(), 4u);
+    }
 }
 
 TEST(CCercleTest, FromCentreRadiusLaysOutTheCubicCircle) {
