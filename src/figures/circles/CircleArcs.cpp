@@ -369,7 +369,11 @@ bool BuildDimensionArc(CCercle* curve, CVector c, CVector a, CVector b) {
 
 namespace {
 
-bool LayOutArcCurve(CCercle* curve, CVector c, CVector a, double sweep, bool defer) {
+void Pause(const ArcLayoutPause* pause, int step) {
+    if (pause != nullptr && pause->call != nullptr) pause->call(pause->context, step);
+}
+
+bool LayOutArcCurve(CCercle* curve, CVector c, CVector a, double sweep, bool defer, const ArcLayoutPause* pause) {
     if (curve == nullptr) return false;
     CCercle& k = *curve;
     k.SetTag("Arc");
@@ -386,7 +390,9 @@ bool LayOutArcCurve(CCercle* curve, CVector c, CVector a, double sweep, bool def
     u.Normalize();
     k.currentPoint = CVector::Add(c, CVector::Scale(u, CVector::Length(CVector::Sub(a, c), false)));
     const double r = LayOutArcFrame(k, c, a);
+    Pause(pause, 1);
     if (!CutCircleToArc(&k, k.secondClick, k.currentPoint, ArcCutMode::Exact)) return false;
+    Pause(pause, 2);
     PlaceArcHandles(k, r);
 
     // A negative sweep: the mirror image in the line through centre and start.
@@ -422,9 +428,14 @@ bool LayOutArcCurve(CCercle* curve, CVector c, CVector a, double sweep, bool def
 } // namespace
 
 bool MakeArcCurve(CCercle* curve, CVector c, CVector a, double sweep) {
-    return LayOutArcCurve(curve, c, a, sweep, false);
+    return LayOutArcCurve(curve, c, a, sweep, false, nullptr);
 }
 
 bool MakeArcCurveDeferred(CCercle* curve, CVector c, CVector a, double sweep) {
-    return LayOutArcCurve(curve, c, a, sweep, true);
+    return LayOutArcCurve(curve, c, a, sweep, true, nullptr);
+}
+
+bool MakeArcCurveDeferred(CCercle* curve, CVector c, CVector a, double sweep,
+                          const ArcLayoutPause& pause) {
+    return LayOutArcCurve(curve, c, a, sweep, true, &pause);
 }
