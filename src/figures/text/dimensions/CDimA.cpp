@@ -91,7 +91,7 @@ std::unique_ptr<CFigure> CDimA::Clone() const {
 
 // ---- Picks and class-wide values ------------------------------------------------------
 
-void CDimA::AddPickedLine(std::vector<CVector> hitRecord, CFigure* figure) {
+void CDimA::AddPickedLine(const std::vector<CVector>& hitRecord, CFigure* figure) {
     if (m_picks.empty()) m_picks.reserve(2 * hitRecord.size()); // room for both picks at once
     m_picks.insert(m_picks.end(), hitRecord.begin(), hitRecord.end());
     m_pickedFigures[m_nextPick] = figure;
@@ -156,6 +156,7 @@ void CDimA::PrefetchPicked(int level) const {
             Prefetch(&mesh, sizeof(CMesh));
             const std::vector<CVector>& outline = figure->*PickedFields::kOutline;
             if (!outline.empty()) PrefetchRange(outline.data(), outline.data() + outline.size());
+            figure->PrefetchRefreshState();
             break;
         }
         case 1:
