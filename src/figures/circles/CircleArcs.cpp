@@ -421,7 +421,8 @@ void Pause(const ArcLayoutPause* pause, int step) {
     if (pause != nullptr && pause->call != nullptr) pause->call(pause->context, step);
 }
 
-bool LayOutArcCurve(CCercle* curve, CVector c, CVector a, double sweep, bool defer, const ArcLayoutPause* pause) {
+bool LayOutArcCurve(CCercle* curve, CVector c, CVector a, double sweep, bool defer,
+                    const ArcLayoutPause* pause) {
     if (curve == nullptr) return false;
     CCercle& k = *curve;
     k.SetTag("Arc");

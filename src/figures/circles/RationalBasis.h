@@ -11,7 +11,8 @@ namespace rational_basis {
 // The span and the p + 1 basis values of the B-spline at t:
 // the span by halving the knot range, the values by the triangle of
 // Cox and de Boor (inlined so that a fixed degree unrolls them).
-[[gnu::always_inline]] inline void NurbsBasisAt(int p, int n, double t, const double* U, int& span, double* out) {
+[[gnu::always_inline]] inline void NurbsBasisAt(int p, int n, double t, const double* U, int& span,
+                                                double* out) {
     if (t >= U[n]) {
         span = n - 1;
     } else if (t <= U[p]) {
@@ -47,7 +48,8 @@ namespace rational_basis {
 
 // The rational point of the p + 1 points from Q on with the basis values N
 // into x, y and z of result; result stays as it is when the weights sum to 0.
-[[gnu::always_inline]] inline void SetRationalPoint(int p, const double* N, const CVector* Q, CVector& result) {
+[[gnu::always_inline]] inline void SetRationalPoint(int p, const double* N, const CVector* Q,
+                                                    CVector& result) {
     double W = 0.0, X = 0.0, Y = 0.0, Z = 0.0;
     for (int k = 0; k <= p; ++k) {
         const double a = N[k] * Q[k].w;

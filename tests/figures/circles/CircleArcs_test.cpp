@@ -127,7 +127,8 @@ TEST(CircleArcsTest, ExactCutEndsInTheEndDirectionOfAFreePlaneAndOnTheCubicChain
         view.Transform[1][0] = -std::sin(turn);
         for (bool cubic : {false, true})
             for (double d : {20.0, 100.0, 200.0, 330.0}) {
-                SCOPED_TRACE(testing::Message() << "plane " << plane << (cubic ? " cubic " : " quadratic ") << d);
+                SCOPED_TRACE(testing::Message() << "plane " << plane << (cubic ? " cubic " : " quadratic ")
+                                                << d);
                 CCercle c;
                 LayOut(c);
                 if (cubic) c.LayOutCubicChain(10.0);
