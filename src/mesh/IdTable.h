@@ -138,6 +138,11 @@ public:
             visit(outlier->first, outlier->second);
     }
 
+    // Asks for the slots' memory (the element pointers) ahead of a lookup.
+    void PrefetchSlots() const {
+        if (!m_slots.empty()) PrefetchRange(m_slots.data(), m_slots.data() + m_slots.size());
+    }
+
     // The element stored under the id, or null.
     T* Get(int id) const {
         if (InSlots(id)) return m_slots[static_cast<std::size_t>(id)];

@@ -1026,6 +1026,10 @@ public:
     // The mesh as it stands, a pending build left undone (for what only
     // looks whether the figure was built).
     const CMesh& MeshAsItStands() const { return *m_mesh; }
+    // Asks for the memory that a refresh writes besides the figure, its mesh
+    // and its outline (where its grips are made from), for a caller that
+    // refreshes the figure a while later.
+    void PrefetchRefreshState() const;
     // Builds a pending figure without a view's device context (the drawing
     // builds the others in its display pass). The base figure waits for that
     // pass.

@@ -7,6 +7,8 @@
 
 #include "geometry/finite.h"
 #include "figures/circles/CCercle.h"
+#include "figures/circles/RationalBasis.h"
+#include "geometry/ViewState.h"
 #include "geometry/splines/BSpline.h"
 #include "geometry/splines/BSplineEvaluation.h"
 
@@ -59,6 +61,51 @@ double AngleAt(const CCercle& k, int N, double t, double a0, int q) {
     return RemainderOfTurn(CVector::Sub(C, k.centre).Angle(false) - a0 - middle) + middle;
 }
 
+// AngleAt over one search: the evaluator's checks and the work plane's axes
+// taken once, the point and its angle made by the same operations in the
+// same order.
+class QuarterAngle {
+public:
+    QuarterAngle(const CCercle& k, int N, double a0, int q)
+        : m_k(k), m_n(N), m_a0(a0), m_q(q), m_middle((q + 0.5) * kHalfPi) {
+        const int p = k.uDegree;
+        m_fast = (p == 2 || p == 3) && p < N &&
+                 k.uKnots.size() >= static_cast<std::size_t>(N) + static_cast<std::size_t>(p) + 1 &&
+                 k.controlPolygon.size() >= static_cast<std::size_t>(N);
+        WorkPlaneAxes(m_axes);
+    }
+
+    double operator()(double t) const {
+        if (!m_fast) return AngleAt(m_k, m_n, t, m_a0, m_q);
+        const double* U = m_k.uKnots.data();
+        const CVector* P = m_k.controlPolygon.data();
+        CVector C(0, 0, 0, 1);
+        int s = 0;
+        double N[4];
+        if (m_k.uDegree == 2) {
+            rational_basis::NurbsBasisAt(2, m_n, t, U, s, N);
+            rational_basis::SetRationalPoint(2, N, P + (s - 2), C);
+        } else {
+            rational_basis::NurbsBasisAt(3, m_n, t, U, s, N);
+            rational_basis::SetRationalPoint(3, N, P + (s - 3), C);
+        }
+        const CVector& c = m_k.centre;
+        const double x = C.x - c.x, y = C.y - c.y, z = C.z - c.z;
+        const double mx = x * m_axes[0][0] + y * m_axes[1][0] + z * m_axes[2][0];
+        const double my = x * m_axes[0][1] + y * m_axes[1][1] + z * m_axes[2][1];
+        return RemainderOfTurn(std::atan2(my, mx) - m_a0 - m_middle) + m_middle;
+    }
+
+private:
+    const CCercle& m_k;
+    int m_n;
+    double m_a0;
+    int m_q;
+    double m_middle;
+    bool m_fast = false;
+    double m_axes[3][3];
+};
+
 // Exact end: the angle phi from P0 (0 within 1e-9 of either side), its
 // parameter solved by bisection within its quarter span.
 ArcEnd ExactEnd(const CCercle& k, int N, double a0, const CVector& point) {
@@ -68,6 +115,7 @@ ArcEnd ExactEnd(const CCercle& k, int N, double a0, const CVector& point) {
     if (!(d >= 1e-9 && d <= 2.0 * M_PI - 1e-9)) return end;
     const int q = std::min(3, static_cast<int>(d / (M_PI / 2.0)));
     const double quarterLo = q * 0.25, quarterHi = (q + 1) * 0.25;
+    const QuarterAngle angleAt(k, N, a0, q);
     double lo = quarterLo, hi = quarterHi;
     double atLo = NAN, atHi = NAN; // the angles at lo and hi, once known
     // A quarter of the laid-out circle is a rational quadratic whose tan of
@@ -81,9 +129,9 @@ ArcEnd ExactEnd(const CCercle& k, int N, double a0, const CVector& point) {
         const double guess = quarterLo + 0.125 * (u + 1.0);
         for (double reach = 4 * kSpanUlp; reach < 0.25; reach *= 8) {
             const double a = std::max(quarterLo, guess - reach), b = std::min(quarterHi, guess + reach);
-            const double fa = a == quarterLo ? NAN : AngleAt(k, N, a, a0, q);
+            const double fa = a == quarterLo ? NAN : angleAt(a);
             if (a != quarterLo && !(fa < d)) continue;
-            const double fb = b == quarterHi ? NAN : AngleAt(k, N, b, a0, q);
+            const double fb = b == quarterHi ? NAN : angleAt(b);
             if (b != quarterHi && fb < d) continue;
             lo = a, hi = b, atLo = fa, atHi = fb;
             break;
@@ -92,14 +140,14 @@ ArcEnd ExactEnd(const CCercle& k, int N, double a0, const CVector& point) {
     for (int i = 0; i < 80 && hi - lo > 0.0; ++i) {
         const double mid = 0.5 * (lo + hi);
         if (mid <= lo || mid >= hi) break;
-        const double at = AngleAt(k, N, mid, a0, q);
+        const double at = angleAt(mid);
         if (at < d)
             lo = mid, atLo = at;
         else
             hi = mid, atHi = at;
     }
-    if (std::isnan(atLo)) atLo = AngleAt(k, N, lo, a0, q);
-    if (std::isnan(atHi)) atHi = AngleAt(k, N, hi, a0, q);
+    if (std::isnan(atLo)) atLo = angleAt(lo);
+    if (std::isnan(atHi)) atHi = angleAt(hi);
     end.t = std::fabs(atLo - d) <= std::fabs(atHi - d) ? lo : hi;
     end.angle = d;
     return end;
@@ -369,7 +417,12 @@ bool BuildDimensionArc(CCercle* curve, CVector c, CVector a, CVector b) {
 
 namespace {
 
-bool LayOutArcCurve(CCercle* curve, CVector c, CVector a, double sweep, bool defer) {
+void Pause(const ArcLayoutPause* pause, int step) {
+    if (pause != nullptr && pause->call != nullptr) pause->call(pause->context, step);
+}
+
+bool LayOutArcCurve(CCercle* curve, CVector c, CVector a, double sweep, bool defer,
+                    const ArcLayoutPause* pause) {
     if (curve == nullptr) return false;
     CCercle& k = *curve;
     k.SetTag("Arc");
@@ -386,7 +439,9 @@ bool LayOutArcCurve(CCercle* curve, CVector c, CVector a, double sweep, bool def
     u.Normalize();
     k.currentPoint = CVector::Add(c, CVector::Scale(u, CVector::Length(CVector::Sub(a, c), false)));
     const double r = LayOutArcFrame(k, c, a);
+    Pause(pause, 1);
     if (!CutCircleToArc(&k, k.secondClick, k.currentPoint, ArcCutMode::Exact)) return false;
+    Pause(pause, 2);
     PlaceArcHandles(k, r);
 
     // A negative sweep: the mirror image in the line through centre and start.
@@ -422,9 +477,14 @@ bool LayOutArcCurve(CCercle* curve, CVector c, CVector a, double sweep, bool def
 } // namespace
 
 bool MakeArcCurve(CCercle* curve, CVector c, CVector a, double sweep) {
-    return LayOutArcCurve(curve, c, a, sweep, false);
+    return LayOutArcCurve(curve, c, a, sweep, false, nullptr);
 }
 
 bool MakeArcCurveDeferred(CCercle* curve, CVector c, CVector a, double sweep) {
-    return LayOutArcCurve(curve, c, a, sweep, true);
+    return LayOutArcCurve(curve, c, a, sweep, true, nullptr);
+}
+
+bool MakeArcCurveDeferred(CCercle* curve, CVector c, CVector a, double sweep,
+                          const ArcLayoutPause& pause) {
+    return LayOutArcCurve(curve, c, a, sweep, true, &pause);
 }

@@ -42,6 +42,15 @@ bool MakeArcCurve(CCercle* curve, CVector centre, CVector start, double sweep);
 // The same with the samples, the outline and the mesh left to the curve's
 // first build (CBezier::DeferBuild), as a circle made from its centre has.
 bool MakeArcCurveDeferred(CCercle* curve, CVector centre, CVector start, double sweep);
+// What the caller does between the layout's steps (the fillet asks there for
+// the memory it reads next): called with 1 once the frame is laid out and
+// with 2 once it is cut; the arc is the same.
+struct ArcLayoutPause {
+    void (*call)(const void* context, int step) = nullptr;
+    const void* context = nullptr;
+};
+bool MakeArcCurveDeferred(CCercle* curve, CVector centre, CVector start, double sweep,
+                          const ArcLayoutPause& pause);
 
 // std::remainder (off, 2 pi), bit for bit, taken without the library call
 // where that is exact (within two turns of 0): the arc cut asks it of every

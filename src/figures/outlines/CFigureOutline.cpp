@@ -150,6 +150,15 @@ CVector CFigure::UpdateGrips() {
     return frame.framePoints[15];
 }
 
+void CFigure::PrefetchRefreshState() const {
+    if (m_frameSources) {
+        const char* sources = reinterpret_cast<const char*>(m_frameSources.get());
+        for (std::size_t at = 0; at < sizeof(*m_frameSources); at += 64)
+            __builtin_prefetch(sources + at);
+        __builtin_prefetch(sources + sizeof(*m_frameSources) - 1);
+    }
+}
+
 void CFigure::DeferGrips() {
     ShiftFrameToCopy();
     if (!m_frameSources) m_frameSources = std::make_unique<std::array<FrameSource, 2>>();

@@ -112,6 +112,36 @@ TEST(CircleArcsTest, ExactCutEndsInTheEndDirection) {
     EXPECT_EQ(neither.uControlCount, 8);
 }
 
+// The search measures angles in the work plane, on the quadratic layout and
+// on its cubic chain alike: on a free plane (the view turned about its
+// normal) the cut ends where the plane's angle of the end direction is.
+TEST(CircleArcsTest, ExactCutEndsInTheEndDirectionOfAFreePlaneAndOnTheCubicChain) {
+    ViewState& view = GetViewState();
+    const ViewState saved = view;
+    const double turn = 35 * kPi / 180;
+    for (int plane : {0, 3}) {
+        view.ProjectionPlane = plane;
+        SetIdentityMatrix(view.Transform);
+        view.Transform[0][0] = view.Transform[1][1] = std::cos(turn);
+        view.Transform[0][1] = std::sin(turn);
+        view.Transform[1][0] = -std::sin(turn);
+        for (bool cubic : {false, true})
+            for (double d : {20.0, 100.0, 200.0, 330.0}) {
+                SCOPED_TRACE(testing::Message() << "plane " << plane << (cubic ? " cubic " : " quadratic ")
+                                                << d);
+                CCercle c;
+                LayOut(c);
+                if (cubic) c.LayOutCubicChain(10.0);
+                const CVector to = CVector::Add(Dir(d), CVector(0, 0, 5));
+                ASSERT_TRUE(CutCircleToArc(&c, c.controlPolygon[0], to, ArcCutMode::Exact));
+                const double want = to.Angle(false);
+                const double got = c.controlPolygon.back().Angle(false);
+                EXPECT_NEAR(std::remainder(got - want, 2 * kPi), 0.0, 1e-9);
+            }
+    }
+    view = saved;
+}
+
 TEST(CircleArcsTest, HalfCircleThroughTwoPoints) {
     CCercle c;
     ASSERT_TRUE(MakeArc2Points(&c, CVector(-1, 0, 0), CVector(1, 0, 0)));

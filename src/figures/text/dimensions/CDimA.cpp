@@ -5,7 +5,9 @@
 
 #include "figures/circles/CircleArcs.h"
 #include "geometry/CRay.h"
+#include "mesh/CEdge.h"
 #include "mesh/CMesh.h"
+#include "mesh/CVertex.h"
 #include "platform/bytes.h"
 #include "platform/format.h"
 
@@ -27,6 +29,17 @@ void Prefetch(const void* object, std::size_t size) {
     for (std::size_t at = 0; at < size; at += 64)
         __builtin_prefetch(bytes + at);
 }
+
+// The fields of a picked figure that the end of a fillet or chamfer reads
+// through pointers, reached for prefetching only.
+struct PickedFields : CFigure {
+    static constexpr auto kMesh = &PickedFields::m_mesh;
+    static constexpr auto kOutline = &PickedFields::m_outline;
+};
+
+// How many vertices at each end of a picked figure's vertex table are asked
+// for: those of the first and the last edge of a line.
+constexpr int kEndVertices = 2;
 
 CVector Polar(const CVector& from, double length, double angle) {
     CVector p = from;
@@ -78,11 +91,12 @@ std::unique_ptr<CFigure> CDimA::Clone() const {
 
 // ---- Picks and class-wide values ------------------------------------------------------
 
-void CDimA::AddPickedLine(std::vector<CVector> hitRecord, CFigure* figure) {
+void CDimA::AddPickedLine(const std::vector<CVector>& hitRecord, CFigure* figure) {
     if (m_picks.empty()) m_picks.reserve(2 * hitRecord.size()); // room for both picks at once
     m_picks.insert(m_picks.end(), hitRecord.begin(), hitRecord.end());
     m_pickedFigures[m_nextPick] = figure;
     if (++m_nextPick > 1) m_nextPick = 0;
+    if (figure != nullptr) Prefetch(figure, sizeof(CFigure));
 }
 
 void CDimA::AddRefPoints(std::vector<CVector> points) {
@@ -133,14 +147,39 @@ bool CDimA::Corner(CVector& corner, CVector& u1, CVector& u2) const {
     return true;
 }
 
-void CDimA::PrefetchPicked(bool meshes) const {
+void CDimA::PrefetchPicked(int level) const {
     for (const CFigure* figure : m_pickedFigures) {
         if (figure == nullptr) continue;
-        if (meshes)
-            Prefetch(&figure->MeshAsItStands(), sizeof(CMesh));
-        else
-            Prefetch(figure, sizeof(CFigure));
+        const CMesh& mesh = *(figure->*PickedFields::kMesh);
+        switch (level) {
+        case 0: {
+            Prefetch(&mesh, sizeof(CMesh));
+            const std::vector<CVector>& outline = figure->*PickedFields::kOutline;
+            if (!outline.empty()) PrefetchRange(outline.data(), outline.data() + outline.size());
+            figure->PrefetchRefreshState();
+            break;
+        }
+        case 1:
+            mesh.EdgeMap().PrefetchSlots();
+            mesh.VertexMap().PrefetchSlots();
+            break;
+        default: {
+            const int edges = mesh.GetEdgeCount();
+            for (int id : {0, edges - 1})
+                if (const CEdge* edge = mesh.GetEdge(id)) Prefetch(edge, sizeof(CEdge));
+            const int vertices = static_cast<int>(mesh.VertexMap().size());
+            for (int id = 0; id < vertices; ++id) {
+                if (id == kEndVertices && vertices > 2 * kEndVertices) id = vertices - kEndVertices;
+                if (const CVertex* vertex = mesh.GetVertex(id)) Prefetch(vertex, sizeof(CVertex));
+            }
+            break;
+        }
+        }
     }
+}
+
+void CDimA::PrefetchStep(const void* work, int step) {
+    static_cast<const CDimA*>(work)->PrefetchPicked(step);
 }
 
 template <typename Extend> void CDimA::AdjustPicked(Extend extend) {
@@ -163,7 +202,7 @@ bool CDimA::MakeFillet(CFigure* curve) {
     if (arc == nullptr || !(g_filletRadius > 0.0) || !std::isfinite(g_filletRadius)) return false;
     CVector x, u1, u2;
     if (!Corner(x, u1, u2)) return false;
-    PrefetchPicked(false);
+    PrefetchPicked(0);
 
     const float radius = static_cast<float>(g_filletRadius);
     const float half = static_cast<float>((u1.Angle(false) - u2.Angle(false)) / 2.0);
@@ -185,9 +224,10 @@ bool CDimA::MakeFillet(CFigure* curve) {
     double sweep = std::atan2(t2.y - centre.y, t2.x - centre.x) - std::atan2(t1.y - centre.y, t1.x - centre.x);
     while (sweep > kPi) sweep -= kTwoPi;
     while (sweep <= -kPi) sweep += kTwoPi;
-    PrefetchPicked(true);
     // Tagged "Arc"; sampled, outlined and meshed by its first build, as circles are.
-    if (!MakeArcCurveDeferred(arc, centre, t1, sweep)) return false;
+    // The picked figures' memory is asked for a level at a time while it is laid out.
+    if (!MakeArcCurveDeferred(arc, centre, t1, sweep, ArcLayoutPause{&CDimA::PrefetchStep, this}))
+        return false;
     // The chord from t1 to t2, its ends as a mesh's vertices hold them (no
     // caches), without making the mesh.
     const CVector from(t1.x, t1.y, t1.z, t1.w);
@@ -200,7 +240,7 @@ std::unique_ptr<CLine> CDimA::MakeChamfer() {
     if (!(g_chamferDistance > 0.0) || !std::isfinite(g_chamferDistance)) return nullptr;
     CVector x, u1, u2;
     if (!Corner(x, u1, u2)) return nullptr;
-    PrefetchPicked(false);
+    PrefetchPicked(0);
     const double l1 = CVector::Length(u1, false);
     const double l2 = CVector::Length(u2, false);
     if (!(l1 > 0.0) || !(l2 > 0.0)) return nullptr;
@@ -211,9 +251,10 @@ std::unique_ptr<CLine> CDimA::MakeChamfer() {
     const CVector o = CVector::Sub(x, p1);
     if (n.Cross(o).z > 0.0) std::swap(p1, p2);
 
-    PrefetchPicked(true);
+    PrefetchPicked(1);
     auto line = std::make_unique<CLine>();
     line->SetOutline({p1}, {p2});
+    PrefetchPicked(2);
     line->RebuildMesh();
     const bool oneFigure = m_pickedFigures[0] == m_pickedFigures[1];
     const CMesh& chord = line->GetMesh(); // the chord from p1 to p2

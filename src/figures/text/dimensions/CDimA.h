@@ -49,7 +49,7 @@ public:
 
     // Appends the hit record's entries to the picks and puts the figure in the
     // next entry of the two-entry ring.
-    void AddPickedLine(std::vector<CVector> hitRecord, CFigure* figure);
+    void AddPickedLine(const std::vector<CVector>& hitRecord, CFigure* figure);
     void AddRefPoints(std::vector<CVector> points);
     std::vector<CVector> GetPicks() const { return m_picks; }
     const std::vector<CVector>& GetRefPoints() const { return m_refPoints; }
@@ -100,11 +100,16 @@ private:
     // The two picks' lines, their corner and the picks' directions from it.
     // False for fewer than two picks or parallel lines.
     bool Corner(CVector& corner, CVector& u1, CVector& u2) const;
-    // Asks for the memory of the picked figures (or, once that has come, of
-    // their meshes), which the end of a fillet or chamfer reads: it arrives
-    // while the new part is made (it matters when many corners are made in a
-    // row, each figure far from the last in memory).
-    void PrefetchPicked(bool meshes) const;
+    // Asks for the memory of the picked figures that the end of a fillet or
+    // chamfer reads, so that it arrives while the new part is made (it
+    // matters when many corners are made in a row, each figure far from the
+    // last in memory). A pick asks for its figure; then each level follows
+    // pointers that the one before brought in: 0 the meshes, outlines and
+    // grip sources, 1 their edge and vertex tables, 2 the end edges and
+    // vertices.
+    void PrefetchPicked(int level) const;
+    // PrefetchPicked for the arc layout's pauses.
+    static void PrefetchStep(const void* work, int step);
     // The picked figures brought to the chord (extend lengthens a figure's
     // mesh to it), or the one figure picked twice cleared of loose vertices.
     template <typename Extend> void AdjustPicked(Extend extend);
