@@ -3,6 +3,11 @@
 //   baseline a walk over the same figures' stored boxes);
 // - the inside test on a 10^6-point outline (goal within 2x a plain crossing
 //   loop over the same points), with and without taking the outline from the mesh;
+//   the plain loop reads the points as a list of CVectors (64 bytes a point),
+//   the figure's test reads them from its mesh: the slot of each edge, the
+//   edge record (40 bytes) and its end vertex's record (232 bytes, of which
+//   the position's cache lines come in), so it reads about three times the
+//   memory the loop reads;
 // - a figure's clipper paths from a 10^5-point outline (goal within 3x the
 //   clipper's SimplifyPolygons alone);
 // - 10^5 line heads (goal under 10 ms);

@@ -124,14 +124,22 @@ public:
     static constexpr int kAhead = 16;
     template <typename Visit, typename Ahead, typename Early>
     void ForEach(Visit visit, Ahead ahead, Early early) const {
+        ForEachAhead<kAhead>(visit, ahead, early);
+    }
+    // The same with ahead called the given number of entries further on: a
+    // loop that does little per element and reads one more record behind it
+    // (an edge, then its end vertex) keeps more reads in flight that way.
+    template <int distance, typename Visit, typename Ahead, typename Early>
+    void ForEachAhead(Visit visit, Ahead ahead, Early early) const {
+        static_assert(distance > 0);
         auto outlier = m_outliers.begin();
         for (; outlier != m_outliers.end() && outlier->first < 0; ++outlier)
             visit(outlier->first, outlier->second);
         const std::size_t n = m_slots.size();
         T* const* table = m_slots.data();
         for (std::size_t i = 0; i < n; ++i) {
-            if (i + 2 * kAhead < n && table[i + 2 * kAhead]) early(table[i + 2 * kAhead]);
-            if (i + kAhead < n && table[i + kAhead]) ahead(table[i + kAhead]);
+            if (i + 2 * distance < n && table[i + 2 * distance]) early(table[i + 2 * distance]);
+            if (i + distance < n && table[i + distance]) ahead(table[i + distance]);
             if (T* element = table[i]) visit(static_cast<int>(i), element);
         }
         for (; outlier != m_outliers.end(); ++outlier)

@@ -108,6 +108,51 @@ TEST(OutlineGeometryTest, InsideTestAnswersTheWalkedChainsInAnyEdgeOrder) {
     }
 }
 
+// Outlines of hundreds of points, where the walk reads its vertices far
+// ahead of the edge it is at: a wavy ring with a wavy hole, the same with an
+// open wavy chain after them, and the same built with its first two edges
+// swapped (so that the chains need the walk). Each gives the even-odd answer
+// of its walked chains.
+TEST(OutlineGeometryTest, InsideTestOfLongOutlinesAnswersTheWalkedChains) {
+    const auto wavy = [](int n, double radius, double wave, bool closed) {
+        OutlinePoints points;
+        for (int i = 0; i < n; ++i) {
+            const double a = 6.283185307179586 * i / n;
+            const double r = radius + wave * std::sin(9 * a);
+            points.emplace_back(r * std::cos(a), r * std::sin(a), 0.0);
+        }
+        if (closed) points.push_back(points.front());
+        return points;
+    };
+    const OutlinePolylines ring = {wavy(500, 100, 12, true), wavy(300, 50, 8, true)};
+    OutlinePolylines withChain = ring;
+    withChain.push_back(wavy(200, 75, 5, false));
+    for (int c = 0; c < 3; ++c) {
+        const OutlinePolylines& outline = c == 0 ? ring : withChain;
+        CFigure figure;
+        CMesh& mesh = figure.GetMesh();
+        std::vector<std::pair<CVertex*, CVertex*>> edges;
+        for (const OutlinePoints& polyline : outline) {
+            const std::size_t n = IsClosedPolyline(polyline) ? polyline.size() - 1 : polyline.size();
+            std::vector<CVertex*> vertices;
+            for (std::size_t i = 0; i < n; ++i)
+                vertices.push_back(mesh.AddVertex(new CVertex(polyline[i], 0, 0, -1)));
+            for (std::size_t i = 0; i + 1 < n; ++i)
+                edges.emplace_back(vertices[i], vertices[i + 1]);
+            if (n < polyline.size()) edges.emplace_back(vertices.back(), vertices.front());
+        }
+        if (c == 2) std::swap(edges[0], edges[1]);
+        int id = 0;
+        for (const auto& [a, b] : edges)
+            new CEdge(a, b, id++);
+        const OutlinePolylines walked = MeshOutlinePolylines(mesh);
+        for (double x = -120; x <= 120; x += 7.5)
+            for (double y = -118; y <= 118; y += 11)
+                EXPECT_EQ(PointInFigureOutline(&figure, CVector(x, y, 0)), PointInOutline(walked, CVector(x, y, 0)))
+                    << "case " << c << " at " << x << " " << y;
+    }
+}
+
 TEST(OutlineGeometryTest, ShapePickTakesTheTopmostShownShapeNearOrAroundThePoint) {
     auto open = FigureOf({{CVector(0, 0, 0), CVector(10, 0, 0), CVector(10, 10, 0)}});
     auto closed = FigureOf({Square(20, 0, 10)});

@@ -208,7 +208,10 @@ std::optional<bool> PointInListedChains(const CMesh& mesh, const CVector& p) {
         if (!closed && CrossesRayRight(first->m_position, last->m_position, p)) inChain = !inChain;
         if (inChain) inside = !inside;
     };
-    mesh.EdgeMap().ForEach(
+    // The walk does little per edge, so the reads of the end vertices (one
+    // per edge, each in a record of its own) are asked for far ahead.
+    constexpr int kVerticesAhead = 64;
+    mesh.EdgeMap().ForEachAhead<kVerticesAhead>(
         [&](int, const CEdge* edge) {
             if (broken || !edge->HasEnds()) return;
             const CVertex* start = edge->GetStart();
