@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "drawing/CDraw.h"
+#include "drawing/OutlineClipper.h"
 #include "figures/base/CFigure.h"
 #include "figures/blocks/CLibS.h"
 #include "figures/constraints/CConstraint.h"
@@ -60,7 +61,7 @@ bool PointInFigureOutline(CFigure* figure, const CVector& point) {
     return PointInMeshEdgeChains(figure->GetMesh(), point);
 }
 
-GridPaths FigureToClipperPaths(CFigure* figure) {
+ClipperLib::Paths FigureClipperPaths(CFigure* figure) {
     if (figure == nullptr) return {};
     ClipperLib::Paths paths;
     for (const OutlinePoints& polyline : figure->GetOutlinePolylines()) {
@@ -77,6 +78,11 @@ GridPaths FigureToClipperPaths(CFigure* figure) {
     } catch (...) {
         return {}; // coordinates the clipper refuses
     }
+    return simple;
+}
+
+GridPaths FigureToClipperPaths(CFigure* figure) {
+    const ClipperLib::Paths simple = FigureClipperPaths(figure);
     GridPaths out;
     out.reserve(simple.size());
     for (const ClipperLib::Path& path : simple) {

@@ -220,6 +220,10 @@ public:
     // the mesh without elements (its texture and shading copied), for a
     // figure that builds its own geometry next.
     void CopyWithoutGeometry(const CFigure& source);
+    // CopyFrom for a source about to be destroyed: the outline lists move
+    // over and the mesh comes through CMesh::AssignTaking, so the source may
+    // be left without its geometry. Only the figure part, as CopyFrom.
+    void CopyTakingGeometry(CFigure& source);
     // 39. Appends the other's outline lists, clip figures, frame points and
     // mesh; the boxes become the other's.
     virtual void Append(const CFigure& other);
