@@ -14,6 +14,7 @@
 #include "figures/constraints/CConstraint.h"
 #include "figures/curves/CBezier.h"
 #include "figures/lines/CLine.h"
+#include "figures/outlines/ChainGridPaths.h"
 #include "figures/outlines/FigureOutlines.h"
 #include "mesh/CVertex.h"
 #include "geometry/ClipperGrid.h"
@@ -64,11 +65,9 @@ bool PointInFigureOutline(CFigure* figure, const CVector& point) {
 ClipperLib::Paths FigureClipperPaths(CFigure* figure) {
     if (figure == nullptr) return {};
     ClipperLib::Paths paths;
-    for (const OutlinePoints& polyline : figure->GetOutlinePolylines()) {
-        bool closed = false;
-        const std::optional<GridPath> path = ToClipperPath(polyline, closed);
+    VisitMeshChainGridPaths(figure->GetMesh(), [&paths](std::optional<GridPath>&& path, bool closed) {
         if (path && closed) paths.push_back(ToClipper(*path));
-    }
+    });
     if (paths.empty()) return {};
     const ClipperLib::PolyFillType rule =
         figure->GetSectionAttributes().fillRule == 1 ? ClipperLib::pftNonZero : ClipperLib::pftEvenOdd;

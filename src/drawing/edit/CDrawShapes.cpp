@@ -85,8 +85,7 @@ bool CDraw::CombineSelection(int op) {
 
     auto shape = std::make_unique<CLine>();
     shape->CopyStyle(*operands.front());
-    shape->SetMeshFromPolylines(loops);
-    shape->Refresh();
+    shape->SetMeshFromPolylines(loops); // refreshes it
 
     EndMove();
     const std::size_t undoCount = m_undoNames.size();
