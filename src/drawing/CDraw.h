@@ -1861,6 +1861,10 @@ private:
     void PushDeleteEntry(CFigure* figure);
     // The same with the figure as it was before a change (its clone).
     void PushDeleteEntry(CFigure* figure, std::unique_ptr<CFigure> before);
+    // PushDeleteEntry, then DestroyFigureAt, for the figure at the index. A
+    // plain line hands its geometry to the entry's copy (the copy has what a
+    // clone would have) instead of having it copied and then destroyed.
+    void DeleteFigureWithEntry(int index);
     // Puts the recorded value back (restoring figure B's snapshot) and, given
     // a side, records the present value there. The record's snapshot is
     // consumed; false when no figure holds the constraint any more.

@@ -8,11 +8,13 @@
 #include <limits>
 
 #include "drawing/CDraw.h"
+#include "drawing/OutlineClipper.h"
 #include "figures/base/CFigure.h"
 #include "figures/blocks/CLibS.h"
 #include "figures/constraints/CConstraint.h"
 #include "figures/curves/CBezier.h"
 #include "figures/lines/CLine.h"
+#include "figures/outlines/ChainGridPaths.h"
 #include "figures/outlines/FigureOutlines.h"
 #include "mesh/CVertex.h"
 #include "geometry/ClipperGrid.h"
@@ -60,14 +62,12 @@ bool PointInFigureOutline(CFigure* figure, const CVector& point) {
     return PointInMeshEdgeChains(figure->GetMesh(), point);
 }
 
-GridPaths FigureToClipperPaths(CFigure* figure) {
+ClipperLib::Paths FigureClipperPaths(CFigure* figure) {
     if (figure == nullptr) return {};
     ClipperLib::Paths paths;
-    for (const OutlinePoints& polyline : figure->GetOutlinePolylines()) {
-        bool closed = false;
-        const std::optional<GridPath> path = ToClipperPath(polyline, closed);
+    VisitMeshChainGridPaths(figure->GetMesh(), [&paths](std::optional<GridPath>&& path, bool closed) {
         if (path && closed) paths.push_back(ToClipper(*path));
-    }
+    });
     if (paths.empty()) return {};
     const ClipperLib::PolyFillType rule =
         figure->GetSectionAttributes().fillRule == 1 ? ClipperLib::pftNonZero : ClipperLib::pftEvenOdd;
@@ -77,6 +77,11 @@ GridPaths FigureToClipperPaths(CFigure* figure) {
     } catch (...) {
         return {}; // coordinates the clipper refuses
     }
+    return simple;
+}
+
+GridPaths FigureToClipperPaths(CFigure* figure) {
+    const ClipperLib::Paths simple = FigureClipperPaths(figure);
     GridPaths out;
     out.reserve(simple.size());
     for (const ClipperLib::Path& path : simple) {

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -38,6 +39,73 @@ struct Edge {
     cInt cx0, cy0, cx1, cy1; // the cells of its box grown by the room
 };
 
+// An edge's place in one cell of the grid.
+struct Placement {
+    std::uint32_t edge;
+    cInt cx, cy;
+};
+
+// The check's working memory, kept from call to call on each thread: fresh
+// pages for every call cost more than the check itself. What grew past
+// kKeptBytes is given back after the call.
+constexpr std::size_t kKeptBytes = std::size_t{16} << 20;
+struct Scratch {
+    std::vector<Edge> edges;
+    std::vector<std::uint32_t> start, fill;
+    std::vector<Placement> members;
+    std::vector<cInt> ys, ysSwap;
+};
+
+template <typename T> void GiveBackIfLarge(std::vector<T>& v) {
+    if (v.capacity() * sizeof(T) > kKeptBytes) std::vector<T>().swap(v);
+}
+
+class ScratchUse {
+public:
+    ScratchUse() : m_scratch(Threads()) {}
+    ~ScratchUse() {
+        GiveBackIfLarge(m_scratch.edges);
+        GiveBackIfLarge(m_scratch.start);
+        GiveBackIfLarge(m_scratch.fill);
+        GiveBackIfLarge(m_scratch.members);
+        GiveBackIfLarge(m_scratch.ys);
+        GiveBackIfLarge(m_scratch.ysSwap);
+    }
+    ScratchUse(const ScratchUse&) = delete;
+    ScratchUse& operator=(const ScratchUse&) = delete;
+    Scratch& operator*() const { return m_scratch; }
+
+private:
+    static Scratch& Threads() {
+        thread_local Scratch scratch;
+        return scratch;
+    }
+    Scratch& m_scratch;
+};
+
+// Sorts the values and drops repeats: the same as std::sort and
+// std::unique, by bytes (least significant first) on the offsets from the
+// smallest, which the check keeps below 2^42.
+void SortUnique(std::vector<cInt>& values, std::vector<cInt>& swap) {
+    if (values.empty()) return;
+    const cInt low = *std::min_element(values.begin(), values.end());
+    const cInt high = *std::max_element(values.begin(), values.end());
+    const auto range = static_cast<std::uint64_t>(high - low);
+    swap.resize(values.size());
+    constexpr int kBits = 11;
+    constexpr std::size_t kDigits = std::size_t{1} << kBits;
+    std::vector<std::uint32_t> counts(kDigits);
+    for (int shift = 0; shift < 64 && (range >> shift) != 0; shift += kBits) {
+        std::fill(counts.begin(), counts.end(), 0u);
+        for (cInt v : values) ++counts[(static_cast<std::uint64_t>(v - low) >> shift) & (kDigits - 1)];
+        std::uint32_t at = 0;
+        for (std::uint32_t& c : counts) at += std::exchange(c, at);
+        for (cInt v : values) swap[counts[(static_cast<std::uint64_t>(v - low) >> shift) & (kDigits - 1)]++] = v;
+        values.swap(swap);
+    }
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+}
+
 bool Collinear(const IntPoint& p1, const IntPoint& p2, const IntPoint& p3) {
     return static_cast<__int128>(p1.Y - p2.Y) * (p2.X - p3.X) == static_cast<__int128>(p1.X - p2.X) * (p2.Y - p3.Y);
 }
@@ -59,13 +127,16 @@ bool Neighbours(const Edge& e, const Edge& f) {
 // The scanbeams, the points' ys, sorted on first use.
 struct Beams {
     const Paths& paths;
-    std::vector<cInt> ys;
+    std::vector<cInt>& ys;
+    std::vector<cInt>& swap;
+    bool sorted = false;
     const std::vector<cInt>& Sorted() {
-        if (ys.empty()) {
+        if (!sorted) {
+            sorted = true;
+            ys.clear();
             for (const Path& path : paths)
                 for (const IntPoint& p : path) ys.push_back(p.Y);
-            std::sort(ys.begin(), ys.end());
-            ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+            SortUnique(ys, swap);
         }
         return ys;
     }
@@ -198,7 +269,9 @@ bool AreRoomilySimple(const ClipperLib::Paths& paths) {
     const cInt cell = std::max<cInt>(8, static_cast<cInt>(2 * reach / static_cast<long double>(total)));
     constexpr cInt kGrow = 3; // the room, in whole grid units and a little over
 
-    std::vector<Edge> edges;
+    const ScratchUse scratch;
+    std::vector<Edge>& edges = (*scratch).edges;
+    edges.clear();
     edges.reserve(total);
     std::size_t placements = 0;
     const std::size_t placementBudget = 24 * total + 4096;
@@ -215,7 +288,7 @@ bool AreRoomilySimple(const ClipperLib::Paths& paths) {
             edges.push_back(e);
         }
     }
-    Beams beams{paths, {}};
+    Beams beams{paths, (*scratch).ys, (*scratch).ysSwap};
 
     // The placements, one array sorted by bucket.
     int bits = 1;
@@ -226,17 +299,16 @@ bool AreRoomilySimple(const ClipperLib::Paths& paths) {
                                          static_cast<std::uint64_t>(cy) * 0xC2B2AE3D27D4EB4FULL) >>
                                         (64 - bits));
     };
-    struct Placement {
-        std::uint32_t edge;
-        cInt cx, cy;
-    };
-    std::vector<std::uint32_t> start(buckets + 1, 0);
+    std::vector<std::uint32_t>& start = (*scratch).start;
+    start.assign(buckets + 1, 0);
     for (const Edge& e : edges)
         for (cInt cy = e.cy0; cy <= e.cy1; ++cy)
             for (cInt cx = e.cx0; cx <= e.cx1; ++cx) ++start[bucketOf(cx, cy) + 1];
     for (std::size_t c = 0; c < buckets; ++c) start[c + 1] += start[c];
-    std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
-    std::vector<Placement> members(placements);
+    std::vector<std::uint32_t>& fill = (*scratch).fill;
+    fill.assign(start.begin(), start.end() - 1);
+    std::vector<Placement>& members = (*scratch).members;
+    members.resize(placements);
     for (std::size_t i = 0; i < edges.size(); ++i) {
         const Edge& e = edges[i];
         for (cInt cy = e.cy0; cy <= e.cy1; ++cy)

@@ -1,5 +1,6 @@
 #include "mesh/CMesh.h"
 
+#include <bit>
 #include <cstdint>
 #include <iterator>
 #include <limits>
@@ -114,25 +115,106 @@ void CMesh::Assign(const CMesh& source) {
     AssignEmpty(source);
     m_vertices.Reserve(source.m_vertices.size());
     m_edges.Reserve(source.m_edges.size());
-    for (const auto& [id, from] : source.m_vertices) {
-        if (!from) continue;
-        auto* vertex = new CVertex(CVertex::ForMesh(this));
-        vertex->CopyFrom(*from);
-        vertex->CopySelection(*from);
-        AddVertex(vertex, true);
-    }
-    for (const auto& [id, from] : source.m_edges) {
-        if (!from || !from->GetStart() || !from->GetEnd()) continue;
-        auto* edge = new CEdge();
-        edge->SetMesh(this);
-        edge->CopyFrom(*from);
-        AddEdge(edge, true);
-    }
+    // A copy's parameters differ from a new vertex's (zero) where the
+    // source's do: the epoch moves on once for all of them.
+    bool params = false;
+    source.m_vertices.ForEach(
+        [&](int, const CVertex* from) {
+            if (!from) return;
+            params = params || std::bit_cast<std::uint32_t>(from->CurveParam()) != 0;
+            AddVertex(new CVertex(CVertex::ValuesOf{}, *from, this), true);
+        },
+        [](const CVertex*) {}, [](const CVertex* from) { PrefetchRange(from, from + 1); });
+    if (params) CVertex::NoteCurveParamChange();
+    source.m_edges.ForEach(
+        [this](int, const CEdge* from) {
+            if (!from || !from->GetStart() || !from->GetEnd()) return;
+            auto* edge = new CEdge();
+            edge->SetMesh(this);
+            edge->CopyFrom(*from);
+            AddEdge(edge, true);
+        },
+        [](const CEdge* from) {
+            for (const CVertex* end : {from->m_start, from->m_end})
+                if (end) PrefetchLine(&end->m_id);
+        },
+        [](const CEdge* from) { PrefetchRange(from, from + 1); });
     // Linking the edges counted them once more on top of the copied counts:
-    // the copy keeps the source's, which its record carries.
-    for (const auto& [id, from] : source.m_vertices)
-        if (CVertex* vertex = from ? m_vertices.Get(from->m_id) : nullptr) vertex->m_linkCount = from->m_linkCount;
-    RelinkElements();
+    // the copy keeps the source's, which its record carries. (The vertices
+    // know this mesh already: AddVertex told them.)
+    source.m_vertices.ForEach(
+        [this](int, const CVertex* from) {
+            if (CVertex* vertex = from ? m_vertices.Get(from->m_id) : nullptr) vertex->m_linkCount = from->m_linkCount;
+        },
+        [](const CVertex*) {}, [](const CVertex* from) { PrefetchLine(&from->m_linkCount); });
+}
+
+bool CMesh::CanHandOver() const {
+    if (!m_triangles.empty() || !m_vertices.IsDense() || !m_edges.IsDense()) return false;
+    // Every edge has two ends of this mesh, each listing it under its id.
+    bool plain = true;
+    m_edges.ForEach(
+        [&plain, this](int id, const CEdge* edge) {
+            if (!plain) return;
+            const CVertex* start = edge->m_start;
+            const CVertex* end = edge->m_end;
+            plain = edge->m_id == id && !edge->m_extras && start && end && start != end &&
+                    m_vertices.Get(start->m_id) == start && m_vertices.Get(end->m_id) == end &&
+                    start->m_edges.Get(id) == edge && end->m_edges.Get(id) == edge;
+        },
+        [](const CEdge* edge) {
+            for (const CVertex* end : {edge->m_start, edge->m_end})
+                if (end) PrefetchRange(&end->m_linkCount, &end->m_edges + 1);
+        },
+        [](const CEdge* edge) { PrefetchRange(edge, edge + 1); });
+    if (!plain) return false;
+    // And the vertices list nothing else: 2 entries an edge in all.
+    std::size_t links = 0;
+    m_vertices.ForEach(
+        [&](int id, const CVertex* vertex) {
+            plain = plain && vertex->m_id == id && vertex->m_triangles.Count() == 0;
+            links += vertex->m_edges.size();
+        },
+        [](const CVertex*) {},
+        [](const CVertex* vertex) { PrefetchRange(&vertex->m_linkCount, &vertex->m_triangles + 1); });
+    return plain && links == 2 * m_edges.size();
+}
+
+void CMesh::AssignTaking(CMesh& source) {
+    if (&source == this) return;
+    if (!source.CanHandOver()) {
+        Assign(source);
+        return;
+    }
+    AssignEmpty(source);
+    m_vertices.Reserve(source.m_vertices.size());
+    m_edges.Reserve(source.m_edges.size());
+    // As the copies Assign makes: values, selection, links and link count
+    // kept; no walk state; the edge counter counts the links.
+    source.m_vertices.ForEach(
+        [this](int, CVertex* vertex) {
+            vertex->m_walkCount = 0;
+            vertex->m_walkLimit = 0;
+            vertex->m_visited = false;
+            vertex->m_edgeCount = static_cast<int>(vertex->m_edges.size());
+            AddVertex(vertex, true);
+        },
+        [](const CVertex*) {}, [](const CVertex* vertex) { PrefetchRange(&vertex->m_linkCount, &vertex->m_visited + 1); });
+    source.m_edges.ForEach(
+        [this](int, CEdge* edge) {
+            edge->m_loaded = false;
+            AddEdge(edge, true);
+        },
+        [](const CEdge*) {}, [](const CEdge* edge) { PrefetchRange(edge, edge + 1); });
+    // The source keeps nothing of them.
+    source.m_vertices.Clear();
+    source.m_edges.Clear();
+    if (source.m_extras) source.m_extras->picked.clear();
+    source.m_paramIndex.reset();
+    source.m_triangleCount = 0;
+    source.m_edgeCount = 0;
+    source.m_vertexCount = 0;
+    source.m_newEdgeIds = 0;
 }
 
 void CMesh::Append(const CMesh& other) {

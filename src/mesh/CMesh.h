@@ -54,6 +54,12 @@ public:
     void Assign(const CMesh& source);
     void AssignFrom(const CMesh& source) { Assign(source); }
     void AssignByValue(const CMesh& source) { Assign(source); }
+    // What Assign makes of the source, for a source about to be destroyed:
+    // an outline mesh (no triangles, no edge extras, every edge with both
+    // ends in the source, each end listing it) hands its vertices and edges
+    // over instead, reset where Assign would not copy, and is left empty;
+    // any other source is copied and stays as it is.
+    void AssignTaking(CMesh& source);
     // Adds copies of the other mesh's vertices (ids shifted past this mesh's) and edges.
     // Nothing is added when a shifted id would pass the largest int.
     void Append(const CMesh& other);
@@ -250,6 +256,8 @@ private:
     int NewVertexId();
     int NewEdgeId();
     void DestroyElements();
+    // Whether AssignTaking may hand this mesh's elements over.
+    bool CanHandOver() const;
     void ForgetVertex(CVertex* vertex);
 
     // First: the tables every lookup reads.

@@ -26,6 +26,18 @@ void CVertex::SetCurveParam(float param) {
     g_curveParamEpoch.fetch_add(1, std::memory_order_relaxed);
 }
 
+void CVertex::NoteCurveParamChange() {
+    g_curveParamEpoch.fetch_add(1, std::memory_order_relaxed);
+}
+
+CVertex::CVertex(ValuesOf, const CVertex& other, CMesh* mesh)
+    : m_normal(other.m_normal), m_position(other.m_position), m_colour(other.m_colour),
+      m_curveParam(other.m_curveParam), m_secondParam(other.m_secondParam), m_texU(other.m_texU),
+      m_texV(other.m_texV), m_linkCount(other.m_linkCount), m_extra(other.m_extra), m_id(other.m_id),
+      m_screenX(other.m_screenX), m_screenY(other.m_screenY), m_mesh(mesh), m_shade(other.m_shade),
+      m_highlight(other.m_highlight), m_depth(other.m_depth), m_spare(other.m_spare), m_visible(other.m_visible),
+      m_selected(other.m_selected) {}
+
 std::uint64_t CVertex::CurveParamEpoch() { return g_curveParamEpoch.load(std::memory_order_relaxed); }
 
 CVertex::CVertex(const CVector& position, float curveParam, float secondParam, int id)

@@ -260,6 +260,12 @@ private:
     bool m_selected = false;
     friend class CEdge;
     friend class CMesh;
+    // The copy Assign makes for another mesh: as ForMesh, then CopyFrom and
+    // CopySelection (values and selection; no links, walk state or
+    // triangles), without moving CurveParamEpoch on: the mesh does that once.
+    struct ValuesOf {};
+    CVertex(ValuesOf, const CVertex& other, CMesh* mesh);
+    static void NoteCurveParamChange();
     // A vertex read from a whole record (see DecodeRecord), for the mesh's
     // reader: the vectors the record sets are not first made from the view.
     struct FromRecord {};

@@ -679,6 +679,41 @@ TEST_F(CuttingAppTest, DifferenceOfASquareInsideMakesAHole) {
     EXPECT_TRUE(IsWhite(0, 0)) << "the hole";
 }
 
+TEST_F(CuttingAppTest, ABooleanOfLinesUndoesAndRedoesToTheSameRecords) {
+    // Lines (whose undo copies take their geometry over) and a rectangle, one
+    // of the lines with a hole and a selected vertex.
+    const auto square = [](double x, double y, double r) {
+        return std::vector<CVector>{CVector(x - r, y - r, 0), CVector(x + r, y - r, 0), CVector(x + r, y + r, 0),
+                                    CVector(x - r, y + r, 0)};
+    };
+    CFigure* ring = ClosedLine({square(-100, 0, 60), square(-100, 0, 20)}, true);
+    ring->GetMesh().GetVertex(2)->SetSelected(true);
+    ClosedLine({square(0, 0, 60)}, true);
+    Rect(20, -30, 140, 30, true);
+    const auto records = [this] {
+        std::vector<std::vector<std::uint8_t>> all;
+        for (int i = 0; i < Count(); ++i) all.push_back(RecordOf(Figure(i)));
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    const auto operands = records();
+    ASSERT_TRUE(Select(-160, 0));
+    CtrlClick(-60, 0);
+    CtrlClick(140, 0);
+    ASSERT_EQ(Drawing()->GetSelectedCount(), 3);
+    ASSERT_TRUE(Command(kUnion));
+    Deselect();
+    ASSERT_EQ(Count(), 1) << Describe();
+    const auto combined = records();
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(Undo());
+        EXPECT_EQ(records(), operands) << round;
+        EXPECT_TRUE(IsWhite(-100, 0)) << "the ring's hole";
+        ASSERT_TRUE(Redo());
+        EXPECT_EQ(records(), combined) << round;
+    }
+}
+
 TEST_F(CuttingAppTest, TheFillRuleDecidesTheSameWayRingsHoleAndIsChecked) {
     const std::vector<CVector> outer = {CVector(-100, -100, 0), CVector(100, -100, 0), CVector(100, 100, 0),
                                         CVector(-100, 100, 0)};

@@ -14,6 +14,7 @@
 #include "mesh/CVertex.h"
 #include "mesh/MeshHandOff.h"
 #include "mesh/mesh_builders.h"
+#include "platform/bytes.h"
 
 namespace {
 std::vector<int> VertexIds(const CMesh& mesh) {
@@ -582,4 +583,100 @@ TEST(CMesh, SlotsGrownPastAFarIdTakeItUnderItsOwnId) {
     EXPECT_EQ(mesh.GetVertex(73), nullptr);
     EXPECT_EQ(AddPoint(mesh, 0, 0)->m_id, 8);
     EXPECT_EQ(mesh.VertexMap().size(), 12u);
+}
+
+namespace {
+// Everything of a mesh that a copy carries or resets, element by element,
+// with the record it saves.
+std::string Describe(const CMesh& mesh) {
+    std::string text = std::to_string(mesh.GetVertexCount()) + " " + std::to_string(mesh.GetEdgeCount()) + " " +
+                       std::to_string(mesh.GetTriangleCount()) + " " + std::to_string(mesh.GetNewEdgeIds()) + "|";
+    for (const auto& [id, v] : mesh.VertexMap()) {
+        text += std::to_string(id) + ":" + std::to_string(v->m_position.x) + "," + std::to_string(v->CurveParam()) +
+                "," + std::to_string(v->m_linkCount) + "," + std::to_string(v->EdgeCounter()) + "," +
+                std::to_string(v->IsSelected()) + "," + std::to_string(v->m_walkCount) + "," +
+                std::to_string(v->m_visited) + "," + std::to_string(v->GetMesh() == &mesh) + "[";
+        for (const auto& [edgeId, edge] : v->EdgeMap())
+            text += std::to_string(edgeId) + (edge == mesh.GetEdge(edgeId) ? "" : "?") + " ";
+        text += "]";
+    }
+    for (const auto& [id, e] : mesh.EdgeMap())
+        text += "e" + std::to_string(id) + ":" + std::to_string(e->GetStart()->m_id) + ">" +
+                std::to_string(e->GetEnd()->m_id) + "," + std::to_string(e->IsMarked()) + "," +
+                std::to_string(e->IsLoaded()) + "," + std::to_string(e->GetMesh() == &mesh);
+    ByteWriter record;
+    mesh.Save(record);
+    text += "|" + std::string(record.Data().begin(), record.Data().end());
+    return text;
+}
+} // namespace
+
+TEST(CMesh, AssignTakingGivesWhatAssignGivesAndHandsOverOnlyPlainOutlines) {
+    struct Case {
+        const char* name;
+        void (*build)(CMesh&);
+        bool handedOver;
+    };
+    const Case cases[] = {
+        {"closed outline with state a copy drops",
+         [](CMesh& m) {
+             auto v = AddChain(m, {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
+             v[1]->SetSelected(true);
+             v[2]->m_walkCount = 3;
+             v[2]->m_visited = true;
+             v[3]->m_linkCount = 7;
+             m.GetEdge(1)->SetMarked(true);
+         },
+         true},
+        {"open chain", [](CMesh& m) { AddChain(m, {{0, 0}, {1, 0}, {2, 0}}); }, true},
+        {"lone vertices",
+         [](CMesh& m) {
+             AddPoint(m, 0, 0);
+             AddPoint(m, 5, 5);
+         },
+         true},
+        {"empty", [](CMesh&) {}, true},
+        {"with a triangle",
+         [](CMesh& m) {
+             auto v = AddChain(m, {{0, 0}, {10, 0}, {10, 10}}, true);
+             CTriangle::FromVertices(v[0], v[1], v[2]);
+         },
+         false},
+        {"a free vertex id",
+         [](CMesh& m) {
+             AddChain(m, {{0, 0}, {1, 0}, {2, 0}, {3, 0}});
+             m.RemoveVertex(0);
+         },
+         false},
+        {"an edge from a vertex to itself",
+         [](CMesh& m) {
+             auto v = AddChain(m, {{0, 0}, {1, 0}});
+             new CEdge(v[1], v[1]);
+         },
+         false},
+        {"an edge its end does not list",
+         [](CMesh& m) {
+             auto v = AddChain(m, {{0, 0}, {1, 0}, {2, 0}});
+             v[2]->ClearLinks();
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMesh source, copied, taken;
+        c.build(source);
+        copied.Assign(source);
+        const std::string before = Describe(source);
+        const CVertex* first = source.VertexMap().empty() ? nullptr : source.VertexMap().begin()->second;
+        AddChain(taken, {{7, 7}, {8, 8}}); // replaced
+        taken.AssignTaking(source);
+        EXPECT_EQ(Describe(taken), Describe(copied));
+        if (c.handedOver) {
+            EXPECT_TRUE(source.VertexMap().empty() && source.EdgeMap().empty());
+            EXPECT_EQ(source.GetVertexCount(), 0);
+            if (first) EXPECT_EQ(taken.VertexMap().begin()->second, first);
+        } else {
+            EXPECT_EQ(Describe(source), before);
+        }
+    }
 }

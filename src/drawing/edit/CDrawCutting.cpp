@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "drawing/OutlineGeometry.h"
@@ -447,12 +448,21 @@ bool CDraw::ClipShape(CVector point, CDC* /*dc*/) {
         line->CopyStyle(*target);
         line->SetMeshFromPolylines(target->GetOutlinePolylines());
         cut = line.get();
-    } else {
+    }
+    // A plain line's copy is a line with the figure part (Clone): the clip
+    // makes it, handing it the replaced mesh's elements.
+    const bool keepsBefore = !curve && typeid(*target) == typeid(CLine) && !target->IsBuildPending();
+    if (!curve && !keepsBefore) {
         before = target->Clone();
         if (!before) return false;
     }
     const OutlinePolylines was = cut->GetOutlinePolylines();
-    cut->ClipBy(clip, false);
+    if (keepsBefore) {
+        before = std::make_unique<CLine>();
+        cut->ClipByKeepingBefore(clip, *before);
+    } else {
+        cut->ClipBy(clip, false);
+    }
     cut->RemoveClipFigure(clip); // the cut stays when the clip moves or goes
     cut->Refresh();
     const OutlinePolylines now = cut->GetOutlinePolylines();

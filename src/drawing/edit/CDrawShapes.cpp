@@ -5,9 +5,11 @@
 #include "drawing/CDraw.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <vector>
 
+#include "drawing/OutlineClipper.h"
 #include "drawing/OutlineGeometry.h"
 #include "figures/base/CFigure.h"
 #include "figures/lines/CLine.h"
@@ -39,10 +41,10 @@ bool CDraw::CombineSelection(int op) {
     std::vector<ClipperLib::Paths> paths;
     for (const auto& [index, figure] : ordered) {
         if (index < 0 || !IsSelectable(figure)) continue;
-        GridPaths grid = FigureToClipperPaths(figure);
-        if (grid.empty()) continue;
+        ClipperLib::Paths own = FigureClipperPaths(figure);
+        if (own.empty()) continue;
         operands.push_back(figure);
-        paths.push_back(ToClipper(grid));
+        paths.push_back(std::move(own));
     }
     if (operands.size() < 2) return false;
 
@@ -50,11 +52,14 @@ bool CDraw::CombineSelection(int op) {
     try {
         if (op == 0) {
             ClipperLib::Paths all;
-            for (const ClipperLib::Paths& p : paths) all.insert(all.end(), p.begin(), p.end());
+            for (ClipperLib::Paths& p : paths)
+                all.insert(all.end(), std::make_move_iterator(p.begin()), std::make_move_iterator(p.end()));
             result = Combine(ClipperLib::ctUnion, all, {});
         } else if (op == 1) {
             ClipperLib::Paths others;
-            for (std::size_t i = 1; i < paths.size(); ++i) others.insert(others.end(), paths[i].begin(), paths[i].end());
+            for (std::size_t i = 1; i < paths.size(); ++i)
+                others.insert(others.end(), std::make_move_iterator(paths[i].begin()),
+                              std::make_move_iterator(paths[i].end()));
             result = Combine(ClipperLib::ctDifference, paths.front(), others);
         } else {
             const ClipperLib::ClipType type = op == 2 ? ClipperLib::ctIntersection : ClipperLib::ctXor;
@@ -80,8 +85,7 @@ bool CDraw::CombineSelection(int op) {
 
     auto shape = std::make_unique<CLine>();
     shape->CopyStyle(*operands.front());
-    shape->SetMeshFromPolylines(loops);
-    shape->Refresh();
+    shape->SetMeshFromPolylines(loops); // refreshes it
 
     EndMove();
     const std::size_t undoCount = m_undoNames.size();
@@ -90,8 +94,7 @@ bool CDraw::CombineSelection(int op) {
         const int index = m_figures.IndexOf(figure);
         if (index < 0) continue;
         figure->SetSelected(0);
-        PushDeleteEntry(figure);
-        DestroyFigureAt(index);
+        DeleteFigureWithEntry(index);
     }
     AddOwnedFigure(std::move(shape));
     BindEntriesSince(undoCount);

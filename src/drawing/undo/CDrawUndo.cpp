@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 #include <unordered_set>
 #include <utility>
 
@@ -16,6 +17,7 @@
 #include "figures/base/CFigure.h"
 #include "figures/base/FigureTransformState.h"
 #include "figures/constraints/CConstraint.h"
+#include "figures/lines/CLine.h"
 #include "figures/text/CTextCad.h"
 
 namespace {
@@ -284,6 +286,27 @@ void CDraw::PushDeleteEntry(CFigure* figure, std::unique_ptr<CFigure> before) {
     auto memento = std::make_unique<CMemento>(figure, std::move(before));
     StoreConstraintsForMemento(memento.get(), figure);
     PushUndoEntry(std::move(memento), "delete");
+}
+
+void CDraw::DeleteFigureWithEntry(int index) {
+    CFigure* figure = GetFigure(index);
+    if (figure == nullptr) return;
+    // A line's undo copy is a CLine with the figure part (Clone): so is this one.
+    if (typeid(*figure) != typeid(CLine)) {
+        PushDeleteEntry(figure);
+        DestroyFigureAt(index);
+        return;
+    }
+    std::unique_ptr<CFigure> snapshot;
+    try {
+        auto line = std::make_unique<CLine>();
+        line->CopyTakingGeometry(*figure);
+        snapshot = std::move(line);
+    } catch (...) {
+        snapshot.reset();
+    }
+    PushDeleteEntry(figure, std::move(snapshot));
+    DestroyFigureAt(index);
 }
 
 void CDraw::FlushRevived() {

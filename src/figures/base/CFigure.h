@@ -118,6 +118,11 @@ public:
     // a closed outline, or coordinates the polygon clipper cannot take, leave
     // the mesh as it is. Returns 0.
     virtual int ClipBy(CFigure* clipper, bool flag);
+    // ClipBy, with the figure as it was handed to before, a new figure of
+    // this class whose own fields a copy leaves as they are: the figure part
+    // as CopyFrom gives it, the mesh's elements moved over where the clip
+    // replaces them instead of being copied and then destroyed.
+    void ClipByKeepingBefore(CFigure* clipper, CFigure& before);
     // 5. Appends the figure to the clip figures unless it is already there.
     virtual int AddClipFigure(CFigure* figure);
     // 6. Drops the fill pixels (the fill image stays); then, unless the mode
@@ -220,6 +225,10 @@ public:
     // the mesh without elements (its texture and shading copied), for a
     // figure that builds its own geometry next.
     void CopyWithoutGeometry(const CFigure& source);
+    // CopyFrom for a source about to be destroyed: the outline lists move
+    // over and the mesh comes through CMesh::AssignTaking, so the source may
+    // be left without its geometry. Only the figure part, as CopyFrom.
+    void CopyTakingGeometry(CFigure& source);
     // 39. Appends the other's outline lists, clip figures, frame points and
     // mesh; the boxes become the other's.
     virtual void Append(const CFigure& other);
@@ -1419,6 +1428,10 @@ private:
     void CopyFillPixelsFrom(const CFigure& source);
     // What CopyFrom copies but the outline lists and the mesh.
     void CopyAllButGeometry(const CFigure& source);
+    // ClipBy's work; where the clip replaces the mesh, its elements first go
+    // to before's mesh (when given) as CMesh::AssignTaking hands them. False
+    // when the mesh stays as it was.
+    bool ClipKeeping(CFigure* clipper, CFigure* before);
     void SetFillPixelArray(FillPixelArray* pixels, int rows, int cols, bool fromFillImage);
     bool MakeConstraint(const ConstraintPick& a, const ConstraintPick& b, int kind, float angle,
                         double distance);

@@ -37,6 +37,17 @@ void CFigure::CopyFrom(const CFigure& source) {
     GetMesh().Assign(source.GetMesh());
 }
 
+void CFigure::CopyTakingGeometry(CFigure& source) {
+    if (&source == this) return;
+    CopyAllButGeometry(source);
+    m_outline = std::move(source.m_outline);
+    m_outline2 = std::move(source.m_outline2);
+    source.m_outline.clear();
+    source.m_outline2.clear();
+    GetMesh().Clear();
+    GetMesh().AssignTaking(source.GetMesh());
+}
+
 void CFigure::CopyWithoutGeometry(const CFigure& source) {
     if (&source == this) return;
     CopyAllButGeometry(source);

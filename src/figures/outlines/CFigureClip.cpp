@@ -37,7 +37,24 @@ void AddPathToMesh(CMesh& mesh, const ClipperLib::Path& path, bool closed) {
 } // namespace
 
 int CFigure::ClipBy(CFigure* clipper, bool /*unused*/) {
-    if (!clipper) return 0;
+    ClipKeeping(clipper, nullptr);
+    return 0;
+}
+
+void CFigure::ClipByKeepingBefore(CFigure* clipper, CFigure& before) {
+    if (&before == this) return;
+    // As CopyFrom, in its order (asking for the mesh builds a pending
+    // figure); the mesh's elements come last, from the clip.
+    before.CopyAllButGeometry(*this);
+    before.m_outline = m_outline;
+    before.m_outline2 = m_outline2;
+    before.GetMesh().Clear();
+    GetMesh();
+    if (!ClipKeeping(clipper, &before)) before.GetMesh().Assign(GetMesh());
+}
+
+bool CFigure::ClipKeeping(CFigure* clipper, CFigure* before) {
+    if (!clipper) return false;
     CFigure::AddClipFigure(clipper);
     if (!m_groupSelected && !m_embedded) Refresh();
 
@@ -45,17 +62,17 @@ int CFigure::ClipBy(CFigure* clipper, bool /*unused*/) {
     for (const OutlinePoints& list : clipper->GetOutlinePolylines()) {
         bool closed = false;
         const auto path = ToClipperPath(list, closed);
-        if (!path) return 0; // a coordinate the clipper cannot take: nothing changes
+        if (!path) return false; // a coordinate the clipper cannot take: nothing changes
         if (closed && path->size() > 2) clips.push_back(ToClipper(*path));
     }
-    if (clips.empty()) return 0;
+    if (clips.empty()) return false;
 
     ClipperLib::Paths closedSubjects;
     ClipperLib::Paths openSubjects;
     for (const OutlinePoints& list : GetOutlinePolylines()) {
         bool closed = false;
         const auto path = ToClipperPath(list, closed);
-        if (!path) return 0;
+        if (!path) return false;
         if (closed && path->size() >= 3)
             closedSubjects.push_back(ToClipper(*path));
         else if (!closed && path->size() >= 2)
@@ -74,9 +91,10 @@ int CFigure::ClipBy(CFigure* clipper, bool /*unused*/) {
         ClipperLib::ClosedPathsFromPolyTree(tree, closedResult);
         ClipperLib::OpenPathsFromPolyTree(tree, openResult);
     } catch (const ClipperLib::clipperException&) {
-        return 0; // the figure stays as it was
+        return false; // the figure stays as it was
     }
 
+    if (before) before->GetMesh().AssignTaking(GetMesh());
     GetMesh().Clear();
     bool any = false;
     for (const ClipperLib::Path& path : closedResult) {
@@ -94,7 +112,7 @@ int CFigure::ClipBy(CFigure* clipper, bool /*unused*/) {
         m_outline.clear();
         m_outline2.clear();
     }
-    return 0;
+    return true;
 }
 
 std::vector<std::unique_ptr<CFigure>> CFigure::TrimWith(std::vector<CVector> points, CFigure* cutter) {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "figures/base/CFigure.h"
+#include "figures/outlines/ChainGridPaths.h"
 #include "geometry/CAABB.h"
 #include "geometry/RayCrossing.h"
 #include "mesh/CEdge.h"
@@ -264,27 +265,42 @@ OutlinePolylines MeshOutlinePolylines(const CMesh& mesh) {
     return lists;
 }
 
-std::optional<GridPath> ToClipperPath(const OutlinePoints& points, bool& closed) {
+namespace {
+// ToClipperPath of n points, at(i) the point i.
+template <typename At> std::optional<GridPath> GridPathOf(std::size_t n, At at, bool& closed) {
     closed = false;
-    const std::size_t n = points.size();
     bool isClosed = false;
     if (n > 3) {
-        const CVector& a = points.front();
-        const CVector& b = points.back();
+        const auto& a = at(0);
+        const auto& b = at(n - 1);
         isClosed = std::fabs(a.x - b.x) <= 1e-6 && std::fabs(a.y - b.y) <= 1e-6;
     }
     const std::size_t m = isClosed ? n - 1 : n;
     GridPath path;
     path.reserve(m);
     for (std::size_t i = 0; i < m; ++i) {
-        const auto x = GridCoordinate(points[i].x);
-        const auto y = GridCoordinate(points[i].y);
+        const auto x = GridCoordinate(at(i).x);
+        const auto y = GridCoordinate(at(i).y);
         if (!x || !y) return std::nullopt;
         const GridPoint p{*x, *y};
         if (path.empty() || !(path.back() == p)) path.push_back(p);
     }
     closed = isClosed;
     return path;
+}
+} // namespace
+
+std::optional<GridPath> ToClipperPath(const OutlinePoints& points, bool& closed) {
+    return GridPathOf(points.size(), [&points](std::size_t i) -> const CVector& { return points[i]; }, closed);
+}
+
+void VisitMeshChainGridPaths(const CMesh& mesh, const std::function<void(std::optional<GridPath>&&, bool)>& visit) {
+    WalkEdgeChains(mesh, [&visit](CVertex* const* chain, std::size_t n) {
+        bool closed = false;
+        std::optional<GridPath> path =
+            GridPathOf(n, [chain](std::size_t i) -> const CVector4& { return chain[i]->m_position; }, closed);
+        visit(std::move(path), closed);
+    });
 }
 
 bool IsClosedPolyline(const OutlinePoints& points) {

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <limits>
 #include <vector>
 
+#include "figures/blocks/FigureFactory.h"
 #include "figures/figure_probe.h"
+#include "figures/lines/CLine.h"
 #include "mesh/mesh_builders.h"
+#include "platform/bytes.h"
 #include "support/vector_expect.h"
 
 namespace {
@@ -49,6 +55,56 @@ TEST(FigureClip, SquareByACircleInsideIsTheCircle) {
     EXPECT_EQ(square.GetClipFigures()[0], &circle);
     EXPECT_EQ(square.AddClipFigure(&circle), 0);
     EXPECT_EQ(square.GetClipFigures().size(), 1u);
+}
+
+std::vector<std::array<double, 4>> Coordinates(const std::vector<std::vector<CVector>>& lists) {
+    std::vector<std::array<double, 4>> out;
+    for (const auto& list : lists) {
+        for (const CVector& p : list) out.push_back({p.x, p.y, p.z, p.w});
+        out.push_back({-1, -1, -1, -1}); // between lists
+    }
+    return out;
+}
+
+std::vector<std::uint8_t> RecordOf(CFigure& figure) {
+    ByteWriter out;
+    EXPECT_TRUE(WriteFigureWithCode(figure, out, nullptr));
+    return out.Data();
+}
+
+TEST(FigureClip, KeepingTheFigureAsItWasGivesWhatACopyBeforeTheClipGives) {
+    struct Case {
+        const char* name;
+        std::vector<CVector> clip;
+        bool freeVertexId; // a mesh whose elements are copied, not handed over
+    };
+    const Case cases[] = {
+        {"cut", Circle(100, 50, 40, 64), false},
+        {"cut, a free vertex id", Circle(100, 50, 40, 64), true},
+        {"an open clipper cuts nothing", {CVector(0, 0, 0), CVector(50, 80, 0)}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLine plain, keeping, clip;
+        for (CLine* line : {&plain, &keeping}) {
+            line->SetMeshFromPolylines({Square(0, 0, 100, 100), Square(20, 20, 40, 40)});
+            line->SetFilled(1);
+            line->GetMesh().GetVertex(2)->SetSelected(true);
+            if (c.freeVertexId) line->GetMesh().RemoveVertex(5);
+        }
+        clip.SetMeshFromPolylines({c.clip});
+        const std::unique_ptr<CFigure> copy = plain.Clone();
+        plain.ClipBy(&clip, false);
+        CLine before;
+        keeping.ClipByKeepingBefore(&clip, before);
+        EXPECT_EQ(RecordOf(before), RecordOf(*copy));
+        EXPECT_EQ(Coordinates({before.GetOutlineA(), before.GetOutlineB()}),
+                  Coordinates({copy->GetOutlineA(), copy->GetOutlineB()}));
+        EXPECT_EQ(before.GetClipFigures(), copy->GetClipFigures());
+        EXPECT_EQ(RecordOf(keeping), RecordOf(plain));
+        EXPECT_EQ(Coordinates(keeping.GetOutlinePolylines()), Coordinates(plain.GetOutlinePolylines()));
+        EXPECT_EQ(keeping.GetClipFigures(), plain.GetClipFigures());
+    }
 }
 
 TEST(FigureClip, OpenPolylineKeepsItsInsidePiecesOpen) {
