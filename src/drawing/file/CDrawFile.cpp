@@ -286,8 +286,12 @@ bool CDraw::WriteDrawing(CDC* dc, ByteWriter& file, ByteSink* sink) {
     // once they are known.
     if (sink && !sink->Append(file.Data().data() + base, head)) return failWith(kNotWritten);
     if (sink) streamed.Reserve(kStreamBlock);
+    const std::string tooLarge = "The drawing was not saved: a drawing file cannot reach 2 GiB.";
     for (std::size_t i = 0; i < figures.size(); ++i) {
         const std::uint64_t at = offsetOfNext();
+        // Stop before an offset no longer fits its field, not after the
+        // whole drawing went to the disk.
+        if (at > kLargestFile) return failWith(tooLarge);
         const std::size_t resume = file.Position();
         file.Seek(offsetFields[i]);
         file.WriteI32(static_cast<std::int32_t>(at));
@@ -311,8 +315,7 @@ bool CDraw::WriteDrawing(CDC* dc, ByteWriter& file, ByteSink* sink) {
     WriteStrokeSection(out);
 
     const std::uint64_t size = sink ? head + handedOver + out.Size() : file.Size() - base;
-    if (size > kLargestFile)
-        return failWith("The drawing was not saved: a drawing file cannot reach 2 GiB.");
+    if (size > kLargestFile) return failWith(tooLarge);
     if (!sink) return file.Ok();
     if (!out.Ok()) return failWith(out.Error());
     if (!file.Ok()) return false;
