@@ -146,9 +146,16 @@ public:
             visit(outlier->first, outlier->second);
     }
 
-    // Asks for the slots' memory (the element pointers) ahead of a lookup.
-    void PrefetchSlots() const {
-        if (!m_slots.empty()) PrefetchRange(m_slots.data(), m_slots.data() + m_slots.size());
+    // Asks for the memory of the first and last `count` slots (the element
+    // pointers) ahead of lookups there; a long table's middle is left alone.
+    void PrefetchEndSlots(std::size_t count) const {
+        const std::size_t n = m_slots.size();
+        if (n <= 2 * count) {
+            if (n != 0) PrefetchRange(m_slots.data(), m_slots.data() + n);
+            return;
+        }
+        PrefetchRange(m_slots.data(), m_slots.data() + count);
+        PrefetchRange(m_slots.data() + (n - count), m_slots.data() + n);
     }
 
     // The element stored under the id, or null.

@@ -40,6 +40,8 @@ struct PickedFields : CFigure {
 // How many vertices at each end of a picked figure's vertex table are asked
 // for: those of the first and the last edge of a line.
 constexpr int kEndVertices = 2;
+// How many outline points at each end are asked for ahead of the cut.
+constexpr std::size_t kEndOutlinePoints = 4;
 
 CVector Polar(const CVector& from, double length, double angle) {
     CVector p = from;
@@ -155,13 +157,20 @@ void CDimA::PrefetchPicked(int level) const {
         case 0: {
             Prefetch(&mesh, sizeof(CMesh));
             const std::vector<CVector>& outline = figure->*PickedFields::kOutline;
-            if (!outline.empty()) PrefetchRange(outline.data(), outline.data() + outline.size());
+            // The cut reads the outline's ends: a long outline's middle is left alone.
+            const std::size_t n = outline.size();
+            if (n <= 2 * kEndOutlinePoints) {
+                if (n != 0) PrefetchRange(outline.data(), outline.data() + n);
+            } else {
+                PrefetchRange(outline.data(), outline.data() + kEndOutlinePoints);
+                PrefetchRange(outline.data() + (n - kEndOutlinePoints), outline.data() + n);
+            }
             figure->PrefetchRefreshState();
             break;
         }
         case 1:
-            mesh.EdgeMap().PrefetchSlots();
-            mesh.VertexMap().PrefetchSlots();
+            mesh.EdgeMap().PrefetchEndSlots(1);
+            mesh.VertexMap().PrefetchEndSlots(static_cast<std::size_t>(kEndVertices));
             break;
         default: {
             const int edges = mesh.GetEdgeCount();
