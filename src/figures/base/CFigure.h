@@ -1323,8 +1323,11 @@ private:
     mutable std::uint8_t m_gripsPending = 0; // grips 0, 2, 4, 6, 8 and m_framePoints from the current source
     mutable std::uint8_t m_copyPending = 0;  // m_framePointsCopy from the other source
     std::uint8_t m_sourceSlot = 0;           // the current source in m_frameSources
-    // Made by the first deferred update (a figure never refreshed has none).
-    std::unique_ptr<std::array<FrameSource, 2>> m_frameSources;
+    std::uint8_t m_sourceSlots = 0;          // how many sources m_frameSources holds: 0, 1 or 2
+    // Made by the first deferred update (a figure never refreshed has none)
+    // with one source; the second comes with the first update that keeps
+    // the current one for the frame copy.
+    std::unique_ptr<FrameSource[]> m_frameSources;
     // The grips and frame points themselves, made when first used: a figure
     // that is never selected or transformed has none.
     struct FrameCache {

@@ -132,6 +132,12 @@ const CFigure::FrameCache& CFigure::FrameOrDefault() const {
 void CFigure::ShiftFrameToCopy() {
     if (m_gripsPending) {
         // The current source becomes the copy's; the next goes into the other slot.
+        if (m_sourceSlots < 2) {
+            auto both = std::make_unique<FrameSource[]>(2);
+            both[0] = m_frameSources[0];
+            m_frameSources = std::move(both);
+            m_sourceSlots = 2;
+        }
         m_sourceSlot ^= 1;
         m_copyPending = 1;
     } else if (m_frame && !m_frame->framePoints.empty()) {
@@ -153,16 +159,20 @@ CVector CFigure::UpdateGrips() {
 void CFigure::PrefetchRefreshState() const {
     if (m_frameSources) {
         const char* sources = reinterpret_cast<const char*>(m_frameSources.get());
-        for (std::size_t at = 0; at < sizeof(*m_frameSources); at += 64)
+        const std::size_t bytes = m_sourceSlots * sizeof(FrameSource);
+        for (std::size_t at = 0; at < bytes; at += 64)
             __builtin_prefetch(sources + at);
-        __builtin_prefetch(sources + sizeof(*m_frameSources) - 1);
+        __builtin_prefetch(sources + bytes - 1);
     }
 }
 
 void CFigure::DeferGrips() {
     ShiftFrameToCopy();
-    if (!m_frameSources) m_frameSources = std::make_unique<std::array<FrameSource, 2>>();
-    FrameSource& source = (*m_frameSources)[m_sourceSlot];
+    if (!m_frameSources) {
+        m_frameSources = std::make_unique<FrameSource[]>(1);
+        m_sourceSlots = 1;
+    }
+    FrameSource& source = m_frameSources[m_sourceSlot];
     source.lo[0] = m_box.min.x;
     source.lo[1] = m_box.min.y;
     source.lo[2] = m_box.min.z;
@@ -176,7 +186,7 @@ void CFigure::DeferGrips() {
 
 void CFigure::ResolveGrips() const {
     m_gripsPending = 0;
-    const FrameSource& source = (*m_frameSources)[m_sourceSlot];
+    const FrameSource& source = m_frameSources[m_sourceSlot];
     const CAABB box = SourceBox(source.lo, source.hi);
     FrameCache& frame = Frame();
     SetBoxGrips(frame.grips, box);
@@ -185,7 +195,7 @@ void CFigure::ResolveGrips() const {
 
 void CFigure::ResolveFrameCopy() const {
     m_copyPending = 0;
-    const FrameSource& source = (*m_frameSources)[m_sourceSlot ^ 1u];
+    const FrameSource& source = m_frameSources[m_sourceSlot ^ 1u];
     const CAABB box = SourceBox(source.lo, source.hi);
     FillFrame(Frame().framePointsCopy, box, box.Center(), source.point13);
 }
@@ -213,7 +223,7 @@ void CFigure::SetFramePoints(std::vector<CVector> points) {
 CVector CFigure::GetCenter() {
     Refresh();
     if (!m_gripsPending) return Grips()[8];
-    const FrameSource& source = (*m_frameSources)[m_sourceSlot];
+    const FrameSource& source = m_frameSources[m_sourceSlot];
     return SourceBox(source.lo, source.hi).Center();
 }
 
@@ -222,7 +232,7 @@ void CFigure::PublishCenter() const {
         SharedCenter() = Grips()[8];
         return;
     }
-    const FrameSource& source = (*m_frameSources)[m_sourceSlot];
+    const FrameSource& source = m_frameSources[m_sourceSlot];
     SharedCenter() = SourceBox(source.lo, source.hi).Center();
 }
 
