@@ -4,8 +4,9 @@
 // ids: lookups are one index, iteration runs in ascending id order through
 // contiguous memory. Ids that a dense table cannot hold cheaply (negative
 // ones, and ids far beyond the elements stored) go to a small ordered map
-// beside it; iteration merges the two, so callers see one ordered map of
-// (id, element) pairs. The table does not own its elements.
+// beside it, made with the first such id (most tables never need one);
+// iteration merges the two, so callers see one ordered map of (id, element)
+// pairs. The table does not own its elements.
 
 #include <algorithm>
 #include <climits>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -61,7 +63,7 @@ public:
         }
         pointer operator->() const { return pointer{**this}; }
         const_iterator& operator++() {
-            if (m_slot != kPastSlots && !(m_outlier != m_table->m_outliers.end() && m_outlier->first < 0))
+            if (m_slot != kPastSlots && !(!OutliersDone() && m_outlier->first < 0))
                 m_slot = m_table->NextSlot(m_slot + 1);
             else
                 ++m_outlier;
@@ -72,19 +74,24 @@ public:
             ++*this;
             return before;
         }
+        // Past the outliers counts as one place, whether the map was made
+        // before or after the iterator.
         bool operator==(const const_iterator& other) const {
-            return m_slot == other.m_slot && m_outlier == other.m_outlier;
+            if (m_slot != other.m_slot) return false;
+            const bool done = OutliersDone();
+            if (done || other.OutliersDone()) return done == other.OutliersDone();
+            return m_outlier == other.m_outlier;
         }
 
     private:
         friend class IdTable;
         static constexpr int kPastSlots = INT_MAX;
         const_iterator(const IdTable* table, int slot, typename Outliers::const_iterator outlier)
-            : m_table(table), m_slot(slot), m_outlier(outlier) {}
-        bool InOutliers() const {
-            return m_slot == kPastSlots || (m_outlier != m_table->m_outliers.end() && m_outlier->first < 0);
-        }
+            : m_table(table), m_map(&table->OutlierMap()), m_slot(slot), m_outlier(outlier) {}
+        bool OutliersDone() const { return m_map == nullptr || m_outlier == m_map->end(); }
+        bool InOutliers() const { return m_slot == kPastSlots || (!OutliersDone() && m_outlier->first < 0); }
         const IdTable* m_table = nullptr;
+        const Outliers* m_map = nullptr; // the map m_outlier runs through
         int m_slot = kPastSlots;
         typename Outliers::const_iterator m_outlier{};
     };
@@ -94,25 +101,25 @@ public:
     IdTable(const IdTable&) = delete;
     IdTable& operator=(const IdTable&) = delete;
 
-    const_iterator begin() const { return const_iterator(this, NextSlot(0), m_outliers.begin()); }
-    const_iterator end() const { return const_iterator(this, const_iterator::kPastSlots, m_outliers.end()); }
+    const_iterator begin() const { return const_iterator(this, NextSlot(0), OutlierMap().begin()); }
+    const_iterator end() const { return const_iterator(this, const_iterator::kPastSlots, OutlierMap().end()); }
     std::size_t size() const { return m_count; }
     bool empty() const { return m_count == 0; }
     std::size_t count(int id) const { return Get(id) ? 1 : 0; }
     const_iterator find(int id) const {
-        if (InSlots(id)) return Get(id) ? const_iterator(this, id, m_outliers.lower_bound(0)) : end();
-        auto it = m_outliers.find(id);
-        if (it == m_outliers.end()) return end();
+        if (InSlots(id)) return Get(id) ? const_iterator(this, id, OutlierMap().lower_bound(0)) : end();
+        auto it = OutlierMap().find(id);
+        if (it == OutlierMap().end()) return end();
         return id < 0 ? const_iterator(this, NextSlot(0), it) : const_iterator(this, const_iterator::kPastSlots, it);
     }
     // The first entry whose id is greater than the given one.
     const_iterator upper_bound(int id) const {
         if (id < 0) {
-            auto it = m_outliers.upper_bound(id);
+            auto it = OutlierMap().upper_bound(id);
             return const_iterator(this, NextSlot(0), it);
         }
-        if (id < SlotCount() - 1) return const_iterator(this, NextSlot(id + 1), m_outliers.lower_bound(0));
-        return const_iterator(this, const_iterator::kPastSlots, m_outliers.upper_bound(id));
+        if (id < SlotCount() - 1) return const_iterator(this, NextSlot(id + 1), OutlierMap().lower_bound(0));
+        return const_iterator(this, const_iterator::kPastSlots, OutlierMap().upper_bound(id));
     }
     const_iterator lower_bound(int id) const { return id == INT_MIN ? begin() : upper_bound(id - 1); }
 
@@ -132,8 +139,9 @@ public:
     template <int distance, typename Visit, typename Ahead, typename Early>
     void ForEachAhead(Visit visit, Ahead ahead, Early early) const {
         static_assert(distance > 0);
-        auto outlier = m_outliers.begin();
-        for (; outlier != m_outliers.end() && outlier->first < 0; ++outlier)
+        const Outliers& outliers = OutlierMap();
+        auto outlier = outliers.begin();
+        for (; outlier != outliers.end() && outlier->first < 0; ++outlier)
             visit(outlier->first, outlier->second);
         const std::size_t n = m_slots.size();
         T* const* table = m_slots.data();
@@ -142,7 +150,7 @@ public:
             if (i + distance < n && table[i + distance]) ahead(table[i + distance]);
             if (T* element = table[i]) visit(static_cast<int>(i), element);
         }
-        for (; outlier != m_outliers.end(); ++outlier)
+        for (; outlier != outliers.end(); ++outlier)
             visit(outlier->first, outlier->second);
     }
 
@@ -161,15 +169,15 @@ public:
     // The element stored under the id, or null.
     T* Get(int id) const {
         if (InSlots(id)) return m_slots[static_cast<std::size_t>(id)];
-        if (m_outliers.empty()) return nullptr;
-        auto it = m_outliers.find(id);
-        return it == m_outliers.end() ? nullptr : it->second;
+        if (!m_outliers || m_outliers->empty()) return nullptr;
+        auto it = m_outliers->find(id);
+        return it == m_outliers->end() ? nullptr : it->second;
     }
 
     // Stores the element under the id; false (nothing stored) when the id is taken.
     bool Insert(int id, T* element) {
         ++m_stamp;
-        if (static_cast<std::size_t>(id) == m_slots.size() && m_outliers.empty()) {
+        if (static_cast<std::size_t>(id) == m_slots.size() && NoOutliers()) {
             m_slots.push_back(element);
             ++m_count;
             return true;
@@ -181,7 +189,7 @@ public:
             ++m_count;
             return true;
         }
-        if (!m_outliers.empty() && m_outliers.count(id)) return false;
+        if (!NoOutliers() && m_outliers->count(id)) return false;
         if (id >= 0 && static_cast<std::size_t>(id) <= m_slots.size() + std::max<std::size_t>(m_slots.size(), 64)) {
             GrowTo(static_cast<std::size_t>(id));
             m_slots.push_back(element);
@@ -189,7 +197,8 @@ public:
             TakeOutliersIntoSlots();
             return true;
         }
-        m_outliers.emplace(id, element);
+        if (!m_outliers) m_outliers = std::make_unique<Outliers>();
+        m_outliers->emplace(id, element);
         ++m_count;
         return true;
     }
@@ -202,7 +211,8 @@ public:
             if (!slot) ++m_count;
             return std::exchange(slot, element);
         }
-        if (auto it = m_outliers.find(id); it != m_outliers.end()) return std::exchange(it->second, element);
+        if (m_outliers)
+            if (auto it = m_outliers->find(id); it != m_outliers->end()) return std::exchange(it->second, element);
         Insert(id, element);
         return nullptr;
     }
@@ -217,31 +227,32 @@ public:
             PushFree(id);
             return element;
         }
-        auto it = m_outliers.find(id);
-        if (it == m_outliers.end()) return nullptr;
+        if (!m_outliers) return nullptr;
+        auto it = m_outliers->find(id);
+        if (it == m_outliers->end()) return nullptr;
         T* element = it->second;
-        m_outliers.erase(it);
+        m_outliers->erase(it);
         --m_count;
         return element;
     }
 
     // True when the ids are exactly 0 to size - 1, so the next free id is the size.
-    bool IsDense() const { return m_count == m_slots.size() && m_outliers.empty(); }
+    bool IsDense() const { return m_count == m_slots.size() && NoOutliers(); }
     // Stores the element under the id size(); only when IsDense().
     void PushBack(T* element) {
         ++m_stamp;
         m_slots.push_back(element);
         ++m_count;
-        if (!m_outliers.empty()) TakeOutliersIntoSlots();
+        if (!NoOutliers()) TakeOutliersIntoSlots();
     }
 
     // The smallest id, 0 or greater, under which nothing is stored.
     int SmallestFree() {
-        while (!m_free.empty()) {
-            const int top = m_free.front();
+        while (m_free && !m_free->empty()) {
+            const int top = m_free->front();
             if (!m_slots[static_cast<std::size_t>(top)]) return top;
-            std::pop_heap(m_free.begin(), m_free.end(), std::greater<int>());
-            m_free.pop_back();
+            std::pop_heap(m_free->begin(), m_free->end(), std::greater<int>());
+            m_free->pop_back();
         }
         // Outliers past the slots start above the slot count.
         return SlotCount();
@@ -253,19 +264,26 @@ public:
     void Clear() {
         ++m_stamp;
         m_slots.clear();
-        m_outliers.clear();
-        m_free.clear();
+        if (m_outliers) m_outliers->clear();
+        if (m_free) m_free->clear();
         m_count = 0;
     }
     // Gives the memory back as well.
     void Release() {
         ++m_stamp;
         Clear();
+        m_outliers.reset();
+        m_free.reset();
         m_slots.shrink_to_fit();
-        m_free.shrink_to_fit();
     }
 
 private:
+    // The outliers, or an empty map while the table has made none.
+    const Outliers& OutlierMap() const {
+        static const Outliers none;
+        return m_outliers ? *m_outliers : none;
+    }
+    bool NoOutliers() const { return !m_outliers || m_outliers->empty(); }
     int SlotCount() const { return static_cast<int>(m_slots.size()); }
     bool InSlots(int id) const { return static_cast<unsigned>(id) < m_slots.size(); }
     int NextSlot(int from) const {
@@ -277,15 +295,17 @@ private:
     void PushFree(int id) {
         // Ids the heap lists that were filled by a kept id are dropped lazily;
         // rebuild when they pile up.
-        if (m_free.size() > m_slots.size() + 64) {
-            m_free.clear();
+        if (!m_free) m_free = std::make_unique<std::vector<int>>();
+        std::vector<int>& heap = *m_free;
+        if (heap.size() > m_slots.size() + 64) {
+            heap.clear();
             for (int i = 0; i < SlotCount(); ++i)
-                if (!m_slots[static_cast<std::size_t>(i)]) m_free.push_back(i);
-            std::make_heap(m_free.begin(), m_free.end(), std::greater<int>());
+                if (!m_slots[static_cast<std::size_t>(i)]) heap.push_back(i);
+            std::make_heap(heap.begin(), heap.end(), std::greater<int>());
             return;
         }
-        m_free.push_back(id);
-        std::push_heap(m_free.begin(), m_free.end(), std::greater<int>());
+        heap.push_back(id);
+        std::push_heap(heap.begin(), heap.end(), std::greater<int>());
     }
     // Free slots up to (not including) the given id.
     void GrowTo(std::size_t id) {
@@ -298,10 +318,11 @@ private:
     // Slots grown for a larger id can pass outliers stored earlier: each
     // moves into the (free) slot of its own id, never to the end.
     void TakeOutliersIntoSlots() {
-        for (auto it = m_outliers.lower_bound(0); it != m_outliers.end() && it->first <= SlotCount();
-             it = m_outliers.lower_bound(0)) {
+        if (!m_outliers) return;
+        for (auto it = m_outliers->lower_bound(0); it != m_outliers->end() && it->first <= SlotCount();
+             it = m_outliers->lower_bound(0)) {
             const auto [id, element] = *it;
-            m_outliers.erase(it);
+            m_outliers->erase(it);
             if (InSlots(id)) {
                 m_slots[static_cast<std::size_t>(id)] = element;
                 continue;
@@ -313,8 +334,9 @@ private:
 
     std::vector<T*> m_slots;
     std::uint64_t m_stamp = 0;
-    Outliers m_outliers;
-    // Min-heap of free slot ids (may list slots filled since).
-    std::vector<int> m_free;
+    std::unique_ptr<Outliers> m_outliers;
+    // Min-heap of free slot ids (may list slots filled since), made with the
+    // first free slot.
+    std::unique_ptr<std::vector<int>> m_free;
     std::size_t m_count = 0;
 };
