@@ -42,6 +42,9 @@ private:
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// The position of the first LF from pos on, or kNoMatch. The lines of a
+// group file are a few bytes long: the first bytes are looked at one by
+// one, the rest of a long line searched by memchr.
 // The high bit of each byte of the eight at p that is c.
 inline std::uint64_t BytesEqual(const char* p, char c) {
     constexpr std::uint64_t kOnes = 0x0101010101010101u;
@@ -53,22 +56,12 @@ inline std::uint64_t BytesEqual(const char* p, char c) {
     return ~(((v & kLow) + kLow) | v) & kHigh;
 }
 
-// The position of the first LF from pos on, or kNoMatch. The lines of a
-// group file are a few bytes long: the first 32 bytes are looked at eight
-// at a time (the last few one by one), the rest of a long line searched by
-// memchr.
 std::size_t FindLf(std::string_view text, std::size_t pos) {
     const std::size_t size = text.size();
     if (pos >= size) return kNoMatch;
     const char* const data = text.data();
     const std::size_t near = size - pos < 32 ? size : pos + 32;
-    std::size_t i = pos;
-    if constexpr (std::endian::native == std::endian::little) {
-        for (; i + 8 <= near; i += 8)
-            if (const std::uint64_t lf = BytesEqual(data + i, '\n'); lf != 0)
-                return i + static_cast<std::size_t>(std::countr_zero(lf)) / 8;
-    }
-    for (; i < near; ++i)
+    for (std::size_t i = pos; i < near; ++i)
         if (data[i] == '\n') return i;
     if (near == size) return kNoMatch;
     const void* lf = std::memchr(data + near, '\n', size - near);
