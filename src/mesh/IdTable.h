@@ -37,6 +37,52 @@ inline void PrefetchRange(const void* first, const void* last) {
         PrefetchLine(reinterpret_cast<const void*>(at));
 }
 
+// The slots of an id table: the first two inside the table (the mesh of a
+// segment needs no more), more on the heap, grown like a vector.
+template <typename T> class IdTableSlots {
+public:
+    IdTableSlots() = default;
+    IdTableSlots(const IdTableSlots&) = delete;
+    IdTableSlots& operator=(const IdTableSlots&) = delete;
+    ~IdTableSlots() {
+        if (m_data != m_inline) delete[] m_data;
+    }
+
+    std::size_t size() const { return m_size; }
+    T** data() { return m_data; }
+    T* const* data() const { return m_data; }
+    T*& operator[](std::size_t i) { return m_data[i]; }
+    T* operator[](std::size_t i) const { return m_data[i]; }
+    void push_back(T* element) {
+        if (m_size == m_capacity) MoveTo(2 * m_capacity);
+        m_data[m_size++] = element;
+    }
+    void reserve(std::size_t n) {
+        if (n > m_capacity) MoveTo(n);
+    }
+    void clear() { m_size = 0; }
+    void shrink_to_fit() {
+        if (m_data != m_inline && m_size < m_capacity) MoveTo(m_size);
+    }
+
+private:
+    static constexpr std::size_t kInline = 2;
+    // Room for n >= m_size slots: inside the table when they fit there.
+    void MoveTo(std::size_t n) {
+        T** const room = n <= kInline ? m_inline : new T*[n];
+        if (room == m_data) return;
+        std::copy(m_data, m_data + m_size, room);
+        if (m_data != m_inline) delete[] m_data;
+        m_data = room;
+        m_capacity = n <= kInline ? kInline : n;
+    }
+
+    T** m_data = m_inline;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = kInline;
+    T* m_inline[kInline] = {};
+};
+
 template <typename T> class IdTable {
     using Outliers = std::map<int, T*>;
 
@@ -332,7 +378,7 @@ private:
         }
     }
 
-    std::vector<T*> m_slots;
+    IdTableSlots<T> m_slots;
     std::uint64_t m_stamp = 0;
     std::unique_ptr<Outliers> m_outliers;
     // Min-heap of free slot ids (may list slots filled since), made with the
