@@ -41,20 +41,19 @@ struct Edge {
     std::uint32_t columns, rows; // the cells its grown box spans, less one
 };
 
-// An edge's place in one cell of the grid.
-struct Placement {
-    std::uint32_t edge;
-    cInt cx, cy;
-};
-
 // The check's working memory, kept from call to call on each thread: fresh
 // pages for every call cost more than the check itself. What grew past
 // kKeptBytes is given back after the call.
 constexpr std::size_t kKeptBytes = std::size_t{16} << 20;
+// A point's neighbours on the ring of points still kept.
+struct Links {
+    std::uint32_t next, prev;
+};
+
 struct Scratch {
+    std::vector<Links> links;
     std::vector<Edge> edges;
-    std::vector<std::uint32_t> start, fill, crowded;
-    std::vector<Placement> members;
+    std::vector<std::uint32_t> start, members;
     std::vector<cInt> ys, ysSwap;
 };
 
@@ -66,10 +65,9 @@ class ScratchUse {
 public:
     ScratchUse() : m_scratch(Threads()) {}
     ~ScratchUse() {
+        GiveBackIfLarge(m_scratch.links);
         GiveBackIfLarge(m_scratch.edges);
         GiveBackIfLarge(m_scratch.start);
-        GiveBackIfLarge(m_scratch.fill);
-        GiveBackIfLarge(m_scratch.crowded);
         GiveBackIfLarge(m_scratch.members);
         GiveBackIfLarge(m_scratch.ys);
         GiveBackIfLarge(m_scratch.ysSwap);
@@ -213,38 +211,44 @@ Path KeptPoints(const Path& pg) {
     while (high > 0 && pg[high] == pg[high - 1]) --high;
     if (high < 2) return {};
     const std::size_t n = high + 1;
-    std::vector<std::size_t> next(n), prev(n);
-    for (std::size_t i = 0; i < n; ++i) next[i] = (i + 1) % n, prev[i] = (i + n - 1) % n;
-    const auto remove = [&](std::size_t e) {
-        next[prev[e]] = next[e];
-        prev[next[e]] = prev[e];
-        return next[e];
+    if (n >= (std::size_t{1} << 32)) return {};
+    const ScratchUse scratch;
+    std::vector<Links>& links = (*scratch).links;
+    links.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        links[i] = {static_cast<std::uint32_t>(i + 1 < n ? i + 1 : 0), static_cast<std::uint32_t>(i > 0 ? i - 1 : n - 1)};
+    const auto remove = [&](std::uint32_t e) {
+        links[links[e].prev].next = links[e].next;
+        links[links[e].next].prev = links[e].prev;
+        return links[e].next;
     };
-    std::size_t start = 0, e = 0, stop = 0;
+    std::uint32_t start = 0, e = 0, stop = 0;
     for (;;) {
-        if (pg[e] == pg[next[e]]) {
-            if (e == next[e]) break;
-            if (e == start) start = next[e];
+        const std::uint32_t next = links[e].next, prev = links[e].prev;
+        if (pg[e] == pg[next]) {
+            if (e == next) break;
+            if (e == start) start = next;
             e = remove(e);
             stop = e;
             continue;
         }
-        if (prev[e] == next[e]) break;
-        if (Collinear(pg[prev[e]], pg[e], pg[next[e]])) {
-            if (e == start) start = next[e];
-            e = prev[remove(e)];
+        if (prev == next) break;
+        if (Collinear(pg[prev], pg[e], pg[next])) {
+            if (e == start) start = next;
+            e = links[remove(e)].prev;
             stop = e;
             continue;
         }
-        e = next[e];
+        e = next;
         if (e == stop) break;
     }
-    if (prev[e] == next[e]) return {};
+    if (links[e].prev == links[e].next) return {};
     Path kept;
-    std::size_t i = start;
+    kept.reserve(n);
+    std::uint32_t i = start;
     do {
         kept.push_back(pg[i]);
-        i = next[i];
+        i = links[i].next;
     } while (i != start);
     return kept;
 }
@@ -302,7 +306,8 @@ bool AreRoomilySimple(const ClipperLib::Paths& paths) {
     }
     Beams beams{paths, (*scratch).ys, (*scratch).ysSwap};
 
-    // The placements, one array sorted by bucket.
+    // The edges in each bucket, in edge order, from one count and one
+    // placing pass (backwards, so that the counts' ends become the starts).
     int bits = 1;
     while ((std::size_t{1} << bits) < 2 * placements) ++bits;
     const std::size_t buckets = std::size_t{1} << bits;
@@ -313,44 +318,64 @@ bool AreRoomilySimple(const ClipperLib::Paths& paths) {
     };
     std::vector<std::uint32_t>& start = (*scratch).start;
     start.assign(buckets + 1, 0);
-    for (const Edge& e : edges)
+    // The buckets are read at random: ask for an edge's ones well ahead.
+    constexpr std::size_t kAhead = 16;
+    const auto askFor = [&](const Edge& e) {
         for (cInt cy = e.cy0; cy <= e.cy0 + e.rows; ++cy)
-            for (cInt cx = e.cx0; cx <= e.cx0 + e.columns; ++cx) ++start[bucketOf(cx, cy) + 1];
-    // The pairs tested are every two placements in one bucket; the buckets
-    // of two or more, listed, are the only ones to look in.
-    std::vector<std::uint32_t>& crowded = (*scratch).crowded;
-    crowded.resize(buckets);
-    std::size_t crowdedCount = 0, tests = 0;
-    for (std::size_t c = 0; c < buckets; ++c) {
-        const std::size_t count = start[c + 1];
-        tests += count * (count - 1) / 2;
-        crowded[crowdedCount] = static_cast<std::uint32_t>(c);
-        crowdedCount += count > 1 ? 1 : 0;
-        start[c + 1] += start[c];
-    }
-    if (tests > 32 * total + 4096) return false;
-    std::vector<std::uint32_t>& fill = (*scratch).fill;
-    fill.assign(start.begin(), start.end() - 1);
-    std::vector<Placement>& members = (*scratch).members;
-    members.resize(placements);
+            for (cInt cx = e.cx0; cx <= e.cx0 + e.columns; ++cx) __builtin_prefetch(&start[bucketOf(cx, cy)]);
+    };
+    const auto askAhead = [&](std::size_t i) {
+        if (i + kAhead < edges.size()) askFor(edges[i + kAhead]);
+    };
     for (std::size_t i = 0; i < edges.size(); ++i) {
+        askAhead(i);
+        const Edge& e = edges[i];
+        for (cInt cy = e.cy0; cy <= e.cy0 + e.rows; ++cy)
+            for (cInt cx = e.cx0; cx <= e.cx0 + e.columns; ++cx) ++start[bucketOf(cx, cy)];
+    }
+    // Every two placements in one bucket count as a test, whether or not
+    // their cells are the same: too many, and the check gives up.
+    std::size_t tests = 0;
+    std::uint32_t end = 0;
+    for (std::size_t c = 0; c < buckets; ++c) {
+        const std::size_t count = start[c];
+        tests += count * (count - 1) / 2;
+        end += start[c];
+        start[c] = end;
+    }
+    start[buckets] = end;
+    if (tests > 32 * total + 4096) return false;
+    std::vector<std::uint32_t>& members = (*scratch).members;
+    members.resize(placements);
+    for (std::size_t i = edges.size(); i-- > 0;) {
+        if (i >= kAhead) askFor(edges[i - kAhead]);
         const Edge& e = edges[i];
         for (cInt cy = e.cy0; cy <= e.cy0 + e.rows; ++cy)
             for (cInt cx = e.cx0; cx <= e.cx0 + e.columns; ++cx)
-                members[fill[bucketOf(cx, cy)]++] = {static_cast<std::uint32_t>(i), cx, cy};
+                members[--start[bucketOf(cx, cy)]] = static_cast<std::uint32_t>(i);
     }
 
-    for (std::size_t k = 0; k < crowdedCount; ++k) {
-        const std::uint32_t c = crowded[k];
-        for (std::uint32_t i = start[c]; i < start[c + 1]; ++i)
-            for (std::uint32_t j = i + 1; j < start[c + 1]; ++j) {
-                const Placement& pe = members[i];
-                const Placement& pf = members[j];
-                if (pe.cx != pf.cx || pe.cy != pf.cy) continue; // two cells in one bucket
-                const Edge& e = edges[pe.edge];
-                const Edge& f = edges[pf.edge];
-                if (std::max(e.cx0, f.cx0) != pe.cx || std::max(e.cy0, f.cy0) != pe.cy) continue; // tested elsewhere
-                if (TooClose(pe.edge, e, pf.edge, f, beams)) return false;
+    // Each pair of edges in the first cell the two share, seen from the
+    // earlier edge: in edge order, the later edges met are mostly near it.
+    for (std::uint32_t i = 0; i < edges.size(); ++i) {
+        askAhead(i);
+        const Edge& e = edges[i];
+        for (cInt cy = e.cy0; cy <= e.cy0 + e.rows; ++cy)
+            for (cInt cx = e.cx0; cx <= e.cx0 + e.columns; ++cx) {
+                const std::size_t c = bucketOf(cx, cy);
+                const std::uint32_t last = start[c + 1];
+                if (last - start[c] < 2) continue;
+                for (std::uint32_t m = start[c]; m < last; ++m) {
+                    const std::uint32_t j = members[m];
+                    if (j <= i) continue;
+                    const Edge& f = edges[j];
+                    // Not this cell's (another cell in the bucket), or not
+                    // the first the two share.
+                    if (std::max(e.cx0, f.cx0) != cx || std::max(e.cy0, f.cy0) != cy ||
+                        cx > f.cx0 + f.columns || cy > f.cy0 + f.rows)
+                        continue;
+                    if (TooClose(i, e, j, f, beams)) return false;
+                }
             }
     }
     return true;
