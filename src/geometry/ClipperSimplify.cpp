@@ -53,7 +53,7 @@ struct Links {
 struct Scratch {
     std::vector<Links> links;
     std::vector<Edge> edges;
-    std::vector<std::uint32_t> start, members;
+    std::vector<std::uint32_t> start, crowded, members;
     std::vector<cInt> ys, ysSwap;
 };
 
@@ -68,6 +68,7 @@ public:
         GiveBackIfLarge(m_scratch.links);
         GiveBackIfLarge(m_scratch.edges);
         GiveBackIfLarge(m_scratch.start);
+        GiveBackIfLarge(m_scratch.crowded);
         GiveBackIfLarge(m_scratch.members);
         GiveBackIfLarge(m_scratch.ys);
         GiveBackIfLarge(m_scratch.ysSwap);
@@ -318,33 +319,36 @@ bool AreRoomilySimple(const ClipperLib::Paths& paths) {
     };
     std::vector<std::uint32_t>& start = (*scratch).start;
     start.assign(buckets + 1, 0);
-    // The buckets are read at random: ask for an edge's ones well ahead.
+    // The buckets are written at random: ask for an edge's ones well ahead.
     constexpr std::size_t kAhead = 16;
     const auto askFor = [&](const Edge& e) {
         for (cInt cy = e.cy0; cy <= e.cy0 + e.rows; ++cy)
             for (cInt cx = e.cx0; cx <= e.cx0 + e.columns; ++cx) __builtin_prefetch(&start[bucketOf(cx, cy)]);
     };
-    const auto askAhead = [&](std::size_t i) {
-        if (i + kAhead < edges.size()) askFor(edges[i + kAhead]);
-    };
     for (std::size_t i = 0; i < edges.size(); ++i) {
-        askAhead(i);
+        if (i + kAhead < edges.size()) askFor(edges[i + kAhead]);
         const Edge& e = edges[i];
         for (cInt cy = e.cy0; cy <= e.cy0 + e.rows; ++cy)
             for (cInt cx = e.cx0; cx <= e.cx0 + e.columns; ++cx) ++start[bucketOf(cx, cy)];
     }
     // Every two placements in one bucket count as a test, whether or not
-    // their cells are the same: too many, and the check gives up.
-    std::size_t tests = 0;
+    // their cells are the same: too many, and the check gives up. Only the
+    // buckets of two or more, listed, hold pairs.
+    std::vector<std::uint32_t>& crowded = (*scratch).crowded;
+    crowded.resize(buckets);
+    std::size_t crowdedCount = 0, tests = 0;
     std::uint32_t end = 0;
     for (std::size_t c = 0; c < buckets; ++c) {
         const std::size_t count = start[c];
         tests += count * (count - 1) / 2;
+        crowded[crowdedCount] = static_cast<std::uint32_t>(c);
+        crowdedCount += count > 1 ? 1 : 0;
         end += start[c];
         start[c] = end;
     }
     start[buckets] = end;
     if (tests > 32 * total + 4096) return false;
+    // Placed backwards, so that each bucket's end becomes its start.
     std::vector<std::uint32_t>& members = (*scratch).members;
     members.resize(placements);
     for (std::size_t i = edges.size(); i-- > 0;) {
@@ -355,28 +359,30 @@ bool AreRoomilySimple(const ClipperLib::Paths& paths) {
                 members[--start[bucketOf(cx, cy)]] = static_cast<std::uint32_t>(i);
     }
 
-    // Each pair of edges in the first cell the two share, seen from the
-    // earlier edge: in edge order, the later edges met are mostly near it.
-    for (std::uint32_t i = 0; i < edges.size(); ++i) {
-        askAhead(i);
-        const Edge& e = edges[i];
-        for (cInt cy = e.cy0; cy <= e.cy0 + e.rows; ++cy)
-            for (cInt cx = e.cx0; cx <= e.cx0 + e.columns; ++cx) {
-                const std::size_t c = bucketOf(cx, cy);
-                const std::uint32_t last = start[c + 1];
-                if (last - start[c] < 2) continue;
-                for (std::uint32_t m = start[c]; m < last; ++m) {
-                    const std::uint32_t j = members[m];
-                    if (j <= i) continue;
-                    const Edge& f = edges[j];
-                    // Not this cell's (another cell in the bucket), or not
-                    // the first the two share.
-                    if (std::max(e.cx0, f.cx0) != cx || std::max(e.cy0, f.cy0) != cy ||
-                        cx > f.cx0 + f.columns || cy > f.cy0 + f.rows)
-                        continue;
-                    if (TooClose(i, e, j, f, beams)) return false;
-                }
+    // Each pair of edges whose cells meet, in the bucket of the first cell
+    // the two share. The edges of a bucket a few ahead are asked for first.
+    constexpr std::size_t kBucketsAhead = 8;
+    for (std::size_t k = 0; k < crowdedCount; ++k) {
+        if (k + kBucketsAhead < crowdedCount) {
+            const std::uint32_t later = crowded[k + kBucketsAhead];
+            for (std::uint32_t m = start[later]; m < start[later + 1] && m < start[later] + 4; ++m)
+                __builtin_prefetch(&edges[members[m]]);
+        }
+        const std::uint32_t c = crowded[k];
+        const std::uint32_t last = start[c + 1];
+        for (std::uint32_t m = start[c]; m < last; ++m) {
+            const std::uint32_t i = members[m];
+            const Edge& e = edges[i];
+            for (std::uint32_t n = m + 1; n < last; ++n) {
+                const std::uint32_t j = members[n];
+                const Edge& f = edges[j];
+                const cInt cx = std::max(e.cx0, f.cx0), cy = std::max(e.cy0, f.cy0);
+                if (cx > std::min(e.cx0 + e.columns, f.cx0 + f.columns) ||
+                    cy > std::min(e.cy0 + e.rows, f.cy0 + f.rows) || bucketOf(cx, cy) != c)
+                    continue; // their cells do not meet, or they meet first elsewhere
+                if (i != j && TooClose(i, e, j, f, beams)) return false;
             }
+        }
     }
     return true;
 }
