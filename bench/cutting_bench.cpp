@@ -83,6 +83,34 @@ void ClipperUnionBaseline(benchmark::State& state) {
 }
 BENCHMARK(ClipperUnionBaseline)->Unit(benchmark::kMillisecond);
 
+// Not a goal's baseline, a measure beside it: the same union of the clipper
+// amid the same scene as the command's, made and dropped around each round.
+// The baseline above runs warm, reusing the memory its last round freed;
+// the command's clipper meets the memory the scene left it.
+void ClipperUnionAmidTheScene(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        Scene scene;
+        CFigure* a = scene.Add(Ring(kVertices, 0, 0, 100, 3));
+        CFigure* b = scene.Add(Ring(kVertices, 80, 0, 100, 3));
+        ClipperLib::Paths pa = ToClipper(FigureToClipperPaths(a));
+        ClipperLib::Paths pb = ToClipper(FigureToClipperPaths(b));
+        state.ResumeTiming();
+        {
+            ClipperLib::Clipper engine;
+            engine.AddPaths(pa, ClipperLib::ptSubject, true);
+            engine.AddPaths(pb, ClipperLib::ptSubject, true);
+            ClipperLib::Paths result;
+            engine.Execute(ClipperLib::ctUnion, result, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+            benchmark::DoNotOptimize(result.size());
+        }
+        state.PauseTiming();
+        scene.drawing.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(ClipperUnionAmidTheScene)->Unit(benchmark::kMillisecond);
+
 void ClipShapeByCircle(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
