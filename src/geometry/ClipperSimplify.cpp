@@ -45,6 +45,11 @@ struct Edge {
 // pages for every call cost more than the check itself. What grew past
 // kKeptBytes is given back after the call.
 constexpr std::size_t kKeptBytes = std::size_t{16} << 20;
+// A bucket of two placements or more and the end of its stretch of members.
+struct Crowded {
+    std::uint32_t bucket, end;
+};
+
 // A point's neighbours on the ring of points still kept.
 struct Links {
     std::uint32_t next, prev;
@@ -53,7 +58,8 @@ struct Links {
 struct Scratch {
     std::vector<Links> links;
     std::vector<Edge> edges;
-    std::vector<std::uint32_t> start, crowded, members;
+    std::vector<std::uint32_t> start, members;
+    std::vector<Crowded> crowded;
     std::vector<cInt> ys, ysSwap;
 };
 
@@ -274,7 +280,8 @@ bool AreRoomilySimple(const ClipperLib::Paths& paths) {
             reach += static_cast<long double>(std::max(std::llabs(p.X - q.X), std::llabs(p.Y - q.Y)));
         }
     }
-    if (total < kFewPoints || total >= (std::size_t{1} << 31)) return false;
+    // (Past 2^26 points the placements would outgrow the counts' 31 bits.)
+    if (total < kFewPoints || total >= (std::size_t{1} << 26)) return false;
 
     // Square cells about twice an edge's reach, hashed into buckets; each edge
     // goes into every cell its box (grown by the room) touches, and each pair
@@ -318,59 +325,67 @@ bool AreRoomilySimple(const ClipperLib::Paths& paths) {
                                         (64 - bits));
     };
     std::vector<std::uint32_t>& start = (*scratch).start;
-    start.assign(buckets + 1, 0);
+    start.assign(buckets, 0);
     // The buckets are written at random: ask for an edge's ones well ahead.
     constexpr std::size_t kAhead = 16;
     const auto askFor = [&](const Edge& e) {
         for (cInt cy = e.cy0; cy <= e.cy0 + e.rows; ++cy)
             for (cInt cx = e.cx0; cx <= e.cx0 + e.columns; ++cx) __builtin_prefetch(&start[bucketOf(cx, cy)]);
     };
+    // Every two placements in one bucket count as a test, whether or not
+    // their cells are the same: too many, and the check gives up. The count
+    // of a bucket of n is n (n - 1) / 2, so the sum of the squares tells.
+    // Only the buckets of two or more, listed as they fill, hold pairs.
+    const std::size_t testBudget = 32 * total + 4096;
+    const std::size_t squareBudget = 2 * testBudget + placements;
+    std::vector<Crowded>& crowded = (*scratch).crowded;
+    crowded.clear();
+    std::size_t squares = 0;
     for (std::size_t i = 0; i < edges.size(); ++i) {
         if (i + kAhead < edges.size()) askFor(edges[i + kAhead]);
         const Edge& e = edges[i];
         for (cInt cy = e.cy0; cy <= e.cy0 + e.rows; ++cy)
-            for (cInt cx = e.cx0; cx <= e.cx0 + e.columns; ++cx) ++start[bucketOf(cx, cy)];
+            for (cInt cx = e.cx0; cx <= e.cx0 + e.columns; ++cx) {
+                const std::size_t c = bucketOf(cx, cy);
+                const std::uint32_t n = start[c]++;
+                squares += 2 * std::size_t{n} + 1;
+                if (n == 1) crowded.push_back({static_cast<std::uint32_t>(c), 0});
+            }
+        if (squares > squareBudget) return false;
     }
-    // Every two placements in one bucket count as a test, whether or not
-    // their cells are the same: too many, and the check gives up. Only the
-    // buckets of two or more, listed, hold pairs.
-    std::vector<std::uint32_t>& crowded = (*scratch).crowded;
-    crowded.resize(buckets);
-    std::size_t crowdedCount = 0, tests = 0;
+    // The crowded buckets' places in one array, each bucket's start marked
+    // in its count's stead; placed backwards, so that each end becomes its start.
+    constexpr std::uint32_t kPlaced = std::uint32_t{1} << 31;
     std::uint32_t end = 0;
-    for (std::size_t c = 0; c < buckets; ++c) {
-        const std::size_t count = start[c];
-        tests += count * (count - 1) / 2;
-        crowded[crowdedCount] = static_cast<std::uint32_t>(c);
-        crowdedCount += count > 1 ? 1 : 0;
-        end += start[c];
-        start[c] = end;
+    for (Crowded& c : crowded) {
+        end += start[c.bucket];
+        c.end = end;
+        start[c.bucket] = end | kPlaced;
     }
-    start[buckets] = end;
-    if (tests > 32 * total + 4096) return false;
-    // Placed backwards, so that each bucket's end becomes its start.
     std::vector<std::uint32_t>& members = (*scratch).members;
-    members.resize(placements);
+    members.resize(end);
     for (std::size_t i = edges.size(); i-- > 0;) {
         if (i >= kAhead) askFor(edges[i - kAhead]);
         const Edge& e = edges[i];
         for (cInt cy = e.cy0; cy <= e.cy0 + e.rows; ++cy)
-            for (cInt cx = e.cx0; cx <= e.cx0 + e.columns; ++cx)
-                members[--start[bucketOf(cx, cy)]] = static_cast<std::uint32_t>(i);
+            for (cInt cx = e.cx0; cx <= e.cx0 + e.columns; ++cx) {
+                std::uint32_t& at = start[bucketOf(cx, cy)];
+                if (at & kPlaced) members[--at & ~kPlaced] = static_cast<std::uint32_t>(i);
+            }
     }
 
     // Each pair of edges whose cells meet, in the bucket of the first cell
     // the two share. The edges of a bucket a few ahead are asked for first.
     constexpr std::size_t kBucketsAhead = 8;
-    for (std::size_t k = 0; k < crowdedCount; ++k) {
-        if (k + kBucketsAhead < crowdedCount) {
-            const std::uint32_t later = crowded[k + kBucketsAhead];
-            for (std::uint32_t m = start[later]; m < start[later + 1] && m < start[later] + 4; ++m)
-                __builtin_prefetch(&edges[members[m]]);
+    for (std::size_t k = 0; k < crowded.size(); ++k) {
+        if (k + kBucketsAhead < crowded.size()) {
+            const Crowded& later = crowded[k + kBucketsAhead];
+            const std::uint32_t first = start[later.bucket] & ~kPlaced;
+            for (std::uint32_t m = first; m < later.end && m < first + 4; ++m) __builtin_prefetch(&edges[members[m]]);
         }
-        const std::uint32_t c = crowded[k];
-        const std::uint32_t last = start[c + 1];
-        for (std::uint32_t m = start[c]; m < last; ++m) {
+        const std::uint32_t c = crowded[k].bucket;
+        const std::uint32_t last = crowded[k].end;
+        for (std::uint32_t m = start[c] & ~kPlaced; m < last; ++m) {
             const std::uint32_t i = members[m];
             const Edge& e = edges[i];
             for (std::uint32_t n = m + 1; n < last; ++n) {
