@@ -280,8 +280,7 @@ bool AreRoomilySimple(const ClipperLib::Paths& paths) {
             reach += static_cast<long double>(std::max(std::llabs(p.X - q.X), std::llabs(p.Y - q.Y)));
         }
     }
-    // (Past 2^26 points the placements would outgrow the counts' 31 bits.)
-    if (total < kFewPoints || total >= (std::size_t{1} << 26)) return false;
+    if (total < kFewPoints) return false;
 
     // Square cells about twice an edge's reach, hashed into buckets; each edge
     // goes into every cell its box (grown by the room) touches, and each pair
@@ -312,6 +311,8 @@ bool AreRoomilySimple(const ClipperLib::Paths& paths) {
             e.rows = static_cast<std::uint32_t>(rows);
         }
     }
+    // The counts and places below are 32 bits, two values kept spare.
+    if (placements >= (std::size_t{1} << 32) - 2) return false;
     Beams beams{paths, (*scratch).ys, (*scratch).ysSwap};
 
     // The edges in each bucket, in edge order, from one count and one
@@ -349,18 +350,19 @@ bool AreRoomilySimple(const ClipperLib::Paths& paths) {
                 const std::size_t c = bucketOf(cx, cy);
                 const std::uint32_t n = start[c]++;
                 squares += 2 * std::size_t{n} + 1;
+                if (squares > squareBudget) return false;
                 if (n == 1) crowded.push_back({static_cast<std::uint32_t>(c), 0});
             }
-        if (squares > squareBudget) return false;
     }
-    // The crowded buckets' places in one array, each bucket's start marked
-    // in its count's stead; placed backwards, so that each end becomes its start.
-    constexpr std::uint32_t kPlaced = std::uint32_t{1} << 31;
+    // The crowded buckets' places in one array, each bucket's start two up
+    // in its count's stead (the others keep counts of 0 or 1); placed
+    // backwards, so that each end becomes its start.
+    constexpr std::uint32_t kPlaced = 2;
     std::uint32_t end = 0;
     for (Crowded& c : crowded) {
         end += start[c.bucket];
         c.end = end;
-        start[c.bucket] = end | kPlaced;
+        start[c.bucket] = end + kPlaced;
     }
     std::vector<std::uint32_t>& members = (*scratch).members;
     members.resize(end);
@@ -370,7 +372,7 @@ bool AreRoomilySimple(const ClipperLib::Paths& paths) {
         for (cInt cy = e.cy0; cy <= e.cy0 + e.rows; ++cy)
             for (cInt cx = e.cx0; cx <= e.cx0 + e.columns; ++cx) {
                 std::uint32_t& at = start[bucketOf(cx, cy)];
-                if (at & kPlaced) members[--at & ~kPlaced] = static_cast<std::uint32_t>(i);
+                if (at >= kPlaced) members[--at - kPlaced] = static_cast<std::uint32_t>(i);
             }
     }
 
@@ -380,12 +382,12 @@ bool AreRoomilySimple(const ClipperLib::Paths& paths) {
     for (std::size_t k = 0; k < crowded.size(); ++k) {
         if (k + kBucketsAhead < crowded.size()) {
             const Crowded& later = crowded[k + kBucketsAhead];
-            const std::uint32_t first = start[later.bucket] & ~kPlaced;
+            const std::uint32_t first = start[later.bucket] - kPlaced;
             for (std::uint32_t m = first; m < later.end && m < first + 4; ++m) __builtin_prefetch(&edges[members[m]]);
         }
         const std::uint32_t c = crowded[k].bucket;
         const std::uint32_t last = crowded[k].end;
-        for (std::uint32_t m = start[c] & ~kPlaced; m < last; ++m) {
+        for (std::uint32_t m = start[c] - kPlaced; m < last; ++m) {
             const std::uint32_t i = members[m];
             const Edge& e = edges[i];
             for (std::uint32_t n = m + 1; n < last; ++n) {
