@@ -340,8 +340,8 @@ bool AreRoomilySimple(const ClipperLib::Paths& paths) {
     const std::size_t testBudget = 32 * total + 4096;
     const std::size_t squareBudget = 2 * testBudget + placements;
     std::vector<Crowded>& crowded = (*scratch).crowded;
-    crowded.clear();
-    std::size_t squares = 0;
+    crowded.resize(placements);
+    std::size_t crowdedCount = 0, squares = 0;
     for (std::size_t i = 0; i < edges.size(); ++i) {
         if (i + kAhead < edges.size()) askFor(edges[i + kAhead]);
         const Edge& e = edges[i];
@@ -351,9 +351,11 @@ bool AreRoomilySimple(const ClipperLib::Paths& paths) {
                 const std::uint32_t n = start[c]++;
                 squares += 2 * std::size_t{n} + 1;
                 if (squares > squareBudget) return false;
-                if (n == 1) crowded.push_back({static_cast<std::uint32_t>(c), 0});
+                crowded[crowdedCount].bucket = static_cast<std::uint32_t>(c); // kept where n is 1
+                crowdedCount += n == 1 ? 1 : 0;
             }
     }
+    crowded.resize(crowdedCount);
     // The crowded buckets' places in one array, each bucket's start two up
     // in its count's stead (the others keep counts of 0 or 1); placed
     // backwards, so that each end becomes its start.
