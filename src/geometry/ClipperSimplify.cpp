@@ -41,10 +41,6 @@ struct Edge {
     std::uint32_t columns, rows; // the cells its grown box spans, less one
 };
 
-// The check's working memory, kept from call to call on each thread: fresh
-// pages for every call cost more than the check itself. What grew past
-// kKeptBytes is given back after the call.
-constexpr std::size_t kKeptBytes = std::size_t{16} << 20;
 // A bucket of two placements or more and the end of its stretch of members.
 struct Crowded {
     std::uint32_t bucket, end;
@@ -55,6 +51,10 @@ struct Links {
     std::uint32_t next, prev;
 };
 
+// The check's working memory, kept from call to call on each thread: fresh
+// pages for every call cost more than the check itself. What grew past
+// kKeptBytes is given back after the call.
+constexpr std::size_t kKeptBytes = std::size_t{16} << 20;
 struct Scratch {
     std::vector<Links> links;
     std::vector<Edge> edges;
