@@ -7,6 +7,7 @@
 // - one Flood Fill press inside an outline of 10^5 points (goal under 5 ms).
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -48,12 +49,28 @@ struct Scene {
     }
 };
 
+// The union's two operands, added to the scene.
+std::pair<CFigure*, CFigure*> AddUnionOperands(Scene& scene) {
+    CFigure* a = scene.Add(Ring(kVertices, 0, 0, 100, 3));
+    CFigure* b = scene.Add(Ring(kVertices, 80, 0, 100, 3));
+    return {a, b};
+}
+
+// The clipper's own union of two operands' paths.
+void ClipperUnion(const ClipperLib::Paths& pa, const ClipperLib::Paths& pb) {
+    ClipperLib::Clipper engine;
+    engine.AddPaths(pa, ClipperLib::ptSubject, true);
+    engine.AddPaths(pb, ClipperLib::ptSubject, true);
+    ClipperLib::Paths result;
+    engine.Execute(ClipperLib::ctUnion, result, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    benchmark::DoNotOptimize(result.size());
+}
+
 void UnionOfTwoOutlines(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         Scene scene;
-        CFigure* a = scene.Add(Ring(kVertices, 0, 0, 100, 3));
-        CFigure* b = scene.Add(Ring(kVertices, 80, 0, 100, 3));
+        const auto [a, b] = AddUnionOperands(scene);
         scene.drawing->ClearUndoHistory();
         scene.drawing->m_selection = {a, b};
         state.ResumeTiming();
@@ -72,16 +89,29 @@ void ClipperUnionBaseline(benchmark::State& state) {
     const std::unique_ptr<CLine> b = Ring(kVertices, 80, 0, 100, 3);
     const ClipperLib::Paths pa = ToClipper(FigureToClipperPaths(a.get()));
     const ClipperLib::Paths pb = ToClipper(FigureToClipperPaths(b.get()));
-    for (auto _ : state) {
-        ClipperLib::Clipper engine;
-        engine.AddPaths(pa, ClipperLib::ptSubject, true);
-        engine.AddPaths(pb, ClipperLib::ptSubject, true);
-        ClipperLib::Paths result;
-        engine.Execute(ClipperLib::ctUnion, result, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-        benchmark::DoNotOptimize(result.size());
-    }
+    for (auto _ : state) ClipperUnion(pa, pb);
 }
 BENCHMARK(ClipperUnionBaseline)->Unit(benchmark::kMillisecond);
+
+// Not a goal's baseline, a measure beside it: the same union of the clipper
+// amid the same scene as the command's, made and dropped around each round.
+// The baseline above runs warm, reusing the memory its last round freed;
+// the command's clipper meets the memory the scene left it.
+void ClipperUnionAmidTheScene(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        Scene scene;
+        const auto [a, b] = AddUnionOperands(scene);
+        const ClipperLib::Paths pa = ToClipper(FigureToClipperPaths(a));
+        const ClipperLib::Paths pb = ToClipper(FigureToClipperPaths(b));
+        state.ResumeTiming();
+        ClipperUnion(pa, pb);
+        state.PauseTiming();
+        scene.drawing.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(ClipperUnionAmidTheScene)->Unit(benchmark::kMillisecond);
 
 void ClipShapeByCircle(benchmark::State& state) {
     for (auto _ : state) {

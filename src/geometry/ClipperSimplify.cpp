@@ -24,25 +24,31 @@ using ClipperLib::IntPoint;
 using ClipperLib::Path;
 using ClipperLib::Paths;
 
-// Coordinates the check handles exactly enough (Clipper's own limit is far larger).
+// Coordinates the check handles exactly (Clipper's own limit is far larger):
+// below 2^40, the products of its cross multiplications stay below 2^126.
 constexpr cInt kCheckLimit = cInt{1} << 40;
 // How close two edges may come along a grid row before the check gives up.
-constexpr long double kRoom = 2.0L;
+constexpr cInt kRoom = 2;
 // Fewer points than this go through SimplifyPolygons itself: it is quick for them.
 constexpr std::size_t kFewPoints = 256;
 
+using Wide = __int128;
+
 struct Edge {
     IntPoint a, b;      // in path order
-    std::size_t path;   // which path
-    std::size_t index;  // which edge of it (edge i runs from point i to point i + 1)
-    std::size_t count;  // that path's edge count
-    cInt cx0, cy0, cx1, cy1; // the cells of its box grown by the room
+    cInt cx0, cy0;      // the first cell of its box grown by the room
+    std::uint32_t next; // the edge after it in its path (edge i runs from point i to point i + 1)
+    std::uint32_t columns, rows; // the cells its grown box spans, less one
 };
 
-// An edge's place in one cell of the grid.
-struct Placement {
-    std::uint32_t edge;
-    cInt cx, cy;
+// A bucket of two placements or more and the end of its stretch of members.
+struct Crowded {
+    std::uint32_t bucket, end;
+};
+
+// A point's neighbours on the ring of points still kept.
+struct Links {
+    std::uint32_t next, prev;
 };
 
 // The check's working memory, kept from call to call on each thread: fresh
@@ -50,9 +56,10 @@ struct Placement {
 // kKeptBytes is given back after the call.
 constexpr std::size_t kKeptBytes = std::size_t{16} << 20;
 struct Scratch {
+    std::vector<Links> links;
     std::vector<Edge> edges;
-    std::vector<std::uint32_t> start, fill;
-    std::vector<Placement> members;
+    std::vector<std::uint32_t> start, members;
+    std::vector<Crowded> crowded;
     std::vector<cInt> ys, ysSwap;
 };
 
@@ -64,9 +71,10 @@ class ScratchUse {
 public:
     ScratchUse() : m_scratch(Threads()) {}
     ~ScratchUse() {
+        GiveBackIfLarge(m_scratch.links);
         GiveBackIfLarge(m_scratch.edges);
         GiveBackIfLarge(m_scratch.start);
-        GiveBackIfLarge(m_scratch.fill);
+        GiveBackIfLarge(m_scratch.crowded);
         GiveBackIfLarge(m_scratch.members);
         GiveBackIfLarge(m_scratch.ys);
         GiveBackIfLarge(m_scratch.ysSwap);
@@ -107,21 +115,29 @@ void SortUnique(std::vector<cInt>& values, std::vector<cInt>& swap) {
 }
 
 bool Collinear(const IntPoint& p1, const IntPoint& p2, const IntPoint& p3) {
-    return static_cast<__int128>(p1.Y - p2.Y) * (p2.X - p3.X) == static_cast<__int128>(p1.X - p2.X) * (p2.Y - p3.Y);
+    return static_cast<Wide>(p1.Y - p2.Y) * (p2.X - p3.X) == static_cast<Wide>(p1.X - p2.X) * (p2.Y - p3.Y);
 }
 
-// x of the (not horizontal) edge's line at y.
-long double XAt(const Edge& e, long double y) {
-    if (y == static_cast<long double>(e.a.Y)) return static_cast<long double>(e.a.X);
-    if (y == static_cast<long double>(e.b.Y)) return static_cast<long double>(e.b.X);
-    return static_cast<long double>(e.a.X) +
-           static_cast<long double>(e.b.X - e.a.X) * (y - static_cast<long double>(e.a.Y)) /
-               static_cast<long double>(e.b.Y - e.a.Y);
+// x of the (not horizontal) edge's line at row y, exactly: num / den, den > 0.
+// With coordinates below 2^40, den is below 2^41 and num below 2^83.
+struct RowX {
+    Wide num, den;
+};
+
+RowX XAt(const Edge& e, cInt y) {
+    const cInt dy = e.b.Y - e.a.Y;
+    const Wide num = static_cast<Wide>(e.a.X) * dy + static_cast<Wide>(e.b.X - e.a.X) * (y - e.a.Y);
+    return dy > 0 ? RowX{num, dy} : RowX{-num, -dy};
 }
 
-bool Neighbours(const Edge& e, const Edge& f) {
-    if (e.path != f.path) return false;
-    return (e.index + 1) % e.count == f.index || (f.index + 1) % f.count == e.index;
+// (x - y) times both denominators: its sign is the sign of x - y. Below 2^125.
+Wide Apart(const RowX& x, const RowX& y) {
+    return x.num * y.den - y.num * x.den;
+}
+
+// Whether |x - y| <= kRoom, for apart = Apart(x, y).
+bool WithinRoom(Wide apart, const RowX& x, const RowX& y) {
+    return (apart < 0 ? -apart : apart) <= kRoom * x.den * y.den;
 }
 
 // The scanbeams, the points' ys, sorted on first use.
@@ -143,50 +159,52 @@ struct Beams {
 };
 
 // Whether a scanbeam lies in [lo, hi].
-bool BeamIn(Beams& all, long double lo, long double hi) {
+bool BeamIn(Beams& all, cInt lo, cInt hi) {
     const std::vector<cInt>& beams = all.Sorted();
-    const auto it = std::lower_bound(beams.begin(), beams.end(), static_cast<cInt>(std::ceil(lo)));
-    return it != beams.end() && static_cast<long double>(*it) <= hi;
+    const auto it = std::lower_bound(beams.begin(), beams.end(), lo);
+    return it != beams.end() && *it <= hi;
 }
 
 // Neighbours meet at their shared point; elsewhere they may only come within
-// the room of each other where no scanbeam lies.
-bool NeighboursTooClose(const Edge& e, const Edge& f, Beams& beams) {
-    const Edge& first = (e.index + 1) % e.count == f.index ? e : f; // first.b is the shared point
-    const Edge& second = &first == &e ? f : e;
-    const IntPoint v = first.b;
+// the room of each other where no scanbeam lies: the rows within
+// kRoom * reach / (their distance apart at the far end of the shorter one)
+// of the shared point, reach the shorter one's height.
+bool NeighboursTooClose(const Edge& first, const Edge& second, Beams& beams) {
+    const IntPoint v = first.b; // the shared point
     const cInt up1 = first.a.Y - v.Y, up2 = second.b.Y - v.Y;
     if (up1 == 0 || up2 == 0 || (up1 > 0) != (up2 > 0)) return false; // one row in common: the shared point
     const cInt reach = std::min(std::llabs(up1), std::llabs(up2));
-    const long double yFar = static_cast<long double>(v.Y + (up1 > 0 ? reach : -reach));
-    const long double d = std::fabs(XAt(first, yFar) - XAt(second, yFar));
-    if (d == 0) return true;
-    const long double h = std::min<long double>(kRoom * static_cast<long double>(reach) / d, reach);
+    const cInt yFar = v.Y + (up1 > 0 ? reach : -reach);
+    const RowX x1 = XAt(first, yFar), x2 = XAt(second, yFar);
+    Wide apart = Apart(x1, x2);
+    if (apart == 0) return true;
+    if (apart < 0) apart = -apart;
+    // The whole rows of the closeness: kRoom * reach * den1 * den2 / apart, at most reach.
+    const Wide rows = kRoom * static_cast<Wide>(reach) * x1.den * x2.den / apart;
+    const cInt h = rows < reach ? static_cast<cInt>(rows) : reach;
     if (h < 1) return false;
-    const long double vy = static_cast<long double>(v.Y);
-    return up1 > 0 ? BeamIn(beams, vy + 1, vy + h) : BeamIn(beams, vy - h, vy - 1);
+    return up1 > 0 ? BeamIn(beams, v.Y + 1, v.Y + h) : BeamIn(beams, v.Y - h, v.Y - 1);
 }
 
-bool TooClose(const Edge& e, const Edge& f, Beams& beams) {
-    if (Neighbours(e, f)) return NeighboursTooClose(e, f, beams);
-    const long double lo = static_cast<long double>(std::max(std::min(e.a.Y, e.b.Y), std::min(f.a.Y, f.b.Y)));
-    const long double hi = static_cast<long double>(std::min(std::max(e.a.Y, e.b.Y), std::max(f.a.Y, f.b.Y)));
+bool TooClose(std::uint32_t ie, const Edge& e, std::uint32_t jf, const Edge& f, Beams& beams) {
+    if (e.next == jf) return NeighboursTooClose(e, f, beams);
+    if (f.next == ie) return NeighboursTooClose(f, e, beams);
+    const cInt lo = std::max(std::min(e.a.Y, e.b.Y), std::min(f.a.Y, f.b.Y));
+    const cInt hi = std::min(std::max(e.a.Y, e.b.Y), std::max(f.a.Y, f.b.Y));
     if (lo > hi) return false;
     const bool eFlat = e.a.Y == e.b.Y, fFlat = f.a.Y == f.b.Y;
     if (eFlat || fFlat) {
         const Edge& flat = eFlat ? e : f;
         const Edge& other = eFlat ? f : e;
-        const long double left = static_cast<long double>(std::min(flat.a.X, flat.b.X)) - kRoom;
-        const long double right = static_cast<long double>(std::max(flat.a.X, flat.b.X)) + kRoom;
-        if (eFlat && fFlat)
-            return static_cast<long double>(std::min(other.a.X, other.b.X)) <= right &&
-                   static_cast<long double>(std::max(other.a.X, other.b.X)) >= left;
-        const long double x = XAt(other, lo);
-        return x >= left && x <= right;
+        const cInt left = std::min(flat.a.X, flat.b.X) - kRoom;
+        const cInt right = std::max(flat.a.X, flat.b.X) + kRoom;
+        if (eFlat && fFlat) return std::min(other.a.X, other.b.X) <= right && std::max(other.a.X, other.b.X) >= left;
+        const RowX x = XAt(other, lo);
+        return x.num >= static_cast<Wide>(left) * x.den && x.num <= static_cast<Wide>(right) * x.den;
     }
-    const long double dLo = XAt(e, lo) - XAt(f, lo);
-    const long double dHi = XAt(e, hi) - XAt(f, hi);
-    return (dLo < 0) != (dHi < 0) || std::fabs(dLo) <= kRoom || std::fabs(dHi) <= kRoom;
+    const RowX eLo = XAt(e, lo), fLo = XAt(f, lo), eHi = XAt(e, hi), fHi = XAt(f, hi);
+    const Wide dLo = Apart(eLo, fLo), dHi = Apart(eHi, fHi);
+    return (dLo < 0) != (dHi < 0) || WithinRoom(dLo, eLo, fLo) || WithinRoom(dHi, eHi, fHi);
 }
 
 // The points of a closed path that Clipper's AddPath keeps (collinear points
@@ -200,38 +218,44 @@ Path KeptPoints(const Path& pg) {
     while (high > 0 && pg[high] == pg[high - 1]) --high;
     if (high < 2) return {};
     const std::size_t n = high + 1;
-    std::vector<std::size_t> next(n), prev(n);
-    for (std::size_t i = 0; i < n; ++i) next[i] = (i + 1) % n, prev[i] = (i + n - 1) % n;
-    const auto remove = [&](std::size_t e) {
-        next[prev[e]] = next[e];
-        prev[next[e]] = prev[e];
-        return next[e];
+    if (n >= (std::size_t{1} << 32)) return {};
+    const ScratchUse scratch;
+    std::vector<Links>& links = (*scratch).links;
+    links.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        links[i] = {static_cast<std::uint32_t>(i + 1 < n ? i + 1 : 0), static_cast<std::uint32_t>(i > 0 ? i - 1 : n - 1)};
+    const auto remove = [&](std::uint32_t e) {
+        links[links[e].prev].next = links[e].next;
+        links[links[e].next].prev = links[e].prev;
+        return links[e].next;
     };
-    std::size_t start = 0, e = 0, stop = 0;
+    std::uint32_t start = 0, e = 0, stop = 0;
     for (;;) {
-        if (pg[e] == pg[next[e]]) {
-            if (e == next[e]) break;
-            if (e == start) start = next[e];
+        const std::uint32_t next = links[e].next, prev = links[e].prev;
+        if (pg[e] == pg[next]) {
+            if (e == next) break;
+            if (e == start) start = next;
             e = remove(e);
             stop = e;
             continue;
         }
-        if (prev[e] == next[e]) break;
-        if (Collinear(pg[prev[e]], pg[e], pg[next[e]])) {
-            if (e == start) start = next[e];
-            e = prev[remove(e)];
+        if (prev == next) break;
+        if (Collinear(pg[prev], pg[e], pg[next])) {
+            if (e == start) start = next;
+            e = links[remove(e)].prev;
             stop = e;
             continue;
         }
-        e = next[e];
+        e = next;
         if (e == stop) break;
     }
-    if (prev[e] == next[e]) return {};
+    if (links[e].prev == links[e].next) return {};
     Path kept;
-    std::size_t i = start;
+    kept.reserve(n);
+    std::uint32_t i = start;
     do {
         kept.push_back(pg[i]);
-        i = next[i];
+        i = links[i].next;
     } while (i != start);
     return kept;
 }
@@ -241,6 +265,7 @@ Path KeptPoints(const Path& pg) {
 bool AreRoomilySimple(const ClipperLib::Paths& paths) {
     std::size_t total = 0;
     cInt minX = kCheckLimit, minY = kCheckLimit, maxX = -kCheckLimit, maxY = -kCheckLimit;
+    long double reach = 0;
     for (const ClipperLib::Path& path : paths) {
         const std::size_t n = path.size();
         if (n < 3) return false;
@@ -248,10 +273,11 @@ bool AreRoomilySimple(const ClipperLib::Paths& paths) {
         for (std::size_t i = 0; i < n; ++i) {
             const IntPoint& p = path[i];
             if (p.X <= -kCheckLimit || p.X >= kCheckLimit || p.Y <= -kCheckLimit || p.Y >= kCheckLimit) return false;
-            const IntPoint& q = path[(i + 1) % n];
-            if (p == q || Collinear(p, q, path[(i + 2) % n])) return false;
+            const IntPoint& q = path[i + 1 < n ? i + 1 : 0];
+            if (p == q || Collinear(p, q, path[i + 2 < n ? i + 2 : i + 2 - n])) return false;
             minX = std::min(minX, p.X), maxX = std::max(maxX, p.X);
             minY = std::min(minY, p.Y), maxY = std::max(maxY, p.Y);
+            reach += static_cast<long double>(std::max(std::llabs(p.X - q.X), std::llabs(p.Y - q.Y)));
         }
     }
     if (total < kFewPoints) return false;
@@ -259,38 +285,38 @@ bool AreRoomilySimple(const ClipperLib::Paths& paths) {
     // Square cells about twice an edge's reach, hashed into buckets; each edge
     // goes into every cell its box (grown by the room) touches, and each pair
     // is tested in the first cell the two share.
-    long double reach = 0;
-    for (const Path& path : paths)
-        for (std::size_t i = 0; i < path.size(); ++i) {
-            const IntPoint& p = path[i];
-            const IntPoint& q = path[(i + 1) % path.size()];
-            reach += static_cast<long double>(std::max(std::llabs(p.X - q.X), std::llabs(p.Y - q.Y)));
-        }
     const cInt cell = std::max<cInt>(8, static_cast<cInt>(2 * reach / static_cast<long double>(total)));
     constexpr cInt kGrow = 3; // the room, in whole grid units and a little over
 
     const ScratchUse scratch;
     std::vector<Edge>& edges = (*scratch).edges;
-    edges.clear();
-    edges.reserve(total);
+    edges.resize(total);
     std::size_t placements = 0;
     const std::size_t placementBudget = 24 * total + 4096;
-    for (std::size_t k = 0; k < paths.size(); ++k) {
-        const Path& path = paths[k];
-        for (std::size_t i = 0; i < path.size(); ++i) {
-            Edge e{path[i], path[(i + 1) % path.size()], k, i, path.size(), 0, 0, 0, 0};
+    std::size_t at = 0;
+    for (const Path& path : paths) {
+        const std::size_t first = at, n = path.size();
+        for (std::size_t i = 0; i < n; ++i, ++at) {
+            Edge& e = edges[at];
+            e.a = path[i];
+            e.b = path[i + 1 < n ? i + 1 : 0];
+            e.next = static_cast<std::uint32_t>(i + 1 < n ? at + 1 : first);
             e.cx0 = (std::min(e.a.X, e.b.X) - kGrow - minX) / cell;
-            e.cx1 = (std::max(e.a.X, e.b.X) + kGrow - minX) / cell;
             e.cy0 = (std::min(e.a.Y, e.b.Y) - kGrow - minY) / cell;
-            e.cy1 = (std::max(e.a.Y, e.b.Y) + kGrow - minY) / cell;
-            placements += static_cast<std::size_t>((e.cx1 - e.cx0 + 1) * (e.cy1 - e.cy0 + 1));
+            const cInt columns = (std::max(e.a.X, e.b.X) + kGrow - minX) / cell - e.cx0;
+            const cInt rows = (std::max(e.a.Y, e.b.Y) + kGrow - minY) / cell - e.cy0;
+            placements += static_cast<std::size_t>((columns + 1) * (rows + 1));
             if (placements > placementBudget) return false;
-            edges.push_back(e);
+            e.columns = static_cast<std::uint32_t>(columns);
+            e.rows = static_cast<std::uint32_t>(rows);
         }
     }
+    // The counts and places below are 32 bits, two values kept spare.
+    if (placements >= (std::size_t{1} << 32) - 2) return false;
     Beams beams{paths, (*scratch).ys, (*scratch).ysSwap};
 
-    // The placements, one array sorted by bucket.
+    // The edges in each bucket, in edge order, from one count and one
+    // placing pass (backwards, so that the counts' ends become the starts).
     int bits = 1;
     while ((std::size_t{1} << bits) < 2 * placements) ++bits;
     const std::size_t buckets = std::size_t{1} << bits;
@@ -300,36 +326,83 @@ bool AreRoomilySimple(const ClipperLib::Paths& paths) {
                                         (64 - bits));
     };
     std::vector<std::uint32_t>& start = (*scratch).start;
-    start.assign(buckets + 1, 0);
-    for (const Edge& e : edges)
-        for (cInt cy = e.cy0; cy <= e.cy1; ++cy)
-            for (cInt cx = e.cx0; cx <= e.cx1; ++cx) ++start[bucketOf(cx, cy) + 1];
-    for (std::size_t c = 0; c < buckets; ++c) start[c + 1] += start[c];
-    std::vector<std::uint32_t>& fill = (*scratch).fill;
-    fill.assign(start.begin(), start.end() - 1);
-    std::vector<Placement>& members = (*scratch).members;
-    members.resize(placements);
+    start.assign(buckets, 0);
+    // The buckets are written at random: ask for an edge's ones well ahead.
+    constexpr std::size_t kAhead = 16;
+    const auto askFor = [&](const Edge& e) {
+        for (cInt cy = e.cy0; cy <= e.cy0 + e.rows; ++cy)
+            for (cInt cx = e.cx0; cx <= e.cx0 + e.columns; ++cx) __builtin_prefetch(&start[bucketOf(cx, cy)]);
+    };
+    // Every two placements in one bucket count as a test, whether or not
+    // their cells are the same: too many, and the check gives up. The count
+    // of a bucket of n is n (n - 1) / 2, so the sum of the squares tells.
+    // Only the buckets of two or more, listed as they fill, hold pairs.
+    const std::size_t testBudget = 32 * total + 4096;
+    const std::size_t squareBudget = 2 * testBudget + placements;
+    std::vector<Crowded>& crowded = (*scratch).crowded;
+    crowded.resize(placements);
+    std::size_t crowdedCount = 0, squares = 0;
     for (std::size_t i = 0; i < edges.size(); ++i) {
+        if (i + kAhead < edges.size()) askFor(edges[i + kAhead]);
         const Edge& e = edges[i];
-        for (cInt cy = e.cy0; cy <= e.cy1; ++cy)
-            for (cInt cx = e.cx0; cx <= e.cx1; ++cx)
-                members[fill[bucketOf(cx, cy)]++] = {static_cast<std::uint32_t>(i), cx, cy};
+        for (cInt cy = e.cy0; cy <= e.cy0 + e.rows; ++cy)
+            for (cInt cx = e.cx0; cx <= e.cx0 + e.columns; ++cx) {
+                const std::size_t c = bucketOf(cx, cy);
+                const std::uint32_t n = start[c]++;
+                squares += 2 * std::size_t{n} + 1;
+                if (squares > squareBudget) return false;
+                crowded[crowdedCount].bucket = static_cast<std::uint32_t>(c); // kept where n is 1
+                crowdedCount += n == 1 ? 1 : 0;
+            }
+    }
+    crowded.resize(crowdedCount);
+    // The crowded buckets' places in one array, each bucket's start two up
+    // in its count's stead (the others keep counts of 0 or 1); placed
+    // backwards, so that each end becomes its start.
+    constexpr std::uint32_t kPlaced = 2;
+    std::uint32_t end = 0;
+    for (Crowded& c : crowded) {
+        end += start[c.bucket];
+        c.end = end;
+        start[c.bucket] = end + kPlaced;
+    }
+    std::vector<std::uint32_t>& members = (*scratch).members;
+    members.resize(end);
+    for (std::size_t i = edges.size(); i-- > 0;) {
+        if (i >= kAhead) askFor(edges[i - kAhead]);
+        const Edge& e = edges[i];
+        for (cInt cy = e.cy0; cy <= e.cy0 + e.rows; ++cy)
+            for (cInt cx = e.cx0; cx <= e.cx0 + e.columns; ++cx) {
+                std::uint32_t& at = start[bucketOf(cx, cy)];
+                if (at >= kPlaced) members[--at - kPlaced] = static_cast<std::uint32_t>(i);
+            }
     }
 
-    std::size_t tests = 0;
-    const std::size_t testBudget = 32 * total + 4096;
-    for (std::size_t c = 0; c < buckets; ++c)
-        for (std::uint32_t i = start[c]; i < start[c + 1]; ++i)
-            for (std::uint32_t j = i + 1; j < start[c + 1]; ++j) {
-                if (++tests > testBudget) return false;
-                const Placement& pe = members[i];
-                const Placement& pf = members[j];
-                if (pe.cx != pf.cx || pe.cy != pf.cy) continue; // two cells in one bucket
-                const Edge& e = edges[pe.edge];
-                const Edge& f = edges[pf.edge];
-                if (std::max(e.cx0, f.cx0) != pe.cx || std::max(e.cy0, f.cy0) != pe.cy) continue; // tested elsewhere
-                if (TooClose(e, f, beams)) return false;
+    // Each pair of edges whose cells meet, in the bucket of the first cell
+    // the two share. The edges of a bucket a few ahead are asked for first.
+    constexpr std::size_t kBucketsAhead = 8;
+    for (std::size_t k = 0; k < crowded.size(); ++k) {
+        if (k + kBucketsAhead < crowded.size()) {
+            const Crowded& later = crowded[k + kBucketsAhead];
+            const std::uint32_t first = start[later.bucket] - kPlaced;
+            for (std::uint32_t m = first; m < later.end && m < first + 4; ++m) __builtin_prefetch(&edges[members[m]]);
+        }
+        const std::uint32_t c = crowded[k].bucket;
+        const std::uint32_t last = crowded[k].end;
+        for (std::uint32_t m = start[c] - kPlaced; m < last; ++m) {
+            const std::uint32_t i = members[m];
+            const Edge& e = edges[i];
+            for (std::uint32_t n = m + 1; n < last; ++n) {
+                const std::uint32_t j = members[n];
+                const Edge& f = edges[j];
+                const cInt cx = std::max(e.cx0, f.cx0), cy = std::max(e.cy0, f.cy0);
+                if (cx > std::min(e.cx0 + e.columns, f.cx0 + f.columns) ||
+                    cy > std::min(e.cy0 + e.rows, f.cy0 + f.rows) || bucketOf(cx, cy) != c)
+                    continue; // their cells do not meet, or they meet first elsewhere
+                if (i != j && TooClose(i, e, j, f, beams)) return false;
             }
+        }
+    }
     return true;
 }
 

@@ -149,11 +149,16 @@ void CMesh::Assign(const CMesh& source) {
         [](const CVertex*) {}, [](const CVertex* from) { PrefetchLine(&from->m_linkCount); });
 }
 
+// The hand-over's walks do little per element and read one more record
+// behind each (an edge's ends, a vertex's links): their reads are asked for
+// further ahead than the tables' default.
+constexpr int kHandOverAhead = 48;
+
 bool CMesh::CanHandOver() const {
     if (!m_triangles.empty() || !m_vertices.IsDense() || !m_edges.IsDense()) return false;
     // Every edge has two ends of this mesh, each listing it under its id.
     bool plain = true;
-    m_edges.ForEach(
+    m_edges.ForEachAhead<kHandOverAhead>(
         [&plain, this](int id, const CEdge* edge) {
             if (!plain) return;
             const CVertex* start = edge->m_start;
@@ -170,7 +175,7 @@ bool CMesh::CanHandOver() const {
     if (!plain) return false;
     // And the vertices list nothing else: 2 entries an edge in all.
     std::size_t links = 0;
-    m_vertices.ForEach(
+    m_vertices.ForEachAhead<kHandOverAhead>(
         [&](int id, const CVertex* vertex) {
             plain = plain && vertex->m_id == id && vertex->m_triangles.Count() == 0;
             links += vertex->m_edges.size();
@@ -191,7 +196,7 @@ void CMesh::AssignTaking(CMesh& source) {
     m_edges.Reserve(source.m_edges.size());
     // As the copies Assign makes: values, selection, links and link count
     // kept; no walk state; the edge counter counts the links.
-    source.m_vertices.ForEach(
+    source.m_vertices.ForEachAhead<kHandOverAhead>(
         [this](int, CVertex* vertex) {
             vertex->m_walkCount = 0;
             vertex->m_walkLimit = 0;
@@ -200,7 +205,7 @@ void CMesh::AssignTaking(CMesh& source) {
             AddVertex(vertex, true);
         },
         [](const CVertex*) {}, [](const CVertex* vertex) { PrefetchRange(&vertex->m_linkCount, &vertex->m_visited + 1); });
-    source.m_edges.ForEach(
+    source.m_edges.ForEachAhead<kHandOverAhead>(
         [this](int, CEdge* edge) {
             edge->m_loaded = false;
             AddEdge(edge, true);

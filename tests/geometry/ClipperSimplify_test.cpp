@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -147,4 +149,205 @@ TEST(ClipperSimplifyTest, RandomStarsAndScribblesComeOutAsSimplifyPolygonsMakesT
         ExpectAsSimplifyPolygons({scribble, star}, "scribble " + std::to_string(round));
     }
     EXPECT_GT(roomy, 10); // the quick way was taken often enough to be tried
+}
+
+namespace {
+
+// The room check as it was first written, on long doubles and every pair of
+// edges: the reference for the exact check on whole numbers. (Both read the
+// same rule; pairs whose boxes grown by the room do not meet are never too
+// close, so looking only in shared cells finds the same pairs.)
+struct RefEdge {
+    IntPoint a, b;
+    std::size_t path, index, count;
+};
+
+long double RefXAt(const RefEdge& e, long double y) {
+    if (y == static_cast<long double>(e.a.Y)) return static_cast<long double>(e.a.X);
+    if (y == static_cast<long double>(e.b.Y)) return static_cast<long double>(e.b.X);
+    return static_cast<long double>(e.a.X) + static_cast<long double>(e.b.X - e.a.X) *
+                                                 (y - static_cast<long double>(e.a.Y)) /
+                                                 static_cast<long double>(e.b.Y - e.a.Y);
+}
+
+bool RefBeamIn(const std::vector<cInt>& beams, long double lo, long double hi) {
+    const auto it = std::lower_bound(beams.begin(), beams.end(), static_cast<cInt>(std::ceil(lo)));
+    return it != beams.end() && static_cast<long double>(*it) <= hi;
+}
+
+bool RefTooClose(const RefEdge& e, const RefEdge& f, const std::vector<cInt>& beams) {
+    constexpr long double kRoom = 2.0L;
+    const bool neighbours =
+        e.path == f.path && ((e.index + 1) % e.count == f.index || (f.index + 1) % f.count == e.index);
+    if (neighbours) {
+        const RefEdge& first = (e.index + 1) % e.count == f.index ? e : f;
+        const RefEdge& second = &first == &e ? f : e;
+        const IntPoint v = first.b;
+        const cInt up1 = first.a.Y - v.Y, up2 = second.b.Y - v.Y;
+        if (up1 == 0 || up2 == 0 || (up1 > 0) != (up2 > 0)) return false;
+        const cInt reach = std::min(std::llabs(up1), std::llabs(up2));
+        const long double yFar = static_cast<long double>(v.Y + (up1 > 0 ? reach : -reach));
+        const long double d = std::fabs(RefXAt(first, yFar) - RefXAt(second, yFar));
+        if (d == 0) return true;
+        const long double h = std::min<long double>(kRoom * static_cast<long double>(reach) / d, reach);
+        if (h < 1) return false;
+        const long double vy = static_cast<long double>(v.Y);
+        return up1 > 0 ? RefBeamIn(beams, vy + 1, vy + h) : RefBeamIn(beams, vy - h, vy - 1);
+    }
+    const long double lo = static_cast<long double>(std::max(std::min(e.a.Y, e.b.Y), std::min(f.a.Y, f.b.Y)));
+    const long double hi = static_cast<long double>(std::min(std::max(e.a.Y, e.b.Y), std::max(f.a.Y, f.b.Y)));
+    if (lo > hi) return false;
+    const bool eFlat = e.a.Y == e.b.Y, fFlat = f.a.Y == f.b.Y;
+    if (eFlat || fFlat) {
+        const RefEdge& flat = eFlat ? e : f;
+        const RefEdge& other = eFlat ? f : e;
+        const long double left = static_cast<long double>(std::min(flat.a.X, flat.b.X)) - kRoom;
+        const long double right = static_cast<long double>(std::max(flat.a.X, flat.b.X)) + kRoom;
+        if (eFlat && fFlat)
+            return static_cast<long double>(std::min(other.a.X, other.b.X)) <= right &&
+                   static_cast<long double>(std::max(other.a.X, other.b.X)) >= left;
+        const long double x = RefXAt(other, lo);
+        return x >= left && x <= right;
+    }
+    const long double dLo = RefXAt(e, lo) - RefXAt(f, lo);
+    const long double dHi = RefXAt(e, hi) - RefXAt(f, hi);
+    return (dLo < 0) != (dHi < 0) || std::fabs(dLo) <= kRoom || std::fabs(dHi) <= kRoom;
+}
+
+bool Collinear(const IntPoint& p, const IntPoint& q, const IntPoint& r) {
+    return static_cast<__int128>(p.Y - q.Y) * (q.X - r.X) == static_cast<__int128>(p.X - q.X) * (q.Y - r.Y);
+}
+
+bool ReferenceRoomilySimple(const Paths& paths) {
+    std::vector<RefEdge> edges;
+    std::vector<cInt> beams;
+    for (std::size_t k = 0; k < paths.size(); ++k) {
+        const Path& path = paths[k];
+        const std::size_t n = path.size();
+        if (n < 3) return false;
+        for (std::size_t i = 0; i < n; ++i) {
+            const IntPoint& p = path[i];
+            const IntPoint& q = path[(i + 1) % n];
+            if (std::llabs(p.X) >= (cInt{1} << 40) || std::llabs(p.Y) >= (cInt{1} << 40)) return false;
+            if (p == q || Collinear(p, q, path[(i + 2) % n])) return false;
+            edges.push_back({p, q, k, i, n});
+            beams.push_back(p.Y);
+        }
+    }
+    if (edges.size() < 256) return false;
+    std::sort(beams.begin(), beams.end());
+    beams.erase(std::unique(beams.begin(), beams.end()), beams.end());
+    const auto box = [](const RefEdge& e, int axis, bool high) {
+        const cInt u = axis == 0 ? e.a.X : e.a.Y, w = axis == 0 ? e.b.X : e.b.Y;
+        return high ? std::max(u, w) + 3 : std::min(u, w) - 3;
+    };
+    for (std::size_t i = 0; i < edges.size(); ++i)
+        for (std::size_t j = i + 1; j < edges.size(); ++j) {
+            const RefEdge& e = edges[i];
+            const RefEdge& f = edges[j];
+            if (box(e, 0, false) > box(f, 0, true) || box(f, 0, false) > box(e, 0, true) ||
+                box(e, 1, false) > box(f, 1, true) || box(f, 1, false) > box(e, 1, true))
+                continue; // never too close
+            if (RefTooClose(e, f, beams)) return false;
+        }
+    return true;
+}
+
+// A ring of 300 points of radius 10^4 about the origin with another loop
+// beside it (or changed) as the case says.
+Path BigRing() {
+    return Ring(300, 0, 0, 10000);
+}
+
+} // namespace
+
+TEST(ClipperSimplifyTest, TheExactRoomCheckAnswersAsTheLongDoubleOneOnEdgeCases) {
+    // The ring's rightmost point is (10000, 0); its edges there run up and
+    // down from it, about 209 units a step.
+    const Path ring = BigRing();
+    const auto right = [](cInt gap, cInt dy) { // a triangle whose left point is gap units right of (10000, dy)
+        return Path{{10000 + gap, dy}, {10500 + gap, dy - 300}, {10500 + gap, dy + 300}};
+    };
+    const auto flatBelow = [](cInt x0, cInt x1, cInt y) { // a triangle whose top edge runs along row y
+        return Path{{x0, y}, {(x0 + x1) / 2, y - 400}, {x1, y}};
+    };
+    // A narrow spike from (0, -20000) up to the ring: its two edges at the
+    // given distance apart at the spike's shorter reach, beside a point at row.
+    const auto spike = [&ring](cInt width, cInt beamRow) {
+        Path spiked = ring;
+        spiked[225] = {0, -20000}; // the ring's lowest point, pulled down
+        spiked[224] = {-width / 2 - 1, -10000};
+        spiked[226] = {width - width / 2 + 1, -10000};
+        Paths out{spiked};
+        if (beamRow != 0) out.push_back({{50000, beamRow}, {50100, beamRow - 50}, {50100, beamRow + 50}});
+        return out;
+    };
+    struct Case {
+        std::string name;
+        Paths paths;
+        bool roomy;
+    };
+    const Case cases[] = {
+        {"the ring alone", {ring}, true},
+        {"touching the ring at its point", {ring, right(0, 0)}, false},
+        {"a unit along the row", {ring, right(1, 0)}, false},
+        {"two units along the row: the room", {ring, right(2, 0)}, false},
+        {"three units along the row", {ring, right(3, 0)}, true},
+        {"four units beside an edge's middle", {ring, right(3, 100)}, true},
+        {"a twentieth of a unit beside an edge's middle", {ring, right(-1, 100)}, false},
+        {"a flat edge two units short of the ring", {ring, flatBelow(10002, 10900, 0)}, false},
+        {"a flat edge three units short of the ring", {ring, flatBelow(10003, 10900, 0)}, true},
+        {"flat edges on one row, touching", {Path{{0, 0}, {4000, 0}, {2000, 3000}}, ring, flatBelow(4000, 9000, 0)}, false},
+        {"flat edges on one row, three apart", {Path{{-30000, 0}, {-24000, 0}, {-27000, 3000}}, flatBelow(-23997, -20000, 0), ring}, true},
+        {"collinear edges overlapping",
+         {Path{{20000, 0}, {20000, 5000}, {25000, 5000}}, Path{{20000, 4000}, {20000, 9000}, {16000, 9000}}, ring}, false},
+        // The room is along rows: ends a row apart, one above the other, are clear.
+        {"collinear edges a row apart end to end",
+         {Path{{20000, 0}, {20000, 5000}, {25000, 5000}}, Path{{20000, 5001}, {20000, 9000}, {16000, 9000}}, ring}, true},
+        {"a spike with no other point near its rows", spike(4, 0), true},
+        {"a spike beside a point within its close rows", spike(4, -19990), false},
+        {"a spike beside a point further up its close rows", spike(4, -16700), false},
+        {"a spike beside a point past its close rows", spike(4, -16000), true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ReferenceRoomilySimple(c.paths), c.roomy) << c.name << " (the reference)";
+        EXPECT_EQ(AreRoomilySimple(c.paths), c.roomy) << c.name;
+    }
+}
+
+TEST(ClipperSimplifyTest, TheExactRoomCheckAnswersAsTheLongDoubleOneOnRandomNearMisses) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int roomy = 0, close = 0;
+    for (int round = 0; round < 80; ++round) {
+        const int n = 256 + static_cast<int>(unit(random) * 200);
+        const double r = 1000 + unit(random) * 20000;
+        Paths paths{Ring(n, 0, 0, r, unit(random) * r * 0.1, 1 + static_cast<int>(unit(random) * 20), unit(random) < 0.5)};
+        Path& loop = paths.front();
+        switch (round % 4) {
+        case 0: break; // the wavy ring alone
+        case 1: {      // a second ring a few units off it
+            const double r2 = 200 + unit(random) * 2000, a = unit(random) * 2 * std::numbers::pi;
+            const double at = r + r2 + static_cast<int>(unit(random) * 6) - 1;
+            paths.push_back(Ring(40 + static_cast<int>(unit(random) * 100), at * std::cos(a), at * std::sin(a), r2));
+            break;
+        }
+        case 2: { // one point pulled far out: a spike
+            const std::size_t k = static_cast<std::size_t>(unit(random) * n);
+            const double s = 1.5 + unit(random) * 20;
+            loop[k] = {static_cast<cInt>(static_cast<double>(loop[k].X) * s), static_cast<cInt>(static_cast<double>(loop[k].Y) * s)};
+            break;
+        }
+        default: { // one point moved within a few units of another
+            const std::size_t k = static_cast<std::size_t>(unit(random) * n);
+            const std::size_t m = static_cast<std::size_t>(unit(random) * n);
+            loop[k] = {loop[m].X + static_cast<cInt>(unit(random) * 7) - 3, loop[m].Y + static_cast<cInt>(unit(random) * 7) - 3};
+        }
+        }
+        const bool expected = ReferenceRoomilySimple(paths);
+        EXPECT_EQ(AreRoomilySimple(paths), expected) << "round " << round;
+        (expected ? roomy : close) += 1;
+    }
+    EXPECT_GT(roomy, 10); // both answers came often enough to be compared
+    EXPECT_GT(close, 10);
 }

@@ -98,13 +98,19 @@ void CFigure::Refresh() {
         if (std::none_of(vertices.begin(), vertices.end(), [](const auto& entry) { return entry.second != nullptr; }))
             return;
         // Rebuilt in place: a figure moved again and again keeps its buffer.
+        // The positions, one a vertex record, are asked for well ahead.
         m_outline.clear();
         m_outline.reserve(vertices.size());
-        for (const auto& [id, vertex] : vertices)
-            if (vertex) m_outline.push_back(vertex->m_position);
         m_box.Reset();
-        for (const CVector& p : m_outline)
-            m_box.Update(p);
+        constexpr int kVerticesAhead = 32;
+        vertices.ForEachAhead<kVerticesAhead>(
+            [this](int, const CVertex* vertex) {
+                if (!vertex) return;
+                m_outline.push_back(vertex->m_position);
+                m_box.Update(m_outline.back());
+            },
+            [](const CVertex* vertex) { __builtin_prefetch(&vertex->m_position); },
+            [](const CVertex*) {});
     }
     // A figure moved many times between two looks at its handles (a drag,
     // a constraint wave) makes its grips and frame points once, when used.
@@ -255,6 +261,9 @@ OutlinePolylines CFigure::GetOutlinePolylines() const {
 
 void CFigure::SetMeshFromPolylines(const OutlinePolylines& lists) {
     GetMesh().Clear();
+    std::size_t points = 0;
+    for (const OutlinePoints& list : lists) points += list.size();
+    GetMesh().Reserve(points, points);
     bool built = false;
     for (const OutlinePoints& list : lists) {
         std::size_t n = list.size();

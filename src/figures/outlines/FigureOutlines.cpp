@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "figures/base/CFigure.h"
 #include "figures/outlines/ChainGridPaths.h"
@@ -294,7 +295,111 @@ std::optional<GridPath> ToClipperPath(const OutlinePoints& points, bool& closed)
     return GridPathOf(points.size(), [&points](std::size_t i) -> const CVector& { return points[i]; }, closed);
 }
 
+namespace {
+// GridPathOf fed one point at a time, the chain's end told when it comes.
+class GridPathBuilder {
+public:
+    void Start(const CVector4& first, std::size_t reserve) {
+        m_path.emplace();
+        m_path->reserve(reserve);
+        m_first = first;
+        m_held = first;
+        m_count = 1;
+        m_failed = false;
+    }
+    // The next point: the one before it is not the last, so it is taken.
+    void Add(const CVector4& p) {
+        Take(m_held);
+        m_held = p;
+        ++m_count;
+    }
+    // The path (nothing where a coordinate is refused) and whether it is
+    // closed; the last point is left out of a closed one.
+    std::optional<GridPath> Finish(bool& closed) {
+        closed = m_count > 3 && std::fabs(m_first.x - m_held.x) <= 1e-6 && std::fabs(m_first.y - m_held.y) <= 1e-6;
+        if (!closed) Take(m_held);
+        if (m_failed) {
+            closed = false;
+            return std::nullopt;
+        }
+        return std::move(m_path);
+    }
+
+private:
+    void Take(const CVector4& p) {
+        if (m_failed) return;
+        const auto x = GridCoordinate(p.x);
+        const auto y = GridCoordinate(p.y);
+        if (!x || !y) {
+            m_failed = true;
+            return;
+        }
+        const GridPoint q{*x, *y};
+        if (m_path->empty() || !(m_path->back() == q)) m_path->push_back(q);
+    }
+
+    std::optional<GridPath> m_path;
+    CVector4 m_first, m_held;
+    std::size_t m_count = 0;
+    bool m_failed = false;
+};
+
+// The grid paths of the walk's chains when the chains come in list order
+// (as PointInListedChains reads them): one pass over the edges, the points
+// taken as they come. False, with nothing in paths, when an open chain does
+// not go on with the next edge in the list, where the walk would search.
+bool ListedChainGridPaths(const CMesh& mesh, std::vector<std::pair<std::optional<GridPath>, bool>>& paths) {
+    bool broken = false;
+    const CVertex* first = nullptr; // the open chain's first vertex, null between chains
+    const CVertex* last = nullptr;  // and its end so far
+    GridPathBuilder builder;
+    const auto finish = [&] {
+        bool closed = false;
+        std::optional<GridPath> path = builder.Finish(closed);
+        paths.emplace_back(std::move(path), closed);
+    };
+    // The first chain is sized for every edge (a single loop, mostly); the
+    // others grow as they go.
+    std::size_t reserve = mesh.EdgeMap().size() + 1;
+    constexpr int kVerticesAhead = 64;
+    mesh.EdgeMap().ForEachAhead<kVerticesAhead>(
+        [&](int, const CEdge* edge) {
+            if (broken || edge == nullptr || !edge->HasEnds()) return;
+            const CVertex* start = edge->GetStart();
+            const CVertex* end = edge->GetEnd();
+            if (first == nullptr) {
+                first = start;
+                builder.Start(start->m_position, std::exchange(reserve, 0));
+            } else if (start != last) {
+                broken = true;
+                return;
+            }
+            builder.Add(end->m_position);
+            last = end;
+            if (end == first) {
+                finish();
+                first = nullptr;
+            }
+        },
+        [](const CEdge* edge) {
+            if (const CVertex* end = edge->GetEnd()) __builtin_prefetch(&end->m_position.y);
+        },
+        [](const CEdge* edge) { PrefetchRange(edge, edge + 1); });
+    if (broken) {
+        paths.clear();
+        return false;
+    }
+    if (first != nullptr) finish();
+    return true;
+}
+} // namespace
+
 void VisitMeshChainGridPaths(const CMesh& mesh, const std::function<void(std::optional<GridPath>&&, bool)>& visit) {
+    std::vector<std::pair<std::optional<GridPath>, bool>> listed;
+    if (ListedChainGridPaths(mesh, listed)) {
+        for (auto& [path, closed] : listed) visit(std::move(path), closed);
+        return;
+    }
     WalkEdgeChains(mesh, [&visit](CVertex* const* chain, std::size_t n) {
         bool closed = false;
         std::optional<GridPath> path =

@@ -4,7 +4,11 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
 
+#include "figures/outlines/ChainGridPaths.h"
 #include "geometry/CAABB.h"
 #include "mesh/mesh_builders.h"
 #include "support/vector_expect.h"
@@ -78,28 +82,40 @@ std::vector<std::vector<CVertex*>> ReferenceChains(const CMesh& mesh) {
     return chains;
 }
 
+// Meshes of the given edge count: one chain in list order (layout 0), loops
+// round the points then a repeated edge (1), or edges at random (2 and 3).
+class LayoutMeshes {
+public:
+    void Fill(CMesh& mesh, unsigned edges, int layout) {
+        std::vector<CVertex*> points;
+        const unsigned pointCount = layout == 0 ? edges + 1 : edges / 2 + 2;
+        for (unsigned i = 0; i < pointCount; ++i)
+            points.push_back(AddPoint(mesh, i, i % 7));
+        for (unsigned e = 0; e < edges; ++e) {
+            if (layout == 0) new CEdge(points[e], points[e + 1]); // one chain in list order
+            else if (layout == 1 && e + 1 < edges) new CEdge(points[e % pointCount], points[(e + 1) % pointCount]);
+            else if (layout == 1) new CEdge(points[0], points[1]); // a closing loop, then a repeat
+            else {
+                const unsigned a = Random(pointCount);
+                new CEdge(points[a], points[(a + 1 + Random(pointCount - 1)) % pointCount]);
+            }
+        }
+    }
+
+private:
+    unsigned Random(unsigned n) {
+        m_seed = m_seed * 1664525u + 1013904223u;
+        return (m_seed >> 8) % n;
+    }
+    unsigned m_seed = 12345;
+};
+
 TEST(MeshEdgeChains, FollowTheRuleInMeshesSmallAndLargeInAndOutOfOrder) {
-    unsigned seed = 12345;
-    const auto random = [&seed](unsigned n) {
-        seed = seed * 1664525u + 1013904223u;
-        return (seed >> 8) % n;
-    };
+    LayoutMeshes layouts;
     for (unsigned edges : {3u, 15u, 16u, 17u, 40u, 300u}) {
         for (int layout = 0; layout < 4; ++layout) {
             CMesh mesh;
-            std::vector<CVertex*> points;
-            const unsigned pointCount = layout == 0 ? edges + 1 : edges / 2 + 2;
-            for (unsigned i = 0; i < pointCount; ++i)
-                points.push_back(AddPoint(mesh, i, i % 7));
-            for (unsigned e = 0; e < edges; ++e) {
-                if (layout == 0) new CEdge(points[e], points[e + 1]); // one chain in list order
-                else if (layout == 1 && e + 1 < edges) new CEdge(points[e % pointCount], points[(e + 1) % pointCount]);
-                else if (layout == 1) new CEdge(points[0], points[1]); // a closing loop, then a repeat
-                else {
-                    const unsigned a = random(pointCount);
-                    new CEdge(points[a], points[(a + 1 + random(pointCount - 1)) % pointCount]);
-                }
-            }
+            layouts.Fill(mesh, edges, layout);
             EXPECT_EQ(MeshEdgeChains(mesh), ReferenceChains(mesh)) << edges << " edges, layout " << layout;
             const auto lists = MeshOutlinePolylines(mesh);
             const auto chains = ReferenceChains(mesh);
@@ -111,6 +127,83 @@ TEST(MeshEdgeChains, FollowTheRuleInMeshesSmallAndLargeInAndOutOfOrder) {
             }
         }
     }
+}
+
+// What VisitMeshChainGridPaths gives, and what ToClipperPath makes of each
+// of MeshOutlinePolylines' lists, as (closed, path or nothing) pairs.
+using GridChains = std::vector<std::pair<bool, std::optional<GridPath>>>;
+GridChains VisitedGridChains(const CMesh& mesh) {
+    GridChains out;
+    VisitMeshChainGridPaths(mesh, [&out](std::optional<GridPath>&& path, bool closed) {
+        out.emplace_back(closed, std::move(path));
+    });
+    return out;
+}
+GridChains ReferenceGridChains(const CMesh& mesh) {
+    GridChains out;
+    for (const OutlinePoints& list : MeshOutlinePolylines(mesh)) {
+        bool closed = false;
+        std::optional<GridPath> path = ToClipperPath(list, closed);
+        out.emplace_back(closed, std::move(path));
+    }
+    return out;
+}
+
+TEST(VisitMeshChainGridPaths, GivesWhatToClipperPathMakesOfEachChainInAndOutOfListOrder) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::vector<std::vector<std::pair<double, double>>> chains; // listed one after another
+        std::vector<bool> closed;
+    };
+    const Case cases[] = {
+        {"a closed square", {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}, {true}},
+        {"a closed triangle: three points are never closed", {{{0, 0}, {1, 0}, {0, 1}}}, {true}},
+        {"points a grid step apart and repeated", {{{0, 0}, {0.0004, 0}, {1, 0}, {1, 0}, {1, 1}, {0, 1}}}, {true}},
+        {"a square, an open run, a square", {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{5, 5}, {6, 5}, {6, 7}}, {{9, 9}, {10, 9}, {10, 10}, {9, 10}}},
+         {true, false, true}},
+        {"an open run ending the list", {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{5, 5}, {6, 5}}}, {true, false}},
+        {"a point the grid refuses", {{{0, 0}, {nan, 0}, {1, 1}, {0, 1}}, {{5, 5}, {6, 5}, {6, 6}, {5, 6}}}, {true, true}},
+        {"a point beyond the grid, then a good loop", {{{0, 0}, {5e15, 0}, {1, 1}}, {{5, 5}, {6, 5}, {6, 6}}}, {false, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMesh mesh;
+        for (std::size_t k = 0; k < c.chains.size(); ++k) {
+            std::vector<CVertex*> v;
+            for (const auto& [x, y] : c.chains[k]) v.push_back(AddPoint(mesh, x, y));
+            for (std::size_t i = 0; i + 1 < v.size(); ++i) new CEdge(v[i], v[i + 1]);
+            if (c.closed[k]) new CEdge(v.back(), v.front());
+        }
+        EXPECT_EQ(VisitedGridChains(mesh), ReferenceGridChains(mesh));
+    }
+    // An open run whose end a later edge leaves, and meshes out of order:
+    // the walk searches there.
+    {
+        CMesh mesh;
+        CVertex* a = AddPoint(mesh, 0, 0);
+        CVertex* b = AddPoint(mesh, 1, 0);
+        CVertex* c = AddPoint(mesh, 5, 5);
+        CVertex* d = AddPoint(mesh, 6, 5);
+        CVertex* e = AddPoint(mesh, 1, 1);
+        new CEdge(a, b);
+        new CEdge(c, d);
+        new CEdge(b, e);
+        new CEdge(e, a);
+        const GridChains chains = VisitedGridChains(mesh);
+        EXPECT_EQ(chains, ReferenceGridChains(mesh));
+        ASSERT_EQ(chains.size(), 2u);
+        EXPECT_TRUE(chains[0].first); // a, b, e and back to a
+        ASSERT_TRUE(chains[0].second);
+        EXPECT_EQ(chains[0].second->size(), 3u);
+    }
+    LayoutMeshes layouts;
+    for (unsigned edges : {3u, 16u, 300u})
+        for (int layout = 0; layout < 4; ++layout) {
+            CMesh mesh;
+            layouts.Fill(mesh, edges, layout);
+            EXPECT_EQ(VisitedGridChains(mesh), ReferenceGridChains(mesh)) << edges << " edges, layout " << layout;
+        }
 }
 
 TEST(MeshEdgeChains, EmptyMeshGivesNoChains) {
