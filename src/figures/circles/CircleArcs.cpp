@@ -269,8 +269,11 @@ double RemainderOfTurn(double off) {
 
 // The arc frame's layout: the nine points counter-clockwise from the start
 // direction (x-y plane through the centre), radius |start - centre|.
-double LayOutArcFrame(CCercle& k, const CVector& c, const CVector& a) {
-    const double theta = std::atan2(a.y - c.y, a.x - c.x);
+namespace {
+
+// LayOutArcFrame with the start direction's plain angle theta (that of
+// a - c) given.
+double LayOutArcFrameAt(CCercle& k, const CVector& c, const CVector& a, double theta) {
     const double r = CVector::Length3(CVector::Sub(a, c));
     k.radiusVector = CVector::Sub(c, a);
     for (int i = 0; i < 8; ++i) {
@@ -282,6 +285,12 @@ double LayOutArcFrame(CCercle& k, const CVector& c, const CVector& a) {
     k.controlPolygon[8] = k.controlPolygon[0];
     SetCircleWeights(k.controlPolygon);
     return r;
+}
+
+} // namespace
+
+double LayOutArcFrame(CCercle& k, const CVector& c, const CVector& a) {
+    return LayOutArcFrameAt(k, c, a, std::atan2(a.y - c.y, a.x - c.x));
 }
 
 // The cut arc as a cubic chain: every handle kappa * r along its tangent,
@@ -349,8 +358,11 @@ bool CutCircleToArc(CCercle* curve, CVector start, CVector end, ArcCutMode mode)
     SnapToKnot(tE, K.data(), std::min(K.size(), static_cast<std::size_t>(n + p + 2)), mode);
     // A start on P0 itself (the constructions' usual one) measures a0 from
     // the same differences, so its exact end is the zero one without the angle.
-    ArcEnd tS = !exact ? PreviewEnd(k, a0, start, true)
-                       : SameXYZBits(start, k.controlPolygon[0]) ? ArcEnd{} : ExactEnd(k, N, a0, start);
+    ArcEnd tS;
+    if (!exact)
+        tS = PreviewEnd(k, a0, start, true);
+    else if (!SameXYZBits(start, k.controlPolygon[0]))
+        tS = ExactEnd(k, N, a0, start);
     SnapToKnot(tS, K.data(), std::min(K.size(), static_cast<std::size_t>(n + p + 1)), mode);
     if (tE.t != 0.0) {
         ArcEnd atEnd = tS;
@@ -487,16 +499,24 @@ bool LayOutArcCurve(CCercle* curve, CVector c, CVector a, double sweep, bool def
     if (!IsFinitePoint(c) || !IsFinitePoint(a) || !std::isfinite(sweep) || !UsableSampleCount(k)) return false;
     const CVector v = CVector::CopyDiff(c, a);
     const double s = std::fabs(sweep);
-    const double thetaEnd = v.Angle(false) + s;
-    const CVector e = CVector::Add(c, CVector::FromPolar(CVector::Length(v, false), thetaEnd, false));
+    // v's angle in the work plane (as Angle gives it), its coordinates there
+    // kept: where they are v's own x and y, it is the frame's plain start
+    // angle too. Its length is that of a - c (the same x, y and z).
+    const CVector m = WorkPlaneMap(v.x, v.y, v.z);
+    const double startAngle = std::atan2(m.y, m.x);
+    const double length = CVector::Length(v, false);
+    const double thetaEnd = startAngle + s;
+    const CVector e = CVector::Add(c, CVector::FromPolar(length, thetaEnd, false));
     k.centre = c;
     k.currentPoint = e;
     k.secondClick = a;
     StartNinePoints(k);
     CVector u = CVector::Sub(e, c);
     u.Normalize();
-    k.currentPoint = CVector::Add(c, CVector::Scale(u, CVector::Length(CVector::Sub(a, c), false)));
-    const double r = LayOutArcFrame(k, c, a);
+    k.currentPoint = CVector::Add(c, CVector::Scale(u, length));
+    const bool planeIsPlain =
+        std::memcmp(&m.x, &v.x, sizeof(double)) == 0 && std::memcmp(&m.y, &v.y, sizeof(double)) == 0;
+    const double r = LayOutArcFrameAt(k, c, a, planeIsPlain ? startAngle : std::atan2(a.y - c.y, a.x - c.x));
     Pause(pause, 1);
     if (!CutCircleToArc(&k, k.secondClick, k.currentPoint, ArcCutMode::Exact)) return false;
     Pause(pause, 2);

@@ -77,7 +77,8 @@ private:
     static constexpr std::size_t kNumbers = 6;
     static constexpr std::size_t kPoints = 4;
     static constexpr std::vector<double> CBezier::*kNumberLists[kNumbers] = {
-        &CBezier::uKnots, &CBezier::vKnots, &CBezier::wKnots, &CBezier::uParams, &CBezier::vParams, &CBezier::wParams};
+        &CBezier::uKnots,  &CBezier::vKnots,  &CBezier::wKnots,
+        &CBezier::uParams, &CBezier::vParams, &CBezier::wParams};
     static constexpr std::vector<CVector> CBezier::*kPointLists[kPoints] = {
         &CBezier::controlPolygon, &CBezier::controlPoints, &CBezier::elevatedPoints, &CBezier::samplePoints};
     struct Lists {
