@@ -78,31 +78,6 @@ public:
 
     double operator()(double t) const {
         if (!m_fast) return AngleAt(m_k, m_n, t, m_a0, m_q);
-        double x, y;
-        PlaneOffset(t, x, y);
-        return AngleOf(x, y);
-    }
-
-    // The angles at count parameters (up to 3), as count calls of the
-    // operator give them: the points first, side by side, then their
-    // angles, so that the evaluations' chains of divisions and the atan2
-    // calls overlap instead of waiting on one another.
-    template <int count> void Many(const double* t, double* out) const {
-        if (!m_fast) {
-            for (int i = 0; i < count; ++i)
-                out[i] = AngleAt(m_k, m_n, t[i], m_a0, m_q);
-            return;
-        }
-        double x[count], y[count];
-        for (int i = 0; i < count; ++i)
-            PlaneOffset(t[i], x[i], y[i]);
-        for (int i = 0; i < count; ++i)
-            out[i] = AngleOf(x[i], y[i]);
-    }
-
-private:
-    // The work-plane coordinates of C(t) - centre.
-    [[gnu::always_inline]] void PlaneOffset(double t, double& mx, double& my) const {
         const double* U = m_k.uKnots.data();
         const CVector* P = m_k.controlPolygon.data();
         CVector C(0, 0, 0, 1);
@@ -117,13 +92,12 @@ private:
         }
         const CVector& c = m_k.centre;
         const double x = C.x - c.x, y = C.y - c.y, z = C.z - c.z;
-        mx = x * m_axes[0][0] + y * m_axes[1][0] + z * m_axes[2][0];
-        my = x * m_axes[0][1] + y * m_axes[1][1] + z * m_axes[2][1];
-    }
-    double AngleOf(double mx, double my) const {
+        const double mx = x * m_axes[0][0] + y * m_axes[1][0] + z * m_axes[2][0];
+        const double my = x * m_axes[0][1] + y * m_axes[1][1] + z * m_axes[2][1];
         return RemainderOfTurn(std::atan2(my, mx) - m_a0 - m_middle) + m_middle;
     }
 
+private:
     const CCercle& m_k;
     int m_n;
     double m_a0;
@@ -162,44 +136,22 @@ ArcEnd ExactEnd(const CCercle& k, int N, double a0, const CVector& point) {
         const double guess = quarterLo + 0.125 * (u + 1.0);
         for (double reach = 4 * kSpanUlp; reach < 0.25; reach *= 8) {
             const double a = std::max(quarterLo, guess - reach), b = std::min(quarterHi, guess + reach);
-            // Both ends at once; the second is wasted when the first already
-            // shows the crossing outside.
-            const double t[2] = {a, b};
-            double f[2];
-            angleAt.Many<2>(t, f);
-            const double fa = a == quarterLo ? NAN : f[0];
+            const double fa = a == quarterLo ? NAN : angleAt(a);
             if (a != quarterLo && !(fa < d)) continue;
-            const double fb = b == quarterHi ? NAN : f[1];
+            const double fb = b == quarterHi ? NAN : angleAt(b);
             if (b != quarterHi && fb < d) continue;
             lo = a, hi = b, atLo = fa, atHi = fb;
             break;
         }
     }
-    // Halving steps two at a time: the middle and both middles of its
-    // halves are evaluated together, and the second step takes the one on
-    // the side the first chose. The steps, their points and their choices
-    // are those of halving one step at a time.
-    for (int i = 0; i < 80 && hi - lo > 0.0;) {
+    for (int i = 0; i < 80 && hi - lo > 0.0; ++i) {
         const double mid = 0.5 * (lo + hi);
         if (mid <= lo || mid >= hi) break;
-        const double left = 0.5 * (lo + mid), right = 0.5 * (mid + hi);
-        const double t[3] = {mid, left, right};
-        double f[3];
-        angleAt.Many<3>(t, f);
-        const bool below = f[0] < d;
-        if (below)
-            lo = mid, atLo = f[0];
-        else
-            hi = mid, atHi = f[0];
-        if (!(++i < 80 && hi - lo > 0.0)) break;
-        const double next = below ? right : left; // 0.5 * (lo + hi) now
-        if (next <= lo || next >= hi) break;
-        const double at = below ? f[2] : f[1];
+        const double at = angleAt(mid);
         if (at < d)
-            lo = next, atLo = at;
+            lo = mid, atLo = at;
         else
-            hi = next, atHi = at;
-        ++i;
+            hi = mid, atHi = at;
     }
     if (std::isnan(atLo)) atLo = angleAt(lo);
     if (std::isnan(atHi)) atHi = angleAt(hi);
@@ -267,8 +219,6 @@ double RemainderOfTurn(double off) {
     return std::remainder(off, kTurn);
 }
 
-// The arc frame's layout: the nine points counter-clockwise from the start
-// direction (x-y plane through the centre), radius |start - centre|.
 namespace {
 
 // LayOutArcFrame with the start direction's plain angle theta (that of
@@ -289,6 +239,8 @@ double LayOutArcFrameAt(CCercle& k, const CVector& c, const CVector& a, double t
 
 } // namespace
 
+// The arc frame's layout: the nine points counter-clockwise from the start
+// direction (x-y plane through the centre), radius |start - centre|.
 double LayOutArcFrame(CCercle& k, const CVector& c, const CVector& a) {
     return LayOutArcFrameAt(k, c, a, std::atan2(a.y - c.y, a.x - c.x));
 }
