@@ -113,11 +113,17 @@ bool SameXYZBits(const CVector& a, const CVector& b) {
            std::memcmp(&a.z, &b.z, sizeof(double)) == 0;
 }
 
-// Exact end: the angle phi from P0 (0 within 1e-9 of either side), its
-// parameter solved by bisection within its quarter span.
-ArcEnd ExactEnd(const CCercle& k, int N, double a0, const CVector& point) {
+// The angle of the point from the centre, in the work plane.
+double AngleFromCentre(const CCercle& k, const CVector& point) {
+    return CVector::Sub(point, k.centre).Angle(false);
+}
+
+// Exact end at the point whose angle from the centre is given: the angle phi
+// from P0 (0 within 1e-9 of either side), its parameter solved by bisection
+// within its quarter span.
+ArcEnd ExactEnd(const CCercle& k, int N, double a0, double pointAngle) {
     ArcEnd end;
-    double d = std::fmod(CVector::Sub(point, k.centre).Angle(false) - a0, 2.0 * M_PI);
+    double d = std::fmod(pointAngle - a0, 2.0 * M_PI);
     if (d < 0.0) d += 2.0 * M_PI;
     if (!(d >= 1e-9 && d <= 2.0 * M_PI - 1e-9)) return end;
     const int q = std::min(3, static_cast<int>(d / (M_PI / 2.0)));
@@ -287,9 +293,10 @@ bool UsableSampleCount(const CCercle& k) {
     return k.uSampleCount >= 2 && k.uSampleCount <= CBezier::kMaxSampleCount;
 }
 
-} // namespace
-
-bool CutCircleToArc(CCercle* curve, CVector start, CVector end, ArcCutMode mode) {
+// CutCircleToArc, with the start's angle from the centre given when the
+// caller has it.
+bool CutCircleToArcFrom(CCercle* curve, CVector start, CVector end, ArcCutMode mode,
+                        const double* startAngle) {
     if (curve == nullptr || !IsFinitePoint(start) || !IsFinitePoint(end) || !IsFinitePoint(curve->centre)) return false;
     CCercle& k = *curve;
     const int p = k.uDegree;
@@ -306,7 +313,7 @@ bool CutCircleToArc(CCercle* curve, CVector start, CVector end, ArcCutMode mode)
     // 1, 2, 4. Both ends before anything changes.
     const double a0 = CVector::CopyDiff(k.centre, k.controlPolygon[0]).Angle(false);
     const bool exact = mode == ArcCutMode::Exact;
-    ArcEnd tE = exact ? ExactEnd(k, N, a0, end) : PreviewEnd(k, a0, end, false);
+    ArcEnd tE = exact ? ExactEnd(k, N, a0, AngleFromCentre(k, end)) : PreviewEnd(k, a0, end, false);
     SnapToKnot(tE, K.data(), std::min(K.size(), static_cast<std::size_t>(n + p + 2)), mode);
     // A start on P0 itself (the constructions' usual one) measures a0 from
     // the same differences, so its exact end is the zero one without the angle.
@@ -314,7 +321,7 @@ bool CutCircleToArc(CCercle* curve, CVector start, CVector end, ArcCutMode mode)
     if (!exact)
         tS = PreviewEnd(k, a0, start, true);
     else if (!SameXYZBits(start, k.controlPolygon[0]))
-        tS = ExactEnd(k, N, a0, start);
+        tS = ExactEnd(k, N, a0, startAngle != nullptr ? *startAngle : AngleFromCentre(k, start));
     SnapToKnot(tS, K.data(), std::min(K.size(), static_cast<std::size_t>(n + p + 1)), mode);
     if (tE.t != 0.0) {
         ArcEnd atEnd = tS;
@@ -370,6 +377,12 @@ bool CutCircleToArc(CCercle* curve, CVector start, CVector end, ArcCutMode mode)
     else
         k.SetSweep(static_cast<double>(static_cast<float>(tHi) * 2.0f) * kPi);
     return n > 1;
+}
+
+} // namespace
+
+bool CutCircleToArc(CCercle* curve, CVector start, CVector end, ArcCutMode mode) {
+    return CutCircleToArcFrom(curve, start, end, mode, nullptr);
 }
 
 double LayOutDiameterCircle(CCercle& k, CVector p, CVector q) {
@@ -470,7 +483,8 @@ bool LayOutArcCurve(CCercle* curve, CVector c, CVector a, double sweep, bool def
         std::memcmp(&m.x, &v.x, sizeof(double)) == 0 && std::memcmp(&m.y, &v.y, sizeof(double)) == 0;
     const double r = LayOutArcFrameAt(k, c, a, planeIsPlain ? startAngle : std::atan2(a.y - c.y, a.x - c.x));
     Pause(pause, 1);
-    if (!CutCircleToArc(&k, k.secondClick, k.currentPoint, ArcCutMode::Exact)) return false;
+    // The start (a) is measured from the centre as v is.
+    if (!CutCircleToArcFrom(&k, k.secondClick, k.currentPoint, ArcCutMode::Exact, &startAngle)) return false;
     Pause(pause, 2);
     PlaceArcHandles(k, r);
 
