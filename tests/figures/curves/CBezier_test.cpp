@@ -97,13 +97,14 @@ TEST_F(BezierTest, CurvesMadeAfterDroppedOnesStartFresh) {
             std::vector<std::unique_ptr<CBezier>> dropped;
             for (int i = 0; i < c.dropped; ++i) {
                 auto curve = std::make_unique<CBezier>();
-                for (std::vector<double>* list : {&curve->uKnots, &curve->vKnots, &curve->wKnots, &curve->uParams,
-                                                  &curve->vParams, &curve->wParams})
+                CBezier& k = *curve;
+                for (std::vector<double>* list : {&k.uKnots, &k.vKnots, &k.wKnots, &k.uParams, &k.vParams})
                     list->assign(c.listLength, 7.5);
-                for (std::vector<CVector>* list : {&curve->controlPolygon, &curve->controlPoints,
-                                                   &curve->elevatedPoints, &curve->samplePoints})
+                k.wParams.assign(c.listLength, 7.5);
+                for (std::vector<CVector>* list : {&k.controlPolygon, &k.controlPoints, &k.elevatedPoints})
                     list->assign(c.listLength, CVector(1, 2, 3, 0.5));
-                if (c.listLength == 0) curve->uKnots.shrink_to_fit();
+                k.samplePoints.assign(c.listLength, CVector(1, 2, 3, 0.5));
+                if (c.listLength == 0) k.uKnots.shrink_to_fit();
                 dropped.push_back(std::move(curve));
             }
         }
