@@ -37,74 +37,9 @@ void StartFromPoints(CBezier& c) {
     c.wParams.resize(kDefaultSamples + 1);
 }
 
-// The lists every curve makes (its knot, parameter, control and sample
-// lists), kept from curves that went so that the next curves made on the
-// thread take their blocks instead of fresh ones: fillet arcs, previews and
-// copies are made and dropped many in a row. Only short lists are kept, two
-// sets a thread; a kept list is empty, so a curve made with one starts as
-// any other does.
-class SpareListStore {
-public:
-    ~SpareListStore() { t_gone = true; }
-
-    static SpareListStore* ForThread() { return t_gone ? nullptr : &t_store; }
-
-    void Take(CBezier& c) {
-        if (m_count == 0) return;
-        Lists& s = m_sets[--m_count];
-        for (std::size_t i = 0; i < kNumbers; ++i)
-            (c.*kNumberLists[i]).swap(s.numbers[i]);
-        for (std::size_t i = 0; i < kPoints; ++i)
-            (c.*kPointLists[i]).swap(s.points[i]);
-    }
-
-    void Keep(CBezier& c) {
-        if (m_count == kSets) return;
-        for (auto list : kNumberLists)
-            if ((c.*list).capacity() > kLongest) return;
-        for (auto list : kPointLists)
-            if ((c.*list).capacity() > kLongest) return;
-        Lists& s = m_sets[m_count++];
-        for (std::size_t i = 0; i < kNumbers; ++i)
-            KeepList(s.numbers[i], c.*kNumberLists[i]);
-        for (std::size_t i = 0; i < kPoints; ++i)
-            KeepList(s.points[i], c.*kPointLists[i]);
-    }
-
-private:
-    static constexpr std::size_t kSets = 2;
-    static constexpr std::size_t kLongest = 256; // entries of a kept list
-    static constexpr std::size_t kNumbers = 6;
-    static constexpr std::size_t kPoints = 4;
-    static constexpr std::vector<double> CBezier::*kNumberLists[kNumbers] = {
-        &CBezier::uKnots,  &CBezier::vKnots,  &CBezier::wKnots,
-        &CBezier::uParams, &CBezier::vParams, &CBezier::wParams};
-    static constexpr std::vector<CVector> CBezier::*kPointLists[kPoints] = {
-        &CBezier::controlPolygon, &CBezier::controlPoints, &CBezier::elevatedPoints, &CBezier::samplePoints};
-    struct Lists {
-        std::vector<double> numbers[kNumbers];
-        std::vector<CVector> points[kPoints];
-    };
-    template <class T> static void KeepList(std::vector<T>& spare, std::vector<T>& list) {
-        list.clear();
-        spare.swap(list);
-    }
-
-    Lists m_sets[kSets];
-    std::size_t m_count = 0;
-    static thread_local SpareListStore t_store;
-    // Set once the thread's store is gone: curves dropped after it (by other
-    // objects of the thread's end) keep nothing.
-    static thread_local bool t_gone;
-};
-
-thread_local SpareListStore SpareListStore::t_store;
-thread_local bool SpareListStore::t_gone = false;
-
 } // namespace
 
 CBezier::CBezier() {
-    if (SpareListStore* store = SpareListStore::ForThread()) store->Take(*this);
     Init();
 }
 
@@ -116,9 +51,7 @@ CBezier::CBezier(ForReading) {
     InitMembers(false);
 }
 
-CBezier::~CBezier() {
-    if (SpareListStore* store = SpareListStore::ForThread()) store->Keep(*this);
-}
+CBezier::~CBezier() = default;
 
 void CBezier::Init() {
     InitMembers(true);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -60,60 +59,6 @@ TEST_F(BezierTest, DefaultCurve) {
     EXPECT_TRUE(c.volumeGridPending);
     EXPECT_TRUE(c.evalPoints.empty());
     EXPECT_EQ(c.ControlPointCount(), 0);
-}
-
-// Every list a new curve makes holds what a first curve's does, whatever the
-// curves dropped before it held: the blocks of short lists are handed on,
-// their entries never.
-void ExpectFreshLists(const CBezier& c) {
-    for (const std::vector<double>* knots : {&c.uKnots, &c.vKnots, &c.wKnots})
-        EXPECT_EQ(*knots, std::vector<double>(50, 0.0));
-    for (const std::vector<double>* params : {&c.uParams, &c.vParams, &c.wParams})
-        EXPECT_EQ(*params, std::vector<double>(151, 0.0));
-    ASSERT_EQ(c.controlPolygon.size(), 50u);
-    const CVector plain;
-    for (const CVector& p : c.controlPolygon)
-        EXPECT_EQ(std::memcmp(&p, &plain, sizeof(CVector)), 0);
-    EXPECT_TRUE(c.controlPoints.empty());
-    EXPECT_TRUE(c.elevatedPoints.empty());
-    EXPECT_TRUE(c.samplePoints.empty());
-}
-
-TEST_F(BezierTest, CurvesMadeAfterDroppedOnesStartFresh) {
-    struct Case {
-        const char* what;
-        std::size_t listLength; // of every list of the dropped curves
-        int dropped;            // curves dropped before the new ones are made
-    };
-    const Case cases[] = {
-        {"one curve of short lists", 40, 1},
-        {"more curves than are kept", 60, 5},
-        {"lists too long to keep", 5000, 2},
-        {"emptied lists", 0, 3},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        {
-            std::vector<std::unique_ptr<CBezier>> dropped;
-            for (int i = 0; i < c.dropped; ++i) {
-                auto curve = std::make_unique<CBezier>();
-                CBezier& k = *curve;
-                for (std::vector<double>* list : {&k.uKnots, &k.vKnots, &k.wKnots, &k.uParams, &k.vParams})
-                    list->assign(c.listLength, 7.5);
-                k.wParams.assign(c.listLength, 7.5);
-                for (std::vector<CVector>* list : {&k.controlPolygon, &k.controlPoints, &k.elevatedPoints})
-                    list->assign(c.listLength, CVector(1, 2, 3, 0.5));
-                k.samplePoints.assign(c.listLength, CVector(1, 2, 3, 0.5));
-                if (c.listLength == 0) k.uKnots.shrink_to_fit();
-                dropped.push_back(std::move(curve));
-            }
-        }
-        std::vector<std::unique_ptr<CBezier>> made;
-        for (int i = 0; i < c.dropped + 1; ++i) {
-            made.push_back(std::make_unique<CBezier>());
-            ExpectFreshLists(*made.back());
-        }
-    }
 }
 
 TEST_F(BezierTest, EnsureGridSizeOnlyGrows) {
