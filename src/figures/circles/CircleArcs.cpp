@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "geometry/finite.h"
 #include "figures/circles/CCercle.h"
@@ -106,11 +107,23 @@ private:
     double m_axes[3][3];
 };
 
-// Exact end: the angle phi from P0 (0 within 1e-9 of either side), its
-// parameter solved by bisection within its quarter span.
-ArcEnd ExactEnd(const CCercle& k, int N, double a0, const CVector& point) {
+// Whether x, y and z of both are the same bits (a zero's sign included).
+bool SameXYZBits(const CVector& a, const CVector& b) {
+    return std::memcmp(&a.x, &b.x, sizeof(double)) == 0 && std::memcmp(&a.y, &b.y, sizeof(double)) == 0 &&
+           std::memcmp(&a.z, &b.z, sizeof(double)) == 0;
+}
+
+// The angle of the point from the centre, in the work plane.
+double AngleFromCentre(const CCercle& k, const CVector& point) {
+    return CVector::Sub(point, k.centre).Angle(false);
+}
+
+// Exact end at the point whose angle from the centre is given: the angle phi
+// from P0 (0 within 1e-9 of either side), its parameter solved by bisection
+// within its quarter span.
+ArcEnd ExactEnd(const CCercle& k, int N, double a0, double pointAngle) {
     ArcEnd end;
-    double d = std::fmod(CVector::Sub(point, k.centre).Angle(false) - a0, 2.0 * M_PI);
+    double d = std::fmod(pointAngle - a0, 2.0 * M_PI);
     if (d < 0.0) d += 2.0 * M_PI;
     if (!(d >= 1e-9 && d <= 2.0 * M_PI - 1e-9)) return end;
     const int q = std::min(3, static_cast<int>(d / (M_PI / 2.0)));
@@ -212,10 +225,11 @@ double RemainderOfTurn(double off) {
     return std::remainder(off, kTurn);
 }
 
-// The arc frame's layout: the nine points counter-clockwise from the start
-// direction (x-y plane through the centre), radius |start - centre|.
-double LayOutArcFrame(CCercle& k, const CVector& c, const CVector& a) {
-    const double theta = std::atan2(a.y - c.y, a.x - c.x);
+namespace {
+
+// LayOutArcFrame with the start direction's plain angle theta (that of
+// a - c) given.
+double LayOutArcFrameAt(CCercle& k, const CVector& c, const CVector& a, double theta) {
     const double r = CVector::Length3(CVector::Sub(a, c));
     k.radiusVector = CVector::Sub(c, a);
     for (int i = 0; i < 8; ++i) {
@@ -227,6 +241,14 @@ double LayOutArcFrame(CCercle& k, const CVector& c, const CVector& a) {
     k.controlPolygon[8] = k.controlPolygon[0];
     SetCircleWeights(k.controlPolygon);
     return r;
+}
+
+} // namespace
+
+// The arc frame's layout: the nine points counter-clockwise from the start
+// direction (x-y plane through the centre), radius |start - centre|.
+double LayOutArcFrame(CCercle& k, const CVector& c, const CVector& a) {
+    return LayOutArcFrameAt(k, c, a, std::atan2(a.y - c.y, a.x - c.x));
 }
 
 // The cut arc as a cubic chain: every handle kappa * r along its tangent,
@@ -271,9 +293,10 @@ bool UsableSampleCount(const CCercle& k) {
     return k.uSampleCount >= 2 && k.uSampleCount <= CBezier::kMaxSampleCount;
 }
 
-} // namespace
-
-bool CutCircleToArc(CCercle* curve, CVector start, CVector end, ArcCutMode mode) {
+// CutCircleToArc, with the start's angle from the centre given when the
+// caller has it.
+bool CutCircleToArcFrom(CCercle* curve, CVector start, CVector end, ArcCutMode mode,
+                        const double* startAngle) {
     if (curve == nullptr || !IsFinitePoint(start) || !IsFinitePoint(end) || !IsFinitePoint(curve->centre)) return false;
     CCercle& k = *curve;
     const int p = k.uDegree;
@@ -290,9 +313,15 @@ bool CutCircleToArc(CCercle* curve, CVector start, CVector end, ArcCutMode mode)
     // 1, 2, 4. Both ends before anything changes.
     const double a0 = CVector::CopyDiff(k.centre, k.controlPolygon[0]).Angle(false);
     const bool exact = mode == ArcCutMode::Exact;
-    ArcEnd tE = exact ? ExactEnd(k, N, a0, end) : PreviewEnd(k, a0, end, false);
+    ArcEnd tE = exact ? ExactEnd(k, N, a0, AngleFromCentre(k, end)) : PreviewEnd(k, a0, end, false);
     SnapToKnot(tE, K.data(), std::min(K.size(), static_cast<std::size_t>(n + p + 2)), mode);
-    ArcEnd tS = exact ? ExactEnd(k, N, a0, start) : PreviewEnd(k, a0, start, true);
+    // A start on P0 itself (the constructions' usual one) measures a0 from
+    // the same differences, so its exact end is the zero one without the angle.
+    ArcEnd tS;
+    if (!exact)
+        tS = PreviewEnd(k, a0, start, true);
+    else if (!SameXYZBits(start, k.controlPolygon[0]))
+        tS = ExactEnd(k, N, a0, startAngle != nullptr ? *startAngle : AngleFromCentre(k, start));
     SnapToKnot(tS, K.data(), std::min(K.size(), static_cast<std::size_t>(n + p + 1)), mode);
     if (tE.t != 0.0) {
         ArcEnd atEnd = tS;
@@ -348,6 +377,12 @@ bool CutCircleToArc(CCercle* curve, CVector start, CVector end, ArcCutMode mode)
     else
         k.SetSweep(static_cast<double>(static_cast<float>(tHi) * 2.0f) * kPi);
     return n > 1;
+}
+
+} // namespace
+
+bool CutCircleToArc(CCercle* curve, CVector start, CVector end, ArcCutMode mode) {
+    return CutCircleToArcFrom(curve, start, end, mode, nullptr);
 }
 
 double LayOutDiameterCircle(CCercle& k, CVector p, CVector q) {
@@ -429,18 +464,27 @@ bool LayOutArcCurve(CCercle* curve, CVector c, CVector a, double sweep, bool def
     if (!IsFinitePoint(c) || !IsFinitePoint(a) || !std::isfinite(sweep) || !UsableSampleCount(k)) return false;
     const CVector v = CVector::CopyDiff(c, a);
     const double s = std::fabs(sweep);
-    const double thetaEnd = v.Angle(false) + s;
-    const CVector e = CVector::Add(c, CVector::FromPolar(CVector::Length(v, false), thetaEnd, false));
+    // v's angle in the work plane (as Angle gives it), its coordinates there
+    // kept: where they are v's own x and y, it is the frame's plain start
+    // angle too. Its length is that of a - c (the same x, y and z).
+    const CVector m = WorkPlaneMap(v.x, v.y, v.z);
+    const double startAngle = std::atan2(m.y, m.x);
+    const double length = CVector::Length(v, false);
+    const double thetaEnd = startAngle + s;
+    const CVector e = CVector::Add(c, CVector::FromPolar(length, thetaEnd, false));
     k.centre = c;
     k.currentPoint = e;
     k.secondClick = a;
     StartNinePoints(k);
     CVector u = CVector::Sub(e, c);
     u.Normalize();
-    k.currentPoint = CVector::Add(c, CVector::Scale(u, CVector::Length(CVector::Sub(a, c), false)));
-    const double r = LayOutArcFrame(k, c, a);
+    k.currentPoint = CVector::Add(c, CVector::Scale(u, length));
+    const bool planeIsPlain =
+        std::memcmp(&m.x, &v.x, sizeof(double)) == 0 && std::memcmp(&m.y, &v.y, sizeof(double)) == 0;
+    const double r = LayOutArcFrameAt(k, c, a, planeIsPlain ? startAngle : std::atan2(a.y - c.y, a.x - c.x));
     Pause(pause, 1);
-    if (!CutCircleToArc(&k, k.secondClick, k.currentPoint, ArcCutMode::Exact)) return false;
+    // The start (a) is measured from the centre as v is.
+    if (!CutCircleToArcFrom(&k, k.secondClick, k.currentPoint, ArcCutMode::Exact, &startAngle)) return false;
     Pause(pause, 2);
     PlaceArcHandles(k, r);
 

@@ -19,7 +19,13 @@ public:
         if (q < 0 || n < 0 || L <= 0 || size < 2) return;
         rows_ = static_cast<int>(std::min(L, K));
         cols_ = static_cast<int>(std::min<long long>(q, size - 1)) + 1;
-        N_.assign(static_cast<std::size_t>(rows_ + 1) * cols_, 0.0);
+        const std::size_t cells = static_cast<std::size_t>(rows_ + 1) * cols_;
+        if (cells > kInline) {
+            heap_.assign(cells, 0.0);
+            N_ = heap_.data();
+        } else {
+            std::fill(inline_, inline_ + cells, 0.0);
+        }
 
         // Degree 0: the start rule, the end rule, then the half-open span.
         // lo..hi bounds the rows that may be non-zero at the current degree.
@@ -57,12 +63,20 @@ public:
         return N_[static_cast<std::size_t>(row) * cols_ + static_cast<std::size_t>(col)];
     }
 
+    BasisTable(const BasisTable&) = delete;
+    BasisTable& operator=(const BasisTable&) = delete;
+
 private:
     double& at(int row, int col) { return N_[static_cast<std::size_t>(row) * cols_ + col]; }
 
+    // A curve of a few spans at a low degree (every circle and arc) fits
+    // the table on the stack; longer ones take the heap.
+    static constexpr std::size_t kInline = 96;
     int rows_ = 0;
     int cols_ = 0;
-    std::vector<double> N_;
+    double inline_[kInline];
+    std::vector<double> heap_;
+    double* N_ = inline_;
 };
 
 long long KnotCount(const std::vector<double>& U) {

@@ -106,6 +106,33 @@ TEST(BSplineBasis, OneTableEqualsOneCallPerIndex) {
         }
 }
 
+// Over evenly spaced whole knots the basis is the same shifted by whole
+// spans, bit for bit; a long vector takes a table too large for the small
+// one a short vector fits in.
+TEST(BSplineBasis, LongVectorsGiveTheValuesOfShortOnes) {
+    const int p = 3;
+    auto wholeKnots = [](int count) {
+        std::vector<double> U;
+        for (int i = 0; i < count; ++i)
+            U.push_back(i);
+        return U;
+    };
+    const std::vector<double> shortU = wholeKnots(11), longU = wholeKnots(81);
+    const int shortN = 6, longN = 76, shift = 40;
+    for (double t : {3.25, 4.5, 5.75, 6.0}) {
+        std::vector<double> shortN_, longN_;
+        BSplineBasisAll(p, t, shortU, shortN, shortN_);
+        BSplineBasisAll(p, t + shift, longU, longN, longN_);
+        ASSERT_EQ(longN_.size(), static_cast<std::size_t>(longN) + 1);
+        for (int i = 0; i <= longN; ++i) {
+            const int j = i - shift;
+            const double want = j >= 0 && j <= shortN ? shortN_[static_cast<std::size_t>(j)] : 0.0;
+            EXPECT_EQ(longN_[static_cast<std::size_t>(i)], want) << "t " << t << " i " << i;
+        }
+        EXPECT_EQ(BSplineBasis(p, t + shift, longU, shift + 1, longN), shortN_[1]) << "t " << t;
+    }
+}
+
 TEST(BSplineBasis, BadArgumentsGiveZero) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case {
