@@ -89,12 +89,8 @@ void CVertex::CopyFrom(const CVertex& other) {
     m_visible = other.m_visible;
 }
 
-void CVertex::LinkEdge(CEdge* edge) {
-    m_edges.emplace(edge->GetId(), edge);
-    ++m_edgeCount;
-    // The link count comes from files too; it stops at the largest int
-    // instead of wrapping.
-    if (m_linkCount < std::numeric_limits<int>::max()) ++m_linkCount;
+int CVertex::EdgeId(const CEdge* edge) {
+    return edge->GetId();
 }
 
 bool CVertex::UnlinkEdge(CEdge* edge) {

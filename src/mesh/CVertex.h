@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -107,7 +108,7 @@ public:
     double Weight() const { return 1.0; }
 
     // Incident edges, keyed by edge id, in ascending id order.
-    void LinkEdge(CEdge* edge);
+    void LinkEdge(CEdge* edge) { LinkEdge(edge, EdgeId(edge)); }
     bool UnlinkEdge(CEdge* edge);
     void RemoveEdge(CEdge* edge);
     int ForgetEdge(CEdge* edge);
@@ -272,6 +273,16 @@ private:
     CVertex(FromRecord, const std::uint8_t* record, bool withId);
 
     CVector OffsetPointWalk(float distance, bool nested) const;
+    // The edge's id (CEdge is only declared here).
+    static int EdgeId(const CEdge* edge);
+    // LinkEdge with the edge's id known.
+    void LinkEdge(CEdge* edge, int id) {
+        m_edges.emplace(id, edge);
+        ++m_edgeCount;
+        // The link count comes from files too; it stops at the largest int
+        // instead of wrapping.
+        if (m_linkCount < std::numeric_limits<int>::max()) ++m_linkCount;
+    }
 };
 
 // The position of the vertex an iterator over vertex pointers points to.

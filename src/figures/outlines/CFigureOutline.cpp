@@ -98,13 +98,12 @@ void CFigure::Refresh() {
         if (std::none_of(vertices.begin(), vertices.end(), [](const auto& entry) { return entry.second != nullptr; }))
             return;
         // Rebuilt in place: a figure moved again and again keeps its buffer.
+        // The box takes each point as it is added, while the point is at hand.
         m_outline.clear();
         m_outline.reserve(vertices.size());
-        for (const auto& [id, vertex] : vertices)
-            if (vertex) m_outline.push_back(vertex->m_position);
         m_box.Reset();
-        for (const CVector& p : m_outline)
-            m_box.Update(p);
+        for (const auto& [id, vertex] : vertices)
+            if (vertex) m_box.Update(m_outline.emplace_back(vertex->m_position));
     }
     // A figure moved many times between two looks at its handles (a drag,
     // a constraint wave) makes its grips and frame points once, when used.

@@ -414,8 +414,8 @@ void MakeFacesInOnePass(CMesh& mesh, const std::vector<Face>& faces, const std::
                 CEdge* e2 = mesh.AppendEdge(q11, q01);
                 CEdge* e3 = mesh.AppendEdge(q01, q00);
                 CEdge* e4 = mesh.AppendEdge(q00, q11);
-                CTriangle::FromEdges(e0, e1, e4);
-                CTriangle::FromEdges(e2, e3, e4);
+                CTriangle::FromStoredEdges(e0, e1, e4);
+                CTriangle::FromStoredEdges(e2, e3, e4);
             }
         }
     }
@@ -471,8 +471,10 @@ void MakeSurfaceCells(CMesh& mesh, int U, int V, int W) {
     for (const std::vector<Face>& family : families)
         for (const Face& face : family)
             edges += 5 * std::int64_t{face.A} * face.B;
-    if (edges > 0 && edges <= INT32_MAX)
+    if (edges > 0 && edges <= INT32_MAX) {
         mesh.Reserve(mesh.VertexMap().size(), static_cast<std::size_t>(edges));
+        mesh.ReserveTriangles(mesh.Triangles().size() + static_cast<std::size_t>(edges / 5 * 2));
+    }
     int edge = 0;
     for (const std::vector<Face>& family : families)
         MakeFaces(mesh, family, edge);
