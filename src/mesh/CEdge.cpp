@@ -159,15 +159,10 @@ void CEdge::DropEnds() {
 }
 
 void CEdge::AddTriangle(const CTriangle* triangle) {
-    const int index = triangle->GetIndex();
-    if (!HasExtras()) {
-        m_inline = true;
-        m_inlineCount = 0;
-    }
-    if (m_inline && m_inlineCount < kInlineTriangles) {
-        m_inlineIndices[m_inlineCount++] = index;
-        return;
-    }
+    AddTriangleIndex(triangle->GetIndex());
+}
+
+void CEdge::AddTriangleToExtras(int index) {
     Extras& extras = TakeExtras();
     extras.triangles.push_back(index);
     ++extras.triangleCount;

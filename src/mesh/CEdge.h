@@ -61,6 +61,17 @@ public:
 
     // Indices of the triangles that use the edge.
     void AddTriangle(const CTriangle* triangle);
+    // AddTriangle by the triangle's index; the first two go inline here.
+    void AddTriangleIndex(int index) {
+        if (!HasExtras()) {
+            m_inline = true;
+            m_inlineCount = 0;
+        }
+        if (m_inline && m_inlineCount < kInlineTriangles)
+            m_inlineIndices[m_inlineCount++] = index;
+        else
+            AddTriangleToExtras(index);
+    }
     void RemoveTriangle(int index);
     // Follows a triangle whose index in the mesh moved down after a removal.
     void RenumberTriangle(int oldIndex, int newIndex);
@@ -169,6 +180,7 @@ private:
     // a triangle keeps them when the triangle goes.
     bool HasExtras() const { return m_inline || m_extras != nullptr; }
 
+    void AddTriangleToExtras(int index);
     // Makes the indices the edge's inline list when the edge has no extras,
     // the list fits and its count is its length; false otherwise.
     bool SetInline(std::span<const int> indices, int count);

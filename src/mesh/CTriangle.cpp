@@ -90,7 +90,7 @@ CTriangle* CTriangle::FromStoredEdges(CEdge* a, CEdge* b, CEdge* c) {
     for (CVertex* v : triangle->m_vertices)
         v->AddTriangle(triangle);
     for (CEdge* edge : {a, b, c})
-        edge->AddTriangle(triangle);
+        edge->AddTriangleIndex(triangle->m_index);
     return triangle;
 }
 

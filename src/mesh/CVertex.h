@@ -127,7 +127,7 @@ public:
     bool OnBorder() const;
 
     // Triangles that use the vertex, in the order they were added.
-    void AddTriangle(CTriangle* triangle);
+    void AddTriangle(CTriangle* triangle) { m_triangles.Add(triangle); }
     void RemoveTriangle(CTriangle* triangle);
     int RemoveTriangleCounted(CTriangle* triangle);
     void DeleteTriangle(CTriangle* triangle);
@@ -227,7 +227,13 @@ private:
             return {Items(), m_block->size};
         }
         int Count() const { return m_block ? static_cast<int>(m_block->size) : 0; }
-        void Add(CTriangle* triangle);
+        // Into the room there is, else into a larger block (out of line).
+        void Add(CTriangle* triangle) {
+            if (m_block && m_block->size < m_block->capacity)
+                Items()[m_block->size++] = triangle;
+            else
+                AddGrowing(triangle);
+        }
         void EraseAt(std::size_t index);
         void Reserve(std::uint32_t capacity);
         void Clear() {
@@ -241,6 +247,7 @@ private:
             std::uint32_t capacity;
         };
         static void Free(Block* block);
+        void AddGrowing(CTriangle* triangle);
         CTriangle** Items() const { return reinterpret_cast<CTriangle**>(m_block + 1); }
         Block* m_block = nullptr;
     };
