@@ -251,6 +251,7 @@ bool CBezier::EvaluateSurfaceVertices(bool inPlace, bool evaluatorOnly) {
     // made once per (u, v) sample and kept for the layers after the first.
     std::vector<CVector4> normals;
     if (W > 0) normals.resize((static_cast<std::size_t>(U) + 1) * (static_cast<std::size_t>(V) + 1));
+    CAABB& bounds = mesh.Bounds();
     for (int i = 0; i <= W; ++i) {
         const std::size_t iw = static_cast<std::size_t>(i);
         // A layer whose only term is the first layer at weight 1 has the
@@ -275,7 +276,7 @@ bool CBezier::EvaluateSurfaceVertices(bool inPlace, bool evaluatorOnly) {
                 }
                 CVector P(0, 0, 0, 1);
                 if (wsum != 0) P = CVector(A[0] / wsum, A[1] / wsum, A[2] / wsum, 1.0);
-                GetMesh().Bounds().Update(P);
+                bounds.Update(P);
                 store(k, j, i, P, N);
             };
             for (int k = 0; k <= U;) {
