@@ -16,17 +16,28 @@
 
 CEdge::CEdge(CVertex* start, CVertex* end, int /*id*/) : m_start(start), m_end(end) {
     if (CMesh* mesh = start->GetMesh()) mesh->AddEdge(this, false);
-    m_start->LinkEdge(this);
-    m_end->LinkEdge(this);
+    m_start->LinkEdge(this, m_id);
+    m_end->LinkEdge(this, m_id);
 }
 
 CEdge::CEdge(const CEdge& other)
     : m_start(other.m_start), m_end(other.m_end), m_mesh(other.m_mesh), m_id(other.m_id),
       m_loaded(other.m_loaded), m_marked(other.m_marked) {
-    if (other.m_extras && (other.m_extras->triangleCount != 0 || !other.m_extras->triangles.empty())) {
-        TakeExtras().triangles.append(other.TriangleIndices());
-        m_extras->triangleCount = other.m_extras->triangleCount;
+    const std::span<const int> from = other.TriangleIndices();
+    const int count = other.TriangleCount();
+    if (count == 0 && from.empty()) return;
+    if (!SetInline(from, count)) {
+        TakeExtras().triangles.append(from);
+        m_extras->triangleCount = count;
     }
+}
+
+bool CEdge::SetInline(std::span<const int> indices, int count) {
+    if (HasExtras() || indices.size() > kInlineTriangles || count != static_cast<int>(indices.size())) return false;
+    std::copy(indices.begin(), indices.end(), m_inlineIndices);
+    m_inline = true;
+    m_inlineCount = static_cast<std::uint8_t>(indices.size());
+    return true;
 }
 
 void CEdge::TriangleIndexList::push_back(int index) {
@@ -65,11 +76,24 @@ void CEdge::Extras::operator delete(void* block, std::size_t size) {
 }
 
 CEdge::Extras& CEdge::TakeExtras() {
-    if (!m_extras) m_extras = std::make_unique<Extras>();
+    if (m_inline) {
+        // The inline indices move into the new extras, as their list and count.
+        const int indices[kInlineTriangles] = {m_inlineIndices[0], m_inlineIndices[1]};
+        const std::uint8_t count = m_inlineCount;
+        auto* extras = new Extras();
+        extras->triangles.append({indices, count});
+        extras->triangleCount = count;
+        m_inline = false;
+        m_inlineCount = 0;
+        m_extras = extras;
+    } else if (!m_extras) {
+        m_extras = new Extras();
+    }
     return *m_extras;
 }
 
 std::span<const int> CEdge::TriangleIndices() const {
+    if (m_inline) return {m_inlineIndices, m_inlineCount};
     if (!m_extras) return {};
     return {m_extras->triangles.begin(), m_extras->triangles.end()};
 }
@@ -85,6 +109,7 @@ void CEdge::operator delete(void* block, std::size_t size) {
 CEdge::~CEdge() {
     UnlinkFromEnd(m_start);
     if (m_end != m_start) UnlinkFromEnd(m_end);
+    delete HeapExtras();
 }
 
 void CEdge::UnlinkFromEnd(CVertex* vertex) {
@@ -96,8 +121,8 @@ void CEdge::UnlinkFromEnd(CVertex* vertex) {
 CEdge* CEdge::FromVertexValues(CVertex start, CVertex end) {
     auto* edge = new CEdge();
     if (CMesh* mesh = start.GetMesh()) mesh->AddEdge(edge, false);
-    start.LinkEdge(edge);
-    end.LinkEdge(edge);
+    start.LinkEdge(edge, edge->GetId());
+    end.LinkEdge(edge, edge->GetId());
     Extras& extras = edge->TakeExtras();
     extras.ownedStart = std::make_unique<CVertex>(start);
     extras.ownedEnd = std::make_unique<CVertex>(end);
@@ -127,19 +152,32 @@ void CEdge::SetEnds(CVertex* start, CVertex* end) {
 
 void CEdge::DropEnds() {
     m_start = m_end = nullptr;
-    if (m_extras) {
-        m_extras->ownedStart.reset();
-        m_extras->ownedEnd.reset();
+    if (Extras* extras = HeapExtras()) {
+        extras->ownedStart.reset();
+        extras->ownedEnd.reset();
     }
 }
 
 void CEdge::AddTriangle(const CTriangle* triangle) {
+    AddTriangleIndex(triangle->GetIndex());
+}
+
+void CEdge::AddTriangleToExtras(int index) {
     Extras& extras = TakeExtras();
-    extras.triangles.push_back(triangle->GetIndex());
+    extras.triangles.push_back(index);
     ++extras.triangleCount;
 }
 
 void CEdge::RemoveTriangle(int index) {
+    if (m_inline) {
+        // An edge left without triangles keeps its (empty) list, as with extras.
+        int* const end = m_inlineIndices + m_inlineCount;
+        int* const at = std::find(m_inlineIndices, end, index);
+        if (at == end) return;
+        std::copy(at + 1, end, at);
+        --m_inlineCount;
+        return;
+    }
     if (!m_extras) return;
     TriangleIndexList& triangles = m_extras->triangles;
     auto it = std::find(triangles.begin(), triangles.end(), index);
@@ -149,7 +187,10 @@ void CEdge::RemoveTriangle(int index) {
 }
 
 void CEdge::RenumberTriangle(int oldIndex, int newIndex) {
-    if (m_extras) std::replace(m_extras->triangles.begin(), m_extras->triangles.end(), oldIndex, newIndex);
+    if (m_inline)
+        std::replace(m_inlineIndices, m_inlineIndices + m_inlineCount, oldIndex, newIndex);
+    else if (m_extras)
+        std::replace(m_extras->triangles.begin(), m_extras->triangles.end(), oldIndex, newIndex);
 }
 
 void CEdge::DeleteTriangles() {
@@ -222,13 +263,14 @@ void CEdge::CopyFromShifted(const CEdge& other, int shift) {
     m_id = other.m_id;
     m_start = shifted(other.m_start);
     m_end = shifted(other.m_end);
-    if (m_start) m_start->LinkEdge(this);
-    if (m_end) m_end->LinkEdge(this);
+    if (m_start) m_start->LinkEdge(this, m_id);
+    if (m_end) m_end->LinkEdge(this, m_id);
     const std::span<const int> from = other.TriangleIndices();
-    if (!from.empty() || other.TriangleCount() != 0 || m_extras) {
+    const int count = other.TriangleCount();
+    if ((!from.empty() || count != 0 || HasExtras()) && !SetInline(from, count)) {
         Extras& extras = TakeExtras();
         extras.triangles.append(from);
-        extras.triangleCount = other.TriangleCount();
+        extras.triangleCount = count;
     }
     m_marked = other.m_marked;
 }
@@ -241,13 +283,14 @@ void CEdge::ReadRecord(ByteReader& file) {
 
 void CEdge::LinkRecord(int startId, int endId) {
     m_loaded = true;
-    if (m_extras) m_extras->triangleCount = 0;
+    // The list stays; only its count is cleared.
+    if (HasExtras() && TriangleCount() != 0) TakeExtras().triangleCount = 0;
     if (m_mesh && m_mesh->HasVertex(startId) && m_mesh->HasVertex(endId)) {
         m_start = m_mesh->GetVertex(startId);
         m_end = m_mesh->GetVertex(endId);
         m_start->GetMesh()->AddEdge(this, false);
-        m_start->LinkEdge(this);
-        m_end->LinkEdge(this);
+        m_start->LinkEdge(this, m_id);
+        m_end->LinkEdge(this, m_id);
     } else {
         m_start = m_end = nullptr;
     }

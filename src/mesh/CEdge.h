@@ -61,11 +61,25 @@ public:
 
     // Indices of the triangles that use the edge.
     void AddTriangle(const CTriangle* triangle);
+    // AddTriangle by the triangle's index; the first two go inline here.
+    void AddTriangleIndex(int index) {
+        if (!HasExtras()) {
+            m_inline = true;
+            m_inlineCount = 0;
+        }
+        if (m_inline && m_inlineCount < kInlineTriangles)
+            m_inlineIndices[m_inlineCount++] = index;
+        else
+            AddTriangleToExtras(index);
+    }
     void RemoveTriangle(int index);
     // Follows a triangle whose index in the mesh moved down after a removal.
     void RenumberTriangle(int oldIndex, int newIndex);
     bool IsBorder() const { return TriangleCount() == 1; }
-    int TriangleCount() const { return m_extras ? m_extras->triangleCount : 0; }
+    int TriangleCount() const {
+        if (m_inline) return m_inlineCount;
+        return m_extras ? m_extras->triangleCount : 0;
+    }
     // Valid until the list next changes.
     std::span<const int> TriangleIndices() const;
     void DeleteTriangles();
@@ -145,7 +159,10 @@ private:
     // What few edges carry: the triangle indices of surface edges and the
     // vertex copies of edges made from vertex values. Outline edges (most of
     // them) have none, so it is one pointer, null until needed. A surface
-    // makes one for each of its many edges, so they come from a pool.
+    // edge borders one or two triangles: those indices sit in the pointer's
+    // place instead (the edge is then "inline"), as long as the list is that
+    // short and its count is its length; any other change first moves them
+    // into extras of their own, which come from a pool.
     struct Extras {
         TriangleIndexList triangles;
         int triangleCount = 0;
@@ -155,16 +172,36 @@ private:
         static void* operator new(std::size_t size);
         static void operator delete(void* block, std::size_t size);
     };
+    // The extras, made (from the inline indices, if any) when missing.
     Extras& TakeExtras();
+    // The extras when the edge has them as a block of their own, else null.
+    Extras* HeapExtras() const { return m_inline ? nullptr : m_extras; }
+    // Whether the edge has extras at all, inline or not: an edge once given
+    // a triangle keeps them when the triangle goes.
+    bool HasExtras() const { return m_inline || m_extras != nullptr; }
+
+    void AddTriangleToExtras(int index);
+    // Makes the indices the edge's inline list when the edge has no extras,
+    // the list fits and its count is its length; false otherwise.
+    bool SetInline(std::span<const int> indices, int count);
 
     // Erases this edge from an end's incident map only where the entry is this edge.
     void UnlinkFromEnd(CVertex* vertex);
 
+    static constexpr std::uint8_t kInlineTriangles = 2;
+
     CVertex* m_start = nullptr;
     CVertex* m_end = nullptr;
     CMesh* m_mesh = nullptr;
-    std::unique_ptr<Extras> m_extras;
+    // Owned extras (or null) unless m_inline; then m_inlineCount triangle
+    // indices, which are also the triangle count.
+    union {
+        Extras* m_extras = nullptr;
+        int m_inlineIndices[kInlineTriangles];
+    };
     int m_id = -1;
     bool m_loaded = false;
     bool m_marked = false;
+    bool m_inline = false;
+    std::uint8_t m_inlineCount = 0;
 };

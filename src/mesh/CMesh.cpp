@@ -163,7 +163,7 @@ bool CMesh::CanHandOver() const {
             if (!plain) return;
             const CVertex* start = edge->m_start;
             const CVertex* end = edge->m_end;
-            plain = edge->m_id == id && !edge->m_extras && start && end && start != end &&
+            plain = edge->m_id == id && !edge->HasExtras() && start && end && start != end &&
                     m_vertices.Get(start->m_id) == start && m_vertices.Get(end->m_id) == end &&
                     start->m_edges.Get(id) == edge && end->m_edges.Get(id) == edge;
         },
@@ -319,7 +319,7 @@ void CMesh::SetVertex(int id, CVertex* vertex) {
         CVertex* start = edge->GetStart() == old ? vertex : edge->GetStart();
         CVertex* end = edge->GetEnd() == old ? vertex : edge->GetEnd();
         edge->SetEnds(start, end);
-        vertex->LinkEdge(edge);
+        vertex->LinkEdge(edge, edge->GetId());
     }
     for (CTriangle* triangle : old->Triangles()) {
         for (int i = 0; i < 3; ++i)
@@ -367,8 +367,8 @@ CEdge* CMesh::AppendEdge(CVertex* start, CVertex* end) {
     } else {
         AddEdge(edge, false);
     }
-    start->LinkEdge(edge);
-    end->LinkEdge(edge);
+    start->LinkEdge(edge, edge->GetId());
+    end->LinkEdge(edge, edge->GetId());
     return edge;
 }
 

@@ -48,6 +48,7 @@ public:
         m_vertices.Reserve(vertices);
         m_edges.Reserve(edges);
     }
+    void ReserveTriangles(std::size_t triangles) { m_triangles.reserve(triangles); }
     void DeleteAll();
     void ClearClipped();
     // Copies the vertices and edges (same ids) of another mesh; no triangles.

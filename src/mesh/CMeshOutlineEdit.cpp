@@ -621,8 +621,8 @@ void CMesh::MoveEdgeToId(CEdge* edge, int id) {
     m_edges.Erase(edge->GetId());
     edge->SetId(id);
     m_edges.Insert(id, edge);
-    start->LinkEdge(edge);
-    end->LinkEdge(edge);
+    start->LinkEdge(edge, edge->GetId());
+    end->LinkEdge(edge, edge->GetId());
 }
 
 void CMesh::DeletePickedVertices() {

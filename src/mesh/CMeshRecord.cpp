@@ -241,8 +241,8 @@ double CMesh::Open(ByteReader& file) {
             edge->m_start = start;
             edge->m_end = end;
             AddEdge(edge, false);
-            start->LinkEdge(edge);
-            end->LinkEdge(edge);
+            start->LinkEdge(edge, edge->GetId());
+            end->LinkEdge(edge, edge->GetId());
         }
     }
     // Linking the edges counted them once more on top of the stored counts:

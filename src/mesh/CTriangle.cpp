@@ -80,6 +80,21 @@ CTriangle* CTriangle::FromVertices(CVertex* a, CVertex* b, CVertex* c) {
 }
 
 CTriangle* CTriangle::FromEdges(CEdge* a, CEdge* b, CEdge* c) {
+    CTriangle* triangle = OverEdges(a, b, c);
+    triangle->Register();
+    return triangle;
+}
+
+CTriangle* CTriangle::FromStoredEdges(CEdge* a, CEdge* b, CEdge* c) {
+    CTriangle* triangle = OverEdges(a, b, c);
+    for (CVertex* v : triangle->m_vertices)
+        v->AddTriangle(triangle);
+    for (CEdge* edge : {a, b, c})
+        edge->AddTriangleIndex(triangle->m_index);
+    return triangle;
+}
+
+CTriangle* CTriangle::OverEdges(CEdge* a, CEdge* b, CEdge* c) {
     CVertex* v0 = a->GetStart();
     CVertex* v1 = a->GetEnd();
     CVertex* v2 = b->GetStart() == v0 || b->GetStart() == v1 ? b->GetEnd() : b->GetStart();
@@ -90,7 +105,6 @@ CTriangle* CTriangle::FromEdges(CEdge* a, CEdge* b, CEdge* c) {
     triangle->UpdateCentroid();
     triangle->BeforeAdd();
     mesh->AddTriangle(triangle);
-    triangle->Register();
     return triangle;
 }
 

@@ -43,6 +43,10 @@ public:
     static CTriangle* FromVertices(CVertex* a, CVertex* b, CVertex* c);
     // Over three edges of one mesh; the vertices are their start points.
     static CTriangle* FromEdges(CEdge* a, CEdge* b, CEdge* c);
+    // The same for edges known to be stored in their mesh under their ids
+    // (a builder's fresh edges): the triangle joins them without looking
+    // them up by id.
+    static CTriangle* FromStoredEdges(CEdge* a, CEdge* b, CEdge* c);
 
     // Takes the triangle out of its vertices' and edges' lists.
     void Detach();
@@ -93,6 +97,9 @@ public:
 private:
     // Records the triangle with its vertices and, once it has an index, with its edges.
     void Register();
+    // A new triangle over the edges' vertices, added to the mesh but not yet
+    // recorded with its vertices and edges.
+    static CTriangle* OverEdges(CEdge* a, CEdge* b, CEdge* c);
     void UpdateCentroid();
 
     CMesh* m_mesh = nullptr;

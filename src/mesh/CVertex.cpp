@@ -89,12 +89,8 @@ void CVertex::CopyFrom(const CVertex& other) {
     m_visible = other.m_visible;
 }
 
-void CVertex::LinkEdge(CEdge* edge) {
-    m_edges.emplace(edge->GetId(), edge);
-    ++m_edgeCount;
-    // The link count comes from files too; it stops at the largest int
-    // instead of wrapping.
-    if (m_linkCount < std::numeric_limits<int>::max()) ++m_linkCount;
+int CVertex::EdgeId(const CEdge* edge) {
+    return edge->GetId();
 }
 
 bool CVertex::UnlinkEdge(CEdge* edge) {
@@ -192,7 +188,7 @@ void CVertex::TriangleLinks::Reserve(std::uint32_t capacity) {
     m_block = grown;
 }
 
-void CVertex::TriangleLinks::Add(CTriangle* triangle) {
+void CVertex::TriangleLinks::AddGrowing(CTriangle* triangle) {
     // A vertex inside a triangulated grid has six: one block for them.
     if (!m_block)
         Reserve(kGridTriangles);
@@ -210,10 +206,6 @@ void CVertex::TriangleLinks::EraseAt(std::size_t index) {
 void CVertex::ReserveLinks(std::uint32_t edges, std::uint32_t triangles) {
     m_edges.reserve(edges);
     m_triangles.Reserve(triangles);
-}
-
-void CVertex::AddTriangle(CTriangle* triangle) {
-    m_triangles.Add(triangle);
 }
 
 void CVertex::RemoveTriangle(CTriangle* triangle) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -107,7 +108,7 @@ public:
     double Weight() const { return 1.0; }
 
     // Incident edges, keyed by edge id, in ascending id order.
-    void LinkEdge(CEdge* edge);
+    void LinkEdge(CEdge* edge) { LinkEdge(edge, EdgeId(edge)); }
     bool UnlinkEdge(CEdge* edge);
     void RemoveEdge(CEdge* edge);
     int ForgetEdge(CEdge* edge);
@@ -126,7 +127,7 @@ public:
     bool OnBorder() const;
 
     // Triangles that use the vertex, in the order they were added.
-    void AddTriangle(CTriangle* triangle);
+    void AddTriangle(CTriangle* triangle) { m_triangles.Add(triangle); }
     void RemoveTriangle(CTriangle* triangle);
     int RemoveTriangleCounted(CTriangle* triangle);
     void DeleteTriangle(CTriangle* triangle);
@@ -226,7 +227,13 @@ private:
             return {Items(), m_block->size};
         }
         int Count() const { return m_block ? static_cast<int>(m_block->size) : 0; }
-        void Add(CTriangle* triangle);
+        // Into the room there is, else into a larger block (out of line).
+        void Add(CTriangle* triangle) {
+            if (m_block && m_block->size < m_block->capacity)
+                Items()[m_block->size++] = triangle;
+            else
+                AddGrowing(triangle);
+        }
         void EraseAt(std::size_t index);
         void Reserve(std::uint32_t capacity);
         void Clear() {
@@ -240,6 +247,7 @@ private:
             std::uint32_t capacity;
         };
         static void Free(Block* block);
+        void AddGrowing(CTriangle* triangle);
         CTriangle** Items() const { return reinterpret_cast<CTriangle**>(m_block + 1); }
         Block* m_block = nullptr;
     };
@@ -272,6 +280,16 @@ private:
     CVertex(FromRecord, const std::uint8_t* record, bool withId);
 
     CVector OffsetPointWalk(float distance, bool nested) const;
+    // The edge's id (CEdge is only declared here).
+    static int EdgeId(const CEdge* edge);
+    // LinkEdge with the edge's id known.
+    void LinkEdge(CEdge* edge, int id) {
+        m_edges.emplace(id, edge);
+        ++m_edgeCount;
+        // The link count comes from files too; it stops at the largest int
+        // instead of wrapping.
+        if (m_linkCount < std::numeric_limits<int>::max()) ++m_linkCount;
+    }
 };
 
 // The position of the vertex an iterator over vertex pointers points to.

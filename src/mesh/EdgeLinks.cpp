@@ -62,8 +62,7 @@ CEdge* EdgeLinks::Get(int id) const {
     return i < m_size && Ids()[i] == id ? Edges()[i] : nullptr;
 }
 
-bool EdgeLinks::emplace(int id, CEdge* edge) {
-    // New edges take the mesh's next id, so most go to the end: no search.
+bool EdgeLinks::EmplaceAnywhere(int id, CEdge* edge) {
     const std::uint32_t index = m_size == 0 || Ids()[m_size - 1] < id ? m_size : Index(id);
     if (index < m_size && Ids()[index] == id) return false;
     if (m_size == m_capacity) Grow(m_capacity * 2);

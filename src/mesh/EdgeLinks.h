@@ -97,8 +97,18 @@ public:
     // The edge listed under the id, or null.
     CEdge* Get(int id) const;
 
-    // Inserts (id, edge) unless the id is listed; true when inserted.
-    bool emplace(int id, CEdge* edge);
+    // Inserts (id, edge) unless the id is listed; true when inserted. New
+    // edges take the mesh's next id, so most go to the end of a list with
+    // room: that case is done here, the others out of line.
+    bool emplace(int id, CEdge* edge) {
+        if (m_size < m_capacity && (m_size == 0 || Ids()[m_size - 1] < id)) {
+            Ids()[m_size] = id;
+            Edges()[m_size] = edge;
+            ++m_size;
+            return true;
+        }
+        return EmplaceAnywhere(id, edge);
+    }
     // Room for the given number of entries, so that a list known to grow
     // long grows in one step.
     void reserve(std::uint32_t capacity);
@@ -118,6 +128,7 @@ private:
     CEdge** Edges() { return OnHeap() ? m_heap.edges : m_inline.edges; }
     CEdge* const* Edges() const { return OnHeap() ? m_heap.edges : m_inline.edges; }
     std::uint32_t Index(int id) const;
+    bool EmplaceAnywhere(int id, CEdge* edge);
     void EraseAt(std::uint32_t index);
     void Grow(std::uint32_t capacity);
     void Release();

@@ -168,31 +168,6 @@ std::size_t ElementPool::BlocksMade() const {
     return m_shared->made;
 }
 
-bool ElementPool::UsePools() {
-#if defined(__SANITIZE_ADDRESS__)
-    return false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return false;
-#else
-    return true;
-#endif
-#else
-    return true;
-#endif
-}
-
-void* AllocateElement(ElementPool& pool, std::size_t size) {
-    return size == pool.BlockSize() && ElementPool::UsePools() ? pool.Allocate() : ::operator new(size);
-}
-
-void FreeElement(ElementPool& pool, void* block, std::size_t size) {
-    if (size == pool.BlockSize() && ElementPool::UsePools())
-        pool.Deallocate(block);
-    else
-        ::operator delete(block);
-}
-
 ElementPool& VertexPool() {
     static ElementPool* pool = new ElementPool(sizeof(CVertex), 0, true);
     return *pool;

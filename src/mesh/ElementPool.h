@@ -13,6 +13,7 @@
 // use and leak.
 
 #include <cstddef>
+#include <new>
 
 class ElementPool {
 public:
@@ -30,7 +31,19 @@ public:
     std::size_t BlocksMade() const;
 
     // False in sanitizer builds: the elements then use the global allocator.
-    static bool UsePools();
+    static constexpr bool UsePools() {
+#if defined(__SANITIZE_ADDRESS__)
+        return false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+        return false;
+#else
+        return true;
+#endif
+#else
+        return true;
+#endif
+    }
 
     static constexpr int kMaxPools = 6;
 
@@ -44,8 +57,16 @@ private:
 
 // Class-level allocation of an element: a block of the pool when the size is
 // the pool's block size and pools are in use, else the global allocator.
-void* AllocateElement(ElementPool& pool, std::size_t size);
-void FreeElement(ElementPool& pool, void* block, std::size_t size);
+// (Inline: every element's operator new and delete runs them.)
+inline void* AllocateElement(ElementPool& pool, std::size_t size) {
+    return size == pool.BlockSize() && ElementPool::UsePools() ? pool.Allocate() : ::operator new(size);
+}
+inline void FreeElement(ElementPool& pool, void* block, std::size_t size) {
+    if (size == pool.BlockSize() && ElementPool::UsePools())
+        pool.Deallocate(block);
+    else
+        ::operator delete(block);
+}
 
 // The pools of the element types. They are never destroyed, so elements
 // may still be freed while the program exits.

@@ -190,3 +190,96 @@ TEST(CEdge, DeleteTriangleKeepsTheOtherTriangleOfASharedEdge) {
     EXPECT_EQ(shared->DeleteTriangle(second), 0);
     EXPECT_EQ(mesh.GetTriangleCount(), 0);
 }
+
+// A surface edge keeps up to two triangle indices in its own fields and the
+// others in a block beside it; neither form shows to the edge's users.
+TEST(CEdge, TriangleListReadsTheSameInsideTheEdgeAndBeyondIt) {
+    CMesh mesh;
+    CTriangle triangles[10] = {CTriangle(&mesh), CTriangle(&mesh), CTriangle(&mesh), CTriangle(&mesh),
+                               CTriangle(&mesh), CTriangle(&mesh), CTriangle(&mesh), CTriangle(&mesh),
+                               CTriangle(&mesh), CTriangle(&mesh)};
+    for (int i = 0; i < 10; ++i)
+        triangles[i].Index() = i;
+    using Op = void (*)(CEdge&, CTriangle*);
+    struct Step {
+        const char* what;
+        Op op;
+        std::vector<int> indices;
+        int count;
+    };
+    const Step steps[] = {
+        {"first", [](CEdge& e, CTriangle* t) { e.AddTriangle(&t[4]); }, {4}, 1},
+        {"second", [](CEdge& e, CTriangle* t) { e.AddTriangle(&t[9]); }, {4, 9}, 2},
+        {"renumbered", [](CEdge& e, CTriangle*) { e.RenumberTriangle(9, 8); }, {4, 8}, 2},
+        {"an absent one removed", [](CEdge& e, CTriangle*) { e.RemoveTriangle(3); }, {4, 8}, 2},
+        {"third, beyond the edge", [](CEdge& e, CTriangle* t) { e.AddTriangle(&t[5]); }, {4, 8, 5}, 3},
+        {"the middle one removed", [](CEdge& e, CTriangle*) { e.RemoveTriangle(8); }, {4, 5}, 2},
+        {"all removed",
+         [](CEdge& e, CTriangle*) {
+             e.RemoveTriangle(4);
+             e.RemoveTriangle(5);
+         },
+         {},
+         0},
+        {"again", [](CEdge& e, CTriangle* t) { e.AddTriangle(&t[2]); }, {2}, 1},
+    };
+    OneEdge inside(0, 0, 1, 0);
+    // Each step on an edge whose list starts inside it, and on one whose
+    // list went beyond it first (three added, then removed).
+    OneEdge beyond(0, 0, 1, 0);
+    for (int i : {0, 1, 2}) {
+        beyond.edge->AddTriangle(&triangles[i]);
+        ASSERT_EQ(beyond.edge->TriangleCount(), i + 1);
+    }
+    for (int i : {0, 1, 2})
+        beyond.edge->RemoveTriangle(i);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        for (CEdge* edge : {inside.edge, beyond.edge}) {
+            step.op(*edge, triangles);
+            EXPECT_EQ(TriangleIndicesOf(*edge), step.indices);
+            EXPECT_EQ(edge->TriangleCount(), step.count);
+            EXPECT_EQ(edge->IsBorder(), step.count == 1);
+            // A copy has the same list.
+            const CEdge copy(*edge);
+            EXPECT_EQ(TriangleIndicesOf(copy), step.indices);
+            EXPECT_EQ(copy.TriangleCount(), step.count);
+        }
+    }
+}
+
+TEST(CEdge, CopiedAndReadTriangleListsKeepTheirIndicesAndCounts) {
+    CMesh mesh;
+    CTriangle t1(&mesh), t4(&mesh), t9(&mesh);
+    t1.Index() = 1, t4.Index() = 4, t9.Index() = 9;
+    OneEdge two(0, 0, 1, 0);
+    two.edge->AddTriangle(&t4);
+    two.edge->AddTriangle(&t9);
+
+    CMesh target;
+    AddPoint(target, 0, 0);
+    AddPoint(target, 1, 0);
+    // A fresh edge takes the list; one with a list of its own adds it after
+    // its own and takes the count.
+    CEdge fresh;
+    fresh.SetMesh(&target);
+    fresh.CopyFrom(*two.edge);
+    EXPECT_EQ(TriangleIndicesOf(fresh), (std::vector<int>{4, 9}));
+    EXPECT_EQ(fresh.TriangleCount(), 2);
+    CEdge listed;
+    listed.SetMesh(&target);
+    listed.AddTriangle(&t1);
+    listed.CopyFrom(*two.edge);
+    EXPECT_EQ(TriangleIndicesOf(listed), (std::vector<int>{1, 4, 9}));
+    EXPECT_EQ(listed.TriangleCount(), 2);
+
+    // Reading a record clears the count and keeps the list.
+    auto* read = new CEdge();
+    read->SetMesh(&target);
+    read->AddTriangle(&t4);
+    read->AddTriangle(&t9);
+    read->LinkRecord(0, 1);
+    EXPECT_EQ(TriangleIndicesOf(*read), (std::vector<int>{4, 9}));
+    EXPECT_EQ(read->TriangleCount(), 0);
+    EXPECT_TRUE(read->IsLoaded());
+}

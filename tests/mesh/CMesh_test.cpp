@@ -642,6 +642,13 @@ TEST(CMesh, AssignTakingGivesWhatAssignGivesAndHandsOverOnlyPlainOutlines) {
              CTriangle::FromVertices(v[0], v[1], v[2]);
          },
          false},
+        {"a triangle made and removed again, whose edges keep their empty lists",
+         [](CMesh& m) {
+             auto v = AddChain(m, {{0, 0}, {10, 0}, {10, 10}}, true);
+             CTriangle::FromVertices(v[0], v[1], v[2]);
+             m.RemoveTriangle(0);
+         },
+         false},
         {"a free vertex id",
          [](CMesh& m) {
              AddChain(m, {{0, 0}, {1, 0}, {2, 0}, {3, 0}});

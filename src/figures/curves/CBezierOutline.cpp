@@ -13,8 +13,17 @@
 #include "render3d/CRender.h"
 
 void CBezier::Refresh() {
-    m_outline.clear();
     m_outline2.clear();
+    // Unless the figure is group selected, the figure's refresh makes the
+    // outline again from the mesh's vertices when there is one: then the
+    // outline is not first made here as well.
+    const auto& vertices = GetMesh().VertexMap();
+    if (!IsGroupSelected() &&
+        std::any_of(vertices.begin(), vertices.end(), [](const auto& entry) { return entry.second != nullptr; })) {
+        CFigure::Refresh();
+        return;
+    }
+    m_outline.clear();
     // One buffer of the final size (a circle's outline grew through four).
     m_outline.reserve(GetMesh().VertexMap().size() + controlPoints.size());
     for (const auto& [id, vertex] : GetMesh().VertexMap())

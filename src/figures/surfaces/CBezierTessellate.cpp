@@ -251,6 +251,7 @@ bool CBezier::EvaluateSurfaceVertices(bool inPlace, bool evaluatorOnly) {
     // made once per (u, v) sample and kept for the layers after the first.
     std::vector<CVector4> normals;
     if (W > 0) normals.resize((static_cast<std::size_t>(U) + 1) * (static_cast<std::size_t>(V) + 1));
+    CAABB& bounds = mesh.Bounds();
     for (int i = 0; i <= W; ++i) {
         const std::size_t iw = static_cast<std::size_t>(i);
         // A layer whose only term is the first layer at weight 1 has the
@@ -275,7 +276,7 @@ bool CBezier::EvaluateSurfaceVertices(bool inPlace, bool evaluatorOnly) {
                 }
                 CVector P(0, 0, 0, 1);
                 if (wsum != 0) P = CVector(A[0] / wsum, A[1] / wsum, A[2] / wsum, 1.0);
-                GetMesh().Bounds().Update(P);
+                bounds.Update(P);
                 store(k, j, i, P, N);
             };
             for (int k = 0; k <= U;) {
@@ -414,8 +415,8 @@ void MakeFacesInOnePass(CMesh& mesh, const std::vector<Face>& faces, const std::
                 CEdge* e2 = mesh.AppendEdge(q11, q01);
                 CEdge* e3 = mesh.AppendEdge(q01, q00);
                 CEdge* e4 = mesh.AppendEdge(q00, q11);
-                CTriangle::FromEdges(e0, e1, e4);
-                CTriangle::FromEdges(e2, e3, e4);
+                CTriangle::FromStoredEdges(e0, e1, e4);
+                CTriangle::FromStoredEdges(e2, e3, e4);
             }
         }
     }
@@ -471,8 +472,10 @@ void MakeSurfaceCells(CMesh& mesh, int U, int V, int W) {
     for (const std::vector<Face>& family : families)
         for (const Face& face : family)
             edges += 5 * std::int64_t{face.A} * face.B;
-    if (edges > 0 && edges <= INT32_MAX)
+    if (edges > 0 && edges <= INT32_MAX) {
         mesh.Reserve(mesh.VertexMap().size(), static_cast<std::size_t>(edges));
+        mesh.ReserveTriangles(mesh.Triangles().size() + static_cast<std::size_t>(edges / 5 * 2));
+    }
     int edge = 0;
     for (const std::vector<Face>& family : families)
         MakeFaces(mesh, family, edge);

@@ -40,6 +40,14 @@ TEST_F(BezierOutlineTest, RefreshFromMeshAndControlPoints) {
     c.Refresh();
     ASSERT_EQ(c.m_outline.size(), 4u);
     ExpectPoint(c.m_outline[3], 50, 50);
+
+    // Without mesh vertices the outline is the control points alone.
+    BezierProbe bare;
+    bare.controlPoints = {CVector(50, 50, 0), CVector(60, 40, 0)};
+    bare.m_outline = {CVector(7, 7, 0)};
+    bare.Refresh();
+    ASSERT_EQ(bare.m_outline.size(), 2u);
+    ExpectPoint(bare.m_outline[1], 60, 40);
 }
 
 TEST_F(BezierOutlineTest, OutlineListsMoveASurfaceMeshOnly) {
