@@ -78,9 +78,67 @@ void Text(QPainter& dc, const CRect& box, const std::string& text, COLORREF colo
     DrawPanelText(dc, box, text, flags);
 }
 
+// A cell's picture holds the cell and a margin around it, which the
+// antialiased outline reaches by half a pixel.
+constexpr int kCellPictureMargin = 1;
+
+// What the pictures of the grid's cells depend on besides their item and
+// preview: the theme's colours they use, the scale, the cell size, the font,
+// the painter's hints and the device pixels per point. A painter that
+// cannot copy a picture exactly onto its pixels (another composition mode,
+// opacity, a transform other than a whole-pixel shift, or a pixel ratio
+// other than 1 or 2, whose copies Qt resamples) has ratio 0.
+struct CellPictureStyle {
+    COLORREF window = 0, surface = 0, border = 0, text = 0;
+    float scale = 0;
+    int width = 0, height = 0;
+    int ratio = 0;
+    QPainter::RenderHints hints;
+    QFont font;
+
+    static CellPictureStyle Of(const QPainter& dc, const CRect& cell, float scale) {
+        const UiTheme& t = GetUiTheme();
+        CellPictureStyle style;
+        style.window = t.window;
+        style.surface = t.surface;
+        style.border = t.border;
+        style.text = t.text;
+        style.scale = scale;
+        style.width = cell.right - cell.left;
+        style.height = cell.bottom - cell.top;
+        style.hints = dc.renderHints();
+        style.font = GetUiFont(scale, 8, false);
+        const QTransform shift = dc.combinedTransform();
+        const qreal ratio = dc.device() ? dc.device()->devicePixelRatio() : 0.0;
+        const bool whole = shift.type() <= QTransform::TxTranslate && shift.dx() == std::floor(shift.dx()) &&
+                           shift.dy() == std::floor(shift.dy());
+        if (whole && dc.compositionMode() == QPainter::CompositionMode_SourceOver && dc.opacity() == 1.0 &&
+            (ratio == 1.0 || ratio == 2.0))
+            style.ratio = int(ratio);
+        return style;
+    }
+    bool operator==(const CellPictureStyle& o) const {
+        return window == o.window && surface == o.surface && border == o.border && text == o.text &&
+               scale == o.scale && width == o.width && height == o.height && ratio == o.ratio && hints == o.hints &&
+               font == o.font;
+    }
+};
+
 } // namespace
 
-CModernPanel::CModernPanel(QWidget* parent) : CUiBarBase(parent) {
+// The grid's cells as pictures, by cell, for the style they were made in.
+struct LibraryCellPictures {
+    struct Cell {
+        QImage picture; // null while the cell is not on show
+        std::string item;
+        qint64 preview = 0; // the shown preview's cache key, 0 without one
+    };
+    CellPictureStyle style;
+    std::vector<Cell> cells;
+};
+
+CModernPanel::CModernPanel(QWidget* parent)
+    : CUiBarBase(parent), m_cellPictures(std::make_unique<LibraryCellPictures>()) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     setFocusPolicy(Qt::NoFocus);
 }
@@ -754,31 +812,78 @@ void CModernPanel::PaintLibrary(QPainter& dc) {
     } forget{m_previewFile};
     dc.save();
     dc.setClipRect(QRect(grid.left, grid.top, grid.right - grid.left, grid.bottom - grid.top));
-    const QFont& small = GetUiFont(s, 8, false);
+    // Cells in their plain state are copied from their kept pictures where
+    // the painter allows an exact copy; the others are painted directly.
+    LibraryCellPictures& kept = *m_cellPictures;
+    const CellPictureStyle style = CellPictureStyle::Of(dc, m_libraryCells.empty() ? CRect{} : m_libraryCells.front(), s);
+    const bool copy = m_keepCellPictures && style.ratio != 0;
+    if (!copy || !(style == kept.style)) {
+        kept.cells.clear();
+        kept.style = style;
+    }
+    kept.cells.resize(copy ? m_libraryCells.size() : 0);
     for (std::size_t k = 0; k < m_libraryCells.size(); ++k) {
         const CRect& cell = m_libraryCells[k];
-        if (cell.bottom < grid.top || cell.top > grid.bottom)
+        if (cell.bottom < grid.top || cell.top > grid.bottom) {
+            if (copy)
+                kept.cells[k] = {};
             continue;
+        }
         const bool pressed = m_pressedLibraryItem == int(k);
         const bool lit = m_hotLibrary == int(k) || pressed;
-        FillAndOutlineBox(dc, cell, pressed ? t.accentBack : lit ? t.hoverBack : t.surface, lit ? t.accent : t.border,
-                          8 * s);
-        const CRect preview{cell.left + Scale(6), cell.top + Scale(6), cell.right - Scale(6), cell.bottom - Scale(22)};
-        const double cx = (preview.left + preview.right) / 2.0, cy = (preview.top + preview.bottom) / 2.0;
-        if (const QImage* image = GetShownPreview(m_library, m_libraryItems[k], preview.right - preview.left,
-                                                  preview.bottom - preview.top)) {
-            dc.drawImage(QPoint(preview.left, preview.top), *image);
-        } else {
-            PaintCommandIcon(dc, 40273, QRectF(cx - Scale(10), cy - Scale(10), Scale(20), Scale(20)), t.border, s,
-                             true);
+        const QImage* preview = GetShownPreview(m_library, m_libraryItems[k], cell.right - cell.left - 2 * Scale(6),
+                                                cell.bottom - cell.top - Scale(6) - Scale(22));
+        if (!copy || lit) {
+            PaintLibraryCell(dc, cell, m_libraryItems[k], preview, pressed, lit);
+            continue;
         }
-        dc.setFont(small);
-        Text(dc, CRect{cell.left + Scale(4), cell.bottom - Scale(22), cell.right - Scale(4), cell.bottom - Scale(4)},
-             m_libraryItems[k], t.text, PanelTextFlags::CentredLine);
-        dc.setFont(regular);
+        LibraryCellPictures::Cell& picture = kept.cells[k];
+        const qint64 previewKey = preview ? preview->cacheKey() : 0;
+        if (picture.picture.isNull() || picture.preview != previewKey || picture.item != m_libraryItems[k]) {
+            picture.item = m_libraryItems[k];
+            picture.preview = previewKey;
+            picture.picture = QImage((cell.right - cell.left + 2 * kCellPictureMargin) * style.ratio,
+                                     (cell.bottom - cell.top + 2 * kCellPictureMargin) * style.ratio,
+                                     QImage::Format_ARGB32_Premultiplied);
+            picture.picture.setDevicePixelRatio(style.ratio);
+            QPainter on(&picture.picture);
+            on.setRenderHints(style.hints);
+            on.fillRect(QRect(0, 0, cell.right - cell.left + 2 * kCellPictureMargin,
+                              cell.bottom - cell.top + 2 * kCellPictureMargin),
+                        ToGdiColor(t.window));
+            on.translate(kCellPictureMargin - cell.left, kCellPictureMargin - cell.top);
+            PaintLibraryCell(on, cell, m_libraryItems[k], preview, false, false);
+        }
+        // Opaque pixels: drawn over the window's colour they replace it.
+        dc.drawImage(QPoint(cell.left - kCellPictureMargin, cell.top - kCellPictureMargin), picture.picture);
     }
     dc.restore();
     if (m_libraryItems.empty())
         Text(dc, CRect{grid.left, grid.top, grid.right, grid.top + Scale(28)}, "No blocks in this library", t.textMuted,
              PanelTextFlags::Plain);
+}
+
+void CModernPanel::PaintLibraryCell(QPainter& dc, const CRect& cell, const std::string& item, const QImage* preview,
+                                    bool pressed, bool lit) {
+    const UiTheme& t = GetUiTheme();
+    const float s = GetDpiScale();
+    FillAndOutlineBox(dc, cell, pressed ? t.accentBack : lit ? t.hoverBack : t.surface, lit ? t.accent : t.border,
+                      8 * s);
+    const CRect area{cell.left + Scale(6), cell.top + Scale(6), cell.right - Scale(6), cell.bottom - Scale(22)};
+    if (preview) {
+        dc.drawImage(QPoint(area.left, area.top), *preview);
+    } else {
+        const double cx = (area.left + area.right) / 2.0, cy = (area.top + area.bottom) / 2.0;
+        PaintCommandIcon(dc, 40273, QRectF(cx - Scale(10), cy - Scale(10), Scale(20), Scale(20)), t.border, s, true);
+    }
+    dc.setFont(GetUiFont(s, 8, false));
+    Text(dc, CRect{cell.left + Scale(4), cell.bottom - Scale(22), cell.right - Scale(4), cell.bottom - Scale(4)}, item,
+         t.text, PanelTextFlags::CentredLine);
+}
+
+std::size_t CModernPanel::LibraryCellPictureBytes() const {
+    std::size_t bytes = 0;
+    for (const LibraryCellPictures::Cell& cell : m_cellPictures->cells)
+        bytes += std::size_t(cell.picture.sizeInBytes());
+    return bytes;
 }
