@@ -108,10 +108,12 @@ struct CellPictureStyle {
         style.height = cell.bottom - cell.top;
         style.hints = dc.renderHints();
         style.font = GetUiFont(scale, 8, false);
+        // The painter's transform to device pixels: the ratio's scale and a
+        // shift by whole pixels.
         const QTransform shift = dc.combinedTransform();
         const qreal ratio = dc.device() ? dc.device()->devicePixelRatio() : 0.0;
-        const bool whole = shift.type() <= QTransform::TxTranslate && shift.dx() == std::floor(shift.dx()) &&
-                           shift.dy() == std::floor(shift.dy());
+        const bool whole = shift.type() <= QTransform::TxScale && shift.m11() == ratio && shift.m22() == ratio &&
+                           shift.dx() == std::floor(shift.dx()) && shift.dy() == std::floor(shift.dy());
         if (whole && dc.compositionMode() == QPainter::CompositionMode_SourceOver && dc.opacity() == 1.0 &&
             (ratio == 1.0 || ratio == 2.0))
             style.ratio = int(ratio);
@@ -816,12 +818,14 @@ void CModernPanel::PaintLibrary(QPainter& dc) {
     // the painter allows an exact copy; the others are painted directly.
     LibraryCellPictures& kept = *m_cellPictures;
     const CellPictureStyle style = CellPictureStyle::Of(dc, m_libraryCells.empty() ? CRect{} : m_libraryCells.front(), s);
+    // A paint that does not copy leaves the pictures as they are.
     const bool copy = m_keepCellPictures && style.ratio != 0;
-    if (!copy || !(style == kept.style)) {
+    if (copy && !(style == kept.style)) {
         kept.cells.clear();
         kept.style = style;
     }
-    kept.cells.resize(copy ? m_libraryCells.size() : 0);
+    if (copy)
+        kept.cells.resize(m_libraryCells.size());
     for (std::size_t k = 0; k < m_libraryCells.size(); ++k) {
         const CRect& cell = m_libraryCells[k];
         if (cell.bottom < grid.top || cell.top > grid.bottom) {

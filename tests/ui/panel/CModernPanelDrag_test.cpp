@@ -5,6 +5,7 @@
 
 #include "ui/panel/CModernPanel.h"
 
+#include "figures/blocks/CLibS.h"
 #include "figures/lines/CLine.h"
 #include "platform/app_folders.h"
 #include "platform/bytes.h"
@@ -13,9 +14,12 @@
 #include "ui/panel/panel_app.h"
 
 #include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -410,4 +414,161 @@ TEST_F(PanelDragTest, TheGridPaintsThePreviewsOfItsCells) {
             if (qGray(shown.pixel(int(x * ratio), int(y * ratio))) < background - 80)
                 ++inked;
     EXPECT_GT(inked, 20);
+}
+
+// ---- The grid's kept cell pictures --------------------------------------------------------
+
+// The panel's frame as its paint makes it, at a device pixel ratio: the
+// window's colour, then the panel.
+QImage PanelFrame(CModernPanel* panel, int ratio) {
+    QImage image(panel->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    QPainter dc(&image);
+    dc.fillRect(panel->rect(), ToGdiColor(GetUiTheme().window));
+    panel->PaintBackground(dc);
+    return image;
+}
+
+TEST_F(PanelDragTest, TheKeptCellPicturesPresentTheFramesThatPaintingEachCellGives) {
+    // A library of a dozen items, one with a name too long for its cell and
+    // one that makes no preview (an empty block), in a grid taller than its
+    // box, so that scrolling leaves cells cut by the grid's edges.
+    std::vector<std::unique_ptr<CFigure>> owned;
+    std::vector<CFigure*> items;
+    const auto writeGrid = [&](double grow) {
+        owned.clear();
+        items.clear();
+        for (int i = 0; i < 12; ++i) {
+            auto block = std::make_unique<CLibS>(i == 5 ? "A name far too long for any cell of the grid"
+                                                        : i == 7 ? "Empty" : "Part " + std::to_string(i));
+            if (i != 7) {
+                CRectangle part(CVector(0, 0, 0), CVector(10 + i * grow, 4 + 3 * i, 0));
+                block->AddChild(&part);
+            }
+            items.push_back(block.get());
+            owned.push_back(std::move(block));
+        }
+        WriteLibrary(folder.File("library/Grid.ovd"), items);
+    };
+    writeGrid(2);
+    panel->RegisterLibrary("Grid", folder.File("library/Grid.ovd"));
+    ASSERT_EQ(panel->m_libraryItems.size(), 12u);
+    ASSERT_GT(panel->m_libraryCells.back().bottom, panel->m_libraryGridRect.bottom);
+
+    const auto wheel = [&](int delta) {
+        const CRect& grid = panel->m_libraryGridRect;
+        const QPointF local((grid.left + grid.right) / 2, (grid.top + grid.bottom) / 2);
+        QWheelEvent event(local, panel->mapToGlobal(local), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(panel, &event);
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"plain", [] {}},
+        {"hovered", [&] {
+             PanelMouse(QEvent::MouseMove, CellCentre(1), Qt::NoButton);
+             EXPECT_EQ(panel->m_hotLibrary, 1);
+         }},
+        {"hover moved on", [&] { PanelMouse(QEvent::MouseMove, CellCentre(4), Qt::NoButton); }},
+        {"pressed", [&] {
+             PanelMouse(QEvent::MouseButtonPress, CellCentre(0), Qt::LeftButton);
+             EXPECT_EQ(panel->m_pressedLibraryItem, 0);
+         }},
+        {"released", [&] { PanelMouse(QEvent::MouseButtonRelease, CellCentre(0), Qt::NoButton); }},
+        {"chooser hot", [&] {
+             const CRect& box = panel->m_libraryBoxRect;
+             PanelMouse(QEvent::MouseMove, CPoint{box.left + 5, box.top + 5}, Qt::NoButton);
+         }},
+        {"scrolled part of a row", [&] {
+             wheel(-120);
+             EXPECT_LT(panel->m_libraryCells.front().top, panel->m_libraryGridRect.top);
+             EXPECT_GT(panel->m_libraryCells.front().bottom, panel->m_libraryGridRect.top);
+         }},
+        {"hovered while scrolled", [&] { PanelMouse(QEvent::MouseMove, CellCentre(3), Qt::NoButton); }},
+        {"scrolled back", [&] { wheel(120); }},
+        {"library rewritten", [&] {
+             writeGrid(5);
+             panel->RegisterLibrary("Grid", folder.File("library/Grid.ovd"));
+         }},
+        {"items in another order", [&] {
+             std::reverse(panel->m_libraryItems.begin(), panel->m_libraryItems.end());
+             panel->Layout();
+         }},
+        {"dark", [] { SetDarkTheme(true); }},
+        {"hovered in the dark", [&] { PanelMouse(QEvent::MouseMove, CellCentre(7), Qt::NoButton); }},
+        {"light again", [] { SetDarkTheme(false); }},
+        {"left", [&] {
+             QEvent leave(QEvent::Leave);
+             QApplication::sendEvent(panel, &leave);
+         }},
+    };
+    // At the frame's own pixel ratio through the real paint, and at 2; the
+    // plain grid's pictures hold four times the pixels at 2.
+    std::vector<std::size_t> plainBytes;
+    for (const int ratio : {0, 2}) {
+        const auto frame = [&] {
+            if (ratio != 0)
+                return PanelFrame(panel, ratio);
+            panel->repaint();
+            return panel->PresentedImage();
+        };
+        for (const auto& [name, step] : steps) {
+            step();
+            ASSERT_TRUE(panel->m_keepCellPictures);
+            // First from the pictures kept since the step before, then from
+            // pictures all made or checked this time.
+            const QImage kept = frame(), again = frame();
+            EXPECT_GT(panel->LibraryCellPictureBytes(), 0u) << name;
+            if (std::string(name) == "plain")
+                plainBytes.push_back(panel->LibraryCellPictureBytes());
+            panel->m_keepCellPictures = false;
+            const QImage direct = frame();
+            panel->m_keepCellPictures = true;
+            EXPECT_TRUE(kept == direct) << name << " at ratio " << ratio;
+            EXPECT_TRUE(again == direct) << name << " at ratio " << ratio;
+        }
+        const auto empty = std::find(panel->m_libraryItems.begin(), panel->m_libraryItems.end(), "Empty");
+        ASSERT_NE(empty, panel->m_libraryItems.end());
+        EXPECT_EQ(panel->GetBlockPreview("Grid", "Empty"), nullptr);
+    }
+    const int own = int(panel->PresentedImage().devicePixelRatio());
+    ASSERT_EQ(plainBytes.size(), 2u);
+    EXPECT_EQ(plainBytes[1] * std::size_t(own * own), plainBytes[0] * 4);
+}
+
+TEST_F(PanelDragTest, CellsScrolledAwayLetTheirPicturesGo) {
+    std::vector<std::unique_ptr<CFigure>> owned;
+    std::vector<CFigure*> items;
+    for (int i = 0; i < 30; ++i) {
+        auto block = std::make_unique<CLibS>("Part " + std::to_string(i));
+        CRectangle part(CVector(0, 0, 0), CVector(10, 4 + i, 0));
+        block->AddChild(&part);
+        items.push_back(block.get());
+        owned.push_back(std::move(block));
+    }
+    WriteLibrary(folder.File("library/Grid.ovd"), items);
+    panel->RegisterLibrary("Grid", folder.File("library/Grid.ovd"));
+    const auto shown = [&] {
+        const CRect& grid = panel->m_libraryGridRect;
+        std::size_t count = 0;
+        for (const CRect& cell : panel->m_libraryCells)
+            count += cell.bottom >= grid.top && cell.top <= grid.bottom ? 1 : 0;
+        return count;
+    };
+    panel->repaint();
+    const std::size_t first = shown(), bytes = panel->LibraryCellPictureBytes();
+    ASSERT_GT(first, 0u);
+    ASSERT_EQ(bytes % first, 0u);
+    const std::size_t each = bytes / first;
+    // Down to the grid's end, a notch and a paint at a time.
+    const CRect& grid = panel->m_libraryGridRect;
+    const QPointF local((grid.left + grid.right) / 2, (grid.top + grid.bottom) / 2);
+    for (int notch = 0; notch < 30; ++notch) {
+        QWheelEvent event(local, panel->mapToGlobal(local), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(panel, &event);
+        panel->repaint();
+    }
+    ASSERT_GT(panel->m_libraryScroll, 0);
+    ASSERT_LT(shown(), panel->m_libraryCells.size());
+    EXPECT_EQ(panel->LibraryCellPictureBytes(), each * shown());
 }
