@@ -80,14 +80,17 @@ void Text(QPainter& dc, const CRect& box, const std::string& text, COLORREF colo
 
 // A cell's picture holds the cell and a margin around it, which the
 // antialiased outline reaches by half a pixel.
+// A cell's picture holds the cell and a margin around it, which the
+// antialiased outline reaches by half a pixel.
 constexpr int kCellPictureMargin = 1;
 
-// What the pictures of the grid's cells depend on besides their item and
+// What the pixels of the grid's cells depend on besides their item and
 // preview: the theme's colours they use, the scale, the cell size, the font,
-// the painter's hints and the device pixels per point. A painter that
-// cannot copy a picture exactly onto its pixels (another composition mode,
-// opacity, a transform other than a whole-pixel shift, or a pixel ratio
-// other than 1 or 2, whose copies Qt resamples) has ratio 0.
+// the painter's hints and the device pixels per point. A paint whose pixels
+// cannot be kept and copied back exactly (onto anything but an image of
+// 32-bit pixels, with another composition mode or opacity, a transform other
+// than a whole-pixel shift, or a pixel ratio other than 1 or 2, whose copies
+// Qt resamples) has no target.
 struct CellPictureStyle {
     COLORREF window = 0, surface = 0, border = 0, text = 0;
     float scale = 0;
@@ -95,8 +98,11 @@ struct CellPictureStyle {
     int ratio = 0;
     QPainter::RenderHints hints;
     QFont font;
+    QImage::Format format = QImage::Format_Invalid;
+    QImage* target = nullptr; // the painter's image, for this paint only
+    QPoint shift;             // logical point 0,0 in its pixels
 
-    static CellPictureStyle Of(const QPainter& dc, const CRect& cell, float scale) {
+    static CellPictureStyle Of(QPainter& dc, const CRect& cell, float scale) {
         const UiTheme& t = GetUiTheme();
         CellPictureStyle style;
         style.window = t.window;
@@ -108,30 +114,49 @@ struct CellPictureStyle {
         style.height = cell.bottom - cell.top;
         style.hints = dc.renderHints();
         style.font = GetUiFont(scale, 8, false);
+        QPaintDevice* device = dc.device();
+        if (!device || device->devType() != QInternal::Image)
+            return style;
+        auto* image = static_cast<QImage*>(device);
         // The painter's transform to device pixels: the ratio's scale and a
         // shift by whole pixels.
-        const QTransform shift = dc.combinedTransform();
-        const qreal ratio = dc.device() ? dc.device()->devicePixelRatio() : 0.0;
-        const bool whole = shift.type() <= QTransform::TxScale && shift.m11() == ratio && shift.m22() == ratio &&
-                           shift.dx() == std::floor(shift.dx()) && shift.dy() == std::floor(shift.dy());
-        if (whole && dc.compositionMode() == QPainter::CompositionMode_SourceOver && dc.opacity() == 1.0 &&
-            (ratio == 1.0 || ratio == 2.0))
+        const QTransform toPixels = dc.combinedTransform();
+        const qreal ratio = image->devicePixelRatio();
+        const bool whole = toPixels.type() <= QTransform::TxScale && toPixels.m11() == ratio &&
+                           toPixels.m22() == ratio && toPixels.dx() == std::floor(toPixels.dx()) &&
+                           toPixels.dy() == std::floor(toPixels.dy());
+        const bool pixels = image->format() == QImage::Format_ARGB32_Premultiplied ||
+                            image->format() == QImage::Format_RGB32;
+        if (whole && pixels && dc.compositionMode() == QPainter::CompositionMode_SourceOver &&
+            dc.opacity() == 1.0 && (ratio == 1.0 || ratio == 2.0)) {
             style.ratio = int(ratio);
+            style.format = image->format();
+            style.target = image;
+            style.shift = QPoint(int(toPixels.dx()), int(toPixels.dy()));
+        }
         return style;
     }
-    bool operator==(const CellPictureStyle& o) const {
+    // The same pixels for the same cell, item and preview.
+    bool SamePixels(const CellPictureStyle& o) const {
         return window == o.window && surface == o.surface && border == o.border && text == o.text &&
                scale == o.scale && width == o.width && height == o.height && ratio == o.ratio && hints == o.hints &&
-               font == o.font;
+               font == o.font && format == o.format;
+    }
+    // A logical rectangle's pixels in the target.
+    QRect Pixels(const QRect& r) const {
+        return QRect(r.left() * ratio + shift.x(), r.top() * ratio + shift.y(), r.width() * ratio,
+                     r.height() * ratio);
     }
 };
 
 } // namespace
 
-// The grid's cells as pictures, by cell, for the style they were made in.
+// The grid's cells in their plain state as last painted, by cell: the
+// pixels of the cell and its margin, for the style they were painted in.
 struct LibraryCellPictures {
     struct Cell {
         QImage picture; // null while the cell is not on show
+        QRect painted;  // the picture's pixels that the paint reached
         std::string item;
         qint64 preview = 0; // the shown preview's cache key, 0 without one
     };
@@ -814,22 +839,26 @@ void CModernPanel::PaintLibrary(QPainter& dc) {
     } forget{m_previewFile};
     dc.save();
     dc.setClipRect(QRect(grid.left, grid.top, grid.right - grid.left, grid.bottom - grid.top));
-    // Cells in their plain state are copied from their kept pictures where
-    // the painter allows an exact copy; the others are painted directly.
+    // A cell in its plain state is painted once and its pixels kept; later
+    // paints copy them back while they hold what the paint would give and
+    // the part of the cell on show was painted then. Hot and pressed cells
+    // are painted each time.
     LibraryCellPictures& kept = *m_cellPictures;
     const CellPictureStyle style = CellPictureStyle::Of(dc, m_libraryCells.empty() ? CRect{} : m_libraryCells.front(), s);
-    // A paint that does not copy leaves the pictures as they are.
-    const bool copy = m_keepCellPictures && style.ratio != 0;
-    if (copy && !(style == kept.style)) {
+    // A paint that keeps nothing leaves the pictures as they are.
+    const bool keep = m_keepCellPictures && style.target;
+    if (keep && !style.SamePixels(kept.style))
         kept.cells.clear();
+    if (keep) {
         kept.style = style;
-    }
-    if (copy)
         kept.cells.resize(m_libraryCells.size());
+    }
+    const QRect clip(grid.left, grid.top, grid.right - grid.left, grid.bottom - grid.top);
+    const QRect targetPixels = style.target ? style.target->rect() : QRect();
     for (std::size_t k = 0; k < m_libraryCells.size(); ++k) {
         const CRect& cell = m_libraryCells[k];
         if (cell.bottom < grid.top || cell.top > grid.bottom) {
-            if (copy)
+            if (keep)
                 kept.cells[k] = {};
             continue;
         }
@@ -837,29 +866,30 @@ void CModernPanel::PaintLibrary(QPainter& dc) {
         const bool lit = m_hotLibrary == int(k) || pressed;
         const QImage* preview = GetShownPreview(m_library, m_libraryItems[k], cell.right - cell.left - 2 * Scale(6),
                                                 cell.bottom - cell.top - Scale(6) - Scale(22));
-        if (!copy || lit) {
+        if (!keep || lit) {
             PaintLibraryCell(dc, cell, m_libraryItems[k], preview, pressed, lit);
             continue;
         }
+        // The cell's pixels and those of it this paint shows, relative to the picture.
+        const QRect around(cell.left - kCellPictureMargin, cell.top - kCellPictureMargin,
+                           cell.right - cell.left + 2 * kCellPictureMargin,
+                           cell.bottom - cell.top + 2 * kCellPictureMargin);
+        const QRect pixels = style.Pixels(around);
+        const QRect shown = (style.Pixels(around & clip) & targetPixels).translated(-pixels.topLeft());
         LibraryCellPictures::Cell& picture = kept.cells[k];
         const qint64 previewKey = preview ? preview->cacheKey() : 0;
-        if (picture.picture.isNull() || picture.preview != previewKey || picture.item != m_libraryItems[k]) {
-            picture.item = m_libraryItems[k];
-            picture.preview = previewKey;
-            picture.picture = QImage((cell.right - cell.left + 2 * kCellPictureMargin) * style.ratio,
-                                     (cell.bottom - cell.top + 2 * kCellPictureMargin) * style.ratio,
-                                     QImage::Format_ARGB32_Premultiplied);
-            picture.picture.setDevicePixelRatio(style.ratio);
-            QPainter on(&picture.picture);
-            on.setRenderHints(style.hints);
-            on.fillRect(QRect(0, 0, cell.right - cell.left + 2 * kCellPictureMargin,
-                              cell.bottom - cell.top + 2 * kCellPictureMargin),
-                        ToGdiColor(t.window));
-            on.translate(kCellPictureMargin - cell.left, kCellPictureMargin - cell.top);
-            PaintLibraryCell(on, cell, m_libraryItems[k], preview, false, false);
+        if (!picture.picture.isNull() && picture.preview == previewKey && picture.item == m_libraryItems[k] &&
+            picture.painted.contains(shown)) {
+            // Opaque pixels over the window's colour: drawn, they replace it.
+            dc.drawImage(around.topLeft(), picture.picture);
+            continue;
         }
-        // Opaque pixels: drawn over the window's colour they replace it.
-        dc.drawImage(QPoint(cell.left - kCellPictureMargin, cell.top - kCellPictureMargin), picture.picture);
+        PaintLibraryCell(dc, cell, m_libraryItems[k], preview, false, false);
+        picture.item = m_libraryItems[k];
+        picture.preview = previewKey;
+        picture.painted = shown;
+        picture.picture = style.target->copy(pixels);
+        picture.picture.setDevicePixelRatio(style.ratio);
     }
     dc.restore();
     if (m_libraryItems.empty())

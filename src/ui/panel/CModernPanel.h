@@ -378,12 +378,13 @@ public:
     CFigure* m_highlightedFigure = nullptr;
     std::string m_prompt;
     std::map<std::string, QImage> m_previews;
-    // The grid's cells in their plain state, painted once into pictures
-    // (the cell over the window's colour, its preview and its name) and
-    // copied on later paints while the item, its preview, the theme, the
-    // size and the device pixels stay the same; a hot or pressed cell is
-    // painted directly. Only cells on show keep a picture. PaintBackground
-    // paints over the window's colour, as every paint of the panel does.
+    // The grid's cells in their plain state (box, preview and name over the
+    // window's colour), their pixels kept from the paint that painted them
+    // and copied back on later paints while the item, its preview, the
+    // theme, the size and the device pixels stay the same; a hot or pressed
+    // cell is painted each time. Only cells on show keep a picture.
+    // PaintBackground paints over the window's colour, as every paint of
+    // the panel does.
     std::unique_ptr<LibraryCellPictures> m_cellPictures;
     bool m_keepCellPictures = true; // tests: false paints every cell directly
     // The bytes the kept cell pictures hold.

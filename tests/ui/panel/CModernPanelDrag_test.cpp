@@ -493,6 +493,25 @@ TEST_F(PanelDragTest, TheKeptCellPicturesPresentTheFramesThatPaintingEachCellGiv
              std::reverse(panel->m_libraryItems.begin(), panel->m_libraryItems.end());
              panel->Layout();
          }},
+        {"layers enough to scroll the panel, scrolled to its end", [&] {
+             for (int i = 0; i < 12; ++i) {
+                 LayerRecord layer;
+                 layer.name = "L" + std::to_string(i);
+                 Drawing()->m_layers.push_back(layer);
+             }
+             Idle();
+             const CRect& header = panel->m_layerHeaderRect;
+             const QPointF local(header.left + 5, header.top + 5);
+             QWheelEvent event(local, panel->mapToGlobal(local), QPoint(), QPoint(0, -2400), Qt::NoButton,
+                               Qt::NoModifier, Qt::NoScrollPhase, false);
+             QApplication::sendEvent(panel, &event);
+             EXPECT_GT(panel->m_scroll, 0);
+         }},
+        {"layers gone", [&] {
+             Drawing()->m_layers.resize(Drawing()->m_layers.size() - 12);
+             Idle();
+             EXPECT_EQ(panel->m_scroll, 0);
+         }},
         {"dark", [] { SetDarkTheme(true); }},
         {"hovered in the dark", [&] { PanelMouse(QEvent::MouseMove, CellCentre(7), Qt::NoButton); }},
         {"light again", [] { SetDarkTheme(false); }},
