@@ -854,6 +854,8 @@ void CModernPanel::PaintLibrary(QPainter& dc) {
         kept.cells.resize(m_libraryCells.size());
     }
     const QRect clip(grid.left, grid.top, grid.right - grid.left, grid.bottom - grid.top);
+    // Every cell is of one size, and so is every preview.
+    const int previewWidth = style.width - 2 * Scale(6), previewHeight = style.height - Scale(6) - Scale(22);
     const QRect targetPixels = style.target ? style.target->rect() : QRect();
     for (std::size_t k = 0; k < m_libraryCells.size(); ++k) {
         const CRect& cell = m_libraryCells[k];
@@ -864,8 +866,7 @@ void CModernPanel::PaintLibrary(QPainter& dc) {
         }
         const bool pressed = m_pressedLibraryItem == int(k);
         const bool lit = m_hotLibrary == int(k) || pressed;
-        const QImage* preview = GetShownPreview(m_library, m_libraryItems[k], cell.right - cell.left - 2 * Scale(6),
-                                                cell.bottom - cell.top - Scale(6) - Scale(22));
+        const QImage* preview = GetShownPreview(m_library, m_libraryItems[k], previewWidth, previewHeight);
         if (!keep || lit) {
             PaintLibraryCell(dc, cell, m_libraryItems[k], preview, pressed, lit);
             continue;
@@ -880,8 +881,14 @@ void CModernPanel::PaintLibrary(QPainter& dc) {
         const qint64 previewKey = preview ? preview->cacheKey() : 0;
         if (!picture.picture.isNull() && picture.preview == previewKey && picture.item == m_libraryItems[k] &&
             picture.painted.contains(shown)) {
-            // Opaque pixels over the window's colour: drawn, they replace it.
+            // The kept pixels replace what is there (the window's colour).
+            // At a ratio of 1 a plain copy of rows does it; at 2 Qt copies
+            // only in its blending, which leaves opaque pixels as they are.
+            if (style.ratio == 1)
+                dc.setCompositionMode(QPainter::CompositionMode_Source);
             dc.drawImage(around.topLeft(), picture.picture);
+            if (style.ratio == 1)
+                dc.setCompositionMode(QPainter::CompositionMode_SourceOver);
             continue;
         }
         PaintLibraryCell(dc, cell, m_libraryItems[k], preview, false, false);
