@@ -80,8 +80,6 @@ void Text(QPainter& dc, const CRect& box, const std::string& text, COLORREF colo
 
 // A cell's picture holds the cell and a margin around it, which the
 // antialiased outline reaches by half a pixel.
-// A cell's picture holds the cell and a margin around it, which the
-// antialiased outline reaches by half a pixel.
 constexpr int kCellPictureMargin = 1;
 
 // What the pixels of the grid's cells depend on besides their item and
@@ -837,8 +835,9 @@ void CModernPanel::PaintLibrary(QPainter& dc) {
         LibraryFileCache*& slot;
         ~Forget() { slot = nullptr; }
     } forget{m_previewFile};
+    const QRect clip(grid.left, grid.top, grid.right - grid.left, grid.bottom - grid.top);
     dc.save();
-    dc.setClipRect(QRect(grid.left, grid.top, grid.right - grid.left, grid.bottom - grid.top));
+    dc.setClipRect(clip);
     // A cell in its plain state is painted once and its pixels kept; later
     // paints copy them back while they hold what the paint would give and
     // the part of the cell on show was painted then. Hot and pressed cells
@@ -853,7 +852,6 @@ void CModernPanel::PaintLibrary(QPainter& dc) {
         kept.style = style;
         kept.cells.resize(m_libraryCells.size());
     }
-    const QRect clip(grid.left, grid.top, grid.right - grid.left, grid.bottom - grid.top);
     // Every cell is of one size, and so is every preview.
     const int previewWidth = style.width - 2 * Scale(6), previewHeight = style.height - Scale(6) - Scale(22);
     const QRect targetPixels = style.target ? style.target->rect() : QRect();
@@ -881,9 +879,10 @@ void CModernPanel::PaintLibrary(QPainter& dc) {
         const qint64 previewKey = preview ? preview->cacheKey() : 0;
         if (!picture.picture.isNull() && picture.preview == previewKey && picture.item == m_libraryItems[k] &&
             picture.painted.contains(shown)) {
-            // The kept pixels replace what is there (the window's colour).
-            // At a ratio of 1 a plain copy of rows does it; at 2 Qt copies
-            // only in its blending, which leaves opaque pixels as they are.
+            // The kept pixels replace what is there (the window's colour):
+            // at a ratio of 1 as a plain copy of rows; at 2 through Qt's
+            // blending, the only fast way it draws such a picture, which
+            // copies opaque pixels as they are.
             if (style.ratio == 1)
                 dc.setCompositionMode(QPainter::CompositionMode_Source);
             dc.drawImage(around.topLeft(), picture.picture);
