@@ -9,6 +9,7 @@
 #include "figures/lines/CLine.h"
 #include "platform/app_folders.h"
 #include "platform/bytes.h"
+#include "platform/format.h"
 #include "ui/UiPaint.h"
 #include "ui/UiTheme.h"
 #include "ui/panel/panel_app.h"
@@ -30,6 +31,23 @@ void WriteLibrary(const std::string& path, const std::vector<CFigure*>& items) {
     ASSERT_TRUE(writer.WriteLibrary(nullptr, file, items));
     std::string error;
     ASSERT_TRUE(WriteFileAtomically(path, file.Data(), error)) << error;
+}
+
+// Writes a library of blocks of those names, each a rectangle growing with
+// its place (grow wide per place), but "Empty", which holds nothing.
+void WriteBlocks(const std::string& path, const std::vector<std::string>& names, double grow) {
+    std::vector<std::unique_ptr<CFigure>> owned;
+    std::vector<CFigure*> items;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        auto block = std::make_unique<CLibS>(names[i]);
+        if (names[i] != "Empty") {
+            CRectangle part(CVector(0, 0, 0), CVector(10 + double(i) * grow, 4 + 3.0 * double(i), 0));
+            block->AddChild(&part);
+        }
+        items.push_back(block.get());
+        owned.push_back(std::move(block));
+    }
+    WriteLibrary(path, items);
 }
 
 struct DrawingState {
@@ -114,6 +132,16 @@ protected:
     void Press(CPoint p) { PanelMouse(QEvent::MouseButtonPress, p, Qt::LeftButton); }
     void MoveTo(CPoint p) { PanelMouse(QEvent::MouseMove, p, Qt::LeftButton); }
     void Release(CPoint p) { PanelMouse(QEvent::MouseButtonRelease, p, Qt::NoButton); }
+    void Wheel(CPoint p, int delta) {
+        const QPointF local(p.x, p.y);
+        QWheelEvent event(local, panel->mapToGlobal(local), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(panel, &event);
+    }
+    CPoint GridCentre() {
+        const CRect& grid = panel->m_libraryGridRect;
+        return CPoint{(grid.left + grid.right) / 2, (grid.top + grid.bottom) / 2};
+    }
     CVector World(CPoint client) { return View()->ClientToWorld(client); }
     // The middle of the dragged table's right edge, 20 right of its centre.
     CVector RightEdge(CPoint client) {
@@ -433,35 +461,15 @@ TEST_F(PanelDragTest, TheKeptCellPicturesPresentTheFramesThatPaintingEachCellGiv
     // A library of a dozen items, one with a name too long for its cell and
     // one that makes no preview (an empty block), in a grid taller than its
     // box, so that scrolling leaves cells cut by the grid's edges.
-    std::vector<std::unique_ptr<CFigure>> owned;
-    std::vector<CFigure*> items;
-    const auto writeGrid = [&](double grow) {
-        owned.clear();
-        items.clear();
-        for (int i = 0; i < 12; ++i) {
-            auto block = std::make_unique<CLibS>(i == 5 ? "A name far too long for any cell of the grid"
-                                                        : i == 7 ? "Empty" : "Part " + std::to_string(i));
-            if (i != 7) {
-                CRectangle part(CVector(0, 0, 0), CVector(10 + i * grow, 4 + 3 * i, 0));
-                block->AddChild(&part);
-            }
-            items.push_back(block.get());
-            owned.push_back(std::move(block));
-        }
-        WriteLibrary(folder.File("library/Grid.ovd"), items);
-    };
-    writeGrid(2);
-    panel->RegisterLibrary("Grid", folder.File("library/Grid.ovd"));
+    std::vector<std::string> names;
+    for (int i = 0; i < 12; ++i)
+        names.push_back(i == 5 ? "A name far too long for any cell of the grid" : i == 7 ? "Empty" : Format("Part %d", i));
+    const std::string path = folder.File("library/Grid.ovd");
+    WriteBlocks(path, names, 2);
+    panel->RegisterLibrary("Grid", path);
     ASSERT_EQ(panel->m_libraryItems.size(), 12u);
     ASSERT_GT(panel->m_libraryCells.back().bottom, panel->m_libraryGridRect.bottom);
 
-    const auto wheel = [&](int delta) {
-        const CRect& grid = panel->m_libraryGridRect;
-        const QPointF local((grid.left + grid.right) / 2, (grid.top + grid.bottom) / 2);
-        QWheelEvent event(local, panel->mapToGlobal(local), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
-        QApplication::sendEvent(panel, &event);
-    };
     const std::vector<std::pair<const char*, std::function<void()>>> steps = {
         {"plain", [] {}},
         {"hovered", [&] {
@@ -479,15 +487,15 @@ TEST_F(PanelDragTest, TheKeptCellPicturesPresentTheFramesThatPaintingEachCellGiv
              PanelMouse(QEvent::MouseMove, CPoint{box.left + 5, box.top + 5}, Qt::NoButton);
          }},
         {"scrolled part of a row", [&] {
-             wheel(-120);
+             Wheel(GridCentre(), -120);
              EXPECT_LT(panel->m_libraryCells.front().top, panel->m_libraryGridRect.top);
              EXPECT_GT(panel->m_libraryCells.front().bottom, panel->m_libraryGridRect.top);
          }},
         {"hovered while scrolled", [&] { PanelMouse(QEvent::MouseMove, CellCentre(3), Qt::NoButton); }},
-        {"scrolled back", [&] { wheel(120); }},
+        {"scrolled back", [&] { Wheel(GridCentre(), 120); }},
         {"library rewritten", [&] {
-             writeGrid(5);
-             panel->RegisterLibrary("Grid", folder.File("library/Grid.ovd"));
+             WriteBlocks(path, names, 5);
+             panel->RegisterLibrary("Grid", path);
          }},
         {"items in another order", [&] {
              std::reverse(panel->m_libraryItems.begin(), panel->m_libraryItems.end());
@@ -500,11 +508,7 @@ TEST_F(PanelDragTest, TheKeptCellPicturesPresentTheFramesThatPaintingEachCellGiv
                  Drawing()->m_layers.push_back(layer);
              }
              Idle();
-             const CRect& header = panel->m_layerHeaderRect;
-             const QPointF local(header.left + 5, header.top + 5);
-             QWheelEvent event(local, panel->mapToGlobal(local), QPoint(), QPoint(0, -2400), Qt::NoButton,
-                               Qt::NoModifier, Qt::NoScrollPhase, false);
-             QApplication::sendEvent(panel, &event);
+             Wheel(CPoint{panel->m_layerHeaderRect.left + 5, panel->m_layerHeaderRect.top + 5}, -2400);
              EXPECT_GT(panel->m_scroll, 0);
          }},
         {"layers gone", [&] {
@@ -555,16 +559,10 @@ TEST_F(PanelDragTest, TheKeptCellPicturesPresentTheFramesThatPaintingEachCellGiv
 }
 
 TEST_F(PanelDragTest, CellsScrolledAwayLetTheirPicturesGo) {
-    std::vector<std::unique_ptr<CFigure>> owned;
-    std::vector<CFigure*> items;
-    for (int i = 0; i < 30; ++i) {
-        auto block = std::make_unique<CLibS>("Part " + std::to_string(i));
-        CRectangle part(CVector(0, 0, 0), CVector(10, 4 + i, 0));
-        block->AddChild(&part);
-        items.push_back(block.get());
-        owned.push_back(std::move(block));
-    }
-    WriteLibrary(folder.File("library/Grid.ovd"), items);
+    std::vector<std::string> names;
+    for (int i = 0; i < 30; ++i)
+        names.push_back(Format("Part %d", i));
+    WriteBlocks(folder.File("library/Grid.ovd"), names, 0);
     panel->RegisterLibrary("Grid", folder.File("library/Grid.ovd"));
     const auto shown = [&] {
         const CRect& grid = panel->m_libraryGridRect;
@@ -579,12 +577,8 @@ TEST_F(PanelDragTest, CellsScrolledAwayLetTheirPicturesGo) {
     ASSERT_EQ(bytes % first, 0u);
     const std::size_t each = bytes / first;
     // Down to the grid's end, a notch and a paint at a time.
-    const CRect& grid = panel->m_libraryGridRect;
-    const QPointF local((grid.left + grid.right) / 2, (grid.top + grid.bottom) / 2);
     for (int notch = 0; notch < 30; ++notch) {
-        QWheelEvent event(local, panel->mapToGlobal(local), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
-        QApplication::sendEvent(panel, &event);
+        Wheel(GridCentre(), -120);
         panel->repaint();
     }
     ASSERT_GT(panel->m_libraryScroll, 0);
