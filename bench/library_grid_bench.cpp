@@ -2,9 +2,12 @@
 // show (a panel tall enough for the whole grid):
 // - the first paint, which draws every item's preview from the library file
 //   (goal under 1 s), beside reading the library's items once;
-// - a repaint after, from the kept previews (goal under 8 ms), beside filling
-//   the same picture; and the same for the panel at a screen's height, which
-//   shows the first rows of the grid.
+// - a repaint after, from the kept previews and cell pictures (goal under
+//   8 ms), beside filling the same picture; and the same for the panel at a
+//   screen's height, which shows the first rows of the grid. Like the panel's
+//   own paint, each repaints the whole panel: the paint is not cut to the
+//   region a window system exposes, only its copy to the screen is. Both
+//   report the bytes the cell pictures hold.
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -139,6 +142,7 @@ void BM_LibraryGridRepaint300(benchmark::State& state) {
     grid.Paint();
     for (auto _ : state) grid.Paint();
     state.SetItemsProcessed(state.iterations() * kItems);
+    state.counters["cell_picture_bytes"] = double(grid.panel->LibraryCellPictureBytes());
 }
 BENCHMARK(BM_LibraryGridRepaint300)->Unit(benchmark::kMillisecond);
 
@@ -147,6 +151,7 @@ void BM_LibraryGridRepaintShown(benchmark::State& state) {
     grid.Paint();
     for (auto _ : state) grid.Paint();
     state.SetItemsProcessed(state.iterations() * kItems);
+    state.counters["cell_picture_bytes"] = double(grid.panel->LibraryCellPictureBytes());
 }
 BENCHMARK(BM_LibraryGridRepaintShown)->Unit(benchmark::kMillisecond);
 

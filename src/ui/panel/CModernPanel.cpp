@@ -78,9 +78,92 @@ void Text(QPainter& dc, const CRect& box, const std::string& text, COLORREF colo
     DrawPanelText(dc, box, text, flags);
 }
 
+// A cell's picture holds the cell and a margin around it, which the
+// antialiased outline reaches by half a pixel.
+constexpr int kCellPictureMargin = 1;
+
+// What the pixels of the grid's cells depend on besides their item and
+// preview: the theme's colours they use, the scale, the cell size, the font,
+// the painter's hints and the device pixels per point. A paint whose pixels
+// cannot be kept and copied back exactly (onto anything but an image of
+// 32-bit pixels, with another composition mode or opacity, a transform other
+// than a whole-pixel shift, or a pixel ratio other than 1 or 2, whose copies
+// Qt resamples) has no target.
+struct CellPictureStyle {
+    COLORREF window = 0, surface = 0, border = 0, text = 0;
+    float scale = 0;
+    int width = 0, height = 0;
+    int ratio = 0;
+    QPainter::RenderHints hints;
+    QFont font;
+    QImage::Format format = QImage::Format_Invalid;
+    QImage* target = nullptr; // the painter's image, for this paint only
+    QPoint shift;             // logical point 0,0 in its pixels
+
+    static CellPictureStyle Of(QPainter& dc, const CRect& cell, float scale) {
+        const UiTheme& t = GetUiTheme();
+        CellPictureStyle style;
+        style.window = t.window;
+        style.surface = t.surface;
+        style.border = t.border;
+        style.text = t.text;
+        style.scale = scale;
+        style.width = cell.right - cell.left;
+        style.height = cell.bottom - cell.top;
+        style.hints = dc.renderHints();
+        style.font = GetUiFont(scale, 8, false);
+        QPaintDevice* device = dc.device();
+        if (!device || device->devType() != QInternal::Image)
+            return style;
+        auto* image = static_cast<QImage*>(device);
+        // The painter's transform to device pixels: the ratio's scale and a
+        // shift by whole pixels.
+        const QTransform toPixels = dc.combinedTransform();
+        const qreal ratio = image->devicePixelRatio();
+        const bool whole = toPixels.type() <= QTransform::TxScale && toPixels.m11() == ratio &&
+                           toPixels.m22() == ratio && toPixels.dx() == std::floor(toPixels.dx()) &&
+                           toPixels.dy() == std::floor(toPixels.dy());
+        const bool pixels = image->format() == QImage::Format_ARGB32_Premultiplied ||
+                            image->format() == QImage::Format_RGB32;
+        if (whole && pixels && dc.compositionMode() == QPainter::CompositionMode_SourceOver &&
+            dc.opacity() == 1.0 && (ratio == 1.0 || ratio == 2.0)) {
+            style.ratio = int(ratio);
+            style.format = image->format();
+            style.target = image;
+            style.shift = QPoint(int(toPixels.dx()), int(toPixels.dy()));
+        }
+        return style;
+    }
+    // The same pixels for the same cell, item and preview.
+    bool SamePixels(const CellPictureStyle& o) const {
+        return window == o.window && surface == o.surface && border == o.border && text == o.text &&
+               scale == o.scale && width == o.width && height == o.height && ratio == o.ratio && hints == o.hints &&
+               font == o.font && format == o.format;
+    }
+    // A logical rectangle's pixels in the target.
+    QRect Pixels(const QRect& r) const {
+        return QRect(r.left() * ratio + shift.x(), r.top() * ratio + shift.y(), r.width() * ratio,
+                     r.height() * ratio);
+    }
+};
+
 } // namespace
 
-CModernPanel::CModernPanel(QWidget* parent) : CUiBarBase(parent) {
+// The grid's cells in their plain state as last painted, by cell: the
+// pixels of the cell and its margin, for the style they were painted in.
+struct LibraryCellPictures {
+    struct Cell {
+        QImage picture; // null while the cell is not on show
+        QRect painted;  // the picture's pixels that the paint reached
+        std::string item;
+        qint64 preview = 0; // the shown preview's cache key, 0 without one
+    };
+    CellPictureStyle style;
+    std::vector<Cell> cells;
+};
+
+CModernPanel::CModernPanel(QWidget* parent)
+    : CUiBarBase(parent), m_cellPictures(std::make_unique<LibraryCellPictures>()) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     setFocusPolicy(Qt::NoFocus);
 }
@@ -752,33 +835,95 @@ void CModernPanel::PaintLibrary(QPainter& dc) {
         LibraryFileCache*& slot;
         ~Forget() { slot = nullptr; }
     } forget{m_previewFile};
+    const QRect clip(grid.left, grid.top, grid.right - grid.left, grid.bottom - grid.top);
     dc.save();
-    dc.setClipRect(QRect(grid.left, grid.top, grid.right - grid.left, grid.bottom - grid.top));
-    const QFont& small = GetUiFont(s, 8, false);
+    dc.setClipRect(clip);
+    // A cell in its plain state is painted once and its pixels kept; later
+    // paints copy them back while they hold what the paint would give and
+    // the part of the cell on show was painted then. Hot and pressed cells
+    // are painted each time.
+    LibraryCellPictures& kept = *m_cellPictures;
+    const CellPictureStyle style = CellPictureStyle::Of(dc, m_libraryCells.empty() ? CRect{} : m_libraryCells.front(), s);
+    // A paint that keeps nothing leaves the pictures as they are.
+    const bool keep = m_keepCellPictures && style.target;
+    if (keep && !style.SamePixels(kept.style))
+        kept.cells.clear();
+    if (keep) {
+        kept.style = style;
+        kept.cells.resize(m_libraryCells.size());
+    }
+    // Every cell is of one size, and so is every preview.
+    const int previewWidth = style.width - 2 * Scale(6), previewHeight = style.height - Scale(6) - Scale(22);
+    const QRect targetPixels = style.target ? style.target->rect() : QRect();
     for (std::size_t k = 0; k < m_libraryCells.size(); ++k) {
         const CRect& cell = m_libraryCells[k];
-        if (cell.bottom < grid.top || cell.top > grid.bottom)
+        if (cell.bottom < grid.top || cell.top > grid.bottom) {
+            if (keep)
+                kept.cells[k] = {};
             continue;
+        }
         const bool pressed = m_pressedLibraryItem == int(k);
         const bool lit = m_hotLibrary == int(k) || pressed;
-        FillAndOutlineBox(dc, cell, pressed ? t.accentBack : lit ? t.hoverBack : t.surface, lit ? t.accent : t.border,
-                          8 * s);
-        const CRect preview{cell.left + Scale(6), cell.top + Scale(6), cell.right - Scale(6), cell.bottom - Scale(22)};
-        const double cx = (preview.left + preview.right) / 2.0, cy = (preview.top + preview.bottom) / 2.0;
-        if (const QImage* image = GetShownPreview(m_library, m_libraryItems[k], preview.right - preview.left,
-                                                  preview.bottom - preview.top)) {
-            dc.drawImage(QPoint(preview.left, preview.top), *image);
-        } else {
-            PaintCommandIcon(dc, 40273, QRectF(cx - Scale(10), cy - Scale(10), Scale(20), Scale(20)), t.border, s,
-                             true);
+        const QImage* preview = GetShownPreview(m_library, m_libraryItems[k], previewWidth, previewHeight);
+        if (!keep || lit) {
+            PaintLibraryCell(dc, cell, m_libraryItems[k], preview, pressed, lit);
+            continue;
         }
-        dc.setFont(small);
-        Text(dc, CRect{cell.left + Scale(4), cell.bottom - Scale(22), cell.right - Scale(4), cell.bottom - Scale(4)},
-             m_libraryItems[k], t.text, PanelTextFlags::CentredLine);
-        dc.setFont(regular);
+        // The cell's pixels and those of it this paint shows, relative to the picture.
+        const QRect around(cell.left - kCellPictureMargin, cell.top - kCellPictureMargin,
+                           cell.right - cell.left + 2 * kCellPictureMargin,
+                           cell.bottom - cell.top + 2 * kCellPictureMargin);
+        const QRect pixels = style.Pixels(around);
+        const QRect shown = (style.Pixels(around & clip) & targetPixels).translated(-pixels.topLeft());
+        LibraryCellPictures::Cell& picture = kept.cells[k];
+        const qint64 previewKey = preview ? preview->cacheKey() : 0;
+        if (!picture.picture.isNull() && picture.preview == previewKey && picture.item == m_libraryItems[k] &&
+            picture.painted.contains(shown)) {
+            // The kept pixels replace what is there (the window's colour):
+            // at a ratio of 1 as a plain copy of rows; at 2 through Qt's
+            // blending, the only fast way it draws such a picture, which
+            // copies opaque pixels as they are.
+            if (style.ratio == 1)
+                dc.setCompositionMode(QPainter::CompositionMode_Source);
+            dc.drawImage(around.topLeft(), picture.picture);
+            if (style.ratio == 1)
+                dc.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            continue;
+        }
+        PaintLibraryCell(dc, cell, m_libraryItems[k], preview, false, false);
+        picture.item = m_libraryItems[k];
+        picture.preview = previewKey;
+        picture.painted = shown;
+        picture.picture = style.target->copy(pixels);
+        picture.picture.setDevicePixelRatio(style.ratio);
     }
     dc.restore();
     if (m_libraryItems.empty())
         Text(dc, CRect{grid.left, grid.top, grid.right, grid.top + Scale(28)}, "No blocks in this library", t.textMuted,
              PanelTextFlags::Plain);
+}
+
+void CModernPanel::PaintLibraryCell(QPainter& dc, const CRect& cell, const std::string& item, const QImage* preview,
+                                    bool pressed, bool lit) {
+    const UiTheme& t = GetUiTheme();
+    const float s = GetDpiScale();
+    FillAndOutlineBox(dc, cell, pressed ? t.accentBack : lit ? t.hoverBack : t.surface, lit ? t.accent : t.border,
+                      8 * s);
+    const CRect area{cell.left + Scale(6), cell.top + Scale(6), cell.right - Scale(6), cell.bottom - Scale(22)};
+    if (preview) {
+        dc.drawImage(QPoint(area.left, area.top), *preview);
+    } else {
+        const double cx = (area.left + area.right) / 2.0, cy = (area.top + area.bottom) / 2.0;
+        PaintCommandIcon(dc, 40273, QRectF(cx - Scale(10), cy - Scale(10), Scale(20), Scale(20)), t.border, s, true);
+    }
+    dc.setFont(GetUiFont(s, 8, false));
+    Text(dc, CRect{cell.left + Scale(4), cell.bottom - Scale(22), cell.right - Scale(4), cell.bottom - Scale(4)}, item,
+         t.text, PanelTextFlags::CentredLine);
+}
+
+std::size_t CModernPanel::LibraryCellPictureBytes() const {
+    std::size_t bytes = 0;
+    for (const LibraryCellPictures::Cell& cell : m_cellPictures->cells)
+        bytes += std::size_t(cell.picture.sizeInBytes());
+    return bytes;
 }

@@ -29,6 +29,7 @@ class CDraw;
 class CFigure;
 class QLineEdit;
 struct DrawingMark;
+struct LibraryCellPictures;
 struct LibraryFileCache;
 
 // The kinds of property rows (stored in PanelRow::kind).
@@ -377,6 +378,17 @@ public:
     CFigure* m_highlightedFigure = nullptr;
     std::string m_prompt;
     std::map<std::string, QImage> m_previews;
+    // The grid's cells in their plain state (box, preview and name over the
+    // window's colour), their pixels kept from the paint that painted them
+    // and copied back on later paints while the item, its preview, the
+    // theme, the size and the device pixels stay the same; a hot or pressed
+    // cell is painted each time. Only cells on show keep a picture.
+    // PaintBackground paints over the window's colour, as every paint of
+    // the panel does.
+    std::unique_ptr<LibraryCellPictures> m_cellPictures;
+    bool m_keepCellPictures = true; // tests: false paints every cell directly
+    // The bytes the kept cell pictures hold.
+    std::size_t LibraryCellPictureBytes() const;
     // The library file the previews of one paint are drawn from, read once
     // for all of them; null outside a paint of the grid.
     LibraryFileCache* m_previewFile = nullptr;
@@ -414,6 +426,10 @@ private:
     void PaintConstraintRow(QPainter& dc, const PanelRow& row, int index);
     void PaintLayers(QPainter& dc);
     void PaintLibrary(QPainter& dc);
+    // One cell of the grid: its box, the preview (or the placeholder icon
+    // without one) and the item's name.
+    void PaintLibraryCell(QPainter& dc, const CRect& cell, const std::string& item, const QImage* preview, bool pressed,
+                          bool lit);
     // The wheel's pixels (a notch is Scale(60) on the properties tab).
     bool ScrollAt(CPoint client, int notches, int pixels);
     // The colour chooser for a layer's swatch; the answer recolours the layer.

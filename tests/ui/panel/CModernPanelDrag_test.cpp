@@ -5,17 +5,22 @@
 
 #include "ui/panel/CModernPanel.h"
 
+#include "figures/blocks/CLibS.h"
 #include "figures/lines/CLine.h"
 #include "platform/app_folders.h"
 #include "platform/bytes.h"
+#include "platform/format.h"
 #include "ui/UiPaint.h"
 #include "ui/UiTheme.h"
 #include "ui/panel/panel_app.h"
 
 #include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -26,6 +31,23 @@ void WriteLibrary(const std::string& path, const std::vector<CFigure*>& items) {
     ASSERT_TRUE(writer.WriteLibrary(nullptr, file, items));
     std::string error;
     ASSERT_TRUE(WriteFileAtomically(path, file.Data(), error)) << error;
+}
+
+// Writes a library of blocks of those names, each a rectangle growing with
+// its place (grow wide per place), but "Empty", which holds nothing.
+void WriteBlocks(const std::string& path, const std::vector<std::string>& names, double grow) {
+    std::vector<std::unique_ptr<CFigure>> owned;
+    std::vector<CFigure*> items;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        auto block = std::make_unique<CLibS>(names[i]);
+        if (names[i] != "Empty") {
+            CRectangle part(CVector(0, 0, 0), CVector(10 + double(i) * grow, 4 + 3.0 * double(i), 0));
+            block->AddChild(&part);
+        }
+        items.push_back(block.get());
+        owned.push_back(std::move(block));
+    }
+    WriteLibrary(path, items);
 }
 
 struct DrawingState {
@@ -110,6 +132,16 @@ protected:
     void Press(CPoint p) { PanelMouse(QEvent::MouseButtonPress, p, Qt::LeftButton); }
     void MoveTo(CPoint p) { PanelMouse(QEvent::MouseMove, p, Qt::LeftButton); }
     void Release(CPoint p) { PanelMouse(QEvent::MouseButtonRelease, p, Qt::NoButton); }
+    void Wheel(CPoint p, int delta) {
+        const QPointF local(p.x, p.y);
+        QWheelEvent event(local, panel->mapToGlobal(local), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(panel, &event);
+    }
+    CPoint GridCentre() {
+        const CRect& grid = panel->m_libraryGridRect;
+        return CPoint{(grid.left + grid.right) / 2, (grid.top + grid.bottom) / 2};
+    }
     CVector World(CPoint client) { return View()->ClientToWorld(client); }
     // The middle of the dragged table's right edge, 20 right of its centre.
     CVector RightEdge(CPoint client) {
@@ -410,4 +442,146 @@ TEST_F(PanelDragTest, TheGridPaintsThePreviewsOfItsCells) {
             if (qGray(shown.pixel(int(x * ratio), int(y * ratio))) < background - 80)
                 ++inked;
     EXPECT_GT(inked, 20);
+}
+
+// ---- The grid's kept cell pictures --------------------------------------------------------
+
+// The panel's frame as its paint makes it, at a device pixel ratio: the
+// window's colour, then the panel.
+QImage PanelFrame(CModernPanel* panel, int ratio) {
+    QImage image(panel->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    QPainter dc(&image);
+    dc.fillRect(panel->rect(), ToGdiColor(GetUiTheme().window));
+    panel->PaintBackground(dc);
+    return image;
+}
+
+TEST_F(PanelDragTest, TheKeptCellPicturesPresentTheFramesThatPaintingEachCellGives) {
+    // A library of a dozen items, one with a name too long for its cell and
+    // one that makes no preview (an empty block), in a grid taller than its
+    // box, so that scrolling leaves cells cut by the grid's edges.
+    std::vector<std::string> names;
+    for (int i = 0; i < 12; ++i)
+        names.push_back(i == 5 ? "A name far too long for any cell of the grid" : i == 7 ? "Empty" : Format("Part %d", i));
+    const std::string path = folder.File("library/Grid.ovd");
+    WriteBlocks(path, names, 2);
+    panel->RegisterLibrary("Grid", path);
+    ASSERT_EQ(panel->m_libraryItems.size(), 12u);
+    ASSERT_GT(panel->m_libraryCells.back().bottom, panel->m_libraryGridRect.bottom);
+
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"plain", [] {}},
+        {"hovered", [&] {
+             PanelMouse(QEvent::MouseMove, CellCentre(1), Qt::NoButton);
+             EXPECT_EQ(panel->m_hotLibrary, 1);
+         }},
+        {"hover moved on", [&] { PanelMouse(QEvent::MouseMove, CellCentre(4), Qt::NoButton); }},
+        {"pressed", [&] {
+             PanelMouse(QEvent::MouseButtonPress, CellCentre(0), Qt::LeftButton);
+             EXPECT_EQ(panel->m_pressedLibraryItem, 0);
+         }},
+        {"released", [&] { PanelMouse(QEvent::MouseButtonRelease, CellCentre(0), Qt::NoButton); }},
+        {"chooser hot", [&] {
+             const CRect& box = panel->m_libraryBoxRect;
+             PanelMouse(QEvent::MouseMove, CPoint{box.left + 5, box.top + 5}, Qt::NoButton);
+         }},
+        {"scrolled part of a row", [&] {
+             Wheel(GridCentre(), -120);
+             EXPECT_LT(panel->m_libraryCells.front().top, panel->m_libraryGridRect.top);
+             EXPECT_GT(panel->m_libraryCells.front().bottom, panel->m_libraryGridRect.top);
+         }},
+        {"hovered while scrolled", [&] { PanelMouse(QEvent::MouseMove, CellCentre(3), Qt::NoButton); }},
+        {"scrolled back", [&] { Wheel(GridCentre(), 120); }},
+        {"library rewritten", [&] {
+             WriteBlocks(path, names, 5);
+             panel->RegisterLibrary("Grid", path);
+         }},
+        {"items in another order", [&] {
+             std::reverse(panel->m_libraryItems.begin(), panel->m_libraryItems.end());
+             panel->Layout();
+         }},
+        {"layers enough to scroll the panel, scrolled to its end", [&] {
+             for (int i = 0; i < 12; ++i) {
+                 LayerRecord layer;
+                 layer.name = "L" + std::to_string(i);
+                 Drawing()->m_layers.push_back(layer);
+             }
+             Idle();
+             Wheel(CPoint{panel->m_layerHeaderRect.left + 5, panel->m_layerHeaderRect.top + 5}, -2400);
+             EXPECT_GT(panel->m_scroll, 0);
+         }},
+        {"layers gone", [&] {
+             Drawing()->m_layers.resize(Drawing()->m_layers.size() - 12);
+             Idle();
+             EXPECT_EQ(panel->m_scroll, 0);
+         }},
+        {"dark", [] { SetDarkTheme(true); }},
+        {"hovered in the dark", [&] { PanelMouse(QEvent::MouseMove, CellCentre(7), Qt::NoButton); }},
+        {"light again", [] { SetDarkTheme(false); }},
+        {"left", [&] {
+             QEvent leave(QEvent::Leave);
+             QApplication::sendEvent(panel, &leave);
+         }},
+    };
+    // At the frame's own pixel ratio through the real paint, and at 2; the
+    // plain grid's pictures hold four times the pixels at 2.
+    std::vector<std::size_t> plainBytes;
+    for (const int ratio : {0, 2}) {
+        const auto frame = [&] {
+            if (ratio != 0)
+                return PanelFrame(panel, ratio);
+            panel->repaint();
+            return panel->PresentedImage();
+        };
+        for (const auto& [name, step] : steps) {
+            step();
+            ASSERT_TRUE(panel->m_keepCellPictures);
+            // First from the pictures kept since the step before, then from
+            // pictures all made or checked this time.
+            const QImage kept = frame(), again = frame();
+            EXPECT_GT(panel->LibraryCellPictureBytes(), 0u) << name;
+            if (std::string(name) == "plain")
+                plainBytes.push_back(panel->LibraryCellPictureBytes());
+            panel->m_keepCellPictures = false;
+            const QImage direct = frame();
+            panel->m_keepCellPictures = true;
+            EXPECT_TRUE(kept == direct) << name << " at ratio " << ratio;
+            EXPECT_TRUE(again == direct) << name << " at ratio " << ratio;
+        }
+        const auto empty = std::find(panel->m_libraryItems.begin(), panel->m_libraryItems.end(), "Empty");
+        ASSERT_NE(empty, panel->m_libraryItems.end());
+        EXPECT_EQ(panel->GetBlockPreview("Grid", "Empty"), nullptr);
+    }
+    const int own = int(panel->PresentedImage().devicePixelRatio());
+    ASSERT_EQ(plainBytes.size(), 2u);
+    EXPECT_EQ(plainBytes[1] * std::size_t(own * own), plainBytes[0] * 4);
+}
+
+TEST_F(PanelDragTest, CellsScrolledAwayLetTheirPicturesGo) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 30; ++i)
+        names.push_back(Format("Part %d", i));
+    WriteBlocks(folder.File("library/Grid.ovd"), names, 0);
+    panel->RegisterLibrary("Grid", folder.File("library/Grid.ovd"));
+    const auto shown = [&] {
+        const CRect& grid = panel->m_libraryGridRect;
+        std::size_t count = 0;
+        for (const CRect& cell : panel->m_libraryCells)
+            count += cell.bottom >= grid.top && cell.top <= grid.bottom ? 1 : 0;
+        return count;
+    };
+    panel->repaint();
+    const std::size_t first = shown(), bytes = panel->LibraryCellPictureBytes();
+    ASSERT_GT(first, 0u);
+    ASSERT_EQ(bytes % first, 0u);
+    const std::size_t each = bytes / first;
+    // Down to the grid's end, a notch and a paint at a time.
+    for (int notch = 0; notch < 30; ++notch) {
+        Wheel(GridCentre(), -120);
+        panel->repaint();
+    }
+    ASSERT_GT(panel->m_libraryScroll, 0);
+    ASSERT_LT(shown(), panel->m_libraryCells.size());
+    EXPECT_EQ(panel->LibraryCellPictureBytes(), each * shown());
 }
