@@ -1780,6 +1780,9 @@ private:
     struct ShownFigure {
         CFigure* figure;
         std::int32_t rank;
+        // Found by the parallel cull to go to the tiles as it is: drawable,
+        // built, no plain text, painted off the user-interface thread.
+        bool tileReady = false;
     };
     std::vector<std::uint32_t> m_passMeeting;
     // Per figure of the list, the layer-list slot its layer had when last

@@ -39,6 +39,10 @@ constexpr std::size_t kDrawAhead = 4;
 // this many a chunk.
 constexpr std::size_t kParallelCullMinimum = 16384;
 constexpr std::size_t kCullChunk = 4096;
+// From this many figures the walk's run of ready figures, the search for
+// line heads and wires and the one for the first busy selection pass go to
+// the painting threads.
+constexpr std::size_t kParallelPassMinimum = 2 * kCullChunk;
 // How many figures ahead the selection pass and the heads' pass fetch.
 constexpr std::size_t kSelectionAhead = 8;
 // The stages before that of the drawing loop's fetches (FigurePrefetch.h).
@@ -290,7 +294,27 @@ void Direct2DBatch::Flush() {
     byTiles.resize(figures.size(), false);
     composites.swap(renderedComposites);
     const std::size_t count = figures.size();
-    for (std::size_t k = 0; k < count; ++k) {
+    std::size_t k = 0;
+    if (count >= kParallelPassMinimum && PaintThreadCount() > 1) {
+        // Mostly nothing is selected: the threads find where the first
+        // figure comes whose selection pass does something (reading only),
+        // and the figures before it, whose pass would do nothing, are
+        // passed over. Passes that do something may change what comes after.
+        const std::size_t chunks = (count + kCullChunk - 1) / kCullChunk;
+        std::vector<std::size_t> firstBusy(chunks, count);
+        RunOnPaintThreads(chunks, [&](std::size_t chunk) {
+            const std::size_t end = std::min(count, (chunk + 1) * kCullChunk);
+            for (std::size_t i = chunk * kCullChunk; i < end; ++i) {
+                if (i + kSelectionAhead < end) figure_prefetch::Selection(figures[i + kSelectionAhead]);
+                if (!((closed || byTiles[i]) && figures[i]->SelectionPassIdle())) {
+                    firstBusy[chunk] = i;
+                    return;
+                }
+            }
+        });
+        k = *std::min_element(firstBusy.begin(), firstBusy.end());
+    }
+    for (; k < count; ++k) {
         // Fetched ahead: the batch went through every figure since.
         if (k + kSelectionAhead < count) figure_prefetch::Selection(figures[k + kSelectionAhead]);
         CFigure* figure = figures[k];
@@ -558,10 +582,10 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                     if (!dragged.empty() && dragged.count(figure) != 0) return -1;
                     return r;
                 };
-                auto keep = [&](CFigure* figure, int r) {
+                auto keep = [&](CFigure* figure, int r, bool ready) {
                     if (firstRank < 0) firstRank = r;
                     oneRank = oneRank && r == firstRank;
-                    shown.push_back(ShownFigure{figure, r});
+                    shown.push_back(ShownFigure{figure, r, ready});
                     ++bucket[static_cast<std::size_t>(r) + 1];
                 };
                 if (batch.tiles && meetingCount >= kParallelCullMinimum) {
@@ -579,18 +603,24 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                         for (std::size_t k = chunk * kCullChunk; k < end; ++k) {
                             if (k + kAhead < end) figure_prefetch::BoxAndLayer(m_figures[meeting[k + kAhead]]);
                             const int r = rankOf(k, memo);
-                            if (r >= 0) part.push_back(ShownFigure{m_figures[meeting[k]], r});
+                            if (r < 0) continue;
+                            // What the walk asks before it hands a figure
+                            // to the tiles, asked here on the threads.
+                            CFigure* figure = m_figures[meeting[k]];
+                            const bool ready = !figure->IsBuildPending() && !figure->IsPlainText() &&
+                                               figure->PaintsOffUiThread() && figure->IsSimpleLine();
+                            part.push_back(ShownFigure{figure, r, ready});
                         }
                     });
                     for (const std::vector<ShownFigure>& part : parts)
                         for (const ShownFigure& item : part)
-                            keep(item.figure, item.rank);
+                            keep(item.figure, item.rank, item.tileReady);
                 } else {
                     LayerMemo memo;
                     for (std::size_t k = 0; k < meetingCount; ++k) {
                         if (k + kAhead < meetingCount) figure_prefetch::BoxAndLayer(m_figures[meeting[k + kAhead]]);
                         const int r = rankOf(k, memo);
-                        if (r >= 0) keep(m_figures[meeting[k]], r);
+                        if (r >= 0) keep(m_figures[meeting[k]], r, false);
                     }
                 }
                 meeting.swap(m_passMeeting);
@@ -609,14 +639,58 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
             const double budget = state.textBudgetMs;
 
             const std::size_t shownCount = shown.size();
-            for (std::size_t k = 0; k < shownCount; ++k) {
+            // Figures the cull found ready for the tiles go straight to
+            // them, until the first that is not: drawing that one may
+            // change what the cull found for those after it.
+            bool readyHolds = batch.tiles;
+            std::size_t walked = 0;
+            if (readyHolds && shownCount >= kParallelPassMinimum) {
+                // The run of ready figures the walk begins with, on the
+                // threads: their boxes read and merged in ordered chunks,
+                // the drawable ones handed on in order.
+                std::size_t readyEnd = 0;
+                while (readyEnd < shownCount && shown[readyEnd].tileReady)
+                    ++readyEnd;
+                struct ReadyChunk {
+                    std::vector<CFigure*> figures;
+                    CAABB box;
+                };
+                const std::size_t chunks = (readyEnd + kCullChunk - 1) / kCullChunk;
+                std::vector<ReadyChunk> parts(chunks);
+                RunOnPaintThreads(chunks, [&](std::size_t chunk) {
+                    ReadyChunk& part = parts[chunk];
+                    part.box.Reset();
+                    const std::size_t end = std::min(readyEnd, (chunk + 1) * kCullChunk);
+                    part.figures.reserve(end - chunk * kCullChunk);
+                    for (std::size_t k = chunk * kCullChunk; k < end; ++k) {
+                        if (k + kRenderFar < end) figure_prefetch::Box(shown[k + kRenderFar].figure);
+                        CFigure* figure = shown[k].figure;
+                        const CAABB box = figure->GetBoundingBox();
+                        if (!IsDrawableBox(box)) continue;
+                        part.figures.push_back(figure);
+                        MergeBox(part.box, box);
+                    }
+                });
+                for (const ReadyChunk& part : parts) {
+                    if (part.figures.empty()) continue;
+                    batch.tiled.insert(batch.tiled.end(), part.figures.begin(), part.figures.end());
+                    MergeBox(m_drawnBox, part.box);
+                    drawn += static_cast<int>(part.figures.size());
+                }
+                walked = readyEnd;
+            }
+            for (std::size_t k = walked; k < shownCount; ++k) {
                 // Fetched again: the cull went through every figure since.
                 // With tiles the walk mostly only hands figures on, and the
                 // tiles fetch what drawing reads themselves.
-                if (k + kRenderFar < shownCount) figure_prefetch::RenderFar(shown[k + kRenderFar].figure);
-                if (batch.tiles) {
+                if (readyHolds) {
+                    // Only the box is read.
+                    if (k + kRenderFar < shownCount) figure_prefetch::Box(shown[k + kRenderFar].figure);
+                } else if (batch.tiles) {
+                    if (k + kRenderFar < shownCount) figure_prefetch::RenderFar(shown[k + kRenderFar].figure);
                     if (k + kRenderFar < shownCount) figure_prefetch::TileChecks(shown[k + kRenderFar].figure);
                 } else {
+                    if (k + kRenderFar < shownCount) figure_prefetch::RenderFar(shown[k + kRenderFar].figure);
                     if (k + kRenderMid < shownCount) figure_prefetch::RenderMid(shown[k + kRenderMid].figure);
                     if (k + kDrawAhead < shownCount) figure_prefetch::RenderNear(shown[k + kDrawAhead].figure);
                 }
@@ -625,6 +699,13 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                 // figure drawn earlier in the pass may have changed it.
                 CAABB box = figure->GetBoundingBox();
                 if (!IsDrawableBox(box)) continue;
+                readyHolds = readyHolds && shown[k].tileReady;
+                if (readyHolds) {
+                    batch.tiled.push_back(figure);
+                    MergeBox(m_drawnBox, box);
+                    ++drawn;
+                    continue;
+                }
                 if (m_deferredCount > 0 && figure->IsBuildPending()) {
                     ProfileScopeGuard geometry(perf_names::kDisplayGeometry);
                     figure->Build(bufferDC);
@@ -657,11 +738,34 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
             // A dot in the window has its wire in the window: the wires shown
             // hold every constraint that can draw one.
             std::vector<CFigure*> owners;
-            for (std::size_t k = 0; k < shownCount; ++k) {
-                if (k + kSelectionAhead < shownCount) figure_prefetch::Heads(shown[k + kSelectionAhead].figure);
-                CFigure* figure = shown[k].figure;
+            auto headsAndWires = [&](CFigure* figure) {
                 if (figure->GetStartHead() != 0 || figure->GetEndHead() != 0) DrawLineHeadsGdi(bufferDC, figure, 1.0);
                 if (figure->IsConnectorLine() && !figure->GetConstraints().empty()) owners.push_back(figure);
+            };
+            auto hasHeadsOrWires = [](const CFigure* figure) {
+                return figure->GetStartHead() != 0 || figure->GetEndHead() != 0 ||
+                       (figure->IsConnectorLine() && !figure->GetConstraints().empty());
+            };
+            if (batch.tiles && shownCount >= kParallelPassMinimum) {
+                // Few figures have either: the threads find them (the
+                // reads change nothing), in ordered chunks.
+                const std::size_t chunks = (shownCount + kCullChunk - 1) / kCullChunk;
+                std::vector<std::vector<CFigure*>> parts(chunks);
+                RunOnPaintThreads(chunks, [&](std::size_t chunk) {
+                    const std::size_t end = std::min(shownCount, (chunk + 1) * kCullChunk);
+                    for (std::size_t k = chunk * kCullChunk; k < end; ++k) {
+                        if (k + kSelectionAhead < end) figure_prefetch::Heads(shown[k + kSelectionAhead].figure);
+                        if (hasHeadsOrWires(shown[k].figure)) parts[chunk].push_back(shown[k].figure);
+                    }
+                });
+                for (const std::vector<CFigure*>& part : parts)
+                    for (CFigure* figure : part)
+                        headsAndWires(figure);
+            } else {
+                for (std::size_t k = 0; k < shownCount; ++k) {
+                    if (k + kSelectionAhead < shownCount) figure_prefetch::Heads(shown[k + kSelectionAhead].figure);
+                    headsAndWires(shown[k].figure);
+                }
             }
             DrawConnectorPorts(bufferDC);
             DrawJunctionDots(bufferDC, &owners);

@@ -199,13 +199,18 @@ TiledRunResult RenderFiguresInTiles(CDC* dc, const Matrix2D& mapping, bool view3
             const FreshPaintCaches fresh;
             const double top = band.top;
             const double bottom = band.bottom;
+            // Runs of figures of one pen go to the band's renderer together.
+            vrk::RecordingRenderer::Player player(*band.renderer);
             for (std::size_t k = 0; k < figures.size(); ++k) {
                 if (rows[k].bottom < top || rows[k].top > bottom) continue;
-                if (calls[k].live)
+                if (calls[k].live) {
+                    player.Flush();
                     figures[k]->RenderD2D(band.renderer);
-                else
-                    recordings[k / kPrepareChunk]->Replay(calls[k].span, *band.renderer);
+                } else {
+                    player.Play(*recordings[k / kPrepareChunk], calls[k].span);
+                }
             }
+            player.Flush();
         });
     } catch (...) {
         error = std::current_exception();

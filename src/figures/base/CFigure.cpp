@@ -394,6 +394,10 @@ bool CFigure::IsPlainText() {
 
 void CFigure::DrawSelection(CDC*) {}
 
+bool CFigure::SelectionPassIdle() const {
+    return false;
+}
+
 bool CFigure::IsComposite() {
     return false;
 }

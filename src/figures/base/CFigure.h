@@ -425,6 +425,9 @@ public:
     virtual bool NeedsBuild();
     // 98. Selection mark pass.
     virtual void DrawSelection(CDC* dc);
+    // Whether DrawSelection would now draw and change nothing; only reads
+    // the figure (a pass may ask on another thread). False here.
+    virtual bool SelectionPassIdle() const;
     // 99 to 101. Composites answer these; a plain figure has no children.
     virtual bool IsComposite();
     virtual int ChildCount();
@@ -457,6 +460,9 @@ public:
     virtual void SetGroupSelected(std::uint8_t groupSelected);
     // 111. One step of the highlight state machine, drawing through DrawHighlight.
     virtual void UpdateHighlight(CDC* dc);
+    // Whether a selection pass of UpdateHighlight (unless embedded) and the
+    // reference cross while handles are active would draw and change nothing.
+    bool HighlightAndCrossIdle() const;
     // 112. Replaces both outline lists, then Refresh.
     virtual void SetOutline(std::vector<CVector> listA, std::vector<CVector> listB);
     // 113. The selection highlight (box, vertex marks, frame handles); 0 when

@@ -133,6 +133,20 @@ void CFigure::UpdateHighlight(CDC* dc) {
     }
 }
 
+bool CFigure::HighlightAndCrossIdle() const {
+    if (HandlesActive()) return false;
+    if (m_embedded) return true;
+    // The states of UpdateHighlight in which it does nothing.
+    switch (m_highlightState) {
+    case 0: return m_selected == 0 && !m_groupSelected;
+    case 3: return m_selected == 0;
+    case 4: return m_selected != 0 && m_handleHit;
+    case 1:
+    case 2: return false;
+    default: return true;
+    }
+}
+
 int CFigure::DrawHighlight(CDC* dc) {
     if (!m_selected || m_suppressHighlight || dc == nullptr) return 0;
     m_outlineCursorB = 0;

@@ -179,6 +179,7 @@ public:
     bool NeedsBuild() override;
     // 98. The highlight and, with the transform handles on, the reference cross.
     void DrawSelection(CDC* dc) override;
+    bool SelectionPassIdle() const override;
     // 103. The older layout: counts and degrees kept, the control data passed
     // over, the older figure part.
     bool OpenLegacy(ByteReader& file) override;

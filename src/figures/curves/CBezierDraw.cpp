@@ -171,6 +171,11 @@ void CBezier::DrawSelection(CDC* dc) {
     if (dc != nullptr && HandlesActive()) DrawReferenceCross(dc);
 }
 
+// Circles draw the same selection pass.
+bool CBezier::SelectionPassIdle() const {
+    return HighlightAndCrossIdle();
+}
+
 bool CBezier::DrawRubberBand(unsigned mode, CDC* dc, const CVector& point) {
     if (controlPoints.empty()) {
         screenPoints.clear();

@@ -567,6 +567,12 @@ void CLine::DrawSelection(CDC* dc) {
     if (dc != nullptr && HandlesActive()) DrawReferenceCross(dc);
 }
 
+bool CLine::SelectionPassIdle() const {
+    const std::type_info& type = typeid(*this);
+    const bool plain = type == typeid(CLine) || type == typeid(CRectangle) || type == typeid(CQLine);
+    return plain && HighlightAndCrossIdle();
+}
+
 void CLine::Draw(CDC* dc) {
     if (dc == nullptr) return;
     // The figure itself is never clipped: a working copy is.

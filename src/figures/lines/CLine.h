@@ -79,6 +79,8 @@ public:
     bool PaintsOffUiThread() override;
     // 98. The highlight step and, while handles are active, the cross.
     void DrawSelection(CDC* dc) override;
+    // For the classes drawing this selection pass (not texts or dimension arrows).
+    bool SelectionPassIdle() const override;
     // 105. The figure record in the "line.open" scope; on success the outline
     // lists join the input points and the class name is "CLine". A damaged
     // record fails as the figure record does.

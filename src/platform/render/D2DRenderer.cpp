@@ -11,6 +11,7 @@
 #include <QFontInfo>
 #include <QGlyphRun>
 #include <QLinearGradient>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -24,6 +25,10 @@
 #include <map>
 #include <optional>
 #include <unordered_map>
+
+// The raster engine's own measure of a transform's scale (exported by Qt
+// for its other modules): whether it has no shear, and its scale.
+Q_GUI_EXPORT bool qt_scaleForTransform(const QTransform& transform, qreal* scale);
 
 namespace vrk {
 
@@ -407,16 +412,30 @@ struct D2DRenderer::Impl {
         p.fillPath(QPainterPathStroker(pen).createStroke(flat), pen.brush());
     }
 
+    // Whether the painter strokes with the pen through its one-pixel
+    // stroker, which draws every subpath of a path on its own, from its
+    // own start, exactly as it draws a path of that subpath alone; the test
+    // is the raster engine's own, on the same numbers.
+    static bool DrawsSubpathsApart(const QPainter& p, const QPen& pen) {
+        if (pen.style() != Qt::SolidLine || p.paintEngine() == nullptr ||
+            p.paintEngine()->type() != QPaintEngine::Raster)
+            return false;
+        qreal scale = 1;
+        const bool noShear = qt_scaleForTransform(p.combinedTransform(), &scale);
+        const qreal width = pen.widthF();
+        return pen.isCosmetic() ? width <= 1 : noShear && width * scale <= 1;
+    }
+
     // Builds the path into out, reusing the storage of the path out held:
     // a view change rebuilds every figure's path, and a fresh path for each
     // costs an allocation and a free. A path with a point that is not finite
     // leaves out empty.
     static void BuildPathGeometry(const PathGeometry& path, std::int32_t fillMode, std::optional<QPainterPath>& out) {
-        for (const PathSegment& s : path.segments) {
-            if (s.kind != kPathClose && (!Finite(s.p0) || !Finite(s.p1) || !Finite(s.p2))) {
-                out.reset();
-                return;
-            }
+        const PathSegment* begin = path.segments.data();
+        const PathSegment* end = begin + path.segments.size();
+        if (!AllSegmentsFinite(begin, end)) {
+            out.reset();
+            return;
         }
         if (out)
             out->clear();
@@ -424,8 +443,21 @@ struct D2DRenderer::Impl {
             out.emplace();
         QPainterPath& qp = *out;
         qp.setFillRule(fillMode == 1 ? Qt::WindingFill : Qt::OddEvenFill);
+        AppendSegments(begin, end, qp);
+    }
+
+    static bool AllSegmentsFinite(const PathSegment* begin, const PathSegment* end) {
+        for (const PathSegment* s = begin; s != end; ++s)
+            if (s->kind != kPathClose && (!Finite(s->p0) || !Finite(s->p1) || !Finite(s->p2))) return false;
+        return true;
+    }
+
+    // Adds the segments to the path as subpaths of their own: each starts
+    // with a move, as a built path does.
+    static void AppendSegments(const PathSegment* begin, const PathSegment* end, QPainterPath& qp) {
         bool open = false, closed = false;
-        for (const PathSegment& s : path.segments) {
+        for (const PathSegment* segment = begin; segment != end; ++segment) {
+            const PathSegment& s = *segment;
             switch (s.kind) {
             case kPathMoveTo:
                 if (open && closed) qp.closeSubpath();
@@ -960,6 +992,44 @@ void D2DRenderer::StrokePath(const PathGeometry& path, const PaintStyle& style) 
     }
     const auto& geometry = d.GeometryFor(path, false, 0);
     if (geometry) d.StrokeGeometry(*p, *geometry, style);
+}
+
+void D2DRenderer::StrokePaths(const PathSegment* segments, const PathPiece* pieces, std::size_t count,
+                              const PaintStyle& style) {
+    Impl& d = *m_impl;
+    QPainter* p = d.Drawing();
+    if (!p || d.outlinesOff || count == 0) return;
+    if (!d.strokeScratch) d.strokeScratch.emplace();
+    QPainterPath& path = *d.strokeScratch;
+    path.clear();
+    path.setFillRule(Qt::OddEvenFill);
+    const QPen* pen = nullptr;
+    if (style.dashes.empty()) pen = d.PenFor(style.colour, float(d.EffectiveStrokeWidth(style)), 0, std::nullopt);
+    const bool together = pen && Impl::DrawsSubpathsApart(*p, *pen);
+    // Drawn as StrokePath draws a short outline: built on the spot.
+    auto stroke = [&] {
+        if (together) {
+            if (!path.isEmpty()) Impl::Stroke(*p, path, *pen);
+        } else {
+            d.StrokeGeometry(*p, path, style);
+        }
+        path.clear();
+        path.setFillRule(Qt::OddEvenFill);
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        const PathSegment* begin = segments + pieces[i].first;
+        const PathSegment* end = begin + pieces[i].count;
+        if (begin == end || !Impl::AllSegmentsFinite(begin, end)) continue;
+        // Together, as one path: the stroker draws each of its subpaths as
+        // it draws a path of that subpath alone. An outline that does not
+        // begin with a move would go on from the one before it, so it is
+        // drawn alone.
+        const bool alone = !together || begin->kind != kPathMoveTo;
+        if (alone && !path.isEmpty()) stroke();
+        Impl::AppendSegments(begin, end, path);
+        if (alone) stroke();
+    }
+    if (together && !path.isEmpty()) stroke();
 }
 
 void D2DRenderer::StrokeDashedPolyline(const PointD* points, std::size_t count, const PaintStyle& style) {

@@ -75,6 +75,10 @@ public:
     void DrawDot(const PointD& at, const RgbaColor& colour) override;
     void FillPath(const PathGeometry& path, const FillStyle& fill) override;
     void StrokePath(const PathGeometry& path, const PaintStyle& style) override;
+    // Outlines of at most kMaxUnkeptStrokeSegments segments stroked with a
+    // solid pen of a pixel or less go to the painter as one path.
+    void StrokePaths(const PathSegment* segments, const PathPiece* pieces, std::size_t count,
+                     const PaintStyle& style) override;
     RectD MeasureText(const std::wstring& text, const TextStyle& style) override;
     void DrawText(const PointD& at, const std::wstring& text, const TextStyle& style) override;
     void FillPathWithBitmap(const PathGeometry& path, const PixelSource& source,

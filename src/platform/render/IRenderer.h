@@ -108,6 +108,21 @@ public:
     virtual void StrokeDashedPolyline(const PointD* points, std::size_t count, const PaintStyle& style) {
         StrokePolyline(points, count, style);
     }
+    // Outline `i` of StrokePaths: segments[first] .. segments[first + count - 1].
+    struct PathPiece {
+        std::uint32_t first = 0;
+        std::uint32_t count = 0;
+    };
+    // Strokes `count` outlines with one style as StrokePath of each in turn
+    // would, with the same pixels; a renderer may draw them as one batch.
+    virtual void StrokePaths(const PathSegment* segments, const PathPiece* pieces, std::size_t count,
+                             const PaintStyle& style) {
+        PathGeometry path;
+        for (std::size_t i = 0; i < count; ++i) {
+            path.segments.assign(segments + pieces[i].first, segments + pieces[i].first + pieces[i].count);
+            StrokePath(path, style);
+        }
+    }
 };
 
 } // namespace vrk

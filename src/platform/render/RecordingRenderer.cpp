@@ -137,43 +137,68 @@ bool RecordingRenderer::Kept(const PathGeometry& path) {
 }
 
 void RecordingRenderer::Replay(const Span& span, IRenderer& to) const {
+    for (std::uint32_t i = span.first; i < span.last; ++i)
+        PlayCall(i, to);
+}
+
+void RecordingRenderer::Player::Play(const RecordingRenderer& from, const Span& span) {
     for (std::uint32_t i = span.first; i < span.last; ++i) {
-        const Call& c = m_calls[i];
-        const PaintStyle* style = c.style == kNone ? nullptr : &m_styles[c.style];
-        const CallData* d = c.data == kNone ? nullptr : &m_data[c.data];
-        const bool withPoints = c.op == Op::kStrokePolyline || c.op == Op::kFillPolygon ||
-                                c.op == Op::kStrokeBezier || c.op == Op::kStrokeDashedPolyline;
-        const PointD* points = withPoints && c.count > 0 ? m_points.data() + c.first : nullptr;
-        switch (c.op) {
-        case Op::kClear: to.Clear(d->fill.colour); break;
-        case Op::kSetTransform: to.SetTransform(d->matrix); break;
-        case Op::kPushTransform: to.PushTransform(); break;
-        case Op::kPopTransform: to.PopTransform(); break;
-        case Op::kStrokePolyline: to.StrokePolyline(points, c.count, *style); break;
-        case Op::kFillPolygon: to.FillPolygon(points, c.count, d->fill, style); break;
-        case Op::kStrokeBezier: to.StrokeBezier(points, c.count, *style); break;
-        case Op::kEllipse: to.DrawEllipse(d->box, d->fill, style); break;
-        case Op::kRectangle: to.DrawRectangle(d->box, d->fill, style); break;
-        case Op::kDot: to.DrawDot(PointD{d->box.left, d->box.top}, d->fill.colour); break;
-        case Op::kFillPath: to.FillPath(*d->path, d->fill); break;
-        case Op::kStrokePath: to.StrokePath(*d->path, *style); break;
-        case Op::kAntialias: to.SetAntialias(c.flag); break;
-        case Op::kPushOpacity: to.PushOpacity(d->f1); break;
-        case Op::kPopOpacity: to.PopOpacity(); break;
-        case Op::kPushGradientOpacity:
-            to.PushGradientOpacity(PointD{d->box.left, d->box.top}, PointD{d->box.right, d->box.bottom}, d->f1,
-                                   d->f2, c.flag);
-            break;
-        case Op::kOutlinesOff: to.SetOutlinesOff(c.flag); break;
-        case Op::kStrokeDashedPolyline: to.StrokeDashedPolyline(points, c.count, *style); break;
-        case Op::kStrokeCopiedPath: {
-            // One outline a thread at a time: the bands play at once.
-            thread_local PathGeometry copy;
-            copy.segments.assign(m_segments.begin() + c.first, m_segments.begin() + c.first + c.count);
-            to.StrokePath(copy, *style);
-            break;
+        const Call& c = from.m_calls[i];
+        if (c.op == Op::kStrokeCopiedPath) {
+            if (m_from != &from || m_style != c.style) {
+                Flush();
+                m_from = &from;
+                m_style = c.style;
+            }
+            m_pieces.push_back(PathPiece{c.first, c.count});
+            continue;
         }
-        }
+        Flush();
+        from.PlayCall(i, m_to);
+    }
+}
+
+void RecordingRenderer::Player::Flush() {
+    if (m_pieces.empty()) return;
+    m_to.StrokePaths(m_from->m_segments.data(), m_pieces.data(), m_pieces.size(), m_from->m_styles[m_style]);
+    m_pieces.clear();
+    m_from = nullptr;
+}
+
+void RecordingRenderer::PlayCall(std::uint32_t i, IRenderer& to) const {
+    const Call& c = m_calls[i];
+    const PaintStyle* style = c.style == kNone ? nullptr : &m_styles[c.style];
+    const CallData* d = c.data == kNone ? nullptr : &m_data[c.data];
+    const bool withPoints = c.op == Op::kStrokePolyline || c.op == Op::kFillPolygon ||
+                            c.op == Op::kStrokeBezier || c.op == Op::kStrokeDashedPolyline;
+    const PointD* points = withPoints && c.count > 0 ? m_points.data() + c.first : nullptr;
+    switch (c.op) {
+    case Op::kClear: to.Clear(d->fill.colour); break;
+    case Op::kSetTransform: to.SetTransform(d->matrix); break;
+    case Op::kPushTransform: to.PushTransform(); break;
+    case Op::kPopTransform: to.PopTransform(); break;
+    case Op::kStrokePolyline: to.StrokePolyline(points, c.count, *style); break;
+    case Op::kFillPolygon: to.FillPolygon(points, c.count, d->fill, style); break;
+    case Op::kStrokeBezier: to.StrokeBezier(points, c.count, *style); break;
+    case Op::kEllipse: to.DrawEllipse(d->box, d->fill, style); break;
+    case Op::kRectangle: to.DrawRectangle(d->box, d->fill, style); break;
+    case Op::kDot: to.DrawDot(PointD{d->box.left, d->box.top}, d->fill.colour); break;
+    case Op::kFillPath: to.FillPath(*d->path, d->fill); break;
+    case Op::kStrokePath: to.StrokePath(*d->path, *style); break;
+    case Op::kAntialias: to.SetAntialias(c.flag); break;
+    case Op::kPushOpacity: to.PushOpacity(d->f1); break;
+    case Op::kPopOpacity: to.PopOpacity(); break;
+    case Op::kPushGradientOpacity:
+        to.PushGradientOpacity(PointD{d->box.left, d->box.top}, PointD{d->box.right, d->box.bottom}, d->f1,
+                               d->f2, c.flag);
+        break;
+    case Op::kOutlinesOff: to.SetOutlinesOff(c.flag); break;
+    case Op::kStrokeDashedPolyline: to.StrokeDashedPolyline(points, c.count, *style); break;
+    case Op::kStrokeCopiedPath: {
+        const PathPiece piece{c.first, c.count};
+        to.StrokePaths(m_segments.data(), &piece, 1, *style);
+        break;
+    }
     }
 }
 

@@ -37,6 +37,28 @@ public:
     // Plays the calls of a span into `to`.
     void Replay(const Span& span, IRenderer& to) const;
 
+    // Plays spans of recordings one after another into one renderer, as
+    // Replay of each in turn would, but hands a run of short outlines
+    // stroked with one kept style (consecutive figures of one pen) over as
+    // one StrokePaths call. What it holds back goes out before any other
+    // call and on Flush, which the last span and drawing into the renderer
+    // by other ways need after them.
+    class Player {
+    public:
+        explicit Player(IRenderer& to) : m_to(to) {}
+        Player(const Player&) = delete;
+        Player& operator=(const Player&) = delete;
+
+        void Play(const RecordingRenderer& from, const Span& span);
+        void Flush();
+
+    private:
+        IRenderer& m_to;
+        const RecordingRenderer* m_from = nullptr; // the recording of the run held back
+        std::uint32_t m_style = 0;
+        std::vector<PathPiece> m_pieces;
+    };
+
     bool BeginDraw() override;
     bool EndDraw() override;
     void Clear(const RgbaColor& colour) override;
@@ -111,6 +133,7 @@ private:
         Matrix2D matrix;
     };
 
+    void PlayCall(std::uint32_t i, IRenderer& to) const;
     bool Recording() const { return m_inItem && m_replayable; }
     Call& Add(Op op);
     CallData& AddData(Call& call);

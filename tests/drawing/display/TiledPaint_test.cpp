@@ -208,3 +208,41 @@ TEST(TiledPaintDeferred, AFigureAddedDuringDeferredBuildsShowsAsInOnePass) {
 }
 
 } // namespace
+
+// Many figures with marks that the passes after the tiles draw: a few
+// selected, a few with line heads, and a circle still to build on a middle
+// layer, from which the walk goes on one figure at a time. Two drawings made
+// alike, one painted on one thread and one on four, twice each: the same
+// pixels and the same highlight states after each pass (the selection pass
+// steps them).
+TEST(TiledPaintMarks, SelectionAndHeadsOfManyFiguresShowAsInOnePass) {
+    auto make = [] {
+        auto draw = std::make_unique<CDraw>();
+        draw->m_showAxes = false;
+        ManyOnLayers(*draw);
+        for (std::size_t i = 0; i < draw->m_figures.size(); ++i) {
+            CFigure* figure = draw->m_figures[i];
+            if (i % 997 == 500) figure->SetSelected(1);
+            if (i % 1499 == 700) figure->SetStartHead(1);
+            if (i % 1733 == 900) figure->SetEndHead(2);
+        }
+        CFigure* circle = draw->AddOwnedFigure(CCercle::FromCentreRadius(CVector(10, 20, 0), 60.0f));
+        circle->SetLayer(draw->m_layers[2]);
+        return draw;
+    };
+    SetTiledRunMinimum(1);
+    std::unique_ptr<CDraw> one = make(), tiled = make();
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        const Diff diff = Compare(Paint(*one, 1, 400, 300), Paint(*tiled, 4, 400, 300));
+        EXPECT_EQ(diff.beyondOneLevel, 0);
+        EXPECT_LE(diff.differing, 400 * 300 / 1000);
+        ASSERT_EQ(one->m_figures.size(), tiled->m_figures.size());
+        int differentStates = 0;
+        for (std::size_t i = 0; i < one->m_figures.size(); ++i)
+            differentStates += one->m_figures[i]->GetHighlightState() != tiled->m_figures[i]->GetHighlightState();
+        EXPECT_EQ(differentStates, 0);
+    }
+    SetPaintThreadCount(0);
+    SetTiledRunMinimum(0);
+}

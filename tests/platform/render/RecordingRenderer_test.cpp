@@ -201,3 +201,96 @@ TEST(RecordingRendererTest, ShortOutlinesArePlayedFromTheirCopy) {
     recorder.Replay(span, played.r);
     EXPECT_TRUE(direct.Finish() == played.Finish());
 }
+
+// A player hands runs of outlines of one pen to the renderer together; the
+// pixels are those of stroking each outline in turn, whatever the pen, the
+// mapping, the antialiasing and the outlines (overlapping, closed, of one
+// point, not beginning with a move, not finite).
+TEST(RecordingRendererTest, PlayersStrokeRunsOfOnePenAsOneCallEach) {
+    Matrix2D turned = Mapping();
+    turned.m12 = 0.4;
+    turned.m21 = 0.3;
+    Matrix2D unit;
+    unit.dy = 64;
+    unit.m22 = -1;
+    PaintStyle faint = Pen(0);
+    faint.colour.a = 0.5f;
+    struct Case {
+        const char* name;
+        Matrix2D mapping;
+        bool antialias;
+        std::vector<PaintStyle> pens; // taken in turn, a few outlines each
+    } cases[] = {
+        {"hairline", Mapping(), false, {Pen(0)}},
+        {"hairline antialiased", Mapping(), true, {Pen(0)}},
+        {"half transparent", Mapping(), false, {faint}},
+        {"turned", turned, false, {Pen(0)}},
+        {"turned antialiased", turned, true, {Pen(0)}},
+        {"one pixel wide", unit, false, {Pen(1)}},
+        {"wide", Mapping(), false, {Pen(3)}},
+        {"dashed", Mapping(), false, {Pen(0, {3, 2})}},
+        {"pens in turn", Mapping(), false, {Pen(0), Pen(2), faint, Pen(0, {1, 1})}},
+    };
+    std::vector<PathGeometry> outlines;
+    for (int i = 0; i < 24; ++i) {
+        PathGeometry line;
+        line.MoveTo({2.0 + i * 2.3, 3.0 + (i % 5) * 9.1});
+        line.LineTo({40.0 - i * 1.7, 50.0 - (i % 7) * 5.3});
+        outlines.push_back(line);
+    }
+    PathGeometry box;
+    box.MoveTo({5, 5});
+    box.LineTo({30, 5});
+    box.LineTo({30, 20});
+    box.LineTo({5, 20});
+    box.Close();
+    outlines.push_back(box);
+    PathGeometry dot;
+    dot.MoveTo({12, 12});
+    dot.LineTo({12, 12});
+    outlines.push_back(dot);
+    PathGeometry lone;
+    lone.MoveTo({20, 40});
+    outlines.push_back(lone);
+    PathGeometry noMove; // goes on from where the painter's path stands
+    noMove.segments.push_back(PathSegment{kPathLineTo, {44, 8}, {}, {}});
+    noMove.segments.push_back(PathSegment{kPathLineTo, {50, 30}, {}, {}});
+    outlines.push_back(noMove);
+    PathGeometry broken;
+    broken.MoveTo({1, 1});
+    broken.LineTo({std::numeric_limits<double>::quiet_NaN(), 9});
+    outlines.push_back(broken);
+    outlines.push_back(Zigzag(8, 6, 44));
+    outlines.push_back(Zigzag(8, 7, 45));
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto penOf = [&](std::size_t i) { return c.pens[(i / 4) % c.pens.size()]; };
+        RecordingRenderer recorder;
+        recorder.Reset(c.mapping);
+        std::vector<RecordingRenderer::Span> spans;
+        for (std::size_t i = 0; i < outlines.size(); ++i) {
+            recorder.BeginItem(nullptr, nullptr);
+            recorder.StrokePath(outlines[i], penOf(i));
+            RecordingRenderer::Span span;
+            ASSERT_TRUE(recorder.EndItem(&span));
+            spans.push_back(span);
+        }
+        Pass direct, played;
+        for (Pass* pass : {&direct, &played}) {
+            pass->r.SetTransform(c.mapping);
+            pass->r.SetAntialias(c.antialias);
+        }
+        for (std::size_t i = 0; i < outlines.size(); ++i)
+            direct.r.StrokePath(outlines[i], penOf(i));
+        RecordingRenderer::Player player(played.r);
+        for (const RecordingRenderer::Span& span : spans)
+            player.Play(recorder, span);
+        player.Flush();
+        const QImage expected = direct.Finish();
+        EXPECT_TRUE(expected == played.Finish());
+        QImage blank(expected.size(), expected.format());
+        blank.fill(0xFFFFFFFFu);
+        EXPECT_FALSE(expected == blank);
+    }
+}
