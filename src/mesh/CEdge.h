@@ -10,6 +10,7 @@
 #include <span>
 
 #include "geometry/CVector.h"
+#include "mesh/NotedGeometry.h"
 
 class ByteReader;
 class ByteWriter;
@@ -160,8 +161,9 @@ private:
     // Erases this edge from an end's incident map only where the entry is this edge.
     void UnlinkFromEnd(CVertex* vertex);
 
-    CVertex* m_start = nullptr;
-    CVertex* m_end = nullptr;
+    // Every change of an end is noted (see VertexGeometryEpoch).
+    NotedEnd<CVertex> m_start;
+    NotedEnd<CVertex> m_end;
     CMesh* m_mesh = nullptr;
     std::unique_ptr<Extras> m_extras;
     int m_id = -1;

@@ -9,6 +9,7 @@
 #include "mesh/CTriangle.h"
 #include "mesh/CVertex.h"
 #include "mesh/MeshHandOff.h"
+#include "mesh/MeshFlatChains.h"
 #include "mesh/MeshParamIndex.h"
 
 CMesh::CMesh() = default;
@@ -28,6 +29,22 @@ CMesh& CMesh::operator=(const CMesh& other) {
     return *this;
 }
 
+MeshFlatChains& CMesh::FlatChains() const {
+    const MeshGeometryKey now{m_edges.Stamp(), m_vertices.Stamp(), VertexGeometryEpoch()};
+    if (!m_flatChains) m_flatChains = std::make_unique<MeshFlatChains>();
+    MeshFlatChains& flat = *m_flatChains;
+    if (flat.filled && flat.key == now) return flat;
+    flat.key = now;
+    flat.filled = false;
+    flat.points.clear();
+    flat.ends.clear();
+    return flat;
+}
+
+void CMesh::DropFlatChains() const {
+    m_flatChains.reset();
+}
+
 CMesh::~CMesh() {
     DestroyElements();
     if (MeshRendererHook* renderer = MeshHandOffState().renderer) renderer->RemoveMesh(this);
@@ -45,7 +62,7 @@ void CMesh::DestroyElements() {
     // destroying a vertex its links: both are fetched ahead.
     m_edges.ForEach(
         [this](int, CEdge* edge) {
-            for (CVertex** end : {&edge->m_start, &edge->m_end})
+            for (NotedEnd<CVertex>* end : {&edge->m_start, &edge->m_end})
                 if (*end && m_vertices.Get((*end)->m_id) == *end) *end = nullptr;
             delete edge;
         },

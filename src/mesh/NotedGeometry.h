@@ -1,0 +1,170 @@
+#pragma once
+// A vertex's position: four coordinates that read as doubles, as a CVector4
+// does, and that note every write. Callers that keep flat copies of mesh
+// geometry (the inside test's points of a long outline) ask the geometry
+// epoch whether any position may have moved since they made the copy, so a
+// copy never outlives a move, however the position was written.
+
+#include <atomic>
+#include <cstdint>
+
+#include "geometry/CVector.h"
+
+class ByteReader;
+
+// The four coordinates of a CVector without its projection caches: what a
+// vertex keeps of its normal and its position. Nothing reads a vertex
+// position's caches after the projection that wrote them, so the projections
+// below run on a full CVector made for the call. It converts to and from
+// CVector both ways.
+struct CVector4 {
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+    double w = 1.0;
+
+    CVector4() = default;
+    CVector4(double x_, double y_, double z_, double w_ = 1.0) : x(x_), y(y_), z(z_), w(w_) {}
+    CVector4(const CVector& v) : x(v.x), y(v.y), z(v.z), w(v.w) {}
+    operator CVector() const { return CVector(x, y, z, w); }
+    CVector Full() const { return CVector(x, y, z, w); }
+
+    // The CVector operations used on positions.
+    CPoint ToScreenPoint() const { return Full().ToScreenPoint(); }
+    void ToScreenXY(double& outX, double& outY) const { Full().ToScreenXY(outX, outY); }
+    CVector Project() const { return Full().Project(); }
+    bool InViewVolume() const { return Full().InViewVolume(); }
+    int Differs(const CVector& b) const { return Full().Differs(b); }
+    int Equals(const CVector& b) const { return Full().Equals(b); }
+    void MulTransformProjective(const CVector& src) {
+        CVector v = Full();
+        v.MulTransformProjective(src);
+        *this = v;
+    }
+    void MulMatrixProjective(const double (&m)[4][4], const CVector& src) {
+        CVector v = Full();
+        v.MulMatrixProjective(m, src);
+        *this = v;
+    }
+    // As CVector::Read: a short read leaves the coordinates as they were.
+    bool Read(ByteReader& file) {
+        CVector v = Full();
+        const bool read = v.Read(file);
+        *this = v;
+        return read;
+    }
+};
+
+namespace vertex_geometry {
+// Set by every write of a vertex position and every change of an edge's
+// ends; cleared when GeometryEpoch() takes it into account. A store of a
+// constant, so a loop that moves many vertices pays almost nothing for it.
+alignas(64) inline std::atomic<bool> g_changed{false};
+inline void NoteChange() {
+    g_changed.store(true, std::memory_order_relaxed);
+}
+} // namespace vertex_geometry
+
+// Moves on whenever a vertex position or an edge's ends may have changed
+// since the last call (a new vertex counts as a change: it may take a
+// destroyed one's memory). Callers on other threads than the writers order
+// their calls against the writes as they order their reads of the geometry.
+std::uint64_t VertexGeometryEpoch();
+
+// One coordinate: a double to read, a noted change to write.
+class NotedCoordinate {
+public:
+    NotedCoordinate() = default;
+    NotedCoordinate(double value) : m_value(value) {}
+    NotedCoordinate(const NotedCoordinate&) = default;
+    NotedCoordinate& operator=(const NotedCoordinate& other) { return *this = other.m_value; }
+    NotedCoordinate& operator=(double value) {
+        m_value = value;
+        vertex_geometry::NoteChange();
+        return *this;
+    }
+    NotedCoordinate& operator+=(double d) { return *this = m_value + d; }
+    NotedCoordinate& operator-=(double d) { return *this = m_value - d; }
+    NotedCoordinate& operator*=(double d) { return *this = m_value * d; }
+    NotedCoordinate& operator/=(double d) { return *this = m_value / d; }
+    operator double() const { return m_value; }
+    double Value() const { return m_value; }
+
+private:
+    friend struct NotedPosition; // sets all four, then notes once
+    double m_value = 0.0;
+};
+
+struct NotedPosition {
+    NotedCoordinate x{0.0};
+    NotedCoordinate y{0.0};
+    NotedCoordinate z{0.0};
+    NotedCoordinate w{1.0};
+
+    NotedPosition() { vertex_geometry::NoteChange(); }
+    NotedPosition(double x_, double y_, double z_, double w_ = 1.0) { Assign(x_, y_, z_, w_); }
+    NotedPosition(const CVector& v) { Assign(v.x, v.y, v.z, v.w); }
+    NotedPosition(const NotedPosition& other) { *this = other; }
+    NotedPosition& operator=(const NotedPosition& other) {
+        return Assign(other.x.Value(), other.y.Value(), other.z.Value(), other.w.Value());
+    }
+    NotedPosition& operator=(const CVector& v) { return Assign(v.x, v.y, v.z, v.w); }
+    // All four coordinates, noted once.
+    NotedPosition& Assign(double x_, double y_, double z_, double w_) {
+        Raw(x) = x_, Raw(y) = y_, Raw(z) = z_, Raw(w) = w_;
+        vertex_geometry::NoteChange();
+        return *this;
+    }
+
+    operator CVector() const { return Full(); }
+    operator CVector4() const { return CVector4(x, y, z, w); }
+    CVector Full() const { return CVector(x, y, z, w); }
+
+    // The CVector operations used on positions.
+    CPoint ToScreenPoint() const { return Full().ToScreenPoint(); }
+    void ToScreenXY(double& outX, double& outY) const { Full().ToScreenXY(outX, outY); }
+    CVector Project() const { return Full().Project(); }
+    bool InViewVolume() const { return Full().InViewVolume(); }
+    int Differs(const CVector& b) const { return Full().Differs(b); }
+    int Equals(const CVector& b) const { return Full().Equals(b); }
+    void MulTransformProjective(const CVector& src) {
+        CVector v = Full();
+        v.MulTransformProjective(src);
+        *this = v;
+    }
+    void MulMatrixProjective(const double (&m)[4][4], const CVector& src) {
+        CVector v = Full();
+        v.MulMatrixProjective(m, src);
+        *this = v;
+    }
+    // As CVector::Read: a short read leaves the coordinates as they were.
+    bool Read(ByteReader& file) {
+        CVector v = Full();
+        const bool read = v.Read(file);
+        *this = v;
+        return read;
+    }
+
+private:
+    static double& Raw(NotedCoordinate& c) { return c.m_value; }
+};
+
+// An edge's end: a vertex pointer whose every change is noted, as a
+// position's is, since a flat copy of a chain reads the ends' positions.
+template <typename Vertex> class NotedEnd {
+public:
+    NotedEnd() = default;
+    NotedEnd(Vertex* vertex) : m_vertex(vertex) { vertex_geometry::NoteChange(); }
+    NotedEnd(const NotedEnd& other) : NotedEnd(other.m_vertex) {}
+    NotedEnd& operator=(const NotedEnd& other) { return *this = other.m_vertex; }
+    NotedEnd& operator=(Vertex* vertex) {
+        m_vertex = vertex;
+        vertex_geometry::NoteChange();
+        return *this;
+    }
+    operator Vertex*() const { return m_vertex; }
+    Vertex* operator->() const { return m_vertex; }
+
+private:
+    Vertex* m_vertex = nullptr;
+};
