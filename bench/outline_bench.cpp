@@ -5,8 +5,8 @@
 //   loop over the same points), with and without taking the outline from the mesh;
 //   the plain loop reads the points as a list of CVectors (64 bytes a point),
 //   the figure's test reads the flat copy of its points (16 bytes a point)
-//   that its mesh keeps while no edge, end or position changes; the copy is
-//   made in the first test, and again in every test after a move;
+//   that its mesh keeps while no edge, end or position changes (the first
+//   test after a change reads the mesh in place, the second makes the copy);
 // - a figure's clipper paths from a 10^5-point outline (goal within 3x the
 //   clipper's SimplifyPolygons alone);
 // - 10^5 line heads (goal under 10 ms);
@@ -96,19 +96,27 @@ void PointInFigureOutlineOfAMillionPoints(benchmark::State& state) {
 }
 BENCHMARK(PointInFigureOutlineOfAMillionPoints)->Unit(benchmark::kMillisecond);
 
-// The same test right after a vertex moved, so that the copy of the points
-// the figure keeps for it is made again each time: the cost of the first
-// test after an edit.
-void PointInFigureOutlineAfterAMove(benchmark::State& state) {
+// The same test right after a vertex moved, once and twice: the first test
+// of the outline as it is reads its mesh in place, the second makes the copy
+// of the points the figure then keeps for the tests after it.
+void InsideTestsAfterAMove(benchmark::State& state, int tests) {
     auto figure = FigureOf(Loop(BenchSize(1000000)));
     CVertex* moved = figure->GetMesh().GetVertex(0);
     for (auto _ : state) {
         moved->m_position.x += 0.0;
-        benchmark::DoNotOptimize(PointInFigureOutline(figure.get(), CVector(1, 2, 0)));
+        for (int i = 0; i < tests; ++i)
+            benchmark::DoNotOptimize(PointInFigureOutline(figure.get(), CVector(1, 2, 0)));
     }
     state.SetItemsProcessed(state.iterations() * BenchSize(1000000));
 }
+void PointInFigureOutlineAfterAMove(benchmark::State& state) {
+    InsideTestsAfterAMove(state, 1);
+}
 BENCHMARK(PointInFigureOutlineAfterAMove)->Unit(benchmark::kMillisecond);
+void PointInFigureOutlineTwiceAfterAMove(benchmark::State& state) {
+    InsideTestsAfterAMove(state, 2);
+}
+BENCHMARK(PointInFigureOutlineTwiceAfterAMove)->Unit(benchmark::kMillisecond);
 
 void PointInOutlineOfAMillionPoints(benchmark::State& state) {
     const OutlinePolylines outline = {Loop(BenchSize(1000000))};

@@ -33,10 +33,11 @@ MeshFlatChains& CMesh::FlatChains() const {
     const MeshGeometryKey now{m_edges.Stamp(), m_vertices.Stamp(), VertexGeometryEpoch()};
     if (!m_flatChains) m_flatChains = std::make_unique<MeshFlatChains>();
     MeshFlatChains& flat = *m_flatChains;
-    if (flat.filled && flat.key == now) return flat;
+    if (flat.key == now) return flat;
     flat.key = now;
     flat.filled = false;
-    flat.points.clear();
+    flat.tested = false;
+    flat.count = 0;
     flat.ends.clear();
     return flat;
 }

@@ -200,11 +200,10 @@ public:
     // clipped by the other, which is split at the crossings as well.
     std::unique_ptr<CMesh> MergedCopy(CMesh& other) const;
     std::unique_ptr<CMesh> ClippedCopy(CMesh& other, bool keepInside) const;
-    // The flat copy of the chains a caller keeps for this mesh: its filled
-    // flag is set only while it matches the mesh (no edge, end or vertex
-    // position changed since it was filled); otherwise it comes back emptied,
-    // keyed to the mesh as it is now, for the caller to fill and mark filled.
-    // Never copied with the mesh.
+    // The flat copy of the chains a caller keeps for this mesh, keyed to the
+    // mesh as it is now: as the caller left it while no edge, edge end or
+    // vertex position changed since it was keyed, otherwise emptied and its
+    // flags cleared, for the caller to fill. Never copied with the mesh.
     MeshFlatChains& FlatChains() const;
     // Drops the flat copy and its memory.
     void DropFlatChains() const;

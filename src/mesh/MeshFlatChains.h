@@ -3,10 +3,11 @@
 // what the inside test of a long outline reads instead of the slot, edge and
 // vertex record of every edge. The mesh keeps one (see CMesh::FlatChains);
 // it is valid while the mesh's tables and the vertex geometry epoch are as
-// they were when it was filled.
+// they were when it was keyed.
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct MeshGeometryKey {
@@ -23,7 +24,23 @@ struct MeshFlatChains {
     };
     MeshGeometryKey key;
     bool filled = false;
-    // The chains' points one after another; chain i ends at ends[i].
-    std::vector<Point> points;
+    // Whether the mesh was tested once as it is: a copy is only worth
+    // making for a second test.
+    bool tested = false;
+    // The chains' points one after another (count of them, in a block of
+    // room for capacity, left unset past count); chain i ends at ends[i].
+    std::unique_ptr<Point[]> points;
+    std::size_t count = 0;
+    std::size_t capacity = 0;
     std::vector<std::size_t> ends;
+
+    // Room for n points, those held kept.
+    void Reserve(std::size_t n) {
+        if (n <= capacity) return;
+        std::unique_ptr<Point[]> grown(new Point[n]);
+        for (std::size_t i = 0; i < count; ++i)
+            grown[i] = points[i];
+        points = std::move(grown);
+        capacity = n;
+    }
 };

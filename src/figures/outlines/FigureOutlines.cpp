@@ -267,28 +267,35 @@ using FlatPoint = MeshFlatChains::Point;
 // walk or, failing it, the general walk finds them: each as its vertices'
 // points in order, a closed one's first repeated at its end.
 void FillFlatChains(const CMesh& mesh, MeshFlatChains& flat) {
-    std::vector<FlatPoint>& points = flat.points;
-    points.reserve(mesh.EdgeMap().size() + 1);
-    std::size_t chainStart = 0;
+    // One point a listed edge and one for each chain's first: written
+    // through a cursor, so the walk does no more per edge than the test.
+    flat.Reserve(mesh.EdgeMap().size() + 1);
+    FlatPoint* const points = flat.points.get();
+    FlatPoint* out = points;
+    FlatPoint* chainStart = out;
     const bool listed = WalkListedChains(
         mesh,
         [&](const CVertex* first) {
-            chainStart = points.size();
-            points.push_back({first->m_position.x, first->m_position.y});
+            chainStart = out;
+            *out++ = {first->m_position.x, first->m_position.y};
         },
-        [&](const CVertex*, const CVertex* end) { points.push_back({end->m_position.x, end->m_position.y}); },
+        [&](const CVertex*, const CVertex* end) { *out++ = {end->m_position.x, end->m_position.y}; },
         [&](const CVertex*, const CVertex*, bool, std::size_t edges) {
-            if (edges < 3) points.resize(chainStart); // not counted
-            else flat.ends.push_back(points.size());
+            if (edges < 3) out = chainStart; // not counted
+            else flat.ends.push_back(static_cast<std::size_t>(out - points));
         });
+    flat.count = static_cast<std::size_t>(out - points);
     if (!listed) {
-        points.clear();
+        flat.count = 0;
         flat.ends.clear();
         WalkEdgeChains(mesh, [&](CVertex* const* chain, std::size_t n) {
             if (n <= 3) return;
+            flat.Reserve(std::max(flat.count + n, 2 * flat.capacity));
+            FlatPoint* at = flat.points.get() + flat.count;
             for (std::size_t i = 0; i < n; ++i)
-                points.push_back({chain[i]->m_position.x, chain[i]->m_position.y});
-            flat.ends.push_back(points.size());
+                at[i] = {chain[i]->m_position.x, chain[i]->m_position.y};
+            flat.count += n;
+            flat.ends.push_back(flat.count);
         });
     }
     flat.filled = true;
@@ -300,7 +307,7 @@ void FillFlatChains(const CMesh& mesh, MeshFlatChains& flat) {
 // different order, as the walks count.
 bool PointInFlatChains(const MeshFlatChains& flat, const CVector& p) {
     bool inside = false;
-    const FlatPoint* q = flat.points.data();
+    const FlatPoint* q = flat.points.get();
     std::size_t begin = 0;
     for (const std::size_t end : flat.ends) {
         for (std::size_t i = begin + 1; i < end; ++i)
@@ -314,9 +321,15 @@ bool PointInFlatChains(const MeshFlatChains& flat, const CVector& p) {
 
 bool PointInMeshEdgeChains(const CMesh& mesh, const CVector& point) {
     if (mesh.EdgeMap().size() >= kFlatChainEdges) {
+        // The first test of the mesh as it is reads it in place (a single
+        // test after each edit costs no more than that); the second makes
+        // the copy.
         MeshFlatChains& flat = mesh.FlatChains();
-        if (!flat.filled) FillFlatChains(mesh, flat);
-        return PointInFlatChains(flat, point);
+        if (flat.tested) {
+            if (!flat.filled) FillFlatChains(mesh, flat);
+            return PointInFlatChains(flat, point);
+        }
+        flat.tested = true;
     }
     if (const std::optional<bool> inside = PointInListedChains(mesh, point)) return *inside;
     bool inside = false;
