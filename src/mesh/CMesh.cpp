@@ -81,6 +81,7 @@ void CMesh::DestroyElements() {
 
 void CMesh::Clear() {
     DestroyElements();
+    DropFlatChains(); // an empty mesh has nothing to test
     m_triangleCount = 0;
     m_edgeCount = 0;
     m_vertexCount = 0;
@@ -229,6 +230,7 @@ void CMesh::AssignTaking(CMesh& source) {
     source.m_edges.Clear();
     if (source.m_extras) source.m_extras->picked.clear();
     source.m_paramIndex.reset();
+    source.DropFlatChains();
     source.m_triangleCount = 0;
     source.m_edgeCount = 0;
     source.m_vertexCount = 0;

@@ -1,9 +1,10 @@
 #pragma once
-// A vertex's position: four coordinates that read as doubles, as a CVector4
-// does, and that note every write. Callers that keep flat copies of mesh
-// geometry (the inside test's points of a long outline) ask the geometry
-// epoch whether any position may have moved since they made the copy, so a
-// copy never outlives a move, however the position was written.
+// A vertex's position and an edge's ends, which note every write: four
+// coordinates that read as doubles, as a CVector4's do, and a vertex pointer.
+// Callers that keep flat copies of mesh geometry (the inside test's points of
+// a long outline) ask VertexGeometryEpoch whether any position or end may
+// have changed since they made the copy, so a copy never outlives a move,
+// however the position was written.
 
 #include <atomic>
 #include <cstdint>
@@ -12,12 +13,44 @@
 
 class ByteReader;
 
+// The CVector operations used on positions, for a type of four coordinates
+// with Full() (the CVector of them) and an assignment from a CVector.
+template <typename Four> struct FourCoordinateOps {
+    CPoint ToScreenPoint() const { return Self().Full().ToScreenPoint(); }
+    void ToScreenXY(double& outX, double& outY) const { Self().Full().ToScreenXY(outX, outY); }
+    CVector Project() const { return Self().Full().Project(); }
+    bool InViewVolume() const { return Self().Full().InViewVolume(); }
+    int Differs(const CVector& b) const { return Self().Full().Differs(b); }
+    int Equals(const CVector& b) const { return Self().Full().Equals(b); }
+    void MulTransformProjective(const CVector& src) {
+        CVector v = Self().Full();
+        v.MulTransformProjective(src);
+        Self() = v;
+    }
+    void MulMatrixProjective(const double (&m)[4][4], const CVector& src) {
+        CVector v = Self().Full();
+        v.MulMatrixProjective(m, src);
+        Self() = v;
+    }
+    // As CVector::Read: a short read leaves the coordinates as they were.
+    bool Read(ByteReader& file) {
+        CVector v = Self().Full();
+        const bool read = v.Read(file);
+        Self() = v;
+        return read;
+    }
+
+private:
+    const Four& Self() const { return static_cast<const Four&>(*this); }
+    Four& Self() { return static_cast<Four&>(*this); }
+};
+
 // The four coordinates of a CVector without its projection caches: what a
-// vertex keeps of its normal and its position. Nothing reads a vertex
-// position's caches after the projection that wrote them, so the projections
-// below run on a full CVector made for the call. It converts to and from
-// CVector both ways.
-struct CVector4 {
+// vertex keeps of its normal, and (noted) of its position. Nothing reads a
+// vertex position's caches after the projection that wrote them, so the
+// projections run on a full CVector made for the call. It converts to and
+// from CVector both ways.
+struct CVector4 : FourCoordinateOps<CVector4> {
     double x = 0.0;
     double y = 0.0;
     double z = 0.0;
@@ -29,35 +62,11 @@ struct CVector4 {
     operator CVector() const { return CVector(x, y, z, w); }
     CVector Full() const { return CVector(x, y, z, w); }
 
-    // The CVector operations used on positions.
-    CPoint ToScreenPoint() const { return Full().ToScreenPoint(); }
-    void ToScreenXY(double& outX, double& outY) const { Full().ToScreenXY(outX, outY); }
-    CVector Project() const { return Full().Project(); }
-    bool InViewVolume() const { return Full().InViewVolume(); }
-    int Differs(const CVector& b) const { return Full().Differs(b); }
-    int Equals(const CVector& b) const { return Full().Equals(b); }
-    void MulTransformProjective(const CVector& src) {
-        CVector v = Full();
-        v.MulTransformProjective(src);
-        *this = v;
-    }
-    void MulMatrixProjective(const double (&m)[4][4], const CVector& src) {
-        CVector v = Full();
-        v.MulMatrixProjective(m, src);
-        *this = v;
-    }
-    // As CVector::Read: a short read leaves the coordinates as they were.
-    bool Read(ByteReader& file) {
-        CVector v = Full();
-        const bool read = v.Read(file);
-        *this = v;
-        return read;
-    }
 };
 
 namespace vertex_geometry {
 // Set by every write of a vertex position and every change of an edge's
-// ends; cleared when GeometryEpoch() takes it into account. A store of a
+// ends; cleared when VertexGeometryEpoch() takes it into account. A store of a
 // constant, so a loop that moves many vertices pays almost nothing for it.
 alignas(64) inline std::atomic<bool> g_changed{false};
 inline void NoteChange() {
@@ -95,7 +104,7 @@ private:
     double m_value = 0.0;
 };
 
-struct NotedPosition {
+struct NotedPosition : FourCoordinateOps<NotedPosition> {
     NotedCoordinate x{0.0};
     NotedCoordinate y{0.0};
     NotedCoordinate z{0.0};
@@ -120,30 +129,6 @@ struct NotedPosition {
     operator CVector4() const { return CVector4(x, y, z, w); }
     CVector Full() const { return CVector(x, y, z, w); }
 
-    // The CVector operations used on positions.
-    CPoint ToScreenPoint() const { return Full().ToScreenPoint(); }
-    void ToScreenXY(double& outX, double& outY) const { Full().ToScreenXY(outX, outY); }
-    CVector Project() const { return Full().Project(); }
-    bool InViewVolume() const { return Full().InViewVolume(); }
-    int Differs(const CVector& b) const { return Full().Differs(b); }
-    int Equals(const CVector& b) const { return Full().Equals(b); }
-    void MulTransformProjective(const CVector& src) {
-        CVector v = Full();
-        v.MulTransformProjective(src);
-        *this = v;
-    }
-    void MulMatrixProjective(const double (&m)[4][4], const CVector& src) {
-        CVector v = Full();
-        v.MulMatrixProjective(m, src);
-        *this = v;
-    }
-    // As CVector::Read: a short read leaves the coordinates as they were.
-    bool Read(ByteReader& file) {
-        CVector v = Full();
-        const bool read = v.Read(file);
-        *this = v;
-        return read;
-    }
 
 private:
     static double& Raw(NotedCoordinate& c) { return c.m_value; }
