@@ -64,7 +64,7 @@ void CMesh::DestroyElements() {
     m_edges.ForEach(
         [this](int, CEdge* edge) {
             for (NotedEnd<CVertex>* end : {&edge->m_start, &edge->m_end})
-                if (*end && m_vertices.Get((*end)->m_id) == *end) *end = nullptr;
+                if (*end && m_vertices.Get((*end)->m_id) == *end) end->Drop();
             delete edge;
         },
         [](const CEdge* edge) {

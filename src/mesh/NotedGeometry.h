@@ -75,9 +75,11 @@ inline void NoteChange() {
 } // namespace vertex_geometry
 
 // Moves on whenever a vertex position or an edge's ends may have changed
-// since the last call (a new vertex counts as a change: it may take a
-// destroyed one's memory). Callers on other threads than the writers order
-// their calls against the writes as they order their reads of the geometry.
+// since the last call. Making a vertex or an edge is no change: no copy reads
+// it before an edge's end is set to it or a mesh's table takes it, which is
+// noted or moves the table's stamp. Callers on other threads than the
+// writers order their calls against the writes as they order their reads of
+// the geometry.
 std::uint64_t VertexGeometryEpoch();
 
 // One coordinate: a double to read, a noted change to write.
@@ -110,10 +112,11 @@ struct NotedPosition : FourCoordinateOps<NotedPosition> {
     NotedCoordinate z{0.0};
     NotedCoordinate w{1.0};
 
-    NotedPosition() { vertex_geometry::NoteChange(); }
-    NotedPosition(double x_, double y_, double z_, double w_ = 1.0) { Assign(x_, y_, z_, w_); }
-    NotedPosition(const CVector& v) { Assign(v.x, v.y, v.z, v.w); }
-    NotedPosition(const NotedPosition& other) { *this = other; }
+    // Made, not changed: nothing is noted (see VertexGeometryEpoch).
+    NotedPosition() = default;
+    NotedPosition(double x_, double y_, double z_, double w_ = 1.0) : x(x_), y(y_), z(z_), w(w_) {}
+    NotedPosition(const CVector& v) : x(v.x), y(v.y), z(v.z), w(v.w) {}
+    NotedPosition(const NotedPosition& other) = default;
     NotedPosition& operator=(const NotedPosition& other) {
         return Assign(other.x.Value(), other.y.Value(), other.z.Value(), other.w.Value());
     }
@@ -138,15 +141,19 @@ private:
 // position's is, since a flat copy of a chain reads the ends' positions.
 template <typename Vertex> class NotedEnd {
 public:
+    // Made, not changed: nothing is noted (see VertexGeometryEpoch).
     NotedEnd() = default;
-    NotedEnd(Vertex* vertex) : m_vertex(vertex) { vertex_geometry::NoteChange(); }
-    NotedEnd(const NotedEnd& other) : NotedEnd(other.m_vertex) {}
+    NotedEnd(Vertex* vertex) : m_vertex(vertex) {}
+    NotedEnd(const NotedEnd& other) = default;
     NotedEnd& operator=(const NotedEnd& other) { return *this = other.m_vertex; }
     NotedEnd& operator=(Vertex* vertex) {
         m_vertex = vertex;
         vertex_geometry::NoteChange();
         return *this;
     }
+    // Forgets the end of an edge that goes with its mesh's table, which
+    // moves the table's stamp: nothing to note.
+    void Drop() { m_vertex = nullptr; }
     operator Vertex*() const { return m_vertex; }
     Vertex* operator->() const { return m_vertex; }
 
