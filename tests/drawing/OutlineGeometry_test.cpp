@@ -154,6 +154,33 @@ TEST(OutlineGeometryTest, InsideTestOfLongOutlinesAnswersTheWalkedChains) {
     }
 }
 
+// Many short chains in one long mesh, listed and not: a grid of squares,
+// nested pairs among them, with two-edge chains between them that never
+// count. Tested three times (in place, then from the copy made and kept).
+TEST(OutlineGeometryTest, InsideTestOfManyShortChainsAnswersTheWalkedChains) {
+    for (const bool reversed : {false, true}) {
+        OutlinePolylines outline;
+        for (int i = 0; i < 12; ++i)
+            for (int j = 0; j < 12; ++j) {
+                outline.push_back(Square(i * 10.0, j * 10.0, 8));
+                if ((i + j) % 3 == 0) outline.push_back(Square(i * 10.0 + 2, j * 10.0 + 2, 4));
+                if ((i * j) % 5 == 0)
+                    outline.push_back({CVector(i * 10.0 + 9, j * 10.0, 0), CVector(i * 10.0 + 9, j * 10.0 + 9, 0),
+                                       CVector(i * 10.0 + 9, j * 10.0, 0)});
+            }
+        auto figure = FigureOf(outline);
+        // An edge of the second square turned round: the chains no longer
+        // come in list order.
+        if (reversed) figure->GetMesh().GetEdge(5)->Reverse();
+        const OutlinePolylines walked = MeshOutlinePolylines(figure->GetMesh());
+        for (int round = 0; round < 3; ++round)
+            for (double x = -1.5; x < 121; x += 1.75)
+                for (double y = -1.5; y < 121; y += 4.5)
+                    ASSERT_EQ(PointInFigureOutline(figure.get(), CVector(x, y, 0)), PointInOutline(walked, CVector(x, y, 0)))
+                        << reversed << " round " << round << " at " << x << " " << y;
+    }
+}
+
 // A long outline answers from a copy of its points kept with its mesh: each
 // kind of edit made after a first round of tests changes some answers (a
 // dent at the ring's vertex on the x axis, a smaller ring, or the square

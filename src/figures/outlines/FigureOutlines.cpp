@@ -267,30 +267,42 @@ using FlatPoint = MeshFlatChains::Point;
 // walk or, failing it, the general walk finds them: each as its vertices'
 // points in order, a closed one's first repeated at its end.
 void FillFlatChains(const CMesh& mesh, MeshFlatChains& flat) {
-    // One point a listed edge and one for each chain's first: written
-    // through a cursor, so the walk does no more per edge than the test.
-    flat.Reserve(mesh.EdgeMap().size() + 1);
-    FlatPoint* const points = flat.points.get();
-    FlatPoint* out = points;
-    FlatPoint* chainStart = out;
+    // A point for each listed edge and one for each chain's first: room for
+    // one chain is made at the start, and for more when a chain starts
+    // without room for its first point and every edge left.
+    const std::size_t edgeCount = mesh.EdgeMap().size();
+    flat.Reserve(edgeCount + 1);
+    FlatPoint* points = flat.points.get();
+    std::size_t used = 0;
+    std::size_t chainStart = 0;
+    std::size_t seen = 0; // edges written
     const bool listed = WalkListedChains(
         mesh,
         [&](const CVertex* first) {
-            chainStart = out;
-            *out++ = {first->m_position.x, first->m_position.y};
+            const std::size_t room = used + 1 + (edgeCount - seen);
+            if (room > flat.capacity) {
+                flat.count = used;
+                flat.Reserve(std::max(room, 2 * flat.capacity));
+                points = flat.points.get();
+            }
+            chainStart = used;
+            points[used++] = {first->m_position.x, first->m_position.y};
         },
-        [&](const CVertex*, const CVertex* end) { *out++ = {end->m_position.x, end->m_position.y}; },
+        [&](const CVertex*, const CVertex* end) {
+            points[used++] = {end->m_position.x, end->m_position.y};
+            ++seen;
+        },
         [&](const CVertex*, const CVertex*, bool, std::size_t edges) {
-            if (edges < 3) out = chainStart; // not counted
-            else flat.ends.push_back(static_cast<std::size_t>(out - points));
+            if (edges < 3) used = chainStart; // not counted
+            else flat.ends.push_back(used);
         });
-    flat.count = static_cast<std::size_t>(out - points);
+    flat.count = used;
     if (!listed) {
         flat.count = 0;
         flat.ends.clear();
         WalkEdgeChains(mesh, [&](CVertex* const* chain, std::size_t n) {
             if (n <= 3) return;
-            flat.Reserve(std::max(flat.count + n, 2 * flat.capacity));
+            if (flat.count + n > flat.capacity) flat.Reserve(std::max(flat.count + n, 2 * flat.capacity));
             FlatPoint* at = flat.points.get() + flat.count;
             for (std::size_t i = 0; i < n; ++i)
                 at[i] = {chain[i]->m_position.x, chain[i]->m_position.y};
