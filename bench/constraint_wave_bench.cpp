@@ -55,7 +55,7 @@ void DragCorners(benchmark::State& state, bool constrained) {
     double step = 1.0;
     for (auto _ : state) {
         for (std::size_t i = 0; i < figures.size(); ++i) {
-            CVector4& p = corners[i]->m_position;
+            auto& p = corners[i]->m_position;
             p = CVector4(p.x + step, p.y + step, 0.0);
             figures[i]->NotifyMoved();
         }

@@ -4,10 +4,9 @@
 // - the inside test on a 10^6-point outline (goal within 2x a plain crossing
 //   loop over the same points), with and without taking the outline from the mesh;
 //   the plain loop reads the points as a list of CVectors (64 bytes a point),
-//   the figure's test reads them from its mesh: the slot of each edge, the
-//   edge record (40 bytes) and its end vertex's record (232 bytes, of which
-//   the position's cache lines come in), so it reads about three times the
-//   memory the loop reads;
+//   the figure's test reads the flat copy of its points (16 bytes a point)
+//   that its mesh keeps while no edge, end or position changes (the first
+//   test after a change reads the mesh in place, the second makes the copy);
 // - a figure's clipper paths from a 10^5-point outline (goal within 3x the
 //   clipper's SimplifyPolygons alone);
 // - 10^5 line heads (goal under 10 ms);
@@ -30,6 +29,8 @@
 #include "figures/lines/CLine.h"
 #include "figures/lines/CRectangle.h"
 #include "geometry/ClipperGrid.h"
+#include "mesh/CMesh.h"
+#include "mesh/CVertex.h"
 
 namespace {
 
@@ -94,6 +95,28 @@ void PointInFigureOutlineOfAMillionPoints(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * BenchSize(1000000));
 }
 BENCHMARK(PointInFigureOutlineOfAMillionPoints)->Unit(benchmark::kMillisecond);
+
+// The same test right after a vertex moved, once and twice: the first test
+// of the outline as it is reads its mesh in place, the second makes the copy
+// of the points the figure then keeps for the tests after it.
+void InsideTestsAfterAMove(benchmark::State& state, int tests) {
+    auto figure = FigureOf(Loop(BenchSize(1000000)));
+    CVertex* moved = figure->GetMesh().GetVertex(0);
+    for (auto _ : state) {
+        moved->m_position.x += 0.0;
+        for (int i = 0; i < tests; ++i)
+            benchmark::DoNotOptimize(PointInFigureOutline(figure.get(), CVector(1, 2, 0)));
+    }
+    state.SetItemsProcessed(state.iterations() * BenchSize(1000000));
+}
+void PointInFigureOutlineAfterAMove(benchmark::State& state) {
+    InsideTestsAfterAMove(state, 1);
+}
+BENCHMARK(PointInFigureOutlineAfterAMove)->Unit(benchmark::kMillisecond);
+void PointInFigureOutlineTwiceAfterAMove(benchmark::State& state) {
+    InsideTestsAfterAMove(state, 2);
+}
+BENCHMARK(PointInFigureOutlineTwiceAfterAMove)->Unit(benchmark::kMillisecond);
 
 void PointInOutlineOfAMillionPoints(benchmark::State& state) {
     const OutlinePolylines outline = {Loop(BenchSize(1000000))};

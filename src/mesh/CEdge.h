@@ -10,6 +10,7 @@
 #include <span>
 
 #include "geometry/CVector.h"
+#include "mesh/NotedGeometry.h"
 
 class ByteReader;
 class ByteWriter;
@@ -190,8 +191,9 @@ private:
 
     static constexpr std::uint8_t kInlineTriangles = 2;
 
-    CVertex* m_start = nullptr;
-    CVertex* m_end = nullptr;
+    // Every change of an end is noted (see VertexGeometryEpoch).
+    NotedEnd<CVertex> m_start;
+    NotedEnd<CVertex> m_end;
     CMesh* m_mesh = nullptr;
     // Owned extras (or null) unless m_inline; then m_inlineCount triangle
     // indices, which are also the triangle count.

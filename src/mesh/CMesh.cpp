@@ -9,6 +9,7 @@
 #include "mesh/CTriangle.h"
 #include "mesh/CVertex.h"
 #include "mesh/MeshHandOff.h"
+#include "mesh/MeshFlatChains.h"
 #include "mesh/MeshParamIndex.h"
 
 CMesh::CMesh() = default;
@@ -28,6 +29,23 @@ CMesh& CMesh::operator=(const CMesh& other) {
     return *this;
 }
 
+MeshFlatChains& CMesh::FlatChains() const {
+    const MeshGeometryKey now{m_edges.Stamp(), m_vertices.Stamp(), VertexGeometryEpoch()};
+    if (!m_flatChains) m_flatChains = std::make_unique<MeshFlatChains>();
+    MeshFlatChains& flat = *m_flatChains;
+    if (flat.key == now) return flat;
+    flat.key = now;
+    flat.filled = false;
+    flat.tested = false;
+    flat.count = 0;
+    flat.ends.clear();
+    return flat;
+}
+
+void CMesh::DropFlatChains() const {
+    m_flatChains.reset();
+}
+
 CMesh::~CMesh() {
     DestroyElements();
     if (MeshRendererHook* renderer = MeshHandOffState().renderer) renderer->RemoveMesh(this);
@@ -45,8 +63,8 @@ void CMesh::DestroyElements() {
     // destroying a vertex its links: both are fetched ahead.
     m_edges.ForEach(
         [this](int, CEdge* edge) {
-            for (CVertex** end : {&edge->m_start, &edge->m_end})
-                if (*end && m_vertices.Get((*end)->m_id) == *end) *end = nullptr;
+            for (NotedEnd<CVertex>* end : {&edge->m_start, &edge->m_end})
+                if (*end && m_vertices.Get((*end)->m_id) == *end) end->Drop();
             delete edge;
         },
         [](const CEdge* edge) {
@@ -63,6 +81,7 @@ void CMesh::DestroyElements() {
 
 void CMesh::Clear() {
     DestroyElements();
+    DropFlatChains(); // an empty mesh has nothing to test
     m_triangleCount = 0;
     m_edgeCount = 0;
     m_vertexCount = 0;
@@ -216,6 +235,7 @@ void CMesh::AssignTaking(CMesh& source) {
     source.m_edges.Clear();
     if (source.m_extras) source.m_extras->picked.clear();
     source.m_paramIndex.reset();
+    source.DropFlatChains();
     source.m_triangleCount = 0;
     source.m_edgeCount = 0;
     source.m_vertexCount = 0;

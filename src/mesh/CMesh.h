@@ -24,6 +24,7 @@ class MeshEdgeSink;
 class CTriangle;
 class CVertex;
 class MeshParamIndex;
+struct MeshFlatChains;
 class MeshRendererHook;
 class MeshViewHook;
 struct LightingRecord;
@@ -200,6 +201,13 @@ public:
     // clipped by the other, which is split at the crossings as well.
     std::unique_ptr<CMesh> MergedCopy(CMesh& other) const;
     std::unique_ptr<CMesh> ClippedCopy(CMesh& other, bool keepInside) const;
+    // The flat copy of the chains a caller keeps for this mesh, keyed to the
+    // mesh as it is now: as the caller left it while no edge, edge end or
+    // vertex position changed since it was keyed, otherwise emptied and its
+    // flags cleared, for the caller to fill. Never copied with the mesh.
+    MeshFlatChains& FlatChains() const;
+    // Drops the flat copy and its memory.
+    void DropFlatChains() const;
 
     // --- Outline editing (CMeshOutlineEdit.cpp) ---
     // Splits the edge under the point; null when no edge lies under it or the
@@ -293,4 +301,5 @@ private:
     // Built on the first parameter lookup in a large mesh; rebuilt when the
     // vertex table or any vertex's parameter has changed since. Never copied.
     mutable std::unique_ptr<MeshParamIndex> m_paramIndex;
+    mutable std::unique_ptr<MeshFlatChains> m_flatChains;
 };

@@ -18,6 +18,17 @@
 
 namespace {
 std::atomic<std::uint64_t> g_curveParamEpoch{0};
+std::atomic<std::uint64_t> g_geometryEpoch{0};
+} // namespace
+
+std::uint64_t VertexGeometryEpoch() {
+    // Cleared before the count moves on: a write after the clear sets the
+    // flag again for the next call.
+    if (vertex_geometry::g_changed.load(std::memory_order_relaxed)) {
+        vertex_geometry::g_changed.store(false, std::memory_order_relaxed);
+        return g_geometryEpoch.fetch_add(1, std::memory_order_relaxed) + 1;
+    }
+    return g_geometryEpoch.load(std::memory_order_relaxed);
 }
 
 void CVertex::SetCurveParam(float param) {
@@ -287,8 +298,8 @@ void CVertex::WriteRecord(ByteWriter& file) const {
 
 void CVertex::EncodeRecord(std::uint8_t* bytes) const {
     ByteSpanWriter out{bytes};
-    for (const double v : {m_normal.x, m_normal.y, m_normal.z, m_normal.w, m_position.x, m_position.y,
-                           m_position.z, m_position.w})
+    for (const double v : {m_normal.x, m_normal.y, m_normal.z, m_normal.w, m_position.x.Value(),
+                           m_position.y.Value(), m_position.z.Value(), m_position.w.Value()})
         out.F64(v);
     out.F64(m_colour.blue);
     out.F64(m_colour.green);
@@ -307,10 +318,7 @@ void CVertex::DecodeRecord(const std::uint8_t* bytes, bool withId) {
     double xyzw[8];
     in.Bytes(xyzw, sizeof xyzw);
     m_normal = CVector4(xyzw[0], xyzw[1], xyzw[2], xyzw[3]);
-    m_position.x = xyzw[4];
-    m_position.y = xyzw[5];
-    m_position.z = xyzw[6];
-    m_position.w = xyzw[7];
+    m_position.Assign(xyzw[4], xyzw[5], xyzw[6], xyzw[7]);
     m_colour.blue = in.F64();
     m_colour.green = in.F64();
     m_colour.red = in.F64();

@@ -12,6 +12,7 @@
 #include "geometry/CVector.h"
 #include "mesh/CCVector.h"
 #include "mesh/EdgeLinks.h"
+#include "mesh/NotedGeometry.h"
 
 class ByteReader;
 class ByteWriter;
@@ -20,49 +21,6 @@ class CEdge;
 class CMesh;
 class CTriangle;
 class DeviceMapping;
-
-// The four coordinates of a CVector without its projection caches: what a
-// vertex keeps of its normal and its position. Nothing reads a vertex
-// position's caches after the projection that wrote them, so the projections
-// below run on a full CVector made for the call. It converts to and from
-// CVector both ways.
-struct CVector4 {
-    double x = 0.0;
-    double y = 0.0;
-    double z = 0.0;
-    double w = 1.0;
-
-    CVector4() = default;
-    CVector4(double x_, double y_, double z_, double w_ = 1.0) : x(x_), y(y_), z(z_), w(w_) {}
-    CVector4(const CVector& v) : x(v.x), y(v.y), z(v.z), w(v.w) {}
-    operator CVector() const { return CVector(x, y, z, w); }
-    CVector Full() const { return CVector(x, y, z, w); }
-
-    // The CVector operations used on positions.
-    CPoint ToScreenPoint() const { return Full().ToScreenPoint(); }
-    void ToScreenXY(double& outX, double& outY) const { Full().ToScreenXY(outX, outY); }
-    CVector Project() const { return Full().Project(); }
-    bool InViewVolume() const { return Full().InViewVolume(); }
-    int Differs(const CVector& b) const { return Full().Differs(b); }
-    int Equals(const CVector& b) const { return Full().Equals(b); }
-    void MulTransformProjective(const CVector& src) {
-        CVector v = Full();
-        v.MulTransformProjective(src);
-        *this = v;
-    }
-    void MulMatrixProjective(const double (&m)[4][4], const CVector& src) {
-        CVector v = Full();
-        v.MulMatrixProjective(m, src);
-        *this = v;
-    }
-    // As CVector::Read: a short read leaves the coordinates as they were.
-    bool Read(ByteReader& file) {
-        CVector v = Full();
-        const bool read = v.Read(file);
-        *this = v;
-        return read;
-    }
-};
 
 // Four single-precision colour components; the fourth is never written.
 struct VertexColour {
@@ -188,7 +146,7 @@ public:
     // the first two cache lines and nothing is padded: a mesh of many
     // vertices is read, written and copied through memory, not computed.
     CVector4 m_normal;
-    CVector4 m_position;
+    NotedPosition m_position;
     CCVector m_colour;
 
 private:

@@ -1,6 +1,7 @@
 #include "drawing/OutlineGeometry.h"
 
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -150,6 +151,99 @@ TEST(OutlineGeometryTest, InsideTestOfLongOutlinesAnswersTheWalkedChains) {
             for (double y = -118; y <= 118; y += 11)
                 EXPECT_EQ(PointInFigureOutline(&figure, CVector(x, y, 0)), PointInOutline(walked, CVector(x, y, 0)))
                     << "case " << c << " at " << x << " " << y;
+    }
+}
+
+// Many short chains in one long mesh, listed and not: a grid of squares,
+// nested pairs among them, with two-edge chains between them that never
+// count. Tested three times (in place, then from the copy made and kept).
+TEST(OutlineGeometryTest, InsideTestOfManyShortChainsAnswersTheWalkedChains) {
+    for (const bool reversed : {false, true}) {
+        OutlinePolylines outline;
+        for (int i = 0; i < 12; ++i)
+            for (int j = 0; j < 12; ++j) {
+                outline.push_back(Square(i * 10.0, j * 10.0, 8));
+                if ((i + j) % 3 == 0) outline.push_back(Square(i * 10.0 + 2, j * 10.0 + 2, 4));
+                if ((i * j) % 5 == 0)
+                    outline.push_back({CVector(i * 10.0 + 9, j * 10.0, 0), CVector(i * 10.0 + 9, j * 10.0 + 9, 0),
+                                       CVector(i * 10.0 + 9, j * 10.0, 0)});
+            }
+        auto figure = FigureOf(outline);
+        // An edge of the second square turned round: the chains no longer
+        // come in list order.
+        if (reversed) figure->GetMesh().GetEdge(5)->Reverse();
+        const OutlinePolylines walked = MeshOutlinePolylines(figure->GetMesh());
+        for (int round = 0; round < 3; ++round)
+            for (double x = -1.5; x < 121; x += 1.75)
+                for (double y = -1.5; y < 121; y += 4.5)
+                    ASSERT_EQ(PointInFigureOutline(figure.get(), CVector(x, y, 0)), PointInOutline(walked, CVector(x, y, 0)))
+                        << reversed << " round " << round << " at " << x << " " << y;
+    }
+}
+
+// A long outline answers from a copy of its points kept with its mesh: each
+// kind of edit made after a first round of tests changes some answers (a
+// dent at the ring's vertex on the x axis, a smaller ring, or the square
+// hole's chain cut to pieces too short to count), and every answer after it
+// is the walked chains' of the edited mesh.
+TEST(OutlineGeometryTest, InsideTestOfALongOutlineFollowsEveryEditAfterIt) {
+    constexpr int kPoints = 400;
+    const auto scale = [](CMesh& mesh, double k) {
+        const double m[4][4] = {{k, 0, 0, 0}, {0, k, 0, 0}, {0, 0, k, 0}, {0, 0, 0, 1}};
+        mesh.TransformVertices(m);
+    };
+    using Edit = std::function<void(CFigure&, CVertex* onAxis, CEdge* holeSide)>;
+    const struct {
+        const char* name;
+        Edit edit;
+    } edits[] = {
+        {"a coordinate written", [](CFigure&, CVertex* v, CEdge*) { v->m_position.x = 80; }},
+        {"a coordinate moved", [](CFigure&, CVertex* v, CEdge*) { v->m_position.x -= 20; }},
+        {"the position assigned", [](CFigure&, CVertex* v, CEdge*) { v->m_position = CVector(80, 0, 0); }},
+        {"the position set", [](CFigure&, CVertex* v, CEdge*) { v->SetPosition(CVector(80, 0, 0)); }},
+        {"the vertices transformed", [&](CFigure& f, CVertex*, CEdge*) { scale(f.GetMesh(), 0.5); }},
+        {"an edge reversed", [](CFigure&, CVertex*, CEdge* side) { side->Reverse(); }},
+        {"an edge removed", [](CFigure& f, CVertex*, CEdge* side) { f.GetMesh().RemoveEdge(side->GetId()); }},
+        {"the mesh assigned",
+         [&](CFigure& f, CVertex*, CEdge*) {
+             CMesh smaller(f.GetMesh());
+             scale(smaller, 0.5);
+             f.GetMesh() = smaller;
+         }},
+    };
+    std::vector<CVector> probes;
+    for (double x = -110; x <= 110; x += 10)
+        for (double y = -110; y <= 110; y += 10)
+            probes.emplace_back(x + 2.5, y + 0.5, 0);
+    const auto answers = [&probes](CFigure& figure) {
+        std::vector<bool> inside;
+        for (const CVector& p : probes)
+            inside.push_back(PointInFigureOutline(&figure, p));
+        return inside;
+    };
+    OutlinePoints ring;
+    for (int i = 0; i < kPoints; ++i) {
+        const double a = 6.283185307179586 * i / kPoints;
+        ring.emplace_back(100 * std::cos(a), 100 * std::sin(a), 0.0);
+    }
+    ring.push_back(ring.front());
+    for (const auto& e : edits) {
+        auto figure = FigureOf({ring, Square(-20, -20, 40)});
+        const std::vector<bool> before = answers(*figure);
+        CVertex* onAxis = nullptr;
+        for (CVertex* v : figure->GetMesh().GetVertices())
+            if (v->m_position.x == 100 && v->m_position.y == 0) onAxis = v;
+        CEdge* holeSide = nullptr; // from (20, -20) to (20, 20)
+        for (CEdge* edge : figure->GetMesh().GetEdges())
+            if (edge->GetStart()->m_position.x == 20 && edge->GetStart()->m_position.y == -20) holeSide = edge;
+        ASSERT_NE(onAxis, nullptr);
+        ASSERT_NE(holeSide, nullptr);
+        e.edit(*figure, onAxis, holeSide);
+        const std::vector<bool> after = answers(*figure);
+        EXPECT_NE(after, before) << e.name;
+        const OutlinePolylines walked = MeshOutlinePolylines(figure->GetMesh());
+        for (std::size_t k = 0; k < probes.size(); ++k)
+            EXPECT_EQ(after[k], PointInOutline(walked, probes[k])) << e.name << " at " << probes[k].x << " " << probes[k].y;
     }
 }
 

@@ -14,6 +14,7 @@
 #include "geometry/RayCrossing.h"
 #include "mesh/CEdge.h"
 #include "mesh/CMesh.h"
+#include "mesh/MeshFlatChains.h"
 #include "mesh/CVertex.h"
 
 namespace {
@@ -195,21 +196,17 @@ namespace {
 // The inside test over chains that come in list order, every edge going on
 // from where the one before it ended until a chain comes back to its start
 // (as meshes built from point lists are): one pass over the edges, reading
-// each edge and its end once, without the walk's arrays. Nothing when an
+// each edge and its end once, without the walk's arrays. visit(start, end)
+// is called for each edge, open(first, last) when an edge starts a chain and
+// close(closed, edges) when a chain ends (the last open). Nothing when an
 // edge does not go on from the one before it in an open chain, as then the
 // walk would search for the chain's next edge.
-std::optional<bool> PointInListedChains(const CMesh& mesh, const CVector& p) {
-    bool inside = false;
-    bool inChain = false; // crossings of the chain so far, odd or even
+template <typename Open, typename Visit, typename Close>
+bool WalkListedChains(const CMesh& mesh, Open&& open, Visit&& visit, Close&& close) {
     bool broken = false;
     const CVertex* first = nullptr; // the open chain's first vertex, null between chains
     const CVertex* last = nullptr;  // and its end so far
     std::size_t edges = 0;
-    const auto endChain = [&](bool closed) {
-        if (edges < 3) return; // two vertices and the repeated first at most
-        if (!closed && CrossesRayRight(first->m_position, last->m_position, p)) inChain = !inChain;
-        if (inChain) inside = !inside;
-    };
     // The walk does little per edge, so the reads of the end vertices (one
     // per edge, each in a record of its own) are asked for far ahead.
     constexpr int kVerticesAhead = 64;
@@ -220,17 +217,17 @@ std::optional<bool> PointInListedChains(const CMesh& mesh, const CVector& p) {
             const CVertex* end = edge->GetEnd();
             if (first == nullptr) {
                 first = start;
-                inChain = false;
                 edges = 0;
+                open(start);
             } else if (start != last) {
                 broken = true;
                 return;
             }
-            if (CrossesRayRight(end->m_position, start->m_position, p)) inChain = !inChain;
+            visit(start, end);
             ++edges;
             last = end;
             if (end == first) {
-                endChain(true);
+                close(first, last, true, edges);
                 first = nullptr;
             }
         },
@@ -238,13 +235,115 @@ std::optional<bool> PointInListedChains(const CMesh& mesh, const CVector& p) {
             if (const CVertex* end = edge->GetEnd()) __builtin_prefetch(&end->m_position.y); // x and y: one line mostly
         },
         [](const CEdge* edge) { PrefetchRange(edge, edge + 1); });
-    if (broken) return std::nullopt;
-    if (first != nullptr) endChain(false);
+    if (broken) return false;
+    if (first != nullptr) close(first, last, false, edges);
+    return true;
+}
+
+std::optional<bool> PointInListedChains(const CMesh& mesh, const CVector& p) {
+    bool inside = false;
+    bool inChain = false; // crossings of the chain so far, odd or even
+    const bool listed = WalkListedChains(
+        mesh, [&](const CVertex*) { inChain = false; },
+        [&](const CVertex* start, const CVertex* end) {
+            if (CrossesRayRight(end->m_position, start->m_position, p)) inChain = !inChain;
+        },
+        [&](const CVertex* first, const CVertex* last, bool closed, std::size_t edges) {
+            if (edges < 3) return; // two vertices and the repeated first at most
+            if (!closed && CrossesRayRight(first->m_position, last->m_position, p)) inChain = !inChain;
+            if (inChain) inside = !inside;
+        });
+    if (!listed) return std::nullopt;
+    return inside;
+}
+
+// Meshes of this many edges or more keep a flat copy of their chains for
+// the inside test (16 bytes a vertex), which then reads about what a loop
+// over a point list reads; smaller ones are read in place.
+constexpr std::size_t kFlatChainEdges = 256;
+
+using FlatPoint = MeshFlatChains::Point;
+
+// The chains the inside test counts (more than two edges), as the listed
+// walk or, failing it, the general walk finds them: each as its vertices'
+// points in order, a closed one's first repeated at its end.
+void FillFlatChains(const CMesh& mesh, MeshFlatChains& flat) {
+    // A point for each listed edge and one for each chain's first: room for
+    // one chain is made at the start, and for more when a chain starts
+    // without room for its first point and every edge left.
+    const std::size_t edgeCount = mesh.EdgeMap().size();
+    flat.Reserve(edgeCount + 1);
+    FlatPoint* points = flat.points.get();
+    std::size_t used = 0;
+    std::size_t chainStart = 0;
+    std::size_t seen = 0; // edges written
+    const bool listed = WalkListedChains(
+        mesh,
+        [&](const CVertex* first) {
+            const std::size_t room = used + 1 + (edgeCount - seen);
+            if (room > flat.capacity) {
+                flat.count = used;
+                flat.Reserve(std::max(room, 2 * flat.capacity));
+                points = flat.points.get();
+            }
+            chainStart = used;
+            points[used++] = {first->m_position.x, first->m_position.y};
+        },
+        [&](const CVertex*, const CVertex* end) {
+            points[used++] = {end->m_position.x, end->m_position.y};
+            ++seen;
+        },
+        [&](const CVertex*, const CVertex*, bool, std::size_t edges) {
+            if (edges < 3) used = chainStart; // not counted
+            else flat.ends.push_back(used);
+        });
+    flat.count = used;
+    if (!listed) {
+        flat.count = 0;
+        flat.ends.clear();
+        WalkEdgeChains(mesh, [&](CVertex* const* chain, std::size_t n) {
+            if (n <= 3) return;
+            if (flat.count + n > flat.capacity) flat.Reserve(std::max(flat.count + n, 2 * flat.capacity));
+            FlatPoint* at = flat.points.get() + flat.count;
+            for (std::size_t i = 0; i < n; ++i)
+                at[i] = {chain[i]->m_position.x, chain[i]->m_position.y};
+            flat.count += n;
+            flat.ends.push_back(flat.count);
+        });
+    }
+    flat.filled = true;
+}
+
+// Each chain's edges from each point to the next and the closing one from
+// its last point to its first (which crosses nothing when the chain is
+// closed, as its last point is its first): the same crossings, in a
+// different order, as the walks count.
+bool PointInFlatChains(const MeshFlatChains& flat, const CVector& p) {
+    bool inside = false;
+    const FlatPoint* q = flat.points.get();
+    std::size_t begin = 0;
+    for (const std::size_t end : flat.ends) {
+        for (std::size_t i = begin + 1; i < end; ++i)
+            if (CrossesRayRight(q[i], q[i - 1], p)) inside = !inside;
+        if (CrossesRayRight(q[begin], q[end - 1], p)) inside = !inside;
+        begin = end;
+    }
     return inside;
 }
 } // namespace
 
 bool PointInMeshEdgeChains(const CMesh& mesh, const CVector& point) {
+    if (mesh.EdgeMap().size() >= kFlatChainEdges) {
+        // The first test of the mesh as it is reads it in place (a single
+        // test after each edit costs no more than that); the second makes
+        // the copy.
+        MeshFlatChains& flat = mesh.FlatChains();
+        if (flat.tested) {
+            if (!flat.filled) FillFlatChains(mesh, flat);
+            return PointInFlatChains(flat, point);
+        }
+        flat.tested = true;
+    }
     if (const std::optional<bool> inside = PointInListedChains(mesh, point)) return *inside;
     bool inside = false;
     WalkEdgeChains(mesh, [&](CVertex* const* chain, std::size_t n) {
@@ -403,7 +502,7 @@ void VisitMeshChainGridPaths(const CMesh& mesh, const std::function<void(std::op
     WalkEdgeChains(mesh, [&visit](CVertex* const* chain, std::size_t n) {
         bool closed = false;
         std::optional<GridPath> path =
-            GridPathOf(n, [chain](std::size_t i) -> const CVector4& { return chain[i]->m_position; }, closed);
+            GridPathOf(n, [chain](std::size_t i) -> const NotedPosition& { return chain[i]->m_position; }, closed);
         visit(std::move(path), closed);
     });
 }
