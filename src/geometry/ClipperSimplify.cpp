@@ -12,7 +12,7 @@
 #include "geometry/ClipperSimplify.h"
 
 #include <algorithm>
-#include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -114,8 +114,10 @@ void SortUnique(std::vector<cInt>& values, std::vector<cInt>& swap) {
     values.erase(std::unique(values.begin(), values.end()), values.end());
 }
 
+// Exact for coordinates up to 2^62 in size (what ToClipperPoint makes of any
+// input, a point that is not finite included): the differences are taken wide.
 bool Collinear(const IntPoint& p1, const IntPoint& p2, const IntPoint& p3) {
-    return static_cast<Wide>(p1.Y - p2.Y) * (p2.X - p3.X) == static_cast<Wide>(p1.X - p2.X) * (p2.Y - p3.Y);
+    return (Wide{p1.Y} - p2.Y) * (Wide{p2.X} - p3.X) == (Wide{p1.X} - p2.X) * (Wide{p2.Y} - p3.Y);
 }
 
 // x of the (not horizontal) edge's line at row y, exactly: num / den, den > 0.
@@ -274,6 +276,7 @@ bool AreRoomilySimple(const ClipperLib::Paths& paths) {
             const IntPoint& p = path[i];
             if (p.X <= -kCheckLimit || p.X >= kCheckLimit || p.Y <= -kCheckLimit || p.Y >= kCheckLimit) return false;
             const IntPoint& q = path[i + 1 < n ? i + 1 : 0];
+            if (q.X <= -kCheckLimit || q.X >= kCheckLimit || q.Y <= -kCheckLimit || q.Y >= kCheckLimit) return false;
             if (p == q || Collinear(p, q, path[i + 2 < n ? i + 2 : i + 2 - n])) return false;
             minX = std::min(minX, p.X), maxX = std::max(maxX, p.X);
             minY = std::min(minY, p.Y), maxY = std::max(maxY, p.Y);

@@ -205,6 +205,7 @@ public:
     // mesh as it is now: as the caller left it while no edge, edge end or
     // vertex position changed since it was keyed, otherwise emptied and its
     // flags cleared, for the caller to fill. Never copied with the mesh.
+    // The user-interface thread's alone: it is written through a const mesh.
     MeshFlatChains& FlatChains() const;
     // Drops the flat copy and its memory.
     void DropFlatChains() const;

@@ -24,8 +24,8 @@ std::atomic<std::uint64_t> g_geometryEpoch{0};
 std::uint64_t VertexGeometryEpoch() {
     // Cleared before the count moves on: a write after the clear sets the
     // flag again for the next call.
-    if (vertex_geometry::g_changed.load(std::memory_order_relaxed)) {
-        vertex_geometry::g_changed.store(false, std::memory_order_relaxed);
+    if (vertex_geometry::g_changed.set.load(std::memory_order_relaxed)) {
+        vertex_geometry::g_changed.set.store(false, std::memory_order_relaxed);
         return g_geometryEpoch.fetch_add(1, std::memory_order_relaxed) + 1;
     }
     return g_geometryEpoch.load(std::memory_order_relaxed);

@@ -66,11 +66,16 @@ struct CVector4 : FourCoordinateOps<CVector4> {
 
 namespace vertex_geometry {
 // Set by every write of a vertex position and every change of an edge's
-// ends; cleared when VertexGeometryEpoch() takes it into account. A store of a
-// constant, so a loop that moves many vertices pays almost nothing for it.
-alignas(64) inline std::atomic<bool> g_changed{false};
+// ends; cleared when VertexGeometryEpoch() takes it into account. Stored only
+// when not yet set, so a loop that moves many vertices, on any thread, reads
+// a line it shares with no other data and almost never writes it.
+struct alignas(64) ChangeFlag {
+    std::atomic<bool> set{false};
+    char padding[64 - sizeof(std::atomic<bool>)]{};
+};
+inline ChangeFlag g_changed;
 inline void NoteChange() {
-    g_changed.store(true, std::memory_order_relaxed);
+    if (!g_changed.set.load(std::memory_order_relaxed)) g_changed.set.store(true, std::memory_order_relaxed);
 }
 } // namespace vertex_geometry
 

@@ -351,3 +351,30 @@ TEST(ClipperSimplifyTest, TheExactRoomCheckAnswersAsTheLongDoubleOneOnRandomNear
     EXPECT_GT(roomy, 10); // both answers came often enough to be compared
     EXPECT_GT(close, 10);
 }
+
+TEST(ClipperSimplifyTest, PointsAtTheEdgeOfTheGridAreRefusedWithoutOverflow) {
+    // What a point that is not finite, or far too large, becomes on the grid:
+    // differences between such points span 2^63, past a 64-bit integer.
+    constexpr cInt kFar = cInt{1} << 62;
+    const Paths cases[] = {
+        {Path{{kFar, kFar}, {-kFar, kFar}, {-kFar, -kFar}, {kFar, -kFar}}},
+        {Path{{0, 0}, {kFar, 1}, {-kFar, 2}, {5, -kFar}}},
+        {BigRing(), Path{{kFar, 0}, {-kFar, 0}, {0, kFar}}},
+    };
+    for (const Paths& paths : cases) {
+        EXPECT_FALSE(AreRoomilySimple(paths));
+        Paths shape, polygons;
+        bool shapeThrew = false, polygonsThrew = false;
+        try {
+            SimplifyClipperShape(paths, shape, ClipperLib::pftNonZero);
+        } catch (...) {
+            shapeThrew = true;
+        }
+        try {
+            SimplifyClipperPolygons(paths, polygons, ClipperLib::pftNonZero);
+        } catch (...) {
+            polygonsThrew = true;
+        }
+        EXPECT_EQ(shapeThrew, polygonsThrew);
+    }
+}

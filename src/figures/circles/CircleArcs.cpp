@@ -496,9 +496,9 @@ bool LayOutArcCurve(CCercle* curve, CVector c, CVector a, double sweep, bool def
         const CVector rel = CVector::Sub(P1, c);
         const CVector F = dd > 0.0 ? CVector::Add(c, CVector::Scale(d, rel.Dot(d) / dd)) : c;
         CVector normal = CVector::Sub(P1, F);
-        const double length = CVector::Length3(normal);
-        if (length > 0.0) {
-            normal = CVector::Scale(normal, 1.0 / length);
+        const double normalLength = CVector::Length3(normal);
+        if (normalLength > 0.0) {
+            normal = CVector::Scale(normal, 1.0 / normalLength);
             for (CVector& point : k.controlPolygon) {
                 const double along = CVector::Sub(point, F).Dot(normal);
                 const double w = point.w;

@@ -197,8 +197,8 @@ namespace {
 // from where the one before it ended until a chain comes back to its start
 // (as meshes built from point lists are): one pass over the edges, reading
 // each edge and its end once, without the walk's arrays. visit(start, end)
-// is called for each edge, open(first, last) when an edge starts a chain and
-// close(closed, edges) when a chain ends (the last open). Nothing when an
+// is called for each edge, open(first) when an edge starts a chain and
+// close(first, last, closed, edges) when a chain ends (the last open). Nothing when an
 // edge does not go on from the one before it in an open chain, as then the
 // walk would search for the chain's next edge.
 template <typename Open, typename Visit, typename Close>

@@ -34,7 +34,8 @@ OutlinePolylines MeshOutlinePolylines(const CMesh& mesh);
 void VisitMeshEdgeChains(const CMesh& mesh, const std::function<void(CVertex* const* chain, std::size_t count)>& visit);
 // Whether the point lies inside those chains by the even-odd rule of a ray to
 // +x in the plane: each chain of more than two edges counts, taken as closed
-// from its last vertex back to its first.
+// from its last vertex back to its first. On the user-interface thread only:
+// a long outline's test keeps a flat copy of its points in the mesh.
 bool PointInMeshEdgeChains(const CMesh& mesh, const CVector& point);
 
 // The point list on the clipper's grid: (floor(x * 1000 + 0.5), floor(y * 1000
