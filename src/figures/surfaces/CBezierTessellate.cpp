@@ -74,8 +74,12 @@ CVector Unit(const CVector& v) {
     return CVector(v.x / length, v.y / length, v.z / length, 1.0);
 }
 
+// Enough knots for n + 1 points of degree p, each of them a number: a file's
+// knot that is not (read as it was stored) would make every sample nowhere.
 bool KnotsFit(const std::vector<double>& knots, int n, int p) {
-    return static_cast<std::int64_t>(knots.size()) >= std::int64_t{n} + p + 2;
+    const std::int64_t used = std::int64_t{n} + p + 2;
+    if (static_cast<std::int64_t>(knots.size()) < used) return false;
+    return std::all_of(knots.begin(), knots.begin() + used, [](double k) { return std::isfinite(k); });
 }
 
 // The sums over the first layer at one sample: the surface point's (S over
