@@ -13,12 +13,6 @@ constexpr std::size_t kWideSize = 176;
 constexpr std::size_t kWideCameraOffset = 8;
 constexpr std::size_t kWideCoordOffset = 112;
 
-// A new vector: (x, y, z, 1), the caches 0 (what the default constructor
-// gives once x, y and z are written).
-CVector NewXYZ(double x, double y, double z) {
-    return CVector(x, y, z, 1.0);
-}
-
 // Foot of p on the line through the origin along d.
 CVector FootOnLine(const CVector& d, const CVector& p) {
     double k = p.Dot(d) / d.Dot(d);
@@ -26,11 +20,6 @@ CVector FootOnLine(const CVector& d, const CVector& p) {
 }
 
 } // namespace
-
-CVector::CVector() {
-    const ViewState& vs = GetViewState();
-    if (vs.Perspective) z = vs.NearPlane - vs.InverseCamera[3][2];
-}
 
 void CVector::SetFromArray(const double v[4]) {
     Set(v[0], v[1], v[2], v[3]);
@@ -59,14 +48,6 @@ CVector CVector::ScaledCopy(double k) {
     return *this;
 }
 
-double CVector::Length3(CVector v) {
-    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-}
-
-double CVector::Length(CVector v, bool plain) {
-    return Length3(plain ? v : WorkPlaneMap(v.x, v.y, v.z));
-}
-
 void CVector::Normalize() {
     float len = static_cast<float>(std::sqrt(x * x + y * y + z * z));
     if (len == 0.0f) return;
@@ -75,12 +56,6 @@ void CVector::Normalize() {
         *c /= d;
         if (*c > -1e-5 && *c < 1e-5) *c = 0.0;
     }
-}
-
-double CVector::Angle(bool plain) const {
-    if (plain) return std::atan2(y, x);
-    CVector m = WorkPlaneMap(x, y, z);
-    return std::atan2(m.y, m.x);
 }
 
 double CVector::AngleTo(CVector b) const {
@@ -92,15 +67,6 @@ double CVector::AngleTo(CVector b) const {
     if (k <= -1.0f) return kPi;
     double a = std::acos(static_cast<double>(k));
     return Cross(b).z > 0.0 ? a : -a;
-}
-
-CVector CVector::FromPolar(double r, double angle, bool plain) {
-    double c = r * std::cos(angle);
-    double s = r * std::sin(angle);
-    if (plain) return CVector(c, s, 0.0, 1.0);
-    double a[3][3]; // rows U and V are those SetToPlaneU and SetToPlaneV give
-    WorkPlaneAxes(a);
-    return NewXYZ(c * a[0][0] + s * a[1][0], c * a[0][1] + s * a[1][1], c * a[0][2] + s * a[1][2]);
 }
 
 double CVector::DistanceToLine(CVector p, CVector* foot) const {

@@ -10,6 +10,9 @@
 // Projection, the products with the view matrices and the vectors read from
 // the view state are implemented with the view state (ViewState.cpp).
 
+#include <cmath>
+
+#include "geometry/ViewStateFields.h"
 #include "platform/screen_types.h"
 
 class ByteReader;
@@ -69,8 +72,9 @@ struct CVector {
 
     // Measurements. "plain" uses x, y, z as they are; otherwise they are first
     // mapped onto the work plane (x·U + y·V + z·N).
-    static double Length3(CVector v);
-    static double Length(CVector v, bool plain);
+    // Defined below: the geometry code measures in its innermost loops.
+    static double Length3(const CVector& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+    static double Length(const CVector& v, bool plain);
     void Normalize();
     double Angle(bool plain) const;
     double AngleTo(CVector b) const;
@@ -144,6 +148,64 @@ struct CVector {
     // 2D join of two points or meet of two lines; the result goes to out.
     void HomogeneousCross(CVector& out, CVector b, bool plain);
 };
+
+// ---- In line: the default point, the work plane's map and the measures on it ----
+
+inline CVector::CVector() {
+    const ViewState& vs = view_state_detail::g_state;
+    if (vs.Perspective) z = vs.NearPlane - vs.InverseCamera[3][2];
+}
+
+// x·U + y·V + z·N with the axes of the current work plane: the coordinates
+// that the plane-mapped lengths and angles measure. A new vector (w = 1).
+inline CVector WorkPlaneMap(double x, double y, double z) {
+    const ViewState& vs = view_state_detail::g_state;
+    const int plane = vs.ProjectionPlane;
+    CVector r(0.0, 0.0, 0.0, 1.0);
+    if (plane >= 0 && plane <= 2) {
+        const double(&a)[3][3] = view_state_detail::kFixedPlaneAxes[plane];
+        r.x = x * a[0][0] + y * a[1][0] + z * a[2][0];
+        r.y = x * a[0][1] + y * a[1][1] + z * a[2][1];
+        r.z = x * a[0][2] + y * a[1][2] + z * a[2][2];
+    } else {
+        const double(&a)[4][4] = vs.Transform;
+        r.x = x * a[0][0] + y * a[1][0] + z * a[2][0];
+        r.y = x * a[0][1] + y * a[1][1] + z * a[2][1];
+        r.z = x * a[0][2] + y * a[1][2] + z * a[2][2];
+    }
+    return r;
+}
+
+// The rows U, V and N of that map (the vectors SetToPlaneU, SetToPlaneV and
+// SetToPlaneNormal give), read at once.
+inline void WorkPlaneAxes(double axes[3][3]) {
+    const ViewState& vs = view_state_detail::g_state;
+    const int plane = vs.ProjectionPlane;
+    const bool fixed = plane >= 0 && plane <= 2;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            axes[i][j] = fixed ? view_state_detail::kFixedPlaneAxes[plane][i][j] : vs.Transform[i][j];
+}
+
+inline double CVector::Length(const CVector& v, bool plain) {
+    if (plain) return Length3(v);
+    return Length3(WorkPlaneMap(v.x, v.y, v.z));
+}
+
+inline double CVector::Angle(bool plain) const {
+    if (plain) return std::atan2(y, x);
+    const CVector m = WorkPlaneMap(x, y, z);
+    return std::atan2(m.y, m.x);
+}
+
+inline CVector CVector::FromPolar(double r, double angle, bool plain) {
+    const double c = r * std::cos(angle);
+    const double s = r * std::sin(angle);
+    if (plain) return CVector(c, s, 0.0, 1.0);
+    double a[3][3]; // rows U and V are those SetToPlaneU and SetToPlaneV give
+    WorkPlaneAxes(a);
+    return CVector(c * a[0][0] + s * a[1][0], c * a[0][1] + s * a[1][1], c * a[0][2] + s * a[1][2], 1.0);
+}
 
 // Carries a vector and a single-precision triple; the box and ray tests use it
 // as a ray origin or direction.

@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstdlib>
 
+ViewState view_state_detail::g_state;
+
 namespace {
 
-ViewState g_viewState;
+ViewState& g_viewState = view_state_detail::g_state;
 
 // Pixel coordinates are clamped to this range before they become integers:
 // far outside any view, and small enough that sums and differences of two
@@ -19,12 +21,7 @@ constexpr int kNoPixel = 100000;
 
 using Matrix = double[4][4];
 
-// Rows U, V, N of the front, left and top planes.
-constexpr double kFixedPlaneAxes[3][3][3] = {
-    {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
-    {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}},
-    {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
-};
+using view_state_detail::kFixedPlaneAxes;
 
 // (x, y, z, w) · M, all four components.
 void MulRow(const Matrix& m, double x, double y, double z, double w, double out[4]) {
@@ -74,41 +71,8 @@ void SetIdentityMatrix(double m[4][4]) {
             m[i][j] = i == j ? 1.0 : 0.0;
 }
 
-ViewState& GetViewState() {
-    return g_viewState;
-}
-
 void ResetViewState() {
     g_viewState = ViewState{};
-}
-
-namespace {
-
-// x·U + y·V + z·N with the rows U, V and N of a (a fixed plane's or the view transform's).
-template <typename Rows> CVector MapThroughRows(const Rows& a, double x, double y, double z) {
-    CVector r(0.0, 0.0, 0.0, 1.0); // z is written below: the default's perspective z never shows
-    r.x = x * a[0][0] + y * a[1][0] + z * a[2][0];
-    r.y = x * a[0][1] + y * a[1][1] + z * a[2][1];
-    r.z = x * a[0][2] + y * a[1][2] + z * a[2][2];
-    return r;
-}
-
-} // namespace
-
-CVector WorkPlaneMap(double x, double y, double z) {
-    // Read in place: the angles and lengths of the geometry code map every
-    // vector they measure, so no copy of the axes is made per call.
-    const int plane = g_viewState.ProjectionPlane;
-    if (plane >= 0 && plane <= 2) return MapThroughRows(kFixedPlaneAxes[plane], x, y, z);
-    return MapThroughRows(g_viewState.Transform, x, y, z);
-}
-
-void WorkPlaneAxes(double axes[3][3]) {
-    const int plane = g_viewState.ProjectionPlane;
-    const bool fixed = plane >= 0 && plane <= 2;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            axes[i][j] = fixed ? kFixedPlaneAxes[plane][i][j] : g_viewState.Transform[i][j];
 }
 
 int ToPixel(double v) {

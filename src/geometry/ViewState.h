@@ -11,41 +11,18 @@
 #include <string>
 #include <string_view>
 
+#include "geometry/ViewStateFields.h"
 #include "platform/screen_types.h"
 
 struct CVector;
 
-struct ViewState {
-    double Transform[4][4] = {};
-    double InverseTransform[4][4] = {};
-    double InverseCamera[4][4] = {};
-    double Camera[4][4] = {};
-    double NearPlane = 500.0;
-    double FarPlane = 100000.0;
-    double WindowRight = 550.0;
-    double WindowLeft = -550.0;
-    double WindowTop = 425.0;
-    double WindowBottom = -425.0;
-    double ViewportCornerX = 1100.0;
-    double ViewportCornerY = -850.0;
-    bool Perspective = false;
-    // 0 front, 1 left, 2 top, 3 free (the axes of Transform).
-    int ProjectionPlane = 0;
-};
-
 void SetIdentityMatrix(double m[4][4]);
 
-// The process-wide view state.
-ViewState& GetViewState();
 // Back to the start values (tests).
 void ResetViewState();
 
-// x·U + y·V + z·N with the axes of the current work plane: the coordinates
-// that the plane-mapped lengths and angles measure. A new vector (w = 1).
-CVector WorkPlaneMap(double x, double y, double z);
-// The rows U, V and N of that map (the vectors SetToPlaneU, SetToPlaneV and
-// SetToPlaneNormal give), read at once.
-void WorkPlaneAxes(double axes[3][3]);
+// WorkPlaneMap and WorkPlaneAxes, the work plane's map and its axes, are
+// defined with the vector (CVector.h).
 
 // Truncates a pixel coordinate toward zero. Values beyond the pixel range are
 // clamped, and NaN gives the missing-point marker 100000, so no conversion is
