@@ -141,8 +141,43 @@ CFigure::RareMembers& CFigure::Rare() {
         m_rare = std::make_unique<RareMembers>();
         m_rare->SetPointsTo(CVector(0, 0, 0, 1));
         m_rare->hitPoints.assign(m_zeroHitPoints, CVector(0, 0, 0, 0));
+        if (m_sharedAuxText != nullptr) m_rare->auxText = *m_sharedAuxText;
+        m_sharedAuxText = nullptr;
     }
     return *m_rare;
+}
+
+namespace {
+
+// The tags the circle and arc tools give, each kept once for the figures
+// that hold it without cold state.
+const std::string* SharedTag(const std::string& tag) {
+    static const std::array<std::string, 7> tags = {"Arc",      "Circle",  "Ellipse", "2DotArc",
+                                                    "3DotArc",  "3DotArc2", "2DotCircle"};
+    for (const std::string& shared : tags)
+        if (shared == tag) return &shared;
+    return nullptr;
+}
+
+} // namespace
+
+const std::string& CFigure::AuxText() const {
+    if (m_sharedAuxText != nullptr) return *m_sharedAuxText;
+    return RareOrDefault().auxText;
+}
+
+void CFigure::SetAuxText(std::string text) {
+    if (!m_rare) {
+        if (text.empty()) {
+            m_sharedAuxText = nullptr;
+            return;
+        }
+        if (const std::string* shared = SharedTag(text)) {
+            m_sharedAuxText = shared;
+            return;
+        }
+    }
+    Rare().auxText = std::move(text);
 }
 
 const CFigure::RareMembers& CFigure::PlainRare() {

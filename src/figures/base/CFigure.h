@@ -1254,6 +1254,12 @@ protected:
     // source has one; null when neither figure has any.
     RareMembers* RareToCopy(const CFigure& source);
     static const RareMembers& PlainRare();
+    // The kind tag (the cold state's auxText). A figure without cold state
+    // holds a tag that is one of the tools' usual ones as a pointer to one
+    // shared copy, so that tagging a new circle or arc makes no cold state;
+    // making the cold state moves it into auxText.
+    const std::string& AuxText() const;
+    void SetAuxText(std::string text);
 
     // What painting makes of the outline: the projected chains with their
     // screen box, and the fill and stroke paths handed to the renderer. Made
@@ -1418,6 +1424,8 @@ private:
     void ResolveGrips() const;
     void ResolveFrameCopy() const;
     std::unique_ptr<RareMembers> m_rare;
+    // The shared copy of the tag while there is no cold state (null: none).
+    const std::string* m_sharedAuxText = nullptr;
     std::unique_ptr<RenderCache> m_paintCache;
 
     // Figures that may hold a pointer to this one (in their observers, their

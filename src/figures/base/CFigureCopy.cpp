@@ -71,11 +71,13 @@ void CFigure::CopyAllButGeometry(const CFigure& source) {
     // The cold members that travel, only where either figure has them.
     if (RareMembers* rare = RareToCopy(source)) {
         const RareMembers& from = source.Rare();
-        rare->auxText = from.auxText;
+        rare->auxText = source.AuxText();
         rare->names = from.names;
         rare->params = from.params;
         rare->fillImageFile = from.fillImageFile;
         CopyFadeAndDrag(*rare, from);
+    } else {
+        m_sharedAuxText = source.m_sharedAuxText;
     }
 
     m_picked = source.m_picked;

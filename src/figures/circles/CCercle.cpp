@@ -479,11 +479,11 @@ std::vector<CVector> CCercle::HitInfoAt(CVector point) {
 }
 
 void CCercle::SetTag(std::string tag) {
-    Rare().auxText = std::move(tag);
+    SetAuxText(std::move(tag));
 }
 
 const std::string& CCercle::GetTag() const {
-    return RareOrDefault().auxText;
+    return AuxText();
 }
 
 bool CCercle::HitTest(CVector point) {

@@ -290,6 +290,45 @@ TEST(CCercleTest, CopiesKeepTheCurveAndResetOwnCounters) {
     EXPECT_NE(assigned.controlPoints.data(), arc.controlPoints.data());
 }
 
+// The tools' usual tags make no cold state; every tag reads back the same
+// after cold state is made later, and travels with clones and assignments
+// between circles with and without cold state.
+TEST(CCercleTest, TagsTravelWithAndWithoutColdState) {
+    for (const char* tag : {"Arc", "Circle", "3DotArc2", "", "A longer tag of its own"}) {
+        for (const bool sourceCold : {false, true}) {
+            for (const bool targetCold : {false, true}) {
+                SCOPED_TRACE(std::string(tag) + (sourceCold ? " cold source" : "") +
+                             (targetCold ? " cold target" : ""));
+                CCercle arc;
+                ASSERT_TRUE(MakeArcCurve(&arc, CVector(1, 2, 0), CVector(11, 2, 0), M_PI / 3));
+                arc.SetTag(tag);
+                const std::string expected = tag;
+                EXPECT_EQ(arc.GetTag(), expected);
+                if (sourceCold) arc.SetName("named"); // makes the cold state after the tag
+                EXPECT_EQ(arc.HasRareMembers(), sourceCold || !(expected == "Arc" || expected.empty() ||
+                                                                expected == "Circle" || expected == "3DotArc2"));
+                EXPECT_EQ(arc.GetTag(), expected);
+
+                auto clone = arc.Clone();
+                auto* copy = dynamic_cast<CCercle*>(clone.get());
+                ASSERT_NE(copy, nullptr);
+                EXPECT_EQ(copy->GetTag(), expected);
+
+                CCercle assigned;
+                assigned.SetTag("Ellipse");
+                if (targetCold) assigned.SetName("other");
+                assigned = arc;
+                EXPECT_EQ(assigned.GetTag(), expected);
+                assigned.SetName("later");
+                EXPECT_EQ(assigned.GetTag(), expected);
+                assigned.SetTag("Circle");
+                EXPECT_EQ(assigned.GetTag(), "Circle");
+                EXPECT_EQ(arc.GetTag(), expected);
+            }
+        }
+    }
+}
+
 } // namespace
 
 namespace {
