@@ -73,6 +73,13 @@ public:
         m_fast = (p == 2 || p == 3) && p < N &&
                  k.uKnots.size() >= static_cast<std::size_t>(N) + static_cast<std::size_t>(p) + 1 &&
                  k.controlPolygon.size() >= static_cast<std::size_t>(N);
+        // Over knots that do not decrease from U[p] to U[N], the span that
+        // halving finds for t is the one index s with U[s] <= t < U[s + 1]:
+        // a search's points lie in one quarter, so the span of the last point
+        // is checked and kept instead of halving again.
+        m_spanKept = m_fast;
+        for (int i = p; m_spanKept && i < N; ++i)
+            m_spanKept = k.uKnots[static_cast<std::size_t>(i)] <= k.uKnots[static_cast<std::size_t>(i) + 1];
         WorkPlaneAxes(m_axes);
     }
 
@@ -81,15 +88,25 @@ public:
         const double* U = m_k.uKnots.data();
         const CVector* P = m_k.controlPolygon.data();
         CVector C(0, 0, 0, 1);
-        int s = 0;
         double N[4];
-        if (m_k.uDegree == 2) {
-            rational_basis::NurbsBasisAt(2, m_n, t, U, s, N);
+        const int p = m_k.uDegree;
+        const int kept = m_span;
+        const bool inKept = kept >= 0 && U[kept] <= t && t < U[kept + 1] && t > U[p] && t < U[m_n];
+        int s = kept;
+        if (p == 2) {
+            if (inKept)
+                rational_basis::BasisInSpan(2, t, U, s, N);
+            else
+                rational_basis::NurbsBasisAt(2, m_n, t, U, s, N);
             rational_basis::SetRationalPoint(2, N, P + (s - 2), C);
         } else {
-            rational_basis::NurbsBasisAt(3, m_n, t, U, s, N);
+            if (inKept)
+                rational_basis::BasisInSpan(3, t, U, s, N);
+            else
+                rational_basis::NurbsBasisAt(3, m_n, t, U, s, N);
             rational_basis::SetRationalPoint(3, N, P + (s - 3), C);
         }
+        if (m_spanKept) m_span = s;
         const CVector& c = m_k.centre;
         const double x = C.x - c.x, y = C.y - c.y, z = C.z - c.z;
         const double mx = x * m_axes[0][0] + y * m_axes[1][0] + z * m_axes[2][0];
@@ -104,6 +121,8 @@ private:
     int m_q;
     double m_middle;
     bool m_fast = false;
+    bool m_spanKept = false;
+    mutable int m_span = -1; // the span of the last point, once known
     double m_axes[3][3];
 };
 

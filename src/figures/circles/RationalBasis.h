@@ -8,9 +8,30 @@
 
 namespace rational_basis {
 
-// The span and the p + 1 basis values of the B-spline at t:
-// the span by halving the knot range, the values by the triangle of
-// Cox and de Boor (inlined so that a fixed degree unrolls them).
+// The p + 1 basis values of the B-spline at t in the given span, by the
+// triangle of Cox and de Boor.
+[[gnu::always_inline]] inline void BasisInSpan(int p, double t, const double* U, int span, double* out) {
+    double N[16], left[16], right[16];
+    N[0] = 1.0;
+    for (int j = 1; j <= p; ++j) {
+        left[j] = t - U[span + 1 - j];
+        right[j] = U[span + j] - t;
+        double saved = 0.0;
+        for (int r = 0; r < j; ++r) {
+            const double d = right[r + 1] + left[j - r];
+            const double temp = d != 0.0 ? N[r] / d : 0.0;
+            N[r] = saved + right[r + 1] * temp;
+            saved = left[j - r] * temp;
+        }
+        N[j] = saved;
+    }
+    for (int k = 0; k <= p; ++k)
+        out[k] = N[k];
+}
+
+// The span and the p + 1 basis values of the B-spline at t: the span by
+// halving the knot range, the values by BasisInSpan (inlined so that a fixed
+// degree unrolls them).
 [[gnu::always_inline]] inline void NurbsBasisAt(int p, int n, double t, const double* U, int& span,
                                                 double* out) {
     if (t >= U[n]) {
@@ -28,22 +49,7 @@ namespace rational_basis {
         }
         span = lo;
     }
-    double N[16], left[16], right[16];
-    N[0] = 1.0;
-    for (int j = 1; j <= p; ++j) {
-        left[j] = t - U[span + 1 - j];
-        right[j] = U[span + j] - t;
-        double saved = 0.0;
-        for (int r = 0; r < j; ++r) {
-            const double d = right[r + 1] + left[j - r];
-            const double temp = d != 0.0 ? N[r] / d : 0.0;
-            N[r] = saved + right[r + 1] * temp;
-            saved = left[j - r] * temp;
-        }
-        N[j] = saved;
-    }
-    for (int k = 0; k <= p; ++k)
-        out[k] = N[k];
+    BasisInSpan(p, t, U, span, out);
 }
 
 // The rational point of the p + 1 points from Q on with the basis values N
