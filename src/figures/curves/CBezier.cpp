@@ -16,6 +16,7 @@
 namespace {
 
 constexpr int kDefaultSamples = 150;
+constexpr std::size_t kKnotRoom = 64;
 
 void EvaluateDefaultSamples(CBezier& c, int p, bool rational) {
     FillUniform(0.0, 1.0, kDefaultSamples, c.uParams);
@@ -71,6 +72,9 @@ void CBezier::InitMembers(bool withControlLists) {
     uControlCount = 4;
     uDegree = 3;
     if (withControlLists) {
+        // Room beyond the 50 for the knots an arc cut or a degree raise
+        // inserts, so that inserting them does not move the vector.
+        uKnots.reserve(kKnotRoom);
         uKnots.resize(50);
         vKnots.resize(50);
         wKnots.resize(50);
