@@ -152,8 +152,8 @@ namespace {
 // The tags the circle and arc tools give, each kept once for the figures
 // that hold it without cold state.
 const std::string* SharedTag(const std::string& tag) {
-    static const std::array<std::string, 7> tags = {"Arc",      "Circle",  "Ellipse", "2DotArc",
-                                                    "3DotArc",  "3DotArc2", "2DotCircle"};
+    static const std::array<std::string, 7> tags = {"Arc",     "Circle",   "Ellipse",   "2DotArc",
+                                                    "3DotArc", "3DotArc2", "2DotCircle"};
     for (const std::string& shared : tags)
         if (shared == tag) return &shared;
     return nullptr;

@@ -475,8 +475,9 @@ void Pause(const ArcLayoutPause* pause, int step) {
     if (pause != nullptr && pause->call != nullptr) pause->call(pause->context, step);
 }
 
+// plainStartAngle, when given, is atan2(a.y - c.y, a.x - c.x).
 bool LayOutArcCurve(CCercle* curve, CVector c, CVector a, double sweep, bool defer,
-                    const ArcLayoutPause* pause) {
+                    const ArcLayoutPause* pause, const double* plainStartAngle) {
     if (curve == nullptr) return false;
     CCercle& k = *curve;
     k.SetTag("Arc");
@@ -487,7 +488,10 @@ bool LayOutArcCurve(CCercle* curve, CVector c, CVector a, double sweep, bool def
     // kept: where they are v's own x and y, it is the frame's plain start
     // angle too. Its length is that of a - c (the same x, y and z).
     const CVector m = WorkPlaneMap(v.x, v.y, v.z);
-    const double startAngle = std::atan2(m.y, m.x);
+    const bool planeIsPlain =
+        std::memcmp(&m.x, &v.x, sizeof(double)) == 0 && std::memcmp(&m.y, &v.y, sizeof(double)) == 0;
+    const double startAngle =
+        planeIsPlain && plainStartAngle != nullptr ? *plainStartAngle : std::atan2(m.y, m.x);
     const double length = CVector::Length(v, false);
     const double thetaEnd = startAngle + s;
     const CVector e = CVector::Add(c, CVector::FromPolar(length, thetaEnd, false));
@@ -498,9 +502,10 @@ bool LayOutArcCurve(CCercle* curve, CVector c, CVector a, double sweep, bool def
     CVector u = CVector::Sub(e, c);
     u.Normalize();
     k.currentPoint = CVector::Add(c, CVector::Scale(u, length));
-    const bool planeIsPlain =
-        std::memcmp(&m.x, &v.x, sizeof(double)) == 0 && std::memcmp(&m.y, &v.y, sizeof(double)) == 0;
-    const double r = LayOutArcFrameAt(k, c, a, planeIsPlain ? startAngle : std::atan2(a.y - c.y, a.x - c.x));
+    const double frameAngle = planeIsPlain                 ? startAngle
+                              : plainStartAngle != nullptr ? *plainStartAngle
+                                                           : std::atan2(a.y - c.y, a.x - c.x);
+    const double r = LayOutArcFrameAt(k, c, a, frameAngle);
     Pause(pause, 1);
     // The start (a) is measured from the centre as v is.
     if (!CutCircleToArcFrom(&k, k.secondClick, k.currentPoint, ArcCutMode::Exact, &startAngle)) return false;
@@ -540,14 +545,14 @@ bool LayOutArcCurve(CCercle* curve, CVector c, CVector a, double sweep, bool def
 } // namespace
 
 bool MakeArcCurve(CCercle* curve, CVector c, CVector a, double sweep) {
-    return LayOutArcCurve(curve, c, a, sweep, false, nullptr);
+    return LayOutArcCurve(curve, c, a, sweep, false, nullptr, nullptr);
 }
 
 bool MakeArcCurveDeferred(CCercle* curve, CVector c, CVector a, double sweep) {
-    return LayOutArcCurve(curve, c, a, sweep, true, nullptr);
+    return LayOutArcCurve(curve, c, a, sweep, true, nullptr, nullptr);
 }
 
-bool MakeArcCurveDeferred(CCercle* curve, CVector c, CVector a, double sweep,
-                          const ArcLayoutPause& pause) {
-    return LayOutArcCurve(curve, c, a, sweep, true, &pause);
+bool MakeArcCurveDeferred(CCercle* curve, CVector c, CVector a, double sweep, const ArcLayoutPause& pause,
+                          double plainStartAngle) {
+    return LayOutArcCurve(curve, c, a, sweep, true, &pause, &plainStartAngle);
 }

@@ -44,13 +44,15 @@ bool MakeArcCurve(CCercle* curve, CVector centre, CVector start, double sweep);
 bool MakeArcCurveDeferred(CCercle* curve, CVector centre, CVector start, double sweep);
 // What the caller does between the layout's steps (the fillet asks there for
 // the memory it reads next): called with 1 once the frame is laid out and
-// with 2 once it is cut; the arc is the same.
+// with 2 once it is cut; the arc is the same. The caller hands over the
+// start's plain angle, atan2(start.y - centre.y, start.x - centre.x), which it
+// has taken already.
 struct ArcLayoutPause {
     void (*call)(const void* context, int step) = nullptr;
     const void* context = nullptr;
 };
 bool MakeArcCurveDeferred(CCercle* curve, CVector centre, CVector start, double sweep,
-                          const ArcLayoutPause& pause);
+                          const ArcLayoutPause& pause, double plainStartAngle);
 
 // std::remainder (off, 2 pi), bit for bit, taken without the library call
 // where that is exact (within two turns of 0): the arc cut asks it of every

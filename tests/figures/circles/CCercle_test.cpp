@@ -305,8 +305,9 @@ TEST(CCercleTest, TagsTravelWithAndWithoutColdState) {
                 const std::string expected = tag;
                 EXPECT_EQ(arc.GetTag(), expected);
                 if (sourceCold) arc.SetName("named"); // makes the cold state after the tag
-                EXPECT_EQ(arc.HasRareMembers(), sourceCold || !(expected == "Arc" || expected.empty() ||
-                                                                expected == "Circle" || expected == "3DotArc2"));
+                EXPECT_EQ(arc.HasRareMembers(),
+                          sourceCold || !(expected == "Arc" || expected.empty() || expected == "Circle" ||
+                                          expected == "3DotArc2"));
                 EXPECT_EQ(arc.GetTag(), expected);
 
                 auto clone = arc.Clone();

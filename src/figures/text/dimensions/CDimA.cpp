@@ -230,12 +230,13 @@ bool CDimA::MakeFillet(CFigure* curve) {
 
     CVector radiusVector = CVector::Sub(t2, x);
     arc->SetRadiusVector(radiusVector);
-    double sweep = std::atan2(t2.y - centre.y, t2.x - centre.x) - std::atan2(t1.y - centre.y, t1.x - centre.x);
+    const double startAngle = std::atan2(t1.y - centre.y, t1.x - centre.x);
+    double sweep = std::atan2(t2.y - centre.y, t2.x - centre.x) - startAngle;
     while (sweep > kPi) sweep -= kTwoPi;
     while (sweep <= -kPi) sweep += kTwoPi;
     // Tagged "Arc"; sampled, outlined and meshed by its first build, as circles are.
     // The picked figures' memory is asked for a level at a time while it is laid out.
-    if (!MakeArcCurveDeferred(arc, centre, t1, sweep, ArcLayoutPause{&CDimA::PrefetchStep, this}))
+    if (!MakeArcCurveDeferred(arc, centre, t1, sweep, ArcLayoutPause{&CDimA::PrefetchStep, this}, startAngle))
         return false;
     // The chord from t1 to t2, its ends as a mesh's vertices hold them (no
     // caches), without making the mesh.
