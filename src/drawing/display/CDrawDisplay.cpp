@@ -24,6 +24,7 @@
 #include "geometry/perf_log.h"
 #include "geometry/perf_names.h"
 #include "mesh/CMesh.h"
+#include "mesh/NotedGeometry.h"
 #include "platform/gdi/CDC.h"
 #include "platform/paint_threads.h"
 #include "platform/render/D2DRenderer.h"
@@ -438,6 +439,10 @@ void CDraw::display(CDC* /*screenDC*/, CDC* bufferDC) {
 void CDraw::DisplayPass(CDC* bufferDC, int pass) {
     DisplayState& state = State();
     state.startMs = DisplayClockMs();
+    // The changes made since the last pass go into the geometry epoch here,
+    // on this thread, so that the figures painted (on any thread) read it
+    // settled and keep their paths while nothing of theirs has moved.
+    VertexGeometryEpoch();
     Direct2DBatch batch;
     batch.renderer = GetD2DRenderer();
     batch.dc = bufferDC;
