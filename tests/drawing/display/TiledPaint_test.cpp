@@ -147,7 +147,7 @@ void ManyWithBlocks(CDraw& draw) {
             auto block = std::make_unique<CLibS>("Box");
             for (int j = 0; j < 3; ++j) {
                 CLine side(CVector(x + 2 * j, y, 0), CVector(x + 2 * j + 5, y + 7, 0));
-                side.SetPenWidth(1 + 2 * j);
+                side.SetPenWidth(1 + 3 * j);
                 side.SetStrokeColor(RGB(30 * j, (i * 7) % 256, 200));
                 block->AddChild(&side);
             }
