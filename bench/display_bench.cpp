@@ -54,6 +54,11 @@ struct Buffer {
         const CPoint origin = CVector(0, 0, 0).ToScreenPoint();
         dc.SetWindowOrg(origin.x - kWidth / 2, origin.y - kHeight / 2);
     }
+    // White again, as the window is before a full repaint paints it.
+    void Clear() {
+        const CPoint org = dc.GetWindowOrg();
+        dc.FillSolidRect(org.x, org.y, kWidth, kHeight, 0xFFFFFF);
+    }
 };
 
 // Short lines on a grid inside the window (x within 500, y within 400 of the
@@ -382,12 +387,27 @@ void FillMixedWithFills(CDraw& draw, int count) {
     }
 }
 
+// Each pass paints a white buffer, as a full repaint paints the window it has
+// cleared (the clear is not timed): passes over the last one's pixels would
+// blend the antialiased edges again and paint a frame of their own each time.
 void RunTiledRepaint(benchmark::State& state, void (*fill)(CDraw&, int), int count) {
     ResetViewState();
     CDraw draw;
     Buffer buffer;
     fill(draw, count);
-    RunDisplay(state, draw, buffer, count, static_cast<int>(state.range(0)));
+    SetPaintThreadCount(static_cast<int>(state.range(0)));
+    ClearRendererCaches();
+    draw.m_dirty = true;
+    draw.display(&buffer.dc, &buffer.dc);
+    for (auto _ : state) {
+        state.PauseTiming();
+        buffer.Clear();
+        state.ResumeTiming();
+        draw.m_dirty = true;
+        draw.display(&buffer.dc, &buffer.dc);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    SetPaintThreadCount(0);
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 

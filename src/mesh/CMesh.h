@@ -121,6 +121,9 @@ public:
     // (id, element) in ascending id order, with size, empty, find and count.
     const EdgeTable& EdgeMap() const { return m_edges; }
     const VertexTable& VertexMap() const { return m_vertices; }
+    // Move on with every change of the edges or vertices the tables hold.
+    std::uint64_t EdgeTableStamp() const { return m_edges.Stamp(); }
+    std::uint64_t VertexTableStamp() const { return m_vertices.Stamp(); }
     const std::vector<CTriangle*>& Triangles() const { return m_triangles; }
     const std::vector<CTriangle*>& ClippedTriangles() const { return ExtrasOrDefault().clippedTriangles; }
     const std::map<int, CEdge*>& ClippedEdges() const { return ExtrasOrDefault().clippedEdges; }

@@ -31,6 +31,12 @@ std::uint64_t VertexGeometryEpoch() {
     return g_geometryEpoch.load(std::memory_order_relaxed);
 }
 
+bool SettledGeometryEpoch(std::uint64_t& epoch) {
+    if (vertex_geometry::g_changed.set.load(std::memory_order_relaxed)) return false;
+    epoch = g_geometryEpoch.load(std::memory_order_relaxed);
+    return true;
+}
+
 void CVertex::SetCurveParam(float param) {
     if (std::bit_cast<std::uint32_t>(param) == std::bit_cast<std::uint32_t>(m_curveParam)) return;
     m_curveParam = param;

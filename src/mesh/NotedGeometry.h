@@ -86,6 +86,11 @@ inline void NoteChange() {
 // writers order their calls against the writes as they order their reads of
 // the geometry.
 std::uint64_t VertexGeometryEpoch();
+// The epoch without moving it on: false while a change noted since the last
+// VertexGeometryEpoch() is not yet in it. It only reads, so that the painting
+// threads may ask it at once while nothing writes geometry and nothing calls
+// VertexGeometryEpoch (the display pass calls that before it paints).
+bool SettledGeometryEpoch(std::uint64_t& epoch);
 
 // One coordinate: a double to read, a noted change to write.
 class NotedCoordinate {

@@ -149,6 +149,19 @@ struct ScreenOutlineCache {
     std::vector<std::vector<CVertex*>> chains; // the outline as chains of mesh vertices
     std::uint64_t topologyKey = 0;             // mesh topology stamp `chains` was built from
     std::uint64_t viewKey = 0;                 // view state and zoom of the last projection
+    // What the last projection was made at, for a repaint that finds the
+    // mesh and the view as they were without reading the outline: the mesh's
+    // table stamps, the vertex geometry epoch, the view state's hash and the
+    // zoom step; `settled` is false where no epoch could be read.
+    struct Stamps {
+        std::uint64_t edges = 0;
+        std::uint64_t vertices = 0;
+        std::uint64_t geometryEpoch = 0;
+        std::uint64_t view = 0;
+        double zoomStep = 0.0;
+        bool operator==(const Stamps&) const = default;
+    } stamps;
+    bool settled = false;
     // Screen box of the projected outline; empty (minimum above maximum) by default.
     double minX = 1.0;
     double minY = 1.0;

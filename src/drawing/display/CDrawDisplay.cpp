@@ -24,6 +24,7 @@
 #include "geometry/perf_log.h"
 #include "geometry/perf_names.h"
 #include "mesh/CMesh.h"
+#include "mesh/NotedGeometry.h"
 #include "platform/gdi/CDC.h"
 #include "platform/paint_threads.h"
 #include "platform/render/D2DRenderer.h"
@@ -35,13 +36,11 @@ constexpr double kDefaultTextBudgetMs = 200.0;
 constexpr COLORREF kBorderColour = 0x000C0C;
 // How many figures ahead the drawing loops fetch the next figures.
 constexpr std::size_t kDrawAhead = 4;
-// A full repaint culls at least this many figures on the painting threads,
-// this many a chunk.
-constexpr std::size_t kParallelCullMinimum = 16384;
-constexpr std::size_t kCullChunk = 4096;
-// From this many figures the walk's run of ready figures, the search for
+// From this many figures a full repaint culls them on the painting threads,
+// this many a chunk, and the walk's run of ready figures, the search for
 // line heads and wires and the one for the first busy selection pass go to
-// the painting threads.
+// the threads too.
+constexpr std::size_t kCullChunk = 4096;
 constexpr std::size_t kParallelPassMinimum = 2 * kCullChunk;
 // How many figures ahead the selection pass and the heads' pass fetch.
 constexpr std::size_t kSelectionAhead = 8;
@@ -186,6 +185,41 @@ private:
     bool m_front;
     CAABB m_box;
 };
+
+// What DrawFigure hands to the run waiting for the tiles as it is.
+bool JoinsTiledRun(CFigure* figure) {
+    return figure->IsSimpleLine() && figure->PaintsOffUiThread();
+}
+
+// Whether the walk may hand the figure to the tiles without drawing it: built,
+// no plain text, and either painted off the user-interface thread or a plain
+// block whose children all are (none of them a block), which DrawFigure
+// would hand on in its place.
+bool ReadyForTiles(CFigure* figure) {
+    if (figure->IsBuildPending() || figure->IsPlainText()) return false;
+    if (JoinsTiledRun(figure)) return true;
+    if (!figure->IsComposite() || !figure->PaintsOffUiThread()) return false;
+    const int count = figure->ChildCount();
+    for (int i = 0; i < count; ++i) {
+        CFigure* child = figure->ChildAt(i);
+        if (child && (child->IsComposite() || !JoinsTiledRun(child))) return false;
+    }
+    return true;
+}
+
+// Hands a figure ReadyForTiles found ready to the tiles' run as DrawFigure
+// would: a block's children in its place, the block kept for its selection
+// pass after the figures'.
+void HandReady(CFigure* figure, std::vector<CFigure*>& run, std::vector<CFigure*>& blocks) {
+    if (!figure->IsComposite()) {
+        run.push_back(figure);
+        return;
+    }
+    const int count = figure->ChildCount();
+    for (int i = 0; i < count; ++i)
+        if (CFigure* child = figure->ChildAt(i)) run.push_back(child);
+    blocks.push_back(figure);
+}
 
 } // namespace
 
@@ -438,6 +472,10 @@ void CDraw::display(CDC* /*screenDC*/, CDC* bufferDC) {
 void CDraw::DisplayPass(CDC* bufferDC, int pass) {
     DisplayState& state = State();
     state.startMs = DisplayClockMs();
+    // The changes made since the last pass go into the geometry epoch here,
+    // on this thread, so that the figures painted (on any thread) read it
+    // settled and keep their paths while nothing of theirs has moved.
+    VertexGeometryEpoch();
     Direct2DBatch batch;
     batch.renderer = GetD2DRenderer();
     batch.dc = bufferDC;
@@ -588,7 +626,7 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                     shown.push_back(ShownFigure{figure, r, ready});
                     ++bucket[static_cast<std::size_t>(r) + 1];
                 };
-                if (batch.tiles && meetingCount >= kParallelCullMinimum) {
+                if (batch.tiles && meetingCount >= kParallelPassMinimum) {
                     // A full repaint of many figures reads them on the
                     // painting threads (the reads change nothing; each
                     // writes only its own figures' hints), in chunks kept in
@@ -607,9 +645,7 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                             // What the walk asks before it hands a figure
                             // to the tiles, asked here on the threads.
                             CFigure* figure = m_figures[meeting[k]];
-                            const bool ready = !figure->IsBuildPending() && !figure->IsPlainText() &&
-                                               figure->PaintsOffUiThread() && figure->IsSimpleLine();
-                            part.push_back(ShownFigure{figure, r, ready});
+                            part.push_back(ShownFigure{figure, r, ReadyForTiles(figure)});
                         }
                     });
                     for (const std::vector<ShownFigure>& part : parts)
@@ -653,7 +689,9 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                     ++readyEnd;
                 struct ReadyChunk {
                     std::vector<CFigure*> figures;
+                    std::vector<CFigure*> blocks;
                     CAABB box;
+                    int drawn = 0;
                 };
                 const std::size_t chunks = (readyEnd + kCullChunk - 1) / kCullChunk;
                 std::vector<ReadyChunk> parts(chunks);
@@ -667,15 +705,18 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                         CFigure* figure = shown[k].figure;
                         const CAABB box = figure->GetBoundingBox();
                         if (!IsDrawableBox(box)) continue;
-                        part.figures.push_back(figure);
+                        HandReady(figure, part.figures, part.blocks);
                         MergeBox(part.box, box);
+                        ++part.drawn;
                     }
                 });
                 for (const ReadyChunk& part : parts) {
-                    if (part.figures.empty()) continue;
+                    if (part.drawn == 0) continue;
                     batch.tiled.insert(batch.tiled.end(), part.figures.begin(), part.figures.end());
+                    batch.renderedComposites.insert(batch.renderedComposites.end(), part.blocks.begin(),
+                                                    part.blocks.end());
                     MergeBox(m_drawnBox, part.box);
-                    drawn += static_cast<int>(part.figures.size());
+                    drawn += part.drawn;
                 }
                 walked = readyEnd;
             }
@@ -701,7 +742,7 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                 if (!IsDrawableBox(box)) continue;
                 readyHolds = readyHolds && shown[k].tileReady;
                 if (readyHolds) {
-                    batch.tiled.push_back(figure);
+                    HandReady(figure, batch.tiled, batch.renderedComposites);
                     MergeBox(m_drawnBox, box);
                     ++drawn;
                     continue;

@@ -7,6 +7,7 @@
 #include "figures/base/CFigure.h"
 #include "mesh/CMesh.h"
 #include "mesh/CVertex.h"
+#include "mesh/NotedGeometry.h"
 
 namespace figure_prefetch {
 
@@ -79,10 +80,18 @@ inline void RenderMid(const CFigure* figure) {
     const CMesh& mesh = figure->MeshAsItStands();
     __builtin_prefetch(&mesh.EdgeMap());
     __builtin_prefetch(&mesh.VertexMap());
-    __builtin_prefetch(&(figure->*Fields::kScreenCache)().chains);
+    const ScreenOutlineCache& cache = (figure->*Fields::kScreenCache)();
+    __builtin_prefetch(&cache.chains);
+    __builtin_prefetch(&cache.settled);
 }
+// A figure whose projected outline stands (nothing of any mesh moved since it
+// was made: see CFigure::RenderTopology) reads neither its edges nor its
+// vertices nor its chains.
 inline void RenderNear(const CFigure* figure) {
     if (!figure) return;
+    const ScreenOutlineCache& cache = (figure->*Fields::kScreenCache)();
+    std::uint64_t epoch = 0;
+    if (cache.settled && SettledGeometryEpoch(epoch) && epoch == cache.stamps.geometryEpoch) return;
     VerticesStage(figure);
     const CMesh& mesh = figure->MeshAsItStands();
     for (int id = 0; id < 2; ++id)

@@ -23,7 +23,7 @@ namespace {
 constexpr int kChainSamples = 150;
 
 bool IsPlainCurveClass(const CBezier& curve) {
-    return typeid(curve) == typeid(CBezier) || curve.GetClassName() == "CCercle";
+    return typeid(curve) == typeid(CBezier) || curve.GetClassNameRef() == "CCercle";
 }
 
 // The path through the points: one cubic segment per anchor for a chain, else

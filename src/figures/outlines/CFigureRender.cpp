@@ -305,6 +305,26 @@ bool CFigure::RenderTopology(double tolerance) {
     // A band of a tiled repaint: the run projected its outlines just before.
     if (PaintCachesFresh()) return false;
     ScreenOutlineCache& cache = ScreenCache();
+    const CMesh& mesh = GetMesh();
+    // Quarter-octave zoom steps, so small zoom changes keep the paths.
+    double zoomStep = -1e9;
+    if (std::isfinite(tolerance) && tolerance > 0) {
+        zoomStep = std::floor(std::log2(tolerance) * 4);
+        tolerance = std::exp2(zoomStep / 4);
+    } else {
+        tolerance = 0;
+    }
+    // Nothing noted a change of any vertex or edge end since the paths were
+    // made, the mesh's tables and the view are as they were: the paths stand,
+    // and the keys below, which read every edge and vertex, are not needed.
+    ScreenOutlineCache::Stamps stamps;
+    stamps.edges = mesh.EdgeTableStamp();
+    stamps.vertices = mesh.VertexTableStamp();
+    stamps.view = CTVector().ViewStateHash();
+    stamps.zoomStep = zoomStep;
+    const bool settled = SettledGeometryEpoch(stamps.geometryEpoch);
+    if (settled && cache.settled && cache.viewKey != 0 && stamps == cache.stamps) return false;
+    cache.settled = false;
     // The steps follow one another: each begins where the last one ended.
     ProfileScopeGuard step(g_renderTopo);
     // The keys are hashed in independent lanes (one a field), joined at the
@@ -312,7 +332,7 @@ bool CFigure::RenderTopology(double tolerance) {
     {
         std::uint64_t lanes[4] = {figure_hash::kOffsetBasis, figure_hash::kOffsetBasis ^ 1,
                                   figure_hash::kOffsetBasis ^ 2, figure_hash::kOffsetBasis ^ 3};
-        for (const auto& [id, edge] : GetMesh().EdgeMap()) {
+        for (const auto& [id, edge] : mesh.EdgeMap()) {
             lanes[0] = figure_hash::Step(lanes[0], static_cast<std::int32_t>(id));
             lanes[1] = figure_hash::Step(lanes[1], static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(edge)));
             if (edge == nullptr) continue;
@@ -322,13 +342,13 @@ bool CFigure::RenderTopology(double tolerance) {
                 lanes[3], static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(edge->GetEnd())));
         }
         std::uint64_t topology = figure_hash::Step(figure_hash::kOffsetBasis,
-                                                   static_cast<std::uint64_t>(GetMesh().EdgeMap().size()));
+                                                   static_cast<std::uint64_t>(mesh.EdgeMap().size()));
         for (std::uint64_t lane : lanes)
             topology = figure_hash::Step(topology, lane);
         if (topology == 0) topology = 1;
         if (topology != cache.topologyKey) {
             ProfileScopeGuard chainScope(g_renderChain);
-            cache.chains = MeshEdgeChains(GetMesh());
+            cache.chains = MeshEdgeChains(mesh);
             cache.viewKey = 0;
             cache.topologyKey = topology;
         }
@@ -337,14 +357,6 @@ bool CFigure::RenderTopology(double tolerance) {
     step.Next(g_renderKey);
     std::uint64_t viewKey;
     {
-        // Quarter-octave zoom steps, so small zoom changes keep the paths.
-        double zoomStep = -1e9;
-        if (std::isfinite(tolerance) && tolerance > 0) {
-            zoomStep = std::floor(std::log2(tolerance) * 4);
-            tolerance = std::exp2(zoomStep / 4);
-        } else {
-            tolerance = 0;
-        }
         std::uint64_t lanes[4] = {figure_hash::kOffsetBasis, figure_hash::kOffsetBasis ^ 1,
                                   figure_hash::kOffsetBasis ^ 2, figure_hash::kOffsetBasis ^ 3};
         std::uint64_t points = 0;
@@ -356,12 +368,14 @@ bool CFigure::RenderTopology(double tolerance) {
                 lanes[3] = figure_hash::Step(lanes[3], Bits(v->m_position.w));
                 ++points;
             }
-        viewKey = figure_hash::Step(CTVector().ViewStateHash(), Bits(zoomStep));
+        viewKey = figure_hash::Step(stamps.view, Bits(zoomStep));
         viewKey = figure_hash::Step(viewKey, points);
         for (std::uint64_t lane : lanes)
             viewKey = figure_hash::Step(viewKey, lane);
         if (viewKey == 0) viewKey = 1;
     }
+    cache.stamps = stamps;
+    cache.settled = settled;
     if (viewKey == cache.viewKey) return false;
 
     step.Next(g_renderProject);

@@ -136,6 +136,44 @@ void ManyOnLayers(CDraw& draw) {
     }
 }
 
+// Enough figures that the cull finds on the painting threads which go to the
+// tiles as they are: plain blocks of lines among filled rectangles, circles
+// and lines, a few of the blocks selected, and past the middle a block with
+// a block inside, from which the walk goes on one figure at a time.
+void ManyWithBlocks(CDraw& draw) {
+    for (int i = 0; i < 9000; ++i) {
+        const double x = -195.0 + (i * 37) % 390, y = -145.0 + (i * 53) % 290;
+        if (i % 10 == 4) {
+            auto block = std::make_unique<CLibS>("Box");
+            for (int j = 0; j < 3; ++j) {
+                CLine side(CVector(x + 2 * j, y, 0), CVector(x + 2 * j + 5, y + 7, 0));
+                side.SetPenWidth(1 + 3 * j);
+                side.SetStrokeColor(RGB(30 * j, (i * 7) % 256, 200));
+                block->AddChild(&side);
+            }
+            if (i == 5004) {
+                auto inner = std::make_unique<CLibS>("Inner");
+                const CLine cross(CVector(x, y + 8, 0), CVector(x + 9, y, 0));
+                inner->AddChild(&cross);
+                block->AddChild(inner.get());
+            }
+            CFigure* added = draw.AddOwnedFigure(std::move(block));
+            if (i % 1000 == 14) added->SetSelected(1);
+        } else if (i % 10 == 7) {
+            CFigure* filled =
+                draw.AddOwnedFigure(std::make_unique<CRectangle>(CVector(x, y, 0), CVector(x + 9, y + 6, 0)));
+            filled->SetFilled(1);
+            filled->SetFillColor(nullptr, RGB((i * 13) % 256, 140, 60));
+            filled->Refresh();
+        } else if (i % 10 == 1) {
+            draw.AddOwnedFigure(CCercle::FromCentreRadius(CVector(x, y, 0), 2.0f + static_cast<float>(i % 5)));
+        } else {
+            AddLine(draw, CVector(x, y, 0), CVector(x + 6 + i % 5, y + 4 - i % 9, 0))
+                ->SetStrokeColor(RGB((i * 7) % 256, (i * 13) % 256, 90));
+        }
+    }
+}
+
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 struct Case {
@@ -170,6 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Case{"TileEdges", 400, 300, CrossTheEdges}, Case{"NoFigures", 400, 300, [](CDraw&) {}},
                     Case{"OnePixel", 1, 1, CrossTheEdges}, Case{"Blocks", 400, 300, InterleaveBlocks},
                     Case{"ManyOnLayers", 400, 300, ManyOnLayers},
+                    Case{"ManyWithBlocks", 400, 300, ManyWithBlocks},
                     Case{"NaNCoordinates", 400, 300,
                          [](CDraw& draw) {
                              CrossTheEdges(draw);

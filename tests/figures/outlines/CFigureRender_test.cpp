@@ -450,6 +450,35 @@ TEST_F(CFigureRender, RenderTopologyRechainsOnEdgeChangesAndReprojectsOnMoves) {
     EXPECT_GT(empty.ScreenCache().minX, empty.ScreenCache().maxX);
 }
 
+// A display pass takes the changes noted since the last one into the
+// geometry epoch before it paints: the kept projection follows them all the
+// same, and so it does a change of the mesh's tables.
+TEST_F(CFigureRender, AKeptProjectionFollowsMovesTakenIntoTheEpochAndEdgeChanges) {
+    PaintFigure f;
+    std::vector<CVertex*> v = AddChain(f.GetMesh(), {{0, 0}, {10, 0}, {10, 10}});
+    VertexGeometryEpoch();
+    EXPECT_TRUE(f.RenderTopology(0));
+    EXPECT_FALSE(f.RenderTopology(0));
+
+    v[1]->m_position.x = 20;
+    VertexGeometryEpoch();
+    EXPECT_TRUE(f.RenderTopology(0));
+    double x, y;
+    CVector(20, 0, 0).ToScreenXY(x, y);
+    EXPECT_EQ(f.CachedStrokePath().segments[1].p0.x, x);
+    VertexGeometryEpoch();
+    EXPECT_FALSE(f.RenderTopology(0));
+
+    CVertex* end = AddPoint(f.GetMesh(), 0, 30, 3.0f);
+    new CEdge(v[2], end);
+    EXPECT_TRUE(f.RenderTopology(0));
+    EXPECT_EQ(f.CachedStrokePath().segments.size(), 4u);
+
+    UseZoomedView(2);
+    EXPECT_TRUE(f.RenderTopology(0));
+    UseIdentityView();
+}
+
 TEST_F(CFigureRender, TheToleranceIsQuantisedToQuarterOctavesAndKeepsChainEnds) {
     PaintFigure f;
     AddChain(f.GetMesh(), {{0, 0}, {0.5, 0}, {1.05, 0}, {3, 0}, {3.2, 0}});
