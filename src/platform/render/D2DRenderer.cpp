@@ -569,9 +569,14 @@ struct D2DRenderer::Impl {
     }
 
     // ---- Drawing ----
-    double EffectiveStrokeWidth(const PaintStyle& style) const {
+    // Target pixels per world unit (the root of the transform's determinant).
+    double PixelScale() const {
         const double det = double(transform[0]) * transform[3] - double(transform[1]) * transform[2];
-        const double p = std::abs(det) > 0 ? std::sqrt(std::abs(det)) : 1.0;
+        return std::abs(det) > 0 ? std::sqrt(std::abs(det)) : 1.0;
+    }
+
+    double EffectiveStrokeWidth(const PaintStyle& style) const {
+        const double p = PixelScale();
         const double hair = 1.0 / p;
         if (style.hairline) return hair;
         if (!(style.width > hair) || !std::isfinite(style.width)) return hair;
@@ -580,6 +585,19 @@ struct D2DRenderer::Impl {
         // would otherwise draw as one pixel on a 96-dpi screen, like the
         // width of 1 beside it. Under a pixel is a hairline, as before.
         return std::ceil(style.width * p - 1e-6) / p;
+    }
+
+    // The width pens get for a StrokePath style, in single precision. One
+    // target pixel or less is rounded down rather than to the nearest float:
+    // rounded up, a hairline can come out a hair above its pixel (1.00000004
+    // at some zooms), and the raster engine then strokes it through its
+    // outline stroker instead of its one-pixel one.
+    float PenWidth(const PaintStyle& style) const {
+        const double w = EffectiveStrokeWidth(style);
+        const float f = static_cast<float>(w);
+        const double p = PixelScale();
+        if (w * p <= 1.0 && double(f) * p > 1.0) return std::nextafter(f, 0.0f);
+        return f;
     }
 
     void StrokeGeometry(QPainter& p, const QPainterPath& geometry, const PaintStyle& style) {
@@ -595,7 +613,7 @@ struct D2DRenderer::Impl {
             dashes = StrokeStyleFor(scaled);
             dashKey = DashKey(scaled);
         }
-        if (const QPen* pen = PenFor(style.colour, float(w), dashKey, dashes)) Stroke(p, geometry, *pen);
+        if (const QPen* pen = PenFor(style.colour, PenWidth(style), dashKey, dashes)) Stroke(p, geometry, *pen);
     }
 
     std::optional<QPainterPath> PolylinePath(const PointD* points, std::size_t count, bool close) const {
@@ -1004,7 +1022,7 @@ void D2DRenderer::StrokePaths(const PathSegment* segments, const PathPiece* piec
     path.clear();
     path.setFillRule(Qt::OddEvenFill);
     const QPen* pen = nullptr;
-    if (style.dashes.empty()) pen = d.PenFor(style.colour, float(d.EffectiveStrokeWidth(style)), 0, std::nullopt);
+    if (style.dashes.empty()) pen = d.PenFor(style.colour, d.PenWidth(style), 0, std::nullopt);
     const bool together = pen && Impl::DrawsSubpathsApart(*p, *pen);
     // Drawn as StrokePath draws a short outline: built on the spot.
     auto stroke = [&] {
