@@ -199,7 +199,10 @@ TiledRunResult RenderFiguresInTiles(CDC* dc, const Matrix2D& mapping, bool view3
         recorder.Reset(mapping);
         const std::size_t end = std::min(figures.size(), (chunk + 1) * kPrepareChunk);
         for (std::size_t k = chunk * kPrepareChunk; k < end; ++k) {
-            if (k + 16 < end) figure_prefetch::RenderFar(figures[k + 16]);
+            if (k + 16 < end) {
+                figure_prefetch::RenderFar(figures[k + 16]);
+                if (idleSelections) figure_prefetch::Selection(figures[k + 16]);
+            }
             if (k + 8 < end) figure_prefetch::RenderMid(figures[k + 8]);
             if (k + 4 < end) figure_prefetch::RenderNear(figures[k + 4]);
             CFigure* figure = figures[k];
