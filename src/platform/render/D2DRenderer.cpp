@@ -639,6 +639,10 @@ struct D2DRenderer::Impl {
             Stroke(p, shape, *q);
     }
 
+    template <typename Drawn, typename StartsWithMove, typename Append>
+    void StrokeOutlines(std::size_t count, const PaintStyle& style, Drawn drawn, StartsWithMove startsWithMove,
+                        Append append);
+
     // ---- Layers ----
     void PushLayer(float opacity, std::unique_ptr<MaskBrush> mask) {
         auto layer = std::make_unique<Layer>();
@@ -1012,42 +1016,92 @@ void D2DRenderer::StrokePath(const PathGeometry& path, const PaintStyle& style) 
     if (geometry) d.StrokeGeometry(*p, *geometry, style);
 }
 
-void D2DRenderer::StrokePaths(const PathSegment* segments, const PathPiece* pieces, std::size_t count,
-                              const PaintStyle& style) {
-    Impl& d = *m_impl;
-    QPainter* p = d.Drawing();
-    if (!p || d.outlinesOff || count == 0) return;
-    if (!d.strokeScratch) d.strokeScratch.emplace();
-    QPainterPath& path = *d.strokeScratch;
+// Strokes `count` outlines as StrokePath of each would: `drawn(i)` tells
+// whether StrokePath would draw outline i at all, `startsWithMove(i)` whether
+// it begins with a move, and `append(i, path)` adds it to the painter path.
+template <typename Drawn, typename StartsWithMove, typename Append>
+void D2DRenderer::Impl::StrokeOutlines(std::size_t count, const PaintStyle& style, Drawn drawn,
+                                       StartsWithMove startsWithMove, Append append) {
+    QPainter* p = Drawing();
+    if (!p || outlinesOff || count == 0) return;
+    if (!strokeScratch) strokeScratch.emplace();
+    QPainterPath& path = *strokeScratch;
     path.clear();
     path.setFillRule(Qt::OddEvenFill);
     const QPen* pen = nullptr;
-    if (style.dashes.empty()) pen = d.PenFor(style.colour, d.PenWidth(style), 0, std::nullopt);
-    const bool together = pen && Impl::DrawsSubpathsApart(*p, *pen);
+    if (style.dashes.empty()) pen = PenFor(style.colour, PenWidth(style), 0, std::nullopt);
+    const bool together = pen && DrawsSubpathsApart(*p, *pen);
     // Drawn as StrokePath draws a short outline: built on the spot.
     auto stroke = [&] {
         if (together) {
-            if (!path.isEmpty()) Impl::Stroke(*p, path, *pen);
+            if (!path.isEmpty()) Stroke(*p, path, *pen);
         } else {
-            d.StrokeGeometry(*p, path, style);
+            StrokeGeometry(*p, path, style);
         }
         path.clear();
         path.setFillRule(Qt::OddEvenFill);
     };
     for (std::size_t i = 0; i < count; ++i) {
-        const PathSegment* begin = segments + pieces[i].first;
-        const PathSegment* end = begin + pieces[i].count;
-        if (begin == end || !Impl::AllSegmentsFinite(begin, end)) continue;
         // Together, as one path: the stroker draws each of its subpaths as
         // it draws a path of that subpath alone. An outline that does not
         // begin with a move would go on from the one before it, so it is
         // drawn alone.
-        const bool alone = !together || begin->kind != kPathMoveTo;
+        if (!drawn(i)) continue;
+        const bool alone = !together || !startsWithMove(i);
         if (alone && !path.isEmpty()) stroke();
-        Impl::AppendSegments(begin, end, path);
+        append(i, path);
         if (alone) stroke();
     }
     if (together && !path.isEmpty()) stroke();
+}
+
+void D2DRenderer::StrokePaths(const PathSegment* segments, const PathPiece* pieces, std::size_t count,
+                              const PaintStyle& style) {
+    const auto begin = [&](std::size_t i) { return segments + pieces[i].first; };
+    const auto end = [&](std::size_t i) { return segments + pieces[i].first + pieces[i].count; };
+    m_impl->StrokeOutlines(
+        count, style, [&](std::size_t i) { return begin(i) != end(i) && Impl::AllSegmentsFinite(begin(i), end(i)); },
+        [&](std::size_t i) { return begin(i)->kind == kPathMoveTo; },
+        [&](std::size_t i, QPainterPath& path) { Impl::AppendSegments(begin(i), end(i), path); });
+}
+
+void D2DRenderer::StrokeSinglePaths(const std::uint8_t* kinds, const float* coords, const SinglePathPiece* pieces,
+                                    std::size_t count, const PaintStyle& style) {
+    m_impl->StrokeOutlines(
+        count, style, [&](std::size_t i) { return pieces[i].kindCount > 0; },
+        [&](std::size_t i) { return kinds[pieces[i].firstKind] == kPathMoveTo; },
+        [&](std::size_t i, QPainterPath& path) {
+            // As AppendSegments adds the same outline.
+            const std::uint8_t* kind = kinds + pieces[i].firstKind;
+            const std::uint8_t* end = kind + pieces[i].kindCount;
+            const float* c = coords + pieces[i].firstCoord;
+            bool open = false, closed = false;
+            for (; kind != end; ++kind) {
+                switch (*kind) {
+                case kPathMoveTo:
+                    if (open && closed) path.closeSubpath();
+                    path.moveTo(c[0], c[1]);
+                    c += 2;
+                    open = true;
+                    closed = false;
+                    break;
+                case kPathLineTo:
+                    path.lineTo(c[0], c[1]);
+                    c += 2;
+                    break;
+                case kPathBezierTo:
+                    path.cubicTo(c[0], c[1], c[2], c[3], c[4], c[5]);
+                    c += 6;
+                    break;
+                case kPathClose:
+                    closed = true;
+                    break;
+                default:
+                    break;
+                }
+            }
+            if (open && closed) path.closeSubpath();
+        });
 }
 
 void D2DRenderer::StrokeDashedPolyline(const PointD* points, std::size_t count, const PaintStyle& style) {
