@@ -452,25 +452,27 @@ struct D2DRenderer::Impl {
         return true;
     }
 
-    // Adds the segments to the path as subpaths of their own: each starts
-    // with a move, as a built path does.
-    static void AppendSegments(const PathSegment* begin, const PathSegment* end, QPainterPath& qp) {
+    // Adds `count` segments to the path as subpaths of their own: each starts
+    // with a move, as a built path does. `read(i, c)` gives segment i's kind
+    // and puts the coordinates of the points it takes in c, in single
+    // precision: one x, y pair for a move or a line, three for a curve.
+    template <typename Read>
+    static void AppendOutline(std::size_t count, Read read, QPainterPath& qp) {
         bool open = false, closed = false;
-        for (const PathSegment* segment = begin; segment != end; ++segment) {
-            const PathSegment& s = *segment;
-            switch (s.kind) {
+        for (std::size_t i = 0; i < count; ++i) {
+            float c[6] = {};
+            switch (read(i, c)) {
             case kPathMoveTo:
                 if (open && closed) qp.closeSubpath();
-                qp.moveTo(float(s.p0.x), float(s.p0.y));
+                qp.moveTo(c[0], c[1]);
                 open = true;
                 closed = false;
                 break;
             case kPathLineTo:
-                qp.lineTo(float(s.p0.x), float(s.p0.y));
+                qp.lineTo(c[0], c[1]);
                 break;
             case kPathBezierTo:
-                qp.cubicTo(float(s.p0.x), float(s.p0.y), float(s.p1.x), float(s.p1.y), float(s.p2.x),
-                           float(s.p2.y));
+                qp.cubicTo(c[0], c[1], c[2], c[3], c[4], c[5]);
                 break;
             case kPathClose:
                 closed = true;
@@ -480,6 +482,29 @@ struct D2DRenderer::Impl {
             }
         }
         if (open && closed) qp.closeSubpath();
+    }
+
+    static void AppendSegments(const PathSegment* begin, const PathSegment* end, QPainterPath& qp) {
+        auto read = [begin](std::size_t i, float* c) {
+            const PathSegment& s = begin[i];
+            switch (s.kind) {
+            case kPathBezierTo:
+                c[2] = float(s.p1.x);
+                c[3] = float(s.p1.y);
+                c[4] = float(s.p2.x);
+                c[5] = float(s.p2.y);
+                [[fallthrough]];
+            case kPathMoveTo:
+            case kPathLineTo:
+                c[0] = float(s.p0.x);
+                c[1] = float(s.p0.y);
+                break;
+            default:
+                break;
+            }
+            return s.kind;
+        };
+        AppendOutline(static_cast<std::size_t>(end - begin), read, qp);
     }
 
     static std::optional<QPainterPath> BuildPathGeometry(const PathGeometry& path, std::int32_t fillMode) {
@@ -569,14 +594,9 @@ struct D2DRenderer::Impl {
     }
 
     // ---- Drawing ----
-    // Target pixels per world unit (the root of the transform's determinant).
-    double PixelScale() const {
-        const double det = double(transform[0]) * transform[3] - double(transform[1]) * transform[2];
-        return std::abs(det) > 0 ? std::sqrt(std::abs(det)) : 1.0;
-    }
-
     double EffectiveStrokeWidth(const PaintStyle& style) const {
-        const double p = PixelScale();
+        const double det = double(transform[0]) * transform[3] - double(transform[1]) * transform[2];
+        const double p = std::abs(det) > 0 ? std::sqrt(std::abs(det)) : 1.0;
         const double hair = 1.0 / p;
         if (style.hairline) return hair;
         if (!(style.width > hair) || !std::isfinite(style.width)) return hair;
@@ -585,19 +605,6 @@ struct D2DRenderer::Impl {
         // would otherwise draw as one pixel on a 96-dpi screen, like the
         // width of 1 beside it. Under a pixel is a hairline, as before.
         return std::ceil(style.width * p - 1e-6) / p;
-    }
-
-    // The width pens get for a StrokePath style, in single precision. One
-    // target pixel or less is rounded down rather than to the nearest float:
-    // rounded up, a hairline can come out a hair above its pixel (1.00000004
-    // at some zooms), and the raster engine then strokes it through its
-    // outline stroker instead of its one-pixel one.
-    float PenWidth(const PaintStyle& style) const {
-        const double w = EffectiveStrokeWidth(style);
-        const float f = static_cast<float>(w);
-        const double p = PixelScale();
-        if (w * p <= 1.0 && double(f) * p > 1.0) return std::nextafter(f, 0.0f);
-        return f;
     }
 
     void StrokeGeometry(QPainter& p, const QPainterPath& geometry, const PaintStyle& style) {
@@ -613,7 +620,7 @@ struct D2DRenderer::Impl {
             dashes = StrokeStyleFor(scaled);
             dashKey = DashKey(scaled);
         }
-        if (const QPen* pen = PenFor(style.colour, PenWidth(style), dashKey, dashes)) Stroke(p, geometry, *pen);
+        if (const QPen* pen = PenFor(style.colour, float(w), dashKey, dashes)) Stroke(p, geometry, *pen);
     }
 
     std::optional<QPainterPath> PolylinePath(const PointD* points, std::size_t count, bool close) const {
@@ -1029,7 +1036,7 @@ void D2DRenderer::Impl::StrokeOutlines(std::size_t count, const PaintStyle& styl
     path.clear();
     path.setFillRule(Qt::OddEvenFill);
     const QPen* pen = nullptr;
-    if (style.dashes.empty()) pen = PenFor(style.colour, PenWidth(style), 0, std::nullopt);
+    if (style.dashes.empty()) pen = PenFor(style.colour, float(EffectiveStrokeWidth(style)), 0, std::nullopt);
     const bool together = pen && DrawsSubpathsApart(*p, *pen);
     // Drawn as StrokePath draws a short outline: built on the spot.
     auto stroke = [&] {
@@ -1071,36 +1078,15 @@ void D2DRenderer::StrokeSinglePaths(const std::uint8_t* kinds, const float* coor
         count, style, [&](std::size_t i) { return pieces[i].kindCount > 0; },
         [&](std::size_t i) { return kinds[pieces[i].firstKind] == kPathMoveTo; },
         [&](std::size_t i, QPainterPath& path) {
-            // As AppendSegments adds the same outline.
             const std::uint8_t* kind = kinds + pieces[i].firstKind;
-            const std::uint8_t* end = kind + pieces[i].kindCount;
-            const float* c = coords + pieces[i].firstCoord;
-            bool open = false, closed = false;
-            for (; kind != end; ++kind) {
-                switch (*kind) {
-                case kPathMoveTo:
-                    if (open && closed) path.closeSubpath();
-                    path.moveTo(c[0], c[1]);
-                    c += 2;
-                    open = true;
-                    closed = false;
-                    break;
-                case kPathLineTo:
-                    path.lineTo(c[0], c[1]);
-                    c += 2;
-                    break;
-                case kPathBezierTo:
-                    path.cubicTo(c[0], c[1], c[2], c[3], c[4], c[5]);
-                    c += 6;
-                    break;
-                case kPathClose:
-                    closed = true;
-                    break;
-                default:
-                    break;
-                }
-            }
-            if (open && closed) path.closeSubpath();
+            const float* next = coords + pieces[i].firstCoord;
+            auto read = [&](std::size_t k, float* c) {
+                const int n = kind[k] == kPathBezierTo ? 6 : kind[k] == kPathMoveTo || kind[k] == kPathLineTo ? 2 : 0;
+                std::copy(next, next + n, c);
+                next += n;
+                return static_cast<int>(kind[k]);
+            };
+            Impl::AppendOutline(pieces[i].kindCount, read, path);
         });
 }
 
