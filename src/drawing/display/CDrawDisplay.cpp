@@ -286,11 +286,11 @@ bool Direct2DBatch::Open() {
     return active;
 }
 
-void Direct2DBatch::RunTiles() {
+void Direct2DBatch::RunTiles(std::size_t* idleSelections) {
     if (tiled.empty()) return;
     std::vector<CFigure*> run;
     run.swap(tiled);
-    switch (RenderFiguresInTiles(dc, tileMapping, view3D, run)) {
+    switch (RenderFiguresInTiles(dc, tileMapping, view3D, run, idleSelections)) {
     case TiledRunResult::kDrawn:
         renderedFigures.insert(renderedFigures.end(), run.begin(), run.end());
         renderedByTiles.resize(renderedFigures.size(), true);
@@ -315,7 +315,11 @@ void Direct2DBatch::RunTiles() {
 }
 
 void Direct2DBatch::Flush() {
-    RunTiles();
+    // When the tiles' run is all the batch holds, the threads that recorded
+    // it also found where its first busy selection pass is.
+    constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
+    std::size_t idleFromTiles = kUnknown;
+    RunTiles(renderedFigures.empty() ? &idleFromTiles : nullptr);
     if (!active && renderedFigures.empty() && renderedComposites.empty()) return;
     const bool closed = active ? EndD2DOnDC(renderer) : true;
     active = false;
@@ -329,7 +333,9 @@ void Direct2DBatch::Flush() {
     composites.swap(renderedComposites);
     const std::size_t count = figures.size();
     std::size_t k = 0;
-    if (count >= kParallelPassMinimum && PaintThreadCount() > 1) {
+    if (idleFromTiles != kUnknown) {
+        k = std::min(idleFromTiles, count);
+    } else if (count >= kParallelPassMinimum && PaintThreadCount() > 1) {
         // Mostly nothing is selected: the threads find where the first
         // figure comes whose selection pass does something (reading only),
         // and the figures before it, whose pass would do nothing, are
@@ -546,6 +552,26 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
             std::vector<std::size_t> bucket(layerCount + 2, 0);
             int firstRank = -1;
             bool oneRank = true;
+            // A chunk of the parallel cull: the figures it keeps, in order,
+            // the count of each rank among them, and the run of figures ready
+            // for the tiles it begins with, with their merged box. Their
+            // storage is lent to the pass as the lists above are.
+            struct CullPart {
+                std::vector<ShownFigure> figures;
+                std::vector<std::size_t> rankCounts;
+                int firstRank = -1;
+                bool oneRank = true;
+                std::size_t readyRun = 0;
+                CAABB readyBox;
+            };
+            static std::vector<CullPart> cullStore;
+            std::vector<CullPart> cullParts;
+            cullParts.swap(cullStore);
+            struct GiveBack {
+                std::vector<CullPart>& from;
+                ~GiveBack() { from.swap(cullStore); }
+            } giveBack{cullParts};
+            bool culledInParts = false;
             if (!emptyScreen) {
                 ProfileScopeGuard cullScope(perf_names::kDisplayCull);
                 const std::size_t figureCount = m_figures.size();
@@ -630,14 +656,23 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                     // A full repaint of many figures reads them on the
                     // painting threads (the reads change nothing; each
                     // writes only its own figures' hints), in chunks kept in
-                    // order.
+                    // order. Each chunk also counts its ranks and merges the
+                    // boxes of the figures ready for the tiles that it
+                    // begins with, so that neither takes a pass of its own.
                     const std::size_t chunks = (meetingCount + kCullChunk - 1) / kCullChunk;
-                    std::vector<std::vector<ShownFigure>> parts(chunks);
+                    cullParts.resize(chunks);
                     RunOnPaintThreads(chunks, [&](std::size_t chunk) {
                         LayerMemo memo;
-                        std::vector<ShownFigure>& part = parts[chunk];
+                        CullPart& part = cullParts[chunk];
+                        part.figures.clear();
+                        part.rankCounts.assign(bucket.size(), 0);
+                        part.firstRank = -1;
+                        part.oneRank = true;
+                        part.readyRun = 0;
+                        part.readyBox.Reset();
+                        bool readySoFar = true;
                         const std::size_t end = std::min(meetingCount, (chunk + 1) * kCullChunk);
-                        part.reserve(end - chunk * kCullChunk);
+                        part.figures.reserve(end - chunk * kCullChunk);
                         for (std::size_t k = chunk * kCullChunk; k < end; ++k) {
                             if (k + kAhead < end) figure_prefetch::BoxAndLayer(m_figures[meeting[k + kAhead]]);
                             const int r = rankOf(k, memo);
@@ -645,12 +680,29 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                             // What the walk asks before it hands a figure
                             // to the tiles, asked here on the threads.
                             CFigure* figure = m_figures[meeting[k]];
-                            part.push_back(ShownFigure{figure, r, ReadyForTiles(figure)});
+                            const bool ready = ReadyForTiles(figure);
+                            part.figures.push_back(ShownFigure{figure, r, ready});
+                            if (part.firstRank < 0) part.firstRank = r;
+                            part.oneRank = part.oneRank && r == part.firstRank;
+                            ++part.rankCounts[static_cast<std::size_t>(r) + 1];
+                            readySoFar = readySoFar && ready;
+                            if (readySoFar) {
+                                // The box the cull read; nothing is drawn
+                                // before the walk reads it again.
+                                MergeBox(part.readyBox, figure->GetBoundingBox());
+                                ++part.readyRun;
+                            }
                         }
                     });
-                    for (const std::vector<ShownFigure>& part : parts)
-                        for (const ShownFigure& item : part)
-                            keep(item.figure, item.rank, item.tileReady);
+                    culledInParts = true;
+                    for (const CullPart& part : cullParts) {
+                        if (part.figures.empty()) continue;
+                        if (firstRank < 0) firstRank = part.firstRank;
+                        oneRank = oneRank && part.oneRank && part.firstRank == firstRank;
+                        for (std::size_t r = 0; r < bucket.size(); ++r)
+                            bucket[r] += part.rankCounts[r];
+                        shown.insert(shown.end(), part.figures.begin(), part.figures.end());
+                    }
                 } else {
                     LayerMemo memo;
                     for (std::size_t k = 0; k < meetingCount; ++k) {
@@ -685,38 +737,51 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                 // threads: their boxes read and merged in ordered chunks,
                 // the drawable ones handed on in order.
                 std::size_t readyEnd = 0;
-                while (readyEnd < shownCount && shown[readyEnd].tileReady)
-                    ++readyEnd;
-                struct ReadyChunk {
-                    std::vector<CFigure*> figures;
-                    std::vector<CFigure*> blocks;
-                    CAABB box;
-                    int drawn = 0;
-                };
-                const std::size_t chunks = (readyEnd + kCullChunk - 1) / kCullChunk;
-                std::vector<ReadyChunk> parts(chunks);
-                RunOnPaintThreads(chunks, [&](std::size_t chunk) {
-                    ReadyChunk& part = parts[chunk];
-                    part.box.Reset();
-                    const std::size_t end = std::min(readyEnd, (chunk + 1) * kCullChunk);
-                    part.figures.reserve(end - chunk * kCullChunk);
-                    for (std::size_t k = chunk * kCullChunk; k < end; ++k) {
-                        if (k + kRenderFar < end) figure_prefetch::Box(shown[k + kRenderFar].figure);
-                        CFigure* figure = shown[k].figure;
-                        const CAABB box = figure->GetBoundingBox();
-                        if (!IsDrawableBox(box)) continue;
-                        HandReady(figure, part.figures, part.blocks);
-                        MergeBox(part.box, box);
-                        ++part.drawn;
+                if (culledInParts && oneRank) {
+                    // In the cull's order: its chunks found the run and its box.
+                    for (const CullPart& part : cullParts) {
+                        readyEnd += part.readyRun;
+                        MergeBox(m_drawnBox, part.readyBox);
+                        if (part.readyRun < part.figures.size()) break;
                     }
-                });
-                for (const ReadyChunk& part : parts) {
-                    if (part.drawn == 0) continue;
-                    batch.tiled.insert(batch.tiled.end(), part.figures.begin(), part.figures.end());
-                    batch.renderedComposites.insert(batch.renderedComposites.end(), part.blocks.begin(),
-                                                    part.blocks.end());
-                    MergeBox(m_drawnBox, part.box);
-                    drawn += part.drawn;
+                    batch.tiled.reserve(batch.tiled.size() + readyEnd);
+                    for (std::size_t k = 0; k < readyEnd; ++k)
+                        HandReady(shown[k].figure, batch.tiled, batch.renderedComposites);
+                    drawn += static_cast<int>(readyEnd);
+                } else {
+                    while (readyEnd < shownCount && shown[readyEnd].tileReady)
+                        ++readyEnd;
+                    struct ReadyChunk {
+                        std::vector<CFigure*> figures;
+                        std::vector<CFigure*> blocks;
+                        CAABB box;
+                        int drawn = 0;
+                    };
+                    const std::size_t chunks = (readyEnd + kCullChunk - 1) / kCullChunk;
+                    std::vector<ReadyChunk> parts(chunks);
+                    RunOnPaintThreads(chunks, [&](std::size_t chunk) {
+                        ReadyChunk& part = parts[chunk];
+                        part.box.Reset();
+                        const std::size_t end = std::min(readyEnd, (chunk + 1) * kCullChunk);
+                        part.figures.reserve(end - chunk * kCullChunk);
+                        for (std::size_t k = chunk * kCullChunk; k < end; ++k) {
+                            if (k + kRenderFar < end) figure_prefetch::Box(shown[k + kRenderFar].figure);
+                            CFigure* figure = shown[k].figure;
+                            const CAABB box = figure->GetBoundingBox();
+                            if (!IsDrawableBox(box)) continue;
+                            HandReady(figure, part.figures, part.blocks);
+                            MergeBox(part.box, box);
+                            ++part.drawn;
+                        }
+                    });
+                    for (const ReadyChunk& part : parts) {
+                        if (part.drawn == 0) continue;
+                        batch.tiled.insert(batch.tiled.end(), part.figures.begin(), part.figures.end());
+                        batch.renderedComposites.insert(batch.renderedComposites.end(), part.blocks.begin(),
+                                                        part.blocks.end());
+                        MergeBox(m_drawnBox, part.box);
+                        drawn += part.drawn;
+                    }
                 }
                 walked = readyEnd;
             }

@@ -42,8 +42,10 @@ struct Direct2DBatch {
 
     // Opens the batch when it is not open and a renderer exists; whether it is open.
     bool Open();
-    // Draws the figures waiting for the tiles.
-    void RunTiles();
+    // Draws the figures waiting for the tiles. When `idleSelections` is given
+    // and the tiles drew them, it gets how many of their first figures have a
+    // selection pass with nothing to do; else it is left as it was.
+    void RunTiles(std::size_t* idleSelections = nullptr);
     void Flush();
 };
 

@@ -24,6 +24,9 @@ struct Fields : CFigure {
     static constexpr auto kEmbedded = &Fields::m_embedded;
     static constexpr auto kStartHead = &Fields::m_startHead;
     static constexpr auto kZeroHitPoints = &Fields::m_zeroHitPoints;
+    // The last field before the handles of the figure's cold state and paint
+    // cache, which lie in the two pointers after it.
+    static constexpr auto kLastConstraint = &Fields::m_lastConstraint;
     static constexpr auto kScreenCache =
         static_cast<const ScreenOutlineCache& (CFigure::*)() const>(&Fields::ScreenCache);
 };
@@ -39,12 +42,15 @@ inline void Box(const CFigure* figure) {
     __builtin_prefetch(box + sizeof(CAABB) - 1);
 }
 
-// The same with the figure's visibility and its layer copy.
+// The same with the figure's visibility and its layer copy, whose name (held
+// in the copy when short) and flags may reach into the next line.
 inline void BoxAndLayer(const CFigure* figure) {
     Box(figure);
     if (!figure) return;
     __builtin_prefetch(&(figure->*Fields::kHidden));
-    __builtin_prefetch(&(figure->*Fields::kLayer));
+    const LayerRecord& layer = figure->*Fields::kLayer;
+    __builtin_prefetch(&layer);
+    __builtin_prefetch(&layer.hidden);
 }
 
 // A walk that reads every vertex position of every figure (the box of its
@@ -74,6 +80,8 @@ inline void RenderFar(const CFigure* figure) {
     if (!figure) return;
     __builtin_prefetch(&(figure->*Fields::kBuildPending));
     __builtin_prefetch(&(figure->*Fields::kMesh));
+    // The paint cache's handle, which RenderMid reads.
+    __builtin_prefetch(reinterpret_cast<const char*>(&(figure->*Fields::kLastConstraint)) + 3 * sizeof(void*) - 1);
 }
 inline void RenderMid(const CFigure* figure) {
     if (!figure) return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <limits>
 #include <memory>
@@ -50,44 +51,79 @@ struct FigureCalls {
     bool live = false;
 };
 
-// The rows a figure may ink: its box's corners projected and mapped, widened
-// by its pen (a miter reaches a pen width past the outline) and the
-// antialiasing. Every row when the projection is not finite or in perspective.
-struct RowRange {
-    double top = -std::numeric_limits<double>::infinity();
-    double bottom = std::numeric_limits<double>::infinity();
+// A device row as a linear function of a drawing point: without perspective
+// the projection and the mapping are both affine, so the rows a box reaches
+// are those of its extreme corners, found from the signs of the terms
+// instead of projecting every corner.
+struct RowMap {
+    double x = 0, y = 0, z = 0, constant = 0;
 };
 
-RowRange InkRows(CFigure& figure, const Matrix2D& m, double pixelScale, bool perspective, bool frontView) {
-    RowRange all;
-    if (perspective) return all;
+RowMap MakeRowMap(const Matrix2D& m) {
+    const ViewState& vs = GetViewState();
+    // Screen x = (kx c0 + 1) VX / 2 and y = (ky c1 + 1) VY / 2, where c is the
+    // point (w = 1) through the inverse transform and the camera.
+    double c[2][4] = {};
+    for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 4; ++i)
+            for (int k = 0; k < 4; ++k)
+                c[j][i] += vs.InverseTransform[i][k] * vs.Camera[k][j];
+    const double sx = 2.0 / (vs.WindowRight - vs.WindowLeft) * vs.ViewportCornerX / 2.0;
+    const double sy = 2.0 / (vs.WindowTop - vs.WindowBottom) * vs.ViewportCornerY / 2.0;
+    auto term = [&](int i) { return sx * c[0][i] * m.m12 + sy * c[1][i] * m.m22; };
+    return RowMap{term(0), term(1), term(2),
+                  term(3) + vs.ViewportCornerX / 2.0 * m.m12 + vs.ViewportCornerY / 2.0 * m.m22 + m.dy};
+}
+
+// The rows a figure may ink, whole rows from `top` to `bottom` (both
+// included), cut to one row past the buffer's edges: its box's corners
+// projected and mapped, widened by its pen (a miter reaches a pen width past
+// the outline) and the antialiasing. Every row when the projection is not
+// finite or in perspective. Small, as every band reads the list whole.
+struct InkRows {
+    std::int32_t top = 0;
+    std::int32_t bottom = 0;
+};
+
+InkRows AllRows(int height) {
+    return InkRows{-1, height + 1};
+}
+
+InkRows InkRowsOf(CFigure& figure, const RowMap& map, double pixelScale, bool perspective, bool frontView,
+                  int height) {
+    if (perspective) return AllRows(height);
     const CAABB box = figure.GetBoundingBox();
-    double top = std::numeric_limits<double>::infinity();
-    double bottom = -std::numeric_limits<double>::infinity();
-    // The front view ignores depth: the four corners of one face give the rows.
-    const int corners = frontView ? 4 : 8;
-    for (int corner = 0; corner < corners; ++corner) {
-        PointD p;
-        box.Corner(corner).ToScreenXY(p.x, p.y);
-        const double y = p.x * m.m12 + p.y * m.m22 + m.dy;
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-    }
-    if (!std::isfinite(top) || !std::isfinite(bottom)) return all;
+    double top = map.constant, bottom = map.constant;
+    auto reach = [&](double k, double lo, double hi) {
+        const double a = k * lo, b = k * hi;
+        top += std::min(a, b);
+        bottom += std::max(a, b);
+    };
+    reach(map.x, box.min.x, box.max.x);
+    reach(map.y, box.min.y, box.max.y);
+    // The front view ignores depth: the face z = min z gives the rows.
+    if (frontView)
+        reach(map.z, box.min.z, box.min.z);
+    else
+        reach(map.z, box.min.z, box.max.z);
     const double margin = 3.0 + 2.0 * std::fabs(static_cast<double>(figure.GetPenWidth())) * pixelScale;
-    return RowRange{top - margin, bottom + margin};
+    top -= margin;
+    bottom += margin;
+    if (!std::isfinite(top) || !std::isfinite(bottom)) return AllRows(height);
+    const double lowest = -1.0, highest = height + 1.0;
+    return InkRows{static_cast<std::int32_t>(std::clamp(std::ceil(top), lowest, highest)),
+                   static_cast<std::int32_t>(std::clamp(std::floor(bottom), lowest, highest))};
 }
 
 // The rows where the bands meet: cuts[b] to cuts[b + 1] is band b, each
 // holding about as many figures (counted at the middle of their rows) as the
 // next; a band may be empty.
-std::vector<int> BandCuts(const std::vector<RowRange>& rows, int height, int bandCount) {
+std::vector<int> BandCuts(const std::vector<InkRows>& rows, int height, int bandCount) {
     std::vector<std::size_t> perRow(static_cast<std::size_t>(height) + 1, 0);
     std::size_t counted = 0;
-    for (const RowRange& r : rows) {
-        const double middle = (r.top + r.bottom) / 2;
-        if (!std::isfinite(middle)) continue; // in every band anyway
-        const int row = static_cast<int>(std::clamp(middle, 0.0, static_cast<double>(height - 1)));
+    for (const InkRows& r : rows) {
+        if (r.top < 0 && r.bottom > height) continue; // in every band anyway
+        const int row = std::clamp((r.top + r.bottom) / 2, 0, height - 1);
         ++perRow[static_cast<std::size_t>(row)];
         ++counted;
     }
@@ -128,7 +164,7 @@ void SetTiledRunMinimum(std::size_t figures) {
 }
 
 TiledRunResult RenderFiguresInTiles(CDC* dc, const Matrix2D& mapping, bool view3D,
-                                    const std::vector<CFigure*>& figures) {
+                                    const std::vector<CFigure*>& figures, std::size_t* idleSelections) {
     if (figures.empty()) return TiledRunResult::kDrawn;
     const CSize size = GetDCTargetSize(dc);
     const int threads = PaintThreadCount();
@@ -139,13 +175,14 @@ TiledRunResult RenderFiguresInTiles(CDC* dc, const Matrix2D& mapping, bool view3
     const double pixelScale = std::isfinite(det) && det != 0 ? std::sqrt(std::fabs(det)) : 1.0;
     const bool perspective = IsPerspective();
     const bool frontView = !view3D;
+    const RowMap rowMap = MakeRowMap(mapping);
 
     // Each figure builds its paint cache and has its renderer calls recorded
     // on one thread; the bands then only play the calls (or, for a figure
     // whose calls could not be kept, read its cache).
     // Kept from pass to pass: fresh lists of 10^5 entries would fault their
     // pages in again on every repaint. Every entry is written below.
-    static std::vector<RowRange> rows;
+    static std::vector<InkRows> rows;
     static std::vector<FigureCalls> calls;
     rows.resize(figures.size());
     calls.resize(figures.size());
@@ -153,12 +190,19 @@ TiledRunResult RenderFiguresInTiles(CDC* dc, const Matrix2D& mapping, bool view3
     auto& recordings = Recordings();
     while (recordings.size() < chunks)
         recordings.push_back(std::make_unique<vrk::RecordingRenderer>());
+    // Per chunk, its first figure whose selection pass has something to do.
+    static std::vector<std::size_t> firstBusy;
+    firstBusy.assign(chunks, figures.size());
     RunOnPaintThreads(chunks, [&](std::size_t chunk) {
         vrk::RecordingRenderer& recorder = *recordings[chunk];
+        bool idleSoFar = idleSelections != nullptr;
         recorder.Reset(mapping);
         const std::size_t end = std::min(figures.size(), (chunk + 1) * kPrepareChunk);
         for (std::size_t k = chunk * kPrepareChunk; k < end; ++k) {
-            if (k + 16 < end) figure_prefetch::RenderFar(figures[k + 16]);
+            if (k + 16 < end) {
+                figure_prefetch::RenderFar(figures[k + 16]);
+                if (idleSelections) figure_prefetch::Selection(figures[k + 16]);
+            }
             if (k + 8 < end) figure_prefetch::RenderMid(figures[k + 8]);
             if (k + 4 < end) figure_prefetch::RenderNear(figures[k + 4]);
             CFigure* figure = figures[k];
@@ -166,7 +210,11 @@ TiledRunResult RenderFiguresInTiles(CDC* dc, const Matrix2D& mapping, bool view3
             recorder.BeginItem(&(figure->*PaintPaths::kFill)(), &(figure->*PaintPaths::kStroke)());
             figure->RenderD2D(&recorder);
             calls[k].live = !recorder.EndItem(&calls[k].span);
-            rows[k] = InkRows(*figure, mapping, pixelScale, perspective, frontView);
+            rows[k] = InkRowsOf(*figure, rowMap, pixelScale, perspective, frontView, size.cy);
+            if (idleSoFar && !figure->SelectionPassIdle()) {
+                firstBusy[chunk] = k;
+                idleSoFar = false;
+            }
         }
     });
 
@@ -197,8 +245,8 @@ TiledRunResult RenderFiguresInTiles(CDC* dc, const Matrix2D& mapping, bool view3
             const Band& band = bands[b];
             if (!band.begun) return;
             const FreshPaintCaches fresh;
-            const double top = band.top;
-            const double bottom = band.bottom;
+            const int top = band.top;
+            const int bottom = band.bottom;
             // Runs of figures of one pen go to the band's renderer together.
             vrk::RecordingRenderer::Player player(*band.renderer);
             for (std::size_t k = 0; k < figures.size(); ++k) {
@@ -219,5 +267,7 @@ TiledRunResult RenderFiguresInTiles(CDC* dc, const Matrix2D& mapping, bool view3
     for (Band& band : bands)
         if (band.begun) ok = EndD2DTileOnDC(band.renderer) && ok;
     if (error) std::rethrow_exception(error);
-    return ok ? TiledRunResult::kDrawn : TiledRunResult::kFailed;
+    if (!ok) return TiledRunResult::kFailed;
+    if (idleSelections) *idleSelections = *std::min_element(firstBusy.begin(), firstBusy.end());
+    return TiledRunResult::kDrawn;
 }

@@ -30,5 +30,9 @@ enum class TiledRunResult {
 std::size_t TiledRunMinimum();
 void SetTiledRunMinimum(std::size_t figures);
 
+// When `idleSelections` is given and the run is drawn, it gets how many of
+// the run's first figures have a selection pass with nothing to do
+// (CFigure::SelectionPassIdle, asked on the threads while each figure is
+// recorded; the bands only read the figures).
 TiledRunResult RenderFiguresInTiles(CDC* dc, const Matrix2D& mapping, bool view3D,
-                                    const std::vector<CFigure*>& figures);
+                                    const std::vector<CFigure*>& figures, std::size_t* idleSelections = nullptr);

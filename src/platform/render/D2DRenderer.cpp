@@ -452,25 +452,27 @@ struct D2DRenderer::Impl {
         return true;
     }
 
-    // Adds the segments to the path as subpaths of their own: each starts
-    // with a move, as a built path does.
-    static void AppendSegments(const PathSegment* begin, const PathSegment* end, QPainterPath& qp) {
+    // Adds `count` segments to the path as subpaths of their own: each starts
+    // with a move, as a built path does. `read(i, c)` gives segment i's kind
+    // and puts the coordinates of the points it takes in c, in single
+    // precision: one x, y pair for a move or a line, three for a curve.
+    template <typename Read>
+    static void AppendOutline(std::size_t count, Read read, QPainterPath& qp) {
         bool open = false, closed = false;
-        for (const PathSegment* segment = begin; segment != end; ++segment) {
-            const PathSegment& s = *segment;
-            switch (s.kind) {
+        for (std::size_t i = 0; i < count; ++i) {
+            float c[6] = {};
+            switch (read(i, c)) {
             case kPathMoveTo:
                 if (open && closed) qp.closeSubpath();
-                qp.moveTo(float(s.p0.x), float(s.p0.y));
+                qp.moveTo(c[0], c[1]);
                 open = true;
                 closed = false;
                 break;
             case kPathLineTo:
-                qp.lineTo(float(s.p0.x), float(s.p0.y));
+                qp.lineTo(c[0], c[1]);
                 break;
             case kPathBezierTo:
-                qp.cubicTo(float(s.p0.x), float(s.p0.y), float(s.p1.x), float(s.p1.y), float(s.p2.x),
-                           float(s.p2.y));
+                qp.cubicTo(c[0], c[1], c[2], c[3], c[4], c[5]);
                 break;
             case kPathClose:
                 closed = true;
@@ -480,6 +482,29 @@ struct D2DRenderer::Impl {
             }
         }
         if (open && closed) qp.closeSubpath();
+    }
+
+    static void AppendSegments(const PathSegment* begin, const PathSegment* end, QPainterPath& qp) {
+        auto read = [begin](std::size_t i, float* c) {
+            const PathSegment& s = begin[i];
+            switch (s.kind) {
+            case kPathBezierTo:
+                c[2] = float(s.p1.x);
+                c[3] = float(s.p1.y);
+                c[4] = float(s.p2.x);
+                c[5] = float(s.p2.y);
+                [[fallthrough]];
+            case kPathMoveTo:
+            case kPathLineTo:
+                c[0] = float(s.p0.x);
+                c[1] = float(s.p0.y);
+                break;
+            default:
+                break;
+            }
+            return s.kind;
+        };
+        AppendOutline(static_cast<std::size_t>(end - begin), read, qp);
     }
 
     static std::optional<QPainterPath> BuildPathGeometry(const PathGeometry& path, std::int32_t fillMode) {
@@ -620,6 +645,10 @@ struct D2DRenderer::Impl {
         if (const QPen* q = PenFor(pen.colour, float(pen.width > 0 ? pen.width : 1.0), dashes ? DashKey(pen) : 0, dashes))
             Stroke(p, shape, *q);
     }
+
+    template <typename Drawn, typename StartsWithMove, typename Append>
+    void StrokeOutlines(std::size_t count, const PaintStyle& style, Drawn drawn, StartsWithMove startsWithMove,
+                        Append append);
 
     // ---- Layers ----
     void PushLayer(float opacity, std::unique_ptr<MaskBrush> mask) {
@@ -994,42 +1023,71 @@ void D2DRenderer::StrokePath(const PathGeometry& path, const PaintStyle& style) 
     if (geometry) d.StrokeGeometry(*p, *geometry, style);
 }
 
-void D2DRenderer::StrokePaths(const PathSegment* segments, const PathPiece* pieces, std::size_t count,
-                              const PaintStyle& style) {
-    Impl& d = *m_impl;
-    QPainter* p = d.Drawing();
-    if (!p || d.outlinesOff || count == 0) return;
-    if (!d.strokeScratch) d.strokeScratch.emplace();
-    QPainterPath& path = *d.strokeScratch;
+// Strokes `count` outlines as StrokePath of each would: `drawn(i)` tells
+// whether StrokePath would draw outline i at all, `startsWithMove(i)` whether
+// it begins with a move, and `append(i, path)` adds it to the painter path.
+template <typename Drawn, typename StartsWithMove, typename Append>
+void D2DRenderer::Impl::StrokeOutlines(std::size_t count, const PaintStyle& style, Drawn drawn,
+                                       StartsWithMove startsWithMove, Append append) {
+    QPainter* p = Drawing();
+    if (!p || outlinesOff || count == 0) return;
+    if (!strokeScratch) strokeScratch.emplace();
+    QPainterPath& path = *strokeScratch;
     path.clear();
     path.setFillRule(Qt::OddEvenFill);
     const QPen* pen = nullptr;
-    if (style.dashes.empty()) pen = d.PenFor(style.colour, float(d.EffectiveStrokeWidth(style)), 0, std::nullopt);
-    const bool together = pen && Impl::DrawsSubpathsApart(*p, *pen);
+    if (style.dashes.empty()) pen = PenFor(style.colour, float(EffectiveStrokeWidth(style)), 0, std::nullopt);
+    const bool together = pen && DrawsSubpathsApart(*p, *pen);
     // Drawn as StrokePath draws a short outline: built on the spot.
     auto stroke = [&] {
         if (together) {
-            if (!path.isEmpty()) Impl::Stroke(*p, path, *pen);
+            if (!path.isEmpty()) Stroke(*p, path, *pen);
         } else {
-            d.StrokeGeometry(*p, path, style);
+            StrokeGeometry(*p, path, style);
         }
         path.clear();
         path.setFillRule(Qt::OddEvenFill);
     };
     for (std::size_t i = 0; i < count; ++i) {
-        const PathSegment* begin = segments + pieces[i].first;
-        const PathSegment* end = begin + pieces[i].count;
-        if (begin == end || !Impl::AllSegmentsFinite(begin, end)) continue;
         // Together, as one path: the stroker draws each of its subpaths as
         // it draws a path of that subpath alone. An outline that does not
         // begin with a move would go on from the one before it, so it is
         // drawn alone.
-        const bool alone = !together || begin->kind != kPathMoveTo;
+        if (!drawn(i)) continue;
+        const bool alone = !together || !startsWithMove(i);
         if (alone && !path.isEmpty()) stroke();
-        Impl::AppendSegments(begin, end, path);
+        append(i, path);
         if (alone) stroke();
     }
     if (together && !path.isEmpty()) stroke();
+}
+
+void D2DRenderer::StrokePaths(const PathSegment* segments, const PathPiece* pieces, std::size_t count,
+                              const PaintStyle& style) {
+    const auto begin = [&](std::size_t i) { return segments + pieces[i].first; };
+    const auto end = [&](std::size_t i) { return segments + pieces[i].first + pieces[i].count; };
+    m_impl->StrokeOutlines(
+        count, style, [&](std::size_t i) { return begin(i) != end(i) && Impl::AllSegmentsFinite(begin(i), end(i)); },
+        [&](std::size_t i) { return begin(i)->kind == kPathMoveTo; },
+        [&](std::size_t i, QPainterPath& path) { Impl::AppendSegments(begin(i), end(i), path); });
+}
+
+void D2DRenderer::StrokeSinglePaths(const std::uint8_t* kinds, const float* coords, const SinglePathPiece* pieces,
+                                    std::size_t count, const PaintStyle& style) {
+    m_impl->StrokeOutlines(
+        count, style, [&](std::size_t i) { return pieces[i].kindCount > 0; },
+        [&](std::size_t i) { return kinds[pieces[i].firstKind] == kPathMoveTo; },
+        [&](std::size_t i, QPainterPath& path) {
+            const std::uint8_t* kind = kinds + pieces[i].firstKind;
+            const float* next = coords + pieces[i].firstCoord;
+            auto read = [&](std::size_t k, float* c) {
+                const int n = kind[k] == kPathBezierTo ? 6 : kind[k] == kPathMoveTo || kind[k] == kPathLineTo ? 2 : 0;
+                std::copy(next, next + n, c);
+                next += n;
+                return static_cast<int>(kind[k]);
+            };
+            Impl::AppendOutline(pieces[i].kindCount, read, path);
+        });
 }
 
 void D2DRenderer::StrokeDashedPolyline(const PointD* points, std::size_t count, const PaintStyle& style) {

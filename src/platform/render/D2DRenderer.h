@@ -79,6 +79,8 @@ public:
     // solid pen of a pixel or less go to the painter as one path.
     void StrokePaths(const PathSegment* segments, const PathPiece* pieces, std::size_t count,
                      const PaintStyle& style) override;
+    void StrokeSinglePaths(const std::uint8_t* kinds, const float* coords, const SinglePathPiece* pieces,
+                           std::size_t count, const PaintStyle& style) override;
     RectD MeasureText(const std::wstring& text, const TextStyle& style) override;
     void DrawText(const PointD& at, const std::wstring& text, const TextStyle& style) override;
     void FillPathWithBitmap(const PathGeometry& path, const PixelSource& source,

@@ -123,6 +123,46 @@ public:
             StrokePath(path, style);
         }
     }
+    // Outline `i` of StrokeSinglePaths: kinds[firstKind] .. kinds[firstKind +
+    // kindCount - 1] (PathSegmentKind values, 4 for any other kind), whose
+    // points' coordinates follow one another from coords[firstCoord]: an x, y
+    // pair for a move or a line, three for a curve, none for a close or any
+    // other kind.
+    struct SinglePathPiece {
+        std::uint32_t firstKind = 0;
+        std::uint32_t kindCount = 0;
+        std::uint32_t firstCoord = 0;
+    };
+    // StrokePaths of short outlines held in single precision, as the
+    // antialiased renderer draws them: every coordinate was finite in double
+    // precision before it was rounded, and none may be left out as not
+    // finite. Here in double precision again.
+    virtual void StrokeSinglePaths(const std::uint8_t* kinds, const float* coords, const SinglePathPiece* pieces,
+                                   std::size_t count, const PaintStyle& style) {
+        PathGeometry path;
+        for (std::size_t i = 0; i < count; ++i) {
+            path.segments.clear();
+            const float* c = coords + pieces[i].firstCoord;
+            auto point = [&c] {
+                const PointD p{c[0], c[1]};
+                c += 2;
+                return p;
+            };
+            for (std::uint32_t k = 0; k < pieces[i].kindCount; ++k) {
+                PathSegment s;
+                s.kind = kinds[pieces[i].firstKind + k];
+                if (s.kind == kPathMoveTo) s.p0 = s.p2 = point();
+                if (s.kind == kPathLineTo) s.p0 = point();
+                if (s.kind == kPathBezierTo) {
+                    s.p0 = point();
+                    s.p1 = point();
+                    s.p2 = point();
+                }
+                path.segments.push_back(s);
+            }
+            StrokePath(path, style);
+        }
+    }
 };
 
 } // namespace vrk

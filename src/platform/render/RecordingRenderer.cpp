@@ -3,6 +3,7 @@
 #include "platform/render/D2DRenderer.h"
 
 #include <bit>
+#include <cmath>
 
 namespace vrk {
 
@@ -25,7 +26,8 @@ void RecordingRenderer::Reset(const Matrix2D& m) {
     m_calls.clear();
     m_styleCount = 0;
     m_points.clear();
-    m_segments.clear();
+    m_kinds.clear();
+    m_coords.clear();
     m_data.clear();
     m_inItem = false;
     m_replayable = true;
@@ -37,7 +39,8 @@ void RecordingRenderer::BeginItem(const PathGeometry* kept1, const PathGeometry*
     m_itemFirst = static_cast<std::uint32_t>(m_calls.size());
     m_itemStyles = m_styleCount;
     m_itemPoints = m_points.size();
-    m_itemSegments = m_segments.size();
+    m_itemKinds = m_kinds.size();
+    m_itemCoords = m_coords.size();
     m_itemData = m_data.size();
     m_kept1 = kept1;
     m_kept2 = kept2;
@@ -52,7 +55,8 @@ bool RecordingRenderer::EndItem(Span* span) {
         m_calls.resize(m_itemFirst);
         m_styleCount = m_itemStyles;
         m_points.resize(m_itemPoints);
-        m_segments.resize(m_itemSegments);
+        m_kinds.resize(m_itemKinds);
+        m_coords.resize(m_itemCoords);
         m_data.resize(m_itemData);
         return false;
     }
@@ -72,6 +76,10 @@ RecordingRenderer::CallData& RecordingRenderer::AddData(Call& call) {
 }
 
 namespace {
+
+bool Finite(const PointD& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
 
 bool SameBits(double a, double b) {
     return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
@@ -150,7 +158,7 @@ void RecordingRenderer::Player::Play(const RecordingRenderer& from, const Span& 
                 m_from = &from;
                 m_style = c.style;
             }
-            m_pieces.push_back(PathPiece{c.first, c.count});
+            m_pieces.push_back(SinglePathPiece{c.first, c.count, c.data});
             continue;
         }
         Flush();
@@ -160,7 +168,8 @@ void RecordingRenderer::Player::Play(const RecordingRenderer& from, const Span& 
 
 void RecordingRenderer::Player::Flush() {
     if (m_pieces.empty()) return;
-    m_to.StrokePaths(m_from->m_segments.data(), m_pieces.data(), m_pieces.size(), m_from->m_styles[m_style]);
+    m_to.StrokeSinglePaths(m_from->m_kinds.data(), m_from->m_coords.data(), m_pieces.data(), m_pieces.size(),
+                           m_from->m_styles[m_style]);
     m_pieces.clear();
     m_from = nullptr;
 }
@@ -168,7 +177,8 @@ void RecordingRenderer::Player::Flush() {
 void RecordingRenderer::PlayCall(std::uint32_t i, IRenderer& to) const {
     const Call& c = m_calls[i];
     const PaintStyle* style = c.style == kNone ? nullptr : &m_styles[c.style];
-    const CallData* d = c.data == kNone ? nullptr : &m_data[c.data];
+    // A short outline's data field counts its coordinates instead.
+    const CallData* d = c.data == kNone || c.op == Op::kStrokeCopiedPath ? nullptr : &m_data[c.data];
     const bool withPoints = c.op == Op::kStrokePolyline || c.op == Op::kFillPolygon ||
                             c.op == Op::kStrokeBezier || c.op == Op::kStrokeDashedPolyline;
     const PointD* points = withPoints && c.count > 0 ? m_points.data() + c.first : nullptr;
@@ -195,8 +205,8 @@ void RecordingRenderer::PlayCall(std::uint32_t i, IRenderer& to) const {
     case Op::kOutlinesOff: to.SetOutlinesOff(c.flag); break;
     case Op::kStrokeDashedPolyline: to.StrokeDashedPolyline(points, c.count, *style); break;
     case Op::kStrokeCopiedPath: {
-        const PathPiece piece{c.first, c.count};
-        to.StrokePaths(m_segments.data(), &piece, 1, *style);
+        const SinglePathPiece piece{c.first, c.count, c.data};
+        to.StrokeSinglePaths(m_kinds.data(), m_coords.data(), &piece, 1, *style);
         break;
     }
     }
@@ -281,10 +291,35 @@ void RecordingRenderer::FillPath(const PathGeometry& path, const FillStyle& fill
 void RecordingRenderer::StrokePath(const PathGeometry& path, const PaintStyle& style) {
     if (!Recording()) return;
     if (!path.segments.empty() && path.segments.size() <= kMaxUnkeptStrokeSegments) {
+        // Not drawn at all when not finite.
+        for (const PathSegment& segment : path.segments)
+            if (segment.kind != kPathClose && !(Finite(segment.p0) && Finite(segment.p1) && Finite(segment.p2)))
+                return;
         Call& c = Add(Op::kStrokeCopiedPath);
-        c.first = static_cast<std::uint32_t>(m_segments.size());
+        c.first = static_cast<std::uint32_t>(m_kinds.size());
         c.count = static_cast<std::uint32_t>(path.segments.size());
-        m_segments.insert(m_segments.end(), path.segments.begin(), path.segments.end());
+        c.data = static_cast<std::uint32_t>(m_coords.size());
+        for (const PathSegment& segment : path.segments) {
+            auto add = [this](const PointD& p) {
+                m_coords.push_back(static_cast<float>(p.x));
+                m_coords.push_back(static_cast<float>(p.y));
+            };
+            switch (segment.kind) {
+            case kPathMoveTo:
+            case kPathLineTo:
+                add(segment.p0);
+                break;
+            case kPathBezierTo:
+                add(segment.p0);
+                add(segment.p1);
+                add(segment.p2);
+                break;
+            default:
+                break;
+            }
+            const bool known = segment.kind >= kPathLineTo && segment.kind <= kPathClose;
+            m_kinds.push_back(static_cast<std::uint8_t>(known ? segment.kind : 4));
+        }
         c.style = AddStyle(&style);
         return;
     }

@@ -7,8 +7,10 @@
 // not replayable and keeps no calls. Its transform reads back as the
 // antialiased renderer's does (in single precision), so that what a figure
 // decides from it is what it decides when drawn directly. Short stroked
-// outlines, which that renderer takes by value, are kept as copies, read in
-// order when played; other paths by address. No Qt here.
+// outlines, which that renderer takes by value and draws in single
+// precision, are kept as single-precision copies (one that is not finite,
+// which it would not draw, not at all), read in order when played; other
+// paths by address. No Qt here.
 
 #include "platform/render/IRenderer.h"
 
@@ -40,7 +42,7 @@ public:
     // Plays spans of recordings one after another into one renderer, as
     // Replay of each in turn would, but hands a run of short outlines
     // stroked with one kept style (consecutive figures of one pen) over as
-    // one StrokePaths call. What it holds back goes out before any other
+    // one StrokeSinglePaths call. What it holds back goes out before any other
     // call and on Flush, which the last span and drawing into the renderer
     // by other ways need after them.
     class Player {
@@ -56,7 +58,7 @@ public:
         IRenderer& m_to;
         const RecordingRenderer* m_from = nullptr; // the recording of the run held back
         std::uint32_t m_style = 0;
-        std::vector<PathPiece> m_pieces;
+        std::vector<SinglePathPiece> m_pieces;
     };
 
     bool BeginDraw() override;
@@ -111,7 +113,7 @@ private:
         kPushGradientOpacity,
         kOutlinesOff,
         kStrokeDashedPolyline,
-        kStrokeCopiedPath,
+        kStrokeCopiedPath, // first, count: into m_kinds; data: into m_coords
     };
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
     // One call, small so that the bands read few lines a figure; what only
@@ -120,7 +122,7 @@ private:
         Op op = Op::kClear;
         bool flag = false;
         std::uint32_t style = kNone; // into m_styles
-        std::uint32_t first = 0;     // into m_points or m_segments
+        std::uint32_t first = 0;     // into m_points or m_kinds
         std::uint32_t count = 0;
         std::uint32_t data = kNone; // into m_data
     };
@@ -148,8 +150,11 @@ private:
     std::vector<PaintStyle> m_styles;
     std::uint32_t m_styleCount = 0; // the styles in use; the rest keep their storage
     std::vector<PointD> m_points;
-    std::vector<PathSegment> m_segments;
-    std::size_t m_itemSegments = 0;
+    // The short outlines' segment kinds and coordinates.
+    std::vector<std::uint8_t> m_kinds;
+    std::vector<float> m_coords;
+    std::size_t m_itemKinds = 0;
+    std::size_t m_itemCoords = 0;
     std::vector<CallData> m_data;
     std::uint32_t m_itemFirst = 0;
     std::uint32_t m_itemStyles = 0;

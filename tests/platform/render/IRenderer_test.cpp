@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,8 @@ public:
     void DrawRectangle(const RectD&, const FillStyle&, const PaintStyle*) override {}
     void DrawDot(const PointD&, const RgbaColor&) override {}
     void FillPath(const PathGeometry&, const FillStyle&) override {}
-    void StrokePath(const PathGeometry&, const PaintStyle&) override {}
+    void StrokePath(const PathGeometry& path, const PaintStyle&) override { stroked.push_back(path); }
+    std::vector<PathGeometry> stroked;
     RectD MeasureText(const std::wstring&, const vrk::TextStyle&) override { return {}; }
     void DrawText(const PointD&, const std::wstring&, const vrk::TextStyle&) override {}
     void PushOpacity(float opacity) override { calls.push_back("PushOpacity " + std::to_string(opacity)); }
@@ -48,4 +50,31 @@ TEST(IRendererTest, FadesFallBackToPlainLayersAndDashedPolylinesToPolylines) {
     const Matrix2D identity = r.GetTransform();
     EXPECT_EQ(identity.m11, 1.0);
     EXPECT_EQ(identity.dx, 0.0);
+}
+
+// Outlines held in single precision go to StrokePath one by one, each with
+// its kinds and the points they take, in turn.
+TEST(IRendererTest, SinglePrecisionOutlinesFallBackToStrokePathOfEach) {
+    Recorder r;
+    const std::uint8_t kinds[] = {kPathMoveTo, kPathLineTo, kPathBezierTo, kPathClose, 4, kPathLineTo};
+    const float coords[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0.5f, -0.25f};
+    const vrk::IRenderer::SinglePathPiece pieces[] = {{0, 5, 0}, {5, 1, 10}};
+    r.StrokeSinglePaths(kinds, coords, pieces, 2, PaintStyle{});
+    ASSERT_EQ(r.stroked.size(), 2u);
+    const std::vector<PathSegment>& first = r.stroked[0].segments;
+    ASSERT_EQ(first.size(), 5u);
+    EXPECT_EQ(first[0].kind, kPathMoveTo);
+    EXPECT_EQ(first[0].p0.x, 1.0);
+    EXPECT_EQ(first[0].p2.y, 2.0);
+    EXPECT_EQ(first[1].p0.y, 4.0);
+    EXPECT_EQ(first[2].kind, kPathBezierTo);
+    EXPECT_EQ(first[2].p0.x, 5.0);
+    EXPECT_EQ(first[2].p1.x, 7.0);
+    EXPECT_EQ(first[2].p2.y, 10.0);
+    EXPECT_EQ(first[3].kind, kPathClose);
+    EXPECT_EQ(first[4].kind, 4);
+    ASSERT_EQ(r.stroked[1].segments.size(), 1u);
+    EXPECT_EQ(r.stroked[1].segments[0].kind, kPathLineTo);
+    EXPECT_EQ(r.stroked[1].segments[0].p0.x, 0.5);
+    EXPECT_EQ(r.stroked[1].segments[0].p0.y, -0.25);
 }
