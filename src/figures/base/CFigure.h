@@ -92,6 +92,12 @@ public:
     CFigure(const CFigure& source);
     CFigure& operator=(const CFigure&) = delete;
 
+    // A figure comes from a pool of blocks of its class's size (see
+    // AllocateSized), so that the figures of a large drawing are not each a
+    // heap block of their own.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size);
+
     // How many figures are live. The live table is never destroyed, so
     // figures destroyed during exit still find it.
     static std::size_t LiveFigureCount();

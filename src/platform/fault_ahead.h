@@ -1,0 +1,33 @@
+#pragma once
+// Memory the process has never touched costs a page fault per page on its
+// first write, which the system pays for in the writing thread. A block that
+// is about to be filled (the next chunk of a pool that is growing fast) can
+// have its pages faulted in ahead, on a helper thread, while the caller works
+// on the memory it already has; when the caller needs the block it faults
+// whatever pages the helper has not reached yet itself and waits only for
+// the few the helper is writing at that moment.
+
+#include <cstddef>
+#include <memory>
+
+class FaultAhead {
+public:
+    // Starts faulting in the pages of the block on the helper thread. The
+    // block's bytes are not the caller's until Finish: each page gets one
+    // zero byte written at its start (the block must be fresh memory whose
+    // contents do not matter yet).
+    FaultAhead(void* data, std::size_t size);
+    FaultAhead(const FaultAhead&) = delete;
+    FaultAhead& operator=(const FaultAhead&) = delete;
+    // Finishes first.
+    ~FaultAhead();
+
+    // Faults in the pages no one has taken yet and waits for the helper to
+    // leave the block: afterwards the block is the caller's alone.
+    void Finish();
+
+    struct Job;
+
+private:
+    std::shared_ptr<Job> m_job;
+};
