@@ -51,15 +51,21 @@ struct ElementPool::Shared {
     char* carveEnd = nullptr;
     std::size_t made = 0;
     bool largePages = false;
-    // The chunk after the current one, whose pages the helper thread faults
+    // The chunk after the current one, whose pages the helper threads fault
     // in while blocks are carved from the current one (see NewChunk).
     char* ahead = nullptr;
     std::unique_ptr<FaultAhead> aheadFault;
 
     // Fresh memory costs a page fault per page on its first write: a pool
-    // that grows past its second chunk is being filled by the thousand (a
-    // large drawing read or built), so the chunk after the one it starts
-    // now is made at once and faulted in on the helper thread meanwhile.
+    // that has carved half its first chunk is being filled by the thousand
+    // (a large drawing read or built), so from then on the chunk after the
+    // current one is made ahead and faulted in on the helper threads while
+    // blocks are carved from the current one.
+    void StartAhead(std::size_t bytes) {
+        ahead = static_cast<char*>(AllocateChunk(bytes, largePages));
+        aheadFault = std::make_unique<FaultAhead>(ahead, bytes);
+    }
+
     char* NewChunk(std::size_t bytes) {
         char* chunk = ahead;
         if (chunk != nullptr) {
@@ -70,10 +76,7 @@ struct ElementPool::Shared {
             chunk = static_cast<char*>(AllocateChunk(bytes, largePages));
         }
         chunks.push_back(chunk);
-        if (chunks.size() >= 2) {
-            ahead = static_cast<char*>(AllocateChunk(bytes, largePages));
-            aheadFault = std::make_unique<FaultAhead>(ahead, bytes);
-        }
+        if (chunks.size() >= 2) StartAhead(bytes);
         return chunk;
     }
 
@@ -94,6 +97,10 @@ struct ElementPool::Shared {
             out[i] = carve;
             carve += blockSize;
             ++made;
+        }
+        if (ahead == nullptr && chunks.size() == 1) {
+            const char* first = static_cast<const char*>(chunks[0]);
+            if (2 * (carve - first) >= carveEnd - first) StartAhead(static_cast<std::size_t>(carveEnd - first));
         }
     }
 

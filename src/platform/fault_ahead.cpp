@@ -53,27 +53,35 @@ struct FaultAhead::Job {
 };
 
 namespace {
-// The helper thread and its queue, made with the first block and never
+// The helper threads and their queue, made with the first block and never
 // destroyed, so that a block may still be finished while the program exits.
+// Faulting a page costs the system more than a thread filling it takes to
+// write it, so two threads share the work.
+constexpr int kHelperThreads = 2;
+
 struct Helper {
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<std::shared_ptr<FaultAhead::Job>> queue;
 
     Helper() {
-        std::thread([this] { Run(); }).detach();
+        for (int i = 0; i < kHelperThreads; ++i)
+            std::thread([this] { Run(); }).detach();
     }
 
+    // Each thread works on the oldest block that has pages left, so that
+    // both share a block its owner is about to need.
     void Run() {
         for (;;) {
             std::shared_ptr<FaultAhead::Job> job;
             {
                 std::unique_lock lock(mutex);
                 wake.wait(lock, [this] { return !queue.empty(); });
-                job = std::move(queue.front());
-                queue.pop_front();
+                job = queue.front();
             }
             job->Work();
+            std::lock_guard lock(mutex);
+            if (!queue.empty() && queue.front() == job) queue.pop_front();
         }
     }
 
@@ -82,7 +90,7 @@ struct Helper {
             std::lock_guard lock(mutex);
             queue.push_back(std::move(job));
         }
-        wake.notify_one();
+        wake.notify_all();
     }
 };
 

@@ -441,7 +441,9 @@ void WritePdfFigure(std::string& content, CFigure& figure, const PdfTransform& t
     WriteShape(content, figure, kind, transform, resources, memo);
 }
 
-std::string BuildPdf(CDraw& drawing, double mmPerUnit) {
+namespace {
+// The file's objects; BuildPdf and ExportPdf give their bytes.
+PdfObjectList BuildPdfObjects(CDraw& drawing, double mmPerUnit) {
     const double k = kPointsPerMm;
     PrintSettings settings = drawing.m_pageSetup;
     SetPdfColourSettings(settings.colourMode, settings.pdfCmyk);
@@ -638,9 +640,15 @@ std::string BuildPdf(CDraw& drawing, double mmPerUnit) {
         catalog += " /OCProperties << /OCGs [" + allGroups + "] /D << /Order [" + allGroups + "] /ON [" + onGroups +
                    "] /OFF [" + offGroups + "] >> >>";
     objects.Set(1, catalog + " >>");
-    return objects.Build();
+    return objects;
+}
+} // namespace
+
+std::string BuildPdf(CDraw& drawing, double mmPerUnit) {
+    return BuildPdfObjects(drawing, mmPerUnit).Build();
 }
 
 bool ExportPdf(CDraw& drawing, const std::string& path, std::string& error, double mmPerUnit) {
-    return WriteExchangeFile(path, [&] { return BuildPdf(drawing, mmPerUnit); }, "PDF file", error);
+    return WriteExchangePieces(
+        path, [&](ByteSink& sink) { return BuildPdfObjects(drawing, mmPerUnit).Write(sink); }, "PDF file", error);
 }

@@ -232,6 +232,7 @@ void CFigure::AddClipReference(CFigure* figure) {
 
 CFigure::~CFigure() {
     LiveSet().Erase(m_serial, this);
+    FreeFrameSources(m_frameSources, m_sourceSlots);
 
     // Only the figures that took a pointer to this one can hold it; they are
     // visited in address order, as a walk of the live set would meet them.

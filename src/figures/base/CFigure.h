@@ -1338,8 +1338,12 @@ private:
     std::uint8_t m_sourceSlots = 0;          // how many sources m_frameSources holds: 0, 1 or 2
     // Made by the first deferred update (a figure never refreshed has none)
     // with one source; the second comes with the first update that keeps
-    // the current one for the frame copy.
-    std::unique_ptr<FrameSource[]> m_frameSources;
+    // the current one for the frame copy. Every figure read or drawn has
+    // them, so they come from the pool of their size (see AllocateSized);
+    // owned, freed with the figure.
+    FrameSource* m_frameSources = nullptr;
+    static FrameSource* NewFrameSources(std::size_t count);
+    static void FreeFrameSources(FrameSource* sources, std::size_t count);
     // The grips and frame points themselves, made when first used: a figure
     // that is never selected or transformed has none.
     struct FrameCache {
