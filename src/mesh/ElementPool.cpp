@@ -73,7 +73,10 @@ struct ElementPool::Shared {
             aheadFault.reset();
             ahead = nullptr;
         } else {
-            chunk = static_cast<char*>(AllocateChunk(bytes, largePages));
+            // The first chunk in small pages: a large page costs the system
+            // more to fault in than the first pages a pool uses, and a small
+            // mesh never needs the rest.
+            chunk = static_cast<char*>(AllocateChunk(bytes, largePages && !chunks.empty()));
         }
         chunks.push_back(chunk);
         if (chunks.size() >= 2) StartAhead(bytes);
