@@ -63,7 +63,6 @@ struct Helper {
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<std::shared_ptr<FaultAhead::Job>> queue;
-    int waiting = 0; // threads asleep on wake
 
     Helper() {
         for (int i = 0; i < kHelperThreads; ++i)
@@ -77,9 +76,7 @@ struct Helper {
             std::shared_ptr<FaultAhead::Job> job;
             {
                 std::unique_lock lock(mutex);
-                ++waiting;
                 wake.wait(lock, [this] { return !queue.empty(); });
-                --waiting;
                 job = queue.front();
             }
             job->Work();
@@ -88,17 +85,12 @@ struct Helper {
         }
     }
 
-    // Waking a thread costs the caller a system call: one asleep is woken
-    // when no other is at work (the other joins the block when the next
-    // one comes while the first is busy).
     void Add(std::shared_ptr<FaultAhead::Job> job) {
-        bool idle = false;
         {
             std::lock_guard lock(mutex);
             queue.push_back(std::move(job));
-            idle = waiting == kHelperThreads;
         }
-        if (idle) wake.notify_one();
+        wake.notify_all();
     }
 };
 
