@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -51,27 +52,34 @@ struct ElementPool::Shared {
     char* carveEnd = nullptr;
     std::size_t made = 0;
     bool largePages = false;
-    // The chunk after the current one, whose pages the helper threads fault
-    // in while blocks are carved from the current one (see NewChunk).
-    char* ahead = nullptr;
-    std::unique_ptr<FaultAhead> aheadFault;
+    // The chunks after the current one, whose pages the helper threads
+    // fault in while blocks are carved from the current one (see NewChunk).
+    struct Ahead {
+        char* chunk;
+        std::unique_ptr<FaultAhead> fault;
+    };
+    std::deque<Ahead> ahead;
 
     // Fresh memory costs a page fault per page on its first write: a pool
     // that has carved half its first chunk is being filled by the thousand
     // (a large drawing read or built), so from then on the chunk after the
     // current one is made ahead and faulted in on the helper threads while
-    // blocks are carved from the current one.
-    void StartAhead(std::size_t bytes) {
-        ahead = static_cast<char*>(AllocateChunk(bytes, largePages));
-        aheadFault = std::make_unique<FaultAhead>(ahead, bytes);
+    // blocks are carved from the current one; two chunks of large pages,
+    // which take the system longer.
+    void FillAhead(std::size_t bytes) {
+        const std::size_t wanted = largePages ? 2 : 1;
+        while (ahead.size() < wanted) {
+            char* chunk = static_cast<char*>(AllocateChunk(bytes, largePages));
+            ahead.push_back({chunk, std::make_unique<FaultAhead>(chunk, bytes)});
+        }
     }
 
     char* NewChunk(std::size_t bytes) {
-        char* chunk = ahead;
-        if (chunk != nullptr) {
-            aheadFault->Finish();
-            aheadFault.reset();
-            ahead = nullptr;
+        char* chunk = nullptr;
+        if (!ahead.empty()) {
+            chunk = ahead.front().chunk;
+            ahead.front().fault->Finish();
+            ahead.pop_front();
         } else {
             // The first chunk in small pages: a large page costs the system
             // more to fault in than the first pages a pool uses, and a small
@@ -79,7 +87,7 @@ struct ElementPool::Shared {
             chunk = static_cast<char*>(AllocateChunk(bytes, largePages && !chunks.empty()));
         }
         chunks.push_back(chunk);
-        if (chunks.size() >= 2) StartAhead(bytes);
+        if (chunks.size() >= 2) FillAhead(bytes);
         return chunk;
     }
 
@@ -101,9 +109,9 @@ struct ElementPool::Shared {
             carve += blockSize;
             ++made;
         }
-        if (ahead == nullptr && chunks.size() == 1) {
+        if (ahead.empty() && chunks.size() == 1) {
             const char* first = static_cast<const char*>(chunks[0]);
-            if (2 * (carve - first) >= carveEnd - first) StartAhead(static_cast<std::size_t>(carveEnd - first));
+            if (2 * (carve - first) >= carveEnd - first) FillAhead(static_cast<std::size_t>(carveEnd - first));
         }
     }
 
