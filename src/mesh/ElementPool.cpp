@@ -61,7 +61,7 @@ struct ElementPool::Shared {
     std::deque<Ahead> ahead;
 
     // Fresh memory costs a page fault per page on its first write: a pool
-    // that has carved half its first chunk is being filled by the thousand
+    // that has carved a quarter of its first chunk is being filled by the thousand
     // (a large drawing read or built), so from then on the chunk after the
     // current one is made ahead and faulted in on the helper threads while
     // blocks are carved from the current one; two chunks of large pages,
@@ -111,7 +111,7 @@ struct ElementPool::Shared {
         }
         if (ahead.empty() && chunks.size() == 1) {
             const char* first = static_cast<const char*>(chunks[0]);
-            if (2 * (carve - first) >= carveEnd - first) FillAhead(static_cast<std::size_t>(carveEnd - first));
+            if (4 * (carve - first) >= carveEnd - first) FillAhead(static_cast<std::size_t>(carveEnd - first));
         }
     }
 

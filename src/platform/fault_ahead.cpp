@@ -8,16 +8,19 @@
 #include <mutex>
 #include <thread>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 struct FaultAhead::Job {
     char* data;
     std::size_t size;
+    bool fresh;
     std::size_t pages;
     std::atomic<std::size_t> next{0}; // the first page no one has taken
     std::atomic<std::size_t> done{0}; // pages written
 
-    Job(void* block, std::size_t bytes) : data(static_cast<char*>(block)), size(bytes), pages(0) {
+    Job(void* block, std::size_t bytes, bool freshBlock)
+        : data(static_cast<char*>(block)), size(bytes), fresh(freshBlock), pages(0) {
         const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(data) / PageBytes();
         const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(data) + size - 1) / PageBytes();
         pages = size == 0 ? 0 : static_cast<std::size_t>(last - first + 1);
@@ -38,15 +41,30 @@ struct FaultAhead::Job {
         return reinterpret_cast<char*>(start + i * PageBytes());
     }
 
-    // Writes the pages not yet taken, a batch at a time, until none is left.
+    // Pages from to to (past the last) made present and writable.
+    void Populate(std::size_t from, std::size_t to) const {
+#if defined(MADV_POPULATE_WRITE)
+        const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(data) / PageBytes() * PageBytes();
+        ::madvise(reinterpret_cast<void*>(start + from * PageBytes()), (to - from) * PageBytes(), MADV_POPULATE_WRITE);
+#else
+        (void)from;
+        (void)to;
+#endif
+    }
+
+    // Faults in the pages not yet taken, a batch at a time, until none is left.
     void Work() {
         constexpr std::size_t kBatch = 16;
         for (;;) {
             const std::size_t from = next.fetch_add(kBatch, std::memory_order_relaxed);
             if (from >= pages) return;
             const std::size_t to = std::min(from + kBatch, pages);
-            for (std::size_t i = from; i < to; ++i)
-                *static_cast<volatile char*>(PageByte(i)) = 0;
+            if (fresh) {
+                for (std::size_t i = from; i < to; ++i)
+                    *static_cast<volatile char*>(PageByte(i)) = 0;
+            } else {
+                Populate(from, to);
+            }
             done.fetch_add(to - from, std::memory_order_release);
         }
     }
@@ -100,7 +118,8 @@ Helper& TheHelper() {
 }
 } // namespace
 
-FaultAhead::FaultAhead(void* data, std::size_t size) : m_job(std::make_shared<Job>(data, size)) {
+FaultAhead::FaultAhead(void* data, std::size_t size, bool fresh)
+    : m_job(std::make_shared<Job>(data, size, fresh)) {
     if (m_job->pages != 0) TheHelper().Add(m_job);
 }
 

@@ -12,11 +12,14 @@
 
 class FaultAhead {
 public:
-    // Starts faulting in the pages of the block on the helper thread. The
-    // block's bytes are not the caller's until Finish: each page gets one
-    // zero byte written at its start (the block must be fresh memory whose
-    // contents do not matter yet).
-    FaultAhead(void* data, std::size_t size);
+    // Starts faulting in the pages of the block on the helper threads. A
+    // fresh block's bytes are not the caller's until Finish: each page gets
+    // one zero byte written at its start (the block must be fresh memory
+    // whose contents do not matter yet). Otherwise the system is asked to
+    // make the pages present, their bytes left as they are, so that the
+    // caller may write the block meanwhile (where the system has no such
+    // request, the pages fault on their first write as before).
+    FaultAhead(void* data, std::size_t size, bool fresh = true);
     FaultAhead(const FaultAhead&) = delete;
     FaultAhead& operator=(const FaultAhead&) = delete;
     // Finishes first.
