@@ -248,7 +248,7 @@ namespace {
 // element pools'; made on the first ask for their size and never destroyed.
 constexpr int kFirstSizedIndex = 6;
 constexpr int kSizedPools = 8;
-static_assert(kFirstSizedIndex + kSizedPools < ElementPool::kMaxPools);
+static_assert(kFirstSizedIndex + kSizedPools + 2 == ElementPool::kMaxPools);
 
 struct SizedPools {
     std::atomic<std::size_t> sizes[kSizedPools] = {};

@@ -46,8 +46,8 @@ public:
     }
 
     // The element pools take the first six places and the pools of sizes
-    // (AllocateSized) the next eight; the last is left for tests.
-    static constexpr int kMaxPools = 15;
+    // (AllocateSized) the next eight; the last two are left for tests.
+    static constexpr int kMaxPools = 16;
 
     struct Shared;
 
