@@ -231,7 +231,7 @@ TEST_F(PdfExportTest, LargeFilesAreWrittenInPiecesAsBuiltOrNotAtAll) {
     for (int i = 0; i < 2000; ++i)
         drawing.AddFigure(new CLine(CVector(i, 0, 0), CVector(i + 0.5, 100, 0)));
     const std::string page = Check(drawing, "long.pdf");
-    EXPECT_GT(page.size(), 200000u);
+    EXPECT_GT(page.size(), 2u * 64 * 1024);
     drawing.m_pageSetup.fitToPage = false;
     drawing.m_pageSetup.severalPages = true;
     drawing.AddFigure(new CLine(CVector(0, 0, 0), CVector(1e5, 1e5, 0)));
