@@ -9,6 +9,7 @@
 #include "figures/text/CTextCad.h"
 #include "geometry/attributes/CmykColor.h"
 #include "mesh/CVertex.h"
+#include "platform/fault_ahead.h"
 
 #include <algorithm>
 #include <cmath>
@@ -451,8 +452,22 @@ PdfObjectList BuildPdfObjects(CDraw& drawing, double mmPerUnit) {
     // The figures by layer, their extent taken in that order with the plain
     // figures' outlines kept for the writing below.
     const std::vector<ExportLayer> table = ExportLayerTable(drawing);
+    // Room for the usual hundred bytes or so a figure writes, so that a
+    // large drawing's operators are not copied as they grow; its pages are
+    // faulted in on the helper threads while the extent is taken.
+    std::string content;
+    std::size_t figureCount = 0;
+    for (const ExportLayer& layer : table)
+        figureCount += layer.figures.size();
+    content.reserve(figureCount * 128);
+    constexpr std::size_t kFaultAheadBytes = std::size_t{1} << 20;
+    std::unique_ptr<FaultAhead> contentPages;
+    if (content.capacity() >= kFaultAheadBytes)
+        contentPages = std::make_unique<FaultAhead>(content.data(), content.capacity(), false);
     ExportOutlineMemo memo;
     ExportExtent box = LayerTableExtent(table, memo);
+    contentPages.reset(); // before the content may grow
+
     double width = std::max(box.maxX - box.minX, 1e-6);
     double height = std::max(box.maxY - box.minY, 1e-6);
 
@@ -514,14 +529,7 @@ PdfObjectList BuildPdfObjects(CDraw& drawing, double mmPerUnit) {
 
     // Layer content.
     PdfResources resources;
-    std::string content;
     std::vector<const ExportLayer*> contentLayers;
-    // Room for the usual hundred bytes or so a figure writes, so that a
-    // large drawing's operators are not copied as they grow.
-    std::size_t figureCount = 0;
-    for (const ExportLayer& layer : table)
-        figureCount += layer.figures.size();
-    content.reserve(figureCount * 128);
     // Each layer's operators go straight after its group's start, which a
     // layer that wrote none takes back.
     for (const ExportLayer& layer : table) {
