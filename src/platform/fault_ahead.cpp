@@ -13,14 +13,12 @@
 
 struct FaultAhead::Job {
     char* data;
-    std::size_t size;
     bool fresh;
     std::size_t pages;
     std::atomic<std::size_t> next{0}; // the first page no one has taken
-    std::atomic<std::size_t> done{0}; // pages written
+    std::atomic<std::size_t> done{0}; // pages faulted in
 
-    Job(void* block, std::size_t bytes, bool freshBlock)
-        : data(static_cast<char*>(block)), size(bytes), fresh(freshBlock), pages(0) {
+    Job(void* block, std::size_t size, bool freshBlock) : data(static_cast<char*>(block)), fresh(freshBlock), pages(0) {
         const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(data) / PageBytes();
         const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(data) + size - 1) / PageBytes();
         pages = size == 0 ? 0 : static_cast<std::size_t>(last - first + 1);
@@ -41,7 +39,7 @@ struct FaultAhead::Job {
         return reinterpret_cast<char*>(start + i * PageBytes());
     }
 
-    // Pages from to to (past the last) made present and writable.
+    // Pages from up to to made present and writable, their bytes as they are.
     void Populate(std::size_t from, std::size_t to) const {
 #if defined(MADV_POPULATE_WRITE)
         const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(data) / PageBytes() * PageBytes();

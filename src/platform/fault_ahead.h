@@ -1,11 +1,13 @@
 #pragma once
 // Memory the process has never touched costs a page fault per page on its
 // first write, which the system pays for in the writing thread. A block that
-// is about to be filled (the next chunk of a pool that is growing fast) can
-// have its pages faulted in ahead, on a helper thread, while the caller works
-// on the memory it already has; when the caller needs the block it faults
-// whatever pages the helper has not reached yet itself and waits only for
-// the few the helper is writing at that moment.
+// is about to be filled (the next chunk of a pool that is growing fast, a
+// large buffer) can have its pages faulted in ahead, on two helper threads,
+// while the caller works on the memory it already has; when the caller needs
+// the block it faults whatever pages the helpers have not reached yet itself
+// and waits only for the few they are at that moment. The helpers share the
+// machine with the caller: on a machine without a spare core the work only
+// moves between threads.
 
 #include <cstddef>
 #include <memory>
@@ -25,7 +27,7 @@ public:
     // Finishes first.
     ~FaultAhead();
 
-    // Faults in the pages no one has taken yet and waits for the helper to
+    // Faults in the pages no one has taken yet and waits for the helpers to
     // leave the block: afterwards the block is the caller's alone.
     void Finish();
 
