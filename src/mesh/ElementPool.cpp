@@ -61,11 +61,11 @@ struct ElementPool::Shared {
     std::deque<Ahead> ahead;
 
     // Fresh memory costs a page fault per page on its first write: a pool
-    // that has carved a quarter of its first chunk is being filled by the thousand
-    // (a large drawing read or built), so from then on the chunk after the
-    // current one is made ahead and faulted in on the helper threads while
-    // blocks are carved from the current one; two chunks of large pages,
-    // which take the system longer.
+    // that has carved a quarter of its first chunk is being filled by the
+    // thousand (a large drawing read or built), so from then on the chunk
+    // after the current one is made ahead and faulted in on the helper
+    // threads while blocks are carved from the current one; two chunks of
+    // large pages, which take the system longer.
     void FillAhead(std::size_t bytes) {
         const std::size_t wanted = largePages ? 2 : 1;
         while (ahead.size() < wanted) {

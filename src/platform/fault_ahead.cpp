@@ -18,7 +18,8 @@ struct FaultAhead::Job {
     std::atomic<std::size_t> next{0}; // the first page no one has taken
     std::atomic<std::size_t> done{0}; // pages faulted in
 
-    Job(void* block, std::size_t size, bool freshBlock) : data(static_cast<char*>(block)), fresh(freshBlock), pages(0) {
+    Job(void* block, std::size_t size, bool freshBlock)
+        : data(static_cast<char*>(block)), fresh(freshBlock), pages(0) {
         const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(data) / PageBytes();
         const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(data) + size - 1) / PageBytes();
         pages = size == 0 ? 0 : static_cast<std::size_t>(last - first + 1);
@@ -43,7 +44,8 @@ struct FaultAhead::Job {
     void Populate(std::size_t from, std::size_t to) const {
 #if defined(MADV_POPULATE_WRITE)
         const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(data) / PageBytes() * PageBytes();
-        ::madvise(reinterpret_cast<void*>(start + from * PageBytes()), (to - from) * PageBytes(), MADV_POPULATE_WRITE);
+        ::madvise(reinterpret_cast<void*>(start + from * PageBytes()), (to - from) * PageBytes(),
+                  MADV_POPULATE_WRITE);
 #else
         (void)from;
         (void)to;
