@@ -8,9 +8,18 @@
 #include "mesh/CEdge.h"
 #include "mesh/CTriangle.h"
 #include "mesh/CVertex.h"
+#include "mesh/ElementPool.h"
 #include "mesh/MeshHandOff.h"
 #include "mesh/MeshFlatChains.h"
 #include "mesh/MeshParamIndex.h"
+
+void* CMesh::operator new(std::size_t size) {
+    return AllocateSized(size);
+}
+
+void CMesh::operator delete(void* block, std::size_t size) {
+    FreeSized(block, size);
+}
 
 CMesh::CMesh() = default;
 

@@ -42,6 +42,10 @@ public:
     CMesh& operator=(const CMesh& other);
     virtual ~CMesh();
 
+    // Every figure has a mesh: they come from a pool (see AllocateSized).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size);
+
     void Clear();
     // Room for this many vertices and edges, so that a mesh whose size is
     // known grows its tables once.

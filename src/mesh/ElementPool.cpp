@@ -1,6 +1,9 @@
 #include "mesh/ElementPool.h"
 
 #include <algorithm>
+#include <atomic>
+#include <deque>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "mesh/CEdge.h"
 #include "mesh/CTriangle.h"
 #include "mesh/CVertex.h"
+#include "platform/fault_ahead.h"
 
 namespace {
 // A thread's cache holds at most this many blocks of a pool; past that, a
@@ -48,6 +52,44 @@ struct ElementPool::Shared {
     char* carveEnd = nullptr;
     std::size_t made = 0;
     bool largePages = false;
+    // The chunks after the current one, whose pages the helper threads
+    // fault in while blocks are carved from the current one (see NewChunk).
+    struct Ahead {
+        char* chunk;
+        std::unique_ptr<FaultAhead> fault;
+    };
+    std::deque<Ahead> ahead;
+
+    // Fresh memory costs a page fault per page on its first write: a pool
+    // that has carved a quarter of its first chunk is being filled by the
+    // thousand (a large drawing read or built), so from then on the chunk
+    // after the current one is made ahead and faulted in on the helper
+    // threads while blocks are carved from the current one; two chunks of
+    // large pages, which take the system longer.
+    void FillAhead(std::size_t bytes) {
+        const std::size_t wanted = largePages ? 2 : 1;
+        while (ahead.size() < wanted) {
+            char* chunk = static_cast<char*>(AllocateChunk(bytes, largePages));
+            ahead.push_back({chunk, std::make_unique<FaultAhead>(chunk, bytes)});
+        }
+    }
+
+    char* NewChunk(std::size_t bytes) {
+        char* chunk = nullptr;
+        if (!ahead.empty()) {
+            chunk = ahead.front().chunk;
+            ahead.front().fault->Finish();
+            ahead.pop_front();
+        } else {
+            // The first chunk in small pages: a large page costs the system
+            // more to fault in than the first pages a pool uses, and a small
+            // mesh never needs the rest.
+            chunk = static_cast<char*>(AllocateChunk(bytes, largePages && !chunks.empty()));
+        }
+        chunks.push_back(chunk);
+        if (chunks.size() >= 2) FillAhead(bytes);
+        return chunk;
+    }
 
     // n blocks into out, carving fresh ones when the free stack runs short.
     // Fresh blocks are listed highest address first, so that they are handed
@@ -60,13 +102,16 @@ struct ElementPool::Shared {
         for (std::size_t i = n - reused; i-- > 0;) {
             if (carve == carveEnd) {
                 const std::size_t blocks = std::max<std::size_t>(kChunkBytes / blockSize, 1);
-                carve = static_cast<char*>(AllocateChunk(blocks * blockSize, largePages));
+                carve = NewChunk(blocks * blockSize);
                 carveEnd = carve + blocks * blockSize;
-                chunks.push_back(carve);
             }
             out[i] = carve;
             carve += blockSize;
             ++made;
+        }
+        if (ahead.empty() && chunks.size() == 1) {
+            const char* first = static_cast<const char*>(chunks[0]);
+            if (4 * (carve - first) >= carveEnd - first) FillAhead(static_cast<std::size_t>(carveEnd - first));
         }
     }
 
@@ -196,4 +241,57 @@ ElementPool& EdgeLinksPool() {
 ElementPool& TriangleLinksPool() {
     static ElementPool* pool = new ElementPool(CVertex::TriangleBlockBytes(CVertex::kGridTriangles), 5);
     return *pool;
+}
+
+namespace {
+// The pools of AllocateSized, one per size, in the cache places after the
+// element pools'; made on the first ask for their size and never destroyed.
+constexpr int kFirstSizedIndex = 6;
+constexpr int kSizedPools = 8;
+static_assert(kFirstSizedIndex + kSizedPools + 2 == ElementPool::kMaxPools);
+
+struct SizedPools {
+    std::atomic<std::size_t> sizes[kSizedPools] = {};
+    ElementPool* pools[kSizedPools] = {};
+    std::atomic<int> count{0};
+    std::mutex mutex;
+
+    // The pool of blocks of the size, made when there is room; null otherwise.
+    ElementPool* Find(std::size_t size, bool make) {
+        const int n = count.load(std::memory_order_acquire);
+        for (int i = 0; i < n; ++i)
+            if (sizes[i].load(std::memory_order_relaxed) == size) return pools[i];
+        if (!make) return nullptr;
+        std::lock_guard lock(mutex);
+        const int now = count.load(std::memory_order_relaxed);
+        for (int i = 0; i < now; ++i)
+            if (sizes[i].load(std::memory_order_relaxed) == size) return pools[i];
+        if (now == kSizedPools) return nullptr;
+        pools[now] = new ElementPool(size, kFirstSizedIndex + now);
+        sizes[now].store(size, std::memory_order_relaxed);
+        count.store(now + 1, std::memory_order_release);
+        return pools[now];
+    }
+};
+
+SizedPools& TheSizedPools() {
+    static SizedPools* pools = new SizedPools;
+    return *pools;
+}
+} // namespace
+
+void* AllocateSized(std::size_t size) {
+    if (ElementPool::UsePools() && size >= sizeof(void*))
+        if (ElementPool* pool = TheSizedPools().Find(size, true)) return pool->Allocate();
+    return ::operator new(size);
+}
+
+void FreeSized(void* block, std::size_t size) {
+    if (block == nullptr) return;
+    if (ElementPool::UsePools() && size >= sizeof(void*))
+        if (ElementPool* pool = TheSizedPools().Find(size, false)) {
+            pool->Deallocate(block);
+            return;
+        }
+    ::operator delete(block);
 }

@@ -45,7 +45,9 @@ public:
 #endif
     }
 
-    static constexpr int kMaxPools = 6;
+    // The element pools take the first six places and the pools of sizes
+    // (AllocateSized) the next eight; the last two are left for tests.
+    static constexpr int kMaxPools = 16;
 
     struct Shared;
 
@@ -79,3 +81,11 @@ ElementPool& EdgeExtrasPool();
 // allocator.
 ElementPool& EdgeLinksPool();
 ElementPool& TriangleLinksPool();
+
+// Blocks for objects made by the thousand whose size is known only to their
+// class's operator new (a drawing's figures, their meshes, their undo
+// entries): a pool of its own for each of the first sizes asked for, the
+// global allocator for other sizes and in sanitizer builds. A block goes
+// back with the size it was asked for.
+void* AllocateSized(std::size_t size);
+void FreeSized(void* block, std::size_t size);

@@ -37,6 +37,32 @@ TEST(ElementPool, BlocksAreDistinctAlignedAndReused) {
         pool.Deallocate(block);
 }
 
+TEST(ElementPool, APoolOfManyChunksHandsOutEachBlockOnce) {
+    // Past a quarter of the first chunk the next chunks are faulted in ahead
+    // on helper threads: every block is still distinct, whole and reused.
+    static ElementPool* pool = new ElementPool(4096 + 64, ElementPool::kMaxPools - 2);
+    std::vector<char*> blocks;
+    for (int i = 0; i < 2000; ++i) {
+        auto* block = static_cast<char*>(pool->Allocate());
+        block[0] = static_cast<char>(i);
+        block[4096 + 63] = static_cast<char>(i);
+        blocks.push_back(block);
+    }
+    EXPECT_EQ(std::set<char*>(blocks.begin(), blocks.end()).size(), blocks.size());
+    for (int i = 0; i < 2000; ++i) {
+        ASSERT_EQ(blocks[static_cast<std::size_t>(i)][0], static_cast<char>(i));
+        ASSERT_EQ(blocks[static_cast<std::size_t>(i)][4096 + 63], static_cast<char>(i));
+    }
+    const std::size_t made = pool->BlocksMade();
+    for (char* block : blocks)
+        pool->Deallocate(block);
+    for (char*& block : blocks)
+        block = static_cast<char*>(pool->Allocate());
+    EXPECT_EQ(pool->BlocksMade(), made);
+    for (char* block : blocks)
+        pool->Deallocate(block);
+}
+
 TEST(ElementPool, BlocksMadeOnOneThreadMayBeFreedOnAnother) {
     ElementPool& pool = TestPool();
     std::vector<void*> blocks;

@@ -8,12 +8,14 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "drawing/CDraw.h"
 #include "drawing/file/LibraryFiles.h"
 #include "figures/blocks/CLibS.h"
 #include "formats/dxf/DxfTarget.h"
+#include "platform/fault_ahead.h"
 
 namespace {
 
@@ -34,7 +36,16 @@ bool ReadTextFile(const std::string& path, std::string& text) {
     if (error || size >= (std::uintmax_t{1} << 31)) return false;
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) return false;
+    // A large file's buffer is fresh memory: its pages are faulted in on the
+    // helper threads as it is cleared, ahead of the clearing.
+    constexpr std::uintmax_t kFaultAheadBytes = std::uintmax_t{1} << 20;
+    std::unique_ptr<FaultAhead> ahead;
+    if (size >= kFaultAheadBytes) {
+        text.reserve(static_cast<std::size_t>(size));
+        ahead = std::make_unique<FaultAhead>(text.data(), static_cast<std::size_t>(size), false);
+    }
     text.resize(static_cast<std::size_t>(size));
+    ahead.reset();
     const std::size_t read = text.empty() ? 0 : std::fread(text.data(), 1, text.size(), file);
     const bool whole = read == text.size() && std::fgetc(file) == EOF && !std::ferror(file);
     std::fclose(file);

@@ -344,13 +344,15 @@ bool FitCircleOutline(CFigure& figure, const OutlinePolylines& outlines, CircleF
     return true;
 }
 
-bool WriteExchangeFile(const std::string& path, const std::function<std::string()>& build, const char* what,
-                       std::string& error) {
+namespace {
+// "cannot write " and the path, then the cause of the write's failure or of
+// the exception it threw.
+bool WriteExchange(const std::string& path, const std::function<bool(std::string& cause)>& write, const char* what,
+                   std::string& error) {
     error.clear();
     std::string cause;
     try {
-        const std::string text = build();
-        if (WriteFileAtomically(path, text.data(), text.size(), cause)) return true;
+        if (write(cause)) return true;
     } catch (const std::bad_alloc&) {
         cause = std::string("There is not enough memory for the ") + what + ".";
     } catch (const std::exception& e) {
@@ -359,4 +361,29 @@ bool WriteExchangeFile(const std::string& path, const std::function<std::string(
     error = "cannot write " + path;
     if (!cause.empty()) error += "\n" + cause;
     return false;
+}
+} // namespace
+
+bool WriteExchangeFile(const std::string& path, const std::function<std::string()>& build, const char* what,
+                       std::string& error) {
+    return WriteExchange(
+        path,
+        [&](std::string& cause) {
+            const std::string text = build();
+            return WriteFileAtomically(path, text.data(), text.size(), cause);
+        },
+        what, error);
+}
+
+bool WriteExchangePieces(const std::string& path, const std::function<bool(ByteSink&)>& write, const char* what,
+                         std::string& error) {
+    return WriteExchange(
+        path,
+        [&](std::string& cause) {
+            AtomicFileWriter file;
+            if (file.Open(path) && write(file) && file.Commit()) return true;
+            cause = file.Error();
+            return false;
+        },
+        what, error);
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class ByteSink;
 class CDraw;
 class CFigure;
 class CTextCad;
@@ -164,3 +165,8 @@ bool SamePoint(const CVector& a, const CVector& b);
 // then stays as it was. what names the text in the message for lack of memory.
 bool WriteExchangeFile(const std::string& path, const std::function<std::string()>& build, const char* what,
                        std::string& error);
+// The same for a writer that hands the file's bytes to the sink in pieces
+// (false at the sink's first failure), so that they are never all copied
+// into one text first.
+bool WriteExchangePieces(const std::string& path, const std::function<bool(ByteSink&)>& write, const char* what,
+                         std::string& error);

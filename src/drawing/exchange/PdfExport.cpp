@@ -9,6 +9,7 @@
 #include "figures/text/CTextCad.h"
 #include "geometry/attributes/CmykColor.h"
 #include "mesh/CVertex.h"
+#include "platform/fault_ahead.h"
 
 #include <algorithm>
 #include <cmath>
@@ -441,7 +442,9 @@ void WritePdfFigure(std::string& content, CFigure& figure, const PdfTransform& t
     WriteShape(content, figure, kind, transform, resources, memo);
 }
 
-std::string BuildPdf(CDraw& drawing, double mmPerUnit) {
+namespace {
+// The file's objects; BuildPdf and ExportPdf give their bytes.
+PdfObjectList BuildPdfObjects(CDraw& drawing, double mmPerUnit) {
     const double k = kPointsPerMm;
     PrintSettings settings = drawing.m_pageSetup;
     SetPdfColourSettings(settings.colourMode, settings.pdfCmyk);
@@ -449,8 +452,22 @@ std::string BuildPdf(CDraw& drawing, double mmPerUnit) {
     // The figures by layer, their extent taken in that order with the plain
     // figures' outlines kept for the writing below.
     const std::vector<ExportLayer> table = ExportLayerTable(drawing);
+    // Room for the usual hundred bytes or so a figure writes, so that a
+    // large drawing's operators are not copied as they grow; its pages are
+    // faulted in on the helper threads while the extent is taken.
+    std::string content;
+    std::size_t figureCount = 0;
+    for (const ExportLayer& layer : table)
+        figureCount += layer.figures.size();
+    content.reserve(figureCount * 128);
+    constexpr std::size_t kFaultAheadBytes = std::size_t{1} << 20;
+    std::unique_ptr<FaultAhead> contentPages;
+    if (content.capacity() >= kFaultAheadBytes)
+        contentPages = std::make_unique<FaultAhead>(content.data(), content.capacity(), false);
     ExportOutlineMemo memo;
     ExportExtent box = LayerTableExtent(table, memo);
+    contentPages.reset(); // before the content may grow
+
     double width = std::max(box.maxX - box.minX, 1e-6);
     double height = std::max(box.maxY - box.minY, 1e-6);
 
@@ -512,14 +529,7 @@ std::string BuildPdf(CDraw& drawing, double mmPerUnit) {
 
     // Layer content.
     PdfResources resources;
-    std::string content;
     std::vector<const ExportLayer*> contentLayers;
-    // Room for the usual hundred bytes or so a figure writes, so that a
-    // large drawing's operators are not copied as they grow.
-    std::size_t figureCount = 0;
-    for (const ExportLayer& layer : table)
-        figureCount += layer.figures.size();
-    content.reserve(figureCount * 128);
     // Each layer's operators go straight after its group's start, which a
     // layer that wrote none takes back.
     for (const ExportLayer& layer : table) {
@@ -638,9 +648,15 @@ std::string BuildPdf(CDraw& drawing, double mmPerUnit) {
         catalog += " /OCProperties << /OCGs [" + allGroups + "] /D << /Order [" + allGroups + "] /ON [" + onGroups +
                    "] /OFF [" + offGroups + "] >> >>";
     objects.Set(1, catalog + " >>");
-    return objects.Build();
+    return objects;
+}
+} // namespace
+
+std::string BuildPdf(CDraw& drawing, double mmPerUnit) {
+    return BuildPdfObjects(drawing, mmPerUnit).Build();
 }
 
 bool ExportPdf(CDraw& drawing, const std::string& path, std::string& error, double mmPerUnit) {
-    return WriteExchangeFile(path, [&] { return BuildPdf(drawing, mmPerUnit); }, "PDF file", error);
+    return WriteExchangePieces(
+        path, [&](ByteSink& sink) { return BuildPdfObjects(drawing, mmPerUnit).Write(sink); }, "PDF file", error);
 }

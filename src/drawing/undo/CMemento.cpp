@@ -10,6 +10,7 @@
 #include "figures/base/CFigure.h"
 #include "figures/base/FileVersionScope.h"
 #include "figures/blocks/FigureFactory.h"
+#include "mesh/ElementPool.h"
 #include "platform/bytes.h"
 #include "platform/file_io.h"
 #include "platform/gdi/CDC.h"
@@ -118,6 +119,14 @@ PartnerSnapshots PartnerRecording::Take() {
 
 void PartnerRecording::BeforeMove(CFigure* figure) {
     if (m_open && m_seen.insert(figure->GetSerial()).second) m_snapshots.push_back(std::make_shared<CMemento>(figure, true));
+}
+
+void* CMemento::operator new(std::size_t size) {
+    return AllocateSized(size);
+}
+
+void CMemento::operator delete(void* block, std::size_t size) {
+    FreeSized(block, size);
 }
 
 CMemento::CMemento(CFigure* figure, bool clone) {

@@ -54,6 +54,11 @@ public:
     CMemento& operator=(const CMemento&) = delete;
     virtual ~CMemento();
 
+    // Every new figure has its "create" entry: they come from a pool (see
+    // AllocateSized).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size);
+
     // The live figure pointer; it may no longer exist (see IsFigureLive).
     CFigure* GetFigure() const { return m_figure; }
     std::uint64_t GetFigureSerial() const { return m_serial; }

@@ -6,6 +6,7 @@
 #include "geometry/ViewState.h"
 #include "mesh/CEdge.h"
 #include "mesh/CVertex.h"
+#include "mesh/ElementPool.h"
 #include "platform/gdi/CDC.h"
 #include "platform/render/D2DRenderer.h"
 #include "platform/render/d2d_on_dc.h"
@@ -111,6 +112,14 @@ LayerRecord CFigure::ActiveLayerCopy() {
     layer.active = true;
     layer.hidden = false;
     return layer;
+}
+
+void* CFigure::operator new(std::size_t size) {
+    return AllocateSized(size);
+}
+
+void CFigure::operator delete(void* block, std::size_t size) {
+    FreeSized(block, size);
 }
 
 CFigure::CFigure() : m_serial(NextFigureSerial()) {
@@ -258,6 +267,7 @@ void CFigure::AddClipReference(CFigure* figure) {
 
 CFigure::~CFigure() {
     LiveSet().Erase(m_serial, this);
+    FreeFrameSources(m_frameSources, m_sourceSlots);
 
     // Only the figures that took a pointer to this one can hold it; they are
     // visited in address order, as a walk of the live set would meet them.

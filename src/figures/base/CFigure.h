@@ -92,6 +92,12 @@ public:
     CFigure(const CFigure& source);
     CFigure& operator=(const CFigure&) = delete;
 
+    // A figure comes from a pool of blocks of its class's size (see
+    // AllocateSized), so that the figures of a large drawing are not each a
+    // heap block of their own.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size);
+
     // How many figures are live. The live table is never destroyed, so
     // figures destroyed during exit still find it.
     static std::size_t LiveFigureCount();
@@ -1338,8 +1344,12 @@ private:
     std::uint8_t m_sourceSlots = 0;          // how many sources m_frameSources holds: 0, 1 or 2
     // Made by the first deferred update (a figure never refreshed has none)
     // with one source; the second comes with the first update that keeps
-    // the current one for the frame copy.
-    std::unique_ptr<FrameSource[]> m_frameSources;
+    // the current one for the frame copy. Every figure read or drawn has
+    // them, so they come from the pool of their size (see AllocateSized);
+    // owned, freed with the figure.
+    FrameSource* m_frameSources = nullptr;
+    static FrameSource* NewFrameSources(std::size_t count);
+    static void FreeFrameSources(FrameSource* sources, std::size_t count);
     // The grips and frame points themselves, made when first used: a figure
     // that is never selected or transformed has none.
     struct FrameCache {

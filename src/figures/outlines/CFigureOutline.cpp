@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <new>
+#include <type_traits>
 #include <utility>
 
 #include "figures/base/CFigure.h"
@@ -14,6 +16,7 @@
 #include "figures/outlines/FigureOutlines.h"
 #include "mesh/CEdge.h"
 #include "mesh/CVertex.h"
+#include "mesh/ElementPool.h"
 #include "platform/gdi/CDC.h"
 
 namespace {
@@ -135,13 +138,26 @@ const CFigure::FrameCache& CFigure::FrameOrDefault() const {
     return plain;
 }
 
+CFigure::FrameSource* CFigure::NewFrameSources(std::size_t count) {
+    static_assert(std::is_trivially_destructible_v<FrameSource>);
+    auto* sources = static_cast<FrameSource*>(AllocateSized(count * sizeof(FrameSource)));
+    for (std::size_t i = 0; i < count; ++i)
+        new (sources + i) FrameSource();
+    return sources;
+}
+
+void CFigure::FreeFrameSources(FrameSource* sources, std::size_t count) {
+    if (sources != nullptr) FreeSized(sources, count * sizeof(FrameSource));
+}
+
 void CFigure::ShiftFrameToCopy() {
     if (m_gripsPending) {
         // The current source becomes the copy's; the next goes into the other slot.
         if (m_sourceSlots < 2) {
-            auto both = std::make_unique<FrameSource[]>(2);
+            FrameSource* both = NewFrameSources(2);
             both[0] = m_frameSources[0];
-            m_frameSources = std::move(both);
+            FreeFrameSources(m_frameSources, m_sourceSlots);
+            m_frameSources = both;
             m_sourceSlots = 2;
         }
         m_sourceSlot ^= 1;
@@ -164,7 +180,7 @@ CVector CFigure::UpdateGrips() {
 
 void CFigure::PrefetchRefreshState() const {
     if (m_frameSources) {
-        const char* sources = reinterpret_cast<const char*>(m_frameSources.get());
+        const char* sources = reinterpret_cast<const char*>(m_frameSources);
         const std::size_t bytes = m_sourceSlots * sizeof(FrameSource);
         for (std::size_t at = 0; at < bytes; at += 64)
             __builtin_prefetch(sources + at);
@@ -175,7 +191,7 @@ void CFigure::PrefetchRefreshState() const {
 void CFigure::DeferGrips() {
     ShiftFrameToCopy();
     if (!m_frameSources) {
-        m_frameSources = std::make_unique<FrameSource[]>(1);
+        m_frameSources = NewFrameSources(1);
         m_sourceSlots = 1;
     }
     FrameSource& source = m_frameSources[m_sourceSlot];

@@ -1,8 +1,10 @@
 #include "formats/pdf/PdfFormat.h"
 
 #include "formats/svg/SvgFormat.h"
+#include "platform/bytes.h"
 
 #include <cstdio>
+#include <cstring>
 
 std::string PdfNumber(double value) { return SvgNumber(value); }
 
@@ -99,36 +101,80 @@ void PdfObjectList::SetStream(int number, std::string data, const std::string& e
     m_objects[static_cast<std::size_t>(number - 1)] = Object{std::move(head), std::move(data), true};
 }
 
+namespace {
+// The whole file in one string, for Build.
+class StringSink final : public ByteSink {
+public:
+    explicit StringSink(std::string& out) : m_out(out) {}
+    bool Append(const void* data, std::size_t size) override {
+        m_out.append(static_cast<const char*>(data), size);
+        return true;
+    }
+    bool WriteAt(std::uint64_t offset, const void* data, std::size_t size) override {
+        if (offset > m_out.size() || m_out.size() - offset < size) return false;
+        std::memcpy(m_out.data() + offset, data, size);
+        return true;
+    }
+
+private:
+    std::string& m_out;
+};
+} // namespace
+
 std::string PdfObjectList::Build() const {
     std::size_t size = 64 + 20 * m_objects.size() + 128;
     for (const Object& object : m_objects)
         size += object.text.size() + object.data.size() + 32;
     std::string file;
     file.reserve(size);
-    file += "%PDF-1.5\n%\xE2\xE3\xCF\xD3\n";
+    StringSink sink(file);
+    Write(sink);
+    return file;
+}
+
+bool PdfObjectList::Write(ByteSink& sink) const {
+    // Stream data at least this long goes to the sink as it is; everything
+    // else joins the pending piece, handed over when it grows this long.
+    constexpr std::size_t kPiece = 64 * 1024;
+    std::string pending = "%PDF-1.5\n%\xE2\xE3\xCF\xD3\n";
+    std::size_t written = 0;
+    const auto flush = [&] {
+        const bool ok = pending.empty() || sink.Append(pending.data(), pending.size());
+        written += pending.size();
+        pending.clear();
+        return ok;
+    };
     std::vector<std::size_t> offsets;
     offsets.reserve(m_objects.size());
     for (std::size_t i = 0; i < m_objects.size(); ++i) {
-        offsets.push_back(file.size());
-        file += std::to_string(i + 1);
-        file += " 0 obj\n";
-        file += m_objects[i].text;
+        offsets.push_back(written + pending.size());
+        pending += std::to_string(i + 1);
+        pending += " 0 obj\n";
+        pending += m_objects[i].text;
         if (m_objects[i].stream) {
-            file += m_objects[i].data;
-            file += "endstream";
+            const std::string& data = m_objects[i].data;
+            if (data.size() >= kPiece) {
+                if (!flush() || !sink.Append(data.data(), data.size())) return false;
+                written += data.size();
+            } else {
+                pending += data;
+            }
+            pending += "endstream";
         }
-        file += "\nendobj\n";
+        pending += "\nendobj\n";
+        if (pending.size() >= kPiece && !flush()) return false;
     }
-    const std::size_t xref = file.size();
-    file += "xref\n0 " + std::to_string(m_objects.size() + 1) + "\n0000000000 65535 f \n";
+    const std::size_t xref = written + pending.size();
+    pending += "xref\n0 " + std::to_string(m_objects.size() + 1) + "\n0000000000 65535 f \n";
     char entry[32];
     for (const std::size_t offset : offsets) {
         std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
-        file += entry;
+        pending += entry;
+        if (pending.size() >= kPiece && !flush()) return false;
     }
-    file += "trailer\n<< /Size " + std::to_string(m_objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-            std::to_string(xref) + "\n%%EOF\n";
-    return file;
+    pending += "trailer\n<< /Size " + std::to_string(m_objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+               std::to_string(xref) + "\n%%EOF\n";
+    return flush();
 }
 
 std::string PdfStreamObject(const std::string& data, const std::string& entries) {

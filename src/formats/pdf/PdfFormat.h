@@ -5,6 +5,8 @@
 
 #include <map>
 #include <string>
+
+class ByteSink;
 #include <string_view>
 #include <vector>
 
@@ -46,6 +48,10 @@ public:
     // The whole file: header, binary comment, the objects, the
     // cross-reference table and the trailer with object 1 as the root.
     std::string Build() const;
+    // The same bytes into the sink: the large streams' data as it is, the
+    // rest gathered into pieces, so that a large drawing's content is copied
+    // once, into the file. False at the sink's first failure.
+    bool Write(ByteSink& sink) const;
 
 private:
     // An object's text, or a stream object's dictionary and "stream" line

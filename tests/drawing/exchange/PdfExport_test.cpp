@@ -10,6 +10,7 @@
 #include "geometry/attributes/CmykColor.h"
 #include "platform/file_io.h"
 #include "support/export_drawing.h"
+#include "support/failing_write_calls.h"
 #include "support/outside_tools.h"
 #include "support/temp_folder.h"
 
@@ -61,6 +62,7 @@ protected:
         std::vector<std::uint8_t> bytes;
         EXPECT_TRUE(ReadWholeFile(path, bytes, error)) << error;
         const std::string pdf(bytes.begin(), bytes.end());
+        EXPECT_EQ(pdf, BuildPdf(drawing)) << name << ": the file holds other bytes than the export builds";
         const std::size_t xref = pdf.rfind("\nxref\n0 ");
         if (xref != std::string::npos) {
             const int count = std::atoi(pdf.c_str() + xref + 8);
@@ -219,6 +221,34 @@ TEST_F(PdfExportTest, TilingCountsLabelsMarksAndTheCap) {
                                   QRect(area.left(), area.top() - 2, area.width(), 1),
                                   QRect(area.left(), area.bottom() + 2, area.width(), 1)})
             EXPECT_TRUE(InkBox(page.copy(ring)).isEmpty());
+    }
+}
+
+TEST_F(PdfExportTest, LargeFilesAreWrittenInPiecesAsBuiltOrNotAtAll) {
+    // A content stream of many pieces' length, on one page and tiled over
+    // 2500 pages (object text of many pieces).
+    CDraw drawing;
+    for (int i = 0; i < 2000; ++i)
+        drawing.AddFigure(new CLine(CVector(i, 0, 0), CVector(i + 0.5, 100, 0)));
+    const std::string page = Check(drawing, "long.pdf");
+    EXPECT_GT(page.size(), 2u * 64 * 1024);
+    drawing.m_pageSetup.fitToPage = false;
+    drawing.m_pageSetup.severalPages = true;
+    drawing.AddFigure(new CLine(CVector(0, 0, 0), CVector(1e5, 1e5, 0)));
+    const std::string tiled = Check(drawing, "tiles.pdf");
+    EXPECT_EQ(PageCount(tiled), 2500);
+
+    // A write that fails leaves the file as it was.
+    const std::string path = folder.File("tiles.pdf");
+    for (const int step : {0, 1, 2}) {
+        ActiveWriteCalls() = CallsFailingAt(step);
+        std::string error;
+        EXPECT_FALSE(ExportPdf(drawing, path, error)) << step;
+        EXPECT_EQ(error.rfind("cannot write " + path + "\n", 0), 0u) << error;
+        ResetAtomicWriteCalls();
+        std::vector<std::uint8_t> bytes;
+        ASSERT_TRUE(ReadWholeFile(path, bytes, error)) << error;
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), tiled) << step;
     }
 }
 

@@ -1,0 +1,38 @@
+#pragma once
+// Memory the process has never touched costs a page fault per page on its
+// first write, which the system pays for in the writing thread. A block that
+// is about to be filled (the next chunk of a pool that is growing fast, a
+// large buffer) can have its pages faulted in ahead, on two helper threads,
+// while the caller works on the memory it already has; when the caller needs
+// the block it faults whatever pages the helpers have not reached yet itself
+// and waits only for the few they are at that moment. The helpers share the
+// machine with the caller: on a machine without a spare core the work only
+// moves between threads.
+
+#include <cstddef>
+#include <memory>
+
+class FaultAhead {
+public:
+    // Starts faulting in the pages of the block on the helper threads. A
+    // fresh block's bytes are not the caller's until Finish: each page gets
+    // one zero byte written at its start (the block must be fresh memory
+    // whose contents do not matter yet). Otherwise the system is asked to
+    // make the pages present, their bytes left as they are, so that the
+    // caller may write the block meanwhile (where the system has no such
+    // request, the pages fault on their first write as before).
+    FaultAhead(void* data, std::size_t size, bool fresh = true);
+    FaultAhead(const FaultAhead&) = delete;
+    FaultAhead& operator=(const FaultAhead&) = delete;
+    // Finishes first.
+    ~FaultAhead();
+
+    // Faults in the pages no one has taken yet and waits for the helpers to
+    // leave the block: afterwards the block is the caller's alone.
+    void Finish();
+
+    struct Job;
+
+private:
+    std::shared_ptr<Job> m_job;
+};
