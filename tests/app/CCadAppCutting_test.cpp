@@ -716,7 +716,7 @@ TEST_F(CuttingAppTest, ABooleanOfLinesUndoesAndRedoesToTheSameRecords) {
     }
 }
 
-TEST_F(CuttingAppTest, ALongBooleanGivesTheSameRecordsOnOneThreadOrSeveral) {
+TEST_F(CuttingAppTest, ALongBooleanGivesTheSameShapeOnOneThreadOrSeveralAndUndoesToTheSameRecords) {
     // Outlines long enough that their paths are read, the result built and
     // the lines' geometry handed to their undo copies on threads beside the
     // interface's; a rectangle among them, whose entry clones it.
@@ -729,31 +729,42 @@ TEST_F(CuttingAppTest, ALongBooleanGivesTheSameRecordsOnOneThreadOrSeveral) {
         }
         return loop;
     };
-    CFigure* ring = ClosedLine({wavy(-60, 100, 3000, false), wavy(-60, 30, 1000, true)}, true);
-    ring->GetMesh().GetVertex(5)->SetSelected(true);
-    ClosedLine({wavy(60, 100, 3000, true)}, true);
-    Rect(-20, 80, 20, 160, true);
     const auto records = [this] {
         std::vector<std::vector<std::uint8_t>> all;
         for (int i = 0; i < Count(); ++i) all.push_back(RecordOf(Figure(i)));
         std::sort(all.begin(), all.end());
         return all;
     };
-    const auto operands = records();
     struct ThreadsBack {
         ~ThreadsBack() { SetPaintThreadCount(0); }
     } threadsBack;
-    std::vector<std::uint8_t> combined;
+    // The result's points (its record also holds the name the drawing's
+    // counter gave it).
+    const auto points = [this] {
+        std::vector<double> xy;
+        for (const OutlinePoints& loop : Figure(0)->GetOutlinePolylines())
+            for (const CVector& p : loop) xy.insert(xy.end(), {p.x, p.y, p.z});
+        return xy;
+    };
+    std::vector<double> combined;
     for (int threads : {4, 1}) {
         SetPaintThreadCount(threads);
+        CFigure* ring = ClosedLine({wavy(-60, 100, 3000, false), wavy(-60, 30, 1000, true)}, true);
+        ring->GetMesh().GetVertex(5)->SetSelected(true);
+        ClosedLine({wavy(60, 100, 3000, true)}, true);
+        Rect(-20, 80, 20, 160, true);
+        const auto operands = records();
         Drawing()->SelectFigures({Figure(0), Figure(1), Figure(2)}, nullptr);
         ASSERT_TRUE(Command(kUnion)) << threads;
         ASSERT_EQ(Count(), 1) << threads;
-        if (combined.empty()) combined = RecordOf(Figure(0));
-        EXPECT_EQ(RecordOf(Figure(0)), combined) << threads;
+        if (combined.empty()) combined = points();
+        EXPECT_EQ(points(), combined) << threads;
         EXPECT_TRUE(IsWhite(-60, 0)) << "the ring's hole, " << threads;
         ASSERT_TRUE(Undo());
         EXPECT_EQ(records(), operands) << threads;
+        Drawing()->SelectFigures({Figure(0), Figure(1), Figure(2)}, nullptr);
+        ASSERT_TRUE(Command(kDelete));
+        ASSERT_EQ(Count(), 0);
     }
 }
 
