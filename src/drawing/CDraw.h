@@ -1868,6 +1868,13 @@ private:
     // plain line hands its geometry to the entry's copy (the copy has what a
     // clone would have) instead of having it copied and then destroyed.
     void DeleteFigureWithEntry(int index);
+    // DeleteFigureWithEntry in two halves, for deletions whose copies take
+    // their geometry on other threads: the plain line's copy without its
+    // geometry (null for any other figure, whose entry clones it), which
+    // CFigure::TakeGeometry completes; then the entry with that copy (null
+    // where taking failed) and the figure's end.
+    static std::unique_ptr<CFigure> DeletedLineCopy(const CFigure& figure);
+    void DeleteFigureWithCopy(int index, std::unique_ptr<CFigure> copy);
     // Puts the recorded value back (restoring figure B's snapshot) and, given
     // a side, records the present value there. The record's snapshot is
     // consumed; false when no figure holds the constraint any more.

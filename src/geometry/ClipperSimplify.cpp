@@ -209,10 +209,24 @@ bool TooClose(std::uint32_t ie, const Edge& e, std::uint32_t jf, const Edge& f, 
     return (dLo < 0) != (dHi < 0) || WithinRoom(dLo, eLo, fLo) || WithinRoom(dHi, eHi, fHi);
 }
 
+// Whether none of the n points equals the next or lies on one line with its
+// neighbours, the path taken as closed.
+bool NoneToDrop(const Path& pg, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const IntPoint& p = pg[i];
+        const IntPoint& q = pg[i + 1 < n ? i + 1 : 0];
+        if (p == q || Collinear(p, q, pg[i + 2 < n ? i + 2 : i + 2 - n])) return false;
+    }
+    return true;
+}
+
 // The points of a closed path that Clipper's AddPath keeps (collinear points
 // not preserved), from the one its edge loop starts at: the same steps, on a
-// ring of indices. Empty when it would keep fewer than three.
-Path KeptPoints(const Path& pg) {
+// ring of indices. Empty when it would keep fewer than three. Clean tells
+// whether it kept every point (after the repeats at the end): AddPath's steps
+// drop nothing then, and the points need no second look.
+Path KeptPoints(const Path& pg, bool& clean) {
+    clean = false;
     std::size_t high = pg.size();
     if (high == 0) return {};
     --high;
@@ -221,6 +235,10 @@ Path KeptPoints(const Path& pg) {
     if (high < 2) return {};
     const std::size_t n = high + 1;
     if (n >= (std::size_t{1} << 32)) return {};
+    if (NoneToDrop(pg, n)) {
+        clean = true;
+        return Path(pg.begin(), pg.begin() + static_cast<std::ptrdiff_t>(n));
+    }
     const ScratchUse scratch;
     std::vector<Links>& links = (*scratch).links;
     links.resize(n);
@@ -262,9 +280,9 @@ Path KeptPoints(const Path& pg) {
     return kept;
 }
 
-} // namespace
-
-bool AreRoomilySimple(const ClipperLib::Paths& paths) {
+// AreRoomilySimple; with clean, the paths are known to hold no repeated
+// point and no three on one line (KeptPoints found none to drop).
+bool RoomilySimple(const ClipperLib::Paths& paths, bool clean) {
     std::size_t total = 0;
     cInt minX = kCheckLimit, minY = kCheckLimit, maxX = -kCheckLimit, maxY = -kCheckLimit;
     long double reach = 0;
@@ -276,12 +294,12 @@ bool AreRoomilySimple(const ClipperLib::Paths& paths) {
             const IntPoint& p = path[i];
             if (p.X <= -kCheckLimit || p.X >= kCheckLimit || p.Y <= -kCheckLimit || p.Y >= kCheckLimit) return false;
             const IntPoint& q = path[i + 1 < n ? i + 1 : 0];
-            if (q.X <= -kCheckLimit || q.X >= kCheckLimit || q.Y <= -kCheckLimit || q.Y >= kCheckLimit) return false;
-            if (p == q || Collinear(p, q, path[i + 2 < n ? i + 2 : i + 2 - n])) return false;
             minX = std::min(minX, p.X), maxX = std::max(maxX, p.X);
             minY = std::min(minY, p.Y), maxY = std::max(maxY, p.Y);
             reach += static_cast<long double>(std::max(std::llabs(p.X - q.X), std::llabs(p.Y - q.Y)));
         }
+        // Within the check's range, so the products stay exact.
+        if (!clean && !NoneToDrop(path, n)) return false;
     }
     if (total < kFewPoints) return false;
 
@@ -409,6 +427,12 @@ bool AreRoomilySimple(const ClipperLib::Paths& paths) {
     return true;
 }
 
+} // namespace
+
+bool AreRoomilySimple(const ClipperLib::Paths& paths) {
+    return RoomilySimple(paths, false);
+}
+
 namespace {
 
 // SimplifyClipperPolygons, or with loopAsIs a single roomily simple loop
@@ -417,11 +441,14 @@ void Simplify(const Paths& in, Paths& out, ClipperLib::PolyFillType rule, bool l
     // The points Clipper would keep, so that keeping collinear points changes nothing.
     Paths kept;
     kept.reserve(in.size());
+    bool clean = true;
     for (const Path& path : in) {
-        kept.push_back(KeptPoints(path));
+        bool all = false;
+        kept.push_back(KeptPoints(path, all));
+        clean = clean && all;
         if (kept.back().empty()) break;
     }
-    if (in.empty() || kept.size() < in.size() || kept.back().empty() || !AreRoomilySimple(kept)) {
+    if (in.empty() || kept.size() < in.size() || kept.back().empty() || !RoomilySimple(kept, clean)) {
         ClipperLib::SimplifyPolygons(in, out, rule);
         return;
     }

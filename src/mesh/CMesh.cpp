@@ -214,8 +214,12 @@ bool CMesh::CanHandOver() const {
 }
 
 void CMesh::AssignTaking(CMesh& source) {
+    AssignTaking(source, &source != this && source.CanHandOver());
+}
+
+void CMesh::AssignTaking(CMesh& source, bool handOver) {
     if (&source == this) return;
-    if (!source.CanHandOver()) {
+    if (!handOver) {
         Assign(source);
         return;
     }

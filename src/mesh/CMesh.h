@@ -66,6 +66,11 @@ public:
     // over instead, reset where Assign would not copy, and is left empty;
     // any other source is copied and stays as it is.
     void AssignTaking(CMesh& source);
+    // Whether AssignTaking may hand this mesh's elements over.
+    bool CanHandOver() const;
+    // AssignTaking with the source's CanHandOver() asked before, the source
+    // unchanged since: the answer is not asked again.
+    void AssignTaking(CMesh& source, bool handOver);
     // Adds copies of the other mesh's vertices (ids shifted past this mesh's) and edges.
     // Nothing is added when a shifted id would pass the largest int.
     void Append(const CMesh& other);
@@ -273,8 +278,6 @@ private:
     int NewVertexId();
     int NewEdgeId();
     void DestroyElements();
-    // Whether AssignTaking may hand this mesh's elements over.
-    bool CanHandOver() const;
     void ForgetVertex(CVertex* vertex);
 
     // First: the tables every lookup reads.

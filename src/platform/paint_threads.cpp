@@ -66,13 +66,15 @@ public:
             t.join();
     }
 
-    void Run(std::size_t count, const std::function<void(std::size_t)>& work, int threads) {
+    // first, when given, runs on the calling thread before it takes indices.
+    void Run(std::size_t count, const std::function<void(std::size_t)>& work, int threads,
+             const std::function<void()>* first = nullptr) {
         if (count == 0) return;
         Job job;
         job.work = &work;
         job.count = count;
-        const std::size_t helpers =
-            std::min<std::size_t>(static_cast<std::size_t>(std::max(threads, 1) - 1), count - 1);
+        const std::size_t helpers = std::min<std::size_t>(static_cast<std::size_t>(std::max(threads, 1) - 1),
+                                                          first != nullptr ? count : count - 1);
         if (helpers > 0) {
             Grow(helpers);
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -81,6 +83,14 @@ public:
             ++m_generation;
         }
         if (helpers > 0) m_wake.notify_all();
+        std::exception_ptr firstError;
+        if (first != nullptr) {
+            try {
+                (*first)();
+            } catch (...) {
+                firstError = std::current_exception();
+            }
+        }
         job.RunIndices();
         if (helpers > 0) {
             std::unique_lock<std::mutex> lock(m_mutex);
@@ -89,6 +99,7 @@ public:
             m_finished.wait(lock, [&] { return m_helpersInJob == 0; });
             m_job = nullptr;
         }
+        if (firstError) std::rethrow_exception(firstError);
         if (job.error) std::rethrow_exception(job.error);
     }
 
@@ -159,4 +170,20 @@ void RunOnPaintThreads(std::size_t count, const std::function<void(std::size_t)>
         return;
     }
     Pool().Run(count, job, threads);
+}
+
+void RunBeside(const std::function<void()>& beside, const std::function<void()>& here) {
+    if (PaintThreadCount() <= 1) {
+        std::exception_ptr error;
+        try {
+            beside();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        here(); // here's exception, if any, goes first
+        if (error) std::rethrow_exception(error);
+        return;
+    }
+    const std::function<void(std::size_t)> work = [&beside](std::size_t) { beside(); };
+    Pool().Run(1, work, 2, &here);
 }

@@ -21,3 +21,11 @@ void SetPaintThreadCount(int count);
 // caught); the remaining indices still run. Only the user-interface thread
 // calls it, never from inside a job.
 void RunOnPaintThreads(std::size_t count, const std::function<void(std::size_t)>& job);
+
+// Runs beside on one of the pool's threads while the calling thread runs
+// here, and returns when both have ended; here always runs on the calling
+// thread, beside there too when no pool thread took it in time. With one
+// thread, beside runs first, then here. Both always run; an exception thrown
+// by either is thrown again here after both have ended (here's first). Only
+// the user-interface thread calls it, never from inside a job.
+void RunBeside(const std::function<void()>& beside, const std::function<void()>& here);

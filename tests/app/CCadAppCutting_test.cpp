@@ -19,6 +19,7 @@
 #include "platform/bytes.h"
 #include "platform/commands/command_ids.h"
 #include "platform/dialog_answer.h"
+#include "platform/paint_threads.h"
 #include "ui/CModernSwatches.h"
 
 #include <algorithm>
@@ -26,6 +27,7 @@
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -711,6 +713,58 @@ TEST_F(CuttingAppTest, ABooleanOfLinesUndoesAndRedoesToTheSameRecords) {
         EXPECT_TRUE(IsWhite(-100, 0)) << "the ring's hole";
         ASSERT_TRUE(Redo());
         EXPECT_EQ(records(), combined) << round;
+    }
+}
+
+TEST_F(CuttingAppTest, ALongBooleanGivesTheSameShapeOnOneThreadOrSeveralAndUndoesToTheSameRecords) {
+    // Outlines long enough that their paths are read, the result built and
+    // the lines' geometry handed to their undo copies on threads beside the
+    // interface's; a rectangle among them, whose entry clones it.
+    const auto wavy = [](double cx, double r, int n, bool reversed) {
+        std::vector<CVector> loop;
+        for (int i = 0; i < n; ++i) {
+            const double a = 2 * std::numbers::pi * (reversed ? n - i : i) / n;
+            const double rr = r + 3 * std::sin(a * 40);
+            loop.emplace_back(cx + rr * std::cos(a), rr * std::sin(a), 0);
+        }
+        return loop;
+    };
+    const auto records = [this] {
+        std::vector<std::vector<std::uint8_t>> all;
+        for (int i = 0; i < Count(); ++i) all.push_back(RecordOf(Figure(i)));
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    struct ThreadsBack {
+        ~ThreadsBack() { SetPaintThreadCount(0); }
+    } threadsBack;
+    // The result's points (its record also holds the name the drawing's
+    // counter gave it).
+    const auto points = [this] {
+        std::vector<double> xy;
+        for (const OutlinePoints& loop : Figure(0)->GetOutlinePolylines())
+            for (const CVector& p : loop) xy.insert(xy.end(), {p.x, p.y, p.z});
+        return xy;
+    };
+    std::vector<double> combined;
+    for (int threads : {4, 1}) {
+        SetPaintThreadCount(threads);
+        CFigure* ring = ClosedLine({wavy(-60, 100, 3000, false), wavy(-60, 30, 1000, true)}, true);
+        ring->GetMesh().GetVertex(5)->SetSelected(true);
+        ClosedLine({wavy(60, 100, 3000, true)}, true);
+        Rect(-20, 80, 20, 160, true);
+        const auto operands = records();
+        Drawing()->SelectFigures({Figure(0), Figure(1), Figure(2)}, nullptr);
+        ASSERT_TRUE(Command(kUnion)) << threads;
+        ASSERT_EQ(Count(), 1) << threads;
+        if (combined.empty()) combined = points();
+        EXPECT_EQ(points(), combined) << threads;
+        EXPECT_TRUE(IsWhite(-60, 0)) << "the ring's hole, " << threads;
+        ASSERT_TRUE(Undo());
+        EXPECT_EQ(records(), operands) << threads;
+        Drawing()->SelectFigures({Figure(0), Figure(1), Figure(2)}, nullptr);
+        ASSERT_TRUE(Command(kDelete));
+        ASSERT_EQ(Count(), 0);
     }
 }
 

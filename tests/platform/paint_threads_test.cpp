@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -38,6 +39,51 @@ TEST_F(PaintThreadsTest, AThrownJobIsThrownAgainAfterTheRestRan) {
                      std::runtime_error);
         EXPECT_EQ(ran.load(), 20);
     }
+}
+
+TEST_F(PaintThreadsTest, BesideAndHereBothRunOnceHereOnTheCallingThread) {
+    for (int threads : {1, 4}) {
+        SetPaintThreadCount(threads);
+        for (int round = 0; round < 50; ++round) {
+            std::atomic<int> beside{0}, here{0};
+            std::thread::id hereOn;
+            RunBeside([&] { beside.fetch_add(1); },
+                      [&] {
+                          here.fetch_add(1);
+                          hereOn = std::this_thread::get_id();
+                      });
+            EXPECT_EQ(beside.load(), 1) << threads;
+            EXPECT_EQ(here.load(), 1) << threads;
+            EXPECT_EQ(hereOn, std::this_thread::get_id()) << threads;
+        }
+    }
+}
+
+TEST_F(PaintThreadsTest, BesideAndHereRunBothWhenEitherThrowsAndHeresGoesFirst) {
+    struct Thrown {
+        int which;
+    };
+    for (int threads : {1, 4})
+        for (int throws : {1, 2, 3}) { // 1: beside, 2: here, 3: both
+            SetPaintThreadCount(threads);
+            std::atomic<int> ran{0};
+            int caught = 0;
+            try {
+                RunBeside(
+                    [&] {
+                        ran.fetch_add(1);
+                        if (throws & 1) throw Thrown{1};
+                    },
+                    [&] {
+                        ran.fetch_add(1);
+                        if (throws & 2) throw Thrown{2};
+                    });
+            } catch (const Thrown& e) {
+                caught = e.which;
+            }
+            EXPECT_EQ(ran.load(), 2) << threads << " threads, throws " << throws;
+            EXPECT_EQ(caught, throws == 1 ? 1 : 2) << threads << " threads, throws " << throws;
+        }
 }
 
 TEST_F(PaintThreadsTest, TheCountStaysWithinItsBounds) {

@@ -5,8 +5,10 @@
 #include "drawing/CDraw.h"
 
 #include <algorithm>
+#include <exception>
 #include <iterator>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "drawing/OutlineClipper.h"
@@ -14,8 +16,13 @@
 #include "figures/base/CFigure.h"
 #include "figures/lines/CLine.h"
 #include "geometry/ClipperGrid.h"
+#include "platform/paint_threads.h"
 
 namespace {
+
+// Points from which the operands are read, and the result built, on threads
+// beside this one: below it, handing the work over costs more than it saves.
+constexpr std::size_t kSideBySidePoints = 4096;
 
 // Operand paths as the clipper combines them: each operand's own paths are
 // simplified under its own fill rule already, so non-zero reads them right.
@@ -37,40 +44,70 @@ bool CDraw::CombineSelection(int op) {
     for (CFigure* figure : ListedSelection())
         ordered.emplace_back(m_figures.IndexOf(figure), figure);
     std::sort(ordered.begin(), ordered.end());
-    std::vector<CFigure*> operands;
-    std::vector<ClipperLib::Paths> paths;
+    std::vector<CFigure*> candidates;
+    std::size_t points = 0;
     for (const auto& [index, figure] : ordered) {
         if (index < 0 || !IsSelectable(figure)) continue;
-        ClipperLib::Paths own = FigureClipperPaths(figure);
-        if (own.empty()) continue;
-        operands.push_back(figure);
-        paths.push_back(std::move(own));
+        candidates.push_back(figure);
+        // Built here, on this thread, before other threads read the meshes.
+        points += figure->GetMesh().VertexMap().size();
+    }
+    std::vector<ClipperLib::Paths> own(candidates.size());
+    const auto convert = [&](std::size_t i) { own[i] = FigureClipperPaths(candidates[i]); };
+    if (points >= kSideBySidePoints)
+        RunOnPaintThreads(candidates.size(), convert);
+    else
+        for (std::size_t i = 0; i < candidates.size(); ++i) convert(i);
+    std::vector<CFigure*> operands;
+    std::vector<ClipperLib::Paths> paths;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (own[i].empty()) continue;
+        operands.push_back(candidates[i]);
+        paths.push_back(std::move(own[i]));
     }
     if (operands.size() < 2) return false;
 
+    // Whether each line operand's mesh may be handed to its undo copy, asked
+    // beside the clipper (which reads only its own paths) when large.
+    std::vector<char> handOver(operands.size(), 0);
+    const auto askHandOver = [&] {
+        for (std::size_t i = 0; i < operands.size(); ++i)
+            handOver[i] = typeid(*operands[i]) == typeid(CLine) && operands[i]->GetMesh().CanHandOver();
+    };
     ClipperLib::Paths result;
-    try {
-        if (op == 0) {
-            ClipperLib::Paths all;
-            for (ClipperLib::Paths& p : paths)
-                all.insert(all.end(), std::make_move_iterator(p.begin()), std::make_move_iterator(p.end()));
-            result = Combine(ClipperLib::ctUnion, all, {});
-        } else if (op == 1) {
-            ClipperLib::Paths others;
-            for (std::size_t i = 1; i < paths.size(); ++i)
-                others.insert(others.end(), std::make_move_iterator(paths[i].begin()),
-                              std::make_move_iterator(paths[i].end()));
-            result = Combine(ClipperLib::ctDifference, paths.front(), others);
-        } else {
-            const ClipperLib::ClipType type = op == 2 ? ClipperLib::ctIntersection : ClipperLib::ctXor;
-            result = paths.front();
-            for (std::size_t i = 1; i < paths.size(); ++i) result = Combine(type, result, paths[i]);
+    bool refused = false;
+    const auto clip = [&] {
+        try {
+            if (op == 0) {
+                ClipperLib::Paths all;
+                for (ClipperLib::Paths& p : paths)
+                    all.insert(all.end(), std::make_move_iterator(p.begin()), std::make_move_iterator(p.end()));
+                result = Combine(ClipperLib::ctUnion, all, {});
+            } else if (op == 1) {
+                ClipperLib::Paths others;
+                for (std::size_t i = 1; i < paths.size(); ++i)
+                    others.insert(others.end(), std::make_move_iterator(paths[i].begin()),
+                                  std::make_move_iterator(paths[i].end()));
+                result = Combine(ClipperLib::ctDifference, paths.front(), others);
+            } else {
+                const ClipperLib::ClipType type = op == 2 ? ClipperLib::ctIntersection : ClipperLib::ctXor;
+                result = paths.front();
+                for (std::size_t i = 1; i < paths.size(); ++i) result = Combine(type, result, paths[i]);
+            }
+        } catch (const ClipperLib::clipperException&) {
+            refused = true;
         }
-    } catch (const ClipperLib::clipperException&) {
-        return false;
+    };
+    if (points >= kSideBySidePoints) {
+        RunBeside(askHandOver, clip);
+    } else {
+        clip();
+        askHandOver();
     }
+    if (refused) return false;
 
     OutlinePolylines loops;
+    std::size_t resultPoints = 0;
     for (const ClipperLib::Path& path : result) {
         if (path.size() < 3) continue;
         OutlinePoints loop;
@@ -79,22 +116,59 @@ bool CDraw::CombineSelection(int op) {
             loop.emplace_back(static_cast<double>(p.X) / kGridUnitsPerMm, static_cast<double>(p.Y) / kGridUnitsPerMm,
                               0.0, 1.0);
         loop.push_back(loop.front());
+        resultPoints += loop.size();
         loops.push_back(std::move(loop));
     }
     if (loops.empty()) return false;
 
     auto shape = std::make_unique<CLine>();
     shape->CopyStyle(*operands.front());
-    shape->SetMeshFromPolylines(loops); // refreshes it
-
     EndMove();
     const std::size_t undoCount = m_undoNames.size();
     m_selection.clear();
-    for (CFigure* figure : operands) {
-        const int index = m_figures.IndexOf(figure);
-        if (index < 0) continue;
-        figure->SetSelected(0);
-        DeleteFigureWithEntry(index);
+    // Each operand goes as DeleteFigureWithEntry deletes it, in two halves:
+    // the copies are made here, as figures are, and the result's mesh is
+    // built and the operands' geometry handed to their copies on threads
+    // beside this one when large; those touch nothing else.
+    std::vector<std::unique_ptr<CFigure>> copies(operands.size());
+    for (std::size_t i = 0; i < operands.size(); ++i) {
+        operands[i]->SetSelected(0);
+        try {
+            copies[i] = DeletedLineCopy(*operands[i]);
+        } catch (...) {
+            copies[i].reset();
+        }
+    }
+    std::vector<char> failed(operands.size(), 0);
+    std::exception_ptr buildError;
+    const auto work = [&](std::size_t job) {
+        try {
+            if (job == 0)
+                shape->SetMeshFromPolylines(loops); // refreshes it
+            else if (copies[job - 1])
+                copies[job - 1]->TakeGeometry(*operands[job - 1], handOver[job - 1] != 0);
+        } catch (...) {
+            if (job == 0)
+                buildError = std::current_exception();
+            else
+                failed[job - 1] = 1;
+        }
+    };
+    if (points + resultPoints >= kSideBySidePoints)
+        RunOnPaintThreads(operands.size() + 1, work);
+    else
+        for (std::size_t job = 0; job <= operands.size(); ++job) work(job);
+    for (std::size_t i = 0; i < operands.size(); ++i) {
+        if (failed[i]) copies[i].reset();
+        const int index = m_figures.IndexOf(operands[i]);
+        if (index >= 0) DeleteFigureWithCopy(index, std::move(copies[i]));
+    }
+    if (buildError) {
+        // The operands are in their entries already: they went as one step
+        // that brings them back.
+        BindEntriesSince(undoCount);
+        ClearRedo();
+        std::rethrow_exception(buildError);
     }
     AddOwnedFigure(std::move(shape));
     BindEntriesSince(undoCount);

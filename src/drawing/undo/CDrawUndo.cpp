@@ -291,21 +291,31 @@ void CDraw::PushDeleteEntry(CFigure* figure, std::unique_ptr<CFigure> before) {
 void CDraw::DeleteFigureWithEntry(int index) {
     CFigure* figure = GetFigure(index);
     if (figure == nullptr) return;
-    // A line's undo copy is a CLine with the figure part (Clone): so is this one.
-    if (typeid(*figure) != typeid(CLine)) {
-        PushDeleteEntry(figure);
-        DestroyFigureAt(index);
-        return;
-    }
-    std::unique_ptr<CFigure> snapshot;
+    std::unique_ptr<CFigure> copy;
     try {
-        auto line = std::make_unique<CLine>();
-        line->CopyTakingGeometry(*figure);
-        snapshot = std::move(line);
+        copy = DeletedLineCopy(*figure);
+        if (copy) copy->TakeGeometry(*figure);
     } catch (...) {
-        snapshot.reset();
+        copy.reset();
     }
-    PushDeleteEntry(figure, std::move(snapshot));
+    DeleteFigureWithCopy(index, std::move(copy));
+}
+
+std::unique_ptr<CFigure> CDraw::DeletedLineCopy(const CFigure& figure) {
+    // A line's undo copy is a CLine with the figure part (Clone): so is this one.
+    if (typeid(figure) != typeid(CLine)) return nullptr;
+    auto line = std::make_unique<CLine>();
+    line->CopyWithoutGeometry(figure);
+    return line;
+}
+
+void CDraw::DeleteFigureWithCopy(int index, std::unique_ptr<CFigure> copy) {
+    CFigure* figure = GetFigure(index);
+    if (figure == nullptr) return;
+    if (typeid(*figure) != typeid(CLine))
+        PushDeleteEntry(figure);
+    else
+        PushDeleteEntry(figure, std::move(copy));
     DestroyFigureAt(index);
 }
 

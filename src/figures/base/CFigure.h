@@ -231,10 +231,15 @@ public:
     // the mesh without elements (its texture and shading copied), for a
     // figure that builds its own geometry next.
     void CopyWithoutGeometry(const CFigure& source);
-    // CopyFrom for a source about to be destroyed: the outline lists move
-    // over and the mesh comes through CMesh::AssignTaking, so the source may
-    // be left without its geometry. Only the figure part, as CopyFrom.
-    void CopyTakingGeometry(CFigure& source);
+    // After CopyWithoutGeometry, the rest of CopyFrom for a source about to
+    // be destroyed: the outline lists move over and the mesh comes through
+    // CMesh::AssignTaking, so the source may be left without its geometry.
+    // It reads and writes nothing but the two figures' outline lists and
+    // meshes, so it may run on another thread while nothing else uses either.
+    void TakeGeometry(CFigure& source);
+    // The same with the answer of the source mesh's CanHandOver() asked
+    // before, the source unchanged since.
+    void TakeGeometry(CFigure& source, bool handOver);
     // 39. Appends the other's outline lists, clip figures, frame points and
     // mesh; the boxes become the other's.
     virtual void Append(const CFigure& other);

@@ -37,15 +37,19 @@ void CFigure::CopyFrom(const CFigure& source) {
     GetMesh().Assign(source.GetMesh());
 }
 
-void CFigure::CopyTakingGeometry(CFigure& source) {
+void CFigure::TakeGeometry(CFigure& source) {
     if (&source == this) return;
-    CopyAllButGeometry(source);
+    TakeGeometry(source, source.GetMesh().CanHandOver());
+}
+
+void CFigure::TakeGeometry(CFigure& source, bool handOver) {
+    if (&source == this) return;
     m_outline = std::move(source.m_outline);
     m_outline2 = std::move(source.m_outline2);
     source.m_outline.clear();
     source.m_outline2.clear();
     GetMesh().Clear();
-    GetMesh().AssignTaking(source.GetMesh());
+    GetMesh().AssignTaking(source.GetMesh(), handOver);
 }
 
 void CFigure::CopyWithoutGeometry(const CFigure& source) {
