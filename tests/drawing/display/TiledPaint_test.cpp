@@ -136,6 +136,16 @@ void ManyOnLayers(CDraw& draw) {
     }
 }
 
+// Short lines of pens wider than a pixel, many of them across the bands' cuts.
+void WideShortLines(CDraw& draw) {
+    for (int i = 0; i < 3000; ++i) {
+        const double x = -195.0 + (i * 37) % 385 + 0.1 * (i % 7), y = -145.0 + (i * 53) % 285 + 0.13 * (i % 5);
+        CFigure* line = AddLine(draw, CVector(x, y, 0), CVector(x + 5, y + 7, 0));
+        line->SetPenWidth(2 + i % 6);
+        line->SetStrokeColor(RGB((i * 7) % 256, (i * 13) % 256, 90));
+    }
+}
+
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 struct Case {
@@ -170,6 +180,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Case{"TileEdges", 400, 300, CrossTheEdges}, Case{"NoFigures", 400, 300, [](CDraw&) {}},
                     Case{"OnePixel", 1, 1, CrossTheEdges}, Case{"Blocks", 400, 300, InterleaveBlocks},
                     Case{"ManyOnLayers", 400, 300, ManyOnLayers},
+                    // One figure: the bands are cut through its middle.
+                    Case{"WideLineAcrossACut", 400, 300,
+                         [](CDraw& draw) {
+                             AddLine(draw, CVector(-20.3, -10.6, 0), CVector(-15.3, -3.6, 0))->SetPenWidth(4);
+                         }},
+                    Case{"WideShortLines", 400, 300, WideShortLines},
                     Case{"NaNCoordinates", 400, 300,
                          [](CDraw& draw) {
                              CrossTheEdges(draw);
@@ -246,3 +262,4 @@ TEST(TiledPaintMarks, SelectionAndHeadsOfManyFiguresShowAsInOnePass) {
     SetPaintThreadCount(0);
     SetTiledRunMinimum(0);
 }
+
