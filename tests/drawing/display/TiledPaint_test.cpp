@@ -146,6 +146,17 @@ void WideShortLines(CDraw& draw) {
     }
 }
 
+// Wide lines that leave the canvas, across the cuts and beyond its edges.
+void WideLinesPastTheEdges(CDraw& draw) {
+    for (int k = 0; k < 8; ++k) {
+        AddLine(draw, CVector(-260.3 + 3.1 * k, -120.7 + 31.3 * k, 0), CVector(250.6, -90.2 + 30.9 * k, 0))
+            ->SetPenWidth(2 + k % 5);
+        AddLine(draw, CVector(-170.2 + 41.7 * k, -190.4, 0), CVector(-150.9 + 40.3 * k, 185.1, 0))
+            ->SetPenWidth(3 + k % 4);
+    }
+    AddLine(draw, CVector(-260.2, -200.3, 0), CVector(259.6, 199.1, 0))->SetPenWidth(5);
+}
+
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 struct Case {
@@ -186,6 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
                              AddLine(draw, CVector(-20.3, -10.6, 0), CVector(-15.3, -3.6, 0))->SetPenWidth(4);
                          }},
                     Case{"WideShortLines", 400, 300, WideShortLines},
+                    Case{"WideLinesPastTheEdges", 400, 300, WideLinesPastTheEdges},
                     Case{"NaNCoordinates", 400, 300,
                          [](CDraw& draw) {
                              CrossTheEdges(draw);
