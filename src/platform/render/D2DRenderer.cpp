@@ -595,22 +595,26 @@ struct D2DRenderer::Impl {
     // one that holds the whole line, while the pass still changes only the
     // rectangle's pixels.
     void StrokeRestricted(QPainter& p, const QPainterPath& path, const QPen& pen) {
-        if (!wholeClipBox || !clip || &p != base.get() || !layerStack.empty() || pen.style() != Qt::SolidLine ||
-            path.elementCount() != 2 || !path.elementAt(1).isLineTo() || DrawsSubpathsApart(p, pen))
+        if (!wholeClipBox || !clip || &p != base.get() || !layerStack.empty() ||
+            pen.style() != Qt::SolidLine || path.elementCount() != 2 || !path.elementAt(1).isLineTo() ||
+            DrawsSubpathsApart(p, pen))
             return Stroke(p, path, pen);
         const QTransform t = p.transform();
         const QPointF a = t.map(QPointF(path.elementAt(0))), b = t.map(QPointF(path.elementAt(1)));
         const double reach = 0.5 * pen.widthF() * std::sqrt(std::abs(t.determinant())) + 2.0;
         const double limit = 1e8;
-        auto toRow = [limit](double v) { return static_cast<int>(std::clamp(v, -limit, limit)); };
-        const double left = std::floor(std::min(a.x(), b.x()) - reach), right = std::ceil(std::max(a.x(), b.x()) + reach);
-        const double top = std::floor(std::min(a.y(), b.y()) - reach), bottom = std::ceil(std::max(a.y(), b.y()) + reach);
+        auto toPixel = [limit](double v) { return static_cast<int>(std::clamp(v, -limit, limit)); };
+        const double left = std::floor(std::min(a.x(), b.x()) - reach),
+                     right = std::ceil(std::max(a.x(), b.x()) + reach);
+        const double top = std::floor(std::min(a.y(), b.y()) - reach),
+                     bottom = std::ceil(std::max(a.y(), b.y()) + reach);
         if (!std::isfinite(left + right + top + bottom)) return Stroke(p, path, pen);
-        const QRect ink(QPoint(toRow(left), toRow(top)), QPoint(toRow(right), toRow(bottom)));
+        const QRect ink(QPoint(toPixel(left), toPixel(top)), QPoint(toPixel(right), toPixel(bottom)));
         const QRect own = clip->boundingRect();
         if (ink.top() >= own.top() && ink.bottom() <= own.bottom()) return Stroke(p, path, pen);
         const QRect& whole = *wholeClipBox;
-        const int rowAbove = std::max(whole.top(), ink.top() - 1), rowBelow = std::min(whole.bottom(), ink.bottom() + 1);
+        const int rowAbove = std::max(whole.top(), ink.top() - 1),
+                  rowBelow = std::min(whole.bottom(), ink.bottom() + 1);
         QRegion reaching = *clip;
         // A corner is out of the line's reach when it is out of the box of
         // that reach or far enough from the line's carrier.
@@ -650,7 +654,8 @@ struct D2DRenderer::Impl {
             dashes = StrokeStyleFor(scaled);
             dashKey = DashKey(scaled);
         }
-        if (const QPen* pen = PenFor(style.colour, float(w), dashKey, dashes)) StrokeRestricted(p, geometry, *pen);
+        if (const QPen* pen = PenFor(style.colour, float(w), dashKey, dashes))
+            StrokeRestricted(p, geometry, *pen);
     }
 
     std::optional<QPainterPath> PolylinePath(const PointD* points, std::size_t count, bool close) const {

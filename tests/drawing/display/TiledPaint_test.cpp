@@ -139,7 +139,8 @@ void ManyOnLayers(CDraw& draw) {
 // Short lines of pens wider than a pixel, many of them across the bands' cuts.
 void WideShortLines(CDraw& draw) {
     for (int i = 0; i < 3000; ++i) {
-        const double x = -195.0 + (i * 37) % 385 + 0.1 * (i % 7), y = -145.0 + (i * 53) % 285 + 0.13 * (i % 5);
+        const double x = -195.0 + (i * 37) % 385 + 0.1 * (i % 7),
+                     y = -145.0 + (i * 53) % 285 + 0.13 * (i % 5);
         CFigure* line = AddLine(draw, CVector(x, y, 0), CVector(x + 5, y + 7, 0));
         line->SetPenWidth(2 + i % 6);
         line->SetStrokeColor(RGB((i * 7) % 256, (i * 13) % 256, 90));
@@ -274,4 +275,3 @@ TEST(TiledPaintMarks, SelectionAndHeadsOfManyFiguresShowAsInOnePass) {
     SetPaintThreadCount(0);
     SetTiledRunMinimum(0);
 }
-
