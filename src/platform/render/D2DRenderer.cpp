@@ -210,6 +210,7 @@ struct D2DRenderer::Impl {
     QRect rect;
     QRect changed;                        // device pixels the pass may change: rect, or a tile of it
     std::optional<QRegion> clip;          // target pixels
+    std::optional<QRect> wholeClipBox;    // after RestrictToRect: the box of the clip it narrowed
     QImage view;                          // the pass rectangle of the image, sharing its pixels
     std::vector<std::uint8_t> savedAlpha; // a 32-bit section's alpha bytes under the pass rectangle
     std::unique_ptr<QPainter> base;
@@ -607,6 +608,64 @@ struct D2DRenderer::Impl {
         return std::ceil(style.width * p - 1e-6) / p;
     }
 
+    // Strokes with a pen as Stroke does, and, in a pass restricted to a
+    // rectangle, gives the pixels a pass over the whole clip gives. Qt's
+    // raster engine draws a lone straight line of a solid pen wider than a
+    // pixel with a line rasterizer that first cuts the line to the clip's
+    // box in floating point, so the rows a band shares with the next came
+    // out otherwise than in one pass. For such a line reaching past the
+    // rectangle the clip gets corner pixels of the whole clip box at the
+    // rows the line's reach ends (or the box's edge): pixels it cannot
+    // touch, which make the box the rasterizer cuts to the one pass's, or
+    // one that holds the whole line, while the pass still changes only the
+    // rectangle's pixels.
+    void StrokeRestricted(QPainter& p, const QPainterPath& path, const QPen& pen) {
+        if (!wholeClipBox || !clip || &p != base.get() || !layerStack.empty() ||
+            pen.style() != Qt::SolidLine || path.elementCount() != 2 || !path.elementAt(1).isLineTo() ||
+            DrawsSubpathsApart(p, pen))
+            return Stroke(p, path, pen);
+        const QTransform t = p.transform();
+        const QPointF a = t.map(QPointF(path.elementAt(0))), b = t.map(QPointF(path.elementAt(1)));
+        const double reach = 0.5 * pen.widthF() * std::sqrt(std::abs(t.determinant())) + 2.0;
+        const double limit = 1e8;
+        auto toPixel = [limit](double v) { return static_cast<int>(std::clamp(v, -limit, limit)); };
+        const double left = std::floor(std::min(a.x(), b.x()) - reach),
+                     right = std::ceil(std::max(a.x(), b.x()) + reach);
+        const double top = std::floor(std::min(a.y(), b.y()) - reach),
+                     bottom = std::ceil(std::max(a.y(), b.y()) + reach);
+        if (!std::isfinite(left + right + top + bottom)) return Stroke(p, path, pen);
+        const QRect ink(QPoint(toPixel(left), toPixel(top)), QPoint(toPixel(right), toPixel(bottom)));
+        const QRect own = clip->boundingRect();
+        if (ink.top() >= own.top() && ink.bottom() <= own.bottom()) return Stroke(p, path, pen);
+        const QRect& whole = *wholeClipBox;
+        const int rowAbove = std::max(whole.top(), ink.top() - 1),
+                  rowBelow = std::min(whole.bottom(), ink.bottom() + 1);
+        QRegion reaching = *clip;
+        // A corner is out of the line's reach when it is out of the box of
+        // that reach or far enough from the line's carrier.
+        const QPointF along = b - a;
+        const double length = std::hypot(along.x(), along.y());
+        auto outOfReach = [&](const QPoint& corner) {
+            if (!ink.contains(corner)) return true;
+            const QPointF c = QPointF(corner) + QPointF(0.5, 0.5) - a;
+            return length > 0 && std::abs(along.x() * c.y() - along.y() * c.x()) > reach * length;
+        };
+        for (const QPoint corner : {QPoint(whole.left(), rowAbove), QPoint(whole.right(), rowAbove),
+                                    QPoint(whole.left(), rowBelow), QPoint(whole.right(), rowBelow)})
+            if (outOfReach(corner)) reaching += QRect(corner, QSize(1, 1));
+        const QRect wanted(QPoint(whole.left(), std::min(rowAbove, own.top())),
+                           QPoint(whole.right(), std::max(rowBelow, own.bottom())));
+        if (reaching.boundingRect() != wanted) return Stroke(p, path, pen);
+        // The clip counts in target pixels.
+        p.resetTransform();
+        p.setClipRegion(reaching);
+        p.setTransform(t);
+        Stroke(p, path, pen);
+        p.resetTransform();
+        p.setClipRegion(*clip);
+        p.setTransform(t);
+    }
+
     void StrokeGeometry(QPainter& p, const QPainterPath& geometry, const PaintStyle& style) {
         const double w = EffectiveStrokeWidth(style);
         std::optional<QList<qreal>> dashes;
@@ -620,7 +679,8 @@ struct D2DRenderer::Impl {
             dashes = StrokeStyleFor(scaled);
             dashKey = DashKey(scaled);
         }
-        if (const QPen* pen = PenFor(style.colour, float(w), dashKey, dashes)) Stroke(p, geometry, *pen);
+        if (const QPen* pen = PenFor(style.colour, float(w), dashKey, dashes))
+            StrokeRestricted(p, geometry, *pen);
     }
 
     std::optional<QPainterPath> PolylinePath(const PointD* points, std::size_t count, bool close) const {
@@ -643,7 +703,7 @@ struct D2DRenderer::Impl {
     void StrokeWithPen(QPainter& p, const QPainterPath& shape, const PaintStyle& pen) {
         const auto dashes = StrokeStyleFor(pen);
         if (const QPen* q = PenFor(pen.colour, float(pen.width > 0 ? pen.width : 1.0), dashes ? DashKey(pen) : 0, dashes))
-            Stroke(p, shape, *q);
+            StrokeRestricted(p, shape, *q);
     }
 
     template <typename Drawn, typename StartsWithMove, typename Append>
@@ -802,6 +862,7 @@ bool D2DRenderer::BindDC(CDC* dc, const CRect* rect) {
     d.image = image;
     d.rect = r;
     d.changed = r;
+    d.wholeClipBox.reset();
     QRegion clip;
     if (CDCAccess::ClipRegion(*dc, &clip))
         d.clip = clip.translated(-r.topLeft()) & QRect(QPoint(0, 0), r.size());
@@ -818,6 +879,7 @@ bool D2DRenderer::RestrictToRect(const CRect& deviceRect) {
     if (wanted.isEmpty()) return false;
     d.changed = wanted;
     const QRect target = wanted.translated(-d.rect.topLeft());
+    d.wholeClipBox = d.clip ? d.clip->boundingRect() : QRect(QPoint(0, 0), d.rect.size());
     d.clip = d.clip ? (*d.clip & target) : QRegion(target);
     return true;
 }

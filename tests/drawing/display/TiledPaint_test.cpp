@@ -147,7 +147,7 @@ void ManyWithBlocks(CDraw& draw) {
             auto block = std::make_unique<CLibS>("Box");
             for (int j = 0; j < 3; ++j) {
                 CLine side(CVector(x + 2 * j, y, 0), CVector(x + 2 * j + 5, y + 7, 0));
-                side.SetPenWidth(1 + 3 * j);
+                side.SetPenWidth(1 + 2 * j);
                 side.SetStrokeColor(RGB(30 * j, (i * 7) % 256, 200));
                 block->AddChild(&side);
             }
@@ -172,6 +172,28 @@ void ManyWithBlocks(CDraw& draw) {
                 ->SetStrokeColor(RGB((i * 7) % 256, (i * 13) % 256, 90));
         }
     }
+}
+
+// Short lines of pens wider than a pixel, many of them across the bands' cuts.
+void WideShortLines(CDraw& draw) {
+    for (int i = 0; i < 3000; ++i) {
+        const double x = -195.0 + (i * 37) % 385 + 0.1 * (i % 7),
+                     y = -145.0 + (i * 53) % 285 + 0.13 * (i % 5);
+        CFigure* line = AddLine(draw, CVector(x, y, 0), CVector(x + 5, y + 7, 0));
+        line->SetPenWidth(2 + i % 6);
+        line->SetStrokeColor(RGB((i * 7) % 256, (i * 13) % 256, 90));
+    }
+}
+
+// Wide lines that leave the canvas, across the cuts and beyond its edges.
+void WideLinesPastTheEdges(CDraw& draw) {
+    for (int k = 0; k < 8; ++k) {
+        AddLine(draw, CVector(-260.3 + 3.1 * k, -120.7 + 31.3 * k, 0), CVector(250.6, -90.2 + 30.9 * k, 0))
+            ->SetPenWidth(2 + k % 5);
+        AddLine(draw, CVector(-170.2 + 41.7 * k, -190.4, 0), CVector(-150.9 + 40.3 * k, 185.1, 0))
+            ->SetPenWidth(3 + k % 4);
+    }
+    AddLine(draw, CVector(-260.2, -200.3, 0), CVector(259.6, 199.1, 0))->SetPenWidth(5);
 }
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -209,6 +231,13 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"OnePixel", 1, 1, CrossTheEdges}, Case{"Blocks", 400, 300, InterleaveBlocks},
                     Case{"ManyOnLayers", 400, 300, ManyOnLayers},
                     Case{"ManyWithBlocks", 400, 300, ManyWithBlocks},
+                    // One figure: the bands are cut through its middle.
+                    Case{"WideLineAcrossACut", 400, 300,
+                         [](CDraw& draw) {
+                             AddLine(draw, CVector(-20.3, -10.6, 0), CVector(-15.3, -3.6, 0))->SetPenWidth(4);
+                         }},
+                    Case{"WideShortLines", 400, 300, WideShortLines},
+                    Case{"WideLinesPastTheEdges", 400, 300, WideLinesPastTheEdges},
                     Case{"NaNCoordinates", 400, 300,
                          [](CDraw& draw) {
                              CrossTheEdges(draw);
