@@ -361,7 +361,9 @@ bool RoomilySimple(const ClipperLib::Paths& paths, bool clean) {
     const std::size_t testBudget = 32 * total + 4096;
     const std::size_t squareBudget = 2 * testBudget + placements;
     std::vector<Crowded>& crowded = (*scratch).crowded;
-    crowded.resize(placements);
+    // Grown, never shrunk between checks: only the first crowdedCount hold
+    // buckets, so no check pays for clearing the rest.
+    if (crowded.size() < placements) crowded.resize(placements);
     std::size_t crowdedCount = 0, squares = 0;
     for (std::size_t i = 0; i < edges.size(); ++i) {
         if (i + kAhead < edges.size()) askFor(edges[i + kAhead]);
@@ -376,13 +378,13 @@ bool RoomilySimple(const ClipperLib::Paths& paths, bool clean) {
                 crowdedCount += n == 1 ? 1 : 0;
             }
     }
-    crowded.resize(crowdedCount);
     // The crowded buckets' places in one array, each bucket's start two up
     // in its count's stead (the others keep counts of 0 or 1); placed
     // backwards, so that each end becomes its start.
     constexpr std::uint32_t kPlaced = 2;
     std::uint32_t end = 0;
-    for (Crowded& c : crowded) {
+    for (std::size_t k = 0; k < crowdedCount; ++k) {
+        Crowded& c = crowded[k];
         end += start[c.bucket];
         c.end = end;
         start[c.bucket] = end + kPlaced;
@@ -402,8 +404,8 @@ bool RoomilySimple(const ClipperLib::Paths& paths, bool clean) {
     // Each pair of edges whose cells meet, in the bucket of the first cell
     // the two share. The edges of a bucket a few ahead are asked for first.
     constexpr std::size_t kBucketsAhead = 8;
-    for (std::size_t k = 0; k < crowded.size(); ++k) {
-        if (k + kBucketsAhead < crowded.size()) {
+    for (std::size_t k = 0; k < crowdedCount; ++k) {
+        if (k + kBucketsAhead < crowdedCount) {
             const Crowded& later = crowded[k + kBucketsAhead];
             const std::uint32_t first = start[later.bucket] - kPlaced;
             for (std::uint32_t m = first; m < later.end && m < first + 4; ++m) __builtin_prefetch(&edges[members[m]]);

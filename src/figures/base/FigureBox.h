@@ -6,6 +6,7 @@
 // figure that shows. Change the box only through these members (Edit() where
 // a function fills a CAABB&), never through min and max.
 
+#include <atomic>
 #include <cstdint>
 
 #include "geometry/CAABB.h"
@@ -51,12 +52,16 @@ public:
         return *this;
     }
 
-    // Edits of any figure's box so far (figures live on the user-interface
-    // thread); it only grows, never reset, so that a copy taken at one count
-    // can never pass for current after a reset.
-    static std::uint64_t Edits() { return s_edits; }
+    // Edits of any figure's box so far; it only grows, never reset, so that
+    // a copy taken at one count can never pass for current after a reset.
+    static std::uint64_t Edits() { return s_edits.load(std::memory_order_relaxed); }
 
 private:
-    static void Note() { ++s_edits; }
-    static inline std::uint64_t s_edits = 0;
+    // Figures live on the user-interface thread, but a command may build a
+    // figure not yet in the drawing on the painting threads. A plain load and
+    // store (no locked add, as boxes change point by point) may lose a count
+    // when two threads meet, but every count stored after a reading is above
+    // it, which is all a reader asks.
+    static void Note() { s_edits.store(s_edits.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
+    static inline std::atomic<std::uint64_t> s_edits{0};
 };

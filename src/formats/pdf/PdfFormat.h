@@ -5,10 +5,10 @@
 
 #include <map>
 #include <string>
-
-class ByteSink;
 #include <string_view>
 #include <vector>
+
+class ByteSink;
 
 // The number rule of the SVG files (SvgNumber): "100", "0.5", "595.2756";
 // never "-0".
