@@ -373,7 +373,7 @@ void CDraw::DrawFigure(DrawContext& context, CFigure* figure) {
     if (!figure || !context.batch) return;
     Direct2DBatch& batch = *context.batch;
     const bool simple = batch.renderer && figure->IsSimpleLine();
-    if (simple && batch.tiles && figure->PaintsOffUiThread()) {
+    if (batch.renderer && batch.tiles && JoinsTiledRun(figure)) {
         batch.tiled.push_back(figure);
         return;
     }

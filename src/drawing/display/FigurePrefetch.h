@@ -24,8 +24,8 @@ struct Fields : CFigure {
     static constexpr auto kEmbedded = &Fields::m_embedded;
     static constexpr auto kStartHead = &Fields::m_startHead;
     static constexpr auto kZeroHitPoints = &Fields::m_zeroHitPoints;
-    // The last field before the handles of the figure's cold state and paint
-    // cache, which lie in the two pointers after it.
+    // The last field before the handles of the figure's cold state, its
+    // shared tag and its paint cache, the three pointers after it.
     static constexpr auto kLastConstraint = &Fields::m_lastConstraint;
     static constexpr auto kScreenCache =
         static_cast<const ScreenOutlineCache& (CFigure::*)() const>(&Fields::ScreenCache);
@@ -81,7 +81,7 @@ inline void RenderFar(const CFigure* figure) {
     __builtin_prefetch(&(figure->*Fields::kBuildPending));
     __builtin_prefetch(&(figure->*Fields::kMesh));
     // The paint cache's handle, which RenderMid reads.
-    __builtin_prefetch(reinterpret_cast<const char*>(&(figure->*Fields::kLastConstraint)) + 3 * sizeof(void*) - 1);
+    __builtin_prefetch(reinterpret_cast<const char*>(&(figure->*Fields::kLastConstraint)) + 4 * sizeof(void*) - 1);
 }
 inline void RenderMid(const CFigure* figure) {
     if (!figure) return;

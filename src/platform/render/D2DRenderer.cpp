@@ -1124,16 +1124,6 @@ void D2DRenderer::Impl::StrokeOutlines(std::size_t count, const PaintStyle& styl
     if (together && !path.isEmpty()) stroke();
 }
 
-void D2DRenderer::StrokePaths(const PathSegment* segments, const PathPiece* pieces, std::size_t count,
-                              const PaintStyle& style) {
-    const auto begin = [&](std::size_t i) { return segments + pieces[i].first; };
-    const auto end = [&](std::size_t i) { return segments + pieces[i].first + pieces[i].count; };
-    m_impl->StrokeOutlines(
-        count, style, [&](std::size_t i) { return begin(i) != end(i) && Impl::AllSegmentsFinite(begin(i), end(i)); },
-        [&](std::size_t i) { return begin(i)->kind == kPathMoveTo; },
-        [&](std::size_t i, QPainterPath& path) { Impl::AppendSegments(begin(i), end(i), path); });
-}
-
 void D2DRenderer::StrokeSinglePaths(const std::uint8_t* kinds, const float* coords, const SinglePathPiece* pieces,
                                     std::size_t count, const PaintStyle& style) {
     m_impl->StrokeOutlines(

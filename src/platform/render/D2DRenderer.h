@@ -77,8 +77,6 @@ public:
     void StrokePath(const PathGeometry& path, const PaintStyle& style) override;
     // Outlines of at most kMaxUnkeptStrokeSegments segments stroked with a
     // solid pen of a pixel or less go to the painter as one path.
-    void StrokePaths(const PathSegment* segments, const PathPiece* pieces, std::size_t count,
-                     const PaintStyle& style) override;
     void StrokeSinglePaths(const std::uint8_t* kinds, const float* coords, const SinglePathPiece* pieces,
                            std::size_t count, const PaintStyle& style) override;
     RectD MeasureText(const std::wstring& text, const TextStyle& style) override;

@@ -108,21 +108,6 @@ public:
     virtual void StrokeDashedPolyline(const PointD* points, std::size_t count, const PaintStyle& style) {
         StrokePolyline(points, count, style);
     }
-    // Outline `i` of StrokePaths: segments[first] .. segments[first + count - 1].
-    struct PathPiece {
-        std::uint32_t first = 0;
-        std::uint32_t count = 0;
-    };
-    // Strokes `count` outlines with one style as StrokePath of each in turn
-    // would, with the same pixels; a renderer may draw them as one batch.
-    virtual void StrokePaths(const PathSegment* segments, const PathPiece* pieces, std::size_t count,
-                             const PaintStyle& style) {
-        PathGeometry path;
-        for (std::size_t i = 0; i < count; ++i) {
-            path.segments.assign(segments + pieces[i].first, segments + pieces[i].first + pieces[i].count);
-            StrokePath(path, style);
-        }
-    }
     // Outline `i` of StrokeSinglePaths: kinds[firstKind] .. kinds[firstKind +
     // kindCount - 1] (PathSegmentKind values, 4 for any other kind), whose
     // points' coordinates follow one another from coords[firstCoord]: an x, y
@@ -133,10 +118,12 @@ public:
         std::uint32_t kindCount = 0;
         std::uint32_t firstCoord = 0;
     };
-    // StrokePaths of short outlines held in single precision, as the
-    // antialiased renderer draws them: every coordinate was finite in double
-    // precision before it was rounded, and none may be left out as not
-    // finite. Here in double precision again.
+    // Strokes `count` short outlines held in single precision, as the
+    // antialiased renderer draws them, with one style, as StrokePath of each
+    // in turn would, with the same pixels; a renderer may draw them as one
+    // batch. Every coordinate was finite in double precision before it was
+    // rounded, and none may be left out as not finite. Here in double
+    // precision again.
     virtual void StrokeSinglePaths(const std::uint8_t* kinds, const float* coords, const SinglePathPiece* pieces,
                                    std::size_t count, const PaintStyle& style) {
         PathGeometry path;
