@@ -62,15 +62,23 @@ bool PointInFigureOutline(CFigure* figure, const CVector& point) {
     return PointInMeshEdgeChains(figure->GetMesh(), point);
 }
 
-ClipperLib::Paths FigureClipperPaths(CFigure* figure) {
-    if (figure == nullptr) return {};
+namespace {
+// The figure's closed grid paths and the rule the clipper reads them under.
+ClipperLib::Paths ClosedClipperPaths(CFigure* figure, ClipperLib::PolyFillType& rule) {
     ClipperLib::Paths paths;
     VisitMeshChainGridPaths(figure->GetMesh(), [&paths](std::optional<GridPath>&& path, bool closed) {
         if (path && closed) paths.push_back(ToClipper(*path));
     });
+    rule = figure->GetSectionAttributes().fillRule == 1 ? ClipperLib::pftNonZero : ClipperLib::pftEvenOdd;
+    return paths;
+}
+} // namespace
+
+ClipperLib::Paths FigureClipperPaths(CFigure* figure) {
+    if (figure == nullptr) return {};
+    ClipperLib::PolyFillType rule = ClipperLib::pftNonZero;
+    const ClipperLib::Paths paths = ClosedClipperPaths(figure, rule);
     if (paths.empty()) return {};
-    const ClipperLib::PolyFillType rule =
-        figure->GetSectionAttributes().fillRule == 1 ? ClipperLib::pftNonZero : ClipperLib::pftEvenOdd;
     ClipperLib::Paths simple;
     try {
         SimplifyClipperShape(paths, simple, rule);
@@ -78,6 +86,31 @@ ClipperLib::Paths FigureClipperPaths(CFigure* figure) {
         return {}; // coordinates the clipper refuses
     }
     return simple;
+}
+
+FigureClipperShape ReadFigureClipperShape(CFigure* figure) {
+    FigureClipperShape shape;
+    if (figure == nullptr) return shape;
+    ClipperLib::PolyFillType rule = ClipperLib::pftNonZero;
+    ClipperLib::Paths paths = ClosedClipperPaths(figure, rule);
+    if (paths.empty()) return shape;
+    try {
+        StartClipperShape(std::move(paths), shape.paths, rule, shape.check);
+    } catch (...) {
+        return {}; // coordinates the clipper refuses
+    }
+    return shape;
+}
+
+void SettleFigureClipperShape(FigureClipperShape& shape) {
+    ClipperShapeCheck& check = shape.check;
+    if (!check.pending) return;
+    check.pending = false;
+    try {
+        SimplifyClipperPolygons(check.in, shape.paths, check.rule);
+    } catch (...) {
+        shape.paths.clear(); // coordinates the clipper refuses
+    }
 }
 
 GridPaths FigureToClipperPaths(CFigure* figure) {

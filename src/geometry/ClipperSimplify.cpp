@@ -438,8 +438,10 @@ bool AreRoomilySimple(const ClipperLib::Paths& paths) {
 namespace {
 
 // SimplifyClipperPolygons, or with loopAsIs a single roomily simple loop
-// as it is (outward), from one check of the kept points.
-void Simplify(const Paths& in, Paths& out, ClipperLib::PolyFillType rule, bool loopAsIs) {
+// as it is (outward), from one check of the kept points. With check, a
+// single loop's check is left in it (see StartClipperShape).
+void Simplify(const Paths& in, Paths& out, ClipperLib::PolyFillType rule, bool loopAsIs,
+              ClipperShapeCheck* check = nullptr) {
     // The points Clipper would keep, so that keeping collinear points changes nothing.
     Paths kept;
     kept.reserve(in.size());
@@ -450,14 +452,30 @@ void Simplify(const Paths& in, Paths& out, ClipperLib::PolyFillType rule, bool l
         clean = clean && all;
         if (kept.back().empty()) break;
     }
-    if (in.empty() || kept.size() < in.size() || kept.back().empty() || !RoomilySimple(kept, clean)) {
+    const bool left = check != nullptr && loopAsIs && in.size() == 1 && kept.size() == 1 && !kept.back().empty();
+    if (!left && (in.empty() || kept.size() < in.size() || kept.back().empty() || !RoomilySimple(kept, clean))) {
         ClipperLib::SimplifyPolygons(in, out, rule);
         return;
     }
     if (loopAsIs && kept.size() == 1) {
         // Both rules fill the inside of one simple loop; Clipper's outer
         // loops have a positive area.
-        if (!ClipperLib::Orientation(kept.front())) std::reverse(kept.front().begin(), kept.front().end());
+        const bool turn = !ClipperLib::Orientation(kept.front());
+        if (left) {
+            check->pending = true;
+            check->clean = clean;
+            check->reversed = turn;
+            check->rule = rule;
+            if (turn) {
+                out = kept;
+                std::reverse(out.front().begin(), out.front().end());
+                check->kept = std::move(kept);
+            } else {
+                out = std::move(kept);
+            }
+            return;
+        }
+        if (turn) std::reverse(kept.front().begin(), kept.front().end());
         out = std::move(kept);
         return;
     }
@@ -475,4 +493,15 @@ void SimplifyClipperPolygons(const ClipperLib::Paths& in, ClipperLib::Paths& out
 
 void SimplifyClipperShape(const ClipperLib::Paths& in, ClipperLib::Paths& out, ClipperLib::PolyFillType rule) {
     Simplify(in, out, rule, true);
+}
+
+void StartClipperShape(ClipperLib::Paths&& in, ClipperLib::Paths& out, ClipperLib::PolyFillType rule,
+                       ClipperShapeCheck& check) {
+    check = ClipperShapeCheck{};
+    Simplify(in, out, rule, true, &check);
+    if (check.pending) check.in = std::move(in);
+}
+
+bool ClipperShapeStands(const ClipperShapeCheck& check, const ClipperLib::Paths& out) {
+    return !check.pending || RoomilySimple(check.reversed ? check.kept : out, check.clean);
 }

@@ -24,3 +24,24 @@ void SimplifyClipperPolygons(const ClipperLib::Paths& in, ClipperLib::Paths& out
 // orientation where needed; anything else goes through
 // SimplifyClipperPolygons (it may throw as that does).
 void SimplifyClipperShape(const ClipperLib::Paths& in, ClipperLib::Paths& out, ClipperLib::PolyFillType rule);
+
+// SimplifyClipperShape in two steps, for a caller that goes on with the
+// shape while its room check runs beside: the check of a single loop is left
+// in a ClipperShapeCheck, the rest done as SimplifyClipperShape does it.
+struct ClipperShapeCheck {
+    bool pending = false;             // whether the loop in out waits on the check
+    bool clean = false;               // whether Clipper's reading drops none of its points
+    bool reversed = false;            // whether out holds the loop turned (kept holds it unturned)
+    ClipperLib::PolyFillType rule = ClipperLib::pftNonZero;
+    ClipperLib::Paths in, kept;       // the input, kept for the fallback, and the unturned loop
+};
+
+// What SimplifyClipperShape gives in out, unless check.pending comes back
+// true: then out holds what it gives once ClipperShapeStands(check, out)
+// says so, and SimplifyClipperPolygons(check.in, out, check.rule) otherwise.
+// It may throw as SimplifyClipperShape does.
+void StartClipperShape(ClipperLib::Paths&& in, ClipperLib::Paths& out, ClipperLib::PolyFillType rule,
+                       ClipperShapeCheck& check);
+
+// The pending check of StartClipperShape (reads check and out only).
+bool ClipperShapeStands(const ClipperShapeCheck& check, const ClipperLib::Paths& out);

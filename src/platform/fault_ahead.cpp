@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <thread>
 
 #include <sys/mman.h>
@@ -133,4 +134,20 @@ void FaultAhead::Finish() {
     while (m_job->done.load(std::memory_order_acquire) < m_job->pages)
         std::this_thread::yield();
     m_job.reset();
+}
+
+HeapRoom::HeapRoom(std::size_t size) {
+    if (size == 0) return;
+    m_block.reset(new (std::nothrow) char[size]); // no room, no harm
+    if (!m_block) return;
+    m_ahead = std::make_unique<FaultAhead>(m_block.get(), size);
+}
+
+HeapRoom::~HeapRoom() {
+    GiveBack();
+}
+
+void HeapRoom::GiveBack() {
+    m_ahead.reset(); // finishes
+    m_block.reset();
 }

@@ -36,3 +36,27 @@ public:
 private:
     std::shared_ptr<Job> m_job;
 };
+
+// Room on the heap for a burst of allocations that is about to come (a
+// clipper's edges and output points): a block taken from the heap now and
+// faulted in ahead on the helper threads, given back just before the burst,
+// so that the burst takes pages that are present instead of growing the heap
+// into fresh ones (the heap hands its top back to the system when much of it
+// is freed at once, as between two large edits). A block the heap maps on
+// its own (the first of its size) is given back to the system as it is
+// freed; the heap serves the next one of its size from its own memory.
+class HeapRoom {
+public:
+    explicit HeapRoom(std::size_t size);
+    HeapRoom(const HeapRoom&) = delete;
+    HeapRoom& operator=(const HeapRoom&) = delete;
+    // Gives the block back first.
+    ~HeapRoom();
+
+    // Waits for the helpers to leave the block and gives it back to the heap.
+    void GiveBack();
+
+private:
+    std::unique_ptr<char[]> m_block;
+    std::unique_ptr<FaultAhead> m_ahead;
+};

@@ -116,6 +116,14 @@ TEST(ClipperSimplifyTest, GivesWhatSimplifyPolygonsGivesAndTakesTheQuickWayOnlyW
                 EXPECT_TRUE(SameLoops(got, expected)) << c.name << ", rule " << rule;
             else
                 EXPECT_EQ(got, expected) << c.name << ", rule " << rule;
+            // In two steps, a single loop's check left for later: the same
+            // paths once it passes, or once its fallback replaces them.
+            Paths early;
+            ClipperShapeCheck check;
+            StartClipperShape(Paths(c.paths), early, rule, check);
+            EXPECT_EQ(check.pending, c.paths.size() == 1) << c.name;
+            if (!ClipperShapeStands(check, early)) SimplifyClipperPolygons(check.in, early, check.rule);
+            EXPECT_EQ(early, got) << c.name << ", rule " << rule;
         }
     }
 }
@@ -376,5 +384,15 @@ TEST(ClipperSimplifyTest, PointsAtTheEdgeOfTheGridAreRefusedWithoutOverflow) {
             polygonsThrew = true;
         }
         EXPECT_EQ(shapeThrew, polygonsThrew);
+        // In two steps: the throw comes from the start or the fallback.
+        bool twoStepsThrew = false;
+        try {
+            ClipperShapeCheck check;
+            StartClipperShape(Paths(paths), shape, ClipperLib::pftNonZero, check);
+            if (!ClipperShapeStands(check, shape)) SimplifyClipperPolygons(check.in, shape, check.rule);
+        } catch (...) {
+            twoStepsThrew = true;
+        }
+        EXPECT_EQ(twoStepsThrew, shapeThrew);
     }
 }

@@ -16,6 +16,7 @@
 #include "figures/base/CFigure.h"
 #include "figures/lines/CLine.h"
 #include "geometry/ClipperGrid.h"
+#include "platform/fault_ahead.h"
 #include "platform/paint_threads.h"
 
 namespace {
@@ -24,12 +25,20 @@ namespace {
 // beside this one: below it, handing the work over costs more than it saves.
 constexpr std::size_t kSideBySidePoints = 4096;
 
+// The heap the clipper takes for each point of its paths, about (its edges
+// and output points), made room for ahead up to a size the heap still serves
+// from its own memory once it has seen a block of it (above 32 MiB it maps
+// every block afresh).
+constexpr std::size_t kClipperBytesPerPoint = 160;
+constexpr std::size_t kMostRoomBytes = std::size_t{16} << 20;
+
 // Operand paths as the clipper combines them: each operand's own paths are
 // simplified under its own fill rule already, so non-zero reads them right.
-ClipperLib::Paths Combine(ClipperLib::ClipType type, const ClipperLib::Paths& subject, const ClipperLib::Paths& clip) {
+ClipperLib::Paths Combine(ClipperLib::ClipType type, const std::vector<const ClipperLib::Paths*>& subject,
+                          const std::vector<const ClipperLib::Paths*>& clip) {
     ClipperLib::Clipper engine;
-    engine.AddPaths(subject, ClipperLib::ptSubject, true);
-    engine.AddPaths(clip, ClipperLib::ptClip, true);
+    for (const ClipperLib::Paths* paths : subject) engine.AddPaths(*paths, ClipperLib::ptSubject, true);
+    for (const ClipperLib::Paths* paths : clip) engine.AddPaths(*paths, ClipperLib::ptClip, true);
     ClipperLib::Paths result;
     engine.Execute(type, result, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
     return result;
@@ -52,54 +61,85 @@ bool CDraw::CombineSelection(int op) {
         // Built here, on this thread, before other threads read the meshes.
         points += figure->GetMesh().VertexMap().size();
     }
-    std::vector<ClipperLib::Paths> own(candidates.size());
-    const auto convert = [&](std::size_t i) { own[i] = FigureClipperPaths(candidates[i]); };
+    // The memory the clipper is about to take faulted in ahead while the
+    // operands are read: the heap may have handed its top back to the system.
+    std::unique_ptr<HeapRoom> room;
     if (points >= kSideBySidePoints)
+        room = std::make_unique<HeapRoom>(std::min(points * kClipperBytesPerPoint, kMostRoomBytes));
+    // Each operand's paths, a single loop's room check left for later when
+    // large: it runs beside the clipper, which starts on the paths as they
+    // stand if it passes. Where a check fails, that operand is read as a
+    // whole and the clipper runs once more.
+    const bool large = points >= kSideBySidePoints;
+    std::vector<FigureClipperShape> own(candidates.size());
+    const auto convert = [&](std::size_t i) {
+        own[i] = ReadFigureClipperShape(candidates[i]);
+        if (!large && !FigureClipperShapeStands(own[i])) SettleFigureClipperShape(own[i]);
+    };
+    if (large)
         RunOnPaintThreads(candidates.size(), convert);
     else
         for (std::size_t i = 0; i < candidates.size(); ++i) convert(i);
     std::vector<CFigure*> operands;
-    std::vector<ClipperLib::Paths> paths;
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-        if (own[i].empty()) continue;
-        operands.push_back(candidates[i]);
-        paths.push_back(std::move(own[i]));
-    }
-    if (operands.size() < 2) return false;
+    std::vector<FigureClipperShape*> paths;
+    const auto takeOperands = [&] {
+        operands.clear();
+        paths.clear();
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            if (own[i].paths.empty()) continue;
+            operands.push_back(candidates[i]);
+            paths.push_back(&own[i]);
+        }
+        return operands.size() >= 2;
+    };
+    if (!takeOperands()) return false;
 
     // Whether each line operand's mesh may be handed to its undo copy, asked
     // beside the clipper (which reads only its own paths) when large.
-    std::vector<char> handOver(operands.size(), 0);
+    std::vector<char> handOver;
     const auto askHandOver = [&] {
+        handOver.assign(operands.size(), 0);
         for (std::size_t i = 0; i < operands.size(); ++i)
             handOver[i] = typeid(*operands[i]) == typeid(CLine) && operands[i]->GetMesh().CanHandOver();
     };
     ClipperLib::Paths result;
     bool refused = false;
     const auto clip = [&] {
+        refused = false;
+        result.clear();
         try {
-            if (op == 0) {
-                ClipperLib::Paths all;
-                for (ClipperLib::Paths& p : paths)
-                    all.insert(all.end(), std::make_move_iterator(p.begin()), std::make_move_iterator(p.end()));
-                result = Combine(ClipperLib::ctUnion, all, {});
-            } else if (op == 1) {
-                ClipperLib::Paths others;
-                for (std::size_t i = 1; i < paths.size(); ++i)
-                    others.insert(others.end(), std::make_move_iterator(paths[i].begin()),
-                                  std::make_move_iterator(paths[i].end()));
-                result = Combine(ClipperLib::ctDifference, paths.front(), others);
+            if (op == 0 || op == 1) {
+                // Union: all as subjects; difference: the first minus the others.
+                std::vector<const ClipperLib::Paths*> subject, others;
+                for (std::size_t i = 0; i < paths.size(); ++i)
+                    (op == 0 || i == 0 ? subject : others).push_back(&paths[i]->paths);
+                result = Combine(op == 0 ? ClipperLib::ctUnion : ClipperLib::ctDifference, subject, others);
             } else {
                 const ClipperLib::ClipType type = op == 2 ? ClipperLib::ctIntersection : ClipperLib::ctXor;
-                result = paths.front();
-                for (std::size_t i = 1; i < paths.size(); ++i) result = Combine(type, result, paths[i]);
+                result = paths.front()->paths;
+                for (std::size_t i = 1; i < paths.size(); ++i)
+                    result = Combine(type, {&result}, {&paths[i]->paths});
             }
         } catch (const ClipperLib::clipperException&) {
             refused = true;
         }
     };
-    if (points >= kSideBySidePoints) {
-        RunBeside(askHandOver, clip);
+    // The checks left for later, beside the clipper with the hand-over question.
+    std::vector<char> stands(own.size(), 1);
+    const auto check = [&] {
+        askHandOver();
+        for (std::size_t i = 0; i < own.size(); ++i) stands[i] = FigureClipperShapeStands(own[i]);
+    };
+    if (room) room->GiveBack();
+    if (large) {
+        RunBeside(check, clip);
+        if (std::find(stands.begin(), stands.end(), 0) != stands.end()) {
+            for (std::size_t i = 0; i < own.size(); ++i)
+                if (!stands[i]) SettleFigureClipperShape(own[i]);
+            if (!takeOperands()) return false;
+            askHandOver();
+            clip();
+        }
     } else {
         clip();
         askHandOver();
