@@ -103,11 +103,8 @@ FigureClipperShape ReadFigureClipperShape(CFigure* figure) {
 }
 
 void SettleFigureClipperShape(FigureClipperShape& shape) {
-    ClipperShapeCheck& check = shape.check;
-    if (!check.pending) return;
-    check.pending = false;
     try {
-        SimplifyClipperPolygons(check.in, shape.paths, check.rule);
+        SettleClipperShape(shape.check, shape.paths);
     } catch (...) {
         shape.paths.clear(); // coordinates the clipper refuses
     }

@@ -224,8 +224,9 @@ bool NoneToDrop(const Path& pg, std::size_t n) {
 // not preserved), from the one its edge loop starts at: the same steps, on a
 // ring of indices. Empty when it would keep fewer than three. Clean tells
 // whether it kept every point (after the repeats at the end): AddPath's steps
-// drop nothing then, and the points need no second look.
-Path KeptPoints(const Path& pg, bool& clean) {
+// drop nothing then, and the points need no second look; with owner (whose
+// points pg is), they are taken from it then instead of copied.
+Path KeptPoints(const Path& pg, bool& clean, Path* owner = nullptr) {
     clean = false;
     std::size_t high = pg.size();
     if (high == 0) return {};
@@ -237,6 +238,10 @@ Path KeptPoints(const Path& pg, bool& clean) {
     if (n >= (std::size_t{1} << 32)) return {};
     if (NoneToDrop(pg, n)) {
         clean = true;
+        if (owner != nullptr) {
+            owner->resize(n);
+            return std::move(*owner);
+        }
         return Path(pg.begin(), pg.begin() + static_cast<std::ptrdiff_t>(n));
     }
     const ScratchUse scratch;
@@ -438,10 +443,8 @@ bool AreRoomilySimple(const ClipperLib::Paths& paths) {
 namespace {
 
 // SimplifyClipperPolygons, or with loopAsIs a single roomily simple loop
-// as it is (outward), from one check of the kept points. With check, a
-// single loop's check is left in it (see StartClipperShape).
-void Simplify(const Paths& in, Paths& out, ClipperLib::PolyFillType rule, bool loopAsIs,
-              ClipperShapeCheck* check = nullptr) {
+// as it is (outward), from one check of the kept points.
+void Simplify(const Paths& in, Paths& out, ClipperLib::PolyFillType rule, bool loopAsIs) {
     // The points Clipper would keep, so that keeping collinear points changes nothing.
     Paths kept;
     kept.reserve(in.size());
@@ -452,30 +455,14 @@ void Simplify(const Paths& in, Paths& out, ClipperLib::PolyFillType rule, bool l
         clean = clean && all;
         if (kept.back().empty()) break;
     }
-    const bool left = check != nullptr && loopAsIs && in.size() == 1 && kept.size() == 1 && !kept.back().empty();
-    if (!left && (in.empty() || kept.size() < in.size() || kept.back().empty() || !RoomilySimple(kept, clean))) {
+    if (in.empty() || kept.size() < in.size() || kept.back().empty() || !RoomilySimple(kept, clean)) {
         ClipperLib::SimplifyPolygons(in, out, rule);
         return;
     }
     if (loopAsIs && kept.size() == 1) {
         // Both rules fill the inside of one simple loop; Clipper's outer
         // loops have a positive area.
-        const bool turn = !ClipperLib::Orientation(kept.front());
-        if (left) {
-            check->pending = true;
-            check->clean = clean;
-            check->reversed = turn;
-            check->rule = rule;
-            if (turn) {
-                out = kept;
-                std::reverse(out.front().begin(), out.front().end());
-                check->kept = std::move(kept);
-            } else {
-                out = std::move(kept);
-            }
-            return;
-        }
-        if (turn) std::reverse(kept.front().begin(), kept.front().end());
+        if (!ClipperLib::Orientation(kept.front())) std::reverse(kept.front().begin(), kept.front().end());
         out = std::move(kept);
         return;
     }
@@ -498,10 +485,43 @@ void SimplifyClipperShape(const ClipperLib::Paths& in, ClipperLib::Paths& out, C
 void StartClipperShape(ClipperLib::Paths&& in, ClipperLib::Paths& out, ClipperLib::PolyFillType rule,
                        ClipperShapeCheck& check) {
     check = ClipperShapeCheck{};
-    Simplify(in, out, rule, true, &check);
-    if (check.pending) check.in = std::move(in);
+    if (in.size() != 1) {
+        Simplify(in, out, rule, true);
+        return;
+    }
+    bool clean = false;
+    Path kept = KeptPoints(in.front(), clean, &in.front());
+    if (kept.empty()) {
+        ClipperLib::SimplifyPolygons(in, out, rule);
+        return;
+    }
+    // As Simplify makes it once the check passes. The fallback reads the
+    // input, or where Clipper drops only its end repeats (which its reading
+    // drops anyway), the loop read.
+    check.pending = true;
+    check.clean = clean;
+    check.rule = rule;
+    if (!clean) check.source = std::move(in);
+    out.clear();
+    if (ClipperLib::Orientation(kept)) {
+        out.push_back(std::move(kept));
+    } else {
+        out.push_back(Path(kept.rbegin(), kept.rend()));
+        check.unturned.push_back(std::move(kept));
+    }
 }
 
 bool ClipperShapeStands(const ClipperShapeCheck& check, const ClipperLib::Paths& out) {
-    return !check.pending || RoomilySimple(check.reversed ? check.kept : out, check.clean);
+    return !check.pending || RoomilySimple(check.unturned.empty() ? out : check.unturned, check.clean);
+}
+
+void SettleClipperShape(ClipperShapeCheck& check, ClipperLib::Paths& out) {
+    if (!check.pending) return;
+    check.pending = false;
+    const Paths in = !check.source.empty()     ? std::move(check.source)
+                     : !check.unturned.empty() ? std::move(check.unturned)
+                                               : std::move(out);
+    check.source.clear();
+    check.unturned.clear();
+    SimplifyClipperPolygons(in, out, check.rule);
 }

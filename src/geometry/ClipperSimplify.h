@@ -29,19 +29,22 @@ void SimplifyClipperShape(const ClipperLib::Paths& in, ClipperLib::Paths& out, C
 // shape while its room check runs beside: the check of a single loop is left
 // in a ClipperShapeCheck, the rest done as SimplifyClipperShape does it.
 struct ClipperShapeCheck {
-    bool pending = false;             // whether the loop in out waits on the check
-    bool clean = false;               // whether Clipper's reading drops none of its points
-    bool reversed = false;            // whether out holds the loop turned (kept holds it unturned)
+    bool pending = false; // whether the loop in out waits on the check
+    bool clean = false;   // whether Clipper's reading drops none of its points
     ClipperLib::PolyFillType rule = ClipperLib::pftNonZero;
-    ClipperLib::Paths in, kept;       // the input, kept for the fallback, and the unturned loop
+    ClipperLib::Paths unturned; // the loop the check reads where out holds it turned (else out's)
+    ClipperLib::Paths source;   // the input, where Clipper's reading drops more than its end repeats
 };
 
 // What SimplifyClipperShape gives in out, unless check.pending comes back
 // true: then out holds what it gives once ClipperShapeStands(check, out)
-// says so, and SimplifyClipperPolygons(check.in, out, check.rule) otherwise.
-// It may throw as SimplifyClipperShape does.
+// says so; otherwise SettleClipperShape(check, out) puts it there. Either
+// may throw as SimplifyClipperShape does.
 void StartClipperShape(ClipperLib::Paths&& in, ClipperLib::Paths& out, ClipperLib::PolyFillType rule,
                        ClipperShapeCheck& check);
 
 // The pending check of StartClipperShape (reads check and out only).
 bool ClipperShapeStands(const ClipperShapeCheck& check, const ClipperLib::Paths& out);
+
+// For a check that failed: SimplifyClipperShape's paths in out, the check no longer pending.
+void SettleClipperShape(ClipperShapeCheck& check, ClipperLib::Paths& out);

@@ -140,7 +140,9 @@ HeapRoom::HeapRoom(std::size_t size) {
     if (size == 0) return;
     m_block.reset(new (std::nothrow) char[size]); // no room, no harm
     if (!m_block) return;
-    m_ahead = std::make_unique<FaultAhead>(m_block.get(), size);
+    // Made present by the system in batches, which costs it less than a
+    // fault per page.
+    m_ahead = std::make_unique<FaultAhead>(m_block.get(), size, false);
 }
 
 HeapRoom::~HeapRoom() {

@@ -768,6 +768,52 @@ TEST_F(CuttingAppTest, ALongBooleanGivesTheSameShapeOnOneThreadOrSeveralAndUndoe
     }
 }
 
+TEST_F(CuttingAppTest, ALongUnionReadsALoopThatCrossesItselfUnderItsOwnFillRule) {
+    // A long loop wound twice round its middle, closed across its first
+    // turn: even-odd leaves the middle a hole, which the union keeps. Read
+    // as it stands, the loop would fill the middle.
+    const auto spiral = [] {
+        std::vector<CVector> loop;
+        constexpr int n = 3000;
+        for (int i = 0; i < n; ++i) {
+            const double t = static_cast<double>(i) / n;
+            const double a = 4 * std::numbers::pi * t, r = 60 + 40 * t;
+            loop.emplace_back(-60 + r * std::cos(a), r * std::sin(a), 0);
+        }
+        return loop;
+    };
+    const auto ring = [] {
+        std::vector<CVector> loop;
+        constexpr int n = 3000;
+        for (int i = 0; i < n; ++i) {
+            const double a = 2 * std::numbers::pi * i / n;
+            loop.emplace_back(100 + 40 * std::cos(a), 40 * std::sin(a), 0);
+        }
+        return loop;
+    };
+    struct ThreadsBack {
+        ~ThreadsBack() { SetPaintThreadCount(0); }
+    } threadsBack;
+    for (int threads : {4, 1}) {
+        SetPaintThreadCount(threads);
+        ClosedLine({spiral()}, true);
+        ClosedLine({ring()}, true);
+        Drawing()->SelectFigures({Figure(0), Figure(1)}, nullptr);
+        ASSERT_TRUE(Command(kUnion)) << threads;
+        Deselect();
+        ASSERT_EQ(Count(), 1) << threads;
+        EXPECT_TRUE(IsWhite(-60, 0)) << "the middle, wound twice, " << threads;
+        EXPECT_TRUE(IsFill(-140, 0)) << "between the turns, " << threads;
+        EXPECT_TRUE(IsFill(100, 0)) << "the ring, " << threads;
+        ASSERT_TRUE(Undo());
+        ASSERT_EQ(Count(), 2) << threads;
+        EXPECT_TRUE(IsWhite(-60, 0)) << threads;
+        Drawing()->SelectFigures({Figure(0), Figure(1)}, nullptr);
+        ASSERT_TRUE(Command(kDelete));
+        ASSERT_EQ(Count(), 0);
+    }
+}
+
 TEST_F(CuttingAppTest, TheFillRuleDecidesTheSameWayRingsHoleAndIsChecked) {
     const std::vector<CVector> outer = {CVector(-100, -100, 0), CVector(100, -100, 0), CVector(100, 100, 0),
                                         CVector(-100, 100, 0)};

@@ -74,6 +74,7 @@ TEST(ClipperSimplifyTest, GivesWhatSimplifyPolygonsGivesAndTakesTheQuickWayOnlyW
     Path eight = Ring(400, 0, 0, 10000);
     for (std::size_t i = 0; i < eight.size(); ++i) // a figure of eight: the lower half mirrored
         if (eight[i].Y < 0) eight[i].X = -eight[i].X;
+    const Path eightTurned(eight.rbegin(), eight.rend());
     Path spike = Ring(400, 0, 0, 10000);
     spike[300] = {0, -400000}; // a long narrow point, its edges a few units apart near the tip
     Path hairline = Ring(400, 0, 0, 10000);
@@ -94,6 +95,7 @@ TEST(ClipperSimplifyTest, GivesWhatSimplifyPolygonsGivesAndTakesTheQuickWayOnlyW
         {"two overlapping", {Ring(300, 0, 0, 10000), Ring(300, 15000, 0, 10000)}, false},
         {"the same twice", {Ring(300, 0, 0, 10000), Ring(300, 0, 0, 10000)}, false},
         {"figure of eight", {eight}, false},
+        {"figure of eight, clockwise", {eightTurned}, false},
         {"collinear runs", {DottedSquare(0, 0, 100000, 100)}, false},
         // Six units a step: rounding to the grid puts many points in line,
         // which are dropped first (the quick way for what is left).
@@ -122,7 +124,7 @@ TEST(ClipperSimplifyTest, GivesWhatSimplifyPolygonsGivesAndTakesTheQuickWayOnlyW
             ClipperShapeCheck check;
             StartClipperShape(Paths(c.paths), early, rule, check);
             EXPECT_EQ(check.pending, c.paths.size() == 1) << c.name;
-            if (!ClipperShapeStands(check, early)) SimplifyClipperPolygons(check.in, early, check.rule);
+            if (!ClipperShapeStands(check, early)) SettleClipperShape(check, early);
             EXPECT_EQ(early, got) << c.name << ", rule " << rule;
         }
     }
@@ -389,7 +391,7 @@ TEST(ClipperSimplifyTest, PointsAtTheEdgeOfTheGridAreRefusedWithoutOverflow) {
         try {
             ClipperShapeCheck check;
             StartClipperShape(Paths(paths), shape, ClipperLib::pftNonZero, check);
-            if (!ClipperShapeStands(check, shape)) SimplifyClipperPolygons(check.in, shape, check.rule);
+            if (!ClipperShapeStands(check, shape)) SettleClipperShape(check, shape);
         } catch (...) {
             twoStepsThrew = true;
         }
