@@ -209,15 +209,33 @@ bool TooClose(std::uint32_t ie, const Edge& e, std::uint32_t jf, const Edge& f, 
     return (dLo < 0) != (dHi < 0) || WithinRoom(dLo, eLo, fLo) || WithinRoom(dHi, eHi, fHi);
 }
 
+// Collinear on T, exact where T holds the products of the differences.
+template <typename T> bool CollinearOn(const IntPoint& p1, const IntPoint& p2, const IntPoint& p3) {
+    return (T{p1.Y} - p2.Y) * (T{p2.X} - p3.X) == (T{p1.X} - p2.X) * (T{p2.Y} - p3.Y);
+}
+
+// Coordinates below this in size have differences below 2^31, whose
+// products 64 bits hold exactly.
+constexpr cInt kNarrow = cInt{1} << 30;
+
 // Whether none of the n points equals the next or lies on one line with its
-// neighbours, the path taken as closed.
+// neighbours, the path taken as closed (n >= 3).
+template <typename T> bool NoneToDropOn(const Path& pg, std::size_t n) {
+    const auto drops = [](const IntPoint& p, const IntPoint& q, const IntPoint& r) {
+        return p == q || CollinearOn<T>(p, q, r);
+    };
+    for (std::size_t i = 0; i + 2 < n; ++i)
+        if (drops(pg[i], pg[i + 1], pg[i + 2])) return false;
+    return !drops(pg[n - 2], pg[n - 1], pg[0]) && !drops(pg[n - 1], pg[0], pg[1]);
+}
+
 bool NoneToDrop(const Path& pg, std::size_t n) {
+    cInt low = 0, high = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const IntPoint& p = pg[i];
-        const IntPoint& q = pg[i + 1 < n ? i + 1 : 0];
-        if (p == q || Collinear(p, q, pg[i + 2 < n ? i + 2 : i + 2 - n])) return false;
+        low = std::min(low, std::min(pg[i].X, pg[i].Y));
+        high = std::max(high, std::max(pg[i].X, pg[i].Y));
     }
-    return true;
+    return low > -kNarrow && high < kNarrow ? NoneToDropOn<std::int64_t>(pg, n) : NoneToDropOn<Wide>(pg, n);
 }
 
 // The points of a closed path that Clipper's AddPath keeps (collinear points

@@ -97,6 +97,9 @@ TEST(ClipperSimplifyTest, GivesWhatSimplifyPolygonsGivesAndTakesTheQuickWayOnlyW
         {"figure of eight", {eight}, false},
         {"figure of eight, clockwise", {eightTurned}, false},
         {"collinear runs", {DottedSquare(0, 0, 100000, 100)}, false},
+        // Within 2^30 the collinear test multiplies on 64 bits, beyond it wider.
+        {"collinear runs just within 2^30", {DottedSquare(-(cInt{1} << 30) + 1, -(cInt{1} << 30) + 1, (cInt{1} << 31) - 2, 100)}, false},
+        {"collinear runs reaching 2^30", {DottedSquare(-(cInt{1} << 30), -(cInt{1} << 30), cInt{1} << 31, 100)}, false},
         // Six units a step: rounding to the grid puts many points in line,
         // which are dropped first (the quick way for what is left).
         {"dense ring", {Ring(5000, 0, 0, 5000, 300, 9)}, false},
