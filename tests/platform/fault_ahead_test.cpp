@@ -49,3 +49,19 @@ TEST(FaultAhead, ABlockInUseKeepsItsBytes) {
         ASSERT_EQ(block[i + 1], 0xA5) << i;
     }
 }
+
+TEST(FaultAhead, AHeapRoomIsGivenBackOnceWhetherAskedOrDestroyed) {
+    // Sizes the heap serves from its own memory and one it maps on its own;
+    // the helpers may still be at a room when it is given back.
+    for (const std::size_t size : {std::size_t{0}, std::size_t{100}, std::size_t{3} << 20, std::size_t{40} << 20}) {
+        HeapRoom asked(size);
+        asked.GiveBack();
+        asked.GiveBack(); // a second time does nothing
+        HeapRoom destroyed(size);
+        // What comes after a room given back is the caller's as any memory.
+        asked.GiveBack();
+        const auto after = std::make_unique<char[]>(size + 1);
+        std::memset(after.get(), 0x5A, size + 1);
+        EXPECT_EQ(after[size], 0x5A);
+    }
+}
