@@ -61,16 +61,16 @@ bool CDraw::CombineSelection(int op) {
         // Built here, on this thread, before other threads read the meshes.
         points += figure->GetMesh().VertexMap().size();
     }
-    // The memory the clipper is about to take faulted in ahead while the
+    if (candidates.size() < 2) return false;
+    const bool large = points >= kSideBySidePoints;
+    // The memory the clipper is about to take made present ahead while the
     // operands are read: the heap may have handed its top back to the system.
     std::unique_ptr<HeapRoom> room;
-    if (points >= kSideBySidePoints)
-        room = std::make_unique<HeapRoom>(std::min(points * kClipperBytesPerPoint, kMostRoomBytes));
+    if (large) room = std::make_unique<HeapRoom>(std::min(points * kClipperBytesPerPoint, kMostRoomBytes));
     // Each operand's paths, a single loop's room check left for later when
     // large: it runs beside the clipper, which starts on the paths as they
     // stand if it passes. Where a check fails, that operand is read as a
     // whole and the clipper runs once more.
-    const bool large = points >= kSideBySidePoints;
     std::vector<FigureClipperShape> own(candidates.size());
     const auto convert = [&](std::size_t i) {
         own[i] = ReadFigureClipperShape(candidates[i]);
