@@ -554,8 +554,10 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
             bool oneRank = true;
             // A chunk of the parallel cull: the figures it keeps, in order,
             // the count of each rank among them, and the run of figures ready
-            // for the tiles it begins with, with their merged box. Their
-            // storage is lent to the pass as the lists above are.
+            // for the tiles it begins with, with their merged box and what
+            // handing them on gives (HandReady: the figures for the tiles,
+            // and the blocks whose children they are). Their storage is lent
+            // to the pass as the lists above are.
             struct CullPart {
                 std::vector<ShownFigure> figures;
                 std::vector<std::size_t> rankCounts;
@@ -563,6 +565,8 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                 bool oneRank = true;
                 std::size_t readyRun = 0;
                 CAABB readyBox;
+                std::vector<CFigure*> readyHanded;
+                std::vector<CFigure*> readyBlocks;
             };
             static std::vector<CullPart> cullStore;
             std::vector<CullPart> cullParts;
@@ -670,6 +674,8 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                         part.oneRank = true;
                         part.readyRun = 0;
                         part.readyBox.Reset();
+                        part.readyHanded.clear();
+                        part.readyBlocks.clear();
                         bool readySoFar = true;
                         const std::size_t end = std::min(meetingCount, (chunk + 1) * kCullChunk);
                         part.figures.reserve(end - chunk * kCullChunk);
@@ -690,6 +696,7 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                                 // The box the cull read; nothing is drawn
                                 // before the walk reads it again.
                                 MergeBox(part.readyBox, figure->GetBoundingBox());
+                                HandReady(figure, part.readyHanded, part.readyBlocks);
                                 ++part.readyRun;
                             }
                         }
@@ -738,15 +745,24 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                 // the drawable ones handed on in order.
                 std::size_t readyEnd = 0;
                 if (culledInParts && oneRank) {
-                    // In the cull's order: its chunks found the run and its box.
+                    // In the cull's order: its chunks found the run and its
+                    // box and handed its figures on.
+                    std::size_t handed = 0;
+                    std::size_t parts = 0;
                     for (const CullPart& part : cullParts) {
                         readyEnd += part.readyRun;
+                        handed += part.readyHanded.size();
+                        ++parts;
                         MergeBox(m_drawnBox, part.readyBox);
                         if (part.readyRun < part.figures.size()) break;
                     }
-                    batch.tiled.reserve(batch.tiled.size() + readyEnd);
-                    for (std::size_t k = 0; k < readyEnd; ++k)
-                        HandReady(shown[k].figure, batch.tiled, batch.renderedComposites);
+                    batch.tiled.reserve(batch.tiled.size() + handed);
+                    for (std::size_t c = 0; c < parts; ++c) {
+                        const CullPart& part = cullParts[c];
+                        batch.tiled.insert(batch.tiled.end(), part.readyHanded.begin(), part.readyHanded.end());
+                        batch.renderedComposites.insert(batch.renderedComposites.end(), part.readyBlocks.begin(),
+                                                        part.readyBlocks.end());
+                    }
                     drawn += static_cast<int>(readyEnd);
                 } else {
                     while (readyEnd < shownCount && shown[readyEnd].tileReady)
