@@ -156,15 +156,19 @@ public:
     // In the front view the grid, when built, finds them near the window.
     void Scan(const CullEntry* entries, std::size_t count, const CullGrid& grid,
               std::vector<std::uint32_t>& out) const {
-        const double left = m_box.min.x, right = m_box.max.x, bottom = m_box.min.y, top = m_box.max.y;
-        const bool front = m_front;
-        if (front && grid.Query(entries, left, bottom, right, top, out)) return;
-        for (std::size_t i = 0; i < count; ++i) {
-            const CullEntry& e = entries[i];
-            if (!(e.minX <= e.maxX)) continue;
-            if (front && (left > e.maxX || e.minX > right || bottom > e.maxY || e.minY > top)) continue;
-            out.push_back(static_cast<std::uint32_t>(i));
-        }
+        if (FromGrid(entries, grid, out)) return;
+        for (std::size_t i = 0; i < count; ++i)
+            if (Meets(entries[i])) out.push_back(static_cast<std::uint32_t>(i));
+    }
+    // The grid's part of Scan: false when the grid does not answer, and
+    // every entry is to be asked (Meets).
+    bool FromGrid(const CullEntry* entries, const CullGrid& grid, std::vector<std::uint32_t>& out) const {
+        return m_front && grid.Query(entries, m_box.min.x, m_box.min.y, m_box.max.x, m_box.max.y, out);
+    }
+    bool Meets(const CullEntry& e) const {
+        if (!(e.minX <= e.maxX)) return false;
+        return !m_front ||
+               !(m_box.min.x > e.maxX || e.minX > m_box.max.x || m_box.min.y > e.maxY || e.minY > m_box.max.y);
     }
     bool Shows(const CAABB& box) const {
         if (m_front) return m_box.Intersect2D(box);
@@ -556,9 +560,11 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
             // the count of each rank among them, and the run of figures ready
             // for the tiles it begins with, with their merged box and what
             // handing them on gives (HandReady: the figures for the tiles,
-            // and the blocks whose children they are). Their storage is lent
-            // to the pass as the lists above are.
+            // and the blocks whose children they are); when the chunks also
+            // take the boxes alone, the indices of the figures whose box may
+            // show. Their storage is lent to the pass as the lists above are.
             struct CullPart {
+                std::vector<std::uint32_t> meeting;
                 std::vector<ShownFigure> figures;
                 std::vector<std::size_t> rankCounts;
                 int firstRank = -1;
@@ -603,22 +609,27 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                 std::vector<std::uint32_t> meeting;
                 meeting.swap(m_passMeeting);
                 meeting.clear();
-                cull.Scan(m_cullEntries.data(), figureCount, m_cullGrid, meeting);
+                // Where the grid does not answer, a full repaint of many
+                // figures on the threads asks every box there, in the
+                // chunks that read the figures.
+                const bool fromGrid = cull.FromGrid(m_cullEntries.data(), m_cullGrid, meeting);
+                const bool scanInChunks = !fromGrid && batch.tiles && figureCount >= kParallelPassMinimum;
+                if (!fromGrid && !scanInChunks) cull.Scan(m_cullEntries.data(), figureCount, m_cullGrid, meeting);
                 // Then the rest of what decides, from the figures whose box
                 // may show, fetched ahead.
-                const std::size_t meetingCount = meeting.size();
+                std::size_t meetingCount = meeting.size();
                 // At its full size at once: growing it by doubling leaves a
                 // trail of freed blocks that the allocator may hand back to
                 // the system after every pass and fault in again on the next.
-                shown.reserve(meetingCount);
+                if (!scanInChunks) shown.reserve(meetingCount);
                 // The rank a figure paints at, or -1 when it does not show;
                 // the last layer name looked up is kept for the next figure.
                 struct LayerMemo {
                     const std::string* name = nullptr;
                     int rank = -1;
                 };
-                auto rankOf = [&](std::size_t k, LayerMemo& memo) -> int {
-                    CFigure* figure = m_figures[meeting[k]];
+                auto rankOf = [&](std::size_t index, LayerMemo& memo) -> int {
+                    CFigure* figure = m_figures[index];
                     // The exact test, on the box the entry was taken from.
                     const CAABB box = figure->GetBoundingBox();
                     if (!IsDrawableBox(box) || !cull.Shows(box) || figure->IsHidden()) return -1;
@@ -627,7 +638,7 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                         // The slot the figure's layer had last time, checked
                         // by name, spares hashing it; with two layers of one
                         // name the first counts, which only the map knows.
-                        std::int32_t& hint = m_cullLayerHints[meeting[k]];
+                        std::int32_t& hint = m_cullLayerHints[index];
                         int slot = -1;
                         if (uniqueNames && hint >= 0 && static_cast<std::size_t>(hint) < layerCount &&
                             m_layers[static_cast<std::size_t>(hint)].name == own.name) {
@@ -656,14 +667,15 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                     shown.push_back(ShownFigure{figure, r, ready});
                     ++bucket[static_cast<std::size_t>(r) + 1];
                 };
-                if (batch.tiles && meetingCount >= kParallelPassMinimum) {
+                if (batch.tiles && (scanInChunks || meetingCount >= kParallelPassMinimum)) {
                     // A full repaint of many figures reads them on the
                     // painting threads (the reads change nothing; each
                     // writes only its own figures' hints), in chunks kept in
                     // order. Each chunk also counts its ranks and merges the
                     // boxes of the figures ready for the tiles that it
                     // begins with, so that neither takes a pass of its own.
-                    const std::size_t chunks = (meetingCount + kCullChunk - 1) / kCullChunk;
+                    const std::size_t scanned = scanInChunks ? figureCount : meetingCount;
+                    const std::size_t chunks = (scanned + kCullChunk - 1) / kCullChunk;
                     cullParts.resize(chunks);
                     RunOnPaintThreads(chunks, [&](std::size_t chunk) {
                         LayerMemo memo;
@@ -676,16 +688,25 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                         part.readyBox.Reset();
                         part.readyHanded.clear();
                         part.readyBlocks.clear();
+                        part.meeting.clear();
                         bool readySoFar = true;
-                        const std::size_t end = std::min(meetingCount, (chunk + 1) * kCullChunk);
+                        const std::size_t end = std::min(scanned, (chunk + 1) * kCullChunk);
                         part.figures.reserve(end - chunk * kCullChunk);
                         for (std::size_t k = chunk * kCullChunk; k < end; ++k) {
-                            if (k + kAhead < end) figure_prefetch::BoxAndLayer(m_figures[meeting[k + kAhead]]);
-                            const int r = rankOf(k, memo);
+                            std::size_t index = k;
+                            if (scanInChunks) {
+                                if (!cull.Meets(m_cullEntries[k])) continue;
+                                part.meeting.push_back(static_cast<std::uint32_t>(k));
+                                if (k + kAhead < end) figure_prefetch::BoxAndLayer(m_figures[k + kAhead]);
+                            } else {
+                                index = meeting[k];
+                                if (k + kAhead < end) figure_prefetch::BoxAndLayer(m_figures[meeting[k + kAhead]]);
+                            }
+                            const int r = rankOf(index, memo);
                             if (r < 0) continue;
                             // What the walk asks before it hands a figure
                             // to the tiles, asked here on the threads.
-                            CFigure* figure = m_figures[meeting[k]];
+                            CFigure* figure = m_figures[index];
                             const bool ready = ReadyForTiles(figure);
                             part.figures.push_back(ShownFigure{figure, r, ready});
                             if (part.firstRank < 0) part.firstRank = r;
@@ -702,6 +723,23 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                         }
                     });
                     culledInParts = true;
+                    if (scanInChunks) {
+                        meetingCount = 0;
+                        for (const CullPart& part : cullParts)
+                            meetingCount += part.meeting.size();
+                        if (meetingCount < kParallelPassMinimum) {
+                            // Too few show for the threads: the figures that
+                            // may show go through the pass below, as when
+                            // the boxes are asked first.
+                            for (const CullPart& part : cullParts)
+                                meeting.insert(meeting.end(), part.meeting.begin(), part.meeting.end());
+                            culledInParts = false;
+                        } else {
+                            shown.reserve(meetingCount);
+                        }
+                    }
+                }
+                if (culledInParts) {
                     for (const CullPart& part : cullParts) {
                         if (part.figures.empty()) continue;
                         if (firstRank < 0) firstRank = part.firstRank;
@@ -711,10 +749,11 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                         shown.insert(shown.end(), part.figures.begin(), part.figures.end());
                     }
                 } else {
+                    shown.reserve(meetingCount);
                     LayerMemo memo;
                     for (std::size_t k = 0; k < meetingCount; ++k) {
                         if (k + kAhead < meetingCount) figure_prefetch::BoxAndLayer(m_figures[meeting[k + kAhead]]);
-                        const int r = rankOf(k, memo);
+                        const int r = rankOf(meeting[k], memo);
                         if (r >= 0) keep(m_figures[meeting[k]], r, false);
                     }
                 }
