@@ -211,6 +211,13 @@ bool ReadyForTiles(CFigure* figure) {
     return true;
 }
 
+// Whether the pass after the figures draws line heads for the figure or
+// takes it as a connector whose wires it shows.
+bool HasHeadsOrWires(const CFigure* figure) {
+    return figure->GetStartHead() != 0 || figure->GetEndHead() != 0 ||
+           (figure->IsConnectorLine() && !figure->GetConstraints().empty());
+}
+
 // Hands a figure ReadyForTiles found ready to the tiles' run as DrawFigure
 // would: a block's children in its place, the block kept for its selection
 // pass after the figures'.
@@ -562,10 +569,12 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
             // handing them on gives (HandReady: the figures for the tiles,
             // and the blocks whose children they are); when the chunks also
             // take the boxes alone, the indices of the figures whose box may
-            // show. Their storage is lent to the pass as the lists above are.
+            // show; and the figures that have line heads or wires. Their
+            // storage is lent to the pass as the lists above are.
             struct CullPart {
                 std::vector<std::uint32_t> meeting;
                 std::vector<ShownFigure> figures;
+                std::vector<CFigure*> headsOrWires;
                 std::vector<std::size_t> rankCounts;
                 int firstRank = -1;
                 bool oneRank = true;
@@ -689,6 +698,7 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                         part.readyHanded.clear();
                         part.readyBlocks.clear();
                         part.meeting.clear();
+                        part.headsOrWires.clear();
                         bool readySoFar = true;
                         const std::size_t end = std::min(scanned, (chunk + 1) * kCullChunk);
                         part.figures.reserve(end - chunk * kCullChunk);
@@ -709,6 +719,7 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                             CFigure* figure = m_figures[index];
                             const bool ready = ReadyForTiles(figure);
                             part.figures.push_back(ShownFigure{figure, r, ready});
+                            if (HasHeadsOrWires(figure)) part.headsOrWires.push_back(figure);
                             if (part.firstRank < 0) part.firstRank = r;
                             part.oneRank = part.oneRank && r == part.firstRank;
                             ++part.rankCounts[static_cast<std::size_t>(r) + 1];
@@ -778,6 +789,10 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
             // change what the cull found for those after it.
             bool readyHolds = batch.tiles;
             std::size_t walked = 0;
+            // Whether the cull's chunks list the figures with line heads or
+            // wires for the pass after the figures: when the walk draws and
+            // builds none itself, which could change them.
+            bool headsFromCull = false;
             if (readyHolds && shownCount >= kParallelPassMinimum) {
                 // The run of ready figures the walk begins with, on the
                 // threads: their boxes read and merged in ordered chunks,
@@ -803,6 +818,7 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                                                         part.readyBlocks.end());
                     }
                     drawn += static_cast<int>(readyEnd);
+                    headsFromCull = readyEnd == shownCount;
                 } else {
                     while (readyEnd < shownCount && shown[readyEnd].tileReady)
                         ++readyEnd;
@@ -903,11 +919,13 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                 if (figure->GetStartHead() != 0 || figure->GetEndHead() != 0) DrawLineHeadsGdi(bufferDC, figure, 1.0);
                 if (figure->IsConnectorLine() && !figure->GetConstraints().empty()) owners.push_back(figure);
             };
-            auto hasHeadsOrWires = [](const CFigure* figure) {
-                return figure->GetStartHead() != 0 || figure->GetEndHead() != 0 ||
-                       (figure->IsConnectorLine() && !figure->GetConstraints().empty());
-            };
-            if (batch.tiles && shownCount >= kParallelPassMinimum) {
+            if (headsFromCull) {
+                // Every figure went to the tiles as the cull found it, in
+                // its order: the cull's chunks found them.
+                for (const CullPart& part : cullParts)
+                    for (CFigure* figure : part.headsOrWires)
+                        headsAndWires(figure);
+            } else if (batch.tiles && shownCount >= kParallelPassMinimum) {
                 // Few figures have either: the threads find them (the
                 // reads change nothing), in ordered chunks.
                 const std::size_t chunks = (shownCount + kCullChunk - 1) / kCullChunk;
@@ -916,7 +934,7 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                     const std::size_t end = std::min(shownCount, (chunk + 1) * kCullChunk);
                     for (std::size_t k = chunk * kCullChunk; k < end; ++k) {
                         if (k + kSelectionAhead < end) figure_prefetch::Heads(shown[k + kSelectionAhead].figure);
-                        if (hasHeadsOrWires(shown[k].figure)) parts[chunk].push_back(shown[k].figure);
+                        if (HasHeadsOrWires(shown[k].figure)) parts[chunk].push_back(shown[k].figure);
                     }
                 });
                 for (const std::vector<CFigure*>& part : parts)

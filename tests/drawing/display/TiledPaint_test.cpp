@@ -174,6 +174,17 @@ void ManyWithBlocks(CDraw& draw) {
     }
 }
 
+// Enough lines on one layer that every one goes to the tiles as the cull
+// found it, some with line heads, which the pass after the tiles draws.
+void ManyWithHeads(CDraw& draw) {
+    for (int i = 0; i < 12000; ++i) {
+        const double x = -195.0 + (i * 37) % 390, y = -145.0 + (i * 53) % 290;
+        CFigure* line = AddLine(draw, CVector(x, y, 0), CVector(x + 12 + i % 5, y + 9 - i % 17, 0));
+        if (i % 301 == 7) line->SetStartHead(1);
+        if (i % 457 == 11) line->SetEndHead(2);
+    }
+}
+
 // Short lines of pens wider than a pixel, many of them across the bands' cuts.
 void WideShortLines(CDraw& draw) {
     for (int i = 0; i < 3000; ++i) {
@@ -231,6 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"OnePixel", 1, 1, CrossTheEdges}, Case{"Blocks", 400, 300, InterleaveBlocks},
                     Case{"ManyOnLayers", 400, 300, ManyOnLayers},
                     Case{"ManyWithBlocks", 400, 300, ManyWithBlocks},
+                    Case{"ManyWithHeads", 400, 300, ManyWithHeads},
                     // One figure: the bands are cut through its middle.
                     Case{"WideLineAcrossACut", 400, 300,
                          [](CDraw& draw) {
