@@ -7,12 +7,15 @@
 #include "figures/base/CFigure.h"
 #include "geometry/strokes/CalligraphyOutline.h"
 #include "platform/format.h"
+#include "platform/paint_threads.h"
 #include "view/view_rects.h"
 
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 constexpr COLORREF kOverlayColour = RGB(42, 112, 219);
@@ -32,6 +35,42 @@ CPen DottedOverlayPen() {
 // The figure lists of one invalidation above this size repaint everything.
 constexpr std::size_t kMostFiguresForDirtyArea = 400;
 constexpr int kFigureMargin = 24;
+
+// Rows a painting thread copies at a time from the back buffer to the screen
+// image.
+constexpr int kCopyRows = 64;
+
+// Copies the area r of one image into the same place of another of its size
+// and format, pixel for pixel as a painter in source mode copies it: row
+// ranges on the painting threads when the area is tall enough to share out,
+// through a painter for other formats.
+void CopyImageArea(const QImage& from, QImage& to, const QRect& r) {
+    const QRect area = r & from.rect() & to.rect();
+    if (area.isEmpty()) return;
+    if (from.format() != to.format() || from.depth() != 32 || from.size() != to.size()) {
+        QPainter painter(&to);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(area, from, area);
+        return;
+    }
+    const std::size_t bytes = static_cast<std::size_t>(area.width()) * 4;
+    const int top = area.top(), rows = area.height();
+    const int chunks = (rows + kCopyRows - 1) / kCopyRows;
+    uchar* target = to.bits(); // detaches once, here, not on each thread
+    const uchar* source = from.constBits();
+    const qsizetype toStride = to.bytesPerLine(), fromStride = from.bytesPerLine();
+    const auto copyRows = [&](std::size_t chunk) {
+        const int first = top + static_cast<int>(chunk) * kCopyRows;
+        const int last = std::min(top + rows, first + kCopyRows);
+        for (int y = first; y < last; ++y)
+            std::memcpy(target + y * toStride + area.left() * 4, source + y * fromStride + area.left() * 4, bytes);
+    };
+    if (chunks > 1 && PaintThreadCount() > 1)
+        RunOnPaintThreads(static_cast<std::size_t>(chunks), copyRows);
+    else
+        for (int c = 0; c < chunks; ++c)
+            copyRows(static_cast<std::size_t>(c));
+}
 
 CRgn RectRegion(const CRect& r) {
     CRgn region;
@@ -260,9 +299,7 @@ void CCadView::OnDraw(CDC* pDC) {
     if (pDC->GetWindow() == this && m_screen && m_backBitmap.Image()) {
         const CRect area = m_invalidValid ? m_invalid : CRect{0, 0, w, h};
         const QRect r(area.left, area.top, RectWidth(area), RectHeight(area));
-        QPainter painter(m_screen.get());
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(r, *m_backBitmap.Image(), r);
+        CopyImageArea(*m_backBitmap.Image(), *m_screen, r);
     } else {
         const int savedPaint = pDC->SaveDC(), savedBack = m_backDC->SaveDC();
         pDC->SetMapMode(MM_TEXT);

@@ -156,15 +156,19 @@ public:
     // In the front view the grid, when built, finds them near the window.
     void Scan(const CullEntry* entries, std::size_t count, const CullGrid& grid,
               std::vector<std::uint32_t>& out) const {
-        const double left = m_box.min.x, right = m_box.max.x, bottom = m_box.min.y, top = m_box.max.y;
-        const bool front = m_front;
-        if (front && grid.Query(entries, left, bottom, right, top, out)) return;
-        for (std::size_t i = 0; i < count; ++i) {
-            const CullEntry& e = entries[i];
-            if (!(e.minX <= e.maxX)) continue;
-            if (front && (left > e.maxX || e.minX > right || bottom > e.maxY || e.minY > top)) continue;
-            out.push_back(static_cast<std::uint32_t>(i));
-        }
+        if (FromGrid(entries, grid, out)) return;
+        for (std::size_t i = 0; i < count; ++i)
+            if (Meets(entries[i])) out.push_back(static_cast<std::uint32_t>(i));
+    }
+    // The grid's part of Scan: false when the grid does not answer, and
+    // every entry is to be asked (Meets).
+    bool FromGrid(const CullEntry* entries, const CullGrid& grid, std::vector<std::uint32_t>& out) const {
+        return m_front && grid.Query(entries, m_box.min.x, m_box.min.y, m_box.max.x, m_box.max.y, out);
+    }
+    bool Meets(const CullEntry& e) const {
+        if (!(e.minX <= e.maxX)) return false;
+        return !m_front ||
+               !(m_box.min.x > e.maxX || e.minX > m_box.max.x || m_box.min.y > e.maxY || e.minY > m_box.max.y);
     }
     bool Shows(const CAABB& box) const {
         if (m_front) return m_box.Intersect2D(box);
@@ -205,6 +209,13 @@ bool ReadyForTiles(CFigure* figure) {
         if (child && (child->IsComposite() || !JoinsTiledRun(child))) return false;
     }
     return true;
+}
+
+// Whether the pass after the figures draws line heads for the figure or
+// takes it as a connector whose wires it shows.
+bool HasHeadsOrWires(const CFigure* figure) {
+    return figure->GetStartHead() != 0 || figure->GetEndHead() != 0 ||
+           (figure->IsConnectorLine() && !figure->GetConstraints().empty());
 }
 
 // Hands a figure ReadyForTiles found ready to the tiles' run as DrawFigure
@@ -554,15 +565,23 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
             bool oneRank = true;
             // A chunk of the parallel cull: the figures it keeps, in order,
             // the count of each rank among them, and the run of figures ready
-            // for the tiles it begins with, with their merged box. Their
+            // for the tiles it begins with, with their merged box and what
+            // handing them on gives (HandReady: the figures for the tiles,
+            // and the blocks whose children they are); when the chunks also
+            // take the boxes alone, the indices of the figures whose box may
+            // show; and the figures that have line heads or wires. Their
             // storage is lent to the pass as the lists above are.
             struct CullPart {
+                std::vector<std::uint32_t> meeting;
                 std::vector<ShownFigure> figures;
+                std::vector<CFigure*> headsOrWires;
                 std::vector<std::size_t> rankCounts;
                 int firstRank = -1;
                 bool oneRank = true;
                 std::size_t readyRun = 0;
                 CAABB readyBox;
+                std::vector<CFigure*> readyHanded;
+                std::vector<CFigure*> readyBlocks;
             };
             static std::vector<CullPart> cullStore;
             std::vector<CullPart> cullParts;
@@ -599,22 +618,27 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                 std::vector<std::uint32_t> meeting;
                 meeting.swap(m_passMeeting);
                 meeting.clear();
-                cull.Scan(m_cullEntries.data(), figureCount, m_cullGrid, meeting);
+                // Where the grid does not answer, a full repaint of many
+                // figures on the threads asks every box there, in the
+                // chunks that read the figures.
+                const bool fromGrid = cull.FromGrid(m_cullEntries.data(), m_cullGrid, meeting);
+                const bool scanInChunks = !fromGrid && batch.tiles && figureCount >= kParallelPassMinimum;
+                if (!fromGrid && !scanInChunks) cull.Scan(m_cullEntries.data(), figureCount, m_cullGrid, meeting);
                 // Then the rest of what decides, from the figures whose box
                 // may show, fetched ahead.
-                const std::size_t meetingCount = meeting.size();
+                std::size_t meetingCount = meeting.size();
                 // At its full size at once: growing it by doubling leaves a
                 // trail of freed blocks that the allocator may hand back to
                 // the system after every pass and fault in again on the next.
-                shown.reserve(meetingCount);
+                if (!scanInChunks) shown.reserve(meetingCount);
                 // The rank a figure paints at, or -1 when it does not show;
                 // the last layer name looked up is kept for the next figure.
                 struct LayerMemo {
                     const std::string* name = nullptr;
                     int rank = -1;
                 };
-                auto rankOf = [&](std::size_t k, LayerMemo& memo) -> int {
-                    CFigure* figure = m_figures[meeting[k]];
+                auto rankOf = [&](std::size_t index, LayerMemo& memo) -> int {
+                    CFigure* figure = m_figures[index];
                     // The exact test, on the box the entry was taken from.
                     const CAABB box = figure->GetBoundingBox();
                     if (!IsDrawableBox(box) || !cull.Shows(box) || figure->IsHidden()) return -1;
@@ -623,7 +647,7 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                         // The slot the figure's layer had last time, checked
                         // by name, spares hashing it; with two layers of one
                         // name the first counts, which only the map knows.
-                        std::int32_t& hint = m_cullLayerHints[meeting[k]];
+                        std::int32_t& hint = m_cullLayerHints[index];
                         int slot = -1;
                         if (uniqueNames && hint >= 0 && static_cast<std::size_t>(hint) < layerCount &&
                             m_layers[static_cast<std::size_t>(hint)].name == own.name) {
@@ -652,14 +676,15 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                     shown.push_back(ShownFigure{figure, r, ready});
                     ++bucket[static_cast<std::size_t>(r) + 1];
                 };
-                if (batch.tiles && meetingCount >= kParallelPassMinimum) {
+                if (batch.tiles && (scanInChunks || meetingCount >= kParallelPassMinimum)) {
                     // A full repaint of many figures reads them on the
                     // painting threads (the reads change nothing; each
                     // writes only its own figures' hints), in chunks kept in
                     // order. Each chunk also counts its ranks and merges the
                     // boxes of the figures ready for the tiles that it
                     // begins with, so that neither takes a pass of its own.
-                    const std::size_t chunks = (meetingCount + kCullChunk - 1) / kCullChunk;
+                    const std::size_t scanned = scanInChunks ? figureCount : meetingCount;
+                    const std::size_t chunks = (scanned + kCullChunk - 1) / kCullChunk;
                     cullParts.resize(chunks);
                     RunOnPaintThreads(chunks, [&](std::size_t chunk) {
                         LayerMemo memo;
@@ -670,18 +695,31 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                         part.oneRank = true;
                         part.readyRun = 0;
                         part.readyBox.Reset();
+                        part.readyHanded.clear();
+                        part.readyBlocks.clear();
+                        part.meeting.clear();
+                        part.headsOrWires.clear();
                         bool readySoFar = true;
-                        const std::size_t end = std::min(meetingCount, (chunk + 1) * kCullChunk);
+                        const std::size_t end = std::min(scanned, (chunk + 1) * kCullChunk);
                         part.figures.reserve(end - chunk * kCullChunk);
                         for (std::size_t k = chunk * kCullChunk; k < end; ++k) {
-                            if (k + kAhead < end) figure_prefetch::BoxAndLayer(m_figures[meeting[k + kAhead]]);
-                            const int r = rankOf(k, memo);
+                            std::size_t index = k;
+                            if (scanInChunks) {
+                                if (!cull.Meets(m_cullEntries[k])) continue;
+                                part.meeting.push_back(static_cast<std::uint32_t>(k));
+                                if (k + kAhead < end) figure_prefetch::BoxAndLayer(m_figures[k + kAhead]);
+                            } else {
+                                index = meeting[k];
+                                if (k + kAhead < end) figure_prefetch::BoxAndLayer(m_figures[meeting[k + kAhead]]);
+                            }
+                            const int r = rankOf(index, memo);
                             if (r < 0) continue;
                             // What the walk asks before it hands a figure
                             // to the tiles, asked here on the threads.
-                            CFigure* figure = m_figures[meeting[k]];
+                            CFigure* figure = m_figures[index];
                             const bool ready = ReadyForTiles(figure);
                             part.figures.push_back(ShownFigure{figure, r, ready});
+                            if (HasHeadsOrWires(figure)) part.headsOrWires.push_back(figure);
                             if (part.firstRank < 0) part.firstRank = r;
                             part.oneRank = part.oneRank && r == part.firstRank;
                             ++part.rankCounts[static_cast<std::size_t>(r) + 1];
@@ -690,11 +728,29 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                                 // The box the cull read; nothing is drawn
                                 // before the walk reads it again.
                                 MergeBox(part.readyBox, figure->GetBoundingBox());
+                                HandReady(figure, part.readyHanded, part.readyBlocks);
                                 ++part.readyRun;
                             }
                         }
                     });
                     culledInParts = true;
+                    if (scanInChunks) {
+                        meetingCount = 0;
+                        for (const CullPart& part : cullParts)
+                            meetingCount += part.meeting.size();
+                        if (meetingCount < kParallelPassMinimum) {
+                            // Too few show for the threads: the figures that
+                            // may show go through the pass below, as when
+                            // the boxes are asked first.
+                            for (const CullPart& part : cullParts)
+                                meeting.insert(meeting.end(), part.meeting.begin(), part.meeting.end());
+                            culledInParts = false;
+                        } else {
+                            shown.reserve(meetingCount);
+                        }
+                    }
+                }
+                if (culledInParts) {
                     for (const CullPart& part : cullParts) {
                         if (part.figures.empty()) continue;
                         if (firstRank < 0) firstRank = part.firstRank;
@@ -704,10 +760,11 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                         shown.insert(shown.end(), part.figures.begin(), part.figures.end());
                     }
                 } else {
+                    shown.reserve(meetingCount);
                     LayerMemo memo;
                     for (std::size_t k = 0; k < meetingCount; ++k) {
                         if (k + kAhead < meetingCount) figure_prefetch::BoxAndLayer(m_figures[meeting[k + kAhead]]);
-                        const int r = rankOf(k, memo);
+                        const int r = rankOf(meeting[k], memo);
                         if (r >= 0) keep(m_figures[meeting[k]], r, false);
                     }
                 }
@@ -732,22 +789,36 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
             // change what the cull found for those after it.
             bool readyHolds = batch.tiles;
             std::size_t walked = 0;
+            // Whether the cull's chunks list the figures with line heads or
+            // wires for the pass after the figures: when the walk draws and
+            // builds none itself, which could change them.
+            bool headsFromCull = false;
             if (readyHolds && shownCount >= kParallelPassMinimum) {
                 // The run of ready figures the walk begins with, on the
                 // threads: their boxes read and merged in ordered chunks,
                 // the drawable ones handed on in order.
                 std::size_t readyEnd = 0;
                 if (culledInParts && oneRank) {
-                    // In the cull's order: its chunks found the run and its box.
+                    // In the cull's order: its chunks found the run and its
+                    // box and handed its figures on.
+                    std::size_t handed = 0;
+                    std::size_t parts = 0;
                     for (const CullPart& part : cullParts) {
                         readyEnd += part.readyRun;
+                        handed += part.readyHanded.size();
+                        ++parts;
                         MergeBox(m_drawnBox, part.readyBox);
                         if (part.readyRun < part.figures.size()) break;
                     }
-                    batch.tiled.reserve(batch.tiled.size() + readyEnd);
-                    for (std::size_t k = 0; k < readyEnd; ++k)
-                        HandReady(shown[k].figure, batch.tiled, batch.renderedComposites);
+                    batch.tiled.reserve(batch.tiled.size() + handed);
+                    for (std::size_t c = 0; c < parts; ++c) {
+                        const CullPart& part = cullParts[c];
+                        batch.tiled.insert(batch.tiled.end(), part.readyHanded.begin(), part.readyHanded.end());
+                        batch.renderedComposites.insert(batch.renderedComposites.end(), part.readyBlocks.begin(),
+                                                        part.readyBlocks.end());
+                    }
                     drawn += static_cast<int>(readyEnd);
+                    headsFromCull = readyEnd == shownCount;
                 } else {
                     while (readyEnd < shownCount && shown[readyEnd].tileReady)
                         ++readyEnd;
@@ -848,11 +919,13 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                 if (figure->GetStartHead() != 0 || figure->GetEndHead() != 0) DrawLineHeadsGdi(bufferDC, figure, 1.0);
                 if (figure->IsConnectorLine() && !figure->GetConstraints().empty()) owners.push_back(figure);
             };
-            auto hasHeadsOrWires = [](const CFigure* figure) {
-                return figure->GetStartHead() != 0 || figure->GetEndHead() != 0 ||
-                       (figure->IsConnectorLine() && !figure->GetConstraints().empty());
-            };
-            if (batch.tiles && shownCount >= kParallelPassMinimum) {
+            if (headsFromCull) {
+                // Every figure went to the tiles as the cull found it, in
+                // its order: the cull's chunks found them.
+                for (const CullPart& part : cullParts)
+                    for (CFigure* figure : part.headsOrWires)
+                        headsAndWires(figure);
+            } else if (batch.tiles && shownCount >= kParallelPassMinimum) {
                 // Few figures have either: the threads find them (the
                 // reads change nothing), in ordered chunks.
                 const std::size_t chunks = (shownCount + kCullChunk - 1) / kCullChunk;
@@ -861,7 +934,7 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                     const std::size_t end = std::min(shownCount, (chunk + 1) * kCullChunk);
                     for (std::size_t k = chunk * kCullChunk; k < end; ++k) {
                         if (k + kSelectionAhead < end) figure_prefetch::Heads(shown[k + kSelectionAhead].figure);
-                        if (hasHeadsOrWires(shown[k].figure)) parts[chunk].push_back(shown[k].figure);
+                        if (HasHeadsOrWires(shown[k].figure)) parts[chunk].push_back(shown[k].figure);
                     }
                 });
                 for (const std::vector<CFigure*>& part : parts)

@@ -174,6 +174,17 @@ void ManyWithBlocks(CDraw& draw) {
     }
 }
 
+// Enough lines on one layer that every one goes to the tiles as the cull
+// found it, some with line heads, which the pass after the tiles draws.
+void ManyWithHeads(CDraw& draw) {
+    for (int i = 0; i < 12000; ++i) {
+        const double x = -195.0 + (i * 37) % 390, y = -145.0 + (i * 53) % 290;
+        CFigure* line = AddLine(draw, CVector(x, y, 0), CVector(x + 12 + i % 5, y + 9 - i % 17, 0));
+        if (i % 301 == 7) line->SetStartHead(1);
+        if (i % 457 == 11) line->SetEndHead(2);
+    }
+}
+
 // Short lines of pens wider than a pixel, many of them across the bands' cuts.
 void WideShortLines(CDraw& draw) {
     for (int i = 0; i < 3000; ++i) {
@@ -231,6 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"OnePixel", 1, 1, CrossTheEdges}, Case{"Blocks", 400, 300, InterleaveBlocks},
                     Case{"ManyOnLayers", 400, 300, ManyOnLayers},
                     Case{"ManyWithBlocks", 400, 300, ManyWithBlocks},
+                    Case{"ManyWithHeads", 400, 300, ManyWithHeads},
                     // One figure: the bands are cut through its middle.
                     Case{"WideLineAcrossACut", 400, 300,
                          [](CDraw& draw) {
@@ -273,6 +285,39 @@ TEST(TiledPaintDeferred, AFigureAddedDuringDeferredBuildsShowsAsInOnePass) {
     const Diff diff = Compare(one, tiled);
     EXPECT_EQ(diff.beyondOneLevel, 0);
     EXPECT_LE(diff.differing, 120);
+}
+
+// Many figures of which few show, painted first after they were added (no
+// culling grid yet, so every box is asked on the threads) and again (through
+// the grid): each pass as the one-pass repaint paints it. Two drawings made
+// alike, one painted on one thread and one on four.
+TEST(TiledPaintCull, FewOfManyFiguresShowAsInOnePass) {
+    auto make = [] {
+        auto draw = std::make_unique<CDraw>();
+        draw->m_showAxes = false;
+        for (int i = 0; i < 20000; ++i) {
+            const double far = i % 100 == 0 ? 0.0 : 5000.0 + i;
+            const double x = -195.0 + (i * 37) % 390 + far, y = -145.0 + (i * 53) % 290;
+            AddLine(*draw, CVector(x, y, 0), CVector(x + 6 + i % 5, y + 4 - i % 9, 0))
+                ->SetPenWidth(1 + i % 3);
+        }
+        return draw;
+    };
+    SetTiledRunMinimum(1);
+    std::unique_ptr<CDraw> one = make(), tiled = make();
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        const std::vector<std::uint32_t> onePixels = Paint(*one, 1, 400, 300);
+        const Diff diff = Compare(onePixels, Paint(*tiled, 4, 400, 300));
+        EXPECT_EQ(diff.beyondOneLevel, 0);
+        EXPECT_LE(diff.differing, 400 * 300 / 1000);
+        int inked = 0;
+        for (std::uint32_t pixel : onePixels)
+            inked += (pixel & 0xFFFFFF) != 0xFFFFFF;
+        EXPECT_GT(inked, 200 * 6);
+    }
+    SetPaintThreadCount(0);
+    SetTiledRunMinimum(0);
 }
 
 } // namespace
