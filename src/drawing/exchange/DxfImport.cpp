@@ -20,6 +20,10 @@
 namespace {
 
 constexpr double kPi = 3.141592653589793;
+// The bytes of text an imported figure is reckoned at when the drawing makes
+// room for a load's figures, and the most it makes room for.
+constexpr std::size_t kEntityBytes = 64;
+constexpr std::size_t kMostReservedFigures = std::size_t{1} << 22;
 
 bool FiniteBox(CFigure& figure) {
     const CAABB box = figure.GetBoundingBox();
@@ -249,6 +253,10 @@ DxfLoadResult ImportDxf(CDraw& drawing, CDC* dc, std::string text, bool blocksOn
     // Figures that went into blocks took their entries with them: a load
     // that left no entry leaves the drawing's modified flag as it was.
     const bool modified = drawing.m_modified;
+    // A DXF entity takes some tens of bytes at the least: room for one
+    // every kEntityBytes of the text is room for most files' figures. Reserved
+    // room that is never written costs no memory.
+    if (!blocksOnly) drawing.ReserveFigureRoom(std::min(text.size() / kEntityBytes, kMostReservedFigures));
     DrawingDxfTarget target(drawing, dc);
     CParserDxf parser;
     const DxfLoadResult result = parser.Load(target, std::move(text), messages, blocksOnly);
