@@ -9,11 +9,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 #include <system_error>
 
 #include "drawing/CDraw.h"
 #include "drawing/file/LibraryFiles.h"
 #include "figures/blocks/CLibS.h"
+#include "formats/dxf/CParserDxf.h"
 #include "formats/dxf/DxfTarget.h"
 #include "platform/fault_ahead.h"
 
@@ -31,27 +33,38 @@ bool FiniteBox(CFigure& figure) {
            std::isfinite(box.max.x) && std::isfinite(box.max.y) && std::isfinite(box.max.z);
 }
 
-// The whole regular file (below 2 GiB) as text, read straight into the one
-// buffer the reader keeps.
-bool ReadTextFile(const std::string& path, std::string& text) {
+// The whole regular file (below 2 GiB) as text, without the CRs the DXF
+// scanner drops (CParserDxf::Load with crsDropped), in the one buffer the
+// reader keeps: read in pieces that stay in the cache, each appended with its
+// CRs dropped, so that the buffer is written once and the scanner makes no
+// pass of its own over it.
+bool ReadDxfText(const std::string& path, std::string& text) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) return false;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (error || size >= (std::uintmax_t{1} << 31)) return false;
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) return false;
+    text.clear();
+    text.reserve(static_cast<std::size_t>(size));
     // A large file's buffer is fresh memory: its pages are faulted in on the
-    // helper threads as it is cleared, ahead of the clearing.
+    // helper threads while the first pieces are appended.
     constexpr std::uintmax_t kFaultAheadBytes = std::uintmax_t{1} << 20;
     std::unique_ptr<FaultAhead> ahead;
-    if (size >= kFaultAheadBytes) {
-        text.reserve(static_cast<std::size_t>(size));
+    if (size >= kFaultAheadBytes)
         ahead = std::make_unique<FaultAhead>(text.data(), static_cast<std::size_t>(size), false);
+    constexpr std::size_t kPieceBytes = std::size_t{256} << 10;
+    const std::unique_ptr<char[]> piece(new char[kPieceBytes]);
+    std::uintmax_t total = 0;
+    while (total < size) {
+        const std::size_t wanted = static_cast<std::size_t>(std::min<std::uintmax_t>(kPieceBytes, size - total));
+        const std::size_t read = std::fread(piece.get(), 1, wanted, file);
+        AppendDroppingCrBeforeLf(text, std::string_view(piece.get(), read));
+        total += read;
+        if (read < wanted) break;
     }
-    text.resize(static_cast<std::size_t>(size));
     ahead.reset();
-    const std::size_t read = text.empty() ? 0 : std::fread(text.data(), 1, text.size(), file);
-    const bool whole = read == text.size() && std::fgetc(file) == EOF && !std::ferror(file);
+    const bool whole = total == size && std::fgetc(file) == EOF && !std::ferror(file);
     std::fclose(file);
     if (!whole) text.clear();
     return whole;
@@ -247,7 +260,9 @@ void CDraw::EndDxfLoad(std::size_t undoBefore) {
 
 // ---- Loads ---------------------------------------------------------------------------
 
-DxfLoadResult ImportDxf(CDraw& drawing, CDC* dc, std::string text, bool blocksOnly, std::string& messages) {
+namespace {
+DxfLoadResult ImportDxfText(CDraw& drawing, CDC* dc, std::string text, bool blocksOnly, std::string& messages,
+                            bool crsDropped) {
     drawing.BeginDxfLoad();
     const std::size_t undoBefore = drawing.UndoEntryCount();
     // Figures that went into blocks took their entries with them: a load
@@ -259,20 +274,25 @@ DxfLoadResult ImportDxf(CDraw& drawing, CDC* dc, std::string text, bool blocksOn
     if (!blocksOnly) drawing.ReserveFigureRoom(std::min(text.size() / kEntityBytes, kMostReservedFigures));
     DrawingDxfTarget target(drawing, dc);
     CParserDxf parser;
-    const DxfLoadResult result = parser.Load(target, std::move(text), messages, blocksOnly);
+    const DxfLoadResult result = parser.Load(target, std::move(text), messages, blocksOnly, crsDropped);
     drawing.EndDxfLoad(undoBefore);
     if (drawing.UndoEntryCount() == undoBefore) drawing.m_modified = modified;
     return result;
 }
+} // namespace
+
+DxfLoadResult ImportDxf(CDraw& drawing, CDC* dc, std::string text, bool blocksOnly, std::string& messages) {
+    return ImportDxfText(drawing, dc, std::move(text), blocksOnly, messages, false);
+}
 
 bool ImportDxfFile(CDraw& drawing, CDC* dc, const std::string& path, bool blocksOnly, std::string& error) {
     std::string text;
-    if (!ReadTextFile(path, text)) {
+    if (!ReadDxfText(path, text)) {
         error = "cannot read " + path;
         return false;
     }
     std::string messages;
-    const DxfLoadResult result = ImportDxf(drawing, dc, std::move(text), blocksOnly, messages);
+    const DxfLoadResult result = ImportDxfText(drawing, dc, std::move(text), blocksOnly, messages, true);
     if (result.result == 0) return true;
     error = "DXF: " + result.error + " at line " + std::to_string(result.line) +
             ". What came before it was imported.";
