@@ -400,21 +400,21 @@ TEST(DxfImport, AFileReadInPiecesGivesWhatItsTextGives) {
     // a pair as the first value shifts them, and a lone CR stays.
     TempFolder folder;
     ASSERT_TRUE(folder.Ok());
-    for (int shift = 0; shift < 8; ++shift) {
-        std::string text = "0\r\nSECTION\r\n2\r\nENTITIES\r\n";
+    for (int shift = 0; shift < 12; ++shift) {
+        std::string text = "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n";
         for (int i = 0; text.size() < (300u << 10); ++i) {
             const std::string layer = i == 0 ? std::string(static_cast<std::size_t>(shift) + 1, 'L') : "La\ryer";
-            text += "0\r\nLINE\r\n8\r\n" + layer + "\r\n10\r\n" + std::to_string(i) + "\r\n20\r\n0\r\n11\r\n" +
-                    std::to_string(i) + ".5\r\n21\r\n5\r\n";
+            text += "  0\r\nLINE\r\n100\r\nAcDbEntity\r\n  8\r\n" + layer + "\r\n100\r\nAcDbLine\r\n 10\r\n" +
+                    std::to_string(i) + "\r\n 20\r\n0\r\n 11\r\n" + std::to_string(i) + ".5\r\n 21\r\n5\r\n";
         }
-        text += "0\r\nENDSEC\r\n0\r\nEOF\r\n";
+        text += "  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
         const std::string path = folder.File("pieces.dxf");
         std::ofstream(path, std::ios::binary) << text;
         CDraw fromFile, fromText;
         std::string error, messages;
         ASSERT_TRUE(ImportDxfFile(fromFile, nullptr, path, false, error)) << error;
         ASSERT_EQ(ImportDxf(fromText, nullptr, text, false, messages).result, 0);
-        ASSERT_GT(fromFile.GetFigureCount(), 5000);
+        ASSERT_GT(fromFile.GetFigureCount(), 3000);
         EXPECT_EQ(Shapes(fromFile, 0.01), Shapes(fromText, 0.01)) << "shift " << shift;
         ASSERT_NE(FindLayer(fromFile, "La\ryer"), nullptr);
     }
