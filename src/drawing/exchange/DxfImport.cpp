@@ -70,11 +70,52 @@ bool ReadDxfText(const std::string& path, std::string& text) {
     return whole;
 }
 
+// The lists each figure a load makes joins (the figures, their names, the
+// undo entries and their names), which have room for the load: the pages
+// that the next stretch of figures writes are made present on the helper
+// threads a stretch ahead, so that the reading thread does not fault them in
+// one at a time. Only room the lists have is asked for, never more than two
+// stretches past the figures made.
+class FigureListPagesAhead {
+public:
+    explicit FigureListPagesAhead(CDraw& drawing) : m_drawing(drawing) {}
+
+    // Before a figure is made.
+    void Check() {
+        const std::size_t made = m_drawing.m_undoNames.size();
+        if (made < m_next) return;
+        m_next = made + kStretch;
+        m_jobs[m_older].clear();
+        Ahead(m_jobs[m_older], m_drawing.m_figures.Items());
+        Ahead(m_jobs[m_older], m_drawing.m_figureNames);
+        Ahead(m_jobs[m_older], m_drawing.m_undoMementos);
+        Ahead(m_jobs[m_older], m_drawing.m_undoNames);
+        m_older ^= 1;
+    }
+
+private:
+    static constexpr std::size_t kStretch = 8192;
+
+    template <class List>
+    static void Ahead(std::vector<std::unique_ptr<FaultAhead>>& jobs, const List& list) {
+        const std::size_t from = list.size();
+        const std::size_t to = std::min(list.capacity(), from + 2 * kStretch);
+        if (to <= from + 1) return;
+        auto* data = const_cast<typename List::value_type*>(list.data());
+        jobs.push_back(std::make_unique<FaultAhead>(data + from, (to - from) * sizeof(*data), false));
+    }
+
+    CDraw& m_drawing;
+    std::size_t m_next = kStretch;
+    std::vector<std::unique_ptr<FaultAhead>> m_jobs[2];
+    int m_older = 0;
+};
+
 // The drawing seen by the reader: each call goes to the drawing's own
 // operation with the device context of the load.
 class DrawingDxfTarget : public DxfTarget {
 public:
-    DrawingDxfTarget(CDraw& drawing, CDC* dc) : m_drawing(drawing), m_dc(dc) {}
+    DrawingDxfTarget(CDraw& drawing, CDC* dc) : m_drawing(drawing), m_dc(dc), m_pagesAhead(drawing) {}
 
     void DefineLayer(const std::string& name, int flags, int colour, const std::string& lineType,
                      int /*lineWeight*/) override {
@@ -96,12 +137,15 @@ public:
     std::string GetCurrentLayer() const override { return m_drawing.GetCurrentLayer(); }
 
     bool AddPolyline(const std::vector<CVector>& points, bool closed) override {
+        m_pagesAhead.Check();
         return m_drawing.AddPolyline(points, closed) != nullptr;
     }
     bool CreateCircle(const CVector& centre, float radius) override {
+        m_pagesAhead.Check();
         return m_drawing.CreateCircle(centre, radius) != nullptr;
     }
     bool CreateArc(const CVector& centre, const CVector& start, float sweep) override {
+        m_pagesAhead.Check();
         return m_drawing.CreateArc(centre, start, sweep) != nullptr;
     }
     bool CreateSplineWithKnots(const std::vector<CVector>& points, const std::vector<double>& knots) override {
@@ -123,6 +167,7 @@ public:
 private:
     CDraw& m_drawing;
     CDC* m_dc;
+    FigureListPagesAhead m_pagesAhead;
 };
 
 } // namespace

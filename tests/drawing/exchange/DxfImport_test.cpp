@@ -420,6 +420,37 @@ TEST(DxfImport, AFileReadInPiecesGivesWhatItsTextGives) {
     }
 }
 
+TEST(DxfImport, ALoadOfManyStretchesOfFiguresKeepsEveryOneAndItsUndo) {
+    // The lists the figures join have their next pages made present ahead,
+    // a stretch of 8192 figures at a time: a load of several stretches, and
+    // one into a drawing that has figures already.
+    TempFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    std::string text = "  0\nSECTION\n  2\nENTITIES\n";
+    constexpr int kLines = 20000;
+    for (int i = 0; i < kLines; ++i)
+        text += "  0\nLINE\n100\nAcDbEntity\n  8\n0\n100\nAcDbLine\n 10\n" + std::to_string(i) + "\n 20\n0\n 11\n" +
+                std::to_string(i) + "\n 21\n7\n";
+    text += "  0\nENDSEC\n  0\nEOF\n";
+    const std::string path = folder.File("many.dxf");
+    std::ofstream(path, std::ios::binary) << text;
+    CDraw drawing;
+    ASSERT_EQ(drawing.CreateLine(0, 0, 1, 1), 1);
+    for (int load = 1; load <= 2; ++load) {
+        std::string error;
+        ASSERT_TRUE(ImportDxfFile(drawing, nullptr, path, false, error)) << error;
+        ASSERT_EQ(drawing.GetFigureCount(), 1 + load * kLines);
+        ASSERT_EQ(drawing.m_figureNames.size(), drawing.m_figures.size());
+        const CAABB last = drawing.GetFigure(drawing.GetFigureCount() - 1)->GetBoundingBox();
+        EXPECT_EQ(last.min.x, kLines - 1);
+        EXPECT_EQ(last.max.y, 7);
+    }
+    drawing.Undo();
+    EXPECT_EQ(drawing.GetFigureCount(), 1 + kLines);
+    drawing.Undo();
+    EXPECT_EQ(drawing.GetFigureCount(), 1);
+}
+
 TEST(DxfImport, AWeightedSplineKeepsItsWeights) {
     const std::string text =
         kEntities +
