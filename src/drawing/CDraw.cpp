@@ -159,6 +159,13 @@ CFigure* CDraw::AddOwnedFigure(std::unique_ptr<CFigure> figure) {
     return raw;
 }
 
+void CDraw::ReserveFigureRoom(std::size_t count) {
+    m_figures.Reserve(m_figures.size() + count);
+    m_figureNames.reserve(m_figureNames.size() + count);
+    m_undoMementos.reserve(m_undoMementos.size() + count);
+    m_undoNames.reserve(m_undoNames.size() + count);
+}
+
 CFigure* CDraw::GetFigure(int index) const {
     if (index < 0 || static_cast<std::size_t>(index) >= m_figures.size()) return nullptr;
     return m_figures[static_cast<std::size_t>(index)];

@@ -169,6 +169,10 @@ public:
     // AddFigure for a figure held by a unique pointer; returns the figure,
     // null for a null one.
     CFigure* AddOwnedFigure(std::unique_ptr<CFigure> figure);
+    // Room for about that many more figures in the lists each added figure
+    // joins (the figures, their names, the undo entries), so that a large
+    // import does not copy them as they grow; nothing else changes.
+    void ReserveFigureRoom(std::size_t count);
 
     // The figure at the index of the list; null outside the list.
     CFigure* GetFigure(int index) const;

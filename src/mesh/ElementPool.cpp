@@ -59,6 +59,9 @@ struct ElementPool::Shared {
         std::unique_ptr<FaultAhead> fault;
     };
     std::deque<Ahead> ahead;
+    // The rest of the first chunk, still to be carved when a quarter of it
+    // was, made present on the helper threads with the chunks ahead.
+    std::unique_ptr<FaultAhead> firstRest;
 
     // Fresh memory costs a page fault per page on its first write: a pool
     // that has carved a quarter of its first chunk is being filled by the
@@ -78,6 +81,7 @@ struct ElementPool::Shared {
         char* chunk = nullptr;
         if (!ahead.empty()) {
             chunk = ahead.front().chunk;
+            firstRest.reset();
             ahead.front().fault->Finish();
             ahead.pop_front();
         } else {
@@ -111,7 +115,13 @@ struct ElementPool::Shared {
         }
         if (ahead.empty() && chunks.size() == 1) {
             const char* first = static_cast<const char*>(chunks[0]);
-            if (4 * (carve - first) >= carveEnd - first) FillAhead(static_cast<std::size_t>(carveEnd - first));
+            if (4 * (carve - first) >= carveEnd - first) {
+                // Its blocks are handed out meanwhile: the pages are made
+                // present with their bytes as they are, not written.
+                if (carve < carveEnd)
+                    firstRest = std::make_unique<FaultAhead>(carve, static_cast<std::size_t>(carveEnd - carve), false);
+                FillAhead(static_cast<std::size_t>(carveEnd - first));
+            }
         }
     }
 

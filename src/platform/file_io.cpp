@@ -46,11 +46,17 @@ mode_t CurrentUmask() {
     return static_cast<mode_t>(mask & 0777);
 }
 
-// Writes all bytes through the injected call, going on after short writes.
+// The most bytes handed to one write call. The system copies a large write
+// into a new file's cache several times slower than the same bytes in calls of
+// a megabyte (measured: 8.6 MB in one call 20-25 ms, in pieces of 1 MB 3 ms).
+constexpr std::size_t kMostBytesAWrite = std::size_t{1} << 20;
+
+// Writes all bytes through the injected call, a megabyte at most at a time,
+// going on after short writes.
 bool WriteAll(const AtomicWriteCalls& calls, int fd, const void* data, std::size_t size) {
     const auto* at = static_cast<const char*>(data);
     while (size > 0) {
-        const long n = calls.write(fd, at, size);
+        const long n = calls.write(fd, at, size < kMostBytesAWrite ? size : kMostBytesAWrite);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             if (n == 0) errno = EIO;

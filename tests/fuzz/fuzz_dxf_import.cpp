@@ -5,16 +5,37 @@
 // it stands on; the figure list and its count agree, every figure of the list
 // has its "create" entry and one Undo takes the whole import back (one Redo
 // brings it again); library mode adds no figure and no entry, and the
-// current layer is the one from before the load.
+// current layer is the one from before the load. The same bytes read from a
+// file (in pieces, their CRs dropped on the way) give the same figures and
+// the same error line.
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 
 #include "drawing/CDraw.h"
 #include "drawing/exchange/DxfImport.h"
 #include "figures/blocks/FigureFactory.h"
 #include "fuzz/fuzz_check.h"
+
+namespace {
+// One file of the process's own for the bytes read from a file, removed at exit.
+const std::string& InputFile() {
+    static const std::string path = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "fuzz_dxf_import_XXXXXX").string();
+        const int fd = ::mkstemp(pattern.data());
+        if (fd < 0) return std::string();
+        ::close(fd);
+        std::atexit([] { std::remove(InputFile().c_str()); });
+        return pattern;
+    }();
+    return path;
+}
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool registered = (RegisterFigureTypes(), true);
@@ -40,6 +61,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (blocksOnly) {
             FUZZ_CHECK(drawing.m_figureCount == 0);
             continue;
+        }
+        if (std::FILE* file = InputFile().empty() ? nullptr : std::fopen(InputFile().c_str(), "wb")) {
+            const bool written = std::fwrite(data, 1, size, file) == size;
+            if (std::fclose(file) == 0 && written) {
+                CDraw fromFile;
+                fromFile.m_dxfCopyLimit = 400;
+                std::string error;
+                const bool read = ImportDxfFile(fromFile, nullptr, InputFile(), false, error);
+                FUZZ_CHECK(read == (result.result == 0));
+                FUZZ_CHECK(read || error.find(" at line " + std::to_string(result.line) + ".") != std::string::npos);
+                FUZZ_CHECK(fromFile.m_figureCount == drawing.m_figureCount);
+                for (int i = 0; i < drawing.m_figureCount; ++i) {
+                    CFigure* a = fromFile.GetFigure(i);
+                    CFigure* b = drawing.GetFigure(i);
+                    FUZZ_CHECK(a->GetClassNameRef() == b->GetClassNameRef());
+                    const CAABB boxA = a->GetBoundingBox(), boxB = b->GetBoundingBox();
+                    FUZZ_CHECK(boxA.min.x == boxB.min.x && boxA.min.y == boxB.min.y && boxA.max.x == boxB.max.x &&
+                               boxA.max.y == boxB.max.y);
+                }
+            }
         }
         const int figures = drawing.m_figureCount;
         if (figures == 0) continue;

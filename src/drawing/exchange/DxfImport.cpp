@@ -9,17 +9,23 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 #include <system_error>
 
 #include "drawing/CDraw.h"
 #include "drawing/file/LibraryFiles.h"
 #include "figures/blocks/CLibS.h"
+#include "formats/dxf/CParserDxf.h"
 #include "formats/dxf/DxfTarget.h"
 #include "platform/fault_ahead.h"
 
 namespace {
 
 constexpr double kPi = 3.141592653589793;
+// The bytes of text an imported figure is reckoned at when the drawing makes
+// room for a load's figures, and the most it makes room for.
+constexpr std::size_t kEntityBytes = 64;
+constexpr std::size_t kMostReservedFigures = std::size_t{1} << 22;
 
 bool FiniteBox(CFigure& figure) {
     const CAABB box = figure.GetBoundingBox();
@@ -27,37 +33,89 @@ bool FiniteBox(CFigure& figure) {
            std::isfinite(box.max.x) && std::isfinite(box.max.y) && std::isfinite(box.max.z);
 }
 
-// The whole regular file (below 2 GiB) as text, read straight into the one
-// buffer the reader keeps.
-bool ReadTextFile(const std::string& path, std::string& text) {
+// The whole regular file (below 2 GiB) as text, without the CRs the DXF
+// scanner drops (CParserDxf::Load with crsDropped), in the one buffer the
+// reader keeps: read in pieces that stay in the cache, each appended with its
+// CRs dropped, so that the buffer is written once and the scanner makes no
+// pass of its own over it.
+bool ReadDxfText(const std::string& path, std::string& text) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) return false;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (error || size >= (std::uintmax_t{1} << 31)) return false;
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) return false;
+    text.clear();
+    text.reserve(static_cast<std::size_t>(size));
     // A large file's buffer is fresh memory: its pages are faulted in on the
-    // helper threads as it is cleared, ahead of the clearing.
+    // helper threads while the first pieces are appended.
     constexpr std::uintmax_t kFaultAheadBytes = std::uintmax_t{1} << 20;
     std::unique_ptr<FaultAhead> ahead;
-    if (size >= kFaultAheadBytes) {
-        text.reserve(static_cast<std::size_t>(size));
+    if (size >= kFaultAheadBytes)
         ahead = std::make_unique<FaultAhead>(text.data(), static_cast<std::size_t>(size), false);
+    constexpr std::size_t kPieceBytes = std::size_t{256} << 10;
+    const std::unique_ptr<char[]> piece(new char[kPieceBytes]);
+    std::uintmax_t total = 0;
+    while (total < size) {
+        const std::size_t wanted = static_cast<std::size_t>(std::min<std::uintmax_t>(kPieceBytes, size - total));
+        const std::size_t read = std::fread(piece.get(), 1, wanted, file);
+        AppendDroppingCrBeforeLf(text, std::string_view(piece.get(), read));
+        total += read;
+        if (read < wanted) break;
     }
-    text.resize(static_cast<std::size_t>(size));
     ahead.reset();
-    const std::size_t read = text.empty() ? 0 : std::fread(text.data(), 1, text.size(), file);
-    const bool whole = read == text.size() && std::fgetc(file) == EOF && !std::ferror(file);
+    const bool whole = total == size && std::fgetc(file) == EOF && !std::ferror(file);
     std::fclose(file);
     if (!whole) text.clear();
     return whole;
 }
 
+// The lists each figure a load makes joins (the figures, their names, the
+// undo entries and their names), which have room for the load: the pages
+// that the next stretch of figures writes are made present on the helper
+// threads a stretch ahead, so that the reading thread does not fault them in
+// one at a time. Only room the lists have is asked for, never more than two
+// stretches past the figures made.
+class FigureListPagesAhead {
+public:
+    explicit FigureListPagesAhead(CDraw& drawing) : m_drawing(drawing) {}
+
+    // Before a figure is made.
+    void Check() {
+        const std::size_t made = m_drawing.m_undoNames.size();
+        if (made < m_next) return;
+        m_next = made + kStretch;
+        m_jobs[m_older].clear();
+        Ahead(m_jobs[m_older], m_drawing.m_figures.Items());
+        Ahead(m_jobs[m_older], m_drawing.m_figureNames);
+        Ahead(m_jobs[m_older], m_drawing.m_undoMementos);
+        Ahead(m_jobs[m_older], m_drawing.m_undoNames);
+        m_older ^= 1;
+    }
+
+private:
+    static constexpr std::size_t kStretch = 8192;
+
+    template <class List>
+    static void Ahead(std::vector<std::unique_ptr<FaultAhead>>& jobs, const List& list) {
+        const std::size_t from = list.size();
+        const std::size_t to = std::min(list.capacity(), from + 2 * kStretch);
+        if (to <= from + 1) return;
+        auto* data = const_cast<typename List::value_type*>(list.data());
+        jobs.push_back(std::make_unique<FaultAhead>(data + from, (to - from) * sizeof(*data), false));
+    }
+
+    CDraw& m_drawing;
+    std::size_t m_next = kStretch;
+    std::vector<std::unique_ptr<FaultAhead>> m_jobs[2];
+    int m_older = 0;
+};
+
 // The drawing seen by the reader: each call goes to the drawing's own
 // operation with the device context of the load.
 class DrawingDxfTarget : public DxfTarget {
 public:
-    DrawingDxfTarget(CDraw& drawing, CDC* dc) : m_drawing(drawing), m_dc(dc) {}
+    DrawingDxfTarget(CDraw& drawing, CDC* dc) : m_drawing(drawing), m_dc(dc), m_pagesAhead(drawing) {}
 
     void DefineLayer(const std::string& name, int flags, int colour, const std::string& lineType,
                      int /*lineWeight*/) override {
@@ -79,12 +137,15 @@ public:
     std::string GetCurrentLayer() const override { return m_drawing.GetCurrentLayer(); }
 
     bool AddPolyline(const std::vector<CVector>& points, bool closed) override {
+        m_pagesAhead.Check();
         return m_drawing.AddPolyline(points, closed) != nullptr;
     }
     bool CreateCircle(const CVector& centre, float radius) override {
+        m_pagesAhead.Check();
         return m_drawing.CreateCircle(centre, radius) != nullptr;
     }
     bool CreateArc(const CVector& centre, const CVector& start, float sweep) override {
+        m_pagesAhead.Check();
         return m_drawing.CreateArc(centre, start, sweep) != nullptr;
     }
     bool CreateSplineWithKnots(const std::vector<CVector>& points, const std::vector<double>& knots) override {
@@ -106,6 +167,7 @@ public:
 private:
     CDraw& m_drawing;
     CDC* m_dc;
+    FigureListPagesAhead m_pagesAhead;
 };
 
 } // namespace
@@ -243,28 +305,39 @@ void CDraw::EndDxfLoad(std::size_t undoBefore) {
 
 // ---- Loads ---------------------------------------------------------------------------
 
-DxfLoadResult ImportDxf(CDraw& drawing, CDC* dc, std::string text, bool blocksOnly, std::string& messages) {
+namespace {
+DxfLoadResult ImportDxfText(CDraw& drawing, CDC* dc, std::string text, bool blocksOnly, std::string& messages,
+                            bool crsDropped) {
     drawing.BeginDxfLoad();
     const std::size_t undoBefore = drawing.UndoEntryCount();
     // Figures that went into blocks took their entries with them: a load
     // that left no entry leaves the drawing's modified flag as it was.
     const bool modified = drawing.m_modified;
+    // A DXF entity takes some tens of bytes at the least: room for one
+    // every kEntityBytes of the text is room for most files' figures. Reserved
+    // room that is never written costs no memory.
+    if (!blocksOnly) drawing.ReserveFigureRoom(std::min(text.size() / kEntityBytes, kMostReservedFigures));
     DrawingDxfTarget target(drawing, dc);
     CParserDxf parser;
-    const DxfLoadResult result = parser.Load(target, std::move(text), messages, blocksOnly);
+    const DxfLoadResult result = parser.Load(target, std::move(text), messages, blocksOnly, crsDropped);
     drawing.EndDxfLoad(undoBefore);
     if (drawing.UndoEntryCount() == undoBefore) drawing.m_modified = modified;
     return result;
 }
+} // namespace
+
+DxfLoadResult ImportDxf(CDraw& drawing, CDC* dc, std::string text, bool blocksOnly, std::string& messages) {
+    return ImportDxfText(drawing, dc, std::move(text), blocksOnly, messages, false);
+}
 
 bool ImportDxfFile(CDraw& drawing, CDC* dc, const std::string& path, bool blocksOnly, std::string& error) {
     std::string text;
-    if (!ReadTextFile(path, text)) {
+    if (!ReadDxfText(path, text)) {
         error = "cannot read " + path;
         return false;
     }
     std::string messages;
-    const DxfLoadResult result = ImportDxf(drawing, dc, std::move(text), blocksOnly, messages);
+    const DxfLoadResult result = ImportDxfText(drawing, dc, std::move(text), blocksOnly, messages, true);
     if (result.result == 0) return true;
     error = "DXF: " + result.error + " at line " + std::to_string(result.line) +
             ". What came before it was imported.";

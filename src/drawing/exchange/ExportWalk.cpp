@@ -226,16 +226,18 @@ void PrefetchNear(const CFigure* figure) {
 }
 } // namespace
 
-ExportExtent LayerTableExtent(const std::vector<ExportLayer>& table, ExportOutlineMemo& memo) {
-    ExportExtent box;
-    // Room for the usual figure, a chain of two points, so that a large
-    // drawing's memo is not copied as it grows.
+void ReserveOutlineMemo(const std::vector<ExportLayer>& table, ExportOutlineMemo& memo) {
     std::size_t figureCount = 0;
     for (const ExportLayer& layer : table)
         figureCount += layer.figures.size();
     memo.figures.reserve(memo.figures.size() + figureCount);
     memo.chainEnds.reserve(memo.chainEnds.size() + figureCount);
     memo.xy.reserve(memo.xy.size() + 4 * figureCount);
+}
+
+ExportExtent LayerTableExtent(const std::vector<ExportLayer>& table, ExportOutlineMemo& memo) {
+    ExportExtent box;
+    if (memo.figures.empty()) ReserveOutlineMemo(table, memo);
     for (const ExportLayer& layer : table) {
         const std::vector<CFigure*>& figures = layer.figures;
         const std::size_t count = figures.size();

@@ -452,21 +452,29 @@ PdfObjectList BuildPdfObjects(CDraw& drawing, double mmPerUnit) {
     // The figures by layer, their extent taken in that order with the plain
     // figures' outlines kept for the writing below.
     const std::vector<ExportLayer> table = ExportLayerTable(drawing);
-    // Room for the usual hundred bytes or so a figure writes, so that a
-    // large drawing's operators are not copied as they grow; its pages are
-    // faulted in on the helper threads while the extent is taken.
+    // Room for the extent walk's memo, and for the usual hundred bytes or so
+    // a figure writes, so that a large drawing's operators are not copied as
+    // they grow; the pages of both are faulted in on the helper threads
+    // while the extent is taken, the memo's first, which the walk fills from
+    // its first figure on.
+    ExportOutlineMemo memo;
+    ReserveOutlineMemo(table, memo);
     std::string content;
     std::size_t figureCount = 0;
     for (const ExportLayer& layer : table)
         figureCount += layer.figures.size();
     content.reserve(figureCount * 128);
     constexpr std::size_t kFaultAheadBytes = std::size_t{1} << 20;
-    std::unique_ptr<FaultAhead> contentPages;
-    if (content.capacity() >= kFaultAheadBytes)
-        contentPages = std::make_unique<FaultAhead>(content.data(), content.capacity(), false);
-    ExportOutlineMemo memo;
+    std::vector<std::unique_ptr<FaultAhead>> pagesAhead;
+    const auto faultAhead = [&](void* data, std::size_t bytes) {
+        if (bytes >= kFaultAheadBytes) pagesAhead.push_back(std::make_unique<FaultAhead>(data, bytes, false));
+    };
+    faultAhead(memo.xy.data(), memo.xy.capacity() * sizeof(double));
+    faultAhead(memo.figures.data(), memo.figures.capacity() * sizeof(ExportOutlineMemo::Figure));
+    faultAhead(memo.chainEnds.data(), memo.chainEnds.capacity() * sizeof(std::uint32_t));
+    faultAhead(content.data(), content.capacity());
     ExportExtent box = LayerTableExtent(table, memo);
-    contentPages.reset(); // before the content may grow
+    pagesAhead.clear(); // before the memo and the content may grow
 
     double width = std::max(box.maxX - box.minX, 1e-6);
     double height = std::max(box.maxY - box.minY, 1e-6);

@@ -341,11 +341,12 @@ void CDraw::RetargetRemembered(const RevivedMap& map) {
         if (memento == nullptr) return;
         if (CFigure* figure = revived(memento->GetFigure(), memento->GetFigureSerial()))
             memento->SetFigure(figure);
-        for (KeptConstraint& kept : memento->m_keptConstraints) {
-            follow(kept.figureA, kept.serialA);
-            follow(kept.figureB, kept.serialB);
-            follow(kept.owner, kept.serialOwner);
-        }
+        if (CMemento::KeptLinks* links = memento->KeptIfAny())
+            for (KeptConstraint& kept : links->constraints) {
+                follow(kept.figureA, kept.serialA);
+                follow(kept.figureB, kept.serialB);
+                follow(kept.owner, kept.serialOwner);
+            }
     };
     for (auto* side : {&m_undoMementos, &m_redoMementos})
         for (const auto& memento : *side) {
@@ -379,21 +380,24 @@ void CDraw::RetargetRemembered(const RevivedMap& map) {
 
 void CDraw::StoreConstraintsForMemento(CMemento* memento, CFigure* figure) {
     if (memento == nullptr || figure == nullptr) return;
-    memento->m_keptFor = figure;
-    memento->m_keptForSerial = figure->GetSerial();
+    CMemento::KeptLinks& links = memento->Kept();
+    links.keptFor = figure;
+    links.keptForSerial = figure->GetSerial();
     for (const auto& [owner, constraint] : ConstraintsOf(figure))
-        memento->m_keptConstraints.push_back(KeptConstraint::Of(*constraint, owner));
+        links.constraints.push_back(KeptConstraint::Of(*constraint, owner));
 }
 
 void CDraw::RestoreConstraintsForMemento(CMemento* memento, CFigure* figure) {
-    if (memento == nullptr || memento->m_keptConstraints.empty()) return;
-    std::vector<KeptConstraint> kept = std::move(memento->m_keptConstraints);
-    memento->m_keptConstraints.clear();
+    CMemento::KeptLinks* found = memento != nullptr ? memento->KeptIfAny() : nullptr;
+    if (found == nullptr || found->constraints.empty()) return;
+    CMemento::KeptLinks& links = *found;
+    std::vector<KeptConstraint> kept = std::move(links.constraints);
+    links.constraints.clear();
     // The figure kept for comes back as the given one; others brought back in
     // this same step are still waiting in m_revived.
     const auto follow = [&](CFigure*& which, std::uint64_t& serial) {
         CFigure* now = nullptr;
-        if (which == memento->m_keptFor && serial == memento->m_keptForSerial) {
+        if (which == links.keptFor && serial == links.keptForSerial) {
             now = figure;
         } else if (const auto found = m_revived.find(serial);
                    found != m_revived.end() && found->second.first == which) {

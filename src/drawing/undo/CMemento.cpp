@@ -162,15 +162,24 @@ std::unique_ptr<CMemento> CMemento::SnapshotLikeThis() const {
 
 CMemento::~CMemento() = default;
 
+CMemento::Extras& CMemento::MakeExtras() {
+    if (!m_extras) m_extras = std::make_unique<Extras>();
+    return *m_extras;
+}
+
+CMemento::KeptLinks& CMemento::Kept() {
+    return MakeExtras().kept;
+}
+
 void CMemento::StartRecording(const std::vector<CFigure*>& edited) {
     EndRecording();
-    m_recording = std::make_unique<PartnerRecording>(edited, false, true);
+    MakeExtras().recording = std::make_unique<PartnerRecording>(edited, false, true);
 }
 
 void CMemento::EndRecording() {
-    if (!m_recording) return;
-    PartnerSnapshots taken = m_recording->Take();
-    m_recording.reset();
+    if (!IsRecording()) return;
+    PartnerSnapshots taken = m_extras->recording->Take();
+    m_extras->recording.reset();
     KeepChanged(taken);
     // Spilled meanwhile: the partners follow it to the spill file.
     if (m_spilled)
@@ -210,8 +219,9 @@ std::unique_ptr<CFigure> CMemento::CloneSnapshot() const {
 
 CFigure* CMemento::GetSnapshot() const {
     if (m_snapshot) return m_snapshot.get();
-    if (m_spilled && !m_reloaded) m_reloaded = LoadFromDisk();
-    return m_reloaded.get();
+    if (!m_spilled || !m_extras) return nullptr;
+    if (!m_extras->reloaded) m_extras->reloaded = LoadFromDisk();
+    return m_extras->reloaded.get();
 }
 
 bool CMemento::SpillToDisk() {
@@ -226,19 +236,19 @@ bool CMemento::SpillToDisk() {
     WriteSpillExtras(record, *m_snapshot);
     const std::int64_t at = file->Append(record.Data().data(), record.Size());
     if (at < 0) return false;
-    m_spillPos = at;
-    m_spillSize = static_cast<std::int64_t>(record.Size());
+    MakeExtras().spillPos = at;
+    m_extras->spillSize = static_cast<std::int64_t>(record.Size());
     m_snapshot.reset();
     m_spilled = true;
     return true;
 }
 
 std::unique_ptr<CFigure> CMemento::LoadFromDisk() const {
-    if (!m_spilled) return nullptr;
+    if (!m_spilled || !m_extras) return nullptr;
     PrivateScratchFile* file = GetUndoSpillFile();
     if (!file) return nullptr;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(m_spillSize));
-    if (!file->ReadAt(m_spillPos, bytes.data(), bytes.size())) return nullptr;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(m_extras->spillSize));
+    if (!file->ReadAt(m_extras->spillPos, bytes.data(), bytes.size())) return nullptr;
     // Records are read as the program writes them, whatever file is open,
     // with a memory device context for the readers that want one.
     FileVersionScope version(2);

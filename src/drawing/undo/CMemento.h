@@ -98,12 +98,20 @@ public:
     // the read fails.
     std::unique_ptr<CFigure> LoadFromDisk() const;
 
-    // The constraints kept with the snapshot (CDraw::StoreConstraintsForMemento),
+    // The constraints kept with a snapshot (CDraw::StoreConstraintsForMemento),
     // freed with it; the figure they were kept for is the one that comes back
-    // in its place.
-    std::vector<KeptConstraint> m_keptConstraints;
-    const CFigure* m_keptFor = nullptr;
-    std::uint64_t m_keptForSerial = 0;
+    // in its place. Few snapshots keep any (a "create" entry, one for every
+    // new figure, none), so they wait in a block of their own, made on first
+    // write.
+    struct KeptLinks {
+        std::vector<KeptConstraint> constraints;
+        const CFigure* keptFor = nullptr;
+        std::uint64_t keptForSerial = 0;
+    };
+    // Made when there is none.
+    KeptLinks& Kept();
+    // Null while there is none.
+    KeptLinks* KeptIfAny() { return m_extras ? &m_extras->kept : nullptr; }
     // Of a "Memento" entry: the figures the change after it moved through
     // constraints, as they were before (empty for a figure without links).
     // Undo and redo put them back with the figure.
@@ -116,7 +124,7 @@ public:
     // them when the snapshot was spilled meanwhile).
     void StartRecording(const std::vector<CFigure*>& edited);
     void EndRecording();
-    bool IsRecording() const { return m_recording != nullptr; }
+    bool IsRecording() const { return m_extras && m_extras->recording != nullptr; }
 
 private:
     CFigure* m_figure = nullptr; // not owned
@@ -126,10 +134,17 @@ private:
     bool m_keepsPlainFill = false; // the fill mark and colour kept instead of a clone
     std::uint8_t m_filled = 0;
     std::uint32_t m_fillColour = 0;
-    std::int64_t m_spillPos = 0;
-    std::int64_t m_spillSize = 0;
-    mutable std::unique_ptr<CFigure> m_reloaded;
-    std::unique_ptr<PartnerRecording> m_recording;
+    // The kept constraints, where the clone lies in the spill file, the
+    // clone read back from there and the open partner recording.
+    struct Extras {
+        KeptLinks kept;
+        std::int64_t spillPos = 0;
+        std::int64_t spillSize = 0;
+        std::unique_ptr<CFigure> reloaded;
+        std::unique_ptr<PartnerRecording> recording;
+    };
+    Extras& MakeExtras();
+    std::unique_ptr<Extras> m_extras;
 };
 
 // Snapshots of the figures an edit's constraint wave may move besides the

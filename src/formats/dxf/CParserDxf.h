@@ -91,7 +91,7 @@ public:
 
     // Binds the scanner to the text of a file (taken over; CR LF becomes LF)
     // and starts it in the initial condition with the skipped count at 0.
-    void RestartScanner(std::string text);
+    void RestartScanner(std::string text, bool crsDropped = false);
     // Drops what is left of the text.
     void FlushScanner();
     // The next token after its storage step; 0 at the end of the text.
@@ -123,7 +123,10 @@ public:
     // and the scanner flushed. The last step's message, when there is one,
     // is appended to messages with CR LF. In library mode only blocks and
     // text styles are read.
-    DxfLoadResult Load(DxfTarget& target, std::string text, std::string& messages, bool blocksOnly);
+    // With crsDropped the text comes without the CRs the scanner drops
+    // (DropCrBeforeLf), as a file read through AppendDroppingCrBeforeLf.
+    DxfLoadResult Load(DxfTarget& target, std::string text, std::string& messages, bool blocksOnly,
+                       bool crsDropped = false);
     // The file line (from 1) where the latest token starts, or of the end.
     std::size_t TokenLine() const;
     // Runs the step of an entity's data token, which the scanner has just
@@ -162,6 +165,14 @@ private:
 // Drops each CR that stands right before an LF (any other CR stays), as the
 // scanner does to the text it is bound to.
 void DropCrBeforeLf(std::string& text);
+// The same over the bytes, whose next byte (if any) is no LF; the count kept.
+std::size_t DropCrBeforeLf(char* bytes, std::size_t size);
+// Appends the bytes to the text, dropping each CR that stands right before
+// an LF, also across calls (a CR that ends the bytes stays at the end of the
+// text until the next call's first byte tells), so that appending a file's
+// pieces to an empty text gives what DropCrBeforeLf makes of the whole,
+// without a second pass over it.
+void AppendDroppingCrBeforeLf(std::string& text, std::string_view bytes);
 
 // A number of a DXF value line as sscanf "%f" reads one (leading white
 // space, the longest prefix that is a number) with '.' as the decimal

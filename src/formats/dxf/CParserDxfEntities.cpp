@@ -244,13 +244,14 @@ std::size_t CParserDxf::TokenLine() const {
     return std::size_t(std::count(m_text.begin(), m_text.begin() + std::ptrdiff_t(at), '\n')) + 1;
 }
 
-DxfLoadResult CParserDxf::Load(DxfTarget& target, std::string text, std::string& messages, bool blocksOnly) {
+DxfLoadResult CParserDxf::Load(DxfTarget& target, std::string text, std::string& messages, bool blocksOnly,
+                               bool crsDropped) {
     BlocksOnly = blocksOnly;
     Section = -1;
     Numbers.clear();
     Texts.clear();
     Lists.clear();
-    RestartScanner(std::move(text));
+    RestartScanner(std::move(text), crsDropped);
     const std::string layer = target.GetCurrentLayer();
     DxfLoadResult outcome;
     outcome.result = Parse(target);

@@ -418,11 +418,13 @@ const char* DxfTokenName(int token) {
 }
 
 void DropCrBeforeLf(std::string& text) {
+    text.resize(DropCrBeforeLf(text.data(), text.size()));
+}
+
+std::size_t DropCrBeforeLf(char* const bytes, const std::size_t size) {
     // In place. The lines of a group file are a few bytes long, so the bytes
     // are moved down eight at a time, a word with CRs before LFs packed
     // without them; what is left at the end goes one by one without a branch.
-    const std::size_t size = text.size();
-    char* const bytes = text.data();
     const void* first = size != 0 ? std::memchr(bytes, '\r', size) : nullptr;
     std::size_t kept = first != nullptr ? static_cast<std::size_t>(static_cast<const char*>(first) - bytes) : size;
     std::size_t from = kept;
@@ -471,12 +473,12 @@ void DropCrBeforeLf(std::string& text) {
         kept += (c == '\r') & (bytes[from + 1] == '\n') ? 0 : 1;
     }
     if (kept < size) bytes[kept++] = bytes[size - 1];
-    text.resize(kept);
+    return kept;
 }
 
-void CParserDxf::RestartScanner(std::string text) {
+void CParserDxf::RestartScanner(std::string text, bool crsDropped) {
     // In place: the text is the only copy of the file the reader holds.
-    DropCrBeforeLf(text);
+    if (!crsDropped) DropCrBeforeLf(text);
     m_text = std::move(text);
     m_pos = 0;
     m_token = {};
@@ -611,4 +613,14 @@ void CParserDxf::Store(int token) {
         else
             Numbers[code] = number;
     }
+}
+
+void AppendDroppingCrBeforeLf(std::string& text, std::string_view bytes) {
+    if (bytes.empty()) return;
+    // A CR that ended the bytes before stands right before this LF.
+    if (!text.empty() && text.back() == '\r' && bytes.front() == '\n') text.pop_back();
+    const std::size_t from = text.size();
+    text.append(bytes);
+    // The last byte stays whatever it is: the next call tells about a CR.
+    text.resize(from + DropCrBeforeLf(text.data() + from, bytes.size()));
 }

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -391,6 +392,63 @@ doc.saveas(sys.argv[1])
     std::string missing;
     EXPECT_FALSE(ImportDxfFile(drawing, nullptr, folder.File("none.dxf"), false, missing));
     EXPECT_EQ(missing, "cannot read " + folder.File("none.dxf"));
+}
+
+TEST(DxfImport, AFileReadInPiecesGivesWhatItsTextGives) {
+    // A file is read in pieces of 256 KB, its CRs before LFs dropped on the
+    // way: CR LF line ends meet the cut between two pieces at each place of
+    // a pair as the first value shifts them, and a lone CR stays.
+    TempFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    for (int shift = 0; shift < 12; ++shift) {
+        std::string text = "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n";
+        for (int i = 0; text.size() < (300u << 10); ++i) {
+            const std::string layer = i == 0 ? std::string(static_cast<std::size_t>(shift) + 1, 'L') : "La\ryer";
+            text += "  0\r\nLINE\r\n100\r\nAcDbEntity\r\n  8\r\n" + layer + "\r\n100\r\nAcDbLine\r\n 10\r\n" +
+                    std::to_string(i) + "\r\n 20\r\n0\r\n 11\r\n" + std::to_string(i) + ".5\r\n 21\r\n5\r\n";
+        }
+        text += "  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
+        const std::string path = folder.File("pieces.dxf");
+        std::ofstream(path, std::ios::binary) << text;
+        CDraw fromFile, fromText;
+        std::string error, messages;
+        ASSERT_TRUE(ImportDxfFile(fromFile, nullptr, path, false, error)) << error;
+        ASSERT_EQ(ImportDxf(fromText, nullptr, text, false, messages).result, 0);
+        ASSERT_GT(fromFile.GetFigureCount(), 3000);
+        EXPECT_EQ(Shapes(fromFile, 0.01), Shapes(fromText, 0.01)) << "shift " << shift;
+        ASSERT_NE(FindLayer(fromFile, "La\ryer"), nullptr);
+    }
+}
+
+TEST(DxfImport, ALoadOfManyStretchesOfFiguresKeepsEveryOneAndItsUndo) {
+    // The lists the figures join have their next pages made present ahead,
+    // a stretch of 8192 figures at a time: a load of several stretches, and
+    // one into a drawing that has figures already.
+    TempFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    std::string text = "  0\nSECTION\n  2\nENTITIES\n";
+    constexpr int kLines = 20000;
+    for (int i = 0; i < kLines; ++i)
+        text += "  0\nLINE\n100\nAcDbEntity\n  8\n0\n100\nAcDbLine\n 10\n" + std::to_string(i) + "\n 20\n0\n 11\n" +
+                std::to_string(i) + "\n 21\n7\n";
+    text += "  0\nENDSEC\n  0\nEOF\n";
+    const std::string path = folder.File("many.dxf");
+    std::ofstream(path, std::ios::binary) << text;
+    CDraw drawing;
+    ASSERT_EQ(drawing.CreateLine(0, 0, 1, 1), 1);
+    for (int load = 1; load <= 2; ++load) {
+        std::string error;
+        ASSERT_TRUE(ImportDxfFile(drawing, nullptr, path, false, error)) << error;
+        ASSERT_EQ(drawing.GetFigureCount(), 1 + load * kLines);
+        ASSERT_EQ(drawing.m_figureNames.size(), drawing.m_figures.size());
+        const CAABB last = drawing.GetFigure(drawing.GetFigureCount() - 1)->GetBoundingBox();
+        EXPECT_EQ(last.min.x, kLines - 1);
+        EXPECT_EQ(last.max.y, 7);
+    }
+    drawing.Undo();
+    EXPECT_EQ(drawing.GetFigureCount(), 1 + kLines);
+    drawing.Undo();
+    EXPECT_EQ(drawing.GetFigureCount(), 1);
 }
 
 TEST(DxfImport, AWeightedSplineKeepsItsWeights) {

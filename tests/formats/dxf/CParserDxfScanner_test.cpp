@@ -220,6 +220,24 @@ TEST(CParserDxfScanner, OnlyCrsBeforeLfsAreDroppedAtEveryPlaceOfAText) {
         std::string dropped = text;
         DropCrBeforeLf(dropped);
         ASSERT_EQ(dropped, expected(text)) << testing::PrintToString(text);
+        // Appended in pieces, as a file is read: cut at every place (in two
+        // pieces, and in pieces of one byte), and in random pieces.
+        for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+            std::string appended;
+            AppendDroppingCrBeforeLf(appended, std::string_view(text).substr(0, cut));
+            AppendDroppingCrBeforeLf(appended, std::string_view(text).substr(cut));
+            ASSERT_EQ(appended, dropped) << testing::PrintToString(text) << " cut at " << cut;
+        }
+        std::string bytewise, pieces;
+        for (char c : text)
+            AppendDroppingCrBeforeLf(bytewise, std::string_view(&c, 1));
+        ASSERT_EQ(bytewise, dropped) << testing::PrintToString(text);
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t length = random() % 12;
+            AppendDroppingCrBeforeLf(pieces, std::string_view(text).substr(at, length));
+            at += length;
+        }
+        ASSERT_EQ(pieces, dropped) << testing::PrintToString(text);
     }
 }
 
