@@ -252,6 +252,10 @@ struct D2DRenderer::Impl {
     std::vector<Transform> transformStack;
     std::optional<QPainterPath> strokeScratch; // the short outlines StrokePath builds on the spot
     Transform transform = kIdentity;
+    // PenWidth's last answer, for the width and transform it was asked for.
+    double penWidthIn = -1;
+    Transform penWidthTransform = kIdentity;
+    float penWidthOut = 0;
     bool antialias = true;
     std::size_t geometryBuilds = 0, bitmapBuilds = 0, fadeMaskBuilds = 0;
 
@@ -608,6 +612,31 @@ struct D2DRenderer::Impl {
         return std::ceil(style.width * p - 1e-6) / p;
     }
 
+    // The single-precision width a pen of w world units gets. Rounded to
+    // the nearest float, a pen of one target pixel (a hairline's width is
+    // one pixel over the scale) can come out a hair above its pixel at some
+    // zooms (1.00000004), and the raster engine then strokes it through its
+    // outline stroker instead of its one-pixel one, several times slower and
+    // with other pixels. Such a width is taken down to the float below, by
+    // the raster engine's own measure of the transform's scale, until it is
+    // one pixel. Wider pens keep the nearest float.
+    float PenWidth(double w) {
+        if (w == penWidthIn && std::memcmp(penWidthTransform.data(), transform.data(), sizeof(Transform)) == 0)
+            return penWidthOut;
+        float f = static_cast<float>(w);
+        const double det = double(transform[0]) * transform[3] - double(transform[1]) * transform[2];
+        const double p = std::abs(det) > 0 ? std::sqrt(std::abs(det)) : 1.0;
+        qreal scale = 1;
+        qt_scaleForTransform(PainterTransform(transform), &scale);
+        if (w * p <= 1.0 + 1e-9 && std::isfinite(scale))
+            for (int i = 0; i < 4 && f > 0 && double(f) * scale > 1.0; ++i)
+                f = std::nextafter(f, 0.0f);
+        penWidthIn = w;
+        penWidthTransform = transform;
+        penWidthOut = f;
+        return f;
+    }
+
     // Strokes with a pen as Stroke does, and, in a pass restricted to a
     // rectangle, gives the pixels a pass over the whole clip gives. Qt's
     // raster engine draws a lone straight line of a solid pen wider than a
@@ -679,7 +708,7 @@ struct D2DRenderer::Impl {
             dashes = StrokeStyleFor(scaled);
             dashKey = DashKey(scaled);
         }
-        if (const QPen* pen = PenFor(style.colour, float(w), dashKey, dashes))
+        if (const QPen* pen = PenFor(style.colour, PenWidth(w), dashKey, dashes))
             StrokeRestricted(p, geometry, *pen);
     }
 
@@ -1098,7 +1127,7 @@ void D2DRenderer::Impl::StrokeOutlines(std::size_t count, const PaintStyle& styl
     path.clear();
     path.setFillRule(Qt::OddEvenFill);
     const QPen* pen = nullptr;
-    if (style.dashes.empty()) pen = PenFor(style.colour, float(EffectiveStrokeWidth(style)), 0, std::nullopt);
+    if (style.dashes.empty()) pen = PenFor(style.colour, PenWidth(EffectiveStrokeWidth(style)), 0, std::nullopt);
     const bool together = pen && DrawsSubpathsApart(*p, *pen);
     // Drawn as StrokePath draws a short outline: built on the spot.
     auto stroke = [&] {
