@@ -459,8 +459,9 @@ struct D2DRenderer::Impl {
 
     // Whether the painter strokes with the pen through its one-pixel
     // stroker, which draws every subpath of a path on its own, from its
-    // own start, exactly as it draws a path of that subpath alone; the test
-    // is the raster engine's own, on the same numbers.
+    // own start, as it draws a path of that subpath alone (aliased, but for
+    // the way of the last segment it carries over: see StrokeOutlines); the
+    // test is the raster engine's own, on the same numbers.
     static bool DrawsSubpathsApart(const QPainter& p, const QPen& pen) {
         if (pen.style() != Qt::SolidLine || p.paintEngine() == nullptr ||
             p.paintEngine()->type() != QPaintEngine::Raster)
