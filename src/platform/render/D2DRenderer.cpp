@@ -1177,8 +1177,9 @@ void D2DRenderer::StrokePath(const PathGeometry& path, const PaintStyle& style) 
 
 // Strokes `count` outlines as StrokePath of each would: `drawn(i)` tells
 // whether StrokePath would draw outline i at all, `startsWithMove(i)` whether
-// it begins with a move, `firstLine(i, a, b)` whether a line from a to b
-// follows that move, and `append(i, path)` adds it to the painter path.
+// it begins with a move, `firstLine(i, a, b, only)` whether a line from a to
+// b follows that move (and `only` whether that is all of it), and
+// `append(i, path)` adds it to the painter path.
 template <typename Drawn, typename StartsWithMove, typename FirstLine, typename Append>
 void D2DRenderer::Impl::StrokeOutlines(std::size_t count, const PaintStyle& style, Drawn drawn,
                                        StartsWithMove startsWithMove, FirstLine firstLine, Append append) {
@@ -1199,22 +1200,33 @@ void D2DRenderer::Impl::StrokeOutlines(std::size_t count, const PaintStyle& styl
     // going up or down as the outline's first line does, after which the
     // stroker starts the outline as it starts a path of it alone. An outline
     // whose first line is not one of two pixels or more inside the target
-    // (whose own way the stroker might not keep) is drawn alone.
+    // (whose own way the stroker might not keep) is drawn alone. An outline
+    // that is only such a line going the same ways across and down as the
+    // one before it, also only such a line, cannot turn back on it and needs
+    // no lead.
     const bool aliased = together && !p->testRenderHint(QPainter::Antialiasing);
     const QTransform toTarget = p->transform();
     bool invertible = false;
     const QTransform toWorld = aliased ? toTarget.inverted(&invertible) : QTransform();
     const QRectF target(QPointF(0, 0), QSizeF(TargetSize()));
-    // 1 for a lead going down, -1 up, 0 for none that serves.
-    auto leadFor = [&](std::size_t i) {
+    // The ways across and down (-1, 0 or 1 each) of outline i's first line
+    // and whether it is the whole outline; false when no lead serves it.
+    struct Ways {
+        int across = 0, down = 0;
+        bool only = false;
+    };
+    auto waysOf = [&](std::size_t i, Ways* ways) {
         QPointF a, b;
-        if (!invertible || !firstLine(i, &a, &b)) return 0;
+        if (!invertible || !firstLine(i, &a, &b, &ways->only)) return false;
         const QPointF s = toTarget.map(a), e = toTarget.map(b);
         if (!target.contains(s) || !target.contains(e) ||
             !(std::max(std::abs(e.x() - s.x()), std::abs(e.y() - s.y())) >= 2))
-            return 0;
-        return s.y() <= e.y() ? 1 : -1;
+            return false;
+        ways->across = (e.x() > s.x()) - (e.x() < s.x());
+        ways->down = (e.y() > s.y()) - (e.y() < s.y());
+        return true;
     };
+    std::optional<Ways> last; // the outline before in the path, when only a line that serves
     // Drawn as StrokePath draws a short outline: built on the spot.
     auto stroke = [&] {
         if (together) {
@@ -1231,14 +1243,20 @@ void D2DRenderer::Impl::StrokeOutlines(std::size_t count, const PaintStyle& styl
         // begin with a move would go on from the one before it, so it is
         // drawn alone.
         if (!drawn(i)) continue;
-        const int lead = aliased && startsWithMove(i) ? leadFor(i) : 0;
-        const bool alone = !together || !startsWithMove(i) || (aliased && lead == 0);
+        Ways ways;
+        const bool served = aliased && startsWithMove(i) && waysOf(i, &ways);
+        const bool alone = !together || !startsWithMove(i) || (aliased && !served);
         if (alone && !path.isEmpty()) stroke();
-        if (lead != 0) {
+        if (served && !path.isEmpty() && !(last && last->across == ways.across && last->down == ways.down)) {
+            const int lead = ways.down >= 0 ? 1 : -1;
             path.moveTo(toWorld.map(QPointF(-0.5, 1.5 - lead)));
             path.lineTo(toWorld.map(QPointF(-0.5, 1.5 + lead)));
         }
         append(i, path);
+        if (served && ways.only)
+            last = ways;
+        else
+            last.reset();
         if (alone) stroke();
     }
     if (together && !path.isEmpty()) stroke();
@@ -1249,12 +1267,13 @@ void D2DRenderer::StrokeSinglePaths(const std::uint8_t* kinds, const float* coor
     m_impl->StrokeOutlines(
         count, style, [&](std::size_t i) { return pieces[i].kindCount > 0; },
         [&](std::size_t i) { return kinds[pieces[i].firstKind] == kPathMoveTo; },
-        [&](std::size_t i, QPointF* a, QPointF* b) {
+        [&](std::size_t i, QPointF* a, QPointF* b, bool* only) {
             const std::uint8_t* kind = kinds + pieces[i].firstKind;
             if (pieces[i].kindCount < 2 || kind[0] != kPathMoveTo || kind[1] != kPathLineTo) return false;
             const float* c = coords + pieces[i].firstCoord;
             *a = QPointF(c[0], c[1]);
             *b = QPointF(c[2], c[3]);
+            *only = pieces[i].kindCount == 2;
             return true;
         },
         [&](std::size_t i, QPainterPath& path) {
