@@ -214,6 +214,17 @@ struct D2DRenderer::Impl {
     QImage view;                          // the pass rectangle of the image, sharing its pixels
     std::vector<std::uint8_t> savedAlpha; // a 32-bit section's alpha bytes under the pass rectangle
     std::unique_ptr<QPainter> base;
+    // A pass restricted to a rectangle gives its painter, once at its start,
+    // the rectangle's clip plus the corner pixels of the whole clip box that
+    // lie outside it: the box Qt's raster engine cuts a lone wide line to
+    // (in floating point, before rasterizing it) is then the one pass's.
+    // Lone wide lines out of those pixels' reach are stroked under it; all
+    // else is drawn under the plain clip, in a painter state saved over it
+    // (restoring it keeps the corner clip's prepared spans).
+    bool cornerClip = false;  // the pass's painter has the corner clip at the bottom of its states
+    bool plainPushed = false; // and the plain clip's state is over it
+    Transform cornerTransform = kIdentity; // the transform and antialiasing the corner state holds
+    bool cornerAntialias = true;
 
     std::map<std::uint32_t, std::optional<QColor>> brushes;
     // The pens and solid brushes painters get. Consecutive figures of one
@@ -268,6 +279,29 @@ struct D2DRenderer::Impl {
         return base.get();
     }
 
+    // Before drawing on p with anything but a lone wide line under the
+    // corner clip: the plain clip.
+    void PlainClip(QPainter& p) {
+        if (!cornerClip || plainPushed || &p != base.get()) return;
+        cornerTransform = transform;
+        cornerAntialias = antialias;
+        p.save();
+        p.resetTransform(); // the clip counts in target pixels
+        p.setClipRegion(*clip);
+        p.setTransform(PainterTransform(transform));
+        plainPushed = true;
+    }
+
+    void CornerClip(QPainter& p) {
+        if (!cornerClip || !plainPushed || &p != base.get()) return;
+        p.restore();
+        plainPushed = false;
+        if (cornerAntialias != antialias) p.setRenderHint(QPainter::Antialiasing, antialias);
+        if (cornerAntialias != antialias ||
+            std::memcmp(cornerTransform.data(), transform.data(), sizeof(Transform)) != 0)
+            p.setTransform(PainterTransform(transform));
+    }
+
     // The world transform as the painters get it. Aliased, a pixel whose
     // centre lies exactly on an edge belongs to the shape when the edge is a
     // left or top one, as in the device's renderer; Qt takes the right and
@@ -302,7 +336,12 @@ struct D2DRenderer::Impl {
             layerStack.pop_back();
         }
         maskBrushes.clear();
-        if (base) base->end();
+        if (base) {
+            if (plainPushed) base->restore();
+            base->end();
+        }
+        plainPushed = false;
+        cornerClip = false;
         base.reset();
     }
 
@@ -398,7 +437,12 @@ struct D2DRenderer::Impl {
     // either side of one) are drawn as the fill of their stroke outline, with
     // curves flattened in target pixels first (the outline stroker would
     // flatten them in world units).
-    static void Stroke(QPainter& p, const QPainterPath& path, const QPen& pen) {
+    void Stroke(QPainter& p, const QPainterPath& path, const QPen& pen) {
+        PlainClip(p);
+        PaintStroke(p, path, pen);
+    }
+
+    static void PaintStroke(QPainter& p, const QPainterPath& path, const QPen& pen) {
         const QTransform& t = p.transform();
         const double pixels = pen.widthF() * std::sqrt(std::abs(t.determinant()));
         if (pen.style() != Qt::CustomDashLine || !(pixels < 0.999)) return p.strokePath(path, pen);
@@ -415,8 +459,9 @@ struct D2DRenderer::Impl {
 
     // Whether the painter strokes with the pen through its one-pixel
     // stroker, which draws every subpath of a path on its own, from its
-    // own start, exactly as it draws a path of that subpath alone; the test
-    // is the raster engine's own, on the same numbers.
+    // own start, as it draws a path of that subpath alone (aliased, but for
+    // the way of the last segment it carries over: see StrokeOutlines); the
+    // test is the raster engine's own, on the same numbers.
     static bool DrawsSubpathsApart(const QPainter& p, const QPen& pen) {
         if (pen.style() != Qt::SolidLine || p.paintEngine() == nullptr ||
             p.paintEngine()->type() != QPaintEngine::Raster)
@@ -608,17 +653,34 @@ struct D2DRenderer::Impl {
         return std::ceil(style.width * p - 1e-6) / p;
     }
 
+    // The width a pen of w world units gets, in single precision; solid
+    // tells whether the pen has no dashes. A solid pen of one target pixel
+    // or less (a hairline's width is one pixel over the scale) is the
+    // painter's one-pixel pen, width 0: its width in world units, rounded
+    // to a float, comes out a hair above its pixel at some zooms
+    // (1.00000004), and the raster engine then strokes it through its
+    // outline stroker instead of its one-pixel one, several times slower,
+    // or a hair below, which its one-pixel stroker draws at 255/256 of its
+    // colour. Wider and dashed pens keep the nearest float.
+    float PenWidth(double w, bool solid) {
+        const double det = double(transform[0]) * transform[3] - double(transform[1]) * transform[2];
+        const double p = std::abs(det) > 0 ? std::sqrt(std::abs(det)) : 1.0;
+        if (solid && w * p <= 1.0 + 1e-9) return 0.0f;
+        return static_cast<float>(w);
+    }
+
     // Strokes with a pen as Stroke does, and, in a pass restricted to a
     // rectangle, gives the pixels a pass over the whole clip gives. Qt's
     // raster engine draws a lone straight line of a solid pen wider than a
     // pixel with a line rasterizer that first cuts the line to the clip's
     // box in floating point, so the rows a band shares with the next came
-    // out otherwise than in one pass. For such a line reaching past the
-    // rectangle the clip gets corner pixels of the whole clip box at the
-    // rows the line's reach ends (or the box's edge): pixels it cannot
-    // touch, which make the box the rasterizer cuts to the one pass's, or
-    // one that holds the whole line, while the pass still changes only the
-    // rectangle's pixels.
+    // out otherwise than in one pass. Such a line that cannot reach the
+    // corner pixels of the whole clip box is stroked under the pass's corner
+    // clip. One that can (rare: the box's corners are the view's) gets a
+    // clip of its own: corner pixels of the whole clip box at the rows its
+    // reach ends (or the box's edge) that it cannot touch, which make the
+    // box the rasterizer cuts to the one pass's, or one that holds the
+    // whole line, while the pass still changes only the rectangle's pixels.
     void StrokeRestricted(QPainter& p, const QPainterPath& path, const QPen& pen) {
         if (!wholeClipBox || !clip || &p != base.get() || !layerStack.empty() ||
             pen.style() != Qt::SolidLine || path.elementCount() != 2 || !path.elementAt(1).isLineTo() ||
@@ -636,11 +698,7 @@ struct D2DRenderer::Impl {
         if (!std::isfinite(left + right + top + bottom)) return Stroke(p, path, pen);
         const QRect ink(QPoint(toPixel(left), toPixel(top)), QPoint(toPixel(right), toPixel(bottom)));
         const QRect own = clip->boundingRect();
-        if (ink.top() >= own.top() && ink.bottom() <= own.bottom()) return Stroke(p, path, pen);
         const QRect& whole = *wholeClipBox;
-        const int rowAbove = std::max(whole.top(), ink.top() - 1),
-                  rowBelow = std::min(whole.bottom(), ink.bottom() + 1);
-        QRegion reaching = *clip;
         // A corner is out of the line's reach when it is out of the box of
         // that reach or far enough from the line's carrier.
         const QPointF along = b - a;
@@ -650,17 +708,27 @@ struct D2DRenderer::Impl {
             const QPointF c = QPointF(corner) + QPointF(0.5, 0.5) - a;
             return length > 0 && std::abs(along.x() * c.y() - along.y() * c.x()) > reach * length;
         };
+        if (cornerClip && outOfReach(whole.topLeft()) && outOfReach(whole.topRight()) &&
+            outOfReach(whole.bottomLeft()) && outOfReach(whole.bottomRight())) {
+            CornerClip(p);
+            return PaintStroke(p, path, pen);
+        }
+        if (ink.top() >= own.top() && ink.bottom() <= own.bottom()) return Stroke(p, path, pen);
+        const int rowAbove = std::max(whole.top(), ink.top() - 1),
+                  rowBelow = std::min(whole.bottom(), ink.bottom() + 1);
+        QRegion reaching = *clip;
         for (const QPoint corner : {QPoint(whole.left(), rowAbove), QPoint(whole.right(), rowAbove),
                                     QPoint(whole.left(), rowBelow), QPoint(whole.right(), rowBelow)})
             if (outOfReach(corner)) reaching += QRect(corner, QSize(1, 1));
         const QRect wanted(QPoint(whole.left(), std::min(rowAbove, own.top())),
                            QPoint(whole.right(), std::max(rowBelow, own.bottom())));
         if (reaching.boundingRect() != wanted) return Stroke(p, path, pen);
+        PlainClip(p);
         // The clip counts in target pixels.
         p.resetTransform();
         p.setClipRegion(reaching);
         p.setTransform(t);
-        Stroke(p, path, pen);
+        PaintStroke(p, path, pen);
         p.resetTransform();
         p.setClipRegion(*clip);
         p.setTransform(t);
@@ -679,7 +747,7 @@ struct D2DRenderer::Impl {
             dashes = StrokeStyleFor(scaled);
             dashKey = DashKey(scaled);
         }
-        if (const QPen* pen = PenFor(style.colour, float(w), dashKey, dashes))
+        if (const QPen* pen = PenFor(style.colour, PenWidth(w, !dashes), dashKey, dashes))
             StrokeRestricted(p, geometry, *pen);
     }
 
@@ -694,7 +762,10 @@ struct D2DRenderer::Impl {
 
     void FillAndOutline(QPainter& p, QPainterPath shape, const FillStyle& fill, const PaintStyle* pen) {
         shape.setFillRule(fill.fillRule == 1 ? Qt::WindingFill : Qt::OddEvenFill);
-        if (const QBrush* brush = SolidBrushFor(fill.colour)) p.fillPath(shape, *brush);
+        if (const QBrush* brush = SolidBrushFor(fill.colour)) {
+            PlainClip(p);
+            p.fillPath(shape, *brush);
+        }
         if (pen) StrokeWithPen(p, shape, *pen);
     }
 
@@ -706,9 +777,9 @@ struct D2DRenderer::Impl {
             StrokeRestricted(p, shape, *q);
     }
 
-    template <typename Drawn, typename StartsWithMove, typename Append>
+    template <typename Drawn, typename StartsWithMove, typename FirstLine, typename Append>
     void StrokeOutlines(std::size_t count, const PaintStyle& style, Drawn drawn, StartsWithMove startsWithMove,
-                        Append append);
+                        FirstLine firstLine, Append append);
 
     // ---- Layers ----
     void PushLayer(float opacity, std::unique_ptr<MaskBrush> mask) {
@@ -757,6 +828,7 @@ struct D2DRenderer::Impl {
                 DrawClamped(m, mask->mask, mask->place, all);
         }
         if (QPainter* parent = P()) {
+            PlainClip(*parent);
             parent->save();
             parent->resetTransform();
             parent->setOpacity(layer->opacity);
@@ -927,7 +999,18 @@ bool D2DRenderer::BeginDraw() {
         d.base.reset();
         return false;
     }
-    if (d.clip) d.base->setClipRegion(*d.clip);
+    d.plainPushed = false;
+    d.cornerClip = false;
+    if (d.clip) {
+        QRegion clip = *d.clip;
+        if (d.wholeClipBox) {
+            const QRect& whole = *d.wholeClipBox;
+            for (const QPoint corner : {whole.topLeft(), whole.topRight(), whole.bottomLeft(), whole.bottomRight()})
+                if (!clip.contains(corner)) clip += QRect(corner, QSize(1, 1));
+            d.cornerClip = clip != *d.clip;
+        }
+        d.base->setClipRegion(clip);
+    }
     d.Prepare(*d.base);
     return true;
 }
@@ -940,6 +1023,9 @@ bool D2DRenderer::EndDraw() {
     const bool balanced = d.layerStack.empty();
     while (!d.layerStack.empty())
         d.PopLayer();
+    if (d.plainPushed) d.base->restore();
+    d.plainPushed = false;
+    d.cornerClip = false;
     d.base->end();
     d.base.reset();
     d.view = QImage();
@@ -961,6 +1047,7 @@ void D2DRenderer::Clear(const RgbaColor& colour) {
     QPainter* p = d.P();
     const auto c = d.BrushFor(colour);
     if (!p || !c) return;
+    d.PlainClip(*p);
     p->save();
     p->resetTransform();
     p->setCompositionMode(QPainter::CompositionMode_Source);
@@ -1054,6 +1141,7 @@ void D2DRenderer::DrawDot(const PointD& at, const RgbaColor& colour) {
     QPainter* p = d.Drawing();
     const QBrush* brush = d.SolidBrushFor(colour);
     if (!p || !brush || !Finite(at)) return;
+    d.PlainClip(*p);
     QPainterPath dot;
     dot.addEllipse(QPointF(float(at.x), float(at.y)), 1.5, 1.5);
     p->fillPath(dot, *brush);
@@ -1065,7 +1153,9 @@ void D2DRenderer::FillPath(const PathGeometry& path, const FillStyle& fill) {
     if (path.segments.empty() || !p) return;
     const auto& geometry = d.GeometryFor(path, true, fill.fillRule == 1 ? 1 : 0);
     const QBrush* brush = d.SolidBrushFor(fill.colour);
-    if (geometry && brush) p->fillPath(*geometry, *brush);
+    if (!geometry || !brush) return;
+    d.PlainClip(*p);
+    p->fillPath(*geometry, *brush);
 }
 
 void D2DRenderer::StrokePath(const PathGeometry& path, const PaintStyle& style) {
@@ -1087,10 +1177,12 @@ void D2DRenderer::StrokePath(const PathGeometry& path, const PaintStyle& style) 
 
 // Strokes `count` outlines as StrokePath of each would: `drawn(i)` tells
 // whether StrokePath would draw outline i at all, `startsWithMove(i)` whether
-// it begins with a move, and `append(i, path)` adds it to the painter path.
-template <typename Drawn, typename StartsWithMove, typename Append>
+// it begins with a move, `firstLine(i, a, b, only)` whether a line from a to
+// b follows that move (and `only` whether that is all of it), and
+// `append(i, path)` adds it to the painter path.
+template <typename Drawn, typename StartsWithMove, typename FirstLine, typename Append>
 void D2DRenderer::Impl::StrokeOutlines(std::size_t count, const PaintStyle& style, Drawn drawn,
-                                       StartsWithMove startsWithMove, Append append) {
+                                       StartsWithMove startsWithMove, FirstLine firstLine, Append append) {
     QPainter* p = Drawing();
     if (!p || outlinesOff || count == 0) return;
     if (!strokeScratch) strokeScratch.emplace();
@@ -1098,8 +1190,43 @@ void D2DRenderer::Impl::StrokeOutlines(std::size_t count, const PaintStyle& styl
     path.clear();
     path.setFillRule(Qt::OddEvenFill);
     const QPen* pen = nullptr;
-    if (style.dashes.empty()) pen = PenFor(style.colour, float(EffectiveStrokeWidth(style)), 0, std::nullopt);
+    if (style.dashes.empty()) pen = PenFor(style.colour, PenWidth(EffectiveStrokeWidth(style), true), 0, std::nullopt);
     const bool together = pen && DrawsSubpathsApart(*p, *pen);
+    // Aliased, the one-pixel stroker keeps the way the last segment it drew
+    // went from one subpath to the next, and starts a segment that goes back
+    // the opposite way half a pixel early: in a path of several an outline
+    // could start otherwise than alone. So each outline there is led by a
+    // segment one pixel column left of the target, which draws nothing,
+    // going up or down as the outline's first line does, after which the
+    // stroker starts the outline as it starts a path of it alone. An outline
+    // whose first line is not one of two pixels or more inside the target
+    // (whose own way the stroker might not keep) is drawn alone. An outline
+    // that is only such a line going the same ways across and down as the
+    // one before it, also only such a line, cannot turn back on it and needs
+    // no lead.
+    const bool aliased = together && !p->testRenderHint(QPainter::Antialiasing);
+    const QTransform toTarget = p->transform();
+    bool invertible = false;
+    const QTransform toWorld = aliased ? toTarget.inverted(&invertible) : QTransform();
+    const QRectF target(QPointF(0, 0), QSizeF(TargetSize()));
+    // The ways across and down (-1, 0 or 1 each) of outline i's first line
+    // and whether it is the whole outline; false when no lead serves it.
+    struct Ways {
+        int across = 0, down = 0;
+        bool only = false;
+    };
+    auto waysOf = [&](std::size_t i, Ways* ways) {
+        QPointF a, b;
+        if (!invertible || !firstLine(i, &a, &b, &ways->only)) return false;
+        const QPointF s = toTarget.map(a), e = toTarget.map(b);
+        if (!target.contains(s) || !target.contains(e) ||
+            !(std::max(std::abs(e.x() - s.x()), std::abs(e.y() - s.y())) >= 2))
+            return false;
+        ways->across = (e.x() > s.x()) - (e.x() < s.x());
+        ways->down = (e.y() > s.y()) - (e.y() < s.y());
+        return true;
+    };
+    std::optional<Ways> last; // the outline before in the path, when only a line that serves
     // Drawn as StrokePath draws a short outline: built on the spot.
     auto stroke = [&] {
         if (together) {
@@ -1116,9 +1243,20 @@ void D2DRenderer::Impl::StrokeOutlines(std::size_t count, const PaintStyle& styl
         // begin with a move would go on from the one before it, so it is
         // drawn alone.
         if (!drawn(i)) continue;
-        const bool alone = !together || !startsWithMove(i);
+        Ways ways;
+        const bool served = aliased && startsWithMove(i) && waysOf(i, &ways);
+        const bool alone = !together || !startsWithMove(i) || (aliased && !served);
         if (alone && !path.isEmpty()) stroke();
+        if (served && !path.isEmpty() && !(last && last->across == ways.across && last->down == ways.down)) {
+            const int lead = ways.down >= 0 ? 1 : -1;
+            path.moveTo(toWorld.map(QPointF(-0.5, 1.5 - lead)));
+            path.lineTo(toWorld.map(QPointF(-0.5, 1.5 + lead)));
+        }
         append(i, path);
+        if (served && ways.only)
+            last = ways;
+        else
+            last.reset();
         if (alone) stroke();
     }
     if (together && !path.isEmpty()) stroke();
@@ -1129,6 +1267,15 @@ void D2DRenderer::StrokeSinglePaths(const std::uint8_t* kinds, const float* coor
     m_impl->StrokeOutlines(
         count, style, [&](std::size_t i) { return pieces[i].kindCount > 0; },
         [&](std::size_t i) { return kinds[pieces[i].firstKind] == kPathMoveTo; },
+        [&](std::size_t i, QPointF* a, QPointF* b, bool* only) {
+            const std::uint8_t* kind = kinds + pieces[i].firstKind;
+            if (pieces[i].kindCount < 2 || kind[0] != kPathMoveTo || kind[1] != kPathLineTo) return false;
+            const float* c = coords + pieces[i].firstCoord;
+            *a = QPointF(c[0], c[1]);
+            *b = QPointF(c[2], c[3]);
+            *only = pieces[i].kindCount == 2;
+            return true;
+        },
         [&](std::size_t i, QPainterPath& path) {
             const std::uint8_t* kind = kinds + pieces[i].firstKind;
             const float* next = coords + pieces[i].firstCoord;
@@ -1214,6 +1361,7 @@ void D2DRenderer::DrawText(const PointD& at, const std::wstring& text, const Tex
     const double width = 10000.0f - x;
     QTextLayout layout(LayoutText(text), format->font);
     LayOut(layout, width > 0 ? width / k : 1e9);
+    d.PlainClip(*p);
     p->save();
     p->translate(x, y);
     p->scale(k, k);
@@ -1261,6 +1409,7 @@ void D2DRenderer::FillPathWithBitmap(const PathGeometry& path, const PixelSource
     }
     QBrush brush(texture);
     brush.setTransform(brushPlace);
+    d.PlainClip(*p);
     p->save();
     p->setOpacity(p->opacity() * Clamp01(opacity));
     p->setRenderHint(QPainter::SmoothPixmapTransform, true);
@@ -1355,6 +1504,7 @@ void D2DRenderer::DrawGlyphRuns(const GlyphRecord* glyphs, std::size_t count) {
         run.setRawFont(font);
         run.setGlyphIndexes(indexes);
         run.setPositions(positions);
+        d.PlainClip(*p);
         p->setTransform(d.PainterTransform(t));
         p->setPen(*colour);
         p->drawGlyphRun(QPointF(0, 0), run);

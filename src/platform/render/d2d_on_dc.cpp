@@ -4,6 +4,8 @@
 #include "platform/gdi/CDCAccess.h"
 #include "platform/render/D2DRenderer.h"
 
+#include <QRegion>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -110,11 +112,22 @@ bool BeginD2DTileOnDC(vrk::D2DRenderer* renderer, CDC* dc, const CRect& band, co
     if (!renderer || !dc) return false;
     const CSize size = GetDCTargetSize(dc);
     if (size.cx <= 0 || size.cy <= 0) return false;
-    // The whole surface with the band as the clip: every band rasterises
-    // the figures exactly where one pass does, so no seam shows.
-    const CRect rect{0, 0, size.cx, size.cy};
+    // The rectangle one pass binds (the surface cut to the clip's box) and
+    // the same transform, in the same precision, with the band as the clip:
+    // every band rasterises the figures exactly where one pass does, so no
+    // seam shows.
+    CRect rect{0, 0, size.cx, size.cy};
+    QRegion clip;
+    if (CDCAccess::ClipRegion(*dc, &clip)) {
+        const QRect box = clip.boundingRect() & QRect(0, 0, size.cx, size.cy);
+        if (box.isEmpty()) return false;
+        rect = {box.left(), box.top(), box.right() + 1, box.bottom() + 1};
+    }
     if (!renderer->BindDC(dc, &rect) || !renderer->RestrictToRect(band) || !renderer->BeginDraw()) return false;
-    renderer->SetTransform(mapping);
+    Matrix2D m = mapping;
+    m.dx -= rect.left;
+    m.dy -= rect.top;
+    renderer->SetTransform(m);
     renderer->SetAntialias(false);
     return true;
 }

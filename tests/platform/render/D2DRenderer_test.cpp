@@ -646,3 +646,133 @@ TEST(D2DRendererTest, PensAndBrushesKeptForARunDrawWhatFreshOnesDraw) {
         }
     }
 }
+
+// Short outlines of one pen handed over as one run, which the renderer may
+// stroke as one path, give the pixels of each stroked alone, aliased too,
+// where the one-pixel stroker would carry the way of one outline's last
+// segment into the next one's first.
+TEST(D2DRendererTest, ARunOfShortOutlinesDrawsWhatEachAloneDraws) {
+    struct Case {
+        double scale;
+        bool antialias;
+    };
+    const Case cases[] = {{1.0, false}, {0.4, false}, {3.0, false}, {1.0, true}};
+    PaintStyle hair = Pen(0);
+    hair.hairline = true;
+    for (const Case& c : cases) {
+        std::vector<PathGeometry> paths;
+        for (int i = 0; i < 400; ++i) {
+            // Up, down, left and right, long and short, some leaving the target.
+            const double x = (i * 37 % 250) - 5, y = (i * 53 % 250) - 5;
+            const double dx = (i % 9) - 4.0, dy = (i % 2 ? 1 : -1) * ((i * 7) % 13 - 6.0);
+            PathGeometry path;
+            path.MoveTo({x / c.scale, y / c.scale});
+            path.LineTo({(x + dx) / c.scale, (y + dy) / c.scale});
+            if (i % 5 == 0) path.LineTo({(x - dy) / c.scale, (y + dx) / c.scale});
+            if (i % 10 == 0) path.Close();
+            paths.push_back(path);
+        }
+        std::vector<std::uint8_t> kinds;
+        std::vector<float> coords;
+        std::vector<vrk::IRenderer::SinglePathPiece> pieces;
+        for (const PathGeometry& path : paths) {
+            vrk::IRenderer::SinglePathPiece piece;
+            piece.firstKind = static_cast<std::uint32_t>(kinds.size());
+            piece.firstCoord = static_cast<std::uint32_t>(coords.size());
+            for (const PathSegment& s : path.segments) {
+                kinds.push_back(static_cast<std::uint8_t>(s.kind));
+                if (s.kind == kPathClose) continue;
+                coords.push_back(static_cast<float>(s.p0.x));
+                coords.push_back(static_cast<float>(s.p0.y));
+            }
+            piece.kindCount = static_cast<std::uint32_t>(path.segments.size());
+            pieces.push_back(piece);
+        }
+        Pass run(240, 240);
+        Pass alone(240, 240);
+        for (Pass* p : {&run, &alone}) {
+            p->r.SetTransform(Scale(c.scale, 0.5, 0.5));
+            p->r.SetAntialias(c.antialias);
+        }
+        run.r.StrokeSinglePaths(kinds.data(), coords.data(), pieces.data(), pieces.size(), hair);
+        for (const PathGeometry& path : paths)
+            alone.r.StrokePath(path, hair);
+        run.End();
+        alone.End();
+        EXPECT_TRUE(*run.bitmap.Image() == *alone.bitmap.Image())
+            << "scale " << c.scale << " antialias " << c.antialias;
+        EXPECT_GT(run.Count(), 1000);
+    }
+}
+
+// A pass restricted to a band of rows changes only those rows and gives
+// them the pixels of one pass over the whole target, for wide lines across
+// the band's edges and reaching the target's corners, fills, hairlines and
+// an opacity layer, aliased and antialiased.
+TEST(D2DRendererTest, ABandChangesOnlyItsRowsAndGivesThemTheOnePassPixels) {
+    constexpr int kSize = 72;
+    auto draw = [](D2DRenderer& r, bool antialias) {
+        r.SetTransform(Scale(1.0, 0.5, 0.5));
+        r.SetAntialias(antialias);
+        PaintStyle hair = Pen(0);
+        hair.hairline = true;
+        for (int i = 0; i < 30; ++i) {
+            PathGeometry line;
+            const double x = (i * 29) % 70 + 0.3, y = (i * 41) % 70 + 0.6;
+            line.MoveTo({x, y});
+            line.LineTo({x + (i % 7) * 3 - 9, y + (i % 2 ? 17.2 : -23.7)});
+            r.StrokePath(line, Pen(1 + i % 5));
+            r.StrokePath(line, hair);
+        }
+        // Corner to corner and past the corners.
+        for (const auto& [a, b] : {std::pair{PointD{-3, -3}, PointD{75, 75}}, std::pair{PointD{0, 71.5}, PointD{71.5, 0}},
+                                   std::pair{PointD{-10, 1}, PointD{80, 2}}})
+        {
+            PathGeometry line;
+            line.MoveTo(a);
+            line.LineTo(b);
+            r.StrokePath(line, Pen(4));
+        }
+        const PathGeometry box = Box(10.2, 15.7, 40.9, 50.3);
+        r.FillPath(box, FillStyle{0, RgbaColor().Set(0.2f, 0.6f, 0.3f, 1)});
+        r.StrokePath(box, Pen(3));
+        r.PushOpacity(0.5f);
+        PathGeometry line;
+        line.MoveTo({5, 60});
+        line.LineTo({66, 8});
+        r.StrokePath(line, Pen(6));
+        r.PopOpacity();
+        r.DrawDot({36, 36}, White());
+    };
+    for (const bool antialias : {false, true}) {
+        Pass one(kSize, kSize);
+        draw(one.r, antialias);
+        one.End();
+        const QImage whole = *one.bitmap.Image();
+        for (const auto& [top, bottom] : {std::pair{0, 23}, std::pair{23, 24}, std::pair{24, 50}, std::pair{50, kSize}}) {
+            CBitmap bitmap;
+            bitmap.CreateCompatibleBitmap(nullptr, kSize, kSize);
+            bitmap.Image()->fill(0xFF000000u);
+            CDC dc;
+            dc.SelectObject(bitmap);
+            D2DRenderer r;
+            const CRect rect{0, 0, kSize, kSize};
+            ASSERT_TRUE(r.BindDC(&dc, &rect));
+            ASSERT_TRUE(r.RestrictToRect(CRect{0, top, kSize, bottom}));
+            ASSERT_TRUE(r.BeginDraw());
+            draw(r, antialias);
+            r.EndDraw();
+            const QImage& band = *bitmap.Image();
+            int outside = 0, otherwise = 0;
+            for (int y = 0; y < kSize; ++y)
+                for (int x = 0; x < kSize; ++x) {
+                    if (y < top || y >= bottom)
+                        outside += band.pixel(x, y) != 0xFF000000u;
+                    else
+                        otherwise += band.pixel(x, y) != whole.pixel(x, y);
+                }
+            EXPECT_EQ(outside, 0) << "rows " << top << " to " << bottom << " antialias " << antialias;
+            EXPECT_EQ(otherwise, 0) << "rows " << top << " to " << bottom << " antialias " << antialias;
+        }
+    }
+}
