@@ -513,6 +513,14 @@ void StartClipperShape(ClipperLib::Paths&& in, ClipperLib::Paths& out, ClipperLi
         ClipperLib::SimplifyPolygons(in, out, rule);
         return;
     }
+    // A loop too short for the check to pass is simplified now, as Simplify
+    // does; a clean loop's points were taken from the input (Clipper's
+    // reading drops only their end repeats).
+    if (kept.size() < kFewPoints) {
+        if (clean) in.front() = std::move(kept);
+        ClipperLib::SimplifyPolygons(in, out, rule);
+        return;
+    }
     // As Simplify makes it once the check passes. The fallback reads the
     // input, or where Clipper drops only its end repeats (which its reading
     // drops anyway), the loop read.
@@ -541,5 +549,6 @@ void SettleClipperShape(ClipperShapeCheck& check, ClipperLib::Paths& out) {
                                                : std::move(out);
     check.source.clear();
     check.unturned.clear();
-    SimplifyClipperPolygons(in, out, check.rule);
+    // Simplify's answer for a loop whose check fails, without the check again.
+    ClipperLib::SimplifyPolygons(in, out, check.rule);
 }

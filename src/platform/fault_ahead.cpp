@@ -136,6 +136,14 @@ void FaultAhead::Finish() {
     m_job.reset();
 }
 
+void FaultAhead::Abandon() {
+    if (!m_job) return;
+    const std::size_t taken = std::min(m_job->next.exchange(m_job->pages, std::memory_order_relaxed), m_job->pages);
+    while (m_job->done.load(std::memory_order_acquire) < taken)
+        std::this_thread::yield();
+    m_job.reset();
+}
+
 HeapRoom::HeapRoom(std::size_t size) {
     if (size == 0) return;
     m_block.reset(new (std::nothrow) char[size]); // no room, no harm
@@ -150,6 +158,9 @@ HeapRoom::~HeapRoom() {
 }
 
 void HeapRoom::GiveBack() {
-    m_ahead.reset(); // finishes
+    // The pages the helpers have not reached fault as the burst meets them,
+    // not here; the first block of its size goes back to the system anyway.
+    if (m_ahead) m_ahead->Abandon();
+    m_ahead.reset();
     m_block.reset();
 }

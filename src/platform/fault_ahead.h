@@ -31,6 +31,11 @@ public:
     // leave the block: afterwards the block is the caller's alone.
     void Finish();
 
+    // Leaves the pages no one has taken yet as they are and waits for the
+    // helpers to leave the block: afterwards the block is the caller's
+    // alone, some of its pages perhaps still to fault on their first write.
+    void Abandon();
+
     struct Job;
 
 private:
@@ -53,7 +58,8 @@ public:
     // Gives the block back first.
     ~HeapRoom();
 
-    // Waits for the helpers to leave the block and gives it back to the heap.
+    // Stops the helpers faulting the block in, waits for them to leave it
+    // and gives it back to the heap.
     void GiveBack();
 
 private:

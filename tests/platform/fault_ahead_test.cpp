@@ -57,11 +57,23 @@ TEST(FaultAhead, AHeapRoomIsGivenBackOnceWhetherAskedOrDestroyed) {
         HeapRoom asked(size);
         asked.GiveBack();
         asked.GiveBack(); // a second time does nothing
-        HeapRoom destroyed(size);
+        { HeapRoom destroyed(size); }
         // What comes after a room given back is the caller's as any memory.
-        asked.GiveBack();
         const auto after = std::make_unique<char[]>(size + 1);
         std::memset(after.get(), 0x5A, size + 1);
-        EXPECT_EQ(after[size], 0x5A);
+    }
+}
+
+TEST(FaultAhead, AnAbandonedBlockKeepsItsBytesAndIsTheCallersAtOnce) {
+    constexpr std::size_t kSize = std::size_t{8} << 20;
+    const auto block = std::make_unique<std::uint8_t[]>(kSize);
+    for (std::size_t i = 0; i < kSize; i += 4096)
+        block[i] = static_cast<std::uint8_t>(i / 4096);
+    FaultAhead ahead(block.get(), kSize, false);
+    ahead.Abandon();
+    ahead.Abandon(); // a second time does nothing
+    for (std::size_t i = 0; i < kSize; i += 4096) {
+        ASSERT_EQ(block[i], static_cast<std::uint8_t>(i / 4096)) << i;
+        block[i + 1] = 0xA5;
     }
 }

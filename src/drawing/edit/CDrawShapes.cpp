@@ -73,8 +73,10 @@ bool CDraw::CombineSelection(int op) {
     // whole and the clipper runs once more.
     std::vector<FigureClipperShape> own(candidates.size());
     const auto convert = [&](std::size_t i) {
-        own[i] = ReadFigureClipperShape(candidates[i]);
-        if (!large && !FigureClipperShapeStands(own[i])) SettleFigureClipperShape(own[i]);
+        if (large)
+            own[i] = ReadFigureClipperShape(candidates[i]);
+        else
+            own[i].paths = FigureClipperPaths(candidates[i]);
     };
     if (large)
         RunOnPaintThreads(candidates.size(), convert);
