@@ -160,10 +160,15 @@ CFigure* CDraw::AddOwnedFigure(std::unique_ptr<CFigure> figure) {
 }
 
 void CDraw::ReserveFigureRoom(std::size_t count) {
-    m_figures.Reserve(m_figures.size() + count);
-    m_figureNames.reserve(m_figureNames.size() + count);
-    m_undoMementos.reserve(m_undoMementos.size() + count);
-    m_undoNames.reserve(m_undoNames.size() + count);
+    // Grown at least twofold when grown at all, so that loads one after
+    // another do not copy the lists each time.
+    const auto room = [count](std::size_t size, std::size_t capacity) {
+        return size + count <= capacity ? 0 : std::max(size + count, 2 * capacity);
+    };
+    if (const std::size_t n = room(m_figures.size(), m_figures.Items().capacity())) m_figures.Reserve(n);
+    for (auto* names : {&m_figureNames, &m_undoNames})
+        if (const std::size_t n = room(names->size(), names->capacity())) names->reserve(n);
+    if (const std::size_t n = room(m_undoMementos.size(), m_undoMementos.capacity())) m_undoMementos.reserve(n);
 }
 
 CFigure* CDraw::GetFigure(int index) const {

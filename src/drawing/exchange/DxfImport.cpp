@@ -149,17 +149,21 @@ public:
         return m_drawing.CreateArc(centre, start, sweep) != nullptr;
     }
     bool CreateSplineWithKnots(const std::vector<CVector>& points, const std::vector<double>& knots) override {
+        m_pagesAhead.Check();
         return m_drawing.CreateSplineWithKnots(points, knots, false, m_dc) != nullptr;
     }
     bool CreateSpline(const std::vector<CVector>& points) override {
+        m_pagesAhead.Check();
         return m_drawing.CreateSpline(points, true, m_dc) != nullptr;
     }
     bool CreateText(const CVector& point, const std::string& text, float height, const std::string& style,
                     float rotation, int attachment) override {
+        m_pagesAhead.Check();
         return m_drawing.CreateText(m_dc, point, text, height, style, rotation, attachment) != nullptr;
     }
     int InsertDxfBlock(const std::string& name, float rotation, const CVector& scale, const CVector& insertion,
                        int columns, int rows, const CVector& spacing) override {
+        m_pagesAhead.Check();
         return m_drawing.InsertDxfBlock(name, rotation, scale, insertion, columns, rows, spacing);
     }
     void MoveLastFigureToBlock() override { m_drawing.MoveLastFigureToBlock(); }

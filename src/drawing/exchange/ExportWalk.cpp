@@ -226,18 +226,19 @@ void PrefetchNear(const CFigure* figure) {
 }
 } // namespace
 
-void ReserveOutlineMemo(const std::vector<ExportLayer>& table, ExportOutlineMemo& memo) {
+std::size_t ReserveOutlineMemo(const std::vector<ExportLayer>& table, ExportOutlineMemo& memo) {
     std::size_t figureCount = 0;
     for (const ExportLayer& layer : table)
         figureCount += layer.figures.size();
     memo.figures.reserve(memo.figures.size() + figureCount);
     memo.chainEnds.reserve(memo.chainEnds.size() + figureCount);
     memo.xy.reserve(memo.xy.size() + 4 * figureCount);
+    return figureCount;
 }
 
 ExportExtent LayerTableExtent(const std::vector<ExportLayer>& table, ExportOutlineMemo& memo) {
     ExportExtent box;
-    if (memo.figures.empty()) ReserveOutlineMemo(table, memo);
+    if (memo.figures.capacity() == 0) ReserveOutlineMemo(table, memo);
     for (const ExportLayer& layer : table) {
         const std::vector<CFigure*>& figures = layer.figures;
         const std::size_t count = figures.size();

@@ -88,8 +88,8 @@ std::vector<ExportLayer> ExportLayerTable(CDraw& drawing);
 ExportExtent LayerTableExtent(const std::vector<ExportLayer>& table, ExportOutlineMemo& memo);
 // The memo's room for the table's figures, each the usual chain of two
 // points, so that a large drawing's memo is not copied as it grows (the walk
-// above makes it when the caller has not).
-void ReserveOutlineMemo(const std::vector<ExportLayer>& table, ExportOutlineMemo& memo);
+// above makes it when the caller has not); the number of the table's figures.
+std::size_t ReserveOutlineMemo(const std::vector<ExportLayer>& table, ExportOutlineMemo& memo);
 
 // The control points of a curve figure (not a circle) when they form a chain
 // of cubic Bezier segments: at least 4, (count - 1) divisible by 3, and a

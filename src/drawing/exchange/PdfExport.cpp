@@ -458,11 +458,8 @@ PdfObjectList BuildPdfObjects(CDraw& drawing, double mmPerUnit) {
     // while the extent is taken, the memo's first, which the walk fills from
     // its first figure on.
     ExportOutlineMemo memo;
-    ReserveOutlineMemo(table, memo);
+    const std::size_t figureCount = ReserveOutlineMemo(table, memo);
     std::string content;
-    std::size_t figureCount = 0;
-    for (const ExportLayer& layer : table)
-        figureCount += layer.figures.size();
     content.reserve(figureCount * 128);
     constexpr std::size_t kFaultAheadBytes = std::size_t{1} << 20;
     std::vector<std::unique_ptr<FaultAhead>> pagesAhead;

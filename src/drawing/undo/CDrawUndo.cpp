@@ -380,10 +380,14 @@ void CDraw::RetargetRemembered(const RevivedMap& map) {
 
 void CDraw::StoreConstraintsForMemento(CMemento* memento, CFigure* figure) {
     if (memento == nullptr || figure == nullptr) return;
+    const auto tied = ConstraintsOf(figure);
+    // Only kept constraints read the figure kept for: a figure tied to none
+    // makes no block of rare members.
+    if (tied.empty() && memento->KeptIfAny() == nullptr) return;
     CMemento::KeptLinks& links = memento->Kept();
     links.keptFor = figure;
     links.keptForSerial = figure->GetSerial();
-    for (const auto& [owner, constraint] : ConstraintsOf(figure))
+    for (const auto& [owner, constraint] : tied)
         links.constraints.push_back(KeptConstraint::Of(*constraint, owner));
 }
 

@@ -100,9 +100,9 @@ public:
 
     // The constraints kept with a snapshot (CDraw::StoreConstraintsForMemento),
     // freed with it; the figure they were kept for is the one that comes back
-    // in its place. Few snapshots keep any (a "create" entry, one for every
-    // new figure, none), so they wait in a block of their own, made on first
-    // write.
+    // in its place. Few snapshots keep any (no "create" entry does, and there
+    // is one for every new figure), so they wait in a block of their own,
+    // made on first write.
     struct KeptLinks {
         std::vector<KeptConstraint> constraints;
         const CFigure* keptFor = nullptr;

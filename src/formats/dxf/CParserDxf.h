@@ -165,7 +165,8 @@ private:
 // Drops each CR that stands right before an LF (any other CR stays), as the
 // scanner does to the text it is bound to.
 void DropCrBeforeLf(std::string& text);
-// The same over the bytes, whose next byte (if any) is no LF; the count kept.
+// The same over the bytes, never dropping the last one (a CR that ends them
+// stays: the caller knows what follows); the count kept.
 std::size_t DropCrBeforeLf(char* bytes, std::size_t size);
 // Appends the bytes to the text, dropping each CR that stands right before
 // an LF, also across calls (a CR that ends the bytes stays at the end of the
