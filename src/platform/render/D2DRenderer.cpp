@@ -640,9 +640,15 @@ struct D2DRenderer::Impl {
     }
 
     // ---- Drawing ----
-    double EffectiveStrokeWidth(const PaintStyle& style) const {
+    // Target pixels per world unit, as an area's square root (1 where the
+    // transform flattens everything).
+    double PixelScale() const {
         const double det = double(transform[0]) * transform[3] - double(transform[1]) * transform[2];
-        const double p = std::abs(det) > 0 ? std::sqrt(std::abs(det)) : 1.0;
+        return std::abs(det) > 0 ? std::sqrt(std::abs(det)) : 1.0;
+    }
+
+    double EffectiveStrokeWidth(const PaintStyle& style) const {
+        const double p = PixelScale();
         const double hair = 1.0 / p;
         if (style.hairline) return hair;
         if (!(style.width > hair) || !std::isfinite(style.width)) return hair;
@@ -662,10 +668,8 @@ struct D2DRenderer::Impl {
     // outline stroker instead of its one-pixel one, several times slower,
     // or a hair below, which its one-pixel stroker draws at 255/256 of its
     // colour. Wider and dashed pens keep the nearest float.
-    float PenWidth(double w, bool solid) {
-        const double det = double(transform[0]) * transform[3] - double(transform[1]) * transform[2];
-        const double p = std::abs(det) > 0 ? std::sqrt(std::abs(det)) : 1.0;
-        if (solid && w * p <= 1.0 + 1e-9) return 0.0f;
+    float PenWidth(double w, bool solid) const {
+        if (solid && w * PixelScale() <= 1.0 + 1e-9) return 0.0f;
         return static_cast<float>(w);
     }
 
@@ -1023,11 +1027,7 @@ bool D2DRenderer::EndDraw() {
     const bool balanced = d.layerStack.empty();
     while (!d.layerStack.empty())
         d.PopLayer();
-    if (d.plainPushed) d.base->restore();
-    d.plainPushed = false;
-    d.cornerClip = false;
-    d.base->end();
-    d.base.reset();
+    d.EndPainters();
     d.view = QImage();
     if (!d.savedAlpha.empty()) {
         size_t k = 0;
