@@ -719,7 +719,6 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                             CFigure* figure = m_figures[index];
                             const bool ready = ReadyForTiles(figure);
                             part.figures.push_back(ShownFigure{figure, r, ready});
-                            if (HasHeadsOrWires(figure)) part.headsOrWires.push_back(figure);
                             if (part.firstRank < 0) part.firstRank = r;
                             part.oneRank = part.oneRank && r == part.firstRank;
                             ++part.rankCounts[static_cast<std::size_t>(r) + 1];
@@ -730,6 +729,8 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                                 MergeBox(part.readyBox, figure->GetBoundingBox());
                                 HandReady(figure, part.readyHanded, part.readyBlocks);
                                 ++part.readyRun;
+                                // Read only when every figure is in the run.
+                                if (HasHeadsOrWires(figure)) part.headsOrWires.push_back(figure);
                             }
                         }
                     });
