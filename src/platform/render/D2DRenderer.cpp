@@ -1,6 +1,7 @@
 #include "platform/render/D2DRenderer.h"
 #include "platform/render/font_face_qt.h"
 #include "platform/render/glyph_outlines.h"
+#include "platform/render/hairlines.h"
 
 #include "platform/font_faces.h"
 #include "platform/gdi/CDCAccess.h"
@@ -136,11 +137,28 @@ struct FadeMaskEntry {
     double scale = 1.0;
 };
 
+// A path of lines for HairlinePen: each element's x and y as the painter
+// path holds them, and the first element of each subpath.
+template <typename T>
+struct HairlinePath {
+    std::vector<T> xy;
+    std::vector<std::uint32_t> starts;
+};
+
+// Coordinates and transform entries up to this size keep every product and
+// sum HairlinePen takes far from overflow.
+constexpr double kHairlineLarge = 1e100;
+
 struct GeometryCacheEntry {
     std::int64_t revision = 0;
     bool filled = false;
     std::int32_t fillMode = 0;
     std::optional<QPainterPath> geometry;
+    // The outline's lines for a one-pixel pen, made on first use; none
+    // where HairlinePen does not draw it.
+    bool hairlineBuilt = false;
+    std::int64_t hairlineRevision = 0;
+    std::optional<HairlinePath<double>> hairline;
 };
 
 struct BitmapCacheEntry {
@@ -212,6 +230,10 @@ struct D2DRenderer::Impl {
     std::optional<QRegion> clip;          // target pixels
     std::optional<QRect> wholeClipBox;    // after RestrictToRect: the box of the clip it narrowed
     QImage view;                          // the pass rectangle of the image, sharing its pixels
+    std::uint32_t* viewPixels = nullptr;  // its pixel (0, 0)
+    // The box of the clip hairlines are drawn under (the plain clip), when
+    // that clip is the whole view or one rectangle: HairlinePen's target.
+    std::optional<QRect> hairlineClip;
     std::vector<std::uint8_t> savedAlpha; // a 32-bit section's alpha bytes under the pass rectangle
     std::unique_ptr<QPainter> base;
     // A pass restricted to a rectangle gives its painter, once at its start,
@@ -262,9 +284,10 @@ struct D2DRenderer::Impl {
     std::map<std::pair<const void*, float>, QRawFont> sizedFaces;
     std::vector<Transform> transformStack;
     std::optional<QPainterPath> strokeScratch; // the short outlines StrokePath builds on the spot
+    HairlinePath<double> hairlineScratch;      // the lines of a path Stroke draws through HairlinePen
     Transform transform = kIdentity;
     bool antialias = true;
-    std::size_t geometryBuilds = 0, bitmapBuilds = 0, fadeMaskBuilds = 0;
+    std::size_t geometryBuilds = 0, bitmapBuilds = 0, fadeMaskBuilds = 0, hairlineStrokes = 0;
 
     ~Impl() { EndPainters(); }
 
@@ -439,7 +462,136 @@ struct D2DRenderer::Impl {
     // flatten them in world units).
     void Stroke(QPainter& p, const QPainterPath& path, const QPen& pen) {
         PlainClip(p);
+        HairlinePen::Target target;
+        if (HairlineTargetFor(p, pen, &target) && ToHairlinePath(path, hairlineScratch)) {
+            DrawHairlinePath(target, p.transform(), hairlineScratch);
+            return;
+        }
         PaintStroke(p, path, pen);
+    }
+
+    // Paths of lines with the one-pixel pen (solid, width 0) of an opaque
+    // colour, aliased, on the pass's own painter under its plain clip, are
+    // drawn through HairlinePen: the pixels Qt's raster engine gives them,
+    // in less time. Where the painter's state is one HairlinePen draws as
+    // the engine does, gives the target the pen draws on; false where it is
+    // not (a layer, a translucent colour or painter, a perspective, a clip
+    // of several rectangles).
+    bool HairlineTargetFor(const QPainter& p, const QPen& pen, HairlinePen::Target* target) const {
+        if (&p != base.get() || !hairlineClip || hairlineClip->isEmpty() || pen.style() != Qt::SolidLine ||
+            pen.widthF() != 0 || pen.brush().style() != Qt::SolidPattern || p.testRenderHint(QPainter::Antialiasing) ||
+            p.opacity() != 1.0 || p.compositionMode() != QPainter::CompositionMode_SourceOver ||
+            p.viewTransformEnabled())
+            return false;
+        const std::uint32_t colour = pen.color().rgba64().premultiplied().toArgb32();
+        if ((colour >> 24) != 0xFF) return false;
+        const QTransform& t = p.transform();
+        if (t.type() == QTransform::TxProject) return false;
+        for (const double m : {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()})
+            if (!(std::abs(m) <= kHairlineLarge)) return false;
+        target->pixels = viewPixels;
+        target->stride = view.bytesPerLine() / 4;
+        target->width = view.width();
+        target->height = view.height();
+        target->clipLeft = hairlineClip->left();
+        target->clipTop = hairlineClip->top();
+        target->clipRight = hairlineClip->right();
+        target->clipBottom = hairlineClip->bottom();
+        target->colour = colour;
+        return true;
+    }
+
+    // Copies a path of lines into out for DrawHairlinePath; false where it
+    // holds a curve, a lone move, a coordinate T does not hold exactly, or
+    // one too large to cut to the view without overflow.
+    template <typename T>
+    static bool ToHairlinePath(const QPainterPath& path, HairlinePath<T>& out) {
+        out.xy.clear();
+        out.starts.clear();
+        const int n = path.elementCount();
+        out.xy.reserve(2 * std::size_t(n));
+        for (int i = 0; i < n; ++i) {
+            const QPainterPath::Element e = path.elementAt(i);
+            if (e.isCurveTo() || e.type == QPainterPath::CurveToDataElement ||
+                !(std::abs(e.x) <= kHairlineLarge && std::abs(e.y) <= kHairlineLarge))
+                return false;
+            if (e.isMoveTo()) {
+                if (!out.starts.empty() && out.starts.back() + 1 == std::uint32_t(i)) return false;
+                out.starts.push_back(std::uint32_t(i));
+            }
+            const T x = static_cast<T>(e.x), y = static_cast<T>(e.y);
+            if (double(x) != e.x || double(y) != e.y) return false;
+            out.xy.push_back(x);
+            out.xy.push_back(y);
+        }
+        return n == 0 || out.starts.back() + 1 != std::uint32_t(n);
+    }
+
+    // Draws the path's lines as the one-pixel stroker draws them through
+    // transform t.
+    template <typename T>
+    void DrawHairlinePath(const HairlinePen::Target& target, const QTransform& t, const HairlinePath<T>& path) {
+        ++hairlineStrokes;
+        HairlinePen hairline(target);
+        // Points to target pixels as QTransform::map takes them, operation
+        // for operation.
+        const QTransform::TransformationType type = t.type();
+        const double m11 = t.m11(), m12 = t.m12(), m21 = t.m21(), m22 = t.m22(), dx = t.dx(), dy = t.dy();
+        const T* xy = path.xy.data();
+        auto map = [&](std::size_t i) {
+            const double x = xy[2 * i], y = xy[2 * i + 1];
+            switch (type) {
+            case QTransform::TxNone: return QPointF(x, y);
+            case QTransform::TxTranslate: return QPointF(x + dx, y + dy);
+            case QTransform::TxScale: return QPointF(m11 * x + dx, m22 * y + dy);
+            default: return QPointF(m11 * x + m21 * y + dx, m12 * x + m22 * y + dy);
+            }
+        };
+        const std::size_t count = path.xy.size() / 2;
+        for (std::size_t s = 0; s < path.starts.size(); ++s) {
+            const std::size_t start = path.starts[s];
+            const std::size_t end = s + 1 < path.starts.size() ? path.starts[s + 1] : count;
+            // A subpath that ends where it starts meets its first line with
+            // its last.
+            if (xy[2 * start] == xy[2 * (end - 1)] && xy[2 * start + 1] == xy[2 * (end - 1) + 1]) {
+                const QPointF a = map(end - 2), b = map(end - 1);
+                hairline.BeginClosedSubpath(a.x(), a.y(), b.x(), b.y());
+            } else {
+                hairline.BeginSubpath();
+            }
+            QPointF from = map(start);
+            for (std::size_t i = start + 1; i < end; ++i) {
+                const QPointF to = map(i);
+                hairline.Line(from.x(), from.y(), to.x(), to.y());
+                from = to;
+            }
+        }
+    }
+
+    // A kept outline stroked with a solid pen drawn through HairlinePen, as
+    // Stroke would draw it: true when drawn, false when it is for the
+    // painter to draw. The lines are kept in single precision, as the
+    // painter path holds them, beside the outline's painter path.
+    bool StrokeKeptHairline(QPainter& p, const PathGeometry& path, const PaintStyle& style) {
+        if (!style.dashes.empty()) return false;
+        const QPen* pen = PenFor(style.colour, PenWidth(EffectiveStrokeWidth(style), true), 0, std::nullopt);
+        HairlinePen::Target target;
+        if (!pen || !HairlineTargetFor(p, *pen, &target)) return false;
+        auto [it, made] = geometries.try_emplace(&path);
+        GeometryCacheEntry& e = it->second;
+        if (made || !e.hairlineBuilt || e.hairlineRevision != path.revision) {
+            e.hairlineRevision = path.revision;
+            e.hairlineBuilt = true;
+            e.hairline.reset();
+            std::optional<QPainterPath> built;
+            BuildPathGeometry(path, 0, built);
+            HairlinePath<double> lines;
+            if (built && ToHairlinePath(*built, lines)) e.hairline = std::move(lines);
+            ++geometryBuilds;
+        }
+        if (!e.hairline) return false;
+        DrawHairlinePath(target, p.transform(), *e.hairline);
+        return true;
     }
 
     static void PaintStroke(QPainter& p, const QPainterPath& path, const QPen& pen) {
@@ -998,6 +1150,12 @@ bool D2DRenderer::BeginDraw() {
     }
     d.view = QImage(corner, d.rect.width(), d.rect.height(), d.image->bytesPerLine(),
                     section ? QImage::Format_RGB32 : d.image->format());
+    d.viewPixels = reinterpret_cast<std::uint32_t*>(corner);
+    d.hairlineClip.reset();
+    if (!d.clip)
+        d.hairlineClip = d.view.rect();
+    else if (d.clip->rectCount() == 1)
+        d.hairlineClip = d.clip->boundingRect() & d.view.rect();
     d.base = std::make_unique<QPainter>(&d.view);
     if (!d.base->isActive()) {
         d.base.reset();
@@ -1171,6 +1329,7 @@ void D2DRenderer::StrokePath(const PathGeometry& path, const PaintStyle& style) 
         if (d.strokeScratch) d.StrokeGeometry(*p, *d.strokeScratch, style);
         return;
     }
+    if (d.StrokeKeptHairline(*p, path, style)) return;
     const auto& geometry = d.GeometryFor(path, false, 0);
     if (geometry) d.StrokeGeometry(*p, *geometry, style);
 }
@@ -1614,6 +1773,7 @@ D2DRenderer::Stats D2DRenderer::GetStats() const {
     s.geometryBuilds = d.geometryBuilds;
     s.bitmapBuilds = d.bitmapBuilds;
     s.fadeMaskBuilds = d.fadeMaskBuilds;
+    s.hairlineStrokes = d.hairlineStrokes;
     return s;
 }
 

@@ -117,6 +117,7 @@ public:
         std::size_t geometryBuilds = 0; // path geometries made since construction
         std::size_t bitmapBuilds = 0;
         std::size_t fadeMaskBuilds = 0;
+        std::size_t hairlineStrokes = 0; // strokes drawn through HairlinePen since construction
     };
     Stats GetStats() const;
 

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 #include <utility>
@@ -85,6 +86,31 @@ int ColumnCount(const Pass& p, int x) {
         n += p.Lit(x, y);
     return n;
 }
+
+// Paths of lines as single-precision outlines, stroked as one run.
+struct SinglePaths {
+    std::vector<std::uint8_t> kinds;
+    std::vector<float> coords;
+    std::vector<vrk::IRenderer::SinglePathPiece> pieces;
+    explicit SinglePaths(const std::vector<PathGeometry>& paths) {
+        for (const PathGeometry& path : paths) {
+            vrk::IRenderer::SinglePathPiece piece;
+            piece.firstKind = static_cast<std::uint32_t>(kinds.size());
+            piece.firstCoord = static_cast<std::uint32_t>(coords.size());
+            for (const PathSegment& s : path.segments) {
+                kinds.push_back(static_cast<std::uint8_t>(s.kind));
+                if (s.kind == kPathClose) continue;
+                coords.push_back(static_cast<float>(s.p0.x));
+                coords.push_back(static_cast<float>(s.p0.y));
+            }
+            piece.kindCount = static_cast<std::uint32_t>(path.segments.size());
+            pieces.push_back(piece);
+        }
+    }
+    void Stroke(vrk::IRenderer& r, const PaintStyle& style) const {
+        r.StrokeSinglePaths(kinds.data(), coords.data(), pieces.data(), pieces.size(), style);
+    }
+};
 
 } // namespace
 
@@ -672,29 +698,14 @@ TEST(D2DRendererTest, ARunOfShortOutlinesDrawsWhatEachAloneDraws) {
             if (i % 10 == 0) path.Close();
             paths.push_back(path);
         }
-        std::vector<std::uint8_t> kinds;
-        std::vector<float> coords;
-        std::vector<vrk::IRenderer::SinglePathPiece> pieces;
-        for (const PathGeometry& path : paths) {
-            vrk::IRenderer::SinglePathPiece piece;
-            piece.firstKind = static_cast<std::uint32_t>(kinds.size());
-            piece.firstCoord = static_cast<std::uint32_t>(coords.size());
-            for (const PathSegment& s : path.segments) {
-                kinds.push_back(static_cast<std::uint8_t>(s.kind));
-                if (s.kind == kPathClose) continue;
-                coords.push_back(static_cast<float>(s.p0.x));
-                coords.push_back(static_cast<float>(s.p0.y));
-            }
-            piece.kindCount = static_cast<std::uint32_t>(path.segments.size());
-            pieces.push_back(piece);
-        }
+        const SinglePaths single(paths);
         Pass run(240, 240);
         Pass alone(240, 240);
         for (Pass* p : {&run, &alone}) {
             p->r.SetTransform(Scale(c.scale, 0.5, 0.5));
             p->r.SetAntialias(c.antialias);
         }
-        run.r.StrokeSinglePaths(kinds.data(), coords.data(), pieces.data(), pieces.size(), hair);
+        single.Stroke(run.r, hair);
         for (const PathGeometry& path : paths)
             alone.r.StrokePath(path, hair);
         run.End();
@@ -774,5 +785,105 @@ TEST(D2DRendererTest, ABandChangesOnlyItsRowsAndGivesThemTheOnePassPixels) {
             EXPECT_EQ(outside, 0) << "rows " << top << " to " << bottom << " antialias " << antialias;
             EXPECT_EQ(otherwise, 0) << "rows " << top << " to " << bottom << " antialias " << antialias;
         }
+    }
+}
+
+// Hairlines (solid one-pixel pens of an opaque colour, aliased) drawn by
+// the renderer's own line walker give the pixels Qt's one-pixel stroker
+// gives them, which draws them under a clip of several rectangles: kept
+// outlines and ones built on the spot, runs of short ones, closed ones and
+// ones of several figures, lines turning back, steps under a pixel, points
+// on pixel edges and far outside, through scales, a flip and a rotation.
+TEST(D2DRendererTest, HairlinesDrawTheOnePixelStrokersPixels) {
+    constexpr int kW = 150, kH = 110;
+    struct Case {
+        Matrix2D transform;
+        int seed;
+    };
+    Matrix2D flip = Scale(1.0, 0.5, kH - 0.5);
+    flip.m22 = -1.0;
+    Matrix2D turned;
+    turned.m11 = 0.96;
+    turned.m12 = 0.28;
+    turned.m21 = -0.28;
+    turned.m22 = 0.96;
+    turned.dx = 20.25;
+    turned.dy = -5.5;
+    const Case cases[] = {{Scale(1.0, 0.5, 0.5), 1}, {flip, 2}, {Scale(0.37, 3.0, 2.0), 3},
+                          {Scale(2.6, -40.0, -30.0), 4}, {turned, 5}};
+    for (const Case& c : cases) {
+        std::mt19937 rng(static_cast<unsigned>(c.seed));
+        std::uniform_real_distribution<double> anywhere(-40.0, 190.0), step(-3.0, 3.0), small(-0.6, 0.6);
+        std::vector<PathGeometry> paths;
+        for (int i = 0; i < 300; ++i) {
+            PathGeometry path;
+            const int figures = 1 + i % 3;
+            const int points = i % 4 == 0 || i % 5 == 1 ? 40 : 2 + i % 12;
+            for (int f = 0; f < figures; ++f) {
+                PointD p{anywhere(rng), anywhere(rng)};
+                path.MoveTo(p);
+                for (int k = 1; k < points; ++k) {
+                    if (i % 5 == 1) {
+                        p = PointD{p.x + small(rng), p.y + 5 * small(rng)};
+                    } else if (k % 7 == 3) {
+                        p = PointD{anywhere(rng), anywhere(rng)};
+                    } else {
+                        p = PointD{p.x + step(rng), p.y + 5 * step(rng)};
+                    }
+                    if (i % 6 == 2) p = PointD{std::round(p.x * 2) / 2, std::round(p.y * 2) / 2};
+                    path.LineTo(p);
+                }
+                if (i % 4 == 1) path.Close();
+            }
+            paths.push_back(path);
+        }
+        std::vector<PathGeometry> shortOnes;
+        for (const PathGeometry& path : paths)
+            if (path.segments.size() <= 8) shortOnes.push_back(path);
+        const SinglePaths short_(shortOnes);
+        auto draw = [&](const CRgn* clip, QImage* out, std::size_t* walked) {
+            CBitmap bitmap;
+            bitmap.CreateCompatibleBitmap(nullptr, kW, kH);
+            bitmap.Image()->fill(0xFF000000u);
+            CDC dc;
+            dc.SelectObject(bitmap);
+            if (clip) dc.SelectClipRgn(clip);
+            D2DRenderer r;
+            const CRect rect{0, 0, kW, kH};
+            ASSERT_TRUE(r.BindDC(&dc, &rect));
+            ASSERT_TRUE(r.BeginDraw());
+            r.SetAntialias(false);
+            r.SetTransform(c.transform);
+            PaintStyle hair = Pen(0);
+            hair.hairline = true;
+            for (std::size_t i = 0; i < paths.size(); ++i) {
+                hair.colour = RgbaColor().Set(float(i % 7) / 6, float(i % 5) / 4, float(i % 3) / 2, 1);
+                r.StrokePath(paths[i], hair);
+            }
+            short_.Stroke(r, hair);
+            r.EndDraw();
+            *out = *bitmap.Image();
+            *walked = r.GetStats().hairlineStrokes;
+        };
+        QImage walkedImage, strokedImage;
+        std::size_t walked = 0, stroked = 0;
+        draw(nullptr, &walkedImage, &walked);
+        // All but the last pixel: a clip of two rectangles, which the
+        // renderer leaves to the painter.
+        const CPoint corners[] = {{0, 0}, {kW, 0}, {kW, kH - 1}, {kW - 1, kH - 1}, {kW - 1, kH}, {0, kH}};
+        CRgn most;
+        ASSERT_TRUE(most.CreatePolygonRgn(corners, 6, ALTERNATE));
+        draw(&most, &strokedImage, &stroked);
+        EXPECT_GT(walked, paths.size()) << "seed " << c.seed;
+        EXPECT_EQ(stroked, 0u) << "seed " << c.seed;
+        int differing = 0, lit = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                if (x == kW - 1 && y == kH - 1) continue;
+                differing += walkedImage.pixel(x, y) != strokedImage.pixel(x, y);
+                lit += walkedImage.pixel(x, y) != 0xFF000000u;
+            }
+        EXPECT_EQ(differing, 0) << "seed " << c.seed;
+        EXPECT_GT(lit, 2000) << "seed " << c.seed;
     }
 }
