@@ -38,9 +38,13 @@ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_
     -DORVO_FUZZ=ON >/dev/null || exit 1
 cmake --build build/fuzz -j "${FUZZ_JOBS:-3}" $(printf -- "--target fuzz_%s " "${targets[@]}") || exit 1
 
-# ASan holds freed memory in its quarantine (256 MB by default), which pushes
-# the stroke target past the 512 MB RSS limit while its live heap stays small.
-export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1:quarantine_size_mb=64"
+# ASan holds freed memory in its quarantine (256 MB by default), and what
+# leaves it stays with the allocator, so the process's RSS climbs well above
+# its live heap. One long pen stroke makes Clipper allocate and free some
+# 700000 small nodes while its live heap stays near 20 MB; with a 64 MB
+# quarantine the stroke target's RSS passed the 512 MB limit within a minute
+# of fuzzing, on inputs whose own heap stayed under 4 MB.
+export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1:quarantine_size_mb=16"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 
