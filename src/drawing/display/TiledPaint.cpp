@@ -219,9 +219,10 @@ TiledRunResult RenderFiguresInTiles(CDC* dc, const Matrix2D& mapping, bool view3
     });
 
     // Bands of about equal numbers of figures (by the middle row of each),
-    // twice as many as threads, so that a band crowded with figures does not
-    // hold the others up.
-    const int bandCount = std::clamp(std::min(threads * 2, size.cy / kMinBandRows), 1, 128);
+    // one a thread: a figure across a cut is walked in both bands, and with
+    // hairlines walked at a few nanoseconds a pixel, the walks that more
+    // bands repeat cost more than the evener shares they give.
+    const int bandCount = std::clamp(std::min(threads, size.cy / kMinBandRows), 1, 128);
     std::vector<int> cuts = BandCuts(rows, size.cy, bandCount);
     std::vector<Band> bands;
     bands.reserve(static_cast<std::size_t>(bandCount));

@@ -139,9 +139,8 @@ struct FadeMaskEntry {
 
 // A path of lines for HairlinePen: each element's x and y as the painter
 // path holds them, and the first element of each subpath.
-template <typename T>
 struct HairlinePath {
-    std::vector<T> xy;
+    std::vector<double> xy;
     std::vector<std::uint32_t> starts;
 };
 
@@ -154,11 +153,10 @@ struct GeometryCacheEntry {
     bool filled = false;
     std::int32_t fillMode = 0;
     std::optional<QPainterPath> geometry;
-    // The outline's lines for a one-pixel pen, made on first use; none
-    // where HairlinePen does not draw it.
-    bool hairlineBuilt = false;
+    // The outline's lines for a one-pixel pen, made on first use (no
+    // outline has revision 0); none where HairlinePen does not draw it.
     std::int64_t hairlineRevision = 0;
-    std::optional<HairlinePath<double>> hairline;
+    std::optional<HairlinePath> hairline;
 };
 
 struct BitmapCacheEntry {
@@ -284,7 +282,8 @@ struct D2DRenderer::Impl {
     std::map<std::pair<const void*, float>, QRawFont> sizedFaces;
     std::vector<Transform> transformStack;
     std::optional<QPainterPath> strokeScratch; // the short outlines StrokePath builds on the spot
-    HairlinePath<double> hairlineScratch;      // the lines of a path Stroke draws through HairlinePen
+    HairlinePath hairlineScratch;              // the lines of a path Stroke draws through HairlinePen
+    bool keptCurves = false;                   // the kept outline being stroked is not one of lines only
     Transform transform = kIdentity;
     bool antialias = true;
     std::size_t geometryBuilds = 0, bitmapBuilds = 0, fadeMaskBuilds = 0, hairlineStrokes = 0;
@@ -366,6 +365,8 @@ struct D2DRenderer::Impl {
         plainPushed = false;
         cornerClip = false;
         base.reset();
+        viewPixels = nullptr;
+        hairlineClip.reset();
     }
 
     QPointF ToTarget(const PointD& p) const {
@@ -463,7 +464,7 @@ struct D2DRenderer::Impl {
     void Stroke(QPainter& p, const QPainterPath& path, const QPen& pen) {
         PlainClip(p);
         HairlinePen::Target target;
-        if (HairlineTargetFor(p, pen, &target) && ToHairlinePath(path, hairlineScratch)) {
+        if (!keptCurves && HairlineTargetFor(p, pen, &target) && ToHairlinePath(path, hairlineScratch)) {
             DrawHairlinePath(target, p.transform(), hairlineScratch);
             return;
         }
@@ -479,6 +480,7 @@ struct D2DRenderer::Impl {
     // of several rectangles).
     bool HairlineTargetFor(const QPainter& p, const QPen& pen, HairlinePen::Target* target) const {
         if (&p != base.get() || !hairlineClip || hairlineClip->isEmpty() || pen.style() != Qt::SolidLine ||
+            pen.capStyle() != Qt::FlatCap ||
             pen.widthF() != 0 || pen.brush().style() != Qt::SolidPattern || p.testRenderHint(QPainter::Antialiasing) ||
             p.opacity() != 1.0 || p.compositionMode() != QPainter::CompositionMode_SourceOver ||
             p.viewTransformEnabled())
@@ -502,10 +504,9 @@ struct D2DRenderer::Impl {
     }
 
     // Copies a path of lines into out for DrawHairlinePath; false where it
-    // holds a curve, a lone move, a coordinate T does not hold exactly, or
-    // one too large to cut to the view without overflow.
-    template <typename T>
-    static bool ToHairlinePath(const QPainterPath& path, HairlinePath<T>& out) {
+    // holds a curve, a lone move, or a coordinate too large to cut to the
+    // view without overflow.
+    static bool ToHairlinePath(const QPainterPath& path, HairlinePath& out) {
         out.xy.clear();
         out.starts.clear();
         const int n = path.elementCount();
@@ -519,25 +520,22 @@ struct D2DRenderer::Impl {
                 if (!out.starts.empty() && out.starts.back() + 1 == std::uint32_t(i)) return false;
                 out.starts.push_back(std::uint32_t(i));
             }
-            const T x = static_cast<T>(e.x), y = static_cast<T>(e.y);
-            if (double(x) != e.x || double(y) != e.y) return false;
-            out.xy.push_back(x);
-            out.xy.push_back(y);
+            out.xy.push_back(e.x);
+            out.xy.push_back(e.y);
         }
         return n == 0 || out.starts.back() + 1 != std::uint32_t(n);
     }
 
     // Draws the path's lines as the one-pixel stroker draws them through
     // transform t.
-    template <typename T>
-    void DrawHairlinePath(const HairlinePen::Target& target, const QTransform& t, const HairlinePath<T>& path) {
+    void DrawHairlinePath(const HairlinePen::Target& target, const QTransform& t, const HairlinePath& path) {
         ++hairlineStrokes;
         HairlinePen hairline(target);
         // Points to target pixels as QTransform::map takes them, operation
         // for operation.
         const QTransform::TransformationType type = t.type();
         const double m11 = t.m11(), m12 = t.m12(), m21 = t.m21(), m22 = t.m22(), dx = t.dx(), dy = t.dy();
-        const T* xy = path.xy.data();
+        const double* xy = path.xy.data();
         auto map = [&](std::size_t i) {
             const double x = xy[2 * i], y = xy[2 * i + 1];
             switch (type) {
@@ -568,28 +566,36 @@ struct D2DRenderer::Impl {
         }
     }
 
-    // A kept outline stroked with a solid pen drawn through HairlinePen, as
-    // Stroke would draw it: true when drawn, false when it is for the
-    // painter to draw. The lines are kept in single precision, as the
-    // painter path holds them, beside the outline's painter path.
+    // The solid pen a style without dashes strokes with.
+    const QPen* SolidPenFor(const PaintStyle& style) {
+        return PenFor(style.colour, PenWidth(EffectiveStrokeWidth(style), true), 0, std::nullopt);
+    }
+
+    // A kept outline stroked with a style the painter would draw through its
+    // one-pixel stroker, drawn through HairlinePen as Stroke would draw it:
+    // true when drawn. The lines are kept beside the outline's painter path
+    // (or in place of it, for outlines only ever stroked so). An outline
+    // with curves sets keptCurves, so that Stroke does not look for lines
+    // in its painter path again.
     bool StrokeKeptHairline(QPainter& p, const PathGeometry& path, const PaintStyle& style) {
         if (!style.dashes.empty()) return false;
-        const QPen* pen = PenFor(style.colour, PenWidth(EffectiveStrokeWidth(style), true), 0, std::nullopt);
+        const QPen* pen = SolidPenFor(style);
         HairlinePen::Target target;
         if (!pen || !HairlineTargetFor(p, *pen, &target)) return false;
-        auto [it, made] = geometries.try_emplace(&path);
-        GeometryCacheEntry& e = it->second;
-        if (made || !e.hairlineBuilt || e.hairlineRevision != path.revision) {
+        GeometryCacheEntry& e = geometries[&path];
+        if (e.hairlineRevision != path.revision) {
             e.hairlineRevision = path.revision;
-            e.hairlineBuilt = true;
             e.hairline.reset();
             std::optional<QPainterPath> built;
             BuildPathGeometry(path, 0, built);
-            HairlinePath<double> lines;
+            HairlinePath lines;
             if (built && ToHairlinePath(*built, lines)) e.hairline = std::move(lines);
             ++geometryBuilds;
         }
-        if (!e.hairline) return false;
+        if (!e.hairline) {
+            keptCurves = true;
+            return false;
+        }
         DrawHairlinePath(target, p.transform(), *e.hairline);
         return true;
     }
@@ -1332,6 +1338,7 @@ void D2DRenderer::StrokePath(const PathGeometry& path, const PaintStyle& style) 
     if (d.StrokeKeptHairline(*p, path, style)) return;
     const auto& geometry = d.GeometryFor(path, false, 0);
     if (geometry) d.StrokeGeometry(*p, *geometry, style);
+    d.keptCurves = false;
 }
 
 // Strokes `count` outlines as StrokePath of each would: `drawn(i)` tells
@@ -1349,7 +1356,7 @@ void D2DRenderer::Impl::StrokeOutlines(std::size_t count, const PaintStyle& styl
     path.clear();
     path.setFillRule(Qt::OddEvenFill);
     const QPen* pen = nullptr;
-    if (style.dashes.empty()) pen = PenFor(style.colour, PenWidth(EffectiveStrokeWidth(style), true), 0, std::nullopt);
+    if (style.dashes.empty()) pen = SolidPenFor(style);
     const bool together = pen && DrawsSubpathsApart(*p, *pen);
     // Aliased, the one-pixel stroker keeps the way the last segment it drew
     // went from one subpath to the next, and starts a segment that goes back

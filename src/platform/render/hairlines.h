@@ -39,8 +39,32 @@ private:
     };
     static constexpr int kNone = -2147483647 - 1; // no pixel: the subpath's start, or a line cut
 
+    // A line cut to the device, in 64ths along its longer axis (a) and
+    // across it (b), from its lower end; back when it goes the other way.
+    struct Measured {
+        bool vertical = false, back = false;
+        int a1 = 0, b1 = 0, a2 = 0, b2 = 0;
+        int way = kNoWay;
+    };
+    struct Start {
+        std::int64_t b = 0, step = 0; // 65536ths of a pixel
+    };
+    // A line not walked whose last pixel is not worked out yet.
+    struct Deferred {
+        Measured line;
+        bool turnsBack = false;
+        int a = 0, aEnd = 0;
+    };
+
+    bool CutAxis(double& u1, double& v1, double& u2, double& v2, double lo, double hi);
     bool CutToDevice(double& x1, double& y1, double& x2, double& y2);
+    bool Measure(double x1, double y1, double x2, double y2, Measured* m);
+    static Start StartOf(const Measured& m, bool turnsBack, int a);
+    static Pixel PixelAt(bool vertical, int along, std::int64_t across);
     void LastOf(double x1, double y1, double x2, double y2);
+    void SettleLast();
+    int LastX();
+    int LastY();
     template <bool Vertical>
     void Walk(int a, int aEnd, std::int64_t b, std::int64_t step);
 
@@ -49,6 +73,9 @@ private:
     Pixel m_last{kNone, kNone};
     int m_lastWay = kNoWay;
     bool m_lastStraight = false;
+    // m_last belongs to this line, but for its x when that is none.
+    bool m_deferred = false;
+    Deferred m_deferredLine;
 };
 
 } // namespace vrk

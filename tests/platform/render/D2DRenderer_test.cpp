@@ -790,10 +790,11 @@ TEST(D2DRendererTest, ABandChangesOnlyItsRowsAndGivesThemTheOnePassPixels) {
 
 // Hairlines (solid one-pixel pens of an opaque colour, aliased) drawn by
 // the renderer's own line walker give the pixels Qt's one-pixel stroker
-// gives them, which draws them under a clip of several rectangles: kept
-// outlines and ones built on the spot, runs of short ones, closed ones and
-// ones of several figures, lines turning back, steps under a pixel, points
-// on pixel edges and far outside, through scales, a flip and a rotation.
+// gives them, which draws them under a clip of several rectangles, over the
+// whole view and in bands of its rows: kept outlines and ones built on the
+// spot, runs of short ones, closed ones and ones of several figures, lines
+// turning back, steps under a pixel, points on pixel edges and far outside,
+// through scales, a flip and a rotation.
 TEST(D2DRendererTest, HairlinesDrawTheOnePixelStrokersPixels) {
     constexpr int kW = 150, kH = 110;
     struct Case {
@@ -841,7 +842,9 @@ TEST(D2DRendererTest, HairlinesDrawTheOnePixelStrokersPixels) {
         for (const PathGeometry& path : paths)
             if (path.segments.size() <= 8) shortOnes.push_back(path);
         const SinglePaths short_(shortOnes);
-        auto draw = [&](const CRgn* clip, QImage* out, std::size_t* walked) {
+        // Drawn under the clip, in the rows from top to bottom only when
+        // bottom is above 0.
+        auto draw = [&](const CRgn* clip, int top, int bottom, QImage* out, std::size_t* walked) {
             CBitmap bitmap;
             bitmap.CreateCompatibleBitmap(nullptr, kW, kH);
             bitmap.Image()->fill(0xFF000000u);
@@ -851,6 +854,7 @@ TEST(D2DRendererTest, HairlinesDrawTheOnePixelStrokersPixels) {
             D2DRenderer r;
             const CRect rect{0, 0, kW, kH};
             ASSERT_TRUE(r.BindDC(&dc, &rect));
+            if (bottom > 0) ASSERT_TRUE(r.RestrictToRect(CRect{0, top, kW, bottom}));
             ASSERT_TRUE(r.BeginDraw());
             r.SetAntialias(false);
             r.SetTransform(c.transform);
@@ -865,25 +869,34 @@ TEST(D2DRendererTest, HairlinesDrawTheOnePixelStrokersPixels) {
             *out = *bitmap.Image();
             *walked = r.GetStats().hairlineStrokes;
         };
-        QImage walkedImage, strokedImage;
-        std::size_t walked = 0, stroked = 0;
-        draw(nullptr, &walkedImage, &walked);
         // All but the last pixel: a clip of two rectangles, which the
         // renderer leaves to the painter.
         const CPoint corners[] = {{0, 0}, {kW, 0}, {kW, kH - 1}, {kW - 1, kH - 1}, {kW - 1, kH}, {0, kH}};
         CRgn most;
         ASSERT_TRUE(most.CreatePolygonRgn(corners, 6, ALTERNATE));
-        draw(&most, &strokedImage, &stroked);
-        EXPECT_GT(walked, paths.size()) << "seed " << c.seed;
+        QImage strokedImage;
+        std::size_t stroked = 0;
+        draw(&most, 0, 0, &strokedImage, &stroked);
         EXPECT_EQ(stroked, 0u) << "seed " << c.seed;
-        int differing = 0, lit = 0;
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x) {
-                if (x == kW - 1 && y == kH - 1) continue;
-                differing += walkedImage.pixel(x, y) != strokedImage.pixel(x, y);
-                lit += walkedImage.pixel(x, y) != 0xFF000000u;
-            }
-        EXPECT_EQ(differing, 0) << "seed " << c.seed;
-        EXPECT_GT(lit, 2000) << "seed " << c.seed;
+        // The whole view, bands of rows as a tiled repaint cuts it, and
+        // bands of one row.
+        std::vector<std::pair<int, int>> bands = {{0, 0}, {0, 37}, {37, 38}, {38, 90}, {90, kH}};
+        for (int row = 5; row < kH; row += 7)
+            bands.emplace_back(row, row + 1);
+        for (const auto& [top, bottom] : bands) {
+            QImage walkedImage;
+            std::size_t walked = 0;
+            draw(nullptr, top, bottom, &walkedImage, &walked);
+            EXPECT_GT(walked, paths.size()) << "seed " << c.seed;
+            int differing = 0, lit = 0;
+            for (int y = bottom > 0 ? top : 0; y < (bottom > 0 ? bottom : kH); ++y)
+                for (int x = 0; x < kW; ++x) {
+                    if (x == kW - 1 && y == kH - 1) continue;
+                    differing += walkedImage.pixel(x, y) != strokedImage.pixel(x, y);
+                    lit += walkedImage.pixel(x, y) != 0xFF000000u;
+                }
+            EXPECT_EQ(differing, 0) << "seed " << c.seed << " rows " << top << " to " << bottom;
+            if (bottom == 0) EXPECT_GT(lit, 2000) << "seed " << c.seed;
+        }
     }
 }
