@@ -148,6 +148,23 @@ struct HairlinePath {
 // sum HairlinePen takes far from overflow.
 constexpr double kHairlineLarge = 1e100;
 
+// Points to target pixels as QTransform::map takes them, operation for
+// operation, so that HairlinePen gets the coordinates the painter would.
+struct TargetMap {
+    QTransform::TransformationType type;
+    double m11, m12, m21, m22, dx, dy;
+    explicit TargetMap(const QTransform& t)
+        : type(t.type()), m11(t.m11()), m12(t.m12()), m21(t.m21()), m22(t.m22()), dx(t.dx()), dy(t.dy()) {}
+    QPointF operator()(double x, double y) const {
+        switch (type) {
+        case QTransform::TxNone: return QPointF(x, y);
+        case QTransform::TxTranslate: return QPointF(x + dx, y + dy);
+        case QTransform::TxScale: return QPointF(m11 * x + dx, m22 * y + dy);
+        default: return QPointF(m11 * x + m21 * y + dx, m12 * x + m22 * y + dy);
+        }
+    }
+};
+
 struct GeometryCacheEntry {
     std::int64_t revision = 0;
     bool filled = false;
@@ -531,20 +548,9 @@ struct D2DRenderer::Impl {
     void DrawHairlinePath(const HairlinePen::Target& target, const QTransform& t, const HairlinePath& path) {
         ++hairlineStrokes;
         HairlinePen hairline(target);
-        // Points to target pixels as QTransform::map takes them, operation
-        // for operation.
-        const QTransform::TransformationType type = t.type();
-        const double m11 = t.m11(), m12 = t.m12(), m21 = t.m21(), m22 = t.m22(), dx = t.dx(), dy = t.dy();
+        const TargetMap toPixels(t);
         const double* xy = path.xy.data();
-        auto map = [&](std::size_t i) {
-            const double x = xy[2 * i], y = xy[2 * i + 1];
-            switch (type) {
-            case QTransform::TxNone: return QPointF(x, y);
-            case QTransform::TxTranslate: return QPointF(x + dx, y + dy);
-            case QTransform::TxScale: return QPointF(m11 * x + dx, m22 * y + dy);
-            default: return QPointF(m11 * x + m21 * y + dx, m12 * x + m22 * y + dy);
-            }
-        };
+        auto map = [&](std::size_t i) { return toPixels(xy[2 * i], xy[2 * i + 1]); };
         const std::size_t count = path.xy.size() / 2;
         for (std::size_t s = 0; s < path.starts.size(); ++s) {
             const std::size_t start = path.starts[s];
@@ -1372,6 +1378,14 @@ void D2DRenderer::Impl::StrokeOutlines(std::size_t count, const PaintStyle& styl
     // no lead.
     const bool aliased = together && !p->testRenderHint(QPainter::Antialiasing);
     const QTransform toTarget = p->transform();
+    // An outline of one line, with a pen HairlinePen draws, is walked here
+    // as the painter draws a path of it alone (none where the painter path
+    // would drop the line, its ends the same point to it); the order of
+    // the outlines of one pen does not change their pixels.
+    HairlinePen::Target walked;
+    std::optional<HairlinePen> walker;
+    if (together && HairlineTargetFor(*p, *pen, &walked)) walker.emplace(walked);
+    const TargetMap toPixels(toTarget);
     bool invertible = false;
     const QTransform toWorld = aliased ? toTarget.inverted(&invertible) : QTransform();
     const QRectF target(QPointF(0, 0), QSizeF(TargetSize()));
@@ -1409,6 +1423,19 @@ void D2DRenderer::Impl::StrokeOutlines(std::size_t count, const PaintStyle& styl
         // begin with a move would go on from the one before it, so it is
         // drawn alone.
         if (!drawn(i)) continue;
+        if (walker && startsWithMove(i)) {
+            QPointF a, b;
+            bool only = false;
+            if (firstLine(i, &a, &b, &only) && only && std::isfinite(a.x() + a.y() + b.x() + b.y())) {
+                if (!(a == b)) {
+                    walker->Restart();
+                    const QPointF s = toPixels(a.x(), a.y()), e = toPixels(b.x(), b.y());
+                    walker->Line(s.x(), s.y(), e.x(), e.y());
+                    ++hairlineStrokes;
+                }
+                continue;
+            }
+        }
         Ways ways;
         const bool served = aliased && startsWithMove(i) && waysOf(i, &ways);
         const bool alone = !together || !startsWithMove(i) || (aliased && !served);

@@ -52,6 +52,12 @@ std::pair<std::int64_t, std::int64_t> StepsWithin(std::int64_t across, std::int6
 HairlinePen::HairlinePen(const Target& target)
     : m_target(target), m_xmin(-1.0), m_xmax(target.width + 1.0), m_ymin(-1.0), m_ymax(target.height + 1.0) {}
 
+void HairlinePen::Restart() {
+    m_lastWay = kNoWay;
+    m_lastStraight = false;
+    BeginSubpath();
+}
+
 void HairlinePen::BeginSubpath() {
     m_deferred = false;
     m_last = {kNone, kNone};

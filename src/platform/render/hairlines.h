@@ -25,6 +25,8 @@ public:
 
     explicit HairlinePen(const Target& target);
 
+    // Starts afresh, as the pen of a path of its own.
+    void Restart();
     // Starts a subpath of lines in device pixels: an open one, or a closed
     // one (its first and last points the same) with its last line.
     void BeginSubpath();

@@ -841,6 +841,16 @@ TEST(D2DRendererTest, HairlinesDrawTheOnePixelStrokersPixels) {
         std::vector<PathGeometry> shortOnes;
         for (const PathGeometry& path : paths)
             if (path.segments.size() <= 8) shortOnes.push_back(path);
+        // Lines alone: some whose ends a painter path takes for one point.
+        for (int i = 0; i < 200; ++i) {
+            PathGeometry line;
+            const PointD a{anywhere(rng), anywhere(rng)};
+            line.MoveTo(a);
+            line.LineTo(i % 9 == 0   ? PointD{a.x * (1 + 1e-13), a.y}
+                        : i % 9 == 1 ? a
+                                     : PointD{a.x + 4 * step(rng), a.y + 4 * step(rng)});
+            shortOnes.push_back(line);
+        }
         const SinglePaths short_(shortOnes);
         // Drawn under the clip, in the rows from top to bottom only when
         // bottom is above 0.
