@@ -207,8 +207,11 @@ void HairlinePen::Line(double x1, double y1, double x2, double y2) {
     // line after it needs it: lines that zigzag through a band of rows are
     // walked only where they cross it.
     const Target& t = m_target;
+    // (The walk draws from a, at least one pixel, and a gap's pixel may come
+    // before it or after aEnd; a turn back onto the last pixel may put a
+    // past aEnd.)
     const bool reaches =
-        vertical ? aEnd >= t.clipTop && a - 1 <= t.clipBottom
+        vertical ? std::max(aEnd, a + 1) >= t.clipTop && std::min(a, aEnd) - 1 <= t.clipBottom
                  : (std::max(m.b1, m.b2) >> 6) + 4 >= t.clipTop && (std::min(m.b1, m.b2) >> 6) - 4 <= t.clipBottom;
     if (!reaches && m_lastWay != m.way) {
         m_deferred = true;
