@@ -508,7 +508,12 @@ TEST_F(AssistantTest, ChatsFollowTheDrawingAndTheList) {
     EXPECT_TRUE(IsChatId(first));
     JsonValue doc;
     ASSERT_TRUE(ReadJsonFile(Utf8ToWide(ChatFiles()[0]), doc));
-    EXPECT_EQ(doc.GetNumber("created", -1), doc.GetNumber("updated", -2));
+    // Made at the first message and saved again at the answer, which may
+    // come in the next second.
+    const double created = doc.GetNumber("created", -1), updated = doc.GetNumber("updated", -2);
+    EXPECT_GT(created, 0);
+    EXPECT_LE(created, updated);
+    EXPECT_LE(updated - created, 60);
     EXPECT_EQ(doc.GetString("drawing", "x"), "");
     // A member of another name stays where it is at the next save.
     doc.Set("extra", JsonValue::FromInt(7));
