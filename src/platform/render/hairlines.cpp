@@ -129,10 +129,9 @@ bool HairlinePen::CutToDevice(double& x1, double& y1, double& x2, double& y2) {
     return true;
 }
 
-// Where the walk of a measured line starts: across at its first pixel
-// along, in 65536ths, its step a pixel along, and the first pixel along and
-// one past the last, the start moved half a pixel back where the line
-// turns back (a1 and b already moved).
+// Where the walk of a measured line starts, its first pixel along being a:
+// across there, in 65536ths, and its step a pixel along; moved half a
+// pixel back first where the line turns back on the one before.
 [[gnu::always_inline]] inline HairlinePen::Start HairlinePen::StartOf(const Measured& m, bool turnsBack, int a) {
     Start s;
     s.step = Ratio16(m.b2 - m.b1, m.a2 - m.a1);
