@@ -1,6 +1,8 @@
 #include "ui/CCommandPalette.h"
 
+#include "platform/commands/command_ids.h"
 #include "platform/commands/commands.h"
+#include "platform/commands/control_ids.h"
 #include "ui/CModernBar.h"
 #include "ui/CommandIcons.h"
 #include "ui/CommandNames.h"
@@ -239,7 +241,8 @@ CCommandPalette::CCommandPalette(QWidget* frame) : QFrame(frame), m_owner(frame)
 
     // The kept menu bar (hidden in the modern shell, its menus still there),
     // then the rail's commands.
-    for (QWidget* child : frame->findChildren<QWidget*>(QStringLiteral("307"), Qt::FindDirectChildrenOnly))
+    const QString menuBarName = QString::number(kMenuMain);
+    for (QWidget* child : frame->findChildren<QWidget*>(menuBarName, Qt::FindDirectChildrenOnly))
         if (child->inherits("QMenuBar")) CollectMenuEntries(child, "", m_entries);
     CollectRailEntries(m_entries);
 
@@ -342,8 +345,8 @@ void CCommandPalette::paintEvent(QPaintEvent* event) {
     const float s = GetDpiScale(this);
     const int pad = T(12), edit = T(28), icon = T(16);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    PaintCommandIcon(painter, 40364, QRectF(pad, m_editTop + (edit - icon) / 2, icon, icon), t.textMuted, 0.8f * s,
-                     false);
+    PaintCommandIcon(painter, kIdViewSearchCommands, QRectF(pad, m_editTop + (edit - icon) / 2, icon, icon),
+                     t.textMuted, 0.8f * s, false);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.fillRect(QRect(0, m_editTop + edit + pad / 2, width(), 1), ToGdiColor(t.border));
     if (m_visible.empty()) {

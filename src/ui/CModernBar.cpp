@@ -1,6 +1,7 @@
 #include "ui/CModernBar.h"
 
 #include "platform/Profile.h"
+#include "platform/commands/command_ids.h"
 #include "ui/CommandIcons.h"
 #include "ui/CommandNames.h"
 #include "ui/UiFrame.h"
@@ -78,7 +79,7 @@ void CModernBar::Layout() {
 
     const int right = right0 - Scale(8);
     m_themeRect = CRect{right - Scale(30), Scale(5), right, r1 - Scale(5)};
-    m_items.push_back(UiBarItem{40365, m_themeRect, true, false, {}});
+    m_items.push_back(UiBarItem{kIdViewDarkTheme, m_themeRect, true, false, {}});
 
     // The box keeps its width even when it then covers the last titles.
     const int w = std::min(std::max(Scale(140), right - Scale(40) - x - Scale(20)), Scale(300));
@@ -87,7 +88,7 @@ void CModernBar::Layout() {
 
     const int top = r1 + Scale(5), bottom = r1 + Scale(44) - Scale(5);
     x = Scale(10);
-    for (unsigned id : {57603u, 57643u, 57644u}) {
+    for (unsigned id : {kIdFileSave, kIdEditUndo, kIdEditRedo}) {
         m_items.push_back(UiBarItem{id, CRect{x, top, x + Scale(34), bottom}, true, false, {}});
         x += Scale(36);
     }
@@ -159,7 +160,8 @@ void CModernBar::PaintBackground(QPainter& dc) {
     const int cy = (m_searchRect.top + m_searchRect.bottom) / 2;
     dc.save();
     dc.setRenderHint(QPainter::Antialiasing, true);
-    PaintCommandIcon(dc, 40364, QRectF(iconLeft, cy - side / 2, side, side), t.textMuted, 0.8f * s, false);
+    PaintCommandIcon(dc, kIdViewSearchCommands, QRectF(iconLeft, cy - side / 2, side, side), t.textMuted,
+                     0.8f * s, false);
     dc.restore();
     const QRect hint(QPoint(iconLeft + side + Scale(6), m_searchRect.top),
                      QPoint(m_searchRect.right - Scale(8) - 1, m_searchRect.bottom - 1));
@@ -196,7 +198,7 @@ void CModernBar::OnExtraClick(int zone) {
     } else if (zone == 1) {
         // The palette, through the frame as its menu item would.
         if (UiFrame* frame = GetUiFrame())
-            frame->RunCommand(40364);
+            frame->RunCommand(kIdViewSearchCommands);
     }
 }
 

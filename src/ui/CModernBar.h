@@ -1,5 +1,5 @@
 #pragma once
-// The modern shell's top bar (control 59432).
+// The modern shell's top bar (kDockTopBar).
 // The top bar's first row holds the titles of the frame's menus (a title
 // drops its menu down; while one is down, the mouse on another title or
 // Left and Right switch to that one or the neighbour), the "Search commands"

@@ -1,5 +1,6 @@
 #include "ui/CModernCommandBar.h"
 
+#include "platform/commands/control_ids.h"
 #include "platform/font_faces.h"
 #include "scripting/CParser.h"
 #include "ui/UiPaint.h"
@@ -61,7 +62,7 @@ void CModernCommandBar::Layout() {
     m_logRect = CRect{Scale(12), Scale(6), w - Scale(12), y0 - Scale(2)};
     if (!m_edit) {
         m_edit = new QLineEdit(this);
-        m_edit->setObjectName(QString::number(kEditId));
+        m_edit->setObjectName(QString::number(kCommandBarEdit));
         m_edit->setFrame(false);
         QFont font(QString::fromStdString(InstalledFontFace("Consolas")));
         font.setPixelSize(std::max(1, int(13 * s)));

@@ -1,5 +1,5 @@
 #pragma once
-// The modern shell's command line (control 59437, the innermost bottom bar):
+// The modern shell's command line (kDockCommandBar, the innermost bottom bar):
 // a prompt, a one-line input, a toggle at the right end and, expanded, the
 // log of the typed commands and the command language's replies. A typed
 // line runs through the active document's parser; Up and Down walk the
@@ -27,7 +27,6 @@ struct CommandLineHost {
 
 class CModernCommandBar : public CUiBarBase, public CObserver {
 public:
-    static constexpr unsigned kEditId = 31234;
     static constexpr std::size_t kLogLimit = 200;
     static constexpr const char* kDefaultPlaceholder = "type a command (Enter runs it, Up / Down: history)";
 

@@ -1,5 +1,6 @@
 #include "ui/CModernRail.h"
 
+#include "platform/commands/command_ids.h"
 #include "ui/UiPaint.h"
 #include "ui/UiTheme.h"
 
@@ -8,7 +9,9 @@
 namespace {
 // Select, Edit nodes | Pan, Zoom in, Zoom out, Zoom to fit, Actual size |
 // Snap | Command line.
-constexpr unsigned kRailIds[] = {5043, 40143, 0, 40377, 5087, 5086, 5018, 5017, 0, 5027, 0, 40369};
+constexpr unsigned kRailIds[] = {kIdEditSelect, kIdModifySelectedObject, 0, kIdViewPanTool, kIdViewZoomIn,
+                                 kIdViewZoomOut, kIdViewZoomToFit, kIdViewZoomNormal, 0, kIdToolsSnappingOn,
+                                 0, kIdViewCommandLine};
 } // namespace
 
 CModernRail::CModernRail(QWidget* parent) : CUiBarBase(parent) {

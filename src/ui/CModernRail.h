@@ -1,5 +1,5 @@
 #pragma once
-// The modern shell's tool rail (control 59433, docked at the left): a column
+// The modern shell's tool rail (kDockRail, docked at the left): a column
 // of selection, view, snap and command-line buttons, each the base's
 // ordinary item.
 

@@ -2,6 +2,7 @@
 
 #include "drawing/CDraw.h"
 #include "geometry/CVector.h"
+#include "platform/commands/command_ids.h"
 #include "platform/format.h"
 #include "platform/mcp_state.h"
 #include "platform/text.h"
@@ -13,7 +14,8 @@
 #include <cmath>
 
 const SnapToggle SnapToggleTable[7] = {
-    {5027, "Snap"}, {40306, "Grid"}, {5020, "End"}, {5019, "Mid"}, {5023, "Center"}, {5022, "Intersect"}, {5024, "Near"},
+    {kIdToolsSnappingOn, "Snap"}, {kIdMacroEdit, "Grid"}, {kIdSnapEndpoint, "End"}, {kIdSnapMidpoint, "Mid"},
+    {kIdSnapCenter, "Center"}, {kIdSnapIntersection, "Intersect"}, {kIdSnapNearest, "Near"},
 };
 
 namespace {

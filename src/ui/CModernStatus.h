@@ -1,5 +1,5 @@
 #pragma once
-// The status bar of the modern shell (control 59434, the outermost bottom
+// The status bar of the modern shell (kDockStatus, the outermost bottom
 // bar): the cursor position, the selection's measures, the frame's message
 // text, a badge while the local MCP server runs and seven snap toggles as
 // text chips at the right edge. It observes the view ("mouse") and the

@@ -6,6 +6,7 @@
 #include "figures/base/CFigure.h"
 #include "geometry/images/CImageFile.h"
 #include "platform/Profile.h"
+#include "platform/commands/command_ids.h"
 #include "platform/format.h"
 #include "platform/text.h"
 #include "ui/UiFrame.h"
@@ -29,7 +30,6 @@ namespace {
 constexpr int kBandSize = 20;
 constexpr int kMaxThumbs = 12;
 constexpr int kMaxMenuTextures = 200;
-constexpr unsigned kIdAddTextureFromFile = 40379;
 
 QString ToQt(const std::string& cp1252) { return QString::fromStdU16String(Cp1252ToUtf16(cp1252)); }
 
@@ -518,7 +518,7 @@ void CModernSwatches::TexturesMenu(const SwatchChip& chip) {
     }
     const int answer = RunMenu(items, chip);
     if (answer == 1000) {
-        if (UiFrame* frame = GetUiFrame()) frame->RunCommand(kIdAddTextureFromFile);
+        if (UiFrame* frame = GetUiFrame()) frame->RunCommand(kIdTextureAddFromFile);
     } else if (answer > 0 && answer <= int(m_texturePaths.size())) {
         if (CCadView* view = ActiveView()) view->ApplyTexture(m_texturePaths[std::size_t(answer - 1)]);
     }

@@ -1,5 +1,5 @@
 #pragma once
-// The colour and texture strip (bar 59435, above the status bar): a stroke
+// The colour and texture strip (kDockSwatches, above the status bar): a stroke
 // and fill indicator, the colour band of 20 chips (kept in the profile as
 // "ColourBar"/"Chips"), up to four recent colours that are not in the band,
 // an "Any colour" chip that opens the chooser, and thumbnails of the first

@@ -4,6 +4,8 @@
 #include "drawing/CDraw.h"
 #include "figures/base/CFigure.h"
 #include "platform/Profile.h"
+#include "platform/commands/command_ids.h"
+#include "platform/commands/control_ids.h"
 #include "platform/format.h"
 #include "platform/text.h"
 #include "ui/CModernSwatches.h"
@@ -24,7 +26,8 @@
 #include <cstdlib>
 
 namespace {
-constexpr unsigned kButtons[] = {5045, 5102, 5007, 5013, 5138};
+constexpr unsigned kButtons[] = {kIdTransformRotate, kIdTransformMirrorWithoutCopy, kIdArrangeGroup,
+                                 kIdArrangeSendToFront, kIdEditDelete};
 constexpr int kTickMs = 120;
 
 QString ToQt(const std::string& cp1252) { return QString::fromStdU16String(Cp1252ToUtf16(cp1252)); }
@@ -250,7 +253,7 @@ void CSelectionBar::mouseReleaseEvent(QMouseEvent* event) {
     case SelectionBarItemKind::SizeLabel:
         // The side panel's Width row, edited in place (the panel shows itself).
         if (parentWidget())
-            for (QWidget* widget : parentWidget()->findChildren<QWidget*>(QStringLiteral("59436")))
+            for (QWidget* widget : parentWidget()->findChildren<QWidget*>(QString::number(kDockPanel)))
                 if (auto* panel = dynamic_cast<CModernPanel*>(widget)) {
                     panel->FocusRow("Width");
                     break;

@@ -4,7 +4,7 @@
 // A frameless child of the main window over the view (free pop-ups cannot
 // be placed on every desktop); it never takes the focus. A 120 ms timer keeps
 // its visibility, contents and place up to date. View > "Toolbar Above the
-// Selection" (40368) switches it, remembered as "UI"/"SelectionBar".
+// Selection" (kIdViewSelectionBar) switches it, remembered as "UI"/"SelectionBar".
 
 #include "platform/gdi/gdi_types.h"
 #include "platform/screen_types.h"

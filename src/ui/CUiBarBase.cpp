@@ -1,5 +1,6 @@
 #include "ui/CUiBarBase.h"
 
+#include "platform/commands/command_ids.h"
 #include "platform/commands/commands.h"
 #include "platform/text.h"
 #include "ui/CommandIcons.h"
@@ -78,7 +79,7 @@ bool CUiBarBase::OnUpdateCmdUI(const CommandRegistry& registry) {
     bool changed = false;
     for (UiBarItem& item : m_items) {
         // The palette and theme buttons stay enabled and unchecked.
-        if (item.id == 0 || item.id == 40364 || item.id == 40365)
+        if (item.id == 0 || item.id == kIdViewSearchCommands || item.id == kIdViewDarkTheme)
             continue;
         const CommandState state = registry.Update(item.id);
         CBarCmdUI ui(&item);

@@ -1,5 +1,6 @@
 #include "ui/CommandIcons.h"
 
+#include "platform/commands/command_ids.h"
 #include "platform/font_faces.h"
 #include "ui/CommandNames.h"
 #include "ui/UiPaint.h"
@@ -224,13 +225,13 @@ COLORREF GetCommandAccent(unsigned id) {
     static const COLORREF darks[] = {RGB(96, 165, 250), RGB(251, 146, 60), RGB(45, 212, 191), RGB(167, 139, 250),
                                      RGB(56, 189, 248)};
     const COLORREF* colours = dark ? darks : light;
-    if (id == 5138)
+    if (id == kIdEditDelete)
         return dark ? RGB(248, 113, 113) : RGB(220, 38, 38);
-    if (id >= 40372 && id <= 40376)
+    if (id >= kIdModifyFade && id <= kIdModifyFadeAlongCurve)
         return colours[3];
-    if (id == 40377)
+    if (id == kIdViewPanTool)
         return colours[4];
-    if (id == 5043 || id == 40143)
+    if (id == kIdEditSelect || id == kIdModifySelectedObject)
         return colours[0];
     for (int group = 0; group < GetRailGroupCount(); ++group)
         for (int member : GetRailGroupCommands(group))
@@ -260,191 +261,191 @@ bool PaintShellIcon(IconPainter& p, unsigned id, bool dark) {
     using P = QPointF;
     switch (id) {
     // File and edit commands.
-    case 57600:
+    case kIdFileNew:
         p.Polyline({P(5, 3), P(14, 3), P(19, 8), P(19, 21), P(5, 21)}, true);
         p.Accent();
         p.Polyline({P(14, 3), P(14, 8), P(19, 8)}, false);
         return true;
-    case 57601:
+    case kIdFileOpen:
         p.Polyline({P(3, 19), P(3, 5), P(9, 5), P(11, 7), P(19, 7), P(19, 10)}, false);
         p.Polyline({P(3, 19), P(6, 10), P(22, 10), P(19, 19)}, true);
         return true;
-    case 57603:
+    case kIdFileSave:
         p.Polyline({P(4, 4), P(17, 4), P(20, 7), P(20, 20), P(4, 20)}, true);
         p.Rect(7, 13, 10, 7);
         p.Accent();
         p.Rect(8, 4, 7, 5);
         return true;
-    case 57607:
+    case kIdFilePrint:
         p.Rect(6, 3, 12, 6), p.Rect(3, 9, 18, 8);
         p.Accent();
         p.Rect(7, 14, 10, 7);
         return true;
-    case 57643:
+    case kIdEditUndo:
         p.Arc(13, 13, 7, 180, 150);
         p.Accent();
         p.Arrowhead(6, 14.5, 0, 1);
         return true;
-    case 57644:
+    case kIdEditRedo:
         p.Arc(11, 13, 7, 210, 150);
         p.Accent();
         p.Arrowhead(18, 14.5, 0, 1);
         return true;
-    case 57664:
+    case kIdAppAbout:
         p.Ellipse(12, 12, 8.5, 8.5);
         p.Accent();
         p.Line(12, 11, 12, 17), p.Dot(12, 7.5, 1.2);
         return true;
-    case 5043:
+    case kIdEditSelect:
         p.FillPolygon({P(6, 3), P(6, 19), P(10, 15), P(13, 21), P(15.5, 20), P(12.5, 14), P(18, 14)});
         return true;
-    case 40143:
+    case kIdModifySelectedObject:
         p.Bezier(P(4, 18), P(6, 6), P(18, 18), P(20, 6));
         p.Accent();
         p.FillRect(2.5, 16.5, 3, 3), p.FillRect(18.5, 4.5, 3, 3), p.Dot(12, 12, 1.8);
         return true;
-    case 40364:
+    case kIdViewSearchCommands:
         p.Ellipse(10, 10, 6.5, 6.5), p.Line(15, 15, 21, 21);
         return true;
-    case 40366:
+    case kIdViewClassicToolbars:
         p.Rect(3, 5, 18, 5), p.Rect(3, 14, 18, 5), p.Line(9, 5, 9, 10), p.Line(15, 5, 15, 10), p.Line(9, 14, 9, 19);
         return true;
-    case 40377:
+    case kIdViewPanTool:
         p.Line(12, 3, 12, 21), p.Line(3, 12, 21, 12);
         p.Accent();
         p.Arrowhead(12, 3, 0, -1), p.Arrowhead(12, 21, 0, 1), p.Arrowhead(3, 12, -1, 0), p.Arrowhead(21, 12, 1, 0);
         return true;
 
     // Draw.
-    case 5030:
+    case kIdDrawPolyline:
         p.Line(5, 19, 19, 5);
         p.Accent();
         p.Dot(5, 19, 2), p.Dot(19, 5, 2);
         return true;
-    case 5034:
+    case kIdDrawSquareLine:
         p.Polyline({P(4, 19), P(4, 11), P(12, 11), P(12, 5), P(20, 5)}, false);
         p.Accent();
         p.Dot(4, 19, 1.8), p.Dot(20, 5, 1.8);
         return true;
-    case 5032:
+    case kIdDrawRectangle:
         p.TintRect(4, 6, 16, 12), p.Rect(4, 6, 16, 12);
         p.Accent();
         p.FillRect(2.5, 4.5, 3, 3), p.FillRect(18.5, 16.5, 3, 3);
         return true;
-    case 5038:
+    case kIdDrawSpline:
         p.Bezier(P(3, 19), P(4, 13), P(7, 12), P(12, 12)), p.Bezier(P(12, 12), P(17, 12), P(20, 11), P(21, 5));
         p.Accent();
         p.Line(6.5, 12, 17.5, 12), p.Dot(6.5, 12, 1.5), p.Dot(17.5, 12, 1.5), p.FillRect(10.3, 10.3, 3.4, 3.4);
         p.Dot(3, 19, 1.5), p.Dot(21, 5, 1.5);
         return true;
-    case 5040:
+    case kIdDrawCircle:
         p.TintEllipse(12, 12, 8, 8), p.Ellipse(12, 12, 8, 8);
         p.Accent();
         p.Line(12, 12, 17.7, 6.3), p.Dot(12, 12, 1.6);
         return true;
-    case 5077:
+    case kIdDrawCircle3Points:
         p.TintEllipse(12, 12, 8, 8), p.Ellipse(12, 12, 8, 8);
         p.Accent();
         p.Dot(12, 4, 1.8), p.Dot(5.1, 16, 1.8), p.Dot(18.9, 16, 1.8);
         return true;
-    case 5076:
+    case kIdDrawCircle2Points:
         p.TintEllipse(12, 12, 8, 8), p.Ellipse(12, 12, 8, 8);
         p.Accent();
         p.Dot(4, 12, 1.8), p.Dot(20, 12, 1.8);
         return true;
-    case 5081:
+    case kIdDrawEllipse:
         p.TintEllipse(12, 12, 9, 5.5), p.Ellipse(12, 12, 9, 5.5);
         p.Accent();
         p.Dot(3, 12, 1.6), p.Dot(21, 12, 1.6);
         return true;
-    case 5078:
-    case 5079:
+    case kIdDrawArcFromCenter:
+    case kIdDrawArc2Points:
         p.Arc(12, 15, 8, 180, 180);
         p.Accent();
         p.Dot(4, 15, 1.8), p.Dot(20, 15, 1.8);
         return true;
-    case 5080:
+    case kIdDrawArc3Points:
         p.Arc(12, 15, 8, 180, 180);
         p.Accent();
         p.Dot(4, 15, 1.8), p.Dot(12, 7, 1.8), p.Dot(20, 15, 1.8);
         return true;
-    case 5047:
+    case kIdDrawPerpendicular:
         p.Line(4, 19, 20, 19);
         p.Accent();
         p.Line(12, 19, 12, 5), p.Polyline({P(12, 15), P(16, 15), P(16, 19)}, false);
         return true;
-    case 5000:
+    case kIdDrawText:
         p.Line(4, 5, 16, 5), p.Line(10, 5, 10, 20), p.Line(7, 20, 13, 20);
         p.Accent();
         p.Line(19, 12, 19, 21), p.Line(17.5, 12, 20.5, 12), p.Line(17.5, 21, 20.5, 21);
         return true;
-    case 5137:
+    case kIdDrawInsertImage:
         p.TintPolygon({P(5, 17), P(10, 11), P(14, 15), P(16, 13), P(19, 17)}), p.Rect(3, 5, 18, 14);
         p.Accent();
         p.Polyline({P(5, 17), P(10, 11), P(14, 15), P(16, 13), P(19, 17)}, false), p.Dot(16, 9, 1.6);
         return true;
-    case 40352:
+    case kIdDrawStraightConnector:
         p.Rect(2, 4, 6, 6), p.Rect(16, 14, 6, 6);
         p.Accent();
         p.Line(8, 9, 15, 15), p.Arrowhead(16, 15.5, 1, 0.9);
         return true;
-    case 40353:
+    case kIdDrawElbowConnector:
         p.Rect(2, 3, 6, 6), p.Rect(16, 15, 6, 6);
         p.Accent();
         p.Polyline({P(8, 6), P(12, 6), P(12, 18), P(15, 18)}, false), p.Arrowhead(16, 18, 1, 0);
         return true;
-    case 40354:
+    case kIdDrawAddPin:
         p.Rect(4, 6, 12, 12);
         p.Accent();
         p.Line(16, 12, 21, 12), p.Dot(21, 12, 2);
         return true;
 
     // Modify.
-    case 5045:
+    case kIdTransformRotate:
         p.Rect(8.5, 8.5, 7, 7);
         p.Accent();
         p.Arc(12, 12, 9, -60, 290), p.Arrowhead(16.5, 4.2, 1, 0.4);
         return true;
-    case 40268:
+    case kIdTransformFreeScale:
         p.Rect(3, 11, 10, 10), p.DashedRect(3, 3, 18, 18);
         p.Accent();
         p.Line(10, 14, 19, 5), p.Arrowhead(19, 5, 1, -1);
         return true;
-    case 5100:
+    case kIdTransformFlipHorizontally:
         p.DashedLine(12, 3, 12, 21);
         p.Accent();
         p.Line(3, 12, 9, 12), p.Line(15, 12, 21, 12), p.Arrowhead(3, 12, -1, 0), p.Arrowhead(21, 12, 1, 0);
         return true;
-    case 5099:
+    case kIdTransformFlipVertically:
         p.DashedLine(3, 12, 21, 12);
         p.Accent();
         p.Line(12, 3, 12, 9), p.Line(12, 15, 12, 21), p.Arrowhead(12, 3, 0, -1), p.Arrowhead(12, 21, 0, 1);
         return true;
-    case 5059:
-    case 5129:
+    case kIdTransformSymmetricCopy:
+    case kIdTransformSymmetricCopy2:
         p.Rect(3, 3, 12, 12), p.TintRect(9, 9, 12, 12);
         p.Accent();
         p.Rect(9, 9, 12, 12);
         return true;
-    case 5064:
-    case 5102:
+    case kIdTransformMirror:
+    case kIdTransformMirrorWithoutCopy:
         p.Polyline({P(9, 6), P(9, 18), P(3, 18)}, true), p.TintPolygon({P(15, 6), P(15, 18), P(21, 18)});
         p.Accent();
         p.DashedLine(12, 3, 12, 21), p.Polyline({P(15, 6), P(15, 18), P(21, 18)}, true);
         return true;
-    case 5062:
+    case kIdTransformParallelCopy:
         p.Bezier(P(3, 18), P(8, 6), P(14, 6), P(21, 12));
         p.Accent();
         p.Bezier(P(3, 22), P(8, 10), P(14, 10), P(21, 16));
         return true;
-    case 5060:
-    case 5061:
+    case kIdTransformAngularArray:
+    case kIdTransformPolarCopy:
         p.Dot(12, 12, 1.2);
         p.Accent();
         for (int k = 0; k < 6; ++k)
             p.Dot(12 + 8 * std::cos(k * 1.047), 12 + 8 * std::sin(k * 1.047), 1.8);
         return true;
-    case 5101:
+    case kIdTransformRectangularArray:
         p.Rect(3.5, 3.5, 4, 4);
         p.Accent();
         for (int i = 0; i < 3; ++i)
@@ -452,249 +453,249 @@ bool PaintShellIcon(IconPainter& p, unsigned id, bool dark) {
                 if (i != 0 || j != 0)
                     p.Rect(3.5 + 6.5 * i, 3.5 + 6.5 * j, 4, 4);
         return true;
-    case 5125:
+    case kIdModifyFillet:
         p.Line(4, 20, 4, 12), p.Line(12, 4, 20, 4);
         p.Accent();
         p.Arc(12, 12, 8, 180, 90);
         return true;
-    case 5126:
+    case kIdModifyChamfer:
         p.Line(4, 20, 4, 11), p.Line(11, 4, 20, 4);
         p.Accent();
         p.Line(4, 11, 11, 4);
         return true;
-    case 5161:
+    case kIdModifyTrim:
         p.Ellipse(6, 17, 3, 3), p.Ellipse(17, 17, 3, 3);
         p.Accent();
         p.Line(8, 15, 18, 3), p.Line(15, 15, 5, 3);
         return true;
-    case 40325:
+    case kIdModifyClipShape:
         p.DashedRect(3, 3, 12, 12);
         p.Accent();
         p.Arc(13, 13, 8, 180, 90), p.Arc(13, 13, 8, 270, 270);
         return true;
-    case 5003:
+    case kIdTransformInsertNode:
         p.Bezier(P(3, 18), P(8, 8), P(14, 8), P(21, 16));
         p.Accent();
         p.Line(15, 4, 21, 4), p.Line(18, 1, 18, 7), p.FillRect(10, 9, 3.5, 3.5);
         return true;
-    case 5004:
+    case kIdTransformDeleteNode:
         p.Bezier(P(3, 18), P(8, 8), P(14, 8), P(21, 16));
         p.Accent();
         p.Line(15, 4, 21, 4), p.Rect(10, 9, 3.5, 3.5);
         return true;
-    case 5005:
+    case kIdTransformBreakCurve:
         p.Line(3, 17, 10, 10), p.Line(14, 14, 21, 7);
         p.Accent();
         p.Dot(10, 10, 1.6), p.Dot(14, 14, 1.6);
         return true;
-    case 5006:
+    case kIdTransformCloseCurve:
         p.Bezier(P(5, 16), P(2, 6), P(14, 2), P(19, 8));
         p.Accent();
         p.Bezier(P(19, 8), P(22, 14), P(12, 22), P(5, 16));
         return true;
-    case 5138:
+    case kIdEditDelete:
         p.Accent();
         p.Line(4, 6, 20, 6), p.Polyline({P(6, 6), P(7, 21), P(17, 21), P(18, 6)}, false);
         p.Polyline({P(9, 6), P(9, 3), P(15, 3), P(15, 6)}, false), p.Line(10, 10, 10, 17), p.Line(14, 10, 14, 17);
         return true;
 
     // Annotate.
-    case 5091: p.DimensionGlyph(0); return true;
-    case 5094: p.DimensionGlyph(1); return true;
-    case 5095: p.DimensionGlyph(2); return true;
-    case 5092:
-    case 5128: p.DimensionGlyph(3); return true;
-    case 5127:
+    case kIdDimHorizontal: p.DimensionGlyph(0); return true;
+    case kIdDimVertical: p.DimensionGlyph(1); return true;
+    case kIdDimFree: p.DimensionGlyph(2); return true;
+    case kIdDimOuterArrow:
+    case kIdDimOuterArrowHorizontal: p.DimensionGlyph(3); return true;
+    case kIdDimOuterArrowVertical:
         p.Line(6, 4, 18, 4), p.Line(6, 20, 18, 20);
         p.Accent();
         p.Line(12, 1, 12, 23), p.Arrowhead(12, 4, 0, 1), p.Arrowhead(12, 20, 0, -1);
         return true;
-    case 5093:
+    case kIdDimAngular:
         p.Line(4, 20, 21, 20), p.Line(4, 20, 16, 6);
         p.Accent();
         p.Arc(4, 20, 11, -50, 50);
         return true;
-    case 5097:
+    case kIdDimRadial:
         p.Ellipse(12, 12, 8, 8);
         p.Accent();
         p.Line(12, 12, 17.7, 6.3), p.Arrowhead(17.7, 6.3, 1, -1), p.Dot(12, 12, 1.2);
         return true;
-    case 5096:
+    case kIdDimDiameter:
         p.Ellipse(12, 12, 8, 8);
         p.Accent();
         p.Line(6.3, 17.7, 17.7, 6.3), p.Arrowhead(17.7, 6.3, 1, -1), p.Arrowhead(6.3, 17.7, -1, 1);
         return true;
-    case 40308:
+    case kIdDrawLeader:
         p.Line(12, 8, 21, 8), p.Line(14, 5, 20, 5);
         p.Accent();
         p.Line(4, 20, 12, 8), p.Arrowhead(4, 20, -0.7, 1);
         return true;
-    case 40363:
+    case kIdDimEditValue:
         p.Text("12", 10, 9, 12, true);
         p.Accent();
         p.Line(15, 19, 21, 13), p.Line(14, 20, 15, 19);
         return true;
-    case 5084:
+    case kIdTextFont:
         p.Text("A", 13, 8.5, 12, true);
         p.Accent();
         p.Text("a", 11, 16.5, 13.5, true);
         return true;
-    case 40288:
+    case kIdTextAlignLeft:
         p.Line(4, 6, 20, 6), p.Line(4, 14, 20, 14);
         p.Accent();
         p.Line(4, 10, 14, 10), p.Line(4, 18, 12, 18);
         return true;
-    case 40289:
+    case kIdTextAlignCenter:
         p.Line(4, 6, 20, 6), p.Line(4, 14, 20, 14);
         p.Accent();
         p.Line(7, 10, 17, 10), p.Line(8, 18, 16, 18);
         return true;
-    case 40290:
+    case kIdTextAlignRight:
         p.Line(4, 6, 20, 6), p.Line(4, 14, 20, 14);
         p.Accent();
         p.Line(10, 10, 20, 10), p.Line(12, 18, 20, 18);
         return true;
-    case 40336: // the characters grow with their box
+    case kIdFormatTextScalesWithBox: // the characters grow with their box
         p.DashedRect(3, 3, 18, 18);
         p.Text("A", 11, 10, 12, true);
         p.Accent();
         p.Line(15, 15, 21, 21), p.Line(21, 16, 21, 21), p.Line(16, 21, 21, 21);
         return true;
-    case 40337: // a letter becomes its outline
+    case kIdFormatTextToCurves: // a letter becomes its outline
         p.Text("T", 13, 8, 12, true);
         p.Accent();
         p.Polyline({{13, 6}, {21, 6}, {21, 9}, {18.5, 9}, {18.5, 20}, {15.5, 20}, {15.5, 9}, {13, 9}}, true);
         return true;
 
     // Arrange.
-    case 5007:
+    case kIdArrangeGroup:
         p.Rect(5, 5, 7, 7), p.Ellipse(15.5, 15.5, 4, 4);
         p.Accent();
         p.DashedRect(2, 2, 20, 20);
         return true;
-    case 5008:
+    case kIdArrangeUngroup:
         p.Rect(3, 3, 8, 8), p.Ellipse(16.5, 16.5, 4.5, 4.5);
         p.Accent();
         p.DashedLine(14, 4, 20, 10);
         return true;
-    case 5013:
+    case kIdArrangeSendToFront:
         p.Rect(8, 8, 12, 12);
         p.Accent();
         p.FillRect(4, 4, 11, 11);
         return true;
-    case 5010:
+    case kIdArrangeSendForward:
         p.Rect(9, 9, 11, 11), p.Rect(4, 4, 11, 11);
         p.Accent();
         p.Line(15, 2, 15, 7), p.Arrowhead(15, 2, 0, -1);
         return true;
-    case 5011:
+    case kIdArrangeSendBackward:
         p.Rect(9, 9, 11, 11), p.Rect(4, 4, 11, 11);
         p.Accent();
         p.Line(19, 2, 19, 7), p.Arrowhead(19, 7, 0, 1);
         return true;
-    case 5009:
+    case kIdArrangeSendToBack:
         p.Accent();
         p.FillRect(9, 9, 11, 11);
         p.Base();
         p.Rect(4, 4, 11, 11);
         return true;
-    case 40329:
+    case kIdConstraintParallel:
         p.Line(7, 20, 13, 4);
         p.Accent();
         p.Line(12, 20, 18, 4);
         return true;
-    case 40330:
+    case kIdConstraintPerpendicular:
         p.Line(4, 19, 20, 19);
         p.Accent();
         p.Line(12, 19, 12, 4), p.Polyline({P(12, 15), P(16, 15), P(16, 19)}, false);
         return true;
-    case 40331:
+    case kIdConstraintHorizontal:
         p.Text("H", 9, 12, 8, true);
         p.Accent();
         p.Line(3, 15, 21, 15);
         return true;
-    case 40335:
+    case kIdConstraintVertical:
         p.Text("V", 9, 16, 12, true);
         p.Accent();
         p.Line(8, 3, 8, 21);
         return true;
-    case 40332:
+    case kIdConstraintColinear:
         p.Line(2, 20, 9, 13), p.Line(15, 9, 22, 2);
         p.Accent();
         p.DashedLine(9, 13, 15, 9);
         return true;
-    case 40333:
+    case kIdConstraintEqual:
         p.Line(5, 9, 19, 9);
         p.Accent();
         p.Line(5, 15, 19, 15);
         return true;
-    case 40334:
+    case kIdConstraintAngle:
         p.Line(4, 20, 21, 20), p.Line(4, 20, 15, 5);
         p.Accent();
         p.Arc(4, 20, 9, -53, 53);
         return true;
-    case 40344:
+    case kIdModifyDistanceConstraint:
         p.Dot(4, 12, 2), p.Dot(20, 12, 2);
         p.Accent();
         p.Line(7, 12, 17, 12), p.Arrowhead(7, 12, -1, 0), p.Arrowhead(17, 12, 1, 0);
         return true;
-    case 40327:
+    case kIdModifyPointConstraint:
         p.Ellipse(12, 12, 6, 6);
         p.Accent();
         p.Dot(12, 12, 2.4);
         return true;
-    case 40196:
+    case kIdModifyFill:
         p.TintPolygon({P(4, 11), P(11, 4), P(19, 12), P(12, 19)});
         p.Polyline({P(4, 11), P(11, 4), P(19, 12), P(12, 19)}, true), p.Line(4, 11, 19, 12);
         p.Accent();
         p.Bezier(P(19, 14), P(17, 19), P(21, 19), P(19, 14));
         return true;
-    case 40197:
+    case kIdModifyTransparency:
         p.Ellipse(12, 12, 8, 8);
         p.Accent();
         p.FillRect(8, 8, 4, 4), p.FillRect(12, 12, 4, 4);
         return true;
-    case 5133:
+    case kIdEditLayer:
         p.Polyline({P(3, 12), P(12, 17), P(21, 12)}, false), p.Polyline({P(3, 16), P(12, 21), P(21, 16)}, false);
         p.TintPolygon({P(12, 3), P(21, 8), P(12, 13), P(3, 8)});
         p.Accent();
         p.Polyline({P(12, 3), P(21, 8), P(12, 13), P(3, 8)}, true);
         return true;
-    case 40273:
+    case kIdLibrary:
         p.Rect(3, 3, 7, 7), p.Rect(14, 3, 7, 7), p.Rect(3, 14, 7, 7);
         p.Accent();
         p.Ellipse(17.5, 17.5, 3.5, 3.5);
         return true;
-    case 40275:
+    case kIdProperties:
         p.Line(4, 7, 20, 7), p.Line(4, 12, 20, 12), p.Line(4, 17, 20, 17);
         p.Accent();
         p.Dot(9, 7, 2), p.Dot(15, 12, 2), p.Dot(7, 17, 2);
         return true;
 
     // View.
-    case 5087:
+    case kIdViewZoomIn:
         p.Ellipse(10, 10, 6.5, 6.5), p.Line(15, 15, 21, 21);
         p.Accent();
         p.Line(7, 10, 13, 10), p.Line(10, 7, 10, 13);
         return true;
-    case 5086:
+    case kIdViewZoomOut:
         p.Ellipse(10, 10, 6.5, 6.5), p.Line(15, 15, 21, 21);
         p.Accent();
         p.Line(7, 10, 13, 10);
         return true;
-    case 5018:
+    case kIdViewZoomToFit:
         p.Polyline({P(3, 8), P(3, 3), P(8, 3)}, false), p.Polyline({P(16, 3), P(21, 3), P(21, 8)}, false);
         p.Polyline({P(21, 16), P(21, 21), P(16, 21)}, false), p.Polyline({P(8, 21), P(3, 21), P(3, 16)}, false);
         p.TintRect(8, 8, 8, 8);
         p.Accent();
         p.Rect(8, 8, 8, 8);
         return true;
-    case 5017:
+    case kIdViewZoomNormal:
         p.Rect(3, 4, 18, 16);
         p.Accent();
         p.Text("1:1", 9, 12, 12, true);
         return true;
-    case 5027:
+    case kIdToolsSnappingOn:
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j)
                 if (i != 1 || j != 1)
@@ -703,22 +704,22 @@ bool PaintShellIcon(IconPainter& p, unsigned id, bool dark) {
         p.Ellipse(12, 12, 4, 4), p.Dot(12, 12, 1.5), p.Line(12, 5.5, 12, 7.5), p.Line(12, 16.5, 12, 18.5);
         p.Line(5.5, 12, 7.5, 12), p.Line(16.5, 12, 18.5, 12);
         return true;
-    case 40367:
+    case kIdViewPanel:
         p.Rect(3, 4, 18, 16), p.Line(14, 4, 14, 20);
         p.Accent();
         p.Line(16, 8, 19, 8), p.Line(16, 11, 19, 11);
         return true;
-    case 40369:
+    case kIdViewCommandLine:
         p.Rect(2, 4, 20, 16);
         p.Accent();
         p.Polyline({P(6, 9), P(9, 12), P(6, 15)}, false), p.Line(11, 15, 16, 15);
         return true;
-    case 40368:
+    case kIdViewSelectionBar:
         p.DashedRect(7, 13, 10, 8);
         p.Accent();
         p.Rect(3, 3, 18, 6);
         return true;
-    case 40365:
+    case kIdViewDarkTheme:
         if (dark) {
             p.Ellipse(12, 12, 4.5, 4.5);
             for (int n = 0; n < 8; ++n) {

@@ -3,6 +3,8 @@
 
 #include "ui/CommandIcons.h"
 
+#include "platform/commands/command_ids.h"
+
 #include <QPointF>
 
 namespace {
@@ -16,7 +18,7 @@ void Stripes(IconPainter& p) {
 
 bool PaintTextureIcon(IconPainter& p, unsigned id) {
     switch (id) {
-    case 40338: // Tile (Repeat): four copies of a small swatch
+    case kIdTextureTile: // Tile (Repeat): four copies of a small swatch
         for (int i = 0; i < 2; ++i)
             for (int j = 0; j < 2; ++j) {
                 const double x = 3 + 10 * i, y = 3 + 10 * j;
@@ -26,35 +28,35 @@ bool PaintTextureIcon(IconPainter& p, unsigned id) {
                 p.Base();
             }
         return true;
-    case 40339: // Normal: the texture over the background
+    case kIdTextureNormal: // Normal: the texture over the background
         p.Rect(3, 3, 18, 18);
         p.Accent();
         Stripes(p);
         return true;
-    case 40340: // Replace: the texture opaque
+    case kIdTextureReplace: // Replace: the texture opaque
         p.FillRect(3, 3, 18, 18);
         p.Accent();
         Stripes(p);
         return true;
-    case 40341: // Decal: tinted toward the fill colour
+    case kIdTextureDecal: // Decal: tinted toward the fill colour
         p.Rect(3, 3, 18, 18);
         p.TintRect(3, 3, 18, 18);
         p.Accent();
         Stripes(p);
         return true;
-    case 40342: // Multiply with the fill colour
+    case kIdTextureMultiply: // Multiply with the fill colour
         p.Rect(3, 3, 18, 18);
         Stripes(p);
         p.Accent();
         p.Line(13, 13, 20, 20), p.Line(20, 13, 13, 20);
         return true;
-    case 40343: // Fill colour only
+    case kIdTextureFillColourOnly: // Fill colour only
         p.Rect(3, 3, 18, 18);
         p.Accent();
         p.TintPolygon({P(3, 3), P(21, 3), P(21, 21), P(3, 21)});
         p.Dot(12, 12, 4);
         return true;
-    case 40379: // Add Texture from File: a swatch and a plus
+    case kIdTextureAddFromFile: // Add Texture from File: a swatch and a plus
         p.Rect(3, 3, 13, 13);
         p.Line(3, 11, 11, 3), p.Line(8, 16, 16, 8);
         p.Accent();

@@ -1,5 +1,6 @@
 #include "ui/CommandNames.h"
 
+#include "platform/commands/command_ids.h"
 #include "platform/text.h"
 #include "ui/UiFrame.h"
 
@@ -35,45 +36,70 @@ std::string CleanMenuText(const QString& label) {
 
 // Always removed, and removed while the modern shell is on.
 constexpr unsigned kUnfinished[] = {
-    57639, 40280, 40303, 40305, 40306, 40307, 40147, 40148, 40151, 40152, 40149, 40150, 40160,
-    40159, 40156, 40158, 40235, 40130, 40129, 40282, 40234, 40222, 40223, 40224, 40299, 40300,
-    40298,
+    kIdEditPasteSpecial, kIdModifyNurbsDirect, kIdToolsAddinSettings, kIdMacroNew, kIdMacroEdit, kIdMacroRun,
+    kIdViewTop, kIdViewBottom, kIdViewLeft, kIdViewRight, kIdViewFront, kIdViewBack, kIdViewSouthEast,
+    kIdViewSouthWest, kIdViewNorthEast, kIdViewNorthWest, kIdViewCameraSetting, kIdViewRotation,
+    kIdViewWalkIn, kIdViewSwivel, kIdModifyLuminosity, kIdModifyFfd2, kIdModifyFfd3, kIdModifyFfd4,
+    kIdToolbarCreateSurface, kIdToolbarSurfaceEditing, kIdToolbarView,
 };
 constexpr unsigned kClassicOnly[] = {
-    5148, 5152, 5150, 5143, 5151, 5145, 40120, 5147, 5159, 40121, 40326, 5146, 40295, 5144, 59393, 5154, 40366,
+    kIdToolbarStandard, kIdToolbarDrawing, kIdToolbarModifying, kIdToolbarTransformation,
+    kIdToolbarTextEditing, kIdToolbarDimension, kIdToolbarSnapping, kIdViewInfoBar, kIdToolbarLibrary,
+    kIdToolbarLayer, kIdToolbarCommand, kIdToolbarColor, kIdToolbarPattern, kIdViewZoomBar, kIdViewStatusBar,
+    kIdToolbarsShow, kIdViewClassicToolbars,
 };
 
 } // namespace
 
 const std::vector<CommandNameRow>& CommandNameTable() {
     static const std::vector<CommandNameRow> table = {
-        {5043, "Select"}, {40143, "Edit nodes"}, {5030, "Line"}, {5034, "Orthogonal line"},
-        {5032, "Rectangle"}, {5038, "Spline"}, {5040, "Circle"}, {5077, "Circle, 3 points"},
-        {5076, "Circle, 2 points"}, {5081, "Ellipse"}, {5078, "Arc"}, {5079, "Arc, 2 points (half circle)"},
-        {5080, "Arc, 3 points"}, {5047, "Perpendicular line"}, {5000, "Text"}, {5137, "Image"},
-        {40352, "Straight connector"}, {40353, "Elbow connector"}, {40354, "Add pin"}, {5045, "Rotate"},
-        {40268, "Scale"}, {5064, "Mirror copy"}, {5102, "Mirror"}, {5059, "Copy"},
-        {5129, "Symmetric copy"}, {5060, "Angular array"}, {5061, "Polar copy"}, {5101, "Rectangular array"},
-        {5062, "Parallel copy"}, {5100, "Flip horizontal"}, {5099, "Flip vertical"}, {5125, "Fillet"},
-        {5126, "Chamfer"}, {5161, "Trim"}, {40325, "Clip shape"}, {5003, "Add node"},
-        {5004, "Delete node"}, {5005, "Break curve"}, {5006, "Close curve"}, {5007, "Group"},
-        {5008, "Ungroup"}, {5013, "Bring to front"}, {5009, "Send to back"}, {5010, "Bring forward"},
-        {5011, "Send backward"}, {57643, "Undo"}, {57644, "Redo"}, {57642, "Select all"},
-        {5138, "Delete"}, {57603, "Save"}, {57601, "Open"}, {57600, "New"},
-        {57607, "Print"}, {5091, "Horizontal dimension"}, {5094, "Vertical dimension"}, {5095, "Aligned dimension"},
-        {5092, "Outer arrows dimension"}, {5128, "Horizontal outer arrows"}, {5127, "Vertical outer arrows"},
-        {5093, "Angular dimension"}, {5097, "Radius dimension"}, {5096, "Diameter dimension"}, {40308, "Leader"},
-        {40363, "Edit dimension value"}, {5084, "Font"}, {40288, "Align left"}, {40289, "Align center"},
-        {40290, "Align right"}, {40329, "Parallel"}, {40330, "Perpendicular"}, {40331, "Horizontal"},
-        {40335, "Vertical"}, {40332, "Colinear"}, {40333, "Equal length"}, {40334, "Angle"},
-        {40344, "Distance"}, {40327, "Coincident points"}, {40196, "Fill"}, {40197, "Transparency"},
-        {40372, "Transparency fade"}, {40373, "Radial transparency fade"},
-        {40375, "Transparency fade along the outline"}, {40376, "Transparency fade along a curve"},
-        {40374, "Remove transparency fade"}, {5133, "Layers"}, {40273, "Library"}, {40275, "Properties"},
-        {40377, "Pan (drag the view; or Space+drag, Shift / Ctrl+wheel)"}, {5087, "Zoom in"}, {5086, "Zoom out"},
-        {5018, "Zoom to fit"}, {5017, "Actual size"}, {5027, "Snap"}, {40364, "Search commands (Ctrl+K)"},
-        {40365, "Light / dark theme"}, {40366, "Classic toolbars"}, {40369, "Command line"},
-        {40367, "Properties and Layers panel"}, {40368, "Toolbar above the selection"}, {57664, "About OrvoCAD"},
+        {kIdEditSelect, "Select"}, {kIdModifySelectedObject, "Edit nodes"}, {kIdDrawPolyline, "Line"},
+        {kIdDrawSquareLine, "Orthogonal line"}, {kIdDrawRectangle, "Rectangle"}, {kIdDrawSpline, "Spline"},
+        {kIdDrawCircle, "Circle"}, {kIdDrawCircle3Points, "Circle, 3 points"},
+        {kIdDrawCircle2Points, "Circle, 2 points"}, {kIdDrawEllipse, "Ellipse"},
+        {kIdDrawArcFromCenter, "Arc"}, {kIdDrawArc2Points, "Arc, 2 points (half circle)"},
+        {kIdDrawArc3Points, "Arc, 3 points"}, {kIdDrawPerpendicular, "Perpendicular line"},
+        {kIdDrawText, "Text"}, {kIdDrawInsertImage, "Image"},
+        {kIdDrawStraightConnector, "Straight connector"}, {kIdDrawElbowConnector, "Elbow connector"},
+        {kIdDrawAddPin, "Add pin"}, {kIdTransformRotate, "Rotate"}, {kIdTransformFreeScale, "Scale"},
+        {kIdTransformMirror, "Mirror copy"}, {kIdTransformMirrorWithoutCopy, "Mirror"},
+        {kIdTransformSymmetricCopy, "Copy"}, {kIdTransformSymmetricCopy2, "Symmetric copy"},
+        {kIdTransformAngularArray, "Angular array"}, {kIdTransformPolarCopy, "Polar copy"},
+        {kIdTransformRectangularArray, "Rectangular array"}, {kIdTransformParallelCopy, "Parallel copy"},
+        {kIdTransformFlipHorizontally, "Flip horizontal"}, {kIdTransformFlipVertically, "Flip vertical"},
+        {kIdModifyFillet, "Fillet"}, {kIdModifyChamfer, "Chamfer"}, {kIdModifyTrim, "Trim"},
+        {kIdModifyClipShape, "Clip shape"}, {kIdTransformInsertNode, "Add node"},
+        {kIdTransformDeleteNode, "Delete node"}, {kIdTransformBreakCurve, "Break curve"},
+        {kIdTransformCloseCurve, "Close curve"}, {kIdArrangeGroup, "Group"}, {kIdArrangeUngroup, "Ungroup"},
+        {kIdArrangeSendToFront, "Bring to front"}, {kIdArrangeSendToBack, "Send to back"},
+        {kIdArrangeSendForward, "Bring forward"}, {kIdArrangeSendBackward, "Send backward"},
+        {kIdEditUndo, "Undo"}, {kIdEditRedo, "Redo"}, {kIdEditSelectAll, "Select all"},
+        {kIdEditDelete, "Delete"}, {kIdFileSave, "Save"}, {kIdFileOpen, "Open"}, {kIdFileNew, "New"},
+        {kIdFilePrint, "Print"}, {kIdDimHorizontal, "Horizontal dimension"},
+        {kIdDimVertical, "Vertical dimension"}, {kIdDimFree, "Aligned dimension"},
+        {kIdDimOuterArrow, "Outer arrows dimension"}, {kIdDimOuterArrowHorizontal, "Horizontal outer arrows"},
+        {kIdDimOuterArrowVertical, "Vertical outer arrows"}, {kIdDimAngular, "Angular dimension"},
+        {kIdDimRadial, "Radius dimension"}, {kIdDimDiameter, "Diameter dimension"}, {kIdDrawLeader, "Leader"},
+        {kIdDimEditValue, "Edit dimension value"}, {kIdTextFont, "Font"}, {kIdTextAlignLeft, "Align left"},
+        {kIdTextAlignCenter, "Align center"}, {kIdTextAlignRight, "Align right"},
+        {kIdConstraintParallel, "Parallel"}, {kIdConstraintPerpendicular, "Perpendicular"},
+        {kIdConstraintHorizontal, "Horizontal"}, {kIdConstraintVertical, "Vertical"},
+        {kIdConstraintColinear, "Colinear"}, {kIdConstraintEqual, "Equal length"},
+        {kIdConstraintAngle, "Angle"}, {kIdModifyDistanceConstraint, "Distance"},
+        {kIdModifyPointConstraint, "Coincident points"}, {kIdModifyFill, "Fill"},
+        {kIdModifyTransparency, "Transparency"}, {kIdModifyFade, "Transparency fade"},
+        {kIdModifyRadialFade, "Radial transparency fade"},
+        {kIdModifyFadeAlongOutline, "Transparency fade along the outline"},
+        {kIdModifyFadeAlongCurve, "Transparency fade along a curve"},
+        {kIdModifyRemoveFade, "Remove transparency fade"}, {kIdEditLayer, "Layers"}, {kIdLibrary, "Library"},
+        {kIdProperties, "Properties"},
+        {kIdViewPanTool, "Pan (drag the view; or Space+drag, Shift / Ctrl+wheel)"},
+        {kIdViewZoomIn, "Zoom in"}, {kIdViewZoomOut, "Zoom out"}, {kIdViewZoomToFit, "Zoom to fit"},
+        {kIdViewZoomNormal, "Actual size"}, {kIdToolsSnappingOn, "Snap"},
+        {kIdViewSearchCommands, "Search commands (Ctrl+K)"}, {kIdViewDarkTheme, "Light / dark theme"},
+        {kIdViewClassicToolbars, "Classic toolbars"}, {kIdViewCommandLine, "Command line"},
+        {kIdViewPanel, "Properties and Layers panel"}, {kIdViewSelectionBar, "Toolbar above the selection"},
+        {kIdAppAbout, "About OrvoCAD"},
     };
     return table;
 }
@@ -122,18 +148,31 @@ std::string GetRailGroupName(int index) {
 std::vector<int> GetRailGroupCommands(int index) {
     switch (index) {
     case 0:
-        return {5030, 5034, 5032, 5038, 0, 5040, 5077, 5076, 5081, 5078, 5079, 5080, 0,
-                5047, 5000, 5137, 0, 40352, 40353, 40354};
+        return {kIdDrawPolyline, kIdDrawSquareLine, kIdDrawRectangle, kIdDrawSpline, 0, kIdDrawCircle,
+                kIdDrawCircle3Points, kIdDrawCircle2Points, kIdDrawEllipse, kIdDrawArcFromCenter,
+                kIdDrawArc2Points, kIdDrawArc3Points, 0, kIdDrawPerpendicular, kIdDrawText,
+                kIdDrawInsertImage, 0, kIdDrawStraightConnector, kIdDrawElbowConnector, kIdDrawAddPin};
     case 1:
-        return {5045, 40268, 5100, 5099, 0, 5059, 5064, 5102, 5062, 5061, 5060, 5101, 0,
-                5125, 5126, 5161, 40325, 0, 5003, 5004, 5005, 5006, 0, 5138};
+        return {kIdTransformRotate, kIdTransformFreeScale, kIdTransformFlipHorizontally,
+                kIdTransformFlipVertically, 0, kIdTransformSymmetricCopy, kIdTransformMirror,
+                kIdTransformMirrorWithoutCopy, kIdTransformParallelCopy, kIdTransformPolarCopy,
+                kIdTransformAngularArray, kIdTransformRectangularArray, 0, kIdModifyFillet, kIdModifyChamfer,
+                kIdModifyTrim, kIdModifyClipShape, 0, kIdTransformInsertNode, kIdTransformDeleteNode,
+                kIdTransformBreakCurve, kIdTransformCloseCurve, 0, kIdEditDelete};
     case 2:
-        return {5091, 5094, 5095, 5092, 5127, 0, 5093, 5097, 5096, 40308, 0, 40363, 0, 5000, 5084, 40288, 40289, 40290};
+        return {kIdDimHorizontal, kIdDimVertical, kIdDimFree, kIdDimOuterArrow, kIdDimOuterArrowVertical, 0,
+                kIdDimAngular, kIdDimRadial, kIdDimDiameter, kIdDrawLeader, 0, kIdDimEditValue, 0,
+                kIdDrawText, kIdTextFont, kIdTextAlignLeft, kIdTextAlignCenter, kIdTextAlignRight};
     case 3:
-        return {5007, 5008, 0, 5013, 5010, 5011, 5009, 0, 40329, 40330, 40331, 40335, 40332, 40333,
-                40334, 40344, 40327, 0, 40196, 40197, 0, 5133, 40273, 40275};
+        return {kIdArrangeGroup, kIdArrangeUngroup, 0, kIdArrangeSendToFront, kIdArrangeSendForward,
+                kIdArrangeSendBackward, kIdArrangeSendToBack, 0, kIdConstraintParallel,
+                kIdConstraintPerpendicular, kIdConstraintHorizontal, kIdConstraintVertical,
+                kIdConstraintColinear, kIdConstraintEqual, kIdConstraintAngle, kIdModifyDistanceConstraint,
+                kIdModifyPointConstraint, 0, kIdModifyFill, kIdModifyTransparency, 0, kIdEditLayer,
+                kIdLibrary, kIdProperties};
     case 4:
-        return {5087, 5086, 5018, 5017, 0, 5027, 0, 40367, 40369, 40368, 0, 40365};
+        return {kIdViewZoomIn, kIdViewZoomOut, kIdViewZoomToFit, kIdViewZoomNormal, 0, kIdToolsSnappingOn, 0,
+                kIdViewPanel, kIdViewCommandLine, kIdViewSelectionBar, 0, kIdViewDarkTheme};
     default:
         return {};
     }

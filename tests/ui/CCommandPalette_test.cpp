@@ -3,6 +3,7 @@
 #include "ui/CCommandPalette.h"
 
 #include "app/running_app.h"
+#include "platform/commands/command_ids.h"
 #include "platform/commands/commands.h"
 #include "ui/CommandNames.h"
 #include "ui/UiPaint.h"
@@ -58,7 +59,7 @@ TEST_F(CommandPalette, RowsComeFromTheMenuThenTheRail) {
     CCommandPalette* palette = OpenByKey();
     ASSERT_NE(palette, nullptr);
     EXPECT_TRUE(palette->SearchEdit()->hasFocus());
-    const PaletteEntry* open = Find(palette, 57601);
+    const PaletteEntry* open = Find(palette, kIdFileOpen);
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->name, "Open");
     EXPECT_EQ(open->path, "File");
@@ -110,7 +111,7 @@ TEST_F(CommandPalette, EnterRunsTheCommandOnceThePaletteIsGone) {
     CCommandPalette* palette = OpenByKey();
     Search(palette, "dark theme");
     ASSERT_FALSE(palette->Visible().empty());
-    EXPECT_EQ(palette->Entries()[std::size_t(palette->Visible()[0])].id, 40365u);
+    EXPECT_EQ(palette->Entries()[std::size_t(palette->Visible()[0])].id, kIdViewDarkTheme);
     QTest::keyClick(palette->SearchEdit(), Qt::Key_Return);
     EXPECT_EQ(CCommandPalette::Current(), nullptr);
     EXPECT_EQ(IsDarkTheme(), dark) << "not before the palette is gone";
@@ -142,7 +143,7 @@ TEST_F(CommandPalette, EnterRunsTheCommandOnceThePaletteIsGone) {
 
 TEST_F(CommandPalette, KeysClicksAndTheEmptyState) {
     // View > Search Commands opens it; Ctrl+K while open focuses it only.
-    ASSERT_TRUE(Commands().Run(40364));
+    ASSERT_TRUE(Commands().Run(kIdViewSearchCommands));
     CCommandPalette* palette = CCommandPalette::Current();
     ASSERT_NE(palette, nullptr);
     EXPECT_EQ(OpenByKey(), palette);

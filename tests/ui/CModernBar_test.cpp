@@ -5,6 +5,7 @@
 
 #include "app/running_app.h"
 #include "platform/Profile.h"
+#include "platform/commands/command_ids.h"
 #include "platform/commands/commands.h"
 #include "ui/CCommandPalette.h"
 #include "ui/CModernCommandBar.h"
@@ -264,7 +265,7 @@ TEST_F(ModernBarTest, AltWithATitlesLetterDropsItWithUnderlines) {
 TEST_F(ModernBarTest, TheThemeButtonAndTheRail) {
     app.MainFrame()->UpdatePass();
     const UiBarItem& theme = bar->m_items.front();
-    ASSERT_EQ(theme.id, 40365u);
+    ASSERT_EQ(theme.id, kIdViewDarkTheme);
     EXPECT_EQ(theme.rect, bar->m_themeRect);
     const bool dark = IsDarkTheme();
     for (int i = 0; i < 2; ++i) {
@@ -278,7 +279,9 @@ TEST_F(ModernBarTest, TheThemeButtonAndTheRail) {
     CModernRail* rail = app.MainFrame()->Rail();
     std::vector<unsigned> ids;
     for (const UiBarItem& item : rail->m_items) ids.push_back(item.id);
-    EXPECT_EQ(ids, (std::vector<unsigned>{5043, 40143, 0, 40377, 5087, 5086, 5018, 5017, 0, 5027, 0, 40369}));
+    EXPECT_EQ(ids, (std::vector<unsigned>{kIdEditSelect, kIdModifySelectedObject, 0, kIdViewPanTool,
+                                          kIdViewZoomIn, kIdViewZoomOut, kIdViewZoomToFit, kIdViewZoomNormal,
+                                          0, kIdToolsSnappingOn, 0, kIdViewCommandLine}));
     EXPECT_EQ(rail->m_items.back().rect, (CRect{6, 8 + 8 * 38 + 3 * 10, 40, 8 + 8 * 38 + 3 * 10 + 34}));
     // The rail's Command line button is the frame's switch.
     QWidget* commandLine = app.MainFrame()->ModernCommandBar()->parentWidget();

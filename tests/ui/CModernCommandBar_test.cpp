@@ -4,6 +4,7 @@
 
 #include "app/running_app.h"
 #include "platform/Profile.h"
+#include "platform/commands/command_ids.h"
 #include "platform/commands/commands.h"
 #include "scripting/CParser.h"
 #include "scripting/CommandHelp.h"
@@ -26,9 +27,9 @@ protected:
         // Shown at start in the modern shell: View > Command Line hides it,
         // and again shows it with the focus in it.
         ASSERT_TRUE(bar->isVisibleTo(app.MainFrame()));
-        ASSERT_TRUE(Commands().Run(40369));
+        ASSERT_TRUE(Commands().Run(kIdViewCommandLine));
         ASSERT_FALSE(bar->isVisibleTo(app.MainFrame()));
-        ASSERT_TRUE(Commands().Run(40369));
+        ASSERT_TRUE(Commands().Run(kIdViewCommandLine));
         QApplication::processEvents();
         ASSERT_NE(bar->Edit(), nullptr);
     }
@@ -137,14 +138,14 @@ TEST_F(ModernCommandLine, TheLogKeepsTheNewest200Lines) {
 }
 
 TEST_F(ModernCommandLine, EnterAndEscInTheViewReachTheLog) {
-    ASSERT_TRUE(Commands().Run(5030)); // the line tool
+    ASSERT_TRUE(Commands().Run(kIdDrawPolyline)); // the line tool
     View()->setFocus();
     QTest::keyClick(View(), Qt::Key_Return);
     EXPECT_EQ(View()->GetTool(), 80);
     EXPECT_TRUE(bar->GetLog().empty()) << "\"end command\" is not logged";
     EXPECT_EQ(app.Document()->Parser().lastTranscript.rfind("end command"), 0u) << "it ran once";
 
-    ASSERT_TRUE(Commands().Run(5030));
+    ASSERT_TRUE(Commands().Run(kIdDrawPolyline));
     QTest::keyClick(View(), Qt::Key_Escape);
     EXPECT_EQ(bar->GetLog(), std::vector<std::string>{"Command cancelled"});
     EXPECT_EQ(bar->PromptText(), "Command:");
@@ -152,7 +153,7 @@ TEST_F(ModernCommandLine, EnterAndEscInTheViewReachTheLog) {
 
 TEST_F(ModernCommandLine, TheInputFollowsTheTheme) {
     const bool dark = IsDarkTheme();
-    ASSERT_TRUE(Commands().Run(40365)); // Dark Theme
+    ASSERT_TRUE(Commands().Run(kIdViewDarkTheme)); // Dark Theme
     bar->repaint();
     EXPECT_EQ(bar->Edit()->palette().color(QPalette::Base), ToGdiColor(GetUiTheme().surface));
     EXPECT_EQ(bar->Edit()->palette().color(QPalette::Text), ToGdiColor(GetUiTheme().text));

@@ -8,7 +8,9 @@
 #include "figures/lines/CLine.h"
 #include "geometry/CVector.h"
 #include "platform/commands/command_actions.h"
+#include "platform/commands/command_ids.h"
 #include "platform/commands/commands.h"
+#include "platform/commands/control_ids.h"
 #include "platform/mcp_state.h"
 #include "ui/CModernBar.h"
 #include "ui/UiFrame.h"
@@ -75,7 +77,7 @@ protected:
 
 TEST_F(ModernStatusTest, IsTheOutermostBottomBarWithSevenToggles) {
     CMainFrame* frame = app.MainFrame();
-    EXPECT_EQ(status->objectName(), QStringLiteral("59434"));
+    EXPECT_EQ(status->objectName(), QString::number(kDockStatus));
     EXPECT_EQ(status->height(), 28);
     ASSERT_EQ(status->m_items.size(), 7u);
     EXPECT_EQ(status->m_items.back().label, "Near");
@@ -84,7 +86,7 @@ TEST_F(ModernStatusTest, IsTheOutermostBottomBarWithSevenToggles) {
         EXPECT_EQ(status->m_items[i].rect.left, status->m_items[i - 1].rect.right + 4);
     // Below the classic toolbars of the bottom.
     const int statusTop = status->mapTo(frame, QPoint(0, 0)).y();
-    for (unsigned id : {59392u, 313u})
+    for (unsigned id : {kDockZoomBar, kDockSnappingBar})
         if (QToolBar* bar = frame->Toolbar(id); bar && bar->isVisible()) {
             EXPECT_LT(bar->mapTo(frame, QPoint(0, 0)).y(), statusTop) << id;
         }
@@ -134,7 +136,7 @@ TEST_F(ModernStatusTest, SelectingALineByClickShowsItsMeasuresAlsoInADrawingOpen
         CDraw* drawing = app.Document()->Drawing();
         drawing->AddFigure(new CLine(CVector(0, 0, 0), CVector(30, 40, 0)));
         CCadView* view = app.View();
-        Commands().Run(5043); // the selection tool
+        Commands().Run(kIdEditSelect); // the selection tool
         view->InvalidateAll();
         const CPoint at = view->WorldToClient(CVector(15, 20, 0));
         view->OnLButtonDown(MK_LBUTTON, at);
@@ -145,7 +147,7 @@ TEST_F(ModernStatusTest, SelectingALineByClickShowsItsMeasuresAlsoInADrawingOpen
 
 TEST_F(ModernStatusTest, HoveredMenuItemsAndBarItemsShowTheirPrompts) {
     CMainFrame* frame = app.MainFrame();
-    QAction* save = frame->Actions().Action(57603);
+    QAction* save = frame->Actions().Action(kIdFileSave);
     ASSERT_NE(save, nullptr);
     QStatusTipEvent tip(save->statusTip());
     QApplication::sendEvent(frame, &tip);
@@ -154,7 +156,8 @@ TEST_F(ModernStatusTest, HoveredMenuItemsAndBarItemsShowTheirPrompts) {
     QApplication::sendEvent(frame, &idle);
     EXPECT_EQ(status->MessageText(), "");
     // A command without a prompt shows its name.
-    EXPECT_EQ(frame->Actions().Action(40367)->statusTip(), QStringLiteral("Properties and Layers panel"));
+    EXPECT_EQ(frame->Actions().Action(kIdViewPanel)->statusTip(),
+              QStringLiteral("Properties and Layers panel"));
     // Hovering the "Snap" chip (fly-by), then leaving the bar.
     const CRect& snap = status->m_items[0].rect;
     QTest::mouseMove(status, QPoint((snap.left + snap.right) / 2, (snap.top + snap.bottom) / 2));
@@ -170,7 +173,7 @@ TEST_F(ModernStatusTest, HoveredMenuItemsAndBarItemsShowTheirPrompts) {
     CModernBar* top = frame->ModernBar();
     ASSERT_NE(top, nullptr);
     const auto quick = std::find_if(top->m_items.begin(), top->m_items.end(),
-                                    [](const UiBarItem& item) { return item.id == 57603; });
+                                    [](const UiBarItem& item) { return item.id == kIdFileSave; });
     ASSERT_NE(quick, top->m_items.end());
     const CRect& r = quick->rect;
     QTest::mouseMove(top, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
@@ -205,7 +208,7 @@ TEST_F(ModernStatusTest, AChipRunsItsCommandAndIsCheckedAtTheNextPass) {
     const QRgb accent = ToGdiColor(GetUiTheme().accent).rgb();
     EXPECT_NE(FirstColumnOf(shown, accent, end.left, end.right), -1);
     // The menu item says the same.
-    EXPECT_TRUE(frame->Actions().Action(5020)->isChecked());
+    EXPECT_TRUE(frame->Actions().Action(kIdSnapEndpoint)->isChecked());
 }
 
 TEST_F(ModernStatusTest, TheBadgeShowsThePortAndLongTextsEndBeforeIt) {
@@ -231,7 +234,7 @@ TEST_F(ModernStatusTest, TheThemeSwitchRepaintsTheBarInTheOtherPalette) {
     const QRgb light = ToGdiColor(MakeUiTheme(false).window).rgb();
     const QRgb dark = ToGdiColor(MakeUiTheme(true).window).rgb();
     EXPECT_EQ(Shown().pixel(300, 14), light);
-    Commands().Run(40365);
+    Commands().Run(kIdViewDarkTheme);
     QApplication::processEvents();
     EXPECT_EQ(status->PresentedImage().pixel(300, 14), dark);
 }

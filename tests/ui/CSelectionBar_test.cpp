@@ -6,6 +6,7 @@
 #include "dialogs/ColourPicker.h"
 #include "figures/lines/CRectangle.h"
 #include "platform/Profile.h"
+#include "platform/commands/command_ids.h"
 #include "ui/UiPaint.h"
 
 namespace {
@@ -88,13 +89,13 @@ TEST_F(SelectionBarTest, ThePickerTheSwitchAndTheForegroundHideIt) {
     bar->UpdatePosition();
     EXPECT_EQ(bar->isVisible(), app.MainFrame()->isActiveWindow());
     SelectionBarForceShow() = true;
-    // 40368 switches it off at once and remembers it.
-    EXPECT_TRUE(CommandEnabled(40368));
-    ASSERT_TRUE(Commands().Run(40368));
+    // kIdViewSelectionBar switches it off at once and remembers it.
+    EXPECT_TRUE(CommandEnabled(kIdViewSelectionBar));
+    ASSERT_TRUE(Commands().Run(kIdViewSelectionBar));
     EXPECT_FALSE(bar->IsEnabled());
     EXPECT_FALSE(bar->isVisible());
     EXPECT_EQ(GetProfileInt("UI", "SelectionBar", 1), 0);
-    ASSERT_TRUE(Commands().Run(40368));
+    ASSERT_TRUE(Commands().Run(kIdViewSelectionBar));
     EXPECT_TRUE(bar->isVisible());
     // The stroke chip opens the picker for the stroke; a button runs its command.
     ColourPickRequest answer;
@@ -115,7 +116,7 @@ TEST_F(SelectionBarTest, ThePickerTheSwitchAndTheForegroundHideIt) {
     EXPECT_EQ(bar->StrokeColour(), RGB(200, 10, 10));
     ColourPickerTestPreset() = nullptr;
     const int before = Count();
-    click(SelectionBarItemKind::CommandButton, 5138);
+    click(SelectionBarItemKind::CommandButton, kIdEditDelete);
     EXPECT_EQ(Count(), before - 1);
     bar->UpdatePosition();
     EXPECT_FALSE(bar->isVisible());

@@ -1,5 +1,6 @@
 #include "ui/CUiBarBase.h"
 
+#include "platform/commands/command_ids.h"
 #include "platform/commands/commands.h"
 #include "ui/UiFrame.h"
 #include "ui/UiPaint.h"
@@ -30,7 +31,9 @@ public:
 // Records what the bar asks the frame.
 class RecordingFrame : public UiFrame {
 public:
-    std::string CommandString(unsigned id) const override { return id == 4001 ? "Shows a tip\nTip of the day" : ""; }
+    std::string CommandString(unsigned id) const override {
+        return id == kIdTipOfTheDay ? "Shows a tip\nTip of the day" : "";
+    }
     QWidget* ShownMenuBar() const override { return nullptr; }
     bool RunCommand(unsigned id) override {
         ran.push_back(id);
@@ -48,11 +51,11 @@ protected:
         bar.resize(300, 40);
         bar.m_items = {
             UiBarItem{0, CRect{0, 0, 20, 20}, true, false, ""},       // separator
-            UiBarItem{5030, CRect{0, 0, 40, 20}, true, false, ""},    // wins the overlap
-            UiBarItem{5032, CRect{20, 0, 60, 20}, true, false, ""},
-            UiBarItem{5040, CRect{60, 0, 100, 20}, false, false, ""}, // disabled
-            UiBarItem{40364, CRect{100, 0, 140, 20}, true, false, ""},
-            UiBarItem{40365, CRect{140, 0, 180, 20}, true, false, ""},
+            UiBarItem{kIdDrawPolyline, CRect{0, 0, 40, 20}, true, false, ""}, // wins the overlap
+            UiBarItem{kIdDrawRectangle, CRect{20, 0, 60, 20}, true, false, ""},
+            UiBarItem{kIdDrawCircle, CRect{60, 0, 100, 20}, false, false, ""}, // disabled
+            UiBarItem{kIdViewSearchCommands, CRect{100, 0, 140, 20}, true, false, ""},
+            UiBarItem{kIdViewDarkTheme, CRect{140, 0, 180, 20}, true, false, ""},
         };
         bar.show();
     }
@@ -84,7 +87,7 @@ TEST_F(UiBarBaseTest, OnlyAPressAndReleaseOnOneEnabledItemRunsIt) {
         std::vector<int> zones;
     };
     const Case cases[] = {
-        {QPoint(10, 5), QPoint(12, 6), {5030}, {}},  // one item
+        {QPoint(10, 5), QPoint(12, 6), {kIdDrawPolyline}, {}},  // one item
         {QPoint(10, 5), QPoint(50, 5), {}, {}},      // released over another
         {QPoint(70, 5), QPoint(70, 5), {}, {}},      // disabled
         {QPoint(50, 35), QPoint(60, 35), {}, {0}},   // one extra zone
@@ -114,15 +117,17 @@ TEST_F(UiBarBaseTest, OnlyAPressAndReleaseOnOneEnabledItemRunsIt) {
     QTest::mouseMove(&bar, QPoint(45, 5));
     QTest::mouseMove(&bar, QPoint(150, 35));
     EXPECT_EQ(bar.m_hot, 1001);
-    EXPECT_EQ(frame.prompts, (std::vector<unsigned>{5032, 0}));
+    EXPECT_EQ(frame.prompts, (std::vector<unsigned>{kIdDrawRectangle, 0}));
 }
 
 TEST_F(UiBarBaseTest, TheUpdatePassWritesStatesAndRepaintsOnlyOnAChange) {
     CommandRegistry registry;
     int check = 0;
-    registry.AddHandler(CommandLevel::View, 5030, [] {});
-    registry.AddUpdateHandler(CommandLevel::View, 5030, [&](CommandUpdate& ui) { ui.SetCheck(check); });
-    // 5032 and 5040 have no handler: disabled. 40364 and 40365 stay as they are.
+    registry.AddHandler(CommandLevel::View, kIdDrawPolyline, [] {});
+    registry.AddUpdateHandler(CommandLevel::View, kIdDrawPolyline,
+                              [&](CommandUpdate& ui) { ui.SetCheck(check); });
+    // kIdDrawRectangle and kIdDrawCircle have no handler: disabled.
+    // kIdViewSearchCommands and kIdViewDarkTheme stay as they are.
     EXPECT_TRUE(bar.OnUpdateCmdUI(registry));
     EXPECT_TRUE(bar.m_items[1].enabled);
     EXPECT_FALSE(bar.m_items[2].enabled);
@@ -148,7 +153,7 @@ TEST_F(UiBarBaseTest, TheUpdatePassWritesStatesAndRepaintsOnlyOnAChange) {
 TEST_F(UiBarBaseTest, IconItemsWithoutADrawingShowTwoLettersOfTheirName) {
     // An id without a drawing and with a name shows its letters, one with
     // neither shows nothing.
-    bar.m_items = {UiBarItem{4001, CRect{0, 0, 40, 40}, true, false, ""},
+    bar.m_items = {UiBarItem{kIdTipOfTheDay, CRect{0, 0, 40, 40}, true, false, ""},
                    UiBarItem{99999, CRect{40, 0, 80, 40}, true, false, ""}};
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
     bar.repaint();

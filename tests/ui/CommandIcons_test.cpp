@@ -4,6 +4,7 @@
 #include "app/CommandResources.h"
 #include "app/app_fixture.h"
 #include "platform/commands/command_actions.h"
+#include "platform/commands/command_ids.h"
 #include "ui/CommandIconEngine.h"
 #include "ui/UiTheme.h"
 
@@ -85,8 +86,14 @@ protected:
 
 TEST_F(CommandIconsTest, EveryMenuAndToolbarCommandDrawsItsOwnPicture) {
     // Rows that share one drawing.
-    const std::map<unsigned, unsigned> shared = {{5079, 5078}, {5129, 5059}, {5102, 5064}, {5061, 5060}, {5128, 5092},
-                                                {57617, 57616}, {57618, 57616}, {57619, 57616}};
+    const std::map<unsigned, unsigned> shared = {{kIdDrawArc2Points, kIdDrawArcFromCenter},
+                                                 {kIdTransformSymmetricCopy2, kIdTransformSymmetricCopy},
+                                                 {kIdTransformMirrorWithoutCopy, kIdTransformMirror},
+                                                 {kIdTransformPolarCopy, kIdTransformAngularArray},
+                                                 {kIdDimOuterArrowHorizontal, kIdDimOuterArrow},
+                                                 {kIdFileMruFirst + 1, kIdFileMruFirst},
+                                                 {kIdFileMruFirst + 2, kIdFileMruFirst},
+                                                 {kIdFileMruFirst + 3, kIdFileMruFirst}};
     std::map<QByteArray, unsigned> seen;
     const std::vector<unsigned> ids = MenuAndToolbarIds(ProgramResources());
     EXPECT_GT(ids.size(), 150u);
@@ -112,7 +119,7 @@ TEST_F(CommandIconsTest, EveryMenuAndToolbarCommandDrawsItsOwnPicture) {
 }
 
 TEST_F(CommandIconsTest, LargerSquaresDrawTheSameShapesWithTheSamePen) {
-    for (unsigned id : {5030u, 5032u, 57603u, 40225u, 5138u}) {
+    for (unsigned id : {kIdDrawPolyline, kIdDrawRectangle, kIdFileSave, kIdDrawBox, kIdEditDelete}) {
         QRect small = InkBox(Icon(id, 20, RGB(0, 0, 0), 1.0f, false));
         QRect large = InkBox(Icon(id, 40, RGB(0, 0, 0), 1.0f, false));
         // Twice the box, the pen's width not doubled.
@@ -129,30 +136,30 @@ TEST_F(CommandIconsTest, AccentsFollowTheGroupsAndTheirExceptions) {
         const COLORREF arrange = dark ? RGB(167, 139, 250) : RGB(124, 58, 237);
         const COLORREF view = dark ? RGB(56, 189, 248) : RGB(2, 132, 199);
         const COLORREF red = dark ? RGB(248, 113, 113) : RGB(220, 38, 38);
-        EXPECT_EQ(GetCommandAccent(5000), draw);
-        EXPECT_EQ(GetCommandAccent(5043), draw);
-        EXPECT_EQ(GetCommandAccent(40143), draw);
-        EXPECT_EQ(GetCommandAccent(40374), arrange);
-        EXPECT_EQ(GetCommandAccent(40377), view);
-        EXPECT_EQ(GetCommandAccent(5138), red);
-        EXPECT_EQ(GetCommandAccent(57600), GetUiTheme().accent);
+        EXPECT_EQ(GetCommandAccent(kIdDrawText), draw);
+        EXPECT_EQ(GetCommandAccent(kIdEditSelect), draw);
+        EXPECT_EQ(GetCommandAccent(kIdModifySelectedObject), draw);
+        EXPECT_EQ(GetCommandAccent(kIdModifyRemoveFade), arrange);
+        EXPECT_EQ(GetCommandAccent(kIdViewPanTool), view);
+        EXPECT_EQ(GetCommandAccent(kIdEditDelete), red);
+        EXPECT_EQ(GetCommandAccent(kIdFileNew), GetUiTheme().accent);
         // Delete is all red, without a base part.
-        EXPECT_TRUE(OnlyColour(Icon(5138, 48, RGB(0, 0, 0), 2.0f, true), red));
+        EXPECT_TRUE(OnlyColour(Icon(kIdEditDelete, 48, RGB(0, 0, 0), 2.0f, true), red));
         // Send to back: accent square and base outline.
-        QImage back = Icon(5009, 48, RGB(0, 0, 0), 2.0f, true);
-        EXPECT_TRUE(HasColour(back, GetCommandAccent(5009)));
+        QImage back = Icon(kIdArrangeSendToBack, 48, RGB(0, 0, 0), 2.0f, true);
+        EXPECT_TRUE(HasColour(back, GetCommandAccent(kIdArrangeSendToBack)));
         EXPECT_TRUE(HasColour(back, RGB(0, 0, 0)));
     }
     // A disabled button: one colour, no tint, accent part included.
     const COLORREF border = GetUiTheme().border;
-    for (unsigned id : {5032u, 5040u, 5138u, 5133u})
+    for (unsigned id : {kIdDrawRectangle, kIdDrawCircle, kIdEditDelete, kIdEditLayer})
         EXPECT_TRUE(OnlyColour(Icon(id, 48, border, 2.0f, false), border)) << id;
     // The theme switch: a moon in the light theme, a sun in the dark one,
     // both in the base colour only.
     SetDarkTheme(false);
-    QImage moon = Icon(40365, 48, RGB(0, 0, 0), 2.0f, true);
+    QImage moon = Icon(kIdViewDarkTheme, 48, RGB(0, 0, 0), 2.0f, true);
     SetDarkTheme(true);
-    QImage sun = Icon(40365, 48, RGB(0, 0, 0), 2.0f, true);
+    QImage sun = Icon(kIdViewDarkTheme, 48, RGB(0, 0, 0), 2.0f, true);
     EXPECT_NE(moon, sun);
     EXPECT_TRUE(OnlyColour(moon, RGB(0, 0, 0)));
     EXPECT_TRUE(OnlyColour(sun, RGB(0, 0, 0)));

@@ -1,6 +1,7 @@
 #include "ui/CommandNames.h"
 
 #include "app/CMainFrame.h"
+#include "platform/commands/command_ids.h"
 #include "ui/CModernStatus.h"
 #include "app/app_fixture.h"
 #include "platform/Profile.h"
@@ -61,24 +62,26 @@ void ExpectNoStraySeparators(const QWidget* menu, const QString& path) {
 
 TEST_F(CommandNamesTest, NamesComeFromTheTableTheStringsOrTheShownMenu) {
     // Without a frame only the table answers.
-    EXPECT_EQ(GetCommandName(5043), "Select");
-    EXPECT_EQ(GetCommandName(57604), "");
+    EXPECT_EQ(GetCommandName(kIdEditSelect), "Select");
+    EXPECT_EQ(GetCommandName(kIdFileSaveAs), "");
     WriteProfileInt("UI", "ClassicToolbars", 1); // the menu bar shown
     CMainFrame frame;
     struct Case {
         unsigned id;
         const char* name;
     };
-    // 5043's string says "Rectangle Selection": the table wins. 57604 takes
-    // its string's tool tip, 5136 and 40391 (no string) their menu text.
-    for (Case c : {Case{5043, "Select"}, Case{57604, "Save As"}, Case{40129, "Walk in and out of Object using the Arrow keys, Page Down and Page Up"},
-                   Case{5136, "Import"}, Case{40391, "Calligraphic Pen Settings"}, Case{99999, ""}})
+    // kIdEditSelect's string says "Rectangle Selection": the table wins. kIdFileSaveAs takes
+    // its string's tool tip, kIdFileImport and kIdDrawCalligraphicPenSettings (no string) their menu text.
+    for (Case c : {Case{kIdEditSelect, "Select"}, Case{kIdFileSaveAs, "Save As"},
+                   Case{kIdViewWalkIn, "Walk in and out of Object using the Arrow keys, Page Down and Page Up"},
+                   Case{kIdFileImport, "Import"},
+                   Case{kIdDrawCalligraphicPenSettings, "Calligraphic Pen Settings"}, Case{99999, ""}})
         EXPECT_EQ(GetCommandName(c.id), c.name) << c.id;
     // While the menu bar is hidden, the menus answer nothing.
     frame.menuBar()->hide();
-    EXPECT_EQ(GetCommandName(5136), "");
-    EXPECT_EQ(GetCommandName(57604), "Save As");
-    EXPECT_EQ(FindMenuItemText(nullptr, 5136), "");
+    EXPECT_EQ(GetCommandName(kIdFileImport), "");
+    EXPECT_EQ(GetCommandName(kIdFileSaveAs), "Save As");
+    EXPECT_EQ(FindMenuItemText(nullptr, kIdFileImport), "");
 }
 
 TEST_F(CommandNamesTest, GroupsHoldTheirCommandsAndNothingOutside) {
@@ -88,8 +91,8 @@ TEST_F(CommandNamesTest, GroupsHoldTheirCommandsAndNothingOutside) {
         EXPECT_EQ(GetRailGroupName(outside), "") << outside;
     EXPECT_TRUE(GetRailGroupCommands(5).empty());
     std::vector<int> annotate = GetRailGroupCommands(2);
-    EXPECT_NE(std::find(annotate.begin(), annotate.end(), 5127), annotate.end());
-    EXPECT_EQ(std::find(annotate.begin(), annotate.end(), 5128), annotate.end());
+    EXPECT_NE(std::find(annotate.begin(), annotate.end(), kIdDimOuterArrowVertical), annotate.end());
+    EXPECT_EQ(std::find(annotate.begin(), annotate.end(), kIdDimOuterArrowHorizontal), annotate.end());
     EXPECT_EQ(CommandNameTable().size(), 100u);
 }
 
@@ -108,7 +111,7 @@ TEST_F(CommandNamesTest, TheMainMenuIsPrunedUnlessAskedToShowEverything) {
         CMainFrame frame;
         std::set<unsigned> ids;
         CollectIds(frame.menuBar(), ids);
-        const bool hasTop = ids.count(40147) != 0;
+        const bool hasTop = ids.count(kIdViewTop) != 0;
         EXPECT_EQ(hasTop, !c.pruned) << (c.value ? c.value : "unset");
         EXPECT_EQ(Popup(frame.menuBar(), "Tools") != nullptr, true);
         EXPECT_EQ(Popup(Popup(frame.menuBar(), "Tools"), "ToolBars") != nullptr, !c.pruned);
@@ -126,11 +129,15 @@ TEST_F(CommandNamesTest, EachShellLosesItsOwnCommandsAndTheActionsStay) {
         EXPECT_EQ(frame.ModernStatus() != nullptr, modern);
         std::set<unsigned> ids;
         CollectIds(frame.menuBar(), ids);
-        for (unsigned id : {57639u, 40305u, 40306u, 40307u, 40147u, 40235u, 40303u})
+        for (unsigned id : {kIdEditPasteSpecial, kIdMacroNew, kIdMacroEdit, kIdMacroRun, kIdViewTop,
+                            kIdViewCameraSetting, kIdToolsAddinSettings})
             EXPECT_EQ(ids.count(id), 0u) << id;
-        for (unsigned id : {59393u, 5147u, 5144u, 40366u, 5148u, 5159u})
+        for (unsigned id : {kIdViewStatusBar, kIdViewInfoBar, kIdViewZoomBar, kIdViewClassicToolbars,
+                            kIdToolbarStandard, kIdToolbarLibrary})
             EXPECT_EQ(ids.count(id) != 0, !modern) << id << " modern " << modern;
-        for (unsigned id : {57600u, 5030u, 40364u, 5153u, 40225u, 40133u, 40233u, 40276u, 40141u, 57667u, 5042u, 5052u})
+        for (unsigned id : {kIdFileNew, kIdDrawPolyline, kIdViewSearchCommands, kIdHelpTipOfTheDay,
+                            kIdDrawBox, kIdDrawLoftSurface, kIdModifySurfaceSmoothing, kIdModifySurfaceCap,
+                            kIdDrawVolumeFromSurface, kIdHelpTopics, kIdStyleSolid, kIdWidthThick})
             EXPECT_EQ(ids.count(id), 1u) << id;
         // The titles stay; Tools > Macro goes, ToolBars with the modern shell.
         const QStringList titles = {"File", "Edit", "View", "Draw", "Dimension", "Modify", "Transform", "Arrange",
@@ -142,8 +149,8 @@ TEST_F(CommandNamesTest, EachShellLosesItsOwnCommandsAndTheActionsStay) {
         EXPECT_EQ(Popup(tools, "ToolBars") != nullptr, !modern);
         ExpectNoStraySeparators(frame.menuBar(), "menu");
         // Items left the menus; the actions and their keys did not.
-        ASSERT_NE(frame.Actions().Action(57639), nullptr);
-        EXPECT_NE(frame.Actions().Action(40147), nullptr);
+        ASSERT_NE(frame.Actions().Action(kIdEditPasteSpecial), nullptr);
+        EXPECT_NE(frame.Actions().Action(kIdViewTop), nullptr);
     }
 }
 
@@ -155,11 +162,11 @@ TEST_F(CommandNamesTest, PruningKeepsTheFirstOfTwinsAndDropsSeparatorsOnlyMenus)
     };
     QMenu menu;
     menu.addSeparator();
-    QAction* first = item(menu, 5030);
+    QAction* first = item(menu, kIdDrawPolyline);
     menu.addSeparator();
     menu.addSeparator();
-    item(menu, 40147); // unfinished
-    item(menu, 5030);  // a twin
+    item(menu, kIdViewTop); // unfinished
+    item(menu, kIdDrawPolyline);  // a twin
     menu.addSeparator();
     QMenu* separators = menu.addMenu("Only separators");
     separators->addSeparator();
@@ -170,8 +177,8 @@ TEST_F(CommandNamesTest, PruningKeepsTheFirstOfTwinsAndDropsSeparatorsOnlyMenus)
     EXPECT_EQ(menu.actions()[0], first);
     EXPECT_FALSE(IsMenuSeparator(&menu, 0));
     EXPECT_FALSE(IsMenuSeparator(&menu, 5));
-    EXPECT_TRUE(IsUnfinishedCommand(5147, true));
-    EXPECT_FALSE(IsUnfinishedCommand(5147, false));
-    EXPECT_TRUE(IsUnfinishedCommand(40224, false));
+    EXPECT_TRUE(IsUnfinishedCommand(kIdViewInfoBar, true));
+    EXPECT_FALSE(IsUnfinishedCommand(kIdViewInfoBar, false));
+    EXPECT_TRUE(IsUnfinishedCommand(kIdModifyFfd4, false));
     PruneUnfinishedCommands(nullptr, true); // nothing to prune
 }

@@ -43,4 +43,15 @@ enum ControlId : unsigned {
     kDockCommandBar = 59437,
     kDockAssistant = 59438,
     kDockUpdateBar = 59439,
+
+    // The side panel and the command bar: the entries of the panel's own
+    // pop-up menus (the library box's menu, the font menu's last entry) and
+    // the in-place editors' object names.
+    kPanelMenuAddLibraryFile = 28673,
+    kPanelMenuMoreLibraries = 28674,
+    kPanelMenuAddSelection = 28675,
+    kPanelMenuAddFiles = 28676,
+    kPanelMoreFonts = 900,
+    kPanelValueEdit = 31233,
+    kCommandBarEdit = 31234,
 };

@@ -9,6 +9,7 @@
 #include "figures/constraints/CConstraint.h"
 #include "figures/text/CTextCad.h"
 #include "figures/text/dimensions/CDim.h"
+#include "platform/commands/command_ids.h"
 #include "platform/format.h"
 #include "ui/CommandIcons.h"
 #include "ui/UiFrame.h"
@@ -744,7 +745,8 @@ void CModernPanel::PaintConstraintRow(QPainter& dc, const PanelRow& row, int i) 
                          1.5 * s, t.textMuted, s);
     }
     if (hot)
-        PaintCommandIcon(dc, 5138, ToRectF(row.deleteRect), m_hotPart == 9 ? t.accent : t.textMuted, 0.8f * s, true);
+        PaintCommandIcon(dc, kIdEditDelete, ToRectF(row.deleteRect), m_hotPart == 9 ? t.accent : t.textMuted,
+                         0.8f * s, true);
 }
 
 void CModernPanel::PaintLayers(QPainter& dc) {
@@ -776,8 +778,8 @@ void CModernPanel::PaintLayers(QPainter& dc) {
             PaintLine(dc, {cx, cy + 0.6 * r}, {cx + r, cy - 0.4 * r}, colour, pen);
             break;
         default:
-            PaintCommandIcon(dc, 5138, QRectF(cx - Scale(8), cy - Scale(8), Scale(16), Scale(16)), colour, 0.8f * s,
-                             true);
+            PaintCommandIcon(dc, kIdEditDelete, QRectF(cx - Scale(8), cy - Scale(8), Scale(16), Scale(16)),
+                             colour, 0.8f * s, true);
             break;
         }
     }
@@ -914,7 +916,8 @@ void CModernPanel::PaintLibraryCell(QPainter& dc, const CRect& cell, const std::
         dc.drawImage(QPoint(area.left, area.top), *preview);
     } else {
         const double cx = (area.left + area.right) / 2.0, cy = (area.top + area.bottom) / 2.0;
-        PaintCommandIcon(dc, 40273, QRectF(cx - Scale(10), cy - Scale(10), Scale(20), Scale(20)), t.border, s, true);
+        PaintCommandIcon(dc, kIdLibrary, QRectF(cx - Scale(10), cy - Scale(10), Scale(20), Scale(20)),
+                         t.border, s, true);
     }
     dc.setFont(GetUiFont(s, 8, false));
     Text(dc, CRect{cell.left + Scale(4), cell.bottom - Scale(22), cell.right - Scale(4), cell.bottom - Scale(4)}, item,

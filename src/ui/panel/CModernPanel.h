@@ -1,5 +1,5 @@
 #pragma once
-// The side panel of the modern shell (bar 59436, docked on the right, a fixed
+// The side panel of the modern shell (kDockPanel, docked on the right, a fixed
 // Scale(264) + 1 wide). Its "Properties" tab shows the selection's style,
 // size, text format and constraints, or the drawing's page set-up when
 // nothing is selected, then the layer list with its four header buttons and
@@ -163,9 +163,10 @@ public:
     bool SetConstraintValueFromPanel(CConstraint* constraint, double value);
     int FindConstraintRow(int n);
     // ---- constraint commands (CModernPanelConstraints.cpp)
-    // Starts the view's constraint tool (40327..40335, 40344) for a pick of
-    // a second object, with a prompt row; false, doing nothing, unless there
-    // is a drawing, a view and exactly one selected figure.
+    // Starts the view's constraint tool (kIdModifyPointConstraint..kIdConstraintVertical,
+    // kIdModifyDistanceConstraint) for a pick of a second object, with a
+    // prompt row; false, doing nothing, unless there is a drawing, a view and
+    // exactly one selected figure.
     bool StartConstraintFromPanel(unsigned command);
     // Removes the constraint of a constraint row (index into m_rows) as one
     // "cdel" undo step; false for any other row or a constraint gone.
@@ -241,7 +242,7 @@ public:
     bool SetRowValue(const std::string& label, const std::string& text);
     bool ClickLayerEye(const std::string& name);
 
-    // The in-place editor (control 31233), or null before its first use.
+    // The in-place editor (kPanelValueEdit), or null before its first use.
     QLineEdit* Editor() const { return m_edit; }
     // Tests: how many rebuilds ran.
     int RebuildCount() const { return m_rebuildCount; }
@@ -272,7 +273,7 @@ public:
     // that name) and shows it. The library's name, or empty with a sentence
     // in error (empty too when the user declined the replacement).
     std::string OpenLibraryFile(const std::string& path, std::string& error);
-    // "Add selection to library..." (the library menu and the view's 40380).
+    // "Add selection to library..." (the library menu and the view's kIdAddSelectionToLibrary).
     void AddSelectionToLibrary();
     // The selection as one item of the library, written into the user folder.
     bool SaveSelectionAsItem(const std::string& library, const std::string& item, std::string& error);
@@ -291,7 +292,7 @@ public:
     // fragment in error ("could not be opened"); the drawing is as before.
     std::unique_ptr<CFigure> MakeItemFromFile(CDC* dc, const std::string& path, std::string& error);
     // The library box's menu at its left bottom corner, and what its entry
-    // (28673..28676, or 1..n for the libraries in list order) does.
+    // (kPanelMenuAddLibraryFile..kPanelMenuAddFiles, or 1..n for the libraries in list order) does.
     void OpenLibraryMenu();
     void RunLibraryMenuChoice(int id);
     // ---- end of libraries

@@ -12,6 +12,7 @@
 #include "drawing/CDraw.h"
 #include "figures/base/CFigure.h"
 #include "figures/constraints/CConstraint.h"
+#include "platform/commands/command_ids.h"
 #include "platform/commands/commands.h"
 #include "ui/UiPaint.h"
 #include "ui/UiText.h"
@@ -36,16 +37,16 @@ struct AddConstraintEntry {
 // The "+ Add constraint" menu, in order: the commands of the view's
 // constraint tools.
 constexpr AddConstraintEntry kAddConstraintMenu[] = {
-    {"Distance...", 40344, PromptForm::Ends},
-    {"Parallel", 40329, PromptForm::Edges},
-    {"Perpendicular", 40330, PromptForm::Edges},
-    {"Colinear", 40332, PromptForm::Edges},
-    {"Equal length", 40333, PromptForm::Edges},
-    {"Point (coincident)", 40327, PromptForm::Ends},
-    {"Vector (same direction)", 40328, PromptForm::Edges},
+    {"Distance...", kIdModifyDistanceConstraint, PromptForm::Ends},
+    {"Parallel", kIdConstraintParallel, PromptForm::Edges},
+    {"Perpendicular", kIdConstraintPerpendicular, PromptForm::Edges},
+    {"Colinear", kIdConstraintColinear, PromptForm::Edges},
+    {"Equal length", kIdConstraintEqual, PromptForm::Edges},
+    {"Point (coincident)", kIdModifyPointConstraint, PromptForm::Ends},
+    {"Vector (same direction)", kIdConstraintVector, PromptForm::Edges},
     {nullptr, 0, PromptForm::Edges},
-    {"Horizontal", 40331, PromptForm::Level},
-    {"Vertical", 40335, PromptForm::Level},
+    {"Horizontal", kIdConstraintHorizontal, PromptForm::Level},
+    {"Vertical", kIdConstraintVertical, PromptForm::Level},
 };
 
 // Any command the menu does not offer asks for edges.

@@ -16,6 +16,7 @@
 #include "geometry/images/CImageFile.h"
 #include "platform/Profile.h"
 #include "platform/app_folders.h"
+#include "platform/commands/control_ids.h"
 #include "platform/file_dialog.h"
 #include "platform/file_io.h"
 #include "platform/format.h"
@@ -49,12 +50,6 @@ constexpr char kDefaultLibrary[] = "My library";
 // on the longer side.
 constexpr double kLongestPictureMm = 200.0;
 constexpr int kLongestPicturePixels = 2048;
-
-// The library menu's own entries.
-constexpr int kMenuAddLibraryFile = 28673;
-constexpr int kMenuMoreLibraries = 28674;
-constexpr int kMenuAddSelection = 28675;
-constexpr int kMenuAddFiles = 28676;
 
 std::string LowerExtension(const std::string& path) {
     std::string extension = FileExtension(path);
@@ -525,25 +520,27 @@ void CModernPanel::OpenLibraryMenu() {
     if (!names.empty())
         items.push_back(PanelMenuItem{});
     CDraw* drawing = FindDocument();
-    entry(kMenuAddSelection, "Add selection to library...", false, !drawing || drawing->GetSelectedCount() == 0);
-    entry(kMenuAddFiles, "Add files as items...");
+    entry(kPanelMenuAddSelection, "Add selection to library...", false,
+          !drawing || drawing->GetSelectedCount() == 0);
+    entry(kPanelMenuAddFiles, "Add files as items...");
     items.push_back(PanelMenuItem{});
-    entry(kMenuAddLibraryFile, "Add library from file...");
-    entry(kMenuMoreLibraries, "Get more libraries...", false, GetProfileString("Library", "MoreUrl").empty());
+    entry(kPanelMenuAddLibraryFile, "Add library from file...");
+    entry(kPanelMenuMoreLibraries, "Get more libraries...", false,
+          GetProfileString("Library", "MoreUrl").empty());
     RunLibraryMenuChoice(RunPanelMenu(items, CPoint{m_libraryBoxRect.left, m_libraryBoxRect.bottom}));
 }
 
 void CModernPanel::RunLibraryMenuChoice(int id) {
-    if (id == kMenuAddSelection) {
+    if (id == kPanelMenuAddSelection) {
         AddSelectionToLibrary();
-    } else if (id == kMenuAddFiles) {
+    } else if (id == kPanelMenuAddFiles) {
         AddFilesAsItems();
-    } else if (id == kMenuMoreLibraries) {
+    } else if (id == kPanelMenuMoreLibraries) {
         const std::string address = GetProfileString("Library", "MoreUrl");
         if (!address.empty() && !OpenWebPage(address))
             ShowMessageBox("Could not open " + address + ".", kMessageBoxOk, "Get more libraries",
                            kMessageBoxIconWarning);
-    } else if (id == kMenuAddLibraryFile) {
+    } else if (id == kPanelMenuAddLibraryFile) {
         OpenFileRequest request;
         request.filters = {{"OrvoCAD library (*.ovd)", "*.ovd"}};
         std::string path, error;

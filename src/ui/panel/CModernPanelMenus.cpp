@@ -6,6 +6,7 @@
 #include "drawing/CDraw.h"
 #include "drawing/page/PagePresets.h"
 #include "figures/text/CTextCad.h"
+#include "platform/commands/control_ids.h"
 #include "platform/font_dialog.h"
 #include "platform/font_faces.h"
 #include "platform/format.h"
@@ -31,7 +32,6 @@ using MenuItem = CModernPanel::PanelMenuItem;
 const char* const kMenuFaces[15] = {"Segoe UI",  "Arial",        "Calibri",     "Cambria",       "Georgia",
                                     "Times New Roman", "Verdana", "Tahoma",     "Trebuchet MS",  "Courier New",
                                     "Consolas",  "Impact",       "Comic Sans MS", "Segoe Script", "Gabriola"};
-constexpr int kMoreFontsId = 900;
 const int kMenuSizes[20] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 24, 28, 32, 36, 40, 48, 60, 72, 96, 120, 144};
 const double kMenuScales[11][2] = {{1, 1},  {1, 2},   {1, 5},   {1, 10}, {1, 20}, {1, 50},
                                    {1, 100}, {1, 200}, {1, 500}, {2, 1},  {5, 1}};
@@ -269,7 +269,7 @@ void CModernPanel::OpenTextFormatMenu(int row) {
             items.push_back(std::move(item));
         }
         items.push_back(Separator());
-        items.push_back(Entry(kMoreFontsId, "More fonts..."));
+        items.push_back(Entry(kPanelMoreFonts, "More fonts..."));
         break;
     case PanelField::FontSize:
         for (int i = 0; i < 20; ++i)
@@ -298,7 +298,7 @@ void CModernPanel::OpenTextFormatMenu(int row) {
     int align = 0;
     switch (r.field) {
     case PanelField::Font:
-        if (chosen == kMoreFontsId) {
+        if (chosen == kPanelMoreFonts) {
             std::string picked = face;
             if (!ShowFontFaceDialog(picked))
                 return;

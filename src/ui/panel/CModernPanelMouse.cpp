@@ -1,5 +1,5 @@
 // The side panel's input: hit tests, hover, presses, drags, the wheel, the
-// in-place editor (control 31233) and what a typed value changes, and the
+// in-place editor (kPanelValueEdit) and what a typed value changes, and the
 // tool tips.
 
 #include "ui/panel/CModernPanel.h"
@@ -9,6 +9,7 @@
 #include "drawing/display/HoverOutline.h"
 #include "figures/base/CFigure.h"
 #include "figures/constraints/CConstraint.h"
+#include "platform/commands/control_ids.h"
 #include "platform/gdi/CDC.h"
 #include "ui/CModernSwatches.h"
 #include "ui/UiFrame.h"
@@ -88,7 +89,7 @@ void CModernPanel::EnsureEditor() {
     if (m_edit)
         return;
     m_edit = new QLineEdit(this);
-    m_edit->setObjectName(QStringLiteral("31233"));
+    m_edit->setObjectName(QString::number(kPanelValueEdit));
     m_edit->setFrame(false);
     m_edit->hide();
     m_edit->installEventFilter(this);

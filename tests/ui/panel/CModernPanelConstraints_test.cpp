@@ -5,6 +5,7 @@
 #include "app/dialog_answer_widgets.h"
 #include "figures/constraints/CConstraint.h"
 #include "figures/lines/CLine.h"
+#include "platform/commands/command_ids.h"
 #include "platform/dialog_answer.h"
 #include "ui/UiText.h"
 
@@ -123,15 +124,16 @@ TEST_F(PanelConstraintsTest, TheAddConstraintMenuStartsAGuidedPickWithItsPrompt)
         CFigure* selected;
         std::string prompt;
     } cases[] = {
-        {"Distance...", 40344, other, "Click an end of " + unnamed + ends},
-        {"Parallel", 40329, wall, "Click an edge of Wall" + edges},
-        {"Perpendicular", 40330, wall, "Click an edge of Wall" + edges},
-        {"Colinear", 40332, wall, "Click an edge of Wall" + edges},
-        {"Equal length", 40333, wall, "Click an edge of Wall" + edges},
-        {"Point (coincident)", 40327, wall, "Click an end of Wall" + ends},
-        {"Vector (same direction)", 40328, wall, "Click an edge of Wall" + edges},
-        {"Horizontal", 40331, wall, "Click the edge of Wall to keep level (Esc cancels)"},
-        {"Vertical", 40335, other, "Click the edge of " + unnamed + " to keep level (Esc cancels)"},
+        {"Distance...", kIdModifyDistanceConstraint, other, "Click an end of " + unnamed + ends},
+        {"Parallel", kIdConstraintParallel, wall, "Click an edge of Wall" + edges},
+        {"Perpendicular", kIdConstraintPerpendicular, wall, "Click an edge of Wall" + edges},
+        {"Colinear", kIdConstraintColinear, wall, "Click an edge of Wall" + edges},
+        {"Equal length", kIdConstraintEqual, wall, "Click an edge of Wall" + edges},
+        {"Point (coincident)", kIdModifyPointConstraint, wall, "Click an end of Wall" + ends},
+        {"Vector (same direction)", kIdConstraintVector, wall, "Click an edge of Wall" + edges},
+        {"Horizontal", kIdConstraintHorizontal, wall, "Click the edge of Wall to keep level (Esc cancels)"},
+        {"Vertical", kIdConstraintVertical, other,
+         "Click the edge of " + unnamed + " to keep level (Esc cancels)"},
     };
     for (const auto& c : cases) {
         Select({c.selected});
@@ -180,7 +182,7 @@ TEST_F(PanelConstraintsTest, AGuidedPickIsRefusedWithoutExactlyOneFigure) {
     for (const auto& c : cases) {
         Select(c.selection);
         const int tool = View()->GetTool();
-        EXPECT_FALSE(panel->StartConstraintFromPanel(40329)) << c.selection.size();
+        EXPECT_FALSE(panel->StartConstraintFromPanel(kIdConstraintParallel)) << c.selection.size();
         EXPECT_EQ(panel->m_prompt, "");
         EXPECT_FALSE(Drawing()->m_selectAll);
         EXPECT_EQ(View()->GetTool(), tool) << "no command sent";
@@ -208,7 +210,7 @@ TEST_F(PanelConstraintsTest, TheGuidedPickTakesTheOtherObjectWithTheViewsClicks)
     Select({a});
     // Parallel: an edge of the selected line, then one of the unselected line,
     // which the pending select-all offers.
-    ASSERT_TRUE(panel->StartConstraintFromPanel(40329));
+    ASSERT_TRUE(panel->StartConstraintFromPanel(kIdConstraintParallel));
     ViewClick(CVector(50, 0, 0));
     EXPECT_TRUE(Drawing()->m_selectAll);
     ViewClick(CVector(50, 50, 0));
@@ -223,7 +225,7 @@ TEST_F(PanelConstraintsTest, TheGuidedPickTakesTheOtherObjectWithTheViewsClicks)
 
     // Distance: an end of each, the distance answered in its dialog; its
     // second end ends the pick too.
-    ASSERT_TRUE(panel->StartConstraintFromPanel(40344));
+    ASSERT_TRUE(panel->StartConstraintFromPanel(kIdModifyDistanceConstraint));
     ViewClick(CVector(0, 0, 0));
     McpAnswerDialog({{1000, "30"}}, 1);
     const std::vector<CVector> ends = b->GetOutlinePolylines().at(0);

@@ -13,6 +13,8 @@
 #include "figures/lines/CLine.h"
 #include "platform/app_folders.h"
 #include "platform/bytes.h"
+#include "platform/commands/command_ids.h"
+#include "platform/commands/control_ids.h"
 #include "platform/dialog_answer.h"
 #include "platform/gdi/CDC.h"
 #include "support/failing_write_calls.h"
@@ -439,7 +441,7 @@ TEST_F(PanelLibrariesTest, AUserFolderThatCannotBeMadeIsReported) {
 // ---- Add selection to library -------------------------------------------------------------
 
 TEST_F(PanelLibrariesTest, AddSelectionWithNothingSelectedAsksForASelection) {
-    EXPECT_TRUE(Commands().Run(40380));
+    EXPECT_TRUE(Commands().Run(kIdAddSelectionToLibrary));
     ASSERT_EQ(shownBoxes.size(), 1u);
     EXPECT_EQ(shownBoxes[0].text, "Select the objects to add first.");
     EXPECT_EQ(shownBoxes[0].caption, "Add selection to library");
@@ -473,7 +475,7 @@ TEST_F(PanelLibrariesTest, AddSelectionProposesTheFigureNameOrTheNextFreeItem) {
         Select(figures);
         panel->m_library = c.library;
         AnswerTargetDialog({{{}, 2}});
-        EXPECT_TRUE(Commands().Run(40380));
+        EXPECT_TRUE(Commands().Run(kIdAddSelectionToLibrary));
         ASSERT_EQ(seen.size(), 1u);
         EXPECT_EQ(seen[0].title, "Add selection to library");
         EXPECT_EQ(seen[0].library, c.proposedLibrary);
@@ -490,7 +492,7 @@ TEST_F(PanelLibrariesTest, AddSelectionWritesAUserCopyOfAProgramLibrary) {
     Select({chair});
     const std::vector<std::uint8_t> program = Bytes(programLibrary);
     AnswerTargetDialog({{{}, 1}});
-    EXPECT_TRUE(Commands().Run(40380));
+    EXPECT_TRUE(Commands().Run(kIdAddSelectionToLibrary));
     EXPECT_TRUE(shownBoxes.empty());
     EXPECT_EQ(NamesOf(Load(UserFile("Furniture.ovd"))), (std::vector<std::string>{"Sofa", "Door", "Chair"}));
     EXPECT_EQ(Bytes(programLibrary), program);
@@ -507,7 +509,7 @@ TEST_F(PanelLibrariesTest, ANewLibraryTypedInTheDialogGetsTheItemAndANameThatFol
     Select({Figure(0), Figure(1)});
     WriteLibrary(UserFile("Kitchen.ovd"), {"Item 1", "Item 2"});
     AnswerTargetDialog({{{{1101, "  Garden  "}}, 1}});
-    EXPECT_TRUE(Commands().Run(40380));
+    EXPECT_TRUE(Commands().Run(kIdAddSelectionToLibrary));
     ASSERT_EQ(seen.size(), 1u);
     const auto garden = Load(UserFile("Garden.ovd"));
     ASSERT_EQ(garden.size(), 1u);
@@ -533,7 +535,7 @@ TEST_F(PanelLibrariesTest, TheReplaceQuestionLoopsOnNoAndReplacesInPlaceOnYes) {
     const std::vector<std::uint8_t> before = Bytes(UserFile("Kitchen.ovd"));
     answers = {kAnswerNo};
     AnswerTargetDialog({{{}, 1}, {{}, 2}});
-    EXPECT_TRUE(Commands().Run(40380));
+    EXPECT_TRUE(Commands().Run(kIdAddSelectionToLibrary));
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[1].library, "Kitchen");
     EXPECT_EQ(seen[1].item, "Sofa");
@@ -549,7 +551,7 @@ TEST_F(PanelLibrariesTest, TheReplaceQuestionLoopsOnNoAndReplacesInPlaceOnYes) {
     shownBoxes.clear();
     answers = {kAnswerCancel};
     AnswerTargetDialog({{{}, 1}});
-    EXPECT_TRUE(Commands().Run(40380));
+    EXPECT_TRUE(Commands().Run(kIdAddSelectionToLibrary));
     EXPECT_EQ(shownBoxes.size(), 1u);
     EXPECT_EQ(Bytes(UserFile("Kitchen.ovd")), before);
 
@@ -557,7 +559,7 @@ TEST_F(PanelLibrariesTest, TheReplaceQuestionLoopsOnNoAndReplacesInPlaceOnYes) {
     shownBoxes.clear();
     answers = {kAnswerYes};
     AnswerTargetDialog({{{{1102, "SOFA"}}, 1}});
-    EXPECT_TRUE(Commands().Run(40380));
+    EXPECT_TRUE(Commands().Run(kIdAddSelectionToLibrary));
     ASSERT_EQ(shownBoxes.size(), 1u);
     EXPECT_EQ(shownBoxes[0].text, "The library 'Kitchen' already has an item named 'SOFA'. Replace it?");
     const auto items = Load(UserFile("Kitchen.ovd"));
@@ -595,7 +597,7 @@ TEST_F(PanelLibrariesTest, ADamagedLibraryIsNeverSavedOver) {
     AddRectangle(0, "Chair");
     Select({Figure(0)});
     AnswerTargetDialog({{{{1101, "Kitchen"}}, 1}});
-    EXPECT_TRUE(Commands().Run(40380));
+    EXPECT_TRUE(Commands().Run(kIdAddSelectionToLibrary));
     ASSERT_EQ(shownBoxes.size(), 1u);
     EXPECT_EQ(shownBoxes[0].text, "The library Kitchen could not be read.");
     EXPECT_EQ(shownBoxes[0].caption, "Add selection to library");
@@ -879,12 +881,12 @@ TEST_F(PanelLibraryMenuTest, TheMenuListsTheLibrariesAndTheCommandsGreyedWhereTh
         EXPECT_EQ(shown->entries[i].checked, names[i] == "Kitchen") << names[i];
     }
     const std::size_t n = names.size();
-    EXPECT_EQ(shown->entries[n + 1].id, 28675);
+    EXPECT_EQ(shown->entries[n + 1].id, kPanelMenuAddSelection);
     EXPECT_FALSE(shown->entries[n + 1].enabled); // nothing selected
-    EXPECT_EQ(shown->entries[n + 2].id, 28676);
+    EXPECT_EQ(shown->entries[n + 2].id, kPanelMenuAddFiles);
     EXPECT_TRUE(shown->entries[n + 2].enabled);
-    EXPECT_EQ(shown->entries[n + 4].id, 28673);
-    EXPECT_EQ(shown->entries[n + 5].id, 28674);
+    EXPECT_EQ(shown->entries[n + 4].id, kPanelMenuAddLibraryFile);
+    EXPECT_EQ(shown->entries[n + 5].id, kPanelMenuMoreLibraries);
     EXPECT_FALSE(shown->entries[n + 5].enabled); // no address in the profile
 
     // With a selection and an address both come alive.

@@ -4,6 +4,8 @@
 #include "ui/panel/panel_menu.h"
 #include "figures/lines/CLine.h"
 #include "figures/text/CTextCad.h"
+#include "platform/commands/command_ids.h"
+#include "platform/commands/control_ids.h"
 #include "platform/font_dialog.h"
 #include "platform/font_faces.h"
 
@@ -307,7 +309,7 @@ TEST_F(PanelMenusTest, FontMenuListsTheFacesInTheirStandIns) {
     }
     EXPECT_TRUE(shown->entries[15].separator);
     EXPECT_EQ(shown->entries[16].text, "More fonts...");
-    EXPECT_EQ(shown->entries[16].id, 900);
+    EXPECT_EQ(shown->entries[16].id, kPanelMoreFonts);
     EXPECT_EQ(FormatOf(text).face, "Georgia");
     EXPECT_TRUE(Drawing()->m_modified);
     // Ticked without regard to case.

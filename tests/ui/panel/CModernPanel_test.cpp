@@ -7,6 +7,8 @@
 #include "figures/lines/CLine.h"
 #include "figures/text/CTextCad.h"
 #include "figures/text/dimensions/CDim.h"
+#include "platform/commands/command_ids.h"
+#include "platform/commands/control_ids.h"
 #include "ui/CSelectionBar.h"
 #include "ui/UiPaint.h"
 #include "ui/UiTheme.h"
@@ -277,7 +279,7 @@ TEST_F(ModernPanelTest, EditorKeysFocusAndPresses) {
     ASSERT_TRUE(panel->FocusRow("Width"));
     QLineEdit* editor = panel->Editor();
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->objectName(), "31233");
+    EXPECT_EQ(editor->objectName(), QString::number(kPanelValueEdit));
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(editor->text(), "40");
     editor->setText("50");
@@ -447,14 +449,14 @@ TEST_F(ModernPanelTest, ToolTipsOfTheLayerSection) {
 
 TEST_F(ModernPanelTest, FocusRowShowsAHiddenPanelAndTheSwitchFollows) {
     SelectNewRectangle(0, 0, 40, 20);
-    ASSERT_TRUE(Commands().Run(40367));
+    ASSERT_TRUE(Commands().Run(kIdViewPanel));
     app.MainFrame()->UpdatePass();
     EXPECT_FALSE(panel->isVisible());
-    EXPECT_FALSE(app.MainFrame()->Actions().Action(40367)->isChecked());
+    EXPECT_FALSE(app.MainFrame()->Actions().Action(kIdViewPanel)->isChecked());
     EXPECT_TRUE(panel->FocusRow("Width"));
     EXPECT_TRUE(panel->isVisible());
     app.MainFrame()->UpdatePass();
-    EXPECT_TRUE(app.MainFrame()->Actions().Action(40367)->isChecked());
+    EXPECT_TRUE(app.MainFrame()->Actions().Action(kIdViewPanel)->isChecked());
     Key(Qt::Key_Escape);
     EXPECT_FALSE(panel->FocusRow("No such row"));
 }
