@@ -1,5 +1,7 @@
 #include "app/CSplashWnd.h"
 
+#include "platform/commands/control_ids.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QFont>
@@ -75,7 +77,7 @@ void CSplashWnd::CloseSplash() {
 
 CSplashWnd::CSplashWnd(QWidget* parent, const QImage& bitmap)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), m_bitmap(bitmap) {
-    setObjectName(QStringLiteral("200"));
+    setObjectName(QString::number(kSplashWindow));
     setFixedSize(m_bitmap.size());
     // Centred over the owner (or the screen).
     QRect over = parent ? parent->geometry() : QRect();

@@ -1,6 +1,7 @@
 #include "dialogs/CArrayAngle.h"
 
 #include "dialogs/NumberFields.h"
+#include "platform/commands/control_ids.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -12,13 +13,13 @@ constexpr char kAngle[] = "Angle of  Rotation:", kCopies[] = "Number of copies:"
 }
 
 CArrayAngle::CArrayAngle(QWidget* parent) : QDialog(parent) {
-    setObjectName("100");
+    setObjectName(QString::number(kDialogChooseAngle));
     setWindowTitle("Choose Angle");
     auto* form = new QFormLayout;
-    m_angle = AddNumberField(form, 1026, kAngle, "0");
-    m_copies = AddNumberField(form, 1027, kCopies, "0");
-    m_levels = AddNumberField(form, 1028, kLevels, "1");
-    m_distance = AddNumberField(form, 1029, kDistance, "1");
+    m_angle = AddNumberField(form, kChooseAngleRotation, kAngle, "0");
+    m_copies = AddNumberField(form, kChooseAngleCopies, kCopies, "0");
+    m_levels = AddNumberField(form, kChooseAngleLevels, kLevels, "1");
+    m_distance = AddNumberField(form, kChooseAngleLevelDistance, kDistance, "1");
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     AddOkCancelButtons(this, layout);

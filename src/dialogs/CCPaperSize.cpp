@@ -1,6 +1,7 @@
 #include "dialogs/CCPaperSize.h"
 
 #include "dialogs/DialogButtons.h"
+#include "platform/commands/control_ids.h"
 #include "platform/format.h"
 #include "platform/message_box.h"
 
@@ -47,34 +48,38 @@ void Choose(QComboBox* list, int position) {
 } // namespace
 
 CPaperPag::CPaperPag() {
-    setObjectName("111");
+    setObjectName(QString::number(kDialogPaperSettings));
     auto* grid = new QGridLayout(this);
-    m_metricRadio = Named(new QRadioButton("Metric(mm)"), 1002);
-    m_imperialRadio = Named(new QRadioButton("Imperial(inch)"), 1003);
+    m_metricRadio = Named(new QRadioButton("Metric(mm)"), kPaperMetric);
+    m_imperialRadio = Named(new QRadioButton("Imperial(inch)"), kPaperImperial);
     auto* systems = new QButtonGroup(this);
     systems->addButton(m_metricRadio);
     systems->addButton(m_imperialRadio);
     grid->addWidget(m_metricRadio, 0, 0);
     grid->addWidget(m_imperialRadio, 0, 1);
-    m_paperEdit = Named(new QLineEdit, 1129);
-    m_worldUnit = Named(new QLabel("mm"), 1127);
-    m_worldEdit = Named(new QLineEdit, 1130);
+    m_paperEdit = Named(new QLineEdit, kPaperValue);
+    m_worldUnit = Named(new QLabel("mm"), kPaperWorldUnit);
+    m_worldEdit = Named(new QLineEdit, kPaperWorldValue);
     grid->addWidget(m_paperEdit, 1, 0);
     grid->addWidget(m_worldUnit, 1, 1);
     grid->addWidget(new QLabel("="), 1, 2);
     grid->addWidget(m_worldEdit, 1, 3);
-    grid->addWidget(Named(new QLabel("units"), 1128), 1, 4);
-    m_fitBox = Named(new QCheckBox("Fit To Screen"), 1017);
+    grid->addWidget(Named(new QLabel("units"), kPaperUnitsLabel), 1, 4);
+    m_fitBox = Named(new QCheckBox("Fit To Screen"), kPaperFitToScreen);
     grid->addWidget(m_fitBox, 2, 0, 1, 2);
-    const std::pair<const char*, QComboBox**> lists[] = {{"Length format", &m_formatList},
-                                                         {"Length unit", &m_unitList},
-                                                         {"Precision", &m_precisionList},
-                                                         {"Angle unit", &m_angleList},
-                                                         {"Angle precision", &m_anglePrecisionList}};
+    const struct {
+        const char* label;
+        ControlId id;
+        QComboBox** list;
+    } lists[] = {{"Length format", kPaperLengthFormat, &m_formatList},
+                 {"Length unit", kPaperLengthUnit, &m_unitList},
+                 {"Precision", kPaperPrecision, &m_precisionList},
+                 {"Angle unit", kPaperAngleUnit, &m_angleList},
+                 {"Angle precision", kPaperAnglePrecision, &m_anglePrecisionList}};
     for (int i = 0; i < 5; ++i) {
-        grid->addWidget(new QLabel(lists[i].first), 3 + i, 0);
-        *lists[i].second = Named(new QComboBox, 1019 + i);
-        grid->addWidget(*lists[i].second, 3 + i, 1, 1, 4);
+        grid->addWidget(new QLabel(lists[i].label), 3 + i, 0);
+        *lists[i].list = Named(new QComboBox, lists[i].id);
+        grid->addWidget(*lists[i].list, 3 + i, 1, 1, 4);
     }
     m_formatList->addItems({"Decimal", "Architectural", "Engineering", "Fractional"});
     m_unitList->addItems({"Inches", "Feet", "Millimeter", "Centimeter", "Meter", "Points"});
@@ -207,7 +212,7 @@ bool CPaperPag::ReadScale() {
 }
 
 CCPaperSize::CCPaperSize(QWidget* parent) : QDialog(parent) {
-    setObjectName("111");
+    setObjectName(QString::number(kDialogPaperSettings));
     setWindowTitle("Paper Settings");
     auto* layout = new QVBoxLayout(this);
     m_form = new CPaperPag;

@@ -1,6 +1,7 @@
 #include "dialogs/CCalligraphyDlg.h"
 
 #include "dialogs/DialogButtons.h"
+#include "platform/commands/control_ids.h"
 #include "platform/format.h"
 #include "platform/message_box.h"
 
@@ -15,21 +16,21 @@
 
 namespace {
 struct Field {
-    const char* id;
+    ControlId id;
     const char* label;
     double low;
     double high;
 };
 constexpr Field kFields[4] = {
-    {"1000", "Nib width", 0.01, 1000000.0},
-    {"1001", "Nib angle (degrees)", -360.0, 360.0},
-    {"1012", "Thinnest line (% of width)", 0.0, 100.0},
-    {"1013", "Tapered ends (% of length)", 0.0, 50.0},
+    {kCalligraphyNibWidth, "Nib width", 0.01, 1000000.0},
+    {kCalligraphyNibAngle, "Nib angle (degrees)", -360.0, 360.0},
+    {kCalligraphyThinnestLine, "Thinnest line (% of width)", 0.0, 100.0},
+    {kCalligraphyTaperedEnds, "Tapered ends (% of length)", 0.0, 50.0},
 };
 } // namespace
 
 CCalligraphyDlg::CCalligraphyDlg(const CalligraphyPen& pen, QWidget* parent) : QDialog(parent) {
-    setObjectName("290");
+    setObjectName(QString::number(kDialogCalligraphicPen));
     setWindowTitle("Calligraphic Pen");
     m_values[0] = pen.width;
     m_values[1] = pen.angle;
@@ -38,7 +39,7 @@ CCalligraphyDlg::CCalligraphyDlg(const CalligraphyPen& pen, QWidget* parent) : Q
     auto* form = new QFormLayout;
     for (int i = 0; i < 4; ++i) {
         m_edits[i] = new QLineEdit(QString::fromStdString(FormatNumber(m_values[i])));
-        m_edits[i]->setObjectName(kFields[i].id);
+        m_edits[i]->setObjectName(QString::number(kFields[i].id));
         form->addRow(kFields[i].label, m_edits[i]);
     }
     auto* note = new QLabel("Any tip shape: select a closed shape, then choose the pen.");

@@ -2,6 +2,7 @@
 
 #include "dialogs/DialogButtons.h"
 #include "geometry/observer_events.h"
+#include "platform/commands/control_ids.h"
 #include "platform/format.h"
 
 #include <QGridLayout>
@@ -14,7 +15,8 @@
 #include <cmath>
 
 namespace {
-constexpr int kEditIds[8] = {1085, 1086, 1002, 1003, 1004, 1005, 1087, 1088};
+constexpr ControlId kEditIds[8] = {kCameraPositionX, kCameraPositionY, kCameraPositionZ, kCameraTargetX,
+                                   kCameraTargetY,   kCameraTargetZ,   kCameraFar,       kCameraNear};
 constexpr const char* kRows[3] = {"Camera position", "Target point", "Far and near planes"};
 
 // The number an edit holds; its old value when the text is not a number.
@@ -25,7 +27,7 @@ float ReadFloat(const QLineEdit* edit, float old) {
 } // namespace
 
 CCameraDlg::CCameraDlg(QWidget* parent) : QDialog(parent) {
-    setObjectName("253");
+    setObjectName(QString::number(kDialogCamera));
     setWindowTitle("Camera");
     setModal(false);
     auto* grid = new QGridLayout(this);
@@ -39,18 +41,18 @@ CCameraDlg::CCameraDlg(QWidget* parent) : QDialog(parent) {
         });
     }
     auto* help = new QLabel("Click the camera position, then the target");
-    help->setObjectName("1092");
+    help->setObjectName(QString::number(kCameraHelp));
     help->setToolTip("Using the mouse click your specified Camera position \nand Click again to specify you Target "
                      "Position\n(What you which to Look At)");
     grid->addWidget(help, 3, 0, 1, 4);
     grid->addWidget(new QLabel("0"), 4, 0);
     m_slider = new QSlider(Qt::Horizontal);
-    m_slider->setObjectName("1089");
+    m_slider->setObjectName(QString::number(kCameraFieldOfView));
     m_slider->setToolTip("Use the slider to increase or decrease your Field Of View");
     grid->addWidget(m_slider, 4, 1, 1, 2);
     grid->addWidget(new QLabel("180"), 4, 3);
     m_label = new QLabel("0");
-    m_label->setObjectName("1090");
+    m_label->setObjectName(QString::number(kCameraFieldOfViewValue));
     grid->addWidget(m_label, 5, 1);
     connect(m_slider, &QSlider::valueChanged, this, [this](int value) {
         if (m_pushing) return;

@@ -2,6 +2,7 @@
 
 #include "dialogs/DialogButtons.h"
 #include "dialogs/NumberFields.h"
+#include "platform/commands/control_ids.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -12,10 +13,10 @@ constexpr char kLength[] = "Enter Length:";
 }
 
 CChamfD::CChamfD(int length, QWidget* parent) : QDialog(parent), m_length(length) {
-    setObjectName("107");
+    setObjectName(QString::number(kDialogChamfer));
     setWindowTitle("Chamfer/Fillet Length");
     auto* form = new QFormLayout(this);
-    m_edit = AddNumberField(form, 1030, kLength, std::to_string(length));
+    m_edit = AddNumberField(form, kChamferLength, kLength, std::to_string(length));
     connect(m_edit, &QLineEdit::returnPressed, this, &QDialog::accept);
     AddHiddenOkCancel(this);
 }

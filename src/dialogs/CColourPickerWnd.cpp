@@ -3,6 +3,7 @@
 #include "dialogs/CColourPickerWnd.h"
 
 #include "geometry/attributes/CmykColor.h"
+#include "platform/commands/control_ids.h"
 #include "platform/font_faces.h"
 #include "platform/format.h"
 #include "platform/screen_pixel.h"
@@ -122,10 +123,10 @@ bool CColourPickerWnd::Create(QWidget* owner) {
         return edit;
     };
     for (int i = 0; i < 4; ++i)
-        m_numberEdits[i] = makeEdit(kNumberEditId + i, 3, true);
-    m_hexEdit = makeEdit(kHexEditId, 7, false);
+        m_numberEdits[i] = makeEdit(kColourPickerNumberFirst + i, 3, true);
+    m_hexEdit = makeEdit(kColourPickerHex, 7, false);
     if (HasOpacity())
-        m_opacityEdit = makeEdit(kOpacityEditId, 3, true);
+        m_opacityEdit = makeEdit(kColourPickerOpacity, 3, true);
     LayoutEdits();
     UpdateEdits(nullptr);
 

@@ -4,8 +4,8 @@
 // sliders, a hex field, picking from the screen, "By layer" and the recent
 // colours. Everything but the edits is painted by hand into one back buffer
 // per paint; every length is a 96-dpi length times the owner's DPI scale.
-// The edits carry their control ids as object names: 1001 to 1004 the
-// number fields, 1010 the hex field, 1011 the opacity (only with one).
+// The edits carry their control ids as object names: the number fields
+// kColourPickerNumberFirst + i, the hex field and the opacity (only with one).
 
 #include "dialogs/ColourPicker.h"
 #include "platform/screen_types.h"
@@ -23,7 +23,6 @@ public:
     enum Tab { kTabRgb = 0, kTabHsb = 1, kTabCmyk = 2 };
     enum Drag { kDragNone = 0, kDragSquare = 1, kDragHue = 2, kDragOpacity = 3, kDragSlider = 4 };
     enum Button { kButtonPick = 0, kButtonByLayer = 1, kButtonOk = 2, kButtonCancel = 3 };
-    static constexpr int kNumberEditId = 1001, kHexEditId = 1010, kOpacityEditId = 1011;
 
     explicit CColourPickerWnd(ColourPickRequest& request);
     ~CColourPickerWnd() override;

@@ -2,6 +2,7 @@
 
 #include "dialogs/DialogButtons.h"
 #include "dialogs/NumberFields.h"
+#include "platform/commands/control_ids.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -11,10 +12,10 @@ constexpr char kWidth[] = "Enter Width";
 }
 
 CCustomWidth::CCustomWidth(QWidget* parent) : QDialog(parent) {
-    setObjectName("110");
+    setObjectName(QString::number(kDialogCustomWidth));
     setWindowTitle("Custom Width");
     auto* form = new QFormLayout(this);
-    m_edit = AddNumberField(form, 1000, kWidth, "0");
+    m_edit = AddNumberField(form, kCustomWidthValue, kWidth, "0");
     connect(m_edit, &QLineEdit::returnPressed, this, &QDialog::accept);
     AddHiddenOkCancel(this);
 }

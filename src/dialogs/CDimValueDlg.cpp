@@ -1,6 +1,7 @@
 #include "dialogs/CDimValueDlg.h"
 
 #include "dialogs/NumberFields.h"
+#include "platform/commands/control_ids.h"
 #include "platform/format.h"
 #include "platform/message_box.h"
 
@@ -11,10 +12,10 @@
 #include <cmath>
 
 CDimValueDlg::CDimValueDlg(double value, QWidget* parent) : QDialog(parent), m_value(value) {
-    setObjectName("272");
+    setObjectName(QString::number(kDialogDimensionValue));
     setWindowTitle("Dimension Value");
     auto* form = new QFormLayout;
-    m_edit = AddNumberField(form, 1000, "Distance", FormatNumber(value));
+    m_edit = AddNumberField(form, kDimensionValueEdit, "Distance", FormatNumber(value));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     AddOkCancelButtons(this, layout);

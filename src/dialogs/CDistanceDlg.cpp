@@ -1,6 +1,7 @@
 #include "dialogs/CDistanceDlg.h"
 
 #include "dialogs/NumberFields.h"
+#include "platform/commands/control_ids.h"
 #include "platform/format.h"
 #include "platform/message_box.h"
 
@@ -10,10 +11,10 @@
 #include <cmath>
 
 CDistanceDlg::CDistanceDlg(double distance, QWidget* parent) : QDialog(parent), m_distance(distance) {
-    setObjectName("272");
+    setObjectName(QString::number(kDialogDistanceConstraint));
     setWindowTitle("Distance Constraint");
     auto* form = new QFormLayout;
-    m_edit = AddNumberField(form, 1000, "Distance", Format("%.15g", distance));
+    m_edit = AddNumberField(form, kDistanceConstraintValue, "Distance", Format("%.15g", distance));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     AddOkCancelButtons(this, layout);

@@ -1,6 +1,7 @@
 #include "dialogs/CDlgCap.h"
 
 #include "dialogs/DialogButtons.h"
+#include "platform/commands/control_ids.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -9,22 +10,22 @@
 #include <QVBoxLayout>
 
 CDlgCap::CDlgCap(QWidget* parent) : QDialog(parent) {
-    setObjectName("254");
+    setObjectName(QString::number(kDialogCap));
     setWindowTitle("Cap");
     auto* position = new QGroupBox("Position");
     m_top = new QCheckBox("Top");
-    m_top->setObjectName("1097");
+    m_top->setObjectName(QString::number(kCapTop));
     m_bottom = new QCheckBox("Bottom");
-    m_bottom->setObjectName("1096");
+    m_bottom->setObjectName(QString::number(kCapBottom));
     auto* positions = new QVBoxLayout(position);
     positions->addWidget(m_top);
     positions->addWidget(m_bottom);
 
     auto* method = new QGroupBox("Method");
     m_grid = new QRadioButton("Grid");
-    m_grid->setObjectName("1098");
+    m_grid->setObjectName(QString::number(kCapGrid));
     m_polygon = new QRadioButton("Polygon");
-    m_polygon->setObjectName("1099");
+    m_polygon->setObjectName(QString::number(kCapPolygon));
     // Neither is marked at first: the method is the grid until one is clicked.
     auto* methods = new QVBoxLayout(method);
     methods->addWidget(m_grid);

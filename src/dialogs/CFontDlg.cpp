@@ -1,6 +1,7 @@
 #include "dialogs/CFontDlg.h"
 
 #include "dialogs/DialogButtons.h"
+#include "platform/commands/control_ids.h"
 #include "platform/format.h"
 #include "platform/text.h"
 
@@ -43,7 +44,7 @@ bool ParseColour(const std::string& text, COLORREF& colour) {
 } // namespace
 
 CFontDlg::CFontDlg(const CharFormat& start, QWidget* parent) : QDialog(parent), m_start(start) {
-    setObjectName("1543");
+    setObjectName(QString::number(kDialogFont));
     setWindowTitle("Font");
     const bool known = start.dwMask != 0;
     std::string face = known ? start.Face() : std::string("Arial");
@@ -51,22 +52,22 @@ CFontDlg::CFontDlg(const CharFormat& start, QWidget* parent) : QDialog(parent), 
     const double points = known && start.yHeight > 0 ? start.yHeight / double(kTwipsPerPoint) : 12.0;
 
     m_face = new QLineEdit(QString::fromStdString(Cp1252ToUtf8(face)));
-    m_face->setObjectName("1136");
+    m_face->setObjectName(QString::number(kFontFace));
     m_face->setCompleter(new QCompleter(QFontDatabase::families(), m_face));
     m_size = new QLineEdit(QString::fromStdString(FormatNumber(points)));
-    m_size->setObjectName("1138");
-    const auto check = [](const char* label, const char* id, bool on) {
+    m_size->setObjectName(QString::number(kFontSize));
+    const auto check = [](const char* label, ControlId id, bool on) {
         auto* box = new QCheckBox(label);
-        box->setObjectName(id);
+        box->setObjectName(QString::number(id));
         box->setChecked(on);
         return box;
     };
-    m_bold = check("Bold", "1137", known && (start.dwEffects & CFE_BOLD));
-    m_italic = check("Italic", "1140", known && (start.dwEffects & CFE_ITALIC));
-    m_strike = check("Strikeout", "1040", known && (start.dwEffects & CFE_STRIKEOUT));
-    m_underline = check("Underline", "1041", known && (start.dwEffects & CFE_UNDERLINE));
+    m_bold = check("Bold", kFontBold, known && (start.dwEffects & CFE_BOLD));
+    m_italic = check("Italic", kFontItalic, known && (start.dwEffects & CFE_ITALIC));
+    m_strike = check("Strikeout", kFontStrikeout, known && (start.dwEffects & CFE_STRIKEOUT));
+    m_underline = check("Underline", kFontUnderline, known && (start.dwEffects & CFE_UNDERLINE));
     m_colour = new QLineEdit(QString::fromStdString(ColourText(known ? start.crTextColor : 0)));
-    m_colour->setObjectName("1139");
+    m_colour->setObjectName(QString::number(kFontColour));
 
     auto* form = new QFormLayout;
     form->addRow("Font:", m_face);

@@ -1,6 +1,7 @@
 #include "dialogs/CLayerad.h"
 
 #include "dialogs/DialogButtons.h"
+#include "platform/commands/control_ids.h"
 #include "platform/text.h"
 
 #include <QDialogButtonBox>
@@ -9,11 +10,11 @@
 #include <QVBoxLayout>
 
 CLayerad::CLayerad(QWidget* parent) : QDialog(parent) {
-    setObjectName("219");
+    setObjectName(QString::number(kDialogAddLayer));
     setWindowTitle("Add Layer");
     auto* form = new QFormLayout;
     m_nameEdit = new QLineEdit;
-    m_nameEdit->setObjectName("1049");
+    m_nameEdit->setObjectName(QString::number(kAddLayerName));
     form->addRow("Name", m_nameEdit);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);

@@ -2,6 +2,7 @@
 
 #include "dialogs/DialogButtons.h"
 #include "drawing/NameCompare.h"
+#include "platform/commands/control_ids.h"
 #include "platform/message_box.h"
 #include "ui/UiText.h"
 #include "ui/panel/PanelLibraries.h"
@@ -47,31 +48,33 @@ void CLibraryTargetDlg::BuildControls() {
     const int h = HeightInDialogUnits();
     setFixedSize(DialogUnitsRect(0, 0, kWidthInDialogUnits, h).size());
 
-    auto* libraryLabel = Named(new QLabel(QStringLiteral("Library (pick one, or type a new name):"), this), 1104);
+    auto* libraryLabel = Named(new QLabel(QStringLiteral("Library (pick one, or type a new name):"), this),
+                               kLibraryTargetLibraryLabel);
     libraryLabel->setGeometry(DialogUnitsRect(10, 8, 220, 10));
-    m_libraryBox = Named(new QComboBox(this), 1101);
+    m_libraryBox = Named(new QComboBox(this), kLibraryTargetLibrary);
     m_libraryBox->setEditable(true);
     m_libraryBox->setInsertPolicy(QComboBox::NoInsert);
     // The box's closed height; its list drops below it.
     const QRect box = DialogUnitsRect(10, 19, 220, 120);
     m_libraryBox->setGeometry(box.x(), box.y(), box.width(), m_libraryBox->sizeHint().height());
-    auto* note = Named(new QLabel(QStringLiteral("Saved in your own library folder; the libraries that come with "
-                                                 "OrvoCAD are not changed."),
-                                  this),
-                       1103);
+    auto* note =
+        Named(new QLabel(QStringLiteral("Saved in your own library folder; the libraries that come with "
+                                        "OrvoCAD are not changed."),
+                         this),
+              kLibraryTargetNote);
     note->setWordWrap(true);
     note->setGeometry(DialogUnitsRect(10, 36, 220, 18));
     if (askItemName) {
-        auto* itemLabel = Named(new QLabel(QStringLiteral("Item name:"), this), 1105);
+        auto* itemLabel = Named(new QLabel(QStringLiteral("Item name:"), this), kLibraryTargetItemLabel);
         itemLabel->setGeometry(DialogUnitsRect(10, 58, 220, 10));
-        m_itemBox = Named(new QLineEdit(this), 1102);
+        m_itemBox = Named(new QLineEdit(this), kLibraryTargetItem);
         m_itemBox->setGeometry(DialogUnitsRect(10, 69, 220, 13));
     }
-    auto* add = Named(new QPushButton(QStringLiteral("Add"), this), 1);
+    auto* add = Named(new QPushButton(QStringLiteral("Add"), this), kControlOk);
     add->setGeometry(DialogUnitsRect(120, h - 22, 52, 15));
     add->setDefault(true);
     add->setAutoDefault(true);
-    auto* cancel = Named(new QPushButton(QStringLiteral("Cancel"), this), 2);
+    auto* cancel = Named(new QPushButton(QStringLiteral("Cancel"), this), kControlCancel);
     cancel->setGeometry(DialogUnitsRect(178, h - 22, 52, 15));
     cancel->setAutoDefault(false);
     connect(add, &QPushButton::clicked, this, &QDialog::accept);
@@ -101,7 +104,7 @@ void CLibraryTargetDlg::BuildControls() {
 
 int CLibraryTargetDlg::DoModal() {
     BuildControls();
-    return exec() == QDialog::Accepted ? 1 : 2;
+    return exec() == QDialog::Accepted ? kControlOk : kControlCancel;
 }
 
 void CLibraryTargetDlg::OnLibraryChanged(const QString& text) {

@@ -2,6 +2,7 @@
 
 #include "dialogs/DialogButtons.h"
 #include "geometry/observer_events.h"
+#include "platform/commands/control_ids.h"
 #include "platform/format.h"
 
 #include <QGridLayout>
@@ -13,12 +14,16 @@
 #include <cmath>
 
 namespace {
-constexpr int kSliderIds[8] = {1069, 1070, 1072, 1073, 1074, 1076, 1080, 1085};
-constexpr int kLabelIds[8] = {1078, 1079, 1081, 1082, 1083, 1087, 1088, 1089};
+constexpr ControlId kSliderIds[8] = {kLightIntensity,    kLightGlossiness,  kLightAmbientRed,
+                                     kLightAmbientGreen, kLightAmbientBlue, kLightDiffuseRed,
+                                     kLightDiffuseGreen, kLightDiffuseBlue};
+constexpr ControlId kLabelIds[8] = {kLightIntensityValue,    kLightGlossinessValue,  kLightAmbientRedValue,
+                                    kLightAmbientGreenValue, kLightAmbientBlueValue, kLightDiffuseRedValue,
+                                    kLightDiffuseGreenValue, kLightDiffuseBlueValue};
 constexpr const char* kSliderNames[8] = {"Intensity", "Glossiness", "Ambient red", "Ambient green", "Ambient blue",
                                          "Diffuse red", "Diffuse green", "Diffuse blue"};
-constexpr int kEditIds[3] = {1084, 1002, 1003};
-constexpr int kSwatchIds[3] = {1075, 1077, 1086};
+constexpr ControlId kEditIds[3] = {kLightPositionX, kLightPositionY, kLightPositionZ};
+constexpr ControlId kSwatchIds[3] = {kLightSpecularSwatch, kLightAmbientSwatch, kLightDiffuseSwatch};
 
 // A slider step as the light takes it: 0 exactly, else step / 255.
 float Unit(int step) { return step == 0 ? 0.0f : static_cast<float>(step) / 255.0f; }
@@ -29,7 +34,7 @@ void Paint(QLabel* swatch, int r, int g, int b) {
 } // namespace
 
 CLightD::CLightD(QWidget* parent) : QDialog(parent) {
-    setObjectName("252");
+    setObjectName(QString::number(kDialogLight));
     setWindowTitle("Light");
     setModal(false);
     auto* grid = new QGridLayout(this);

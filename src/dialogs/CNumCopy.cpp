@@ -2,6 +2,7 @@
 
 #include "dialogs/DialogButtons.h"
 #include "dialogs/NumberFields.h"
+#include "platform/commands/control_ids.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -11,10 +12,10 @@ constexpr char kDistance[] = "Offset Distance:";
 }
 
 CNumCopy::CNumCopy(QWidget* parent) : QDialog(parent) {
-    setObjectName("118");
+    setObjectName(QString::number(kDialogOffset));
     setWindowTitle("Offset");
     auto* form = new QFormLayout(this);
-    m_edit = AddNumberField(form, 1000, kDistance, "0");
+    m_edit = AddNumberField(form, kOffsetDistance, kDistance, "0");
     // No buttons: Enter is OK (Escape is Cancel, as in every dialog).
     connect(m_edit, &QLineEdit::returnPressed, this, &QDialog::accept);
     AddHiddenOkCancel(this);

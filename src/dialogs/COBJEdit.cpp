@@ -4,6 +4,7 @@
 #include "dialogs/NumberFields.h"
 #include "drawing/CDraw.h"
 #include "figures/constraints/CConstraint.h"
+#include "platform/commands/control_ids.h"
 #include "platform/format.h"
 #include "platform/text.h"
 
@@ -32,25 +33,25 @@ CConstraint* ConstraintOf(const QListWidgetItem* item) {
 } // namespace
 
 COBJEdit::COBJEdit(QWidget* parent) : QDialog(parent) {
-    setObjectName("220");
+    setObjectName(QString::number(kDialogProperties));
     setWindowTitle("Properties");
     auto* form = new QFormLayout;
-    m_nameEdit = Named(new QLineEdit, 1053);
+    m_nameEdit = Named(new QLineEdit, kPropertiesName);
     form->addRow("Name", m_nameEdit);
-    m_authorEdit = Named(new QLineEdit, 1055);
+    m_authorEdit = Named(new QLineEdit, kPropertiesAuthor);
     form->addRow("Author", m_authorEdit);
-    m_descriptionEdit = Named(new QPlainTextEdit, 1052);
+    m_descriptionEdit = Named(new QPlainTextEdit, kPropertiesDescription);
     m_descriptionEdit->setTabChangesFocus(true);
     form->addRow("Description", m_descriptionEdit);
-    m_costEdit = Named(new QLineEdit("0"), 1057);
+    m_costEdit = Named(new QLineEdit("0"), kPropertiesCost);
     // Digits (and one decimal point) as the user types.
     m_costEdit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*\\.?[0-9]*"), m_costEdit));
     form->addRow(kCost, m_costEdit);
 
-    m_list = Named(new QListWidget, 1156);
-    m_labelEdit = Named(new QLineEdit, 1157);
-    m_rename = Named(new QPushButton("Rename"), 1158);
-    m_delete = Named(new QPushButton("Delete"), 1159);
+    m_list = Named(new QListWidget, kPropertiesConstraints);
+    m_labelEdit = Named(new QLineEdit, kPropertiesConstraintName);
+    m_rename = Named(new QPushButton("Rename"), kPropertiesRename);
+    m_delete = Named(new QPushButton("Delete"), kPropertiesDelete);
     m_rename->setAutoDefault(false);
     m_delete->setAutoDefault(false);
     auto* row = new QHBoxLayout;

@@ -3,6 +3,7 @@
 #include "dialogs/CCPaperSize.h"
 #include "dialogs/DialogButtons.h"
 #include "dialogs/NumberFields.h"
+#include "platform/commands/control_ids.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -17,13 +18,13 @@ constexpr char kVertical[] = "Vertical spacing:";
 } // namespace
 
 CGridPag::CGridPag() {
-    setObjectName("117");
+    setObjectName(QString::number(kDialogGridPage));
     auto* form = new QFormLayout(this);
     m_show = new QCheckBox("Show Grid");
-    m_show->setObjectName("1017");
+    m_show->setObjectName(QString::number(kGridShow));
     form->addRow(m_show);
-    m_horizontalEdit = AddNumberField(form, 1000, kHorizontal, "0");
-    m_verticalEdit = AddNumberField(form, 1001, kVertical, "0");
+    m_horizontalEdit = AddNumberField(form, kGridHorizontal, kHorizontal, "0");
+    m_verticalEdit = AddNumberField(form, kGridVertical, kVertical, "0");
 }
 
 void CGridPag::SetGrid(bool shown, int horizontal, int vertical) {
@@ -47,7 +48,7 @@ bool CGridPag::Read() {
 }
 
 CPaperGridSheet::CPaperGridSheet(QWidget* parent) : QDialog(parent) {
-    setObjectName("5107");
+    setObjectName(QString::number(kDialogPaperAndGrid));
     setWindowTitle("OrvoCAD");
     auto* layout = new QVBoxLayout(this);
     auto* tabs = new QTabWidget;

@@ -1,6 +1,7 @@
 #include "dialogs/CPinNameDlg.h"
 
 #include "dialogs/DialogButtons.h"
+#include "platform/commands/control_ids.h"
 #include "platform/text.h"
 
 #include <QDialogButtonBox>
@@ -10,11 +11,11 @@
 #include <QVBoxLayout>
 
 CPinNameDlg::CPinNameDlg(const std::string& name, QWidget* parent) : QDialog(parent) {
-    setObjectName("273");
+    setObjectName(QString::number(kDialogAddPin));
     setWindowTitle("Add Pin");
     auto* form = new QFormLayout;
     m_nameEdit = new QLineEdit(QString::fromStdString(Cp1252ToUtf8(name)));
-    m_nameEdit->setObjectName("1000");
+    m_nameEdit->setObjectName(QString::number(kAddPinName));
     form->addRow("Pin name", m_nameEdit);
     QDialogButtonBox* buttons = OkCancelButtons(this);
     auto* layout = new QVBoxLayout(this);

@@ -1,6 +1,7 @@
 #include "dialogs/CPrintPageDlg.h"
 
 #include "dialogs/DialogButtons.h"
+#include "platform/commands/control_ids.h"
 #include "platform/format.h"
 #include "platform/message_box.h"
 #include "platform/print_service.h"
@@ -36,65 +37,65 @@ QString Number(double v) { return QString::fromStdString(Format("%g", v)); }
 
 CPrintPageDlg::CPrintPageDlg(const PrintSettings& settings, bool autoLandscape, QWidget* parent)
     : QDialog(parent), m_settings(settings), m_autoLandscape(autoLandscape) {
-    setObjectName("274");
+    setObjectName(QString::number(kDialogPageSetup));
     setWindowTitle("Page Setup");
     auto* layout = new QVBoxLayout(this);
 
-    m_paperSummary = Named(new QLabel, 1160);
+    m_paperSummary = Named(new QLabel, kPageSetupPaperSummary);
     layout->addWidget(m_paperSummary);
-    auto* paperButton = Named(new QPushButton("Paper, printer and margins..."), 1161);
+    auto* paperButton = Named(new QPushButton("Paper, printer and margins..."), kPageSetupPaper);
     paperButton->setAutoDefault(false);
     layout->addWidget(paperButton);
-    m_marginSummary = Named(new QLabel, 1171);
+    m_marginSummary = Named(new QLabel, kPageSetupMarginSummary);
     layout->addWidget(m_marginSummary);
 
     auto* grid = new QGridLayout;
     layout->addLayout(grid);
     int row = 0;
     grid->addWidget(new QLabel("Orientation"), row, 0);
-    m_orientation = Named(new QComboBox, 1162);
+    m_orientation = Named(new QComboBox, kPageSetupOrientation);
     m_orientation->addItems({autoLandscape ? "Auto: landscape" : "Auto: portrait", "Portrait", "Landscape"});
     grid->addWidget(m_orientation, row++, 1, 1, 3);
 
-    m_fit = Named(new QRadioButton("Fit to the page"), 1163);
-    m_scale = Named(new QRadioButton("Scale (paper : drawing)"), 1164);
+    m_fit = Named(new QRadioButton("Fit to the page"), kPageSetupFit);
+    m_scale = Named(new QRadioButton("Scale (paper : drawing)"), kPageSetupScale);
     auto* scaleGroup = new QButtonGroup(this);
     scaleGroup->addButton(m_fit);
     scaleGroup->addButton(m_scale);
     grid->addWidget(m_fit, row++, 0, 1, 4);
     grid->addWidget(m_scale, row, 0);
-    m_numerator = Named(new QLineEdit, 1165);
-    m_denominator = Named(new QLineEdit, 1166);
+    m_numerator = Named(new QLineEdit, kPageSetupScalePaper);
+    m_denominator = Named(new QLineEdit, kPageSetupScaleDrawing);
     grid->addWidget(m_numerator, row, 1);
     grid->addWidget(new QLabel(":"), row, 2);
     grid->addWidget(m_denominator, row++, 3);
     grid->addWidget(new QLabel("1 : 1 prints the drawing at the size the view shows at 100% zoom."), row++, 0, 1, 4);
 
-    m_several = Named(new QCheckBox("Use several pages when it is larger"), 1180);
+    m_several = Named(new QCheckBox("Use several pages when it is larger"), kPageSetupSeveralPages);
     grid->addWidget(m_several, row++, 0, 1, 4);
-    m_overlapLabel = Named(new QLabel("Overlap"), 1182);
-    m_overlap = Named(new QLineEdit, 1181);
-    m_overlapUnit = Named(new QLabel("mm"), 1183);
+    m_overlapLabel = Named(new QLabel("Overlap"), kPageSetupOverlapLabel);
+    m_overlap = Named(new QLineEdit, kPageSetupOverlap);
+    m_overlapUnit = Named(new QLabel("mm"), kPageSetupOverlapUnit);
     grid->addWidget(m_overlapLabel, row, 0);
     grid->addWidget(m_overlap, row, 1);
     grid->addWidget(m_overlapUnit, row++, 2);
 
-    m_whole = Named(new QRadioButton("The whole drawing"), 1167);
-    m_view = Named(new QRadioButton("The current view"), 1168);
+    m_whole = Named(new QRadioButton("The whole drawing"), kPageSetupWholeDrawing);
+    m_view = Named(new QRadioButton("The current view"), kPageSetupCurrentView);
     auto* rangeGroup = new QButtonGroup(this);
     rangeGroup->addButton(m_whole);
     rangeGroup->addButton(m_view);
     grid->addWidget(m_whole, row, 0, 1, 2);
     grid->addWidget(m_view, row++, 2, 1, 2);
-    m_centre = Named(new QCheckBox("Centre on the page"), 1169);
+    m_centre = Named(new QCheckBox("Centre on the page"), kPageSetupCentre);
     grid->addWidget(m_centre, row++, 0, 1, 4);
     grid->addWidget(new QLabel("Colours"), row, 0);
-    m_colour = Named(new QComboBox, 1172);
+    m_colour = Named(new QComboBox, kPageSetupColours);
     m_colour->addItems({"As drawn", "Greyscale", "Black lines and text, grey fills"});
     grid->addWidget(m_colour, row++, 1, 1, 3);
-    m_cmyk = Named(new QCheckBox("Save As PDF writes CMYK colours"), 1173);
+    m_cmyk = Named(new QCheckBox("Save As PDF writes CMYK colours"), kPageSetupCmyk);
     grid->addWidget(m_cmyk, row++, 0, 1, 4);
-    m_unitsButton = Named(new QPushButton("Units and dimensions..."), 1170);
+    m_unitsButton = Named(new QPushButton("Units and dimensions..."), kPageSetupUnits);
     m_unitsButton->setAutoDefault(false);
     grid->addWidget(m_unitsButton, row++, 0, 1, 2);
     layout->addWidget(OkCancelButtons(this));

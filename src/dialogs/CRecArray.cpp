@@ -1,6 +1,7 @@
 #include "dialogs/CRecArray.h"
 
 #include "dialogs/NumberFields.h"
+#include "platform/commands/control_ids.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -13,15 +14,15 @@ constexpr char kColumns[] = "Number of Column(s):", kRows[] = "Number of Row(s):
 }
 
 CRecArray::CRecArray(QWidget* parent) : QDialog(parent) {
-    setObjectName("106");
+    setObjectName(QString::number(kDialogRectangularArray));
     setWindowTitle("Rectangular array copy");
     auto* form = new QFormLayout;
-    m_rows = AddNumberField(form, 1028, kRows, "1");
-    m_columns = AddNumberField(form, 1029, kColumns, "1");
-    m_columnSpacing = AddNumberField(form, 1002, kColumnSpacing, "0");
-    m_rowSpacing = AddNumberField(form, 1015, kRowSpacing, "0");
-    m_levels = AddNumberField(form, 1030, kLevels, "1");
-    m_levelSpacing = AddNumberField(form, 1003, kLevelSpacing, "0");
+    m_rows = AddNumberField(form, kRectArrayRows, kRows, "1");
+    m_columns = AddNumberField(form, kRectArrayColumns, kColumns, "1");
+    m_columnSpacing = AddNumberField(form, kRectArrayColumnSpacing, kColumnSpacing, "0");
+    m_rowSpacing = AddNumberField(form, kRectArrayRowSpacing, kRowSpacing, "0");
+    m_levels = AddNumberField(form, kRectArrayLevels, kLevels, "1");
+    m_levelSpacing = AddNumberField(form, kRectArrayLevelSpacing, kLevelSpacing, "0");
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     AddOkCancelButtons(this, layout);

@@ -1,6 +1,7 @@
 #include "dialogs/CSmoothD.h"
 
 #include "dialogs/DialogButtons.h"
+#include "platform/commands/control_ids.h"
 
 #include "platform/format.h"
 #include "platform/message_box.h"
@@ -24,19 +25,19 @@ std::optional<int> ReadInt(const QLineEdit* edit) {
 } // namespace
 
 CSmoothD::CSmoothD(QWidget* parent, Check check) : QDialog(parent), m_check(std::move(check)) {
-    setObjectName("251");
+    setObjectName(QString::number(kDialogSmooth));
     setWindowTitle("Smooth");
     auto* form = new QFormLayout;
-    auto edit = [&](const char* id, const char* label, const char* tip) {
+    auto edit = [&](ControlId id, const char* label, const char* tip) {
         auto* field = new QLineEdit("-1");
-        field->setObjectName(id);
+        field->setObjectName(QString::number(id));
         field->setToolTip(tip);
         form->addRow(label, field);
         return field;
     };
-    m_uEdit = edit("1067", "U direction", "Increase or Decrease the number of segment");
-    m_vEdit = edit("1068", "V direction", "Increase or Decrease smoothness");
-    m_wEdit = edit("1002", "W direction", "Increase or Decrease depth");
+    m_uEdit = edit(kSmoothU, "U direction", "Increase or Decrease the number of segment");
+    m_vEdit = edit(kSmoothV, "V direction", "Increase or Decrease smoothness");
+    m_wEdit = edit(kSmoothW, "W direction", "Increase or Decrease depth");
     auto* buttons = OkCancelButtons(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);

@@ -2,6 +2,7 @@
 
 #include "dialogs/DialogButtons.h"
 #include "dialogs/NumberFields.h"
+#include "platform/commands/control_ids.h"
 #include "platform/format.h"
 
 #include <QCheckBox>
@@ -17,56 +18,58 @@
 
 namespace {
 struct GridEdit {
-    int id;
+    ControlId id;
     const char* label;
     float SnapSettings::*field;
 };
 constexpr GridEdit kGridEdits[8] = {
-    {1005, "Angle:", &SnapSettings::snapAngle},
-    {1010, "Grid X Spacing:", &SnapSettings::gridSpacingX},
-    {1011, "Grid Y Spacing:", &SnapSettings::gridSpacingY},
-    {1009, "Polar distance:", &SnapSettings::polarDistance},
-    {1007, "X Base:", &SnapSettings::baseX},
-    {1008, "Y Base:", &SnapSettings::baseY},
-    {1121, "Snap X spacing:", &SnapSettings::snapSpacingX},
-    {1122, "Snap Y spacing:", &SnapSettings::snapSpacingY},
+    {kSnapAngle, "Angle:", &SnapSettings::snapAngle},
+    {kSnapGridSpacingX, "Grid X Spacing:", &SnapSettings::gridSpacingX},
+    {kSnapGridSpacingY, "Grid Y Spacing:", &SnapSettings::gridSpacingY},
+    {kSnapPolarDistance, "Polar distance:", &SnapSettings::polarDistance},
+    {kSnapBaseX, "X Base:", &SnapSettings::baseX},
+    {kSnapBaseY, "Y Base:", &SnapSettings::baseY},
+    {kSnapSpacingX, "Snap X spacing:", &SnapSettings::snapSpacingX},
+    {kSnapSpacingY, "Snap Y spacing:", &SnapSettings::snapSpacingY},
 };
 
 struct ObjectSwitch {
-    int id;
+    ControlId id;
     const char* label;
     const char* property;
     std::int32_t SnapSettings::*field;
 };
 constexpr ObjectSwitch kSwitches[12] = {
-    {1026, "Aparent Intersection", "appint", &SnapSettings::apparentIntersection},
-    {1020, "Center", "center", &SnapSettings::snapCenter},
-    {1112, "EndPoint", "endpoint", &SnapSettings::snapEndPoint},
-    {1021, "Extension", "exten", &SnapSettings::snapExtension},
-    {1019, "Intersection", "inter", &SnapSettings::snapIntersection},
-    {1113, "MidPoint", "midpoint", &SnapSettings::snapMidPoint},
-    {1024, "Nearest", "nearest", &SnapSettings::snapNearest},
-    {1023, "Parallel", "para", &SnapSettings::snapParallel},
-    {1022, "Perpendicular", "perp", &SnapSettings::snapPerpendicular},
-    {1109, "Object Snap On", "snapon", &SnapSettings::objectSnapOn},
-    {1025, "Tangent", "tangent", &SnapSettings::snapTangent},
-    {1110, "Object Snap Tracking On", "trackingon", &SnapSettings::objectSnapTrackingOn},
+    {kObjectSnapApparentIntersection, "Aparent Intersection", "appint", &SnapSettings::apparentIntersection},
+    {kObjectSnapCenter, "Center", "center", &SnapSettings::snapCenter},
+    {kObjectSnapEndPoint, "EndPoint", "endpoint", &SnapSettings::snapEndPoint},
+    {kObjectSnapExtension, "Extension", "exten", &SnapSettings::snapExtension},
+    {kObjectSnapIntersection, "Intersection", "inter", &SnapSettings::snapIntersection},
+    {kObjectSnapMidPoint, "MidPoint", "midpoint", &SnapSettings::snapMidPoint},
+    {kObjectSnapNearest, "Nearest", "nearest", &SnapSettings::snapNearest},
+    {kObjectSnapParallel, "Parallel", "para", &SnapSettings::snapParallel},
+    {kObjectSnapPerpendicular, "Perpendicular", "perp", &SnapSettings::snapPerpendicular},
+    {kObjectSnapOn, "Object Snap On", "snapon", &SnapSettings::objectSnapOn},
+    {kObjectSnapTangent, "Tangent", "tangent", &SnapSettings::snapTangent},
+    {kObjectSnapTrackingOn, "Object Snap Tracking On", "trackingon", &SnapSettings::objectSnapTrackingOn},
 };
 } // namespace
 
 CSnapGridDlg::CSnapGridDlg() {
-    setObjectName("4015");
+    setObjectName(QString::number(kDialogSnapAndGrid));
     auto* layout = new QVBoxLayout(this);
-    m_gridOn = Named(new QCheckBox("Grid On"), 1018);
-    m_snapOn = Named(new QCheckBox("Snap On"), 1109);
+    m_gridOn = Named(new QCheckBox("Grid On"), kSnapGridOn);
+    m_snapOn = Named(new QCheckBox("Snap On"), kSnapOn);
     layout->addWidget(m_gridOn);
     layout->addWidget(m_snapOn);
     auto* form = new QFormLayout;
     layout->addLayout(form);
     for (int i = 0; i < 8; ++i)
         m_edits[i] = AddNumberField(form, kGridEdits[i].id, kGridEdits[i].label, "0");
-    for (const auto& [id, text] : {std::pair{1123, "Grid Snap"}, {1124, "Rectangular Snap"},
-                                   {1125, "Isometric Snap"}, {1126, "Polar Snap"}})
+    for (const auto& [id, text] : {std::pair{kSnapGridSnap, "Grid Snap"},
+                                   {kSnapRectangular, "Rectangular Snap"},
+                                   {kSnapIsometric, "Isometric Snap"},
+                                   {kSnapPolar, "Polar Snap"}})
         layout->addWidget(Named(new QRadioButton(text), id));
 }
 
@@ -92,14 +95,14 @@ bool CSnapGridDlg::Store(SnapSettings& settings) {
 }
 
 CSnapObjectDlg::CSnapObjectDlg() {
-    setObjectName("4013");
+    setObjectName(QString::number(kDialogObjectSnap));
     auto* layout = new QGridLayout(this);
     for (int i = 0; i < 12; ++i) {
         m_switches[i] = Named(new QCheckBox(kSwitches[i].label), kSwitches[i].id);
         layout->addWidget(m_switches[i], i / 2, i % 2);
     }
-    auto* all = Named(new QPushButton("Select All"), 1114);
-    auto* none = Named(new QPushButton("Cancel All"), 1115);
+    auto* all = Named(new QPushButton("Select All"), kObjectSnapSelectAll);
+    auto* none = Named(new QPushButton("Cancel All"), kObjectSnapCancelAll);
     all->setAutoDefault(false);
     none->setAutoDefault(false);
     layout->addWidget(all, 6, 0);
@@ -129,22 +132,22 @@ void CSnapObjectDlg::GetProperties(std::vector<CProperty*>& list) {
 }
 
 CPolarTrackDlg::CPolarTrackDlg() {
-    setObjectName("4014");
+    setObjectName(QString::number(kDialogPolarTracking));
     auto* layout = new QVBoxLayout(this);
-    m_trackingOn = Named(new QCheckBox("Polar Tracking On"), 1116);
-    m_additionalAngle = Named(new QCheckBox("Additional Angle"), 1117);
+    m_trackingOn = Named(new QCheckBox("Polar Tracking On"), kPolarTrackingOn);
+    m_additionalAngle = Named(new QCheckBox("Additional Angle"), kPolarAdditionalAngle);
     layout->addWidget(m_trackingOn);
-    layout->addWidget(Named(new QListWidget, 1110));
+    layout->addWidget(Named(new QListWidget, kPolarAngles));
     layout->addWidget(m_additionalAngle);
-    layout->addWidget(Named(new QListWidget, 1111));
-    layout->addWidget(Named(new QPushButton("New"), 1107));
-    layout->addWidget(Named(new QPushButton("Delete"), 1108));
-    for (int id : {1118, 1119, 1120, 1005})
+    layout->addWidget(Named(new QListWidget, kPolarAdditionalAngles));
+    layout->addWidget(Named(new QPushButton("New"), kPolarNew));
+    layout->addWidget(Named(new QPushButton("Delete"), kPolarDelete));
+    for (ControlId id : {kPolarOption1, kPolarOption2, kPolarOption3, kPolarOption4})
         layout->addWidget(Named(new QRadioButton, id));
 }
 
 CSnapDlg::CSnapDlg(const SnapSettings& settings, QWidget* parent) : QDialog(parent), m_settings(settings) {
-    setObjectName("40322");
+    setObjectName(QString::number(kDialogSnapSettings));
     setWindowTitle("Snap and grid settings");
     auto* layout = new QVBoxLayout(this);
     auto* tabs = new QTabWidget;

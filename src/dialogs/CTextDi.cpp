@@ -6,18 +6,19 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/commands/control_ids.h"
 #include "platform/text.h"
 #include "platform/text_dialog.h"
 
 CTextDi::CTextDi(QWidget* parent) : QDialog(parent), m_edit(new QPlainTextEdit(this)) {
-    setObjectName(QStringLiteral("256"));
+    setObjectName(QString::number(kDialogEnterText));
     setWindowTitle(QStringLiteral("Enter your text"));
-    m_edit->setObjectName(QStringLiteral("1000"));
+    m_edit->setObjectName(QString::number(kEnterTextEdit));
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("1"));
+    ok->setObjectName(QString::number(kControlOk));
     ok->setAutoDefault(false); // Return types a line break
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("2"));
+    cancel->setObjectName(QString::number(kControlCancel));
     cancel->setAutoDefault(false);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -1,6 +1,7 @@
 #include "dialogs/CThickD.h"
 
 #include "dialogs/NumberFields.h"
+#include "platform/commands/control_ids.h"
 #include "platform/message_box.h"
 
 #include <QCheckBox>
@@ -11,22 +12,22 @@
 #include <optional>
 
 CThickD::CThickD(QWidget* parent, bool showExtrusion) : QDialog(parent), m_showExtrusion(showExtrusion) {
-    setObjectName("250");
+    setObjectName(QString::number(kDialogThickness));
     setWindowTitle("Thickness/Cap");
     auto* form = new QFormLayout;
     m_thicknessEdit = new QLineEdit("0");
-    m_thicknessEdit->setObjectName("1066");
+    m_thicknessEdit->setObjectName(QString::number(kThicknessValue));
     form->addRow("Thickness:", m_thicknessEdit);
     m_top = new QCheckBox("Top");
-    m_top->setObjectName("1095");
+    m_top->setObjectName(QString::number(kThicknessTop));
     m_bottom = new QCheckBox("Bottom");
-    m_bottom->setObjectName("1018");
+    m_bottom->setObjectName(QString::number(kThicknessBottom));
     form->addRow(m_top);
     form->addRow(m_bottom);
     m_lengthLabel = new QLabel("Extrusion:");
-    m_lengthLabel->setObjectName("1100");
+    m_lengthLabel->setObjectName(QString::number(kThicknessExtrusionLabel));
     m_lengthEdit = new QLineEdit("0");
-    m_lengthEdit->setObjectName("1101");
+    m_lengthEdit->setObjectName(QString::number(kThicknessExtrusion));
     form->addRow(m_lengthLabel, m_lengthEdit);
     m_lengthLabel->setVisible(showExtrusion);
     m_lengthEdit->setVisible(showExtrusion);

@@ -2,6 +2,7 @@
 
 #include "dialogs/DialogButtons.h"
 #include "geometry/observer_events.h"
+#include "platform/commands/control_ids.h"
 
 #include <QDialogButtonBox>
 #include <QIntValidator>
@@ -10,17 +11,17 @@
 #include <QVBoxLayout>
 
 CTransDlg::CTransDlg(QWidget* parent) : QDialog(parent) {
-    setObjectName("235");
+    setObjectName(QString::number(kDialogTransparency));
     setWindowTitle("Transparency");
     auto* layout = new QVBoxLayout(this);
     m_slider = new QSlider(Qt::Horizontal);
-    m_slider->setObjectName("1058");
+    m_slider->setObjectName(QString::number(kTransparencySlider));
     m_slider->setRange(0, 100);
     m_slider->setValue(100);
     m_slider->setToolTip("Use the Slider to increase or decrease the opacity of the selected");
     layout->addWidget(m_slider);
     m_edit = new QLineEdit("100");
-    m_edit->setObjectName("1060");
+    m_edit->setObjectName(QString::number(kTransparencyValue));
     m_edit->setValidator(new QIntValidator(0, 100, m_edit));
     m_edit->setToolTip("Enter a value (Range 0-100");
     layout->addWidget(m_edit);

@@ -1,5 +1,7 @@
 #include "dialogs/DialogButtons.h"
 
+#include "platform/commands/control_ids.h"
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -7,17 +9,18 @@
 
 QDialogButtonBox* OkCancelButtons(QDialog* dialog) {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName("1");
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName("2");
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QString::number(kControlOk));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QString::number(kControlCancel));
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return buttons;
 }
 
 void AddHiddenOkCancel(QDialog* dialog) {
-    for (const auto& [id, result] : {std::pair{"1", QDialog::Accepted}, {"2", QDialog::Rejected}}) {
+    for (const auto& [id, result] :
+         {std::pair{kControlOk, QDialog::Accepted}, {kControlCancel, QDialog::Rejected}}) {
         auto* button = new QPushButton(dialog);
-        button->setObjectName(id);
+        button->setObjectName(QString::number(id));
         button->setAutoDefault(false);
         button->hide();
         QObject::connect(button, &QPushButton::clicked, dialog, [dialog, result = result] { dialog->done(result); });

@@ -1,6 +1,6 @@
 #pragma once
-// The OK (id 1) and Cancel (id 2) buttons of the small dialogs, wired to
-// accept and reject.
+// The OK (kControlOk) and Cancel (kControlCancel) buttons of the small
+// dialogs, wired to accept and reject.
 
 #include <QString>
 
@@ -9,8 +9,8 @@ class QDialogButtonBox;
 
 QDialogButtonBox* OkCancelButtons(QDialog* dialog);
 
-// For dialogs without buttons, where Enter is OK and Escape Cancel: OK (id 1)
-// and Cancel (id 2) all the same, hidden, for an answer by button alone.
+// For dialogs without buttons, where Enter is OK and Escape Cancel: OK and
+// Cancel all the same, hidden, for an answer by button alone.
 // They close the dialog through done().
 void AddHiddenOkCancel(QDialog* dialog);
 

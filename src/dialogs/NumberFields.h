@@ -27,5 +27,5 @@ std::optional<float> ReadSingle(const QLineEdit* edit);
 
 class QDialog;
 class QVBoxLayout;
-// "OK" (id 1) and "Cancel" (id 2) under the layout, wired to the dialog.
+// "OK" (kControlOk) and "Cancel" (kControlCancel) under the layout, wired to the dialog.
 void AddOkCancelButtons(QDialog* dialog, QVBoxLayout* layout);

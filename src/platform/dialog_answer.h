@@ -7,6 +7,8 @@
 // Controls are found by their numeric id (the widget's object name) through
 // the finder the shell installs.
 
+#include "platform/commands/control_ids.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,7 +20,7 @@ struct DialogAnswerField {
 
 struct PendingDialogAnswer {
     std::vector<DialogAnswerField> fields;
-    int button = 1;
+    int button = kControlOk;
     bool answered = false;
     int ticks = 0;
 };

@@ -1,5 +1,6 @@
 #include "ui/CLibdialog.h"
 
+#include "platform/commands/control_ids.h"
 #include "platform/text.h"
 #include "ui/UiTheme.h"
 #include "view/CCadView.h"
@@ -42,7 +43,7 @@ QString Colour(COLORREF c) {
 // ---- The tree ----------------------------------------------------------------------
 
 LibraryTreeWidget::LibraryTreeWidget(QWidget* parent) : QTreeWidget(parent) {
-    setObjectName(QStringLiteral("1019"));
+    setObjectName(QString::number(kLibraryBarTree));
     setHeaderHidden(true);
     setColumnCount(1);
     setRootIsDecorated(true);
@@ -125,7 +126,7 @@ QMimeData* LibraryTreeWidget::mimeData(const QList<QTreeWidgetItem*>& items) con
 // ---- The bar -----------------------------------------------------------------------
 
 CLibdialog::CLibdialog(QWidget* parent) : QDockWidget(parent) {
-    setObjectName(QStringLiteral("200"));
+    setObjectName(QString::number(kDockLibraryBar));
     setWindowTitle(QStringLiteral("Library"));
     setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     auto* body = new QWidget(this);
@@ -135,7 +136,7 @@ CLibdialog::CLibdialog(QWidget* parent) : QDockWidget(parent) {
     // A plain strip, not a toolbar: its two buttons are the bar's own
     // commands, with text and without the program's command icons.
     m_strip = new QWidget(body);
-    m_strip->setObjectName(QStringLiteral("195"));
+    m_strip->setObjectName(QString::number(kLibraryBarStrip));
     auto* row = new QHBoxLayout(m_strip);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
@@ -143,8 +144,8 @@ CLibdialog::CLibdialog(QWidget* parent) : QDockWidget(parent) {
         unsigned id;
         const char* text;
         const char* tip;
-    } commands[] = {{197, "Add", "Add the highlighted blocks to the selected library"},
-                    {198, "Delete", "Delete the selected block from its library"}};
+    } commands[] = {{kLibraryBarAdd, "Add", "Add the highlighted blocks to the selected library"},
+                    {kLibraryBarDelete, "Delete", "Delete the selected block from its library"}};
     for (const auto& command : commands) {
         auto* action = new QAction(QString::fromLatin1(command.text), m_strip);
         action->setObjectName(QString::number(command.id));

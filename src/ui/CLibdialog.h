@@ -3,8 +3,9 @@
 // (control 1019) that the drawing fills, in a dock widget (bar 200) at the
 // right. Items are dragged from the tree onto the view, which inserts them
 // where they are dropped. The bar's strip (195) offers the classic library
-// commands 197 (add the highlighted blocks to the selected library) and 198
-// (delete the selected item from its library); the frame carries them out.
+// commands kLibraryBarAdd (add the highlighted blocks to the selected
+// library) and kLibraryBarDelete (delete the selected item from its library);
+// the frame carries them out.
 
 #include "drawing/LibraryTreeControl.h"
 
@@ -50,9 +51,9 @@ public:
     explicit CLibdialog(QWidget* parent = nullptr);
 
     LibraryTreeWidget* Tree() const { return m_tree; }
-    // The strip (195) with the buttons of commands 197 and 198.
+    // The strip (195) with the buttons of kLibraryBarAdd and kLibraryBarDelete.
     QWidget* Strip() const { return m_strip; }
-    // What commands 197 and 198 of the strip do (the frame's handler).
+    // What the strip's two commands do (the frame's handler).
     void SetClassicCommandHandler(std::function<void(unsigned)> handler) { m_classic = std::move(handler); }
     // The theme's colours again (after a switch).
     void ApplyTheme();

@@ -1,5 +1,7 @@
 #include "dialogs/CCPaperSize.h"
 
+#include "platform/commands/control_ids.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -24,10 +26,10 @@ TEST(CCPaperSizeTest, ListHandlersOfferTheUnitsOfTheChosenFormat) {
     form.SetAngleFormat(2, 1);
     form.Open();
     // The stored choices, their entries filled.
-    EXPECT_EQ(List(form, 1020)->currentText(), "Millimeter");
-    EXPECT_EQ(Entries(List(form, 1021)), (QStringList{"1 mm", "0.1 mm"}));
+    EXPECT_EQ(List(form, kPaperLengthUnit)->currentText(), "Millimeter");
+    EXPECT_EQ(Entries(List(form, kPaperPrecision)), (QStringList{"1 mm", "0.1 mm"}));
     EXPECT_EQ(form.LengthPrecision(), 2);
-    EXPECT_EQ(form.findChild<QLineEdit*>("1130")->text(), "50");
+    EXPECT_EQ(form.findChild<QLineEdit*>(QString::number(kPaperWorldValue))->text(), "50");
 
     struct Case {
         int list, index;
@@ -36,30 +38,34 @@ TEST(CCPaperSizeTest, ListHandlersOfferTheUnitsOfTheChosenFormat) {
         QStringList precisions;
     };
     const Case cases[] = {
-        {1019, 2, "Feet", false, {"1'", "0.1'", "0.01'", "0.001'"}},
-        {1019, 1, "Inches", false, {"1\"", "1/2\"", "1/4\"", "1/8\"", "1/16\"", "1/32\"", "1/64\""}},
-        {1019, 0, "Inches", true, {"1\"", "0.1\"", "0.01\""}},
-        {1020, 4, "Meter", true, {"1 m", "0.1 m", "0.01 m", "0.001 m", "0.0001 m"}},
-        {1020, 5, "Points", true, {"1 pt", "0.1 pt"}},
+        {kPaperLengthFormat, 2, "Feet", false, {"1'", "0.1'", "0.01'", "0.001'"}},
+        {kPaperLengthFormat,
+         1,
+         "Inches",
+         false,
+         {"1\"", "1/2\"", "1/4\"", "1/8\"", "1/16\"", "1/32\"", "1/64\""}},
+        {kPaperLengthFormat, 0, "Inches", true, {"1\"", "0.1\"", "0.01\""}},
+        {kPaperLengthUnit, 4, "Meter", true, {"1 m", "0.1 m", "0.01 m", "0.001 m", "0.0001 m"}},
+        {kPaperLengthUnit, 5, "Points", true, {"1 pt", "0.1 pt"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.unit);
         List(form, c.list)->setCurrentIndex(c.index);
-        EXPECT_EQ(List(form, 1020)->currentText(), c.unit);
-        EXPECT_EQ(List(form, 1020)->isEnabled(), c.unitEnabled);
-        EXPECT_EQ(Entries(List(form, 1021)), c.precisions);
-        EXPECT_EQ(List(form, 1021)->currentIndex(), 0);
-        EXPECT_EQ(form.LengthUnit(), List(form, 1020)->currentIndex() + 1);
+        EXPECT_EQ(List(form, kPaperLengthUnit)->currentText(), c.unit);
+        EXPECT_EQ(List(form, kPaperLengthUnit)->isEnabled(), c.unitEnabled);
+        EXPECT_EQ(Entries(List(form, kPaperPrecision)), c.precisions);
+        EXPECT_EQ(List(form, kPaperPrecision)->currentIndex(), 0);
+        EXPECT_EQ(form.LengthUnit(), List(form, kPaperLengthUnit)->currentIndex() + 1);
     }
     // A unit from the list is decimal, whatever the format list shows.
-    List(form, 1019)->setCurrentIndex(2);
-    List(form, 1020)->setCurrentIndex(2);
+    List(form, kPaperLengthFormat)->setCurrentIndex(2);
+    List(form, kPaperLengthUnit)->setCurrentIndex(2);
     EXPECT_EQ(form.LengthFormat(), 1);
-    List(form, 1021)->setCurrentIndex(1);
+    List(form, kPaperPrecision)->setCurrentIndex(1);
     EXPECT_EQ(form.LengthPrecision(), 2);
     // Radians offer five precisions; the first is chosen.
-    List(form, 1022)->setCurrentIndex(0);
-    EXPECT_EQ(Entries(List(form, 1023)).size(), 5);
+    List(form, kPaperAngleUnit)->setCurrentIndex(0);
+    EXPECT_EQ(Entries(List(form, kPaperAnglePrecision)).size(), 5);
     EXPECT_EQ(form.AngleUnit(), 1);
     EXPECT_EQ(form.AnglePrecision(), 1);
 }
@@ -70,17 +76,17 @@ TEST(CCPaperSizeTest, UnitSystemButtonsPutTheStoredScaleBackAndFitTurnsTheEditsO
     form.SetLengthFormat(1, 3, 1);
     form.SetAngleFormat(2, 1);
     form.Open();
-    auto* paper = form.findChild<QLineEdit*>("1129");
+    auto* paper = form.findChild<QLineEdit*>(QString::number(kPaperValue));
     paper->setText("7");
-    form.findChild<QRadioButton*>("1003")->click();
+    form.findChild<QRadioButton*>(QString::number(kPaperImperial))->click();
     EXPECT_FALSE(form.IsMetric());
     EXPECT_EQ(paper->text(), "1");
-    EXPECT_EQ(form.findChild<QLabel*>("1127")->text(), "inch");
-    form.findChild<QCheckBox*>("1017")->click();
+    EXPECT_EQ(form.findChild<QLabel*>(QString::number(kPaperWorldUnit))->text(), "inch");
+    form.findChild<QCheckBox*>(QString::number(kPaperFitToScreen))->click();
     EXPECT_TRUE(form.FitToScreen());
     EXPECT_FALSE(paper->isEnabled());
     // The scale pair must be two positive numbers.
-    form.findChild<QCheckBox*>("1017")->click();
+    form.findChild<QCheckBox*>(QString::number(kPaperFitToScreen))->click();
     for (const char* bad : {"0", "-1", "nan", "inf", "x"}) {
         paper->setText(bad);
         EXPECT_FALSE(form.ReadScale()) << bad;

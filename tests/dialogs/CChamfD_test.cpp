@@ -1,5 +1,6 @@
 #include "dialogs/CChamfD.h"
 
+#include "platform/commands/control_ids.h"
 #include "platform/message_box.h"
 
 #include <QLineEdit>
@@ -14,9 +15,9 @@ TEST(CChamfD, TakesAWholeNumberAndKeepsAWordOpenWithAMessage) {
         return int(kAnswerOk);
     });
     CChamfD dialog(5);
-    EXPECT_EQ(dialog.objectName(), "107");
+    EXPECT_EQ(dialog.objectName(), QString::number(kDialogChamfer));
     EXPECT_EQ(dialog.windowTitle(), "Chamfer/Fillet Length");
-    auto* edit = dialog.findChild<QLineEdit*>("1030");
+    auto* edit = dialog.findChild<QLineEdit*>(QString::number(kChamferLength));
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->text(), "5");
     dialog.show();

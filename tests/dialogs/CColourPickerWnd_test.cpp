@@ -7,6 +7,7 @@
 #include "app/running_app.h"
 #include "geometry/attributes/CmykColor.h"
 #include "platform/Profile.h"
+#include "platform/commands/control_ids.h"
 #include "platform/screen_pixel.h"
 #include "ui/UiPaint.h"
 #include "ui/UiTheme.h"
@@ -256,7 +257,8 @@ TEST_F(ColourPickerAppTest, GeometryFollowsTheScaleAndTheOpacityAndTheWindowIsCe
             EXPECT_EQ(w.height(), c.height);
             EXPECT_EQ(w.ButtonRect(CColourPickerWnd::kButtonCancel).right, c.width - w.Scale(16));
             EXPECT_EQ(w.OpacityEdit() != nullptr, c.opacity >= 0);
-            EXPECT_EQ(w.findChild<QLineEdit*>("1011") != nullptr, c.opacity >= 0);
+            EXPECT_EQ(w.findChild<QLineEdit*>(QString::number(kColourPickerOpacity)) != nullptr,
+                      c.opacity >= 0);
             // Regions scaled one constant at a time.
             EXPECT_EQ(w.SquareRect(), (CRect{w.Scale(16), w.Scale(16), w.Scale(272), w.Scale(272)}));
             EXPECT_EQ(w.TrackRect(1).top, w.Scale(124) + w.Scale(34));
@@ -290,13 +292,17 @@ TEST_F(ColourPickerAppTest, TabCyclesThroughTheVisibleEditsAndSelectsTheirText) 
                 ASSERT_NE(edit, nullptr);
                 EXPECT_EQ(edit->selectedText(), edit->text());
             }
+            const auto name = [](unsigned id) { return QString::number(id); };
+            const QString first = name(kColourPickerNumberFirst), second = name(kColourPickerNumberFirst + 1);
+            const QString third = name(kColourPickerNumberFirst + 2), hex = name(kColourPickerHex);
+            const QString opacityEdit = name(kColourPickerOpacity);
             const std::vector<QString> expected =
-                opacity < 0 ? std::vector<QString>{"1002", "1003", "1010", "1001", "1002"}
-                            : std::vector<QString>{"1002", "1003", "1010", "1011", "1001", "1002"};
+                opacity < 0 ? std::vector<QString>{second, third, hex, first, second}
+                            : std::vector<QString>{second, third, hex, opacityEdit, first, second};
             EXPECT_EQ(order, expected);
             Key(w, Qt::Key_Backtab, Qt::ShiftModifier);
             Key(w, Qt::Key_Backtab, Qt::ShiftModifier);
-            EXPECT_EQ(w.focusWidget()->objectName(), opacity < 0 ? "1010" : "1011");
+            EXPECT_EQ(w.focusWidget()->objectName(), opacity < 0 ? hex : opacityEdit);
             Key(w, Qt::Key_Escape);
         }));
     }

@@ -1,5 +1,7 @@
 #include "dialogs/CDlgCap.h"
 
+#include "platform/commands/control_ids.h"
+
 #include <QCheckBox>
 #include <QRadioButton>
 #include <gtest/gtest.h>
@@ -7,10 +9,10 @@
 TEST(CDlgCap, ClearedChecksAndTheGridMethodUntilPolygonIsClicked) {
     CDlgCap dialog;
     EXPECT_EQ(dialog.windowTitle(), "Cap");
-    auto* top = dialog.findChild<QCheckBox*>("1097");
-    auto* bottom = dialog.findChild<QCheckBox*>("1096");
-    auto* grid = dialog.findChild<QRadioButton*>("1098");
-    auto* polygon = dialog.findChild<QRadioButton*>("1099");
+    auto* top = dialog.findChild<QCheckBox*>(QString::number(kCapTop));
+    auto* bottom = dialog.findChild<QCheckBox*>(QString::number(kCapBottom));
+    auto* grid = dialog.findChild<QRadioButton*>(QString::number(kCapGrid));
+    auto* polygon = dialog.findChild<QRadioButton*>(QString::number(kCapPolygon));
     ASSERT_TRUE(top && bottom && grid && polygon);
     EXPECT_FALSE(dialog.Top());
     EXPECT_FALSE(dialog.Bottom());

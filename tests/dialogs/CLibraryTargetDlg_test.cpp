@@ -7,6 +7,7 @@
 #include "drawing/CDraw.h"
 #include "figures/lines/CRectangle.h"
 #include "platform/bytes.h"
+#include "platform/commands/control_ids.h"
 #include "platform/file_io.h"
 #include "platform/message_box.h"
 #include "support/temp_folder.h"
@@ -70,14 +71,19 @@ protected:
         });
         return dialog.DoModal();
     }
-    static QComboBox* LibraryBox(QDialog& d) { return d.findChild<QComboBox*>("1101"); }
-    static QLineEdit* ItemBox(QDialog& d) { return d.findChild<QLineEdit*>("1102"); }
+    static QComboBox* LibraryBox(QDialog& d) {
+        return d.findChild<QComboBox*>(QString::number(kLibraryTargetLibrary));
+    }
+    static QLineEdit* ItemBox(QDialog& d) {
+        return d.findChild<QLineEdit*>(QString::number(kLibraryTargetItem));
+    }
     static QPushButton* Button(QDialog& d, int id) { return d.findChild<QPushButton*>(QString::number(id)); }
-    static std::string FocusId(QDialog& d) {
+    // The control id of the focused control (or of the control it is part of); 0 for none.
+    static unsigned FocusId(QDialog& d) {
         QWidget* w = d.focusWidget();
         while (w && w->objectName().isEmpty())
             w = w->parentWidget();
-        return w ? w->objectName().toStdString() : std::string();
+        return w ? w->objectName().toUInt() : 0;
     }
     static void Prepare(CLibraryTargetDlg& d, bool askItem, const std::string& library, const std::string& item,
                         bool autoName) {
@@ -112,18 +118,22 @@ TEST_F(LibraryTargetDlgTest, ControlsAndSizeFollowWhetherTheItemNameIsAsked) {
             EXPECT_EQ(LibraryBox(d)->currentIndex(), 1);
             EXPECT_EQ(UiCp1252(LibraryBox(d)->currentText()), "Kitchen");
             EXPECT_EQ(ItemBox(d) != nullptr, ask);
-            EXPECT_EQ(d.findChild<QLabel*>("1105") != nullptr, ask);
-            EXPECT_EQ(d.findChild<QLabel*>("1104")->text().toStdString(), "Library (pick one, or type a new name):");
-            EXPECT_EQ(d.findChild<QLabel*>("1103")->text().toStdString(),
-                      "Saved in your own library folder; the libraries that come with OrvoCAD are not changed.");
-            EXPECT_EQ(Button(d, 1)->text().toStdString(), "Add");
-            EXPECT_TRUE(Button(d, 1)->isDefault());
-            EXPECT_EQ(Button(d, 2)->text().toStdString(), "Cancel");
+            EXPECT_EQ(d.findChild<QLabel*>(QString::number(kLibraryTargetItemLabel)) != nullptr, ask);
+            EXPECT_EQ(d.findChild<QLabel*>(QString::number(kLibraryTargetLibraryLabel))->text().toStdString(),
+                      "Library (pick one, or type a new name):");
+            EXPECT_EQ(
+                d.findChild<QLabel*>(QString::number(kLibraryTargetNote))->text().toStdString(),
+                "Saved in your own library folder; the libraries that come with OrvoCAD are not changed.");
+            EXPECT_EQ(Button(d, kControlOk)->text().toStdString(), "Add");
+            EXPECT_TRUE(Button(d, kControlOk)->isDefault());
+            EXPECT_EQ(Button(d, kControlCancel)->text().toStdString(), "Cancel");
             // The buttons sit 22 units above the bottom, Add left of Cancel.
-            EXPECT_EQ(Button(d, 1)->geometry(), d.DialogUnitsRect(120, (ask ? 112 : 84) - 22, 52, 15));
-            EXPECT_EQ(Button(d, 2)->geometry(), d.DialogUnitsRect(178, (ask ? 112 : 84) - 22, 52, 15));
-            EXPECT_EQ(FocusId(d), ask ? "1102" : "1101");
-            Button(d, 2)->click();
+            EXPECT_EQ(Button(d, kControlOk)->geometry(),
+                      d.DialogUnitsRect(120, (ask ? 112 : 84) - 22, 52, 15));
+            EXPECT_EQ(Button(d, kControlCancel)->geometry(),
+                      d.DialogUnitsRect(178, (ask ? 112 : 84) - 22, 52, 15));
+            EXPECT_EQ(FocusId(d), ask ? kLibraryTargetItem : kLibraryTargetLibrary);
+            Button(d, kControlCancel)->click();
         });
     }
 }
@@ -132,7 +142,7 @@ TEST_F(LibraryTargetDlgTest, TheAutomaticNameFollowsTheLibraryUntilTheUserTypesO
     CLibraryTargetDlg dialog;
     Prepare(dialog, true, "Kitchen", "Item 4", true);
     const int result = Run(dialog, [&](CLibraryTargetDlg& d) {
-        EXPECT_EQ(FocusId(d), "1101");
+        EXPECT_EQ(FocusId(d), kLibraryTargetLibrary);
         LibraryBox(d)->setCurrentIndex(0); // Garden
         EXPECT_EQ(UiCp1252(ItemBox(d)->text()), "Item 2");
         LibraryBox(d)->setEditText("Attic"); // a new library
@@ -143,7 +153,7 @@ TEST_F(LibraryTargetDlgTest, TheAutomaticNameFollowsTheLibraryUntilTheUserTypesO
         LibraryBox(d)->setCurrentIndex(1);
         EXPECT_EQ(UiCp1252(ItemBox(d)->text()), "Door");
         EXPECT_FALSE(d.autoItemName);
-        Button(d, 1)->click();
+        Button(d, kControlOk)->click();
     });
     EXPECT_EQ(result, 1);
     EXPECT_EQ(dialog.library, "Kitchen");
@@ -157,7 +167,7 @@ TEST_F(LibraryTargetDlgTest, AProgramNameIsNotReplacedWhenTheFlagIsOff) {
     Run(dialog, [&](CLibraryTargetDlg& d) {
         LibraryBox(d)->setCurrentIndex(0);
         EXPECT_EQ(UiCp1252(ItemBox(d)->text()), "Chair");
-        Button(d, 2)->click();
+        Button(d, kControlCancel)->click();
     });
     // Cancel keeps the library the caller gave.
     EXPECT_EQ(dialog.library, "Kitchen");
@@ -169,26 +179,26 @@ TEST_F(LibraryTargetDlgTest, RefusedNamesKeepTheDialogOpenWithAWarning) {
         const char* library;
         const char* item;
         const char* warning; // null: accepted
-        const char* focus;
+        unsigned focus;      // 0: accepted, nothing to check
         const char* storedLibrary;
         const char* storedItem;
     };
     const Case cases[] = {
-        {"  Garden  ", " Door ", nullptr, "", "Garden", "Door"},
-        {"Brand new", "Door", nullptr, "", "Brand new", "Door"},
-        {"", "Door", libraryRule.c_str(), "1101", "", ""},
-        {"   ", "Door", libraryRule.c_str(), "1101", "", ""},
-        {"a/b", "Door", libraryRule.c_str(), "1101", "", ""},
-        {"a\\b", "Door", libraryRule.c_str(), "1101", "", ""},
-        {"what?", "Door", libraryRule.c_str(), "1101", "", ""},
-        {"x|y", "Door", libraryRule.c_str(), "1101", "", ""},
-        {"<tag>", "Door", libraryRule.c_str(), "1101", "", ""},
-        {"c:lib", "Door", libraryRule.c_str(), "1101", "", ""},
-        {"\"q\"", "Door", libraryRule.c_str(), "1101", "", ""},
-        {"st*r", "Door", libraryRule.c_str(), "1101", "", ""},
-        {"In Memory Blocks", "Door", libraryRule.c_str(), "1101", "", ""},
-        {"in MEMORY blocks ", "Door", libraryRule.c_str(), "1101", "", ""},
-        {"Garden", "   ", "Type a name for the item.", "1102", "", ""},
+        {"  Garden  ", " Door ", nullptr, 0, "Garden", "Door"},
+        {"Brand new", "Door", nullptr, 0, "Brand new", "Door"},
+        {"", "Door", libraryRule.c_str(), kLibraryTargetLibrary, "", ""},
+        {"   ", "Door", libraryRule.c_str(), kLibraryTargetLibrary, "", ""},
+        {"a/b", "Door", libraryRule.c_str(), kLibraryTargetLibrary, "", ""},
+        {"a\\b", "Door", libraryRule.c_str(), kLibraryTargetLibrary, "", ""},
+        {"what?", "Door", libraryRule.c_str(), kLibraryTargetLibrary, "", ""},
+        {"x|y", "Door", libraryRule.c_str(), kLibraryTargetLibrary, "", ""},
+        {"<tag>", "Door", libraryRule.c_str(), kLibraryTargetLibrary, "", ""},
+        {"c:lib", "Door", libraryRule.c_str(), kLibraryTargetLibrary, "", ""},
+        {"\"q\"", "Door", libraryRule.c_str(), kLibraryTargetLibrary, "", ""},
+        {"st*r", "Door", libraryRule.c_str(), kLibraryTargetLibrary, "", ""},
+        {"In Memory Blocks", "Door", libraryRule.c_str(), kLibraryTargetLibrary, "", ""},
+        {"in MEMORY blocks ", "Door", libraryRule.c_str(), kLibraryTargetLibrary, "", ""},
+        {"Garden", "   ", "Type a name for the item.", kLibraryTargetItem, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.library);
@@ -198,11 +208,11 @@ TEST_F(LibraryTargetDlgTest, RefusedNamesKeepTheDialogOpenWithAWarning) {
         const int result = Run(dialog, [&](CLibraryTargetDlg& d) {
             LibraryBox(d)->setEditText(UiQt(c.library));
             ItemBox(d)->setText(UiQt(c.item));
-            Button(d, 1)->click();
+            Button(d, kControlOk)->click();
             if (c.warning) {
                 EXPECT_TRUE(d.isVisible());
                 EXPECT_EQ(FocusId(d), c.focus);
-                Button(d, 2)->click();
+                Button(d, kControlCancel)->click();
             }
         });
         if (c.warning) {
@@ -227,7 +237,7 @@ TEST_F(LibraryTargetDlgTest, WithoutTheItemNameTheItemComesBackEmptyAndTheDialog
     for (int run = 0; run < 2; ++run) {
         const int result = Run(dialog, [&](CLibraryTargetDlg& d) {
             EXPECT_EQ(UiCp1252(LibraryBox(d)->currentText()), "Garden");
-            Button(d, 1)->click();
+            Button(d, kControlOk)->click();
         });
         EXPECT_EQ(result, 1);
         EXPECT_EQ(dialog.library, "Garden");

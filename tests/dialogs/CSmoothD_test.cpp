@@ -1,5 +1,6 @@
 #include "dialogs/CSmoothD.h"
 
+#include "platform/commands/control_ids.h"
 #include "platform/message_box.h"
 
 #include <QLineEdit>
@@ -21,8 +22,9 @@ TEST(CSmoothD, StartsAtMinusOneAndRefusesWhatTheCheckRefuses) {
         return u < -1 || v < -1 || w < -1 ? "below" : std::string();
     });
     EXPECT_EQ(dialog.windowTitle(), "Smooth");
-    QLineEdit* edits[3] = {dialog.findChild<QLineEdit*>("1067"), dialog.findChild<QLineEdit*>("1068"),
-                           dialog.findChild<QLineEdit*>("1002")};
+    QLineEdit* edits[3] = {dialog.findChild<QLineEdit*>(QString::number(kSmoothU)),
+                           dialog.findChild<QLineEdit*>(QString::number(kSmoothV)),
+                           dialog.findChild<QLineEdit*>(QString::number(kSmoothW))};
     const char* tips[3] = {"Increase or Decrease the number of segment", "Increase or Decrease smoothness",
                            "Increase or Decrease depth"};
     for (int i = 0; i < 3; ++i) {
@@ -30,7 +32,7 @@ TEST(CSmoothD, StartsAtMinusOneAndRefusesWhatTheCheckRefuses) {
         EXPECT_EQ(edits[i]->text(), "-1");
         EXPECT_EQ(edits[i]->toolTip(), tips[i]);
     }
-    ASSERT_NE(dialog.findChild<QPushButton*>("1"), nullptr);
+    ASSERT_NE(dialog.findChild<QPushButton*>(QString::number(kControlOk)), nullptr);
 
     struct Entry {
         const char* u;

@@ -1,5 +1,7 @@
 #include "dialogs/CTextDi.h"
 
+#include "platform/commands/control_ids.h"
+
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -7,10 +9,10 @@
 TEST(CTextDi, ShowsAndGivesBackLinesWithCrLf) {
     CTextDi dialog;
     EXPECT_EQ(dialog.windowTitle(), "Enter your text");
-    auto* edit = dialog.findChild<QPlainTextEdit*>("1000");
+    auto* edit = dialog.findChild<QPlainTextEdit*>(QString::number(kEnterTextEdit));
     ASSERT_NE(edit, nullptr);
-    ASSERT_NE(dialog.findChild<QPushButton*>("1"), nullptr);
-    ASSERT_NE(dialog.findChild<QPushButton*>("2"), nullptr);
+    ASSERT_NE(dialog.findChild<QPushButton*>(QString::number(kControlOk)), nullptr);
+    ASSERT_NE(dialog.findChild<QPushButton*>(QString::number(kControlCancel)), nullptr);
     dialog.SetText("Caf\xE9\r\nline two");
     EXPECT_EQ(edit->toPlainText(), QString::fromUtf8("Caf\u00e9\nline two"));
     edit->setPlainText("a\nb");

@@ -5,6 +5,7 @@
 
 #include "app/running_app.h"
 #include "figures/lines/CRectangle.h"
+#include "platform/commands/command_ids.h"
 #include "platform/commands/commands.h"
 #include "platform/ui_timer.h"
 #include "support/fake_timer.h"
@@ -94,7 +95,7 @@ TEST_F(ColourChipsTest, ALeftPressColoursTheStrokeAndARightPressTheFillOfTheSele
 
     // Each click is one undo step and leaves the drawing modified.
     EXPECT_TRUE(Drawing()->IsModified());
-    ASSERT_TRUE(Commands().Run(57643));
+    ASSERT_TRUE(Commands().Run(kIdEditUndo));
     EXPECT_EQ(Figure(0)->GetColourSet().stroke & 0xFFFFFFu, RGB(220, 0, 0));
     EXPECT_EQ(Figure(0)->GetColourSet().fill & 0xFFFFFFu, RGB(0, 0, 230));
 }

@@ -7,6 +7,7 @@
 #include "app/view_mouse.h"
 #include "geometry/attributes/CmykColor.h"
 #include "platform/Profile.h"
+#include "platform/commands/control_ids.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -287,7 +288,9 @@ TEST_F(PickerFields, TypedValuesAreClampedButStayAsTypedAndEmptyEditsChangeNothi
     int pos = 0;
     QString junk = "1a";
     EXPECT_NE(picker->NumberEdit(0)->validator()->validate(junk, pos), QValidator::Acceptable);
-    for (int id : {1001, 1002, 1003, 1004, 1010, 1011})
+    for (unsigned id :
+         {kColourPickerNumberFirst + 0, kColourPickerNumberFirst + 1, kColourPickerNumberFirst + 2,
+          kColourPickerNumberFirst + 3, unsigned(kColourPickerHex), unsigned(kColourPickerOpacity)})
         EXPECT_NE(picker->findChild<QLineEdit*>(QString::number(id)), nullptr) << id;
 }
 

@@ -8,14 +8,12 @@
 #include "app/CCadDoc.h"
 #include "app/CMainFrame.h"
 #include "drawing/CDraw.h"
+#include "platform/commands/control_ids.h"
 #include "platform/dialog_answer.h"
 #include "platform/message_box.h"
 #include "platform/message_pump.h"
 
 namespace {
-
-constexpr unsigned kIdLayerDelete = 198;
-constexpr unsigned kIdLayerCurrent = 199;
 
 // The layer the "name" argument names, exactly; false answers "No such layer.".
 bool NamedLayer(McpToolContext& context, JsonValue& result, const JsonValue& arguments, std::string& name) {
@@ -52,7 +50,7 @@ void RunAddLayer(McpToolContext& context, JsonValue& result, const JsonValue& ar
 void RunSetCurrentLayer(McpToolContext& context, JsonValue& result, const JsonValue& arguments) {
     std::string name;
     if (!NamedLayer(context, result, arguments, name)) return;
-    context.frame->SendLayerBarCommand(kIdLayerCurrent, name);
+    context.frame->SendLayerBarCommand(kLayerBarCurrent, name);
     McpTextResult(result, "current: " + arguments.GetString("name", ""), false);
 }
 
@@ -87,7 +85,7 @@ void RunDeleteLayer(McpToolContext& context, JsonValue& result, const JsonValue&
     // The bar asks Yes (delete the objects too) or No (move them) when the
     // layer holds objects; the agent's choice is the armed button.
     McpAnswerDialog({}, keep ? kAnswerNo : kAnswerYes);
-    context.frame->SendLayerBarCommand(kIdLayerDelete, name);
+    context.frame->SendLayerBarCommand(kLayerBarDelete, name);
     McpPumpMessages(100);
     McpRedrawView(context.view, context.drawing);
     if (context.drawing->HasLayer(name)) {

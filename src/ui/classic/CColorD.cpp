@@ -2,6 +2,7 @@
 
 #include "dialogs/ColourChips.h"
 #include "platform/commands/commands.h"
+#include "platform/commands/control_ids.h"
 #include "ui/UiFrame.h"
 #include "ui/classic/ClassicBarParts.h"
 
@@ -49,28 +50,28 @@ CColorD* TheColourBar() { return Recorded(); }
 
 CColorD::CColorD(QWidget* parent) : QDockWidget(parent) {
     if (!Recorded()) Recorded() = this;
-    setObjectName("4012");
+    setObjectName(QString::number(kDockColourBar));
     setWindowTitle("Colour");
     m_body = new ClassicBarBody(this, [this] { LayoutChips(); });
     const auto arrow = [&](int id, bool forward) {
         auto* a = new CBArrowC(m_body);
         a->setObjectName(QString::number(id));
-        a->setIcon(ClassicBarIcon(forward ? 2000 : 2001));
+        a->setIcon(ClassicBarIcon(forward ? kBarIconForward : kBarIconBack));
         a->SetDirection(forward);
         a->SetStepper([this](bool f) {
             if (CColorD* bar = TheColourBar()) f ? bar->ScrollForward() : bar->ScrollBack();
         });
         return a;
     };
-    m_forward = arrow(2520, true);
+    m_forward = arrow(kBarArrowForward, true);
     m_refresh[0] = MakeRefreshButton(m_body);
     for (int i = 0; i <= kLastChip; ++i) {
         m_chips[std::size_t(i)] = new CRecColor(m_body);
-        m_chips[std::size_t(i)]->setObjectName(QString::number(4500 + i));
+        m_chips[std::size_t(i)]->setObjectName(QString::number(kColourBarChipFirst + i));
         m_chips[std::size_t(i)]->SetColour(ColourBarTable()[std::size_t(i)]);
     }
     m_refresh[1] = MakeRefreshButton(m_body);
-    m_back = arrow(2521, false);
+    m_back = arrow(kBarArrowBack, false);
     setWidget(m_body);
 }
 

@@ -2,10 +2,10 @@
 // The classic colour bar (bar 4012): a row of up to 15 colour chips (16 chip
 // windows, 4500 + i) from a fixed table of 256 colours between two arrows
 // (2520 steps forward, 2521 back, once at the press and every 100 ms while
-// held) and two buttons that refresh the fills (2510). A left click on a chip
-// sets the stroke colour, a right click the fill colour. The row lays out on
-// resize and colours its chips from the scroll position; a repaint never
-// undoes a scroll.
+// held) and two buttons that refresh the fills (kIdViewRefreshFills). A left
+// click on a chip sets the stroke colour, a right click the fill colour. The
+// row lays out on resize and colours its chips from the scroll position; a
+// repaint never undoes a scroll.
 
 #include "platform/gdi/gdi_types.h"
 

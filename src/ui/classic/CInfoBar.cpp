@@ -2,6 +2,7 @@
 
 #include "drawing/CDraw.h"
 #include "geometry/CVector.h"
+#include "platform/commands/control_ids.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,7 +15,8 @@ namespace {
 constexpr struct {
     int id;
     const char* label;
-} kFields[] = {{1020, "X:"}, {1021, "Y:"}, {1024, "Z:"}, {1016, "Zoom"}, {1022, "Object"}, {1023, "Area:"}};
+} kFields[] = {{kInfoBarX, "X:"},        {kInfoBarY, "Y:"},         {kInfoBarZ, "Z:"},
+               {kInfoBarLength, "Zoom"}, {kInfoBarAngle, "Object"}, {kInfoBarArea, "Area:"}};
 
 // Truncated towards zero; what does not fit an int (or is not a number) is 0.
 int Truncated(double v) {
@@ -24,7 +26,7 @@ int Truncated(double v) {
 } // namespace
 
 CInfoBar::CInfoBar(QWidget* parent) : QDockWidget(parent) {
-    setObjectName("4011");
+    setObjectName(QString::number(kDockInfoBar));
     setWindowTitle("Information");
     setAllowedAreas(Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);
     auto* body = new QWidget(this);

@@ -3,6 +3,7 @@
 #include "dialogs/CLayerad.h"
 #include "drawing/CDraw.h"
 #include "drawing/LayerListControl.h"
+#include "platform/commands/control_ids.h"
 #include "platform/format.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
@@ -79,24 +80,24 @@ QIcon RowIcon(int image) {
 
 QIcon ToolIcon(unsigned id) {
     switch (id) {
-    case CLayerD::kIdAdd:
+    case kLayerBarAdd:
         return QIcon(Picture([](QPainter& p) {
             p.setPen(QPen(QColor(20, 110, 200), 2.2));
             p.drawLine(QPointF(8, 2.5), QPointF(8, 13.5));
             p.drawLine(QPointF(2.5, 8), QPointF(13.5, 8));
         }));
-    case CLayerD::kIdCurrent:
+    case kLayerBarCurrent:
         return RowIcon(kLayerRowCurrent);
-    case CLayerD::kIdLock:
+    case kLayerBarLock:
         return RowIcon(kLayerRowLocked);
-    case CLayerD::kIdDelete:
+    case kLayerBarDelete:
         return QIcon(Picture([](QPainter& p) {
             p.setPen(QPen(QColor(200, 40, 40), 2.2));
             p.drawLine(QPointF(3, 3), QPointF(13, 13));
             p.drawLine(QPointF(13, 3), QPointF(3, 13));
         }));
     default: { // up or down: a triangle
-        const bool up = id == CLayerD::kIdUp;
+        const bool up = id == kLayerBarUp;
         QPixmap pixmap(16, 16);
         pixmap.fill(Qt::transparent);
         QPainter p(&pixmap);
@@ -117,7 +118,7 @@ void NoLayerSelected() { ShowMessageBox("No Layer selected"); }
 
 CLayerD::CLayerD(LayerListControl& rows, Host host, QWidget* parent)
     : QDockWidget(parent), m_rows(rows), m_host(std::move(host)) {
-    setObjectName("201");
+    setObjectName(QString::number(kDockLayerBar));
     setWindowTitle("Layer");
     setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     auto* body = new QWidget(this);
@@ -125,15 +126,16 @@ CLayerD::CLayerD(LayerListControl& rows, Host host, QWidget* parent)
     layout->setContentsMargins(4, 4, 4, 4);
     // The bar's own buttons (their pictures are the bar's, not command icons).
     m_tools = new QWidget(body);
-    m_tools->setObjectName("195");
+    m_tools->setObjectName(QString::number(kLayerBarTools));
     auto* row = new QHBoxLayout(m_tools);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(1);
     static const struct {
         unsigned id;
         const char* tip;
-    } kButtons[] = {{kIdAdd, "Add Layer"},     {kIdCurrent, "Make Current"}, {kIdLock, "Lock Layer"},
-                    {kIdDelete, "Delete Layer"}, {kIdUp, "Move Up"},        {kIdDown, "Move Down"}};
+    } kButtons[] = {{kLayerBarAdd, "Add Layer"},   {kLayerBarCurrent, "Make Current"},
+                    {kLayerBarLock, "Lock Layer"}, {kLayerBarDelete, "Delete Layer"},
+                    {kLayerBarUp, "Move Up"},      {kLayerBarDown, "Move Down"}};
     for (const auto& button : kButtons) {
         auto* tool = new QToolButton(m_tools);
         tool->setObjectName(QString::number(button.id));
@@ -148,7 +150,7 @@ CLayerD::CLayerD(LayerListControl& rows, Host host, QWidget* parent)
     row->addStretch(1);
     layout->addWidget(m_tools);
     m_list = new QListWidget(body);
-    m_list->setObjectName("194");
+    m_list->setObjectName(QString::number(kLayerBarList));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setIconSize(QSize(16, 16));
     layout->addWidget(m_list);
@@ -199,12 +201,13 @@ int CLayerD::SelectRow(const std::string& name) {
 }
 
 bool CLayerD::OnCommand(unsigned id) {
-    if (id != kIdAdd && id != kIdDelete && id != kIdCurrent && id != kIdLock && id != kIdUp && id != kIdDown)
+    if (id != kLayerBarAdd && id != kLayerBarDelete && id != kLayerBarCurrent && id != kLayerBarLock &&
+        id != kLayerBarUp && id != kLayerBarDown)
         return false;
     CDraw* drawing = m_host.drawing ? m_host.drawing() : nullptr;
     if (!drawing) return true;
     Refresh();
-    if (id == kIdAdd) {
+    if (id == kLayerBarAdd) {
         Add();
         return true;
     }
@@ -214,16 +217,16 @@ bool CLayerD::OnCommand(unsigned id) {
     }
     const std::string name = m_rows.GetItemText(m_selected);
     switch (id) {
-    case kIdDelete:
+    case kLayerBarDelete:
         Delete(*drawing);
         break;
-    case kIdCurrent:
+    case kLayerBarCurrent:
         drawing->SetCurrentLayer(&m_rows, name);
         break;
-    case kIdLock:
+    case kLayerBarLock:
         drawing->LockLayer(&m_rows, name);
         break;
-    case kIdUp:
+    case kLayerBarUp:
         Move(*drawing, -1);
         break;
     default:

@@ -23,9 +23,9 @@ public:
     };
     CLayerD(LayerListControl& rows, Host host, QWidget* parent = nullptr);
 
-    // The six commands 197 (add), 198 (delete), 199 (make current), 214
-    // (lock), 233 (move up), 234 (move down) on the selected row; true for
-    // those ids.
+    // The six commands kLayerBarAdd, kLayerBarDelete, kLayerBarCurrent (make
+    // current), kLayerBarLock, kLayerBarUp and kLayerBarDown on the selected
+    // row; true for those ids.
     bool OnCommand(unsigned id);
     // A double-click on the selected row: hidden and shown (a locked layer
     // between hidden and locked); the current layer's row stays.
@@ -39,9 +39,6 @@ public:
 
     QListWidget* List() const { return m_list; }
     QWidget* Tools() const { return m_tools; }
-
-    static constexpr unsigned kIdAdd = 197, kIdDelete = 198, kIdCurrent = 199, kIdLock = 214, kIdUp = 233,
-                              kIdDown = 234;
 
 private:
     void Add();

@@ -1,7 +1,8 @@
 #include "ui/classic/CParseDlg.h"
 
-#include "ui/UiText.h"
+#include "platform/commands/control_ids.h"
 #include "scripting/CParser.h"
+#include "ui/UiText.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -48,16 +49,16 @@ void CEditParse::mousePressEvent(QMouseEvent* event) {
 }
 
 CParseDlg::CParseDlg(QWidget* parent) : QDockWidget(parent) {
-    setObjectName(QStringLiteral("113"));
+    setObjectName(QString::number(kDockCommandLine));
     setWindowTitle(QStringLiteral("Command"));
     setAllowedAreas(Qt::RightDockWidgetArea);
     auto* body = new QWidget(this);
     auto* layout = new QVBoxLayout(body);
     m_transcriptEdit = new QPlainTextEdit(body);
-    m_transcriptEdit->setObjectName(QStringLiteral("1104"));
+    m_transcriptEdit->setObjectName(QString::number(kCommandLineTranscript));
     m_transcriptEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_input = new CEditParse(*this, body);
-    m_input->setObjectName(QStringLiteral("1103"));
+    m_input->setObjectName(QString::number(kCommandLineInput));
     layout->addWidget(m_transcriptEdit, 1);
     layout->addWidget(m_input);
     setWidget(body);

@@ -1,6 +1,7 @@
 #include "ui/classic/CPattern.h"
 
 #include "dialogs/PatternChips.h"
+#include "platform/commands/control_ids.h"
 #include "ui/CModernSwatches.h"
 #include "ui/UiFrame.h"
 #include "ui/classic/ClassicBarParts.h"
@@ -21,7 +22,7 @@ CPattern* ThePatternBar() { return Recorded(); }
 
 CPattern::CPattern(QWidget* parent) : QDockWidget(parent) {
     if (!Recorded()) Recorded() = this;
-    setObjectName("237");
+    setObjectName(QString::number(kDockPatternBar));
     setWindowTitle("Pattern");
     m_body = new ClassicBarBody(this, [this] { LayoutChips(); });
     CollectTexturePaths(m_texturePaths);
@@ -32,24 +33,24 @@ CPattern::CPattern(QWidget* parent) : QDockWidget(parent) {
     const auto arrow = [&](int id, bool forward) {
         auto* a = new CBArrowP(m_body);
         a->setObjectName(QString::number(id));
-        a->setIcon(ClassicBarIcon(forward ? 2000 : 2001));
+        a->setIcon(ClassicBarIcon(forward ? kBarIconForward : kBarIconBack));
         a->SetDirection(forward);
         a->SetStepper([](bool f) {
             if (CPattern* bar = ThePatternBar()) f ? bar->ScrollForward() : bar->ScrollBack();
         });
         return a;
     };
-    m_forward = arrow(2520, true);
+    m_forward = arrow(kBarArrowForward, true);
     m_refresh[0] = MakeRefreshButton(m_body);
     for (int k = 0; k < kChips; ++k) {
         m_chips[std::size_t(k)] = new CRecPattern(m_body);
-        m_chips[std::size_t(k)]->setObjectName(QString::number(4600 + k));
+        m_chips[std::size_t(k)]->setObjectName(QString::number(kPatternBarChipFirst + k));
         if (k < count) m_chips[std::size_t(k)]->Setup(&m_pictures[std::size_t(k)], m_texturePaths[std::size_t(k)]);
         m_chips[std::size_t(k)]->setVisible(k < m_shown);
     }
     m_slotsThatFit = m_shown;
     m_refresh[1] = MakeRefreshButton(m_body);
-    m_back = arrow(2521, false);
+    m_back = arrow(kBarArrowBack, false);
     setWidget(m_body);
 }
 

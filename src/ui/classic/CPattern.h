@@ -1,7 +1,8 @@
 #pragma once
 // The classic pattern bar (bar 237): the textures of the texture folders as
 // a scrollable row of chips (4600 + k, at most four shown) between two arrows
-// (2520 forward, 2521 back) and two buttons that refresh the fills (2510).
+// (2520 forward, 2521 back) and two buttons that refresh the fills
+// (kIdViewRefreshFills).
 // The list and the pictures are made once, when the bar is made. The row
 // lays out on resize and labels its chips from the scroll position.
 

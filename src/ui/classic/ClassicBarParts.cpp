@@ -1,5 +1,7 @@
 #include "ui/classic/ClassicBarParts.h"
 
+#include "platform/commands/command_ids.h"
+#include "platform/commands/control_ids.h"
 #include "ui/UiFrame.h"
 
 #include <QPainter>
@@ -12,13 +14,13 @@ QIcon ClassicBarIcon(int id) {
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor ink(50, 50, 50);
-    if (id == 2002) {
+    if (id == kBarIconRefreshFills) {
         p.setPen(QPen(ink, 1.2));
         p.drawRect(QRectF(2.5, 2.5, 11, 11));
         p.drawLine(QPointF(2.5, 2.5), QPointF(13.5, 13.5));
         p.drawLine(QPointF(13.5, 2.5), QPointF(2.5, 13.5));
     } else {
-        const bool left = id == 2000;
+        const bool left = id == kBarIconForward;
         p.setPen(Qt::NoPen);
         p.setBrush(ink);
         const QPointF tri[3] = {{left ? 3.0 : 13.0, 6.5}, {left ? 12.0 : 4.0, 1.5}, {left ? 12.0 : 4.0, 11.5}};
@@ -31,11 +33,11 @@ QIcon ClassicBarIcon(int id) {
 
 QToolButton* MakeRefreshButton(QWidget* parent) {
     auto* button = new QToolButton(parent);
-    button->setObjectName("2510");
+    button->setObjectName(QString::number(kIdViewRefreshFills));
     button->setAutoRaise(true);
-    button->setIcon(ClassicBarIcon(2002));
+    button->setIcon(ClassicBarIcon(kBarIconRefreshFills));
     QObject::connect(button, &QToolButton::clicked, button, [] {
-        if (UiFrame* frame = GetUiFrame()) frame->RunCommand(2510);
+        if (UiFrame* frame = GetUiFrame()) frame->RunCommand(kIdViewRefreshFills);
     });
     return button;
 }

@@ -12,7 +12,8 @@
 class QToolButton;
 
 QIcon ClassicBarIcon(int id);
-// A flat button with icon 2002 that runs command 2510 through the frame.
+// A flat button with icon kBarIconRefreshFills that runs kIdViewRefreshFills
+// through the frame.
 QToolButton* MakeRefreshButton(QWidget* parent);
 // Place k of a row: 25 x 25 pixels, 26 apart, the first at (5, 5).
 QRect ClassicBarPlace(int k, bool down);

@@ -8,6 +8,8 @@
 #include "app/running_app.h"
 #include "drawing/LayerListControl.h"
 #include "figures/lines/CRectangle.h"
+#include "platform/commands/command_ids.h"
+#include "platform/commands/control_ids.h"
 #include "platform/dialog_answer.h"
 
 #include <QListWidget>
@@ -23,8 +25,8 @@ protected:
         ASSERT_TRUE(frame->LayerBar()->isHidden());
     }
     void Add(const std::string& typed) {
-        McpAnswerDialog({{1049, typed}}, 1);
-        frame->SendLayerBarCommand(CLayerD::kIdAdd, "");
+        McpAnswerDialog({{kAddLayerName, typed}}, kControlOk);
+        frame->SendLayerBarCommand(kLayerBarAdd, "");
         EXPECT_TRUE(McpPendingDialogAnswer().answered);
     }
     std::vector<std::string> Names() {
@@ -65,8 +67,8 @@ TEST_F(LayerBarTest, AddedNamesAreTrimmedAndAnEmptyOrTakenNameIsRefused) {
     }
     // Cancel: the same message, nothing added.
     boxes.clear();
-    McpAnswerDialog({{1049, "Roof"}}, 2);
-    frame->SendLayerBarCommand(CLayerD::kIdAdd, "");
+    McpAnswerDialog({{kAddLayerName, "Roof"}}, kControlCancel);
+    frame->SendLayerBarCommand(kLayerBarAdd, "");
     EXPECT_EQ(boxes, std::vector<std::string>{"Enter Layer Label"});
     // Names with a percent sign, quotes or 300 characters are names like others.
     const std::string odd[] = {"100% \"wet\" 'walls'", std::string(300, 'x')};
@@ -78,9 +80,9 @@ TEST_F(LayerBarTest, AddedNamesAreTrimmedAndAnEmptyOrTakenNameIsRefused) {
 
 TEST_F(LayerBarTest, DeletingAsksOnlyForALayerWithFiguresAndFollowsTheAnswer) {
     Add("Walls");
-    frame->SendLayerBarCommand(CLayerD::kIdCurrent, "Walls");
+    frame->SendLayerBarCommand(kLayerBarCurrent, "Walls");
     FiguresOnCurrentLayer(3);
-    frame->SendLayerBarCommand(CLayerD::kIdCurrent, "Normal");
+    frame->SendLayerBarCommand(kLayerBarCurrent, "Normal");
     struct Case {
         int answer;
         int figuresAfter;
@@ -89,7 +91,7 @@ TEST_F(LayerBarTest, DeletingAsksOnlyForALayerWithFiguresAndFollowsTheAnswer) {
     for (const Case& c : {Case{kAnswerCancel, 3, 2}, Case{kAnswerNo, 3, 1}}) {
         boxes.clear();
         answers = {c.answer};
-        frame->SendLayerBarCommand(CLayerD::kIdDelete, "Walls");
+        frame->SendLayerBarCommand(kLayerBarDelete, "Walls");
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0], "Layer 'Walls' has 3 object(s).\n\nYes: delete them with the layer\nNo: move them to "
                             "the layer 'Normal'\nCancel: keep the layer");
@@ -99,20 +101,20 @@ TEST_F(LayerBarTest, DeletingAsksOnlyForALayerWithFiguresAndFollowsTheAnswer) {
     }
     // One row left: nothing asked, nothing deleted.
     boxes.clear();
-    frame->SendLayerBarCommand(CLayerD::kIdDelete, "Normal");
+    frame->SendLayerBarCommand(kLayerBarDelete, "Normal");
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(Names(), std::vector<std::string>{"Normal"});
     // Yes deletes the figures with the layer; an empty layer goes unasked.
     Add("Roof");
-    frame->SendLayerBarCommand(CLayerD::kIdCurrent, "Roof");
+    frame->SendLayerBarCommand(kLayerBarCurrent, "Roof");
     FiguresOnCurrentLayer(2);
     answers = {kAnswerYes};
-    frame->SendLayerBarCommand(CLayerD::kIdDelete, "Roof");
+    frame->SendLayerBarCommand(kLayerBarDelete, "Roof");
     EXPECT_EQ(Count(), 3);
     EXPECT_EQ(Names(), std::vector<std::string>{"Normal"});
     Add("Empty");
     boxes.clear();
-    frame->SendLayerBarCommand(CLayerD::kIdDelete, "Empty");
+    frame->SendLayerBarCommand(kLayerBarDelete, "Empty");
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(Names(), std::vector<std::string>{"Normal"});
 }
@@ -121,25 +123,25 @@ TEST_F(LayerBarTest, MovesCurrentLockAndTheSelectedRow) {
     Add("B");
     Add("A"); // rows: A, B, Normal
     CLayerD* bar = frame->LayerBar();
-    frame->SendLayerBarCommand(CLayerD::kIdUp, "A");
+    frame->SendLayerBarCommand(kLayerBarUp, "A");
     EXPECT_EQ(Names(), (std::vector<std::string>{"A", "B", "Normal"}));
-    frame->SendLayerBarCommand(CLayerD::kIdDown, "Normal");
+    frame->SendLayerBarCommand(kLayerBarDown, "Normal");
     EXPECT_EQ(Names(), (std::vector<std::string>{"A", "B", "Normal"}));
-    frame->SendLayerBarCommand(CLayerD::kIdDown, "A");
+    frame->SendLayerBarCommand(kLayerBarDown, "A");
     EXPECT_EQ(Names(), (std::vector<std::string>{"B", "A", "Normal"}));
     EXPECT_EQ(Rows()[1].first, "A");
     EXPECT_EQ(bar->SelectedRow(), 1); // the selection follows the moved layer
-    frame->SendLayerBarCommand(CLayerD::kIdCurrent, "A");
+    frame->SendLayerBarCommand(kLayerBarCurrent, "A");
     EXPECT_EQ(Drawing()->GetCurrentLayer(), "A");
     EXPECT_EQ(Rows()[1].second, int(kLayerRowCurrent));
     EXPECT_EQ(Rows()[2].second, int(kLayerRowShown));
     // Locking the current layer locks it; its row keeps the current mark.
-    frame->SendLayerBarCommand(CLayerD::kIdLock, "A");
+    frame->SendLayerBarCommand(kLayerBarLock, "A");
     EXPECT_TRUE(Drawing()->GetLayers()[1].locked);
     EXPECT_EQ(Rows()[1].second, int(kLayerRowCurrent));
     // Without a row: "No Layer selected", nothing changes.
     boxes.clear();
-    frame->SendLayerBarCommand(CLayerD::kIdCurrent, "nothing of that name");
+    frame->SendLayerBarCommand(kLayerBarCurrent, "nothing of that name");
     EXPECT_EQ(boxes, std::vector<std::string>{"No Layer selected"});
     EXPECT_EQ(Drawing()->GetCurrentLayer(), "A");
 }
@@ -163,14 +165,14 @@ TEST_F(LayerBarTest, ADoubleClickHidesAndShowsARowAndALockedLayerKeepsItsMark) {
         EXPECT_EQ(Rows()[0].second, s.image);
         EXPECT_EQ(Drawing()->GetLayers()[0].hidden, s.hidden);
     }
-    frame->SendLayerBarCommand(CLayerD::kIdLock, "Walls");
+    frame->SendLayerBarCommand(kLayerBarLock, "Walls");
     EXPECT_EQ(Rows()[0].second, int(kLayerRowLocked));
     for (int image : {int(kLayerRowHidden), int(kLayerRowLocked), int(kLayerRowHidden)}) {
         doubleClick("Walls");
         EXPECT_EQ(Rows()[0].second, image);
     }
     // The bar shown lists the rows with their names.
-    frame->RunCommand(40121);
+    frame->RunCommand(kIdToolbarLayer);
     QApplication::processEvents();
     frame->UpdatePass();
     ASSERT_EQ(bar->List()->count(), 2);

@@ -3,6 +3,7 @@
 #include "ui/classic/CParseDlg.h"
 
 #include "app/running_app.h"
+#include "platform/commands/command_ids.h"
 #include "platform/commands/commands.h"
 #include "scripting/CParser.h"
 
@@ -18,7 +19,7 @@ protected:
         bar = app.MainFrame()->ParseBar();
         ASSERT_NE(bar, nullptr);
         EXPECT_FALSE(bar->isVisible());
-        ASSERT_TRUE(Commands().Run(40326)); // Tools > ToolBars > Command
+        ASSERT_TRUE(Commands().Run(kIdToolbarCommand));
         QApplication::processEvents();
         ASSERT_TRUE(bar->isVisible());
         input = bar->Input();
@@ -91,7 +92,7 @@ TEST_F(ClassicCommandLine, EscCancelsAndUpDownRecall) {
 }
 
 TEST_F(ClassicCommandLine, TheViewsEnterAndEscReachIt) {
-    ASSERT_TRUE(Commands().Run(5030)); // the line tool
+    ASSERT_TRUE(Commands().Run(kIdDrawPolyline));
     View()->setFocus();
     QTest::keyClick(View(), Qt::Key_Return);
     // The view ran "end command" once; the bar only takes the prompt.
@@ -99,7 +100,7 @@ TEST_F(ClassicCommandLine, TheViewsEnterAndEscReachIt) {
     EXPECT_EQ(bar->Prefix(), "Command: ");
     EXPECT_EQ(bar->InputText(), "Command: ");
     EXPECT_EQ(bar->Transcript(), "Welcome To OrvoCad\r\n");
-    ASSERT_TRUE(Commands().Run(5030));
+    ASSERT_TRUE(Commands().Run(kIdDrawPolyline));
     QTest::keyClick(View(), Qt::Key_Escape);
     EXPECT_EQ(bar->Transcript(), "Welcome To OrvoCad\r\nCommand Cancelled");
 }

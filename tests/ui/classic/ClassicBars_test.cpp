@@ -10,6 +10,8 @@
 #include "dialogs/PatternChips.h"
 #include "figures/lines/CRectangle.h"
 #include "geometry/images/CImageFile.h"
+#include "platform/commands/command_ids.h"
+#include "platform/commands/control_ids.h"
 #include "platform/text.h"
 #include "platform/ui_timer.h"
 #include "support/fake_timer.h"
@@ -105,7 +107,7 @@ TEST_F(ClassicBarsTest, TheColourBarLaysOutByItsLengthAndItsArrowsStopAtTheEnds)
     CFigure* box = SelectedBox();
     SendViewMouse(bar->Chip(3), QEvent::MouseButtonPress, {3, 3}, Qt::RightButton, Qt::RightButton);
     EXPECT_EQ(box->GetExportStyle().fill, ColourBarTable()[3]);
-    EXPECT_TRUE(CommandEnabled(2510));
+    EXPECT_TRUE(CommandEnabled(kIdViewRefreshFills));
     bar->RefreshButton(1)->click();
 }
 
@@ -149,18 +151,20 @@ TEST_F(ClassicBarsTest, TheInformationBarFollowsTheMouseAndTheSelection) {
     StartApp();
     CInfoBar* bar = app.MainFrame()->InfoBar();
     ASSERT_NE(bar, nullptr);
-    for (int id : {1020, 1021, 1024, 1016, 1022, 1023}) EXPECT_EQ(bar->Field(id)->text(), "0") << id;
+    for (int id : {kInfoBarX, kInfoBarY, kInfoBarZ, kInfoBarLength, kInfoBarAngle, kInfoBarArea})
+        EXPECT_EQ(bar->Field(id)->text(), "0") << id;
     const CPoint at{300, 200};
     Mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
     const CVector world = View()->ClientToWorld(at);
-    EXPECT_EQ(bar->Field(1020)->text().toInt(), int(world.x));
-    EXPECT_EQ(bar->Field(1021)->text().toInt(), int(world.y));
+    EXPECT_EQ(bar->Field(kInfoBarX)->text().toInt(), int(world.x));
+    EXPECT_EQ(bar->Field(kInfoBarY)->text().toInt(), int(world.y));
     float length = 12.9f, angle = -45.5f, area = 300.2f, x = -1.5f, y = 2.5f, z = 3.99f;
     std::string text;
     SelectionInfoRecord info{&length, &angle, &area, &text, &x, &y, &z};
     bar->Update("selectinfo", &info);
-    const std::pair<int, const char*> fields[] = {{1016, "12"}, {1022, "-45"}, {1023, "300"},
-                                                  {1020, "-1"}, {1021, "2"},   {1024, "3"}};
+    const std::pair<int, const char*> fields[] = {{kInfoBarLength, "12"}, {kInfoBarAngle, "-45"},
+                                                  {kInfoBarArea, "300"},  {kInfoBarX, "-1"},
+                                                  {kInfoBarY, "2"},       {kInfoBarZ, "3"}};
     for (const auto& [id, expected] : fields) EXPECT_EQ(bar->Field(id)->text(), expected) << id;
     bar->Update("other", &info);
     bar->Update("mouse", nullptr);
