@@ -11,6 +11,7 @@
 #include "platform/Profile.h"
 #include "platform/commands/command_actions.h"
 #include "platform/commands/command_ids.h"
+#include "platform/commands/control_ids.h"
 #include "platform/commands/commands.h"
 #include "platform/format.h"
 #include "platform/message_box.h"
@@ -64,26 +65,6 @@ namespace {
 
 QString ToQt(const std::string& cp1252) { return QString::fromStdU16String(Cp1252ToUtf16(cp1252)); }
 
-// The frame's own commands.
-enum FrameCommand : unsigned {
-    kIdDatePane = 5016,
-    kIdTimePane = 5058,
-    kIdHelpTopics2 = 5054,
-    kIdSearchCommands = 40364,
-    kIdToggleDarkTheme = 40365,
-    kIdToggleClassic = 40366,
-    kIdTogglePanel = 40367,
-    kIdToggleSelectionBar = 40368,
-    kIdToggleCommandLine = 40369,
-    kIdToggleMcp = 40370,
-    kIdToggleAssistant = 40371,
-    kIdAddSelectionToLibrary = 40380,
-    kIdTipOfTheDayMenu = 5153,
-    kIdShowAllToolbars = 5154,
-    kIdHideAllToolbars = 5155,
-    kIdIdleMessage = 57345,
-};
-
 // The classic toolbars: control id, toolbar resource, the bar they toggle as.
 struct ClassicToolbar {
     unsigned controlId;
@@ -92,19 +73,19 @@ struct ClassicToolbar {
     Qt::ToolBarArea area;
 };
 constexpr ClassicToolbar kToolbars[] = {
-    {307, 307, CMainFrame::kStandardBar, Qt::TopToolBarArea},
-    {309, 309, CMainFrame::kDrawingBar, Qt::TopToolBarArea},
-    {59392, 310, CMainFrame::kZoomBar, Qt::BottomToolBarArea},
-    {242, 242, CMainFrame::kSurfaceEditBar, Qt::TopToolBarArea},
-    {312, 312, CMainFrame::kDimensionBar, Qt::TopToolBarArea},
-    {313, 314, CMainFrame::kSnappingBar, Qt::BottomToolBarArea},
-    {267, 267, -1, Qt::BottomToolBarArea},
-    {315, 315, CMainFrame::kObjectSnapBar, Qt::TopToolBarArea},
-    {316, 316, CMainFrame::kModifyBar, Qt::TopToolBarArea},
-    {317, 317, CMainFrame::kTransformBar, Qt::TopToolBarArea},
-    {227, 227, CMainFrame::kCreateSurfaceBar, Qt::TopToolBarArea},
-    {222, 222, CMainFrame::kViewBar, Qt::TopToolBarArea},
-    {318, 318, CMainFrame::kTextBar, Qt::TopToolBarArea},
+    {kToolbarStandard, kToolbarStandard, CMainFrame::kStandardBar, Qt::TopToolBarArea},
+    {kToolbarDrawing, kToolbarDrawing, CMainFrame::kDrawingBar, Qt::TopToolBarArea},
+    {kDockZoomBar, kToolbarZoom, CMainFrame::kZoomBar, Qt::BottomToolBarArea},
+    {kToolbarSurfaceEditing, kToolbarSurfaceEditing, CMainFrame::kSurfaceEditBar, Qt::TopToolBarArea},
+    {kToolbarDimension, kToolbarDimension, CMainFrame::kDimensionBar, Qt::TopToolBarArea},
+    {kDockSnappingBar, kToolbarSnapping, CMainFrame::kSnappingBar, Qt::BottomToolBarArea},
+    {kToolbarObjectSnap, kToolbarObjectSnap, -1, Qt::BottomToolBarArea},
+    {kToolbarCircles, kToolbarCircles, CMainFrame::kObjectSnapBar, Qt::TopToolBarArea},
+    {kToolbarModifying, kToolbarModifying, CMainFrame::kModifyBar, Qt::TopToolBarArea},
+    {kToolbarTransformation, kToolbarTransformation, CMainFrame::kTransformBar, Qt::TopToolBarArea},
+    {kToolbarCreateSurface, kToolbarCreateSurface, CMainFrame::kCreateSurfaceBar, Qt::TopToolBarArea},
+    {kToolbarView, kToolbarView, CMainFrame::kViewBar, Qt::TopToolBarArea},
+    {kToolbarText, kToolbarText, CMainFrame::kTextBar, Qt::TopToolBarArea},
 };
 
 // The classic set, in its order: standard, drawing, object snap, modifying,
@@ -125,18 +106,30 @@ struct BarToggle {
     bool sync;
 };
 constexpr BarToggle kBarToggles[] = {
-    {5109, CMainFrame::kInfoBar, false},          {5147, CMainFrame::kInfoBar, false},
-    {5113, CMainFrame::kColorBar, false},         {5146, CMainFrame::kColorBar, false},
-    {5114, CMainFrame::kTransformBar, false},     {5143, CMainFrame::kTransformBar, false},
-    {5139, CMainFrame::kModifyBar, false},        {5150, CMainFrame::kModifyBar, false},
-    {5144, CMainFrame::kZoomBar, false},          {5152, CMainFrame::kDrawingBar, false},
-    {5151, CMainFrame::kTextBar, false},          {5148, CMainFrame::kStandardBar, false},
-    {5111, CMainFrame::kDimensionBar, false},     {5145, CMainFrame::kDimensionBar, false},
-    {40120, CMainFrame::kSnappingBar, false},     {40121, CMainFrame::kLayerBar, true},
-    {5133, CMainFrame::kLayerBar, true},          {40295, CMainFrame::kPatternBar, true},
-    {40326, CMainFrame::kCommandLineBar, true},   {5159, CMainFrame::kLibraryBar, true},
-    {40273, CMainFrame::kLibraryBar, true},       {40298, CMainFrame::kViewBar, true},
-    {40299, CMainFrame::kCreateSurfaceBar, true}, {40300, CMainFrame::kSurfaceEditBar, true},
+    {kIdToolbarInfoOld, CMainFrame::kInfoBar, false},
+    {kIdViewInfoBar, CMainFrame::kInfoBar, false},
+    {kIdToolbarColorOld, CMainFrame::kColorBar, false},
+    {kIdToolbarColor, CMainFrame::kColorBar, false},
+    {kIdToolbarTransformationOld, CMainFrame::kTransformBar, false},
+    {kIdToolbarTransformation, CMainFrame::kTransformBar, false},
+    {kIdToolbarModifyingOld, CMainFrame::kModifyBar, false},
+    {kIdToolbarModifying, CMainFrame::kModifyBar, false},
+    {kIdViewZoomBar, CMainFrame::kZoomBar, false},
+    {kIdToolbarDrawing, CMainFrame::kDrawingBar, false},
+    {kIdToolbarTextEditing, CMainFrame::kTextBar, false},
+    {kIdToolbarStandard, CMainFrame::kStandardBar, false},
+    {kIdToolbarDimensionOld, CMainFrame::kDimensionBar, false},
+    {kIdToolbarDimension, CMainFrame::kDimensionBar, false},
+    {kIdToolbarSnapping, CMainFrame::kSnappingBar, false},
+    {kIdToolbarLayer, CMainFrame::kLayerBar, true},
+    {kIdEditLayer, CMainFrame::kLayerBar, true},
+    {kIdToolbarPattern, CMainFrame::kPatternBar, true},
+    {kIdToolbarCommand, CMainFrame::kCommandLineBar, true},
+    {kIdToolbarLibrary, CMainFrame::kLibraryBar, true},
+    {kIdLibrary, CMainFrame::kLibraryBar, true},
+    {kIdToolbarView, CMainFrame::kViewBar, true},
+    {kIdToolbarCreateSurface, CMainFrame::kCreateSurfaceBar, true},
+    {kIdToolbarSurfaceEditing, CMainFrame::kSurfaceEditBar, true},
 };
 
 // A command's prompt; its display name when it has none.
@@ -235,28 +228,29 @@ CMainFrame::CMainFrame(QWidget* parent)
     // The modern bars, outermost first.
     if (modern) {
         m_modernBar = new CModernBar;
-        CreateUiBar(*m_modernBar, *this, UiBarSide::Top, 59432);
+        CreateUiBar(*m_modernBar, *this, UiBarSide::Top, kDockTopBar);
         m_topBar = m_modernBar;
         m_modernStatus = new CModernStatus;
-        CreateUiBar(*m_modernStatus, *this, UiBarSide::Bottom, 59434);
+        CreateUiBar(*m_modernStatus, *this, UiBarSide::Bottom, kDockStatus);
         m_swatches = new CModernSwatches;
-        CreateUiBar(*m_swatches, *this, UiBarSide::Bottom, 59435);
+        CreateUiBar(*m_swatches, *this, UiBarSide::Bottom, kDockSwatches);
         m_swatches->SetViewSource([this] { return m_view; });
         m_modernCommandBar = new CModernCommandBar;
-        CreateUiBar(*m_modernCommandBar, *this, UiBarSide::Bottom, 59437);
+        CreateUiBar(*m_modernCommandBar, *this, UiBarSide::Bottom, kDockCommandBar);
         m_modernCommandBar->SetHost(CommandLineHostOf());
         m_commandBar = m_modernCommandBar->parentWidget(); // its dock
         m_rail = new CModernRail;
-        CreateUiBar(*m_rail, *this, UiBarSide::Left, 59433);
+        CreateUiBar(*m_rail, *this, UiBarSide::Left, kDockRail);
         m_sidePanel = new CModernPanel;
-        CreateUiBar(*m_sidePanel, *this, UiBarSide::Right, 59436);
+        CreateUiBar(*m_sidePanel, *this, UiBarSide::Right, kDockPanel);
         m_panel = m_sidePanel->parentWidget(); // its dock
         m_updateBar = new CUpdateBar;
-        CreateUiBar(*m_updateBar, *this, UiBarSide::Top, 59439);
+        CreateUiBar(*m_updateBar, *this, UiBarSide::Top, kDockUpdateBar);
         m_updateBar->parentWidget()->hide(); // shown by its state
         m_updateBar->SetSaveAllModified([this] { return !m_closeGuard || m_closeGuard(); });
         m_assistant = new CAssistantWnd;
-        m_assistant->CreateBar(*this, 59438, this, [this] { return m_doc ? m_doc->PathName() : std::string(); });
+        m_assistant->CreateBar(*this, kDockAssistant, this,
+                               [this] { return m_doc ? m_doc->PathName() : std::string(); });
         m_selectionBar = new CSelectionBar(this);
         m_selectionBar->CreateBar([this] { return m_view; });
         m_modernBar->SelectTab(GetProfileInt("UI", "Tab", 0));
@@ -291,7 +285,7 @@ CMainFrame::CMainFrame(QWidget* parent)
 
     // The text-editing toolbar and the bars shown only by their commands
     // start hidden.
-    for (unsigned id : {318u, 267u, 222u, 227u})
+    for (unsigned id : {kToolbarText, kToolbarObjectSnap, kToolbarView, kToolbarCreateSurface})
         m_toolbars[id]->hide();
     RestoreLayout();
     if (m_assistant)
@@ -399,17 +393,18 @@ void CMainFrame::AddMenuItems(QMenu* menu, const std::vector<MenuItemData>& item
 void CMainFrame::BuildMenu() {
     const CommandResources& res = ProgramResources();
     QMenuBar* bar = menuBar();
-    bar->setObjectName(QStringLiteral("307"));
-    for (const MenuItemData& item : res.menus.at(307)) {
+    bar->setObjectName(QString::number(kMenuMain));
+    for (const MenuItemData& item : res.menus.at(kMenuMain)) {
         if (!item.popup)
             continue;
         QMenu* menu = bar->addMenu(ToQt(item.label));
         AddMenuItems(menu, item.items);
     }
-    // The keys of accelerator table 307 go to the first action of each id;
-    // the actions belong to the window, so keys work without a menu bar.
+    // The keys of the accelerator table, which shares the main menu's id, go
+    // to the first action of each id; the actions belong to the window, so
+    // keys work without a menu bar.
     std::map<unsigned, QList<QKeySequence>> keys;
-    for (const AcceleratorData& accel : res.accelerators.at(307))
+    for (const AcceleratorData& accel : res.accelerators.at(kMenuMain))
         keys[accel.id].push_back(QKeySequence::fromString(QString::fromStdString(accel.key), QKeySequence::PortableText));
     for (auto& [id, sequences] : keys) {
         QAction* action = m_actions->Action(id);
@@ -424,7 +419,7 @@ void CMainFrame::BuildMenu() {
 
 void CMainFrame::BuildContextMenus() {
     const CommandResources& res = ProgramResources();
-    for (unsigned id : {320u, 321u, 322u}) {
+    for (unsigned id : {kMenuSelectTool, kMenuRotateTool, kMenuOtherTools}) {
         const auto found = res.menus.find(id);
         if (found == res.menus.end() || found->second.empty() || !found->second.front().popup)
             continue;
@@ -501,10 +496,10 @@ void CMainFrame::BuildToolbars() {
 
 void CMainFrame::BuildStatusBar() {
     QStatusBar* bar = statusBar();
-    bar->setObjectName(QStringLiteral("59393"));
+    bar->setObjectName(QString::number(kIdViewStatusBar)); // the bar has its toggle's id
     // Pane 0 is the bar's own message area; CAPS, NUM and SCRL stay empty
     // (lock keys cannot be read portably); then the date and the time.
-    const unsigned ids[] = {0, 59137, 59138, 59139, kIdDatePane, kIdTimePane};
+    const unsigned ids[] = {0, kIdCapsPane, kIdNumPane, kIdScrollPane, kIdDatePane, kIdTimePane};
     for (int i = 1; i < 6; ++i) {
         auto* pane = new QLabel(bar);
         pane->setObjectName(QString::number(ids[i]));
@@ -652,14 +647,14 @@ void CMainFrame::RegisterCommands() {
         ui.Enable();
     }, this);
 
-    c.AddHandler(frame, kIdTogglePanel, [this] {
+    c.AddHandler(frame, kIdViewPanel, [this] {
         // The panel's own state: it shows itself when a row is to be edited.
         m_showPanel = m_panel ? m_panel->isHidden() : !m_showPanel;
         WriteProfileInt("UI", "Panel", m_showPanel ? 1 : 0);
         if (m_panel)
             m_panel->setVisible(m_showPanel);
     }, this);
-    c.AddUpdateHandler(frame, kIdTogglePanel, [this](CommandUpdate& ui) {
+    c.AddUpdateHandler(frame, kIdViewPanel, [this](CommandUpdate& ui) {
         ui.Enable(m_panel != nullptr);
         ui.SetCheck(m_panel && !m_panel->isHidden() ? 1 : 0);
     }, this);
@@ -669,15 +664,15 @@ void CMainFrame::RegisterCommands() {
             m_sidePanel->AddSelectionToLibrary();
     }, this);
     c.AddUpdateHandler(frame, kIdAddSelectionToLibrary, [this](CommandUpdate& ui) { ui.Enable(m_sidePanel != nullptr); }, this);
-    c.AddHandler(frame, kIdToggleAssistant, [this] { ToggleAssistantBar(m_assistant); }, this);
-    c.AddUpdateHandler(frame, kIdToggleAssistant, [this](CommandUpdate& ui) {
+    c.AddHandler(frame, kIdViewAssistant, [this] { ToggleAssistantBar(m_assistant); }, this);
+    c.AddUpdateHandler(frame, kIdViewAssistant, [this](CommandUpdate& ui) {
         ui.SetCheck(m_assistant && m_assistant->IsShown() ? 1 : 0);
     }, this);
-    c.AddHandler(frame, kIdToggleMcp, [this] { OnToggleMcp(); }, this);
-    c.AddUpdateHandler(frame, kIdToggleMcp, [](CommandUpdate& ui) {
+    c.AddHandler(frame, kIdViewMcp, [this] { OnToggleMcp(); }, this);
+    c.AddUpdateHandler(frame, kIdViewMcp, [](CommandUpdate& ui) {
         ui.SetCheck(McpServer::Instance().IsRunning() ? 1 : 0);
     }, this);
-    c.AddHandler(frame, kIdToggleCommandLine, [this] {
+    c.AddHandler(frame, kIdViewCommandLine, [this] {
         // The bar's own state: the classic shell hides it at start whatever
         // the profile says.
         m_showCommandLine = m_commandBar ? m_commandBar->isHidden() : !m_showCommandLine;
@@ -688,29 +683,31 @@ void CMainFrame::RegisterCommands() {
                 m_modernCommandBar->FocusEdit();
         }
     }, this);
-    c.AddUpdateHandler(frame, kIdToggleCommandLine, [this](CommandUpdate& ui) {
+    c.AddUpdateHandler(frame, kIdViewCommandLine, [this](CommandUpdate& ui) {
         ui.Enable(m_commandBar != nullptr);
         ui.SetCheck(m_commandBar && !m_commandBar->isHidden() ? 1 : 0);
     }, this);
     // The selection bar keeps its own setting; without a window there is none.
-    c.AddHandler(frame, kIdToggleSelectionBar, [this] {
+    c.AddHandler(frame, kIdViewSelectionBar, [this] {
         if (m_selectionBar)
             m_selectionBar->SetEnabled(!m_selectionBar->IsEnabled());
     }, this);
-    c.AddUpdateHandler(frame, kIdToggleSelectionBar, [this](CommandUpdate& ui) {
+    c.AddUpdateHandler(frame, kIdViewSelectionBar, [this](CommandUpdate& ui) {
         ui.Enable(m_selectionBar != nullptr);
         ui.SetCheck(m_selectionBar && m_selectionBar->IsEnabled() ? 1 : 0);
     }, this);
-    c.AddHandler(frame, kIdSearchCommands, [this] {
+    c.AddHandler(frame, kIdViewSearchCommands, [this] {
         if (m_openPalette)
             m_openPalette();
     }, this);
-    c.AddHandler(frame, kIdToggleDarkTheme, [this] { ToggleDarkTheme(); }, this);
-    c.AddUpdateHandler(frame, kIdToggleDarkTheme, [](CommandUpdate& ui) { ui.SetCheck(IsDarkTheme() ? 1 : 0); }, this);
-    c.AddHandler(frame, kIdToggleClassic, [this] { ToggleClassicToolbars(); }, this);
+    c.AddHandler(frame, kIdViewDarkTheme, [this] { ToggleDarkTheme(); }, this);
+    c.AddUpdateHandler(frame, kIdViewDarkTheme, [](CommandUpdate& ui) {
+        ui.SetCheck(IsDarkTheme() ? 1 : 0);
+    }, this);
+    c.AddHandler(frame, kIdViewClassicToolbars, [this] { ToggleClassicToolbars(); }, this);
     // Without a top bar, switching the classic shell off would leave no
     // menus or toolbars at all.
-    c.AddUpdateHandler(frame, kIdToggleClassic, [this](CommandUpdate& ui) {
+    c.AddUpdateHandler(frame, kIdViewClassicToolbars, [this](CommandUpdate& ui) {
         ui.Enable(m_topBar != nullptr);
         ui.SetCheck(m_classicToolbars ? 1 : 0);
     }, this);
@@ -725,16 +722,18 @@ void CMainFrame::RegisterCommands() {
     c.AddUpdateHandler(frame, kIdViewStatusBar, [this](CommandUpdate& ui) {
         ui.SetCheck(statusBar()->isHidden() ? 0 : 1);
     }, this);
-    c.AddHandler(frame, kIdShowAllToolbars, [this] { ShowAll(); }, this);
-    c.AddHandler(frame, kIdHideAllToolbars, [this] { HideAll(); }, this);
-    c.AddUpdateHandler(frame, kIdHideAllToolbars, [this](CommandUpdate& ui) { ui.SetCheck(m_hideAllLatch ? 1 : 0); }, this);
+    c.AddHandler(frame, kIdToolbarsShow, [this] { ShowAll(); }, this);
+    c.AddHandler(frame, kIdToolbarsHide, [this] { HideAll(); }, this);
+    c.AddUpdateHandler(frame, kIdToolbarsHide, [this](CommandUpdate& ui) {
+        ui.SetCheck(m_hideAllLatch ? 1 : 0);
+    }, this);
 
-    c.AddHandler(frame, kIdTipOfTheDayMenu, [this] {
+    c.AddHandler(frame, kIdHelpTipOfTheDay, [this] {
         CTipDlg tips(this);
         tips.exec();
     }, this);
     // Help topics have no help behind them.
-    c.AddHandler(frame, kIdHelpFinder, [] {}, this);
+    c.AddHandler(frame, kIdHelpTopics, [] {}, this);
     c.AddHandler(frame, kIdHelpTopics2, [] {}, this);
 }
 

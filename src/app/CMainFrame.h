@@ -132,7 +132,7 @@ public:
     bool ShowCommandLine() const { return m_showCommandLine; }
     bool ShowPanel() const { return m_showPanel; }
 
-    // The toolbar of a control id (307, 309, 59392, ...), or null.
+    // The toolbar of a control id (kToolbarStandard, kDockZoomBar, ...), or null.
     QToolBar* Toolbar(unsigned controlId) const;
     // The window of a toggled bar, or null when it has none yet.
     QWidget* BarWindow(Bar bar) const;
@@ -140,8 +140,9 @@ public:
     // Status-bar pane 0 to 5 (message, CAPS, NUM, SCRL, date, time).
     QLabel* StatusPane(int index) const;
     CommandActions& Actions() { return *m_actions; }
-    // The view's right-click menus 320, 321 and 322 (the first popup of each
-    // from the resources), or null for another id.
+    // The view's right-click menus kMenuSelectTool, kMenuRotateTool and
+    // kMenuOtherTools (the first popup of each from the resources), or null
+    // for another id.
     QMenu* ContextMenu(unsigned menuId) const;
     // Shows one at a screen point after an update pass, with "Add selection
     // to library..." after a separator when asked; returns when it closed.
@@ -161,7 +162,7 @@ public:
     // What Ctrl+K and View > Search Commands open (the command palette).
     void SetCommandPaletteOpener(std::function<void()> opener) { m_openPalette = std::move(opener); }
 
-    // The library bar (hidden until 5159 or 40273 shows it).
+    // The library bar (hidden until kIdToolbarLibrary or kIdLibrary shows it).
     CLibdialog* LibraryBar() const { return m_libraryBar; }
     // The library bar's commands 197 (add) and 198 (delete) on the drawing.
     void OnClassicLibraryCommand(unsigned id);
@@ -174,7 +175,7 @@ public:
     // name) and runs the bar's command on it, shown or not: 197 add, 198
     // delete, 199 make current, 214 lock, 233 up, 234 down.
     void SendLayerBarCommand(unsigned id, const std::string& name) override;
-    // The classic layer bar (hidden until 40121 or 5133 shows it).
+    // The classic layer bar (hidden until kIdToolbarLayer or kIdEditLayer shows it).
     CLayerD* LayerBar() const { return m_layerBar; }
     // The classic information bar (shown with the classic toolbars).
     CInfoBar* InfoBar() const { return m_infoBar; }
@@ -207,7 +208,7 @@ public:
     CModernCommandBar* ModernCommandBar() const { return m_modernCommandBar; }
     // The update bar, or null when the modern shell is off.
     CUpdateBar* UpdateBar() const { return m_updateBar; }
-    // The classic command line (hidden until 40326 shows it).
+    // The classic command line (hidden until kIdToolbarCommand shows it).
     CParseDlg* ParseBar() const { return m_parseDlg; }
 
     // What the bars ask of the frame.
@@ -289,7 +290,7 @@ private:
     std::unique_ptr<IdleCommandUpdater> m_idle;
     std::map<unsigned, QToolBar*> m_toolbars;
     std::map<unsigned, QMenu*> m_contextMenus;
-    QAction* m_librarySeparator = nullptr; // and the item after it, for menu 320
+    QAction* m_librarySeparator = nullptr; // and the item after it, for kMenuSelectTool
     QAction* m_libraryItem = nullptr;
     std::array<QLabel*, 6> m_panes{};
     LayerListModel m_layerList;

@@ -2,6 +2,7 @@
 
 #include "app/CommandResources.h"
 #include "platform/Profile.h"
+#include "platform/commands/command_ids.h"
 #include "platform/input_file.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
@@ -25,10 +26,6 @@ std::string String(unsigned id) {
     auto it = ProgramResources().strings.find(id);
     return it == ProgramResources().strings.end() ? std::string() : it->second;
 }
-
-constexpr unsigned kStringDidYouKnow = 4002;
-constexpr unsigned kStringNoTipsFile = 4003;
-constexpr unsigned kStringTipsTrouble = 4004;
 } // namespace
 
 std::string FileCreationStamp(const std::string& path) {
@@ -61,7 +58,7 @@ CTipDlg::CTipDlg(QWidget* parent, const std::string& path) : QDialog(parent) {
         }
     }
     if (tooLarge) {
-        ShowMessageBox(String(kStringTipsTrouble));
+        ShowMessageBox(String(kIdStringTipsTrouble));
     } else if (m_file) {
         std::string stamp = FileCreationStamp(path);
         // A replaced tips file starts again from its first tip.
@@ -70,16 +67,16 @@ CTipDlg::CTipDlg(QWidget* parent, const std::string& path) : QDialog(parent) {
             WriteProfileString("Tip", "TimeStamp", stamp);
         }
         if (position < 0 || std::fseek(m_file, position, SEEK_SET) != 0)
-            ShowMessageBox(String(kStringTipsTrouble));
+            ShowMessageBox(String(kIdStringTipsTrouble));
         else
             ReadNextTip(m_tip);
     } else {
-        m_tip = String(kStringNoTipsFile);
+        m_tip = String(kIdStringNoTipsFile);
     }
 
     setObjectName(QStringLiteral("120"));
     setWindowTitle(QStringLiteral("Tip of the Day"));
-    auto* heading = new QLabel(ToQt(String(kStringDidYouKnow)), this);
+    auto* heading = new QLabel(ToQt(String(kIdStringDidYouKnow)), this);
     heading->setObjectName(QStringLiteral("1043"));
     heading->setAutoFillBackground(true);
     heading->setStyleSheet(QStringLiteral("background: white; font-weight: bold; padding: 8px"));
@@ -127,7 +124,7 @@ bool CTipDlg::ReadNextTip(std::string& into) {
     case TipRead::Found:
         return true;
     case TipRead::RewindFailed:
-        ShowMessageBox(String(kStringTipsTrouble));
+        ShowMessageBox(String(kIdStringTipsTrouble));
         return false;
     case TipRead::None:
         return false;

@@ -12,6 +12,7 @@
 #include "dialogs/CTransDlg.h"
 #include "drawing/CDraw.h"
 #include "drawing/print/PageTiling.h"
+#include "platform/commands/command_ids.h"
 #include "platform/commands/commands.h"
 #include "view/CCadView.h"
 #include "view/ViewPrint.h"
@@ -20,16 +21,6 @@
 #include <cmath>
 
 namespace {
-enum : unsigned {
-    kIdPageSetup = 5065,
-    kIdCustomWidth = 5053,
-    kIdTransparency = 40197,
-    kIdSnapSettings = 40322,
-    kIdLight = 40234,
-    kIdCameraSettings = 40235,
-    kIdPaperAndGrid = 5107,
-};
-
 // The paper form filled from the view and the drawing.
 void FillPaperForm(CPaperPag& form, const CCadView& view, const CDraw& drawing) {
     int format = 1, unit = 3, precision = 1, angle = 2, anglePrecision = 1;
@@ -92,19 +83,19 @@ void CPageCommands::Register() {
     const auto add = [&](unsigned id, void (CPageCommands::*handler)()) {
         commands.AddHandler(CommandLevel::View, id, [this, handler] { (this->*handler)(); }, this);
     };
-    add(kIdPageSetup, &CPageCommands::OnPageSetup);
-    add(kIdCustomWidth, &CPageCommands::OnCustomWidth);
-    add(kIdTransparency, &CPageCommands::OnTransparency);
-    add(kIdSnapSettings, &CPageCommands::OnSnapSettings);
-    add(kIdLight, &CPageCommands::OnLight);
+    add(kIdFilePageSetup, &CPageCommands::OnPageSetup);
+    add(kIdWidthCustom, &CPageCommands::OnCustomWidth);
+    add(kIdModifyTransparency, &CPageCommands::OnTransparency);
+    add(kIdToolsSnap, &CPageCommands::OnSnapSettings);
+    add(kIdModifyLuminosity, &CPageCommands::OnLight);
     add(kIdPaperAndGrid, &CPageCommands::OnPaperAndGrid);
-    add(kIdCameraSettings, &CPageCommands::OnCameraSettings);
+    add(kIdViewCameraSetting, &CPageCommands::OnCameraSettings);
     commands.AddUpdateHandler(
-        CommandLevel::View, kIdCameraSettings,
+        CommandLevel::View, kIdViewCameraSetting,
         [this](CommandUpdate& ui) { ui.SetRadio(m_view->GetTool() == CCadView::kCameraPickTool); }, this);
     // Transparency has something to change only with a selection.
     commands.AddUpdateHandler(
-        CommandLevel::View, kIdTransparency,
+        CommandLevel::View, kIdModifyTransparency,
         [this](CommandUpdate& ui) {
             CDraw* drawing = m_view->GetDrawing();
             ui.Enable(drawing != nullptr && drawing->GetSelectedCount() > 0);

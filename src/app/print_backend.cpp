@@ -1,5 +1,6 @@
 #include "app/print_backend.h"
 
+#include "platform/commands/command_ids.h"
 #include "platform/gdi/CDCAccess.h"
 #include "platform/print_service.h"
 #include "platform/text.h"
@@ -137,7 +138,7 @@ void Preview(const PrintJob& job, const PrintPageDrawer& draw) {
     shown.dpi = std::min(Dpi(shown), 150);
     Configure(qprinter, shown);
     QPrintPreviewDialog dialog(&qprinter);
-    dialog.setObjectName("57609");
+    dialog.setObjectName(QString::number(kIdFilePrintPreview));
     dialog.setWindowTitle("Print Preview");
     PrintJob shownJob = job;
     shownJob.printer = shown;

@@ -144,8 +144,9 @@ private:
     QImage m_presented;
 };
 
-// The handler of View > "OrvoAI" (40371): shows the bar when hidden (with the
-// focus in its input), hides it when shown, and writes UI/"Assistant".
+// The handler of View > "OrvoAI" (kIdViewAssistant): shows the bar when
+// hidden (with the focus in its input), hides it when shown, and writes
+// UI/"Assistant".
 void ToggleAssistantBar(CAssistantWnd* bar);
 
 // The system prompt every request of a turn carries.

@@ -1,5 +1,5 @@
 #pragma once
-// The update bar of the modern shell (control 59439, below the other top
+// The update bar of the modern shell (dock kDockUpdateBar, below the other top
 // bars): one line on a tinted background saying what the update does, up to
 // two rounded buttons at its right and a progress line while the installer
 // downloads. It owns the update check (`UpdateChecker`), starts the download

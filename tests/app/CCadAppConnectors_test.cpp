@@ -16,9 +16,6 @@
 
 namespace {
 
-constexpr unsigned kStraight = 40352, kElbow = 40353, kAddPin = 40354, kStartDot = 40358, kEndNone = 40359,
-                   kEndArrow = 40360;
-
 class CCadAppConnectorsTest : public StrokesAppFixture {
 protected:
     // Box A (figure 0) and box B (figure 1).
@@ -30,7 +27,7 @@ protected:
         if (!Command(id)) return false;
         Click(x1, y1);
         Click(x2, y2);
-        EXPECT_TRUE(Command(5043));
+        EXPECT_TRUE(Command(kIdEditSelect));
         Deselect();
         return true;
     }
@@ -72,12 +69,12 @@ protected:
 
 TEST_F(CCadAppConnectorsTest, AStraightConnectorJoinsTwoPortsAndFollowsBothShapes) {
     AddBoxesAB();
-    EXPECT_FALSE(Checked(kStraight));
-    ASSERT_TRUE(Command(kStraight));
-    EXPECT_TRUE(Checked(kStraight));
-    EXPECT_FALSE(Checked(kElbow));
-    ASSERT_TRUE(Command(5043));
-    ASSERT_TRUE(Connect(kStraight, -152, 3, 153, -2));
+    EXPECT_FALSE(Checked(kIdDrawStraightConnector));
+    ASSERT_TRUE(Command(kIdDrawStraightConnector));
+    EXPECT_TRUE(Checked(kIdDrawStraightConnector));
+    EXPECT_FALSE(Checked(kIdDrawElbowConnector));
+    ASSERT_TRUE(Command(kIdEditSelect));
+    ASSERT_TRUE(Connect(kIdDrawStraightConnector, -152, 3, 153, -2));
     ASSERT_EQ(Count(), 3);
     EXPECT_TRUE(Figure(2)->IsConnectorLine());
     ExpectPoints(2, {{-150, 0, 0}, {150, 0, 0}}, "connector");
@@ -100,7 +97,7 @@ TEST_F(CCadAppConnectorsTest, AStraightConnectorJoinsTwoPortsAndFollowsBothShape
 
 TEST_F(CCadAppConnectorsTest, UndoRemovesANewConnectorWithItsEndsAndRedoTiesItAgain) {
     AddBoxesAB();
-    ASSERT_TRUE(Connect(kStraight, -150, 0, 150, 0));
+    ASSERT_TRUE(Connect(kIdDrawStraightConnector, -150, 0, 150, 0));
     ASSERT_EQ(Count(), 3);
     ASSERT_TRUE(Command(kIdEditUndo));
     EXPECT_EQ(Count(), 2);
@@ -119,7 +116,7 @@ TEST_F(CCadAppConnectorsTest, UndoRemovesANewConnectorWithItsEndsAndRedoTiesItAg
 TEST_F(CCadAppConnectorsTest, AnElbowRunsAcrossUpAndAcrossAndKeepsItsRouteThroughSaveAndOpen) {
     AddRectangle(-250, -50, -150, 50, true);
     AddRectangle(150, 150, 250, 250, true);
-    ASSERT_TRUE(Connect(kElbow, -150, 0, 150, 200));
+    ASSERT_TRUE(Connect(kIdDrawElbowConnector, -150, 0, 150, 200));
     ExpectPoints(2, {{-150, 0, 0}, {0, 0, 0}, {0, 200, 0}, {150, 200, 0}}, "elbow");
     ASSERT_TRUE(SaveAndOpen());
     ASSERT_EQ(Count(), 3);
@@ -130,11 +127,11 @@ TEST_F(CCadAppConnectorsTest, AnElbowRunsAcrossUpAndAcrossAndKeepsItsRouteThroug
 
 TEST_F(CCadAppConnectorsTest, AFreeEndStaysWhereClickedAndADeletedShapeOnlyLosesItsEnd) {
     AddBoxesAB();
-    ASSERT_TRUE(Connect(kStraight, -200, 50, 0, 200));
+    ASSERT_TRUE(Connect(kIdDrawStraightConnector, -200, 50, 0, 200));
     ExpectPoints(2, {{-200, 50, 0}, {0, 200, 0}}, "free end");
     EXPECT_EQ(Attachments(2), 1);
 
-    ASSERT_TRUE(Connect(kStraight, -150, 0, 150, 0));
+    ASSERT_TRUE(Connect(kIdDrawStraightConnector, -150, 0, 150, 0));
     ClickSelect(-250, 0);
     ASSERT_TRUE(Command(kIdEditClear));
     ASSERT_EQ(Count(), 3);
@@ -151,7 +148,7 @@ TEST_F(CCadAppConnectorsTest, AFreeEndStaysWhereClickedAndADeletedShapeOnlyLoses
 
 TEST_F(CCadAppConnectorsTest, AClickInsideAShapeFloatsOnTheSideFacingTheOtherEnd) {
     AddBoxesAB();
-    ASSERT_TRUE(Connect(kStraight, -152, 3, 205, 22));
+    ASSERT_TRUE(Connect(kIdDrawStraightConnector, -152, 3, 205, 22));
     EXPECT_EQ(Attachments(2), 2);
     ExpectPoints(2, {{-150, 0, 0}, {150, 0, 0}}, "straight to B's facing side");
     DragShape(250, 25, 0, 300);
@@ -163,12 +160,12 @@ TEST_F(CCadAppConnectorsTest, AClickInsideAShapeFloatsOnTheSideFacingTheOtherEnd
 
 TEST_F(CCadAppConnectorsTest, AFlippedShapeKeepsTheConnectorOnItsPort) {
     AddBoxesAB();
-    ASSERT_TRUE(Connect(kStraight, -150, 0, 150, 0));
+    ASSERT_TRUE(Connect(kIdDrawStraightConnector, -150, 0, 150, 0));
     float port = -2;
     for (const auto& [owner, c] : Drawing()->ConstraintsOf(Figure(2)))
         if (c->IsConnector() && c->m_paramB < 0.5f) port = c->m_paramA;
     ClickSelect(-250, 0);
-    ASSERT_TRUE(Command(kIdFlipHorizontal));
+    ASSERT_TRUE(Command(kIdTransformFlipHorizontally));
     Deselect();
     const CVector want = Figure(0)->GetPortPoint(port);
     ASSERT_FALSE(Points(2).empty());
@@ -179,7 +176,7 @@ TEST_F(CCadAppConnectorsTest, AFlippedShapeKeepsTheConnectorOnItsPort) {
 TEST_F(CCadAppConnectorsTest, AnEndDraggedIntoAnotherShapeFloatsThereAndUndoPutsItBack) {
     AddBoxesAB();
     AddRectangle(150, 150, 250, 250, true);
-    ASSERT_TRUE(Connect(kStraight, -150, 0, 150, 0));
+    ASSERT_TRUE(Connect(kIdDrawStraightConnector, -150, 0, 150, 0));
     ClickSelect(-100, 0);
     ASSERT_EQ(Drawing()->GetSelectedCount(), 1);
     // The selected connector shows its ends on the frame.
@@ -232,9 +229,9 @@ TEST_F(CCadAppConnectorsTest, AnEndDraggedIntoAnotherShapeFloatsThereAndUndoPuts
 
 TEST_F(CCadAppConnectorsTest, AWireEndingOnAWireGetsAJunctionDotThatMovesWithIt) {
     AddBoxesAB();
-    ASSERT_TRUE(Connect(kStraight, -150, 0, 150, 0));
+    ASSERT_TRUE(Connect(kIdDrawStraightConnector, -150, 0, 150, 0));
     AddRectangle(10, -250, 110, -150, true);
-    ASSERT_TRUE(Connect(kStraight, 60, -150, 60, 2));
+    ASSERT_TRUE(Connect(kIdDrawStraightConnector, 60, -150, 60, 2));
     ExpectPoints(4, {{60, -150, 0}, {60, 0, 0}}, "W2");
     const QImage frame = Frame();
     EXPECT_TRUE(DarkNear(frame, 60, 8, 40)) << "the junction dot";
@@ -246,7 +243,7 @@ TEST_F(CCadAppConnectorsTest, AWireEndingOnAWireGetsAJunctionDotThatMovesWithIt)
 
 TEST_F(CCadAppConnectorsTest, TheToolShowsThePortsUnderTheCursorAndThePreview) {
     AddBoxesAB();
-    ASSERT_TRUE(Command(kStraight));
+    ASSERT_TRUE(Command(kIdDrawStraightConnector));
     Move(-198, 2, false);
     EXPECT_EQ(Drawing()->m_hoverShape, Figure(0));
     EXPECT_FLOAT_EQ(Drawing()->m_portParam, -1.0f);
@@ -270,26 +267,26 @@ TEST_F(CCadAppConnectorsTest, TheToolShowsThePortsUnderTheCursorAndThePreview) {
     (void)preview;
     Key(VK_ESCAPE);
     EXPECT_FALSE(Drawing()->m_connectorStarted);
-    ASSERT_TRUE(Command(5043));
+    ASSERT_TRUE(Command(kIdEditSelect));
     Move(-198, 2, false);
     EXPECT_FALSE(Drawing()->m_showPorts) << "no ports with the Select tool";
 }
 
 TEST_F(CCadAppConnectorsTest, HeadsFromTheMenuAreDrawnCheckedUndoneAndSaved) {
     AddBoxesAB();
-    ASSERT_TRUE(Connect(kStraight, -150, 0, 150, 0));
+    ASSERT_TRUE(Connect(kIdDrawStraightConnector, -150, 0, 150, 0));
     // Points beside the line (8 above it) that a head covers and the line does not.
     EXPECT_FALSE(DarkNear(Frame(), 128, 8, 60)) << "no head without head kinds";
     ClickSelect(0, 0);
-    ASSERT_TRUE(Command(kEndArrow));
-    EXPECT_TRUE(Checked(kEndArrow));
-    EXPECT_FALSE(Checked(kEndNone));
+    ASSERT_TRUE(Command(kIdConnectorEndArrow));
+    EXPECT_TRUE(Checked(kIdConnectorEndArrow));
+    EXPECT_FALSE(Checked(kIdConnectorEndNone));
     Deselect();
     QImage frame = Frame();
     EXPECT_TRUE(DarkNear(frame, 128, 8, 60)) << "the arrow at the end";
     EXPECT_FALSE(DarkNear(frame, -128, 8, 60)) << "an end head alone";
     ClickSelect(0, 0);
-    ASSERT_TRUE(Command(kStartDot));
+    ASSERT_TRUE(Command(kIdConnectorStartDot));
     Deselect();
     EXPECT_EQ(Figure(2)->GetEndHead(), 1);
     EXPECT_EQ(Figure(2)->GetStartHead(), 3);
@@ -325,7 +322,7 @@ TEST_F(ClassicConnectorsTest, TheHeadsOfADrawingStayOnTheFrameWhileItsFiguresAre
     EXPECT_LT(qGray(frame.pixel(p.x, p.y)), 100) << "the arrow as opened";
 
     // A frame around the grid of lines selects them.
-    ASSERT_TRUE(Command(5043));
+    ASSERT_TRUE(Command(kIdEditSelect));
     Drag(-1050, -500, 1050, 520);
     ASSERT_GE(Drawing()->GetSelectedCount(), 300);
     const CPoint from = At(-900, -390), to = At(-900, -290);
@@ -354,13 +351,13 @@ TEST_F(CCadAppConnectorsTest, APinAddedToABlockIsAPortThatConnectorsFollow) {
     ASSERT_NE(block, nullptr);
     CFigure* other = AddRectangle(150, -50, 250, 50, true);
     Drawing()->SelectFigures({other}, nullptr);
-    EXPECT_FALSE(Command(kAddPin)) << "only a block takes pins";
+    EXPECT_FALSE(Command(kIdDrawAddPin)) << "only a block takes pins";
     Deselect();
-    EXPECT_FALSE(Command(kAddPin));
+    EXPECT_FALSE(Command(kIdDrawAddPin));
 
     // Cancelled: no pin, no entry.
     Drawing()->SelectFigures({block}, nullptr);
-    ASSERT_TRUE(Command(kAddPin));
+    ASSERT_TRUE(Command(kIdDrawAddPin));
     const std::size_t entries = Drawing()->m_undoNames.size();
     McpAnswerDialog({{1000, "-"}}, 2);
     Click(-60, 0);
@@ -368,7 +365,7 @@ TEST_F(CCadAppConnectorsTest, APinAddedToABlockIsAPortThatConnectorsFollow) {
     EXPECT_EQ(Drawing()->m_undoNames.size(), entries);
 
     Drawing()->SelectFigures({block}, nullptr);
-    ASSERT_TRUE(Command(kAddPin));
+    ASSERT_TRUE(Command(kIdDrawAddPin));
     McpAnswerDialog({{1000, "+"}}, 1);
     Click(-60, 0);
     ASSERT_TRUE(McpPendingDialogAnswer().answered);
@@ -379,7 +376,7 @@ TEST_F(CCadAppConnectorsTest, APinAddedToABlockIsAPortThatConnectorsFollow) {
     EXPECT_NEAR(pin.x, -60, 3);
     EXPECT_NEAR(pin.y, 0, 3);
 
-    ASSERT_TRUE(Connect(kStraight, -62, 2, 150, 0));
+    ASSERT_TRUE(Connect(kIdDrawStraightConnector, -62, 2, 150, 0));
     ASSERT_EQ(Count(), 3);
     ExpectPoints(2, {pin, {150, 0, 0}}, "from the pin");
     ASSERT_TRUE(SaveAndOpen());
@@ -390,7 +387,7 @@ TEST_F(CCadAppConnectorsTest, APinAddedToABlockIsAPortThatConnectorsFollow) {
 
 TEST_F(CCadAppConnectorsTest, OnePortClickedTwiceOrPointsThatAreNoNumbersMakeNothingHalfDone) {
     AddBoxesAB();
-    ASSERT_TRUE(Command(kStraight));
+    ASSERT_TRUE(Command(kIdDrawStraightConnector));
     Drawing()->OnConnectorClick(CVector(std::nan(""), 0, 0), 0);
     EXPECT_FALSE(Drawing()->m_connectorStarted);
     Click(-150, 0);

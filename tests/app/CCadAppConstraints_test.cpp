@@ -54,7 +54,7 @@ protected:
 
     // A new drawing of these lines, all selected, with the Select tool.
     std::vector<CFigure*> Lines(const std::vector<std::vector<double>>& lines) {
-        Run(5043);
+        Run(kIdEditSelect);
         Drawing()->Clear();
         std::vector<CFigure*> made;
         for (const auto& l : lines) {
@@ -97,27 +97,28 @@ TEST_F(CCadAppConstraintsTest, EachConstraintCommandTiesThePickedLines) {
     };
     const std::vector<std::vector<double>> twoLines = {{-200, 0, 0, 0}, {50, 0, 150, 100}};
     const Case cases[] = {
-        {"horizontal", 40331, {{-100, -50, 100, 50}}, {{50, 25}}, kHorizontal,
+        {"horizontal", kIdConstraintHorizontal, {{-100, -50, 100, 50}}, {{50, 25}}, kHorizontal,
          [](CFigure* line, CFigure*) { EXPECT_LE(Between(Direction(line), 0), 0.6); }},
-        {"vertical", 40335, {{-50, -100, 50, 100}}, {{25, 50}}, kVertical,
+        {"vertical", kIdConstraintVertical, {{-50, -100, 50, 100}}, {{25, 50}}, kVertical,
          [](CFigure* line, CFigure*) { EXPECT_LE(Between(Direction(line), 90), 0.6); }},
-        {"perpendicular", 40330, twoLines, {{-100, 0}, {100, 50}}, kAngle,
+        {"perpendicular", kIdConstraintPerpendicular, twoLines, {{-100, 0}, {100, 50}}, kAngle,
          [](CFigure* a, CFigure* b) { EXPECT_NEAR(Between(Direction(a), Direction(b)), 90, 1); }},
-        {"parallel", 40329, twoLines, {{-100, 0}, {100, 50}}, kAngle,
+        {"parallel", kIdConstraintParallel, twoLines, {{-100, 0}, {100, 50}}, kAngle,
          [](CFigure* a, CFigure* b) { EXPECT_LE(Between(Direction(a), Direction(b)), 1); }},
-        {"colinear", 40332, {{-200, 0, 0, 0}, {50, 30, 150, 80}}, {{-100, 0}, {100, 55}}, kColinear,
-         [](CFigure*, CFigure* b) {
+        {"colinear", kIdConstraintColinear, {{-200, 0, 0, 0}, {50, 30, 150, 80}}, {{-100, 0}, {100, 55}},
+         kColinear, [](CFigure*, CFigure* b) {
              for (const CVector& p : b->GetVertexPositions()) EXPECT_LE(std::fabs(p.y), 1.5);
          }},
-        {"equal", 40333, {{-200, 0, 0, 0}, {50, 50, 100, 50}}, {{-100, 0}, {75, 50}}, kEqual,
+        {"equal", kIdConstraintEqual, {{-200, 0, 0, 0}, {50, 50, 100, 50}}, {{-100, 0}, {75, 50}}, kEqual,
          [](CFigure*, CFigure* b) {
              const std::vector<CVector> p = b->GetVertexPositions();
              EXPECT_NEAR(p[0].x, 50, 3);
              EXPECT_NEAR(p[1].x, 250, 3);
              EXPECT_NEAR(p[1].y, 50, 3);
          }},
-        {"vector", 40328, twoLines, {{-100, 0}, {100, 50}}, kVector, nullptr},
-        {"point", 40327, {{-200, 0, -50, 0}, {50, 50, 200, 50}}, {{-50, 0}, {50, 50}}, kPoint, nullptr},
+        {"vector", kIdConstraintVector, twoLines, {{-100, 0}, {100, 50}}, kVector, nullptr},
+        {"point", kIdModifyPointConstraint, {{-200, 0, -50, 0}, {50, 50, 200, 50}}, {{-50, 0}, {50, 50}},
+         kPoint, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,7 +127,7 @@ TEST_F(CCadAppConstraintsTest, EachConstraintCommandTiesThePickedLines) {
                                                           lines.back()->GetVertexPositions()};
         ASSERT_TRUE(Run(c.id));
         EXPECT_EQ(View()->GetTool(), 63);
-        EXPECT_EQ(View()->GetSubMode(), c.id == 40327 ? 11 : 10);
+        EXPECT_EQ(View()->GetSubMode(), c.id == kIdModifyPointConstraint ? 11 : 10);
         for (const auto& p : c.clicks) Click(p[0], p[1]);
         CFigure* last = lines.back();
         ASSERT_EQ(last->GetConstraints().size(), 1u);
@@ -134,7 +135,7 @@ TEST_F(CCadAppConstraintsTest, EachConstraintCommandTiesThePickedLines) {
         EXPECT_EQ(ConstraintCount(), 1u);
         if (c.check) c.check(lines.front(), last);
         // Picking goes on; one Undo takes the constraint and its move back.
-        EXPECT_EQ(View()->GetSubMode(), c.id == 40327 ? 11 : 10);
+        EXPECT_EQ(View()->GetSubMode(), c.id == kIdModifyPointConstraint ? 11 : 10);
         ASSERT_TRUE(Run(kIdEditUndo));
         EXPECT_EQ(ConstraintCount(), 0u);
         const std::vector<CVector> now = last->GetVertexPositions();
@@ -146,7 +147,8 @@ TEST_F(CCadAppConstraintsTest, EachConstraintCommandTiesThePickedLines) {
 }
 
 TEST_F(CCadAppConstraintsTest, EscLeavesPickingForTheSelectTool) {
-    for (unsigned id : {40328u, 40330u, 40327u, 40344u}) {
+    for (unsigned id : {kIdConstraintVector, kIdConstraintPerpendicular, kIdModifyPointConstraint,
+                        kIdModifyDistanceConstraint}) {
         const std::vector<CFigure*> lines = Lines({{-200, 0, 0, 0}, {50, 0, 150, 100}});
         ASSERT_TRUE(Run(id));
         Click(-100, 0);
@@ -158,17 +160,17 @@ TEST_F(CCadAppConstraintsTest, EscLeavesPickingForTheSelectTool) {
     }
     // The gesture ended: a new command starts its picks afresh.
     Lines({{-200, 0, 0, 0}, {50, 0, 150, 100}});
-    ASSERT_TRUE(Run(40330));
+    ASSERT_TRUE(Run(kIdConstraintPerpendicular));
     Click(-100, 0);
     QTest::keyClick(View(), Qt::Key_Escape);
-    ASSERT_TRUE(Run(40331));
+    ASSERT_TRUE(Run(kIdConstraintHorizontal));
     Click(100, 50);
     EXPECT_EQ(ConstraintCount(), 1u);
 }
 
 TEST_F(CCadAppConstraintsTest, TheDistanceToolAsksTheDistanceAndMovesTheSecondLine) {
     const std::vector<CFigure*> lines = Lines({{-200, 0, -50, 0}, {50, 0, 200, 0}});
-    ASSERT_TRUE(Run(40344));
+    ASSERT_TRUE(Run(kIdModifyDistanceConstraint));
     EXPECT_EQ(View()->GetTool(), 63);
     EXPECT_EQ(View()->GetSubMode(), 11);
     EXPECT_EQ(View()->PointConstraint(), 3);
@@ -200,7 +202,7 @@ TEST_F(CCadAppConstraintsTest, TheDistanceToolAsksTheDistanceAndMovesTheSecondLi
 
     // Cancel makes nothing, and also ends the tool's picking.
     Drawing()->SelectFigures(lines, nullptr);
-    ASSERT_TRUE(Run(40344));
+    ASSERT_TRUE(Run(kIdModifyDistanceConstraint));
     Click(-50, 0);
     McpAnswerDialog({}, 2);
     Click(50, 0);
@@ -215,7 +217,7 @@ TEST_F(CCadAppConstraintsTest, TheDistanceDialogRefusesWhatIsNoDistance) {
     for (const char* typed : {"0", "-5", "nan", "inf", "ten"}) {
         SCOPED_TRACE(typed);
         Drawing()->SelectFigures(lines, nullptr);
-        ASSERT_TRUE(Run(40344));
+        ASSERT_TRUE(Run(kIdModifyDistanceConstraint));
         Click(-50, 0);
         boxes.clear();
         // The refused answer leaves the dialog open; a later Cancel closes it.
@@ -234,21 +236,23 @@ TEST_F(CCadAppConstraintsTest, TheDistanceDialogRefusesWhatIsNoDistance) {
 TEST_F(CCadAppConstraintsTest, WithNothingSelectedClicksDoNothing) {
     Lines({{-200, 0, -50, 0}, {50, 0, 200, 0}});
     Drawing()->ClearSelection();
-    for (unsigned id : {40344u, 40327u, 40329u}) {
+    for (unsigned id : {kIdModifyDistanceConstraint, kIdModifyPointConstraint, kIdConstraintParallel}) {
         ASSERT_TRUE(Run(id));
         Click(-50, 0);
         Click(50, 0);
         Click(-100, 0);
         EXPECT_EQ(ConstraintCount(), 0u) << id;
         EXPECT_EQ(Drawing()->m_undoNames.size(), 0u) << id;
-        EXPECT_EQ(View()->GetSubMode(), id == 40329 ? 10 : 11);
+        EXPECT_EQ(View()->GetSubMode(), id == kIdConstraintParallel ? 10 : 11);
     }
 }
 
 TEST_F(CCadAppConstraintsTest, TheConstraintCommandsAreEnabledButAngularIsNot) {
-    for (unsigned id : {40327u, 40328u, 40329u, 40330u, 40331u, 40332u, 40333u, 40335u, 40344u})
+    for (unsigned id : {kIdModifyPointConstraint, kIdConstraintVector, kIdConstraintParallel,
+                        kIdConstraintPerpendicular, kIdConstraintHorizontal, kIdConstraintColinear,
+                        kIdConstraintEqual, kIdConstraintVertical, kIdModifyDistanceConstraint})
         EXPECT_TRUE(CommandEnabled(id)) << id;
-    EXPECT_FALSE(CommandEnabled(40334));
+    EXPECT_FALSE(CommandEnabled(kIdConstraintAngle));
 }
 
 } // namespace

@@ -62,7 +62,7 @@ public: // the shapes' makers draw through these
 
     // A new empty drawing with the select tool.
     void Reset() {
-        ASSERT_TRUE(Run(5043));
+        ASSERT_TRUE(Run(kIdEditSelect));
         Drawing()->Clear();
         Drawing()->ClearUndoHistory();
         Frame();
@@ -96,7 +96,7 @@ public: // the shapes' makers draw through these
     }
     // The Select tool, and a click on empty paper.
     void Deselect() {
-        ASSERT_TRUE(Run(5043));
+        ASSERT_TRUE(Run(kIdEditSelect));
         Mouse(QEvent::MouseButtonPress, CPoint{8, 8}, Qt::LeftButton, Qt::LeftButton);
         Mouse(QEvent::MouseButtonRelease, CPoint{8, 8}, Qt::LeftButton, Qt::NoButton);
         QApplication::processEvents();
@@ -141,7 +141,7 @@ protected:
         shape.make(*this);
         ASSERT_EQ(Count(), 1) << shape.key;
         Drawing()->ClearUndoHistory();
-        ASSERT_TRUE(Run(5043));
+        ASSERT_TRUE(Run(kIdEditSelect));
         Frame();
     }
     std::vector<Shape> Shapes() {
@@ -166,7 +166,7 @@ protected:
              CVector(100, 0, 0), CVector(-100, 30, 0), false},
             {"arc",
              [](CCadAppCopiesTest& t) {
-                 ASSERT_TRUE(t.Run(5080));
+                 ASSERT_TRUE(t.Run(kIdDrawArc3Points));
                  t.Click(-100, 0);
                  t.Click(100, 0);
                  t.Drag(CVector(100, 0, 0), CVector(0, 100, 0));
@@ -174,9 +174,9 @@ protected:
              CVector(70.7107, 70.7107, 0), CVector(-70.7107, 70.7107, 0), true},
             {"spline",
              [](CCadAppCopiesTest& t) {
-                 ASSERT_TRUE(t.Run(5038));
+                 ASSERT_TRUE(t.Run(kIdDrawSpline));
                  for (const auto& [x, y] : kSplineClicks) t.Click(x, y);
-                 ASSERT_TRUE(t.Run(5043));
+                 ASSERT_TRUE(t.Run(kIdEditSelect));
              },
              CVector(-100, 0, 0), CVector(100, 0, 0), true},
         };
@@ -235,8 +235,8 @@ TEST_F(CopyCasesTest, TheTransformCopiesOverEveryShape) {
             MakeShape(shape);
             AddLine(300, -250, 300, 250);
             ASSERT_TRUE(select());
-            ASSERT_TRUE(Run(5064));
-            EXPECT_TRUE(Commands().Update(5064).radio);
+            ASSERT_TRUE(Run(kIdTransformMirror));
+            EXPECT_TRUE(Commands().Update(kIdTransformMirror).radio);
             Click(300, 60);
             EXPECT_EQ(View()->GetTool(), 5);
             Deselect();
@@ -250,7 +250,7 @@ TEST_F(CopyCasesTest, TheTransformCopiesOverEveryShape) {
             MakeShape(shape);
             AddLine(300, -250, 300, 250);
             ASSERT_TRUE(select());
-            ASSERT_TRUE(Run(5102));
+            ASSERT_TRUE(Run(kIdTransformMirrorWithoutCopy));
             Click(300, 60);
             Deselect();
             ASSERT_EQ(Count(), 2);
@@ -264,25 +264,25 @@ TEST_F(CopyCasesTest, TheTransformCopiesOverEveryShape) {
             const double d = 2 * (300 - cx);
             AddLine(300, -250, 300, 250);
             ASSERT_TRUE(select());
-            ASSERT_TRUE(Run(5059));
+            ASSERT_TRUE(Run(kIdTransformSymmetricCopy));
             Click(300, 60);
             Deselect();
             ASSERT_EQ(Count(), 3);
             expect(2, [d](CVector p) { return CVector(p.x + d, p.y, 0); }, "copy");
             ExpectOneUndoStep(2);
         }
-        for (const unsigned id : {5061u, 5060u}) {
-            SCOPED_TRACE(std::string(shape.key) + (id == 5061 ? " polarcopy" : " angcopy"));
+        for (const unsigned id : {kIdTransformPolarCopy, kIdTransformAngularArray}) {
+            SCOPED_TRACE(std::string(shape.key) + (id == kIdTransformPolarCopy ? " polarcopy" : " angcopy"));
             MakeShape(shape);
             ASSERT_TRUE(select());
-            ASSERT_TRUE(Run(kIdRotateTool));
+            ASSERT_TRUE(Run(kIdTransformRotate));
             Drag(CVector(cx, cy, 0), CVector(cx + 300, cy, 0)); // the rotation centre
             ASSERT_TRUE(RunWithDialog(id, kAngleAnswer));
             EXPECT_EQ(View()->GetTool(), 5);
             Deselect();
             ASSERT_EQ(Count(), 4);
             expect(0, identity, "original");
-            if (id == 5061)
+            if (id == kIdTransformPolarCopy)
                 expect(1, [](CVector p) { return CVector(p.x + 300, p.y - 300, 0); }, "first copy");
             else
                 expect(1, [&](CVector p) { return CVector(cx + 300 - (p.y - cy), cy + (p.x - cx - 300), 0); },
@@ -293,7 +293,7 @@ TEST_F(CopyCasesTest, TheTransformCopiesOverEveryShape) {
             SCOPED_TRACE(std::string(shape.key) + " parallelcopy");
             MakeShape(shape);
             ASSERT_TRUE(select());
-            ASSERT_TRUE(RunWithDialog(5062, kOffsetAnswer));
+            ASSERT_TRUE(RunWithDialog(kIdTransformParallelCopy, kOffsetAnswer));
             EXPECT_EQ(View()->GetTool(), 5);
             Deselect();
             ASSERT_EQ(Count(), 2);
@@ -328,7 +328,7 @@ TEST_F(CopyCasesTest, TheTransformCopiesOverEveryShape) {
             SCOPED_TRACE(std::string(shape.key) + " arraycopy");
             MakeShape(shape);
             ASSERT_TRUE(select());
-            ASSERT_TRUE(RunWithDialog(5101, kArrayAnswer));
+            ASSERT_TRUE(RunWithDialog(kIdTransformRectangularArray, kArrayAnswer));
             EXPECT_EQ(View()->GetTool(), 5);
             Deselect();
             ASSERT_EQ(Count(), 6);
@@ -353,7 +353,7 @@ TEST_F(CopyCasesTest, TheTransformCopiesOverEveryShape) {
             const auto stroke = rail->GetColourSet().stroke;
             const bool filled = rail->IsFilled() != 0;
             ASSERT_TRUE(select());
-            ASSERT_TRUE(Run(5063));
+            ASSERT_TRUE(Run(kIdTransformSlide));
             Click(100, -250);
             Drag(second, CVector(second.x + 120, second.y + 60, 0));
             Deselect();
@@ -366,7 +366,7 @@ TEST_F(CopyCasesTest, TheTransformCopiesOverEveryShape) {
             MakeShape(shape);
             AddLine(-300, -250, 300, -250);
             ASSERT_TRUE(select());
-            ASSERT_TRUE(Run(5063));
+            ASSERT_TRUE(Run(kIdTransformSlide));
             Click(100, -250);
             Deselect();
             ASSERT_TRUE(select());
@@ -381,7 +381,7 @@ TEST_F(CCadAppCopiesTest, SlideByAResizeHandleMovesAlongTheLineKeepingTheSize) {
     Add(MakeRectangle(CVector(-150, -100, 0), CVector(150, 100, 0)));
     AddLine(-300, -250, 300, -250);
     ASSERT_TRUE(ClickSelect(CVector(75, 100, 0), 1));
-    ASSERT_TRUE(Run(5063));
+    ASSERT_TRUE(Run(kIdTransformSlide));
     Click(100, -250);
     Drag(CVector(150, 0, 0), CVector(-150, 0, 0));
     Deselect();
@@ -391,11 +391,17 @@ TEST_F(CCadAppCopiesTest, SlideByAResizeHandleMovesAlongTheLineKeepingTheSize) {
 
 TEST_F(CCadAppCopiesTest, CancelledDialogsKeepTheirToolAndAPressAsksAgain) {
     // Every command of the Transform menu and the node tool can run.
-    for (unsigned id : {5101u, 5131u, 5060u, 5061u, 5062u, 5059u, 5129u, 5102u, 5063u, 5064u, 40143u, 5003u, 5004u,
-                        5005u, 5006u, 40134u})
+    for (unsigned id : {kIdTransformRectangularArray, kIdTransformArraySecondForm, kIdTransformAngularArray,
+                        kIdTransformPolarCopy, kIdTransformParallelCopy, kIdTransformSymmetricCopy,
+                        kIdTransformSymmetricCopy2, kIdTransformMirrorWithoutCopy, kIdTransformSlide,
+                        kIdTransformMirror, kIdModifySelectedObject, kIdTransformInsertNode,
+                        kIdTransformDeleteNode, kIdTransformBreakCurve, kIdTransformCloseCurve,
+                        kIdFormatConvertToCurves})
         EXPECT_TRUE(Commands().Update(id).enabled) << id;
     Add(MakeRectangle(CVector(-100, -50, 0), CVector(100, 50, 0)));
-    for (const auto& [id, tool] : {std::pair{5101u, 42}, {5131u, 54}, {5060u, 43}, {5061u, 44}, {5062u, 5}}) {
+    for (const auto& [id, tool] : {std::pair{kIdTransformRectangularArray, 42},
+                                   {kIdTransformArraySecondForm, 54}, {kIdTransformAngularArray, 43},
+                                   {kIdTransformPolarCopy, 44}, {kIdTransformParallelCopy, 5}}) {
         SCOPED_TRACE(id);
         ASSERT_TRUE(ClickSelect(CVector(100, 0, 0), 1));
         const std::size_t entries = Drawing()->m_undoNames.size(); // the press's snapshots
@@ -403,12 +409,12 @@ TEST_F(CCadAppCopiesTest, CancelledDialogsKeepTheirToolAndAPressAsksAgain) {
         EXPECT_EQ(View()->GetTool(), tool);
         EXPECT_EQ(Count(), 1);
         EXPECT_EQ(Drawing()->m_undoNames.size(), entries);
-        ASSERT_TRUE(Run(5043));
+        ASSERT_TRUE(Run(kIdEditSelect));
     }
     // Cancelled, the array tool stays: the next press opens the dialog again.
     ASSERT_TRUE(ClickSelect(CVector(100, 0, 0), 1));
-    ASSERT_TRUE(RunWithDialog(5101, {}, 2));
-    EXPECT_TRUE(Commands().Update(5101).radio);
+    ASSERT_TRUE(RunWithDialog(kIdTransformRectangularArray, {}, 2));
+    EXPECT_TRUE(Commands().Update(kIdTransformRectangularArray).radio);
     McpAnswerDialog({{1028, "1"}, {1029, "4"}, {1002, "250"}}, 1);
     Click(400, 300);
     EXPECT_TRUE(McpPendingDialogAnswer().answered);
@@ -417,7 +423,8 @@ TEST_F(CCadAppCopiesTest, CancelledDialogsKeepTheirToolAndAPressAsksAgain) {
     EXPECT_NEAR(BoxOf(Figure(3)).CentreX(), 750, 1e-6);
     // The second form makes rows and columns only.
     ASSERT_TRUE(ClickSelect(CVector(100, 0, 0), 1));
-    ASSERT_TRUE(RunWithDialog(5131, {{1028, "2"}, {1029, "1"}, {1015, "150"}, {1030, "5"}, {1003, "9"}}));
+    ASSERT_TRUE(RunWithDialog(kIdTransformArraySecondForm,
+                              {{1028, "2"}, {1029, "1"}, {1015, "150"}, {1030, "5"}, {1003, "9"}}));
     EXPECT_EQ(Count(), 5);
     EXPECT_NEAR(BoxOf(Figure(4)).CentreY(), 150, 1e-6);
     EXPECT_NEAR(Figure(4)->CalcBoundingBox().min.z, 0, 1e-9) << "no levels";
@@ -431,11 +438,14 @@ TEST_F(CCadAppCopiesTest, RefusedValuesKeepTheDialogOpenAndChangeNothing) {
         const char* message;
     };
     const Case cases[] = {
-        {5060, {{1026, "90"}, {1027, "0"}}, "Number of copies: Please enter an integer between 1 and 1000."},
-        {5061, {{1026, "90"}, {1027, "3"}, {1029, "1001"}}, "Distance between levels: Please enter a number"},
-        {5061, {{1026, "ninety"}}, "Angle of  Rotation: Please enter an integer."},
-        {5101, {{1028, "2"}, {1002, "nan"}}, "Column Spacing: Please enter an integer."},
-        {5062, {{1000, "nan"}}, "Offset Distance: Please enter a number."},
+        {kIdTransformAngularArray, {{1026, "90"}, {1027, "0"}},
+         "Number of copies: Please enter an integer between 1 and 1000."},
+        {kIdTransformPolarCopy, {{1026, "90"}, {1027, "3"}, {1029, "1001"}},
+         "Distance between levels: Please enter a number"},
+        {kIdTransformPolarCopy, {{1026, "ninety"}}, "Angle of  Rotation: Please enter an integer."},
+        {kIdTransformRectangularArray, {{1028, "2"}, {1002, "nan"}},
+         "Column Spacing: Please enter an integer."},
+        {kIdTransformParallelCopy, {{1000, "nan"}}, "Offset Distance: Please enter a number."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -450,15 +460,17 @@ TEST_F(CCadAppCopiesTest, RefusedValuesKeepTheDialogOpenAndChangeNothing) {
         EXPECT_EQ(boxes.front().rfind(c.message, 0), 0u) << boxes.front();
         EXPECT_EQ(Count(), 1);
         EXPECT_EQ(Drawing()->m_undoNames.size(), entries);
-        ASSERT_TRUE(Run(5043));
+        ASSERT_TRUE(Run(kIdEditSelect));
     }
     // Copies with nothing selected, and a press of a click tool on empty
     // paper, change nothing either; the tool stays for the next press.
     Deselect();
     Drawing()->ClearUndoHistory();
-    ASSERT_TRUE(RunWithDialog(5101, kArrayAnswer));
-    ASSERT_TRUE(RunWithDialog(5062, kOffsetAnswer));
-    for (const auto& [id, tool] : {std::pair{5064u, 52}, {5102u, 50}, {5059u, 46}, {5129u, 47}, {5063u, 51}}) {
+    ASSERT_TRUE(RunWithDialog(kIdTransformRectangularArray, kArrayAnswer));
+    ASSERT_TRUE(RunWithDialog(kIdTransformParallelCopy, kOffsetAnswer));
+    for (const auto& [id, tool] : {std::pair{kIdTransformMirror, 52}, {kIdTransformMirrorWithoutCopy, 50},
+                                   {kIdTransformSymmetricCopy, 46}, {kIdTransformSymmetricCopy2, 47},
+                                   {kIdTransformSlide, 51}}) {
         ASSERT_TRUE(ClickSelect(CVector(100, 0, 0), 1));
         const std::size_t entries = Drawing()->m_undoNames.size();
         ASSERT_TRUE(Run(id));
@@ -536,26 +548,30 @@ TEST_F(CCadAppCopiesTest, TheNodeCommandsOnEveryShapeAreOneUndoEach) {
         int figures, nodes, edges, controlPoints, closed;
     };
     const Case cases[] = {
-        {"rect", 5003, {CVector(0, -100, 0)}, 1, 1, 1, kAny, 1},
-        {"rect", 5004, {CVector(150, 100, 0)}, 1, -1, -1, kAny, 1},
-        {"rect", 5005, {CVector(-50, -100, 0), CVector(50, -100, 0)}, 1, kAny, kAny, kAny, 0},
-        {"rect", 5006, {CVector(150, 0, 0)}, 1, 0, 0, kAny, 1},
-        {"polyg", 5003, {CVector(82.5, 47.63, 0)}, 1, 1, 1, kAny, 1},
-        {"polyg", 5004, {CVector(110, 0, 0)}, 1, -1, -1, kAny, 1},
-        {"polyg", 5005, {CVector(-82.5, -47.63, 0), CVector(82.5, -47.63, 0)}, 1, kAny, kAny, kAny, 0},
-        {"polyg", 5006, {CVector(82.5, -47.63, 0)}, 1, 0, 0, kAny, 1},
-        {"pline", 5003, {CVector(0, -100, 0)}, 1, 1, 1, kAny, 0},
-        {"pline", 5004, {CVector(150, -100, 0)}, 1, -1, -1, kAny, 0},
-        {"pline", 5005, {CVector(-50, -100, 0), CVector(50, -100, 0)}, 2, kAny, kAny, kAny, 0},
-        {"pline", 5006, {CVector(150, 0, 0)}, 1, 0, 1, kAny, 1},
-        {"circl", 5003, {CVector(70.71, -70.71, 0)}, 1, kAny, kAny, 3, kAny},
-        {"circl", 5004, {CVector(0, 100, 0)}, 1, kAny, kAny, -3, kAny},
-        {"circl", 5005, {CVector(100, 0, 0), CVector(0, 100, 0)}, 1, kAny, kAny, kAny, kAny},
-        {"circl", 5006, {CVector(100, 0, 0)}, 1, kAny, kAny, 0, kAny},
-        {"block", 5003, {CVector(0, -100, 0)}, 1, 0, 0, kAny, kAny},
-        {"block", 5004, {CVector(150, 100, 0)}, 1, 0, 0, kAny, kAny},
-        {"block", 5005, {CVector(-50, -100, 0), CVector(50, -100, 0)}, 1, 0, 0, kAny, kAny},
-        {"block", 5006, {CVector(150, 0, 0)}, 1, 0, 0, kAny, kAny},
+        {"rect", kIdTransformInsertNode, {CVector(0, -100, 0)}, 1, 1, 1, kAny, 1},
+        {"rect", kIdTransformDeleteNode, {CVector(150, 100, 0)}, 1, -1, -1, kAny, 1},
+        {"rect", kIdTransformBreakCurve, {CVector(-50, -100, 0), CVector(50, -100, 0)}, 1, kAny, kAny, kAny,
+         0},
+        {"rect", kIdTransformCloseCurve, {CVector(150, 0, 0)}, 1, 0, 0, kAny, 1},
+        {"polyg", kIdTransformInsertNode, {CVector(82.5, 47.63, 0)}, 1, 1, 1, kAny, 1},
+        {"polyg", kIdTransformDeleteNode, {CVector(110, 0, 0)}, 1, -1, -1, kAny, 1},
+        {"polyg", kIdTransformBreakCurve, {CVector(-82.5, -47.63, 0), CVector(82.5, -47.63, 0)}, 1, kAny,
+         kAny, kAny, 0},
+        {"polyg", kIdTransformCloseCurve, {CVector(82.5, -47.63, 0)}, 1, 0, 0, kAny, 1},
+        {"pline", kIdTransformInsertNode, {CVector(0, -100, 0)}, 1, 1, 1, kAny, 0},
+        {"pline", kIdTransformDeleteNode, {CVector(150, -100, 0)}, 1, -1, -1, kAny, 0},
+        {"pline", kIdTransformBreakCurve, {CVector(-50, -100, 0), CVector(50, -100, 0)}, 2, kAny, kAny, kAny,
+         0},
+        {"pline", kIdTransformCloseCurve, {CVector(150, 0, 0)}, 1, 0, 1, kAny, 1},
+        {"circl", kIdTransformInsertNode, {CVector(70.71, -70.71, 0)}, 1, kAny, kAny, 3, kAny},
+        {"circl", kIdTransformDeleteNode, {CVector(0, 100, 0)}, 1, kAny, kAny, -3, kAny},
+        {"circl", kIdTransformBreakCurve, {CVector(100, 0, 0), CVector(0, 100, 0)}, 1, kAny, kAny, kAny,
+         kAny},
+        {"circl", kIdTransformCloseCurve, {CVector(100, 0, 0)}, 1, kAny, kAny, 0, kAny},
+        {"block", kIdTransformInsertNode, {CVector(0, -100, 0)}, 1, 0, 0, kAny, kAny},
+        {"block", kIdTransformDeleteNode, {CVector(150, 100, 0)}, 1, 0, 0, kAny, kAny},
+        {"block", kIdTransformBreakCurve, {CVector(-50, -100, 0), CVector(50, -100, 0)}, 1, 0, 0, kAny, kAny},
+        {"block", kIdTransformCloseCurve, {CVector(150, 0, 0)}, 1, 0, 0, kAny, kAny},
     };
     const auto totals = [this] {
         int nodes = 0, edges = 0, controls = 0;
@@ -610,13 +626,13 @@ TEST_F(CCadAppCopiesTest, NodeCommandsOnATextOrAWrongSelectionChangeNothing) {
         std::vector<CVector> clicks;
     };
     const Case cases[] = {
-        {{added}, 5003, {CVector(0, -80, 0)}},
-        {{added}, 5004, {CVector(150, 80, 0)}},
-        {{added}, 5005, {CVector(-50, -80, 0), CVector(50, -80, 0)}},
-        {{}, 5003, {CVector(250, -50, 0)}},
-        {{added, rect}, 5004, {CVector(300, 50, 0)}},
-        {{added, rect}, 5005, {CVector(220, -50, 0), CVector(280, -50, 0)}},
-        {{}, 5005, {CVector(220, -50, 0), CVector(280, -50, 0)}},
+        {{added}, kIdTransformInsertNode, {CVector(0, -80, 0)}},
+        {{added}, kIdTransformDeleteNode, {CVector(150, 80, 0)}},
+        {{added}, kIdTransformBreakCurve, {CVector(-50, -80, 0), CVector(50, -80, 0)}},
+        {{}, kIdTransformInsertNode, {CVector(250, -50, 0)}},
+        {{added, rect}, kIdTransformDeleteNode, {CVector(300, 50, 0)}},
+        {{added, rect}, kIdTransformBreakCurve, {CVector(220, -50, 0), CVector(280, -50, 0)}},
+        {{}, kIdTransformBreakCurve, {CVector(220, -50, 0), CVector(280, -50, 0)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -626,7 +642,7 @@ TEST_F(CCadAppCopiesTest, NodeCommandsOnATextOrAWrongSelectionChangeNothing) {
         for (const CVector& p : c.clicks) Click(p.x, p.y);
         EXPECT_EQ(Count(), 2);
         EXPECT_TRUE(Drawing()->m_undoNames.empty()) << Drawing()->m_undoNames.back();
-        ASSERT_TRUE(Run(5043));
+        ASSERT_TRUE(Run(kIdEditSelect));
     }
 }
 
@@ -640,10 +656,10 @@ TEST_F(CCadAppCopiesTest, TheNodeToolDragsACirclesSeamAndTheNodeEditsOfCurves) {
     ASSERT_NE(curve, nullptr);
     ASSERT_GT(curve->ControlPointCount(), 4);
     const CVector s = curve->controlPoints[0];
-    ASSERT_TRUE(Run(40143));
+    ASSERT_TRUE(Run(kIdModifySelectedObject));
     EXPECT_EQ(View()->GetTool(), 63);
     EXPECT_EQ(View()->GetSubMode(), 12);
-    EXPECT_TRUE(Commands().Update(40143).radio);
+    EXPECT_TRUE(Commands().Update(kIdModifySelectedObject).radio);
     Drag(s, CVector(s.x - 50, s.y, 0));
     curve = dynamic_cast<CBezier*>(Figure(0));
     const CVector a = curve->controlPoints[0];
@@ -662,7 +678,7 @@ TEST_F(CCadAppCopiesTest, TheNodeToolDragsACirclesSeamAndTheNodeEditsOfCurves) {
     Add(std::make_unique<CLine>(
         std::vector<CVector>{CVector(-150, -100, 0), CVector(150, -100, 0), CVector(150, 100, 0)}));
     ASSERT_TRUE(ClickSelect(CVector(-75, -100, 0), 1));
-    ASSERT_TRUE(Run(40143));
+    ASSERT_TRUE(Run(kIdModifySelectedObject));
     Drag(CVector(150, -100, 0), CVector(200, -150, 0));
     EXPECT_TRUE(SameNodes(Nodes(Figure(0)), {CVector(-150, -100, 0), CVector(200, -150, 0), CVector(150, 100, 0)}, 3))
         << Text(BoxOf(Figure(0)));
@@ -682,11 +698,11 @@ TEST_F(CCadAppCopiesTest, TheNodeToolDragsACirclesSeamAndTheNodeEditsOfCurves) {
     const CurveRow rows[] = {
         {"arc",
          [this] {
-             ASSERT_TRUE(Run(5080));
+             ASSERT_TRUE(Run(kIdDrawArc3Points));
              Click(-100, 0);
              Click(100, 0);
              Drag(CVector(100, 0, 0), CVector(0, 100, 0));
-             ASSERT_TRUE(Run(5043));
+             ASSERT_TRUE(Run(kIdEditSelect));
          },
          [](CBezier&) {
              return CurvePoints{CVector(70.7, 70.7, 0), CVector(70.7, 70.7, 0), CVector(0, 100, 0),
@@ -694,9 +710,9 @@ TEST_F(CCadAppCopiesTest, TheNodeToolDragsACirclesSeamAndTheNodeEditsOfCurves) {
          }},
         {"spline",
          [this] {
-             ASSERT_TRUE(Run(5038));
+             ASSERT_TRUE(Run(kIdDrawSpline));
              for (const auto& [x, y] : kSplineClicks) Click(x, y);
-             ASSERT_TRUE(Run(5043));
+             ASSERT_TRUE(Run(kIdEditSelect));
          },
          [](CBezier& curve) {
              // The pen's clicks are the nodes (every third control point):
@@ -725,7 +741,7 @@ TEST_F(CCadAppCopiesTest, TheNodeToolDragsACirclesSeamAndTheNodeEditsOfCurves) {
         // the curve's own insert; the arc shows the command.)
         if (std::string(row.key) == "arc") {
             ASSERT_TRUE(ClickSelect(at.pick, 1));
-            ASSERT_TRUE(Run(5003));
+            ASSERT_TRUE(Run(kIdTransformInsertNode));
             Click(at.insert.x, at.insert.y);
             Deselect();
             EXPECT_EQ(ControlPoints(Figure(0)), n + 3) << "insertnode";
@@ -734,14 +750,14 @@ TEST_F(CCadAppCopiesTest, TheNodeToolDragsACirclesSeamAndTheNodeEditsOfCurves) {
 
         n = made();
         ASSERT_TRUE(ClickSelect(at.pick, 1));
-        ASSERT_TRUE(Run(5004));
+        ASSERT_TRUE(Run(kIdTransformDeleteNode));
         Click(at.remove.x, at.remove.y);
         Deselect();
         EXPECT_EQ(ControlPoints(Figure(0)), n - 3) << "deletenode";
 
         made();
         ASSERT_TRUE(ClickSelect(at.pick, 1));
-        ASSERT_TRUE(Run(5005));
+        ASSERT_TRUE(Run(kIdTransformBreakCurve));
         Click(at.break1.x, at.break1.y);
         Click(at.break2.x, at.break2.y);
         Deselect();
@@ -752,7 +768,7 @@ TEST_F(CCadAppCopiesTest, TheNodeToolDragsACirclesSeamAndTheNodeEditsOfCurves) {
 
         made();
         ASSERT_TRUE(ClickSelect(at.pick, 1));
-        ASSERT_TRUE(Run(5006));
+        ASSERT_TRUE(Run(kIdTransformCloseCurve));
         Click(at.pick.x, at.pick.y);
         Deselect();
         auto* closed = dynamic_cast<CBezier*>(Figure(0));
@@ -766,14 +782,14 @@ TEST_F(CCadAppCopiesTest, TheNodeToolDragsACirclesSeamAndTheNodeEditsOfCurves) {
 TEST_F(CCadAppCopiesTest, ParallelCopiesOfACircleAndAnArcAreConcentric) {
     for (const int number : {0, 1}) {
         SCOPED_TRACE(number);
-        ASSERT_TRUE(Run(5043));
+        ASSERT_TRUE(Run(kIdEditSelect));
         Drawing()->Clear();
         if (number == 1) {
-            ASSERT_TRUE(Run(5080));
+            ASSERT_TRUE(Run(kIdDrawArc3Points));
             Click(-100, 0);
             Click(100, 0);
             Drag(CVector(100, 0, 0), CVector(0, 100, 0));
-            ASSERT_TRUE(Run(5043));
+            ASSERT_TRUE(Run(kIdEditSelect));
         } else {
             Add(CCercle::FromCentreRadius(CVector(0, 0, 0), 100))->SetFilled(0);
         }
@@ -795,8 +811,8 @@ TEST_F(CCadAppCopiesTest, ParallelCopiesOfACircleAndAnArcAreConcentric) {
 TEST_F(CCadAppCopiesTest, ConvertToCurvesAddsACurveOfTheSelectedRectangle) {
     Add(MakeRectangle(CVector(-100, -50, 0), CVector(100, 50, 0)));
     ASSERT_TRUE(ClickSelect(CVector(100, 0, 0), 1));
-    ASSERT_TRUE(Commands().Update(40134).enabled);
-    ASSERT_TRUE(Run(40134));
+    ASSERT_TRUE(Commands().Update(kIdFormatConvertToCurves).enabled);
+    ASSERT_TRUE(Run(kIdFormatConvertToCurves));
     ASSERT_EQ(Count(), 2);
     EXPECT_EQ(Figure(1)->GetClassName(), "CBezier");
     EXPECT_TRUE(Near(BoxOf(Figure(1)), BoxOf(Figure(0)), 1e-6));

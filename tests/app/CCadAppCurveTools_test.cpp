@@ -34,8 +34,6 @@
 
 namespace {
 
-constexpr unsigned kSpline = 5038, kRectangle = 5032, kCircle = 5040, kSelect = 5043;
-
 class CurveToolsAppTest : public ShellFixture {
 protected:
     void SetUp() override {
@@ -175,7 +173,7 @@ protected:
     }
     void ExpectOneCurve(int count0, double cx, double cy, double rx, double ry,
                         const std::vector<std::pair<double, double>>& points) {
-        ASSERT_TRUE(Command(kSelect));
+        ASSERT_TRUE(Command(kIdEditSelect));
         drawing->m_selection.clear();
         ASSERT_EQ(Count(), count0 + 1);
         CFigure* f = Figure(Count() - 1);
@@ -210,10 +208,10 @@ protected:
 };
 
 TEST_F(CurveToolsAppTest, FourClicksMakeOneCurveThroughTheirPoints) {
-    ASSERT_TRUE(Command(kSpline));
+    ASSERT_TRUE(Command(kIdDrawSpline));
     app.MainFrame()->UpdatePass();
-    EXPECT_TRUE(app.MainFrame()->Actions().Action(kSpline)->isChecked());
-    EXPECT_FALSE(app.MainFrame()->Actions().Action(kCircle)->isChecked());
+    EXPECT_TRUE(app.MainFrame()->Actions().Action(kIdDrawSpline)->isChecked());
+    EXPECT_FALSE(app.MainFrame()->Actions().Action(kIdDrawCircle)->isChecked());
     Click(-150, -50);
     Click(-50, 50);
     Click(50, -50);
@@ -237,15 +235,15 @@ TEST_F(CurveToolsAppTest, FourClicksMakeOneCurveThroughTheirPoints) {
 }
 
 TEST_F(CurveToolsAppTest, AnotherToolEndsTheCurveAndTheNextStartsOnItsOwn) {
-    ASSERT_TRUE(Command(kSpline));
+    ASSERT_TRUE(Command(kIdDrawSpline));
     Click(-150, 100);
     Click(-50, 150);
-    ASSERT_TRUE(Command(kRectangle));
+    ASSERT_TRUE(Command(kIdDrawRectangle));
     Drag(-100, -50, 100, 50);
-    ASSERT_TRUE(Command(kSpline));
+    ASSERT_TRUE(Command(kIdDrawSpline));
     Click(50, -150);
     Click(150, -100);
-    ASSERT_TRUE(Command(kSelect));
+    ASSERT_TRUE(Command(kIdEditSelect));
     ASSERT_EQ(Count(), 3);
     EXPECT_EQ(Figure(1)->GetClassName(), "CRectangle");
     EXPECT_TRUE(PassesNear(Figure(2), 50, -150, 4));
@@ -256,7 +254,7 @@ TEST_F(CurveToolsAppTest, AnotherToolEndsTheCurveAndTheNextStartsOnItsOwn) {
 }
 
 TEST_F(CurveToolsAppTest, EscEndsACurveAndOneClickThenEscLeavesNothing) {
-    ASSERT_TRUE(Command(kSpline));
+    ASSERT_TRUE(Command(kIdDrawSpline));
     Click(-150, 100);
     Click(-50, 150);
     view->OnKeyDown(VK_ESCAPE);
@@ -282,7 +280,7 @@ TEST_F(CurveToolsAppTest, EscEndsACurveAndOneClickThenEscLeavesNothing) {
 }
 
 TEST_F(CurveToolsAppTest, ADoubleClickEndsTheCurveAtThatPoint) {
-    ASSERT_TRUE(Command(kSpline));
+    ASSERT_TRUE(Command(kIdDrawSpline));
     Click(-150, 100);
     Click(-50, 150);
     DoubleClick(-50, 150);
@@ -295,7 +293,7 @@ TEST_F(CurveToolsAppTest, ADoubleClickEndsTheCurveAtThatPoint) {
     EXPECT_FALSE(PassesNear(Figure(1), -50, 150, 4));
     EXPECT_FALSE(PassesNear(Figure(1), 0, 0, 4));
     // With another tool a double click is a press.
-    ASSERT_TRUE(Command(kCircle));
+    ASSERT_TRUE(Command(kIdDrawCircle));
     Press(At(0, 0));
     Move(At(30, 0));
     Release(At(30, 0));
@@ -303,7 +301,7 @@ TEST_F(CurveToolsAppTest, ADoubleClickEndsTheCurveAtThatPoint) {
 }
 
 TEST_F(CurveToolsAppTest, DragsShapeTheHandlesAndCtrlMakesACorner) {
-    ASSERT_TRUE(Command(kSpline));
+    ASSERT_TRUE(Command(kIdDrawSpline));
     bool shown = false;
     // Away from the axes drawn at the origin.
     Drag(0, -60, 100, -60, [&] { shown = DarkNear(Frame(), At(50, -60)); });
@@ -328,9 +326,9 @@ TEST_F(CurveToolsAppTest, DragsShapeTheHandlesAndCtrlMakesACorner) {
 }
 
 TEST_F(CurveToolsAppTest, UndoAfterAOneClickCurveTakesThePreviousStep) {
-    ASSERT_TRUE(Command(kRectangle));
+    ASSERT_TRUE(Command(kIdDrawRectangle));
     Drag(-100, -50, 100, 50);
-    ASSERT_TRUE(Command(kSpline));
+    ASSERT_TRUE(Command(kIdDrawSpline));
     Click(150, 150);
     ASSERT_EQ(Count(), 2);
     // The command ends the curve first: a single click makes none.
@@ -342,18 +340,18 @@ TEST_F(CurveToolsAppTest, UndoAfterAOneClickCurveTakesThePreviousStep) {
 }
 
 TEST_F(CurveToolsAppTest, BadPenInputLeavesNothingHalfMade) {
-    ASSERT_TRUE(Command(kSpline));
+    ASSERT_TRUE(Command(kIdDrawSpline));
     // A release without its press.
     Release(At(10, 10));
     EXPECT_EQ(Count(), 0);
     // A tool change in the middle of the first drag.
     Press(At(0, 0));
     Move(At(40, 0));
-    ASSERT_TRUE(Command(kCircle));
+    ASSERT_TRUE(Command(kIdDrawCircle));
     Release(At(50, 0));
     EXPECT_EQ(Count(), 0);
     // Undo in the middle of a later drag ends the curve, then undoes it.
-    ASSERT_TRUE(Command(kSpline));
+    ASSERT_TRUE(Command(kIdDrawSpline));
     Click(0, 0);
     Click(50, 50);
     Press(At(100, 0));
@@ -383,17 +381,17 @@ TEST_F(CurveToolsAppTest, EveryBandDrawnTwiceRestoresTheFrame) {
         unsigned command;
         std::vector<std::pair<double, double>> clicks;
     } cases[] = {
-        {5040, {}},
-        {5076, {}},
-        {5077, {{100, 0}, {0, 100}}},
-        {5081, {{0, 0}, {120, 0}}},
-        {5078, {{0, 0}, {100, 0}}},
-        {5079, {}},
-        {5080, {{100, 0}, {-100, 0}}},
-        {40213, {{100, 0}, {0, 0}}},
-        {kSpline, {{-200, 0}}},
+        {kIdDrawCircle, {}},
+        {kIdDrawCircle2Points, {}},
+        {kIdDrawCircle3Points, {{100, 0}, {0, 100}}},
+        {kIdDrawEllipse, {{0, 0}, {120, 0}}},
+        {kIdDrawArcFromCenter, {{0, 0}, {100, 0}}},
+        {kIdDrawArc2Points, {}},
+        {kIdDrawArc3Points, {{100, 0}, {-100, 0}}},
+        {kIdDrawArcStartCenterEnd, {{100, 0}, {0, 0}}},
+        {kIdDrawSpline, {{-200, 0}}},
         // Its later drags erase and draw only the last two segments.
-        {kSpline, {{-200, 0}, {-160, 40}, {-120, -40}, {-80, 30}, {-40, -30}}},
+        {kIdDrawSpline, {{-200, 0}, {-160, 40}, {-120, -40}, {-80, 30}, {-40, -30}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -409,7 +407,7 @@ TEST_F(CurveToolsAppTest, EveryBandDrawnTwiceRestoresTheFrame) {
         EXPECT_TRUE(Frame() == first);
         view->OnKeyDown(VK_ESCAPE);
         Release(At(30, 60));
-        ASSERT_TRUE(Command(kSelect));
+        ASSERT_TRUE(Command(kIdEditSelect));
         drawing->Clear();
         drawing->m_dirty = true;
         view->InvalidateAll();
@@ -419,12 +417,12 @@ TEST_F(CurveToolsAppTest, EveryBandDrawnTwiceRestoresTheFrame) {
 // "movetwo": a rectangle and a circle, the circle picked by Ctrl on its
 // outline, dragged together by the rectangle's edge.
 TEST_F(CurveToolsAppTest, ARectangleAndACircleSelectedTogetherMoveByTheDrag) {
-    ASSERT_TRUE(Command(kRectangle));
+    ASSERT_TRUE(Command(kIdDrawRectangle));
     Drag(-150, -50, -50, 50);
-    ASSERT_TRUE(Command(kCircle));
+    ASSERT_TRUE(Command(kIdDrawCircle));
     Drag(150, 0, 200, 0);
     ASSERT_EQ(Count(), 2);
-    ASSERT_TRUE(Command(kSelect));
+    ASSERT_TRUE(Command(kIdEditSelect));
     drawing->m_selection.clear();
     Click(-50, 0);
     const CPoint ctrl = At(200, 0);
@@ -454,16 +452,21 @@ TEST_F(CurveToolsAppTest, EachCircleAndArcToolDrawsItsShapeWithTheMouse) {
         Path path, ink, outline;
         double cx, cy, rx, ry;
     } rows[] = {
-        {5040, {{0, 0}, {100, 0}}, {{0, 100}, {-100, 0}}, {{0, 100}, {-100, 0}, {0, -100}}, 0, 0, 100, 100},
-        {5076, {{-100, 0}, {100, 0}}, {{0, 100}, {0, -100}}, {{-100, 0}, {100, 0}, {0, 100}}, 0, 0, 100, 100},
-        {5077, {{-100, 0}, {100, 0}, {0, 100}}, {{0, -100}, {-d, d}}, {{-100, 0}, {100, 0}, {0, 100}, {0, -100}}, 0, 0,
+        {kIdDrawCircle, {{0, 0}, {100, 0}}, {{0, 100}, {-100, 0}}, {{0, 100}, {-100, 0}, {0, -100}}, 0, 0,
          100, 100},
-        {5081, {{0, 0}, {100, 0}, {0, 50}}, {{0, 50}, {-100, 0}}, {{100, 0}, {-100, 0}, {0, 50}, {0, -50}}, 0, 0, 100,
-         50},
-        {5078, {{0, 0}, {100, 0}, {0, 100}}, {{d, d}}, {{100, 0}, {0, 100}, {d, d}}, 0, 0, 100, 100},
-        {5080, {{-100, 0}, {100, 0}, {0, 100}}, {{-d, d}, {d, d}}, {{-100, 0}, {100, 0}, {0, 100}}, 0, 0, 100, 100},
-        {5079, {{-100, 0}, {100, 0}}, {}, {{-100, 0}, {100, 0}}, 0, 0, 100, 100},
-        {40213, {{100, 0}, {0, 0}, {0, 100}}, {{d, d}}, {{100, 0}, {0, 100}}, 0, 0, 100, 100},
+        {kIdDrawCircle2Points, {{-100, 0}, {100, 0}}, {{0, 100}, {0, -100}}, {{-100, 0}, {100, 0}, {0, 100}},
+         0, 0, 100, 100},
+        {kIdDrawCircle3Points, {{-100, 0}, {100, 0}, {0, 100}}, {{0, -100}, {-d, d}},
+         {{-100, 0}, {100, 0}, {0, 100}, {0, -100}}, 0, 0, 100, 100},
+        {kIdDrawEllipse, {{0, 0}, {100, 0}, {0, 50}}, {{0, 50}, {-100, 0}},
+         {{100, 0}, {-100, 0}, {0, 50}, {0, -50}}, 0, 0, 100, 50},
+        {kIdDrawArcFromCenter, {{0, 0}, {100, 0}, {0, 100}}, {{d, d}}, {{100, 0}, {0, 100}, {d, d}}, 0, 0,
+         100, 100},
+        {kIdDrawArc3Points, {{-100, 0}, {100, 0}, {0, 100}}, {{-d, d}, {d, d}},
+         {{-100, 0}, {100, 0}, {0, 100}}, 0, 0, 100, 100},
+        {kIdDrawArc2Points, {{-100, 0}, {100, 0}}, {}, {{-100, 0}, {100, 0}}, 0, 0, 100, 100},
+        {kIdDrawArcStartCenterEnd, {{100, 0}, {0, 0}, {0, 100}}, {{d, d}}, {{100, 0}, {0, 100}}, 0, 0, 100,
+         100},
     };
     // Each row plain, then with a text already in the drawing: the tool
     // draws the same shape.
@@ -481,7 +484,7 @@ TEST_F(CurveToolsAppTest, EachCircleAndArcToolDrawsItsShapeWithTheMouse) {
 
 // "tcircletwice", "tcircleclicks", "tcircleafter3", "tcirclehalf", "tarchalf".
 TEST_F(CurveToolsAppTest, CirclesKeepTheirOwnCentresWhateverCameBefore) {
-    ASSERT_TRUE(Command(kCircle));
+    ASSERT_TRUE(Command(kIdDrawCircle));
     DrawAlong({{-120, 0}, {-60, 0}});
     EXPECT_TRUE(DrawAlong({{120, 30}, {170, 30}}, {{120, 80}}));
     ASSERT_EQ(Count(), 2);
@@ -489,7 +492,7 @@ TEST_F(CurveToolsAppTest, CirclesKeepTheirOwnCentresWhateverCameBefore) {
     EXPECT_LE(EllipseDeviation(Figure(1), 120, 30, 50, 50), CurveTolerance());
 
     drawing->Clear();
-    ASSERT_TRUE(Command(kCircle));
+    ASSERT_TRUE(Command(kIdDrawCircle));
     Click(-100, 0);
     Click(-40, 0);
     Click(100, 0);
@@ -502,27 +505,27 @@ TEST_F(CurveToolsAppTest, CirclesKeepTheirOwnCentresWhateverCameBefore) {
     EXPECT_LE(EllipseDeviation(Figure(1), 150, -50, 40, 40), CurveTolerance());
 
     drawing->Clear();
-    ASSERT_TRUE(Command(5081));
+    ASSERT_TRUE(Command(kIdDrawEllipse));
     DrawAlong({{-150, 0}, {-100, 0}, {-150, 30}});
-    ASSERT_TRUE(Command(5077));
+    ASSERT_TRUE(Command(kIdDrawCircle3Points));
     DrawAlong({{-50, 0}, {50, 0}, {0, 50}});
-    ASSERT_TRUE(Command(kCircle));
+    ASSERT_TRUE(Command(kIdDrawCircle));
     DrawAlong({{150, 50}, {190, 50}});
     ASSERT_EQ(Count(), 3);
     EXPECT_LE(EllipseDeviation(Figure(2), 150, 50, 40, 40), CurveTolerance());
 
     drawing->Clear();
-    ASSERT_TRUE(Command(5081));
+    ASSERT_TRUE(Command(kIdDrawEllipse));
     Click(-150, 0);
-    ASSERT_TRUE(Command(kCircle));
+    ASSERT_TRUE(Command(kIdDrawCircle));
     EXPECT_TRUE(DrawAlong({{100, 20}, {160, 20}}, {{100, 80}}));
     ASSERT_EQ(Count(), 1);
     EXPECT_LE(EllipseDeviation(Figure(0), 100, 20, 60, 60), CurveTolerance());
 
     drawing->Clear();
-    ASSERT_TRUE(Command(5078));
+    ASSERT_TRUE(Command(kIdDrawArcFromCenter));
     Click(-150, -100);
-    ASSERT_TRUE(Command(5080));
+    ASSERT_TRUE(Command(kIdDrawArc3Points));
     DrawAlong({{-100, 0}, {100, 0}, {0, 100}});
     ExpectOneCurve(0, 0, 0, 100, 100, {{-100, 0}, {100, 0}, {0, 100}});
 }
@@ -530,7 +533,7 @@ TEST_F(CurveToolsAppTest, CirclesKeepTheirOwnCentresWhateverCameBefore) {
 // "tcircle3cam", "tarc3cam": a camera made before changes no click's size.
 TEST_F(CurveToolsAppTest, ThreePointToolsAfterACameraWasMade) {
     const float nearPlane = GetNearPlane();
-    for (unsigned command : {5077u, 5080u}) {
+    for (unsigned command : {kIdDrawCircle3Points, kIdDrawArc3Points}) {
         SCOPED_TRACE(command);
         drawing->Clear();
         { CCAM camera; }
@@ -543,14 +546,14 @@ TEST_F(CurveToolsAppTest, ThreePointToolsAfterACameraWasMade) {
 
 // "tundodrawn": rectangle, circle, line; each Undo takes the last away, Redo brings it back.
 TEST_F(CurveToolsAppTest, EachUndoTakesTheLastDrawnShapeAway) {
-    ASSERT_TRUE(Command(kRectangle));
+    ASSERT_TRUE(Command(kIdDrawRectangle));
     Drag(-150, -50, -50, 50);
-    ASSERT_TRUE(Command(kCircle));
+    ASSERT_TRUE(Command(kIdDrawCircle));
     Drag(100, 0, 150, 0);
-    ASSERT_TRUE(Command(5030));
+    ASSERT_TRUE(Command(kIdDrawPolyline));
     Click(-150, 100);
     Drag(-150, 100, 150, 100);
-    ASSERT_TRUE(Command(kSelect));
+    ASSERT_TRUE(Command(kIdEditSelect));
     ASSERT_EQ(Count(), 3);
     EXPECT_EQ(Figure(1)->GetClassName(), "CCercle");
     for (int left : {2, 1, 0}) {

@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr unsigned kIdFileOpen = 57601;
-constexpr unsigned kIdSelect = 5043;
 // The selection frame: COLORREF 0xEB6325 (box and frame handles), as RGB.
 constexpr QRgb kFrame = 0x2563EB;
 
@@ -46,7 +44,7 @@ protected:
         StartApp();
         ASSERT_TRUE(Commands().Run(kIdFileOpen));
         ASSERT_EQ(Drawing()->GetFigureCount(), 2);
-        ASSERT_TRUE(Commands().Run(kIdSelect));
+        ASSERT_TRUE(Commands().Run(kIdEditSelect));
         Frame();
     }
 

@@ -33,10 +33,6 @@
 
 namespace {
 
-constexpr unsigned kSpline = 5038, kSelect = 5043, kZoomFit = 5018, kTrim = 5161, kChamfer = 5126, kFillet = 5125,
-                   kFloodFill = 40285, kFill = 40196, kExtend = 40281, kClip = 40325, kUnion = 40345,
-                   kDifference = 40346, kIntersection = 40347, kExclude = 40348, kEvenOdd = 40349, kNonZero = 40350,
-                   kReverse = 40351, kDelete = 57632;
 constexpr COLORREF kFillColour = 0x2828C8;
 
 double LoopsArea(const OutlinePolylines& loops) {
@@ -115,16 +111,16 @@ protected:
     }
     // A spline drawn with the spline tool through the points.
     void Spline(const std::vector<CVector>& points) {
-        ASSERT_TRUE(Command(kSpline));
+        ASSERT_TRUE(Command(kIdDrawSpline));
         for (const CVector& p : points) Click(p.x, p.y);
         Key(VK_ESCAPE);
-        ASSERT_TRUE(Command(kSelect));
+        ASSERT_TRUE(Command(kIdEditSelect));
         Deselect();
         Drawing()->ClearUndoHistory();
     }
     // A Select click that must leave want figures selected.
     bool Select(double x, double y, int want = 1) {
-        if (!Command(kSelect)) return false;
+        if (!Command(kIdEditSelect)) return false;
         Click(x, y);
         return Drawing()->GetSelectedCount() == want;
     }
@@ -174,12 +170,12 @@ TEST_F(CuttingAppTest, TrimCutsTheClickedHalfOffAndOneUndoBringsItBack) {
     Line(-200, 0, 200, 0);
     Line(0, -100, 0, 100);
     ASSERT_TRUE(Select(0, 50));
-    ASSERT_TRUE(Command(kTrim));
+    ASSERT_TRUE(Command(kIdModifyTrim));
     Click(100, 0);
     Deselect();
     ASSERT_EQ(Count(), 2) << Describe();
     EXPECT_TRUE(Near(BoxOf(Figure(0)), Box{-200, 0, 0, 0}, 3)) << Describe();
-    EXPECT_TRUE(Command(kSelect)) << "the tool is back to Select";
+    EXPECT_TRUE(Command(kIdEditSelect)) << "the tool is back to Select";
     ASSERT_TRUE(Undo());
     EXPECT_TRUE(Near(BoxOf(Figure(0)), Box{-200, 0, 200, 0}, 3)) << Describe();
     ASSERT_TRUE(Redo());
@@ -191,7 +187,7 @@ TEST_F(CuttingAppTest, TrimACurveWithACircleLeavesTwoPiecesEndingOnIt) {
     Circle(0, 0, 100, false);
     ASSERT_EQ(Count(), 2) << Describe();
     ASSERT_TRUE(Select(0, 100));
-    ASSERT_TRUE(Command(kTrim));
+    ASSERT_TRUE(Command(kIdModifyTrim));
     Click(0, 0);
     Click(-200, 0);
     Deselect();
@@ -223,7 +219,7 @@ TEST_F(CuttingAppTest, TrimACircleWithACurveLeavesTheBottomArc) {
     Spline({CVector(-200, 0, 0), CVector(-60, 20, 0), CVector(60, -20, 0), CVector(200, 0, 0)});
     ASSERT_EQ(Count(), 2) << Describe();
     ASSERT_TRUE(Select(-200, 0));
-    ASSERT_TRUE(Command(kTrim));
+    ASSERT_TRUE(Command(kIdModifyTrim));
     Click(0, 100);
     Deselect();
     CFigure* arc = nullptr;
@@ -262,9 +258,9 @@ TEST_P(CornerTest, TwoClicksOnACornerMakeTheCornerPieceAsOneStep) {
     const CornerCase& c = GetParam();
     Line(-c.size, 0, 0, 0);
     Line(0, 0, 0, c.size);
-    if (c.zoomed) ASSERT_TRUE(Command(kZoomFit));
+    if (c.zoomed) ASSERT_TRUE(Command(kIdViewZoomToFit));
     Frame();
-    ASSERT_TRUE(Command(kSelect));
+    ASSERT_TRUE(Command(kIdEditSelect));
     ASSERT_TRUE(CommandWithLength(c.command, std::to_string(int(c.length)).c_str()));
     Click(-c.size / 2, 0);
     Click(0, c.size / 2);
@@ -274,7 +270,7 @@ TEST_P(CornerTest, TwoClicksOnACornerMakeTheCornerPieceAsOneStep) {
     for (int i = 2; i < Count(); ++i)
         if (Near(BoxOf(Figure(i)), want, tolerance)) piece = Figure(i);
     ASSERT_NE(piece, nullptr) << "no corner piece " << Describe();
-    if (c.command == kChamfer)
+    if (c.command == kIdModifyChamfer)
         EXPECT_TRUE(SameNodes(piece->GetVertexPositions(), {CVector(-c.length, 0, 0), CVector(0, c.length, 0)}, 3));
     else
         EXPECT_EQ(piece->GetClassName(), "CCercle");
@@ -288,20 +284,20 @@ TEST_P(CornerTest, TwoClicksOnACornerMakeTheCornerPieceAsOneStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Corners, CornerTest,
-                         ::testing::Values(CornerCase{"chamfer", kChamfer, 200, 30, false},
-                                           CornerCase{"fillet", kFillet, 200, 30, false},
-                                           CornerCase{"zoomfillet", kFillet, 4000, 600, true},
-                                           CornerCase{"zoomchamfer", kChamfer, 4000, 600, true}),
+                         ::testing::Values(CornerCase{"chamfer", kIdModifyChamfer, 200, 30, false},
+                                           CornerCase{"fillet", kIdModifyFillet, 200, 30, false},
+                                           CornerCase{"zoomfillet", kIdModifyFillet, 4000, 600, true},
+                                           CornerCase{"zoomchamfer", kIdModifyChamfer, 4000, 600, true}),
                          [](const auto& info) { return std::string(info.param.key); });
 
 TEST_F(CuttingAppTest, CancelOfTheLengthDialogLeavesTheValueAndTheTool) {
-    ASSERT_TRUE(CommandWithLength(kFillet, "12"));
+    ASSERT_TRUE(CommandWithLength(kIdModifyFillet, "12"));
     EXPECT_EQ(CDraw::FilletRadius(), 12);
     McpAnswerDialog({{1030, "40"}}, 2);
-    ASSERT_TRUE(Command(kFillet));
+    ASSERT_TRUE(Command(kIdModifyFillet));
     EXPECT_TRUE(McpPendingDialogAnswer().answered);
     EXPECT_EQ(CDraw::FilletRadius(), 12);
-    EXPECT_TRUE(Checked(kFillet)) << "the tool stays whatever the answer";
+    EXPECT_TRUE(Checked(kIdModifyFillet)) << "the tool stays whatever the answer";
 }
 
 TEST_F(CuttingAppTest, FloodFillFillsTheSelectedOutlineWhereClickedInside) {
@@ -310,12 +306,12 @@ TEST_F(CuttingAppTest, FloodFillFillsTheSelectedOutlineWhereClickedInside) {
     ASSERT_TRUE(Select(150, 0));
     // A press outside changes nothing and the tool goes back to Select.
     const std::size_t entries = Drawing()->UndoEntryCount();
-    ASSERT_TRUE(Command(kFloodFill));
+    ASSERT_TRUE(Command(kIdModifyFloodFill));
     Click(0, -130);
     EXPECT_FALSE(Figure(0)->IsFilled());
     EXPECT_EQ(Drawing()->UndoEntryCount(), entries);
-    ASSERT_TRUE(Command(kFill));
-    EXPECT_TRUE(Checked(kFill));
+    ASSERT_TRUE(Command(kIdModifyFill));
+    EXPECT_TRUE(Checked(kIdModifyFill));
     const std::vector<std::uint8_t> before = RecordOf(Figure(0));
     Click(0, 0);
     EXPECT_TRUE(IsFill(0, 0)) << "inside";
@@ -396,7 +392,7 @@ TEST_F(ModernShellCuttingTest, FloodFillGivesTheStripsFillColourAndUndoBringsThe
         const std::vector<std::uint8_t> before = StateOf(box);
         ASSERT_TRUE(Select(150, 0)) << row.what;
         const std::size_t entries = Drawing()->UndoEntryCount();
-        ASSERT_TRUE(Command(kFill)) << row.what;
+        ASSERT_TRUE(Command(kIdModifyFill)) << row.what;
         Click(0, 0);
         EXPECT_EQ(Drawing()->UndoEntryCount(), entries + 1) << row.what;
         const auto filled = [&] {
@@ -415,11 +411,11 @@ TEST_F(ModernShellCuttingTest, FloodFillGivesTheStripsFillColourAndUndoBringsThe
         filled();
         EXPECT_EQ(StateOf(box), after) << row.what;
         // A second press on the figure filled so already changes nothing.
-        ASSERT_TRUE(Command(kFill));
+        ASSERT_TRUE(Command(kIdModifyFill));
         Click(0, 0);
         EXPECT_EQ(Drawing()->UndoEntryCount(), entries + 1) << row.what;
         Drawing()->SelectFigures({box}, nullptr);
-        ASSERT_TRUE(Command(kDelete));
+        ASSERT_TRUE(Command(kIdEditClear));
         ASSERT_EQ(Count(), 0);
     }
 }
@@ -428,7 +424,7 @@ TEST_F(CuttingAppTest, ExtendRunsTheNearerEndToTheSelectedLine) {
     Line(-200, 0, -50, 0);
     Line(100, -100, 100, 100);
     ASSERT_TRUE(Select(100, 50));
-    ASSERT_TRUE(Command(kExtend));
+    ASSERT_TRUE(Command(kIdModifyExtend));
     Click(-100, 0);
     Deselect();
     EXPECT_TRUE(Near(BoxOf(Figure(0)), Box{-200, 0, 100, 0}, 3)) << Describe();
@@ -441,7 +437,7 @@ TEST_F(CuttingAppTest, ClipShapeLeavesOnlyThePartInsideTheCircle) {
     Rect(-150, -100, 150, 100, true);
     Circle(150, 0, 80, false);
     ASSERT_TRUE(Select(230, 0));
-    ASSERT_TRUE(Command(kClip));
+    ASSERT_TRUE(Command(kIdModifyClipShape));
     Click(-150, 0);
     Deselect();
     EXPECT_TRUE(IsWhite(-100, 0)) << "rectangle outside the circle";
@@ -473,7 +469,7 @@ TEST_P(ClipCaseTest, OnlyWhatLiesInsideTheClipIsLeft) {
     c.make(*this);
     ASSERT_TRUE(Select(c.clipPick.x, c.clipPick.y));
     ASSERT_EQ(Drawing()->GetFirstSelected(), Figure(Count() - 1)) << "the click selected the shape, not the clip";
-    ASSERT_TRUE(Command(kClip));
+    ASSERT_TRUE(Command(kIdModifyClipShape));
     Click(c.shapePick.x, c.shapePick.y);
     Deselect();
     if (c.loops < 0) {
@@ -552,7 +548,7 @@ TEST_F(CuttingAppTest, ClipAnOpenLineKeepsThePieceInsideTheCircle) {
     Line(-300, 0, 300, 0);
     Circle(0, 0, 100, false);
     ASSERT_TRUE(Select(0, 100));
-    ASSERT_TRUE(Command(kClip));
+    ASSERT_TRUE(Command(kIdModifyClipShape));
     Click(-250, 0);
     Deselect();
     const OutlinePolylines loops = ClippedLoops(0);
@@ -572,7 +568,7 @@ TEST_F(CuttingAppTest, ClipACircleMakesALineOfItsRightHalfInItsPlace) {
     Circle(0, 0, 100, true);
     Rect(0, -200, 200, 200, false);
     ASSERT_TRUE(Select(200, 0));
-    ASSERT_TRUE(Command(kClip));
+    ASSERT_TRUE(Command(kIdModifyClipShape));
     Click(-50, 0);
     Deselect();
     ASSERT_EQ(Count(), 2);
@@ -588,7 +584,7 @@ TEST_F(CuttingAppTest, TheCutStaysWhenTheClipMovesOrGoesAndUndoesInOneStep) {
     Rect(-150, -100, 150, 100, true);
     Rect(-50, -50, 50, 50, false);
     ASSERT_TRUE(Select(-50, 0));
-    ASSERT_TRUE(Command(kClip));
+    ASSERT_TRUE(Command(kIdModifyClipShape));
     Click(-120, 0);
     ASSERT_TRUE(Select(-50, 0));
     ASSERT_TRUE(Drawing()->MoveSelection(200, 0));
@@ -610,7 +606,7 @@ TEST_F(CuttingAppTest, TheCutStaysWhenTheClipMovesOrGoesAndUndoesInOneStep) {
     EXPECT_NEAR(LoopsArea(ClippedLoops(0)), 10000, 102);
     EXPECT_TRUE(Near(BoxOf(Figure(1)), Box{50, -50, 150, 50}, 3)) << Describe();
     Drawing()->SelectFigures({Figure(1)}, nullptr);
-    ASSERT_TRUE(Command(kDelete));
+    ASSERT_TRUE(Command(kIdEditClear));
     ASSERT_EQ(Count(), 1);
     EXPECT_NEAR(LoopsArea(ClippedLoops(0)), 10000, 102);
     EXPECT_TRUE(IsFill(0, 0));
@@ -654,14 +650,14 @@ TEST_P(BooleanTest, TwoRectanglesBecomeOneShape) {
 INSTANTIATE_TEST_SUITE_P(
     Shapes, BooleanTest,
     ::testing::Values(
-        BooleanCase{"union", kUnion, 1, 50000,
+        BooleanCase{"union", kIdShapeUnion, 1, 50000,
                     {{CVector(-100, 0, 0), true}, {CVector(100, 80, 0), true}, {CVector(-100, 80, 0), false}}},
-        BooleanCase{"difference", kDifference, 1, 10000,
+        BooleanCase{"difference", kIdShapeDifference, 1, 10000,
                     {{CVector(-100, 0, 0), true}, {CVector(0, 0, 0), false}, {CVector(100, 0, 0), false}}},
-        BooleanCase{"intersection", kIntersection, 1, 10000,
+        BooleanCase{"intersection", kIdShapeIntersection, 1, 10000,
                     {{CVector(0, 0, 0), true}, {CVector(-100, 0, 0), false}, {CVector(100, 0, 0), false}}},
         // The two parts touch along x = -50: the clipper may keep them as one loop.
-        BooleanCase{"exclude", kExclude, -1, 40000,
+        BooleanCase{"exclude", kIdShapeExclude, -1, 40000,
                     {{CVector(-100, 0, 0), true}, {CVector(100, 0, 0), true}, {CVector(0, 0, 0), false}}}),
     [](const auto& info) { return std::string(info.param.key); });
 
@@ -671,7 +667,7 @@ TEST_F(CuttingAppTest, DifferenceOfASquareInsideMakesAHole) {
     ASSERT_TRUE(Select(-150, 0));
     CtrlClick(50, 0);
     ASSERT_EQ(Drawing()->GetSelectedCount(), 2);
-    ASSERT_TRUE(Command(kDifference));
+    ASSERT_TRUE(Command(kIdShapeDifference));
     Deselect();
     ASSERT_EQ(Count(), 1);
     const OutlinePolylines loops = Figure(0)->GetOutlinePolylines();
@@ -703,7 +699,7 @@ TEST_F(CuttingAppTest, ABooleanOfLinesUndoesAndRedoesToTheSameRecords) {
     CtrlClick(-60, 0);
     CtrlClick(140, 0);
     ASSERT_EQ(Drawing()->GetSelectedCount(), 3);
-    ASSERT_TRUE(Command(kUnion));
+    ASSERT_TRUE(Command(kIdShapeUnion));
     Deselect();
     ASSERT_EQ(Count(), 1) << Describe();
     const auto combined = records();
@@ -755,7 +751,7 @@ TEST_F(CuttingAppTest, ALongBooleanGivesTheSameShapeOnOneThreadOrSeveralAndUndoe
         Rect(-20, 80, 20, 160, true);
         const auto operands = records();
         Drawing()->SelectFigures({Figure(0), Figure(1), Figure(2)}, nullptr);
-        ASSERT_TRUE(Command(kUnion)) << threads;
+        ASSERT_TRUE(Command(kIdShapeUnion)) << threads;
         ASSERT_EQ(Count(), 1) << threads;
         if (combined.empty()) combined = points();
         EXPECT_EQ(points(), combined) << threads;
@@ -763,7 +759,7 @@ TEST_F(CuttingAppTest, ALongBooleanGivesTheSameShapeOnOneThreadOrSeveralAndUndoe
         ASSERT_TRUE(Undo());
         EXPECT_EQ(records(), operands) << threads;
         Drawing()->SelectFigures({Figure(0), Figure(1), Figure(2)}, nullptr);
-        ASSERT_TRUE(Command(kDelete));
+        ASSERT_TRUE(Command(kIdEditClear));
         ASSERT_EQ(Count(), 0);
     }
 }
@@ -799,7 +795,7 @@ TEST_F(CuttingAppTest, ALongUnionReadsALoopThatCrossesItselfUnderItsOwnFillRule)
         ClosedLine({spiral()}, true);
         ClosedLine({ring()}, true);
         Drawing()->SelectFigures({Figure(0), Figure(1)}, nullptr);
-        ASSERT_TRUE(Command(kUnion)) << threads;
+        ASSERT_TRUE(Command(kIdShapeUnion)) << threads;
         Deselect();
         ASSERT_EQ(Count(), 1) << threads;
         EXPECT_TRUE(IsWhite(-60, 0)) << "the middle, wound twice, " << threads;
@@ -809,7 +805,7 @@ TEST_F(CuttingAppTest, ALongUnionReadsALoopThatCrossesItselfUnderItsOwnFillRule)
         ASSERT_EQ(Count(), 2) << threads;
         EXPECT_TRUE(IsWhite(-60, 0)) << threads;
         Drawing()->SelectFigures({Figure(0), Figure(1)}, nullptr);
-        ASSERT_TRUE(Command(kDelete));
+        ASSERT_TRUE(Command(kIdEditClear));
         ASSERT_EQ(Count(), 0);
     }
 }
@@ -821,15 +817,15 @@ TEST_F(CuttingAppTest, TheFillRuleDecidesTheSameWayRingsHoleAndIsChecked) {
                                         CVector(-50, 50, 0)};
     CFigure* ring = ClosedLine({outer, inner}, true);
     ASSERT_TRUE(Select(-100, 0));
-    EXPECT_TRUE(Checked(kEvenOdd));
-    EXPECT_FALSE(Checked(kNonZero));
+    EXPECT_TRUE(Checked(kIdShapeFillEvenOdd));
+    EXPECT_FALSE(Checked(kIdShapeFillNonZero));
     Deselect();
     EXPECT_TRUE(IsWhite(0, 0)) << "even-odd: the hole";
     EXPECT_TRUE(IsFill(-75, 0)) << "even-odd: the ring";
     ASSERT_TRUE(Select(-100, 0));
-    ASSERT_TRUE(Command(kNonZero));
-    EXPECT_TRUE(Checked(kNonZero));
-    EXPECT_FALSE(Checked(kEvenOdd));
+    ASSERT_TRUE(Command(kIdShapeFillNonZero));
+    EXPECT_TRUE(Checked(kIdShapeFillNonZero));
+    EXPECT_FALSE(Checked(kIdShapeFillEvenOdd));
     Deselect();
     EXPECT_TRUE(IsFill(0, 0)) << "non-zero: the middle is filled";
 
@@ -852,7 +848,7 @@ TEST_F(CuttingAppTest, ReverseDirectionFlipsTheSignedAreaNotTheLook) {
     Rect(-150, -100, 150, 100, true);
     const double before = SignedLoopArea(Figure(0)->GetOutlinePolylines().front());
     ASSERT_TRUE(Select(-150, 0));
-    ASSERT_TRUE(Command(kReverse));
+    ASSERT_TRUE(Command(kIdShapeReverseDirection));
     Deselect();
     const double after = SignedLoopArea(Figure(0)->GetOutlinePolylines().front());
     EXPECT_NEAR(before + after, 0, 1);
@@ -865,13 +861,14 @@ TEST_F(CuttingAppTest, ReverseDirectionFlipsTheSignedAreaNotTheLook) {
 TEST_F(CuttingAppTest, TheShapeCommandsAreEnabledByTheSelection) {
     Rect(-150, -50, 50, 50, true);
     Rect(-50, -100, 150, 100, true);
-    for (unsigned id : {kUnion, kEvenOdd, kNonZero, kReverse}) EXPECT_FALSE(Command(id)) << id;
+    for (unsigned id : {kIdShapeUnion, kIdShapeFillEvenOdd, kIdShapeFillNonZero, kIdShapeReverseDirection})
+        EXPECT_FALSE(Command(id)) << id;
     ASSERT_TRUE(Select(-150, 0));
-    EXPECT_FALSE(Command(kUnion)) << "one figure is no boolean";
-    EXPECT_TRUE(Command(kReverse));
+    EXPECT_FALSE(Command(kIdShapeUnion)) << "one figure is no boolean";
+    EXPECT_TRUE(Command(kIdShapeReverseDirection));
     CtrlClick(150, 0);
     ASSERT_EQ(Drawing()->GetSelectedCount(), 2);
-    EXPECT_TRUE(Command(kIntersection));
+    EXPECT_TRUE(Command(kIdShapeIntersection));
 }
 
 // ---- The drawing's Fillet and Chamfer calls ------------------------------------------------------
@@ -942,13 +939,13 @@ TEST_F(CuttingAppTest, BadPressesChangeNothingAndRecordNothing) {
         EXPECT_TRUE(Near(BoxOf(Figure(0)), Box{-200, 0, 200, 0}, 0.5)) << what;
     };
     // No selection.
-    for (unsigned id : {kTrim, kExtend, kClip, kFloodFill}) {
+    for (unsigned id : {kIdModifyTrim, kIdModifyExtend, kIdModifyClipShape, kIdModifyFloodFill}) {
         ASSERT_TRUE(Command(id));
         Click(100, 0);
         unchanged("no selection");
     }
     // A selection, a press on empty paper.
-    for (unsigned id : {kTrim, kExtend, kClip, kFloodFill}) {
+    for (unsigned id : {kIdModifyTrim, kIdModifyExtend, kIdModifyClipShape, kIdModifyFloodFill}) {
         ASSERT_TRUE(Select(0, 50));
         entries = Drawing()->UndoEntryCount();
         ASSERT_TRUE(Command(id));
@@ -975,7 +972,7 @@ TEST_F(CuttingAppTest, BadPressesChangeNothingAndRecordNothing) {
     ASSERT_TRUE(Drawing()->SetFigureLocked(Figure(0), true));
     ASSERT_TRUE(Select(0, 50));
     entries = Drawing()->UndoEntryCount();
-    ASSERT_TRUE(Command(kTrim));
+    ASSERT_TRUE(Command(kIdModifyTrim));
     Click(100, 0);
     unchanged("locked");
     // A clip whose coordinates the clipper refuses.

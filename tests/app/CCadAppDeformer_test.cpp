@@ -51,7 +51,7 @@ protected:
 } // namespace
 
 TEST_F(CCadAppDeformerTest, ALatticeBendsASplineOnTheFrameAndIsSavedWithIt) {
-    for (unsigned id : {40222u, 40223u, 40224u})
+    for (unsigned id : {kIdModifyFfd2, kIdModifyFfd3, kIdModifyFfd4})
         EXPECT_TRUE(Commands().Update(id).enabled) << id;
     // A spline rising to its top-right end at (0, 40), and a sphere.
     auto spline = CBezier::FromControlPoints(
@@ -61,11 +61,11 @@ TEST_F(CCadAppDeformerTest, ALatticeBendsASplineOnTheFrameAndIsSavedWithIt) {
     sphere->Tessellate(nullptr);
     ASSERT_TRUE(Drawing()->AddFigure(spline.release()));
     ASSERT_TRUE(Drawing()->AddFigure(sphere.release()));
-    ASSERT_TRUE(Commands().Run(5043));
+    ASSERT_TRUE(Commands().Run(kIdEditSelect));
     Drag(At(-300, -250), At(300, 250));
     ASSERT_EQ(Drawing()->m_selection.size(), 2u);
 
-    ASSERT_TRUE(Commands().Run(40223));
+    ASSERT_TRUE(Commands().Run(kIdModifyFfd3));
     for (int i : {0, 1}) {
         ASSERT_NE(Curve(i)->deformer, nullptr) << i;
         EXPECT_EQ(Curve(i)->deformer->kind, "3x3x3");
@@ -81,7 +81,7 @@ TEST_F(CCadAppDeformerTest, ALatticeBendsASplineOnTheFrameAndIsSavedWithIt) {
     Curve(0)->SetSelectState(1);
     Curve(1)->SetSelectState(1);
     const QImage plain = Frame();
-    ASSERT_TRUE(Commands().Run(40143));
+    ASSERT_TRUE(Commands().Run(kIdModifySelectedObject));
     const QImage latticed = Frame();
     EXPECT_TRUE(ChangedNear(plain, latticed, across)) << "the spline's lattice is shown";
     EXPECT_TRUE(ChangedNear(plain, latticed, down));
@@ -127,7 +127,7 @@ TEST_F(CCadAppDeformerTest, ALatticeBendsASplineOnTheFrameAndIsSavedWithIt) {
     EXPECT_NEAR(reread.y, end.y, 1e-6) << "the reopened spline is bent";
 
     // Moved with the Select tool, the bent spline keeps its shape.
-    ASSERT_TRUE(Commands().Run(5043));
+    ASSERT_TRUE(Commands().Run(kIdEditSelect));
     Drag(At(-300, -250), At(300, 250));
     ASSERT_EQ(Drawing()->m_selection.size(), 2u);
     const CVector start = Curve(0)->GetMesh().GetVertexPosition(0);
@@ -141,6 +141,6 @@ TEST_F(CCadAppDeformerTest, ALatticeBendsASplineOnTheFrameAndIsSavedWithIt) {
 }
 
 TEST_F(CCadAppDeformerTest, NothingSelectedTakesNoLatticeAndTheStatusBarSaysSo) {
-    ASSERT_TRUE(Commands().Run(40222));
+    ASSERT_TRUE(Commands().Run(kIdModifyFfd2));
     EXPECT_NE(app.MainFrame()->statusBar()->currentMessage().toStdString().find("lattice"), std::string::npos);
 }

@@ -13,6 +13,7 @@
 #include "figures/lines/CLine.h"
 #include "figures/text/dimensions/CDim.h"
 #include "platform/commands/command_actions.h"
+#include "platform/commands/command_ids.h"
 #include "platform/commands/commands.h"
 #include "platform/dialog_answer.h"
 #include "view/CCadView.h"
@@ -26,10 +27,6 @@
 #include <string>
 
 namespace {
-
-constexpr unsigned kSelect = 5043, kUndo = 57643, kEditValue = 40363;
-constexpr unsigned kCmdDimH = 5091, kCmdDimV = 5094, kCmdDimF = 5095, kCmdOuter = 5092, kCmdOuterH = 5128, kCmdOuterV = 5127,
-                   kCmdAngular = 5093, kCmdRadial = 5097, kCmdDiameter = 5096, kCmdLeader = 40308, kCmdMultiline = 40309;
 
 class DimsAppTest : public ShellFixture {
 protected:
@@ -109,11 +106,11 @@ protected:
 TEST_F(DimsAppTest, EachToolAddsExactlyOneDimension) {
     // The free dimension of a line 215.4 long, from end to end, then placed.
     AddLine(-100, 0, 115.4, 0);
-    ASSERT_TRUE(Command(kCmdDimF));
+    ASSERT_TRUE(Command(kIdDimFree));
     app.MainFrame()->UpdatePass();
-    EXPECT_TRUE(app.MainFrame()->Actions().Action(kCmdDimF)->isChecked());
+    EXPECT_TRUE(app.MainFrame()->Actions().Action(kIdDimFree)->isChecked());
     // The text annotation keeps its mark but has no tool to run.
-    EXPECT_FALSE(CommandEnabled(5098));
+    EXPECT_FALSE(CommandEnabled(kIdDimTextAnnotation));
     Drag(-100, 0, 115.4, 0);
     Click(0, 40); // the click that ends the placement
     ASSERT_EQ(Count(), 2);
@@ -123,11 +120,11 @@ TEST_F(DimsAppTest, EachToolAddsExactlyOneDimension) {
 
     // Radius and diameter of a circle of radius 100.
     drawing->AddOwnedFigure(CCercle::FromCentreRadius(W(0, -250), 100));
-    ASSERT_TRUE(Command(kCmdRadial));
+    ASSERT_TRUE(Command(kIdDimRadial));
     Drag(100, -250, 180, -200);
     ASSERT_EQ(Count(), 4);
     EXPECT_EQ(LastDim()->GetValueText(), "R100 mm");
-    ASSERT_TRUE(Command(kCmdDiameter));
+    ASSERT_TRUE(Command(kIdDimDiameter));
     Drag(-100, -250, -180, -300);
     ASSERT_EQ(Count(), 5);
     EXPECT_EQ(LastDim()->GetValueText(), std::string(1, char(0xD8)) + "200 mm");
@@ -135,14 +132,14 @@ TEST_F(DimsAppTest, EachToolAddsExactlyOneDimension) {
     // Two lines at 45 degrees.
     AddLine(200, 100, 300, 100);
     AddLine(200, 100, 300, 200);
-    ASSERT_TRUE(Command(kCmdAngular));
+    ASSERT_TRUE(Command(kIdDimAngular));
     Click(250, 100);
     Click(250, 150);
     ASSERT_EQ(Count(), 8);
     EXPECT_EQ(LastDim()->GetValueText(), "45 deg");
 
     // A leader: a click adds nothing, a drag adds one with its label.
-    ASSERT_TRUE(Command(kCmdLeader));
+    ASSERT_TRUE(Command(kIdDrawLeader));
     Click(-300, 200);
     EXPECT_EQ(Count(), 8);
     Drag(-300, 200, -250, 250);
@@ -153,7 +150,8 @@ TEST_F(DimsAppTest, EachToolAddsExactlyOneDimension) {
 
     // The other tools add one each too.
     int expected = Count();
-    for (const unsigned id : {kCmdDimH, kCmdDimV, kCmdOuter, kCmdOuterH, kCmdOuterV, kCmdMultiline}) {
+    for (const unsigned id : {kIdDimHorizontal, kIdDimVertical, kIdDimOuterArrow, kIdDimOuterArrowHorizontal,
+                              kIdDimOuterArrowVertical, kIdDrawMultiline}) {
         ASSERT_TRUE(Command(id)) << id;
         Drag(-300, -100, -200, -50);
         Click(-400, -300);
@@ -164,12 +162,12 @@ TEST_F(DimsAppTest, EachToolAddsExactlyOneDimension) {
 TEST_F(DimsAppTest, DraggingAMeasuredLineWithSelectUpdatesTheValue) {
     AddLine(-200, 0, -100, 0);
     AddLine(0, 0, 100, 0);
-    ASSERT_TRUE(Command(kCmdDimH));
+    ASSERT_TRUE(Command(kIdDimHorizontal));
     Drag(-100, 0, 0, 0);
     Click(-50, 50);
     ASSERT_EQ(Count(), 3);
     EXPECT_EQ(LastDim()->GetValueText(), "100 mm");
-    ASSERT_TRUE(Command(kSelect));
+    ASSERT_TRUE(Command(kIdEditSelect));
     Drag(50, 0, 100, 0);
     EXPECT_EQ(LastDim()->GetValueText(), "150 mm");
     // Its parts are drawn where the value says.
@@ -181,23 +179,23 @@ TEST_F(DimsAppTest, DraggingAMeasuredLineWithSelectUpdatesTheValue) {
 
 TEST_F(DimsAppTest, EditValueMovesTheLineAndOneUndoRevertsIt) {
     CFigure* line = AddLine(-100, 0, 100, 80);
-    ASSERT_TRUE(Command(kCmdDimH));
+    ASSERT_TRUE(Command(kIdDimHorizontal));
     Drag(-100, 0, 100, 80);
     Click(0, -60);
     CDim* dim = LastDim();
     ASSERT_NE(dim, nullptr);
-    EXPECT_FALSE(CommandEnabled(kEditValue)); // nothing selected
-    ASSERT_TRUE(Command(kSelect));
+    EXPECT_FALSE(CommandEnabled(kIdDimEditValue)); // nothing selected
+    ASSERT_TRUE(Command(kIdEditSelect));
     drawing->SelectFigures({dim}, nullptr);
-    ASSERT_TRUE(CommandEnabled(kEditValue));
+    ASSERT_TRUE(CommandEnabled(kIdDimEditValue));
     McpAnswerDialog({{1000, "300"}}, 1);
-    ASSERT_TRUE(Commands().Run(kEditValue));
+    ASSERT_TRUE(Commands().Run(kIdDimEditValue));
     ASSERT_TRUE(McpPendingDialogAnswer().answered);
     std::vector<CVector> points = FirstPolyline(line);
     EXPECT_NEAR(points.back().x - middle.x, 200, 1e-4);
     EXPECT_NEAR(points.front().x - middle.x, -100, 1e-4);
     EXPECT_EQ(dim->GetValueText(), "300 mm");
-    ASSERT_TRUE(Command(kUndo));
+    ASSERT_TRUE(Command(kIdEditUndo));
     points = FirstPolyline(line);
     EXPECT_NEAR(points.back().x - middle.x, 100, 1e-4);
     EXPECT_EQ(dim->GetValueText(), "200 mm");
@@ -205,10 +203,10 @@ TEST_F(DimsAppTest, EditValueMovesTheLineAndOneUndoRevertsIt) {
 
 TEST_F(DimsAppTest, DoubleClickOnADimensionOpensEditValue) {
     AddLine(0, 0, 100, 0);
-    ASSERT_TRUE(Command(kCmdDimF));
+    ASSERT_TRUE(Command(kIdDimFree));
     Drag(0, 0, 100, 0);
     Click(50, 30);
-    ASSERT_TRUE(Command(kSelect));
+    ASSERT_TRUE(Command(kIdEditSelect));
     std::vector<CVector> line = FirstPolyline(LastDim()->Child(1));
     const double x = (line.front().x + line.back().x) / 2 - middle.x, y = line.front().y - middle.y;
     Click(x, y);
@@ -227,7 +225,7 @@ TEST_F(DimsAppTest, DoubleClickOnADimensionOpensEditValue) {
 TEST_F(DimsAppTest, PreviewsShowWhileDragging) {
     AddLine(-100, -100, 100, -100);
     Frame();
-    ASSERT_TRUE(Command(kCmdDimH));
+    ASSERT_TRUE(Command(kIdDimHorizontal));
     // While the button is held the band runs from the press to the cursor.
     bool bandShown = false;
     Drag(-100, -100, 100, -100, [&] { bandShown = DarkNear(Frame(), At(0, -100)); });

@@ -109,7 +109,7 @@ protected:
 
     // A new empty drawing with the select tool, as before each case.
     void Reset() {
-        ASSERT_TRUE(Commands().Run(5043));
+        ASSERT_TRUE(Commands().Run(kIdEditSelect));
         Drawing()->Clear();
         Drawing()->ClearUndoHistory();
         Frame();
@@ -259,7 +259,7 @@ TEST_F(CCadAppEditTest, TheDeleteKeyAndTheRightClickDeleteAndCut) {
     Reset();
     Make(rect);
     ASSERT_TRUE(ClickSelect(rect.pick, 1));
-    ASSERT_TRUE(Run(kIdDeleteSelection));
+    ASSERT_TRUE(Run(kIdEditDelete));
     EXPECT_EQ(Count(), 0);
 
     Reset();
@@ -281,14 +281,14 @@ TEST_F(CCadAppEditTest, TheDeleteKeyAndTheRightClickDeleteAndCut) {
 
 TEST_F(CCadAppEditTest, PasteIsEnabledOnceCopyCutOrDeleteRanAndPasteSpecialNever) {
     EXPECT_FALSE(CommandEnabled(kIdEditPaste));
-    EXPECT_FALSE(CommandEnabled(57639)); // Paste Special does nothing: disabled
-    EXPECT_FALSE(CommandEnabled(kIdUngroup));
+    EXPECT_FALSE(CommandEnabled(kIdEditPasteSpecial)); // Paste Special does nothing: disabled
+    EXPECT_FALSE(CommandEnabled(kIdArrangeUngroup));
     for (unsigned id :
-         {unsigned(kIdEditUndo), unsigned(kIdEditRedo), unsigned(kIdEditCopy), unsigned(kIdEditCut),
-          unsigned(kIdDeleteSelection), unsigned(kIdEditClear), unsigned(kIdEditSelectAll),
-          unsigned(kIdGroup), unsigned(kIdSendToFront), unsigned(kIdSendToBack), unsigned(kIdSendForward),
-          unsigned(kIdSendBackward), unsigned(kIdFlipHorizontal), unsigned(kIdFlipVertical),
-          unsigned(kIdRotateTool), unsigned(kIdFreeScaleTool)})
+         {kIdEditUndo, kIdEditRedo, kIdEditCopy, kIdEditCut,
+          kIdEditDelete, kIdEditClear, kIdEditSelectAll,
+          kIdArrangeGroup, kIdArrangeSendToFront, kIdArrangeSendToBack, kIdArrangeSendForward,
+          kIdArrangeSendBackward, kIdTransformFlipHorizontally, kIdTransformFlipVertically,
+          kIdTransformRotate, kIdTransformFreeScale})
         EXPECT_TRUE(CommandEnabled(id)) << id;
     // Each of the three enables Paste, with nothing selected too; the menu
     // item and the toolbar button follow at the next idle pass.
@@ -316,7 +316,7 @@ TEST_F(CCadAppEditTest, CutEnablesPaste) {
 
 TEST_F(CCadAppEditTest, DeleteEnablesPaste) {
     EXPECT_FALSE(CommandEnabled(kIdEditPaste));
-    ASSERT_TRUE(Run(kIdDeleteSelection));
+    ASSERT_TRUE(Run(kIdEditDelete));
     EXPECT_TRUE(CommandEnabled(kIdEditPaste));
 }
 
@@ -354,9 +354,9 @@ TEST_F(CCadAppEditTest, MoveRotateAndFlipOverEveryShape) {
              [](CVector p) { return CVector(p.x + 120, p.y + 60, 0); }},
             {"rotate",
              [&] {
-                 ASSERT_TRUE(Run(kIdRotateTool));
+                 ASSERT_TRUE(Run(kIdTransformRotate));
                  EXPECT_EQ(View()->GetTool(), 6);
-                 EXPECT_TRUE(Commands().Update(kIdRotateTool).radio);
+                 EXPECT_TRUE(Commands().Update(kIdTransformRotate).radio);
                  std::vector<CVector> path;
                  for (int k = 0; k <= 24; ++k) {
                      const double a = 1.570796326794895 * k / 24;
@@ -366,9 +366,9 @@ TEST_F(CCadAppEditTest, MoveRotateAndFlipOverEveryShape) {
                  EXPECT_EQ(View()->GetTool(), 6); // the tool stays
              },
              [&](CVector p) { return CVector(cx - (p.y - cy), cy + (p.x - cx), 0); }},
-            {"fliph", [&] { ASSERT_TRUE(Run(kIdFlipHorizontal)); },
+            {"fliph", [&] { ASSERT_TRUE(Run(kIdTransformFlipHorizontally)); },
              [&](CVector p) { return CVector(2 * cx - p.x, p.y, 0); }},
-            {"flipv", [&] { ASSERT_TRUE(Run(kIdFlipVertical)); },
+            {"flipv", [&] { ASSERT_TRUE(Run(kIdTransformFlipVertically)); },
              [&](CVector p) { return CVector(p.x, 2 * cy - p.y, 0); }},
         };
         for (const Case& c : cases) {
@@ -378,7 +378,7 @@ TEST_F(CCadAppEditTest, MoveRotateAndFlipOverEveryShape) {
             ASSERT_TRUE(ClickSelect(shape.pick, 1));
             c.act();
             Deselect();
-            ASSERT_TRUE(Run(kIdSelectTool));
+            ASSERT_TRUE(Run(kIdEditSelect));
             ASSERT_EQ(Count(), 1);
             if (shape.curved)
                 EXPECT_TRUE(Near(BoxOf(Figure(0)), mappedBox(b, c.map), 4)) << Text(BoxOf(Figure(0)));
@@ -416,7 +416,7 @@ protected:
         }
         Drawing()->ClearUndoHistory();
         Frame();
-        ASSERT_TRUE(Run(kIdSelectTool));
+        ASSERT_TRUE(Run(kIdEditSelect));
         const CPoint p = At(CVector(-160, 100, 0)), q = At(CVector(160, -100, 0));
         Mouse(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
         Mouse(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
@@ -444,20 +444,20 @@ protected:
 };
 
 TEST_F(CCadAppArrangeTest, GroupMakesOneBlockThatUngroupTakesApartAndUndoGivesBack) {
-    EXPECT_FALSE(CommandEnabled(kIdUngroup));
+    EXPECT_FALSE(CommandEnabled(kIdArrangeUngroup));
     AddPair();
     SelectPair();
-    ASSERT_TRUE(Run(kIdGroup));
-    EXPECT_FALSE(Commands().Update(kIdGroup).radio); // back to plain select
+    ASSERT_TRUE(Run(kIdArrangeGroup));
+    EXPECT_FALSE(Commands().Update(kIdArrangeGroup).radio); // back to plain select
     Deselect();
     ASSERT_EQ(Count(), 1);
     EXPECT_TRUE(Figure(0)->IsComposite());
     EXPECT_EQ(Figure(0)->ChildCount(), 2);
     EXPECT_TRUE(Near(BoxOf(Figure(0)), {-150, -50, 200, 50}, 4)) << Text(BoxOf(Figure(0)));
-    EXPECT_TRUE(CommandEnabled(kIdUngroup));
+    EXPECT_TRUE(CommandEnabled(kIdArrangeUngroup));
 
     ASSERT_TRUE(ClickSelect(CVector(-50, 0, 0), 1));
-    ASSERT_TRUE(Run(kIdUngroup));
+    ASSERT_TRUE(Run(kIdArrangeUngroup));
     Deselect();
     ASSERT_EQ(Count(), 2);
     EXPECT_TRUE(Near(BoxOf(Figure(0)), {-150, -50, -50, 50}, 4) ||
@@ -470,7 +470,7 @@ TEST_F(CCadAppArrangeTest, GroupMakesOneBlockThatUngroupTakesApartAndUndoGivesBa
     Add(std::make_unique<CLine>(CVector(-300, -200, 0), CVector(300, -200, 0)));
     AddPair();
     SelectPair();
-    ASSERT_TRUE(Run(kIdGroup));
+    ASSERT_TRUE(Run(kIdArrangeGroup));
     Deselect();
     ASSERT_EQ(Count(), 2);
     ASSERT_TRUE(Run(kIdEditUndo));
@@ -499,13 +499,13 @@ TEST_F(CCadAppArrangeTest, TheFourSendCommandsChangeWhichColourShows) {
     };
     const QRgb blue = qRgb(0x1E, 0x3C, 0xDC), green = qRgb(0x1E, 0xAA, 0x3C), yellow = qRgb(0xF0, 0xD2, 0x28);
     const Send sends[] = {
-        {"sendfront", CVector(-100, -50, 0), kIdSendToFront, CVector(25, 25, 0), blue, CVector(100, 100, 0),
-         yellow},
-        {"sendback", CVector(160, 110, 0), kIdSendToBack, CVector(100, 100, 0), green, CVector(25, 25, 0),
-         green},
-        {"sendforward", CVector(-100, -50, 0), kIdSendForward, CVector(25, 25, 0), blue, CVector(100, 100, 0),
-         yellow},
-        {"sendbackward", CVector(160, 110, 0), kIdSendBackward, CVector(100, 100, 0), green,
+        {"sendfront", CVector(-100, -50, 0), kIdArrangeSendToFront, CVector(25, 25, 0), blue,
+         CVector(100, 100, 0), yellow},
+        {"sendback", CVector(160, 110, 0), kIdArrangeSendToBack, CVector(100, 100, 0), green,
+         CVector(25, 25, 0), green},
+        {"sendforward", CVector(-100, -50, 0), kIdArrangeSendForward, CVector(25, 25, 0), blue,
+         CVector(100, 100, 0), yellow},
+        {"sendbackward", CVector(160, 110, 0), kIdArrangeSendBackward, CVector(100, 100, 0), green,
          CVector(25, 25, 0), green},
     };
     const auto near = [](QColor c, QRgb want) {
@@ -540,7 +540,7 @@ TEST_F(CCadAppArrangeTest, TheFourSendCommandsChangeWhichColourShows) {
 }
 
 TEST_F(CCadAppArrangeTest, ABigRotateOrScaleIsOneUndoAndOneRedo) {
-    for (const unsigned id : {unsigned(kIdRotateTool), unsigned(kIdFreeScaleTool)}) {
+    for (const unsigned id : {kIdTransformRotate, kIdTransformFreeScale}) {
         SCOPED_TRACE(id);
         Reset();
         AddGrid();
@@ -548,7 +548,7 @@ TEST_F(CCadAppArrangeTest, ABigRotateOrScaleIsOneUndoAndOneRedo) {
         const double cx = -3.5, cy = -3.5;
         ASSERT_TRUE(Run(id));
         std::vector<CVector> path;
-        if (id == kIdFreeScaleTool) {
+        if (id == kIdTransformFreeScale) {
             for (int k = 0; k <= 12; ++k)
                 path.push_back(CVector(cx + 200 + 4 * k, cy + 150 + 3 * k, 0));
         } else {
@@ -559,7 +559,7 @@ TEST_F(CCadAppArrangeTest, ABigRotateOrScaleIsOneUndoAndOneRedo) {
         }
         DragPath(path);
         Deselect();
-        ASSERT_TRUE(Run(kIdSelectTool));
+        ASSERT_TRUE(Run(kIdEditSelect));
         ASSERT_EQ(Count(), 300);
         const std::vector<Box> after = Boxes();
         ASSERT_GE(Differing(before, after, 1), 200);
@@ -577,13 +577,13 @@ TEST_F(CCadAppArrangeTest, SelectAllTakesTheShownUnlockedFiguresAndFlipIsOneStep
     CFigure* hidden = Add(MakeRectangle(CVector(300, 0, 0), CVector(320, 20, 0)));
     hidden->SetHidden(true);
     Drawing()->ClearUndoHistory();
-    ASSERT_TRUE(Run(kIdRotateTool));
+    ASSERT_TRUE(Run(kIdTransformRotate));
     ASSERT_TRUE(Run(kIdEditSelectAll));
     EXPECT_EQ(View()->GetTool(), 5);
     EXPECT_EQ(Drawing()->GetSelectedCount(), 2);
     const std::vector<Box> before = Boxes();
-    ASSERT_TRUE(Run(kIdFlipVertical));
-    ASSERT_TRUE(Run(kIdFlipHorizontal));
+    ASSERT_TRUE(Run(kIdTransformFlipVertically));
+    ASSERT_TRUE(Run(kIdTransformFlipHorizontally));
     ASSERT_TRUE(Run(kIdEditUndo));
     ASSERT_TRUE(Run(kIdEditUndo));
     EXPECT_EQ(Differing(before, Boxes(), 0.01), 0);
@@ -592,10 +592,10 @@ TEST_F(CCadAppArrangeTest, SelectAllTakesTheShownUnlockedFiguresAndFlipIsOneStep
 
 TEST_F(CCadAppArrangeTest, BadInputChangesNothing) {
     // An empty drawing: every command runs and records nothing.
-    for (unsigned id : {unsigned(kIdEditUndo), unsigned(kIdEditRedo), unsigned(kIdEditCopy),
-                        unsigned(kIdEditCut), unsigned(kIdDeleteSelection), unsigned(kIdEditSelectAll),
-                        unsigned(kIdGroup), unsigned(kIdSendToFront), unsigned(kIdSendBackward),
-                        unsigned(kIdFlipHorizontal), unsigned(kIdFlipVertical), unsigned(kIdRotateTool)})
+    for (unsigned id : {kIdEditUndo, kIdEditRedo, kIdEditCopy,
+                        kIdEditCut, kIdEditDelete, kIdEditSelectAll,
+                        kIdArrangeGroup, kIdArrangeSendToFront, kIdArrangeSendBackward,
+                        kIdTransformFlipHorizontally, kIdTransformFlipVertically, kIdTransformRotate})
         EXPECT_TRUE(Run(id)) << id;
     Click(CVector(0, 0, 0));
     EXPECT_EQ(Count(), 0);
@@ -603,15 +603,15 @@ TEST_F(CCadAppArrangeTest, BadInputChangesNothing) {
 
     // Figures but an empty selection.
     AddPair();
-    for (unsigned id : {unsigned(kIdEditCut), unsigned(kIdDeleteSelection), unsigned(kIdGroup),
-                        unsigned(kIdUngroup), unsigned(kIdSendToBack), unsigned(kIdFlipHorizontal)})
+    for (unsigned id : {kIdEditCut, kIdEditDelete, kIdArrangeGroup,
+                        kIdArrangeUngroup, kIdArrangeSendToBack, kIdTransformFlipHorizontally})
         Run(id);
     EXPECT_EQ(Count(), 2);
     EXPECT_TRUE(Drawing()->m_undoNames.empty());
 
     // Undo in the middle of a Rotate drag ends the drag; the rest of it turns nothing.
     SelectPair();
-    ASSERT_TRUE(Run(kIdRotateTool));
+    ASSERT_TRUE(Run(kIdTransformRotate));
     const std::vector<Box> before = Boxes();
     Mouse(QEvent::MouseButtonPress, At(CVector(300, 0, 0)), Qt::LeftButton, Qt::LeftButton);
     Mouse(QEvent::MouseMove, At(CVector(280, 100, 0)), Qt::NoButton, Qt::LeftButton);
@@ -627,9 +627,9 @@ TEST_F(CCadAppArrangeTest, BadInputChangesNothing) {
     // A figure deleted while the press's put-off snapshots wait.
     Reset();
     AddGrid();
-    ASSERT_TRUE(Run(kIdFreeScaleTool));
+    ASSERT_TRUE(Run(kIdTransformFreeScale));
     Mouse(QEvent::MouseButtonPress, At(CVector(200, 150, 0)), Qt::LeftButton, Qt::LeftButton);
-    ASSERT_TRUE(Run(kIdDeleteSelection));
+    ASSERT_TRUE(Run(kIdEditDelete));
     EXPECT_EQ(Count(), 0);
     Mouse(QEvent::MouseMove, At(CVector(240, 180, 0)), Qt::NoButton, Qt::LeftButton);
     Mouse(QEvent::MouseButtonRelease, At(CVector(240, 180, 0)), Qt::LeftButton, Qt::NoButton);

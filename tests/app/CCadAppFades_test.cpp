@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr unsigned kFade = 40372, kRadialFade = 40373, kRemoveFade = 40374, kFadeAlongOutline = 40375,
-                   kFadeAlongCurve = 40376;
-
 class CCadAppFadesTest : public StrokesAppFixture {
 protected:
     int Green(const QImage& frame, double x, double y) { return qGreen(PixelAt(frame, x, y)); }
@@ -29,7 +26,7 @@ TEST_F(CCadAppFadesTest, ALinearFadeRunsFromTheFillToClearAndIsUndoneAndSaved) {
     ClickSelect(-150, 0);
     ASSERT_EQ(Drawing()->GetSelectedCount(), 1);
     const int fill = Green(Frame(), -50, -50);
-    ASSERT_TRUE(Command(kFade));
+    ASSERT_TRUE(Command(kIdModifyFade));
     const std::size_t entries = Drawing()->m_undoNames.size();
     Drag(-150, 0, 150, 0);
     EXPECT_EQ(View()->GetTool(), 5);
@@ -54,7 +51,7 @@ TEST_F(CCadAppFadesTest, ALinearFadeRunsFromTheFillToClearAndIsUndoneAndSaved) {
     // Radial: as opaque as before at the centre, clearer outwards; Undo
     // brings the linear fade back.
     ClickSelect(-150, 0);
-    ASSERT_TRUE(Command(kRadialFade));
+    ASSERT_TRUE(Command(kIdModifyRadialFade));
     Drag(0, 0, 150, 0);
     Deselect();
     EXPECT_EQ(Figure(0)->GetFadeKind(), 0);
@@ -68,7 +65,7 @@ TEST_F(CCadAppFadesTest, ALinearFadeRunsFromTheFillToClearAndIsUndoneAndSaved) {
 
     // Remove transparency fade: gone, and back with one Undo.
     ClickSelect(-150, 0);
-    ASSERT_TRUE(Command(kRemoveFade));
+    ASSERT_TRUE(Command(kIdModifyRemoveFade));
     EXPECT_FALSE(Figure(0)->HasFade());
     ASSERT_TRUE(Command(kIdEditUndo));
     EXPECT_TRUE(Figure(0)->HasFade());
@@ -77,7 +74,7 @@ TEST_F(CCadAppFadesTest, ALinearFadeRunsFromTheFillToClearAndIsUndoneAndSaved) {
 TEST_F(CCadAppFadesTest, AFadeAlongTheOutlineIsDarkAtItsStartAndLightAtItsEnd) {
     AddLine(-200, -60, 200, -60, 8);
     ClickSelect(0, -60);
-    ASSERT_TRUE(Command(kFadeAlongOutline));
+    ASSERT_TRUE(Command(kIdModifyFadeAlongOutline));
     Deselect();
     EXPECT_EQ(Figure(0)->GetFadeKind(), 3);
     const QImage frame = Frame();
@@ -93,7 +90,7 @@ TEST_F(CCadAppFadesTest, AGuideEndedByEnterFadesTheSelectionOnlyAndEscMakesNone)
     QImage frame = Frame();
     const int fillA = Green(frame, -110, -95), fillB = Green(frame, 110, -95);
     ClickSelect(-200, -95);
-    ASSERT_TRUE(Command(kFadeAlongCurve));
+    ASSERT_TRUE(Command(kIdModifyFadeAlongCurve));
     Click(-195, -95);
     Click(-110, -60);
     // While the guide is drawn, its line runs on to the cursor.
@@ -114,20 +111,20 @@ TEST_F(CCadAppFadesTest, AGuideEndedByEnterFadesTheSelectionOnlyAndEscMakesNone)
     // make no fade and no entry.
     Drawing()->SelectFigures({Figure(1)}, nullptr);
     const std::size_t entries = Drawing()->m_undoNames.size();
-    ASSERT_TRUE(Command(kFadeAlongCurve));
+    ASSERT_TRUE(Command(kIdModifyFadeAlongCurve));
     Click(80, -95);
     Click(140, -95);
     Key(VK_ESCAPE);
-    ASSERT_TRUE(Command(kFadeAlongCurve));
+    ASSERT_TRUE(Command(kIdModifyFadeAlongCurve));
     Click(80, -95);
     Key(VK_RETURN);
     EXPECT_FALSE(Figure(1)->HasFade());
     Drawing()->SelectFigures({Figure(1)}, nullptr);
-    ASSERT_TRUE(Command(kFade));
+    ASSERT_TRUE(Command(kIdModifyFade));
     Drag(100, -95, 100, -95);
     EXPECT_FALSE(Figure(1)->HasFade());
     Deselect();
-    ASSERT_TRUE(Command(kFade));
+    ASSERT_TRUE(Command(kIdModifyFade));
     Drag(80, -95, 150, -95);
     EXPECT_FALSE(Figure(1)->HasFade());
     EXPECT_EQ(Drawing()->m_undoNames.size(), entries);

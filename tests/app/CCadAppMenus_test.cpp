@@ -64,7 +64,7 @@ protected:
             opened.push_back(url);
             return true;
         });
-        Run(5043);
+        Run(kIdEditSelect);
         turns.setInterval(30);
         QObject::connect(&turns, &QTimer::timeout, [this] { NextAnswer(); });
     }
@@ -96,10 +96,10 @@ protected:
     CFigure* HorizontalLine() {
         CFigure* line = AddLine(-100, -40, 100, 40);
         Click(CVector(0, 0, 0));
-        Run(40331);
+        Run(kIdConstraintHorizontal);
         Click(CVector(50, 20, 0));
         if (line->GetConstraints().size() != 1) return nullptr;
-        Run(5043);
+        Run(kIdEditSelect);
         Click(CVector(0, 0, 0));
         return Drawing()->GetFirstSelected() == line ? line : nullptr;
     }
@@ -265,11 +265,11 @@ TEST_F(CCadAppMenusTest, LineStyleAndWidthFromTheRightClickMenuShowOnTheLine) {
     // Figures taken by Select All, which selects without a highlight, take
     // a style and a width too.
     Deselect();
-    ASSERT_TRUE(Run(57642));
+    ASSERT_TRUE(Run(kIdEditSelectAll));
     ASSERT_EQ(Drawing()->GetSelectedCount(), 1);
-    ASSERT_TRUE(Run(5046));
+    ASSERT_TRUE(Run(kIdStyleDash));
     EXPECT_EQ(int(line->GetExportStyle().penStyle & 0xF), 1);
-    ASSERT_TRUE(Run(5052));
+    ASSERT_TRUE(Run(kIdWidthThick));
     EXPECT_EQ(line->GetPenWidth(), 3);
 }
 
@@ -305,7 +305,7 @@ TEST_F(CCadAppMenusTest, EachToolShowsItsMenuWithTheRegistrysStates) {
     EXPECT_EQ(shown.back().label, "Perspective");
 
     // Rotate: the Transform items (menu 321), with or without a selection.
-    ASSERT_TRUE(Run(5045));
+    ASSERT_TRUE(Run(kIdTransformRotate));
     ASSERT_TRUE(RightClick(CVector(0, 80, 0), {}));
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.front().label, "Insert Node");
@@ -314,7 +314,7 @@ TEST_F(CCadAppMenusTest, EachToolShowsItsMenuWithTheRegistrysStates) {
     EXPECT_EQ(item("Properties...").label, "(missing) Properties...");
 
     // The line tool: menu 322; only Line and Vertilcal Line have commands.
-    ASSERT_TRUE(Run(5030));
+    ASSERT_TRUE(Run(kIdDrawPolyline));
     ASSERT_TRUE(RightClick(CVector(0, 80, 0), {}));
     const std::vector<SeenItem> draw = {{"Line", true},   {"Rectangle", false},   {"Vertilcal Line", true},
                                         {"Tangent", false}, {"", true, true},     {"Geometry...", true}};
@@ -322,7 +322,7 @@ TEST_F(CCadAppMenusTest, EachToolShowsItsMenuWithTheRegistrysStates) {
     EXPECT_EQ(Count(), 1) << "the right click drew nothing";
 
     // A right press during a pan drag shows nothing.
-    ASSERT_TRUE(Run(40377));
+    ASSERT_TRUE(Run(kIdViewPanTool));
     Mouse(QEvent::MouseButtonPress, CPoint{200, 200}, Qt::LeftButton, Qt::LeftButton);
     EXPECT_FALSE(RightClick(CVector(0, 80, 0), {}));
     Mouse(QEvent::MouseButtonRelease, CPoint{200, 200}, Qt::LeftButton, Qt::NoButton);
@@ -340,7 +340,7 @@ TEST_F(CCadAppMenusTest, PropertiesWritesTheTextsAndRenamesAndDeletesAConstraint
         SCOPED_TRACE(cost);
         boxes.clear();
         AnswerInTurn({{{{1053, "door"}, {1057, cost}}, 1}, {{{1053, "door"}}, 2}});
-        ASSERT_TRUE(Run(40275));
+        ASSERT_TRUE(Run(kIdProperties));
         EXPECT_EQ(boxes.size(), 1u);
         EXPECT_EQ(line->GetName(), "");
     }
@@ -363,7 +363,7 @@ TEST_F(CCadAppMenusTest, PropertiesWritesTheTextsAndRenamesAndDeletesAConstraint
     AnswerInTurn({{{{1156, "0"}, {1157, "  level  "}}, 1158},
                   {{{1156, "0"}}, 1159},
                   {{{1053, "door"}, {1055, "Ann"}, {1052, "front door"}, {1057, "12.5"}}, 1}});
-    ASSERT_TRUE(Run(40275));
+    ASSERT_TRUE(Run(kIdProperties));
     ASSERT_FALSE(McpAnswerDialogArmed());
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], description);
@@ -396,7 +396,7 @@ TEST_F(CCadAppMenusTest, PropertiesWritesTheTextsAndRenamesAndDeletesAConstraint
 
     // Geometry: the same texts, no constraint list (Undo left nothing
     // selected: Select All takes the line again).
-    ASSERT_TRUE(Run(57642));
+    ASSERT_TRUE(Run(kIdEditSelectAll));
     ASSERT_EQ(Drawing()->GetFirstSelected(), line);
     lines.clear();
     onTurn = nullptr;
@@ -407,7 +407,7 @@ TEST_F(CCadAppMenusTest, PropertiesWritesTheTextsAndRenamesAndDeletesAConstraint
                 listed = std::size_t(top->findChild<QListWidget*>("1156")->count());
         McpAnswerDialog({{1053, "window"}}, 1);
     });
-    ASSERT_TRUE(Run(5123));
+    ASSERT_TRUE(Run(kIdContextGeometry));
     EXPECT_EQ(listed, 0u);
     EXPECT_EQ(line->GetName(), "window");
     EXPECT_EQ(line->GetNameRecord().author, "Ann") << "the fields it showed go back as they were";
@@ -425,7 +425,7 @@ TEST_F(CCadAppMenusTest, PropertiesAsksNothingWithoutASelectionOrAChange) {
         Deselect();
         if (c.select) Click(CVector(0, 0, 0));
         app.Document()->SetModifiedFlag(c.modified);
-        for (unsigned id : {40275u, 5123u}) {
+        for (unsigned id : {kIdProperties, kIdContextGeometry}) {
             McpAnswerDialog({{1053, "x"}}, 1);
             EXPECT_TRUE(Commands().Update(id).enabled);
             ASSERT_TRUE(Run(id));
@@ -438,7 +438,7 @@ TEST_F(CCadAppMenusTest, PropertiesAsksNothingWithoutASelectionOrAChange) {
     }
     // An empty drawing: nothing either.
     Drawing()->Clear();
-    ASSERT_TRUE(Run(40275));
+    ASSERT_TRUE(Run(kIdProperties));
     ASSERT_TRUE(RightClick(CVector(0, 0, 0), {}));
 }
 
@@ -451,7 +451,7 @@ TEST_F(CCadAppMenusTest, AConstraintDeletedWhileTheDialogIsOpenIsLeftAlone) {
         if (left == 3) Drawing()->Undo(true);
     };
     AnswerInTurn({{{{1156, "0"}, {1157, "late"}}, 1158}, {{{1156, "0"}}, 1159}, {{{1053, "kept"}}, 1}});
-    ASSERT_TRUE(Run(40275));
+    ASSERT_TRUE(Run(kIdProperties));
     EXPECT_TRUE(line->GetConstraints().empty());
     // Undo may have taken the selection too; then OK has no figure to write.
     EXPECT_EQ(line->GetName(), Drawing()->GetFirstSelected() == line ? "kept" : "");
@@ -468,7 +468,7 @@ TEST_F(CCadAppMenusTest, RecentFilesListTheProfilesFilesInTheFileMenu) {
         std::vector<SeenItem> items;
         for (QAction* action : fileMenu()->actions()) {
             const unsigned id = action->objectName().toUInt();
-            if (id >= 57616 && id <= 57619 && action->isVisible())
+            if (id >= kIdFileMruFirst && id <= kIdFileMruFirst + 3 && action->isVisible())
                 items.push_back({action->text().toStdString(), action->isEnabled()});
         }
         return items;
@@ -479,12 +479,12 @@ TEST_F(CCadAppMenusTest, RecentFilesListTheProfilesFilesInTheFileMenu) {
     AddLine(-100, 0, 100, 0);
     for (const char* name : {"a.ovd", "b&c.ovd", "d.ovd", "e.ovd", "f.ovd"}) {
         saveName = folder.File(name);
-        ASSERT_TRUE(Run(57604));
+        ASSERT_TRUE(Run(kIdFileSaveAs));
     }
     EXPECT_EQ(recent(), (std::vector<SeenItem>{
                             {"&1 f.ovd", true}, {"&2 e.ovd", true}, {"&3 d.ovd", true}, {"&4 b&&c.ovd", true}}));
     // Choosing one opens it and puts it first.
-    ASSERT_TRUE(Run(57618));
+    ASSERT_TRUE(Run(kIdFileMruFirst + 2));
     EXPECT_EQ(app.Document()->PathName(), folder.File("d.ovd"));
     EXPECT_EQ(recent().front().label, "&1 d.ovd");
     EXPECT_EQ(Count(), 1);
@@ -492,13 +492,13 @@ TEST_F(CCadAppMenusTest, RecentFilesListTheProfilesFilesInTheFileMenu) {
 
 TEST_F(CCadAppMenusTest, ZoomToFitInTheNorthEastViewFitsASurfaceByItsControlBox) {
     // A box made with the Box tool, then the corner view.
-    ASSERT_TRUE(Run(40225));
+    ASSERT_TRUE(Run(kIdDrawBox));
     Click(CVector(-200, 0, 0));
     ASSERT_EQ(Count(), 1);
     ASSERT_EQ(Figure(0)->GetClassNameRef(), "CBezier");
     CAABB box;
     ASSERT_TRUE(CBezier::GetControlBox(static_cast<const CBezier&>(*Figure(0)), &box));
-    ASSERT_TRUE(Run(40156)); // NorthEast View
+    ASSERT_TRUE(Run(kIdViewNorthEast)); // NorthEast View
     ASSERT_TRUE(Run(kIdViewZoomToFit));
     // The control points' corners lie inside the view, and span most of it.
     int minX = 1 << 20, maxX = -(1 << 20), minY = 1 << 20, maxY = -(1 << 20);
@@ -521,22 +521,22 @@ TEST_F(CCadAppMenusTest, ZoomToFitInTheNorthEastViewFitsASurfaceByItsControlBox)
 }
 
 TEST_F(CCadAppMenusTest, HelpOpensThePageAndHelpTopicsShowsNothing) {
-    const CommandState online = Commands().Update(5055);
+    const CommandState online = Commands().Update(kIdHelpOnline);
     EXPECT_TRUE(online.enabled);
     EXPECT_EQ(online.check, 1);
-    ASSERT_TRUE(Run(5055));
+    ASSERT_TRUE(Run(kIdHelpOnline));
     EXPECT_EQ(opened, std::vector<std::string>{CCadView::kHelpPageUrl});
-    const CommandState topics = Commands().Update(57667);
+    const CommandState topics = Commands().Update(kIdHelpTopics);
     EXPECT_TRUE(topics.enabled);
     EXPECT_EQ(topics.check, 0);
     const int shownBefore = int(QApplication::topLevelWidgets().size());
-    ASSERT_TRUE(Run(57667));
+    ASSERT_TRUE(Run(kIdHelpTopics));
     EXPECT_EQ(int(QApplication::topLevelWidgets().size()), shownBefore);
     EXPECT_TRUE(boxes.empty());
     // Redraw (5134) and the empty 5048 run; Solid stays enabled and unmarked.
-    EXPECT_TRUE(Run(5134));
-    EXPECT_TRUE(Run(5048));
-    const CommandState solid = Commands().Update(5042);
+    EXPECT_TRUE(Run(kIdViewRedraw));
+    EXPECT_TRUE(Run(kIdStyleOldDashDotDot));
+    const CommandState solid = Commands().Update(kIdStyleSolid);
     EXPECT_TRUE(solid.enabled);
     EXPECT_FALSE(solid.radio || solid.check != 0);
 }
@@ -548,10 +548,10 @@ TEST_F(CCadAppMenusTest, SmallOperationsOfTheView) {
     EXPECT_EQ(View()->GetSelection(), std::vector<CFigure*>{line});
     EXPECT_TRUE(View()->IsSelectTool());
     EXPECT_FALSE(View()->IsConstraintMode());
-    ASSERT_TRUE(Run(40331));
+    ASSERT_TRUE(Run(kIdConstraintHorizontal));
     EXPECT_TRUE(View()->IsConstraintMode());
     EXPECT_FALSE(View()->IsSelectTool());
-    ASSERT_TRUE(Run(5043));
+    ASSERT_TRUE(Run(kIdEditSelect));
     const CRect r = View()->WindowRect();
     const QPoint origin = View()->mapToGlobal(QPoint(0, 0));
     EXPECT_EQ(r.left, origin.x());

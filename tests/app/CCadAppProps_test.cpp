@@ -35,7 +35,7 @@ protected:
     void SetUp() override {
         ShellFixture::SetUp();
         StartApp();
-        ASSERT_TRUE(Commands().Run(5043));
+        ASSERT_TRUE(Commands().Run(kIdEditSelect));
     }
     void TearDown() override { app.Document()->SetModifiedFlag(false); }
 

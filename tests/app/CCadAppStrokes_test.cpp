@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr unsigned kStrokeToOutline = 40392, kSweep = 40393, kEditStrokePath = 40395, kPen = 40390,
-                   kPenSettings = 40391;
-
 class CCadAppStrokesTest : public StrokesAppFixture {
 protected:
     StrokeRecipeData NibRecipe() {
@@ -36,7 +33,7 @@ TEST_F(CCadAppStrokesTest, StrokeToOutlineMakesTheStrokeAFilledShapeInOneUndoSte
     AddLine(-150, 0, 150, 0, 20);
     ClickSelect(0, 0);
     ASSERT_EQ(Drawing()->GetSelectedCount(), 1);
-    ASSERT_TRUE(Command(kStrokeToOutline));
+    ASSERT_TRUE(Command(kIdShapeStrokeToOutline));
     Deselect();
     ASSERT_EQ(Count(), 1);
     EXPECT_TRUE(Figure(0)->IsFilled());
@@ -58,7 +55,7 @@ TEST_F(CCadAppStrokesTest, AFilledRectangleKeepsItsFillAndGetsTheRingOfItsStroke
     CFigure* box = AddRectangle(-150, -100, 150, 100, true);
     box->SetPenWidth(10);
     ClickSelect(-150, 0);
-    ASSERT_TRUE(Command(kStrokeToOutline));
+    ASSERT_TRUE(Command(kIdShapeStrokeToOutline));
     Deselect();
     ASSERT_EQ(Count(), 2) << "the fill and the ring";
     EXPECT_EQ(Loops(Figure(1)), 2);
@@ -81,7 +78,7 @@ TEST_F(CCadAppStrokesTest, TheCalligraphicPenStrokesThickAcrossItsNibAndThinAlon
     View()->m_pen.hairline = 0.1;
     View()->m_pen.taper = 0;
     View()->SetPenLoaded(true);
-    ASSERT_TRUE(Command(kPen));
+    ASSERT_TRUE(Command(kIdDrawCalligraphicPen));
     EXPECT_EQ(View()->GetTool(), CCadView::kPenTool);
 
     // A press and release in one place makes nothing.
@@ -126,24 +123,24 @@ TEST_F(CCadAppStrokesTest, ASelectedClosedShapeBecomesTheNib) {
     View()->SetPenLoaded(true);
     CFigure* nib = AddRectangle(-5, -5, 5, 5, false);
     Drawing()->SelectFigures({nib}, nullptr);
-    ASSERT_TRUE(Command(kPen));
+    ASSERT_TRUE(Command(kIdDrawCalligraphicPen));
     EXPECT_FALSE(View()->m_penNib.empty());
     // An open shape gives no nib.
     CFigure* line = AddLine(0, 50, 100, 50);
     Drawing()->SelectFigures({line}, nullptr);
-    ASSERT_TRUE(Command(kPen));
+    ASSERT_TRUE(Command(kIdDrawCalligraphicPen));
     EXPECT_TRUE(View()->m_penNib.empty());
 }
 
 TEST_F(CCadAppStrokesTest, ThePenSettingsDialogSavesThePenAndCancelKeepsTheTool) {
     InstallDialogAnswerFinder();
     McpAnswerDialog({{1000, "12.5"}, {1001, "30"}, {1012, "30"}, {1013, "5"}}, 2);
-    ASSERT_TRUE(Command(kPenSettings));
+    ASSERT_TRUE(Command(kIdDrawCalligraphicPenSettings));
     EXPECT_TRUE(View()->IsPenLoaded());
     EXPECT_EQ(View()->GetTool(), 5) << "cancelled";
 
     McpAnswerDialog({{1000, "12.5"}, {1001, "30"}, {1012, "30"}, {1013, "5"}}, 1);
-    ASSERT_TRUE(Command(kPenSettings));
+    ASSERT_TRUE(Command(kIdDrawCalligraphicPenSettings));
     EXPECT_TRUE(McpPendingDialogAnswer().answered);
     EXPECT_EQ(View()->GetTool(), CCadView::kPenTool);
     EXPECT_DOUBLE_EQ(View()->m_pen.width, 12.5);
@@ -178,9 +175,9 @@ TEST_F(CCadAppStrokesTest, EditStrokePathGivesThePathAndStrokeToOutlineMakesTheS
     CFigure* stroke = Drawing()->AddStrokeFigure(recipe, 0xFFFFFFFFu);
     ASSERT_NE(stroke, nullptr);
     const double area = Area(stroke);
-    EXPECT_FALSE(Command(kEditStrokePath)) << "nothing selected";
+    EXPECT_FALSE(Command(kIdShapeEditStrokePath)) << "nothing selected";
     Drawing()->SelectFigures({stroke}, nullptr);
-    ASSERT_TRUE(Command(kEditStrokePath));
+    ASSERT_TRUE(Command(kIdShapeEditStrokePath));
     ASSERT_EQ(Count(), 1);
     auto* path = dynamic_cast<CBezier*>(Figure(0));
     ASSERT_NE(path, nullptr);
@@ -189,8 +186,8 @@ TEST_F(CCadAppStrokesTest, EditStrokePathGivesThePathAndStrokeToOutlineMakesTheS
     EXPECT_TRUE(path->GetStrokeRecipe().trusted);
 
     Drawing()->SelectFigures({path}, nullptr);
-    EXPECT_FALSE(Command(kEditStrokePath)) << "a path is no stroke outline";
-    ASSERT_TRUE(Command(kStrokeToOutline));
+    EXPECT_FALSE(Command(kIdShapeEditStrokePath)) << "a path is no stroke outline";
+    ASSERT_TRUE(Command(kIdShapeStrokeToOutline));
     ASSERT_EQ(Count(), 1);
     StrokeRecipeData again;
     ASSERT_TRUE(Drawing()->GetFigureStroke(Figure(0), again));
@@ -207,9 +204,9 @@ TEST_F(CCadAppStrokesTest, SweepingACircleAlongALineMakesARoundEndedBandAndKeeps
     ASSERT_NE(circle, nullptr);
     circle->SetFilled(1);
     Drawing()->SelectFigures({Figure(0)}, nullptr);
-    EXPECT_FALSE(Command(kSweep)) << "one figure selected";
+    EXPECT_FALSE(Command(kIdShapeSweepAlongPath)) << "one figure selected";
     Drawing()->SelectFigures({Figure(0), circle}, nullptr);
-    ASSERT_TRUE(Command(kSweep));
+    ASSERT_TRUE(Command(kIdShapeSweepAlongPath));
     ASSERT_EQ(Count(), 2);
     EXPECT_EQ(Figure(0), circle);
     EXPECT_NEAR(Area(Figure(1)), 6314.159265, 63);
@@ -231,7 +228,7 @@ TEST_F(CCadAppStrokesTest, ARecipeSurvivesSaveAndOpenExactlyAndAPathKeepsItsFlag
     path.path = CatmullRomToBezier({{-150, -100}, {0, -40}, {150, -100}});
     ASSERT_NE(Drawing()->AddStrokeFigure(path, 0xFFFFFFFFu), nullptr);
     Drawing()->SelectFigures({Figure(1)}, nullptr);
-    ASSERT_TRUE(Command(kEditStrokePath));
+    ASSERT_TRUE(Command(kIdShapeEditStrokePath));
     ASSERT_TRUE(SaveAndOpen());
     ASSERT_EQ(Count(), 2);
     StrokeRecipeData read;
@@ -253,7 +250,7 @@ TEST_F(CCadAppStrokesTest, ARecipeSurvivesSaveAndOpenExactlyAndAPathKeepsItsFlag
     EXPECT_FALSE(Drawing()->GetFigureStroke(Figure(0), read));
     EXPECT_TRUE(Figure(1)->GetStrokeRecipe().trusted) << "the path edited as a path";
     Drawing()->SelectFigures({Figure(1)}, nullptr);
-    ASSERT_TRUE(Command(kStrokeToOutline));
+    ASSERT_TRUE(Command(kIdShapeStrokeToOutline));
     ASSERT_TRUE(Drawing()->GetFigureStroke(Figure(1), read));
     EXPECT_EQ(read.kind, 0);
 }

@@ -56,13 +56,13 @@ protected:
     void Click(CPoint p) { Drag(p, p); }
     // Draws a line with the line tool and ends its chain.
     void DrawLine(CVector a, CVector b) {
-        ASSERT_TRUE(Commands().Run(5030));
+        ASSERT_TRUE(Commands().Run(kIdDrawPolyline));
         Drag(At(a.x, a.y), At(b.x, b.y));
-        ASSERT_TRUE(Commands().Run(5043));
+        ASSERT_TRUE(Commands().Run(kIdEditSelect));
     }
     // Selects everything inside the frame from a to b with the Select tool.
     void FrameSelect(CVector a, CVector b) {
-        ASSERT_TRUE(Commands().Run(5043));
+        ASSERT_TRUE(Commands().Run(kIdEditSelect));
         Drag(At(a.x, a.y), At(b.x, b.y));
     }
     CBezier* LastSurface() {
@@ -90,7 +90,9 @@ protected:
 };
 
 TEST_F(CCadAppSurfacesTest, ALoftFromTwoSelectedLinesIsShownAndUndone) {
-    for (unsigned id : {40133u, 40135u, 40136u, 40138u, 40278u, 40279u, 40225u, 40236u, 40302u, 40184u})
+    for (unsigned id : {kIdDrawLoftSurface, kIdDrawRevolvedSurface, kIdDrawExtrusionSurface,
+                        kIdDrawRevolvedSurface2, kIdDrawExtrusionSurface3, kIdDrawGeneralExtrusion,
+                        kIdDrawBox, kIdDrawSphere, kIdDrawPlane, kIdViewGouraud})
         EXPECT_TRUE(Commands().Update(id).enabled) << id;
     DrawLine(CVector(-150, -100, 0), CVector(150, -100, 0));
     DrawLine(CVector(-150, 100, 0), CVector(150, 50, 0));
@@ -99,7 +101,7 @@ TEST_F(CCadAppSurfacesTest, ALoftFromTwoSelectedLinesIsShownAndUndone) {
     ASSERT_EQ(Drawing()->m_selection.size(), 2u);
 
     McpAnswerDialog({{1066, "0"}}, 1);
-    ASSERT_TRUE(Commands().Run(40133));
+    ASSERT_TRUE(Commands().Run(kIdDrawLoftSurface));
     EXPECT_TRUE(McpPendingDialogAnswer().answered);
     ASSERT_EQ(Drawing()->GetFigureCount(), 3);
     CBezier* surface = LastSurface();
@@ -113,7 +115,7 @@ TEST_F(CCadAppSurfacesTest, ALoftFromTwoSelectedLinesIsShownAndUndone) {
     // Cancelled, the loft is still built, without thickness.
     FrameSelect(CVector(-200, -180, 0), CVector(200, 180, 0));
     McpAnswerDialog({{1066, "12"}}, 2);
-    ASSERT_TRUE(Commands().Run(40133));
+    ASSERT_TRUE(Commands().Run(kIdDrawLoftSurface));
     ASSERT_NE(LastSurface(), nullptr);
     EXPECT_EQ(LastSurface()->wControlCount, 0);
 
@@ -123,30 +125,30 @@ TEST_F(CCadAppSurfacesTest, ALoftFromTwoSelectedLinesIsShownAndUndone) {
     const int before = Drawing()->GetFigureCount();
     const std::size_t profiles = Drawing()->m_selection.size();
     McpAnswerDialog({}, 1);
-    ASSERT_TRUE(Commands().Run(40135));
+    ASSERT_TRUE(Commands().Run(kIdDrawRevolvedSurface));
     EXPECT_EQ(Drawing()->GetFigureCount(), before + static_cast<int>(profiles) - 2) << "the surface is no profile";
     ASSERT_TRUE(Commands().Run(kIdEditUndo));
     EXPECT_EQ(Drawing()->GetFigureCount(), before);
 
     // Too few profiles for a corner patch: nothing, and the status bar says why.
     McpAnswerDialog({}, 1);
-    ASSERT_TRUE(Commands().Run(40167));
+    ASSERT_TRUE(Commands().Run(kIdDrawCoonsSurface));
     EXPECT_EQ(Drawing()->GetFigureCount(), before);
     EXPECT_NE(Status().find("at least 4"), std::string::npos) << Status();
 }
 
 TEST_F(CCadAppSurfacesTest, AnExtrusionOfARectangleTakesTheTypedLengthAndCancelBuildsNothing) {
-    ASSERT_TRUE(Commands().Run(5032));
+    ASSERT_TRUE(Commands().Run(kIdDrawRectangle));
     Drag(At(-100, -60), At(100, 60));
     FrameSelect(CVector(-200, -180, 0), CVector(200, 180, 0));
     ASSERT_EQ(Drawing()->m_selection.size(), 1u);
 
     McpAnswerDialog({{1066, "0"}, {1101, "50"}}, 2);
-    ASSERT_TRUE(Commands().Run(40136));
+    ASSERT_TRUE(Commands().Run(kIdDrawExtrusionSurface));
     EXPECT_EQ(Drawing()->GetFigureCount(), 1);
 
     McpAnswerDialog({{1066, "0"}, {1101, "50.9"}}, 1);
-    ASSERT_TRUE(Commands().Run(40136));
+    ASSERT_TRUE(Commands().Run(kIdDrawExtrusionSurface));
     ASSERT_EQ(Drawing()->GetFigureCount(), 2);
     CBezier* surface = LastSurface();
     ASSERT_NE(surface, nullptr);
@@ -160,22 +162,22 @@ TEST_F(CCadAppSurfacesTest, AnExtrusionOfARectangleTakesTheTypedLengthAndCancelB
 }
 
 TEST_F(CCadAppSurfacesTest, BoxSphereAndPlaneByCommandAndClicksAndShadedPixels) {
-    ASSERT_TRUE(Commands().Run(40225));
+    ASSERT_TRUE(Commands().Run(kIdDrawBox));
     Click(At(-200, 0));
     CBezier* box = LastSurface();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->GetMesh().GetVertexCount(), 8);
     EXPECT_NEAR(box->controlGrid[7].x - box->controlGrid[0].x, 200, 1e-3);
-    EXPECT_FALSE(Commands().Update(40225).radio);
+    EXPECT_FALSE(Commands().Update(kIdDrawBox).radio);
 
-    ASSERT_TRUE(Commands().Run(40236));
+    ASSERT_TRUE(Commands().Run(kIdDrawSphere));
     Click(At(150, 0));
     CBezier* sphere = LastSurface();
     ASSERT_NE(sphere, nullptr);
     ASSERT_NE(sphere, box);
     EXPECT_EQ(sphere->GetMesh().GetVertexCount(), 54);
 
-    ASSERT_TRUE(Commands().Run(40302));
+    ASSERT_TRUE(Commands().Run(kIdDrawPlane));
     const int count = Drawing()->GetFigureCount();
     Click(At(0, 200));
     EXPECT_EQ(Drawing()->GetFigureCount(), count) << "a click makes no plane";
@@ -187,15 +189,15 @@ TEST_F(CCadAppSurfacesTest, BoxSphereAndPlaneByCommandAndClicksAndShadedPixels) 
     // Shaded, the sphere's inside is painted; wireframe, its middle stays paper.
     const CPoint middle = At(150 + 7, 3);
     const QColor paper = Frame().pixelColor(8, 8);
-    ASSERT_TRUE(Commands().Run(40184));
+    ASSERT_TRUE(Commands().Run(kIdViewGouraud));
     const QColor shaded = Frame().pixelColor(middle.x, middle.y);
     EXPECT_NE(shaded, paper);
     EXPECT_LT(shaded.lightness(), 250);
-    ASSERT_TRUE(Commands().Run(40181));
+    ASSERT_TRUE(Commands().Run(kIdViewWireframe));
     EXPECT_EQ(Frame().pixelColor(middle.x, middle.y), paper);
-    ASSERT_TRUE(Commands().Run(40186));
+    ASSERT_TRUE(Commands().Run(kIdViewFlatShaded));
     EXPECT_NE(Frame().pixelColor(middle.x, middle.y), paper);
-    ASSERT_TRUE(Commands().Run(40181));
+    ASSERT_TRUE(Commands().Run(kIdViewWireframe));
 }
 
 TEST_F(CCadAppSurfacesTest, TheReviewDrawingShowsItsSurfacesShaded) {
@@ -210,20 +212,20 @@ TEST_F(CCadAppSurfacesTest, TheReviewDrawingShowsItsSurfacesShaded) {
         }
     EXPECT_GE(surfaces, 4);
     const QImage wire = Frame();
-    ASSERT_TRUE(Commands().Run(40184));
+    ASSERT_TRUE(Commands().Run(kIdViewGouraud));
     EXPECT_NE(Frame(), wire);
-    ASSERT_TRUE(Commands().Run(40181));
+    ASSERT_TRUE(Commands().Run(kIdViewWireframe));
 }
 
 TEST_F(CCadAppSurfacesTest, SurfacesSurviveASaveAndReopen) {
-    ASSERT_TRUE(Commands().Run(40236));
+    ASSERT_TRUE(Commands().Run(kIdDrawSphere));
     Click(At(0, 0));
     DrawLine(CVector(-150, -100, 0), CVector(150, -100, 0));
     DrawLine(CVector(-150, 100, 0), CVector(150, 50, 0));
     FrameSelect(CVector(-200, -180, 0), CVector(200, -50, 0));
     FrameSelect(CVector(-200, -180, 0), CVector(200, 180, 0));
     McpAnswerDialog({{1066, "4"}}, 1);
-    ASSERT_TRUE(Commands().Run(40175));
+    ASSERT_TRUE(Commands().Run(kIdDrawLoftSurface2));
     ASSERT_NE(LastSurface(), nullptr);
     EXPECT_EQ(LastSurface()->wControlCount, 1);
     const std::vector<std::unique_ptr<CFigure>> saved = SaveAndReopen("surfaces.ovd");
@@ -241,15 +243,15 @@ TEST_F(CCadAppSurfacesTest, SurfacesSurviveASaveAndReopen) {
 
 // The caps, smoothing and volume commands on an extrusion of a rectangle.
 TEST_F(CCadAppSurfacesTest, CapsSmoothingAndVolumesOfAnExtrusion) {
-    for (unsigned id : {40276u, 40233u, 40141u})
+    for (unsigned id : {kIdModifySurfaceCap, kIdModifySurfaceSmoothing, kIdDrawVolumeFromSurface})
         EXPECT_TRUE(Commands().Update(id).enabled) << id;
-    ASSERT_TRUE(Commands().Run(5032));
+    ASSERT_TRUE(Commands().Run(kIdDrawRectangle));
     Drag(At(-100, -60), At(100, 60));
     FrameSelect(CVector(-200, -180, 0), CVector(200, 180, 0));
 
     // "Top" of the thickness dialog closes the far end of the extrusion.
     McpAnswerDialog({{1066, "0"}, {1101, "50"}, {1095, "1"}}, 1);
-    ASSERT_TRUE(Commands().Run(40136));
+    ASSERT_TRUE(Commands().Run(kIdDrawExtrusionSurface));
     CBezier* capped = LastSurface();
     ASSERT_NE(capped, nullptr);
     const CMesh& cappedMesh = capped->GetMesh();
@@ -264,10 +266,10 @@ TEST_F(CCadAppSurfacesTest, CapsSmoothingAndVolumesOfAnExtrusion) {
     // Without caps, the extrusion seen from the front shows paper inside the ring.
     FrameSelect(CVector(-200, -180, 0), CVector(200, 180, 0));
     McpAnswerDialog({{1066, "0"}, {1101, "50"}}, 1);
-    ASSERT_TRUE(Commands().Run(40136));
+    ASSERT_TRUE(Commands().Run(kIdDrawExtrusionSurface));
     CBezier* surface = LastSurface();
     ASSERT_NE(surface, nullptr);
-    ASSERT_TRUE(Commands().Run(40184));
+    ASSERT_TRUE(Commands().Run(kIdViewGouraud));
     const CPoint inside = At(30, 20);
     const QColor paper = Frame().pixelColor(inside.x, inside.y);
 
@@ -277,26 +279,26 @@ TEST_F(CCadAppSurfacesTest, CapsSmoothingAndVolumesOfAnExtrusion) {
     const int vertices = surface->GetMesh().GetVertexCount();
     const int triangles = surface->GetMesh().GetTriangleCount();
     McpAnswerDialog({{1097, "1"}, {1099, "1"}}, 1);
-    ASSERT_TRUE(Commands().Run(40276));
+    ASSERT_TRUE(Commands().Run(kIdModifySurfaceCap));
     EXPECT_TRUE(McpPendingDialogAnswer().answered);
     EXPECT_EQ(surface->GetMesh().GetVertexCount(), vertices);
     EXPECT_GT(surface->GetMesh().GetTriangleCount(), triangles);
     EXPECT_NE(Frame().pixelColor(inside.x, inside.y), paper);
-    ASSERT_TRUE(Commands().Run(40181));
+    ASSERT_TRUE(Commands().Run(kIdViewWireframe));
 
     // Cancel changes nothing, and the selected rectangle is no surface to cap or smooth.
     const int capTriangles = surface->GetMesh().GetTriangleCount();
     McpAnswerDialog({{1097, "1"}}, 2);
-    ASSERT_TRUE(Commands().Run(40276));
+    ASSERT_TRUE(Commands().Run(kIdModifySurfaceCap));
     EXPECT_EQ(surface->GetMesh().GetTriangleCount(), capTriangles);
     CFigure* rectangle = Drawing()->m_figures[0];
     ASSERT_EQ(rectangle->GetClassName(), "CRectangle");
     const int rectangleVertices = rectangle->GetMesh().GetVertexCount();
     McpAnswerDialog({{1067, "9"}}, 2);
-    ASSERT_TRUE(Commands().Run(40233));
+    ASSERT_TRUE(Commands().Run(kIdModifySurfaceSmoothing));
     EXPECT_EQ(surface->GetMesh().GetTriangleCount(), capTriangles);
     McpAnswerDialog({{1097, "1"}, {1098, "1"}}, 1);
-    ASSERT_TRUE(Commands().Run(40276));
+    ASSERT_TRUE(Commands().Run(kIdModifySurfaceCap));
     EXPECT_EQ(rectangle->GetMesh().GetVertexCount(), rectangleVertices);
     EXPECT_EQ(rectangle->GetMesh().GetTriangleCount(), 0);
     ASSERT_TRUE(Commands().Run(kIdEditUndo));
@@ -317,7 +319,7 @@ TEST_F(CCadAppSurfacesTest, CapsSmoothingAndVolumesOfAnExtrusion) {
     FrameSelect(CVector(-200, -180, 0), CVector(200, 180, 0));
     const int V = surface->vSampleCount, W = surface->wSampleCount;
     McpAnswerDialog({{1067, "4"}}, 1);
-    ASSERT_TRUE(Commands().Run(40233));
+    ASSERT_TRUE(Commands().Run(kIdModifySurfaceSmoothing));
     EXPECT_EQ(surface->uSampleCount, 4);
     EXPECT_EQ(surface->GetMesh().GetVertexCount(), 5 * (V + 1) * (W + 1));
     ASSERT_TRUE(Commands().Run(kIdEditUndo));
@@ -328,7 +330,7 @@ TEST_F(CCadAppSurfacesTest, CapsSmoothingAndVolumesOfAnExtrusion) {
     // A volume from the selected surface, drawn on the frame.
     FrameSelect(CVector(-200, -180, 0), CVector(200, 180, 0));
     const int figures = Drawing()->GetFigureCount();
-    ASSERT_TRUE(Commands().Run(40141));
+    ASSERT_TRUE(Commands().Run(kIdDrawVolumeFromSurface));
     ASSERT_EQ(Drawing()->GetFigureCount(), figures + 1);
     auto* volume = dynamic_cast<CBezier*>(Drawing()->m_figures.back());
     ASSERT_NE(volume, nullptr);

@@ -124,7 +124,7 @@ TEST_F(CCadAppSvgTest, TextsOfTheFileBecomeTextFigures) {
 
 TEST_F(CCadAppSvgTest, TheParsersCommandNoticeEndsTheTextBeingTyped) {
     StartApp();
-    ASSERT_TRUE(Commands().Run(5000));
+    ASSERT_TRUE(Commands().Run(kIdDrawText));
     DragOnView(View()->viewport(), CPoint{100, 100}, CPoint{300, 180});
     ASSERT_EQ(Count(), 1);
     auto* text = dynamic_cast<CTextCad*>(Figure(0));

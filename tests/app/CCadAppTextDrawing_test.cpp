@@ -178,9 +178,9 @@ TEST_F(CCadAppTextDrawingTest, AlignmentAndScaleWithBoxRunOnTheSelectedTexts) {
     auto* line = new CLine(View()->ClientToWorld(CPoint(40, 300)), View()->ClientToWorld(CPoint(300, 320)));
     ASSERT_TRUE(Drawing()->AddFigure(line));
     Frame();
-    EXPECT_FALSE(Commands().Update(40336).enabled) << "no text selected";
+    EXPECT_FALSE(Commands().Update(kIdFormatTextScalesWithBox).enabled) << "no text selected";
     Drawing()->SelectFigures({a, b, line}, nullptr);
-    ASSERT_TRUE(Commands().Run(40289));
+    ASSERT_TRUE(Commands().Run(kIdTextAlignCenter));
     for (CTextCad* t : {a, b}) {
         std::string face;
         int height = 0, effects = 0, alignment = 0;
@@ -190,13 +190,13 @@ TEST_F(CCadAppTextDrawingTest, AlignmentAndScaleWithBoxRunOnTheSelectedTexts) {
     Frame();
     EXPECT_TRUE(a->IsSimpleLine()) << "laid out again";
 
-    EXPECT_TRUE(Commands().Update(40336).enabled);
-    EXPECT_EQ(Commands().Update(40336).check, 0);
-    ASSERT_TRUE(Commands().Run(40336));
+    EXPECT_TRUE(Commands().Update(kIdFormatTextScalesWithBox).enabled);
+    EXPECT_EQ(Commands().Update(kIdFormatTextScalesWithBox).check, 0);
+    ASSERT_TRUE(Commands().Run(kIdFormatTextScalesWithBox));
     EXPECT_TRUE(a->GetScaleWithBox());
     EXPECT_TRUE(b->GetScaleWithBox());
-    EXPECT_EQ(Commands().Update(40336).check, 1);
-    ASSERT_TRUE(Commands().Run(40336));
+    EXPECT_EQ(Commands().Update(kIdFormatTextScalesWithBox).check, 1);
+    ASSERT_TRUE(Commands().Run(kIdFormatTextScalesWithBox));
     EXPECT_FALSE(a->GetScaleWithBox());
 }
 

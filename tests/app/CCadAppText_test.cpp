@@ -113,7 +113,7 @@ TEST_F(CCadAppTextTest, ClickOutsideEndsTheEditAndWidensTheFrameToTheRight) {
     QTest::keyClicks(editor, "Kitchen");
     EXPECT_TRUE(text->IsEditing());
 
-    ASSERT_TRUE(Commands().Run(kIdSelectTool));
+    ASSERT_TRUE(Commands().Run(kIdEditSelect));
     Click(View()->WorldToClient(CVector(-300, -200, 0)));
     EXPECT_FALSE(editor->isVisible());
     EXPECT_FALSE(text->EditingFlag());
@@ -126,8 +126,8 @@ TEST_F(CCadAppTextTest, ClickOutsideEndsTheEditAndWidensTheFrameToTheRight) {
 }
 
 TEST_F(CCadAppTextTest, TheTextToolMakesATextByDragOrClickOpenForTyping) {
-    ASSERT_TRUE(Commands().Run(5000));
-    EXPECT_TRUE(Commands().Update(5000).radio);
+    ASSERT_TRUE(Commands().Run(kIdDrawText));
+    EXPECT_TRUE(Commands().Update(kIdDrawText).radio);
     QWidget* viewport = View()->viewport();
     DragOnView(viewport, CPoint{100, 100}, CPoint{300, 180});
     ASSERT_EQ(Count(), 1);
@@ -153,7 +153,7 @@ TEST_F(CCadAppTextTest, TheTextToolMakesATextByDragOrClickOpenForTyping) {
     EXPECT_NEAR(b.y - a.y, 48, 2);
     QTest::keyClicks(Editor(), "World");
 
-    ASSERT_TRUE(Commands().Run(kIdSelectTool));
+    ASSERT_TRUE(Commands().Run(kIdEditSelect));
     Click(CPoint{800, 600});
     EXPECT_FALSE(clicked->IsEditing());
     EXPECT_EQ(dragged->GetEditorText(), "Hello");
@@ -166,7 +166,7 @@ TEST_F(CCadAppTextTest, TheTextToolMakesATextByDragOrClickOpenForTyping) {
 }
 
 TEST_F(CCadAppTextTest, BadGesturesLeaveNoHalfMadeText) {
-    ASSERT_TRUE(Commands().Run(5000));
+    ASSERT_TRUE(Commands().Run(kIdDrawText));
     QWidget* viewport = View()->viewport();
     // A release without its press.
     SendViewMouse(viewport, QEvent::MouseButtonRelease, CPoint{200, 200}, Qt::LeftButton, Qt::NoButton);
@@ -176,10 +176,10 @@ TEST_F(CCadAppTextTest, BadGesturesLeaveNoHalfMadeText) {
     QTest::keyClick(viewport, Qt::Key_Escape);
     SendViewMouse(viewport, QEvent::MouseButtonRelease, CPoint{220, 170}, Qt::LeftButton, Qt::NoButton);
     // A command in the middle of a drag.
-    ASSERT_TRUE(Commands().Run(5000));
+    ASSERT_TRUE(Commands().Run(kIdDrawText));
     SendViewMouse(viewport, QEvent::MouseButtonPress, CPoint{100, 100}, Qt::LeftButton, Qt::LeftButton);
     SendViewMouse(viewport, QEvent::MouseMove, CPoint{200, 160}, Qt::NoButton, Qt::LeftButton);
-    ASSERT_TRUE(Commands().Run(5000));
+    ASSERT_TRUE(Commands().Run(kIdDrawText));
     SendViewMouse(viewport, QEvent::MouseButtonRelease, CPoint{220, 170}, Qt::LeftButton, Qt::NoButton);
     // A drag along a line: a frame without height.
     DragOnView(viewport, CPoint{100, 100}, CPoint{300, 100});
@@ -200,13 +200,13 @@ TEST_F(CCadAppTextTest, DoubleClickEditsATextButNotOnALockedLayer) {
     CTextCad* text = AddText(0, 0, 200, 60);
     text->SetText(nullptr, "Room", 0);
     ASSERT_FALSE(text->IsEditing());
-    ASSERT_TRUE(Commands().Run(kIdSelectTool));
+    ASSERT_TRUE(Commands().Run(kIdEditSelect));
     const CPoint inside = At(CVector(100, 30, 0));
     QTest::mouseDClick(View()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(inside.x, inside.y));
     QApplication::processEvents();
     EXPECT_TRUE(text->IsEditing());
     EXPECT_TRUE(Editor()->isVisible());
-    ASSERT_TRUE(Commands().Run(kIdSelectTool));
+    ASSERT_TRUE(Commands().Run(kIdEditSelect));
     EXPECT_FALSE(text->IsEditing()) << "Select ends the edit of the last text";
 
     LayerRecord locked = text->GetLayerRecord();
@@ -225,7 +225,7 @@ TEST_F(CCadAppTextTest, ChangeFontThroughItsDialogRestylesTheSelectedText) {
     Drawing()->SelectFigures({text}, nullptr);
     InstallDialogAnswerFinder();
     McpAnswerDialog({{1136, "Liberation Serif"}, {1138, "30"}, {1137, "1"}, {1139, "#ff0000"}}, 1);
-    ASSERT_TRUE(Commands().Run(5084));
+    ASSERT_TRUE(Commands().Run(kIdTextFont));
     std::string face;
     int height = 0, effects = 0;
     ASSERT_TRUE(text->QueryFormat(face, &height, &effects, nullptr));
@@ -241,7 +241,7 @@ TEST_F(CCadAppTextTest, ChangeFontThroughItsDialogRestylesTheSelectedText) {
 
     // Cancel changes nothing.
     McpAnswerDialog({{1136, "Liberation Mono"}}, 2);
-    ASSERT_TRUE(Commands().Run(5084));
+    ASSERT_TRUE(Commands().Run(kIdTextFont));
     ASSERT_TRUE(text->QueryFormat(face, &height, &effects, nullptr));
     EXPECT_EQ(face, "Liberation Serif");
 }
@@ -249,14 +249,14 @@ TEST_F(CCadAppTextTest, ChangeFontThroughItsDialogRestylesTheSelectedText) {
 TEST_F(CCadAppTextTest, ConvertTextToCurvesAndUndoBringsItBack) {
     CTextCad* text = AddText(0, 0, 300, 80);
     text->SetText(nullptr, "Io", 0);
-    EXPECT_FALSE(Commands().Update(40337).enabled) << "no text selected";
+    EXPECT_FALSE(Commands().Update(kIdFormatTextToCurves).enabled) << "no text selected";
     Drawing()->SelectFigures({text}, nullptr);
-    EXPECT_TRUE(Commands().Update(40337).enabled);
-    ASSERT_TRUE(Commands().Run(40337));
+    EXPECT_TRUE(Commands().Update(kIdFormatTextToCurves).enabled);
+    ASSERT_TRUE(Commands().Run(kIdFormatTextToCurves));
     ASSERT_EQ(Count(), 2);
     EXPECT_EQ(Figure(0)->GetClassName(), "CLine");
     EXPECT_EQ(Figure(1)->GetClassName(), "CLine");
-    ASSERT_TRUE(Commands().Run(57643));
+    ASSERT_TRUE(Commands().Run(kIdEditUndo));
     ASSERT_EQ(Count(), 1);
     auto* back = dynamic_cast<CTextCad*>(Figure(0));
     ASSERT_NE(back, nullptr);

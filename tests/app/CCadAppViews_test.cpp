@@ -36,9 +36,9 @@ protected:
         ShellFixture::SetUp();
         StartApp();
         // The rectangle, drawn with the rectangle tool in the front view.
-        ASSERT_TRUE(Commands().Run(5032));
+        ASSERT_TRUE(Commands().Run(kIdDrawRectangle));
         Drag(View()->WorldToClient(CVector(-150, -100, 0)), View()->WorldToClient(CVector(150, 100, 0)));
-        ASSERT_TRUE(Commands().Run(5043));
+        ASSERT_TRUE(Commands().Run(kIdEditSelect));
         ASSERT_EQ(Drawing()->GetFigureCount(), 1);
         rect = Drawing()->m_figures.back();
         const CAABB box = rect->CalcBoundingBox();
@@ -82,23 +82,25 @@ protected:
     CFigure* rect = nullptr;
 };
 
-constexpr unsigned kViews[] = {40149, 40150, 40147, 40148, 40151, 40152, 40156, 40158, 40159, 40160};
+constexpr unsigned kViews[] = {kIdViewFront, kIdViewBack, kIdViewTop, kIdViewBottom, kIdViewLeft,
+                               kIdViewRight, kIdViewNorthEast, kIdViewNorthWest, kIdViewSouthWest,
+                               kIdViewSouthEast};
 
 TEST_F(CCadAppViewsTest, TopShowsTheRectangleEdgeOnAndFrontGivesTheFrameBack) {
     const QImage front = Frame();
     const Ink flat = RectangleInk();
     ASSERT_GT(flat.Height(), 50);
-    ASSERT_TRUE(Commands().Run(40147));
+    ASSERT_TRUE(Commands().Run(kIdViewTop));
     EXPECT_TRUE(View()->IsRedrawPending());
     EXPECT_LE(RectangleInk().Height(), 3);
-    ASSERT_TRUE(Commands().Run(40149));
+    ASSERT_TRUE(Commands().Run(kIdViewFront));
     EXPECT_EQ(Frame(), front);
 }
 
 TEST_F(CCadAppViewsTest, CornerViewsChangeTheFrameAndKeepTheFiguresInTheWindow) {
     const QImage front = Frame();
     const Ink flat = RectangleInk();
-    for (unsigned id : {40156u, 40158u, 40159u, 40160u}) {
+    for (unsigned id : {kIdViewNorthEast, kIdViewNorthWest, kIdViewSouthWest, kIdViewSouthEast}) {
         SCOPED_TRACE(id);
         ASSERT_TRUE(Commands().Run(id));
         EXPECT_NE(Frame(), front);
@@ -121,59 +123,60 @@ TEST_F(CCadAppViewsTest, RadioMarksFollowTheLastViewAndPlaneAndPerspectiveKeepsT
         for (int other = 0; other < 10; ++other)
             EXPECT_EQ(Radio(kViews[other]), other == preset) << preset << " " << other;
     }
-    ASSERT_TRUE(Commands().Run(40147)); // Top
-    EXPECT_TRUE(CommandEnabled(40142));
-    ASSERT_TRUE(Commands().Run(40142)); // Perspective
+    ASSERT_TRUE(Commands().Run(kIdViewTop)); // Top
+    EXPECT_TRUE(CommandEnabled(kIdViewPerspective));
+    ASSERT_TRUE(Commands().Run(kIdViewPerspective)); // Perspective
     EXPECT_TRUE(IsPerspective());
-    EXPECT_TRUE(Radio(40147));
+    EXPECT_TRUE(Radio(kIdViewTop));
     EXPECT_EQ(View()->ViewPreset(), 2);
-    ASSERT_TRUE(Commands().Run(40142));
+    ASSERT_TRUE(Commands().Run(kIdViewPerspective));
     EXPECT_FALSE(IsPerspective());
 
-    const std::pair<unsigned, int> planes[] = {{40219, 2}, {40220, 1}, {40218, 0}};
-    EXPECT_TRUE(Radio(40218));
+    const std::pair<unsigned, int> planes[] = {{kIdSnapPlaneLeft, 2}, {kIdSnapPlaneTop, 1},
+                                               {kIdSnapPlaneFront, 0}};
+    EXPECT_TRUE(Radio(kIdSnapPlaneFront));
     for (const auto& [id, plane] : planes) {
         ASSERT_TRUE(Commands().Run(id));
         EXPECT_EQ(View()->SnapPlane(), plane);
-        EXPECT_EQ(Radio(40218), plane == 0);
-        EXPECT_EQ(Radio(40219), plane == 2);
-        EXPECT_EQ(Radio(40220), plane == 1);
+        EXPECT_EQ(Radio(kIdSnapPlaneFront), plane == 0);
+        EXPECT_EQ(Radio(kIdSnapPlaneLeft), plane == 2);
+        EXPECT_EQ(Radio(kIdSnapPlaneTop), plane == 1);
     }
 }
 
 TEST_F(CCadAppViewsTest, ASnapPlaneLeavesThePresentedFrameAsItWas) {
     const QImage before = Frame();
-    ASSERT_TRUE(Commands().Run(40220));
+    ASSERT_TRUE(Commands().Run(kIdSnapPlaneTop));
     EXPECT_EQ(GetProjectionPlane(), 2);
     EXPECT_FALSE(View()->IsRedrawPending());
     EXPECT_EQ(Presented(), before);
-    ASSERT_TRUE(Commands().Run(40219));
+    ASSERT_TRUE(Commands().Run(kIdSnapPlaneLeft));
     EXPECT_EQ(GetProjectionPlane(), 1);
     EXPECT_EQ(Presented(), before);
 }
 
 TEST_F(CCadAppViewsTest, RotationSelectsTheToolAndAimsAtTheHighlightedFigureOnly) {
     const CVector eye = Drawing()->m_camera.GetPosition();
-    ASSERT_TRUE(Commands().Run(40130));
+    ASSERT_TRUE(Commands().Run(kIdViewRotation));
     EXPECT_EQ(View()->GetTool(), 62);
-    EXPECT_TRUE(Radio(40157));
-    EXPECT_TRUE(Radio(40195));
+    EXPECT_TRUE(Radio(kIdViewCamera));
+    EXPECT_TRUE(Radio(kIdViewCameraRotate));
     EXPECT_EQ(Drawing()->m_camera.GetPosition().x, eye.x);
     EXPECT_EQ(Drawing()->m_camera.GetPosition().y, eye.y);
 
-    Commands().Run(5043); // Select
+    Commands().Run(kIdEditSelect); // Select
     auto square = std::make_unique<CRectangle>();
     square->SetCorners(CVector(200, 100, 0), CVector(240, 140, 0));
     Drawing()->AddOwnedFigure(std::move(square))->MarkHighlighted();
-    ASSERT_TRUE(Commands().Run(40130));
+    ASSERT_TRUE(Commands().Run(kIdViewRotation));
     EXPECT_NEAR(Drawing()->m_camera.GetPosition().x, 220, 1e-3);
     EXPECT_NEAR(Drawing()->m_camera.GetPosition().y, 120, 1e-3);
-    for (unsigned id : {40129u, 40282u})
+    for (unsigned id : {kIdViewWalkIn, kIdViewSwivel})
         EXPECT_TRUE(CommandEnabled(id));
-    ASSERT_TRUE(Commands().Run(40129));
+    ASSERT_TRUE(Commands().Run(kIdViewWalkIn));
     EXPECT_EQ(View()->GetTool(), 60);
-    EXPECT_FALSE(Radio(40157));
-    ASSERT_TRUE(Commands().Run(40282));
+    EXPECT_FALSE(Radio(kIdViewCamera));
+    ASSERT_TRUE(Commands().Run(kIdViewSwivel));
     EXPECT_EQ(View()->GetTool(), 61);
 }
 
@@ -198,7 +201,7 @@ TEST_F(CCadAppViewsTest, CameraKeysWalkSwivelOrTurnByTool) {
         double step; // and by how much of it
     } keys[] = {{Qt::Key_Left, 0, -20}, {Qt::Key_Right, 0, 20}, {Qt::Key_Up, 1, -20},
                 {Qt::Key_Down, 1, 20},  {Qt::Key_PageUp, 2, 5}, {Qt::Key_PageDown, 2, -5}};
-    const std::pair<unsigned, int> tools[] = {{40129, 60}, {40282, 61}, {40157, 62}};
+    const std::pair<unsigned, int> tools[] = {{kIdViewWalkIn, 60}, {kIdViewSwivel, 61}, {kIdViewCamera, 62}};
     for (const auto& [id, tool] : tools) {
         ASSERT_TRUE(Commands().Run(id));
         ASSERT_EQ(View()->GetTool(), tool);
@@ -229,7 +232,7 @@ TEST_F(CCadAppViewsTest, CameraKeysWalkSwivelOrTurnByTool) {
 
 TEST_F(CCadAppViewsTest, DragsWalkTurnOrSwivelByTool) {
     // Walk: the picture follows the pointer.
-    ASSERT_TRUE(Commands().Run(40129));
+    ASSERT_TRUE(Commands().Run(kIdViewWalkIn));
     const CPoint corner = View()->WorldToClient(CVector(150, 100, 0));
     Drag(CPoint{300, 300}, CPoint{360, 340});
     const CPoint moved = View()->WorldToClient(CVector(150, 100, 0));
@@ -237,7 +240,7 @@ TEST_F(CCadAppViewsTest, DragsWalkTurnOrSwivelByTool) {
     EXPECT_NEAR(moved.y - corner.y, 40, 2);
 
     // Rotation and swivel: a drag round the origin turns about z.
-    for (auto [id, tool] : {std::pair{40157u, 62}, std::pair{40282u, 61}}) {
+    for (auto [id, tool] : {std::pair{kIdViewCamera, 62}, std::pair{kIdViewSwivel, 61}}) {
         SCOPED_TRACE(tool);
         ASSERT_TRUE(Commands().Run(id));
         const CameraSnapshot before(Drawing()->m_camera);
@@ -255,7 +258,8 @@ TEST_F(CCadAppViewsTest, DragsWalkTurnOrSwivelByTool) {
 
 TEST_F(CCadAppViewsTest, CameraCommandsWithoutADrawingDoNothing) {
     View()->SetDrawing(nullptr);
-    for (unsigned id : {40129u, 40147u, 40156u, 40142u, 40218u, 40130u})
+    for (unsigned id : {kIdViewWalkIn, kIdViewTop, kIdViewNorthEast, kIdViewPerspective, kIdSnapPlaneFront,
+                        kIdViewRotation})
         Commands().Run(id);
     QTest::keyClick(View(), Qt::Key_Left);
     QTest::keyClick(View(), Qt::Key_PageUp);

@@ -210,7 +210,7 @@ TEST_F(CCadAppTest, TheApplicationsCommandsRunThroughTheRegistry) {
     // New goes through the document.
     EXPECT_TRUE(Commands().Run(kIdFileNew));
     EXPECT_EQ(app.Document()->Drawing()->GetFigureCount(), 0);
-    for (unsigned id : {unsigned(kIdFileOpen), unsigned(kIdAppAbout), unsigned(kIdTipOfTheDay), unsigned(kIdFileSave)})
+    for (unsigned id : {kIdFileOpen, kIdAppAbout, kIdTipOfTheDay, kIdFileSave})
         EXPECT_TRUE(CommandEnabled(id)) << id;
     EXPECT_TRUE(boxes.empty());
 }
@@ -221,7 +221,9 @@ TEST_F(CCadAppTest, TheCircleAndArcToolsAreEnabledAndMarkedInTheFrameAndDrawACir
     app.MainFrame()->resize(1000, 700);
     app.MainFrame()->show();
     QApplication::processEvents();
-    const unsigned tools[] = {5040, 5076, 5077, 5081, 5078, 5079, 5080, 40213};
+    const unsigned tools[] = {kIdDrawCircle, kIdDrawCircle2Points, kIdDrawCircle3Points, kIdDrawEllipse,
+                              kIdDrawArcFromCenter, kIdDrawArc2Points, kIdDrawArc3Points,
+                              kIdDrawArcStartCenterEnd};
     for (unsigned id : tools) {
         ASSERT_TRUE(Commands().Run(id)) << id;
         app.MainFrame()->UpdatePass();
@@ -231,7 +233,7 @@ TEST_F(CCadAppTest, TheCircleAndArcToolsAreEnabledAndMarkedInTheFrameAndDrawACir
         }
     }
     // The Circle tool's drag through the view's handlers, then one undo step takes it away.
-    ASSERT_TRUE(Commands().Run(5040));
+    ASSERT_TRUE(Commands().Run(kIdDrawCircle));
     CCadView* view = app.View();
     const CPoint centre{view->viewport()->width() / 2, view->viewport()->height() / 2};
     view->OnLButtonDown(MK_LBUTTON, centre);

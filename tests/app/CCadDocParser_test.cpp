@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         ShellFixture::SetUp();
         StartApp();
-        ASSERT_TRUE(Commands().Run(5043)); // the select tool
+        ASSERT_TRUE(Commands().Run(kIdEditSelect)); // the select tool
     }
     void TearDown() override { app.Document()->SetModifiedFlag(false); }
 };
@@ -36,7 +36,7 @@ TEST_F(DocumentCommandLine, ARectangleLineShowsAndOneUndoTakesItBack) {
 }
 
 TEST_F(DocumentCommandLine, EnterWithTheLineToolEndsTheCommand) {
-    ASSERT_TRUE(Commands().Run(5030)); // the line tool
+    ASSERT_TRUE(Commands().Run(kIdDrawPolyline)); // the line tool
     ASSERT_EQ(View()->GetTool(), 1);
     View()->setFocus();
     QTest::keyClick(View(), Qt::Key_Return);

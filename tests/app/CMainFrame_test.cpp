@@ -10,6 +10,7 @@
 #include "platform/Profile.h"
 #include "platform/commands/command_actions.h"
 #include "platform/commands/command_ids.h"
+#include "platform/commands/control_ids.h"
 #include "platform/commands/commands.h"
 #include "ui/CModernBar.h"
 #include "ui/CModernCommandBar.h"
@@ -101,7 +102,7 @@ TEST_F(CMainFrameTest, MenusCarryEveryLabelAndIdOfTheData) {
                 }
             }
         };
-    walk(ProgramResources().menus.at(307), frame->menuBar()->actions(), "");
+    walk(ProgramResources().menus.at(kMenuMain), frame->menuBar()->actions(), "");
 
     // A few items as other parts of the program look for them.
     struct Case {
@@ -110,11 +111,15 @@ TEST_F(CMainFrameTest, MenusCarryEveryLabelAndIdOfTheData) {
         unsigned id;
     };
     const Case cases[] = {
-        {"View", "Dark Theme", 40365},          {"View", "Classic Toolbars", 40366},
-        {"Edit", "Layer\tCtrl+L", 5133},        {"Help", "Tip of the Day...", 5153},
-        {"Help", "About OrvoCad...", 57664},    {"Edit", "Undo\tCtrl+Z", 57643},
-        {"Transform", "Insert Node", 5003},     {"Modify", "NURBS Direct Manipulation", 40280},
-        {"File", "Exit", 57665},
+        {"View", "Dark Theme", kIdViewDarkTheme},
+        {"View", "Classic Toolbars", kIdViewClassicToolbars},
+        {"Edit", "Layer\tCtrl+L", kIdEditLayer},
+        {"Help", "Tip of the Day...", kIdHelpTipOfTheDay},
+        {"Help", "About OrvoCad...", kIdAppAbout},
+        {"Edit", "Undo\tCtrl+Z", kIdEditUndo},
+        {"Transform", "Insert Node", kIdTransformInsertNode},
+        {"Modify", "NURBS Direct Manipulation", kIdModifyNurbsDirect},
+        {"File", "Exit", kIdAppExit},
     };
     for (const Case& c : cases) {
         QMenu* popup = Popup(frame->menuBar()->actions(), c.popup);
@@ -127,9 +132,9 @@ TEST_F(CMainFrameTest, MenusCarryEveryLabelAndIdOfTheData) {
     }
     // Items whose handlers come later show disabled; grayed items stay so.
     frame->UpdatePass();
-    EXPECT_FALSE(frame->Actions().Action(40280)->isEnabled());
-    EXPECT_FALSE(frame->Actions().Action(5030)->isEnabled());
-    EXPECT_TRUE(frame->Actions().Action(5153)->isEnabled());
+    EXPECT_FALSE(frame->Actions().Action(kIdModifyNurbsDirect)->isEnabled());
+    EXPECT_FALSE(frame->Actions().Action(kIdDrawPolyline)->isEnabled());
+    EXPECT_TRUE(frame->Actions().Action(kIdHelpTipOfTheDay)->isEnabled());
 }
 
 // The running program: keys reach the program's own handlers.
@@ -175,7 +180,7 @@ TEST_F(CMainFrameAppTest, AcceleratorsAndTheKeyFilterInEditControls) {
     auto* edit = new QLineEdit(View());
     edit->show();
     SelectAll();
-    ASSERT_TRUE(Commands().Run(kIdDeleteSelection));
+    ASSERT_TRUE(Commands().Run(kIdEditDelete));
     ASSERT_EQ(Count(), 0);
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
@@ -203,7 +208,9 @@ TEST_F(CMainFrameAppTest, AcceleratorsAndTheKeyFilterInEditControls) {
 }
 
 TEST_F(CMainFrameTest, FirstStartShowsTheModernShellAndTheClassicOneOnRequest) {
-    const unsigned shown[] = {307u, 309u, 59392u, 242u, 312u, 313u, 315u, 316u, 317u};
+    const unsigned shown[] = {kToolbarStandard,  kToolbarDrawing, kDockZoomBar,      kToolbarSurfaceEditing,
+                              kToolbarDimension, kDockSnappingBar, kToolbarCircles, kToolbarModifying,
+                              kToolbarTransformation};
     {
         auto frame = MakeFrame();
         EXPECT_FALSE(frame->ClassicToolbars());
@@ -217,30 +224,30 @@ TEST_F(CMainFrameTest, FirstStartShowsTheModernShellAndTheClassicOneOnRequest) {
         EXPECT_TRUE(frame->ModernStatus()->isVisible());
         frame->UpdatePass();
         // The command line shows as its entry says; the classic switch can run.
-        EXPECT_TRUE(frame->Actions().Action(40369)->isChecked());
-        EXPECT_TRUE(frame->Actions().Action(40366)->isEnabled());
-        EXPECT_FALSE(frame->Actions().Action(40366)->isChecked());
+        EXPECT_TRUE(frame->Actions().Action(kIdViewCommandLine)->isChecked());
+        EXPECT_TRUE(frame->Actions().Action(kIdViewClassicToolbars)->isEnabled());
+        EXPECT_FALSE(frame->Actions().Action(kIdViewClassicToolbars)->isChecked());
         // The side panel shows, its switch checked; the selection toolbar has
         // its window.
         ASSERT_NE(frame->SidePanel(), nullptr);
         EXPECT_TRUE(frame->SidePanel()->isVisible());
-        EXPECT_TRUE(frame->Actions().Action(40367)->isEnabled());
-        EXPECT_TRUE(frame->Actions().Action(40367)->isChecked());
-        EXPECT_TRUE(frame->Actions().Action(40368)->isEnabled());
-        EXPECT_TRUE(frame->Actions().Action(40368)->isChecked());
+        EXPECT_TRUE(frame->Actions().Action(kIdViewPanel)->isEnabled());
+        EXPECT_TRUE(frame->Actions().Action(kIdViewPanel)->isChecked());
+        EXPECT_TRUE(frame->Actions().Action(kIdViewSelectionBar)->isEnabled());
+        EXPECT_TRUE(frame->Actions().Action(kIdViewSelectionBar)->isChecked());
         // The panel switch hides it and writes its entry.
-        EXPECT_TRUE(Commands().Run(40367));
+        EXPECT_TRUE(Commands().Run(kIdViewPanel));
         EXPECT_FALSE(frame->ShowPanel());
         EXPECT_FALSE(frame->SidePanel()->isVisible());
         EXPECT_EQ(GetProfileInt("UI", "Panel", 1), 0);
         frame->UpdatePass();
-        EXPECT_FALSE(frame->Actions().Action(40367)->isChecked());
-        EXPECT_TRUE(Commands().Run(40367));
+        EXPECT_FALSE(frame->Actions().Action(kIdViewPanel)->isChecked());
+        EXPECT_TRUE(Commands().Run(kIdViewPanel));
         EXPECT_TRUE(frame->SidePanel()->isVisible());
         EXPECT_EQ(GetProfileInt("UI", "Panel", 0), 1);
-        EXPECT_TRUE(Commands().Run(40367));
+        EXPECT_TRUE(Commands().Run(kIdViewPanel));
         // The classic shell: the menu bar and the classic set come back.
-        EXPECT_TRUE(Commands().Run(40366));
+        EXPECT_TRUE(Commands().Run(kIdViewClassicToolbars));
         EXPECT_TRUE(frame->ClassicToolbars());
         EXPECT_EQ(GetProfileInt("UI", "ClassicToolbars", 0), 1);
         EXPECT_TRUE(frame->menuBar()->isVisible());
@@ -253,7 +260,7 @@ TEST_F(CMainFrameTest, FirstStartShowsTheModernShellAndTheClassicOneOnRequest) {
     EXPECT_TRUE(frame->menuBar()->isVisible());
     for (unsigned id : shown)
         EXPECT_TRUE(frame->Toolbar(id)->isVisible()) << id;
-    for (unsigned id : {267u, 227u, 222u, 318u})
+    for (unsigned id : {kToolbarObjectSnap, kToolbarCreateSurface, kToolbarView, kToolbarText})
         EXPECT_FALSE(frame->Toolbar(id)->isVisible()) << id;
     EXPECT_TRUE(frame->ShowCommandLine());
     EXPECT_TRUE(frame->ModernCommandBar()->parentWidget()->isHidden());
@@ -266,7 +273,7 @@ TEST_F(CMainFrameTest, FirstStartShowsTheModernShellAndTheClassicOneOnRequest) {
     EXPECT_TRUE(classic->ClassicToolbars());
     EXPECT_EQ(classic->ModernBar(), nullptr);
     classic->UpdatePass();
-    EXPECT_FALSE(classic->Actions().Action(40366)->isEnabled());
+    EXPECT_FALSE(classic->Actions().Action(kIdViewClassicToolbars)->isEnabled());
 }
 
 TEST_F(CMainFrameTest, EnvironmentSwitchesCountSetAndEmptyValuesTheirWay) {
@@ -290,16 +297,16 @@ TEST_F(CMainFrameTest, EnvironmentSwitchesCountSetAndEmptyValuesTheirWay) {
 TEST_F(CMainFrameTest, LayoutIsKeptAcrossFramesAndADamagedOneGivesDefaults) {
     {
         auto frame = MakeFrame();
-        frame->Toolbar(222)->show();
-        frame->addToolBar(Qt::LeftToolBarArea, frame->Toolbar(313));
+        frame->Toolbar(kToolbarView)->show();
+        frame->addToolBar(Qt::LeftToolBarArea, frame->Toolbar(kDockSnappingBar));
         EXPECT_TRUE(frame->close());
     }
     {
         auto frame = MakeFrame();
-        EXPECT_TRUE(frame->Toolbar(222)->isVisible());
-        EXPECT_EQ(frame->toolBarArea(frame->Toolbar(313)), Qt::LeftToolBarArea);
+        EXPECT_TRUE(frame->Toolbar(kToolbarView)->isVisible());
+        EXPECT_EQ(frame->toolBarArea(frame->Toolbar(kDockSnappingBar)), Qt::LeftToolBarArea);
         // Cancelling the save question keeps the window and saves nothing.
-        frame->Toolbar(222)->hide();
+        frame->Toolbar(kToolbarView)->hide();
         frame->SetCloseGuard([] { return false; });
         EXPECT_FALSE(frame->close());
         EXPECT_FALSE(frame->OnEndSession());
@@ -314,17 +321,29 @@ TEST_F(CMainFrameTest, LayoutIsKeptAcrossFramesAndADamagedOneGivesDefaults) {
     }
     auto frame = MakeFrame();
     EXPECT_FALSE(frame->ClassicToolbars());
-    EXPECT_FALSE(frame->Toolbar(309)->isVisible());
-    EXPECT_FALSE(frame->Toolbar(222)->isVisible());
+    EXPECT_FALSE(frame->Toolbar(kToolbarDrawing)->isVisible());
+    EXPECT_FALSE(frame->Toolbar(kToolbarView)->isVisible());
     EXPECT_TRUE(frame->ShowCommandLine());
 }
 
 TEST_F(CMainFrameTest, ToolbarsCarryTheirResourcesButtons) {
     auto frame = MakeFrame();
     const CommandResources& res = ProgramResources();
-    const std::pair<unsigned, unsigned> bars[] = {{307, 307}, {309, 309}, {59392, 310}, {242, 242}, {312, 312},
-                                                  {313, 314}, {267, 267}, {315, 315}, {316, 316}, {317, 317},
-                                                  {227, 227}, {222, 222}, {318, 318}};
+    const std::pair<unsigned, unsigned> bars[] = {
+        {kToolbarStandard, kToolbarStandard},
+        {kToolbarDrawing, kToolbarDrawing},
+        {kDockZoomBar, kToolbarZoom},
+        {kToolbarSurfaceEditing, kToolbarSurfaceEditing},
+        {kToolbarDimension, kToolbarDimension},
+        {kDockSnappingBar, kToolbarSnapping},
+        {kToolbarObjectSnap, kToolbarObjectSnap},
+        {kToolbarCircles, kToolbarCircles},
+        {kToolbarModifying, kToolbarModifying},
+        {kToolbarTransformation, kToolbarTransformation},
+        {kToolbarCreateSurface, kToolbarCreateSurface},
+        {kToolbarView, kToolbarView},
+        {kToolbarText, kToolbarText},
+    };
     for (auto [controlId, resource] : bars) {
         QToolBar* bar = frame->Toolbar(controlId);
         ASSERT_NE(bar, nullptr) << controlId;
@@ -336,14 +355,14 @@ TEST_F(CMainFrameTest, ToolbarsCarryTheirResourcesButtons) {
     }
     // A button without an icon shows two letters of its name; its tool tip
     // is the tip part of its string.
-    QAction* open = frame->Actions().Action(57601);
-    auto* button = qobject_cast<QToolButton*>(frame->Toolbar(307)->widgetForAction(open));
+    QAction* open = frame->Actions().Action(kIdFileOpen);
+    auto* button = qobject_cast<QToolButton*>(frame->Toolbar(kToolbarStandard)->widgetForAction(open));
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->text(), QStringLiteral("Op"));
     EXPECT_EQ(open->toolTip(), QStringLiteral("Open"));
     // Commands without a handler anywhere show disabled.
     frame->UpdatePass();
-    EXPECT_FALSE(frame->Actions().Action(40292)->isEnabled());
+    EXPECT_FALSE(frame->Actions().Action(kIdTextBold)->isEnabled());
 }
 
 TEST_F(CMainFrameTest, BarTogglesFlagsSyncAndLatches) {
@@ -351,46 +370,46 @@ TEST_F(CMainFrameTest, BarTogglesFlagsSyncAndLatches) {
     auto frame = MakeFrame();
     // Without sync a first click on a visible bar shows it again and checks
     // the item; the next hides it.
-    QToolBar* drawing = frame->Toolbar(309);
-    EXPECT_FALSE(Checked(*frame, 5152));
-    Commands().Run(5152);
+    QToolBar* drawing = frame->Toolbar(kToolbarDrawing);
+    EXPECT_FALSE(Checked(*frame, kIdToolbarDrawing));
+    Commands().Run(kIdToolbarDrawing);
     EXPECT_TRUE(drawing->isVisible());
-    EXPECT_TRUE(Checked(*frame, 5152));
-    Commands().Run(5152);
+    EXPECT_TRUE(Checked(*frame, kIdToolbarDrawing));
+    Commands().Run(kIdToolbarDrawing);
     EXPECT_FALSE(drawing->isVisible());
-    EXPECT_FALSE(Checked(*frame, 5152));
+    EXPECT_FALSE(Checked(*frame, kIdToolbarDrawing));
     // With sync a visible bar hides at once.
-    QToolBar* surfaceEdit = frame->Toolbar(242);
+    QToolBar* surfaceEdit = frame->Toolbar(kToolbarSurfaceEditing);
     ASSERT_TRUE(surfaceEdit->isVisible());
-    Commands().Run(40300);
+    Commands().Run(kIdToolbarSurfaceEditing);
     EXPECT_FALSE(surfaceEdit->isVisible());
     // Two commands of one bar share its flag and its check.
-    Commands().Run(5109);
-    EXPECT_TRUE(Checked(*frame, 5147));
+    Commands().Run(kIdToolbarInfoOld);
+    EXPECT_TRUE(Checked(*frame, kIdViewInfoBar));
     // A bar without a window yet still keeps its flag.
-    Commands().Run(40121);
+    Commands().Run(kIdToolbarLayer);
     EXPECT_TRUE(frame->BarFlag(CMainFrame::kLayerBar));
-    EXPECT_TRUE(Checked(*frame, 5133));
+    EXPECT_TRUE(Checked(*frame, kIdEditLayer));
 
     // Show ToolBars: the first use toggles its bars, the second only re-arms.
     bool zoomFlag = frame->BarFlag(CMainFrame::kZoomBar);
-    Commands().Run(5154);
+    Commands().Run(kIdToolbarsShow);
     EXPECT_NE(frame->BarFlag(CMainFrame::kZoomBar), zoomFlag);
     EXPECT_TRUE(drawing->isVisible());
-    EXPECT_TRUE(frame->Toolbar(227)->isVisible());
-    Commands().Run(5154);
+    EXPECT_TRUE(frame->Toolbar(kToolbarCreateSurface)->isVisible());
+    Commands().Run(kIdToolbarsShow);
     EXPECT_NE(frame->BarFlag(CMainFrame::kZoomBar), zoomFlag);
-    Commands().Run(5154);
+    Commands().Run(kIdToolbarsShow);
     EXPECT_EQ(frame->BarFlag(CMainFrame::kZoomBar), zoomFlag);
     // Hide ToolBars: checked by its latch.
-    Commands().Run(5155);
-    EXPECT_EQ(Commands().Update(5155).check, 1);
-    Commands().Run(5155);
-    EXPECT_EQ(Commands().Update(5155).check, 0);
+    Commands().Run(kIdToolbarsHide);
+    EXPECT_EQ(Commands().Update(kIdToolbarsHide).check, 1);
+    Commands().Run(kIdToolbarsHide);
+    EXPECT_EQ(Commands().Update(kIdToolbarsHide).check, 0);
     // The status bar's own toggle.
-    Commands().Run(59393);
+    Commands().Run(kIdViewStatusBar);
     EXPECT_FALSE(frame->statusBar()->isVisible());
-    EXPECT_FALSE(Checked(*frame, 59393));
+    EXPECT_FALSE(Checked(*frame, kIdViewStatusBar));
 }
 
 TEST_F(CMainFrameTest, ClockPanesAndTheStatusRelay) {
@@ -404,7 +423,7 @@ TEST_F(CMainFrameTest, ClockPanesAndTheStatusRelay) {
     std::strftime(date, sizeof date, "%A, %B %d, %y ", &local);
     std::strftime(time, sizeof time, "%X", &local);
     QLabel* datePane = frame->StatusPane(4);
-    EXPECT_EQ(datePane->objectName(), QStringLiteral("5016"));
+    EXPECT_EQ(datePane->objectName(), QString::number(kIdDatePane));
     EXPECT_EQ(datePane->text(), QString::fromLocal8Bit(date));
     EXPECT_EQ(datePane->width(), datePane->fontMetrics().horizontalAdvance(datePane->text()));
     EXPECT_EQ(frame->StatusPane(5)->text(), QString::fromLocal8Bit(time));
@@ -417,12 +436,12 @@ TEST_F(CMainFrameTest, ClockPanesAndTheStatusRelay) {
     std::vector<std::string> relayed;
     frame->SetModernStatusText([&](const std::string& text) { relayed.push_back(text); });
     std::string given = "Ready to go";
-    frame->OnSetMessageString(57600, nullptr);
-    frame->OnSetMessageString(57345, nullptr);
-    frame->OnSetMessageString(5153, &given);
+    frame->OnSetMessageString(kIdFileNew, nullptr);
+    frame->OnSetMessageString(kIdIdleMessage, nullptr);
+    frame->OnSetMessageString(kIdHelpTipOfTheDay, &given);
     frame->OnSetMessageString(0, nullptr);
     EXPECT_EQ(relayed, (std::vector<std::string>{"Create a new document", "", "Ready to go", ""}));
-    frame->OnSetMessageString(57601, nullptr);
+    frame->OnSetMessageString(kIdFileOpen, nullptr);
     EXPECT_EQ(frame->statusBar()->currentMessage(), QStringLiteral("Open an existing document"));
 }
 
@@ -523,15 +542,15 @@ TEST_F(CMainFrameTest, DarkThemeSwitchReadsAnyNonZeroAndWritesZeroOrOne) {
     WriteProfileInt("UI", "Dark", 5);
     auto frame = MakeFrame();
     EXPECT_TRUE(IsDarkTheme());
-    EXPECT_TRUE(Checked(*frame, 40365));
+    EXPECT_TRUE(Checked(*frame, kIdViewDarkTheme));
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(30, 31, 34));
-    Commands().Run(40365);
+    Commands().Run(kIdViewDarkTheme);
     EXPECT_FALSE(IsDarkTheme());
     EXPECT_EQ(GetProfileInt("UI", "Dark", -1), 0);
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(243, 244, 246));
     SetDarkTheme(false); // the same value is written again
     EXPECT_EQ(GetProfileInt("UI", "Dark", -1), 0);
-    Commands().Run(40365);
+    Commands().Run(kIdViewDarkTheme);
     EXPECT_EQ(GetProfileInt("UI", "Dark", -1), 1);
     EXPECT_EQ(GetUiTheme().accent, RGB(92, 150, 255));
     SetDarkTheme(false);

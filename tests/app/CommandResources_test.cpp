@@ -1,4 +1,6 @@
 #include "app/CommandResources.h"
+#include "platform/commands/command_ids.h"
+#include "platform/commands/control_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -68,15 +70,21 @@ TEST(CommandResources, FaultsNameTheirLine) {
 
 TEST(CommandResources, ProgramDataHoldsTheMainMenuKeysAndToolbars) {
     const CommandResources& res = ProgramResources();
-    ASSERT_EQ(res.menus.count(307), 1u);
-    ASSERT_EQ(res.accelerators.count(307), 1u);
-    for (unsigned id : {307u, 309u, 310u, 242u, 312u, 314u, 267u, 315u, 316u, 317u, 227u, 222u, 318u})
+    ASSERT_EQ(res.menus.count(kMenuMain), 1u);
+    ASSERT_EQ(res.accelerators.count(kMenuMain), 1u);
+    for (unsigned id : {kToolbarStandard, kToolbarDrawing, kToolbarZoom, kToolbarSurfaceEditing,
+                        kToolbarDimension, kToolbarSnapping, kToolbarObjectSnap, kToolbarCircles,
+                        kToolbarModifying, kToolbarTransformation, kToolbarCreateSurface, kToolbarView,
+                        kToolbarText})
         EXPECT_EQ(res.toolbars.count(id), 1u) << id;
-    EXPECT_EQ(res.toolbars.at(316).buttons,
-              (std::vector<unsigned>{5003, 5004, 5005, 0, 5006, 5007, 5008, 0, 5013, 5009, 5010, 5011, 0, 5125, 5126,
-                                     5161, 5084}));
-    EXPECT_EQ(res.toolbars.at(267).buttonWidth, 25);
-    EXPECT_EQ(res.strings.at(4003), "Tips file does not exist in the prescribed directory");
+    EXPECT_EQ(res.toolbars.at(kToolbarModifying).buttons,
+              (std::vector<unsigned>{kIdTransformInsertNode, kIdTransformDeleteNode, kIdTransformBreakCurve,
+                                     0, kIdTransformCloseCurve, kIdArrangeGroup, kIdArrangeUngroup, 0,
+                                     kIdArrangeSendToFront, kIdArrangeSendToBack, kIdArrangeSendForward,
+                                     kIdArrangeSendBackward, 0, kIdModifyFillet, kIdModifyChamfer,
+                                     kIdModifyTrim, kIdTextFont}));
+    EXPECT_EQ(res.toolbars.at(kToolbarObjectSnap).buttonWidth, 25);
+    EXPECT_EQ(res.strings.at(kIdStringNoTipsFile), "Tips file does not exist in the prescribed directory");
 }
 
 } // namespace

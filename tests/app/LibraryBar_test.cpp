@@ -103,7 +103,7 @@ TEST_F(LibraryBarTest, LibraryCommandShowsTheTreeWithTheUsersLibraries) {
     CLibdialog* bar = app.MainFrame()->LibraryBar();
     EXPECT_FALSE(bar->isVisible());
     ASSERT_EQ(Tree()->topLevelItemCount(), 3); // filled while hidden
-    ASSERT_TRUE(Commands().Run(5159));
+    ASSERT_TRUE(Commands().Run(kIdToolbarLibrary));
     QApplication::processEvents();
     EXPECT_TRUE(bar->isVisible());
     EXPECT_EQ(bar->objectName(), "200");
@@ -125,13 +125,13 @@ TEST_F(LibraryBarTest, LibraryCommandShowsTheTreeWithTheUsersLibraries) {
     EXPECT_EQ(kitchen->child(0)->text(0), "Table");
     EXPECT_EQ(kitchen->child(1)->text(0), "Chair");
     // The rail's command hides it again.
-    ASSERT_TRUE(Commands().Run(40273));
+    ASSERT_TRUE(Commands().Run(kIdLibrary));
     QApplication::processEvents();
     EXPECT_FALSE(bar->isVisible());
 }
 
 TEST_F(LibraryBarTest, DroppedItemLandsWhereItIsDroppedSelectedAndUndoRemovesIt) {
-    ASSERT_TRUE(Commands().Run(5159));
+    ASSERT_TRUE(Commands().Run(kIdToolbarLibrary));
     QApplication::processEvents();
     QTreeWidgetItem* kitchen = Child(Tree()->topLevelItem(1), "Kitchen");
     ASSERT_NE(kitchen, nullptr);

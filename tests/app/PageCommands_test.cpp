@@ -76,7 +76,7 @@ protected:
             request.printer.outputFile = path;
             return true;
         });
-        EXPECT_TRUE(Run(57607));
+        EXPECT_TRUE(Run(kIdFilePrint));
         return path;
     }
     // The PDF's pages at 72 dpi (one pixel a point), greyscale.
@@ -156,7 +156,7 @@ TEST_F(PageCommandsTest, TiledJobPrintsSixLabelledPagesAndThePreviewShowsSix) {
                 preview->reject();
             }
     });
-    ASSERT_TRUE(Run(57609));
+    ASSERT_TRUE(Run(kIdFilePrintPreview));
     EXPECT_EQ(shown, 6);
 }
 
@@ -169,12 +169,12 @@ TEST_F(PageCommandsTest, ADrawingNeedingMoreThanFiftyPagesAcrossAsksFirst) {
         return false;
     });
     answers = {kAnswerCancel};
-    ASSERT_TRUE(Run(57607));
+    ASSERT_TRUE(Run(kIdFilePrint));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].rfind("The drawing needs ", 0), 0u) << boxes[0];
     EXPECT_NE(boxes[0].find(" pages; only 50 x 50 of them are printed."), std::string::npos);
     EXPECT_EQ(printed, 0) << "cancelled before the print dialog";
-    ASSERT_TRUE(Run(57607));
+    ASSERT_TRUE(Run(kIdFilePrint));
     EXPECT_EQ(printed, 1) << "OK goes on to the print dialog";
 }
 
@@ -186,7 +186,7 @@ TEST_F(PageCommandsTest, PrintSetupStoresThePrintersPaperAndMarksOnlyAChange) {
         printer.landscape = true;
         return true;
     });
-    ASSERT_TRUE(Run(57606));
+    ASSERT_TRUE(Run(kIdFilePrintSetup));
     const PrintSettings& page = Drawing()->m_pageSetup;
     EXPECT_EQ(page.paperCode, 9);
     EXPECT_EQ(page.orientation, PrintSettings::kLandscape);
@@ -195,13 +195,13 @@ TEST_F(PageCommandsTest, PrintSetupStoresThePrintersPaperAndMarksOnlyAChange) {
     EXPECT_TRUE(app.Document()->IsModified());
     // The same answer again changes nothing; a cancelled one neither.
     app.Document()->SetModifiedFlag(false);
-    ASSERT_TRUE(Run(57606));
+    ASSERT_TRUE(Run(kIdFilePrintSetup));
     EXPECT_FALSE(app.Document()->IsModified());
     SetPrintSetupAnswerer([](PrinterDefaults& printer) {
         printer.paperCode = 8;
         return false;
     });
-    ASSERT_TRUE(Run(57606));
+    ASSERT_TRUE(Run(kIdFilePrintSetup));
     EXPECT_EQ(page.paperCode, 9);
     EXPECT_FALSE(app.Document()->IsModified());
 }
@@ -218,7 +218,7 @@ TEST_F(PageCommandsTest, PageSetupChangesTheStoredSettingsAndThePdfPage) {
         McpAnswerDialog({{1162, "1"}, {1164, "1"}, {1165, "1"}, {1166, "50"}, {1172, "1"}}, 1);
         return true;
     });
-    ASSERT_TRUE(RunWithDialog(5065, {}, 1161));
+    ASSERT_TRUE(RunWithDialog(kIdFilePageSetup, {}, 1161));
     for (int i = 0; i < 100 && McpAnswerDialogArmed(); ++i) QApplication::processEvents();
     const PrintSettings& page = Drawing()->m_pageSetup;
     EXPECT_EQ(page.paperCode, 8);
@@ -232,7 +232,7 @@ TEST_F(PageCommandsTest, PageSetupChangesTheStoredSettingsAndThePdfPage) {
     EXPECT_TRUE(app.Document()->IsModified());
     saveName = folder.File("a3.pdf");
     saveKind = kSavePdf;
-    ASSERT_TRUE(Run(57604));
+    ASSERT_TRUE(Run(kIdFileSaveAs));
     std::vector<std::uint8_t> bytes;
     std::string error;
     ASSERT_TRUE(ReadWholeFile(saveName, bytes, error)) << error;
@@ -257,7 +257,7 @@ TEST_F(PageCommandsTest, PageSetupRefusesBadScaleAndOverlapAndOkUnchangedKeepsTh
         boxes.clear();
         McpAnswerDialog(c.fields, 1);
         QTimer::singleShot(400, [] { McpAnswerDialog({}, 2); });
-        ASSERT_TRUE(Run(5065));
+        ASSERT_TRUE(Run(kIdFilePageSetup));
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].rfind(c.message, 0), 0u) << boxes[0];
         EXPECT_TRUE(Drawing()->m_pageSetup == before);
@@ -266,7 +266,7 @@ TEST_F(PageCommandsTest, PageSetupRefusesBadScaleAndOverlapAndOkUnchangedKeepsTh
     // 101 without several pages is ignored.
     boxes.clear();
     app.Document()->SetModifiedFlag(false);
-    ASSERT_TRUE(RunWithDialog(5065, {{1165, "-3"}, {1181, "101"}}));
+    ASSERT_TRUE(RunWithDialog(kIdFilePageSetup, {{1165, "-3"}, {1181, "101"}}));
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(Drawing()->m_pageSetup == before);
     EXPECT_FALSE(app.Document()->IsModified());
@@ -300,21 +300,21 @@ TEST_F(SelectionDialogsTest, CustomWidthTakesAFiniteWidthAndRefusesTheRest) {
         boxes.clear();
         McpAnswerDialog({{1000, text}}, 1);
         QTimer::singleShot(300, [] { McpAnswerDialog({}, 2); });
-        ASSERT_TRUE(Run(5053));
+        ASSERT_TRUE(Run(kIdWidthCustom));
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].rfind("Enter Width: ", 0), 0u) << boxes[0];
         EXPECT_EQ(line->GetPenWidth(), before);
     }
     // The width in whole units, as the selection takes it.
-    ASSERT_TRUE(RunWithDialog(5053, {{1000, "2.5"}}));
+    ASSERT_TRUE(RunWithDialog(kIdWidthCustom, {{1000, "2.5"}}));
     EXPECT_EQ(line->GetPenWidth(), 2);
-    ASSERT_TRUE(RunWithDialog(5053, {{1000, "7"}}, 2));
+    ASSERT_TRUE(RunWithDialog(kIdWidthCustom, {{1000, "7"}}, 2));
     EXPECT_EQ(line->GetPenWidth(), 2) << "Cancel changes nothing";
 }
 
 TEST_F(SelectionDialogsTest, TransparencySliderSetsTheOpacityAndOneUndoRestoresIt) {
     CFigure* line = SelectedLine();
-    EXPECT_TRUE(Commands().Update(40197).enabled);
+    EXPECT_TRUE(Commands().Update(kIdModifyTransparency).enabled);
     // Two moves, then Cancel: the last move stays applied.
     QTimer::singleShot(100, [] {
         for (QWidget* top : QApplication::topLevelWidgets())
@@ -323,13 +323,13 @@ TEST_F(SelectionDialogsTest, TransparencySliderSetsTheOpacityAndOneUndoRestoresI
                 McpAnswerDialog({{1058, "25"}}, 2);
             }
     });
-    ASSERT_TRUE(Run(40197));
+    ASSERT_TRUE(Run(kIdModifyTransparency));
     EXPECT_DOUBLE_EQ(line->GetExportStyle().opacity, 0.25);
-    ASSERT_TRUE(Run(57643));
+    ASSERT_TRUE(Run(kIdEditUndo));
     EXPECT_DOUBLE_EQ(line->GetExportStyle().opacity, 1.0) << "one undo step for the whole slide";
     // Without a selection there is nothing to make transparent.
     Drawing()->ClearSelection();
-    EXPECT_FALSE(Commands().Update(40197).enabled);
+    EXPECT_FALSE(Commands().Update(kIdModifyTransparency).enabled);
 }
 
 TEST_F(PageCommandsTest, SnapSettingsRoundTripThroughTheSheetAndCancelKeepsThem) {
@@ -337,10 +337,11 @@ TEST_F(PageCommandsTest, SnapSettingsRoundTripThroughTheSheetAndCancelKeepsThem)
     // Select All, then Cancel: the engine is as it was.
     McpAnswerDialog({}, 1114);
     QTimer::singleShot(300, [] { McpAnswerDialog({}, 2); });
-    ASSERT_TRUE(Run(40322));
+    ASSERT_TRUE(Run(kIdToolsSnap));
     EXPECT_TRUE(Drawing()->GetSnapSettings() == start);
     // The sheet opens with the engine's values and writes back what changed.
-    ASSERT_TRUE(RunWithDialog(40322, {{1018, "1"}, {1010, "12.5"}, {1121, "2.5"}, {1007, "3"}, {1113, "1"}, {1022, "1"}}));
+    ASSERT_TRUE(RunWithDialog(
+        kIdToolsSnap, {{1018, "1"}, {1010, "12.5"}, {1121, "2.5"}, {1007, "3"}, {1113, "1"}, {1022, "1"}}));
     SnapSettings want = start;
     want.gridOn = 1;
     want.gridSpacingX = 12.5f;
@@ -354,7 +355,7 @@ TEST_F(PageCommandsTest, SnapSettingsRoundTripThroughTheSheetAndCancelKeepsThem)
     boxes.clear();
     McpAnswerDialog({{1011, "nan"}, {1018, "0"}}, 1);
     QTimer::singleShot(300, [] { McpAnswerDialog({}, 2); });
-    ASSERT_TRUE(Run(40322));
+    ASSERT_TRUE(Run(kIdToolsSnap));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(Drawing()->GetSnapSettings() == want);
 }
@@ -392,16 +393,16 @@ TEST_F(PageCommandsTest, CtrlShiftLShowsTheLightAndItsSlidersSetTheLight) {
     EXPECT_DOUBLE_EQ(SurfaceLight().lightPosition.y, 750);
     // After File > New the open dialog tells the new drawing.
     app.Document()->SetModifiedFlag(false);
-    ASSERT_TRUE(Run(57600));
+    ASSERT_TRUE(Run(kIdFileNew));
     dialog->findChild<QSlider*>("1070")->setValue(51);
     EXPECT_FLOAT_EQ(SurfaceLight().glossiness, 0.2f);
     dialog->hide();
 }
 
 TEST_F(PageCommandsTest, CameraToolSetsPositionThenTargetAndTheDialogFollowsTheCamera) {
-    ASSERT_TRUE(Run(40235));
+    ASSERT_TRUE(Run(kIdViewCameraSetting));
     EXPECT_EQ(View()->GetTool(), CCadView::kCameraPickTool);
-    EXPECT_TRUE(Commands().Update(40235).radio);
+    EXPECT_TRUE(Commands().Update(kIdViewCameraSetting).radio);
     auto* dialog = static_cast<CCameraDlg*>(Shown("253"));
     ASSERT_NE(dialog, nullptr);
     const CVector eye = Drawing()->m_camera.GetPosition();
@@ -447,12 +448,13 @@ TEST_F(PageCommandsTest, PaperAndGridSheetWritesTheGridAndTheUnits) {
     boxes.clear();
     McpAnswerDialog({{1000, "0"}}, 1);
     QTimer::singleShot(300, [] { McpAnswerDialog({}, 2); });
-    ASSERT_TRUE(Run(5107));
+    ASSERT_TRUE(Run(kIdPaperAndGrid));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(Drawing()->GetSnapSettings() == before);
     EXPECT_FALSE(app.Document()->IsModified());
     // OK: the grid through the snap engine, imperial units on the view.
-    ASSERT_TRUE(RunWithDialog(5107, {{1017, "1"}, {1000, "8"}, {1001, "4"}, {1003, "1"}, {1130, "20"}}));
+    ASSERT_TRUE(RunWithDialog(kIdPaperAndGrid,
+                              {{1017, "1"}, {1000, "8"}, {1001, "4"}, {1003, "1"}, {1130, "20"}}));
     const SnapSettings after = Drawing()->GetSnapSettings();
     EXPECT_EQ(after.gridOn, 1);
     EXPECT_FLOAT_EQ(after.gridSpacingX, 8);
@@ -469,7 +471,7 @@ TEST_F(PageCommandsTest, PageSetupOpensTheUnitsDialog) {
     McpAnswerDialog({}, 1170);
     QTimer::singleShot(300, [] { McpAnswerDialog({{1019, "1"}}, 1); });
     QTimer::singleShot(900, [] { McpAnswerDialog({}, 2); });
-    ASSERT_TRUE(Run(5065));
+    ASSERT_TRUE(Run(kIdFilePageSetup));
     int format = 0, unit = 0, precision = 0;
     Drawing()->GetLinearUnit(&format, &unit, &precision);
     EXPECT_EQ(format, 2) << "Architectural";
@@ -479,7 +481,7 @@ TEST_F(PageCommandsTest, PageSetupOpensTheUnitsDialog) {
 TEST_F(PageCommandsTest, TheCurrentViewIsThePrintedAreaWhenChosen) {
     AddBox(-5000, -5000, 5000, 5000);
     SetPrintDialogAnswerer([](PrintDialogRequest&) { return false; });
-    ASSERT_TRUE(Run(57607));
+    ASSERT_TRUE(Run(kIdFilePrint));
     CRect area;
     ASSERT_TRUE(GetPrintArea(area));
     auto dc = View()->GetPreparedDC();

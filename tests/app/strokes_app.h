@@ -62,7 +62,7 @@ protected:
     void Key(unsigned key) { View()->OnKeyDown(key); }
     // A click of the Select tool on the point, which must select count figures.
     void ClickSelect(double x, double y) {
-        ASSERT_TRUE(Command(5043));
+        ASSERT_TRUE(Command(kIdEditSelect));
         Click(x, y);
     }
     void Deselect() {

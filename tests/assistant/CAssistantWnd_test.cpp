@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr unsigned kIdAssistant = 40371;
-
 std::string ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -96,7 +94,7 @@ protected:
 
     void Start() {
         StartApp();
-        ASSERT_TRUE(Commands().Run(kIdAssistant));
+        ASSERT_TRUE(Commands().Run(kIdViewAssistant));
         QApplication::processEvents();
         ASSERT_NE(Bar(), nullptr);
     }
@@ -168,7 +166,7 @@ TestServer* AssistantTest::s_server = nullptr;
 
 TEST_F(AssistantTest, DrawsARectangleThroughTheModel) {
     Start();
-    // 40371 shows the bar on the right with the focus in its input.
+    // kIdViewAssistant shows the bar on the right with the focus in its input.
     EXPECT_TRUE(Bar()->IsShown());
     EXPECT_EQ(Bar()->width(), 361);
     EXPECT_EQ(QApplication::focusWidget(), Bar()->Input());
@@ -214,8 +212,8 @@ TEST_F(AssistantTest, DrawsARectangleThroughTheModel) {
     EXPECT_EQ(QApplication::focusWidget(), Bar()->Input());
     EXPECT_EQ(ChatView()->accessibleDescription().toStdWString().rfind(L"You: Draw a rectangle", 0), 0u);
 
-    // A second 40371 hides the bar and writes 0.
-    ASSERT_TRUE(Commands().Run(kIdAssistant));
+    // A second kIdViewAssistant hides the bar and writes 0.
+    ASSERT_TRUE(Commands().Run(kIdViewAssistant));
     EXPECT_FALSE(Bar()->IsShown());
     EXPECT_EQ(GetProfileInt("UI", "Assistant", 1), 0);
 }

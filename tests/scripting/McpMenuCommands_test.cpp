@@ -1,13 +1,15 @@
 #include "scripting/McpMenuCommands.h"
 
+#include "platform/commands/command_ids.h"
+
 #include <gtest/gtest.h>
 
 TEST(McpMenuCommandsTest, RowsInTheirOrderWithTheirIds) {
     ASSERT_EQ(McpMenuCommandCount(), 68);
     EXPECT_EQ(McpMenuCommandName(0), "select_all");
-    EXPECT_EQ(McpMenuCommandId(0), 57642);
+    EXPECT_EQ(McpMenuCommandId(0), int(kIdEditSelectAll));
     EXPECT_EQ(McpMenuCommandName(67), "leader");
-    EXPECT_EQ(McpMenuCommandId(67), 40308);
+    EXPECT_EQ(McpMenuCommandId(67), int(kIdDrawLeader));
     int valued = 0;
     for (int row = 0; row < McpMenuCommandCount(); ++row) {
         const McpMenuCommand& command = McpMenuCommandRow(row);
@@ -24,7 +26,7 @@ TEST(McpMenuCommandsTest, RowsInTheirOrderWithTheirIds) {
 
 TEST(McpMenuCommandsTest, LookupIsExactAndCaseSensitive) {
     ASSERT_NE(FindMcpMenuCommand("dimension_angle"), nullptr);
-    EXPECT_EQ(FindMcpMenuCommand("dimension_angle")->commandId, 5093u);
+    EXPECT_EQ(FindMcpMenuCommand("dimension_angle")->commandId, kIdDimAngular);
     EXPECT_EQ(FindMcpMenuCommand("Select_All"), nullptr);
     EXPECT_EQ(FindMcpMenuCommand("select_all "), nullptr);
     EXPECT_EQ(FindMcpMenuCommand(""), nullptr);

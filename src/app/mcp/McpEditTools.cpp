@@ -9,6 +9,7 @@
 #include "figures/base/CFigure.h"
 #include "figures/text/CTextCad.h"
 #include "figures/text/dimensions/CDim.h"
+#include "platform/commands/command_ids.h"
 #include "platform/commands/commands.h"
 #include "platform/format.h"
 #include "platform/gdi/CDC.h"
@@ -22,10 +23,6 @@
 #include <unordered_set>
 
 namespace {
-
-constexpr unsigned kIdDelete = 5138;
-constexpr unsigned kIdUndo = 57643;
-constexpr unsigned kIdRedo = 57644;
 
 std::string NotFound(const std::string& missing) {
     return missing.empty() ? std::string() : "; not found: " + CStringToUtf8(missing);
@@ -76,7 +73,7 @@ void RunDeleteObjects(McpToolContext& context, JsonValue& result, const JsonValu
         return;
     }
     McpSelectExactly(context, figures);
-    Commands().Run(kIdDelete);
+    Commands().Run(kIdEditDelete);
     McpRedrawView(context.view, context.drawing);
     McpTextResult(result, Format("%d deleted", int(figures.size())), false);
 }
@@ -91,7 +88,11 @@ unsigned LineStyleCommand(const std::string& style) {
     static const struct {
         const char* name;
         unsigned id;
-    } kStyles[] = {{"solid", 5042}, {"dot", 5044}, {"dash", 5046}, {"dash_dot", 5115}, {"dash_dot_dot", 5116}};
+    } kStyles[] = {{"solid", kIdStyleSolid},
+                   {"dot", kIdStyleDot},
+                   {"dash", kIdStyleDash},
+                   {"dash_dot", kIdStyleDashDot},
+                   {"dash_dot_dot", kIdStyleDashDotDot}};
     for (const auto& entry : kStyles)
         if (style == entry.name) return entry.id;
     return 0;
@@ -220,13 +221,13 @@ void RunSetProperties(McpToolContext& context, JsonValue& result, const JsonValu
 }
 
 void RunUndo(McpToolContext& context, JsonValue& result, const JsonValue&) {
-    Commands().Run(kIdUndo);
+    Commands().Run(kIdEditUndo);
     McpRedrawView(context.view, context.drawing);
     McpTextResult(result, "done", false);
 }
 
 void RunRedo(McpToolContext& context, JsonValue& result, const JsonValue&) {
-    Commands().Run(kIdRedo);
+    Commands().Run(kIdEditRedo);
     McpRedrawView(context.view, context.drawing);
     McpTextResult(result, "done", false);
 }

@@ -10,6 +10,7 @@
 #include "drawing/CDraw.h"
 #include "drawing/page/PagePresets.h"
 #include "figures/base/CFigure.h"
+#include "platform/commands/command_ids.h"
 #include "platform/commands/commands.h"
 #include "platform/dialog_answer.h"
 #include "platform/format.h"
@@ -32,10 +33,6 @@
 
 namespace {
 
-constexpr unsigned kIdSelectTool = 5043;
-constexpr unsigned kIdZoomToFit = 5018;
-constexpr unsigned kIdWireframe = 40181;
-constexpr unsigned kIdFlatShaded = 40186;
 constexpr int kIdOk = 1;
 // A step point farther out than this many pixels reaches nothing in view
 // and would only wrap in the handlers' arithmetic.
@@ -153,7 +150,7 @@ void RunMenuSequence(McpToolContext& context, JsonValue& result, const JsonValue
     std::string error;
     const bool played = McpRunSteps(context.view, steps, error);
     if (!steps.empty()) {
-        frame->RunCommand(kIdSelectTool);
+        frame->RunCommand(kIdEditSelect);
         McpPumpMessages(30);
     }
     McpRedrawView(context.view, context.drawing);
@@ -229,8 +226,9 @@ struct ViewName {
     unsigned command;
 };
 constexpr ViewName kViews[] = {
-    {"top", 40147},   {"bottom", 40148}, {"front", 40149}, {"back", 40150}, {"left", 40151},
-    {"right", 40152}, {"se", 40160},     {"sw", 40159},    {"ne", 40156},   {"nw", 40158},
+    {"top", kIdViewTop},      {"bottom", kIdViewBottom}, {"front", kIdViewFront},  {"back", kIdViewBack},
+    {"left", kIdViewLeft},    {"right", kIdViewRight},   {"se", kIdViewSouthEast}, {"sw", kIdViewSouthWest},
+    {"ne", kIdViewNorthEast}, {"nw", kIdViewNorthWest},
 };
 
 void RunSetView(McpToolContext& context, JsonValue& result, const JsonValue& arguments) {
@@ -245,7 +243,8 @@ void RunSetView(McpToolContext& context, JsonValue& result, const JsonValue& arg
         if (view.empty() && !shading) return done();
     }
     if (shading) {
-        context.frame->RunCommand(arguments.GetString("shading", "") == "wire" ? kIdWireframe : kIdFlatShaded);
+        context.frame->RunCommand(arguments.GetString("shading", "") == "wire" ? kIdViewWireframe
+                                                                               : kIdViewFlatShaded);
         if (view.empty()) return done();
     }
     for (const ViewName& entry : kViews)
@@ -262,7 +261,7 @@ void RunSetView(McpToolContext& context, JsonValue& result, const JsonValue& arg
 
 void RunZoomToFit(McpToolContext& context, JsonValue& result, const JsonValue&) {
     PaintNow(context.view, context.drawing);
-    context.frame->RunCommand(kIdZoomToFit);
+    context.frame->RunCommand(kIdViewZoomToFit);
     McpRedrawView(context.view, context.drawing);
     McpTextResult(result, "done", false);
 }

@@ -321,6 +321,7 @@ enum CommandId : unsigned {
     kIdViewPanUp = 40231,
     kIdViewPanDown = 40232,
     kIdViewPage = 40378,
+    kIdPaperAndGrid = 5107, // the paper and grid sheet
     kIdViewCamera = 40157,
     kIdViewCameraRotate = 40195,
     kIdViewWireframe = 40181,
@@ -335,6 +336,9 @@ enum CommandId : unsigned {
     // The status bar's panes and texts
     kIdDatePane = 5016,
     kIdTimePane = 5058,
+    kIdCapsPane = 59137, // the lock-key panes, left empty
+    kIdNumPane = 59138,
+    kIdScrollPane = 59139,
     kIdTipOfTheDay = 4001,
     kIdStringDidYouKnow = 4002,
     kIdStringNoTipsFile = 4003,

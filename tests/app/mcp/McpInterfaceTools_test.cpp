@@ -12,6 +12,8 @@
 #include "app/mcp/mcp_app.h"
 #include "drawing/display/DrawDisplay.h"
 #include "figures/base/CFigure.h"
+#include "platform/commands/command_ids.h"
+#include "platform/commands/control_ids.h"
 #include "platform/dialog_answer.h"
 #include "platform/format.h"
 #include "platform/message_pump.h"
@@ -29,9 +31,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr unsigned kIdLine = 5030;
-constexpr unsigned kIdSelect = 5043;
 
 using Answer = McpAnswer;
 
@@ -221,7 +220,7 @@ TEST_F(McpInterfaceToolsTest, CopyKeepsTheToolAndPasteLeavesSelectWithTheNewIds)
     Line({CVector(0, 0, 0), CVector(100, 0, 0)});
     Line({CVector(0, 50, 0), CVector(100, 50, 0)});
     Line({CVector(0, -50, 0), CVector(100, -50, 0)});
-    ASSERT_TRUE(Commands().Run(kIdLine));
+    ASSERT_TRUE(Commands().Run(kIdDrawPolyline));
     const int lineTool = View()->GetTool();
     ASSERT_NE(lineTool, 5);
     const Answer copied =
@@ -235,7 +234,7 @@ TEST_F(McpInterfaceToolsTest, CopyKeepsTheToolAndPasteLeavesSelectWithTheNewIds)
     ASSERT_EQ(Count(), 5);
     EXPECT_EQ(pasted.text.substr(0, 38), "done: paste (3 object(s) before, 5 now") << pasted.text;
     EXPECT_EQ(pasted.text.substr(pasted.text.find("; new ids:")), "; new ids: " + IdOf(3) + " " + IdOf(4));
-    EXPECT_TRUE(Commands().Update(kIdSelect).radio || View()->GetTool() == 5);
+    EXPECT_TRUE(Commands().Update(kIdEditSelect).radio || View()->GetTool() == 5);
     EXPECT_EQ(View()->GetTool(), 5);
 }
 
@@ -244,7 +243,8 @@ TEST_F(McpInterfaceToolsTest, EveryAgentCommandIsOnAMenu) {
     for (int row = 0; row < McpMenuCommandCount(); ++row) {
         const unsigned id = unsigned(McpMenuCommandId(row));
         const bool live = !app.MainFrame()->menuBar()->findChildren<QAction*>(QString::number(id)).isEmpty();
-        EXPECT_TRUE(live || resources.FindMenuItem(307, id) || resources.FindMenuItem(320, id))
+        EXPECT_TRUE(live || resources.FindMenuItem(kMenuMain, id) ||
+                    resources.FindMenuItem(kMenuSelectTool, id))
             << McpMenuCommandName(row) << " " << id;
     }
 }

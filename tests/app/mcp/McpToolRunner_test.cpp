@@ -8,6 +8,7 @@
 #include "figures/lines/CLine.h"
 #include "platform/Profile.h"
 #include "platform/commands/command_actions.h"
+#include "platform/commands/command_ids.h"
 #include "platform/commands/commands.h"
 #include "scripting/McpServer.h"
 #include "support/loopback_client.h"
@@ -21,8 +22,6 @@
 #include <thread>
 
 namespace {
-
-constexpr unsigned kIdToggleMcp = 40370;
 
 std::string CallText(const std::string& name, const std::string& arguments = "{}") {
     return "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":\"" + name +
@@ -175,10 +174,10 @@ TEST_F(McpShellTest, TheSwitchStartsAndStopsTheServerOnTheProfilePort) {
     ASSERT_TRUE(app.InitInstance({}));
     QApplication::processEvents();
     EXPECT_FALSE(McpServer::Instance().IsRunning());
-    EXPECT_TRUE(CommandEnabled(kIdToggleMcp));
-    EXPECT_FALSE(Checked(app, kIdToggleMcp));
+    EXPECT_TRUE(CommandEnabled(kIdViewMcp));
+    EXPECT_FALSE(Checked(app, kIdViewMcp));
 
-    ASSERT_TRUE(Commands().Run(kIdToggleMcp));
+    ASSERT_TRUE(Commands().Run(kIdViewMcp));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0],
               "AI connection (MCP) on: http://127.0.0.1:" + std::to_string(port) +
@@ -186,7 +185,7 @@ TEST_F(McpShellTest, TheSwitchStartsAndStopsTheServerOnTheProfilePort) {
                   "http://127.0.0.1:" +
                   std::to_string(port) + "/mcp");
     EXPECT_EQ(GetProfileInt("AI", "Mcp", 0), 1);
-    EXPECT_TRUE(Checked(app, kIdToggleMcp));
+    EXPECT_TRUE(Checked(app, kIdViewMcp));
     EXPECT_EQ(McpServer::Instance().GetPort(), port);
 
     // A tool call over the socket runs on this thread while it pumps.
@@ -201,10 +200,10 @@ TEST_F(McpShellTest, TheSwitchStartsAndStopsTheServerOnTheProfilePort) {
     client.join();
     EXPECT_EQ(HttpBody(reply.text), ToolReply("Unknown tool: nope", true));
 
-    ASSERT_TRUE(Commands().Run(kIdToggleMcp));
+    ASSERT_TRUE(Commands().Run(kIdViewMcp));
     EXPECT_FALSE(McpServer::Instance().IsRunning());
     EXPECT_EQ(GetProfileInt("AI", "Mcp", 1), 0);
-    EXPECT_FALSE(Checked(app, kIdToggleMcp));
+    EXPECT_FALSE(Checked(app, kIdViewMcp));
     EXPECT_EQ(boxes.size(), 1u);
 }
 
@@ -215,12 +214,12 @@ TEST_F(McpShellTest, ATakenPortIsRefusedAndTheItemStaysUnchecked) {
     WriteProfileInt("AI", "McpPort", port);
     CCadApp app;
     ASSERT_TRUE(app.InitInstance({}));
-    ASSERT_TRUE(Commands().Run(kIdToggleMcp));
+    ASSERT_TRUE(Commands().Run(kIdViewMcp));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "Port " + std::to_string(port) +
                             " on this computer is taken; the AI connection could not start.");
     EXPECT_FALSE(McpServer::Instance().IsRunning());
-    EXPECT_FALSE(Checked(app, kIdToggleMcp));
+    EXPECT_FALSE(Checked(app, kIdViewMcp));
     EXPECT_FALSE(HasProfileEntry("AI", "Mcp"));
     holder.Stop();
 }
