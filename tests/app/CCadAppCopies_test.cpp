@@ -238,7 +238,7 @@ TEST_F(CopyCasesTest, TheTransformCopiesOverEveryShape) {
             ASSERT_TRUE(Run(5064));
             EXPECT_TRUE(Commands().Update(5064).radio);
             Click(300, 60);
-            EXPECT_EQ(View()->GetTool(), 5);
+            EXPECT_EQ(View()->GetTool(), ViewTool::Select);
             Deselect();
             ASSERT_EQ(Count(), 3);
             expect(0, identity, "original");
@@ -278,7 +278,7 @@ TEST_F(CopyCasesTest, TheTransformCopiesOverEveryShape) {
             ASSERT_TRUE(Run(kIdRotateTool));
             Drag(CVector(cx, cy, 0), CVector(cx + 300, cy, 0)); // the rotation centre
             ASSERT_TRUE(RunWithDialog(id, kAngleAnswer));
-            EXPECT_EQ(View()->GetTool(), 5);
+            EXPECT_EQ(View()->GetTool(), ViewTool::Select);
             Deselect();
             ASSERT_EQ(Count(), 4);
             expect(0, identity, "original");
@@ -294,7 +294,7 @@ TEST_F(CopyCasesTest, TheTransformCopiesOverEveryShape) {
             MakeShape(shape);
             ASSERT_TRUE(select());
             ASSERT_TRUE(RunWithDialog(5062, kOffsetAnswer));
-            EXPECT_EQ(View()->GetTool(), 5);
+            EXPECT_EQ(View()->GetTool(), ViewTool::Select);
             Deselect();
             ASSERT_EQ(Count(), 2);
             const Box c = BoxOf(Figure(1));
@@ -329,7 +329,7 @@ TEST_F(CopyCasesTest, TheTransformCopiesOverEveryShape) {
             MakeShape(shape);
             ASSERT_TRUE(select());
             ASSERT_TRUE(RunWithDialog(5101, kArrayAnswer));
-            EXPECT_EQ(View()->GetTool(), 5);
+            EXPECT_EQ(View()->GetTool(), ViewTool::Select);
             Deselect();
             ASSERT_EQ(Count(), 6);
             for (int r = 0; r < 2; ++r)
@@ -395,7 +395,9 @@ TEST_F(CCadAppCopiesTest, CancelledDialogsKeepTheirToolAndAPressAsksAgain) {
                         5005u, 5006u, 40134u})
         EXPECT_TRUE(Commands().Update(id).enabled) << id;
     Add(MakeRectangle(CVector(-100, -50, 0), CVector(100, 50, 0)));
-    for (const auto& [id, tool] : {std::pair{5101u, 42}, {5131u, 54}, {5060u, 43}, {5061u, 44}, {5062u, 5}}) {
+    for (const auto& [id, tool] :
+         {std::pair{5101u, ViewTool::RectangularArray}, {5131u, ViewTool::ArraySecondForm},
+          {5060u, ViewTool::AngularArray}, {5061u, ViewTool::PolarCopy}, {5062u, ViewTool::Select}}) {
         SCOPED_TRACE(id);
         ASSERT_TRUE(ClickSelect(CVector(100, 0, 0), 1));
         const std::size_t entries = Drawing()->m_undoNames.size(); // the press's snapshots
@@ -412,7 +414,7 @@ TEST_F(CCadAppCopiesTest, CancelledDialogsKeepTheirToolAndAPressAsksAgain) {
     McpAnswerDialog({{1028, "1"}, {1029, "4"}, {1002, "250"}}, 1);
     Click(400, 300);
     EXPECT_TRUE(McpPendingDialogAnswer().answered);
-    EXPECT_EQ(View()->GetTool(), 5);
+    EXPECT_EQ(View()->GetTool(), ViewTool::Select);
     ASSERT_EQ(Count(), 4);
     EXPECT_NEAR(BoxOf(Figure(3)).CentreX(), 750, 1e-6);
     // The second form makes rows and columns only.
@@ -458,7 +460,9 @@ TEST_F(CCadAppCopiesTest, RefusedValuesKeepTheDialogOpenAndChangeNothing) {
     Drawing()->ClearUndoHistory();
     ASSERT_TRUE(RunWithDialog(5101, kArrayAnswer));
     ASSERT_TRUE(RunWithDialog(5062, kOffsetAnswer));
-    for (const auto& [id, tool] : {std::pair{5064u, 52}, {5102u, 50}, {5059u, 46}, {5129u, 47}, {5063u, 51}}) {
+    for (const auto& [id, tool] : {std::pair{5064u, ViewTool::Mirror}, {5102u, ViewTool::MirrorWithoutCopy},
+                                   {5059u, ViewTool::SymmetricCopy}, {5129u, ViewTool::SymmetricCopy2},
+                                   {5063u, ViewTool::Slide}}) {
         ASSERT_TRUE(ClickSelect(CVector(100, 0, 0), 1));
         const std::size_t entries = Drawing()->m_undoNames.size();
         ASSERT_TRUE(Run(id));
@@ -641,7 +645,7 @@ TEST_F(CCadAppCopiesTest, TheNodeToolDragsACirclesSeamAndTheNodeEditsOfCurves) {
     ASSERT_GT(curve->ControlPointCount(), 4);
     const CVector s = curve->controlPoints[0];
     ASSERT_TRUE(Run(40143));
-    EXPECT_EQ(View()->GetTool(), 63);
+    EXPECT_EQ(View()->GetTool(), ViewTool::Node);
     EXPECT_EQ(View()->GetSubMode(), 12);
     EXPECT_TRUE(Commands().Update(40143).radio);
     Drag(s, CVector(s.x - 50, s.y, 0));
@@ -652,7 +656,7 @@ TEST_F(CCadAppCopiesTest, TheNodeToolDragsACirclesSeamAndTheNodeEditsOfCurves) {
     EXPECT_NEAR(a.y, s.y, 2);
     EXPECT_NEAR(a.x, b.x, 0.001) << "it stays closed";
     EXPECT_NEAR(a.y, b.y, 0.001);
-    EXPECT_EQ(View()->GetTool(), 63) << "the node tool stays";
+    EXPECT_EQ(View()->GetTool(), ViewTool::Node) << "the node tool stays";
     ASSERT_TRUE(Run(kIdEditUndo));
     curve = dynamic_cast<CBezier*>(Figure(0));
     EXPECT_NEAR(curve->controlPoints[0].x, s.x, 1e-6);

@@ -155,7 +155,7 @@ TEST_F(CCadAppViewsTest, ASnapPlaneLeavesThePresentedFrameAsItWas) {
 TEST_F(CCadAppViewsTest, RotationSelectsTheToolAndAimsAtTheHighlightedFigureOnly) {
     const CVector eye = Drawing()->m_camera.GetPosition();
     ASSERT_TRUE(Commands().Run(40130));
-    EXPECT_EQ(View()->GetTool(), 62);
+    EXPECT_EQ(View()->GetTool(), ViewTool::CameraRotation);
     EXPECT_TRUE(Radio(40157));
     EXPECT_TRUE(Radio(40195));
     EXPECT_EQ(Drawing()->m_camera.GetPosition().x, eye.x);
@@ -171,10 +171,10 @@ TEST_F(CCadAppViewsTest, RotationSelectsTheToolAndAimsAtTheHighlightedFigureOnly
     for (unsigned id : {40129u, 40282u})
         EXPECT_TRUE(CommandEnabled(id));
     ASSERT_TRUE(Commands().Run(40129));
-    EXPECT_EQ(View()->GetTool(), 60);
+    EXPECT_EQ(View()->GetTool(), ViewTool::Walk);
     EXPECT_FALSE(Radio(40157));
     ASSERT_TRUE(Commands().Run(40282));
-    EXPECT_EQ(View()->GetTool(), 61);
+    EXPECT_EQ(View()->GetTool(), ViewTool::Swivel);
 }
 
 struct CameraSnapshot {
@@ -198,19 +198,20 @@ TEST_F(CCadAppViewsTest, CameraKeysWalkSwivelOrTurnByTool) {
         double step; // and by how much of it
     } keys[] = {{Qt::Key_Left, 0, -20}, {Qt::Key_Right, 0, 20}, {Qt::Key_Up, 1, -20},
                 {Qt::Key_Down, 1, 20},  {Qt::Key_PageUp, 2, 5}, {Qt::Key_PageDown, 2, -5}};
-    const std::pair<unsigned, int> tools[] = {{40129, 60}, {40282, 61}, {40157, 62}};
+    const std::pair<unsigned, ViewTool> tools[] = {
+        {40129, ViewTool::Walk}, {40282, ViewTool::Swivel}, {40157, ViewTool::CameraRotation}};
     for (const auto& [id, tool] : tools) {
         ASSERT_TRUE(Commands().Run(id));
         ASSERT_EQ(View()->GetTool(), tool);
         for (const Key& key : keys) {
-            SCOPED_TRACE(std::to_string(tool) + " key " + std::to_string(int(key.key)));
+            SCOPED_TRACE(std::to_string(int(tool)) + " key " + std::to_string(int(key.key)));
             const CameraSnapshot before(Drawing()->m_camera);
             const QImage shown = Frame();
             QTest::keyClick(View(), key.key);
             const CameraSnapshot after(Drawing()->m_camera);
             // A walk along the view's depth shows nothing new without perspective.
-            EXPECT_EQ(Presented() != shown, tool != 60 || key.axis != 2);
-            if (tool == 60) {
+            EXPECT_EQ(Presented() != shown, tool != ViewTool::Walk || key.axis != 2);
+            if (tool == ViewTool::Walk) {
                 const CVector axis = key.axis == 0 ? before.x : key.axis == 1 ? before.y : before.z;
                 EXPECT_NEAR(after.position.x, before.position.x + key.step * axis.x, 1e-6);
                 EXPECT_NEAR(after.position.y, before.position.y + key.step * axis.y, 1e-6);
@@ -220,8 +221,8 @@ TEST_F(CCadAppViewsTest, CameraKeysWalkSwivelOrTurnByTool) {
             } else {
                 // No pan: the eye stays where it was.
                 EXPECT_TRUE(CameraSnapshot::Same(after.position, before.position));
-                EXPECT_EQ(after.SameAxes(before), tool == 62);
-                EXPECT_EQ(after.SameTransform(before), tool == 61);
+                EXPECT_EQ(after.SameAxes(before), tool == ViewTool::CameraRotation);
+                EXPECT_EQ(after.SameTransform(before), tool == ViewTool::Swivel);
             }
         }
     }
@@ -237,8 +238,9 @@ TEST_F(CCadAppViewsTest, DragsWalkTurnOrSwivelByTool) {
     EXPECT_NEAR(moved.y - corner.y, 40, 2);
 
     // Rotation and swivel: a drag round the origin turns about z.
-    for (auto [id, tool] : {std::pair{40157u, 62}, std::pair{40282u, 61}}) {
-        SCOPED_TRACE(tool);
+    for (auto [id, tool] :
+         {std::pair{40157u, ViewTool::CameraRotation}, std::pair{40282u, ViewTool::Swivel}}) {
+        SCOPED_TRACE(int(tool));
         ASSERT_TRUE(Commands().Run(id));
         const CameraSnapshot before(Drawing()->m_camera);
         const QImage shown = Frame();
@@ -246,8 +248,8 @@ TEST_F(CCadAppViewsTest, DragsWalkTurnOrSwivelByTool) {
         const CameraSnapshot after(Drawing()->m_camera);
         EXPECT_NE(Presented(), shown);
         EXPECT_TRUE(CameraSnapshot::Same(after.position, before.position));
-        EXPECT_EQ(after.SameAxes(before), tool == 62);
-        EXPECT_EQ(after.SameTransform(before), tool == 61);
+        EXPECT_EQ(after.SameAxes(before), tool == ViewTool::CameraRotation);
+        EXPECT_EQ(after.SameTransform(before), tool == ViewTool::Swivel);
         EXPECT_EQ(Drawing()->GetFigureCount(), 1); // nothing drawn, nothing selected
         EXPECT_TRUE(Drawing()->m_selection.empty());
     }
@@ -259,7 +261,7 @@ TEST_F(CCadAppViewsTest, CameraCommandsWithoutADrawingDoNothing) {
         Commands().Run(id);
     QTest::keyClick(View(), Qt::Key_Left);
     QTest::keyClick(View(), Qt::Key_PageUp);
-    EXPECT_EQ(View()->GetTool(), 62);
+    EXPECT_EQ(View()->GetTool(), ViewTool::CameraRotation);
     EXPECT_EQ(View()->ViewPreset(), 6);
 }
 

@@ -400,7 +400,7 @@ TEST_F(PageCommandsTest, CtrlShiftLShowsTheLightAndItsSlidersSetTheLight) {
 
 TEST_F(PageCommandsTest, CameraToolSetsPositionThenTargetAndTheDialogFollowsTheCamera) {
     ASSERT_TRUE(Run(40235));
-    EXPECT_EQ(View()->GetTool(), CCadView::kCameraPickTool);
+    EXPECT_EQ(View()->GetTool(), ViewTool::CameraPick);
     EXPECT_TRUE(Commands().Update(40235).radio);
     auto* dialog = static_cast<CCameraDlg*>(Shown("253"));
     ASSERT_NE(dialog, nullptr);
