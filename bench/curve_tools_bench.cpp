@@ -31,21 +31,25 @@ using Track = bool (*)(CCercle&, bool, CDC*, CVector);
 // one within a hundredth of a turn, and a band that stays put from one step
 // to the next is only erased and drawn again, not worked out.
 struct ToolGesture {
-    int tool;
+    ViewTool tool;
     std::vector<CPoint> clicks;
     CPoint press, move;
     Track track;
 };
-const ToolGesture& Gesture(int tool) {
+const ToolGesture& Gesture(ViewTool tool) {
     static const std::vector<ToolGesture> gestures = {
-        {0, {}, {kCx, kCy}, {kCx + kR, kCy}, TrackCircle},
-        {14, {}, {kCx - kR, kCy}, {kCx + kR, kCy}, TrackCircle2Points},
-        {15, {{kCx + kR, kCy}, {kCx, kCy - kR}}, {kCx, kCy - kR}, {kCx - kR, kCy}, TrackCircle3Points},
-        {38, {{kCx, kCy}, {kCx + kR, kCy}}, {kCx + kR, kCy}, {kCx, kCy + kR}, TrackEllipse},
-        {19, {{kCx, kCy}, {kCx + kR, kCy}}, {kCx + kR, kCy}, {kCx - kR, kCy - 150}, TrackArc},
-        {20, {}, {kCx - kR, kCy}, {kCx + kR, kCy}, TrackArc2Points},
-        {21, {{kCx + kR, kCy}, {kCx - kR, kCy}}, {kCx - kR, kCy}, {kCx, kCy + kR}, TrackArc3Points},
-        {22, {{kCx + kR, kCy}, {kCx, kCy}}, {kCx, kCy}, {kCx - kR, kCy - 150}, TrackArcStartCentreEnd},
+        {ViewTool::Circle, {}, {kCx, kCy}, {kCx + kR, kCy}, TrackCircle},
+        {ViewTool::Circle2Points, {}, {kCx - kR, kCy}, {kCx + kR, kCy}, TrackCircle2Points},
+        {ViewTool::Circle3Points, {{kCx + kR, kCy}, {kCx, kCy - kR}}, {kCx, kCy - kR}, {kCx - kR, kCy},
+         TrackCircle3Points},
+        {ViewTool::Ellipse, {{kCx, kCy}, {kCx + kR, kCy}}, {kCx + kR, kCy}, {kCx, kCy + kR}, TrackEllipse},
+        {ViewTool::ArcFromCenter, {{kCx, kCy}, {kCx + kR, kCy}}, {kCx + kR, kCy}, {kCx - kR, kCy - 150},
+         TrackArc},
+        {ViewTool::Arc2Points, {}, {kCx - kR, kCy}, {kCx + kR, kCy}, TrackArc2Points},
+        {ViewTool::Arc3Points, {{kCx + kR, kCy}, {kCx - kR, kCy}}, {kCx - kR, kCy}, {kCx, kCy + kR},
+         TrackArc3Points},
+        {ViewTool::ArcStartCenterEnd, {{kCx + kR, kCy}, {kCx, kCy}}, {kCx, kCy}, {kCx - kR, kCy - 150},
+         TrackArcStartCentreEnd},
     };
     for (const ToolGesture& g : gestures)
         if (g.tool == tool) return g;
@@ -58,12 +62,12 @@ CPoint Jitter(CPoint p, int k) {
 }
 
 void BM_CurveToolGeometry(benchmark::State& state) {
-    const ToolGesture& g = Gesture(static_cast<int>(state.range(0)));
+    const ToolGesture& g = Gesture(static_cast<ViewTool>(state.range(0)));
     ToolView v(g.tool);
     for (const CPoint& c : g.clicks) v.Click(c);
     v.view.OnLButtonDown(MK_LBUTTON, g.press);
     v.view.OnMouseMove(MK_LBUTTON, g.move);
-    const bool arc = g.tool >= 19 && g.tool <= 22;
+    const bool arc = g.tool >= ViewTool::ArcFromCenter && g.tool <= ViewTool::ArcStartCenterEnd;
     CCercle preview = arc ? v.drawing.m_toolArc : v.drawing.m_toolCircle;
     int k = 0;
     for (auto _ : state) {
@@ -76,7 +80,7 @@ void BM_CurveToolGeometry(benchmark::State& state) {
 }
 
 void BM_CurveToolMoveStep(benchmark::State& state) {
-    const ToolGesture& g = Gesture(static_cast<int>(state.range(0)));
+    const ToolGesture& g = Gesture(static_cast<ViewTool>(state.range(0)));
     ToolView v(g.tool);
     for (const CPoint& c : g.clicks) v.Click(c);
     v.view.OnLButtonDown(MK_LBUTTON, g.press);
@@ -92,7 +96,7 @@ void BM_CurveToolMoveStep(benchmark::State& state) {
 
 // The comparison: a Line band from corner to corner of the same box.
 void BM_LineMoveSameBox(benchmark::State& state) {
-    ToolView v(1);
+    ToolView v(ViewTool::Line);
     v.view.OnLButtonDown(MK_LBUTTON, CPoint{kCx - kR, kCy - kR});
     int k = 0;
     for (auto _ : state) {
@@ -114,7 +118,7 @@ void StartPenCurve(ToolView& v, int segments) {
 }
 
 void BM_PenGeometry(benchmark::State& state) {
-    ToolView v(17);
+    ToolView v(ViewTool::Bezier);
     StartPenCurve(v, 100);
     CBezier& pen = *v.drawing.m_splineTemplate;
     int k = 0;
@@ -129,7 +133,7 @@ void BM_PenGeometry(benchmark::State& state) {
 }
 
 void BM_PenMoveStep(benchmark::State& state) {
-    ToolView v(17);
+    ToolView v(ViewTool::Bezier);
     StartPenCurve(v, 100);
     int k = 0;
     for (auto _ : state) {
@@ -143,8 +147,13 @@ void BM_PenMoveStep(benchmark::State& state) {
 } // namespace
 
 // Circle, 2DotCircle, 3DotCircle, Ellipse, Arc, 2DotArc, 3DotArc, 3DotArc2.
-BENCHMARK(BM_CurveToolGeometry)->DenseRange(0, 0)->Arg(14)->Arg(15)->Arg(38)->DenseRange(19, 22)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CurveToolMoveStep)->DenseRange(0, 0)->Arg(14)->Arg(15)->Arg(38)->DenseRange(19, 22)->Unit(benchmark::kMicrosecond);
+void CurveTools(benchmark::internal::Benchmark* b) {
+    b->Arg(int(ViewTool::Circle))->Arg(int(ViewTool::Circle2Points))->Arg(int(ViewTool::Circle3Points));
+    b->Arg(int(ViewTool::Ellipse))
+        ->DenseRange(int(ViewTool::ArcFromCenter), int(ViewTool::ArcStartCenterEnd));
+}
+BENCHMARK(BM_CurveToolGeometry)->Apply(CurveTools)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CurveToolMoveStep)->Apply(CurveTools)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LineMoveSameBox)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PenGeometry)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PenMoveStep)->Unit(benchmark::kMicrosecond);

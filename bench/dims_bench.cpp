@@ -92,7 +92,7 @@ void BM_MoveLineWithLinkedDimensions(benchmark::State& state) {
 BENCHMARK(BM_MoveLineWithLinkedDimensions)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_PlacementDragStep(benchmark::State& state) {
-    ToolView v(30); // "DimH"
+    ToolView v(ViewTool::DimHorizontal);
     const CPoint a = v.view.WorldToClient(CVector(-200, 0, 0));
     const CPoint b = v.view.WorldToClient(CVector(200, 0, 0));
     v.view.OnLButtonDown(MK_LBUTTON, a);

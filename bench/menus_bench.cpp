@@ -108,7 +108,7 @@ BENCHMARK(BM_PropertiesListBaselineSameLines)->Arg(1000)->Unit(benchmark::kMilli
 
 // 10^4 lines in a grid, seen from the NorthEast.
 struct ManyLines : ToolView {
-    explicit ManyLines(int n) : ToolView(5) {
+    explicit ManyLines(int n) : ToolView(ViewTool::Select) {
         for (int i = 0; i < n; ++i) {
             const double x = (i % 100) * 12.0, y = (i / 100) * 9.0;
             CFigure* line = drawing.AddOwnedFigure(std::make_unique<CLine>(CVector(x, y, 0), CVector(x + 8, y + 5, 0)));

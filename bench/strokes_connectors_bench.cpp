@@ -52,7 +52,7 @@ BENCHMARK(BM_StrokeToOutlineOfANibStroke)->Unit(benchmark::kMillisecond);
 // One move of the pen with 500 points down: the point is added, the view
 // repaints its buffer and draws the live stroke.
 void BM_PenMoveWith500Points(benchmark::State& state) {
-    ToolView tv(CCadView::kPenTool);
+    ToolView tv(ViewTool::Pen);
     tv.view.SetPenLoaded(true);
     const CPoint start{200, 540};
     tv.view.OnLButtonDown(MK_LBUTTON, start);
@@ -98,7 +98,7 @@ BENCHMARK(BM_ConnectorHoverOver10000Figures)->Unit(benchmark::kMicrosecond);
 // The connector overlay and the junction dots of 1000 connectors, each ending
 // along the one before it, on a full-HD buffer.
 void BM_PortsAndJunctionDotsOf1000Connectors(benchmark::State& state) {
-    ToolView tv(CCadView::kConnectorTool);
+    ToolView tv(ViewTool::Connector);
     CDraw& drawing = tv.drawing;
     AddBoxes(drawing, 40);
     CFigure* previous = nullptr;

@@ -31,7 +31,7 @@ namespace {
 
 // A shown 1920 x 1080 view of n texts (or lines) spread over its client area.
 struct ViewOf {
-    ToolView v{5}; // the Select tool
+    ToolView v{ViewTool::Select};
     CDraw& drawing = v.drawing;
     CCadView& view = v.view;
     std::vector<CTextCad*> texts;

@@ -102,7 +102,7 @@ void BM_Pdf(benchmark::State& state) {
 BENCHMARK(BM_Pdf)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_TextToolMoveStep(benchmark::State& state) {
-    ToolView v(8);
+    ToolView v(ViewTool::Text);
     const CPoint press{ToolView::kWidth / 4, ToolView::kHeight / 4};
     v.view.OnLButtonDown(MK_LBUTTON, press);
     int k = 0;

@@ -15,7 +15,7 @@ struct ToolView {
     CDraw drawing;
     CCadView view;
 
-    explicit ToolView(int tool) {
+    explicit ToolView(ViewTool tool) {
         view.HoldTimers(true);
         view.SetDrawingSource([this] { return &drawing; });
         view.resize(kWidth, kHeight);

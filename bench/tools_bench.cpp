@@ -17,7 +17,7 @@ namespace {
 constexpr int kWidth = 1920, kHeight = 1080;
 
 void BM_ToolMoveStep(benchmark::State& state) {
-    ToolView v(static_cast<int>(state.range(0)));
+    ToolView v(static_cast<ViewTool>(state.range(0)));
     const CPoint press{kWidth / 4, kHeight / 4};
     v.view.OnLButtonDown(MK_LBUTTON, press);
     int k = 0;
@@ -28,14 +28,19 @@ void BM_ToolMoveStep(benchmark::State& state) {
     v.view.OnKeyDown(VK_ESCAPE);
 }
 // Line, rectangle, quick line, image.
-BENCHMARK(BM_ToolMoveStep)->Arg(1)->Arg(2)->Arg(18)->Arg(59)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ToolMoveStep)
+    ->Arg(int(ViewTool::Line))
+    ->Arg(int(ViewTool::Rectangle))
+    ->Arg(int(ViewTool::SquareLine))
+    ->Arg(int(ViewTool::Image))
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_LineChain1000(benchmark::State& state) {
     const int segments = BenchSize(1000);
     for (auto _ : state) {
         state.PauseTiming();
         {
-            ToolView v(1);
+            ToolView v(ViewTool::Line);
             state.ResumeTiming();
             CPoint at{200, 200};
             for (int i = 0; i < segments; ++i) {

@@ -92,7 +92,7 @@ void CPageCommands::Register() {
     add(kIdViewCameraSetting, &CPageCommands::OnCameraSettings);
     commands.AddUpdateHandler(
         CommandLevel::View, kIdViewCameraSetting,
-        [this](CommandUpdate& ui) { ui.SetRadio(m_view->GetTool() == CCadView::kCameraPickTool); }, this);
+        [this](CommandUpdate& ui) { ui.SetRadio(m_view->GetTool() == ViewTool::CameraPick); }, this);
     // Transparency has something to change only with a selection.
     commands.AddUpdateHandler(
         CommandLevel::View, kIdModifyTransparency,
@@ -168,7 +168,7 @@ void CPageCommands::OnCameraSettings() {
     CDraw* drawing = m_view->GetDrawing();
     if (drawing == nullptr) return;
     ObserveDrawing();
-    m_view->SetTool(CCadView::kCameraPickTool);
+    m_view->SetTool(ViewTool::CameraPick);
     float position[3], target[3], planes[2];
     int fieldOfView = 0;
     drawing->GetCameraSettings(position, target, planes, &fieldOfView);

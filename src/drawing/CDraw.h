@@ -1190,8 +1190,9 @@ public:
     bool MoveSelectionToLayer(const std::string& name);
     // The texture mode (menu index 0 to 4) of the selected figures that are
     // not texts and carry a texture; current gets the first one's mode (it
-    // may be null). A mode of 0xFFFFFFFF only asks. False when no such figure
-    // is selected (current untouched).
+    // may be null). A mode of kTextureModeQuery only asks. False when no such
+    // figure is selected (current untouched).
+    static constexpr unsigned kTextureModeQuery = 0xFFFFFFFFu;
     bool SetTextureMode(unsigned mode, unsigned* current);
     // Whether the selected figures that are not texts tile their texture
     // (the first one's state in state, which may be null); with apply they

@@ -16,12 +16,14 @@
 #include "geometry/strokes/CalligraphyPen.h"
 #include "geometry/strokes/OutlineToolkit.h"
 #include "mesh/MeshHandOff.h"
+#include "platform/commands/command_ids.h"
 #include "platform/file_io.h"
 #include "platform/gdi/CDC.h"
 #include "platform/render_types.h"
 #include "platform/rich_text.h"
 #include "view/CopyAnswers.h"
 #include "view/SnapCommands.h"
+#include "view/ViewTool.h"
 
 #include <QAbstractScrollArea>
 #include <QPoint>
@@ -51,44 +53,6 @@ constexpr unsigned VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11, VK_ESCA
                    VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27,
                    VK_DOWN = 0x28;
 // The mouse flags (MK_) are in platform/screen_types.h.
-
-// The view's commands by id.
-enum ViewCommand : int {
-    kIdViewZoomNormal = 5017,
-    kIdViewZoomToFit = 5018,
-    kIdViewZoomOut = 5086,
-    kIdViewZoomIn = 5087,
-    kIdViewPanLeft = 40229,
-    kIdViewPanRight = 40230,
-    kIdViewPanUp = 40231,
-    kIdViewPanDown = 40232,
-    kIdViewPage = 40378,
-    kIdSelectTool = 5043,
-    kIdPanTool = 40377,
-    kIdViewPerspective = 40142,
-    kIdWalkTool = 40129,
-    kIdRotationTool = 40130,
-    kIdSwivelTool = 40282,
-    kIdCameraTool = 40157,
-    kIdCameraRotateTool = 40195,
-    kIdSnapFrontPlane = 40218,
-    kIdSnapLeftPlane = 40219,
-    kIdSnapTopPlane = 40220,
-    kIdDeleteSelection = 5138,
-    kIdGroup = 5007,
-    kIdUngroup = 5008,
-    kIdSendToFront = 5013,
-    kIdSendToBack = 5009,
-    kIdSendForward = 5010,
-    kIdSendBackward = 5011,
-    kIdFlipHorizontal = 5100,
-    kIdFlipVertical = 5099,
-    kIdRotateTool = 5045,
-    kIdFreeScaleTool = 40268,
-};
-
-// The camera tools: arrow and page keys and left drags move the camera.
-constexpr int kWalkTool = 60, kSwivelTool = 61, kCameraRotationTool = 62;
 
 // The view's timers by id.
 enum ViewTimer : int {
@@ -238,9 +202,8 @@ public:
     void SetDistanceAsker(DistanceAsker asker) { m_askDistance = std::move(asker); }
     int SegmentConstraint() const { return m_segmentConstraint; }
     int PointConstraint() const { return m_pointConstraint; }
-    // The camera tool (66): each left press's drawing point goes to the
+    // With the camera pick tool each left press's drawing point goes to the
     // camera dialog's pick.
-    static constexpr int kCameraPickTool = 66;
     void SetCameraPickSink(std::function<void(const CVector&)> sink) { m_cameraPick = std::move(sink); }
     // The document's command-language parser, which Enter's "end command"
     // runs through (null when there is none).
@@ -347,8 +310,8 @@ public:
     void ApplyPaperUnits(bool metric, float paperValue, float worldValue, bool fitToScreen);
     CSize PageSize() const { return m_pageSize; }
     double Zoom() const { return m_zoom; }
-    int GetTool() const { return m_tool; }
-    void SetTool(int tool) { m_tool = tool; }
+    ViewTool GetTool() const { return m_tool; }
+    void SetTool(ViewTool tool) { m_tool = tool; }
     int ViewPreset() const { return m_viewPreset; }
     void SetViewPreset(int preset) { m_viewPreset = preset; }
     // The last snap plane chosen: 0 front, 1 top, 2 left.
@@ -378,7 +341,7 @@ public:
     void ShareSelectionFrame(bool enterSelect);
     // Finishes the deferred geometry of the figures within 24 pixels of the point.
     void EnsureGeometryNear(CPoint point);
-    // The Select command: tool 5, plain select, pending input finished.
+    // The Select command: the Select tool, plain select, pending input finished.
     void OnSelectTool();
     // "Parser" with a pair of texts (std::string* each): a word of the second
     // picks the line, rectangle, spline or circle tool; "command:" in the
@@ -392,14 +355,14 @@ public:
     void RegisterToolCommands();
     // ---- Right-click menus, style, properties and help (CCadViewProps.cpp) ------------
 
-    // What shows a right-click menu: the first popup of the menu (320 with
-    // the Select tool, 321 with Rotate, 322 with the others) at a screen
+    // What shows a right-click menu: the first popup of the menu (that of
+    // the Select tool, of Rotate or of the other tools) at a screen
     // point, with "Add selection to library..." after a separator when
     // addLibrary is set; it returns once the menu has closed. Without one
     // nothing shows.
     using ContextMenuShower = std::function<void(unsigned menuId, bool addLibrary, const QPoint& screen)>;
     void SetContextMenuShower(ContextMenuShower shower) { m_showContextMenu = std::move(shower); }
-    static unsigned ContextMenuOf(int tool) { return tool == 5 ? 320u : tool == 6 ? 321u : 322u; }
+    static unsigned ContextMenuOf(ViewTool tool);
     // A right press at a client point (screen the same point on the screen):
     // the deferred geometry finished, then the tool's menu. Nothing during a
     // drag or a pan.
@@ -417,7 +380,7 @@ public:
     };
     using PropertiesAsker = std::function<bool(PropertiesQuestion& question)>;
     void SetPropertiesAsker(PropertiesAsker asker) { m_askProperties = std::move(asker); }
-    // Properties (40275, withConstraints) and Geometry (5123): only while the
+    // Properties (withConstraints) and Geometry (without): only while the
     // drawing is modified and something is selected; OK writes the first
     // selected figure's name record.
     void OnObjectProperties(bool withConstraints);
@@ -428,7 +391,7 @@ public:
     static constexpr const char* kHelpPageUrl = "https://www.orvocad.com/help/";
     // The small operations other parts call.
     std::vector<CFigure*> GetSelection() const;
-    bool IsSelectTool() const { return m_tool == 5; }
+    bool IsSelectTool() const { return m_tool == ViewTool::Select; }
     bool IsConstraintMode() const { return m_subMode == 10 || m_subMode == 11; }
     // The window's rectangle in screen coordinates.
     CRect WindowRect() const;
@@ -442,8 +405,8 @@ public:
     // whether Ungroup is (Group ran).
     bool CanPaste() const { return m_canPaste != 0; }
     bool CanUngroup() const { return m_canUngroup != 0; }
-    // The tools of Rotate (6) and Free Scale (7).
-    static bool IsTransformTool(int tool);
+    // The tools of Rotate and Free Scale.
+    static bool IsTransformTool(ViewTool tool);
     // ---- Views and camera tools (CCadView3D.cpp) ----------------------------------
 
     // The standard view of a preset (0 front ... 9 SE) and the perspective
@@ -459,7 +422,9 @@ public:
     bool CameraKey(unsigned key);
     // A camera tool's drag from the press to the point (client pixels).
     void CameraDragStep(CPoint point);
-    static bool IsCameraTool(int tool) { return tool == kWalkTool || tool == kSwivelTool || tool == kCameraRotationTool; }
+    static bool IsCameraTool(ViewTool tool) {
+        return tool == ViewTool::Walk || tool == ViewTool::Swivel || tool == ViewTool::CameraRotation;
+    }
     int GetSubMode() const { return m_subMode; }
     bool IsPanDragging() const { return m_midPan; }
     // Whether the tool drew its band at the last move of this press.
@@ -478,8 +443,6 @@ public:
     // Ends the spline the pen is drawing and redraws the view; false when
     // none was being drawn.
     bool FinishSpline();
-    // The spline pen's tool.
-    static constexpr int kSplineTool = 17;
     // A double click: with the spline pen it ends the curve (the release
     // that follows does nothing more); otherwise it counts as a press.
     void OnLButtonDblClk(unsigned flags, CPoint point);
@@ -488,28 +451,21 @@ public:
     const CDynLabel* GetDynLabel() const { return m_dynLabel.get(); }
     // ---- Dimensions (CCadViewDims.cpp) ------------------------------------------------
 
-    // The dimension tools' ids: 28 to 37, 69 and 70.
-    static bool IsDimensionTool(int tool);
+    // The dimension tools, the leader and the multiline.
+    static bool IsDimensionTool(ViewTool tool);
     // What Edit Value asks: the value the dimension should read (edited in
     // place); false when cancelled. Without one the question counts as cancelled.
     using DimValueAsker = std::function<bool(double& value)>;
     void SetDimValueAsker(DimValueAsker asker) { m_askDimValue = std::move(asker); }
     // The first selected figure when it is a linear, radial or angular dimension.
     CFigure* EditableDimension() const;
-    // Edit Value (40363) on that dimension.
+    // Edit Value (kIdDimEditValue) on that dimension.
     void OnEditDimensionValue();
     void RegisterDimensionCommands();
     DimValueAsker m_askDimValue;
 
-    // The drawing tools by command (line, rectangle, free rectangle, quick
-    // line, perpendicular line, image).
-    static constexpr int kToolCommands[][2] = {{5030, 1}, {5032, 2}, {5036, 3}, {5034, 18}, {5047, 39}, {5137, 59},
-                                                 {5040, 0},  {5076, 14}, {5077, 15}, {5081, 38}, {5078, 19},
-                                                 {5079, 20}, {5080, 21}, {40213, 22}, {5038, 17}, {5000, 8}};
-
     // ---- Texts (CCadViewText.cpp) ------------------------------------------------
-    // The Text tool; a click with it makes a frame this many pixels right and down.
-    static constexpr int kTextTool = 8;
+    // A click with the Text tool makes a frame this many pixels right and down.
     static constexpr int kTextClickWidth = 200, kTextClickHeight = 48;
     // What Change Font asks: it starts from the format given (no mask: no
     // text); OK gives the chosen format (its mask naming what the dialog
@@ -527,9 +483,6 @@ public:
 
     // ---- Strokes, fades, the pen, connectors and pins (CCadViewStrokes.cpp) ------------
 
-    // The tools of these commands.
-    static constexpr int kConnectorTool = 73, kPinTool = 74, kFadeTool = 75, kRadialFadeTool = 76,
-                         kFadePathTool = 77, kPenTool = 79;
     // What the Add Pin tool asks (the name, false when cancelled) and what
     // the pen settings command asks (the pen, edited in place); without one
     // every question counts as cancelled.
@@ -642,7 +595,7 @@ private:
     void RegisterEditCommands();
     // The texture mode and tiling commands of the selection (CCadViewProps.cpp).
     void RegisterPropertyCommands();
-    // 40379 (Add Texture from File) and 2510 (refresh the fills).
+    // Add Texture from File and the refresh of the fills.
     void RegisterTextureCommands();
     // A full redraw: the drawing repaints everything at the next paint.
     void FullRedraw();
@@ -693,9 +646,9 @@ private:
     int m_copyPress = 0;
     // Whether the tool is one of the line, rectangle, image, circle, ellipse,
     // arc, box, sphere and plane tools.
-    static bool IsDrawingTool(int tool);
+    static bool IsDrawingTool(ViewTool tool);
     // Whether the tool is one of the circle, ellipse and arc tools.
-    static bool IsCurveTool(int tool);
+    static bool IsCurveTool(ViewTool tool);
     CPoint ClientToLogicalPoint(CPoint point);
     // The fast drag of a big selection (CCadViewDrag.cpp): false, with the
     // reason in the performance log, when it cannot run.
@@ -768,7 +721,7 @@ private:
 
     bool m_spacePan = false;
     bool m_initialised = false;
-    int m_tool = 5;
+    ViewTool m_tool = ViewTool::Select;
     int m_viewPreset = 0;
     int m_snapPlane = 0;
     CRect m_clientRect;
@@ -805,7 +758,7 @@ private:
     CMouse m_mouse;
     CPoint m_pressClient; // the client pixel of the left press
     CPoint m_cameraDragPoint; // the last client pixel of a walk tool's drag
-    int m_pressTool = 5;  // the tool of that press
+    ViewTool m_pressTool = ViewTool::Select; // the tool of that press
     bool m_lastClick = false;
     bool m_fastDrag = false;
     CPoint m_fastDragOffset;

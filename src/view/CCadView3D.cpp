@@ -9,24 +9,26 @@
 
 namespace {
 struct StandardView {
-    int id;
+    unsigned id;
     int preset;
     const char* word;
 };
 // By preset: 0 front, 1 back, 2 top, 3 bottom, 4 left, 5 right, 6 NE, 7 NW,
 // 8 SW, 9 SE.
 constexpr StandardView kStandardViews[] = {
-    {40149, 0, "front"}, {40150, 1, "back"}, {40147, 2, "top"}, {40148, 3, "bottom"}, {40151, 4, "left"},
-    {40152, 5, "right"}, {40156, 6, "NE"},   {40158, 7, "NW"},  {40159, 8, "SW"},     {40160, 9, "SE"},
+    {kIdViewFront, 0, "front"},     {kIdViewBack, 1, "back"},      {kIdViewTop, 2, "top"},
+    {kIdViewBottom, 3, "bottom"},   {kIdViewLeft, 4, "left"},      {kIdViewRight, 5, "right"},
+    {kIdViewNorthEast, 6, "NE"},    {kIdViewNorthWest, 7, "NW"},   {kIdViewSouthWest, 8, "SW"},
+    {kIdViewSouthEast, 9, "SE"},
 };
 
 struct SnapPlaneEntry {
-    int id;
+    unsigned id;
     int plane;
     const char* word;
 };
-constexpr SnapPlaneEntry kSnapPlanes[] = {{kIdSnapFrontPlane, 0, "front"}, {kIdSnapLeftPlane, 2, "left"},
-                                     {kIdSnapTopPlane, 1, "top"}};
+constexpr SnapPlaneEntry kSnapPlanes[] = {{kIdSnapPlaneFront, 0, "front"}, {kIdSnapPlaneLeft, 2, "left"},
+                                          {kIdSnapPlaneTop, 1, "top"}};
 
 // The direction code of a camera key: Left 0, Right 1, Up 10, Down 11,
 // Page Up 20, Page Down 21; -1 for any other key.
@@ -46,26 +48,27 @@ int CameraKeyCode(unsigned key) {
 void CCadView::RegisterViewCommands3D() {
     CommandRegistry& commands = Commands();
     for (const StandardView& view : kStandardViews) {
-        commands.AddHandler(CommandLevel::View, unsigned(view.id), [this, preset = view.preset] { OnStandardView(preset); },
-                            this);
+        commands.AddHandler(
+            CommandLevel::View, view.id, [this, preset = view.preset] { OnStandardView(preset); }, this);
         commands.AddUpdateHandler(
-            CommandLevel::View, unsigned(view.id),
+            CommandLevel::View, view.id,
             [this, preset = view.preset](CommandUpdate& ui) { ui.SetRadio(m_viewPreset == preset); }, this);
     }
     commands.AddHandler(CommandLevel::View, kIdViewPerspective, [this] { OnPerspective(); }, this);
     for (const SnapPlaneEntry& plane : kSnapPlanes) {
-        commands.AddHandler(CommandLevel::View, unsigned(plane.id), [this, p = plane.plane] { OnSnapPlane(p); }, this);
+        commands.AddHandler(CommandLevel::View, plane.id, [this, p = plane.plane] { OnSnapPlane(p); }, this);
         commands.AddUpdateHandler(
-            CommandLevel::View, unsigned(plane.id), [this, p = plane.plane](CommandUpdate& ui) { ui.SetRadio(m_snapPlane == p); },
-            this);
+            CommandLevel::View, plane.id,
+            [this, p = plane.plane](CommandUpdate& ui) { ui.SetRadio(m_snapPlane == p); }, this);
     }
-    commands.AddHandler(CommandLevel::View, kIdWalkTool, [this] { m_tool = kWalkTool; }, this);
-    commands.AddHandler(CommandLevel::View, kIdSwivelTool, [this] { m_tool = kSwivelTool; }, this);
-    commands.AddHandler(CommandLevel::View, kIdRotationTool, [this] { OnRotationTool(); }, this);
-    for (unsigned id : {unsigned(kIdCameraTool), unsigned(kIdCameraRotateTool)}) {
-        commands.AddHandler(CommandLevel::View, id, [this] { m_tool = kCameraRotationTool; }, this);
+    commands.AddHandler(CommandLevel::View, kIdViewWalkIn, [this] { m_tool = ViewTool::Walk; }, this);
+    commands.AddHandler(CommandLevel::View, kIdViewSwivel, [this] { m_tool = ViewTool::Swivel; }, this);
+    commands.AddHandler(CommandLevel::View, kIdViewRotation, [this] { OnRotationTool(); }, this);
+    for (unsigned id : {kIdViewCamera, kIdViewCameraRotate}) {
+        commands.AddHandler(CommandLevel::View, id, [this] { m_tool = ViewTool::CameraRotation; }, this);
         commands.AddUpdateHandler(
-            CommandLevel::View, id, [this](CommandUpdate& ui) { ui.SetRadio(m_tool == kCameraRotationTool); }, this);
+            CommandLevel::View, id,
+            [this](CommandUpdate& ui) { ui.SetRadio(m_tool == ViewTool::CameraRotation); }, this);
     }
 }
 
@@ -100,7 +103,7 @@ void CCadView::OnSnapPlane(int plane) {
 }
 
 void CCadView::OnRotationTool() {
-    m_tool = kCameraRotationTool;
+    m_tool = ViewTool::CameraRotation;
     CDraw* drawing = GetDrawing();
     if (drawing == nullptr) return;
     const CVector before = drawing->m_camera.GetPosition();
@@ -120,10 +123,11 @@ bool CCadView::CameraKey(unsigned key) {
     CDraw* drawing = GetDrawing();
     if (drawing == nullptr) return true;
     const CVector down = CVector::FromScreenPoint(m_mouse.GetDownPoint());
-    if (m_tool == kWalkTool)
+    if (m_tool == ViewTool::Walk)
         drawing->OrbitCamera(code, down, down);
     else
-        drawing->TurnCamera(code, down, CVector::FromScreenPoint(m_mouse.GetLastPoint()), m_tool == kSwivelTool);
+        drawing->TurnCamera(code, down, CVector::FromScreenPoint(m_mouse.GetLastPoint()),
+                            m_tool == ViewTool::Swivel);
     InvalidateAll();
     return true;
 }
@@ -132,7 +136,7 @@ void CCadView::CameraDragStep(CPoint point) {
     CDraw* drawing = GetDrawing();
     if (drawing == nullptr || !IsCameraTool(m_pressTool)) return;
     m_mouse.SetMoved(true);
-    if (m_pressTool == kWalkTool) {
+    if (m_pressTool == ViewTool::Walk) {
         // The pan drag: the picture follows the pointer.
         const CSize offset(point.x - m_cameraDragPoint.x, point.y - m_cameraDragPoint.y);
         m_cameraDragPoint = point;
@@ -143,6 +147,6 @@ void CCadView::CameraDragStep(CPoint point) {
     // A turn about z by a tenth of the drag's angle; the press point follows,
     // so each step turns by what the pointer moved since the last one.
     drawing->TurnCamera(33, CVector::FromScreenPoint(m_mouse.GetDownPoint()),
-                        CVector::FromScreenPoint(m_mouse.GetLastPoint()), m_pressTool == kSwivelTool);
+                        CVector::FromScreenPoint(m_mouse.GetLastPoint()), m_pressTool == ViewTool::Swivel);
     InvalidateAll();
 }

@@ -7,18 +7,15 @@
 #include "view/CCadView.h"
 
 #include "drawing/CDraw.h"
+#include "platform/commands/command_ids.h"
 #include "platform/commands/commands.h"
 
 namespace {
 
-constexpr int kNodeTool = 63;
 constexpr int kSegmentPicking = 10;
 constexpr int kPointPicking = 11;
 constexpr int kPointKind = 0;
 constexpr int kDistanceKind = 3;
-constexpr unsigned kIdNodeTool = 40143;
-constexpr unsigned kIdPointConstraint = 40327;
-constexpr unsigned kIdDistanceConstraint = 40344;
 
 // The edge constraint commands and their kinds, in the view's order: 0
 // vector, 1 horizontal, 2 vertical, 3 perpendicular, 4 parallel, 5 colinear,
@@ -27,8 +24,10 @@ struct SegmentCommand {
     unsigned id;
     int kind;
 };
-constexpr SegmentCommand kSegmentCommands[] = {{40328, 0}, {40331, 1}, {40335, 2}, {40330, 3},
-                                                {40329, 4}, {40332, 5}, {40333, 6}};
+constexpr SegmentCommand kSegmentCommands[] = {
+    {kIdConstraintVector, 0},        {kIdConstraintHorizontal, 1}, {kIdConstraintVertical, 2},
+    {kIdConstraintPerpendicular, 3}, {kIdConstraintParallel, 4},   {kIdConstraintColinear, 5},
+    {kIdConstraintEqual, 6}};
 
 } // namespace
 
@@ -43,14 +42,14 @@ void CCadView::RegisterConstraintCommands() {
             },
             this);
     commands.AddHandler(
-        CommandLevel::View, kIdPointConstraint,
+        CommandLevel::View, kIdModifyPointConstraint,
         [this] {
             EnterConstraintMode(kPointPicking);
             m_pointConstraint = kPointKind;
         },
         this);
     commands.AddHandler(
-        CommandLevel::View, kIdDistanceConstraint,
+        CommandLevel::View, kIdModifyDistanceConstraint,
         [this] {
             EnterConstraintMode(kPointPicking);
             if (CDraw* drawing = GetDrawing()) drawing->ClearConstraintPicks();
@@ -60,12 +59,13 @@ void CCadView::RegisterConstraintCommands() {
 }
 
 void CCadView::EnterConstraintMode(int subMode) {
-    if (m_tool != kNodeTool) Commands().Run(kIdNodeTool);
+    if (m_tool != ViewTool::Node) Commands().Run(kIdModifySelectedObject);
     m_subMode = subMode;
 }
 
 bool CCadView::ConstraintToolDown(CDraw& drawing, CPoint point) {
-    if (m_tool != kNodeTool || (m_subMode != kSegmentPicking && m_subMode != kPointPicking)) return false;
+    if (m_tool != ViewTool::Node || (m_subMode != kSegmentPicking && m_subMode != kPointPicking))
+        return false;
     // The press does all; its release does nothing more.
     m_mouse.SetPressed(false);
     const CVector p = ClientToWorld(point);

@@ -8,6 +8,7 @@
 
 #include "drawing/CDraw.h"
 #include "figures/base/CFigure.h"
+#include "platform/commands/command_ids.h"
 #include "platform/commands/commands.h"
 #include "platform/format.h"
 
@@ -17,54 +18,38 @@
 
 namespace {
 // The commands and the tools they arm.
-enum : unsigned {
-    kIdRectangularArray = 5101,
-    kIdArraySecondForm = 5131,
-    kIdAngularArray = 5060,
-    kIdPolarCopy = 5061,
-    kIdParallelCopy = 5062,
-    kIdSymmetricCopy = 5059,
-    kIdSymmetricCopy2 = 5129,
-    kIdMirrorInPlace = 5102,
-    kIdSlide = 5063,
-    kIdMirrorCopy = 5064,
-    kIdNodeTool = 40143,
-    kIdInsertNode = 5003,
-    kIdDeleteNode = 5004,
-    kIdBreakCurve = 5005,
-    kIdCloseCurve = 5006,
-    kIdConvertToCurves = 40134,
-};
-constexpr int kArrayTool = 42, kAngularTool = 43, kPolarTool = 44, kParallelTool = 45, kArray2Tool = 54;
-constexpr int kNodeTool = 63;
-
 struct DialogTool {
     unsigned id;
-    int tool;
+    ViewTool tool;
 };
-constexpr DialogTool kDialogTools[] = {{kIdRectangularArray, kArrayTool}, {kIdArraySecondForm, kArray2Tool},
-                                       {kIdAngularArray, kAngularTool},   {kIdPolarCopy, kPolarTool},
-                                       {kIdParallelCopy, kParallelTool}};
+constexpr DialogTool kDialogTools[] = {{kIdTransformRectangularArray, ViewTool::RectangularArray},
+                                       {kIdTransformArraySecondForm, ViewTool::ArraySecondForm},
+                                       {kIdTransformAngularArray, ViewTool::AngularArray},
+                                       {kIdTransformPolarCopy, ViewTool::PolarCopy},
+                                       {kIdTransformParallelCopy, ViewTool::ParallelCopy}};
 
 struct AxisTool {
     unsigned id;
-    int tool;
+    ViewTool tool;
     CDraw::AxisCopy kind;
 };
-constexpr AxisTool kAxisTools[] = {{kIdSymmetricCopy, 46, CDraw::AxisCopy::Symmetric},
-                                   {kIdSymmetricCopy2, 47, CDraw::AxisCopy::Symmetric},
-                                   {kIdMirrorInPlace, 50, CDraw::AxisCopy::MirrorInPlace},
-                                   {kIdSlide, 51, CDraw::AxisCopy::Slide},
-                                   {kIdMirrorCopy, 52, CDraw::AxisCopy::MirrorCopy}};
+constexpr AxisTool kAxisTools[] = {
+    {kIdTransformSymmetricCopy, ViewTool::SymmetricCopy, CDraw::AxisCopy::Symmetric},
+    {kIdTransformSymmetricCopy2, ViewTool::SymmetricCopy2, CDraw::AxisCopy::Symmetric},
+    {kIdTransformMirrorWithoutCopy, ViewTool::MirrorWithoutCopy, CDraw::AxisCopy::MirrorInPlace},
+    {kIdTransformSlide, ViewTool::Slide, CDraw::AxisCopy::Slide},
+    {kIdTransformMirror, ViewTool::Mirror, CDraw::AxisCopy::MirrorCopy}};
 
 struct NodeCommand {
     unsigned id;
     int subMode;
 };
-constexpr NodeCommand kNodeCommands[] = {
-    {kIdInsertNode, 0}, {kIdDeleteNode, 1}, {kIdBreakCurve, 2}, {kIdCloseCurve, 3}};
+constexpr NodeCommand kNodeCommands[] = {{kIdTransformInsertNode, 0},
+                                         {kIdTransformDeleteNode, 1},
+                                         {kIdTransformBreakCurve, 2},
+                                         {kIdTransformCloseCurve, 3}};
 
-const AxisTool* AxisToolOf(int tool) {
+const AxisTool* AxisToolOf(ViewTool tool) {
     for (const AxisTool& axis : kAxisTools)
         if (axis.tool == tool) return &axis;
     return nullptr;
@@ -86,14 +71,14 @@ void CCadView::RegisterCopyCommands() {
         radio(entry.id, [this, tool = entry.tool] { return m_tool == tool; });
     }
 
-    commands.AddHandler(CommandLevel::View, kIdNodeTool, [this] { OnNodeEditCommand(); }, this);
-    radio(kIdNodeTool, [this] { return m_tool == kNodeTool; });
+    commands.AddHandler(CommandLevel::View, kIdModifySelectedObject, [this] { OnNodeEditCommand(); }, this);
+    radio(kIdModifySelectedObject, [this] { return m_tool == ViewTool::Node; });
     for (const NodeCommand& entry : kNodeCommands) {
         commands.AddHandler(
             CommandLevel::View, entry.id,
             [this, entry] {
                 // Close only changes the phase; the others enter the node tool first.
-                if (entry.id != kIdCloseCurve && m_tool != kNodeTool) OnNodeEditCommand();
+                if (entry.id != kIdTransformCloseCurve && m_tool != ViewTool::Node) OnNodeEditCommand();
                 m_subMode = entry.subMode;
             },
             this);
@@ -101,7 +86,7 @@ void CCadView::RegisterCopyCommands() {
     }
 
     commands.AddHandler(
-        CommandLevel::View, kIdConvertToCurves,
+        CommandLevel::View, kIdFormatConvertToCurves,
         [this] {
             CDraw* drawing = GetDrawing();
             if (drawing == nullptr) return;
@@ -113,7 +98,7 @@ void CCadView::RegisterCopyCommands() {
 }
 
 void CCadView::OnNodeEditCommand() {
-    m_tool = kNodeTool;
+    m_tool = ViewTool::Node;
     m_subMode = 12;
     if (CDraw* drawing = GetDrawing()) {
         auto dc = GetPreparedDC();
@@ -131,11 +116,11 @@ void CCadView::OnCopyDialogCommand(unsigned id) {
     m_tool = entry->tool;
     auto dc = GetPreparedDC();
     switch (id) {
-    case kIdRectangularArray:
-    case kIdArraySecondForm: {
+    case kIdTransformRectangularArray:
+    case kIdTransformArraySecondForm: {
         ArrayAnswer answer;
         if (!m_copyDialogs.array || !m_copyDialogs.array(answer)) return; // the tool stays
-        const bool first = id == kIdRectangularArray;
+        const bool first = id == kIdTransformRectangularArray;
         const int levels = first ? answer.levels : 0;
         const long long copies = static_cast<long long>(std::max(answer.rows, 1)) * std::max(answer.columns, 1) *
                                      std::max(levels, 1) - 1;
@@ -147,22 +132,22 @@ void CCadView::OnCopyDialogCommand(unsigned id) {
                                answer.rowSpacing, levels, first ? double(answer.levelSpacing) : 0.0);
         break;
     }
-    case kIdAngularArray:
-    case kIdPolarCopy: {
+    case kIdTransformAngularArray:
+    case kIdTransformPolarCopy: {
         AngleAnswer answer;
         if (!m_copyDialogs.angle || !m_copyDialogs.angle(answer)) return; // the tool stays
         drawing->AngularArray(dc.get(), answer.angle, answer.copies, answer.levels,
-                              std::trunc(double(answer.levelDistance)), id == kIdPolarCopy);
+                              std::trunc(double(answer.levelDistance)), id == kIdTransformPolarCopy);
         break;
     }
-    case kIdParallelCopy: {
+    case kIdTransformParallelCopy: {
         float distance = 0.0f;
         if (m_copyDialogs.offset && m_copyDialogs.offset(distance)) drawing->OffsetSelection(distance);
         break; // the select tool also after Cancel
     }
     default: return;
     }
-    m_tool = 5;
+    m_tool = ViewTool::Select;
     FullRedraw();
 }
 
@@ -184,13 +169,13 @@ bool CCadView::CopyToolDown(CDraw& drawing, unsigned flags, CPoint point) {
         if (axis == nullptr) return true; // no line: nothing, the tool stays
         auto dc = GetPreparedDC();
         drawing.CopyAcrossAxis(axis, axisTool->kind, dc.get());
-        m_tool = 5;
+        m_tool = ViewTool::Select;
         m_subMode = 12;
         FullRedraw();
         return true;
     }
-    const bool closeWithSelect = m_tool == 5 && m_subMode == 3;
-    if (m_tool != kNodeTool && !closeWithSelect) return false;
+    const bool closeWithSelect = m_tool == ViewTool::Select && m_subMode == 3;
+    if (m_tool != ViewTool::Node && !closeWithSelect) return false;
     auto dc = GetPreparedDC();
     if (CDraw::IsSnapEnabled()) drawing.SnapPoint(p, dc.get());
     const std::size_t undoCount = drawing.m_undoNames.size();

@@ -6,6 +6,7 @@
 #include "view/CCadView.h"
 
 #include "drawing/CDraw.h"
+#include "platform/commands/command_ids.h"
 #include "platform/commands/commands.h"
 
 #include <cmath>
@@ -13,28 +14,9 @@
 #include <optional>
 #include <utility>
 
-namespace {
-enum : unsigned {
-    kIdFillet = 5125,
-    kIdChamfer = 5126,
-    kIdTrim = 5161,
-    kIdFill = 40196,
-    kIdExtend = 40281,
-    kIdFloodFill = 40285,
-    kIdClipShape = 40325,
-    kIdUnion = 40345,
-    kIdExclude = 40348,
-    kIdEvenOdd = 40349,
-    kIdNonZero = 40350,
-    kIdReverse = 40351,
-};
-constexpr int kChamferTool = 55, kFilletTool = 56, kTrimTool = 57, kFillTool = 64, kExtendTool = 71,
-              kClipTool = 72;
-} // namespace
-
 void CCadView::RegisterCuttingCommands() {
     CommandRegistry& commands = Commands();
-    const auto radio = [&](unsigned id, int tool) {
+    const auto radio = [&](unsigned id, ViewTool tool) {
         commands.AddUpdateHandler(
             CommandLevel::View, id, [this, tool](CommandUpdate& ui) { ui.SetRadio(m_tool == tool); }, this);
     };
@@ -55,25 +37,30 @@ void CCadView::RegisterCuttingCommands() {
             this);
     };
 
-    for (const auto& [id, tool] : {std::pair{kIdChamfer, kChamferTool}, std::pair{kIdFillet, kFilletTool}}) {
-        commands.AddHandler(CommandLevel::View, id, [this, tool = tool] { OnCornerCommand(tool == kFilletTool); },
-                            this);
+    for (const auto& [id, tool] : {std::pair{kIdModifyChamfer, ViewTool::Chamfer},
+                                   std::pair{kIdModifyFillet, ViewTool::Fillet}}) {
+        commands.AddHandler(
+            CommandLevel::View, id, [this, tool = tool] { OnCornerCommand(tool == ViewTool::Fillet); }, this);
         radio(id, tool);
     }
     for (const auto& [id, tool] :
-         {std::pair{kIdTrim, kTrimTool}, std::pair{kIdExtend, kExtendTool}, std::pair{kIdClipShape, kClipTool},
-          std::pair{kIdFill, kFillTool}, std::pair{kIdFloodFill, kFillTool}})
+         {std::pair{kIdModifyTrim, ViewTool::Trim}, std::pair{kIdModifyExtend, ViewTool::Extend},
+          std::pair{kIdModifyClipShape, ViewTool::ClipShape}, std::pair{kIdModifyFill, ViewTool::Fill},
+          std::pair{kIdModifyFloodFill, ViewTool::Fill}})
         commands.AddHandler(CommandLevel::View, id, [this, tool = tool] { m_tool = tool; }, this);
-    radio(kIdTrim, kTrimTool);
-    radio(kIdFill, kFillTool);
+    radio(kIdModifyTrim, ViewTool::Trim);
+    radio(kIdModifyFill, ViewTool::Fill);
     // Flood Fill shows no mark.
-    commands.AddUpdateHandler(CommandLevel::View, kIdFloodFill, [](CommandUpdate&) {}, this);
+    commands.AddUpdateHandler(CommandLevel::View, kIdModifyFloodFill, [](CommandUpdate&) {}, this);
 
-    for (unsigned id = kIdUnion; id <= kIdExclude; ++id)
-        edit(id, [op = static_cast<int>(id - kIdUnion)](CDraw& drawing) { return drawing.CombineSelection(op); });
+    for (unsigned id = kIdShapeUnion; id <= kIdShapeExclude; ++id)
+        edit(id, [op = static_cast<int>(id - kIdShapeUnion)](CDraw& drawing) {
+            return drawing.CombineSelection(op);
+        });
     commands.AddUpdateHandler(
-        CommandLevel::View, kIdUnion, kIdExclude, [selected](CommandUpdate& ui) { ui.Enable(selected() > 1); }, this);
-    for (const auto& [id, rule] : {std::pair{kIdEvenOdd, 0}, std::pair{kIdNonZero, 1}}) {
+        CommandLevel::View, kIdShapeUnion, kIdShapeExclude,
+        [selected](CommandUpdate& ui) { ui.Enable(selected() > 1); }, this);
+    for (const auto& [id, rule] : {std::pair{kIdShapeFillEvenOdd, 0}, std::pair{kIdShapeFillNonZero, 1}}) {
         edit(id, [rule = rule](CDraw& drawing) { return drawing.SetSelectionFillRule(rule); });
         commands.AddUpdateHandler(
             CommandLevel::View, id,
@@ -84,13 +71,14 @@ void CCadView::RegisterCuttingCommands() {
             },
             this);
     }
-    edit(kIdReverse, [](CDraw& drawing) { return drawing.ReverseSelection(); });
+    edit(kIdShapeReverseDirection, [](CDraw& drawing) { return drawing.ReverseSelection(); });
     commands.AddUpdateHandler(
-        CommandLevel::View, kIdReverse, [selected](CommandUpdate& ui) { ui.Enable(selected() > 0); }, this);
+        CommandLevel::View, kIdShapeReverseDirection,
+        [selected](CommandUpdate& ui) { ui.Enable(selected() > 0); }, this);
 }
 
 void CCadView::OnCornerCommand(bool fillet) {
-    m_tool = fillet ? kFilletTool : kChamferTool;
+    m_tool = fillet ? ViewTool::Fillet : ViewTool::Chamfer;
     CDraw* drawing = GetDrawing();
     if (drawing != nullptr) drawing->ResetCornerPick();
     int length = static_cast<int>(
@@ -105,21 +93,23 @@ void CCadView::OnCornerCommand(bool fillet) {
 
 bool CCadView::CutToolDown(CDraw& drawing, CPoint point) {
     m_cutPress = false;
-    const int tool = m_tool;
-    if (tool != kChamferTool && tool != kFilletTool && tool != kTrimTool && tool != kFillTool &&
-        tool != kExtendTool && tool != kClipTool)
+    const ViewTool tool = m_tool;
+    if (tool != ViewTool::Chamfer && tool != ViewTool::Fillet && tool != ViewTool::Trim &&
+        tool != ViewTool::Fill && tool != ViewTool::Extend && tool != ViewTool::ClipShape)
         return false;
     m_cutPress = true;
     const CVector p = ClientToWorld(point);
     auto dc = GetPreparedDC();
     bool changed = false;
     switch (tool) {
-    case kChamferTool:
-    case kFilletTool: changed = drawing.FilletOrChamferAt(tool == kFilletTool, p); break; // the tool stays
-    case kTrimTool: changed = drawing.Trim(p, dc.get()); break;
-    case kExtendTool: changed = drawing.ExtendAt(p, dc.get()); break;
-    case kClipTool: changed = drawing.ClipShape(p, dc.get()); break;
-    case kFillTool: {
+    case ViewTool::Chamfer:
+    case ViewTool::Fillet:
+        changed = drawing.FilletOrChamferAt(tool == ViewTool::Fillet, p);
+        break; // the tool stays
+    case ViewTool::Trim: changed = drawing.Trim(p, dc.get()); break;
+    case ViewTool::Extend: changed = drawing.ExtendAt(p, dc.get()); break;
+    case ViewTool::ClipShape: changed = drawing.ClipShape(p, dc.get()); break;
+    case ViewTool::Fill: {
         COLORREF colour = 0;
         const bool given = m_fillColourSource && m_fillColourSource(colour);
         changed = drawing.FloodFillAt(p, dc.get(), given ? std::optional<COLORREF>(colour) : std::nullopt);
@@ -127,9 +117,9 @@ bool CCadView::CutToolDown(CDraw& drawing, CPoint point) {
     }
     default: break;
     }
-    if (tool != kChamferTool && tool != kFilletTool) {
+    if (tool != ViewTool::Chamfer && tool != ViewTool::Fillet) {
         // One press, then the Select tool.
-        m_tool = 5;
+        m_tool = ViewTool::Select;
         m_subMode = 12;
     }
     if (changed && m_markModified) m_markModified();

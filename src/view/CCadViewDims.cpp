@@ -6,6 +6,7 @@
 
 #include "drawing/CDraw.h"
 #include "figures/text/dimensions/CDim.h"
+#include "platform/commands/command_ids.h"
 #include "platform/commands/commands.h"
 #include "platform/message_box.h"
 #include "view/CCadView.h"
@@ -15,21 +16,29 @@ namespace {
 // carries a radio mark.
 struct DimensionCommand {
     unsigned id;
-    int tool;
+    ViewTool tool;
     bool dropFirst;
     bool radio;
 };
 constexpr DimensionCommand kDimensionCommands[] = {
-    {5091, 30, false, true}, {5094, 31, false, true}, {5095, 32, false, true}, {5092, 28, false, true},
-    {5128, 36, true, true},  {5127, 37, true, true},  {5093, 29, false, true}, {5097, 33, true, true},
-    {5096, 34, false, true}, {40308, 69, true, false}, {40309, 70, true, false},
+    {kIdDimHorizontal, ViewTool::DimHorizontal, false, true},
+    {kIdDimVertical, ViewTool::DimVertical, false, true},
+    {kIdDimFree, ViewTool::DimFree, false, true},
+    {kIdDimOuterArrow, ViewTool::DimOuterArrow, false, true},
+    {kIdDimOuterArrowHorizontal, ViewTool::DimOuterArrowHorizontal, true, true},
+    {kIdDimOuterArrowVertical, ViewTool::DimOuterArrowVertical, true, true},
+    {kIdDimAngular, ViewTool::DimAngular, false, true},
+    {kIdDimRadial, ViewTool::DimRadial, true, true},
+    {kIdDimDiameter, ViewTool::DimDiameter, false, true},
+    {kIdDrawLeader, ViewTool::Leader, true, false},
+    {kIdDrawMultiline, ViewTool::Multiline, true, false},
 };
-constexpr unsigned kEditValue = 40363;
-constexpr unsigned kTextAnnotation = 5098;
 } // namespace
 
-bool CCadView::IsDimensionTool(int tool) {
-    return (tool >= 28 && tool <= 37 && tool != 35) || tool == 69 || tool == 70;
+bool CCadView::IsDimensionTool(ViewTool tool) {
+    return (tool >= ViewTool::DimOuterArrow && tool <= ViewTool::DimOuterArrowVertical &&
+            tool != ViewTool::DimTextAnnotation) ||
+           tool == ViewTool::Leader || tool == ViewTool::Multiline;
 }
 
 void CCadView::RegisterDimensionCommands() {
@@ -50,11 +59,12 @@ void CCadView::RegisterDimensionCommands() {
     }
     // The text annotation has no tool here: its item shows its radio mark only.
     commands.AddUpdateHandler(
-        CommandLevel::View, kTextAnnotation, [this](CommandUpdate& ui) { ui.SetRadio(m_tool == 35); }, this);
-    commands.AddHandler(CommandLevel::View, kEditValue, [this] { OnEditDimensionValue(); }, this);
+        CommandLevel::View, kIdDimTextAnnotation,
+        [this](CommandUpdate& ui) { ui.SetRadio(m_tool == ViewTool::DimTextAnnotation); }, this);
+    commands.AddHandler(CommandLevel::View, kIdDimEditValue, [this] { OnEditDimensionValue(); }, this);
     commands.AddUpdateHandler(
-        CommandLevel::View, kEditValue, [this](CommandUpdate& ui) { ui.Enable(EditableDimension() != nullptr); },
-        this);
+        CommandLevel::View, kIdDimEditValue,
+        [this](CommandUpdate& ui) { ui.Enable(EditableDimension() != nullptr); }, this);
 }
 
 CFigure* CCadView::EditableDimension() const {

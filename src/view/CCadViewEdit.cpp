@@ -17,19 +17,16 @@
 #include <utility>
 
 namespace {
-// Tools of the Rotate and Free Scale commands, the paste placement and the flips.
-constexpr int kRotateTool = 6, kScaleTool = 7, kPasteTool = 24, kFlipHTool = 48, kFlipVTool = 49;
-
 struct OrderCommand {
     unsigned id;
     int subMode;
     const char* word;
 };
 constexpr OrderCommand kOrderCommands[] = {
-    {kIdSendToFront, 7, "front"},
-    {kIdSendToBack, 6, "back"},
-    {kIdSendForward, 8, "front1"},
-    {kIdSendBackward, 9, "back1"},
+    {kIdArrangeSendToFront, 7, "front"},
+    {kIdArrangeSendToBack, 6, "back"},
+    {kIdArrangeSendForward, 8, "front1"},
+    {kIdArrangeSendBackward, 9, "back1"},
 };
 } // namespace
 
@@ -87,10 +84,10 @@ void CCadView::RegisterEditCommands() {
         drawing.CutSelection(dc.get());
         FullRedraw();
     });
-    handler(kIdEditPaste, [this](CDraw&) { m_tool = kPasteTool; });
+    handler(kIdEditPaste, [this](CDraw&) { m_tool = ViewTool::Paste; });
     commands.AddUpdateHandler(
         CommandLevel::View, kIdEditPaste, [this](CommandUpdate& ui) { ui.Enable(m_canPaste != 0); }, this);
-    for (unsigned id : {unsigned(kIdDeleteSelection), unsigned(kIdEditClear)})
+    for (unsigned id : {kIdEditDelete, kIdEditClear})
         handler(id, [this](CDraw& drawing) {
             m_canPaste = 1;
             auto dc = GetPreparedDC();
@@ -100,7 +97,7 @@ void CCadView::RegisterEditCommands() {
     handler(kIdEditSelectAll, [this](CDraw& drawing) { OnSelectAll(drawing); });
 
     // Arrangement: the sub-mode shows the command while it runs.
-    handler(kIdGroup, [this](CDraw& drawing) {
+    handler(kIdArrangeGroup, [this](CDraw& drawing) {
         m_canUngroup = 1;
         m_subMode = 4;
         auto dc = GetPreparedDC();
@@ -108,8 +105,8 @@ void CCadView::RegisterEditCommands() {
         FullRedraw();
         m_subMode = 12;
     });
-    radio(kIdGroup, [this] { return m_subMode == 4; });
-    handler(kIdUngroup, [this](CDraw& drawing) {
+    radio(kIdArrangeGroup, [this] { return m_subMode == 4; });
+    handler(kIdArrangeUngroup, [this](CDraw& drawing) {
         m_subMode = 5;
         auto dc = GetPreparedDC();
         drawing.UngroupSelection(dc.get());
@@ -117,7 +114,7 @@ void CCadView::RegisterEditCommands() {
         m_subMode = 12;
     });
     commands.AddUpdateHandler(
-        CommandLevel::View, kIdUngroup,
+        CommandLevel::View, kIdArrangeUngroup,
         [this](CommandUpdate& ui) {
             ui.Enable(m_canUngroup != 0);
             ui.SetRadio(m_subMode == 5);
@@ -133,18 +130,19 @@ void CCadView::RegisterEditCommands() {
     }
 
     // Transforms: the flips act at once; Rotate and Free Scale arm their tools.
-    for (const auto& [id, tool, direction] : {std::tuple{unsigned(kIdFlipHorizontal), kFlipHTool, 0},
-                                              std::tuple{unsigned(kIdFlipVertical), kFlipVTool, 1}}) {
+    for (const auto& [id, tool, direction] :
+         {std::tuple{kIdTransformFlipHorizontally, ViewTool::FlipHorizontal, 0},
+          std::tuple{kIdTransformFlipVertically, ViewTool::FlipVertical, 1}}) {
         handler(id, [this, tool = tool, direction = direction](CDraw& drawing) {
             m_tool = tool;
             drawing.FlipSelection(direction);
-            m_tool = 5;
+            m_tool = ViewTool::Select;
             FullRedraw();
         });
         radio(id, [this, tool = tool] { return m_tool == tool; });
     }
-    for (const auto& [id, tool] : {std::pair{unsigned(kIdRotateTool), kRotateTool},
-                                   std::pair{unsigned(kIdFreeScaleTool), kScaleTool}}) {
+    for (const auto& [id, tool] : {std::pair{kIdTransformRotate, ViewTool::Rotate},
+                                   std::pair{kIdTransformFreeScale, ViewTool::FreeScale}}) {
         handler(id, [this, tool = tool](CDraw& drawing) {
             m_tool = tool;
             auto dc = GetPreparedDC();
@@ -158,7 +156,7 @@ void CCadView::RegisterEditCommands() {
 }
 
 void CCadView::OnSelectAll(CDraw& drawing) {
-    if (m_tool != 5) OnSelectTool();
+    if (m_tool != ViewTool::Select) OnSelectTool();
     // In drawing order, every figure on an active layer that is shown and
     // unlocked, itself neither hidden nor locked.
     std::vector<CFigure*> figures;
@@ -173,19 +171,19 @@ void CCadView::OnSelectAll(CDraw& drawing) {
     FullRedraw();
 }
 
-bool CCadView::IsTransformTool(int tool) {
-    return tool == kRotateTool || tool == kScaleTool;
+bool CCadView::IsTransformTool(ViewTool tool) {
+    return tool == ViewTool::Rotate || tool == ViewTool::FreeScale;
 }
 
 // ---- The tools' mouse steps -------------------------------------------------------
 
 bool CCadView::EditToolDown(CDraw& drawing, CPoint point) {
-    if (m_tool == kPasteTool) {
+    if (m_tool == ViewTool::Paste) {
         CVector p = ClientToWorld(point);
         auto dc = GetPreparedDC();
         if (CDraw::IsSnapEnabled()) drawing.SnapPoint(p, dc.get());
         drawing.PasteAt(dc.get(), p);
-        m_tool = 5;
+        m_tool = ViewTool::Select;
         m_subMode = 12;
         FullRedraw();
         return true;
@@ -197,7 +195,7 @@ bool CCadView::EditToolDown(CDraw& drawing, CPoint point) {
 }
 
 bool CCadView::EditToolMove(CDraw& drawing, unsigned flags, CPoint point) {
-    if (m_pressTool == kPasteTool) return true; // the press did all
+    if (m_pressTool == ViewTool::Paste) return true; // the press did all
     if (!IsTransformTool(m_pressTool)) return false;
     if (!m_mouse.IsPressed() || !IsTransformTool(m_tool)) return true;
     auto dc = GetPreparedDC();
@@ -206,14 +204,14 @@ bool CCadView::EditToolMove(CDraw& drawing, unsigned flags, CPoint point) {
     // The keys choose the axis the figures turn or scale along; the held
     // button is no key (it would turn them about x, out of the drawing's plane).
     const unsigned keys = flags & ~unsigned(MK_LBUTTON | MK_RBUTTON | MK_MBUTTON);
-    drawing.TransformSelectionStep(dc.get(), keys, last, now, m_tool == kScaleTool);
+    drawing.TransformSelectionStep(dc.get(), keys, last, now, m_tool == ViewTool::FreeScale);
     m_mouse.SetMoved(true);
     FullRedraw();
     return true;
 }
 
 bool CCadView::EditToolUp(CDraw& drawing) {
-    if (m_pressTool == kPasteTool) {
+    if (m_pressTool == ViewTool::Paste) {
         // The press placed the clipboard and gave the select tool back.
         InvalidateAll();
         return true;
@@ -231,7 +229,7 @@ bool CCadView::EditToolUp(CDraw& drawing) {
 void CCadView::EndTransformDrag() {
     if (!m_mouse.IsPressed() || !IsTransformTool(m_pressTool)) return;
     m_mouse.SetPressed(false);
-    m_pressTool = 5;
+    m_pressTool = ViewTool::Select;
     if (CDraw* drawing = GetDrawing()) {
         drawing->EndMove();
         drawing->EndMementoRecording();

@@ -99,7 +99,7 @@ void CCadView::DropBlock(const std::string& library, const std::string& item, CP
     // The drop ends the gesture: no button stays pressed for the view.
     m_mouse.SetMoved(false);
     m_mouse.SetPressed(false);
-    m_tool = 5;
+    m_tool = ViewTool::Select;
     m_mouse.SetDownPoint(ClientToLogicalPoint(client));
     const CVector point = ClientToWorld(client);
     auto dc = GetPreparedDC();

@@ -12,6 +12,7 @@
 #include "geometry/observer_events.h"
 #include "figures/circles/CCercle.h"
 #include "figures/circles/CircleTracks.h"
+#include "platform/commands/command_ids.h"
 #include "platform/commands/commands.h"
 #include "platform/format.h"
 #include "view/DynLabel.h"
@@ -92,7 +93,7 @@ void CCadView::mouseReleaseEvent(QMouseEvent* event) {
 // ---- Handlers ---------------------------------------------------------------------
 
 void CCadView::OnLButtonDown(unsigned flags, CPoint point) {
-    if (m_tool == 78 || m_spacePan) {
+    if (m_tool == ViewTool::Pan || m_spacePan) {
         m_midPan = true;
         m_midPanPoint = point;
         return;
@@ -108,7 +109,7 @@ void CCadView::OnLButtonDown(unsigned flags, CPoint point) {
     EnsureGeometryNear(point);
     CVector p = ClientToWorld(point);
     auto dc = GetPreparedDC();
-    if (m_tool == 80) m_tool = 5;
+    if (m_tool == ViewTool::TypedCommand) m_tool = ViewTool::Select;
     m_pressTool = m_tool;
     m_cutPress = false;
     if (EditToolDown(*drawing, point)) {
@@ -121,7 +122,7 @@ void CCadView::OnLButtonDown(unsigned flags, CPoint point) {
         // Fillet, chamfer, trim, extend, clip and fill.
     } else if (StrokeToolDown(*drawing, point)) {
         // The pen, fades, connectors, pins and a connector's end.
-    } else if (m_tool == 5) {
+    } else if (m_tool == ViewTool::Select) {
         m_subMode = 12;
         // The pressed point, snapped while snapping is on.
         float x = 0, y = 0, z = 0;
@@ -133,26 +134,26 @@ void CCadView::OnLButtonDown(unsigned flags, CPoint point) {
         // point stays its centre.
     } else if (IsDrawingTool(m_tool)) {
         drawing->OnToolButtonDown(ToolName(true), flags, p, dc.get());
-    } else if (m_tool == kCameraPickTool && m_cameraPick) {
+    } else if (m_tool == ViewTool::CameraPick && m_cameraPick) {
         m_cameraPick(p);
     }
 }
 
 void CCadView::OnLButtonDblClk(unsigned flags, CPoint point) {
-    if (m_tool == kFadePathTool) {
+    if (m_tool == ViewTool::FadePath) {
         FinishFadePath(true);
         return;
     }
-    if (m_tool == kSplineTool && !m_mouse.IsPressed() && FinishSpline()) {
+    if (m_tool == ViewTool::Bezier && !m_mouse.IsPressed() && FinishSpline()) {
         m_splineEnded = true;
         return;
     }
     // A double click on a dimension with Select edits its value.
-    if (m_tool == 5 && EditableDimension() != nullptr) {
-        Commands().Run(40363);
+    if (m_tool == ViewTool::Select && EditableDimension() != nullptr) {
+        Commands().Run(kIdDimEditValue);
         return;
     }
-    if (m_tool == 5 && !m_mouse.IsPressed()) {
+    if (m_tool == ViewTool::Select && !m_mouse.IsPressed()) {
         // The figure under it is edited (a text in place); no press follows.
         if (CDraw* drawing = GetDrawing()) {
             drawing->OnDoubleClick(ClientToWorld(point));
@@ -174,7 +175,7 @@ void CCadView::OnMouseMove(unsigned flags, CPoint point) {
         }
         return;
     }
-    if (m_tool == 78 || m_spacePan)
+    if (m_tool == ViewTool::Pan || m_spacePan)
         viewport()->setCursor(Qt::SizeAllCursor);
     else
         viewport()->unsetCursor();
@@ -198,14 +199,14 @@ void CCadView::OnMouseMove(unsigned flags, CPoint point) {
     const char* name = ToolName();
     if (name == nullptr) return;
     // Ctrl makes a corner: the last handle and anchor follow, nothing is mirrored.
-    if (m_tool == kSplineTool && (flags & MK_CONTROL)) name = "BezierFree";
+    if (m_tool == ViewTool::Bezier && (flags & MK_CONTROL)) name = "BezierFree";
     if (m_fastDrag) {
         FastDragStep(point);
         return;
     }
     // A press on a big selection drags it as a picture from the first move.
-    if (m_tool == 5 && drawing->m_lastHit && !drawing->IsFrameSelecting() && !m_mouse.IsMoved() &&
-        BeginFastDrag(drawing)) {
+    if (m_tool == ViewTool::Select && drawing->m_lastHit && !drawing->IsFrameSelecting() &&
+        !m_mouse.IsMoved() && BeginFastDrag(drawing)) {
         m_mouse.SetMoved(true);
         FastDragStep(point);
         return;
@@ -216,10 +217,11 @@ void CCadView::OnMouseMove(unsigned flags, CPoint point) {
     // A dimension whose parts moved is drawn again (a band is drawn in XOR).
     if (IsDimensionTool(m_tool) && drawing->m_dirty) InvalidateAll();
     // The radius beside the cursor while a circle is drawn.
-    if (m_tool == 0 && drawing->m_toolPreview)
+    if (m_tool == ViewTool::Circle && drawing->m_toolPreview)
         ShowDynLabel(Format("R %.1f", drawing->m_toolCircle.GetRadius()), point);
     // The sweep beside the centre while an arc is swept from its centre.
-    if ((m_tool == 19 || m_tool == 22) && drawing->m_toolPreview)
+    if ((m_tool == ViewTool::ArcFromCenter || m_tool == ViewTool::ArcStartCenterEnd) &&
+        drawing->m_toolPreview)
         ShowDynLabel(ArcAngleReadout(drawing->m_toolArc), WorldToClient(drawing->m_toolArc.GetCentre()));
 }
 
@@ -253,7 +255,7 @@ void CCadView::OnLButtonUp(unsigned flags, CPoint point) {
     m_lastClick = std::abs(point.x - m_pressClient.x) <= kClickSlop && std::abs(point.y - m_pressClient.y) <= kClickSlop;
     m_band = 0;
     m_mouse.SetPressed(false);
-    if (m_tool == 0 && m_pressTool == 0) {
+    if (m_tool == ViewTool::Circle && m_pressTool == ViewTool::Circle) {
         if (m_pendingClick) {
             // The second click: near the first it cancels the circle.
             if (std::abs(point.x - m_pendingPoint.x) <= kClickSlop &&
@@ -277,7 +279,7 @@ void CCadView::OnLButtonUp(unsigned flags, CPoint point) {
         return;
     }
     // A click with the Text tool makes a frame of one line at the press.
-    if (m_tool == kTextTool && m_pressTool == kTextTool && m_lastClick) {
+    if (m_tool == ViewTool::Text && m_pressTool == ViewTool::Text && m_lastClick) {
         point = CPoint{m_pressClient.x + kTextClickWidth, m_pressClient.y + kTextClickHeight};
         m_lastClick = false;
     }
@@ -286,11 +288,12 @@ void CCadView::OnLButtonUp(unsigned flags, CPoint point) {
     EndFastDrag(drawing);
     if (name != nullptr) {
         auto dc = GetPreparedDC();
-        if (m_tool == 2 || m_tool == 3) drawing->m_toolVariant = m_tool == 2 ? "stricte" : "free";
+        if (m_tool == ViewTool::Rectangle || m_tool == ViewTool::FreeRectangle)
+            drawing->m_toolVariant = m_tool == ViewTool::Rectangle ? "stricte" : "free";
         if (CDraw::IsSnapEnabled()) drawing->SnapPoint(p, dc.get());
         drawing->OnToolButtonUp(name, flags, p, dc.get(), m_lastClick);
         // The gesture ends here, never at the press: that would end a drag.
-        if (m_tool == 5) ShareSelectionFrame(true);
+        if (m_tool == ViewTool::Select) ShareSelectionFrame(true);
     }
     drawing->TakeToolStarted();
     InvalidateAll();
@@ -354,7 +357,7 @@ void CCadView::EnsureGeometryNear(CPoint point) {
 }
 
 void CCadView::OnSelectTool() {
-    m_tool = 5;
+    m_tool = ViewTool::Select;
     m_subMode = 12;
     if (CDraw* drawing = GetDrawing()) {
         auto dc = GetPreparedDC();
@@ -374,7 +377,10 @@ void CCadView::Update(const std::string& name, void* data) {
     const std::string first = lower(texts[0]);
     const std::string second = lower(texts[1]);
     // The last word found wins.
-    const std::pair<const char*, int> words[] = {{"line", 1}, {"rect", 2}, {"spline", 17}, {"circle", 0}};
+    const std::pair<const char*, ViewTool> words[] = {{"line", ViewTool::Line},
+                                                      {"rect", ViewTool::Rectangle},
+                                                      {"spline", ViewTool::Bezier},
+                                                      {"circle", ViewTool::Circle}};
     for (const auto& [word, tool] : words)
         if (second.find(word) != std::string::npos) m_tool = tool;
     if (first.find("command:") == std::string::npos) return;
@@ -384,18 +390,20 @@ void CCadView::Update(const std::string& name, void* data) {
 }
 
 void CCadView::OnPanTool() {
-    m_tool = 78;
+    m_tool = ViewTool::Pan;
     if (CDraw* drawing = GetDrawing()) drawing->m_connectorStarted = false;
 }
 
 void CCadView::RegisterToolCommands() {
     CommandRegistry& commands = Commands();
-    commands.AddHandler(CommandLevel::View, kIdSelectTool, [this] { OnSelectTool(); }, this);
-    commands.AddHandler(CommandLevel::View, kIdPanTool, [this] { OnPanTool(); }, this);
-    commands.AddUpdateHandler(CommandLevel::View, kIdSelectTool, [this](CommandUpdate& ui) { ui.SetRadio(m_tool == 5); },
-                              this);
-    commands.AddUpdateHandler(CommandLevel::View, kIdPanTool, [this](CommandUpdate& ui) { ui.SetRadio(m_tool == 78); },
-                              this);
+    commands.AddHandler(CommandLevel::View, kIdEditSelect, [this] { OnSelectTool(); }, this);
+    commands.AddHandler(CommandLevel::View, kIdViewPanTool, [this] { OnPanTool(); }, this);
+    commands.AddUpdateHandler(
+        CommandLevel::View, kIdEditSelect,
+        [this](CommandUpdate& ui) { ui.SetRadio(m_tool == ViewTool::Select); }, this);
+    commands.AddUpdateHandler(
+        CommandLevel::View, kIdViewPanTool,
+        [this](CommandUpdate& ui) { ui.SetRadio(m_tool == ViewTool::Pan); }, this);
 }
 
 void CCadView::NudgeSelection(unsigned key) {

@@ -294,7 +294,7 @@ void CCadView::OnKeyDown(unsigned key, unsigned /*repeat*/, unsigned /*flags*/) 
     const bool cameraTool = IsCameraTool(m_tool);
     if (cameraTool && CameraKey(key))
         return;
-    const bool movesSelection = m_tool == 5 && drawing && !drawing->m_selection.empty();
+    const bool movesSelection = m_tool == ViewTool::Select && drawing && !drawing->m_selection.empty();
     if (IsPanKey(key) && !cameraTool && !movesSelection) {
         const int w = viewport()->width(), h = viewport()->height();
         const int stepX = std::max(w / 10, 8), stepY = std::max(h / 10, 8), page = std::max(h * 3 / 4, 16);
@@ -316,7 +316,7 @@ void CCadView::OnKeyDown(unsigned key, unsigned /*repeat*/, unsigned /*flags*/) 
     if (StrokeToolKey(key)) return;
     if (TextToolKeyDown(key)) return;
     // Esc and Enter end the spline being drawn, and that is all they do then.
-    if ((key == VK_ESCAPE || key == VK_RETURN) && m_tool == kSplineTool && FinishSpline()) {
+    if ((key == VK_ESCAPE || key == VK_RETURN) && m_tool == ViewTool::Bezier && FinishSpline()) {
         m_mouse.SetPressed(false);
         m_band = 0;
         return;
@@ -334,7 +334,7 @@ void CCadView::OnKeyDown(unsigned key, unsigned /*repeat*/, unsigned /*flags*/) 
         NudgeSelection(key);
     // Enter ends the command in progress (the text tool takes Enter as a new
     // line) and the command lines hear of it; Esc cancels it.
-    if (key == VK_RETURN && m_tool != 80 && m_tool != 8) {
+    if (key == VK_RETURN && m_tool != ViewTool::TypedCommand && m_tool != ViewTool::Text) {
         std::string command = "end command";
         std::string reply;
         if (CParser* parser = m_parserSource ? m_parserSource() : nullptr) {
@@ -343,11 +343,11 @@ void CCadView::OnKeyDown(unsigned key, unsigned /*repeat*/, unsigned /*flags*/) 
         }
         void* data[2] = {&command, &reply};
         NotifyObservers(events::kView, data);
-        m_tool = 80;
+        m_tool = ViewTool::TypedCommand;
     }
-    if (key == VK_ESCAPE && m_tool != 80)
+    if (key == VK_ESCAPE && m_tool != ViewTool::TypedCommand)
         NotifyObservers(events::kCancelCommand, nullptr);
-    if (m_tool == 5)
+    if (m_tool == ViewTool::Select)
         InvalidateClient(nullptr);
     m_redraw = true;
 }
@@ -359,7 +359,7 @@ void CCadView::OnKeyUp(unsigned key, unsigned /*repeat*/, unsigned /*flags*/) {
         return;
     }
     TextToolKeyUp(key);
-    if (m_tool == 5)
+    if (m_tool == ViewTool::Select)
         m_redraw = true;
 }
 
@@ -387,7 +387,7 @@ void CCadView::keyPressEvent(QKeyEvent* event) {
     const unsigned key = VirtualKeyOf(event->key());
     if (key != 0) OnKeyDown(key, unsigned(event->count()), 0);
     // The character the key typed follows, as a character message would.
-    if (m_tool == kTextTool) {
+    if (m_tool == ViewTool::Text) {
         const QString text = event->text();
         if (!text.isEmpty()) {
             OnChar(text.at(0).unicode());

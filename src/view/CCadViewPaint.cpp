@@ -315,7 +315,7 @@ void CCadView::OnDraw(CDC* pDC) {
     // Overlays.
     if (m_fastDrag)
         DrawFastDrag();
-    if (m_tool == 77 && !m_fadePath.empty()) {
+    if (m_tool == ViewTool::FadePath && !m_fadePath.empty()) {
         CPen pen = DottedOverlayPen();
         CPen old = pDC->SelectObject(pen);
         std::vector<CPoint> points;
@@ -325,7 +325,7 @@ void CCadView::OnDraw(CDC* pDC) {
         pDC->Polyline(points.data(), int(points.size()));
         pDC->SelectObject(old);
     }
-    if (m_measureOn && m_tool >= 30 && m_tool <= 32)
+    if (m_measureOn && m_tool >= ViewTool::DimHorizontal && m_tool <= ViewTool::DimFree)
         DrawMeasureReadout(pDC);
     if (m_penActive)
         DrawPenStroke(pDC);
@@ -341,9 +341,9 @@ std::string CCadView::MeasureText(double length) {
 
 void CCadView::DrawMeasureReadout(CDC* dc) {
     CVector from = m_measureFrom, end = m_measureTo;
-    if (m_tool == 30)
+    if (m_tool == ViewTool::DimHorizontal)
         end = CVector(m_measureTo.x, m_measureFrom.y, m_measureTo.z, 1);
-    else if (m_tool == 31)
+    else if (m_tool == ViewTool::DimVertical)
         end = CVector(m_measureFrom.x, m_measureTo.y, m_measureTo.z, 1);
     const double length = std::hypot(end.x - from.x, end.y - from.y);
     if (!(length >= 1e-9) || !std::isfinite(length))

@@ -10,8 +10,9 @@
 #include "view/CCadView.h"
 
 #include "drawing/CDraw.h"
+#include "platform/commands/command_ids.h"
 #include "platform/commands/commands.h"
-#include "view/PropertyCommands.h"
+#include "platform/commands/control_ids.h"
 
 #include "figures/base/CFigure.h"
 
@@ -57,9 +58,10 @@ void CCadView::RegisterPropertyCommands() {
     commands.AddUpdateHandler(
         CommandLevel::View, kIdTextureModeFirst, kIdTextureModeLast,
         [this](CommandUpdate& ui) {
-            unsigned current = kTextureModeQuery;
+            unsigned current = CDraw::kTextureModeQuery;
             CDraw* drawing = GetDrawing();
-            const bool found = drawing != nullptr && drawing->SetTextureMode(kTextureModeQuery, &current);
+            const bool found =
+                drawing != nullptr && drawing->SetTextureMode(CDraw::kTextureModeQuery, &current);
             ui.Enable(found);
             ui.SetRadio(found && ui.Id() == current + kIdTextureModeFirst);
         },
@@ -68,23 +70,6 @@ void CCadView::RegisterPropertyCommands() {
 }
 
 namespace {
-enum : unsigned {
-    kIdStyleSolid = 5042,
-    kIdStyleDash = 5046,
-    kIdStyleDot = 5044,
-    kIdStyleDashDot = 5115,
-    kIdStyleDashDotDot = 5116,
-    kIdWidthNormal = 5050,
-    kIdWidthThin = 5051,
-    kIdWidthThick = 5052,
-    kIdStyleMenuDashDotDot = 5048, // "Dash Dot Dot" of the old line menu: nothing
-    kIdGeometry = 5123,
-    kIdProperties = 40275,
-    kIdRedraw = 5134,
-    kIdHelpOnline = 5055,
-    kIdHelpTopics = 57667,
-};
-
 // The line styles by command, as the drawing numbers them.
 constexpr std::pair<unsigned, int> kDashCommands[] = {
     {kIdStyleSolid, 0}, {kIdStyleDash, 1}, {kIdStyleDot, 2}, {kIdStyleDashDot, 3}, {kIdStyleDashDotDot, 4},
@@ -124,13 +109,13 @@ void CCadView::RegisterStyleCommands() {
                 }
             },
             this);
-    commands.AddHandler(CommandLevel::View, kIdStyleMenuDashDotDot, [] {}, this);
+    commands.AddHandler(CommandLevel::View, kIdStyleOldDashDotDot, [] {}, this);
 
     commands.AddHandler(CommandLevel::View, kIdProperties, [this] { OnObjectProperties(true); }, this);
-    commands.AddHandler(CommandLevel::View, kIdGeometry, [this] { OnObjectProperties(false); }, this);
+    commands.AddHandler(CommandLevel::View, kIdContextGeometry, [this] { OnObjectProperties(false); }, this);
 
     commands.AddHandler(
-        CommandLevel::View, kIdRedraw,
+        CommandLevel::View, kIdViewRedraw,
         [this] {
             auto dc = GetPreparedDC();
             FullRedraw();
@@ -183,8 +168,14 @@ void CCadView::OnRButtonDown(unsigned flags, CPoint point, const QPoint& screen)
     if (m_midPan || m_mouse.IsPressed()) return;
     EnsureGeometry();
     CDraw* drawing = GetDrawing();
-    const bool library = m_tool == 5 && drawing != nullptr && drawing->GetSelectedCount() > 0;
+    const bool library = m_tool == ViewTool::Select && drawing != nullptr && drawing->GetSelectedCount() > 0;
     if (m_showContextMenu) m_showContextMenu(ContextMenuOf(m_tool), library, screen);
+}
+
+unsigned CCadView::ContextMenuOf(ViewTool tool) {
+    return tool == ViewTool::Select   ? kMenuSelectTool
+           : tool == ViewTool::Rotate ? kMenuRotateTool
+                                      : kMenuOtherTools;
 }
 
 void CCadView::EnsureGeometry() {

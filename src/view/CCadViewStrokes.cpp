@@ -1,10 +1,10 @@
 // The view's stroke, fade, pen, connector and pin commands and their tools:
-// the calligraphic pen (79) draws a live stroke and adds it on release; the
-// two-point fades (75, 76) take a drag; the fade along a curve (77) takes
-// clicks ended by Enter or a double click; the connector tool (73) shows the
-// ports under the cursor and places connectors by two clicks; the Select
-// tool drags an end of the one selected connector; the pin tool (74) asks
-// for a name and adds a pin to the selected block.
+// the calligraphic pen draws a live stroke and adds it on release; the
+// two-point fades take a drag; the fade along a curve takes clicks ended by
+// Enter or a double click; the connector tool shows the ports under the
+// cursor and places connectors by two clicks; the Select tool drags an end
+// of the one selected connector; the pin tool asks for a name and adds a pin
+// to the selected block.
 
 #include "view/CCadView.h"
 
@@ -14,6 +14,7 @@
 #include "geometry/splines/CurveFit.h"
 #include "geometry/strokes/PointPath.h"
 #include "geometry/strokes/StrokeRecipeData.h"
+#include "platform/commands/command_ids.h"
 #include "platform/commands/commands.h"
 #include "view/view_rects.h"
 
@@ -22,11 +23,6 @@
 #include <cmath>
 
 namespace {
-constexpr unsigned kIdStraightConnector = 40352, kIdElbowConnector = 40353, kIdAddPin = 40354,
-                   kIdHeadFirst = 40355, kIdHeadLast = 40362, kIdFade = 40372, kIdRadialFade = 40373,
-                   kIdRemoveFade = 40374, kIdFadeAlongOutline = 40375, kIdFadeAlongCurve = 40376,
-                   kIdCalligraphicPen = 40390, kIdPenSettings = 40391, kIdStrokeToOutline = 40392,
-                   kIdSweep = 40393, kIdSweepTurning = 40394, kIdEditStrokePath = 40395;
 constexpr int kNibLimit = 64;
 constexpr COLORREF kPenStrokeColour = RGB(40, 40, 48);
 } // namespace
@@ -57,33 +53,34 @@ void CCadView::RegisterStrokeCommands() {
     };
 
     // Strokes.
-    edit(kIdStrokeToOutline, &CDraw::StrokeToOutline);
+    edit(kIdShapeStrokeToOutline, &CDraw::StrokeToOutline);
     commands.AddUpdateHandler(
-        CommandLevel::View, kIdStrokeToOutline, [selected](CommandUpdate& ui) { ui.Enable(selected() > 0); }, this);
-    edit(kIdEditStrokePath, &CDraw::EditStrokePath);
+        CommandLevel::View, kIdShapeStrokeToOutline,
+        [selected](CommandUpdate& ui) { ui.Enable(selected() > 0); }, this);
+    edit(kIdShapeEditStrokePath, &CDraw::EditStrokePath);
     commands.AddUpdateHandler(
-        CommandLevel::View, kIdEditStrokePath,
+        CommandLevel::View, kIdShapeEditStrokePath,
         [this](CommandUpdate& ui) {
             CDraw* drawing = GetDrawing();
             ui.Enable(drawing != nullptr && drawing->CanEditStrokePath());
         },
         this);
     commands.AddHandler(
-        CommandLevel::View, kIdSweep, kIdSweepTurning,
+        CommandLevel::View, kIdShapeSweepAlongPath, kIdShapeSweepAlongPathTurning,
         [this](unsigned id) {
             CDraw* drawing = GetDrawing();
-            if (drawing == nullptr || !drawing->SweepAlongPath(id == kIdSweepTurning)) return;
+            if (drawing == nullptr || !drawing->SweepAlongPath(id == kIdShapeSweepAlongPathTurning)) return;
             if (m_markModified) m_markModified();
             FullRedraw();
         },
         this);
     commands.AddUpdateHandler(
-        CommandLevel::View, kIdSweep, kIdSweepTurning, [selected](CommandUpdate& ui) { ui.Enable(selected() == 2); },
-        this);
+        CommandLevel::View, kIdShapeSweepAlongPath, kIdShapeSweepAlongPathTurning,
+        [selected](CommandUpdate& ui) { ui.Enable(selected() == 2); }, this);
 
     // The pen.
     commands.AddHandler(
-        CommandLevel::View, kIdCalligraphicPen,
+        CommandLevel::View, kIdDrawCalligraphicPen,
         [this] {
             LoadPen();
             m_penNib.clear();
@@ -100,58 +97,61 @@ void CCadView::RegisterStrokeCommands() {
                     }
                 }
             }
-            m_tool = kPenTool;
+            m_tool = ViewTool::Pen;
         },
         this);
     commands.AddHandler(
-        CommandLevel::View, kIdPenSettings,
+        CommandLevel::View, kIdDrawCalligraphicPenSettings,
         [this] {
             LoadPen();
             CalligraphyPen pen = m_pen;
             if (!m_askPenSettings || !m_askPenSettings(pen)) return;
             m_pen = pen;
             CalligraphyPen::Save(m_pen);
-            m_tool = kPenTool;
+            m_tool = ViewTool::Pen;
         },
         this);
 
     // Fades.
-    commands.AddHandler(CommandLevel::View, kIdFade, [this] { m_tool = kFadeTool; }, this);
-    commands.AddHandler(CommandLevel::View, kIdRadialFade, [this] { m_tool = kRadialFadeTool; }, this);
+    commands.AddHandler(CommandLevel::View, kIdModifyFade, [this] { m_tool = ViewTool::Fade; }, this);
     commands.AddHandler(
-        CommandLevel::View, kIdFadeAlongCurve,
+        CommandLevel::View, kIdModifyRadialFade, [this] { m_tool = ViewTool::RadialFade; }, this);
+    commands.AddHandler(
+        CommandLevel::View, kIdModifyFadeAlongCurve,
         [this] {
             m_fadePath.clear();
-            m_tool = kFadePathTool;
+            m_tool = ViewTool::FadePath;
         },
         this);
-    edit(kIdRemoveFade, &CDraw::RemoveFade);
-    edit(kIdFadeAlongOutline, &CDraw::FadeAlongOutline);
+    edit(kIdModifyRemoveFade, &CDraw::RemoveFade);
+    edit(kIdModifyFadeAlongOutline, &CDraw::FadeAlongOutline);
 
     // Connectors, pins and heads.
-    for (unsigned id : {kIdStraightConnector, kIdElbowConnector}) {
-        const int elbow = id == kIdElbowConnector ? 1 : 0;
+    for (unsigned id : {kIdDrawStraightConnector, kIdDrawElbowConnector}) {
+        const int elbow = id == kIdDrawElbowConnector ? 1 : 0;
         commands.AddHandler(
             CommandLevel::View, id,
             [this, elbow] {
-                m_tool = kConnectorTool;
+                m_tool = ViewTool::Connector;
                 m_elbowConnector = elbow;
                 if (CDraw* drawing = GetDrawing()) drawing->m_connectorStarted = false;
             },
             this);
         commands.AddUpdateHandler(
             CommandLevel::View, id,
-            [this, elbow](CommandUpdate& ui) { ui.SetRadio(m_tool == kConnectorTool && m_elbowConnector == elbow); },
+            [this, elbow](CommandUpdate& ui) {
+                ui.SetRadio(m_tool == ViewTool::Connector && m_elbowConnector == elbow);
+            },
             this);
     }
     commands.AddHandler(
-        CommandLevel::View, kIdAddPin,
+        CommandLevel::View, kIdDrawAddPin,
         [this, selected] {
-            if (selected() > 0) m_tool = kPinTool;
+            if (selected() > 0) m_tool = ViewTool::Pin;
         },
         this);
     commands.AddUpdateHandler(
-        CommandLevel::View, kIdAddPin,
+        CommandLevel::View, kIdDrawAddPin,
         [this](CommandUpdate& ui) {
             const CDraw* drawing = GetDrawing();
             const CFigure* first = drawing != nullptr ? drawing->GetFirstSelected() : nullptr;
@@ -159,23 +159,23 @@ void CCadView::RegisterStrokeCommands() {
         },
         this);
     commands.AddHandler(
-        CommandLevel::View, kIdHeadFirst, kIdHeadLast,
+        CommandLevel::View, kIdConnectorHeadFirst, kIdConnectorHeadLast,
         [this](unsigned id) {
             CDraw* drawing = GetDrawing();
             if (drawing == nullptr) return;
-            const unsigned n = id - kIdHeadFirst;
+            const unsigned n = id - kIdConnectorHeadFirst;
             if (drawing->SetConnectorHead(n / 4 == 1, static_cast<int>(n % 4)) && m_markModified) m_markModified();
             FullRedraw();
         },
         this);
     commands.AddUpdateHandler(
-        CommandLevel::View, kIdHeadFirst, kIdHeadLast,
+        CommandLevel::View, kIdConnectorHeadFirst, kIdConnectorHeadLast,
         [this](CommandUpdate& ui) {
             const CDraw* drawing = GetDrawing();
             const CFigure* first = drawing != nullptr ? drawing->GetFirstSelected() : nullptr;
             ui.Enable(first != nullptr);
             if (first == nullptr) return;
-            const unsigned n = ui.Id() - kIdHeadFirst;
+            const unsigned n = ui.Id() - kIdConnectorHeadFirst;
             const int kind = n / 4 == 1 ? first->GetEndHead() : first->GetStartHead();
             ui.SetRadio(kind == static_cast<int>(n % 4));
         },
@@ -187,41 +187,41 @@ void CCadView::RegisterStrokeCommands() {
 bool CCadView::StrokeToolDown(CDraw& drawing, CPoint point) {
     const CVector p = ClientToWorld(point);
     switch (m_tool) {
-    case kPenTool:
+    case ViewTool::Pen:
         LoadPen();
         m_penPoints.assign(1, p);
         m_penPieces.clear();
         m_penPieceEnds.clear();
         m_penActive = true;
         return true;
-    case kFadeTool:
-    case kRadialFadeTool:
+    case ViewTool::Fade:
+    case ViewTool::RadialFade:
         m_fadeStart = p;
         m_fadeLineShown = false;
         return true;
-    case kFadePathTool: {
+    case ViewTool::FadePath: {
         const CVector logical = ClientToLogical(point);
         m_fadePath.push_back(logical);
         m_cursorPoint = logical;
         InvalidateClient(nullptr);
         return true;
     }
-    case kConnectorTool:
+    case ViewTool::Connector:
         drawing.OnConnectorClick(p, m_elbowConnector);
         if (m_markModified && !drawing.m_connectorStarted) m_markModified();
         FullRedraw();
         return true;
-    case kPinTool: {
+    case ViewTool::Pin: {
         std::string name;
         const bool answered = m_askPinName && m_askPinName(name);
         // The dialog took the release: the press ends here.
         m_mouse.SetPressed(false);
-        m_tool = 5;
+        m_tool = ViewTool::Select;
         if (answered && drawing.OnPinClick(p, name) && m_markModified) m_markModified();
         FullRedraw();
         return true;
     }
-    case 5: {
+    case ViewTool::Select: {
         const double zoom = GetZoomScale();
         const double tolerance = 12.0 * (std::isfinite(zoom) && zoom > 0 ? zoom : 1.0);
         if (!drawing.BeginConnectorEndDrag(p, tolerance)) return false;
@@ -249,7 +249,7 @@ void CCadView::InvalidateConnectorOverlay(CDraw& drawing, const CRect& before) {
 
 bool CCadView::StrokeToolMove(CDraw& drawing, unsigned flags, CPoint point) {
     const bool dragEnd = drawing.IsDraggingConnectorEnd();
-    const bool overlay = m_tool == kConnectorTool || dragEnd;
+    const bool overlay = m_tool == ViewTool::Connector || dragEnd;
     if (overlay || m_connectorOverlay) {
         CFigure* const oldShape = drawing.m_hoverShape;
         const CRect before = CDraw::ConnectorPreviewRect();
@@ -263,7 +263,7 @@ bool CCadView::StrokeToolMove(CDraw& drawing, unsigned flags, CPoint point) {
         if (overlay) return true;
     }
     switch (m_tool) {
-    case kPenTool: {
+    case ViewTool::Pen: {
         if (!m_penActive || !(flags & MK_LBUTTON)) return true;
         const CVector p = ClientToWorld(point);
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) return true;
@@ -273,8 +273,8 @@ bool CCadView::StrokeToolMove(CDraw& drawing, unsigned flags, CPoint point) {
         InvalidateClient(nullptr);
         return true;
     }
-    case kFadeTool:
-    case kRadialFadeTool: {
+    case ViewTool::Fade:
+    case ViewTool::RadialFade: {
         if (!m_mouse.IsPressed()) return true;
         if (m_fadeLineShown) DrawFadeLine(); // the old line goes
         m_fadeLine[0] = WorldToClient(m_fadeStart);
@@ -283,12 +283,12 @@ bool CCadView::StrokeToolMove(CDraw& drawing, unsigned flags, CPoint point) {
         m_fadeLineShown = true;
         return true;
     }
-    case kFadePathTool:
+    case ViewTool::FadePath:
         if (m_fadePath.empty()) return true;
         m_cursorPoint = ClientToLogical(point);
         InvalidateClient(nullptr);
         return true;
-    case kPinTool:
+    case ViewTool::Pin:
         return true;
     default:
         return false;
@@ -326,7 +326,7 @@ bool CCadView::StrokeToolUp(CDraw& drawing, CPoint point) {
         return true;
     }
     switch (m_pressTool) {
-    case kPenTool: {
+    case ViewTool::Pen: {
         m_mouse.SetPressed(false);
         if (!m_penActive) return true;
         m_penActive = false;
@@ -353,22 +353,23 @@ bool CCadView::StrokeToolUp(CDraw& drawing, CPoint point) {
         FullRedraw();
         return true;
     }
-    case kFadeTool:
-    case kRadialFadeTool: {
+    case ViewTool::Fade:
+    case ViewTool::RadialFade: {
         m_mouse.SetPressed(false);
         if (m_fadeLineShown) DrawFadeLine();
         m_fadeLineShown = false;
-        if (drawing.ApplyTwoPointFade(m_pressTool == kRadialFadeTool, m_fadeStart, ClientToWorld(point)) &&
+        if (drawing.ApplyTwoPointFade(m_pressTool == ViewTool::RadialFade, m_fadeStart,
+                                      ClientToWorld(point)) &&
             m_markModified)
             m_markModified();
-        m_tool = 5;
+        m_tool = ViewTool::Select;
         m_subMode = 12;
         FullRedraw();
         return true;
     }
-    case kFadePathTool:
-    case kConnectorTool:
-    case kPinTool:
+    case ViewTool::FadePath:
+    case ViewTool::Connector:
+    case ViewTool::Pin:
         m_mouse.SetPressed(false);
         return true;
     default:
@@ -378,11 +379,11 @@ bool CCadView::StrokeToolUp(CDraw& drawing, CPoint point) {
 
 bool CCadView::StrokeToolKey(unsigned key) {
     if (key != VK_RETURN && key != VK_ESCAPE) return false;
-    if (m_tool == kFadePathTool) {
+    if (m_tool == ViewTool::FadePath) {
         FinishFadePath(key == VK_RETURN);
         return true;
     }
-    if (m_tool == kConnectorTool && key == VK_ESCAPE) {
+    if (m_tool == ViewTool::Connector && key == VK_ESCAPE) {
         if (CDraw* drawing = GetDrawing(); drawing != nullptr && drawing->m_connectorStarted) {
             drawing->m_connectorStarted = false;
             FullRedraw();
@@ -397,7 +398,7 @@ void CCadView::FinishFadePath(bool apply) {
     const std::vector<CVector> path = std::move(m_fadePath);
     m_fadePath.clear();
     if (apply && drawing != nullptr && drawing->ApplyFadePath(path) && m_markModified) m_markModified();
-    m_tool = 5;
+    m_tool = ViewTool::Select;
     m_subMode = 12;
     FullRedraw();
 }

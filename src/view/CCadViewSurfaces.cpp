@@ -8,6 +8,7 @@
 #include "drawing/display/DrawDisplay.h"
 #include "figures/curves/CBezier.h"
 #include "figures/surfaces/SurfaceSmoothing.h"
+#include "platform/commands/command_ids.h"
 #include "platform/commands/commands.h"
 
 #include <QMainWindow>
@@ -24,31 +25,40 @@ struct SurfaceCommand {
     bool backBuffer; // built on the view's back-buffer context (else a prepared one)
 };
 constexpr SurfaceCommand kSurfaceCommands[] = {
-    {40133, "loft", false, true},         {40135, "simplerevol", false, true}, {40136, "extrus", true, false},
-    {40138, "gextrusion", false, false},  {40175, "loft", false, false},       {40167, "coon", false, false},
-    {40178, "revol", false, false},       {40177, "extrus", false, false},     {40278, "extrus2", false, false},
-    {40279, "gextrusion", false, false},
+    {kIdDrawLoftSurface, "loft", false, true},
+    {kIdDrawRevolvedSurface, "simplerevol", false, true},
+    {kIdDrawExtrusionSurface, "extrus", true, false},
+    {kIdDrawRevolvedSurface2, "gextrusion", false, false},
+    {kIdDrawLoftSurface2, "loft", false, false},
+    {kIdDrawCoonsSurface, "coon", false, false},
+    {kIdDrawRevolvedSurface3, "revol", false, false},
+    {kIdDrawExtrusionSurface2, "extrus", false, false},
+    {kIdDrawExtrusionSurface3, "extrus2", false, false},
+    {kIdDrawGeneralExtrusion, "gextrusion", false, false},
 };
-constexpr unsigned kExtrusionSurface = 40136;
 
 struct SurfaceTool {
     unsigned id;
-    int tool;
+    ViewTool tool;
 };
-constexpr SurfaceTool kSurfaceTools[] = {{40225, 65}, {40236, 67}, {40302, 68}};
+constexpr SurfaceTool kSurfaceTools[] = {
+    {kIdDrawBox, ViewTool::Box}, {kIdDrawSphere, ViewTool::Sphere}, {kIdDrawPlane, ViewTool::Plane}};
 } // namespace
 
 void CCadView::RegisterSurfaceCommands() {
     CommandRegistry& commands = Commands();
     for (const SurfaceCommand& command : kSurfaceCommands)
         commands.AddHandler(CommandLevel::View, command.id, [this, id = command.id] { OnSurfaceCommand(id); }, this);
-    commands.AddHandler(CommandLevel::View, 40276, [this] { OnSurfaceCap(); }, this);
-    commands.AddHandler(CommandLevel::View, 40233, [this] { OnSurfaceSmoothing(); }, this);
-    commands.AddHandler(CommandLevel::View, 40141, [this] { OnVolumeFromSurface(); }, this);
+    commands.AddHandler(CommandLevel::View, kIdModifySurfaceCap, [this] { OnSurfaceCap(); }, this);
+    commands.AddHandler(
+        CommandLevel::View, kIdModifySurfaceSmoothing, [this] { OnSurfaceSmoothing(); }, this);
+    commands.AddHandler(
+        CommandLevel::View, kIdDrawVolumeFromSurface, [this] { OnVolumeFromSurface(); }, this);
     for (const SurfaceTool& tool : kSurfaceTools)
         commands.AddHandler(CommandLevel::View, tool.id, [this, t = tool.tool] { m_tool = t; }, this);
     // Free-form deformer lattices on the highlighted curves and surfaces.
-    for (const auto& [id, kind] : {std::pair{40222u, "2x2x2"}, std::pair{40223u, "3x3x3"}, std::pair{40224u, "4x4x4"}})
+    for (const auto& [id, kind] : {std::pair{kIdModifyFfd2, "2x2x2"}, std::pair{kIdModifyFfd3, "3x3x3"},
+                                   std::pair{kIdModifyFfd4, "4x4x4"}})
         commands.AddHandler(CommandLevel::View, id, [this, kind = kind] {
             CDraw* drawing = GetDrawing();
             if (drawing == nullptr) return;
@@ -58,8 +68,8 @@ void CCadView::RegisterSurfaceCommands() {
             FullRedraw();
         }, this);
     // "3D Wireframe" off, "Gourand " and "Flat Shaded " on: one switch.
-    for (unsigned id : {40181u, 40184u, 40186u})
-        commands.AddHandler(CommandLevel::View, id, [this, shaded = id != 40181u] {
+    for (unsigned id : {kIdViewWireframe, kIdViewGouraud, kIdViewFlatShaded})
+        commands.AddHandler(CommandLevel::View, id, [this, shaded = id != kIdViewWireframe] {
             SetShadedRender(shaded);
             if (CDraw* drawing = GetDrawing()) drawing->m_dirty = true;
             InvalidateAll();
@@ -73,7 +83,7 @@ void CCadView::OnSurfaceCommand(unsigned id) {
     CDraw* drawing = GetDrawing();
     if (command == nullptr || drawing == nullptr) return;
     ThicknessAnswer answer;
-    const bool extrusion = id == kExtrusionSurface;
+    const bool extrusion = id == kIdDrawExtrusionSurface;
     if (!m_askThickness || !m_askThickness(extrusion, answer)) {
         if (command->onOkOnly) return;
         answer = ThicknessAnswer{};

@@ -1,22 +1,24 @@
 // The view's text commands and keys: the paragraph alignment of the selected
-// texts (40288 to 40291), whether their characters scale with the box
-// (40336), their conversion to outline lines (40337), Change Font (5084),
-// and the keys of the Text tool.
+// texts, whether their characters scale with the box, their conversion to
+// outline lines, Change Font, and the keys of the Text tool.
 
 #include "drawing/CDraw.h"
+#include "platform/commands/command_ids.h"
 #include "platform/commands/commands.h"
 #include "view/CCadView.h"
 
 namespace {
 
-constexpr unsigned kIdChangeFont = 5084, kIdTextCharsScaleWithBox = 40336, kIdTextToCurves = 40337;
 constexpr unsigned kBackspace = 8, kTab = 9, kLineFeed = 10, kEnter = 13, kEscape = 27;
 
 struct AlignmentCommand {
     unsigned id;
     const char* word;
 };
-constexpr AlignmentCommand kAlignments[] = {{40288, "left"}, {40289, "center"}, {40290, "right"}, {40291, "justify"}};
+constexpr AlignmentCommand kAlignments[] = {{kIdTextAlignLeft, "left"},
+                                            {kIdTextAlignCenter, "center"},
+                                            {kIdTextAlignRight, "right"},
+                                            {kIdTextAlignJustify, "justify"}};
 
 } // namespace
 
@@ -31,7 +33,7 @@ void CCadView::RegisterTextCommands() {
             },
             this);
     commands.AddHandler(
-        CommandLevel::View, kIdTextCharsScaleWithBox,
+        CommandLevel::View, kIdFormatTextScalesWithBox,
         [this] {
             bool state = false;
             CDraw* drawing = GetDrawing();
@@ -47,10 +49,10 @@ void CCadView::RegisterTextCommands() {
         if (checkState) ui.SetCheck(text && state ? 1 : 0);
     };
     commands.AddUpdateHandler(
-        CommandLevel::View, kIdTextCharsScaleWithBox, [textSelected](CommandUpdate& ui) { textSelected(ui, true); },
-        this);
+        CommandLevel::View, kIdFormatTextScalesWithBox,
+        [textSelected](CommandUpdate& ui) { textSelected(ui, true); }, this);
     commands.AddHandler(
-        CommandLevel::View, kIdTextToCurves,
+        CommandLevel::View, kIdFormatTextToCurves,
         [this] {
             CDraw* drawing = GetDrawing();
             if (drawing == nullptr) return;
@@ -61,9 +63,10 @@ void CCadView::RegisterTextCommands() {
         },
         this);
     commands.AddUpdateHandler(
-        CommandLevel::View, kIdTextToCurves, [textSelected](CommandUpdate& ui) { textSelected(ui, false); }, this);
+        CommandLevel::View, kIdFormatTextToCurves,
+        [textSelected](CommandUpdate& ui) { textSelected(ui, false); }, this);
     commands.AddHandler(
-        CommandLevel::View, kIdChangeFont,
+        CommandLevel::View, kIdTextFont,
         [this] {
             CDraw* drawing = GetDrawing();
             if (drawing == nullptr || !m_askFont) return;
@@ -81,7 +84,7 @@ void CCadView::RegisterTextCommands() {
 }
 
 bool CCadView::TextToolKeyDown(unsigned key) {
-    if (m_tool != kTextTool || key != VK_RETURN) return false;
+    if (m_tool != ViewTool::Text || key != VK_RETURN) return false;
     if (CDraw* drawing = GetDrawing()) {
         CPoint result{0, 0};
         auto dc = GetPreparedDC();
@@ -92,7 +95,7 @@ bool CCadView::TextToolKeyDown(unsigned key) {
 }
 
 void CCadView::TextToolKeyUp(unsigned key) {
-    if (m_tool != kTextTool || key != VK_SHIFT) return;
+    if (m_tool != ViewTool::Text || key != VK_SHIFT) return;
     if (CDraw* drawing = GetDrawing()) {
         CPoint result{0, 0};
         auto dc = GetPreparedDC();
@@ -101,12 +104,12 @@ void CCadView::TextToolKeyUp(unsigned key) {
 }
 
 void CCadView::OnChar(unsigned character) {
-    if (m_tool != kTextTool || character == kTab || character == kLineFeed) return;
+    if (m_tool != ViewTool::Text || character == kTab || character == kLineFeed) return;
     CDraw* drawing = GetDrawing();
     if (drawing == nullptr) return;
     if (character == kEscape) {
         drawing->EndTextEntry();
-        m_tool = 5;
+        m_tool = ViewTool::Select;
         InvalidateAll();
         return;
     }

@@ -1,17 +1,13 @@
 // The view's texture operations: a texture given to the selection (the
 // strip's and the pattern bar's chips), a picture imported as a texture
-// (command 40379) and the fills loaded again (command 2510).
+// (Add Texture from File) and the fills loaded again.
 #include "drawing/CDraw.h"
+#include "platform/commands/command_ids.h"
 #include "platform/commands/commands.h"
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
 #include "view/CCadView.h"
 #include "view/UserTextures.h"
-
-namespace {
-constexpr unsigned kIdAddTextureFromFile = 40379;
-constexpr unsigned kIdRefreshFills = 2510;
-} // namespace
 
 void CCadView::ApplyTexture(std::string name) {
     if (CDraw* drawing = GetDrawing()) {
@@ -46,7 +42,7 @@ void CCadView::RefreshFilledFigures() {
 void CCadView::RegisterTextureCommands() {
     CommandRegistry& commands = Commands();
     commands.AddHandler(
-        CommandLevel::View, kIdAddTextureFromFile,
+        CommandLevel::View, kIdTextureAddFromFile,
         [this] {
             OpenFileRequest request;
             request.title = "Add Texture from File";
@@ -63,5 +59,5 @@ void CCadView::RegisterTextureCommands() {
             if (ShowOpenFileDialog(request, path)) AddTextureFromFile(path, false);
         },
         this);
-    commands.AddHandler(CommandLevel::View, kIdRefreshFills, [this] { RefreshFilledFigures(); }, this);
+    commands.AddHandler(CommandLevel::View, kIdViewRefreshFills, [this] { RefreshFilledFigures(); }, this);
 }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "drawing/CDraw.h"
+#include "platform/commands/command_ids.h"
 #include "platform/commands/commands.h"
 
 namespace {
@@ -26,8 +27,8 @@ SnapCommands::SnapCommands(std::function<CDraw*()> drawing, std::function<void()
 void SnapCommands::Register(CommandRegistry& registry, const void* owner) {
     const auto run = [this](unsigned id) { Run(id); };
     registry.AddHandler(CommandLevel::View, kIdSnapMidpoint, kIdSnapTangent, run, owner);
-    registry.AddHandler(CommandLevel::View, kIdSnapSwitch, kIdSnapClearModes, run, owner);
-    registry.AddHandler(CommandLevel::View, kIdGridSwitch, kIdGridSwitch, run, owner);
+    registry.AddHandler(CommandLevel::View, kIdToolsSnappingOn, kIdToolsSnappingOff, run, owner);
+    registry.AddHandler(CommandLevel::View, kIdMacroEdit, kIdMacroEdit, run, owner);
     // The modes are checked while they are on, the switch while snapping is.
     registry.AddUpdateHandler(
         CommandLevel::View, kIdSnapMidpoint, kIdSnapTangent,
@@ -37,9 +38,10 @@ void SnapCommands::Register(CommandRegistry& registry, const void* owner) {
         },
         owner);
     registry.AddUpdateHandler(
-        CommandLevel::View, kIdSnapSwitch, [this](CommandUpdate& ui) { ui.SetCheck(m_snapping ? 1 : 0); }, owner);
+        CommandLevel::View, kIdToolsSnappingOn,
+        [this](CommandUpdate& ui) { ui.SetCheck(m_snapping ? 1 : 0); }, owner);
     registry.AddUpdateHandler(
-        CommandLevel::View, kIdGridSwitch,
+        CommandLevel::View, kIdMacroEdit,
         [this](CommandUpdate& ui) {
             const CDraw* drawing = m_drawing ? m_drawing() : nullptr;
             ui.SetCheck(drawing != nullptr && drawing->IsGridShown() ? 1 : 0);
@@ -54,14 +56,14 @@ bool SnapCommands::Run(unsigned id) {
         return true;
     }
     switch (id) {
-    case kIdSnapSwitch:
+    case kIdToolsSnappingOn:
         m_snapping = !m_snapping;
         CDraw::SetSnapEnabled(m_snapping);
         return true;
-    case kIdSnapClearModes:
+    case kIdToolsSnappingOff:
         if (drawing != nullptr) drawing->ClearSnapModes();
         return true;
-    case kIdGridSwitch:
+    case kIdMacroEdit:
         if (drawing == nullptr) return true;
         drawing->ToggleGrid();
         if (m_fullRepaint) m_fullRepaint();

@@ -1,26 +1,14 @@
 #pragma once
 // The view's snap commands on the drawing it shows: the snap modes by name
-// (5019 to 5025), the snapping switch (5027), clearing the modes (5028) and
-// the grid switch (40306, checked while the grid is shown). The view keeps
-// one and registers it with its other view-level commands.
+// (kIdSnapMidpoint to kIdSnapTangent), the snapping switch
+// (kIdToolsSnappingOn), clearing the modes (kIdToolsSnappingOff) and the
+// grid switch (kIdMacroEdit, checked while the grid is shown). The view
+// keeps one and registers it with its other view-level commands.
 
 #include <functional>
 
 class CDraw;
 class CommandRegistry;
-
-enum SnapCommandId : unsigned {
-    kIdSnapMidpoint = 5019,
-    kIdSnapEndpoint = 5020,
-    kIdSnapPerpendicular = 5021,
-    kIdSnapIntersection = 5022,
-    kIdSnapCenter = 5023,
-    kIdSnapNearest = 5024,
-    kIdSnapTangent = 5025,
-    kIdSnapSwitch = 5027,
-    kIdSnapClearModes = 5028,
-    kIdGridSwitch = 40306,
-};
 
 class SnapCommands {
 public:

@@ -3,6 +3,7 @@
 #include "drawing/CDraw.h"
 #include "drawing/page/PrintSettings.h"
 #include "drawing/print/PrintDrawing.h"
+#include "platform/commands/command_ids.h"
 #include "platform/commands/commands.h"
 #include "platform/format.h"
 #include "platform/message_box.h"
@@ -31,10 +32,10 @@ ViewPrint::ViewPrint(CCadView* view, std::function<void()> markModified)
     : m_view(view), m_markModified(std::move(markModified)) {}
 
 void ViewPrint::Register(CommandRegistry& registry, const void* owner) {
-    registry.AddHandler(CommandLevel::View, kIdPrint, [this] { OnPrint(); }, owner);
-    registry.AddHandler(CommandLevel::View, kIdPrintPreview, [this] { OnPrintPreview(); }, owner);
-    registry.AddHandler(CommandLevel::View, kIdPrintSetup, [this] { OnPrintSetup(); }, owner);
-    for (unsigned id : {kIdPrint, kIdPrintPreview, kIdPrintSetup})
+    registry.AddHandler(CommandLevel::View, kIdFilePrint, [this] { OnPrint(); }, owner);
+    registry.AddHandler(CommandLevel::View, kIdFilePrintPreview, [this] { OnPrintPreview(); }, owner);
+    registry.AddHandler(CommandLevel::View, kIdFilePrintSetup, [this] { OnPrintSetup(); }, owner);
+    for (unsigned id : {kIdFilePrint, kIdFilePrintPreview, kIdFilePrintSetup})
         registry.AddUpdateHandler(
             CommandLevel::View, id, [this](CommandUpdate& ui) { ui.Enable(m_view->GetDrawing() != nullptr); },
             owner);

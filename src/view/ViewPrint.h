@@ -1,6 +1,6 @@
 #pragma once
-// The view's printing: Print (57607), Print Preview (57609) and Print Setup
-// (57606) of the drawing the view shows, through the platform's print
+// The view's printing: Print, Print Preview and Print Setup of the File menu
+// for the drawing the view shows, through the platform's print
 // service. Each page is drawn by PrintDrawing on a printer device context
 // prepared with the view's mapping, and that page's picture goes to the
 // printer.
@@ -12,12 +12,6 @@
 class CCadView;
 class CDraw;
 class CommandRegistry;
-
-enum PrintCommandId : unsigned {
-    kIdPrintSetup = 57606,
-    kIdPrint = 57607,
-    kIdPrintPreview = 57609,
-};
 
 class ViewPrint {
 public:

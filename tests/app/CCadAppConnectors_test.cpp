@@ -361,7 +361,7 @@ TEST_F(CCadAppConnectorsTest, APinAddedToABlockIsAPortThatConnectorsFollow) {
     const std::size_t entries = Drawing()->m_undoNames.size();
     McpAnswerDialog({{1000, "-"}}, 2);
     Click(-60, 0);
-    EXPECT_EQ(View()->GetTool(), 5);
+    EXPECT_EQ(View()->GetTool(), ViewTool::Select);
     EXPECT_EQ(Drawing()->m_undoNames.size(), entries);
 
     Drawing()->SelectFigures({block}, nullptr);

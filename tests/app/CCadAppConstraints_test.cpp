@@ -126,7 +126,7 @@ TEST_F(CCadAppConstraintsTest, EachConstraintCommandTiesThePickedLines) {
         const std::vector<std::vector<CVector>> before = {lines.front()->GetVertexPositions(),
                                                           lines.back()->GetVertexPositions()};
         ASSERT_TRUE(Run(c.id));
-        EXPECT_EQ(View()->GetTool(), 63);
+        EXPECT_EQ(View()->GetTool(), ViewTool::Node);
         EXPECT_EQ(View()->GetSubMode(), c.id == kIdModifyPointConstraint ? 11 : 10);
         for (const auto& p : c.clicks) Click(p[0], p[1]);
         CFigure* last = lines.back();
@@ -154,7 +154,7 @@ TEST_F(CCadAppConstraintsTest, EscLeavesPickingForTheSelectTool) {
         Click(-100, 0);
         QTest::keyClick(View(), Qt::Key_Escape);
         QApplication::processEvents();
-        EXPECT_EQ(View()->GetTool(), 5) << id;
+        EXPECT_EQ(View()->GetTool(), ViewTool::Select) << id;
         EXPECT_EQ(View()->GetSubMode(), 12) << id;
         EXPECT_EQ(ConstraintCount(), 0u);
     }
@@ -171,7 +171,7 @@ TEST_F(CCadAppConstraintsTest, EscLeavesPickingForTheSelectTool) {
 TEST_F(CCadAppConstraintsTest, TheDistanceToolAsksTheDistanceAndMovesTheSecondLine) {
     const std::vector<CFigure*> lines = Lines({{-200, 0, -50, 0}, {50, 0, 200, 0}});
     ASSERT_TRUE(Run(kIdModifyDistanceConstraint));
-    EXPECT_EQ(View()->GetTool(), 63);
+    EXPECT_EQ(View()->GetTool(), ViewTool::Node);
     EXPECT_EQ(View()->GetSubMode(), 11);
     EXPECT_EQ(View()->PointConstraint(), 3);
     Click(-50, 0);

@@ -238,7 +238,7 @@ TEST_F(CopyCasesTest, TheTransformCopiesOverEveryShape) {
             ASSERT_TRUE(Run(kIdTransformMirror));
             EXPECT_TRUE(Commands().Update(kIdTransformMirror).radio);
             Click(300, 60);
-            EXPECT_EQ(View()->GetTool(), 5);
+            EXPECT_EQ(View()->GetTool(), ViewTool::Select);
             Deselect();
             ASSERT_EQ(Count(), 3);
             expect(0, identity, "original");
@@ -278,7 +278,7 @@ TEST_F(CopyCasesTest, TheTransformCopiesOverEveryShape) {
             ASSERT_TRUE(Run(kIdTransformRotate));
             Drag(CVector(cx, cy, 0), CVector(cx + 300, cy, 0)); // the rotation centre
             ASSERT_TRUE(RunWithDialog(id, kAngleAnswer));
-            EXPECT_EQ(View()->GetTool(), 5);
+            EXPECT_EQ(View()->GetTool(), ViewTool::Select);
             Deselect();
             ASSERT_EQ(Count(), 4);
             expect(0, identity, "original");
@@ -294,7 +294,7 @@ TEST_F(CopyCasesTest, TheTransformCopiesOverEveryShape) {
             MakeShape(shape);
             ASSERT_TRUE(select());
             ASSERT_TRUE(RunWithDialog(kIdTransformParallelCopy, kOffsetAnswer));
-            EXPECT_EQ(View()->GetTool(), 5);
+            EXPECT_EQ(View()->GetTool(), ViewTool::Select);
             Deselect();
             ASSERT_EQ(Count(), 2);
             const Box c = BoxOf(Figure(1));
@@ -329,7 +329,7 @@ TEST_F(CopyCasesTest, TheTransformCopiesOverEveryShape) {
             MakeShape(shape);
             ASSERT_TRUE(select());
             ASSERT_TRUE(RunWithDialog(kIdTransformRectangularArray, kArrayAnswer));
-            EXPECT_EQ(View()->GetTool(), 5);
+            EXPECT_EQ(View()->GetTool(), ViewTool::Select);
             Deselect();
             ASSERT_EQ(Count(), 6);
             for (int r = 0; r < 2; ++r)
@@ -399,9 +399,9 @@ TEST_F(CCadAppCopiesTest, CancelledDialogsKeepTheirToolAndAPressAsksAgain) {
                         kIdFormatConvertToCurves})
         EXPECT_TRUE(Commands().Update(id).enabled) << id;
     Add(MakeRectangle(CVector(-100, -50, 0), CVector(100, 50, 0)));
-    for (const auto& [id, tool] : {std::pair{kIdTransformRectangularArray, 42},
-                                   {kIdTransformArraySecondForm, 54}, {kIdTransformAngularArray, 43},
-                                   {kIdTransformPolarCopy, 44}, {kIdTransformParallelCopy, 5}}) {
+    for (const auto& [id, tool] :
+         {std::pair{kIdTransformRectangularArray, ViewTool::RectangularArray}, {kIdTransformArraySecondForm, ViewTool::ArraySecondForm},
+          {kIdTransformAngularArray, ViewTool::AngularArray}, {kIdTransformPolarCopy, ViewTool::PolarCopy}, {kIdTransformParallelCopy, ViewTool::Select}}) {
         SCOPED_TRACE(id);
         ASSERT_TRUE(ClickSelect(CVector(100, 0, 0), 1));
         const std::size_t entries = Drawing()->m_undoNames.size(); // the press's snapshots
@@ -418,7 +418,7 @@ TEST_F(CCadAppCopiesTest, CancelledDialogsKeepTheirToolAndAPressAsksAgain) {
     McpAnswerDialog({{1028, "1"}, {1029, "4"}, {1002, "250"}}, 1);
     Click(400, 300);
     EXPECT_TRUE(McpPendingDialogAnswer().answered);
-    EXPECT_EQ(View()->GetTool(), 5);
+    EXPECT_EQ(View()->GetTool(), ViewTool::Select);
     ASSERT_EQ(Count(), 4);
     EXPECT_NEAR(BoxOf(Figure(3)).CentreX(), 750, 1e-6);
     // The second form makes rows and columns only.
@@ -468,9 +468,9 @@ TEST_F(CCadAppCopiesTest, RefusedValuesKeepTheDialogOpenAndChangeNothing) {
     Drawing()->ClearUndoHistory();
     ASSERT_TRUE(RunWithDialog(kIdTransformRectangularArray, kArrayAnswer));
     ASSERT_TRUE(RunWithDialog(kIdTransformParallelCopy, kOffsetAnswer));
-    for (const auto& [id, tool] : {std::pair{kIdTransformMirror, 52}, {kIdTransformMirrorWithoutCopy, 50},
-                                   {kIdTransformSymmetricCopy, 46}, {kIdTransformSymmetricCopy2, 47},
-                                   {kIdTransformSlide, 51}}) {
+    for (const auto& [id, tool] : {std::pair{kIdTransformMirror, ViewTool::Mirror}, {kIdTransformMirrorWithoutCopy, ViewTool::MirrorWithoutCopy},
+                                   {kIdTransformSymmetricCopy, ViewTool::SymmetricCopy}, {kIdTransformSymmetricCopy2, ViewTool::SymmetricCopy2},
+                                   {kIdTransformSlide, ViewTool::Slide}}) {
         ASSERT_TRUE(ClickSelect(CVector(100, 0, 0), 1));
         const std::size_t entries = Drawing()->m_undoNames.size();
         ASSERT_TRUE(Run(id));
@@ -657,7 +657,7 @@ TEST_F(CCadAppCopiesTest, TheNodeToolDragsACirclesSeamAndTheNodeEditsOfCurves) {
     ASSERT_GT(curve->ControlPointCount(), 4);
     const CVector s = curve->controlPoints[0];
     ASSERT_TRUE(Run(kIdModifySelectedObject));
-    EXPECT_EQ(View()->GetTool(), 63);
+    EXPECT_EQ(View()->GetTool(), ViewTool::Node);
     EXPECT_EQ(View()->GetSubMode(), 12);
     EXPECT_TRUE(Commands().Update(kIdModifySelectedObject).radio);
     Drag(s, CVector(s.x - 50, s.y, 0));
@@ -668,7 +668,7 @@ TEST_F(CCadAppCopiesTest, TheNodeToolDragsACirclesSeamAndTheNodeEditsOfCurves) {
     EXPECT_NEAR(a.y, s.y, 2);
     EXPECT_NEAR(a.x, b.x, 0.001) << "it stays closed";
     EXPECT_NEAR(a.y, b.y, 0.001);
-    EXPECT_EQ(View()->GetTool(), 63) << "the node tool stays";
+    EXPECT_EQ(View()->GetTool(), ViewTool::Node) << "the node tool stays";
     ASSERT_TRUE(Run(kIdEditUndo));
     curve = dynamic_cast<CBezier*>(Figure(0));
     EXPECT_NEAR(curve->controlPoints[0].x, s.x, 1e-6);

@@ -209,9 +209,9 @@ TEST_F(CCadAppEditTest, DeleteCutCopyPasteUndoAndRedoOverEveryShape) {
         Deselect();
         ASSERT_EQ(Count(), 0);
         ASSERT_TRUE(Run(kIdEditPaste));
-        EXPECT_EQ(View()->GetTool(), 24);
+        EXPECT_EQ(View()->GetTool(), ViewTool::Paste);
         Click(CVector(250, 50, 0));
-        EXPECT_EQ(View()->GetTool(), 5);
+        EXPECT_EQ(View()->GetTool(), ViewTool::Select);
         ASSERT_EQ(Count(), 1);
         EXPECT_TRUE(Near(BoxOf(Figure(0)), b.CentredAt(250, 50), 3)) << Text(BoxOf(Figure(0)));
 
@@ -304,7 +304,7 @@ TEST_F(CCadAppEditTest, PasteIsEnabledOnceCopyCutOrDeleteRanAndPasteSpecialNever
     ASSERT_TRUE(Run(kIdEditPaste));
     Click(CVector(0, 0, 0));
     EXPECT_EQ(Count(), 0);
-    EXPECT_EQ(View()->GetTool(), 5);
+    EXPECT_EQ(View()->GetTool(), ViewTool::Select);
     EXPECT_TRUE(Drawing()->m_undoNames.empty());
 }
 
@@ -355,7 +355,7 @@ TEST_F(CCadAppEditTest, MoveRotateAndFlipOverEveryShape) {
             {"rotate",
              [&] {
                  ASSERT_TRUE(Run(kIdTransformRotate));
-                 EXPECT_EQ(View()->GetTool(), 6);
+                 EXPECT_EQ(View()->GetTool(), ViewTool::Rotate);
                  EXPECT_TRUE(Commands().Update(kIdTransformRotate).radio);
                  std::vector<CVector> path;
                  for (int k = 0; k <= 24; ++k) {
@@ -363,7 +363,7 @@ TEST_F(CCadAppEditTest, MoveRotateAndFlipOverEveryShape) {
                      path.push_back(CVector(cx + 220 * std::cos(a), cy + 220 * std::sin(a), 0));
                  }
                  DragPath(path);
-                 EXPECT_EQ(View()->GetTool(), 6); // the tool stays
+                 EXPECT_EQ(View()->GetTool(), ViewTool::Rotate); // the tool stays
              },
              [&](CVector p) { return CVector(cx - (p.y - cy), cy + (p.x - cx), 0); }},
             {"fliph", [&] { ASSERT_TRUE(Run(kIdTransformFlipHorizontally)); },
@@ -579,7 +579,7 @@ TEST_F(CCadAppArrangeTest, SelectAllTakesTheShownUnlockedFiguresAndFlipIsOneStep
     Drawing()->ClearUndoHistory();
     ASSERT_TRUE(Run(kIdTransformRotate));
     ASSERT_TRUE(Run(kIdEditSelectAll));
-    EXPECT_EQ(View()->GetTool(), 5);
+    EXPECT_EQ(View()->GetTool(), ViewTool::Select);
     EXPECT_EQ(Drawing()->GetSelectedCount(), 2);
     const std::vector<Box> before = Boxes();
     ASSERT_TRUE(Run(kIdTransformFlipVertically));

@@ -29,7 +29,7 @@ TEST_F(CCadAppFadesTest, ALinearFadeRunsFromTheFillToClearAndIsUndoneAndSaved) {
     ASSERT_TRUE(Command(kIdModifyFade));
     const std::size_t entries = Drawing()->m_undoNames.size();
     Drag(-150, 0, 150, 0);
-    EXPECT_EQ(View()->GetTool(), 5);
+    EXPECT_EQ(View()->GetTool(), ViewTool::Select);
     Deselect();
     ASSERT_TRUE(box->HasFade());
     EXPECT_EQ(box->GetFadeKind(), 1);
@@ -97,7 +97,7 @@ TEST_F(CCadAppFadesTest, AGuideEndedByEnterFadesTheSelectionOnlyAndEscMakesNone)
     Move(-25, -95, false);
     Click(-25, -95);
     Key(VK_RETURN);
-    EXPECT_EQ(View()->GetTool(), 5);
+    EXPECT_EQ(View()->GetTool(), ViewTool::Select);
     Deselect();
     ASSERT_TRUE(Figure(0)->HasFade());
     EXPECT_FALSE(Figure(1)->HasFade());

@@ -15,7 +15,6 @@
 #include "platform/commands/commands.h"
 #include "platform/gdi/gdi_types.h"
 #include "view/CCadView.h"
-#include "view/PropertyCommands.h"
 
 #include <QApplication>
 #include <QColor>

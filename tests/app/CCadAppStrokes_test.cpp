@@ -79,7 +79,7 @@ TEST_F(CCadAppStrokesTest, TheCalligraphicPenStrokesThickAcrossItsNibAndThinAlon
     View()->m_pen.taper = 0;
     View()->SetPenLoaded(true);
     ASSERT_TRUE(Command(kIdDrawCalligraphicPen));
-    EXPECT_EQ(View()->GetTool(), CCadView::kPenTool);
+    EXPECT_EQ(View()->GetTool(), ViewTool::Pen);
 
     // A press and release in one place makes nothing.
     Press(0, 100);
@@ -137,12 +137,12 @@ TEST_F(CCadAppStrokesTest, ThePenSettingsDialogSavesThePenAndCancelKeepsTheTool)
     McpAnswerDialog({{1000, "12.5"}, {1001, "30"}, {1012, "30"}, {1013, "5"}}, 2);
     ASSERT_TRUE(Command(kIdDrawCalligraphicPenSettings));
     EXPECT_TRUE(View()->IsPenLoaded());
-    EXPECT_EQ(View()->GetTool(), 5) << "cancelled";
+    EXPECT_EQ(View()->GetTool(), ViewTool::Select) << "cancelled";
 
     McpAnswerDialog({{1000, "12.5"}, {1001, "30"}, {1012, "30"}, {1013, "5"}}, 1);
     ASSERT_TRUE(Command(kIdDrawCalligraphicPenSettings));
     EXPECT_TRUE(McpPendingDialogAnswer().answered);
-    EXPECT_EQ(View()->GetTool(), CCadView::kPenTool);
+    EXPECT_EQ(View()->GetTool(), ViewTool::Pen);
     EXPECT_DOUBLE_EQ(View()->m_pen.width, 12.5);
     EXPECT_DOUBLE_EQ(View()->m_pen.hairline, 0.3);
     EXPECT_EQ(GetProfileString("Pen", "Width", ""), "12.5");

@@ -141,15 +141,15 @@ TEST_F(CCadAppSvgTest, TheParsersCommandNoticeEndsTheTextBeingTyped) {
         QApplication::processEvents();
     };
     notify("", "draw a Spline");
-    EXPECT_EQ(View()->GetTool(), 17);
+    EXPECT_EQ(View()->GetTool(), ViewTool::Bezier);
     EXPECT_TRUE(text->IsEditing());
     notify("Command: line", "");
-    EXPECT_EQ(View()->GetTool(), 5);
+    EXPECT_EQ(View()->GetTool(), ViewTool::Select);
     EXPECT_EQ(View()->GetSubMode(), 12);
     EXPECT_FALSE(text->IsEditing());
     EXPECT_EQ(text->GetEditorText(), "Hello");
     notify("", "circle and line");
-    EXPECT_EQ(View()->GetTool(), 0) << "the last word sought wins";
+    EXPECT_EQ(View()->GetTool(), ViewTool::Circle) << "the last word sought wins";
     parser.Detach(View());
     app.Document()->SetModifiedFlag(false);
 }

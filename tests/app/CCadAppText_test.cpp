@@ -135,7 +135,7 @@ TEST_F(CCadAppTextTest, TheTextToolMakesATextByDragOrClickOpenForTyping) {
     ASSERT_NE(dragged, nullptr);
     EXPECT_TRUE(dragged->IsEditing());
     EXPECT_EQ(Drawing()->m_undoNames.back(), "create");
-    EXPECT_EQ(View()->GetTool(), 8) << "the tool stays";
+    EXPECT_EQ(View()->GetTool(), ViewTool::Text) << "the tool stays";
     QTest::keyClicks(Editor(), "Hello");
 
     // A click: one line of the default size at the press.
@@ -193,7 +193,7 @@ TEST_F(CCadAppTextTest, BadGesturesLeaveNoHalfMadeText) {
     QTest::keyClick(viewport, Qt::Key_Shift);
     EXPECT_EQ(Count(), 0);
     QTest::keyClick(viewport, Qt::Key_Escape);
-    EXPECT_EQ(View()->GetTool(), 5);
+    EXPECT_EQ(View()->GetTool(), ViewTool::Select);
 }
 
 TEST_F(CCadAppTextTest, DoubleClickEditsATextButNotOnALockedLayer) {

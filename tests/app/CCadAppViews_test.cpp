@@ -158,7 +158,7 @@ TEST_F(CCadAppViewsTest, ASnapPlaneLeavesThePresentedFrameAsItWas) {
 TEST_F(CCadAppViewsTest, RotationSelectsTheToolAndAimsAtTheHighlightedFigureOnly) {
     const CVector eye = Drawing()->m_camera.GetPosition();
     ASSERT_TRUE(Commands().Run(kIdViewRotation));
-    EXPECT_EQ(View()->GetTool(), 62);
+    EXPECT_EQ(View()->GetTool(), ViewTool::CameraRotation);
     EXPECT_TRUE(Radio(kIdViewCamera));
     EXPECT_TRUE(Radio(kIdViewCameraRotate));
     EXPECT_EQ(Drawing()->m_camera.GetPosition().x, eye.x);
@@ -174,10 +174,10 @@ TEST_F(CCadAppViewsTest, RotationSelectsTheToolAndAimsAtTheHighlightedFigureOnly
     for (unsigned id : {kIdViewWalkIn, kIdViewSwivel})
         EXPECT_TRUE(CommandEnabled(id));
     ASSERT_TRUE(Commands().Run(kIdViewWalkIn));
-    EXPECT_EQ(View()->GetTool(), 60);
+    EXPECT_EQ(View()->GetTool(), ViewTool::Walk);
     EXPECT_FALSE(Radio(kIdViewCamera));
     ASSERT_TRUE(Commands().Run(kIdViewSwivel));
-    EXPECT_EQ(View()->GetTool(), 61);
+    EXPECT_EQ(View()->GetTool(), ViewTool::Swivel);
 }
 
 struct CameraSnapshot {
@@ -201,19 +201,20 @@ TEST_F(CCadAppViewsTest, CameraKeysWalkSwivelOrTurnByTool) {
         double step; // and by how much of it
     } keys[] = {{Qt::Key_Left, 0, -20}, {Qt::Key_Right, 0, 20}, {Qt::Key_Up, 1, -20},
                 {Qt::Key_Down, 1, 20},  {Qt::Key_PageUp, 2, 5}, {Qt::Key_PageDown, 2, -5}};
-    const std::pair<unsigned, int> tools[] = {{kIdViewWalkIn, 60}, {kIdViewSwivel, 61}, {kIdViewCamera, 62}};
+    const std::pair<unsigned, ViewTool> tools[] = {
+        {kIdViewWalkIn, ViewTool::Walk}, {kIdViewSwivel, ViewTool::Swivel}, {kIdViewCamera, ViewTool::CameraRotation}};
     for (const auto& [id, tool] : tools) {
         ASSERT_TRUE(Commands().Run(id));
         ASSERT_EQ(View()->GetTool(), tool);
         for (const Key& key : keys) {
-            SCOPED_TRACE(std::to_string(tool) + " key " + std::to_string(int(key.key)));
+            SCOPED_TRACE(std::to_string(int(tool)) + " key " + std::to_string(int(key.key)));
             const CameraSnapshot before(Drawing()->m_camera);
             const QImage shown = Frame();
             QTest::keyClick(View(), key.key);
             const CameraSnapshot after(Drawing()->m_camera);
             // A walk along the view's depth shows nothing new without perspective.
-            EXPECT_EQ(Presented() != shown, tool != 60 || key.axis != 2);
-            if (tool == 60) {
+            EXPECT_EQ(Presented() != shown, tool != ViewTool::Walk || key.axis != 2);
+            if (tool == ViewTool::Walk) {
                 const CVector axis = key.axis == 0 ? before.x : key.axis == 1 ? before.y : before.z;
                 EXPECT_NEAR(after.position.x, before.position.x + key.step * axis.x, 1e-6);
                 EXPECT_NEAR(after.position.y, before.position.y + key.step * axis.y, 1e-6);
@@ -223,8 +224,8 @@ TEST_F(CCadAppViewsTest, CameraKeysWalkSwivelOrTurnByTool) {
             } else {
                 // No pan: the eye stays where it was.
                 EXPECT_TRUE(CameraSnapshot::Same(after.position, before.position));
-                EXPECT_EQ(after.SameAxes(before), tool == 62);
-                EXPECT_EQ(after.SameTransform(before), tool == 61);
+                EXPECT_EQ(after.SameAxes(before), tool == ViewTool::CameraRotation);
+                EXPECT_EQ(after.SameTransform(before), tool == ViewTool::Swivel);
             }
         }
     }
@@ -240,8 +241,9 @@ TEST_F(CCadAppViewsTest, DragsWalkTurnOrSwivelByTool) {
     EXPECT_NEAR(moved.y - corner.y, 40, 2);
 
     // Rotation and swivel: a drag round the origin turns about z.
-    for (auto [id, tool] : {std::pair{kIdViewCamera, 62}, std::pair{kIdViewSwivel, 61}}) {
-        SCOPED_TRACE(tool);
+    for (auto [id, tool] :
+         {std::pair{kIdViewCamera, ViewTool::CameraRotation}, std::pair{kIdViewSwivel, ViewTool::Swivel}}) {
+        SCOPED_TRACE(int(tool));
         ASSERT_TRUE(Commands().Run(id));
         const CameraSnapshot before(Drawing()->m_camera);
         const QImage shown = Frame();
@@ -249,8 +251,8 @@ TEST_F(CCadAppViewsTest, DragsWalkTurnOrSwivelByTool) {
         const CameraSnapshot after(Drawing()->m_camera);
         EXPECT_NE(Presented(), shown);
         EXPECT_TRUE(CameraSnapshot::Same(after.position, before.position));
-        EXPECT_EQ(after.SameAxes(before), tool == 62);
-        EXPECT_EQ(after.SameTransform(before), tool == 61);
+        EXPECT_EQ(after.SameAxes(before), tool == ViewTool::CameraRotation);
+        EXPECT_EQ(after.SameTransform(before), tool == ViewTool::Swivel);
         EXPECT_EQ(Drawing()->GetFigureCount(), 1); // nothing drawn, nothing selected
         EXPECT_TRUE(Drawing()->m_selection.empty());
     }
@@ -263,7 +265,7 @@ TEST_F(CCadAppViewsTest, CameraCommandsWithoutADrawingDoNothing) {
         Commands().Run(id);
     QTest::keyClick(View(), Qt::Key_Left);
     QTest::keyClick(View(), Qt::Key_PageUp);
-    EXPECT_EQ(View()->GetTool(), 62);
+    EXPECT_EQ(View()->GetTool(), ViewTool::CameraRotation);
     EXPECT_EQ(View()->ViewPreset(), 6);
 }
 

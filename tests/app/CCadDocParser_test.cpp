@@ -37,10 +37,10 @@ TEST_F(DocumentCommandLine, ARectangleLineShowsAndOneUndoTakesItBack) {
 
 TEST_F(DocumentCommandLine, EnterWithTheLineToolEndsTheCommand) {
     ASSERT_TRUE(Commands().Run(kIdDrawPolyline)); // the line tool
-    ASSERT_EQ(View()->GetTool(), 1);
+    ASSERT_EQ(View()->GetTool(), ViewTool::Line);
     View()->setFocus();
     QTest::keyClick(View(), Qt::Key_Return);
-    EXPECT_EQ(View()->GetTool(), 80);
+    EXPECT_EQ(View()->GetTool(), ViewTool::TypedCommand);
     EXPECT_TRUE(app.Document()->Parser().lastTranscript.starts_with("end command\r\n"));
     EXPECT_EQ(Drawing()->GetFigureCount(), 0);
 }

@@ -149,7 +149,7 @@ TEST_F(LibraryBarTest, DroppedItemLandsWhereItIsDroppedSelectedAndUndoRemovesIt)
     const CPoint centre = app.View()->WorldToClient(table->GetCenter());
     EXPECT_NEAR(centre.x, at.x(), 2);
     EXPECT_NEAR(centre.y, at.y(), 2);
-    EXPECT_EQ(app.View()->GetTool(), 5);
+    EXPECT_EQ(app.View()->GetTool(), ViewTool::Select);
     EXPECT_TRUE(app.Document()->IsModified());
 
     // The presented frame shows it there.

@@ -401,7 +401,7 @@ TEST_F(PageCommandsTest, CtrlShiftLShowsTheLightAndItsSlidersSetTheLight) {
 
 TEST_F(PageCommandsTest, CameraToolSetsPositionThenTargetAndTheDialogFollowsTheCamera) {
     ASSERT_TRUE(Run(kIdViewCameraSetting));
-    EXPECT_EQ(View()->GetTool(), CCadView::kCameraPickTool);
+    EXPECT_EQ(View()->GetTool(), ViewTool::CameraPick);
     EXPECT_TRUE(Commands().Update(kIdViewCameraSetting).radio);
     auto* dialog = static_cast<CCameraDlg*>(Shown("253"));
     ASSERT_NE(dialog, nullptr);

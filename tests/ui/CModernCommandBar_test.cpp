@@ -141,7 +141,7 @@ TEST_F(ModernCommandLine, EnterAndEscInTheViewReachTheLog) {
     ASSERT_TRUE(Commands().Run(kIdDrawPolyline)); // the line tool
     View()->setFocus();
     QTest::keyClick(View(), Qt::Key_Return);
-    EXPECT_EQ(View()->GetTool(), 80);
+    EXPECT_EQ(View()->GetTool(), ViewTool::TypedCommand);
     EXPECT_TRUE(bar->GetLog().empty()) << "\"end command\" is not logged";
     EXPECT_EQ(app.Document()->Parser().lastTranscript.rfind("end command"), 0u) << "it ran once";
 

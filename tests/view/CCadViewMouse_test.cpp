@@ -295,11 +295,11 @@ TEST_F(CCadViewMouseTest, PanDragsMoveThePictureWithThePointer) {
     struct Case {
         const char* name;
         Qt::MouseButton button;
-        int tool;
+        ViewTool tool;
         bool space;
-    } cases[] = {{"middle button", Qt::MiddleButton, 5, false},
-                 {"pan tool", Qt::LeftButton, 78, false},
-                 {"space bar", Qt::LeftButton, 5, true}};
+    } cases[] = {{"middle button", Qt::MiddleButton, ViewTool::Select, false},
+                 {"pan tool", Qt::LeftButton, ViewTool::Pan, false},
+                 {"space bar", Qt::LeftButton, ViewTool::Select, true}};
     for (const Case& c : cases) {
         view.SetTool(c.tool);
         if (c.space) view.OnKeyDown(VK_SPACE);
@@ -317,7 +317,7 @@ TEST_F(CCadViewMouseTest, PanDragsMoveThePictureWithThePointer) {
         EXPECT_FALSE(rectangle->IsSelected()) << c.name;
     }
     // A move without a button ends a pan drag whose release went elsewhere.
-    view.SetTool(5);
+    view.SetTool(ViewTool::Select);
     Send(QEvent::MouseButtonPress, {300, 200}, Qt::MiddleButton, Qt::MiddleButton);
     Move({310, 200}, false);
     EXPECT_FALSE(view.IsPanDragging());
@@ -416,14 +416,14 @@ TEST_F(CCadViewMouseTest, ARepaintWipesTheSnapMarksWithoutLeavingStrays) {
 TEST_F(CCadViewMouseTest, SelectAndThePanToolRunFromTheRegistryAndKeysNudgeTheSelection) {
     CommandRegistry& commands = Commands();
     view.RegisterToolCommands(); // the fixture's reset emptied the registry
-    ASSERT_TRUE(commands.Run(kIdPanTool));
-    EXPECT_EQ(view.GetTool(), 78);
-    EXPECT_TRUE(commands.Update(kIdPanTool).radio);
-    EXPECT_FALSE(commands.Update(kIdSelectTool).radio);
-    ASSERT_TRUE(commands.Run(kIdSelectTool));
-    EXPECT_EQ(view.GetTool(), 5);
+    ASSERT_TRUE(commands.Run(kIdViewPanTool));
+    EXPECT_EQ(view.GetTool(), ViewTool::Pan);
+    EXPECT_TRUE(commands.Update(kIdViewPanTool).radio);
+    EXPECT_FALSE(commands.Update(kIdEditSelect).radio);
+    ASSERT_TRUE(commands.Run(kIdEditSelect));
+    EXPECT_EQ(view.GetTool(), ViewTool::Select);
     EXPECT_EQ(view.GetSubMode(), 12);
-    EXPECT_TRUE(commands.Update(kIdSelectTool).radio);
+    EXPECT_TRUE(commands.Update(kIdEditSelect).radio);
 
     CFigure* rectangle = AddRectangle({100, 100}, {200, 200});
     Click({200, 150});

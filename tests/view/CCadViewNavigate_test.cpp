@@ -153,13 +153,16 @@ TEST_F(CCadViewNavigateTest, EnterEndsTheCommandAndEscCancelsIt) {
     view->SetCommandParserSource([&] { return &parser; });
     view->Attach(&listener);
     const struct {
-        int tool;
+        ViewTool tool;
         unsigned key;
         const char* told; // "" nothing
-        int toolAfter;
+        ViewTool toolAfter;
     } cases[] = {
-        {1, VK_RETURN, "View(end command|)", 80}, {80, VK_RETURN, "", 80}, {8, VK_RETURN, "", 8},
-        {5, VK_ESCAPE, "CancelCommand", 5},       {80, VK_ESCAPE, "", 80},
+        {ViewTool::Line, VK_RETURN, "View(end command|)", ViewTool::TypedCommand},
+        {ViewTool::TypedCommand, VK_RETURN, "", ViewTool::TypedCommand},
+        {ViewTool::Text, VK_RETURN, "", ViewTool::Text},
+        {ViewTool::Select, VK_ESCAPE, "CancelCommand", ViewTool::Select},
+        {ViewTool::TypedCommand, VK_ESCAPE, "", ViewTool::TypedCommand},
     };
     for (const auto& c : cases) {
         listener.told.clear();
@@ -167,8 +170,8 @@ TEST_F(CCadViewNavigateTest, EnterEndsTheCommandAndEscCancelsIt) {
         view->SetTool(c.tool);
         view->OnKeyDown(c.key);
         EXPECT_EQ(listener.told, *c.told ? std::vector<std::string>{c.told} : std::vector<std::string>{})
-            << c.tool << " " << c.key;
-        EXPECT_EQ(view->GetTool(), c.toolAfter) << c.tool << " " << c.key;
+            << int(c.tool) << " " << c.key;
+        EXPECT_EQ(view->GetTool(), c.toolAfter) << int(c.tool) << " " << c.key;
         // The parser ran the line once, only for Enter's "View".
         EXPECT_EQ(parser.lastTranscript.starts_with("end command\r\n"), std::string(c.told).starts_with("View"));
     }

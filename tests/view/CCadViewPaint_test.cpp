@@ -121,7 +121,7 @@ TEST_F(CCadViewPaintTest, MeasureReadoutFormatsMillimetresAndDrawsNothingForNoLe
 
     Show(400, 300);
     const QImage blank = view->PresentedFrame().copy();
-    view->SetTool(32);
+    view->SetTool(ViewTool::DimFree);
     view->m_measureOn = true;
     view->m_measureFrom = CVector(0, 0, 0, 1);
     view->m_measureTo = CVector(1e-10, 0, 0, 1);
@@ -147,7 +147,7 @@ TEST_F(CCadViewPaintTest, MeasureReadoutFormatsMillimetresAndDrawsNothingForNoLe
 TEST_F(CCadViewPaintTest, MeasureLeaderIsDotted) {
     Show(400, 300);
     const QImage blank = view->PresentedFrame().copy();
-    view->SetTool(30);
+    view->SetTool(ViewTool::DimHorizontal);
     view->m_measureOn = true;
     view->m_measureFrom = CVector(0, 0, 0, 1);
     view->m_measureTo = CVector(60, 60, 0, 1);

@@ -29,11 +29,6 @@
 
 namespace {
 
-constexpr int kLineTool = 5030, kRectangleTool = 5032, kFreeRectangleTool = 5036, kQuickLineTool = 5034,
-              kPerpendicularTool = 5047, kImageTool = 5137;
-constexpr int kCircleTool = 5040, kCircle2Tool = 5076, kCircle3Tool = 5077, kEllipseTool = 5081, kArcTool = 5078,
-              kArc2Tool = 5079, kArc3Tool = 5080, kArcSceTool = 40213;
-
 // The drawing tools chosen by their commands and driven by Qt mouse events
 // on the offscreen view; points are drawing units from the client's middle.
 class CCadViewToolsTest : public ::testing::Test {
@@ -126,7 +121,7 @@ void ExpectNear(const CVector& a, const CVector& b, double tolerance, const char
 } // namespace
 
 TEST_F(CCadViewToolsTest, ALineDragDrawsOneLineShownWhileDragging) {
-    Command(kLineTool);
+    Command(kIdDrawPolyline);
     bool shown = false;
     DragW(-100, -50, 100, 50, [&] {
         const QImage& frame = Presented();
@@ -143,20 +138,20 @@ TEST_F(CCadViewToolsTest, ALineDragDrawsOneLineShownWhileDragging) {
 }
 
 TEST_F(CCadViewToolsTest, ChainsMakeOnePolylineUntilAnotherFigureOrTheSelectTool) {
-    Command(kLineTool);
+    Command(kIdDrawPolyline);
     DragW(-200, -50, -100, 50);
     DragW(-100, 50, 0, -50);
     Deselect();
     ASSERT_EQ(Count(), 1);
     EXPECT_TRUE(HasPoints(Figure(0), 3));
 
-    Command(kLineTool);
+    Command(kIdDrawPolyline);
     DragW(50, -50, 150, 50);
     Deselect();
     ASSERT_EQ(Count(), 2);
     EXPECT_TRUE(HasPoints(Figure(1), 2));
 
-    Command(kRectangleTool);
+    Command(kIdDrawRectangle);
     DragW(50, 100, 100, 150);
     Deselect();
     ASSERT_EQ(Count(), 3);
@@ -166,7 +161,7 @@ TEST_F(CCadViewToolsTest, ChainsMakeOnePolylineUntilAnotherFigureOrTheSelectTool
     for (CVertex* v : before) corners.push_back(v->GetPosition());
 
     // From the end of the second line, after the rectangle.
-    Command(kLineTool);
+    Command(kIdDrawPolyline);
     DragW(150, 50, 250, 0);
     Deselect();
     ASSERT_EQ(Count(), 4);
@@ -179,11 +174,11 @@ TEST_F(CCadViewToolsTest, ChainsMakeOnePolylineUntilAnotherFigureOrTheSelectTool
 }
 
 TEST_F(CCadViewToolsTest, EachUndoTakesTheLastDrawnShapeAwayAndRedoBringsItBack) {
-    Command(kRectangleTool);
+    Command(kIdDrawRectangle);
     DragW(-150, -50, -50, 50);
-    Command(kQuickLineTool);
+    Command(kIdDrawSquareLine);
     DragW(50, 0, 100, 0);
-    Command(kLineTool);
+    Command(kIdDrawPolyline);
     DragW(-150, 100, 150, 100);
     Deselect();
     ASSERT_EQ(Count(), 3);
@@ -204,7 +199,7 @@ TEST_F(CCadViewToolsTest, RectanglesAreStillDrawnAfterAFullRedraw) {
     for (const Case& c : {Case{-240, 200, 240, -200}, Case{-480, 280, 480, -280}}) {
         SCOPED_TRACE(c.x1);
         const int count0 = Count();
-        Command(kRectangleTool);
+        Command(kIdDrawRectangle);
         DragW(c.x1, c.y1, c.x2, c.y2);
         Deselect();
         ASSERT_EQ(Count(), count0 + 1);
@@ -215,7 +210,7 @@ TEST_F(CCadViewToolsTest, RectanglesAreStillDrawnAfterAFullRedraw) {
 }
 
 TEST_F(CCadViewToolsTest, AnExtensionIsOneUndoStepAndKeepsTheFiguresIdAndLayer) {
-    Command(kLineTool);
+    Command(kIdDrawPolyline);
     DragW(-200, 0, -100, 0);
     ASSERT_EQ(Count(), 1);
     CFigure* line = Figure(0);
@@ -250,7 +245,7 @@ TEST_F(CCadViewToolsTest, APressWithinTenPixelsOfTheEndChainsAtTheExactEnd) {
         SCOPED_TRACE(c.offset);
         drawing.ClearUndoHistory();
         drawing.Clear();
-        Command(kLineTool);
+        Command(kIdDrawPolyline);
         const CPoint end = At(0, 0);
         Drag(At(-150, 0), end);
         ASSERT_EQ(Count(), 1);
@@ -273,7 +268,7 @@ TEST_F(CCadViewToolsTest, EscEnterACommandOrAnotherFigureEndAChain) {
     const std::vector<std::pair<const char*, std::function<void()>>> enders = {
         {"Esc", [this] { view.OnKeyDown(VK_ESCAPE); }},
         {"Enter", [this] { view.OnKeyDown(VK_RETURN); }},
-        {"a command", [this] { Command(kLineTool); }},
+        {"a command", [this] { Command(kIdDrawPolyline); }},
         {"another figure", [this] {
              auto other = std::make_unique<CRectangle>();
              other->SetCorners(W(200, 200), W(250, 250));
@@ -283,10 +278,10 @@ TEST_F(CCadViewToolsTest, EscEnterACommandOrAnotherFigureEndAChain) {
     for (const auto& [what, end] : enders) {
         SCOPED_TRACE(what);
         const int count0 = Count();
-        view.SetTool(1);
+        view.SetTool(ViewTool::Line);
         DragW(-200, -100, -100, -100);
         end();
-        view.SetTool(1);
+        view.SetTool(ViewTool::Line);
         DragW(-100, -100, -100, 0);
         const int made = Count() - count0;
         EXPECT_EQ(made, std::string(what) == "another figure" ? 3 : 2);
@@ -302,7 +297,7 @@ TEST_F(CCadViewToolsTest, QuickLinesFollowTheAxesOrTheLineUnderThePress) {
     };
     for (const Case& c : {Case{300, 100, true}, Case{-300, 100, true}, Case{50, 200, false}}) {
         SCOPED_TRACE(c.x);
-        Command(kQuickLineTool);
+        Command(kIdDrawSquareLine);
         const CPoint from = At(-50, -200), to = At(-50 + c.x, -200 + c.y);
         Drag(from, to);
         const CLine* line = LineAt(Count() - 1);
@@ -318,7 +313,7 @@ TEST_F(CCadViewToolsTest, QuickLinesFollowTheAxesOrTheLineUnderThePress) {
 
     // Perpendicular to a horizontal line pressed on, to the pointer's side.
     drawing.AddOwnedFigure(std::make_unique<CLine>(W(-300, 100), W(300, 100)));
-    Command(kPerpendicularTool);
+    Command(kIdDrawPerpendicular);
     const CPoint on = At(0, 100);
     Drag(on, At(60, 250));
     const CQLine* perpendicular = dynamic_cast<CQLine*>(Figure(Count() - 1));
@@ -329,7 +324,7 @@ TEST_F(CCadViewToolsTest, QuickLinesFollowTheAxesOrTheLineUnderThePress) {
     EXPECT_GT(e.y, s.y);
 
     // The tangent tool takes the length to the reference's end.
-    view.SetTool(40);
+    view.SetTool(ViewTool::TangentLine);
     Drag(At(-100, 100), At(-100, 300));
     const CQLine* tangent = dynamic_cast<CQLine*>(Figure(Count() - 1));
     ASSERT_NE(tangent, nullptr);
@@ -339,7 +334,7 @@ TEST_F(CCadViewToolsTest, QuickLinesFollowTheAxesOrTheLineUnderThePress) {
     EXPECT_NEAR(std::hypot(te.x - ts.x, te.y - ts.y), std::hypot(reference.x - ts.x, reference.y - ts.y), 0.5);
 
     // No figure under the press: a plain quick line.
-    Command(kPerpendicularTool);
+    Command(kIdDrawPerpendicular);
     Drag(At(-250, -250), At(-240, -100));
     const CQLine* plain = dynamic_cast<CQLine*>(Figure(Count() - 1));
     ASSERT_NE(plain, nullptr);
@@ -347,12 +342,12 @@ TEST_F(CCadViewToolsTest, QuickLinesFollowTheAxesOrTheLineUnderThePress) {
 }
 
 TEST_F(CCadViewToolsTest, FreeRectanglesAreClosedLinesAndStrictOnesRectangles) {
-    Command(kRectangleTool);
-    EXPECT_TRUE(Commands().Update(kRectangleTool).radio);
-    EXPECT_FALSE(Commands().Update(kFreeRectangleTool).radio);
+    Command(kIdDrawRectangle);
+    EXPECT_TRUE(Commands().Update(kIdDrawRectangle).radio);
+    EXPECT_FALSE(Commands().Update(kIdDrawFreeRectangle).radio);
     DragW(-200, -100, -50, 50);
-    Command(kFreeRectangleTool);
-    EXPECT_TRUE(Commands().Update(kFreeRectangleTool).radio);
+    Command(kIdDrawFreeRectangle);
+    EXPECT_TRUE(Commands().Update(kIdDrawFreeRectangle).radio);
     DragW(50, -100, 200, 50);
     ASSERT_EQ(Count(), 2);
     EXPECT_EQ(Figure(0)->GetClassName(), "CRectangle");
@@ -386,7 +381,7 @@ TEST_F(CCadViewToolsTest, TheImageToolPlacesTheChosenPictureUprightOnItsFrame) {
         path = answer;
         return !answer.empty();
     });
-    Command(kImageTool);
+    Command(kIdDrawInsertImage);
     // Cancel and a file that holds no picture add nothing.
     for (const std::string& file : {std::string(), broken}) {
         answer = file;
@@ -414,8 +409,8 @@ TEST_F(CCadViewToolsTest, AClickMakesNothingAndLeavesTheNextDragAsWithoutIt) {
         ++asked;
         return false;
     });
-    for (int command : {kLineTool, kRectangleTool, kFreeRectangleTool, kQuickLineTool, kPerpendicularTool,
-                        kImageTool}) {
+    for (int command : {kIdDrawPolyline, kIdDrawRectangle, kIdDrawFreeRectangle, kIdDrawSquareLine,
+                        kIdDrawPerpendicular, kIdDrawInsertImage}) {
         SCOPED_TRACE(command);
         drawing.ClearUndoHistory();
         drawing.Clear();
@@ -426,7 +421,7 @@ TEST_F(CCadViewToolsTest, AClickMakesNothingAndLeavesTheNextDragAsWithoutIt) {
         EXPECT_EQ(asked, 0);
         EXPECT_FALSE(view.IsBandShown());
         EXPECT_EQ(Presented(), empty);
-        if (command == kImageTool) continue;
+        if (command == kIdDrawInsertImage) continue;
 
         // The next drag draws its band once and makes one figure that
         // starts at its own press.
@@ -448,7 +443,7 @@ TEST_F(CCadViewToolsTest, AClickMakesNothingAndLeavesTheNextDragAsWithoutIt) {
 }
 
 TEST_F(CCadViewToolsTest, ABandIsDrawnOnceWhileDraggingAndGoesAtTheRelease) {
-    Command(kRectangleTool);
+    Command(kIdDrawRectangle);
     const QImage empty = Presented().copy();
     // The band of the first move is erased by the second: nothing of it stays.
     Press(At(-100, -100));
@@ -468,14 +463,14 @@ TEST_F(CCadViewToolsTest, ABandIsDrawnOnceWhileDraggingAndGoesAtTheRelease) {
 
 TEST_F(CCadViewToolsTest, UnfinishedGesturesLeaveNothingHalfMade) {
     // A release without a press.
-    Command(kLineTool);
+    Command(kIdDrawPolyline);
     Release(At(0, 0));
     EXPECT_EQ(Count(), 0);
 
     // A tool command or Undo in the middle of a drag.
-    for (unsigned command : {unsigned(kRectangleTool), unsigned(kIdEditUndo)}) {
+    for (unsigned command : {unsigned(kIdDrawRectangle), unsigned(kIdEditUndo)}) {
         SCOPED_TRACE(command);
-        view.SetTool(1);
+        view.SetTool(ViewTool::Line);
         Press(At(-100, 0));
         Move(At(0, 50));
         Command(command);
@@ -490,11 +485,11 @@ TEST_F(CCadViewToolsTest, UnfinishedGesturesLeaveNothingHalfMade) {
         path = "/nonexistent/folder/missing.png";
         return true;
     });
-    Command(kImageTool);
+    Command(kIdDrawInsertImage);
     DragW(-100, -100, 100, 100);
     EXPECT_EQ(Count(), 0);
     // The working figures start afresh: the next line is a figure of its own.
-    Command(kLineTool);
+    Command(kIdDrawPolyline);
     DragW(-100, -100, 100, 100);
     ASSERT_EQ(Count(), 1);
     EXPECT_TRUE(HasPoints(Figure(0), 2));
@@ -509,8 +504,8 @@ CCercle* CircleAt(CDraw& drawing, int i) {
 } // namespace
 
 TEST_F(CCadViewToolsTest, ACircleDragShowsItsBandAndRadiusAndMakesOneCircle) {
-    Command(kCircleTool);
-    EXPECT_TRUE(CommandEnabled(kCircleTool));
+    Command(kIdDrawCircle);
+    EXPECT_TRUE(CommandEnabled(kIdDrawCircle));
     bool shown = false, labelled = false;
     DragW(0, 0, 60, 80, [&] {
         const QImage& frame = Presented();
@@ -554,20 +549,24 @@ TEST_F(CCadViewToolsTest, EveryCircleAndArcToolMakesItsFigure) {
         double px, py; // a point of the curve
     };
     const Case cases[] = {
-        {kCircle2Tool, {{-50, 0, 50, 0}}, "create circle", "Circle", 0, 0, 50, 0, -50},
-        {kCircle3Tool, {{100, 0, 100, 0}, {0, 100, 0, 100}, {-50, 0, -100, 0}}, "create circle", "Circle", 0, 0, 100,
-         0, -100},
-        {kEllipseTool, {{0, 0, 0, 0}, {120, 0, 120, 0}, {0, 20, 0, 60}}, "create ellipse", "Ellipse", 0, 0, 120, 0, 60},
-        {kArcTool, {{0, 0, 0, 0}, {100, 0, 100, 0}, {0, 20, 0, 50}}, "create arc", "Arc", 0, 0, 100, 0, 100},
-        {kArc2Tool, {{0, 0, 100, 0}}, "create 2p arc", "2DotArc", 50, 0, 50, 50, -50},
-        {kArc3Tool, {{100, 0, 100, 0}, {0, 100, 0, 100}, {50, 50, 70.7, 70.7}}, "create arc", "3DotArc", 0, 0, 100, 70.71, 70.71},
-        {kArcSceTool, {{100, 0, 100, 0}, {0, 0, 0, 0}, {0, 20, 0, 50}}, "create arc", "3DotArc2", 0, 0, 100, 0, 100},
+        {kIdDrawCircle2Points, {{-50, 0, 50, 0}}, "create circle", "Circle", 0, 0, 50, 0, -50},
+        {kIdDrawCircle3Points, {{100, 0, 100, 0}, {0, 100, 0, 100}, {-50, 0, -100, 0}}, "create circle",
+         "Circle", 0, 0, 100, 0, -100},
+        {kIdDrawEllipse, {{0, 0, 0, 0}, {120, 0, 120, 0}, {0, 20, 0, 60}}, "create ellipse", "Ellipse", 0, 0,
+         120, 0, 60},
+        {kIdDrawArcFromCenter, {{0, 0, 0, 0}, {100, 0, 100, 0}, {0, 20, 0, 50}}, "create arc", "Arc", 0, 0, 100,
+         0, 100},
+        {kIdDrawArc2Points, {{0, 0, 100, 0}}, "create 2p arc", "2DotArc", 50, 0, 50, 50, -50},
+        {kIdDrawArc3Points, {{100, 0, 100, 0}, {0, 100, 0, 100}, {50, 50, 70.7, 70.7}}, "create arc",
+         "3DotArc", 0, 0, 100, 70.71, 70.71},
+        {kIdDrawArcStartCenterEnd, {{100, 0, 100, 0}, {0, 0, 0, 0}, {0, 20, 0, 50}}, "create arc",
+         "3DotArc2", 0, 0, 100, 0, 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         Command(c.command);
         EXPECT_TRUE(Commands().Update(c.command).radio);
-        EXPECT_FALSE(Commands().Update(kCircleTool).radio);
+        EXPECT_FALSE(Commands().Update(kIdDrawCircle).radio);
         const int before = Count();
         for (std::size_t i = 0; i < c.steps.size(); ++i) {
             const Step& s = c.steps[i];
@@ -597,7 +596,7 @@ TEST_F(CCadViewToolsTest, EveryCircleAndArcToolMakesItsFigure) {
 }
 
 TEST_F(CCadViewToolsTest, AClickAndClickCircleFollowsTheMouseAndASecondClickNearTheFirstCancelsIt) {
-    Command(kCircleTool);
+    Command(kIdDrawCircle);
     Click(At(0, 0));
     EXPECT_TRUE(view.IsClickPending());
     EXPECT_EQ(Count(), 0);
@@ -628,19 +627,19 @@ TEST_F(CCadViewToolsTest, AClickAndClickCircleFollowsTheMouseAndASecondClickNear
 
 TEST_F(CCadViewToolsTest, BadCircleAndArcInputMakesNothingHalfMade) {
     // Three collinear clicks: no circle, and the tool starts over.
-    Command(kCircle3Tool);
+    Command(kIdDrawCircle3Points);
     Click(At(0, 0));
     Click(At(100, 0));
     DragW(150, 0, 200, 0);
     EXPECT_EQ(Count(), 0);
     // Coincident clicks of the ellipse: flat, nothing.
-    Command(kEllipseTool);
+    Command(kIdDrawEllipse);
     Click(At(0, 0));
     Click(At(0, 0));
     DragW(0, 0, 0, 0);
     EXPECT_EQ(Count(), 0);
     // A third click without a drag: no preview ran, nothing.
-    Command(kArcTool);
+    Command(kIdDrawArcFromCenter);
     Click(At(0, 0));
     Click(At(100, 0));
     Click(At(0, 100));
@@ -652,15 +651,15 @@ TEST_F(CCadViewToolsTest, BadCircleAndArcInputMakesNothingHalfMade) {
     DragW(0, 50, 0, 100); // its first click again
     EXPECT_EQ(Count(), 0);
     // A release without its press, and a tool change mid-drag.
-    Command(kCircle2Tool);
+    Command(kIdDrawCircle2Points);
     Release(At(10, 10));
     Press(At(0, 0));
     Move(At(50, 0));
-    Command(kArc2Tool);
+    Command(kIdDrawArc2Points);
     Release(At(60, 0));
     EXPECT_EQ(Count(), 0);
     // A 2-point circle released where it was pressed: radius 0, nothing.
-    Command(kCircle2Tool);
+    Command(kIdDrawCircle2Points);
     DragW(0, 0, 0, 0);
     Click(At(0, 0));
     EXPECT_EQ(Count(), 0);

@@ -20,7 +20,6 @@
 namespace {
 constexpr std::uint32_t kLow24 = 0xFFFFFFu;
 constexpr std::uint32_t kHigh8 = 0xFF000000u;
-constexpr unsigned kQueryMode = 0xFFFFFFFFu;
 
 bool IsText(const CFigure* figure) {
     return figure->GetClassNameRef() == "CTextCad";
@@ -182,7 +181,7 @@ bool CDraw::SetTextureMode(unsigned mode, unsigned* current) {
                    textured.end());
     if (textured.empty()) return false;
     if (current != nullptr) *current = static_cast<unsigned>(textured.front()->GetFillKindIndex());
-    if (mode == kQueryMode) return true;
+    if (mode == kTextureModeQuery) return true;
     BeginSelectionEdit(textured);
     for (CFigure* figure : textured)
         figure->SetFillKind(mode <= 4 ? static_cast<int>(mode) : 0); // any other mode: Normal

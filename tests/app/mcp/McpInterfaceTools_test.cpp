@@ -210,7 +210,7 @@ TEST_F(McpInterfaceToolsTest, FilletValueAnswersItsDialogAndTheClicksMakeTheCorn
     EXPECT_EQ(answer.text, Format("done: fillet (2 object(s) before, 3 now, %d selected); new ids: %s",
                                   Drawing()->GetSelectedCount(), IdOf(2).c_str()));
     EXPECT_EQ(Figure(2)->GetClassName(), "CCercle");
-    EXPECT_EQ(View()->GetTool(), 5) << "the Select tool after the steps";
+    EXPECT_EQ(View()->GetTool(), ViewTool::Select) << "the Select tool after the steps";
     // One Undo takes the whole call back.
     ASSERT_FALSE(Call("undo").error);
     EXPECT_EQ(Count(), 2);
@@ -221,8 +221,8 @@ TEST_F(McpInterfaceToolsTest, CopyKeepsTheToolAndPasteLeavesSelectWithTheNewIds)
     Line({CVector(0, 50, 0), CVector(100, 50, 0)});
     Line({CVector(0, -50, 0), CVector(100, -50, 0)});
     ASSERT_TRUE(Commands().Run(kIdDrawPolyline));
-    const int lineTool = View()->GetTool();
-    ASSERT_NE(lineTool, 5);
+    const ViewTool lineTool = View()->GetTool();
+    ASSERT_NE(lineTool, ViewTool::Select);
     const Answer copied =
         Call("run_menu_command", R"({"command":"copy","ids":[")" + IdOf(0) + R"(",")" + IdOf(1) + R"("]})");
     ASSERT_FALSE(copied.error) << copied.text;
@@ -234,8 +234,8 @@ TEST_F(McpInterfaceToolsTest, CopyKeepsTheToolAndPasteLeavesSelectWithTheNewIds)
     ASSERT_EQ(Count(), 5);
     EXPECT_EQ(pasted.text.substr(0, 38), "done: paste (3 object(s) before, 5 now") << pasted.text;
     EXPECT_EQ(pasted.text.substr(pasted.text.find("; new ids:")), "; new ids: " + IdOf(3) + " " + IdOf(4));
-    EXPECT_TRUE(Commands().Update(kIdEditSelect).radio || View()->GetTool() == 5);
-    EXPECT_EQ(View()->GetTool(), 5);
+    EXPECT_TRUE(Commands().Update(kIdEditSelect).radio || View()->GetTool() == ViewTool::Select);
+    EXPECT_EQ(View()->GetTool(), ViewTool::Select);
 }
 
 TEST_F(McpInterfaceToolsTest, EveryAgentCommandIsOnAMenu) {

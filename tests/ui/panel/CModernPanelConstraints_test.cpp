@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int kNodeTool = 63;
 
 } // namespace
 
@@ -157,7 +156,7 @@ TEST_F(PanelConstraintsTest, TheAddConstraintMenuStartsAGuidedPickWithItsPrompt)
                                                    "", "Horizontal", "Vertical"}));
         EXPECT_EQ(panel->m_prompt, c.prompt) << c.entry;
         EXPECT_TRUE(Drawing()->m_selectAll) << c.entry;
-        EXPECT_EQ(View()->GetTool(), kNodeTool) << c.entry;
+        EXPECT_EQ(View()->GetTool(), ViewTool::Node) << c.entry;
         const PanelRow* prompt = PromptRow();
         ASSERT_NE(prompt, nullptr) << c.entry;
         EXPECT_EQ(prompt->label, c.prompt);
@@ -181,7 +180,7 @@ TEST_F(PanelConstraintsTest, AGuidedPickIsRefusedWithoutExactlyOneFigure) {
     } cases[] = {{{}}, {{a, b}}};
     for (const auto& c : cases) {
         Select(c.selection);
-        const int tool = View()->GetTool();
+        const ViewTool tool = View()->GetTool();
         EXPECT_FALSE(panel->StartConstraintFromPanel(kIdConstraintParallel)) << c.selection.size();
         EXPECT_EQ(panel->m_prompt, "");
         EXPECT_FALSE(Drawing()->m_selectAll);
