@@ -866,8 +866,9 @@ void CMainFrame::OnClassicLibraryCommand(unsigned id) {
     CDraw* drawing = m_doc->Drawing();
     auto dc = m_view->GetPreparedDC();
     std::string message;
-    const bool done = id == 197 ? drawing->ClassicLibraryAdd(m_libraryBar->Tree(), dc.get(), message)
-                                : drawing->ClassicLibraryDelete(m_libraryBar->Tree(), dc.get(), message);
+    const bool done = id == kLibraryBarAdd
+                          ? drawing->ClassicLibraryAdd(m_libraryBar->Tree(), dc.get(), message)
+                          : drawing->ClassicLibraryDelete(m_libraryBar->Tree(), dc.get(), message);
     if (!done && !message.empty())
         ShowMessageBox(message);
     RedrawView();

@@ -164,7 +164,7 @@ public:
 
     // The library bar (hidden until kIdToolbarLibrary or kIdLibrary shows it).
     CLibdialog* LibraryBar() const { return m_libraryBar; }
-    // The library bar's commands 197 (add) and 198 (delete) on the drawing.
+    // The library bar's commands kLibraryBarAdd and kLibraryBarDelete on the drawing.
     void OnClassicLibraryCommand(unsigned id);
 
     // The layer list and its operations.
@@ -172,8 +172,9 @@ public:
     void ToggleLayerVisible(const std::string& name) override;
     void ToggleLayerLock(const std::string& name) override;
     // Selects the layer bar's row of the name (none for an empty or unknown
-    // name) and runs the bar's command on it, shown or not: 197 add, 198
-    // delete, 199 make current, 214 lock, 233 up, 234 down.
+    // name) and runs the bar's command on it, shown or not: kLayerBarAdd,
+    // kLayerBarDelete, kLayerBarCurrent (make current), kLayerBarLock,
+    // kLayerBarUp, kLayerBarDown.
     void SendLayerBarCommand(unsigned id, const std::string& name) override;
     // The classic layer bar (hidden until kIdToolbarLayer or kIdEditLayer shows it).
     CLayerD* LayerBar() const { return m_layerBar; }

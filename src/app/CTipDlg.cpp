@@ -3,6 +3,7 @@
 #include "app/CommandResources.h"
 #include "platform/Profile.h"
 #include "platform/commands/command_ids.h"
+#include "platform/commands/control_ids.h"
 #include "platform/input_file.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
@@ -74,24 +75,24 @@ CTipDlg::CTipDlg(QWidget* parent, const std::string& path) : QDialog(parent) {
         m_tip = String(kIdStringNoTipsFile);
     }
 
-    setObjectName(QStringLiteral("120"));
+    setObjectName(QString::number(kDialogTip));
     setWindowTitle(QStringLiteral("Tip of the Day"));
     auto* heading = new QLabel(ToQt(String(kIdStringDidYouKnow)), this);
-    heading->setObjectName(QStringLiteral("1043"));
+    heading->setObjectName(QString::number(kTipHeading));
     heading->setAutoFillBackground(true);
     heading->setStyleSheet(QStringLiteral("background: white; font-weight: bold; padding: 8px"));
     m_tipLabel = new QLabel(ToQt(m_tip), this);
-    m_tipLabel->setObjectName(QStringLiteral("1005"));
+    m_tipLabel->setObjectName(QString::number(kTipText));
     m_tipLabel->setWordWrap(true);
     m_tipLabel->setMinimumSize(320, 80);
     m_tipLabel->setStyleSheet(QStringLiteral("background: white; padding: 8px"));
     m_startUp = new QCheckBox(QStringLiteral("&Show Tips on StartUp"), this);
-    m_startUp->setObjectName(QStringLiteral("1044"));
+    m_startUp->setObjectName(QString::number(kTipShowAtStartUp));
     m_startUp->setChecked(m_showAtStartUp);
     auto* next = new QPushButton(QStringLiteral("&Next Tip"), this);
-    next->setObjectName(QStringLiteral("1045"));
+    next->setObjectName(QString::number(kTipNext));
     auto* close = new QPushButton(QStringLiteral("&Close"), this);
-    close->setObjectName(QStringLiteral("1"));
+    close->setObjectName(QString::number(kControlOk));
     close->setDefault(true);
     connect(next, &QPushButton::clicked, this, &CTipDlg::OnNextTip);
     connect(close, &QPushButton::clicked, this, &CTipDlg::accept);
@@ -146,7 +147,7 @@ void CTipDlg::accept() {
 }
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("112"));
+    setObjectName(QString::number(kDialogAbout));
     setWindowTitle(QStringLiteral("About  OrvoCAD"));
     auto* layout = new QVBoxLayout(this);
     const char* lines[] = {"OrvoCAD Version 0.91", "Copyright (C) the OrvoCAD developers",
@@ -154,7 +155,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     for (const char* line : lines)
         layout->addWidget(new QLabel(QString::fromLatin1(line), this));
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("1"));
+    ok->setObjectName(QString::number(kControlOk));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     layout->addWidget(ok, 0, Qt::AlignRight);

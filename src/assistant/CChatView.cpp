@@ -2,6 +2,7 @@
 
 #include "assistant/ChatMarkdown.h"
 #include "assistant/ChatPaint.h"
+#include "platform/commands/control_ids.h"
 #include "platform/font_faces.h"
 #include "ui/UiPaint.h"
 #include "ui/UiTheme.h"
@@ -210,7 +211,7 @@ void LayoutChatItem(const ChatFonts& fonts, ChatItem& item, int w) {
 // ---- The view --------------------------------------------------------------------
 
 CChatView::CChatView(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("3"));
+    setObjectName(QString::number(kAssistantChatView));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setAccessibleName(QStringLiteral("OrvoAI conversation"));
@@ -733,7 +734,7 @@ void CChatView::BeginRename(int row) {
     const CRect r = static_cast<std::size_t>(row) < m_rowRects.size() ? m_rowRects[static_cast<std::size_t>(row)]
                                                                        : CRect{};
     m_renameEdit = new QLineEdit(this);
-    m_renameEdit->setObjectName(QStringLiteral("77"));
+    m_renameEdit->setObjectName(QString::number(kAssistantRenameEdit));
     m_renameEdit->setFont(Fonts().body);
     m_renameEdit->setText(Q(m_rows[static_cast<std::size_t>(row)].title));
     m_renameEdit->setGeometry(r.left + Scale(8), r.top + Scale(5), std::max(1, r.right - r.left - Scale(44)),
@@ -791,7 +792,7 @@ bool CChatView::eventFilter(QObject* watched, QEvent* event) {
 // ---- The message input ---------------------------------------------------------------
 
 CChatInput::CChatInput(QWidget* parent) : QPlainTextEdit(parent) {
-    setObjectName(QStringLiteral("4"));
+    setObjectName(QString::number(kAssistantInput));
     setFrameShape(QFrame::NoFrame);
     setTabChangesFocus(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

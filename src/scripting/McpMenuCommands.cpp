@@ -1,6 +1,7 @@
 #include "scripting/McpMenuCommands.h"
 
 #include "platform/commands/command_ids.h"
+#include "platform/commands/control_ids.h"
 
 namespace {
 
@@ -52,9 +53,10 @@ constexpr McpMenuCommand kMcpMenuCommandTable[] = {
      "select the cutting object first; steps: click on the part of another line to cut off"},
     {"extend", kIdModifyExtend, 0, "select the boundary first; steps: click on the line to extend to it"},
     {"clip_shape", kIdModifyClipShape, 0, "select the clipping shape; steps: click on the shape to clip"},
-    {"fillet", kIdModifyFillet, 1030,
+    {"fillet", kIdModifyFillet, kChamferLength,
      "value = radius; steps: click on the first line, then the second line of a corner"},
-    {"chamfer", kIdModifyChamfer, 1030, "value = length; steps: click on the first line, then the second"},
+    {"chamfer", kIdModifyChamfer, kChamferLength,
+     "value = length; steps: click on the first line, then the second"},
     {"text_to_curves", kIdFormatTextToCurves, 0, "selected texts become shapes"},
     {"text_scale_with_box", kIdFormatTextScalesWithBox, 0,
      "toggle: the letters of a selected text scale with its box"},

@@ -219,13 +219,13 @@ CCommandPalette::CCommandPalette(QWidget* frame) : QFrame(frame), m_owner(frame)
     // Over the box the edit sits where the box's field was.
     m_editTop = anchorHeight != 0 ? std::max(1, (anchorHeight - edit) / 2) : pad;
     m_edit = new QLineEdit(this);
-    m_edit->setObjectName(QStringLiteral("1"));
+    m_edit->setObjectName(QString::number(kPaletteEdit));
     m_edit->setFrame(false);
     m_edit->setFont(GetUiFont(m_scale, 11, false));
     m_edit->setPlaceholderText(QString::fromLatin1(kPlaceholder));
     m_edit->setGeometry(T(24) + pad, m_editTop, width() - pad - (T(24) + pad), edit);
     m_list = new QListWidget(this);
-    m_list->setObjectName(QStringLiteral("2"));
+    m_list->setObjectName(QString::number(kPaletteList));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setItemDelegate(new PaletteRows(*this));
     m_list->setUniformItemSizes(true);

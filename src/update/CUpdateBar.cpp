@@ -1,5 +1,6 @@
 #include "update/CUpdateBar.h"
 
+#include "platform/commands/control_ids.h"
 #include "platform/font_faces.h"
 #include "platform/format.h"
 #include "platform/text.h"
@@ -236,9 +237,9 @@ void CUpdateBar::OnExtraClick(int zone) {
 
 bool CUpdateBar::OnCommand(unsigned id) {
     switch (id) {
-    case 1: OnExtraClick(0); return true;
-    case 2: OnExtraClick(1); return true;
-    case 3: CheckNow(); return true;
+    case kUpdateBarPrimary: OnExtraClick(0); return true;
+    case kUpdateBarSecondary: OnExtraClick(1); return true;
+    case kUpdateBarCheck: CheckNow(); return true;
     default: return false;
     }
 }

@@ -52,8 +52,9 @@ public:
     // The installer is ready: the program closes as on the user's close, or
     // quits when a modal dialog holds the frame.
     void CloseForInstaller();
-    // The bar's own commands: 1 the primary button, 2 the secondary one,
-    // 3 a check. False for any other id.
+    // The bar's own commands: kUpdateBarPrimary (the primary button),
+    // kUpdateBarSecondary (the secondary one), kUpdateBarCheck (a check).
+    // False for any other id.
     bool OnCommand(unsigned id);
     // Timer ticks: 1 the first check, 2 the hourly one, 3 the ready-file poll.
     void OnTimer(unsigned id);

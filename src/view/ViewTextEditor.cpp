@@ -5,6 +5,7 @@
 #include <QTextEdit>
 
 #include "drawing/CDraw.h"
+#include "platform/commands/control_ids.h"
 #include "platform/gdi/CDC.h"
 #include "platform/rich_text_qt.h"
 #include "view/CCadView.h"
@@ -35,7 +36,7 @@ private:
 class ViewTextEditorHost::Window : public TextEditorWindow {
 public:
     explicit Window(QWidget* parent) : m_widget(new TextEditWidget(*this, parent)) {
-        m_widget->setObjectName("215");
+        m_widget->setObjectName(QString::number(kViewTextEditor));
         m_widget->setFrameShape(QFrame::Box);
         m_widget->setLineWidth(kEditorBorder);
         m_widget->SetMargins(kEditorInsetX, kEditorInsetY);
@@ -105,7 +106,7 @@ void ViewTextEditorHost::FullRedraw() {
 void ViewTextEditorHost::PlaceOkButton(const CRect& rect, std::function<void()> onClick) {
     if (m_ok == nullptr) {
         m_ok = new QPushButton("OK", m_view.viewport());
-        m_ok->setObjectName("216");
+        m_ok->setObjectName(QString::number(kViewTextEditorOk));
         m_ok->hide();
         QObject::connect(m_ok, &QPushButton::clicked, [this] {
             if (m_onOk) m_onOk();

@@ -10,6 +10,7 @@
 #include "figures/blocks/CLibS.h"
 #include "figures/constraints/CConstraint.h"
 #include "platform/commands/command_ids.h"
+#include "platform/commands/control_ids.h"
 #include "platform/dialog_answer.h"
 
 #include <cstdlib>
@@ -359,14 +360,14 @@ TEST_F(CCadAppConnectorsTest, APinAddedToABlockIsAPortThatConnectorsFollow) {
     Drawing()->SelectFigures({block}, nullptr);
     ASSERT_TRUE(Command(kIdDrawAddPin));
     const std::size_t entries = Drawing()->m_undoNames.size();
-    McpAnswerDialog({{1000, "-"}}, 2);
+    McpAnswerDialog({{kAddPinName, "-"}}, kControlCancel);
     Click(-60, 0);
     EXPECT_EQ(View()->GetTool(), ViewTool::Select);
     EXPECT_EQ(Drawing()->m_undoNames.size(), entries);
 
     Drawing()->SelectFigures({block}, nullptr);
     ASSERT_TRUE(Command(kIdDrawAddPin));
-    McpAnswerDialog({{1000, "+"}}, 1);
+    McpAnswerDialog({{kAddPinName, "+"}}, kControlOk);
     Click(-60, 0);
     ASSERT_TRUE(McpPendingDialogAnswer().answered);
     Deselect();

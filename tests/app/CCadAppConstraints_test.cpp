@@ -11,6 +11,7 @@
 #include "figures/lines/CLine.h"
 #include "platform/commands/command_ids.h"
 #include "platform/commands/commands.h"
+#include "platform/commands/control_ids.h"
 #include "platform/dialog_answer.h"
 #include "view/CCadView.h"
 
@@ -181,8 +182,9 @@ TEST_F(CCadAppConstraintsTest, TheDistanceToolAsksTheDistanceAndMovesTheSecondLi
     std::string shown;
     QTimer::singleShot(30, [&] {
         if (QWidget* dialog = QApplication::activeModalWidget())
-            if (auto* edit = dialog->findChild<QLineEdit*>("1000")) shown = edit->text().toStdString();
-        McpAnswerDialog({{1000, "150"}}, 1);
+            if (auto* edit = dialog->findChild<QLineEdit*>(QString::number(kDistanceConstraintValue)))
+                shown = edit->text().toStdString();
+        McpAnswerDialog({{kDistanceConstraintValue, "150"}}, kControlOk);
     });
     Click(50, 0);
     EXPECT_TRUE(McpPendingDialogAnswer().answered);
@@ -204,7 +206,7 @@ TEST_F(CCadAppConstraintsTest, TheDistanceToolAsksTheDistanceAndMovesTheSecondLi
     Drawing()->SelectFigures(lines, nullptr);
     ASSERT_TRUE(Run(kIdModifyDistanceConstraint));
     Click(-50, 0);
-    McpAnswerDialog({}, 2);
+    McpAnswerDialog({}, kControlCancel);
     Click(50, 0);
     EXPECT_TRUE(McpPendingDialogAnswer().answered);
     EXPECT_EQ(ConstraintCount(), 0u);
@@ -221,8 +223,8 @@ TEST_F(CCadAppConstraintsTest, TheDistanceDialogRefusesWhatIsNoDistance) {
         Click(-50, 0);
         boxes.clear();
         // The refused answer leaves the dialog open; a later Cancel closes it.
-        McpAnswerDialog({{1000, typed}}, 1);
-        QTimer::singleShot(600, [] { McpAnswerDialog({}, 2); });
+        McpAnswerDialog({{kDistanceConstraintValue, typed}}, kControlOk);
+        QTimer::singleShot(600, [] { McpAnswerDialog({}, kControlCancel); });
         Click(50, 0);
         ASSERT_FALSE(boxes.empty());
         EXPECT_EQ(boxes.front(), "Distance: Please enter a number above 0.");

@@ -20,6 +20,7 @@
 #include "figures/text/CTextCad.h"
 #include "platform/commands/command_ids.h"
 #include "platform/commands/commands.h"
+#include "platform/commands/control_ids.h"
 #include "platform/dialog_answer.h"
 #include "view/CCadView.h"
 
@@ -40,10 +41,14 @@ namespace {
 using Map = std::function<CVector(CVector)>;
 
 // The dialog answers a user types.
-const std::vector<DialogAnswerField> kAngleAnswer = {{1026, "90"}, {1027, "3"}, {1028, "1"}, {1029, "1"}};
-const std::vector<DialogAnswerField> kArrayAnswer = {{1028, "2"}, {1029, "3"}, {1002, "400"},
-                                                     {1015, "300"}, {1030, "1"}, {1003, "0"}};
-const std::vector<DialogAnswerField> kOffsetAnswer = {{1000, "20"}};
+const std::vector<DialogAnswerField> kAngleAnswer = {{kChooseAngleRotation, "90"},
+                                                     {kChooseAngleCopies, "3"},
+                                                     {kChooseAngleLevels, "1"},
+                                                     {kChooseAngleLevelDistance, "1"}};
+const std::vector<DialogAnswerField> kArrayAnswer = {
+    {kRectArrayRows, "2"},         {kRectArrayColumns, "3"}, {kRectArrayColumnSpacing, "400"},
+    {kRectArrayRowSpacing, "300"}, {kRectArrayLevels, "1"},  {kRectArrayLevelSpacing, "0"}};
+const std::vector<DialogAnswerField> kOffsetAnswer = {{kOffsetDistance, "20"}};
 // The spline pen's clicks of the test spline (four or fewer would make none).
 const std::pair<double, double> kSplineClicks[] = {{-100, 0}, {-60, 50}, {0, -40}, {60, 50}, {100, 0}};
 
@@ -112,7 +117,7 @@ public: // the shapes' makers draw through these
         return ran;
     }
     // The command with its dialog answered; false when the dialog was not.
-    bool RunWithDialog(unsigned id, const std::vector<DialogAnswerField>& fields, int button = 1) {
+    bool RunWithDialog(unsigned id, const std::vector<DialogAnswerField>& fields, int button = kControlOk) {
         McpAnswerDialog(fields, button);
         const bool ran = Run(id);
         return ran && McpPendingDialogAnswer().answered;
@@ -405,7 +410,7 @@ TEST_F(CCadAppCopiesTest, CancelledDialogsKeepTheirToolAndAPressAsksAgain) {
         SCOPED_TRACE(id);
         ASSERT_TRUE(ClickSelect(CVector(100, 0, 0), 1));
         const std::size_t entries = Drawing()->m_undoNames.size(); // the press's snapshots
-        ASSERT_TRUE(RunWithDialog(id, {}, 2));
+        ASSERT_TRUE(RunWithDialog(id, {}, kControlCancel));
         EXPECT_EQ(View()->GetTool(), tool);
         EXPECT_EQ(Count(), 1);
         EXPECT_EQ(Drawing()->m_undoNames.size(), entries);
@@ -413,9 +418,10 @@ TEST_F(CCadAppCopiesTest, CancelledDialogsKeepTheirToolAndAPressAsksAgain) {
     }
     // Cancelled, the array tool stays: the next press opens the dialog again.
     ASSERT_TRUE(ClickSelect(CVector(100, 0, 0), 1));
-    ASSERT_TRUE(RunWithDialog(kIdTransformRectangularArray, {}, 2));
+    ASSERT_TRUE(RunWithDialog(kIdTransformRectangularArray, {}, kControlCancel));
     EXPECT_TRUE(Commands().Update(kIdTransformRectangularArray).radio);
-    McpAnswerDialog({{1028, "1"}, {1029, "4"}, {1002, "250"}}, 1);
+    McpAnswerDialog({{kRectArrayRows, "1"}, {kRectArrayColumns, "4"}, {kRectArrayColumnSpacing, "250"}},
+                    kControlOk);
     Click(400, 300);
     EXPECT_TRUE(McpPendingDialogAnswer().answered);
     EXPECT_EQ(View()->GetTool(), ViewTool::Select);
@@ -423,8 +429,11 @@ TEST_F(CCadAppCopiesTest, CancelledDialogsKeepTheirToolAndAPressAsksAgain) {
     EXPECT_NEAR(BoxOf(Figure(3)).CentreX(), 750, 1e-6);
     // The second form makes rows and columns only.
     ASSERT_TRUE(ClickSelect(CVector(100, 0, 0), 1));
-    ASSERT_TRUE(RunWithDialog(kIdTransformArraySecondForm,
-                              {{1028, "2"}, {1029, "1"}, {1015, "150"}, {1030, "5"}, {1003, "9"}}));
+    ASSERT_TRUE(RunWithDialog(kIdTransformArraySecondForm, {{kRectArrayRows, "2"},
+                                                            {kRectArrayColumns, "1"},
+                                                            {kRectArrayRowSpacing, "150"},
+                                                            {kRectArrayLevels, "5"},
+                                                            {kRectArrayLevelSpacing, "9"}}));
     EXPECT_EQ(Count(), 5);
     EXPECT_NEAR(BoxOf(Figure(4)).CentreY(), 150, 1e-6);
     EXPECT_NEAR(Figure(4)->CalcBoundingBox().min.z, 0, 1e-9) << "no levels";
@@ -438,14 +447,19 @@ TEST_F(CCadAppCopiesTest, RefusedValuesKeepTheDialogOpenAndChangeNothing) {
         const char* message;
     };
     const Case cases[] = {
-        {kIdTransformAngularArray, {{1026, "90"}, {1027, "0"}},
+        {kIdTransformAngularArray,
+         {{kChooseAngleRotation, "90"}, {kChooseAngleCopies, "0"}},
          "Number of copies: Please enter an integer between 1 and 1000."},
-        {kIdTransformPolarCopy, {{1026, "90"}, {1027, "3"}, {1029, "1001"}},
+        {kIdTransformPolarCopy,
+         {{kChooseAngleRotation, "90"}, {kChooseAngleCopies, "3"}, {kChooseAngleLevelDistance, "1001"}},
          "Distance between levels: Please enter a number"},
-        {kIdTransformPolarCopy, {{1026, "ninety"}}, "Angle of  Rotation: Please enter an integer."},
-        {kIdTransformRectangularArray, {{1028, "2"}, {1002, "nan"}},
+        {kIdTransformPolarCopy,
+         {{kChooseAngleRotation, "ninety"}},
+         "Angle of  Rotation: Please enter an integer."},
+        {kIdTransformRectangularArray,
+         {{kRectArrayRows, "2"}, {kRectArrayColumnSpacing, "nan"}},
          "Column Spacing: Please enter an integer."},
-        {kIdTransformParallelCopy, {{1000, "nan"}}, "Offset Distance: Please enter a number."},
+        {kIdTransformParallelCopy, {{kOffsetDistance, "nan"}}, "Offset Distance: Please enter a number."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -453,8 +467,8 @@ TEST_F(CCadAppCopiesTest, RefusedValuesKeepTheDialogOpenAndChangeNothing) {
         const std::size_t entries = Drawing()->m_undoNames.size();
         boxes.clear();
         // The refused answer leaves the dialog open; a later Cancel closes it.
-        McpAnswerDialog(c.fields, 1);
-        QTimer::singleShot(600, [] { McpAnswerDialog({}, 2); });
+        McpAnswerDialog(c.fields, kControlOk);
+        QTimer::singleShot(600, [] { McpAnswerDialog({}, kControlCancel); });
         ASSERT_TRUE(Run(c.id));
         ASSERT_FALSE(boxes.empty());
         EXPECT_EQ(boxes.front().rfind(c.message, 0), 0u) << boxes.front();

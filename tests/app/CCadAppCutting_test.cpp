@@ -18,6 +18,7 @@
 #include "mesh/CVertex.h"
 #include "platform/bytes.h"
 #include "platform/commands/command_ids.h"
+#include "platform/commands/control_ids.h"
 #include "platform/dialog_answer.h"
 #include "platform/paint_threads.h"
 #include "ui/CModernSwatches.h"
@@ -130,7 +131,7 @@ protected:
         View()->OnLButtonUp(MK_CONTROL, At(x, y));
     }
     bool CommandWithLength(unsigned id, const char* text) {
-        McpAnswerDialog({{1030, text}}, 1);
+        McpAnswerDialog({{kChamferLength, text}}, kControlOk);
         return Command(id) && McpPendingDialogAnswer().answered;
     }
     // Pixels of the presented frame.
@@ -293,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(Corners, CornerTest,
 TEST_F(CuttingAppTest, CancelOfTheLengthDialogLeavesTheValueAndTheTool) {
     ASSERT_TRUE(CommandWithLength(kIdModifyFillet, "12"));
     EXPECT_EQ(CDraw::FilletRadius(), 12);
-    McpAnswerDialog({{1030, "40"}}, 2);
+    McpAnswerDialog({{kChamferLength, "40"}}, kControlCancel);
     ASSERT_TRUE(Command(kIdModifyFillet));
     EXPECT_TRUE(McpPendingDialogAnswer().answered);
     EXPECT_EQ(CDraw::FilletRadius(), 12);

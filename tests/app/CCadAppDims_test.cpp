@@ -15,6 +15,7 @@
 #include "platform/commands/command_actions.h"
 #include "platform/commands/command_ids.h"
 #include "platform/commands/commands.h"
+#include "platform/commands/control_ids.h"
 #include "platform/dialog_answer.h"
 #include "view/CCadView.h"
 
@@ -188,7 +189,7 @@ TEST_F(DimsAppTest, EditValueMovesTheLineAndOneUndoRevertsIt) {
     ASSERT_TRUE(Command(kIdEditSelect));
     drawing->SelectFigures({dim}, nullptr);
     ASSERT_TRUE(CommandEnabled(kIdDimEditValue));
-    McpAnswerDialog({{1000, "300"}}, 1);
+    McpAnswerDialog({{kDimensionValueEdit, "300"}}, kControlOk);
     ASSERT_TRUE(Commands().Run(kIdDimEditValue));
     ASSERT_TRUE(McpPendingDialogAnswer().answered);
     std::vector<CVector> points = FirstPolyline(line);
@@ -211,7 +212,7 @@ TEST_F(DimsAppTest, DoubleClickOnADimensionOpensEditValue) {
     const double x = (line.front().x + line.back().x) / 2 - middle.x, y = line.front().y - middle.y;
     Click(x, y);
     ASSERT_EQ(drawing->GetFirstSelected(), LastDim());
-    McpAnswerDialog({{1000, "120"}}, 1);
+    McpAnswerDialog({{kDimensionValueEdit, "120"}}, kControlOk);
     const CPoint p = At(x, y);
     const QPointF local(p.x, p.y);
     QMouseEvent event(QEvent::MouseButtonDblClick, local, view->viewport()->mapToGlobal(local), Qt::LeftButton,

@@ -17,6 +17,7 @@
 #include "figures/lines/CLine.h"
 #include "platform/commands/command_ids.h"
 #include "platform/commands/commands.h"
+#include "platform/commands/control_ids.h"
 #include "platform/dialog_answer.h"
 #include "view/CCadView.h"
 
@@ -251,7 +252,7 @@ TEST_F(CCadAppMenusTest, LineStyleAndWidthFromTheRightClickMenuShowOnTheLine) {
     for (const Width& width : {Width{"Thick", 3}, Width{"Normal", 1}, Width{"Thin", 0}, Width{"Custom", 12}}) {
         SCOPED_TRACE(width.label);
         Click(CVector(0, 0, 0));
-        if (std::string(width.label) == "Custom") McpAnswerDialog({{1000, "12"}}, 1);
+        if (std::string(width.label) == "Custom") McpAnswerDialog({{kCustomWidthValue, "12"}}, kControlOk);
         ASSERT_TRUE(RightClick(CVector(0, 0, 0), {"Line Width", width.label}));
         EXPECT_EQ(line->GetPenWidth(), width.pen);
         Deselect();
@@ -339,7 +340,8 @@ TEST_F(CCadAppMenusTest, PropertiesWritesTheTextsAndRenamesAndDeletesAConstraint
     for (const char* cost : {"abc", "nan"}) {
         SCOPED_TRACE(cost);
         boxes.clear();
-        AnswerInTurn({{{{1053, "door"}, {1057, cost}}, 1}, {{{1053, "door"}}, 2}});
+        AnswerInTurn({{{{kPropertiesName, "door"}, {kPropertiesCost, cost}}, kControlOk},
+                      {{{kPropertiesName, "door"}}, kControlCancel}});
         ASSERT_TRUE(Run(kIdProperties));
         EXPECT_EQ(boxes.size(), 1u);
         EXPECT_EQ(line->GetName(), "");
@@ -351,18 +353,24 @@ TEST_F(CCadAppMenusTest, PropertiesWritesTheTextsAndRenamesAndDeletesAConstraint
     std::string labelShown;
     onTurn = [&](int left) {
         for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->isVisible() && top->objectName() == "220") {
-                auto* list = top->findChild<QListWidget*>("1156");
+            if (top->isVisible() && top->objectName() == QString::number(kDialogProperties)) {
+                auto* list = top->findChild<QListWidget*>(QString::number(kPropertiesConstraints));
                 if (left == 2) {
                     description = horizontal->Describe();
                     for (int i = 0; i < list->count(); ++i) lines.push_back(list->item(i)->text().toStdString());
-                    labelShown = top->findChild<QLineEdit*>("1157")->text().toStdString();
+                    auto* name = top->findChild<QLineEdit*>(QString::number(kPropertiesConstraintName));
+                    labelShown = name->text().toStdString();
                 }
             }
     };
-    AnswerInTurn({{{{1156, "0"}, {1157, "  level  "}}, 1158},
-                  {{{1156, "0"}}, 1159},
-                  {{{1053, "door"}, {1055, "Ann"}, {1052, "front door"}, {1057, "12.5"}}, 1}});
+    AnswerInTurn(
+        {{{{kPropertiesConstraints, "0"}, {kPropertiesConstraintName, "  level  "}}, kPropertiesRename},
+         {{{kPropertiesConstraints, "0"}}, kPropertiesDelete},
+         {{{kPropertiesName, "door"},
+           {kPropertiesAuthor, "Ann"},
+           {kPropertiesDescription, "front door"},
+           {kPropertiesCost, "12.5"}},
+          kControlOk}});
     ASSERT_TRUE(Run(kIdProperties));
     ASSERT_FALSE(McpAnswerDialogArmed());
     ASSERT_EQ(lines.size(), 1u);
@@ -403,9 +411,10 @@ TEST_F(CCadAppMenusTest, PropertiesWritesTheTextsAndRenamesAndDeletesAConstraint
     std::size_t listed = 99;
     QTimer::singleShot(100, [&] {
         for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->isVisible() && top->objectName() == "220")
-                listed = std::size_t(top->findChild<QListWidget*>("1156")->count());
-        McpAnswerDialog({{1053, "window"}}, 1);
+            if (top->isVisible() && top->objectName() == QString::number(kDialogProperties))
+                listed = std::size_t(
+                    top->findChild<QListWidget*>(QString::number(kPropertiesConstraints))->count());
+        McpAnswerDialog({{kPropertiesName, "window"}}, kControlOk);
     });
     ASSERT_TRUE(Run(kIdContextGeometry));
     EXPECT_EQ(listed, 0u);
@@ -426,7 +435,7 @@ TEST_F(CCadAppMenusTest, PropertiesAsksNothingWithoutASelectionOrAChange) {
         if (c.select) Click(CVector(0, 0, 0));
         app.Document()->SetModifiedFlag(c.modified);
         for (unsigned id : {kIdProperties, kIdContextGeometry}) {
-            McpAnswerDialog({{1053, "x"}}, 1);
+            McpAnswerDialog({{kPropertiesName, "x"}}, kControlOk);
             EXPECT_TRUE(Commands().Update(id).enabled);
             ASSERT_TRUE(Run(id));
             QTest::qWait(150);
@@ -450,7 +459,9 @@ TEST_F(CCadAppMenusTest, AConstraintDeletedWhileTheDialogIsOpenIsLeftAlone) {
     onTurn = [this](int left) {
         if (left == 3) Drawing()->Undo(true);
     };
-    AnswerInTurn({{{{1156, "0"}, {1157, "late"}}, 1158}, {{{1156, "0"}}, 1159}, {{{1053, "kept"}}, 1}});
+    AnswerInTurn({{{{kPropertiesConstraints, "0"}, {kPropertiesConstraintName, "late"}}, kPropertiesRename},
+                  {{{kPropertiesConstraints, "0"}}, kPropertiesDelete},
+                  {{{kPropertiesName, "kept"}}, kControlOk}});
     ASSERT_TRUE(Run(kIdProperties));
     EXPECT_TRUE(line->GetConstraints().empty());
     // Undo may have taken the selection too; then OK has no figure to write.

@@ -11,6 +11,7 @@
 #include "geometry/strokes/StrokeRecipeData.h"
 #include "platform/Profile.h"
 #include "platform/commands/command_ids.h"
+#include "platform/commands/control_ids.h"
 #include "platform/dialog_answer.h"
 
 #include <clocale>
@@ -134,12 +135,16 @@ TEST_F(CCadAppStrokesTest, ASelectedClosedShapeBecomesTheNib) {
 
 TEST_F(CCadAppStrokesTest, ThePenSettingsDialogSavesThePenAndCancelKeepsTheTool) {
     InstallDialogAnswerFinder();
-    McpAnswerDialog({{1000, "12.5"}, {1001, "30"}, {1012, "30"}, {1013, "5"}}, 2);
+    const std::vector<DialogAnswerField> pen = {{kCalligraphyNibWidth, "12.5"},
+                                                {kCalligraphyNibAngle, "30"},
+                                                {kCalligraphyThinnestLine, "30"},
+                                                {kCalligraphyTaperedEnds, "5"}};
+    McpAnswerDialog(pen, kControlCancel);
     ASSERT_TRUE(Command(kIdDrawCalligraphicPenSettings));
     EXPECT_TRUE(View()->IsPenLoaded());
     EXPECT_EQ(View()->GetTool(), ViewTool::Select) << "cancelled";
 
-    McpAnswerDialog({{1000, "12.5"}, {1001, "30"}, {1012, "30"}, {1013, "5"}}, 1);
+    McpAnswerDialog(pen, kControlOk);
     ASSERT_TRUE(Command(kIdDrawCalligraphicPenSettings));
     EXPECT_TRUE(McpPendingDialogAnswer().answered);
     EXPECT_EQ(View()->GetTool(), ViewTool::Pen);

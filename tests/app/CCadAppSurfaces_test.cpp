@@ -16,6 +16,7 @@
 #include "mesh/CVertex.h"
 #include "platform/commands/command_ids.h"
 #include "platform/commands/commands.h"
+#include "platform/commands/control_ids.h"
 #include "platform/dialog_answer.h"
 #include "view/CCadView.h"
 
@@ -100,7 +101,7 @@ TEST_F(CCadAppSurfacesTest, ALoftFromTwoSelectedLinesIsShownAndUndone) {
     FrameSelect(CVector(-200, -180, 0), CVector(200, 180, 0));
     ASSERT_EQ(Drawing()->m_selection.size(), 2u);
 
-    McpAnswerDialog({{1066, "0"}}, 1);
+    McpAnswerDialog({{kThicknessValue, "0"}}, kControlOk);
     ASSERT_TRUE(Commands().Run(kIdDrawLoftSurface));
     EXPECT_TRUE(McpPendingDialogAnswer().answered);
     ASSERT_EQ(Drawing()->GetFigureCount(), 3);
@@ -114,7 +115,7 @@ TEST_F(CCadAppSurfacesTest, ALoftFromTwoSelectedLinesIsShownAndUndone) {
 
     // Cancelled, the loft is still built, without thickness.
     FrameSelect(CVector(-200, -180, 0), CVector(200, 180, 0));
-    McpAnswerDialog({{1066, "12"}}, 2);
+    McpAnswerDialog({{kThicknessValue, "12"}}, kControlCancel);
     ASSERT_TRUE(Commands().Run(kIdDrawLoftSurface));
     ASSERT_NE(LastSurface(), nullptr);
     EXPECT_EQ(LastSurface()->wControlCount, 0);
@@ -124,14 +125,14 @@ TEST_F(CCadAppSurfacesTest, ALoftFromTwoSelectedLinesIsShownAndUndone) {
     FrameSelect(CVector(-200, -180, 0), CVector(200, 180, 0));
     const int before = Drawing()->GetFigureCount();
     const std::size_t profiles = Drawing()->m_selection.size();
-    McpAnswerDialog({}, 1);
+    McpAnswerDialog({}, kControlOk);
     ASSERT_TRUE(Commands().Run(kIdDrawRevolvedSurface));
     EXPECT_EQ(Drawing()->GetFigureCount(), before + static_cast<int>(profiles) - 2) << "the surface is no profile";
     ASSERT_TRUE(Commands().Run(kIdEditUndo));
     EXPECT_EQ(Drawing()->GetFigureCount(), before);
 
     // Too few profiles for a corner patch: nothing, and the status bar says why.
-    McpAnswerDialog({}, 1);
+    McpAnswerDialog({}, kControlOk);
     ASSERT_TRUE(Commands().Run(kIdDrawCoonsSurface));
     EXPECT_EQ(Drawing()->GetFigureCount(), before);
     EXPECT_NE(Status().find("at least 4"), std::string::npos) << Status();
@@ -143,11 +144,11 @@ TEST_F(CCadAppSurfacesTest, AnExtrusionOfARectangleTakesTheTypedLengthAndCancelB
     FrameSelect(CVector(-200, -180, 0), CVector(200, 180, 0));
     ASSERT_EQ(Drawing()->m_selection.size(), 1u);
 
-    McpAnswerDialog({{1066, "0"}, {1101, "50"}}, 2);
+    McpAnswerDialog({{kThicknessValue, "0"}, {kThicknessExtrusion, "50"}}, kControlCancel);
     ASSERT_TRUE(Commands().Run(kIdDrawExtrusionSurface));
     EXPECT_EQ(Drawing()->GetFigureCount(), 1);
 
-    McpAnswerDialog({{1066, "0"}, {1101, "50.9"}}, 1);
+    McpAnswerDialog({{kThicknessValue, "0"}, {kThicknessExtrusion, "50.9"}}, kControlOk);
     ASSERT_TRUE(Commands().Run(kIdDrawExtrusionSurface));
     ASSERT_EQ(Drawing()->GetFigureCount(), 2);
     CBezier* surface = LastSurface();
@@ -224,7 +225,7 @@ TEST_F(CCadAppSurfacesTest, SurfacesSurviveASaveAndReopen) {
     DrawLine(CVector(-150, 100, 0), CVector(150, 50, 0));
     FrameSelect(CVector(-200, -180, 0), CVector(200, -50, 0));
     FrameSelect(CVector(-200, -180, 0), CVector(200, 180, 0));
-    McpAnswerDialog({{1066, "4"}}, 1);
+    McpAnswerDialog({{kThicknessValue, "4"}}, kControlOk);
     ASSERT_TRUE(Commands().Run(kIdDrawLoftSurface2));
     ASSERT_NE(LastSurface(), nullptr);
     EXPECT_EQ(LastSurface()->wControlCount, 1);
@@ -250,7 +251,7 @@ TEST_F(CCadAppSurfacesTest, CapsSmoothingAndVolumesOfAnExtrusion) {
     FrameSelect(CVector(-200, -180, 0), CVector(200, 180, 0));
 
     // "Top" of the thickness dialog closes the far end of the extrusion.
-    McpAnswerDialog({{1066, "0"}, {1101, "50"}, {1095, "1"}}, 1);
+    McpAnswerDialog({{kThicknessValue, "0"}, {kThicknessExtrusion, "50"}, {kThicknessTop, "1"}}, kControlOk);
     ASSERT_TRUE(Commands().Run(kIdDrawExtrusionSurface));
     CBezier* capped = LastSurface();
     ASSERT_NE(capped, nullptr);
@@ -265,7 +266,7 @@ TEST_F(CCadAppSurfacesTest, CapsSmoothingAndVolumesOfAnExtrusion) {
 
     // Without caps, the extrusion seen from the front shows paper inside the ring.
     FrameSelect(CVector(-200, -180, 0), CVector(200, 180, 0));
-    McpAnswerDialog({{1066, "0"}, {1101, "50"}}, 1);
+    McpAnswerDialog({{kThicknessValue, "0"}, {kThicknessExtrusion, "50"}}, kControlOk);
     ASSERT_TRUE(Commands().Run(kIdDrawExtrusionSurface));
     CBezier* surface = LastSurface();
     ASSERT_NE(surface, nullptr);
@@ -278,7 +279,7 @@ TEST_F(CCadAppSurfacesTest, CapsSmoothingAndVolumesOfAnExtrusion) {
     FrameSelect(CVector(-200, -180, 0), CVector(200, 180, 0));
     const int vertices = surface->GetMesh().GetVertexCount();
     const int triangles = surface->GetMesh().GetTriangleCount();
-    McpAnswerDialog({{1097, "1"}, {1099, "1"}}, 1);
+    McpAnswerDialog({{kCapTop, "1"}, {kCapPolygon, "1"}}, kControlOk);
     ASSERT_TRUE(Commands().Run(kIdModifySurfaceCap));
     EXPECT_TRUE(McpPendingDialogAnswer().answered);
     EXPECT_EQ(surface->GetMesh().GetVertexCount(), vertices);
@@ -288,16 +289,16 @@ TEST_F(CCadAppSurfacesTest, CapsSmoothingAndVolumesOfAnExtrusion) {
 
     // Cancel changes nothing, and the selected rectangle is no surface to cap or smooth.
     const int capTriangles = surface->GetMesh().GetTriangleCount();
-    McpAnswerDialog({{1097, "1"}}, 2);
+    McpAnswerDialog({{kCapTop, "1"}}, kControlCancel);
     ASSERT_TRUE(Commands().Run(kIdModifySurfaceCap));
     EXPECT_EQ(surface->GetMesh().GetTriangleCount(), capTriangles);
     CFigure* rectangle = Drawing()->m_figures[0];
     ASSERT_EQ(rectangle->GetClassName(), "CRectangle");
     const int rectangleVertices = rectangle->GetMesh().GetVertexCount();
-    McpAnswerDialog({{1067, "9"}}, 2);
+    McpAnswerDialog({{kSmoothU, "9"}}, kControlCancel);
     ASSERT_TRUE(Commands().Run(kIdModifySurfaceSmoothing));
     EXPECT_EQ(surface->GetMesh().GetTriangleCount(), capTriangles);
-    McpAnswerDialog({{1097, "1"}, {1098, "1"}}, 1);
+    McpAnswerDialog({{kCapTop, "1"}, {kCapGrid, "1"}}, kControlOk);
     ASSERT_TRUE(Commands().Run(kIdModifySurfaceCap));
     EXPECT_EQ(rectangle->GetMesh().GetVertexCount(), rectangleVertices);
     EXPECT_EQ(rectangle->GetMesh().GetTriangleCount(), 0);
@@ -318,7 +319,7 @@ TEST_F(CCadAppSurfacesTest, CapsSmoothingAndVolumesOfAnExtrusion) {
     // Smoothing to U = 4 makes the mesh again at that count; Undo brings the caps back.
     FrameSelect(CVector(-200, -180, 0), CVector(200, 180, 0));
     const int V = surface->vSampleCount, W = surface->wSampleCount;
-    McpAnswerDialog({{1067, "4"}}, 1);
+    McpAnswerDialog({{kSmoothU, "4"}}, kControlOk);
     ASSERT_TRUE(Commands().Run(kIdModifySurfaceSmoothing));
     EXPECT_EQ(surface->uSampleCount, 4);
     EXPECT_EQ(surface->GetMesh().GetVertexCount(), 5 * (V + 1) * (W + 1));

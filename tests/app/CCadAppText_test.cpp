@@ -13,6 +13,7 @@
 #include "drawing/CDraw.h"
 #include "figures/text/CTextCad.h"
 #include "platform/commands/commands.h"
+#include "platform/commands/control_ids.h"
 #include "view/CCadView.h"
 #include "view/ViewTextEditor.h"
 
@@ -73,7 +74,7 @@ TEST_F(CCadAppTextTest, NewTextOpensForTypingOverItsFrameAndEscRestores) {
     CTextCad* text = AddText(-100, -20, 100, 40);
     QTextEdit* editor = Editor();
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->objectName(), "215");
+    EXPECT_EQ(editor->objectName(), QString::number(kViewTextEditor));
     EXPECT_TRUE(editor->isVisible());
     EXPECT_TRUE(text->IsEditing());
     // Over the frame's screen rectangle.
@@ -84,7 +85,7 @@ TEST_F(CCadAppTextTest, NewTextOpensForTypingOverItsFrameAndEscRestores) {
     EXPECT_NEAR(editor->geometry().right() + 1, bottomRight.x, 2);
     EXPECT_NEAR(editor->geometry().bottom() + 1, bottomRight.y, 2);
     // The OK button exists and is never shown.
-    auto* ok = View()->viewport()->findChild<QPushButton*>("216");
+    auto* ok = View()->viewport()->findChild<QPushButton*>(QString::number(kViewTextEditorOk));
     ASSERT_NE(ok, nullptr);
     EXPECT_FALSE(ok->isVisible());
 
@@ -224,7 +225,9 @@ TEST_F(CCadAppTextTest, ChangeFontThroughItsDialogRestylesTheSelectedText) {
     other->SetText(nullptr, "Plain", 0);
     Drawing()->SelectFigures({text}, nullptr);
     InstallDialogAnswerFinder();
-    McpAnswerDialog({{1136, "Liberation Serif"}, {1138, "30"}, {1137, "1"}, {1139, "#ff0000"}}, 1);
+    McpAnswerDialog(
+        {{kFontFace, "Liberation Serif"}, {kFontSize, "30"}, {kFontBold, "1"}, {kFontColour, "#ff0000"}},
+        kControlOk);
     ASSERT_TRUE(Commands().Run(kIdTextFont));
     std::string face;
     int height = 0, effects = 0;
@@ -240,7 +243,7 @@ TEST_F(CCadAppTextTest, ChangeFontThroughItsDialogRestylesTheSelectedText) {
     EXPECT_EQ(face, "Segoe UI") << "only the selected text";
 
     // Cancel changes nothing.
-    McpAnswerDialog({{1136, "Liberation Mono"}}, 2);
+    McpAnswerDialog({{kFontFace, "Liberation Mono"}}, kControlCancel);
     ASSERT_TRUE(Commands().Run(kIdTextFont));
     ASSERT_TRUE(text->QueryFormat(face, &height, &effects, nullptr));
     EXPECT_EQ(face, "Liberation Serif");

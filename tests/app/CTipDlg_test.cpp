@@ -3,6 +3,7 @@
 #include "app/app_fixture.h"
 #include "app/dialog_answer_widgets.h"
 #include "platform/Profile.h"
+#include "platform/commands/control_ids.h"
 #include "platform/dialog_answer.h"
 
 #include <QApplication>
@@ -78,9 +79,9 @@ TEST_F(CTipDlgTest, MissingFileAndTheStartUpCheckBox) {
     EXPECT_EQ(dlg.Tip(), "Tips file does not exist in the prescribed directory");
     dlg.OnNextTip(); // nothing to read
     EXPECT_EQ(dlg.Tip(), "Tips file does not exist in the prescribed directory");
-    EXPECT_EQ(dlg.findChild<QLabel*>("1005")->text().toStdString(), dlg.Tip());
+    EXPECT_EQ(dlg.findChild<QLabel*>(QString::number(kTipText))->text().toStdString(), dlg.Tip());
     EXPECT_TRUE(dlg.ShowAtStartUp());
-    dlg.findChild<QCheckBox*>("1044")->setChecked(false);
+    dlg.findChild<QCheckBox*>(QString::number(kTipShowAtStartUp))->setChecked(false);
     dlg.reject(); // Escape writes nothing
     EXPECT_FALSE(HasProfileEntry("Tip", "StartUp"));
     dlg.accept();
@@ -112,11 +113,11 @@ TEST_F(CTipDlgTest, AnswererClosesTheShownDialogByItsButton) {
     InstallDialogAnswerFinder();
     std::string path = Write("Tip\n");
     CTipDlg dlg(nullptr, path);
-    dlg.findChild<QCheckBox*>("1044")->setChecked(false);
-    McpAnswerDialog({{1005, "Typed"}}, 1);
+    dlg.findChild<QCheckBox*>(QString::number(kTipShowAtStartUp))->setChecked(false);
+    McpAnswerDialog({{kTipText, "Typed"}}, kControlOk);
     EXPECT_EQ(dlg.exec(), QDialog::Accepted);
     EXPECT_TRUE(McpPendingDialogAnswer().answered);
-    EXPECT_EQ(dlg.findChild<QLabel*>("1005")->text(), QStringLiteral("Typed"));
+    EXPECT_EQ(dlg.findChild<QLabel*>(QString::number(kTipText))->text(), QStringLiteral("Typed"));
     EXPECT_EQ(GetProfileInt("Tip", "StartUp", 0), 1);
 }
 
@@ -129,7 +130,7 @@ TEST_F(CTipDlgTest, AboutBoxTexts) {
     EXPECT_TRUE(texts.contains(QStringLiteral("OrvoCAD Version 0.91")));
     EXPECT_EQ(texts.size(), 3);
     InstallDialogAnswerFinder();
-    McpAnswerDialog({}, 1);
+    McpAnswerDialog({}, kControlOk);
     EXPECT_EQ(about.exec(), QDialog::Accepted);
 }
 

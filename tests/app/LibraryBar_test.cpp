@@ -15,6 +15,7 @@
 #include "platform/bytes.h"
 #include "platform/commands/command_ids.h"
 #include "platform/commands/commands.h"
+#include "platform/commands/control_ids.h"
 #include "platform/file_io.h"
 #include "ui/CLibdialog.h"
 #include "view/CCadView.h"
@@ -106,8 +107,8 @@ TEST_F(LibraryBarTest, LibraryCommandShowsTheTreeWithTheUsersLibraries) {
     ASSERT_TRUE(Commands().Run(kIdToolbarLibrary));
     QApplication::processEvents();
     EXPECT_TRUE(bar->isVisible());
-    EXPECT_EQ(bar->objectName(), "200");
-    EXPECT_EQ(Tree()->objectName(), "1019");
+    EXPECT_EQ(bar->objectName(), QString::number(kDockLibraryBar));
+    EXPECT_EQ(Tree()->objectName(), QString::number(kLibraryBarTree));
     EXPECT_EQ(Tree()->topLevelItem(0)->text(0), "In Memory Blocks");
     EXPECT_EQ(Tree()->topLevelItem(1)->text(0), "Local Blocks");
     EXPECT_EQ(Tree()->topLevelItem(2)->text(0), "Remote Blocks");
@@ -243,8 +244,8 @@ TEST_F(LibraryBarTest, StripCommandsAddHighlightedBlocksToAClassicLibrary) {
     ASSERT_NE(kitchen, nullptr);
     Tree()->setCurrentItem(kitchen);
     QWidget* strip = app.MainFrame()->LibraryBar()->Strip();
-    EXPECT_EQ(strip->objectName(), "195");
-    QAction* add = strip->findChild<QAction*>(QStringLiteral("197"));
+    EXPECT_EQ(strip->objectName(), QString::number(kLibraryBarStrip));
+    QAction* add = strip->findChild<QAction*>(QString::number(kLibraryBarAdd));
     ASSERT_NE(add, nullptr);
     add->trigger();
     EXPECT_EQ(kitchen->childCount(), 3);

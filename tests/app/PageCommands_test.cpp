@@ -12,6 +12,7 @@
 #include "figures/lines/CLine.h"
 #include "figures/lines/CRectangle.h"
 #include "platform/commands/commands.h"
+#include "platform/commands/control_ids.h"
 #include "platform/dialog_answer.h"
 #include "platform/file_io.h"
 #include "platform/print_service.h"
@@ -55,7 +56,7 @@ protected:
         QApplication::processEvents();
         return ran;
     }
-    bool RunWithDialog(unsigned id, const std::vector<DialogAnswerField>& fields, int button = 1) {
+    bool RunWithDialog(unsigned id, const std::vector<DialogAnswerField>& fields, int button = kControlOk) {
         McpAnswerDialog(fields, button);
         const bool ran = Run(id);
         return ran && McpPendingDialogAnswer().answered;
@@ -215,10 +216,15 @@ TEST_F(PageCommandsTest, PageSetupChangesTheStoredSettingsAndThePdfPage) {
         request.printer.paperCode = 8;
         request.printer.landscape = false;
         request.margins[0] = 15;
-        McpAnswerDialog({{1162, "1"}, {1164, "1"}, {1165, "1"}, {1166, "50"}, {1172, "1"}}, 1);
+        McpAnswerDialog({{kPageSetupOrientation, "1"},
+                         {kPageSetupScale, "1"},
+                         {kPageSetupScalePaper, "1"},
+                         {kPageSetupScaleDrawing, "50"},
+                         {kPageSetupColours, "1"}},
+                        kControlOk);
         return true;
     });
-    ASSERT_TRUE(RunWithDialog(kIdFilePageSetup, {}, 1161));
+    ASSERT_TRUE(RunWithDialog(kIdFilePageSetup, {}, kPageSetupPaper));
     for (int i = 0; i < 100 && McpAnswerDialogArmed(); ++i) QApplication::processEvents();
     const PrintSettings& page = Drawing()->m_pageSetup;
     EXPECT_EQ(page.paperCode, 8);
@@ -247,16 +253,17 @@ TEST_F(PageCommandsTest, PageSetupRefusesBadScaleAndOverlapAndOkUnchangedKeepsTh
         const char* message;
     };
     const Case cases[] = {
-        {{{1164, "1"}, {1165, "0"}}, "Enter the scale as two positive numbers"},
-        {{{1164, "1"}, {1165, "nan"}}, "Enter the scale as two positive numbers"},
-        {{{1164, "1"}, {1166, "-1"}}, "Enter the scale as two positive numbers"},
-        {{{1164, "1"}, {1180, "1"}, {1181, "101"}}, "Enter the overlap between pages in mm, from 0 to 100."},
+        {{{kPageSetupScale, "1"}, {kPageSetupScalePaper, "0"}}, "Enter the scale as two positive numbers"},
+        {{{kPageSetupScale, "1"}, {kPageSetupScalePaper, "nan"}}, "Enter the scale as two positive numbers"},
+        {{{kPageSetupScale, "1"}, {kPageSetupScaleDrawing, "-1"}}, "Enter the scale as two positive numbers"},
+        {{{kPageSetupScale, "1"}, {kPageSetupSeveralPages, "1"}, {kPageSetupOverlap, "101"}},
+         "Enter the overlap between pages in mm, from 0 to 100."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         boxes.clear();
-        McpAnswerDialog(c.fields, 1);
-        QTimer::singleShot(400, [] { McpAnswerDialog({}, 2); });
+        McpAnswerDialog(c.fields, kControlOk);
+        QTimer::singleShot(400, [] { McpAnswerDialog({}, kControlCancel); });
         ASSERT_TRUE(Run(kIdFilePageSetup));
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].rfind(c.message, 0), 0u) << boxes[0];
@@ -266,7 +273,7 @@ TEST_F(PageCommandsTest, PageSetupRefusesBadScaleAndOverlapAndOkUnchangedKeepsTh
     // 101 without several pages is ignored.
     boxes.clear();
     app.Document()->SetModifiedFlag(false);
-    ASSERT_TRUE(RunWithDialog(kIdFilePageSetup, {{1165, "-3"}, {1181, "101"}}));
+    ASSERT_TRUE(RunWithDialog(kIdFilePageSetup, {{kPageSetupScalePaper, "-3"}, {kPageSetupOverlap, "101"}}));
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(Drawing()->m_pageSetup == before);
     EXPECT_FALSE(app.Document()->IsModified());
@@ -298,17 +305,17 @@ TEST_F(SelectionDialogsTest, CustomWidthTakesAFiniteWidthAndRefusesTheRest) {
     for (const char* text : {"nan", "inf", "-1", "1e999", "abc"}) {
         SCOPED_TRACE(text);
         boxes.clear();
-        McpAnswerDialog({{1000, text}}, 1);
-        QTimer::singleShot(300, [] { McpAnswerDialog({}, 2); });
+        McpAnswerDialog({{kCustomWidthValue, text}}, kControlOk);
+        QTimer::singleShot(300, [] { McpAnswerDialog({}, kControlCancel); });
         ASSERT_TRUE(Run(kIdWidthCustom));
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].rfind("Enter Width: ", 0), 0u) << boxes[0];
         EXPECT_EQ(line->GetPenWidth(), before);
     }
     // The width in whole units, as the selection takes it.
-    ASSERT_TRUE(RunWithDialog(kIdWidthCustom, {{1000, "2.5"}}));
+    ASSERT_TRUE(RunWithDialog(kIdWidthCustom, {{kCustomWidthValue, "2.5"}}));
     EXPECT_EQ(line->GetPenWidth(), 2);
-    ASSERT_TRUE(RunWithDialog(kIdWidthCustom, {{1000, "7"}}, 2));
+    ASSERT_TRUE(RunWithDialog(kIdWidthCustom, {{kCustomWidthValue, "7"}}, kControlCancel));
     EXPECT_EQ(line->GetPenWidth(), 2) << "Cancel changes nothing";
 }
 
@@ -318,9 +325,11 @@ TEST_F(SelectionDialogsTest, TransparencySliderSetsTheOpacityAndOneUndoRestoresI
     // Two moves, then Cancel: the last move stays applied.
     QTimer::singleShot(100, [] {
         for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* slider = top->isVisible() ? top->findChild<QSlider*>("1058") : nullptr) {
+            if (auto* slider = top->isVisible()
+                                   ? top->findChild<QSlider*>(QString::number(kTransparencySlider))
+                                   : nullptr) {
                 slider->setValue(60);
-                McpAnswerDialog({{1058, "25"}}, 2);
+                McpAnswerDialog({{kTransparencySlider, "25"}}, kControlCancel);
             }
     });
     ASSERT_TRUE(Run(kIdModifyTransparency));
@@ -335,13 +344,17 @@ TEST_F(SelectionDialogsTest, TransparencySliderSetsTheOpacityAndOneUndoRestoresI
 TEST_F(PageCommandsTest, SnapSettingsRoundTripThroughTheSheetAndCancelKeepsThem) {
     SnapSettings start = Drawing()->GetSnapSettings();
     // Select All, then Cancel: the engine is as it was.
-    McpAnswerDialog({}, 1114);
-    QTimer::singleShot(300, [] { McpAnswerDialog({}, 2); });
+    McpAnswerDialog({}, kObjectSnapSelectAll);
+    QTimer::singleShot(300, [] { McpAnswerDialog({}, kControlCancel); });
     ASSERT_TRUE(Run(kIdToolsSnap));
     EXPECT_TRUE(Drawing()->GetSnapSettings() == start);
     // The sheet opens with the engine's values and writes back what changed.
-    ASSERT_TRUE(RunWithDialog(
-        kIdToolsSnap, {{1018, "1"}, {1010, "12.5"}, {1121, "2.5"}, {1007, "3"}, {1113, "1"}, {1022, "1"}}));
+    ASSERT_TRUE(RunWithDialog(kIdToolsSnap, {{kSnapGridOn, "1"},
+                                             {kSnapGridSpacingX, "12.5"},
+                                             {kSnapSpacingX, "2.5"},
+                                             {kSnapBaseX, "3"},
+                                             {kObjectSnapMidPoint, "1"},
+                                             {kObjectSnapPerpendicular, "1"}}));
     SnapSettings want = start;
     want.gridOn = 1;
     want.gridSpacingX = 12.5f;
@@ -353,18 +366,23 @@ TEST_F(PageCommandsTest, SnapSettingsRoundTripThroughTheSheetAndCancelKeepsThem)
     EXPECT_TRUE(Drawing()->IsGridShown());
     // A value that is not a number keeps the sheet open and changes nothing.
     boxes.clear();
-    McpAnswerDialog({{1011, "nan"}, {1018, "0"}}, 1);
-    QTimer::singleShot(300, [] { McpAnswerDialog({}, 2); });
+    McpAnswerDialog({{kSnapGridSpacingY, "nan"}, {kSnapGridOn, "0"}}, kControlOk);
+    QTimer::singleShot(300, [] { McpAnswerDialog({}, kControlCancel); });
     ASSERT_TRUE(Run(kIdToolsSnap));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(Drawing()->GetSnapSettings() == want);
 }
 
 namespace {
-QWidget* Shown(const char* id) {
+QWidget* Shown(unsigned id) {
     for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->objectName() == id && top->isVisible()) return top;
+        if (top->objectName() == QString::number(id) && top->isVisible()) return top;
     return nullptr;
+}
+// A control of a dialog, found by its id.
+template <class W>
+W* Control(QWidget* dialog, unsigned id) {
+    return dialog->findChild<W*>(QString::number(id));
 }
 } // namespace
 
@@ -377,24 +395,24 @@ TEST_F(PageCommandsTest, CtrlShiftLShowsTheLightAndItsSlidersSetTheLight) {
     View()->setFocus();
     QTest::keyClick(View(), Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
     QApplication::processEvents();
-    QWidget* dialog = Shown("252");
+    QWidget* dialog = Shown(kDialogLight);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->findChild<QSlider*>("1069")->value(), 51);
-    EXPECT_EQ(dialog->findChild<QSlider*>("1073")->value(), 255);
-    EXPECT_EQ(dialog->findChild<QLabel*>("1082")->text(), "255");
+    EXPECT_EQ(Control<QSlider>(dialog, kLightIntensity)->value(), 51);
+    EXPECT_EQ(Control<QSlider>(dialog, kLightAmbientGreen)->value(), 255);
+    EXPECT_EQ(Control<QLabel>(dialog, kLightAmbientGreenValue)->text(), "255");
     // The intensity slider at 255 reads 1.000000 and sends 1.
-    dialog->findChild<QSlider*>("1069")->setValue(255);
-    EXPECT_EQ(dialog->findChild<QLabel*>("1078")->text(), "1.000000");
+    Control<QSlider>(dialog, kLightIntensity)->setValue(255);
+    EXPECT_EQ(Control<QLabel>(dialog, kLightIntensityValue)->text(), "1.000000");
     EXPECT_DOUBLE_EQ(SurfaceLight().specular, 1.0);
-    dialog->findChild<QLineEdit*>("1002")->setText("750");
+    Control<QLineEdit>(dialog, kLightPositionY)->setText("750");
     EXPECT_DOUBLE_EQ(SurfaceLight().lightPosition.y, 750);
     // Text that is not a number keeps the position.
-    dialog->findChild<QLineEdit*>("1002")->setText("nan");
+    Control<QLineEdit>(dialog, kLightPositionY)->setText("nan");
     EXPECT_DOUBLE_EQ(SurfaceLight().lightPosition.y, 750);
     // After File > New the open dialog tells the new drawing.
     app.Document()->SetModifiedFlag(false);
     ASSERT_TRUE(Run(kIdFileNew));
-    dialog->findChild<QSlider*>("1070")->setValue(51);
+    Control<QSlider>(dialog, kLightGlossiness)->setValue(51);
     EXPECT_FLOAT_EQ(SurfaceLight().glossiness, 0.2f);
     dialog->hide();
 }
@@ -403,7 +421,7 @@ TEST_F(PageCommandsTest, CameraToolSetsPositionThenTargetAndTheDialogFollowsTheC
     ASSERT_TRUE(Run(kIdViewCameraSetting));
     EXPECT_EQ(View()->GetTool(), ViewTool::CameraPick);
     EXPECT_TRUE(Commands().Update(kIdViewCameraSetting).radio);
-    auto* dialog = static_cast<CCameraDlg*>(Shown("253"));
+    auto* dialog = static_cast<CCameraDlg*>(Shown(kDialogCamera));
     ASSERT_NE(dialog, nullptr);
     const CVector eye = Drawing()->m_camera.GetPosition();
     auto click = [this](CVector world) {
@@ -420,7 +438,7 @@ TEST_F(PageCommandsTest, CameraToolSetsPositionThenTargetAndTheDialogFollowsTheC
     EXPECT_FALSE(dialog->IsPickingTarget());
     EXPECT_NEAR(Drawing()->m_camera.GetPosition().x, dialog->m_position[0], 1e-3);
     // An edit sends "Camera"; the drawing's answer rewrites the edits.
-    auto* near = dialog->findChild<QLineEdit*>("1088");
+    auto* near = Control<QLineEdit>(dialog, kCameraNear);
     near->setText("3");
     float position[3], target[3], planes[2];
     int fieldOfView = 0;
@@ -428,7 +446,7 @@ TEST_F(PageCommandsTest, CameraToolSetsPositionThenTargetAndTheDialogFollowsTheC
     EXPECT_FLOAT_EQ(planes[1], 3);
     // An edit that is not a number, or a target on the eye, changes nothing.
     const CVector before = Drawing()->m_camera.GetPosition();
-    dialog->findChild<QLineEdit*>("1085")->setText("nan");
+    Control<QLineEdit>(dialog, kCameraPositionX)->setText("nan");
     EXPECT_TRUE(Drawing()->m_camera.GetPosition().Equals(before));
     click(CVector(30, 30, 0));
     click(CVector(30, 30, 0));
@@ -437,7 +455,7 @@ TEST_F(PageCommandsTest, CameraToolSetsPositionThenTargetAndTheDialogFollowsTheC
     float pos[3] = {1, 2, 3}, tgt[3] = {0, 0, 0}, pl[2] = {1000, 1}, fov = 40.7f;
     void* data[4] = {pos, tgt, pl, &fov};
     dialog->Update("Camera", data);
-    EXPECT_EQ(dialog->findChild<QLabel*>("1090")->text(), "40");
+    EXPECT_EQ(Control<QLabel>(dialog, kCameraFieldOfViewValue)->text(), "40");
     dialog->hide();
 }
 
@@ -446,15 +464,18 @@ TEST_F(PageCommandsTest, PaperAndGridSheetWritesTheGridAndTheUnits) {
     const SnapSettings before = Drawing()->GetSnapSettings();
     // A spacing of 0 keeps the sheet open; Cancel changes nothing.
     boxes.clear();
-    McpAnswerDialog({{1000, "0"}}, 1);
-    QTimer::singleShot(300, [] { McpAnswerDialog({}, 2); });
+    McpAnswerDialog({{kGridHorizontal, "0"}}, kControlOk);
+    QTimer::singleShot(300, [] { McpAnswerDialog({}, kControlCancel); });
     ASSERT_TRUE(Run(kIdPaperAndGrid));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(Drawing()->GetSnapSettings() == before);
     EXPECT_FALSE(app.Document()->IsModified());
     // OK: the grid through the snap engine, imperial units on the view.
-    ASSERT_TRUE(RunWithDialog(kIdPaperAndGrid,
-                              {{1017, "1"}, {1000, "8"}, {1001, "4"}, {1003, "1"}, {1130, "20"}}));
+    ASSERT_TRUE(RunWithDialog(kIdPaperAndGrid, {{kGridShow, "1"},
+                                                {kGridHorizontal, "8"},
+                                                {kGridVertical, "4"},
+                                                {kPaperImperial, "1"},
+                                                {kPaperWorldValue, "20"}}));
     const SnapSettings after = Drawing()->GetSnapSettings();
     EXPECT_EQ(after.gridOn, 1);
     EXPECT_FLOAT_EQ(after.gridSpacingX, 8);
@@ -468,9 +489,9 @@ TEST_F(PageCommandsTest, PageSetupOpensTheUnitsDialog) {
     // "Units and dimensions..." opens the paper settings; their OK sets the
     // drawing's units; Page Setup's own Cancel keeps its page settings.
     SetPageSetupAnswerer(nullptr);
-    McpAnswerDialog({}, 1170);
-    QTimer::singleShot(300, [] { McpAnswerDialog({{1019, "1"}}, 1); });
-    QTimer::singleShot(900, [] { McpAnswerDialog({}, 2); });
+    McpAnswerDialog({}, kPageSetupUnits);
+    QTimer::singleShot(300, [] { McpAnswerDialog({{kPaperLengthFormat, "1"}}, kControlOk); });
+    QTimer::singleShot(900, [] { McpAnswerDialog({}, kControlCancel); });
     ASSERT_TRUE(Run(kIdFilePageSetup));
     int format = 0, unit = 0, precision = 0;
     Drawing()->GetLinearUnit(&format, &unit, &precision);

@@ -4,6 +4,7 @@
 
 #include "app/dialog_answer_widgets.h"
 
+#include "platform/commands/control_ids.h"
 #include "platform/dialog_answer.h"
 
 #include <QCheckBox>
@@ -41,7 +42,7 @@ TEST(DialogAnswerWidgets, ChecksRadiosListsSlidersAndTexts) {
     slider->setRange(0, 100);
     auto* edit = static_cast<QLineEdit*>(add(new QLineEdit, "16"));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName("1");
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QString::number(kControlOk));
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     layout->addWidget(buttons);
     first->setChecked(true);
@@ -50,7 +51,8 @@ TEST(DialogAnswerWidgets, ChecksRadiosListsSlidersAndTexts) {
     QObject::connect(unchecked, &QCheckBox::clicked, [&] { ++uncheckedClicks; });
 
     InstallDialogAnswerFinder();
-    McpAnswerDialog({{10, "1"}, {17, "0"}, {12, "1"}, {13, "2"}, {14, "1"}, {15, "40"}, {16, "text"}}, 1);
+    McpAnswerDialog({{10, "1"}, {17, "0"}, {12, "1"}, {13, "2"}, {14, "1"}, {15, "40"}, {16, "text"}},
+                    kControlOk);
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
     EXPECT_TRUE(McpPendingDialogAnswer().answered);
     EXPECT_TRUE(check->isChecked());
@@ -77,7 +79,7 @@ TEST(DialogAnswerWidgets, DuringACallOnlyItsOwnDialogsAreAnsweredOrCancelled) {
     users.show();
     InstallDialogAnswerFinder();
     BeginAnsweredCall();
-    McpAnswerDialog({{1030, "5"}}, 1);
+    McpAnswerDialog({{1030, "5"}}, kControlOk);
     for (int i = 0; i < 10; ++i) McpAnswerDialogTick();
     EXPECT_FALSE(McpPendingDialogAnswer().answered);
     EXPECT_TRUE(usersEdit->text().isEmpty());
@@ -94,7 +96,7 @@ TEST(DialogAnswerWidgets, DuringACallOnlyItsOwnDialogsAreAnsweredOrCancelled) {
     EXPECT_TRUE(users.isVisible()) << "the user's dialog stays";
     EndAnsweredCall();
 
-    McpAnswerDialog({{1030, "7"}}, 1);
+    McpAnswerDialog({{1030, "7"}}, kControlOk);
     McpAnswerDialogTick();
     EXPECT_TRUE(McpPendingDialogAnswer().answered) << "outside a call the open dialog is answered";
     EXPECT_EQ(usersEdit->text(), QStringLiteral("7"));

@@ -1,6 +1,7 @@
 #include "assistant/CChatView.h"
 
 #include "assistant/ChatMarkdown.h"
+#include "platform/commands/control_ids.h"
 
 #include "ui/UiPaint.h"
 
@@ -198,7 +199,7 @@ TEST_F(ChatViewTest, ChatListRenameAndClicks) {
         view.BeginRename(1);
         QLineEdit* edit = view.RenameEdit();
         ASSERT_NE(edit, nullptr) << c.name;
-        EXPECT_EQ(edit->objectName(), "77");
+        EXPECT_EQ(edit->objectName(), QString::number(kAssistantRenameEdit));
         EXPECT_EQ(edit->selectedText(), edit->text());
         edit->setText(QStringLiteral("  Renamed by ") + c.name + QStringLiteral("\t"));
         edit->setFocus();

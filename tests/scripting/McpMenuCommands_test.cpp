@@ -1,6 +1,7 @@
 #include "scripting/McpMenuCommands.h"
 
 #include "platform/commands/command_ids.h"
+#include "platform/commands/control_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ TEST(McpMenuCommandsTest, RowsInTheirOrderWithTheirIds) {
         const McpMenuCommand& command = McpMenuCommandRow(row);
         if (command.valueField != 0) {
             ++valued;
-            EXPECT_EQ(command.valueField, 1030) << command.name;
+            EXPECT_EQ(command.valueField, int(kChamferLength)) << command.name;
             EXPECT_TRUE(McpMenuCommandName(row) == "fillet" || McpMenuCommandName(row) == "chamfer");
         }
         // Every name finds its own row first.

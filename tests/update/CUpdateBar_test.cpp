@@ -2,6 +2,7 @@
 
 #include "app/running_app.h"
 #include "platform/app_folders.h"
+#include "platform/commands/control_ids.h"
 #include "platform/https.h"
 #include "support/local_servers.h"
 #include "support/update_cache.h"
@@ -124,7 +125,7 @@ protected:
         const std::string route = "/OrvoCAD-Setup-" + version + ".run";
         Put(route, script);
         Offer(version, route, Sha256(script));
-        ASSERT_TRUE(Bar()->OnCommand(1));
+        ASSERT_TRUE(Bar()->OnCommand(kUpdateBarPrimary));
         EXPECT_EQ(Bar()->State(), UpdateState::Downloading);
     }
 
@@ -153,12 +154,12 @@ TEST_F(UpdateBarTest, TheRunningProgramOffersTheUpdateAfterTheFirstTimer) {
     EXPECT_TRUE(bar->isVisible());
     EXPECT_EQ(bar->height(), 40);
     EXPECT_EQ(bar->MessageText(), "OrvoCAD 99999.2 is available.");
-    // Later puts it away; command 3 checks again, and the day has not passed.
-    ASSERT_TRUE(bar->OnCommand(2));
+    // Later puts it away; a check looks again, and the day has not passed.
+    ASSERT_TRUE(bar->OnCommand(kUpdateBarSecondary));
     EXPECT_EQ(bar->State(), UpdateState::Hidden);
     QApplication::processEvents();
     EXPECT_FALSE(bar->isVisible());
-    ASSERT_TRUE(bar->OnCommand(3));
+    ASSERT_TRUE(bar->OnCommand(kUpdateBarCheck));
     EXPECT_TRUE(bar->Checker().Checking());
     WaitWhile([&] { return bar->Checker().Checking(); });
     EXPECT_EQ(bar->State(), UpdateState::Hidden);
@@ -286,7 +287,7 @@ TEST_F(UpdateBarTest, DownloadsThatFailOrAreCancelled) {
     // A wrong digest: Failed with the reason; "Try again" downloads anew.
     Put("/OrvoCAD-Setup-99999.4.run", "not the installer");
     Offer("99999.4", "/OrvoCAD-Setup-99999.4.run", Sha256("the installer"));
-    ASSERT_TRUE(bar->OnCommand(1));
+    ASSERT_TRUE(bar->OnCommand(kUpdateBarPrimary));
     WaitForEnd();
     ASSERT_EQ(bar->State(), UpdateState::Failed);
     EXPECT_EQ(bar->MessageText(),
@@ -294,7 +295,7 @@ TEST_F(UpdateBarTest, DownloadsThatFailOrAreCancelled) {
     EXPECT_FALSE(fs::exists(Updates() + "/OrvoCAD-Setup-99999.4.run.part"));
     EXPECT_NE(ReadAll(Updates() + "/update.log").find("] download failed: the download did not match"),
               std::string::npos);
-    ASSERT_TRUE(bar->OnCommand(1));
+    ASSERT_TRUE(bar->OnCommand(kUpdateBarPrimary));
     EXPECT_EQ(bar->State(), UpdateState::Downloading);
     WaitForEnd();
     EXPECT_EQ(bar->State(), UpdateState::Failed);
@@ -302,8 +303,8 @@ TEST_F(UpdateBarTest, DownloadsThatFailOrAreCancelled) {
     // Cancel: back to Available once the next piece arrives, nothing logged.
     Offer("99999.5", "/bytes/100000000", Sha256(""));
     const std::string before = ReadAll(Updates() + "/update.log");
-    ASSERT_TRUE(bar->OnCommand(1));
-    ASSERT_TRUE(bar->OnCommand(2));
+    ASSERT_TRUE(bar->OnCommand(kUpdateBarPrimary));
+    ASSERT_TRUE(bar->OnCommand(kUpdateBarSecondary));
     EXPECT_EQ(bar->State(), UpdateState::Downloading);
     WaitForEnd();
     EXPECT_EQ(bar->State(), UpdateState::Available);

@@ -33,7 +33,6 @@
 
 namespace {
 
-constexpr int kIdOk = 1;
 // A step point farther out than this many pixels reaches nothing in view
 // and would only wrap in the handlers' arithmetic.
 constexpr int kStepPixelLimit = 1000000;
@@ -137,7 +136,7 @@ void RunMenuSequence(McpToolContext& context, JsonValue& result, const JsonValue
             McpTextResult(result, name + " needs a value: " + description, true);
             return;
         }
-        McpAnswerDialog({{row->valueField, valueText}}, kIdOk);
+        McpAnswerDialog({{row->valueField, valueText}}, kControlOk);
     }
     CMainFrame* frame = context.frame;
     frame->RunCommand(row->commandId);

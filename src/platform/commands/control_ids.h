@@ -55,6 +55,20 @@ enum ControlId : unsigned {
     kPanelValueEdit = 31233,
     kCommandBarEdit = 31234,
 
+    // The view's in-place text editor and the OK button beside it.
+    kViewTextEditor = 215,
+    kViewTextEditorOk = 216,
+
+    // The command palette's search field and list.
+    kPaletteEdit = 1,
+    kPaletteList = 2,
+
+    // The assistant: the conversation, the message input and the editor that
+    // renames a conversation in the list.
+    kAssistantChatView = 3,
+    kAssistantInput = 4,
+    kAssistantRenameEdit = 77,
+
     // The buttons of every dialog: OK (or Add) and Cancel.
     kControlOk = 1,
     kControlCancel = 2,
@@ -99,6 +113,9 @@ enum ControlId : unsigned {
     kPaperValue = 1129,
     kPaperWorldValue = 1130,
 
+    // The about box (112).
+    kDialogAbout = 112,
+
     // The paper and grid sheet (named after its command, 5107) and its
     // "Grid" page (117).
     kDialogPaperAndGrid = 5107,
@@ -110,6 +127,13 @@ enum ControlId : unsigned {
     // "Offset" dialog (118): the parallel copy.
     kDialogOffset = 118,
     kOffsetDistance = 1000,
+
+    // "Tip of the Day" dialog (120); its Close button is kControlOk.
+    kDialogTip = 120,
+    kTipText = 1005,
+    kTipHeading = 1043,
+    kTipShowAtStartUp = 1044,
+    kTipNext = 1045,
 
     // "Add Layer" dialog (219).
     kDialogAddLayer = 219,
@@ -356,6 +380,13 @@ enum ControlId : unsigned {
     kLibraryBarAdd = 197,
     kLibraryBarDelete = 198,
     kLibraryBarTree = 1019,
+
+    // The update bar's own commands (dock kDockUpdateBar): its primary button
+    // ("Update now", "Try again"), its secondary one ("Later", "Cancel", "OK")
+    // and a check.
+    kUpdateBarPrimary = 1,
+    kUpdateBarSecondary = 2,
+    kUpdateBarCheck = 3,
 
     // The splash window.
     kSplashWindow = 200,

@@ -317,7 +317,7 @@ void CModernPanel::AddSelectionToLibrary() {
         dialog.autoItemName = true;
     }
     for (;;) {
-        if (dialog.DoModal() != 1)
+        if (dialog.DoModal() != kControlOk)
             return;
         if (!ContainsNoCase(ListLibraryItemNames(dialog.library), dialog.item))
             break;
@@ -352,7 +352,7 @@ void CModernPanel::AddFilesAsItems() {
         return;
     CLibraryTargetDlg dialog(window());
     PrepareTargetDialog(dialog, kAddFilesCaption, false, m_library);
-    if (dialog.DoModal() != 1)
+    if (dialog.DoModal() != kControlOk)
         return;
     std::vector<std::string> failures;
     const int added = AddFilesToLibrary(paths, dialog.library, failures);

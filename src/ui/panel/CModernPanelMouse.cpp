@@ -468,7 +468,7 @@ void CModernPanel::OnLButtonDown(CPoint point, unsigned flags) {
         return;
     if (!frame)
         return;
-    static const unsigned kButtonCommands[4] = {197, 233, 234, 198};
+    static const unsigned kButtonCommands[4] = {kLayerBarAdd, kLayerBarUp, kLayerBarDown, kLayerBarDelete};
     for (int k = 0; k < 4; ++k)
         if (Holds(m_layerButtonRects[std::size_t(k)], point)) {
             frame->SendLayerBarCommand(kButtonCommands[k], k == 0 ? std::string() : m_selectedLayer);
@@ -668,7 +668,7 @@ void CModernPanel::OnLButtonDblClk(CPoint point) {
             m_selectedLayer = row.name;
             auto* frame = dynamic_cast<UiFrame*>(window());
             if (frame && window() != this)
-                frame->SendLayerBarCommand(199, row.name);
+                frame->SendLayerBarCommand(kLayerBarCurrent, row.name);
             m_repaintKey.clear();
             return;
         }

@@ -14,6 +14,7 @@
 #include "drawing/CDraw.h"
 #include "drawing/LibraryTreeControl.h"
 #include "figures/base/CFigure.h"
+#include "platform/commands/control_ids.h"
 #include "platform/gdi/CDC.h"
 #include "ui/CLibdialog.h"
 #include "ui/UiFrame.h"
@@ -252,7 +253,7 @@ bool CModernPanel::ClickOutlineEntry(int index, bool additive) {
     }
     if (std::size_t(entry.layerIndex) >= m_layerRows.size()) return false;
     if (auto* frame = dynamic_cast<UiFrame*>(window()))
-        frame->SendLayerBarCommand(199, m_layerRows[std::size_t(entry.layerIndex)].name);
+        frame->SendLayerBarCommand(kLayerBarCurrent, m_layerRows[std::size_t(entry.layerIndex)].name);
     m_repaintKey.clear();
     return true;
 }

@@ -6,7 +6,9 @@
 
 namespace {
 
-constexpr unsigned kId = 5000;
+// A test-local registry id that no command of the program uses (nor the one
+// after it), so a handler registered on the program's registry runs nothing real.
+constexpr unsigned kId = 49000;
 
 TEST(CommandRegistry, UpdateRuleTable) {
     // What the update route answers for a command, by what is registered.

@@ -6,6 +6,7 @@
 #include "figures/constraints/CConstraint.h"
 #include "figures/lines/CLine.h"
 #include "platform/commands/command_ids.h"
+#include "platform/commands/control_ids.h"
 #include "platform/dialog_answer.h"
 #include "ui/UiText.h"
 
@@ -226,7 +227,7 @@ TEST_F(PanelConstraintsTest, TheGuidedPickTakesTheOtherObjectWithTheViewsClicks)
     // second end ends the pick too.
     ASSERT_TRUE(panel->StartConstraintFromPanel(kIdModifyDistanceConstraint));
     ViewClick(CVector(0, 0, 0));
-    McpAnswerDialog({{1000, "30"}}, 1);
+    McpAnswerDialog({{kDistanceConstraintValue, "30"}}, kControlOk);
     const std::vector<CVector> ends = b->GetOutlinePolylines().at(0);
     ViewClick(ends.front());
     EXPECT_TRUE(McpPendingDialogAnswer().answered);

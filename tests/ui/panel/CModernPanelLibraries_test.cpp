@@ -57,7 +57,7 @@ struct SeenDialog {
 
 struct Turn {
     std::vector<DialogAnswerField> fields;
-    int button = 1;
+    int button = kControlOk;
 };
 
 } // namespace
@@ -177,9 +177,9 @@ protected:
             return;
         SeenDialog s;
         s.title = UiCp1252(dialog->windowTitle());
-        if (auto* box = dialog->findChild<QComboBox*>("1101"))
+        if (auto* box = dialog->findChild<QComboBox*>(QString::number(kLibraryTargetLibrary)))
             s.library = UiCp1252(box->currentText());
-        if (auto* edit = dialog->findChild<QLineEdit*>("1102")) {
+        if (auto* edit = dialog->findChild<QLineEdit*>(QString::number(kLibraryTargetItem))) {
             s.hasItemBox = true;
             s.item = UiCp1252(edit->text());
         }
@@ -455,16 +455,17 @@ TEST_F(PanelLibrariesTest, AddSelectionProposesTheFigureNameOrTheNextFreeItem) {
         const char* library;            // the panel's current library
         const char* proposedLibrary;
         const char* proposedItem;
-        const char* focus;
+        unsigned focus;
     };
     WriteLibrary(UserFile("Kitchen.ovd"), {"Item 1", "Item 3", "Table"});
     Idle();
     const Case cases[] = {
-        {"one named figure", {" Chair "}, "Furniture", "Furniture", "Chair", "1102"},
-        {"one unnamed figure", {""}, "Furniture", "Furniture", "Item 3", "1101"},
-        {"several figures", {"Chair", "Lamp"}, "Furniture", "Furniture", "Item 3", "1101"},
-        {"item names in use are skipped", {"", ""}, "Kitchen", "Kitchen", "Item 4", "1101"},
-        {"a library the list does not hold", {""}, "In Memory Blocks", "My library", "Item 1", "1101"},
+        {"one named figure", {" Chair "}, "Furniture", "Furniture", "Chair", kLibraryTargetItem},
+        {"one unnamed figure", {""}, "Furniture", "Furniture", "Item 3", kLibraryTargetLibrary},
+        {"several figures", {"Chair", "Lamp"}, "Furniture", "Furniture", "Item 3", kLibraryTargetLibrary},
+        {"item names in use are skipped", {"", ""}, "Kitchen", "Kitchen", "Item 4", kLibraryTargetLibrary},
+        {"a library the list does not hold", {""}, "In Memory Blocks", "My library", "Item 1",
+         kLibraryTargetLibrary},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -474,13 +475,13 @@ TEST_F(PanelLibrariesTest, AddSelectionProposesTheFigureNameOrTheNextFreeItem) {
             figures.push_back(AddRectangle(30.0 * Count(), name));
         Select(figures);
         panel->m_library = c.library;
-        AnswerTargetDialog({{{}, 2}});
+        AnswerTargetDialog({{{}, kControlCancel}});
         EXPECT_TRUE(Commands().Run(kIdAddSelectionToLibrary));
         ASSERT_EQ(seen.size(), 1u);
         EXPECT_EQ(seen[0].title, "Add selection to library");
         EXPECT_EQ(seen[0].library, c.proposedLibrary);
         EXPECT_EQ(seen[0].item, c.proposedItem);
-        EXPECT_EQ(seen[0].focus, c.focus);
+        EXPECT_EQ(seen[0].focus, std::to_string(c.focus));
     }
     // Cancel wrote nothing.
     EXPECT_FALSE(fs::exists(UserFile("Furniture.ovd")));
@@ -491,7 +492,7 @@ TEST_F(PanelLibrariesTest, AddSelectionWritesAUserCopyOfAProgramLibrary) {
     CFigure* chair = AddRectangle(0, "Chair");
     Select({chair});
     const std::vector<std::uint8_t> program = Bytes(programLibrary);
-    AnswerTargetDialog({{{}, 1}});
+    AnswerTargetDialog({{{}, kControlOk}});
     EXPECT_TRUE(Commands().Run(kIdAddSelectionToLibrary));
     EXPECT_TRUE(shownBoxes.empty());
     EXPECT_EQ(NamesOf(Load(UserFile("Furniture.ovd"))), (std::vector<std::string>{"Sofa", "Door", "Chair"}));
@@ -508,7 +509,7 @@ TEST_F(PanelLibrariesTest, ANewLibraryTypedInTheDialogGetsTheItemAndANameThatFol
     AddRectangle(30);
     Select({Figure(0), Figure(1)});
     WriteLibrary(UserFile("Kitchen.ovd"), {"Item 1", "Item 2"});
-    AnswerTargetDialog({{{{1101, "  Garden  "}}, 1}});
+    AnswerTargetDialog({{{{kLibraryTargetLibrary, "  Garden  "}}, kControlOk}});
     EXPECT_TRUE(Commands().Run(kIdAddSelectionToLibrary));
     ASSERT_EQ(seen.size(), 1u);
     const auto garden = Load(UserFile("Garden.ovd"));
@@ -534,12 +535,12 @@ TEST_F(PanelLibrariesTest, TheReplaceQuestionLoopsOnNoAndReplacesInPlaceOnYes) {
     // name; then Cancel writes nothing.
     const std::vector<std::uint8_t> before = Bytes(UserFile("Kitchen.ovd"));
     answers = {kAnswerNo};
-    AnswerTargetDialog({{{}, 1}, {{}, 2}});
+    AnswerTargetDialog({{{}, kControlOk}, {{}, kControlCancel}});
     EXPECT_TRUE(Commands().Run(kIdAddSelectionToLibrary));
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[1].library, "Kitchen");
     EXPECT_EQ(seen[1].item, "Sofa");
-    EXPECT_EQ(seen[1].focus, "1102");
+    EXPECT_EQ(seen[1].focus, std::to_string(kLibraryTargetItem));
     ASSERT_EQ(shownBoxes.size(), 1u);
     EXPECT_EQ(shownBoxes[0].text, question);
     EXPECT_EQ(shownBoxes[0].caption, "Add selection to library");
@@ -550,7 +551,7 @@ TEST_F(PanelLibrariesTest, TheReplaceQuestionLoopsOnNoAndReplacesInPlaceOnYes) {
     // Cancel to the question ends the command.
     shownBoxes.clear();
     answers = {kAnswerCancel};
-    AnswerTargetDialog({{{}, 1}});
+    AnswerTargetDialog({{{}, kControlOk}});
     EXPECT_TRUE(Commands().Run(kIdAddSelectionToLibrary));
     EXPECT_EQ(shownBoxes.size(), 1u);
     EXPECT_EQ(Bytes(UserFile("Kitchen.ovd")), before);
@@ -558,7 +559,7 @@ TEST_F(PanelLibrariesTest, TheReplaceQuestionLoopsOnNoAndReplacesInPlaceOnYes) {
     // A name typed in another case asks too; Yes replaces the item where it stood.
     shownBoxes.clear();
     answers = {kAnswerYes};
-    AnswerTargetDialog({{{{1102, "SOFA"}}, 1}});
+    AnswerTargetDialog({{{{kLibraryTargetItem, "SOFA"}}, kControlOk}});
     EXPECT_TRUE(Commands().Run(kIdAddSelectionToLibrary));
     ASSERT_EQ(shownBoxes.size(), 1u);
     EXPECT_EQ(shownBoxes[0].text, "The library 'Kitchen' already has an item named 'SOFA'. Replace it?");
@@ -596,7 +597,7 @@ TEST_F(PanelLibrariesTest, ADamagedLibraryIsNeverSavedOver) {
     WriteBytes(UserFile("Kitchen.ovd"), damaged);
     AddRectangle(0, "Chair");
     Select({Figure(0)});
-    AnswerTargetDialog({{{{1101, "Kitchen"}}, 1}});
+    AnswerTargetDialog({{{{kLibraryTargetLibrary, "Kitchen"}}, kControlOk}});
     EXPECT_TRUE(Commands().Run(kIdAddSelectionToLibrary));
     ASSERT_EQ(shownBoxes.size(), 1u);
     EXPECT_EQ(shownBoxes[0].text, "The library Kitchen could not be read.");
@@ -801,12 +802,12 @@ TEST_F(PanelLibrariesTest, AddFilesAsItemsSummarisesWhatCouldNotBeAdded) {
         SCOPED_TRACE(c.what);
         chosen = c.files;
         shownBoxes.clear();
-        AnswerTargetDialog({{{{1101, "Kitchen"}}, 1}});
+        AnswerTargetDialog({{{{kLibraryTargetLibrary, "Kitchen"}}, kControlOk}});
         panel->AddFilesAsItems();
         ASSERT_EQ(seen.size(), 1u);
         EXPECT_EQ(seen[0].title, "Add files to library");
         EXPECT_FALSE(seen[0].hasItemBox);
-        EXPECT_EQ(seen[0].focus, "1101");
+        EXPECT_EQ(seen[0].focus, std::to_string(kLibraryTargetLibrary));
         if (c.summary) {
             ASSERT_EQ(shownBoxes.size(), 1u);
             EXPECT_EQ(shownBoxes[0].text, c.summary);
@@ -825,7 +826,7 @@ TEST_F(PanelLibrariesTest, AddFilesAsItemsSummarisesWhatCouldNotBeAdded) {
     chosen.clear();
     panel->AddFilesAsItems();
     chosen = {good};
-    AnswerTargetDialog({{{}, 2}});
+    AnswerTargetDialog({{{}, kControlCancel}});
     panel->AddFilesAsItems();
     EXPECT_EQ(Load(UserFile("Kitchen.ovd")).size(), 2u);
     SetOpenFilesAnswerer(nullptr);
@@ -963,7 +964,7 @@ TEST_F(PanelLibraryMenuTest, AddLibraryFromFileReportsARefusedFile) {
 TEST_F(PanelLibraryMenuTest, AddSelectionFromTheMenuSavesTheItem) {
     AddRectangle(0, "Chair");
     Select({Figure(0)});
-    AnswerTargetDialog({{{{1101, "Kitchen"}}, 1}});
+    AnswerTargetDialog({{{{kLibraryTargetLibrary, "Kitchen"}}, kControlOk}});
     PressLibraryBox({"Add selection to library..."});
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(NamesOf(Load(UserFile("Kitchen.ovd"))), (std::vector<std::string>{"Chair"}));
