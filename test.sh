@@ -16,6 +16,9 @@ cmake --build build/test -j "$jobs" || { echo "BUILD FAILED"; exit 1; }
 
 export QT_QPA_PLATFORM=offscreen
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+# Each benchmark program (one per area, build/test/bench/orvo_<area>_bench, and
+# the few of their own) runs every benchmark it holds once, briefly: the
+# sanitized build defines ORVO_BENCH_SMOKE, which shrinks the large cases.
 bench_failed=0
 for b in build/test/bench/*_bench; do
     [ -x "$b" ] || continue
