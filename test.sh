@@ -16,13 +16,25 @@ cmake --build build/test -j "$jobs" || { echo "BUILD FAILED"; exit 1; }
 
 export QT_QPA_PLATFORM=offscreen
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+# Each benchmark program (one per area, build/test/bench/orvo_<area>_bench, and
+# the few of their own) runs every benchmark it holds once, briefly: the
+# sanitized build defines ORVO_BENCH_SMOKE, which shrinks the large cases.
+# The programs run side by side: no two of them share a temporary file.
 bench_failed=0
+bench_runs=()
 for b in build/test/bench/*_bench; do
     [ -x "$b" ] || continue
-    if ! "$b" --benchmark_min_time=0.001 >/dev/null 2>build/test/$(basename "$b").log; then
-        echo "benchmark failed: $(basename "$b") (see build/test/$(basename "$b").log)"
-        bench_failed=1
-    fi
+    name=$(basename "$b")
+    (
+        if ! "$b" --benchmark_min_time=0.001 >/dev/null 2>"build/test/$name.log"; then
+            echo "benchmark failed: $name (see build/test/$name.log)"
+            exit 1
+        fi
+    ) &
+    bench_runs+=($!)
+done
+for pid in "${bench_runs[@]}"; do
+    wait "$pid" || bench_failed=1
 done
 [ $bench_failed -eq 0 ] && echo "benchmarks: each ran once"
 

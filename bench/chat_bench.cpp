@@ -13,6 +13,7 @@
 #include "platform/https.h"
 #include "scripting/McpServer.h"
 #include "ui/UiPaint.h"
+#include "widget_app.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -26,16 +27,9 @@
 
 namespace {
 
-void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "chat_bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-}
+// The one widget application of the benchmark program, which holds other
+// files' benchmarks too.
+void EnsureApplication() { WidgetApp(); }
 
 std::wstring Answer(int i) {
     return L"## Step " + std::to_wstring(i) +

@@ -2,29 +2,20 @@
 // command of the menus, keys and toolbars (goal well under 1 ms), the same
 // pass when nothing changed (the usual idle case), and running a command by
 // id, beside a plain loop over the same handlers as the baseline.
-#include <QApplication>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <functional>
 #include <vector>
 
 #include "app/CMainFrame.h"
 #include "platform/commands/command_actions.h"
 #include "platform/commands/commands.h"
+#include "widget_app.h"
 
 namespace {
 
-// Widgets need an application; benchmarks run without a screen.
-void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "command_bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-}
+// Widgets need an application: the one widget application of the benchmark
+// program, which holds other files' benchmarks too.
+void EnsureApplication() { WidgetApp(); }
 
 // A pass that writes every state: the frame's commands change between
 // passes.

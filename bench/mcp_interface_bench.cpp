@@ -13,6 +13,7 @@
 #include "app/mcp/McpToolRunner.h"
 #include "bench_size.h"
 #include "drawing/CDraw.h"
+#include "platform/commands/command_ids.h"
 #include "platform/format.h"
 #include "view/CCadView.h"
 #include "widget_app.h"
@@ -20,8 +21,6 @@
 #include <QApplication>
 
 namespace {
-
-constexpr unsigned kIdCalligraphicPen = 40390;
 
 CCadApp& Program() {
     static CCadApp* app = [] {
@@ -83,7 +82,7 @@ void BM_StrokeStep1000(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         drawing.Clear();
-        app.MainFrame()->RunCommand(kIdCalligraphicPen);
+        app.MainFrame()->RunCommand(kIdDrawCalligraphicPen);
         state.ResumeTiming();
         std::string error;
         benchmark::DoNotOptimize(McpRunSteps(app.View(), steps, error, nullptr, false));

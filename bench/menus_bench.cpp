@@ -22,6 +22,7 @@
 #include "figures/constraints/CConstraint.h"
 #include "figures/lines/CLine.h"
 #include "mesh/CMesh.h"
+#include "platform/commands/control_ids.h"
 #include "platform/text.h"
 #include "tool_view.h"
 #include "view/CCadView.h"
@@ -43,7 +44,7 @@ CCadApp& Program() {
 
 void BM_ContextMenuWithUpdatePass(benchmark::State& state) {
     CMainFrame* frame = Program().MainFrame();
-    QMenu* menu = frame->ContextMenu(320);
+    QMenu* menu = frame->ContextMenu(kMenuSelectTool);
     int items = 0;
     for (QAction* action : menu->actions()) items += action->isSeparator() ? 0 : 1;
     for (auto _ : state) {
@@ -59,7 +60,7 @@ BENCHMARK(BM_ContextMenuWithUpdatePass)->Unit(benchmark::kMillisecond);
 void BM_ContextMenuBaselinePlainItems(benchmark::State& state) {
     WidgetApp();
     QMenu menu;
-    for (QAction* action : Program().MainFrame()->ContextMenu(320)->actions())
+    for (QAction* action : Program().MainFrame()->ContextMenu(kMenuSelectTool)->actions())
         menu.addAction(action->text());
     for (auto _ : state) {
         menu.popup(QPoint(100, 100));

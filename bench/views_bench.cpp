@@ -17,6 +17,7 @@
 #include "bench_size.h"
 #include "drawing/CDraw.h"
 #include "figures/lines/CLine.h"
+#include "platform/commands/command_ids.h"
 #include "platform/commands/commands.h"
 #include "view/CCadView.h"
 #include "widget_app.h"
@@ -93,13 +94,13 @@ void BM_StandardViewSwitch(benchmark::State& state) {
     ViewOfLines v;
     // The corner views show every line at a like cost; the switch alternates
     // between two of them.
-    StepOverFull(state, v, "switch_over_full", [](int k) { Commands().Run(k % 2 == 0 ? 40156 : 40158); });
+    StepOverFull(state, v, "switch_over_full", [](int k) { Commands().Run(k % 2 == 0 ? kIdViewNorthEast : kIdViewNorthWest); });
 }
 BENCHMARK(BM_StandardViewSwitch)->Unit(benchmark::kMillisecond)->Iterations(BenchSize(1000) > 100 ? 12 : 1);
 
 void BM_CameraKeyStep(benchmark::State& state) {
     ViewOfLines v;
-    Commands().Run(40157); // the rotation tool
+    Commands().Run(kIdViewCamera); // the rotation tool
     StepOverFull(state, v, "key_over_full", [&v](int k) { v.view.OnKeyDown(k % 2 == 0 ? VK_LEFT : VK_RIGHT); });
 }
 BENCHMARK(BM_CameraKeyStep)->Unit(benchmark::kMillisecond)->Iterations(BenchSize(1000) > 100 ? 12 : 1);
