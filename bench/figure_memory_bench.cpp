@@ -1,15 +1,20 @@
 // What a figure costs: the size of each figure class, the heap bytes per
-// figure of 10^5 lines, 10^5 rectangles and 10^4 circles (malloc's own count
-// around the loop) and the time to make them, and reading a drawing file of
+// figure of 10^5 lines, 10^5 rectangles and 10^4 circles, unbuilt and built
+// (malloc's own count around the loop), the process's resident bytes per
+// figure (goals: a line at most 1.2 KB, a built circle at most 8 KB) and the
+// time to make them, and reading a drawing file of
 // 10^5 lines with the peak of its heap, beside a memcpy of the same bytes.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <unistd.h>
 #include <vector>
 
 #include "bench_size.h"
@@ -21,6 +26,9 @@
 #include "figures/images/CImage.h"
 #include "figures/lines/CLine.h"
 #include "figures/lines/CRectangle.h"
+#include "mesh/CEdge.h"
+#include "mesh/CMesh.h"
+#include "mesh/CVertex.h"
 #include "platform/bytes.h"
 
 // The heap in use and its peak, counted at every operator new and delete of
@@ -67,6 +75,16 @@ std::size_t HeapInUse() {
     return info.uordblks + info.hblkhd;
 }
 
+// The process's resident bytes, from /proc/self/statm; 0 when unreadable.
+std::size_t ResidentBytes() {
+    std::FILE* file = std::fopen("/proc/self/statm", "r");
+    if (!file) return 0;
+    unsigned long total = 0, resident = 0;
+    const bool read = std::fscanf(file, "%lu %lu", &total, &resident) == 2;
+    std::fclose(file);
+    return read ? resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) : 0;
+}
+
 CVector PointOf(int i) {
     return CVector(-500.0 + (i % 100) * 10, -400.0 + (i / 100 % 100) * 8, 0);
 }
@@ -85,6 +103,13 @@ std::unique_ptr<CFigure> MakeCircle(int i) {
     return CCercle::FromCentreRadius(PointOf(i), 3.0f + static_cast<float>(i % 7));
 }
 
+// Built as the idle builder and the first ask for the mesh build it.
+std::unique_ptr<CFigure> MakeBuiltCircle(int i) {
+    auto circle = MakeCircle(i);
+    circle->GetMesh();
+    return circle;
+}
+
 void BM_FigureSizes(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(state.iterations());
@@ -95,6 +120,10 @@ void BM_FigureSizes(benchmark::State& state) {
     state.counters["CCercle"] = sizeof(CCercle);
     state.counters["CLibS"] = sizeof(CLibS);
     state.counters["CImage"] = sizeof(CImage);
+    // A built curve holds one vertex a sample and one edge between two.
+    state.counters["CMesh"] = sizeof(CMesh);
+    state.counters["CVertex"] = sizeof(CVertex);
+    state.counters["CEdge"] = sizeof(CEdge);
 }
 BENCHMARK(BM_FigureSizes)->Iterations(1);
 
@@ -103,24 +132,39 @@ BENCHMARK(BM_FigureSizes)->Iterations(1);
 template <std::unique_ptr<CFigure> (*Make)(int), const int& Count>
 void BM_MakeFigures(benchmark::State& state) {
     double perFigure = 0;
+    // Kept over the runs: the first figures made take the pools' chunks,
+    // which later ones reuse, and the library reports the last run only.
+    static double residentPerFigure = 0;
     for (auto _ : state) {
         std::vector<std::unique_ptr<CFigure>> figures;
         figures.reserve(static_cast<std::size_t>(Count));
+        // What the last iteration freed goes back first, so that the growth
+        // is what the figures take.
+        state.PauseTiming();
+        malloc_trim(0);
+        const std::size_t residentBefore = ResidentBytes();
+        state.ResumeTiming();
         const std::size_t before = HeapInUse();
         for (int i = 0; i < Count; ++i)
             figures.push_back(Make(i));
         perFigure = static_cast<double>(HeapInUse() - before) / Count;
+        const std::size_t residentAfter = ResidentBytes();
+        if (residentAfter > residentBefore)
+            residentPerFigure =
+                std::max(residentPerFigure, static_cast<double>(residentAfter - residentBefore) / Count);
         benchmark::DoNotOptimize(figures.data());
         state.PauseTiming();
         figures.clear();
         state.ResumeTiming();
     }
     state.counters["heap_per_figure"] = perFigure;
+    state.counters["resident_per_figure"] = residentPerFigure;
     state.SetItemsProcessed(state.iterations() * Count);
 }
 BENCHMARK(BM_MakeFigures<MakeLine, kLines>)->Name("BM_MakeLines")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MakeFigures<MakeRectangle, kRectangles>)->Name("BM_MakeRectangles")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MakeFigures<MakeCircle, kCircles>)->Name("BM_MakeCircles")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MakeFigures<MakeBuiltCircle, kCircles>)->Name("BM_MakeBuiltCircles")->Unit(benchmark::kMillisecond);
 
 std::vector<std::uint8_t> LineDrawingBytes() {
     RegisterFigureTypes();

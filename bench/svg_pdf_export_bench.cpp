@@ -3,7 +3,8 @@
 // the peers' mix without texts (half lines, a fifth circles, a tenth each
 // arcs, closed polylines and lines in the texts' place) of 10^4 entities
 // (goal: within 0.1 s and a file of at most 2 MB) and of 10^5 (goal: within
-// 1 s; the peak resident size is reported); 10^5 lines (goal: within 0.2 s).
+// 1 s; the peak resident size is reported); 10^5 lines (goal: within 0.2 s
+// and a file of at most 1.5 MB, its content streams deflated).
 // End to end is file to file: the DXF file read with ImportDxfFile, the PDF
 // written with ExportPdf through the atomic writer (which syncs it to the
 // disk); beside it the same from text to bytes in memory, and the export
@@ -191,6 +192,17 @@ void BM_PdfLines(benchmark::State& state) {
     RunPdf(state, *draw, figures);
 }
 BENCHMARK(BM_PdfLines)->Unit(benchmark::kMillisecond);
+
+// The same with the content streams written as they are (goal: the deflated
+// file at most 1.5 MB).
+void BM_PdfLinesUncompressed(benchmark::State& state) {
+    const int figures = BenchSize(100000);
+    const auto draw = Imported(bench_dxf::MixFile(figures, false, nullptr, true));
+    SetPdfStreamCompression(false);
+    RunPdf(state, *draw, figures);
+    SetPdfStreamCompression(true);
+}
+BENCHMARK(BM_PdfLinesUncompressed)->Unit(benchmark::kMillisecond);
 
 void BM_SvgLinesOnLayers(benchmark::State& state) {
     const int figures = BenchSize(100000);

@@ -3,6 +3,9 @@
 #include "formats/svg/SvgFormat.h"
 #include "platform/bytes.h"
 
+#include <QByteArray>
+
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -83,21 +86,45 @@ void PdfObjectList::Set(int number, std::string text) {
 }
 
 namespace {
+std::atomic<bool> g_compressStreams{true};
+
 // "<<" + entries + " /Length n >>\nstream\n": a stream object's text before its data.
 std::string StreamHead(std::size_t length, const std::string& entries) {
     return "<<" + entries + " /Length " + std::to_string(length) + " >>\nstream\n";
 }
+
+// Deflates the data in place when compression is on and adds the filter to
+// the entries. Content streams are long runs of the same few operators:
+// zlib's fastest level already makes them about seven times smaller, at
+// twice the speed of its default level.
+void DeflateStream(std::string& data, std::string& entries) {
+    if (!PdfStreamCompression()) return;
+    const QByteArray packed =
+        qCompress(reinterpret_cast<const uchar*>(data.data()), static_cast<qsizetype>(data.size()), 1);
+    // qCompress puts the length before the zlib stream: the stream is the rest.
+    if (packed.size() < 4) return;
+    data.assign(packed.constData() + 4, static_cast<std::size_t>(packed.size() - 4));
+    entries += " /Filter /FlateDecode";
+}
 } // namespace
 
+void SetPdfStreamCompression(bool on) { g_compressStreams = on; }
+
+bool PdfStreamCompression() { return g_compressStreams; }
+
 int PdfObjectList::AddStream(std::string data, const std::string& entries) {
-    std::string head = StreamHead(data.size(), entries);
+    std::string dictionary = entries;
+    DeflateStream(data, dictionary);
+    std::string head = StreamHead(data.size(), dictionary);
     m_objects.push_back(Object{std::move(head), std::move(data), true});
     return Count();
 }
 
 void PdfObjectList::SetStream(int number, std::string data, const std::string& entries) {
     if (number < 1 || number > Count()) return;
-    std::string head = StreamHead(data.size(), entries);
+    std::string dictionary = entries;
+    DeflateStream(data, dictionary);
+    std::string head = StreamHead(data.size(), dictionary);
     m_objects[static_cast<std::size_t>(number - 1)] = Object{std::move(head), std::move(data), true};
 }
 

@@ -33,6 +33,11 @@ struct PdfResources {
     std::string OpacityState(double opacity);
 };
 
+// Whether AddStream and SetStream deflate their data (/Filter /FlateDecode);
+// on unless turned off, for tests that read the content streams as text.
+void SetPdfStreamCompression(bool on);
+bool PdfStreamCompression();
+
 // The objects of a file in object-number order.
 class PdfObjectList {
 public:
@@ -40,8 +45,9 @@ public:
     // returns its number, from 1.
     int Add(std::string text);
     void Set(int number, std::string text);
-    // A stream object, as Add and Set of PdfStreamObject(data, entries) give,
-    // its data kept as it is until Build copies it into the file once.
+    // A stream object, as Add and Set of PdfStreamObject(data, entries) give
+    // (its data deflated while PdfStreamCompression is on), the data kept
+    // until Build copies it into the file once.
     int AddStream(std::string data, const std::string& entries = {});
     void SetStream(int number, std::string data, const std::string& entries = {});
     int Count() const { return static_cast<int>(m_objects.size()); }

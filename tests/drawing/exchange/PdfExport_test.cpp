@@ -3,7 +3,9 @@
 #include "drawing/CDraw.h"
 #include "drawing/page/PrintSettings.h"
 #include "figures/blocks/CLibS.h"
+#include "drawing/exchange/SvgExport.h"
 #include "figures/circles/CCercle.h"
+#include "figures/circles/CircleArcs.h"
 #include "figures/images/CImage.h"
 #include "figures/lines/CLine.h"
 #include "figures/lines/CRectangle.h"
@@ -14,9 +16,11 @@
 #include "support/outside_tools.h"
 #include "support/temp_folder.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QImage>
 #include <clocale>
+#include <cstdint>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <limits>
@@ -48,9 +52,14 @@ int PageCount(const std::string& pdf) {
     return at == std::string::npos ? -1 : std::atoi(pdf.c_str() + at + 7);
 }
 
+// The tests read the content streams as text: they are written as they are.
 class PdfExportTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(folder.Ok()); }
+    void SetUp() override {
+        SetPdfStreamCompression(false);
+        ASSERT_TRUE(folder.Ok());
+    }
+    void TearDown() override { SetPdfStreamCompression(true); }
 
     // Writes the file, checks that every cross-reference offset points at its
     // object, runs qpdf --check on it and, when asked, renders its pages at
@@ -356,6 +365,99 @@ TEST_F(PdfExportTest, ShapesPaintOpacityCirclesAndHeads) {
     // The circle is four Bezier quarters, not its outline.
     EXPECT_GE(Occurrences(pdf, " c\n"), 4u);
     EXPECT_LT(pdf.size(), 6000u);
+}
+
+// The 64-bit FNV-1a hash of the bytes.
+std::uint64_t Fnv1a(const std::string& bytes) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const unsigned char byte : bytes)
+        hash = (hash ^ byte) * 1099511628211ull;
+    return hash;
+}
+
+// 10^4 figures: lines, circles, arcs and closed polylines over a 1000 x 800
+// field, as the drawings of the memory measurements mix them.
+void AddMixedFigures(CDraw& drawing, int count) {
+    for (int i = 0; i < count; ++i) {
+        const CVector a(-500.0 + (i * 37) % 1000, -400.0 + (i * 53) % 800, 0);
+        switch (i % 10) {
+        case 0:
+        case 1:
+            drawing.AddFigure(CCercle::FromCentreRadius(a, 3.0f + static_cast<float>(i % 7)).release());
+            break;
+        case 2: {
+            auto* arc = new CCercle();
+            MakeArcCurveDeferred(arc, a, CVector(a.x + 4, a.y, 0), 0.3 + 0.1 * (i % 20));
+            drawing.AddFigure(arc);
+            break;
+        }
+        case 3:
+            drawing.AddFigure(new CLine(std::vector<CVector>{a, CVector(a.x + 5, a.y, 0), CVector(a.x + 5, a.y + 4, 0),
+                                                             CVector(a.x, a.y + 4, 0), a}));
+            break;
+        default:
+            drawing.AddFigure(new CLine(a, CVector(a.x + 8.125, a.y + 5.5, 0)));
+        }
+    }
+}
+
+// What a big drawing exports stays the bytes it always was, however its
+// figures keep their samples.
+TEST_F(PdfExportTest, ABigMixedDrawingExportsTheBytesItAlwaysHas) {
+    CDraw drawing;
+    AddMixedFigures(drawing, 10000);
+    const std::string pdf = BuildPdf(drawing), svg = BuildSvg(drawing);
+    EXPECT_EQ(pdf.size(), 1344629u);
+    EXPECT_EQ(Fnv1a(pdf), 8318362485645112129ull);
+    EXPECT_EQ(svg.size(), 1515611u);
+    EXPECT_EQ(Fnv1a(svg), 1324720112285150202ull);
+}
+
+// Deflated content streams: the same operators, a valid file, the same pixels.
+TEST_F(PdfExportTest, CompressedStreamsHoldTheSameContentAndRenderTheSamePixels) {
+    CDraw single;
+    for (int i = 0; i < 2000; ++i)
+        single.AddFigure(new CLine(CVector(i % 50 * 4.0, i / 50 * 5.0, 0), CVector(i % 50 * 4.0 + 3, i / 50 * 5.0 + 2, 0)));
+    single.AddFigure(CCercle::FromCentreRadius(CVector(100, 100, 0), 40.0f).release());
+    FilledBox(single, 150, 150, 190, 180);
+    CDraw tiled;
+    FilledBox(tiled, 0, 0, 300, 200);
+    tiled.AddFigure(new CLine(CVector(0, 0, 0), CVector(300, 200, 0)));
+    tiled.m_pageSetup.fitToPage = false;
+    tiled.m_pageSetup.severalPages = true;
+    tiled.m_pageSetup.overlap = 10;
+    const struct {
+        CDraw* drawing;
+        const char* name;
+    } cases[] = {{&single, "single"}, {&tiled, "tiled"}};
+    for (const auto& c : cases) {
+        std::vector<QImage> plainPages, packedPages;
+        const std::string plain = Check(*c.drawing, std::string(c.name) + "-plain.pdf", &plainPages);
+        SetPdfStreamCompression(true);
+        const std::string packed = Check(*c.drawing, std::string(c.name) + "-packed.pdf", &packedPages);
+        SetPdfStreamCompression(false);
+        EXPECT_EQ(Occurrences(plain, "/FlateDecode"), 0u) << c.name;
+        EXPECT_EQ(Occurrences(packed, "/FlateDecode"), Occurrences(plain, "\nstream\n")) << c.name;
+        EXPECT_LT(packed.size(), plain.size()) << c.name;
+        // Each stream inflates to the bytes of the plain file's stream.
+        for (std::size_t a = plain.find(">>\nstream\n"), b = packed.find(">>\nstream\n"); a != std::string::npos;
+             a = plain.find(">>\nstream\n", a + 1), b = packed.find(">>\nstream\n", b + 1)) {
+            ASSERT_NE(b, std::string::npos) << c.name;
+            const std::size_t aBegin = a + 10, bBegin = b + 10;
+            const std::string want = plain.substr(aBegin, plain.find("endstream", aBegin) - aBegin);
+            const std::string deflated = packed.substr(bBegin, packed.find("endstream", bBegin) - bBegin);
+            // qUncompress takes the inflated length before the zlib stream.
+            QByteArray framed(4, '\0');
+            const auto size = static_cast<std::uint32_t>(want.size());
+            for (int k = 0; k < 4; ++k)
+                framed[k] = static_cast<char>(size >> (24 - 8 * k));
+            framed.append(deflated.data(), static_cast<qsizetype>(deflated.size()));
+            EXPECT_EQ(qUncompress(framed).toStdString(), want) << c.name;
+        }
+        ASSERT_EQ(packedPages.size(), plainPages.size()) << c.name;
+        for (std::size_t i = 0; i < plainPages.size(); ++i)
+            EXPECT_TRUE(packedPages[i] == plainPages[i]) << c.name << " page " << i + 1;
+    }
 }
 
 TEST_F(PdfExportTest, BadInputGivesValidFiles) {

@@ -235,7 +235,9 @@ TEST_F(CTextExportTest, PdfTextsAreFoundByPdftotextAndPassQpdf) {
     Make("Beta\r\nGamma", CVector(0, 100, 0));
     Make("Delta (1)", CVector(100, 0, 0));
     Make("Turned", CVector(200, 0, 0), 45);
+    SetPdfStreamCompression(false);
     const std::string pdf = BuildPdf(drawing);
+    SetPdfStreamCompression(true);
     EXPECT_NE(pdf.find("(Beta) Tj"), std::string::npos);
     EXPECT_NE(pdf.find("(Delta \\(1\\)) Tj"), std::string::npos);
     EXPECT_NE(pdf.find("/BaseFont /Helvetica "), std::string::npos);
