@@ -120,6 +120,19 @@ TEST_F(TestDrawingsTest, RoundTripsTheCheckerTextureWhenTheFolderHasIt) {
     EXPECT_TRUE(found);
 }
 
+TEST_F(TestDrawingsTest, AGarbageCheckerFileRoundTripsNothing) {
+    const std::string out = folder.File("out");
+    std::filesystem::create_directories(out);
+    { std::ofstream(out + "/texture_checker.png") << "\x89PNG garbage"; }
+    StartInto(out);
+    const std::vector<std::string> log = Lines(ReadAll(out + "/make_test_drawings.log"));
+    ASSERT_EQ(log.size(), 23u);
+    EXPECT_EQ(log[0], "image file round trip: load=0 save=0 reload=0 identical=0 size=0x0 alpha=0");
+    for (std::size_t i = 1; i < log.size(); ++i)
+        EXPECT_EQ(log[i].rfind("OK   ", 0), 0u) << log[i];
+    EXPECT_FALSE(std::filesystem::exists(out + "/texture_roundtrip.png"));
+}
+
 TEST_F(TestDrawingsTest, AnUnwritableFolderStillEndsTheRun) {
     const std::string file = folder.File("plain");
     { std::ofstream(file) << "x"; }
