@@ -4,6 +4,7 @@
 #include "app/CMainFrame.h"
 #include "ui/CModernSwatches.h"
 #include "app/CSplashWnd.h"
+#include "selftest/StartSequence.h"
 #include "app/CTipDlg.h"
 #include "app/automation/AutomationBus.h"
 #include "app/PageCommands.h"
@@ -275,6 +276,8 @@ bool CCadApp::InitInstance(const std::vector<std::string>& args) {
         // The light and camera dialogs tell the new drawing from now on.
         if (m_pageCommands) m_pageCommands->ObserveDrawing();
     });
+    // A self-test run starts from the view's first initial update.
+    m_view->SetStartHook([this] { RunStartSequence({m_view, m_doc.get(), m_frame.get()}); });
     m_view->OnInitialUpdate();
     // The library tree lists every library, also while its bar is hidden.
     {

@@ -236,6 +236,7 @@ void CCadView::OnInitialUpdate() {
     m_initialised = true;
     InvalidateAll();
     NotifyObservers(events::kViewInit, nullptr);
+    if (m_startHook) m_startHook();
 }
 
 void CCadView::SetDrawingSource(DrawingSource source) {

@@ -97,6 +97,10 @@ public:
     // the autosave timer, the first render); afterwards IsInitialised is true.
     void OnInitialUpdate();
     bool IsInitialised() const { return m_initialised; }
+    // What the initial update runs last, after "ViewInit" went out: the
+    // application's start of a built-in self-test run (the view knows no
+    // more of it).
+    void SetStartHook(std::function<void()> hook) { m_startHook = std::move(hook); }
     // The in-place text editor the view gives the text figures (null before
     // the initial update).
     ViewTextEditorHost* TextEditorHostOf() const { return m_textEditorHost.get(); }
@@ -678,6 +682,7 @@ private:
     CBitmap m_backBitmap;
     std::unique_ptr<CDC> m_backDC;
     Renderer m_renderer;
+    std::function<void()> m_startHook;
     DrawingSource m_drawing;
     std::function<void()> m_markModified;
     std::function<void()> m_texturesChanged;

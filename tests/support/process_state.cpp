@@ -56,6 +56,7 @@
 #include "scripting/CParser.h"
 #include "scripting/CommandScanner.h"
 #include "scripting/McpServer.h"
+#include "selftest/StartSequence.h"
 #include "ui/CModernSwatches.h"
 #include "ui/UiPaint.h"
 #include "ui/UiTheme.h"
@@ -110,6 +111,7 @@ void ResetProcessState() {
     ResetDisplayState();
     ResetSurfaceSettings();
     ResetInteractiveRun();
+    ResetStartSequence();
     ResetFigureFactory();
     ResetCircleCheck();
     DxfHandleRegistry::Instance().Reset();

@@ -1,0 +1,45 @@
+#include "selftest/StartSequence.h"
+
+#include "app/CCadDoc.h"
+#include "app/CMainFrame.h"
+#include "selftest/TestDrawings.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+bool& Started() {
+    static bool started = false;
+    return started;
+}
+} // namespace
+
+void RunStartSequence(const SelfTestRun& run) {
+    // A later initial update (File > New or Open during a run) arms nothing.
+    if (Started()) return;
+    Started() = true;
+    if (MakeTestDrawingsIfRequested(run)) return;
+    if (RunRenderTestsIfRequested(run)) return;
+    StartUITestsIfRequested(run);
+}
+
+void ResetStartSequence() {
+    Started() = false;
+}
+
+// The render and UI runs come later; until then they start nothing.
+bool RunRenderTestsIfRequested(const SelfTestRun&) {
+    return false;
+}
+bool StartUITestsIfRequested(const SelfTestRun&) {
+    return false;
+}
+
+void CloseAfterRun(const SelfTestRun& run) {
+    if (run.doc) run.doc->SetModifiedFlag(false);
+    if (!run.frame) return;
+    QPointer<CMainFrame> frame(run.frame);
+    QTimer::singleShot(0, run.frame, [frame] {
+        if (frame) frame->close();
+    });
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The start of a built-in self-test run, from the view's first initial
+// update, and the step that ends every run.
+
+class CCadDoc;
+class CCadView;
+class CMainFrame;
+
+// What a run works on: the program's one view, its document and main frame.
+struct SelfTestRun {
+    CCadView* view = nullptr;
+    CCadDoc* doc = nullptr;
+    CMainFrame* frame = nullptr;
+};
+
+// The test drawings, else the render tests (with the round-trip, performance
+// and print runs before them), else the UI tests; each step answers whether
+// it started its run. Only the first call of a process starts anything: one
+// start of the program is one run.
+void RunStartSequence(const SelfTestRun& run);
+// For tests: the next call starts again.
+void ResetStartSequence();
+
+bool RunRenderTestsIfRequested(const SelfTestRun& run);
+bool StartUITestsIfRequested(const SelfTestRun& run);
+
+// Ends a run: the document is marked not modified and the main frame closes
+// through its normal close once the event loop runs again.
+void CloseAfterRun(const SelfTestRun& run);

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The report checker on small folders: each bad one must fail, the good one pass.
+set -u
+checker="$(dirname "$0")/check_reports.py"
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+failures=0
+
+# expect <want status> <what> <checker arguments>...
+expect() {
+    local want=$1 what=$2
+    shift 2
+    python3 "$checker" "$@" >"$root/out.txt" 2>&1
+    local got=$?
+    if [ "$got" -ne "$want" ]; then
+        echo "FAIL: $what: status $got, want $want"
+        cat "$root/out.txt"
+        failures=$((failures + 1))
+    fi
+}
+
+make_folder() {
+    rm -rf "$root/f"
+    mkdir -p "$root/f"
+    printf 'OK   a.kdw\r\nOK   b.kdw  (curve figures=3)\r\n' >"$root/f/run.log"
+    printf 'name,status,detail\r\n"a, quoted",PASS,"said ""FAIL"" once"\r\n' >"$root/f/results.csv"
+    printf '| name | status |\n| --- | --- |\n| a | PASS |\n' >"$root/f/report.md"
+}
+
+make_folder
+expect 0 "a good run" --folder "$root/f" --expect results.csv --all-ok run.log
+
+make_folder
+expect 1 "a missing file" --folder "$root/f" --expect gone.kdw
+
+make_folder
+printf 'b,FAIL,x\r\n' >>"$root/f/results.csv"
+expect 1 "a FAIL row in the CSV" --folder "$root/f"
+
+make_folder
+printf '"multi\r\nline",ERROR,x\r\n' >>"$root/f/results.csv"
+expect 1 "an ERROR row after a quoted line break" --folder "$root/f"
+
+make_folder
+printf '| b | ERROR |\n' >>"$root/f/report.md"
+expect 1 "an ERROR row in the Markdown" --folder "$root/f"
+
+make_folder
+printf '(run not finished)\r\n' >>"$root/f/report.md"
+expect 1 "an unfinished run" --folder "$root/f"
+
+make_folder
+printf 'FAIL c.kdw  (cannot open file)\r\n' >>"$root/f/run.log"
+expect 1 "a log line that is not OK" --folder "$root/f" --all-ok run.log
+
+make_folder
+printf 'image file round trip: load=0\r\n' >"$root/f/run.log"
+printf 'OK   a.kdw\r\n' >>"$root/f/run.log"
+expect 0 "a note the run allows" --folder "$root/f" --all-ok run.log --allow "image file round trip: "
+
+make_folder
+printf 'a,"never closed\r\n' >"$root/f/results.csv"
+expect 1 "a CSV that does not parse" --folder "$root/f"
+
+[ "$failures" -eq 0 ] && echo "ok: the checker" || exit 1

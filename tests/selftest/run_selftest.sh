@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Runs one built-in self-test run of the program and checks its reports.
+# The program starts offscreen with the run's variable naming a fresh
+# folder, and with its profile, data, cache, user library and textures inside
+# that folder, so nothing of the user is touched. The run must end the
+# program by itself with exit code 0; then the report checker reads the
+# run's files.
+#   run_selftest.sh <orvocad> <VARIABLE> <seconds> <check_reports.py arguments>...
+set -uo pipefail
+program=$1
+variable=$2
+seconds=$3
+shift 3
+
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+out=$home/out
+mkdir -p "$out" "$home/config" "$home/data" "$home/cache" "$home/library" "$home/textures"
+
+started=$(date +%s%N)
+env HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" \
+    ORVOCAD_USER_LIBRARY_DIR="$home/library" ORVOCAD_USER_TEXTURE_DIR="$home/textures" \
+    QT_QPA_PLATFORM=offscreen "$variable=$out" \
+    timeout --kill-after=5 "$seconds" "$program" </dev/null
+status=$?
+ended=$(date +%s%N)
+echo "run took $(( (ended - started) / 1000000 )) ms"
+if [ "$status" -ne 0 ]; then
+    echo "FAIL: the program ended with status $status (124: it did not end by itself within $seconds s)"
+    exit 1
+fi
+exec python3 "$(dirname "$0")/check_reports.py" --folder "$out" "$@"
