@@ -180,6 +180,7 @@ bool CCadApp::InitInstance(const std::vector<std::string>& args) {
     m_view->SetDrawingSource([doc] { return doc->Drawing(); });
     m_view->SetCommandParserSource([doc] { return &doc->Parser(); });
     m_view->SetModifiedHook([doc] { doc->SetModifiedFlag(true); });
+    m_view->SetStepPromptSink([frame](const std::string& prompt) { frame->OnSetMessageString(0, &prompt); });
     m_view->SetTexturesChangedHook([frame] {
         if (CModernSwatches* strip = frame->Swatches()) strip->ReloadTextures();
     });

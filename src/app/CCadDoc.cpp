@@ -128,6 +128,7 @@ bool CCadDoc::IsModified() const {
 
 void CCadDoc::SetModifiedFlag(bool modified) {
     m_drawing->m_modified = modified;
+    if (m_titleChanged) m_titleChanged(Title());
 }
 
 std::string CCadDoc::Title() const {
@@ -295,8 +296,14 @@ bool CCadDoc::OnFileImport() {
     if (entry == 3) return false; // the bitmap entry reads nothing
     if (m_view == nullptr) return false;
     std::string error;
+    const int before = m_drawing->GetFigureCount();
     if (!m_view->ImportFile(entry, path, error)) {
         ShowMessageBox(error);
+        return false;
+    }
+    // A file that held nothing the program draws is said to, not passed over.
+    if (m_drawing->GetFigureCount() == before) {
+        ShowMessageBox("Nothing was imported from " + std::filesystem::path(path).filename().string() + ".");
         return false;
     }
     SetModifiedFlag(true);

@@ -207,7 +207,16 @@ int FindListRow(const LayerListControl& list, const std::string& name) {
 // ---- Creation ---------------------------------------------------------------------
 
 void CMainFrame::ShowDocumentTitle(const std::string& title) {
-    setWindowTitle(ToQt(title) + QStringLiteral(" - OrvoCAD"));
+    m_documentTitle = title;
+    ShowModifiedMark();
+}
+
+void CMainFrame::ShowModifiedMark() {
+    if (m_documentTitle.empty()) return;
+    const bool modified = m_doc != nullptr && m_doc->IsModified();
+    const QString title = ToQt(m_documentTitle) + (modified ? QStringLiteral("*") : QString()) +
+                          QStringLiteral(" - OrvoCAD");
+    if (windowTitle() != title) setWindowTitle(title);
 }
 
 CMainFrame::CMainFrame(QWidget* parent)
@@ -562,6 +571,7 @@ QWidget* CMainFrame::BarWindow(Bar bar) const {
 
 int CMainFrame::UpdatePass() {
     int written = m_actions->UpdatePass();
+    ShowModifiedMark();
     ShowRecentFiles();
     for (CUiBarBase* bar : std::initializer_list<CUiBarBase*>{m_modernBar, m_rail, m_modernStatus})
         if (bar && bar->OnUpdateCmdUI(Commands()))

@@ -111,8 +111,12 @@ public:
     // The document and view that the layer operations work on.
     void SetDocument(CCadDoc* doc) { m_doc = doc; }
     // The title bar names the document as a desktop program does:
-    // "Untitled - OrvoCAD", "plan.ovd - OrvoCAD".
+    // "Untitled - OrvoCAD", "plan.ovd - OrvoCAD", with "*" after the name
+    // while the drawing has unsaved changes ("plan.ovd* - OrvoCAD").
     void ShowDocumentTitle(const std::string& title);
+    // Puts the unsaved-changes mark on or off; the update pass calls it, as
+    // the drawing's edits set its flag without telling anyone.
+    void ShowModifiedMark();
     void SetView(CCadView* view) { m_view = view; }
     CCadDoc* Document() const { return m_doc; }
     CCadView* View() const { return m_view; }
@@ -263,6 +267,7 @@ private:
     std::function<std::time_t()> m_clock;
     CCadDoc* m_doc = nullptr;
     CCadView* m_view = nullptr;
+    std::string m_documentTitle;
 
     // The modern bars: no window until the modern shell provides them.
     QWidget* m_topBar = nullptr;

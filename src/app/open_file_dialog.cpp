@@ -27,6 +27,7 @@ void PrepareDialog(QFileDialog& dialog, const OpenFileRequest& request, QFileDia
     for (const FileDialogFilter& f : request.filters)
         filters << QtFilter(f);
     if (!request.title.empty()) dialog.setWindowTitle(QString::fromStdU16String(Cp1252ToUtf16(request.title)));
+    if (!request.folder.empty()) dialog.setDirectory(FromCp1252(request.folder));
     dialog.setAcceptMode(mode == QFileDialog::AnyFile ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(mode);
     dialog.setNameFilters(filters);

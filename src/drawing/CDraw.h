@@ -1096,6 +1096,8 @@ public:
     void ClearSelectAll();
     // Every selected figure unmarked (its own frame again), the selection empty.
     void ClearSelection();
+    // Figures that became hidden or locked leave the selection.
+    void DropUnselectableFromSelection();
     // Replaces the selection by the given figures that stand among the first
     // m_figureCount, each once, in the given order: selected on their
     // outline, group-selected (one shared frame) when two or more are taken.

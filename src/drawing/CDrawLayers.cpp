@@ -39,6 +39,7 @@ std::int32_t CDraw::NextLayerOrder() const {
 void CDraw::ReapplyLayer(const LayerRecord& layer) {
     for (CFigure* figure : m_figures)
         if (figure->GetLayerRecord().name == layer.name) figure->SetLayer(layer);
+    DropUnselectableFromSelection();
 }
 
 void CDraw::MarkLayerRows(LayerListControl* control, const std::string& name, int image) {

@@ -64,7 +64,8 @@ void CDraw::ZoomToFit(double* factor) {
         extent.Update(CVector(c0.x - m, c0.y - m, 0.0));
         extent.Update(CVector(c3.x + m, c3.y + m, 0.0));
     }
-    extent.Merge(m_pageFrame.CalcBoundingBox());
+    // The page frame is never drawn: it is fitted only when nothing else is.
+    if (!found && !m_pageSetup.showPage) extent.Merge(m_pageFrame.CalcBoundingBox());
     if (m_pageSetup.showPage) {
         double page[4], printable[4];
         m_pageSetup.Placement(1.0, page, printable);

@@ -1,6 +1,10 @@
 #include "platform/file_dialog.h"
 
+#include "platform/Profile.h"
 #include "platform/message_box.h"
+
+#include <cstdlib>
+#include <filesystem>
 
 namespace {
 struct OpenFileHooks {
@@ -17,6 +21,30 @@ struct OpenFileHooks {
 OpenFileHooks& Hooks() {
     static OpenFileHooks hooks;
     return hooks;
+}
+
+const char kFolderSection[] = "Settings";
+const char kFolderEntry[] = "LastFolder";
+
+bool IsFolder(const std::string& path) {
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_directory(path, error);
+}
+
+// Never the program's working folder: the last one used, else home.
+OpenFileRequest WithStartFolder(const OpenFileRequest& request) {
+    OpenFileRequest started = request;
+    if (started.folder.empty()) started.folder = GetProfileString(kFolderSection, kFolderEntry);
+    if (!IsFolder(started.folder)) {
+        const char* home = std::getenv("HOME");
+        started.folder = home != nullptr ? home : "";
+    }
+    return started;
+}
+
+void RememberFolder(const std::string& path) {
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    if (IsFolder(folder)) WriteProfileString(kFolderSection, kFolderEntry, folder);
 }
 } // namespace
 
@@ -40,7 +68,8 @@ void ResetOpenFileDialog() {
     Hooks().filesAnswerer = nullptr;
 }
 
-bool ShowOpenFileDialog(const OpenFileRequest& request, std::string& path, int& filterIndex) {
+bool ShowOpenFileDialog(const OpenFileRequest& asked, std::string& path, int& filterIndex) {
+    const OpenFileRequest request = WithStartFolder(asked);
     path.clear();
     filterIndex = request.filterIndex;
     OpenFileHooks& hooks = Hooks();
@@ -57,6 +86,7 @@ bool ShowOpenFileDialog(const OpenFileRequest& request, std::string& path, int& 
         path.clear();
         return false;
     }
+    RememberFolder(path);
     return true;
 }
 
@@ -68,7 +98,8 @@ void SetOpenFileFilterAnswerer(OpenFileFilterHandler answerer) {
     Hooks().filterAnswerer = std::move(answerer);
 }
 
-bool ShowSaveFileDialog(const OpenFileRequest& request, std::string& path, int& filterIndex) {
+bool ShowSaveFileDialog(const OpenFileRequest& asked, std::string& path, int& filterIndex) {
+    const OpenFileRequest request = WithStartFolder(asked);
     path.clear();
     filterIndex = request.filterIndex;
     OpenFileHooks& hooks = Hooks();
@@ -81,6 +112,7 @@ bool ShowSaveFileDialog(const OpenFileRequest& request, std::string& path, int& 
         path.clear();
         return false;
     }
+    RememberFolder(path);
     return true;
 }
 
@@ -92,7 +124,8 @@ void SetSaveFileAnswerer(SaveFileHandler answerer) {
     Hooks().saveAnswerer = std::move(answerer);
 }
 
-bool ShowOpenFilesDialog(const OpenFileRequest& request, std::vector<std::string>& paths) {
+bool ShowOpenFilesDialog(const OpenFileRequest& asked, std::vector<std::string>& paths) {
+    const OpenFileRequest request = WithStartFolder(asked);
     paths.clear();
     OpenFileHooks& hooks = Hooks();
     bool chosen = false;
@@ -110,6 +143,7 @@ bool ShowOpenFilesDialog(const OpenFileRequest& request, std::vector<std::string
         paths.clear();
         return false;
     }
+    RememberFolder(paths.front());
     return true;
 }
 

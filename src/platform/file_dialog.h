@@ -23,6 +23,10 @@ struct OpenFileRequest {
     std::vector<FileDialogFilter> filters;
     int filterIndex = 1;
     std::string title; // the dialog's caption; empty gives the desktop's own
+    // The folder the dialog starts in; left empty, the dialog functions fill
+    // it with the folder of the last file chosen in any of them (kept in the
+    // profile), else the user's home folder.
+    std::string folder;
 };
 
 // Fills path and answers true for a chosen file; false for Cancel.

@@ -54,7 +54,7 @@ void CModernStatus::Update(const std::string& name, void* data) {
         std::string text;
         // A NaN counts as not 0.
         if (length != 0 || area != 0)
-            text = "Length " + Number(length, 1) + "   Angle " + Number(angle, 1) + "\xB0   Area " + Number(area, 0);
+            text = "Length " + Number(length, 1) + "   Angle " + Number(angle, 1) + "\xB0   Area " + Number(std::fabs(area), 0);
         SetText(m_selectionText, text);
     }
 }

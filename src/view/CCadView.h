@@ -158,6 +158,12 @@ public:
     // Where the view reports what the user should read (a failed autosave);
     // without one it goes to standard error.
     void SetStatusTextSink(std::function<void(const std::string&)> sink) { m_statusText = std::move(sink); }
+    // Where the view names the next step of the tool waiting for a point
+    // ("Line: click the next point (Enter ends)"); an empty text when none waits.
+    void SetStepPromptSink(std::function<void(const std::string&)> sink) { m_stepPrompt = std::move(sink); }
+    std::string StepPrompt() const;
+    // Hands the step's prompt to the sink when it changed.
+    void ShowStepPrompt();
     // What the surface commands ask before they build: the thickness, the
     // caps and, with showExtrusion, the extrusion length. False when the
     // user cancelled; without an asker every command counts as cancelled.
@@ -539,7 +545,15 @@ private:
     bool StrokeToolKey(unsigned key);
     void DrawFadeLine();
     void InvalidateConnectorOverlay(CDraw& drawing, const CRect& before);
-    bool m_pendingClick = false; // a "Circle" click waits for its second
+    // A line drawn by clicks: the release of a click, the press after a
+    // click turning into a drag, and the end of the chain (false when no
+    // line waits for a click).
+    void LineClickUp(CDraw& drawing, unsigned flags, CPoint point);
+    void LineDragFromPendingClick(CDraw& drawing, unsigned flags);
+    bool EndLineClicks();
+    // Whether a curve tool given by three clicks waits for its last one.
+    bool CurveStepPending(const CDraw& drawing) const;
+    bool m_pendingClick = false; // a "Circle" or "Line" click waits for its second
     bool m_splineEnded = false;  // a double click ended a spline: its release only clears this
     CPoint m_pendingPoint;       // client point of its release
     std::unique_ptr<CDynLabel> m_dynLabel;
@@ -687,6 +701,8 @@ private:
     std::function<void()> m_markModified;
     std::function<void()> m_texturesChanged;
     std::function<void(const std::string&)> m_statusText;
+    std::function<void(const std::string&)> m_stepPrompt;
+    std::string m_shownPrompt;
     ThicknessAsker m_askThickness;
     CapAsker m_askCaps;
     SmoothAsker m_askSmooth;

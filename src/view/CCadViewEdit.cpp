@@ -84,7 +84,10 @@ void CCadView::RegisterEditCommands() {
         drawing.CutSelection(dc.get());
         FullRedraw();
     });
-    handler(kIdEditPaste, [this](CDraw&) { m_tool = ViewTool::Paste; });
+    handler(kIdEditPaste, [this](CDraw&) {
+        m_tool = ViewTool::Paste;
+        ShowStepPrompt();
+    });
     commands.AddUpdateHandler(
         CommandLevel::View, kIdEditPaste, [this](CommandUpdate& ui) { ui.Enable(m_canPaste != 0); }, this);
     for (unsigned id : {kIdEditDelete, kIdEditClear})

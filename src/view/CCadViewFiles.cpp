@@ -103,6 +103,8 @@ void CCadView::DropBlock(const std::string& library, const std::string& item, CP
     m_mouse.SetDownPoint(ClientToLogicalPoint(client));
     const CVector point = ClientToWorld(client);
     auto dc = GetPreparedDC();
+    // What was dropped is then selected alone.
+    drawing->ClearSelection();
     if (drawing->InsertBlock(dc.get(), library, item, point) > 0 && m_markModified) m_markModified();
     InvalidateAll();
 }

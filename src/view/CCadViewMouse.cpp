@@ -63,6 +63,7 @@ void CCadView::mousePressEvent(QMouseEvent* event) {
         OnMButtonDown(flags, PointOf(event));
     else if (event->button() == Qt::RightButton)
         OnRButtonDown(flags, PointOf(event), event->globalPosition().toPoint());
+    ShowStepPrompt();
     event->accept();
 }
 
@@ -78,6 +79,7 @@ void CCadView::mouseDoubleClickEvent(QMouseEvent* event) {
         OnLButtonDblClk(FlagsOf(event->buttons(), event->modifiers()), PointOf(event));
     else if (event->button() != Qt::RightButton)
         mousePressEvent(event);
+    ShowStepPrompt();
     event->accept();
 }
 
@@ -87,6 +89,7 @@ void CCadView::mouseReleaseEvent(QMouseEvent* event) {
         OnLButtonUp(flags, PointOf(event));
     else if (event->button() == Qt::MiddleButton)
         OnMButtonUp(flags, PointOf(event));
+    ShowStepPrompt();
     event->accept();
 }
 
@@ -102,7 +105,8 @@ void CCadView::OnLButtonDown(unsigned flags, CPoint point) {
     if (drawing == nullptr) return;
     m_pressClient = point;
     m_cameraDragPoint = point;
-    m_band = 0;
+    // A band shown while the tool waited for this press is erased by its first move.
+    if (!(m_pendingClick && m_tool == ViewTool::Line) && !CurveStepPending(*drawing)) m_band = 0;
     m_mouse.SetDownPoint(ClientToLogicalPoint(point));
     m_mouse.SetPressed(true);
     m_mouse.SetMoved(false);
@@ -140,6 +144,8 @@ void CCadView::OnLButtonDown(unsigned flags, CPoint point) {
 }
 
 void CCadView::OnLButtonDblClk(unsigned flags, CPoint point) {
+    // A double click ends a line drawn by clicks; its release adds nothing.
+    if (EndLineClicks()) return;
     if (m_tool == ViewTool::FadePath) {
         FinishFadePath(true);
         return;
@@ -190,12 +196,17 @@ void CCadView::OnMouseMove(unsigned flags, CPoint point) {
     m_mouse.SetLastPoint(ClientToLogicalPoint(point));
     if (StrokeToolMove(*drawing, flags, point)) return;
     // A dimension being placed follows the cursor until the next click.
-    if (!m_mouse.IsPressed() && !m_pendingClick && !drawing->IsPlacingDimension()) return;
+    // So does the last step of a curve given by clicks: its band shows the figure.
+    if (!m_mouse.IsPressed() && !m_pendingClick && !drawing->IsPlacingDimension() && !CurveStepPending(*drawing))
+        return;
     if (m_mouse.IsPressed() && IsCameraTool(m_pressTool)) {
         CameraDragStep(point);
         return;
     }
     if (m_mouse.IsPressed() && (EditToolMove(*drawing, flags, point) || CopyToolMove(*drawing, point))) return;
+    if (m_mouse.IsPressed() && m_pendingClick && m_tool == ViewTool::Line &&
+        (std::abs(point.x - m_pressClient.x) > kClickSlop || std::abs(point.y - m_pressClient.y) > kClickSlop))
+        LineDragFromPendingClick(*drawing, flags);
     const char* name = ToolName();
     if (name == nullptr) return;
     // Ctrl makes a corner: the last handle and anchor follow, nothing is mirrored.
@@ -223,6 +234,17 @@ void CCadView::OnMouseMove(unsigned flags, CPoint point) {
     if ((m_tool == ViewTool::ArcFromCenter || m_tool == ViewTool::ArcStartCenterEnd) &&
         drawing->m_toolPreview)
         ShowDynLabel(ArcAngleReadout(drawing->m_toolArc), WorldToClient(drawing->m_toolArc.GetCentre()));
+}
+
+bool CCadView::CurveStepPending(const CDraw& drawing) const {
+    switch (m_tool) {
+    case ViewTool::Circle3Points:
+    case ViewTool::Ellipse: return drawing.m_toolCircle.clickCount == 2;
+    case ViewTool::ArcFromCenter:
+    case ViewTool::Arc3Points:
+    case ViewTool::ArcStartCenterEnd: return drawing.m_toolArc.clickCount == 2;
+    default: return false;
+    }
 }
 
 void CCadView::ShowDynLabel(const std::string& text, CPoint client) {
@@ -255,6 +277,10 @@ void CCadView::OnLButtonUp(unsigned flags, CPoint point) {
     m_lastClick = std::abs(point.x - m_pressClient.x) <= kClickSlop && std::abs(point.y - m_pressClient.y) <= kClickSlop;
     m_band = 0;
     m_mouse.SetPressed(false);
+    if (m_tool == ViewTool::Line && m_pressTool == ViewTool::Line && (m_pendingClick || m_lastClick)) {
+        LineClickUp(*drawing, flags, point);
+        return;
+    }
     if (m_tool == ViewTool::Circle && m_pressTool == ViewTool::Circle) {
         if (m_pendingClick) {
             // The second click: near the first it cancels the circle.
@@ -297,6 +323,65 @@ void CCadView::OnLButtonUp(unsigned flags, CPoint point) {
     }
     drawing->TakeToolStarted();
     InvalidateAll();
+}
+
+// ---- Lines by clicks ---------------------------------------------------------------------
+// A click starts a segment that follows the cursor; the next click ends it
+// and starts the next one there. A click on the last point, a double or
+// right click, Enter or Esc end the chain. A drag is the drag it always was.
+
+void CCadView::LineClickUp(CDraw& drawing, unsigned flags, CPoint point) {
+    if (!m_pendingClick) {
+        // The first click: the press is the segment's start and stays open.
+        m_pendingClick = true;
+        m_pendingPoint = point;
+        return;
+    }
+    if (std::abs(point.x - m_pendingPoint.x) <= kClickSlop && std::abs(point.y - m_pendingPoint.y) <= kClickSlop) {
+        EndLineClicks();
+        return;
+    }
+    auto dc = GetPreparedDC();
+    if (m_band != 0) drawing.m_toolPolyline.EraseRubberBand(dc.get());
+    m_band = 0;
+    CVector p = ClientToWorld(point);
+    if (CDraw::IsSnapEnabled()) drawing.SnapPoint(p, dc.get());
+    drawing.OnToolButtonUp(ToolName(), flags, p, dc.get(), false);
+    drawing.TakeToolStarted();
+    // The next segment starts where this one ended.
+    drawing.OnToolButtonDown(ToolName(true), flags, p, dc.get());
+    m_pendingPoint = point;
+    drawing.m_dirty = true;
+    InvalidateAll();
+}
+
+void CCadView::LineDragFromPendingClick(CDraw& drawing, unsigned flags) {
+    // The press after a click became a drag: the click is forgotten and the
+    // drag starts at its own press.
+    auto dc = GetPreparedDC();
+    if (m_band != 0) drawing.m_toolPolyline.EraseRubberBand(dc.get());
+    m_band = 0;
+    m_pendingClick = false;
+    drawing.CancelToolPress();
+    drawing.OnToolButtonDown(ToolName(true), flags, ClientToWorld(m_pressClient), dc.get());
+}
+
+bool CCadView::EndLineClicks() {
+    if (!m_pendingClick || m_tool != ViewTool::Line) return false;
+    CDraw* drawing = GetDrawing();
+    if (drawing != nullptr) {
+        auto dc = GetPreparedDC();
+        if (m_band != 0) drawing->m_toolPolyline.EraseRubberBand(dc.get());
+    }
+    m_band = 0;
+    m_mouse.SetPressed(false);
+    CancelPendingClick();
+    if (drawing != nullptr) {
+        drawing->ResetToolWorking();
+        drawing->TakeToolStarted();
+        drawing->m_dirty = true;
+    }
+    return true;
 }
 
 void CCadView::OnMButtonDown(unsigned /*flags*/, CPoint point) {
@@ -363,6 +448,7 @@ void CCadView::OnSelectTool() {
         auto dc = GetPreparedDC();
         drawing->FinishPendingWork(dc.get());
     }
+    ShowStepPrompt();
 }
 
 void CCadView::Update(const std::string& name, void* data) {
@@ -392,6 +478,7 @@ void CCadView::Update(const std::string& name, void* data) {
 void CCadView::OnPanTool() {
     m_tool = ViewTool::Pan;
     if (CDraw* drawing = GetDrawing()) drawing->m_connectorStarted = false;
+    ShowStepPrompt();
 }
 
 void CCadView::RegisterToolCommands() {

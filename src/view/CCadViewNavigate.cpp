@@ -386,6 +386,7 @@ unsigned VirtualKeyOf(int key) {
 void CCadView::keyPressEvent(QKeyEvent* event) {
     const unsigned key = VirtualKeyOf(event->key());
     if (key != 0) OnKeyDown(key, unsigned(event->count()), 0);
+    ShowStepPrompt();
     // The character the key typed follows, as a character message would.
     if (m_tool == ViewTool::Text) {
         const QString text = event->text();

@@ -166,6 +166,8 @@ void CCadView::OnRButtonDown(unsigned flags, CPoint point, const QPoint& screen)
     (void)point;
     // A right press during a drag or a pan leaves both alone.
     if (m_midPan || m_mouse.IsPressed()) return;
+    // A right click ends a line drawn by clicks, and opens no menu.
+    if (EndLineClicks()) return;
     EnsureGeometry();
     CDraw* drawing = GetDrawing();
     const bool library = m_tool == ViewTool::Select && drawing != nullptr && drawing->GetSelectedCount() > 0;

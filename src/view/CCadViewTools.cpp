@@ -66,7 +66,13 @@ bool CCadView::IsCurveTool(ViewTool tool) {
 void CCadView::RegisterDrawingToolCommands() {
     CommandRegistry& commands = Commands();
     for (const auto& [id, tool] : kToolCommands) {
-        commands.AddHandler(CommandLevel::View, id, [this, tool = tool] { m_tool = tool; }, this);
+        commands.AddHandler(
+            CommandLevel::View, id,
+            [this, tool = tool] {
+                m_tool = tool;
+                ShowStepPrompt();
+            },
+            this);
         commands.AddUpdateHandler(
             CommandLevel::View, id, [this, tool = tool](CommandUpdate& ui) { ui.SetRadio(m_tool == tool); },
             this);
@@ -83,7 +89,8 @@ void CCadView::BeforeCommand() {
     FinishSpline();
     CancelPendingClick();
     drawing->ResetPreviewFigures();
-    if (dragging) {
+    // So does a band shown between clicks.
+    if (dragging || m_band != 0) {
         m_mouse.SetPressed(false);
         m_band = 0;
         InvalidateAll();
@@ -97,4 +104,30 @@ bool CCadView::FinishSpline() {
     drawing->m_dirty = true;
     InvalidateAll();
     return true;
+}
+
+std::string CCadView::StepPrompt() const {
+    const CDraw* drawing = GetDrawing();
+    switch (m_tool) {
+    case ViewTool::Line:
+        return m_pendingClick ? "Line: click the next point (Enter ends)"
+                              : "Line: click the first point, or drag a segment";
+    case ViewTool::Circle:
+        return m_pendingClick ? "Circle: click a point of the circle" : "Circle: click the centre, or drag the radius";
+    case ViewTool::Ellipse: {
+        const int clicks = drawing != nullptr ? drawing->m_toolCircle.clickCount : 0;
+        return clicks == 0   ? "Ellipse: click the centre"
+               : clicks == 1 ? "Ellipse: click the end of the x radius"
+                             : "Ellipse: click the end of the y radius";
+    }
+    case ViewTool::Paste: return "Paste: click where the copy's centre goes";
+    default: return {};
+    }
+}
+
+void CCadView::ShowStepPrompt() {
+    const std::string prompt = StepPrompt();
+    if (prompt == m_shownPrompt) return;
+    m_shownPrompt = prompt;
+    if (m_stepPrompt) m_stepPrompt(prompt);
 }

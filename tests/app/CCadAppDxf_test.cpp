@@ -91,7 +91,8 @@ TEST_F(CCadAppDxfTest, StartedOnADxfFileTheProgramShowsItUntitled) {
     QApplication::processEvents();
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(app.Document()->PathName().empty());
-    EXPECT_EQ(app.MainFrame()->windowTitle(), QStringLiteral("Untitled - OrvoCAD"));
+    // Its figures are not saved yet.
+    EXPECT_EQ(app.MainFrame()->windowTitle(), QStringLiteral("Untitled* - OrvoCAD"));
     EXPECT_EQ(Drawing()->GetFigureCount(), 4);
     EXPECT_TRUE(InkNear(Frame(), CVector(-60, 0, 0)));
     app.Document()->SetModifiedFlag(false);

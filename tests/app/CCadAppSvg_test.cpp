@@ -73,7 +73,8 @@ TEST_F(CCadAppSvgTest, StartedOnAnSvgFileTheProgramShowsItUntitledWithTheMessage
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "1 image/use element(s) not imported");
     EXPECT_TRUE(app.Document()->PathName().empty());
-    EXPECT_EQ(app.MainFrame()->windowTitle(), QStringLiteral("Untitled - OrvoCAD"));
+    // Its figures are not saved yet.
+    EXPECT_EQ(app.MainFrame()->windowTitle(), QStringLiteral("Untitled* - OrvoCAD"));
     EXPECT_EQ(Drawing()->GetFigureCount(), 2);
     EXPECT_TRUE(InkNear(Frame(), CVector(-50, 0, 0)));
     app.Document()->SetModifiedFlag(false);
@@ -152,4 +153,13 @@ TEST_F(CCadAppSvgTest, TheParsersCommandNoticeEndsTheTextBeingTyped) {
     EXPECT_EQ(View()->GetTool(), ViewTool::Circle) << "the last word sought wins";
     parser.Detach(View());
     app.Document()->SetModifiedFlag(false);
+}
+
+TEST_F(CCadAppSvgTest, AnImportThatAddsNoFigureSaysSo) {
+    StartApp();
+    ImportSvg(WriteTestFile("empty.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"></svg>\n"));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Nothing was imported from empty.svg.");
+    EXPECT_EQ(Drawing()->GetFigureCount(), 0);
+    EXPECT_FALSE(app.Document()->IsModified());
 }

@@ -416,3 +416,37 @@ TEST_F(CCadAppTest, APolylineBrokenByTwoClicksShowsAsTwoPieces) {
     EXPECT_TRUE(DarkNear(frame, CPoint{w * 7 / 10, y}));
     app.Document()->SetModifiedFlag(false);
 }
+
+// Never the program's working folder: the folder of the last file opened,
+// saved or imported, kept in the profile for the next start, else home.
+TEST_F(CCadAppTest, FileDialogsStartInTheFolderOfTheLastFileElseHome) {
+    std::filesystem::create_directories(folder.File("plans"));
+    std::filesystem::create_directories(folder.File("copies"));
+    const std::string path = SavedDrawing(folder, "plans/plan.ovd", 1);
+    std::vector<std::string> started;
+    SetOpenFileAnswerer([&](const OpenFileRequest& request, std::string& chosen) {
+        started.push_back(request.folder);
+        chosen = openName;
+        return !openName.empty();
+    });
+    const char* home = std::getenv("HOME");
+    {
+        CCadApp app;
+        ASSERT_TRUE(app.InitInstance({}));
+        openName = path;
+        ASSERT_TRUE(Commands().Run(kIdFileOpen));
+        saveName = folder.File("copies/copy.ovd");
+        ASSERT_TRUE(Commands().Run(kIdFileSaveAs));
+        EXPECT_EQ(lastRequest.folder, folder.File("plans"));
+        openName.clear();
+        ASSERT_TRUE(Commands().Run(kIdFileOpen));
+    }
+    // After a restart.
+    CCadApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    ASSERT_TRUE(Commands().Run(kIdFileOpen));
+    ASSERT_EQ(started.size(), 3u);
+    EXPECT_EQ(started[0], home != nullptr ? home : "");
+    EXPECT_EQ(started[1], folder.File("copies"));
+    EXPECT_EQ(started[2], folder.File("copies"));
+}

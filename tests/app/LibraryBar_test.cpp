@@ -212,7 +212,7 @@ TEST_F(LibraryBarTest, ImportMergesADrawingThroughTheDialog) {
     EXPECT_EQ(Drawing()->GetFigureCount(), 3);
 
     // The bitmap entry reads nothing; the SVG entry reads the drawing file as
-    // SVG, finds no element in it and adds nothing.
+    // SVG, finds no element in it, adds nothing and says so.
     int entry = 3;
     SetOpenFileFilterAnswerer([&](const OpenFileRequest& request, std::string& chosen, int& index) {
         EXPECT_EQ(request.filters.size(), 4u);
@@ -225,7 +225,8 @@ TEST_F(LibraryBarTest, ImportMergesADrawingThroughTheDialog) {
     EXPECT_EQ(boxes.size(), 1u);
     entry = 4;
     ASSERT_TRUE(Commands().Run(kIdFileImport));
-    EXPECT_EQ(boxes.size(), 1u);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1], "Nothing was imported from parts.ovd.");
     EXPECT_EQ(Drawing()->GetFigureCount(), 3);
     SetOpenFileFilterAnswerer(nullptr);
     app.Document()->SetModifiedFlag(false);
@@ -252,5 +253,23 @@ TEST_F(LibraryBarTest, StripCommandsAddHighlightedBlocksToAClassicLibrary) {
     EXPECT_EQ(kitchen->child(2)->text(0), "Oven");
     EXPECT_TRUE(boxes.empty());
     SetProgramFolderForTests("");
+    app.Document()->SetModifiedFlag(false);
+}
+
+TEST_F(LibraryBarTest, ADroppedItemIsTheOnlyFigureSelected) {
+    auto* before = new CRectangle(CVector(-200, 0, 0), CVector(-150, 50, 0));
+    Drawing()->AddFigure(before);
+    before->Refresh();
+    {
+        auto dc = app.View()->GetPreparedDC();
+        Drawing()->SelectFigures({before}, dc.get());
+    }
+    ASSERT_EQ(Drawing()->m_selection, std::vector<CFigure*>{before});
+    QTreeWidgetItem* kitchen = Child(Tree()->topLevelItem(1), "Kitchen");
+    ASSERT_NE(kitchen, nullptr);
+    DropOnView(kitchen->child(0), QPoint(300, 250));
+    ASSERT_EQ(Drawing()->GetFigureCount(), 2);
+    EXPECT_EQ(Drawing()->m_selection, std::vector<CFigure*>{Drawing()->GetFigure(1)});
+    EXPECT_FALSE(before->IsSelected());
     app.Document()->SetModifiedFlag(false);
 }

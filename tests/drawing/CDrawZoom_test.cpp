@@ -67,7 +67,7 @@ TEST(CDrawZoom, ZoomToFitIsTheSameTwiceAndPushesOneSnapshotEach) {
     draw.ZoomToFit(nullptr); // the factor may be left out
 }
 
-TEST(CDrawZoom, ZoomToFitSkipsHiddenFiguresButAlwaysTakesThePageFrame) {
+TEST(CDrawZoom, ZoomToFitSkipsHiddenFiguresAndTakesThePageFrameOnlyWithNothingElse) {
     CDraw draw;
     draw.AddOwnedFigure(Box(0, 0, 100, 50));
     CFigure* hidden = draw.AddOwnedFigure(Box(-5000, -5000, 5000, 5000));
@@ -76,8 +76,14 @@ TEST(CDrawZoom, ZoomToFitSkipsHiddenFiguresButAlwaysTakesThePageFrame) {
     draw.ZoomToFit(&factor);
     EXPECT_NEAR(factor, 108.0 / 1100.0, 1e-6);
 
+    // The page frame is never drawn: beside a figure it is left out.
     draw.InitPageFrame(CSize(800, 600)); // (-400, -300) to (400, 300)
     draw.ZoomToFit(&factor);
+    EXPECT_NEAR(factor, 108.0 / 1100.0, 1e-6);
+
+    CDraw empty;
+    empty.InitPageFrame(CSize(800, 600));
+    empty.ZoomToFit(&factor);
     EXPECT_NEAR(factor, 800.0 / 1100.0, 1e-6);
     EXPECT_EQ(Screen(0, 0), kEye);
 }

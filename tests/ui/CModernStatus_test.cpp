@@ -260,3 +260,27 @@ TEST_F(ModernStatusTest, AnyProfileThemeValuePaintsOneOfTheTwoPalettes) {
     }
     ResetUiTheme();
 }
+
+// "Area" is a size: a rectangle shows its magnitude,
+// whichever way round its outline runs.
+TEST_F(ModernStatusTest, TheSelectionsAreaIsItsMagnitude) {
+    CCadView* view = app.View();
+    // The outline both ways round.
+    const std::vector<CVector> outlines[] = {
+        {CVector(0, 0, 0), CVector(200, 0, 0), CVector(200, 100, 0), CVector(0, 100, 0), CVector(0, 0, 0)},
+        {CVector(0, 0, 0), CVector(0, 100, 0), CVector(200, 100, 0), CVector(200, 0, 0), CVector(0, 0, 0)},
+    };
+    for (int way = 0; way < 2; ++way) {
+        CDraw* drawing = app.Document()->Drawing();
+        drawing->AddFigure(new CLine(outlines[way]));
+        Commands().Run(kIdEditSelect);
+        view->InvalidateAll();
+        const CPoint at = view->WorldToClient(CVector(100, 0, 0));
+        view->OnLButtonDown(MK_LBUTTON, at);
+        view->OnLButtonUp(0, at);
+        const std::string shown = status->SelectionText();
+        EXPECT_NE(shown.find("Area 20000"), std::string::npos) << shown;
+        drawing->Clear();
+        app.Document()->SetModifiedFlag(false);
+    }
+}

@@ -91,6 +91,17 @@ void CDraw::ClearSelection() {
     m_selection.clear();
 }
 
+void CDraw::DropUnselectableFromSelection() {
+    std::erase_if(m_selection, [](CFigure* figure) {
+        if (figure == nullptr || IsSelectable(figure)) return false;
+        const bool grouped = figure->IsGroupSelected() != 0;
+        figure->SetSelected(0);
+        figure->SetGroupSelected(0);
+        if (grouped) figure->Refresh();
+        return true;
+    });
+}
+
 void CDraw::SelectFigures(const std::vector<CFigure*>& figures, CDC* dc) {
     ClearSelection();
     const std::vector<CFigure*> listed = ListedFigures(figures);

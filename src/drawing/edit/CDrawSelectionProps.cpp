@@ -169,6 +169,7 @@ bool CDraw::MoveSelectionToLayer(const std::string& name) {
     for (CFigure* figure : figures)
         figure->SetLayer(record);
     EndSelectionEdit();
+    DropUnselectableFromSelection();
     return true;
 }
 

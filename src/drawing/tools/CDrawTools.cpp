@@ -143,7 +143,8 @@ bool CDraw::AddToolFigure(CFigure* figure, const std::string& undoName) {
 // ---- Select --------------------------------------------------------------------------
 
 void CDraw::select(unsigned keyFlags, int /*mode*/, CVector point, CDC* dc) {
-    const bool add = (keyFlags & MK_CONTROL) != 0;
+    // Shift adds as Ctrl does, as users of other programs expect.
+    const bool add = (keyFlags & (MK_CONTROL | MK_SHIFT)) != 0;
     m_frameSelecting = false;
     m_dragMoved = false;
     m_dragTotal = CVector(0, 0, 0, 0);

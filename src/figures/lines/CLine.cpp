@@ -554,6 +554,12 @@ bool CLine::DrawRubberBand(unsigned mode, CDC* dc, const CVector&) {
     return true;
 }
 
+void CLine::EraseRubberBand(CDC* dc) {
+    if (dc == nullptr) return;
+    BandScope scope(*dc, *this);
+    DrawSegment(dc, RareOrDefault().endA, RareOrDefault().bandEnd);
+}
+
 void CLine::DrawReferenceCross(CDC* dc) const {
     const CPoint c = m_refPoint.ToScreenPoint();
     dc->MoveTo(c.x, c.y - 15);

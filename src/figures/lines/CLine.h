@@ -73,6 +73,8 @@ public:
     // (mode not 0), draws the band from the first to the second end point and
     // remembers it. The mix mode comes back as it was. True.
     bool DrawRubberBand(unsigned mode, CDC* dc, const CVector& point) override;
+    // Erases the band last drawn, drawing none; the next band is drawn afresh.
+    void EraseRubberBand(CDC* dc);
     // 90. Exactly a line, rectangle or quick line, without clip figures, with
     // a fill the renderer can draw.
     bool IsSimpleLine() override;

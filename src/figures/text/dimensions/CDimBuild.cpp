@@ -72,7 +72,8 @@ bool CDim::BuildRadial(CDC* dc) {
     const CVector shelfEnd(p0.x + 60, p0.y, 0, 1);
     SetPolyline(&m_extLine2, {p0, shelfEnd});
     m_arrow1.Place(false, p2, CVector(p2.x - p0.x, p2.y - p0.y, 0), 2.5f, false);
-    const CVector anchor(shelfEnd.x + 100, shelfEnd.y, 0, 1);
+    // The label at the end of the shelf, where a moved circle puts it too.
+    const CVector anchor(shelfEnd.x + 10, shelfEnd.y + 30, 0, 1);
     const double r = m_radius > 0 ? m_radius : 0.0;
     if (m_kind == kDimR)
         m_valueText.SetValue("radius-meter", dc, anchor, static_cast<float>(r));

@@ -168,6 +168,21 @@ TEST_F(CDimBuild, RadialShowsRadiusAndDiameterAndPlacesItsLeader) {
     }
 }
 
+TEST_F(CDimBuild, RadialLabelSitsAtTheEndOfItsShelf) {
+    for (const char* kind : {"DimR", "DimD"}) {
+        SCOPED_TRACE(kind);
+        CDim dim;
+        dim.KindFromName(kind);
+        dim.SetRadius(100);
+        dim.AddPicks(EdgeRecord(CVector(100, 0, 0), CVector(99, 10, 0)));
+        ASSERT_TRUE(dim.Regenerate(dc.get()));
+        const double shelfEnd = Part(dim, 2).back().x;
+        const CAABB label = dim.Child(3)->CalcBoundingBox();
+        EXPECT_LT(label.min.x, shelfEnd + 10);
+        EXPECT_GT(label.max.x, shelfEnd + 10);
+    }
+}
+
 TEST_F(CDimBuild, LeaderAndMultilineTakeShapeWhileDragged) {
     auto leader = Dragged("leader", CVector(0, 0, 0), CVector(50, 50, 0));
     ASSERT_EQ(leader->ChildCount(), 4);

@@ -1,0 +1,319 @@
+// The gestures a user of other drawing programs tries first, on the running
+// program: lines by clicks, Shift to add to the selection, Zoom to Fit and the
+// title's mark of unsaved changes. The frame read back is the one the view
+// last presented, without a forced full repaint.
+
+#include "app/running_app.h"
+
+#include "figures/base/CFigure.h"
+#include "mesh/CMesh.h"
+#include "platform/screen_types.h"
+
+#include <QKeyEvent>
+#include <QStatusBar>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+class GesturesAppTest : public RunningAppFixture {
+protected:
+    void SetUp() override {
+        RunningAppFixture::SetUp();
+        StartApp();
+        centre = CPoint{View()->viewport()->width() / 2, View()->viewport()->height() / 2};
+    }
+
+    CPoint C(int dx, int dy) const { return CPoint{centre.x + dx, centre.y + dy}; }
+    void Click(CPoint p, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+        Mouse(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, keys);
+        Mouse(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, keys);
+    }
+    void Hover(CPoint p) { Mouse(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton); }
+    void Key(Qt::Key key) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(View(), &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(View(), &release);
+    }
+    void Command(unsigned id) { ASSERT_TRUE(Commands().Run(id)) << id; }
+
+    // What the view shows now: its pending paint done, nothing redrawn anew.
+    QImage Presented() {
+        View()->viewport()->repaint();
+        QApplication::processEvents();
+        return View()->PresentedFrame().copy();
+    }
+    // Whether a pixel within 2 of the client point differs between the frames.
+    static bool ChangedNear(const QImage& frame, const QImage& before, CPoint p) {
+        for (int y = p.y - 2; y <= p.y + 2; ++y)
+            for (int x = p.x - 2; x <= p.x + 2; ++x)
+                if (x >= 0 && y >= 0 && x < frame.width() && y < frame.height() &&
+                    frame.pixel(x, y) != before.pixel(x, y))
+                    return true;
+        return false;
+    }
+    static CPoint Mid(CPoint a, CPoint b) { return CPoint{(a.x + b.x) / 2, (a.y + b.y) / 2}; }
+    int Points(int i) { return Figure(i)->GetMesh().GetVertexCount(); }
+
+    CPoint centre;
+};
+
+TEST_F(GesturesAppTest, ClicksDrawALineWhoseSegmentFollowsTheCursorAndEachIsPaintedAsItIsAdded) {
+    Command(kIdDrawPolyline);
+    const QImage empty = Frame();
+    const CPoint a = C(-200, 60), b = C(0, -100), c = C(200, 60);
+
+    Click(a);
+    EXPECT_EQ(Count(), 0);
+    Hover(b);
+    QImage shown = Presented();
+    EXPECT_TRUE(View()->IsBandShown());
+    EXPECT_TRUE(ChangedNear(shown, empty, Mid(a, b))) << "the segment follows the cursor";
+    EXPECT_EQ(Count(), 0);
+
+    Click(b);
+    ASSERT_EQ(Count(), 1);
+    EXPECT_EQ(Points(0), 2);
+    shown = Presented();
+    EXPECT_TRUE(ChangedNear(shown, empty, Mid(a, b))) << "the first segment is painted";
+    const CAABB box = Figure(0)->CalcBoundingBox();
+    EXPECT_NEAR(box.min.x, View()->ClientToWorld(a).x, 2);
+    EXPECT_NEAR(box.max.x, View()->ClientToWorld(b).x, 2);
+
+    Hover(c);
+    EXPECT_TRUE(ChangedNear(Presented(), empty, Mid(b, c))) << "the next segment follows the cursor";
+    Click(c);
+    ASSERT_EQ(Count(), 1) << "a further click continues the polyline";
+    EXPECT_EQ(Points(0), 3);
+    shown = Presented();
+    EXPECT_TRUE(ChangedNear(shown, empty, Mid(b, c))) << "the added segment is painted";
+    EXPECT_TRUE(ChangedNear(shown, empty, Mid(a, b)));
+    EXPECT_EQ(shown, Frame()) << "what is shown is what a full repaint shows, and the band is gone";
+}
+
+TEST_F(GesturesAppTest, EnterEscADoubleOrRightClickOrAClickOnTheLastPointEndTheLine) {
+    const std::vector<std::pair<const char*, std::function<void(CPoint)>>> enders = {
+        {"Enter", [this](CPoint) { Key(Qt::Key_Return); }},
+        {"Esc", [this](CPoint) { Key(Qt::Key_Escape); }},
+        {"a double click",
+         [this](CPoint last) {
+             Mouse(QEvent::MouseButtonDblClick, last, Qt::LeftButton, Qt::LeftButton);
+             Mouse(QEvent::MouseButtonRelease, last, Qt::LeftButton, Qt::NoButton);
+         }},
+        {"a right click",
+         [this](CPoint last) {
+             Mouse(QEvent::MouseButtonPress, last, Qt::RightButton, Qt::RightButton);
+             Mouse(QEvent::MouseButtonRelease, last, Qt::RightButton, Qt::NoButton);
+         }},
+        {"a click on the last point", [this](CPoint last) { Click(last); }},
+    };
+    for (const auto& [what, end] : enders) {
+        SCOPED_TRACE(what);
+        Drawing()->Clear();
+        Command(kIdDrawPolyline);
+        Click(C(-200, 0));
+        Click(C(0, -100));
+        Hover(C(100, 0));
+        end(C(0, -100));
+        EXPECT_FALSE(View()->IsBandShown());
+        ASSERT_EQ(Count(), 1);
+        EXPECT_EQ(Points(0), 2) << "the end adds no segment";
+        EXPECT_EQ(Presented(), Frame());
+
+        // The next clicks make a line of their own.
+        Command(kIdDrawPolyline);
+        Hover(C(100, 50));
+        EXPECT_FALSE(View()->IsBandShown());
+        Click(C(0, -100));
+        Click(C(150, 100));
+        ASSERT_EQ(Count(), 2);
+        EXPECT_EQ(Points(1), 2);
+        Key(Qt::Key_Escape);
+    }
+}
+
+TEST_F(GesturesAppTest, ADragAfterAClickIsADragOfItsOwnAndASecondDragFromTheEndContinuesIt) {
+    Command(kIdDrawPolyline);
+    Click(C(-300, 100));
+    const CPoint a = C(-200, 0), b = C(0, 0), c = C(0, -150);
+    DragOnView(View()->viewport(), a, b);
+    ASSERT_EQ(Count(), 1);
+    EXPECT_NEAR(Figure(0)->CalcBoundingBox().min.x, View()->ClientToWorld(a).x, 2) << "it starts at its own press";
+    DragOnView(View()->viewport(), b, c);
+    ASSERT_EQ(Count(), 1);
+    EXPECT_EQ(Points(0), 3);
+}
+
+TEST_F(GesturesAppTest, CurvesByThreeClicksShowTheirBandBeforeTheLastClickWhichFinishesThem) {
+    struct Case {
+        unsigned command;
+        CPoint first, second, last; // the figure passes through the last
+    } cases[] = {
+        {kIdDrawEllipse, C(0, 0), C(120, 0), C(0, -60)},
+        {kIdDrawCircle3Points, C(-100, 0), C(0, -100), C(100, 0)},
+        {kIdDrawArcFromCenter, C(0, 0), C(100, 0), C(0, -100)},
+        {kIdDrawArc3Points, C(-100, 0), C(100, 0), C(0, -100)},
+        {kIdDrawArcStartCenterEnd, C(100, 0), C(0, 0), C(0, -100)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        Drawing()->Clear();
+        Command(c.command);
+        const QImage empty = Frame();
+        for (CPoint p : {c.first, c.second}) {
+            Hover(p);
+            Click(p);
+        }
+        EXPECT_EQ(Count(), 0);
+        Hover(CPoint{c.last.x + 20, c.last.y - 10});
+        Hover(c.last);
+        EXPECT_TRUE(View()->IsBandShown()) << "the band shows the figure so far";
+        Click(c.last);
+        ASSERT_EQ(Count(), 1);
+        EXPECT_EQ(Figure(0)->GetClassName(), "CCercle");
+        EXPECT_FALSE(View()->IsBandShown());
+        const QImage shown = Presented();
+        EXPECT_TRUE(ChangedNear(shown, empty, c.last));
+        EXPECT_EQ(shown, Frame());
+    }
+}
+
+TEST_F(GesturesAppTest, TheMessagePaneNamesEachStepOfTheToolWaitingForAPoint) {
+    auto message = [this] { return app.MainFrame()->statusBar()->currentMessage().toStdString(); };
+    Command(kIdDrawPolyline);
+    EXPECT_EQ(message(), "Line: click the first point, or drag a segment");
+    Click(C(-100, 0));
+    EXPECT_EQ(message(), "Line: click the next point (Enter ends)");
+    Click(C(100, 0));
+    EXPECT_EQ(message(), "Line: click the next point (Enter ends)");
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(message(), "Line: click the first point, or drag a segment");
+
+    Command(kIdDrawEllipse);
+    EXPECT_EQ(message(), "Ellipse: click the centre");
+    Click(C(0, 0));
+    EXPECT_EQ(message(), "Ellipse: click the end of the x radius");
+    Click(C(100, 0));
+    EXPECT_EQ(message(), "Ellipse: click the end of the y radius");
+
+    SelectNewRectangle(0, 0, 50, 50);
+    Command(kIdEditCopy);
+    Command(kIdEditPaste);
+    EXPECT_EQ(message(), "Paste: click where the copy's centre goes");
+    Command(kIdEditSelect);
+    EXPECT_EQ(message(), "");
+}
+
+TEST_F(GesturesAppTest, ShiftClickAddsToTheSelectionAsCtrlClickDoes) {
+    struct Case {
+        const char* what;
+        Qt::KeyboardModifiers keys;
+        std::size_t selected;
+    } cases[] = {{"plain", Qt::NoModifier, 1}, {"Shift", Qt::ShiftModifier, 2}, {"Ctrl", Qt::ControlModifier, 2}};
+    const CVector o = View()->ClientToWorld(centre);
+    CFigure* left = SelectNewRectangle(o.x - 200, o.y - 50, o.x - 100, o.y + 50);
+    CFigure* right = SelectNewRectangle(o.x + 100, o.y - 50, o.x + 200, o.y + 50);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Command(kIdEditSelect);
+        Click(C(0, 250)); // on nothing: the selection empties
+        Click(At(CVector(o.x - 200, o.y, 0)));
+        ASSERT_EQ(Drawing()->m_selection, std::vector<CFigure*>{left});
+        Click(At(CVector(o.x + 200, o.y, 0)), c.keys);
+        EXPECT_EQ(Drawing()->m_selection.size(), c.selected);
+        EXPECT_EQ(Drawing()->m_selection.back(), right);
+    }
+}
+
+TEST_F(GesturesAppTest, FiguresThatBecomeHiddenOrLockedLeaveTheSelection) {
+    const std::vector<std::pair<const char*, std::function<void(CDraw&)>>> cases = {
+        {"its layer hidden", [](CDraw& d) { d.ToggleLayerHidden("Off", 0); }},
+        {"its layer locked", [](CDraw& d) { d.LockLayer(nullptr, "Off"); }},
+    };
+    for (const auto& [what, act] : cases) {
+        SCOPED_TRACE(what);
+        Drawing()->Clear();
+        Drawing()->DefineLayer("Off", 0, 7, "Continuous");
+        CFigure* kept = SelectNewRectangle(0, 0, 50, 50);
+        CFigure* leaving = SelectNewRectangle(100, 0, 150, 50);
+        for (const LayerRecord& layer : Drawing()->m_layers)
+            if (layer.name == "Off") leaving->SetLayer(layer);
+        {
+            auto dc = View()->GetPreparedDC();
+            Drawing()->SelectFigures({kept, leaving}, dc.get());
+        }
+        act(*Drawing());
+        EXPECT_EQ(Drawing()->m_selection, std::vector<CFigure*>{kept});
+        EXPECT_FALSE(leaving->IsSelected());
+    }
+    // Moved to a hidden layer, the whole selection goes.
+    Drawing()->ToggleLayerHidden("Off", 0);
+    ASSERT_TRUE(Drawing()->MoveSelectionToLayer("Off"));
+    EXPECT_TRUE(Drawing()->m_selection.empty());
+}
+
+// The screen rectangle of a drawing box: its share of the view's width and height.
+struct ScreenShare {
+    double width, height;
+    bool inside;
+};
+
+TEST_F(GesturesAppTest, ZoomToFitFillsTheViewWithTheFiguresAndTheShownPage) {
+    const int w = View()->viewport()->width(), h = View()->viewport()->height();
+    auto share = [&](double x0, double y0, double x1, double y1) {
+        const CPoint p = At(CVector(x0, y0, 0)), q = At(CVector(x1, y1, 0));
+        const bool inside = std::min(p.x, q.x) >= 0 && std::max(p.x, q.x) <= w && std::min(p.y, q.y) >= 0 &&
+                            std::max(p.y, q.y) <= h;
+        return ScreenShare{std::abs(q.x - p.x) / double(w), std::abs(q.y - p.y) / double(h), inside};
+    };
+    auto fits = [](const ScreenShare& s) { return s.inside && std::max(s.width, s.height) >= 0.85; };
+
+    // The page alone.
+    Drawing()->m_pageSetup.showPage = true;
+    Command(kIdViewZoomToFit);
+    double page[4], printable[4];
+    Drawing()->m_pageSetup.Placement(1.0, page, printable);
+    EXPECT_TRUE(fits(share(page[0], page[1], page[2], page[3])));
+
+    // A small figure, the page hidden: the invisible page frame is left out.
+    Drawing()->m_pageSetup.showPage = false;
+    SelectNewRectangle(10, 10, 60, 40);
+    Command(kIdViewZoomToFit);
+    EXPECT_TRUE(fits(share(10, 10, 60, 40)));
+
+    // The figure beside the shown page: both on screen.
+    Drawing()->m_pageSetup.showPage = true;
+    SelectNewRectangle(page[2] + 100, page[1], page[2] + 200, page[1] + 50);
+    Command(kIdViewZoomToFit);
+    const ScreenShare all = share(page[0], page[1], page[2] + 200, page[3]);
+    EXPECT_TRUE(fits(all));
+}
+
+TEST_F(GesturesAppTest, TheTitleMarksUnsavedChangesUntilTheSave) {
+    QMainWindow* frame = app.MainFrame();
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Untitled - OrvoCAD"));
+    Command(kIdDrawPolyline);
+    DragOnView(View()->viewport(), C(-100, 0), C(100, 0));
+    ASSERT_EQ(Count(), 1);
+    app.MainFrame()->UpdatePass();
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Untitled* - OrvoCAD"));
+
+    saveName = folder.File("plan.ovd");
+    Command(kIdFileSaveAs);
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("plan.ovd - OrvoCAD"));
+
+    Command(kIdDrawPolyline);
+    DragOnView(View()->viewport(), C(-100, 50), C(100, 50));
+    app.MainFrame()->UpdatePass();
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("plan.ovd* - OrvoCAD"));
+    Command(kIdFileSave);
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("plan.ovd - OrvoCAD"));
+    Command(kIdFileNew);
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Untitled - OrvoCAD"));
+}
+
+} // namespace
