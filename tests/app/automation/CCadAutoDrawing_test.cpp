@@ -265,7 +265,9 @@ TEST_F(AutoDrawingTest, BadNumbersAndPathsChangeNothing) {
         boxes.clear();
         const QDBusMessage reply = Call(kDrawingPath, kDrawingIface, QString::fromLatin1(c.member), c.args);
         EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
-        if (*c.message != 0) EXPECT_EQ(reply.errorMessage().toStdString(), c.message);
+        if (*c.message != 0) {
+            EXPECT_EQ(reply.errorMessage().toStdString(), c.message);
+        }
         EXPECT_TRUE(boxes.empty());
     }
     EXPECT_EQ(Count(), count);

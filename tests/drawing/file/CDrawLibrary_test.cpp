@@ -233,10 +233,11 @@ TEST_F(LibraryFolders, ItemNamesKeepOneLimitForLoadingAndWriting) {
         std::vector<std::unique_ptr<CFigure>> items;
         std::string message;
         EXPECT_EQ(loader.LoadLibraryBytes(nullptr, bytes, items, message), written) << message;
-        if (!written)
+        if (!written) {
             EXPECT_EQ(message, "has an item whose name is longer than 1000 bytes");
-        else
-            ASSERT_EQ(items.size(), 1u);
+        } else {
+            EXPECT_EQ(items.size(), 1u);
+        }
     }
 }
 
