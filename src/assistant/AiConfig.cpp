@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,6 +38,7 @@ const char* const kBuiltInProviders = R"({
 
 std::mutex g_providersMutex;
 std::unique_ptr<JsonValue> g_providers; // guarded by g_providersMutex while loading
+std::string g_providersRefusal;         // guarded by g_providersMutex
 std::mutex g_foldersMutex;
 std::string g_testProgramFolder;
 std::string g_testConfigFolder;
@@ -169,17 +172,35 @@ const JsonValue& LoadAiProviders() {
     const std::string candidates[] = {program + "/ai_providers.json", program + "/../ai_providers.json",
                                       ConfigFolder(false) + "/ai_providers.json"};
     bool accepted = false;
+    g_providersRefusal.clear();
     for (const std::string& path : candidates) {
         JsonValue value;
-        if (ReadJsonFile(path, value) && value.Has("providers")) {
-            *config = std::move(value);
-            accepted = true;
-            break;
+        if (!ReadJsonFile(path, value) || !value.Has("providers")) continue;
+        // Every reader of the configuration walks "providers" as a list of
+        // records: a file of another shape would leave no provider at all.
+        const JsonValue* providers = value.Find("providers");
+        const bool shaped =
+            providers->type == JsonValue::kArray &&
+            std::all_of(providers->items.begin(), providers->items.end(),
+                        [](const JsonValue& record) { return record.type == JsonValue::kObject; });
+        if (!shaped) {
+            g_providersRefusal = "The AI provider file " + path +
+                                 " was not used: its \"providers\" must be a list of provider records.";
+            std::fprintf(stderr, "%s\n", g_providersRefusal.c_str());
+            continue;
         }
+        *config = std::move(value);
+        accepted = true;
+        break;
     }
     if (!accepted) JsonValue::Parse(kBuiltInProviders, *config);
     g_providers = std::move(config);
     return *g_providers;
+}
+
+std::string AiProvidersRefusal() {
+    std::lock_guard<std::mutex> lock(g_providersMutex);
+    return g_providersRefusal;
 }
 
 const JsonValue* FindAiProvider(const std::string& name) {
@@ -374,5 +395,6 @@ void SetFolders(const std::string& programFolder, const std::string& configFolde
 void ForgetProviders() {
     std::lock_guard<std::mutex> lock(g_providersMutex);
     g_providers.reset();
+    g_providersRefusal.clear();
 }
 } // namespace AiConfigTesting

@@ -16,8 +16,13 @@
 
 class CAiProvider;
 
-// The provider configuration, loaded on the first call.
+// The provider configuration, loaded on the first call: the first candidate
+// file whose "providers" is an array of records, else the built-in one. A
+// file of another shape is refused with a message naming it (to standard
+// error, and kept for AiProvidersRefusal).
 const JsonValue& LoadAiProviders();
+// The message of the last file LoadAiProviders refused; empty when none.
+std::string AiProvidersRefusal();
 const JsonValue* FindAiProvider(const std::string& name);
 std::string AiProviderNames();
 void AiProviderModels(std::string& out, const std::string& name);

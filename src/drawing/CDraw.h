@@ -769,8 +769,10 @@ public:
     void UpdateSelectionInfo(CVector point);
     void SetSelectionWidth(double width);
     void SetSelectionDash(int dash);
-    // Whether the style commands above change the figure.
+    // Whether the style commands above change the figure by its marks.
     bool TakesSelectionStyle(const CFigure* figure) const;
+    // What they change: the selection list and the figures TakesSelectionStyle takes, in drawing order.
+    std::vector<CFigure*> SelectionStyleFigures() const;
     void SetSelectionStrokeAndFill(CDC* dc, COLORREF stroke, COLORREF fill);
     // "front", "back", "front1", "back1" for the first highlighted or selected figure.
     void ChangeOrder(const std::string& mode);

@@ -97,7 +97,7 @@ std::uint32_t Differences(const CharFormat& a, const CharFormat& b) {
     return d;
 }
 
-double TwipsToPixels(int twips) {
+double TwipsToPixels(double twips) {
     return twips / 15.0; // 1440 twips an inch at 96 dpi
 }
 
@@ -109,7 +109,8 @@ QTextBlockFormat ToQtBlockFormat(const ParaFormat& p) {
     b.setProperty(kParaOffset, p.dxOffset);
     b.setProperty(kAlignment, int(p.wAlignment));
     // The first line starts at the start indent, the others at the offset from it.
-    b.setLeftMargin(std::max(0.0, TwipsToPixels(p.dxStartIndent + p.dxOffset)));
+    // Summed wide: two indents a record gives may overflow an int together.
+    b.setLeftMargin(std::max(0.0, TwipsToPixels(double(p.dxStartIndent) + double(p.dxOffset))));
     b.setTextIndent(-TwipsToPixels(p.dxOffset));
     b.setRightMargin(std::max(0.0, TwipsToPixels(p.dxRightIndent)));
     Qt::Alignment align = Qt::AlignLeft;

@@ -239,20 +239,20 @@ void WriteNumber(std::string& out, double x) {
         out += "null";
         return;
     }
+    // The shortest text that reads back to the same double, so that a value
+    // written and read again (answers, chat files, settings) keeps every
+    // digit; whole numbers below 1e15 in their digits, as they always were.
     char buffer[64];
-    double whole = std::floor(x);
-    if (std::fabs(x - whole) < 1e-9 && std::fabs(x) < 1e15) {
-        // "%.0f" of a value this close above a whole number is that number.
-        if (whole == 0.0 && std::signbit(x)) {
+    if (x == std::floor(x) && std::fabs(x) < 1e15) {
+        if (x == 0.0 && std::signbit(x)) {
             out += "-0";
             return;
         }
-        auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::int64_t>(whole));
+        auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::int64_t>(x));
         out.append(buffer, end);
         return;
     }
-    // to_chars with a precision writes as printf's "%.6g" in the C locale.
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::general, 6);
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, x);
     out.append(buffer, end);
 }
 

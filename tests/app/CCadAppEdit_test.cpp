@@ -320,6 +320,32 @@ TEST_F(CCadAppEditTest, DeleteEnablesPaste) {
     EXPECT_TRUE(CommandEnabled(kIdEditPaste));
 }
 
+TEST_F(CCadAppEditTest, StyleAndWidthCommandsEachActOnAFigureSelectedByOneClick) {
+    // The hover picks and the paints between the commands clear the figure's
+    // marks; the commands still take the selection the selection bar shows.
+    Reset();
+    const Shape& line = Shapes()[2];
+    CFigure* figure = Make(line);
+    ASSERT_TRUE(ClickSelect(line.pick, 1));
+    const struct {
+        unsigned id;
+        int width;
+        std::uint32_t dash;
+    } steps[] = {
+        {kIdWidthThin, 0, PS_SOLID}, {kIdWidthThick, 3, PS_SOLID}, {kIdWidthNormal, 1, PS_SOLID},
+        {kIdStyleDash, 1, PS_DASH},  {kIdStyleSolid, 1, PS_SOLID}, {kIdWidthThick, 3, PS_SOLID},
+    };
+    for (const auto& step : steps) {
+        Mouse(QEvent::MouseMove, At(CVector(300, 300, 0)), Qt::NoButton, Qt::NoButton);
+        Frame();
+        ASSERT_TRUE(Run(step.id)) << step.id;
+        Frame();
+        EXPECT_EQ(figure->GetPenWidth(), step.width) << step.id;
+        EXPECT_EQ(figure->GetExportStyle().penStyle & PS_STYLE_MASK, step.dash) << step.id;
+        EXPECT_EQ(Drawing()->GetSelectedCount(), 1);
+    }
+}
+
 // ---- Transforms over every shape ----------------------------------------------------
 
 TEST_F(CCadAppEditTest, MoveRotateAndFlipOverEveryShape) {

@@ -67,6 +67,26 @@ TEST_F(AiConfigTest, BuiltInConfigurationWhenNoFileQualifies) {
     EXPECT_FALSE(CreateAiProvider("Anthropic", "", "k", "")); // names match exactly
 }
 
+TEST_F(AiConfigTest, AFileOfTheWrongShapeIsRefusedWithAMessageForTheBuiltIn) {
+    const std::string path = Bin() + "/ai_providers.json";
+    for (const char* text : {R"({"providers":{"name":"x"}})", R"({"providers":"anthropic"})",
+                             R"({"providers":[{"name":"a"},"b"]})", R"({"providers":null})"}) {
+        SCOPED_TRACE(text);
+        AiConfigTesting::ForgetProviders();
+        WriteText(path, text);
+        EXPECT_EQ(AiProviderNames(), "anthropic");
+        EXPECT_TRUE(CreateAiProvider("anthropic", "", "k", ""));
+        EXPECT_EQ(AiProvidersRefusal(),
+                  "The AI provider file " + path +
+                      " was not used: its \"providers\" must be a list of provider records.");
+    }
+    // A file of the right shape is taken and nothing is said.
+    AiConfigTesting::ForgetProviders();
+    WriteText(path, R"({"providers":[{"name":"mine"}]})");
+    EXPECT_EQ(AiProviderNames(), "mine");
+    EXPECT_EQ(AiProvidersRefusal(), "");
+}
+
 TEST_F(AiConfigTest, CandidatesInOrder) {
     WriteText(Bin() + "/ai_providers.json", "{not json");
     WriteText(Parent() + "/ai_providers.json", "{\"providers\":[{\"name\":\"parent\"}]}");

@@ -4,7 +4,7 @@
 // its text.
 //
 // What must hold: a damaged settings file reads as an object; a providers
-// file is accepted only with a "providers" member (else the built-in list
+// file is accepted only with a "providers" list of records (else the built-in list
 // serves); every accessor and CreateAiProvider answer for every listed name,
 // and a key saved afterwards never lands in the settings file; a damaged
 // secrets file reads as no secrets, and saving a key afterwards keeps it.
@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const JsonValue& config = LoadAiProviders();
         FUZZ_CHECK(config.Has("providers"));
         const JsonValue* list = config.Find("providers");
-        if (list->type == JsonValue::kArray) {
+        FUZZ_CHECK(list->type == JsonValue::kArray); // a file of another shape is refused
+        {
             for (const JsonValue& record : list->items) {
                 const std::string name = record.GetString("name", "");
                 std::string out;

@@ -3,9 +3,10 @@
 // insertion's scan for one item (the first byte chooses which of the first
 // three entries' names it looks for).
 //
-// What must hold: a failed load appends nothing and names one of its four
-// fragments; a successful one gives one item per table entry, and the walk
-// lists at least as many names; an item the scan finds is a whole figure.
+// What must hold: a failed load appends nothing and names one of its
+// fragments; a successful one gives one item per table entry, each named
+// within the limit WriteLibrary keeps, and the walk lists at least as many
+// names; an item the scan finds is a whole figure.
 
 #include <string>
 #include <vector>
@@ -31,12 +32,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!loaded) {
         FUZZ_CHECK(items.empty());
         FUZZ_CHECK(message == "is not an OrvoCAD drawing" || message == "was made by a newer OrvoCAD" ||
-                   message == "could not be read");
+                   message == "could not be read" ||
+                   message == "has an item whose name is longer than 1000 bytes");
     } else {
         LibraryTable whole;
         FUZZ_CHECK(ReadLibraryTable(bytes, whole) == LibraryTableResult::kOk);
         FUZZ_CHECK(items.size() == whole.entries.size());
         FUZZ_CHECK(walk == LibraryTableResult::kOk && walked.entries.size() == items.size());
+        for (const auto& item : items)
+            FUZZ_CHECK(item->GetName().size() <= kLongestLibraryName);
     }
     FUZZ_CHECK(drawing.m_fileVersion == 0);
     if (walk == LibraryTableResult::kOk && !walked.entries.empty()) {

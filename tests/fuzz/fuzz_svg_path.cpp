@@ -3,9 +3,9 @@
 // the reader; the rest is the attribute's value.
 //
 // What must hold: no reader reads outside the text or ends the program; a
-// lone arc a subpath records is finite (a number that overflows is no number,
-// though relative ones may add up beyond the range, which the drawing
-// refuses) and has as many pieces as the subpath at most,
+// path's points are finite (a number that overflows is no number, and a path
+// whose relative numbers add up beyond the range is refused), a lone arc a
+// subpath records is finite and has as many pieces as the subpath at most,
 // and it flattens to one point per line and 16 per cubic; a colour is 24
 // bits; a stroke width is finite.
 
@@ -30,6 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     switch (choice % 5) {
     case 0: {
         for (const SvgSubpath& subpath : ParseSvgPathData(text)) {
+            FUZZ_CHECK(Finite(subpath.x) && Finite(subpath.y));
+            for (const SvgSegment& s : subpath.segments)
+                FUZZ_CHECK(Finite(s.x) && Finite(s.y) && Finite(s.c1x) && Finite(s.c1y) && Finite(s.c2x) &&
+                           Finite(s.c2y));
             FUZZ_CHECK(subpath.arcSegments >= 0 &&
                        subpath.arcSegments <= static_cast<std::int64_t>(subpath.segments.size()));
             if (subpath.arcSegments != 0)

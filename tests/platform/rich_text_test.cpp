@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -129,6 +130,25 @@ TEST(RichText, SnapshotIsLossless) {
     EXPECT_FALSE(other.LoadSnapshot("not a snapshot"));
     EXPECT_EQ(other.GetTextLength(), 0);
     EXPECT_FALSE(other.LoadSnapshot(snapshot.substr(0, snapshot.size() - 3)));
+}
+
+TEST(RichText, IndentsAtTheEndsOfTheirRangeAddWithoutOverflow) {
+    // A record's start indent and offset are each any 32-bit value; their
+    // sum places the paragraph's later lines.
+    for (const std::int32_t value : {INT32_MAX, INT32_MIN}) {
+        RichTextDocument doc;
+        doc.SetWindowText("one two");
+        ParaFormat p;
+        p.dwMask = PFM_STARTINDENT | PFM_OFFSET;
+        p.dxStartIndent = value;
+        p.dxOffset = value;
+        doc.SetSel(0, 0);
+        doc.SetParaFormat(p);
+        ParaFormat q;
+        doc.GetParaFormat(q);
+        EXPECT_EQ(q.dxStartIndent, value);
+        EXPECT_EQ(q.dxOffset, value);
+    }
 }
 
 TEST(RichText, PositionsLinesAndZoom) {

@@ -79,21 +79,20 @@ TEST(JsonValueTest, NestingIsBoundedAndDeepInputFailsWithoutCrashing) {
     EXPECT_EQ(RoundTrip(std::string(10000, '{')), "FAIL");
 }
 
-TEST(JsonValueTest, WritesNumbersAsTheProgramAlwaysHas) {
+TEST(JsonValueTest, WritesNumbersAsTheShortestTextThatReadsBackTheSameDouble) {
     struct Case {
         double x;
         const char* written;
     } cases[] = {
         {100, "100"},
-        {2.0000000001, "2"},
-        {2.9999999999, "3"},
-        {1234.5678, "1234.57"},
-        {123456789.5, "1.23457e+08"},
+        {2022222.6, "2022222.6"},
+        {2.0000000001, "2.0000000001"},
+        {1234.5678, "1234.5678"},
+        {123456789.5, "123456789.5"},
         {1e15, "1e+15"},
         {999999999999999.0, "999999999999999"},
         {-2.5, "-2.5"},
-        {5e-10, "0"},
-        {-5e-10, "-5e-10"},
+        {5e-10, "5e-10"},
         {-0.0, "-0"},
         {0.1, "0.1"},
         {-7, "-7"},
@@ -102,6 +101,12 @@ TEST(JsonValueTest, WritesNumbersAsTheProgramAlwaysHas) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(Written(c.x), c.written) << c.x;
+    // Whatever the value, reading the text back gives the same double.
+    for (double x : {2022222.6, 1.0 / 3.0, 6.02214076e23, -1.7976931348623157e308, 4.9e-324, 0.1 + 0.2}) {
+        JsonValue read;
+        ASSERT_TRUE(JsonValue::Parse("{\"n\":" + Written(x) + "}", read)) << Written(x);
+        EXPECT_EQ(read.GetNumber("n", 0), x) << Written(x);
+    }
 }
 
 TEST(JsonValueTest, WritesStringsWithTheShortEscapesAndBytesAboveAsThey) {
@@ -151,7 +156,7 @@ TEST(JsonValueTest, NumbersUseTheFullStopUnderACommaLocale) {
     const std::string old = std::setlocale(LC_ALL, nullptr);
     if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
     EXPECT_EQ(Written(1.5), "1.5");
-    EXPECT_EQ(Written(123456789.5), "1.23457e+08");
+    EXPECT_EQ(Written(123456789.5), "123456789.5");
     EXPECT_EQ(RoundTrip("[1.5,+2.25,0x1p1]"), "[1.5,2.25,2]");
     JsonValue value;
     ASSERT_TRUE(JsonValue::Parse("{\"s\":\"1.5\"}", value));

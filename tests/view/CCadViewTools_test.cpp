@@ -19,8 +19,10 @@
 #include "view/DynLabel.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -502,6 +504,24 @@ CCercle* CircleAt(CDraw& drawing, int i) {
     return dynamic_cast<CCercle*>(drawing.m_figures[static_cast<std::size_t>(i)]);
 }
 } // namespace
+
+TEST_F(CCadViewToolsTest, TheFloatingLabelIsItsTextWithHalfItsHeightAroundInSlateAndWhite) {
+    CDynLabel label(nullptr);
+    label.ShowAt("R 100.00", QPoint(40, 50));
+    const QFontMetrics metrics(label.font());
+    const int w = metrics.horizontalAdvance(QStringLiteral("R 100.00")), h = metrics.height();
+    EXPECT_EQ(label.size(), QSize(w + 2 * (h / 2), h + h / 2));
+    EXPECT_EQ(label.pos(), QPoint(40, 50));
+    const QImage image = label.grab().toImage();
+    EXPECT_EQ(image.pixelColor(1, 1), QColor(31, 41, 55));
+    // The text's colour is there, in the middle.
+    bool text = false;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            text = text || image.pixelColor(x, y) == QColor(243, 244, 246);
+    EXPECT_TRUE(text);
+    label.hide();
+}
 
 TEST_F(CCadViewToolsTest, ACircleDragShowsItsBandAndRadiusAndMakesOneCircle) {
     Command(kIdDrawCircle);

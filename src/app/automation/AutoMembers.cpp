@@ -98,9 +98,7 @@ std::vector<AutoMember> CanvasMembers() {
             "Surface", 'o', [](CCadAutoObject&) { return Object(nullptr); }, Ignored),
         Get("Shape", 'o', [](CCadAutoObject& o) { return Object(As<CCadAutoCanvas>(o).Shape()); }),
         Method("Save", {{'s', "path"}}, 'b', nullptr,
-               [](CCadAutoObject& o, const Args& a) {
-                   return AutoReply::With(AutoValue::Bool(As<CCadAutoCanvas>(o).Save(a[0].text)));
-               }),
+               [](CCadAutoObject& o, const Args& a) { return As<CCadAutoCanvas>(o).Save(a[0].text); }),
     };
 }
 
@@ -129,9 +127,13 @@ std::vector<AutoMember> DrawingMembers() {
                }),
         Method("AddLinev", twoVectors, 0, kNotAVector,
                [](CCadAutoObject& o, const Args& a) { return As<D>(o).AddLinev(a[0].object, a[1].object); }),
-        // Whether it should add a rectangle from two vectors is not settled: it does nothing.
+        // Whether it should add a rectangle from two vectors is not settled:
+        // the caller hears so rather than a success that changed nothing.
         Method("AddRectanglev", twoVectors, 0, nullptr,
-               [](CCadAutoObject&, const Args&) { return AutoReply::Done(); }),
+               [](CCadAutoObject&, const Args&) {
+                   return AutoReply::Error("AddRectanglev adds nothing: use AddRectangle with the corners' "
+                                           "coordinates.");
+               }),
         Method("AddCircle", {{'o', "centre"}, {'d', "radius"}}, 0, kNotAVector,
                [](CCadAutoObject& o, const Args& a) { return As<D>(o).AddCircle(a[0].object, F(a[1])); }),
         Method(
@@ -212,8 +214,12 @@ std::vector<AutoMember> CameraMembers() {
                [](CCadAutoObject& o, const Args& a) { return As<C>(o).Rotate(F(a[0]), S(a[1])); }),
         Method("LooktAt", {{'o', "a"}, {'o', "b"}}, 0, nullptr,
                [](CCadAutoObject& o, const Args& a) { return As<C>(o).LooktAt(a[0].object, a[1].object); }),
-        // What it should set up is not settled: it does nothing.
-        Method("Init", {}, 0, nullptr, [](CCadAutoObject&, const Args&) { return AutoReply::Done(); }),
+        // What it should set up is not settled: the caller hears so.
+        Method("Init", {}, 0, nullptr,
+               [](CCadAutoObject&, const Args&) {
+                   return AutoReply::Error("Init sets nothing up on the camera: use Zoom, Rotate, Swivel or "
+                                           "Translate.");
+               }),
         Method("Translate", {{'o', "v"}}, 0, nullptr,
                [](CCadAutoObject& o, const Args& a) { return As<C>(o).Translate(a[0].object); }),
         Method("Swivel", {{'d', "angle"}, {'n', "axis"}}, 0, nullptr,

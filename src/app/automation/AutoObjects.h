@@ -105,9 +105,9 @@ struct AutoValue {
     }
 };
 
-// What a member answers. Message: the member's failure text, shown to the
-// user in a message box and answered to the client as an error; Error: an
-// error for the client only; NotSupported: a write to a read-only property.
+// What a member answers. Message: the member's failure text, answered to the
+// client as an invalid-arguments error; Error: any other failure, answered as
+// the program's failed error; NotSupported: a write to a read-only property.
 struct AutoReply {
     enum class Status { Ok, Message, Error, NotSupported };
     Status status = Status::Ok;

@@ -2,7 +2,6 @@
 
 #include "app/automation/AutoMembers.h"
 #include "app/automation/AutoObjects.h"
-#include "platform/message_box.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -107,17 +106,16 @@ public:
     }
 
 private:
-    // A member that failed: the client's error, and the message box when
-    // the member's behaviour is to show one.
+    // What a call answers. A failure goes back to the client as its error,
+    // never as a message box: a box would wait on a user the client has not
+    // got and hold every later call until closed.
     struct Outcome {
         QDBusMessage reply;
-        std::string box;
     };
 
     void Receive(const QDBusMessage& message) {
         m_queue.push_back(message);
-        // A call that arrives while a member runs (or its message box is
-        // open) waits for it.
+        // A call that arrives while a member runs waits for it.
         if (m_busy) return;
         m_busy = true;
         while (!m_queue.empty()) {
@@ -128,15 +126,12 @@ private:
             for (const QString& client : std::exchange(m_left, {}))
                 ClientLeft(client);
             m_objects.FreeUnheld();
-            // The client has its answer before the box shows, so it never
-            // waits on the user.
-            if (!outcome.box.empty()) ShowMessageBox(outcome.box);
         }
         m_busy = false;
     }
 
     static Outcome Error(const QDBusMessage& call, const QString& name, const std::string& text) {
-        return {call.createErrorReply(name, Q(text)), {}};
+        return {call.createErrorReply(name, Q(text))};
     }
 
     Outcome Dispatch(const QDBusMessage& call) {
@@ -149,7 +144,7 @@ private:
             if (xml.isEmpty())
                 return Error(call, QStringLiteral("org.freedesktop.DBus.Error.UnknownObject"),
                              "No object at " + path.toStdString() + ".");
-            return {call.createReply(xml), {}};
+            return {call.createReply(xml)};
         }
         CCadAutoObject* object = nullptr;
         if (!m_objects.Find(path.toStdString(), object) || object == nullptr)
@@ -163,7 +158,7 @@ private:
                              "No method " + member + " on " + path.toStdString() + ".");
             if (!m_objects.ReleaseClientRef(object, call.service().toStdString()))
                 return Error(call, kFailed, "This client holds no reference to " + path.toStdString() + ".");
-            return {call.createReply(), {}};
+            return {call.createReply()};
         }
         if (!iface.isEmpty() && iface != QLatin1String(AutoInterface(object->Kind())))
             return Error(call, QStringLiteral("org.freedesktop.DBus.Error.UnknownInterface"),
@@ -208,8 +203,8 @@ private:
             const double number = arg.toDouble();
             // R4: the number must stay finite in single precision.
             if (!std::isfinite(static_cast<float>(number))) {
-                const std::string text = member.message != nullptr ? member.message : kBadParameters;
-                refused = {call.createErrorReply(kInvalidArgs, Q(text)), text};
+                refused =
+                    Error(call, kInvalidArgs, member.message != nullptr ? member.message : kBadParameters);
                 return false;
             }
             value = AutoValue::Number(number);
@@ -270,7 +265,7 @@ private:
     Outcome Answer(const QDBusMessage& call, char type, const AutoReply& reply) {
         switch (reply.status) {
         case AutoReply::Status::Message:
-            return {call.createErrorReply(kInvalidArgs, Q(reply.text)), reply.text};
+            return Error(call, kInvalidArgs, reply.text);
         case AutoReply::Status::Error:
             return Error(call, kFailed, reply.text);
         case AutoReply::Status::NotSupported:
@@ -278,9 +273,9 @@ private:
         case AutoReply::Status::Ok:
             break;
         }
-        if (type == 0) return {call.createReply(), {}};
+        if (type == 0) return {call.createReply()};
         Hold(call, reply.value);
-        return {call.createReply(Encode(type, reply.value)), {}};
+        return {call.createReply(Encode(type, reply.value))};
     }
 
     // A made object handed to the client is the client's until it releases it.
@@ -308,6 +303,13 @@ private:
     Outcome Properties(const QDBusMessage& call, CCadAutoObject& object, const std::string& method) {
         const QVariantList args = call.arguments();
         const QString iface = args.value(0).toString();
+        // The interface of Release, listed on made objects, has no properties.
+        if (iface == QLatin1String(kAutomationObjectInterface) && object.Number() != 0) {
+            if (method == "GetAll") return {call.createReply(QVariant::fromValue(QVariantMap()))};
+            return Error(call, QStringLiteral("org.freedesktop.DBus.Error.UnknownProperty"),
+                         "No property " + args.value(1).toString().toStdString() + " in " +
+                             kAutomationObjectInterface + ".");
+        }
         if (!iface.isEmpty() && iface != QLatin1String(AutoInterface(object.Kind())))
             return Error(call, QStringLiteral("org.freedesktop.DBus.Error.UnknownInterface"),
                          "The object " + object.Path() + " has no interface " + iface.toStdString() + ".");
@@ -320,7 +322,7 @@ private:
                 Hold(call, reply.value);
                 all.insert(QLatin1String(member.name), Encode(member.type, reply.value));
             }
-            return {call.createReply(QVariant::fromValue(all)), {}};
+            return {call.createReply(QVariant::fromValue(all))};
         }
         const std::string name = args.value(1).toString().toStdString();
         const AutoMember* member = FindAutoMember(object.Kind(), name, true);
@@ -332,8 +334,7 @@ private:
             const AutoReply reply = member->call(object, {});
             if (!reply.Ok()) return Answer(call, member->type, reply);
             Hold(call, reply.value);
-            return {call.createReply(QVariant::fromValue(QDBusVariant(Encode(member->type, reply.value)))),
-                    {}};
+            return {call.createReply(QVariant::fromValue(QDBusVariant(Encode(member->type, reply.value))))};
         }
         if (!member->writable)
             return Error(call, QStringLiteral("org.freedesktop.DBus.Error.PropertyReadOnly"),

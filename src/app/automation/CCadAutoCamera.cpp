@@ -25,8 +25,9 @@ AutoReply CCadAutoCamera::Swivel(float angle, short axis) {
 }
 
 AutoReply CCadAutoCamera::LooktAt(CCadAutoObject* /*a*/, CCadAutoObject* /*b*/) {
-    // What it should aim the camera at is not settled: it does nothing.
-    return AutoReply::Done();
+    // What it should aim the camera at is not settled: the caller hears so
+    // rather than a success that changed nothing.
+    return AutoReply::Error("LooktAt does not aim the camera: use Rotate, Swivel or Translate.");
 }
 
 AutoReply CCadAutoCamera::Translate(CCadAutoObject* v) {

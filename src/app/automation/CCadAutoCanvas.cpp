@@ -4,7 +4,6 @@
 #include "app/automation/CCAdAutoShape.h"
 #include "app/automation/CCadAutoDrawing.h"
 #include "app/automation/CCadAutoEdit.h"
-#include "platform/message_box.h"
 
 CCadAutoCanvas::CCadAutoCanvas(AutoObjects& objects)
     : CCadAutoObject(objects, kKind), m_drawing(std::make_unique<CCadAutoDrawing>(objects)),
@@ -16,17 +15,15 @@ CCadAutoObject* CCadAutoCanvas::Shape() {
     return Objects().Make<CCAdAutoShape>();
 }
 
-bool CCadAutoCanvas::Save(const std::string& path) {
+AutoReply CCadAutoCanvas::Save(const std::string& path) {
     CCadDoc* doc = Objects().Document();
-    if (doc == nullptr || doc->Drawing() == nullptr || path.empty()) return false;
+    if (doc == nullptr || doc->Drawing() == nullptr || path.empty())
+        return AutoReply::With(AutoValue::Bool(false));
     // The native kind the document was last saved in.
     const int kind = doc->SaveKind() >= kSaveNative09 && doc->SaveKind() <= kSaveNative092 ? doc->SaveKind()
                                                                                            : kSaveNative092;
     std::string error;
-    if (!doc->Save(kind, path, error)) {
-        ShowMessageBox(error);
-        return false;
-    }
+    if (!doc->Save(kind, path, error)) return AutoReply::Error(error);
     doc->SetModifiedFlag(false);
-    return true;
+    return AutoReply::With(AutoValue::Bool(true));
 }

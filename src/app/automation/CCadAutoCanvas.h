@@ -20,9 +20,9 @@ public:
     // A new shape without a figure on every read.
     CCadAutoObject* Shape();
     // Writes the drawing as a native file at the path and marks the document
-    // saved: false when it cannot be written (after the message that says
-    // why) or with no path.
-    bool Save(const std::string& path);
+    // saved: true when written, false with no path or no drawing, and the
+    // message that says why as the caller's error when it cannot be written.
+    AutoReply Save(const std::string& path);
 
 private:
     std::unique_ptr<CCadAutoDrawing> m_drawing;

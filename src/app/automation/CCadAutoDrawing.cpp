@@ -95,10 +95,9 @@ AutoReply CCadAutoDrawing::AddCircle3(CCadAutoObject* a, CCadAutoObject* b, CCad
 
 AutoReply CCadAutoDrawing::AddArc(CCadAutoObject* centre, float /*radius*/) {
     // Which arc a centre and a radius give is not settled: the centre is
-    // checked and read, nothing is added.
+    // checked, and the caller hears that nothing is added.
     if (!AllVectors({centre})) return AutoReply::Message(kNotAVector);
-    (void)ByCoordinates(centre);
-    return AutoReply::Done();
+    return AutoReply::Error("AddArc adds nothing: use AddArc2 or AddArc3 with the arc's points.");
 }
 
 AutoReply CCadAutoDrawing::AddArc2(CCadAutoObject* a, CCadAutoObject* b) {

@@ -81,14 +81,24 @@ bool CDraw::TakesSelectionStyle(const CFigure* figure) const {
     return figure->IsHighlighted() || figure->IsSelected();
 }
 
-void CDraw::SetSelectionWidth(double width) {
+// With those, the selection as the selection bar shows it: hover picks and the
+// first paint clear the marks of figures the user has selected.
+std::vector<CFigure*> CDraw::SelectionStyleFigures() const {
+    const std::unordered_set<const CFigure*> selected(m_selection.begin(), m_selection.end());
+    std::vector<CFigure*> figures;
     for (CFigure* figure : m_figures)
-        if (TakesSelectionStyle(figure)) figure->SetPenWidth(static_cast<double>(static_cast<long long>(width)));
+        if (selected.count(figure) || TakesSelectionStyle(figure)) figures.push_back(figure);
+    return figures;
+}
+
+void CDraw::SetSelectionWidth(double width) {
+    for (CFigure* figure : SelectionStyleFigures())
+        figure->SetPenWidth(static_cast<double>(static_cast<long long>(width)));
 }
 
 void CDraw::SetSelectionDash(int dash) {
-    for (CFigure* figure : m_figures)
-        if (TakesSelectionStyle(figure)) figure->SetDashStyle(dash);
+    for (CFigure* figure : SelectionStyleFigures())
+        figure->SetDashStyle(dash);
 }
 
 void CDraw::SetSelectionStrokeAndFill(CDC* dc, COLORREF stroke, COLORREF fill) {

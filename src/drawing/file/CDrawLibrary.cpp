@@ -154,6 +154,12 @@ bool CDraw::LoadLibraryBytes(CDC* dc, const std::vector<std::uint8_t>& bytes,
             message = "could not be read";
             return false; // what was read goes with `read`
         }
+        // The record's own name keeps the table's limit, so that the library
+        // written back is one this loader reads.
+        if (figure->GetName().size() > kLongestLibraryName) {
+            message = "has an item whose name is longer than 1000 bytes";
+            return false;
+        }
         figure->PublishCenter();
         figure->Refresh();
         if (figure->GetName().empty() && !entry.name.empty()) figure->SetName(entry.name);
@@ -166,6 +172,11 @@ bool CDraw::LoadLibraryBytes(CDC* dc, const std::vector<std::uint8_t>& bytes,
 }
 
 bool CDraw::WriteLibrary(CDC* dc, ByteWriter& file, const std::vector<CFigure*>& items) {
+    for (const CFigure* item : items)
+        if (item != nullptr && item->GetName().size() > kLongestLibraryName) {
+            file.Fail("A library item's name is longer than 1000 bytes.");
+            return false;
+        }
     FigureListSwap swap(this, items);
     return WriteDrawing(dc, file);
 }

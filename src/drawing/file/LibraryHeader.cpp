@@ -11,7 +11,7 @@ namespace {
 constexpr std::int32_t kNewestVersion = 2;
 constexpr std::int32_t kFirstForeignVersion = 100;
 constexpr std::int32_t kMostEntries = 99999;
-constexpr std::int32_t kLongestName = 1000;
+constexpr std::int32_t kLongestName = static_cast<std::int32_t>(kLongestLibraryName);
 constexpr std::uint64_t kSmallestEntry = 12; // offset, name length and type code
 
 std::int32_t Int32Of(const unsigned char* b) {

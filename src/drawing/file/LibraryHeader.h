@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+// The longest item name a library holds, in its table and in its records
+// alike: the loader refuses a longer one and WriteLibrary writes none.
+inline constexpr std::size_t kLongestLibraryName = 1000;
+
 // One entry of a drawing file's figure table.
 struct FigureTableEntry {
     std::int32_t offset = 0; // of the figure's record in the file

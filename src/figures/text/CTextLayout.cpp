@@ -4,7 +4,10 @@
 // they are drawn with.
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "figures/text/CTextCad.h"
@@ -186,7 +189,7 @@ void CTextCad::FreshLayout(CDC* dc, const CRect& frame, double w, double h, std:
         g.ch = text[i];
         sizes[i] = {f.yHeight, f.yOffset};
         maxHeight = std::max(maxHeight, f.yHeight);
-        const int a = std::abs(lf.lfHeight);
+        const int a = static_cast<int>(std::min<long long>(std::llabs(lf.lfHeight), INT32_MAX));
         if (a > 0 && (minHeight == 0 || a < minHeight)) minHeight = a;
     }
 
@@ -222,12 +225,18 @@ void CTextCad::FreshLayout(CDC* dc, const CRect& frame, double w, double h, std:
         const CRect r = editor->WindowRect();
         if (std::abs(r.right - r.left) != W || std::abs(r.bottom - r.top) != H) editor->Resize(W, H);
     }
+    // Heights and offsets a record gives may be any 32-bit value: scaled wide
+    // and held to what the record's fields take.
+    const auto scaledField = [](int num, std::int32_t value) {
+        return static_cast<std::int32_t>(
+            std::clamp<long long>(static_cast<long long>(num) * value, INT32_MIN, INT32_MAX));
+    };
     auto scaleSizes = [&](int num) {
         std::vector<CharFormat> scaled = formats;
         for (std::size_t i = 0; i < scaled.size() && i < n; ++i) {
             scaled[i].dwMask = CFM_ALL_KNOWN;
-            scaled[i].yHeight = num * sizes[i].height;
-            scaled[i].yOffset = num * sizes[i].offset;
+            scaled[i].yHeight = scaledField(num, sizes[i].height);
+            scaled[i].yOffset = scaledField(num, sizes[i].offset);
         }
         doc.SetCharFormats(scaled);
     };

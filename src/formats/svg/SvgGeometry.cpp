@@ -511,6 +511,9 @@ std::vector<SvgSubpath> ParseSvgPathData(std::string_view text) {
         if (current == nullptr) startSubpath(curX, curY);
         return *current;
     };
+    // Numbers that each read fine can still sum the running point past the
+    // doubles (relative moves): such a path is refused whole.
+    bool outOfRange = false;
     double v[7];
     const auto read = [&](int count) {
         for (int i = 0; i < count; ++i)
@@ -538,6 +541,8 @@ std::vector<SvgSubpath> ParseSvgPathData(std::string_view text) {
             previous = 'L';
         };
         const auto cubicTo = [&](double c1x, double c1y, double c2x, double c2y, double x, double y) {
+            if (!std::isfinite(c1x) || !std::isfinite(c1y) || !std::isfinite(c2x) || !std::isfinite(c2y))
+                outOfRange = true;
             subpath().segments.PushCubic(c1x, c1y, c2x, c2y, x, y);
             curX = x;
             curY = y;
@@ -633,6 +638,9 @@ std::vector<SvgSubpath> ParseSvgPathData(std::string_view text) {
             while (p != end && !IsLetter(static_cast<unsigned char>(*p))) ++p;
             break;
         }
+        if (outOfRange || !std::isfinite(curX) || !std::isfinite(curY) || !std::isfinite(lastCX) ||
+            !std::isfinite(lastCY))
+            return {};
     }
     return subpaths;
 }

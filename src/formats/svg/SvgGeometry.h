@@ -125,6 +125,7 @@ double ParseSvgNumber(std::string_view text, double fallback);
 // are skipped.
 std::vector<double> ParseSvgNumberList(std::string_view text);
 SvgMatrix ParseSvgTransform(std::string_view text);
+// Path data; none when the running point or a control point leaves the doubles.
 std::vector<SvgSubpath> ParseSvgPathData(std::string_view text);
 // Appends the arc from (x1, y1) to (x2, y2) to the subpath: nothing when the
 // ends are the same, a line when a radius is 0, else up to four cubic pieces;

@@ -1749,6 +1749,31 @@ void D2DRenderer::PushGradientOpacity(const PointD& from, const PointD& to, floa
     if (!d.InPass() || !d.TransformUsable() || !Finite(from) || !Finite(to))
         return d.PushPlainLayer(opacityFrom);
     const QPointF s = d.ToTarget(from), e = d.ToTarget(to);
+    // Qt's gradient fill computes in fixed point and overflows on device
+    // points far outside the target (a file may put a fade's points anywhere):
+    // past a bound the fade is as flat as the target sees it, so a plain layer
+    // with the opacity the fade has at the target's centre stands in.
+    constexpr double kFarDevice = 1e6;
+    const auto far = [&](const QPointF& q) {
+        return !std::isfinite(q.x()) || !std::isfinite(q.y()) || std::fabs(q.x()) > kFarDevice ||
+               std::fabs(q.y()) > kFarDevice;
+    };
+    if (far(s) || far(e)) {
+        const QSize size = d.TargetSize();
+        const double cx = size.width() / 2.0, cy = size.height() / 2.0;
+        const double dx = e.x() - s.x(), dy = e.y() - s.y();
+        double t = 0;
+        if (radial) {
+            const double r = std::hypot(dx, dy);
+            if (std::isfinite(r) && r > 1e-9) t = std::hypot(cx - s.x(), cy - s.y()) / r;
+        } else {
+            const double len2 = dx * dx + dy * dy;
+            if (std::isfinite(len2) && len2 > 1e-18) t = ((cx - s.x()) * dx + (cy - s.y()) * dy) / len2;
+        }
+        if (!std::isfinite(t)) t = 0;
+        t = std::clamp(t, 0.0, 1.0);
+        return d.PushPlainLayer(static_cast<float>(opacityFrom + (opacityTo - opacityFrom) * t));
+    }
     QGradientStops stops = {{0.0, QColor::fromRgbF(0, 0, 0, Clamp01(opacityFrom))},
                             {1.0, QColor::fromRgbF(0, 0, 0, Clamp01(opacityTo))}};
     std::optional<QBrush> brush;

@@ -153,37 +153,37 @@ TEST_F(AutomationBusTest, WithoutASessionBusNothingStartsAndNothingIsSaid) {
     EXPECT_TRUE(boxes.empty());
 }
 
-// A call that arrives while a member's message box is open waits until the
-// box is closed: members never run inside one another.
-TEST_F(AutomationBusTest, CallsWaitWhileAMessageBoxIsOpen) {
-    QDBusConnection other = Connect();
-    int countInBox = -1;
-    SetMessageBoxAnswerer([&](const std::string& text, int) {
-        boxes.push_back(text);
-        QDBusMessage add = QDBusMessage::createMethodCall(service, QStringLiteral("/Canvas/Drawing"),
-                                                          kDrawingIface, QStringLiteral("AddLine"));
-        add.setArguments({0.0, 0.0, 10.0, 10.0});
-        other.asyncCall(add);
-        // The call reaches the program while the box is open...
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 300)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        countInBox = Count();
-        return int(kAnswerOk);
-    });
+// A failed call gets its message back as its error and no box shows, so
+// nothing waits on a user and the next call runs at once.
+TEST_F(AutomationBusTest, AFailedCallAnswersItsMessageAndShowsNoBox) {
     const QString shape = Object(QStringLiteral("/Canvas"), kCanvasIface, QStringLiteral("Shape"));
-    EXPECT_EQ(Call(QStringLiteral("/Canvas/Drawing"), kDrawingIface, QStringLiteral("AddCircle"),
-                   {Path(shape), 5.0})
-                  .type(),
-              QDBusMessage::ErrorMessage);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(countInBox, 0);
-    // ...and runs once it is closed.
-    QElapsedTimer timer;
-    timer.start();
-    while (Count() == 0 && timer.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const QDBusMessage refused = Call(QStringLiteral("/Canvas/Drawing"), kDrawingIface,
+                                      QStringLiteral("AddCircle"), {Path(shape), 5.0});
+    EXPECT_EQ(refused.errorName(), QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
+    EXPECT_EQ(refused.errorMessage().toStdString(), "Problem getting the vector Object");
+    EXPECT_TRUE(boxes.empty());
+    QDBusConnection other = Connect();
+    CallOn(other, QStringLiteral("/Canvas/Drawing"), kDrawingIface, QStringLiteral("AddLine"),
+           {0.0, 0.0, 10.0, 10.0});
     EXPECT_EQ(Count(), 1);
+    Disconnect(other);
+}
+
+// Every interface introspection lists answers Properties: the made objects'
+// Release interface has none.
+TEST_F(AutomationBusTest, TheObjectInterfaceHasNoProperties) {
+    const QString vector = Vector(1, 2, 3);
+    const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
+    const QDBusMessage all =
+        Call(vector, properties, QStringLiteral("GetAll"), {QLatin1String(kAutomationObjectInterface)});
+    ASSERT_EQ(all.type(), QDBusMessage::ReplyMessage) << all.errorMessage().toStdString();
+    EXPECT_TRUE(qdbus_cast<QVariantMap>(all.arguments().value(0)).isEmpty());
+    EXPECT_EQ(Call(vector, properties, QStringLiteral("Get"),
+                   {QLatin1String(kAutomationObjectInterface), QStringLiteral("x")})
+                  .errorName(),
+              QStringLiteral("org.freedesktop.DBus.Error.UnknownProperty"));
+    // The vector's own properties stay where they are.
+    const QDBusMessage own = Call(vector, properties, QStringLiteral("GetAll"), {kVectorIface});
+    EXPECT_EQ(qdbus_cast<QVariantMap>(own.arguments().value(0)).value(QStringLiteral("y")).toDouble(), 2.0);
 }
 } // namespace

@@ -63,7 +63,8 @@ TEST_F(AutoCameraTest, ZoomSetsTheFactorCentredOnTheSelection) {
     const QDBusMessage reply =
         Call(camera, kCameraIface, QStringLiteral("Zoom"), {std::numeric_limits<double>::quiet_NaN()});
     EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
-    EXPECT_EQ(boxes, std::vector<std::string>{"Bad parameters"});
+    EXPECT_EQ(reply.errorMessage().toStdString(), "Bad parameters");
+    EXPECT_TRUE(boxes.empty());
     EXPECT_DOUBLE_EQ(Drawing()->GetViewScale(), 3.0);
 }
 
@@ -88,10 +89,17 @@ TEST_F(AutoCameraTest, TheUnsettledMembersCarryNothing) {
         EXPECT_EQ(Set(camera, kCameraIface, property, five).type(), QDBusMessage::ReplyMessage);
         EXPECT_EQ(Get(camera, kCameraIface, property).toDouble(), 0.0);
     }
+    // The members that do nothing say so, naming what to use instead.
     const CVector eye = Drawing()->m_camera.GetPosition();
-    Ok(camera, kCameraIface, QStringLiteral("LooktAt"),
-       {Path(Vector(1, 2, 3)), Path(QStringLiteral("/Canvas"))});
-    Ok(camera, kCameraIface, QStringLiteral("Init"));
+    const QDBusMessage look = Call(camera, kCameraIface, QStringLiteral("LooktAt"),
+                                   {Path(Vector(1, 2, 3)), Path(QStringLiteral("/Canvas"))});
+    EXPECT_EQ(look.errorName(), QStringLiteral("org.orvocad.OrvoCAD.Error.Failed"));
+    EXPECT_EQ(look.errorMessage().toStdString(),
+              "LooktAt does not aim the camera: use Rotate, Swivel or Translate.");
+    const QDBusMessage init = Call(camera, kCameraIface, QStringLiteral("Init"));
+    EXPECT_EQ(init.errorName(), QStringLiteral("org.orvocad.OrvoCAD.Error.Failed"));
+    EXPECT_EQ(init.errorMessage().toStdString(),
+              "Init sets nothing up on the camera: use Zoom, Rotate, Swivel or Translate.");
     EXPECT_TRUE(Same(Drawing()->m_camera.GetPosition(), eye, 0));
     // The member is LooktAt, with a t: LookAt is no member.
     EXPECT_EQ(Call(camera, kCameraIface, QStringLiteral("LookAt"),

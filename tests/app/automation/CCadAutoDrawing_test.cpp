@@ -200,7 +200,7 @@ TEST_F(AutoDrawingTest, WrongKindsShowTheMessageOnceAndAddNothing) {
         const QDBusMessage reply = Call(kDrawingPath, kDrawingIface, QString::fromLatin1(c.member), c.args);
         EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
         EXPECT_EQ(reply.errorMessage().toStdString(), "Problem getting the vector Object");
-        EXPECT_EQ(boxes, std::vector<std::string>{"Problem getting the vector Object"});
+        EXPECT_TRUE(boxes.empty());
         EXPECT_EQ(Count(), count);
     }
 }
@@ -216,10 +216,24 @@ TEST_F(AutoDrawingTest, PointListsThatGiveNothingAddNothing) {
                                     {Path(Collection({Vector(0, 0, 0), shape, Vector(5, 5, 0)}))});
     EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
     EXPECT_TRUE(boxes.empty());
-    // The members that are not settled add nothing.
-    Ok(kDrawingPath, kDrawingIface, QStringLiteral("AddRectanglev"),
-       {Path(shape), Path(QStringLiteral("/"))});
-    Ok(kDrawingPath, kDrawingIface, QStringLiteral("AddArc"), {Path(Vector(0, 0, 0)), 5.0});
+    // The members that are not settled add nothing and say so, naming what to use instead.
+    const struct {
+        const char* member;
+        QVariantList args;
+        const char* message;
+    } unsettled[] = {
+        {"AddRectanglev",
+         {Path(Vector(0, 0, 0)), Path(Vector(5, 5, 0))},
+         "AddRectanglev adds nothing: use AddRectangle with the corners' coordinates."},
+        {"AddArc",
+         {Path(Vector(0, 0, 0)), 5.0},
+         "AddArc adds nothing: use AddArc2 or AddArc3 with the arc's points."},
+    };
+    for (const auto& c : unsettled) {
+        const QDBusMessage refused = Call(kDrawingPath, kDrawingIface, QString::fromLatin1(c.member), c.args);
+        EXPECT_EQ(refused.errorName(), QStringLiteral("org.orvocad.OrvoCAD.Error.Failed")) << c.member;
+        EXPECT_EQ(refused.errorMessage().toStdString(), c.message);
+    }
     EXPECT_EQ(Count(), count);
     EXPECT_TRUE(boxes.empty());
 }
@@ -232,7 +246,7 @@ TEST_F(AutoDrawingTest, BadNumbersAndPathsChangeNothing) {
     struct Case {
         const char* member;
         QVariantList args;
-        const char* box; // "" for none
+        const char* message; // the program's own, "" for the bus's
     };
     const std::vector<Case> cases = {
         {"AddLine", {nan, 0.0, 10.0, 10.0}, "Bad parameters"},
@@ -251,10 +265,10 @@ TEST_F(AutoDrawingTest, BadNumbersAndPathsChangeNothing) {
         boxes.clear();
         const QDBusMessage reply = Call(kDrawingPath, kDrawingIface, QString::fromLatin1(c.member), c.args);
         EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
-        if (*c.box != 0)
-            EXPECT_EQ(boxes, std::vector<std::string>{c.box});
-        else
-            EXPECT_TRUE(boxes.empty());
+        if (*c.message != 0) {
+            EXPECT_EQ(reply.errorMessage().toStdString(), c.message);
+        }
+        EXPECT_TRUE(boxes.empty());
     }
     EXPECT_EQ(Count(), count);
     // The vectors the cases made are objects, not figures: no undo entry either.

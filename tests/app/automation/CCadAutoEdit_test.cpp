@@ -138,7 +138,7 @@ TEST_F(AutoEditTest, WrongKindsShowTheMembersMessageAndChangeNothing) {
         const QDBusMessage reply = Call(kEditPath, kEditIface, QString::fromLatin1(c.member), c.args);
         EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
         EXPECT_EQ(reply.errorMessage().toStdString(), c.message);
-        EXPECT_EQ(boxes, std::vector<std::string>{c.message});
+        EXPECT_TRUE(boxes.empty()); // the client's error, never a box
     }
     EXPECT_EQ(Count(), 2);
     EXPECT_EQ(Drawing()->GetSelectedCount(), 0);
@@ -216,7 +216,8 @@ TEST_F(AutoEditTest, AShapeWhoseFigureIsGoneIsRefused) {
     const QDBusMessage reply =
         Call(kEditPath, kEditIface, QStringLiteral("Move"), {Path(shapes[0]), Path(Vector(50, 0, 0))});
     EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
-    EXPECT_EQ(boxes, std::vector<std::string>{"Bad parameters to Move"});
+    EXPECT_EQ(reply.errorMessage().toStdString(), "Bad parameters to Move");
+    EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(Near(BoxOf(Figure(0)), kept, 1e-9));
     EXPECT_EQ(Get(shapes[0], kShapeIface, QStringLiteral("figure")).toString(), QString());
 }

@@ -41,11 +41,13 @@ TEST_F(AutoWindowTest, SaveWritesTheDrawingOrSaysWhyNot) {
        {0.0, 0.0, 40.0, 30.0});
     Ok(QStringLiteral("/Canvas/Drawing"), kDrawingIface, QStringLiteral("AddLine"), {0.0, 0.0, 40.0, 30.0});
     const QString canvas = QStringLiteral("/Canvas");
-    // A folder that does not exist: false, after the message that says why.
+    // A folder that does not exist: the message that says why as the error, no box.
     const std::string missing = folder.File("no such folder/plan.ovd");
-    EXPECT_FALSE(
-        Ok(canvas, kCanvasIface, QStringLiteral("Save"), {QString::fromStdString(missing)}).toBool());
-    EXPECT_EQ(boxes.size(), 1u);
+    const QDBusMessage refused =
+        Call(canvas, kCanvasIface, QStringLiteral("Save"), {QString::fromStdString(missing)});
+    EXPECT_EQ(refused.type(), QDBusMessage::ErrorMessage);
+    EXPECT_FALSE(refused.errorMessage().isEmpty());
+    EXPECT_TRUE(boxes.empty());
     EXPECT_FALSE(std::filesystem::exists(missing));
     EXPECT_FALSE(Ok(canvas, kCanvasIface, QStringLiteral("Save"), {QString()}).toBool());
     // A writable path: true, the document is saved and the file opens again

@@ -162,17 +162,21 @@ TEST(CDrawArrange, SelectionInfoSendsTheFirstFiguresMeasures) {
 
 TEST(CDrawArrange, WidthDashAndColoursFollowTheirNotionOfSelected) {
     CDraw draw;
-    auto lines = AddLines(draw, 2);
+    auto lines = AddLines(draw, 3);
     lines[0]->MarkHighlighted();
     draw.m_selection = {lines[1]};
     const std::unique_ptr<CFigure> expected0 = lines[0]->Clone();
     expected0->SetPenWidth(3);
     expected0->SetDashStyle(2);
     std::unique_ptr<CFigure> expected1 = lines[1]->Clone();
+    expected1->SetPenWidth(3);
+    expected1->SetDashStyle(2);
+    const std::unique_ptr<CFigure> expected2 = lines[2]->Clone();
     draw.SetSelectionWidth(3.9);
     draw.SetSelectionDash(2);
     EXPECT_TRUE(lines[0]->IsSameAs(expected0.get()));
-    EXPECT_TRUE(lines[1]->IsSameAs(expected1.get()));
+    EXPECT_TRUE(lines[1]->IsSameAs(expected1.get())); // selected, its marks cleared
+    EXPECT_TRUE(lines[2]->IsSameAs(expected2.get()));
     draw.m_dirty = false;
     draw.SetSelectionStrokeAndFill(nullptr, RGB(1, 2, 3), RGB(4, 5, 6));
     EXPECT_TRUE(draw.m_dirty);

@@ -201,6 +201,46 @@ TEST_F(LibraryFolders, ReaderNamesWhatIsWrongAndAppendsNothing) {
     EXPECT_EQ(message, "could not be opened");
 }
 
+// One name limit for the loader and the writer: a name the writer refuses
+// is one the loader refuses, even when only the record carries it.
+TEST_F(LibraryFolders, ItemNamesKeepOneLimitForLoadingAndWriting) {
+    for (const std::size_t length : {std::size_t(1000), std::size_t(1001), std::size_t(1024)}) {
+        SCOPED_TRACE(length);
+        auto item = Rect(std::string(length, 'n'));
+        CDraw writer;
+        ByteWriter file;
+        const bool written = writer.WriteLibrary(nullptr, file, {item.get()});
+        EXPECT_EQ(written, length <= 1000);
+        // The same record behind an empty table entry: the entry's name goes
+        // and the record's offset moves back by as much.
+        CDraw plain;
+        ByteWriter drawing;
+        plain.AddOwnedFigure(Rect(std::string(length, 'n')));
+        ASSERT_TRUE(plain.WriteDrawing(nullptr, drawing));
+        std::vector<std::uint8_t> bytes = drawing.Data();
+        const auto int32At = [&](std::size_t at) {
+            return std::int32_t(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+                                std::uint32_t(bytes[at + 3]) << 24);
+        };
+        ASSERT_EQ(int32At(12), std::int32_t(length));
+        const std::int32_t offset = int32At(8) - std::int32_t(length);
+        bytes.erase(bytes.begin() + 16, bytes.begin() + 16 + std::ptrdiff_t(length));
+        for (int i = 0; i < 4; ++i) {
+            bytes[8 + std::size_t(i)] = std::uint8_t(std::uint32_t(offset) >> (8 * i));
+            bytes[12 + std::size_t(i)] = 0;
+        }
+        CDraw loader;
+        std::vector<std::unique_ptr<CFigure>> items;
+        std::string message;
+        EXPECT_EQ(loader.LoadLibraryBytes(nullptr, bytes, items, message), written) << message;
+        if (!written) {
+            EXPECT_EQ(message, "has an item whose name is longer than 1000 bytes");
+        } else {
+            EXPECT_EQ(items.size(), 1u);
+        }
+    }
+}
+
 TEST_F(LibraryFolders, ReaderGivesTheItemsNamedByTheirEntries) {
     auto a = Rect("");
     auto b = Block("b");

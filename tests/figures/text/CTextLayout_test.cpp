@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <cmath>
+#include <cstdint>
 
 #include "figures/text/TextCaches.h"
 #include "figures/text/text_fixture.h"
@@ -296,6 +297,33 @@ TEST_F(CTextLayoutTest, OutlinesGiveOneFigurePerInkedGlyph) {
     auto blank = Laid("   ");
     EXPECT_TRUE(blank->GetOutlines(paper.get()).empty());
     EXPECT_TRUE(text->GetOutlines(nullptr).empty());
+}
+
+TEST_F(CTextLayoutTest, ExtremeOffsetsAndHeightsOfARecordLayOutWithoutOverflow) {
+    // A small character makes the layout supersample; offsets and heights
+    // at the ends of the record's range are scaled wide and held to it.
+    const struct {
+        int height, offset;
+    } cases[] = {{105, INT32_MAX}, {105, INT32_MIN}, {105, INT32_MAX / 3}, {INT32_MIN, 0}, {-INT32_MAX, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.offset);
+        auto text = MakeText(0, 0, 1000, 300);
+        text->SetText(dc.get(), "xy", 0);
+        Doc().SetSel(0, 1);
+        CharFormat small;
+        small.dwMask = CFM_SIZE;
+        small.yHeight = 105;
+        Doc().SetSelectionCharFormat(small);
+        Doc().SetSel(1, 2);
+        CharFormat f;
+        f.dwMask = CFM_SIZE | CFM_OFFSET;
+        f.yHeight = c.height;
+        f.yOffset = c.offset;
+        Doc().SetSelectionCharFormat(f);
+        Doc().SetSel(-1, -1);
+        text->Draw(paper.get());
+        EXPECT_EQ(text->LayoutCount(), 1);
+    }
 }
 
 TEST_F(CTextLayoutTest, BadInputDrawsNothingAndNeverFails) {

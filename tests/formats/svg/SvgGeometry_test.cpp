@@ -136,8 +136,15 @@ TEST(SvgGeometry, ReadsPathData) {
         {"M 0 0 L 1 1 Z 5 5 L 2 2", "M0,0 L1,1 L2,2 Z"},
         {"L 5 5", "M0,0 L5,5"},
         {"M 1e999 0 L 1 1", ""},
+        // Numbers that each read fine but run the point past the doubles: the path is refused.
+        {"M 0 0 v 1e308 v 1e308", ""},
+        {"m 1e308 0 m 1e308 0", ""},
+        {"M 0 0 L 1 1 l 1.7e308 0 l 1.7e308 0", ""},
+        {"M 1e308 0 Q -1e308 0 1e308 0 T 0 0", ""}, // the reflected control point
+        {"M 0 0 a 5 5 0 0 1 1e308 0 a 5 5 0 0 1 1e308 0", ""},
         {"10 10 M 1 1 h 1 v 1 z m 1 1 l 1 0", "M1,1 L2,1 L2,2 Z | M2,2 L3,2"},
-        {"M 0 0 A 5 5 0 0 1 10 0 A 0 5 0 0 1 20 0", "M0,0 C0,-2.761 2.239,-5 5,-5 C7.761,-5 10,-2.761 10,0 L20,0"},
+        {"M 0 0 A 5 5 0 0 1 10 0 A 0 5 0 0 1 20 0",
+         "M0,0 C0,-2.761 2.239,-5 5,-5 C7.761,-5 10,-2.761 10,0 L20,0"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Describe(ParseSvgPathData(c.d)), c.subpaths) << c.d;

@@ -443,6 +443,33 @@ TEST(D2DRendererTest, GradientOpacityRunsBetweenTheTargetPointsAndContinuesBeyon
     EXPECT_EQ(p.Red(120, 2), 255);
 }
 
+TEST(D2DRendererTest, GradientOpacityWithPointsFarOutsideTheTargetPaintsFlat) {
+    // Points finite in drawing units that land far outside the target (or past
+    // the doubles once scaled): the fade paints as the target sees it, flat.
+    struct Case {
+        PointD from, to;
+        bool radial;
+        double scale;
+        int red; // of white through the fade over black
+    } cases[] = {
+        {{-1e12, 0}, {1e12, 0}, false, 1, 128},      // the centre is half way
+        {{0, 0}, {1e300, 1e300}, false, 10, 255},    // a length past the doubles
+        {{1e9, 1e9}, {1e9 + 1, 1e9}, false, 1, 255}, // the target lies before the start
+        {{32, 32}, {1e300, 0}, true, 10, 255},       // a radius past the doubles
+        {{-1e200, -1e200}, {1e200, 1e200}, true, 1, 128},
+    };
+    for (const Case& c : cases) {
+        Pass p;
+        p.r.SetTransform(Scale(c.scale));
+        p.r.PushGradientOpacity(c.from, c.to, 1.0f, 0.0f, c.radial);
+        p.r.FillPath(Box(0, 0, 64, 64), WhiteFill());
+        p.r.PopOpacity();
+        EXPECT_TRUE(p.End());
+        EXPECT_NEAR(p.Red(32, 32), c.red, 2) << c.from.x << " " << c.to.x << " " << c.radial;
+        EXPECT_EQ(p.r.GetStats().layers, 0u);
+    }
+}
+
 TEST(D2DRendererTest, RadialGradientOpacityRunsAroundTheFirstPoint) {
     Pass p;
     p.r.PushGradientOpacity({32, 32}, {52, 32}, 1.0f, 0.0f, true);
