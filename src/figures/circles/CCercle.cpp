@@ -397,6 +397,11 @@ CFigure* CCercle::CalcArea() {
     return this;
 }
 
+void CCercle::ApplyTransform() {
+    centre.MulTransformProjective(centre);
+    CBezier::ApplyTransform();
+}
+
 double CCercle::CalcLength() {
     double a = 0.0, b = 0.0;
     if (EllipseSemiAxes(*this, a, b)) {

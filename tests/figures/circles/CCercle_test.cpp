@@ -18,6 +18,7 @@
 #include "support/vector_expect.h"
 #include "mesh/mesh_builders.h"
 #include "figures/circles/CircleTracks.h"
+#include "drawing/LineHeads.h"
 
 namespace {
 
@@ -265,6 +266,41 @@ TEST(CCercleTest, MeasuresOfCirclesAndArcs) {
     // The readout's angle leaves the sweep alone.
     arc.MeasureAngleAt(CVector(7.07, 7.07, 0));
     EXPECT_NEAR(arc.GetSweep(), M_PI / 2, 1e-12);
+}
+
+// The centre travels with the curve: the measures and offsets read it.
+TEST(CCercleTest, TransformsCarryTheCentre) {
+    struct Case {
+        const char* name;
+        void (*apply)(CCercle&);
+        CVector centre;
+        double radius;
+    };
+    const Case cases[] = {
+        {"move", [](CCercle& c) { c.Move(CVector(250, 50, 0)); }, CVector(250, 50, 0), 12},
+        {"pasted copy",
+         [](CCercle& c) {
+             auto copy = c.CloneMovedBy(c.GetCentre(), CVector(250, 50, 0));
+             CCercle::CopyCircle(c, static_cast<CCercle&>(*copy));
+         },
+         CVector(250, 50, 0), 12},
+        {"scale about a point", [](CCercle& c) { c.SetReferencePoint(CVector(10, 0, 0)); c.Scale(2, 0); },
+         CVector(-10, 0, 0), 24},
+        {"rotate about a point", [](CCercle& c) { c.SetReferencePoint(CVector(10, 0, 0)); c.Rotate(M_PI, 3); },
+         CVector(20, 0, 0), 12},
+        {"mirror", [](CCercle& c) { c.Mirror(false, CVector(30, 0, 0)); }, CVector(60, 0, 0), 12},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto c = CCercle::FromCentreRadius(CVector(0, 0, 0), 12.0f);
+        k.apply(*c);
+        EXPECT_NEAR(DistanceXY(c->GetCentre(), k.centre), 0.0, 1e-6);
+        EXPECT_NEAR(c->GetRadius(), k.radius, 1e-4);
+        EXPECT_NEAR(c->CalcLength(), 2 * M_PI * k.radius, 1e-3);
+        double r = 0;
+        EXPECT_TRUE(GetCircleRadius(c.get(), r));
+        EXPECT_NEAR(r, k.radius, 1e-4);
+    }
 }
 
 TEST(CCercleTest, CopiesKeepTheCurveAndResetOwnCounters) {
