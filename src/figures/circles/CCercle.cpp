@@ -421,7 +421,9 @@ CFigure* CCercle::CalcAngle(CVector, CVector) {
 
 bool CCercle::HitTestOutline(CVector point) {
     const CPoint s = point.ToScreenPoint();
-    if (!m_box.HitTestScreen(s)) return false;
+    // A point within the pick reach of the outline (a control point's 10
+    // pixels) may lie outside the box itself.
+    if (!m_box.HitTestScreen(s, 10)) return false;
     if (isSurface) return CBezier::HitTestOutline(point);
     m_selectState = 1;
     const std::vector<CVector>& P = controlPolygon;

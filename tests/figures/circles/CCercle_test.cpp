@@ -390,6 +390,7 @@ TEST(CCercleTest, OutlineHitTestInScreenPixelsOnTheSamples) {
         {"on the outline", {70.71, 70.71, 0}, false, true, 1},
         {"4 pixels outside", {73.54, 73.54, 0}, false, true, 1},
         {"12 pixels outside", {79.2, 79.2, 0}, false, false, 1},
+        {"near a control point, outside the box", {-106, 0, 0}, false, true, 0},
         {"near a control point", {-98, 3, 0}, false, true, 0},
         {"near a control point, grouped", {-98, 3, 0}, true, true, 1},
         {"the centre", {0, 0, 0}, false, false, 1},
