@@ -48,7 +48,8 @@ bool CFigure::IsSameAs(CFigure* other) {
     if (m_penWidth != other->m_penWidth || m_penStyle != other->m_penStyle || m_fillRgb != other->m_fillRgb ||
         m_strokeBrush.lbColor != other->m_strokeBrush.lbColor)
         return false;
-    if (m_layer.name != other->m_layer.name || m_filled != other->m_filled) return false;
+    if (m_layer.name != other->m_layer.name || m_filled != other->m_filled || m_fillRule != other->m_fillRule)
+        return false;
     // A rename is a step of its own.
     const FigureNameSet& mine = NameRecord();
     const FigureNameSet& theirs = other->NameRecord();

@@ -397,6 +397,11 @@ CFigure* CCercle::CalcArea() {
     return this;
 }
 
+void CCercle::CopyFrom(const CFigure& source) {
+    CBezier::CopyFrom(source);
+    if (const auto* circle = dynamic_cast<const CCercle*>(&source)) centre = circle->centre;
+}
+
 void CCercle::ApplyTransform() {
     centre.MulTransformProjective(centre);
     CBezier::ApplyTransform();
