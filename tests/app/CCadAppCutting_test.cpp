@@ -657,8 +657,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {{CVector(-100, 0, 0), true}, {CVector(0, 0, 0), false}, {CVector(100, 0, 0), false}}},
         BooleanCase{"intersection", kIdShapeIntersection, 1, 10000,
                     {{CVector(0, 0, 0), true}, {CVector(-100, 0, 0), false}, {CVector(100, 0, 0), false}}},
-        // The two parts touch along x = -50: the clipper may keep them as one loop.
-        BooleanCase{"exclude", kIdShapeExclude, -1, 40000,
+        // The two parts touch at (-50, 50) and (-50, -50): two loops all the same.
+        BooleanCase{"exclude", kIdShapeExclude, 2, 40000,
                     {{CVector(-100, 0, 0), true}, {CVector(100, 0, 0), true}, {CVector(0, 0, 0), false}}}),
     [](const auto& info) { return std::string(info.param.key); });
 

@@ -37,6 +37,9 @@ constexpr std::size_t kMostRoomBytes = std::size_t{16} << 20;
 ClipperLib::Paths Combine(ClipperLib::ClipType type, const std::vector<const ClipperLib::Paths*>& subject,
                           const std::vector<const ClipperLib::Paths*>& clip) {
     ClipperLib::Clipper engine;
+    // The parts of an exclusion touch where the operands' outlines cross:
+    // each part is a loop of its own, not one loop through those points twice.
+    engine.StrictlySimple(type == ClipperLib::ctXor);
     for (const ClipperLib::Paths* paths : subject) engine.AddPaths(*paths, ClipperLib::ptSubject, true);
     for (const ClipperLib::Paths* paths : clip) engine.AddPaths(*paths, ClipperLib::ptClip, true);
     ClipperLib::Paths result;
