@@ -713,6 +713,23 @@ TEST_F(CuttingAppTest, ABooleanOfLinesUndoesAndRedoesToTheSameRecords) {
     }
 }
 
+TEST_F(CuttingAppTest, AUnionWhoseResultFailsToBuildKeepsItsOperands) {
+    Rect(-100, -30, 0, 30, true);
+    Rect(-50, -60, 50, 0, true);
+    const std::vector<std::uint8_t> first = RecordOf(Figure(0)), second = RecordOf(Figure(1));
+    ASSERT_TRUE(Select(-100, 0));
+    CtrlClick(50, -30);
+    ASSERT_EQ(Drawing()->GetSelectedCount(), 2);
+    const std::size_t steps = Drawing()->m_undoNames.size();
+    FailNextCombinedShapeBuild();
+    Command(kIdShapeUnion);
+    ASSERT_EQ(Count(), 2) << Describe();
+    EXPECT_EQ(RecordOf(Figure(0)), first);
+    EXPECT_EQ(RecordOf(Figure(1)), second);
+    EXPECT_EQ(Drawing()->GetSelectedCount(), 2);
+    EXPECT_EQ(Drawing()->m_undoNames.size(), steps);
+}
+
 TEST_F(CuttingAppTest, ALongBooleanGivesTheSameShapeOnOneThreadOrSeveralAndUndoesToTheSameRecords) {
     // Outlines long enough that their paths are read, the result built and
     // the lines' geometry handed to their undo copies on threads beside the
