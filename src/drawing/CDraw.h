@@ -857,7 +857,8 @@ public:
     // The selected closed figures (two at least) combined by op: 0 union,
     // 1 difference (the first-drawn minus the others), 2 intersection,
     // 3 exclude. The result replaces them: one "delete" per operand and the
-    // result's "create", bound. False for an empty result.
+    // result's "create", bound. False for an empty result, and for a result
+    // whose build fails (out of memory), which leaves the operands selected.
     bool CombineSelection(int op);
     // Fill rule 0 even-odd or 1 non-zero on every selected figure; the fill
     // rule of the first selected figure (-1 with none).
@@ -1947,6 +1948,9 @@ OutlinePolylines CollectBlockLeaves(const CFigure* figure, int depth);
 
 // Sets the figure's stroke to follow its layer (by-layer flag bit 0 added to
 // those it has). Blocks and dimensions are left alone; null does nothing.
+// Tests: the next result of CDraw::CombineSelection fails to build, as it
+// does when memory runs out.
+void FailNextCombinedShapeBuild();
 void MarkStrokeByLayer(CFigure* figure);
 
 // Whether the figure is among the first count entries of the list; false for null.

@@ -138,11 +138,14 @@ CRect CAABB::ScreenRect() const {
     return {a.x, a.y, b.x, b.y};
 }
 
-bool CAABB::HitTestScreen(CPoint p) const {
+bool CAABB::HitTestScreen(CPoint p, int margin) const {
     CAABB screen;
     for (int n = 0; n < 8; ++n)
         screen.UpdateScreen(Corner(n).ToScreenPoint());
-    return screen.Contains(CVector(p.x, p.y, 0.0, 1.0));
+    if (margin == 0) return screen.Contains(CVector(p.x, p.y, 0.0, 1.0));
+    // Against the box's x and y only: the margin is in pixels.
+    return screen.min.x - margin <= p.x && p.x <= screen.max.x + margin && screen.min.y - margin <= p.y &&
+           p.y <= screen.max.y + margin;
 }
 
 bool CAABB::HitHandle(const CVector& press, CVector& anchor) const {

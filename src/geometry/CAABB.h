@@ -45,8 +45,9 @@ public:
     CVector ToUnit(CVector p) const;
     // Screen points of min (left, top) and max (right, bottom); not normalised.
     CRect ScreenRect() const;
-    // Inside the screen rectangle enclosing all eight projected corners.
-    bool HitTestScreen(CPoint p) const;
+    // Inside the screen rectangle enclosing all eight projected corners,
+    // grown by margin pixels on every side.
+    bool HitTestScreen(CPoint p, int margin = 0) const;
     // When the press is within 10 pixels of one of the eight frame handles of
     // the z = min z face, sets anchor to the opposite handle and answers true;
     // otherwise leaves anchor alone and answers false.

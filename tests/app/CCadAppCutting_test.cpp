@@ -657,8 +657,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {{CVector(-100, 0, 0), true}, {CVector(0, 0, 0), false}, {CVector(100, 0, 0), false}}},
         BooleanCase{"intersection", kIdShapeIntersection, 1, 10000,
                     {{CVector(0, 0, 0), true}, {CVector(-100, 0, 0), false}, {CVector(100, 0, 0), false}}},
-        // The two parts touch along x = -50: the clipper may keep them as one loop.
-        BooleanCase{"exclude", kIdShapeExclude, -1, 40000,
+        // The two parts touch at (-50, 50) and (-50, -50): two loops all the same.
+        BooleanCase{"exclude", kIdShapeExclude, 2, 40000,
                     {{CVector(-100, 0, 0), true}, {CVector(100, 0, 0), true}, {CVector(0, 0, 0), false}}}),
     [](const auto& info) { return std::string(info.param.key); });
 
@@ -711,6 +711,23 @@ TEST_F(CuttingAppTest, ABooleanOfLinesUndoesAndRedoesToTheSameRecords) {
         ASSERT_TRUE(Redo());
         EXPECT_EQ(records(), combined) << round;
     }
+}
+
+TEST_F(CuttingAppTest, AUnionWhoseResultFailsToBuildKeepsItsOperands) {
+    Rect(-100, -30, 0, 30, true);
+    Rect(-50, -60, 50, 0, true);
+    const std::vector<std::uint8_t> first = RecordOf(Figure(0)), second = RecordOf(Figure(1));
+    ASSERT_TRUE(Select(-100, 0));
+    CtrlClick(50, -30);
+    ASSERT_EQ(Drawing()->GetSelectedCount(), 2);
+    const std::size_t steps = Drawing()->m_undoNames.size();
+    FailNextCombinedShapeBuild();
+    Command(kIdShapeUnion);
+    ASSERT_EQ(Count(), 2) << Describe();
+    EXPECT_EQ(RecordOf(Figure(0)), first);
+    EXPECT_EQ(RecordOf(Figure(1)), second);
+    EXPECT_EQ(Drawing()->GetSelectedCount(), 2);
+    EXPECT_EQ(Drawing()->m_undoNames.size(), steps);
 }
 
 TEST_F(CuttingAppTest, ALongBooleanGivesTheSameShapeOnOneThreadOrSeveralAndUndoesToTheSameRecords) {

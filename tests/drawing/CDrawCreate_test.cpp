@@ -398,3 +398,28 @@ TEST(CDrawCreate, GroupingTheNewestFiguresIsOneUndoStep) {
     EXPECT_EQ(d.GetFigure(2)->ChildCount(), 3);
 }
 
+
+namespace {
+std::vector<std::uint8_t> BlockRecord(CFigure& block) {
+    ByteWriter file;
+    block.Save(file);
+    return file.Take();
+}
+} // namespace
+
+// A block put in fresh saves what its reopened record saves.
+TEST(CDrawCreate, AFreshBlockSavesWhatItsReopenedRecordSaves) {
+    CDraw drawing;
+    auto block = std::make_unique<CLibS>("b");
+    const CLine line(CVector(0, 0, 0), CVector(100, 60, 0));
+    const CRectangle rect(CVector(-100, -50, 0), CVector(0, 50, 0));
+    block->AddChild(&rect);
+    block->AddChild(&line);
+    CFigure* added = drawing.AddOwnedFigure(std::move(block));
+    ASSERT_NE(added, nullptr);
+    const std::vector<std::uint8_t> fresh = BlockRecord(*added);
+    ByteReader file(fresh);
+    CLibS reopened(file, nullptr);
+    ASSERT_TRUE(file.Ok()) << file.Error();
+    EXPECT_EQ(BlockRecord(reopened), fresh);
+}

@@ -5,10 +5,11 @@
 #include "drawing/CDraw.h"
 
 #include <algorithm>
-#include <exception>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "drawing/OutlineClipper.h"
@@ -37,6 +38,9 @@ constexpr std::size_t kMostRoomBytes = std::size_t{16} << 20;
 ClipperLib::Paths Combine(ClipperLib::ClipType type, const std::vector<const ClipperLib::Paths*>& subject,
                           const std::vector<const ClipperLib::Paths*>& clip) {
     ClipperLib::Clipper engine;
+    // The parts of an exclusion touch where the operands' outlines cross:
+    // each part is a loop of its own, not one loop through those points twice.
+    engine.StrictlySimple(type == ClipperLib::ctXor);
     for (const ClipperLib::Paths* paths : subject) engine.AddPaths(*paths, ClipperLib::ptSubject, true);
     for (const ClipperLib::Paths* paths : clip) engine.AddPaths(*paths, ClipperLib::ptClip, true);
     ClipperLib::Paths result;
@@ -45,6 +49,14 @@ ClipperLib::Paths Combine(ClipperLib::ClipType type, const std::vector<const Cli
 }
 
 } // namespace
+
+namespace {
+bool g_failNextShapeBuild = false;
+} // namespace
+
+void FailNextCombinedShapeBuild() {
+    g_failNextShapeBuild = true;
+}
 
 bool CDraw::CombineSelection(int op) {
     if (op < 0 || op > 3) return false;
@@ -182,16 +194,18 @@ bool CDraw::CombineSelection(int op) {
         }
     }
     std::vector<char> failed(operands.size(), 0);
-    std::exception_ptr buildError;
+    bool buildFailed = false;
     const auto work = [&](std::size_t job) {
         try {
-            if (job == 0)
+            if (job == 0) {
+                if (std::exchange(g_failNextShapeBuild, false)) throw std::bad_alloc();
                 shape->SetMeshFromPolylines(loops); // refreshes it
-            else if (copies[job - 1])
+            } else if (copies[job - 1]) {
                 copies[job - 1]->TakeGeometry(*operands[job - 1], handOver[job - 1] != 0);
+            }
         } catch (...) {
             if (job == 0)
-                buildError = std::current_exception();
+                buildFailed = true;
             else
                 failed[job - 1] = 1;
         }
@@ -200,17 +214,21 @@ bool CDraw::CombineSelection(int op) {
         RunOnPaintThreads(operands.size() + 1, work);
     else
         for (std::size_t job = 0; job <= operands.size(); ++job) work(job);
+    if (buildFailed) {
+        // Without a result the operands stay as they were, selected: their
+        // geometry goes back from the copies that took it.
+        for (std::size_t i = 0; i < operands.size(); ++i) {
+            if (copies[i] && !failed[i]) operands[i]->TakeGeometry(*copies[i], handOver[i] != 0);
+            operands[i]->Refresh();
+            operands[i]->SetSelected(1);
+            m_selection.push_back(operands[i]);
+        }
+        return false;
+    }
     for (std::size_t i = 0; i < operands.size(); ++i) {
         if (failed[i]) copies[i].reset();
         const int index = m_figures.IndexOf(operands[i]);
         if (index >= 0) DeleteFigureWithCopy(index, std::move(copies[i]));
-    }
-    if (buildError) {
-        // The operands are in their entries already: they went as one step
-        // that brings them back.
-        BindEntriesSince(undoCount);
-        ClearRedo();
-        std::rethrow_exception(buildError);
     }
     AddOwnedFigure(std::move(shape));
     BindEntriesSince(undoCount);

@@ -199,16 +199,6 @@ bool CDraw::SnapshotChangesNothing(const CMemento* memento) const {
     CFigure* snapshot = memento->GetSnapshot();
     if (snapshot == nullptr)
         return true;
-    // A rename changes only the name record, which the figures' comparison
-    // leaves out.
-    const FigureNameSet now = memento->GetFigure()->GetNameRecord(), then = snapshot->GetNameRecord();
-    if (now.name != then.name || now.description != then.description || now.author != then.author)
-        return false;
-    // So does a change of a text's words or format alone (its content).
-    if (auto* text = dynamic_cast<CTextCad*>(memento->GetFigure()))
-        if (auto* before = dynamic_cast<CTextCad*>(snapshot))
-            if (text->GetRtf() != before->GetRtf())
-                return false;
     return memento->GetFigure()->IsSameAs(snapshot);
 }
 

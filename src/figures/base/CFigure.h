@@ -1144,8 +1144,12 @@ public:
     // Whether the other figure equals this one in what undo restores: class
     // kind (composite or not), heads, hidden, locked, fill picture and
     // mapping, opacity, pen, colours, layer name, modified mark, fade, vertex
-    // positions within 1e-6 and the number of edges, and children recursively.
+    // positions within 1e-6 and the number of edges, the stored name record,
+    // the class's own content (SameContentAs), and children recursively.
     bool IsSameAs(CFigure* other);
+    // What a class keeps beyond the fields IsSameAs reads (a text's words and
+    // format); the other figure is of the same kind.
+    virtual bool SameContentAs(CFigure& /*other*/) { return true; }
     double GetRotation() const { return m_rotation; }
     void SetRotation(double angle) { m_rotation = angle; }
     // The section attributes (stored beside the record, see FigureSectionAttributes).

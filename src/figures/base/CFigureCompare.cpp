@@ -44,12 +44,19 @@ bool CFigure::IsSameAs(CFigure* other) {
     if (RareOrDefault().fillImageFile != other->RareOrDefault().fillImageFile) return false;
     if (m_fillMapping != other->m_fillMapping || (m_fillMapping == 0) != (other->m_fillMapping == 0)) return false;
     if (!Near(m_opacity, other->m_opacity)) return false;
-    // The stroke colour is the brush's: the plain copy beside it does not
-    // travel with a copy, so a fresh clone would never compare the same.
+    // The stroke colour is the brush's; the plain copy beside it follows it.
     if (m_penWidth != other->m_penWidth || m_penStyle != other->m_penStyle || m_fillRgb != other->m_fillRgb ||
         m_strokeBrush.lbColor != other->m_strokeBrush.lbColor)
         return false;
-    if (m_layer.name != other->m_layer.name || m_filled != other->m_filled) return false;
+    if (m_layer.name != other->m_layer.name || m_filled != other->m_filled || m_fillRule != other->m_fillRule)
+        return false;
+    // A rename is a step of its own.
+    const FigureNameSet& mine = NameRecord();
+    const FigureNameSet& theirs = other->NameRecord();
+    if (mine.name != theirs.name || mine.description != theirs.description || mine.author != theirs.author ||
+        !Near(mine.cost, theirs.cost))
+        return false;
+    if (!SameContentAs(*other)) return false;
     // The texture mode, the by-layer and CMYK marks and the layer's colour
     // are changes of their own that Undo must not skip.
     if (m_fillKind != other->m_fillKind || m_byLayerFlags != other->m_byLayerFlags ||

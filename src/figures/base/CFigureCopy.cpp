@@ -150,11 +150,12 @@ void CFigure::Append(const CFigure& other) {
     GetMesh().Append(other.GetMesh());
 }
 
-// Fill colour, stroke brush, by-layer and CMYK flags and values, the shared
+// Fill colour, stroke brush and its plain copy, by-layer and CMYK flags and values, the shared
 // dashes, pen style and width.
 void CFigure::CopyPenAndColours(const CFigure& source) {
     m_fillRgb = source.m_fillRgb;
     m_strokeBrush = source.m_strokeBrush;
+    m_strokeRgb = source.m_strokeRgb;
     m_byLayerFlags = source.m_byLayerFlags;
     m_cmykFlags = source.m_cmykFlags;
     m_strokeCmyk = source.m_strokeCmyk;

@@ -356,6 +356,7 @@ bool CFigure::Open(ByteReader& file) {
     m_filled = r.filled;
     m_fillRgb = r.fillRgb;
     m_strokeBrush = r.brush;
+    m_strokeRgb = r.brush.lbColor; // the plain copy is not stored: it follows the brush
     m_penStyle = r.penStyle;
     m_penWidth = r.penWidth;
     m_opacity = r.opacity;

@@ -79,7 +79,11 @@ CLibS::~CLibS() {
 // ---- The children ---------------------------------------------------------------
 
 void CLibS::AppendChildClone(const CFigure& figure) {
-    AppendChild(figure.Clone());
+    // Refreshed as a part read from a file is, so that a fresh block saves
+    // what its reopened record saves.
+    std::unique_ptr<CFigure> copy = figure.Clone();
+    copy->Refresh();
+    AppendChild(std::move(copy));
 }
 
 void CLibS::AppendChild(std::unique_ptr<CFigure> child) {

@@ -397,6 +397,16 @@ CFigure* CCercle::CalcArea() {
     return this;
 }
 
+void CCercle::CopyFrom(const CFigure& source) {
+    CBezier::CopyFrom(source);
+    if (const auto* circle = dynamic_cast<const CCercle*>(&source)) centre = circle->centre;
+}
+
+void CCercle::ApplyTransform() {
+    centre.MulTransformProjective(centre);
+    CBezier::ApplyTransform();
+}
+
 double CCercle::CalcLength() {
     double a = 0.0, b = 0.0;
     if (EllipseSemiAxes(*this, a, b)) {
@@ -416,7 +426,9 @@ CFigure* CCercle::CalcAngle(CVector, CVector) {
 
 bool CCercle::HitTestOutline(CVector point) {
     const CPoint s = point.ToScreenPoint();
-    if (!m_box.HitTestScreen(s)) return false;
+    // A point within the pick reach of the outline (a control point's 10
+    // pixels) may lie outside the box itself.
+    if (!m_box.HitTestScreen(s, 10)) return false;
     if (isSurface) return CBezier::HitTestOutline(point);
     m_selectState = 1;
     const std::vector<CVector>& P = controlPolygon;

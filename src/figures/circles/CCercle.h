@@ -68,6 +68,11 @@ public:
     // distance, left of the counter-clockwise travel); nothing for a radius
     // that would not stay positive.
     void OffsetInto(float distance, CFigure* target) override;
+    // 11. The curve's transform, and the centre with it: the measures, the
+    // offsets and the record read it.
+    void ApplyTransform() override;
+    // The curve's copy, and a circle's centre with it (undo restores through it).
+    void CopyFrom(const CFigure& source) override;
     // 13.
     std::unique_ptr<CFigure> Clone() const override;
     // 52 to 54: a full circle gives pi r^2 and 2 pi r; an arc (one open

@@ -204,7 +204,8 @@ bool CBezier::SampleBSplineWay() {
     uSampleCount = 150;
     samplePoints.resize(150);
     uParams.resize(151);
-    FillUniform(0.0, 1.0, 150, uParams);
+    // Over the curve's own range, the knots from degree to count.
+    FillUniform(uKnots[static_cast<std::size_t>(p)], uKnots[static_cast<std::size_t>(n)], 150, uParams);
     const bool rational = !UnitWeights(controlPoints);
     for (int j = 0; j < 150; ++j)
         samplePoints[j] = SplinePoint(rational, p, controlPoints, n, uParams[j], uKnots);

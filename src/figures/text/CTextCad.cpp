@@ -199,6 +199,17 @@ void CTextCad::CopyFrom(const CFigure& source) {
     ClearLayoutCurrent();
 }
 
+bool CTextCad::SameContentAs(CFigure& other) {
+    auto* text = dynamic_cast<CTextCad*>(&other);
+    if (text == nullptr) return false;
+    return m_text == text->m_text && m_refHeightPixels == text->m_refHeightPixels &&
+           m_scaleWithBox == text->m_scaleWithBox && m_frameSide == text->m_frameSide &&
+           m_boxScale == text->m_boxScale && HasPendingContent() == text->HasPendingContent() &&
+           (!HasPendingContent() ||
+            (m_pending->text == text->m_pending->text && m_pending->formatBytes == text->m_pending->formatBytes)) &&
+           ContentSnapshot() == text->ContentSnapshot();
+}
+
 std::unique_ptr<CFigure> CTextCad::ReadFigure(ByteReader& file, CDC* dc) {
     return FromStream(file, dc);
 }

@@ -108,6 +108,8 @@ public:
     // 38. The figure part, then from another text its content and settings,
     // so that undo puts a text's characters back with its geometry.
     void CopyFrom(const CFigure& source) override;
+    // The words, their format and the sizing fields the record keeps.
+    bool SameContentAs(CFigure& other) override;
     // 46. Outline or box hit; a miss ends the edit or hides the editor.
     bool HitTestOutline(CVector point) override;
     // 59. The format to the editor's selection while editing, else the whole

@@ -44,10 +44,23 @@ TEST(CFigureCompare, SameAsItsCloneUntilSomethingDiffers) {
         layer.colour = 0x0000FF;
         f.SetLayer(layer);
     }));
-    // A recoloured figure is the same as its fresh copy, whose plain copy of
-    // the stroke colour starts afresh.
+    // The stored name record is a change of its own.
+    const auto renamed = [&](auto change) {
+        return differs([&](CFigure& f) {
+            FigureNameSet names = f.GetNameRecord();
+            change(names);
+            f.SetNameRecord(names);
+        });
+    };
+    EXPECT_TRUE(renamed([](FigureNameSet& n) { n.name = "wall"; }));
+    EXPECT_TRUE(renamed([](FigureNameSet& n) { n.description = "north"; }));
+    EXPECT_TRUE(renamed([](FigureNameSet& n) { n.author = "kim"; }));
+    EXPECT_TRUE(renamed([](FigureNameSet& n) { n.cost = 3.5; }));
+    // A recoloured figure is the same as its fresh copy, which carries the
+    // plain copy of the stroke colour too.
     rect.SetStrokeColor(0x2828DC);
     EXPECT_TRUE(rect.IsSameAs(rect.Clone().get()));
+    EXPECT_EQ(rect.Clone()->GetColourSet().strokeCopy, 0x2828DCu);
 
     // Composite figures compare their children; a composite is never the
     // same as a plain figure.

@@ -86,7 +86,7 @@ TEST_F(CopySource, CopyKeepsTheTargetsConstraintsAndLinks) {
     EXPECT_TRUE(target.IsLinked());
     EXPECT_EQ(target.GetClassName(), "CLine");
     ExpectPoint(target.m_refPoint, 9, 9);
-    EXPECT_EQ(target.m_strokeRgb, 0x00FF00u);
+    EXPECT_EQ(target.m_strokeRgb, source.m_strokeRgb); // the stroke's plain copy travels with the colours
     EXPECT_EQ(target.GetMesh().GetVertices().size(), 3u);
 }
 

@@ -193,6 +193,7 @@ TEST(CFigureRecord, RoundTripKeepsEveryStoredField) {
     EXPECT_EQ(read.m_filled, 1);
     EXPECT_EQ(read.m_fillRgb, 0x00112233u);
     EXPECT_EQ(read.m_strokeBrush.lbColor, 0x02445566u);
+    EXPECT_EQ(read.GetColourSet().strokeCopy, 0x02445566u); // the plain copy follows the brush
     EXPECT_EQ(read.m_strokeBrush.lbHatch, 0x77u);
     EXPECT_EQ(read.GetDashes(), nullptr); // the lengths are not in the file
     EXPECT_EQ(read.m_penStyle, PS_GEOMETRIC | PS_DASH);

@@ -18,6 +18,7 @@
 #include "support/vector_expect.h"
 #include "mesh/mesh_builders.h"
 #include "figures/circles/CircleTracks.h"
+#include "drawing/LineHeads.h"
 
 namespace {
 
@@ -267,6 +268,41 @@ TEST(CCercleTest, MeasuresOfCirclesAndArcs) {
     EXPECT_NEAR(arc.GetSweep(), M_PI / 2, 1e-12);
 }
 
+// The centre travels with the curve: the measures and offsets read it.
+TEST(CCercleTest, TransformsCarryTheCentre) {
+    struct Case {
+        const char* name;
+        void (*apply)(CCercle&);
+        CVector centre;
+        double radius;
+    };
+    const Case cases[] = {
+        {"move", [](CCercle& c) { c.Move(CVector(250, 50, 0)); }, CVector(250, 50, 0), 12},
+        {"pasted copy",
+         [](CCercle& c) {
+             auto copy = c.CloneMovedBy(c.GetCentre(), CVector(250, 50, 0));
+             CCercle::CopyCircle(c, static_cast<CCercle&>(*copy));
+         },
+         CVector(250, 50, 0), 12},
+        {"scale about a point", [](CCercle& c) { c.SetReferencePoint(CVector(10, 0, 0)); c.Scale(2, 0); },
+         CVector(-10, 0, 0), 24},
+        {"rotate about a point", [](CCercle& c) { c.SetReferencePoint(CVector(10, 0, 0)); c.Rotate(M_PI, 3); },
+         CVector(20, 0, 0), 12},
+        {"mirror", [](CCercle& c) { c.Mirror(false, CVector(30, 0, 0)); }, CVector(60, 0, 0), 12},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto c = CCercle::FromCentreRadius(CVector(0, 0, 0), 12.0f);
+        k.apply(*c);
+        EXPECT_NEAR(DistanceXY(c->GetCentre(), k.centre), 0.0, 1e-6);
+        EXPECT_NEAR(c->GetRadius(), k.radius, 1e-4);
+        EXPECT_NEAR(c->CalcLength(), 2 * M_PI * k.radius, 1e-3);
+        double r = 0;
+        EXPECT_TRUE(GetCircleRadius(c.get(), r));
+        EXPECT_NEAR(r, k.radius, 1e-4);
+    }
+}
+
 TEST(CCercleTest, CopiesKeepTheCurveAndResetOwnCounters) {
     CCercle arc;
     ASSERT_TRUE(MakeArcCurve(&arc, CVector(1, 2, 0), CVector(11, 2, 0), 3 * M_PI / 4));
@@ -354,6 +390,7 @@ TEST(CCercleTest, OutlineHitTestInScreenPixelsOnTheSamples) {
         {"on the outline", {70.71, 70.71, 0}, false, true, 1},
         {"4 pixels outside", {73.54, 73.54, 0}, false, true, 1},
         {"12 pixels outside", {79.2, 79.2, 0}, false, false, 1},
+        {"near a control point, outside the box", {-106, 0, 0}, false, true, 0},
         {"near a control point", {-98, 3, 0}, false, true, 0},
         {"near a control point, grouped", {-98, 3, 0}, true, true, 1},
         {"the centre", {0, 0, 0}, false, false, 1},

@@ -92,6 +92,24 @@ TEST_F(BezierBuildTest, BSplineWayWithOrWithoutContext) {
     }
 }
 
+// Knots over another range than [0, 1] give the whole curve all the same.
+TEST_F(BezierBuildTest, BSplineWaySamplesTheKnotsOwnRange) {
+    for (const auto& [from, to] : {std::pair{0.0, 4.0}, std::pair{2.0, 3.0}}) {
+        CBezier c;
+        c.controlPoints = Chain(1);
+        c.controlPoints.push_back(CVector(40, 10, 0));
+        c.uDegree = 3;
+        c.uKnots.clear();
+        MakeClampedKnots(4, 3, c.uKnots, from, to);
+        c.BuildCurve(nullptr);
+        ASSERT_EQ(c.samplePoints.size(), 150u);
+        EXPECT_DOUBLE_EQ(c.uParams[0], from);
+        EXPECT_DOUBLE_EQ(c.uParams[149], to);
+        ExpectPoint(c.samplePoints[0], 0, 0, 1e-12);
+        ExpectPoint(c.samplePoints[149], 40, 10, 1e-9);
+    }
+}
+
 TEST_F(BezierBuildTest, EvaluationCacheKeysOnPointsDegreeAndKnots) {
     CBezier c;
     c.controlPoints = Chain(1);

@@ -236,4 +236,19 @@ TEST_F(CTextCadTest, EditContentTakesTheDialogsText) {
     EXPECT_EQ(text->GetText(), "Typed in the dialog");
 }
 
+// Undo sees a change of the words or their format alone as a change.
+TEST_F(CTextCadTest, ACopyDiffersWhenTheWordsOrTheirFormatDo) {
+    auto text = MakeText(0, 0, 1000, 300);
+    text->SetText(dc.get(), "abc", 0);
+    const auto differs = [&](auto change) {
+        std::unique_ptr<CFigure> other = text->Clone();
+        change(static_cast<CTextCad&>(*other));
+        return !text->IsSameAs(other.get());
+    };
+    EXPECT_FALSE(differs([](CTextCad&) {}));
+    EXPECT_TRUE(differs([&](CTextCad& t) { t.SetText(dc.get(), "abd", 0); }));
+    EXPECT_TRUE(differs([&](CTextCad& t) { t.SetCharHeight(dc.get(), 600); }));
+    EXPECT_TRUE(differs([](CTextCad& t) { t.SetBoxScale(2.0); }));
+}
+
 } // namespace

@@ -1,0 +1,219 @@
+// Undo as the saved file sees it: every kind of figure edited by the
+// commands of the Edit, Modify, Format and Arrange menus and by a drag, then
+// undone, saves the bytes it saved before the edit.
+
+#include "app/CCadApp.h"
+
+#include "app/figure_checks.h"
+#include "app/running_app.h"
+#include "drawing/CDraw.h"
+#include "figures/blocks/CLibS.h"
+#include "figures/circles/CCercle.h"
+#include "figures/circles/CircleArcs.h"
+#include "figures/curves/CBezier.h"
+#include "figures/lines/CLine.h"
+#include "figures/text/CTextCad.h"
+#include "platform/bytes.h"
+#include "platform/commands/command_ids.h"
+#include "platform/commands/commands.h"
+#include "platform/gdi/CDC.h"
+#include "view/CCadView.h"
+
+#include <QApplication>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class UndoRestoreTest : public RunningAppFixture {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        StartApp();
+    }
+    void TearDown() override { app.Document()->SetModifiedFlag(false); }
+
+public:
+    // A figure of each kind, made as the program makes it, and a point that picks it.
+    struct Kind {
+        const char* name;
+        std::function<CFigure*(UndoRestoreTest&)> make;
+        CVector pick;
+    };
+    static std::vector<Kind> Kinds() {
+        const auto owned = [](std::function<std::unique_ptr<CFigure>()> make) {
+            return [make](UndoRestoreTest& t) { return t.Add(make()); };
+        };
+        return {
+            {"rectangle", owned([] { return MakeRectangle(CVector(-100, -50, 0), CVector(100, 30, 0)); }),
+             CVector(100, 0, 0)},
+            {"circle", owned([] { return std::unique_ptr<CFigure>(CCercle::FromCentreRadius(CVector(0, 0, 0), 80)); }),
+             CVector(80, 0, 0)},
+            {"arc",
+             owned([] {
+                 auto arc = std::make_unique<CCercle>();
+                 MakeArcCurve(arc.get(), CVector(0, 0, 0), CVector(80, 0, 0), M_PI);
+                 return std::unique_ptr<CFigure>(std::move(arc));
+             }),
+             CVector(0, 80, 0)},
+            {"polyline", owned([] {
+                 return std::make_unique<CLine>(
+                     std::vector<CVector>{CVector(-100, -50, 0), CVector(0, 50, 0), CVector(100, -40, 0)});
+             }),
+             CVector(-50, 0, 0)},
+            {"spline", owned([] {
+                 return std::unique_ptr<CFigure>(CBezier::FromControlPoints(
+                     3, {CVector(-100, -40, 0), CVector(-30, 60, 0), CVector(30, -60, 0), CVector(100, 40, 0)},
+                     false, nullptr));
+             }),
+             CVector(0, 0, 0)},
+            {"block", owned([] {
+                 auto block = std::make_unique<CLibS>();
+                 const auto rect = MakeRectangle(CVector(-100, -50, 0), CVector(0, 50, 0));
+                 const auto line = std::make_unique<CLine>(CVector(0, 0, 0), CVector(100, 60, 0));
+                 block->AddChild(rect.get());
+                 block->AddChild(line.get());
+                 return std::unique_ptr<CFigure>(std::move(block));
+             }),
+             CVector(-100, 0, 0)},
+            {"text",
+             [](UndoRestoreTest& t) -> CFigure* {
+                 auto text = std::make_unique<CTextCad>();
+                 text->OnCreateButtonDown(CVector(-150, 80, 0));
+                 text->OnCreateButtonUp(CVector(150, -80, 0));
+                 text->UpdateFrame();
+                 CTextCad* added = text.get();
+                 if (!t.Drawing()->AddFigure(text.release())) return nullptr;
+                 const std::unique_ptr<CDC> dc = t.View()->GetPreparedDC();
+                 added->SetText(dc.get(), "Undo test", 0);
+                 added->Refresh();
+                 return added;
+             },
+             CVector(0, 0, 0)},
+            {"dimension",
+             [](UndoRestoreTest& t) -> CFigure* {
+                 t.Add(std::make_unique<CLine>(CVector(-100, 0, 0), CVector(100, 0, 0)));
+                 if (!t.Run(kIdDimHorizontal)) return nullptr;
+                 t.Drag(CVector(-100, 0, 0), CVector(100, 0, 0));
+                 t.Click(CVector(0, -60, 0));
+                 t.Run(kIdEditSelect);
+                 return t.Figure(t.Count() - 1);
+             },
+             CVector(0, -60, 0)},
+        };
+    }
+
+    void Reset() {
+        ASSERT_TRUE(Commands().Run(kIdEditSelect));
+        Drawing()->Clear();
+        Drawing()->ClearUndoHistory();
+        Frame();
+    }
+    CFigure* Add(std::unique_ptr<CFigure> figure) {
+        CFigure* added = Drawing()->AddOwnedFigure(std::move(figure));
+        added->Refresh();
+        Drawing()->m_dirty = true;
+        return added;
+    }
+    bool Run(unsigned id) {
+        const bool ran = Commands().Run(id);
+        QApplication::processEvents();
+        return ran;
+    }
+    void Click(CVector world) {
+        const CPoint p = At(world);
+        Mouse(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
+        Mouse(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+        Mouse(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+        QApplication::processEvents();
+    }
+    void Drag(CVector from, CVector to) {
+        Mouse(QEvent::MouseMove, At(from), Qt::NoButton, Qt::NoButton);
+        Mouse(QEvent::MouseButtonPress, At(from), Qt::LeftButton, Qt::LeftButton);
+        for (int k = 1; k <= 8; ++k)
+            Mouse(QEvent::MouseMove,
+                  At(CVector(from.x + (to.x - from.x) * k / 8, from.y + (to.y - from.y) * k / 8, 0)), Qt::NoButton,
+                  Qt::LeftButton);
+        Mouse(QEvent::MouseButtonRelease, At(to), Qt::LeftButton, Qt::NoButton);
+        QApplication::processEvents();
+    }
+    // The drawing as Save writes it.
+    std::vector<std::uint8_t> Saved() {
+        ByteWriter file;
+        CDC dc;
+        EXPECT_TRUE(Drawing()->WriteDrawing(&dc, file));
+        return file.Take();
+    }
+};
+
+// The edits a user makes on one selected figure.
+struct Edit {
+    const char* name;
+    std::function<bool(UndoRestoreTest&, CVector pick)> apply;
+};
+
+std::vector<Edit> Edits() {
+    std::vector<Edit> edits = {
+        {"drag", [](UndoRestoreTest& t, CVector pick) {
+             t.Drag(pick, CVector(pick.x + 40, pick.y + 25, 0));
+             return true;
+         }}};
+    const std::pair<const char*, unsigned> commands[] = {
+        {"Thin", kIdWidthThin},
+        {"Thick", kIdWidthThick},
+        {"Dash", kIdStyleDash},
+        {"Dot", kIdStyleDot},
+        {"Dash Dot", kIdStyleDashDot},
+        {"Flip Horizontally", kIdTransformFlipHorizontally},
+        {"Flip Vertically", kIdTransformFlipVertically},
+        {"Mirror Without Copy", kIdTransformMirrorWithoutCopy},
+        {"Close Curve", kIdTransformCloseCurve},
+        {"Fill Even-Odd", kIdShapeFillEvenOdd},
+        {"Fill Non-Zero", kIdShapeFillNonZero},
+        {"Reverse Direction", kIdShapeReverseDirection},
+        {"Start Arrow", kIdConnectorStartArrow},
+        {"End Dot", kIdConnectorEndDot},
+        {"Tile", kIdTextureTile},
+        {"Texture Replace", kIdTextureReplace},
+        {"Remove Fade", kIdModifyRemoveFade},
+        {"Text Scales With Box", kIdFormatTextScalesWithBox},
+        {"Group", kIdArrangeGroup},
+        {"Ungroup", kIdArrangeUngroup},
+        {"Send To Back", kIdArrangeSendToBack},
+        {"Delete", kIdEditClear},
+        {"Cut", kIdEditCut},
+    };
+    for (const auto& [name, id] : commands)
+        edits.push_back({name, [id = id](UndoRestoreTest& t, CVector) { return t.Run(id); }});
+    return edits;
+}
+
+TEST_F(UndoRestoreTest, UndoOfEveryEditSavesTheBytesSavedBefore) {
+    int undone = 0;
+    for (const Kind& kind : Kinds()) {
+        for (const Edit& edit : Edits()) {
+            SCOPED_TRACE(std::string(kind.name) + " / " + edit.name);
+            Reset();
+            ASSERT_NE(kind.make(*this), nullptr);
+            Drawing()->ClearUndoHistory();
+            Frame();
+            Click(kind.pick);
+            Frame();
+            ASSERT_EQ(Drawing()->GetSelectedCount(), 1);
+            const std::vector<std::uint8_t> before = Saved();
+            if (!edit.apply(*this, kind.pick)) continue;
+            Frame();
+            if (!CommandEnabled(kIdEditUndo)) continue;
+            ASSERT_TRUE(Run(kIdEditUndo));
+            Frame();
+            EXPECT_EQ(Saved(), before);
+            ++undone;
+        }
+    }
+    EXPECT_GT(undone, 0);
+}
+
+} // namespace
