@@ -19,22 +19,30 @@ export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 # Each benchmark program (one per area, build/test/bench/orvo_<area>_bench, and
 # the few of their own) runs every benchmark it holds once, briefly: the
 # sanitized build defines ORVO_BENCH_SMOKE, which shrinks the large cases.
-# The programs run side by side: no two of them share a temporary file.
+# Four programs run side by side (no two of them share a temporary file; the
+# largest take some 1.5 GB each under the sanitizers).
+run_bench() {
+    local name
+    name=$(basename "$1")
+    if ! "$1" --benchmark_min_time=0.001 >/dev/null 2>"build/test/$name.log"; then
+        echo "benchmark failed: $name (see build/test/$name.log)"
+        return 1
+    fi
+}
 bench_failed=0
-bench_runs=()
+bench_running=0
 for b in build/test/bench/*_bench; do
     [ -x "$b" ] || continue
-    name=$(basename "$b")
-    (
-        if ! "$b" --benchmark_min_time=0.001 >/dev/null 2>"build/test/$name.log"; then
-            echo "benchmark failed: $name (see build/test/$name.log)"
-            exit 1
-        fi
-    ) &
-    bench_runs+=($!)
+    if [ $bench_running -ge 4 ]; then
+        wait -n || bench_failed=1
+        bench_running=$((bench_running - 1))
+    fi
+    run_bench "$b" &
+    bench_running=$((bench_running + 1))
 done
-for pid in "${bench_runs[@]}"; do
-    wait "$pid" || bench_failed=1
+while [ $bench_running -gt 0 ]; do
+    wait -n || bench_failed=1
+    bench_running=$((bench_running - 1))
 done
 [ $bench_failed -eq 0 ] && echo "benchmarks: each ran once"
 
