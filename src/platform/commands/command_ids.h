@@ -344,4 +344,9 @@ enum CommandId : unsigned {
     kIdStringNoTipsFile = 4003,
     kIdStringTipsTrouble = 4004,
     kIdIdleMessage = 57345, // the status bar's text when no command is under the mouse
+
+    // Ids no command of the program uses, for tests of the registry and its
+    // callers that register handlers of their own.
+    kIdTestLocalFirst = 49000,
+    kIdTestLocalLast = 49999,
 };

@@ -191,9 +191,8 @@ TEST_F(PanelConstraintsTest, AGuidedPickIsRefusedWithoutExactlyOneFigure) {
     }
     // A command that no handler takes starts no pick.
     Select({a});
-    constexpr unsigned kNoCommand = 49999;
-    ASSERT_FALSE(Commands().HasHandler(kNoCommand));
-    EXPECT_FALSE(panel->StartConstraintFromPanel(kNoCommand));
+    ASSERT_FALSE(Commands().HasHandler(kIdTestLocalLast));
+    EXPECT_FALSE(panel->StartConstraintFromPanel(kIdTestLocalLast));
     EXPECT_FALSE(Drawing()->m_selectAll);
     EXPECT_EQ(panel->m_prompt, "");
     // A dismissed menu starts nothing either.
