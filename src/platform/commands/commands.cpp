@@ -87,18 +87,23 @@ bool CommandRegistry::Run(unsigned id) {
 
 bool CommandRegistry::HasHandler(unsigned id) const { return Find(id, false) != nullptr; }
 
-CommandState CommandRegistry::Update(unsigned id) const {
+CommandState CommandRegistry::Update(unsigned id) const { return Probe(id).state; }
+
+CommandProbe CommandRegistry::Probe(unsigned id) const {
     CommandUpdate ui(id);
     if (const Entry* entry = Find(id, true)) {
+        // A copy: the update handler may register or drop handlers.
         CommandUpdateHandler update = entry->update;
         update(ui);
     }
-    CommandState state;
-    state.enabled = ui.EnableChanged() ? ui.Enabled() : HasHandler(id);
-    state.check = ui.Check();
-    state.radio = ui.Radio();
-    state.text = ui.Text();
-    return state;
+    CommandProbe probe;
+    probe.hasHandler = HasHandler(id);
+    probe.enableSet = ui.EnableChanged();
+    probe.state.enabled = probe.enableSet ? ui.Enabled() : probe.hasHandler;
+    probe.state.check = ui.Check();
+    probe.state.radio = ui.Radio();
+    probe.state.text = ui.Text();
+    return probe;
 }
 
 CommandRegistry& Commands() {

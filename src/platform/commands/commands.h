@@ -57,6 +57,15 @@ struct CommandState {
     bool operator==(const CommandState&) const = default;
 };
 
+// What the strict probes of the self-tests ask of a command: whether any
+// handler takes it, whether an update handler set its enable state, and the
+// state after the update route.
+struct CommandProbe {
+    bool hasHandler = false;
+    bool enableSet = false;
+    CommandState state;
+};
+
 using CommandHandler = std::function<void(unsigned id)>;
 using CommandUpdateHandler = std::function<void(CommandUpdate&)>;
 
@@ -92,6 +101,9 @@ public:
     // handler exists.
     CommandState Update(unsigned id) const;
     bool Enabled(unsigned id) const { return Update(id).enabled; }
+    // Update, saying also whether a handler exists and whether an update
+    // handler set the enable state.
+    CommandProbe Probe(unsigned id) const;
 
 private:
     struct Entry {

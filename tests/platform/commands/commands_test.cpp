@@ -18,14 +18,15 @@ TEST(CommandRegistry, UpdateRuleTable) {
         bool handler;
         int update; // 0 none, 1 check only, 2 disables, 3 enables
         CommandState expected;
+        bool enableSet; // what the probe says of the update handler
     };
     const Case cases[] = {
-        {"handler only", true, 0, {true, 0, false, {}}},
-        {"check-only update with handler", true, 1, {true, 1, false, {}}},
-        {"check-only update without handler", false, 1, {false, 1, false, {}}},
-        {"neither", false, 0, {false, 0, false, {}}},
-        {"update disables a handled command", true, 2, {false, 0, false, {}}},
-        {"update enables an unhandled command", false, 3, {true, 0, false, {}}},
+        {"handler only", true, 0, {true, 0, false, {}}, false},
+        {"check-only update with handler", true, 1, {true, 1, false, {}}, false},
+        {"check-only update without handler", false, 1, {false, 1, false, {}}, false},
+        {"neither", false, 0, {false, 0, false, {}}, false},
+        {"update disables a handled command", true, 2, {false, 0, false, {}}, true},
+        {"update enables an unhandled command", false, 3, {true, 0, false, {}}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -41,6 +42,10 @@ TEST(CommandRegistry, UpdateRuleTable) {
             });
         EXPECT_EQ(registry.Update(kIdTestLocalFirst), c.expected);
         EXPECT_EQ(registry.HasHandler(kIdTestLocalFirst), c.handler);
+        const CommandProbe probe = registry.Probe(kIdTestLocalFirst);
+        EXPECT_EQ(probe.hasHandler, c.handler);
+        EXPECT_EQ(probe.enableSet, c.enableSet);
+        EXPECT_EQ(probe.state, c.expected);
     }
 }
 
