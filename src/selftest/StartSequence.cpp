@@ -3,6 +3,7 @@
 #include "app/CCadDoc.h"
 #include "app/CMainFrame.h"
 #include "selftest/TestDrawings.h"
+#include "view/CCadView.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -27,12 +28,17 @@ void ResetStartSequence() {
     Started() = false;
 }
 
-// The render and UI runs come later; until then they start nothing.
-bool RunRenderTestsIfRequested(const SelfTestRun&) {
-    return false;
-}
-bool StartUITestsIfRequested(const SelfTestRun&) {
-    return false;
+void ArmRunStep(const SelfTestRun& run, int milliseconds, std::function<void(const SelfTestRun&)> step) {
+    if (!run.frame) {
+        CloseAfterRun(run);
+        return;
+    }
+    QPointer<CCadView> view(run.view);
+    QTimer::singleShot(milliseconds, run.frame, [run, view, step = std::move(step)] {
+        SelfTestRun live = run;
+        live.view = view.data();
+        step(live);
+    });
 }
 
 void CloseAfterRun(const SelfTestRun& run) {
