@@ -283,6 +283,11 @@ void RunUITests(const SelfTestRun& run, const std::string& folder,
     report += "| Object | Case | Result |\r\n| --- | --- | --- |\r\n";
     std::string csv = "object,case,renderer,status,detail\r\n";
     int passed = 0, total = 0;
+    // The axis marks sit at the drawing's origin, under the figures' centres,
+    // and would show through a texture's transparent texels; the cases look
+    // at the figures alone.
+    const bool axes = drawing->m_showAxes;
+    drawing->m_showAxes = false;
     for (const RenderTestObject& object : objects) {
         for (int fillCase = 0; fillCase < kFillCaseCount; ++fillCase) {
             CFigure* figure = nullptr;
@@ -308,6 +313,7 @@ void RunUITests(const SelfTestRun& run, const std::string& folder,
                    CsvQuoted(result.detail) + "\r\n";
         }
     }
+    drawing->m_showAxes = axes;
     report += Format("\r\n%d of %d pass.\r\n", passed, total);
     WriteTextFile(report, RunFile(folder, std::string("ui_") + rendererName + ".md"));
     WriteTextFile(csv, RunFile(folder, std::string("ui_") + rendererName + ".csv"));

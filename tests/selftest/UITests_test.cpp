@@ -84,6 +84,30 @@ protected:
     std::string out;
 };
 
+TEST_F(UiRunTest, TheTextureCasesPassThroughTheWindowAndAnExceptionFailsOneCase) {
+    int calls = 0;
+    RenderTestObject rectangle = RenderTestObjects()[0];
+    const auto make = rectangle.make;
+    rectangle.make = [&calls, make]() -> std::unique_ptr<CFigure> {
+        if (calls++ == 0) throw std::runtime_error("injected");
+        return make();
+    };
+    const std::vector<std::string> report = Run("textures", {rectangle});
+    ASSERT_FALSE(report.empty()) << "no report";
+    const std::vector<std::string> rows = Rows(report);
+    ASSERT_EQ(rows.size(), 8u);
+    EXPECT_EQ(rows[0], "| rectangle | solid colour | ERROR: exception while driving the case |");
+    for (std::size_t i = 1; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i].substr(rows[i].size() - 7), " PASS |") << rows[i];
+    EXPECT_EQ(report.back(), "7 of 8 pass.") << ReadAll(ReportPath());
+    EXPECT_TRUE(std::filesystem::exists(out + "/ui_recta_7_d2d.png") ||
+                std::filesystem::exists(out + "/ui_recta_7_gdi.png"));
+    EXPECT_EQ(Count(), 0);      // each case took its figure away
+    EXPECT_TRUE(Drawing()->m_showAxes);
+    EXPECT_EQ(RunnerLog(), ""); // textures only
+    EXPECT_FALSE(app.MainFrame()->isVisible());
+}
+
 TEST_F(UiRunTest, WithoutAnyChipEveryCaseFailsAtTheColour) {
     // The strip's dock and the classic bars put away.
     for (QWidget* bar :
