@@ -102,10 +102,22 @@ TEST_F(UiRunTest, TheTextureCasesPassThroughTheWindowAndAnExceptionFailsOneCase)
     EXPECT_EQ(report.back(), "7 of 8 pass.") << ReadAll(ReportPath());
     EXPECT_TRUE(std::filesystem::exists(out + "/ui_recta_7_d2d.png") ||
                 std::filesystem::exists(out + "/ui_recta_7_gdi.png"));
-    EXPECT_EQ(Count(), 0);      // each case took its figure away
+    EXPECT_EQ(Count(), 0); // each case took its figure away
     EXPECT_TRUE(Drawing()->m_showAxes);
     EXPECT_EQ(RunnerLog(), ""); // textures only
     EXPECT_FALSE(app.MainFrame()->isVisible());
+}
+
+TEST_F(UiRunTest, TheClassicColourBarGivesTheColour) {
+    app.MainFrame()->ShowClassicToolbars(true);
+    QApplication::processEvents();
+    const std::vector<std::string> report = Run("textures", {RenderTestObjects()[0]});
+    ASSERT_GT(report.size(), 4u);
+    EXPECT_EQ(report[4].rfind("Colour-bar swatch used: #", 0), 0u) << report[4];
+    const std::vector<std::string> rows = Rows(report);
+    ASSERT_EQ(rows.size(), 8u);
+    EXPECT_EQ(rows[0], "| rectangle | solid colour | PASS |");
+    EXPECT_EQ(rows[1], "| rectangle | colour, 50% transparency | PASS |");
 }
 
 TEST_F(UiRunTest, WithoutAnyChipEveryCaseFailsAtTheColour) {
