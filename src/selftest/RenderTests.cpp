@@ -134,10 +134,7 @@ void EditTestsTimerProc(const SelfTestRun& run, const std::string& folder) {
         if (CDraw* drawing = run.view->GetDrawing()) drawing->m_dirty = true;
         run.view->InvalidateAll();
         run.view->viewport()->repaint();
-        if (SelfTestRunner runner = SelfTestRunners().editCommandTests) {
-            int passes = 0, total = 0;
-            runner(run.view, QString::fromStdString(folder), passes, total);
-        }
+        RunSlot(SelfTestRunners().editCommandTests, run.view, QString::fromStdString(folder));
     }
     CloseAfterRun(run);
 }

@@ -2,10 +2,12 @@
 
 #include "app/CCadDoc.h"
 #include "app/CMainFrame.h"
+#include "selftest/Runners.h"
 #include "selftest/TestDrawings.h"
 #include "view/CCadView.h"
 
 #include <QPointer>
+#include <QString>
 #include <QTimer>
 
 namespace {
@@ -48,4 +50,14 @@ void CloseAfterRun(const SelfTestRun& run) {
     QTimer::singleShot(0, run.frame, [frame] {
         if (frame) frame->close();
     });
+}
+
+void RunSlot(SelfTestRunner runner, CCadView* view, const QString& folder) {
+    if (!runner || !view) return;
+    int passes = 0, total = 0;
+    try {
+        runner(view, folder, passes, total);
+    } catch (...) {
+        // Its report says how far it came; the closing step must still run.
+    }
 }

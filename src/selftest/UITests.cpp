@@ -198,14 +198,9 @@ CaseResult RunUiCase(CCadView& view, CDraw& drawing, const UiSources& sources, c
 }
 
 void FinishRun(const SelfTestRun& run, const std::string& folder, bool commandsOnly) {
-    const SelfTestRunnerSlots& runners = SelfTestRunners();
     const QString where = QString::fromStdString(folder);
-    int passes = 0, total = 0;
-    if (run.view) {
-        if (runners.uiCommandTests) runners.uiCommandTests(run.view, where, passes, total);
-        if (!commandsOnly && runners.uiEditCommandTests)
-            runners.uiEditCommandTests(run.view, where, passes, total);
-    }
+    RunSlot(SelfTestRunners().uiCommandTests, run.view, where);
+    if (!commandsOnly) RunSlot(SelfTestRunners().uiEditCommandTests, run.view, where);
     CloseAfterRun(run);
 }
 } // namespace

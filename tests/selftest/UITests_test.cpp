@@ -31,6 +31,10 @@ int RecordCommands(CCadView*, const QString&, int& passes, int& total) {
     passes = total = 0;
     return 0;
 }
+int ThrowInCommands(CCadView*, const QString&, int&, int&) {
+    RunnerLog() += "thrown ";
+    throw std::runtime_error("injected");
+}
 int RecordEdits(CCadView*, const QString&, int& passes, int& total) {
     RunnerLog() += "edits ";
     passes = total = 0;
@@ -141,13 +145,17 @@ TEST_F(UiRunTest, WithoutAnyChipEveryCaseFailsAtTheColour) {
 TEST_F(UiRunTest, TheModesChooseWhatRunsAfterTheColourTests) {
     struct Row {
         const char* only;
+        SelfTestRunner commands;
         const char* runners;
         bool report;
     };
     for (const Row& row :
-         {Row{"", "commands edits ", true}, Row{"commands", "commands ", false}, Row{"textures", "", true}}) {
+         {Row{"", RecordCommands, "commands edits ", true},
+          Row{"commands", RecordCommands, "commands ", false}, Row{"textures", RecordCommands, "", true},
+          Row{"", ThrowInCommands, "thrown edits ", true}}) {
         std::filesystem::remove_all(out);
         RunnerLog().clear();
+        SelfTestRunners().uiCommandTests = row.commands;
         app.MainFrame()->show();
         const std::vector<std::string> report = Run(row.only, {});
         EXPECT_EQ(RunnerLog(), row.runners) << row.only;
