@@ -1,10 +1,10 @@
 #include "selftest/Runners.h"
 
 SelfTestRunnerSlots& SelfTestRunners() {
-    static SelfTestRunnerSlots slots = [] {
+    static SelfTestRunnerSlots runners = [] {
         SelfTestRunnerSlots filled;
         // Each run that is built sets its slot here.
         return filled;
     }();
-    return slots;
+    return runners;
 }
