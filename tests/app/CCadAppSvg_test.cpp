@@ -15,6 +15,9 @@
 #include <QApplication>
 #include <QTest>
 #include <QTextEdit>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -108,11 +111,12 @@ TEST_F(CCadAppSvgTest, TextsOfTheFileBecomeTextFigures) {
     auto* joined = dynamic_cast<CTextCad*>(Figure(1));
     ASSERT_NE(joined, nullptr);
     EXPECT_EQ(joined->GetEditorText(), "HelloWorld") << "a tspan without y or dy breaks no line";
-    // Its bottom-left lies under the second line: the anchor, a quarter of
-    // the height below the baseline at y = -36.
+    // Its bottom-left lies under the second line, whose baseline is at
+    // y = -36: two lines' frame (1.7 sizes each) less the first baseline's
+    // depth (a size) and one line's advance (1.15 sizes) below it.
     const CAABB box = text->CalcBoundingBox();
     EXPECT_NEAR(box.min.x, -50, 1.0);
-    EXPECT_NEAR(box.min.y, -36 - 0.25 * 30, 1.0);
+    EXPECT_NEAR(box.min.y, -36 - 1.25 * 30, 1.0);
     EXPECT_GT(box.max.y, 0);
     const QImage shown = Frame();
     bool ink = false;
@@ -120,6 +124,70 @@ TEST_F(CCadAppSvgTest, TextsOfTheFileBecomeTextFigures) {
         for (double y = box.min.y; y < box.max.y && !ink; y += 2)
             ink = InkNear(shown, CVector(x, y, 0));
     EXPECT_TRUE(ink);
+    app.Document()->SetModifiedFlag(false);
+}
+
+// Texts written by hand, of sizes 4 to 72 and several fills: each keeps
+// its size and colour and stands on its baseline (y = 0 in the drawing).
+TEST_F(CCadAppSvgTest, TextsKeepTheirSizeColourAndBaseline) {
+    const struct {
+        double x, size;
+        unsigned fill; // 0xRRGGBB as written
+    } cases[] = {
+        {0, 4, 0x000000}, {10, 8, 0xC01010}, {25, 16, 0x1060C0}, {50, 36, 0x108020}, {100, 72, 0x602080}};
+    std::string svg = "<svg data-orvocad-origin=\"0 0\">";
+    for (const auto& c : cases) {
+        char fill[8];
+        std::snprintf(fill, sizeof fill, "#%06X", c.fill);
+        svg += "<text x=\"" + std::to_string(c.x) + "\" y=\"0\" font-size=\"" + std::to_string(c.size) +
+               "\" font-family=\"Arial\" fill=\"" + fill + "\">H</text>";
+    }
+    svg += "</svg>";
+    StartApp();
+    ImportSvg(WriteTestFile("sizes.svg", svg));
+    ASSERT_EQ(Count(), int(std::size(cases)));
+    ASSERT_TRUE(Commands().Run(kIdViewZoomToFit));
+    const QImage shown = Frame();
+    const QImage empty = FrameWithoutFigures();
+    const CPoint origin = At(CVector(0, 0, 0));
+    const double perUnit = At(CVector(100, 0, 0)).x - origin.x;
+    ASSERT_GT(perUnit, 100);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        auto* text = dynamic_cast<CTextCad*>(Figure(int(i)));
+        ASSERT_NE(text, nullptr);
+        std::string content;
+        CharFormat format;
+        text->GetExportContent(content, format);
+        EXPECT_NEAR(format.yHeight / 4.4, c.size, 0.15) << c.size;
+        const unsigned bgr = ((c.fill & 0xFF) << 16) | (c.fill & 0xFF00) | (c.fill >> 16);
+        EXPECT_EQ(format.crTextColor & 0xFFFFFF, bgr) << c.size;
+        // The capital's ink: from the baseline up 0.688 of the size.
+        const int left = At(CVector(c.x, 0, 0)).x, right = At(CVector(c.x + c.size, 0, 0)).x;
+        int top = shown.height(), bottom = -1;
+        bool coloured = false;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = std::max(0, left); x <= right && x < shown.width(); ++x) {
+                const QRgb p = shown.pixel(x, y), q = empty.pixel(x, y);
+                if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                        std::abs(qBlue(p) - qBlue(q)) <
+                    120)
+                    continue;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                coloured = coloured || (std::abs(qRed(p) - int(c.fill >> 16)) <= 8 &&
+                                        std::abs(qGreen(p) - int((c.fill >> 8) & 0xFF)) <= 8 &&
+                                        std::abs(qBlue(p) - int(c.fill & 0xFF)) <= 8);
+            }
+        const double tolerance = 0.02 * c.size * perUnit / 100 + 1.5;
+        // The editor's inset lowers the baseline a little more.
+        EXPECT_NEAR(bottom + 1, origin.y, tolerance + 0.01 * c.size * perUnit / 100)
+            << "baseline of size " << c.size;
+        EXPECT_NEAR(bottom + 1 - top, 0.688 * c.size * perUnit / 100, tolerance) << "size " << c.size;
+        if (c.size >= 16) {
+            EXPECT_TRUE(coloured) << c.size;
+        }
+    }
     app.Document()->SetModifiedFlag(false);
 }
 

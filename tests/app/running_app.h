@@ -64,6 +64,16 @@ protected:
         return View()->PresentedFrame().copy();
     }
 
+    // The frame with every figure hidden, which the figures' ink differs from.
+    QImage FrameWithoutFigures() {
+        for (int i = 0; i < Count(); ++i)
+            Figure(i)->SetHidden(true);
+        const QImage empty = Frame();
+        for (int i = 0; i < Count(); ++i)
+            Figure(i)->SetHidden(false);
+        return empty;
+    }
+
     // File > Import answered with the file and the dialog's entry (1 based)
     // whose filter is described so.
     void ImportThroughDialog(const std::string& path, int entry, const std::string& description) {

@@ -281,7 +281,9 @@ TEST(ImageExportTest, SvgInkMatchesThePngExport) {
     ASSERT_TRUE(ExportSvg(drawing, svg, error)) << error;
     const std::string text = BuildSvg(drawing);
     double width = 0, height = 0, ox = 0, oy = 0;
-    ASSERT_EQ(std::sscanf(text.c_str() + text.find(" width=\""), " width=\"%lf\" height=\"%lf\"", &width, &height), 2);
+    ASSERT_EQ(std::sscanf(text.c_str() + text.find(" width=\""), " width=\"%lfmm\" height=\"%lfmm\"", &width,
+                          &height),
+              2);
     ASSERT_EQ(std::sscanf(text.c_str() + text.find("data-orvocad-origin"), "data-orvocad-origin=\"%lf %lf", &ox, &oy), 2);
     const std::string rendered = svg + ".png";
     const ToolRun run = RunTool("rsvg-convert", {"-b", "white", "-w", QString::number(int(std::lround(width * k))),

@@ -8,6 +8,7 @@
 #include "figures/images/CImage.h"
 #include "figures/outlines/FigureOutlines.h"
 #include "figures/text/CTextCad.h"
+#include "figures/text/TextLayoutCache.h"
 #include "mesh/CVertex.h"
 #include "platform/file_io.h"
 
@@ -182,6 +183,28 @@ std::vector<std::string> ExportTextLines(const std::string& text) {
     return lines;
 }
 
+namespace {
+// The baseline starts of the laid lines, when the text's last layout still
+// stands on its frame and has as many lines as the content.
+std::vector<CVector> LaidBaselines(const CTextCad& text, std::size_t lines) {
+    const TextLayoutCache& L = text.Layout();
+    std::vector<CVector> out;
+    if (!L.current || !L.valid || L.glyphs.empty()) return out;
+    bool lineStart = true;
+    char previous = 0;
+    for (const LaidGlyph& g : L.glyphs) {
+        if (previous == '\r' && g.ch == '\n') continue;
+        if (lineStart) out.push_back(g.anchor);
+        lineStart = g.ch == '\r' || g.ch == '\n';
+        previous = g.ch;
+    }
+    if (out.size() != lines) out.clear();
+    for (const CVector& p : out)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return {};
+    return out;
+}
+} // namespace
+
 bool GetExportText(CTextCad& text, ExportTextItem& item) {
     if (!text.GetExportCorner(item.corner, item.angle)) return false;
     std::string content;
@@ -189,6 +212,7 @@ bool GetExportText(CTextCad& text, ExportTextItem& item) {
     item.height = item.format.yHeight / 4.4;
     if (!(item.height > 0)) return false;
     item.lines = ExportTextLines(content);
+    item.baselines = LaidBaselines(text, item.lines.size());
     return true;
 }
 
@@ -340,6 +364,7 @@ bool FitCircleOutline(CFigure& figure, const OutlinePolylines& outlines, CircleF
     }
     if (!(hi - lo <= 0.005 * hi + 1e-6)) return false;
     fit.r = sum / static_cast<double>(n);
+    UseConstructedCircle(*circle, fit.cx, fit.cy, fit.r);
     const std::string& tag = circle->GetTag();
     const bool arcKind = tag == "Arc" || tag == "2DotArc" || tag == "3DotArc" || tag == "3DotArc2";
     const bool closed = n >= 4 && SamePoint(pts.front(), pts.back());

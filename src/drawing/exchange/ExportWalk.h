@@ -65,6 +65,9 @@ struct ExportTextItem {
     double height = 0.0;
     std::vector<std::string> lines;
     CharFormat format;
+    // Where the view draws each line's baseline from (its first character's
+    // place), one a line; empty for a text not laid out as it stands.
+    std::vector<CVector> baselines;
 };
 // False, nothing to write, for a text with fewer than four frame vertices or
 // a height not above 0.

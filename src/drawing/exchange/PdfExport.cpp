@@ -340,10 +340,14 @@ void WriteText(std::string& content, CTextCad& text, const PdfTransform& t, PdfR
     const double y0 = corner.y * t.scale + t.offsetY + c * 0.25 * f;
     content += "BT /" + font + " " + PdfNumber(f) + " Tf " + PdfColourOperator(format.crTextColor, true, false, false, 0);
     const std::size_t n = lines.size();
+    // Each line where the view draws it, when the text is laid out.
+    const bool laid = item.baselines.size() == n;
     for (std::size_t i = 0; i < n; ++i) {
         const double w = double(n - 1 - i) * leading;
+        const double x = laid ? item.baselines[i].x * t.scale + t.offsetX : x0 - s * w;
+        const double y = laid ? item.baselines[i].y * t.scale + t.offsetY : y0 + c * w;
         content += PdfNumber(c) + " " + PdfNumber(s) + " " + PdfNumber(-s) + " " + PdfNumber(c) + " " +
-                   PdfNumber(x0 - s * w) + " " + PdfNumber(y0 + c * w) + " Tm " + PdfString(lines[i]) + " Tj\n";
+                   PdfNumber(x) + " " + PdfNumber(y) + " Tm " + PdfString(lines[i]) + " Tj\n";
     }
     content += "ET\n";
 }

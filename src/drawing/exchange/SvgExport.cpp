@@ -147,6 +147,17 @@ void WriteText(std::string& out, CTextCad& text, const double origin[2], const s
            SvgColour(format.crTextColor) + "\"" + ((format.dwEffects & CFE_BOLD) ? " font-weight=\"bold\"" : "") +
            ((format.dwEffects & CFE_ITALIC) ? " font-style=\"italic\"" : "") + rotation + ">";
     const std::size_t n = lines.size();
+    if (item.baselines.size() == n) {
+        // Each line where the view draws it, in the text's turned axes.
+        const double c = std::cos(item.angle), s = std::sin(item.angle);
+        for (std::size_t i = 0; i < n; ++i) {
+            const double dx = item.baselines[i].x - origin[0] - x, dy = origin[1] - item.baselines[i].y - y;
+            out += "<tspan x=\"" + SvgNumber(x + dx * c - dy * s) + "\" y=\"" +
+                   SvgNumber(y + dx * s + dy * c) + "\">" + SvgEscape(lines[i]) + "</tspan>";
+        }
+        out += "</text>\r\n";
+        return;
+    }
     for (std::size_t i = 0; i < n; ++i) {
         std::string dy;
         if (n >= 2) dy = " dy=\"" + SvgNumber(i == 0 ? -advance * double(n - 1) : advance) + "\"";
@@ -216,10 +227,12 @@ std::string BuildSvg(CDraw& drawing) {
     std::string out;
     out.reserve(512 + static_cast<std::size_t>(drawing.GetFigureCount()) * 200);
     out += "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n";
+    // A drawing unit is a millimetre: the root's size says so, so that viewers
+    // open the drawing at its size; the view box keeps one user unit a unit.
     out += "<!-- OrvoCAD drawing. 1 user unit = 1 drawing unit; y is flipped (drawing y up). -->\r\n";
     out += "<svg xmlns=\"http://www.w3.org/2000/svg\" "
            "xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\" version=\"1.1\" width=\"" +
-           width + "\" height=\"" + height + "\" viewBox=\"0 0 " + width + " " + height +
+           width + "mm\" height=\"" + height + "mm\" viewBox=\"0 0 " + width + " " + height +
            "\" data-orvocad-origin=\"" + SvgNumber(origin[0]) + " " + SvgNumber(origin[1]) + "\">\r\n";
     out += "  <rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\r\n";
     for (const ExportLayer& layer : ExportLayerTable(drawing)) {

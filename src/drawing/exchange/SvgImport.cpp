@@ -8,7 +8,9 @@
 
 #include "drawing/CDraw.h"
 #include "figures/lines/CLine.h"
+#include "figures/text/CTextCad.h"
 #include "formats/svg/SvgReader.h"
+#include "formats/svg/SvgStyle.h"
 #include "formats/svg/SvgTarget.h"
 #include "platform/file_io.h"
 #include "platform/gdi/gdi_types.h"
@@ -53,8 +55,17 @@ public:
         return true;
     }
     bool CreateText(const CVector& point, const std::string& text, float height, const std::string& style,
-                    float angle, int attachment) override {
-        return m_drawing.CreateText(m_dc, point, text, height, style, angle, attachment) != nullptr;
+                    float angle, int attachment, std::uint32_t colour) override {
+        CFigure* made = m_drawing.CreateText(m_dc, point, text, height, style, angle, attachment);
+        if (made == nullptr) return false;
+        // Every character takes the colour, whatever the editor shows.
+        if (auto* laid = dynamic_cast<CTextCad*>(made); laid != nullptr && m_dc != nullptr) {
+            CharFormat format;
+            format.dwMask = CFM_COLOR;
+            format.crTextColor = colour;
+            laid->ApplyCharFormat(m_dc, format);
+        }
+        return true;
     }
     void StyleLastFigure(const SvgStyle& style, const SvgMatrix& ctm, bool allowFill) override {
         ApplySvgStyle(LastSvgFigure(m_drawing), style, ctm, allowFill);
@@ -76,6 +87,15 @@ void ApplySvgStyle(CFigure* figure, const SvgStyle& style, const SvgMatrix& ctm,
     if (!style.strokeNone && !style.nonScalingStroke && width >= 1.5) {
         figure->SetPenStyle(PS_GEOMETRIC);
         figure->SetPenWidth(width + 0.5);
+    }
+    if (!style.strokeNone && !style.dashes.empty()) {
+        // The figure draws the dashes of its pen styles: the nearest of them.
+        const double scale = style.nonScalingStroke ? 1.0 : ctm.ScaleFactor();
+        std::vector<double> dashes;
+        for (double d : style.dashes)
+            dashes.push_back(d * scale);
+        const int kind = NearestSvgDashStyle(dashes, figure->GetPenWidth());
+        figure->SetPenStyle(PS_GEOMETRIC | static_cast<std::uint32_t>(kind));
     }
     if (!allowFill || style.fillNone) return;
     figure->SetFillColor(nullptr, style.fillColour);

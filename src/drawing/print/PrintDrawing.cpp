@@ -3,11 +3,12 @@
 #include "drawing/CDraw.h"
 #include "drawing/page/PagePresets.h"
 #include "figures/base/CFigure.h"
+#include "figures/lines/CLine.h"
 #include "figures/text/CTextCad.h"
-#include "platform/text_editor.h"
 #include "geometry/CVector.h"
 #include "platform/format.h"
 #include "platform/gdi/CDC.h"
+#include "platform/text_editor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -299,6 +300,9 @@ bool PrintDrawing(CDC* dc, CDraw* drawing, const PrintJobSettings& settings, Pri
                          static_cast<CTextCad*>(text.figure)->GetOutlines(viewDC.get())) {
                         // The text's own layer: its record is hidden for the pass.
                         outline->SetLayer(text.layer);
+                        // The glyphs are their fills, as on the screen: a pen
+                        // around them would make them bolder and larger.
+                        outline->SetOutlineOn(false);
                         if (settings.colourMode != 0) {
                             const CFigure::ColourSet was = outline->GetColourSet();
                             const int mode = settings.colourMode;

@@ -176,6 +176,13 @@ struct CircleOutlineFit {
 };
 CircleOutlineFit FitCircleOutline(const CCercle& circle);
 
+// The centre and radius the circle was made with (its kept centre and its
+// first control point, which lies on the curve), in place of those fitted to
+// its samples (cx, cy, r) when the two agree within the samples' spread; the
+// fit only says whether the outline is a circle. False, nothing changed,
+// when they do not agree.
+bool UseConstructedCircle(const CCercle& circle, double& cx, double& cy, double& r);
+
 // The first build's comparison of the two evaluators is made once per
 // process; tests put the flag back.
 void ResetCircleCheck();

@@ -67,6 +67,20 @@ double AngleSpanDegrees(double a, double b) {
     return span;
 }
 
+bool UseConstructedCircle(const CCercle& circle, double& cx, double& cy, double& r) {
+    if (circle.controlPoints.empty()) return false;
+    const CVector c = circle.GetCentre(), p = circle.controlPoints[0];
+    const double radius = std::hypot(p.x - c.x, p.y - c.y);
+    const double tolerance = 0.005 * r + 1e-6;
+    if (!std::isfinite(radius) || !std::isfinite(c.x) || !std::isfinite(c.y) ||
+        !(std::fabs(radius - r) <= tolerance) || !(std::hypot(c.x - cx, c.y - cy) <= tolerance))
+        return false;
+    cx = c.x;
+    cy = c.y;
+    r = radius;
+    return true;
+}
+
 CircleOutlineFit FitCircleOutline(const CCercle& circle) {
     CircleOutlineFit fit;
     // A circle waiting for its build is fitted on the samples it would take.
@@ -99,8 +113,11 @@ CircleOutlineFit FitCircleOutline(const CCercle& circle) {
     if (count == 0 || outline.size() != 1 || !(largest - smallest <= 0.005 * largest + 1e-6)) return fit;
     const OutlinePoints& line = outline.front();
     fit.isCircle = true;
-    fit.centre = centre;
-    fit.radius = sum / static_cast<double>(count);
+    double cx = centre.x, cy = centre.y, radius = sum / static_cast<double>(count);
+    UseConstructedCircle(circle, cx, cy, radius);
+    fit.centre = CVector(cx, cy, centre.z);
+    fit.radius = radius;
+    centre = fit.centre;
     const CVector& first = line.front();
     const CVector& last = line.back();
     fit.closed = line.size() >= 4 && std::fabs(first.x - last.x) < 1e-6 && std::fabs(first.y - last.y) < 1e-6;

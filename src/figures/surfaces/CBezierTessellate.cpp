@@ -581,7 +581,8 @@ void CBezier::ShadeOrStroke(CDC* dc) {
     CMesh& mesh = GetMesh();
     if (SurfacesShaded()) {
         const LightSettings& light = SurfaceLight();
-        const CCVector fill = CCVector::FromColorRef(GetColourSet().fill);
+        const CCVector fill =
+            CCVector::FromColorRef(SurfaceShadeColour(IsFilled() != 0, GetColourSet().fill));
         const CCVector diffuse(light.diffuse[0], light.diffuse[1], light.diffuse[2]);
         shading.firstValue = static_cast<float>(m_opacity);
         shading.specularExponent = light.glossiness;

@@ -19,3 +19,8 @@ void SetSurfaceLight(const LightSettings& light) { State().light = light; }
 bool SurfacesShaded() { return State().shaded; }
 void SetSurfacesShaded(bool shaded) { State().shaded = shaded; }
 void ResetSurfaceSettings() { State() = Settings{}; }
+
+unsigned SurfaceShadeColour(bool filled, unsigned fill) {
+    constexpr unsigned kNeutralGrey = 0xC8C8C8;
+    return filled ? fill : kNeutralGrey;
+}

@@ -25,5 +25,10 @@ void SetSurfaceLight(const LightSettings& light);
 bool SurfacesShaded();
 void SetSurfacesShaded(bool shaded);
 
+// The colour the light of a shaded surface falls on (COLORREF): its fill
+// colour when one is set, else a neutral light grey (the default fill colour
+// is black, which would shade nearly black).
+unsigned SurfaceShadeColour(bool filled, unsigned fill);
+
 // Tests: every setting back to its start value.
 void ResetSurfaceSettings();

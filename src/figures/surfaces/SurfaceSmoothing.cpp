@@ -69,7 +69,8 @@ void SampleFirstFaceInto(const CBezier& s, CMesh& target) {
 // diffuse setting, the fill colour and a 255th of it, the start-up eye.
 void FillOlderShading(CBezier& s, bool withSpecular) {
     const LightSettings& light = SurfaceLight();
-    const CCVector fill = CCVector::FromColorRef(s.GetColourSet().fill);
+    const CCVector fill =
+        CCVector::FromColorRef(SurfaceShadeColour(s.IsFilled() != 0, s.GetColourSet().fill));
     s.shading.firstValue = static_cast<float>(s.GetExportStyle().opacity);
     if (withSpecular) s.shading.specularExponent = light.glossiness;
     // The program keeps no separate start-up camera: the process camera is the one made at start-up.

@@ -126,7 +126,7 @@ void CTextCad::draw3D(CDC* dc) {
                 beginEdit();
             else
                 editor->Show(false);
-            MutableLayout().referenceScale = ScreenLengthPer100();
+            MutableLayout().referenceScale = TextReferenceScale();
             initialised = true;
         }
     }

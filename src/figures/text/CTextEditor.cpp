@@ -198,7 +198,7 @@ void CTextCad::LoadPendingContent() {
     doc.SetParaFormat(para);
     doc.SetSel(-1, -1);
     m_hasRichContent = true;
-    MutableLayout().referenceScale = ScreenLengthPer100();
+    MutableLayout().referenceScale = TextReferenceScale();
 }
 
 std::string CTextCad::GetRtf() {
@@ -304,7 +304,7 @@ bool CTextCad::CommitEditor() {
         // The hidden editor may have any size: it takes the frame's.
         SetEditorDpiZoom(editor, 1);
         double s = Layout().referenceScale;
-        if (!(s > 0)) s = ScreenLengthPer100();
+        if (!(s > 0)) s = TextReferenceScale();
         const CVertex* v0 = GetMesh().GetVertex(0);
         const CVertex* v1 = GetMesh().GetVertex(1);
         const CVertex* v3 = GetMesh().GetVertex(3);

@@ -91,7 +91,7 @@ void CTextCad::BuildGlyphRecords(const Matrix2D& t, std::vector<vrk::GlyphRecord
         }
         r.family = family;
         const int h = glyph.font.lfHeight;
-        r.size = (h < 0 ? -double(h) : h / 1.2) * g;
+        r.size = (h < 0 ? (glyph.height > 0 ? glyph.height : -double(h)) : h / 1.2) * g;
         r.weight = glyph.font.lfWeight > 0 ? static_cast<std::uint32_t>(glyph.font.lfWeight) : 400;
         r.italic = glyph.font.lfItalic != 0;
         r.underline = glyph.font.lfUnderline != 0;
@@ -119,6 +119,7 @@ std::uint64_t CTextCad::RenderKey(const Matrix2D& t) {
         Mix(h, double(static_cast<unsigned char>(g.ch)));
         Mix(h, double(g.colour));
         Mix(h, double(g.font.lfHeight));
+        Mix(h, g.height);
         Mix(h, double(g.font.lfWeight));
         Mix(h, double(g.font.lfItalic));
         Mix(h, double(g.font.lfUnderline));

@@ -24,15 +24,6 @@ double Distance(const CVector& a, const CVector& b) {
     return CVector::Length(CVector::Sub(a, b), false);
 }
 
-// Device pixels per logical unit of the device context (1 without one).
-double DevicePerLogical(CDC* dc) {
-    if (dc == nullptr) return 1.0;
-    CPoint p[2] = {{0, 0}, {1000, 0}};
-    dc->LPtoDP(p, 2);
-    const double d = std::hypot(double(p[1].x - p[0].x), double(p[1].y - p[0].y)) / 1000.0;
-    return d > 0 && std::isfinite(d) ? d : 1.0;
-}
-
 void MixInt(std::uint64_t& key, std::int64_t v, int bytes) {
     char b[8];
     for (int i = 0; i < bytes; ++i) b[i] = static_cast<char>(static_cast<std::uint64_t>(v) >> (8 * i));
@@ -111,7 +102,7 @@ std::uint64_t CTextCad::LayoutKey(const std::string& content, double w, double h
 void CTextCad::LayOut(CDC* dc, const CRect& frame, bool zoomFollowed) {
     TextLayoutCache& L = MutableLayout();
     const double s = ScreenLengthPer100();
-    if (!(L.referenceScale > 0)) L.referenceScale = s;
+    if (!(L.referenceScale > 0)) L.referenceScale = TextReferenceScale();
     const double fw = std::abs(double(frame.right) - frame.left), fh = std::abs(double(frame.bottom) - frame.top);
     const double w = s > 0 ? fw / s : 0, h = s > 0 ? fh / s : 0;
     const std::string content = GetRtf();
@@ -185,6 +176,9 @@ void CTextCad::FreshLayout(CDC* dc, const CRect& frame, double w, double h, std:
         }
         LaidGlyph& g = L.glyphs[i];
         g.font = lf;
+        // The font's whole pixels would make small texts a pixel off at the
+        // reference scale, a large part of their size.
+        g.height = double(f.yHeight) * 96 / 1440 * 96 / dpi;
         g.colour = f.crTextColor & 0xFFFFFF;
         g.ch = text[i];
         sizes[i] = {f.yHeight, f.yOffset};
@@ -198,7 +192,7 @@ void CTextCad::FreshLayout(CDC* dc, const CRect& frame, double w, double h, std:
     double wT = 0, hT = 0;
     CVector v0, v1, v3;
     if (FrameCorners(v0, v1, v3)) {
-        const double d = DevicePerLogical(dc);
+        const double d = TextLayoutPixelsPerUnit();
         wT = Distance(v1, v0) * L.referenceScale / 100 * d;
         hT = Distance(v3, v0) * L.referenceScale / 100 * d;
     }
@@ -244,11 +238,14 @@ void CTextCad::FreshLayout(CDC* dc, const CRect& frame, double w, double h, std:
 
     PerfScope rest("text.lay.rest");
     L.editorMapMode = MM_TEXT;
-    std::vector<int> lineHeights(static_cast<std::size_t>(std::max(0, doc.GetLineCount())) + 1, 0);
+    std::vector<double> lineHeights(static_cast<std::size_t>(std::max(0, doc.GetLineCount())) + 1, 0);
     for (std::size_t i = 0; i < n; ++i) {
         const int line = std::max(0, doc.LineFromChar(static_cast<int>(i)));
         if (static_cast<std::size_t>(line) >= lineHeights.size()) lineHeights.resize(static_cast<std::size_t>(line) + 1, 0);
-        lineHeights[static_cast<std::size_t>(line)] = std::min(lineHeights[static_cast<std::size_t>(line)], L.glyphs[i].font.lfHeight);
+        const LaidGlyph& g = L.glyphs[i];
+        const double height = g.height > 0 && g.font.lfHeight < 0 ? -g.height : double(g.font.lfHeight);
+        lineHeights[static_cast<std::size_t>(line)] =
+            std::min(lineHeights[static_cast<std::size_t>(line)], height);
         L.glyphs[i].line = line;
     }
     for (std::size_t i = 0; i < n; ++i) {
@@ -258,12 +255,14 @@ void CTextCad::FreshLayout(CDC* dc, const CRect& frame, double w, double h, std:
         // top of the line to its baseline.
         p.x += kEditorInsetX;
         p.y += kEditorInsetY;
-        p.y = static_cast<int>(p.y + 1 - static_cast<long long>(lineHeights[static_cast<std::size_t>(g.line)]) * k);
+        p.y = static_cast<int>(std::clamp<double>(
+            std::llround(p.y + 1 - lineHeights[static_cast<std::size_t>(g.line)] * k), INT_MIN, INT_MAX));
         g.editorPoint = p;
     }
     // The baseline points as drawing lengths along the frame's edges: the
     // editor's pixels are the frame's device pixels at the reference scale.
-    const double perPixel = L.referenceScale > 0 ? 100.0 / (L.referenceScale * DevicePerLogical(dc)) : 0.0;
+    const double perPixel =
+        L.referenceScale > 0 ? 100.0 / (L.referenceScale * TextLayoutPixelsPerUnit()) : 0.0;
     for (LaidGlyph& g : L.glyphs)
         g.offset = CVector(g.editorPoint.x * perPixel / k, g.editorPoint.y * perPixel / k, 0, 0);
     if (k > 1) {
@@ -344,7 +343,8 @@ void CTextCad::BuildGlyphFonts(double angleTenths) {
     const int escapement = std::isfinite(angleTenths) ? static_cast<int>(angleTenths) : 0;
     for (const LaidGlyph& g : L.glyphs) {
         LOGFONT lf = g.font;
-        lf.lfHeight = static_cast<int>(std::lround(lf.lfHeight * f));
+        const double height = g.height > 0 && lf.lfHeight < 0 ? -g.height : double(lf.lfHeight);
+        lf.lfHeight = static_cast<int>(std::lround(height * f));
         lf.lfWidth = static_cast<int>(std::lround(lf.lfWidth * f));
         lf.lfEscapement = lf.lfOrientation = escapement;
         lf.lfOutPrecision = OUT_STROKE_PRECIS;

@@ -12,6 +12,16 @@ double ScreenLengthPer100() {
     return std::sqrt(dx * dx + dy * dy);
 }
 
+double TextReferenceScale() {
+    // 1440 twips an inch over 96 pixels an inch: 15 twips a pixel; a view
+    // unit is a tenth of a millimetre, 96 / 254 of a pixel.
+    return 100.0 * 4.4 / 15.0 / TextLayoutPixelsPerUnit();
+}
+
+double TextLayoutPixelsPerUnit() {
+    return 96.0 / 254.0;
+}
+
 int ScreenDpiY() {
     // The program lays text out at 96 dpi whatever the screen (Qt's
     // device-independent pixel), so the editor never needs a zoom for it.

@@ -23,6 +23,7 @@ struct LaidGlyph {
     CVector anchor;          // drawing point of the baseline origin (moved by transforms)
     CPoint outputPoint;      // the anchor under editorMapMode
     LOGFONT font;            // sizes at 96 dpi
+    double height = 0;       // the character's size in pixels at 96 dpi, unrounded (0: the font's)
     std::uint32_t colour = 0;
 };
 
@@ -44,7 +45,7 @@ struct TextLayoutCache {
     std::string laidContent;
     double laidWidth = 0;
     double laidHeight = 0;
-    double referenceScale = 0;   // ScreenLengthPer100 when the content was set up or re-zoomed
+    double referenceScale = 0; // TextReferenceScale, or ScreenLengthPer100 when re-zoomed in an edit
     std::int32_t editorMapMode = 1;
     bool current = false;        // a layout exists for laidContent, laidWidth, laidHeight
     std::vector<LaidGlyph> glyphs;
@@ -56,6 +57,15 @@ struct TextLayoutCache {
 
 // The screen length of the drawing vector (100, 0, 0) under the current view.
 double ScreenLengthPer100();
+// The one scale every text is laid out at, in view units per 100 drawing
+// units, whatever the zoom of the view or the device that lays it out: a
+// character-format height of 4.4 twips for each drawing unit (a text of
+// height h is made with 4.4 h) gives characters one drawing unit high for
+// each of those units, in every view and export.
+double TextReferenceScale();
+// The pixels of a view unit a layout counts with: those of a 96-dpi screen,
+// whatever device context lays the text out.
+double TextLayoutPixelsPerUnit();
 // LOGPIXELSY of the screen, fetched once; 96 when not positive.
 int ScreenDpiY();
 // Makes the editor draw as at 96 dpi times the factor (below 1 counts as 1);

@@ -13,9 +13,9 @@ const char* const kSkippedContainers[] = {
     "style",   "metadata", "title", "desc",   "script", "filter",        "foreignObject",  "sodipodi:namedview",
 };
 
-const char* const kPresentationAttributes[] = {"stroke",      "fill",      "stroke-width", "fill-opacity",
-                                               "opacity",     "vector-effect", "fill-rule", "font-size",
-                                               "font-family", "font-weight",   "font-style"};
+const char* const kPresentationAttributes[] = {
+    "stroke",    "fill",      "stroke-width", "fill-opacity", "opacity",    "vector-effect",
+    "fill-rule", "font-size", "font-family",  "font-weight",  "font-style", "stroke-dasharray"};
 
 bool IsSkippedContainer(const std::string& name) {
     for (const char* skipped : kSkippedContainers)
@@ -343,6 +343,9 @@ void BuildSvgPathFigures(SvgTarget& target, const std::vector<SvgSubpath>& subpa
         if (!subpath.closed) BuildSvgSubpathFigure(target, subpath, open, ctm);
 }
 
+// The advance from one laid line of a text to the next, in sizes.
+constexpr double kLaidLineAdvance = 1.15;
+
 void CreateSvgText(SvgTarget& target, const SvgElementState& entry) {
     const std::string text(SvgTrim(entry.text));
     if (text.empty()) return;
@@ -354,11 +357,20 @@ void CreateSvgText(SvgTarget& target, const SvgElementState& entry) {
     const double angle = magnitude < 1e-6 ? 0.0 : std::atan2(direction.y, direction.x) * 180 / kPi;
     const CVector down = ctm.ApplyLinear(0, 1);
     const double length = std::hypot(down.x, down.y);
+    // The point is the last line's baseline; the text is made by its frame's
+    // lower-left corner. A text's first baseline lies its size below the top
+    // of a frame 1.7 sizes a line high, the next ones kLaidLineAdvance apart.
+    int lines = 1;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++lines;
+    const double below = (1.7 * lines - 1 - kLaidLineAdvance * (lines - 1)) * height;
     if (length > 0) {
-        point.x += down.x / length * 0.25 * height;
-        point.y += down.y / length * 0.25 * height;
+        point.x += down.x / length * below;
+        point.y += down.y / length * below;
     }
-    target.CreateText(point, text, static_cast<float>(height), entry.style.fontFamily, static_cast<float>(angle), 7);
+    // A text is painted with its fill (black unless one is set).
+    target.CreateText(point, text, static_cast<float>(height), entry.style.fontFamily,
+                      static_cast<float>(angle), 7, entry.style.fillNone ? 0u : entry.style.fillColour);
 }
 
 int ReadSvg(SvgTarget& target, std::string_view bytes, std::string& message) {

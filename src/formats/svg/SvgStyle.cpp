@@ -1,5 +1,7 @@
 #include "formats/svg/SvgStyle.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "formats/svg/SvgGeometry.h"
@@ -129,6 +131,16 @@ void SvgStyle::ApplyProperty(std::string_view rawName, std::string_view rawValue
     } else if (name == "font-style") {
         const std::string lower = SvgLower(value);
         italic = lower == "italic" || lower == "oblique";
+    } else if (name == "stroke-dasharray") {
+        dashes.clear();
+        if (SvgLower(value) == "none") return;
+        std::vector<double> list = ParseSvgNumberList(value);
+        double total = 0;
+        for (double v : list) {
+            if (!(v >= 0) || !std::isfinite(v)) return;
+            total += v;
+        }
+        if (total > 0) dashes = std::move(list);
     } else if (name == "font-family") {
         std::string family(value.substr(0, value.find(',')));
         std::string unquoted;
@@ -141,4 +153,41 @@ void SvgStyle::ApplyProperty(std::string_view rawName, std::string_view rawValue
         else if (lower == "monospace") result = "Courier New";
         if (!result.empty()) fontFamily = result;
     }
+}
+
+int NearestSvgDashStyle(const std::vector<double>& dashes, double penWidth) {
+    if (dashes.empty()) return 0;
+    // The figure's own patterns in pen widths (a width below 2 counts as 1).
+    static const std::vector<double> kPatterns[] = {{18, 6}, {3, 3}, {9, 6, 3, 6}, {9, 3, 3, 3, 3, 3}};
+    const double w = penWidth < 2 ? 1.0 : penWidth;
+    std::vector<double> period = dashes;
+    if (period.size() % 2) period.insert(period.end(), dashes.begin(), dashes.end());
+    const auto sum = [](const std::vector<double>& v, std::size_t n, double k) {
+        double total = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            total += v[i % v.size()] * k;
+        return total;
+    };
+    // The shape first (each length's share of the period, on a log scale),
+    // then the period's length; a pattern of another count of dashes is
+    // compared over the longer period of the two, and loses ties.
+    const auto logOf = [](double v) { return std::log(std::max(v, 1e-6)); };
+    int best = 1;
+    double bestDistance = 1e300;
+    for (int k = 0; k < 4; ++k) {
+        const std::vector<double>& pattern = kPatterns[k];
+        const std::size_t n = std::max(period.size(), pattern.size());
+        const double a = sum(period, n, 1), b = sum(pattern, n, w);
+        double distance = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            distance +=
+                std::fabs(logOf(period[i % period.size()] / a) - logOf(pattern[i % pattern.size()] * w / b));
+        distance = distance / double(n) + 0.5 * std::fabs(logOf(a / b));
+        if (period.size() != pattern.size()) distance += 0.5;
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = k + 1;
+        }
+    }
+    return best;
 }

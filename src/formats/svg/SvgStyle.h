@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct SvgStyle {
     bool strokeNone = true;
@@ -21,10 +22,18 @@ struct SvgStyle {
     bool italic = false;
     std::string fontFamily = "Arial";
     double fontSize = 16.0;
+    // stroke-dasharray in user units; empty for a solid line ("none", or a
+    // list that is not one of positive lengths).
+    std::vector<double> dashes;
 
     // One property by name (trimmed, lower-cased); unknown names change nothing.
     void ApplyProperty(std::string_view name, std::string_view value);
 };
+
+// The pen style (PS_DASH 1, PS_DOT 2, PS_DASHDOT 3, PS_DASHDOTDOT 4) whose
+// dashes at pen width penWidth come nearest the dash lengths (in drawing
+// units; an odd list counts twice); 0, solid, for an empty list.
+int NearestSvgDashStyle(const std::vector<double>& dashes, double penWidth);
 
 // True when the text is a colour; none for "none" and "transparent".
 bool ParseSvgColour(std::string_view text, std::uint32_t& colour, bool& none);

@@ -3,6 +3,7 @@
 // operations, the style of the figure just made, blocks and texts. The
 // drawing implements it; tests record the calls.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,9 @@ public:
     // compound shape), styled with fill.
     virtual bool AddFilledRings(const std::vector<std::vector<CVector>>& rings, const SvgStyle& style,
                                 const SvgMatrix& ctm) = 0;
-    virtual bool CreateText(const CVector& point, const std::string& text, float height, const std::string& style,
-                            float angle, int attachment) = 0;
+    // A text in one colour (0x00BBGGRR), its frame's corner at point.
+    virtual bool CreateText(const CVector& point, const std::string& text, float height,
+                            const std::string& style, float angle, int attachment, std::uint32_t colour) = 0;
     // The style onto the figure made last.
     virtual void StyleLastFigure(const SvgStyle& style, const SvgMatrix& ctm, bool allowFill) = 0;
     // The figures from first to the end become one block of that name.

@@ -65,8 +65,10 @@ protected:
         EXPECT_EQ(text, BuildSvg(drawing));
         if (ToolAvailable("rsvg-convert")) {
             const std::string png = path + ".png";
-            const ToolRun run = RunTool("rsvg-convert", {"-b", "white", "-o", QString::fromStdString(png),
-                                                         QString::fromStdString(path)});
+            // At 25.4 dots an inch a millimetre of the root's size is a pixel.
+            const ToolRun run =
+                RunTool("rsvg-convert", {"-b", "white", "--dpi-x", "25.4", "--dpi-y", "25.4", "-o",
+                                         QString::fromStdString(png), QString::fromStdString(path)});
             EXPECT_TRUE(run.ran && run.status == 0) << name << ": " << run.output;
             if (rendered != nullptr) *rendered = QImage(QString::fromStdString(png));
         }
@@ -80,10 +82,11 @@ protected:
 
 TEST_F(SvgExportTest, EmptyDrawingIsTheFrameAloneInEveryLocale) {
     CDraw drawing;
-    const std::string want = std::string(kHead) +
-                             "width=\"106\" height=\"106\" viewBox=\"0 0 106 106\" data-orvocad-origin=\"-3 103\">\r\n"
-                             "  <rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\r\n"
-                             "</svg>\r\n";
+    const std::string want =
+        std::string(kHead) +
+        "width=\"106mm\" height=\"106mm\" viewBox=\"0 0 106 106\" data-orvocad-origin=\"-3 103\">\r\n"
+        "  <rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\r\n"
+        "</svg>\r\n";
     EXPECT_EQ(Check(drawing, "empty.svg"), want);
     const std::string old = std::setlocale(LC_ALL, nullptr);
     if (std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr) {
@@ -101,8 +104,10 @@ TEST_F(SvgExportTest, FrameAndCoordinatesFollowTheExtent) {
     line.AddFigure(new CLine(CVector(0, 0, 0), CVector(10, 0, 0)));
     const std::vector<std::string> a = Lines(Check(line, "line.svg"));
     ASSERT_EQ(a.size(), 8u);
-    EXPECT_NE(a[2].find("width=\"12.4\" height=\"2.4\" viewBox=\"0 0 12.4 2.4\" data-orvocad-origin=\"-1.2 1.2\">"),
-              std::string::npos)
+    EXPECT_NE(
+        a[2].find(
+            "width=\"12.4mm\" height=\"2.4mm\" viewBox=\"0 0 12.4 2.4\" data-orvocad-origin=\"-1.2 1.2\">"),
+        std::string::npos)
         << a[2];
     EXPECT_EQ(a[4], "  <g id=\"layer-Normal\" inkscape:groupmode=\"layer\" inkscape:label=\"Normal\">");
     EXPECT_EQ(a[5].rfind("    <path d=\"M1.2 1.2 L11.2 1.2\" style=\"fill:none;stroke:#0f0f0f;", 0), 0u) << a[5];
@@ -113,13 +118,14 @@ TEST_F(SvgExportTest, FrameAndCoordinatesFollowTheExtent) {
     QImage image;
     const std::vector<std::string> b = Lines(Check(rectangle, "rectangle.svg", &image));
     ASSERT_EQ(b.size(), 8u);
-    EXPECT_NE(b[2].find("width=\"210\" height=\"60\" viewBox=\"0 0 210 60\" data-orvocad-origin=\"-5 55\">"),
-              std::string::npos);
+    EXPECT_NE(
+        b[2].find("width=\"210mm\" height=\"60mm\" viewBox=\"0 0 210 60\" data-orvocad-origin=\"-5 55\">"),
+        std::string::npos);
     EXPECT_NE(b[5].find("5 55"), std::string::npos) << b[5];
     EXPECT_NE(b[5].find(" Z\""), std::string::npos) << b[5];
     if (!image.isNull()) {
-        // One pixel per user unit: the outline's ink is the rectangle mapped
-        // through the origin, within two pixels.
+        // One pixel per millimetre, so per user unit: the outline's ink is
+        // the rectangle mapped through the origin, within two pixels.
         const QRect ink = InkBox(image);
         EXPECT_NEAR(ink.left(), 5, 2);
         EXPECT_NEAR(ink.top(), 5, 2);
@@ -165,15 +171,22 @@ TEST_F(SvgExportTest, CirclesArcsAndCubicCurves) {
     CDraw circle;
     circle.AddFigure(CCercle::FromCentreRadius(CVector(0, 0, 0), 10.0f).release());
     const std::string a = Check(circle, "circle.svg");
-    // The circle's outline is a sampled curve: centre and radius within its
-    // sampling error of (11.4, 11.4) and 10.
-    double cx = 0, cy = 0, r = 0;
-    const std::size_t at = a.find("    <circle cx=\"");
-    ASSERT_NE(at, std::string::npos) << a;
-    ASSERT_EQ(std::sscanf(a.c_str() + at, "    <circle cx=\"%lf\" cy=\"%lf\" r=\"%lf\" style=\"fill:none;", &cx, &cy, &r), 3);
-    EXPECT_NEAR(cx, 11.4, 0.01);
-    EXPECT_NEAR(cy, 11.4, 0.01);
-    EXPECT_NEAR(r, 10, 0.01);
+    // The circle's centre and radius are those it was made with, not a fit
+    // of its samples (whose extent places the origin).
+    double cx = 0, cy = 0;
+    ASSERT_EQ(
+        std::sscanf(a.c_str() + a.find("data-orvocad-origin"), "data-orvocad-origin=\"%lf %lf", &cx, &cy), 2);
+    EXPECT_NE(a.find("    <circle cx=\"" + SvgNumber(-cx) + "\" cy=\"" + SvgNumber(cy) +
+                     "\" r=\"10\" style=\"fill:none;"),
+              std::string::npos)
+        << a;
+    for (const double radius : {20.0, 0.5, 1234.5}) {
+        CDraw drawing;
+        drawing.AddFigure(CCercle::FromCentreRadius(CVector(3.25, -7.5, 0), float(radius)).release());
+        const std::string text = BuildSvg(drawing);
+        EXPECT_NE(text.find("\" r=\"" + SvgNumber(radius) + "\""), std::string::npos) << radius << "\n"
+                                                                                      << text;
+    }
 
     CDraw arc;
     auto quarter = std::make_unique<CCercle>();
@@ -269,7 +282,7 @@ TEST_F(SvgExportTest, BadInputGivesValidFilesAndFailuresWriteNothing) {
     EXPECT_EQ(text.find('\x01'), std::string::npos);
     EXPECT_NE(text.find("inkscape:label=\"a(b)c\\d&amp;e&lt;f g \""), std::string::npos) << text;
     // A one-point extent: a square of twice the margin.
-    EXPECT_NE(text.find("width=\"2\" height=\"2\""), std::string::npos) << text;
+    EXPECT_NE(text.find("width=\"2mm\" height=\"2mm\""), std::string::npos) << text;
 
     std::string error;
     const std::string missing = folder.File("missing/plan.svg");

@@ -306,6 +306,40 @@ TEST(SvgImport, StylesReachTheFigures) {
     }
 }
 
+// A dash list comes in as the pen style whose dashes come nearest it, at
+// the stroke's width and through the transforms.
+TEST(SvgImport, DashesBecomeTheNearestLineStyle) {
+    const struct {
+        const char* attributes;
+        std::uint32_t style; // the pen style's low four bits
+    } cases[] = {
+        {"stroke-dasharray=\"18,6\"", PS_DASH},
+        {"stroke-dasharray=\"10 5\"", PS_DASH},
+        {"stroke-dasharray=\"3 3\"", PS_DOT},
+        {"stroke-dasharray=\"2\"", PS_DOT},
+        {"stroke-dasharray=\"9,6,3,6\"", PS_DASHDOT},
+        {"stroke-dasharray=\"9 3 3 3 3 3\"", PS_DASHDOTDOT},
+        {"style=\"stroke-dasharray:12,4,2,4\"", PS_DASHDOT},
+        // Dashes of the pen's widths: 5-unit dashes on a 5-unit pen are dots.
+        {"stroke-width=\"5\" stroke-dasharray=\"15,15\"", PS_DOT},
+        {"transform=\"scale(2)\" stroke-dasharray=\"9,3\"", PS_DASH},
+        {"stroke-dasharray=\"none\"", PS_SOLID},
+        {"stroke-dasharray=\"0 0\"", PS_SOLID},
+        {"stroke-dasharray=\"4,-1\"", PS_SOLID},
+    };
+    for (const auto& c : cases) {
+        CDraw drawing;
+        const std::string body =
+            std::string("<polyline points=\"0,0 50,0\" fill=\"none\" stroke=\"blue\" ") + c.attributes + "/>";
+        ASSERT_EQ(Import(drawing, Svg(body)), 1) << body;
+        CFigure* figure = drawing.GetFigure(0);
+        EXPECT_EQ(figure->GetExportStyle().penStyle & PS_STYLE_MASK, c.style) << body;
+        std::vector<double> dashes;
+        figure->BuildDashPattern(dashes);
+        EXPECT_EQ(dashes.empty(), c.style == PS_SOLID) << body;
+    }
+}
+
 TEST(SvgImport, ImagesAndReferencesAreCountedInTheMessage) {
     const struct {
         const char* text;

@@ -203,6 +203,12 @@ TEST_F(BezierTessellateTest, TheShadingRecordGoesWithTheMeshWhenShaded) {
     EXPECT_DOUBLE_EQ(record->colour1.red, 0.08);
     EXPECT_DOUBLE_EQ(record->colour3.green, 0.5);
     EXPECT_DOUBLE_EQ(record->colour5.red, 0.2);
+    // Without a fill the light falls on a neutral light grey, not on the
+    // black of the default fill colour; a fill set is the colour lit.
+    EXPECT_DOUBLE_EQ(record->colour4.red, 0xC8 / 255.0);
+    EXPECT_DOUBLE_EQ(record->colour4.blue, 0xC8 / 255.0);
+    s.SetFilled(1);
+    s.Tessellate(nullptr);
     EXPECT_DOUBLE_EQ(record->colour4.red, 0x99 / 255.0);
     EXPECT_DOUBLE_EQ(record->colour4.blue, 0x33 / 255.0);
     EXPECT_DOUBLE_EQ(record->colour6.green, 0x66 / 255.0);

@@ -211,10 +211,10 @@ TEST_F(CTextExportTest, SvgTextsHaveLinesTurnAndRenderAtTheirPlace) {
     EXPECT_NE(svg.find("font-family=\"Liberation Sans\" font-size=\"20\" fill=\"#000000\""), std::string::npos);
     if (!ToolAvailable("rsvg-convert")) GTEST_SKIP() << "rsvg-convert is not installed";
     const std::string png = path + ".png";
-    const ToolRun run =
-        RunTool("rsvg-convert", {"-b", "white", "-o", QString::fromStdString(png), QString::fromStdString(path)});
+    const ToolRun run = RunTool("rsvg-convert", {"-b", "white", "--dpi-x", "25.4", "--dpi-y", "25.4", "-o",
+                                                 QString::fromStdString(png), QString::fromStdString(path)});
     ASSERT_TRUE(run.ran && run.status == 0) << run.output;
-    const QImage image(QString::fromStdString(png));
+    const QImage image(QString::fromStdString(png)); // a pixel a millimetre, a unit
     double ox = 0, oy = 0;
     const std::size_t at = svg.find("data-orvocad-origin=\"");
     ASSERT_NE(at, std::string::npos);

@@ -160,9 +160,10 @@ TEST_F(CTextLayoutTest, SmallCharactersAreLaidOutSupersampledWithinBounds) {
         int k;
     };
     // 105 twips are 7 pixels: (7 + 63) / 7 = 10; a 9000-twip character
-    // brings it down to 3; a frame of 30000 / 7 pixels to 7; 64 pixels need none.
-    for (const Case& c : {Case{{105}, 1000, 10}, Case{{105, 9000}, 1000, 3}, Case{{105}, 10000, 7},
-                          Case{{960}, 1000, 1}}) {
+    // brings it down to 3; a frame of 30000 / 7 pixels (14000 units at the
+    // reference scale, 0.293 pixels a unit) to 7; 64 pixels need none.
+    for (const Case& c :
+         {Case{{105}, 1000, 10}, Case{{105, 9000}, 1000, 3}, Case{{105}, 14000, 7}, Case{{960}, 1000, 1}}) {
         auto text = MakeText(0, 0, c.width, 300);
         text->SetText(dc.get(), std::string(c.twips.size(), 'x'), 0);
         for (std::size_t i = 0; i < c.twips.size(); ++i) {
@@ -260,6 +261,7 @@ TEST_F(CTextLayoutTest, GlyphRecordsTakeTheFrameAxesAndSizes) {
     TextLayoutCache& L = text->MutableLayout();
     L.glyphs[0].font.lfHeight = 12;
     L.glyphs[1].font.lfHeight = -12;
+    L.glyphs[1].height = 12;
     L.pixelsPer100 = ScreenLengthPer100();
     std::vector<vrk::GlyphRecord> records;
     text->BuildGlyphRecords(Matrix2D(), records);
