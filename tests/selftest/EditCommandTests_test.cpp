@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace {
@@ -131,6 +132,27 @@ TEST(EditCommandPieces, OnlyAnUpdateHandlersDisableDisables) {
     EXPECT_FALSE(CommandEnabled(route, off));
     EXPECT_TRUE(CommandEnabled(route, marked));
     EXPECT_TRUE(CommandEnabled(route, kIdTestLocalFirst + 3)); // no handler at all: still tried
+}
+
+TEST(EditCommandPieces, ReportsEscapeBarsInTheTableAndQuotesInTheCsv) {
+    TempFolder folder;
+    const std::vector<Case> cases = {Cases().at(14)};
+    const std::vector<std::vector<EditResult>> results = {
+        {{"circle", "Delete Node", "GDI", "FAIL", "a \"b\" | c"},
+         {"circle", "Delete Node", "Direct2D", "PASS", "x"}}};
+    WriteEditReport(folder.Path().string(), "r", "T", "D | E", cases, Shapes(), results, {"GDI", "Direct2D"});
+    std::ifstream md(folder.File("r.md"), std::ios::binary), csv(folder.File("r.csv"), std::ios::binary);
+    const std::string mdText((std::istreambuf_iterator<char>(md)), {}),
+        csvText((std::istreambuf_iterator<char>(csv)), {});
+    EXPECT_EQ(mdText,
+              "# T\r\n\r\nD | E\r\n\r\n| Object | Command | Expected | GDI | Direct2D |\r\n"
+              "| --- | --- | --- | --- | --- |\r\n"
+              "| circle | Delete Node (start) | the start node of the closed curve: one node fewer, still "
+              "closed and filled | FAIL: a \"b\" \\| c | PASS |\r\n\r\nGDI: 0 of 1 pass. Direct2D: 1 of 1 "
+              "pass. \r\n");
+    EXPECT_EQ(csvText,
+              "object,command,renderer,status,detail\r\ncircle,Delete Node,GDI,FAIL,\"a 'b' | c\"\r\n"
+              "circle,Delete Node,Direct2D,PASS,\"x\"\r\n");
 }
 
 class EditCommandRunsTest : public RunningAppFixture {
