@@ -3,12 +3,12 @@
 #include "selftest/EditCommandTests.h"
 
 SelfTestRunnerSlots& SelfTestRunners() {
-    static SelfTestRunnerSlots slots = [] {
+    static SelfTestRunnerSlots runners = [] {
         SelfTestRunnerSlots filled;
         // Each run that is built sets its slot here.
         filled.editCommandTests = RunEditCommandTests;
         filled.uiEditCommandTests = RunUIEditCommandTests;
         return filled;
     }();
-    return slots;
+    return runners;
 }
