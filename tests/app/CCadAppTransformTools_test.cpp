@@ -6,15 +6,20 @@
 #include "app/CCadApp.h"
 
 #include "app/CMainFrame.h"
+#include "app/dialog_answer_widgets.h"
 #include "app/figure_checks.h"
 #include "app/running_app.h"
 #include "drawing/CDraw.h"
 #include "figures/lines/CLine.h"
 #include "platform/commands/command_ids.h"
+#include "platform/commands/command_actions.h"
 #include "platform/commands/commands.h"
+#include "platform/commands/control_ids.h"
+#include "platform/dialog_answer.h"
 #include "ui/CModernCommandBar.h"
 #include "view/CCadView.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -144,6 +149,31 @@ TEST_F(TransformToolsTest, MirrorTakesTwoClickedPointsAsItsAxis) {
     EXPECT_TRUE(PresentedIsRepainted()) << "a mark of the clicks is left on screen";
     ASSERT_TRUE(Commands().Run(kIdEditUndo));
     EXPECT_EQ(Count(), 1);
+}
+
+TEST_F(TransformToolsTest, PolarCopyFromTheMenuCopiesOnOkAndTheNextClickLeavesNoMark) {
+    InstallDialogAnswerFinder();
+    Drawing()->AddOwnedFigure(std::make_unique<CLine>(CVector(50, 0, 0), CVector(150, 0, 0)))->Refresh();
+    Drawing()->ClearUndoHistory();
+    Frame();
+    Click(CVector(100, 0, 0));
+    ASSERT_EQ(Drawing()->GetSelectedCount(), 1);
+    QAction* item = app.MainFrame()->Actions().Action(kIdTransformPolarCopy);
+    ASSERT_NE(item, nullptr);
+    McpAnswerDialog({{kChooseAngleRotation, "60"},
+                     {kChooseAngleCopies, "5"},
+                     {kChooseAngleLevels, "1"},
+                     {kChooseAngleLevelDistance, "1"}},
+                    kControlOk);
+    item->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(McpPendingDialogAnswer().answered);
+    EXPECT_EQ(Count(), 6);
+    EXPECT_EQ(View()->GetTool(), ViewTool::Select);
+    Click(CVector(-300, 200, 0));
+    EXPECT_EQ(Count(), 6);
+    EXPECT_TRUE(PresentedIsRepainted()) << "the click left a mark on screen";
+    ResetDialogAnswer();
 }
 
 TEST_F(TransformToolsTest, ATypedCommandGivesTheKeysBackToTheDrawing) {
