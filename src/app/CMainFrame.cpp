@@ -975,6 +975,15 @@ void CMainFrame::SaveLayout() {
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        // A press anywhere in the frame outside a text field gives the view
+        // the keys, before the widget pressed takes them for itself if it
+        // wants them: the drawing's shortcuts are not left with a text field.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this && m_view && !IsEditControl(widget))
+            m_view->setFocus(Qt::MouseFocusReason);
+        return QMainWindow::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
         return QMainWindow::eventFilter(watched, event);
     auto* widget = qobject_cast<QWidget*>(watched);
@@ -997,6 +1006,14 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
             event->accept(); // no shortcut takes it: the key press follows
         else
             m_modernBar->OpenMenuByMnemonic(k);
+        return true;
+    }
+    // An empty command line holds nothing to undo or delete: Ctrl+Z, Ctrl+Y,
+    // Delete and the other shortcuts are the drawing's.
+    if (event->type() == QEvent::ShortcutOverride && m_modernCommandBar &&
+        widget == m_modernCommandBar->Edit() && m_modernCommandBar->Edit()->text().isEmpty() &&
+        ((key->modifiers() & Qt::ControlModifier) || key->key() == Qt::Key_Delete)) {
+        event->setAccepted(false);
         return true;
     }
     // In an edit control only the frame's few keys and Alt combinations go to

@@ -850,6 +850,11 @@ public:
     // figure's closed outline, for good. One "Memento"; a figure with nothing
     // inside is deleted; a curve becomes a line of its cut outline ("replace").
     bool ClipShape(CVector point, CDC* dc);
+    // The first step of Trim, Extend and Clip Shape with nothing selected:
+    // the figure whose outline passes the point (or, for insideFilled, a
+    // filled one around it) becomes the selection, the cutting figure.
+    // False, the selection unchanged, when there is none.
+    bool SelectCutterAt(CVector point, CDC* dc, bool insideFilled);
     // The fill tool: a press inside a selected figure's outline fills it with
     // the colour given (as a plain colour fill), or without one with its own
     // fill colour. One "Memento"; nothing when it is filled so already.
@@ -1335,6 +1340,8 @@ public:
     // place keeping id, names, layer and style (MirrorInPlace), or set to
     // slide along the axis (Slide). False when nothing changed.
     bool CopyAcrossAxis(CFigure* axis, AxisCopy kind, CDC* dc);
+    // The same against the axis through two points (a line of no figure).
+    bool CopyAcrossPoints(CVector a, CVector b, AxisCopy kind, CDC* dc);
 
     // ---- The node tool (edit/CDrawNodeTool.cpp) ---------------------------------------
     // The selected figures show their nodes: selection state 0, each one's
@@ -1704,6 +1711,8 @@ public:
     // The topmost selectable, unselected figure whose outline passes the
     // point (or, with insideFilled, a filled one holding it).
     CFigure* CutTargetAt(const CVector& point, bool insideFilled);
+    // CopyAcrossAxis on an axis figure with its hit points set, listed or not.
+    bool CopyAcrossAxisLine(CFigure* axis, AxisCopy kind, CDC* dc);
     std::vector<CVector> m_breakPoints;
     // The figure whose node the node tool's press picked (with its serial),
     // and whether its drag has taken the figure's undo snapshot yet.

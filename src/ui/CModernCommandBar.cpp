@@ -252,6 +252,9 @@ bool CModernCommandBar::OnEditKey(int key) {
         const std::string text = UiCp1252(m_edit->text());
         m_edit->clear();
         RunLine(text);
+        // A finished command hands the keys back to the drawing; one that
+        // asks for more (its own prompt) keeps them.
+        if (m_prompt == "Command:" && m_host.focusView) m_host.focusView();
         return true;
     }
     case Qt::Key_Escape:

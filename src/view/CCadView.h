@@ -31,6 +31,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -779,6 +780,8 @@ private:
     CMouse m_mouse;
     CPoint m_pressClient; // the client pixel of the left press
     CPoint m_cameraDragPoint; // the last client pixel of a walk tool's drag
+    CPoint m_scaleStepPoint;  // the logical point a scale drag's last step reached
+    std::optional<CVector> m_mirrorAxisStart; // the Mirror tool's first axis point, clicked on no line
     ViewTool m_pressTool = ViewTool::Select; // the tool of that press
     bool m_lastClick = false;
     bool m_fastDrag = false;

@@ -67,7 +67,14 @@ void CCadView::RegisterCopyCommands() {
         radio(entry.id, [this, tool = entry.tool] { return m_tool == tool; });
     }
     for (const AxisTool& entry : kAxisTools) {
-        commands.AddHandler(CommandLevel::View, entry.id, [this, tool = entry.tool] { m_tool = tool; }, this);
+        commands.AddHandler(
+            CommandLevel::View, entry.id,
+            [this, tool = entry.tool] {
+                m_tool = tool;
+                m_mirrorAxisStart.reset();
+                ShowStepPrompt();
+            },
+            this);
         radio(entry.id, [this, tool = entry.tool] { return m_tool == tool; });
     }
 
@@ -165,10 +172,24 @@ bool CCadView::CopyToolDown(CDraw& drawing, unsigned flags, CPoint point) {
     CVector p = ClientToWorld(point);
     if (const AxisTool* axisTool = AxisToolOf(m_tool)) {
         m_copyPress = 1;
-        CFigure* axis = drawing.PickAxisFigure(p);
-        if (axis == nullptr) return true; // no line: nothing, the tool stays
+        CFigure* axis = m_mirrorAxisStart ? nullptr : drawing.PickAxisFigure(p);
         auto dc = GetPreparedDC();
-        drawing.CopyAcrossAxis(axis, axisTool->kind, dc.get());
+        if (axis != nullptr) {
+            drawing.CopyAcrossAxis(axis, axisTool->kind, dc.get());
+        } else if (m_tool != ViewTool::Mirror) {
+            return true; // no line: nothing, the tool stays
+        } else if (!m_mirrorAxisStart) {
+            // Mirror also takes its axis as two clicked points.
+            if (CDraw::IsSnapEnabled()) drawing.SnapPoint(p, dc.get());
+            m_mirrorAxisStart = p;
+            return true;
+        } else {
+            if (CDraw::IsSnapEnabled()) drawing.SnapPoint(p, dc.get());
+            const CVector start = *m_mirrorAxisStart;
+            m_mirrorAxisStart.reset();
+            // Two clicks on one point give no axis: the tool waits again.
+            if (!drawing.CopyAcrossPoints(start, p, axisTool->kind, dc.get())) return true;
+        }
         m_tool = ViewTool::Select;
         m_subMode = 12;
         FullRedraw();

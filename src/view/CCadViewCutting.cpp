@@ -1,7 +1,8 @@
 // The Modify commands that cut and combine shapes: the Fillet and Chamfer
-// tools after their length dialog, the one-press Trim, Extend, Clip Shape
-// and Fill tools, and Modify > Shape's booleans, fill rules and Reverse
-// Direction on the selection.
+// tools after their length dialog, the one-press Fill tool, the Trim,
+// Extend and Clip Shape tools (a first press picks the cutting figure when
+// nothing is selected), and Modify > Shape's booleans, fill rules and
+// Reverse Direction on the selection.
 
 #include "view/CCadView.h"
 
@@ -43,12 +44,11 @@ void CCadView::RegisterCuttingCommands() {
             CommandLevel::View, id, [this, tool = tool] { OnCornerCommand(tool == ViewTool::Fillet); }, this);
         radio(id, tool);
     }
+    // Trim, Extend and Clip Shape are armed with the drawing tools, which name their steps.
     for (const auto& [id, tool] :
-         {std::pair{kIdModifyTrim, ViewTool::Trim}, std::pair{kIdModifyExtend, ViewTool::Extend},
-          std::pair{kIdModifyClipShape, ViewTool::ClipShape}, std::pair{kIdModifyFill, ViewTool::Fill},
-          std::pair{kIdModifyFloodFill, ViewTool::Fill}})
-        commands.AddHandler(CommandLevel::View, id, [this, tool = tool] { m_tool = tool; }, this);
-    radio(kIdModifyTrim, ViewTool::Trim);
+         {std::pair{kIdModifyFill, ViewTool::Fill}, std::pair{kIdModifyFloodFill, ViewTool::Fill}})
+        commands.AddHandler(
+            CommandLevel::View, id, [this, tool = tool] { m_tool = tool; }, this);
     radio(kIdModifyFill, ViewTool::Fill);
     // Flood Fill shows no mark.
     commands.AddUpdateHandler(CommandLevel::View, kIdModifyFloodFill, [](CommandUpdate&) {}, this);
@@ -100,6 +100,14 @@ bool CCadView::CutToolDown(CDraw& drawing, CPoint point) {
     m_cutPress = true;
     const CVector p = ClientToWorld(point);
     auto dc = GetPreparedDC();
+    if ((tool == ViewTool::Trim || tool == ViewTool::Extend || tool == ViewTool::ClipShape) &&
+        drawing.GetSelectedCount() == 0) {
+        // Nothing cuts yet: this press picks the cutting figure, and the tool
+        // waits for the part, as it waits on a press that picks nothing.
+        drawing.SelectCutterAt(p, dc.get(), tool == ViewTool::ClipShape);
+        FullRedraw();
+        return true;
+    }
     bool changed = false;
     switch (tool) {
     case ViewTool::Chamfer:

@@ -178,6 +178,27 @@ bool CCadView::IsTransformTool(ViewTool tool) {
     return tool == ViewTool::Rotate || tool == ViewTool::FreeScale;
 }
 
+namespace {
+// The grips follow a transform: the frame the drag kept fixed is made anew
+// around the figures as they now are, one frame for a selection of several.
+// The pivot stays where it is.
+void FitSelectionFrame(CDraw& drawing) {
+    CAABB box;
+    for (CFigure* figure : drawing.m_selection) {
+        if (figure == nullptr) continue;
+        figure->SetGroupSelected(0);
+        figure->Refresh();
+        box.Merge(figure->CalcBoundingBox());
+    }
+    if (drawing.m_selection.size() < 2) return;
+    for (CFigure* figure : drawing.m_selection) {
+        if (figure == nullptr) continue;
+        figure->SetBoundingBox(box);
+        figure->SetGroupSelected(1);
+    }
+}
+} // namespace
+
 // ---- The tools' mouse steps -------------------------------------------------------
 
 bool CCadView::EditToolDown(CDraw& drawing, CPoint point) {
@@ -194,6 +215,7 @@ bool CCadView::EditToolDown(CDraw& drawing, CPoint point) {
     if (!IsTransformTool(m_tool)) return false;
     auto dc = GetPreparedDC();
     drawing.SnapshotSelectionAtPress(dc.get());
+    m_scaleStepPoint = m_mouse.GetDownPoint();
     return true;
 }
 
@@ -202,12 +224,17 @@ bool CCadView::EditToolMove(CDraw& drawing, unsigned flags, CPoint point) {
     if (!IsTransformTool(m_pressTool)) return false;
     if (!m_mouse.IsPressed() || !IsTransformTool(m_tool)) return true;
     auto dc = GetPreparedDC();
-    const CVector last = CVector::FromScreenPoint(m_mouse.GetDownPoint());
-    const CVector now = CVector::FromScreenPoint(ClientToLogicalPoint(point));
+    // A rotation turns toward the pointer from the press; a scale goes step by
+    // step, by the ratio of the pointer's distances from the pivot.
+    const bool scale = m_tool == ViewTool::FreeScale;
+    const CPoint nowPoint = ClientToLogicalPoint(point);
+    const CVector last = CVector::FromScreenPoint(scale ? m_scaleStepPoint : m_mouse.GetDownPoint());
+    const CVector now = CVector::FromScreenPoint(nowPoint);
+    m_scaleStepPoint = nowPoint;
     // The keys choose the axis the figures turn or scale along; the held
     // button is no key (it would turn them about x, out of the drawing's plane).
     const unsigned keys = flags & ~unsigned(MK_LBUTTON | MK_RBUTTON | MK_MBUTTON);
-    drawing.TransformSelectionStep(dc.get(), keys, last, now, m_tool == ViewTool::FreeScale);
+    drawing.TransformSelectionStep(dc.get(), keys, last, now, scale);
     m_mouse.SetMoved(true);
     FullRedraw();
     return true;
@@ -225,6 +252,7 @@ bool CCadView::EditToolUp(CDraw& drawing) {
     drawing.EndMove();
     drawing.EndMementoRecording();
     drawing.TakeToolStarted();
+    FitSelectionFrame(drawing);
     ShareSelectionFrame(false);
     return true;
 }

@@ -9,8 +9,9 @@
 #include "platform/commands/commands.h"
 
 namespace {
-// The drawing tools by command (lines, rectangles, the image, circles,
-// ellipse, arcs, spline pen and text).
+// The tools armed by their command, each naming its steps: lines,
+// rectangles, the image, circles, ellipse, arcs, spline pen and text, and
+// Trim, Extend and Clip Shape.
 struct ToolCommand {
     unsigned id;
     ViewTool tool;
@@ -32,6 +33,9 @@ constexpr ToolCommand kToolCommands[] = {
     {kIdDrawArcStartCenterEnd, ViewTool::ArcStartCenterEnd},
     {kIdDrawSpline, ViewTool::Bezier},
     {kIdDrawText, ViewTool::Text},
+    {kIdModifyTrim, ViewTool::Trim},
+    {kIdModifyExtend, ViewTool::Extend},
+    {kIdModifyClipShape, ViewTool::ClipShape},
 };
 } // namespace
 
@@ -121,6 +125,18 @@ std::string CCadView::StepPrompt() const {
                              : "Ellipse: click the end of the y radius";
     }
     case ViewTool::Paste: return "Paste: click where the copy's centre goes";
+    case ViewTool::Trim:
+        return drawing != nullptr && drawing->GetSelectedCount() > 0 ? "Trim: click the part to cut away"
+                                                                     : "Trim: click the cutting figure";
+    case ViewTool::Extend:
+        return drawing != nullptr && drawing->GetSelectedCount() > 0 ? "Extend: click the end to lengthen"
+                                                                     : "Extend: click the boundary figure";
+    case ViewTool::ClipShape:
+        return drawing != nullptr && drawing->GetSelectedCount() > 0 ? "Clip Shape: click the shape to clip"
+                                                                     : "Clip Shape: click the clipping shape";
+    case ViewTool::Mirror:
+        return m_mirrorAxisStart ? "Mirror: click the second point of the axis"
+                                 : "Mirror: click the axis line, or the first point of the axis";
     default: return {};
     }
 }

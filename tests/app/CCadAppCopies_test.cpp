@@ -492,6 +492,9 @@ TEST_F(CCadAppCopiesTest, RefusedValuesKeepTheDialogOpenAndChangeNothing) {
         EXPECT_EQ(View()->GetTool(), tool) << id;
         EXPECT_EQ(Drawing()->m_undoNames.size(), entries);
         EXPECT_FALSE(Figure(0)->IsPicked());
+        // Mirror took the press as its axis's first point: the next press
+        // would end the axis, so the select tool comes back first.
+        ASSERT_TRUE(Run(kIdEditSelect));
     }
     EXPECT_EQ(Count(), 1);
 }

@@ -183,6 +183,50 @@ TEST_F(CuttingAppTest, TrimCutsTheClickedHalfOffAndOneUndoBringsItBack) {
     EXPECT_TRUE(Near(BoxOf(Figure(0)), Box{-200, 0, 0, 0}, 3)) << Describe();
 }
 
+// With nothing selected the tool takes the cutting figure first, naming each
+// step, then the part, as one undo step.
+TEST_F(CuttingAppTest, CutToolsTakeTheCuttingFigureFirstWhenNothingIsSelected) {
+    const struct {
+        unsigned command;
+        const char* firstPrompt;
+        const char* secondPrompt;
+        CVector cutter, part;
+        Box after;
+    } cases[] = {
+        {kIdModifyTrim, "Trim: click the cutting figure", "Trim: click the part to cut away",
+         CVector(0, 50, 0), CVector(100, 0, 0), Box{-200, 0, 0, 0}},
+        {kIdModifyExtend, "Extend: click the boundary figure", "Extend: click the end to lengthen",
+         CVector(0, 50, 0), CVector(-70, 0, 0), Box{-200, 0, 0, 0}},
+        {kIdModifyClipShape, "Clip Shape: click the clipping shape", "Clip Shape: click the shape to clip",
+         CVector(0, 100, 0), CVector(150, 0, 0), Box{-100, 0, 100, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.firstPrompt);
+        Drawing()->Clear();
+        Line(-200, 0, c.command == kIdModifyExtend ? -50 : 200, 0);
+        if (c.command == kIdModifyClipShape)
+            Rect(-100, -100, 100, 100, false);
+        else
+            Line(0, -100, 0, 100);
+        ASSERT_TRUE(Command(kIdEditSelect));
+        Deselect();
+        const Box whole = BoxOf(Figure(0));
+        ASSERT_TRUE(Command(c.command));
+        EXPECT_EQ(View()->StepPrompt(), c.firstPrompt);
+        Click(c.cutter.x, c.cutter.y);
+        ASSERT_EQ(Drawing()->GetSelectedCount(), 1);
+        EXPECT_EQ(Drawing()->GetSelected(0), Figure(1));
+        EXPECT_NE(View()->GetTool(), ViewTool::Select) << "the tool waits for the part";
+        EXPECT_EQ(View()->StepPrompt(), c.secondPrompt);
+        Click(c.part.x, c.part.y);
+        Deselect();
+        ASSERT_EQ(Count(), 2) << Describe();
+        EXPECT_TRUE(Near(BoxOf(Figure(0)), c.after, 3)) << Describe();
+        ASSERT_TRUE(Undo());
+        EXPECT_TRUE(Near(BoxOf(Figure(0)), whole, 1e-6)) << Describe();
+    }
+}
+
 TEST_F(CuttingAppTest, TrimACurveWithACircleLeavesTwoPiecesEndingOnIt) {
     Spline({CVector(-200, 0, 0), CVector(-60, 40, 0), CVector(60, -40, 0), CVector(200, 0, 0)});
     Circle(0, 0, 100, false);
@@ -275,11 +319,21 @@ TEST_P(CornerTest, TwoClicksOnACornerMakeTheCornerPieceAsOneStep) {
         EXPECT_TRUE(SameNodes(piece->GetVertexPositions(), {CVector(-c.length, 0, 0), CVector(0, c.length, 0)}, 3));
     else
         EXPECT_EQ(piece->GetClassName(), "CCercle");
-    // The tool stays for the next corner; one Undo takes the piece away.
+    // Both lines end where the piece begins: the corner is gone, on screen too.
+    EXPECT_TRUE(Near(BoxOf(Figure(0)), Box{-c.size, 0, -c.length, 0}, tolerance)) << Describe();
+    EXPECT_TRUE(Near(BoxOf(Figure(1)), Box{0, c.length, 0, c.size}, tolerance)) << Describe();
+    if (!c.zoomed) {
+        const QImage frame = Frame();
+        for (const CVector& p : {CVector(-c.length / 3, 0, 0), CVector(0, c.length / 3, 0)})
+            EXPECT_FALSE(InkNear(frame, p, 0)) << "the corner is still drawn at " << p.x << ", " << p.y;
+    }
+    // The tool stays for the next corner; one Undo takes the piece away and
+    // gives the lines back whole.
     EXPECT_TRUE(Checked(c.command));
     ASSERT_TRUE(Undo());
     EXPECT_EQ(Count(), 2) << Describe();
     EXPECT_TRUE(Near(BoxOf(Figure(0)), Box{-c.size, 0, 0, 0}, 1));
+    EXPECT_TRUE(Near(BoxOf(Figure(1)), Box{0, 0, 0, c.size}, 1));
     ASSERT_TRUE(Redo());
     EXPECT_EQ(Count(), 3) << Describe();
 }

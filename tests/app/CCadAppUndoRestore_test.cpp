@@ -1,9 +1,10 @@
 // Undo as the saved file sees it: every kind of figure edited by the
-// commands of the Edit, Modify, Format and Arrange menus and by a drag, then
-// undone, saves the bytes it saved before the edit.
+// commands of the Edit, Transform, Modify, Format and Arrange menus and by a
+// drag, then undone, saves the bytes it saved before the edit.
 
 #include "app/CCadApp.h"
 
+#include "app/dialog_answer_widgets.h"
 #include "app/figure_checks.h"
 #include "app/running_app.h"
 #include "drawing/CDraw.h"
@@ -16,6 +17,8 @@
 #include "platform/bytes.h"
 #include "platform/commands/command_ids.h"
 #include "platform/commands/commands.h"
+#include "platform/commands/control_ids.h"
+#include "platform/dialog_answer.h"
 #include "platform/gdi/CDC.h"
 #include "view/CCadView.h"
 
@@ -33,8 +36,12 @@ protected:
     void SetUp() override {
         ShellFixture::SetUp();
         StartApp();
+        InstallDialogAnswerFinder();
     }
-    void TearDown() override { app.Document()->SetModifiedFlag(false); }
+    void TearDown() override {
+        ResetDialogAnswer();
+        app.Document()->SetModifiedFlag(false);
+    }
 
 public:
     // A figure of each kind, made as the program makes it, and a point that picks it.
@@ -149,18 +156,60 @@ public:
     }
 };
 
-// The edits a user makes on one selected figure.
+// The edits a user makes on one selected figure, some after a first edit
+// that the Undo keeps.
 struct Edit {
     const char* name;
     std::function<bool(UndoRestoreTest&, CVector pick)> apply;
+    std::function<bool(UndoRestoreTest&, CVector pick)> before = nullptr;
 };
 
+// A drag with the Rotate or the Scale tool from the picking point.
+bool RotateDrag(UndoRestoreTest& t, CVector pick) {
+    if (!t.Run(kIdTransformRotate)) return false;
+    t.Drag(pick, CVector(pick.x - 30, pick.y + 70, 0));
+    return true;
+}
+bool ScaleDrag(UndoRestoreTest& t, CVector pick) {
+    if (!t.Run(kIdTransformFreeScale)) return false;
+    t.Drag(pick, CVector(pick.x * 1.4 + 10, pick.y * 1.4 + 10, 0));
+    return true;
+}
+
+// A copy command answered in its dialog.
+Edit DialogEdit(const char* name, unsigned id, std::vector<DialogAnswerField> fields) {
+    return {name, [id, fields](UndoRestoreTest& t, CVector) {
+                McpAnswerDialog(fields, kControlOk);
+                return t.Run(id) && McpPendingDialogAnswer().answered;
+            }};
+}
+
 std::vector<Edit> Edits() {
+    const std::vector<DialogAnswerField> angle = {{kChooseAngleRotation, "60"},
+                                                  {kChooseAngleCopies, "5"},
+                                                  {kChooseAngleLevels, "1"},
+                                                  {kChooseAngleLevelDistance, "1"}};
     std::vector<Edit> edits = {
-        {"drag", [](UndoRestoreTest& t, CVector pick) {
+        {"drag",
+         [](UndoRestoreTest& t, CVector pick) {
              t.Drag(pick, CVector(pick.x + 40, pick.y + 25, 0));
              return true;
-         }}};
+         }},
+        {"Rotate", RotateDrag},
+        {"Scale", ScaleDrag},
+        {"Scale after Rotate", ScaleDrag, RotateDrag},
+        {"Rotate after Scale", RotateDrag, ScaleDrag},
+        DialogEdit("Polar copy", kIdTransformPolarCopy, angle),
+        DialogEdit("Angular array", kIdTransformAngularArray, angle),
+        DialogEdit("Rectangular array", kIdTransformRectangularArray,
+                   {{kRectArrayRows, "2"},
+                    {kRectArrayColumns, "3"},
+                    {kRectArrayColumnSpacing, "400"},
+                    {kRectArrayRowSpacing, "300"},
+                    {kRectArrayLevels, "1"},
+                    {kRectArrayLevelSpacing, "0"}}),
+        DialogEdit("Parallel copy", kIdTransformParallelCopy, {{kOffsetDistance, "20"}}),
+    };
     const std::pair<const char*, unsigned> commands[] = {
         {"Thin", kIdWidthThin},
         {"Thick", kIdWidthThick},
@@ -203,6 +252,10 @@ TEST_F(UndoRestoreTest, UndoOfEveryEditSavesTheBytesSavedBefore) {
             Click(kind.pick);
             Frame();
             ASSERT_EQ(Drawing()->GetSelectedCount(), 1);
+            if (edit.before) {
+                ASSERT_TRUE(edit.before(*this, kind.pick));
+                Frame();
+            }
             const std::vector<std::uint8_t> before = Saved();
             if (!edit.apply(*this, kind.pick)) continue;
             Frame();

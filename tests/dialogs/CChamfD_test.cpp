@@ -4,6 +4,7 @@
 #include "platform/message_box.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -21,6 +22,13 @@ TEST(CChamfD, TakesAWholeNumberAndKeepsAWordOpenWithAMessage) {
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->text(), "5");
     dialog.show();
+    // OK and Cancel show, and the window has room for its whole title.
+    for (int id : {kControlOk, kControlCancel}) {
+        auto* button = dialog.findChild<QPushButton*>(QString::number(id));
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_TRUE(button->isVisible()) << id;
+    }
+    EXPECT_GT(dialog.width(), dialog.fontMetrics().horizontalAdvance(dialog.windowTitle()) + 100);
     for (const char* refused : {"abc", "2.5", "", "99999999999"}) {
         edit->setText(refused);
         dialog.done(QDialog::Accepted);

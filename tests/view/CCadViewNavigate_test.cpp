@@ -212,6 +212,34 @@ TEST_F(CCadViewNavigateTest, TheWheelZoomsAboutTheCursorAndPansWithShiftOrContro
     EXPECT_NEAR(drawing.GetViewScale(), now1 / std::sqrt(1.25), 1e-6);
 }
 
+TEST_F(CCadViewNavigateTest, TheAxisMarksStayOnTheOriginAtEveryZoomAndPan) {
+    Show(800, 500);
+    drawing.m_showAxes = true;
+    const auto inkNear = [](const QImage& frame, CPoint p) {
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const int x = p.x + dx, y = p.y + dy;
+                if (x >= 0 && y >= 0 && x < frame.width() && y < frame.height() &&
+                    (frame.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
+                    return true;
+            }
+        return false;
+    };
+    // Three notches in about one point and three out about another: the
+    // scale is back, the camera has moved.
+    for (int notch = 0; notch < 6; ++notch) {
+        view->OnMouseWheel(0, notch < 3 ? 120 : -120, notch < 3 ? CPoint{500, 200} : CPoint{300, 300});
+        view->OnTimer(kWheelBurstTimer);
+    }
+    view->OnMouseWheel(MK_SHIFT, 120, CPoint{10, 10}); // a pan
+    const QImage frame = FullRender();
+    // Along the X and the Y mark, 100 units long from the origin.
+    for (const CPoint p : {At(0, 0), At(50, 0), At(0, 50)})
+        EXPECT_TRUE(inkNear(frame, p)) << p.x << ", " << p.y;
+    const CPoint o = At(0, 0);
+    EXPECT_TRUE(o.x > 10 && o.y > 10 && o.x < 790 && o.y < 490) << "the origin left the view";
+}
+
 TEST_F(CCadViewNavigateTest, ZeroHugeAndExtremeWheelDeltasChangeNothingOrStopAtTheClamp) {
     Scatter();
     Show(400, 300);

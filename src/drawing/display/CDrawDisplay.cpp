@@ -459,7 +459,9 @@ CRect CDraw::Draw(CDC* screenDC, CDC* bufferDC, CSize bufferSize) {
         }
         m_snap.DrawGrid(bufferDC, this);
         if (m_showAxes) {
-            const CVector origin = CVector::CameraPosition();
+            // The marks sit on the drawing's origin, whatever the camera's
+            // zoom and pan have made of its position.
+            const CVector origin(0, 0, 0, 1);
             const CPoint from = origin.ToScreenPoint();
             static const struct {
                 double x, y, z;

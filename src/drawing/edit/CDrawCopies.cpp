@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "drawing/CDraw.h"
-#include "geometry/finite.h"
 #include "drawing/OutlineGeometry.h"
 #include "figures/base/CFigure.h"
 #include "figures/circles/CCercle.h"
 #include "figures/curves/CBezier.h"
+#include "figures/lines/CLine.h"
 #include "geometry/CVector.h"
+#include "geometry/finite.h"
 
 namespace {
 constexpr double kPi = 3.14159265358979;
@@ -223,8 +224,22 @@ CFigure* CDraw::PickAxisFigure(CVector point) {
     return nullptr;
 }
 
+bool CDraw::CopyAcrossPoints(CVector a, CVector b, AxisCopy kind, CDC* dc) {
+    if (!IsFinitePoint(a) || !IsFinitePoint(b) || CVector::Length3(CVector::Sub(b, a)) < kShortestAxis)
+        return false;
+    // A line of no figure carries the axis, hit at its middle as a pick would.
+    CLine axis(a, b);
+    axis.Refresh();
+    axis.HitInfoAt(CVector((a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2));
+    return CopyAcrossAxisLine(&axis, kind, dc);
+}
+
 bool CDraw::CopyAcrossAxis(CFigure* axis, AxisCopy kind, CDC* dc) {
     if (axis == nullptr || m_figures.IndexOf(axis) < 0) return false;
+    return CopyAcrossAxisLine(axis, kind, dc);
+}
+
+bool CDraw::CopyAcrossAxisLine(CFigure* axis, AxisCopy kind, CDC* dc) {
     const std::vector<CVector> hit = axis->GetHitInfo();
     if (hit.size() < 3) return false;
     const CVector a = hit[0], b = hit[2];

@@ -314,6 +314,14 @@ CFigure* CDraw::CutTargetAt(const CVector& point, bool insideFilled) {
     return nullptr;
 }
 
+bool CDraw::SelectCutterAt(CVector point, CDC* dc, bool insideFilled) {
+    if (!IsFinitePoint(point) || !ListedSelection().empty()) return false;
+    CFigure* cutter = CutTargetAt(point, insideFilled);
+    if (cutter == nullptr) return false;
+    SelectFigures({cutter}, dc);
+    return true;
+}
+
 bool CDraw::Trim(CVector point, CDC* /*dc*/) {
     if (!IsFinitePoint(point)) return false;
     const std::vector<CFigure*> cutters = ListedSelection();

@@ -130,7 +130,9 @@ void CDraw::ShowSelectionHandles(CDC* dc, CVector a, CVector b) {
     for (CFigure* figure : m_selection) {
         if (figure == nullptr) continue;
         figure->SetTransformHandles(1);
-        figure->TrackTransformHandles(dc, 0, a, b, 0);
+        // Handles the last tool left shown stay as they are: stepped again,
+        // their machine would turn or scale the figure outside any undo step.
+        if (!figure->HandlesActive()) figure->TrackTransformHandles(dc, 0, a, b, 0);
     }
     m_mouse.SetDownPoint(m_mouse.GetLastPoint());
 }

@@ -3,6 +3,7 @@
 // frame scaling and the grip marks.
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "figures/base/CFigure.h"
@@ -55,6 +56,31 @@ void DrawPivotPicture(CDC& dc, const CVector& pivot, const CVector& handle) {
     dc.MoveTo(p);
     dc.LineTo(h);
     dc.SelectObject(oldPen);
+}
+
+// The handle pair that makes ScaleByHandle scale by the ratio of the
+// pointer's distances from the pivot after a step and before it, the same
+// along both axes of the frame. None for a step to the pivot or from it,
+// which has no ratio: the figure never flattens.
+std::optional<std::pair<CVector, CVector>> UniformScaleStep(const std::vector<CVector>& frame, CVector pivot,
+                                                            CVector from, CVector to) {
+    if (frame.size() < 13) return std::nullopt;
+    const CVector c = frame[8];
+    const CVector ex = CVector::Sub(frame[10], c);
+    const CVector ey = CVector::Sub(frame[9], c);
+    // Distances in the frame's plane: a pointer's point carries the screen's
+    // depth, which is no distance.
+    const auto inPlane = [&](const CVector& p) {
+        const CVector v = CVector::Sub(p, pivot);
+        const double u = v.Dot(ex) / CVector::Length3(ex);
+        const double w = v.Dot(ey) / CVector::Length3(ey);
+        return std::sqrt(u * u + w * w);
+    };
+    const double before = inPlane(from);
+    const double k = inPlane(to) / before;
+    if (!(before > 0.0) || !(k > 1e-6) || !std::isfinite(k)) return std::nullopt;
+    const CVector half = CVector::Add(ex, ey);
+    return std::pair{CVector::Add(c, half), CVector::Add(c, CVector::Scale(half, k))};
 }
 
 // A square centred on the pixel (Rectangle leaves out its right and bottom edges).
@@ -138,7 +164,11 @@ bool CFigure::TrackTransformHandles(CDC* dc, int axis, CVector start, CVector en
     const bool on = m_handlesOn != 0;
     const bool hover = m_handleHover != 0;
     auto transform = [&] {
-        if (scale)
+        if (scale && axis != 1 && axis != 2 && axis != 3) {
+            const std::optional<std::pair<CVector, CVector>> step =
+                UniformScaleStep(FramePoints(), m_refPoint, start, end);
+            if (step) ScaleByHandle(axis, step->first, step->second);
+        } else if (scale)
             ScaleByHandle(axis, start, end);
         else
             RotateToward(axis, start, end);

@@ -7,6 +7,7 @@
 #include "drawing/page/PagePresets.h"
 #include "figures/base/CFigure.h"
 #include "figures/blocks/CLibS.h"
+#include "figures/circles/CCercle.h"
 #include "figures/text/CTextCad.h"
 #include "figures/text/dimensions/CDim.h"
 #include "platform/format.h"
@@ -23,7 +24,10 @@ std::string WithoutLeadingC(const std::string& name) {
 std::string ShortKindName(const CFigure& figure) {
     if (figure.IsConnectorLine()) return "Connector";
     const std::string kind = WithoutLeadingC(figure.GetClassNameRef());
-    if (kind == "Cercle") return "Circle";
+    if (kind == "Cercle") {
+        const auto* circle = dynamic_cast<const CCercle*>(&figure);
+        return circle != nullptr && circle->GetTag() == "Arc" ? "Arc" : "Circle";
+    }
     if (kind == "Bezier") return "Curve";
     if (kind == "LibS") return "Group";
     if (kind == "TextCad") return "Text";

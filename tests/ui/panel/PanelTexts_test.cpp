@@ -35,7 +35,8 @@ TEST(PanelTextsTest, TypeRowAndOutlineKindOfEachClass) {
     CLine plain, connector;
     connector.SetConnectorLine(true);
     CRectangle rectangle;
-    CCercle circle;
+    CCercle circle, arc;
+    arc.SetTag("Arc");
     CBezier curve;
     CQLine quick;
     CDim dimension;
@@ -49,6 +50,7 @@ TEST(PanelTextsTest, TypeRowAndOutlineKindOfEachClass) {
         {&connector, "Line", "Connector"},
         {&rectangle, "Rectangle", "Rectangle"},
         {&circle, "Circle / arc", "Circle"},
+        {&arc, "Circle / arc", "Arc"},
         {&curve, "Curve", "Curve"},
         {&quick, "QLine", "QLine"},
         {&door, "Block", "Group"},

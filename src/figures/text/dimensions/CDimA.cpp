@@ -205,6 +205,56 @@ template <typename Extend> void CDimA::AdjustPicked(Extend extend) {
     }
 }
 
+namespace {
+// Shortens an open end edge of the mesh that runs through the point: its
+// free end, when it lies on the corner's side of the point, moves to the
+// point. True when an end moved.
+bool TrimEndsTo(CMesh& mesh, const CVector& point, const CVector& corner) {
+    bool moved = false;
+    for (const auto& [edgeId, freeEnd] : {std::pair{0, 0}, std::pair{mesh.GetEdgeCount() - 1, 1}}) {
+        CEdge* edge = mesh.GetEdge(edgeId);
+        if (!edge || !edge->GetStart() || !edge->GetEnd()) continue;
+        CVertex* end = edge->GetVertex(freeEnd);
+        // Only a free end: a loop, or a vertex the chain goes on from, stays.
+        if (!(freeEnd == 0 ? end->Predecessors().empty() : end->Successors().empty())) continue;
+        const CVector e = end->GetPosition();
+        const CVector o = edge->GetPoint(freeEnd == 0 ? 1 : 0);
+        const double dx = e.x - o.x, dy = e.y - o.y, dz = e.z - o.z;
+        const double length2 = dx * dx + dy * dy + dz * dz;
+        if (!(length2 > 0.0)) continue;
+        const double px = point.x - o.x, py = point.y - o.y, pz = point.z - o.z;
+        const double s = (px * dx + py * dy + pz * dz) / length2;
+        if (!(s > 0.0 && s < 1.0)) continue; // the point is not inside this edge
+        const double ox = px - s * dx, oy = py - s * dy, oz = pz - s * dz;
+        if (ox * ox + oy * oy + oz * oz > 1e-12 * length2) continue; // off the edge's line
+        const double side = (e.x - point.x) * (corner.x - point.x) + (e.y - point.y) * (corner.y - point.y) +
+                            (e.z - point.z) * (corner.z - point.z);
+        if (!(side > 0.0)) continue; // the end is on the kept side
+        end->SetPosition(point);
+        moved = true;
+    }
+    return moved;
+}
+} // namespace
+
+void CDimA::TrimPicked(const CVector& corner, const CVector& a, const CVector& b) {
+    if (m_picks.size() < 8 || m_pickedFigures[0] == m_pickedFigures[1]) return;
+    const std::size_t h = m_picks.size() / 2;
+    for (int ring = 0; ring < 2; ++ring) {
+        CFigure* figure = m_pickedFigures[ring];
+        if (figure == nullptr) continue;
+        const CVector& p = m_picks[ring == 0 ? 0 : h];
+        const CVector& q = m_picks[ring == 0 ? 2 : h + 2];
+        // Each line is cut at the new part's end that lies on it.
+        const auto off = [&](const CVector& v) {
+            const CVector foot = FootOnLine(p, q, v);
+            return std::hypot(foot.x - v.x, foot.y - v.y);
+        };
+        const CVector& end = off(a) <= off(b) ? a : b;
+        if (TrimEndsTo(figure->GetMesh(), end, corner)) figure->Refresh();
+    }
+}
+
 bool CDimA::MakeFillet(CFigure* curve) {
     auto* arc = dynamic_cast<CCercle*>(curve);
     // A radius of 0 would make an arc of no size at the corner.
@@ -243,6 +293,7 @@ bool CDimA::MakeFillet(CFigure* curve) {
     const CVector from(t1.x, t1.y, t1.z, t1.w);
     const CVector to(t2.x, t2.y, t2.z, t2.w);
     AdjustPicked([&](CMesh& mesh) { mesh.ExtendToSegment(from, to); });
+    TrimPicked(x, t1, t2);
     return true;
 }
 
@@ -270,6 +321,7 @@ std::unique_ptr<CLine> CDimA::MakeChamfer() {
     const CMesh& chord = line->GetMesh(); // the chord from p1 to p2
     AdjustPicked([&](CMesh& mesh) { mesh.ExtendTo(chord); });
     if (oneFigure) return nullptr;
+    TrimPicked(x, p1, p2);
     return line;
 }
 

@@ -9,7 +9,7 @@
 // AddPickedLine, then MakeFillet writes the arc of the class-wide radius
 // tangent to both lines, or MakeChamfer makes the line that cuts the corner
 // at the class-wide distance; both bring a picked line that falls short of
-// the new part up to it. In that role it never joins a drawing.
+// the new part up to it and cut one that runs on past it back to it. In that role it never joins a drawing.
 //
 // Ownership: the template parts are the block's own; Regenerate adds
 // clones of them as children (CLibS::AddChild). The picked figures are
@@ -67,13 +67,13 @@ public:
     static double ChamferDistance();
 
     // Writes the arc of the fillet radius tangent to both picked lines into
-    // the curve (a circle figure the caller owns) and lengthens the picked
-    // figures to it. False, changing nothing, without two picks, for a curve
+    // the curve (a circle figure the caller owns) and lengthens or trims the
+    // picked figures to it. False, changing nothing, without two picks, for a curve
     // that is not a circle figure, for parallel lines and for a radius that
     // is not above 0. Picks on one figure only lose its loose vertices.
     bool MakeFillet(CFigure* curve);
     // The line cutting the corner at the chamfer distance from it, the picked
-    // figures lengthened to it. None, changing nothing, without two picks,
+    // figures lengthened or trimmed to it. None, changing nothing, without two picks,
     // for parallel lines and a distance that is not above 0; none, the
     // figure only losing its loose vertices, when both picks are on one figure.
     std::unique_ptr<CLine> MakeChamfer();
@@ -113,6 +113,9 @@ private:
     // The picked figures brought to the chord (extend lengthens a figure's
     // mesh to it), or the one figure picked twice cleared of loose vertices.
     template <typename Extend> void AdjustPicked(Extend extend);
+    // Cuts each of two picked figures back from the corner to the one of
+    // the new part's ends a and b that lies on its line.
+    void TrimPicked(const CVector& corner, const CVector& a, const CVector& b);
 
     // The template parts, made when first used: the work object of fillet
     // and chamfer, made and dropped once per corner, never needs them.

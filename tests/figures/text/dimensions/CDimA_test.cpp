@@ -79,9 +79,10 @@ TEST_F(CDimATest, FilletOfTheRightCornerIsTheQuarterArcTangentToBothLines) {
     ASSERT_GE(samples.size(), 2u);
     ExpectAt(samples.front(), 0, 10, 1e-4);
     ExpectAt(samples.back(), 10, 0, 1e-4);
-    // Both lines reach the chord already.
+    // Both lines are cut back from the corner to the arc's ends.
     ExpectAt(Nodes(*first)[0], 100, 0);
-    ExpectAt(Nodes(*first)[1], 0, 0);
+    ExpectAt(Nodes(*first)[1], 10, 0);
+    ExpectAt(Nodes(*second)[0], 0, 10);
     ExpectAt(Nodes(*second)[1], 0, 100);
 
     // The same corner cut at 10.
@@ -94,6 +95,8 @@ TEST_F(CDimATest, FilletOfTheRightCornerIsTheQuarterArcTangentToBothLines) {
     ASSERT_EQ(ends.size(), 2u);
     ExpectAt(ends[0], 0, 10);
     ExpectAt(ends[1], 10, 0);
+    ExpectAt(Nodes(*first)[1], 10, 0);
+    ExpectAt(Nodes(*second)[0], 0, 10);
 }
 
 TEST_F(CDimATest, ALineShortOfTheCornerIsBroughtToTheTangentPoint) {
@@ -106,7 +109,21 @@ TEST_F(CDimATest, ALineShortOfTheCornerIsBroughtToTheTangentPoint) {
     ASSERT_TRUE(work.MakeFillet(&arc));
     ExpectAt(Nodes(*first)[1], 10, 0);
     ExpectAt(Nodes(*first)[0], 100, 0);
-    ExpectAt(Nodes(*second)[0], 0, 0);
+    // The other runs on to the corner: it is cut back to the arc.
+    ExpectAt(Nodes(*second)[0], 0, 10);
+}
+
+TEST_F(CDimATest, ALineRunningPastTheCornerKeepsThePickedSideUpToTheChamfer) {
+    auto first = Line(-50, 0, 100, 0);
+    auto second = Line(0, -40, 0, 100);
+    CDimA work;
+    Pick(work, *first, CVector(50, 0, 0), *second, CVector(0, 50, 0));
+    CDimA::SetChamferDistance(10);
+    ASSERT_NE(work.MakeChamfer(), nullptr);
+    ExpectAt(Nodes(*first)[0], 10, 0);
+    ExpectAt(Nodes(*first)[1], 100, 0);
+    ExpectAt(Nodes(*second)[0], 0, 10);
+    ExpectAt(Nodes(*second)[1], 0, 100);
 }
 
 TEST_F(CDimATest, NothingIsMadeForParallelLinesFewPicksOrNoSize) {
