@@ -5,7 +5,8 @@ Fails (exit 1, one line per fault) on a missing expected file, a CSV row
 (RFC 4180 quoting) or Markdown table row whose cell is "FAIL" or "ERROR", a
 line "(run not finished)" in any report or log, and, for the logs named with
 --all-ok, a line that does not start with "OK   " (nor with an --allow prefix,
-a note such as the image round trip's line).
+a note such as the image round trip's line), and a file named with --contains
+that does not hold its text.
 """
 import argparse
 import csv
@@ -58,8 +59,12 @@ def log_faults(name, text, allowed):
             if not line.startswith("OK   ") and not line.startswith(tuple(allowed))]
 
 
-def check(folder, expected, all_ok, allowed=()):
+def check(folder, expected, all_ok, allowed=(), contains=()):
     faults = []
+    for name, text in contains:
+        path = os.path.join(folder, name)
+        if os.path.isfile(path) and text not in read_text(path):
+            faults.append(f"{name}: does not hold {text!r}")
     for name in expected + all_ok:
         if not os.path.isfile(os.path.join(folder, name)):
             faults.append(f"missing: {name}")
@@ -89,12 +94,15 @@ def main():
     parser.add_argument("--all-ok", action="append", default=[], help="a log whose every line starts 'OK   '")
     parser.add_argument("--allow", action="append", default=[],
                         help="a log line starting so is a note, not a result")
+    parser.add_argument("--contains", nargs=2, action="append", default=[], metavar=("FILE", "TEXT"),
+                        help="a file the run must write that must hold the text")
     args = parser.parse_args()
     expected = list(args.expect)
     if args.expect_list:
         with open(args.expect_list, encoding="utf-8") as f:
             expected += [line.strip() for line in f if line.strip() and not line.startswith("#")]
-    faults = check(args.folder, expected, args.all_ok, args.allow)
+    expected += [name for name, _ in args.contains]
+    faults = check(args.folder, expected, args.all_ok, args.allow, args.contains)
     for fault in faults:
         print("FAIL:", fault)
     if faults:
