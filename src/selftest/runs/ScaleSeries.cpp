@@ -27,6 +27,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 
 namespace {
@@ -50,6 +51,17 @@ int ScaleKind() {
 
 std::string Cell(double ms) {
     return TimeCell(ms, "%.0f");
+}
+
+// The row's cells from the zoom in to the memory after open, each ending in
+// " |"; hover, click, drag, release, save and open are the times.
+std::string TimingCells(const std::string& zoomIn, double zoomed, double pan, const std::string& zoomOut,
+                        std::initializer_list<double> times, double openMemory) {
+    std::string cells = "| " + MarkdownCell(zoomIn) + " | " + Cell(zoomed) + " | " + Cell(pan) + " | " +
+                        MarkdownCell(zoomOut) + " |";
+    for (double t : times)
+        cells += " " + Cell(t) + " |";
+    return cells + " " + (openMemory < 0 ? std::string("-") : Cell(openMemory) + " MB") + " |";
 }
 
 std::string HandleCounts() {
@@ -220,7 +232,7 @@ void Runner::scaleSize(int n, bool& over) {
     if (redraw > scaleBudget) {
         over = true;
         note = "redraw over budget; ";
-        cells = "| - | - | - | - | - | - | - | - | - | - | - | - |";
+        cells = TimingCells("", -1, -1, "", {-1, -1, -1, -1, -1, -1}, -1);
     } else {
         scaleTimings(n, cells, note);
     }
@@ -397,10 +409,7 @@ void Runner::scaleTimings(int n, std::string& cells, std::string& note) {
         }
         std::remove(path.c_str());
     }
-    const std::string memoryCell = openMemory < 0 ? std::string("-") : Cell(openMemory) + " MB";
-    cells = "| " + MarkdownCell(zoomIn) + " | " + Cell(zoomed) + " | " + Cell(pan) + " | " +
-            MarkdownCell(zoomOut) + " | " + Cell(hover) + " | " + Cell(click) + " | " + Cell(drag) + " | " +
-            Cell(released) + " | " + Cell(save) + " | " + Cell(open) + " | " + memoryCell + " |";
+    cells = TimingCells(zoomIn, zoomed, pan, zoomOut, {hover, click, drag, released, save, open}, openMemory);
 }
 
 void Runner::moveAllTest(int n, const std::string& label) {

@@ -136,19 +136,29 @@ TEST_F(PerfRunTest, FileOfAnotherBuildThatCannotBeReadIsANote) {
     EXPECT_EQ(ReadText(good + ".opened.txt"), snapshot);
 }
 
-TEST_F(PerfRunTest, ScaleSeriesStopsAtHalfTheRam) {
-    env.Set("ORVOCAD_PERF_SCALE_SIZES", "2000,40");
+TEST_F(PerfRunTest, ScaleSeriesStopsAtHalfTheRamOrOverBudget) {
     env.Set("ORVOCAD_PERF_SCALE_TYPES", "0");
     env.Set("ORVOCAD_PERF_SCALE_KIND", nullptr);
-    Runner runner(Run(), folder.Path().string());
-    runner.memoryLimitMB = 0; // any memory is over
-    runner.scaleSeries();
-    const std::string report = ReadText(folder.File("scale_" + runner.renderer + ".md"));
-    EXPECT_NE(report.find("| 2000 | stopped building at 1023 objects: over half the RAM |\n"),
-              std::string::npos)
-        << report;
-    EXPECT_NE(report.find("| 40 | skipped (smaller size over budget) |\n"), std::string::npos) << report;
-    EXPECT_EQ(report.find("## Memory per object"), std::string::npos);
+    struct Case {
+        const char* sizes;
+        double memoryLimitMB, budgetMs;
+        const char* row; // of the first size
+    };
+    const Case cases[] = {
+        {"2000,40", 0, 60000, "| 2000 | stopped building at 1023 objects: over half the RAM |\n"},
+        {"8,40", 1e12, 0,
+         "|  | - | - |  | - | - | - | - | - | - | - | GDI n/a, USER n/a | redraw over budget;  |\n"}};
+    for (const Case& c : cases) {
+        env.Set("ORVOCAD_PERF_SCALE_SIZES", c.sizes);
+        Runner runner(Run(), folder.Path().string());
+        runner.memoryLimitMB = c.memoryLimitMB;
+        runner.scaleBudget = c.budgetMs;
+        runner.scaleSeries();
+        const std::string report = ReadText(folder.File("scale_" + runner.renderer + ".md"));
+        EXPECT_NE(report.find(c.row), std::string::npos) << report;
+        EXPECT_NE(report.find("| 40 | skipped (smaller size over budget) |\n"), std::string::npos) << report;
+        EXPECT_EQ(report.find("## Memory per object"), std::string::npos);
+    }
 }
 
 TEST_F(PerfRunTest, RunWithoutThePerformanceLogFails) {
