@@ -1,6 +1,7 @@
 #include "selftest/Runners.h"
 
 #include "selftest/EditCommandTests.h"
+#include "selftest/runs/PerfRun.h"
 
 SelfTestRunnerSlots& SelfTestRunners() {
     static SelfTestRunnerSlots runners = [] {
@@ -8,6 +9,7 @@ SelfTestRunnerSlots& SelfTestRunners() {
         // Each run that is built sets its slot here.
         filled.editCommandTests = RunEditCommandTests;
         filled.uiEditCommandTests = RunUIEditCommandTests;
+        filled.performanceGate = StartPerfTestsIfRequested;
         return filled;
     }();
     return runners;

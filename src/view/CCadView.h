@@ -586,6 +586,8 @@ private:
     void RegisterCommands();
     // One step of a pan drag by the pointer's movement in pixels.
     void PanDragStep(CSize offset);
+    // The end of a pan drag: the picture rendered where the camera now is.
+    void EndPanDrag();
     // The tool name the controller gets for the current tool at the press
     // (down) or at moves and the release; null for tools the view handles
     // itself.
@@ -775,6 +777,10 @@ private:
     int m_canUngroup = 0; // set by Group; enables Ungroup
     bool m_frameShared = false;
     bool m_midPan = false; // a pan drag runs
+    // A pan drag moved the picture: the shifted picture and its strips lie
+    // up to a pixel off where the camera now draws (the camera moves in whole
+    // logical units), so the drag's end renders it whole.
+    bool m_panMoved = false;
     CPoint m_midPanPoint;
     int m_band = 0;
     CMouse m_mouse;

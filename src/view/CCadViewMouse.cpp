@@ -177,7 +177,7 @@ void CCadView::OnMouseMove(unsigned flags, CPoint point) {
             PanDragStep(CSize(point.x - m_midPanPoint.x, point.y - m_midPanPoint.y));
             m_midPanPoint = point;
         } else {
-            m_midPan = false;
+            EndPanDrag();
         }
         return;
     }
@@ -266,7 +266,7 @@ void CCadView::CancelPendingClick() {
 
 void CCadView::OnLButtonUp(unsigned flags, CPoint point) {
     if (m_midPan) {
-        m_midPan = false;
+        EndPanDrag();
         return;
     }
     // The release of a double click that ended a spline adds no point.
@@ -390,12 +390,20 @@ void CCadView::OnMButtonDown(unsigned /*flags*/, CPoint point) {
 }
 
 void CCadView::OnMButtonUp(unsigned /*flags*/, CPoint /*point*/) {
-    m_midPan = false;
+    EndPanDrag();
 }
 
 void CCadView::PanDragStep(CSize offset) {
     if (offset.cx == 0 && offset.cy == 0) return;
     if (!PanByScroll(offset)) PanBy(offset);
+    m_panMoved = true;
+}
+
+void CCadView::EndPanDrag() {
+    m_midPan = false;
+    if (!std::exchange(m_panMoved, false)) return;
+    if (CDraw* drawing = GetDrawing()) drawing->m_dirty = true;
+    InvalidateAll();
 }
 
 // ---- Selection gestures and commands -------------------------------------------------

@@ -369,14 +369,15 @@ TEST_F(CuttingAppTest, FloodFillFillsTheSelectedOutlineWhereClickedInside) {
     EXPECT_TRUE(Checked(kIdModifyFill));
     const std::vector<std::uint8_t> before = RecordOf(Figure(0));
     Click(0, 0);
-    EXPECT_TRUE(IsFill(0, 0)) << "inside";
+    // Probed away from the selection's marks (the pivot at the centre).
+    EXPECT_TRUE(IsFill(-60, 50)) << "inside";
     EXPECT_TRUE(IsWhite(0, -130)) << "outside";
     EXPECT_EQ(Drawing()->UndoEntryCount(), entries + 1);
     ASSERT_TRUE(Undo());
-    EXPECT_TRUE(IsWhite(0, 0));
+    EXPECT_TRUE(IsWhite(-60, 50));
     EXPECT_EQ(RecordOf(Figure(0)), before) << "the figure is back as it was";
     ASSERT_TRUE(Redo());
-    EXPECT_TRUE(IsFill(0, 0));
+    EXPECT_TRUE(IsFill(-60, 50));
     ASSERT_TRUE(Undo());
     EXPECT_EQ(RecordOf(Figure(0)), before);
 }
@@ -456,7 +457,8 @@ TEST_F(ModernShellCuttingTest, FloodFillGivesTheStripsFillColourAndUndoBringsThe
             EXPECT_EQ(style.fill, colour) << row.what;
             EXPECT_EQ(style.cmykFlags & 2, 0u) << row.what;
             EXPECT_EQ(box->GetByLayerFlags() & 2, 0u) << row.what;
-            EXPECT_TRUE(Shows(0, 0, colour)) << row.what;
+            // Inside, away from the selection's marks (the pivot at the centre).
+            EXPECT_TRUE(Shows(-60, 50, colour)) << row.what;
         };
         filled();
         const std::vector<std::uint8_t> after = StateOf(box);

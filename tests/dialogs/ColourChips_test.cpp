@@ -77,7 +77,9 @@ TEST_F(ColourChipsTest, ALeftPressColoursTheStrokeAndARightPressTheFillOfTheSele
     EXPECT_EQ(box->GetColourSet().strokeCopy & 0xFFFFFFu, RGB(220, 0, 0));
     EXPECT_EQ(box->GetColourSet().fill & 0xFFFFFFu, RGB(0, 0, 230));
 
-    // On the presented frame: the edge red, the inside blue.
+    // On the presented frame, with the selection's marks (which cover the
+    // edge) gone: the edge red, the inside blue.
+    Drawing()->SelectFigures({}, View()->GetPreparedDC().get());
     QApplication::processEvents();
     const QImage frame = Frame();
     const CPoint centre = At(CVector(0, 0, 0));
@@ -87,6 +89,7 @@ TEST_F(ColourChipsTest, ALeftPressColoursTheStrokeAndARightPressTheFillOfTheSele
     for (int dx = -2; dx <= 2; ++dx)
         red = red || PixelAt(frame, {edge.x + dx, edge.y}) == RGB(220, 0, 0);
     EXPECT_TRUE(red) << "the stroke in the chip's colour";
+    Drawing()->SelectFigures({box}, View()->GetPreparedDC().get());
 
     // The next left click sets the stroke again.
     Click(chips[1], Qt::LeftButton);

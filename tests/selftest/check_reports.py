@@ -5,8 +5,10 @@ Fails (exit 1, one line per fault) on a missing expected file, a CSV row
 (RFC 4180 quoting) or Markdown table row whose cell is "FAIL" or "ERROR", a
 line "(run not finished)" in any report or log, and, for the logs named with
 --all-ok, a line that does not start with "OK   " (nor with an --allow prefix,
-a note such as the image round trip's line), and a file named with --line
-that has no line equal to the text given (a run's closing count).
+a note such as the image round trip's line), a file named with --line
+that has no line equal to the text given (a run's closing count), and a file
+named with --contains that does not hold its text anywhere (a note inside a
+table row).
 """
 import argparse
 import csv
@@ -71,9 +73,14 @@ def line_faults(folder, wanted):
     return faults
 
 
-def check(folder, expected, all_ok, allowed=(), lines=()):
-    faults = []
-    for name in expected + all_ok + [spec.partition("=")[0] for spec in lines]:
+def contains_faults(folder, wanted):
+    return [f"{name}: does not hold {text!r}" for name, text in wanted
+            if os.path.isfile(os.path.join(folder, name)) and text not in read_text(os.path.join(folder, name))]
+
+
+def check(folder, expected, all_ok, allowed=(), lines=(), contains=()):
+    faults = contains_faults(folder, contains)
+    for name in expected + all_ok + [spec.partition("=")[0] for spec in lines] + [name for name, _ in contains]:
         if not os.path.isfile(os.path.join(folder, name)):
             faults.append(f"missing: {name}")
     for name in sorted(os.listdir(folder)):
@@ -104,12 +111,14 @@ def main():
                         help="a log line starting so is a note, not a result")
     parser.add_argument("--line", action="append", default=[],
                         help="NAME=TEXT: the file must have a line equal to TEXT")
+    parser.add_argument("--contains", nargs=2, action="append", default=[], metavar=("FILE", "TEXT"),
+                        help="the file must hold the text")
     args = parser.parse_args()
     expected = list(args.expect)
     if args.expect_list:
         with open(args.expect_list, encoding="utf-8") as f:
             expected += [line.strip() for line in f if line.strip() and not line.startswith("#")]
-    faults = check(args.folder, expected, args.all_ok, args.allow, args.line)
+    faults = check(args.folder, expected, args.all_ok, args.allow, args.line, args.contains)
     for fault in faults:
         print("FAIL:", fault)
     if faults:

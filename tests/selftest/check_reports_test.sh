@@ -54,6 +54,11 @@ printf 'FAIL c.kdw  (cannot open file)\r\n' >>"$root/f/run.log"
 expect 1 "a log line that is not OK" --folder "$root/f" --all-ok run.log
 
 make_folder
+expect 0 "a file holding its text" --folder "$root/f" --contains report.md "| a | PASS |"
+expect 1 "a file without its text" --folder "$root/f" --contains report.md "| a | FAIL |"
+expect 1 "a missing file that should hold a text" --folder "$root/f" --contains gone.md "x"
+
+make_folder
 printf 'image file round trip: load=0\r\n' >"$root/f/run.log"
 printf 'OK   a.kdw\r\n' >>"$root/f/run.log"
 expect 0 "a note the run allows" --folder "$root/f" --all-ok run.log --allow "image file round trip: "

@@ -477,6 +477,12 @@ CRect CDraw::Draw(CDC* screenDC, CDC* bufferDC, CSize bufferSize) {
         }
         bufferDC->SelectObject(oldPen);
     }
+    // The pass paints over the highlights on the screen: the selected
+    // figures whose highlight showed (or was painted over by an earlier
+    // pass) draw it again.
+    for (CFigure* figure : m_selection)
+        if (figure != nullptr && (figure->IsHighlighted() || figure->GetHighlightState() == 3))
+            figure->SetSelected(1);
     display(screenDC, bufferDC);
     return WindowScreenRect();
 }
