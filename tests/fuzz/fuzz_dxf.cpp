@@ -114,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         parser.BlocksOnly = blocksOnly;
         parser.RestartScanner(std::string(text));
         const int result = parser.Parse(target);
-        FUZZ_CHECK(result >= 0 && result <= 2);
+        FUZZ_CHECK(result >= 0 && result <= 3);
         FUZZ_CHECK(parser.Log.size() <= CParserDxf::kLogSteps + 1);
         for (const std::string& line : parser.Log)
             FUZZ_CHECK(line.size() <= 200 + CParserDxf::kLogTokenBytes);

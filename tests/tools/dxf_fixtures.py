@@ -30,6 +30,8 @@ def write(version, path):
     tag = doc.blocks.new("Tag", base_point=(0, 0))
     tag.add_line((0, 0), (0, 1))
     tag.add_attdef("NUM", (0.5, 0.5))
+    if version != "R12":
+        tag.add_lwpolyline([(0, 0), (1, 0), (1, 1)])
 
     msp.add_line((0, 0), (10, 5), dxfattribs={"layer": "Red"})
     msp.add_line((1, 1), (2, 3), dxfattribs={"layer": "Blue", "color": 3})

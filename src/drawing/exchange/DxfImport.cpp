@@ -11,6 +11,7 @@
 #include <memory>
 #include <string_view>
 #include <system_error>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "drawing/CDraw.h"
@@ -384,17 +385,21 @@ int CDraw::MakeDxfCopies(CLibS* block, float rotationDegrees, CVector scale, CVe
 void CDraw::EndDxfBlocks() {
     JoinDxfBlockChildren();
     m_dxfBlock = nullptr;
-    // A waiting insert may name a block that itself waits for another: passes
-    // until one places nothing more.
-    for (bool progress = true; progress && !m_dxfPendingInserts.empty();) {
-        progress = false;
-        for (std::size_t i = 0; i < m_dxfPendingInserts.size();) {
-            const DxfPendingInsert& insert = m_dxfPendingInserts[i];
-            CLibS* block = nullptr;
-            for (const auto& held : m_memoryBlocks)
-                if (held && held->GetName() == insert.name) block = held.get();
-            if (block == nullptr || block->ChildCount() == 0 || block == insert.owner) {
-                ++i;
+    if (m_dxfPendingInserts.empty()) return;
+    std::unordered_map<std::string, CLibS*> byName; // the last block of each name
+    for (const auto& held : m_memoryBlocks)
+        if (held) byName[held->GetName()] = held.get();
+    // A waiting insert may name a block that itself waits for another: a pass
+    // per level of nesting, as deep as a drawing file holds, until one places
+    // nothing more.
+    for (int pass = 0; pass < CLibS::kMaxDepth && !m_dxfPendingInserts.empty(); ++pass) {
+        std::vector<DxfPendingInsert> waiting;
+        for (DxfPendingInsert& insert : m_dxfPendingInserts) {
+            const auto found = byName.find(insert.name);
+            CLibS* block = found == byName.end() ? nullptr : found->second;
+            if (block == nullptr || block == insert.owner) continue; // never defined: dropped
+            if (block->ChildCount() == 0) {
+                waiting.push_back(std::move(insert));
                 continue;
             }
             std::vector<std::unique_ptr<CFigure>> copies;
@@ -402,9 +407,9 @@ void CDraw::EndDxfBlocks() {
                               insert.rows, insert.spacing, 2, copies) == 0 &&
                 !copies.empty())
                 insert.owner->AdoptChildren(std::move(copies));
-            m_dxfPendingInserts.erase(m_dxfPendingInserts.begin() + static_cast<std::ptrdiff_t>(i));
-            progress = true;
         }
+        if (waiting.size() == m_dxfPendingInserts.size()) break;
+        m_dxfPendingInserts = std::move(waiting);
     }
     m_dxfPendingInserts.clear();
 }

@@ -321,6 +321,8 @@ const char* CParserDxf::EntityStep(int token, DxfTarget& target) {
             break;
         }
         const std::string name = ValueOf(Texts, 2);
+        // The name as messages give it: a long one cut short.
+        const std::string shown = name.size() > 100 ? name.substr(0, 100) + "..." : name;
         // Whole counts, 1 unless positive; the grid is bounded before it is
         // multiplied out.
         const auto count = [](double value) {
@@ -330,12 +332,12 @@ const char* CParserDxf::EntityStep(int token, DxfTarget& target) {
         const long long rws = count(rows);
         if (cols > kMostInsertCopies || rws > kMostInsertCopies || cols * rws > kMostInsertCopies) {
             message = "Skipping an Insert of more than 100000 copies \n";
-            StopMessage = "the import stopped: an INSERT of \"" + name + "\" places more than 100000 copies";
+            StopMessage = "the import stopped: an INSERT of \"" + shown + "\" places more than 100000 copies";
             break;
         }
         if (inBlock && !CurrentBlock.empty()) {
             if (InsertReaches(name, CurrentBlock)) {
-                CountSkipped("INSERT of " + name + " into itself");
+                CountSkipped("INSERT of " + shown + " into itself");
                 message = "Skipping an Insert of a block into itself \n";
                 break;
             }

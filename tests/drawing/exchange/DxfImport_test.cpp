@@ -483,6 +483,11 @@ TEST(DxfImport, FilesOfFewOrUnknownPartsSayWhatTheyBrought) {
         std::string error; // or the note of what was skipped
     } cases[] = {
         {"the smallest file", Lines({"0", "SECTION", "2", "ENTITIES", "0", "ENDSEC", "0", "EOF"}), true, 0, ""},
+        {"the export of an empty drawing", [] {
+             CDraw empty;
+             return ExportText(empty);
+         }(),
+         true, 0, ""},
         {"empty sections", Lines({"0", "SECTION", "2", "TABLES", "0", "ENDSEC", "0", "SECTION", "2", "BLOCKS", "0",
                                   "ENDSEC"}) + kEntities + kEndSection,
          true, 0, ""},
