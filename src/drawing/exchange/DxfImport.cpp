@@ -175,10 +175,11 @@ public:
         const int before = m_drawing.m_figureCount;
         const int placed = m_drawing.InsertDxfBlock(name, rotation, scale, insertion, columns, rows, spacing);
         // The copies' figures drawn by block take the colour of the insert.
+        if (placed <= 0 || m_byBlock.empty()) return placed;
         CLibS* block = nullptr;
         for (const auto& held : m_drawing.m_memoryBlocks)
             if (held && held->GetName() == name) block = held.get();
-        if (placed > 0 && block != nullptr && !m_byBlock.empty()) {
+        if (block != nullptr) {
             const std::uint32_t colour =
                 m_colour >= 1 && m_colour <= 255 ? AciToRgb(m_colour) : m_drawing.m_currentLayer.colour;
             for (int i = before; i < m_drawing.m_figureCount; ++i)
