@@ -4,6 +4,7 @@
 
 #include "formats/dxf/CParserDxf.h"
 
+#include <algorithm>
 #include <bit>
 #include <bitset>
 #include <charconv>
@@ -256,12 +257,20 @@ int DataTokenOf(std::string_view kind) {
     return 0;
 }
 
-// The keyword in upper case, as records are known by; long words are no keyword.
+// The keyword in upper case, as records are known by, in the buffer (no
+// allocation for each record); a long word is cut, no keyword being as long.
+constexpr std::size_t kKeywordBytes = 40;
+std::string_view UpperKeyword(std::string_view word, char (&buffer)[kKeywordBytes]) {
+    const std::size_t n = std::min(word.size(), kKeywordBytes);
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = word[i];
+        buffer[i] = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+    }
+    return {buffer, n};
+}
 std::string UpperKeyword(std::string_view word) {
-    std::string upper(word.substr(0, 40));
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return upper;
+    char buffer[kKeywordBytes];
+    return std::string(UpperKeyword(word, buffer));
 }
 
 template <std::size_t N> bool OneOf(std::string_view word, const std::string_view (&names)[N]) {
@@ -329,8 +338,8 @@ void MatchSubclass(const Matcher& m, std::size_t pos, std::size_t afterCode, Bes
 void MatchRecord(const Matcher& m, std::size_t pos, std::size_t afterCode, bool blanks, Best& best) {
     std::string_view written;
     if (!m.KeywordText(afterCode, written)) return;
-    const std::string upper = UpperKeyword(written);
-    const std::string_view word = upper;
+    char upper[kKeywordBytes];
+    const std::string_view word = UpperKeyword(written, upper);
     const std::size_t body = m.LineEnd(afterCode);
     if (word == "SECTION") {
         std::string_view name;
@@ -613,7 +622,8 @@ int CParserDxf::Scan() {
             // without a marker.
             std::string_view word;
             m.KeywordText(afterCode, word);
-            m_record = UpperKeyword(word);
+            char upper[kKeywordBytes];
+            m_record.assign(UpperKeyword(word, upper));
             m_dataDone = false;
             if (best.token == kDxfBlockStart || best.token == kDxfEntityStart)
                 m_inFigures = true;
