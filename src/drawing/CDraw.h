@@ -461,6 +461,13 @@ public:
     // without one): its "create" entry goes with it and every reference to
     // it is dropped, so Undo never meets it. Ids are not reused.
     void MoveLastFigureToBlock();
+    // The last figure of the list (an attribute's text) joins the block copy
+    // placed before it: the last figure moved into the current block when
+    // inBlock, else the one before it in the list; false, changing nothing,
+    // when that is no block copy.
+    bool AttachLastFigureToInsert(bool inBlock);
+    // MoveLastFigureToBlock's move, with or without a current block.
+    void MoveLastFigureToBlockList();
     // Copies of the last memory block of the name, one per grid cell, each
     // scaled and turned (degrees) about the block's base point, which lands
     // on the insertion point moved by the cell's spacing turned alike; each
@@ -468,8 +475,14 @@ public:
     // empty block; nothing is placed and the answer is -1 when the copies
     // would hold more figures than the load may still copy, -2 when they
     // would nest blocks deeper than a drawing file holds.
+    // Inside a block, an insert of a block not defined yet waits for the end
+    // of the blocks (EndDxfBlocks) and gives 0.
     int InsertDxfBlock(const std::string& name, float rotationDegrees, CVector scale, CVector insertionPoint,
                        int columns, int rows, CVector spacing);
+    // The end of the file's blocks: the waiting inserts go into their blocks
+    // (each once the block it names holds figures), and entities read from
+    // now on belong to no block.
+    void EndDxfBlocks();
     // Around one load: the file's block records start empty and the load's
     // copy budget full; at the end the figures moved into blocks join them
     // and everything the load created (above undoBefore entries) becomes one
@@ -484,7 +497,7 @@ public:
     // file holds); depth, when given, gets the deepest level reached.
     static std::size_t CountNestedFigures(CFigure* figure, int* depth = nullptr, int level = 0);
     // The figures the inserts of one load may copy, blocks and what they hold.
-    static constexpr std::size_t kMostDxfCopiedFigures = 2000000;
+    static constexpr std::size_t kMostDxfCopiedFigures = 1000000;
 
     // ---- The light and camera dialogs' bridges (CDrawLightCamera.cpp) -------------------
     // The drawing observes both dialogs: "Light" (four float groups: specular
@@ -1658,6 +1671,18 @@ public:
     CLibS* m_dxfBlock = nullptr;                        // the block a DXF file's entities move into; not owned
     std::vector<std::unique_ptr<CFigure>> m_dxfBlockChildren; // moved out of the list, joining m_dxfBlock at the next block step
     std::unordered_map<const CLibS*, CVector> m_dxfBlockBases; // the base points of blocks read from DXF
+    struct DxfPendingInsert {
+        CLibS* owner; // the block the insert was read in
+        std::string name;
+        float rotation;
+        CVector scale, insertion, spacing;
+        int columns, rows;
+    };
+    std::vector<DxfPendingInsert> m_dxfPendingInserts; // inserts of blocks defined after them
+    // The copies of the block an insert places (what InsertDxfBlock answers
+    // when below 0), nested that many levels below the drawing.
+    int MakeDxfCopies(CLibS* block, float rotationDegrees, CVector scale, CVector insertionPoint, int columns,
+                      int rows, CVector spacing, int nesting, std::vector<std::unique_ptr<CFigure>>& copies);
     std::size_t m_dxfCopyBudget = 0;                    // figures the running load's inserts may still copy
     std::size_t m_dxfCopyLimit = kMostDxfCopiedFigures; // the budget each load starts with
     std::vector<std::unique_ptr<CLibS>> m_memoryBlocks; // held in memory ("In Memory Blocks")

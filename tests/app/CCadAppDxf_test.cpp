@@ -71,12 +71,10 @@ TEST_F(CCadAppDxfTest, AFileWithAnErrorShowsOneMessageAndKeepsWhatCameBefore) {
     StartApp();
     const std::string path =
         WriteTestFile("broken.dxf", kEntities + LineOn("0", "-100", "0", "100", "0") + Lines({"0", "ENDSEC"}) +
-                                Lines({"0", "SECTION", "2", "TABLES", "0", "ENDSEC"}) + kEntities +
-                                LineOn("0", "0", "-80", "0", "80") + kEnd);
+                                Lines({"0", "ENDSEC"}) + kEntities + LineOn("0", "0", "-80", "0", "80") + kEnd);
     ImportDxf(path);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], "DXF: syntax error, unexpected SECTION_END, expecting TABLE_ENTRY at line 27. What came "
-                        "before it was imported.");
+    EXPECT_EQ(boxes[0], "DXF: syntax error, unexpected SECTION_END at line 23. What came before it was imported.");
     EXPECT_EQ(Drawing()->GetFigureCount(), 1);
     EXPECT_TRUE(InkNear(Frame(), CVector(-60, 0, 0)));
     EXPECT_FALSE(InkNear(Frame(), CVector(0, -50, 0)));

@@ -187,6 +187,8 @@ TEST_F(LibraryBarTest, ImportMergesADrawingThroughTheDialog) {
     std::string error;
     const std::string path = folder.File("parts.ovd");
     ASSERT_TRUE(WriteFileAtomically(path, file.Data(), error));
+    // Ids go on from the drawing's count (the program library's block took one for its line).
+    const int ids = int(Drawing()->m_nameCounter);
     Drawing()->AddOwnedFigure(std::make_unique<CRectangle>(CVector(-50, 0, 0), CVector(-40, 10, 0)));
 
     EXPECT_TRUE(CommandEnabled(kIdFileImport));
@@ -194,7 +196,7 @@ TEST_F(LibraryBarTest, ImportMergesADrawingThroughTheDialog) {
     ASSERT_TRUE(Commands().Run(kIdFileImport));
     EXPECT_TRUE(boxes.empty());
     ASSERT_EQ(Drawing()->GetFigureCount(), 3);
-    EXPECT_EQ(Drawing()->GetFigure(2)->GetId(), "2");
+    EXPECT_EQ(Drawing()->GetFigure(2)->GetId(), std::to_string(ids + 2));
     // The layer bar lists the merged file's layers.
     LayerListModel& rows = app.MainFrame()->LayerList();
     ASSERT_EQ(rows.GetItemCount(), int(Drawing()->m_layers.size()));

@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     scanner.RestartScanner(std::string(text));
     std::size_t covered = 0;
     for (int token = scanner.Scan(); token != 0; token = scanner.Scan()) {
-        FUZZ_CHECK(token >= kDxfHeaderStart && token <= kDxfInsertEntry);
+        FUZZ_CHECK(token >= kDxfHeaderStart && token <= kDxfLastToken);
         const std::string_view found = scanner.TokenText();
         FUZZ_CHECK(!found.empty());
         const std::size_t lf = found.find_last_of('\n');
@@ -114,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         parser.BlocksOnly = blocksOnly;
         parser.RestartScanner(std::string(text));
         const int result = parser.Parse(target);
-        FUZZ_CHECK(result >= 0 && result <= 2);
+        FUZZ_CHECK(result >= 0 && result <= 3);
         FUZZ_CHECK(parser.Log.size() <= CParserDxf::kLogSteps + 1);
         for (const std::string& line : parser.Log)
             FUZZ_CHECK(line.size() <= 200 + CParserDxf::kLogTokenBytes);

@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string layer = drawing.GetCurrentLayer();
         std::string messages;
         const DxfLoadResult result = ImportDxf(drawing, nullptr, std::string(text), blocksOnly, messages);
-        FUZZ_CHECK(result.result >= 0 && result.result <= 2);
+        FUZZ_CHECK(result.result >= 0 && result.result <= 3);
         FUZZ_CHECK((result.result == 0) == result.error.empty());
         FUZZ_CHECK(result.result == 0 || result.line >= 1);
         FUZZ_CHECK(drawing.GetCurrentLayer() == layer);
@@ -70,8 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 fromFile.m_dxfCopyLimit = 40;
                 std::string error;
                 const bool read = ImportDxfFile(fromFile, nullptr, InputFile(), false, error);
-                FUZZ_CHECK(read == (result.result == 0));
-                FUZZ_CHECK(read || error.find(" at line " + std::to_string(result.line) + ".") != std::string::npos);
+                // A file whose entities made no figure is no success.
+                const bool nothing = result.result == 0 && result.figures == 0 && result.entities > 0;
+                FUZZ_CHECK(read == (result.result == 0 && !nothing));
+                FUZZ_CHECK(read || nothing || error == kDxfBinaryMessage || result.result == 3 ||
+                           error.find(" at line " + std::to_string(result.line) + ".") != std::string::npos);
                 FUZZ_CHECK(fromFile.m_figureCount == drawing.m_figureCount);
                 for (int i = 0; i < drawing.m_figureCount; ++i) {
                     CFigure* a = fromFile.GetFigure(i);

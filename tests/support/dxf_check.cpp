@@ -9,11 +9,11 @@
 
 namespace {
 
-QString CheckerScript() {
+QString ToolScript(const char* name) {
     // CTest runs the tests in tests/; the variable names the data folder for
     // runs from elsewhere.
     const char* data = std::getenv("ORVOCAD_TEST_DATA");
-    return QString::fromUtf8(data != nullptr ? data : "data") + QStringLiteral("/../tools/dxf_check.py");
+    return QString::fromUtf8(data != nullptr ? data : "data") + QStringLiteral("/../tools/") + QString::fromUtf8(name);
 }
 
 // Runs python3 with the arguments; false when it could not be started or did
@@ -51,7 +51,7 @@ DxfCheck RunDxfCheck(const std::string& path) {
     DxfCheck check;
     QByteArray output;
     int status = -1;
-    if (!RunPython({CheckerScript(), QString::fromStdString(path)}, output, status)) return check;
+    if (!RunPython({ToolScript("dxf_check.py"), QString::fromStdString(path)}, output, status)) return check;
     check.output = output.toStdString();
     const QJsonDocument document = QJsonDocument::fromJson(output);
     check.result = document.object();
@@ -64,4 +64,10 @@ bool RunEzdxfScript(const std::string& code, const std::string& path) {
     int status = -1;
     const QString script = QStringLiteral("import sys, ezdxf\n") + QString::fromStdString(code);
     return RunPython({QStringLiteral("-c"), script, QString::fromStdString(path)}, output, status) && status == 0;
+}
+
+bool WriteDxfFixtures(const std::string& folder) {
+    QByteArray output;
+    int status = -1;
+    return RunPython({ToolScript("dxf_fixtures.py"), QString::fromStdString(folder)}, output, status) && status == 0;
 }

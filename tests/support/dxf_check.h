@@ -20,3 +20,8 @@ DxfCheck RunDxfCheck(const std::string& path);
 // Runs the Python code with ezdxf imported and the path as sys.argv[1] (a
 // file the code writes); false when it could not run or failed.
 bool RunEzdxfScript(const std::string& code, const std::string& path);
+
+// Runs tests/tools/dxf_fixtures.py, which writes one file per DXF version
+// ezdxf writes into the folder ("R12.dxf" ... "R2018.dxf"); false when it
+// could not run or failed.
+bool WriteDxfFixtures(const std::string& folder);

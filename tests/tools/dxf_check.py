@@ -2,7 +2,8 @@
 """Reads a DXF file with ezdxf, audits it and prints what the tests compare
 as one JSON object: the audit's errors and fixes, the layers (name, colour,
 flags), the blocks with their entities, and the entities of the model space
-(type, layer and coordinates).
+(type, layer, colour, visibility and coordinates; a TEXT's alignment and
+second point, an INSERT's grid and attributes).
 
 Usage: dxf_check.py FILE. Exit status 0 when the file was read (the audit's
 findings are in the output), 2 when ezdxf cannot read it, 3 without ezdxf.
@@ -23,13 +24,18 @@ def point(p):
 
 def entity(e):
     kind = e.dxftype()
-    out = {"type": kind, "layer": e.dxf.layer, "handle": e.dxf.handle}
+    out = {"type": kind, "layer": e.dxf.layer, "handle": e.dxf.handle, "color": int(e.dxf.get("color", 256)),
+           "invisible": int(e.dxf.get("invisible", 0))}
     if kind == "LINE":
         out["start"] = point(e.dxf.start)
         out["end"] = point(e.dxf.end)
     elif kind == "LWPOLYLINE":
         out["points"] = [[float(x), float(y)] for x, y in e.get_points("xy")]
         out["closed"] = bool(e.closed)
+    elif kind == "POLYLINE":
+        out["points"] = [[float(v.dxf.location[0]), float(v.dxf.location[1])] for v in e.vertices]
+        out["closed"] = bool(e.is_closed)
+        out["mode"] = e.get_mode()
     elif kind == "CIRCLE":
         out["center"] = point(e.dxf.center)
         out["radius"] = float(e.dxf.radius)
@@ -50,6 +56,9 @@ def entity(e):
         out["height"] = float(e.dxf.height)
         out["rotation"] = float(e.dxf.rotation)
         out["style"] = e.dxf.style
+        out["halign"] = int(e.dxf.get("halign", 0))
+        out["valign"] = int(e.dxf.get("valign", 0))
+        out["align_point"] = point(e.dxf.get("align_point", e.dxf.insert))
     elif kind == "MTEXT":
         out["text"] = e.text
         out["insert"] = point(e.dxf.insert)
@@ -60,6 +69,9 @@ def entity(e):
     elif kind == "INSERT":
         out["name"] = e.dxf.name
         out["insert"] = point(e.dxf.insert)
+        out["columns"] = int(e.dxf.get("column_count", 1))
+        out["rows"] = int(e.dxf.get("row_count", 1))
+        out["attribs"] = [{"tag": a.dxf.tag, "text": a.dxf.text, "insert": point(a.dxf.insert)} for a in e.attribs]
     return out
 
 

@@ -402,7 +402,11 @@ void CDraw::ExportDxf(CDC*, DxfWriter& file) {
         handles.SetOwnerHandle(blockHandles[i]);
         const int count = blocks[i]->ChildCount();
         for (int k = 0; k < count; ++k)
-            if (CFigure* child = blocks[i]->ChildAt(k)) child->ExportDxf(file);
+            if (CFigure* child = blocks[i]->ChildAt(k)) {
+                handles.SetInvisible(child->IsHidden());
+                child->ExportDxf(file);
+            }
+        handles.SetInvisible(false);
         DxfWriteBlockEnd(file, DxfNextHandle(), blockHandles[i]);
     }
     DxfWriteString(file, 0, "ENDSEC");
@@ -411,7 +415,11 @@ void CDraw::ExportDxf(CDC*, DxfWriter& file) {
     DxfWriteString(file, 2, "ENTITIES");
     handles.SetOwnerHandle("16");
     for (CFigure* figure : m_figures)
-        if (figure != nullptr) figure->ExportDxf(file);
+        if (figure != nullptr) {
+            handles.SetInvisible(figure->IsHidden());
+            figure->ExportDxf(file);
+        }
+    handles.SetInvisible(false);
     DxfWriteString(file, 0, "ENDSEC");
 
     WriteObjects(file);

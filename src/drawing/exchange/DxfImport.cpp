@@ -11,12 +11,15 @@
 #include <memory>
 #include <string_view>
 #include <system_error>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "drawing/CDraw.h"
 #include "drawing/file/LibraryFiles.h"
 #include "figures/blocks/CLibS.h"
 #include "formats/dxf/CParserDxf.h"
 #include "formats/dxf/DxfTarget.h"
+#include "geometry/attributes/AciColor.h"
 #include "platform/fault_ahead.h"
 
 namespace {
@@ -136,39 +139,94 @@ public:
     void UseLayer(const std::string& name) override { m_drawing.UseLayer(name); }
     std::string GetCurrentLayer() const override { return m_drawing.GetCurrentLayer(); }
 
+    void UseEntityStyle(int colour, bool invisible) override {
+        m_colour = colour;
+        m_invisible = invisible;
+    }
+
     bool AddPolyline(const std::vector<CVector>& points, bool closed) override {
         m_pagesAhead.Check();
-        return m_drawing.AddPolyline(points, closed) != nullptr;
+        return Coloured(m_drawing.AddPolyline(points, closed));
     }
     bool CreateCircle(const CVector& centre, float radius) override {
         m_pagesAhead.Check();
-        return m_drawing.CreateCircle(centre, radius) != nullptr;
+        return Coloured(m_drawing.CreateCircle(centre, radius));
     }
     bool CreateArc(const CVector& centre, const CVector& start, float sweep) override {
         m_pagesAhead.Check();
-        return m_drawing.CreateArc(centre, start, sweep) != nullptr;
+        return Coloured(m_drawing.CreateArc(centre, start, sweep));
     }
     bool CreateSplineWithKnots(const std::vector<CVector>& points, const std::vector<double>& knots) override {
         m_pagesAhead.Check();
-        return m_drawing.CreateSplineWithKnots(points, knots, false, m_dc) != nullptr;
+        return Coloured(m_drawing.CreateSplineWithKnots(points, knots, false, m_dc));
     }
     bool CreateSpline(const std::vector<CVector>& points) override {
         m_pagesAhead.Check();
-        return m_drawing.CreateSpline(points, true, m_dc) != nullptr;
+        return Coloured(m_drawing.CreateSpline(points, true, m_dc));
     }
     bool CreateText(const CVector& point, const std::string& text, float height, const std::string& style,
                     float rotation, int attachment) override {
         m_pagesAhead.Check();
-        return m_drawing.CreateText(m_dc, point, text, height, style, rotation, attachment) != nullptr;
+        return Coloured(m_drawing.CreateText(m_dc, point, text, height, style, rotation, attachment));
     }
     int InsertDxfBlock(const std::string& name, float rotation, const CVector& scale, const CVector& insertion,
                        int columns, int rows, const CVector& spacing) override {
         m_pagesAhead.Check();
-        return m_drawing.InsertDxfBlock(name, rotation, scale, insertion, columns, rows, spacing);
+        const int before = m_drawing.m_figureCount;
+        const int placed = m_drawing.InsertDxfBlock(name, rotation, scale, insertion, columns, rows, spacing);
+        // The copies' figures drawn by block take the colour of the insert.
+        if (placed <= 0 || m_byBlock.empty()) return placed;
+        CLibS* block = nullptr;
+        for (const auto& held : m_drawing.m_memoryBlocks)
+            if (held && held->GetName() == name) block = held.get();
+        if (block != nullptr) {
+            const std::uint32_t colour =
+                m_colour >= 1 && m_colour <= 255 ? AciToRgb(m_colour) : m_drawing.m_currentLayer.colour;
+            for (int i = before; i < m_drawing.m_figureCount; ++i)
+                if (CFigure* copy = m_drawing.GetFigure(i)) ColourByBlock(*block, *copy, colour, 0);
+        }
+        return placed;
     }
     void MoveLastFigureToBlock() override { m_drawing.MoveLastFigureToBlock(); }
+    void EndDxfBlocks() override { m_drawing.EndDxfBlocks(); }
+    bool AttachLastFigureToInsert(bool inBlock) override {
+        return m_drawing.AttachLastFigureToInsert(inBlock);
+    }
 
 private:
+    // The colour the entity named, given to the figure made of it.
+    bool Coloured(CFigure* figure) {
+        if (figure == nullptr) return false;
+        if (m_invisible) figure->SetHidden(true);
+        if (m_colour >= 1 && m_colour <= 255) {
+            figure->SetStrokeColor(AciToRgb(m_colour));
+        } else {
+            figure->SetColorByLayer(kStrokeFollowsLayer);
+            if (m_colour == 0) m_byBlock.insert(figure);
+        }
+        return true;
+    }
+    // Walks a copy beside its block: each child the block holds by block takes the colour.
+    void ColourByBlock(CFigure& original, CFigure& copy, std::uint32_t colour, int depth) {
+        const int children = std::min(original.ChildCount(), copy.ChildCount());
+        if (depth >= CLibS::kMaxDepth) return;
+        for (int i = 0; i < children; ++i) {
+            CFigure* from = original.ChildAt(i);
+            CFigure* to = copy.ChildAt(i);
+            if (from == nullptr || to == nullptr) continue;
+            if (m_byBlock.count(from) != 0) {
+                to->SetStrokeColor(colour);
+                if (m_colour == 0) m_byBlock.insert(to); // inserted by block into a block
+            }
+            ColourByBlock(*from, *to, colour, depth + 1);
+        }
+    }
+
+    static constexpr std::uint32_t kStrokeFollowsLayer = 1;
+    int m_colour = 256;
+    bool m_invisible = false;
+    // Figures whose colour is the block's that inserts them.
+    std::unordered_set<const CFigure*> m_byBlock;
     CDraw& m_drawing;
     CDC* m_dc;
     FigureListPagesAhead m_pagesAhead;
@@ -216,6 +274,10 @@ void CDraw::BeginDxfBlock(const std::string& name, const std::string& layer, con
 
 void CDraw::MoveLastFigureToBlock() {
     if (m_dxfBlock == nullptr || m_figureCount == 0) return;
+    MoveLastFigureToBlockList();
+}
+
+void CDraw::MoveLastFigureToBlockList() {
     CFigure* last = m_figures[static_cast<std::size_t>(m_figureCount - 1)];
     // Its "create" entry goes too: Undo must never meet a figure that left the list.
     if (!m_undoNames.empty() && m_undoNames.back() == "create" && !m_undoMementos.empty() &&
@@ -227,6 +289,24 @@ void CDraw::MoveLastFigureToBlock() {
     std::unique_ptr<CFigure> figure = TakeFigure(m_figureCount - 1);
     if (!m_figureNames.empty() && m_figureNames.back() == figure->GetId()) m_figureNames.pop_back();
     m_dxfBlockChildren.push_back(std::move(figure));
+}
+
+bool CDraw::AttachLastFigureToInsert(bool inBlock) {
+    if (m_figureCount == 0) return false;
+    CFigure* owner = nullptr;
+    if (inBlock)
+        owner = m_dxfBlockChildren.empty() ? nullptr : m_dxfBlockChildren.back().get();
+    else if (m_figureCount >= 2)
+        owner = m_figures[static_cast<std::size_t>(m_figureCount - 2)];
+    auto* copy = dynamic_cast<CLibS*>(owner);
+    if (copy == nullptr) return false;
+    // Taken out as a figure moved into a block is, its entry with it.
+    MoveLastFigureToBlockList();
+    std::vector<std::unique_ptr<CFigure>> text;
+    text.push_back(std::move(m_dxfBlockChildren.back()));
+    m_dxfBlockChildren.pop_back();
+    copy->AdoptChildren(std::move(text));
+    return true;
 }
 
 std::size_t CDraw::CountNestedFigures(CFigure* figure, int* depth, int level) {
@@ -247,15 +327,35 @@ int CDraw::InsertDxfBlock(const std::string& name, float rotationDegrees, CVecto
     CLibS* block = nullptr;
     for (const auto& held : m_memoryBlocks)
         if (held && held->GetName() == name) block = held.get();
-    if (block == nullptr || block->ChildCount() == 0) return 0;
+    if (block == nullptr || block->ChildCount() == 0) {
+        // Defined further on, perhaps: placed when the blocks are all read.
+        constexpr std::size_t kMostPendingInserts = 100000;
+        if (m_dxfBlock != nullptr && m_dxfPendingInserts.size() < kMostPendingInserts)
+            m_dxfPendingInserts.push_back(
+                {m_dxfBlock, name, rotationDegrees, scale, insertionPoint, spacing, columns, rows});
+        return 0;
+    }
+    std::vector<std::unique_ptr<CFigure>> copies;
+    const int refused = MakeDxfCopies(block, rotationDegrees, scale, insertionPoint, columns, rows, spacing,
+                                      m_dxfBlock != nullptr ? 2 : 1, copies);
+    if (refused < 0) return refused;
+    int placed = 0;
+    for (auto& copy : copies)
+        if (AddOwnedFigure(std::move(copy)) != nullptr) ++placed;
+    return placed;
+}
+
+int CDraw::MakeDxfCopies(CLibS* block, float rotationDegrees, CVector scale, CVector insertionPoint,
+                         int columns, int rows, CVector spacing, int nesting,
+                         std::vector<std::unique_ptr<CFigure>>& copies) {
     columns = std::max(columns, 1);
     rows = std::max(rows, 1);
-    const std::size_t copies = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
+    const std::size_t count = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
     int depth = 0;
-    const std::size_t figures = copies * CountNestedFigures(block, &depth);
+    const std::size_t figures = count * CountNestedFigures(block, &depth);
     // A copy inside a block being defined nests one deeper; deeper than a
     // drawing file can hold is refused.
-    if (depth + (m_dxfBlock != nullptr ? 2 : 1) >= CLibS::kMaxDepth) return -2;
+    if (depth + nesting >= CLibS::kMaxDepth) return -2;
     if (figures > m_dxfCopyBudget) return -1;
     m_dxfCopyBudget -= figures;
 
@@ -265,7 +365,6 @@ int CDraw::InsertDxfBlock(const std::string& name, float rotationDegrees, CVecto
     const double c = std::cos(angle);
     const double s = std::sin(angle);
     const bool plain = scale.x == 1.0 && scale.y == 1.0 && rotationDegrees == 0.0f;
-    int placed = 0;
     for (int j = 0; j < rows; ++j) {
         for (int k = 0; k < columns; ++k) {
             const double along = k * spacing.x;
@@ -278,14 +377,46 @@ int CDraw::InsertDxfBlock(const std::string& name, float rotationDegrees, CVecto
             else
                 copy->PlaceScaledRotated(base, scale.x, scale.y, rotationDegrees, at);
             // A copy thrown beyond the numbers is not placed.
-            if (!FiniteBox(*copy)) continue;
-            if (AddOwnedFigure(std::move(copy)) != nullptr) ++placed;
+            if (FiniteBox(*copy)) copies.push_back(std::move(copy));
         }
     }
-    return placed;
+    return 0;
+}
+
+void CDraw::EndDxfBlocks() {
+    JoinDxfBlockChildren();
+    m_dxfBlock = nullptr;
+    if (m_dxfPendingInserts.empty()) return;
+    std::unordered_map<std::string, CLibS*> byName; // the last block of each name
+    for (const auto& held : m_memoryBlocks)
+        if (held) byName[held->GetName()] = held.get();
+    // A waiting insert may name a block that itself waits for another: a pass
+    // per level of nesting, as deep as a drawing file holds, until one places
+    // nothing more.
+    for (int pass = 0; pass < CLibS::kMaxDepth && !m_dxfPendingInserts.empty(); ++pass) {
+        std::vector<DxfPendingInsert> waiting;
+        for (DxfPendingInsert& insert : m_dxfPendingInserts) {
+            const auto found = byName.find(insert.name);
+            CLibS* block = found == byName.end() ? nullptr : found->second;
+            if (block == nullptr || block == insert.owner) continue; // never defined: dropped
+            if (block->ChildCount() == 0) {
+                waiting.push_back(std::move(insert));
+                continue;
+            }
+            std::vector<std::unique_ptr<CFigure>> copies;
+            if (MakeDxfCopies(block, insert.rotation, insert.scale, insert.insertion, insert.columns,
+                              insert.rows, insert.spacing, 2, copies) == 0 &&
+                !copies.empty())
+                insert.owner->AdoptChildren(std::move(copies));
+        }
+        if (waiting.size() == m_dxfPendingInserts.size()) break;
+        m_dxfPendingInserts = std::move(waiting);
+    }
+    m_dxfPendingInserts.clear();
 }
 
 void CDraw::BeginDxfLoad() {
+    m_dxfPendingInserts.clear();
     m_dxfBlocks.clear();
     m_dxfBlock = nullptr;
     m_dxfBlockChildren.clear();
@@ -300,6 +431,7 @@ void CDraw::JoinDxfBlockChildren() {
 
 void CDraw::EndDxfLoad(std::size_t undoBefore) {
     JoinDxfBlockChildren();
+    m_dxfPendingInserts.clear();
     m_dxfBlock = nullptr;
     m_dxfBlocks.clear();
     const std::size_t made = m_undoNames.size() > undoBefore ? m_undoNames.size() - undoBefore : 0;
@@ -323,8 +455,19 @@ DxfLoadResult ImportDxfText(CDraw& drawing, CDC* dc, std::string text, bool bloc
     if (!blocksOnly) drawing.ReserveFigureRoom(std::min(text.size() / kEntityBytes, kMostReservedFigures));
     DrawingDxfTarget target(drawing, dc);
     CParserDxf parser;
+    const int figuresBefore = drawing.m_figureCount;
+    const std::size_t namesBefore = drawing.m_figureNames.size();
     const DxfLoadResult result = parser.Load(target, std::move(text), messages, blocksOnly, crsDropped);
     drawing.EndDxfLoad(undoBefore);
+    if (result.result == 3) {
+        // Stopped at a bound: the figures the load made are taken back (the
+        // layers, styles and blocks it defined stay listed).
+        while (drawing.m_figureCount > figuresBefore)
+            drawing.TakeFigure(drawing.m_figureCount - 1);
+        if (drawing.m_figureNames.size() > namesBefore) drawing.m_figureNames.resize(namesBefore);
+        if (drawing.m_undoMementos.size() > undoBefore) drawing.m_undoMementos.resize(undoBefore);
+        if (drawing.m_undoNames.size() > undoBefore) drawing.m_undoNames.resize(undoBefore);
+    }
     if (drawing.UndoEntryCount() == undoBefore) drawing.m_modified = modified;
     return result;
 }
@@ -342,9 +485,27 @@ bool ImportDxfFile(CDraw& drawing, CDC* dc, const std::string& path, bool blocks
     }
     std::string messages;
     const DxfLoadResult result = ImportDxfText(drawing, dc, std::move(text), blocksOnly, messages, true);
-    if (result.result == 0) return true;
+    if (result.result == 0 && result.figures == 0 && result.entities > 0 && !blocksOnly) {
+        // Never a silent success: the file's entities all went unread.
+        error = "DXF: no figure was imported from its " + std::to_string(result.entities) + " entities" +
+                (result.skipped.empty() ? std::string() : " (" + result.skipped + ")") + ".";
+        return false;
+    }
+    if (result.result == 0) {
+        // What was passed over, for the caller to show beside the figures.
+        error = result.skipped;
+        return true;
+    }
+    if (result.error == kDxfBinaryMessage || result.result == 3) {
+        if (result.result == 3)
+            error = "DXF: " + result.error + "; nothing was imported.";
+        else
+            error = result.error;
+        return false;
+    }
     error = "DXF: " + result.error + " at line " + std::to_string(result.line) +
             ". What came before it was imported.";
+    if (!result.skipped.empty()) error += " (" + result.skipped + ")";
     return false;
 }
 

@@ -19,7 +19,9 @@ DxfLoadResult ImportDxf(CDraw& drawing, CDC* dc, std::string text, bool blocksOn
 // The file at path read by ImportDxf. False with a sentence in error when the
 // file cannot be read ("cannot read " and the path: nothing changed) or holds
 // an error ("DXF: " and the error with its line; what came before it was
-// imported).
+// imported). A text file with entities of which none made a figure fails
+// with a sentence naming what was skipped; a binary DXF file fails with
+// kDxfBinaryMessage. On success error holds what was skipped, or nothing.
 bool ImportDxfFile(CDraw& drawing, CDC* dc, const std::string& path, bool blocksOnly, std::string& error);
 
 // Start-up: every ".dxf" file of the program's "Library" folder, in name

@@ -13,21 +13,35 @@
 // is not a finite number does not convert.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "formats/dxf/DxfCodeTable.h"
+#include "geometry/CVector.h"
 
 class DxfTarget;
 
 // What one load gives: the parse's result (0 accepted, 1 syntax error, 2 out
-// of room) and, when it failed, the error and the file line of its token.
+// of room, 3 stopped at a bound of what one load may make, whose caller
+// takes back what the load made) and, when it failed, the error and the
+// file line of its token.
 struct DxfLoadResult {
     int result = 0;
     std::string error;
     std::size_t line = 0;
+    // The entities the file held (those skipped too) and the figures made.
+    std::uint64_t entities = 0;
+    std::uint64_t figures = 0;
+    // What was skipped ("skipped: 12 POINT, THUMBNAILIMAGE section"), or empty.
+    std::string skipped;
 };
+
+// The error of a binary DXF file, which the reader does not take.
+inline constexpr const char* kDxfBinaryMessage =
+    "This is a binary DXF file; OrvoCAD reads DXF files saved as text.";
 
 // The token kinds, by the numbers the grammar knows them by; 0 is the end.
 enum DxfToken : int {
@@ -77,6 +91,9 @@ enum DxfToken : int {
     kDxfViewportEntry = 300,
     kDxfLwPolylineEntry = 301,
     kDxfInsertEntry = 302,
+    kDxfPolylineEntry = 303,
+    kDxfVertexEntry = 304,
+    kDxfLastToken = kDxfVertexEntry,
 };
 
 // The token's name as syntax messages write it ("LINE_ENTRY"); "$end" for
@@ -101,6 +118,16 @@ public:
     Condition StartCondition() const { return m_condition; }
     // Characters skipped since the restart (matched by no pattern).
     std::uint64_t SkippedCount() const { return m_skipped; }
+    // The records and sections skipped whole since the restart, by kind in
+    // the order first met: entities and table records of kinds the reader
+    // does not take, and sections of names it does not know ("NAME section").
+    const std::vector<std::pair<std::string, std::uint64_t>>& SkippedKinds() const { return m_skippedKinds; }
+    // "skipped: 12 POINT, 3 HATCH, THUMBNAILIMAGE section", or empty.
+    std::string SkippedNote() const;
+    // Counts one more record of the kind as skipped.
+    void CountSkipped(const std::string& kind);
+    // The keyword of the record the latest tokens belong to ("LINE").
+    const std::string& RecordKind() const { return m_record; }
 
     // The value tables the data tokens fill (see Scan's storage step).
     DxfCodeTable<float> Numbers;
@@ -135,6 +162,26 @@ public:
 
     // An INSERT places at most this many copies.
     static constexpr long long kMostInsertCopies = 100000;
+    // A load makes at most this many figures (copies of blocks counted whole).
+    static constexpr std::uint64_t kMostLoadFigures = 1000000;
+    // Set by a step that met a bound of the load: the parse stops with it.
+    std::string StopMessage;
+    // Entity records met by the grammar and figures its steps made.
+    std::uint64_t EntitiesSeen = 0;
+    std::uint64_t FiguresMade = 0;
+    // The block being defined, and by block the names its inserts name,
+    // so that a block inserting itself (also through others) is refused.
+    std::string CurrentBlock;
+    std::map<std::string, std::vector<std::string>> BlockInserts;
+    bool InsertReaches(const std::string& from, const std::string& to) const;
+    // The copies the latest INSERT placed, whose ATTRIB records follow it.
+    int LastInsertCopies = 0;
+    // The layer and colour of the entity being read.
+    std::string CurrentLayer;
+    int CurrentColour = 256;
+    bool CurrentInvisible = false;
+    // An old-style polyline keeps at most this many vertices.
+    static constexpr std::size_t kMostPolylineVertices = 1000000;
 
     // The section the grammar is in: -1 outside, kDxfBlockStart from the
     // blocks on, kDxfEntityStart within the entities.
@@ -151,15 +198,36 @@ public:
     static constexpr std::size_t kLogSteps = 10000;
     static constexpr std::size_t kLogTokenBytes = 200;
 
+    // An old-style POLYLINE whose VERTEX records are being gathered; made
+    // into a figure by FinishPolyline when its SEQEND (or any other record)
+    // comes.
+    struct PendingPolyline {
+        bool active = false;
+        bool closed = false;
+        std::string layer;
+        int colour = 256;
+        bool invisible = false;
+        std::vector<CVector> points;
+    } Polyline;
+    void FinishPolyline(DxfTarget& target);
+
 private:
     friend class DxfGrammar;
     void Store(int token);
+    // Skips the unknown record or section at pos whole; false when there is none.
+    bool SkipRecord(std::size_t pos);
 
     std::string m_text;
     std::size_t m_pos = 0;
     std::string_view m_token;
     Condition m_condition = Condition::kInitial;
     std::uint64_t m_skipped = 0;
+    std::vector<std::pair<std::string, std::uint64_t>> m_skippedKinds;
+    std::string m_record;
+    // Whether the current record's data token came, and whether the scanner
+    // is inside the blocks or entities, where skipped entities are counted.
+    bool m_dataDone = false;
+    bool m_inFigures = false;
 };
 
 // Drops each CR that stands right before an LF (any other CR stays), as the
@@ -174,6 +242,11 @@ std::size_t DropCrBeforeLf(char* bytes, std::size_t size);
 // pieces to an empty text gives what DropCrBeforeLf makes of the whole,
 // without a second pass over it.
 void AppendDroppingCrBeforeLf(std::string& text, std::string_view bytes);
+
+// A degree-2 curve over the control points (weights in w) with its clamped
+// knots as the same curve of degree 3; false, changing nothing, for knots
+// that are not clamped and never decreasing.
+bool RaiseQuadraticToCubic(std::vector<CVector>& control, std::vector<float>& knots);
 
 // A number of a DXF value line as sscanf "%f" reads one (leading white
 // space, the longest prefix that is a number) with '.' as the decimal

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <set>
 
 namespace {
 
@@ -74,12 +75,98 @@ std::string MTextLines(std::string text) {
     return text;
 }
 
+// Inserts the knot u once into the degree-p curve over the homogeneous
+// points (Boehm's insertion).
+void InsertKnot(std::vector<CVector>& points, std::vector<float>& knots, int p, float u) {
+    const int n = int(points.size());
+    int k = p;
+    while (k + 1 < n && knots[std::size_t(k + 1)] <= u)
+        ++k;
+    int s = 0;
+    for (float t : knots)
+        s += t == u ? 1 : 0;
+    std::vector<CVector> out(points.size() + 1);
+    for (int i = 0; i <= n; ++i) {
+        if (i <= k - p)
+            out[std::size_t(i)] = points[std::size_t(i)];
+        else if (i >= k - s + 1)
+            out[std::size_t(i)] = points[std::size_t(i - 1)];
+        else {
+            const double a =
+                (u - knots[std::size_t(i)]) / (knots[std::size_t(i + p)] - knots[std::size_t(i)]);
+            const CVector& q = points[std::size_t(i - 1)];
+            const CVector& r = points[std::size_t(i)];
+            out[std::size_t(i)] = CVector((1 - a) * q.x + a * r.x, (1 - a) * q.y + a * r.y,
+                                          (1 - a) * q.z + a * r.z, (1 - a) * q.w + a * r.w);
+        }
+    }
+    points = std::move(out);
+    knots.insert(knots.begin() + k + 1, u);
+}
+
 } // namespace
+
+bool RaiseQuadraticToCubic(std::vector<CVector>& control, std::vector<float>& knotsInOut) {
+    constexpr int p = 2;
+    std::vector<float> knots = knotsInOut;
+    const std::size_t n = control.size();
+    // Clamped knots, never decreasing: the ends repeated three times.
+    if (n < 3 || knots.size() != n + p + 1 || n > 100000) return false;
+    for (std::size_t i = 1; i < knots.size(); ++i)
+        if (!(knots[i] >= knots[i - 1])) return false;
+    if (knots[0] != knots[p] || knots[n] != knots.back() || !(knots[0] < knots.back())) return false;
+    // Homogeneous points, so that rational curves raise exactly too.
+    std::vector<CVector> points;
+    points.reserve(n);
+    for (const CVector& c : control)
+        points.emplace_back(c.x * c.w, c.y * c.w, c.z * c.w, c.w);
+    // Each inner knot twice: the curve becomes quadratic Bezier pieces.
+    std::vector<float> inner;
+    for (std::size_t i = p + 1; i < n; ++i)
+        if (inner.empty() || inner.back() != knots[i]) inner.push_back(knots[i]);
+    for (float u : inner) {
+        int s = 0;
+        for (float t : knots)
+            s += t == u ? 1 : 0;
+        for (; s < p; ++s)
+            InsertKnot(points, knots, p, u);
+    }
+    const std::size_t pieces = (points.size() - 1) / p;
+    if (pieces * p + 1 != points.size()) return false;
+    // Each piece as a cubic: the ends kept, the middle point split in thirds.
+    std::vector<CVector> raised;
+    raised.reserve(3 * pieces + 1);
+    raised.push_back(points[0]);
+    for (std::size_t j = 0; j < pieces; ++j) {
+        const CVector& a = points[2 * j];
+        const CVector& b = points[2 * j + 1];
+        const CVector& c = points[2 * j + 2];
+        raised.emplace_back((a.x + 2 * b.x) / 3, (a.y + 2 * b.y) / 3, (a.z + 2 * b.z) / 3,
+                            (a.w + 2 * b.w) / 3);
+        raised.emplace_back((2 * b.x + c.x) / 3, (2 * b.y + c.y) / 3, (2 * b.z + c.z) / 3,
+                            (2 * b.w + c.w) / 3);
+        raised.push_back(c);
+    }
+    std::vector<float> cubicKnots(4, knots.front());
+    for (float u : inner)
+        cubicKnots.insert(cubicKnots.end(), 3, u);
+    cubicKnots.insert(cubicKnots.end(), 4, knots.back());
+    for (const CVector& h : raised)
+        if (!(h.w > 0.0)) return false;
+    control.clear();
+    for (const CVector& h : raised)
+        control.emplace_back(h.x / h.w, h.y / h.w, h.z / h.w, h.w);
+    knotsInOut = std::move(cubicKnots);
+    return true;
+}
 
 const char* CParserDxf::EntityStep(int token, DxfTarget& target) {
     const bool inBlock = Section == kDxfBlockStart;
     // Moves what the step made into the block being defined.
     const auto made = [&](int count) {
+        FiguresMade += std::uint64_t(std::max(count, 0));
+        if (FiguresMade > kMostLoadFigures)
+            StopMessage = "the import stopped: it would make more than 1000000 figures";
         if (inBlock)
             for (int i = 0; i < count; ++i)
                 target.MoveLastFigureToBlock();
@@ -148,14 +235,29 @@ const char* CParserDxf::EntityStep(int token, DxfTarget& target) {
         std::size_t kn = std::size_t(std::max(0, Whole(ValueOf(Numbers, 72))));
         kn = std::min(kn, knotList.size());
         std::vector<float> knots(knotList.begin(), knotList.begin() + std::ptrdiff_t(kn));
-        // The knots run from 0 to 1, where the curve's samples run.
-        if (kn >= 2 && knots.back() > knots.front()) {
+        // The curve figure is of degree 3: a degree-1 curve is its control
+        // polygon, a degree-2 one is raised exactly.
+        const int degree = Numbers.count(71) ? Whole(Numbers[71]) : 3;
+        bool curve = false;
+        if (control.size() >= 2 && degree == 1) {
+            made(target.AddPolyline(control, false) ? 1 : 0);
+            break;
+        }
+        if (control.size() >= 2 && degree == 2 && !RaiseQuadraticToCubic(control, knots)) {
+            CountSkipped("SPLINE");
+            break;
+        }
+        if (control.size() >= 2 && (degree < 1 || degree > 3)) {
+            CountSkipped("SPLINE");
+            break;
+        }
+        // The knots run from 0 to 1.0001, in single precision.
+        if (knots.size() >= 2 && knots.back() > knots.front()) {
             const float first = knots.front();
             const float span = knots.back() - first;
             for (float& t : knots)
-                t = (t - first) / span;
+                t = (t - first) / span * 1.0001f;
         }
-        bool curve = false;
         if (control.size() >= 2) {
             curve = target.CreateSplineWithKnots(control, std::vector<double>(knots.begin(), knots.end()));
         } else {
@@ -172,12 +274,31 @@ const char* CParserDxf::EntityStep(int token, DxfTarget& target) {
         made(curve ? 1 : 0);
         break;
     }
-    case kDxfTextEntry:
-        made(target.CreateText(point(10, 20, 30), ValueOf(Texts, 1), ValueOf(Numbers, 40), ValueOf(Texts, 7),
-                               ValueOf(Numbers, 50), 7)
-                 ? 1
-                 : 0);
+    case kDxfTextEntry: {
+        // 72 left, centre, right, aligned, middle, fit; 73 baseline, bottom,
+        // middle, top. Any but left on the baseline places the text by its
+        // second point; aligned and fitted texts run from the first.
+        const int horizontal = Whole(ValueOf(Numbers, 72));
+        const int vertical = Whole(ValueOf(Numbers, 73));
+        int attachment = 7;
+        CVector at = point(10, 20, 30);
+        const bool spanned = horizontal == 3 || horizontal == 5;
+        if (!spanned && (horizontal != 0 || vertical != 0) && Numbers.count(11) && Numbers.count(21)) {
+            at = point(11, 21, 31);
+            const int column = horizontal == 4 ? 1 : std::clamp(horizontal, 0, 2);
+            const int row = horizontal == 4 || vertical == 2 ? 1 : vertical == 3 ? 0 : 2;
+            attachment = row * 3 + column + 1;
+        }
+        const bool text = target.CreateText(at, ValueOf(Texts, 1), ValueOf(Numbers, 40), ValueOf(Texts, 7),
+                                            ValueOf(Numbers, 50), attachment);
+        // An attribute's text belongs to the copy its INSERT placed.
+        if (text && RecordKind() == "ATTRIB" && LastInsertCopies == 1 &&
+            target.AttachLastFigureToInsert(inBlock))
+            ++FiguresMade;
+        else
+            made(text ? 1 : 0);
         break;
+    }
     case kDxfMTextEntry: {
         const int attachment = Numbers.count(71) ? Whole(Numbers[71]) : 1;
         made(target.CreateText(point(10, 20, 30), MTextLines(ValueOf(Texts, 3) + ValueOf(Texts, 1)),
@@ -199,6 +320,9 @@ const char* CParserDxf::EntityStep(int token, DxfTarget& target) {
             message = "Skipping an Insert with a value that is not a finite number \n";
             break;
         }
+        const std::string name = ValueOf(Texts, 2);
+        // The name as messages give it: a long one cut short.
+        const std::string shown = name.size() > 100 ? name.substr(0, 100) + "..." : name;
         // Whole counts, 1 unless positive; the grid is bounded before it is
         // multiplied out.
         const auto count = [](double value) {
@@ -208,23 +332,60 @@ const char* CParserDxf::EntityStep(int token, DxfTarget& target) {
         const long long rws = count(rows);
         if (cols > kMostInsertCopies || rws > kMostInsertCopies || cols * rws > kMostInsertCopies) {
             message = "Skipping an Insert of more than 100000 copies \n";
+            StopMessage = "the import stopped: an INSERT of \"" + shown + "\" places more than 100000 copies";
             break;
         }
-        const int placed = target.InsertDxfBlock(ValueOf(Texts, 2), static_cast<float>(rotation),
-                                                 CVector(sx, sy, sz, 1.0), CVector(x, y, z, 1.0), int(cols),
-                                                 int(rws), CVector(dx, dy, 0.0, 1.0));
-        if (placed == -1) message = "Skipping an Insert of more figures than a load may copy \n";
+        if (inBlock && !CurrentBlock.empty()) {
+            if (InsertReaches(name, CurrentBlock)) {
+                CountSkipped("INSERT of " + shown + " into itself");
+                message = "Skipping an Insert of a block into itself \n";
+                break;
+            }
+            std::vector<std::string>& named = BlockInserts[CurrentBlock];
+            if (std::find(named.begin(), named.end(), name) == named.end()) named.push_back(name);
+        }
+        const int placed =
+            target.InsertDxfBlock(name, static_cast<float>(rotation), CVector(sx, sy, sz, 1.0),
+                                  CVector(x, y, z, 1.0), int(cols), int(rws), CVector(dx, dy, 0.0, 1.0));
+        LastInsertCopies = placed;
+        if (placed == -1) {
+            message = "Skipping an Insert of more figures than a load may copy \n";
+            StopMessage = "the import stopped: it would make more than 1000000 figures";
+        }
         if (placed < -1) message = "Skipping an Insert of blocks nested too deep \n";
         made(std::max(placed, 0));
         break;
     }
+    case kDxfPolylineEntry: {
+        // 3D polylines (8), polygon meshes (16) and polyface meshes (64) are no figure of the drawing.
+        const int flags = Whole(ValueOf(Numbers, 70));
+        if ((flags & 8) != 0)
+            CountSkipped("3D POLYLINE");
+        else if ((flags & (16 | 64)) != 0)
+            CountSkipped("POLYLINE mesh");
+        else {
+            Polyline.active = true;
+            Polyline.closed = (flags & 1) != 0;
+            Polyline.layer = CurrentLayer;
+            Polyline.colour = CurrentColour;
+            Polyline.invisible = CurrentInvisible;
+            Polyline.points.clear();
+        }
+        break;
+    }
+    case kDxfVertexEntry:
+        // A spline frame's control point (16) is not on the line drawn.
+        if (Polyline.active && (Whole(ValueOf(Numbers, 70)) & 16) == 0 &&
+            Polyline.points.size() < kMostPolylineVertices)
+            Polyline.points.emplace_back(ValueOf(Numbers, 10), ValueOf(Numbers, 20), 0.0, 1.0);
+        break;
     case kDxfViewportEntry:
         if (Section == kDxfEntityStart) {
             const auto at = [&](int px, int py, int pz) {
                 return CVector(ValueOf(Numbers, px), ValueOf(Numbers, py), pz ? ValueOf(Numbers, pz) : 0.0f, 1.0);
             };
             target.ApplyDxfViewport({at(10, 20, 30), at(12, 22, 0), at(110, 120, 130), at(111, 121, 131),
-                                     at(112, 122, 132), ValueOf(Numbers, 72), float(Whole(ValueOf(Numbers, 40))),
+                                     at(112, 122, 132), ValueOf(Numbers, 72), ValueOf(Numbers, 40),
                                      float(Whole(ValueOf(Numbers, 41)))});
         }
         break;
@@ -235,6 +396,34 @@ const char* CParserDxf::EntityStep(int token, DxfTarget& target) {
     Texts.clear();
     Lists.clear();
     return message;
+}
+
+bool CParserDxf::InsertReaches(const std::string& from, const std::string& to) const {
+    std::vector<std::string> open{from};
+    std::set<std::string> seen;
+    while (!open.empty()) {
+        const std::string name = std::move(open.back());
+        open.pop_back();
+        if (name == to) return true;
+        if (!seen.insert(name).second) continue;
+        if (const auto found = BlockInserts.find(name); found != BlockInserts.end())
+            open.insert(open.end(), found->second.begin(), found->second.end());
+    }
+    return false;
+}
+
+void CParserDxf::FinishPolyline(DxfTarget& target) {
+    if (!Polyline.active) return;
+    Polyline.active = false;
+    std::vector<CVector> points = std::move(Polyline.points);
+    Polyline.points.clear();
+    if (points.size() < 2) return;
+    // On the polyline's own layer and colour, whatever its vertices named.
+    if (!Polyline.layer.empty()) target.UseLayer(Polyline.layer);
+    target.UseEntityStyle(Polyline.colour, Polyline.invisible);
+    if (!target.AddPolyline(points, Polyline.closed)) return;
+    ++FiguresMade;
+    if (Section == kDxfBlockStart) target.MoveLastFigureToBlock();
 }
 
 std::size_t CParserDxf::TokenLine() const {
@@ -248,19 +437,40 @@ DxfLoadResult CParserDxf::Load(DxfTarget& target, std::string text, std::string&
                                bool crsDropped) {
     BlocksOnly = blocksOnly;
     Section = -1;
+    EntitiesSeen = 0;
+    FiguresMade = 0;
+    Polyline = PendingPolyline();
+    CurrentBlock.clear();
+    BlockInserts.clear();
+    LastInsertCopies = 0;
+    StopMessage.clear();
+    DxfLoadResult outcome;
+    // The sentinel a binary DXF file starts with.
+    if (text.starts_with("AutoCAD Binary DXF")) {
+        outcome.result = 1;
+        outcome.error = kDxfBinaryMessage;
+        outcome.line = 1;
+        return outcome;
+    }
     Numbers.clear();
     Texts.clear();
     Lists.clear();
     RestartScanner(std::move(text), crsDropped);
     const std::string layer = target.GetCurrentLayer();
-    DxfLoadResult outcome;
     outcome.result = Parse(target);
     if (outcome.result != 0) {
         outcome.line = TokenLine();
         outcome.error = Log.empty() ? std::string() : Log.back().substr(LastMessage.size());
     }
     if (!layer.empty()) target.UseLayer(layer);
+    target.UseEntityStyle(256, false);
+    outcome.entities = EntitiesSeen;
+    outcome.figures = FiguresMade;
+    for (const auto& [kind, count] : SkippedKinds())
+        if (!kind.ends_with(" section") && kind != "DIMENSION") outcome.entities += count;
+    outcome.skipped = SkippedNote();
     FlushScanner();
     if (!LastMessage.empty()) messages += LastMessage + "\r\n";
+    if (!outcome.skipped.empty()) messages += outcome.skipped + "\r\n";
     return outcome;
 }

@@ -53,7 +53,10 @@ bool IsEntityData(int token) {
     case kDxfViewportEntry:
     case kDxfMTextEntry:
     case kDxfTextEntry:
-    case kDxfInsertEntry: return true;
+    case kDxfInsertEntry:
+    case kDxfPolylineEntry:
+    case kDxfVertexEntry:
+        return true;
     default: return false;
     }
 }
@@ -165,7 +168,6 @@ private:
     bool Tables() {
         Step("Catching a Table Start \n");
         Next();
-        if (!Expect({kDxfTableEntry})) return false;
         while (m_token == kDxfTableEntry) {
             Step("Catching a Table Entry \n");
             Next();
@@ -195,8 +197,7 @@ private:
         case kDxfUcsEntry:
         case kDxfViewEntry: break; // not imported
         default:
-            return Error({kDxfAppIdEntry, kDxfBlockRecordEntry, kDxfDimStyleEntry, kDxfLayerEntry, kDxfLtypeEntry,
-                          kDxfStyleEntry, kDxfUcsEntry, kDxfViewEntry, kDxfVportEntry}) == 0;
+            return true; // a record without groups of its own
         }
         Step("Catching a Table Entry Data \n");
         Next();
@@ -231,14 +232,10 @@ private:
             const auto point = [&](int x, int y, int z) {
                 return CVector(ValueOf(p.Numbers, x), ValueOf(p.Numbers, y), z ? ValueOf(p.Numbers, z) : 0.0f);
             };
-            DxfViewport view{point(10, 20, 30),
-                             point(12, 22, 0),
-                             point(110, 120, 130),
-                             point(111, 121, 131),
-                             point(112, 122, 132),
-                             ValueOf(p.Numbers, 72),
-                             float(Whole(ValueOf(p.Numbers, 40))),
-                             float(Whole(ValueOf(p.Numbers, 41)))};
+            DxfViewport view{point(10, 20, 30), point(12, 22, 0), point(110, 120, 130), point(111, 121, 131),
+                             point(112, 122, 132), ValueOf(p.Numbers, 72),
+                             // The whole height: its whole part would shrink the view a round.
+                             ValueOf(p.Numbers, 40), float(Whole(ValueOf(p.Numbers, 41)))};
             m_target.ApplyDxfViewport(view);
         }
         p.Numbers.clear();
@@ -248,10 +245,10 @@ private:
         p.Section = kDxfBlockStart;
         Step("Catching a Block Start \n");
         Next();
-        if (!Expect({kDxfBlockEntry})) return false;
         while (m_token == kDxfBlockEntry)
             if (!Block()) return false;
         if (!Expect({kDxfSectionEnd, kDxfBlockEntry})) return false;
+        m_target.EndDxfBlocks();
         if (p.BlocksOnly) {
             m_result = 0;
             return false;
@@ -277,9 +274,12 @@ private:
         const CVector base(TextNumber(ValueOf(block, 10)), TextNumber(ValueOf(block, 20)),
                            TextNumber(ValueOf(block, 30)));
         m_target.BeginDxfBlock(ValueOf(block, 2), ValueOf(block, 8), ValueOf(block, 5), base);
+        p.CurrentBlock = ValueOf(block, 2);
         Step("Catching a Block Entry \n");
         while (m_token == kDxfEntityCmnGroup)
             if (!Entity()) return false;
+        p.FinishPolyline(m_target);
+        p.CurrentBlock.clear();
         if (!Expect({kDxfBlockEndEntry, kDxfEntityCmnGroup})) return false;
         Step("Catching a Block End Entry\n");
         Next();
@@ -290,9 +290,9 @@ private:
         Step("Catching an Entity Start \n");
         p.Section = kDxfEntityStart;
         Next();
-        if (!Expect({kDxfEntityCmnGroup})) return false;
         while (m_token == kDxfEntityCmnGroup)
             if (!Entity()) return false;
+        p.FinishPolyline(m_target);
         if (!Expect({kDxfSectionEnd, kDxfEntityCmnGroup})) return false;
         Step("Catching a Block Section End \n");
         p.Section = -1;
@@ -301,19 +301,39 @@ private:
     }
 
     bool Entity() {
+        // The vertices of an old-style polyline end at the first record of
+        // another kind, the attributes of an insert likewise.
+        if (p.RecordKind() != "VERTEX") p.FinishPolyline(m_target);
+        if (p.RecordKind() != "ATTRIB") p.LastInsertCopies = 0;
+        ++p.EntitiesSeen;
         const std::string layer = p.Texts.count(8) ? p.Texts[8] : std::string("0");
         if (!layer.empty()) m_target.UseLayer(layer);
+        // Colour 62 absent or out of range follows the layer.
+        int colour = 256;
+        if (const auto found = p.Texts.find(62); found != p.Texts.end()) {
+            const double number = TextNumber(found->second);
+            colour = number >= 0.0 && number <= 256.0 ? int(number) : 256;
+        }
+        const bool invisible = p.Texts.count(60) != 0 && TextNumber(p.Texts[60]) == 1.0;
+        m_target.UseEntityStyle(colour, invisible);
+        p.CurrentLayer = layer;
+        p.CurrentColour = colour;
+        p.CurrentInvisible = invisible;
         p.Texts.clear();
         Step("Catching an Entity Common Entry \n");
         Next();
         if (IsEntityData(m_token)) {
             EntityData();
+            if (Stopped()) return false;
         } else if (m_token == kDxfDimensionEntry) {
             Next();
-            if (!IsDimensionKind(m_token))
-                return Error({kDxfAlDimensionEntry, kDxfLrDimensionEntry, kDxfRDimensionEntry, kDxfAnDimensionEntry,
-                              kDxfODimensionEntry}) == 0;
-            // Dimensions are read and dropped.
+            // Dimensions are read and dropped, those of kinds without a
+            // pattern too.
+            p.CountSkipped("DIMENSION");
+            if (!IsDimensionKind(m_token)) {
+                Step("Catching an Entity Entry Data \n");
+                return true;
+            }
         } else {
             // No data part: the step runs with the next token already read.
             Step("Catching an Entity Entry Data \n");
@@ -328,6 +348,13 @@ private:
     // next entity with empty tables; a step that declined logs why.
     void EntityData() {
         if (const char* message = p.EntityStep(m_token, m_target)) Step(message);
+    }
+    // Whether a step met a bound of the load: the parse ends there.
+    bool Stopped() {
+        if (p.StopMessage.empty()) return false;
+        p.AppendLog(p.StopMessage);
+        m_result = 3;
+        return true;
     }
 
     CParserDxf& p;

@@ -4,6 +4,7 @@
 
 #include "formats/dxf/CParserDxf.h"
 
+#include <algorithm>
 #include <bit>
 #include <bitset>
 #include <charconv>
@@ -146,7 +147,7 @@ public:
     }
     // One or more items, each a pair of the codes or the two lines 100 and
     // the marker.
-    std::size_t Items(std::size_t pos, const Codes& allowed, std::string_view marker) const {
+    std::size_t Items(std::size_t pos, const Codes& allowed, std::string_view marker, int least = 1) const {
         if (pos == kNoMatch) return kNoMatch;
         int count = 0;
         for (;;) {
@@ -156,7 +157,7 @@ public:
             pos = next;
             ++count;
         }
-        return count > 0 ? pos : kNoMatch;
+        return count >= least ? pos : kNoMatch;
     }
     // "0" (with or without blanks before it), then the keyword.
     std::size_t Record(std::size_t pos, std::string_view word, bool blanks = true) const {
@@ -214,13 +215,63 @@ const Codes kRDim{{15, 25, 35, 40}};
 const Codes kLrDim{{12, 13, 14, 22, 23, 24, 32, 33, 34, 50, 52}};
 const Codes kAlDim{{12, 13, 14, 22, 23, 24, 32, 33, 34}};
 const Codes kDim{{1, 2, 3, 10, 11, 20, 21, 30, 31, 41, 42, 51, 53, 70, 71, 72, 210, 220, 230, 280}};
+// Every code but 0: the groups of a record's data part written without
+// subclass markers, as release 12 writes them.
+const Codes kAnyButZero{{}, {{1, kLargestCode - 1}}};
 const Codes kEntityCommon{{5, 6, 8, 48, 60, 62, 67, 92, 102, 284, 310, 330, 347, 360, 370, 390, 410, 420, 430, 440}};
 
 constexpr std::string_view kTableNames[] = {"APPID", "BLOCK_RECORD", "DIMSTYLE", "LAYER", "LTYPE",
                                             "STYLE", "UCS",          "VIEW",     "VPORT"};
-constexpr std::string_view kEntityNames[] = {"ARC",  "ATTDEF", "ATTRIB",     "CIRCLE", "DIMENSION", "ELLIPSE",
-                                             "HATCH", "IMAGE", "INSERT",     "LEADER", "LINE",      "LWPOLYLINE",
-                                             "MTEXT", "SPLINE", "TEXT",      "VIEWPORT"};
+constexpr std::string_view kEntityNames[] = {"ARC",    "ATTRIB",     "CIRCLE", "DIMENSION", "INSERT",
+                                             "LINE",   "LWPOLYLINE", "MTEXT",  "POLYLINE",  "SEQEND",
+                                             "SPLINE", "TEXT",       "VERTEX", "VIEWPORT"};
+
+// The data token of a record of the kind, for its groups written without a
+// subclass marker; 0 for a kind without one.
+int DataTokenOf(std::string_view kind) {
+    static constexpr std::pair<std::string_view, int> kinds[] = {
+        {"LINE", kDxfLineEntry},
+        {"LWPOLYLINE", kDxfLwPolylineEntry},
+        {"INSERT", kDxfInsertEntry},
+        {"CIRCLE", kDxfCircleEntry},
+        {"ARC", kDxfArcEntry},
+        {"SPLINE", kDxfSplineEntry},
+        {"TEXT", kDxfTextEntry},
+        {"ATTRIB", kDxfTextEntry},
+        {"MTEXT", kDxfMTextEntry},
+        {"VIEWPORT", kDxfViewportEntry},
+        {"POLYLINE", kDxfPolylineEntry},
+        {"VERTEX", kDxfVertexEntry},
+        {"VPORT", kDxfVportEntry},
+        {"APPID", kDxfAppIdEntry},
+        {"BLOCK_RECORD", kDxfBlockRecordEntry},
+        {"DIMSTYLE", kDxfDimStyleEntry},
+        {"LAYER", kDxfLayerEntry},
+        {"LTYPE", kDxfLtypeEntry},
+        {"STYLE", kDxfStyleEntry},
+        {"UCS", kDxfUcsEntry},
+        {"VIEW", kDxfViewEntry},
+    };
+    for (auto [name, token] : kinds)
+        if (kind == name) return token;
+    return 0;
+}
+
+// The keyword in upper case, as records are known by, in the buffer (no
+// allocation for each record); a long word is cut, no keyword being as long.
+constexpr std::size_t kKeywordBytes = 40;
+std::string_view UpperKeyword(std::string_view word, char (&buffer)[kKeywordBytes]) {
+    const std::size_t n = std::min(word.size(), kKeywordBytes);
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = word[i];
+        buffer[i] = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+    }
+    return {buffer, n};
+}
+std::string UpperKeyword(std::string_view word) {
+    char buffer[kKeywordBytes];
+    return std::string(UpperKeyword(word, buffer));
+}
 
 template <std::size_t N> bool OneOf(std::string_view word, const std::string_view (&names)[N]) {
     for (std::string_view name : names)
@@ -285,8 +336,10 @@ void MatchSubclass(const Matcher& m, std::size_t pos, std::size_t afterCode, Bes
 
 // The rows that begin with a "0" record.
 void MatchRecord(const Matcher& m, std::size_t pos, std::size_t afterCode, bool blanks, Best& best) {
-    std::string_view word;
-    if (!m.KeywordText(afterCode, word)) return;
+    std::string_view written;
+    if (!m.KeywordText(afterCode, written)) return;
+    char upper[kKeywordBytes];
+    const std::string_view word = UpperKeyword(written, upper);
     const std::size_t body = m.LineEnd(afterCode);
     if (word == "SECTION") {
         std::string_view name;
@@ -304,17 +357,17 @@ void MatchRecord(const Matcher& m, std::size_t pos, std::size_t afterCode, bool 
     } else if (word == "ENDSEC") {
         best.Offer(kDxfSectionEnd, body);
     } else if (word == "TABLE") {
-        best.Offer(kDxfTableEntry, m.Items(body, kTable, "AcDbSymbolTable"));
+        best.Offer(kDxfTableEntry, m.Items(body, kTable, "AcDbSymbolTable", 0));
     } else if (OneOf(word, kTableNames)) {
-        best.Offer(kDxfTableCmnGroup, m.Items(body, kTableCommon, "AcDbSymbolTableRecord"));
+        best.Offer(kDxfTableCmnGroup, m.Items(body, kTableCommon, "AcDbSymbolTableRecord", 0));
     } else if (word == "ENDTAB") {
         best.Offer(kDxfTableEnd, body);
     } else if (word == "BLOCK") {
-        best.Offer(kDxfBlockEntry, m.Pairs(body, kBlock));
+        best.Offer(kDxfBlockEntry, m.Pairs(body, kBlock, 0));
     } else if (word == "ENDBLK") {
-        best.Offer(kDxfBlockEndEntry, m.Pairs(body, kBlockEnd));
+        best.Offer(kDxfBlockEndEntry, m.Pairs(body, kBlockEnd, 0));
     } else if (OneOf(word, kEntityNames)) {
-        best.Offer(kDxfEntityCmnGroup, m.Items(body, kEntityCommon, "AcDbEntity"));
+        best.Offer(kDxfEntityCmnGroup, m.Items(body, kEntityCommon, "AcDbEntity", 0));
     }
     (void)pos;
 }
@@ -399,21 +452,33 @@ bool ParseDxfFloat(std::string_view text, float& value) {
 
 const char* DxfTokenName(int token) {
     static const char* const names[] = {
-        "HEADER_START",       "HEADER_VAR",        "SECTION_END",       "EOL",
-        "VAR_NAME",           "VALUE",             "GROUP_CODE",        "TABLE_END",
-        "TABLE_CMN_GROUP",    "TABLE_START",       "TABLE_ENTRY",       "CLASS_ENTRY",
-        "CLASS_START",        "error2",            "BLOCK_START",       "BLOCK_ENTRY",
-        "BLOCKEND_ENTRY",     "APPID_ENTRY",       "BLOCK_RECORD_ENTRY", "DIMSTYLE_ENTRY",
-        "LAYER_ENTRY",        "LTYPE_ENTRY",       "STYLE_ENTRY",       "UCS_ENTRY",
-        "VIEW_ENTRY",         "VPORT_ENTRY",       "ENTITY_CMN_GROUP",  "ENTITY_START",
-        "LINE_GROUP_CODE",    "DIMENSION_ENTRY",   "ALDIMENSION_ENTRY", "LRDIMENSION_ENTRY",
-        "RDIMENSION_ENTRY",   "ANDIMENSION_ENTRY", "ODIMENSION_ENTRY",  "OBJECTS_START",
-        "ARC_ENTRY",          "CIRCLE_ENTRY",      "LINE_ENTRY",        "SPLINE_ENTRY",
-        "TEXT_ENTRY",         "MTEXT_ENTRY",       "VIEWPORT_ENTRY",    "LWPOLYLINE_ENTRY",
-        "INSERT_ENTRY",
+        "HEADER_START",       "HEADER_VAR",
+        "SECTION_END",        "EOL",
+        "VAR_NAME",           "VALUE",
+        "GROUP_CODE",         "TABLE_END",
+        "TABLE_CMN_GROUP",    "TABLE_START",
+        "TABLE_ENTRY",        "CLASS_ENTRY",
+        "CLASS_START",        "error2",
+        "BLOCK_START",        "BLOCK_ENTRY",
+        "BLOCKEND_ENTRY",     "APPID_ENTRY",
+        "BLOCK_RECORD_ENTRY", "DIMSTYLE_ENTRY",
+        "LAYER_ENTRY",        "LTYPE_ENTRY",
+        "STYLE_ENTRY",        "UCS_ENTRY",
+        "VIEW_ENTRY",         "VPORT_ENTRY",
+        "ENTITY_CMN_GROUP",   "ENTITY_START",
+        "LINE_GROUP_CODE",    "DIMENSION_ENTRY",
+        "ALDIMENSION_ENTRY",  "LRDIMENSION_ENTRY",
+        "RDIMENSION_ENTRY",   "ANDIMENSION_ENTRY",
+        "ODIMENSION_ENTRY",   "OBJECTS_START",
+        "ARC_ENTRY",          "CIRCLE_ENTRY",
+        "LINE_ENTRY",         "SPLINE_ENTRY",
+        "TEXT_ENTRY",         "MTEXT_ENTRY",
+        "VIEWPORT_ENTRY",     "LWPOLYLINE_ENTRY",
+        "INSERT_ENTRY",       "POLYLINE_ENTRY",
+        "VERTEX_ENTRY",
     };
     if (token == 0) return "$end";
-    if (token < kDxfHeaderStart || token > kDxfInsertEntry) return "$undefined";
+    if (token < kDxfHeaderStart || token > kDxfLastToken) return "$undefined";
     return names[token - kDxfHeaderStart];
 }
 
@@ -484,6 +549,10 @@ void CParserDxf::RestartScanner(std::string text, bool crsDropped) {
     m_token = {};
     m_condition = Condition::kInitial;
     m_skipped = 0;
+    m_skippedKinds.clear();
+    m_record.clear();
+    m_dataDone = false;
+    m_inFigures = false;
 }
 
 void CParserDxf::FlushScanner() {
@@ -510,6 +579,20 @@ int CParserDxf::Scan() {
                 const std::size_t name = m.LineEnd(afterCode);
                 if (name != kNoMatch && name - afterCode > 1) best.Offer(kDxfHeaderVar, m.Pairs(name, kH));
             }
+            // A record's groups written without a subclass marker, or with
+            // one the patterns do not know: its kind's data token, whole.
+            if (best.end == kNoMatch && code != 0 && !m_dataDone)
+                if (const int data = DataTokenOf(m_record)) best.Offer(data, m.Pairs(pos, kAnyButZero));
+            if (best.end == kNoMatch && code == 0 && SkipRecord(pos)) continue;
+            if (best.end == kNoMatch && code != 0) {
+                // A group no pattern takes: skipped as a whole pair.
+                const std::size_t next = m.LineEnd(afterCode);
+                if (next != kNoMatch) {
+                    m_skipped += next - pos;
+                    m_pos = next;
+                    continue;
+                }
+            }
         }
         if (best.end == kNoMatch) {
             ++m_pos; // matched by no pattern: skipped
@@ -521,9 +604,36 @@ int CParserDxf::Scan() {
             ++end;
         m_token = std::string_view(m_text).substr(pos, end - pos);
         m_pos = end;
-        if (best.token == kDxfHeaderStart) m_condition = Condition::kHeader;
-        else if (best.token == kDxfTableStart) m_condition = Condition::kTable;
-        else if (best.token == kDxfClassStart) m_condition = Condition::kInitial;
+        switch (best.token) {
+        case kDxfHeaderStart:
+            m_condition = Condition::kHeader;
+            break;
+        case kDxfTableStart:
+            m_condition = Condition::kTable;
+            break;
+        case kDxfClassStart:
+            m_condition = Condition::kInitial;
+            break;
+        default:
+            break;
+        }
+        if (code == 0) {
+            // A record starts: its kind names the data token of groups
+            // without a marker.
+            std::string_view word;
+            m.KeywordText(afterCode, word);
+            char upper[kKeywordBytes];
+            m_record.assign(UpperKeyword(word, upper));
+            m_dataDone = false;
+            if (best.token == kDxfBlockStart || best.token == kDxfEntityStart)
+                m_inFigures = true;
+            else if (best.token == kDxfSectionEnd || best.token == kDxfHeaderStart ||
+                     best.token == kDxfTableStart || best.token == kDxfClassStart ||
+                     best.token == kDxfObjectsStart)
+                m_inFigures = false;
+        } else {
+            m_dataDone = true;
+        }
         Store(best.token);
         return best.token;
     }
@@ -531,12 +641,88 @@ int CParserDxf::Scan() {
     return kDxfEnd;
 }
 
+bool CParserDxf::SkipRecord(std::size_t pos) {
+    const Matcher m(m_text);
+    int code = -1;
+    const std::size_t afterCode = m.ReadCode(pos, code);
+    std::string_view word;
+    if (afterCode == kNoMatch || code != 0 || !m.KeywordText(afterCode, word)) return false;
+    const std::string kind = UpperKeyword(word);
+    std::size_t at = m.LineEnd(afterCode);
+    if (at == kNoMatch) return false;
+    std::string section;
+    if (kind == "SECTION") {
+        // A section of a name the reader does not know: up to its ENDSEC.
+        std::string_view name;
+        const std::size_t named = m.CodeLine(at, 2);
+        if (m.KeywordText(named, name)) section = UpperKeyword(name);
+    }
+    // Pair by pair to the next 0 group (past the ENDSEC of a section).
+    for (;;) {
+        int next = -1;
+        const std::size_t value = m.ReadCode(at, next);
+        if (value == kNoMatch) break;
+        if (next == 0) {
+            if (section.empty()) break;
+            std::string_view end;
+            if (m.KeywordText(value, end) && UpperKeyword(end) == "ENDSEC") {
+                const std::size_t after = m.LineEnd(value);
+                at = after == kNoMatch ? m_text.size() : after;
+                break;
+            }
+        }
+        const std::size_t after = m.LineEnd(value);
+        if (after == kNoMatch) {
+            at = m_text.size();
+            break;
+        }
+        at = after;
+    }
+    m_skipped += at - pos;
+    m_pos = at;
+    m_record.clear();
+    m_dataDone = false;
+    static constexpr std::string_view kKnownSections[] = {"HEADER", "CLASSES",  "TABLES",
+                                                          "BLOCKS", "ENTITIES", "OBJECTS"};
+    if (!section.empty() && !OneOf(std::string_view(section), kKnownSections)) {
+        CountSkipped(section + " section");
+        m_inFigures = false;
+    } else if (section.empty() && m_inFigures && kind != "EOF") {
+        CountSkipped(kind);
+    }
+    return true;
+}
+
+void CParserDxf::CountSkipped(const std::string& kind) {
+    for (auto& [name, count] : m_skippedKinds)
+        if (name == kind) {
+            ++count;
+            return;
+        }
+    // Bounded: a file of many made-up kinds names the first few hundred.
+    if (m_skippedKinds.size() < 256) m_skippedKinds.emplace_back(kind, 1);
+}
+
+std::string CParserDxf::SkippedNote() const {
+    std::string note;
+    for (const auto& [name, count] : m_skippedKinds) {
+        note += note.empty() ? "skipped: " : ", ";
+        if (!name.ends_with(" section")) note += std::to_string(count) + " ";
+        note += name;
+    }
+    return note;
+}
+
 void CParserDxf::Store(int token) {
     Mode mode;
     switch (token) {
     case kDxfLineEntry:
     case kDxfCircleEntry:
-    case kDxfArcEntry: mode = Mode::kFirst; break;
+    case kDxfArcEntry:
+    case kDxfPolylineEntry:
+    case kDxfVertexEntry:
+        mode = Mode::kFirst;
+        break;
     case kDxfLwPolylineEntry: mode = Mode::kListFirst; break;
     case kDxfSplineEntry: mode = Mode::kListLast; break;
     case kDxfTextEntry:

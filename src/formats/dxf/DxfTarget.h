@@ -16,7 +16,7 @@ struct DxfViewport {
     CVector xAxis;     // 111, 121, 131
     CVector yAxis;     // 112, 122, 132
     float circleZoom;  // 72
-    float viewHeight;  // whole part of 40
+    float viewHeight;  // 40
     float aspectRatio; // whole part of 41
 };
 
@@ -40,6 +40,10 @@ public:
     virtual void UseLayer(const std::string& name) = 0;
     // The name of the current layer, which a load makes current again at its end.
     virtual std::string GetCurrentLayer() const = 0;
+    // The colour number (group 62) of the entities that follow: 1 to 255,
+    // 256 by layer (also when the entity names none), 0 by block; and
+    // whether they are invisible (60 = 1).
+    virtual void UseEntityStyle(int /*colour*/, bool /*invisible*/) {}
 
     // ---- Entities ---------------------------------------------------------------
     // Each makes one figure on the current layer and says whether it did:
@@ -69,4 +73,10 @@ public:
                                const CVector& insertion, int columns, int rows, const CVector& spacing) = 0;
     // Moves the figure made last into the block being defined.
     virtual void MoveLastFigureToBlock() = 0;
+    // Moves the figure made last (an attribute's text) into the block copy
+    // made just before it, in the block being defined when inBlock; false,
+    // changing nothing, without such a copy.
+    virtual bool AttachLastFigureToInsert(bool /*inBlock*/) { return false; }
+    // The blocks section has ended: entities that follow belong to no block.
+    virtual void EndDxfBlocks() {}
 };

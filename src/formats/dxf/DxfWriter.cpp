@@ -148,6 +148,7 @@ void DxfWriteEntityHeader(DxfWriter& file, const char* type, const LayerRecord& 
     if (layer.name.empty()) DxfWriteGroup(file, 8, "0");
     else if (std::none_of(layer.name.begin(), layer.name.end(), NotInLayerName)) DxfWriteGroup(file, 8, layer.name);
     else DxfWriteGroup(file, 8, DxfLayerName(layer));
+    if (DxfHandleRegistry::Instance().Invisible()) DxfWriteGroup(file, 60, "1");
     if (subclass != nullptr) DxfWriteString(file, 100, subclass);
 }
 

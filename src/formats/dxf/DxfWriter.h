@@ -49,10 +49,15 @@ public:
     // Block names by figure identity; null when the figure has none.
     const std::string* FindBlockName(const CFigure* block) const;
     void SetBlockName(const CFigure* block, std::string name) { m_blockNames[block] = std::move(name); }
+    // Whether the figure being written is hidden: its entities are written
+    // invisible (60 = 1), so that a reader keeps them but draws none.
+    bool Invisible() const { return m_invisible; }
+    void SetInvisible(bool invisible) { m_invisible = invisible; }
 
 private:
     unsigned m_nextHandle = 256;
     std::string m_ownerHandle;
+    bool m_invisible = false;
     std::map<const CFigure*, std::string> m_blockNames;
 };
 

@@ -284,10 +284,10 @@ TEST(DxfImport, BadInputMakesNothingHalfAndNeverHurts) {
              Lines({"0", "INSERT", "8", "0", "100", "AcDbEntity", "100", "AcDbBlockReference", "2", "B", "70",
                     "1000000", "71", "1000000"}) +
              kEndSection,
-         0, 0},
+         0, 3},
         {"a syntax error keeps what came before",
-         kEntities + LineOn("0", "0", "0", "1", "1") + kEndSection + Lines({"0", "SECTION", "2", "TABLES"}) +
-             kEndSection + kEntities + LineOn("0", "0", "0", "2", "2") + kEndSection,
+         kEntities + LineOn("0", "0", "0", "1", "1") + kEndSection + kEndSection + kEntities +
+             LineOn("0", "0", "0", "2", "2") + kEndSection,
          1, 1},
     };
     for (const auto& c : cases) {
@@ -308,13 +308,13 @@ TEST(DxfImport, BadInputMakesNothingHalfAndNeverHurts) {
     nested += kEndSection;
     CDraw nesting;
     nesting.m_dxfCopyLimit = 5000;
-    EXPECT_EQ(Import(nesting, nested).result, 0);
+    EXPECT_EQ(Import(nesting, nested).result, 3);
     std::vector<std::size_t> copied;
     for (const auto& held : nesting.m_memoryBlocks)
         copied.push_back(CDraw::CountNestedFigures(held.get()));
-    // B holds 900 copies of A (a block and its line each); C and D would pass
-    // the limit and stay empty.
-    EXPECT_EQ(copied, (std::vector<std::size_t>{2, 1801, 1, 1}));
+    // B holds 900 copies of A (a block and its line each); C would pass the
+    // limit: the load stops there, C empty.
+    EXPECT_EQ(copied, (std::vector<std::size_t>{2, 1801, 1}));
 
     // A chain of blocks, each inserting the one before, nests no deeper than
     // a drawing file holds.
@@ -468,4 +468,86 @@ TEST(DxfImport, AWeightedSplineKeepsItsWeights) {
     EXPECT_DOUBLE_EQ(curve->controlPoints[1].w, 0.5);
     EXPECT_DOUBLE_EQ(curve->controlPoints[2].w, 2.0);
     EXPECT_DOUBLE_EQ(curve->controlPoints[3].x, 30.0);
+}
+
+TEST(DxfImport, FilesOfFewOrUnknownPartsSayWhatTheyBrought) {
+    TempFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    const std::string line = Lines({"0", "LINE", "8", "0", "10", "0", "20", "0", "11", "1", "21", "1"});
+    const std::string block = Lines({"0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "2", "A"}) + line;
+    const struct {
+        const char* what;
+        std::string text;
+        bool read;
+        int figures;
+        std::string error; // or the note of what was skipped
+    } cases[] = {
+        {"the smallest file", Lines({"0", "SECTION", "2", "ENTITIES", "0", "ENDSEC", "0", "EOF"}), true, 0, ""},
+        {"the export of an empty drawing", [] {
+             CDraw empty;
+             return ExportText(empty);
+         }(),
+         true, 0, ""},
+        {"empty sections", Lines({"0", "SECTION", "2", "TABLES", "0", "ENDSEC", "0", "SECTION", "2", "BLOCKS", "0",
+                                  "ENDSEC"}) + kEntities + kEndSection,
+         true, 0, ""},
+        {"a block ending without groups", block + Lines({"0", "ENDBLK", "0", "ENDSEC"}) + kEntities +
+                                              Lines({"0", "INSERT", "2", "A", "10", "5", "20", "5"}) + kEndSection,
+         true, 1, ""},
+        {"a thumbnail after the entities", kEntities + line + kEndSection +
+                                               Lines({"0", "SECTION", "2", "THUMBNAILIMAGE", "90", "3", "310",
+                                                      "0A0B0C", "0", "ENDSEC", "0", "EOF"}),
+         true, 1, "skipped: THUMBNAILIMAGE section"},
+        {"only kinds the reader skips", kEntities + Lines({"0", "POINT", "10", "1", "20", "1", "0", "3DFACE", "10",
+                                                           "0", "0", "POINT"}) + kEndSection,
+         false, 0, "DXF: no figure was imported from its 3 entities (skipped: 2 POINT, 1 3DFACE)."},
+        {"a binary file", std::string("AutoCAD Binary DXF\r\n\x1a", 21) + std::string(1, '\0') + "\x01\x02", false, 0,
+         "This is a binary DXF file; OrvoCAD reads DXF files saved as text."},
+        {"a block inserting itself", block + Lines({"0", "INSERT", "2", "A", "0", "ENDBLK", "0", "ENDSEC"}) + kEntities +
+                                         Lines({"0", "INSERT", "2", "A"}) + kEndSection,
+         true, 1, "skipped: 1 INSERT of A into itself"},
+        {"an array of 10^6 x 10^6", block + Lines({"0", "ENDBLK", "0", "ENDSEC"}) + kEntities + line +
+                                        Lines({"0", "INSERT", "2", "A", "70", "1000000", "71", "1000000"}) +
+                                        kEndSection,
+         false, 0, "DXF: the import stopped: an INSERT of \"A\" places more than 100000 copies; nothing was imported."},
+    };
+    for (const auto& c : cases) {
+        const std::string path = folder.File("case.dxf");
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.text;
+        CDraw drawing;
+        std::string error;
+        EXPECT_EQ(ImportDxfFile(drawing, nullptr, path, false, error), c.read) << c.what;
+        EXPECT_EQ(error, c.error) << c.what;
+        EXPECT_EQ(drawing.GetFigureCount(), c.figures) << c.what;
+        EXPECT_EQ(drawing.m_undoNames.size(), std::size_t(drawing.GetFigureCount())) << c.what;
+    }
+}
+
+TEST(DxfImport, OldPolylinesAttributesAndColoursComeAsDxfDefinesThem) {
+    const std::string text =
+        Lines({"0", "SECTION", "2", "TABLES", "0", "TABLE", "2", "LAYER", "0", "LAYER", "2", "R", "70", "0", "62", "1",
+               "0", "ENDTAB", "0", "ENDSEC", "0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "2", "B", "0", "CIRCLE", "62",
+               "0", "10", "0", "20", "0", "40", "1", "0", "ATTDEF", "2", "N", "0", "ENDBLK", "0", "ENDSEC"}) +
+        kEntities +
+        Lines({"0", "POLYLINE", "8", "R", "66", "1", "70", "1", "0", "VERTEX", "8", "R", "10", "1", "20", "2", "0",
+               "VERTEX", "8", "R", "10", "3", "20", "4", "0", "VERTEX", "8", "R", "10", "5", "20", "2", "0", "SEQEND",
+               "0", "INSERT", "8", "R", "2", "B", "66", "1", "10", "10", "20", "10", "0", "ATTRIB", "8", "R", "10", "11",
+               "20", "11", "40", "1", "1", "42", "2", "N", "0", "SEQEND", "0", "LINE", "8", "R", "62", "3", "60", "1",
+               "10", "0", "20", "0", "11", "1", "21", "1"}) +
+        kEndSection;
+    CDraw drawing;
+    ASSERT_EQ(Import(drawing, text).result, 0);
+    ASSERT_EQ(drawing.GetFigureCount(), 3);
+    const std::vector<std::string> shapes = Shapes(drawing, 0.01);
+    EXPECT_EQ(shapes[0], "CLine 1.000,2.000 5.000,4.000 @R");
+    const std::uint32_t red = FindLayer(drawing, "R")->colour;
+    EXPECT_EQ(drawing.GetFigure(0)->GetColourSet().stroke & 0xFFFFFFu, red); // by layer
+    CFigure* copy = drawing.GetFigure(1);
+    ASSERT_EQ(copy->ChildCount(), 2); // the circle and the attribute's text
+    EXPECT_EQ(copy->ChildAt(0)->GetColourSet().stroke & 0xFFFFFFu, red); // by block, the insert on R
+    EXPECT_EQ(copy->ChildAt(1)->GetClassName(), "CTextCad");
+    EXPECT_TRUE(drawing.GetFigure(2)->IsHidden());
+    EXPECT_EQ(drawing.GetFigure(2)->GetColourSet().stroke & 0xFFFFFFu, 0x00FF00u);
+    drawing.Undo();
+    EXPECT_EQ(drawing.GetFigureCount(), 0);
 }

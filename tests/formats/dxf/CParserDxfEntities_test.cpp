@@ -89,12 +89,33 @@ TEST(CParserDxfEntities, EachEntityAsksForItsFigure) {
         {"a polyline without a count", Entity("LWPOLYLINE", "AcDbPolyline", {"10", "0", "20", "0", "10", "4", "20", "0"}),
          {}},
         {"a polyline of one point", Entity("LWPOLYLINE", "AcDbPolyline", {"90", "1", "10", "0", "20", "0"}), {}},
-        {"a spline's knots run from 0 to 1, its weights kept",
+        {"a degree-1 spline is its control polygon",
+         Entity("SPLINE", "AcDbSpline",
+                {"71", "1", "72", "4", "73", "2", "40", "0", "40", "0", "40", "1", "40", "1", "10", "0", "20", "0", "30",
+                 "0", "10", "1", "20", "1", "30", "0"}),
+         {"polyline 0,0,0 1,1,0"}},
+        {"a degree-2 spline is raised to degree 3",
+         Entity("SPLINE", "AcDbSpline",
+                {"71", "2", "72", "6", "73", "3", "40", "0", "40", "0", "40", "0", "40", "1", "40", "1", "40", "1", "10",
+                 "0", "20", "0", "30", "0", "10", "2", "20", "2", "30", "0", "10", "4", "20", "0", "30", "0"}),
+         {"spline 0,0,0w1 1.333333,1.333333,0w1 2.666667,1.333333,0w1 4,0,0w1 knots 0 0 0 0 1.0001 1.0001 1.0001 "
+          "1.0001"}},
+        {"a text centred on its second point",
+         Entity("TEXT", "AcDbText",
+                {"10", "1", "20", "2", "40", "2", "1", "Hi", "7", "Notes", "72", "1", "73", "2", "11", "5", "21", "6"}),
+         {"text 5,6,0 [Hi] 2 Notes 0 5"}},
+        {"a text right of its second point",
+         Entity("TEXT", "AcDbText", {"10", "1", "20", "2", "40", "2", "1", "Hi", "72", "2", "11", "5", "21", "6"}),
+         {"text 5,6,0 [Hi] 2  0 9"}},
+        {"a fitted text starts at its first point",
+         Entity("TEXT", "AcDbText", {"10", "1", "20", "2", "40", "2", "1", "Hi", "72", "5", "11", "9", "21", "2"}),
+         {"text 1,2,0 [Hi] 2  0 7"}},
+        {"a spline's knots run from 0 to 1.0001, its weights kept",
          Entity("SPLINE", "AcDbSpline",
                 {"70", "8", "71", "3", "72", "8", "73", "4", "40", "2", "40", "2", "40", "2", "40", "2", "40", "6", "40",
                  "6", "40", "6", "40", "6", "10", "0", "20", "0", "30", "0", "41", "1", "10", "1", "20", "2", "30",
                  "0", "41", "0.5", "10", "3", "20", "2", "30", "0", "41", "-2", "10", "4", "20", "0", "30", "0"}),
-         {"spline 0,0,0w1 1,2,0w0.5 3,2,0w1 4,0,0w1 knots 0 0 0 0 1 1 1 1"}},
+         {"spline 0,0,0w1 1,2,0w0.5 3,2,0w1 4,0,0w1 knots 0 0 0 0 1.0001 1.0001 1.0001 1.0001"}},
         {"equal knots stay",
          Entity("SPLINE", "AcDbSpline",
                 {"72", "2", "73", "2", "40", "3", "40", "3", "10", "0", "20", "0", "30", "0", "10", "1", "20", "1",
@@ -167,7 +188,7 @@ TEST(CParserDxfEntities, WhatAStepMadeInABlockMovesIntoIt) {
     // A viewport among the entities sets the view.
     RecordingDxfTarget entities;
     EXPECT_EQ(Calls(Entity("VIEWPORT", "AcDbViewport", {"10", "7", "20", "7", "40", "10.9", "41", "1"}), entities),
-              (std::vector<std::string>{"viewport 7,7,0 0,0,0 0,0,0 0,0,0 0,0,0 0 10 1"}));
+              (std::vector<std::string>{"viewport 7,7,0 0,0,0 0,0,0 0,0,0 0,0,0 0 10.9 1"}));
 }
 
 TEST(CParserDxfEntities, LibraryModeMakesNothingOutsideBlocksEvenBeforeThem) {
@@ -188,13 +209,15 @@ TEST(CParserDxfEntities, AnInsertThatCannotBePlacedIsLoggedAndPlacesNothing) {
         const char* what;
         std::vector<const char*> pairs;
         const char* message;
+        int result; // a grid beyond the bound stops the load
     } cases[] = {
-        {"a scale that is not a number", {"41", "nan"}, "Skipping an Insert with a value that is not a finite number"},
-        {"an angle beyond a float", {"50", "1e99"}, "Skipping an Insert with a value that is not a finite number"},
-        {"a point beyond a double", {"10", "1e999"}, "Skipping an Insert with a value that is not a finite number"},
-        {"a spacing of infinity", {"44", "inf"}, "Skipping an Insert with a value that is not a finite number"},
-        {"a grid of 10^6 x 10^6", {"70", "1000000", "71", "1000000"}, "Skipping an Insert of more than 100000 copies"},
-        {"a grid of 100001", {"70", "100001"}, "Skipping an Insert of more than 100000 copies"},
+        {"a scale that is not a number", {"41", "nan"}, "Skipping an Insert with a value that is not a finite number", 0},
+        {"an angle beyond a float", {"50", "1e99"}, "Skipping an Insert with a value that is not a finite number", 0},
+        {"a point beyond a double", {"10", "1e999"}, "Skipping an Insert with a value that is not a finite number", 0},
+        {"a spacing of infinity", {"44", "inf"}, "Skipping an Insert with a value that is not a finite number", 0},
+        {"a grid of 10^6 x 10^6", {"70", "1000000", "71", "1000000"}, "Skipping an Insert of more than 100000 copies",
+         3},
+        {"a grid of 100001", {"70", "100001"}, "Skipping an Insert of more than 100000 copies", 3},
     };
     for (const auto& c : cases) {
         std::string entity = L({"0", "INSERT", "8", "0", "100", "AcDbEntity", "100", "AcDbBlockReference", "2", "B"});
@@ -203,7 +226,7 @@ TEST(CParserDxfEntities, AnInsertThatCannotBePlacedIsLoggedAndPlacesNothing) {
         CParserDxf parser;
         RecordingDxfTarget target;
         parser.RestartScanner(kEntitiesStart + entity + kEnd);
-        EXPECT_EQ(parser.Parse(target), 0) << c.what;
+        EXPECT_EQ(parser.Parse(target), c.result) << c.what;
         EXPECT_EQ(target.calls, (std::vector<std::string>{"use 0"})) << c.what;
         bool logged = false;
         for (const std::string& line : parser.Log)
@@ -234,7 +257,7 @@ TEST(CParserDxfEntities, ALoadRestoresTheLayerAndReportsItsErrorLine) {
 
     // An error in the middle is found on its own line, CR LF or LF alike.
     std::string crlf;
-    const std::string text = entities + L({"0", "ENDSEC", "0", "SECTION", "2", "ENTITIES", "0", "ENDSEC"});
+    const std::string text = entities + L({"0", "ENDSEC", "0", "ENDSEC"});
     for (char ch : text)
         crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
     for (const std::string& file : {text, crlf}) {
@@ -242,8 +265,8 @@ TEST(CParserDxfEntities, ALoadRestoresTheLayerAndReportsItsErrorLine) {
         std::string ignored;
         const DxfLoadResult mid = parser.Load(again, file, ignored, false);
         EXPECT_EQ(mid.result, 1);
-        EXPECT_EQ(mid.error, "syntax error, unexpected SECTION_END, expecting ENTITY_CMN_GROUP");
-        EXPECT_EQ(mid.line, 27u); // the second ENDSEC
+        EXPECT_EQ(mid.error, "syntax error, unexpected SECTION_END");
+        EXPECT_EQ(mid.line, 23u); // the second ENDSEC
         EXPECT_EQ(again.calls, (std::vector<std::string>{"use Walls", "polyline 0,0,0 1,1,0"})); // no name to restore
     }
 
