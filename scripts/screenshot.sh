@@ -7,7 +7,9 @@
 # Command ids (comma-separated) run through the command registry once the
 # window shows, for states that no key or button reaches: 40184 turns surface
 # shading on (scripts/screenshot.sh tests/data/drawings/surfaces.ovd
-# build/surfaces.png 40184). Builds the program in the build folder
+# build/surfaces.png 40184). tests/data/drawings/gestures.ovd is a plan drawn
+# only by clicks on the running program (GesturesAppTest writes it where
+# ORVOCAD_GESTURES_DRAWING says). Builds the program in the build folder
 # (ORVO_BUILD_DIR, default build/release) first.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -573,6 +573,11 @@ int CMainFrame::UpdatePass() {
     int written = m_actions->UpdatePass();
     ShowModifiedMark();
     ShowRecentFiles();
+    // The drawing tells the measures of a selection, never that it emptied.
+    if (m_modernStatus) {
+        const CDraw* drawing = ActiveDrawing();
+        if (drawing == nullptr || drawing->m_selection.empty()) m_modernStatus->ClearSelectionText();
+    }
     for (CUiBarBase* bar : std::initializer_list<CUiBarBase*>{m_modernBar, m_rail, m_modernStatus})
         if (bar && bar->OnUpdateCmdUI(Commands()))
             ++written;

@@ -300,6 +300,7 @@ void CDraw::PushMementoOf(CFigure* figure, std::string name) {
     if (figure == nullptr || figure->GetClassName() == "CImage") return;
     m_cameraUndoMementos.push_back(std::make_unique<CMemento>(figure, true));
     m_cameraUndoNames.push_back(std::move(name));
+    m_cameraUndoDepths.push_back(m_undoNames.size());
 }
 
 void CDraw::CopySelectionToClipboard() {

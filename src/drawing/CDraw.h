@@ -774,6 +774,11 @@ public:
     bool TakeToolStarted();
     // Steps the camera back once from its own undo stack.
     void UndoCameraStep(bool keepRedo);
+    // Whether the newest camera step came after the drawing's newest undo entry.
+    bool CameraStepIsNewest() const {
+        return !m_cameraUndoDepths.empty() && m_cameraUndoDepths.size() == m_cameraUndoNames.size() &&
+               m_cameraUndoDepths.back() == m_undoNames.size();
+    }
 
     // ---- Arrange, group, delete and selection info (CDrawArrange.cpp) ----------
 
@@ -1700,6 +1705,8 @@ public:
     std::vector<std::unique_ptr<CMemento>> m_cameraRedoMementos;
     std::vector<std::string> m_cameraUndoNames;
     std::vector<std::string> m_cameraRedoNames;
+    // The drawing's undo depth when each camera step was pushed.
+    std::vector<std::size_t> m_cameraUndoDepths;
     CVector m_nearestPoint;
     CVector m_lastPoint;
     std::int32_t m_toolClicks = 0;

@@ -662,6 +662,25 @@ int RichTextDocument::GetLineCount() const {
     return lines;
 }
 
+int RichTextDocument::ContentWidth() const {
+    const Impl& d = *m_impl;
+    d.doc.documentLayout(); // lays out
+    double widest = 0;
+    for (QTextBlock block = d.doc.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        if (layout == nullptr) continue;
+        // The indents, whatever the alignment puts beside the text.
+        const QTextBlockFormat format = block.blockFormat();
+        const double indents = format.leftMargin() + format.rightMargin();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const double first = i == 0 ? format.textIndent() : 0.0;
+            widest = std::max(widest, indents + first + line.naturalTextWidth());
+        }
+    }
+    return int(std::ceil(widest * d.Zoom()));
+}
+
 int RichTextDocument::ContentHeight() const {
     return int(std::lround(m_impl->doc.size().height() * m_impl->Zoom()));
 }

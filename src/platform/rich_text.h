@@ -164,6 +164,8 @@ public:
     // The line of a character (EM_EXLINEFROMCHAR) and the number of lines.
     int LineFromChar(int position) const;
     int GetLineCount() const;
+    // The width of the widest laid-out line with its indents, in pixels.
+    int ContentWidth() const;
     // The laid-out height of the content in pixels.
     int ContentHeight() const;
 

@@ -28,6 +28,8 @@ public:
 
     // Stores the text and repaints when it differs (Windows-1252).
     void SetMessageText(const std::string& text);
+    // The selection's measures go when nothing is selected.
+    void ClearSelectionText() { SetText(m_selectionText, {}); }
 
     const std::string& CursorText() const { return m_cursorText; }
     const std::string& SelectionText() const { return m_selectionText; }

@@ -12,6 +12,7 @@
 #include "geometry/observer_events.h"
 #include "figures/circles/CCercle.h"
 #include "figures/circles/CircleTracks.h"
+#include "figures/text/CTextCad.h"
 #include "platform/commands/command_ids.h"
 #include "platform/commands/commands.h"
 #include "platform/format.h"
@@ -187,6 +188,14 @@ void CCadView::OnMouseMove(unsigned flags, CPoint point) {
         viewport()->unsetCursor();
     CDraw* drawing = GetDrawing();
     if (drawing == nullptr) return;
+    // A paint still due would wipe the band and the snap marks this move
+    // draws: it goes first. (A dimension in the making is a figure the
+    // paint draws; a drag of the selection is painted by its steps.)
+    const bool toolBand = m_tool == ViewTool::Select
+                              ? drawing->IsFrameSelecting()
+                              : m_mouse.IsPressed() || m_pendingClick || CurveStepPending(*drawing);
+    const bool drawsBand = toolBand && !m_fastDrag && !IsDimensionTool(m_tool) && !drawing->IsPlacingDimension();
+    if (drawsBand && m_invalidValid) viewport()->repaint();
     CVector p = ClientToWorld(point);
     NotifyObservers(kMouseEvent, &p);
     {
@@ -281,7 +290,10 @@ void CCadView::OnLButtonUp(unsigned flags, CPoint point) {
         LineClickUp(*drawing, flags, point);
         return;
     }
-    if (m_tool == ViewTool::Circle && m_pressTool == ViewTool::Circle) {
+    // The circle and the two-point curves take a click and a click as they take a drag.
+    const bool twoClicks =
+        m_tool == ViewTool::Circle || m_tool == ViewTool::Circle2Points || m_tool == ViewTool::Arc2Points;
+    if (twoClicks && m_pressTool == m_tool) {
         if (m_pendingClick) {
             // The second click: near the first it cancels the circle.
             if (std::abs(point.x - m_pendingPoint.x) <= kClickSlop &&
@@ -304,8 +316,10 @@ void CCadView::OnLButtonUp(unsigned flags, CPoint point) {
         drawing->TakeToolStarted();
         return;
     }
-    // A click with the Text tool makes a frame of one line at the press.
-    if (m_tool == ViewTool::Text && m_pressTool == ViewTool::Text && m_lastClick) {
+    // A click with the Text tool makes a frame of one line at the press,
+    // which fits the text once it is typed.
+    const bool textClick = m_tool == ViewTool::Text && m_pressTool == ViewTool::Text && m_lastClick;
+    if (textClick) {
         point = CPoint{m_pressClient.x + kTextClickWidth, m_pressClient.y + kTextClickHeight};
         m_lastClick = false;
     }
@@ -318,6 +332,8 @@ void CCadView::OnLButtonUp(unsigned flags, CPoint point) {
             drawing->m_toolVariant = m_tool == ViewTool::Rectangle ? "stricte" : "free";
         if (CDraw::IsSnapEnabled()) drawing->SnapPoint(p, dc.get());
         drawing->OnToolButtonUp(name, flags, p, dc.get(), m_lastClick);
+        if (auto* text = dynamic_cast<CTextCad*>(drawing->m_activeText); textClick && text != nullptr)
+            text->FitFrameWhenEditEnds();
         // The gesture ends here, never at the press: that would end a drag.
         if (m_tool == ViewTool::Select) ShareSelectionFrame(true);
     }

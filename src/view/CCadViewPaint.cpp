@@ -181,8 +181,10 @@ void CCadView::paintEvent(QPaintEvent* event) {
         // The snap markers and guide lines on the window go with the whole
         // picture, never in part: the copy would leave what it missed behind
         // with the engine believing it gone.
+        // So does a rubber band, drawn in XOR: the next move draws it whole
+        // again instead of erasing what is no longer there.
         const CDraw* drawing = GetDrawing();
-        if (drawing != nullptr && drawing->HasSnapMarks())
+        if ((drawing != nullptr && drawing->HasSnapMarks()) || m_band != 0)
             m_invalid = CRect{0, 0, m_screen->width(), m_screen->height()};
         CDC dc(this, ScreenDpi());
         CRgn region = RectRegion(m_invalid);
@@ -191,6 +193,7 @@ void CCadView::paintEvent(QPaintEvent* event) {
         OnDraw(&dc);
         m_painting = false;
         m_invalidValid = false;
+        m_band = 0;
     }
     QPainter painter(viewport());
     painter.drawImage(event->rect(), *m_screen, event->rect());

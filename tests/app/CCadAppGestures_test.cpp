@@ -6,14 +6,21 @@
 #include "app/running_app.h"
 
 #include "figures/base/CFigure.h"
+#include "figures/lines/CLine.h"
+#include "ui/CModernStatus.h"
 #include "mesh/CMesh.h"
+#include "platform/commands/control_ids.h"
 #include "platform/screen_types.h"
 
 #include <QKeyEvent>
+#include <QTest>
 #include <QStatusBar>
 #include <algorithm>
+#include <iterator>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -55,6 +62,19 @@ protected:
                     frame.pixel(x, y) != before.pixel(x, y))
                     return true;
         return false;
+    }
+    // How many pixels differ between the frames farther than 8 from every
+    // one of the points (the clicks and the cursor, where snap marks go).
+    static int ChangedAway(const QImage& frame, const QImage& before, std::initializer_list<CPoint> points) {
+        int changed = 0;
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x) {
+                if (frame.pixel(x, y) == before.pixel(x, y)) continue;
+                bool near = false;
+                for (CPoint p : points) near = near || (std::abs(x - p.x) <= 8 && std::abs(y - p.y) <= 8);
+                if (!near) ++changed;
+            }
+        return changed;
     }
     static CPoint Mid(CPoint a, CPoint b) { return CPoint{(a.x + b.x) / 2, (a.y + b.y) / 2}; }
     int Points(int i) { return Figure(i)->GetMesh().GetVertexCount(); }
@@ -172,6 +192,7 @@ TEST_F(GesturesAppTest, CurvesByThreeClicksShowTheirBandBeforeTheLastClickWhichF
         Hover(CPoint{c.last.x + 20, c.last.y - 10});
         Hover(c.last);
         EXPECT_TRUE(View()->IsBandShown()) << "the band shows the figure so far";
+        EXPECT_GT(ChangedAway(Presented(), empty, {c.first, c.second, c.last}), 100) << "and it is on the screen";
         Click(c.last);
         ASSERT_EQ(Count(), 1);
         EXPECT_EQ(Figure(0)->GetClassName(), "CCercle");
@@ -180,6 +201,77 @@ TEST_F(GesturesAppTest, CurvesByThreeClicksShowTheirBandBeforeTheLastClickWhichF
         EXPECT_TRUE(ChangedNear(shown, empty, c.last));
         EXPECT_EQ(shown, Frame());
     }
+}
+
+TEST_F(GesturesAppTest, TwoPointCurvesByTwoClicksShowTheirBandBetweenTheClicksAndADragStillMakesThem) {
+    for (unsigned command : {kIdDrawCircle2Points, kIdDrawArc2Points}) {
+        SCOPED_TRACE(command);
+        Drawing()->Clear();
+        Command(command);
+        const QImage empty = Frame();
+        const CPoint a = C(-100, 0), b = C(100, 0);
+        Hover(a);
+        Click(a);
+        EXPECT_EQ(Count(), 0) << "the first click waits for the second";
+        Hover(C(80, 10));
+        Hover(b);
+        EXPECT_TRUE(View()->IsBandShown());
+        EXPECT_GT(ChangedAway(Presented(), empty, {a, b}), 100) << "the band is on the screen";
+        Click(b);
+        ASSERT_EQ(Count(), 1);
+        EXPECT_EQ(Figure(0)->GetClassName(), "CCercle");
+        const CAABB box = Figure(0)->CalcBoundingBox();
+        EXPECT_NEAR(box.max.x - box.min.x, View()->ClientToWorld(b).x - View()->ClientToWorld(a).x, 2);
+        EXPECT_FALSE(View()->IsBandShown());
+        const QImage shown = Presented();
+        EXPECT_GT(ChangedAway(shown, empty, {a, b}), 100);
+        EXPECT_EQ(shown, Frame());
+
+        // A click on the first point again makes nothing.
+        Click(C(-100, 100));
+        Click(C(-100, 100));
+        EXPECT_EQ(Count(), 1);
+        DragOnView(View()->viewport(), C(-50, 150), C(50, 150));
+        EXPECT_EQ(Count(), 2) << "the drag makes the curve as it did";
+    }
+}
+
+TEST_F(GesturesAppTest, AClickWithALinearDimensionToolMakesNoDimensionAndADragDoes) {
+    const CVector o = View()->ClientToWorld(centre);
+    Drawing()->AddFigure(new CLine(std::vector<CVector>{CVector(o.x - 100, o.y, 0), CVector(o.x + 100, o.y, 0)}));
+    for (unsigned command : {kIdDimHorizontal, kIdDimVertical, kIdDimFree}) {
+        SCOPED_TRACE(command);
+        Command(command);
+        Click(centre);
+        EXPECT_EQ(Count(), 1) << "a click on the line measures nothing";
+        EXPECT_FALSE(Drawing()->IsPlacingDimension());
+    }
+    Command(kIdDimHorizontal);
+    DragOnView(View()->viewport(), At(CVector(o.x - 100, o.y, 0)), At(CVector(o.x + 100, o.y, 0)));
+    EXPECT_EQ(Count(), 2);
+}
+
+TEST_F(GesturesAppTest, TheStatusBarsMeasuresClearWhenTheSelectionEmptiesAndAfterFileNew) {
+    CModernStatus* status = app.MainFrame()->ModernStatus();
+    ASSERT_NE(status, nullptr);
+    const CVector o = View()->ClientToWorld(centre);
+    auto selectRectangle = [&] {
+        SelectNewRectangle(o.x - 100, o.y - 50, o.x + 100, o.y + 50);
+        Command(kIdEditSelect);
+        Click(At(CVector(o.x - 100, o.y, 0)));
+        app.MainFrame()->UpdatePass();
+        EXPECT_NE(status->SelectionText().find("Area 20000"), std::string::npos) << status->SelectionText();
+    };
+    selectRectangle();
+    Click(C(0, 250));
+    app.MainFrame()->UpdatePass();
+    EXPECT_EQ(status->SelectionText(), "") << "nothing selected";
+
+    selectRectangle();
+    app.Document()->SetModifiedFlag(false);
+    Command(kIdFileNew);
+    app.MainFrame()->UpdatePass();
+    EXPECT_EQ(status->SelectionText(), "") << "a new drawing";
 }
 
 TEST_F(GesturesAppTest, TheMessagePaneNamesEachStepOfTheToolWaitingForAPoint) {
@@ -227,6 +319,36 @@ TEST_F(GesturesAppTest, ShiftClickAddsToTheSelectionAsCtrlClickDoes) {
         EXPECT_EQ(Drawing()->m_selection.size(), c.selected);
         EXPECT_EQ(Drawing()->m_selection.back(), right);
     }
+}
+
+TEST_F(GesturesAppTest, TheSelectionBandIsDrawnAndErasedWholeOnEveryMove) {
+    Command(kIdEditSelect);
+    const QImage empty = Frame();
+    const CPoint start = C(-150, -100);
+    // Points along the four sides of the band from the start to the corner.
+    auto sides = [&](CPoint corner) {
+        std::vector<CPoint> points;
+        for (int k = 1; k < 8; ++k) {
+            const int x = start.x + (corner.x - start.x) * k / 8, y = start.y + (corner.y - start.y) * k / 8;
+            points.insert(points.end(), {CPoint{x, start.y}, CPoint{x, corner.y}, CPoint{start.x, y}, CPoint{corner.x, y}});
+        }
+        return points;
+    };
+    Mouse(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    const CPoint corners[] = {C(-100, -60), C(150, 100), C(200, 150), C(50, 20)};
+    for (std::size_t i = 0; i < std::size(corners); ++i) {
+        SCOPED_TRACE(i);
+        Mouse(QEvent::MouseMove, corners[i], Qt::NoButton, Qt::LeftButton);
+        const QImage shown = Presented();
+        for (CPoint p : sides(corners[i])) EXPECT_TRUE(ChangedNear(shown, empty, p)) << p.x << "," << p.y;
+        if (i == 0) continue;
+        // The far sides of the last band are gone (none lies on the new one).
+        for (CPoint p : {CPoint{corners[i - 1].x, (start.y + corners[i - 1].y) / 2},
+                         CPoint{(start.x + corners[i - 1].x) / 2, corners[i - 1].y}})
+            EXPECT_FALSE(ChangedNear(shown, empty, p)) << p.x << "," << p.y;
+    }
+    Mouse(QEvent::MouseButtonRelease, corners[3], Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(Presented(), empty) << "the band goes with the release";
 }
 
 TEST_F(GesturesAppTest, FiguresThatBecomeHiddenOrLockedLeaveTheSelection) {
@@ -314,6 +436,57 @@ TEST_F(GesturesAppTest, TheTitleMarksUnsavedChangesUntilTheSave) {
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("plan.ovd - OrvoCAD"));
     Command(kIdFileNew);
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("Untitled - OrvoCAD"));
+}
+
+// A plan drawn only by clicks, as a new user draws: a room by a line of
+// clicks, a table by a circle of two clicks, a door swing by an arc of three,
+// a lamp by an ellipse, a dimension by a drag and a name by a click of the
+// Text tool. Saved and reopened whole; ORVOCAD_GESTURES_DRAWING names a file
+// that takes a copy (tests/data/drawings/gestures.ovd, for screenshots).
+TEST_F(GesturesAppTest, APlanDrawnByClicksSavesAndReopensWhole) {
+    Command(kIdDrawPolyline);
+    for (CPoint p : {C(-300, -200), C(250, -200), C(250, 200), C(-300, 200), C(-300, -200)}) {
+        Hover(p);
+        Click(p);
+    }
+    Key(Qt::Key_Escape);
+    Command(kIdDrawCircle2Points);
+    Click(C(-60, -20));
+    Hover(C(60, -20));
+    Click(C(60, -20));
+    Command(kIdDrawArc3Points);
+    for (CPoint p : {C(150, 200), C(250, 200), C(200, 150)}) {
+        Hover(p);
+        Click(p);
+    }
+    Command(kIdDrawEllipse);
+    for (CPoint p : {C(-200, -100), C(-150, -100), C(-200, -130)}) {
+        Hover(p);
+        Click(p);
+    }
+    Command(kIdDimHorizontal);
+    DragOnView(View()->viewport(), C(-300, 200), C(250, 200));
+    Click(C(-20, 250));
+    Command(kIdDrawText);
+    Click(C(-280, -180));
+    auto* editor = View()->viewport()->findChild<QWidget*>(QString::number(kViewTextEditor));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "Living room");
+    Command(kIdEditSelect);
+    Click(C(0, 300));
+    const int made = Count();
+    EXPECT_EQ(made, 6);
+    Frame();
+
+    saveName = folder.File("plan.ovd");
+    Command(kIdFileSaveAs);
+    if (const char* copy = std::getenv("ORVOCAD_GESTURES_DRAWING")) {
+        saveName = copy;
+        Command(kIdFileSaveAs);
+    }
+    Command(kIdFileNew);
+    ASSERT_TRUE(app.OpenDroppedFile(folder.File("plan.ovd")));
+    EXPECT_EQ(Count(), made);
 }
 
 } // namespace

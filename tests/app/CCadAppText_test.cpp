@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -164,6 +166,55 @@ TEST_F(CCadAppTextTest, TheTextToolMakesATextByDragOrClickOpenForTyping) {
     ASSERT_TRUE(dragged->QueryFormat(face, &height, nullptr, nullptr));
     EXPECT_EQ(face, "Segoe UI");
     EXPECT_EQ(height, 480);
+}
+
+// The client rectangle of a text's box.
+struct ClientBox {
+    int left, top, right, bottom;
+};
+
+TEST_F(CCadAppTextTest, ATextMadeByAClickFitsItsFrameToTheTextAndAFrameDragBesideItSelects) {
+    auto boxOf = [this](CTextCad* text) {
+        text->Refresh();
+        const CAABB box = text->CalcBoundingBox();
+        const CPoint a = At(CVector(box.min.x, box.max.y, 0)), b = At(CVector(box.max.x, box.min.y, 0));
+        return ClientBox{a.x, a.y, b.x, b.y};
+    };
+    ASSERT_TRUE(Commands().Run(kIdDrawText));
+    DragOnView(View()->viewport(), CPoint{100, 100}, CPoint{300, 180});
+    ASSERT_EQ(Count(), 1);
+    auto* dragged = dynamic_cast<CTextCad*>(Figure(0));
+    ASSERT_NE(dragged, nullptr);
+    QTest::keyClicks(Editor(), "Hi");
+    Click(CPoint{120, 300});
+    ASSERT_EQ(Count(), 2);
+    auto* clicked = dynamic_cast<CTextCad*>(Figure(1));
+    ASSERT_NE(clicked, nullptr);
+    QTest::keyClicks(Editor(), "Hello");
+    const int textWidth = int(std::ceil(Editor()->document()->idealWidth()));
+    ASSERT_TRUE(Commands().Run(kIdEditSelect));
+    Click(CPoint{800, 600});
+    ASSERT_FALSE(clicked->IsEditing());
+
+    const ClientBox drawn = boxOf(dragged);
+    EXPECT_NEAR(drawn.right - drawn.left, 200, 2) << "a dragged frame keeps the size it was given";
+    EXPECT_NEAR(drawn.bottom - drawn.top, 80, 2);
+    const ClientBox fitted = boxOf(clicked);
+    EXPECT_NEAR(fitted.left, 120, 2) << "the top left stays";
+    EXPECT_NEAR(fitted.top, 300, 2);
+    EXPECT_GE(fitted.right - fitted.left, textWidth) << "the text fits";
+    EXPECT_LE(fitted.right - fitted.left, textWidth + 24) << "with a small margin";
+    EXPECT_LE(fitted.bottom - fitted.top, 64);
+
+    // A drag from beside the text, where the first frame was, draws a
+    // selection frame and leaves the text where it is.
+    const CPoint beside{fitted.right + 20, fitted.top + 10};
+    ASSERT_LT(beside.x, 120 + 200);
+    DragOnView(View()->viewport(), beside, CPoint{beside.x + 80, beside.y + 60});
+    const ClientBox after = boxOf(clicked);
+    EXPECT_EQ(after.left, fitted.left);
+    EXPECT_EQ(after.top, fitted.top);
+    EXPECT_TRUE(Drawing()->m_selection.empty());
 }
 
 TEST_F(CCadAppTextTest, BadGesturesLeaveNoHalfMadeText) {

@@ -221,7 +221,15 @@ void RunSetProperties(McpToolContext& context, JsonValue& result, const JsonValu
 }
 
 void RunUndo(McpToolContext& context, JsonValue& result, const JsonValue&) {
-    Commands().Run(kIdEditUndo);
+    // A zoom to fit after the last edit is the step taken back: it recorded the camera.
+    CDraw* drawing = context.drawing;
+    if (drawing != nullptr && drawing->CameraStepIsNewest()) {
+        drawing->UndoCameraStep(true);
+        drawing->m_camera.RebuildViewMatrices();
+        drawing->m_dirty = true;
+    } else {
+        Commands().Run(kIdEditUndo);
+    }
     McpRedrawView(context.view, context.drawing);
     McpTextResult(result, "done", false);
 }

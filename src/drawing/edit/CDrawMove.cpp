@@ -163,6 +163,7 @@ void CDraw::UndoCameraStep(bool keepRedo) {
     if (m_cameraUndoNames.empty()) return;
     std::string name = std::move(m_cameraUndoNames.back());
     m_cameraUndoNames.pop_back();
+    if (!m_cameraUndoDepths.empty()) m_cameraUndoDepths.pop_back();
     std::unique_ptr<CMemento> memento;
     if (!m_cameraUndoMementos.empty()) {
         memento = std::move(m_cameraUndoMementos.back());

@@ -197,7 +197,7 @@ bool CDraw::DimToolMove(const std::string& name, bool band, CDC* dc, CVector poi
     return drawn;
 }
 
-bool CDraw::DimToolUp(const std::string& name, CVector point, CDC* dc, bool /*click*/) {
+bool CDraw::DimToolUp(const std::string& name, CVector point, CDC* dc, bool click) {
     if (!IsDimTool(name) && !IsDimLTool(name)) return false;
     if (m_dimPlacing) {
         // The click that ends the placement.
@@ -211,6 +211,12 @@ bool CDraw::DimToolUp(const std::string& name, CVector point, CDC* dc, bool /*cl
 
     CFigure* figure = m_dimFigure;
     CDim* dim = dynamic_cast<CDim*>(figure);
+    // A length is given by a drag: a click measures nothing and makes nothing.
+    if (click && ((dim != nullptr && dim->IsLinear()) || dynamic_cast<CDimL*>(figure) != nullptr)) {
+        DropPendingFigure();
+        m_dirty = true;
+        return true;
+    }
     if (auto* linear = dynamic_cast<CDimL*>(figure)) {
         NearestNode(point, point, nullptr, nullptr);
         linear->OnCreateButtonUp(point);

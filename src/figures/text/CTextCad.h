@@ -229,6 +229,9 @@ public:
     std::string GetRtf();
     // Grows the frame so that the content fits; true when it changed.
     bool CommitEditor();
+    // The next end of the edit fits the frame to the laid-out text (a text
+    // made by a click, whose frame was only a first guess).
+    void FitFrameWhenEditEnds() { m_fitAtEditEnd = true; }
     bool OwnsEditor() const;
     bool IsEditing() const;
     void RequestRedraw();
@@ -345,6 +348,8 @@ private:
     bool m_hasRichContent = false;
     bool m_editing = false;
     bool m_scaleWithBox = false;
+    bool m_fitAtEditEnd = false;
+    void FitFrameToText();
 };
 
 // Whether the text's editor is visible over it (the font and alignment commands).

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "figures/text/CTextCad.h"
 #include "figures/text/TextCold.h"
@@ -269,6 +270,7 @@ void CTextCad::positionOkButton() {
 void CTextCad::EndEdit() {
     if (!m_editing) return;
     CommitEditor();
+    if (std::exchange(m_fitAtEditEnd, false)) FitFrameToText();
     HideEditor();
     ClearLayoutCurrent();
     RequestRedraw();
@@ -401,4 +403,32 @@ bool CTextCad::CommitEditor() {
     ClearLayoutCurrent();
     NotifyMoved();
     return true;
+}
+
+void CTextCad::FitFrameToText() {
+    // Characters that scale with the box would change size instead.
+    if (!m_hasRichContent || m_scaleWithBox) return;
+    TextEditorWindow* editor = acquireRich();
+    if (editor == nullptr) return;
+    RichTextDocument& doc = editor->Document();
+    if (doc.GetTextLength() <= 0) return;
+    const CRect window = editor->WindowRect();
+    const CRect format = editor->FormattingRect();
+    const int w = std::abs(window.right - window.left), h = std::abs(window.bottom - window.top);
+    if (w <= 0 || h <= 0) return;
+    // The text, the editor's border and insets, and a small margin.
+    constexpr int kMargin = 8;
+    const int neededW = doc.ContentWidth() + w - (format.right - format.left) + kMargin;
+    const int neededH = doc.ContentHeight() + h - (format.bottom - format.top) + kMargin;
+    // A text that wraps keeps its width.
+    const double kx = std::min(1.0, double(neededW) / w), ky = double(neededH) / h;
+    if (std::fabs(kx - 1) < 1e-3 && std::fabs(ky - 1) < 1e-3) return;
+    Refresh();
+    SetReferencePoint(CVector(m_box.min.x, m_box.max.y, 0));
+    Scale(static_cast<float>(kx), 1);
+    Scale(static_cast<float>(ky), 2);
+    Refresh();
+    editor->Resize(static_cast<int>(std::lround(w * kx)), static_cast<int>(std::lround(h * ky)));
+    ClearLayoutCurrent();
+    NotifyMoved();
 }

@@ -357,6 +357,23 @@ TEST_F(McpInterfaceToolsTest, ZoomToFitBringsTheWholeDrawingIntoView) {
     EXPECT_TRUE(InkNear(fitted, CVector(7000, 6000, 0)));
 }
 
+TEST_F(McpInterfaceToolsTest, UndoAfterZoomToFitBringsTheCameraBackAndThenTheEdits) {
+    Line({CVector(0, 0, 0), CVector(100, 50, 0)});
+    Line({CVector(5000, 5000, 0), CVector(9000, 7000, 0)});
+    const CPoint before = McpDrawingToClient(View(), 50, 25);
+    ASSERT_EQ(Call("zoom_to_fit").text, "done");
+    ASSERT_NE(McpDrawingToClient(View(), 50, 25).x, before.x);
+    const int figures = Drawing()->GetFigureCount();
+    EXPECT_EQ(Call("undo").text, "done");
+    const CPoint after = McpDrawingToClient(View(), 50, 25);
+    EXPECT_EQ(after.x, before.x) << "the camera as it was";
+    EXPECT_EQ(after.y, before.y);
+    EXPECT_FALSE(InkNear(Frame(), CVector(7000, 6000, 0))) << "out of view again";
+    EXPECT_EQ(Drawing()->GetFigureCount(), figures) << "the figures stay";
+    EXPECT_EQ(Call("undo").text, "done");
+    EXPECT_EQ(Drawing()->GetFigureCount(), figures - 1) << "the next undo takes back the last line";
+}
+
 // ---- set_page -----------------------------------------------------------------------------
 
 TEST_F(McpInterfaceToolsTest, SetPageStoresPaperOrientationScaleAndShow) {
