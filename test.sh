@@ -21,10 +21,17 @@ export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 # sanitized build defines ORVO_BENCH_SMOKE, which shrinks the large cases.
 # Four programs run side by side (no two of them share a temporary file; the
 # largest take some 1.5 GB each under the sanitizers).
+# Each keeps its profile and user libraries in a folder of its own, never
+# the user's.
 run_bench() {
-    local name
+    local name home status
     name=$(basename "$1")
-    if ! "$1" --benchmark_min_time=0.001 >/dev/null 2>"build/test/$name.log"; then
+    home=$(mktemp -d)
+    XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" \
+        "$1" --benchmark_min_time=0.001 >/dev/null 2>"build/test/$name.log"
+    status=$?
+    rm -rf "$home"
+    if [ $status -ne 0 ]; then
         echo "benchmark failed: $name (see build/test/$name.log)"
         return 1
     fi

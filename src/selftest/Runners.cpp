@@ -3,11 +3,11 @@
 #include "selftest/UiCommandRunner.h"
 
 SelfTestRunnerSlots& SelfTestRunners() {
-    static SelfTestRunnerSlots slots = [] {
+    static SelfTestRunnerSlots runners = [] {
         SelfTestRunnerSlots filled;
         // Each run that is built sets its slot here.
         filled.uiCommandTests = RunUICommandTests;
         return filled;
     }();
-    return slots;
+    return runners;
 }

@@ -43,8 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     for (bool blocksOnly : {false, true}) {
         CDraw drawing;
-        // Inserts copy at most a few hundred figures, so a run stays quick.
-        drawing.m_dxfCopyLimit = 400;
+        // Inserts copy at most a few dozen figures, so a replay of the corpus stays
+        // quick; the limit itself is still reached.
+        drawing.m_dxfCopyLimit = 40;
         const std::string layer = drawing.GetCurrentLayer();
         std::string messages;
         const DxfLoadResult result = ImportDxf(drawing, nullptr, std::string(text), blocksOnly, messages);
@@ -66,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const bool written = std::fwrite(data, 1, size, file) == size;
             if (std::fclose(file) == 0 && written) {
                 CDraw fromFile;
-                fromFile.m_dxfCopyLimit = 400;
+                fromFile.m_dxfCopyLimit = 40;
                 std::string error;
                 const bool read = ImportDxfFile(fromFile, nullptr, InputFile(), false, error);
                 FUZZ_CHECK(read == (result.result == 0));

@@ -8,6 +8,9 @@
 
 #include <QApplication>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 // The leak checker of GCC 12 crashes at exit on the stale thread-local block
@@ -23,6 +26,20 @@ namespace {
 class ResetListener : public testing::EmptyTestEventListener {
     void OnTestStart(const testing::TestInfo&) override { ResetProcessState(); }
 };
+
+// The profile, settings and user libraries of a test program live in a
+// folder of its own, removed at the end: a test never reads what the user or
+// another test program left there, nor writes into the user's own. Empty
+// when the environment is already private (the keyring runs).
+std::string UsePrivateProfile() {
+    if (std::getenv("ORVOCAD_PRIVATE_KEYRING")) return {};
+    std::string folder = (std::filesystem::temp_directory_path() / "orvo_profile_XXXXXX").string();
+    if (!mkdtemp(folder.data())) return {};
+    for (const auto& [name, sub] : {std::pair{"XDG_CONFIG_HOME", "config"}, std::pair{"XDG_DATA_HOME", "data"},
+                                    std::pair{"XDG_CACHE_HOME", "cache"}})
+        setenv(name, (folder + "/" + sub).c_str(), 1);
+    return folder;
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -35,10 +52,14 @@ int main(int argc, char** argv) {
     // Nor the maker's update site: a check that a test does not point at its
     // own server goes to a closed port of this computer.
     setenv("ORVOCAD_UPDATE_URL", "http://127.0.0.1:9/latest.json", 0);
+    const std::string profile = UsePrivateProfile();
     testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     RegisterFigureTypes();
     ConstraintWave::InstallConstraintWave();
     testing::UnitTest::GetInstance()->listeners().Append(new ResetListener);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    std::error_code ignored;
+    if (!profile.empty()) std::filesystem::remove_all(profile, ignored);
+    return result;
 }
