@@ -22,6 +22,7 @@
 #include <pthread.h>
 #include <thread>
 #include <unistd.h>
+#include <unwind.h>
 
 UiRunGuards& RunGuards() {
     static UiRunGuards guards;
@@ -76,10 +77,24 @@ void WriteNumber(int fd, unsigned long value, unsigned base) {
     WriteRaw(fd, digits + i);
 }
 
+// The unwinder of the C++ runtime, already loaded: glibc's backtrace would
+// load a copy of its own at the first call.
+struct StackFrames {
+    void* pcs[kMaxStackLines];
+    int count = 0;
+};
+
+_Unwind_Reason_Code CollectFrame(_Unwind_Context* context, void* frames) {
+    auto* f = static_cast<StackFrames*>(frames);
+    if (f->count >= kMaxStackLines) return _URC_END_OF_STACK;
+    f->pcs[f->count++] = reinterpret_cast<void*>(_Unwind_GetIP(context));
+    return _URC_NO_REASON;
+}
+
 void WriteStack(int fd) {
-    void* frames[kMaxStackLines];
-    const int count = backtrace(frames, kMaxStackLines);
-    backtrace_symbols_fd(frames, count, fd);
+    StackFrames frames;
+    _Unwind_Backtrace(CollectFrame, &frames);
+    backtrace_symbols_fd(frames.pcs, frames.count, fd);
 }
 
 void PassOn(int signal, siginfo_t* info, void* context) {
@@ -221,10 +236,6 @@ void InstallCrashLog(const std::string& path) {
     stack.ss_sp = altStack.get();
     stack.ss_size = 1 << 16;
     sigaltstack(&stack, nullptr);
-    // backtrace loads its unwinder on first use, which must not happen
-    // inside a handler.
-    void* warm[1];
-    backtrace(warm, 1);
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
