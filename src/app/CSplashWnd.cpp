@@ -107,6 +107,9 @@ void CSplashWnd::paintEvent(QPaintEvent*) {
 }
 
 bool CSplashWnd::eventFilter(QObject* watched, QEvent* event) {
+    // Only the user's own input: an event sent straight to a widget (a
+    // self-test's click) is not taken from the splash's queue of input.
+    if (!event->spontaneous()) return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::ShortcutOverride:
         // Keeps the key from the shortcuts; its key press then closes.

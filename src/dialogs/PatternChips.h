@@ -16,6 +16,8 @@ public:
     // The picture (owned by the bar) and the texture's path.
     void Setup(const QImage* picture, const std::string& name);
     const std::string& Name() const { return m_name; }
+    // Another texture file behind the same picture (the self-test runs' checker).
+    void SetName(const std::string& name) { m_name = name; }
     CRect m_rect;
 
 protected:

@@ -27,5 +27,9 @@ struct SelfTestRunnerSlots {
     SelfTestRunner uiEditCommandTests = nullptr;
 };
 
+// Runs the slot's runner when it is set, with passes and total from 0; an
+// exception escaping it ends that runner only, so the run still closes.
+void RunSlot(SelfTestRunner runner, CCadView* view, const QString& folder);
+
 // The program's slots; tests may swap a slot and must put it back.
 SelfTestRunnerSlots& SelfTestRunners();

@@ -2,9 +2,12 @@
 
 #include "app/CCadDoc.h"
 #include "app/CMainFrame.h"
+#include "selftest/Runners.h"
 #include "selftest/TestDrawings.h"
+#include "view/CCadView.h"
 
 #include <QPointer>
+#include <QString>
 #include <QTimer>
 
 namespace {
@@ -27,12 +30,17 @@ void ResetStartSequence() {
     Started() = false;
 }
 
-// The render and UI runs come later; until then they start nothing.
-bool RunRenderTestsIfRequested(const SelfTestRun&) {
-    return false;
-}
-bool StartUITestsIfRequested(const SelfTestRun&) {
-    return false;
+void ArmRunStep(const SelfTestRun& run, int milliseconds, std::function<void(const SelfTestRun&)> step) {
+    if (!run.frame) {
+        CloseAfterRun(run);
+        return;
+    }
+    QPointer<CCadView> view(run.view);
+    QTimer::singleShot(milliseconds, run.frame, [run, view, step = std::move(step)] {
+        SelfTestRun live = run;
+        live.view = view.data();
+        step(live);
+    });
 }
 
 void CloseAfterRun(const SelfTestRun& run) {
@@ -42,4 +50,14 @@ void CloseAfterRun(const SelfTestRun& run) {
     QTimer::singleShot(0, run.frame, [frame] {
         if (frame) frame->close();
     });
+}
+
+void RunSlot(SelfTestRunner runner, CCadView* view, const QString& folder) {
+    if (!runner || !view) return;
+    int passes = 0, total = 0;
+    try {
+        runner(view, folder, passes, total);
+    } catch (...) {
+        // Its report says how far it came; the closing step must still run.
+    }
 }

@@ -2,6 +2,8 @@
 // The start of a built-in self-test run, from the view's first initial
 // update, and the step that ends every run.
 
+#include <functional>
+
 class CCadDoc;
 class CCadView;
 class CMainFrame;
@@ -23,6 +25,11 @@ void ResetStartSequence();
 
 bool RunRenderTestsIfRequested(const SelfTestRun& run);
 bool StartUITestsIfRequested(const SelfTestRun& run);
+
+// A later step of a run, once the event loop has run for the milliseconds
+// (the window up): the run's view then, null when it went away. Without a
+// main frame nothing is armed and the run ends at once.
+void ArmRunStep(const SelfTestRun& run, int milliseconds, std::function<void(const SelfTestRun&)> step);
 
 // Ends a run: the document is marked not modified and the main frame closes
 // through its normal close once the event loop runs again.

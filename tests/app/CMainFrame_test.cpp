@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTest>
@@ -571,6 +572,15 @@ TEST_F(CMainFrameAppTest, SplashClosesOnItsTimerOrTheFirstKeyWhichItSwallows) {
     frame->UpdatePass();
     QTest::mouseMove(frame, QPoint(10, 10));
     EXPECT_NE(CSplashWnd::Current(), nullptr);
+    // A click sent straight to a widget (a self-test's) is no input of the user's.
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, QPointF(5, 5), View()->viewport()->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(View()->viewport(), &click);
+    }
+    EXPECT_NE(CSplashWnd::Current(), nullptr);
+    EXPECT_EQ(Drawing()->GetSelectedCount(), 0); // the view had the click
+    SelectAll();
     View()->setFocus();
     QTest::keyClick(View(), Qt::Key_Delete);
     EXPECT_EQ(CSplashWnd::Current(), nullptr);

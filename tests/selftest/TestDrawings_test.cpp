@@ -6,6 +6,7 @@
 #include "platform/gdi/CDC.h"
 #include "selftest/TestHelpers.h"
 #include "selftest/env_guard.h"
+#include "selftest/report_files.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -17,21 +18,6 @@
 #include <sstream>
 
 namespace {
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 // The classes of a drawing's figures, counted.
 std::map<std::string, int> ClassesOf(CDraw& drawing) {
     std::map<std::string, int> classes;

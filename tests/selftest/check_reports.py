@@ -5,7 +5,8 @@ Fails (exit 1, one line per fault) on a missing expected file, a CSV row
 (RFC 4180 quoting) or Markdown table row whose cell is "FAIL" or "ERROR", a
 line "(run not finished)" in any report or log, and, for the logs named with
 --all-ok, a line that does not start with "OK   " (nor with an --allow prefix,
-a note such as the image round trip's line).
+a note such as the image round trip's line), and a file named with --line
+that has no line equal to the text given (a run's closing count).
 """
 import argparse
 import csv
@@ -58,9 +59,21 @@ def log_faults(name, text, allowed):
             if not line.startswith("OK   ") and not line.startswith(tuple(allowed))]
 
 
-def check(folder, expected, all_ok, allowed=()):
+def line_faults(folder, wanted):
     faults = []
-    for name in expected + all_ok:
+    for spec in wanted:
+        name, _, text = spec.partition("=")
+        path = os.path.join(folder, name)
+        if not os.path.isfile(path):
+            continue  # reported as missing
+        if text not in (line.strip() for line in read_text(path).splitlines()):
+            faults.append(f"{name}: no line \"{text}\"")
+    return faults
+
+
+def check(folder, expected, all_ok, allowed=(), lines=()):
+    faults = []
+    for name in expected + all_ok + [spec.partition("=")[0] for spec in lines]:
         if not os.path.isfile(os.path.join(folder, name)):
             faults.append(f"missing: {name}")
     for name in sorted(os.listdir(folder)):
@@ -78,7 +91,7 @@ def check(folder, expected, all_ok, allowed=()):
             faults += markdown_faults(name, text)
         if name in all_ok:
             faults += log_faults(name, text, allowed)
-    return faults
+    return faults + line_faults(folder, lines)
 
 
 def main():
@@ -89,12 +102,14 @@ def main():
     parser.add_argument("--all-ok", action="append", default=[], help="a log whose every line starts 'OK   '")
     parser.add_argument("--allow", action="append", default=[],
                         help="a log line starting so is a note, not a result")
+    parser.add_argument("--line", action="append", default=[],
+                        help="NAME=TEXT: the file must have a line equal to TEXT")
     args = parser.parse_args()
     expected = list(args.expect)
     if args.expect_list:
         with open(args.expect_list, encoding="utf-8") as f:
             expected += [line.strip() for line in f if line.strip() and not line.startswith("#")]
-    faults = check(args.folder, expected, args.all_ok, args.allow)
+    faults = check(args.folder, expected, args.all_ok, args.allow, args.line)
     for fault in faults:
         print("FAIL:", fault)
     if faults:

@@ -62,4 +62,10 @@ make_folder
 printf 'a,"never closed\r\n' >"$root/f/results.csv"
 expect 1 "a CSV that does not parse" --folder "$root/f"
 
+make_folder
+printf '\r\n3 of 3 pass.\r\n' >>"$root/f/report.md"
+expect 0 "the closing count there" --folder "$root/f" --line "report.md=3 of 3 pass."
+expect 1 "another closing count" --folder "$root/f" --line "report.md=2 of 3 pass."
+expect 1 "the count's file missing" --folder "$root/f" --line "gone.md=3 of 3 pass."
+
 [ "$failures" -eq 0 ] && echo "ok: the checker" || exit 1

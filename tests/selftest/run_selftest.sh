@@ -5,17 +5,35 @@
 # that folder, so nothing of the user is touched. The run must end the
 # program by itself with exit code 0; then the report checker reads the
 # run's files.
-#   run_selftest.sh <orvocad> <VARIABLE> <seconds> <check_reports.py arguments>...
+#   run_selftest.sh <orvocad> <VARIABLE> <seconds> [--seed-texture] <check_reports.py arguments>...
+# --seed-texture puts one small picture into the user's texture folder, so the
+# colour strip has a texture chip as it has once a user added a texture.
 set -uo pipefail
 program=$1
 variable=$2
 seconds=$3
 shift 3
+seed_texture=0
+if [ "${1:-}" = "--seed-texture" ]; then
+    seed_texture=1
+    shift
+fi
 
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 out=$home/out
 mkdir -p "$out" "$home/config" "$home/data" "$home/cache" "$home/library" "$home/textures"
+if [ "$seed_texture" -eq 1 ]; then
+    python3 - "$home/textures/seed.png" <<'PY'
+import struct, sys, zlib
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+rows = b"".join(b"\0" + b"\x80\x80\x80" * 4 for _ in range(4))
+png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 4, 4, 8, 2, 0, 0, 0))
+png += chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
+open(sys.argv[1], "wb").write(png)
+PY
+fi
 
 started=$(date +%s%N)
 env HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" \
