@@ -213,11 +213,11 @@ TEST_F(UiContextTest, TheAnswerReadsTheDialogBackBeforeTyping) {
     EXPECT_EQ(Figure(0)->GetNameRecord().name, "gate");
 }
 
-TEST_F(UiContextTest, OfTwoMatchingDialogsOneIsAnswered) {
-    QDialog first, second;
-    for (QDialog* d : {&first, &second}) {
+TEST_F(UiContextTest, OfTwoMatchingDialogsOneIsAnsweredAndOneWithoutTheKeyControlNone) {
+    QDialog first, second, other;
+    for (QDialog* d : {&other, &first, &second}) {
         auto* edit = new QLineEdit("old", d);
-        edit->setObjectName(QString::number(kAddLayerName));
+        edit->setObjectName(QString::number(d == &other ? kPropertiesName : kAddLayerName));
         d->show();
     }
     ArmDialogAnswer({{kAddLayerName, "Roof"}}, kControlOk, 0);
@@ -227,6 +227,7 @@ TEST_F(UiContextTest, OfTwoMatchingDialogsOneIsAnswered) {
     EXPECT_TRUE(McpPendingDialogAnswer().answered);
     EXPECT_EQ((text(first) == "Roof") + (text(second) == "Roof"), 1);
     EXPECT_EQ((text(first) == "old") + (text(second) == "old"), 1);
+    EXPECT_EQ(text(other), "old");
 }
 
 TEST_F(UiContextTest, LayerRowsAreSelectedByTheirExactName) {
