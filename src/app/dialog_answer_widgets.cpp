@@ -12,8 +12,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMetaObject>
-#include <QPointer>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextEdit>
 
 namespace {
@@ -67,8 +67,7 @@ void SetControlText(QWidget* control, const QString& text) {
 
 // A control of the dialog by its id: one that is shown first, so that on a
 // sheet of pages whose templates share ids the current page's is taken.
-template <typename W = QWidget>
-W* FindControl(QDialog* dialog, int id) {
+template <typename W = QWidget> W* FindControl(QDialog* dialog, int id) {
     const QList<W*> found = dialog->findChildren<W*>(QString::number(id));
     for (W* control : found)
         if (control->isVisible()) return control;
@@ -96,7 +95,8 @@ bool ShownBeforeTheCall(const QDialog* dialog) {
 std::vector<QDialog*> AnswerableDialogs() {
     std::vector<QDialog*> found;
     for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<QDialog*>(top); dialog && dialog->isVisible() && !ShownBeforeTheCall(dialog))
+        if (auto* dialog = qobject_cast<QDialog*>(top);
+            dialog && dialog->isVisible() && !ShownBeforeTheCall(dialog))
             found.push_back(dialog);
     return found;
 }
@@ -112,8 +112,7 @@ void CancelTheCallsDialogs() {
 bool AnswerShownDialog(int targetId, const std::vector<DialogAnswerField>& fields, int button) {
     const QString target = QString::number(targetId);
     for (QDialog* dialog : AnswerableDialogs()) {
-        if (!dialog->findChild<QWidget*>(target))
-            continue;
+        if (!dialog->findChild<QWidget*>(target)) continue;
         for (const DialogAnswerField& field : fields)
             if (auto* control = FindControl(dialog, field.controlId))
                 SetControlText(control, QString::fromStdU16String(Cp1252ToUtf16(field.text)));
@@ -121,15 +120,54 @@ bool AnswerShownDialog(int targetId, const std::vector<DialogAnswerField>& field
         if (auto* pressed = FindControl<QAbstractButton>(dialog, button))
             QMetaObject::invokeMethod(pressed, &QAbstractButton::click, Qt::QueuedConnection);
         else
-            QMetaObject::invokeMethod(dialog, [dialog, button] { dialog->done(button); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                dialog, [dialog, button] { dialog->done(button); }, Qt::QueuedConnection);
         return true;
     }
     return false;
 }
+
+std::string ReadShownDialog(int targetId, int controlId) {
+    const QString target = QString::number(targetId);
+    for (QDialog* dialog : AnswerableDialogs())
+        if (dialog->findChild<QWidget*>(target)) {
+            const QWidget* control = FindControl(dialog, controlId);
+            return control ? ControlText(control) : std::string();
+        }
+    return {};
+}
 } // namespace
+
+std::string ControlText(const QWidget* control) {
+    QString text;
+    if (auto* edit = qobject_cast<const QLineEdit*>(control))
+        text = edit->text();
+    else if (auto* label = qobject_cast<const QLabel*>(control))
+        text = label->text();
+    else if (auto* button = qobject_cast<const QAbstractButton*>(control))
+        text = button->text();
+    else if (auto* combo = qobject_cast<const QComboBox*>(control))
+        text = combo->currentText();
+    else if (auto* list = qobject_cast<const QListWidget*>(control))
+        text = list->currentItem() ? list->currentItem()->text() : QString();
+    else if (auto* rich = qobject_cast<const QTextEdit*>(control))
+        text = rich->toPlainText();
+    else if (auto* plain = qobject_cast<const QPlainTextEdit*>(control))
+        text = plain->toPlainText();
+    else if (control && control->isWindow())
+        text = control->windowTitle();
+    return Utf16ToCp1252(text.toStdU16String());
+}
+
+std::string LoggedControlText(const QWidget* control) {
+    auto* edit = qobject_cast<const QLineEdit*>(control);
+    if (edit && edit->echoMode() != QLineEdit::Normal && !edit->text().isEmpty()) return "***";
+    return ControlText(control);
+}
 
 void InstallDialogAnswerFinder() {
     SetDialogAnswerFinder(AnswerShownDialog);
+    SetDialogAnswerReader(ReadShownDialog);
     SetDialogAnswerGiveUp(CancelTheCallsDialogs);
 }
 

@@ -1,4 +1,8 @@
 #pragma once
+#include <string>
+
+class QWidget;
+
 // Installs the dialog answerer's finder over the application's dialogs and
 // message boxes.
 void InstallDialogAnswerFinder();
@@ -9,3 +13,10 @@ void InstallDialogAnswerFinder();
 // waiting on it goes on. Outside a call every shown dialog may be answered.
 void BeginAnsweredCall();
 void EndAnsweredCall();
+
+// The text a control shows (a field's, a label's, a button's, a list's or a
+// drop-down's current entry, a window's title), in Windows-1252; empty for
+// other widgets.
+std::string ControlText(const QWidget* control);
+// ControlText as a log may show it: a password field as "***".
+std::string LoggedControlText(const QWidget* control);

@@ -1,6 +1,7 @@
 #include "selftest/Runners.h"
 
 #include "selftest/EditCommandTests.h"
+#include "selftest/UiCommandRunner.h"
 #include "selftest/runs/PerfRun.h"
 
 SelfTestRunnerSlots& SelfTestRunners() {
@@ -10,6 +11,7 @@ SelfTestRunnerSlots& SelfTestRunners() {
         filled.editCommandTests = RunEditCommandTests;
         filled.uiEditCommandTests = RunUIEditCommandTests;
         filled.performanceGate = StartPerfTestsIfRequested;
+        filled.uiCommandTests = RunUICommandTests;
         return filled;
     }();
     return runners;

@@ -1,5 +1,7 @@
 #include "platform/dialog_answer.h"
 
+#include "platform/message_box.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -47,6 +49,61 @@ TEST(DialogAnswer, LooksForTheFirstFieldOrTheButtonAndDisarmsWhenAnswered) {
     EXPECT_FALSE(McpPendingDialogAnswer().answered);
     McpAnswerDialogTick();
     EXPECT_EQ(targets.back(), 6);
+}
+
+TEST(DialogAnswer, ReadsBackBeforeTypingAtMost126Characters) {
+    std::vector<std::string> steps;
+    std::string shownText(200, 'w');
+    SetDialogAnswerReader([&](int target, int control) {
+        steps.push_back("read " + std::to_string(target) + " " + std::to_string(control));
+        return shownText;
+    });
+    SetDialogAnswerFinder([&](int, const std::vector<DialogAnswerField>&, int) {
+        steps.push_back("type");
+        shownText = "typed";
+        return true;
+    });
+    ArmDialogAnswer({{1000, "12"}}, 1, 1102);
+    McpAnswerDialogTick();
+    EXPECT_EQ(steps, (std::vector<std::string>{"read 1000 1102", "type"}));
+    EXPECT_EQ(McpPendingDialogAnswer().readBackText, std::string(126, 'w'));
+    EXPECT_TRUE(McpPendingDialogAnswer().answered);
+
+    // A dialog without the read-back control: empty, the fields still typed.
+    shownText.clear();
+    ArmDialogAnswer({{1000, "12"}}, 1, 1102);
+    EXPECT_EQ(McpPendingDialogAnswer().readBackText, "");
+    McpAnswerDialogTick();
+    EXPECT_TRUE(McpPendingDialogAnswer().answered);
+    EXPECT_EQ(McpPendingDialogAnswer().readBackText, "");
+    ResetDialogAnswer();
+}
+
+TEST(DialogAnswer, AnArmedButtonAnswersAMessageBoxThatHasIt) {
+    struct Row {
+        int armedButton;
+        bool withField;
+        int boxButtons;
+        bool taken;
+    };
+    const Row rows[] = {{6, false, kMessageBoxYesNo, true},     {7, false, kMessageBoxYesNoCancel, true},
+                        {6, false, kMessageBoxOkCancel, false}, {1, false, kMessageBoxOk, true},
+                        {1, true, kMessageBoxOk, false},        {2, false, kMessageBoxYesNo, false}};
+    for (const Row& row : rows) {
+        SetDialogAnswerFinder([](int, const std::vector<DialogAnswerField>&, int) { return false; });
+        ArmDialogAnswer(row.withField ? std::vector<DialogAnswerField>{{1049, "x"}}
+                                      : std::vector<DialogAnswerField>{},
+                        row.armedButton, 0);
+        int answer = 0;
+        EXPECT_EQ(AnswerMessageBoxWithArmed(row.boxButtons, answer), row.taken) << row.armedButton;
+        EXPECT_EQ(McpPendingDialogAnswer().answered, row.taken);
+        EXPECT_EQ(McpAnswerDialogArmed(), !row.taken);
+        if (row.taken) EXPECT_EQ(answer, row.armedButton);
+        int again = 0;
+        EXPECT_FALSE(
+            AnswerMessageBoxWithArmed(row.boxButtons, again)); // the same box again: taken once at most
+    }
+    ResetDialogAnswer();
 }
 
 } // namespace

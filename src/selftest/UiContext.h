@@ -1,0 +1,173 @@
+#pragma once
+// The context of one UI command case: the view, the main frame and the
+// drawing; commands sent the way the menus send them, after the same probe;
+// clicks, drags and keys in drawing millimetres; checks on the figures, their
+// boxes and nodes and on pixels of the view; and the failure text that
+// collects every failed check of the case. A check never throws: it records
+// its text and returns false. Everything runs on the user-interface thread.
+
+#include "geometry/CVector.h"
+#include "platform/dialog_answer.h"
+#include "platform/gdi/gdi_types.h"
+
+#include <string>
+#include <vector>
+
+class CCadView;
+class CDC;
+class CDraw;
+class CFigure;
+class CMainFrame;
+struct MenuItemData;
+
+// An axis-aligned box in drawing millimetres; the empty box takes the first
+// point added whole.
+struct Box {
+    double minX = 1e30, minY = 1e30, maxX = -1e30, maxY = -1e30;
+    void add(const CVector& v);
+    double centreX() const { return (minX + maxX) / 2; }
+    double centreY() const { return (minY + maxY) / 2; }
+    double width() const { return maxX - minX; }
+    double height() const { return maxY - minY; }
+};
+
+// One expectation of Ctx::expectPixels: 0 the test fill, 1 white, 2 an
+// outline within 3 pixels, 3 no outline within 2 pixels, 4 the colour.
+struct PixelCheck {
+    double x = 0, y = 0;
+    int kind = 0;
+    const char* label = "";
+    COLORREF colour = 0;
+};
+
+// The test colours every added figure gets.
+constexpr COLORREF kTestFill = 0x2828C8;
+constexpr COLORREF kTestStroke = 0x000000;
+
+std::string BoxText(const Box& box);
+CVector MakeVector(double x, double y);
+// The figure's nodes (a composite's children's) added to the box; a figure
+// without vertices adds its bounding box's corners.
+void ExtendBox(CFigure* figure, Box& box);
+Box FigureBoxOf(CFigure* figure);
+// Control points of a curve, vertices of anything else, summed over a
+// composite's children.
+int NodeCount(CFigure* figure);
+class CaptureDC;
+// The darkest pixel of the square of the radius around the point (the first
+// of equally dark ones).
+COLORREF DarkestPixelNear(const CaptureDC& capture, double x, double y, int radius);
+// The items joined by ", ".
+std::string JoinList(const std::vector<std::string>& items);
+// The figure's name; the other fields of its name record stay.
+void SetFigureName(CFigure* figure, const std::string& name);
+// The real mouse cursor on a client pixel of the view; no event is sent.
+void MoveCursor(CCadView* view, CPoint client);
+
+// The dialog auto-answer is the program's one answerer (platform); a case
+// arms it by hand with ArmDialogAnswer and reads it back with
+// McpPendingDialogAnswer.
+using DialogItem = DialogAnswerField;
+using DialogAnswer = PendingDialogAnswer;
+
+// What the Properties dialog's timer does: types a name, renames or deletes
+// the first constraint of the list, and reads the name and the list.
+struct PropertiesAnswer {
+    bool setName = false;
+    std::string name;
+    bool rename = false;
+    std::string newName;
+    bool deleteFirst = false;
+    bool shown = false;
+    std::string nameRead;
+    std::vector<std::string> listBefore;
+    std::vector<std::string> listAfter;
+};
+// The answer of the last Ctx::properties.
+const PropertiesAnswer& LastPropertiesAnswer();
+
+// Mouse key flags of the case bodies.
+constexpr unsigned kMkLButton = 0x0001;
+constexpr unsigned kMkShift = 0x0004;
+constexpr unsigned kMkControl = 0x0008;
+
+struct Ctx {
+    CCadView* view = nullptr;
+    CMainFrame* frame = nullptr;
+    CDraw* drawing = nullptr;
+    CDC* dc = nullptr; // while the case body runs
+    bool ok = true;
+    std::string failure;
+    std::string picture; // the case's PNG; its folder takes the case's files
+
+    // Access.
+    int count() const;
+    CFigure* figure(int i) const;
+    CFigure* add(CFigure* figure, bool keepFill);
+    void redraw();
+    void log(const std::string& text);
+    void fail(const std::string& text);
+
+    // Commands, each sent only when the probe says it is enabled.
+    bool enabled(int id) const;
+    bool checked(int id) const;
+    bool command(int id, const char* what);
+    bool popupCommand(int id, const char* what);
+    bool commandWithDialog(int id, const char* what, const std::vector<DialogItem>& items);
+    void selectTool();
+
+    // Mouse and keys on the view, at drawing points.
+    CPoint toClient(double x, double y) const;
+    CPoint clientPoint(double x, double y) const { return toClient(x, y); }
+    void click(double x, double y, unsigned keys = 0);
+    void ctrlClick(double x, double y) { click(x, y, kMkControl); }
+    void drag(double x1, double y1, double x2, double y2);
+    void dragPath(const std::vector<CVector>& points);
+    void key(int virtualKey);
+    void deselect();
+    bool clickSelect(double x, double y, int want);
+
+    // Checks.
+    bool expectCount(int want, const char* what);
+    bool expectBox(int i, const Box& want, const char* what, double tolerance);
+    std::vector<CVector> nodes(int i) const;
+    bool expectNodes(int i, const std::vector<CVector>& want, const char* what, double tolerance);
+    void expectPixels(const std::vector<PixelCheck>& checks, const Box& area);
+    std::string describe() const;
+    static Box shifted(const Box& b, double dx, double dy);
+    static Box centredAt(const Box& b, double x, double y);
+    // An empty drawing without history between cases (figures stay when the
+    // deselecting click leaves something selected).
+    void reset();
+
+    // Shared operations of the case groups.
+    CFigure* addLine(double x1, double y1, double x2, double y2);
+    int findFigureWithNodes(const std::vector<CVector>& points, double tolerance) const;
+    // The menu bar's top-level items.
+    const std::vector<MenuItemData>* mainMenu() const;
+    bool menuHasItem(const char* menu, const char* item, int id) const;
+    bool properties(const PropertiesAnswer& answer);
+    // The drawing replaced by what the native file of it reads back as, cut
+    // bytes shorter; true always.
+    bool saveAndOpen(int cut);
+
+    // The classic layer bar.
+    std::vector<std::string> layerRows() const;
+    bool selectLayerRow(const std::string& name);
+    void layerBarCommand(int id);
+    void layerRowDoubleClick();
+    bool addLayer(const std::string& name);
+
+    // What the screen shows, read from the presented frame without a repaint.
+    void dragWatching(double x1, double y1, double x2, double y2);
+    void hover(double x, double y);
+    bool inkOnScreen(double x, double y);
+    bool notWhiteOnScreen(double x, double y);
+    // The area of the view's window as a PNG in "render/" of the run's folder.
+    void saveRenderPicture(const std::string& name, const Box& region, bool redrawFirst);
+
+    // One mouse event on the view at a client point: WM_MOUSEMOVE,
+    // WM_LBUTTONDOWN or WM_LBUTTONUP with MK_ key flags.
+    enum class Mouse { Move, Down, Up };
+    void mouse(Mouse what, CPoint client, unsigned keys) const;
+};
