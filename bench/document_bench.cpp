@@ -1,6 +1,7 @@
 // Saving and opening 10^5 lines through the document (an atomic write of
 // the native file, a whole-file read into a fresh drawing), beside a plain
-// write and read of the same bytes.
+// write and read of the same bytes. Rates are at the wall clock's pace: the
+// save's sync waits for the disk.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -47,7 +48,7 @@ void BM_DocumentSave(benchmark::State& state) {
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(std::filesystem::file_size(path)));
     std::remove(path.c_str());
 }
-BENCHMARK(BM_DocumentSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DocumentSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DocumentOpen(benchmark::State& state) {
     CCadDoc& doc = LineDocument();
@@ -62,7 +63,7 @@ void BM_DocumentOpen(benchmark::State& state) {
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(std::filesystem::file_size(path)));
     std::remove(path.c_str());
 }
-BENCHMARK(BM_DocumentOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DocumentOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The baseline: the same bytes written with one fwrite and fsync-free
 // close, and read back whole.
@@ -84,6 +85,6 @@ void BM_PlainWriteAndRead(benchmark::State& state) {
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(2 * bytes.size()));
     std::remove(path.c_str());
 }
-BENCHMARK(BM_PlainWriteAndRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainWriteAndRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

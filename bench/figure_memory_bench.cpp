@@ -2,8 +2,9 @@
 // figure of 10^5 lines, 10^5 rectangles and 10^4 circles, unbuilt and built
 // (malloc's own count around the loop), the process's resident bytes per
 // figure (goals: a line at most 1.2 KB, a built circle at most 8 KB) and the
-// time to make them, and reading a drawing file of
-// 10^5 lines with the peak of its heap, beside a memcpy of the same bytes.
+// time to make them, imported SVG paths beside the same curves made by the
+// creation API, and reading a drawing file of 10^5 lines with the peak of
+// its heap, beside a memcpy of the same bytes.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -14,11 +15,13 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "bench_size.h"
 #include "drawing/CDraw.h"
+#include "drawing/exchange/SvgImport.h"
 #include "figures/blocks/CLibS.h"
 #include "figures/blocks/FigureFactory.h"
 #include "figures/circles/CCercle.h"
@@ -69,6 +72,7 @@ namespace {
 constexpr int kLines = BenchSize(100000);
 constexpr int kRectangles = BenchSize(100000);
 constexpr int kCircles = BenchSize(10000);
+constexpr int kSvgPaths = BenchSize(10000);
 
 std::size_t HeapInUse() {
     const struct mallinfo2 info = mallinfo2();
@@ -165,6 +169,75 @@ BENCHMARK(BM_MakeFigures<MakeLine, kLines>)->Name("BM_MakeLines")->Unit(benchmar
 BENCHMARK(BM_MakeFigures<MakeRectangle, kRectangles>)->Name("BM_MakeRectangles")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MakeFigures<MakeCircle, kCircles>)->Name("BM_MakeCircles")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MakeFigures<MakeBuiltCircle, kCircles>)->Name("BM_MakeBuiltCircles")->Unit(benchmark::kMillisecond);
+
+// An SVG of paths, each a line or a curve at the same places as the lines
+// made above, so that its figures compare with those the creation API makes.
+std::string SvgOfPaths(bool curves) {
+    std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1000\" height=\"1000\">\n";
+    for (int i = 0; i < kSvgPaths; ++i) {
+        const CVector p = PointOf(i);
+        const std::string at = std::to_string(p.x + 500) + " " + std::to_string(p.y + 400);
+        text += "<path style=\"fill:none;stroke:#000000\" d=\"M " + at +
+                (curves ? " c 1 2 3 4 5 3" : " l 5 3") + "\"/>\n";
+    }
+    return text + "</svg>\n";
+}
+
+// Heap and resident bytes per figure that fill adds to a fresh drawing (its
+// growth over fill; what fill reads is made before).
+template <typename Fill>
+void MeasureDrawingGrowth(benchmark::State& state, double& residentPerFigure, Fill fill) {
+    RegisterFigureTypes();
+    double perFigure = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto drawing = std::make_unique<CDraw>();
+        malloc_trim(0);
+        const std::size_t residentBefore = ResidentBytes();
+        const std::size_t before = HeapInUse();
+        state.ResumeTiming();
+        fill(*drawing);
+        state.PauseTiming();
+        perFigure = static_cast<double>(HeapInUse() - before) / kSvgPaths;
+        const std::size_t residentAfter = ResidentBytes();
+        if (residentAfter > residentBefore)
+            residentPerFigure =
+                std::max(residentPerFigure, static_cast<double>(residentAfter - residentBefore) / kSvgPaths);
+        drawing.reset();
+        state.ResumeTiming();
+    }
+    state.counters["heap_per_figure"] = perFigure;
+    state.counters["resident_per_figure"] = residentPerFigure;
+    state.SetItemsProcessed(state.iterations() * kSvgPaths);
+}
+
+template <bool Curves>
+void BM_ImportSvgPaths(benchmark::State& state) {
+    const std::string file = SvgOfPaths(Curves);
+    static double residentPerPath = 0;
+    MeasureDrawingGrowth(state, residentPerPath, [&file](CDraw& drawing) {
+        std::string message;
+        benchmark::DoNotOptimize(ImportSvg(drawing, nullptr, file, message));
+    });
+}
+BENCHMARK(BM_ImportSvgPaths<false>)->Name("BM_ImportSvgLinePaths")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportSvgPaths<true>)->Name("BM_ImportSvgCurvePaths")->Unit(benchmark::kMillisecond);
+
+// The curve path's figure made by the creation API: its four control points
+// and the knots the import gives a single cubic segment.
+void BM_MakeSvgCurves(benchmark::State& state) {
+    const std::vector<double> knots{0, 0, 0, 0, 1.0001f, 1.0001f, 1.0001f, 1.0001f};
+    static double residentPerCurve = 0;
+    MeasureDrawingGrowth(state, residentPerCurve, [&knots](CDraw& drawing) {
+        for (int i = 0; i < kSvgPaths; ++i) {
+            const CVector p(PointOf(i).x + 500, -(PointOf(i).y + 400), 0);
+            const std::vector<CVector> points{p, CVector(p.x + 1, p.y - 2, 0), CVector(p.x + 3, p.y - 4, 0),
+                                              CVector(p.x + 5, p.y - 3, 0)};
+            drawing.CreateSplineWithKnots(points, knots, false, nullptr);
+        }
+    });
+}
+BENCHMARK(BM_MakeSvgCurves)->Unit(benchmark::kMillisecond);
 
 std::vector<std::uint8_t> LineDrawingBytes() {
     RegisterFigureTypes();

@@ -1,9 +1,11 @@
 #include "platform/file_io.h"
 
+#include "platform/fault_ahead.h"
 #include <QStandardPaths>
 #include <QString>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -123,6 +125,12 @@ bool AtomicFileWriter::Open(const std::string& path) {
 bool AtomicFileWriter::Append(const void* data, std::size_t size) {
     if (m_fd < 0) return false;
     if (!WriteAll(m_calls, m_fd, data, size)) return FailAt("Writing");
+#if defined(SYNC_FILE_RANGE_WRITE)
+    // The disk starts on these bytes now, while the next ones are made, so
+    // that the flush at the end waits only for the last of them. Only a hint:
+    // Commit's fsync is what makes the file durable.
+    ::sync_file_range(m_fd, static_cast<off_t>(m_size), static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
+#endif
     m_size += size;
     return true;
 }
@@ -164,42 +172,79 @@ bool WriteFileAtomically(const std::string& path, const void* data, std::size_t 
     return written;
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out, std::string& error,
-                   std::uint64_t maxSize) {
-    out.clear();
+namespace {
+
+// Reads the regular file at path into the room that take(size) gives; the
+// number of bytes read, or -1 with error set.
+template <typename Take>
+std::int64_t ReadFileInto(const std::string& path, std::string& error, std::uint64_t maxSize, Take take) {
     error.clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         error = Why("Opening", path, errno);
-        return false;
+        return -1;
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         error = Why("Opening", path, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
         ::close(fd);
-        return false;
+        return -1;
     }
     if (static_cast<std::uint64_t>(info.st_size) > maxSize) {
         error = "The file \"" + path + "\" is too large.";
         ::close(fd);
-        return false;
+        return -1;
     }
-    out.resize(static_cast<std::size_t>(info.st_size));
+    const std::size_t size = static_cast<std::size_t>(info.st_size);
+    std::uint8_t* room = take(size);
     std::size_t done = 0;
-    while (done < out.size()) {
-        const ssize_t n = ::read(fd, out.data() + done, out.size() - done);
+    while (done < size) {
+        const ssize_t n = ::read(fd, room + done, size - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             error = Why("Reading", path, errno);
             ::close(fd);
-            out.clear();
-            return false;
+            return -1;
         }
         if (n == 0) break; // the file shrank meanwhile
         done += static_cast<std::size_t>(n);
     }
-    out.resize(done);
     ::close(fd);
+    return static_cast<std::int64_t>(done);
+}
+
+} // namespace
+
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out, std::string& error,
+                   std::uint64_t maxSize) {
+    out.clear();
+    const std::int64_t done = ReadFileInto(path, error, maxSize, [&out](std::size_t size) {
+        out.resize(size);
+        return out.data();
+    });
+    if (done < 0) {
+        out.clear();
+        return false;
+    }
+    out.resize(static_cast<std::size_t>(done));
+    return true;
+}
+
+bool ReadWholeFile(const std::string& path, FileBytes& out, std::string& error, std::uint64_t maxSize) {
+    out = FileBytes();
+    std::unique_ptr<FaultAhead> ahead;
+    const std::int64_t done = ReadFileInto(path, error, maxSize, [&](std::size_t size) {
+        out.data.reset(new std::uint8_t[size == 0 ? 1 : size]);
+        // Below a megabyte the helpers cost more than the faults they save.
+        if (size >= (std::size_t{1} << 20)) ahead = std::make_unique<FaultAhead>(out.data.get(), size, false);
+        return out.data.get();
+    });
+    if (ahead) ahead->Abandon();
+    if (done < 0) {
+        out = FileBytes();
+        return false;
+    }
+    out.size = static_cast<std::size_t>(done);
     return true;
 }
 
@@ -211,8 +256,8 @@ bool PrivateScratchFile::Create(const std::string& prefix, const std::string& fo
     if (m_fd >= 0) return true;
     std::string dir = folder;
     if (dir.empty()) {
-        for (const auto where : {QStandardPaths::RuntimeLocation, QStandardPaths::CacheLocation,
-                                 QStandardPaths::TempLocation}) {
+        for (const auto where :
+             {QStandardPaths::RuntimeLocation, QStandardPaths::CacheLocation, QStandardPaths::TempLocation}) {
             const QString found = QStandardPaths::writableLocation(where);
             if (found.isEmpty()) continue;
             dir = found.toStdString();

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,16 @@ inline bool WriteFileAtomically(const std::string& path, const std::vector<std::
 // bytes are refused before anything is allocated. On failure out is empty
 // and error names the cause.
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out, std::string& error,
+                   std::uint64_t maxSize = (std::uint64_t{1} << 31) - 1);
+
+// A file's bytes in a buffer that is never zero-filled first: a large file is
+// read at the pace of the copy out of the system's cache, its pages faulted
+// in ahead on the helper threads.
+struct FileBytes {
+    std::unique_ptr<std::uint8_t[]> data;
+    std::size_t size = 0;
+};
+bool ReadWholeFile(const std::string& path, FileBytes& out, std::string& error,
                    std::uint64_t maxSize = (std::uint64_t{1} << 31) - 1);
 
 class PrivateScratchFile {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -141,6 +142,29 @@ TEST_F(FileIoTest, ReadsWholeFilesAndRefusesOthers) {
     EXPECT_NE(error.find("too large"), std::string::npos);
     EXPECT_FALSE(ReadWholeFile(Path("none"), bytes, error));
     EXPECT_FALSE(ReadWholeFile(m_dir.string(), bytes, error));
+    EXPECT_FALSE(error.empty());
+}
+
+// The buffer that is never zero-filled: empty, small and past the size
+// whose pages are faulted in ahead, each read back byte for byte.
+TEST_F(FileIoTest, ReadsWholeFileIntoUnfilledBuffer) {
+    const std::string path = Path("big.bin");
+    std::string error;
+    for (const std::size_t size : {std::size_t{0}, std::size_t{7}, (std::size_t{3} << 20) + 5}) {
+        std::vector<std::uint8_t> written(size);
+        for (std::size_t i = 0; i < size; ++i)
+            written[i] = static_cast<std::uint8_t>(i * 131 + i / 4096);
+        ASSERT_TRUE(WriteFileAtomically(path, written, error)) << error;
+        FileBytes bytes;
+        ASSERT_TRUE(ReadWholeFile(path, bytes, error)) << error;
+        ASSERT_EQ(bytes.size, size);
+        EXPECT_TRUE(std::equal(written.begin(), written.end(), bytes.data.get())) << size;
+    }
+    FileBytes bytes;
+    EXPECT_FALSE(ReadWholeFile(path, bytes, error, 6));
+    EXPECT_EQ(bytes.size, 0u);
+    EXPECT_NE(error.find("too large"), std::string::npos);
+    EXPECT_FALSE(ReadWholeFile(Path("none"), bytes, error));
     EXPECT_FALSE(error.empty());
 }
 

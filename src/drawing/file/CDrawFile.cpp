@@ -592,12 +592,12 @@ bool SaveLibraryFile(CDraw& drawing, const std::vector<CFigure*>& figures, CDC* 
 
 std::unique_ptr<CDraw> OpenDrawingFile(const std::string& path, CDC* dc, std::string& error) {
     NativeFileScope scope;
-    std::vector<std::uint8_t> bytes;
+    FileBytes bytes;
     if (!ReadWholeFile(path, bytes, error)) return nullptr;
     // A new drawing resets the view; a failed read puts it back.
     ProcessStateGuard guard;
     auto drawing = std::make_unique<CDraw>();
-    ByteReader file(bytes);
+    ByteReader file(bytes.data.get(), bytes.size);
     if (!drawing->ReadDrawing(dc, file)) {
         error = "\"" + FileTitle(path) + "\" " + file.Error() + ".";
         return nullptr;
