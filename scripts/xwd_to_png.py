@@ -1,8 +1,7 @@
 #!/usr/bin/env python3
 """Converts a true-colour ZPixmap XWD screen dump (xwd -root) to PNG and
 fails when the picture is blank (one colour): xwd_to_png.py in.xwd out.png
-[bytes-per-pixel] (the third argument for servers whose dumps pack 24-bit
-pixels in three bytes inside lines sized for four)"""
+[bytes-per-pixel] (the third argument overrides what the dump's header says)"""
 import struct
 import sys
 import zlib
@@ -14,9 +13,11 @@ def main(src, dst, packed=0):
     header_size, version, pixmap_format, depth, width, height = fields[:6]
     byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
     ncolors = fields[19]
-    # The stride is taken from the line length: X servers report 24 bits per
-    # pixel for pixels stored in 32.
-    stride = packed or (bytes_per_line // width if width else 0)
+    # The stride is the header's bits per pixel: Xvfb dumps a screen with a
+    # window on it as 24-bit pixels packed in three bytes, inside lines still
+    # sized for four (a stride taken from the line length squeezed the picture
+    # to three quarters of its width and rotated its colours).
+    stride = packed or bits_per_pixel // 8
     if version != 7 or pixmap_format != 2 or bits_per_pixel not in (24, 32) or stride not in (3, 4):
         sys.exit("unsupported XWD dump (need a 24- or 32-bit ZPixmap)")
     pixels = data[header_size + 12 * ncolors:]
