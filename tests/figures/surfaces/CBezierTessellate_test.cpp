@@ -3,6 +3,7 @@
 #include "figures/camera/CCAM.h"
 #include "figures/surfaces/SurfaceSettings.h"
 #include "figures/surfaces/surface_profiles.h"
+#include "geometry/splines/BSpline.h"
 #include "geometry/splines/BSplineEvaluation.h"
 #include "mesh/CEdge.h"
 #include "mesh/CTriangle.h"
@@ -154,6 +155,31 @@ TEST_F(BezierTessellateTest, APlaneSampledAtItsCornersAndASphereClosedAtItsSeam)
         const CVertex* b = sphere.GetMesh().GetVertex(k + 6 * 8);
         EXPECT_NE(a, b);
         EXPECT_LT(Distance(a->GetPosition(), b->GetPosition()), 1e-6);
+    }
+}
+
+// A 5 x 2 degree-1 grid of finite points whose weighted sums pass the largest
+// double: every sample lies between its points all the same.
+TEST_F(BezierTessellateTest, FinitePointsNeverGiveAVertexNowhere) {
+    CBezier s;
+    s.MakePlaneFromCorners(CVector(0, 0, 0), CVector(1, 1, 0));
+    s.uDegree = s.vDegree = 1;
+    s.uControlCount = 4;
+    s.vControlCount = 1;
+    MakeClampedKnots(4, 1, s.uKnots, 0.0, 1.0);
+    MakeClampedKnots(1, 1, s.vKnots, 0.0, 1.0);
+    for (int i = 0; i < 10; ++i)
+        s.controlGrid[static_cast<std::size_t>(i)] = CVector(1.5e308 * (i % 5) / 4, 1e308 * (i / 5), 0, 4);
+    s.uSampleCount = 8;
+    s.vSampleCount = 3;
+    s.Tessellate(nullptr);
+    const CMesh& mesh = s.GetMesh();
+    ASSERT_EQ(mesh.GetVertexCount(), 9 * 4);
+    for (const auto& [id, vertex] : mesh.VertexMap()) {
+        ASSERT_NE(vertex, nullptr);
+        const CVector p = vertex->GetPosition();
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << id;
+        EXPECT_LE(p.x, 1.5e308) << id;
     }
 }
 
