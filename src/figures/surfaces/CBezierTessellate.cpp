@@ -624,8 +624,8 @@ void CBezier::ShadeOrStroke(CDC* dc) {
         shading.specularExponent = light.glossiness;
         shading.eyePosition = ProcessCamera().GetPosition();
         shading.lightPosition = light.lightPosition;
-        shading.colour1 = CCVector(light.specular, light.specular, light.specular);
-        shading.colour2 = diffuse;
+        shading.colour1 = diffuse;
+        shading.colour2 = CCVector(light.specular, light.specular, light.specular);
         shading.colour3 = diffuse;
         shading.colour4 = fill;
         shading.colour5 = CCVector(light.ambient[0], light.ambient[1], light.ambient[2]);

@@ -217,6 +217,7 @@ TEST_F(BezierTessellateTest, TheShadingRecordGoesWithTheMeshWhenShaded) {
     LightSettings light;
     light.glossiness = 7.0f;
     light.ambient[0] = 0.2;
+    light.diffuse[1] = 0.4;
     SetSurfaceLight(light);
     SetSurfacesShaded(true);
     s.Tessellate(nullptr);
@@ -226,8 +227,10 @@ TEST_F(BezierTessellateTest, TheShadingRecordGoesWithTheMeshWhenShaded) {
     EXPECT_EQ(record->specularExponent, 7.0f);
     EXPECT_TRUE(record->eyePosition.Equals(ProcessCamera().GetPosition()));
     EXPECT_TRUE(record->lightPosition.Equals(CVector(-200000, -400000, 600000)));
-    EXPECT_DOUBLE_EQ(record->colour1.red, 0.08);
-    EXPECT_DOUBLE_EQ(record->colour3.green, 0.5);
+    // Diffuse, specular grey, diffuse: the order the older builders fill too.
+    EXPECT_DOUBLE_EQ(record->colour1.green, 0.4);
+    EXPECT_DOUBLE_EQ(record->colour2.red, 0.08);
+    EXPECT_DOUBLE_EQ(record->colour3.green, 0.4);
     EXPECT_DOUBLE_EQ(record->colour5.red, 0.2);
     EXPECT_DOUBLE_EQ(record->colour4.red, 0x99 / 255.0);
     EXPECT_DOUBLE_EQ(record->colour4.blue, 0x33 / 255.0);
