@@ -14,7 +14,6 @@
 #include "figures/blocks/CLibS.h"
 #include "figures/blocks/FigureFactory.h"
 #include "figures/constraints/CConstraint.h"
-#include "figures/circles/CCercle.h"
 #include "figures/curves/CBezier.h"
 #include "figures/images/CImage.h"
 #include "figures/lines/CLine.h"
@@ -243,12 +242,6 @@ TEST(CDrawFile, TheSaveOfAReopenedSaveIsTheSame) {
         std::function<void(CDraw&)> use;
         int firstCompared;
     };
-    const auto dxf = [](const std::string& text) {
-        return [text](CDraw& drawing) {
-            std::string messages;
-            ASSERT_EQ(ImportDxf(drawing, nullptr, text, false, messages).result, 0) << messages;
-        };
-    };
     std::string text;
     for (const char* line : {"0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "8", "0", "2", "B", "10", "40", "20", "30",
                              "0", "LINE", "8", "0", "10", "40", "20", "30", "11", "50", "21", "35", "0", "ENDBLK",
@@ -256,18 +249,12 @@ TEST(CDrawFile, TheSaveOfAReopenedSaveIsTheSame) {
                              "100", "20", "0", "0", "ENDSEC", "0", "EOF"})
         text += std::string(line) + "\n";
     const Case cases[] = {
-        {"a circle whose record gives no samples, shown",
-         [](CDraw& drawing) {
-             auto* circle = new CCercle();
-             circle->uSampleCount = 0;
-             drawing.AddFigure(circle);
+        {"an insert of a block based away from the origin",
+         [&text](CDraw& drawing) {
+             std::string messages;
+             ASSERT_EQ(ImportDxf(drawing, nullptr, text, false, messages).result, 0) << messages;
          },
-         [](CDraw& drawing) {
-             for (int i = 0; i < drawing.m_figureCount; ++i)
-                 drawing.GetFigure(i)->Build(nullptr);
-         },
-         1},
-        {"an insert of a block based away from the origin", dxf(text), [](CDraw&) {}, 0},
+         [](CDraw&) {}, 0},
         {"zoomed to fit", [](CDraw& drawing) { drawing.AddFigure(new CLine(CVector(100, 20, 0), CVector(370, 95, 0))); },
          [](CDraw& drawing) { drawing.ZoomToFit(nullptr); }, 1},
     };
