@@ -20,6 +20,7 @@ void ResetCameraView(CCAM& camera) {
     camera.ResetZoom();
     camera.CenterOn(nullptr);
     camera.SetZoom(1.0f);
+    camera.SnapToUnitScale();
 }
 
 // Whether a box may be merged into the fit: not empty, not beyond 1e30.

@@ -466,7 +466,7 @@ void CVertex::Shade(const DeviceMapping* dc) {
     m_shade.red = static_cast<float>(light->colour5.red + d * light->colour3.red);
     m_shade.green = static_cast<float>(light->colour5.green + d * light->colour3.green);
     m_shade.blue = static_cast<float>(light->colour5.blue + d * light->colour3.blue);
-    m_highlight.red = static_cast<float>(specular * light->colour1.red);
-    m_highlight.green = static_cast<float>(specular * light->colour1.green);
-    m_highlight.blue = static_cast<float>(specular * light->colour1.blue);
+    m_highlight.red = static_cast<float>(specular * light->colour2.red);
+    m_highlight.green = static_cast<float>(specular * light->colour2.green);
+    m_highlight.blue = static_cast<float>(specular * light->colour2.blue);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The lighting record a surface figure hands to its mesh as the shading record;
 // the figure fills it before every software render pass and CVertex::Shade
-// reads the exponent, the light and eye positions and colours 1, 3 and 5.
+// reads the exponent, the light and eye positions and colours 2, 3 and 5.
 
 #include "geometry/CVector.h"
 #include "mesh/CCVector.h"
@@ -11,8 +11,8 @@ struct LightingRecord {
     float specularExponent = 0;
     CVector lightPosition;
     CVector eyePosition;
-    CCVector colour1; // specular
-    CCVector colour2;
+    CCVector colour1;
+    CCVector colour2; // specular
     CCVector colour3; // diffuse
     CCVector colour4;
     CCVector colour5; // ambient

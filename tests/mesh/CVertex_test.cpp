@@ -235,7 +235,8 @@ TEST_F(CVertexShade, DoublesOnlyTheDepthProductOfTheNormal) {
 
 TEST_F(CVertexShade, HighlightFollowsTheReflectedViewDirection) {
     light.specularExponent = 3;
-    light.colour1 = CCVector(0.5, 0.25, 1);
+    light.colour1 = CCVector(0.75, 0.75, 0.75); // diffuse, never the highlight
+    light.colour2 = CCVector(0.5, 0.25, 1);
     light.colour5 = CCVector(0.125, 0, 0);
     light.eyePosition = CVector(0, 0, -1);
     vertex->SetNormal(CVector(0, 0, 1));

@@ -317,8 +317,12 @@ void CLibS::OffsetInto(float distance, CFigure* target) {
 }
 
 void CLibS::ApplyTransform() {
-    for (const auto& child : m_children)
+    // Each part's outline follows its vertices, as a move's does: the outline
+    // is what the record saves.
+    for (const auto& child : m_children) {
         child->ApplyTransform();
+        child->Refresh();
+    }
 }
 
 void CLibS::SetBoundingBox(CAABB box) {

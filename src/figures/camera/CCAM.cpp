@@ -194,6 +194,14 @@ void CCAM::ResetZoom() {
     SetZoom(1.0f / GetCameraZoom().current);
 }
 
+void CCAM::SnapToUnitScale() {
+    const double lx = CVector::Length3(m_xAxis), ly = CVector::Length3(m_yAxis);
+    if (!(lx > 0.0) || !(ly > 0.0) || !std::isfinite(lx) || !std::isfinite(ly)) return;
+    const CVector x(m_xAxis.x / lx, m_xAxis.y / lx, m_xAxis.z / lx, m_xAxis.w);
+    const CVector y(m_yAxis.x / ly, m_yAxis.y / ly, m_yAxis.z / ly, m_yAxis.w);
+    ApplyFrame(x, y, m_zAxis, m_position);
+}
+
 CameraZoom& GetCameraZoom() {
     return ZoomState();
 }

@@ -91,6 +91,10 @@ public:
     void SetZoom(float factor);
     // SetZoom(1 / current factor).
     void ResetZoom();
+    // After a zoom back to 1: the x and y axes made exactly unit long, their
+    // directions kept, so that a frame zoomed away and back holds the same
+    // numbers as one that never left (the scaling there and back rounds).
+    void SnapToUnitScale();
 
     // ---- Field of view and clipping distances ---------------------------------
 

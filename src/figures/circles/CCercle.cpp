@@ -24,7 +24,6 @@ constexpr double kPi = 3.14159265358979;
 constexpr double kQuarterStep = 0.7853981633974475; // pi / 4
 constexpr double kCornerWeight = 0.7071067811865475;
 constexpr double kSqrt2 = 1.4142135623730951;
-constexpr int kDefaultSamples = 150;
 constexpr double kNineKnots[12] = {0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1};
 
 // Whether the first build of the process has compared the two evaluators.

@@ -25,6 +25,8 @@ inline constexpr double kCircleKappa = 0.5522847498307936;
 
 class CCercle : public CBezier {
 public:
+    // The samples a circle takes when its record gives none.
+    static constexpr int kDefaultSamples = 150;
     // The preview figures' start: the nine-point layout's degree, count and
     // first twelve knots (the knot vector keeps its 50 entries); no points.
     CCercle();

@@ -35,6 +35,9 @@ bool CCercle::Open(ByteReader& file) {
     if (file.Failed()) return false;
     const bool ok = CBezier::Open(file);
     m_className = "CCercle";
+    // A record of no samples is sampled as the build samples it, so that its
+    // save says what the circle holds.
+    if (ok && !isSurface && !isVolume && uSampleCount < 1) uSampleCount = kDefaultSamples;
     // The curve record decided under the curve's class name; a circle from a
     // drawing file is built later too.
     if (ok) DeferBuildWhenOutlineOmitted();

@@ -12,6 +12,7 @@
 // their records carry 2 in the surface or volume flag byte and the whole grid. A flag byte of 1 is the older layout of nu x nv
 // points, which still reads.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -101,6 +102,25 @@ std::int64_t GridCount(const CurveRecord& r, std::size_t remaining) {
 // the points held (a grid of a million points from a record of none) are
 // refused, as is a grid past kMaxRecordSamples.
 constexpr std::int64_t kGridGrowth = 8;
+
+// A surface's samples come back from the mesh its record holds, or, where
+// that lacks part of them, are made again from its grid. The builders sample
+// a grid at under 200 times its points (a sweep of two points, 49 by 11) and
+// smoothing writes every sample it makes, so samples past both the stored
+// vertices and kSampleGrowth times the grid are none the program wrote: a
+// record of a few points asking for millions of samples.
+constexpr std::int64_t kSampleGrowth = 256;
+
+bool SamplesInProportion(const CurveRecord& r, std::int64_t gridHeld, std::int64_t verticesHeld) {
+    if (r.surface == 0) return true;
+    const std::int64_t limit = std::max(verticesHeld, kSampleGrowth * (gridHeld + 1));
+    std::int64_t samples = 1;
+    for (std::int32_t s : r.samples) {
+        if (samples > limit / (std::int64_t{s} + 1)) return false;
+        samples *= std::int64_t{s} + 1;
+    }
+    return true;
+}
 
 bool WrittenGridFits(const CurveRecord& r, std::int64_t held) {
     if (r.surface == 0 && r.volume == 0) return true;
@@ -246,7 +266,10 @@ bool CBezier::Open(ByteReader& file) {
     if (!CFigure::Open(file)) return false;
     std::unique_ptr<CFFD> readDeformer;
     bool active = false;
-    if (!ReadDeformer(file, *this, false, readDeformer, active)) {
+    bool read = ReadDeformer(file, *this, false, readDeformer, active);
+    if (read && !SamplesInProportion(r, static_cast<std::int64_t>(r.grid.size()), MeshAsItStands().GetVertexCount()))
+        read = Damaged(file, "its sample count is out of proportion to its grid.");
+    if (!read) {
         ResetForRead();
         GetMesh().Clear();
         return false;

@@ -178,6 +178,40 @@ void SumFirstLayerPair(const std::vector<CVector>& grid, std::size_t cols, const
     out[1] = SumFirstLayer(grid, cols, bu, bv, ku + 1, jv);
 #endif
 }
+// The point of sample (ku, jv, iw) summed in long double: finite control
+// points whose weighted sums overflow a double still have a point. Where
+// even that is no number (a basis that is none), the sample's first control
+// point stands in, so that no vertex lies nowhere.
+CVector WideSamplePoint(const std::vector<CVector>& grid, std::size_t cols, std::size_t rows, const DirectionBasis& bu,
+                        const DirectionBasis& bv, const DirectionBasis& bw, std::size_t ku, std::size_t jv,
+                        std::size_t iw, bool firstLayerOnly) {
+    long double A[3] = {0, 0, 0}, wsum = 0;
+    const int layers = firstLayerOnly ? 1 : bw.length[iw];
+    for (int c = 0; c < layers; ++c) {
+        const long double Nw = firstLayerOnly ? 1.0L : bw.values[bw.offset[iw] + static_cast<std::size_t>(c)];
+        const std::size_t layer = firstLayerOnly ? 0 : cols * rows * static_cast<std::size_t>(bw.first[iw] + c);
+        for (int b = 0; b < bv.length[jv]; ++b) {
+            const long double Nv = bv.values[bv.offset[jv] + static_cast<std::size_t>(b)];
+            const std::size_t rowStart = layer + cols * static_cast<std::size_t>(bv.first[jv] + b);
+            for (int a = 0; a < bu.length[ku]; ++a) {
+                const long double Nu = bu.values[bu.offset[ku] + static_cast<std::size_t>(a)];
+                const CVector& P = grid[rowStart + static_cast<std::size_t>(bu.first[ku] + a)];
+                const long double f = Nu * Nv * Nw * P.w;
+                A[0] += f * P.x, A[1] += f * P.y, A[2] += f * P.z;
+                wsum += f;
+            }
+        }
+    }
+    if (wsum != 0) {
+        const CVector P(static_cast<double>(A[0] / wsum), static_cast<double>(A[1] / wsum),
+                        static_cast<double>(A[2] / wsum), 1.0);
+        if (IsFinitePoint(P)) return P;
+    }
+    const std::size_t layer = firstLayerOnly ? 0 : cols * rows * static_cast<std::size_t>(bw.first[iw]);
+    const CVector& first =
+        grid[layer + cols * static_cast<std::size_t>(bv.first[jv]) + static_cast<std::size_t>(bu.first[ku])];
+    return IsFinitePoint(first) ? CVector(first.x, first.y, first.z, 1.0) : CVector(0, 0, 0, 1);
+}
 } // namespace
 
 bool CBezier::SurfaceSamplesFit() const {
@@ -280,6 +314,9 @@ bool CBezier::EvaluateSurfaceVertices(bool inPlace, bool evaluatorOnly) {
                 }
                 CVector P(0, 0, 0, 1);
                 if (wsum != 0) P = CVector(A[0] / wsum, A[1] / wsum, A[2] / wsum, 1.0);
+                if (!IsFinitePoint(P))
+                    P = WideSamplePoint(controlGrid, cols, rows, bu, bv, bw, static_cast<std::size_t>(k), jv, iw,
+                                        firstLayerOnly);
                 bounds.Update(P);
                 store(k, j, i, P, N);
             };
@@ -588,8 +625,8 @@ void CBezier::ShadeOrStroke(CDC* dc) {
         shading.specularExponent = light.glossiness;
         shading.eyePosition = ProcessCamera().GetPosition();
         shading.lightPosition = light.lightPosition;
-        shading.colour1 = CCVector(light.specular, light.specular, light.specular);
-        shading.colour2 = diffuse;
+        shading.colour1 = diffuse;
+        shading.colour2 = CCVector(light.specular, light.specular, light.specular);
         shading.colour3 = diffuse;
         shading.colour4 = fill;
         shading.colour5 = CCVector(light.ambient[0], light.ambient[1], light.ambient[2]);

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "drawing/CDraw.h"
 #include "drawing/drawing_figures.h"
+#include "drawing/exchange/DxfImport.h"
 #include "drawing/file/DrawingSections.h"
 #include "figures/base/CFigure.h"
 #include "figures/blocks/CLibS.h"
@@ -228,6 +230,56 @@ TEST(CDrawFile, RoundTripKeepsRecordsSectionsAndConstraints) {
     ByteReader r3(again);
     ASSERT_TRUE(third.ReadDrawing(nullptr, r3));
     EXPECT_EQ(Written(third).size(), again.size());
+}
+
+// A drawing saved, opened, used and saved, and that save opened, used the
+// same way and saved again: the saves from the first one compared on are the
+// same bytes (a made drawing's own save may hold less than its reopened one).
+TEST(CDrawFile, TheSaveOfAReopenedSaveIsTheSame) {
+    struct Case {
+        const char* what;
+        std::function<void(CDraw&)> make;
+        std::function<void(CDraw&)> use;
+        int firstCompared;
+    };
+    std::string text;
+    for (const char* line : {"0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "8", "0", "2", "B", "10", "40", "20", "30",
+                             "0", "LINE", "8", "0", "10", "40", "20", "30", "11", "50", "21", "35", "0", "ENDBLK",
+                             "0", "ENDSEC", "0", "SECTION", "2", "ENTITIES", "0", "INSERT", "8", "0", "2", "B", "10",
+                             "100", "20", "0", "0", "ENDSEC", "0", "EOF"})
+        text += std::string(line) + "\n";
+    const Case cases[] = {
+        {"an insert of a block based away from the origin",
+         [&text](CDraw& drawing) {
+             std::string messages;
+             ASSERT_EQ(ImportDxf(drawing, nullptr, text, false, messages).result, 0) << messages;
+         },
+         [](CDraw&) {}, 0},
+        {"zoomed to fit", [](CDraw& drawing) { drawing.AddFigure(new CLine(CVector(100, 20, 0), CVector(370, 95, 0))); },
+         [](CDraw& drawing) { drawing.ZoomToFit(nullptr); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> saves[3];
+        {
+            CDraw source;
+            c.make(source);
+            saves[0] = Written(source);
+        }
+        for (int i = 1; i < 3; ++i) {
+            CDraw opened;
+            ByteReader r(saves[i - 1]);
+            ASSERT_TRUE(opened.ReadDrawing(nullptr, r)) << r.Error();
+            c.use(opened);
+            saves[i] = Written(opened);
+        }
+        for (int i = c.firstCompared + 1; i < 3; ++i) {
+            const std::vector<std::uint8_t>& before = saves[c.firstCompared];
+            ASSERT_EQ(before.size(), saves[i].size()) << "save " << i;
+            for (std::size_t at = 0; at < before.size(); ++at)
+                ASSERT_EQ(before[at], saves[i][at]) << "save " << i << ", byte " << at;
+        }
+    }
 }
 
 // The list layers reach the figures of their names as the drawing adopts

@@ -97,6 +97,28 @@ TEST(CCercleRecordTest, RoundTripThroughTheFactory) {
     EXPECT_EQ(back->GetMesh().GetVertexCount(), c->GetMesh().GetVertexCount());
 }
 
+// A record of no samples from a drawing file: the circle read holds the
+// samples its next record (an undo snapshot, the clipboard) writes.
+TEST(CCercleRecordTest, ARecordOfNoSamplesReadsWithTheSamplesItWrites) {
+    auto c = CCercle::FromCentreRadius(CVector(5, 5, 0), 12.0f);
+    c->uSampleCount = 0;
+    std::unique_ptr<CCercle> read;
+    {
+        NativeFileScope scope;
+        const std::vector<std::uint8_t> bytes = Saved(*c);
+        ByteReader r(bytes);
+        read = CCercle::FromStream(r);
+    }
+    ASSERT_NE(read, nullptr);
+    const int samples = read->uSampleCount;
+    const std::vector<std::uint8_t> again = Saved(*read);
+    ByteReader r2(again);
+    const std::unique_ptr<CCercle> back = CCercle::FromStream(r2);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(samples, back->uSampleCount);
+    EXPECT_EQ(Saved(*back), again);
+}
+
 TEST(CCercleRecordTest, DamagedRecordsFailCleanly) {
     auto c = CCercle::FromCentreRadius(CVector(1, 2, 0), 3.0f);
     const std::vector<std::uint8_t> bytes = Saved(*c);

@@ -10,6 +10,7 @@
 #include "figures/blocks/FigureFactory.h"
 #include "figures/curves/CBezier.h"
 #include "figures/legacy_records.h"
+#include "figures/surfaces/SurfaceSmoothing.h"
 #include "mesh/CMesh.h"
 #include "mesh/mesh_builders.h"
 #include "platform/bytes.h"
@@ -287,6 +288,48 @@ TEST_F(BezierRecordTest, AnnouncedGridsCostWhatTheRecordHolds) {
     EXPECT_FALSE(refused.Open(hr));
     EXPECT_EQ(hr.Error(), "The curve record is damaged: its grid announces more points than it holds.");
     EXPECT_TRUE(refused.controlGrid.empty());
+}
+
+// A surface's samples come from the mesh its record holds or are made again
+// from its grid: a smoothed plane of four points keeps its 301 x 301 samples,
+// a record of four points and no mesh that asks for them is refused.
+TEST_F(BezierRecordTest, AnnouncedSamplesCostWhatTheRecordHolds) {
+    struct Row {
+        const char* what;
+        int u, v;
+        bool smoothed;
+        bool reads;
+    };
+    const Row rows[] = {
+        {"smoothed, every sample in the mesh", 300, 300, true, true},
+        {"no mesh, samples a sweep takes", 48, 10, false, true},
+        {"no mesh, samples past its grid", 300, 300, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        CBezier plane;
+        plane.MakePlaneFromCorners(CVector(0, 0, 0), CVector(100, 50, 0));
+        plane.Tessellate(nullptr);
+        if (row.smoothed) {
+            ASSERT_TRUE(SmoothSurface(&plane, row.u, row.v, -1));
+        } else {
+            plane.GetMesh().Clear();
+            plane.uSampleCount = row.u;
+            plane.vSampleCount = row.v;
+        }
+        const std::vector<std::uint8_t> bytes = Saved(plane);
+        CBezier read;
+        ByteReader r(bytes);
+        EXPECT_EQ(read.Open(r), row.reads);
+        if (row.reads) {
+            EXPECT_TRUE(r.AtEnd());
+            EXPECT_EQ(read.uSampleCount, row.u);
+            EXPECT_EQ(read.GetMesh().GetVertexCount(), plane.GetMesh().GetVertexCount());
+        } else {
+            EXPECT_EQ(r.Error(), "The curve record is damaged: its sample count is out of proportion to its grid.");
+            EXPECT_EQ(read.GetMesh().GetVertexCount(), 0);
+        }
+    }
 }
 
 TEST_F(BezierRecordTest, LegacyReaderConsumesItsLayout) {

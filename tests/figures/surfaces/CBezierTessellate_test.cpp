@@ -3,6 +3,7 @@
 #include "figures/camera/CCAM.h"
 #include "figures/surfaces/SurfaceSettings.h"
 #include "figures/surfaces/surface_profiles.h"
+#include "geometry/splines/BSpline.h"
 #include "geometry/splines/BSplineEvaluation.h"
 #include "mesh/CEdge.h"
 #include "mesh/CTriangle.h"
@@ -157,6 +158,31 @@ TEST_F(BezierTessellateTest, APlaneSampledAtItsCornersAndASphereClosedAtItsSeam)
     }
 }
 
+// A 5 x 2 degree-1 grid of finite points whose weighted sums pass the largest
+// double: every sample lies between its points all the same.
+TEST_F(BezierTessellateTest, FinitePointsNeverGiveAVertexNowhere) {
+    CBezier s;
+    s.MakePlaneFromCorners(CVector(0, 0, 0), CVector(1, 1, 0));
+    s.uDegree = s.vDegree = 1;
+    s.uControlCount = 4;
+    s.vControlCount = 1;
+    MakeClampedKnots(4, 1, s.uKnots, 0.0, 1.0);
+    MakeClampedKnots(1, 1, s.vKnots, 0.0, 1.0);
+    for (int i = 0; i < 10; ++i)
+        s.controlGrid[static_cast<std::size_t>(i)] = CVector(1.5e308 * (i % 5) / 4, 1e308 * (i / 5), 0, 4);
+    s.uSampleCount = 8;
+    s.vSampleCount = 3;
+    s.Tessellate(nullptr);
+    const CMesh& mesh = s.GetMesh();
+    ASSERT_EQ(mesh.GetVertexCount(), 9 * 4);
+    for (const auto& [id, vertex] : mesh.VertexMap()) {
+        ASSERT_NE(vertex, nullptr);
+        const CVector p = vertex->GetPosition();
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << id;
+        EXPECT_LE(p.x, 1.5e308) << id;
+    }
+}
+
 TEST_F(BezierTessellateTest, GridsThatCannotBeSampledKeepTheirMesh) {
     struct Row {
         const char* what;
@@ -191,6 +217,7 @@ TEST_F(BezierTessellateTest, TheShadingRecordGoesWithTheMeshWhenShaded) {
     LightSettings light;
     light.glossiness = 7.0f;
     light.ambient[0] = 0.2;
+    light.diffuse[1] = 0.4;
     SetSurfaceLight(light);
     SetSurfacesShaded(true);
     s.Tessellate(nullptr);
@@ -200,8 +227,10 @@ TEST_F(BezierTessellateTest, TheShadingRecordGoesWithTheMeshWhenShaded) {
     EXPECT_EQ(record->specularExponent, 7.0f);
     EXPECT_TRUE(record->eyePosition.Equals(ProcessCamera().GetPosition()));
     EXPECT_TRUE(record->lightPosition.Equals(CVector(-200000, -400000, 600000)));
-    EXPECT_DOUBLE_EQ(record->colour1.red, 0.08);
-    EXPECT_DOUBLE_EQ(record->colour3.green, 0.5);
+    // Diffuse, specular grey, diffuse: the order the older builders fill too.
+    EXPECT_DOUBLE_EQ(record->colour1.green, 0.4);
+    EXPECT_DOUBLE_EQ(record->colour2.red, 0.08);
+    EXPECT_DOUBLE_EQ(record->colour3.green, 0.4);
     EXPECT_DOUBLE_EQ(record->colour5.red, 0.2);
     // Without a fill the light falls on a neutral light grey, not on the
     // black of the default fill colour; a fill set is the colour lit.
