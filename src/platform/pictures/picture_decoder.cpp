@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <unistd.h>
 
 #include "platform/input_file.h"
@@ -29,7 +30,8 @@ constexpr std::int64_t kMostPixelsPerByte = 1032 * 8;
 constexpr std::int64_t kMostMissingRowBytes = 4096;
 
 std::uint32_t Le32(const QByteArray& b, int at) {
-    return static_cast<std::uint8_t>(b[at]) | static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[at + 1])) << 8 |
+    return static_cast<std::uint8_t>(b[at]) |
+           static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[at + 1])) << 8 |
            static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[at + 2])) << 16 |
            static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[at + 3])) << 24;
 }
@@ -45,7 +47,8 @@ bool BytesCanHold(const QByteArray& head, std::int64_t bytes, const QByteArray& 
     const std::int64_t pixels = static_cast<std::int64_t>(size.width()) * size.height();
     if (format == "bmp" || format == "dib") {
         if (head.size() >= 34 && Le32(head, 14) >= 40) {
-            const std::int64_t bits = static_cast<std::uint8_t>(head[28]) | static_cast<std::uint8_t>(head[29]) << 8;
+            const std::int64_t bits =
+                static_cast<std::uint8_t>(head[28]) | static_cast<std::uint8_t>(head[29]) << 8;
             const std::uint32_t compression = Le32(head, 30);
             if (compression == 1 || compression == 2) return pixels <= 256 * bytes;
             if (compression == 0 || compression == 3 || compression == 6) {
@@ -92,6 +95,23 @@ bool Decode(QIODevice& device, DecodedPicture& out) {
     return true;
 }
 
+// The last small picture decoded from a file, by its bytes: a texture given
+// to thousands of figures is decoded once. Keyed on the whole content, so a
+// file changed on disk decodes afresh.
+constexpr std::int64_t kMostCachedFileBytes = std::int64_t{1} << 20;
+constexpr std::int64_t kMostCachedPixels = std::int64_t{1} << 20;
+
+struct LastDecoded {
+    std::mutex lock;
+    std::vector<std::uint8_t> bytes;
+    DecodedPicture picture;
+};
+
+LastDecoded& LastDecodedFile() {
+    static auto* last = new LastDecoded; // never destroyed (exit order)
+    return *last;
+}
+
 } // namespace
 
 bool DecodePictureFile(const std::u16string& path, DecodedPicture& out) {
@@ -99,6 +119,26 @@ bool DecodePictureFile(const std::u16string& path, DecodedPicture& out) {
     // Regular files only: a device, pipe or folder fails before anything blocks.
     InputFile input;
     if (!input.Open(path)) return false;
+    if (input.Size() > 0 && input.Size() <= kMostCachedFileBytes) {
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(input.Size()));
+        if (input.ReadAt(0, bytes.data(), input.Size()) == input.Size()) {
+            LastDecoded& last = LastDecodedFile();
+            {
+                const std::lock_guard<std::mutex> hold(last.lock);
+                if (bytes == last.bytes) {
+                    out = last.picture;
+                    return true;
+                }
+            }
+            if (!DecodePictureBytes(bytes.data(), bytes.size(), out)) return false;
+            if (static_cast<std::int64_t>(out.width) * out.height <= kMostCachedPixels) {
+                const std::lock_guard<std::mutex> hold(last.lock);
+                last.bytes = std::move(bytes);
+                last.picture = out;
+            }
+            return true;
+        }
+    }
     QFile file;
     const int fd = input.Release();
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {

@@ -69,6 +69,24 @@ TEST(PictureDecoderTest, DecodesTheFirstFrameAsStraightAlphaPixels) {
               (std::vector<std::uint32_t>{0xFFFF0000u, 0x8000FF00u, 0xFF0000FFu, 0x00000000u}));
 }
 
+// The decoder keeps the last small picture it read; a file rewritten in
+// place with other pixels of the same size must still give the new ones.
+TEST(PictureDecoderTest, DecodesAFileRewrittenInPlaceAfresh) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("texture.png");
+    for (const std::uint32_t colour : {0xFF102030u, 0xFF102030u, 0x80405060u}) {
+        QImage image(3, 1, QImage::Format_ARGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(path, "PNG"));
+        DecodedPicture picture;
+        ASSERT_TRUE(DecodePictureFile(U16(path), picture));
+        EXPECT_EQ(picture.width, 3);
+        EXPECT_EQ(picture.height, 1);
+        EXPECT_EQ(picture.pixels, std::vector<std::uint32_t>(3, colour));
+    }
+}
+
 TEST(PictureDecoderTest, RefusesWhatIsNoRegularPictureFile) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
