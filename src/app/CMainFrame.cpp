@@ -995,6 +995,9 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     if (!widget || widget->window() != this)
         return QMainWindow::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
+    // A shortcut meets its command's state of now, not of the last idle pass:
+    // Delete right after a selection made without input still deletes.
+    if (event->type() == QEvent::ShortcutOverride && m_actions) m_actions->UpdatePass();
     bool ctrl = key->modifiers() & Qt::ControlModifier;
     if (ctrl && key->key() == Qt::Key_K) {
         if (event->type() == QEvent::KeyPress && m_openPalette)

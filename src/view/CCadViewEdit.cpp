@@ -12,6 +12,7 @@
 #include "platform/commands/command_ids.h"
 #include "platform/commands/commands.h"
 
+#include <algorithm>
 #include <functional>
 #include <tuple>
 #include <utility>
@@ -69,6 +70,15 @@ void CCadView::RegisterEditCommands() {
         drawing.Redo();
         FullRedraw();
     });
+    const auto enable = [&](unsigned id, std::function<bool(const CDraw&)> on) {
+        commands.AddUpdateHandler(
+            CommandLevel::View, id,
+            [this, on = std::move(on)](CommandUpdate& ui) {
+                const CDraw* drawing = GetDrawing();
+                ui.Enable(drawing != nullptr && on(*drawing));
+            },
+            this);
+    };
     for (unsigned id : {kIdEditUndo, kIdEditRedo})
         commands.AddUpdateHandler(
             CommandLevel::View, id, [](CommandUpdate& ui) { ui.Enable(true); }, this);
@@ -90,13 +100,18 @@ void CCadView::RegisterEditCommands() {
     });
     commands.AddUpdateHandler(
         CommandLevel::View, kIdEditPaste, [this](CommandUpdate& ui) { ui.Enable(m_canPaste != 0); }, this);
-    for (unsigned id : {kIdEditDelete, kIdEditClear})
+    for (unsigned id : {kIdEditDelete, kIdEditClear}) {
         handler(id, [this](CDraw& drawing) {
             m_canPaste = 1;
             auto dc = GetPreparedDC();
             drawing.DeleteSelection(dc.get());
             FullRedraw();
         });
+        // A figure to delete: the selection's empty places are skipped, as Copy skips them.
+        enable(id, [](const CDraw& drawing) {
+            return std::ranges::any_of(drawing.m_selection, [](const CFigure* figure) { return figure != nullptr; });
+        });
+    }
     handler(kIdEditSelectAll, [this](CDraw& drawing) { OnSelectAll(drawing); });
 
     // Arrangement: the sub-mode shows the command while it runs.

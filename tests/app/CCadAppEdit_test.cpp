@@ -284,8 +284,7 @@ TEST_F(CCadAppEditTest, PasteIsEnabledOnceCopyCutOrDeleteRanAndPasteSpecialNever
     EXPECT_FALSE(CommandEnabled(kIdEditPasteSpecial)); // Paste Special does nothing: disabled
     EXPECT_FALSE(CommandEnabled(kIdArrangeUngroup));
     for (unsigned id :
-         {kIdEditUndo, kIdEditRedo, kIdEditCopy, kIdEditCut,
-          kIdEditDelete, kIdEditClear, kIdEditSelectAll,
+         {kIdEditUndo, kIdEditRedo, kIdEditCopy, kIdEditCut, kIdEditSelectAll,
           kIdArrangeGroup, kIdArrangeSendToFront, kIdArrangeSendToBack, kIdArrangeSendForward,
           kIdArrangeSendBackward, kIdTransformFlipHorizontally, kIdTransformFlipVertically,
           kIdTransformRotate, kIdTransformFreeScale})
@@ -306,6 +305,60 @@ TEST_F(CCadAppEditTest, PasteIsEnabledOnceCopyCutOrDeleteRanAndPasteSpecialNever
     EXPECT_EQ(Count(), 0);
     EXPECT_EQ(View()->GetTool(), ViewTool::Select);
     EXPECT_TRUE(Drawing()->m_undoNames.empty());
+}
+
+TEST_F(CCadAppEditTest, DeleteIsEnabledOnlyWithAFigureSelected) {
+    const Shape& rect = Shapes().front();
+    Reset();
+    const struct {
+        const char* step;
+        std::function<void()> run;
+        bool enabled;
+    } steps[] = {
+        {"empty drawing", [] {}, false},
+        {"a figure, none selected", [&] { Make(rect); }, false},
+        {"selected", [&] { ClickSelect(rect.pick, 1); }, true},
+        {"deleted", [&] { Run(kIdEditClear); }, false},
+        {"a click on empty paper", [&] { Deselect(); }, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        step.run();
+        app.MainFrame()->UpdatePass();
+        for (unsigned id : {kIdEditClear, kIdEditDelete}) {
+            EXPECT_EQ(CommandEnabled(id), step.enabled) << id;
+            const QAction* action = app.MainFrame()->Actions().Action(id);
+            if (action != nullptr) EXPECT_EQ(action->isEnabled(), step.enabled) << id;
+        }
+    }
+}
+
+TEST_F(CCadAppEditTest, ASelectClickInsideAFilledFigurePicksItAndInsideAnUnfilledOneNot) {
+    const struct {
+        const char* key;
+        bool filled, hidden, locked;
+        CVector click;
+        int want;
+    } cases[] = {
+        {"filled, inside", true, false, false, CVector(0, -10, 0), 1},
+        {"filled, on the outline", true, false, false, CVector(100, 0, 0), 1},
+        {"filled, outside near", true, false, false, CVector(115, -10, 0), 0},
+        {"unfilled, inside", false, false, false, CVector(0, -10, 0), 0},
+        {"unfilled, on the outline", false, false, false, CVector(100, 0, 0), 1},
+        {"filled and hidden, inside", true, true, false, CVector(0, -10, 0), 0},
+        {"filled and locked, inside", true, false, true, CVector(0, -10, 0), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        Reset();
+        CFigure* figure = Make(Shapes().front()); // (-100,-50)-(100,30)
+        figure->SetFilled(c.filled ? 1 : 0);
+        figure->SetHidden(c.hidden);
+        figure->SetLocked(c.locked);
+        Frame();
+        EXPECT_TRUE(ClickSelect(c.click, c.want));
+        if (c.want == 1) EXPECT_EQ(Drawing()->GetFirstSelected(), figure);
+    }
 }
 
 TEST_F(CCadAppEditTest, CutEnablesPaste) {

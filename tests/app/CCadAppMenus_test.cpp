@@ -284,9 +284,10 @@ TEST_F(CCadAppMenusTest, EachToolShowsItsMenuWithTheRegistrysStates) {
     // Select, nothing selected: menu 320 without the library item.
     ASSERT_TRUE(RightClick(CVector(0, 80, 0), {}));
     EXPECT_EQ(shown.front().label, "Select");
-    for (const char* label : {"Select", "Cut", "Delete", "Insert Node", "Line Style", "Line Width", "Properties...",
+    for (const char* label : {"Select", "Cut", "Insert Node", "Line Style", "Line Width", "Properties...",
                               "Orthongonal", "Perspective"})
         EXPECT_TRUE(item(label).enabled) << label;
+    EXPECT_FALSE(item("Delete").enabled) << "nothing selected";
     EXPECT_FALSE(item("Paste").enabled) << "nothing was cut or copied yet";
     EXPECT_FALSE(item("Rectangle").enabled) << "5031 has no command";
     EXPECT_EQ(item("Add selection to library...").label, "(missing) Add selection to library...");

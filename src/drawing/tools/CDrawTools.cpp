@@ -176,8 +176,10 @@ void CDraw::select(unsigned keyFlags, int /*mode*/, CVector point, CDC* dc) {
                 HandleSuppressionScope suppress(!inSelection);
                 found = figure->HitTest(point);
             }
-            // The hit test sees outlines only; a picture is also taken inside.
+            // The hit test sees outlines only; a picture, and a filled figure
+            // by its fill, are also taken inside.
             if (!found && figure->GetClassName() == "CImage" && !figure->IsOutsideOutline(point)) found = true;
+            if (!found && figure->IsFilled() && PointInFigureOutline(figure, point)) found = true;
             if (found) {
                 hit = figure;
                 wasSelected = inSelection;
