@@ -481,26 +481,6 @@ bool IsDark(COLORREF c) {
     return (c & 0xFF) < 140 && (c >> 8 & 0xFF) < 110 && (c >> 16 & 0xFF) < 110;
 }
 
-// The darkest device pixel of the square around a drawing point, the first
-// of equally dark ones.
-COLORREF DarkestPixelNear(const CaptureDC& capture, double x, double y, int radius) {
-    const CPoint p = WorldToDevice(capture.DC(), x, y);
-    COLORREF best = 0xFFFFFF;
-    int bestSum = 766;
-    for (int dy = -radius; dy <= radius; ++dy) {
-        for (int dx = -radius; dx <= radius; ++dx) {
-            const COLORREF c = DevicePixel(capture.DC(), p.x + dx, p.y + dy);
-            if (c == CLR_INVALID) continue;
-            const int sum = int(c & 0xFF) + int(c >> 8 & 0xFF) + int(c >> 16 & 0xFF);
-            if (sum < bestSum) {
-                bestSum = sum;
-                best = c;
-            }
-        }
-    }
-    return best;
-}
-
 bool CheckPixels(const CaptureDC& capture, const std::vector<EditPixelCheck>& checks, std::string& failures) {
     static const char* const words[] = {"fill", "white", "outline", "no outline"};
     bool ok = true;

@@ -127,6 +127,24 @@ bool ColoursNear(COLORREF a, COLORREF b, int tolerance) {
            std::abs(Blue(a) - Blue(b)) <= tolerance;
 }
 
+COLORREF DarkestPixelNear(const CaptureDC& capture, double x, double y, int radius) {
+    const CPoint p = WorldToDevice(capture.DC(), x, y);
+    COLORREF best = 0xFFFFFF;
+    int bestSum = 766;
+    for (int dy = -radius; dy <= radius; ++dy) {
+        for (int dx = -radius; dx <= radius; ++dx) {
+            const COLORREF c = DevicePixel(capture.DC(), p.x + dx, p.y + dy);
+            if (c == CLR_INVALID) continue;
+            const int sum = Red(c) + Green(c) + Blue(c);
+            if (sum < bestSum) {
+                bestSum = sum;
+                best = c;
+            }
+        }
+    }
+    return best;
+}
+
 COLORREF BlendColour(COLORREF a, COLORREF b, double t) {
     auto mix = [t](int ca, int cb) { return COLORREF(std::lround((1 - t) * cb + t * ca)) & 0xFF; };
     return mix(Red(a), Red(b)) | mix(Green(a), Green(b)) << 8 | mix(Blue(a), Blue(b)) << 16;

@@ -65,6 +65,9 @@ void BringToForeground(QWidget* window);
 
 // Red, green and blue each within tolerance (the top bytes ignored).
 bool ColoursNear(COLORREF a, COLORREF b, int tolerance);
+// The darkest device pixel of the square of the radius around a drawing
+// point of the capture (the first of equally dark ones); white when none.
+COLORREF DarkestPixelNear(const CaptureDC& capture, double x, double y, int radius);
 // Channel by channel t of a and 1 - t of b, rounded half away from zero.
 COLORREF BlendColour(COLORREF a, COLORREF b, double t);
 // "#RRGGBB".

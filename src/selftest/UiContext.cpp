@@ -43,10 +43,6 @@ bool IsDark(COLORREF c) {
     return (c & 0xFF) < 110 && (c >> 8 & 0xFF) < 110 && (c >> 16 & 0xFF) < 110;
 }
 
-int Sum(COLORREF c) {
-    return int(c & 0xFF) + int(c >> 8 & 0xFF) + int(c >> 16 & 0xFF);
-}
-
 bool Near(const CVector& a, const CVector& b, double tolerance) {
     return std::abs(a.x - b.x) <= tolerance && std::abs(a.y - b.y) <= tolerance;
 }
@@ -225,22 +221,6 @@ int NodeCount(CFigure* figure) {
     }
     if (auto* curve = dynamic_cast<CBezier*>(figure)) return curve->ControlPointCount();
     return figure->GetMesh().GetVertexCount();
-}
-
-COLORREF DarkestPixelNear(const CaptureDC& capture, double x, double y, int radius) {
-    const CPoint p = WorldToDevice(capture.DC(), x, y);
-    COLORREF best = 0xFFFFFF;
-    int bestSum = 766;
-    for (int dy = -radius; dy <= radius; ++dy)
-        for (int dx = -radius; dx <= radius; ++dx) {
-            const COLORREF c = DevicePixel(capture.DC(), p.x + dx, p.y + dy);
-            if (c == CLR_INVALID) continue;
-            if (Sum(c) < bestSum) {
-                best = c;
-                bestSum = Sum(c);
-            }
-        }
-    return best;
 }
 
 std::string JoinList(const std::vector<std::string>& items) {

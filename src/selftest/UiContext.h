@@ -53,10 +53,6 @@ Box FigureBoxOf(CFigure* figure);
 // Control points of a curve, vertices of anything else, summed over a
 // composite's children.
 int NodeCount(CFigure* figure);
-class CaptureDC;
-// The darkest pixel of the square of the radius around the point (the first
-// of equally dark ones).
-COLORREF DarkestPixelNear(const CaptureDC& capture, double x, double y, int radius);
 // The items joined by ", ".
 std::string JoinList(const std::vector<std::string>& items);
 // The figure's name; the other fields of its name record stay.
