@@ -581,9 +581,9 @@ TEST_F(GesturesAppTest, EveryDrawTabToolShowsItsFigureWhileDrawnAndPaintsItWhenD
         EXPECT_FALSE(View()->IsBandShown());
         const QImage shown = Presented();
         EXPECT_GT(ChangedAway(shown, empty, {}), 50) << "the figure is painted";
-        // A text's first paint after its edit ends differs from a full
-        // repaint in the top row of its glyphs' antialiasing; the texts'
-        // own tests check what they show.
+        // A text is drawn by itself on its first paint after its edit and
+        // with the other simple texts afterwards; the two differ in the top
+        // row of the glyphs' antialiasing.
         if (c.command != kIdDrawText) EXPECT_EQ(shown, Frame()) << "as a full repaint paints it";
         Command(kIdEditSelect);
     }
