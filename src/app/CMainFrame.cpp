@@ -585,11 +585,12 @@ int CMainFrame::UpdatePass() {
         m_assistant->OnUpdateCmdUI();
     if (m_sidePanel && m_sidePanel->isVisible() && m_sidePanel->OnUpdateCmdUI(Commands()))
         ++written;
-    if (m_layerBar->isVisible()) {
-        if (m_doc && m_doc->Drawing())
-            SyncLayerList(m_doc->Drawing());
-        m_layerBar->Refresh();
-    }
+    // The layer bar's list follows the drawing's layers (an Undo brings one
+    // back) shown or not: the side panel and the agents work it hidden, and it
+    // shows what it held the moment it is shown.
+    if (m_doc && m_doc->Drawing())
+        SyncLayerList(m_doc->Drawing());
+    m_layerBar->Refresh();
     return written;
 }
 
