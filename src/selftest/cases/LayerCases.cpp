@@ -10,6 +10,7 @@
 #include "figures/lines/CRectangle.h"
 #include "geometry/images/CImageFile.h"
 #include "platform/app_folders.h"
+#include "platform/file_io.h"
 #include "platform/commands/command_ids.h"
 #include "platform/commands/control_ids.h"
 #include "platform/dialog_answer.h"
@@ -32,7 +33,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -943,9 +943,10 @@ void DragStepProbe(void* user, int step) {
 }
 
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    ReadWholeFile(path, bytes, error); // a regular file only; empty on failure
+    return bytes;
 }
 
 void LayerCases(std::vector<Case>& cases) {

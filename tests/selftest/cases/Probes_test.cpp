@@ -80,8 +80,9 @@ struct MoveLog : QObject {
     std::vector<std::pair<QEvent::Type, QPoint>> events;
     std::vector<bool> held;
     bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::MouseMove || e->type() == QEvent::MouseButtonPress ||
-            e->type() == QEvent::MouseButtonRelease) {
+        // The events sent (the platform's own, after the cursor moved, are not).
+        if (!e->spontaneous() && (e->type() == QEvent::MouseMove || e->type() == QEvent::MouseButtonPress ||
+                                  e->type() == QEvent::MouseButtonRelease)) {
             auto* m = static_cast<QMouseEvent*>(e);
             events.emplace_back(e->type(), m->position().toPoint());
             held.push_back(bool(m->buttons() & Qt::LeftButton));

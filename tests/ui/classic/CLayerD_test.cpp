@@ -126,9 +126,8 @@ TEST_F(LayerBarTest, TheHiddenBarsListFollowsAnUndoThatBringsALayerBack) {
     answers = {kAnswerYes};
     frame->SendLayerBarCommand(kLayerBarDelete, "walls");
     ASSERT_EQ(Names(), std::vector<std::string>{"Normal"});
-    Commands().Run(kIdEditUndo);
+    Commands().Run(kIdEditUndo); // as a script or the panel runs it: no input event, no idle pass
     QApplication::processEvents();
-    frame->UpdatePass();
     ASSERT_EQ(Names(), (std::vector<std::string>{"walls", "Normal"}));
     QListWidget* list = frame->LayerBar()->List();
     ASSERT_EQ(list->count(), 2);
