@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -32,6 +33,21 @@ TEST(LayerCasesTest, TwentyNineRowsUnderLayersWithTheirOwnKeys) {
     EXPECT_EQ(cases.back().key, "libraryclickafterdrop");
     const std::vector<Case> all = SelectCases(AllCases(), "layers", "", "");
     EXPECT_EQ(all.size(), 29u) << "the runner lists the group under its menu";
+}
+
+TEST(LayerCasesTest, WithoutASidePanelTheLibraryCasesSaySoAndEnd) {
+    std::vector<Case> cases;
+    LayerCases(cases);
+    for (const char* key : {"libraryaddsel", "libraryadd2", "libraryaddfiles", "libraryaddbuiltin", "libraryadddialog",
+                            "librarydragpreview", "librarydragcancel", "libraryclickafterdrop"}) {
+        const auto found = std::find_if(cases.begin(), cases.end(), [&](const Case& c) { return c.key == key; });
+        ASSERT_NE(found, cases.end()) << key;
+        Ctx ctx; // the classic shell: no frame with a panel
+        found->run(ctx);
+        EXPECT_FALSE(ctx.ok) << key;
+        EXPECT_EQ(ctx.failure, "no panel (new shell off); ") << key;
+        EXPECT_FALSE(UserLibraryFolderOverride().has_value()) << key << ": the sandbox put the override back";
+    }
 }
 
 TEST(ExpectedDragBoxTest, TheFirstStepsBoxMovesRightByHowFarTheDragWent) {
