@@ -111,6 +111,11 @@ CModernPanel* PanelOrFail(Ctx& ctx) {
     return panel;
 }
 
+// The side panel of a case that writes libraries: null, with its sentence,
+// without a panel or without the private folder (nothing is then written
+// into the user's own library folder).
+CModernPanel* SandboxedPanel(Ctx& ctx, const UserLibrarySandbox& sandbox);
+
 const LibraryTreeControl* LibraryTreeOf(Ctx& ctx) {
     CLibdialog* bar = ctx.frame ? ctx.frame->LibraryBar() : nullptr;
     return bar ? bar->Tree() : nullptr;
@@ -533,7 +538,7 @@ bool AddSelection(Ctx& ctx, CModernPanel& panel, const std::string& library, con
 void LibraryAddSelectionCase(Ctx& ctx, const Shape&) {
     UserLibrarySandbox sandbox(ctx.drawing);
     sandbox.libraries = {"test_lib"};
-    CModernPanel* panel = PanelOrFail(ctx);
+    CModernPanel* panel = SandboxedPanel(ctx, sandbox);
     if (!panel) return;
     CFigure* a = AddRectangle(ctx, -200, -50, -100, 50, false);
     CFigure* b = AddRectangle(ctx, 0, -50, 150, 50, false);
@@ -578,7 +583,7 @@ void LibraryAddSelectionCase(Ctx& ctx, const Shape&) {
 void LibraryAddSecondCase(Ctx& ctx, const Shape&) {
     UserLibrarySandbox sandbox(ctx.drawing);
     sandbox.libraries = {"test_lib"};
-    CModernPanel* panel = PanelOrFail(ctx);
+    CModernPanel* panel = SandboxedPanel(ctx, sandbox);
     if (!panel) return;
     CFigure* circle = ctx.add(CCercle::FromCentreRadius(MakeVector(0, 0), 40).release(), false);
     CFigure* plate = AddRectangle(ctx, 200, 0, 320, 60, false);
@@ -617,7 +622,7 @@ void LibraryAddSecondCase(Ctx& ctx, const Shape&) {
 void LibraryAddFilesCase(Ctx& ctx, const Shape&) {
     UserLibrarySandbox sandbox(ctx.drawing);
     sandbox.libraries = {"files_lib"};
-    CModernPanel* panel = PanelOrFail(ctx);
+    CModernPanel* panel = SandboxedPanel(ctx, sandbox);
     if (!panel) return;
     AddRectangle(ctx, -500, -500, -450, -450, false);
     const std::string svg = "tests/svg/ref_svg_shapes.svg";
@@ -706,7 +711,7 @@ void LibraryAddFilesCase(Ctx& ctx, const Shape&) {
 void LibraryAddBuiltinCase(Ctx& ctx, const Shape&) {
     UserLibrarySandbox sandbox(ctx.drawing);
     sandbox.libraries = {kDoors};
-    CModernPanel* panel = PanelOrFail(ctx);
+    CModernPanel* panel = SandboxedPanel(ctx, sandbox);
     if (!panel) return;
     const std::string programCopy = ProgramFile("Library/doors_windows.ovd");
     const std::vector<std::uint8_t> first = ReadFileBytes(programCopy);
@@ -749,7 +754,7 @@ void LibraryAddBuiltinCase(Ctx& ctx, const Shape&) {
 void LibraryAddDialogCase(Ctx& ctx, const Shape&) {
     UserLibrarySandbox sandbox(ctx.drawing);
     sandbox.libraries = {"dialog_lib"};
-    CModernPanel* panel = PanelOrFail(ctx);
+    CModernPanel* panel = SandboxedPanel(ctx, sandbox);
     if (!panel) return;
     panel->SelectLibrary("");
     CFigure* box = AddRectangle(ctx, 0, 0, 60, 60, false);
@@ -864,6 +869,17 @@ void LibraryClickAfterDropCase(Ctx& ctx, const Shape&) {
         ctx.command(kIdEditDelete, "Delete");
         ctx.deselect();
     }
+}
+} // namespace
+
+namespace {
+CModernPanel* SandboxedPanel(Ctx& ctx, const UserLibrarySandbox& sandbox) {
+    CModernPanel* panel = PanelOrFail(ctx);
+    if (panel && !sandbox.Ok()) {
+        ctx.fail("no private library folder could be made");
+        return nullptr;
+    }
+    return panel;
 }
 } // namespace
 
