@@ -337,6 +337,7 @@ TEST_F(CCadAppEditTest, UndoAndRedoAreEnabledOnlyWithSomethingToUndoOrRedo) {
     Deselect();
     ASSERT_TRUE(ClickSelect(rect.pick, 1));
     expectState(false, false);
+    EXPECT_TRUE(Drawing()->m_undoNames.empty()) << "no step left behind by the clicks";
     // A drag is one step; its Undo and Redo hand the state over.
     Drag(rect.second, CVector(rect.second.x + 120, rect.second.y + 60, 0));
     Deselect();
@@ -349,11 +350,13 @@ TEST_F(CCadAppEditTest, UndoAndRedoAreEnabledOnlyWithSomethingToUndoOrRedo) {
     EXPECT_TRUE(Near(BoxOf(Figure(0)), back, 1e-6));
     QTest::keyClick(View(), Qt::Key_Y, Qt::ControlModifier);
     expectState(true, false);
-    // A select click after an Undo keeps Redo.
+    // A select click after an Undo keeps Redo, and Redo still moves it.
     ASSERT_TRUE(Run(kIdEditUndo));
     ASSERT_TRUE(ClickSelect(rect.pick, 1));
     Deselect();
     expectState(false, true);
+    ASSERT_TRUE(Run(kIdEditRedo));
+    EXPECT_FALSE(Near(BoxOf(Figure(0)), back, 1));
 }
 
 TEST_F(CCadAppEditTest, DeleteIsEnabledOnlyWithAFigureSelected) {

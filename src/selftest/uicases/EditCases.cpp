@@ -26,6 +26,7 @@
 #include <QTextEdit>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -51,12 +52,17 @@ bool Select(Ctx& ctx, const Shape& shape) {
 const Box kArcBox{-100, 0, 100, 100};
 constexpr const char* kArcLabel = "arc through (-100,0), (0,100), (100,0)";
 
-void Delete(Ctx& ctx, const Shape& shape) {
+// The shape selected, then deleted by the action; nothing is left.
+void DeleteBy(Ctx& ctx, const Shape& shape, const std::function<void()>& action, const char* what) {
     shape.make(ctx);
     if (!Select(ctx, shape)) return;
-    ctx.command(kIdEditClear, "Edit > Delete");
+    action();
     ctx.deselect();
-    ctx.expectCount(0, "after Delete");
+    ctx.expectCount(0, what);
+}
+
+void Delete(Ctx& ctx, const Shape& shape) {
+    DeleteBy(ctx, shape, [&] { ctx.command(kIdEditClear, "Edit > Delete"); }, "after Delete");
 }
 
 void UndoDelete(Ctx& ctx, const Shape& shape) {
@@ -84,13 +90,21 @@ void CutPaste(Ctx& ctx, const Shape& shape) {
     if (ctx.expectCount(1, "after Paste")) ctx.expectBox(0, Ctx::centredAt(b, kPasteX, kPasteY), "pasted", 3);
 }
 
-void CopyPaste(Ctx& ctx, const Shape& shape) {
+// The shape made, selected, copied and pasted at the paste point; false
+// when a step before the click failed. b gets the shape's box.
+bool CopyAndPasteAtClick(Ctx& ctx, const Shape& shape, Box& b) {
     shape.make(ctx);
-    const Box b = ShapeBox(ctx);
-    if (!Select(ctx, shape)) return;
+    b = ShapeBox(ctx);
+    if (!Select(ctx, shape)) return false;
     ctx.command(kIdEditCopy, "Edit > Copy");
-    if (!ctx.command(kIdEditPaste, "Edit > Paste")) return;
+    if (!ctx.command(kIdEditPaste, "Edit > Paste")) return false;
     ctx.click(kPasteX, kPasteY);
+    return true;
+}
+
+void CopyPaste(Ctx& ctx, const Shape& shape) {
+    Box b;
+    if (!CopyAndPasteAtClick(ctx, shape, b)) return;
     ctx.selectTool();
     if (!ctx.expectCount(2, "after Paste")) return;
     ctx.expectBox(0, b, "original", 3);
@@ -98,12 +112,8 @@ void CopyPaste(Ctx& ctx, const Shape& shape) {
 }
 
 void UndoPaste(Ctx& ctx, const Shape& shape) {
-    shape.make(ctx);
-    const Box b = ShapeBox(ctx);
-    if (!Select(ctx, shape)) return;
-    ctx.command(kIdEditCopy, "Edit > Copy");
-    if (!ctx.command(kIdEditPaste, "Edit > Paste")) return;
-    ctx.click(kPasteX, kPasteY);
+    Box b;
+    if (!CopyAndPasteAtClick(ctx, shape, b)) return;
     ctx.deselect();
     if (!ctx.expectCount(2, "after Paste")) return;
     ctx.command(kIdEditUndo, "Undo");
@@ -126,19 +136,11 @@ void UndoMove(Ctx& ctx, const Shape& shape) {
 }
 
 void DeleteKey(Ctx& ctx, const Shape& shape) {
-    shape.make(ctx);
-    if (!Select(ctx, shape)) return;
-    ctx.key(0x2E); // VK_DELETE
-    ctx.deselect();
-    ctx.expectCount(0, "after the Delete key");
+    DeleteBy(ctx, shape, [&] { ctx.key(0x2E); /* VK_DELETE */ }, "after the Delete key");
 }
 
 void PopupDelete(Ctx& ctx, const Shape& shape) {
-    shape.make(ctx);
-    if (!Select(ctx, shape)) return;
-    ctx.popupCommand(kIdEditDelete, "Delete");
-    ctx.deselect();
-    ctx.expectCount(0, "after Delete");
+    DeleteBy(ctx, shape, [&] { ctx.popupCommand(kIdEditDelete, "Delete"); }, "after Delete");
 }
 
 void PopupCut(Ctx& ctx, const Shape& shape) {

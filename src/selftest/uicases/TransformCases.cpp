@@ -289,37 +289,39 @@ void SlideHandle(Ctx& ctx, const Shape&) {
           Within(r.centreY(), 0, 3)))
         ctx.fail("box " + BoxText(r) + ", want (-450,-100)-(-150,100)");
 }
+
+struct TransformRow {
+    const char* key;
+    const char* command;
+    const char* expected;
+    CaseBody body;
+};
+
+const TransformRow kShapeRows[] = {
+    {"move", "Move (drag)", "moves by the drag", Move},
+    {"rotate", "Rotate", "a quarter-turn drag round its middle turns it 90 degrees", Rotate},
+    {"fliph", "Flip Horizontally", "mirrored left-right in place", FlipH},
+    {"flipv", "Flip Vertically", "mirrored top-bottom in place", FlipV},
+    {"mirror", "Mirror", "a mirror image across the line clicked is added", Mirror},
+    {"mirrornocopy", "Mirror Without Copy", "the object itself is mirrored across the line clicked", MirrorNoCopy},
+    {"symcopy", "Symmetric Copy", "a copy, not mirrored, as far on the other side of the line clicked",
+     SymmetricCopy},
+    {"polarcopy", "Polar Copy",
+     "rotation centre dragged 300 to the right: 3 copies go round it, 90 degrees apart, keeping their orientation",
+     PolarCopy},
+    {"angcopy", "Angular Array Copy",
+     "rotation centre dragged 300 to the right: 3 copies turned 90, 180, 270 degrees round it", AngularCopy},
+    {"parallelcopy", "Parallel Copy", "a copy 20 units outside (or inside) the outline", ParallelCopy},
+    {"arraycopy", "Rectangular Array Copy", "2 rows x 3 columns, 400 apart across, 300 apart down", ArrayCopy},
+    {"slide", "Slide", "after Slide on a horizontal line, a drag moves it along that line only", Slide},
+    {"slideends", "Slide ends", "Slide on a line, then deselect: the next drag moves it freely again", SlideEnds},
+};
 } // namespace
 
 void TransformCases(std::vector<Case>& cases) {
-    for (const Shape& shape : TransformShapes()) {
-        const Shape* s = &shape;
-        Add(cases, "Transform", "Move (drag)", s, "moves by the drag", Move, "move");
-        Add(cases, "Transform", "Rotate", s, "a quarter-turn drag round its middle turns it 90 degrees", Rotate,
-            "rotate");
-        Add(cases, "Transform", "Flip Horizontally", s, "mirrored left-right in place", FlipH, "fliph");
-        Add(cases, "Transform", "Flip Vertically", s, "mirrored top-bottom in place", FlipV, "flipv");
-        Add(cases, "Transform", "Mirror", s, "a mirror image across the line clicked is added", Mirror, "mirror");
-        Add(cases, "Transform", "Mirror Without Copy", s, "the object itself is mirrored across the line clicked",
-            MirrorNoCopy, "mirrornocopy");
-        Add(cases, "Transform", "Symmetric Copy", s, "a copy, not mirrored, as far on the other side of the line clicked",
-            SymmetricCopy, "symcopy");
-        Add(cases, "Transform", "Polar Copy", s,
-            "rotation centre dragged 300 to the right: 3 copies go round it, 90 degrees apart, keeping their "
-            "orientation",
-            PolarCopy, "polarcopy");
-        Add(cases, "Transform", "Angular Array Copy", s,
-            "rotation centre dragged 300 to the right: 3 copies turned 90, 180, 270 degrees round it", AngularCopy,
-            "angcopy");
-        Add(cases, "Transform", "Parallel Copy", s, "a copy 20 units outside (or inside) the outline", ParallelCopy,
-            "parallelcopy");
-        Add(cases, "Transform", "Rectangular Array Copy", s, "2 rows x 3 columns, 400 apart across, 300 apart down",
-            ArrayCopy, "arraycopy");
-        Add(cases, "Transform", "Slide", s, "after Slide on a horizontal line, a drag moves it along that line only",
-            Slide, "slide");
-        Add(cases, "Transform", "Slide ends", s, "Slide on a line, then deselect: the next drag moves it freely again",
-            SlideEnds, "slideends");
-    }
+    for (const Shape& shape : TransformShapes())
+        for (const TransformRow& row : kShapeRows)
+            Add(cases, "Transform", row.command, &shape, row.expected, row.body, row.key);
     Add(cases, "Transform", "Slide by a handle spot", nullptr,
         "Slide on a line, then a drag from the rectangle's right-edge middle (a resize handle) 300 to the left: it "
         "slides 300 along the line, same size (it was resized, squashed to 1 px wide)",
