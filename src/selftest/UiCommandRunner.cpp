@@ -18,6 +18,7 @@
 #include "selftest/UiContext.h"
 #include "selftest/UiGuards.h"
 #include "selftest/cases/LayerCases.h"
+#include "selftest/uicases/UiCases.h"
 #include "ui/panel/CModernPanel.h"
 #include "view/CCadView.h"
 
@@ -95,9 +96,9 @@ CFigure* MakeText(Ctx& ctx) {
 // The case groups in their run order; each group's builder takes its row.
 using CaseBuilder = void (*)(std::vector<Case>&);
 const CaseBuilder kCaseGroups[] = {
-    nullptr, // Edit
-    nullptr, // Transform
-    nullptr, // Node and curve
+    EditCases,      // Edit
+    TransformCases, // Transform
+    NodeCurveCases, // Node and curve
     nullptr, // Modify and constraints
     nullptr, // Arrange and line style
     nullptr, // Snap

@@ -10,6 +10,7 @@
 #include "platform/dialog_answer.h"
 #include "platform/gdi/gdi_types.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,11 @@ struct Ctx {
     // Shared operations of the case groups.
     CFigure* addLine(double x1, double y1, double x2, double y2);
     int findFigureWithNodes(const std::vector<CVector>& points, double tolerance) const;
+    // Figure i against what the mapping makes of the nodes and box taken
+    // before: by the box of the mapped corners within 4 (byBox), else node
+    // by node within 3, both ways.
+    void expectTransformed(int i, const std::vector<CVector>& nodes, const Box& box,
+                           const std::function<CVector(const CVector&)>& map, bool byBox, const char* what);
     // The menu bar's top-level items.
     const std::vector<MenuItemData>* mainMenu() const;
     bool menuHasItem(const char* menu, const char* item, int id) const;
