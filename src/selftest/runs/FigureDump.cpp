@@ -1,0 +1,253 @@
+#include "selftest/runs/FigureDump.h"
+
+#include "drawing/CDraw.h"
+#include "figures/base/CFigure.h"
+#include "figures/blocks/CLibS.h"
+#include "figures/circles/CCercle.h"
+#include "figures/curves/CBezier.h"
+#include "figures/text/CTextCad.h"
+#include "geometry/CAABB.h"
+#include "geometry/CVector.h"
+#include "mesh/CMesh.h"
+#include "mesh/CVertex.h"
+#include "platform/format.h"
+#include "platform/gdi/CDC.h"
+#include "platform/render/d2d_on_dc.h"
+#include "platform/rich_text.h"
+#include "selftest/TestHelpers.h"
+#include "selftest/TestRun.h"
+#include "view/CCadView.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+void AppendCoord(std::string& out, double value) {
+    char buffer[400];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 4);
+    if (error == std::errc()) out.append(buffer, end);
+    else out += Format("%.4f", value);
+}
+
+void AppendPoint(std::string& out, const CVector& point) {
+    out += '(';
+    AppendCoord(out, point.x);
+    out += ',';
+    AppendCoord(out, point.y);
+    out += ')';
+}
+
+void AppendHead(std::string& out, CFigure& figure, int depth) {
+    out.append(std::size_t(2 * std::max(depth, 0)), ' ');
+    out += "FIG ";
+    out += figure.GetClassNameRef();
+    out += " type=";
+    // The type label is the circles' tag ("Arc" for arcs); other figures
+    // carry none.
+    if (const auto* circle = dynamic_cast<const CCercle*>(&figure)) out += circle->GetTag();
+    const LayerRecord layer = figure.GetLayerRecord();
+    out += " layer=";
+    out += layer.name;
+    out += layer.active ? " on=1" : " on=0";
+    out += layer.hidden ? " clear=1" : " clear=0";
+    out += figure.IsFilled() ? " filled=1" : " filled=0";
+}
+
+// The corner of the four frame vertices (ids 0 to 3) that comes first along
+// the text's direction, and the direction in degrees; false unless the mesh
+// holds all four.
+bool TextAnchor(const CMesh& mesh, CVector& anchor, double& degrees) {
+    CVertex* corners[4];
+    for (int id = 0; id < 4; ++id)
+        if ((corners[id] = mesh.GetVertex(id)) == nullptr) return false;
+    const CVector p0 = corners[0]->GetPosition(), p1 = corners[1]->GetPosition();
+    const double a = std::atan2(p1.y - p0.y, p1.x - p0.x);
+    const double c = std::cos(a), s = std::sin(a);
+    double best = 1e300;
+    for (CVertex* corner : corners) {
+        const CVector p = corner->GetPosition();
+        const double key = p.x * c + p.y * s - p.x * s + p.y * c;
+        if (key < best) {
+            best = key;
+            anchor = p;
+        }
+    }
+    degrees = a * 180 / 3.141592653589793;
+    return true;
+}
+
+void AppendText(std::string& out, CTextCad& text) {
+    out += " text=\"";
+    for (const char c : text.GetText()) {
+        if (c == '\r') out += "\\r";
+        else if (c == '\n') out += "\\n";
+        else out += c;
+    }
+    out += '"';
+    CharFormat format;
+    text.GetSelectionCharFormat(format);
+    out += " height=";
+    AppendCoord(out, format.yHeight / 4.4);
+    out += " face=";
+    out += format.Face();
+    const CMesh& mesh = text.GetMesh();
+    if (mesh.GetVertexCount() > 0) {
+        for (auto it = mesh.VertexBegin(); it != mesh.VertexEnd(); ++it) {
+            if (it->second == nullptr) continue;
+            out += " pos=";
+            AppendPoint(out, it->second->GetPosition());
+            break;
+        }
+    }
+    CVector anchor;
+    double degrees = 0;
+    if (mesh.GetVertexCount() >= 4 && TextAnchor(mesh, anchor, degrees)) {
+        out += " anchor=";
+        AppendPoint(out, anchor);
+        out += Format(" rot=%.2f", degrees);
+    }
+    out += '\n';
+}
+
+void AppendMesh(std::string& out, const CMesh& mesh) {
+    const int count = mesh.GetVertexCount();
+    out += Format(" nodes=%d edges=%d pts=", count, mesh.GetEdgeCount());
+    int k = 0;
+    for (auto it = mesh.VertexBegin(); it != mesh.VertexEnd() && k < count; ++it) {
+        if (it->second == nullptr) continue;
+        if (k++ > 0) out += ';';
+        AppendPoint(out, it->second->GetPosition());
+    }
+}
+
+} // namespace
+
+std::string FormatCoord(double value) {
+    std::string out;
+    AppendCoord(out, value);
+    return out;
+}
+
+std::string FormatPoint(const CVector& point) {
+    std::string out;
+    AppendPoint(out, point);
+    return out;
+}
+
+void DumpFigure(CFigure* figure, std::string& out, int depth) {
+    if (figure == nullptr) return;
+    AppendHead(out, *figure, depth);
+    if (auto* text = dynamic_cast<CTextCad*>(figure)) {
+        AppendText(out, *text);
+        return;
+    }
+    if (auto* block = dynamic_cast<CLibS*>(figure)) {
+        out += Format(" name=%s children=%d center=", block->GetName().c_str(), block->ChildCount());
+        AppendPoint(out, block->GetCenter());
+        out += '\n';
+        for (int i = 0; i < block->ChildCount(); ++i)
+            DumpFigure(block->ChildAt(i), out, depth + 1);
+        return;
+    }
+    if (auto* circle = dynamic_cast<CCercle*>(figure)) {
+        out += " center=";
+        AppendPoint(out, circle->GetCentre());
+        out += " radius=";
+        AppendCoord(out, double(circle->GetRadius()));
+    }
+    if (auto* curve = dynamic_cast<CBezier*>(figure))
+        out += Format(" deg=%d cps=%d", int(curve->uDegree), curve->ControlPointCount());
+    AppendMesh(out, figure->GetMesh());
+    out += '\n';
+}
+
+void DumpDrawing(CDraw* drawing, const std::string& title, std::string& out) {
+    out += title;
+    out += '\n';
+    // Earlier positions of each object, so that a figure listed twice is
+    // named without comparing every pair.
+    std::unordered_map<const CFigure*, std::vector<int>> seen;
+    const int count = drawing->GetFigureCount();
+    seen.reserve(std::size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) {
+        CFigure* figure = drawing->GetFigure(i);
+        DumpFigure(figure, out, 1);
+        std::vector<int>& earlier = seen[figure];
+        for (const int j : earlier)
+            out += Format("  SAME_OBJECT_AS %d\n", j + 1);
+        earlier.push_back(i);
+    }
+    out += "  LAYERS";
+    for (const LayerRecord& layer : drawing->GetLayers())
+        out += Format(" %s(on=%d,lock=%d,clear=%d,color=%d)", layer.name.c_str(), layer.active ? 1 : 0,
+                      layer.locked ? 1 : 0, layer.hidden ? 1 : 0, int(layer.colourIndex));
+    out += '\n';
+}
+
+void DrawEachFigure(CCadView& view, CDraw* drawing, CDC* dc, const std::string& folder, const std::string& name,
+                    std::string& out) {
+    const int count = drawing->GetFigureCount();
+    if (count == 0) return;
+    double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+    std::vector<CRect> boxes;
+    boxes.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i) {
+        CFigure* figure = drawing->GetFigure(i);
+        figure->Refresh();
+        const CAABB box = figure->CalcBoundingBox();
+        const CVector a = box.Corner(0), b = box.Corner(7);
+        const double x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
+        const double y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+        minX = std::min(minX, x0);
+        minY = std::min(minY, y0);
+        maxX = std::max(maxX, x1);
+        maxY = std::max(maxY, y1);
+        const CPoint p = WorldToClient(view, x0, y0), q = WorldToClient(view, x1, y1);
+        boxes.emplace_back(std::min(p.x, q.x) - 2, std::min(p.y, q.y) - 2, std::max(p.x, q.x) + 3,
+                           std::max(p.y, q.y) + 3);
+    }
+    vrk::D2DRenderer* renderer = GetD2DRenderer();
+    std::string picture = name;
+    std::replace(picture.begin(), picture.end(), ' ', '_');
+    for (const bool antialiased : {false, true}) {
+        CaptureDC capture(view, dc);
+        for (int i = 0; i < count; ++i)
+            DrawFigureForTest(drawing->GetFigure(i), capture.DC(), antialiased, renderer);
+        // The whole capture once; a figure's box is scanned row by row.
+        const int width = capture.Width(), height = capture.Height();
+        BITMAPINFOHEADER info;
+        info.biWidth = width;
+        info.biHeight = -height;
+        info.biBitCount = 32;
+        std::vector<std::uint32_t> pixels(std::size_t(width) * std::size_t(height));
+        const bool read = capture.Bitmap().GetDIBits(0, unsigned(height), pixels.data(), info) != 0;
+        int inked = 0;
+        std::string blanks;
+        for (int i = 0; i < count; ++i) {
+            const CRect& box = boxes[std::size_t(i)];
+            const int left = std::max(0, int(box.left)), right = std::min(width, int(box.right));
+            const int top = std::max(0, int(box.top)), bottom = std::min(height, int(box.bottom));
+            bool ink = false;
+            for (int y = top; read && y < bottom && !ink; ++y)
+                for (int x = left; x < right; ++x) {
+                    const std::uint32_t v = pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+                    if (((v >> 16) & 0xFF) + ((v >> 8) & 0xFF) + (v & 0xFF) < 600) {
+                        ink = true;
+                        break;
+                    }
+                }
+            if (ink) ++inked;
+            else blanks += Format(" %d:%s", i + 1, drawing->GetFigure(i)->GetClassNameRef().c_str());
+        }
+        const char* renderName = antialiased ? "d2d" : "gdi";
+        out += Format("  DRAWN %s %d/%d%s%s\n", renderName, inked, count, blanks.empty() ? "" : " blank:",
+                      blanks.c_str());
+        SaveCapturePng(capture, RunFile(folder, "pic_" + picture + "_" + renderName + ".png"), minX, minY, maxX,
+                       maxY);
+    }
+}
