@@ -27,7 +27,35 @@
 
 namespace {
 
+// "%.4f" of the value. Most coordinates take the integer path: the value in
+// ten-thousandths rounded, which is what printf's exact rounding gives
+// whenever the scaled value is not within 1e-3 of a half; the others (ties,
+// large or not finite values) go through to_chars.
 void AppendCoord(std::string& out, double value) {
+    const double scaled = value * 10000.0;
+    if (scaled > -1e11 && scaled < 1e11) {
+        const double rounded = std::nearbyint(scaled);
+        if (std::fabs(std::fabs(scaled - rounded) - 0.5) > 1e-3) {
+            long long units = static_cast<long long>(rounded);
+            // printf keeps the sign of a negative value that rounds to zero.
+            if (units < 0 || (units == 0 && std::signbit(value))) out += '-';
+            if (units < 0) units = -units;
+            char digits[24];
+            char* end = digits + sizeof digits;
+            char* p = end;
+            for (int k = 0; k < 4; ++k) {
+                *--p = char('0' + units % 10);
+                units /= 10;
+            }
+            *--p = '.';
+            do {
+                *--p = char('0' + units % 10);
+                units /= 10;
+            } while (units > 0);
+            out.append(p, end);
+            return;
+        }
+    }
     char buffer[400];
     const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 4);
     if (error == std::errc()) out.append(buffer, end);
@@ -166,18 +194,36 @@ void DumpFigure(CFigure* figure, std::string& out, int depth) {
     out += '\n';
 }
 
+// About the bytes a figure's lines take: a head and some 20 bytes a point.
+std::size_t DumpSizeHint(CFigure* figure, int depth) {
+    std::size_t bytes = 160 + 20 * std::size_t(std::max(figure->GetMesh().GetVertexCount(), 0));
+    if (depth < 8 && figure->IsComposite())
+        for (int i = 0; i < figure->ChildCount(); ++i)
+            if (CFigure* child = figure->ChildAt(i)) bytes += DumpSizeHint(child, depth + 1);
+    return bytes;
+}
+
 void DumpDrawing(CDraw* drawing, const std::string& title, std::string& out) {
+    const int count = drawing->GetFigureCount();
+    std::size_t hint = out.size() + title.size() + 200;
+    for (int i = 0; i < count; ++i)
+        if (CFigure* figure = drawing->GetFigure(i)) hint += DumpSizeHint(figure, 0);
+    out.reserve(hint);
     out += title;
     out += '\n';
-    // Earlier positions of each object, so that a figure listed twice is
-    // named without comparing every pair.
-    std::unordered_map<const CFigure*, std::vector<int>> seen;
-    const int count = drawing->GetFigureCount();
-    seen.reserve(std::size_t(std::max(count, 0)));
+    // The first position of each object, and every position of the objects
+    // listed more than once, so that a figure listed twice is named without
+    // comparing every pair.
+    std::unordered_map<const CFigure*, int> first;
+    std::unordered_map<const CFigure*, std::vector<int>> repeated;
+    first.reserve(std::size_t(std::max(count, 0)));
     for (int i = 0; i < count; ++i) {
         CFigure* figure = drawing->GetFigure(i);
         DumpFigure(figure, out, 1);
-        std::vector<int>& earlier = seen[figure];
+        const auto [at, added] = first.emplace(figure, i);
+        if (added) continue;
+        std::vector<int>& earlier = repeated[figure];
+        if (earlier.empty()) earlier.push_back(at->second);
         for (const int j : earlier)
             out += Format("  SAME_OBJECT_AS %d\n", j + 1);
         earlier.push_back(i);

@@ -9,6 +9,7 @@
 #include "figures/text/CTextCad.h"
 #include "mesh/CMesh.h"
 #include "mesh/CVertex.h"
+#include "platform/format.h"
 #include "selftest/runs/RoundTripCases.h"
 #include "selftest/runs/RoundTripRun.h"
 
@@ -16,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -199,4 +202,21 @@ TEST_F(FigureDumpTest, NumbersUseAPointUnderACommaLocale) {
     std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
+} // namespace
+
+namespace {
+TEST(FigureDumpFormat, CoordinatesReadAsPrintfWritesThem) {
+    std::vector<double> values = {0,       -0.0,     1,        -1,       0.00005,   -0.00005,   0.00015,
+                                  0.12345, 2.5e-5,   -2.5e-5,  1.00005,  123.45675, -84.64105, 1e7 + 0.00005,
+                                  1e12,    -3.5e15,  1e300,    6.103515625e-05};
+    std::uint64_t state = 42;
+    for (int i = 0; i < 20000; ++i) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        const double unit = double(state >> 11) / double(1ULL << 53);
+        values.push_back((unit - 0.5) * (i % 3 == 0 ? 1e3 : i % 3 == 1 ? 1 : 1e8));
+        values.push_back(std::round(values.back() * 20000) / 20000); // on a half of the last digit
+    }
+    for (const double v : values)
+        ASSERT_EQ(FormatCoord(v), Format("%.4f", v)) << v;
+}
 } // namespace
