@@ -196,10 +196,22 @@ TEST_F(RoundTripRunTest, ReferenceFilesAreDrawnAndDumpedAndABrokenOneIsReported)
                          "import: ref_broken\r\nimport: ref_circle\r\nimport: ref_garbage\r\nsvg import: ref_svg_cut\r\n"));
 }
 
-TEST_F(RoundTripRunTest, AnUnwritableFolderFailsTheRun) {
+TEST_F(RoundTripRunTest, AnUnwritableFolderFailsTheRunWithOneLine) {
     WriteText(folder.File("a file"), "x");
     const std::string unwritable = folder.File("a file") + "/out";
     EXPECT_FALSE(RunRoundTrip(Run(), unwritable, {}, dxfRefs, svgRefs));
+
+    // The whole run from its start: one line on standard error (the exit
+    // status is asked of an event loop that is not running here).
+    env.Set("ORVOCAD_RUN_DXF_TESTS", unwritable.c_str());
+    env.Set("ORVOCAD_DXF_FIXTURES", dxfRefs.c_str());
+    env.Set("ORVOCAD_SVG_FIXTURES", svgRefs.c_str());
+    ASSERT_TRUE(StartDxfTestsIfRequested(Run()));
+    testing::internal::CaptureStderr();
+    StartDxfTests(Run());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(Contains(said, "the round-trip run cannot write " + unwritable + "/dxf_dump.txt\n")) << said;
+    EXPECT_EQ(Drawing()->GetFigureCount(), 0);
 }
 
 } // namespace
