@@ -109,6 +109,37 @@ bool TextAnchor(const CMesh& mesh, CVector& anchor, double& degrees) {
     return true;
 }
 
+// What CTextCad::GetSelectionCharFormat gives for a text that is not being
+// edited (the format at the end of its content), read from the text's own
+// snapshot and exact character sizes where it has them: taking the shared
+// editor from its owner and loading it costs some 0.1 ms a text. The
+// editor's owner, pending content and a last line that is empty go through
+// the editor.
+void TextEndFormat(CTextCad& text, CharFormat& out) {
+    const TextEditorState& editor = SharedTextEditorState();
+    if (!text.HasRichContent() || editor.host == nullptr) return;
+    if (editor.owner != &text && !text.HasPendingContent()) {
+        const std::string snapshot = text.GetRtf();
+        std::string content;
+        CharFormat end;
+        if (!snapshot.empty() && RichTextDocument::ReadSnapshotEnd(snapshot, content, end) && !content.empty() &&
+            (content.size() < 2 || content.compare(content.size() - 2, 2, "\r\n") != 0)) {
+            // One character a paragraph break, as the document counts them.
+            std::size_t length = content.size();
+            for (std::size_t at = content.find("\r\n"); at != std::string::npos; at = content.find("\r\n", at + 2))
+                --length;
+            const std::vector<CharSize>& sizes = text.GetCharSizes();
+            if (sizes.size() == length) {
+                end.yHeight = sizes.back().height;
+                end.yOffset = sizes.back().offset;
+            }
+            out = end;
+            return;
+        }
+    }
+    text.GetSelectionCharFormat(out);
+}
+
 void AppendText(std::string& out, CTextCad& text) {
     out += " text=\"";
     for (const char c : text.GetText()) {
@@ -118,7 +149,7 @@ void AppendText(std::string& out, CTextCad& text) {
     }
     out += '"';
     CharFormat format;
-    text.GetSelectionCharFormat(format);
+    TextEndFormat(text, format);
     out += " height=";
     AppendCoord(out, format.yHeight / 4.4);
     out += " face=";

@@ -6,10 +6,12 @@
 #include "figures/blocks/CLibS.h"
 #include "figures/circles/CCercle.h"
 #include "figures/lines/CLine.h"
+#include "drawing/exchange/DxfImport.h"
 #include "figures/text/CTextCad.h"
 #include "mesh/CMesh.h"
 #include "mesh/CVertex.h"
 #include "platform/format.h"
+#include "platform/rich_text.h"
 #include "selftest/runs/RoundTripCases.h"
 #include "selftest/runs/RoundTripRun.h"
 
@@ -139,6 +141,41 @@ TEST_F(FigureDumpTest, ATextKeepsItsLineEndsOnOneDumpLine) {
     EXPECT_NE(lines[1].find(" face=Arial pos=("), std::string::npos) << lines[1];
     EXPECT_NE(lines[1].find(" anchor=("), std::string::npos) << lines[1];
     EXPECT_NE(lines[1].find(" rot=0.00"), std::string::npos) << lines[1];
+}
+
+TEST_F(FigureDumpTest, ATextsHeightAndFaceAreThoseOfItsEditor) {
+    auto dc = View()->GetPreparedDC();
+    const struct {
+        const char* text;
+        float height;
+        const char* style;
+    } cases[] = {
+        {"Hello", 5, "Arial"},          {"Line one\r\nLine two", 4, "Arial"}, {"ends\r\n", 3, "Arial"},
+        {"x", 7.3f, "Times New Roman"}, {"", 5, "Arial"},                     {"a\r\n\r\nb", 11.1f, "Courier New"},
+    };
+    for (const auto& c : cases)
+        Drawing()->CreateText(dc.get(), CVector(0, 0, 0), c.text, c.height, c.style, 0, 7);
+    // A text read from a DXF file too.
+    std::string messages;
+    ImportDxf(*Drawing(), dc.get(),
+              "0\nSECTION\n2\nENTITIES\n0\nTEXT\n8\n0\n10\n1\n20\n2\n40\n6.5\n1\nRead\n0\nENDSEC\n0\nEOF\n", false,
+              messages);
+    ASSERT_EQ(Count(), 7);
+    for (int i = 0; i < Count(); ++i) {
+        auto* text = dynamic_cast<CTextCad*>(Figure(i));
+        ASSERT_NE(text, nullptr);
+        std::string line;
+        DumpFigure(text, line, 1); // before the text is the editor's owner
+        CharFormat format;
+        text->GetSelectionCharFormat(format);
+        EXPECT_NE(line.find(" height=" + FormatCoord(format.yHeight / 4.4) + " face=" + format.Face() +
+                            (text->GetMesh().GetVertexCount() > 0 ? " pos=" : "\n")),
+                  std::string::npos)
+            << i << ": " << line;
+        std::string again;
+        DumpFigure(text, again, 1); // as the editor's owner
+        EXPECT_EQ(again, line);
+    }
 }
 
 TEST_F(FigureDumpTest, TheAnchorIsTheFirstCornerAlongTheText) {
