@@ -22,52 +22,76 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
 namespace {
 
-// "%.4f" of the value. Most coordinates take the integer path: the value in
-// ten-thousandths rounded, which is what printf's exact rounding gives
-// whenever the scaled value is not within 1e-3 of a half; the others (ties,
-// large or not finite values) go through to_chars.
-void AppendCoord(std::string& out, double value) {
+// Writes "%.4f" of the value at p (room for 330 characters) and gives the
+// end. Most coordinates take the integer path: the value in ten-thousandths
+// rounded, which is what printf's exact rounding gives whenever the scaled
+// value is not within 1e-3 of a half; the others (ties, large or not finite
+// values) go through to_chars.
+char* WriteCoord(char* p, double value) {
+    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                     "8081828384858687888990919293949596979899";
     const double scaled = value * 10000.0;
     if (scaled > -1e11 && scaled < 1e11) {
-        const double rounded = std::nearbyint(scaled);
-        if (std::fabs(std::fabs(scaled - rounded) - 0.5) > 1e-3) {
-            long long units = static_cast<long long>(rounded);
+        long long units = std::llrint(scaled); // to nearest, as printf rounds
+        if (std::fabs(std::fabs(scaled - double(units)) - 0.5) > 1e-3) {
             // printf keeps the sign of a negative value that rounds to zero.
-            if (units < 0 || (units == 0 && std::signbit(value))) out += '-';
+            if (units < 0 || (units == 0 && std::signbit(value))) *p++ = '-';
             if (units < 0) units = -units;
+            unsigned long long whole = static_cast<unsigned long long>(units) / 10000;
+            const unsigned fraction = static_cast<unsigned>(static_cast<unsigned long long>(units) % 10000);
             char digits[24];
-            char* end = digits + sizeof digits;
-            char* p = end;
-            for (int k = 0; k < 4; ++k) {
-                *--p = char('0' + units % 10);
-                units /= 10;
+            char* q = digits + sizeof digits;
+            q -= 2;
+            std::memcpy(q, kPairs + 2 * (fraction % 100), 2);
+            q -= 2;
+            std::memcpy(q, kPairs + 2 * (fraction / 100), 2);
+            *--q = '.';
+            while (whole >= 100) {
+                q -= 2;
+                std::memcpy(q, kPairs + 2 * (whole % 100), 2);
+                whole /= 100;
             }
-            *--p = '.';
-            do {
-                *--p = char('0' + units % 10);
-                units /= 10;
-            } while (units > 0);
-            out.append(p, end);
-            return;
+            if (whole >= 10) {
+                q -= 2;
+                std::memcpy(q, kPairs + 2 * whole, 2);
+            } else {
+                *--q = char('0' + whole);
+            }
+            const std::size_t n = std::size_t(digits + sizeof digits - q);
+            std::memcpy(p, q, n);
+            return p + n;
         }
     }
-    char buffer[400];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 4);
-    if (error == std::errc()) out.append(buffer, end);
-    else out += Format("%.4f", value);
+    const auto [end, error] = std::to_chars(p, p + 330, value, std::chars_format::fixed, 4);
+    if (error == std::errc()) return end;
+    const std::string text = Format("%.4f", value);
+    std::memcpy(p, text.data(), std::min<std::size_t>(text.size(), 330));
+    return p + std::min<std::size_t>(text.size(), 330);
 }
 
-void AppendPoint(std::string& out, const CVector& point) {
-    out += '(';
-    AppendCoord(out, point.x);
-    out += ',';
-    AppendCoord(out, point.y);
-    out += ')';
+void AppendCoord(std::string& out, double value) {
+    char buffer[340];
+    out.append(buffer, WriteCoord(buffer, value));
+}
+
+// "(x,y)", after a ';' when asked.
+void AppendPoint(std::string& out, const CVector& point, bool separated = false) {
+    char buffer[700];
+    char* p = buffer;
+    if (separated) *p++ = ';';
+    *p++ = '(';
+    p = WriteCoord(p, point.x);
+    *p++ = ',';
+    p = WriteCoord(p, point.y);
+    *p++ = ')';
+    out.append(buffer, p);
 }
 
 void AppendHead(std::string& out, CFigure& figure, int depth) {
@@ -179,8 +203,7 @@ void AppendMesh(std::string& out, const CMesh& mesh) {
     int k = 0;
     for (auto it = mesh.VertexBegin(); it != mesh.VertexEnd() && k < count; ++it) {
         if (it->second == nullptr) continue;
-        if (k++ > 0) out += ';';
-        AppendPoint(out, it->second->GetPosition());
+        AppendPoint(out, it->second->GetPosition(), k++ > 0);
     }
 }
 
@@ -225,9 +248,9 @@ void DumpFigure(CFigure* figure, std::string& out, int depth) {
     out += '\n';
 }
 
-// About the bytes a figure's lines take: a head and some 20 bytes a point.
+// About the bytes a figure's lines take: a head and up to 24 bytes a point.
 std::size_t DumpSizeHint(CFigure* figure, int depth) {
-    std::size_t bytes = 160 + 20 * std::size_t(std::max(figure->GetMesh().GetVertexCount(), 0));
+    std::size_t bytes = 160 + 24 * std::size_t(std::max(figure->GetMesh().GetVertexCount(), 0));
     if (depth < 8 && figure->IsComposite())
         for (int i = 0; i < figure->ChildCount(); ++i)
             if (CFigure* child = figure->ChildAt(i)) bytes += DumpSizeHint(child, depth + 1);
