@@ -81,17 +81,20 @@ void AppendCoord(std::string& out, double value) {
     out.append(buffer, WriteCoord(buffer, value));
 }
 
-// "(x,y)", after a ';' when asked.
-void AppendPoint(std::string& out, const CVector& point, bool separated = false) {
-    char buffer[700];
-    char* p = buffer;
+// Writes "(x,y)", after a ';' when asked, at p (room for 700 characters).
+char* WritePoint(char* p, const CVector& point, bool separated) {
     if (separated) *p++ = ';';
     *p++ = '(';
     p = WriteCoord(p, point.x);
     *p++ = ',';
     p = WriteCoord(p, point.y);
     *p++ = ')';
-    out.append(buffer, p);
+    return p;
+}
+
+void AppendPoint(std::string& out, const CVector& point) {
+    char buffer[700];
+    out.append(buffer, WritePoint(buffer, point, false));
 }
 
 void AppendHead(std::string& out, CFigure& figure, int depth) {
@@ -200,11 +203,19 @@ void AppendText(std::string& out, CTextCad& text) {
 void AppendMesh(std::string& out, const CMesh& mesh) {
     const int count = mesh.GetVertexCount();
     out += Format(" nodes=%d edges=%d pts=", count, mesh.GetEdgeCount());
+    // The points go out in chunks, not one append each.
+    char chunk[16384];
+    char* p = chunk;
     int k = 0;
     for (auto it = mesh.VertexBegin(); it != mesh.VertexEnd() && k < count; ++it) {
         if (it->second == nullptr) continue;
-        AppendPoint(out, it->second->GetPosition(), k++ > 0);
+        if (chunk + sizeof chunk - p < 700) {
+            out.append(chunk, p);
+            p = chunk;
+        }
+        p = WritePoint(p, it->second->GetPosition(), k++ > 0);
     }
+    out.append(chunk, p);
 }
 
 } // namespace
