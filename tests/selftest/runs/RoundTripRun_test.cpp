@@ -154,6 +154,32 @@ TEST_F(RoundTripRunTest, AThrowingBuildGivesItsErrorBlockAndTheNextCaseRuns) {
     EXPECT_EQ(Drawing()->GetFigureCount(), 0);
 }
 
+TEST_F(RoundTripRunTest, ACaseAfterADrawingThatCannotBeClearedSaysSo) {
+    const std::vector<RtCase> cases = {
+        {"listed twice",
+         [](CDraw* d, CDC*) {
+             CFigure* line = d->CreatePolyline({CVector(0, 0, 0), CVector(10, 0, 0)});
+             // The list names the line twice (it still owns it once).
+             std::vector<CFigure*> twice = {line, line};
+             d->m_figures.SwapItems(twice);
+             d->m_figureCount = 2;
+         }},
+        {"next", [](CDraw* d, CDC*) { d->CreatePolyline({CVector(0, 5, 0), CVector(10, 5, 0)}); }},
+    };
+    const std::string dump = RunCases(cases);
+    // The drawing is left as the run found it: each figure listed once again.
+    std::vector<CFigure*> once;
+    for (int i = 0; i < Count(); ++i)
+        if (std::find(once.begin(), once.end(), Figure(i)) == once.end()) once.push_back(Figure(i));
+    Drawing()->m_figures.SwapItems(once);
+    Drawing()->m_figureCount = int(Drawing()->m_figures.size());
+    EXPECT_TRUE(Contains(dump, "CASE rt_next\r\nERROR drawing not empty before this case (an object listed twice)\r\n"
+                               "BEFORE\r\n"))
+        << dump;
+    EXPECT_TRUE(Contains(dump, "  SAME_OBJECT_AS 1\r\n")) << dump;
+    EXPECT_FALSE(Contains(dump, "CASE rt_listed twice\r\nERROR")) << dump;
+}
+
 TEST_F(RoundTripRunTest, EmptyOrMissingFixtureFoldersAreNamed) {
     WriteText(Out("dxf_progress.log"), "an earlier run\r\n");
     std::string dump = RunCases({});
