@@ -29,10 +29,11 @@
 
 namespace {
 
-std::string AsciiLower(std::string text) {
-    for (char& c : text)
+std::string AsciiLower(const std::string& text) {
+    std::string lower = text;
+    for (char& c : lower)
         if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return text;
+    return lower;
 }
 
 // The file name without its folder and without its last four characters.
@@ -128,22 +129,18 @@ public:
         });
     }
 
-    void dxfFixtures(const std::string& folder, CDC* dc, std::string& dump) {
-        std::vector<std::string> files = FindFixtureFiles(folder, "ref_", ".dxf");
-        std::sort(files.begin(), files.end(),
-                  [](const std::string& a, const std::string& b) { return FixtureSortKey(a) < FixtureSortKey(b); });
-        if (files.empty()) dump += "CASE fixtures\nERROR no ref_*.dxf in " + folder + "\nEND\n";
+    // The reference files of the folder in their order (DXF files by
+    // FixtureSortKey, SVG files by their paths without regard to case), or
+    // the block that names the folder without any.
+    void fixtures(const std::string& folder, bool svg, CDC* dc, std::string& dump) {
+        std::vector<std::string> files = FindFixtureFiles(folder, svg ? "ref_svg_" : "ref_", svg ? ".svg" : ".dxf");
+        std::string (*const key)(const std::string&) = svg ? AsciiLower : FixtureSortKey;
+        std::sort(files.begin(), files.end(), [&](const std::string& a, const std::string& b) { return key(a) < key(b); });
+        if (files.empty())
+            dump += svg ? "CASE svgfixtures\nERROR no ref_svg_*.svg in " + folder + "\nEND\n"
+                        : "CASE fixtures\nERROR no ref_*.dxf in " + folder + "\nEND\n";
         for (const std::string& path : files)
-            fixture(path, false, dc, dump);
-    }
-
-    void svgFixtures(const std::string& folder, CDC* dc, std::string& dump) {
-        std::vector<std::string> files = FindFixtureFiles(folder, "ref_svg_", ".svg");
-        std::sort(files.begin(), files.end(),
-                  [](const std::string& a, const std::string& b) { return AsciiLower(a) < AsciiLower(b); });
-        if (files.empty()) dump += "CASE svgfixtures\nERROR no ref_svg_*.svg in " + folder + "\nEND\n";
-        for (const std::string& path : files)
-            fixture(path, true, dc, dump);
+            fixture(path, svg, dc, dump);
     }
 
     // One reference file: imported into the emptied drawing, drawn, dumped.
@@ -212,8 +209,8 @@ bool RunRoundTrip(const SelfTestRun& run, const std::string& folder, const std::
         for (const RtCase& c : cases)
             trip.roundTripCase(c, dc.get(), dump);
         trip.showcase(dc.get());
-        trip.dxfFixtures(dxfFixtures, dc.get(), dump);
-        trip.svgFixtures(svgFixtures, dc.get(), dump);
+        trip.fixtures(dxfFixtures, false, dc.get(), dump);
+        trip.fixtures(svgFixtures, true, dc.get(), dump);
     }
     RunGuarded([&] { ClearDrawing(trip.drawing()); });
     if (!WriteTextFile(WithCrLf(dump), RunFile(folder, "dxf_dump.txt"))) return false;
