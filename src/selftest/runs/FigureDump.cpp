@@ -34,9 +34,10 @@ namespace {
 // value is not within 1e-3 of a half; the others (ties, large or not finite
 // values) go through to_chars.
 char* WriteCoord(char* p, double value) {
-    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                                     "8081828384858687888990919293949596979899";
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
     const double scaled = value * 10000.0;
     if (scaled > -1e11 && scaled < 1e11) {
         long long units = std::llrint(scaled); // to nearest, as printf rounds
@@ -149,11 +150,12 @@ void TextEndFormat(CTextCad& text, CharFormat& out) {
         const std::string snapshot = text.GetRtf();
         std::string content;
         CharFormat end;
-        if (!snapshot.empty() && RichTextDocument::ReadSnapshotEnd(snapshot, content, end) && !content.empty() &&
-            (content.size() < 2 || content.compare(content.size() - 2, 2, "\r\n") != 0)) {
+        if (!snapshot.empty() && RichTextDocument::ReadSnapshotEnd(snapshot, content, end) &&
+            !content.empty() && (content.size() < 2 || content.compare(content.size() - 2, 2, "\r\n") != 0)) {
             // One character a paragraph break, as the document counts them.
             std::size_t length = content.size();
-            for (std::size_t at = content.find("\r\n"); at != std::string::npos; at = content.find("\r\n", at + 2))
+            for (std::size_t at = content.find("\r\n"); at != std::string::npos;
+                 at = content.find("\r\n", at + 2))
                 --length;
             const std::vector<CharSize>& sizes = text.GetCharSizes();
             if (sizes.size() == length) {
@@ -170,9 +172,12 @@ void TextEndFormat(CTextCad& text, CharFormat& out) {
 void AppendText(std::string& out, CTextCad& text) {
     out += " text=\"";
     for (const char c : text.GetText()) {
-        if (c == '\r') out += "\\r";
-        else if (c == '\n') out += "\\n";
-        else out += c;
+        if (c == '\r')
+            out += "\\r";
+        else if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
     }
     out += '"';
     CharFormat format;
@@ -300,8 +305,8 @@ void DumpDrawing(CDraw* drawing, const std::string& title, std::string& out) {
     out += '\n';
 }
 
-void DrawEachFigure(CCadView& view, CDraw* drawing, CDC* dc, const std::string& folder, const std::string& name,
-                    std::string& out) {
+void DrawEachFigure(CCadView& view, CDraw* drawing, CDC* dc, const std::string& folder,
+                    const std::string& name, std::string& out) {
     const int count = drawing->GetFigureCount();
     if (count == 0) return;
     double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
@@ -352,13 +357,15 @@ void DrawEachFigure(CCadView& view, CDraw* drawing, CDC* dc, const std::string& 
                         break;
                     }
                 }
-            if (ink) ++inked;
-            else blanks += Format(" %d:%s", i + 1, drawing->GetFigure(i)->GetClassNameRef().c_str());
+            if (ink)
+                ++inked;
+            else
+                blanks += Format(" %d:%s", i + 1, drawing->GetFigure(i)->GetClassNameRef().c_str());
         }
         const char* renderName = antialiased ? "d2d" : "gdi";
-        out += Format("  DRAWN %s %d/%d%s%s\n", renderName, inked, count, blanks.empty() ? "" : " blank:",
-                      blanks.c_str());
-        SaveCapturePng(capture, RunFile(folder, "pic_" + picture + "_" + renderName + ".png"), minX, minY, maxX,
-                       maxY);
+        out += Format("  DRAWN %s %d/%d%s%s\n", renderName, inked, count,
+                      blanks.empty() ? "" : " blank:", blanks.c_str());
+        SaveCapturePng(capture, RunFile(folder, "pic_" + picture + "_" + renderName + ".png"), minX, minY,
+                       maxX, maxY);
     }
 }

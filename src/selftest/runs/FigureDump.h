@@ -31,5 +31,5 @@ void DumpDrawing(CDraw* drawing, const std::string& title, std::string& out);
 // " blank: k:Class ..." for figures that left no ink in their box, and saves
 // both pictures, cut to the figures, as folder/pic_<name, blanks as _>_gdi.png
 // and _d2d.png.
-void DrawEachFigure(CCadView& view, CDraw* drawing, CDC* dc, const std::string& folder, const std::string& name,
-                    std::string& out);
+void DrawEachFigure(CCadView& view, CDraw* drawing, CDC* dc, const std::string& folder,
+                    const std::string& name, std::string& out);

@@ -95,7 +95,8 @@ public:
         repaint();
         DumpDrawing(drawing(), "BEFORE", dump);
         std::string exportError;
-        if (!ExportSvg(*drawing(), file("svg_" + name + ".svg"), exportError)) dump += "ERROR svg: " + exportError + "\n";
+        if (!ExportSvg(*drawing(), file("svg_" + name + ".svg"), exportError))
+            dump += "ERROR svg: " + exportError + "\n";
         if (!ExportPdf(*drawing(), file("pdf_" + name + ".pdf"), exportError, 1.0))
             dump += "ERROR pdf: " + exportError + "\n";
         const std::string dxfPath = file("rt_" + name + ".dxf");
@@ -133,9 +134,11 @@ public:
     // FixtureSortKey, SVG files by their paths without regard to case), or
     // the block that names the folder without any.
     void fixtures(const std::string& folder, bool svg, CDC* dc, std::string& dump) {
-        std::vector<std::string> files = FindFixtureFiles(folder, svg ? "ref_svg_" : "ref_", svg ? ".svg" : ".dxf");
+        std::vector<std::string> files =
+            FindFixtureFiles(folder, svg ? "ref_svg_" : "ref_", svg ? ".svg" : ".dxf");
         std::string (*const key)(const std::string&) = svg ? AsciiLower : FixtureSortKey;
-        std::sort(files.begin(), files.end(), [&](const std::string& a, const std::string& b) { return key(a) < key(b); });
+        std::sort(files.begin(), files.end(),
+                  [&](const std::string& a, const std::string& b) { return key(a) < key(b); });
         if (files.empty())
             dump += svg ? "CASE svgfixtures\nERROR no ref_svg_*.svg in " + folder + "\nEND\n"
                         : "CASE fixtures\nERROR no ref_*.dxf in " + folder + "\nEND\n";
@@ -322,7 +325,8 @@ std::vector<std::string> FindFixtureFiles(const std::string& folder, const std::
     for (const QString& entry : dir.entryList(QDir::Files)) {
         const std::string name = entry.toStdString();
         const std::string low = AsciiLower(name);
-        if (low.size() < lowPrefix.size() + lowExtension.size() || low.compare(0, lowPrefix.size(), lowPrefix) != 0 ||
+        if (low.size() < lowPrefix.size() + lowExtension.size() ||
+            low.compare(0, lowPrefix.size(), lowPrefix) != 0 ||
             low.compare(low.size() - lowExtension.size(), lowExtension.size(), lowExtension) != 0)
             continue;
         files.push_back(folder + "/" + name);

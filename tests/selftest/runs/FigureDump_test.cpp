@@ -3,10 +3,10 @@
 #include "selftest/runs/FigureDump.h"
 
 #include "app/running_app.h"
+#include "drawing/exchange/DxfImport.h"
 #include "figures/blocks/CLibS.h"
 #include "figures/circles/CCercle.h"
 #include "figures/lines/CLine.h"
-#include "drawing/exchange/DxfImport.h"
 #include "figures/text/CTextCad.h"
 #include "mesh/CMesh.h"
 #include "mesh/CVertex.h"
@@ -56,8 +56,8 @@ protected:
     // A text whose mesh holds only the points, ids from 0 in their order.
     CTextCad* TextWithVertices(const std::vector<CVector>& points) {
         auto dc = View()->GetPreparedDC();
-        CTextCad* text = dynamic_cast<CTextCad*>(
-            Drawing()->CreateText(dc.get(), CVector(0, 0, 0), "T", 5, "Arial", 0, 7));
+        CTextCad* text =
+            dynamic_cast<CTextCad*>(Drawing()->CreateText(dc.get(), CVector(0, 0, 0), "T", 5, "Arial", 0, 7));
         CMesh& mesh = text->GetMesh();
         mesh.Clear();
         for (std::size_t i = 0; i < points.size(); ++i)
@@ -67,11 +67,10 @@ protected:
 };
 
 TEST_F(FigureDumpTest, TheLineCaseDumpsAsItsOneLine) {
-    EXPECT_EQ(DumpOfCase("line"),
-              "BEFORE\n"
-              "  FIG CLine type= layer=Normal on=1 clear=0 filled=0 nodes=2 edges=1 "
-              "pts=(10.0000,20.0000);(110.0000,70.0000)\n"
-              "  LAYERS Normal(on=1,lock=0,clear=0,color=0)\n");
+    EXPECT_EQ(DumpOfCase("line"), "BEFORE\n"
+                                  "  FIG CLine type= layer=Normal on=1 clear=0 filled=0 nodes=2 edges=1 "
+                                  "pts=(10.0000,20.0000);(110.0000,70.0000)\n"
+                                  "  LAYERS Normal(on=1,lock=0,clear=0,color=0)\n");
 }
 
 TEST_F(FigureDumpTest, AnEmptyDrawingDumpsItsTitleAndLayers) {
@@ -117,7 +116,8 @@ TEST_F(FigureDumpTest, BlocksIndentTheirChildrenOneLevelDeeper) {
     DumpDrawing(Drawing(), "BEFORE", out);
     const std::vector<std::string> lines = Lines(out);
     ASSERT_EQ(lines.size(), 1u + 1 + 1 + 1 + 4 + 1 + 1) << out;
-    EXPECT_EQ(lines[1].rfind("  FIG CLibS type= layer=Normal on=1 clear=0 filled=0 name=OUTER children=2 center=(", 0),
+    EXPECT_EQ(lines[1].rfind(
+                  "  FIG CLibS type= layer=Normal on=1 clear=0 filled=0 name=OUTER children=2 center=(", 0),
               0u)
         << lines[1];
     EXPECT_EQ(lines[2].rfind("    FIG CLibS ", 0), 0u) << lines[2];
@@ -150,16 +150,17 @@ TEST_F(FigureDumpTest, ATextsHeightAndFaceAreThoseOfItsEditor) {
         float height;
         const char* style;
     } cases[] = {
-        {"Hello", 5, "Arial"},          {"Line one\r\nLine two", 4, "Arial"}, {"ends\r\n", 3, "Arial"},
-        {"x", 7.3f, "Times New Roman"}, {"", 5, "Arial"},                     {"a\r\n\r\nb", 11.1f, "Courier New"},
+        {"Hello", 5, "Arial"},    {"Line one\r\nLine two", 4, "Arial"},
+        {"ends\r\n", 3, "Arial"}, {"x", 7.3f, "Times New Roman"},
+        {"", 5, "Arial"},         {"a\r\n\r\nb", 11.1f, "Courier New"},
     };
     for (const auto& c : cases)
         Drawing()->CreateText(dc.get(), CVector(0, 0, 0), c.text, c.height, c.style, 0, 7);
     // A text read from a DXF file too.
     std::string messages;
     ImportDxf(*Drawing(), dc.get(),
-              "0\nSECTION\n2\nENTITIES\n0\nTEXT\n8\n0\n10\n1\n20\n2\n40\n6.5\n1\nRead\n0\nENDSEC\n0\nEOF\n", false,
-              messages);
+              "0\nSECTION\n2\nENTITIES\n0\nTEXT\n8\n0\n10\n1\n20\n2\n40\n6.5\n1\nRead\n0\nENDSEC\n0\nEOF\n",
+              false, messages);
     ASSERT_EQ(Count(), 7);
     for (int i = 0; i < Count(); ++i) {
         auto* text = dynamic_cast<CTextCad*>(Figure(i));
@@ -243,9 +244,9 @@ TEST_F(FigureDumpTest, NumbersUseAPointUnderACommaLocale) {
 
 namespace {
 TEST(FigureDumpFormat, CoordinatesReadAsPrintfWritesThem) {
-    std::vector<double> values = {0,       -0.0,     1,        -1,       0.00005,   -0.00005,   0.00015,
-                                  0.12345, 2.5e-5,   -2.5e-5,  1.00005,  123.45675, -84.64105, 1e7 + 0.00005,
-                                  1e12,    -3.5e15,  1e300,    6.103515625e-05};
+    std::vector<double> values = {0,         -0.0,          1,      -1,      0.00005, -0.00005,
+                                  0.00015,   0.12345,       2.5e-5, -2.5e-5, 1.00005, 123.45675,
+                                  -84.64105, 1e7 + 0.00005, 1e12,   -3.5e15, 1e300,   6.103515625e-05};
     std::uint64_t state = 42;
     for (int i = 0; i < 20000; ++i) {
         state = state * 6364136223846793005ULL + 1442695040888963407ULL;

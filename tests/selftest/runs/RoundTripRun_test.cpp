@@ -90,9 +90,11 @@ TEST_F(RoundTripRunTest, StartsOnlyWithAFolder) {
 
 TEST_F(RoundTripRunTest, FixturesSortByLowerCaseKeysWithBlocksLast) {
     std::vector<std::string> paths = {"/t/ref_Block1.dxf", "/t/ref_z.dxf", "/t/ref_arc.dxf", "/t/REF_B.dxf"};
-    std::sort(paths.begin(), paths.end(),
-              [](const std::string& a, const std::string& b) { return FixtureSortKey(a) < FixtureSortKey(b); });
-    EXPECT_EQ(paths, (std::vector<std::string>{"/t/ref_arc.dxf", "/t/REF_B.dxf", "/t/ref_z.dxf", "/t/ref_Block1.dxf"}));
+    std::sort(paths.begin(), paths.end(), [](const std::string& a, const std::string& b) {
+        return FixtureSortKey(a) < FixtureSortKey(b);
+    });
+    EXPECT_EQ(paths, (std::vector<std::string>{"/t/ref_arc.dxf", "/t/REF_B.dxf", "/t/ref_z.dxf",
+                                               "/t/ref_Block1.dxf"}));
     EXPECT_EQ(FixtureSortKey("/A/Ref_Block.DXF"), "~/a/ref_block.dxf");
 
     for (const char* name : {"ref_a.dxf", "REF_B.DXF", "ref_c.dxf.bak", "xref_d.dxf", "ref_svg_e.svg"})
@@ -139,14 +141,19 @@ TEST_F(RoundTripRunTest, AThrowingBuildGivesItsErrorBlockAndTheNextCaseRuns) {
              d->CreatePolyline({CVector(0, 0, 0), CVector(10, 0, 0)});
              throw std::runtime_error("boom");
          }},
-        {"after it", [](CDraw* d, CDC*) { d->CreatePolyline({CVector(0, 0, 0), CVector(10, 10, 0)}); }},
+        {"after it",
+         [](CDraw* d, CDC*) {
+             d->CreatePolyline({CVector(0, 0, 0), CVector(10, 10, 0)});
+         }},
     };
     const std::string dump = RunCases(cases);
-    EXPECT_TRUE(Contains(dump, "CASE rt_thrower\r\nERROR making the objects crashed (boom)\r\nEND\r\n")) << dump;
+    EXPECT_TRUE(Contains(dump, "CASE rt_thrower\r\nERROR making the objects crashed (boom)\r\nEND\r\n"))
+        << dump;
     EXPECT_TRUE(Contains(dump, "CASE rt_after it\r\nBEFORE\r\n  FIG CLine ")) << dump;
     EXPECT_FALSE(Contains(dump, "ERROR drawing not empty")) << dump;
     // Each trip's files are named after the case, blanks kept.
-    for (const char* name : {"svg_after it.svg", "pdf_after it.pdf", "rt_after it.dxf", "svg_all.svg", "pdf_all.pdf"})
+    for (const char* name :
+         {"svg_after it.svg", "pdf_after it.pdf", "rt_after it.dxf", "svg_all.svg", "pdf_all.pdf"})
         EXPECT_TRUE(fs::is_regular_file(Out(name))) << name;
     const std::string log = ReadText(Out("dxf_progress.log"));
     EXPECT_EQ(log, "round trip: thrower\r\nround trip: after it\r\n  exported\r\n  imported\r\ndone\r\n");
@@ -164,7 +171,10 @@ TEST_F(RoundTripRunTest, ACaseAfterADrawingThatCannotBeClearedSaysSo) {
              d->m_figures.SwapItems(twice);
              d->m_figureCount = 2;
          }},
-        {"next", [](CDraw* d, CDC*) { d->CreatePolyline({CVector(0, 5, 0), CVector(10, 5, 0)}); }},
+        {"next",
+         [](CDraw* d, CDC*) {
+             d->CreatePolyline({CVector(0, 5, 0), CVector(10, 5, 0)});
+         }},
     };
     const std::string dump = RunCases(cases);
     // The drawing is left as the run found it: each figure listed once again.
@@ -173,8 +183,9 @@ TEST_F(RoundTripRunTest, ACaseAfterADrawingThatCannotBeClearedSaysSo) {
         if (std::find(once.begin(), once.end(), Figure(i)) == once.end()) once.push_back(Figure(i));
     Drawing()->m_figures.SwapItems(once);
     Drawing()->m_figureCount = int(Drawing()->m_figures.size());
-    EXPECT_TRUE(Contains(dump, "CASE rt_next\r\nERROR drawing not empty before this case (an object listed twice)\r\n"
-                               "BEFORE\r\n"))
+    EXPECT_TRUE(
+        Contains(dump, "CASE rt_next\r\nERROR drawing not empty before this case (an object listed twice)\r\n"
+                       "BEFORE\r\n"))
         << dump;
     EXPECT_TRUE(Contains(dump, "  SAME_OBJECT_AS 1\r\n")) << dump;
     EXPECT_FALSE(Contains(dump, "CASE rt_listed twice\r\nERROR")) << dump;
@@ -183,8 +194,10 @@ TEST_F(RoundTripRunTest, ACaseAfterADrawingThatCannotBeClearedSaysSo) {
 TEST_F(RoundTripRunTest, EmptyOrMissingFixtureFoldersAreNamed) {
     WriteText(Out("dxf_progress.log"), "an earlier run\r\n");
     std::string dump = RunCases({});
-    EXPECT_EQ(dump, "CASE fixtures\r\nERROR no ref_*.dxf in " + dxfRefs + "\r\nEND\r\nCASE svgfixtures\r\nERROR no "
-                    "ref_svg_*.svg in " + svgRefs + "\r\nEND\r\n");
+    EXPECT_EQ(dump, "CASE fixtures\r\nERROR no ref_*.dxf in " + dxfRefs +
+                        "\r\nEND\r\nCASE svgfixtures\r\nERROR no "
+                        "ref_svg_*.svg in " +
+                        svgRefs + "\r\nEND\r\n");
     EXPECT_EQ(ReadText(Out("dxf_progress.log")), "done\r\n");
     fs::remove_all(dxfRefs);
     dump = RunCases({});
@@ -205,7 +218,8 @@ TEST_F(RoundTripRunTest, ReferenceFilesAreDrawnAndDumpedAndABrokenOneIsReported)
     CopyReference("svg/ref/ref_svg_shapes.svg", svgRefs + "/ref_svg_cut.svg", 200);
     const std::string dump = RunCases({});
     EXPECT_TRUE(Contains(dump, "CASE ref_broken\r\n")) << dump;
-    EXPECT_TRUE(Contains(dump, "CASE ref_circle\r\n  DRAWN gdi 1/1\r\n  DRAWN d2d 1/1\r\nAFTER\r\n  FIG CCercle "))
+    EXPECT_TRUE(
+        Contains(dump, "CASE ref_circle\r\n  DRAWN gdi 1/1\r\n  DRAWN d2d 1/1\r\nAFTER\r\n  FIG CCercle "))
         << dump;
     EXPECT_TRUE(fs::is_regular_file(Out("pic_ref_circle_gdi.png")));
     EXPECT_TRUE(fs::is_regular_file(Out("pic_ref_circle_d2d.png")));
@@ -218,8 +232,9 @@ TEST_F(RoundTripRunTest, ReferenceFilesAreDrawnAndDumpedAndABrokenOneIsReported)
     const std::size_t cut = dump.find("CASE ref_svg_cut\r\n");
     ASSERT_NE(cut, std::string::npos);
     EXPECT_LT(cut, dump.find("CASE ref_svg_shapes\r\n"));
-    EXPECT_TRUE(Contains(ReadText(Out("dxf_progress.log")),
-                         "import: ref_broken\r\nimport: ref_circle\r\nimport: ref_garbage\r\nsvg import: ref_svg_cut\r\n"));
+    EXPECT_TRUE(Contains(
+        ReadText(Out("dxf_progress.log")),
+        "import: ref_broken\r\nimport: ref_circle\r\nimport: ref_garbage\r\nsvg import: ref_svg_cut\r\n"));
 }
 
 TEST_F(RoundTripRunTest, AnUnwritableFolderFailsTheRunWithOneLine) {
