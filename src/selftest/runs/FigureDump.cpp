@@ -77,6 +77,11 @@ char* WriteCoord(char* p, double value) {
     return p + std::min<std::size_t>(text.size(), 330);
 }
 
+void AppendInt(std::string& out, long long value) {
+    char buffer[24];
+    out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+}
+
 void AppendCoord(std::string& out, double value) {
     char buffer[340];
     out.append(buffer, WriteCoord(buffer, value));
@@ -207,7 +212,11 @@ void AppendText(std::string& out, CTextCad& text) {
 
 void AppendMesh(std::string& out, const CMesh& mesh) {
     const int count = mesh.GetVertexCount();
-    out += Format(" nodes=%d edges=%d pts=", count, mesh.GetEdgeCount());
+    out += " nodes=";
+    AppendInt(out, count);
+    out += " edges=";
+    AppendInt(out, mesh.GetEdgeCount());
+    out += " pts=";
     // The points go out in chunks, not one append each.
     char chunk[16384];
     char* p = chunk;
@@ -245,7 +254,11 @@ void DumpFigure(CFigure* figure, std::string& out, int depth) {
         return;
     }
     if (auto* block = dynamic_cast<CLibS*>(figure)) {
-        out += Format(" name=%s children=%d center=", block->GetName().c_str(), block->ChildCount());
+        out += " name=";
+        out += block->GetName().c_str(); // as "%s" writes it
+        out += " children=";
+        AppendInt(out, block->ChildCount());
+        out += " center=";
         AppendPoint(out, block->GetCenter());
         out += '\n';
         for (int i = 0; i < block->ChildCount(); ++i)
@@ -258,8 +271,12 @@ void DumpFigure(CFigure* figure, std::string& out, int depth) {
         out += " radius=";
         AppendCoord(out, double(circle->GetRadius()));
     }
-    if (auto* curve = dynamic_cast<CBezier*>(figure))
-        out += Format(" deg=%d cps=%d", int(curve->uDegree), curve->ControlPointCount());
+    if (auto* curve = dynamic_cast<CBezier*>(figure)) {
+        out += " deg=";
+        AppendInt(out, curve->uDegree);
+        out += " cps=";
+        AppendInt(out, curve->ControlPointCount());
+    }
     AppendMesh(out, figure->GetMesh());
     out += '\n';
 }
