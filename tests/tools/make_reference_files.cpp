@@ -37,7 +37,9 @@ struct ReferenceFile {
     std::function<void(CDraw&, CDC*)> build;
 };
 
-void Polyline(CDraw& d, std::initializer_list<CVector> points) { d.CreatePolyline(std::vector<CVector>(points)); }
+void Polyline(CDraw& d, std::initializer_list<CVector> points) {
+    d.CreatePolyline(std::vector<CVector>(points));
+}
 
 // A block "FRAME" holding a small square block "BOX" and a circle, placed
 // twice: a block inside a block.
@@ -70,7 +72,10 @@ void Layers(CDraw& d, CDC*) {
 
 const std::vector<ReferenceFile>& DxfFiles() {
     static const std::vector<ReferenceFile> files = {
-        {"ref_line", [](CDraw& d, CDC*) { Polyline(d, {CVector(0, 0, 0), CVector(100, 40, 0)}); }},
+        {"ref_line",
+         [](CDraw& d, CDC*) {
+             Polyline(d, {CVector(0, 0, 0), CVector(100, 40, 0)});
+         }},
         {"ref_polyline",
          [](CDraw& d, CDC*) {
              Polyline(d, {CVector(0, 0, 0), CVector(60, 0, 0), CVector(60, 30, 0), CVector(20, 50, 0)});
@@ -101,7 +106,8 @@ void Shapes(CDraw& d, CDC*) {
 
 void Curves(CDraw& d, CDC* dc) {
     d.CreateArcByAngles(CVector(40, 40, 0), 30, 0, 135);
-    d.CreateSpline({CVector(0, 100, 0), CVector(30, 140, 0), CVector(70, 90, 0), CVector(110, 130, 0)}, false, dc);
+    d.CreateSpline({CVector(0, 100, 0), CVector(30, 140, 0), CVector(70, 90, 0), CVector(110, 130, 0)}, false,
+                   dc);
 }
 
 const std::vector<ReferenceFile>& SvgFiles() {

@@ -15,22 +15,28 @@ void MoveLast(CDraw* drawing) {
     drawing->GetFigure(drawing->GetFigureCount() - 1)->Move(CVector(100, 50, 0, 0));
 }
 
-void AddArc(CDraw* drawing) { drawing->CreateArcByAngles(CVector(50, 50, 0), 40, 30, 120); }
-void AddCircle(CDraw* drawing) { drawing->CreateCircle(CVector(30, 40, 0), 25); }
+void AddArc(CDraw* drawing) {
+    drawing->CreateArcByAngles(CVector(50, 50, 0), 40, 30, 120);
+}
+void AddCircle(CDraw* drawing) {
+    drawing->CreateCircle(CVector(30, 40, 0), 25);
+}
 void AddSpline(CDraw* drawing, CDC* dc) {
     drawing->CreateSpline({CVector(0, 0, 0), CVector(30, 60, 0), CVector(70, -20, 0), CVector(100, 40, 0),
                            CVector(130, 60, 0), CVector(160, -10, 0), CVector(190, 30, 0)},
                           false, dc);
 }
 
-void AddBlock(CDraw* drawing, std::unique_ptr<CLibS> block) { drawing->AddFigure(block.release()); }
+void AddBlock(CDraw* drawing, std::unique_ptr<CLibS> block) {
+    drawing->AddFigure(block.release());
+}
 
 } // namespace
 
 std::unique_ptr<CLibS> MakeBoxBlock(CVector low, CVector high, const CFigure* fifth) {
     auto block = std::make_unique<CLibS>("BOX");
-    const CVector corners[4] = {CVector(low.x, low.y, 0), CVector(high.x, low.y, 0), CVector(high.x, high.y, 0),
-                                CVector(low.x, high.y, 0)};
+    const CVector corners[4] = {CVector(low.x, low.y, 0), CVector(high.x, low.y, 0),
+                                CVector(high.x, high.y, 0), CVector(low.x, high.y, 0)};
     for (int k = 0; k < 4; ++k) {
         const CLine side(corners[k], corners[(k + 1) % 4]);
         block->AddChild(&side);
@@ -56,10 +62,14 @@ void AddCaseText(CDraw* drawing, CDC* dc, CVector at, const char* text, float he
 
 std::vector<RtCase> RoundTripCases() {
     return {
-        {"line", [](CDraw* d, CDC*) { d->CreatePolyline({CVector(10, 20, 0), CVector(110, 70, 0)}); }},
+        {"line",
+         [](CDraw* d, CDC*) {
+             d->CreatePolyline({CVector(10, 20, 0), CVector(110, 70, 0)});
+         }},
         {"polyline",
          [](CDraw* d, CDC*) {
-             d->CreatePolyline({CVector(0, 0, 0), CVector(100, 0, 0), CVector(100, 50, 0), CVector(40, 80, 0)});
+             d->CreatePolyline(
+                 {CVector(0, 0, 0), CVector(100, 0, 0), CVector(100, 50, 0), CVector(40, 80, 0)});
          }},
         {"rectangle", [](CDraw* d, CDC*) { d->CreateRectangle(CVector(0, 0, 0), CVector(100, 60, 0)); }},
         {"arc", [](CDraw* d, CDC*) { AddArc(d); }},
@@ -125,8 +135,9 @@ void BuildShowcase(CDraw* drawing, CDC* dc) {
     drawing->AddFigure(hexagon.release());
     drawing->CreateCircle(CVector(180, 60, 0), 35);
     drawing->CreateArcByAngles(CVector(280, 60, 0), 35, 0, 180);
-    drawing->CreateSpline({CVector(20, 140, 0), CVector(70, 200, 0), CVector(120, 120, 0), CVector(170, 170, 0),
-                           CVector(200, 200, 0), CVector(220, 120, 0), CVector(240, 150, 0)},
+    drawing->CreateSpline({CVector(20, 140, 0), CVector(70, 200, 0), CVector(120, 120, 0),
+                           CVector(170, 170, 0), CVector(200, 200, 0), CVector(220, 120, 0),
+                           CVector(240, 150, 0)},
                           false, dc);
     AddCaseText(drawing, dc, CVector(20, 230, 0), "OrvoCAD SVG", 12);
     AddCaseText(drawing, dc, CVector(260, 140, 0), "turned", 10, 30);

@@ -2,8 +2,8 @@
 // The drawings the round-trip run sends through SVG, PDF and DXF: sixteen
 // small cases, each one kind of figure or one property (a move, blocks,
 // layers), and the richer showcase written once as svg_all.svg and
-// pdf_all.pdf. The reference-file generator builds its files from the same
-// pieces.
+// pdf_all.pdf. The reference-file generator uses the same block, hexagon and
+// text builders.
 
 #include <functional>
 #include <memory>
