@@ -105,36 +105,13 @@ CFigure* FigureOrNull(Ctx& ctx, int i) {
     return i >= 0 && i < ctx.count() ? ctx.figure(i) : nullptr;
 }
 
-// Exactly one figure added since count0, following the ellipse and passing
-// through the points (on screen too).
-void ExpectOneCurve(Ctx& ctx, int count0, double cx, double cy, double rx, double ry,
-                    const std::vector<CVector>& points, const char* label) {
-    Finish(ctx);
-    if (ctx.count() != count0 + 1) {
-        ctx.fail(Format("%s: %d new objects, expected 1", label, ctx.count() - count0));
-        return;
-    }
-    CFigure* f = ctx.figure(ctx.count() - 1);
-    const double d = EllipseDeviation(f, cx, cy, rx, ry);
-    if (d < 0) {
-        ctx.fail(Format("%s: no outline", label));
-        return;
-    }
-    if (CurveTolerance(ctx) < d)
-        ctx.fail(Format("%s: off the expected curve by %.1f (box %s)", label, d, BoxSides(f).c_str()));
-    for (const CVector& p : points) {
-        if (!PassesNear(f, p.x, p.y, 4)) ctx.fail(Format("%s: does not pass through (%g,%g)", label, p.x, p.y));
-        if (!ctx.darkNear(p.x, p.y)) ctx.fail(Format("%s: not drawn at (%g,%g)", label, p.x, p.y));
-    }
-}
-
 // ---- The shape-tool table -----------------------------------------------------------------
 
 void ToolCase(Ctx& ctx, const DrawToolSpec& row) {
     const int count0 = ctx.count();
     if (!ctx.command(row.command, row.label)) return;
     ctx.dragExpectInk(row.path, row.ink, std::string(row.key) + "_drag.png");
-    ExpectOneCurve(ctx, count0, row.cx, row.cy, row.rx, row.ry, row.outline, row.label);
+    ctx.expectOneCurve(count0, row.cx, row.cy, row.rx, row.ry, row.outline, row.label);
     ctx.saveRenderPicture(std::string(row.key) + "_done.png", kPictureArea, false);
 }
 
@@ -143,7 +120,7 @@ void ToolAfterTextCase(Ctx& ctx, const DrawToolSpec& row) {
     const int count0 = ctx.count();
     if (!ctx.command(row.command, row.label)) return;
     ctx.dragExpectInk(row.path, row.ink, "");
-    ExpectOneCurve(ctx, count0, row.cx, row.cy, row.rx, row.ry, row.outline, row.label);
+    ctx.expectOneCurve(count0, row.cx, row.cy, row.rx, row.ry, row.outline, row.label);
     ctx.saveRenderPicture(std::string(row.key) + "_text_done.png", kPictureArea, false);
 }
 
@@ -278,7 +255,7 @@ void ThreePointAfterCameraCase(Ctx& ctx, int command) {
     const int count0 = ctx.count();
     if (!ctx.command(command, "3-point tool")) return;
     ctx.dragExpectInk({P(-100, 0), P(100, 0), P(0, 100)}, {P(-kDiagonal, kDiagonal)}, "");
-    ExpectOneCurve(ctx, count0, 0, 0, 100, 100, {P(-100, 0), P(100, 0), P(0, 100)}, "after a camera");
+    ctx.expectOneCurve(count0, 0, 0, 100, 100, {P(-100, 0), P(100, 0), P(0, 100)}, "after a camera");
 }
 
 void CircleAfterHalfEllipseCase(Ctx& ctx) {
@@ -300,7 +277,7 @@ void ArcAfterHalfArcCase(Ctx& ctx) {
     ClickAt(ctx, -150, -100);
     ctx.command(kIdDrawArc3Points, "Arc 3 point");
     ctx.dragExpectInk({P(-100, 0), P(100, 0), P(0, 100)}, {}, "");
-    ExpectOneCurve(ctx, count0, 0, 0, 100, 100, {P(-100, 0), P(100, 0), P(0, 100)}, "arc");
+    ctx.expectOneCurve(count0, 0, 0, 100, 100, {P(-100, 0), P(100, 0), P(0, 100)}, "arc");
 }
 
 // ---- Lines, rectangles, images and splines ------------------------------------------------
@@ -406,11 +383,8 @@ void UndoDrawnCase(Ctx& ctx) {
 void ClickImageCase(Ctx& ctx) {
     const int count0 = ctx.count();
     auto image = std::make_unique<CImage>();
-    if (!image->SetCorners(P(-150, -100), P(150, 100))) {
-        ctx.fail("no image");
-        return; // the image was never handed to the drawing: it goes with its pointer
-    }
-    ctx.add(image.release(), false);
+    const bool placed = image->SetCorners(P(-150, -100), P(150, 100));
+    if (!AddPlacedImage(ctx, std::move(image), placed)) return;
     AddRectangle(ctx, -50, -50, 50, 50, false);
     ctx.selectTool();
     ctx.deselect();
@@ -836,6 +810,35 @@ int LeastGreenInFrame(const QImage& frame, const std::vector<CPoint>& pixels) {
         if (c != CLR_INVALID) least = std::min(least, int(c >> 8 & 0xFF));
     }
     return least;
+}
+
+void Ctx::expectOneCurve(int count0, double cx, double cy, double rx, double ry, const std::vector<CVector>& points,
+                         const char* label) {
+    Finish(*this);
+    if (count() != count0 + 1) {
+        fail(Format("%s: %d new objects, expected 1", label, count() - count0));
+        return;
+    }
+    CFigure* f = figure(count() - 1);
+    const double d = EllipseDeviation(f, cx, cy, rx, ry);
+    if (d < 0) {
+        fail(Format("%s: no outline", label));
+        return;
+    }
+    if (CurveTolerance(*this) < d)
+        fail(Format("%s: off the expected curve by %.1f (box %s)", label, d, BoxSides(f).c_str()));
+    for (const CVector& p : points) {
+        if (!PassesNear(f, p.x, p.y, 4)) fail(Format("%s: does not pass through (%g,%g)", label, p.x, p.y));
+        if (!darkNear(p.x, p.y)) fail(Format("%s: not drawn at (%g,%g)", label, p.x, p.y));
+    }
+}
+
+CImage* AddPlacedImage(Ctx& ctx, std::unique_ptr<CImage> image, bool placed) {
+    if (!placed) {
+        ctx.fail("no image");
+        return nullptr; // never handed to the drawing: deleted here
+    }
+    return static_cast<CImage*>(ctx.add(image.release(), false));
 }
 
 NearPlaneScope::NearPlaneScope() : m_saved(GetNearPlane()) {}

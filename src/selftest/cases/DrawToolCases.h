@@ -12,10 +12,12 @@
 #include "platform/gdi/gdi_types.h"
 #include "platform/screen_types.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 class CFigure;
+class CImage;
 class QImage;
 struct Case;
 struct Ctx;
@@ -49,6 +51,10 @@ double EllipseDeviation(const CFigure* figure, double cx, double cy, double rx, 
 // A point within the tolerance of (x, y) in both x and y (edges included).
 bool PassesNearPoints(const std::vector<CVector>& points, double x, double y, double tolerance);
 bool PassesNear(const CFigure* figure, double x, double y, double tolerance);
+
+// The image added as an outline when its corners were placed; otherwise the
+// sentence "no image" and the image deleted (the drawing never had it).
+CImage* AddPlacedImage(Ctx& ctx, std::unique_ptr<CImage> image, bool placed);
 
 // The smallest max(red, green, blue) over the pixels between the two client
 // corners (both included, cut to the frame), from 255.
