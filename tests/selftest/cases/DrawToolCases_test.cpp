@@ -108,6 +108,7 @@ TEST(DrawToolCasesTest, FortyTwoCasesUnderDrawTheTextOnesRunLast) {
     for (std::size_t i = 0; i < ordered.size(); ++i)
         EXPECT_EQ(ordered[i].key.ends_with("_text"), i >= 34) << i << " " << ordered[i].key;
     EXPECT_EQ(ordered[34].key, "tcircle_text");
+    EXPECT_EQ(SelectCases(AllCases(), "draw", "", "").size(), 42u) << "the runner lists the group under its menu";
 }
 
 TEST(NearPlaneScopeTest, PutsTheNearPlaneBackWhenTheCaseEndsEarly) {
