@@ -25,9 +25,9 @@
 #include "ui/CModernSwatches.h"
 #include "view/CCadView.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
-#include <QApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -105,6 +105,12 @@ CFigure* FigureOrNull(Ctx& ctx, int i) {
     return i >= 0 && i < ctx.count() ? ctx.figure(i) : nullptr;
 }
 
+// The sentence followed by the class of the figure met in place of the one
+// wanted.
+std::string WithClass(const char* sentence, const CFigure* figure) {
+    return Format("%s (%s)", sentence, figure ? figure->GetClassName().c_str() : "no figure");
+}
+
 // ---- The shape-tool table -----------------------------------------------------------------
 
 void ToolCase(Ctx& ctx, const DrawToolSpec& row) {
@@ -164,7 +170,8 @@ void CircleSeamCase(Ctx& ctx) {
     if (!ctx.clickSelect(100, 0, 1)) return;
     auto* curve = dynamic_cast<CBezier*>(FigureOrNull(ctx, count0));
     if (!curve || curve->ControlPointCount() <= 4) {
-        ctx.fail("not a curve");
+        ctx.fail(curve ? Format("not a curve (%d control points)", curve->ControlPointCount())
+                       : WithClass("not a curve", FigureOrNull(ctx, count0)));
         return;
     }
     const CVector s = curve->controlPoints.front();
@@ -173,7 +180,8 @@ void CircleSeamCase(Ctx& ctx) {
     Finish(ctx);
     curve = dynamic_cast<CBezier*>(FigureOrNull(ctx, count0));
     if (!curve || curve->ControlPointCount() == 0) {
-        ctx.fail("not a curve");
+        ctx.fail(curve ? std::string("not a curve (no control points)")
+                       : WithClass("not a curve", FigureOrNull(ctx, count0)));
         return;
     }
     const CVector a = curve->controlPoints.front();
@@ -207,7 +215,7 @@ void OffsetCase(Ctx& ctx, int arc) {
     CFigure* copyFigure = ctx.figure(count0 + 1);
     auto* copy = dynamic_cast<CBezier*>(copyFigure);
     if (!copy) {
-        ctx.fail(Format("the copy is no curve (%s)", copyFigure->GetClassName().c_str()));
+        ctx.fail(WithClass("the copy is no curve", copyFigure));
         return;
     }
     if (copy->ControlPointCount() == 0) {
@@ -299,7 +307,8 @@ void ExpectPoints(Ctx& ctx, int i, int n, const char* what) {
     bool ok = held == n;
     for (int id = 0; ok && id < n; ++id)
         ok = mesh.HasVertex(id);
-    if (!ok) ctx.fail(Format("%s: %d points, want %d (drawing: %s); ", what, held, n, ctx.describe().c_str()));
+    if (!ok)
+        ctx.fail(Format("%s: %d points, want %d (drawing: %s); ", what, held, n, ctx.describe().c_str()));
 }
 
 void DrawWithoutProbes(Ctx& ctx, double x1, double y1, double x2, double y2) {
@@ -314,7 +323,8 @@ void LineChainCase(Ctx& ctx) {
     ctx.selectTool();
     ctx.deselect();
     if (ctx.count() != count0 + 1) {
-        ctx.fail(Format("polyline: %d objects, want 1 (drawing: %s)", ctx.count() - count0, ctx.describe().c_str()));
+        ctx.fail(Format("polyline: %d objects, want 1 (drawing: %s)", ctx.count() - count0,
+                        ctx.describe().c_str()));
         return;
     }
     ExpectPoints(ctx, count0, 3, "polyline");
@@ -350,9 +360,11 @@ void LineChainCase(Ctx& ctx) {
         return;
     }
     const std::vector<CVector> now = ctx.nodes(count0 + 2);
-    bool same = ctx.figure(count0 + 2)->GetClassName() == rectangleClass && now.size() == rectangleNodes.size();
+    bool same =
+        ctx.figure(count0 + 2)->GetClassName() == rectangleClass && now.size() == rectangleNodes.size();
     for (std::size_t k = 0; same && k < now.size(); ++k)
-        same = std::abs(now[k].x - rectangleNodes[k].x) <= 0.01 && std::abs(now[k].y - rectangleNodes[k].y) <= 0.01;
+        same = std::abs(now[k].x - rectangleNodes[k].x) <= 0.01 &&
+               std::abs(now[k].y - rectangleNodes[k].y) <= 0.01;
     if (!same) ctx.fail("the rectangle was overwritten (drawing: " + ctx.describe() + "); ");
     ExpectPoints(ctx, count0 + 1, 2, "second line afterwards");
     ExpectPoints(ctx, count0 + 3, 2, "line after the rectangle");
@@ -377,7 +389,8 @@ void UndoDrawnCase(Ctx& ctx) {
     if (!ctx.expectCount(count0, "after Undo (rectangle)")) return;
     ctx.command(kIdEditRedo, "Redo");
     if (!ctx.expectCount(count0 + 1, "after Redo")) return;
-    if (!dynamic_cast<CRectangle*>(ctx.figure(count0))) ctx.fail("Redo did not bring the rectangle back");
+    if (!dynamic_cast<CRectangle*>(ctx.figure(count0)))
+        ctx.fail(WithClass("Redo did not bring the rectangle back", ctx.figure(count0)));
 }
 
 void ClickImageCase(Ctx& ctx) {
@@ -435,7 +448,8 @@ void SplineCase(Ctx& ctx) {
 // The second curve of a spline case goes through neither the first curve's
 // last click nor the origin.
 void ExpectSecondCurveOnItsOwn(Ctx& ctx, CFigure* g) {
-    if (PassesNear(g, -50, 150, 4) || PassesNear(g, 0, 0, 4)) ctx.fail("the second curve starts at the first one's end");
+    if (PassesNear(g, -50, 150, 4) || PassesNear(g, 0, 0, 4))
+        ctx.fail("the second curve starts at the first one's end");
 }
 
 void SplineAfterToolCase(Ctx& ctx) {
@@ -451,7 +465,7 @@ void SplineAfterToolCase(Ctx& ctx) {
     Finish(ctx);
     if (!ctx.expectCount(count0 + 3, "after spline, rectangle, spline")) return;
     if (!dynamic_cast<CRectangle*>(ctx.figure(count0 + 1))) {
-        ctx.fail("the rectangle was replaced");
+        ctx.fail(WithClass("the rectangle was replaced", ctx.figure(count0 + 1)));
         return;
     }
     CFigure* g = ctx.figure(count0 + 2);
@@ -561,9 +575,9 @@ void OpacityCase(Ctx& ctx) {
     if (o < 100) ctx.fail(Format("outline still dark (%d); ", o));
     if (t < 100) ctx.fail(Format("text still dark (%d)", t));
     if (o < 100 || t < 100)
-        ctx.fail(Format(" [levels %.2f %.2f %.2f, text through Direct2D %d]", filled->GetExportStyle().opacity,
-                        outline->GetExportStyle().opacity, text->GetExportStyle().opacity,
-                        text->SupportsD2D() ? 1 : 0));
+        ctx.fail(Format(" [levels %.2f %.2f %.2f, text through Direct2D %d]",
+                        filled->GetExportStyle().opacity, outline->GetExportStyle().opacity,
+                        text->GetExportStyle().opacity, text->SupportsD2D() ? 1 : 0));
 }
 
 void FadeCase(Ctx& ctx) {
@@ -583,9 +597,10 @@ void FadeCase(Ctx& ctx) {
     }
     const int a = GreenAt(ctx, -130, -50), m = GreenAt(ctx, 10, -50), z = GreenAt(ctx, 130, -50);
     if (!(std::abs(a - fill) < 30 && m > a + 10 && z > m + 10 && z > 235))
-        ctx.fail(Format("linear fade: %d / %d / %d along it (fill %d), want the fill, then lighter, then near "
-                        "white; ",
-                        a, m, z, fill));
+        ctx.fail(
+            Format("linear fade: %d / %d / %d along it (fill %d), want the fill, then lighter, then near "
+                   "white; ",
+                   a, m, z, fill));
     // Saved into a private folder and read back in place of the figures.
     ctx.saveAndOpen(0);
     RedrawAll(ctx);
@@ -715,7 +730,8 @@ void PickerCase(Ctx& ctx) {
     }
     const CFigure::ExportStyle style = box->GetExportStyle();
     if ((style.stroke & 0xFFFFFF) != (one.colour & 0xFFFFFF))
-        ctx.fail(Format("stroke %06X, want %06X; ", Hex(style.stroke & 0xFFFFFF), Hex(one.colour & 0xFFFFFF)));
+        ctx.fail(
+            Format("stroke %06X, want %06X; ", Hex(style.stroke & 0xFFFFFF), Hex(one.colour & 0xFFFFFF)));
     if (!(style.cmykFlags & 1) || style.strokeCmyk != one.cmyk) ctx.fail("the exact CMYK was not kept; ");
     const int p = int(style.opacity * 100 + 0.5);
     if (p != 40) ctx.fail(Format("opacity %d, want 40; ", p));
@@ -739,22 +755,86 @@ void PickerCase(Ctx& ctx) {
 std::vector<DrawToolSpec> DrawToolSpecs() {
     const double d = kDiagonal;
     return {
-        {kIdDrawCircle, "Circle", "tcircle", {P(0, 0), P(100, 0)}, {P(0, 100), P(-100, 0)},
-         {P(0, 100), P(-100, 0), P(0, -100)}, 0, 0, 100, 100},
-        {kIdDrawCircle2Points, "Circle 2 point", "tcircle2", {P(-100, 0), P(100, 0)}, {P(0, 100), P(0, -100)},
-         {P(-100, 0), P(100, 0), P(0, 100)}, 0, 0, 100, 100},
-        {kIdDrawCircle3Points, "Circle 3 point", "tcircle3", {P(-100, 0), P(100, 0), P(0, 100)},
-         {P(0, -100), P(-d, d)}, {P(-100, 0), P(100, 0), P(0, 100), P(0, -100)}, 0, 0, 100, 100},
-        {kIdDrawEllipse, "Ellipse", "tellipse", {P(0, 0), P(100, 0), P(0, 50)}, {P(0, 50), P(-100, 0)},
-         {P(100, 0), P(-100, 0), P(0, 50), P(0, -50)}, 0, 0, 100, 50},
-        {kIdDrawArcFromCenter, "Arc from center", "tarc", {P(0, 0), P(100, 0), P(0, 100)}, {P(d, d)},
-         {P(100, 0), P(0, 100), P(d, d)}, 0, 0, 100, 100},
-        {kIdDrawArc3Points, "Arc 3 point", "tarc3", {P(-100, 0), P(100, 0), P(0, 100)}, {P(-d, d), P(d, d)},
-         {P(-100, 0), P(100, 0), P(0, 100)}, 0, 0, 100, 100},
-        {kIdDrawArc2Points, "Arc 2 point (half circle)", "tarc2", {P(-100, 0), P(100, 0)}, {},
-         {P(-100, 0), P(100, 0)}, 0, 0, 100, 100},
-        {kIdDrawArcStartCenterEnd, "Arc start center end", "tarcsce", {P(100, 0), P(0, 0), P(0, 100)}, {P(d, d)},
-         {P(100, 0), P(0, 100)}, 0, 0, 100, 100},
+        {kIdDrawCircle,
+         "Circle",
+         "tcircle",
+         {P(0, 0), P(100, 0)},
+         {P(0, 100), P(-100, 0)},
+         {P(0, 100), P(-100, 0), P(0, -100)},
+         0,
+         0,
+         100,
+         100},
+        {kIdDrawCircle2Points,
+         "Circle 2 point",
+         "tcircle2",
+         {P(-100, 0), P(100, 0)},
+         {P(0, 100), P(0, -100)},
+         {P(-100, 0), P(100, 0), P(0, 100)},
+         0,
+         0,
+         100,
+         100},
+        {kIdDrawCircle3Points,
+         "Circle 3 point",
+         "tcircle3",
+         {P(-100, 0), P(100, 0), P(0, 100)},
+         {P(0, -100), P(-d, d)},
+         {P(-100, 0), P(100, 0), P(0, 100), P(0, -100)},
+         0,
+         0,
+         100,
+         100},
+        {kIdDrawEllipse,
+         "Ellipse",
+         "tellipse",
+         {P(0, 0), P(100, 0), P(0, 50)},
+         {P(0, 50), P(-100, 0)},
+         {P(100, 0), P(-100, 0), P(0, 50), P(0, -50)},
+         0,
+         0,
+         100,
+         50},
+        {kIdDrawArcFromCenter,
+         "Arc from center",
+         "tarc",
+         {P(0, 0), P(100, 0), P(0, 100)},
+         {P(d, d)},
+         {P(100, 0), P(0, 100), P(d, d)},
+         0,
+         0,
+         100,
+         100},
+        {kIdDrawArc3Points,
+         "Arc 3 point",
+         "tarc3",
+         {P(-100, 0), P(100, 0), P(0, 100)},
+         {P(-d, d), P(d, d)},
+         {P(-100, 0), P(100, 0), P(0, 100)},
+         0,
+         0,
+         100,
+         100},
+        {kIdDrawArc2Points,
+         "Arc 2 point (half circle)",
+         "tarc2",
+         {P(-100, 0), P(100, 0)},
+         {},
+         {P(-100, 0), P(100, 0)},
+         0,
+         0,
+         100,
+         100},
+        {kIdDrawArcStartCenterEnd,
+         "Arc start center end",
+         "tarcsce",
+         {P(100, 0), P(0, 0), P(0, 100)},
+         {P(d, d)},
+         {P(100, 0), P(0, 100)},
+         0,
+         0,
+         100,
+         100},
     };
 }
 
@@ -794,7 +874,8 @@ bool PassesNear(const CFigure* figure, double x, double y, double tolerance) {
 int DarkestInFrame(const QImage& frame, CPoint a, CPoint b) {
     int darkest = 255;
     const int left = std::max(0, std::min(a.x, b.x)), right = std::min(frame.width() - 1, std::max(a.x, b.x));
-    const int top = std::max(0, std::min(a.y, b.y)), bottom = std::min(frame.height() - 1, std::max(a.y, b.y));
+    const int top = std::max(0, std::min(a.y, b.y)),
+              bottom = std::min(frame.height() - 1, std::max(a.y, b.y));
     for (int y = top; y <= bottom; ++y)
         for (int x = left; x <= right; ++x) {
             const QRgb rgb = frame.pixel(x, y);
@@ -812,8 +893,8 @@ int LeastGreenInFrame(const QImage& frame, const std::vector<CPoint>& pixels) {
     return least;
 }
 
-void Ctx::expectOneCurve(int count0, double cx, double cy, double rx, double ry, const std::vector<CVector>& points,
-                         const char* label) {
+void Ctx::expectOneCurve(int count0, double cx, double cy, double rx, double ry,
+                         const std::vector<CVector>& points, const char* label) {
     Finish(*this);
     if (count() != count0 + 1) {
         fail(Format("%s: %d new objects, expected 1", label, count() - count0));
@@ -854,12 +935,15 @@ PickerPresetScope::~PickerPresetScope() {
 }
 
 void DrawToolCases(std::vector<Case>& cases) {
-    const auto add = [&](const char* key, const char* title, const char* expected, std::function<void(Ctx&)> body) {
-        Add(cases, kDraw, title, nullptr, expected, [body](Ctx& ctx, const Shape&) { body(ctx); }, key);
+    const auto add = [&](const char* key, const char* title, const char* expected,
+                         std::function<void(Ctx&)> body) {
+        Add(
+            cases, kDraw, title, nullptr, expected, [body](Ctx& ctx, const Shape&) { body(ctx); }, key);
     };
     for (const DrawToolSpec& row : DrawToolSpecs()) {
         add(row.key, row.label,
-            "drawn with the mouse: the shape shows while dragging the last point, and one object of that shape is "
+            "drawn with the mouse: the shape shows while dragging the last point, and one object of that "
+            "shape is "
             "made",
             [row](Ctx& ctx) { ToolCase(ctx, row); });
         const std::string key = std::string(row.key) + "_text";
@@ -869,17 +953,20 @@ void DrawToolCases(std::vector<Case>& cases) {
     }
     add("tline", "Line", "a drag draws one line from press to release, shown while dragging", LineCase);
     add("linechain", "Line tool: polyline, then a line of its own",
-        "two drags end to start make one 3-point line; after the Select tool a new 2-point line; a rectangle, then "
+        "two drags end to start make one 3-point line; after the Select tool a new 2-point line; a "
+        "rectangle, then "
         "a line from the old line's end: the rectangle stays and the new line has 2 points",
         LineChainCase);
     add("tcircletwice", "Circle twice", "two circles drawn one after the other, each at its own centre",
         CircleTwiceCase);
     add("tcircleclicks", "Circle by two clicks",
-        "click the centre, click a point on the circle: one circle; click-Esc and click-click on the centre make "
+        "click the centre, click a point on the circle: one circle; click-Esc and click-click on the centre "
+        "make "
         "nothing",
         CircleClicksCase);
     add("tundodrawn", "Undo a drawn shape",
-        "rectangle, circle, line drawn with the tools: each Undo takes the last one away, Redo brings it back",
+        "rectangle, circle, line drawn with the tools: each Undo takes the last one away, Redo brings it "
+        "back",
         UndoDrawnCase);
     add("tcircleseam", "Circle closing node drag",
         "node tool, the node where the circle closes dragged 50 out: both its ends go there, it stays closed",
@@ -888,25 +975,33 @@ void DrawToolCases(std::vector<Case>& cases) {
         "a click inside an image selects it; a click on a rectangle's outline over it selects the rectangle",
         ClickImageCase);
     add("toffsetcircle", "Parallel copy of a circle",
-        "an offset of 20: a concentric copy, its nodes on the new radius", [](Ctx& ctx) { OffsetCase(ctx, 0); });
-    add("toffsetarc", "Parallel copy of an arc", "an offset of 20: a concentric copy, its nodes on the new radius",
+        "an offset of 20: a concentric copy, its nodes on the new radius",
+        [](Ctx& ctx) { OffsetCase(ctx, 0); });
+    add("toffsetarc", "Parallel copy of an arc",
+        "an offset of 20: a concentric copy, its nodes on the new radius",
         [](Ctx& ctx) { OffsetCase(ctx, 1); });
     add("topacity", "Opacity of a shape and a text",
-        "at 50%: a filled rectangle is half its fill, an outline and a text are no longer black", OpacityCase);
+        "at 50%: a filled rectangle is half its fill, an outline and a text are no longer black",
+        OpacityCase);
     add("tfade", "Transparency fade",
-        "linear and radial fades on a filled rectangle; Undo takes a fade away; a saved drawing opens with its fade",
+        "linear and radial fades on a filled rectangle; Undo takes a fade away; a saved drawing opens with "
+        "its fade",
         FadeCase);
     add("tfadealong", "Transparency fade along the outline",
         "a thick line from left to right: dark at its start, near white at its end", FadeAlongCase);
     add("tfadeguide", "Transparency fade along a curve",
-        "a guide across a filled rectangle: full where it starts, clear where it ends; other shapes unaffected",
+        "a guide across a filled rectangle: full where it starts, clear where it ends; other shapes "
+        "unaffected",
         FadeGuideCase);
-    add("tsmallrect", "Rectangle redrawn", "a rectangle drawn with the tool is still drawn after a full redraw",
+    add("tsmallrect", "Rectangle redrawn",
+        "a rectangle drawn with the tool is still drawn after a full redraw",
         [](Ctx& ctx) { RectangleRedrawnCase(ctx, 0); });
-    add("tbigrect", "Big rectangle redrawn", "a rectangle drawn with the tool is still drawn after a full redraw",
+    add("tbigrect", "Big rectangle redrawn",
+        "a rectangle drawn with the tool is still drawn after a full redraw",
         [](Ctx& ctx) { RectangleRedrawnCase(ctx, 1); });
     add("tcolours", "Stroke and fill colours",
-        "red stroke on an outline: red outline, still unfilled; green fill: filled green, outline still red; Undo "
+        "red stroke on an outline: red outline, still unfilled; green fill: filled green, outline still red; "
+        "Undo "
         "twice: as before",
         ColoursCase);
     add("tpicker", "Colour picker",
@@ -933,5 +1028,6 @@ void DrawToolCases(std::vector<Case>& cases) {
     add("tsplineesc", "Spline ends with Esc",
         "Esc ends a curve; the next clicks make a new one; one click then Esc leaves nothing", SplineEscCase);
     add("tsplinedbl", "Spline ends with a double-click",
-        "a double-click ends the curve at that point; the next click starts a new curve", SplineDoubleClickCase);
+        "a double-click ends the curve at that point; the next click starts a new curve",
+        SplineDoubleClickCase);
 }

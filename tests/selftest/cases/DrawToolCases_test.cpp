@@ -29,8 +29,9 @@ TEST(CurveToleranceTest, ThreePlusOnePixelOverThePixelsPerUnit) {
 
 TEST(EllipseDeviationTest, MeasuresInUnitsOfTheSmallerRadius) {
     EXPECT_DOUBLE_EQ(EllipseDeviationOf({CVector(0, 52, 0)}, 0, 0, 100, 50), 2);
-    EXPECT_NEAR(EllipseDeviationOf({CVector(100, 0, 0), CVector(0, -50, 0), CVector(-100, 0, 0)}, 0, 0, 100, 50), 0,
-                1e-12);
+    EXPECT_NEAR(
+        EllipseDeviationOf({CVector(100, 0, 0), CVector(0, -50, 0), CVector(-100, 0, 0)}, 0, 0, 100, 50), 0,
+        1e-12);
     EXPECT_NEAR(EllipseDeviationOf({CVector(110, 20, 0), CVector(10, 80, 0)}, 10, 20, 60, 60), 40, 1e-12)
         << "the largest, around its own centre";
     EXPECT_EQ(EllipseDeviationOf({}, 0, 0, 100, 50), -1);
@@ -108,7 +109,8 @@ TEST(DrawToolCasesTest, FortyTwoCasesUnderDrawTheTextOnesRunLast) {
     for (std::size_t i = 0; i < ordered.size(); ++i)
         EXPECT_EQ(ordered[i].key.ends_with("_text"), i >= 34) << i << " " << ordered[i].key;
     EXPECT_EQ(ordered[34].key, "tcircle_text");
-    EXPECT_EQ(SelectCases(AllCases(), "draw", "", "").size(), 42u) << "the runner lists the group under its menu";
+    EXPECT_EQ(SelectCases(AllCases(), "draw", "", "").size(), 42u)
+        << "the runner lists the group under its menu";
 }
 
 TEST(NearPlaneScopeTest, PutsTheNearPlaneBackWhenTheCaseEndsEarly) {
@@ -132,9 +134,7 @@ TEST(PickerPresetScopeTest, ClearsThePresetHoweverTheScopeEnds) {
     } catch (const std::runtime_error&) {
     }
     EXPECT_EQ(ColourPickerTestPreset(), nullptr);
-    {
-        PickerPresetScope scope(answer);
-    }
+    { PickerPresetScope scope(answer); }
     EXPECT_EQ(ColourPickerTestPreset(), nullptr);
 }
 
@@ -206,7 +206,8 @@ TEST_F(DrawToolCasesAppTest, ExpectOneCurveStillChecksThePointsOfACurveOffTheEll
     ctx.addLine(-50, 200, 50, 200);
     ctx.expectOneCurve(1, 0, 0, 100, 100, {MakeVector(-50, 200)}, "Arc");
     EXPECT_NE(ctx.failure.find("Arc: off the expected curve by "), std::string::npos) << ctx.failure;
-    EXPECT_EQ(ctx.failure.find("does not pass through"), std::string::npos) << "the point checks ran and passed";
+    EXPECT_EQ(ctx.failure.find("does not pass through"), std::string::npos)
+        << "the point checks ran and passed";
 }
 
 TEST_F(DrawToolCasesAppTest, AnImageWhoseCornersFailedIsDeletedWithItsSentence) {
