@@ -26,6 +26,7 @@
 #include "drawing/exchange/SvgImport.h"
 #include "figures/blocks/CLibS.h"
 #include "figures/blocks/FigureFactory.h"
+#include "figures/base/NativeFileScope.h"
 #include "figures/circles/CCercle.h"
 #include "figures/circles/CircleArcs.h"
 #include "figures/curves/CBezier.h"
@@ -357,6 +358,8 @@ void BM_OpenMixedDrawingAndIdle(benchmark::State& state) {
     RegisterFigureTypes();
     std::vector<std::uint8_t> bytes;
     {
+        // Written and read as the document's save and open do.
+        const NativeFileScope native;
         auto drawing = std::make_unique<CDraw>();
         for (int i = 0; i < kMixed; ++i)
             drawing->AddFigure(MakeMixedFigure(i).release());
@@ -380,8 +383,11 @@ void BM_OpenMixedDrawingAndIdle(benchmark::State& state) {
         state.ResumeTiming();
         std::size_t after[kSteps] = {};
         auto drawing = std::make_unique<CDraw>();
-        ByteReader r(bytes);
-        if (!drawing->ReadDrawing(nullptr, r)) state.SkipWithError("read failed");
+        {
+            const NativeFileScope native;
+            ByteReader r(bytes);
+            if (!drawing->ReadDrawing(nullptr, r)) state.SkipWithError("read failed");
+        }
         after[0] = ResidentBytes();
         drawing->m_dirty = true;
         drawing->display(&dc, &dc);

@@ -327,6 +327,11 @@ bool CFigure::RenderTopology(double tolerance) {
     stamps.edges = mesh.EdgeTableStamp();
     stamps.vertices = mesh.VertexTableStamp();
     stamps.view = CTVector().ViewStateHash();
+    // A curve painted from its samples fills only through its fill path, so
+    // it makes that path only when filled; its fill flag then keys the paths
+    // as the view does.
+    const bool fillPath = samples == nullptr || m_filled != 0;
+    if (!fillPath) stamps.view = figure_hash::Step(stamps.view, std::uint64_t{0x4e4f46494c4c});
     stamps.zoomStep = zoomStep;
     const bool settled = SettledGeometryEpoch(stamps.geometryEpoch);
     if (settled && cache.settled && cache.viewKey != 0 && stamps == cache.stamps) return false;
@@ -421,7 +426,7 @@ bool CFigure::RenderTopology(double tolerance) {
     const auto project = [&](std::size_t n, const auto& at) {
         if (n < 2) return;
         PointD p = ScreenPoint(at(0));
-        CachedFillPath().MoveTo(p);
+        if (fillPath) CachedFillPath().MoveTo(p);
         CachedStrokePath().MoveTo(p);
         widen(p);
         PointD last = p;
@@ -432,10 +437,10 @@ bool CFigure::RenderTopology(double tolerance) {
             const double dy = p.y - last.y;
             if (t2 > 0 && i + 1 < n && dx * dx + dy * dy < t2) continue; // never the last point
             last = p;
-            CachedFillPath().LineTo(p);
+            if (fillPath) CachedFillPath().LineTo(p);
             CachedStrokePath().LineTo(p);
         }
-        CachedFillPath().Close();
+        if (fillPath) CachedFillPath().Close();
         const CVector a = at(0);
         const CVector b = at(n - 1);
         if (n > 2 && std::fabs(a.x - b.x) <= 1e-9 && std::fabs(a.y - b.y) <= 1e-9 && std::fabs(a.z - b.z) <= 1e-9)

@@ -60,7 +60,11 @@ struct CountingRenderer : vrk::IRenderer {
     void DrawEllipse(const RectD&, const FillStyle&, const PaintStyle*) override {}
     void DrawRectangle(const RectD& box, const FillStyle&, const PaintStyle*) override { rectangles.push_back(box); }
     void DrawDot(const PointD&, const RgbaColor&) override {}
-    void FillPath(const PathGeometry&, const FillStyle&) override { ++fills; }
+    std::vector<PathGeometry> fillPaths;
+    void FillPath(const PathGeometry& path, const FillStyle&) override {
+        ++fills;
+        fillPaths.push_back(path);
+    }
     void StrokePath(const PathGeometry& path, const PaintStyle&) override { strokes.push_back(path); }
     RectD MeasureText(const std::wstring&, const vrk::TextStyle&) override { return {}; }
     void DrawText(const PointD&, const std::wstring&, const vrk::TextStyle&) override {}
@@ -372,7 +376,12 @@ TEST_F(BezierDrawTest, AWaitingMeshPaintsAsTheMadeOne) {
         waiting->Build(nullptr);
         ASSERT_TRUE(waiting->IsMeshPending());
         ASSERT_FALSE(made->IsMeshPending());
-        for (int step = 0; step < 2; ++step) {
+        for (int step = 0; step < 3; ++step) {
+            if (step == 2) {
+                // The fill turned on or off after a paint.
+                waiting->SetFilled(waiting->IsFilled() ? 0 : 1);
+                made->SetFilled(made->IsFilled() ? 0 : 1);
+            }
             CountingRenderer a, b;
             waiting->Render(&a);
             made->Render(&b);
@@ -380,7 +389,9 @@ TEST_F(BezierDrawTest, AWaitingMeshPaintsAsTheMadeOne) {
             ASSERT_EQ(a.strokes.size(), 1u) << step;
             ASSERT_EQ(b.strokes.size(), 1u) << step;
             EXPECT_TRUE(SamePath(a.strokes[0], b.strokes[0])) << step;
-            EXPECT_EQ(a.fills, b.fills) << step;
+            ASSERT_EQ(a.fills, b.fills) << step;
+            for (std::size_t k = 0; k < a.fillPaths.size(); ++k)
+                EXPECT_TRUE(SamePath(a.fillPaths[k], b.fillPaths[k])) << step;
             const OutlinePolylines mine = waiting->GetOutlinePolylines(), its = made->GetOutlinePolylines();
             EXPECT_TRUE(waiting->IsMeshPending()) << step;
             ASSERT_EQ(mine.size(), its.size()) << step;
@@ -390,9 +401,11 @@ TEST_F(BezierDrawTest, AWaitingMeshPaintsAsTheMadeOne) {
                     EXPECT_TRUE(mine[k][i].x == its[k][i].x && mine[k][i].y == its[k][i].y) << step << " " << i;
             }
             // Both moved alike, then painted again: the waiting one anew.
-            waiting->Move(CVector(7, -3, 0));
-            made->Move(CVector(7, -3, 0));
-            made->GetMesh();
+            if (step == 0) {
+                waiting->Move(CVector(7, -3, 0));
+                made->Move(CVector(7, -3, 0));
+                made->GetMesh();
+            }
         }
     }
 }
