@@ -140,6 +140,14 @@ std::unique_ptr<CFigure> MakeIdleBuiltArc(int i) {
     return arc;
 }
 
+// Idle-built, then its mesh asked for: what every build left before the
+// mesh waited for its first ask.
+std::unique_ptr<CFigure> MakeBuiltArc(int i) {
+    auto arc = MakeIdleBuiltArc(i);
+    arc->GetMesh();
+    return arc;
+}
+
 void BM_FigureSizes(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(state.iterations());
@@ -200,6 +208,7 @@ BENCHMARK(BM_MakeFigures<MakeIdleBuiltCircle, kCircles>)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MakeFigures<MakeArc, kCircles>)->Name("BM_MakeArcs")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MakeFigures<MakeIdleBuiltArc, kCircles>)->Name("BM_MakeIdleBuiltArcs")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MakeFigures<MakeBuiltArc, kCircles>)->Name("BM_MakeBuiltArcs")->Unit(benchmark::kMillisecond);
 
 // An SVG of paths, each a line or a curve at the same places as the lines
 // made above, so that its figures compare with those the creation API makes.
@@ -242,17 +251,23 @@ void MeasureDrawingGrowth(benchmark::State& state, double& residentPerFigure, Fi
     state.SetItemsProcessed(state.iterations() * kSvgPaths);
 }
 
-template <bool Curves>
+// MeshesMade: every figure's mesh asked for after the import (a hit test or
+// an edit near each), as every build made it before the mesh waited.
+template <bool Curves, bool MeshesMade>
 void BM_ImportSvgPaths(benchmark::State& state) {
     const std::string file = SvgOfPaths(Curves);
     static double residentPerPath = 0;
     MeasureDrawingGrowth(state, residentPerPath, [&file](CDraw& drawing) {
         std::string message;
         benchmark::DoNotOptimize(ImportSvg(drawing, nullptr, file, message));
+        if (MeshesMade)
+            for (CFigure* figure : drawing.m_figures)
+                figure->GetMesh();
     });
 }
-BENCHMARK(BM_ImportSvgPaths<false>)->Name("BM_ImportSvgLinePaths")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImportSvgPaths<true>)->Name("BM_ImportSvgCurvePaths")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportSvgPaths<false, false>)->Name("BM_ImportSvgLinePaths")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportSvgPaths<true, false>)->Name("BM_ImportSvgCurvePaths")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportSvgPaths<true, true>)->Name("BM_ImportSvgCurvePathsMeshesMade")->Unit(benchmark::kMillisecond);
 
 // The curve path's figure made by the creation API: its four control points
 // and the knots the import gives a single cubic segment.
