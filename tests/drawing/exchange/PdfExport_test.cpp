@@ -435,6 +435,13 @@ TEST_F(PdfExportTest, ABigMixedDrawingExportsTheBytesItAlwaysHas) {
         const std::string dxf(bytes.begin(), bytes.end());
         EXPECT_EQ(dxf.size(), 1528227u);
         EXPECT_EQ(Fnv1a(dxf), 8977570941915811095ull);
+        if (stage == 1) {
+            // The exports read the circles' and arcs' samples: their meshes still wait.
+            int waiting = 0;
+            for (CFigure* figure : drawing.m_figures)
+                waiting += figure->IsMeshPending() ? 1 : 0;
+            EXPECT_EQ(waiting, 3000);
+        }
     }
 }
 
