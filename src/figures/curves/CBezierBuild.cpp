@@ -173,7 +173,12 @@ void CBezier::BuildCurveSteps(CDC* dc) {
         }
 
         m_outline.insert(m_outline.end(), controlPoints.begin(), controlPoints.end());
-        controlPolygon = controlPoints;
+        // A fresh curve's list has room for 50 points: the built one keeps
+        // only what it holds.
+        if (controlPolygon.capacity() > controlPoints.size())
+            controlPolygon = std::vector<CVector>(controlPoints);
+        else
+            controlPolygon = controlPoints;
         m_outline2 = m_outline;
 
         if (!meshKept || hasDeformer) {
