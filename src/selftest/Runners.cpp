@@ -3,6 +3,7 @@
 #include "selftest/EditCommandTests.h"
 #include "selftest/UiCommandRunner.h"
 #include "selftest/runs/PerfRun.h"
+#include "selftest/runs/PrintRun.h"
 
 SelfTestRunnerSlots& SelfTestRunners() {
     static SelfTestRunnerSlots runners = [] {
@@ -11,6 +12,7 @@ SelfTestRunnerSlots& SelfTestRunners() {
         filled.editCommandTests = RunEditCommandTests;
         filled.uiEditCommandTests = RunUIEditCommandTests;
         filled.performanceGate = StartPerfTestsIfRequested;
+        filled.printGate = StartPrintTestsIfRequested;
         filled.uiCommandTests = RunUICommandTests;
         return filled;
     }();

@@ -5,23 +5,33 @@
 # that folder, so nothing of the user is touched. The run must end the
 # program by itself with exit code 0; then the report checker reads the
 # run's files.
-#   run_selftest.sh <orvocad> <VARIABLE> <seconds> [--seed-texture] <check_reports.py arguments>...
+#   run_selftest.sh <orvocad> <VARIABLE> <seconds> [--seed-texture] [--out DIR] <check_reports.py arguments>...
 # --seed-texture puts one small picture into the user's texture folder, so the
 # colour strip has a texture chip as it has once a user added a texture.
+# --out DIR makes the run write into DIR (emptied first) instead of the
+# private folder: it is kept to look at after a failure and removed after a pass.
 set -uo pipefail
 program=$1
 variable=$2
 seconds=$3
 shift 3
 seed_texture=0
-if [ "${1:-}" = "--seed-texture" ]; then
-    seed_texture=1
-    shift
-fi
+out=
+while :; do
+    case "${1:-}" in
+        --seed-texture) seed_texture=1; shift ;;
+        --out) out=$2; shift 2 ;;
+        *) break ;;
+    esac
+done
 
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
-out=$home/out
+if [ -z "$out" ]; then
+    out=$home/out
+else
+    rm -rf "$out"
+fi
 mkdir -p "$out" "$home/config" "$home/data" "$home/cache" "$home/library" "$home/textures"
 if [ "$seed_texture" -eq 1 ]; then
     python3 - "$home/textures/seed.png" <<'PY'
@@ -47,4 +57,9 @@ if [ "$status" -ne 0 ]; then
     echo "FAIL: the program ended with status $status (124: it did not end by itself within $seconds s)"
     exit 1
 fi
-exec python3 "$(dirname "$0")/check_reports.py" --folder "$out" "$@"
+python3 "$(dirname "$0")/check_reports.py" --folder "$out" "$@"
+checked=$?
+if [ "$checked" -eq 0 ] && [ "$out" != "$home/out" ]; then
+    rm -rf "$out"
+fi
+exit "$checked"
