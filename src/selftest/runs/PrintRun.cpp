@@ -307,10 +307,11 @@ bool StartPrintTestsIfRequested(const SelfTestRun& run) {
     const std::string folder = RunVariable("ORVOCAD_RUN_PRINT_TESTS");
     if (folder.empty()) return false;
     QDir().mkdir(QString::fromStdString(folder));
+    const SelfTestRun view = run; // run may be the state's own copy
     PrintRunState& state = PrintRun();
     state = PrintRunState();
     state.folder = folder;
-    state.run = run;
+    state.run = view;
     QObject* context = run.frame ? static_cast<QObject*>(run.frame) : QCoreApplication::instance();
     QTimer::singleShot(1500, context, [] { PrintTestsTimerProc(); });
     return true;

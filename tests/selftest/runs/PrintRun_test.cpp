@@ -3,10 +3,12 @@
 #include "app/running_app.h"
 #include "drawing/print/PrintDrawing.h"
 #include "selftest/Runners.h"
+#include "platform/text.h"
 #include "selftest/env_guard.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -237,4 +239,22 @@ TEST_F(PrintRunTest, AFailedPdfExportGivesAnEmptyText) {
     EXPECT_NE(ExportPdfText("fine.pdf").find("%PDF"), std::string::npos);
     PrintRun().folder = folder.File("no/such/folder");
     EXPECT_EQ(ExportPdfText("lost.pdf"), "");
+}
+
+TEST_F(PrintRunTest, AnUnwritableFolderEndsTheRunWithStatusOneAndOneLine) {
+    // A folder under a plain file can neither be made nor written into.
+    const std::string blocker = folder.File("blocker");
+    std::ofstream(blocker) << "x";
+    const std::string out = blocker + "/out";
+    env.Set("ORVOCAD_RUN_PRINT_TESTS", out.c_str());
+    ASSERT_TRUE(StartPrintTestsIfRequested(PrintRun().run));
+    QTimer::singleShot(170000, [] { QCoreApplication::exit(99); });
+    testing::internal::CaptureStderr();
+    const int status = QApplication::exec();
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1);
+    const std::string line = "the print run could not write " + out + "/print_report.txt\n";
+    EXPECT_NE(printed.find(line), std::string::npos) << printed;
+    EXPECT_EQ(CountOccurrences(printed, "the print run"), 1) << printed;
+    EXPECT_EQ(Count(), 0); // the drawing is emptied all the same
 }
