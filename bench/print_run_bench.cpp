@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "drawing/print/PrintDrawing.h"
+#include "platform/gdi/CDC.h"
 #include "selftest/runs/PrintRun.h"
 #include "tool_view.h"
 
@@ -35,32 +36,44 @@ void BM_PrintToBitmap(benchmark::State& state) {
 }
 BENCHMARK(BM_PrintToBitmap)->Unit(benchmark::kMillisecond);
 
-// A sheet with some ink on it, as a print leaves it.
-struct InkedSheet {
+// The sheet the print of the test drawing leaves.
+struct PrintedSheet {
+    ToolView tv{ViewTool::Select};
     SheetBitmap sheet;
-    InkedSheet() {
-        CreateSheetBitmap(nullptr, 1240, 1754, &sheet);
-        for (int i = 0; i < 1240 * 1754; i += 37)
-            sheet.pixels[i] = 0xFF000000u | std::uint32_t(i * 2654435761u >> 8 & 0xFFFFFF);
+    PrintedSheet() {
+        auto window = tv.view.GetPreparedDC();
+        MakePrintTestDrawing(&tv.drawing, window.get());
+        CreateSheetBitmap(window.get(), 1240, 1754, &sheet);
+        CDC memory;
+        memory.CreateCompatibleDC(window.get());
+        CBitmap previous = memory.SelectObject(sheet.bitmap);
+        tv.view.OnPrepareDC(&memory);
+        DeviceMetrics metrics;
+        metrics.dpiX = metrics.dpiY = 150;
+        metrics.paper = metrics.printable = CSize(1240, 1754);
+        PrintDrawing(&memory, &tv.drawing, PrintJobSettings(), nullptr, &metrics);
+        memory.SelectObject(previous);
     }
 };
 
 void BM_SheetPixelPasses(benchmark::State& state) {
-    InkedSheet inked;
+    PrintedSheet printed;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(CountColouredPixels(inked.sheet));
-        benchmark::DoNotOptimize(CountMatchingPixels(inked.sheet, 0x000000));
+        int coloured = 0, matching = 0;
+        CountSheetColours(printed.sheet, 0x000000, &coloured, &matching);
+        benchmark::DoNotOptimize(coloured);
+        benchmark::DoNotOptimize(matching);
     }
 }
 BENCHMARK(BM_SheetPixelPasses)->Unit(benchmark::kMillisecond);
 
 // The baseline: one look at every pixel.
 void BM_SheetPlainLoop(benchmark::State& state) {
-    InkedSheet inked;
+    PrintedSheet printed;
     for (auto _ : state) {
         int white = 0;
         for (int i = 0; i < 1240 * 1754; ++i)
-            white += (inked.sheet.pixels[i] & 0xFFFFFFu) == 0xFFFFFFu;
+            white += (printed.sheet.pixels[i] & 0xFFFFFFu) == 0xFFFFFFu;
         benchmark::DoNotOptimize(white);
     }
 }

@@ -22,6 +22,10 @@
 #include <QImage>
 #include <QTimer>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -142,31 +146,72 @@ CRect FindInkBox(const SheetBitmap& sheet, int* count) {
     return CRect(left, top, right, bottom);
 }
 
-int CountColouredPixels(const SheetBitmap& sheet) {
-    if (!sheet.pixels) return 0;
-    const std::size_t n = std::size_t(sheet.width) * std::size_t(sheet.height);
-    int coloured = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::uint32_t p = sheet.pixels[i];
-        const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
-        const int high = std::max(r, std::max(g, b));
-        const int low = std::min(r, std::min(g, b));
-        coloured += high - low > 24;
-    }
-    return coloured;
+namespace {
+// One pixel 0x00RRGGBB by the rules: coloured, and matching the wanted red,
+// green and blue.
+bool Coloured(std::uint32_t p) {
+    const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+    return std::max(r, std::max(g, b)) - std::min(r, std::min(g, b)) > 24;
 }
+bool Matching(std::uint32_t p, int red, int green, int blue) {
+    return std::abs(int(p >> 16 & 0xFF) - red) < 40 && std::abs(int(p >> 8 & 0xFF) - green) < 40 &&
+           std::abs(int(p & 0xFF) - blue) < 40;
+}
+} // namespace
 
-int CountMatchingPixels(const SheetBitmap& sheet, std::uint32_t colour) {
-    if (!sheet.pixels) return 0;
-    const int wantRed = int(colour & 0xFF), wantGreen = int(colour >> 8 & 0xFF), wantBlue = int(colour >> 16 & 0xFF);
+void CountSheetColours(const SheetBitmap& sheet, int matchColour, int* coloured, int* matching) {
+    *coloured = 0;
+    *matching = 0;
+    if (!sheet.pixels) return;
+    const std::uint32_t* pixels = sheet.pixels;
     const std::size_t n = std::size_t(sheet.width) * std::size_t(sheet.height);
-    int matching = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::uint32_t p = sheet.pixels[i];
-        matching += std::abs(int(p >> 16 & 0xFF) - wantRed) < 40 && std::abs(int(p >> 8 & 0xFF) - wantGreen) < 40 &&
-                    std::abs(int(p & 0xFF) - wantBlue) < 40;
+    const bool match = matchColour != -1;
+    const int red = matchColour & 0xFF, green = matchColour >> 8 & 0xFF, blue = matchColour >> 16 & 0xFF;
+    unsigned colouredCount = 0, matchingCount = 0;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Both passes in one, four pixels at a time: the channels are compared
+    // as bytes in place, byte 0 of each word collecting the result of its
+    // three channels (blue, green and red in bytes 0 to 2).
+    const __m128i lowByte = _mm_set1_epi32(0xFF);
+    const __m128i limit = _mm_set1_epi32(24);
+    const __m128i want = _mm_set1_epi32(red << 16 | green << 8 | blue);
+    const __m128i near = _mm_set1_epi8(39);
+    const __m128i channels = _mm_set1_epi32(0x00FFFFFF);
+    __m128i colouredSum = _mm_setzero_si128(), matchingSum = _mm_setzero_si128();
+    // Lane sums stay below 2^31 for sheets of fewer than 8 x 2^31 pixels.
+    // Most of a sheet is paper: four white pixels are counted at once.
+    std::size_t whiteBlocks = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(v, channels), channels)) == 0xFFFF) {
+            ++whiteBlocks;
+            continue;
+        }
+        const __m128i v8 = _mm_srli_epi32(v, 8), v16 = _mm_srli_epi32(v, 16);
+        const __m128i high = _mm_max_epu8(_mm_max_epu8(v, v8), v16);
+        const __m128i low = _mm_min_epu8(_mm_min_epu8(v, v8), v16);
+        const __m128i spread = _mm_and_si128(_mm_subs_epu8(high, low), lowByte);
+        colouredSum = _mm_sub_epi32(colouredSum, _mm_cmpgt_epi32(spread, limit));
+        if (match) {
+            const __m128i apart = _mm_or_si128(_mm_subs_epu8(v, want), _mm_subs_epu8(want, v));
+            const __m128i close = _mm_and_si128(_mm_cmpeq_epi8(_mm_min_epu8(apart, near), apart), channels);
+            matchingSum = _mm_sub_epi32(matchingSum, _mm_cmpeq_epi32(close, channels));
+        }
     }
-    return matching;
+    alignas(16) std::uint32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), colouredSum);
+    colouredCount = lanes[0] + lanes[1] + lanes[2] + lanes[3];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), matchingSum);
+    matchingCount = lanes[0] + lanes[1] + lanes[2] + lanes[3];
+    if (match && Matching(0xFFFFFF, red, green, blue)) matchingCount += unsigned(4 * whiteBlocks);
+#endif
+    for (; i < n; ++i) {
+        colouredCount += Coloured(pixels[i]);
+        if (match) matchingCount += Matching(pixels[i], red, green, blue);
+    }
+    *coloured = int(colouredCount);
+    *matching = int(matchingCount);
 }
 
 std::size_t FindLastTag(const std::vector<std::uint8_t>& file, const char tag[4]) {
@@ -236,8 +281,7 @@ CRect PrintOntoSheet(CCadView* view, CDraw* drawing, const std::string& name, co
         ReportCheck(drew, name + ": PrintDrawing drew");
         memory.SelectObject(previous);
         ink = FindInkBox(sheet, inkCount);
-        state.colouredPixels = CountColouredPixels(sheet);
-        state.matchingPixels = state.matchColour != -1 ? CountMatchingPixels(sheet, std::uint32_t(state.matchColour)) : 0;
+        CountSheetColours(sheet, state.matchColour, &state.colouredPixels, &state.matchingPixels);
         sheet.SaveBmp(RunFile(state.folder, "print_" + name + ".bmp"));
     }
     const CRect& placed = placement->target;

@@ -84,11 +84,11 @@ bool CreateSheetBitmap(CDC* dc, int width, int height, SheetBitmap* sheet);
 // The box (right and bottom exclusive) and count of the pixels whose low 24
 // bits are not white; (0, 0, 0, 0) and 0 on an empty sheet.
 CRect FindInkBox(const SheetBitmap& sheet, int* count);
-// Pixels whose largest channel exceeds their smallest by more than 24.
-int CountColouredPixels(const SheetBitmap& sheet);
-// Pixels whose red, green and blue each lie within 40 (exclusive) of the
-// COLORREF's (0x00BBGGRR).
-int CountMatchingPixels(const SheetBitmap& sheet, std::uint32_t colour);
+// The coloured pixels, whose largest channel exceeds their smallest by more
+// than 24, and, unless the match colour is -1 (then 0), the matching pixels,
+// whose red, green and blue each lie within 40 (exclusive) of the COLORREF's
+// (0x00BBGGRR).
+void CountSheetColours(const SheetBitmap& sheet, int matchColour, int* coloured, int* matching);
 
 // The position of the last occurrence of the four bytes, position 0 never
 // compared; 0 when there is none.

@@ -115,12 +115,45 @@ TEST(PrintRunSheet, ColouredAndMatchingPixelRules) {
         {0x282727, 0x000000, false, false}, // 40 in red is not
         {0xDC1E1E, 0x1E1EDC, true, true},   // red in the sheet, red in the COLORREF's low byte
         {0x1E1EDC, 0x1E1EDC, true, false},  // the channels swapped: blue, not the red asked for
+        {0xFFFFFF, 0xD8D8D8, false, true},  // 39 below white
+        {0xFFFFFF, 0xD7D7D7, false, false}, // 40 below
     };
+    // All of them on one sheet between white pixels, as blocks of four and a
+    // rest: the same counts as one by one.
+    for (std::uint32_t match : {0x000000u, 0x1E1EDCu, 0xD8D8D8u, 0xFFFFFFu}) {
+        std::vector<std::uint32_t> pixels;
+        int wantColoured = 0, wantMatching = 0;
+        const auto near = [&](std::uint32_t p) {
+            return std::abs(int(p >> 16 & 0xFF) - int(match & 0xFF)) < 40 &&
+                   std::abs(int(p >> 8 & 0xFF) - int(match >> 8 & 0xFF)) < 40 &&
+                   std::abs(int(p & 0xFF) - int(match >> 16 & 0xFF)) < 40;
+        };
+        for (int round = 0; round < 3; ++round) {
+            for (const Case& c : cases) {
+                pixels.push_back(0xFF000000u | c.pixel);
+                wantColoured += c.coloured;
+                wantMatching += near(c.pixel);
+            }
+            for (int white = 0; white < 9 + round; ++white) {
+                pixels.push_back(round == 1 ? 0x00FFFFFFu : 0xFFFFFFFFu);
+                wantMatching += near(0xFFFFFF);
+            }
+        }
+        int coloured = -1, matching = -1;
+        CountSheetColours(SheetOf(pixels, int(pixels.size()), 1), int(match), &coloured, &matching);
+        EXPECT_EQ(coloured, wantColoured) << std::hex << match;
+        EXPECT_EQ(matching, wantMatching) << std::hex << match;
+    }
     for (const Case& c : cases) {
         std::vector<std::uint32_t> pixels(1, 0xFF000000u | c.pixel);
         const SheetBitmap sheet = SheetOf(pixels, 1, 1);
-        EXPECT_EQ(CountColouredPixels(sheet), c.coloured ? 1 : 0) << std::hex << c.pixel;
-        EXPECT_EQ(CountMatchingPixels(sheet, c.match), c.matching ? 1 : 0) << std::hex << c.pixel;
+        int coloured = -1, matching = -1;
+        CountSheetColours(sheet, int(c.match), &coloured, &matching);
+        EXPECT_EQ(coloured, c.coloured ? 1 : 0) << std::hex << c.pixel;
+        EXPECT_EQ(matching, c.matching ? 1 : 0) << std::hex << c.pixel;
+        CountSheetColours(sheet, -1, &coloured, &matching); // no match colour: no matching count
+        EXPECT_EQ(coloured, c.coloured ? 1 : 0);
+        EXPECT_EQ(matching, 0);
     }
 }
 
