@@ -4,6 +4,7 @@
 #include "selftest/UiCommandRunner.h"
 #include "selftest/runs/PerfRun.h"
 #include "selftest/runs/PrintRun.h"
+#include "selftest/runs/RoundTripRun.h"
 
 SelfTestRunnerSlots& SelfTestRunners() {
     static SelfTestRunnerSlots runners = [] {
@@ -11,6 +12,7 @@ SelfTestRunnerSlots& SelfTestRunners() {
         // Each run that is built sets its slot here.
         filled.editCommandTests = RunEditCommandTests;
         filled.uiEditCommandTests = RunUIEditCommandTests;
+        filled.roundTripGate = StartDxfTestsIfRequested;
         filled.performanceGate = StartPerfTestsIfRequested;
         filled.printGate = StartPrintTestsIfRequested;
         filled.uiCommandTests = RunUICommandTests;
