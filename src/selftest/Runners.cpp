@@ -3,6 +3,7 @@
 #include "selftest/EditCommandTests.h"
 #include "selftest/UiCommandRunner.h"
 #include "selftest/runs/PerfRun.h"
+#include "selftest/runs/PrintRun.h"
 #include "selftest/runs/RoundTripRun.h"
 
 SelfTestRunnerSlots& SelfTestRunners() {
@@ -13,6 +14,7 @@ SelfTestRunnerSlots& SelfTestRunners() {
         filled.uiEditCommandTests = RunUIEditCommandTests;
         filled.roundTripGate = StartDxfTestsIfRequested;
         filled.performanceGate = StartPerfTestsIfRequested;
+        filled.printGate = StartPrintTestsIfRequested;
         filled.uiCommandTests = RunUICommandTests;
         return filled;
     }();

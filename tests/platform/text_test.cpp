@@ -41,3 +41,21 @@ TEST(TextTest, UnmappableAndMalformedInputBecomesQuestionMarks) {
     EXPECT_EQ(Utf8ToCp1252("\xC2\xA0\xDF\xBF"), "\xA0?"); // shortest forms at the edges still decode
     EXPECT_EQ(Utf16ToCp1252(u"\U0001F600x"), "?x");        // outside the basic plane
 }
+
+TEST(TextTest, CountOccurrencesCountsOverlappingFinds) {
+    struct Case {
+        const char* text;
+        const char* what;
+        int count;
+    };
+    const Case cases[] = {
+        {"aaaa", "aa", 3},
+        {"/Type /Page /Parent 1 /Type /Page /Parent", "/Type /Page /Parent", 2},
+        {"abab", "aba", 1},
+        {"", "a", 0},
+        {"abc", "", 0},
+        {"abc", "abcd", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CountOccurrences(c.text, c.what), c.count) << c.text << " / " << c.what;
+}

@@ -73,4 +73,31 @@ expect 0 "the closing count there" --folder "$root/f" --line "report.md=3 of 3 p
 expect 1 "another closing count" --folder "$root/f" --line "report.md=2 of 3 pass."
 expect 1 "the count's file missing" --folder "$root/f" --line "gone.md=3 of 3 pass."
 
+make_folder
+printf 'PRINT TESTS 3/3 passed\r\nPASS a\r\n  fit: placed\r\n' >"$root/f/print_report.txt"
+expect 0 "the first line and no FAIL line" --folder "$root/f" \
+    --first-line "print_report.txt=PRINT TESTS 3/3 passed" --no-line-starting "print_report.txt=FAIL "
+expect 1 "another first line" --folder "$root/f" --first-line "print_report.txt=PRINT TESTS 2/3 passed"
+expect 1 "the first line's file missing" --folder "$root/f" --first-line "gone.txt=PRINT TESTS 3/3 passed"
+printf 'FAIL b\r\n' >>"$root/f/print_report.txt"
+expect 1 "a FAIL line" --folder "$root/f" --no-line-starting "print_report.txt=FAIL "
+
+make_folder
+if command -v qpdf >/dev/null; then
+    qpdf --empty "$root/f/print_a.pdf"
+    expect 0 "PDFs qpdf accepts" --folder "$root/f" --qpdf "print_*.pdf"
+    printf 'junk' >"$root/f/print_b.pdf"
+    expect 1 "a PDF qpdf refuses" --folder "$root/f" --qpdf "print_*.pdf"
+fi
+expect 1 "no PDF for the glob" --folder "$root/f" --qpdf "none_*.pdf"
+
+make_folder
+if /usr/bin/python3 -c "import ezdxf" 2>/dev/null; then
+    printf '  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n' >"$root/f/colour.dxf"
+    expect 0 "a DXF ezdxf reads" --folder "$root/f" --dxf-audit colour.dxf
+    printf 'junk\n' >"$root/f/colour.dxf"
+    expect 1 "a file ezdxf cannot read" --folder "$root/f" --dxf-audit colour.dxf
+fi
+expect 1 "a missing DXF" --folder "$root/f" --dxf-audit gone.dxf
+
 [ "$failures" -eq 0 ] && echo "ok: the checker" || exit 1

@@ -578,3 +578,38 @@ TEST(CDrawFile, SavedFileHoldsTheBytesWrittenInMemory) {
     EXPECT_TRUE(saved == memory);
     EXPECT_EQ(filesInFolder(), 1);
 }
+
+// An older file ends before a tagged section: cut at its last tag, what the
+// section held opens at the defaults, whatever the drawing held before.
+TEST(CDrawFile, AFileCutAtATaggedSectionOpensWithItsDefaults) {
+    CDraw source;
+    Populate(source);
+    const std::vector<std::uint8_t> bytes = Written(source);
+    const auto cutAt = [&](const char* tag) {
+        for (std::size_t i = bytes.size() - 4; i > 0; --i)
+            if (std::memcmp(bytes.data() + i, tag, 4) == 0)
+                return std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + std::ptrdiff_t(i));
+        ADD_FAILURE() << tag << " not found";
+        return bytes;
+    };
+
+    const std::vector<std::uint8_t> noPageSetup = cutAt("1SGP");
+    CDraw target;
+    target.m_pageSetup.paperCode = 8;
+    target.m_pageSetup.colourMode = PrintSettings::kBlackLines;
+    ByteReader r(noPageSetup);
+    ASSERT_TRUE(target.ReadDrawing(nullptr, r)) << r.Error();
+    EXPECT_TRUE(target.m_pageSetup == PrintSettings());
+    EXPECT_EQ(target.GetFigure(1)->GetByLayerFlags(), 0u); // the sections after it are gone too
+
+    // The page set-up comes first, so it stays when the layer colours go.
+    const std::vector<std::uint8_t> noLayerColours = cutAt("1LCL");
+    CDraw older;
+    older.m_pageSetup.colourMode = PrintSettings::kBlackLines;
+    ByteReader o(noLayerColours);
+    ASSERT_TRUE(older.ReadDrawing(nullptr, o)) << o.Error();
+    EXPECT_TRUE(older.m_pageSetup == source.m_pageSetup);
+    EXPECT_EQ(older.GetLayers()[0].colour, 0x0F0F0Fu);
+    EXPECT_EQ(older.GetFigure(1)->GetByLayerFlags(), 0u);
+    EXPECT_EQ(older.GetFigure(0)->GetSectionAttributes().cmykFlags, 0u);
+}
