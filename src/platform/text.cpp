@@ -121,3 +121,11 @@ bool Cp1252IsAlnum(unsigned char byte) {
         return byte >= 0xC0 && byte != 0xD7 && byte != 0xF7;
     }
 }
+
+int CountOccurrences(std::string_view text, std::string_view what) {
+    if (what.empty()) return 0;
+    int count = 0;
+    for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}

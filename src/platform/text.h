@@ -15,3 +15,7 @@ std::string Utf16ToCp1252(std::u16string_view utf16);
 // whatever the process locale says: ASCII letters and digits, the Latin-1
 // letters and the letters of 0x80 to 0x9F (such as 0x8A, S with caron).
 bool Cp1252IsAlnum(unsigned char byte);
+
+// How many times what occurs in text, overlapping occurrences counted (each
+// search starts one byte after the last find); 0 for an empty what.
+int CountOccurrences(std::string_view text, std::string_view what);
