@@ -1,8 +1,10 @@
 #include "selftest/cases/ConnectorCases.h"
 
+#include "app/dialog_answer_widgets.h"
 #include "app/running_app.h"
 #include "figures/lines/CRectangle.h"
 #include "platform/commands/command_ids.h"
+#include "platform/dialog_answer.h"
 #include "platform/text.h"
 #include "selftest/UiCommandRunner.h"
 #include "selftest/UiGuards.h"
@@ -89,10 +91,21 @@ struct NoClicks : QObject {
     }
 };
 
+// Swallows the view's presses while the Add Pin tool is active: the tool's
+// dialog then never asks for the pin's name.
+struct NoPinClicks : QObject {
+    CCadView* view = nullptr;
+    bool eventFilter(QObject*, QEvent* e) override {
+        return view->GetTool() == ViewTool::Pin &&
+               (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease);
+    }
+};
+
 class ConnectorCasesAppTest : public RunningAppFixture {
 protected:
     void SetUp() override {
         RunningAppFixture::SetUp();
+        InstallDialogAnswerFinder();
         StartApp();
         ctx.view = View();
         ctx.frame = app.MainFrame();
@@ -102,6 +115,7 @@ protected:
         RunGuards().progressLogPath = folder.File("ui_cmd_progress.log");
     }
     void TearDown() override {
+        McpDisarmDialogAnswer();
         RunGuards() = UiRunGuards();
         RunningAppFixture::TearDown();
     }
@@ -159,16 +173,31 @@ TEST_F(ConnectorCasesAppTest, ACommandThatMakesNoConnectorFailsTheCountAndReadsN
     View()->viewport()->removeEventFilter(&filter);
 }
 
+TEST_F(ConnectorCasesAppTest, TheBlockWithItsPinIsBuiltAndAnUnaskedNameEndsIt) {
+    ASSERT_TRUE(ctx.addBlockWithPin()) << ctx.failure;
+    EXPECT_NEAR(PinPoint(ctx, 0).x, -60, 3) << "the clicked pixel";
+    ctx.reset();
+    NoPinClicks filter;
+    filter.view = View();
+    View()->viewport()->installEventFilter(&filter);
+    EXPECT_FALSE(ctx.addBlockWithPin());
+    View()->viewport()->removeEventFilter(&filter);
+    EXPECT_EQ(ctx.failure, "Add Pin did not ask for a name; ");
+    EXPECT_FALSE(McpAnswerDialogArmed()) << "the answer is not left armed";
+    ctx.selectTool();
+}
+
 TEST_F(ConnectorCasesAppTest, ADisabledHeadCommandIsNamed) {
     EXPECT_FALSE(ctx.command(kIdConnectorEndArrow, "Modify > Connector > End Head > Arrow"));
     EXPECT_EQ(ctx.failure, "Modify > Connector > End Head > Arrow is disabled; ");
 }
 
-TEST_F(ConnectorCasesAppTest, PropertiesWithoutASelectionFailAndTheTimerGivesUp) {
+TEST_F(ConnectorCasesAppTest, PropertiesWithNothingSelectedAreNotShown) {
     AddBoxesAB(ctx);
     ctx.deselect();
     EXPECT_FALSE(ctx.properties(PropertiesAnswer{}));
     EXPECT_FALSE(ctx.ok);
     EXPECT_FALSE(LastPropertiesAnswer().shown);
+    EXPECT_EQ(ctx.failure, "Properties dialog not shown; ");
 }
 } // namespace
