@@ -16,23 +16,12 @@
 #include <iterator>
 
 namespace {
-constexpr const char* kConnectors = "Connectors";
-
-CFigure* AddBox(Ctx& ctx, double x1, double y1, double x2, double y2) {
-    auto* box = new CRectangle();
-    box->SetCorners(MakeVector(x1, y1), MakeVector(x2, y2));
-    return ctx.add(box, true);
-}
 
 std::vector<CVector> Points(std::initializer_list<std::pair<double, double>> list) {
     std::vector<CVector> points;
     for (const auto& [x, y] : list)
         points.push_back(MakeVector(x, y));
     return points;
-}
-
-bool NearPoint(const CVector& a, double x, double y, double tolerance) {
-    return std::abs(a.x - x) <= tolerance && std::abs(a.y - y) <= tolerance;
 }
 
 // The port parameters of figure i named "pin +".
@@ -264,18 +253,22 @@ void JunctionCase(Ctx& ctx, const Shape&) {
     ctx.expectPoints(4, Points({{60, -150}, {60, 30}}), "W2 after moving A");
 }
 
-struct Row {
-    const char* key;
-    const char* title;
-    const char* expected;
-    CaseBody body;
-};
-
-void AddRows(std::vector<Case>& cases, const std::vector<Row>& rows) {
-    for (const Row& row : rows)
-        Add(cases, kConnectors, row.title, nullptr, row.expected, row.body, row.key);
-}
 } // namespace
+
+CFigure* AddBox(Ctx& ctx, double x1, double y1, double x2, double y2) {
+    auto* box = new CRectangle();
+    box->SetCorners(MakeVector(x1, y1), MakeVector(x2, y2));
+    return ctx.add(box, true);
+}
+
+bool NearPoint(const CVector& a, double x, double y, double tolerance) {
+    return std::abs(a.x - x) <= tolerance && std::abs(a.y - y) <= tolerance;
+}
+
+void AddConnectorRows(std::vector<Case>& cases, const std::vector<ConnectorRow>& rows) {
+    for (const ConnectorRow& row : rows)
+        Add(cases, "Connectors", row.title, nullptr, row.expected, row.body, row.key);
+}
 
 void AddBoxesAB(Ctx& ctx) {
     CFigure* a = AddBox(ctx, -250, -50, -150, 50);
@@ -358,7 +351,7 @@ bool Ctx::addBlockWithPin() {
 }
 
 void ConnectorCases(std::vector<Case>& cases) {
-    AddRows(
+    AddConnectorRows(
         cases,
         {
             {"connector", "Straight connector",
@@ -396,7 +389,7 @@ void ConnectorCases(std::vector<Case>& cases) {
 }
 
 void Connector2Cases(std::vector<Case>& cases) {
-    AddRows(
+    AddConnectorRows(
         cases,
         {
             {"addpin", "Add a pin to a block",

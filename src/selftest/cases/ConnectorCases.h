@@ -9,10 +9,13 @@
 
 #include "selftest/UiContext.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
+class CFigure;
 struct Case;
+struct Shape;
 
 void ConnectorCases(std::vector<Case>& cases);
 void Connector2Cases(std::vector<Case>& cases);
@@ -22,6 +25,20 @@ void ConnectorFollowCases(std::vector<Case>& cases);
 // Box A, corners (-250,-50) and (-150,50), figure 0 named "A"; box B,
 // corners (150,-50) and (250,50), figure 1 named "B"; both filled.
 void AddBoxesAB(Ctx& ctx);
+
+// A filled box with the corners, lower-left first, added to the drawing.
+CFigure* AddBox(Ctx& ctx, double x1, double y1, double x2, double y2);
+// The point within the tolerance of (x, y) in x and in y.
+bool NearPoint(const CVector& a, double x, double y, double tolerance);
+
+// One row of a connector group, added under the menu "Connectors".
+struct ConnectorRow {
+    const char* key;
+    const char* title;
+    const char* expected;
+    std::function<void(Ctx&, const Shape&)> body;
+};
+void AddConnectorRows(std::vector<Case>& cases, const std::vector<ConnectorRow>& rows);
 
 namespace cases {
 // The first outline polyline of figure i; empty when it has none or there

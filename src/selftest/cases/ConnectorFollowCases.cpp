@@ -6,7 +6,6 @@
 #include "drawing/exchange/SvgExport.h"
 #include "figures/base/CFigure.h"
 #include "figures/constraints/CConstraint.h"
-#include "figures/lines/CRectangle.h"
 #include "formats/pdf/PdfFormat.h"
 #include "platform/commands/command_ids.h"
 #include "platform/format.h"
@@ -26,21 +25,10 @@
 #include <iterator>
 
 namespace {
-constexpr const char* kConnectors = "Connectors";
 constexpr COLORREF kPortGreen = 0x46AA00;
 constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr COLORREF kBlack = 0x000000;
 constexpr int kEscape = 0x1B;
-
-CFigure* AddBox(Ctx& ctx, double x1, double y1, double x2, double y2) {
-    auto* box = new CRectangle();
-    box->SetCorners(MakeVector(x1, y1), MakeVector(x2, y2));
-    return ctx.add(box, true);
-}
-
-bool NearPoint(const CVector& a, double x, double y, double tolerance) {
-    return std::abs(a.x - x) <= tolerance && std::abs(a.y - y) <= tolerance;
-}
 
 bool Holds(const CRect& r, const CPoint& p) {
     return p.x >= std::min(r.left, r.right) && p.x <= std::max(r.left, r.right) &&
@@ -365,17 +353,6 @@ void UndoDeleteCase(Ctx& ctx, const Shape&) {
     ctx.fail("connector " + PointListText(p) + ", its start should follow A to (-150,100)");
 }
 
-struct Row {
-    const char* key;
-    const char* title;
-    const char* expected;
-    CaseBody body;
-};
-
-void AddRows(std::vector<Case>& cases, const std::vector<Row>& rows) {
-    for (const Row& row : rows)
-        Add(cases, kConnectors, row.title, nullptr, row.expected, row.body, row.key);
-}
 } // namespace
 
 void Ctx::hoverWithCursor(double x, double y) {
@@ -427,7 +404,7 @@ COLORREF OverlayPixel(Ctx& ctx, double x, double y) {
 }
 
 void Connector3Cases(std::vector<Case>& cases) {
-    AddRows(
+    AddConnectorRows(
         cases,
         {
             {"porthover", "Ports light up",
@@ -451,7 +428,7 @@ void Connector3Cases(std::vector<Case>& cases) {
 }
 
 void ConnectorFollowCases(std::vector<Case>& cases) {
-    AddRows(
+    AddConnectorRows(
         cases,
         {
             {"connpreview", "Connector preview",
