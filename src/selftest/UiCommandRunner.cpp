@@ -18,6 +18,7 @@
 #include "selftest/UiContext.h"
 #include "selftest/UiGuards.h"
 #include "selftest/cases/DrawToolCases.h"
+#include "selftest/cases/ConnectorCases.h"
 #include "selftest/cases/LayerCases.h"
 #include "selftest/uicases/UiCases.h"
 #include "ui/panel/CModernPanel.h"
@@ -112,10 +113,10 @@ const CaseBuilder kCaseGroups[] = {
     LayerCases, // Layers
     nullptr, // Panel
     nullptr, // View
-    nullptr, // Connectors
-    nullptr, // Connectors 2
-    nullptr, // Connectors 3
-    nullptr, // Connectors that follow
+    ConnectorCases, // Connectors
+    Connector2Cases, // Connectors 2
+    Connector3Cases, // Connectors 3
+    ConnectorFollowCases, // Connectors that follow
     nullptr, // Dimensions
     nullptr, // Zoomed
     nullptr, // Dimension previews

@@ -119,6 +119,9 @@ struct Ctx {
     void click(double x, double y, unsigned keys = 0);
     void ctrlClick(double x, double y) { click(x, y, kMkControl); }
     void drag(double x1, double y1, double x2, double y2);
+    // The client point a drag from the start point ends at: its length in
+    // pixels rounded once.
+    CPoint dragEnd(CPoint start, double x1, double y1, double x2, double y2) const;
     void dragPath(const std::vector<CVector>& points);
     void key(int virtualKey);
     void deselect();
@@ -198,6 +201,18 @@ struct Ctx {
     // point and drawn there; each failure opens with the label.
     void expectOneCurve(int count0, double cx, double cy, double rx, double ry, const std::vector<CVector>& points,
                         const char* label);
+    // The connector operations (selftest/cases/ConnectorCases.cpp): a
+    // connector command (40352 straight, 40353 elbow), clicks at both ends,
+    // the Select tool; false when the command is disabled.
+    bool connect(int id, double x1, double y1, double x2, double y2);
+    // Fails "<what>: <got>, want <wanted>" unless figure i's outline points
+    // are near the wanted ones within 1.5.
+    void expectPoints(int i, const std::vector<CVector>& wanted, const std::string& what);
+    // Block R1 grouped from a box and a line, given the pin "+" at (-60,0)
+    // through Add Pin; false when a step failed.
+    bool addBlockWithPin();
+    // The real cursor on the point, one move there, a 60 ms pump, a redraw.
+    void hoverWithCursor(double x, double y);
 
     // One mouse event on the view at a client point: WM_MOUSEMOVE,
     // WM_LBUTTONDOWN or WM_LBUTTONUP with MK_ key flags.
