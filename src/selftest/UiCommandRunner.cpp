@@ -19,6 +19,8 @@
 #include "selftest/UiGuards.h"
 #include "selftest/cases/DrawToolCases.h"
 #include "selftest/cases/LayerCases.h"
+#include "selftest/cases/TextureCases.h"
+#include "selftest/cases/ViewCases.h"
 #include "selftest/uicases/UiCases.h"
 #include "ui/panel/CModernPanel.h"
 #include "view/CCadView.h"
@@ -111,7 +113,7 @@ const CaseBuilder kCaseGroups[] = {
     nullptr, // Strokes
     LayerCases, // Layers
     nullptr, // Panel
-    nullptr, // View
+    ViewCases, // View
     nullptr, // Connectors
     nullptr, // Connectors 2
     nullptr, // Connectors 3
@@ -120,8 +122,8 @@ const CaseBuilder kCaseGroups[] = {
     nullptr, // Zoomed
     nullptr, // Dimension previews
     DrawToolCases, // Drawing tools
-    nullptr, // Textures
-    nullptr, // Guide regressions
+    TextureCases, // Textures
+    GuideBugCases, // Guide regressions
 };
 // The AI command cases run after all others.
 const CaseBuilder kAiCommandCases = nullptr;
