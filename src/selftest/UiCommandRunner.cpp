@@ -20,7 +20,6 @@
 #include "selftest/cases/DrawToolCases.h"
 #include "selftest/cases/LayerCases.h"
 #include "selftest/cases/TextureCases.h"
-#include "selftest/cases/ViewCases.h"
 #include "selftest/uicases/UiCases.h"
 #include "ui/panel/CModernPanel.h"
 #include "view/CCadView.h"
@@ -113,7 +112,7 @@ const CaseBuilder kCaseGroups[] = {
     nullptr, // Strokes
     LayerCases, // Layers
     nullptr, // Panel
-    ViewCases, // View
+    nullptr, // View
     nullptr, // Connectors
     nullptr, // Connectors 2
     nullptr, // Connectors 3

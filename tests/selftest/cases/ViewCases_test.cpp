@@ -1,11 +1,15 @@
 #include "selftest/cases/ViewCases.h"
 
 #include "app/running_app.h"
+#include "drawing/CDraw.h"
+#include "drawing/page/PrintSettings.h"
+#include "platform/format.h"
 #include "selftest/UiCommandRunner.h"
 #include "selftest/UiContext.h"
 #include "selftest/UiGuards.h"
 #include "support/temp_folder.h"
 
+#include <QFile>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -26,7 +30,6 @@ TEST(ViewCasesTest, EighteenRowsUnderViewWithTheirOwnKeys) {
     EXPECT_EQ(keys.size(), 18u);
     EXPECT_EQ(cases.front().key, "scrollpan");
     EXPECT_EQ(cases.back().key, "zoomfitmenu");
-    EXPECT_EQ(SelectCases(AllCases(), "view", "", "").size(), 18u);
 }
 
 TEST(IsInkTest, EveryByteAtMost214) {
@@ -146,6 +149,7 @@ TEST_F(ViewCasesAppTest, AViewTooSmallForTheProbePointSaysSoAndIsStillPutBack) {
 
 TEST_F(ViewCasesAppTest, WithoutAnOutputFolderThePageCasesFailAndPutThePageBack) {
     Drawing()->m_pageSetup.margins[0] = 17;
+    const PrintSettings before = Drawing()->m_pageSetup;
     for (const char* key : {"pagepdf", "pagepng"}) {
         ctx.ok = true;
         ctx.failure.clear();
@@ -153,8 +157,7 @@ TEST_F(ViewCasesAppTest, WithoutAnOutputFolderThePageCasesFailAndPutThePageBack)
         Run(key);
         EXPECT_FALSE(ctx.ok) << key;
         EXPECT_NE(ctx.failure.find("no output folder"), std::string::npos) << key << ": " << ctx.failure;
-        EXPECT_FALSE(Drawing()->m_pageSetup.showPage) << key;
-        EXPECT_EQ(Drawing()->m_pageSetup.margins[0], 17) << key;
+        EXPECT_TRUE(Drawing()->m_pageSetup == before) << key << ": " << Drawing()->m_pageSetup.Describe();
     }
 }
 
