@@ -20,6 +20,7 @@
 #include "selftest/cases/DrawToolCases.h"
 #include "selftest/cases/ConnectorCases.h"
 #include "selftest/cases/LayerCases.h"
+#include "selftest/cases/TextureCases.h"
 #include "selftest/uicases/UiCases.h"
 #include "ui/panel/CModernPanel.h"
 #include "view/CCadView.h"
@@ -121,8 +122,8 @@ const CaseBuilder kCaseGroups[] = {
     nullptr, // Zoomed
     nullptr, // Dimension previews
     DrawToolCases, // Drawing tools
-    nullptr, // Textures
-    nullptr, // Guide regressions
+    TextureCases, // Textures
+    GuideBugCases, // Guide regressions
 };
 // The AI command cases run after all others.
 const CaseBuilder kAiCommandCases = nullptr;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <dirent.h>
+#include <mutex>
 #include <sys/stat.h>
 
 namespace {
@@ -48,7 +49,29 @@ std::string LowerExtension(const std::string& name) {
 
 } // namespace
 
+namespace {
+std::mutex& TextureOverrideMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+std::optional<std::string>& TextureOverrideFolder() {
+    static std::optional<std::string> folder;
+    return folder;
+}
+} // namespace
+
+void SetUserTextureFolderOverride(std::optional<std::string> folder) {
+    const std::lock_guard<std::mutex> lock(TextureOverrideMutex());
+    TextureOverrideFolder() = std::move(folder);
+}
+
+std::optional<std::string> UserTextureFolderOverride() {
+    const std::lock_guard<std::mutex> lock(TextureOverrideMutex());
+    return TextureOverrideFolder();
+}
+
 std::string GetUserTextureFolder() {
+    if (std::optional<std::string> folder = UserTextureFolderOverride(); folder && !folder->empty()) return *folder;
     if (const char* dir = std::getenv("ORVOCAD_USER_TEXTURE_DIR"); dir && *dir) return Utf8ToCp1252(dir);
     const std::string data = UserDataFolder();
     return data.empty() ? std::string() : Utf8ToCp1252(data) + "/OrvoCAD/texture";

@@ -6,11 +6,18 @@
 // "texture" folder, never the current folder. Paths are the program's
 // strings (UTF-8 file names here).
 
+#include <optional>
 #include <string>
 #include <vector>
 
-// The user texture folder; empty when the desktop names no data folder.
+// The user texture folder: the in-process override when one is set (and not
+// empty), else ORVOCAD_USER_TEXTURE_DIR, else the data folder's; empty when
+// the desktop names no data folder.
 std::string GetUserTextureFolder();
+// The override of the user texture folder for this process (none: nullopt).
+// Unlike the environment it is safe to set and put back while running.
+void SetUserTextureFolderOverride(std::optional<std::string> folder);
+std::optional<std::string> UserTextureFolderOverride();
 // The texture files of the user folder, then those of the installed folder.
 void CollectTexturePaths(std::vector<std::string>& out);
 // The ".png", ".jpg", ".jpeg" and ".bmp" files of one folder (extension in

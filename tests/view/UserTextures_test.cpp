@@ -134,3 +134,20 @@ TEST_F(UserTexturesTest, TheListTakesTheFourExtensionsInAnyCaseUserFolderFirstEa
     EXPECT_TRUE(LessNoCase("apple", "Banana"));
     EXPECT_FALSE(LessNoCase("B", "a"));
 }
+
+TEST_F(UserTexturesTest, TheInProcessOverrideWinsOverTheEnvironmentAndLeavesItAlone) {
+    ASSERT_FALSE(UserTextureFolderOverride().has_value());
+    const std::string own = folder.File("own");
+    SetUserTextureFolderOverride(own);
+    EXPECT_EQ(GetUserTextureFolder(), own);
+    std::string error;
+    const std::string imported = ImportTextureImage(Picture("p.png", 4, 4), error);
+    EXPECT_EQ(imported, own + "/p.png") << error;
+    EXPECT_FALSE(std::filesystem::exists(userFolder));
+    EXPECT_STREQ(std::getenv("ORVOCAD_USER_TEXTURE_DIR"), userFolder.c_str());
+    // An empty override counts as none.
+    SetUserTextureFolderOverride(std::string());
+    EXPECT_EQ(GetUserTextureFolder(), userFolder);
+    SetUserTextureFolderOverride(std::nullopt);
+    EXPECT_EQ(GetUserTextureFolder(), userFolder);
+}
