@@ -1,5 +1,6 @@
 // The curve's DXF entities: one SPLINE when its control data state a B-spline
-// or a cubic Bezier chain, else one LWPOLYLINE per outline polyline.
+// or a cubic Bezier chain, else one LWPOLYLINE per outline polyline. A
+// surface or volume is its mesh, one 3DFACE a triangle.
 
 #include <climits>
 #include <cmath>
@@ -7,6 +8,9 @@
 
 #include "figures/curves/CBezier.h"
 #include "formats/dxf/DxfWriter.h"
+#include "mesh/CMesh.h"
+#include "mesh/CTriangle.h"
+#include "mesh/CVertex.h"
 
 namespace {
 
@@ -16,9 +20,36 @@ bool AllFinite(const std::vector<CVector>& points) {
     return true;
 }
 
+// A surface's or volume's mesh, one 3DFACE a triangle: every reader draws a
+// face. The fourth corner of a triangle repeats its third.
+void WriteMeshFaces(DxfWriter& dxf, const CMesh& mesh, const LayerRecord& layer) {
+    for (const CTriangle* triangle : mesh.Triangles()) {
+        if (triangle == nullptr) continue;
+        CVector corner[3];
+        bool whole = true;
+        for (int i = 0; i < 3 && whole; ++i) {
+            const CVertex* vertex = triangle->GetVertex(i);
+            whole = vertex != nullptr;
+            if (whole) corner[i] = vertex->GetPosition();
+        }
+        for (const CVector& p : corner)
+            whole = whole && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+        if (!whole) continue;
+        DxfWriteEntityHeader(dxf, "3DFACE", layer, "AcDbFace");
+        DxfWritePoint(dxf, 10, corner[0].x, corner[0].y, corner[0].z);
+        DxfWritePoint(dxf, 11, corner[1].x, corner[1].y, corner[1].z);
+        DxfWritePoint(dxf, 12, corner[2].x, corner[2].y, corner[2].z);
+        DxfWritePoint(dxf, 13, corner[2].x, corner[2].y, corner[2].z);
+    }
+}
+
 } // namespace
 
 void CBezier::ExportDxf(DxfWriter& dxf) {
+    if (isSurface || isVolume) {
+        WriteMeshFaces(dxf, GetMesh(), m_layer);
+        return;
+    }
     const std::size_t n = controlPoints.size();
     if (n <= 1) return;
     const int p = uDegree;
