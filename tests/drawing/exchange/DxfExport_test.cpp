@@ -566,8 +566,15 @@ TEST_F(DxfExportTest, AWeightedSplineIsWrittenRationalAndReadBackWithItsWeights)
     ASSERT_EQ(entities.size(), 1);
     const QJsonObject spline = entities[0].toObject();
     EXPECT_TRUE(spline["rational"].toBool());
-    ExpectNear(Numbers(spline["weights"]), {1, w, 1}, 1e-9, "weights");
-    ExpectNear(Numbers(spline["control_points"]), {10, 0, 0, 10, 10, 0, 0, 10, 0}, 1e-12, "points");
+    // The quadratic is written raised to degree 3, as the reader makes it:
+    // the same curve, its inner points two thirds of the way to the middle
+    // one in homogeneous coordinates.
+    EXPECT_EQ(spline["degree"].toInt(), 3);
+    const double v = (1 + 2 * w) / 3;
+    ExpectNear(Numbers(spline["weights"]), {1, v, v, 1}, 1e-9, "weights");
+    ExpectNear(Numbers(spline["control_points"]),
+               {10, 0, 0, (10 + 20 * w) / 3 / v, 20 * w / 3 / v, 0, 20 * w / 3 / v, (10 + 20 * w) / 3 / v, 0, 0, 10, 0},
+               1e-8, "points");
 }
 
 TEST_F(DxfExportTest, EverySurfaceIsWrittenAsTheFacesOfItsMesh) {
