@@ -74,20 +74,22 @@ void CBezier::ExportDxf(DxfWriter& dxf) {
         return;
     }
     // A quadratic goes out as what the reader makes of one, the same curve
-    // of degree 3 on knots from 0 to 1.0001: read back, it writes the same
-    // again.
+    // of degree 3.
     std::vector<CVector> raised;
     if (degree == 2) {
         raised = controlPoints;
-        if (RaiseQuadraticToCubic(raised, knots)) {
+        if (RaiseQuadraticToCubic(raised, knots))
             degree = 3;
-            const double first = knots.front(), span = knots.back() - knots.front();
-            if (span > 0.0 && !(first == 0.0 && knots.back() == 1.0001))
-                for (double& t : knots)
-                    t = (t - first) / span * 1.0001;
-        } else {
+        else
             raised.clear();
-        }
+    }
+    // The knots as the reader takes them, from 0 to 1.0001 (the same curve):
+    // read back, the spline writes the same again.
+    if (degree > 0 && knots.size() >= 2 && knots.back() > knots.front() &&
+        !(knots.front() == 0.0 && knots.back() == 1.0001)) {
+        const double first = knots.front(), span = knots.back() - knots.front();
+        for (double& t : knots)
+            t = (t - first) / span * 1.0001;
     }
     const std::vector<CVector>& points = raised.empty() ? controlPoints : raised;
     bool finiteKnots = true;

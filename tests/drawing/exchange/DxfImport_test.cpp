@@ -560,32 +560,26 @@ TEST(DxfImport, WhatTheExportWroteReadsBackByteForByte) {
     const struct {
         const char* what;
         std::function<void(CDraw&)> make;
-        // A cubic chain's knots are counted in segments when written and read
-        // back from 0 to 1.0001: its file is the same from the second export on.
-        bool fromSecond;
     } cases[] = {
         {"lines at coordinates no float holds",
          [](CDraw& d) {
              d.AddFigure(new CLine(CVector(1.0 / 3, 2.0 / 7, 0), CVector(1e7 / 3, -0.1, 0)));
              d.AddFigure(new CLine(std::vector<CVector>{CVector(0, 0, 0), CVector(1.0 / 3, 0, 0),
                                                         CVector(1.0 / 3, 1.0 / 7, 0)}));
-         },
-         false},
-        {"a circle whose radius no float holds", [&](CDraw& d) { d.CreateCircle(centre, 1.0 / 3); }, false},
+         }},
+        {"a circle whose radius no float holds", [&](CDraw& d) { d.CreateCircle(centre, 1.0 / 3); }},
         {"arcs over and across 0 degrees",
          [&](CDraw& d) {
              const double r = 2.0 / 3;
              d.CreateArc(centre, CVector(centre.x + r * std::cos(0.3), centre.y + r * std::sin(0.3), 0), 1.2345678);
              d.CreateArc(centre, CVector(centre.x + r * std::cos(-0.2), centre.y + r * std::sin(-0.2), 0), 0.5);
              d.CreateArc(centre, CVector(centre.x, centre.y - r, 0), M_PI);
-         },
-         false},
+         }},
         {"texts turned, of two lines and without a view",
          [](CDraw& d) {
              d.CreateText(nullptr, CVector(5, 5, 0), "Turned", 2.5, "", 100.0 / 3, 7);
              d.CreateText(nullptr, CVector(5, 20, 0), "Two\r\nlines", 1.0 / 3, "Times New Roman", 0, 7);
-         },
-         false},
+         }},
         {"a B-spline and a weighted one",
          [](CDraw& d) {
              const std::vector<CVector> points = {CVector(0, 0, 0), CVector(1.0 / 3, 2, 0), CVector(2, 2.0 / 7, 0),
@@ -594,8 +588,7 @@ TEST(DxfImport, WhatTheExportWroteReadsBackByteForByte) {
              std::vector<CVector> weighted = points;
              weighted[2].w = 0.7;
              d.CreateSplineWithKnots(weighted, {0, 0, 0, 0, 0.5, 1.0001, 1.0001, 1.0001, 1.0001}, false, nullptr);
-         },
-         false},
+         }},
         {"a cubic chain",
          [](CDraw& d) {
              d.AddFigure(CBezier::FromControlPoints(3,
@@ -604,8 +597,13 @@ TEST(DxfImport, WhatTheExportWroteReadsBackByteForByte) {
                                                      CVector(6, 0, 0)},
                                                     false, nullptr)
                              .release());
-         },
-         true},
+         }},
+        {"an ellipse, a circle stretched along x",
+         [&](CDraw& d) {
+             CFigure* circle = d.CreateCircle(centre, 1.0 / 3);
+             circle->Scale(2.0f, 1);
+             circle->Refresh();
+         }},
         {"a hidden line, a rectangle and nested blocks",
          [](CDraw& d) {
              d.AddFigure(new CLine(CVector(0, 0, 0), CVector(1, 1, 0)));
@@ -617,8 +615,7 @@ TEST(DxfImport, WhatTheExportWroteReadsBackByteForByte) {
              auto outer = std::make_unique<CLibS>("Door");
              outer->AddChild(&inner);
              d.AddFigure(outer.release());
-         },
-         false},
+         }},
     };
     for (const auto& c : cases) {
         CDraw source;
@@ -628,14 +625,7 @@ TEST(DxfImport, WhatTheExportWroteReadsBackByteForByte) {
         CDraw second;
         ASSERT_EQ(Import(second, first).result, 0) << c.what;
         ASSERT_EQ(second.GetFigureCount(), source.GetFigureCount()) << c.what;
-        const std::string again = ExportText(second);
-        if (!c.fromSecond) {
-            EXPECT_EQ(again, first) << c.what;
-            continue;
-        }
-        CDraw third;
-        ASSERT_EQ(Import(third, again).result, 0) << c.what;
-        EXPECT_EQ(ExportText(third), again) << c.what;
+        EXPECT_EQ(ExportText(second), first) << c.what;
     }
 }
 
