@@ -80,13 +80,13 @@ public:
     void UseLayer(const std::string&) override { ++calls; }
     std::string GetCurrentLayer() const override { return "0"; }
     bool AddPolyline(const std::vector<CVector>&, bool) override { return ++calls, true; }
-    bool CreateCircle(const CVector&, float) override { return ++calls, true; }
-    bool CreateArc(const CVector&, const CVector&, float) override { return ++calls, true; }
+    bool CreateCircle(const CVector&, double) override { return ++calls, true; }
+    bool CreateArc(const CVector&, const CVector&, double) override { return ++calls, true; }
     bool CreateSplineWithKnots(const std::vector<CVector>&, const std::vector<double>&) override {
         return ++calls, true;
     }
     bool CreateSpline(const std::vector<CVector>&) override { return ++calls, true; }
-    bool CreateText(const CVector&, const std::string&, float, const std::string&, float, int) override {
+    bool CreateText(const CVector&, const std::string&, double, const std::string&, double, int) override {
         return ++calls, true;
     }
     int InsertDxfBlock(const std::string&, float, const CVector&, const CVector&, int, int, const CVector&) override {

@@ -217,12 +217,12 @@ public:
     int CreateRectangleXY(float x1, float y1, float x2, float y2);
     // Full circles: centre and radius (last point the centre), a diameter
     // (last point p2), three points (last point p3).
-    CFigure* CreateCircle(CVector centre, float radius);
+    CFigure* CreateCircle(CVector centre, double radius);
     CFigure* CreateCircle2P(CVector p1, CVector p2);
     CFigure* CreateCircle3P(CVector p1, CVector p2, CVector p3);
     // The arc about the centre from the start through the sweep (radians;
     // negative turns clockwise); the last point is the centre.
-    CFigure* CreateArc(CVector centre, CVector start, float sweep);
+    CFigure* CreateArc(CVector centre, CVector start, double sweep);
     // The same from a radius and two angles in degrees (start along the work
     // plane's first axis turned by the start angle, sweep end - start).
     CFigure* CreateArcByAngles(CVector centre, float radius, float startDegrees, float endDegrees);
@@ -283,11 +283,12 @@ public:
     // from them and the height (2.5 when not above 0, or a defined style's
     // positive height; the style, or the style's font, is the face) and placed
     // by the attachment (1 top left to 9 bottom right, any other 7) at the
-    // point, turned by the angle (degrees) about it. The content, size and
-    // face only with a device context. Null, nothing added, for a point,
-    // height or angle that is not finite.
-    CFigure* CreateText(CDC* dc, CVector point, const std::string& text, float height, const std::string& style,
-                        float angle, int attachment);
+    // point, turned by the angle (degrees) about it. Without an editor to lay
+    // the content out in (no view), the text keeps its content, size and face
+    // as a text read from a drawing file does until it is shown. Null,
+    // nothing added, for a point, height or angle that is not finite.
+    CFigure* CreateText(CDC* dc, CVector point, const std::string& text, double height, const std::string& style,
+                        double angle, int attachment);
     // The format of the first selected text, else of the text being edited;
     // out stays as it is with neither.
     void GetTextCharFormat(CharFormat& out);
@@ -461,11 +462,13 @@ public:
     // without one): its "create" entry goes with it and every reference to
     // it is dropped, so Undo never meets it. Ids are not reused.
     void MoveLastFigureToBlock();
-    // The last figure of the list (an attribute's text) joins the block copy
-    // placed before it: the last figure moved into the current block when
-    // inBlock, else the one before it in the list; false, changing nothing,
-    // when that is no block copy.
-    bool AttachLastFigureToInsert(bool inBlock);
+    // The last figure of the list (an attribute's text) joins the block
+    // copies the last insert placed before it (copies of them, the last
+    // moved into the current block when inBlock, else those before it in the
+    // list): the first copy takes the text, each other a copy of it moved by
+    // that copy's place in the grid. False, changing nothing, when those are
+    // no block copies of that insert.
+    bool AttachLastFigureToInsert(bool inBlock, int copies);
     // MoveLastFigureToBlock's move, with or without a current block.
     void MoveLastFigureToBlockList();
     // Copies of the last memory block of the name, one per grid cell, each
@@ -1690,6 +1693,9 @@ public:
         int columns, rows;
     };
     std::vector<DxfPendingInsert> m_dxfPendingInserts; // inserts of blocks defined after them
+    // Where the copies the last insert placed stand from its first, in the
+    // order they were placed (an attribute's text follows them).
+    std::vector<CVector> m_dxfCellOffsets;
     // The copies of the block an insert places (what InsertDxfBlock answers
     // when below 0), nested that many levels below the drawing.
     int MakeDxfCopies(CLibS* block, float rotationDegrees, CVector scale, CVector insertionPoint, int columns,

@@ -118,8 +118,8 @@ CFigure* CDraw::AddPolyline(const std::vector<CVector>& points, bool closed) {
 
 // ---- Circles and arcs ------------------------------------------------------------
 
-CFigure* CDraw::CreateCircle(CVector centre, float radius) {
-    if (!IsFinitePoint(centre) || !std::isfinite(radius) || radius == 0.0f) return nullptr;
+CFigure* CDraw::CreateCircle(CVector centre, double radius) {
+    if (!IsFinitePoint(centre) || !std::isfinite(radius) || radius == 0.0) return nullptr;
     return AddCreatedFigure(CCercle::FromCentreRadius(centre, radius), &centre);
 }
 
@@ -132,12 +132,12 @@ CFigure* CDraw::CreateCircle3P(CVector p1, CVector p2, CVector p3) {
     return AddCreatedFigure(CCercle::FromThreePoints(p1, p2, p3), &p3);
 }
 
-CFigure* CDraw::CreateArc(CVector centre, CVector start, float sweep) {
-    if (!IsFinitePoint(centre) || !IsFinitePoint(start) || !std::isfinite(sweep) || sweep == 0.0f) return nullptr;
+CFigure* CDraw::CreateArc(CVector centre, CVector start, double sweep) {
+    if (!IsFinitePoint(centre) || !IsFinitePoint(start) || !std::isfinite(sweep) || sweep == 0.0) return nullptr;
     auto arc = std::make_unique<CCercle>();
     // Sampled, outlined and meshed by its first build, as a circle from its
     // centre is: an import of many arcs pays only for their control data.
-    if (!MakeArcCurveDeferred(arc.get(), centre, start, static_cast<double>(sweep))) return nullptr;
+    if (!MakeArcCurveDeferred(arc.get(), centre, start, sweep)) return nullptr;
     return AddCreatedFigure(std::move(arc), &centre);
 }
 

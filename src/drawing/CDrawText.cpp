@@ -10,6 +10,7 @@
 #include "geometry/finite.h"
 #include "figures/lines/CLine.h"
 #include "figures/text/CTextCad.h"
+#include "figures/text/TextCaches.h"
 
 namespace {
 
@@ -46,8 +47,8 @@ TextFrameSize MeasureTextFrame(const std::string& text, double height) {
     return size;
 }
 
-CFigure* CDraw::CreateText(CDC* dc, CVector point, const std::string& text, float height, const std::string& style,
-                           float angle, int attachment) {
+CFigure* CDraw::CreateText(CDC* dc, CVector point, const std::string& text, double height, const std::string& style,
+                           double angle, int attachment) {
     if (!IsFinitePoint(point) || !std::isfinite(height) || !std::isfinite(angle)) return nullptr;
     std::string face = style;
     for (const DxfTextStyle& entry : m_textStyles)
@@ -56,7 +57,7 @@ CFigure* CDraw::CreateText(CDC* dc, CVector point, const std::string& text, floa
             face = entry.fontName;
             break;
         }
-    const double h = height > 0 ? double(height) : 2.5;
+    const double h = height > 0 ? height : 2.5;
     const TextFrameSize size = MeasureTextFrame(text, h);
     const double w = size.width, t = size.height;
     int row = 2, column = 0;
@@ -72,12 +73,17 @@ CFigure* CDraw::CreateText(CDC* dc, CVector point, const std::string& text, floa
     CFigure* added = AddCreatedFigure(std::move(figure), &point);
     if (added == nullptr) return nullptr;
     auto* made = static_cast<CTextCad*>(added);
+    const int twips = static_cast<int>(h * 4.4 + 0.5);
     if (dc != nullptr) {
         made->SetText(dc, text, 0);
-        made->SetFontSize(dc, static_cast<int>(h * 4.4 + 0.5));
+        made->SetFontSize(dc, twips);
         if (!face.empty()) made->SetFaceName(dc, face);
     }
-    if (std::fabs(angle) > 1e-6f) made->ScaleRotateAbout(point, 1, 1, angle, point);
+    // No editor took the content (no view to lay it out in): the text keeps
+    // it as a text read from a drawing file does, with the same format.
+    if (!made->HasRichContent())
+        made->SetPendingContent(text, DefaultTextCharacters(face.empty() ? "Segoe UI" : face.c_str(), twips));
+    if (std::fabs(angle) > 1e-6) made->ScaleRotateAbout(point, 1, 1, angle, point);
     return made;
 }
 

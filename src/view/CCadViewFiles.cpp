@@ -49,6 +49,9 @@ bool CCadView::ImportFile(int kind, const std::string& path, std::string& error)
         // A file cut short has still brought what came before its error.
         if ((drawing->UndoEntryCount() != entries || drawing->m_layers.size() != layers) && m_markModified)
             m_markModified();
+        // What the import passed over is told beside what it brought.
+        if (read && !error.empty())
+            ShowStatusText("Imported " + std::filesystem::path(path).filename().string() + " (" + error + ").");
         InvalidateAll();
         return read;
     }

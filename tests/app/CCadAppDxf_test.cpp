@@ -12,6 +12,7 @@
 #include "ui/CLibdialog.h"
 
 #include <QApplication>
+#include <QStatusBar>
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -128,5 +129,67 @@ TEST_F(CCadAppDxfTest, TheProgramsDxfLibrariesJoinTheTreeAtStartUp) {
         }
     }
     EXPECT_NE(std::find(local.begin(), local.end(), "Signs: Arrow Cross"), local.end());
+    EXPECT_FALSE(app.Document()->IsModified());
+}
+
+TEST_F(CCadAppDxfTest, WhatAnImportPassedOverIsToldOnTheStatusBar) {
+    StartApp();
+    const std::string path =
+        WriteTestFile("points.dxf", kEntities + LineOn("0", "-100", "0", "100", "0") +
+                                        Lines({"0", "POINT", "8", "0", "10", "1", "20", "1", "0", "POINT", "8", "0",
+                                               "10", "2", "20", "2"}) +
+                                        kEnd);
+    ImportDxf(path);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(Drawing()->GetFigureCount(), 1);
+    EXPECT_EQ(app.MainFrame()->statusBar()->currentMessage().toStdString(),
+              "Imported points.dxf (skipped: 2 POINT).");
+    app.Document()->SetModifiedFlag(false);
+}
+
+TEST_F(CCadAppDxfTest, AnImportStoppedAtABoundLeavesLayersBlocksAndListsAsTheyWere) {
+    StartApp();
+    const std::string path = WriteTestFile(
+        "huge.dxf",
+        Lines({"0", "SECTION", "2", "TABLES", "0", "TABLE", "2", "LAYER", "0", "LAYER", "2", "Extra", "70", "0", "62",
+               "3", "0", "ENDTAB", "0", "TABLE", "2", "STYLE", "0", "STYLE", "100", "AcDbTextStyleTableRecord", "2",
+               "Big", "3", "big.ttf", "40", "9", "0", "ENDTAB", "0", "ENDSEC", "0", "SECTION", "2", "BLOCKS", "0",
+               "BLOCK", "8", "0", "2", "Cell", "10", "0", "20", "0"}) +
+            LineOn("Inside", "0", "0", "1", "1") + Lines({"0", "ENDBLK", "8", "0", "0", "ENDSEC"}) + kEntities +
+            LineOn("Walls", "0", "0", "5", "5") +
+            Lines({"0", "INSERT", "8", "0", "100", "AcDbEntity", "100", "AcDbBlockReference", "2", "Cell", "70",
+                   "1000000", "71", "1000000"}) +
+            kEnd);
+    CDraw& drawing = *Drawing();
+    const std::vector<LayerRecord> layers = drawing.m_layers;
+    const std::string current = drawing.GetCurrentLayer();
+    const std::size_t styles = drawing.m_textStyles.size();
+    const std::size_t blocks = drawing.m_memoryBlocks.size();
+    const int rows = app.MainFrame()->LayerList().GetItemCount();
+    const auto memoryItems = [this] {
+        std::vector<std::string> items;
+        LibraryTreeControl* tree = app.MainFrame()->LibraryBar()->Tree();
+        for (LibraryTreeItem root = tree->FirstChild(0); root != 0; root = tree->NextSibling(root))
+            if (tree->ItemText(root) == kInMemoryBlocksRoot)
+                for (LibraryTreeItem item = tree->FirstChild(root); item != 0; item = tree->NextSibling(item))
+                    items.push_back(tree->ItemText(item));
+        return items;
+    };
+    const std::vector<std::string> items = memoryItems();
+
+    ImportDxf(path);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "DXF: the import stopped: an INSERT of \"Cell\" places more than 100000 copies; nothing was "
+                        "imported.");
+    EXPECT_EQ(drawing.GetFigureCount(), 0);
+    EXPECT_TRUE(drawing.m_undoNames.empty());
+    ASSERT_EQ(drawing.m_layers.size(), layers.size());
+    for (std::size_t i = 0; i < layers.size(); ++i)
+        EXPECT_EQ(drawing.m_layers[i].name, layers[i].name);
+    EXPECT_EQ(drawing.GetCurrentLayer(), current);
+    EXPECT_EQ(drawing.m_textStyles.size(), styles);
+    EXPECT_EQ(drawing.m_memoryBlocks.size(), blocks);
+    EXPECT_EQ(app.MainFrame()->LayerList().GetItemCount(), rows);
+    EXPECT_EQ(memoryItems(), items);
     EXPECT_FALSE(app.Document()->IsModified());
 }

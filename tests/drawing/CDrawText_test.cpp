@@ -96,10 +96,18 @@ TEST_F(CDrawTextTest, StylesGiveHeightAndFaceAndTheDeviceContextGivesContent) {
         const CAABB box = text->CalcBoundingBox();
         EXPECT_NEAR(box.max.x - box.min.x, c.width, 1e-4) << c.style;
     }
-    // Without a device context the new text keeps the default (no content).
+    // Without a device context the new text keeps its content as a text read
+    // from a drawing file does, until it is shown.
     auto* bare = static_cast<CTextCad*>(drawing.CreateText(nullptr, CVector(0, 0, 0), "ab", 10, "Notes", 0, 7));
     ASSERT_NE(bare, nullptr);
     EXPECT_FALSE(bare->HasRichContent());
+    EXPECT_TRUE(bare->HasPendingContent());
+    std::string chars;
+    CharFormat format;
+    bare->GetExportContent(chars, format);
+    EXPECT_EQ(chars, "ab");
+    EXPECT_EQ(format.Face(), "Liberation Serif");
+    EXPECT_EQ(format.yHeight, 15);
 }
 
 TEST_F(CDrawTextTest, AnAngleTurnsTheTextAboutTheInsertionPoint) {

@@ -45,11 +45,11 @@ public:
             FUZZ_CHECK(Finite(p));
         return true;
     }
-    bool CreateCircle(const CVector& centre, float radius) override {
+    bool CreateCircle(const CVector& centre, double radius) override {
         FUZZ_CHECK(Finite(centre) && std::isfinite(radius));
         return true;
     }
-    bool CreateArc(const CVector& centre, const CVector& start, float sweep) override {
+    bool CreateArc(const CVector& centre, const CVector& start, double sweep) override {
         // A start point of a radius beyond a float may overflow; the drawing refuses it.
         FUZZ_CHECK(Finite(centre) && std::isfinite(sweep));
         (void)start;
@@ -68,7 +68,7 @@ public:
             FUZZ_CHECK(Finite(p));
         return true;
     }
-    bool CreateText(const CVector& point, const std::string&, float height, const std::string&, float rotation,
+    bool CreateText(const CVector& point, const std::string&, double height, const std::string&, double rotation,
                     int) override {
         FUZZ_CHECK(Finite(point) && std::isfinite(height) && std::isfinite(rotation));
         return true;
@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(covered + scanner.SkippedCount() <= size);
     }
     for (const auto& [code, list] : scanner.Lists)
-        for (float value : list)
+        for (double value : list)
             FUZZ_CHECK(value == value); // no NaN reaches a table
     for (const auto& [code, value] : scanner.Numbers)
         FUZZ_CHECK(value == value);

@@ -7,7 +7,8 @@
 // brings it again); library mode adds no figure and no entry, and the
 // current layer is the one from before the load. The same bytes read from a
 // file (in pieces, their CRs dropped on the way) give the same figures and
-// the same error line.
+// the same error line. What a successful load made exports to a file that
+// reads back into a drawing whose export is that file, byte for byte.
 
 #include <cmath>
 #include <cstdio>
@@ -18,8 +19,10 @@
 #include <unistd.h>
 
 #include "drawing/CDraw.h"
+#include "drawing/exchange/DxfExport.h"
 #include "drawing/exchange/DxfImport.h"
 #include "figures/blocks/FigureFactory.h"
+#include "formats/dxf/DxfWriter.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {
@@ -88,6 +91,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         const int figures = drawing.m_figureCount;
         if (figures == 0) continue;
+        if (result.result == 0) {
+            DxfWriter exported;
+            drawing.ExportDxf(nullptr, exported);
+            const std::string first = exported.Take();
+            CDraw again;
+            // Each block copy is a definition and an insert of it now.
+            std::string againMessages;
+            const DxfLoadResult reread = ImportDxf(again, nullptr, first, false, againMessages);
+            FUZZ_CHECK(reread.result == 0);
+            DxfWriter second;
+            again.ExportDxf(nullptr, second);
+            FUZZ_CHECK(second.Text() == first);
+        }
         drawing.Undo();
         FUZZ_CHECK(drawing.m_figureCount == 0 && drawing.m_undoNames.empty());
         drawing.Redo();

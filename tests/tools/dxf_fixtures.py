@@ -3,7 +3,8 @@
 them: one file per DXF version ezdxf writes, each holding every kind the
 reader takes, layer and block colours, every TEXT alignment, old-style
 polylines, degree-2 splines, a block inserted before its definition, an
-insert with attributes, an array, and kinds the reader skips.
+insert with attributes, arrays (one with attributes), numbers no float holds
+(a radius, arc angles, a text's turn), and kinds the reader skips.
 
 Usage: dxf_fixtures.py FOLDER. Writes FOLDER/<version>.dxf (R12.dxf ...).
 """
@@ -56,6 +57,11 @@ def write(version, path):
     msp.add_blockref("Tag", (200, 40)).add_attrib("NUM", "42", (200.5, 40.5))
     msp.add_blockref("Inner", (300, 0), dxfattribs={"column_count": 3, "row_count": 2, "column_spacing": 10,
                                                     "row_spacing": 10})
+    msp.add_blockref("Tag", (400, 0), dxfattribs={"column_count": 2, "row_count": 2, "column_spacing": 5,
+                                                  "row_spacing": 8}).add_attrib("NUM", "7", (400.5, 0.5))
+    msp.add_circle((60, 20), 1 / 3)
+    msp.add_arc((60, 40), 2 / 3, 10 / 3, 200 / 3)
+    msp.add_text("Turned", dxfattribs={"height": 1.5, "rotation": 100 / 3, "insert": (120, 50)})
     doc.saveas(path)
 
 

@@ -15,6 +15,8 @@
 #include <unordered_set>
 
 #include "drawing/CDraw.h"
+#include "drawing/LayerListControl.h"
+#include "drawing/LibraryTreeControl.h"
 #include "drawing/file/LibraryFiles.h"
 #include "figures/blocks/CLibS.h"
 #include "formats/dxf/CParserDxf.h"
@@ -129,7 +131,7 @@ public:
         m_drawing.DefineTextStyle(name, font, height, widthFactor);
     }
     void ApplyDxfViewport(const DxfViewport& viewport) override {
-        m_drawing.ApplyDxfViewport(m_dc, viewport.corner, viewport.viewHeight);
+        m_drawing.ApplyDxfViewport(m_dc, viewport.corner, static_cast<float>(viewport.viewHeight));
     }
     void DeclareDxfBlock(const std::string& name) override { m_drawing.DeclareDxfBlock(name); }
     void BeginDxfBlock(const std::string& name, const std::string& layer, const std::string& handle,
@@ -148,11 +150,11 @@ public:
         m_pagesAhead.Check();
         return Coloured(m_drawing.AddPolyline(points, closed));
     }
-    bool CreateCircle(const CVector& centre, float radius) override {
+    bool CreateCircle(const CVector& centre, double radius) override {
         m_pagesAhead.Check();
         return Coloured(m_drawing.CreateCircle(centre, radius));
     }
-    bool CreateArc(const CVector& centre, const CVector& start, float sweep) override {
+    bool CreateArc(const CVector& centre, const CVector& start, double sweep) override {
         m_pagesAhead.Check();
         return Coloured(m_drawing.CreateArc(centre, start, sweep));
     }
@@ -164,8 +166,8 @@ public:
         m_pagesAhead.Check();
         return Coloured(m_drawing.CreateSpline(points, true, m_dc));
     }
-    bool CreateText(const CVector& point, const std::string& text, float height, const std::string& style,
-                    float rotation, int attachment) override {
+    bool CreateText(const CVector& point, const std::string& text, double height, const std::string& style,
+                    double rotation, int attachment) override {
         m_pagesAhead.Check();
         return Coloured(m_drawing.CreateText(m_dc, point, text, height, style, rotation, attachment));
     }
@@ -189,8 +191,8 @@ public:
     }
     void MoveLastFigureToBlock() override { m_drawing.MoveLastFigureToBlock(); }
     void EndDxfBlocks() override { m_drawing.EndDxfBlocks(); }
-    bool AttachLastFigureToInsert(bool inBlock) override {
-        return m_drawing.AttachLastFigureToInsert(inBlock);
+    bool AttachLastFigureToInsert(bool inBlock, int copies) override {
+        return m_drawing.AttachLastFigureToInsert(inBlock, copies);
     }
 
 private:
@@ -291,21 +293,45 @@ void CDraw::MoveLastFigureToBlockList() {
     m_dxfBlockChildren.push_back(std::move(figure));
 }
 
-bool CDraw::AttachLastFigureToInsert(bool inBlock) {
-    if (m_figureCount == 0) return false;
-    CFigure* owner = nullptr;
-    if (inBlock)
-        owner = m_dxfBlockChildren.empty() ? nullptr : m_dxfBlockChildren.back().get();
-    else if (m_figureCount >= 2)
-        owner = m_figures[static_cast<std::size_t>(m_figureCount - 2)];
-    auto* copy = dynamic_cast<CLibS*>(owner);
-    if (copy == nullptr) return false;
+bool CDraw::AttachLastFigureToInsert(bool inBlock, int copies) {
+    if (m_figureCount == 0 || copies < 1 || static_cast<std::size_t>(copies) != m_dxfCellOffsets.size())
+        return false;
+    // The copies, in the order they were placed.
+    std::vector<CLibS*> owners;
+    const auto count = static_cast<std::size_t>(copies);
+    if (inBlock) {
+        // Moved into the block from the end of the list: the last placed first.
+        if (m_dxfBlockChildren.size() < count) return false;
+        for (std::size_t i = 0; i < count; ++i)
+            owners.push_back(dynamic_cast<CLibS*>(m_dxfBlockChildren[m_dxfBlockChildren.size() - 1 - i].get()));
+    } else {
+        if (static_cast<std::size_t>(m_figureCount) < count + 1) return false;
+        for (std::size_t i = static_cast<std::size_t>(m_figureCount) - 1 - count;
+             i < static_cast<std::size_t>(m_figureCount) - 1; ++i)
+            owners.push_back(dynamic_cast<CLibS*>(m_figures[i]));
+    }
+    for (CLibS* owner : owners)
+        if (owner == nullptr) return false;
     // Taken out as a figure moved into a block is, its entry with it.
     MoveLastFigureToBlockList();
-    std::vector<std::unique_ptr<CFigure>> text;
-    text.push_back(std::move(m_dxfBlockChildren.back()));
+    std::unique_ptr<CFigure> text = std::move(m_dxfBlockChildren.back());
     m_dxfBlockChildren.pop_back();
-    copy->AdoptChildren(std::move(text));
+    // Each further copy of the grid shows the attribute at its own place.
+    for (std::size_t i = count; i-- > 1;) {
+        std::unique_ptr<CFigure> moved = text->Clone();
+        if (!moved) continue;
+        const CVector& offset = m_dxfCellOffsets[i];
+        if (offset.x != 0.0 || offset.y != 0.0 || offset.z != 0.0) {
+            moved->Move(offset);
+            moved->Refresh();
+        }
+        std::vector<std::unique_ptr<CFigure>> one;
+        one.push_back(std::move(moved));
+        owners[i]->AdoptChildren(std::move(one));
+    }
+    std::vector<std::unique_ptr<CFigure>> first;
+    first.push_back(std::move(text));
+    owners[0]->AdoptChildren(std::move(first));
     return true;
 }
 
@@ -351,6 +377,7 @@ int CDraw::MakeDxfCopies(CLibS* block, float rotationDegrees, CVector scale, CVe
     columns = std::max(columns, 1);
     rows = std::max(rows, 1);
     const std::size_t count = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
+    m_dxfCellOffsets.clear();
     int depth = 0;
     const std::size_t figures = count * CountNestedFigures(block, &depth);
     // A copy inside a block being defined nests one deeper; deeper than a
@@ -377,7 +404,10 @@ int CDraw::MakeDxfCopies(CLibS* block, float rotationDegrees, CVector scale, CVe
             else
                 copy->PlaceScaledRotated(base, scale.x, scale.y, rotationDegrees, at);
             // A copy thrown beyond the numbers is not placed.
-            if (FiniteBox(*copy)) copies.push_back(std::move(copy));
+            if (FiniteBox(*copy)) {
+                copies.push_back(std::move(copy));
+                m_dxfCellOffsets.emplace_back(at.x - insertionPoint.x, at.y - insertionPoint.y, 0.0, 1.0);
+            }
         }
     }
     return 0;
@@ -442,6 +472,57 @@ void CDraw::EndDxfLoad(std::size_t undoBefore) {
 // ---- Loads ---------------------------------------------------------------------------
 
 namespace {
+
+// The children of the library tree's "In Memory Blocks" root, in order.
+std::vector<LibraryTreeItem> MemoryBlockItems(const LibraryTreeControl* tree) {
+    std::vector<LibraryTreeItem> items;
+    if (tree == nullptr) return items;
+    for (LibraryTreeItem root = tree->FirstChild(0); root != 0; root = tree->NextSibling(root))
+        if (tree->ItemText(root) == kInMemoryBlocksRoot) {
+            for (LibraryTreeItem item = tree->FirstChild(root); item != 0; item = tree->NextSibling(item))
+                items.push_back(item);
+            break;
+        }
+    return items;
+}
+
+// What a load defines besides figures (layers, text styles, blocks and the
+// rows and items that list them), as it was before the load, so that a load
+// stopped at a bound leaves the drawing as it was.
+class DxfDefinitionsMark {
+public:
+    explicit DxfDefinitionsMark(const CDraw& drawing)
+        : m_layers(drawing.m_layers), m_currentLayer(drawing.m_currentLayer),
+          m_textStyles(drawing.m_textStyles.size()), m_memoryBlocks(drawing.m_memoryBlocks.size()),
+          m_layerRows(drawing.m_layerListCtrl != nullptr ? drawing.m_layerListCtrl->GetItemCount() : 0),
+          m_blockItems(MemoryBlockItems(drawing.LibraryTree()).size()) {}
+
+    void Restore(CDraw& drawing) const {
+        if (LayerListControl* rows = drawing.m_layerListCtrl)
+            for (int row = rows->GetItemCount(); row-- > m_layerRows;)
+                rows->DeleteItem(row);
+        if (LibraryTreeControl* tree = drawing.LibraryTree()) {
+            const std::vector<LibraryTreeItem> items = MemoryBlockItems(tree);
+            for (std::size_t i = items.size(); i-- > m_blockItems;)
+                tree->DeleteItem(items[i]);
+        }
+        drawing.m_layers = m_layers;
+        drawing.m_currentLayer = m_currentLayer;
+        if (drawing.m_textStyles.size() > m_textStyles) drawing.m_textStyles.resize(m_textStyles);
+        for (std::size_t i = m_memoryBlocks; i < drawing.m_memoryBlocks.size(); ++i)
+            drawing.m_dxfBlockBases.erase(drawing.m_memoryBlocks[i].get());
+        if (drawing.m_memoryBlocks.size() > m_memoryBlocks) drawing.m_memoryBlocks.resize(m_memoryBlocks);
+    }
+
+private:
+    std::vector<LayerRecord> m_layers;
+    LayerRecord m_currentLayer;
+    std::size_t m_textStyles;
+    std::size_t m_memoryBlocks;
+    int m_layerRows;
+    std::size_t m_blockItems;
+};
+
 DxfLoadResult ImportDxfText(CDraw& drawing, CDC* dc, std::string text, bool blocksOnly, std::string& messages,
                             bool crsDropped) {
     drawing.BeginDxfLoad();
@@ -457,16 +538,18 @@ DxfLoadResult ImportDxfText(CDraw& drawing, CDC* dc, std::string text, bool bloc
     CParserDxf parser;
     const int figuresBefore = drawing.m_figureCount;
     const std::size_t namesBefore = drawing.m_figureNames.size();
+    const DxfDefinitionsMark definitions(drawing);
     const DxfLoadResult result = parser.Load(target, std::move(text), messages, blocksOnly, crsDropped);
     drawing.EndDxfLoad(undoBefore);
     if (result.result == 3) {
-        // Stopped at a bound: the figures the load made are taken back (the
-        // layers, styles and blocks it defined stay listed).
+        // Stopped at a bound: the drawing is as it was before, without the
+        // figures, undo entries, layers, text styles and blocks the load made.
+        if (drawing.m_undoMementos.size() > undoBefore) drawing.m_undoMementos.resize(undoBefore);
+        if (drawing.m_undoNames.size() > undoBefore) drawing.m_undoNames.resize(undoBefore);
         while (drawing.m_figureCount > figuresBefore)
             drawing.TakeFigure(drawing.m_figureCount - 1);
         if (drawing.m_figureNames.size() > namesBefore) drawing.m_figureNames.resize(namesBefore);
-        if (drawing.m_undoMementos.size() > undoBefore) drawing.m_undoMementos.resize(undoBefore);
-        if (drawing.m_undoNames.size() > undoBefore) drawing.m_undoNames.resize(undoBefore);
+        definitions.Restore(drawing);
     }
     if (drawing.UndoEntryCount() == undoBefore) drawing.m_modified = modified;
     return result;

@@ -178,7 +178,7 @@ void CCercle::FinishFromNinePoints(double rho, bool withEvalPoints) {
     }
 }
 
-std::unique_ptr<CCercle> CCercle::FromCentreRadius(CVector c, float radius) {
+std::unique_ptr<CCercle> CCercle::FromCentreRadius(CVector c, double radius) {
     if (!IsFinitePoint(c) || !std::isfinite(radius)) return nullptr;
     auto circle = std::make_unique<CCercle>();
     CCercle& k = *circle;

@@ -37,7 +37,7 @@ public:
 
     // The full circle around the centre (radius in the work plane; a
     // negative one gives |radius|). Null for a non-finite centre or radius.
-    static std::unique_ptr<CCercle> FromCentreRadius(CVector centre, float radius);
+    static std::unique_ptr<CCercle> FromCentreRadius(CVector centre, double radius);
     // The circle with a and b at the ends of a diameter; null for a
     // non-finite point. The flag is not used.
     static std::unique_ptr<CCercle> FromTwoPoints(CVector a, CVector b, bool unused = false);

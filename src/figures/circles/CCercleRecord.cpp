@@ -134,8 +134,54 @@ CircleOutlineFit FitCircleOutline(const CCercle& circle) {
     return fit;
 }
 
+namespace {
+
+// The circle or arc as it was made: its kept centre, the radius its on-curve
+// control points (every third) all have, and the angles of its ends, when
+// every sample of its outline lies within 1 % of that circle (an arc's cubic
+// pieces stray up to about 0.7 % from it between their ends). The export then
+// writes the numbers the figure was made with, which a file read back makes
+// again; a fit of the samples would move them a little each round.
+bool ConstructedCircleOf(const CCercle& circle, CircleOutlineFit& fit) {
+    const std::vector<CVector>& points = circle.controlPoints;
+    if (points.size() < 4 || (points.size() - 1) % 3 != 0) return false;
+    const CVector c = circle.GetCentre();
+    const double r = std::hypot(points[0].x - c.x, points[0].y - c.y);
+    if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(c.z) || !std::isfinite(r) || !(r > 0.0))
+        return false;
+    for (std::size_t i = 0; i < points.size(); i += 3)
+        if (!(std::fabs(std::hypot(points[i].x - c.x, points[i].y - c.y) - r) <= 1e-9 * r)) return false;
+    const OutlinePolylines outline = circle.OutlineForExport();
+    if (outline.size() != 1 || outline.front().size() < 3) return false;
+    const OutlinePoints& line = outline.front();
+    for (const CVector& p : line)
+        if (!(std::fabs(std::hypot(p.x - c.x, p.y - c.y) - r) <= 0.01 * r)) return false;
+    fit.isCircle = true;
+    fit.centre = c;
+    fit.radius = r;
+    const CVector& first = line.front();
+    const CVector& last = line.back();
+    fit.closed = line.size() >= 4 && std::fabs(first.x - last.x) < 1e-6 && std::fabs(first.y - last.y) < 1e-6;
+    double a1 = AngleDegrees(first, c);
+    double a2 = AngleDegrees(last, c);
+    const double am = AngleDegrees(line[line.size() / 2], c);
+    // A clockwise outline is written from its other end.
+    if (AngleSpanDegrees(a1, am) > AngleSpanDegrees(a1, a2)) std::swap(a1, a2);
+    fit.startDegrees = AngleSpanDegrees(0.0, a1);
+    fit.endDegrees = AngleSpanDegrees(0.0, a2);
+    return true;
+}
+
+} // namespace
+
 void CCercle::ExportDxf(DxfWriter& dxf) {
-    const CircleOutlineFit fit = FitCircleOutline(*this);
+    // A circle holding a surface is written as its mesh.
+    if (isSurface || isVolume) {
+        CBezier::ExportDxf(dxf);
+        return;
+    }
+    CircleOutlineFit fit;
+    if (!ConstructedCircleOf(*this, fit)) fit = FitCircleOutline(*this);
     // A value that is not a number would make the entity unreadable: such a
     // fit goes out as the curve, which leaves out what is not finite.
     if (!fit.isCircle || !std::isfinite(fit.centre.x) || !std::isfinite(fit.centre.y) ||

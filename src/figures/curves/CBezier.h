@@ -188,8 +188,10 @@ public:
     bool Open(ByteReader& file) override;
     // 106. The curve record as the curve holds it (nothing is built first).
     void Save(ByteWriter& file) override;
-    // 108. One SPLINE when the control data are a B-spline or a cubic chain,
-    // else one LWPOLYLINE per outline polyline.
+    // 108. One SPLINE when the control data are a B-spline (a quadratic
+    // raised to degree 3, one of degree 1 its control polygon) or a cubic
+    // chain, else each outline polyline as a line figure writes it; a surface
+    // or volume one 3DFACE a triangle of its mesh.
     void ExportDxf(DxfWriter& dxf) override;
     // 112. A surface applies the lists to its mesh; a curve changes nothing.
     void SetOutline(std::vector<CVector> listA, std::vector<CVector> listB) override;

@@ -411,32 +411,8 @@ void CLine::Save(ByteWriter& file) {
 // ---- DXF ------------------------------------------------------------------------
 
 void CLine::ExportDxf(DxfWriter& dxf) {
-    for (OutlinePoints& points : GetOutlinePolylines()) {
-        // A point that is not a number would make the entity unreadable.
-        bool finite = true;
-        for (const CVector& p : points)
-            finite = finite && IsFinitePoint(p);
-        if (!finite) continue;
-        const std::size_t n = points.size();
-        const bool closed = n >= 4 && std::fabs(points.front().x - points.back().x) < 1e-6 &&
-                            std::fabs(points.front().y - points.back().y) < 1e-6;
-        if (closed) points.pop_back();
-        if (points.size() < 2) continue;
-        if (points.size() == 2 && !closed) {
-            DxfWriteEntityHeader(dxf, "LINE", m_layer, "AcDbLine");
-            DxfWritePoint(dxf, 10, points[0].x, points[0].y, points[0].z);
-            DxfWritePoint(dxf, 11, points[1].x, points[1].y, points[1].z);
-            continue;
-        }
-        DxfWriteEntityHeader(dxf, "LWPOLYLINE", m_layer, "AcDbPolyline");
-        DxfWriteInt(dxf, 90, static_cast<int>(std::min<std::size_t>(points.size(), INT_MAX)));
-        DxfWriteInt(dxf, 70, closed ? 1 : 0);
-        DxfWriteReal(dxf, 43, 0.0);
-        for (const CVector& p : points) {
-            DxfWriteReal(dxf, 10, p.x);
-            DxfWriteReal(dxf, 20, p.y);
-        }
-    }
+    for (OutlinePoints& points : GetOutlinePolylines())
+        DxfWritePolyline(dxf, m_layer, std::move(points));
 }
 
 // ---- Cutting out ------------------------------------------------------------------

@@ -224,6 +224,10 @@ public:
     void HideEditor();
     void ReleaseEditor();
     void LoadPendingContent();
+    // The content as a text read from a drawing file holds it until an
+    // editor shows it: the characters, each of the format, in the default
+    // paragraph (a text made where no editor lays it out).
+    void SetPendingContent(const std::string& text, const CharFormat& format);
     void ApplyEditorDefaults();
     // The content's snapshot.
     std::string GetRtf();

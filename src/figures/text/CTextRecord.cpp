@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "figures/text/CTextCad.h"
+#include "figures/text/TextCaches.h"
 #include "figures/text/TextCold.h"
 #include "geometry/perf_log.h"
 #include "mesh/MeshHandOff.h"
@@ -89,6 +90,28 @@ PendingCharFormat PendingTextContent::Character(std::size_t i) const {
     PendingCharFormat c;
     if (i < FormatCount()) ParseCharFormat(formatBytes.data() + i * kFormatBytes, c);
     return c;
+}
+
+void CTextCad::SetPendingContent(const std::string& text, const CharFormat& format) {
+    auto pending = std::make_unique<PendingTextContent>();
+    pending->text = text;
+    const ParaFormat para = DefaultTextParagraph();
+    pending->numbering = static_cast<std::int16_t>(para.wNumbering);
+    pending->startIndent = para.dxStartIndent;
+    pending->rightIndent = para.dxRightIndent;
+    pending->offset = para.dxOffset;
+    pending->alignment = static_cast<std::int16_t>(para.wAlignment);
+    ByteWriter formats;
+    const PendingCharFormat character = FromCharFormat(format);
+    for (std::size_t i = 0; i < text.size(); ++i)
+        WriteCharFormat(formats, character);
+    pending->formatBytes = formats.Take();
+    pending->valid = true;
+    m_pending = std::move(pending);
+    m_hasRichContent = false;
+    m_text = text;
+    ClearLayoutCurrent();
+    if (SharedTextEditorState().owner == this) ReleaseEditor();
 }
 
 std::unique_ptr<CTextCad> CTextCad::FromStream(ByteReader& file, CDC* dc) {

@@ -9,8 +9,9 @@
 // grammar's steps read.
 //
 // The file is held whole in memory; a CR right before an LF is dropped (any
-// other CR stays). Numbers are read with '.' whatever the locale; a value that
-// is not a finite number does not convert.
+// other CR stays). Numbers are read as doubles with '.' whatever the locale,
+// so that what the export writes reads back exactly; a value that is not a
+// finite number does not convert.
 
 #include <cstdint>
 #include <map>
@@ -130,9 +131,9 @@ public:
     const std::string& RecordKind() const { return m_record; }
 
     // The value tables the data tokens fill (see Scan's storage step).
-    DxfCodeTable<float> Numbers;
+    DxfCodeTable<double> Numbers;
     DxfCodeTable<std::string> Texts;
-    DxfCodeTable<std::vector<float>> Lists;
+    DxfCodeTable<std::vector<double>> Lists;
 
     // The grammar: reads the whole token stream from Scan (the scanner bound
     // by RestartScanner), running the steps that build into the target, and
@@ -246,9 +247,9 @@ void AppendDroppingCrBeforeLf(std::string& text, std::string_view bytes);
 // A degree-2 curve over the control points (weights in w) with its clamped
 // knots as the same curve of degree 3; false, changing nothing, for knots
 // that are not clamped and never decreasing.
-bool RaiseQuadraticToCubic(std::vector<CVector>& control, std::vector<float>& knots);
+bool RaiseQuadraticToCubic(std::vector<CVector>& control, std::vector<double>& knots);
 
-// A number of a DXF value line as sscanf "%f" reads one (leading white
-// space, the longest prefix that is a number) with '.' as the decimal
-// separator; false for none and for one that is not a finite float.
-bool ParseDxfFloat(std::string_view text, float& value);
+// A number of a DXF value line as strtod reads one (leading white space, the
+// longest prefix that is a number) with '.' as the decimal separator; false
+// for none and for one that is not a finite double.
+bool ParseDxfNumber(std::string_view text, double& value);

@@ -14,10 +14,10 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
+constexpr double kPi = 3.141592653589793;
 
-int Whole(float value) {
-    if (!(std::fabs(value) < 2147483648.0f)) return 0;
+int Whole(double value) {
+    if (!(std::fabs(value) < 2147483648.0)) return 0;
     return int(value);
 }
 
@@ -26,18 +26,15 @@ template <typename Map> auto ValueOf(const Map& map, int code) -> typename Map::
     return found == map.end() ? typename Map::mapped_type() : found->second;
 }
 
-const std::vector<float>& ListOf(const DxfCodeTable<std::vector<float>>& lists, int code) {
-    static const std::vector<float> none;
+const std::vector<double>& ListOf(const DxfCodeTable<std::vector<double>>& lists, int code) {
+    static const std::vector<double> none;
     const auto found = lists.find(code);
     return found == lists.end() ? none : found->second;
 }
 
-// An angle in degrees as radians the way the reader has always turned one:
-// doubled in single precision, times pi over 360, kept as a float.
-float Radians(float degrees) {
-    const float doubled = degrees * 2.0f;
-    return static_cast<float>(static_cast<double>(doubled) * kPi / 360.0);
-}
+// An angle in degrees as radians, in double precision: an arc the export
+// wrote comes back on the angles it was written with.
+double Radians(double degrees) { return degrees * kPi / 180.0; }
 
 // A number of an INSERT's text the way atof reads one (blanks, the longest
 // number prefix, 0 for none), '.' whatever the locale; false when the number
@@ -77,13 +74,13 @@ std::string MTextLines(std::string text) {
 
 // Inserts the knot u once into the degree-p curve over the homogeneous
 // points (Boehm's insertion).
-void InsertKnot(std::vector<CVector>& points, std::vector<float>& knots, int p, float u) {
+void InsertKnot(std::vector<CVector>& points, std::vector<double>& knots, int p, double u) {
     const int n = int(points.size());
     int k = p;
     while (k + 1 < n && knots[std::size_t(k + 1)] <= u)
         ++k;
     int s = 0;
-    for (float t : knots)
+    for (double t : knots)
         s += t == u ? 1 : 0;
     std::vector<CVector> out(points.size() + 1);
     for (int i = 0; i <= n; ++i) {
@@ -106,9 +103,9 @@ void InsertKnot(std::vector<CVector>& points, std::vector<float>& knots, int p, 
 
 } // namespace
 
-bool RaiseQuadraticToCubic(std::vector<CVector>& control, std::vector<float>& knotsInOut) {
+bool RaiseQuadraticToCubic(std::vector<CVector>& control, std::vector<double>& knotsInOut) {
     constexpr int p = 2;
-    std::vector<float> knots = knotsInOut;
+    std::vector<double> knots = knotsInOut;
     const std::size_t n = control.size();
     // Clamped knots, never decreasing: the ends repeated three times.
     if (n < 3 || knots.size() != n + p + 1 || n > 100000) return false;
@@ -121,12 +118,12 @@ bool RaiseQuadraticToCubic(std::vector<CVector>& control, std::vector<float>& kn
     for (const CVector& c : control)
         points.emplace_back(c.x * c.w, c.y * c.w, c.z * c.w, c.w);
     // Each inner knot twice: the curve becomes quadratic Bezier pieces.
-    std::vector<float> inner;
+    std::vector<double> inner;
     for (std::size_t i = p + 1; i < n; ++i)
         if (inner.empty() || inner.back() != knots[i]) inner.push_back(knots[i]);
-    for (float u : inner) {
+    for (double u : inner) {
         int s = 0;
-        for (float t : knots)
+        for (double t : knots)
             s += t == u ? 1 : 0;
         for (; s < p; ++s)
             InsertKnot(points, knots, p, u);
@@ -147,8 +144,8 @@ bool RaiseQuadraticToCubic(std::vector<CVector>& control, std::vector<float>& kn
                             (2 * b.w + c.w) / 3);
         raised.push_back(c);
     }
-    std::vector<float> cubicKnots(4, knots.front());
-    for (float u : inner)
+    std::vector<double> cubicKnots(4, knots.front());
+    for (double u : inner)
         cubicKnots.insert(cubicKnots.end(), 3, u);
     cubicKnots.insert(cubicKnots.end(), 4, knots.back());
     for (const CVector& h : raised)
@@ -193,19 +190,21 @@ const char* CParserDxf::EntityStep(int token, DxfTarget& target) {
         break;
     case kDxfArcEntry: {
         const CVector centre = point(10, 20, 30);
-        const float radius = ValueOf(Numbers, 40);
-        const float startDegrees = ValueOf(Numbers, 50);
-        float endDegrees = ValueOf(Numbers, 51);
-        if (startDegrees > endDegrees) endDegrees += 360.0f;
-        const float a0 = Radians(startDegrees);
-        const float a1 = Radians(endDegrees);
+        const double radius = ValueOf(Numbers, 40);
+        const double startDegrees = ValueOf(Numbers, 50);
+        double endDegrees = ValueOf(Numbers, 51);
+        if (startDegrees > endDegrees) endDegrees += 360.0;
+        const double a0 = Radians(startDegrees);
+        const double a1 = Radians(endDegrees);
+        // Angles beyond the numbers make no arc.
+        if (!std::isfinite(a1 - a0)) break;
         const CVector start = CVector::Add(centre, CVector::FromPolar(radius, a0, false));
         made(target.CreateArc(centre, start, a1 - a0) ? 1 : 0);
         break;
     }
     case kDxfLwPolylineEntry: {
-        const std::vector<float>& xs = ListOf(Lists, 10);
-        const std::vector<float>& ys = ListOf(Lists, 20);
+        const std::vector<double>& xs = ListOf(Lists, 10);
+        const std::vector<double>& ys = ListOf(Lists, 20);
         std::size_t n = std::size_t(std::max(0, Whole(ValueOf(Numbers, 90))));
         n = std::min({n, xs.size(), ys.size()});
         const bool closed = (Whole(ValueOf(Numbers, 70)) & 1) != 0;
@@ -217,10 +216,10 @@ const char* CParserDxf::EntityStep(int token, DxfTarget& target) {
         break;
     }
     case kDxfSplineEntry: {
-        const std::vector<float>& xs = ListOf(Lists, 10);
-        const std::vector<float>& ys = ListOf(Lists, 20);
-        const std::vector<float>& zs = ListOf(Lists, 30);
-        const std::vector<float>& weights = ListOf(Lists, 41);
+        const std::vector<double>& xs = ListOf(Lists, 10);
+        const std::vector<double>& ys = ListOf(Lists, 20);
+        const std::vector<double>& zs = ListOf(Lists, 30);
+        const std::vector<double>& weights = ListOf(Lists, 41);
         std::size_t m = std::size_t(std::max(0, Whole(ValueOf(Numbers, 73))));
         m = std::min({m, xs.size(), ys.size(), zs.size()});
         std::vector<CVector> control;
@@ -231,10 +230,10 @@ const char* CParserDxf::EntityStep(int token, DxfTarget& target) {
             if (!std::isfinite(w) || !(w > 0.0)) w = 1.0;
             control.emplace_back(xs[k], ys[k], zs[k], w);
         }
-        const std::vector<float>& knotList = ListOf(Lists, 40);
+        const std::vector<double>& knotList = ListOf(Lists, 40);
         std::size_t kn = std::size_t(std::max(0, Whole(ValueOf(Numbers, 72))));
         kn = std::min(kn, knotList.size());
-        std::vector<float> knots(knotList.begin(), knotList.begin() + std::ptrdiff_t(kn));
+        std::vector<double> knots(knotList.begin(), knotList.begin() + std::ptrdiff_t(kn));
         // The curve figure is of degree 3: a degree-1 curve is its control
         // polygon, a degree-2 one is raised exactly.
         const int degree = Numbers.count(71) ? Whole(Numbers[71]) : 3;
@@ -251,24 +250,26 @@ const char* CParserDxf::EntityStep(int token, DxfTarget& target) {
             CountSkipped("SPLINE");
             break;
         }
-        // The knots run from 0 to 1.0001, in single precision.
-        if (knots.size() >= 2 && knots.back() > knots.front()) {
-            const float first = knots.front();
-            const float span = knots.back() - first;
-            for (float& t : knots)
-                t = (t - first) / span * 1.0001f;
+        // The knots run from 0 to 1.0001; knots that do already stay as they
+        // are, so that a spline the export wrote reads back the same.
+        if (knots.size() >= 2 && knots.back() > knots.front() &&
+            !(knots.front() == 0.0 && knots.back() == 1.0001)) {
+            const double first = knots.front();
+            const double span = knots.back() - first;
+            for (double& t : knots)
+                t = (t - first) / span * 1.0001;
         }
         if (control.size() >= 2) {
-            curve = target.CreateSplineWithKnots(control, std::vector<double>(knots.begin(), knots.end()));
+            curve = target.CreateSplineWithKnots(control, knots);
         } else {
-            const std::vector<float>& fx = ListOf(Lists, 11);
-            const std::vector<float>& fy = ListOf(Lists, 21);
-            const std::vector<float>& fz = ListOf(Lists, 31);
+            const std::vector<double>& fx = ListOf(Lists, 11);
+            const std::vector<double>& fy = ListOf(Lists, 21);
+            const std::vector<double>& fz = ListOf(Lists, 31);
             const std::size_t count = std::min(fx.size(), fy.size());
             std::vector<CVector> fit;
             fit.reserve(count);
             for (std::size_t k = 0; k < count; ++k)
-                fit.emplace_back(fx[k], fy[k], k < fz.size() ? fz[k] : 0.0f, 1.0);
+                fit.emplace_back(fx[k], fy[k], k < fz.size() ? fz[k] : 0.0, 1.0);
             if (fit.size() >= 2) curve = target.CreateSpline(fit);
         }
         made(curve ? 1 : 0);
@@ -291,10 +292,13 @@ const char* CParserDxf::EntityStep(int token, DxfTarget& target) {
         }
         const bool text = target.CreateText(at, ValueOf(Texts, 1), ValueOf(Numbers, 40), ValueOf(Texts, 7),
                                             ValueOf(Numbers, 50), attachment);
-        // An attribute's text belongs to the copy its INSERT placed.
-        if (text && RecordKind() == "ATTRIB" && LastInsertCopies == 1 &&
-            target.AttachLastFigureToInsert(inBlock))
-            ++FiguresMade;
+        // An attribute's text belongs to the copies its INSERT placed, one
+        // for each, within what one load may make.
+        const bool attribute = text && RecordKind() == "ATTRIB" && LastInsertCopies >= 1;
+        if (attribute && FiguresMade + std::uint64_t(LastInsertCopies) > kMostLoadFigures)
+            StopMessage = "the import stopped: it would make more than 1000000 figures";
+        else if (attribute && target.AttachLastFigureToInsert(inBlock, LastInsertCopies))
+            FiguresMade += std::uint64_t(LastInsertCopies);
         else
             made(text ? 1 : 0);
         break;
@@ -382,11 +386,11 @@ const char* CParserDxf::EntityStep(int token, DxfTarget& target) {
     case kDxfViewportEntry:
         if (Section == kDxfEntityStart) {
             const auto at = [&](int px, int py, int pz) {
-                return CVector(ValueOf(Numbers, px), ValueOf(Numbers, py), pz ? ValueOf(Numbers, pz) : 0.0f, 1.0);
+                return CVector(ValueOf(Numbers, px), ValueOf(Numbers, py), pz ? ValueOf(Numbers, pz) : 0.0, 1.0);
             };
             target.ApplyDxfViewport({at(10, 20, 30), at(12, 22, 0), at(110, 120, 130), at(111, 121, 131),
                                      at(112, 122, 132), ValueOf(Numbers, 72), ValueOf(Numbers, 40),
-                                     float(Whole(ValueOf(Numbers, 41)))});
+                                     double(Whole(ValueOf(Numbers, 41)))});
         }
         break;
     default: break;

@@ -15,9 +15,9 @@
 
 namespace {
 
-// A whole number from a table's float, truncated toward zero; 0 out of range.
-int Whole(float value) {
-    if (!(std::fabs(value) < 2147483648.0f)) return 0;
+// A whole number from a table's number, truncated toward zero; 0 out of range.
+int Whole(double value) {
+    if (!(std::fabs(value) < 2147483648.0)) return 0;
     return int(value);
 }
 
@@ -230,12 +230,12 @@ private:
         const std::string name = ValueOf(p.Texts, 2);
         if ((name == "*Active" || name == "*ACTIVE") && !p.BlocksOnly) {
             const auto point = [&](int x, int y, int z) {
-                return CVector(ValueOf(p.Numbers, x), ValueOf(p.Numbers, y), z ? ValueOf(p.Numbers, z) : 0.0f);
+                return CVector(ValueOf(p.Numbers, x), ValueOf(p.Numbers, y), z ? ValueOf(p.Numbers, z) : 0.0);
             };
             DxfViewport view{point(10, 20, 30), point(12, 22, 0), point(110, 120, 130), point(111, 121, 131),
                              point(112, 122, 132), ValueOf(p.Numbers, 72),
                              // The whole height: its whole part would shrink the view a round.
-                             ValueOf(p.Numbers, 40), float(Whole(ValueOf(p.Numbers, 41)))};
+                             ValueOf(p.Numbers, 40), double(Whole(ValueOf(p.Numbers, 41)))};
             m_target.ApplyDxfViewport(view);
         }
         p.Numbers.clear();

@@ -404,7 +404,7 @@ enum class Mode { kFirst, kLast, kListFirst, kListLast, kTextReplace, kTextAppen
 
 } // namespace
 
-bool ParseDxfFloat(std::string_view text, float& value) {
+bool ParseDxfNumber(std::string_view text, double& value) {
     std::size_t i = 0;
     while (i < text.size() && (IsBlank(text[i]) || text[i] == '\n' || text[i] == '\r' || text[i] == '\v' || text[i] == '\f'))
         ++i;
@@ -438,15 +438,14 @@ bool ParseDxfFloat(std::string_view text, float& value) {
                                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
             parsed = static_cast<double>(mantissa) / kPowers[decimals];
-            value = static_cast<float>(negative ? -parsed : parsed);
+            value = negative ? -parsed : parsed;
             return true;
         }
     }
     const auto [end, error] = std::from_chars(first, last, parsed, std::chars_format::general);
     if (end == first || error == std::errc::invalid_argument) return false;
-    const float narrowed = static_cast<float>(parsed);
-    if (error == std::errc::result_out_of_range || !std::isfinite(parsed) || !std::isfinite(narrowed)) return false;
-    value = narrowed;
+    if (error == std::errc::result_out_of_range || !std::isfinite(parsed)) return false;
+    value = parsed;
     return true;
 }
 
@@ -757,7 +756,7 @@ void CParserDxf::Store(int token) {
         return false;
     };
     int code = -1;
-    float number = 0.0f; // the token's previous number
+    double number = 0.0; // the token's previous number
     std::string_view text = m_token;
     bool codeLine = true;
     while (!text.empty()) {
@@ -788,8 +787,8 @@ void CParserDxf::Store(int token) {
             continue;
         }
         if (mode == Mode::kListFirst && code == 91) continue;
-        float value = number;
-        if (ParseDxfFloat(line, value)) number = value;
+        double value = number;
+        if (ParseDxfNumber(line, value)) number = value;
         if ((mode == Mode::kListFirst || mode == Mode::kListLast) && isList(code)) {
             Lists[code].push_back(number);
             continue;

@@ -15,9 +15,9 @@ struct DxfViewport {
     CVector origin;    // 110, 120, 130
     CVector xAxis;     // 111, 121, 131
     CVector yAxis;     // 112, 122, 132
-    float circleZoom;  // 72
-    float viewHeight;  // 40
-    float aspectRatio; // whole part of 41
+    double circleZoom;  // 72
+    double viewHeight;  // 40
+    double aspectRatio; // whole part of 41
 };
 
 class DxfTarget {
@@ -52,17 +52,17 @@ public:
 
     // A polyline through the points; closed with three or more.
     virtual bool AddPolyline(const std::vector<CVector>& points, bool closed) = 0;
-    virtual bool CreateCircle(const CVector& centre, float radius) = 0;
+    virtual bool CreateCircle(const CVector& centre, double radius) = 0;
     // The arc about the centre from the start through the sweep (radians).
-    virtual bool CreateArc(const CVector& centre, const CVector& start, float sweep) = 0;
+    virtual bool CreateArc(const CVector& centre, const CVector& start, double sweep) = 0;
     // A degree-3 curve over the control points (weights in w) with the knots.
     virtual bool CreateSplineWithKnots(const std::vector<CVector>& points, const std::vector<double>& knots) = 0;
     // A degree-3 curve through the fit points.
     virtual bool CreateSpline(const std::vector<CVector>& points) = 0;
     // A text at the point; attachment 1 to 9 names the point's place on the
     // text's box (1 top left, 7 bottom left), rotation as the file gives it.
-    virtual bool CreateText(const CVector& point, const std::string& text, float height, const std::string& style,
-                            float rotation, int attachment) = 0;
+    virtual bool CreateText(const CVector& point, const std::string& text, double height, const std::string& style,
+                            double rotation, int attachment) = 0;
     // A copy of the named block per cell of the grid (columns x rows, both at
     // least 1), each scaled, turned by the rotation (degrees) about the
     // block's base point and placed with it on the insertion point moved by
@@ -73,10 +73,11 @@ public:
                                const CVector& insertion, int columns, int rows, const CVector& spacing) = 0;
     // Moves the figure made last into the block being defined.
     virtual void MoveLastFigureToBlock() = 0;
-    // Moves the figure made last (an attribute's text) into the block copy
-    // made just before it, in the block being defined when inBlock; false,
-    // changing nothing, without such a copy.
-    virtual bool AttachLastFigureToInsert(bool /*inBlock*/) { return false; }
+    // Moves the figure made last (an attribute's text) into the block copies
+    // the insert just before it made (one for each copy, moved with it in the
+    // grid), in the block being defined when inBlock; false, changing
+    // nothing, without such copies.
+    virtual bool AttachLastFigureToInsert(bool /*inBlock*/, int /*copies*/) { return false; }
     // The blocks section has ended: entities that follow belong to no block.
     virtual void EndDxfBlocks() {}
 };

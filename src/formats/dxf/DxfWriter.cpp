@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cstring>
 #include <cmath>
 
+#include "geometry/CVector.h"
 #include "geometry/attributes/FigureAttributes.h"
+#include "geometry/finite.h"
 
 DxfHandleRegistry& DxfHandleRegistry::Instance() {
     static DxfHandleRegistry registry;
@@ -187,4 +190,29 @@ std::string DxfSanitizeName(std::string_view name, const char* defaultName) {
         --end;
     if (begin == end) return defaultName;
     return clean.substr(begin, end - begin);
+}
+
+void DxfWritePolyline(DxfWriter& file, const LayerRecord& layer, std::vector<CVector> points) {
+    // A point that is not a number would make the entity unreadable.
+    for (const CVector& p : points)
+        if (!IsFinitePoint(p)) return;
+    const std::size_t n = points.size();
+    const bool closed = n >= 4 && std::fabs(points.front().x - points.back().x) < 1e-6 &&
+                        std::fabs(points.front().y - points.back().y) < 1e-6;
+    if (closed) points.pop_back();
+    if (points.size() < 2) return;
+    if (points.size() == 2 && !closed) {
+        DxfWriteEntityHeader(file, "LINE", layer, "AcDbLine");
+        DxfWritePoint(file, 10, points[0].x, points[0].y, points[0].z);
+        DxfWritePoint(file, 11, points[1].x, points[1].y, points[1].z);
+        return;
+    }
+    DxfWriteEntityHeader(file, "LWPOLYLINE", layer, "AcDbPolyline");
+    DxfWriteInt(file, 90, static_cast<int>(std::min<std::size_t>(points.size(), INT_MAX)));
+    DxfWriteInt(file, 70, closed ? 1 : 0);
+    DxfWriteReal(file, 43, 0.0);
+    for (const CVector& p : points) {
+        DxfWriteReal(file, 10, p.x);
+        DxfWriteReal(file, 20, p.y);
+    }
 }

@@ -10,8 +10,10 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct LayerRecord;
+class CVector;
 class CFigure;
 
 // The open DXF text file; the text is kept in memory until the export writes
@@ -80,6 +82,13 @@ std::string DxfNextHandle();
 // allow in a layer name (< > / \ " : ; ? * | = `) becomes '_', nothing else
 // changes (case, blanks and other characters stay).
 std::string DxfLayerName(const LayerRecord& layer);
+
+// One outline polyline as the entity the reader makes a line figure of again:
+// a LINE for two points, else an LWPOLYLINE (90 count, 70 closed, 43 0.0,
+// then 10 and 20 a point), closed with its last point dropped when four or
+// more points end where they start (within 1e-6). Nothing for fewer than two
+// points or one that is not finite.
+void DxfWritePolyline(DxfWriter& file, const LayerRecord& layer, std::vector<CVector> points);
 // Removes each of < > / \ " : ; ? * | = ` and the comma, then trims white
 // space at both ends; the default name when nothing is left (block and text
 // style names).

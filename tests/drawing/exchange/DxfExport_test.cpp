@@ -566,6 +566,54 @@ TEST_F(DxfExportTest, AWeightedSplineIsWrittenRationalAndReadBackWithItsWeights)
     ASSERT_EQ(entities.size(), 1);
     const QJsonObject spline = entities[0].toObject();
     EXPECT_TRUE(spline["rational"].toBool());
-    ExpectNear(Numbers(spline["weights"]), {1, w, 1}, 1e-9, "weights");
-    ExpectNear(Numbers(spline["control_points"]), {10, 0, 0, 10, 10, 0, 0, 10, 0}, 1e-12, "points");
+    // The quadratic is written raised to degree 3, as the reader makes it:
+    // the same curve, its inner points two thirds of the way to the middle
+    // one in homogeneous coordinates.
+    EXPECT_EQ(spline["degree"].toInt(), 3);
+    const double v = (1 + 2 * w) / 3;
+    ExpectNear(Numbers(spline["weights"]), {1, v, v, 1}, 1e-9, "weights");
+    ExpectNear(Numbers(spline["control_points"]),
+               {10, 0, 0, (10 + 20 * w) / 3 / v, 20 * w / 3 / v, 0, 20 * w / 3 / v, (10 + 20 * w) / 3 / v, 0, 0, 10, 0},
+               1e-8, "points");
+}
+
+TEST_F(DxfExportTest, EverySurfaceIsWrittenAsTheFacesOfItsMesh) {
+    CDraw drawing;
+    drawing.m_layers.push_back(Layer("Walls", false, false, 1, 0x0000FF));
+    std::vector<CFigure*> profiles;
+    for (int i = 0; i < 4; ++i) {
+        if (i == 2) drawing.MakeLayerCurrent("Walls");
+        auto* line = new CLine(CVector(i * 20.0, 0, 0), CVector(i * 20.0 + 10, 5, 0));
+        drawing.AddFigure(line);
+        profiles.push_back(line);
+    }
+    drawing.m_selection = profiles;
+    ASSERT_EQ(drawing.MakeSurface("extrus", 0.0f, false, false, nullptr, 30), "");
+    ASSERT_EQ(drawing.GetFigureCount(), 8);
+    std::vector<int> triangles;
+    std::vector<std::string> layers;
+    for (int i = 4; i < 8; ++i) {
+        auto* surface = dynamic_cast<CBezier*>(drawing.GetFigure(i));
+        ASSERT_TRUE(surface != nullptr && surface->IsSurface()) << i;
+        triangles.push_back(surface->GetMesh().GetTriangleCount());
+        ASSERT_GT(triangles.back(), 0) << i;
+        layers.push_back(DxfLayerName(surface->GetLayerRef()));
+    }
+    // The profiles go out as lines, each surface as one face a triangle of its mesh.
+    std::vector<std::string> want = {"LINE", "LINE", "LINE", "LINE"};
+    for (int i = 0; i < 4; ++i)
+        want.insert(want.end(), std::size_t(triangles[std::size_t(i)]), "3DFACE@" + layers[std::size_t(i)]);
+    std::vector<std::string> got;
+    for (const auto& entity : Records(Groups(ExportText(drawing)), "LINE"))
+        (void)entity, got.push_back("LINE");
+    for (const auto& face : Records(Groups(ExportText(drawing)), "3DFACE"))
+        got.push_back("3DFACE@" + face.at(8));
+    EXPECT_EQ(got, want);
+
+    const QJsonObject result = Check(drawing, "surfaces.dxf");
+    if (result.isEmpty()) GTEST_SKIP() << "python3 with ezdxf is not installed";
+    int faces = 0;
+    for (const QJsonValue& e : result["entities"].toArray())
+        faces += e.toObject()["type"].toString() == "3DFACE" ? 1 : 0;
+    EXPECT_EQ(faces, triangles[0] + triangles[1] + triangles[2] + triangles[3]);
 }

@@ -7,7 +7,9 @@
 #include "drawing/exchange/DxfExport.h"
 #include "drawing/exchange/DxfImport.h"
 #include "figures/blocks/CLibS.h"
+#include "figures/circles/CCercle.h"
 #include "figures/curves/CBezier.h"
+#include "figures/text/CTextCad.h"
 #include "formats/dxf/DxfWriter.h"
 #include "geometry/attributes/AciColor.h"
 #include "support/dxf_check.h"
@@ -101,11 +103,8 @@ void ExpectAnchor(CFigure& figure, const QJsonObject& text, const std::string& w
     EXPECT_NEAR(y, Y(at), kTolerance) << what;
 }
 
-// The first line where the exports differ, or nothing. Numbers may differ by
-// the tolerance (of their size when above 1). Circles and arcs are written
-// through a fit of their samples, which moves their numbers by a few
-// hundredths of the radius each round: within them by 5e-2.
-std::string FirstDifference(const std::string& a, const std::string& b, double tolerance) {
+// The first line where the exports differ, or nothing.
+std::string FirstDifference(const std::string& a, const std::string& b) {
     const auto lines = [](const std::string& text) {
         std::vector<std::string> out;
         std::size_t from = 0;
@@ -116,19 +115,8 @@ std::string FirstDifference(const std::string& a, const std::string& b, double t
     const std::vector<std::string> left = lines(a), right = lines(b);
     if (left.size() != right.size())
         return "line counts " + std::to_string(left.size()) + " and " + std::to_string(right.size());
-    std::string entity;
-    for (std::size_t i = 0; i < left.size(); ++i) {
-        if (i > 0 && left[i - 1] == "  0\r") entity = left[i];
-        if (left[i] == right[i]) continue;
-        char* endA = nullptr;
-        char* endB = nullptr;
-        const double x = std::strtod(left[i].c_str(), &endA), y = std::strtod(right[i].c_str(), &endB);
-        const double allowed = entity == "CIRCLE\r" || entity == "ARC\r" ? 5e-2 : tolerance;
-        if (endA != left[i].c_str() && endB != right[i].c_str() &&
-            std::fabs(x - y) <= allowed * std::max(1.0, std::fabs(x)))
-            continue;
-        return "line " + std::to_string(i + 1) + ": " + left[i] + " and " + right[i];
-    }
+    for (std::size_t i = 0; i < left.size(); ++i)
+        if (left[i] != right[i]) return "line " + std::to_string(i + 1) + ": " + left[i] + " and " + right[i];
     return "";
 }
 
@@ -169,6 +157,19 @@ TEST_F(DxfFromOtherPrograms, EachImportIsWhatEzdxfReads) {
                 const double r = Num(e["radius"]);
                 ExpectBox(figure, X(e["center"]) - r, Y(e["center"]) - r, X(e["center"]) + r, Y(e["center"]) + r,
                           what);
+            } else if (kind == "ARC") {
+                // Its centre, radius and the angles of its ends, as it was made.
+                auto* arc = dynamic_cast<CCercle*>(&figure);
+                ASSERT_NE(arc, nullptr) << what;
+                ASSERT_GE(arc->controlPoints.size(), 4u) << what;
+                const CVector c = arc->GetCentre(), a = arc->controlPoints.front(), b = arc->controlPoints.back();
+                const auto degrees = [&](const CVector& p) { return std::atan2(p.y - c.y, p.x - c.x) * 180 / M_PI; };
+                EXPECT_NEAR(c.x, X(e["center"]), kTolerance) << what;
+                EXPECT_NEAR(c.y, Y(e["center"]), kTolerance) << what;
+                EXPECT_NEAR(std::hypot(a.x - c.x, a.y - c.y), Num(e["radius"]), kTolerance) << what;
+                EXPECT_NEAR(std::hypot(b.x - c.x, b.y - c.y), Num(e["radius"]), kTolerance) << what;
+                EXPECT_NEAR(std::remainder(degrees(a) - Num(e["start_angle"]), 360.0), 0.0, kTolerance) << what;
+                EXPECT_NEAR(std::remainder(degrees(b) - Num(e["end_angle"]), 360.0), 0.0, kTolerance) << what;
             } else if (kind == "POLYLINE" || kind == "LWPOLYLINE") {
                 double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
                 for (const QJsonValue& p : e["points"].toArray()) {
@@ -196,7 +197,24 @@ TEST_F(DxfFromOtherPrograms, EachImportIsWhatEzdxfReads) {
                         << what;
                 }
             } else if (kind == "TEXT") {
-                ExpectAnchor(figure, e, what);
+                auto* text = dynamic_cast<CTextCad*>(&figure);
+                ASSERT_NE(text, nullptr) << what;
+                if (Num(e["rotation"]) != 0.0) {
+                    // A turned text: its lower left corner on the point, its baseline at the angle.
+                    CVector corner;
+                    double angle = 0;
+                    ASSERT_TRUE(text->GetExportCorner(corner, angle)) << what;
+                    EXPECT_NEAR(corner.x, X(e["insert"]), kTolerance) << what;
+                    EXPECT_NEAR(corner.y, Y(e["insert"]), kTolerance) << what;
+                    EXPECT_NEAR(angle * 180 / M_PI, Num(e["rotation"]), kTolerance) << what;
+                } else {
+                    ExpectAnchor(figure, e, what);
+                }
+                // Its characters, also read where no view lays them out.
+                std::string content;
+                CharFormat format;
+                text->GetExportContent(content, format);
+                EXPECT_EQ(content, e["text"].toString().toStdString()) << what;
             } else if (kind == "INSERT") {
                 const std::string name = e["name"].toString().toStdString();
                 auto* copy = dynamic_cast<CLibS*>(&figure);
@@ -210,6 +228,21 @@ TEST_F(DxfFromOtherPrograms, EachImportIsWhatEzdxfReads) {
                 // The attributes' texts are the copy's too.
                 children += int(e["attribs"].toArray().size());
                 EXPECT_EQ(copy->ChildCount(), children) << what;
+                if (e["attribs"].toArray().size() > 0 && figures > 1) {
+                    // Each copy of an array shows its attributes at its own place.
+                    const QJsonObject attrib = e["attribs"].toArray().first().toObject();
+                    for (int k = 0; k < figures; ++k) {
+                        CFigure& cell = *drawing.GetFigure(index + k);
+                        ASSERT_EQ(cell.ChildCount(), children) << what << " copy " << k;
+                        const CAABB first = copy->ChildAt(children - 1)->GetBoundingBox();
+                        const CAABB box = cell.ChildAt(children - 1)->GetBoundingBox();
+                        const double dx = 5 * (k % e["columns"].toInt()), dy = 8 * (k / e["columns"].toInt());
+                        EXPECT_NEAR(box.min.x - first.min.x, dx, kTolerance) << what << " copy " << k;
+                        EXPECT_NEAR(box.min.y - first.min.y, dy, kTolerance) << what << " copy " << k;
+                    }
+                    EXPECT_NEAR(copy->ChildAt(children - 1)->GetBoundingBox().min.x, X(attrib["insert"]), kTolerance)
+                        << what;
+                }
                 if (name == "Outer") {
                     // It inserts "Inner", which was defined after it.
                     ASSERT_EQ(copy->ChildCount(), 1) << what;
@@ -248,16 +281,12 @@ TEST_F(DxfFromOtherPrograms, WhatWasReadExportsAndReadsBackWhole) {
         EXPECT_TRUE(check.result["errors"].toArray().isEmpty()) << version << ": " << check.output;
         EXPECT_EQ(check.result["entities"].toArray().first()["invisible"].toInt(), 1) << version;
 
-        // The reader keeps single-precision numbers: what it read from the
-        // other program comes back to within them, and from then on the same.
-        CDraw second, third;
+        // What the export wrote reads back to the same file, byte for byte.
+        CDraw second;
         std::string messages;
         ASSERT_EQ(ImportDxf(second, nullptr, text, false, messages).result, 0) << version;
         ASSERT_EQ(second.GetFigureCount(), first.GetFigureCount()) << version;
         EXPECT_TRUE(second.GetFigure(0)->IsHidden()) << version;
-        const std::string again = exported(second);
-        EXPECT_EQ(FirstDifference(again, text, 1e-6), "") << version;
-        ASSERT_EQ(ImportDxf(third, nullptr, again, false, messages).result, 0) << version;
-        EXPECT_EQ(FirstDifference(exported(third), again, 0.0), "") << version;
+        EXPECT_EQ(FirstDifference(exported(second), text), "") << version;
     }
 }

@@ -12,6 +12,7 @@
 #include "figures/curves/CBezier.h"
 #include "figures/lines/CLine.h"
 #include "figures/lines/CRectangle.h"
+#include "figures/text/CTextCad.h"
 #include "formats/dxf/DxfWriter.h"
 #include "support/dxf_check.h"
 #include "support/temp_folder.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -308,13 +310,14 @@ TEST(DxfImport, BadInputMakesNothingHalfAndNeverHurts) {
     nested += kEndSection;
     CDraw nesting;
     nesting.m_dxfCopyLimit = 5000;
-    EXPECT_EQ(Import(nesting, nested).result, 3);
-    std::vector<std::size_t> copied;
-    for (const auto& held : nesting.m_memoryBlocks)
-        copied.push_back(CDraw::CountNestedFigures(held.get()));
+    std::string stopMessages;
+    const DxfLoadResult stopped = ImportDxf(nesting, nullptr, nested, false, stopMessages);
+    EXPECT_EQ(stopped.result, 3);
     // B holds 900 copies of A (a block and its line each); C would pass the
-    // limit: the load stops there, C empty.
-    EXPECT_EQ(copied, (std::vector<std::size_t>{2, 1801, 1}));
+    // limit: the load stops there, and the blocks it defined go with it.
+    EXPECT_EQ(stopped.error, "the import stopped: it would make more than 1000000 figures");
+    EXPECT_EQ(stopped.figures, 901u);
+    EXPECT_TRUE(nesting.m_memoryBlocks.empty());
 
     // A chain of blocks, each inserting the one before, nests no deeper than
     // a drawing file holds.
@@ -550,4 +553,197 @@ TEST(DxfImport, OldPolylinesAttributesAndColoursComeAsDxfDefinesThem) {
     EXPECT_EQ(drawing.GetFigure(2)->GetColourSet().stroke & 0xFFFFFFu, 0x00FF00u);
     drawing.Undo();
     EXPECT_EQ(drawing.GetFigureCount(), 0);
+}
+
+TEST(DxfImport, WhatTheExportWroteReadsBackByteForByte) {
+    const CVector centre(0.1, 0.2, 0);
+    const struct {
+        const char* what;
+        std::function<void(CDraw&)> make;
+    } cases[] = {
+        {"lines at coordinates no float holds",
+         [](CDraw& d) {
+             d.AddFigure(new CLine(CVector(1.0 / 3, 2.0 / 7, 0), CVector(1e7 / 3, -0.1, 0)));
+             d.AddFigure(new CLine(std::vector<CVector>{CVector(0, 0, 0), CVector(1.0 / 3, 0, 0),
+                                                        CVector(1.0 / 3, 1.0 / 7, 0)}));
+         }},
+        {"a circle whose radius no float holds", [&](CDraw& d) { d.CreateCircle(centre, 1.0 / 3); }},
+        {"arcs over and across 0 degrees",
+         [&](CDraw& d) {
+             const double r = 2.0 / 3;
+             d.CreateArc(centre, CVector(centre.x + r * std::cos(0.3), centre.y + r * std::sin(0.3), 0), 1.2345678);
+             d.CreateArc(centre, CVector(centre.x + r * std::cos(-0.2), centre.y + r * std::sin(-0.2), 0), 0.5);
+             d.CreateArc(centre, CVector(centre.x, centre.y - r, 0), M_PI);
+         }},
+        {"texts turned, of two lines and without a view",
+         [](CDraw& d) {
+             d.CreateText(nullptr, CVector(5, 5, 0), "Turned", 2.5, "", 100.0 / 3, 7);
+             d.CreateText(nullptr, CVector(5, 20, 0), "Two\r\nlines", 1.0 / 3, "Times New Roman", 0, 7);
+         }},
+        {"a B-spline and a weighted one",
+         [](CDraw& d) {
+             const std::vector<CVector> points = {CVector(0, 0, 0), CVector(1.0 / 3, 2, 0), CVector(2, 2.0 / 7, 0),
+                                                  CVector(3, 1, 0), CVector(4, 0.1, 0)};
+             d.CreateSplineWithKnots(points, {0, 0, 0, 0, 1.0001 / 3, 1.0001, 1.0001, 1.0001, 1.0001}, false, nullptr);
+             std::vector<CVector> weighted = points;
+             weighted[2].w = 0.7;
+             d.CreateSplineWithKnots(weighted, {0, 0, 0, 0, 0.5, 1.0001, 1.0001, 1.0001, 1.0001}, false, nullptr);
+         }},
+        {"a cubic chain",
+         [](CDraw& d) {
+             d.AddFigure(CBezier::FromControlPoints(3,
+                                                    {CVector(0, 0, 0), CVector(1, 2, 0), CVector(2, 2, 0),
+                                                     CVector(3, 0, 0), CVector(4, -1.0 / 3, 0), CVector(5, 1, 0),
+                                                     CVector(6, 0, 0)},
+                                                    false, nullptr)
+                             .release());
+         }},
+        {"an ellipse, a circle stretched along x",
+         [&](CDraw& d) {
+             CFigure* circle = d.CreateCircle(centre, 1.0 / 3);
+             circle->Scale(2.0f, 1);
+             circle->Refresh();
+         }},
+        {"a hidden line, a rectangle and nested blocks",
+         [](CDraw& d) {
+             d.AddFigure(new CLine(CVector(0, 0, 0), CVector(1, 1, 0)));
+             d.GetFigure(0)->SetHidden(true);
+             d.AddFigure(new CRectangle(CVector(20, 20, 0), CVector(30, 25.5, 0)));
+             CLine child(CVector(-5, -5, 0), CVector(-1.0 / 3, -1, 0));
+             CLibS inner("Door");
+             inner.AddChild(&child);
+             auto outer = std::make_unique<CLibS>("Door");
+             outer->AddChild(&inner);
+             d.AddFigure(outer.release());
+         }},
+    };
+    for (const auto& c : cases) {
+        CDraw source;
+        c.make(source);
+        ASSERT_GT(source.GetFigureCount(), 0) << c.what;
+        const std::string first = ExportText(source);
+        CDraw second;
+        ASSERT_EQ(Import(second, first).result, 0) << c.what;
+        ASSERT_EQ(second.GetFigureCount(), source.GetFigureCount()) << c.what;
+        EXPECT_EQ(ExportText(second), first) << c.what;
+    }
+}
+
+TEST(DxfImport, TextsReadWithoutAViewKeepTheirCharactersAndFormat) {
+    const std::string text =
+        kEntities +
+        Lines({"0", "TEXT", "8", "0", "100", "AcDbEntity", "100", "AcDbText", "10", "1", "20", "2", "40", "5", "1",
+               "Hello", "7", "Arial", "100", "AcDbText", "0", "MTEXT", "8", "0", "100", "AcDbEntity", "100",
+               "AcDbMText", "10", "0", "20", "9", "40", "2", "71", "7", "3", "First\\P", "1", "second", "7",
+               "Courier New"}) +
+        kEndSection;
+    CDraw drawing;
+    ASSERT_EQ(Import(drawing, text).result, 0);
+    ASSERT_EQ(drawing.GetFigureCount(), 2);
+    const struct {
+        const char* content;
+        const char* face;
+        int twips;
+    } want[] = {{"Hello", "Arial", 22}, {"First\r\nsecond", "Courier New", 9}};
+    for (int i = 0; i < 2; ++i) {
+        auto* figure = dynamic_cast<CTextCad*>(drawing.GetFigure(i));
+        ASSERT_NE(figure, nullptr) << i;
+        std::string content;
+        CharFormat format;
+        figure->GetExportContent(content, format);
+        EXPECT_EQ(content, want[i].content) << i;
+        EXPECT_EQ(format.Face(), want[i].face) << i;
+        EXPECT_EQ(format.yHeight, want[i].twips) << i;
+    }
+    // Undo takes them back; an undo and redo give the same text again.
+    drawing.Undo();
+    EXPECT_EQ(drawing.GetFigureCount(), 0);
+    drawing.Redo();
+    ASSERT_EQ(drawing.GetFigureCount(), 2);
+    std::string content;
+    CharFormat format;
+    static_cast<CTextCad*>(drawing.GetFigure(0))->GetExportContent(content, format);
+    EXPECT_EQ(content, "Hello");
+}
+
+TEST(DxfImport, AnAttributeAfterAnArrayJoinsEveryCopyAtItsPlace) {
+    const std::string blocks =
+        Lines({"0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "8", "0", "2", "Seat", "10", "0", "20", "0", "0", "CIRCLE",
+               "8", "0", "10", "0", "20", "0", "40", "1", "0", "ATTDEF", "8", "0", "10", "0", "20", "0", "40", "1", "1",
+               "", "2", "N", "0", "ENDBLK", "8", "0", "0", "BLOCK", "8", "0", "2", "Row", "10", "0", "20", "0", "0",
+               "INSERT", "8", "0", "2", "Seat", "10", "0", "20", "0", "70", "2", "44", "4", "66", "1", "0", "ATTRIB",
+               "8", "0", "10", "0.5", "20", "0.5", "40", "1", "1", "R", "2", "N", "0", "SEQEND", "0", "ENDBLK", "8",
+               "0", "0", "ENDSEC"});
+    const std::string text =
+        blocks + kEntities +
+        Lines({"0", "INSERT", "8", "0", "2", "Seat", "10", "10", "20", "10", "70", "3", "71", "2", "44", "10", "45",
+               "5", "66", "1", "0", "ATTRIB", "8", "0", "10", "11", "20", "11", "40", "1", "1", "7", "2", "N", "0",
+               "ATTRIB", "8", "0", "10", "11", "20", "13", "40", "1", "1", "8", "2", "M", "0", "SEQEND", "0", "INSERT",
+               "8", "0", "2", "Row", "10", "0", "20", "50"}) +
+        kEndSection;
+    CDraw drawing;
+    const DxfLoadResult result = Import(drawing, text);
+    ASSERT_EQ(result.result, 0) << result.error;
+    // Six seats, each with its circle and both attributes, then the row.
+    ASSERT_EQ(drawing.GetFigureCount(), 7);
+    for (int k = 0; k < 6; ++k) {
+        CFigure* seat = drawing.GetFigure(k);
+        ASSERT_EQ(seat->ChildCount(), 3) << k;
+        const double x = 11 + 10 * (k % 3), y = 11 + 5 * (k / 3);
+        for (int a = 0; a < 2; ++a) {
+            const CAABB box = seat->ChildAt(1 + a)->GetBoundingBox();
+            EXPECT_NEAR(box.min.x, x, 1e-9) << k;
+            EXPECT_NEAR(box.min.y, y + 2 * a, 1e-9) << k;
+        }
+    }
+    // In a block: both seats of the row have theirs.
+    CFigure* row = drawing.GetFigure(6);
+    ASSERT_EQ(row->ChildCount(), 2);
+    std::vector<double> xs;
+    for (int k = 0; k < 2; ++k) {
+        ASSERT_EQ(row->ChildAt(k)->ChildCount(), 2) << k;
+        xs.push_back(row->ChildAt(k)->ChildAt(1)->GetBoundingBox().min.x);
+    }
+    std::sort(xs.begin(), xs.end());
+    EXPECT_NEAR(xs[0], 0.5, 1e-9);
+    EXPECT_NEAR(xs[1], 4.5, 1e-9);
+    drawing.Undo();
+    EXPECT_EQ(drawing.GetFigureCount(), 0);
+}
+
+TEST(DxfImport, ALoadStoppedAtABoundLeavesLayersStylesAndBlocksAsTheyWere) {
+    const std::string text =
+        Lines({"0", "SECTION", "2", "TABLES", "0", "TABLE", "2", "LAYER", "0", "LAYER", "2", "Extra", "70", "0", "62",
+               "3", "0", "LAYER", "2", "Normal", "70", "1", "62", "5", "0", "ENDTAB", "0", "TABLE", "2", "STYLE", "0",
+               "STYLE", "100", "AcDbTextStyleTableRecord", "2", "Big", "3", "big.ttf", "40", "9", "0", "ENDTAB", "0",
+               "ENDSEC", "0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "8", "0", "2", "Cell", "10", "0", "20", "0"}) +
+        LineOn("Inside", "0", "0", "1", "1") + Lines({"0", "ENDBLK", "8", "0", "0", "ENDSEC"}) + kEntities +
+        LineOn("Walls", "0", "0", "5", "5") +
+        Lines({"0", "INSERT", "8", "0", "2", "Cell", "70", "1000000", "71", "1000000"}) + kEndSection;
+    CDraw drawing;
+    drawing.AddFigure(new CLine(CVector(0, 0, 0), CVector(1, 0, 0)));
+    const std::vector<LayerRecord> layers = drawing.m_layers;
+    const std::size_t styles = drawing.m_textStyles.size();
+    const std::size_t blocks = drawing.m_memoryBlocks.size();
+    const std::size_t entries = drawing.m_undoNames.size();
+    EXPECT_EQ(Import(drawing, text).result, 3);
+    EXPECT_EQ(drawing.GetFigureCount(), 1);
+    EXPECT_EQ(drawing.m_undoNames.size(), entries);
+    ASSERT_EQ(drawing.m_layers.size(), layers.size());
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        EXPECT_EQ(drawing.m_layers[i].name, layers[i].name);
+        EXPECT_EQ(drawing.m_layers[i].hidden, layers[i].hidden) << layers[i].name;
+        EXPECT_EQ(drawing.m_layers[i].colour, layers[i].colour) << layers[i].name;
+    }
+    EXPECT_EQ(drawing.GetCurrentLayer(), "Normal");
+    EXPECT_EQ(drawing.m_textStyles.size(), styles);
+    EXPECT_EQ(drawing.m_memoryBlocks.size(), blocks);
+    // The next load defines them as if the stopped one had never been.
+    ASSERT_EQ(Import(drawing, Lines({"0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "8", "0", "2", "Cell"}) +
+                                  LineOn("0", "0", "0", "2", "2") + Lines({"0", "ENDBLK", "0", "ENDSEC"}) + kEntities +
+                                  Lines({"0", "INSERT", "8", "0", "2", "Cell", "10", "3", "20", "3"}) + kEndSection)
+                  .result,
+              0);
+    ASSERT_EQ(drawing.m_memoryBlocks.size(), blocks + 1);
+    EXPECT_EQ(drawing.GetFigureCount(), 2);
 }

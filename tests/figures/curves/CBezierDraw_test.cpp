@@ -298,7 +298,8 @@ TEST_F(BezierDrawTest, DxfSplinesAndPolylines) {
                           " 42\r\n1e-10\r\n 43\r\n1e-10\r\n 40\r\n0.0\r\n"),
               std::string::npos)
         << spline;
-    EXPECT_NE(spline.find(" 40\r\n1.0\r\n 10\r\n0.0\r\n"), std::string::npos);
+    // The knots run from 0 to 1.0001, as the reader takes them.
+    EXPECT_NE(spline.find(" 40\r\n1.0001\r\n 10\r\n0.0\r\n"), std::string::npos);
     EXPECT_NE(spline.find(" 10\r\n3.0\r\n 20\r\n0.0\r\n"), std::string::npos); // -3e-11 is 0
 
     CBezier seven;
@@ -307,7 +308,8 @@ TEST_F(BezierDrawTest, DxfSplinesAndPolylines) {
     seven.uKnots.assign(7 + 2 + 2, 0.0); // one too many: no B-spline
     const std::string chain = Dxf(seven);
     EXPECT_NE(chain.find(" 71\r\n     3\r\n 72\r\n    11\r\n"), std::string::npos);
-    EXPECT_NE(chain.find(" 40\r\n1.0\r\n 40\r\n1.0\r\n 40\r\n1.0\r\n 40\r\n2.0\r\n"), std::string::npos);
+    EXPECT_NE(chain.find(" 40\r\n0.50005\r\n 40\r\n0.50005\r\n 40\r\n0.50005\r\n 40\r\n1.0001\r\n"),
+              std::string::npos);
 
     CBezier six;
     six.uDegree = 3;
@@ -315,7 +317,7 @@ TEST_F(BezierDrawTest, DxfSplinesAndPolylines) {
     six.uKnots = {0, 0, 0, 0, 0.3, 0.7, 2, 2, 2, 2};
     const std::string bspline = Dxf(six);
     EXPECT_NE(bspline.find(" 72\r\n    10\r\n"), std::string::npos);
-    EXPECT_NE(bspline.find(" 40\r\n0.3\r\n 40\r\n0.7\r\n 40\r\n2.0\r\n"), std::string::npos);
+    EXPECT_NE(bspline.find(" 40\r\n0.150015\r\n 40\r\n0.350035\r\n 40\r\n1.0001\r\n"), std::string::npos);
 
     CBezier five;
     five.controlPoints = {{0, 0, 0}, {10, 10, 0}, {20, 0, 0}, {30, 10, 0}, {40, 0, 0}};

@@ -167,7 +167,7 @@ TEST(CParserDxfScanner, StorageStepFillsTheTables) {
     EXPECT_EQ(scanner.Texts[1], "Hello");
     EXPECT_FLOAT_EQ(scanner.Numbers[73], 1.0f);
     // The tables keep what earlier tokens stored until the grammar clears them.
-    scanner.RestartScanner(Lines({"100", "AcDbMText", "3", "abc", "3", "def", "1", "ghi", "10", "nan", "20", "1e99",
+    scanner.RestartScanner(Lines({"100", "AcDbMText", "3", "abc", "3", "def", "1", "ghi", "10", "nan", "20", "1e999",
                                   "30", "7,5"}));
     ASSERT_EQ(scanner.Scan(), kDxfMTextEntry);
     EXPECT_EQ(scanner.Texts[3], "abcdef");
@@ -251,24 +251,27 @@ TEST(CParserDxfScanner, NumbersIgnoreTheLocale) {
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = previous ? previous : "C";
     if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) std::setlocale(LC_NUMERIC, "fr_FR.UTF-8");
-    float value = 0;
-    EXPECT_TRUE(ParseDxfFloat("  2.25", value));
-    EXPECT_FLOAT_EQ(value, 2.25f);
-    EXPECT_TRUE(ParseDxfFloat("+1e3x", value));
-    EXPECT_FLOAT_EQ(value, 1000.0f);
-    EXPECT_FALSE(ParseDxfFloat("inf", value));
-    EXPECT_FALSE(ParseDxfFloat("3e39", value));
-    EXPECT_FALSE(ParseDxfFloat("", value));
+    double value = 0;
+    EXPECT_TRUE(ParseDxfNumber("  2.25", value));
+    EXPECT_EQ(value, 2.25);
+    EXPECT_TRUE(ParseDxfNumber("+1e3x", value));
+    EXPECT_EQ(value, 1000.0);
+    EXPECT_FALSE(ParseDxfNumber("inf", value));
+    // Beyond a float is still a number; beyond a double is none.
+    EXPECT_TRUE(ParseDxfNumber("3e39", value));
+    EXPECT_EQ(value, 3e39);
+    EXPECT_FALSE(ParseDxfNumber("2e308", value));
+    EXPECT_FALSE(ParseDxfNumber("", value));
     std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 TEST(CParserDxfScanner, PlainDecimalsReadAsTheGeneralConversionReadsThem) {
-    // What the general conversion makes of a value: the double, narrowed.
-    const auto general = [](const std::string& text, float& value) {
+    // What the general conversion makes of a value.
+    const auto general = [](const std::string& text, double& value) {
         double parsed = 0;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-        if (end == text.data() || error != std::errc() || !std::isfinite(static_cast<float>(parsed))) return false;
-        value = static_cast<float>(parsed);
+        if (end == text.data() || error != std::errc() || !std::isfinite(parsed)) return false;
+        value = parsed;
         return true;
     };
     std::vector<std::string> texts = {"-0", "1.", ".5", "-.5", "0x1A", "1.5.3", "12345678901234567890",
@@ -285,10 +288,10 @@ TEST(CParserDxfScanner, PlainDecimalsReadAsTheGeneralConversionReadsThem) {
         texts.push_back(text);
     }
     for (const std::string& text : texts) {
-        float expected = 7, got = 7;
+        double expected = 7, got = 7;
         const bool read = general(text, expected);
-        ASSERT_EQ(ParseDxfFloat(text, got), read) << text;
-        if (read) ASSERT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(expected)) << text;
+        ASSERT_EQ(ParseDxfNumber(text, got), read) << text;
+        if (read) ASSERT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(expected)) << text;
     }
 }
 

@@ -66,11 +66,11 @@ public:
         calls.push_back(call);
         return make;
     }
-    bool CreateCircle(const CVector& centre, float radius) override {
+    bool CreateCircle(const CVector& centre, double radius) override {
         calls.push_back("circle " + Point(centre) + " " + Number(radius));
         return make;
     }
-    bool CreateArc(const CVector& centre, const CVector& start, float sweep) override {
+    bool CreateArc(const CVector& centre, const CVector& start, double sweep) override {
         calls.push_back("arc " + Point(centre) + " " + Point(start) + " " + Number(sweep));
         return make;
     }
@@ -91,8 +91,8 @@ public:
         calls.push_back(call);
         return make;
     }
-    bool CreateText(const CVector& point, const std::string& text, float height, const std::string& style,
-                    float rotation, int attachment) override {
+    bool CreateText(const CVector& point, const std::string& text, double height, const std::string& style,
+                    double rotation, int attachment) override {
         calls.push_back("text " + Point(point) + " [" + text + "] " + Number(height) + " " + style + " " +
                         Number(rotation) + " " + std::to_string(attachment));
         return make;
