@@ -270,3 +270,33 @@ TEST_F(UndoRestoreTest, UndoOfEveryEditSavesTheBytesSavedBefore) {
 }
 
 } // namespace
+
+namespace {
+
+// A dimension's label dragged with the Select tool through the view, then
+// Undo: the saved bytes are those before the drag.
+TEST_F(UndoRestoreTest, ADragOnADimensionsLabelUndoesToTheBytesSavedBefore) {
+    Reset();
+    CFigure* made = Kinds()[7].make(*this);
+    auto* dimension = dynamic_cast<CLibS*>(made);
+    ASSERT_NE(dimension, nullptr);
+    CFigure* label = nullptr;
+    for (int i = 0; i < dimension->ChildCount(); ++i)
+        if (dimension->Child(i)->GetClassNameRef() == "CTextCad") label = dimension->Child(i);
+    ASSERT_NE(label, nullptr);
+    Drawing()->ClearUndoHistory();
+    Frame();
+    const CVector at = label->CalcBoundingBox().Center();
+    Click(at);
+    Frame();
+    ASSERT_EQ(Drawing()->GetSelectedCount(), 1);
+    const std::vector<std::uint8_t> before = Saved();
+    Drag(at, CVector(at.x + 40, at.y + 25, 0));
+    Frame();
+    ASSERT_NE(Saved(), before) << "the drag moved the dimension";
+    ASSERT_TRUE(Run(kIdEditUndo));
+    Frame();
+    EXPECT_EQ(Saved(), before);
+}
+
+} // namespace
