@@ -234,6 +234,18 @@ std::vector<Edit> Edits() {
         {"Send To Back", kIdArrangeSendToBack},
         {"Delete", kIdEditClear},
         {"Cut", kIdEditCut},
+        {"Normal", kIdWidthNormal},
+        {"Solid", kIdStyleSolid},
+        {"Dash Dot Dot", kIdStyleDashDotDot},
+        {"Stroke to Outline", kIdShapeStrokeToOutline},
+        {"Free Form Deformer 2x2x2", kIdModifyFfd2},
+        {"Convert to Curves", kIdFormatConvertToCurves},
+        {"Text to Curves", kIdFormatTextToCurves},
+        {"End Arrow", kIdConnectorEndArrow},
+        {"Bring to Front", kIdArrangeSendToFront},
+        {"Bring Forward", kIdArrangeSendForward},
+        {"Send Backward", kIdArrangeSendBackward},
+        {"Paste", kIdEditPaste},
     };
     for (const auto& [name, id] : commands)
         edits.push_back({name, [id = id](UndoRestoreTest& t, CVector) { return t.Run(id); }});
