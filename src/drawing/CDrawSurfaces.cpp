@@ -177,17 +177,27 @@ int CDraw::SmoothSelectedSurfaces(int u, int v, int w) {
 }
 
 int CDraw::AttachDeformer(const std::string& kind) {
-    int attached = 0;
+    std::vector<CBezier*> curves;
     for (CFigure* figure : m_figures) {
         if (figure == nullptr || !figure->IsHighlighted()) continue;
         const std::string& name = figure->GetClassNameRef();
         if (name != "CBezier" && name != "CCercle") continue;
-        auto* curve = dynamic_cast<CBezier*>(figure);
-        if (curve == nullptr) continue;
+        if (auto* curve = dynamic_cast<CBezier*>(figure)) curves.push_back(curve);
+    }
+    if (curves.empty()) return 0;
+    // One undo step takes every lattice back: attaching replaces the curve's
+    // deformer, its outline and its samples.
+    EndMove();
+    ClearRedo();
+    int attached = 0;
+    for (CBezier* curve : curves) {
+        PushMemento(curve);
         curve->AttachDeformer(kind);
         if (curve->deformer) ++attached;
     }
-    if (attached > 0) m_dirty = true;
+    EndMementoRecording();
+    TagLastEntry(static_cast<int>(curves.size()) - 1);
+    m_dirty = true;
     return attached;
 }
 

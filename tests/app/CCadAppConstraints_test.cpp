@@ -6,6 +6,7 @@
 
 #include "app/dialog_answer_widgets.h"
 #include "app/running_app.h"
+#include "ui/panel/CModernPanel.h"
 #include "drawing/CDraw.h"
 #include "figures/constraints/CConstraint.h"
 #include "figures/lines/CLine.h"
@@ -144,6 +145,32 @@ TEST_F(CCadAppConstraintsTest, EachConstraintCommandTiesThePickedLines) {
             EXPECT_NEAR(now[i].x, before.back()[i].x, 1e-6);
             EXPECT_NEAR(now[i].y, before.back()[i].y, 1e-6);
         }
+    }
+}
+
+// Modify > Constraint Segments > Perpendicular on two selected lines: the side
+// panel lists the constraint for the selection as it stands, and again for
+// each line alone, as after the panel's "+ Add constraint".
+TEST_F(CCadAppConstraintsTest, AConstraintMadeOnTheSelectionShowsInTheSidePanel) {
+    CModernPanel* panel = app.MainFrame()->SidePanel();
+    ASSERT_NE(panel, nullptr);
+    const std::vector<CFigure*> lines = Lines({{-200, 0, 0, 0}, {50, 0, 150, 100}});
+    app.MainFrame()->UpdatePass();
+    EXPECT_EQ(panel->GetRowValue("Type"), "2 objects");
+    EXPECT_EQ(panel->CountConstraintRows(), 0);
+    EXPECT_EQ(panel->GetRowValue("Constraints (0)"), "(no row)");
+    ASSERT_TRUE(Run(kIdConstraintPerpendicular));
+    Click(-100, 0);
+    Click(100, 50);
+    ASSERT_EQ(ConstraintCount(), 1u);
+    app.MainFrame()->UpdatePass();
+    EXPECT_EQ(Drawing()->GetSelectedCount(), 2);
+    EXPECT_NE(panel->GetRowValue("Constraints (1)"), "(no row)");
+    EXPECT_EQ(panel->CountConstraintRows(), 1);
+    for (CFigure* line : lines) {
+        Drawing()->SelectFigures({line}, nullptr);
+        app.MainFrame()->UpdatePass();
+        EXPECT_EQ(panel->CountConstraintRows(), 1);
     }
 }
 

@@ -234,6 +234,18 @@ std::vector<Edit> Edits() {
         {"Send To Back", kIdArrangeSendToBack},
         {"Delete", kIdEditClear},
         {"Cut", kIdEditCut},
+        {"Normal", kIdWidthNormal},
+        {"Solid", kIdStyleSolid},
+        {"Dash Dot Dot", kIdStyleDashDotDot},
+        {"Stroke to Outline", kIdShapeStrokeToOutline},
+        {"Free Form Deformer 2x2x2", kIdModifyFfd2},
+        {"Convert to Curves", kIdFormatConvertToCurves},
+        {"Text to Curves", kIdFormatTextToCurves},
+        {"End Arrow", kIdConnectorEndArrow},
+        {"Bring to Front", kIdArrangeSendToFront},
+        {"Bring Forward", kIdArrangeSendForward},
+        {"Send Backward", kIdArrangeSendBackward},
+        {"Paste", kIdEditPaste},
     };
     for (const auto& [name, id] : commands)
         edits.push_back({name, [id = id](UndoRestoreTest& t, CVector) { return t.Run(id); }});
@@ -267,6 +279,36 @@ TEST_F(UndoRestoreTest, UndoOfEveryEditSavesTheBytesSavedBefore) {
         }
     }
     EXPECT_GT(undone, 0);
+}
+
+} // namespace
+
+namespace {
+
+// A dimension's label dragged with the Select tool through the view, then
+// Undo: the saved bytes are those before the drag.
+TEST_F(UndoRestoreTest, ADragOnADimensionsLabelUndoesToTheBytesSavedBefore) {
+    Reset();
+    CFigure* made = Kinds()[7].make(*this);
+    auto* dimension = dynamic_cast<CLibS*>(made);
+    ASSERT_NE(dimension, nullptr);
+    CFigure* label = nullptr;
+    for (int i = 0; i < dimension->ChildCount(); ++i)
+        if (dimension->Child(i)->GetClassNameRef() == "CTextCad") label = dimension->Child(i);
+    ASSERT_NE(label, nullptr);
+    Drawing()->ClearUndoHistory();
+    Frame();
+    const CVector at = label->CalcBoundingBox().Center();
+    Click(at);
+    Frame();
+    ASSERT_EQ(Drawing()->GetSelectedCount(), 1);
+    const std::vector<std::uint8_t> before = Saved();
+    Drag(at, CVector(at.x + 40, at.y + 25, 0));
+    Frame();
+    ASSERT_NE(Saved(), before) << "the drag moved the dimension";
+    ASSERT_TRUE(Run(kIdEditUndo));
+    Frame();
+    EXPECT_EQ(Saved(), before);
 }
 
 } // namespace

@@ -285,9 +285,16 @@ void PlaceArcHandles(CCercle& k, double r) {
         if (j >= 2 && j == N - 1) {
             double delta = CVector::Sub(P[j], k.centre).Angle(false) - CVector::Sub(P[j - 3], k.centre).Angle(false);
             if (!(delta > 0.0)) delta += kTwoPi;
-            const double f = 2.0 * delta / kPi;
-            P[j - 1] = CVector::Add(P[j], AlongAngleOf(f * h, CVector::Sub(P[j - 1], P[j])));
-            P[j - 2] = CVector::Add(P[j - 3], AlongAngleOf(f * h, CVector::Sub(P[j - 2], P[j - 3])));
+            // The last segment is a piece of at most a quarter turn drawn as
+            // a plain cubic, as the quarters are: its end, which the cut left
+            // on the circle with the weight of its knot, weighs 1, and its
+            // handles are (4/3) tan(delta / 4) r long, which is kappa r for a
+            // quarter. Handles in proportion to the angle with the cut's
+            // weight strayed up to 0.7 % from the circle.
+            P[j].w = 1.0;
+            const double handle = std::fabs(delta - kHalfPi) < 1e-12 ? h : 4.0 / 3.0 * std::tan(delta / 4.0) * r;
+            P[j - 1] = CVector::Add(P[j], AlongAngleOf(handle, CVector::Sub(P[j - 1], P[j])));
+            P[j - 2] = CVector::Add(P[j - 3], AlongAngleOf(handle, CVector::Sub(P[j - 2], P[j - 3])));
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "figures/deformer/CFFD.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -298,6 +299,13 @@ void CBezier::CopyFrom(const CFigure& source) {
     hasDeformer = deformer != nullptr && other->hasDeformer;
     deformerHoldsShape = hasDeformer && other->deformerHoldsShape;
     if (deformer) evalPoints = other->evalPoints;
+}
+
+bool CBezier::SameContentAs(CFigure& other) {
+    const auto* curve = dynamic_cast<const CBezier*>(&other);
+    if (curve == nullptr) return true;
+    return (deformer != nullptr) == (curve->deformer != nullptr) && hasDeformer == curve->hasDeformer &&
+           deformerHoldsShape == curve->deformerHoldsShape;
 }
 
 void CBezier::CopyTrianglesFrom(const CMesh& source) {

@@ -132,6 +132,9 @@ public:
     // 38. Copies another curve's members (a spline figure is expected; for
     // any other figure only the figure part is copied), then the figure part.
     void CopyFrom(const CFigure& source) override;
+    // Beyond what IsSameAs reads: the lattice, its presence and whether it
+    // holds the shape (a new lattice leaves every vertex where it was).
+    bool SameContentAs(CFigure& other) override;
     // 44. The state; outline state (1) also lets a drag move every mesh vertex.
     void SetSelectState(int state) override;
     // 45. The control polygon's first points (as many as list A holds) go to

@@ -25,10 +25,6 @@ bool Outside(const CFigure& figure, const CVector& p) {
     return g_ring != nullptr ? g_ring->IsOutside(p) : figure.IsOutsideOutline(p);
 }
 
-CVector Mapped(const CVector& p) {
-    return WorkPlaneMap(p.x, p.y, p.z);
-}
-
 CVector Centroid(const CVector& a, const CVector& b, const CVector& c) {
     return CVector((a.x + b.x + c.x) / 3.0, (a.y + b.y + c.y) / 3.0, (a.z + b.z + c.z) / 3.0, 1.0);
 }
@@ -82,7 +78,9 @@ int CBezier::ClipCapTriangles(const std::vector<CapCandidate>& candidates) {
         explicit RingScope(const OutlineInsideTest* r) { g_ring = r; }
         ~RingScope() { g_ring = nullptr; }
     } scope(&ring);
-    // The segments through the work-plane map, once.
+    // The candidates lie where BuildCaps lays the cap out, in the ring's own
+    // mapped coordinates: the ring and every point tested are read there as
+    // they are.
     struct Segment {
         CVector a, b;
     };
@@ -90,7 +88,7 @@ int CBezier::ClipCapTriangles(const std::vector<CapCandidate>& candidates) {
     const std::size_t count = std::min(m_outline.size(), m_outline2.size());
     segments.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
-        segments.push_back({Mapped(m_outline[i]), Mapped(m_outline2[i])});
+        segments.push_back({m_outline[i], m_outline2[i]});
 
     for (const CapCandidate& candidate : candidates) {
         const CapCorner& c0 = candidate.corners[0];
@@ -102,7 +100,7 @@ int CBezier::ClipCapTriangles(const std::vector<CapCandidate>& candidates) {
         const CVector p0 = c0.vertex->GetPosition(), p1 = c1.vertex->GetPosition(),
                       p2 = c2.vertex->GetPosition();
         if (inside == 3) {
-            if (!Outside(*this, Mapped(Centroid(p0, p1, p2)))) {
+            if (!Outside(*this, Centroid(p0, p1, p2))) {
                 const auto& e = candidate.edges;
                 if (e[0] != nullptr && e[1] != nullptr && e[2] != nullptr)
                     CTriangle::FromEdges(e[0], e[1], e[2]);
@@ -140,7 +138,7 @@ bool CBezier::SplitCapAtVertex(const CVector& a, const CVector& b, const CapCorn
     // Both new vertices lie on the edge from w1 toward w2.
     for (const CapCorner* kept : {&w1, &w2}) {
         if (!kept->inside) continue;
-        if (Outside(*this, Mapped(Centroid(pw, x, kept->vertex->GetPosition())))) continue;
+        if (Outside(*this, Centroid(pw, x, kept->vertex->GetPosition()))) continue;
         CVertex* at = VertexOnEdge(mesh, x, *w1.vertex, *w2.vertex);
         CTriangle::FromVertices(w.vertex, at, kept->vertex);
     }
@@ -163,7 +161,7 @@ void CBezier::SplitCapAcross(const CVector& a, const CVector& b, const CapCorner
     // Each piece with the points its inside test reads.
     auto piece = [&](CVertex* x, CVertex* y, CVertex* z, const CVector& t0, const CVector& t1,
                      const CVector& t2) {
-        if (!Outside(*this, Mapped(Centroid(t0, t1, t2)))) CTriangle::FromVertices(x, y, z);
+        if (!Outside(*this, Centroid(t0, t1, t2))) CTriangle::FromVertices(x, y, z);
     };
     if (q0.inside && q2.inside) {
         piece(vq, vr, q0.vertex, r, q, p0);

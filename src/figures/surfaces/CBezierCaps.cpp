@@ -11,6 +11,7 @@
 #include "figures/base/OutlineInsideTest.h"
 #include "figures/surfaces/SurfaceCaps.h"
 #include "geometry/ViewState.h"
+#include "geometry/finite.h"
 #include "geometry/splines/BSpline.h"
 #include "mesh/CEdge.h"
 #include "mesh/CVertex.h"
@@ -19,6 +20,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <unordered_set>
 
 namespace {
 
@@ -26,6 +28,34 @@ constexpr double kNoExtent = 1e15; // CAABB::ToUnit's answer on an axis of zero 
 
 CVector Mapped(const CVector& p) {
     return WorkPlaneMap(p.x, p.y, p.z);
+}
+
+// Whether Mapped leaves every point as it is (the front plane).
+bool WorkPlaneIsPlain() {
+    double a[3][3];
+    WorkPlaneAxes(a);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (a[i][j] != (i == j ? 1.0 : 0.0)) return false;
+    return true;
+}
+
+// The point that Mapped takes to p: the cap is laid out where Mapped put the
+// ring, and its vertices join the ring's own vertices where they are. A
+// plane whose axes span no space keeps p as it is.
+CVector Unmapped(const CVector& p) {
+    double a[3][3];
+    WorkPlaneAxes(a);
+    // Mapped(q) = q.x a[0] + q.y a[1] + q.z a[2]: solve for q by Cramer's rule.
+    auto det = [](const double* r0, const double* r1, const double* r2) {
+        return r0[0] * (r1[1] * r2[2] - r1[2] * r2[1]) - r0[1] * (r1[0] * r2[2] - r1[2] * r2[0]) +
+               r0[2] * (r1[0] * r2[1] - r1[1] * r2[0]);
+    };
+    const double d = det(a[0], a[1], a[2]);
+    if (!(std::fabs(d) > 1e-300) || !std::isfinite(d)) return p;
+    const double v[3] = {p.x, p.y, p.z};
+    const CVector q(det(v, a[1], a[2]) / d, det(a[0], v, a[2]) / d, det(a[0], a[1], v) / d, p.w);
+    return IsFinitePoint(q) ? q : p;
 }
 
 // One direction of the refinement on the homogeneous grid. counts are the
@@ -206,6 +236,7 @@ void CBezier::BuildCaps(bool bottom, bool top) {
     Refresh();
     const std::int64_t U = uSampleCount, V = vSampleCount, W = wSampleCount;
     CMesh& mesh = GetMesh();
+    const bool identity = WorkPlaneIsPlain();
     for (int end = 0; end < 2; ++end) {
         if (!(end == 0 ? top : bottom)) continue;
         if (U < 1 || V < 0 || W < 0) continue;
@@ -257,6 +288,10 @@ void CBezier::BuildCaps(bool bottom, bool top) {
         }
 
         // E. The vertices of the patch's first layer, row by row.
+        std::unordered_set<const CVertex*> before;
+        if (!identity)
+            for (const auto& [id, vertex] : mesh.VertexMap())
+                before.insert(vertex);
         const OutlineInsideTest inside(m_outline, m_outline2);
         const PatchDerivatives derivatives(grid, nu, nv, ku, kv);
         const std::size_t cols = static_cast<std::size_t>(nu) + 1;
@@ -274,9 +309,10 @@ void CBezier::BuildCaps(bool bottom, bool top) {
                                     : CVector(0, 0, 0, 1.0);
                 const CVector& pg =
                     grid[static_cast<std::size_t>(mIndex) + cols * static_cast<std::size_t>(l)];
-                const CVector p = Mapped(pg);
-                m_box.Update(p);
-                auto* vertex = new CVertex(p, static_cast<float>(u), static_cast<float>(v), -1);
+                // The cap is laid out and clipped where Mapped put the ring;
+                // its box is that of where it ends up (step I).
+                m_box.Update(Unmapped(pg));
+                auto* vertex = new CVertex(pg, static_cast<float>(u), static_cast<float>(v), -1);
                 vertex->SetNormal(normal);
                 mesh.AddVertex(vertex);
                 cap.push_back({vertex, !inside.IsOutside(pg)});
@@ -311,6 +347,12 @@ void CBezier::BuildCaps(bool bottom, bool top) {
 
         // H. What lies inside the ring joins the mesh.
         ClipCapTriangles(candidates);
+
+        // I. The cap's vertices, those of the patch and those the clip cut,
+        // go back through the map once, to where the ring's own vertices are.
+        if (!identity)
+            for (const auto& [id, vertex] : mesh.VertexMap())
+                if (vertex != nullptr && !before.contains(vertex)) vertex->SetPosition(Unmapped(vertex->GetPosition()));
     }
     Refresh();
 }

@@ -374,7 +374,11 @@ struct Face {
     int Id(int a, int b) const { return static_cast<int>(base + stepA * a + stepB * b); }
 };
 
-void MakeFaceEdges(CMesh& mesh, const Face& face) {
+// The face's cells: five edges a cell, kept in order for the triangles over
+// them. An edge takes the mesh's next free id, which need not follow the one
+// before when the edge table has gaps: the triangles go by the edges made,
+// never by ids counted on.
+void MakeFaceEdges(CMesh& mesh, const Face& face, std::vector<std::array<CEdge*, 5>>& made) {
     // A vertex inside a face gets ten edges and six triangles: room for them
     // at once, not by doubling.
     for (int b = 0; b <= face.B; ++b)
@@ -387,20 +391,16 @@ void MakeFaceEdges(CMesh& mesh, const Face& face) {
             CVertex* q10 = mesh.GetVertex(face.Id(a + 1, b));
             CVertex* q11 = mesh.GetVertex(face.Id(a + 1, b + 1));
             CVertex* q01 = mesh.GetVertex(face.Id(a, b + 1));
-            new CEdge(q00, q10);
-            new CEdge(q10, q11);
-            new CEdge(q11, q01);
-            new CEdge(q01, q00);
-            new CEdge(q00, q11);
+            made.push_back({new CEdge(q00, q10), new CEdge(q10, q11), new CEdge(q11, q01), new CEdge(q01, q00),
+                            new CEdge(q00, q11)});
         }
 }
 
-void MakeFaceTriangles(CMesh& mesh, const Face& face, int& edge) {
-    for (int b = 0; b < face.B; ++b)
-        for (int a = 0; a < face.A; ++a, edge += 5) {
-            CTriangle::FromEdges(mesh.GetEdge(edge), mesh.GetEdge(edge + 1), mesh.GetEdge(edge + 4));
-            CTriangle::FromEdges(mesh.GetEdge(edge + 2), mesh.GetEdge(edge + 3), mesh.GetEdge(edge + 4));
-        }
+void MakeFaceTriangles(const std::vector<std::array<CEdge*, 5>>& made) {
+    for (const std::array<CEdge*, 5>& e : made) {
+        CTriangle::FromEdges(e[0], e[1], e[4]);
+        CTriangle::FromEdges(e[2], e[3], e[4]);
+    }
 }
 
 // The corners of the faces, face after face and row by row, when the faces
@@ -473,12 +473,12 @@ void MakeFaces(CMesh& mesh, const std::vector<Face>& faces, int& edge) {
             edge += 5 * face.A * face.B;
         return;
     }
-    const int first = edge;
+    std::vector<std::array<CEdge*, 5>> made;
     for (const Face& face : faces)
-        MakeFaceEdges(mesh, face);
-    edge = first;
+        MakeFaceEdges(mesh, face, made);
+    MakeFaceTriangles(made);
     for (const Face& face : faces)
-        MakeFaceTriangles(mesh, face, edge);
+        edge += 5 * face.A * face.B;
 }
 
 } // namespace
@@ -523,8 +523,19 @@ void MakeSurfaceCells(CMesh& mesh, int U, int V, int W) {
 }
 
 void CBezier::RestoreSurfaceCells() {
-    if (!isSurface || !SurfaceSamplesFit()) return;
+    if (!isSurface) return;
     CMesh& mesh = GetMesh();
+    if (!SurfaceSamplesFit()) {
+        // A grid that cannot be sampled keeps the mesh it was stored with,
+        // but no vertex of it that lies nowhere: it goes with its edges and
+        // triangles, as a cap vertex does below.
+        std::vector<int> nowhere;
+        for (const auto& [id, vertex] : mesh.VertexMap())
+            if (vertex != nullptr && !IsFinitePoint(vertex->GetPosition())) nowhere.push_back(id);
+        for (int id : nowhere)
+            mesh.RemoveVertex(id);
+        return;
+    }
     const int U = uSampleCount, V = vSampleCount, W = wSampleCount;
     const int count = (U + 1) * (V + 1) * (W + 1);
     if (mesh.GetVertexCount() == 0) return;

@@ -200,6 +200,24 @@ void CModernPanel::AddRow(const std::string& label, const std::string& value, in
     m_rows.push_back(std::move(row));
 }
 
+void CModernPanel::AddConstraintRow(CDraw* drawing, CConstraint* constraint, CFigure* viewpoint) {
+    const FigureNamer namer = FigureLabelFunction(drawing);
+    PanelRow row;
+    row.kind = PanelRowKind::Constraint;
+    row.constraint = constraint;
+    row.label = constraint->m_name.empty() ? constraint->KindName() : constraint->m_name;
+    if (!constraint->m_name.empty())
+        row.kindText = constraint->KindName();
+    constraint->DescribeFrom(viewpoint, namer, row.value, row.note);
+    row.tip = constraint->DescribeForPanel(namer);
+    if (CFigure* moved = constraint->GetFigureB())
+        row.movedName = FigureLabel(drawing, moved, nullptr);
+    row.otherFigure = constraint->Other(viewpoint);
+    if (constraint->HasValue())
+        row.valueText = FormatPanelNumber(constraint->GetValue()) + (constraint->IsAngle() ? "\xB0" : "");
+    m_rows.push_back(std::move(row));
+}
+
 void CModernPanel::Rebuild() {
     ++m_rebuildCount;
     m_rows.clear();
@@ -266,27 +284,29 @@ void CModernPanel::Rebuild() {
         if (n == 1) {
             const auto pairs = drawing->ConstraintsOf(first);
             AddRow(Format("Constraints (%d)", int(pairs.size())), "", Header, 0, 0);
-            const FigureNamer namer = FigureLabelFunction(drawing);
             for (const auto& [owner, constraint] : pairs) {
                 (void)owner;
-                PanelRow row;
-                row.kind = PanelRowKind::Constraint;
-                row.constraint = constraint;
-                row.label = constraint->m_name.empty() ? constraint->KindName() : constraint->m_name;
-                if (!constraint->m_name.empty())
-                    row.kindText = constraint->KindName();
-                constraint->DescribeFrom(first, namer, row.value, row.note);
-                row.tip = constraint->DescribeForPanel(namer);
-                if (CFigure* moved = constraint->GetFigureB())
-                    row.movedName = FigureLabel(drawing, moved, nullptr);
-                row.otherFigure = constraint->Other(first);
-                if (constraint->HasValue())
-                    row.valueText = FormatPanelNumber(constraint->GetValue()) + (constraint->IsAngle() ? "\xB0" : "");
-                m_rows.push_back(std::move(row));
+                AddConstraintRow(drawing, constraint, first);
             }
             AddRow("+ Add constraint", "", Action, 0, 0);
             if (drawing->m_selectAll && !m_prompt.empty())
                 AddRow(m_prompt, "", Action, 1, 0);
+        } else {
+            // Several figures: the constraints that tie them, each once and
+            // told from the figure that holds it (Modify > Constraint
+            // Segments ties the selection so), when there are any.
+            std::vector<std::pair<CFigure*, CConstraint*>> tying;
+            for (CFigure* figure : drawing->m_selection)
+                if (figure != nullptr)
+                    for (const auto& pair : drawing->ConstraintsOf(figure))
+                        if (std::none_of(tying.begin(), tying.end(),
+                                         [&](const auto& seen) { return seen.second == pair.second; }))
+                            tying.push_back(pair);
+            if (!tying.empty()) {
+                AddRow(Format("Constraints (%d)", int(tying.size())), "", Header, 0, 0);
+                for (const auto& [owner, constraint] : tying)
+                    AddConstraintRow(drawing, constraint, owner);
+            }
         }
     } else {
         const PrintSettings& page = drawing->m_pageSetup;

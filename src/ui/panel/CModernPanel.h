@@ -412,6 +412,9 @@ protected:
     // objects tab, the outline from the drawing; places nothing.
     void Rebuild();
     void AddRow(const std::string& label, const std::string& value, int kind, int field, COLORREF colour);
+    // A constraint's row, told from the viewpoint figure (the selected one,
+    // or with several selected the one that holds the constraint).
+    void AddConstraintRow(CDraw* drawing, CConstraint* constraint, CFigure* viewpoint);
 
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -21,12 +21,26 @@ std::string WithoutLeadingC(const std::string& name) {
     return name.size() > 1 && name[0] == 'C' ? name.substr(1) : name;
 }
 
+// The arc tools tag what they make ("Arc", "2DotArc", "3DotArc", ...); no
+// record keeps the tag, so a curve read from a file is an arc when its ends
+// lie apart, as its DXF export takes it.
+bool ReadsAsArc(const CCercle& circle) {
+    const std::string& tag = circle.GetTag();
+    if (!tag.empty()) return tag.find("Arc") != std::string::npos;
+    const std::vector<CVector>& points = circle.controlPoints;
+    if (circle.IsSurface() || points.size() < 2) return false;
+    const CVector& first = points.front();
+    const CVector& last = points.back();
+    return std::fabs(first.x - last.x) > 1e-6 || std::fabs(first.y - last.y) > 1e-6 ||
+           std::fabs(first.z - last.z) > 1e-6;
+}
+
 std::string ShortKindName(const CFigure& figure) {
     if (figure.IsConnectorLine()) return "Connector";
     const std::string kind = WithoutLeadingC(figure.GetClassNameRef());
     if (kind == "Cercle") {
         const auto* circle = dynamic_cast<const CCercle*>(&figure);
-        return circle != nullptr && circle->GetTag() == "Arc" ? "Arc" : "Circle";
+        return circle != nullptr && ReadsAsArc(*circle) ? "Arc" : "Circle";
     }
     if (kind == "Bezier") return "Curve";
     if (kind == "LibS") return "Group";

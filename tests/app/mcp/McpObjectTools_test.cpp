@@ -21,6 +21,9 @@
 
 #include <cstdlib>
 
+#include "platform/bytes.h"
+#include "platform/gdi/CDC.h"
+
 namespace {
 
 using Answer = McpAnswer;
@@ -476,4 +479,49 @@ TEST_F(McpClassicShellTest, RunCommandEchoesTheLine) {
     EXPECT_EQ(text.rfind("rect <0,0> <20,10>", 0), 0u) << text;
     EXPECT_EQ(classic.Document()->Drawing()->GetFigureCount(), 1);
     classic.Document()->SetModifiedFlag(false);
+}
+
+// A polyline drawn by clicks with the Line tool, and a closed one, resized by
+// set_properties: the save reads back to the same save, every point of the
+// record with it.
+TEST_F(McpObjectToolsTest, AResizedPolylineSavesWhatItsReopenedFileSaves) {
+    auto saved = [](CDraw& drawing) {
+        ByteWriter file;
+        CDC dc;
+        EXPECT_TRUE(drawing.WriteDrawing(&dc, file));
+        return file.Take();
+    };
+    auto click = [this](double x, double y) {
+        const CPoint p = At(CVector(x, y, 0));
+        Mouse(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
+        Mouse(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+        Mouse(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+        QApplication::processEvents();
+    };
+    for (const bool clicked : {true, false}) {
+        SCOPED_TRACE(clicked ? "drawn by clicks" : "closed");
+        ASSERT_TRUE(Commands().Run(kIdEditSelect));
+        Drawing()->Clear();
+        if (clicked) {
+            ASSERT_TRUE(Commands().Run(kIdDrawPolyline));
+            click(0, 0);
+            click(40, 30);
+            click(80, 0);
+            ASSERT_TRUE(Commands().Run(kIdEditSelect));
+        } else {
+            ASSERT_NE(Drawing()->AddPolyline({CVector(0, 0, 0), CVector(40, 30, 0), CVector(80, 0, 0)}, true),
+                      nullptr);
+        }
+        ASSERT_EQ(Count(), 1);
+        const std::vector<CVector> drawn = Figure(0)->GetVertexPositions();
+        EXPECT_EQ(Call("set_properties", "{\"ids\":[\"" + Figure(0)->GetId() + "\"],\"width\":8}").text,
+                  "changed: size ");
+        EXPECT_NE(Figure(0)->GetVertexPositions()[1].x, drawn[1].x);
+        const std::vector<std::uint8_t> first = saved(*Drawing());
+        CDraw reopened;
+        ByteReader file(first);
+        CDC dc;
+        ASSERT_TRUE(reopened.ReadDrawing(&dc, file));
+        EXPECT_EQ(saved(reopened), first);
+    }
 }

@@ -423,10 +423,10 @@ TEST_F(PdfExportTest, ABigMixedDrawingExportsTheBytesItAlwaysHas) {
             for (CFigure* figure : drawing.m_figures)
                 figure->GetMesh();
         const std::string pdf = BuildPdf(drawing), svg = BuildSvg(drawing);
-        EXPECT_EQ(pdf.size(), 1344346u);
-        EXPECT_EQ(Fnv1a(pdf), 16059813286732848509ull);
-        EXPECT_EQ(svg.size(), 1500900u);
-        EXPECT_EQ(Fnv1a(svg), 2036291754848576996ull);
+        EXPECT_EQ(pdf.size(), 1344186u);
+        EXPECT_EQ(Fnv1a(pdf), 11562388575845635077ull);
+        EXPECT_EQ(svg.size(), 1495900u);
+        EXPECT_EQ(Fnv1a(svg), 2882671121513650724ull);
         const std::string path = folder.File("big" + std::to_string(stage) + ".dxf");
         std::string error;
         ASSERT_TRUE(ExportDxfFile(drawing, &dc, path, error)) << error;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "figures/circles/CCercle.h"
 #include "figures/circles/CircleArcs.h"
 #include "geometry/ViewState.h"
+#include "geometry/splines/BSplineEvaluation.h"
 #include "support/vector_expect.h"
 
 namespace {
@@ -178,13 +180,13 @@ TEST(CircleArcsTest, DimensionArcs) {
     ASSERT_EQ(half.controlPoints.size(), 7u);
     ExpectPoint(half.controlPoints[6], -10, 0, 1e-9);
 
-    // 30 degrees: the handles are scaled to the short last segment.
+    // 30 degrees: the handles fit the short last segment, (4/3) tan(30 / 4) r.
     CCercle thirty;
     ASSERT_TRUE(BuildDimensionArc(&thirty, CVector(0, 0, 0), CVector(10, 0, 0), Dir(30)));
     ASSERT_EQ(thirty.controlPoints.size(), 4u);
-    EXPECT_NEAR(thirty.controlPoints[1].y, kH / 3, 1e-6);
+    EXPECT_NEAR(thirty.controlPoints[1].y, 40.0 / 3 * std::tan(kPi / 24), 1e-6);
     for (const CVector& s : thirty.samplePoints)
-        EXPECT_NEAR(std::hypot(s.x, s.y), 10.0, 0.03); // not the 4.7 % swell of full-length handles
+        EXPECT_NEAR(std::hypot(s.x, s.y), 10.0, 1e-4); // not the 4.7 % swell of full-length handles
 
     CCercle none;
     EXPECT_FALSE(BuildDimensionArc(&none, CVector(0, 0, 0), CVector(0, 0, 0), CVector(5, 5, 0)));
@@ -207,17 +209,17 @@ TEST(CircleArcsTest, ArcsFromCentreStartAndSweep) {
 
     CCercle eighth;
     ASSERT_TRUE(MakeArcCurve(&eighth, CVector(0, 0, 0), CVector(10, 0, 0), kPi / 4));
-    ExpectPoint(eighth.controlPoints[1], 10, 2.7614, 1e-4);
-    ExpectPoint(eighth.controlPoints[2], 9.0237, 5.1184, 1e-4);
+    ExpectPoint(eighth.controlPoints[1], 10, 2.6522, 1e-4);
+    ExpectPoint(eighth.controlPoints[2], 8.9464, 5.1957, 1e-4);
     ExpectPoint(eighth.controlPoints[3], 7.0711, 7.0711, 1e-4);
-    EXPECT_NEAR(eighth.controlPoints[3].w, 0.8536, 1e-4);
+    EXPECT_EQ(eighth.controlPoints[3].w, 1.0);
 
     CCercle threeQuarters;
     ASSERT_TRUE(MakeArcCurve(&threeQuarters, CVector(0, 0, 0), CVector(10, 0, 0), 3 * kPi / 4));
     ASSERT_EQ(threeQuarters.uControlCount, 7);
     EXPECT_NEAR(std::hypot(threeQuarters.controlPoints[5].x - threeQuarters.controlPoints[6].x,
                            threeQuarters.controlPoints[5].y - threeQuarters.controlPoints[6].y),
-                kH / 2, 1e-6);
+                40.0 / 3 * std::tan(kPi / 16), 1e-6);
 
     CCercle wrapped;
     ASSERT_TRUE(MakeArcCurve(&wrapped, CVector(0, 0, 0), CVector(10, 0, 0), 5 * kPi / 2));
@@ -235,6 +237,28 @@ TEST(CircleArcsTest, ArcsFromCentreStartAndSweep) {
     }
     CCercle onCentre;
     EXPECT_FALSE(MakeArcCurve(&onCentre, CVector(1, 1, 0), CVector(1, 1, 0), 1.0));
+}
+
+// Every sweep stays on its circle as closely as a cubic quarter does
+// (0.027 %): the last piece is drawn as a plain cubic of its own angle, its
+// end weighing 1 like every other point of the chain.
+TEST(CircleArcsTest, ArcsOfAnySweepStayOnTheirCircle) {
+    for (double degrees : {10.0, 30.0, 45.0, 67.5, 90.0, 135.0, 157.5, 200.0, 250.0, 330.0, -67.5, -250.0}) {
+        SCOPED_TRACE(degrees);
+        CCercle arc;
+        ASSERT_TRUE(MakeArcCurve(&arc, CVector(5, -3, 0), CVector(105, -3, 0), degrees * kPi / 180));
+        const int N = arc.uControlCount;
+        for (int i = 0; i < N; ++i)
+            EXPECT_EQ(arc.controlPolygon[static_cast<std::size_t>(i)].w, 1.0) << i;
+        double worst = 0;
+        for (int i = 0; i <= 400; ++i) {
+            const CVector p = EvaluateNurbsPoint(arc.uDegree, arc.controlPolygon, N, i / 400.0, arc.uKnots);
+            worst = std::max(worst, std::fabs(std::hypot(p.x - 5, p.y + 3) - 100));
+        }
+        EXPECT_LT(worst, 0.0275) << "of a radius of 100";
+        const CVector& end = arc.controlPoints.back();
+        EXPECT_NEAR(std::atan2(end.y + 3, end.x - 5), std::remainder(degrees * kPi / 180, 2 * kPi), 1e-9);
+    }
 }
 
 TEST(CircleArcsTest, ConstructionsLeaveThePlaneAndTransformAlone) {

@@ -5,7 +5,9 @@
 
 #include "figures/surfaces/SurfaceCaps.h"
 #include "figures/surfaces/surface_bands.h"
+#include "geometry/CAABB.h"
 #include "geometry/CPolygon.h"
+#include "geometry/ViewState.h"
 #include "geometry/splines/BSpline.h"
 #include "geometry/splines/BSplineEvaluation.h"
 #include "mesh/CTriangle.h"
@@ -183,6 +185,45 @@ TEST(CBezierBuildCaps, TopFirstThenBottomWithIdsFollowing) {
     for (int id = 14; id < 18; ++id)
         EXPECT_DOUBLE_EQ(s->GetMesh().GetVertex(id)->GetPosition().z, 45.0) << "the bottom: the last row";
     EXPECT_EQ(s->GetMesh().GetTriangleCount(), 8 + 4);
+}
+
+// In a work plane other than the front one the ring goes through the plane's
+// map, the cap is laid out and clipped there, and its vertices come back
+// through the map once: the cap lies on its ring, as in the front plane, the
+// pieces the clip cuts too.
+TEST(CBezierBuildCaps, InAnotherWorkPlaneTheCapLiesOnItsRing) {
+    struct Case {
+        const char* plane;
+        std::vector<CVector> ring;
+    };
+    std::vector<CVector> diamond;
+    for (int i = 0; i <= 4; ++i) {
+        const double a = M_PI / 2 * (i % 4);
+        diamond.emplace_back(50 + 50 * std::cos(a), 50 + 50 * std::sin(a), -3, 1);
+    }
+    const Case cases[] = {{"top", Square(100, 5)}, {"left", Square(100, 7)}, {"top", diamond}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.plane);
+        SetProjectionPlane(c.plane);
+        auto s = Band(c.ring, 40);
+        const int before = s->GetMesh().GetVertexCount();
+        const int triangles = s->GetMesh().GetTriangleCount();
+        s->BuildCaps(false, true);
+        SetProjectionPlane("front");
+        ASSERT_GT(s->GetMesh().GetTriangleCount(), triangles);
+        CAABB ring;
+        for (const CVector& p : c.ring)
+            ring.Update(p);
+        for (const auto& [id, vertex] : s->GetMesh().VertexMap()) {
+            if (id < before) continue;
+            const CVector p = vertex->GetPosition();
+            EXPECT_NEAR(p.z, c.ring[0].z, 1e-9) << id;
+            EXPECT_GE(p.x, ring.min.x - 1e-9) << id;
+            EXPECT_LE(p.x, ring.max.x + 1e-9) << id;
+            EXPECT_GE(p.y, ring.min.y - 1e-9) << id;
+            EXPECT_LE(p.y, ring.max.y + 1e-9) << id;
+        }
+    }
 }
 
 TEST(CBezierBuildCaps, RingPointsPlaceGridLinesAndOnlyInsideTrianglesJoin) {

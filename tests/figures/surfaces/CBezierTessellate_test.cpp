@@ -1,16 +1,21 @@
 #include <gtest/gtest.h>
 
+#include "figures/blocks/FigureFactory.h"
 #include "figures/camera/CCAM.h"
 #include "figures/surfaces/SurfaceSettings.h"
 #include "figures/surfaces/surface_profiles.h"
 #include "geometry/splines/BSpline.h"
 #include "geometry/splines/BSplineEvaluation.h"
+#include "figures/surfaces/SurfaceBuilding.h"
 #include "mesh/CEdge.h"
 #include "mesh/CTriangle.h"
 #include "mesh/CVertex.h"
 #include "mesh/mesh_builders.h"
 
 #include <cmath>
+#include <memory>
+
+#include "platform/bytes.h"
 
 namespace {
 
@@ -208,6 +213,35 @@ TEST_F(BezierTessellateTest, GridsThatCannotBeSampledKeepTheirMesh) {
     }
 }
 
+// A surface record whose grid cannot be sampled keeps the mesh it was stored
+// with, but never a vertex of it that lies nowhere, though its grid is finite.
+TEST_F(BezierTessellateTest, AStoredMeshOfAGridThatCannotBeSampledLosesItsVerticesNowhere) {
+    RegisterFigureTypes();
+    CBezier s;
+    Loft(s);
+    s.uSampleCount = 4;
+    s.vSampleCount = 2;
+    s.Tessellate(nullptr);
+    ASSERT_TRUE(s.IsSurface());
+    const int vertices = s.GetMesh().GetVertexCount();
+    s.uDegree = 201326592; // no knot vector holds it: the grid cannot be sampled
+    ASSERT_TRUE(s.HasFiniteGrid());
+    s.GetMesh().GetVertex(7)->SetPosition(CVector(0, std::nan(""), 0, 1));
+    ByteWriter w;
+    ASSERT_TRUE(WriteFigureRecord(kFigureBezier, s, w, nullptr));
+    ByteReader r(w.Data());
+    const std::unique_ptr<CFigure> read = ReadFigureOfType(kFigureBezier, r, nullptr);
+    ASSERT_NE(read, nullptr);
+    const CMesh& mesh = read->GetMesh();
+    EXPECT_EQ(mesh.GetVertexCount(), vertices - 1);
+    EXPECT_EQ(mesh.GetVertex(7), nullptr);
+    for (const auto& [id, vertex] : mesh.VertexMap()) {
+        const CVector p = vertex->GetPosition();
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << id;
+    }
+    EXPECT_GT(mesh.GetTriangleCount(), 0) << "the rest of the stored mesh stays";
+}
+
 TEST_F(BezierTessellateTest, TheShadingRecordGoesWithTheMeshWhenShaded) {
     CBezier s;
     Loft(s);
@@ -269,3 +303,35 @@ TEST_F(BezierTessellateTest, HitsInsideTrianglesAndNearGridEdgesAndADragKeepsThe
 }
 
 } // namespace
+
+// Cells made on a mesh whose edge table has a gap: new edges fill the gap
+// first, and each triangle still lies over the edges of its own cell.
+TEST(MakeFaceCellsTest, TrianglesLieOverTheirOwnEdgesWhenEdgeIdsHaveGaps) {
+    CMesh mesh;
+    for (int id = 0; id < 6; ++id)
+        mesh.SetVertex(id, new CVertex(CVector(10.0 * (id % 3), 10.0 * (id / 3), 0), 0.0f, 0.0f, id));
+    mesh.SetVertex(10, new CVertex(CVector(-50, 0, 0), 0.0f, 0.0f, 10));
+    mesh.SetVertex(11, new CVertex(CVector(-50, 20, 0), 0.0f, 0.0f, 11));
+    for (int id : {0, 2}) {
+        auto* old = new CEdge();
+        old->SetEnds(mesh.GetVertex(10), mesh.GetVertex(11));
+        old->SetId(id);
+        ASSERT_TRUE(mesh.AddEdge(old, true));
+    }
+    ASSERT_EQ(mesh.GetEdgeCount(), 2);
+    MakeFaceCells(mesh, 2, 1, 0, 3, mesh.GetEdgeCount());
+    EXPECT_EQ(mesh.GetEdgeCount(), 12);
+    ASSERT_EQ(mesh.GetTriangleCount(), 4);
+    for (int t = 0; t < 4; ++t) {
+        const CTriangle* triangle = mesh.GetTriangle(t);
+        ASSERT_NE(triangle, nullptr);
+        const CVertex* corners[3] = {triangle->GetVertex(0), triangle->GetVertex(1), triangle->GetVertex(2)};
+        for (int e = 0; e < 3; ++e) {
+            SCOPED_TRACE(testing::Message() << "triangle " << t << " edge " << e);
+            const CEdge* edge = mesh.GetEdge(triangle->GetEdgeId(e));
+            ASSERT_NE(edge, nullptr);
+            for (const CVertex* end : {edge->GetStart(), edge->GetEnd()})
+                EXPECT_TRUE(end == corners[0] || end == corners[1] || end == corners[2]);
+        }
+    }
+}

@@ -7,12 +7,17 @@
 
 #include "drawing/CDraw.h"
 #include "figures/blocks/CLibS.h"
+#include "figures/blocks/FigureFactory.h"
 #include "figures/circles/CCercle.h"
+#include "figures/circles/CircleArcs.h"
 #include "figures/curves/CBezier.h"
 #include "figures/lines/CQLine.h"
 #include "figures/lines/CRectangle.h"
 #include "figures/text/dimensions/CDim.h"
 #include "figures/text/text_fixture.h"
+#include "platform/bytes.h"
+
+#include <memory>
 
 namespace {
 
@@ -68,6 +73,39 @@ TEST(PanelTextsTest, TypeRowAndOutlineKindOfEachClass) {
     FigureOutlineTexts(nullptr, label, kind);
     EXPECT_EQ(label + kind, "");
     EXPECT_EQ(FigureDisplayName(nullptr), "");
+}
+
+// No record keeps the kind tag: an arc read back from its record is still an
+// arc, a circle still a circle, and the other arc tools' tags read as arcs.
+TEST(PanelTextsTest, AnArcReadBackFromItsRecordIsStillAnArc) {
+    RegisterFigureTypes();
+    CCercle arc, tagged;
+    ASSERT_TRUE(MakeArcCurve(&arc, CVector(0, 0, 0), CVector(40, 0, 0), 2.0));
+    tagged.SetTag("3DotArc");
+    const std::unique_ptr<CCercle> circle = CCercle::FromCentreRadius(CVector(5, 5, 0), 30);
+    auto readBack = [](CFigure& figure) {
+        ByteWriter w;
+        EXPECT_TRUE(WriteFigureRecord(kFigureCercle, figure, w, nullptr));
+        ByteReader r(w.Data());
+        std::unique_ptr<CFigure> read = ReadFigureOfType(kFigureCercle, r, nullptr);
+        EXPECT_NE(read, nullptr);
+        return read;
+    };
+    const struct {
+        CFigure* figure;
+        bool reread;
+        const char* kind;
+    } cases[] = {{&arc, false, "Arc"}, {&arc, true, "Arc"}, {circle.get(), true, "Circle"}, {&tagged, false, "Arc"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        std::unique_ptr<CFigure> read = c.reread ? readBack(*c.figure) : nullptr;
+        CFigure* figure = c.reread ? read.get() : c.figure;
+        ASSERT_NE(figure, nullptr);
+        if (c.reread) EXPECT_EQ(static_cast<CCercle*>(figure)->GetTag(), "");
+        std::string label, kind;
+        FigureOutlineTexts(figure, label, kind);
+        EXPECT_EQ(kind, c.kind);
+    }
 }
 
 class PanelLabelTest : public TextFixture {};
