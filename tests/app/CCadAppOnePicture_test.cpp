@@ -479,4 +479,26 @@ TEST_F(CCadAppOnePictureTest, PrintPreviewShowsEveryOutlineOfThePng) {
     }
 }
 
+// The review drawing's arcs, read back from the file without their kind
+// tags, are written as arcs, its whole circles as circles.
+TEST_F(CCadAppOnePictureTest, ArcsReadBackFromAFileExportAsArcs) {
+    const char* named = std::getenv("ORVOCAD_TEST_DATA");
+    ASSERT_TRUE(app.Document()->OnOpenDocument(std::string(named != nullptr ? named : "data") + "/drawings/curves.ovd"));
+    const std::string path = folder.File("curves.svg");
+    std::string error;
+    ASSERT_TRUE(ExportSvg(*Drawing(), path, error)) << error;
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(ReadWholeFile(path, bytes, error)) << error;
+    const std::string text(bytes.begin(), bytes.end());
+    const auto count = [&text](const std::string& what) {
+        int n = 0;
+        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("<circle "), 3) << "the three whole circles only";
+    // (An arc whose samples fail the circle test goes out as its polyline.)
+    EXPECT_GE(count(" A"), 3) << "the arcs";
+}
+
 } // namespace
