@@ -664,6 +664,12 @@ public:
     void Undo(bool recordRedo = true);
     // Redoes the newest redo entry (with its group) onto the undo side.
     void Redo();
+    // Whether Undo would change the drawing: a move being recorded, or an
+    // entry that is not a snapshot equal to its figure (or of a figure gone),
+    // which Undo passes over.
+    bool CanUndo() const;
+    // Whether Redo has an entry to take.
+    bool CanRedo() const { return !m_redoNames.empty(); }
     // A "Memento" entry with a clone of the figure on the undo side; the
     // figures the change after it moves through constraints are snapshotted
     // as its waves first reach them, until the recording ends (see

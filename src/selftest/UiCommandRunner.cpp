@@ -17,6 +17,8 @@
 #include "selftest/TestRun.h"
 #include "selftest/UiContext.h"
 #include "selftest/UiGuards.h"
+#include "selftest/cases/LayerCases.h"
+#include "selftest/uicases/UiCases.h"
 #include "ui/panel/CModernPanel.h"
 #include "view/CCadView.h"
 
@@ -94,9 +96,9 @@ CFigure* MakeText(Ctx& ctx) {
 // The case groups in their run order; each group's builder takes its row.
 using CaseBuilder = void (*)(std::vector<Case>&);
 const CaseBuilder kCaseGroups[] = {
-    nullptr, // Edit
-    nullptr, // Transform
-    nullptr, // Node and curve
+    EditCases,      // Edit
+    TransformCases, // Transform
+    NodeCurveCases, // Node and curve
     nullptr, // Modify and constraints
     nullptr, // Arrange and line style
     nullptr, // Snap
@@ -106,7 +108,7 @@ const CaseBuilder kCaseGroups[] = {
     nullptr, // Clip
     nullptr, // Shape booleans
     nullptr, // Strokes
-    nullptr, // Layers
+    LayerCases, // Layers
     nullptr, // Panel
     nullptr, // View
     nullptr, // Connectors

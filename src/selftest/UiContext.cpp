@@ -555,6 +555,22 @@ int Ctx::findFigureWithNodes(const std::vector<CVector>& points, double toleranc
     return -1;
 }
 
+void Ctx::expectTransformed(int i, const std::vector<CVector>& nodes, const Box& box,
+                            const std::function<CVector(const CVector&)>& map, bool byBox, const char* what) {
+    if (byBox) {
+        Box mapped;
+        for (const CVector& corner : {MakeVector(box.minX, box.minY), MakeVector(box.maxX, box.minY),
+                                      MakeVector(box.maxX, box.maxY), MakeVector(box.minX, box.maxY)})
+            mapped.add(map(corner));
+        expectBox(i, mapped, what, 4);
+        return;
+    }
+    std::vector<CVector> mapped;
+    for (const CVector& node : nodes)
+        mapped.push_back(map(node));
+    expectNodes(i, mapped, what, 3);
+}
+
 const std::vector<MenuItemData>* Ctx::mainMenu() const {
     const auto& menus = ProgramResources().menus;
     const auto found = menus.find(kMenuMain);

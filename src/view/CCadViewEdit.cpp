@@ -61,7 +61,7 @@ void CCadView::RegisterEditCommands() {
     };
 
     // Undo and Redo: the reversal of an undo kept for redo; a full redraw
-    // after, also with nothing to undo or redo.
+    // after.
     handler(kIdEditUndo, [this](CDraw& drawing) {
         drawing.Undo(true);
         FullRedraw();
@@ -79,9 +79,10 @@ void CCadView::RegisterEditCommands() {
             },
             this);
     };
-    for (unsigned id : {kIdEditUndo, kIdEditRedo})
-        commands.AddUpdateHandler(
-            CommandLevel::View, id, [](CommandUpdate& ui) { ui.Enable(true); }, this);
+    // Enabled only with something to undo or redo; the menu items, the top
+    // bar's buttons and the keys follow.
+    enable(kIdEditUndo, [](const CDraw& drawing) { return drawing.CanUndo(); });
+    enable(kIdEditRedo, [](const CDraw& drawing) { return drawing.CanRedo(); });
 
     // The clipboard. Copy, Cut and Delete enable Paste for as long as the view lives.
     handler(kIdEditCopy, [this](CDraw& drawing) {

@@ -216,6 +216,12 @@ void CCadView::OnMouseMove(unsigned flags, CPoint point) {
     if (m_mouse.IsPressed() && m_pendingClick && m_tool == ViewTool::Line &&
         (std::abs(point.x - m_pressClient.x) > kClickSlop || std::abs(point.y - m_pressClient.y) > kClickSlop))
         LineDragFromPendingClick(*drawing, flags);
+    // A click of the pen is no drag: moves that stay within the click slop
+    // of the press leave the handles alone (mirroring them about the press
+    // point would loop the curve back).
+    if (m_tool == ViewTool::Bezier && m_mouse.IsPressed() && !m_mouse.IsMoved() &&
+        std::abs(point.x - m_pressClient.x) <= kClickSlop && std::abs(point.y - m_pressClient.y) <= kClickSlop)
+        return;
     const char* name = ToolName();
     if (name == nullptr) return;
     // Ctrl makes a corner: the last handle and anchor follow, nothing is mirrored.

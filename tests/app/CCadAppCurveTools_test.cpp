@@ -234,6 +234,44 @@ TEST_F(CurveToolsAppTest, FourClicksMakeOneCurveThroughTheirPoints) {
     EXPECT_EQ(dynamic_cast<CBezier*>(Figure(0))->controlPoints.size(), 13u);
 }
 
+TEST_F(CurveToolsAppTest, ClicksThatShakeInsideTheSlopMakeStraightPiecesWithoutLoops) {
+    ASSERT_TRUE(Command(kIdDrawSpline));
+    // Each press is followed by a held move at (or a pixel beside) its point.
+    int shake = 0;
+    for (const auto& [x, y] : {std::pair{-150.0, -50.0}, {-50.0, 50.0}, {50.0, -50.0}, {150.0, 50.0}}) {
+        view->OnMouseMove(0, At(x, y));
+        Press(At(x, y));
+        Move(CPoint{At(x, y).x + shake, At(x, y).y});
+        Release(At(x, y));
+        shake = 1 - shake;
+    }
+    ASSERT_TRUE(Command(kIdEditSelect));
+    ASSERT_EQ(Count(), 1);
+    auto* curve = dynamic_cast<CBezier*>(Figure(0));
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(curve->controlPoints.size(), 13u);
+    // Through the middles and quarters of the pieces between the clicks.
+    for (const auto& [x, y] : {std::pair{-100.0, 0.0}, {-125.0, -25.0}, {0.0, 0.0}, {100.0, 0.0}})
+        EXPECT_TRUE(PassesNear(curve, x, y, 4)) << x << "," << y;
+    // No loop beyond the clicks.
+    for (const CVector& s : curve->samplePoints) {
+        EXPECT_GE(s.x, middle.x - 152);
+        EXPECT_LE(s.y, middle.y + 52);
+    }
+    // A drag beyond the slop still reaches the pen: the new end follows it.
+    ASSERT_TRUE(Command(kIdDrawSpline));
+    Click(-150, -150);
+    Press(At(0, -150));
+    Move(At(50, -100));
+    Release(At(50, -100));
+    ASSERT_TRUE(Command(kIdEditSelect));
+    ASSERT_EQ(Count(), 2);
+    auto* dragged = dynamic_cast<CBezier*>(Figure(1));
+    ASSERT_NE(dragged, nullptr);
+    EXPECT_TRUE(PassesNear(dragged, 50, -100, 4));
+    EXPECT_FALSE(PassesNear(dragged, 0, -150, 4));
+}
+
 TEST_F(CurveToolsAppTest, AnotherToolEndsTheCurveAndTheNextStartsOnItsOwn) {
     ASSERT_TRUE(Command(kIdDrawSpline));
     Click(-150, 100);

@@ -20,6 +20,7 @@
 #include "platform/commands/command_actions.h"
 #include "platform/commands/command_ids.h"
 #include "platform/commands/commands.h"
+#include "ui/CModernBar.h"
 #include "view/CCadView.h"
 
 #include <QApplication>
@@ -284,7 +285,7 @@ TEST_F(CCadAppEditTest, PasteIsEnabledOnceCopyCutOrDeleteRanAndPasteSpecialNever
     EXPECT_FALSE(CommandEnabled(kIdEditPasteSpecial)); // Paste Special does nothing: disabled
     EXPECT_FALSE(CommandEnabled(kIdArrangeUngroup));
     for (unsigned id :
-         {kIdEditUndo, kIdEditRedo, kIdEditCopy, kIdEditCut, kIdEditSelectAll,
+         {kIdEditCopy, kIdEditCut, kIdEditSelectAll,
           kIdArrangeGroup, kIdArrangeSendToFront, kIdArrangeSendToBack, kIdArrangeSendForward,
           kIdArrangeSendBackward, kIdTransformFlipHorizontally, kIdTransformFlipVertically,
           kIdTransformRotate, kIdTransformFreeScale})
@@ -305,6 +306,57 @@ TEST_F(CCadAppEditTest, PasteIsEnabledOnceCopyCutOrDeleteRanAndPasteSpecialNever
     EXPECT_EQ(Count(), 0);
     EXPECT_EQ(View()->GetTool(), ViewTool::Select);
     EXPECT_TRUE(Drawing()->m_undoNames.empty());
+}
+
+TEST_F(CCadAppEditTest, UndoAndRedoAreEnabledOnlyWithSomethingToUndoOrRedo) {
+    CModernBar* bar = app.MainFrame()->ModernBar();
+    ASSERT_NE(bar, nullptr);
+    const auto barEnabled = [&](unsigned id) {
+        for (const UiBarItem& item : bar->m_items)
+            if (item.id == id) return item.enabled;
+        ADD_FAILURE() << "no bar button " << id;
+        return false;
+    };
+    // The menu items, the top bar's buttons and the keys, after the idle pass.
+    const auto expectState = [&](bool undo, bool redo) {
+        app.MainFrame()->UpdatePass();
+        EXPECT_EQ(CommandEnabled(kIdEditUndo), undo);
+        EXPECT_EQ(CommandEnabled(kIdEditRedo), redo);
+        EXPECT_EQ(app.MainFrame()->Actions().Action(kIdEditUndo)->isEnabled(), undo);
+        EXPECT_EQ(app.MainFrame()->Actions().Action(kIdEditRedo)->isEnabled(), redo);
+        EXPECT_EQ(barEnabled(kIdEditUndo), undo);
+        EXPECT_EQ(barEnabled(kIdEditRedo), redo);
+    };
+    const Shape& rect = Shapes().front();
+    Reset();
+    expectState(false, false);
+    Make(rect);
+    expectState(false, false);
+    // Select clicks, on the figure and beside it, leave nothing to undo.
+    ASSERT_TRUE(ClickSelect(rect.pick, 1));
+    Deselect();
+    ASSERT_TRUE(ClickSelect(rect.pick, 1));
+    expectState(false, false);
+    EXPECT_TRUE(Drawing()->m_undoNames.empty()) << "no step left behind by the clicks";
+    // A drag is one step; its Undo and Redo hand the state over.
+    Drag(rect.second, CVector(rect.second.x + 120, rect.second.y + 60, 0));
+    Deselect();
+    expectState(true, false);
+    View()->setFocus();
+    QTest::keyClick(View(), Qt::Key_Z, Qt::ControlModifier);
+    expectState(false, true);
+    const Box back = BoxOf(Figure(0));
+    QTest::keyClick(View(), Qt::Key_Z, Qt::ControlModifier); // disabled: nothing
+    EXPECT_TRUE(Near(BoxOf(Figure(0)), back, 1e-6));
+    QTest::keyClick(View(), Qt::Key_Y, Qt::ControlModifier);
+    expectState(true, false);
+    // A select click after an Undo keeps Redo, and Redo still moves it.
+    ASSERT_TRUE(Run(kIdEditUndo));
+    ASSERT_TRUE(ClickSelect(rect.pick, 1));
+    Deselect();
+    expectState(false, true);
+    ASSERT_TRUE(Run(kIdEditRedo));
+    EXPECT_FALSE(Near(BoxOf(Figure(0)), back, 1));
 }
 
 TEST_F(CCadAppEditTest, DeleteIsEnabledOnlyWithAFigureSelected) {

@@ -148,6 +148,41 @@ TEST_F(UiContextTest, NodesCompareBothWaysAsSets) {
     EXPECT_EQ(ctx.findFigureWithNodes({a, c}, 3), 0);
     EXPECT_EQ(ctx.findFigureWithNodes({MakeVector(-150.5, -100)}, 0), -1);
     EXPECT_EQ(ctx.findFigureWithNodes({}, 0), 0);
+    EXPECT_EQ(ctx.findFigureWithNodes({a}, 0), 0) << "exact coordinates at tolerance 0";
+}
+
+TEST_F(UiContextTest, NoFigureHasTheNodesOfAnEmptyDrawing) {
+    EXPECT_EQ(ctx.findFigureWithNodes({}, 3), -1);
+    EXPECT_EQ(ctx.findFigureWithNodes({MakeVector(0, 0)}, 3), -1);
+}
+
+TEST_F(UiContextTest, ExpectTransformedJudgesNodesBothWaysOrTheMappedBox) {
+    const std::vector<CVector> before = {MakeVector(-150, -100), MakeVector(150, -100), MakeVector(150, 100)};
+    Box box;
+    for (const CVector& p : before)
+        box.add(p);
+    // The figure with its last node moved by hand.
+    auto* line = new CLine(std::vector<CVector>{before[0], before[1], MakeVector(150, 130)});
+    line->Refresh();
+    ctx.add(line, false);
+    const auto same = [](const CVector& p) { return p; };
+    ctx.expectTransformed(0, before, box, same, false, "moved by hand");
+    EXPECT_EQ(ctx.failure, "moved by hand: figure 0 has no node at (150,100); ");
+    ctx.failure.clear();
+    // Every mapped node is there, but the moved one was not expected.
+    const auto ontoSecond = [](const CVector& p) { return p.y > 0 ? MakeVector(150, -100) : p; };
+    ctx.expectTransformed(0, before, box, ontoSecond, false, "two nodes");
+    EXPECT_EQ(ctx.failure, "two nodes: figure 0 has a node at (150,130), not expected; ");
+    ctx.failure.clear();
+    // By the box: within 4 of the mapped corners' box.
+    const auto grown = [](double d) {
+        return [d](const CVector& p) { return MakeVector(p.x, p.y > 0 ? p.y + d : p.y); };
+    };
+    ctx.expectTransformed(0, before, box, grown(33), true, "box");
+    EXPECT_EQ(ctx.failure, "");
+    ctx.expectTransformed(0, before, box, grown(25), true, "box");
+    EXPECT_NE(ctx.failure.find("box: figure 0 at (-150,-100)-(150,130), want (-150,-100)-(150,125)"), std::string::npos)
+        << ctx.failure;
 }
 
 TEST_F(UiContextTest, DescribeNamesEachFigureWithItsBoxAndNodes) {

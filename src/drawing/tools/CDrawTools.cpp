@@ -7,6 +7,7 @@
 
 #include "drawing/CDraw.h"
 #include "drawing/OutlineGeometry.h"
+#include "drawing/undo/CMemento.h"
 #include "figures/base/CFigure.h"
 #include "figures/curves/CBezier.h"
 #include "figures/base/FigureInteraction.h"
@@ -306,12 +307,37 @@ bool CDraw::DragSelection(void* /*view*/, CDC* dc, CVector a, CVector b, int mod
     return moved;
 }
 
+namespace {
+void DropUnchangedPressSnapshots(CDraw& d) {
+    // A click that moved nothing leaves no step: its press's snapshots go
+    // when every one of them still equals its figure (as Undo would pass
+    // them over), and only when nothing else was recorded since the press.
+    if (d.m_undoNames.size() <= d.m_pressUndoBase) return;
+    const std::size_t k = d.m_undoNames.size() - d.m_pressUndoBase;
+    if (d.m_undoMementos.size() < k) return;
+    for (std::size_t i = 0; i < k; ++i) {
+        const std::string& name = d.m_undoNames[d.m_pressUndoBase + i];
+        if (name != "Memento" && name.rfind("Memento#", 0) != 0) return;
+        const CMemento* memento = d.m_undoMementos[d.m_undoMementos.size() - k + i].get();
+        if (!d.SnapshotChangesNothing(memento) ||
+            !std::all_of(memento->m_partners.begin(), memento->m_partners.end(), IsUnchanged))
+            return;
+    }
+    d.m_undoNames.resize(d.m_pressUndoBase);
+    d.m_undoMementos.resize(d.m_undoMementos.size() - k);
+}
+} // namespace
+
 void CDraw::EndSelectionDrag() {
     const bool moved = m_dragMoved;
     m_dragMoved = false;
     // The press's partners are those the drag's waves moved.
     EndMementoRecording();
-    if (!moved || m_selection.size() < 2 || m_undoNames.size() < m_pressUndoBase) return;
+    if (!moved) {
+        DropUnchangedPressSnapshots(*this);
+        return;
+    }
+    if (m_selection.size() < 2 || m_undoNames.size() < m_pressUndoBase) return;
     // The snapshots of this press (taken at the press, or put off to the
     // first step): one "Memento" per selected figure, bound into one step,
     // and nothing else since.

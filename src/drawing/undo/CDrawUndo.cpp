@@ -860,6 +860,24 @@ void CDraw::Undo(bool recordRedo) {
     FlushRevived();
 }
 
+bool CDraw::CanUndo() const {
+    if (m_moveActive) return true;
+    // The snapshots stack up beside the names of the entries that hold one.
+    std::size_t snapshots = m_undoMementos.size();
+    for (auto name = m_undoNames.rbegin(); name != m_undoNames.rend(); ++name) {
+        std::string s;
+        GroupCount(*name, &s);
+        const bool holdsSnapshot = StartsWith(s, "create") || s == "delete" || s == "replace" || s == "Memento";
+        if (!holdsSnapshot || snapshots == 0 || s != "Memento") return true;
+        const CMemento* memento = m_undoMementos[--snapshots].get();
+        if (LiveIndex(m_figures, m_figureCount, memento) < 0) continue;
+        if (!SnapshotChangesNothing(memento) ||
+            !std::all_of(memento->m_partners.begin(), memento->m_partners.end(), IsUnchanged))
+            return true;
+    }
+    return false;
+}
+
 CDraw::UndoOutcome CDraw::UndoEntry(bool recordRedo) {
     if (m_undoNames.empty()) return {};
     std::string s;

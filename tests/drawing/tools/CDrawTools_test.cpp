@@ -146,11 +146,18 @@ TEST(CDrawTools, ASlowDragOfOneFigureKeepsItsSnapshotAndOfTwoBecomesOneMove) {
     draw.Undo();
     EXPECT_NEAR(MinX(a), 7, 1e-4); // the first case's drag stays
     EXPECT_NEAR(MinX(b), 200, 1e-4);
-    // A release that moved nothing records nothing more.
+    // A release that moved nothing leaves no step: the press's snapshot goes.
     draw.m_undoNames.clear();
     draw.m_undoMementos.clear();
     draw.m_selection.clear();
     draw.select(0, 0, CVector(7, 30, 0), nullptr);
+    draw.EndSelectionDrag();
+    EXPECT_TRUE(draw.m_undoNames.empty());
+    EXPECT_TRUE(draw.m_undoMementos.empty());
+    // Unless the figure changed after the press some other way.
+    draw.m_selection.clear();
+    draw.select(0, 0, CVector(7, 30, 0), nullptr);
+    a->Move(CVector(5, 0, 0, 0));
     draw.EndSelectionDrag();
     EXPECT_EQ(draw.m_undoNames, std::vector<std::string>{"Memento"});
 }

@@ -288,6 +288,44 @@ TEST(CDrawUndo, UnchangedMementosAreSkippedInALoop) {
     ExpectStacksInStep(draw);
 }
 
+TEST(CDrawUndo, CanUndoOnlyWhenUndoWouldChangeSomethingAndCanRedoWithAnEntry) {
+    CDraw draw;
+    EXPECT_FALSE(draw.CanUndo());
+    EXPECT_FALSE(draw.CanRedo());
+    CFigure* line = AddLine(draw, 0);
+    draw.ClearUndoHistory();
+    // Snapshots equal to their figure, as a press that moved nothing leaves.
+    for (int i = 0; i < 3; ++i)
+        draw.PushMemento(line);
+    EXPECT_FALSE(draw.CanUndo());
+    draw.Undo();
+    EXPECT_EQ(line->GetVertexPositions()[0].x, 0.0);
+    EXPECT_FALSE(draw.CanRedo());
+    // A change below unchanged snapshots is found through them.
+    draw.PushMemento(line);
+    line->Move(CVector(3, 0, 0, 0));
+    draw.PushMemento(line);
+    EXPECT_TRUE(draw.CanUndo());
+    draw.Undo();
+    EXPECT_NEAR(line->GetVertexPositions()[0].x, 0.0, 1e-9);
+    EXPECT_FALSE(draw.CanUndo());
+    EXPECT_TRUE(draw.CanRedo());
+    draw.Redo();
+    EXPECT_FALSE(draw.CanRedo());
+    EXPECT_TRUE(draw.CanUndo());
+    // A snapshot of a figure that is gone changes nothing; a creation does.
+    draw.ClearUndoHistory();
+    draw.PushMemento(line);
+    ASSERT_TRUE(draw.DeleteFigureAt(0));
+    EXPECT_TRUE(draw.CanUndo());
+    draw.m_undoNames.pop_back(); // the deletion's own entry
+    draw.m_undoMementos.pop_back();
+    EXPECT_FALSE(draw.CanUndo());
+    AddLine(draw, 10);
+    EXPECT_TRUE(draw.CanUndo());
+    ExpectStacksInStep(draw);
+}
+
 TEST(CDrawUndo, AFadeGuideSurvivesUndo) {
     CDraw draw;
     CFigure* line = AddLine(draw, 0);
