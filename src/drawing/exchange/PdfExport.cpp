@@ -340,13 +340,9 @@ void WriteText(std::string& content, CTextCad& text, const PdfTransform& t, PdfR
     const double y0 = corner.y * t.scale + t.offsetY + c * 0.25 * f;
     content += "BT /" + font + " " + PdfNumber(f) + " Tf " + PdfColourOperator(format.crTextColor, true, false, false, 0);
     const std::size_t n = lines.size();
-    // Each line where the view draws it, when the text is laid out; the
-    // letters of a flipped frame backwards, in the text's own axes.
+    // Each line where the view draws it, when the text is laid out.
     const bool laid = item.baselines.size() == n;
-    const std::string axes = laid && item.mirrored
-                                 ? PdfNumber(item.along.x) + " " + PdfNumber(item.along.y) + " " +
-                                       PdfNumber(-item.down.x) + " " + PdfNumber(-item.down.y)
-                                 : PdfNumber(c) + " " + PdfNumber(s) + " " + PdfNumber(-s) + " " + PdfNumber(c);
+    const std::string axes = PdfNumber(c) + " " + PdfNumber(s) + " " + PdfNumber(-s) + " " + PdfNumber(c);
     for (std::size_t i = 0; i < n; ++i) {
         const double w = double(n - 1 - i) * leading;
         const double x = laid ? item.baselines[i].x * t.scale + t.offsetX : x0 - s * w;

@@ -153,23 +153,6 @@ void WriteText(std::string& out, CTextCad& text, const double origin[2], const s
                              SvgColour(format.crTextColor) + "\"" +
                              ((format.dwEffects & CFE_BOLD) ? " font-weight=\"bold\"" : "") +
                              ((format.dwEffects & CFE_ITALIC) ? " font-style=\"italic\"" : "");
-    if (item.mirrored && item.baselines.size() == lines.size() && !lines.empty()) {
-        // Backwards letters: the text's own axes as a matrix, each line at
-        // its baseline in them.
-        const CVector& a = item.along;
-        const CVector& d = item.down;
-        const CVector& first = item.baselines[0];
-        out += indent + "<text x=\"0\" y=\"0\"" + look + " transform=\"matrix(" +
-               SvgNumber(a.x) + " " + SvgNumber(-a.y) + " " + SvgNumber(d.x) + " " + SvgNumber(-d.y) + " " +
-               SvgNumber(first.x - origin[0]) + " " + SvgNumber(origin[1] - first.y) + ")\">";
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            const double dx = item.baselines[i].x - first.x, dy = item.baselines[i].y - first.y;
-            out += "<tspan x=\"" + SvgNumber(dx * a.x + dy * a.y) + "\" y=\"" + SvgNumber(dx * d.x + dy * d.y) + "\">" +
-                   SvgEscape(lines[i]) + "</tspan>";
-        }
-        out += "</text>\r\n";
-        return;
-    }
     out += indent + "<text x=\"" + SvgNumber(x) + "\" y=\"" + SvgNumber(y) + "\"" + look + rotation + ">";
     const std::size_t n = lines.size();
     if (item.baselines.size() == n) {
