@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QTimer>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <algorithm>
@@ -114,8 +116,17 @@ bool PaintPages(QPrinter& qprinter, const PrintJob& job, const PrintPageDrawer& 
         if (index > job.firstPage) qprinter.newPage();
         CBitmap image;
         if (!draw(index, page, image) || image.Image() == nullptr) continue;
-        // The painter's pixels are the printer's at its resolution, from the paper's corner.
-        painter.drawImage(QPoint(page.printableOffset.x, page.printableOffset.y), *image.Image());
+        // The painter's pixels are the printer's at its resolution, from the
+        // paper's corner; a page drawn at another resolution (the preview's)
+        // is laid over the same part of the paper.
+        const double k = page.dpiX > 0 && qprinter.resolution() > 0 ? double(qprinter.resolution()) / page.dpiX : 1.0;
+        const QImage& pixels = *image.Image();
+        if (k == 1.0)
+            painter.drawImage(QPoint(page.printableOffset.x, page.printableOffset.y), pixels);
+        else
+            painter.drawImage(QRectF(page.printableOffset.x * k, page.printableOffset.y * k, pixels.width() * k,
+                                     pixels.height() * k),
+                              pixels);
         drawn = true;
     }
     painter.end();
@@ -140,12 +151,31 @@ void Preview(const PrintJob& job, const PrintPageDrawer& draw) {
     QPrintPreviewDialog dialog(&qprinter);
     dialog.setObjectName(QString::number(kIdFilePrintPreview));
     dialog.setWindowTitle("Print Preview");
-    PrintJob shownJob = job;
-    shownJob.printer = shown;
+    // The pages are drawn at the resolution the preview shows them at (up to
+    // the one above), so that a one-pixel line is a pixel of the screen: the
+    // preview shrinks its pages by dropping rows and columns, and a line of
+    // the printer's pixels shown at 40 % would come out as scattered dots.
+    // A change of the zoom draws them again.
+    QPrintPreviewWidget* widget = dialog.findChild<QPrintPreviewWidget*>();
+    const auto wantedDpi = [&] {
+        if (widget == nullptr || !(widget->zoomFactor() > 0)) return shown.dpi;
+        const double dpi = widget->zoomFactor() * widget->logicalDpiY();
+        return std::clamp(static_cast<int>(std::lround(dpi)), 12, shown.dpi);
+    };
+    int drawnDpi = 0;
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* target) {
+        PrintJob shownJob = job;
+        shownJob.printer = shown;
+        shownJob.printer.dpi = drawnDpi = wantedDpi();
         std::string ignored;
         PaintPages(*target, shownJob, draw, ignored);
     });
+    if (widget != nullptr)
+        QObject::connect(widget, &QPrintPreviewWidget::previewChanged, widget, [&] {
+            const int wanted = wantedDpi();
+            if (drawnDpi > 0 && std::abs(wanted - drawnDpi) > std::max(1, drawnDpi / 50))
+                QTimer::singleShot(0, widget, [widget] { widget->updatePreview(); });
+        });
     dialog.exec();
 }
 

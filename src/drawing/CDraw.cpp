@@ -129,9 +129,7 @@ void CDraw::PrintFigures(CDC* dc) {
         CFigure* figure = m_figures[i];
         if (figure == nullptr || figure->IsHidden() || figure->GetLayerRecord().hidden) continue;
         figure->Draw(dc);
-        // Heads as large on the page as on a screen of 96 pixels an inch.
-        const int dpi = dc->GetDeviceCaps(LOGPIXELSX);
-        DrawLineHeadsGdi(dc, figure, dpi > 0 ? dpi / 96.0 : 1.0);
+        DrawLineHeadsGdi(dc, figure);
     }
     CFigure::SetDrawDC(previous);
 }

@@ -40,9 +40,15 @@ double NormalizeAngle(double angle);
 // none). False for a figure that is not a circle or has no whole segments.
 bool GetCircleRadius(CFigure* circle, double& radius);
 
+// The drawing units a step of a head's shape spans (the width passed to
+// BuildLineHead): one pixel of the start view, which shows 1 / 2.6458 of a
+// pixel per drawing unit. Heads are lengths of the drawing, as pens are, so
+// the view at every zoom, the printed page, the picture and the SVG and PDF
+// exports show them alike.
+constexpr double kLineHeadUnit = 2.6458;
+
 // Draws the start and end heads of the figure's first outline polyline on the
-// device context in its stroke colour (open heads over white), sized for
-// device pixels of scale times the context's own. Nothing for a figure
-// without head kinds, hidden or on a hidden layer, or with fewer than two
-// outline points.
-void DrawLineHeadsGdi(CDC* dc, CFigure* figure, double scale);
+// device context in its stroke colour (open heads over white), in view units
+// of the current view. Nothing for a figure without head kinds, hidden or on
+// a hidden layer, or with fewer than two outline points.
+void DrawLineHeadsGdi(CDC* dc, CFigure* figure);

@@ -14,7 +14,7 @@ int RoundHalfUp(double v) {
 }
 } // namespace
 
-void DrawLineHeadsGdi(CDC* dc, CFigure* figure, double scale) {
+void DrawLineHeadsGdi(CDC* dc, CFigure* figure) {
     if (dc == nullptr || figure == nullptr) return;
     const int startKind = figure->GetStartHead(), endKind = figure->GetEndHead();
     if ((startKind == 0 && endKind == 0) || figure->IsHidden() || figure->GetLayerRef().hidden) return;
@@ -24,10 +24,8 @@ void DrawLineHeadsGdi(CDC* dc, CFigure* figure, double scale) {
     const CPoint first = line[0].ToScreenPoint(), second = line[1].ToScreenPoint();
     const CPoint last = line.back().ToScreenPoint(), beforeLast = line[line.size() - 2].ToScreenPoint();
 
-    // One device pixel (times the scale) in logical units.
-    CPoint unitEnds[2] = {CPoint{0, 0}, CPoint{RoundHalfUp(100.0 * scale), 0}};
-    dc->DPtoLP(unitEnds, 2);
-    const double unit = std::hypot(double(unitEnds[1].x) - unitEnds[0].x, double(unitEnds[1].y) - unitEnds[0].y) / 100.0;
+    // A step of the head's shape in view units.
+    const double unit = kLineHeadUnit * CVector::ViewUnitsPerUnit();
     if (!(unit > 0) || !std::isfinite(unit)) return;
 
     const COLORREF colour = figure->GetColourSet().stroke & 0xFFFFFF;

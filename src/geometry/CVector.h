@@ -136,6 +136,10 @@ struct CVector {
     // unclamped position that drawing and picking use.
     CVector Project() const;
     void ToScreenXY(double& outX, double& outY) const;
+    // View units per drawing unit along x under the current view (1 at the
+    // start view): what a length of the drawing, a pen width or a dash,
+    // spans in the units the figures draw in.
+    static double ViewUnitsPerUnit();
     CPoint ToScreenPoint() const;
     void WorldToScreenInPlace();
     static CPoint MidpointToScreenPoint(CVector a, CVector b);

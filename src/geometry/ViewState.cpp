@@ -325,6 +325,14 @@ void CVector::ToScreenXY(double& outX, double& outY) const {
     outY = (ny + 1.0) * vs.ViewportCornerY / 2.0;
 }
 
+double CVector::ViewUnitsPerUnit() {
+    double x0, y0, x1, y1;
+    CVector(0, 0, 0).ToScreenXY(x0, y0);
+    CVector(1000, 0, 0).ToScreenXY(x1, y1);
+    const double u = std::hypot(x1 - x0, y1 - y0) / 1000.0;
+    return std::isfinite(u) ? u : 0.0;
+}
+
 CPoint CVector::ToScreenPoint() const {
     double px, py;
     ToScreenXY(px, py);

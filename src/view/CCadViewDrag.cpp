@@ -73,7 +73,7 @@ bool CCadView::BeginFastDrag(CDraw* drawing) {
                         box.Merge(figure->GetBoundingBox());
                     }
                 for (CFigure* figure : selection)
-                    if (figure != nullptr) DrawLineHeadsGdi(&dc, figure, 1.0);
+                    if (figure != nullptr) DrawLineHeadsGdi(&dc, figure);
                 drawing->m_dragCache.selection = layer;
                 // Where the layer has anything: the figures' screen box with
                 // room for pens and frame handles.

@@ -9,13 +9,20 @@
 #include "figures/text/CTextCad.h"
 #include "platform/gdi/gdi_types.h"
 #include "support/outside_tools.h"
+#include "platform/print_service.h"
 #include "view/ImageExport.h"
 
+#include <QApplication>
+#include <QGraphicsView>
 #include <QImage>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QTimer>
 #include <QRect>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -29,6 +36,7 @@ bool Dark(QRgb c) {
 struct Picture {
     std::string name;
     std::vector<char> ink;
+    std::vector<QPoint> points; // the ink pixels
     int width = 0, height = 0;
     QRect box;
 
@@ -47,25 +55,102 @@ Picture InkOf(const std::string& name, const QImage& image, const QImage* backgr
     p.height = a.height();
     p.ink.assign(std::size_t(p.width) * p.height, 0);
     int x0 = p.width, y0 = p.height, x1 = -1, y1 = -1;
-    for (int y = 0; y < p.height; ++y)
+    for (int y = 0; y < p.height; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* under = background ? reinterpret_cast<const QRgb*>(b.constScanLine(y)) : nullptr;
         for (int x = 0; x < p.width; ++x) {
-            const QRgb c = a.pixel(x, y);
+            const QRgb c = line[x];
             bool ink = Dark(c);
-            if (background) {
-                const QRgb d = b.pixel(x, y);
+            if (under) {
+                const QRgb d = under[x];
                 ink = std::abs(qRed(c) - qRed(d)) + std::abs(qGreen(c) - qGreen(d)) +
                           std::abs(qBlue(c) - qBlue(d)) >
                       120;
             }
             if (!ink) continue;
             p.ink[std::size_t(y) * p.width + x] = 1;
+            p.points.emplace_back(x, y);
             x0 = std::min(x0, x);
             y0 = std::min(y0, y);
             x1 = std::max(x1, x);
             y1 = std::max(y1, y);
         }
+    }
     if (x1 >= x0) p.box = QRect(QPoint(x0, y0), QPoint(x1, y1));
     return p;
+}
+
+
+// Ink of a picture as the list of its pixels and a mask dilated by a reach,
+// so that "ink of one picture with no ink of the other within r pixels" is
+// a lookup per pixel.
+struct Spread {
+    int width = 0, height = 0, reach = 0;
+    std::vector<char> near; // ink within the reach (a square of side 2r + 1)
+    bool Near(int x, int y) const {
+        return x >= 0 && y >= 0 && x < width && y < height && near[std::size_t(y) * width + x] != 0;
+    }
+};
+
+Spread SpreadOf(const Picture& p, int r) {
+    Spread s;
+    s.width = p.width;
+    s.height = p.height;
+    s.reach = r;
+    std::vector<char> rows(p.ink.size(), 0);
+    for (int y = 0; y < p.height; ++y) {
+        int last = -1000000; // the last ink column seen from the left
+        for (int x = 0; x < p.width + r; ++x) {
+            if (x < p.width && p.At(x, y)) last = x;
+            const int at = x - r;
+            if (at >= 0 && at < p.width && x - last <= 2 * r) rows[std::size_t(y) * p.width + at] = 1;
+        }
+    }
+    s.near.assign(p.ink.size(), 0);
+    for (int x = 0; x < p.width; ++x) {
+        int last = -1000000;
+        for (int y = 0; y < p.height + r; ++y) {
+            if (y < p.height && rows[std::size_t(y) * p.width + x]) last = y;
+            const int at = y - r;
+            if (at >= 0 && at < p.height && y - last <= 2 * r) s.near[std::size_t(at) * p.width + x] = 1;
+        }
+    }
+    return s;
+}
+
+// The share of a's ink with no ink of b near it, b's pixel (x + dx, y + dy)
+// lying on a's (x, y).
+double Stray(const Picture& a, const Spread& b, int dx, int dy) {
+    long long stray = 0;
+    for (const QPoint& q : a.points)
+        if (!b.Near(q.x() + dx, q.y() + dy)) ++stray;
+    return a.points.empty() ? 1.0 : double(stray) / double(a.points.size());
+}
+
+// Two pictures of one scale laid on each other: the shift that matches
+// their ink boxes, the best within two pixels of it, and each one's stray
+// ink there.
+struct Agreement {
+    double strayA = 1, strayB = 1;
+    int dx = 0, dy = 0;
+};
+
+Agreement Compare(const Picture& a, const Picture& b, int reach) {
+    Agreement best;
+    if (a.box.isEmpty() || b.box.isEmpty()) return best;
+    const Spread sa = SpreadOf(a, reach), sb = SpreadOf(b, reach);
+    const int cx = int(std::lround((b.box.left() + b.box.right() - a.box.left() - a.box.right()) / 2.0));
+    const int cy = int(std::lround((b.box.top() + b.box.bottom() - a.box.top() - a.box.bottom()) / 2.0));
+    for (int dy = cy - 2; dy <= cy + 2; ++dy)
+        for (int dx = cx - 2; dx <= cx + 2; ++dx) {
+            Agreement g;
+            g.dx = dx;
+            g.dy = dy;
+            g.strayA = Stray(a, sb, dx, dy);
+            g.strayB = Stray(b, sa, -dx, -dy);
+            if (std::max(g.strayA, g.strayB) < std::max(best.strayA, best.strayB)) best = g;
+        }
+    return best;
 }
 
 class CCadAppOnePictureTest : public RunningAppFixture {
@@ -75,11 +160,33 @@ protected:
         StartApp();
     }
 
-    // The view fitted to the drawing: what the figures add to the frame.
-    Picture ViewPicture() {
-        EXPECT_TRUE(Commands().Run(kIdViewZoomToFit));
+    // What the figures add to the frame.
+    Picture ViewInk() {
         const QImage with = Frame(), without = FrameWithoutFigures();
         return InkOf("view", with, &without);
+    }
+    // The view fitted to the drawing.
+    Picture ViewPicture() {
+        EXPECT_TRUE(Commands().Run(kIdViewZoomToFit));
+        return ViewInk();
+    }
+    // The view centred on the figures with their ink as wide as widthInk
+    // pixels (the window made large enough for it).
+    Picture ViewPicture(int widthInk) {
+        app.MainFrame()->resize(2000 + 265, 1900);
+        QApplication::processEvents();
+        EXPECT_TRUE(Commands().Run(kIdViewZoomToFit));
+        CAABB box;
+        for (int i = 0; i < Count(); ++i)
+            if (!Figure(i)->IsHidden()) box.Merge(Figure(i)->CalcBoundingBox());
+        Picture p = ViewInk();
+        for (int pass = 0; pass < 3 && p.box.width() > 0 && p.box.width() != widthInk; ++pass) {
+            // The camera's zoom factor is the window's size: smaller shows larger.
+            Drawing()->SetViewScale(Drawing()->GetViewScale() * p.box.width() / double(widthInk));
+            Drawing()->m_camera.CenterOn(&box);
+            p = ViewInk();
+        }
+        return p;
     }
     Picture PngPicture() {
         const std::string path = folder.File("plan.png");
@@ -124,6 +231,78 @@ protected:
             dpi *= double(widthInk) / p.box.width();
         }
         return p;
+    }
+
+    // Two filled squares beyond the figures' box and their strokes and line
+    // heads, at its lower left and upper right: they are every picture's
+    // ink box, so that the box's width gives every picture's scale whatever
+    // the figures' own ink.
+    void AddCornerMarks() {
+        CAABB box;
+        double pen = 0;
+        bool heads = false;
+        for (int i = 0; i < Count(); ++i) {
+            CFigure* f = Figure(i);
+            if (f->IsHidden()) continue;
+            box.Merge(f->CalcBoundingBox());
+            pen = std::max(pen, double(f->GetPenWidth()));
+            heads = heads || f->GetStartHead() != 0 || f->GetEndHead() != 0;
+        }
+        const CVector lo = box.Corner(0), hi = box.Corner(3);
+        const double size = std::max(hi.x - lo.x, hi.y - lo.y);
+        const double m = 0.1 * size + 2 * pen + (heads ? 60 : 0), side = 0.02 * size;
+        for (const auto& [a, b] : {std::pair{CVector(lo.x - m - side, lo.y - m - side, 0), CVector(lo.x - m, lo.y - m, 0)},
+                                   std::pair{CVector(hi.x + m, hi.y + m, 0), CVector(hi.x + m + side, hi.y + m + side, 0)}}) {
+            auto* mark = new CRectangle(a, b);
+            mark->SetOutlineOn(false);
+            mark->SetFilled(1);
+            mark->SetFillColor(nullptr, RGB(0, 0, 0));
+            Drawing()->AddFigure(mark);
+            mark->Refresh();
+        }
+    }
+
+    // The PNG, the view, the SVG and the PDF of the drawing at the PNG's
+    // scale.
+    std::vector<Picture> PicturesAtOneScale() {
+        std::vector<Picture> all;
+        all.push_back(PngPicture());
+        const int w = all[0].box.width();
+        all.push_back(ViewPicture(w));
+        if (ToolAvailable("rsvg-convert")) all.push_back(SvgPicture(w));
+        if (ToolAvailable("pdftoppm") && ToolAvailable("qpdf")) all.push_back(PdfPicture(w));
+        return all;
+    }
+
+    // Every pair of the pictures at one scale agrees.
+    void ExpectPicturesAgree(const std::string& name) {
+        AddCornerMarks();
+        const std::vector<Picture> all = PicturesAtOneScale();
+        for (std::size_t i = 0; i < all.size(); ++i)
+            for (std::size_t j = i + 1; j < all.size(); ++j) {
+                const Agreement g = Compare(all[i], all[j], 3);
+                EXPECT_LE(g.strayA, 0.05) << name << ": " << all[i].name << " ink away from the " << all[j].name
+                                          << "'s";
+                EXPECT_LE(g.strayB, 0.05) << name << ": " << all[j].name << " ink away from the " << all[i].name
+                                          << "'s";
+                if (std::max(g.strayA, g.strayB) > 0.05) SaveMasks(name, all);
+            }
+    }
+    // The pictures' ink, for a look at a failure, into the folder that
+    // ORVOCAD_PICTURE_FOLDER names (nothing without it).
+    void SaveMasks(const std::string& name, const std::vector<Picture>& all) {
+        const char* kept = std::getenv("ORVOCAD_PICTURE_FOLDER");
+        if (kept == nullptr) return;
+        for (const Picture& p : all) {
+            QImage mask(p.width, p.height, QImage::Format_Grayscale8);
+            mask.fill(255);
+            for (const QPoint& q : p.points)
+                mask.scanLine(q.y())[q.x()] = 0;
+            std::string file = name + "." + p.name + ".png";
+            for (char& c : file)
+                if (c == ' ' || c == ',') c = '_';
+            mask.save(QString::fromStdString(std::string(kept) + "/" + file));
+        }
     }
 
     // Every picture of the drawing, the view's first.
@@ -200,6 +379,126 @@ TEST_F(CCadAppOnePictureTest, TextsKeepTheirSizeInEveryPictureAndAtEveryZoom) {
                 << "size " << c.height << " in the " << p.name << " box " << p.box.left() << ","
                 << p.box.top() << " " << p.box.width() << "x" << p.box.height();
     }
+}
+
+// Every pair of pictures of each review drawing, the whole drawing at the
+// PNG's scale: ink of one with no ink of the other within 3 pixels is at
+// most 5 % of its ink, either way.
+TEST_F(CCadAppOnePictureTest, EveryPictureOfEachReviewDrawingHasTheSameInk) {
+    const char* named = std::getenv("ORVOCAD_TEST_DATA");
+    const std::string data = named != nullptr ? named : "data";
+    for (const char* name : {"curves.ovd", "heads.ovd"}) {
+        ASSERT_TRUE(app.Document()->OnOpenDocument(data + "/drawings/" + name)) << name;
+        // The whole drawing: the page frame's printable part is a picture of
+        // its own.
+        Drawing()->m_pageSetup.showPage = false;
+        ExpectPicturesAgree(name);
+    }
+}
+
+// The preview's page as the user sees it: the ink inside the white page of
+// the preview's picture.
+Picture PreviewPage(const QImage& grabbed) {
+    const QImage image = grabbed.convertToFormat(QImage::Format_RGB32);
+    QRect page;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            if (qRed(c) >= 250 && qGreen(c) >= 250 && qBlue(c) >= 250) page |= QRect(x, y, 1, 1);
+        }
+    QImage inside(image.size(), QImage::Format_RGB32);
+    inside.fill(Qt::white);
+    const QRect kept = page.adjusted(3, 3, -3, -3);
+    for (int y = kept.top(); y <= kept.bottom(); ++y)
+        for (int x = kept.left(); x <= kept.right(); ++x)
+            inside.setPixel(x, y, image.pixel(x, y));
+    return InkOf("preview", inside);
+}
+
+// The picture shrunk until its ink box is width pixels wide, a pixel inked
+// where any of its pixels was: no line is lost.
+Picture Shrunk(const Picture& p, int width) {
+    Picture s;
+    s.name = p.name + " shrunk";
+    const double f = double(width) / std::max(1, p.box.width());
+    s.width = int(std::ceil(p.width * f)) + 1;
+    s.height = int(std::ceil(p.height * f)) + 1;
+    s.ink.assign(std::size_t(s.width) * s.height, 0);
+    for (const QPoint& q : p.points) {
+        const int x = int(q.x() * f), y = int(q.y() * f);
+        char& at = s.ink[std::size_t(y) * s.width + x];
+        if (at) continue;
+        at = 1;
+        s.points.emplace_back(x, y);
+        s.box |= QRect(x, y, 1, 1);
+    }
+    return s;
+}
+
+// Print Preview of each review drawing fitted to its page: every line the
+// PNG has shows on the previewed page at the preview's zoom, the hairlines
+// too, and the preview has nothing the PNG has not.
+TEST_F(CCadAppOnePictureTest, PrintPreviewShowsEveryOutlineOfThePng) {
+    PrinterDefaults printer;
+    ASSERT_TRUE(GetPrinterDeviceDefaults(printer));
+    printer.printerName.clear();
+    printer.dpi = 150;
+    SelectPrinter(printer);
+    const char* named = std::getenv("ORVOCAD_TEST_DATA");
+    const std::string data = named != nullptr ? named : "data";
+    for (const char* name : {"curves.ovd", "heads.ovd", "texts.ovd", "gestures.ovd"}) {
+        ASSERT_TRUE(app.Document()->OnOpenDocument(data + "/drawings/" + name)) << name;
+        PrintSettings& page = Drawing()->m_pageSetup;
+        page.showPage = false;
+        page.fitToPage = true;
+        page.severalPages = false;
+        AddCornerMarks();
+        const Picture png = PngPicture();
+        Picture shown;
+        double zoom = 0;
+        QTimer::singleShot(300, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* preview = qobject_cast<QPrintPreviewDialog*>(top)) {
+                    for (int i = 0; i < 20; ++i)
+                        QApplication::processEvents();
+                    auto* widget = preview->findChild<QPrintPreviewWidget*>();
+                    auto* pages = preview->findChild<QGraphicsView*>();
+                    if (widget != nullptr) zoom = widget->zoomFactor();
+                    if (pages != nullptr) shown = PreviewPage(pages->viewport()->grab().toImage());
+                    preview->reject();
+                }
+        });
+        ASSERT_TRUE(Commands().Run(kIdFilePrintPreview));
+        ASSERT_FALSE(shown.box.isEmpty()) << name;
+        EXPECT_LT(zoom, 0.9) << name << ": the page shown smaller than at 100 %";
+        const Picture small = Shrunk(png, shown.box.width());
+        const Agreement g = Compare(small, shown, 2);
+        EXPECT_LE(g.strayA, 0.05) << name << ": PNG ink with no preview ink near it, zoom " << zoom;
+        EXPECT_LE(g.strayB, 0.05) << name << ": preview ink with no PNG ink near it, zoom " << zoom;
+        if (std::max(g.strayA, g.strayB) > 0.05) SaveMasks(std::string(name) + ".preview", {small, shown});
+    }
+}
+
+// The review drawing's arcs, read back from the file without their kind
+// tags, are written as arcs, its whole circles as circles.
+TEST_F(CCadAppOnePictureTest, ArcsReadBackFromAFileExportAsArcs) {
+    const char* named = std::getenv("ORVOCAD_TEST_DATA");
+    ASSERT_TRUE(app.Document()->OnOpenDocument(std::string(named != nullptr ? named : "data") + "/drawings/curves.ovd"));
+    const std::string path = folder.File("curves.svg");
+    std::string error;
+    ASSERT_TRUE(ExportSvg(*Drawing(), path, error)) << error;
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(ReadWholeFile(path, bytes, error)) << error;
+    const std::string text(bytes.begin(), bytes.end());
+    const auto count = [&text](const std::string& what) {
+        int n = 0;
+        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("<circle "), 3) << "the three whole circles only";
+    // (An arc whose samples fail the circle test goes out as its polyline.)
+    EXPECT_GE(count(" A"), 3) << "the arcs";
 }
 
 } // namespace

@@ -925,7 +925,7 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
             // hold every constraint that can draw one.
             std::vector<CFigure*> owners;
             auto headsAndWires = [&](CFigure* figure) {
-                if (figure->GetStartHead() != 0 || figure->GetEndHead() != 0) DrawLineHeadsGdi(bufferDC, figure, 1.0);
+                if (figure->GetStartHead() != 0 || figure->GetEndHead() != 0) DrawLineHeadsGdi(bufferDC, figure);
                 if (figure->IsConnectorLine() && !figure->GetConstraints().empty()) owners.push_back(figure);
             };
             if (headsFromCull) {

@@ -172,7 +172,10 @@ TiledRunResult RenderFiguresInTiles(CDC* dc, const Matrix2D& mapping, bool view3
         return TiledRunResult::kNotTiled;
 
     const double det = mapping.m11 * mapping.m22 - mapping.m12 * mapping.m21;
-    const double pixelScale = std::isfinite(det) && det != 0 ? std::sqrt(std::fabs(det)) : 1.0;
+    // Pens are lengths of the drawing: a unit of pen width spans this many
+    // target pixels.
+    const double pixelScale =
+        (std::isfinite(det) && det != 0 ? std::sqrt(std::fabs(det)) : 1.0) * CVector::ViewUnitsPerUnit();
     const bool perspective = IsPerspective();
     const bool frontView = !view3D;
     const RowMap rowMap = MakeRowMap(mapping);

@@ -226,6 +226,22 @@ bool GetExportText(CTextCad& text, ExportTextItem& item) {
     if (!(item.height > 0)) return false;
     item.lines = ExportTextLines(content);
     item.baselines = LaidBaselines(text, item.lines.size());
+    // The axes from frame vertices 0, 1 and 3 and the side the frame had at
+    // its first layout (as the view maps the letters).
+    const CMesh& mesh = text.GetMesh();
+    const CVertex *a = mesh.GetVertex(0), *b = mesh.GetVertex(1), *d = mesh.GetVertex(3);
+    if (a != nullptr && b != nullptr && d != nullptr) {
+        const CVector p0 = a->GetPosition(), p1 = b->GetPosition(), p3 = d->GetPosition();
+        const double ex = p1.x - p0.x, ey = p1.y - p0.y, fx = p3.x - p0.x, fy = p3.y - p0.y;
+        const double lx = std::hypot(ex, ey), ly = std::hypot(fx, fy), cross = ex * fy - ey * fx;
+        if (lx > 0 && ly > 0 && std::isfinite(lx) && std::isfinite(ly) && cross != 0) {
+            int side = text.GetFrameSide();
+            if (side == 0) side = cross < 0 ? 1 : -1; // a frame never laid out reads forwards
+            item.along = CVector(ex / lx, ey / lx, 0);
+            item.down = CVector(side * fx / ly, side * fy / ly, 0);
+            item.mirrored = cross * side > 0;
+        }
+    }
     return true;
 }
 
@@ -378,10 +394,11 @@ bool FitCircleOutline(CFigure& figure, const OutlinePolylines& outlines, CircleF
     if (!(hi - lo <= 0.005 * hi + 1e-6)) return false;
     fit.r = sum / static_cast<double>(n);
     UseConstructedCircle(*circle, fit.cx, fit.cy, fit.r);
-    const std::string& tag = circle->GetTag();
-    const bool arcKind = tag == "Arc" || tag == "2DotArc" || tag == "3DotArc" || tag == "3DotArc2";
+    // An open outline is an arc whatever the kind tag says: no record keeps
+    // the tag, so an arc read back from a file has none and would otherwise
+    // come out as its whole circle (the DXF export does the same).
     const bool closed = n >= 4 && SamePoint(pts.front(), pts.back());
-    fit.openArc = arcKind && !closed;
+    fit.openArc = !closed;
     return true;
 }
 

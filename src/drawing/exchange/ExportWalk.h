@@ -68,6 +68,12 @@ struct ExportTextItem {
     // Where the view draws each line's baseline from (its first character's
     // place), one a line; empty for a text not laid out as it stands.
     std::vector<CVector> baselines;
+    // The letters' axes in drawing units, as the view lays them on the frame:
+    // along the baseline and down from it (unit vectors); mirrored when the
+    // frame was flipped since its first layout, so that the letters read
+    // backwards as in the view.
+    CVector along{1, 0, 0}, down{0, -1, 0};
+    bool mirrored = false;
 };
 // False, nothing to write, for a text with fewer than four frame vertices or
 // a height not above 0.

@@ -134,7 +134,7 @@ void ShapePath(std::string& out, CFigure& figure, const OutlinePolylines& outlin
 void WriteHead(std::string& out, int kind, const CVector& tip, const CVector& base, const CFigure::ExportStyle& st,
                const PdfTransform& t) {
     LineHeadShape shape;
-    if (!BuildLineHead(kind, tip.x, tip.y, base.x, base.y, st.penWidth, 0.75 / t.scale, shape)) return;
+    if (!BuildLineHead(kind, tip.x, tip.y, base.x, base.y, st.penWidth, kLineHeadUnit, shape)) return;
     const bool exact = (st.cmykFlags & 1u) != 0;
     out += "q\n" + PdfColourOperator(st.stroke, true, true, exact, st.strokeCmyk);
     out += shape.filled ? PdfColourOperator(st.stroke, true, false, exact, st.strokeCmyk) : std::string("1 1 1 rg\n");
@@ -342,12 +342,12 @@ void WriteText(std::string& content, CTextCad& text, const PdfTransform& t, PdfR
     const std::size_t n = lines.size();
     // Each line where the view draws it, when the text is laid out.
     const bool laid = item.baselines.size() == n;
+    const std::string axes = PdfNumber(c) + " " + PdfNumber(s) + " " + PdfNumber(-s) + " " + PdfNumber(c);
     for (std::size_t i = 0; i < n; ++i) {
         const double w = double(n - 1 - i) * leading;
         const double x = laid ? item.baselines[i].x * t.scale + t.offsetX : x0 - s * w;
         const double y = laid ? item.baselines[i].y * t.scale + t.offsetY : y0 + c * w;
-        content += PdfNumber(c) + " " + PdfNumber(s) + " " + PdfNumber(-s) + " " + PdfNumber(c) + " " +
-                   PdfNumber(x) + " " + PdfNumber(y) + " Tm " + PdfString(lines[i]) + " Tj\n";
+        content += axes + " " + PdfNumber(x) + " " + PdfNumber(y) + " Tm " + PdfString(lines[i]) + " Tj\n";
     }
     content += "ET\n";
 }

@@ -7,6 +7,7 @@
 #include "figures/lines/CLine.h"
 #include "figures/text/CTextCad.h"
 #include "formats/svg/SvgFormat.h"
+#include "platform/font_faces.h"
 
 #include <cmath>
 
@@ -86,7 +87,7 @@ void PolylinePath(const OutlinePolylines& outlines, const double origin[2], std:
 void WriteHead(std::string& out, int kind, const CVector& tip, const CVector& base, const CFigure::ExportStyle& st,
                const double origin[2], const std::string& indent) {
     LineHeadShape shape;
-    if (!BuildLineHead(kind, tip.x, tip.y, base.x, base.y, st.penWidth, 2.6458, shape)) return;
+    if (!BuildLineHead(kind, tip.x, tip.y, base.x, base.y, st.penWidth, kLineHeadUnit, shape)) return;
     const std::string colour = SvgColour(st.stroke);
     const std::string style =
         shape.open ? "fill:none;stroke:" + colour + ";stroke-width:1;vector-effect:non-scaling-stroke"
@@ -142,10 +143,17 @@ void WriteText(std::string& out, CTextCad& text, const double origin[2], const s
     std::string rotation;
     if (degrees != 0)
         rotation = " transform=\"rotate(" + SvgNumber(-degrees) + " " + SvgNumber(x) + " " + SvgNumber(y) + ")\"";
-    out += indent + "<text x=\"" + SvgNumber(x) + "\" y=\"" + SvgNumber(y) + "\" font-family=\"" +
-           SvgEscape(format.Face()) + "\" font-size=\"" + SvgNumber(size) + "\" fill=\"" +
-           SvgColour(format.crTextColor) + "\"" + ((format.dwEffects & CFE_BOLD) ? " font-weight=\"bold\"" : "") +
-           ((format.dwEffects & CFE_ITALIC) ? " font-style=\"italic\"" : "") + rotation + ">";
+    // The face, then the installed family the program draws it in, so that
+    // a viewer without the face shows the view's letters (a reader takes the
+    // first name).
+    std::string family = SvgEscape(format.Face());
+    const std::string installed = InstalledFontFace(format.Face());
+    if (!installed.empty() && installed != format.Face()) family += ", '" + SvgEscape(installed) + "'";
+    const std::string look = " font-family=\"" + family + "\" font-size=\"" + SvgNumber(size) + "\" fill=\"" +
+                             SvgColour(format.crTextColor) + "\"" +
+                             ((format.dwEffects & CFE_BOLD) ? " font-weight=\"bold\"" : "") +
+                             ((format.dwEffects & CFE_ITALIC) ? " font-style=\"italic\"" : "");
+    out += indent + "<text x=\"" + SvgNumber(x) + "\" y=\"" + SvgNumber(y) + "\"" + look + rotation + ">";
     const std::size_t n = lines.size();
     if (item.baselines.size() == n) {
         // Each line where the view draws it, in the text's turned axes.

@@ -46,10 +46,7 @@ PrintJobSettings MakePrintSettings(const PrintSettings& stored, double unitFacto
 }
 
 double ViewUnitsPerMm() {
-    double x0, y0, x1, y1;
-    CVector(0, 0, 0).ToScreenXY(x0, y0);
-    CVector(1000, 0, 0).ToScreenXY(x1, y1);
-    return std::hypot(x1 - x0, y1 - y0) / 1000.0;
+    return CVector::ViewUnitsPerUnit();
 }
 
 bool IsDrawingWide(CDraw* drawing) {

@@ -265,6 +265,10 @@ bool PrintDrawing(CDC* dc, CDraw* drawing, const PrintJobSettings& settings, Pri
         return std::any_of(listed.begin(), listed.end(),
                            [&name](const LayerRecord& l) { return l.hidden && l.name == name; });
     };
+    // The texts inside blocks and dimensions (their labels) print as
+    // outlines too, on their block's layer; they are hidden for the pass.
+    std::vector<CFigure*> hiddenChildren;
+    std::vector<CFigure*> blocks;
     const int count = drawing->GetFigureCount();
     for (int i = 0; i < count; ++i) {
         CFigure* figure = drawing->GetFigure(i);
@@ -275,6 +279,25 @@ bool PrintDrawing(CDC* dc, CDraw* drawing, const PrintJobSettings& settings, Pri
         // Texts print as their outlines (below), not in the ordinary pass.
         auto* text = dynamic_cast<CTextCad*>(figure);
         if (text != nullptr && !hiddenLayer) texts.push_back({text, own});
+        if (!hiddenLayer && text == nullptr && !figure->IsHidden()) {
+            blocks.assign(1, figure);
+            while (!blocks.empty()) {
+                CFigure* block = blocks.back();
+                blocks.pop_back();
+                const int children = block->ChildCount();
+                for (int c = 0; c < children; ++c) {
+                    CFigure* child = block->ChildAt(c);
+                    if (child == nullptr || child->IsHidden()) continue;
+                    if (dynamic_cast<CTextCad*>(child) != nullptr) {
+                        texts.push_back({child, own});
+                        hiddenChildren.push_back(child);
+                        child->SetHidden(true);
+                    } else {
+                        blocks.push_back(child);
+                    }
+                }
+            }
+        }
         if (!hiddenLayer && text == nullptr) continue;
         layers.push_back({figure, own});
         own.hidden = true;
@@ -318,6 +341,8 @@ bool PrintDrawing(CDC* dc, CDraw* drawing, const PrintJobSettings& settings, Pri
         s.figure->SetColourSet(s.colours);
     for (const SavedLayer& s : layers)
         s.figure->SetLayer(s.layer);
+    for (CFigure* child : hiddenChildren)
+        child->SetHidden(false);
 
     // 11. to 13.
     zoom.Pop();

@@ -770,8 +770,13 @@ public:
     bool MarkHighlighted();
     int GetHighlightState() const { return m_highlightState; }
     // The pen of the figure's own style (a solid one of its width and colour
-    // when the style cannot be made).
+    // when the style cannot be made). Its width and dashes are the drawing's
+    // lengths in view units, so that a pen keeps its width on the drawing at
+    // every zoom and on every page, as the exports write it.
     CPen MakeStrokePen() const;
+    // The renderer's stroke style of the figure's pen: its colour, a hairline
+    // for a cosmetic pen, else its width, and its dashes, both in view units.
+    PaintStyle StrokePaintStyle() const;
 
     // Runs CalcLength and CalcArea through their slots.
     void MeasureLengthAndArea();

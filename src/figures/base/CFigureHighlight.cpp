@@ -206,15 +206,41 @@ bool CFigure::MarkHighlighted() {
     return false;
 }
 
+namespace {
+// A length of the drawing in whole view units (0, one device pixel, for a
+// pen that comes out under half a unit).
+int ViewLength(double units, double scale) {
+    const double v = std::floor(units * scale + 0.5);
+    return std::isfinite(v) ? static_cast<int>(std::clamp(v, 0.0, 1e9)) : 0;
+}
+} // namespace
+
 CPen CFigure::MakeStrokePen() const {
     CPen pen;
+    const double scale = CVector::ViewUnitsPerUnit();
+    const int width = m_penWidth > 0 ? ViewLength(m_penWidth, scale) : m_penWidth;
     const bool userStyle = (m_penStyle & PS_STYLE_MASK) == PS_USERSTYLE;
     const int count =
         userStyle && m_dashes ? static_cast<int>(std::min<std::size_t>(m_dashes->size(), INT_MAX)) : 0;
-    const std::uint32_t* dashes = count > 0 ? m_dashes->data() : nullptr;
-    if (!pen.CreatePen(m_penStyle, m_penWidth, m_strokeBrush, count, dashes))
-        pen.CreatePen(PS_SOLID, m_penWidth, m_strokeBrush.lbColor);
+    std::vector<std::uint32_t> dashes;
+    dashes.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        dashes.push_back(static_cast<std::uint32_t>(std::max(1, ViewLength((*m_dashes)[std::size_t(i)], scale))));
+    if (!pen.CreatePen(m_penStyle, width, m_strokeBrush, count, count > 0 ? dashes.data() : nullptr))
+        pen.CreatePen(PS_SOLID, width, m_strokeBrush.lbColor);
     return pen;
+}
+
+PaintStyle CFigure::StrokePaintStyle() const {
+    PaintStyle style;
+    style.colour = RgbaColor::FromColorRef(m_strokeBrush.lbColor);
+    style.hairline = (m_penStyle & PS_GEOMETRIC) == 0;
+    const double scale = CVector::ViewUnitsPerUnit();
+    style.width = style.hairline ? 0.0 : m_penWidth * scale;
+    BuildDashPattern(style.dashes);
+    for (double& d : style.dashes)
+        d *= scale;
+    return style;
 }
 
 CVector CFigure::DragMove(const CVector& delta) const {

@@ -636,7 +636,7 @@ void CLibS::DrawPivotCross(CDC* dc) {
 
 void CLibS::Draw(CDC* dc) {
     for (const auto& child : m_children)
-        child->Draw(dc);
+        if (!child->IsHidden()) child->Draw(dc);
     DrawSelection(dc);
 }
 

@@ -296,11 +296,7 @@ bool CBezier::RenderBuilt(vrk::IRenderer* renderer) {
 void CBezier::Render(vrk::IRenderer* renderer) {
     if (renderer == nullptr || isSurface || isVolume) return;
     if (!(m_buildPending ? RenderPending(renderer) : RenderBuilt(renderer))) return;
-    PaintStyle paint;
-    paint.colour = RgbaColor::FromColorRef(m_strokeBrush.lbColor);
-    paint.hairline = (m_penStyle & PS_GEOMETRIC) == 0;
-    paint.width = paint.hairline ? 0.0 : m_penWidth;
-    BuildDashPattern(paint.dashes);
+    const PaintStyle paint = StrokePaintStyle();
     renderer->SetAntialias(true);
     if (m_filled) RenderFillD2D(renderer);
     renderer->StrokePath(CachedStrokePath(), paint);

@@ -77,11 +77,7 @@ void CImage::Render(vrk::IRenderer* renderer) {
     RenderTopology(0.0);
     RenderFillD2D(renderer);
     if (!GetOutlineOn() || (m_redrawMark && IsEmbedded())) return;
-    PaintStyle paint;
-    paint.colour = RgbaColor::FromColorRef(m_strokeBrush.lbColor);
-    paint.hairline = (m_penStyle & PS_GEOMETRIC) == 0;
-    paint.width = paint.hairline ? 0.0 : m_penWidth;
-    BuildDashPattern(paint.dashes);
+    const PaintStyle paint = StrokePaintStyle();
     renderer->StrokePath(CachedStrokePath(), paint);
 }
 

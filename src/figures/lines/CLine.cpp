@@ -611,11 +611,7 @@ void CLine::Render(vrk::IRenderer* renderer) {
     if (renderer == nullptr) return;
     RenderTopology(RendererUnitsPerPixel(renderer));
     if (RenderTinyAsDot(renderer, m_outlineOn ? m_strokeBrush.lbColor : m_fillRgb)) return;
-    PaintStyle paint;
-    paint.colour = RgbaColor::FromColorRef(m_strokeBrush.lbColor);
-    paint.hairline = (m_penStyle & PS_GEOMETRIC) == 0;
-    paint.width = paint.hairline ? 0.0 : m_penWidth;
-    BuildDashPattern(paint.dashes);
+    const PaintStyle paint = StrokePaintStyle();
     if (m_filled && !m_redrawMark) RenderFillD2D(renderer);
     if (m_outlineOn && (!m_redrawMark || !IsEmbedded())) renderer->StrokePath(CachedStrokePath(), paint);
 }

@@ -234,15 +234,7 @@ void CFigure::RenderD2D(vrk::IRenderer* renderer) {
     length = TotalLength(lists);
     if (!(length > 1e-9)) return;
 
-    PaintStyle style;
-    style.colour = RgbaColor::FromColorRef(m_strokeBrush.lbColor);
-    if ((m_penStyle & PS_GEOMETRIC) == 0) {
-        style.width = 0;
-        style.hairline = true;
-    } else {
-        style.width = m_penWidth;
-    }
-    BuildDashPattern(style.dashes);
+    PaintStyle style = StrokePaintStyle();
     const double pieceLength = length / 96;
     const float baseAlpha = style.colour.a;
     Switched<&vrk::IRenderer::SetAntialias> antialias(renderer);
