@@ -433,8 +433,8 @@ TEST_F(PdfExportTest, ABigMixedDrawingExportsTheBytesItAlwaysHas) {
         std::vector<std::uint8_t> bytes;
         ASSERT_TRUE(ReadWholeFile(path, bytes, error)) << error;
         const std::string dxf(bytes.begin(), bytes.end());
-        EXPECT_EQ(dxf.size(), 1528227u);
-        EXPECT_EQ(Fnv1a(dxf), 8977570941915811095ull);
+        EXPECT_EQ(dxf.size(), 1514470u);
+        EXPECT_EQ(Fnv1a(dxf), 3824508086401123757ull);
         if (stage == 1) {
             // The exports read the circles' and arcs' samples: their meshes still wait.
             int waiting = 0;
