@@ -5,6 +5,7 @@
 #include "figures/lines/CLine.h"
 #include "figures/lines/CRectangle.h"
 #include "platform/commands/control_ids.h"
+#include "platform/format.h"
 #include "selftest/UiCommandRunner.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 bool IsCurvedShape(const Shape& shape) {
@@ -130,4 +132,9 @@ void AddGrid(Ctx& ctx) {
         rectangle->SetCorners(MakeVector(b.minX, b.minY), MakeVector(b.maxX, b.maxY));
         ctx.add(rectangle, true);
     }
+}
+
+std::string PrefillFailure(const std::string& shown, double want) {
+    if (std::abs(std::atof(shown.c_str()) - want) <= 1) return {};
+    return "dialog not prefilled with " + Format("%g", want) + " but " + shown;
 }

@@ -6,6 +6,7 @@
 #include "geometry/CVector.h"
 #include "selftest/UiContext.h"
 
+#include <string>
 #include <vector>
 
 class CFigure;
@@ -47,6 +48,10 @@ bool PolylineEdges(const Ctx& ctx, CVector& first, CVector& second);
 // false (with its failure text) unless both are selected.
 bool SelectTwoLines(Ctx& ctx, double ax1, double ay1, double ax2, double ay2, double bx1, double by1, double bx2,
                     double by2, double pickAX, double pickAY, double pickBX, double pickBY);
+
+// The Distance dialog's prefilled text read as a number (a text that is not
+// a number reads 0): empty within 1 of want, else the case's failure text.
+std::string PrefillFailure(const std::string& shown, double want);
 
 // The 300 small rectangles (20 across, 15 up): rectangle i's box, and its
 // centre (-3.5, -3.5).

@@ -23,7 +23,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -489,8 +488,8 @@ void Distance2(Ctx& ctx, const Shape&) {
     ctx.click(-50, 0);
     ctx.click(50, 0);
     if (!DistanceDialogShown(ctx)) return;
-    const std::string shown = McpPendingDialogAnswer().readBackText;
-    if (std::abs(std::atof(shown.c_str()) - 100) > 1) ctx.fail("dialog not prefilled with 100 but " + shown);
+    if (const std::string failure = PrefillFailure(McpPendingDialogAnswer().readBackText, 100); !failure.empty())
+        ctx.fail(failure);
     ctx.deselect();
     if (ctx.findFigureWithNodes({MakeVector(100, 0)}, 3) < 0)
         ctx.fail(WithDrawing(ctx, "end not moved to (100,0) (drawing: "));

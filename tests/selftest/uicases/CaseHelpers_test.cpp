@@ -86,6 +86,15 @@ TEST(CaseHelpers, TheGridHas20ColumnsOf15And15RowsOf12AroundItsCentre) {
     EXPECT_DOUBLE_EQ(all.centreY(), kGridCentreY);
 }
 
+TEST(CaseHelpers, ThePrefilledDistanceIsReadAsANumber) {
+    EXPECT_EQ(PrefillFailure("100", 100), "");
+    EXPECT_EQ(PrefillFailure("100.5", 100), "");
+    EXPECT_EQ(PrefillFailure("99.0", 100), "");
+    EXPECT_EQ(PrefillFailure("101.5", 100), "dialog not prefilled with 100 but 101.5");
+    EXPECT_EQ(PrefillFailure("abc", 100), "dialog not prefilled with 100 but abc") << "not a number reads 0";
+    EXPECT_EQ(PrefillFailure("", 100), "dialog not prefilled with 100 but ");
+}
+
 // The helpers on the running program, with the context the runner makes.
 class CaseHelpersAppTest : public RunningAppFixture {
 protected:
