@@ -176,24 +176,35 @@ bool LayerListModel::InsertItem(int row, const std::string& text, int image) {
     if (row < 0 || row > GetItemCount())
         return false;
     m_rows.insert(m_rows.begin() + row, Row{text, image});
+    Changed();
     return true;
 }
 
 void LayerListModel::SetItemImage(int row, int image) {
-    if (row >= 0 && row < GetItemCount())
+    if (row >= 0 && row < GetItemCount()) {
         m_rows[std::size_t(row)].image = image;
+        Changed();
+    }
+}
+
+void LayerListModel::DeleteAllItems() {
+    m_rows.clear();
+    Changed();
 }
 
 bool LayerListModel::DeleteItem(int row) {
     if (row < 0 || row >= GetItemCount())
         return false;
     m_rows.erase(m_rows.begin() + row);
+    Changed();
     return true;
 }
 
 void LayerListModel::SetItemText(int row, const std::string& text) {
-    if (row >= 0 && row < GetItemCount())
+    if (row >= 0 && row < GetItemCount()) {
         m_rows[std::size_t(row)].text = text;
+        Changed();
+    }
 }
 
 int FindListRow(const LayerListControl& list, const std::string& name) {
@@ -278,6 +289,16 @@ CMainFrame::CMainFrame(QWidget* parent)
                                            [this] { RedrawView(); }}, this);
     addDockWidget(Qt::RightDockWidgetArea, m_layerBar);
     m_layerBar->hide();
+    // The bar's list follows the rows whoever changed them (an Undo, an
+    // opened drawing), once per burst of changes, shown or not.
+    m_layerList.SetChangeListener([this] {
+        if (m_layerBarRefreshDue) return;
+        m_layerBarRefreshDue = true;
+        QTimer::singleShot(0, this, [this] {
+            m_layerBarRefreshDue = false;
+            if (m_layerBar) m_layerBar->Refresh();
+        });
+    });
     m_infoBar = new CInfoBar(this);
     addDockWidget(Qt::TopDockWidgetArea, m_infoBar);
     m_infoBar->hide();
@@ -335,6 +356,7 @@ CMainFrame::CMainFrame(QWidget* parent)
 }
 
 CMainFrame::~CMainFrame() {
+    m_layerList.SetChangeListener(nullptr);
     // Tool calls have no one to run them once the frame is gone.
     McpServer& server = McpServer::Instance();
     if (server.Target() == this) {

@@ -57,16 +57,22 @@ public:
     int GetItemImage(int row) const override;
     bool InsertItem(int row, const std::string& text, int image) override;
     void SetItemImage(int row, int image) override;
-    void DeleteAllItems() override { m_rows.clear(); }
+    void DeleteAllItems() override;
     bool DeleteItem(int row) override;
     void SetItemText(int row, const std::string& text) override;
+    // Hears every change of the rows (the layer bar follows them).
+    void SetChangeListener(std::function<void()> listener) { m_changed = std::move(listener); }
 
 private:
+    void Changed() {
+        if (m_changed) m_changed();
+    }
     struct Row {
         std::string text;
         int image = 0;
     };
     std::vector<Row> m_rows;
+    std::function<void()> m_changed;
 };
 
 // The first row whose text is the name (case-sensitive), or -1.
@@ -300,6 +306,7 @@ private:
     QAction* m_libraryItem = nullptr;
     std::array<QLabel*, 6> m_panes{};
     LayerListModel m_layerList;
+    bool m_layerBarRefreshDue = false; // a refresh of the layer bar's list is queued
     CLibdialog* m_libraryBar = nullptr;
     CLayerD* m_layerBar = nullptr;
     CInfoBar* m_infoBar = nullptr;

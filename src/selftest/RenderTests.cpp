@@ -131,9 +131,7 @@ std::string ReplaceBlanks(std::string text) {
 void EditTestsTimerProc(const SelfTestRun& run, const std::string& folder) {
     if (run.frame) run.frame->showMaximized();
     if (run.view) {
-        if (CDraw* drawing = run.view->GetDrawing()) drawing->m_dirty = true;
-        run.view->InvalidateAll();
-        run.view->viewport()->repaint();
+        RepaintViewNow(*run.view);
         RunSlot(SelfTestRunners().editCommandTests, run.view, QString::fromStdString(folder));
     }
     CloseAfterRun(run);

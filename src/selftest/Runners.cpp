@@ -3,6 +3,7 @@
 #include "selftest/EditCommandTests.h"
 #include "selftest/UiCommandRunner.h"
 #include "selftest/runs/PerfRun.h"
+#include "selftest/runs/RoundTripRun.h"
 
 SelfTestRunnerSlots& SelfTestRunners() {
     static SelfTestRunnerSlots runners = [] {
@@ -10,6 +11,7 @@ SelfTestRunnerSlots& SelfTestRunners() {
         // Each run that is built sets its slot here.
         filled.editCommandTests = RunEditCommandTests;
         filled.uiEditCommandTests = RunUIEditCommandTests;
+        filled.roundTripGate = StartDxfTestsIfRequested;
         filled.performanceGate = StartPerfTestsIfRequested;
         filled.uiCommandTests = RunUICommandTests;
         return filled;

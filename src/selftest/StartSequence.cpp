@@ -2,13 +2,18 @@
 
 #include "app/CCadDoc.h"
 #include "app/CMainFrame.h"
+#include "drawing/CDraw.h"
 #include "selftest/Runners.h"
 #include "selftest/TestDrawings.h"
+#include "selftest/TestHelpers.h"
 #include "view/CCadView.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+
+#include <cstdio>
 
 namespace {
 bool& Started() {
@@ -50,6 +55,24 @@ void CloseAfterRun(const SelfTestRun& run) {
     QTimer::singleShot(0, run.frame, [frame] {
         if (frame) frame->close();
     });
+}
+
+void CloseAfterFailedRun(const SelfTestRun& run, const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    if (run.doc) run.doc->SetModifiedFlag(false);
+    QCoreApplication::exit(1);
+}
+
+bool ShowRunWindow(const SelfTestRun& run, const std::string& runName) {
+    if (run.view == nullptr || run.doc == nullptr || run.doc->Drawing() == nullptr) {
+        CloseAfterFailedRun(run, runName + " has no view to work on");
+        return false;
+    }
+    if (run.frame) {
+        run.frame->showMaximized();
+        BringToForeground(run.frame);
+    }
+    return true;
 }
 
 void RunSlot(SelfTestRunner runner, CCadView* view, const QString& folder) {

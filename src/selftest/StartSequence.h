@@ -3,6 +3,7 @@
 // update, and the step that ends every run.
 
 #include <functional>
+#include <string>
 
 class CCadDoc;
 class CCadView;
@@ -34,3 +35,10 @@ void ArmRunStep(const SelfTestRun& run, int milliseconds, std::function<void(con
 // Ends a run: the document is marked not modified and the main frame closes
 // through its normal close once the event loop runs again.
 void CloseAfterRun(const SelfTestRun& run);
+// Ends a run that could not do its work: the line on standard error, the
+// document marked not modified and the program's exit with status 1.
+void CloseAfterFailedRun(const SelfTestRun& run, const std::string& line);
+// The start of a run's timer step: false, after CloseAfterFailedRun with
+// "<run> has no view to work on", without a view, document or drawing;
+// otherwise the main frame shown maximised in front, and true.
+bool ShowRunWindow(const SelfTestRun& run, const std::string& runName);

@@ -86,10 +86,14 @@ COLORREF DevicePixel(CDC* dc, int x, int y) {
     return InDevicePixels(dc, [&] { return dc->GetPixel(x, y); });
 }
 
-void GrabView(CCadView& view, CaptureDC& capture) {
+void RepaintViewNow(CCadView& view) {
     if (CDraw* drawing = view.GetDrawing()) drawing->m_dirty = true;
     view.InvalidateAll();
     view.viewport()->repaint();
+}
+
+void GrabView(CCadView& view, CaptureDC& capture) {
+    RepaintViewNow(view);
     PumpMessages(150);
     // What the view presents, never a paint of its own.
     CDC window(&view);

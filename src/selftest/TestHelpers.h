@@ -54,6 +54,8 @@ CPoint WorldToDevice(const CDC* dc, double x, double y);
 CPoint WorldToClient(CCadView& view, double x, double y);
 // The colour at a device pixel whatever the mapping; CLR_INVALID off the surface.
 COLORREF DevicePixel(CDC* dc, int x, int y);
+// A full repaint of the view, painted at once.
+void RepaintViewNow(CCadView& view);
 // A full repaint of the view, 150 ms of events, then what the view presents
 // copied into the capture.
 void GrabView(CCadView& view, CaptureDC& capture);

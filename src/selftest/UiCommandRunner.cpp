@@ -17,6 +17,7 @@
 #include "selftest/TestRun.h"
 #include "selftest/UiContext.h"
 #include "selftest/UiGuards.h"
+#include "selftest/cases/LayerCases.h"
 #include "selftest/uicases/UiCases.h"
 #include "ui/panel/CModernPanel.h"
 #include "view/CCadView.h"
@@ -107,7 +108,7 @@ const CaseBuilder kCaseGroups[] = {
     nullptr, // Clip
     nullptr, // Shape booleans
     nullptr, // Strokes
-    nullptr, // Layers
+    LayerCases, // Layers
     nullptr, // Panel
     nullptr, // View
     nullptr, // Connectors

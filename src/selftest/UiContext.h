@@ -172,6 +172,30 @@ struct Ctx {
     // The area of the view's window as a PNG in "render/" of the run's folder.
     void saveRenderPicture(const std::string& name, const Box& region, bool redrawFirst);
 
+    // The probes of the case groups (selftest/cases/Probes.cpp). A grabbed
+    // pixel comes from a full repaint copied into a capture; a screen pixel
+    // and darkNear read the presented frame after a 50 ms pump, never
+    // repainting, so they see a tool's preview while a button is held.
+    COLORREF grabbedPixel(CPoint client);
+    COLORREF screenPixel(double x, double y);
+    // A pixel within 2 pixels of the point's on screen is dark (each channel
+    // at most 169).
+    bool darkNear(double x, double y);
+    // Mouse moves from the first point towards the second in whole pixels
+    // (see StepPoints), each with the cursor moved there, the keys and a
+    // 60 ms pump.
+    void moveSteps(double x1, double y1, double x2, double y2, unsigned keys, int steps);
+    // The cursor to the point, a move and the left button pressed; no pump.
+    void buttonDown(double x, double y);
+    // The left button released at the point, then a 60 ms pump.
+    void buttonUp(double x, double y);
+    // A click at each point but the last, then a press at the last but one
+    // held through 8 steps to the last; the picture of the screen then (the
+    // name, unless empty), each check point looked at for ink while the
+    // button is down ("while dragging, nothing drawn at (x,y)"), the release.
+    void dragExpectInk(const std::vector<CVector>& points, const std::vector<CVector>& checks,
+                       const std::string& name);
+
     // One mouse event on the view at a client point: WM_MOUSEMOVE,
     // WM_LBUTTONDOWN or WM_LBUTTONUP with MK_ key flags.
     enum class Mouse { Move, Down, Up };

@@ -489,4 +489,105 @@ TEST_F(GesturesAppTest, APlanDrawnByClicksSavesAndReopensWhole) {
     EXPECT_EQ(Count(), made);
 }
 
+// Every tool of the Draw tab by the gesture it was made for and, where it
+// takes them, by plain clicks: while the gesture runs the figure so far shows
+// on the screen, the finished figure is painted at once (what the view shows
+// is what a full repaint shows) and it is the figure asked for.
+TEST_F(GesturesAppTest, EveryDrawTabToolShowsItsFigureWhileDrawnAndPaintsItWhenDone) {
+    const std::string picture = folder.File("picture.png");
+    {
+        QImage image(40, 40, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        ASSERT_TRUE(image.save(QString::fromStdString(picture)));
+    }
+    SetOpenFileAnswerer([&](const OpenFileRequest&, std::string& path) {
+        path = picture;
+        return true;
+    });
+    auto press = [this](CPoint p) { Mouse(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton); };
+    auto dragTo = [this](CPoint from, CPoint to) {
+        for (int k = 1; k <= 8; ++k)
+            Mouse(QEvent::MouseMove, CPoint{from.x + (to.x - from.x) * k / 8, from.y + (to.y - from.y) * k / 8},
+                  Qt::NoButton, Qt::LeftButton);
+    };
+    auto release = [this](CPoint p) { Mouse(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton); };
+    enum class Gesture { Drag, Clicks };
+    struct Case {
+        const char* what;
+        unsigned command;
+        Gesture gesture;
+        std::vector<CPoint> points; // a drag's press and release; the clicks, the last one finishing
+        const char* made;           // the class of the figure made
+        std::function<void()> end = nullptr; // what ends it after the last step
+    };
+    auto escape = [this] { Key(Qt::Key_Escape); };
+    auto typeAndLeave = [this] {
+        auto* editor = View()->viewport()->findChild<QWidget*>(QString::number(kViewTextEditor));
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, "Room");
+        Command(kIdEditSelect);
+    };
+    const Case cases[] = {
+        {"line by a drag", kIdDrawPolyline, Gesture::Drag, {C(-150, 50), C(150, -50)}, "CLine", escape},
+        {"line by clicks", kIdDrawPolyline, Gesture::Clicks, {C(-150, 50), C(150, -50)}, "CLine", escape},
+        {"orthogonal line", kIdDrawSquareLine, Gesture::Drag, {C(-150, 50), C(150, -50)}, "CQLine"},
+        {"rectangle", kIdDrawRectangle, Gesture::Drag, {C(-150, 80), C(150, -80)}, "CRectangle"},
+        {"spline", kIdDrawSpline, Gesture::Clicks, {C(-150, 50), C(0, -50), C(150, 50)}, "CBezier", escape},
+        {"circle by a drag", kIdDrawCircle, Gesture::Drag, {C(0, 0), C(100, 0)}, "CCercle"},
+        {"circle by clicks", kIdDrawCircle, Gesture::Clicks, {C(0, 0), C(100, 0)}, "CCercle"},
+        {"circle, 2 points, by a drag", kIdDrawCircle2Points, Gesture::Drag, {C(-100, 0), C(100, 0)}, "CCercle"},
+        {"circle, 2 points, by clicks", kIdDrawCircle2Points, Gesture::Clicks, {C(-100, 0), C(100, 0)}, "CCercle"},
+        {"circle, 3 points", kIdDrawCircle3Points, Gesture::Clicks, {C(-100, 0), C(0, -100), C(100, 0)}, "CCercle"},
+        {"ellipse", kIdDrawEllipse, Gesture::Clicks, {C(0, 0), C(120, 0), C(0, -60)}, "CCercle"},
+        {"arc from the centre", kIdDrawArcFromCenter, Gesture::Clicks, {C(0, 0), C(100, 0), C(0, -100)}, "CCercle"},
+        {"arc, 2 points, by a drag", kIdDrawArc2Points, Gesture::Drag, {C(-100, 0), C(100, 0)}, "CCercle"},
+        {"arc, 2 points, by clicks", kIdDrawArc2Points, Gesture::Clicks, {C(-100, 0), C(100, 0)}, "CCercle"},
+        {"arc, 3 points", kIdDrawArc3Points, Gesture::Clicks, {C(-100, 0), C(100, 0), C(0, -100)}, "CCercle"},
+        {"perpendicular line", kIdDrawPerpendicular, Gesture::Drag, {C(-150, 50), C(150, -50)}, "CQLine"},
+        {"text by a drag", kIdDrawText, Gesture::Drag, {C(-150, -50), C(150, 50)}, "CTextCad", typeAndLeave},
+        {"text by a click", kIdDrawText, Gesture::Clicks, {C(-150, -50)}, "CTextCad", typeAndLeave},
+        {"picture", kIdDrawInsertImage, Gesture::Drag, {C(-100, -100), C(100, 100)}, "CImage"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Drawing()->Clear();
+        Command(c.command);
+        const QImage empty = Frame();
+        const CPoint last = c.points.back();
+        if (c.points.size() > 1) {
+            const CPoint before = c.points[c.points.size() - 2];
+            if (c.gesture == Gesture::Drag) {
+                Hover(before);
+                press(before);
+                dragTo(before, last);
+            } else {
+                for (std::size_t i = 0; i + 1 < c.points.size(); ++i) {
+                    Hover(c.points[i]);
+                    Click(c.points[i]);
+                }
+                Hover(CPoint{last.x - 20, last.y + 10});
+                Hover(last);
+            }
+            if (c.command != kIdDrawSpline) EXPECT_EQ(Count(), 0) << "nothing is made before the gesture ends";
+            EXPECT_GT(ChangedAway(Presented(), empty, {before, last}), 50) << "the figure so far is on the screen";
+        }
+        if (c.gesture == Gesture::Drag)
+            release(last);
+        else
+            Click(last);
+        if (c.end) c.end();
+        ASSERT_EQ(Count(), 1);
+        EXPECT_EQ(Figure(0)->GetClassName(), c.made);
+        EXPECT_FALSE(View()->IsBandShown());
+        const QImage shown = Presented();
+        EXPECT_GT(ChangedAway(shown, empty, {}), 50) << "the figure is painted";
+        // A text is drawn by itself on its first paint after its edit and
+        // with the other simple texts afterwards; the two differ in the top
+        // row of the glyphs' antialiasing.
+        if (c.command != kIdDrawText) EXPECT_EQ(shown, Frame()) << "as a full repaint paints it";
+        Command(kIdEditSelect);
+    }
+    SetOpenFileAnswerer(nullptr);
+}
+
 } // namespace

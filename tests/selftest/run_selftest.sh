@@ -5,23 +5,40 @@
 # that folder, so nothing of the user is touched. The run must end the
 # program by itself with exit code 0; then the report checker reads the
 # run's files.
-#   run_selftest.sh <orvocad> <VARIABLE> <seconds> [--seed-texture] <check_reports.py arguments>...
+#   run_selftest.sh <orvocad> <VARIABLE> <seconds> [--seed-texture] [--out DIR] [--check SCRIPT]
+#                   <checker arguments>...
 # --seed-texture puts one small picture into the user's texture folder, so the
 # colour strip has a texture chip as it has once a user added a texture.
+# --out DIR is the run's folder instead of one inside the private folder:
+# made afresh, removed after a pass and kept after a failure to look at.
+# --check SCRIPT reads the run's files instead of check_reports.py; it gets
+# --folder and the remaining arguments.
 set -uo pipefail
 program=$1
 variable=$2
 seconds=$3
 shift 3
 seed_texture=0
-if [ "${1:-}" = "--seed-texture" ]; then
-    seed_texture=1
-    shift
-fi
+out=
+checker=$(dirname "$0")/check_reports.py
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --seed-texture) seed_texture=1; shift ;;
+        --out) out=$2; shift 2 ;;
+        --check) checker=$2; shift 2 ;;
+        *) break ;;
+    esac
+done
 
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
-out=$home/out
+keep_out=0
+if [ -n "$out" ]; then
+    rm -rf "$out"
+    keep_out=1
+else
+    out=$home/out
+fi
 mkdir -p "$out" "$home/config" "$home/data" "$home/cache" "$home/library" "$home/textures"
 if [ "$seed_texture" -eq 1 ]; then
     python3 - "$home/textures/seed.png" <<'PY'
@@ -45,6 +62,15 @@ ended=$(date +%s%N)
 echo "run took $(( (ended - started) / 1000000 )) ms"
 if [ "$status" -ne 0 ]; then
     echo "FAIL: the program ended with status $status (124: it did not end by itself within $seconds s)"
+    [ "$keep_out" -eq 1 ] && echo "the run's files are kept in $out"
     exit 1
 fi
-exec python3 "$(dirname "$0")/check_reports.py" --folder "$out" "$@"
+# Debian's python3 holds the ezdxf the set-up installs.
+python=python3
+[ -x /usr/bin/python3 ] && python=/usr/bin/python3
+"$python" "$checker" --folder "$out" "$@"
+checked=$?
+if [ "$keep_out" -eq 1 ]; then
+    if [ "$checked" -eq 0 ]; then rm -rf "$out"; else echo "the run's files are kept in $out"; fi
+fi
+exit $checked

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <optional>
 #include <system_error>
 
 #include "drawing/CDraw.h"
@@ -64,7 +66,29 @@ private:
 
 // ---- Folders and names ---------------------------------------------------------------
 
+namespace {
+std::mutex& OverrideMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+std::optional<std::string>& OverrideFolder() {
+    static std::optional<std::string> folder;
+    return folder;
+}
+} // namespace
+
+void SetUserLibraryFolderOverride(std::optional<std::string> folder) {
+    const std::lock_guard<std::mutex> lock(OverrideMutex());
+    OverrideFolder() = std::move(folder);
+}
+
+std::optional<std::string> UserLibraryFolderOverride() {
+    const std::lock_guard<std::mutex> lock(OverrideMutex());
+    return OverrideFolder();
+}
+
 std::string UserLibraryFolder() {
+    if (std::optional<std::string> folder = UserLibraryFolderOverride(); folder && !folder->empty()) return *folder;
     if (const char* dir = std::getenv("ORVOCAD_USER_LIBRARY_DIR"); dir != nullptr && *dir != '\0') return dir;
     const std::string data = UserDataFolder();
     return data.empty() ? std::string() : data + "/OrvoCAD/Library";

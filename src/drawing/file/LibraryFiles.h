@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,10 +20,17 @@ class CFigure;
 
 // ---- Library folders and names -------------------------------------------------------
 
-// The user library folder: ORVOCAD_USER_LIBRARY_DIR when set and not empty,
-// else the user's data folder + "/OrvoCAD/Library"; empty when neither is
-// known. It is not created here.
+// The user library folder: the process's override when one is set, else
+// ORVOCAD_USER_LIBRARY_DIR when set and not empty, else the user's data
+// folder + "/OrvoCAD/Library"; empty when none is known. It is not created
+// here.
 std::string UserLibraryFolder();
+// The override of the user library folder within the process (the
+// self-tests' private library folder), so that the environment is never
+// changed while other threads read it; an absent or empty one is none. Safe
+// from any thread.
+void SetUserLibraryFolderOverride(std::optional<std::string> folder);
+std::optional<std::string> UserLibraryFolderOverride();
 // The libraries shipped with the program: "Library" in the program's folder;
 // empty outside a running program.
 std::string ProgramLibraryFolder();

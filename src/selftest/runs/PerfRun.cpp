@@ -16,7 +16,6 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <cstdio>
 #include <exception>
 #include <string>
 
@@ -29,13 +28,6 @@ struct PerfRunState {
 PerfRunState& State() {
     static PerfRunState state;
     return state;
-}
-
-// Ends the run with a failure: one line on standard error and status 1.
-void FailRun(const SelfTestRun& run, const std::string& line) {
-    std::fprintf(stderr, "%s\n", line.c_str());
-    if (run.doc) run.doc->SetModifiedFlag(false);
-    QCoreApplication::exit(1);
 }
 
 void RunSeries(Runner& runner) {
@@ -76,14 +68,7 @@ bool StartPerfTestsIfRequested(const SelfTestRun& run) {
 void PerfTestsTimerProc() {
     const SelfTestRun run = State().run;
     const std::string folder = State().folder;
-    if (run.view == nullptr || run.doc == nullptr || run.doc->Drawing() == nullptr) {
-        FailRun(run, "the performance run has no view to work on");
-        return;
-    }
-    if (run.frame) {
-        run.frame->showMaximized();
-        BringToForeground(run.frame);
-    }
+    if (!ShowRunWindow(run, "the performance run")) return;
     PumpMessages(500);
     Runner runner(run, folder);
     EnsureCheckerTexture(runner.texturePath);
@@ -92,7 +77,7 @@ void PerfTestsTimerProc() {
         // to its limit and the reports would say nothing.
         const std::string line = "ORVOCAD_PERF_LOG is not set: drawing passes cannot be timed";
         runner.log(line);
-        FailRun(run, line);
+        CloseAfterFailedRun(run, line);
         return;
     }
     runner.log(Format("start %s, visible world %.0f,%.0f .. %.0f,%.0f", runner.renderer.c_str(),
@@ -103,7 +88,7 @@ void PerfTestsTimerProc() {
     runner.log("done");
     if (CDraw* drawing = runner.drawing()) drawing->ClearUndoHistory();
     if (!runner.writeFailure.empty()) {
-        FailRun(run, "the performance run could not write " + runner.writeFailure);
+        CloseAfterFailedRun(run, "the performance run could not write " + runner.writeFailure);
         return;
     }
     CloseAfterRun(run);

@@ -64,9 +64,7 @@ void Runner::pump(int ms) {
 }
 
 void Runner::redrawNow() {
-    if (CDraw* d = drawing()) d->m_dirty = true;
-    view()->InvalidateAll();
-    view()->viewport()->repaint();
+    RepaintViewNow(*view());
 }
 
 void Runner::updateNow() {

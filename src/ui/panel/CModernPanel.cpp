@@ -398,8 +398,11 @@ bool CModernPanel::OnUpdateCmdUI(const CommandRegistry&) {
     std::string key = BuildRepaintKey();
     if (key == m_repaintKey)
         return false;
-    m_repaintKey = std::move(key);
     Rebuild();
+    // The key of what the panel now shows: the rebuild may pick what it
+    // shows itself (the first library), which the next pass must not take
+    // for a change.
+    m_repaintKey = BuildRepaintKey();
     Layout();
     update();
     return true;

@@ -156,6 +156,18 @@ TEST_F(LibraryFolders, UserLibraryShadowsTheProgramsAndNamesIgnoreCase) {
     EXPECT_EQ(UserLibraryFolder(), UserDataFolder().empty() ? "" : UserDataFolder() + "/OrvoCAD/Library");
 }
 
+TEST_F(LibraryFolders, TheProcessOverrideGoesBeforeTheEnvironment) {
+    PutLibrary(root.File("sandbox") + "/Doors.ovd", {});
+    SetUserLibraryFolderOverride(root.File("sandbox"));
+    EXPECT_EQ(UserLibraryFolder(), root.File("sandbox"));
+    EXPECT_EQ(LibraryFilePath("doors"), root.File("sandbox") + "/Doors.ovd");
+    SetUserLibraryFolderOverride(std::string());
+    EXPECT_EQ(UserLibraryFolder(), user) << "an empty override is none";
+    SetUserLibraryFolderOverride(std::nullopt);
+    EXPECT_EQ(UserLibraryFolder(), user);
+    EXPECT_FALSE(UserLibraryFolderOverride().has_value());
+}
+
 // ---- Reading -------------------------------------------------------------------------
 
 TEST_F(LibraryFolders, ReaderNamesWhatIsWrongAndAppendsNothing) {

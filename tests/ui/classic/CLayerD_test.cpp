@@ -119,6 +119,23 @@ TEST_F(LayerBarTest, DeletingAsksOnlyForALayerWithFiguresAndFollowsTheAnswer) {
     EXPECT_EQ(Names(), std::vector<std::string>{"Normal"});
 }
 
+TEST_F(LayerBarTest, TheHiddenBarsListFollowsAnUndoThatBringsALayerBack) {
+    Add("walls");
+    frame->SendLayerBarCommand(kLayerBarCurrent, "walls");
+    FiguresOnCurrentLayer(1);
+    answers = {kAnswerYes};
+    frame->SendLayerBarCommand(kLayerBarDelete, "walls");
+    ASSERT_EQ(Names(), std::vector<std::string>{"Normal"});
+    Commands().Run(kIdEditUndo); // as a script or the panel runs it: no input event, no idle pass
+    QApplication::processEvents();
+    ASSERT_EQ(Names(), (std::vector<std::string>{"walls", "Normal"}));
+    QListWidget* list = frame->LayerBar()->List();
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), "walls");
+    EXPECT_EQ(list->item(1)->text(), "Normal");
+    EXPECT_TRUE(frame->LayerBar()->isHidden());
+}
+
 TEST_F(LayerBarTest, MovesCurrentLockAndTheSelectedRow) {
     Add("B");
     Add("A"); // rows: A, B, Normal
