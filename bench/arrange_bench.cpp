@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
+#include "bench_size.h"
 #include "drawing/CDraw.h"
 #include "drawing/undo/UndoSpill.h"
 #include "figures/blocks/FigureFactory.h"
@@ -115,7 +116,7 @@ void BM_GridDragAsPicture(benchmark::State& state) {
     }
     Report(state, drag, 0, 16);
 }
-BENCHMARK(BM_GridDragAsPicture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridDragAsPicture)->Unit(benchmark::kMillisecond)->Iterations(BenchSize(40));
 
 void BM_GridUndoMove(benchmark::State& state) {
     GridView v;
@@ -131,7 +132,7 @@ void BM_GridUndoMove(benchmark::State& state) {
     }
     Report(state, undo, 0, 16);
 }
-BENCHMARK(BM_GridUndoMove)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridUndoMove)->Unit(benchmark::kMillisecond)->Iterations(BenchSize(40));
 
 void BM_UndoStreamTick(benchmark::State& state) {
     RegisterFigureTypes();
@@ -156,6 +157,6 @@ void BM_UndoStreamTick(benchmark::State& state) {
     Report(state, tick, 0, kSpillSliceMs);
     ResetUndoSpill();
 }
-BENCHMARK(BM_UndoStreamTick)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoStreamTick)->Unit(benchmark::kMillisecond)->Iterations(BenchSize(10));
 
 } // namespace
