@@ -17,6 +17,7 @@
 #include "selftest/TestRun.h"
 #include "selftest/UiContext.h"
 #include "selftest/UiGuards.h"
+#include "selftest/cases/DrawToolCases.h"
 #include "selftest/cases/LayerCases.h"
 #include "selftest/uicases/UiCases.h"
 #include "ui/panel/CModernPanel.h"
@@ -118,7 +119,7 @@ const CaseBuilder kCaseGroups[] = {
     nullptr, // Dimensions
     nullptr, // Zoomed
     nullptr, // Dimension previews
-    nullptr, // Drawing tools
+    DrawToolCases, // Drawing tools
     nullptr, // Textures
     nullptr, // Guide regressions
 };
