@@ -102,8 +102,8 @@ const CaseBuilder kCaseGroups[] = {
     EditCases,      // Edit
     TransformCases, // Transform
     NodeCurveCases, // Node and curve
-    nullptr, // Modify and constraints
-    nullptr, // Arrange and line style
+    ModifyCases,    // Modify and constraints
+    ArrangeCases,   // Arrange and line style
     nullptr, // Snap
     nullptr, // Snap toolbar
     nullptr, // Names

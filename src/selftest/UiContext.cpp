@@ -1,8 +1,10 @@
 #include "selftest/UiContext.h"
 
+
 #include "app/CMainFrame.h"
 #include "app/CommandResources.h"
 #include "app/dialog_answer_widgets.h"
+#include "dialogs/ColourChips.h"
 #include "drawing/CDraw.h"
 #include "figures/base/CFigure.h"
 #include "figures/base/NativeFileScope.h"
@@ -535,6 +537,10 @@ Box Ctx::centredAt(const Box& b, double x, double y) {
 }
 
 void Ctx::reset() {
+    // The test colours are the current colours, as a user's choice in the
+    // colour strip: the fill tool fills with the current fill colour.
+    CurrentStrokeColour() = kTestStroke;
+    CurrentFillColour() = kTestFill;
     deselect();
     if (drawing->GetSelectedCount() == 0)
         while (count() > 0)

@@ -143,6 +143,10 @@ struct Ctx {
     // Shared operations of the case groups.
     CFigure* addLine(double x1, double y1, double x2, double y2);
     int findFigureWithNodes(const std::vector<CVector>& points, double tolerance) const;
+    // Three filled squares with a black stroke appended in drawing order:
+    // blue (-100,-100)-(50,50), green (0,0)-(150,150), yellow
+    // (60,60)-(160,160) on top.
+    void addOverlappingRects();
     // Figure i against what the mapping makes of the nodes and box taken
     // before: by the box of the mapped corners within 4 (byBox), else node
     // by node within 3, both ways.

@@ -72,7 +72,14 @@ bool CFigure::IsSameAs(CFigure* other) {
         const std::vector<CVector> a = GetVertexPositions();
         const std::vector<CVector> b = other->GetVertexPositions();
         if (a.size() != b.size()) return false;
-        for (std::size_t i = 0; i < a.size(); ++i)
+        // A plain curve's mesh is sampled from its control points at the
+        // view's scale: the same control points sampled again (a select
+        // click refreshes the curve) are the same curve.
+        const auto* curve = dynamic_cast<const CBezier*>(this);
+        const auto* otherCurve = dynamic_cast<const CBezier*>(other);
+        const bool sampled = curve && otherCurve && !curve->IsSurface() && !otherCurve->IsSurface() &&
+                             curve->ControlPointCount() >= 2 && SameCurveControls(*this, *other);
+        for (std::size_t i = 0; i < a.size() && !sampled; ++i)
             if (!NearXYZ(a[i], b[i])) return false;
         // Closing an outline adds an edge and moves no vertex; two curves
         // must also agree in their control points (a moved control point of a

@@ -1,11 +1,19 @@
 #include "selftest/uicases/CaseHelpers.h"
 
+#include "drawing/CDraw.h"
 #include "figures/curves/CBezier.h"
+#include "figures/lines/CLine.h"
+#include "figures/lines/CRectangle.h"
 #include "platform/commands/control_ids.h"
+#include "platform/format.h"
 #include "selftest/UiCommandRunner.h"
+
+#include <QApplication>
+#include <QDialog>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 bool IsCurvedShape(const Shape& shape) {
@@ -56,4 +64,77 @@ std::vector<DialogItem> OffsetAnswer() {
 std::vector<DialogItem> RectangularArrayAnswer() {
     return {{kRectArrayRows, "2"},    {kRectArrayColumns, "3"}, {kRectArrayColumnSpacing, "400"},
             {kRectArrayRowSpacing, "300"}, {kRectArrayLevels, "1"},  {kRectArrayLevelSpacing, "0"}};
+}
+
+namespace {
+bool IsShownDialog(QWidget* window) {
+    return window && window->isVisible() && qobject_cast<QDialog*>(window) != nullptr;
+}
+
+bool CountDialogProc(QWidget* window, long lParam) {
+    if (IsShownDialog(window)) ++*reinterpret_cast<int*>(lParam);
+    return true;
+}
+} // namespace
+
+void ForEachTopLevelWindow(bool (*proc)(QWidget*, long), long lParam) {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (!proc(window, lParam)) return;
+}
+
+int CountVisibleDialogs() {
+    int n = 0;
+    ForEachTopLevelWindow(CountDialogProc, reinterpret_cast<long>(&n));
+    return n;
+}
+
+bool HideDialogProc(QWidget* window, long) {
+    if (IsShownDialog(window)) window->hide();
+    return true;
+}
+
+void AddBentPolyline(Ctx& ctx) {
+    auto* line = new CLine();
+    line->SetOutline({MakeVector(-200, 0), MakeVector(0, 0)}, {MakeVector(0, 0), MakeVector(100, 100)});
+    line->RebuildMesh();
+    line->Refresh();
+    ctx.add(line, false);
+}
+
+bool PolylineEdges(const Ctx& ctx, CVector& first, CVector& second) {
+    const std::vector<CVector> nodes = ctx.count() > 0 ? ctx.nodes(0) : std::vector<CVector>();
+    if (nodes.size() < 3) return false;
+    first = MakeVector(nodes[1].x - nodes[0].x, nodes[1].y - nodes[0].y);
+    second = MakeVector(nodes[2].x - nodes[1].x, nodes[2].y - nodes[1].y);
+    return true;
+}
+
+bool SelectTwoLines(Ctx& ctx, double ax1, double ay1, double ax2, double ay2, double bx1, double by1, double bx2,
+                    double by2, double pickAX, double pickAY, double pickBX, double pickBY) {
+    ctx.addLine(ax1, ay1, ax2, ay2);
+    ctx.addLine(bx1, by1, bx2, by2);
+    if (!ctx.clickSelect(pickAX, pickAY, 1)) return false;
+    ctx.ctrlClick(pickBX, pickBY);
+    if (ctx.drawing->GetSelectedCount() == 2) return true;
+    ctx.fail("could not select both lines");
+    return false;
+}
+
+Box GridRectangle(int i) {
+    const int x = (i % 20) * 15 - 150, y = (i / 20) * 12 - 90;
+    return Box{double(x), double(y), double(x + 8), double(y + 5)};
+}
+
+void AddGrid(Ctx& ctx) {
+    for (int i = 0; i < kGridCount; ++i) {
+        const Box b = GridRectangle(i);
+        auto* rectangle = new CRectangle();
+        rectangle->SetCorners(MakeVector(b.minX, b.minY), MakeVector(b.maxX, b.maxY));
+        ctx.add(rectangle, true);
+    }
+}
+
+std::string PrefillFailure(const std::string& shown, double want) {
+    if (std::abs(std::atof(shown.c_str()) - want) <= 1) return {};
+    return "dialog not prefilled with " + Format("%g", want) + " but " + shown;
 }

@@ -9,3 +9,5 @@ struct Case;
 void EditCases(std::vector<Case>& cases);
 void TransformCases(std::vector<Case>& cases);
 void NodeCurveCases(std::vector<Case>& cases);
+void ModifyCases(std::vector<Case>& cases);
+void ArrangeCases(std::vector<Case>& cases);

@@ -4,6 +4,8 @@
 #include "figures/blocks/CLibS.h"
 #include "figures/curves/CBezier.h"
 #include "figures/lines/CRectangle.h"
+#include "mesh/CMesh.h"
+#include "mesh/CVertex.h"
 #include "platform/gdi/CDC.h"
 
 namespace {
@@ -90,6 +92,39 @@ TEST(CFigureCompare, CurvesCompareTheirControlPoints) {
     EXPECT_TRUE(differs([](CBezier& c) { c.controlPoints[2].y -= 0.01; }));
     EXPECT_FALSE(differs([](CBezier& c) { c.controlPoints[2].y += 1e-7; }));
     EXPECT_TRUE(differs([](CBezier& c) { c.controlPoints.push_back(CVector(40, 0, 0)); }));
+}
+
+// A plain curve's mesh is sampled from its control points: the same control
+// points sampled a pixel apart (a select click refreshes the curve at the
+// view's scale) are the same curve, so the click's undo snapshot is dropped.
+TEST(CFigureCompare, ACurveSampledAgainFromTheSameControlPointsIsTheSame) {
+    CBezier curve;
+    curve.controlPoints = {{0, 0, 0}, {10, 30, 0}, {20, 30, 0}, {30, 0, 0}};
+    CDC dc;
+    curve.BuildCurve(&dc);
+    std::unique_ptr<CFigure> other = curve.Clone();
+    std::vector<CVertex*> vertices = other->GetMesh().GetVertices();
+    ASSERT_FALSE(vertices.empty());
+    for (CVertex* v : vertices)
+        {
+        CVector p = v->GetPosition();
+        p.y += 1;
+        v->SetPosition(p);
+    }
+    EXPECT_TRUE(curve.IsSameAs(other.get()));
+    static_cast<CBezier&>(*other).controlPoints[0].y += 1;
+    EXPECT_FALSE(curve.IsSameAs(other.get())) << "a moved control point still counts";
+
+    // A figure without control points still compares its vertices.
+    CRectangle rect(CVector(0, 0, 0), CVector(4, 3, 0));
+    std::unique_ptr<CFigure> moved = rect.Clone();
+    for (CVertex* v : moved->GetMesh().GetVertices())
+        {
+        CVector p = v->GetPosition();
+        p.y += 1;
+        v->SetPosition(p);
+    }
+    EXPECT_FALSE(rect.IsSameAs(moved.get()));
 }
 
 } // namespace
