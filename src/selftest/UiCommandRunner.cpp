@@ -17,6 +17,8 @@
 #include "selftest/TestRun.h"
 #include "selftest/UiContext.h"
 #include "selftest/UiGuards.h"
+#include "selftest/cases/DimPreviewCases.h"
+#include "selftest/cases/DimensionCases.h"
 #include "selftest/cases/LayerCases.h"
 #include "selftest/uicases/UiCases.h"
 #include "ui/panel/CModernPanel.h"
@@ -115,9 +117,9 @@ const CaseBuilder kCaseGroups[] = {
     nullptr, // Connectors 2
     nullptr, // Connectors 3
     nullptr, // Connectors that follow
-    nullptr, // Dimensions
-    nullptr, // Zoomed
-    nullptr, // Dimension previews
+    DimensionCases, // Dimensions
+    ZoomedCases, // Zoomed
+    DimPreviewCases, // Dimension previews
     nullptr, // Drawing tools
     nullptr, // Textures
     nullptr, // Guide regressions

@@ -192,6 +192,10 @@ struct Ctx {
     void dragExpectInk(const std::vector<CVector>& points, const std::vector<CVector>& checks,
                        const std::string& name);
 
+    // The dimension cases (selftest/cases/DimensionCases.cpp): after a
+    // redraw, exactly one figure added since before, showing the text.
+    void expectNewDimension(int before, const std::string& want, const std::string& name);
+
     // One mouse event on the view at a client point: WM_MOUSEMOVE,
     // WM_LBUTTONDOWN or WM_LBUTTONUP with MK_ key flags.
     enum class Mouse { Move, Down, Up };
