@@ -11,16 +11,17 @@
 const DimPreviewRow kDimPreviewRows[3] = {
     {"Horizontal", kIdDimHorizontal, "pvdimh", MakeVector(0, 40), MakeVector(0, 100), MakeVector(0, 150),
      MakeVector(-60, 100), MakeVector(-60, 150)},
-    {"Vertical", kIdDimVertical, "pvdimv", MakeVector(-120, 120), MakeVector(-150, 120), MakeVector(-220, 120),
-     MakeVector(-150, 20), MakeVector(-220, 20)},
+    {"Vertical", kIdDimVertical, "pvdimv", MakeVector(-120, 120), MakeVector(-150, 120),
+     MakeVector(-220, 120), MakeVector(-150, 20), MakeVector(-220, 20)},
     {"Outer Arrow", kIdDimOuterArrow, "pvdiml", MakeVector(-120, 120), MakeVector(-150, 120),
      MakeVector(-220, 120), MakeVector(-150, -30), MakeVector(-220, -30)},
 };
 
 namespace {
 constexpr const char* kDimensions = "Dimensions";
-constexpr const char* kPlacingSentence = "while placing (button held), the dimension line is drawn where the cursor is "
-                                         "and nowhere else; it stays there on release";
+constexpr const char* kPlacingSentence =
+    "while placing (button held), the dimension line is drawn where the cursor is "
+    "and nowhere else; it stays there on release";
 constexpr double kPi = 3.14159265358979;
 const Box kPlacingArea{-300, -100, 450, 220};
 const Box kAngularArea{-150, -150, 250, 200};
@@ -46,10 +47,12 @@ void PlacingPreview(Ctx& ctx, const DimPreviewRow& row) {
     ctx.buttonDown(row.press.x, row.press.y);
     ctx.moveSteps(row.press.x, row.press.y, row.drag1.x, row.drag1.y, kMkLButton, 4);
     ctx.saveRenderPicture(std::string(row.key) + "_1_placing.png", kPlacingArea, false);
-    if (!ctx.inkOnScreen(row.probe1.x, row.probe1.y)) ctx.fail("no dimension line at the cursor while placing");
+    if (!ctx.inkOnScreen(row.probe1.x, row.probe1.y))
+        ctx.fail("no dimension line at the cursor while placing");
     ctx.moveSteps(row.drag1.x, row.drag1.y, row.drag2.x, row.drag2.y, kMkLButton, 4);
     ctx.saveRenderPicture(std::string(row.key) + "_2_placing.png", kPlacingArea, false);
-    if (!ctx.inkOnScreen(row.probe2.x, row.probe2.y)) ctx.fail("the dimension line does not follow the cursor");
+    if (!ctx.inkOnScreen(row.probe2.x, row.probe2.y))
+        ctx.fail("the dimension line does not follow the cursor");
     if (ctx.inkOnScreen(row.probe1.x, row.probe1.y)) ctx.fail("a mark is left where the dimension line was");
     ctx.buttonUp(row.drag2.x, row.drag2.y);
     Finish(ctx);
@@ -135,17 +138,22 @@ bool ArcInWedge(Ctx& ctx, double angle) {
 void DimPreviewCases(std::vector<Case>& cases) {
     for (const DimPreviewRow& row : kDimPreviewRows) {
         const std::string title = std::string(row.title) + " preview";
-        Add(cases, kDimensions, title.c_str(), nullptr, kPlacingSentence,
+        Add(
+            cases, kDimensions, title.c_str(), nullptr, kPlacingSentence,
             [row](Ctx& ctx, const Shape&) { PlacingPreview(ctx, row); }, row.key);
     }
-    Add(cases, kDimensions, "Free Dimension preview", nullptr,
+    Add(
+        cases, kDimensions, "Free Dimension preview", nullptr,
         "while placing, the aligned dimension moves out with the cursor, leaving nothing behind",
         [](Ctx& ctx, const Shape&) { FreePreview(ctx); }, "pvdimf");
-    Add(cases, kDimensions, "Leader preview", nullptr,
+    Add(
+        cases, kDimensions, "Leader preview", nullptr,
         "while dragging a leader, its line runs to the cursor; moving on leaves nothing behind",
         [](Ctx& ctx, const Shape&) { LeaderPreview(ctx); }, "pvleader");
-    Add(cases, kDimensions, "Angular preview", nullptr,
-        "dragging round after the second line: the arc (and its value) is drawn in the wedge the cursor is in, and "
+    Add(
+        cases, kDimensions, "Angular preview", nullptr,
+        "dragging round after the second line: the arc (and its value) is drawn in the wedge the cursor is "
+        "in, and "
         "moves with it",
         [](Ctx& ctx, const Shape&) { AngularPreview(ctx); }, "pvdima");
 }

@@ -19,16 +19,15 @@
 #include <cstdlib>
 
 const DimToolRow kPlacingRows[5] = {
-    {"Horizontal", kIdDimHorizontal, "dimh", "200 mm"},
-    {"Vertical", kIdDimVertical, "dimv", "80 mm"},
-    {"Free Dimension", kIdDimFree, "dimf", "215 mm"},
-    {"Outer Arrow", kIdDimOuterArrow, "diml", "80 mm"},
+    {"Horizontal", kIdDimHorizontal, "dimh", "200 mm"}, {"Vertical", kIdDimVertical, "dimv", "80 mm"},
+    {"Free Dimension", kIdDimFree, "dimf", "215 mm"},   {"Outer Arrow", kIdDimOuterArrow, "diml", "80 mm"},
     {"Leader", kIdDrawLeader, "leader", "Leader text"},
 };
 const DimToolRow kCircleRows[2] = {
     {"Radial", kIdDimRadial, "dimr", "R100 mm"},
-    {"Diameter", kIdDimDiameter, "dimd", "\xD8"
-                                         "200 mm"},
+    {"Diameter", kIdDimDiameter, "dimd",
+     "\xD8"
+     "200 mm"},
 };
 const WedgeRow kWedgeRows[4] = {
     {"Angular, drag into the 45 wedge", 120, 60, "45 deg", "dimaw1"},
@@ -219,7 +218,8 @@ void FollowNode(Ctx& ctx) {
     const std::string text = TextOf(ctx, 1);
     if (text != "250 mm") ctx.fail("reads '" + text + "' (" + NewFiguresText(ctx, 0) + ")");
     const CVector p = DimensionPartPoint(ctx, 1, 4);
-    if (std::abs(p.x - 150) > 1.5 || std::abs(p.y - 80) > 1.5) ctx.fail("its second end is at " + PointText(p));
+    if (std::abs(p.x - 150) > 1.5 || std::abs(p.y - 80) > 1.5)
+        ctx.fail("its second end is at " + PointText(p));
 }
 
 void FollowShape(Ctx& ctx) {
@@ -358,7 +358,8 @@ void AngularDrive(Ctx& ctx) {
     if (text != "60 deg") ctx.fail("reads '" + text + "'");
     ctx.command(kIdEditUndo, "Edit > Undo");
     ctx.redraw();
-    if (std::abs(LineAngle(ctx, 1) - 45) > 0.5) ctx.fail("Undo did not turn it back: " + NewFiguresText(ctx, 1));
+    if (std::abs(LineAngle(ctx, 1) - 45) > 0.5)
+        ctx.fail("Undo did not turn it back: " + NewFiguresText(ctx, 1));
 }
 
 using Body = void (*)(Ctx&);
@@ -370,27 +371,33 @@ struct SingleCase {
 };
 const SingleCase kFollowCases[] = {
     {"Dimension follows a moved node",
-     "dragging the line's end from (100,80) to (150,80): the dimension now reads 250 mm and its end is at x 150",
+     "dragging the line's end from (100,80) to (150,80): the dimension now reads 250 mm and its end is at x "
+     "150",
      FollowNode, "dimfollownode"},
     {"Dimension follows a moved shape",
-     "moving the whole line up by 50: the dimension still reads 200 mm, its ends moved with the line", FollowShape,
-     "dimfollowshape"},
+     "moving the whole line up by 50: the dimension still reads 200 mm, its ends moved with the line",
+     FollowShape, "dimfollowshape"},
     {"Edit Value moves the line's end",
-     "a 200 mm dimension on a line set to 300: the second end moves to (200,80), the first stays; Undo puts it back",
+     "a 200 mm dimension on a line set to 300: the second end moves to (200,80), the first stays; Undo puts "
+     "it back",
      DriveLine, "dimdriveline"},
     {"Edit Value resizes a rectangle",
-     "a 200 mm dimension along a rectangle's bottom set to 300: its right side moves to x 200, it stays a rectangle",
+     "a 200 mm dimension along a rectangle's bottom set to 300: its right side moves to x 200, it stays a "
+     "rectangle",
      DriveRectangle, "dimdriverect"},
     {"Edit Value moves the second shape",
      "a 200 mm dimension from box A to box B set to 300: B moves 100 to the right, whole; A stays", DriveTwo,
      "dimdrivetwo"},
     {"Radial follows its circle",
-     "moving the circle up by 50: the radial dimension still reads R100 mm and its arrow is on the circle's edge",
+     "moving the circle up by 50: the radial dimension still reads R100 mm and its arrow is on the circle's "
+     "edge",
      RadialFollow, "dimrfollow"},
     {"Edit Value resizes a circle (radial)",
-     "a radial dimension set to 150: the circle's radius becomes 150 about its centre; the dimension reads R150 mm",
+     "a radial dimension set to 150: the circle's radius becomes 150 about its centre; the dimension reads "
+     "R150 mm",
      [](Ctx& ctx) { CircleDrive(ctx, kIdDimRadial, "150", "R150 mm"); }, "dimrdrive"},
-    {"Edit Value resizes a circle (diameter)", "a diameter dimension set to 300: the circle's radius becomes 150",
+    {"Edit Value resizes a circle (diameter)",
+     "a diameter dimension set to 300: the circle's radius becomes 150",
      [](Ctx& ctx) {
          CircleDrive(ctx, kIdDimDiameter, "300",
                      "\xD8"
@@ -398,14 +405,17 @@ const SingleCase kFollowCases[] = {
      },
      "dimddrive"},
     {"Angular follows a turned line",
-     "dragging the 45 degree line's end from (212,212) to (0,212): the angular dimension reads the line's new angle "
+     "dragging the 45 degree line's end from (212,212) to (0,212): the angular dimension reads the line's "
+     "new angle "
      "(about 90 deg), its corner still at (0,0)",
      AngularFollow, "dimafollow"},
     {"Angular follows a moved line",
-     "moving the 45 degree line up by 50 (Translate): still 45 deg, its corner now where the lines cross, (-50,0)",
+     "moving the 45 degree line up by 50 (Translate): still 45 deg, its corner now where the lines cross, "
+     "(-50,0)",
      AngularMove, "dimamove"},
     {"Edit Value turns the second line (angular)",
-     "the 45 deg dimension set to 60: the second line turns about the corner to 60 degrees, the first stays; Undo "
+     "the 45 deg dimension set to 60: the second line turns about the corner to 60 degrees, the first stays; "
+     "Undo "
      "turns it back",
      AngularDrive, "dimadrive"},
 };
@@ -416,7 +426,8 @@ std::string NewFiguresText(Ctx& ctx, int first) {
     for (int i = first; i < ctx.count(); ++i) {
         CFigure* figure = ctx.figure(i);
         const Box b = FigureBoxOf(figure);
-        text += Format("[%s (%.0f,%.0f)-(%.0f,%.0f)", figure->GetClassName().c_str(), b.minX, b.minY, b.maxX, b.maxY);
+        text += Format("[%s (%.0f,%.0f)-(%.0f,%.0f)", figure->GetClassName().c_str(), b.minX, b.minY, b.maxX,
+                       b.maxY);
         if (auto* block = dynamic_cast<CLibS*>(figure)) {
             const int parts = block->ChildCount();
             text += Format(" %d parts:", parts);
@@ -424,8 +435,8 @@ std::string NewFiguresText(Ctx& ctx, int first) {
                 CFigure* part = block->Child(k);
                 if (!part) continue;
                 const Box pb = FigureBoxOf(part);
-                text += Format(" %s(%.0f,%.0f)-(%.0f,%.0f)", part->GetClassName().c_str(), pb.minX, pb.minY, pb.maxX,
-                               pb.maxY);
+                text += Format(" %s(%.0f,%.0f)-(%.0f,%.0f)", part->GetClassName().c_str(), pb.minX, pb.minY,
+                               pb.maxX, pb.maxY);
                 if (auto* t = dynamic_cast<CTextCad*>(part)) text += "'" + t->GetText() + "'";
             }
         }
@@ -446,7 +457,8 @@ void Ctx::expectNewDimension(int before, const std::string& want, const std::str
     redraw();
     const int added = count() - before;
     if (added != 1) {
-        fail(Format("%s: %d new figures, want 1 (%s)", name.c_str(), added, NewFiguresText(*this, before).c_str()));
+        fail(Format("%s: %d new figures, want 1 (%s)", name.c_str(), added,
+                    NewFiguresText(*this, before).c_str()));
         return;
     }
     auto* block = dynamic_cast<CLibS*>(figure(before));
@@ -534,47 +546,63 @@ bool EditDimensionValue(Ctx& ctx, double x, double y, const std::string& value) 
 
 void DimensionCases(std::vector<Case>& cases) {
     for (const DimToolRow& row : kPlacingRows) {
-        const std::string expected = std::string("a drag from one end of a line (-100,0)-(100,80) to the other, then a "
-                                                 "click to place it: shows '") +
-                                     row.shown + "' (ends snap to the line's ends; units are mm)";
-        Add(cases, kDimensions, row.title, nullptr, expected.c_str(),
+        const std::string expected =
+            std::string("a drag from one end of a line (-100,0)-(100,80) to the other, then a "
+                        "click to place it: shows '") +
+            row.shown + "' (ends snap to the line's ends; units are mm)";
+        Add(
+            cases, kDimensions, row.title, nullptr, expected.c_str(),
             [row](Ctx& ctx, const Shape&) { PlacingCase(ctx, row); }, row.key);
     }
-    Add(cases, kDimensions, "Angular", nullptr,
+    Add(
+        cases, kDimensions, "Angular", nullptr,
         "click the first line, the second, then inside the 45 degree wedge: the arc there, '45 deg'",
         [](Ctx& ctx, const Shape&) { AngularCase(ctx); }, "dima");
     for (const DimToolRow& row : kCircleRows) {
-        const std::string expected = std::string("a drag from a radius-100 circle's edge out, then a click: shows '") +
-                                     row.shown + "', nothing left by the click";
-        Add(cases, kDimensions, row.title, nullptr, expected.c_str(),
+        const std::string expected =
+            std::string("a drag from a radius-100 circle's edge out, then a click: shows '") + row.shown +
+            "', nothing left by the click";
+        Add(
+            cases, kDimensions, row.title, nullptr, expected.c_str(),
             [row](Ctx& ctx, const Shape&) { CircleCase(ctx, row); }, row.key);
     }
     for (const WedgeRow& row : kWedgeRows) {
-        const std::string expected =
-            std::string("click the first line, press on the second and drag round into that wedge, release: shows '") +
-            row.shown + "'";
-        Add(cases, kDimensions, row.title, nullptr, expected.c_str(),
+        const std::string expected = std::string("click the first line, press on the second and drag round "
+                                                 "into that wedge, release: shows '") +
+                                     row.shown + "'";
+        Add(
+            cases, kDimensions, row.title, nullptr, expected.c_str(),
             [row](Ctx& ctx, const Shape&) { WedgeCase(ctx, row); }, row.key);
     }
     for (const CornerRow& row : kCornerRows)
-        Add(cases, kDimensions, row.title, nullptr,
-            "a rectangle's bottom side, then press on its right side and drag: every wedge at that corner is 90 deg",
+        Add(
+            cases, kDimensions, row.title, nullptr,
+            "a rectangle's bottom side, then press on its right side and drag: every wedge at that corner is "
+            "90 deg",
             [row](Ctx& ctx, const Shape&) { CornerCase(ctx, row); }, row.key);
     for (const SingleCase& single : kFollowCases)
-        Add(cases, kDimensions, single.title, nullptr, single.expected,
+        Add(
+            cases, kDimensions, single.title, nullptr, single.expected,
             [body = single.body](Ctx& ctx, const Shape&) { body(ctx); }, single.key);
-    Add(cases, kDimensions, "Leader by a click", nullptr, "a click without a drag with the Leader tool makes no leader",
+    Add(
+        cases, kDimensions, "Leader by a click", nullptr,
+        "a click without a drag with the Leader tool makes no leader",
         [](Ctx& ctx, const Shape&) { LeaderClickCase(ctx); }, "leaderclick");
 }
 
 void ZoomedCases(std::vector<Case>& cases) {
-    Add(cases, kZoomed, "Horizontal dimension, zoomed out", nullptr,
+    Add(
+        cases, kZoomed, "Horizontal dimension, zoomed out", nullptr,
         "a line (-2000,0)-(2000,0), Zoom to fit, a dimension dragged from end to end: '4000 mm' exactly",
         [](Ctx& ctx, const Shape&) { ZoomedDimension(ctx); }, "zoomdim");
-    Add(cases, kZoomed, "Fillet, zoomed out", nullptr,
-        "lines (-4000,0)-(0,0) and (0,0)-(0,4000), Zoom to fit, radius 600: a rounded corner from (-600,0) to (0,600)",
+    Add(
+        cases, kZoomed, "Fillet, zoomed out", nullptr,
+        "lines (-4000,0)-(0,0) and (0,0)-(0,4000), Zoom to fit, radius 600: a rounded corner from (-600,0) "
+        "to (0,600)",
         [](Ctx& ctx, const Shape&) { ZoomedCorner(ctx, 0); }, "zoomfillet");
-    Add(cases, kZoomed, "Chamfer, zoomed out", nullptr,
-        "lines (-4000,0)-(0,0) and (0,0)-(0,4000), Zoom to fit, length 600: a chamfer from (-600,0) to (0,600)",
+    Add(
+        cases, kZoomed, "Chamfer, zoomed out", nullptr,
+        "lines (-4000,0)-(0,0) and (0,0)-(0,4000), Zoom to fit, length 600: a chamfer from (-600,0) to "
+        "(0,600)",
         [](Ctx& ctx, const Shape&) { ZoomedCorner(ctx, 1); }, "zoomchamfer");
 }

@@ -30,21 +30,24 @@ TEST(DimensionCasesTest, TheGroupsListTheirCasesInOrderUnderTheirMenus) {
     DimensionCases(dims);
     ZoomedCases(zoomed);
     DimPreviewCases(previews);
-    EXPECT_EQ(Keys(dims), (std::vector<std::string>{
-                              "dimh",          "dimv",          "dimf",         "diml",         "leader",
-                              "dima",          "dimr",          "dimd",         "dimaw1",       "dimaw2",
-                              "dimaw3",        "dimaw4",        "dimarect1",    "dimarect2",    "dimarect3",
-                              "dimfollownode", "dimfollowshape", "dimdriveline", "dimdriverect", "dimdrivetwo",
-                              "dimrfollow",    "dimrdrive",     "dimddrive",    "dimafollow",   "dimamove",
-                              "dimadrive",     "leaderclick"}));
+    EXPECT_EQ(Keys(dims),
+              (std::vector<std::string>{"dimh",           "dimv",         "dimf",         "diml",
+                                        "leader",         "dima",         "dimr",         "dimd",
+                                        "dimaw1",         "dimaw2",       "dimaw3",       "dimaw4",
+                                        "dimarect1",      "dimarect2",    "dimarect3",    "dimfollownode",
+                                        "dimfollowshape", "dimdriveline", "dimdriverect", "dimdrivetwo",
+                                        "dimrfollow",     "dimrdrive",    "dimddrive",    "dimafollow",
+                                        "dimamove",       "dimadrive",    "leaderclick"}));
     EXPECT_EQ(Keys(zoomed), (std::vector<std::string>{"zoomdim", "zoomfillet", "zoomchamfer"}));
-    EXPECT_EQ(Keys(previews), (std::vector<std::string>{"pvdimh", "pvdimv", "pvdiml", "pvdimf", "pvleader", "pvdima"}));
+    EXPECT_EQ(Keys(previews),
+              (std::vector<std::string>{"pvdimh", "pvdimv", "pvdiml", "pvdimf", "pvleader", "pvdima"}));
     for (const Case& c : dims)
         EXPECT_EQ(c.menu, "Dimensions") << c.key;
     for (const Case& c : previews)
         EXPECT_EQ(c.menu, "Dimensions") << c.key;
-    EXPECT_EQ(dims[0].expected, "a drag from one end of a line (-100,0)-(100,80) to the other, then a click to place "
-                                "it: shows '200 mm' (ends snap to the line's ends; units are mm)");
+    EXPECT_EQ(dims[0].expected,
+              "a drag from one end of a line (-100,0)-(100,80) to the other, then a click to place "
+              "it: shows '200 mm' (ends snap to the line's ends; units are mm)");
     EXPECT_EQ(dims[7].expected, "a drag from a radius-100 circle's edge out, then a click: shows '\xD8"
                                 "200 mm', nothing left by the click");
     EXPECT_EQ(previews[1].command, "Vertical preview");
