@@ -1,10 +1,12 @@
 // What a figure costs: the size of each figure class, the heap bytes per
-// figure of 10^5 lines, 10^5 rectangles and 10^4 circles, unbuilt and built
-// (malloc's own count around the loop), the process's resident bytes per
+// figure of 10^5 lines, 10^5 rectangles and 10^4 circles and arcs, unbuilt,
+// built by the idle builder and with their mesh asked for (malloc's own count
+// around the loop), the process's resident bytes per
 // figure (goals: a line at most 1.2 KB, a built circle at most 8 KB) and the
 // time to make them, imported SVG paths beside the same curves made by the
 // creation API, and reading a drawing file of 10^5 lines with the peak of
 // its heap, beside a memcpy of the same bytes.
+#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -24,7 +26,9 @@
 #include "drawing/exchange/SvgImport.h"
 #include "figures/blocks/CLibS.h"
 #include "figures/blocks/FigureFactory.h"
+#include "figures/base/NativeFileScope.h"
 #include "figures/circles/CCercle.h"
+#include "figures/circles/CircleArcs.h"
 #include "figures/curves/CBezier.h"
 #include "figures/images/CImage.h"
 #include "figures/lines/CLine.h"
@@ -33,6 +37,7 @@
 #include "mesh/CMesh.h"
 #include "mesh/CVertex.h"
 #include "platform/bytes.h"
+#include "platform/gdi/CDC.h"
 
 // The heap in use and its peak, counted at every operator new and delete of
 // this program, so that the peak of one read can be told.
@@ -114,6 +119,35 @@ std::unique_ptr<CFigure> MakeBuiltCircle(int i) {
     return circle;
 }
 
+// Built as the idle builder builds one (CDraw::FinishDeferredFigures):
+// sampled, outlined and framed, its mesh not asked for.
+std::unique_ptr<CFigure> MakeIdleBuiltCircle(int i) {
+    auto circle = MakeCircle(i);
+    circle->Build(nullptr);
+    return circle;
+}
+
+std::unique_ptr<CFigure> MakeArc(int i) {
+    auto arc = std::make_unique<CCercle>();
+    const CVector c = PointOf(i);
+    MakeArcCurveDeferred(arc.get(), c, CVector(c.x + 4, c.y, 0), 0.3 + 0.1 * (i % 20));
+    return arc;
+}
+
+std::unique_ptr<CFigure> MakeIdleBuiltArc(int i) {
+    auto arc = MakeArc(i);
+    arc->Build(nullptr);
+    return arc;
+}
+
+// Idle-built, then its mesh asked for: what every build left before the
+// mesh waited for its first ask.
+std::unique_ptr<CFigure> MakeBuiltArc(int i) {
+    auto arc = MakeIdleBuiltArc(i);
+    arc->GetMesh();
+    return arc;
+}
+
 void BM_FigureSizes(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(state.iterations());
@@ -169,6 +203,12 @@ BENCHMARK(BM_MakeFigures<MakeLine, kLines>)->Name("BM_MakeLines")->Unit(benchmar
 BENCHMARK(BM_MakeFigures<MakeRectangle, kRectangles>)->Name("BM_MakeRectangles")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MakeFigures<MakeCircle, kCircles>)->Name("BM_MakeCircles")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MakeFigures<MakeBuiltCircle, kCircles>)->Name("BM_MakeBuiltCircles")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MakeFigures<MakeIdleBuiltCircle, kCircles>)
+    ->Name("BM_MakeIdleBuiltCircles")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MakeFigures<MakeArc, kCircles>)->Name("BM_MakeArcs")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MakeFigures<MakeIdleBuiltArc, kCircles>)->Name("BM_MakeIdleBuiltArcs")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MakeFigures<MakeBuiltArc, kCircles>)->Name("BM_MakeBuiltArcs")->Unit(benchmark::kMillisecond);
 
 // An SVG of paths, each a line or a curve at the same places as the lines
 // made above, so that its figures compare with those the creation API makes.
@@ -211,17 +251,23 @@ void MeasureDrawingGrowth(benchmark::State& state, double& residentPerFigure, Fi
     state.SetItemsProcessed(state.iterations() * kSvgPaths);
 }
 
-template <bool Curves>
+// MeshesMade: every figure's mesh asked for after the import (a hit test or
+// an edit near each), as every build made it before the mesh waited.
+template <bool Curves, bool MeshesMade>
 void BM_ImportSvgPaths(benchmark::State& state) {
     const std::string file = SvgOfPaths(Curves);
     static double residentPerPath = 0;
     MeasureDrawingGrowth(state, residentPerPath, [&file](CDraw& drawing) {
         std::string message;
         benchmark::DoNotOptimize(ImportSvg(drawing, nullptr, file, message));
+        if (MeshesMade)
+            for (CFigure* figure : drawing.m_figures)
+                figure->GetMesh();
     });
 }
-BENCHMARK(BM_ImportSvgPaths<false>)->Name("BM_ImportSvgLinePaths")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImportSvgPaths<true>)->Name("BM_ImportSvgCurvePaths")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportSvgPaths<false, false>)->Name("BM_ImportSvgLinePaths")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportSvgPaths<true, false>)->Name("BM_ImportSvgCurvePaths")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportSvgPaths<true, true>)->Name("BM_ImportSvgCurvePathsMeshesMade")->Unit(benchmark::kMillisecond);
 
 // The curve path's figure made by the creation API: its four control points
 // and the knots the import gives a single cubic segment.
@@ -279,6 +325,109 @@ void BM_ReadLineDrawing(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_ReadLineDrawing)->Unit(benchmark::kMillisecond);
+
+// The mix of a big drawing: 60 % lines, 20 % circles, 10 % arcs and 10 %
+// closed polylines, over a 1000 x 800 field.
+std::unique_ptr<CFigure> MakeMixedFigure(int i) {
+    const CVector a(-500.0 + (i * 37) % 1000, -400.0 + (i * 53) % 800, 0);
+    switch (i % 10) {
+    case 0:
+    case 1:
+        return CCercle::FromCentreRadius(a, 3.0f + static_cast<float>(i % 7));
+    case 2: {
+        auto arc = std::make_unique<CCercle>();
+        MakeArcCurveDeferred(arc.get(), a, CVector(a.x + 4, a.y, 0), 0.3 + 0.1 * (i % 20));
+        return arc;
+    }
+    case 3:
+        return std::make_unique<CLine>(std::vector<CVector>{a, CVector(a.x + 5, a.y, 0), CVector(a.x + 5, a.y + 4, 0),
+                                                            CVector(a.x, a.y + 4, 0), a});
+    default:
+        return std::make_unique<CLine>(a, CVector(a.x + 8.125, a.y + 5.5, 0));
+    }
+}
+
+constexpr int kMixed = BenchSize(100000);
+
+// Fonts need a GUI application; benchmarks run without a screen.
+void EnsureApplication() {
+    static int argc = 1;
+    static char name[] = "figure_memory_bench";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* app = [] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        return new QGuiApplication(argc, argv);
+    }();
+    (void)app;
+}
+
+// A drawing file of 10^5 mixed figures opened (read, its circles and arcs
+// left to their build), shown on a full-HD buffer that holds all of it (the
+// display pass builds what it shows), then built whole as the idle builder
+// builds it and shown again, and last with every figure's mesh asked for (a
+// hit test or an edit near each): the process's resident growth after each
+// step (goal: at most 350 MB at the first frame and idle). Run it alone
+// (--benchmark_filter): what earlier cases left in the pools is reused.
+void BM_OpenMixedDrawingAndIdle(benchmark::State& state) {
+    EnsureApplication();
+    RegisterFigureTypes();
+    std::vector<std::uint8_t> bytes;
+    {
+        // Written and read as the document's save and open do.
+        const NativeFileScope native;
+        auto drawing = std::make_unique<CDraw>();
+        for (int i = 0; i < kMixed; ++i)
+            drawing->AddFigure(MakeMixedFigure(i).release());
+        ByteWriter w;
+        drawing->WriteDrawing(nullptr, w);
+        bytes = w.Take();
+    }
+    CDC dc;
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&dc, 1920, 1080);
+    dc.SelectObject(bitmap);
+    const CPoint origin = CVector(0, 0, 0).ToScreenPoint();
+    dc.SetWindowOrg(origin.x - 960, origin.y - 540);
+    constexpr int kSteps = 5;
+    const char* names[kSteps] = {"open_MB", "first_frame_MB", "idle_built_MB", "idle_frame_MB", "meshes_made_MB"};
+    static double mb[kSteps] = {};
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        const std::size_t before = ResidentBytes();
+        state.ResumeTiming();
+        std::size_t after[kSteps] = {};
+        auto drawing = std::make_unique<CDraw>();
+        {
+            const NativeFileScope native;
+            ByteReader r(bytes);
+            if (!drawing->ReadDrawing(nullptr, r)) state.SkipWithError("read failed");
+        }
+        after[0] = ResidentBytes();
+        drawing->m_dirty = true;
+        drawing->display(&dc, &dc);
+        after[1] = ResidentBytes();
+        drawing->FinishAllDeferred(&dc);
+        after[2] = ResidentBytes();
+        drawing->m_dirty = true;
+        drawing->display(&dc, &dc);
+        after[3] = ResidentBytes();
+        for (CFigure* figure : drawing->m_figures)
+            figure->GetMesh();
+        after[4] = ResidentBytes();
+        benchmark::DoNotOptimize(drawing.get());
+        state.PauseTiming();
+        for (int k = 0; k < kSteps; ++k)
+            if (after[k] > before) mb[k] = std::max(mb[k], static_cast<double>(after[k] - before) / (1024.0 * 1024.0));
+        drawing.reset();
+        state.ResumeTiming();
+    }
+    for (int k = 0; k < kSteps; ++k)
+        state.counters[names[k]] = mb[k];
+    state.counters["file_MB"] = static_cast<double>(bytes.size()) / (1024.0 * 1024.0);
+    state.SetItemsProcessed(state.iterations() * kMixed);
+}
+BENCHMARK(BM_OpenMixedDrawingAndIdle)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ReadLineDrawingMemcpy(benchmark::State& state) {
     const std::vector<std::uint8_t> bytes = LineDrawingBytes();

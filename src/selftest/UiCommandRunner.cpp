@@ -19,6 +19,7 @@
 #include "selftest/UiGuards.h"
 #include "selftest/cases/DimPreviewCases.h"
 #include "selftest/cases/DimensionCases.h"
+#include "selftest/cases/DrawToolCases.h"
 #include "selftest/cases/LayerCases.h"
 #include "selftest/uicases/UiCases.h"
 #include "ui/panel/CModernPanel.h"
@@ -120,7 +121,7 @@ const CaseBuilder kCaseGroups[] = {
     DimensionCases, // Dimensions
     ZoomedCases, // Zoomed
     DimPreviewCases, // Dimension previews
-    nullptr, // Drawing tools
+    DrawToolCases, // Drawing tools
     nullptr, // Textures
     nullptr, // Guide regressions
 };

@@ -196,6 +196,13 @@ struct Ctx {
     // redraw, exactly one figure added since before, showing the text.
     void expectNewDimension(int before, const std::string& want, const std::string& name);
 
+    // The drawing tool cases (selftest/cases/DrawToolCases.cpp): after the
+    // Select tool, a deselect and a repaint, exactly one figure added since
+    // count0, within CurveTolerance of the ellipse, passing within 4 of each
+    // point and drawn there; each failure opens with the label.
+    void expectOneCurve(int count0, double cx, double cy, double rx, double ry, const std::vector<CVector>& points,
+                        const char* label);
+
     // One mouse event on the view at a client point: WM_MOUSEMOVE,
     // WM_LBUTTONDOWN or WM_LBUTTONUP with MK_ key flags.
     enum class Mouse { Move, Down, Up };

@@ -109,20 +109,33 @@ void AddFigureExtent(CFigure& figure, ExportExtent& box, ExportOutlineMemo* memo
             record->figure = &figure;
             record->firstChain = static_cast<std::uint32_t>(own.memo->chainEnds.size());
         }
-        VisitMeshEdgeChains(figure.GetMesh(), [&own](CVertex* const* chain, std::size_t n) {
+        // One chain of n points, at(i) the point i.
+        const auto visit = [&own](std::size_t n, const auto& at) {
             for (std::size_t i = 0; i < n; ++i) {
-                const CVector4& p = chain[i]->m_position;
+                const CVector4 p = at(i);
                 own.finite = own.finite && std::isfinite(p.x) && std::isfinite(p.y);
                 own.box.Add(p.x, p.y);
                 own.any = true;
             }
             if (own.memo == nullptr) return;
             for (std::size_t i = 0; i < n; ++i) {
-                own.memo->xy.push_back(chain[i]->m_position.x);
-                own.memo->xy.push_back(chain[i]->m_position.y);
+                const CVector4 p = at(i);
+                own.memo->xy.push_back(p.x);
+                own.memo->xy.push_back(p.y);
             }
             own.memo->chainEnds.push_back(static_cast<std::uint32_t>(own.memo->xy.size() / 2));
-        });
+        };
+        std::size_t waiting = 0;
+        const CVector* samples =
+            figure.IsMeshPending() && !figure.IsBuildPending() ? figure.PendingMeshPoints(waiting) : nullptr;
+        if (samples != nullptr) {
+            // The chain the waiting mesh would give, read without making it.
+            if (waiting >= 2) visit(waiting, [samples](std::size_t i) -> CVector4 { return samples[i]; });
+        } else {
+            VisitMeshEdgeChains(figure.GetMesh(), [&visit](CVertex* const* chain, std::size_t n) {
+                visit(n, [chain](std::size_t i) -> CVector4 { return chain[i]->m_position; });
+            });
+        }
         if (record != nullptr) {
             record->chains = static_cast<std::uint32_t>(own.memo->chainEnds.size()) - record->firstChain;
             record->finite = own.finite;

@@ -429,6 +429,20 @@ void CFigure::Build(CDC*) {
 
 void CFigure::BuildOnFirstAsk() {}
 
+void CFigure::MakePendingMesh() {
+    m_meshPending = 0;
+}
+
+const CVector* CFigure::PendingMeshPoints(std::size_t& count) const {
+    count = 0;
+    return nullptr;
+}
+
+void CFigure::AskForMesh() {
+    if (m_buildPending) BuildOnFirstAsk();
+    SettleMesh();
+}
+
 bool CFigure::NeedsBuild() {
     return false;
 }

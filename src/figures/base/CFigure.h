@@ -1037,18 +1037,29 @@ public:
     // The mesh, made with the figure and owned by it (kept apart from the
     // figure so that the figure stays small to make, copy and read). A
     // figure whose build is pending is built by the first ask.
+    // A built figure whose mesh is only the chain of its samples makes that
+    // mesh on the first ask too (see MakePendingMesh).
     CMesh& GetMesh() {
-        if (m_buildPending) [[unlikely]]
-            BuildOnFirstAsk();
+        if ((m_buildPending | m_meshPending) != 0) [[unlikely]]
+            AskForMesh();
         return *m_mesh;
     }
     const CMesh& GetMesh() const {
         // The build fills what the figure derives from its own data: asking
         // for it does not change the figure.
-        if (m_buildPending) [[unlikely]]
-            const_cast<CFigure*>(this)->BuildOnFirstAsk();
+        if ((m_buildPending | m_meshPending) != 0) [[unlikely]]
+            const_cast<CFigure*>(this)->AskForMesh();
         return *m_mesh;
     }
+    // Makes the mesh a build left to be made from the figure's own data
+    // (nothing when there is none to make), without building a pending figure.
+    void SettleMesh() const {
+        if (m_meshPending) [[unlikely]]
+            const_cast<CFigure*>(this)->MakePendingMesh();
+    }
+    // Whether the figure is built but its mesh is still to be made from its
+    // samples: a figure built and never looked at closely holds no vertices.
+    bool IsMeshPending() const { return m_meshPending != 0; }
     // The mesh as it stands, a pending build left undone (for what only
     // looks whether the figure was built).
     const CMesh& MeshAsItStands() const { return *m_mesh; }
@@ -1060,6 +1071,12 @@ public:
     // builds the others in its display pass). The base figure waits for that
     // pass.
     virtual void BuildOnFirstAsk();
+    // Makes the mesh whose making a build put off (m_meshPending) and clears
+    // the mark; the base figure puts none off.
+    virtual void MakePendingMesh();
+    // The positions the pending mesh's vertices will have, in id order (its
+    // edges join each to the next), and their count; null for none.
+    virtual const CVector* PendingMeshPoints(std::size_t& count) const;
     // Lengthens the first and last edge of the open outline to the other's mesh.
     void ExtendTo(CFigure* other);
     // The positions of the mesh vertices in id order.
@@ -1396,6 +1413,7 @@ protected:
     std::uint8_t m_locked = 0;
     std::uint8_t m_notifyOnMove = 0;   // linked: moves are announced
     std::uint8_t m_buildPending = 0;
+    std::uint8_t m_meshPending = 0;    // the mesh is made on first ask (MakePendingMesh)
     LayerRecord m_layer = ActiveLayerCopy();
     std::uint8_t m_suppressHighlight = 0; // block member: no own highlight
     std::uint8_t m_pivotShown = 0;
@@ -1415,6 +1433,8 @@ protected:
     std::size_t m_outlineCursorB = 0;
     static inline const CVector m_zeroVector{0, 0, 0, 0}; // read as a zero direction
     std::unique_ptr<CMesh> m_mesh = std::make_unique<CMesh>(); // never null
+    // GetMesh's slow way: the pending build, then the pending mesh.
+    void AskForMesh();
 
 private:
     // Owned through the pool; changed only through ReplaceFillPixels and the

@@ -447,6 +447,7 @@ bool CCercle::HitTestOutline(CVector point) {
         Rare().hitPoints.assign(3, CVector(0, 0, 0, 1));
         return false;
     }
+    SettleMesh(); // the parameters change below: the mesh of these first
     if (uParams.size() < static_cast<std::size_t>(S)) uParams.resize(static_cast<std::size_t>(S));
     FillUniform(uMin, uMax, S, uParams);
     Rare().hitPoints.assign(3, CVector(0, 0, 0, 1));

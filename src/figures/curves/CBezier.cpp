@@ -222,6 +222,7 @@ std::unique_ptr<CFigure> CBezier::Clone() const {
 }
 
 void CBezier::CopyCurveMembers(const CBezier& o) {
+    SettleMesh(); // the samples change below: the mesh of these first
     uControlCount = o.uControlCount;
     vControlCount = o.vControlCount;
     wControlCount = o.wControlCount;

@@ -631,6 +631,13 @@ private:
     bool ReuseFlattening(CDC* dc, bool& meshKept);
     void FlattenWholeChain(CDC* dc);
     void RebuildSampleMesh();
+    // The chain of one vertex a sample (the first SampleMeshSize samples, in
+    // order, each with its parameter) into the empty mesh.
+    void MakeSampleMesh();
+    std::size_t SampleMeshSize() const;
+    void MakePendingMesh() override;
+    const CVector* PendingMeshPoints(std::size_t& count) const override;
+    void RefreshFromSamples();
     // Steps of the drawing and the hit test.
     void DrawReferenceCross(CDC* dc) const;
     // False when nothing more is to be stroked (a placeholder or a dot).

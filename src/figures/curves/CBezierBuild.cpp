@@ -173,7 +173,12 @@ void CBezier::BuildCurveSteps(CDC* dc) {
         }
 
         m_outline.insert(m_outline.end(), controlPoints.begin(), controlPoints.end());
-        controlPolygon = controlPoints;
+        // A fresh curve's list has room for 50 points: the built one keeps
+        // only what it holds.
+        if (controlPolygon.capacity() > controlPoints.size())
+            controlPolygon = std::vector<CVector>(controlPoints);
+        else
+            controlPolygon = controlPoints;
         m_outline2 = m_outline;
 
         if (!meshKept || hasDeformer) {
@@ -224,6 +229,8 @@ bool CBezier::ReuseFlattening(CDC* dc, bool& meshKept) {
     bool done = false;
     if (flattenCacheValid && ((sx == cacheScaleX && sy == cacheScaleY) || ignoreCacheScale) &&
         P.size() == n && n != 0 && std::fabs(Q[0].z - P[0].z) < 1e-9) {
+        // The mesh below is that of the samples before.
+        SettleMesh();
         const Map2 M = SolveAffineMap(P, Q);
         const double det = std::fabs(M.Det());
         if (det > 0.8 && det < 1.25 && MapFitsAll(M, P, Q)) {
@@ -354,7 +361,13 @@ void CBezier::FlattenWholeChain(CDC* dc) {
     }
 }
 
+std::size_t CBezier::SampleMeshSize() const {
+    return std::min(static_cast<std::size_t>(std::max(uSampleCount, 0)), samplePoints.size());
+}
+
 void CBezier::RebuildSampleMesh() {
+    // The mesh of the samples before is dropped unmade.
+    m_meshPending = 0;
     {
         ProfileScopeGuard scope(perf_names::kMeshFree);
         GetMesh().Clear();
@@ -362,25 +375,50 @@ void CBezier::RebuildSampleMesh() {
     if (samplePoints.empty()) return;
     sampleBegin = 0;
     sampleEnd = uSampleCount;
-    const std::size_t end =
-        std::min(static_cast<std::size_t>(std::max(uSampleCount, 0)), samplePoints.size());
+    // A mesh that is only the chain of the samples is made when first asked
+    // for: a curve built and never looked at closely (the idle builder's,
+    // off the view) keeps its samples alone, not a vertex and an edge each.
+    // The samples, parameters and count stay as they are until then (what
+    // changes them first makes the mesh, see SettleMesh).
+    if (SampleMeshSize() > 0 && !isSurface && !isVolume && !hasDeformer && GetClipFigures().empty()) {
+        m_meshPending = 1;
+        // As a mesh made now would: what keeps projected outlines looks again.
+        vertex_geometry::NoteChange();
+        return;
+    }
+    MakeSampleMesh();
+    const std::vector<CFigure*> clips = GetClipFigures();
+    for (CFigure* clip : clips)
+        ClipBy(clip, false);
+}
+
+const CVector* CBezier::PendingMeshPoints(std::size_t& count) const {
+    count = m_meshPending ? SampleMeshSize() : 0;
+    return count != 0 ? samplePoints.data() : nullptr;
+}
+
+void CBezier::MakePendingMesh() {
+    m_meshPending = 0;
+    MakeSampleMesh();
+}
+
+void CBezier::MakeSampleMesh() {
+    CMesh& mesh = *m_mesh;
+    const std::size_t end = SampleMeshSize();
     std::vector<CVertex*> vertices;
     vertices.reserve(end);
     {
         ProfileScopeGuard scope(perf_names::kMeshVertices);
         for (std::size_t i = 0; i < end; ++i) {
             const float t = i < uParams.size() ? static_cast<float>(uParams[i]) : 0.0f;
-            vertices.push_back(GetMesh().AppendVertex(new CVertex(samplePoints[i], t, 0.0f, -1)));
+            vertices.push_back(mesh.AppendVertex(new CVertex(samplePoints[i], t, 0.0f, -1)));
         }
     }
     {
         ProfileScopeGuard scope(perf_names::kMeshEdges);
         for (std::size_t i = 0; i + 1 < vertices.size(); ++i)
-            GetMesh().AppendEdge(vertices[i], vertices[i + 1]);
+            mesh.AppendEdge(vertices[i], vertices[i + 1]);
     }
-    const std::vector<CFigure*> clips = GetClipFigures();
-    for (CFigure* clip : clips)
-        ClipBy(clip, false);
 }
 
 void CBezier::Build(CDC* dc) {

@@ -55,6 +55,7 @@ void CBezier::MoveControls(const CVector& delta) {
 }
 
 std::unique_ptr<std::vector<CVector>> CBezier::SampleCurve() {
+    SettleMesh(); // the samples change below: the mesh of these first
     SetOutline(m_outline, m_outline2);
     const int S = uSampleCount;
     if (S < 1 || S > kMaxEditSamples) return nullptr;

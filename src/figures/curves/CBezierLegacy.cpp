@@ -46,6 +46,7 @@ void CBezier::MakeAveragedKnots(int n, int p, const std::vector<double>& params)
 }
 
 void CBezier::DrawInterpolatedPreview(CDC* dc) {
+    SettleMesh(); // the samples change below: the mesh of these first
     const int m = ControlPointCount() - 1;
     const int S = uSampleCount;
     if (dc == nullptr || m < 1 || S < 1 || S > kMaxEditSamples) return;

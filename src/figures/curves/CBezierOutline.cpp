@@ -14,6 +14,10 @@
 
 void CBezier::Refresh() {
     m_outline2.clear();
+    if (m_meshPending) [[unlikely]] {
+        RefreshFromSamples();
+        return;
+    }
     // Unless the figure is group selected, the figure's refresh makes the
     // outline again from the mesh's vertices when there is one: then the
     // outline is not first made here as well.
@@ -30,6 +34,27 @@ void CBezier::Refresh() {
         if (vertex) m_outline.push_back(vertex->GetPosition());
     m_outline.insert(m_outline.end(), controlPoints.begin(), controlPoints.end());
     CFigure::Refresh();
+}
+
+// Refresh with the mesh still to be made: the outline and box its vertices
+// would give, read from the samples they would be made of.
+void CBezier::RefreshFromSamples() {
+    const std::size_t n = SampleMeshSize();
+    const bool group = IsGroupSelected();
+    m_outline.clear();
+    m_outline.reserve(group ? n + controlPoints.size() : n);
+    for (std::size_t i = 0; i < n; ++i)
+        m_outline.push_back(samplePoints[i]);
+    if (group) {
+        // The vertices and the control points; the box stays.
+        m_outline.insert(m_outline.end(), controlPoints.begin(), controlPoints.end());
+    } else {
+        // CFigure::Refresh: the outline of the vertices and their box.
+        m_box.Reset();
+        for (const CVector& p : m_outline)
+            m_box.Update(p);
+    }
+    DeferGrips();
 }
 
 void CBezier::ApplyOutlineToMesh(std::vector<CVector> listA, std::vector<CVector> listB) {

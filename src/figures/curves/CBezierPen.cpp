@@ -37,6 +37,7 @@ void CBezier::OnCreateButtonUp(const CVector& point) {
 }
 
 void CBezier::PenToolStep(const CVector& P) {
+    SettleMesh(); // the samples change below: the mesh of these first
     std::vector<CVector>& c = controlPoints;
     auto setLast = [&c, &P](std::size_t k) {
         for (std::size_t i = c.size() - std::min(k, c.size()); i < c.size(); ++i) c[i] = P;
@@ -162,6 +163,7 @@ void CBezier::MakePenKnots(int count, int p, std::vector<double>& knots) {
 }
 
 void CBezier::TakePenCurve(const CBezier& pen, CDC* dc) {
+    SettleMesh(); // the samples change below: the mesh of these first
     controlPoints = pen.controlPoints;
     uDegree = pen.uDegree;
     m_inputState = pen.m_inputState;

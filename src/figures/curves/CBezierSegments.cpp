@@ -146,6 +146,7 @@ void CBezier::ElevateDegree() {
 }
 
 int CBezier::FindSegmentNear(CVector point) {
+    SettleMesh(); // the samples change below: the mesh of these first
     if (uSampleCount < 2 || uSampleCount > kMaxSampleCount) return -1;
     FillUniform(0.0, 1.0, uSampleCount, uParams);
     const int count = uControlCount - 1;

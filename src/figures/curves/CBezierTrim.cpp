@@ -125,6 +125,7 @@ std::vector<std::unique_ptr<CFigure>> CBezier::TrimWith(std::vector<CVector> poi
 }
 
 std::vector<CVector> CBezier::GetHitInfo() {
+    SettleMesh(); // the samples change below: the mesh of these first
     std::vector<CVector> result;
     const int S = uSampleCount;
     if (S < 1 || S > kMaxEditSamples) return result;
@@ -154,6 +155,7 @@ std::vector<CVector> CBezier::GetHitInfo() {
 }
 
 std::unique_ptr<CFigure> CBezier::TrimAtPoints(std::vector<CVector> /*points*/) {
+    SettleMesh(); // the samples change below: the mesh of these first
     const int S = uSampleCount;
     const int p = uDegree;
     const int count = std::clamp(uControlCount, 0, static_cast<int>(controlPolygon.size()));

@@ -189,6 +189,7 @@ void CBezier::DeformBuiltCurve() {
 // ---- The pixel fill ---------------------------------------------------------------
 
 void CBezier::RenderSurface(CDC* dc) {
+    SettleMesh(); // the samples change below: the mesh of these first
     SetOutline(m_outline, m_outline2);
     const int S = std::clamp(uSampleCount, 0, kMaxEditSamples);
     if (uParams.size() < static_cast<std::size_t>(S) + 1) uParams.resize(static_cast<std::size_t>(S) + 1);

@@ -305,7 +305,13 @@ bool CFigure::RenderTopology(double tolerance) {
     // A band of a tiled repaint: the run projected its outlines just before.
     if (PaintCachesFresh()) return false;
     ScreenOutlineCache& cache = ScreenCache();
-    const CMesh& mesh = GetMesh();
+    // A built curve whose mesh is still to be made is painted from the
+    // samples that mesh would be made of, one chain of them in order (the
+    // chain its edges would give), so painting makes no mesh.
+    std::size_t sampleCount = 0;
+    const CVector* samples = m_meshPending && !m_buildPending ? PendingMeshPoints(sampleCount) : nullptr;
+    if (samples != nullptr && sampleCount < 2) sampleCount = 0; // no edge: no chain
+    const CMesh& mesh = samples != nullptr ? *m_mesh : GetMesh();
     // Quarter-octave zoom steps, so small zoom changes keep the paths.
     double zoomStep = -1e9;
     if (std::isfinite(tolerance) && tolerance > 0) {
@@ -321,6 +327,11 @@ bool CFigure::RenderTopology(double tolerance) {
     stamps.edges = mesh.EdgeTableStamp();
     stamps.vertices = mesh.VertexTableStamp();
     stamps.view = CTVector().ViewStateHash();
+    // A curve painted from its samples fills only through its fill path, so
+    // it makes that path only when filled; its fill flag then keys the paths
+    // as the view does.
+    const bool fillPath = samples == nullptr || m_filled != 0;
+    if (!fillPath) stamps.view = figure_hash::Step(stamps.view, std::uint64_t{0x4e4f46494c4c});
     stamps.zoomStep = zoomStep;
     const bool settled = SettledGeometryEpoch(stamps.geometryEpoch);
     if (settled && cache.settled && cache.viewKey != 0 && stamps == cache.stamps) return false;
@@ -329,7 +340,17 @@ bool CFigure::RenderTopology(double tolerance) {
     ProfileScopeGuard step(g_renderTopo);
     // The keys are hashed in independent lanes (one a field), joined at the
     // end: a long outline's key then costs a quarter of one chain of steps.
-    {
+    if (samples != nullptr) {
+        // Keyed apart from any mesh's chains by a tag and the count.
+        std::uint64_t topology = figure_hash::Step(figure_hash::kOffsetBasis, std::uint64_t{0x53414d50});
+        topology = figure_hash::Step(topology, static_cast<std::uint64_t>(sampleCount));
+        if (topology == 0) topology = 1;
+        if (topology != cache.topologyKey) {
+            cache.chains.clear();
+            cache.viewKey = 0;
+            cache.topologyKey = topology;
+        }
+    } else {
         std::uint64_t lanes[4] = {figure_hash::kOffsetBasis, figure_hash::kOffsetBasis ^ 1,
                                   figure_hash::kOffsetBasis ^ 2, figure_hash::kOffsetBasis ^ 3};
         for (const auto& [id, edge] : mesh.EdgeMap()) {
@@ -360,14 +381,18 @@ bool CFigure::RenderTopology(double tolerance) {
         std::uint64_t lanes[4] = {figure_hash::kOffsetBasis, figure_hash::kOffsetBasis ^ 1,
                                   figure_hash::kOffsetBasis ^ 2, figure_hash::kOffsetBasis ^ 3};
         std::uint64_t points = 0;
+        const auto hashPoint = [&lanes, &points](const auto& p) {
+            lanes[0] = figure_hash::Step(lanes[0], Bits(p.x));
+            lanes[1] = figure_hash::Step(lanes[1], Bits(p.y));
+            lanes[2] = figure_hash::Step(lanes[2], Bits(p.z));
+            lanes[3] = figure_hash::Step(lanes[3], Bits(p.w));
+            ++points;
+        };
         for (const auto& chain : cache.chains)
-            for (const CVertex* v : chain) {
-                lanes[0] = figure_hash::Step(lanes[0], Bits(v->m_position.x));
-                lanes[1] = figure_hash::Step(lanes[1], Bits(v->m_position.y));
-                lanes[2] = figure_hash::Step(lanes[2], Bits(v->m_position.z));
-                lanes[3] = figure_hash::Step(lanes[3], Bits(v->m_position.w));
-                ++points;
-            }
+            for (const CVertex* v : chain)
+                hashPoint(v->m_position);
+        for (std::size_t i = 0; i < sampleCount; ++i)
+            hashPoint(samples[i]);
         viewKey = figure_hash::Step(stamps.view, Bits(zoomStep));
         viewKey = figure_hash::Step(viewKey, points);
         for (std::uint64_t lane : lanes)
@@ -397,30 +422,33 @@ bool CFigure::RenderTopology(double tolerance) {
         cache.maxY = std::max(cache.maxY, p.y);
     };
     const double t2 = tolerance * tolerance;
-    for (const auto& chain : cache.chains) {
-        if (chain.size() < 2) continue;
-        PointD p = ScreenPoint(chain.front()->m_position);
-        CachedFillPath().MoveTo(p);
+    // One chain of n points, at(i) the position of the point i.
+    const auto project = [&](std::size_t n, const auto& at) {
+        if (n < 2) return;
+        PointD p = ScreenPoint(at(0));
+        if (fillPath) CachedFillPath().MoveTo(p);
         CachedStrokePath().MoveTo(p);
         widen(p);
         PointD last = p;
-        for (std::size_t i = 1; i < chain.size(); ++i) {
-            p = ScreenPoint(chain[i]->m_position);
+        for (std::size_t i = 1; i < n; ++i) {
+            p = ScreenPoint(at(i));
             widen(p);
             const double dx = p.x - last.x;
             const double dy = p.y - last.y;
-            if (t2 > 0 && i + 1 < chain.size() && dx * dx + dy * dy < t2) continue; // never the last point
+            if (t2 > 0 && i + 1 < n && dx * dx + dy * dy < t2) continue; // never the last point
             last = p;
-            CachedFillPath().LineTo(p);
+            if (fillPath) CachedFillPath().LineTo(p);
             CachedStrokePath().LineTo(p);
         }
-        CachedFillPath().Close();
-        const CVector& a = chain.front()->m_position;
-        const CVector& b = chain.back()->m_position;
-        if (chain.size() > 2 && std::fabs(a.x - b.x) <= 1e-9 && std::fabs(a.y - b.y) <= 1e-9 &&
-            std::fabs(a.z - b.z) <= 1e-9)
+        if (fillPath) CachedFillPath().Close();
+        const CVector a = at(0);
+        const CVector b = at(n - 1);
+        if (n > 2 && std::fabs(a.x - b.x) <= 1e-9 && std::fabs(a.y - b.y) <= 1e-9 && std::fabs(a.z - b.z) <= 1e-9)
             CachedStrokePath().Close();
-    }
+    };
+    for (const auto& chain : cache.chains)
+        project(chain.size(), [&chain](std::size_t i) -> CVector { return chain[i]->m_position; });
+    project(sampleCount, [samples](std::size_t i) -> const CVector& { return samples[i]; });
     cache.viewKey = viewKey;
     return true;
 }

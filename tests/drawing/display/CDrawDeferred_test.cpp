@@ -63,7 +63,10 @@ TEST_F(CDrawDeferredTest, AFigureMadePendingIsCountedAsItArrives) {
     EXPECT_EQ(draw.m_deferredCount, 1);
     draw.FinishAllDeferred(&canvas.dc);
     EXPECT_FALSE(circle->IsBuildPending());
-    EXPECT_EQ(circle->MeshAsItStands().GetVertexCount(), 150);
+    // Built without its mesh, which the first ask makes from the samples.
+    EXPECT_TRUE(circle->IsMeshPending());
+    EXPECT_EQ(circle->MeshAsItStands().GetVertexCount(), 0);
+    EXPECT_EQ(circle->GetMesh().GetVertexCount(), 150);
     EXPECT_EQ(draw.m_deferredCount, 0);
 }
 

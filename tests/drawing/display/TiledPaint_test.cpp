@@ -15,6 +15,7 @@
 #include "drawing/CDraw.h"
 #include "figures/blocks/CLibS.h"
 #include "figures/circles/CCercle.h"
+#include "figures/circles/CircleArcs.h"
 #include "figures/lines/CLine.h"
 #include "figures/lines/CRectangle.h"
 #include "figures/pixel_canvas.h"
@@ -358,4 +359,54 @@ TEST(TiledPaintMarks, SelectionAndHeadsOfManyFiguresShowAsInOnePass) {
     }
     SetPaintThreadCount(0);
     SetTiledRunMinimum(0);
+}
+
+namespace {
+// Circles and arcs over a 400 x 300 canvas, some filled, built as the idle
+// builder builds them; with their meshes made when asked.
+void AddBuiltCircles(CDraw& draw, bool makeMeshes) {
+    for (int i = 0; i < 300; ++i) {
+        const CVector c(-190.0 + (i * 37) % 380, -140.0 + (i * 53) % 280, 0);
+        CFigure* figure = nullptr;
+        if (i % 3 == 2) {
+            auto arc = std::make_unique<CCercle>();
+            MakeArcCurveDeferred(arc.get(), c, CVector(c.x + 5 + i % 11, c.y, 0), 0.4 + 0.2 * (i % 20));
+            figure = draw.AddOwnedFigure(std::move(arc));
+        } else {
+            figure = draw.AddOwnedFigure(CCercle::FromCentreRadius(c, 2.0f + static_cast<float>(i % 23)));
+        }
+        if (i % 5 == 0) {
+            figure->SetFilled(1);
+            figure->SetFillColor(nullptr, RGB(200, 60 + i % 100, 40));
+        }
+        if (i % 4 == 1) figure->SetPenWidth(3);
+    }
+    CentredCanvas canvas(400, 300);
+    draw.FinishAllDeferred(&canvas.dc);
+    if (makeMeshes)
+        for (CFigure* figure : draw.m_figures)
+            figure->GetMesh();
+}
+} // namespace
+
+// Circles and arcs whose meshes wait paint the pixels of those whose meshes
+// are made, in one pass and in tiles, and the passes make no mesh.
+TEST(TiledPaintWaitingMeshes, PaintThePixelsOfMadeOnes) {
+    CDraw waiting, made;
+    AddBuiltCircles(waiting, false);
+    AddBuiltCircles(made, true);
+    for (int threads : {1, 4}) {
+        const std::vector<std::uint32_t> a = Paint(waiting, threads, 400, 300);
+        const std::vector<std::uint32_t> b = Paint(made, threads, 400, 300);
+        EXPECT_EQ(Compare(a, b).differing, 0) << threads << " threads";
+        int inked = 0;
+        for (std::uint32_t pixel : a)
+            inked += (pixel & 0xFFFFFF) != 0xFFFFFF ? 1 : 0;
+        EXPECT_GT(inked, 10000) << threads << " threads";
+    }
+    SetPaintThreadCount(0);
+    int pending = 0;
+    for (CFigure* figure : waiting.m_figures)
+        pending += figure->IsMeshPending() ? 1 : 0;
+    EXPECT_EQ(pending, waiting.GetFigureCount());
 }

@@ -3,6 +3,7 @@
 #include "drawing/CDraw.h"
 #include "drawing/page/PrintSettings.h"
 #include "figures/blocks/CLibS.h"
+#include "drawing/exchange/DxfExport.h"
 #include "drawing/exchange/SvgExport.h"
 #include "figures/circles/CCercle.h"
 #include "figures/circles/CircleArcs.h"
@@ -11,6 +12,7 @@
 #include "figures/lines/CRectangle.h"
 #include "geometry/attributes/CmykColor.h"
 #include "platform/file_io.h"
+#include "platform/gdi/CDC.h"
 #include "support/export_drawing.h"
 #include "support/failing_write_calls.h"
 #include "support/outside_tools.h"
@@ -402,15 +404,45 @@ void AddMixedFigures(CDraw& drawing, int count) {
 }
 
 // What a big drawing exports stays the bytes it always was, however its
-// figures keep their samples.
+// figures keep their samples: as made (circles and arcs unbuilt), built as
+// the idle builder builds them, and with every figure's mesh asked for.
 TEST_F(PdfExportTest, ABigMixedDrawingExportsTheBytesItAlwaysHas) {
     CDraw drawing;
     AddMixedFigures(drawing, 10000);
-    const std::string pdf = BuildPdf(drawing), svg = BuildSvg(drawing);
-    EXPECT_EQ(pdf.size(), 1344346u);
-    EXPECT_EQ(Fnv1a(pdf), 16059813286732848509ull);
-    EXPECT_EQ(svg.size(), 1500900u);
-    EXPECT_EQ(Fnv1a(svg), 2036291754848576996ull);
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    const char* stages[] = {"as made", "built by the idle builder", "meshes asked for"};
+    for (int stage = 0; stage < 3; ++stage) {
+        SCOPED_TRACE(stages[stage]);
+        if (stage == 1) {
+            EXPECT_GT(drawing.m_deferredCount, 0);
+            drawing.FinishAllDeferred(&dc);
+            EXPECT_EQ(drawing.m_deferredCount, 0);
+        }
+        if (stage == 2)
+            for (CFigure* figure : drawing.m_figures)
+                figure->GetMesh();
+        const std::string pdf = BuildPdf(drawing), svg = BuildSvg(drawing);
+        EXPECT_EQ(pdf.size(), 1344346u);
+        EXPECT_EQ(Fnv1a(pdf), 16059813286732848509ull);
+        EXPECT_EQ(svg.size(), 1500900u);
+        EXPECT_EQ(Fnv1a(svg), 2036291754848576996ull);
+        const std::string path = folder.File("big" + std::to_string(stage) + ".dxf");
+        std::string error;
+        ASSERT_TRUE(ExportDxfFile(drawing, &dc, path, error)) << error;
+        std::vector<std::uint8_t> bytes;
+        ASSERT_TRUE(ReadWholeFile(path, bytes, error)) << error;
+        const std::string dxf(bytes.begin(), bytes.end());
+        EXPECT_EQ(dxf.size(), 1528227u);
+        EXPECT_EQ(Fnv1a(dxf), 8977570941915811095ull);
+        if (stage == 1) {
+            // The exports read the circles' and arcs' samples: their meshes still wait.
+            int waiting = 0;
+            for (CFigure* figure : drawing.m_figures)
+                waiting += figure->IsMeshPending() ? 1 : 0;
+            EXPECT_EQ(waiting, 3000);
+        }
+    }
 }
 
 // Deflated content streams: the same operators, a valid file, the same pixels.

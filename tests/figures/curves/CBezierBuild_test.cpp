@@ -6,7 +6,11 @@
 #include <stdexcept>
 #include <vector>
 
+#include "figures/circles/CCercle.h"
+#include "figures/circles/CircleArcs.h"
 #include "figures/curves/CBezier.h"
+#include "mesh/CEdge.h"
+#include "mesh/CMesh.h"
 #include "geometry/CTVector.h"
 #include "geometry/splines/BSpline.h"
 #include "geometry/splines/BSplineEvaluation.h"
@@ -519,4 +523,93 @@ TEST_F(BezierBuildTest, WeightedSplinesAreSampledAsRationalCurves) {
     EXPECT_NEAR(arc->samplePoints[75].x,
                 EvaluateBSplinePoint(2, arc->controlPoints, 3, arc->uParams[75], arc->uKnots).x, 1e-12);
     EXPECT_GT(std::fabs(std::hypot(arc->samplePoints[75].x, arc->samplePoints[75].y) - 10.0), 0.1);
+}
+
+// A build leaves a mesh that is only the chain of the samples to the first
+// ask: the outline and box are those its vertices give, and the mesh then
+// made is the one the build made before (a vertex a sample with its
+// parameter, in order, ids from 0, an edge between two neighbours).
+TEST_F(BezierBuildTest, ABuildLeavesTheSampleMeshToTheFirstAsk) {
+    auto curve = std::make_unique<BezierProbe>();
+    curve->controlPoints = Chain(2);
+    curve->uKnots = {0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2};
+    curve->m_buildPending = 1;
+    auto arc = std::make_unique<CCercle>();
+    ASSERT_TRUE(MakeArcCurveDeferred(arc.get(), CVector(3, 4, 0), CVector(7, 4, 0), 1.2));
+    std::vector<std::unique_ptr<CBezier>> figures;
+    figures.push_back(std::move(curve));
+    figures.push_back(CCercle::FromCentreRadius(CVector(10, 20, 0), 5.0f));
+    figures.push_back(std::move(arc));
+    for (bool groupSelected : {false, true}) {
+        for (std::size_t k = 0; k < figures.size(); ++k) {
+            const std::unique_ptr<CFigure> copy = figures[k]->Clone();
+            auto& c = static_cast<CBezier&>(*copy);
+            c.DeferBuild();
+            c.SetGroupSelected(groupSelected);
+            c.Build(nullptr);
+            SCOPED_TRACE(testing::Message() << "figure " << k << (groupSelected ? ", group selected" : ""));
+            ASSERT_FALSE(c.IsBuildPending());
+            ASSERT_TRUE(c.IsMeshPending());
+            EXPECT_EQ(c.MeshAsItStands().GetVertexCount(), 0);
+            const std::vector<CVector> outline = c.GetOutlineA();
+            const CAABB box = c.GetBoundingBox();
+
+            const CMesh& mesh = c.GetMesh();
+            EXPECT_FALSE(c.IsMeshPending());
+            const int n = c.uSampleCount;
+            ASSERT_GT(n, 2);
+            ASSERT_EQ(mesh.GetVertexCount(), n);
+            ASSERT_EQ(mesh.GetEdgeCount(), n - 1);
+            for (int i = 0; i < n; ++i) {
+                const CVertex* v = mesh.GetVertex(i);
+                ASSERT_NE(v, nullptr);
+                const CVector p = v->GetPosition(), s = c.samplePoints[static_cast<std::size_t>(i)];
+                EXPECT_TRUE(p.x == s.x && p.y == s.y && p.z == s.z && p.w == s.w) << i;
+                EXPECT_EQ(v->CurveParam(), static_cast<float>(c.uParams[static_cast<std::size_t>(i)])) << i;
+                if (i + 1 < n) {
+                    const CEdge* e = mesh.GetEdge(i);
+                    ASSERT_NE(e, nullptr);
+                    EXPECT_EQ(e->GetStart(), v);
+                    EXPECT_EQ(e->GetEnd(), mesh.GetVertex(i + 1));
+                }
+            }
+            // The refresh from the made mesh gives the same outline and box.
+            c.Refresh();
+            ASSERT_EQ(c.GetOutlineA().size(), outline.size());
+            for (std::size_t i = 0; i < outline.size(); ++i) {
+                const CVector& a = outline[i];
+                const CVector& b = c.GetOutlineA()[i];
+                EXPECT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w) << i;
+            }
+            const CAABB again = c.GetBoundingBox();
+            EXPECT_TRUE(again.min.x == box.min.x && again.min.y == box.min.y && again.max.x == box.max.x &&
+                        again.max.y == box.max.y);
+            c.SetGroupSelected(false);
+        }
+    }
+}
+
+// A moved circle is built again and its mesh waits again; what reads the
+// samples' parameters anew (the outline hit test) first makes the mesh.
+TEST_F(BezierBuildTest, APendingSampleMeshIsMadeBeforeTheSamplesChange) {
+    auto circle = CCercle::FromCentreRadius(CVector(0, 0, 0), 200.0f);
+    circle->Build(nullptr);
+    ASSERT_TRUE(circle->IsMeshPending());
+    circle->SettleMesh();
+    EXPECT_FALSE(circle->IsMeshPending());
+    EXPECT_EQ(circle->MeshAsItStands().GetVertexCount(), 150);
+
+    circle->Move(CVector(10, 0, 0));
+    EXPECT_TRUE(circle->IsMeshPending());
+    EXPECT_NEAR(circle->GetBoundingBox().min.x, -190, 1e-6);
+    const CVector first = circle->samplePoints.front();
+    const std::vector<double> params = circle->uParams;
+    // On the outline, far from every control point.
+    EXPECT_TRUE(circle->HitTestOutline(CVector(10 + 141.42, 141.42, 0)));
+    EXPECT_FALSE(circle->IsMeshPending());
+    const CVertex* v = circle->MeshAsItStands().GetVertex(0);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->GetPosition().x, first.x);
+    EXPECT_EQ(v->CurveParam(), static_cast<float>(params[0]));
+    EXPECT_EQ(circle->MeshAsItStands().GetVertexCount(), circle->uSampleCount);
 }

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "figures/circles/CCercle.h"
+#include "figures/circles/CircleArcs.h"
 #include "figures/curves/CBezier.h"
+#include "figures/outlines/FigureOutlines.h"
 #include "figures/pixel_canvas.h"
 #include "formats/dxf/DxfWriter.h"
 #include "geometry/CTVector.h"
@@ -56,7 +60,11 @@ struct CountingRenderer : vrk::IRenderer {
     void DrawEllipse(const RectD&, const FillStyle&, const PaintStyle*) override {}
     void DrawRectangle(const RectD& box, const FillStyle&, const PaintStyle*) override { rectangles.push_back(box); }
     void DrawDot(const PointD&, const RgbaColor&) override {}
-    void FillPath(const PathGeometry&, const FillStyle&) override { ++fills; }
+    std::vector<PathGeometry> fillPaths;
+    void FillPath(const PathGeometry& path, const FillStyle&) override {
+        ++fills;
+        fillPaths.push_back(path);
+    }
     void StrokePath(const PathGeometry& path, const PaintStyle&) override { strokes.push_back(path); }
     RectD MeasureText(const std::wstring&, const vrk::TextStyle&) override { return {}; }
     void DrawText(const PointD&, const std::wstring&, const vrk::TextStyle&) override {}
@@ -336,3 +344,68 @@ TEST_F(BezierDrawTest, DxfSplinesAndPolylines) {
 }
 
 } // namespace
+
+namespace {
+bool SamePath(const PathGeometry& a, const PathGeometry& b) {
+    if (a.closed != b.closed || a.segments.size() != b.segments.size()) return false;
+    for (std::size_t i = 0; i < a.segments.size(); ++i) {
+        const PathSegment& s = a.segments[i];
+        const PathSegment& t = b.segments[i];
+        if (s.kind != t.kind || s.p0.x != t.p0.x || s.p0.y != t.p0.y || s.p1.x != t.p1.x || s.p1.y != t.p1.y ||
+            s.p2.x != t.p2.x || s.p2.y != t.p2.y)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+// A built circle or arc whose mesh waits is painted and outlined from its
+// samples exactly as with its mesh made, and painting makes no mesh; moved,
+// it is painted where it went.
+TEST_F(BezierDrawTest, AWaitingMeshPaintsAsTheMadeOne) {
+    auto arc = std::make_unique<CCercle>();
+    ASSERT_TRUE(MakeArcCurveDeferred(arc.get(), CVector(30, 20, 0), CVector(70, 20, 0), 2.5));
+    std::vector<std::unique_ptr<CCercle>> figures;
+    figures.push_back(CCercle::FromCentreRadius(CVector(10, 20, 0), 40.0f));
+    figures.push_back(std::move(arc));
+    figures.back()->SetFilled(0);
+    figures.front()->SetFilled(1);
+    for (std::unique_ptr<CCercle>& waiting : figures) {
+        const std::unique_ptr<CFigure> made = waiting->Clone(); // asks for the mesh
+        waiting->DeferBuild();
+        waiting->Build(nullptr);
+        ASSERT_TRUE(waiting->IsMeshPending());
+        ASSERT_FALSE(made->IsMeshPending());
+        for (int step = 0; step < 3; ++step) {
+            if (step == 2) {
+                // The fill turned on or off after a paint.
+                waiting->SetFilled(waiting->IsFilled() ? 0 : 1);
+                made->SetFilled(made->IsFilled() ? 0 : 1);
+            }
+            CountingRenderer a, b;
+            waiting->Render(&a);
+            made->Render(&b);
+            EXPECT_TRUE(waiting->IsMeshPending()) << step;
+            ASSERT_EQ(a.strokes.size(), 1u) << step;
+            ASSERT_EQ(b.strokes.size(), 1u) << step;
+            EXPECT_TRUE(SamePath(a.strokes[0], b.strokes[0])) << step;
+            ASSERT_EQ(a.fills, b.fills) << step;
+            for (std::size_t k = 0; k < a.fillPaths.size(); ++k)
+                EXPECT_TRUE(SamePath(a.fillPaths[k], b.fillPaths[k])) << step;
+            const OutlinePolylines mine = waiting->GetOutlinePolylines(), its = made->GetOutlinePolylines();
+            EXPECT_TRUE(waiting->IsMeshPending()) << step;
+            ASSERT_EQ(mine.size(), its.size()) << step;
+            for (std::size_t k = 0; k < mine.size(); ++k) {
+                ASSERT_EQ(mine[k].size(), its[k].size()) << step;
+                for (std::size_t i = 0; i < mine[k].size(); ++i)
+                    EXPECT_TRUE(mine[k][i].x == its[k][i].x && mine[k][i].y == its[k][i].y) << step << " " << i;
+            }
+            // Both moved alike, then painted again: the waiting one anew.
+            if (step == 0) {
+                waiting->Move(CVector(7, -3, 0));
+                made->Move(CVector(7, -3, 0));
+                made->GetMesh();
+            }
+        }
+    }
+}
