@@ -1000,8 +1000,11 @@ public:
     bool DimToolDown(const std::string& name, CVector point, CDC* dc);
     bool DimToolMove(const std::string& name, bool band, CDC* dc, CVector point);
     bool DimToolUp(const std::string& name, CVector point, CDC* dc, bool click);
-    // Whether a built dimension follows the cursor until the next click.
-    bool IsPlacingDimension() const { return m_dimPlacing; }
+    // Whether a built dimension follows the cursor until the next click: a
+    // linear one being placed, or an angle whose second edge was clicked (the
+    // next click, in one of the four wedges, finishes it there).
+    bool IsPlacingDimension() const { return m_dimPlacing || IsAngleWaitingForWedge(); }
+    bool IsAngleWaitingForWedge() const { return m_dimFigure != nullptr && m_dimClicks == kDimAngleWaitsForWedge; }
     // The dimension under construction (null when none).
     CFigure* DimensionUnderConstruction() const { return m_dimFigure; }
     // Deletes the dimension still under construction (not yet finished) when
@@ -1592,6 +1595,7 @@ public:
     std::string m_dimTool;
     bool m_dimPlacing = false;
     int m_dimClicks = 0;
+    static constexpr int kDimAngleWaitsForWedge = 3;
     CFigure* m_dimSnapFigure[2] = {nullptr, nullptr};
     std::uint64_t m_dimSnapSerial[2] = {0, 0};
     int m_dimSnapNode[2] = {-1, -1};

@@ -17,6 +17,8 @@
 #include "selftest/TestRun.h"
 #include "selftest/UiContext.h"
 #include "selftest/UiGuards.h"
+#include "selftest/cases/DimPreviewCases.h"
+#include "selftest/cases/DimensionCases.h"
 #include "selftest/cases/DrawToolCases.h"
 #include "selftest/cases/ConnectorCases.h"
 #include "selftest/cases/LayerCases.h"
@@ -118,9 +120,9 @@ const CaseBuilder kCaseGroups[] = {
     Connector2Cases, // Connectors 2
     Connector3Cases, // Connectors 3
     ConnectorFollowCases, // Connectors that follow
-    nullptr, // Dimensions
-    nullptr, // Zoomed
-    nullptr, // Dimension previews
+    DimensionCases, // Dimensions
+    ZoomedCases, // Zoomed
+    DimPreviewCases, // Dimension previews
     DrawToolCases, // Drawing tools
     TextureCases, // Textures
     GuideBugCases, // Guide regressions

@@ -199,6 +199,10 @@ struct Ctx {
     void dragExpectInk(const std::vector<CVector>& points, const std::vector<CVector>& checks,
                        const std::string& name);
 
+    // The dimension cases (selftest/cases/DimensionCases.cpp): after a
+    // redraw, exactly one figure added since before, showing the text.
+    void expectNewDimension(int before, const std::string& want, const std::string& name);
+
     // The drawing tool cases (selftest/cases/DrawToolCases.cpp): after the
     // Select tool, a deselect and a repaint, exactly one figure added since
     // count0, within CurveTolerance of the ellipse, passing within 4 of each

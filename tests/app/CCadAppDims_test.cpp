@@ -136,6 +136,7 @@ TEST_F(DimsAppTest, EachToolAddsExactlyOneDimension) {
     ASSERT_TRUE(Command(kIdDimAngular));
     Click(250, 100);
     Click(250, 150);
+    Click(280, 110); // inside the 45 degree wedge
     ASSERT_EQ(Count(), 8);
     EXPECT_EQ(LastDim()->GetValueText(), "45 deg");
 
@@ -157,6 +158,30 @@ TEST_F(DimsAppTest, EachToolAddsExactlyOneDimension) {
         Drag(-300, -100, -200, -50);
         Click(-400, -300);
         EXPECT_EQ(Count(), ++expected) << id;
+    }
+}
+
+TEST_F(DimsAppTest, AngularByClicksPutsItsArcInTheWedgeOfTheThirdClick) {
+    struct Row {
+        double x, y;
+        const char* shown;
+    };
+    // The lines run from (0,0) along x and at 45 degrees.
+    const Row rows[] = {{120, 60, "45 deg"}, {-60, 100, "135 deg"}, {-100, -60, "45 deg"}, {60, -100, "135 deg"}};
+    for (const Row& row : rows) {
+        drawing->Clear();
+        AddLine(0, 0, 200, 0);
+        AddLine(0, 0, 141, 141);
+        ASSERT_TRUE(Command(kIdDimAngular));
+        Click(150, 0);
+        Click(106, 106);
+        EXPECT_TRUE(drawing->IsPlacingDimension()) << "the click on the second line waits for the wedge";
+        Hover(row.x, row.y);
+        Click(row.x, row.y);
+        EXPECT_FALSE(drawing->IsPlacingDimension());
+        ASSERT_EQ(Count(), 3) << row.x << "," << row.y;
+        ASSERT_NE(LastDim(), nullptr);
+        EXPECT_EQ(LastDim()->GetValueText(), row.shown) << row.x << "," << row.y;
     }
 }
 

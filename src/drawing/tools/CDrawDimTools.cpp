@@ -74,8 +74,9 @@ struct EndSnap {
 bool CDraw::DimToolDown(const std::string& name, CVector point, CDC* dc) {
     if (!IsDimTool(name) && !IsDimLTool(name)) return false;
     m_toolStarted = true;
-    // A press while a dimension is placed only waits for its release.
-    if (m_dimPlacing) return true;
+    // A press while a dimension is placed, or while an angle given by clicks
+    // waits for the click in its wedge, only waits for its release.
+    if (m_dimPlacing || (IsAngleWaitingForWedge() && name == m_dimTool)) return true;
     // Anything left half made by another dimension tool goes first.
     if (m_dimFigure != nullptr && !(name == "DimA" && m_dimTool == "DimA" && m_dimClicks == 1)) DropPendingFigure();
     m_dimSnapFigure[0] = m_dimSnapFigure[1] = nullptr;
@@ -208,6 +209,13 @@ bool CDraw::DimToolUp(const std::string& name, CVector point, CDC* dc, bool clic
     }
     if (m_dimFigure == nullptr || name != m_dimTool) return true;
     if (name == "DimA" && m_dimClicks == 1) return true; // waits for the second edge
+    // A click on the second edge: the wedge comes from the next click, and
+    // the arc follows the cursor until then.
+    if (name == "DimA" && m_dimClicks == 2 && click) {
+        m_dimClicks = kDimAngleWaitsForWedge;
+        return true;
+    }
+    if (name == "DimA" && m_dimClicks == kDimAngleWaitsForWedge) m_dimFigure->DrawRubberBand(0, dc, point);
 
     CFigure* figure = m_dimFigure;
     CDim* dim = dynamic_cast<CDim*>(figure);
