@@ -2,7 +2,7 @@
 
 #include "app/CommandResources.h"
 #include "app/dialog_answer_widgets.h"
-#include "app/running_app.h"
+#include "selftest/ui_case_app.h"
 #include "figures/lines/CLine.h"
 #include "platform/dialog_answer.h"
 #include "selftest/UiGuards.h"
@@ -42,24 +42,19 @@ struct MouseLog : QObject {
     }
 };
 
-class UiContextTest : public RunningAppFixture {
+class UiContextTest : public UiCaseAppFixture {
 protected:
     void SetUp() override {
-        RunningAppFixture::SetUp();
+        UiCaseAppFixture::SetUp();
         InstallDialogAnswerFinder();
         StartApp();
-        ctx.view = View();
-        ctx.frame = app.MainFrame();
-        ctx.drawing = Drawing();
-        dc = View()->GetPreparedDC();
-        ctx.dc = dc.get();
-        RunGuards().progressLogPath = folder.File("ui_cmd_progress.log");
+        BindContext();
         View()->viewport()->installEventFilter(&mouse);
     }
     void TearDown() override {
         McpDisarmDialogAnswer();
         RunGuards() = UiRunGuards();
-        RunningAppFixture::TearDown();
+        UiCaseAppFixture::TearDown();
     }
     CFigure* AddRectangle(double x0, double y0, double x1, double y1, bool filled) {
         return ctx.add(new CRectangle(MakeVector(x0, y0), MakeVector(x1, y1)), filled);
@@ -72,8 +67,6 @@ protected:
             x += 0.01;
         return x;
     }
-    Ctx ctx;
-    std::unique_ptr<CDC> dc;
     MouseLog mouse;
 };
 

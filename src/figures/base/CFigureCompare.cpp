@@ -74,10 +74,12 @@ bool CFigure::IsSameAs(CFigure* other) {
         if (a.size() != b.size()) return false;
         // A plain curve's mesh is sampled from its control points at the
         // view's scale: the same control points sampled again (a select
-        // click refreshes the curve) are the same curve.
+        // click refreshes the curve) are the same curve. A lattice bends
+        // the samples without moving the control points.
         const auto* curve = dynamic_cast<const CBezier*>(this);
         const auto* otherCurve = dynamic_cast<const CBezier*>(other);
         const bool sampled = curve && otherCurve && !curve->IsSurface() && !otherCurve->IsSurface() &&
+                             curve->deformer == nullptr && otherCurve->deformer == nullptr &&
                              curve->ControlPointCount() >= 2 && SameCurveControls(*this, *other);
         for (std::size_t i = 0; i < a.size() && !sampled; ++i)
             if (!NearXYZ(a[i], b[i])) return false;

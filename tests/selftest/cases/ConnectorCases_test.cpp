@@ -1,7 +1,7 @@
 #include "selftest/cases/ConnectorCases.h"
 
 #include "app/dialog_answer_widgets.h"
-#include "app/running_app.h"
+#include "selftest/ui_case_app.h"
 #include "figures/lines/CRectangle.h"
 #include "platform/commands/command_ids.h"
 #include "platform/dialog_answer.h"
@@ -101,23 +101,18 @@ struct NoPinClicks : QObject {
     }
 };
 
-class ConnectorCasesAppTest : public RunningAppFixture {
+class ConnectorCasesAppTest : public UiCaseAppFixture {
 protected:
     void SetUp() override {
-        RunningAppFixture::SetUp();
+        UiCaseAppFixture::SetUp();
         InstallDialogAnswerFinder();
         StartApp();
-        ctx.view = View();
-        ctx.frame = app.MainFrame();
-        ctx.drawing = Drawing();
-        dc = View()->GetPreparedDC();
-        ctx.dc = dc.get();
-        RunGuards().progressLogPath = folder.File("ui_cmd_progress.log");
+        BindContext();
     }
     void TearDown() override {
         McpDisarmDialogAnswer();
         RunGuards() = UiRunGuards();
-        RunningAppFixture::TearDown();
+        UiCaseAppFixture::TearDown();
     }
     const Case& Find(const std::string& key) {
         static std::vector<Case> cases;
@@ -129,8 +124,6 @@ protected:
         }
         return *std::find_if(cases.begin(), cases.end(), [&](const Case& c) { return c.key == key; });
     }
-    Ctx ctx;
-    std::unique_ptr<CDC> dc;
 };
 
 TEST_F(ConnectorCasesAppTest, PinPointWithoutAPinIsFarAway) {

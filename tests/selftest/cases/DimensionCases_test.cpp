@@ -1,6 +1,6 @@
 #include "selftest/cases/DimensionCases.h"
 
-#include "app/running_app.h"
+#include "selftest/ui_case_app.h"
 #include "figures/blocks/CLibS.h"
 #include "figures/lines/CLine.h"
 #include "figures/text/CTextCad.h"
@@ -68,25 +68,18 @@ TEST(ArcInWedgeTest, FiftyOneRadiiFromThirtyToOneHundredEightyInStepsOfThree) {
     EXPECT_EQ(radii.back(), 180);
 }
 
-class DimensionCasesAppTest : public RunningAppFixture {
+class DimensionCasesAppTest : public UiCaseAppFixture {
 protected:
     void SetUp() override {
-        RunningAppFixture::SetUp();
+        UiCaseAppFixture::SetUp();
         StartApp();
-        ctx.view = View();
-        ctx.frame = app.MainFrame();
-        ctx.drawing = Drawing();
-        dc = View()->GetPreparedDC();
-        ctx.dc = dc.get();
-        RunGuards().progressLogPath = folder.File("ui_cmd_progress.log");
+        BindContext();
     }
     void TearDown() override {
         SetMessageBoxAnswerer({});
         RunGuards() = UiRunGuards();
-        RunningAppFixture::TearDown();
+        UiCaseAppFixture::TearDown();
     }
-    Ctx ctx;
-    std::unique_ptr<CDC> dc;
 };
 
 TEST_F(DimensionCasesAppTest, DimensionTextIsTheFirstTextPartOfABlockAndNothingElse) {

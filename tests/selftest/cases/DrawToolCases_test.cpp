@@ -1,6 +1,6 @@
 #include "selftest/cases/DrawToolCases.h"
 
-#include "app/running_app.h"
+#include "selftest/ui_case_app.h"
 #include "dialogs/ColourPicker.h"
 #include "figures/images/CImage.h"
 #include "figures/lines/CRectangle.h"
@@ -139,21 +139,16 @@ TEST(PickerPresetScopeTest, ClearsThePresetHoweverTheScopeEnds) {
 }
 
 // The draw tool cases and the tools' bad input on the running program.
-class DrawToolCasesAppTest : public RunningAppFixture {
+class DrawToolCasesAppTest : public UiCaseAppFixture {
 protected:
     void SetUp() override {
-        RunningAppFixture::SetUp();
+        UiCaseAppFixture::SetUp();
         StartApp();
-        ctx.view = View();
-        ctx.frame = app.MainFrame();
-        ctx.drawing = Drawing();
-        dc = View()->GetPreparedDC();
-        ctx.dc = dc.get();
-        RunGuards().progressLogPath = folder.File("ui_cmd_progress.log");
+        BindContext();
     }
     void TearDown() override {
         RunGuards() = UiRunGuards();
-        RunningAppFixture::TearDown();
+        UiCaseAppFixture::TearDown();
     }
     // The case of the group with the key, run in this context.
     void RunCase(const std::string& key) {
@@ -174,8 +169,6 @@ protected:
                           Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(viewport, &event);
     }
-    Ctx ctx;
-    std::unique_ptr<CDC> dc;
 };
 
 TEST_F(DrawToolCasesAppTest, TheCircleCasePassesAndCountsItsShape) {

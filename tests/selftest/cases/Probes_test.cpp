@@ -1,6 +1,6 @@
 #include "selftest/cases/Probes.h"
 
-#include "app/running_app.h"
+#include "selftest/ui_case_app.h"
 #include "selftest/TestHelpers.h"
 #include "selftest/UiContext.h"
 #include "selftest/UiGuards.h"
@@ -91,25 +91,18 @@ struct MoveLog : QObject {
     }
 };
 
-class ProbesTest : public RunningAppFixture {
+class ProbesTest : public UiCaseAppFixture {
 protected:
     void SetUp() override {
-        RunningAppFixture::SetUp();
+        UiCaseAppFixture::SetUp();
         StartApp();
-        ctx.view = View();
-        ctx.frame = app.MainFrame();
-        ctx.drawing = Drawing();
-        dc = View()->GetPreparedDC();
-        ctx.dc = dc.get();
-        RunGuards().progressLogPath = folder.File("ui_cmd_progress.log");
+        BindContext();
         View()->viewport()->installEventFilter(&log);
     }
     void TearDown() override {
         RunGuards() = UiRunGuards();
-        RunningAppFixture::TearDown();
+        UiCaseAppFixture::TearDown();
     }
-    Ctx ctx;
-    std::unique_ptr<CDC> dc;
     MoveLog log;
 };
 

@@ -1,6 +1,6 @@
 #include "selftest/cases/ViewCases.h"
 
-#include "app/running_app.h"
+#include "selftest/ui_case_app.h"
 #include "drawing/CDraw.h"
 #include "drawing/page/PrintSettings.h"
 #include "platform/format.h"
@@ -99,32 +99,25 @@ TEST(CaseFolderTest, TheFolderOfThePictureOrNone) {
     EXPECT_EQ(CaseFolder(""), "");
 }
 
-class ViewCasesAppTest : public RunningAppFixture {
+class ViewCasesAppTest : public UiCaseAppFixture {
 protected:
     void SetUp() override {
-        RunningAppFixture::SetUp();
+        UiCaseAppFixture::SetUp();
         StartApp();
-        ctx.view = View();
-        ctx.frame = app.MainFrame();
-        ctx.drawing = Drawing();
-        dc = View()->GetPreparedDC();
-        ctx.dc = dc.get();
-        RunGuards().progressLogPath = folder.File("ui_cmd_progress.log");
+        BindContext();
         std::vector<Case> all;
         ViewCases(all);
         cases = std::move(all);
     }
     void TearDown() override {
         RunGuards() = UiRunGuards();
-        RunningAppFixture::TearDown();
+        UiCaseAppFixture::TearDown();
     }
     void Run(const char* key) {
         const auto found = std::find_if(cases.begin(), cases.end(), [&](const Case& c) { return c.key == key; });
         ASSERT_NE(found, cases.end()) << key;
         found->run(ctx);
     }
-    Ctx ctx;
-    std::unique_ptr<CDC> dc;
     std::vector<Case> cases;
 };
 

@@ -1,7 +1,7 @@
 #include "selftest/uicases/CaseHelpers.h"
 
 #include "app/dialog_answer_widgets.h"
-#include "app/running_app.h"
+#include "selftest/ui_case_app.h"
 #include "drawing/CDraw.h"
 #include "drawing/undo/UndoSpill.h"
 #include "figures/curves/CBezier.h"
@@ -96,23 +96,18 @@ TEST(CaseHelpers, ThePrefilledDistanceIsReadAsANumber) {
 }
 
 // The helpers on the running program, with the context the runner makes.
-class CaseHelpersAppTest : public RunningAppFixture {
+class CaseHelpersAppTest : public UiCaseAppFixture {
 protected:
     void SetUp() override {
-        RunningAppFixture::SetUp();
+        UiCaseAppFixture::SetUp();
         InstallDialogAnswerFinder();
         StartApp();
-        ctx.view = View();
-        ctx.frame = app.MainFrame();
-        ctx.drawing = Drawing();
-        dc = View()->GetPreparedDC();
-        ctx.dc = dc.get();
-        RunGuards().progressLogPath = folder.File("ui_cmd_progress.log");
+        BindContext();
     }
     void TearDown() override {
         McpDisarmDialogAnswer();
         RunGuards() = UiRunGuards();
-        RunningAppFixture::TearDown();
+        UiCaseAppFixture::TearDown();
     }
     // The case of that key from the program's case list, run on the context.
     bool RunCase(const std::string& key, bool reset = true) {
@@ -124,8 +119,6 @@ protected:
             }
         return false;
     }
-    Ctx ctx;
-    std::unique_ptr<CDC> dc;
 };
 
 TEST_F(CaseHelpersAppTest, TheBentPolylineHasThreeNodesAndTwoEdges) {
