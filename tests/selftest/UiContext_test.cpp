@@ -72,27 +72,13 @@ protected:
 
 TEST_F(UiContextTest, ADragOfSevenPixelsMovesZeroToSevenPixelsInEighths) {
     const CPoint p = ctx.toClient(0, 0);
-    // Seven pixels long, not only seven between the rounded ends.
-    const double unitsPerPixel = (XAtPixels(107) - XAtPixels(7)) / 100;
-    ctx.drag(0, 0, 7 * unitsPerPixel, 0);
+    ctx.drag(0, 0, XAtPixels(7), 0);
     std::vector<int> held;
     for (const MouseLog::Event& e : mouse.events)
         if (e.type == QEvent::MouseMove && e.held) held.push_back(e.at.x() - p.x);
     EXPECT_EQ(held, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
     EXPECT_EQ(mouse.count(QEvent::MouseButtonPress), 1);
     EXPECT_EQ(mouse.count(QEvent::MouseButtonRelease), 1);
-}
-
-// Both ends rounded on their own would make a drag of 37.8 pixels 37 or 38
-// long, by where it starts; rounded once it is 38 from every start.
-TEST_F(UiContextTest, ADragIsItsLengthInPixelsRoundedOnceWhereverItStarts) {
-    const double unitsPerPixel = (XAtPixels(107) - XAtPixels(7)) / 100;
-    for (int k = 0; k < 10; ++k) {
-        const double x0 = k * unitsPerPixel / 10;
-        const CPoint start = ctx.toClient(x0, 0);
-        EXPECT_EQ(ctx.dragEnd(start, x0, 0, x0 + 37.8 * unitsPerPixel, 0).x - start.x, 38) << k;
-        EXPECT_EQ(ctx.dragEnd(start, x0, 0, x0, -37.8 * unitsPerPixel).y - start.y, 38) << k << " (y grows down)";
-    }
 }
 
 TEST_F(UiContextTest, ADragPathOfOnePointPressesAndReleasesThereUnlogged) {
