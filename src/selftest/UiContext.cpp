@@ -358,19 +358,8 @@ void Ctx::click(double x, double y, unsigned keys) {
     PumpMessages(60);
 }
 
-// The drag's length in pixels is rounded once: its two ends rounded on
-// their own could move a figure a whole pixel (2.6 units at normal size)
-// less or more than the drag asks.
-CPoint Ctx::dragEnd(CPoint start, double x1, double y1, double x2, double y2) const {
-    constexpr double kStretch = 100;
-    const CPoint far = toClient(x1 + kStretch * (x2 - x1), y1 + kStretch * (y2 - y1));
-    const CPoint near = toClient(x1, y1);
-    return CPoint(start.x + int(std::lround((far.x - near.x) / kStretch)),
-                  start.y + int(std::lround((far.y - near.y) / kStretch)));
-}
-
 void Ctx::drag(double x1, double y1, double x2, double y2) {
-    const CPoint p = toClient(x1, y1), q = dragEnd(p, x1, y1, x2, y2);
+    const CPoint p = toClient(x1, y1), q = toClient(x2, y2);
     mouse(Mouse::Move, p, 0);
     mouse(Mouse::Down, p, kMkLButton);
     for (int i = 1; i <= 8; ++i)

@@ -119,9 +119,6 @@ struct Ctx {
     void click(double x, double y, unsigned keys = 0);
     void ctrlClick(double x, double y) { click(x, y, kMkControl); }
     void drag(double x1, double y1, double x2, double y2);
-    // The client point a drag from the start point ends at: its length in
-    // pixels rounded once.
-    CPoint dragEnd(CPoint start, double x1, double y1, double x2, double y2) const;
     void dragPath(const std::vector<CVector>& points);
     void key(int virtualKey);
     void deselect();
