@@ -115,6 +115,9 @@ TEST_F(DimValue, AngleTurnsTheSecondEdgeAboutTheCorner) {
     draw.OnToolButtonUp("DimA", 0, CVector(50, 0, 0), dc.get(), true);
     draw.OnToolButtonDown("DimA", 0, CVector(50, 50, 0), dc.get());
     draw.OnToolButtonUp("DimA", 0, CVector(50, 50, 0), dc.get(), true);
+    // The third click puts the arc in the wedge between the lines.
+    draw.OnToolButtonDown("DimA", 0, CVector(80, 30, 0), dc.get());
+    draw.OnToolButtonUp("DimA", 0, CVector(80, 30, 0), dc.get(), true);
     auto* dim = dynamic_cast<CDim*>(draw.GetFigure(2));
     ASSERT_NE(dim, nullptr);
     EXPECT_NEAR(dim->MeasuredValue(), 45, 1e-6);
