@@ -84,6 +84,24 @@ bool UseConstructedCircle(const CCercle& circle, double& cx, double& cy, double&
     return true;
 }
 
+namespace {
+// Whether the outline closes, and the angles of its ends about the centre,
+// counter-clockwise from the start.
+void SetOutlineEnds(CircleOutlineFit& fit, const OutlinePoints& line, const CVector& centre) {
+    const CVector& first = line.front();
+    const CVector& last = line.back();
+    fit.closed = line.size() >= 4 && std::fabs(first.x - last.x) < 1e-6 && std::fabs(first.y - last.y) < 1e-6;
+    double a1 = AngleDegrees(first, centre);
+    double a2 = AngleDegrees(last, centre);
+    const double am = AngleDegrees(line[line.size() / 2], centre);
+    // A clockwise outline is written from its other end.
+    if (AngleSpanDegrees(a1, am) > AngleSpanDegrees(a1, a2)) std::swap(a1, a2);
+    fit.startDegrees = AngleSpanDegrees(0.0, a1);
+    fit.endDegrees = AngleSpanDegrees(0.0, a2);
+}
+
+} // namespace
+
 CircleOutlineFit FitCircleOutline(const CCercle& circle) {
     CircleOutlineFit fit;
     // A circle waiting for its build is fitted on the samples it would take.
@@ -121,16 +139,7 @@ CircleOutlineFit FitCircleOutline(const CCercle& circle) {
     fit.centre = CVector(cx, cy, centre.z);
     fit.radius = radius;
     centre = fit.centre;
-    const CVector& first = line.front();
-    const CVector& last = line.back();
-    fit.closed = line.size() >= 4 && std::fabs(first.x - last.x) < 1e-6 && std::fabs(first.y - last.y) < 1e-6;
-    double a1 = AngleDegrees(first, centre);
-    double a2 = AngleDegrees(last, centre);
-    const double am = AngleDegrees(line[line.size() / 2], centre);
-    // A clockwise outline is written from its other end.
-    if (AngleSpanDegrees(a1, am) > AngleSpanDegrees(a1, a2)) std::swap(a1, a2);
-    fit.startDegrees = AngleSpanDegrees(0.0, a1);
-    fit.endDegrees = AngleSpanDegrees(0.0, a2);
+    SetOutlineEnds(fit, line, centre);
     return fit;
 }
 
@@ -159,16 +168,7 @@ bool ConstructedCircleOf(const CCercle& circle, CircleOutlineFit& fit) {
     fit.isCircle = true;
     fit.centre = c;
     fit.radius = r;
-    const CVector& first = line.front();
-    const CVector& last = line.back();
-    fit.closed = line.size() >= 4 && std::fabs(first.x - last.x) < 1e-6 && std::fabs(first.y - last.y) < 1e-6;
-    double a1 = AngleDegrees(first, c);
-    double a2 = AngleDegrees(last, c);
-    const double am = AngleDegrees(line[line.size() / 2], c);
-    // A clockwise outline is written from its other end.
-    if (AngleSpanDegrees(a1, am) > AngleSpanDegrees(a1, a2)) std::swap(a1, a2);
-    fit.startDegrees = AngleSpanDegrees(0.0, a1);
-    fit.endDegrees = AngleSpanDegrees(0.0, a2);
+    SetOutlineEnds(fit, line, c);
     return true;
 }
 
