@@ -3,6 +3,7 @@
 // (alignment, font, scaling with the box, conversion to outline lines), the
 // keys of the Text tool, and the double click that starts editing.
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -73,7 +74,8 @@ CFigure* CDraw::CreateText(CDC* dc, CVector point, const std::string& text, doub
     CFigure* added = AddCreatedFigure(std::move(figure), &point);
     if (added == nullptr) return nullptr;
     auto* made = static_cast<CTextCad*>(added);
-    const int twips = static_cast<int>(h * 4.4 + 0.5);
+    // A character size a file cannot mean (a height of 10^17) stays an int.
+    const int twips = static_cast<int>(std::clamp(h * 4.4 + 0.5, 1.0, 1e8));
     if (dc != nullptr) {
         made->SetText(dc, text, 0);
         made->SetFontSize(dc, twips);
