@@ -387,7 +387,7 @@ TEST_F(CCadAppOnePictureTest, TextsKeepTheirSizeInEveryPictureAndAtEveryZoom) {
 TEST_F(CCadAppOnePictureTest, EveryPictureOfEachReviewDrawingHasTheSameInk) {
     const char* named = std::getenv("ORVOCAD_TEST_DATA");
     const std::string data = named != nullptr ? named : "data";
-    for (const char* name : {"curves.ovd", "heads.ovd"}) {
+    for (const char* name : {"curves.ovd", "heads.ovd", "texts.ovd", "gestures.ovd"}) {
         ASSERT_TRUE(app.Document()->OnOpenDocument(data + "/drawings/" + name)) << name;
         // The whole drawing: the page frame's printable part is a picture of
         // its own.
