@@ -346,6 +346,9 @@ TEST_F(CCadAppOnePictureTest, TextsKeepTheirSizeInEveryPictureAndAtEveryZoom) {
                 nullptr);
     }
     Frame();
+    // The whole drawing: the PNG of a shown page is its printable part,
+    // which cuts the line that gives each picture's scale.
+    Drawing()->m_pageSetup.showPage = false;
     // Capital height over the height, in each picture.
     const auto measure = [&](const Picture& p, const Case& c) {
         const double perUnit = p.box.width() / 140.0;
@@ -366,9 +369,6 @@ TEST_F(CCadAppOnePictureTest, TextsKeepTheirSizeInEveryPictureAndAtEveryZoom) {
         return bottom < top ? 0.0 : (bottom - top + 1) / perUnit / c.height;
     };
     std::vector<Picture> all = Pictures();
-    // The PNG export's texts are its own outlines of them, still some 4 %
-    // taller than the view's: not yet one of the pictures that agree.
-    all.erase(all.begin() + 1);
     ASSERT_TRUE(Commands().Run(kIdViewZoomOut));
     const QImage with = Frame(), without = FrameWithoutFigures();
     all.push_back(InkOf("view zoomed out", with, &without));
