@@ -406,7 +406,7 @@ TEST_F(CCadAppOnePictureTest, TextsKeepTheirSizeInEveryPictureAndAtEveryZoom) {
 TEST_F(CCadAppOnePictureTest, EveryPictureOfEachReviewDrawingHasTheSameInk) {
     const char* named = std::getenv("ORVOCAD_TEST_DATA");
     const std::string data = named != nullptr ? named : "data";
-    for (const char* name : {"curves.ovd", "heads.ovd", "texts.ovd", "gestures.ovd", "surfaces.ovd"}) {
+    for (const char* name : {"figures.ovd", "curves.ovd", "heads.ovd", "texts.ovd", "gestures.ovd", "surfaces.ovd"}) {
         ASSERT_TRUE(app.Document()->OnOpenDocument(data + "/drawings/" + name)) << name;
         // The whole drawing: the page frame's printable part is a picture of
         // its own.
@@ -465,7 +465,7 @@ TEST_F(CCadAppOnePictureTest, PrintPreviewShowsEveryOutlineOfThePng) {
     SelectPrinter(printer);
     const char* named = std::getenv("ORVOCAD_TEST_DATA");
     const std::string data = named != nullptr ? named : "data";
-    for (const char* name : {"curves.ovd", "heads.ovd", "texts.ovd", "gestures.ovd", "surfaces.ovd"}) {
+    for (const char* name : {"figures.ovd", "curves.ovd", "heads.ovd", "texts.ovd", "gestures.ovd", "surfaces.ovd"}) {
         ASSERT_TRUE(app.Document()->OnOpenDocument(data + "/drawings/" + name)) << name;
         PrintSettings& page = Drawing()->m_pageSetup;
         page.showPage = false;
