@@ -579,8 +579,8 @@ bool ImportDxfFile(CDraw& drawing, CDC* dc, const std::string& path, bool blocks
         error = result.skipped;
         return true;
     }
-    if (result.error == kDxfBinaryMessage || result.result == 3) {
-        if (result.result == 3)
+    if (result.error == kDxfBinaryMessage || result.result == 3 || result.result == 4) {
+        if (result.result == 3 || result.result == 4)
             error = "DXF: " + result.error + "; nothing was imported.";
         else
             error = result.error;

@@ -27,8 +27,9 @@ class DxfTarget;
 
 // What one load gives: the parse's result (0 accepted, 1 syntax error, 2 out
 // of room, 3 stopped at a bound of what one load may make, whose caller
-// takes back what the load made) and, when it failed, the error and the
-// file line of its token.
+// takes back what the load made, 4 no section at all: an empty file or one
+// that is no DXF text, of which nothing was read) and, when it failed, the
+// error and the file line of its token.
 struct DxfLoadResult {
     int result = 0;
     std::string error;
@@ -43,6 +44,8 @@ struct DxfLoadResult {
 // The error of a binary DXF file, which the reader does not take.
 inline constexpr const char* kDxfBinaryMessage =
     "This is a binary DXF file; OrvoCAD reads DXF files saved as text.";
+// The error of a text in which no section starts (result 4).
+inline constexpr const char* kDxfNoSectionMessage = "the file is empty or holds no DXF section";
 
 // The token kinds, by the numbers the grammar knows them by; 0 is the end.
 enum DxfToken : int {
@@ -169,6 +172,9 @@ public:
     std::string StopMessage;
     // Entity records met by the grammar and figures its steps made.
     std::uint64_t EntitiesSeen = 0;
+    // Sections the grammar met (those of unknown names skipped whole count
+    // among SkippedKinds).
+    std::uint64_t SectionsSeen = 0;
     std::uint64_t FiguresMade = 0;
     // The block being defined, and by block the names its inserts name,
     // so that a block inserting itself (also through others) is refused.

@@ -442,6 +442,7 @@ DxfLoadResult CParserDxf::Load(DxfTarget& target, std::string text, std::string&
     BlocksOnly = blocksOnly;
     Section = -1;
     EntitiesSeen = 0;
+    SectionsSeen = 0;
     FiguresMade = 0;
     Polyline = PendingPolyline();
     CurrentBlock.clear();
@@ -465,6 +466,17 @@ DxfLoadResult CParserDxf::Load(DxfTarget& target, std::string text, std::string&
     if (outcome.result != 0) {
         outcome.line = TokenLine();
         outcome.error = Log.empty() ? std::string() : Log.back().substr(LastMessage.size());
+    }
+    // A text in which no section starts (an empty file, bytes of another
+    // kind, maybe with a record among them) read nothing: no success, and no
+    // syntax error after which something would have been imported.
+    bool anySection = SectionsSeen != 0;
+    for (const auto& [kind, count] : SkippedKinds())
+        anySection = anySection || kind.ends_with(" section");
+    if ((outcome.result == 0 || outcome.result == 1) && !anySection) {
+        outcome.result = 4;
+        outcome.error = kDxfNoSectionMessage;
+        outcome.line = 1;
     }
     if (!layer.empty()) target.UseLayer(layer);
     target.UseEntityStyle(256, false);

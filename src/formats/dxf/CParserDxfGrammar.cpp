@@ -82,6 +82,9 @@ public:
         Next();
         for (;;) {
             bool going = true;
+            const bool section = m_token == kDxfHeaderStart || m_token == kDxfClassStart || m_token == kDxfTableStart ||
+                                 m_token == kDxfBlockStart || m_token == kDxfEntityStart || m_token == kDxfObjectsStart;
+            if (section) ++p.SectionsSeen;
             switch (m_token) {
             case kDxfEnd: return 0;
             case kDxfHeaderStart: going = VariableList(kDxfHeaderVar, "Catching an Header Start \n",

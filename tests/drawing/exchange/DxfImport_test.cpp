@@ -504,6 +504,14 @@ TEST(DxfImport, FilesOfFewOrUnknownPartsSayWhatTheyBrought) {
         {"only kinds the reader skips", kEntities + Lines({"0", "POINT", "10", "1", "20", "1", "0", "3DFACE", "10",
                                                            "0", "0", "POINT"}) + kEndSection,
          false, 0, "DXF: no figure was imported from its 3 entities (skipped: 2 POINT, 1 3DFACE)."},
+        {"an empty file", "", false, 0, "DXF: the file is empty or holds no DXF section; nothing was imported."},
+        {"blank lines", "\n \r\n\n", false, 0,
+         "DXF: the file is empty or holds no DXF section; nothing was imported."},
+        {"bytes of another kind", [] {
+             static const char bytes[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR 0\nLINE\n10\n1\n";
+             return std::string(bytes, sizeof bytes - 1);
+         }(), false, 0,
+         "DXF: the file is empty or holds no DXF section; nothing was imported."},
         {"a binary file", std::string("AutoCAD Binary DXF\r\n\x1a", 21) + std::string(1, '\0') + "\x01\x02", false, 0,
          "This is a binary DXF file; OrvoCAD reads DXF files saved as text."},
         {"a block inserting itself", block + Lines({"0", "INSERT", "2", "A", "0", "ENDBLK", "0", "ENDSEC"}) + kEntities +

@@ -270,11 +270,13 @@ TEST(CParserDxfEntities, ALoadRestoresTheLayerAndReportsItsErrorLine) {
         EXPECT_EQ(again.calls, (std::vector<std::string>{"use Walls", "polyline 0,0,0 1,1,0"})); // no name to restore
     }
 
-    // An empty file: nothing, and no message.
+    // An empty file: nothing, no message, and no success.
     RecordingDxfTarget empty;
     empty.current = "Normal";
     std::string none;
-    EXPECT_EQ(parser.Load(empty, "", none, false).result, 0);
+    const DxfLoadResult nothing = parser.Load(empty, "", none, false);
+    EXPECT_EQ(nothing.result, 4);
+    EXPECT_EQ(nothing.error, kDxfNoSectionMessage);
     EXPECT_EQ(none, "");
     EXPECT_EQ(empty.calls, (std::vector<std::string>{"use Normal"}));
 }
