@@ -166,6 +166,10 @@ public:
         m_pagesAhead.Check();
         return Coloured(m_drawing.CreateSpline(points, true, m_dc));
     }
+    bool AddFaces(const std::vector<CVector>& corners) override {
+        m_pagesAhead.Check();
+        return Coloured(m_drawing.CreateFaceSurface(corners));
+    }
     bool CreateText(const CVector& point, const std::string& text, double height, const std::string& style,
                     double rotation, int attachment) override {
         m_pagesAhead.Check();

@@ -97,7 +97,8 @@ enum DxfToken : int {
     kDxfInsertEntry = 302,
     kDxfPolylineEntry = 303,
     kDxfVertexEntry = 304,
-    kDxfLastToken = kDxfVertexEntry,
+    kDxf3DFaceEntry = 305,
+    kDxfLastToken = kDxf3DFaceEntry,
 };
 
 // The token's name as syntax messages write it ("LINE_ENTRY"); "$end" for
@@ -217,6 +218,22 @@ public:
         std::vector<CVector> points;
     } Polyline;
     void FinishPolyline(DxfTarget& target);
+
+    // The corners of the 3DFACE records read in a row on one layer, colour
+    // and visibility, three a triangle: one surface figure made of them by
+    // FinishFaces when a record of another kind or style comes, the section
+    // or block ends, or a figure holds kMostFaceTriangles.
+    struct PendingFaces {
+        std::string layer;
+        int colour = 256;
+        bool invisible = false;
+        std::vector<CVector> corners;
+    } Faces;
+    static constexpr std::size_t kMostFaceTriangles = 1000000;
+    // The triangles of the 3DFACE records of the load, which count toward
+    // kMostLoadFigures.
+    std::uint64_t FacesRead = 0;
+    void FinishFaces(DxfTarget& target);
 
 private:
     friend class DxfGrammar;
