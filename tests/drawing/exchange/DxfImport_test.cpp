@@ -730,6 +730,27 @@ TEST(DxfImport, ASurfaceComesBackAsASurfaceOfItsFaces) {
     EXPECT_EQ(drawing.GetFigureCount(), 0);
 }
 
+TEST(DxfImport, AFaceWhoseCornersAreOnePointAsWrittenIsLeftOut) {
+    CDraw source;
+    // The second triangle's first two corners differ beyond the ten digits written.
+    ASSERT_NE(source.CreateFaceSurface({CVector(0, 0, 0), CVector(1, 0, 0), CVector(0, 1, 0), CVector(5, 5, 0),
+                                        CVector(5 + 1e-12, 5, 0), CVector(5, 6, 0)}),
+              nullptr);
+    EXPECT_EQ(Faces(*dynamic_cast<CBezier*>(source.GetFigure(0))), 2);
+    // No face without area either, nor one whose corners are not numbers.
+    const double nan = std::nan("");
+    EXPECT_EQ(source.CreateFaceSurface({CVector(0, 0, 0), CVector(0, 0, 0), CVector(0, 1, 0), CVector(nan, 0, 0),
+                                        CVector(1, 0, 0), CVector(0, 1, 0)}),
+              nullptr);
+    EXPECT_EQ(source.GetFigureCount(), 1);
+    const std::string first = ExportText(source);
+    CDraw second;
+    ASSERT_EQ(Import(second, first).result, 0);
+    ASSERT_EQ(second.GetFigureCount(), 1);
+    EXPECT_EQ(Faces(*dynamic_cast<CBezier*>(second.GetFigure(0))), 1);
+    EXPECT_EQ(ExportText(second), first);
+}
+
 TEST(DxfImport, TextsReadWithoutAViewKeepTheirCharactersAndFormat) {
     const std::string text =
         kEntities +
