@@ -615,9 +615,23 @@ void CBezier::MakeGridMesh() {
     MakeSurfaceCells(mesh, uSampleCount, vSampleCount, wSampleCount);
 }
 
+namespace {
+// Whether the three corners from i on make a face: numbers, and apart.
+bool IsFace(const std::vector<CVector>& corners, std::size_t i) {
+    const CVector& a = corners[i];
+    const CVector& b = corners[i + 1];
+    const CVector& c = corners[i + 2];
+    return IsFinitePoint(a) && IsFinitePoint(b) && IsFinitePoint(c) && !SameXYZ(a, b) && !SameXYZ(b, c) &&
+           !SameXYZ(a, c);
+}
+} // namespace
+
 bool CBezier::MakeFaceSurface(const std::vector<CVector>& corners) {
-    if (corners.size() < 3) return false;
-    MakePlaneFromCorners(corners[0], corners[0]);
+    std::size_t first = 0;
+    while (first + 2 < corners.size() && !IsFace(corners, first))
+        first += 3;
+    if (first + 2 >= corners.size()) return false;
+    MakePlaneFromCorners(corners[first], corners[first]);
     MakeGridMesh();
     if (!isSurface) return false;
     CMesh& mesh = GetMesh();
@@ -639,12 +653,11 @@ bool CBezier::MakeFaceSurface(const std::vector<CVector>& corners) {
         return at->second;
     };
     std::size_t made = 0;
-    for (std::size_t i = 0; i + 2 < corners.size(); i += 3) {
+    for (std::size_t i = first; i + 2 < corners.size(); i += 3) {
+        if (!IsFace(corners, i)) continue;
         const CVector& a = corners[i];
         const CVector& b = corners[i + 1];
         const CVector& c = corners[i + 2];
-        if (!IsFinitePoint(a) || !IsFinitePoint(b) || !IsFinitePoint(c)) continue;
-        if (SameXYZ(a, b) || SameXYZ(b, c) || SameXYZ(a, c)) continue;
         const std::size_t at[3] = {cornerAt(a), cornerAt(b), cornerAt(c)};
         CTriangle::FromVertices(normals[at[0]].vertex, normals[at[1]].vertex, normals[at[2]].vertex);
         ++made;

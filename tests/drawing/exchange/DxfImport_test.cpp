@@ -743,6 +743,11 @@ TEST(DxfImport, AFaceWhoseCornersAreOnePointAsWrittenIsLeftOut) {
                                         CVector(1, 0, 0), CVector(0, 1, 0)}),
               nullptr);
     EXPECT_EQ(source.GetFigureCount(), 1);
+    ASSERT_NE(source.CreateFaceSurface({CVector(nan, 0, 0), CVector(1, 0, 0), CVector(0, 1, 0), CVector(7, 0, 0),
+                                        CVector(8, 0, 0), CVector(7, 1, 0)}),
+              nullptr);
+    EXPECT_EQ(source.GetFigure(1)->GetBoundingBox().min.x, 7.0);
+    source.Undo();
     const std::string first = ExportText(source);
     CDraw second;
     ASSERT_EQ(Import(second, first).result, 0);
