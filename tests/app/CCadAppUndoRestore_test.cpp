@@ -147,6 +147,7 @@ public:
         Mouse(QEvent::MouseButtonRelease, At(to), Qt::LeftButton, Qt::NoButton);
         QApplication::processEvents();
     }
+    ViewTool Tool() { return View()->GetTool(); }
     // The drawing as Save writes it.
     std::vector<std::uint8_t> Saved() {
         ByteWriter file;
@@ -199,7 +200,14 @@ std::vector<Edit> Edits() {
         {"Scale", ScaleDrag},
         {"Scale after Rotate", ScaleDrag, RotateDrag},
         {"Rotate after Scale", RotateDrag, ScaleDrag},
-        DialogEdit("Polar copy", kIdTransformPolarCopy, angle),
+        {"Polar copy",
+         [angle](UndoRestoreTest& t, CVector pick) {
+             McpAnswerDialog(angle, kControlOk);
+             if (!t.Run(kIdTransformPolarCopy) || !McpPendingDialogAnswer().answered) return false;
+             // Turning about its own centre, the tool waits for the centre.
+             if (t.Tool() == ViewTool::PolarCopy) t.Click(CVector(pick.x + 250, pick.y, 0));
+             return true;
+         }},
         DialogEdit("Angular array", kIdTransformAngularArray, angle),
         DialogEdit("Rectangular array", kIdTransformRectangularArray,
                    {{kRectArrayRows, "2"},
