@@ -148,6 +148,7 @@ public:
         QApplication::processEvents();
     }
     ViewTool Tool() { return View()->GetTool(); }
+    CDraw* Model() { return Drawing(); }
     // The drawing as Save writes it.
     std::vector<std::uint8_t> Saved() {
         ByteWriter file;
@@ -175,6 +176,42 @@ bool ScaleDrag(UndoRestoreTest& t, CVector pick) {
     if (!t.Run(kIdTransformFreeScale)) return false;
     t.Drag(pick, CVector(pick.x * 1.4 + 10, pick.y * 1.4 + 10, 0));
     return true;
+}
+
+// A line added before the bytes are taken, with no undo step of its own,
+// for the commands that take a second figure (an axis, a cutting figure's
+// partner); the figure stays the selection.
+std::function<bool(UndoRestoreTest&, CVector)> WithLine(CVector a, CVector b) {
+    return [a, b](UndoRestoreTest& t, CVector) {
+        t.Add(std::make_unique<CLine>(a, b));
+        t.Model()->ClearUndoHistory();
+        return t.Model()->GetSelectedCount() == 1;
+    };
+}
+
+// A command, then clicks at the points.
+std::function<bool(UndoRestoreTest&, CVector)> CommandAndClicks(unsigned id, std::vector<CVector> clicks) {
+    return [id, clicks](UndoRestoreTest& t, CVector) {
+        if (!t.Run(id)) return false;
+        for (const CVector& p : clicks) t.Click(p);
+        return true;
+    };
+}
+
+// A node command, then clicks at the picking point, on the first node, or
+// at both.
+enum class NodeClicks { Pick, FirstNode, PickAndFirstNode };
+std::function<bool(UndoRestoreTest&, CVector)> NodeCommand(unsigned id, NodeClicks clicks) {
+    return [id, clicks](UndoRestoreTest& t, CVector pick) {
+        CFigure* figure = t.Model()->GetFirstSelected();
+        if (figure == nullptr) return false;
+        const std::vector<CVector> nodes = Nodes(figure);
+        if (clicks != NodeClicks::Pick && nodes.empty()) return false;
+        if (!t.Run(id)) return false;
+        if (clicks != NodeClicks::FirstNode) t.Click(pick);
+        if (clicks != NodeClicks::Pick) t.Click(nodes.front());
+        return true;
+    };
 }
 
 // A copy command answered in its dialog.
@@ -209,6 +246,32 @@ std::vector<Edit> Edits() {
              return true;
          }},
         DialogEdit("Angular array", kIdTransformAngularArray, angle),
+        // Across a vertical line right of every figure, clicked on the line.
+        {"Mirror", CommandAndClicks(kIdTransformMirror, {CVector(200, 60, 0)}),
+         WithLine(CVector(200, -200, 0), CVector(200, 200, 0))},
+        {"Mirror Without Copy on a line", CommandAndClicks(kIdTransformMirrorWithoutCopy, {CVector(200, 60, 0)}),
+         WithLine(CVector(200, -200, 0), CVector(200, 200, 0))},
+        {"Slide",
+         [](UndoRestoreTest& t, CVector pick) {
+             if (!t.Run(kIdTransformSlide)) return false;
+             t.Click(CVector(200, 60, 0));
+             t.Drag(pick, CVector(pick.x + 60, pick.y + 40, 0));
+             return true;
+         },
+         WithLine(CVector(200, -200, 0), CVector(200, 200, 0))},
+        {"Symmetric copy", CommandAndClicks(kIdTransformSymmetricCopy, {CVector(200, 60, 0)}),
+         WithLine(CVector(200, -200, 0), CVector(200, 200, 0))},
+        {"Mirror about two points", CommandAndClicks(kIdTransformMirror, {CVector(250, -100, 0), CVector(250, 100, 0)})},
+        // The figure cuts, bounds or clips a vertical line through it.
+        {"Trim", CommandAndClicks(kIdModifyTrim, {CVector(0, 180, 0)}),
+         WithLine(CVector(0, -200, 0), CVector(0, 200, 0))},
+        {"Extend", CommandAndClicks(kIdModifyExtend, {CVector(0, 170, 0)}),
+         WithLine(CVector(0, 160, 0), CVector(0, 300, 0))},
+        {"Clip Shape", CommandAndClicks(kIdModifyClipShape, {CVector(0, 180, 0)}),
+         WithLine(CVector(0, -200, 0), CVector(0, 200, 0))},
+        {"Insert Node", NodeCommand(kIdTransformInsertNode, NodeClicks::Pick)},
+        {"Break Curve", NodeCommand(kIdTransformBreakCurve, NodeClicks::PickAndFirstNode)},
+        {"Delete Node", NodeCommand(kIdTransformDeleteNode, NodeClicks::FirstNode)},
         DialogEdit("Rectangular array", kIdTransformRectangularArray,
                    {{kRectArrayRows, "2"},
                     {kRectArrayColumns, "3"},
@@ -279,6 +342,9 @@ TEST_F(UndoRestoreTest, UndoOfEveryEditSavesTheBytesSavedBefore) {
             const std::vector<std::uint8_t> before = Saved();
             if (!edit.apply(*this, kind.pick)) continue;
             Frame();
+            const bool changed = Saved() != before;
+            // An edit that changed the file left its undo step.
+            EXPECT_TRUE(!changed || CommandEnabled(kIdEditUndo)) << "nothing to undo";
             if (!CommandEnabled(kIdEditUndo)) continue;
             ASSERT_TRUE(Run(kIdEditUndo));
             Frame();
@@ -316,6 +382,53 @@ TEST_F(UndoRestoreTest, ADragOnADimensionsLabelUndoesToTheBytesSavedBefore) {
     ASSERT_NE(Saved(), before) << "the drag moved the dimension";
     ASSERT_TRUE(Run(kIdEditUndo));
     Frame();
+    EXPECT_EQ(Saved(), before);
+}
+
+// The line style and width commands are each one undo step: Ctrl+Z after
+// Thick makes the line thin again and leaves the line that was drawn
+// before.
+TEST_F(UndoRestoreTest, UndoOfAStyleCommandUndoesThatCommandOnly) {
+    const std::pair<const char*, unsigned> commands[] = {
+        {"Thick", kIdWidthThick}, {"Dash", kIdStyleDash}, {"Text Scales With Box", kIdFormatTextScalesWithBox}};
+    for (const auto& [name, id] : commands) {
+        SCOPED_TRACE(name);
+        Reset();
+        const bool text = id == kIdFormatTextScalesWithBox;
+        ASSERT_NE(Kinds()[text ? 6 : 3].make(*this), nullptr); // its creation stays in the history
+        Frame();
+        Click(Kinds()[text ? 6 : 3].pick);
+        ASSERT_EQ(Drawing()->GetSelectedCount(), 1);
+        const std::vector<std::uint8_t> before = Saved();
+        ASSERT_TRUE(Run(id));
+        Frame();
+        ASSERT_NE(Saved(), before);
+        ASSERT_TRUE(Run(kIdEditUndo));
+        Frame();
+        EXPECT_EQ(Count(), 1) << "Undo took the figure away";
+        EXPECT_EQ(Saved(), before);
+    }
+}
+
+// Break Curve clicked twice on a dimension cuts nothing: the dimension stays
+// a dimension, in the drawing and in the file.
+TEST_F(UndoRestoreTest, ABreakThatCutsNothingLeavesADimensionADimension) {
+    Reset();
+    CFigure* made = Kinds()[7].make(*this);
+    ASSERT_NE(made, nullptr);
+    const std::string kind = made->GetClassName();
+    Drawing()->ClearUndoHistory();
+    Frame();
+    Click(Kinds()[7].pick);
+    ASSERT_EQ(Drawing()->GetSelectedCount(), 1);
+    const std::vector<CVector> nodes = Nodes(made);
+    ASSERT_FALSE(nodes.empty());
+    const std::vector<std::uint8_t> before = Saved();
+    ASSERT_TRUE(Run(kIdTransformBreakCurve));
+    Click(Kinds()[7].pick);
+    Click(nodes.front());
+    Frame();
+    EXPECT_EQ(made->GetClassName(), kind);
     EXPECT_EQ(Saved(), before);
 }
 
