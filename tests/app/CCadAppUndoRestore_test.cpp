@@ -189,6 +189,28 @@ std::function<bool(UndoRestoreTest&, CVector)> WithLine(CVector a, CVector b) {
     };
 }
 
+// A rectangle over part of the figure, both then selected, for the shape
+// booleans; added with no undo step of its own.
+bool WithOverlappingRectangle(UndoRestoreTest& t, CVector) {
+    t.Add(MakeRectangle(CVector(-40, -30, 0), CVector(160, 70, 0)));
+    t.Model()->ClearUndoHistory();
+    if (!t.Run(kIdEditSelectAll)) return false;
+    t.Model()->ClearUndoHistory();
+    return t.Model()->GetSelectedCount() >= 2;
+}
+
+// A command whose length dialog is answered, then a click on the line and
+// one on the figure: a fillet or a chamfer between them.
+std::function<bool(UndoRestoreTest&, CVector)> CornerCommand(unsigned id) {
+    return [id](UndoRestoreTest& t, CVector pick) {
+        McpAnswerDialog({{kChamferLength, "15"}}, kControlOk);
+        if (!t.Run(id) || !McpPendingDialogAnswer().answered) return false;
+        t.Click(CVector(pick.x + 100, pick.y + 100, 0));
+        t.Click(pick);
+        return true;
+    };
+}
+
 // A command, then clicks at the points.
 std::function<bool(UndoRestoreTest&, CVector)> CommandAndClicks(unsigned id, std::vector<CVector> clicks) {
     return [id, clicks](UndoRestoreTest& t, CVector) {
@@ -269,6 +291,41 @@ std::vector<Edit> Edits() {
          WithLine(CVector(0, 160, 0), CVector(0, 300, 0))},
         {"Clip Shape", CommandAndClicks(kIdModifyClipShape, {CVector(0, 180, 0)}),
          WithLine(CVector(0, -200, 0), CVector(0, 200, 0))},
+        {"Fillet", CornerCommand(kIdModifyFillet), [](UndoRestoreTest& t, CVector pick) {
+             return WithLine(CVector(pick.x + 20, pick.y + 20, 0), CVector(pick.x + 170, pick.y + 170, 0))(t, pick);
+         }},
+        {"Chamfer", CornerCommand(kIdModifyChamfer), [](UndoRestoreTest& t, CVector pick) {
+             return WithLine(CVector(pick.x + 20, pick.y + 20, 0), CVector(pick.x + 170, pick.y + 170, 0))(t, pick);
+         }},
+        {"Perpendicular", [](UndoRestoreTest& t, CVector pick) {
+             if (!t.Run(kIdConstraintPerpendicular)) return false;
+             t.Click(pick);
+             t.Click(CVector(200, 60, 0));
+             return true;
+         }, WithLine(CVector(200, -200, 0), CVector(200, 200, 0))},
+        {"Transparency fade",
+         [](UndoRestoreTest& t, CVector pick) {
+             if (!t.Run(kIdModifyFade)) return false;
+             t.Drag(pick, CVector(pick.x + 150, pick.y, 0));
+             return true;
+         }},
+        {"Radial transparency fade",
+         [](UndoRestoreTest& t, CVector) {
+             if (!t.Run(kIdModifyRadialFade)) return false;
+             t.Drag(CVector(0, 0, 0), CVector(150, 0, 0));
+             return true;
+         }},
+        {"Transparency",
+         [](UndoRestoreTest& t, CVector) {
+             McpAnswerDialog({{kTransparencySlider, "25"}}, kControlOk);
+             return t.Run(kIdModifyTransparency) && McpPendingDialogAnswer().answered;
+         }},
+        {"Fill", CommandAndClicks(kIdModifyFill, {CVector(0, -10, 0)})},
+        {"Union", CommandAndClicks(kIdShapeUnion, {}), WithOverlappingRectangle},
+        {"Difference", CommandAndClicks(kIdShapeDifference, {}), WithOverlappingRectangle},
+        {"Intersection", CommandAndClicks(kIdShapeIntersection, {}), WithOverlappingRectangle},
+        {"Exclude", CommandAndClicks(kIdShapeExclude, {}), WithOverlappingRectangle},
+        {"Free Form Deformer 3x3x3", CommandAndClicks(kIdModifyFfd3, {})},
         {"Insert Node", NodeCommand(kIdTransformInsertNode, NodeClicks::Pick)},
         {"Break Curve", NodeCommand(kIdTransformBreakCurve, NodeClicks::PickAndFirstNode)},
         {"Delete Node", NodeCommand(kIdTransformDeleteNode, NodeClicks::FirstNode)},
@@ -430,6 +487,31 @@ TEST_F(UndoRestoreTest, ABreakThatCutsNothingLeavesADimensionADimension) {
     Frame();
     EXPECT_EQ(made->GetClassName(), kind);
     EXPECT_EQ(Saved(), before);
+}
+
+// The operands of a shape boolean come back with Undo in their drawing
+// order, whichever was selected first.
+TEST_F(UndoRestoreTest, UndoGivesAShapeBooleansOperandsBackInTheirOrder) {
+    for (const bool upperFirst : {true, false}) {
+        SCOPED_TRACE(upperFirst ? "upper first" : "lower first");
+        Reset();
+        Add(MakeRectangle(CVector(-100, -50, 0), CVector(100, 30, 0)));
+        Add(MakeRectangle(CVector(-40, -30, 0), CVector(160, 70, 0)));
+        Add(std::make_unique<CLine>(CVector(-200, 150, 0), CVector(200, 150, 0)));
+        Drawing()->ClearUndoHistory();
+        Frame();
+        if (upperFirst)
+            Drawing()->SelectFigures({Figure(1), Figure(0)}, nullptr);
+        else
+            Drawing()->SelectFigures({Figure(0), Figure(1)}, nullptr);
+        ASSERT_EQ(Drawing()->GetSelectedCount(), 2);
+        ASSERT_TRUE(Run(kIdShapeUnion));
+        ASSERT_EQ(Count(), 2);
+        ASSERT_TRUE(Run(kIdEditUndo));
+        ASSERT_EQ(Count(), 3);
+        EXPECT_TRUE(Near(BoxOf(Figure(1)), Box{-100, -50, 100, 30}, 1e-6)) << "the lower one";
+        EXPECT_TRUE(Near(BoxOf(Figure(2)), Box{-40, -30, 160, 70}, 1e-6)) << "the upper one";
+    }
 }
 
 } // namespace
