@@ -51,21 +51,12 @@ std::vector<std::uint8_t> Bytes(CDraw& drawing) {
 }
 
 void WriteNamed(benchmark::State& state) {
-    auto drawing = NamedDrawing();
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        ByteWriter w;
-        drawing->WriteDrawing(nullptr, w);
-        bytes = w.Size();
-        benchmark::DoNotOptimize(w.Data().data());
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    WriteDrawingBench(state, *NamedDrawing());
 }
 BENCHMARK(WriteNamed)->Unit(benchmark::kMillisecond);
 
 void ReadNamed(benchmark::State& state) {
-    auto drawing = NamedDrawing();
-    ReadDrawingBench(state, *drawing);
+    ReadDrawingBench(state, *NamedDrawing());
 }
 BENCHMARK(ReadNamed)->Unit(benchmark::kMillisecond);
 

@@ -1386,6 +1386,9 @@ public:
     // The topmost selectable figure, not a block and not selected, with a
     // node under the point; its pick marks stay as they were.
     CFigure* UnselectedFigureWithNodeAt(CVector point);
+    // The figure's node that its vertex hit test just picked becomes the
+    // node tool's drag; true.
+    bool PickNodeOf(CFigure* figure);
     // The drag of a picked node (the first step snapshots its figure); and
     // whether a press picked one.
     void NodeToolMove(CDC* dc);

@@ -33,15 +33,7 @@ bool CDraw::NodeToolDown(unsigned keyFlags, CVector point, CDC* dc) {
         CFigure* figure = *it;
         if (!IsSelectable(figure) || m_figures.IndexOf(figure) < 0) continue;
         figure->SetGroupSelected(0);
-        if (!figure->HitTestVertex(point, 0)) continue;
-        figure->SetSelectState(0);
-        figure->SetSelected(1);
-        m_nodeFigure = figure;
-        m_nodeSerial = figure->GetSerial();
-        m_lastHit = false;
-        m_frameSelecting = false;
-        m_toolStarted = true;
-        return true;
+        if (figure->HitTestVertex(point, 0)) return PickNodeOf(figure);
     }
     // A plain press on a node of a figure not selected: the figure alone is
     // selected for node editing and the drag moves that node.
@@ -49,19 +41,21 @@ bool CDraw::NodeToolDown(unsigned keyFlags, CVector point, CDC* dc) {
         if (CFigure* figure = UnselectedFigureWithNodeAt(point)) {
             SelectShape(figure, dc, false);
             BeginNodeEdit(dc);
-            if (figure->HitTestVertex(point, 0)) {
-                figure->SetSelectState(0);
-                figure->SetSelected(1);
-                m_nodeFigure = figure;
-                m_nodeSerial = figure->GetSerial();
-                m_lastHit = false;
-                m_frameSelecting = false;
-                m_toolStarted = true;
-                return true;
-            }
+            if (figure->HitTestVertex(point, 0)) return PickNodeOf(figure);
         }
     OnToolButtonDown("select", keyFlags, point, dc);
     return false;
+}
+
+bool CDraw::PickNodeOf(CFigure* figure) {
+    figure->SetSelectState(0);
+    figure->SetSelected(1);
+    m_nodeFigure = figure;
+    m_nodeSerial = figure->GetSerial();
+    m_lastHit = false;
+    m_frameSelecting = false;
+    m_toolStarted = true;
+    return true;
 }
 
 CFigure* CDraw::UnselectedFigureWithNodeAt(CVector point) {

@@ -15,20 +15,8 @@
 #include <vector>
 
 namespace {
-class NamesCasesTest : public UiCaseAppFixture {
+class NamesCasesTest : public UiCaseTest {
 protected:
-    void SetUp() override {
-        UiCaseAppFixture::SetUp();
-        StartApp();
-        BindContext();
-    }
-    std::string Run(const Case& c) {
-        ctx.reset();
-        ctx.ok = true;
-        ctx.failure.clear();
-        c.run(ctx);
-        return ctx.failure;
-    }
     static const Case& Named(const std::vector<Case>& cases, const std::string& key) {
         for (const Case& c : cases)
             if (c.key == key) return c;
@@ -77,20 +65,20 @@ TEST_F(NamesCasesTest, TheSixCasesPassInTheirOrder) {
     for (std::size_t i = 0; i < cases.size(); ++i) {
         EXPECT_EQ(cases[i].key, keys[i]);
         EXPECT_EQ(cases[i].menu, "Names");
-        EXPECT_EQ(Run(cases[i]), "") << cases[i].key;
+        EXPECT_EQ(RunCase(cases[i]), "") << cases[i].key;
     }
 }
 
 TEST_F(NamesCasesTest, AfterDeleteTheWallTurnsAloneAndAfterRenameBothFiguresListTheName) {
     std::vector<Case> cases;
     NamesCases(cases);
-    ASSERT_EQ(Run(Named(cases, "deleteconstraint")), "");
+    ASSERT_EQ(RunCase(Named(cases, "deleteconstraint")), "");
     // The wall did turn: the case's check is not met by a drag that missed.
     const CVector wall = FigureDirection(ctx, 0);
     EXPECT_GT(std::abs(wall.y), 50) << wall.x << "," << wall.y;
     EXPECT_TRUE(Drawing()->ConstraintsOf(Figure(1)).empty());
 
-    ASSERT_EQ(Run(Named(cases, "renameconstraint")), "");
+    ASSERT_EQ(RunCase(Named(cases, "renameconstraint")), "");
     const auto constraints = Drawing()->ConstraintsOf(Figure(0));
     ASSERT_EQ(constraints.size(), 1u);
     EXPECT_EQ(constraints.front().second->GetLabel(), "square corner");
@@ -101,7 +89,7 @@ TEST_F(NamesCasesTest, ADialogThatNeverShowsEndsTheCaseWithItsOwnFailure) {
     NamesCases(cases);
     PropertiesRefuser refuser;
     qApp->installEventFilter(&refuser);
-    const std::string failure = Run(Named(cases, "nameobject"));
+    const std::string failure = RunCase(Named(cases, "nameobject"));
     qApp->removeEventFilter(&refuser);
     EXPECT_EQ(refuser.refused, 1) << "the body ends at the first";
     EXPECT_EQ(failure, "Properties dialog not shown; ");

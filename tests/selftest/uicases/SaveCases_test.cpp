@@ -18,13 +18,8 @@
 #include <vector>
 
 namespace {
-class SaveCasesTest : public UiCaseAppFixture {
+class SaveCasesTest : public UiCaseTest {
 protected:
-    void SetUp() override {
-        UiCaseAppFixture::SetUp();
-        StartApp();
-        BindContext();
-    }
     std::vector<std::uint8_t> Written() {
         ByteWriter writer;
         NativeFileScope scope;
@@ -104,10 +99,7 @@ TEST_F(SaveCasesTest, BothCasesPassUnderNamesAfterTheNamesGroup) {
     EXPECT_EQ(cases[1].key, "openold");
     for (const Case& c : cases) {
         EXPECT_EQ(c.menu, "Names");
-        ctx.reset();
-        ctx.failure.clear();
-        c.run(ctx);
-        EXPECT_EQ(ctx.failure, "") << c.key;
+        EXPECT_EQ(RunCase(c), "") << c.key;
         if (c.key != "saveconstraints") continue;
         // The wall did turn, and the door with it: the right angle is not
         // the one the lines were made with.

@@ -14,21 +14,8 @@
 #include <vector>
 
 namespace {
-class SnapCasesTest : public UiCaseAppFixture {
+class SnapCasesTest : public UiCaseTest {
 protected:
-    void SetUp() override {
-        UiCaseAppFixture::SetUp();
-        StartApp();
-        BindContext();
-    }
-    // The case run from an empty drawing; its failure text.
-    std::string Run(const Case& c) {
-        ctx.reset();
-        ctx.ok = true;
-        ctx.failure.clear();
-        c.run(ctx);
-        return ctx.failure;
-    }
     void ExpectSnappingOff(const std::string& key) {
         const SnapSettings s = Drawing()->GetSnapSettings();
         EXPECT_FALSE(CDraw::IsSnapEnabled()) << key;
@@ -45,7 +32,7 @@ TEST_F(SnapCasesTest, TheSixSnapCasesMeetTheirPointsAndLeaveSnappingOff) {
     for (std::size_t i = 0; i < cases.size(); ++i) {
         EXPECT_EQ(cases[i].key, keys[i]);
         EXPECT_EQ(cases[i].menu, "Snap");
-        EXPECT_EQ(Run(cases[i]), "") << cases[i].key;
+        EXPECT_EQ(RunCase(cases[i]), "") << cases[i].key;
         EXPECT_TRUE(ctx.ok) << cases[i].key;
         ExpectSnappingOff(cases[i].key);
     }
@@ -138,7 +125,7 @@ TEST_F(SnapCasesTest, TheSnapButtonsShowTheirStateAndQuadrantIsDisabled) {
     ASSERT_EQ(cases.size(), 8u);
     for (std::size_t i = 0; i < cases.size(); ++i) {
         EXPECT_EQ(cases[i].key, keys[i]);
-        EXPECT_EQ(Run(cases[i]), "") << cases[i].key;
+        EXPECT_EQ(RunCase(cases[i]), "") << cases[i].key;
         ExpectSnappingOff(cases[i].key);
     }
     EXPECT_EQ(cases[4].expected, "click: button down; click again: button up");
