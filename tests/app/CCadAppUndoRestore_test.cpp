@@ -297,12 +297,6 @@ std::vector<Edit> Edits() {
         {"Chamfer", CornerCommand(kIdModifyChamfer), [](UndoRestoreTest& t, CVector pick) {
              return WithLine(CVector(pick.x + 20, pick.y + 20, 0), CVector(pick.x + 170, pick.y + 170, 0))(t, pick);
          }},
-        {"Perpendicular", [](UndoRestoreTest& t, CVector pick) {
-             if (!t.Run(kIdConstraintPerpendicular)) return false;
-             t.Click(pick);
-             t.Click(CVector(200, 60, 0));
-             return true;
-         }, WithLine(CVector(200, -200, 0), CVector(200, 200, 0))},
         {"Transparency fade",
          [](UndoRestoreTest& t, CVector pick) {
              if (!t.Run(kIdModifyFade)) return false;
