@@ -11,3 +11,7 @@ void TransformCases(std::vector<Case>& cases);
 void NodeCurveCases(std::vector<Case>& cases);
 void ModifyCases(std::vector<Case>& cases);
 void ArrangeCases(std::vector<Case>& cases);
+void ClipCases(std::vector<Case>& cases);
+void ShapeCases(std::vector<Case>& cases);
+void StrokeCases(std::vector<Case>& cases);
+void AiCommandCases(std::vector<Case>& cases);
