@@ -47,6 +47,11 @@ bool LiveMenuHoldsCommand(const QWidget* menu, unsigned id) {
     return false;
 }
 
+bool OnAnyMenu(const QWidget* live, const std::vector<MenuItemData>* main, const std::vector<MenuItemData>* popup,
+               unsigned id) {
+    return LiveMenuHoldsCommand(live, id) || MenuHoldsCommand(main, id) || MenuHoldsCommand(popup, id);
+}
+
 std::vector<std::string> MenuCommandFailures(const std::vector<MenuCommandRow>& rows,
                                              const std::function<bool(unsigned)>& onMenu) {
     std::vector<std::string> failures;
@@ -72,9 +77,7 @@ void AiCommands(Ctx& ctx, const Shape&) {
     std::vector<MenuCommandRow> rows;
     for (int row = 0; row < McpMenuCommandCount(); ++row)
         rows.push_back({McpMenuCommandName(row), unsigned(McpMenuCommandId(row))});
-    const auto onMenu = [&](unsigned id) {
-        return LiveMenuHoldsCommand(live, id) || MenuHoldsCommand(main, id) || MenuHoldsCommand(popup, id);
-    };
+    const auto onMenu = [&](unsigned id) { return OnAnyMenu(live, main, popup, id); };
     for (const std::string& failure : MenuCommandFailures(rows, onMenu))
         ctx.fail(failure);
 }

@@ -17,6 +17,11 @@ bool MenuHoldsCommand(const std::vector<MenuItemData>* items, unsigned id);
 // command id); false for null.
 bool LiveMenuHoldsCommand(const QWidget* menu, unsigned id);
 
+// The live menu, then the main menu, then the right-click menu; any of them
+// may be null.
+bool OnAnyMenu(const QWidget* live, const std::vector<MenuItemData>* main, const std::vector<MenuItemData>* popup,
+               unsigned id);
+
 struct MenuCommandRow {
     std::string name;
     unsigned id = 0;
