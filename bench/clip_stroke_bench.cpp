@@ -88,6 +88,35 @@ void ClipperFrameIntersectionBaseline(benchmark::State& state) {
 }
 BENCHMARK(ClipperFrameIntersectionBaseline)->Unit(benchmark::kMillisecond);
 
+// Not a goal's baseline, a measure beside it: the same intersection amid the
+// same scene as the command's, made and dropped around each round, so that
+// the clipper meets the memory the scene left it, as the command's does.
+void ClipperFrameIntersectionAmidTheScene(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto drawing = std::make_unique<CDraw>();
+        CFigure* shape = drawing->AddOwnedFigure(WavyOutline(kVertices));
+        CFigure* frame = drawing->AddOwnedFigure(Frame());
+        shape->Refresh();
+        frame->Refresh();
+        const ClipperLib::Paths subject = ToClipper(FigureToClipperPaths(shape));
+        const ClipperLib::Paths clip = ToClipper(FigureToClipperPaths(frame));
+        state.ResumeTiming();
+        ClipperLib::Clipper engine;
+        engine.AddPaths(subject, ClipperLib::ptSubject, true);
+        engine.AddPaths(clip, ClipperLib::ptClip, true);
+        ClipperLib::PolyTree tree;
+        engine.Execute(ClipperLib::ctIntersection, tree, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
+        ClipperLib::Paths result;
+        ClipperLib::ClosedPathsFromPolyTree(tree, result);
+        benchmark::DoNotOptimize(result.size());
+        state.PauseTiming();
+        drawing.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(ClipperFrameIntersectionAmidTheScene)->Unit(benchmark::kMillisecond);
+
 // A wavy path of n points 0.3 mm apart along x.
 std::vector<PointD> WavyPath(int n) {
     std::vector<PointD> path;
