@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "figures/base/CFigure.h"
+#include "figures/outlines/ChainGridPaths.h"
 #include "figures/outlines/FigureOutlines.h"
 #include "geometry/ClipperGrid.h"
 #include "mesh/CEdge.h"
@@ -67,17 +68,21 @@ bool CFigure::ClipKeeping(CFigure* clipper, CFigure* before) {
     }
     if (clips.empty()) return false;
 
+    // The outline's chains read straight onto the grid (what ToClipperPath
+    // makes of GetOutlinePolylines), without the point lists between.
     ClipperLib::Paths closedSubjects;
     ClipperLib::Paths openSubjects;
-    for (const OutlinePoints& list : GetOutlinePolylines()) {
-        bool closed = false;
-        const auto path = ToClipperPath(list, closed);
-        if (!path) return false;
-        if (closed && path->size() >= 3)
+    bool refused = false;
+    VisitMeshChainGridPaths(GetMesh(), [&](std::optional<GridPath>&& path, bool closed) {
+        if (!path) {
+            refused = true;
+        } else if (closed && path->size() >= 3) {
             closedSubjects.push_back(ToClipper(*path));
-        else if (!closed && path->size() >= 2)
+        } else if (!closed && path->size() >= 2) {
             openSubjects.push_back(ToClipper(*path));
-    }
+        }
+    });
+    if (refused) return false;
 
     ClipperLib::Paths closedResult;
     ClipperLib::Paths openResult;
