@@ -142,6 +142,28 @@ void NibOutlineOf10kPoints(benchmark::State& state) {
 }
 BENCHMARK(NibOutlineOf10kPoints)->Unit(benchmark::kMillisecond);
 
+// Not a goal, a measure beside it: the outline's cost follows the path's
+// length over the nib's width (the path is thinned and resampled at a few
+// hundredths of the width first), not its count of points. The same 10^4
+// points over the 200 mm of the stroke cases' straight paths.
+void NibOutlineOf10kPointsOver200mm(benchmark::State& state) {
+    std::vector<PointD> path;
+    path.reserve(static_cast<std::size_t>(kPathPoints));
+    for (int i = 0; i < kPathPoints; ++i) {
+        const double x = -100 + 200.0 * i / (kPathPoints - 1);
+        path.push_back({x, 20 * std::sin(x / 15)});
+    }
+    CalligraphyPen pen;
+    pen.width = 20;
+    pen.angle = 0;
+    pen.hairline = 0.1;
+    pen.taper = 0;
+    pen.smoothing = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(StrokeOutline(path, pen));
+}
+BENCHMARK(NibOutlineOf10kPointsOver200mm)->Unit(benchmark::kMillisecond);
+
 void BezierFitOf200HandPoints(benchmark::State& state) {
     std::vector<PointD> hand;
     for (int i = 0; i <= 200; ++i) {
