@@ -106,13 +106,13 @@ const CaseBuilder kCaseGroups[] = {
     NodeCurveCases, // Node and curve
     ModifyCases,    // Modify and constraints
     ArrangeCases,   // Arrange and line style
-    nullptr, // Snap
-    nullptr, // Snap toolbar
-    nullptr, // Names
-    nullptr, // Save
-    ClipCases,      // Clip
-    ShapeCases,     // Shape booleans
-    StrokeCases,    // Strokes
+    SnapCases,        // Snap
+    SnapToolbarCases, // Snap toolbar
+    NamesCases,       // Names
+    SaveCases,        // Save
+    ClipCases,        // Clip
+    ShapeCases,       // Shape booleans
+    StrokeCases,      // Strokes
     LayerCases, // Layers
     nullptr, // Panel
     nullptr, // View
