@@ -110,9 +110,9 @@ const CaseBuilder kCaseGroups[] = {
     SnapToolbarCases, // Snap toolbar
     NamesCases,       // Names
     SaveCases,        // Save
-    nullptr, // Clip
-    nullptr, // Shape booleans
-    nullptr, // Strokes
+    ClipCases,        // Clip
+    ShapeCases,       // Shape booleans
+    StrokeCases,      // Strokes
     LayerCases, // Layers
     nullptr, // Panel
     nullptr, // View
@@ -128,7 +128,7 @@ const CaseBuilder kCaseGroups[] = {
     GuideBugCases, // Guide regressions
 };
 // The AI command cases run after all others.
-const CaseBuilder kAiCommandCases = nullptr;
+const CaseBuilder kAiCommandCases = AiCommandCases;
 
 std::vector<std::string> SplitList(const std::string& text) {
     std::vector<std::string> items;
@@ -226,7 +226,7 @@ std::vector<Case> AllCases() {
     for (CaseBuilder builder : kCaseGroups)
         if (builder) builder(cases);
     std::vector<Case> ai;
-    if (kAiCommandCases) kAiCommandCases(ai);
+    kAiCommandCases(ai);
     return OrderCases(std::move(cases), std::move(ai));
 }
 

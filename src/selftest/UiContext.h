@@ -233,6 +233,33 @@ struct Ctx {
     // failed or the constraint was not made.
     bool addConstrainedPair();
 
+    // The Clip, Shape boolean and Stroke cases (selftest/uicases/ClipCases.cpp,
+    // ShapeCases.cpp; the loop helpers in selftest/uicases/Loops.h).
+    // The filled test rectangle (-150,-100)-(150,100), always figure 0.
+    CFigure* addTestRectangle();
+    // A rectangle between the corners, outline only.
+    CFigure* addRectangle(double x1, double y1, double x2, double y2);
+    // One line joining the points in turn and the last back to the first.
+    CFigure* addClosedLine(const std::vector<CVector>& points, bool filled);
+    // The clip gesture: the clip figure (the last) picked at (x, y), Modify >
+    // Clip Shape, a click on the shape, a deselect; false, with its failure
+    // text, when a step could not be taken.
+    bool clipWith(double x, double y, double shapeX, double shapeY);
+    // Figure i as it shows, its clip figures applied to a copy of it.
+    std::vector<std::vector<CVector>> clippedLoops(int i) const;
+    // Fails "<what>: <loops text>, want <loops> loops, area <area>" unless
+    // clippedLoops (i) has that many closed loops and LoopsArea within
+    // 1 % + 2 of the area.
+    void expectLoops(int i, int loops, double area, const char* what);
+    // Rectangle A (-150,-50)-(50,50) then B (-50,-100)-(150,100), both
+    // filled, picked on their outer edges; false unless both are selected.
+    bool selectTwoRectangles();
+    // One figure whose own outline has that many closed loops and area.
+    void expectOneShape(int loops, double area, const char* what);
+    // One filled line of two closed counter-clockwise squares, (-100,-100)-
+    // (100,100) and (-50,-50)-(50,50).
+    CFigure* addSameWayRing();
+
     // One mouse event on the view at a client point: WM_MOUSEMOVE,
     // WM_LBUTTONDOWN or WM_LBUTTONUP with MK_ key flags.
     enum class Mouse { Move, Down, Up };

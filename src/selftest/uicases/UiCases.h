@@ -15,3 +15,7 @@ void SnapCases(std::vector<Case>& cases);
 void SnapToolbarCases(std::vector<Case>& cases);
 void NamesCases(std::vector<Case>& cases);
 void SaveCases(std::vector<Case>& cases);
+void ClipCases(std::vector<Case>& cases);
+void ShapeCases(std::vector<Case>& cases);
+void StrokeCases(std::vector<Case>& cases);
+void AiCommandCases(std::vector<Case>& cases);
