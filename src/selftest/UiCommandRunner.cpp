@@ -115,9 +115,9 @@ const CaseBuilder kCaseGroups[] = {
     nullptr, // Strokes
     LayerCases, // Layers
     nullptr, // Panel
-    nullptr, // View
-    nullptr, // Connectors (ConnectorCases: two drags land 2 mm short at whole pixels)
-    nullptr, // Connectors 2 (Connector2Cases: as above)
+    nullptr, // View (ViewCases: "wheelpan" pans the fitted rectangle's top edge off the 641-pixel view)
+    ConnectorCases, // Connectors
+    Connector2Cases, // Connectors 2
     Connector3Cases, // Connectors 3
     ConnectorFollowCases, // Connectors that follow
     DimensionCases, // Dimensions
