@@ -23,6 +23,7 @@
 #include "selftest/cases/ConnectorCases.h"
 #include "selftest/cases/LayerCases.h"
 #include "selftest/cases/TextureCases.h"
+#include "selftest/cases/ViewCases.h"
 #include "selftest/uicases/UiCases.h"
 #include "ui/panel/CModernPanel.h"
 #include "view/CCadView.h"
@@ -115,7 +116,7 @@ const CaseBuilder kCaseGroups[] = {
     nullptr, // Strokes
     LayerCases, // Layers
     nullptr, // Panel
-    nullptr, // View (ViewCases: "wheelpan" pans the fitted rectangle's top edge off the 641-pixel view)
+    ViewCases, // View
     ConnectorCases, // Connectors
     Connector2Cases, // Connectors 2
     Connector3Cases, // Connectors 3
