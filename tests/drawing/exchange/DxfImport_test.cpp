@@ -622,6 +622,8 @@ TEST(DxfImport, WhatTheExportWroteReadsBackByteForByte) {
              d.CreateText(nullptr, CVector(5, 5, 0), "Turned", 2.5, "", 100.0 / 3, 7);
              d.CreateText(nullptr, CVector(5, 20, 0), "Two\r\nlines", 1.0 / 3, "Times New Roman", 0, 7);
          }},
+        {"a text hung from its top far along x",
+         [](CDraw& d) { d.CreateText(nullptr, CVector(1e99, 3, 0), "Far", 2.5, "", 0, 1); }},
         {"a B-spline and a weighted one",
          [](CDraw& d) {
              const std::vector<CVector> points = {CVector(0, 0, 0), CVector(1.0 / 3, 2, 0), CVector(2, 2.0 / 7, 0),
