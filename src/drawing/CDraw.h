@@ -1351,6 +1351,10 @@ public:
     // AngularArray about one centre: it becomes every selected figure's
     // reference point first. 0 layers make none.
     bool PolarCopy(CDC* dc, double angle, int count, int layers, int layerStep, bool polar, CVector centre);
+    // Whether every selected figure turns about its own box centre, so that
+    // copies keeping their orientation would all lie on their figure. False
+    // with nothing selected.
+    bool SelectionPivotsOnOwnCentres();
     // An offset copy of every selected figure at the distance; a circle, arc
     // or ellipse gets a concentric copy scaled about its centre.
     bool OffsetSelection(float distance);
