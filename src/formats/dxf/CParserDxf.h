@@ -219,10 +219,11 @@ public:
     } Polyline;
     void FinishPolyline(DxfTarget& target);
 
-    // The corners of the 3DFACE records read in a row on one layer, colour
-    // and visibility, three a triangle: one surface figure made of them by
-    // FinishFaces when a record of another kind or style comes, the section
-    // or block ends, or a figure holds kMostFaceTriangles.
+    // The corners of the 3DFACE records read in a row on one layer and
+    // visibility, three a triangle, and the first one's colour: one surface
+    // figure made of them by FinishFaces when a record of another kind,
+    // layer or visibility comes, the section or block ends, or a figure
+    // holds kMostFaceTriangles.
     struct PendingFaces {
         std::string layer;
         int colour = 256;

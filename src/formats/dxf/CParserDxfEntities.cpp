@@ -388,14 +388,17 @@ const char* CParserDxf::EntityStep(int token, DxfTarget& target) {
         // A triangle repeats its third corner as its fourth, or has none.
         const bool fourth = Numbers.count(13) != 0 || Numbers.count(23) != 0 || Numbers.count(33) != 0;
         const CVector d = fourth ? point(13, 23, 33) : c;
-        // A face of another layer, colour or visibility starts a figure of its own.
-        if (!Faces.corners.empty() &&
-            (Faces.layer != CurrentLayer || Faces.colour != CurrentColour || Faces.invisible != CurrentInvisible ||
-             Faces.corners.size() + 6 > 3 * kMostFaceTriangles))
+        // A face of another layer or visibility starts a figure of its own; one
+        // of another colour joins the figure, which has the first face's
+        // colour (a figure a face would hold a grid of its own each).
+        if (!Faces.corners.empty() && (Faces.layer != CurrentLayer || Faces.invisible != CurrentInvisible ||
+                                       Faces.corners.size() + 6 > 3 * kMostFaceTriangles))
             FinishFaces(target);
-        Faces.layer = CurrentLayer;
-        Faces.colour = CurrentColour;
-        Faces.invisible = CurrentInvisible;
+        if (Faces.corners.empty()) {
+            Faces.layer = CurrentLayer;
+            Faces.colour = CurrentColour;
+            Faces.invisible = CurrentInvisible;
+        }
         Faces.corners.insert(Faces.corners.end(), {a, b, c});
         ++FacesRead;
         // Four corners: the second triangle, over the first and the last two.

@@ -74,12 +74,12 @@ std::uint32_t DrawnColour(const QJsonObject& entity, const QJsonObject& read) {
 }
 
 // Whether the entity is a 3DFACE that joins the surface of the one before it:
-// faces in a row on one layer, colour and visibility make one figure.
+// faces in a row on one layer and visibility make one figure.
 bool JoinsFaces(const QJsonArray& entities, qsizetype i) {
     if (i == 0) return false;
     const QJsonObject e = entities[i].toObject(), before = entities[i - 1].toObject();
     return e["type"].toString() == "3DFACE" && before["type"].toString() == "3DFACE" &&
-           e["layer"] == before["layer"] && e["color"] == before["color"] && e["invisible"] == before["invisible"];
+           e["layer"] == before["layer"] && e["invisible"] == before["invisible"];
 }
 
 // The figures ezdxf's entity makes in the drawing: none of a kind the reader

@@ -600,11 +600,12 @@ TEST(DxfImport, WhatTheExportWroteReadsBackByteForByte) {
                                                         CVector(1.0 / 3, 1.0 / 7, 0)}));
          }},
         {"a circle whose radius no float holds", [&](CDraw& d) { d.CreateCircle(centre, 1.0 / 3); }},
-        {"a circle far from the origin, turned in a block",
+        {"a circle and an arc far from the origin, turned in a block",
          [&](CDraw& d) {
              // Far out a point keeps fewer digits of the radius than are written.
              Import(d, Lines({"0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "2", "Seat", "10", "0", "20", "0", "0",
-                              "CIRCLE", "10", "16777217", "20", "0", "40", "1", "0", "ENDBLK", "0", "ENDSEC"}) +
+                              "CIRCLE", "10", "16777217", "20", "0", "40", "1", "0", "ARC", "10", "16777217", "20",
+                              "3", "40", "1", "50", "10", "51", "100", "0", "ENDBLK", "0", "ENDSEC"}) +
                            kEntities + Lines({"0", "INSERT", "2", "Seat", "10", "10", "20", "10", "70", "3", "71", "2", "44",
                                               "1", "45", "5", "50", "30"}) +
                            kEndSection);
@@ -621,6 +622,8 @@ TEST(DxfImport, WhatTheExportWroteReadsBackByteForByte) {
              d.CreateText(nullptr, CVector(5, 5, 0), "Turned", 2.5, "", 100.0 / 3, 7);
              d.CreateText(nullptr, CVector(5, 20, 0), "Two\r\nlines", 1.0 / 3, "Times New Roman", 0, 7);
          }},
+        {"a text hung from its top far along x",
+         [](CDraw& d) { d.CreateText(nullptr, CVector(1e99, 3, 0), "Far", 2.5, "", 0, 1); }},
         {"a B-spline and a weighted one",
          [](CDraw& d) {
              const std::vector<CVector> points = {CVector(0, 0, 0), CVector(1.0 / 3, 2, 0), CVector(2, 2.0 / 7, 0),

@@ -193,8 +193,9 @@ TEST(CParserDxfEntities, WhatAStepMadeInABlockMovesIntoIt) {
 
 TEST(CParserDxfEntities, FacesInARowOnOneLayerAndColourAreOneSurface) {
     // With and without the subclass marker, four corners or a third one
-    // repeated or left out; the face of another colour, layer or visibility
-    // and any other record start another figure, on the faces' own layer.
+    // repeated or left out, of another colour too; the face of another layer
+    // or visibility and any other record start another figure, on the faces'
+    // own layer.
     const std::string quad = Entity("3DFACE", "AcDbFace", {"10", "0", "20", "0", "30", "0", "11", "1", "21", "0", "31",
                                                            "0", "12", "1", "22", "1", "32", "2", "13", "0", "23", "1",
                                                            "33", "0"});
@@ -211,9 +212,8 @@ TEST(CParserDxfEntities, FacesInARowOnOneLayerAndColourAreOneSurface) {
     RecordingDxfTarget target;
     EXPECT_EQ(Calls(quad + triangle + three + green + line + walls, target),
               (std::vector<std::string>{"faces | 0,0,0 1,0,0 1,1,2 | 0,0,0 1,1,2 0,1,0 | 5,5,0 6,5,0 6,6,0 | "
-                                        "7,7,0 8,7,0 8,8,0",
-                                        "faces | 0,0,0 1,0,0 1,1,0", "polyline 1,1,0 2,2,0",
-                                        "faces | 0,0,0 1,0,0 1,1,0"}));
+                                        "7,7,0 8,7,0 8,8,0 | 0,0,0 1,0,0 1,1,0",
+                                        "polyline 1,1,0 2,2,0", "faces | 0,0,0 1,0,0 1,1,0"}));
     const std::vector<std::string> layers = [&] {
         std::vector<std::string> uses;
         for (const std::string& call : target.calls)
