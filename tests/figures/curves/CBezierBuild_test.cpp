@@ -29,7 +29,7 @@ protected:
 struct BezierProbe : CBezier {
     using CFigure::m_buildPending;
     using CFigure::m_className;
-    using CFigure::m_outline;
+    using CFigure::OutlineList;
     using CFigure::m_outline2;
 };
 
@@ -153,15 +153,15 @@ TEST_F(BezierBuildTest, PointsThatAreNoChainKeepTheOldSamples) {
     EXPECT_EQ(c.samplePoints.size(), 3u);
     EXPECT_EQ(c.uControlCount, 0);
     EXPECT_EQ(c.GetMesh().GetVertexCount(), 3);
-    EXPECT_EQ(c.m_outline.size(), 3u);
+    EXPECT_EQ(c.OutlineList().size(), 3u);
     EXPECT_TRUE(c.m_outline2.empty());
 
     // No samples either: the build ends after the mesh was freed.
     c.samplePoints.clear();
-    c.m_outline = {CVector(9, 9, 0)};
+    c.OutlineList() = {CVector(9, 9, 0)};
     c.BuildCurve(&dc);
     EXPECT_EQ(c.GetMesh().GetVertexCount(), 0);
-    EXPECT_TRUE(c.m_outline.empty());
+    EXPECT_TRUE(c.OutlineList().empty());
 }
 
 TEST_F(BezierBuildTest, AffineReuseOnlyForMildScales) {
