@@ -433,7 +433,7 @@ void CFigure::MakePendingMesh() {
     m_meshPending = 0;
 }
 
-const CVector* CFigure::PendingMeshPoints(std::size_t& count) const {
+const CVector4* CFigure::PendingMeshPoints(std::size_t& count) const {
     count = 0;
     return nullptr;
 }
@@ -441,7 +441,7 @@ const CVector* CFigure::PendingMeshPoints(std::size_t& count) const {
 void CFigure::MakePendingOutline() {
     m_outlinePending = 0;
     std::size_t count = 0;
-    const CVector* points = PendingMeshPoints(count);
+    const CVector4* points = PendingMeshPoints(count);
     if (points != nullptr)
         m_outlineList.assign(points, points + count);
     else

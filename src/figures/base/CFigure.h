@@ -40,6 +40,7 @@
 #include "geometry/images/CImageFile.h"
 #include "geometry/strokes/StrokeRecipe.h"
 #include "mesh/CMesh.h"
+#include "mesh/NotedGeometry.h"
 #include "platform/gdi/gdi_types.h"
 #include "platform/render_types.h"
 
@@ -1085,7 +1086,7 @@ public:
     virtual void MakePendingMesh();
     // The positions the pending mesh's vertices will have, in id order (its
     // edges join each to the next), and their count; null for none.
-    virtual const CVector* PendingMeshPoints(std::size_t& count) const;
+    virtual const CVector4* PendingMeshPoints(std::size_t& count) const;
     // Lengthens the first and last edge of the open outline to the other's mesh.
     void ExtendTo(CFigure* other);
     // The positions of the mesh vertices in id order.

@@ -237,7 +237,7 @@ bool CBezier::ReuseFlattening(CDC* dc, bool& meshKept) {
             const bool noOp = std::fabs(M.m00 - 1.0) < 1e-12 && std::fabs(M.m11 - 1.0) < 1e-12 &&
                               std::fabs(M.m01) < 1e-12 && std::fabs(M.m10) < 1e-12 &&
                               std::fabs(Q[0].x - P[0].x) < 1e-12 && std::fabs(Q[0].y - P[0].y) < 1e-12;
-            const std::vector<CVector>& C = cachedSamples;
+            const std::vector<CVector4>& C = cachedSamples;
             const int count = static_cast<int>(C.size());
             uSampleCount = count;
             samplePoints.resize(C.size());
@@ -394,7 +394,7 @@ void CBezier::RebuildSampleMesh() {
         ClipBy(clip, false);
 }
 
-const CVector* CBezier::PendingMeshPoints(std::size_t& count) const {
+const CVector4* CBezier::PendingMeshPoints(std::size_t& count) const {
     count = m_meshPending ? SampleMeshSize() : 0;
     return count != 0 ? samplePoints.data() : nullptr;
 }

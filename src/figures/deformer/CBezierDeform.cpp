@@ -42,7 +42,7 @@ bool InUnit(double c) {
 // made: its built points are spread over them. Empty when the curve has no
 // built points.
 void TakeBuiltSamples(const CBezier& curve, std::vector<CVector>& out) {
-    const std::vector<CVector>& built = curve.samplePoints;
+    const std::vector<CVector4>& built = curve.samplePoints;
     std::size_t su = static_cast<std::size_t>(std::clamp(curve.uSampleCount, 0, CBezier::kMaxSampleCount));
     if (curve.deformer && !curve.deformer->localCoords.empty()) su = curve.deformer->localCoords.size() - 1;
     if (built.empty()) {

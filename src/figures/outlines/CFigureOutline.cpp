@@ -275,7 +275,7 @@ OutlinePolylines CFigure::GetOutlinePolylines() const {
     // The chain a pending mesh would give, without making the mesh.
     if (m_meshPending && !m_buildPending) {
         std::size_t count = 0;
-        const CVector* points = PendingMeshPoints(count);
+        const CVector4* points = PendingMeshPoints(count);
         OutlinePolylines lists;
         if (points != nullptr && count >= 2) lists.emplace_back(points, points + count);
         return lists;

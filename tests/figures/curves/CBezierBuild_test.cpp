@@ -41,7 +41,7 @@ std::vector<CVector> Chain(int segments) {
     return points;
 }
 
-bool AllIntegral(const std::vector<CVector>& samples) {
+bool AllIntegral(const std::vector<CVector4>& samples) {
     for (const CVector& s : samples)
         if (s.x != std::floor(s.x) || s.y != std::floor(s.y)) return false;
     return true;
@@ -174,7 +174,7 @@ TEST_F(BezierBuildTest, AffineReuseOnlyForMildScales) {
         c.controlPoints = Chain(2);
         CDC dc;
         c.BuildCurve(&dc);
-        const std::vector<CVector> P = c.controlPoints, C = c.samplePoints;
+        const std::vector<CVector> P = c.controlPoints, C(c.samplePoints.begin(), c.samplePoints.end());
         const double s = std::sqrt(k.s2);
         for (CVector& q : c.controlPoints)
             q.x = q.x * s + 0.5, q.y = q.y * s + 0.25;
@@ -314,7 +314,7 @@ TEST_F(BezierBuildTest, ApplyTransformReusesTheFlattening) {
     CDC view;
     Zoom(view, 2000);
     c.BuildCurve(&view);
-    const std::vector<CVector> before = c.samplePoints;
+    const std::vector<CVector> before(c.samplePoints.begin(), c.samplePoints.end());
     {
         CTVector t;
         t.PushTransform();

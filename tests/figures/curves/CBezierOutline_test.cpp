@@ -77,7 +77,7 @@ TEST_F(BezierOutlineTest, RotateTowardTurnsTheCurveByTheAngleDifference) {
     auto& c = static_cast<BezierProbe&>(*curve);
     c.m_refPoint = CVector(0, 0, 0);
     const std::vector<CVector> outline = c.OutlineList();
-    const std::vector<CVector> samples = c.samplePoints;
+    const std::vector<CVector> samples(c.samplePoints.begin(), c.samplePoints.end());
     ASSERT_FALSE(samples.empty());
     c.m_rotation = 5.0;
     // Angle of (ref - second) less that of (ref - first), not brought into
