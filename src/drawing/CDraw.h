@@ -239,6 +239,10 @@ public:
     CFigure* CreateSpline(const std::vector<CVector>& points, bool flag, CDC* dc);
     CFigure* CreateSplineWithKnots(const std::vector<CVector>& points, const std::vector<double>& knots, bool flag,
                                    CDC* dc);
+    // A surface of the triangles, three corners each, as its mesh (DXF
+    // faces); a triangle with two corners at one point is left out. Null
+    // when none is left.
+    CFigure* CreateFaceSurface(const std::vector<CVector>& corners);
     // The figures from the index on become one block of that name: a "delete"
     // entry per figure and the block's entry tagged "create#k", so one Undo
     // gives them back. No counter goes down. Null for an index outside the list.
@@ -1347,6 +1351,10 @@ public:
     // AngularArray about one centre: it becomes every selected figure's
     // reference point first. 0 layers make none.
     bool PolarCopy(CDC* dc, double angle, int count, int layers, int layerStep, bool polar, CVector centre);
+    // Whether every selected figure turns about its own box centre, so that
+    // copies keeping their orientation would all lie on their figure. False
+    // with nothing selected.
+    bool SelectionPivotsOnOwnCentres();
     // An offset copy of every selected figure at the distance; a circle, arc
     // or ellipse gets a concentric copy scaled about its centre.
     bool OffsetSelection(float distance);

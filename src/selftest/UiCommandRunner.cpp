@@ -106,10 +106,10 @@ const CaseBuilder kCaseGroups[] = {
     NodeCurveCases, // Node and curve
     ModifyCases,    // Modify and constraints
     ArrangeCases,   // Arrange and line style
-    nullptr, // Snap
-    nullptr, // Snap toolbar
-    nullptr, // Names
-    nullptr, // Save
+    SnapCases,        // Snap
+    SnapToolbarCases, // Snap toolbar
+    NamesCases,       // Names
+    SaveCases,        // Save
     nullptr, // Clip
     nullptr, // Shape booleans
     nullptr, // Strokes

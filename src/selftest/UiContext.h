@@ -219,6 +219,20 @@ struct Ctx {
     // The real cursor on the point, one move there, a 60 ms pump, a redraw.
     void hoverWithCursor(double x, double y);
 
+    // The snap cases (selftest/uicases/SnapCases.cpp): the drawing's
+    // snapping set the way the snap settings pages set it, the pages made
+    // and filled from the drawing but never shown. Flags by index: 0 end
+    // point, 1 mid point, 2 nearest, 3 centre, 4 perpendicular, 5 parallel,
+    // 6 snap to grid (spacing 50, base 0); all zero turns snapping off. A
+    // page that refuses its values fails the case and changes nothing.
+    void setSnap(const unsigned char flags[7]);
+
+    // The names cases (selftest/uicases/NamesCases.cpp): the line "wall"
+    // (-200,0)-(0,0) and the line "door" (50,0)-(150,100) joined by the
+    // Perpendicular constraint command; false, with the failure, when a step
+    // failed or the constraint was not made.
+    bool addConstrainedPair();
+
     // One mouse event on the view at a client point: WM_MOUSEMOVE,
     // WM_LBUTTONDOWN or WM_LBUTTONUP with MK_ key flags.
     enum class Mouse { Move, Down, Up };

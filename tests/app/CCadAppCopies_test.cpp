@@ -734,12 +734,15 @@ TEST_F(CCadAppCopiesTest, TheNodeToolDragsACirclesSeamAndTheNodeEditsOfCurves) {
          [](CBezier& curve) {
              // The pen's clicks are the nodes (every third control point):
              // picked, inserted and broken between them; the second deleted.
+             // The chain holds its first click four times, so its first
+             // segment has no length: the node goes between the first two
+             // clicks, on the second segment.
              const auto between = [&curve](int node) {
                  const CVector& a = curve.controlPoints[static_cast<std::size_t>(3 * node)];
                  const CVector& b = curve.controlPoints[static_cast<std::size_t>(3 * node + 3)];
                  return CVector((a.x + b.x) / 2, (a.y + b.y) / 2, 0);
              };
-             return CurvePoints{between(2), between(0), curve.controlPoints[3], between(1), between(3)};
+             return CurvePoints{between(2), between(1), curve.controlPoints[3], between(1), between(3)};
          }},
     };
     for (const CurveRow& row : rows) {
@@ -754,9 +757,7 @@ TEST_F(CCadAppCopiesTest, TheNodeToolDragsACirclesSeamAndTheNodeEditsOfCurves) {
         };
         int n = made();
         const Box box = BoxOf(Figure(0));
-        // (A node inserted on the pen's straight spline segments is a matter of
-        // the curve's own insert; the arc shows the command.)
-        if (std::string(row.key) == "arc") {
+        {
             ASSERT_TRUE(ClickSelect(at.pick, 1));
             ASSERT_TRUE(Run(kIdTransformInsertNode));
             Click(at.insert.x, at.insert.y);

@@ -467,6 +467,13 @@ public:
     bool ToHighestIndexReading();
     // Whether the grid's first (nu + 1)(nv + 1)(nw + 1) points exist and are finite.
     bool HasFiniteGrid() const;
+    // A surface whose mesh is the triangles given, three corners each (the
+    // faces of a DXF file): a one-point grid whose cell has no area, then a
+    // vertex per distinct corner and the triangles over them in order, so
+    // that the mesh exports as the same faces. A triangle with two corners
+    // at one point has no face and is left out; false, with no triangle,
+    // when none is left.
+    bool MakeFaceSurface(const std::vector<CVector>& corners);
     // 40. Builds the mesh of a new surface, re-evaluates it after an edit
     // (rasterDirty), then hands it to the software renderer with the shading
     // record (shaded view) or draws its edges on dc.
@@ -481,6 +488,9 @@ public:
     // The shaded view: the shading record filled and the mesh handed to the
     // software renderer; else the mesh's edges drawn on dc.
     void ShadeOrStroke(CDC* dc);
+    // The first build of Tessellate: isSurface set, one vertex a sample and
+    // the cells of the grid; nothing when the grid cannot be sampled.
+    void MakeGridMesh();
     // Whether the sample and control counts, grid and knots can be evaluated.
     bool SurfaceSamplesFit() const;
     // A surface read from a file: the record keeps its triangles but not

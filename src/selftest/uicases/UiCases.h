@@ -11,3 +11,7 @@ void TransformCases(std::vector<Case>& cases);
 void NodeCurveCases(std::vector<Case>& cases);
 void ModifyCases(std::vector<Case>& cases);
 void ArrangeCases(std::vector<Case>& cases);
+void SnapCases(std::vector<Case>& cases);
+void SnapToolbarCases(std::vector<Case>& cases);
+void NamesCases(std::vector<Case>& cases);
+void SaveCases(std::vector<Case>& cases);
