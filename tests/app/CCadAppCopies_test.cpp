@@ -229,7 +229,7 @@ TEST_F(CopyCasesTest, TheTransformCopiesOverEveryShape) {
         // The spline is picked on its curve, between its nodes.
         CVector pick = shape.pick, second = shape.second;
         if (auto* curve = dynamic_cast<CBezier*>(Figure(0)); curve && std::string(shape.key) == "spline") {
-            const std::vector<CVector>& s = curve->samplePoints;
+            const std::vector<CVector4>& s = curve->samplePoints;
             pick = s[3 * s.size() / 8];
             second = pick;
         }

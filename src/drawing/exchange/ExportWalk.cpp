@@ -126,7 +126,7 @@ void AddFigureExtent(CFigure& figure, ExportExtent& box, ExportOutlineMemo* memo
             own.memo->chainEnds.push_back(static_cast<std::uint32_t>(own.memo->xy.size() / 2));
         };
         std::size_t waiting = 0;
-        const CVector* samples =
+        const CVector4* samples =
             figure.IsMeshPending() && !figure.IsBuildPending() ? figure.PendingMeshPoints(waiting) : nullptr;
         if (samples != nullptr) {
             // The chain the waiting mesh would give, read without making it.

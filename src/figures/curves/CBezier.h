@@ -27,6 +27,7 @@
 #include "figures/base/CFigure.h"
 #include "mesh/CCVector.h"
 #include "mesh/LightingRecord.h"
+#include "mesh/NotedGeometry.h"
 
 class ByteReader;
 class ByteWriter;
@@ -83,7 +84,7 @@ public:
     // The number of control points of the working list.
     int ControlPointCount() const { return static_cast<int>(controlPoints.size()); }
     // The built curve points; a pending curve is built first.
-    const std::vector<CVector>& Samples() const {
+    const std::vector<CVector4>& Samples() const {
         GetMesh();
         return samplePoints;
     }
@@ -598,8 +599,10 @@ public:
     LightingRecord shading;
     std::vector<CVector> controlPoints; // the working control points, weight in w
     std::vector<CVector> circleScratch;
-    std::vector<CVector> samplePoints;  // the built curve points
-    std::vector<CVector> cachedSamples; // the last device flattening
+    // The built curve points and the last device flattening: four
+    // coordinates each, no projection caches (a curve holds many).
+    std::vector<CVector4> samplePoints;
+    std::vector<CVector4> cachedSamples;
     std::vector<CVector> cachedControlPoints;
     // The evaluation cache: control points, degree and knots of the last
     // B-spline sampling.
@@ -651,7 +654,7 @@ private:
     void MakeSampleMesh();
     std::size_t SampleMeshSize() const;
     void MakePendingMesh() override;
-    const CVector* PendingMeshPoints(std::size_t& count) const override;
+    const CVector4* PendingMeshPoints(std::size_t& count) const override;
     void RefreshFromSamples();
     // Steps of the drawing and the hit test.
     void DrawReferenceCross(CDC* dc) const;
@@ -701,7 +704,7 @@ void RaiseKnotsToMultiplicity(std::vector<double>& K, std::vector<CVector>& P, i
 
 // Whether the curve's mesh vertices 0, S / 2 and S - 1 (S the u sample count)
 // lie within 1e-6 of those samples in x and y.
-bool MeshMatchesSamples(const CBezier& curve, const std::vector<CVector>& samples);
+bool MeshMatchesSamples(const CBezier& curve, const std::vector<CVector4>& samples);
 
 // Small operations of the offset, trim and render code.
 CVector Normalize2D(CVector v);

@@ -58,7 +58,7 @@ void CFigure::ClipByKeepingBefore(CFigure* clipper, CFigure& before) {
     // As CopyFrom, in its order (asking for the mesh builds a pending
     // figure); the mesh's elements come last, from the clip.
     before.CopyAllButGeometry(*this);
-    before.m_outline = m_outline;
+    before.OutlineList() = OutlineList();
     before.m_outline2 = m_outline2;
     before.GetMesh().Clear();
     GetMesh();
@@ -131,7 +131,7 @@ bool CFigure::ClipKeeping(CFigure* clipper, CFigure* before) {
     }
     if (!any) {
         // Nothing is left inside the clipper: the outline goes with the mesh.
-        m_outline.clear();
+        OutlineList().clear();
         m_outline2.clear();
     }
     return true;
