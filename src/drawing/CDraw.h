@@ -1388,9 +1388,17 @@ public:
     // grips listed in m_gripFigures.
     void BeginNodeEdit(CDC* dc);
     // A press of the node tool: a node of a selected figure under the point
-    // is picked (true: the drag that follows moves it); otherwise a plain
-    // Select press.
+    // is picked (true: the drag that follows moves it); else, without Shift
+    // or Ctrl, a node of a figure not selected (the topmost, not a block):
+    // that figure becomes the selection and its node is picked (true);
+    // otherwise a plain Select press.
     bool NodeToolDown(unsigned keyFlags, CVector point, CDC* dc);
+    // The topmost selectable figure, not a block and not selected, with a
+    // node under the point; its pick marks stay as they were.
+    CFigure* UnselectedFigureWithNodeAt(CVector point);
+    // The figure's node that its vertex hit test just picked becomes the
+    // node tool's drag; true.
+    bool PickNodeOf(CFigure* figure);
     // The drag of a picked node (the first step snapshots its figure); and
     // whether a press picked one.
     void NodeToolMove(CDC* dc);

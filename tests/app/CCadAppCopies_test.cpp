@@ -663,6 +663,40 @@ TEST_F(CCadAppCopiesTest, NodeCommandsOnATextOrAWrongSelectionChangeNothing) {
     }
 }
 
+TEST_F(CCadAppCopiesTest, TheNodeToolDragsTheNodeOfAFigureNotSelected) {
+    CFigure* wall = AddLine(-200, 0, 0, 0);
+    CFigure* door = AddLine(50, 0, 150, 100);
+    ASSERT_EQ(Drawing()->GetSelectedCount(), 0);
+    ASSERT_TRUE(Run(kIdModifySelectedObject));
+    // The wall's free end pulled down: that node moves, the wall turns.
+    Drag(CVector(-200, 0, 0), CVector(-200, -100, 0));
+    EXPECT_TRUE(SameNodes(Nodes(wall), {CVector(-200, -100, 0), CVector(0, 0, 0)}, 3)) << Text(BoxOf(wall));
+    EXPECT_TRUE(SameNodes(Nodes(door), {CVector(50, 0, 0), CVector(150, 100, 0)}, 1e-6));
+    ASSERT_EQ(Drawing()->GetSelectedCount(), 1);
+    EXPECT_EQ(Drawing()->GetSelected(0), wall) << "the wall alone is selected";
+    EXPECT_EQ(View()->GetTool(), ViewTool::Node);
+    ASSERT_TRUE(Run(kIdEditUndo));
+    EXPECT_TRUE(SameNodes(Nodes(wall), {CVector(-200, 0, 0), CVector(0, 0, 0)}, 1e-6)) << "one step";
+
+    // A press on the door away from its nodes selects it as the Select tool
+    // does, and the drag moves it whole.
+    Drag(CVector(100, 50, 0), CVector(100, 80, 0));
+    EXPECT_TRUE(SameNodes(Nodes(door), {CVector(50, 30, 0), CVector(150, 130, 0)}, 3)) << Text(BoxOf(door));
+    EXPECT_TRUE(SameNodes(Nodes(wall), {CVector(-200, 0, 0), CVector(0, 0, 0)}, 1e-6));
+    ASSERT_TRUE(Run(kIdEditUndo));
+
+    // With Ctrl the press adds the door to the selection and moves no node.
+    ASSERT_TRUE(Run(kIdEditSelect));
+    ASSERT_TRUE(ClickSelect(CVector(-100, 0, 0), 1));
+    ASSERT_TRUE(Run(kIdModifySelectedObject));
+    const CPoint end = At(CVector(150, 100, 0));
+    Mouse(QEvent::MouseButtonPress, end, Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
+    Mouse(QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(Drawing()->GetSelectedCount(), 2);
+    EXPECT_TRUE(SameNodes(Nodes(door), {CVector(50, 0, 0), CVector(150, 100, 0)}, 1e-6));
+}
+
 TEST_F(CCadAppCopiesTest, TheNodeToolDragsACirclesSeamAndTheNodeEditsOfCurves) {
     // "tcircleseam": the node where the circle closes dragged 50 out: both
     // ends go there and it stays closed; one Undo puts it back.

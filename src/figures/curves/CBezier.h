@@ -225,7 +225,8 @@ public:
     // 123. XOR-draws the mesh after a transform step, then refreshes.
     void AfterTransform(CDC* dc) override;
     // 124. One drag step: the handles, a node with its tangent partners
-    // (vertex state) or the whole figure (outline state).
+    // (vertex state) or the whole figure (outline state); with a lattice in
+    // vertex state its picked vertices, the curve following at once.
     void DragPreview(int mode, CDC* dc, CVector from, CVector to) override;
 
     // 127. count points of the plain B-spline evenly over [0, 1]; false (out
@@ -257,6 +258,10 @@ public:
     // A built curve with a deformer: the sample array taken from the built
     // points, moved by the lattice, and the mesh made through it.
     void DeformBuiltCurve();
+    // The curve (or surface) brought to its lattice as the lattice mesh now
+    // stands: after a drag or turn of lattice vertices, before anything is
+    // drawn, saved or moved.
+    void FollowLattice();
     // The scanline pixel fill of the mesh's region in device pixels: the fill
     // colour or a texel of the picture (kinds 1 to 4), blended by the opacity.
     // A null picture fills as kind 0.

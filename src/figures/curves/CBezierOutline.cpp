@@ -78,6 +78,7 @@ void CBezier::SetOutline(std::vector<CVector> listA, std::vector<CVector> listB)
 void CBezier::RotateToward(int axis, CVector first, CVector second) {
     if (hasDeformer && deformer && m_selectState == 0) {
         deformer->RotateToward(axis, first, second);
+        FollowLattice();
         return;
     }
     Rare().prevOutline2 = m_outline2;

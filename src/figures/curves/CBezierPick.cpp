@@ -176,6 +176,7 @@ void CBezier::DragNode(CDC* dc, CVector from, CVector to) {
 void CBezier::DragPreview(int mode, CDC* dc, CVector from, CVector to) {
     if (hasDeformer && m_selectState == 0 && deformer) {
         deformer->DragPreview(mode, dc, from, to);
+        FollowLattice();
         return;
     }
     if (m_highlightState == 4 || m_selectState == 2) {

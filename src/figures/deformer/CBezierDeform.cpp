@@ -186,6 +186,16 @@ void CBezier::DeformBuiltCurve() {
     }
 }
 
+void CBezier::FollowLattice() {
+    if (!hasDeformer || !deformer) return;
+    if (isSurface) {
+        DeformByLattice(evalPoints);
+        return;
+    }
+    DeformBuiltCurve();
+    if (!m_groupSelected) Refresh();
+}
+
 // ---- The pixel fill ---------------------------------------------------------------
 
 void CBezier::RenderSurface(CDC* dc) {

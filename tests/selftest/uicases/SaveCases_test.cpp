@@ -12,6 +12,7 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -99,6 +100,14 @@ TEST_F(SaveCasesTest, BothCasesPassUnderNamesAfterTheNamesGroup) {
     for (const Case& c : cases) {
         EXPECT_EQ(c.menu, "Names");
         EXPECT_EQ(RunCase(c), "") << c.key;
+        if (c.key != "saveconstraints") continue;
+        // The wall did turn, and the door with it: the right angle is not
+        // the one the lines were made with.
+        ASSERT_EQ(Count(), 2);
+        const CVector wall = FigureDirection(ctx, 0), door = FigureDirection(ctx, 1);
+        EXPECT_GT(std::abs(wall.y), 50) << wall.x << "," << wall.y;
+        EXPECT_GT(std::abs(door.x), 10) << door.x << "," << door.y;
+        EXPECT_NEAR(AngleBetween(wall, door), 90, 2);
     }
     EXPECT_EQ(Count(), 0) << "openold deleted its line";
 
