@@ -128,14 +128,20 @@ std::vector<PointD> WavyPath(int n) {
     return path;
 }
 
-void NibOutlineOf10kPoints(benchmark::State& state) {
-    const std::vector<PointD> path = WavyPath(kPathPoints);
-    CalligraphyPen pen; // the nib of the stroke cases: 20 wide, flat, no taper or smoothing
+// The nib of the stroke cases: 20 wide, flat, no taper or smoothing.
+CalligraphyPen CasesNib() {
+    CalligraphyPen pen;
     pen.width = 20;
     pen.angle = 0;
     pen.hairline = 0.1;
     pen.taper = 0;
     pen.smoothing = 0;
+    return pen;
+}
+
+void NibOutlineOf10kPoints(benchmark::State& state) {
+    const std::vector<PointD> path = WavyPath(kPathPoints);
+    const CalligraphyPen pen = CasesNib();
     for (auto _ : state)
         benchmark::DoNotOptimize(StrokeOutline(path, pen));
     state.counters["goal_ms"] = 5;
@@ -153,12 +159,7 @@ void NibOutlineOf10kPointsOver200mm(benchmark::State& state) {
         const double x = -100 + 200.0 * i / (kPathPoints - 1);
         path.push_back({x, 20 * std::sin(x / 15)});
     }
-    CalligraphyPen pen;
-    pen.width = 20;
-    pen.angle = 0;
-    pen.hairline = 0.1;
-    pen.taper = 0;
-    pen.smoothing = 0;
+    const CalligraphyPen pen = CasesNib();
     for (auto _ : state)
         benchmark::DoNotOptimize(StrokeOutline(path, pen));
 }

@@ -48,6 +48,17 @@ protected:
 
     CBezier* Curve(int i) { return dynamic_cast<CBezier*>(Figure(i)); }
     void BendAndMove(bool reopen);
+
+    // Save As the drawing of two figures under name, start a new drawing, and open the file again.
+    void SaveNewAndOpen(const char* name) {
+        saveName = folder.File(name);
+        ASSERT_TRUE(Commands().Run(kIdFileSaveAs));
+        ASSERT_TRUE(Commands().Run(kIdFileNew));
+        ASSERT_EQ(Count(), 0);
+        openName = saveName;
+        ASSERT_TRUE(Commands().Run(kIdFileOpen));
+        ASSERT_EQ(Count(), 2);
+    }
 };
 
 } // namespace
@@ -110,13 +121,7 @@ TEST_F(CCadAppDeformerTest, ALatticeBendsASplineOnTheFrameAndIsSavedWithIt) {
     std::vector<std::vector<CVector>> lattices;
     for (int i : {0, 1})
         lattices.push_back(Curve(i)->deformer->UpdateLatticePoints());
-    saveName = folder.File("lattices.ovd");
-    ASSERT_TRUE(Commands().Run(kIdFileSaveAs));
-    ASSERT_TRUE(Commands().Run(kIdFileNew));
-    ASSERT_EQ(Count(), 0);
-    openName = saveName;
-    ASSERT_TRUE(Commands().Run(kIdFileOpen));
-    ASSERT_EQ(Count(), 2);
+    ASSERT_NO_FATAL_FAILURE(SaveNewAndOpen("lattices.ovd"));
     for (int i : {0, 1}) {
         ASSERT_NE(Curve(i), nullptr);
         ASSERT_NE(Curve(i)->deformer, nullptr) << i;
@@ -180,13 +185,7 @@ void CCadAppDeformerTest::BendAndMove(bool reopen) {
     const CVector bentMiddle = mesh.GetVertexPosition(last / 2);
 
     if (reopen) {
-        saveName = folder.File("bent.ovd");
-        ASSERT_TRUE(Commands().Run(kIdFileSaveAs));
-        ASSERT_TRUE(Commands().Run(kIdFileNew));
-        ASSERT_EQ(Count(), 0);
-        openName = saveName;
-        ASSERT_TRUE(Commands().Run(kIdFileOpen));
-        ASSERT_EQ(Count(), 2);
+        ASSERT_NO_FATAL_FAILURE(SaveNewAndOpen("bent.ovd"));
         ASSERT_NE(Curve(0), nullptr);
         const CVector read = Curve(0)->GetMesh().GetVertexPosition(last);
         EXPECT_NEAR(read.y, bent.y, 1e-6) << "the last step is saved";
