@@ -573,10 +573,10 @@ void CBezier::RestoreSurfaceCells() {
     kept.reserve(mesh.VertexMap().size());
     for (const auto& [id, old] : mesh.VertexMap()) {
         if (old == nullptr) continue;
-        // A cap vertex beyond the grid is kept as stored, unless it lies
-        // nowhere: its triangles go with it.
+        // A cap vertex beyond the grid (an id past it, or below 0) is kept as
+        // stored, unless it lies nowhere: its triangles go with it.
         const CVector p = old->GetPosition();
-        if (id >= count && !(IsFinitePoint(p))) continue;
+        if ((id < 0 || id >= count) && !IsFinitePoint(p)) continue;
         auto* vertex = new CVertex(old->GetPosition(), 0.0f, 0.0f, id);
         vertex->CopyFrom(*old);
         vertex->m_id = id;
