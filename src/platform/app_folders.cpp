@@ -50,9 +50,7 @@ std::string ProgramFolderFor(const std::string& executableFolder) {
     return executableFolder;
 }
 
-void SetProgramFolderForTests(const std::string& folder) {
-    ProgramFolderOverride() = folder;
-}
+void SetProgramFolderForTests(const std::string& folder) { ProgramFolderOverride() = folder; }
 
 std::string FindInFolderNoCase(const std::string& folder, const std::string& name) {
     namespace fs = std::filesystem;

@@ -8,10 +8,10 @@
 // the verified package to the desktop's package installer and watches for the
 // new version to be installed. Visible exactly while its state is not Hidden.
 
-#include "platform/gdi/gdi_types.h"
-#include "ui/CUiBarBase.h"
 #include "update/UpdateCheck.h"
 #include "update/UpdateDownload.h"
+#include "platform/gdi/gdi_types.h"
+#include "ui/CUiBarBase.h"
 
 #include <atomic>
 #include <cstdint>
