@@ -6,14 +6,13 @@
 #     (resources/data/), the menu entry, the icons and the file type;
 #  3. its Depends (`dpkg-deb -f`): exactly packaging/depends.txt, naming every
 #     package dpkg-shlibdeps finds for the program;
-#  4. unpacked into a throwaway root (`dpkg-deb -x`): the menu entry passes
-#     desktop-file-validate, the icons have their sizes, the file type entry
-#     builds a MIME database that types the program's own drawings (by name,
-#     and by their first bytes without one);
-#  5. the program started from that root, offscreen, with a drawing to open
-#     and the test drawings run, which ends the program by itself: it must end
-#     with 0, write every drawing, and have found its installer's record in
-#     <root>/usr/share/orvocad, beside its bin folder.
+#  4. unpacked into a throwaway root (`dpkg-deb -x`), its record of the
+#     installer (share/orvocad/install.json);
+#  5. that root's copy checked as an installed one (tests/packaging/check_installed.sh):
+#     the menu entry passes desktop-file-validate, the icons have their sizes,
+#     the program started from there offscreen with a drawing and the test
+#     drawings run ends by itself, finds its shipped files beside its bin
+#     folder, and the file type entry types the drawings it wrote.
 # Exits non-zero on any failure.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -74,68 +73,13 @@ shlibs=$(cd "$work/shlibs" && dpkg-shlibdeps -O "$root/usr/bin/orvocad" 2>/dev/n
 missing=$(comm -23 <(echo "$shlibs" | names) <(echo "$depends" | names))
 [ -z "$missing" ] || fault "the program links packages Depends leaves out: $(echo $missing)"
 
-# 4. The menu entry, the icons and the file type, as installed.
-desktop=$root/usr/share/applications/orvocad.desktop
-desktop-file-validate "$desktop" || fault "desktop-file-validate refuses orvocad.desktop"
-grep -qx 'Exec=orvocad %f' "$desktop" || fault "the menu entry does not start orvocad with a file"
-grep -qx 'Icon=orvocad' "$desktop" || fault "the menu entry's icon is not orvocad"
-type=$(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$root/usr/share/mime/packages/orvocad.xml")
-[ -n "$type" ] || fault "the file type entry names no type"
-grep -q "^MimeType=\(.*;\)\?$type;" "$desktop" || fault "the menu entry does not open $type"
-for size in 16 24 32 48 64 128 256; do
-    png=$root/usr/share/icons/hicolor/${size}x${size}/apps/orvocad.png
-    file "$png" | grep -q "PNG image data, $size x $size," || fault "$png is not a $size x $size PNG"
-done
-mkdir -p "$work/xdg/mime/packages"
-cp "$root/usr/share/mime/packages/orvocad.xml" "$work/xdg/mime/packages/"
-update-mime-database "$work/xdg/mime" 2>"$work/mime.log" || { cat "$work/mime.log"; fault "update-mime-database refuses orvocad.xml"; }
-mime_of() {
-    XDG_DATA_HOME=$work/xdg XDG_DATA_DIRS=$work/xdg:/usr/share gio info -a standard::content-type "$1" 2>/dev/null |
-        sed -n 's/^ *standard::content-type: //p'
-}
+# The package's own record: it turns updates on for the package's copy.
+record=$(cat "$root/usr/share/orvocad/install.json" 2>/dev/null)
+[ "$record" = "{\"kind\": \"per-machine\", \"folder\": \"/usr/share/orvocad\", \"version\": \"$version\"}" ] ||
+    fault "the package's install.json is \"$record\""
 
-# 5. The installed program, offscreen in a private home. Its installer's
-# record is made to name the unpacked folder, so that the update service,
-# which reads the record from <bin>/../share/orvocad, takes it for an
-# installed copy and says so in its log (the manifest address is a closed
-# local port: the check itself, six seconds in, comes after the run's end).
-home=$work/home
-out=$work/out
-mkdir -p "$home/config" "$home/data" "$home/cache" "$home/library" "$home/textures" "$out"
-printf '{"kind": "per-machine", "folder": "%s", "version": "%s"}\n' "$root/usr/share/orvocad" "$version" \
-    >"$root/usr/share/orvocad/install.json"
-run_started=$(date +%s%N)
-env -u ORVOCAD_RUN_UI_TESTS -u ORVOCAD_RUN_RENDER_TESTS -u ORVOCAD_RUN_DXF_TESTS -u ORVOCAD_RUN_PERF_TESTS \
-    -u ORVOCAD_RUN_PRINT_TESTS \
-    HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" \
-    ORVOCAD_USER_LIBRARY_DIR="$home/library" ORVOCAD_USER_TEXTURE_DIR="$home/textures" \
-    ORVOCAD_UPDATE_URL=http://127.0.0.1:9/latest.json QT_QPA_PLATFORM=offscreen ORVOCAD_MAKE_TEST_DRAWINGS="$out" \
-    timeout --kill-after=5 120 "$root/usr/bin/orvocad" "$PWD/tests/data/drawings/figures.ovd" \
-    </dev/null >"$work/run.log" 2>&1
-status=$?
-echo "the installed program's run took $((($(date +%s%N) - run_started) / 1000000)) ms"
-if [ $status -ne 0 ]; then
-    cat "$work/run.log"
-    fault "the installed program ended with status $status (124: it did not end by itself)"
-else
-    python3 tests/selftest/check_reports.py --folder "$out" --expect-list tests/selftest/drawings_expected.txt \
-        --all-ok make_test_drawings.log --allow "image file round trip: " ||
-        fault "the installed program's test drawings run"
-    grep -q "] updates on: http://127.0.0.1:9/latest.json (per-machine copy)$" \
-        "$home/cache/OrvoCAD/update/update.log" 2>/dev/null ||
-        fault "the installed program did not find its record in $root/usr/share/orvocad: $(cat "$home/cache/OrvoCAD/update/update.log" 2>/dev/null)"
-    drawing=$(find "$out" -name '*.kdw' | sort | head -1)
-    if [ -z "$drawing" ]; then
-        fault "the run wrote no drawing"
-    else
-        cp "$drawing" "$work/drawing.ovd"
-        cp "$drawing" "$work/drawing"
-        for f in "$drawing" "$work/drawing.ovd" "$work/drawing"; do
-            got=$(mime_of "$f")
-            [ "$got" = "$type" ] || fault "$(basename "$f") is typed \"$got\", not $type"
-        done
-    fi
-fi
+# 4, 5. The unpacked copy, as an installed one.
+bash tests/packaging/check_installed.sh "$root/usr" "$PWD" || fault "the unpacked copy (tests/packaging/check_installed.sh)"
 
 echo "package check took $(($(date +%s) - started)) s"
 if [ $faults -ne 0 ]; then
