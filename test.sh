@@ -16,6 +16,9 @@ cmake --build build/test -j "$jobs" || { echo "BUILD FAILED"; exit 1; }
 
 export QT_QPA_PLATFORM=offscreen
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+# The unit tests take the sanitizers' options from here (the entries with
+# their own environment name the same options file): see below.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:include_if_exists=$PWD/build/test/sanitizer_run.options"
 # Each benchmark program (one per area, build/test/bench/orvo_<area>_bench, and
 # the few of their own) runs every benchmark it holds once, briefly: the
 # sanitized build defines ORVO_BENCH_SMOKE, which shrinks the large cases.
@@ -53,8 +56,20 @@ while [ $bench_running -gt 0 ]; do
 done
 [ $bench_failed -eq 0 ] && echo "benchmarks: each ran once"
 
+# The first pass does not symbolize the sanitizers' stacks: a passing test
+# would read its program's whole debug information at exit only to match the
+# leak suppressions (half a second a test). The tests that failed run again
+# with their reports symbolized.
+options=build/test/sanitizer_run.options
+trap 'rm -f "$options"' EXIT
+echo "symbolize=0" >"$options"
 ctest --test-dir build/test -j "$jobs" --output-on-failure --timeout 300
 status=$?
+rm -f "$options"
+if [ $status -ne 0 ]; then
+    echo "the failed tests again, their sanitizer reports symbolized:"
+    ctest --test-dir build/test -j "$jobs" --rerun-failed --output-on-failure --timeout 300
+fi
 if [ $status -ne 0 ] || [ $bench_failed -ne 0 ]; then
     echo "TESTS FAILED"
     exit 1
