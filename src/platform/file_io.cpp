@@ -10,6 +10,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -68,6 +70,40 @@ bool WriteAll(const AtomicWriteCalls& calls, int fd, const void* data, std::size
         size -= static_cast<std::size_t>(n);
     }
     return true;
+}
+
+// A replaced file at least this large is let go on a helper thread.
+constexpr std::int64_t kLargeReplacedFile = std::int64_t{4} << 20;
+
+// A reference to the file a rename is about to replace, or -1 (none, or a
+// small one). Renaming over a file's last link frees its blocks inside the
+// rename, which for a file of tens of megabytes takes as long as writing it
+// anew; with the file still referenced the rename only unlinks it, and the
+// blocks are freed when the reference goes (ReleaseReplaced).
+int HoldReplaced(const std::string& path) {
+#if defined(O_PATH)
+    const int fd = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
+        info.st_size >= kLargeReplacedFile)
+        return fd;
+    ::close(fd);
+#else
+    (void)path;
+#endif
+    return -1;
+}
+
+// Lets the replaced file go on a helper thread, so the save does not wait
+// for its blocks to be freed (at once when no thread can be started).
+void ReleaseReplaced(int fd) {
+    if (fd < 0) return;
+    try {
+        std::thread([fd] { ::close(fd); }).detach();
+    } catch (const std::system_error&) {
+        ::close(fd);
+    }
 }
 
 } // namespace
@@ -153,7 +189,13 @@ bool AtomicFileWriter::Commit() {
     const int fd = m_fd;
     m_fd = -1;
     if (::close(fd) != 0) return FailAt("Closing");
-    if (m_calls.rename(m_temp.c_str(), m_path.c_str()) != 0) return FailAt("Replacing");
+    const int replaced = HoldReplaced(m_path);
+    if (m_calls.rename(m_temp.c_str(), m_path.c_str()) != 0) {
+        const int err = errno;
+        if (replaced >= 0) ::close(replaced);
+        errno = err;
+        return FailAt("Replacing");
+    }
     m_temp.clear();
     // The rename itself reaches the disk with the folder.
     const int dir = ::open(FolderOf(m_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -161,6 +203,8 @@ bool AtomicFileWriter::Commit() {
         ::fsync(dir);
         ::close(dir);
     }
+    // After the folder's flush, which would otherwise wait for the freeing.
+    ReleaseReplaced(replaced);
     return true;
 }
 

@@ -7,10 +7,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -80,6 +83,38 @@ TEST_F(FileIoTest, FailureAtAnyStepKeepsOldFileAndRemovesTemporary) {
     EXPECT_FALSE(WriteFileAtomically(Path("missing/x.ovd"), "x", 1, error));
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(WriteFileAtomically("", "x", 1, error));
+}
+
+// A large file replaced is unlinked by the rename and let go afterwards;
+// one with another link, or a failed rename, leaves it as it was.
+TEST_F(FileIoTest, ReplacingALargeFileLeavesOnlyTheNewOne) {
+    const std::string path = Path("large.ovd");
+    const std::string old(std::size_t{5} << 20, 'o');
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(path, old.data(), old.size(), error)) << error;
+    const int held = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_TRUE(WriteFileAtomically(path, "new", 3, error)) << error;
+    EXPECT_EQ(Content(path), "new");
+    EXPECT_EQ(FileCount(), 1);
+    struct stat info {};
+    ASSERT_EQ(::fstat(held, &info), 0);
+    EXPECT_EQ(info.st_nlink, 0u);
+    EXPECT_EQ(info.st_size, static_cast<off_t>(old.size()));
+    ::close(held);
+
+    ASSERT_TRUE(WriteFileAtomically(path, old.data(), old.size(), error)) << error;
+    EXPECT_FALSE(WriteFileAtomically(path, "new", 3, error, CallsFailingAt(2)));
+    EXPECT_NE(error.find("Replacing"), std::string::npos) << error;
+    EXPECT_NE(error.find(std::strerror(EACCES)), std::string::npos) << error;
+    EXPECT_EQ(Content(path), old);
+    EXPECT_EQ(FileCount(), 1);
+
+    const std::string other = Path("other.ovd");
+    ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+    ASSERT_TRUE(WriteFileAtomically(path, "newer", 5, error)) << error;
+    EXPECT_EQ(Content(path), "newer");
+    EXPECT_EQ(Content(other), old);
 }
 
 TEST_F(FileIoTest, AWriteInPiecesIsWholeOnlyOnceCommitted) {
