@@ -4,6 +4,7 @@
 #include <QStandardPaths>
 #include <QString>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -218,6 +219,64 @@ bool WriteFileAtomically(const std::string& path, const void* data, std::size_t 
 
 namespace {
 
+// Reads up to size bytes from offset at of fd into room; the number read
+// (fewer where the file ends sooner), or -1 with errno set.
+std::int64_t ReadRange(int fd, std::uint8_t* room, std::size_t size, std::uint64_t at) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, room + done, size - done, static_cast<off_t>(at + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break; // the file shrank meanwhile
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<std::int64_t>(done);
+}
+
+// A file at least this large is read in parts, one a thread: the copy out of
+// the system's cache, and the faults of the pages it fills, then share the
+// cores instead of queueing on one.
+constexpr std::size_t kPartedRead = std::size_t{16} << 20;
+constexpr int kReadParts = 4;
+
+// Reads size bytes of fd into room, as one read or in parts read at once;
+// the bytes read up to the first part that came short (the file shrank
+// meanwhile), or -1 with errno set.
+std::int64_t ReadParts(int fd, std::uint8_t* room, std::size_t size) {
+    if (size < kPartedRead) return ReadRange(fd, room, size, 0);
+    const std::size_t part = (size + kReadParts - 1) / kReadParts;
+    std::int64_t got[kReadParts] = {};
+    int errors[kReadParts] = {};
+    const auto readPart = [&](int k) {
+        const std::size_t from = std::min(size, static_cast<std::size_t>(k) * part);
+        got[k] = ReadRange(fd, room + from, std::min(part, size - from), from);
+        errors[k] = got[k] < 0 ? errno : 0;
+    };
+    std::thread helpers[kReadParts - 1];
+    int started = 0;
+    try {
+        for (; started < kReadParts - 1; ++started)
+            helpers[started] = std::thread(readPart, started + 1);
+    } catch (const std::system_error&) {
+    }
+    readPart(0);
+    for (int k = 0; k < started; ++k)
+        helpers[k].join();
+    for (int k = started + 1; k < kReadParts; ++k)
+        readPart(k);
+    std::int64_t done = 0;
+    for (int k = 0; k < kReadParts; ++k) {
+        if (got[k] < 0) {
+            errno = errors[k];
+            return -1;
+        }
+        done += got[k];
+        const std::size_t from = std::min(size, static_cast<std::size_t>(k) * part);
+        if (static_cast<std::size_t>(got[k]) < std::min(part, size - from)) break;
+    }
+    return done;
+}
+
 // Reads the regular file at path into the room that take(size) gives; the
 // number of bytes read, or -1 with error set.
 template <typename Take>
@@ -241,20 +300,10 @@ std::int64_t ReadFileInto(const std::string& path, std::string& error, std::uint
     }
     const std::size_t size = static_cast<std::size_t>(info.st_size);
     std::uint8_t* room = take(size);
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::read(fd, room + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            error = Why("Reading", path, errno);
-            ::close(fd);
-            return -1;
-        }
-        if (n == 0) break; // the file shrank meanwhile
-        done += static_cast<std::size_t>(n);
-    }
+    const std::int64_t done = ReadParts(fd, room, size);
+    if (done < 0) error = Why("Reading", path, errno);
     ::close(fd);
-    return static_cast<std::int64_t>(done);
+    return done;
 }
 
 } // namespace

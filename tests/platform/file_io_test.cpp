@@ -180,12 +180,14 @@ TEST_F(FileIoTest, ReadsWholeFilesAndRefusesOthers) {
     EXPECT_FALSE(error.empty());
 }
 
-// The buffer that is never zero-filled: empty, small and past the size
-// whose pages are faulted in ahead, each read back byte for byte.
+// The buffer that is never zero-filled: empty, small, past the size whose
+// pages are faulted in ahead and past the size read in parts (a size the
+// parts do not divide), each read back byte for byte.
 TEST_F(FileIoTest, ReadsWholeFileIntoUnfilledBuffer) {
     const std::string path = Path("big.bin");
     std::string error;
-    for (const std::size_t size : {std::size_t{0}, std::size_t{7}, (std::size_t{3} << 20) + 5}) {
+    for (const std::size_t size :
+         {std::size_t{0}, std::size_t{7}, (std::size_t{3} << 20) + 5, (std::size_t{17} << 20) + 3}) {
         std::vector<std::uint8_t> written(size);
         for (std::size_t i = 0; i < size; ++i)
             written[i] = static_cast<std::uint8_t>(i * 131 + i / 4096);
