@@ -154,8 +154,10 @@ double ByteReader::ReadF64() {
 bool ByteReader::ReadBytes(void* out, std::size_t n) { return Take(out, n); }
 
 std::string ByteReader::ReadString() {
-    std::int32_t n = ReadI32();
-    if (Failed()) return {};
+    const std::uint8_t* length = TakeSpan(4);
+    if (!length) return {};
+    std::int32_t n;
+    std::memcpy(&n, length, 4);
     if (n < 0 || static_cast<std::size_t>(n) > Remaining()) {
         Fail(Format("A text of %d bytes at offset %zu runs past the end of the file.", n, m_pos - 4));
         return {};
