@@ -37,8 +37,14 @@ bool ReadCounts(ByteReader& file, std::uint64_t vertexSize, std::uint64_t triang
         file.Fail("The mesh record is cut short.");
         return false;
     }
-    for (int i = 0; i < 3; ++i)
-        counts[i] = file.ReadI32();
+    // A reader that has failed already gives zeros, as its field reads do.
+    if (const std::uint8_t* at = file.TakeSpan(12)) {
+        ByteSpanReader in{at};
+        for (int i = 0; i < 3; ++i)
+            counts[i] = in.I32();
+    } else {
+        counts[0] = counts[1] = counts[2] = 0;
+    }
     const auto [v, e, t] = std::tuple(counts[0], counts[1], counts[2]);
     if (v < 0 || e < 0 || t < 0) {
         file.Fail("The mesh record is damaged: it holds a negative count.");

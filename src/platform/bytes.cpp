@@ -88,27 +88,36 @@ void ByteReader::Fail(std::string message) {
     if (m_error.empty()) m_error = std::move(message);
 }
 
+namespace {
+// A read of n bytes that the reader cannot give: the first error is kept.
+// Out of line, so that the field reads stay small.
+[[gnu::noinline, gnu::cold]] void FailShort(ByteReader& file, std::size_t n) {
+    if (file.Ok())
+        file.Fail(Format("The file ends too soon: %zu bytes wanted at offset %zu, %zu left.", n, file.Position(),
+                         file.Remaining()));
+}
+} // namespace
+
 bool ByteReader::Take(void* out, std::size_t n) {
     if (n == 0) return Ok();
-    const std::uint8_t* at = TakeSpan(n);
-    if (!at) {
-        std::memset(out, 0, n);
-        return false;
+    if (m_error.empty() && n <= m_size - m_pos) [[likely]] {
+        std::memcpy(out, m_data + m_pos, n);
+        m_pos += n;
+        return true;
     }
-    std::memcpy(out, at, n);
-    return true;
+    FailShort(*this, n);
+    std::memset(out, 0, n);
+    return false;
 }
 
 const std::uint8_t* ByteReader::TakeSpan(std::size_t n) {
-    if (Failed() || n > Remaining()) {
-        if (Ok())
-            Fail(Format("The file ends too soon: %zu bytes wanted at offset %zu, %zu left.", n, m_pos,
-                        Remaining()));
-        return nullptr;
+    if (m_error.empty() && n <= m_size - m_pos) [[likely]] {
+        const std::uint8_t* at = m_data + m_pos;
+        m_pos += n;
+        return at;
     }
-    const std::uint8_t* at = m_data + m_pos;
-    m_pos += n;
-    return at;
+    FailShort(*this, n);
+    return nullptr;
 }
 
 std::uint8_t ByteReader::ReadU8() {
@@ -145,8 +154,10 @@ double ByteReader::ReadF64() {
 bool ByteReader::ReadBytes(void* out, std::size_t n) { return Take(out, n); }
 
 std::string ByteReader::ReadString() {
-    std::int32_t n = ReadI32();
-    if (Failed()) return {};
+    const std::uint8_t* length = TakeSpan(4);
+    if (!length) return {};
+    std::int32_t n;
+    std::memcpy(&n, length, 4);
     if (n < 0 || static_cast<std::size_t>(n) > Remaining()) {
         Fail(Format("A text of %d bytes at offset %zu runs past the end of the file.", n, m_pos - 4));
         return {};

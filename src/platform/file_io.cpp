@@ -4,12 +4,15 @@
 #include <QStandardPaths>
 #include <QString>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -68,6 +71,40 @@ bool WriteAll(const AtomicWriteCalls& calls, int fd, const void* data, std::size
         size -= static_cast<std::size_t>(n);
     }
     return true;
+}
+
+// A replaced file at least this large is let go on a helper thread.
+constexpr std::int64_t kLargeReplacedFile = std::int64_t{4} << 20;
+
+// A reference to the file a rename is about to replace, or -1 (none, or a
+// small one). Renaming over a file's last link frees its blocks inside the
+// rename, which for a file of tens of megabytes takes as long as writing it
+// anew; with the file still referenced the rename only unlinks it, and the
+// blocks are freed when the reference goes (ReleaseReplaced).
+int HoldReplaced(const std::string& path) {
+#if defined(O_PATH)
+    const int fd = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
+        info.st_size >= kLargeReplacedFile)
+        return fd;
+    ::close(fd);
+#else
+    (void)path;
+#endif
+    return -1;
+}
+
+// Lets the replaced file go on a helper thread, so the save does not wait
+// for its blocks to be freed (at once when no thread can be started).
+void ReleaseReplaced(int fd) {
+    if (fd < 0) return;
+    try {
+        std::thread([fd] { ::close(fd); }).detach();
+    } catch (const std::system_error&) {
+        ::close(fd);
+    }
 }
 
 } // namespace
@@ -153,7 +190,13 @@ bool AtomicFileWriter::Commit() {
     const int fd = m_fd;
     m_fd = -1;
     if (::close(fd) != 0) return FailAt("Closing");
-    if (m_calls.rename(m_temp.c_str(), m_path.c_str()) != 0) return FailAt("Replacing");
+    const int replaced = HoldReplaced(m_path);
+    if (m_calls.rename(m_temp.c_str(), m_path.c_str()) != 0) {
+        const int err = errno;
+        if (replaced >= 0) ::close(replaced);
+        errno = err;
+        return FailAt("Replacing");
+    }
     m_temp.clear();
     // The rename itself reaches the disk with the folder.
     const int dir = ::open(FolderOf(m_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -161,6 +204,8 @@ bool AtomicFileWriter::Commit() {
         ::fsync(dir);
         ::close(dir);
     }
+    // After the folder's flush, which would otherwise wait for the freeing.
+    ReleaseReplaced(replaced);
     return true;
 }
 
@@ -173,6 +218,64 @@ bool WriteFileAtomically(const std::string& path, const void* data, std::size_t 
 }
 
 namespace {
+
+// Reads up to size bytes from offset at of fd into room; the number read
+// (fewer where the file ends sooner), or -1 with errno set.
+std::int64_t ReadRange(int fd, std::uint8_t* room, std::size_t size, std::uint64_t at) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, room + done, size - done, static_cast<off_t>(at + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break; // the file shrank meanwhile
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<std::int64_t>(done);
+}
+
+// A file at least this large is read in parts, one a thread: the copy out of
+// the system's cache, and the faults of the pages it fills, then share the
+// cores instead of queueing on one.
+constexpr std::size_t kPartedRead = std::size_t{16} << 20;
+constexpr int kReadParts = 4;
+
+// Reads size bytes of fd into room, as one read or in parts read at once;
+// the bytes read up to the first part that came short (the file shrank
+// meanwhile), or -1 with errno set.
+std::int64_t ReadParts(int fd, std::uint8_t* room, std::size_t size) {
+    if (size < kPartedRead) return ReadRange(fd, room, size, 0);
+    const std::size_t part = (size + kReadParts - 1) / kReadParts;
+    std::int64_t got[kReadParts] = {};
+    int errors[kReadParts] = {};
+    const auto readPart = [&](int k) {
+        const std::size_t from = std::min(size, static_cast<std::size_t>(k) * part);
+        got[k] = ReadRange(fd, room + from, std::min(part, size - from), from);
+        errors[k] = got[k] < 0 ? errno : 0;
+    };
+    std::thread helpers[kReadParts - 1];
+    int started = 0;
+    try {
+        for (; started < kReadParts - 1; ++started)
+            helpers[started] = std::thread(readPart, started + 1);
+    } catch (const std::system_error&) {
+    }
+    readPart(0);
+    for (int k = 0; k < started; ++k)
+        helpers[k].join();
+    for (int k = started + 1; k < kReadParts; ++k)
+        readPart(k);
+    std::int64_t done = 0;
+    for (int k = 0; k < kReadParts; ++k) {
+        if (got[k] < 0) {
+            errno = errors[k];
+            return -1;
+        }
+        done += got[k];
+        const std::size_t from = std::min(size, static_cast<std::size_t>(k) * part);
+        if (static_cast<std::size_t>(got[k]) < std::min(part, size - from)) break;
+    }
+    return done;
+}
 
 // Reads the regular file at path into the room that take(size) gives; the
 // number of bytes read, or -1 with error set.
@@ -197,20 +300,10 @@ std::int64_t ReadFileInto(const std::string& path, std::string& error, std::uint
     }
     const std::size_t size = static_cast<std::size_t>(info.st_size);
     std::uint8_t* room = take(size);
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::read(fd, room + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            error = Why("Reading", path, errno);
-            ::close(fd);
-            return -1;
-        }
-        if (n == 0) break; // the file shrank meanwhile
-        done += static_cast<std::size_t>(n);
-    }
+    const std::int64_t done = ReadParts(fd, room, size);
+    if (done < 0) error = Why("Reading", path, errno);
     ::close(fd);
-    return static_cast<std::int64_t>(done);
+    return done;
 }
 
 } // namespace

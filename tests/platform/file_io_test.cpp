@@ -7,10 +7,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -82,6 +85,38 @@ TEST_F(FileIoTest, FailureAtAnyStepKeepsOldFileAndRemovesTemporary) {
     EXPECT_FALSE(WriteFileAtomically("", "x", 1, error));
 }
 
+// A large file replaced is unlinked by the rename and let go afterwards;
+// one with another link, or a failed rename, leaves it as it was.
+TEST_F(FileIoTest, ReplacingALargeFileLeavesOnlyTheNewOne) {
+    const std::string path = Path("large.ovd");
+    const std::string old(std::size_t{5} << 20, 'o');
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(path, old.data(), old.size(), error)) << error;
+    const int held = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_TRUE(WriteFileAtomically(path, "new", 3, error)) << error;
+    EXPECT_EQ(Content(path), "new");
+    EXPECT_EQ(FileCount(), 1);
+    struct stat info {};
+    ASSERT_EQ(::fstat(held, &info), 0);
+    EXPECT_EQ(info.st_nlink, 0u);
+    EXPECT_EQ(info.st_size, static_cast<off_t>(old.size()));
+    ::close(held);
+
+    ASSERT_TRUE(WriteFileAtomically(path, old.data(), old.size(), error)) << error;
+    EXPECT_FALSE(WriteFileAtomically(path, "new", 3, error, CallsFailingAt(2)));
+    EXPECT_NE(error.find("Replacing"), std::string::npos) << error;
+    EXPECT_NE(error.find(std::strerror(EACCES)), std::string::npos) << error;
+    EXPECT_EQ(Content(path), old);
+    EXPECT_EQ(FileCount(), 1);
+
+    const std::string other = Path("other.ovd");
+    ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+    ASSERT_TRUE(WriteFileAtomically(path, "newer", 5, error)) << error;
+    EXPECT_EQ(Content(path), "newer");
+    EXPECT_EQ(Content(other), old);
+}
+
 TEST_F(FileIoTest, AWriteInPiecesIsWholeOnlyOnceCommitted) {
     const std::string path = Path("pieces.ovd");
     std::string error;
@@ -145,12 +180,14 @@ TEST_F(FileIoTest, ReadsWholeFilesAndRefusesOthers) {
     EXPECT_FALSE(error.empty());
 }
 
-// The buffer that is never zero-filled: empty, small and past the size
-// whose pages are faulted in ahead, each read back byte for byte.
+// The buffer that is never zero-filled: empty, small, past the size whose
+// pages are faulted in ahead and past the size read in parts (a size the
+// parts do not divide), each read back byte for byte.
 TEST_F(FileIoTest, ReadsWholeFileIntoUnfilledBuffer) {
     const std::string path = Path("big.bin");
     std::string error;
-    for (const std::size_t size : {std::size_t{0}, std::size_t{7}, (std::size_t{3} << 20) + 5}) {
+    for (const std::size_t size :
+         {std::size_t{0}, std::size_t{7}, (std::size_t{3} << 20) + 5, (std::size_t{17} << 20) + 3}) {
         std::vector<std::uint8_t> written(size);
         for (std::size_t i = 0; i < size; ++i)
             written[i] = static_cast<std::uint8_t>(i * 131 + i / 4096);

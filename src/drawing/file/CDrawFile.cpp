@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "drawing/CDraw.h"
@@ -156,10 +158,13 @@ bool ReadLayers(ByteReader& file, LayerRecord& current, std::vector<LayerRecord>
     return true;
 }
 
-// Refuses a drawing with a figure the file has no type code for.
-bool AllFiguresHaveCodes(const std::vector<CFigure*>& figures, ByteWriter& file) {
+// Each figure's type code into codes; refuses a drawing with a figure the
+// file has no type code for.
+bool AllFiguresHaveCodes(const std::vector<CFigure*>& figures, ByteWriter& file, std::vector<int>& codes) {
+    codes.resize(figures.size());
     for (std::size_t i = 0; i < figures.size(); ++i) {
         const int code = FigureTypeCode(figures[i]);
+        codes[i] = code;
         if (code >= 0 && IsFigureTypeRegistered(code)) continue;
         file.Fail("The drawing was not saved: figure " + std::to_string(i + 1) + " (" +
                   (figures[i] ? figures[i]->GetClassName() : std::string("none")) +
@@ -209,6 +214,9 @@ std::vector<CConstraint*> AdoptRead(CDraw& drawing, std::int32_t version, const 
     drawing.m_camera.RebuildViewMatrices();
     drawing.m_figures.Reserve(drawing.m_figures.size() + read.size());
     drawing.EndMementoRecording();
+    drawing.m_undoMementos.reserve(drawing.m_undoMementos.size() + read.size());
+    drawing.m_undoNames.reserve(drawing.m_undoNames.size() + read.size());
+    drawing.m_figureNames.reserve(drawing.m_figureNames.size() + read.size());
     std::vector<CConstraint*> dimensionCircles;
     for (auto& owned : read) {
         CFigure* figure = drawing.m_figures.Append(std::move(owned));
@@ -243,24 +251,27 @@ bool CDraw::WriteDrawing(CDC* dc, ByteWriter& file, ByteSink* sink) {
     m_fileVersion = kWrittenVersion;
     const std::size_t base = file.Position();
     const std::vector<CFigure*> figures(m_figures.begin(), m_figures.begin() + m_figureCount);
-    if (!AllFiguresHaveCodes(figures, file)) return false;
+    std::vector<int> codes;
+    if (!AllFiguresHaveCodes(figures, file, codes)) return false;
 
     // Sized once for the figure records, with room for what the hint leaves
     // out, so the buffer is neither copied as it grows nor faulted in twice.
-    // A streamed write holds one block at a time instead.
-    std::size_t expected = 0;
-    for (CFigure* figure : figures)
-        expected += figure->RecordSizeHint() + 64;
-    if (!sink) file.Reserve(expected + expected / 8);
+    // A streamed write holds one block at a time instead (and needs no hint).
+    if (!sink) {
+        std::size_t expected = 0;
+        for (CFigure* figure : figures)
+            expected += figure->RecordSizeHint() + 64;
+        file.Reserve(expected + expected / 8);
+    }
     file.WriteI32(kWrittenVersion);
     file.WriteI32(m_figureCount);
     std::vector<std::size_t> offsetFields;
     offsetFields.reserve(figures.size());
-    for (CFigure* figure : figures) {
+    for (std::size_t i = 0; i < figures.size(); ++i) {
         offsetFields.push_back(file.Position());
         file.WriteI32(0);
-        file.WriteString(figure->GetName());
-        file.WriteI32(FigureTypeCode(figure));
+        file.WriteString(figures[i]->GetName());
+        file.WriteI32(codes[i]);
     }
     m_camera.Save(file);
 
@@ -287,6 +298,7 @@ bool CDraw::WriteDrawing(CDC* dc, ByteWriter& file, ByteSink* sink) {
     if (sink && !sink->Append(file.Data().data() + base, head)) return failWith(kNotWritten);
     if (sink) streamed.Reserve(kStreamBlock);
     const std::string tooLarge = "The drawing was not saved: a drawing file cannot reach 2 GiB.";
+    FigureSectionUse use;
     for (std::size_t i = 0; i < figures.size(); ++i) {
         const std::uint64_t at = offsetOfNext();
         // Stop before an offset no longer fits its field, not after the
@@ -296,7 +308,8 @@ bool CDraw::WriteDrawing(CDC* dc, ByteWriter& file, ByteSink* sink) {
         file.Seek(offsetFields[i]);
         file.WriteI32(static_cast<std::int32_t>(at));
         file.Seek(resume);
-        if (!WriteFigureWithCode(*figures[i], out, dc)) return sink ? failWith(out.Error()) : false;
+        if (!WriteFigureWithCode(codes[i], *figures[i], out, dc)) return sink ? failWith(out.Error()) : false;
+        use.Note(*figures[i]);
         if (sink && out.Size() >= kStreamBlock && !handOver()) return failWith(kNotWritten);
     }
     WriteLayer(out, m_currentLayer);
@@ -304,15 +317,17 @@ bool CDraw::WriteDrawing(CDC* dc, ByteWriter& file, ByteSink* sink) {
     for (const LayerRecord& layer : m_layers)
         WriteLayer(out, layer);
 
-    WriteConstraintSection(out, figures);
-    WriteFillRuleSection(out, figures);
-    WriteHeadSection(out, figures);
+    // A section no figure has a record for is written from the empty list.
+    const std::vector<CFigure*> none;
+    WriteConstraintSection(out, use.constraints ? figures : none);
+    WriteFillRuleSection(out, use.fillRule ? figures : none);
+    WriteHeadSection(out, use.heads ? figures : none);
     m_pageSetup.WriteBlock(out);
     WriteLayerColourSection(out, m_layers);
-    WriteByLayerSection(out, figures);
-    WriteCmykSection(out, figures);
-    WriteHideLockSection(out, figures);
-    WriteStrokeSection(out);
+    WriteByLayerSection(out, use.byLayer ? figures : none);
+    WriteCmykSection(out, use.cmyk ? figures : none);
+    WriteHideLockSection(out, use.hideLock ? figures : none);
+    WriteFigureStrokeSection(out, use.strokes ? figures : none);
 
     const std::uint64_t size = sink ? head + handedOver + out.Size() : file.Size() - base;
     if (size > kLargestFile) return failWith(tooLarge);
@@ -444,7 +459,8 @@ bool CDraw::PlaceImportedFigures(CDC* dc, ByteReader& file) {
 bool CDraw::WriteOlderDrawing(CDC* dc, ByteWriter& file) {
     m_fileVersion = kWrittenVersion;
     const std::vector<CFigure*> figures(m_figures.begin(), m_figures.begin() + m_figureCount);
-    if (!AllFiguresHaveCodes(figures, file)) return false;
+    std::vector<int> codes;
+    if (!AllFiguresHaveCodes(figures, file, codes)) return false;
     // Table and body go to two memory buffers and are joined at the end.
     ByteWriter table;
     ByteWriter body;
@@ -549,6 +565,21 @@ bool CDraw::ReadOlderDrawing(CDC* dc, ByteReader& file) {
 
 namespace {
 
+// A read file's bytes this large are let go on a helper thread.
+constexpr std::size_t kLargeFileBytes = std::size_t{4} << 20;
+
+// Returning a large buffer's pages to the system takes milliseconds that an
+// open need not wait for: the buffer is freed on a helper thread (at once
+// when no thread can be started).
+void LetGoOfBytes(FileBytes& bytes) {
+    if (bytes.size < kLargeFileBytes) return;
+    try {
+        std::thread([data = std::move(bytes.data)]() mutable { data.reset(); }).detach();
+    } catch (const std::system_error&) {
+    }
+    bytes = FileBytes();
+}
+
 std::string FileTitle(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -603,5 +634,6 @@ std::unique_ptr<CDraw> OpenDrawingFile(const std::string& path, CDC* dc, std::st
         return nullptr;
     }
     guard.Commit();
+    LetGoOfBytes(bytes);
     return drawing;
 }

@@ -356,6 +356,17 @@ void ReadHideLockSection(ByteReader& file, const std::vector<CFigure*>& figures)
     }
 }
 
+void FigureSectionUse::Note(const CFigure& figure) {
+    const FigureSectionAttributes a = figure.GetSectionAttributes();
+    constraints = constraints || !figure.GetConstraints().empty();
+    fillRule = fillRule || a.fillRule == 1;
+    heads = heads || a.startHead != 0 || a.endHead != 0;
+    byLayer = byLayer || a.byLayerFlags != 0;
+    cmyk = cmyk || a.cmykFlags != 0;
+    hideLock = hideLock || a.hidden || a.locked;
+    strokes = strokes || figure.GetStrokeRecipe().recipe != nullptr;
+}
+
 void WriteFigureStrokeSection(ByteWriter& file, const std::vector<CFigure*>& figures) {
     std::vector<StrokeSectionItem> items;
     for (int i = 0; i < Count(figures); ++i) {

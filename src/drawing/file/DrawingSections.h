@@ -82,6 +82,22 @@ void ReadCmykSection(ByteReader& file, const std::vector<CFigure*>& figures);
 // "1LHO"; a foreign tag is given back.
 void ReadHideLockSection(ByteReader& file, const std::vector<CFigure*>& figures);
 
+// Which per-figure sections may hold a record, noted figure by figure while
+// the figure records are written (each figure is then at hand): a section
+// none may hold is written from an empty list, its tag and a zero count,
+// without another walk over the figures. A flag may be set for a section
+// that ends up with no record; the section's own walk decides.
+struct FigureSectionUse {
+    bool constraints = false;
+    bool fillRule = false;
+    bool heads = false;
+    bool byLayer = false;
+    bool cmyk = false;
+    bool hideLock = false;
+    bool strokes = false;
+    void Note(const CFigure& figure);
+};
+
 // "1KTS" from the figures' stroke recipes, and back (a recipe read is trusted).
 void WriteFigureStrokeSection(ByteWriter& file, const std::vector<CFigure*>& figures);
 void ReadFigureStrokeSection(ByteReader& file, const std::vector<CFigure*>& figures);

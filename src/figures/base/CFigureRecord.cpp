@@ -253,8 +253,9 @@ bool CFigure::HasPictureFill() const {
 void CFigure::Save(ByteWriter& file) {
     ProfileScopeGuard scope(perf_names::kFigureSave);
     // Runs of fixed fields go into bytes sized once, without a check per field.
+    const RareMembers& rare = RareOrDefault();
     {
-        ByteSpanWriter out{file.Extend(kHeadSize + kFadeSize + 4 + RareOrDefault().fadeGuide.size() * kGuideSize + kFillSize)};
+        ByteSpanWriter out{file.Extend(kHeadSize + kFadeSize + 4 + rare.fadeGuide.size() * kGuideSize + kFillSize)};
         out.U8(m_embedded);
         out.U32(m_recordWord);
         out.U8(m_savedFlag);
@@ -269,14 +270,14 @@ void CFigure::Save(ByteWriter& file) {
         out.F64(m_opacity);
         out.F64(m_rotation);
         out.I32(m_fadeKind);
-        for (double v : {RareOrDefault().fadeStart.x, RareOrDefault().fadeStart.y, RareOrDefault().fadeEnd.x, RareOrDefault().fadeEnd.y, RareOrDefault().fadeValue})
+        for (double v : {rare.fadeStart.x, rare.fadeStart.y, rare.fadeEnd.x, rare.fadeEnd.y, rare.fadeValue})
             out.F64(v);
-        out.I32(static_cast<std::int32_t>(RareOrDefault().fadeGuide.size()));
-        for (const CVector& p : RareOrDefault().fadeGuide) {
+        out.I32(static_cast<std::int32_t>(rare.fadeGuide.size()));
+        for (const CVector& p : rare.fadeGuide) {
             out.F64(p.x);
             out.F64(p.y);
         }
-        out.F32(RareOrDefault().fadeOpacity);
+        out.F32(rare.fadeOpacity);
         out.U32(m_fillParam);
         out.I32(m_fillKind);
         out.I32(m_fillMapping);
@@ -290,7 +291,7 @@ void CFigure::Save(ByteWriter& file) {
         file.WriteI32(rows);
         file.WriteI32(cols);
         if (held) WriteTexels(file, m_fillPixels->data(), static_cast<std::size_t>(rows) * cols);
-        file.WriteString(RareOrDefault().fillImageFile);
+        file.WriteString(rare.fillImageFile);
     }
     const bool omit = OmitsOutlineOnSave();
     const std::size_t a = omit ? 0 : OutlineList().size();

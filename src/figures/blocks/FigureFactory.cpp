@@ -72,7 +72,7 @@ int NativeFigureCode(std::string_view className) {
 }
 
 int FigureTypeCode(const CFigure* figure) {
-    return figure != nullptr ? NativeFigureCode(figure->GetClassName()) : -1;
+    return figure != nullptr ? NativeFigureCode(figure->GetClassNameRef()) : -1;
 }
 
 bool RegisterFigureType(int code, std::string className, FigureReader reader, FigureRecordWriter writer) {
@@ -124,12 +124,16 @@ bool WriteFigureRecord(int code, CFigure& figure, ByteWriter& file, CDC* dc) {
 }
 
 bool WriteFigureWithCode(CFigure& figure, ByteWriter& file, CDC* dc) {
-    const int code = RegisteredFigureCode(figure.GetClassName());
+    const int code = RegisteredFigureCode(figure.GetClassNameRef());
     if (code < 0) {
         file.Fail(Format("A figure of the class %s cannot be stored: the class has no type code.",
                          figure.GetClassName().c_str()));
         return false;
     }
+    return WriteFigureWithCode(code, figure, file, dc);
+}
+
+bool WriteFigureWithCode(int code, CFigure& figure, ByteWriter& file, CDC* dc) {
     const std::size_t start = file.Position();
     const bool atEnd = start == file.Size();
     file.WriteI32(code);

@@ -77,6 +77,9 @@ bool WriteFigureRecord(int code, CFigure& figure, ByteWriter& file, CDC* dc);
 // False, with the writer failed and nothing written, for a class without a
 // registered code or a figure whose record writer refuses it.
 bool WriteFigureWithCode(CFigure& figure, ByteWriter& file, CDC* dc);
+// The same with the code already found (a registered one, the figure's own):
+// a writer of many figures looks each code up once.
+bool WriteFigureWithCode(int code, CFigure& figure, ByteWriter& file, CDC* dc);
 
 // The message of an unregistered code.
 std::string UnknownFigureTypeMessage(int code);

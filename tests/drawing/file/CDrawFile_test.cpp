@@ -29,6 +29,7 @@
 #include "support/temp_folder.h"
 #include "drawing/file/DrawingFiles.h"
 #include "geometry/images/CImageFile.h"
+#include "geometry/strokes/StrokeRecipeData.h"
 
 #include <filesystem>
 
@@ -527,6 +528,71 @@ TEST(CDrawFile, OlderLayoutRoundTripAndErrors) {
 // A saved drawing goes to the file in blocks as it is written; the file holds
 // the bytes the writer makes in memory, and a save that fails on the way,
 // or a drawing that cannot be stored, leaves the old file as it was.
+// Each section is written when the last of several figures alone has a
+// record for it, in memory and in a saved file alike.
+TEST(CDrawFile, ASectionHeldByTheLastFigureAloneIsWritten) {
+    const struct {
+        const char* name;
+        std::function<void(CDraw&, CFigure&)> set;
+        std::function<bool(CDraw&, CFigure&)> kept;
+    } cases[] = {
+        {"fill rule", [](CDraw&, CFigure& f) { FigureSectionAttributes a; a.fillRule = 1; f.SetSectionAttributes(a); },
+         [](CDraw&, CFigure& f) { return f.GetSectionAttributes().fillRule == 1; }},
+        {"heads", [](CDraw&, CFigure& f) { FigureSectionAttributes a; a.endHead = 2; f.SetSectionAttributes(a); },
+         [](CDraw&, CFigure& f) { return f.GetSectionAttributes().endHead == 2; }},
+        {"by layer", [](CDraw&, CFigure& f) { f.SetColorByLayer(2); },
+         [](CDraw&, CFigure& f) { return f.GetSectionAttributes().byLayerFlags == 2; }},
+        {"cmyk",
+         [](CDraw&, CFigure& f) {
+             FigureSectionAttributes a;
+             a.cmykFlags = 1;
+             a.strokeCmyk = 0x01020304u;
+             f.SetSectionAttributes(a);
+         },
+         [](CDraw&, CFigure& f) { return f.GetSectionAttributes().strokeCmyk == 0x01020304u; }},
+        {"locked", [](CDraw&, CFigure& f) { FigureSectionAttributes a; a.locked = 1; f.SetSectionAttributes(a); },
+         [](CDraw&, CFigure& f) { return f.GetSectionAttributes().locked == 1; }},
+        {"stroke",
+         [](CDraw&, CFigure& f) {
+             StrokeRecipe stroke;
+             stroke.recipe = std::make_unique<StrokeRecipeData>();
+             stroke.recipe->kind = StrokeRecipeData::kConstantWidth;
+             stroke.recipe->path = {{0, 0}, {1, 1}, {2, 1}, {3, 0}};
+             stroke.trusted = true;
+             f.SetStrokeRecipe(stroke);
+         },
+         [](CDraw&, CFigure& f) { return f.GetStrokeRecipe().recipe != nullptr; }},
+        {"constraint",
+         [](CDraw& d, CFigure& f) {
+             CFigure* first = d.GetFigure(0);
+             ASSERT_TRUE(f.AddDistanceConstraint({first, first->GetMesh().GetVertices().front()->m_id},
+                                                 {&f, f.GetMesh().GetVertices().front()->m_id}, 7.5));
+         },
+         [](CDraw&, CFigure& f) { return f.GetConstraints().size() == 1; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDraw source;
+        for (int i = 0; i < 3; ++i)
+            source.AddFigure(new CLine(CVector(i, 0, 0), CVector(i, 10, 0)));
+        c.set(source, *source.GetFigure(2));
+        const std::vector<std::uint8_t> memory = Written(source);
+        TempFolder folder;
+        const std::string path = folder.File("one.ovd");
+        std::string error;
+        ASSERT_TRUE(SaveDrawingFile(source, nullptr, path, error)) << error;
+        std::vector<std::uint8_t> saved;
+        ASSERT_TRUE(ReadWholeFile(path, saved, error));
+        EXPECT_TRUE(saved == memory);
+        CDraw target;
+        ByteReader r(memory);
+        ASSERT_TRUE(target.ReadDrawing(nullptr, r)) << r.Error();
+        ASSERT_EQ(target.m_figureCount, 3);
+        EXPECT_TRUE(c.kept(target, *target.GetFigure(2)));
+        EXPECT_FALSE(c.kept(target, *target.GetFigure(1)));
+    }
+}
+
 TEST(CDrawFile, SavedFileHoldsTheBytesWrittenInMemory) {
     CDraw drawing;
     Populate(drawing);
