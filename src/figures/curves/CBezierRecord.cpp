@@ -324,8 +324,9 @@ void CBezier::DeferBuildWhenOutlineOmitted() {
     m_buildPending = 1;
     BoxControlPoints();
     FrameBox() = m_box;
-    UpdateGrips();
-    UpdateFrameHandles();
+    // The grips and frame points on that box, made when first used; the
+    // frame handles are made by the fill that reads them (RefreshFrame).
+    DeferGrips();
 }
 
 void CBezier::DeferBuild() {
