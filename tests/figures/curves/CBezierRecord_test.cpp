@@ -191,6 +191,42 @@ TEST_F(BezierRecordTest, RoundTripsThroughFactoryAndBlock) {
     EXPECT_TRUE(SamePositions(*blockBack->ChildAt(0), *c));
 }
 
+// A plain curve holds its v and w knots (50 zeros each) empty, read back as
+// made, and writes them whole; knots of other values, or a surface's, are
+// held as the record gives them.
+TEST_F(BezierRecordTest, PlainZeroSurfaceKnotsAreHeldEmptyAndWrittenWhole) {
+    struct Row {
+        const char* what;
+        void (*change)(CBezier&);
+        bool heldEmpty;
+    } rows[] = {
+        {"plain", [](CBezier&) {}, true},
+        {"a v knot set", [](CBezier& c) { c.vKnots.assign(50, 0.0), c.vKnots[3] = 0.5; }, false},
+        {"a negative zero", [](CBezier& c) { c.wKnots.assign(50, 0.0), c.wKnots[0] = -0.0; }, false},
+        {"four v knots", [](CBezier& c) { c.vKnots = {0, 0, 1, 1}; }, false},
+    };
+    for (const Row& row : rows) {
+        auto c = BuiltChain();
+        EXPECT_TRUE(c->vKnots.empty()) << row.what;
+        row.change(*c);
+        const std::vector<std::uint8_t> bytes = Saved(*c);
+        ByteWriter w;
+        ASSERT_TRUE(WriteFigureWithCode(*c, w, nullptr));
+        ByteReader r(w.Data());
+        ASSERT_EQ(r.ReadI32(), kFigureBezier);
+        std::unique_ptr<CFigure> back = ReadFigureOfType(kFigureBezier, r, nullptr);
+        ASSERT_NE(back, nullptr) << row.what;
+        auto& curve = static_cast<CBezier&>(*back);
+        EXPECT_EQ(curve.vKnots.empty() && curve.wKnots.empty(), row.heldEmpty) << row.what;
+        EXPECT_EQ(Saved(curve), bytes) << row.what;
+        // The surface code finds what the record holds.
+        EXPECT_EQ(curve.SurfaceKnots(curve.vKnots), c->SurfaceKnots(c->vKnots)) << row.what;
+        curve.EnsureSurfaceParams();
+        EXPECT_EQ(curve.vKnots, c->SurfaceKnots(c->vKnots)) << row.what;
+        EXPECT_EQ(Saved(curve), bytes) << row.what;
+    }
+}
+
 TEST_F(BezierRecordTest, SampleCountsKnotsAndGrids) {
     // 400 samples: 400 parameters over the range.
     auto c = BuiltChain();
