@@ -158,6 +158,15 @@ TEST_F(BezierRecordTest, NativeFileRecordIsPendingUntilBuilt) {
     EXPECT_EQ(box.Corner(0).x, 0.0);
     EXPECT_EQ(box.Corner(7).x, 60.0);
     EXPECT_EQ(box.Corner(0).y, -30.0);
+    // Its grips, frame points and frame box stand on that box; reading made
+    // no cold state for them.
+    EXPECT_FALSE(read.HasRareMembers());
+    EXPECT_TRUE(read.Grips()[0].Equals(box.Corner(0)));
+    EXPECT_TRUE(read.Grips()[8].Equals(box.Center()));
+    ASSERT_EQ(read.FramePoints().size(), 16u);
+    EXPECT_TRUE(read.FramePoints()[8].Equals(box.Center()));
+    EXPECT_TRUE(read.GetFrameBox().Corner(7).Equals(box.Corner(7)));
+    EXPECT_FALSE(read.HasRareMembers());
     CDC dc;
     read.Build(&dc);
     EXPECT_EQ(read.*(&CurveProbe::m_buildPending), 0);
