@@ -4,6 +4,7 @@
 #include "figures/deformer/CFFD.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -35,8 +36,6 @@ void StartFromPoints(CBezier& c) {
     c.uMin = 0.0, c.uMax = 1.0, c.vMin = 0.0, c.vMax = 1.0;
     c.uSampleCount = kDefaultSamples;
     c.uParams.resize(kDefaultSamples + 1);
-    c.vParams.resize(kDefaultSamples + 1);
-    c.wParams.resize(kDefaultSamples + 1);
 }
 
 } // namespace
@@ -77,14 +76,26 @@ void CBezier::InitMembers(bool withControlLists) {
         // inserts, so that inserting them does not move the vector.
         uKnots.reserve(kKnotRoom);
         uKnots.resize(50);
-        vKnots.resize(50);
-        wKnots.resize(50);
+        // The v and w knots: kSurfaceKnots zeros each, held empty while
+        // nothing has written them (see SurfaceKnots).
+        static_assert(kSurfaceKnots == 50);
+        if (vKnots.empty() && wKnots.empty()) {
+            surfaceKnotsShort = true;
+        } else {
+            vKnots.resize(kSurfaceKnots);
+            wKnots.resize(kSurfaceKnots);
+            surfaceKnotsShort = false;
+        }
         controlPolygon.resize(50, CVector()); // one default point copied, not fifty made
     }
     elevatedLast = 0;
     uParams.resize(uSampleCount + 1);
-    vParams.resize(uSampleCount + 1);
-    wParams.resize(uSampleCount + 1);
+    // The v and w lists at uSampleCount + 1 entries, as the surface code
+    // reads them: a plain curve never does, so lists still held short stay
+    // so (see EnsureSurfaceParams).
+    static_assert(kSurfaceParams == kDefaultSamples + 1);
+    for (std::vector<double>* params : {&vParams, &wParams})
+        if (!surfaceParamsShort || params->size() > kSurfaceParams) params->resize(kSurfaceParams);
     m_className = "CBezier";
     toolLastCount = 0;
     uMin = 0.0, uMax = 1.0, vMin = 0.0, vMax = 1.0;
@@ -105,6 +116,36 @@ void CBezier::InitMembers(bool withControlLists) {
 
 void CBezier::EnsureGridSize(unsigned n) {
     if (controlGrid.size() < n) controlGrid.resize(n);
+}
+
+void CBezier::EnsureSurfaceParams() {
+    if (surfaceKnotsShort) {
+        surfaceKnotsShort = false;
+        for (std::vector<double>* knots : {&vKnots, &wKnots})
+            if (knots->empty()) knots->assign(kSurfaceKnots, 0.0);
+    }
+    if (!surfaceParamsShort) return;
+    surfaceParamsShort = false;
+    for (std::vector<double>* params : {&vParams, &wParams})
+        if (params->size() < kSurfaceParams) params->resize(kSurfaceParams, 0.0);
+}
+
+void CBezier::HoldPlainKnotsShort() {
+    surfaceKnotsShort = false;
+    if (isSurface || isVolume) return;
+    const auto zeros = [](const std::vector<double>& knots) {
+        return knots.size() == kSurfaceKnots &&
+               std::all_of(knots.begin(), knots.end(), [](double k) { return std::bit_cast<std::uint64_t>(k) == 0; });
+    };
+    if (!zeros(vKnots) || !zeros(wKnots)) return;
+    std::vector<double>().swap(vKnots);
+    std::vector<double>().swap(wKnots);
+    surfaceKnotsShort = true;
+}
+
+const std::vector<double>& CBezier::SurfaceKnots(const std::vector<double>& knots) const {
+    static const std::vector<double> zeros(kSurfaceKnots, 0.0);
+    return surfaceKnotsShort && knots.empty() ? zeros : knots;
 }
 
 std::unique_ptr<CBezier> CBezier::FromFigure(const CFigure& other) {
@@ -265,9 +306,11 @@ void CBezier::CopyCurveMembers(const CBezier& o) {
     uKnots = o.uKnots;
     vKnots = o.vKnots;
     wKnots = o.wKnots;
+    surfaceKnotsShort = o.surfaceKnotsShort;
     uParams = o.uParams;
     vParams = o.vParams;
     wParams = o.wParams;
+    surfaceParamsShort = o.surfaceParamsShort;
 
     if (o.isSurface)
         GetMesh().Assign(o.GetMesh());
@@ -343,19 +386,15 @@ CBezier& CBezier::operator=(const CBezier& o) {
     volumePoints2.clear();
     screenPointCount = 0;
     hitIndex = o.hitIndex;
-    dragBasePoint = o.dragBasePoint;
     toolMoveBezier = o.toolMoveBezier;
     toolMoveBezierFree = o.toolMoveBezierFree;
     isVolume = o.isVolume;
     volumeGridPending = o.volumeGridPending;
     rebuildFromCurve = o.rebuildFromCurve;
     toolAnchor = o.toolAnchor;
-    toolEndPoint = o.toolEndPoint;
-    renderScratch = o.renderScratch;
     hasDeformer = deformer != nullptr;
     deformerHoldsShape = hasDeformer && o.deformerHoldsShape;
     shading = o.shading;
-    circleScratch = o.circleScratch;
     cachedSamples = o.cachedSamples;
     cachedControlPoints = o.cachedControlPoints;
     sampledControlPoints = o.sampledControlPoints;
@@ -366,7 +405,6 @@ CBezier& CBezier::operator=(const CBezier& o) {
     ignoreCacheScale = o.ignoreCacheScale;
     segmentFlattenCache = o.segmentFlattenCache;
     segmentCacheScaleX = o.segmentCacheScaleX, segmentCacheScaleY = o.segmentCacheScaleY;
-    creationPointCount = o.creationPointCount;
     toolLastCount = o.toolLastCount;
     toolSegmentCount = o.toolSegmentCount;
     return *this;

@@ -81,6 +81,25 @@ public:
     void Init();
     // Grows the control grid to at least n default points; never shrinks.
     void EnsureGridSize(unsigned n);
+    // The entries the v and w parameter lists of a new curve hold for the
+    // surface code (one a default sample and one more), and those of its v
+    // and w knot vectors (zeros).
+    static constexpr std::size_t kSurfaceParams = 151;
+    static constexpr std::size_t kSurfaceKnots = 50;
+    // Grows vParams and wParams, where they are still held short, to
+    // kSurfaceParams entries with zeros, and gives v and w knot vectors
+    // still held empty their kSurfaceKnots zeros: what the surface code
+    // reads and writes.
+    void EnsureSurfaceParams();
+    // The size of vParams or wParams as the surface code sees it.
+    std::size_t SurfaceParamSize(const std::vector<double>& params) const {
+        return surfaceParamsShort && params.size() < kSurfaceParams ? kSurfaceParams : params.size();
+    }
+    // vKnots or wKnots as the surface code and the record see them.
+    const std::vector<double>& SurfaceKnots(const std::vector<double>& knots) const;
+    // After a record set the knots: a plain curve whose v and w knots are
+    // kSurfaceKnots zeros each (bit for bit) holds them empty.
+    void HoldPlainKnotsShort();
     // The number of control points of the working list.
     int ControlPointCount() const { return static_cast<int>(controlPoints.size()); }
     // The built curve points; a pending curve is built first.
@@ -550,9 +569,16 @@ public:
     std::vector<CPoint> volumePoints2;
     bool rasterDirty = true;     // geometry changed since the last raster fill or shading
     std::vector<double> uParams; // parameter of each sample, per direction
+    // The v and w lists of a curve that has never been a surface or volume
+    // are held short (empty, or as far as a writer grew them): what the
+    // surface code reads of them is that, then zeros up to kSurfaceParams
+    // entries. EnsureSurfaceParams grows them so before the surface code
+    // reads or writes them; surfaceParamsShort says it has not yet.
     std::vector<double> vParams;
     std::vector<double> wParams;
     std::vector<double> uKnots; // the knot vector of a curve
+    // The v and w knot vectors; while surfaceKnotsShort, an empty one stands
+    // for kSurfaceKnots zeros (a plain curve's, which only its record reads).
     std::vector<double> vKnots;
     std::vector<double> wKnots;
     std::vector<CVector> controlPolygon; // control points as last built (the record's)
@@ -583,7 +609,6 @@ public:
     // The attached free-form deformer (owned; its target is this curve).
     std::unique_ptr<CFFD> deformer;
     std::int32_t hitIndex = 0;
-    CVector dragBasePoint;
     bool toolMoveBezier = false;
     bool toolMoveBezierFree = false;
     bool toolButtonUp = false; // the pen's release event (the figure's own flag is the built flag)
@@ -592,18 +617,17 @@ public:
     bool isVolume = false;
     bool volumeGridPending = true;
     bool rebuildFromCurve = false;
+    bool surfaceParamsShort = true;
+    bool surfaceKnotsShort = false;
     CVector toolAnchor;
-    CVector toolEndPoint;
     // uSampleCount + 1 evaluated points (empty: none yet).
     std::vector<CVector> evalPoints;
-    std::array<CCVector, 6> renderScratch;
     std::int32_t sampleBegin = 0; // samples carrying the mesh vertices
     std::int32_t sampleEnd = 0;
     bool hasDeformer = false;
     bool deformerHoldsShape = false;
     LightingRecord shading;
     std::vector<CVector> controlPoints; // the working control points, weight in w
-    std::vector<CVector> circleScratch;
     // The built curve points and the last device flattening: four
     // coordinates each, no projection caches (a curve holds many).
     std::vector<CVector4> samplePoints;
@@ -621,7 +645,6 @@ public:
     std::vector<FlattenedSegment> segmentFlattenCache;
     double segmentCacheScaleX = 0.0;
     double segmentCacheScaleY = 0.0;
-    std::int32_t creationPointCount = 0;
     std::int32_t toolLastCount = 0;
     std::int32_t toolSegmentCount = 0;
     bool buildFailureReported = false; // a failed build is logged once per figure

@@ -116,7 +116,6 @@ void CBezier::PenToolStep(const CVector& P) {
         return;
     case 6:
         if (!m_buttonDownFlag) return;
-        toolEndPoint = P;
         m_buttonUpFlag = 0;
         ClearEvents(toolButtonUp, toolMoveBezier, m_buttonDownFlag);
         m_inputState = 3;

@@ -222,7 +222,8 @@ void CBezier::Save(ByteWriter& file) {
     const bool wholeGrid = isSurface || isVolume;
     for (std::int32_t v : {uSampleCount, vSampleCount, wSampleCount, uControlCount, vControlCount, wControlCount,
                            elevatedLast, uDegree, vDegree, wDegree, static_cast<std::int32_t>(uKnots.size()),
-                           static_cast<std::int32_t>(vKnots.size()), static_cast<std::int32_t>(wKnots.size()),
+                           static_cast<std::int32_t>(SurfaceKnots(vKnots).size()),
+                           static_cast<std::int32_t>(SurfaceKnots(wKnots).size()),
                            storedKind})
         file.WriteI32(v);
     for (double v : {uMin, uMax, vMin, vMax})
@@ -245,7 +246,8 @@ void CBezier::Save(ByteWriter& file) {
     for (std::int64_t i = 0; i < grid; ++i)
         (static_cast<std::size_t>(i) < controlGrid.size() ? controlGrid[static_cast<std::size_t>(i)] : blank)
             .Write(file);
-    for (const std::vector<double>* knots : {&uKnots, &vKnots, &wKnots})
+    for (const std::vector<double>* knots :
+         {static_cast<const std::vector<double>*>(&uKnots), &SurfaceKnots(vKnots), &SurfaceKnots(wKnots)})
         for (double k : *knots)
             file.WriteF64(k);
     CFigure::Save(file);
@@ -290,6 +292,7 @@ bool CBezier::Open(ByteReader& file) {
     uKnots = std::move(r.knots[0]);
     vKnots = std::move(r.knots[1]);
     wKnots = std::move(r.knots[2]);
+    HoldPlainKnotsShort();
     FillParams(uParams, uSampleCount, uMin, uMax);
     FillParams(vParams, vSampleCount, vMin, vMax);
     deformer = std::move(readDeformer);
@@ -324,8 +327,9 @@ void CBezier::DeferBuildWhenOutlineOmitted() {
     m_buildPending = 1;
     BoxControlPoints();
     FrameBox() = m_box;
-    UpdateGrips();
-    UpdateFrameHandles();
+    // The grips and frame points on that box, made when first used; the
+    // frame handles are made by the fill that reads them (RefreshFrame).
+    DeferGrips();
 }
 
 void CBezier::DeferBuild() {

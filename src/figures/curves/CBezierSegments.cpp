@@ -143,6 +143,9 @@ void CBezier::ElevateDegree() {
     std::copy(R.begin(), R.begin() + static_cast<std::ptrdiff_t>(std::min(knots, R.size())), uKnots.begin());
     controlPolygon.assign(elevatedPoints.begin(), elevatedPoints.begin() + elevatedLast + 1);
     uControlCount = elevatedLast + 1;
+    // The raised points are the polygon now: the scratch (room for 50 at
+    // least) goes back rather than stay with every raised curve.
+    std::vector<CVector>().swap(elevatedPoints);
 }
 
 int CBezier::FindSegmentNear(CVector point) {

@@ -150,6 +150,7 @@ bool MakeProfilesCompatible(const std::vector<CBezier*>& used, int& p, std::vect
 
 bool CBezier::BuildLoft(const std::vector<CBezier*>& profiles, int count) {
     EnsureGridSize(2500);
+    EnsureSurfaceParams();
     if (count < 2 || profiles.size() < static_cast<std::size_t>(count)) return false;
     const std::vector<CBezier*> used(profiles.begin(), profiles.begin() + count);
     int p = 0;
@@ -188,6 +189,7 @@ bool CBezier::BuildLoft(const std::vector<CBezier*>& profiles, int count) {
         }
     }
     EnsureGridSize(2500);
+    EnsureSurfaceParams();
     vControlCount = count + 1;
     vSampleCount = count + 2;
     return true;
@@ -247,6 +249,7 @@ bool BuildCornerPatch(CBezier& target, const std::vector<CBezier*>& profiles, in
     target.uDegree = target.vDegree = d;
     target.uControlCount = target.vControlCount = 3;
     target.EnsureGridSize(2500);
+    target.EnsureSurfaceParams();
     for (std::size_t k = 0; k < 16; ++k)
         target.controlGrid[k] = CVector(net[k].x, net[k].y, net[k].z, 1.0);
     const bool fits = [](const CBezier& loft, int degree) {
@@ -266,6 +269,7 @@ bool BuildCornerPatch(CBezier& target, const std::vector<CBezier*>& profiles, in
 bool CBezier::BuildSurface(const std::string& kind, const std::vector<CBezier*>& profiles, int count,
                            float thickness) {
     EnsureGridSize(2500);
+    EnsureSurfaceParams();
     count = std::min<int>(count, static_cast<int>(profiles.size()));
     bool built = false;
     if (kind == "loft")

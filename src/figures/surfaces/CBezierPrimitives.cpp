@@ -57,6 +57,7 @@ void CornersToGrid(const CAABB& box, int count, std::vector<CVector>& grid) {
 
 void CBezier::BuildBoxVolume(CVector centre, float halfSize) {
     EnsureGridSize(2500);
+    EnsureSurfaceParams();
     CAABB box;
     box.Update(centre);
     box.Inflate(halfSize);
@@ -72,6 +73,7 @@ void CBezier::BuildBoxVolume(CVector centre, float halfSize) {
 
 void CBezier::BuildSphereSurface(CVector centre, float radius) {
     EnsureGridSize(2500);
+    EnsureSurfaceParams();
     CVector U, V;
     U.SetToPlaneU();
     V.SetToPlaneV();
@@ -116,6 +118,7 @@ void CBezier::BuildSphereSurface(CVector centre, float radius) {
 namespace {
 // The flat one-cell patch over four corners in grid order.
 void MakeBilinearPatch(CBezier& c) {
+    c.EnsureSurfaceParams();
     c.uControlCount = c.vControlCount = 1;
     c.wControlCount = 0;
     c.uDegree = c.vDegree = 1;
@@ -135,6 +138,7 @@ void MakeBilinearPatch(CBezier& c) {
 
 bool CBezier::MakePlaneFromRectangle(const CFigure& rectangle) {
     EnsureGridSize(2500);
+    EnsureSurfaceParams();
     const CMesh& mesh = rectangle.GetMesh();
     constexpr int kCorner[4] = {0, 1, 3, 2};
     for (int id : kCorner)
@@ -149,6 +153,7 @@ bool CBezier::MakePlaneFromRectangle(const CFigure& rectangle) {
 
 void CBezier::MakePlaneFromCorners(CVector a, CVector b) {
     EnsureGridSize(2500);
+    EnsureSurfaceParams();
     CAABB box;
     box.Update(a);
     box.Update(b);
@@ -236,6 +241,7 @@ void CBezier::ElevateDegreeOnce(int& n, int& p, std::vector<double>& knots, cons
 
 void CBezier::ElevateSurfaceDegree(int uTarget, int vTarget) {
     EnsureGridSize(2500);
+    EnsureSurfaceParams();
     if (!HasFiniteGrid() || uDegree < 1 || vDegree < 1) return;
     const std::size_t layers = static_cast<std::size_t>(wControlCount) + 1;
     // lines[l] holds line l of a direction: rows (u) or columns (v), layer by layer.
@@ -294,6 +300,7 @@ void CBezier::ElevateSurfaceDegree(int uTarget, int vTarget) {
 
 void CBezier::BuildRevolvedSurface(const CBezier& profile, const CFigure& axis) {
     EnsureGridSize(2500);
+    EnsureSurfaceParams();
     CBezier P;
     P.CopyFrom(profile);
     if (!P.ToHighestIndexReading()) return;
@@ -354,6 +361,7 @@ void CBezier::BuildRevolvedSurface(const CBezier& profile, const CFigure& axis) 
 
 void CBezier::BuildRuledSurface(CBezier& a, CBezier& b) {
     EnsureGridSize(2500);
+    EnsureSurfaceParams();
     int p = 0;
     std::vector<double> knots;
     if (!MakeProfilesCompatible({&a, &b}, p, knots)) return;

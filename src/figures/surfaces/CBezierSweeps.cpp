@@ -41,6 +41,7 @@ std::unique_ptr<CBezier> SectionLike(const CBezier& model, const std::vector<CVe
 
 bool CBezier::BuildRevolution(const std::vector<CBezier*>& profiles, int count) {
     EnsureGridSize(2500);
+    EnsureSurfaceParams();
     if (count < 2 || profiles.size() < 2 || !profiles[0] || !profiles[1]) return false;
     CBezier& A = *profiles[0];
     CBezier& P = *profiles[1];
@@ -87,6 +88,7 @@ bool CBezier::BuildRevolution(const std::vector<CBezier*>& profiles, int count) 
 
 bool CBezier::BuildExtrusion(const std::vector<CBezier*>& profiles, int count) {
     EnsureGridSize(2500);
+    EnsureSurfaceParams();
     if (count < 1 || count > 3 || profiles.size() < static_cast<std::size_t>(count)) {
         vControlCount = count - 1;
         return false;

@@ -226,12 +226,13 @@ bool CBezier::SurfaceSamplesFit() const {
     const std::int64_t points = (std::int64_t{uControlCount} + 1) * (std::int64_t{vControlCount} + 1) *
                                 (std::int64_t{wControlCount} + 1);
     if (points > static_cast<std::int64_t>(controlGrid.size())) return false;
-    return KnotsFit(uKnots, uControlCount, uDegree) && KnotsFit(vKnots, vControlCount, vDegree) &&
-           KnotsFit(wKnots, wControlCount, wDegree) && static_cast<std::int64_t>(wParams.size()) >= W + 1;
+    return KnotsFit(uKnots, uControlCount, uDegree) && KnotsFit(SurfaceKnots(vKnots), vControlCount, vDegree) &&
+           KnotsFit(SurfaceKnots(wKnots), wControlCount, wDegree) && static_cast<std::int64_t>(SurfaceParamSize(wParams)) >= W + 1;
 }
 
 bool CBezier::EvaluateSurfaceVertices(bool inPlace, bool evaluatorOnly) {
     EnsureGridSize(2500);
+    EnsureSurfaceParams();
     if (!SurfaceSamplesFit()) return false;
     const int U = uSampleCount, V = vSampleCount, W = wSampleCount;
     if (uParams.size() < static_cast<std::size_t>(U) + 1 || vParams.size() < static_cast<std::size_t>(V) + 1)
@@ -597,6 +598,7 @@ void CBezier::RestoreSurfaceCells() {
 
 void CBezier::MakeGridMesh() {
     EnsureGridSize(2500);
+    EnsureSurfaceParams();
     CMesh& mesh = GetMesh();
     // A grid that cannot be sampled keeps the mesh it has.
     if (!SurfaceSamplesFit()) return;
@@ -679,6 +681,7 @@ bool CBezier::MakeFaceSurface(const std::vector<CVector>& corners) {
 
 void CBezier::Tessellate(CDC* dc) {
     EnsureGridSize(2500);
+    EnsureSurfaceParams();
     CMesh& mesh = GetMesh();
     if (!isSurface) {
         if (!SurfaceSamplesFit()) return;

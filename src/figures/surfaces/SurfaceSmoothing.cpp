@@ -106,6 +106,7 @@ bool SmoothingCountsFit(const CBezier& surface, int u, int v, int w) {
 bool SmoothSurface(CBezier* surface, int u, int v, int w) {
     if (surface == nullptr || !SmoothingCountsFit(*surface, u, v, w)) return false;
     CBezier& s = *surface;
+    s.EnsureSurfaceParams();
     const std::int32_t kept[3] = {s.uSampleCount, s.vSampleCount, s.wSampleCount};
     if (u != -1) s.uSampleCount = u;
     if (v != -1) s.vSampleCount = v;
@@ -153,6 +154,7 @@ namespace {
 void OlderSphere(CBezier& s, CMesh* target, CVector centre, float radius, int U, int V) {
     if (target == nullptr) return;
     s.EnsureGridSize(2500);
+    s.EnsureSurfaceParams();
     target->SetSelectionMode(0);
     s.BuildSphereSurface(centre, radius);
     s.uSampleCount = U, s.vSampleCount = V, s.wSampleCount = 0;
@@ -180,6 +182,7 @@ void MakeVolumeFromSurface(CBezier* surface, CDC* /*dc*/) {
     if (surface == nullptr) return;
     CBezier& s = *surface;
     s.EnsureGridSize(2500);
+    s.EnsureSurfaceParams();
     s.uSampleCount = 15, s.vSampleCount = 15, s.wSampleCount = 2;
     const int U = 15, V = 15, W = 2;
     if (!s.isVolume) {
@@ -214,6 +217,7 @@ void MakeVolumeFromSurface(CBezier* surface, CDC* /*dc*/) {
             s.volumeGridPending = false;
         }
         s.EnsureGridSize(2500);
+        s.EnsureSurfaceParams();
         s.isVolume = true;
         s.isSurface = false;
         // The samples, and the volume's six faces over them as its mesh.
@@ -238,6 +242,7 @@ void MakeVolumeFromSurface(CBezier* surface, CDC* /*dc*/) {
 int EvaluateSurfaceVertexTask(std::unique_ptr<SurfaceVertexTask> task) {
     if (task == nullptr || task->surface == nullptr) return 0;
     CBezier& s = *task->surface;
+    s.EnsureSurfaceParams();
     const int i = task->i, j = task->j;
     if (i < 0 || j < 0 || static_cast<std::size_t>(i) >= s.uParams.size() ||
         static_cast<std::size_t>(j) >= s.vParams.size())

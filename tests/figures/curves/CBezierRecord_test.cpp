@@ -158,6 +158,15 @@ TEST_F(BezierRecordTest, NativeFileRecordIsPendingUntilBuilt) {
     EXPECT_EQ(box.Corner(0).x, 0.0);
     EXPECT_EQ(box.Corner(7).x, 60.0);
     EXPECT_EQ(box.Corner(0).y, -30.0);
+    // Its grips, frame points and frame box stand on that box; reading made
+    // no cold state for them.
+    EXPECT_FALSE(read.HasRareMembers());
+    EXPECT_TRUE(read.Grips()[0].Equals(box.Corner(0)));
+    EXPECT_TRUE(read.Grips()[8].Equals(box.Center()));
+    ASSERT_EQ(read.FramePoints().size(), 16u);
+    EXPECT_TRUE(read.FramePoints()[8].Equals(box.Center()));
+    EXPECT_TRUE(read.GetFrameBox().Corner(7).Equals(box.Corner(7)));
+    EXPECT_FALSE(read.HasRareMembers());
     CDC dc;
     read.Build(&dc);
     EXPECT_EQ(read.*(&CurveProbe::m_buildPending), 0);
@@ -189,6 +198,42 @@ TEST_F(BezierRecordTest, RoundTripsThroughFactoryAndBlock) {
     ASSERT_NE(blockBack, nullptr);
     EXPECT_TRUE(SameCurveControls(*blockBack->ChildAt(0), *c));
     EXPECT_TRUE(SamePositions(*blockBack->ChildAt(0), *c));
+}
+
+// A plain curve holds its v and w knots (50 zeros each) empty, read back as
+// made, and writes them whole; knots of other values, or a surface's, are
+// held as the record gives them.
+TEST_F(BezierRecordTest, PlainZeroSurfaceKnotsAreHeldEmptyAndWrittenWhole) {
+    struct Row {
+        const char* what;
+        void (*change)(CBezier&);
+        bool heldEmpty;
+    } rows[] = {
+        {"plain", [](CBezier&) {}, true},
+        {"a v knot set", [](CBezier& c) { c.vKnots.assign(50, 0.0), c.vKnots[3] = 0.5; }, false},
+        {"a negative zero", [](CBezier& c) { c.wKnots.assign(50, 0.0), c.wKnots[0] = -0.0; }, false},
+        {"four v knots", [](CBezier& c) { c.vKnots = {0, 0, 1, 1}; }, false},
+    };
+    for (const Row& row : rows) {
+        auto c = BuiltChain();
+        EXPECT_TRUE(c->vKnots.empty()) << row.what;
+        row.change(*c);
+        const std::vector<std::uint8_t> bytes = Saved(*c);
+        ByteWriter w;
+        ASSERT_TRUE(WriteFigureWithCode(*c, w, nullptr));
+        ByteReader r(w.Data());
+        ASSERT_EQ(r.ReadI32(), kFigureBezier);
+        std::unique_ptr<CFigure> back = ReadFigureOfType(kFigureBezier, r, nullptr);
+        ASSERT_NE(back, nullptr) << row.what;
+        auto& curve = static_cast<CBezier&>(*back);
+        EXPECT_EQ(curve.vKnots.empty() && curve.wKnots.empty(), row.heldEmpty) << row.what;
+        EXPECT_EQ(Saved(curve), bytes) << row.what;
+        // The surface code finds what the record holds.
+        EXPECT_EQ(curve.SurfaceKnots(curve.vKnots), c->SurfaceKnots(c->vKnots)) << row.what;
+        curve.EnsureSurfaceParams();
+        EXPECT_EQ(curve.vKnots, c->SurfaceKnots(c->vKnots)) << row.what;
+        EXPECT_EQ(Saved(curve), bytes) << row.what;
+    }
 }
 
 TEST_F(BezierRecordTest, SampleCountsKnotsAndGrids) {

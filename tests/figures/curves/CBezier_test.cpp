@@ -41,13 +41,29 @@ TEST_F(BezierTest, DefaultCurve) {
     EXPECT_EQ(c.uMax, 1.0);
     EXPECT_EQ(c.vMin, 0.0);
     EXPECT_EQ(c.vMax, 1.0);
-    for (const std::vector<double>* knots : {&c.uKnots, &c.vKnots, &c.wKnots}) {
+    // The v and w knots are held empty and read as their 50 zeros.
+    const std::vector<double>& uKnots = c.uKnots;
+    for (const std::vector<double>* knots : {&uKnots, &c.SurfaceKnots(c.vKnots), &c.SurfaceKnots(c.wKnots)}) {
         ASSERT_EQ(knots->size(), 50u);
         for (double k : *knots)
             EXPECT_EQ(k, 0.0);
     }
-    for (const std::vector<double>* params : {&c.uParams, &c.vParams, &c.wParams})
-        EXPECT_EQ(params->size(), 151u);
+    EXPECT_TRUE(c.vKnots.empty());
+    EXPECT_TRUE(c.wKnots.empty());
+    EXPECT_EQ(c.uParams.size(), 151u);
+    // The v and w lists wait for the surface code, which reads them as 151
+    // zeros, as the lists it grows them to are.
+    for (const std::vector<double>* params : {&c.vParams, &c.wParams}) {
+        EXPECT_TRUE(params->empty());
+        EXPECT_EQ(c.SurfaceParamSize(*params), 151u);
+    }
+    c.EnsureSurfaceParams();
+    for (const std::vector<double>* params : {&c.vParams, &c.wParams}) {
+        EXPECT_EQ(*params, std::vector<double>(151, 0.0));
+        EXPECT_EQ(c.SurfaceParamSize(*params), 151u);
+    }
+    EXPECT_EQ(c.vKnots, std::vector<double>(50, 0.0));
+    EXPECT_EQ(c.wKnots, std::vector<double>(50, 0.0));
     EXPECT_EQ(c.controlPolygon.size(), 50u);
     EXPECT_EQ(c.m_className, "CBezier");
     EXPECT_FALSE(c.hasDeformer);
@@ -59,6 +75,33 @@ TEST_F(BezierTest, DefaultCurve) {
     EXPECT_TRUE(c.volumeGridPending);
     EXPECT_TRUE(c.evalPoints.empty());
     EXPECT_EQ(c.ControlPointCount(), 0);
+}
+
+TEST_F(BezierTest, EnsureSurfaceParamsGrowsShortListsOnce) {
+    struct Case {
+        std::vector<double> held;
+        std::size_t size; // after the growth
+    } cases[] = {{{}, 151}, {{0.5, 0.25}, 151}, {std::vector<double>(200, 0.5), 200}};
+    for (const Case& k : cases) {
+        CBezier c;
+        c.vParams = k.held;
+        c.wParams = k.held;
+        c.EnsureSurfaceParams();
+        for (const std::vector<double>* params : {&c.vParams, &c.wParams}) {
+            ASSERT_EQ(params->size(), k.size);
+            for (std::size_t i = 0; i < k.size; ++i)
+                EXPECT_EQ((*params)[i], i < k.held.size() ? k.held[i] : 0.0);
+        }
+        // Grown once: the surface code's own lists then stand as it leaves them.
+        c.wParams = {0.0, 1.0};
+        c.EnsureSurfaceParams();
+        EXPECT_EQ(c.wParams, (std::vector<double>{0.0, 1.0}));
+        EXPECT_EQ(c.SurfaceParamSize(c.wParams), 2u);
+        // A copy holds the lists as the source does.
+        CBezier copy(c);
+        EXPECT_EQ(copy.SurfaceParamSize(copy.wParams), 2u);
+        EXPECT_FALSE(copy.surfaceParamsShort);
+    }
 }
 
 TEST_F(BezierTest, EnsureGridSizeOnlyGrows) {
