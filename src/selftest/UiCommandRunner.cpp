@@ -114,7 +114,7 @@ const CaseBuilder kCaseGroups[] = {
     nullptr, // Shape booleans
     nullptr, // Strokes
     LayerCases, // Layers
-    nullptr, // Panel
+    PanelCases, // Panel
     nullptr, // View
     nullptr, // Connectors (ConnectorCases: two drags land 2 mm short at whole pixels)
     nullptr, // Connectors 2 (Connector2Cases: as above)

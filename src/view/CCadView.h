@@ -634,11 +634,13 @@ private:
     // The constraint commands (CCadViewConstraints.cpp): each enters the node
     // tool, then sub-mode 10 (edge constraints, the kind in
     // m_segmentConstraint) or 11 (point kinds in m_pointConstraint: 0 point,
-    // 3 distance); their presses pick, and Esc leaves picking.
+    // 3 distance); their presses pick, and the pick that makes the
+    // constraint, or Esc, leaves picking for the Select tool.
     void RegisterConstraintCommands();
     void EnterConstraintMode(int subMode);
     bool ConstraintToolDown(CDraw& drawing, CPoint point);
     bool ConstraintToolKey(unsigned key);
+    void EndConstraintPicking();
     int m_segmentConstraint = 0;
     int m_pointConstraint = 0;
     DistanceAsker m_askDistance;

@@ -11,3 +11,4 @@ void TransformCases(std::vector<Case>& cases);
 void NodeCurveCases(std::vector<Case>& cases);
 void ModifyCases(std::vector<Case>& cases);
 void ArrangeCases(std::vector<Case>& cases);
+void PanelCases(std::vector<Case>& cases);
