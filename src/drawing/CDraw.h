@@ -399,6 +399,8 @@ public:
     // Pans the camera (CCAM::Pan with the mode and the two points) and sets
     // m_dirty; gives 1.
     int OrbitCamera(int mode, const CVector& a, const CVector& b);
+    // The same pan (mode 0) by the offset between the points unrounded.
+    void PanCameraExactly(const CVector& a, const CVector& b);
     // The view state's viewport from the client size in logical units; gives
     // the previous viewport extents.
     CPoint ResizeViewport(int width, int height);

@@ -86,7 +86,7 @@ void CDraw::SnapToPlane(std::string_view word) {
 
 void CDraw::TurnCamera(int mode, const CVector& a, const CVector& b, bool ownAxes) {
     m_camera.Turn(mode, a, b, ownAxes ? 1 : 0);
-    m_mouse.SetDownPoint(m_mouse.GetLastPoint());
+    m_mouse.SetDownPointF(m_mouse.GetLastPointF());
     m_dirty = true;
 }
 

@@ -144,6 +144,11 @@ int CDraw::OrbitCamera(int mode, const CVector& a, const CVector& b) {
     return 1;
 }
 
+void CDraw::PanCameraExactly(const CVector& a, const CVector& b) {
+    m_camera.PanExactly(a, b);
+    m_dirty = true;
+}
+
 CPoint CDraw::ResizeViewport(int width, int height) {
     const CPoint previous = GetViewportPoint();
     SetViewport(width, height);

@@ -145,6 +145,7 @@ struct CVector {
     static CPoint MidpointToScreenPoint(CVector a, CVector b);
     CPoint ProjectFrustum() const;
     static CVector FromScreenPoint(CPoint p);
+    static CVector FromScreenPointF(CPointF p); // between whole units
     void ScreenToWorldInPlace();
     static bool IsNearOnScreen(CVector a, CVector b);
     static bool IsCloseOnScreen(CVector a, CVector b);

@@ -395,10 +395,13 @@ CPoint CVector::ProjectFrustum() const {
 }
 
 CVector CVector::FromScreenPoint(CPoint p) {
+    return FromScreenPointF(CPointF{static_cast<double>(p.x), static_cast<double>(p.y)});
+}
+
+CVector CVector::FromScreenPointF(CPointF p) {
     const ViewState& vs = g_viewState;
     double e[4];
-    MulRow(vs.InverseCamera, p.x - vs.ViewportCornerX / 2.0,
-           -static_cast<double>(p.y) + vs.ViewportCornerY / 2.0, vs.NearPlane, 1.0, e);
+    MulRow(vs.InverseCamera, p.x - vs.ViewportCornerX / 2.0, -p.y + vs.ViewportCornerY / 2.0, vs.NearPlane, 1.0, e);
     double r[4];
     MulRow(vs.Transform, e[0], e[1], e[2], e[3], r);
     CVector out;

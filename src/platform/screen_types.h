@@ -8,6 +8,14 @@ struct CPoint {
     bool operator==(const CPoint&) const = default;
 };
 
+// A point of the same coordinates between whole pixels or units: the mouse's
+// exact position, and the drawing point under it before any rounding.
+struct CPointF {
+    double x = 0;
+    double y = 0;
+    bool operator==(const CPointF&) const = default;
+};
+
 // Not normalised: left/top come from one corner and right/bottom from the
 // other, whatever their order.
 struct CRect {

@@ -23,6 +23,7 @@
 #include "selftest/cases/ConnectorCases.h"
 #include "selftest/cases/LayerCases.h"
 #include "selftest/cases/TextureCases.h"
+#include "selftest/cases/ViewCases.h"
 #include "selftest/uicases/UiCases.h"
 #include "ui/panel/CModernPanel.h"
 #include "view/CCadView.h"
@@ -115,9 +116,9 @@ const CaseBuilder kCaseGroups[] = {
     nullptr, // Strokes
     LayerCases, // Layers
     PanelCases, // Panel
-    nullptr, // View
-    nullptr, // Connectors (ConnectorCases: two drags land 2 mm short at whole pixels)
-    nullptr, // Connectors 2 (Connector2Cases: as above)
+    ViewCases, // View
+    ConnectorCases, // Connectors
+    Connector2Cases, // Connectors 2
     Connector3Cases, // Connectors 3
     ConnectorFollowCases, // Connectors that follow
     DimensionCases, // Dimensions

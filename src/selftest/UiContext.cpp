@@ -325,7 +325,11 @@ CPoint Ctx::toClient(double x, double y) const {
     return WorldToClient(*view, x, y);
 }
 
-void Ctx::mouse(Mouse what, CPoint client, unsigned keys) const {
+CPointF Ctx::toClientF(double x, double y) const {
+    return view->WorldToClientF(CVector(x, y, 0, 1));
+}
+
+void Ctx::mouse(Mouse what, CPointF client, unsigned keys) const {
     QWidget* viewport = view->viewport();
     Qt::KeyboardModifiers modifiers;
     if (keys & kMkShift) modifiers |= Qt::ShiftModifier;
@@ -350,7 +354,7 @@ void Ctx::mouse(Mouse what, CPoint client, unsigned keys) const {
 }
 
 void Ctx::click(double x, double y, unsigned keys) {
-    const CPoint p = toClient(x, y);
+    const CPointF p = toClientF(x, y);
     mouse(Mouse::Move, p, keys);
     mouse(Mouse::Down, p, keys | kMkLButton);
     mouse(Mouse::Move, p, keys | kMkLButton);
@@ -358,26 +362,37 @@ void Ctx::click(double x, double y, unsigned keys) {
     PumpMessages(60);
 }
 
+namespace {
+// The point a step of the way from p to q (i of n), between pixels.
+CPointF Between(CPointF p, CPointF q, int i, int n) {
+    return CPointF{p.x + (q.x - p.x) * i / n, p.y + (q.y - p.y) * i / n};
+}
+
+CPoint PixelOf(CPointF p) {
+    return CPoint{int(std::lround(p.x)), int(std::lround(p.y))};
+}
+} // namespace
+
 void Ctx::drag(double x1, double y1, double x2, double y2) {
-    const CPoint p = toClient(x1, y1), q = toClient(x2, y2);
+    const CPointF p = toClientF(x1, y1), q = toClientF(x2, y2);
     mouse(Mouse::Move, p, 0);
     mouse(Mouse::Down, p, kMkLButton);
     for (int i = 1; i <= 8; ++i)
-        mouse(Mouse::Move, CPoint(p.x + (q.x - p.x) * i / 8, p.y + (q.y - p.y) * i / 8), kMkLButton);
+        mouse(Mouse::Move, Between(p, q, i, 8), kMkLButton);
     mouse(Mouse::Up, q, 0);
     PumpMessages(60);
 }
 
 void Ctx::dragPath(const std::vector<CVector>& points) {
     if (points.empty()) return;
-    const CPoint first = toClient(points.front().x, points.front().y);
+    const CPointF first = toClientF(points.front().x, points.front().y);
     mouse(Mouse::Move, first, 0);
     mouse(Mouse::Down, first, kMkLButton);
     for (std::size_t i = 1; i < points.size(); ++i) {
-        mouse(Mouse::Move, toClient(points[i].x, points[i].y), kMkLButton);
+        mouse(Mouse::Move, toClientF(points[i].x, points[i].y), kMkLButton);
         log(Format("move %d", int(i)));
     }
-    mouse(Mouse::Up, toClient(points.back().x, points.back().y), 0);
+    mouse(Mouse::Up, toClientF(points.back().x, points.back().y), 0);
     PumpMessages(60);
 }
 
@@ -677,13 +692,13 @@ bool Ctx::addLayer(const std::string& name) {
 }
 
 void Ctx::dragWatching(double x1, double y1, double x2, double y2) {
-    const CPoint p = toClient(x1, y1), q = toClient(x2, y2);
-    MoveCursor(view, p);
+    const CPointF p = toClientF(x1, y1), q = toClientF(x2, y2);
+    MoveCursor(view, PixelOf(p));
     mouse(Mouse::Move, p, 0);
     mouse(Mouse::Down, p, kMkLButton);
     for (int i = 1; i <= 5; ++i) {
-        const CPoint at(p.x + (q.x - p.x) * i / 5, p.y + (q.y - p.y) * i / 5);
-        MoveCursor(view, at);
+        const CPointF at = Between(p, q, i, 5);
+        MoveCursor(view, PixelOf(at));
         mouse(Mouse::Move, at, kMkLButton);
     }
     mouse(Mouse::Up, q, 0);
@@ -691,7 +706,7 @@ void Ctx::dragWatching(double x1, double y1, double x2, double y2) {
 }
 
 void Ctx::hover(double x, double y) {
-    mouse(Mouse::Move, toClient(x, y), 0);
+    mouse(Mouse::Move, toClientF(x, y), 0);
     PumpMessages(60);
 }
 

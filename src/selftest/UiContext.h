@@ -113,8 +113,12 @@ struct Ctx {
     bool commandWithDialog(int id, const char* what, const std::vector<DialogItem>& items);
     void selectTool();
 
-    // Mouse and keys on the view, at drawing points.
+    // Mouse and keys on the view, at drawing points. toClient is the pixel
+    // (for reading the screen); the mouse goes to the exact client position
+    // of the point (toClientF), between pixels, as a mouse on a scaled screen
+    // can be.
     CPoint toClient(double x, double y) const;
+    CPointF toClientF(double x, double y) const;
     CPoint clientPoint(double x, double y) const { return toClient(x, y); }
     void click(double x, double y, unsigned keys = 0);
     void ctrlClick(double x, double y) { click(x, y, kMkControl); }
@@ -222,5 +226,8 @@ struct Ctx {
     // One mouse event on the view at a client point: WM_MOUSEMOVE,
     // WM_LBUTTONDOWN or WM_LBUTTONUP with MK_ key flags.
     enum class Mouse { Move, Down, Up };
-    void mouse(Mouse what, CPoint client, unsigned keys) const;
+    void mouse(Mouse what, CPointF client, unsigned keys) const;
+    void mouse(Mouse what, CPoint client, unsigned keys) const {
+        mouse(what, CPointF{double(client.x), double(client.y)}, keys);
+    }
 };

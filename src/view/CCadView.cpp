@@ -145,20 +145,12 @@ CVector CCadView::ClientToLogical(CPoint p) {
 }
 
 CVector CCadView::ClientToWorld(CPoint p) {
+    return ClientToWorldF(ExactClient(p));
+}
+
+CVector CCadView::ClientToWorldF(CPointF p) {
     auto dc = GetPreparedDC();
-    CPoint l = p;
-    dc->DPtoLP(&l);
-    double x = l.x, y = l.y;
-    CSize vExt = dc->GetViewportExt(), wExt = dc->GetWindowExt();
-    if (vExt.cx != 0 && vExt.cy != 0) {
-        CPoint vOrg = dc->GetViewportOrg(), wOrg = dc->GetWindowOrg();
-        double ex = (p.x - vOrg.x) * double(wExt.cx) / vExt.cx + wOrg.x;
-        double ey = (p.y - vOrg.y) * double(wExt.cy) / vExt.cy + wOrg.y;
-        if (std::abs(ex - l.x) <= 1.5 && std::abs(ey - l.y) <= 1.5) {
-            x = ex;
-            y = ey;
-        }
-    }
+    const CPointF l = dc->DPtoLPF(p);
     // The drawing point under the logical point, as FromScreenPoint gives it
     // (the inverse of what the figures are drawn with), taken in floating
     // point: the logical axes map to the drawing through the view, which may
@@ -167,8 +159,26 @@ CVector CCadView::ClientToWorld(CPoint p) {
     CVector origin = CVector::FromScreenPoint({0, 0});
     CVector alongX = CVector::FromScreenPoint({1000, 0});
     CVector alongY = CVector::FromScreenPoint({0, 1000});
-    auto at = [&](double o, double ax, double ay) { return o + (ax - o) * x / 1000.0 + (ay - o) * y / 1000.0; };
+    auto at = [&](double o, double ax, double ay) { return o + (ax - o) * l.x / 1000.0 + (ay - o) * l.y / 1000.0; };
     return CVector(at(origin.x, alongX.x, alongY.x), at(origin.y, alongX.y, alongY.y), 0, 1);
+}
+
+CPointF CCadView::WorldToClientF(const CVector& v) {
+    // The inverse of ClientToWorldF, which is affine in the client position.
+    const CVector o = ClientToWorldF({0, 0}), ax = ClientToWorldF({1000, 0}), ay = ClientToWorldF({0, 1000});
+    const double a = (ax.x - o.x) / 1000, b = (ay.x - o.x) / 1000, c = (ax.y - o.y) / 1000, d = (ay.y - o.y) / 1000;
+    const double det = a * d - b * c;
+    if (!std::isfinite(det) || det == 0) {
+        const CPoint p = WorldToClient(v);
+        return CPointF{double(p.x), double(p.y)};
+    }
+    const double px = v.x - o.x, py = v.y - o.y;
+    return CPointF{(d * px - b * py) / det, (a * py - c * px) / det};
+}
+
+CPointF CCadView::ExactClient(CPoint point) const {
+    if (m_eventExact && point == m_eventPixel) return m_eventPosition;
+    return CPointF{double(point.x), double(point.y)};
 }
 
 CPoint CCadView::WorldToClient(const CVector& v) {

@@ -89,7 +89,13 @@ public:
     std::unique_ptr<CDC> GetPreparedDC();
 
     CVector ClientToLogical(CPoint p);
+    // The drawing point under a client pixel; the pixel of the mouse event
+    // being handled maps from the mouse's exact position (between pixels).
     CVector ClientToWorld(CPoint p);
+    // The drawing point under an exact client position, and the exact client
+    // position of a drawing point (where a mouse there gives that point).
+    CVector ClientToWorldF(CPointF p);
+    CPointF WorldToClientF(const CVector& v);
     CPoint WorldToClient(const CVector& v);
     // Three times the size; a side below 2 counts as 1.
     static CSize ScrollSizeOf(CSize size);
@@ -250,8 +256,11 @@ public:
 
     // ---- Navigation --------------------------------------------------------------
 
-    // Moves the picture by the offset (device pixels, +x to the right).
+    // Moves the picture by the offset (device pixels, +x to the right): the
+    // drawing's origin lands on the pixel d from its own.
     void PanBy(CSize d);
+    // Moves the picture by an offset between pixels, exactly.
+    void PanByExactly(CPointF d);
     // The same by shifting the back buffer and rendering the exposed strips;
     // false when the caller must pan with PanBy.
     bool PanByScroll(CSize d);
@@ -673,6 +682,10 @@ private:
     // Whether the tool is one of the circle, ellipse and arc tools.
     static bool IsCurveTool(ViewTool tool);
     CPoint ClientToLogicalPoint(CPoint point);
+    // The logical point under a client pixel, exact for the mouse event's pixel.
+    CPointF ClientToLogicalPointF(CPoint point);
+    // The mouse event's exact position when the pixel is the event's, else the pixel.
+    CPointF ExactClient(CPoint point) const;
     // The fast drag of a big selection (CCadViewDrag.cpp): false, with the
     // reason in the performance log, when it cannot run.
     bool BeginFastDrag(CDraw* drawing);
@@ -689,6 +702,10 @@ private:
     void RequestFullRepaint();
     void RenderDrawing(CDC* dc, CSize logicalSize);
     CPoint WorldToClientOn(CDC* dc, const CVector& v) const;
+    // The same between pixels: the drawing point's client position unrounded.
+    CPointF ExactClientOn(CDC* dc, const CVector& v) const;
+    // PanBy and PanByExactly: whole pixels land the origin on its pixel.
+    void PanCamera(CPointF d, bool wholePixels);
     void PanStep(CSize s);
     void OnScrollAction(int bar, int action);
     void ScrollSizesFromPage(bool thumbsToMiddle);
@@ -787,6 +804,10 @@ private:
     int m_band = 0;
     CMouse m_mouse;
     CPoint m_pressClient; // the client pixel of the left press
+    // The mouse event being handled: its pixel and its exact position.
+    bool m_eventExact = false;
+    CPoint m_eventPixel;
+    CPointF m_eventPosition;
     CPoint m_cameraDragPoint; // the last client pixel of a walk tool's drag
     CPoint m_scaleStepPoint;  // the logical point a scale drag's last step reached
     std::optional<CVector> m_mirrorAxisStart; // the Mirror tool's first axis point, clicked on no line

@@ -122,11 +122,11 @@ bool CCadView::CameraKey(unsigned key) {
     if (code < 0 || !IsCameraTool(m_tool)) return false;
     CDraw* drawing = GetDrawing();
     if (drawing == nullptr) return true;
-    const CVector down = CVector::FromScreenPoint(m_mouse.GetDownPoint());
+    const CVector down = CVector::FromScreenPointF(m_mouse.GetDownPointF());
     if (m_tool == ViewTool::Walk)
         drawing->OrbitCamera(code, down, down);
     else
-        drawing->TurnCamera(code, down, CVector::FromScreenPoint(m_mouse.GetLastPoint()),
+        drawing->TurnCamera(code, down, CVector::FromScreenPointF(m_mouse.GetLastPointF()),
                             m_tool == ViewTool::Swivel);
     InvalidateAll();
     return true;
@@ -141,12 +141,12 @@ void CCadView::CameraDragStep(CPoint point) {
         const CSize offset(point.x - m_cameraDragPoint.x, point.y - m_cameraDragPoint.y);
         m_cameraDragPoint = point;
         PanDragStep(offset);
-        m_mouse.SetDownPoint(m_mouse.GetLastPoint());
+        m_mouse.SetDownPointF(m_mouse.GetLastPointF());
         return;
     }
     // A turn about z by a tenth of the drag's angle; the press point follows,
     // so each step turns by what the pointer moved since the last one.
-    drawing->TurnCamera(33, CVector::FromScreenPoint(m_mouse.GetDownPoint()),
-                        CVector::FromScreenPoint(m_mouse.GetLastPoint()), m_pressTool == ViewTool::Swivel);
+    drawing->TurnCamera(33, CVector::FromScreenPointF(m_mouse.GetDownPointF()),
+                        CVector::FromScreenPointF(m_mouse.GetLastPointF()), m_pressTool == ViewTool::Swivel);
     InvalidateAll();
 }

@@ -131,8 +131,8 @@ void CCadView::EndFastDrag(CDraw* drawing) {
     m_fastDrag = false;
     std::vector<CFigure*> figures = std::move(drawing->m_dragCache.figures);
     drawing->m_dragCache = DragCache();
-    const CVector from = CVector::FromScreenPoint(m_mouse.GetDownPoint());
-    const CVector to = CVector::FromScreenPoint(m_mouse.GetLastPoint());
+    const CVector from = CVector::FromScreenPointF(m_mouse.GetDownPointF());
+    const CVector to = CVector::FromScreenPointF(m_mouse.GetLastPointF());
     const CVector d(to.x - from.x, to.y - from.y, to.z - from.z, 0);
     if (!figures.empty() && (d.x != 0 || d.y != 0 || d.z != 0)) {
         PartnerRecording recording(figures, true);

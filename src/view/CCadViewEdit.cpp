@@ -165,8 +165,8 @@ void CCadView::RegisterEditCommands() {
         handler(id, [this, tool = tool](CDraw& drawing) {
             m_tool = tool;
             auto dc = GetPreparedDC();
-            drawing.ShowSelectionHandles(dc.get(), CVector::FromScreenPoint(m_mouse.GetDownPoint()),
-                                         CVector::FromScreenPoint(m_mouse.GetLastPoint()));
+            drawing.ShowSelectionHandles(dc.get(), CVector::FromScreenPointF(m_mouse.GetDownPointF()),
+                                         CVector::FromScreenPointF(m_mouse.GetLastPointF()));
             drawing.SetTransformHandles(false);
             FullRedraw();
         });

@@ -39,6 +39,35 @@ CPoint PointOf(const QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
     return CPoint{p.x(), p.y()};
 }
+
+// While a mouse event is handled, the view knows its exact position: the
+// handlers get the pixel, and the drawing point under that pixel is taken
+// from the position between pixels (Qt gives fractions on scaled screens).
+class ExactEventScope {
+public:
+    ExactEventScope(bool& exact, CPoint& pixel, CPointF& position, const QMouseEvent* event)
+        : m_exact(exact), m_was(exact), m_pixel(pixel), m_wasPixel(pixel), m_position(position),
+          m_wasPosition(position) {
+        exact = true;
+        pixel = PointOf(event);
+        position = CPointF{event->position().x(), event->position().y()};
+    }
+    ~ExactEventScope() {
+        m_exact = m_was;
+        m_pixel = m_wasPixel;
+        m_position = m_wasPosition;
+    }
+    ExactEventScope(const ExactEventScope&) = delete;
+    ExactEventScope& operator=(const ExactEventScope&) = delete;
+
+private:
+    bool& m_exact;
+    bool m_was;
+    CPoint& m_pixel;
+    CPoint m_wasPixel;
+    CPointF& m_position;
+    CPointF m_wasPosition;
+};
 } // namespace
 
 void CCadView::SetDrawing(CDraw* drawing) {
@@ -54,9 +83,15 @@ CPoint CCadView::ClientToLogicalPoint(CPoint point) {
     return point;
 }
 
+CPointF CCadView::ClientToLogicalPointF(CPoint point) {
+    auto dc = GetPreparedDC();
+    return dc->DPtoLPF(ExactClient(point));
+}
+
 // ---- Qt events ------------------------------------------------------------------
 
 void CCadView::mousePressEvent(QMouseEvent* event) {
+    const ExactEventScope exact(m_eventExact, m_eventPixel, m_eventPosition, event);
     const unsigned flags = FlagsOf(event->buttons(), event->modifiers());
     if (event->button() == Qt::LeftButton)
         OnLButtonDown(flags, PointOf(event));
@@ -69,11 +104,13 @@ void CCadView::mousePressEvent(QMouseEvent* event) {
 }
 
 void CCadView::mouseMoveEvent(QMouseEvent* event) {
+    const ExactEventScope exact(m_eventExact, m_eventPixel, m_eventPosition, event);
     OnMouseMove(FlagsOf(event->buttons(), event->modifiers()), PointOf(event));
     event->accept();
 }
 
 void CCadView::mouseDoubleClickEvent(QMouseEvent* event) {
+    const ExactEventScope exact(m_eventExact, m_eventPixel, m_eventPosition, event);
     // Qt sends the double click in place of the second press.
     // A right double click opens no second menu.
     if (event->button() == Qt::LeftButton)
@@ -85,6 +122,7 @@ void CCadView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void CCadView::mouseReleaseEvent(QMouseEvent* event) {
+    const ExactEventScope exact(m_eventExact, m_eventPixel, m_eventPosition, event);
     const unsigned flags = FlagsOf(event->buttons(), event->modifiers());
     if (event->button() == Qt::LeftButton)
         OnLButtonUp(flags, PointOf(event));
@@ -108,7 +146,7 @@ void CCadView::OnLButtonDown(unsigned flags, CPoint point) {
     m_cameraDragPoint = point;
     // A band shown while the tool waited for this press is erased by its first move.
     if (!(m_pendingClick && m_tool == ViewTool::Line) && !CurveStepPending(*drawing)) m_band = 0;
-    m_mouse.SetDownPoint(ClientToLogicalPoint(point));
+    m_mouse.SetDownPointF(ClientToLogicalPointF(point));
     m_mouse.SetPressed(true);
     m_mouse.SetMoved(false);
     EnsureGeometryNear(point);
@@ -202,7 +240,7 @@ void CCadView::OnMouseMove(unsigned flags, CPoint point) {
         auto dc = GetPreparedDC();
         drawing->TrackSnap(p, dc.get());
     }
-    m_mouse.SetLastPoint(ClientToLogicalPoint(point));
+    m_mouse.SetLastPointF(ClientToLogicalPointF(point));
     if (StrokeToolMove(*drawing, flags, point)) return;
     // A dimension being placed follows the cursor until the next click.
     // So does the last step of a curve given by clicks: its band shows the figure.
@@ -537,7 +575,7 @@ void CCadView::NudgeSelection(unsigned key) {
     CDraw* drawing = GetDrawing();
     if (drawing == nullptr) return;
     auto dc = GetPreparedDC();
-    drawing->DragSelection(this, dc.get(), CVector::FromScreenPoint(m_mouse.GetDownPoint()),
-                           CVector::FromScreenPoint(m_mouse.GetLastPoint()), code);
+    drawing->DragSelection(this, dc.get(), CVector::FromScreenPointF(m_mouse.GetDownPointF()),
+                           CVector::FromScreenPointF(m_mouse.GetLastPointF()), code);
     drawing->m_dirty = true;
 }

@@ -76,31 +76,77 @@ bool ToOffset(double x, double y, CSize& out) {
 void CCadView::PanBy(CSize d) {
     if (d.cx == 0 && d.cy == 0)
         return;
+    PanCamera(CPointF{double(d.cx), double(d.cy)}, true);
+}
+
+void CCadView::PanByExactly(CPointF d) {
+    if (d.x == 0 && d.y == 0)
+        return;
+    PanCamera(d, false);
+}
+
+CPointF CCadView::ExactClientOn(CDC* dc, const CVector& v) const {
+    double x = 0, y = 0;
+    v.ToScreenXY(x, y);
+    return dc->LPtoDPF(CPointF{x, y});
+}
+
+void CCadView::PanCamera(CPointF d, bool wholePixels) {
     m_stripsPending = false;
     m_strips.clear();
     CDraw* drawing = GetDrawing();
     if (!drawing)
         return;
+    // The camera's pan step and the picture's movement differ by the zoom:
+    // the first step is measured, and the next make up what is missing. The
+    // steps are not whole pixels or units, so that no fraction is lost. For
+    // whole pixels the drawing's origin goes on to land on the pixel d from
+    // its own, as the picture's pixels show it.
     auto dc = GetPreparedDC();
     const CPoint o0 = WorldToClientOn(dc.get(), kOrigin);
-    CSize s = d;
-    double kx = 1, ky = 1;
-    for (int i = 0; i < 3; ++i) {
-        const CPoint before = WorldToClientOn(dc.get(), kOrigin);
-        CPoint p[2] = {{0, 0}, {s.cx, s.cy}};
-        dc->DPtoLP(p, 2);
-        drawing->OrbitCamera(0, CVector::FromScreenPoint(p[0]), CVector::FromScreenPoint(p[1]));
-        const CPoint after = WorldToClientOn(dc.get(), kOrigin);
-        if (i == 0) {
-            if (d.cx != 0 && after.x != before.x)
-                kx = double(d.cx) / (double(after.x) - before.x);
-            if (d.cy != 0 && after.y != before.y)
-                ky = double(d.cy) / (double(after.y) - before.y);
-        }
-        const double rx = double(o0.x) + d.cx - after.x, ry = double(o0.y) + d.cy - after.y;
-        if (rx == 0 && ry == 0)
+    const CPoint target{o0.x + int(std::lround(d.x)), o0.y + int(std::lround(d.y))};
+    const CPointF e0 = ExactClientOn(dc.get(), kOrigin);
+    const CPointF wanted{e0.x + d.x, e0.y + d.y};
+    CPointF s = d;
+    double kx = 0, ky = 0;
+    for (int i = 0; i < 8; ++i) {
+        if (!std::isfinite(s.x) || !std::isfinite(s.y) || std::fabs(s.x) > kMostPanPixels ||
+            std::fabs(s.y) > kMostPanPixels)
             break;
-        if (!ToOffset(std::floor(rx * kx + 0.5), std::floor(ry * ky + 0.5), s) || (s.cx == 0 && s.cy == 0))
+        const CPointF before = ExactClientOn(dc.get(), kOrigin);
+        drawing->PanCameraExactly(CVector::FromScreenPointF(dc->DPtoLPF(CPointF{0, 0})),
+                                  CVector::FromScreenPointF(dc->DPtoLPF(s)));
+        const CPointF after = ExactClientOn(dc.get(), kOrigin);
+        if (i == 0) {
+            if (s.x != 0 && after.x != before.x)
+                kx = s.x / (after.x - before.x);
+            if (s.y != 0 && after.y != before.y)
+                ky = s.y / (after.y - before.y);
+            // The zoom is the same along both axes.
+            if (kx == 0)
+                kx = ky != 0 ? ky : 1;
+            if (ky == 0)
+                ky = kx;
+        }
+        const CPointF missing{wanted.x - after.x, wanted.y - after.y};
+        if (!wholePixels) {
+            if (std::fabs(missing.x) < 1e-6 && std::fabs(missing.y) < 1e-6)
+                break;
+            s = CPointF{missing.x * kx, missing.y * ky};
+            continue;
+        }
+        const CPoint at = WorldToClientOn(dc.get(), kOrigin);
+        if (at == target)
+            break;
+        // Far off: the exact remainder; on a neighbouring pixel: a third of
+        // a pixel towards the target's, which no pixel is too narrow for.
+        auto step = [](double miss, int pixel, int targetPixel) {
+            if (std::fabs(miss) > 0.5)
+                return miss;
+            return pixel == targetPixel ? 0.0 : (targetPixel > pixel ? 1.0 / 3 : -1.0 / 3);
+        };
+        s = CPointF{step(missing.x, at.x, target.x) * kx, step(missing.y, at.y, target.y) * ky};
+        if (s.x == 0 && s.y == 0)
             break;
     }
     m_redraw = true;
@@ -190,19 +236,21 @@ void CCadView::ZoomAtPoint(double factor, CPoint c) {
     if (!drawing || !std::isfinite(factor) || !(factor > 0))
         return;
     auto dc = GetPreparedDC();
-    const CPoint p0 = WorldToClientOn(dc.get(), kOrigin), q0 = WorldToClientOn(dc.get(), CVector(100, 0, 0, 1));
+    const CPointF p0 = ExactClientOn(dc.get(), kOrigin), q0 = ExactClientOn(dc.get(), CVector(100, 0, 0, 1));
     const double scale = drawing->GetViewScale() / factor;
     if (!std::isfinite(scale) || !(scale > 0))
         return;
     drawing->SetViewScale(scale);
     m_zoom = drawing->GetViewScale();
-    const CPoint p1 = WorldToClientOn(dc.get(), kOrigin), q1 = WorldToClientOn(dc.get(), CVector(100, 0, 0, 1));
-    const double before = std::hypot(double(q0.x) - p0.x, double(q0.y) - p0.y);
-    const double k = before == 0 ? factor : std::hypot(double(q1.x) - p1.x, double(q1.y) - p1.y) / before;
-    const double tx = c.x + k * (double(p0.x) - c.x), ty = c.y + k * (double(p0.y) - c.y);
-    CSize offset;
-    if (ToOffset(std::floor(tx - p1.x + 0.5), std::floor(ty - p1.y + 0.5), offset))
-        PanBy(offset);
+    const CPointF p1 = ExactClientOn(dc.get(), kOrigin), q1 = ExactClientOn(dc.get(), CVector(100, 0, 0, 1));
+    const double before = std::hypot(q0.x - p0.x, q0.y - p0.y);
+    const double k = before == 0 ? factor : std::hypot(q1.x - p1.x, q1.y - p1.y) / before;
+    // The drawing point under c stays there, to a fraction of a pixel.
+    const double tx = c.x + k * (p0.x - c.x), ty = c.y + k * (p0.y - c.y);
+    const CPointF offset{tx - p1.x, ty - p1.y};
+    if (std::isfinite(offset.x) && std::isfinite(offset.y) && std::fabs(offset.x) <= kMostPanPixels &&
+        std::fabs(offset.y) <= kMostPanPixels)
+        PanByExactly(offset);
     m_redraw = true;
     InvalidateClient(nullptr);
 }

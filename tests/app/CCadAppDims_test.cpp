@@ -196,11 +196,14 @@ TEST_F(DimsAppTest, DraggingAMeasuredLineWithSelectUpdatesTheValue) {
     ASSERT_TRUE(Command(kIdEditSelect));
     Drag(50, 0, 100, 0);
     EXPECT_EQ(LastDim()->GetValueText(), "150 mm");
-    // Its parts are drawn where the value says.
+    // Its parts are drawn where the value says: the line went the drawing
+    // distance between the drag's pixels.
     const QImage frame = Frame();
     CVector p, q;
     LastDim()->MeasuredPoints(p, q);
-    EXPECT_NEAR(q.x - middle.x, 50, 1e-6);
+    const double moved = view->ClientToWorld(At(100, 0)).x - view->ClientToWorld(At(50, 0)).x;
+    EXPECT_NEAR(moved, 50, 1.5);
+    EXPECT_NEAR(q.x - middle.x, moved, 1e-6);
 }
 
 TEST_F(DimsAppTest, EditValueMovesTheLineAndOneUndoRevertsIt) {

@@ -24,13 +24,15 @@ struct MouseLog : QObject {
         QEvent::Type type;
         QPoint at;
         bool held;
+        QPointF exact;
     };
     std::vector<Event> events;
     bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() == QEvent::MouseMove || e->type() == QEvent::MouseButtonPress ||
             e->type() == QEvent::MouseButtonRelease) {
             auto* m = static_cast<QMouseEvent*>(e);
-            events.push_back({e->type(), m->position().toPoint(), bool(m->buttons() & Qt::LeftButton)});
+            events.push_back(
+                {e->type(), m->position().toPoint(), bool(m->buttons() & Qt::LeftButton), m->position()});
         }
         return false;
     }
@@ -70,15 +72,28 @@ protected:
     MouseLog mouse;
 };
 
-TEST_F(UiContextTest, ADragOfSevenPixelsMovesZeroToSevenPixelsInEighths) {
-    const CPoint p = ctx.toClient(0, 0);
-    ctx.drag(0, 0, XAtPixels(7), 0);
-    std::vector<int> held;
+TEST_F(UiContextTest, ADragGoesInEighthsBetweenTheExactClientPositionsOfItsEnds) {
+    // Seven pixels and a fraction: the steps fall between pixels.
+    const double x = XAtPixels(7) + 0.4;
+    const CPointF p = ctx.toClientF(0, 0), q = ctx.toClientF(x, 0);
+    ctx.drag(0, 0, x, 0);
+    std::vector<double> held;
     for (const MouseLog::Event& e : mouse.events)
-        if (e.type == QEvent::MouseMove && e.held) held.push_back(e.at.x() - p.x);
-    EXPECT_EQ(held, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
-    EXPECT_EQ(mouse.count(QEvent::MouseButtonPress), 1);
-    EXPECT_EQ(mouse.count(QEvent::MouseButtonRelease), 1);
+        if (e.type == QEvent::MouseMove && e.held) held.push_back(e.exact.x() - p.x);
+    ASSERT_EQ(held.size(), 8u);
+    for (int k = 1; k <= 8; ++k)
+        EXPECT_NEAR(held[k - 1], (q.x - p.x) * k / 8, 1e-9) << k;
+    EXPECT_GT(q.x - p.x, 6);
+    ASSERT_EQ(mouse.count(QEvent::MouseButtonPress), 1);
+    ASSERT_EQ(mouse.count(QEvent::MouseButtonRelease), 1);
+    for (const MouseLog::Event& e : mouse.events) {
+        if (e.type == QEvent::MouseButtonPress) EXPECT_NEAR(e.exact.x(), p.x, 1e-9);
+        if (e.type == QEvent::MouseButtonRelease) EXPECT_NEAR(e.exact.x(), q.x, 1e-9);
+    }
+    // The exact position is the drawing point's: the view maps it back there.
+    const CVector back = View()->ClientToWorldF(q);
+    EXPECT_NEAR(back.x, x, 1e-6);
+    EXPECT_NEAR(back.y, 0, 1e-6);
 }
 
 TEST_F(UiContextTest, ADragPathOfOnePointPressesAndReleasesThereUnlogged) {

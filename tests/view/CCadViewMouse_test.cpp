@@ -41,14 +41,14 @@ protected:
 
     CVector World(CPoint p) { return view.ClientToWorld(p); }
     // What a drag between two pixels moves the selection by: the difference
-    // of their logical points in the drawing.
-    CVector DragShift(CPoint from, CPoint to) {
-        const CVector a = view.ClientToLogical(from), b = view.ClientToLogical(to);
-        return CVector::Sub(CVector::FromScreenPoint({int(b.x), int(b.y)}),
-                            CVector::FromScreenPoint({int(a.x), int(a.y)}));
-    }
+    // of their drawing points, unrounded.
+    CVector DragShift(CPoint from, CPoint to) { return CVector::Sub(World(to), World(from)); }
 
     void Send(QEvent::Type type, CPoint p, Qt::MouseButton button, Qt::MouseButtons buttons,
+              Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        SendF(type, CPointF{double(p.x), double(p.y)}, button, buttons, modifiers);
+    }
+    void SendF(QEvent::Type type, CPointF p, Qt::MouseButton button, Qt::MouseButtons buttons,
               Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QWidget* target = view.viewport();
         const QPointF local(p.x, p.y);
@@ -433,4 +433,55 @@ TEST_F(CCadViewMouseTest, SelectAndThePanToolRunFromTheRegistryAndKeysNudgeTheSe
     view.OnKeyDown(VK_UP);
     EXPECT_NEAR(BoxOf(rectangle).min.x - before.min.x, 10, kTolerance);
     EXPECT_NEAR(BoxOf(rectangle).min.y - before.min.y, 10, kTolerance);
+}
+
+TEST_F(CCadViewMouseTest, TheMouseMapsToTheDrawingBetweenPixels) {
+    // A logical unit is a drawing unit here, and a pixel is 2.65 of them:
+    // whole pixels cannot reach most drawing points, positions between them can.
+    for (const CVector& v : {CVector(0, 0, 0, 1), CVector(-150, 100, 0, 1), CVector(97.3, -41.9, 0, 1)}) {
+        const CPointF c = view.WorldToClientF(v);
+        const CVector back = view.ClientToWorldF(c);
+        EXPECT_NEAR(back.x, v.x, 1e-6);
+        EXPECT_NEAR(back.y, v.y, 1e-6);
+    }
+    struct Spy : CObserver {
+        void Update(const std::string& name, void* data) override {
+            if (name == "mouse") points.push_back(*static_cast<CVector*>(data));
+        }
+        std::vector<CVector> points;
+    } spy;
+    view.Attach(&spy);
+    const CPointF at = view.WorldToClientF(CVector(97.3, -41.9, 0, 1));
+    SendF(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+    view.Detach(&spy);
+    ASSERT_EQ(spy.points.size(), 1u);
+    EXPECT_NEAR(spy.points[0].x, 97.3, 1e-6);
+    EXPECT_NEAR(spy.points[0].y, -41.9, 1e-6);
+    // Outside a mouse event a pixel is only the pixel.
+    const CVector pixel = World({int(std::lround(at.x)), int(std::lround(at.y))});
+    EXPECT_GT(std::hypot(pixel.x - 97.3, pixel.y + 41.9), 0.01);
+}
+
+TEST_F(CCadViewMouseTest, ADragBetweenPixelsMovesTheSelectionByTheDrawingDistance) {
+    auto rectangle = std::make_unique<CRectangle>();
+    rectangle->SetCorners(CVector(-250, -50, 0, 1), CVector(-150, 50, 0, 1));
+    CFigure* box = drawing.AddOwnedFigure(std::move(rectangle));
+    const CPointF pick = view.WorldToClientF(CVector(-250, 0, 0, 1));
+    SendF(QEvent::MouseButtonPress, pick, Qt::LeftButton, Qt::LeftButton);
+    SendF(QEvent::MouseButtonRelease, pick, Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(Selected().size(), 1u);
+    // Twelve drags of 10 units, each in eight steps: no step loses a fraction.
+    for (int k = 0; k < 12; ++k) {
+        const CPointF from = view.WorldToClientF(CVector(-250, 25 + 10 * k, 0, 1));
+        const CPointF to = view.WorldToClientF(CVector(-250, 35 + 10 * k, 0, 1));
+        SendF(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        for (int i = 1; i <= 8; ++i)
+            SendF(QEvent::MouseMove, CPointF{from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8},
+                 Qt::NoButton, Qt::LeftButton);
+        SendF(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    }
+    const CAABB after = BoxOf(box);
+    EXPECT_NEAR(after.min.x, -250, kTolerance);
+    EXPECT_NEAR(after.min.y, 70, kTolerance);
+    EXPECT_NEAR(after.max.y, 170, kTolerance);
 }

@@ -355,3 +355,29 @@ TEST_F(CCadViewNavigateTest, QtKeyAndWheelEventsReachTheHandlers) {
     QApplication::sendEvent(view->viewport(), &still);
     EXPECT_EQ(drawing.GetViewScale(), scale);
 }
+
+TEST_F(CCadViewNavigateTest, PansMoveThePictureByTheirPixelsAtAnyZoom) {
+    Scatter();
+    Show(400, 300);
+    // Zoomed so that a pixel is no whole number of the camera's pan units.
+    for (double factor : {1.0, 0.37, 2.9}) {
+        view->ZoomAtPoint(factor, CPoint{200, 150});
+        Paint();
+        const CPoint before = At(0, 0);
+        for (int i = 0; i < 5; ++i)
+            view->PanBy(CSize(30, 16));
+        const CPoint after = At(0, 0);
+        EXPECT_NEAR(after.x - before.x, 150, 1) << factor;
+        EXPECT_NEAR(after.y - before.y, 80, 1) << factor;
+    }
+}
+
+TEST_F(CCadViewNavigateTest, AFigureFarFromTheStartViewIsDrawnOnceTheCameraShowsIt) {
+    Show(400, 300);
+    Add("far", 2950, -50, 100);
+    drawing.ZoomToFit(nullptr);
+    log.clear();
+    FullRender();
+    EXPECT_GT(Draws("far"), 0);
+    EXPECT_EQ(Pixel(At(3000, 0)), kRed);
+}

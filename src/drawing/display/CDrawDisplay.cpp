@@ -131,9 +131,10 @@ CRect Normalised(const CRect& r) {
 
 // The window's rectangle in screen points (the device context's logical units).
 CRect WindowScreenRect() {
-    const CPoint a = CVector::WindowTopLeft().ToScreenPoint();
-    const CPoint b = CVector::WindowBottomRight().ToScreenPoint();
-    return CRect{a.x, a.y, b.x, b.y};
+    // The window's corners are camera coordinates: on the screen they stand
+    // at the viewport's corners, wherever the camera was panned or zoomed to.
+    const CVector size = CVector::ViewportSize();
+    return CRect{0, 0, static_cast<int>(size.x), static_cast<int>(size.y)};
 }
 
 // What the pass may show: in the front view a drawing box compared with the

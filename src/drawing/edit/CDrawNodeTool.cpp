@@ -48,8 +48,8 @@ bool CDraw::NodeToolDown(unsigned keyFlags, CVector point, CDC* dc) {
 void CDraw::NodeToolMove(CDC* dc) {
     CFigure* figure = m_nodeFigure;
     if (figure == nullptr || !CFigure::IsLive(figure, m_nodeSerial)) return;
-    const CVector from = CVector::FromScreenPoint(m_mouse.GetDownPoint());
-    const CVector to = CVector::FromScreenPoint(m_mouse.GetLastPoint());
+    const CVector from = CVector::FromScreenPointF(m_mouse.GetDownPointF());
+    const CVector to = CVector::FromScreenPointF(m_mouse.GetLastPointF());
     if (!m_nodeMoved) {
         // The first step snapshots the figure: a click on a node is no change.
         EndMove();
@@ -66,7 +66,7 @@ void CDraw::NodeToolMove(CDC* dc) {
         figure->NotifyMoved();
     }
     m_dragged = true;
-    m_mouse.SetDownPoint(m_mouse.GetLastPoint());
+    m_mouse.SetDownPointF(m_mouse.GetLastPointF());
     m_dirty = true;
 }
 

@@ -134,7 +134,7 @@ void CDraw::ShowSelectionHandles(CDC* dc, CVector a, CVector b) {
         // their machine would turn or scale the figure outside any undo step.
         if (!figure->HandlesActive()) figure->TrackTransformHandles(dc, 0, a, b, 0);
     }
-    m_mouse.SetDownPoint(m_mouse.GetLastPoint());
+    m_mouse.SetDownPointF(m_mouse.GetLastPointF());
 }
 
 void CDraw::TransformSelectionStep(CDC* dc, unsigned keyFlags, CVector a, CVector b, bool scale) {
@@ -148,7 +148,7 @@ void CDraw::TransformSelectionStep(CDC* dc, unsigned keyFlags, CVector a, CVecto
         figure->TrackTransformHandles(dc, static_cast<int>(keyFlags), a, b, scale ? 1 : 0);
     }
     UpdateSelectionInfo(b);
-    m_mouse.SetDownPoint(m_mouse.GetLastPoint());
+    m_mouse.SetDownPointF(m_mouse.GetLastPointF());
 }
 
 void CDraw::OnSelectClicked(CDC* /*dc*/) {}

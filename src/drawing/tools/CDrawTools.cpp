@@ -114,8 +114,8 @@ bool CDraw::OnToolMouseMove(const std::string& name, bool band, CDC* dc, CVector
     if (m_lastHit) {
         // Both ends from the mouse state's logical points, so that the steps
         // add up to the drag exactly.
-        const CVector from = CVector::FromScreenPoint(m_mouse.GetDownPoint());
-        const CVector to = CVector::FromScreenPoint(m_mouse.GetLastPoint());
+        const CVector from = CVector::FromScreenPointF(m_mouse.GetDownPointF());
+        const CVector to = CVector::FromScreenPointF(m_mouse.GetLastPointF());
         DragSelection(nullptr, dc, from, to, 0);
     }
     return true;
@@ -306,7 +306,7 @@ bool CDraw::DragSelection(void* /*view*/, CDC* dc, CVector a, CVector b, int mod
         EndMementoRecording();
     }
     UpdateSelectionInfo(b);
-    m_mouse.SetDownPoint(m_mouse.GetLastPoint());
+    m_mouse.SetDownPointF(m_mouse.GetLastPointF());
     return moved;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The mouse state shared by the view and the drawing: the point of the last
 // left-button press, the last mouse point, and whether the button is down and
-// the mouse has moved since the press. The view's mouse handlers write it; the
+// the mouse has moved since the press. Each point is kept exact (the F forms,
+// between whole logical units) and rounded; setting either sets both. The view's mouse handlers write it; the
 // view's commands, the drawing's camera operations and the tools read it.
 //
 // A CMouse has no state of its own: every CMouse object (the view's, the
@@ -25,6 +26,10 @@ public:
     void SetMoved(bool moved);
     CPoint GetLastPoint() const;
     void SetLastPoint(CPoint point);
+    CPointF GetDownPointF() const;
+    void SetDownPointF(CPointF point);
+    CPointF GetLastPointF() const;
+    void SetLastPointF(CPointF point);
 };
 
 // Zero points and false flags, as at program start (tests).

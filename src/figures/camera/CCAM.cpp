@@ -363,6 +363,19 @@ void CCAM::Pan(int mode, const CVector& first, const CVector& second) {
     m_target = CVector::Add(m_position, m_zAxis);
 }
 
+void CCAM::PanExactly(const CVector& first, const CVector& second) {
+    if (!IsFinite(first) || !IsFinite(second)) return;
+    double ax = 0, ay = 0, bx = 0, by = 0;
+    first.ToScreenXY(ax, ay);
+    second.ToScreenXY(bx, by);
+    CVector next = m_position;
+    next.x -= bx - ax;
+    next.y -= by - ay;
+    if (!IsFinite(next)) return;
+    if (!ApplyFrame(m_xAxis, m_yAxis, m_zAxis, next)) m_position = next;
+    m_target = CVector::Add(m_position, m_zAxis);
+}
+
 void CCAM::Rotate(int mode, const CVector& first, const CVector& second, std::uint8_t inPlace) {
     if (!IsFinite(first) || !IsFinite(second)) return;
     // A tenth of the drag's turn about the view origin.

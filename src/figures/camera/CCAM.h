@@ -116,6 +116,9 @@ public:
     // eye by the points' screen difference (mode 1 vertical only, 2
     // horizontal only).
     void Pan(int mode, const CVector& first, const CVector& second);
+    // Pan's mode 0 by the screen offset between the points unrounded, so
+    // that a pan by a fraction of a screen unit moves the camera.
+    void PanExactly(const CVector& first, const CVector& second);
     // Key modes 0/1 about z, 10/11 about y, 20/21 about x by ±0.1 rad; drag
     // modes 31, 32, 33 about x, y, z by a tenth of the points' angle
     // difference. In place the camera's own axes turn (and lose their zoom

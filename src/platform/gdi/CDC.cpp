@@ -422,6 +422,16 @@ bool CDC::DPtoLP(CRect* rect) const {
     return rect && DPtoLP(reinterpret_cast<CPoint*>(rect), 2);
 }
 
+CPointF CDC::LPtoDPF(CPointF logical) const {
+    const QPointF d = m_impl->DevF(logical.x, logical.y);
+    return {d.x(), d.y()};
+}
+
+CPointF CDC::DPtoLPF(CPointF device) const {
+    const QPointF l = m_impl->Measuring().LogF(QPointF(device.x, device.y));
+    return {l.x(), l.y()};
+}
+
 static_assert(sizeof(CRect) == 2 * sizeof(CPoint), "a rectangle is two points, as GDI lays it out");
 
 // ---- World transform ---------------------------------------------------------------

@@ -108,6 +108,9 @@ public:
     bool LPtoDP(CRect* rect) const;
     bool DPtoLP(CPoint* points, int count = 1) const;
     bool DPtoLP(CRect* rect) const;
+    // The same mappings without rounding (the mouse's position between pixels).
+    CPointF LPtoDPF(CPointF logical) const;
+    CPointF DPtoLPF(CPointF device) const;
 
     // ---- World transform ----
     int SetGraphicsMode(int mode); // gives the previous mode; 0 for GM_COMPATIBLE under a world transform

@@ -200,6 +200,10 @@ void PanToolCase(Ctx& ctx) {
 
 void WheelPanCase(Ctx& ctx) {
     RestoreView restore(ctx, RestoreView::kZoomToFit);
+    // Zoom to Fit, which the case before ends with, fits the figures alone (not the hidden page), so the wide
+    // rectangle fills the view's height and a tenth of it panned up takes its top edge off screen: start from
+    // Normal Size, where the edge has room to move on screen.
+    ResetZoom(ctx);
     WideRectangle(ctx);
     const CPoint a0 = ctx.toClient(-120, 100), b0 = ctx.toClient(120, 100);
     const CPoint s = ctx.toClient(0, 0);

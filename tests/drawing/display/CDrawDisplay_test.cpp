@@ -467,10 +467,11 @@ TEST_F(CDrawDisplayTest, CullingKeepsEveryFigureWhoseBoxMeetsTheWindow) {
                 drawing.m_view3D = view3D;
                 if (view3D) drawing.SetViewPreset("top");
                 drawing.m_camera.SetZoom(static_cast<float>(zoom));
-                const CPoint a = CVector::WindowTopLeft().ToScreenPoint();
-                const CPoint b = CVector::WindowBottomRight().ToScreenPoint();
-                const CRect window{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
-                                   std::max(a.y, b.y)};
+                // The window is the viewport's rectangle on the screen,
+                // whatever the camera's zoom.
+                const CVector size = CVector::ViewportSize();
+                const CRect window{std::min(0, int(size.x)), std::min(0, int(size.y)), std::max(0, int(size.x)),
+                                   std::max(0, int(size.y))};
                 std::vector<std::string> expected;
                 log.clear();
                 int n = 0;

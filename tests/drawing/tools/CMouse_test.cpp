@@ -25,3 +25,22 @@ TEST(CMouse, EveryObjectSharesOneState) {
     EXPECT_EQ(b.GetLastPoint(), (CPoint{0, 0}));
     EXPECT_FALSE(a.IsPressed());
 }
+
+TEST(CMouse, PointsKeepTheirFractionAndRoundForTheWholeUnitReaders) {
+    CMouse mouse;
+    struct Case {
+        CPointF exact;
+        CPoint rounded;
+    } cases[] = {{{12.25, -7.75}, {12, -8}}, {{2.5, -2.5}, {3, -2}}, {{-0.49, 0.49}, {0, 0}}, {{1e12, -1e12}, {2147483647, -2147483647 - 1}}};
+    for (const Case& c : cases) {
+        mouse.SetDownPointF(c.exact);
+        mouse.SetLastPointF(c.exact);
+        EXPECT_EQ(mouse.GetDownPointF(), c.exact);
+        EXPECT_EQ(mouse.GetDownPoint(), c.rounded) << c.exact.x;
+        EXPECT_EQ(mouse.GetLastPoint(), c.rounded) << c.exact.x;
+    }
+    // A whole point set the old way reads back exactly.
+    mouse.SetLastPoint({5, -9});
+    EXPECT_EQ(mouse.GetLastPointF(), (CPointF{5, -9}));
+    ResetMouseState();
+}

@@ -746,3 +746,19 @@ TEST_F(CameraTest, FramesNearTheRangeOfDoublesKeepTheViewStateFinite) {
         }
     }
 }
+
+TEST_F(CameraTest, AnExactPanMovesByTheFractionThatAWholeUnitPanDrops) {
+    const CVector a(1, 1, 0), b(1.25, 0.5, 0);
+    ASSERT_EQ(a.ToScreenPoint(), b.ToScreenPoint());
+    double ax = 0, ay = 0, bx = 0, by = 0;
+    a.ToScreenXY(ax, ay);
+    b.ToScreenXY(bx, by);
+    cam.PanExactly(a, b);
+    ExpectNear(cam.GetPosition(), -(bx - ax), -(by - ay), 0);
+    const CVector z = cam.GetZAxis();
+    const CVector p = cam.GetPosition();
+    ExpectNear(cam.GetTarget(), p.x + z.x, p.y + z.y, p.z + z.z);
+    // Points that are not finite leave the camera alone.
+    cam.PanExactly(a, CVector(std::nan(""), 0, 0));
+    ExpectNear(cam.GetPosition(), p.x, p.y, p.z);
+}

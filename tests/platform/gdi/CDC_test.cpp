@@ -114,6 +114,26 @@ TEST(CDCTest, OriginsShiftTheMappingAndDevicePointsRoundTrip) {
     }
 }
 
+TEST(CDCTest, TheUnroundedMappingsKeepFractionsAndUndoEachOther) {
+    CDC dc;
+    dc.SetMapMode(MM_LOMETRIC);
+    dc.SetViewportOrg(400, 300);
+    dc.SetWindowOrg(10, 20);
+    // One pixel is 254 / 96 = 2.6458 units: a third of a pixel is 0.8819.
+    const CPointF l = dc.DPtoLPF(CPointF{400 + 1.0 / 3, 300});
+    EXPECT_NEAR(l.x, 10 + 254.0 / 96 / 3, 1e-9);
+    EXPECT_NEAR(l.y, 20, 1e-9);
+    for (const CPointF d : {CPointF{0.25, 0.75}, CPointF{-13.5, 7.125}, CPointF{1234.9, -0.1}}) {
+        const CPointF back = dc.LPtoDPF(dc.DPtoLPF(d));
+        EXPECT_NEAR(back.x, d.x, 1e-9);
+        EXPECT_NEAR(back.y, d.y, 1e-9);
+    }
+    // The whole forms round what the unrounded ones give.
+    CPoint p{401, 300};
+    dc.DPtoLP(&p);
+    EXPECT_EQ(p, (CPoint{13, 20}));
+}
+
 TEST(CDCTest, ExtentsChangeOnlyInScalableModesAndIsotropicKeepsUnitsSquare) {
     CDC dc;
     dc.SetMapMode(MM_LOMETRIC);

@@ -45,9 +45,9 @@ TEST(ConnectorCasesTest, TwentySevenRowsUnderConnectorsInTheRunnersOrder) {
     EXPECT_EQ(cases[19].key, "connpreview");
     EXPECT_EQ(cases.back().key, "connheadsexport");
     const std::vector<Case> all = SelectCases(AllCases(), "Connectors", "", "");
-    ASSERT_EQ(all.size(), 12u) << "the runner lists the third and the following group under their menu";
+    ASSERT_EQ(all.size(), 27u) << "the runner lists all four groups under their menu, in their order";
     for (std::size_t i = 0; i < all.size(); ++i)
-        EXPECT_EQ(all[i].key, cases[15 + i].key);
+        EXPECT_EQ(all[i].key, cases[i].key);
 }
 
 TEST(PointsNearTest, SameLengthAndEachPairWithinTheToleranceInXAndY) {
