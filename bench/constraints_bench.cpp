@@ -105,15 +105,7 @@ void MemcpyConstraints(benchmark::State& state) {
 BENCHMARK(MemcpyConstraints)->Unit(benchmark::kMillisecond);
 
 void WriteConstrainedDrawing(benchmark::State& state) {
-    auto drawing = ConstrainedDrawing();
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        ByteWriter w;
-        drawing->WriteDrawing(nullptr, w);
-        bytes = w.Size();
-        benchmark::DoNotOptimize(w.Data().data());
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    WriteDrawingBench(state, *ConstrainedDrawing());
 }
 BENCHMARK(WriteConstrainedDrawing)->Unit(benchmark::kMillisecond);
 

@@ -46,17 +46,6 @@ std::unique_ptr<CDraw> BlockDrawing() {
     return drawing;
 }
 
-void Write(benchmark::State& state, CDraw& drawing) {
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        ByteWriter w;
-        drawing.WriteDrawing(nullptr, w);
-        bytes = w.Size();
-        benchmark::DoNotOptimize(w.Data().data());
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
-}
-
 void MemcpyBaseline(benchmark::State& state, CDraw& drawing) {
     ByteWriter w;
     drawing.WriteDrawing(nullptr, w);
@@ -71,7 +60,7 @@ void MemcpyBaseline(benchmark::State& state, CDraw& drawing) {
 
 void WriteLines(benchmark::State& state) {
     auto drawing = LineDrawing();
-    Write(state, *drawing);
+    WriteDrawingBench(state, *drawing);
 }
 void ReadLines(benchmark::State& state) {
     auto drawing = LineDrawing();
@@ -83,7 +72,7 @@ void MemcpyLines(benchmark::State& state) {
 }
 void WriteBlocks(benchmark::State& state) {
     auto drawing = BlockDrawing();
-    Write(state, *drawing);
+    WriteDrawingBench(state, *drawing);
 }
 void ReadBlocks(benchmark::State& state) {
     auto drawing = BlockDrawing();

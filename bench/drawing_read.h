@@ -1,6 +1,7 @@
 #pragma once
-// Reads a written drawing into a fresh CDraw per iteration; destroying it is
-// left out of the time.
+// Writes the drawing into a fresh writer per iteration; reads a written
+// drawing into a fresh CDraw per iteration, destroying it left out of the
+// time.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,17 @@
 
 #include "drawing/CDraw.h"
 #include "platform/bytes.h"
+
+inline void WriteDrawingBench(benchmark::State& state, CDraw& drawing) {
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        ByteWriter w;
+        drawing.WriteDrawing(nullptr, w);
+        bytes = w.Size();
+        benchmark::DoNotOptimize(w.Data().data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
 
 inline void ReadDrawingBench(benchmark::State& state, CDraw& drawing) {
     ByteWriter w;

@@ -239,6 +239,10 @@ public:
     CFigure* CreateSpline(const std::vector<CVector>& points, bool flag, CDC* dc);
     CFigure* CreateSplineWithKnots(const std::vector<CVector>& points, const std::vector<double>& knots, bool flag,
                                    CDC* dc);
+    // A surface of the triangles, three corners each, as its mesh (DXF
+    // faces); a triangle with two corners at one point is left out. Null
+    // when none is left.
+    CFigure* CreateFaceSurface(const std::vector<CVector>& corners);
     // The figures from the index on become one block of that name: a "delete"
     // entry per figure and the block's entry tagged "create#k", so one Undo
     // gives them back. No counter goes down. Null for an index outside the list.
@@ -1349,6 +1353,10 @@ public:
     // AngularArray about one centre: it becomes every selected figure's
     // reference point first. 0 layers make none.
     bool PolarCopy(CDC* dc, double angle, int count, int layers, int layerStep, bool polar, CVector centre);
+    // Whether every selected figure turns about its own box centre, so that
+    // copies keeping their orientation would all lie on their figure. False
+    // with nothing selected.
+    bool SelectionPivotsOnOwnCentres();
     // An offset copy of every selected figure at the distance; a circle, arc
     // or ellipse gets a concentric copy scaled about its centre.
     bool OffsetSelection(float distance);
@@ -1380,9 +1388,17 @@ public:
     // grips listed in m_gripFigures.
     void BeginNodeEdit(CDC* dc);
     // A press of the node tool: a node of a selected figure under the point
-    // is picked (true: the drag that follows moves it); otherwise a plain
-    // Select press.
+    // is picked (true: the drag that follows moves it); else, without Shift
+    // or Ctrl, a node of a figure not selected (the topmost, not a block):
+    // that figure becomes the selection and its node is picked (true);
+    // otherwise a plain Select press.
     bool NodeToolDown(unsigned keyFlags, CVector point, CDC* dc);
+    // The topmost selectable figure, not a block and not selected, with a
+    // node under the point; its pick marks stay as they were.
+    CFigure* UnselectedFigureWithNodeAt(CVector point);
+    // The figure's node that its vertex hit test just picked becomes the
+    // node tool's drag; true.
+    bool PickNodeOf(CFigure* figure);
     // The drag of a picked node (the first step snapshots its figure); and
     // whether a press picked one.
     void NodeToolMove(CDC* dc);

@@ -116,6 +116,12 @@ CFigure* CDraw::AddPolyline(const std::vector<CVector>& points, bool closed) {
     return AddCreatedFigure(std::move(ring), &points.back());
 }
 
+CFigure* CDraw::CreateFaceSurface(const std::vector<CVector>& corners) {
+    auto surface = std::make_unique<CBezier>();
+    if (!surface->MakeFaceSurface(corners)) return nullptr;
+    return AddCreatedFigure(std::move(surface), nullptr);
+}
+
 // ---- Circles and arcs ------------------------------------------------------------
 
 CFigure* CDraw::CreateCircle(CVector centre, double radius) {

@@ -118,9 +118,13 @@ bool CDraw::ToggleTextScaleWithBox(bool apply, bool* state) {
     const bool was = first->GetScaleWithBox();
     if (state != nullptr) *state = was;
     if (apply) {
-        const std::vector<CFigure*> selection = m_selection;
-        for (CFigure* figure : selection)
+        // One undo step for the texts of the selection.
+        std::vector<CFigure*> texts;
+        for (CFigure* figure : m_selection)
+            if (AsText(figure) != nullptr) texts.push_back(figure);
+        for (CFigure* figure : BeginSelectionEdit(texts))
             if (CTextCad* text = AsText(figure)) text->SetScaleWithBox(!was);
+        EndSelectionEdit();
     }
     return true;
 }

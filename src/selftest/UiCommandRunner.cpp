@@ -107,13 +107,13 @@ const CaseBuilder kCaseGroups[] = {
     NodeCurveCases, // Node and curve
     ModifyCases,    // Modify and constraints
     ArrangeCases,   // Arrange and line style
-    nullptr, // Snap
-    nullptr, // Snap toolbar
-    nullptr, // Names
-    nullptr, // Save
-    nullptr, // Clip
-    nullptr, // Shape booleans
-    nullptr, // Strokes
+    SnapCases,        // Snap
+    SnapToolbarCases, // Snap toolbar
+    NamesCases,       // Names
+    SaveCases,        // Save
+    ClipCases,        // Clip
+    ShapeCases,       // Shape booleans
+    StrokeCases,      // Strokes
     LayerCases, // Layers
     PanelCases, // Panel
     ViewCases, // View
@@ -129,7 +129,7 @@ const CaseBuilder kCaseGroups[] = {
     GuideBugCases, // Guide regressions
 };
 // The AI command cases run after all others.
-const CaseBuilder kAiCommandCases = nullptr;
+const CaseBuilder kAiCommandCases = AiCommandCases;
 
 std::vector<std::string> SplitList(const std::string& text) {
     std::vector<std::string> items;
@@ -227,7 +227,7 @@ std::vector<Case> AllCases() {
     for (CaseBuilder builder : kCaseGroups)
         if (builder) builder(cases);
     std::vector<Case> ai;
-    if (kAiCommandCases) kAiCommandCases(ai);
+    kAiCommandCases(ai);
     return OrderCases(std::move(cases), std::move(ai));
 }
 

@@ -223,6 +223,47 @@ struct Ctx {
     // The real cursor on the point, one move there, a 60 ms pump, a redraw.
     void hoverWithCursor(double x, double y);
 
+    // The snap cases (selftest/uicases/SnapCases.cpp): the drawing's
+    // snapping set the way the snap settings pages set it, the pages made
+    // and filled from the drawing but never shown. Flags by index: 0 end
+    // point, 1 mid point, 2 nearest, 3 centre, 4 perpendicular, 5 parallel,
+    // 6 snap to grid (spacing 50, base 0); all zero turns snapping off. A
+    // page that refuses its values fails the case and changes nothing.
+    void setSnap(const unsigned char flags[7]);
+
+    // The names cases (selftest/uicases/NamesCases.cpp): the line "wall"
+    // (-200,0)-(0,0) and the line "door" (50,0)-(150,100) joined by the
+    // Perpendicular constraint command; false, with the failure, when a step
+    // failed or the constraint was not made.
+    bool addConstrainedPair();
+
+    // The Clip, Shape boolean and Stroke cases (selftest/uicases/ClipCases.cpp,
+    // ShapeCases.cpp; the loop helpers in selftest/uicases/Loops.h).
+    // The filled test rectangle (-150,-100)-(150,100), always figure 0.
+    CFigure* addTestRectangle();
+    // A rectangle between the corners, outline only.
+    CFigure* addRectangle(double x1, double y1, double x2, double y2);
+    // One line joining the points in turn and the last back to the first.
+    CFigure* addClosedLine(const std::vector<CVector>& points, bool filled);
+    // The clip gesture: the clip figure (the last) picked at (x, y), Modify >
+    // Clip Shape, a click on the shape, a deselect; false, with its failure
+    // text, when a step could not be taken.
+    bool clipWith(double x, double y, double shapeX, double shapeY);
+    // Figure i as it shows, its clip figures applied to a copy of it.
+    std::vector<std::vector<CVector>> clippedLoops(int i) const;
+    // Fails "<what>: <loops text>, want <loops> loops, area <area>" unless
+    // clippedLoops (i) has that many closed loops and LoopsArea within
+    // 1 % + 2 of the area.
+    void expectLoops(int i, int loops, double area, const char* what);
+    // Rectangle A (-150,-50)-(50,50) then B (-50,-100)-(150,100), both
+    // filled, picked on their outer edges; false unless both are selected.
+    bool selectTwoRectangles();
+    // One figure whose own outline has that many closed loops and area.
+    void expectOneShape(int loops, double area, const char* what);
+    // One filled line of two closed counter-clockwise squares, (-100,-100)-
+    // (100,100) and (-50,-50)-(50,50).
+    CFigure* addSameWayRing();
+
     // One mouse event on the view at a client point: WM_MOUSEMOVE,
     // WM_LBUTTONDOWN or WM_LBUTTONUP with MK_ key flags.
     enum class Mouse { Move, Down, Up };

@@ -811,6 +811,8 @@ private:
     CPoint m_cameraDragPoint; // the last client pixel of a walk tool's drag
     CPoint m_scaleStepPoint;  // the logical point a scale drag's last step reached
     std::optional<CVector> m_mirrorAxisStart; // the Mirror tool's first axis point, clicked on no line
+    // Polar copy's answer while the tool waits for the centre to be clicked.
+    std::optional<AngleAnswer> m_polarCentreAnswer;
     ViewTool m_pressTool = ViewTool::Select; // the tool of that press
     bool m_lastClick = false;
     bool m_fastDrag = false;

@@ -121,6 +121,7 @@ void CCadView::OnCopyDialogCommand(unsigned id) {
     CDraw* drawing = GetDrawing();
     if (entry == nullptr || drawing == nullptr) return;
     m_tool = entry->tool;
+    m_polarCentreAnswer.reset();
     auto dc = GetPreparedDC();
     switch (id) {
     case kIdTransformRectangularArray:
@@ -143,6 +144,13 @@ void CCadView::OnCopyDialogCommand(unsigned id) {
     case kIdTransformPolarCopy: {
         AngleAnswer answer;
         if (!m_copyDialogs.angle || !m_copyDialogs.angle(answer)) return; // the tool stays
+        if (id == kIdTransformPolarCopy && drawing->SelectionPivotsOnOwnCentres()) {
+            // About its own centre every copy would lie on its figure: the
+            // tool waits for the centre to be clicked.
+            m_polarCentreAnswer = answer;
+            ShowStepPrompt();
+            return;
+        }
         drawing->AngularArray(dc.get(), answer.angle, answer.copies, answer.levels,
                               std::trunc(double(answer.levelDistance)), id == kIdTransformPolarCopy);
         break;
@@ -162,6 +170,21 @@ void CCadView::OnCopyDialogCommand(unsigned id) {
 
 bool CCadView::CopyToolDown(CDraw& drawing, unsigned flags, CPoint point) {
     m_copyPress = 0;
+    if (m_tool == ViewTool::PolarCopy && m_polarCentreAnswer) {
+        // The click is the centre the copies travel round.
+        m_copyPress = 1;
+        CVector centre = ClientToWorld(point);
+        auto dc = GetPreparedDC();
+        if (CDraw::IsSnapEnabled()) drawing.SnapPoint(centre, dc.get());
+        const AngleAnswer answer = *m_polarCentreAnswer;
+        m_polarCentreAnswer.reset();
+        drawing.PolarCopy(dc.get(), answer.angle, answer.copies, answer.levels,
+                          static_cast<int>(std::trunc(double(answer.levelDistance))), true, centre);
+        m_tool = ViewTool::Select;
+        m_subMode = 12;
+        FullRedraw();
+        return true;
+    }
     for (const DialogTool& entry : kDialogTools)
         if (entry.tool == m_tool) {
             // A press with a dialog's tool still armed asks again.

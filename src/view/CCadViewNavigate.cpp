@@ -393,6 +393,12 @@ void CCadView::OnKeyDown(unsigned key, unsigned /*repeat*/, unsigned /*flags*/) 
         NotifyObservers(events::kView, data);
         m_tool = ViewTool::TypedCommand;
     }
+    if (key == VK_ESCAPE && m_tool == ViewTool::PolarCopy && m_polarCentreAnswer) {
+        // Esc gives up the polar copy waiting for its centre.
+        m_polarCentreAnswer.reset();
+        m_tool = ViewTool::Select;
+        m_subMode = 12;
+    }
     if (key == VK_ESCAPE && m_tool != ViewTool::TypedCommand)
         NotifyObservers(events::kCancelCommand, nullptr);
     if (m_tool == ViewTool::Select)

@@ -134,6 +134,7 @@ std::string CCadView::StepPrompt() const {
     case ViewTool::ClipShape:
         return drawing != nullptr && drawing->GetSelectedCount() > 0 ? "Clip Shape: click the shape to clip"
                                                                      : "Clip Shape: click the clipping shape";
+    case ViewTool::PolarCopy: return m_polarCentreAnswer ? "Polar copy: click the centre of the copies" : "";
     case ViewTool::Mirror:
         return m_mirrorAxisStart ? "Mirror: click the second point of the axis"
                                  : "Mirror: click the axis line, or the first point of the axis";

@@ -229,7 +229,7 @@ TEST_F(CopyCasesTest, TheTransformCopiesOverEveryShape) {
         // The spline is picked on its curve, between its nodes.
         CVector pick = shape.pick, second = shape.second;
         if (auto* curve = dynamic_cast<CBezier*>(Figure(0)); curve && std::string(shape.key) == "spline") {
-            const std::vector<CVector>& s = curve->samplePoints;
+            const std::vector<CVector4>& s = curve->samplePoints;
             pick = s[3 * s.size() / 8];
             second = pick;
         }
@@ -663,6 +663,40 @@ TEST_F(CCadAppCopiesTest, NodeCommandsOnATextOrAWrongSelectionChangeNothing) {
     }
 }
 
+TEST_F(CCadAppCopiesTest, TheNodeToolDragsTheNodeOfAFigureNotSelected) {
+    CFigure* wall = AddLine(-200, 0, 0, 0);
+    CFigure* door = AddLine(50, 0, 150, 100);
+    ASSERT_EQ(Drawing()->GetSelectedCount(), 0);
+    ASSERT_TRUE(Run(kIdModifySelectedObject));
+    // The wall's free end pulled down: that node moves, the wall turns.
+    Drag(CVector(-200, 0, 0), CVector(-200, -100, 0));
+    EXPECT_TRUE(SameNodes(Nodes(wall), {CVector(-200, -100, 0), CVector(0, 0, 0)}, 3)) << Text(BoxOf(wall));
+    EXPECT_TRUE(SameNodes(Nodes(door), {CVector(50, 0, 0), CVector(150, 100, 0)}, 1e-6));
+    ASSERT_EQ(Drawing()->GetSelectedCount(), 1);
+    EXPECT_EQ(Drawing()->GetSelected(0), wall) << "the wall alone is selected";
+    EXPECT_EQ(View()->GetTool(), ViewTool::Node);
+    ASSERT_TRUE(Run(kIdEditUndo));
+    EXPECT_TRUE(SameNodes(Nodes(wall), {CVector(-200, 0, 0), CVector(0, 0, 0)}, 1e-6)) << "one step";
+
+    // A press on the door away from its nodes selects it as the Select tool
+    // does, and the drag moves it whole.
+    Drag(CVector(100, 50, 0), CVector(100, 80, 0));
+    EXPECT_TRUE(SameNodes(Nodes(door), {CVector(50, 30, 0), CVector(150, 130, 0)}, 3)) << Text(BoxOf(door));
+    EXPECT_TRUE(SameNodes(Nodes(wall), {CVector(-200, 0, 0), CVector(0, 0, 0)}, 1e-6));
+    ASSERT_TRUE(Run(kIdEditUndo));
+
+    // With Ctrl the press adds the door to the selection and moves no node.
+    ASSERT_TRUE(Run(kIdEditSelect));
+    ASSERT_TRUE(ClickSelect(CVector(-100, 0, 0), 1));
+    ASSERT_TRUE(Run(kIdModifySelectedObject));
+    const CPoint end = At(CVector(150, 100, 0));
+    Mouse(QEvent::MouseButtonPress, end, Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
+    Mouse(QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(Drawing()->GetSelectedCount(), 2);
+    EXPECT_TRUE(SameNodes(Nodes(door), {CVector(50, 0, 0), CVector(150, 100, 0)}, 1e-6));
+}
+
 TEST_F(CCadAppCopiesTest, TheNodeToolDragsACirclesSeamAndTheNodeEditsOfCurves) {
     // "tcircleseam": the node where the circle closes dragged 50 out: both
     // ends go there and it stays closed; one Undo puts it back.
@@ -734,12 +768,15 @@ TEST_F(CCadAppCopiesTest, TheNodeToolDragsACirclesSeamAndTheNodeEditsOfCurves) {
          [](CBezier& curve) {
              // The pen's clicks are the nodes (every third control point):
              // picked, inserted and broken between them; the second deleted.
+             // The chain holds its first click four times, so its first
+             // segment has no length: the node goes between the first two
+             // clicks, on the second segment.
              const auto between = [&curve](int node) {
                  const CVector& a = curve.controlPoints[static_cast<std::size_t>(3 * node)];
                  const CVector& b = curve.controlPoints[static_cast<std::size_t>(3 * node + 3)];
                  return CVector((a.x + b.x) / 2, (a.y + b.y) / 2, 0);
              };
-             return CurvePoints{between(2), between(0), curve.controlPoints[3], between(1), between(3)};
+             return CurvePoints{between(2), between(1), curve.controlPoints[3], between(1), between(3)};
          }},
     };
     for (const CurveRow& row : rows) {
@@ -754,9 +791,7 @@ TEST_F(CCadAppCopiesTest, TheNodeToolDragsACirclesSeamAndTheNodeEditsOfCurves) {
         };
         int n = made();
         const Box box = BoxOf(Figure(0));
-        // (A node inserted on the pen's straight spline segments is a matter of
-        // the curve's own insert; the arc shows the command.)
-        if (std::string(row.key) == "arc") {
+        {
             ASSERT_TRUE(ClickSelect(at.pick, 1));
             ASSERT_TRUE(Run(kIdTransformInsertNode));
             Click(at.insert.x, at.insert.y);

@@ -106,7 +106,7 @@ protected:
         auto* curve = dynamic_cast<CBezier*>(figure);
         if (curve == nullptr) return false;
         const CVector p = W(x, y);
-        const std::vector<CVector>& s = curve->samplePoints;
+        const std::vector<CVector4>& s = curve->samplePoints;
         for (std::size_t i = 0; i < s.size(); ++i) {
             const CVector& a = s[i];
             const CVector& b = i + 1 < s.size() ? s[i + 1] : s[i];

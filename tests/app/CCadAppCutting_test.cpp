@@ -637,6 +637,37 @@ TEST_F(CuttingAppTest, ClipACircleMakesALineOfItsRightHalfInItsPlace) {
     EXPECT_TRUE(IsFill(-50, 0));
 }
 
+TEST_F(CuttingAppTest, ALargeOutlineIsCutAsASmallOneIs) {
+    // 10^4 points, past the size from which the cut's memory is made room
+    // for ahead on the helper threads.
+    std::vector<CVector> loop;
+    constexpr int kPoints = 10000;
+    for (int i = 0; i < kPoints; ++i) {
+        const double a = 2 * M_PI * i / kPoints;
+        loop.emplace_back(100 * std::cos(a), 100 * std::sin(a), 0);
+    }
+    ClosedLine({loop}, true);
+    Rect(-50, -50, 50, 50, false);
+    ASSERT_TRUE(Select(-50, 0));
+    ASSERT_TRUE(Command(kIdModifyClipShape));
+    Click(-80, 0);
+    Deselect();
+    ASSERT_EQ(Count(), 2) << Describe();
+    const OutlinePolylines cut = Figure(0)->GetOutlinePolylines();
+    EXPECT_EQ(ClosedLoopCount(cut), 1) << LoopsText(cut);
+    EXPECT_NEAR(LoopsArea(cut), 10000, 1e-3) << LoopsText(cut);
+    EXPECT_TRUE(IsFill(0, 0));
+    EXPECT_TRUE(IsWhite(-80, 0));
+    ASSERT_TRUE(Undo());
+    EXPECT_EQ(Figure(0)->GetMesh().GetVertexCount(), kPoints);
+    EXPECT_NEAR(LoopsArea(Figure(0)->GetOutlinePolylines()), M_PI * 100 * 100, 2);
+    // The same clip on a copy of the whole outline, outside the drawing.
+    std::unique_ptr<CFigure> copy = Figure(0)->Clone();
+    copy->ClipBy(Figure(1), false);
+    EXPECT_NEAR(LoopsArea(copy->GetOutlinePolylines()), 10000, 1e-3);
+    copy->RemoveClipFigure(Figure(1));
+}
+
 TEST_F(CuttingAppTest, TheCutStaysWhenTheClipMovesOrGoesAndUndoesInOneStep) {
     Rect(-150, -100, 150, 100, true);
     Rect(-50, -50, 50, 50, false);

@@ -12,6 +12,7 @@
 #include "drawing/CDraw.h"
 #include "figures/curves/CBezier.h"
 #include "figures/deformer/CFFD.h"
+#include "figures/lines/CLine.h"
 #include "mesh/CMesh.h"
 #include "mesh/CVertex.h"
 #include "platform/commands/command_ids.h"
@@ -46,6 +47,18 @@ protected:
     }
 
     CBezier* Curve(int i) { return dynamic_cast<CBezier*>(Figure(i)); }
+    void BendAndMove(bool reopen);
+
+    // Save As the drawing of two figures under name, start a new drawing, and open the file again.
+    void SaveNewAndOpen(const char* name) {
+        saveName = folder.File(name);
+        ASSERT_TRUE(Commands().Run(kIdFileSaveAs));
+        ASSERT_TRUE(Commands().Run(kIdFileNew));
+        ASSERT_EQ(Count(), 0);
+        openName = saveName;
+        ASSERT_TRUE(Commands().Run(kIdFileOpen));
+        ASSERT_EQ(Count(), 2);
+    }
 };
 
 } // namespace
@@ -108,13 +121,7 @@ TEST_F(CCadAppDeformerTest, ALatticeBendsASplineOnTheFrameAndIsSavedWithIt) {
     std::vector<std::vector<CVector>> lattices;
     for (int i : {0, 1})
         lattices.push_back(Curve(i)->deformer->UpdateLatticePoints());
-    saveName = folder.File("lattices.ovd");
-    ASSERT_TRUE(Commands().Run(kIdFileSaveAs));
-    ASSERT_TRUE(Commands().Run(kIdFileNew));
-    ASSERT_EQ(Count(), 0);
-    openName = saveName;
-    ASSERT_TRUE(Commands().Run(kIdFileOpen));
-    ASSERT_EQ(Count(), 2);
+    ASSERT_NO_FATAL_FAILURE(SaveNewAndOpen("lattices.ovd"));
     for (int i : {0, 1}) {
         ASSERT_NE(Curve(i), nullptr);
         ASSERT_NE(Curve(i)->deformer, nullptr) << i;
@@ -130,8 +137,11 @@ TEST_F(CCadAppDeformerTest, ALatticeBendsASplineOnTheFrameAndIsSavedWithIt) {
     ASSERT_TRUE(Commands().Run(kIdEditSelect));
     Drag(At(-300, -250), At(300, 250));
     ASSERT_EQ(Drawing()->m_selection.size(), 2u);
+    // Pressed on the middle of the curve: its start is a corner of its box,
+    // where the press takes the corner handle and the drag scales.
     const CVector start = Curve(0)->GetMesh().GetVertexPosition(0);
-    Drag(At(start.x, start.y), At(start.x + 100, start.y));
+    const CVector middle = Curve(0)->GetMesh().GetVertexPosition(Curve(0)->GetMesh().GetVertexCount() / 2);
+    Drag(At(middle.x, middle.y), At(middle.x + 100, middle.y));
     const CVector startMoved = Curve(0)->GetMesh().GetVertexPosition(0);
     const CVector endMoved = Curve(0)->GetMesh().GetVertexPosition(Curve(0)->GetMesh().GetVertexCount() - 1);
     const double dx = startMoved.x - start.x;
@@ -143,4 +153,67 @@ TEST_F(CCadAppDeformerTest, ALatticeBendsASplineOnTheFrameAndIsSavedWithIt) {
 TEST_F(CCadAppDeformerTest, NothingSelectedTakesNoLatticeAndTheStatusBarSaysSo) {
     ASSERT_TRUE(Commands().Run(kIdModifyFfd2));
     EXPECT_NE(app.MainFrame()->statusBar()->currentMessage().toStdString().find("lattice"), std::string::npos);
+}
+
+// A spline and a line selected, the spline bent by its 3x3x3 lattice (the
+// corner at its end (0, 40) dragged to (0, 100)); with reopen, saved and
+// opened; then both moved whole by the line with the Select tool.
+void CCadAppDeformerTest::BendAndMove(bool reopen) {
+    auto spline = CBezier::FromControlPoints(
+        3, {{-200, -100, 0}, {-150, -60, 0}, {-60, -20, 0}, {0, 40, 0}}, false, nullptr);
+    ASSERT_TRUE(Drawing()->AddFigure(spline.release()));
+    auto line = std::make_unique<CLine>(std::vector<CVector>{CVector(100, -100, 0), CVector(200, -50, 0)});
+    line->Refresh();
+    Drawing()->AddOwnedFigure(std::move(line));
+    ASSERT_TRUE(Commands().Run(kIdEditSelect));
+    Drag(At(-300, -250), At(300, 250));
+    ASSERT_EQ(Drawing()->m_selection.size(), 2u);
+    ASSERT_TRUE(Commands().Run(kIdModifyFfd3));
+    ASSERT_TRUE(Commands().Run(kIdModifySelectedObject));
+
+    // The corner at the spline's end dragged up: at the release, before
+    // anything is drawn, the end is where the lattice corner is.
+    Drag(At(0, 40), At(0, 100));
+    CMesh& mesh = Curve(0)->GetMesh();
+    const int last = mesh.GetVertexCount() - 1;
+    const CVertex* corner = Curve(0)->deformer->latticeMesh.GetVertex(26);
+    ASSERT_NE(corner, nullptr);
+    const CVector bent = mesh.GetVertexPosition(last);
+    EXPECT_GT(bent.y, 90);
+    EXPECT_NEAR(bent.y, corner->GetPosition().y, 1e-6) << "the curve follows the lattice's last step";
+    EXPECT_NEAR(Curve(0)->deformer->latticePoints.back().y, corner->GetPosition().y, 1e-6);
+    const CVector bentMiddle = mesh.GetVertexPosition(last / 2);
+
+    if (reopen) {
+        ASSERT_NO_FATAL_FAILURE(SaveNewAndOpen("bent.ovd"));
+        ASSERT_NE(Curve(0), nullptr);
+        const CVector read = Curve(0)->GetMesh().GetVertexPosition(last);
+        EXPECT_NEAR(read.y, bent.y, 1e-6) << "the last step is saved";
+    }
+    // The spline and the line selected and moved whole by the line.
+    ASSERT_TRUE(Commands().Run(kIdEditSelect));
+    Drag(At(-300, -250), At(300, 250));
+    ASSERT_EQ(Drawing()->m_selection.size(), 2u);
+    const CVector before = Curve(0)->GetMesh().GetVertexPosition(last);
+    EXPECT_NEAR(before.y, bent.y, 1e-6) << "selecting changes no shape";
+    const double step = reopen ? 120 : 100;
+    Drag(At(150, -75), At(150 + step, -75));
+    const CVector start = Curve(0)->GetMesh().GetVertexPosition(0);
+    const double dx = start.x + 200;
+    EXPECT_NEAR(dx, step, 3);
+    EXPECT_NEAR(start.y, -100, 1e-6);
+    const CVector end = Curve(0)->GetMesh().GetVertexPosition(last);
+    EXPECT_NEAR(end.x - bent.x, dx, 1e-6);
+    EXPECT_NEAR(end.y, bent.y, 1e-6) << "the end stays where the lattice put it";
+    const CVector middle = Curve(0)->GetMesh().GetVertexPosition(last / 2);
+    EXPECT_NEAR(middle.x - bentMiddle.x, dx, 1e-6);
+    EXPECT_NEAR(middle.y, bentMiddle.y, 1e-6);
+}
+
+TEST_F(CCadAppDeformerTest, ABentSplineFollowsItsLatticeAtOnceAndAMoveKeepsItsShape) {
+    BendAndMove(false);
+}
+
+TEST_F(CCadAppDeformerTest, ABentSplineSavedAndOpenedKeepsItsShapeWhenMoved) {
+    BendAndMove(true);
 }

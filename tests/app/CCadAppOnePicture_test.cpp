@@ -5,6 +5,7 @@
 #include "app/running_app.h"
 #include "drawing/exchange/PdfExport.h"
 #include "drawing/exchange/SvgExport.h"
+#include "figures/curves/CBezier.h"
 #include "figures/lines/CLine.h"
 #include "figures/text/CTextCad.h"
 #include "platform/gdi/gdi_types.h"
@@ -274,10 +275,28 @@ protected:
         return all;
     }
 
-    // Every pair of the pictures at one scale agrees.
+    // Every pair of the pictures at one scale agrees. The SVG and PDF exports
+    // leave surfaces out: the view and the PNG show them alike, and agree
+    // with the exports with the surfaces hidden.
     void ExpectPicturesAgree(const std::string& name) {
         AddCornerMarks();
-        const std::vector<Picture> all = PicturesAtOneScale();
+        std::vector<CFigure*> surfaces;
+        for (int i = 0; i < Count(); ++i)
+            if (auto* curve = dynamic_cast<CBezier*>(Figure(i)); curve != nullptr && curve->IsSurface() && !curve->IsHidden())
+                surfaces.push_back(curve);
+        if (!surfaces.empty()) {
+            std::vector<Picture> shown;
+            shown.push_back(PngPicture());
+            shown.push_back(ViewPicture(shown[0].box.width()));
+            ExpectAgree(name + " with its surfaces", shown);
+            for (CFigure* surface : surfaces)
+                Drawing()->SetFigureHidden(surface, true);
+        }
+        ExpectAgree(name, PicturesAtOneScale());
+        for (CFigure* surface : surfaces)
+            Drawing()->SetFigureHidden(surface, false);
+    }
+    void ExpectAgree(const std::string& name, const std::vector<Picture>& all) {
         for (std::size_t i = 0; i < all.size(); ++i)
             for (std::size_t j = i + 1; j < all.size(); ++j) {
                 const Agreement g = Compare(all[i], all[j], 3);
@@ -346,6 +365,9 @@ TEST_F(CCadAppOnePictureTest, TextsKeepTheirSizeInEveryPictureAndAtEveryZoom) {
                 nullptr);
     }
     Frame();
+    // The whole drawing: the PNG of a shown page is its printable part,
+    // which cuts the line that gives each picture's scale.
+    Drawing()->m_pageSetup.showPage = false;
     // Capital height over the height, in each picture.
     const auto measure = [&](const Picture& p, const Case& c) {
         const double perUnit = p.box.width() / 140.0;
@@ -366,9 +388,6 @@ TEST_F(CCadAppOnePictureTest, TextsKeepTheirSizeInEveryPictureAndAtEveryZoom) {
         return bottom < top ? 0.0 : (bottom - top + 1) / perUnit / c.height;
     };
     std::vector<Picture> all = Pictures();
-    // The PNG export's texts are its own outlines of them, still some 4 %
-    // taller than the view's: not yet one of the pictures that agree.
-    all.erase(all.begin() + 1);
     ASSERT_TRUE(Commands().Run(kIdViewZoomOut));
     const QImage with = Frame(), without = FrameWithoutFigures();
     all.push_back(InkOf("view zoomed out", with, &without));
@@ -387,7 +406,7 @@ TEST_F(CCadAppOnePictureTest, TextsKeepTheirSizeInEveryPictureAndAtEveryZoom) {
 TEST_F(CCadAppOnePictureTest, EveryPictureOfEachReviewDrawingHasTheSameInk) {
     const char* named = std::getenv("ORVOCAD_TEST_DATA");
     const std::string data = named != nullptr ? named : "data";
-    for (const char* name : {"curves.ovd", "heads.ovd"}) {
+    for (const char* name : {"figures.ovd", "curves.ovd", "heads.ovd", "texts.ovd", "gestures.ovd", "surfaces.ovd"}) {
         ASSERT_TRUE(app.Document()->OnOpenDocument(data + "/drawings/" + name)) << name;
         // The whole drawing: the page frame's printable part is a picture of
         // its own.
@@ -446,7 +465,7 @@ TEST_F(CCadAppOnePictureTest, PrintPreviewShowsEveryOutlineOfThePng) {
     SelectPrinter(printer);
     const char* named = std::getenv("ORVOCAD_TEST_DATA");
     const std::string data = named != nullptr ? named : "data";
-    for (const char* name : {"curves.ovd", "heads.ovd", "texts.ovd", "gestures.ovd"}) {
+    for (const char* name : {"figures.ovd", "curves.ovd", "heads.ovd", "texts.ovd", "gestures.ovd", "surfaces.ovd"}) {
         ASSERT_TRUE(app.Document()->OnOpenDocument(data + "/drawings/" + name)) << name;
         PrintSettings& page = Drawing()->m_pageSetup;
         page.showPage = false;

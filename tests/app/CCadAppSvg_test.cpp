@@ -3,6 +3,7 @@
 // "command:" notice ending the text being typed.
 
 #include "app/running_app.h"
+#include "drawing/exchange/ExportWalk.h"
 
 #include "figures/text/CTextCad.h"
 #include "geometry/CObserver.h"
@@ -180,9 +181,13 @@ TEST_F(CCadAppSvgTest, TextsKeepTheirSizeColourAndBaseline) {
                                         std::abs(qBlue(p) - int(c.fill & 0xFF)) <= 8);
             }
         const double tolerance = 0.02 * c.size * perUnit / 100 + 1.5;
-        // The editor's inset lowers the baseline a little more.
-        EXPECT_NEAR(bottom + 1, origin.y, tolerance + 0.01 * c.size * perUnit / 100)
-            << "baseline of size " << c.size;
+        EXPECT_NEAR(bottom + 1, origin.y, tolerance) << "baseline of size " << c.size;
+        // Laid out, the line starts where the SVG puts it.
+        ExportTextItem item;
+        ASSERT_TRUE(GetExportText(*text, item)) << c.size;
+        ASSERT_EQ(item.baselines.size(), 1u) << c.size;
+        EXPECT_NEAR(item.baselines[0].x, c.x, 0.01) << c.size;
+        EXPECT_NEAR(item.baselines[0].y, 0, 0.01) << c.size;
         EXPECT_NEAR(bottom + 1 - top, 0.688 * c.size * perUnit / 100, tolerance) << "size " << c.size;
         if (c.size >= 16) {
             EXPECT_TRUE(coloured) << c.size;

@@ -11,11 +11,15 @@
 #include "app/running_app.h"
 #include "drawing/CDraw.h"
 #include "figures/lines/CLine.h"
+#include "platform/bytes.h"
 #include "platform/commands/command_actions.h"
 #include "platform/commands/command_ids.h"
 #include "platform/commands/commands.h"
 #include "platform/commands/control_ids.h"
 #include "platform/dialog_answer.h"
+#include "platform/gdi/CDC.h"
+#include "ui/CCommandPalette.h"
+#include "ui/CModernBar.h"
 #include "ui/CModernCommandBar.h"
 #include "view/CCadView.h"
 
@@ -25,6 +29,8 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <tuple>
 #include <vector>
@@ -77,6 +83,12 @@ protected:
     }
     // Whether the frame the view presents is the one a full repaint gives:
     // no mark of a tool's step is left on it.
+    std::vector<std::uint8_t> Saved() {
+        ByteWriter file;
+        CDC dc;
+        EXPECT_TRUE(Drawing()->WriteDrawing(&dc, file));
+        return file.Take();
+    }
     bool PresentedIsRepainted() {
         QApplication::processEvents();
         const QImage presented = View()->PresentedFrame().copy();
@@ -151,27 +163,111 @@ TEST_F(TransformToolsTest, MirrorTakesTwoClickedPointsAsItsAxis) {
     EXPECT_EQ(Count(), 1);
 }
 
-TEST_F(TransformToolsTest, PolarCopyFromTheMenuCopiesOnOkAndTheNextClickLeavesNoMark) {
+// The user's trial: one line selected by a click, Transform > Polar copy,
+// 60 degrees, 5 copies, 1 level, OK. Turning about its own centre, every
+// copy would lie on the line: the tool asks for the centre, and the click
+// there makes the copies. The menu item, the Modify tab's button and the
+// command palette alike.
+TEST_F(TransformToolsTest, PolarCopyAsksForItsCentreAndCopiesRoundTheClick) {
     InstallDialogAnswerFinder();
-    Drawing()->AddOwnedFigure(std::make_unique<CLine>(CVector(50, 0, 0), CVector(150, 0, 0)))->Refresh();
-    Drawing()->ClearUndoHistory();
-    Frame();
+    const auto answerDialog = [] {
+        McpAnswerDialog({{kChooseAngleRotation, "60"},
+                         {kChooseAngleCopies, "5"},
+                         {kChooseAngleLevels, "1"},
+                         {kChooseAngleLevelDistance, "1"}},
+                        kControlOk);
+    };
+    CModernBar* bar = app.MainFrame()->ModernBar();
+    ASSERT_NE(bar, nullptr);
+    struct Launcher {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Launcher launchers[] = {
+        {"Transform > Polar copy",
+         [this] {
+             QAction* item = app.MainFrame()->Actions().Action(kIdTransformPolarCopy);
+             ASSERT_NE(item, nullptr);
+             ASSERT_TRUE(item->isEnabled());
+             item->trigger();
+         }},
+        {"the Modify tab",
+         [bar] {
+             bar->SelectTab(1);
+             for (const UiBarItem& item : bar->m_items)
+                 if (item.id == kIdTransformPolarCopy) {
+                     const QPoint middle((item.rect.left + item.rect.right) / 2,
+                                         (item.rect.top + item.rect.bottom) / 2);
+                     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, middle);
+                     return;
+                 }
+             ADD_FAILURE() << "no Polar copy button on the Modify tab";
+         }},
+        {"the command palette",
+         [this] {
+             CCommandPalette::Open(app.MainFrame());
+             CCommandPalette* palette = CCommandPalette::Current();
+             ASSERT_NE(palette, nullptr);
+             palette->SearchEdit()->setText("Polar copy");
+             palette->Filter();
+             ASSERT_FALSE(palette->Visible().empty());
+             ASSERT_EQ(palette->Entries()[std::size_t(palette->Visible().front())].id, kIdTransformPolarCopy);
+             palette->RunSelected(0);
+         }},
+    };
+    for (const Launcher& launcher : launchers) {
+        SCOPED_TRACE(launcher.name);
+        Drawing()->Clear();
+        CFigure* line =
+            Drawing()->AddOwnedFigure(std::make_unique<CLine>(CVector(50, 0, 0), CVector(150, 0, 0)));
+        line->Refresh();
+        Drawing()->ClearUndoHistory();
+        Frame();
+        Click(CVector(100, 0, 0));
+        ASSERT_EQ(Drawing()->GetSelectedCount(), 1);
+        const std::vector<std::uint8_t> before = Saved();
+        answerDialog();
+        launcher.run();
+        QApplication::processEvents();
+        ASSERT_TRUE(McpPendingDialogAnswer().answered);
+        EXPECT_EQ(Count(), 1);
+        ASSERT_EQ(View()->GetTool(), ViewTool::PolarCopy);
+        EXPECT_EQ(View()->StepPrompt(), "Polar copy: click the centre of the copies");
+        EXPECT_TRUE(PresentedIsRepainted());
+
+        Click(CVector(0, 0, 0));
+        ASSERT_EQ(Count(), 6);
+        EXPECT_EQ(View()->GetTool(), ViewTool::Select);
+        // The copies travel round the clicked centre and stay level.
+        const CVector centre = line->GetReferencePoint();
+        EXPECT_NEAR(centre.x, 0, 3);
+        EXPECT_NEAR(centre.y, 0, 3);
+        EXPECT_TRUE(Near(BoxOf(line), Box{50, 0, 150, 0}, 1e-9)) << "the line itself moved";
+        for (int k = 1; k <= 5; ++k) {
+            SCOPED_TRACE(k);
+            const double a = k * 60 * M_PI / 180;
+            const double x = centre.x + (100 - centre.x) * std::cos(a) + centre.y * std::sin(a);
+            const double y = centre.y + (100 - centre.x) * std::sin(a) - centre.y * std::cos(a);
+            EXPECT_TRUE(Near(BoxOf(Figure(k)), Box{x - 50, y, x + 50, y}, 1e-6)) << Text(BoxOf(Figure(k)));
+        }
+        EXPECT_TRUE(PresentedIsRepainted()) << "the click left a mark on screen";
+        ASSERT_TRUE(Commands().Run(kIdEditUndo));
+        EXPECT_EQ(Count(), 1) << "the copies are one undo step";
+        EXPECT_EQ(Saved(), before);
+    }
+
+    // Esc gives the waiting copy up.
     Click(CVector(100, 0, 0));
-    ASSERT_EQ(Drawing()->GetSelectedCount(), 1);
-    QAction* item = app.MainFrame()->Actions().Action(kIdTransformPolarCopy);
-    ASSERT_NE(item, nullptr);
-    McpAnswerDialog({{kChooseAngleRotation, "60"},
-                     {kChooseAngleCopies, "5"},
-                     {kChooseAngleLevels, "1"},
-                     {kChooseAngleLevelDistance, "1"}},
-                    kControlOk);
-    item->trigger();
+    answerDialog();
+    ASSERT_TRUE(Commands().Run(kIdTransformPolarCopy));
     QApplication::processEvents();
-    ASSERT_TRUE(McpPendingDialogAnswer().answered);
-    EXPECT_EQ(Count(), 6);
+    ASSERT_EQ(View()->GetTool(), ViewTool::PolarCopy);
+    QTest::keyClick(View(), Qt::Key_Escape);
+    QApplication::processEvents();
     EXPECT_EQ(View()->GetTool(), ViewTool::Select);
+    EXPECT_EQ(View()->StepPrompt(), "");
     Click(CVector(-300, 200, 0));
-    EXPECT_EQ(Count(), 6);
+    EXPECT_EQ(Count(), 1);
     EXPECT_TRUE(PresentedIsRepainted()) << "the click left a mark on screen";
     ResetDialogAnswer();
 }

@@ -147,6 +147,8 @@ public:
         Mouse(QEvent::MouseButtonRelease, At(to), Qt::LeftButton, Qt::NoButton);
         QApplication::processEvents();
     }
+    ViewTool Tool() { return View()->GetTool(); }
+    CDraw* Model() { return Drawing(); }
     // The drawing as Save writes it.
     std::vector<std::uint8_t> Saved() {
         ByteWriter file;
@@ -176,6 +178,64 @@ bool ScaleDrag(UndoRestoreTest& t, CVector pick) {
     return true;
 }
 
+// A line added before the bytes are taken, with no undo step of its own,
+// for the commands that take a second figure (an axis, a cutting figure's
+// partner); the figure stays the selection.
+std::function<bool(UndoRestoreTest&, CVector)> WithLine(CVector a, CVector b) {
+    return [a, b](UndoRestoreTest& t, CVector) {
+        t.Add(std::make_unique<CLine>(a, b));
+        t.Model()->ClearUndoHistory();
+        return t.Model()->GetSelectedCount() == 1;
+    };
+}
+
+// A rectangle over part of the figure, both then selected, for the shape
+// booleans; added with no undo step of its own.
+bool WithOverlappingRectangle(UndoRestoreTest& t, CVector) {
+    t.Add(MakeRectangle(CVector(-40, -30, 0), CVector(160, 70, 0)));
+    t.Model()->ClearUndoHistory();
+    if (!t.Run(kIdEditSelectAll)) return false;
+    t.Model()->ClearUndoHistory();
+    return t.Model()->GetSelectedCount() >= 2;
+}
+
+// A command whose length dialog is answered, then a click on the line and
+// one on the figure: a fillet or a chamfer between them.
+std::function<bool(UndoRestoreTest&, CVector)> CornerCommand(unsigned id) {
+    return [id](UndoRestoreTest& t, CVector pick) {
+        McpAnswerDialog({{kChamferLength, "15"}}, kControlOk);
+        if (!t.Run(id) || !McpPendingDialogAnswer().answered) return false;
+        t.Click(CVector(pick.x + 100, pick.y + 100, 0));
+        t.Click(pick);
+        return true;
+    };
+}
+
+// A command, then clicks at the points.
+std::function<bool(UndoRestoreTest&, CVector)> CommandAndClicks(unsigned id, std::vector<CVector> clicks) {
+    return [id, clicks](UndoRestoreTest& t, CVector) {
+        if (!t.Run(id)) return false;
+        for (const CVector& p : clicks) t.Click(p);
+        return true;
+    };
+}
+
+// A node command, then clicks at the picking point, on the first node, or
+// at both.
+enum class NodeClicks { Pick, FirstNode, PickAndFirstNode };
+std::function<bool(UndoRestoreTest&, CVector)> NodeCommand(unsigned id, NodeClicks clicks) {
+    return [id, clicks](UndoRestoreTest& t, CVector pick) {
+        CFigure* figure = t.Model()->GetFirstSelected();
+        if (figure == nullptr) return false;
+        const std::vector<CVector> nodes = Nodes(figure);
+        if (clicks != NodeClicks::Pick && nodes.empty()) return false;
+        if (!t.Run(id)) return false;
+        if (clicks != NodeClicks::FirstNode) t.Click(pick);
+        if (clicks != NodeClicks::Pick) t.Click(nodes.front());
+        return true;
+    };
+}
+
 // A copy command answered in its dialog.
 Edit DialogEdit(const char* name, unsigned id, std::vector<DialogAnswerField> fields) {
     return {name, [id, fields](UndoRestoreTest& t, CVector) {
@@ -199,8 +259,70 @@ std::vector<Edit> Edits() {
         {"Scale", ScaleDrag},
         {"Scale after Rotate", ScaleDrag, RotateDrag},
         {"Rotate after Scale", RotateDrag, ScaleDrag},
-        DialogEdit("Polar copy", kIdTransformPolarCopy, angle),
+        {"Polar copy",
+         [angle](UndoRestoreTest& t, CVector pick) {
+             McpAnswerDialog(angle, kControlOk);
+             if (!t.Run(kIdTransformPolarCopy) || !McpPendingDialogAnswer().answered) return false;
+             // Turning about its own centre, the tool waits for the centre.
+             if (t.Tool() == ViewTool::PolarCopy) t.Click(CVector(pick.x + 250, pick.y, 0));
+             return true;
+         }},
         DialogEdit("Angular array", kIdTransformAngularArray, angle),
+        // Across a vertical line right of every figure, clicked on the line.
+        {"Mirror", CommandAndClicks(kIdTransformMirror, {CVector(200, 60, 0)}),
+         WithLine(CVector(200, -200, 0), CVector(200, 200, 0))},
+        {"Mirror Without Copy on a line", CommandAndClicks(kIdTransformMirrorWithoutCopy, {CVector(200, 60, 0)}),
+         WithLine(CVector(200, -200, 0), CVector(200, 200, 0))},
+        {"Slide",
+         [](UndoRestoreTest& t, CVector pick) {
+             if (!t.Run(kIdTransformSlide)) return false;
+             t.Click(CVector(200, 60, 0));
+             t.Drag(pick, CVector(pick.x + 60, pick.y + 40, 0));
+             return true;
+         },
+         WithLine(CVector(200, -200, 0), CVector(200, 200, 0))},
+        {"Symmetric copy", CommandAndClicks(kIdTransformSymmetricCopy, {CVector(200, 60, 0)}),
+         WithLine(CVector(200, -200, 0), CVector(200, 200, 0))},
+        {"Mirror about two points", CommandAndClicks(kIdTransformMirror, {CVector(250, -100, 0), CVector(250, 100, 0)})},
+        // The figure cuts, bounds or clips a vertical line through it.
+        {"Trim", CommandAndClicks(kIdModifyTrim, {CVector(0, 180, 0)}),
+         WithLine(CVector(0, -200, 0), CVector(0, 200, 0))},
+        {"Extend", CommandAndClicks(kIdModifyExtend, {CVector(0, 170, 0)}),
+         WithLine(CVector(0, 160, 0), CVector(0, 300, 0))},
+        {"Clip Shape", CommandAndClicks(kIdModifyClipShape, {CVector(0, 180, 0)}),
+         WithLine(CVector(0, -200, 0), CVector(0, 200, 0))},
+        {"Fillet", CornerCommand(kIdModifyFillet), [](UndoRestoreTest& t, CVector pick) {
+             return WithLine(CVector(pick.x + 20, pick.y + 20, 0), CVector(pick.x + 170, pick.y + 170, 0))(t, pick);
+         }},
+        {"Chamfer", CornerCommand(kIdModifyChamfer), [](UndoRestoreTest& t, CVector pick) {
+             return WithLine(CVector(pick.x + 20, pick.y + 20, 0), CVector(pick.x + 170, pick.y + 170, 0))(t, pick);
+         }},
+        {"Transparency fade",
+         [](UndoRestoreTest& t, CVector pick) {
+             if (!t.Run(kIdModifyFade)) return false;
+             t.Drag(pick, CVector(pick.x + 150, pick.y, 0));
+             return true;
+         }},
+        {"Radial transparency fade",
+         [](UndoRestoreTest& t, CVector) {
+             if (!t.Run(kIdModifyRadialFade)) return false;
+             t.Drag(CVector(0, 0, 0), CVector(150, 0, 0));
+             return true;
+         }},
+        {"Transparency",
+         [](UndoRestoreTest& t, CVector) {
+             McpAnswerDialog({{kTransparencySlider, "25"}}, kControlOk);
+             return t.Run(kIdModifyTransparency) && McpPendingDialogAnswer().answered;
+         }},
+        {"Fill", CommandAndClicks(kIdModifyFill, {CVector(0, -10, 0)})},
+        {"Union", CommandAndClicks(kIdShapeUnion, {}), WithOverlappingRectangle},
+        {"Difference", CommandAndClicks(kIdShapeDifference, {}), WithOverlappingRectangle},
+        {"Intersection", CommandAndClicks(kIdShapeIntersection, {}), WithOverlappingRectangle},
+        {"Exclude", CommandAndClicks(kIdShapeExclude, {}), WithOverlappingRectangle},
+        {"Free Form Deformer 3x3x3", CommandAndClicks(kIdModifyFfd3, {})},
+        {"Insert Node", NodeCommand(kIdTransformInsertNode, NodeClicks::Pick)},
+        {"Break Curve", NodeCommand(kIdTransformBreakCurve, NodeClicks::PickAndFirstNode)},
+        {"Delete Node", NodeCommand(kIdTransformDeleteNode, NodeClicks::FirstNode)},
         DialogEdit("Rectangular array", kIdTransformRectangularArray,
                    {{kRectArrayRows, "2"},
                     {kRectArrayColumns, "3"},
@@ -271,6 +393,9 @@ TEST_F(UndoRestoreTest, UndoOfEveryEditSavesTheBytesSavedBefore) {
             const std::vector<std::uint8_t> before = Saved();
             if (!edit.apply(*this, kind.pick)) continue;
             Frame();
+            const bool changed = Saved() != before;
+            // An edit that changed the file left its undo step.
+            EXPECT_TRUE(!changed || CommandEnabled(kIdEditUndo)) << "nothing to undo";
             if (!CommandEnabled(kIdEditUndo)) continue;
             ASSERT_TRUE(Run(kIdEditUndo));
             Frame();
@@ -309,6 +434,78 @@ TEST_F(UndoRestoreTest, ADragOnADimensionsLabelUndoesToTheBytesSavedBefore) {
     ASSERT_TRUE(Run(kIdEditUndo));
     Frame();
     EXPECT_EQ(Saved(), before);
+}
+
+// The line style and width commands are each one undo step: Ctrl+Z after
+// Thick makes the line thin again and leaves the line that was drawn
+// before.
+TEST_F(UndoRestoreTest, UndoOfAStyleCommandUndoesThatCommandOnly) {
+    const std::pair<const char*, unsigned> commands[] = {
+        {"Thick", kIdWidthThick}, {"Dash", kIdStyleDash}, {"Text Scales With Box", kIdFormatTextScalesWithBox}};
+    for (const auto& [name, id] : commands) {
+        SCOPED_TRACE(name);
+        Reset();
+        const bool text = id == kIdFormatTextScalesWithBox;
+        ASSERT_NE(Kinds()[text ? 6 : 3].make(*this), nullptr); // its creation stays in the history
+        Frame();
+        Click(Kinds()[text ? 6 : 3].pick);
+        ASSERT_EQ(Drawing()->GetSelectedCount(), 1);
+        const std::vector<std::uint8_t> before = Saved();
+        ASSERT_TRUE(Run(id));
+        Frame();
+        ASSERT_NE(Saved(), before);
+        ASSERT_TRUE(Run(kIdEditUndo));
+        Frame();
+        EXPECT_EQ(Count(), 1) << "Undo took the figure away";
+        EXPECT_EQ(Saved(), before);
+    }
+}
+
+// Break Curve clicked twice on a dimension cuts nothing: the dimension stays
+// a dimension, in the drawing and in the file.
+TEST_F(UndoRestoreTest, ABreakThatCutsNothingLeavesADimensionADimension) {
+    Reset();
+    CFigure* made = Kinds()[7].make(*this);
+    ASSERT_NE(made, nullptr);
+    const std::string kind = made->GetClassName();
+    Drawing()->ClearUndoHistory();
+    Frame();
+    Click(Kinds()[7].pick);
+    ASSERT_EQ(Drawing()->GetSelectedCount(), 1);
+    const std::vector<CVector> nodes = Nodes(made);
+    ASSERT_FALSE(nodes.empty());
+    const std::vector<std::uint8_t> before = Saved();
+    ASSERT_TRUE(Run(kIdTransformBreakCurve));
+    Click(Kinds()[7].pick);
+    Click(nodes.front());
+    Frame();
+    EXPECT_EQ(made->GetClassName(), kind);
+    EXPECT_EQ(Saved(), before);
+}
+
+// The operands of a shape boolean come back with Undo in their drawing
+// order, whichever was selected first.
+TEST_F(UndoRestoreTest, UndoGivesAShapeBooleansOperandsBackInTheirOrder) {
+    for (const bool upperFirst : {true, false}) {
+        SCOPED_TRACE(upperFirst ? "upper first" : "lower first");
+        Reset();
+        Add(MakeRectangle(CVector(-100, -50, 0), CVector(100, 30, 0)));
+        Add(MakeRectangle(CVector(-40, -30, 0), CVector(160, 70, 0)));
+        Add(std::make_unique<CLine>(CVector(-200, 150, 0), CVector(200, 150, 0)));
+        Drawing()->ClearUndoHistory();
+        Frame();
+        if (upperFirst)
+            Drawing()->SelectFigures({Figure(1), Figure(0)}, nullptr);
+        else
+            Drawing()->SelectFigures({Figure(0), Figure(1)}, nullptr);
+        ASSERT_EQ(Drawing()->GetSelectedCount(), 2);
+        ASSERT_TRUE(Run(kIdShapeUnion));
+        ASSERT_EQ(Count(), 2);
+        ASSERT_TRUE(Run(kIdEditUndo));
+        ASSERT_EQ(Count(), 3);
+        EXPECT_TRUE(Near(BoxOf(Figure(1)), Box{-100, -50, 100, 30}, 1e-6)) << "the lower one";
+        EXPECT_TRUE(Near(BoxOf(Figure(2)), Box{-40, -30, 160, 70}, 1e-6)) << "the upper one";
+    }
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QImage>
 #include <string>
+#include <vector>
 
 class RunningAppFixture : public ShellFixture {
 protected:
@@ -64,13 +65,17 @@ protected:
         return View()->PresentedFrame().copy();
     }
 
-    // The frame with every figure hidden, which the figures' ink differs from.
+    // The frame with every figure hidden, which the figures' ink differs from;
+    // the figures hidden before stay hidden after.
     QImage FrameWithoutFigures() {
-        for (int i = 0; i < Count(); ++i)
+        std::vector<char> hidden(static_cast<std::size_t>(Count()));
+        for (int i = 0; i < Count(); ++i) {
+            hidden[static_cast<std::size_t>(i)] = Figure(i)->IsHidden();
             Figure(i)->SetHidden(true);
+        }
         const QImage empty = Frame();
         for (int i = 0; i < Count(); ++i)
-            Figure(i)->SetHidden(false);
+            Figure(i)->SetHidden(hidden[static_cast<std::size_t>(i)] != 0);
         return empty;
     }
 

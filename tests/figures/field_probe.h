@@ -20,7 +20,7 @@ struct FieldProbe : CFigure {
     using CFigure::Names;
     using CFigure::NameRecord;
     using CFigure::m_opacity;
-    using CFigure::m_outline;
+    using CFigure::OutlineList;
     using CFigure::m_outline2;
     using CFigure::m_penStyle;
     using CFigure::m_penWidth;

@@ -36,7 +36,7 @@ struct FigureProbe : CFigure {
     using CFigure::NameRecord;
     using CFigure::m_notifyOnMove;
     using CFigure::m_opacity;
-    using CFigure::m_outline;
+    using CFigure::OutlineList;
     using CFigure::m_outline2;
     using CFigure::m_penStyle;
     using CFigure::m_penWidth;
@@ -87,7 +87,7 @@ struct ProbeFigure : CFigure {
     using CFigure::Grips;
     using CFigure::m_groupSelected;
     using CFigure::m_opacity;
-    using CFigure::m_outline;
+    using CFigure::OutlineList;
     using CFigure::m_outline2;
     using CFigure::m_penStyle;
     using CFigure::m_penWidth;

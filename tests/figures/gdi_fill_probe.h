@@ -21,7 +21,7 @@ struct GdiFillProbe : CFigure {
     using CFigure::m_fillRule;
     using CFigure::FrameBox;
     using CFigure::m_opacity;
-    using CFigure::m_outline;
+    using CFigure::OutlineList;
     using CFigure::m_outline2;
 
     // A picture fill of rows x cols texels (row by row) in the mode, with

@@ -20,7 +20,7 @@
     using T::InputOrDefault;              \
     using T::m_layer;                     \
     using T::m_opacity;                   \
-    using T::m_outline;                   \
+    using T::OutlineList;                   \
     using T::m_outline2;                  \
     using T::m_outlineDirty;              \
     using T::m_outlineOn;                 \

@@ -25,7 +25,7 @@ struct PickProbe : CFigure {
     using CFigure::m_layer;
     using CFigure::Names;
     using CFigure::NameRecord;
-    using CFigure::m_outline;
+    using CFigure::OutlineList;
     using CFigure::m_outline2;
     using CFigure::m_outlineCursorA;
     using CFigure::m_penStyle;

@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string layer = drawing.GetCurrentLayer();
         std::string messages;
         const DxfLoadResult result = ImportDxf(drawing, nullptr, std::string(text), blocksOnly, messages);
-        FUZZ_CHECK(result.result >= 0 && result.result <= 3);
+        FUZZ_CHECK(result.result >= 0 && result.result <= 4);
         FUZZ_CHECK((result.result == 0) == result.error.empty());
         FUZZ_CHECK(result.result == 0 || result.line >= 1);
         FUZZ_CHECK(drawing.GetCurrentLayer() == layer);
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 // A file whose entities made no figure is no success.
                 const bool nothing = result.result == 0 && result.figures == 0 && result.entities > 0;
                 FUZZ_CHECK(read == (result.result == 0 && !nothing));
-                FUZZ_CHECK(read || nothing || error == kDxfBinaryMessage || result.result == 3 ||
+                FUZZ_CHECK(read || nothing || error == kDxfBinaryMessage || result.result == 3 || result.result == 4 ||
                            error.find(" at line " + std::to_string(result.line) + ".") != std::string::npos);
                 FUZZ_CHECK(fromFile.m_figureCount == drawing.m_figureCount);
                 for (int i = 0; i < drawing.m_figureCount; ++i) {

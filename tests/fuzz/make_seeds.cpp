@@ -954,6 +954,29 @@ void DxfSeeds() {
                     "0\nMTEXT\n100\nAcDbMText\n3\nabc\n3\ndef\n1\nghi\n10\nnan\n20\n1e99\n"
                     "0\nLWPOLYLINE\n100\nAcDbPolyline\n90\n2\n10\n0\n20\n0\n10\n5\n20\n5\n"
                     "100\nAcDbAlignedDimension\n100\nAcDbRotatedDimension\n13\n1\n0\nEOF"));
+    // A sphere and a box as their faces, and faces as another program
+    // writes them: without markers, of three and four corners, in a block.
+    CDraw surfaces;
+    for (int kind = 0; kind < 2; ++kind) {
+        auto surface = std::make_unique<CBezier>();
+        if (kind == 0)
+            surface->BuildSphereSurface(CVector(0, 0, 0), 10.0f);
+        else
+            surface->BuildBoxVolume(CVector(30, 0, 0), 5.0f);
+        surface->Tessellate(nullptr);
+        surfaces.AddFigure(surface.release());
+    }
+    DxfWriter faces;
+    surfaces.ExportDxf(nullptr, faces);
+    Put("dxf", "seed_faces", faces.Text());
+    Put("dxf", "seed_faces_r12",
+        std::string("0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nF\n10\n0\n20\n0\n"
+                    "0\n3DFACE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n12\n1\n22\n1\n32\n1\n"
+                    "0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+                    "0\n3DFACE\n8\nA\n62\n3\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n12\n1\n22\n1\n32\n2\n"
+                    "13\n0\n23\n1\n33\n0\n70\n1\n0\n3DFACE\n8\nA\n62\n3\n10\n5\n20\n5\n11\n6\n21\n5\n12\n6\n"
+                    "22\n6\n13\n6\n23\n6\n0\n3DFACE\n8\nB\n60\n1\n10\n1\n20\n1\n11\n1\n21\n1\n12\n1\n22\n1\n"
+                    "0\nINSERT\n8\n0\n2\nF\n10\n3\n20\n3\n0\nENDSEC\n0\nEOF\n"));
 }
 
 // SVG files as the SVG export writes them and as another editor writes

@@ -4,6 +4,7 @@
 // the progress log in the test's own folder.
 
 #include "app/running_app.h"
+#include "selftest/UiCommandRunner.h"
 #include "selftest/UiContext.h"
 #include "selftest/UiGuards.h"
 
@@ -23,4 +24,23 @@ protected:
 
     Ctx ctx;
     std::unique_ptr<CDC> dc;
+};
+
+// The program started and the context bound, for tests that run cases.
+class UiCaseTest : public UiCaseAppFixture {
+protected:
+    void SetUp() override {
+        UiCaseAppFixture::SetUp();
+        StartApp();
+        BindContext();
+    }
+    // The case run as the runner runs it, from an empty drawing; its
+    // failure text.
+    std::string RunCase(const Case& c) {
+        ctx.reset();
+        ctx.ok = true;
+        ctx.failure.clear();
+        c.run(ctx);
+        return ctx.failure;
+    }
 };

@@ -3,7 +3,7 @@
 as one JSON object: the audit's errors and fixes, the layers (name, colour,
 flags), the blocks with their entities, and the entities of the model space
 (type, layer, colour, visibility and coordinates; a TEXT's alignment and
-second point, an INSERT's grid and attributes).
+second point, an INSERT's grid and attributes, a 3DFACE's four corners).
 
 Usage: dxf_check.py FILE. Exit status 0 when the file was read (the audit's
 findings are in the output), 2 when ezdxf cannot read it, 3 without ezdxf.
@@ -66,6 +66,8 @@ def entity(e):
         out["rotation"] = float(e.dxf.get("rotation", 0.0))
         out["style"] = e.dxf.style
         out["attachment"] = int(e.dxf.attachment_point)
+    elif kind == "3DFACE":
+        out["corners"] = [point(e.dxf.get(name)) for name in ("vtx0", "vtx1", "vtx2", "vtx3")]
     elif kind == "INSERT":
         out["name"] = e.dxf.name
         out["insert"] = point(e.dxf.insert)

@@ -4,7 +4,8 @@ them: one file per DXF version ezdxf writes, each holding every kind the
 reader takes, layer and block colours, every TEXT alignment, old-style
 polylines, degree-2 splines, a block inserted before its definition, an
 insert with attributes, arrays (one with attributes), numbers no float holds
-(a radius, arc angles, a text's turn), and kinds the reader skips.
+(a radius, arc angles, a text's turn), 3DFACEs of three and four corners
+in a row on one layer and one of its own colour, and kinds the reader skips.
 
 Usage: dxf_fixtures.py FOLDER. Writes FOLDER/<version>.dxf (R12.dxf ...).
 """
@@ -41,6 +42,9 @@ def write(version, path):
     msp.add_polyline2d([(0, 30), (10, 30), (10, 40)], close=True, dxfattribs={"layer": "Red"})
     msp.add_polyline3d([(0, 0, 0), (1, 1, 1)])
     msp.add_point((5, 5))
+    msp.add_3dface([(0, 100, 0), (10, 100, 0), (10, 110, 5)])
+    msp.add_3dface([(20, 100, 0), (30, 100, 0), (30, 110, 1), (20, 110, 2)])
+    msp.add_3dface([(40, 100, 0), (50, 100, 0), (45, 108, 3)], dxfattribs={"layer": "Red", "color": 3})
     if version != "R12":
         msp.add_lwpolyline([(50, 50), (60, 55), (70, 50)])
         msp.add_open_spline([(0, 60), (10, 70), (20, 60), (30, 70)], degree=3)

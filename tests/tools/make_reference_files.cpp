@@ -14,6 +14,7 @@
 #include "figures/blocks/CLibS.h"
 #include "figures/blocks/FigureFactory.h"
 #include "figures/circles/CCercle.h"
+#include "figures/curves/CBezier.h"
 #include "figures/lines/CLine.h"
 #include "figures/text/CTextCad.h"
 #include "geometry/CTVector.h"
@@ -70,6 +71,18 @@ void Layers(CDraw& d, CDC*) {
     d.CreateCircle(CVector(60, 40, 0), 10);
 }
 
+// A sphere and a box, which the export writes as their faces.
+void Surfaces(CDraw& d, CDC* dc) {
+    auto sphere = std::make_unique<CBezier>();
+    sphere->BuildSphereSurface(CVector(40, 40, 0), 30.0f);
+    sphere->Tessellate(dc);
+    d.AddFigure(sphere.release());
+    auto box = std::make_unique<CBezier>();
+    box->BuildBoxVolume(CVector(110, 40, 0), 20.0f);
+    box->Tessellate(dc);
+    d.AddFigure(box.release());
+}
+
 const std::vector<ReferenceFile>& DxfFiles() {
     static const std::vector<ReferenceFile> files = {
         {"ref_line",
@@ -93,6 +106,7 @@ const std::vector<ReferenceFile>& DxfFiles() {
         {"ref_polygon", [](CDraw& d, CDC*) { d.AddFigure(MakeHexagon(50, 50, 0x3C8C28).release()); }},
         {"ref_layers", Layers},
         {"ref_block_nested", NestedBlocks},
+        {"ref_surfaces", Surfaces},
     };
     return files;
 }

@@ -91,14 +91,21 @@ std::vector<CFigure*> CDraw::SelectionStyleFigures() const {
     return figures;
 }
 
+// Each one undo step, as the colours of the selection are.
 void CDraw::SetSelectionWidth(double width) {
-    for (CFigure* figure : SelectionStyleFigures())
+    const std::vector<CFigure*> figures = BeginSelectionEdit(SelectionStyleFigures());
+    if (figures.empty()) return;
+    for (CFigure* figure : figures)
         figure->SetPenWidth(static_cast<double>(static_cast<long long>(width)));
+    EndSelectionEdit();
 }
 
 void CDraw::SetSelectionDash(int dash) {
-    for (CFigure* figure : SelectionStyleFigures())
+    const std::vector<CFigure*> figures = BeginSelectionEdit(SelectionStyleFigures());
+    if (figures.empty()) return;
+    for (CFigure* figure : figures)
         figure->SetDashStyle(dash);
+    EndSelectionEdit();
 }
 
 void CDraw::SetSelectionStrokeAndFill(CDC* dc, COLORREF stroke, COLORREF fill) {

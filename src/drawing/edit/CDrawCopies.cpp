@@ -124,6 +124,19 @@ bool CDraw::PolarCopy(CDC* dc, double angle, int count, int layers, int layerSte
     return AngularArray(dc, angle, count, layers, layerStep, polar);
 }
 
+bool CDraw::SelectionPivotsOnOwnCentres() {
+    const std::vector<CFigure*> figures = ListedFigures(m_selection);
+    if (figures.empty()) return false;
+    for (CFigure* figure : figures) {
+        const CAABB box = figure->GetBoundingBox();
+        if (box.IsEmpty()) return false;
+        const CVector offset = CVector::Sub(box.Center(), figure->GetReferencePoint());
+        const double size = std::sqrt(std::max(box.DiagonalSquared(), 0.0));
+        if (!(CVector::Length3(offset) <= 1e-9 * std::max(size, 1.0))) return false;
+    }
+    return true;
+}
+
 bool CDraw::OffsetSelection(float distance) {
     if (!std::isfinite(distance)) return false;
     EndMove();

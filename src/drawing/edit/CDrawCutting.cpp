@@ -25,6 +25,7 @@
 #include "mesh/CMesh.h"
 #include "mesh/CVertex.h"
 #include "geometry/finite.h"
+#include "platform/fault_ahead.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -435,6 +436,16 @@ bool CDraw::ExtendAt(CVector point, CDC* /*dc*/) {
     return true;
 }
 
+namespace {
+// From this many points of the cut figure and its clip, the memory of the
+// cut is made room for ahead (see HeapRoom); the bytes a cut takes per point,
+// about (the clipper's edges and output, the undo copy's mesh), and the most
+// room made (the heap serves blocks up to that size from its own memory).
+constexpr std::size_t kClipRoomPoints = 4096;
+constexpr std::size_t kClipBytesPerPoint = 320;
+constexpr std::size_t kMostClipRoomBytes = std::size_t{16} << 20;
+} // namespace
+
 bool CDraw::ClipShape(CVector point, CDC* /*dc*/) {
     if (!IsFinitePoint(point)) return false;
     CFigure* clip = GetFirstSelected();
@@ -444,6 +455,12 @@ bool CDraw::ClipShape(CVector point, CDC* /*dc*/) {
     if (target == nullptr || target == clip) return false;
     const int index = m_figures.IndexOf(target);
     if (index < 0) return false;
+    // A large cut's clipper and copies take fresh memory: room for them is
+    // made present on the helper threads while the outline is read.
+    std::unique_ptr<HeapRoom> room;
+    if (const std::size_t points = target->GetMesh().VertexMap().size() + clip->GetMesh().VertexMap().size();
+        points >= kClipRoomPoints)
+        room = std::make_unique<HeapRoom>(std::min(points * kClipBytesPerPoint, kMostClipRoomBytes));
 
     // A curve rebuilds its mesh from its control points: its cut is kept by a
     // line of the cut outline in its place instead.
@@ -465,6 +482,7 @@ bool CDraw::ClipShape(CVector point, CDC* /*dc*/) {
         if (!before) return false;
     }
     const OutlinePolylines was = cut->GetOutlinePolylines();
+    if (room) room->GiveBack();
     if (keepsBefore) {
         before = std::make_unique<CLine>();
         cut->ClipByKeepingBefore(clip, *before);

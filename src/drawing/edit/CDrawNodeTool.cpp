@@ -1,7 +1,9 @@
 // The node tool: the selected figures show their nodes, a press on a node
 // picks it and the drag moves it (a curve's node with its handles, and both
-// ends of a closed curve's seam); a press elsewhere selects as the Select
-// tool does, and the nodes of what it selected show at the release.
+// ends of a closed curve's seam); a plain press on a node of a figure not
+// selected selects that figure alone and picks its node; a press elsewhere
+// selects as the Select tool does, and the nodes of what it selected show
+// at the release.
 
 #include <algorithm>
 
@@ -31,18 +33,44 @@ bool CDraw::NodeToolDown(unsigned keyFlags, CVector point, CDC* dc) {
         CFigure* figure = *it;
         if (!IsSelectable(figure) || m_figures.IndexOf(figure) < 0) continue;
         figure->SetGroupSelected(0);
-        if (!figure->HitTestVertex(point, 0)) continue;
-        figure->SetSelectState(0);
-        figure->SetSelected(1);
-        m_nodeFigure = figure;
-        m_nodeSerial = figure->GetSerial();
-        m_lastHit = false;
-        m_frameSelecting = false;
-        m_toolStarted = true;
-        return true;
+        if (figure->HitTestVertex(point, 0)) return PickNodeOf(figure);
     }
+    // A plain press on a node of a figure not selected: the figure alone is
+    // selected for node editing and the drag moves that node.
+    if ((keyFlags & (MK_SHIFT | MK_CONTROL)) == 0)
+        if (CFigure* figure = UnselectedFigureWithNodeAt(point)) {
+            SelectShape(figure, dc, false);
+            BeginNodeEdit(dc);
+            if (figure->HitTestVertex(point, 0)) return PickNodeOf(figure);
+        }
     OnToolButtonDown("select", keyFlags, point, dc);
     return false;
+}
+
+bool CDraw::PickNodeOf(CFigure* figure) {
+    figure->SetSelectState(0);
+    figure->SetSelected(1);
+    m_nodeFigure = figure;
+    m_nodeSerial = figure->GetSerial();
+    m_lastHit = false;
+    m_frameSelecting = false;
+    m_toolStarted = true;
+    return true;
+}
+
+CFigure* CDraw::UnselectedFigureWithNodeAt(CVector point) {
+    for (int i = m_figureCount - 1; i >= 0; --i) {
+        CFigure* figure = m_figures[static_cast<std::size_t>(i)];
+        if (figure == nullptr || !IsSelectable(figure) || figure->IsComposite() ||
+            std::find(m_selection.begin(), m_selection.end(), figure) != m_selection.end() ||
+            !figure->IsNearBounds(point))
+            continue;
+        const CFigure::PickMarks marks = figure->GetPickMarks();
+        const bool hit = figure->HitTestVertex(point, 0);
+        figure->RestorePickMarks(marks);
+        if (hit) return figure;
+    }
+    return nullptr;
 }
 
 void CDraw::NodeToolMove(CDC* dc) {

@@ -79,8 +79,10 @@ bool CDraw::BreakCurve(CVector point) {
     if (hit.size() >= 2) m_breakPoints.push_back(hit[1]);
     if (m_breakPoints.size() < 2) return false;
     // Cutting may reshape the figure itself: its "delete" entry keeps the
-    // clone made before the cut, and a cut that makes nothing puts it back.
-    std::unique_ptr<CFigure> before = figure->Clone();
+    // copy made before the cut, and a cut that makes nothing puts it back.
+    // The copy is the undo one, of the figure's own class: a dimension's
+    // plain clone is a block.
+    std::unique_ptr<CFigure> before = figure->CloneForUndo();
     std::vector<std::unique_ptr<CFigure>> pieces =
         figure->IntersectSegment(m_breakPoints[0], m_breakPoints[1]);
     m_breakPoints.clear();

@@ -5,6 +5,7 @@
 #include "drawing/CDraw.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <new>
@@ -225,11 +226,16 @@ bool CDraw::CombineSelection(int op) {
         }
         return false;
     }
+    // The operands go from the topmost down: Undo, which puts each back at
+    // the end of the list, then gives them back in their drawing order.
+    std::vector<std::pair<int, std::size_t>> order;
     for (std::size_t i = 0; i < operands.size(); ++i) {
         if (failed[i]) copies[i].reset();
         const int index = m_figures.IndexOf(operands[i]);
-        if (index >= 0) DeleteFigureWithCopy(index, std::move(copies[i]));
+        if (index >= 0) order.emplace_back(index, i);
     }
+    std::sort(order.begin(), order.end(), std::greater<>());
+    for (const auto& [index, i] : order) DeleteFigureWithCopy(index, std::move(copies[i]));
     AddOwnedFigure(std::move(shape));
     BindEntriesSince(undoCount);
     ClearRedo();

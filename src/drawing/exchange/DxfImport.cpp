@@ -166,6 +166,10 @@ public:
         m_pagesAhead.Check();
         return Coloured(m_drawing.CreateSpline(points, true, m_dc));
     }
+    bool AddFaces(const std::vector<CVector>& corners) override {
+        m_pagesAhead.Check();
+        return Coloured(m_drawing.CreateFaceSurface(corners));
+    }
     bool CreateText(const CVector& point, const std::string& text, double height, const std::string& style,
                     double rotation, int attachment) override {
         m_pagesAhead.Check();
@@ -579,8 +583,8 @@ bool ImportDxfFile(CDraw& drawing, CDC* dc, const std::string& path, bool blocks
         error = result.skipped;
         return true;
     }
-    if (result.error == kDxfBinaryMessage || result.result == 3) {
-        if (result.result == 3)
+    if (result.error == kDxfBinaryMessage || result.result == 3 || result.result == 4) {
+        if (result.result == 3 || result.result == 4)
             error = "DXF: " + result.error + "; nothing was imported.";
         else
             error = result.error;

@@ -21,7 +21,9 @@ DxfLoadResult ImportDxf(CDraw& drawing, CDC* dc, std::string text, bool blocksOn
 // an error ("DXF: " and the error with its line; what came before it was
 // imported). A text file with entities of which none made a figure fails
 // with a sentence naming what was skipped; a binary DXF file fails with
-// kDxfBinaryMessage. On success error holds what was skipped, or nothing.
+// kDxfBinaryMessage, and one in which no section starts (empty, or no DXF
+// text) with "DXF: " and kDxfNoSectionMessage, nothing changed. On success
+// error holds what was skipped, or nothing.
 bool ImportDxfFile(CDraw& drawing, CDC* dc, const std::string& path, bool blocksOnly, std::string& error);
 
 // Start-up: every ".dxf" file of the program's "Library" folder, in name

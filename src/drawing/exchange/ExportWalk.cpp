@@ -126,7 +126,7 @@ void AddFigureExtent(CFigure& figure, ExportExtent& box, ExportOutlineMemo* memo
             own.memo->chainEnds.push_back(static_cast<std::uint32_t>(own.memo->xy.size() / 2));
         };
         std::size_t waiting = 0;
-        const CVector* samples =
+        const CVector4* samples =
             figure.IsMeshPending() && !figure.IsBuildPending() ? figure.PendingMeshPoints(waiting) : nullptr;
         if (samples != nullptr) {
             // The chain the waiting mesh would give, read without making it.
@@ -197,24 +197,52 @@ std::vector<std::string> ExportTextLines(const std::string& text) {
 }
 
 namespace {
-// The baseline starts of the laid lines, when the text's last layout still
-// stands on its frame and has as many lines as the content.
-std::vector<CVector> LaidBaselines(const CTextCad& text, std::size_t lines) {
+// The lines as the text's last layout shows them, each with the place its
+// first character's baseline starts from, when that layout still stands on
+// the frame and holds the content's characters: a long line the layout
+// wrapped is two lines here, as on the screen. False, nothing changed,
+// otherwise.
+// An empty last line lies the step below the one before when there is no
+// line before that to take the step from.
+bool LaidLines(const CTextCad& text, const CVector& lineStep, std::vector<std::string>& lines,
+               std::vector<CVector>& baselines) {
     const TextLayoutCache& L = text.Layout();
-    std::vector<CVector> out;
-    if (!L.current || !L.valid || L.glyphs.empty()) return out;
+    if (!L.current || !L.valid || L.glyphs.empty()) return false;
+    std::vector<std::string> laid;
+    std::vector<CVector> starts;
     bool lineStart = true;
+    std::int32_t line = 0;
     char previous = 0;
     for (const LaidGlyph& g : L.glyphs) {
+        if (!std::isfinite(g.anchor.x) || !std::isfinite(g.anchor.y)) return false;
+        // A CR LF pair ends one line: its LF stays on the CR's.
         if (previous == '\r' && g.ch == '\n') continue;
-        if (lineStart) out.push_back(g.anchor);
+        if (lineStart || g.line != line) {
+            laid.emplace_back();
+            starts.push_back(g.anchor);
+            line = g.line;
+        }
         lineStart = g.ch == '\r' || g.ch == '\n';
+        if (!lineStart) laid.back() += g.ch;
         previous = g.ch;
     }
-    if (out.size() != lines) out.clear();
-    for (const CVector& p : out)
-        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return {};
-    return out;
+    // A text ending in a break has an empty last line, below the one before.
+    if (lineStart) {
+        const CVector step = starts.size() >= 2 ? CVector::Sub(starts.back(), starts[starts.size() - 2]) : lineStep;
+        laid.emplace_back();
+        starts.push_back(CVector::Add(starts.back(), step));
+    }
+    // The layout holds the content's characters in order, or it is not the
+    // content's.
+    std::string content, shown;
+    for (const std::string& l : lines)
+        content += l;
+    for (const std::string& l : laid)
+        shown += l;
+    if (content != shown) return false;
+    lines = std::move(laid);
+    baselines = std::move(starts);
+    return true;
 }
 } // namespace
 
@@ -225,7 +253,6 @@ bool GetExportText(CTextCad& text, ExportTextItem& item) {
     item.height = item.format.yHeight / 4.4;
     if (!(item.height > 0)) return false;
     item.lines = ExportTextLines(content);
-    item.baselines = LaidBaselines(text, item.lines.size());
     // The axes from frame vertices 0, 1 and 3 and the side the frame had at
     // its first layout (as the view maps the letters).
     const CMesh& mesh = text.GetMesh();
@@ -242,6 +269,10 @@ bool GetExportText(CTextCad& text, ExportTextItem& item) {
             item.mirrored = cross * side > 0;
         }
     }
+    LaidLines(text, CVector::Scale(item.down, 1.2 * item.height), item.lines, item.baselines);
+    // Mirrored as the view last showed it, while that layout stands on the
+    // frame; any other text is written reading forwards along its frame.
+    item.mirrored = item.mirrored && !item.baselines.empty() && text.Layout().drawnMirrored;
     return true;
 }
 

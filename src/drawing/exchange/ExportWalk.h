@@ -66,12 +66,14 @@ struct ExportTextItem {
     std::vector<std::string> lines;
     CharFormat format;
     // Where the view draws each line's baseline from (its first character's
-    // place), one a line; empty for a text not laid out as it stands.
+    // place), one a line; empty for a text not laid out as it stands. A laid
+    // text's lines are the ones the view shows, a wrapped line two of them.
     std::vector<CVector> baselines;
     // The letters' axes in drawing units, as the view lays them on the frame:
     // along the baseline and down from it (unit vectors); mirrored when the
     // frame was flipped since its first layout, so that the letters read
-    // backwards as in the view.
+    // backwards as in the view (only for a text whose layout stands on its
+    // frame, one with baselines).
     CVector along{1, 0, 0}, down{0, -1, 0};
     bool mirrored = false;
 };

@@ -336,17 +336,24 @@ void WriteText(std::string& content, CTextCad& text, const PdfTransform& t, PdfR
     const double f = height * t.scale;
     const double leading = 1.2 * f;
     const double c = std::cos(a), s = std::sin(a);
-    const double x0 = corner.x * t.scale + t.offsetX - s * 0.25 * f;
-    const double y0 = corner.y * t.scale + t.offsetY + c * 0.25 * f;
+    // A mirrored text's letters lie on the axes the view lays them on: along
+    // its baseline and up from it, which read backwards.
+    const CVector& u = item.along;
+    const CVector up(-item.down.x, -item.down.y, 0);
+    const double upX = item.mirrored ? up.x : -s, upY = item.mirrored ? up.y : c;
+    const double x0 = corner.x * t.scale + t.offsetX + upX * 0.25 * f;
+    const double y0 = corner.y * t.scale + t.offsetY + upY * 0.25 * f;
     content += "BT /" + font + " " + PdfNumber(f) + " Tf " + PdfColourOperator(format.crTextColor, true, false, false, 0);
     const std::size_t n = lines.size();
     // Each line where the view draws it, when the text is laid out.
     const bool laid = item.baselines.size() == n;
-    const std::string axes = PdfNumber(c) + " " + PdfNumber(s) + " " + PdfNumber(-s) + " " + PdfNumber(c);
+    const std::string axes = item.mirrored ? PdfNumber(u.x) + " " + PdfNumber(u.y) + " " + PdfNumber(up.x) + " " +
+                                                 PdfNumber(up.y)
+                                           : PdfNumber(c) + " " + PdfNumber(s) + " " + PdfNumber(-s) + " " + PdfNumber(c);
     for (std::size_t i = 0; i < n; ++i) {
         const double w = double(n - 1 - i) * leading;
-        const double x = laid ? item.baselines[i].x * t.scale + t.offsetX : x0 - s * w;
-        const double y = laid ? item.baselines[i].y * t.scale + t.offsetY : y0 + c * w;
+        const double x = laid ? item.baselines[i].x * t.scale + t.offsetX : x0 + upX * w;
+        const double y = laid ? item.baselines[i].y * t.scale + t.offsetY : y0 + upY * w;
         content += axes + " " + PdfNumber(x) + " " + PdfNumber(y) + " Tm " + PdfString(lines[i]) + " Tj\n";
     }
     content += "ET\n";

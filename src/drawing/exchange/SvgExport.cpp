@@ -128,6 +128,44 @@ void WriteShape(std::string& out, CFigure& figure, const double origin[2], const
     WriteHead(out, st.endHead, line[line.size() - 1], line[line.size() - 2], st, origin, indent);
 }
 
+// A mirrored text: its letters on the axes the view lays them on, which read
+// backwards, through a matrix from the text's own axes (x along the
+// baseline, y down from it) with its first line's start as the origin.
+void WriteMirroredText(std::string& out, const ExportTextItem& item, const double origin[2],
+                       const std::string& look, const std::string& indent) {
+    // The axes in the SVG's flipped y.
+    const double ax = item.along.x, ay = -item.along.y, dx = item.down.x, dy = -item.down.y;
+    const double det = ax * dy - ay * dx;
+    if (!(std::fabs(det) > 1e-12)) return;
+    const std::size_t n = item.lines.size();
+    const bool laid = item.baselines.size() == n;
+    // Without a layout the last line sits a quarter of the size above the
+    // frame's corner, earlier lines above it.
+    const double size = item.height, advance = size * 1.2;
+    double ox, oy;
+    if (laid) {
+        ox = item.baselines[0].x - origin[0];
+        oy = origin[1] - item.baselines[0].y;
+    } else {
+        const double up = 0.25 * size + advance * double(n - 1);
+        ox = item.corner.x - origin[0] - dx * up;
+        oy = origin[1] - item.corner.y - dy * up;
+    }
+    out += indent + "<text x=\"0\" y=\"0\"" + look + " transform=\"matrix(" + SvgNumber(ax) + " " + SvgNumber(ay) +
+           " " + SvgNumber(dx) + " " + SvgNumber(dy) + " " + SvgNumber(ox) + " " + SvgNumber(oy) + ")\">";
+    for (std::size_t i = 0; i < n; ++i) {
+        // The line's start in the text's axes.
+        double u = 0, v = advance * double(i);
+        if (laid) {
+            const double px = item.baselines[i].x - origin[0] - ox, py = origin[1] - item.baselines[i].y - oy;
+            u = (px * dy - py * dx) / det;
+            v = (ax * py - ay * px) / det;
+        }
+        out += "<tspan x=\"" + SvgNumber(u) + "\" y=\"" + SvgNumber(v) + "\">" + SvgEscape(item.lines[i]) + "</tspan>";
+    }
+    out += "</text>\r\n";
+}
+
 // A text as one text element of tspans: its last line on the frame's
 // lower-left corner (a quarter of the size up), earlier lines above it.
 void WriteText(std::string& out, CTextCad& text, const double origin[2], const std::string& indent) {
@@ -153,8 +191,12 @@ void WriteText(std::string& out, CTextCad& text, const double origin[2], const s
                              SvgColour(format.crTextColor) + "\"" +
                              ((format.dwEffects & CFE_BOLD) ? " font-weight=\"bold\"" : "") +
                              ((format.dwEffects & CFE_ITALIC) ? " font-style=\"italic\"" : "");
-    out += indent + "<text x=\"" + SvgNumber(x) + "\" y=\"" + SvgNumber(y) + "\"" + look + rotation + ">";
     const std::size_t n = lines.size();
+    if (item.mirrored) {
+        WriteMirroredText(out, item, origin, look, indent);
+        return;
+    }
+    out += indent + "<text x=\"" + SvgNumber(x) + "\" y=\"" + SvgNumber(y) + "\"" + look + rotation + ">";
     if (item.baselines.size() == n) {
         // Each line where the view draws it, in the text's turned axes.
         const double c = std::cos(item.angle), s = std::sin(item.angle);

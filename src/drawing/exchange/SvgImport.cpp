@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "drawing/CDraw.h"
+#include "drawing/exchange/ExportWalk.h"
 #include "figures/lines/CLine.h"
 #include "figures/text/CTextCad.h"
 #include "formats/svg/SvgReader.h"
@@ -54,16 +55,17 @@ public:
         ApplySvgStyle(added, style, ctm, true);
         return true;
     }
-    bool CreateText(const CVector& point, const std::string& text, float height, const std::string& style,
-                    float angle, int attachment, std::uint32_t colour) override {
+    bool CreateText(const CVector& point, const CVector& baseline, const std::string& text, float height,
+                    const std::string& style, float angle, int attachment, std::uint32_t colour) override {
         CFigure* made = m_drawing.CreateText(m_dc, point, text, height, style, angle, attachment);
         if (made == nullptr) return false;
-        // Every character takes the colour, whatever the editor shows.
         if (auto* laid = dynamic_cast<CTextCad*>(made); laid != nullptr && m_dc != nullptr) {
+            // Every character takes the colour, whatever the editor shows.
             CharFormat format;
             format.dwMask = CFM_COLOR;
             format.crTextColor = colour;
             laid->ApplyCharFormat(m_dc, format);
+            PlaceOnBaseline(*laid, baseline, height);
         }
         return true;
     }
@@ -73,6 +75,20 @@ public:
     void GroupIntoBlock(int first, const std::string& name) override { m_drawing.GroupFiguresFrom(first, name); }
 
 private:
+    // The frame was placed by the usual measures of a line; laid out, the
+    // text moves so that its last line starts on the SVG's baseline, as the
+    // view draws it (a move of more than a line's size is no correction).
+    void PlaceOnBaseline(CTextCad& text, const CVector& baseline, float height) {
+        if (!text.LayOutOffScreen(m_dc)) return;
+        ExportTextItem item;
+        if (!GetExportText(text, item) || item.baselines.empty()) return;
+        const CVector& laid = item.baselines.back();
+        const CVector delta(baseline.x - laid.x, baseline.y - laid.y, 0);
+        if (!Finite(delta) || std::hypot(delta.x, delta.y) > height) return;
+        text.Move(delta);
+        text.Refresh();
+    }
+
     CDraw& m_drawing;
     CDC* m_dc;
 };

@@ -433,9 +433,25 @@ void CFigure::MakePendingMesh() {
     m_meshPending = 0;
 }
 
-const CVector* CFigure::PendingMeshPoints(std::size_t& count) const {
+const CVector4* CFigure::PendingMeshPoints(std::size_t& count) const {
     count = 0;
     return nullptr;
+}
+
+void CFigure::MakePendingOutline() {
+    m_outlinePending = 0;
+    std::size_t count = 0;
+    const CVector4* points = PendingMeshPoints(count);
+    if (points != nullptr)
+        m_outlineList.assign(points, points + count);
+    else
+        m_outlineList.clear();
+}
+
+void CFigure::DeferOutline() {
+    std::vector<CVector>().swap(m_outlineList);
+    std::size_t count = 0;
+    m_outlinePending = PendingMeshPoints(count) != nullptr ? 1 : 0;
 }
 
 void CFigure::AskForMesh() {
@@ -648,17 +664,17 @@ void CFigure::AddTracePoint(std::uint8_t flag, const CVector& point) {
 
 std::vector<CVector> CFigure::GetSegmentHitPoints() {
     ResetRare(&RareMembers::hitPoints);
-    m_outline = GetVertexPositions();
-    for (std::size_t i = 1; i < m_outline.size(); ++i) {
-        Rare().hitPoints.push_back(m_outline[i - 1]);
-        Rare().hitPoints.push_back(m_outline[i - 1]);
-        Rare().hitPoints.push_back(m_outline[i]);
+    OutlineList() = GetVertexPositions();
+    for (std::size_t i = 1; i < OutlineList().size(); ++i) {
+        Rare().hitPoints.push_back(OutlineList()[i - 1]);
+        Rare().hitPoints.push_back(OutlineList()[i - 1]);
+        Rare().hitPoints.push_back(OutlineList()[i]);
     }
     return RareOrDefault().hitPoints;
 }
 
 void CFigure::TransformOutlinesAboutOrigin() {
-    for (std::vector<CVector>* list : {&m_outline, &m_outline2})
+    for (std::vector<CVector>* list : {&OutlineList(), &m_outline2})
         for (CVector& p : *list) {
             CVector mapped;
             CVector::MulTransformAboutOrigin(mapped, p);

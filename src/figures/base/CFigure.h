@@ -40,6 +40,7 @@
 #include "geometry/images/CImageFile.h"
 #include "geometry/strokes/StrokeRecipe.h"
 #include "mesh/CMesh.h"
+#include "mesh/NotedGeometry.h"
 #include "platform/gdi/gdi_types.h"
 #include "platform/render_types.h"
 
@@ -1059,8 +1060,12 @@ public:
     // Makes the mesh a build left to be made from the figure's own data
     // (nothing when there is none to make), without building a pending figure.
     void SettleMesh() const {
-        if (m_meshPending) [[unlikely]]
-            const_cast<CFigure*>(this)->MakePendingMesh();
+        if (m_meshPending) [[unlikely]] {
+            // List A is read from the points the mesh is made of, while they wait.
+            CFigure* self = const_cast<CFigure*>(this);
+            if (m_outlinePending) self->MakePendingOutline();
+            self->MakePendingMesh();
+        }
     }
     // Whether the figure is built but its mesh is still to be made from its
     // samples: a figure built and never looked at closely holds no vertices.
@@ -1081,7 +1086,7 @@ public:
     virtual void MakePendingMesh();
     // The positions the pending mesh's vertices will have, in id order (its
     // edges join each to the next), and their count; null for none.
-    virtual const CVector* PendingMeshPoints(std::size_t& count) const;
+    virtual const CVector4* PendingMeshPoints(std::size_t& count) const;
     // Lengthens the first and last edge of the open outline to the other's mesh.
     void ExtendTo(CFigure* other);
     // The positions of the mesh vertices in id order.
@@ -1133,7 +1138,7 @@ public:
     std::string GetId() const { return m_id; }
     void SetId(const std::string& id) { m_id = id; }
     // The two outline lists: segment i runs from entry i of A to entry i of B.
-    const std::vector<CVector>& GetOutlineA() const { return m_outline; }
+    const std::vector<CVector>& GetOutlineA() const { return OutlineList(); }
     const std::vector<CVector>& GetOutlineB() const { return m_outline2; }
     std::string GetClassName() const { return m_className; }
     const std::string& GetClassNameRef() const { return m_className; }
@@ -1354,8 +1359,36 @@ protected:
     int m_fillMapping = 1;             // 1 stretched, 0 tiled
     // What a refresh reads and writes, together ahead of the grips.
     std::uint8_t m_groupSelected = 0;
-    std::vector<CVector> m_outline;    // list A: vertex positions in id order
+    std::uint8_t m_outlinePending = 0; // list A is the pending mesh's points, not yet made
+    // List A: vertex positions in id order. A curve whose mesh waits for its
+    // samples (m_meshPending) leaves it empty and marked (m_outlinePending)
+    // until it is first read: the list is then the points of that mesh.
+    // Read and written through OutlineList().
+    std::vector<CVector> m_outlineList;
     std::vector<CVector> m_outline2;   // list B
+    // List A, made first when it waits for the pending mesh's points.
+    std::vector<CVector>& OutlineList() {
+        if (m_outlinePending) [[unlikely]]
+            MakePendingOutline();
+        return m_outlineList;
+    }
+    const std::vector<CVector>& OutlineList() const {
+        // What is made is read from the figure's own samples: reading it
+        // does not change the figure.
+        if (m_outlinePending) [[unlikely]]
+            const_cast<CFigure*>(this)->MakePendingOutline();
+        return m_outlineList;
+    }
+    // List A as the pending mesh's points would make it, and the mark off.
+    void MakePendingOutline();
+    // Marks list A as the pending mesh's points, its own storage freed
+    // (empty when no mesh waits).
+    void DeferOutline();
+    // Empties list A, a waiting one too, without making it first.
+    void DropOutline() {
+        m_outlinePending = 0;
+        m_outlineList.clear();
+    }
     CVector m_refPoint;                // pivot of scaling, rotation and mirroring
     FigureBox m_box; // changed only through its own members (see FigureBox)
 
@@ -1434,7 +1467,7 @@ protected:
     std::uint8_t m_savedFlag = 0;
     std::uint8_t m_hoverHighlight = 0;
     std::string m_className = "CFigure";
-    std::size_t m_outlineCursorA = 0;  // positions in m_outline and m_outline2
+    std::size_t m_outlineCursorA = 0;  // positions in list A and m_outline2
     std::size_t m_outlineCursorB = 0;
     static inline const CVector m_zeroVector{0, 0, 0, 0}; // read as a zero direction
     std::unique_ptr<CMesh> m_mesh = std::make_unique<CMesh>(); // never null

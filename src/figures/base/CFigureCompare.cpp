@@ -83,6 +83,17 @@ bool CFigure::IsSameAs(CFigure* other) {
                              curve->ControlPointCount() >= 2 && SameCurveControls(*this, *other);
         for (std::size_t i = 0; i < a.size() && !sampled; ++i)
             if (!NearXYZ(a[i], b[i])) return false;
+        // Sampled again, the curve runs the same way from the same end: a
+        // mesh turned round (Reverse Direction) is a change.
+        if (sampled && a.size() >= 2) {
+            const auto distance = [](const CVector& p, const CVector& q) { return CVector::Length3(CVector::Sub(p, q)); };
+            const double kept = distance(a.front(), b.front()) + distance(a.back(), b.back());
+            const double swapped = distance(a.front(), b.back()) + distance(a.back(), b.front());
+            if (swapped < kept) return false;
+            const CVector da = CVector::Sub(a[1], a[0]);
+            const CVector db = CVector::Sub(b[1], b[0]);
+            if (da.x * db.x + da.y * db.y + da.z * db.z < 0) return false;
+        }
         // Closing an outline adds an edge and moves no vertex; two curves
         // must also agree in their control points (a moved control point of a
         // curve not yet built leaves the mesh as it was).

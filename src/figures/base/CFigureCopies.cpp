@@ -203,9 +203,9 @@ std::vector<std::unique_ptr<CFigure>> CFigure::AngularArrayCopies(CDC* /*dc*/, d
 std::vector<std::unique_ptr<CFigure>>& CFigure::RotateCopies(CDC* /*dc*/, CVector target,
                                                              std::vector<std::unique_ptr<CFigure>>& out,
                                                              std::uint8_t keepOrientation) {
-    m_outline = GetVertexPositions();
+    OutlineList() = GetVertexPositions();
     Rare().prevOutline2 = m_outline2;
-    Rare().prevOutline = m_outline;
+    Rare().prevOutline = OutlineList();
     const std::vector<CVector>& frame = FramePoints();
     if (frame.size() < 5) return out;
     const CVector r = m_refPoint;
@@ -226,9 +226,9 @@ std::vector<std::unique_ptr<CFigure>>& CFigure::RotateCopies(CDC* /*dc*/, CVecto
         };
         std::vector<CVector> starts;
         std::vector<CVector> ends;
-        for (std::size_t i = 0; i + 1 < m_outline.size(); ++i) {
-            starts.push_back(place(m_outline[i]));
-            ends.push_back(place(m_outline[i + 1]));
+        for (std::size_t i = 0; i + 1 < OutlineList().size(); ++i) {
+            starts.push_back(place(OutlineList()[i]));
+            ends.push_back(place(OutlineList()[i + 1]));
         }
         auto copy = std::make_unique<CFigure>();
         copy->AssignOutline(std::move(starts), std::move(ends));

@@ -31,7 +31,7 @@ void CopyFadeAndDrag(Members& to, const Members& from) {
 void CFigure::CopyFrom(const CFigure& source) {
     if (&source == this) return;
     CopyAllButGeometry(source);
-    m_outline = source.m_outline;
+    OutlineList() = source.OutlineList();
     m_outline2 = source.m_outline2;
     GetMesh().Clear();
     GetMesh().Assign(source.GetMesh());
@@ -44,9 +44,9 @@ void CFigure::TakeGeometry(CFigure& source) {
 
 void CFigure::TakeGeometry(CFigure& source, bool handOver) {
     if (&source == this) return;
-    m_outline = std::move(source.m_outline);
+    OutlineList() = std::move(source.OutlineList());
     m_outline2 = std::move(source.m_outline2);
-    source.m_outline.clear();
+    source.OutlineList().clear();
     source.m_outline2.clear();
     GetMesh().Clear();
     GetMesh().AssignTaking(source.GetMesh(), handOver);
@@ -55,7 +55,7 @@ void CFigure::TakeGeometry(CFigure& source, bool handOver) {
 void CFigure::CopyWithoutGeometry(const CFigure& source) {
     if (&source == this) return;
     CopyAllButGeometry(source);
-    m_outline.clear();
+    OutlineList().clear();
     m_outline2.clear();
     GetMesh().AssignEmpty(source.GetMesh());
 }
@@ -130,17 +130,17 @@ void CFigure::AssignFrom(const CFigure& source) {
 void CFigure::Append(const CFigure& other) {
     if (&other == this) {
         // Appending to itself doubles the lists and the mesh, from a copy.
-        const std::vector<CVector> outline = m_outline, outline2 = m_outline2, frame = FramePoints();
+        const std::vector<CVector> outline = OutlineList(), outline2 = m_outline2, frame = FramePoints();
         const std::vector<CFigure*> clips = m_clipFigures;
         const CMesh mesh(GetMesh());
-        m_outline.insert(m_outline.end(), outline.begin(), outline.end());
+        OutlineList().insert(OutlineList().end(), outline.begin(), outline.end());
         m_outline2.insert(m_outline2.end(), outline2.begin(), outline2.end());
         for (CFigure* clip : clips) AddClipReference(clip);
         FramePoints().insert(FramePoints().end(), frame.begin(), frame.end());
         GetMesh().Append(mesh);
         return;
     }
-    m_outline.insert(m_outline.end(), other.m_outline.begin(), other.m_outline.end());
+    OutlineList().insert(OutlineList().end(), other.OutlineList().begin(), other.OutlineList().end());
     m_outline2.insert(m_outline2.end(), other.m_outline2.begin(), other.m_outline2.end());
     for (CFigure* clip : other.m_clipFigures) AddClipReference(clip);
     const std::vector<CVector>& otherFrame = other.FramePoints();
@@ -175,7 +175,7 @@ void CFigure::CopyStyle(const CFigure& other) {
 
 void CFigure::CopyStyleAndOutline(const CFigure& other) {
     if (&other == this) return;
-    m_outline = other.m_outline;
+    OutlineList() = other.OutlineList();
     m_outline2 = other.m_outline2;
     m_opacity = other.m_opacity;
     m_fadeKind = other.m_fadeKind;

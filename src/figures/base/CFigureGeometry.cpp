@@ -97,7 +97,7 @@ bool ContainsOnPlane(const CAABB& outer, const CAABB& inner, const PlaneAxes& ax
 } // namespace
 
 bool CFigure::IsOutsideOutline(CVector point, int /*unused*/) const {
-    return OutlineInsideTest(m_outline, m_outline2).IsOutside(point);
+    return OutlineInsideTest(OutlineList(), m_outline2).IsOutside(point);
 }
 
 OutlineInsideTest::OutlineInsideTest(const std::vector<CVector>& listA, const std::vector<CVector>& listB) {
@@ -199,9 +199,9 @@ void CFigure::MoveVertexScaled(CVector point, float t, int /*unused*/) {
 }
 
 void CFigure::ReapplyAtPoint(CVector point) {
-    m_outline = GetVertexPositions();
+    OutlineList() = GetVertexPositions();
     std::size_t a = 0;
-    while (a < m_outline.size() && !m_outline[a].Equals(point))
+    while (a < OutlineList().size() && !OutlineList()[a].Equals(point))
         ++a;
     MoveParamPointTo(point, static_cast<float>(a), 0);
 }

@@ -105,7 +105,7 @@ bool CFigure::HitHandle(CVector point) {
         return index < frame.size() && CVector::IsNearOnScreen(point, frame[index]);
     };
     std::optional<int> mode;
-    if (m_outline.size() == 2) {
+    if (OutlineList().size() == 2) {
         // A line: the middles of its box edges come first.
         if (nearFrame(11) || nearFrame(9))
             mode = kScaleY;
@@ -268,10 +268,10 @@ void CFigure::ScaleAlongFrame(CVector from, CVector to) {
 
 void CFigure::DrawGripMarks(CDC* dc) {
     const int oldRop = dc != nullptr ? dc->SetROP2(R2_NOTXORPEN) : 0;
-    m_outline = GetVertexPositions();
-    for (std::size_t i = 0; i + 1 < m_outline.size(); ++i) {
-        Rare().endA = m_outline[i];
-        Rare().endB = m_outline[i + 1];
+    OutlineList() = GetVertexPositions();
+    for (std::size_t i = 0; i + 1 < OutlineList().size(); ++i) {
+        Rare().endA = OutlineList()[i];
+        Rare().endB = OutlineList()[i + 1];
         if (dc == nullptr) continue;
         const CPoint a = DevicePoint(*dc, RareOrDefault().endA);
         const CPoint b = DevicePoint(*dc, RareOrDefault().endB);

@@ -157,7 +157,7 @@ int CFigure::DrawHighlight(CDC* dc) {
     dc->SelectObject(SolidPen(5, kVertexPenColour));
     dc->SelectObject(SolidBrush(kHandleColour));
     if (m_selectState == 0) {
-        for (const CVector& p : m_outline) {
+        for (const CVector& p : OutlineList()) {
             Rare().endA = p;
             dc->MoveTo(p.ToScreenPoint());
         }
@@ -286,13 +286,13 @@ void CFigure::DragPreview(int, CDC* dc, CVector from, CVector to) {
     for (CConstraint* c : m_constraints)
         if (c != nullptr) c->m_busy = false;
     if (HandlesActive()) ResetHandleState();
-    Rare().prevOutline = m_outline;
+    Rare().prevOutline = OutlineList();
     Rare().prevOutline2 = m_outline2;
     m_outlineCursorB = 0;
     const CVector delta = CVector::CopyDiff(from, to);
 
     if (handleDrag) {
-        Rare().prevOutline = m_outline;
+        Rare().prevOutline = OutlineList();
         Rare().prevOutline2 = m_outline2;
         switch (m_transformMode) {
         case 4:
@@ -317,7 +317,7 @@ void CFigure::DragPreview(int, CDC* dc, CVector from, CVector to) {
             return;
         }
     } else {
-        Rare().prevOutline = m_outline;
+        Rare().prevOutline = OutlineList();
         Rare().prevOutline2 = m_outline2;
         const CVector move = DragMove(delta);
         CTVector builder;

@@ -25,7 +25,7 @@ CVector Midpoint(const CVector& a, const CVector& b) {
 } // namespace
 
 bool CFigure::GetSnapPoint(CVector& point, CVector& direction, const std::string& kind, CDC*) {
-    m_outline = GetVertexPositions();
+    OutlineList() = GetVertexPositions();
     auto walk = [this] {
         OutlinePolylines lists = GetOutlinePolylines();
         AppendLooseVertices(GetMesh(), lists);
@@ -95,7 +95,7 @@ bool CFigure::GetSnapPoint(CVector& point, CVector& direction, const std::string
 
 double CFigure::CalcLength() {
     Names().length = 0.0;
-    m_outline = GetVertexPositions();
+    OutlineList() = GetVertexPositions();
     double length = 0.0;
     for (const OutlinePoints& list : GetOutlinePolylines())
         for (std::size_t i = 0; i + 1 < list.size(); ++i)
@@ -105,7 +105,7 @@ double CFigure::CalcLength() {
 }
 
 CFigure* CFigure::CalcArea() {
-    m_outline = GetVertexPositions();
+    OutlineList() = GetVertexPositions();
     double sum = 0.0;
     for (const OutlinePoints& list : GetOutlinePolylines())
         for (std::size_t i = 0; i + 1 < list.size(); ++i)
@@ -126,7 +126,7 @@ void CFigure::MeasureLengthAndArea() {
 
 bool CFigure::MeasureAngleAt(CVector point) {
     MeasureLengthAndArea();
-    m_outline = GetVertexPositions();
+    OutlineList() = GetVertexPositions();
     m_outlineCursorA = 0;
     m_outlineCursorB = 1;
     for (const OutlinePoints& list : GetOutlinePolylines()) {

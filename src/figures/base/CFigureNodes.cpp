@@ -12,7 +12,7 @@
 #include "mesh/CVertex.h"
 
 void CFigure::SetOutline(std::vector<CVector> listA, std::vector<CVector> listB) {
-    m_outline = std::move(listA);
+    OutlineList() = std::move(listA);
     m_outline2 = std::move(listB);
     Refresh();
 }
@@ -64,7 +64,7 @@ CVector CFigure::InsertVertexAt(CVector point, CVector /*unused*/) {
 }
 
 void CFigure::AppendEndPoints() {
-    m_outline.push_back(RareOrDefault().endA);
+    OutlineList().push_back(RareOrDefault().endA);
     m_outline2.push_back(RareOrDefault().endB);
     Refresh();
 }
@@ -73,11 +73,11 @@ void CFigure::ReshapeOutline(CVector point) {
     // Collapses both outline lists onto the line through the reference point
     // at the angle of (reference point - point), each point keeping its
     // distance from the reference point.
-    Rare().prevOutline = m_outline;
+    Rare().prevOutline = OutlineList();
     Rare().prevOutline2 = m_outline2;
     const double a0 = CVector::Sub(m_refPoint, point).Angle(false);
-    if (!m_outline.empty()) m_rotation = CVector::Sub(m_refPoint, m_outline.back()).Angle(false);
-    for (std::vector<CVector>* list : {&m_outline, &m_outline2})
+    if (!OutlineList().empty()) m_rotation = CVector::Sub(m_refPoint, OutlineList().back()).Angle(false);
+    for (std::vector<CVector>* list : {&OutlineList(), &m_outline2})
         for (CVector& q : *list) {
             const double length = CVector::Length(CVector::Sub(m_refPoint, q), false);
             q = CVector::Sub(m_refPoint, CVector::FromPolar(length, a0, false));

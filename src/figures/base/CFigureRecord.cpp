@@ -293,7 +293,7 @@ void CFigure::Save(ByteWriter& file) {
         file.WriteString(RareOrDefault().fillImageFile);
     }
     const bool omit = OmitsOutlineOnSave();
-    const std::size_t a = omit ? 0 : m_outline.size();
+    const std::size_t a = omit ? 0 : OutlineList().size();
     const std::size_t b = omit ? 0 : m_outline2.size();
     const FigureNameSet& names = NameRecord();
     const std::size_t texts =
@@ -304,7 +304,7 @@ void CFigure::Save(ByteWriter& file) {
         out.I32(static_cast<std::int32_t>(a));
         out.I32(static_cast<std::int32_t>(b));
         for (std::size_t i = 0; i < a; ++i)
-            WritePoint(out, m_outline[i]);
+            WritePoint(out, OutlineList()[i]);
         for (std::size_t i = 0; i < b; ++i)
             WritePoint(out, m_outline2[i]);
         out.String(m_layer.name);
@@ -331,7 +331,7 @@ std::size_t CFigure::RecordSizeHint() {
     size += 5 * 4 + m_id.size() + m_layer.name.size() + NameRecord().name.size() + NameRecord().author.size() +
             NameRecord().description.size() + 8 + 6 + 8 + 12;
     if (!OmitsOutlineOnSave()) {
-        size += (m_outline.size() + m_outline2.size()) * kPointSize;
+        size += (OutlineList().size() + m_outline2.size()) * kPointSize;
         const std::size_t triangles = GetMesh().Triangles().size();
         size += GetMesh().VertexMap().size() * CVertex::kRecordSize + triangles * CTriangle::kRecordSize +
                 (triangles == 0 ? GetMesh().EdgeMap().size() * 8 : 0);
@@ -376,9 +376,9 @@ bool CFigure::Open(ByteReader& file) {
     if (r.pixels) ReplaceFillPixels(std::move(r.pixels), r.fillRows, r.fillCols);
     SetRare(&RareMembers::fillImageFile, std::move(r.fillImageFile));
     m_id = std::move(r.id);
-    m_outline = std::move(r.outlineA);
+    OutlineList() = std::move(r.outlineA);
     m_outline2 = std::move(r.outlineB);
-    m_outlineCursorA = m_outline.size();
+    m_outlineCursorA = OutlineList().size();
     m_outlineCursorB = 0;
     m_layer.name = std::move(r.layerName);
     m_layer.order = r.layerOrder;

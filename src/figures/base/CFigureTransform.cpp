@@ -148,7 +148,7 @@ void CFigure::Mirror(bool vertical, CVector point) {
 }
 
 void CFigure::Move(CVector delta) {
-    Rare().prevOutline = m_outline;
+    Rare().prevOutline = OutlineList();
     Rare().prevOutline2 = m_outline2;
     const CVector d = PlaneDelta(delta);
     if (MovesMeshOnly() && g_preTransformHook == nullptr && IsFinite(d.x) && IsFinite(d.y) && IsFinite(d.z)) {
@@ -234,7 +234,7 @@ void CFigure::ScaleByHandle(int axis, CVector from, CVector to) {
     // A frame without extent gives no factor: the figure stays as it is.
     if (!IsFinite(kx) || !IsFinite(ky) || !IsFinite(kz)) return;
     Rare().prevOutline2 = m_outline2;
-    Rare().prevOutline = m_outline;
+    Rare().prevOutline = OutlineList();
     m_outlineCursorB = 0;
     {
         TransformScope t;

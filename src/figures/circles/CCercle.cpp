@@ -435,7 +435,7 @@ bool CCercle::HitTestOutline(CVector point) {
         for (std::size_t i = 0; i < P.size(); ++i) {
             if (!CVector::IsNearOnScreen(P[i], point)) continue;
             m_selectState = 0;
-            if (m_outline.size() > 1 && P[i].Equals(m_outline[1])) {
+            if (OutlineList().size() > 1 && P[i].Equals(OutlineList()[1])) {
                 m_selectState = 2;
                 hitIndex = static_cast<std::int32_t>(i);
             }

@@ -195,7 +195,15 @@ void CCercle::ExportDxf(DxfWriter& dxf) {
     if (fit.closed) {
         DxfWriteEntityHeader(dxf, "CIRCLE", m_layer, "AcDbCircle");
         DxfWritePoint(dxf, 10, fit.centre.x, fit.centre.y, fit.centre.z);
-        DxfWriteReal(dxf, 40, fit.radius);
+        // The radius the circle read back has: its first point is the
+        // centre as written moved by the radius as written, which far from
+        // the origin keeps fewer digits of it than are written. Written so,
+        // the circle read back writes the same radius again.
+        const CVector centre(DxfWrittenReal(fit.centre.x), DxfWrittenReal(fit.centre.y),
+                             DxfWrittenReal(fit.centre.z), 1.0);
+        const CVector first = CVector::Add(centre, CVector::FromPolar(DxfWrittenReal(fit.radius), 0.0, false));
+        const double radius = CVector::Length(CVector::Sub(centre, first), false);
+        DxfWriteReal(dxf, 40, std::isfinite(radius) && radius > 0.0 ? radius : fit.radius);
         return;
     }
     DxfWriteEntityHeader(dxf, "ARC", m_layer, "AcDbCircle");

@@ -112,8 +112,8 @@ std::unique_ptr<CBezier> CBezier::FromFigure(const CFigure& other) {
     CBezier& c = *curve;
     // The two outline lists chained, a point equal to the last one skipped.
     std::vector<CVector> chain;
-    const std::vector<CVector>& a = other.*(&CBezier::m_outline);
-    const std::vector<CVector>& b = other.*(&CBezier::m_outline2);
+    const std::vector<CVector>& a = other.GetOutlineA();
+    const std::vector<CVector>& b = other.GetOutlineB();
     for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
         if (chain.empty() || !chain.back().Equals(a[i])) chain.push_back(a[i]);
         chain.push_back(b[i]);

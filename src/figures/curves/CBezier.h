@@ -27,6 +27,7 @@
 #include "figures/base/CFigure.h"
 #include "mesh/CCVector.h"
 #include "mesh/LightingRecord.h"
+#include "mesh/NotedGeometry.h"
 
 class ByteReader;
 class ByteWriter;
@@ -83,7 +84,7 @@ public:
     // The number of control points of the working list.
     int ControlPointCount() const { return static_cast<int>(controlPoints.size()); }
     // The built curve points; a pending curve is built first.
-    const std::vector<CVector>& Samples() const {
+    const std::vector<CVector4>& Samples() const {
         GetMesh();
         return samplePoints;
     }
@@ -224,7 +225,8 @@ public:
     // 123. XOR-draws the mesh after a transform step, then refreshes.
     void AfterTransform(CDC* dc) override;
     // 124. One drag step: the handles, a node with its tangent partners
-    // (vertex state) or the whole figure (outline state).
+    // (vertex state) or the whole figure (outline state); with a lattice in
+    // vertex state its picked vertices, the curve following at once.
     void DragPreview(int mode, CDC* dc, CVector from, CVector to) override;
 
     // 127. count points of the plain B-spline evenly over [0, 1]; false (out
@@ -256,6 +258,10 @@ public:
     // A built curve with a deformer: the sample array taken from the built
     // points, moved by the lattice, and the mesh made through it.
     void DeformBuiltCurve();
+    // The curve (or surface) brought to its lattice as the lattice mesh now
+    // stands: after a drag or turn of lattice vertices, before anything is
+    // drawn, saved or moved.
+    void FollowLattice();
     // The scanline pixel fill of the mesh's region in device pixels: the fill
     // colour or a texel of the picture (kinds 1 to 4), blended by the opacity.
     // A null picture fills as kind 0.
@@ -466,6 +472,13 @@ public:
     bool ToHighestIndexReading();
     // Whether the grid's first (nu + 1)(nv + 1)(nw + 1) points exist and are finite.
     bool HasFiniteGrid() const;
+    // A surface whose mesh is the triangles given, three corners each (the
+    // faces of a DXF file): a one-point grid whose cell has no area, then a
+    // vertex per distinct corner and the triangles over them in order, so
+    // that the mesh exports as the same faces. A triangle with two corners
+    // at one point has no face and is left out; false, with no triangle,
+    // when none is left.
+    bool MakeFaceSurface(const std::vector<CVector>& corners);
     // 40. Builds the mesh of a new surface, re-evaluates it after an edit
     // (rasterDirty), then hands it to the software renderer with the shading
     // record (shaded view) or draws its edges on dc.
@@ -480,6 +493,9 @@ public:
     // The shaded view: the shading record filled and the mesh handed to the
     // software renderer; else the mesh's edges drawn on dc.
     void ShadeOrStroke(CDC* dc);
+    // The first build of Tessellate: isSurface set, one vertex a sample and
+    // the cells of the grid; nothing when the grid cannot be sampled.
+    void MakeGridMesh();
     // Whether the sample and control counts, grid and knots can be evaluated.
     bool SurfaceSamplesFit() const;
     // A surface read from a file: the record keeps its triangles but not
@@ -588,8 +604,10 @@ public:
     LightingRecord shading;
     std::vector<CVector> controlPoints; // the working control points, weight in w
     std::vector<CVector> circleScratch;
-    std::vector<CVector> samplePoints;  // the built curve points
-    std::vector<CVector> cachedSamples; // the last device flattening
+    // The built curve points and the last device flattening: four
+    // coordinates each, no projection caches (a curve holds many).
+    std::vector<CVector4> samplePoints;
+    std::vector<CVector4> cachedSamples;
     std::vector<CVector> cachedControlPoints;
     // The evaluation cache: control points, degree and knots of the last
     // B-spline sampling.
@@ -641,7 +659,7 @@ private:
     void MakeSampleMesh();
     std::size_t SampleMeshSize() const;
     void MakePendingMesh() override;
-    const CVector* PendingMeshPoints(std::size_t& count) const override;
+    const CVector4* PendingMeshPoints(std::size_t& count) const override;
     void RefreshFromSamples();
     // Steps of the drawing and the hit test.
     void DrawReferenceCross(CDC* dc) const;
@@ -691,7 +709,7 @@ void RaiseKnotsToMultiplicity(std::vector<double>& K, std::vector<CVector>& P, i
 
 // Whether the curve's mesh vertices 0, S / 2 and S - 1 (S the u sample count)
 // lie within 1e-6 of those samples in x and y.
-bool MeshMatchesSamples(const CBezier& curve, const std::vector<CVector>& samples);
+bool MeshMatchesSamples(const CBezier& curve, const std::vector<CVector4>& samples);
 
 // Small operations of the offset, trim and render code.
 CVector Normalize2D(CVector v);

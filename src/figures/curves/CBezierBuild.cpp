@@ -146,12 +146,12 @@ void CBezier::GridToOutlines() {
     std::int64_t count = (cols > 0 && rows > 0) ? cols * rows : 0;
     if (count > static_cast<std::int64_t>(controlGrid.size()))
         count = static_cast<std::int64_t>(controlGrid.size());
-    m_outline.assign(controlGrid.begin(), controlGrid.begin() + count);
-    m_outline2 = m_outline;
+    OutlineList().assign(controlGrid.begin(), controlGrid.begin() + count);
+    m_outline2 = OutlineList();
 }
 
 void CBezier::BuildCurveSteps(CDC* dc) {
-    m_outline.clear();
+    DropOutline();
     m_outline2.clear();
 
     // A surface keeps its counts: they size its grid, not control points.
@@ -172,14 +172,14 @@ void CBezier::BuildCurveSteps(CDC* dc) {
             if (!done) FlattenWholeChain(dc);
         }
 
-        m_outline.insert(m_outline.end(), controlPoints.begin(), controlPoints.end());
+        OutlineList().insert(OutlineList().end(), controlPoints.begin(), controlPoints.end());
         // A fresh curve's list has room for 50 points: the built one keeps
         // only what it holds.
         if (controlPolygon.capacity() > controlPoints.size())
             controlPolygon = std::vector<CVector>(controlPoints);
         else
             controlPolygon = controlPoints;
-        m_outline2 = m_outline;
+        m_outline2 = OutlineList();
 
         if (!meshKept || hasDeformer) {
             RebuildSampleMesh();
@@ -237,7 +237,7 @@ bool CBezier::ReuseFlattening(CDC* dc, bool& meshKept) {
             const bool noOp = std::fabs(M.m00 - 1.0) < 1e-12 && std::fabs(M.m11 - 1.0) < 1e-12 &&
                               std::fabs(M.m01) < 1e-12 && std::fabs(M.m10) < 1e-12 &&
                               std::fabs(Q[0].x - P[0].x) < 1e-12 && std::fabs(Q[0].y - P[0].y) < 1e-12;
-            const std::vector<CVector>& C = cachedSamples;
+            const std::vector<CVector4>& C = cachedSamples;
             const int count = static_cast<int>(C.size());
             uSampleCount = count;
             samplePoints.resize(C.size());
@@ -366,7 +366,9 @@ std::size_t CBezier::SampleMeshSize() const {
 }
 
 void CBezier::RebuildSampleMesh() {
-    // The mesh of the samples before is dropped unmade.
+    // The mesh of the samples before is dropped unmade; an outline still
+    // waiting for those samples is made of them first.
+    if (m_outlinePending) MakePendingOutline();
     m_meshPending = 0;
     {
         ProfileScopeGuard scope(perf_names::kMeshFree);
@@ -392,7 +394,7 @@ void CBezier::RebuildSampleMesh() {
         ClipBy(clip, false);
 }
 
-const CVector* CBezier::PendingMeshPoints(std::size_t& count) const {
+const CVector4* CBezier::PendingMeshPoints(std::size_t& count) const {
     count = m_meshPending ? SampleMeshSize() : 0;
     return count != 0 ? samplePoints.data() : nullptr;
 }
@@ -493,12 +495,12 @@ void CBezier::BuildSurfaceMesh(int /*unused*/) {
     const int n = std::max(uControlCount, 0);
     const int p = uDegree;
     const int S = std::max(uSampleCount, 0);
-    m_outline.clear();
+    OutlineList().clear();
     m_outline2.clear();
     controlPolygon.assign(controlPoints.begin(),
                           controlPoints.begin() +
                               std::min<std::size_t>(static_cast<std::size_t>(n), controlPoints.size()));
-    m_outline = controlPolygon;
+    OutlineList() = controlPolygon;
     m_outline2 = controlPolygon;
     GetMesh().Clear();
 

@@ -23,7 +23,10 @@ bool AllFinite(const std::vector<CVector>& points) {
 }
 
 // A surface's or volume's mesh, one 3DFACE a triangle: every reader draws a
-// face. The fourth corner of a triangle repeats its third.
+// face. The fourth corner of a triangle repeats its third. A triangle with two
+// corners at one point (as written) has no face to draw (the pole of a
+// sphere, the cell of a one-point grid): it is left out, as the reader leaves
+// such a face out.
 void WriteMeshFaces(DxfWriter& dxf, const CMesh& mesh, const LayerRecord& layer) {
     for (const CTriangle* triangle : mesh.Triangles()) {
         if (triangle == nullptr) continue;
@@ -37,6 +40,13 @@ void WriteMeshFaces(DxfWriter& dxf, const CMesh& mesh, const LayerRecord& layer)
         for (const CVector& p : corner)
             whole = whole && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
         if (!whole) continue;
+        // Corners apart only beyond the digits written would be one point to a reader.
+        CVector written[3];
+        for (int i = 0; i < 3; ++i)
+            written[i] = CVector(DxfWrittenReal(corner[i].x), DxfWrittenReal(corner[i].y),
+                                 DxfWrittenReal(corner[i].z), 1.0);
+        if (SameXYZ(written[0], written[1]) || SameXYZ(written[1], written[2]) || SameXYZ(written[0], written[2]))
+            continue;
         DxfWriteEntityHeader(dxf, "3DFACE", layer, "AcDbFace");
         DxfWritePoint(dxf, 10, corner[0].x, corner[0].y, corner[0].z);
         DxfWritePoint(dxf, 11, corner[1].x, corner[1].y, corner[1].z);

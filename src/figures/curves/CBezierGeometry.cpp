@@ -56,7 +56,7 @@ void CBezier::MoveControls(const CVector& delta) {
 
 std::unique_ptr<std::vector<CVector>> CBezier::SampleCurve() {
     SettleMesh(); // the samples change below: the mesh of these first
-    SetOutline(m_outline, m_outline2);
+    SetOutline(OutlineList(), m_outline2);
     const int S = uSampleCount;
     if (S < 1 || S > kMaxEditSamples) return nullptr;
     auto points = std::make_unique<std::vector<CVector>>(static_cast<std::size_t>(S) + 1);
@@ -90,18 +90,18 @@ bool CBezier::HitTestVertex(CVector point, unsigned mode) {
         return false;
     };
     if (!isSurface) {
-        SetOutline(m_outline, m_outline2);
+        SetOutline(OutlineList(), m_outline2);
         return pick(controlPolygon, std::int64_t{uControlCount} + 1);
     }
     EnsureGridSize(2500);
-    ApplyOutlineToMesh(m_outline, m_outline2);
+    ApplyOutlineToMesh(OutlineList(), m_outline2);
     const std::int64_t columns = std::int64_t{uControlCount} + 1, rows = std::int64_t{vControlCount} + 1;
     if (columns <= 0 || rows <= 0) return false;
     return pick(controlGrid, columns * rows);
 }
 
 void CBezier::ResetGeometry() {
-    const std::size_t n = std::min(m_outline.size(), controlPolygon.size());
+    const std::size_t n = std::min(OutlineList().size(), controlPolygon.size());
     const CVector pick = RareOrDefault().hitPoint;
     std::fill(controlPolygon.begin(), controlPolygon.begin() + static_cast<std::ptrdiff_t>(n), pick);
     CFigure::ResetGeometry();

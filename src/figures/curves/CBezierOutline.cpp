@@ -27,12 +27,12 @@ void CBezier::Refresh() {
         CFigure::Refresh();
         return;
     }
-    m_outline.clear();
+    OutlineList().clear();
     // One buffer of the final size (a circle's outline grew through four).
-    m_outline.reserve(GetMesh().VertexMap().size() + controlPoints.size());
+    OutlineList().reserve(GetMesh().VertexMap().size() + controlPoints.size());
     for (const auto& [id, vertex] : GetMesh().VertexMap())
-        if (vertex) m_outline.push_back(vertex->GetPosition());
-    m_outline.insert(m_outline.end(), controlPoints.begin(), controlPoints.end());
+        if (vertex) OutlineList().push_back(vertex->GetPosition());
+    OutlineList().insert(OutlineList().end(), controlPoints.begin(), controlPoints.end());
     CFigure::Refresh();
 }
 
@@ -40,32 +40,33 @@ void CBezier::Refresh() {
 // would give, read from the samples they would be made of.
 void CBezier::RefreshFromSamples() {
     const std::size_t n = SampleMeshSize();
-    const bool group = IsGroupSelected();
-    m_outline.clear();
-    m_outline.reserve(group ? n + controlPoints.size() : n);
-    for (std::size_t i = 0; i < n; ++i)
-        m_outline.push_back(samplePoints[i]);
-    if (group) {
+    if (IsGroupSelected()) {
         // The vertices and the control points; the box stays.
-        m_outline.insert(m_outline.end(), controlPoints.begin(), controlPoints.end());
+        DropOutline();
+        std::vector<CVector>& outline = m_outlineList;
+        outline.reserve(n + controlPoints.size());
+        outline.insert(outline.end(), samplePoints.begin(), samplePoints.begin() + static_cast<std::ptrdiff_t>(n));
+        outline.insert(outline.end(), controlPoints.begin(), controlPoints.end());
     } else {
-        // CFigure::Refresh: the outline of the vertices and their box.
+        // CFigure::Refresh: the outline of the vertices and their box. The
+        // outline is those samples: it is read from them when first asked for.
         m_box.Reset();
-        for (const CVector& p : m_outline)
-            m_box.Update(p);
+        for (std::size_t i = 0; i < n; ++i)
+            m_box.Update(samplePoints[i]);
+        DeferOutline();
     }
     DeferGrips();
 }
 
 void CBezier::ApplyOutlineToMesh(std::vector<CVector> listA, std::vector<CVector> listB) {
     if (!isSurface) return;
-    m_outline = std::move(listA);
+    OutlineList() = std::move(listA);
     m_outline2 = std::move(listB);
     // Vertices beyond the list keep their positions.
     std::size_t next = 0;
     for (const auto& [id, vertex] : GetMesh().VertexMap()) {
-        if (next >= m_outline.size()) break;
-        if (vertex) vertex->SetPosition(m_outline[next++]);
+        if (next >= OutlineList().size()) break;
+        if (vertex) vertex->SetPosition(OutlineList()[next++]);
     }
     Refresh();
 }
@@ -77,10 +78,11 @@ void CBezier::SetOutline(std::vector<CVector> listA, std::vector<CVector> listB)
 void CBezier::RotateToward(int axis, CVector first, CVector second) {
     if (hasDeformer && deformer && m_selectState == 0) {
         deformer->RotateToward(axis, first, second);
+        FollowLattice();
         return;
     }
     Rare().prevOutline2 = m_outline2;
-    Rare().prevOutline = m_outline;
+    Rare().prevOutline = OutlineList();
     m_rotation = CVector::Sub(m_refPoint, second).Angle(false) - CVector::Sub(m_refPoint, first).Angle(false);
 
     CTVector t;
@@ -95,7 +97,7 @@ void CBezier::RotateToward(int axis, CVector first, CVector second) {
         t.RotateZ(m_rotation);
     t.Translate(m_refPoint);
     t.Apply();
-    for (CVector& p : m_outline)
+    for (CVector& p : OutlineList())
         p.MulTransformProjective(p);
     for (CVector& p : m_outline2)
         p.MulTransformProjective(p);
@@ -119,8 +121,8 @@ bool CBezier::MeasureAngleAt(CVector /*point*/) {
 }
 
 bool CBezier::SnapToCurve(CVector& point) {
-    if (!m_outline.empty()) {
-        for (const CVector& end : {m_outline.front(), m_outline.back()})
+    if (!OutlineList().empty()) {
+        for (const CVector& end : {OutlineList().front(), OutlineList().back()})
             if (CVector::Length(CVector::Sub(point, end), false) < 20.0) {
                 point = end;
                 return true;

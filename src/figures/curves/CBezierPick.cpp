@@ -176,11 +176,12 @@ void CBezier::DragNode(CDC* dc, CVector from, CVector to) {
 void CBezier::DragPreview(int mode, CDC* dc, CVector from, CVector to) {
     if (hasDeformer && m_selectState == 0 && deformer) {
         deformer->DragPreview(mode, dc, from, to);
+        FollowLattice();
         return;
     }
     if (m_highlightState == 4 || m_selectState == 2) {
         Rare().prevOutline2 = m_outline2;
-        Rare().prevOutline = m_outline;
+        Rare().prevOutline = OutlineList();
         switch (m_transformMode) {
         case 4: RotateToward(-1, from, to); break;
         case 5: DrawTransformHandles(dc, from, to); return;
@@ -197,7 +198,7 @@ void CBezier::DragPreview(int mode, CDC* dc, CVector from, CVector to) {
         // A surface's grid moved with the outline (ApplyTransform, RotateToward).
     }
     Rare().prevOutline2 = m_outline2;
-    Rare().prevOutline = m_outline;
+    Rare().prevOutline = OutlineList();
     if (m_selectState == 0)
         DragNode(dc, from, to);
     else if (m_selectState == 1)
@@ -206,8 +207,8 @@ void CBezier::DragPreview(int mode, CDC* dc, CVector from, CVector to) {
         // Mesh vertices beyond outline list A keep their positions.
         std::size_t k = 0;
         for (const auto& [id, vertex] : GetMesh().VertexMap()) {
-            if (k >= m_outline.size()) break;
-            if (vertex != nullptr) vertex->SetPosition(m_outline[k]);
+            if (k >= OutlineList().size()) break;
+            if (vertex != nullptr) vertex->SetPosition(OutlineList()[k]);
             ++k;
         }
     }

@@ -163,7 +163,7 @@ int CBezier::FindSegmentNear(CVector point) {
     return -1;
 }
 
-bool MeshMatchesSamples(const CBezier& curve, const std::vector<CVector>& samples) {
+bool MeshMatchesSamples(const CBezier& curve, const std::vector<CVector4>& samples) {
     const int S = curve.uSampleCount;
     for (int id : {0, S / 2, S - 1}) {
         const CVertex* v = curve.GetMesh().GetVertex(id);

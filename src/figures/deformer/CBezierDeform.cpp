@@ -42,7 +42,7 @@ bool InUnit(double c) {
 // made: its built points are spread over them. Empty when the curve has no
 // built points.
 void TakeBuiltSamples(const CBezier& curve, std::vector<CVector>& out) {
-    const std::vector<CVector>& built = curve.samplePoints;
+    const std::vector<CVector4>& built = curve.samplePoints;
     std::size_t su = static_cast<std::size_t>(std::clamp(curve.uSampleCount, 0, CBezier::kMaxSampleCount));
     if (curve.deformer && !curve.deformer->localCoords.empty()) su = curve.deformer->localCoords.size() - 1;
     if (built.empty()) {
@@ -74,12 +74,12 @@ void CBezier::AttachDeformer(const std::string& kind) {
     deformer.reset();
     deformer = std::make_unique<CFFD>(this, kind);
     deformerHoldsShape = true;
-    m_outline.clear();
+    OutlineList().clear();
     m_outline2.clear();
     for (const auto& [id, vertex] : MeshAsItStands().VertexMap())
-        if (vertex) m_outline.push_back(vertex->GetPosition());
-    m_outline2 = m_outline;
-    if (!m_outline.empty()) m_outline2.push_back(m_outline.front());
+        if (vertex) OutlineList().push_back(vertex->GetPosition());
+    m_outline2 = OutlineList();
+    if (!OutlineList().empty()) m_outline2.push_back(OutlineList().front());
     hasDeformer = true;
     ApplyDeformer();
     rasterDirty = true;
@@ -152,7 +152,7 @@ void CBezier::DeformByLattice(std::vector<CVector>& points) {
                                                        kx, ky, kz);
             if (IsFinitePoint(p)) {
                 vertex->SetPosition(p);
-                if (m < m_outline.size()) m_outline[m] = p;
+                if (m < OutlineList().size()) OutlineList()[m] = p;
             }
         }
         ++m;
@@ -186,11 +186,21 @@ void CBezier::DeformBuiltCurve() {
     }
 }
 
+void CBezier::FollowLattice() {
+    if (!hasDeformer || !deformer) return;
+    if (isSurface) {
+        DeformByLattice(evalPoints);
+        return;
+    }
+    DeformBuiltCurve();
+    if (!m_groupSelected) Refresh();
+}
+
 // ---- The pixel fill ---------------------------------------------------------------
 
 void CBezier::RenderSurface(CDC* dc) {
     SettleMesh(); // the samples change below: the mesh of these first
-    SetOutline(m_outline, m_outline2);
+    SetOutline(OutlineList(), m_outline2);
     const int S = std::clamp(uSampleCount, 0, kMaxEditSamples);
     if (uParams.size() < static_cast<std::size_t>(S) + 1) uParams.resize(static_cast<std::size_t>(S) + 1);
     FillUniform(uMin, uMax, S, uParams);
@@ -233,10 +243,10 @@ void CBezier::RenderSurface(CDC* dc) {
 void CBezier::RasterFill(CDC* dc, COLORREF fillColour, const DecodedPicture* picture) {
     if (dc == nullptr) return;
     const auto positions = GetMesh().GetVertexPositions();
-    m_outline.assign(positions.begin(), positions.end());
-    if (!m_outline.empty()) {
-        double minX = m_outline.front().x, maxX = minX, minY = m_outline.front().y, maxY = minY;
-        for (const CVector& p : m_outline) {
+    OutlineList().assign(positions.begin(), positions.end());
+    if (!OutlineList().empty()) {
+        double minX = OutlineList().front().x, maxX = minX, minY = OutlineList().front().y, maxY = minY;
+        for (const CVector& p : OutlineList()) {
             minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
             minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
         }

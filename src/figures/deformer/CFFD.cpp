@@ -42,7 +42,7 @@ CFFD::CFFD(CBezier* owner, std::string kindName) : kind(std::move(kindName)), ta
     else localCoords.resize(static_cast<std::size_t>(std::max(target->MeshAsItStands().GetVertexCount(), 0)));
     target->Refresh();
     if (!BoxCorners()) return;
-    m_outline = latticePoints;
+    OutlineList() = latticePoints;
     m_outline2 = latticePoints;
     MakeClampedKnots(1, 1, knotsX, 0.0, 1.0);
     MakeClampedKnots(1, 1, knotsY, 0.0, 1.0);
@@ -129,7 +129,7 @@ bool CFFD::LatticeIsFinite() const {
 }
 
 void CFFD::SetOutlinesToLattice() {
-    m_outline = latticePoints;
+    OutlineList() = latticePoints;
     m_outline2.clear();
     if (latticePoints.empty()) return;
     m_outline2.assign(latticePoints.begin() + 1, latticePoints.end());
@@ -138,7 +138,7 @@ void CFFD::SetOutlinesToLattice() {
 
 void CFFD::BuildLattice() {
     m_box.Reset();
-    m_outline.clear();
+    OutlineList().clear();
     m_outline2.clear();
     lastX = lastY = lastZ = 1;
     degreeX = degreeY = degreeZ = 1;
@@ -300,7 +300,7 @@ void CFFD::RotateToward(int mode, CVector from, CVector to) {
 void CFFD::Draw(CDC* dc) {
     if (dc == nullptr) return;
     const bool shown = m_selectState == 0 || m_selectState == 1 || (target != nullptr && target->IsSelected());
-    if (!shown || m_outline.empty() || m_outline.size() != m_outline2.size()) return;
+    if (!shown || OutlineList().empty() || OutlineList().size() != m_outline2.size()) return;
     CBrush brush;
     brush.CreateSolidBrush(m_fillRgb);
     const CPen previousPen = dc->SelectObject(MakeStrokePen());

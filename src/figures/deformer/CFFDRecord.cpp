@@ -176,7 +176,7 @@ bool CFFD::OpenLegacy(ByteReader& file) {
     latticeMesh.Clear();
     localCoords = std::move(r.local);
     m_box.Reset();
-    m_outline.clear();
+    OutlineList().clear();
     m_outline2.clear();
     return true;
 }

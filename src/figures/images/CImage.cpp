@@ -157,7 +157,7 @@ bool CImage::BuildQuadMesh() {
         previous = vertex;
     }
     new CEdge(previous, first);
-    m_outline = m_frame.GetOutlineA();
+    OutlineList() = m_frame.GetOutlineA();
     m_outline2 = m_frame.GetOutlineB();
     Refresh();
     GetMesh().SetTextureCoords(box);

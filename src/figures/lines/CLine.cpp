@@ -48,7 +48,7 @@ void CLine::CopyInputFrom(const CLine& other) {
 }
 
 CLine::CLine(const CVector& p1, const CVector& p2) : CLine() {
-    m_outline = {p1};
+    OutlineList() = {p1};
     m_outline2.clear();
     m_box.Reset();
     m_box.Update(p1);
@@ -129,15 +129,15 @@ void CLine::Update(const std::string& name, void* data) {
 
 void CLine::AddPoint(const CVector& point) {
     const std::list<CVector> positions = GetMesh().GetVertexPositions();
-    m_outline.assign(positions.begin(), positions.end());
-    m_outline.push_back(point);
-    for (const CVector& p : m_outline)
+    OutlineList().assign(positions.begin(), positions.end());
+    OutlineList().push_back(point);
+    for (const CVector& p : OutlineList())
         m_box.Update(p);
     GetMesh().Clear();
-    const float n = static_cast<float>(m_outline.size());
+    const float n = static_cast<float>(OutlineList().size());
     CVertex* previous = nullptr;
-    for (std::size_t i = 0; i < m_outline.size(); ++i)
-        previous = AppendChainVertex(GetMesh(), previous, m_outline[i], static_cast<float>(i + 1) / n);
+    for (std::size_t i = 0; i < OutlineList().size(); ++i)
+        previous = AppendChainVertex(GetMesh(), previous, OutlineList()[i], static_cast<float>(i + 1) / n);
 }
 
 std::unique_ptr<CFigure> CLine::Clone() const {
@@ -198,7 +198,7 @@ bool CLine::PaintsOffUiThread() {
 
 void CLine::Attach(CObserver* observer) {
     CFigure::Attach(observer);
-    void* lists[2] = {&m_outline, &m_outline2};
+    void* lists[2] = {&OutlineList(), &m_outline2};
     // By index: a receiver may attach further observers.
     for (std::size_t i = 0; i < observers.size(); ++i)
         if (observers[i] != nullptr) observers[i]->Update(events::kVertices, lists);
@@ -258,23 +258,23 @@ bool CLine::RegenerateOutline() {
     if (!m_outlineDirty || input.firstInputs.empty() || input.secondInputs.empty()) return false;
     const CVector s = input.firstInputs.back();
     const CVector e = input.secondInputs.back();
-    if (!m_outline.empty() && !m_outline2.empty() && CVector::IsNearOnScreen(m_outline2.back(), s)) {
-        m_outline.push_back(s);
+    if (!OutlineList().empty() && !m_outline2.empty() && CVector::IsNearOnScreen(m_outline2.back(), s)) {
+        OutlineList().push_back(s);
         m_outline2.push_back(e);
         m_box.Update(s);
         m_box.Update(e);
         CVertex* last = nullptr; // the vertex with the largest id
         for (const auto& [id, vertex] : GetMesh().VertexMap())
             if (vertex != nullptr) last = vertex;
-        AppendChainVertex(GetMesh(), last, e, static_cast<float>(m_outline.size()));
+        AppendChainVertex(GetMesh(), last, e, static_cast<float>(OutlineList().size()));
         GetMesh().SetTextureCoords(m_box);
         Refresh();
         return false;
     }
-    const bool restart = !m_outline.empty();
+    const bool restart = !OutlineList().empty();
     const float first = restart ? static_cast<float>(input.firstInputs.size() - 1) : 0.0f;
     const float second = restart ? static_cast<float>(input.firstInputs.size()) : 1.0f;
-    m_outline = {s};
+    OutlineList() = {s};
     m_outline2 = {e};
     m_box.Reset();
     m_box.Update(s);
@@ -286,7 +286,7 @@ bool CLine::RegenerateOutline() {
 }
 
 void CLine::RestartInput() {
-    m_outline.clear();
+    OutlineList().clear();
     m_outline2.clear();
     m_inputState = 1;
 }
@@ -315,7 +315,7 @@ CLine::InputSnapshot CLine::SaveInput() const {
     s.bandEnd = RareOrDefault().bandEnd;
     s.firstInputs = InputOrDefault().firstInputs;
     s.secondInputs = InputOrDefault().secondInputs;
-    s.outlineA = m_outline;
+    s.outlineA = OutlineList();
     s.outlineB = m_outline2;
     return s;
 }
@@ -333,13 +333,13 @@ void CLine::RestoreInput(const InputSnapshot& s) {
     Rare().bandEnd = s.bandEnd;
     Input().firstInputs = s.firstInputs;
     Input().secondInputs = s.secondInputs;
-    m_outline = s.outlineA;
+    OutlineList() = s.outlineA;
     m_outline2 = s.outlineB;
 }
 
 void CLine::TakeGeometryOf(const CLine& other) {
     GetMesh() = other.GetMesh();
-    m_outline = other.m_outline;
+    OutlineList() = other.OutlineList();
     m_outline2 = other.m_outline2;
     m_box = other.m_box;
     Rare().endA = other.Rare().endA;
@@ -352,20 +352,20 @@ void CLine::TakeGeometryOf(const CLine& other) {
 
 void CLine::RebuildMesh() {
     GetMesh().Clear();
-    if (m_outline.empty() || m_outline2.empty()) return;
-    for (const CVector& p : m_outline)
+    if (OutlineList().empty() || m_outline2.empty()) return;
+    for (const CVector& p : OutlineList())
         m_box.Update(p);
     m_box.Update(m_outline2.back());
     CVertex* previous = nullptr;
-    for (std::size_t i = 0; i < m_outline.size(); ++i)
-        previous = AppendChainVertex(GetMesh(), previous, m_outline[i], static_cast<float>(i));
-    AppendChainVertex(GetMesh(), previous, m_outline2.back(), static_cast<float>(m_outline.size()));
+    for (std::size_t i = 0; i < OutlineList().size(); ++i)
+        previous = AppendChainVertex(GetMesh(), previous, OutlineList()[i], static_cast<float>(i));
+    AppendChainVertex(GetMesh(), previous, m_outline2.back(), static_cast<float>(OutlineList().size()));
 }
 
 void BuildMeshFromPolylines(CLine& line, const std::vector<std::vector<CVector>>& polylines, COLORREF colour) {
     CMesh& mesh = line.GetMesh();
     mesh.Clear();
-    line.m_outline.clear();
+    line.OutlineList().clear();
     line.m_outline2.clear();
     for (const std::vector<CVector>& ring : polylines) {
         const std::size_t n = ring.size();
@@ -376,7 +376,7 @@ void BuildMeshFromPolylines(CLine& line, const std::vector<std::vector<CVector>>
             vertices.push_back(mesh.AddVertex(new CVertex(p, 0.0f, 0.0f, -1)));
         for (std::size_t k = 0; k < n; ++k) {
             new CEdge(vertices[k], vertices[(k + 1) % n], mesh.GetEdgeCount());
-            line.m_outline.push_back(ring[k]);
+            line.OutlineList().push_back(ring[k]);
             line.m_outline2.push_back(ring[(k + 1) % n]);
         }
     }
@@ -393,9 +393,9 @@ void BuildMeshFromPolylines(CLine& line, const std::vector<std::vector<CVector>>
 bool CLine::Open(ByteReader& file) {
     ProfileScopeGuard scope(perf_names::kLineOpen);
     if (!CFigure::Open(file)) return false;
-    if (!m_outline.empty() || !m_outline2.empty()) {
+    if (!OutlineList().empty() || !m_outline2.empty()) {
         InputState& input = Input();
-        input.firstInputs.insert(input.firstInputs.end(), m_outline.begin(), m_outline.end());
+        input.firstInputs.insert(input.firstInputs.end(), OutlineList().begin(), OutlineList().end());
         input.secondInputs.insert(input.secondInputs.end(), m_outline2.begin(), m_outline2.end());
     }
     Refresh();
@@ -493,7 +493,7 @@ std::vector<std::unique_ptr<CFigure>> CLine::IntersectSegment(const CVector& a, 
         // Always a plain line: a piece saved under a subclass's name would
         // miss that class's own record fields.
         line->m_className = "CLine";
-        line->m_outline.assign(kept.begin(), kept.end() - 1);
+        line->OutlineList().assign(kept.begin(), kept.end() - 1);
         line->m_outline2.assign(kept.begin() + 1, kept.end());
         line->m_box.Reset();
         line->RebuildMesh();

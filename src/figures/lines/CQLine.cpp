@@ -83,19 +83,19 @@ bool CQLine::CommitSegment() {
     if (!m_outlineDirty || input.firstInputs.empty() || input.secondInputs.empty()) return false;
     const CVector s = input.firstInputs.back();
     const CVector e = input.secondInputs.back();
-    if (!m_outline.empty() && !m_outline2.empty() && CVector::IsNearOnScreen(m_outline2.back(), s)) {
-        m_outline.push_back(s);
+    if (!OutlineList().empty() && !m_outline2.empty() && CVector::IsNearOnScreen(m_outline2.back(), s)) {
+        OutlineList().push_back(s);
         m_outline2.push_back(e);
         GetMesh().Clear();
-        const float n = static_cast<float>(m_outline.size());
+        const float n = static_cast<float>(OutlineList().size());
         CVertex* previous = nullptr;
-        for (std::size_t i = 0; i < m_outline.size(); ++i)
-            previous = AppendChainVertex(GetMesh(), previous, m_outline[i], static_cast<float>(i) / n);
+        for (std::size_t i = 0; i < OutlineList().size(); ++i)
+            previous = AppendChainVertex(GetMesh(), previous, OutlineList()[i], static_cast<float>(i) / n);
         AppendChainVertex(GetMesh(), previous, e, 1.0f);
         m_outlineDirty = 0;
         return false;
     }
-    m_outline = {s};
+    OutlineList() = {s};
     m_outline2 = {e};
     m_box.Reset();
     m_box.Update(s);

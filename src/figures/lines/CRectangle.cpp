@@ -59,7 +59,7 @@ bool CRectangle::RebuildOutline() {
     if (!m_outlineDirty || input.firstInputs.empty() || input.secondInputs.empty()) return false;
     const std::array<CVector, 4> c =
         BuildRectangleMesh(input.firstInputs.back(), input.secondInputs.back(), GetMesh(), m_box.Edit());
-    m_outline = {c[0], c[1], c[2], c[3]};
+    OutlineList() = {c[0], c[1], c[2], c[3]};
     m_outline2 = {c[1], c[2], c[3], c[0]};
     return true;
 }
@@ -173,12 +173,12 @@ void CRectangle::AppendEndPoints() {
     const CPoint b = RareOrDefault().endB.ToScreenPoint();
     const CVector right = CVector::FromScreenPoint(CPoint{b.x, a.y});
     const CVector left = CVector::FromScreenPoint(CPoint{a.x, b.y});
-    m_outline = {RareOrDefault().endA, right, RareOrDefault().endB, left};
+    OutlineList() = {RareOrDefault().endA, right, RareOrDefault().endB, left};
     m_outline2 = {right, RareOrDefault().endB, left, RareOrDefault().endA};
 }
 
 void CRectangle::DrawGrid(CDC* dc, float spacing) {
-    if (dc == nullptr || !std::isfinite(spacing) || !(spacing > 0.0f) || m_outline.size() < 4) return;
+    if (dc == nullptr || !std::isfinite(spacing) || !(spacing > 0.0f) || OutlineList().size() < 4) return;
     const double w = m_box.max.x - m_box.min.x;
     const double h = m_box.max.y - m_box.min.y;
     CVector u, v;
@@ -186,7 +186,7 @@ void CRectangle::DrawGrid(CDC* dc, float spacing) {
     v.SetToPlaneV();
     u = CVector::Scale(u, spacing);
     v = CVector::Scale(v, spacing);
-    const std::array<CVector, 4> c = {m_outline[0], m_outline[1], m_outline[2], m_outline[3]};
+    const std::array<CVector, 4> c = {OutlineList()[0], OutlineList()[1], OutlineList()[2], OutlineList()[3]};
     auto mid = [](const CVector& a, const CVector& b) { return CVector::Scale(CVector::Add(a, b), 0.5); };
     // A grid of more lines than any screen shows is not drawn at all.
     constexpr double kMaxLinesPerSide = 1e6;

@@ -2,17 +2,29 @@
 // clipper, on its integer grid of 1000 units per drawing unit), trimming it
 // against a cutting figure, its distance to a point and its offset copies.
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "figures/base/CFigure.h"
+#include "figures/outlines/ChainGridPaths.h"
 #include "figures/outlines/FigureOutlines.h"
 #include "geometry/ClipperGrid.h"
 #include "mesh/CEdge.h"
 #include "mesh/CVertex.h"
+#include "platform/fault_ahead.h"
 
 namespace {
+// From this many outline points the clipper's memory is made room for ahead
+// (see HeapRoom): below it, handing the faults over costs more than it saves.
+constexpr std::size_t kClipRoomPoints = 4096;
+// The heap the clipper takes per point of its paths, about, and the most
+// room made (the heap serves blocks up to that size from its own memory
+// once it has seen one).
+constexpr std::size_t kClipperBytesPerPoint = 160;
+constexpr std::size_t kMostRoomBytes = std::size_t{16} << 20;
+
 ClipperLib::PolyFillType FillTypeOf(std::uint32_t fillRule) {
     return fillRule == 1 ? ClipperLib::pftNonZero : ClipperLib::pftEvenOdd;
 }
@@ -46,7 +58,7 @@ void CFigure::ClipByKeepingBefore(CFigure* clipper, CFigure& before) {
     // As CopyFrom, in its order (asking for the mesh builds a pending
     // figure); the mesh's elements come last, from the clip.
     before.CopyAllButGeometry(*this);
-    before.m_outline = m_outline;
+    before.OutlineList() = OutlineList();
     before.m_outline2 = m_outline2;
     before.GetMesh().Clear();
     GetMesh();
@@ -67,20 +79,30 @@ bool CFigure::ClipKeeping(CFigure* clipper, CFigure* before) {
     }
     if (clips.empty()) return false;
 
+    // A large outline's clipper takes fresh memory: room for it is made
+    // present on the helper threads while the chains are read.
+    std::unique_ptr<HeapRoom> room;
+    if (const std::size_t points = GetMesh().VertexMap().size(); points >= kClipRoomPoints)
+        room = std::make_unique<HeapRoom>(std::min(points * kClipperBytesPerPoint, kMostRoomBytes));
+    // The outline's chains read straight onto the grid (what ToClipperPath
+    // makes of GetOutlinePolylines), without the point lists between.
     ClipperLib::Paths closedSubjects;
     ClipperLib::Paths openSubjects;
-    for (const OutlinePoints& list : GetOutlinePolylines()) {
-        bool closed = false;
-        const auto path = ToClipperPath(list, closed);
-        if (!path) return false;
-        if (closed && path->size() >= 3)
+    bool refused = false;
+    VisitMeshChainGridPaths(GetMesh(), [&](std::optional<GridPath>&& path, bool closed) {
+        if (!path) {
+            refused = true;
+        } else if (closed && path->size() >= 3) {
             closedSubjects.push_back(ToClipper(*path));
-        else if (!closed && path->size() >= 2)
+        } else if (!closed && path->size() >= 2) {
             openSubjects.push_back(ToClipper(*path));
-    }
+        }
+    });
+    if (refused) return false;
 
     ClipperLib::Paths closedResult;
     ClipperLib::Paths openResult;
+    if (room) room->GiveBack();
     try {
         ClipperLib::Clipper engine;
         engine.AddPaths(closedSubjects, ClipperLib::ptSubject, true);
@@ -109,7 +131,7 @@ bool CFigure::ClipKeeping(CFigure* clipper, CFigure* before) {
     }
     if (!any) {
         // Nothing is left inside the clipper: the outline goes with the mesh.
-        m_outline.clear();
+        OutlineList().clear();
         m_outline2.clear();
     }
     return true;

@@ -102,15 +102,15 @@ void CFigure::Refresh() {
             return;
         // Rebuilt in place: a figure moved again and again keeps its buffer.
         // The positions, one a vertex record, are asked for well ahead.
-        m_outline.clear();
-        m_outline.reserve(vertices.size());
+        OutlineList().clear();
+        OutlineList().reserve(vertices.size());
         m_box.Reset();
         constexpr int kVerticesAhead = 32;
         vertices.ForEachAhead<kVerticesAhead>(
             [this](int, const CVertex* vertex) {
                 if (!vertex) return;
-                m_outline.push_back(vertex->m_position);
-                m_box.Update(m_outline.back());
+                OutlineList().push_back(vertex->m_position);
+                m_box.Update(OutlineList().back());
             },
             [](const CVertex* vertex) { __builtin_prefetch(&vertex->m_position); },
             [](const CVertex*) {});
@@ -275,7 +275,7 @@ OutlinePolylines CFigure::GetOutlinePolylines() const {
     // The chain a pending mesh would give, without making the mesh.
     if (m_meshPending && !m_buildPending) {
         std::size_t count = 0;
-        const CVector* points = PendingMeshPoints(count);
+        const CVector4* points = PendingMeshPoints(count);
         OutlinePolylines lists;
         if (points != nullptr && count >= 2) lists.emplace_back(points, points + count);
         return lists;
@@ -312,7 +312,7 @@ void CFigure::SetMeshFromPolylines(const OutlinePolylines& lists) {
     }
     if (!built) {
         // Nothing was built: the outline goes with the mesh.
-        m_outline.clear();
+        OutlineList().clear();
         m_outline2.clear();
     }
     Refresh();
@@ -354,9 +354,9 @@ void CFigure::ResetForRead() {
     m_highlightState = 0;
     m_handleState = 0;
     if (m_frame || m_gripsPending) FramePoints().clear(); // none made: none to clear
-    m_outline.clear();
+    OutlineList().clear();
     m_outline2.clear();
-    m_outlineCursorA = m_outline.size();
+    m_outlineCursorA = OutlineList().size();
     m_outlineCursorB = 0;
     ResetRare(&RareMembers::textSize);
     m_opacity = 1.0;
@@ -389,7 +389,7 @@ void CFigure::SlideOutlinePoints(CDC* dc, const CVector& p, const CVector& q) {
         oldPen = dc->SelectObject(pen);
         oldBrush = dc->SelectObject(brush);
     }
-    Rare().prevOutline = m_outline;
+    Rare().prevOutline = OutlineList();
     Rare().prevOutline2 = m_outline2;
     const double step = CVector::Length3(CVector::Sub(q, p));
     // Moves a by the step along the line to b: toward b when q is nearer to b than p is.
@@ -402,11 +402,11 @@ void CFigure::SlideOutlinePoints(CDC* dc, const CVector& p, const CVector& q) {
         a = CVector::Add(a, CVector::Scale(d, k));
         AfterTransform(dc);
     };
-    const std::size_t n = std::min(m_outline.size(), m_outline2.size());
+    const std::size_t n = std::min(OutlineList().size(), m_outline2.size());
     for (std::size_t i = 0; i < n; ++i) {
-        const CVector a = m_outline[i];
+        const CVector a = OutlineList()[i];
         const CVector b = m_outline2[i];
-        if (CVector::IsNearOnScreen(a, p) || RareOrDefault().dimFlagB) slide(m_outline[i], b);
+        if (CVector::IsNearOnScreen(a, p) || RareOrDefault().dimFlagB) slide(OutlineList()[i], b);
         if (CVector::IsNearOnScreen(b, p) || RareOrDefault().dimFlagA) slide(m_outline2[i], a);
     }
     if (dc) {
@@ -422,7 +422,7 @@ CVector CFigure::SplitMeshAt(const CVector& point) {
 }
 
 void CFigure::AssignOutline(std::vector<CVector> listA, std::vector<CVector> listB) {
-    m_outline = std::move(listA);
+    OutlineList() = std::move(listA);
     m_outline2 = std::move(listB);
     Refresh();
     AfterAssignOutline();

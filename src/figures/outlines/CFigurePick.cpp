@@ -195,7 +195,7 @@ void CFigure::SetDragVector(CVector start, CVector end) {
 
 void CFigure::ResetGeometry() {
     GetMesh().Clear();
-    m_outline.clear();
+    OutlineList().clear();
     m_outline2.clear();
     m_highlightState = 0;
     m_selected = 0;

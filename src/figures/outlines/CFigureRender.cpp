@@ -301,7 +301,7 @@ bool CFigure::RenderTopology(double tolerance) {
     // samples that mesh would be made of, one chain of them in order (the
     // chain its edges would give), so painting makes no mesh.
     std::size_t sampleCount = 0;
-    const CVector* samples = m_meshPending && !m_buildPending ? PendingMeshPoints(sampleCount) : nullptr;
+    const CVector4* samples = m_meshPending && !m_buildPending ? PendingMeshPoints(sampleCount) : nullptr;
     if (samples != nullptr && sampleCount < 2) sampleCount = 0; // no edge: no chain
     const CMesh& mesh = samples != nullptr ? *m_mesh : GetMesh();
     // Quarter-octave zoom steps, so small zoom changes keep the paths.
@@ -440,7 +440,7 @@ bool CFigure::RenderTopology(double tolerance) {
     };
     for (const auto& chain : cache.chains)
         project(chain.size(), [&chain](std::size_t i) -> CVector { return chain[i]->m_position; });
-    project(sampleCount, [samples](std::size_t i) -> const CVector& { return samples[i]; });
+    project(sampleCount, [samples](std::size_t i) -> CVector { return samples[i]; });
     cache.viewKey = viewKey;
     return true;
 }

@@ -108,7 +108,7 @@ void CFigure::FillPatternScanlines(CDC* dc, COLORREF colour, bool picture) {
     if (dc == nullptr) return;
     try {
         const auto positions = GetMesh().GetVertexPositions();
-        m_outline.assign(positions.begin(), positions.end());
+        OutlineList().assign(positions.begin(), positions.end());
         // Painting never changes the figure: open ends are joined on a copy.
         std::unique_ptr<CMesh> closed;
         const CMesh* outline = &GetMesh();

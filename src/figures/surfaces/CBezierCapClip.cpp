@@ -73,7 +73,7 @@ CVertex* VertexOnEdge(CMesh& mesh, const CVector& x, const CVertex& pa, const CV
 } // namespace
 
 int CBezier::ClipCapTriangles(const std::vector<CapCandidate>& candidates) {
-    const OutlineInsideTest ring(m_outline, m_outline2);
+    const OutlineInsideTest ring(OutlineList(), m_outline2);
     struct RingScope {
         explicit RingScope(const OutlineInsideTest* r) { g_ring = r; }
         ~RingScope() { g_ring = nullptr; }
@@ -85,10 +85,10 @@ int CBezier::ClipCapTriangles(const std::vector<CapCandidate>& candidates) {
         CVector a, b;
     };
     std::vector<Segment> segments;
-    const std::size_t count = std::min(m_outline.size(), m_outline2.size());
+    const std::size_t count = std::min(OutlineList().size(), m_outline2.size());
     segments.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
-        segments.push_back({m_outline[i], m_outline2[i]});
+        segments.push_back({OutlineList()[i], m_outline2[i]});
 
     for (const CapCandidate& candidate : candidates) {
         const CapCorner& c0 = candidate.corners[0];

@@ -279,11 +279,11 @@ void CBezier::BuildCaps(bool bottom, bool top) {
 
         // D. The ring is the outline while the cap is built: each point to its
         // successor, and back to the first when the ring does not repeat it.
-        m_outline = ring;
+        OutlineList() = ring;
         m_outline2.assign(ring.begin() + 1, ring.end());
-        m_outline.pop_back();
+        OutlineList().pop_back();
         if (!ring.back().Equals(ring.front())) {
-            m_outline.push_back(ring.back());
+            OutlineList().push_back(ring.back());
             m_outline2.push_back(ring.front());
         }
 
@@ -292,7 +292,7 @@ void CBezier::BuildCaps(bool bottom, bool top) {
         if (!identity)
             for (const auto& [id, vertex] : mesh.VertexMap())
                 before.insert(vertex);
-        const OutlineInsideTest inside(m_outline, m_outline2);
+        const OutlineInsideTest inside(OutlineList(), m_outline2);
         const PatchDerivatives derivatives(grid, nu, nv, ku, kv);
         const std::size_t cols = static_cast<std::size_t>(nu) + 1;
         std::vector<CapCorner> cap;

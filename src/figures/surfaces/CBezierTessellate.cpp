@@ -24,6 +24,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -570,10 +573,10 @@ void CBezier::RestoreSurfaceCells() {
     kept.reserve(mesh.VertexMap().size());
     for (const auto& [id, old] : mesh.VertexMap()) {
         if (old == nullptr) continue;
-        // A cap vertex beyond the grid is kept as stored, unless it lies
-        // nowhere: its triangles go with it.
+        // A cap vertex beyond the grid (an id past it, or below 0) is kept as
+        // stored, unless it lies nowhere: its triangles go with it.
         const CVector p = old->GetPosition();
-        if (id >= count && !(IsFinitePoint(p))) continue;
+        if ((id < 0 || id >= count) && !IsFinitePoint(p)) continue;
         auto* vertex = new CVertex(old->GetPosition(), 0.0f, 0.0f, id);
         vertex->CopyFrom(*old);
         vertex->m_id = id;
@@ -592,25 +595,94 @@ void CBezier::RestoreSurfaceCells() {
     }
 }
 
+void CBezier::MakeGridMesh() {
+    EnsureGridSize(2500);
+    CMesh& mesh = GetMesh();
+    // A grid that cannot be sampled keeps the mesh it has.
+    if (!SurfaceSamplesFit()) return;
+    mesh.QueueForSoftwareRender();
+    FillUniformInside(uMin, uMax, uSampleCount, uParams);
+    FillUniformInside(vMin, vMax, vSampleCount, vParams);
+    sampleBegin = 0;
+    const double end = uKnots[static_cast<std::size_t>(uControlCount + uDegree)] * uSampleCount;
+    sampleEnd = std::isfinite(end) && std::fabs(end) < 2e9 ? static_cast<std::int32_t>(end) : 0;
+    isSurface = true;
+    BuildSurfaceMesh();
+    mesh.Clear();
+    EvaluateSurfaceVertices();
+    rasterDirty = false;
+    Refresh();
+    MakeSurfaceCells(mesh, uSampleCount, vSampleCount, wSampleCount);
+}
+
+namespace {
+// Whether the three corners from i on make a face: numbers, and apart.
+bool IsFace(const std::vector<CVector>& corners, std::size_t i) {
+    const CVector& a = corners[i];
+    const CVector& b = corners[i + 1];
+    const CVector& c = corners[i + 2];
+    return IsFinitePoint(a) && IsFinitePoint(b) && IsFinitePoint(c) && !SameXYZ(a, b) && !SameXYZ(b, c) &&
+           !SameXYZ(a, c);
+}
+} // namespace
+
+bool CBezier::MakeFaceSurface(const std::vector<CVector>& corners) {
+    std::size_t first = 0;
+    while (first + 2 < corners.size() && !IsFace(corners, first))
+        first += 3;
+    if (first + 2 >= corners.size()) return false;
+    MakePlaneFromCorners(corners[first], corners[first]);
+    MakeGridMesh();
+    if (!isSurface) return false;
+    CMesh& mesh = GetMesh();
+    // One vertex a distinct corner: faces that share a corner share it. Each
+    // corner's normal is the sum of its faces' (their areas weigh).
+    struct Corner {
+        CVertex* vertex;
+        CVector normal;
+    };
+    std::vector<Corner> normals;
+    std::map<std::array<double, 3>, std::size_t> byPlace;
+    const auto cornerAt = [&](const CVector& p) {
+        auto [at, fresh] = byPlace.try_emplace({p.x, p.y, p.z}, normals.size());
+        if (fresh) {
+            CVertex* vertex = mesh.AddVertex(new CVertex(CVector(p.x, p.y, p.z, 1.0), 0.0f, 0.0f, -1));
+            mesh.Bounds().Update(vertex->GetPosition());
+            normals.push_back({vertex, CVector(0, 0, 0, 1)});
+        }
+        return at->second;
+    };
+    std::size_t made = 0;
+    for (std::size_t i = first; i + 2 < corners.size(); i += 3) {
+        if (!IsFace(corners, i)) continue;
+        const CVector& a = corners[i];
+        const CVector& b = corners[i + 1];
+        const CVector& c = corners[i + 2];
+        const std::size_t at[3] = {cornerAt(a), cornerAt(b), cornerAt(c)};
+        CTriangle::FromVertices(normals[at[0]].vertex, normals[at[1]].vertex, normals[at[2]].vertex);
+        ++made;
+        const CVector n = CVector::Sub(b, a).Cross(CVector::Sub(c, a));
+        for (std::size_t k : at) {
+            CVector& sum = normals[k].normal;
+            sum = CVector(sum.x + n.x, sum.y + n.y, sum.z + n.z, 1.0);
+        }
+    }
+    for (const auto& [vertex, sum] : normals) {
+        const double length = CVector::Length3(sum);
+        vertex->SetNormal(length > 0 && std::isfinite(length)
+                              ? CVector(sum.x / length, sum.y / length, sum.z / length, 1.0)
+                              : CVector(0, 0, 1, 1.0));
+    }
+    Refresh();
+    return made > 0;
+}
+
 void CBezier::Tessellate(CDC* dc) {
     EnsureGridSize(2500);
     CMesh& mesh = GetMesh();
     if (!isSurface) {
-        // A grid that cannot be sampled keeps the mesh it has.
         if (!SurfaceSamplesFit()) return;
-        mesh.QueueForSoftwareRender();
-        FillUniformInside(uMin, uMax, uSampleCount, uParams);
-        FillUniformInside(vMin, vMax, vSampleCount, vParams);
-        sampleBegin = 0;
-        const double end = uKnots[static_cast<std::size_t>(uControlCount + uDegree)] * uSampleCount;
-        sampleEnd = std::isfinite(end) && std::fabs(end) < 2e9 ? static_cast<std::int32_t>(end) : 0;
-        isSurface = true;
-        BuildSurfaceMesh();
-        mesh.Clear();
-        EvaluateSurfaceVertices();
-        rasterDirty = false;
-        Refresh();
-        MakeSurfaceCells(mesh, uSampleCount, vSampleCount, wSampleCount);
+        MakeGridMesh();
     }
     if (rasterDirty && !deformerHoldsShape) {
         if (EvaluateSurfaceVertices(true)) Refresh();

@@ -240,7 +240,7 @@ int CTextCad::UpdateFrame() {
     CRectangle& frame = Frame();
     frame.RebuildOutline();
     GetMesh().Assign(frame.GetMesh());
-    m_outline = frame.GetOutlineA();
+    OutlineList() = frame.GetOutlineA();
     m_outline2 = frame.GetOutlineB();
     Refresh();
     Cold().frameDiagonal = CVector::Sub(GetMesh().PointAt(1), GetMesh().PointAt(0));
@@ -249,7 +249,7 @@ int CTextCad::UpdateFrame() {
 
 CTextCad* CTextCad::ResetFrame() {
     Frame().ResetInput();
-    m_outline.clear();
+    OutlineList().clear();
     m_outline2.clear();
     return this;
 }

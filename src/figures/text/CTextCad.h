@@ -198,6 +198,10 @@ public:
     // colour on the text's layer; empty without a device context or when its
     // mapping is degenerate. The text is laid out first when it must be.
     std::vector<std::unique_ptr<CLine>> GetOutlines(CDC* dc);
+    // Lays the text out under the device context's mapping on a 1 x 1 memory
+    // picture when its layout does not stand on its frame: nothing shows.
+    // True when a layout stands afterwards.
+    bool LayOutOffScreen(CDC* dc);
     // How many times the text was laid out; the glyph records' builds.
     int LayoutCount() const { return Layout().generation; }
     int GlyphBuildCount() const;

@@ -167,6 +167,7 @@ void CTextCad::DrawLaidText(CDC* dc, const CRect& frame, double angle, bool zoom
     }
     const double m = ((d[1][0] - d[0][0]) * (d[2][1] - d[0][1]) - (d[1][1] - d[0][1]) * (d[2][0] - d[0][0])) *
                      m_frameSide;
+    MutableLayout().drawnMirrored = m < 0;
     if (m < 0) {
         DrawGlyphOutlines(dc, viewProbe, editorProbe);
     } else {

@@ -46,11 +46,14 @@ bool CTextCad::GetExportCorner(CVector& corner, double& angle) const {
     if (std::fabs(angle) < 1e-6) angle = 0;
     const double c = std::cos(angle), s = std::sin(angle);
     // The lower-left corner in the text's own axes: the least sum of the
-    // coordinates along and across the baseline, the first on ties.
+    // coordinates along and across the baseline, the first on ties. They are
+    // taken from the first corner, so that far from the origin the text's own
+    // size is not lost in the sums.
     double best = 0;
     for (int i = 0; i < 4; ++i) {
         const CVector p = v[i]->GetPosition();
-        const double key = (p.x * c + p.y * s) + (-p.x * s + p.y * c);
+        const double x = p.x - p0.x, y = p.y - p0.y;
+        const double key = (x * c + y * s) + (-x * s + y * c);
         if (i == 0 || key < best) {
             best = key;
             corner = p;

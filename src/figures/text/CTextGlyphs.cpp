@@ -187,8 +187,7 @@ void CTextCad::DrawGlyphOutlines(CDC* dc, const Probe& viewProbe, const Probe& e
     dc->SelectObject(oldPen);
 }
 
-std::vector<std::unique_ptr<CLine>> CTextCad::GetOutlines(CDC* dc) {
-    std::vector<std::unique_ptr<CLine>> result;
+bool CTextCad::LayOutOffScreen(CDC* dc) {
     auto usable = [this] {
         const TextLayoutCache& L = Layout();
         return L.current && L.valid && !L.glyphs.empty();
@@ -210,7 +209,12 @@ std::vector<std::unique_ptr<CLine>> CTextCad::GetOutlines(CDC* dc) {
         Draw(&memory);
         memory.SelectObject(old);
     }
-    if (dc == nullptr || !usable()) return result;
+    return dc != nullptr && usable();
+}
+
+std::vector<std::unique_ptr<CLine>> CTextCad::GetOutlines(CDC* dc) {
+    std::vector<std::unique_ptr<CLine>> result;
+    if (!LayOutOffScreen(dc)) return result;
     Probe q{CPoint{0, 0}, CPoint{1000, 0}, CPoint{0, 1000}};
     dc->LPtoDP(q.data(), 3);
     std::vector<std::vector<vrk::PointLoop>> loops;

@@ -35,6 +35,7 @@ struct TextLayoutCache {
     double frameWidth = 0;       // frame edge 0-1 at the anchor mapping
     double frameHeight = 0;      // frame edge 0-3
     double side = 1.0;
+    bool drawnMirrored = false;  // the last drawing showed the letters mirrored (as outlines)
     bool moved = false;          // anchors moved by a transform since the output points
     Probe viewProbe{};
     Probe editorProbe{};

@@ -27,8 +27,9 @@ class DxfTarget;
 
 // What one load gives: the parse's result (0 accepted, 1 syntax error, 2 out
 // of room, 3 stopped at a bound of what one load may make, whose caller
-// takes back what the load made) and, when it failed, the error and the
-// file line of its token.
+// takes back what the load made, 4 no section at all: an empty file or one
+// that is no DXF text, of which nothing was read) and, when it failed, the
+// error and the file line of its token.
 struct DxfLoadResult {
     int result = 0;
     std::string error;
@@ -43,6 +44,8 @@ struct DxfLoadResult {
 // The error of a binary DXF file, which the reader does not take.
 inline constexpr const char* kDxfBinaryMessage =
     "This is a binary DXF file; OrvoCAD reads DXF files saved as text.";
+// The error of a text in which no section starts (result 4).
+inline constexpr const char* kDxfNoSectionMessage = "the file is empty or holds no DXF section";
 
 // The token kinds, by the numbers the grammar knows them by; 0 is the end.
 enum DxfToken : int {
@@ -94,7 +97,8 @@ enum DxfToken : int {
     kDxfInsertEntry = 302,
     kDxfPolylineEntry = 303,
     kDxfVertexEntry = 304,
-    kDxfLastToken = kDxfVertexEntry,
+    kDxf3DFaceEntry = 305,
+    kDxfLastToken = kDxf3DFaceEntry,
 };
 
 // The token's name as syntax messages write it ("LINE_ENTRY"); "$end" for
@@ -169,6 +173,9 @@ public:
     std::string StopMessage;
     // Entity records met by the grammar and figures its steps made.
     std::uint64_t EntitiesSeen = 0;
+    // Sections the grammar met (those of unknown names skipped whole count
+    // among SkippedKinds).
+    std::uint64_t SectionsSeen = 0;
     std::uint64_t FiguresMade = 0;
     // The block being defined, and by block the names its inserts name,
     // so that a block inserting itself (also through others) is refused.
@@ -211,6 +218,23 @@ public:
         std::vector<CVector> points;
     } Polyline;
     void FinishPolyline(DxfTarget& target);
+
+    // The corners of the 3DFACE records read in a row on one layer and
+    // visibility, three a triangle, and the first one's colour: one surface
+    // figure made of them by FinishFaces when a record of another kind,
+    // layer or visibility comes, the section or block ends, or a figure
+    // holds kMostFaceTriangles.
+    struct PendingFaces {
+        std::string layer;
+        int colour = 256;
+        bool invisible = false;
+        std::vector<CVector> corners;
+    } Faces;
+    static constexpr std::size_t kMostFaceTriangles = 1000000;
+    // The triangles of the 3DFACE records of the load, which count toward
+    // kMostLoadFigures.
+    std::uint64_t FacesRead = 0;
+    void FinishFaces(DxfTarget& target);
 
 private:
     friend class DxfGrammar;

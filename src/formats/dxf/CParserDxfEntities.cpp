@@ -383,6 +383,33 @@ const char* CParserDxf::EntityStep(int token, DxfTarget& target) {
             Polyline.points.size() < kMostPolylineVertices)
             Polyline.points.emplace_back(ValueOf(Numbers, 10), ValueOf(Numbers, 20), 0.0, 1.0);
         break;
+    case kDxf3DFaceEntry: {
+        const CVector a = point(10, 20, 30), b = point(11, 21, 31), c = point(12, 22, 32);
+        // A triangle repeats its third corner as its fourth, or has none.
+        const bool fourth = Numbers.count(13) != 0 || Numbers.count(23) != 0 || Numbers.count(33) != 0;
+        const CVector d = fourth ? point(13, 23, 33) : c;
+        // A face of another layer or visibility starts a figure of its own; one
+        // of another colour joins the figure, which has the first face's
+        // colour (a figure a face would hold a grid of its own each).
+        if (!Faces.corners.empty() && (Faces.layer != CurrentLayer || Faces.invisible != CurrentInvisible ||
+                                       Faces.corners.size() + 6 > 3 * kMostFaceTriangles))
+            FinishFaces(target);
+        if (Faces.corners.empty()) {
+            Faces.layer = CurrentLayer;
+            Faces.colour = CurrentColour;
+            Faces.invisible = CurrentInvisible;
+        }
+        Faces.corners.insert(Faces.corners.end(), {a, b, c});
+        ++FacesRead;
+        // Four corners: the second triangle, over the first and the last two.
+        if (!(d.x == c.x && d.y == c.y && d.z == c.z)) {
+            Faces.corners.insert(Faces.corners.end(), {a, c, d});
+            ++FacesRead;
+        }
+        if (FiguresMade + FacesRead > kMostLoadFigures)
+            StopMessage = "the import stopped: it would make more than 1000000 figures";
+        break;
+    }
     case kDxfViewportEntry:
         if (Section == kDxfEntityStart) {
             const auto at = [&](int px, int py, int pz) {
@@ -430,6 +457,18 @@ void CParserDxf::FinishPolyline(DxfTarget& target) {
     if (Section == kDxfBlockStart) target.MoveLastFigureToBlock();
 }
 
+void CParserDxf::FinishFaces(DxfTarget& target) {
+    if (Faces.corners.empty()) return;
+    std::vector<CVector> corners = std::move(Faces.corners);
+    Faces.corners.clear();
+    // On the faces' own layer and colour, whatever the record after them names.
+    if (!Faces.layer.empty()) target.UseLayer(Faces.layer);
+    target.UseEntityStyle(Faces.colour, Faces.invisible);
+    if (!target.AddFaces(corners)) return;
+    ++FiguresMade;
+    if (Section == kDxfBlockStart) target.MoveLastFigureToBlock();
+}
+
 std::size_t CParserDxf::TokenLine() const {
     std::size_t at = m_pos;
     if (!m_token.empty()) at = std::size_t(m_token.data() - m_text.data());
@@ -442,8 +481,11 @@ DxfLoadResult CParserDxf::Load(DxfTarget& target, std::string text, std::string&
     BlocksOnly = blocksOnly;
     Section = -1;
     EntitiesSeen = 0;
+    SectionsSeen = 0;
     FiguresMade = 0;
     Polyline = PendingPolyline();
+    Faces = PendingFaces();
+    FacesRead = 0;
     CurrentBlock.clear();
     BlockInserts.clear();
     LastInsertCopies = 0;
@@ -465,6 +507,17 @@ DxfLoadResult CParserDxf::Load(DxfTarget& target, std::string text, std::string&
     if (outcome.result != 0) {
         outcome.line = TokenLine();
         outcome.error = Log.empty() ? std::string() : Log.back().substr(LastMessage.size());
+    }
+    // A text in which no section starts (an empty file, bytes of another
+    // kind, maybe with a record among them) read nothing: no success, and no
+    // syntax error after which something would have been imported.
+    bool anySection = SectionsSeen != 0;
+    for (const auto& [kind, count] : SkippedKinds())
+        anySection = anySection || kind.ends_with(" section");
+    if ((outcome.result == 0 || outcome.result == 1) && !anySection) {
+        outcome.result = 4;
+        outcome.error = kDxfNoSectionMessage;
+        outcome.line = 1;
     }
     if (!layer.empty()) target.UseLayer(layer);
     target.UseEntityStyle(256, false);

@@ -56,6 +56,7 @@ bool IsEntityData(int token) {
     case kDxfInsertEntry:
     case kDxfPolylineEntry:
     case kDxfVertexEntry:
+    case kDxf3DFaceEntry:
         return true;
     default: return false;
     }
@@ -82,6 +83,9 @@ public:
         Next();
         for (;;) {
             bool going = true;
+            const bool section = m_token == kDxfHeaderStart || m_token == kDxfClassStart || m_token == kDxfTableStart ||
+                                 m_token == kDxfBlockStart || m_token == kDxfEntityStart || m_token == kDxfObjectsStart;
+            if (section) ++p.SectionsSeen;
             switch (m_token) {
             case kDxfEnd: return 0;
             case kDxfHeaderStart: going = VariableList(kDxfHeaderVar, "Catching an Header Start \n",
@@ -279,6 +283,7 @@ private:
         while (m_token == kDxfEntityCmnGroup)
             if (!Entity()) return false;
         p.FinishPolyline(m_target);
+        p.FinishFaces(m_target);
         p.CurrentBlock.clear();
         if (!Expect({kDxfBlockEndEntry, kDxfEntityCmnGroup})) return false;
         Step("Catching a Block End Entry\n");
@@ -293,6 +298,7 @@ private:
         while (m_token == kDxfEntityCmnGroup)
             if (!Entity()) return false;
         p.FinishPolyline(m_target);
+        p.FinishFaces(m_target);
         if (!Expect({kDxfSectionEnd, kDxfEntityCmnGroup})) return false;
         Step("Catching a Block Section End \n");
         p.Section = -1;
@@ -304,6 +310,7 @@ private:
         // The vertices of an old-style polyline end at the first record of
         // another kind, the attributes of an insert likewise.
         if (p.RecordKind() != "VERTEX") p.FinishPolyline(m_target);
+        if (p.RecordKind() != "3DFACE") p.FinishFaces(m_target);
         if (p.RecordKind() != "ATTRIB") p.LastInsertCopies = 0;
         ++p.EntitiesSeen;
         const std::string layer = p.Texts.count(8) ? p.Texts[8] : std::string("0");

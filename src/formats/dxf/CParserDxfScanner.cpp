@@ -184,6 +184,7 @@ const Codes kH{{1, 2, 3, 5, 6, 7, 8, 10, 20, 30, 40, 50, 62, 70, 280, 290, 345, 
 const Codes kC{{10, 20, 30, 39, 40, 210, 220, 230}};
 const Codes kArcPart = kC.With({50, 51, 70, 280, 281, 340});
 const Codes kS{{210, 220, 230}, {{10, 13}, {20, 23}, {30, 33}, {40, 44}, {70, 74}}};
+const Codes kF{{70}, {{10, 13}, {20, 23}, {30, 33}}};
 const Codes kT{{1, 7, 10, 11, 20, 21, 30, 31, 39, 40, 41, 50, 51, 71, 72, 73, 100, 210, 220, 230}};
 const Codes kM{{1, 3, 7, 10, 11, 20, 21, 30, 31, 48, 49, 50, 63, 71, 72, 73, 75, 76, 78, 79, 90, 100, 210, 220, 230, 441},
                {{40, 46}, {420, 424}, {426, 439}}};
@@ -222,9 +223,9 @@ const Codes kEntityCommon{{5, 6, 8, 48, 60, 62, 67, 92, 102, 284, 310, 330, 347,
 
 constexpr std::string_view kTableNames[] = {"APPID", "BLOCK_RECORD", "DIMSTYLE", "LAYER", "LTYPE",
                                             "STYLE", "UCS",          "VIEW",     "VPORT"};
-constexpr std::string_view kEntityNames[] = {"ARC",    "ATTRIB",     "CIRCLE", "DIMENSION", "INSERT",
-                                             "LINE",   "LWPOLYLINE", "MTEXT",  "POLYLINE",  "SEQEND",
-                                             "SPLINE", "TEXT",       "VERTEX", "VIEWPORT"};
+constexpr std::string_view kEntityNames[] = {"3DFACE", "ARC",    "ATTRIB",     "CIRCLE", "DIMENSION",
+                                             "INSERT", "LINE",   "LWPOLYLINE", "MTEXT",  "POLYLINE",
+                                             "SEQEND", "SPLINE", "TEXT",       "VERTEX", "VIEWPORT"};
 
 // The data token of a record of the kind, for its groups written without a
 // subclass marker; 0 for a kind without one.
@@ -242,6 +243,7 @@ int DataTokenOf(std::string_view kind) {
         {"VIEWPORT", kDxfViewportEntry},
         {"POLYLINE", kDxfPolylineEntry},
         {"VERTEX", kDxfVertexEntry},
+        {"3DFACE", kDxf3DFaceEntry},
         {"VPORT", kDxfVportEntry},
         {"APPID", kDxfAppIdEntry},
         {"BLOCK_RECORD", kDxfBlockRecordEntry},
@@ -312,6 +314,7 @@ void MatchSubclass(const Matcher& m, std::size_t pos, std::size_t afterCode, Bes
         }
         rest(kDxfCircleEntry, kC);
     } else if (marker == "AcDbSpline") rest(kDxfSplineEntry, kS);
+    else if (marker == "AcDbFace") rest(kDxf3DFaceEntry, kF);
     else if (marker == "AcDbText") rest(kDxfTextEntry, kT);
     else if (marker == "AcDbMText") rest(kDxfMTextEntry, kM);
     else if (marker == "AcDbViewport") rest(kDxfViewportEntry, kVE);
@@ -474,7 +477,7 @@ const char* DxfTokenName(int token) {
         "TEXT_ENTRY",         "MTEXT_ENTRY",
         "VIEWPORT_ENTRY",     "LWPOLYLINE_ENTRY",
         "INSERT_ENTRY",       "POLYLINE_ENTRY",
-        "VERTEX_ENTRY",
+        "VERTEX_ENTRY",       "3DFACE_ENTRY",
     };
     if (token == 0) return "$end";
     if (token < kDxfHeaderStart || token > kDxfLastToken) return "$undefined";
@@ -720,6 +723,7 @@ void CParserDxf::Store(int token) {
     case kDxfArcEntry:
     case kDxfPolylineEntry:
     case kDxfVertexEntry:
+    case kDxf3DFaceEntry:
         mode = Mode::kFirst;
         break;
     case kDxfLwPolylineEntry: mode = Mode::kListFirst; break;

@@ -59,6 +59,9 @@ public:
     virtual bool CreateSplineWithKnots(const std::vector<CVector>& points, const std::vector<double>& knots) = 0;
     // A degree-3 curve through the fit points.
     virtual bool CreateSpline(const std::vector<CVector>& points) = 0;
+    // A surface of the triangles, three corners each (3DFACE records, a
+    // four-cornered one as two triangles), as one figure.
+    virtual bool AddFaces(const std::vector<CVector>& /*corners*/) { return false; }
     // A text at the point; attachment 1 to 9 names the point's place on the
     // text's box (1 top left, 7 bottom left), rotation as the file gives it.
     virtual bool CreateText(const CVector& point, const std::string& text, double height, const std::string& style,

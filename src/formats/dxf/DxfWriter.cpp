@@ -113,9 +113,10 @@ void DxfWriteInt(DxfWriter& file, int code, int value) {
     DxfWriteGroup(file, code, std::string_view(text, Padded(text, value, 6)));
 }
 
-void DxfWriteReal(DxfWriter& file, int code, double value) {
+namespace {
+// The text DxfWriteReal writes for the value, into text (room for 40); its length.
+std::size_t RealText(double value, char (&text)[40]) {
     if (std::fabs(value) < 1e-10) value = 0.0;
-    char text[40];
     char* end;
     if (value == std::trunc(value) && std::fabs(value) < 1e10) {
         // A whole number of at most ten digits: "%.10g" prints its digits.
@@ -132,7 +133,22 @@ void DxfWriteReal(DxfWriter& file, int code, double value) {
         *end++ = '.';
         *end++ = '0';
     }
-    DxfWriteGroup(file, code, std::string_view(text, static_cast<std::size_t>(end - text)));
+    return static_cast<std::size_t>(end - text);
+}
+} // namespace
+
+void DxfWriteReal(DxfWriter& file, int code, double value) {
+    char text[40];
+    const std::size_t length = RealText(value, text);
+    DxfWriteGroup(file, code, std::string_view(text, length));
+}
+
+double DxfWrittenReal(double value) {
+    char text[40];
+    const std::size_t length = RealText(value, text);
+    double read = 0.0;
+    std::from_chars(text, text + length, read, std::chars_format::general);
+    return read;
 }
 
 void DxfWritePoint(DxfWriter& file, int code, double x, double y, double z) {

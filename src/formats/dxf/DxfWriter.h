@@ -70,6 +70,8 @@ void DxfWriteString(DxfWriter& file, int code, const char* value);
 void DxfWriteInt(DxfWriter& file, int code, int value);
 // |x| below 1e-10 is 0; "%.10g", with ".0" added when the text has no '.', 'e' or 'E'.
 void DxfWriteReal(DxfWriter& file, int code, double value);
+// The value a reader reads back from what DxfWriteReal writes for it.
+double DxfWrittenReal(double value);
 // Three reals with the codes code, code + 10 and code + 20.
 void DxfWritePoint(DxfWriter& file, int code, double x, double y, double z);
 // 0 type, 5 handle, 330 owner handle, 100 "AcDbEntity", 8 layer name, then

@@ -218,9 +218,12 @@ void SvgDocumentReader::MakeShape(SvgElementState& entry, const std::vector<SvgA
         for (std::size_t i = stack.size(); i-- > 0;) {
             SvgElementState& text = stack[i];
             if (!text.isText) continue;
+            const std::vector<double> x = ParseSvgNumberList(GetSvgAttribute(attributes, "x"));
             const std::vector<double> y = ParseSvgNumberList(GetSvgAttribute(attributes, "y"));
             const std::vector<double> dy = ParseSvgNumberList(GetSvgAttribute(attributes, "dy"));
             const bool lineBreak = !y.empty() || (!dy.empty() && dy[0] != 0);
+            // The point is where the last line starts.
+            if (!x.empty()) text.textX = x[0];
             if (!y.empty()) text.textY = y[0];
             if (!dy.empty()) text.textY += dy[0];
             if (lineBreak && text.hasText) text.text += "\r\n";
@@ -351,7 +354,8 @@ void CreateSvgText(SvgTarget& target, const SvgElementState& entry) {
     if (text.empty()) return;
     const SvgMatrix& ctm = entry.ctm;
     const double height = entry.style.fontSize * ctm.ScaleFactor();
-    CVector point = ctm.Apply(entry.textX, entry.textY);
+    const CVector baseline = ctm.Apply(entry.textX, entry.textY);
+    CVector point = baseline;
     const CVector direction = ctm.ApplyLinear(1, 0);
     const double magnitude = std::hypot(direction.x, direction.y);
     const double angle = magnitude < 1e-6 ? 0.0 : std::atan2(direction.y, direction.x) * 180 / kPi;
@@ -369,7 +373,7 @@ void CreateSvgText(SvgTarget& target, const SvgElementState& entry) {
         point.y += down.y / length * below;
     }
     // A text is painted with its fill (black unless one is set).
-    target.CreateText(point, text, static_cast<float>(height), entry.style.fontFamily,
+    target.CreateText(point, baseline, text, static_cast<float>(height), entry.style.fontFamily,
                       static_cast<float>(angle), 7, entry.style.fillNone ? 0u : entry.style.fillColour);
 }
 

@@ -30,8 +30,10 @@ public:
     // compound shape), styled with fill.
     virtual bool AddFilledRings(const std::vector<std::vector<CVector>>& rings, const SvgStyle& style,
                                 const SvgMatrix& ctm) = 0;
-    // A text in one colour (0x00BBGGRR), its frame's corner at point.
-    virtual bool CreateText(const CVector& point, const std::string& text, float height,
+    // A text in one colour (0x00BBGGRR), its frame's corner at point; its
+    // last line's baseline starts at baseline, where a target that lays the
+    // text out may move it.
+    virtual bool CreateText(const CVector& point, const CVector& baseline, const std::string& text, float height,
                             const std::string& style, float angle, int attachment, std::uint32_t colour) = 0;
     // The style onto the figure made last.
     virtual void StyleLastFigure(const SvgStyle& style, const SvgMatrix& ctm, bool allowFill) = 0;

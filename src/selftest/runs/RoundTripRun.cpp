@@ -289,7 +289,7 @@ bool Import(CDraw* drawing, CDC* dc, const std::string& path, std::string& error
     for (std::string entry; std::getline(lines, entry);)
         entries.push_back(entry);
     if (loaded.result != 0 && !loaded.error.empty())
-        entries.push_back(loaded.error + (loaded.line > 0 ? " at line " + std::to_string(loaded.line) : ""));
+        entries.push_back(loaded.error + (loaded.line > 0 && loaded.result != 4 ? " at line " + std::to_string(loaded.line) : ""));
     bool result = true;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         std::string entry = entries[i];

@@ -1,6 +1,7 @@
 #include "selftest/uicases/CaseHelpers.h"
 
 #include "drawing/CDraw.h"
+#include "figures/circles/CCercle.h"
 #include "figures/curves/CBezier.h"
 #include "figures/lines/CLine.h"
 #include "figures/lines/CRectangle.h"
@@ -137,4 +138,17 @@ void AddGrid(Ctx& ctx) {
 std::string PrefillFailure(const std::string& shown, double want) {
     if (std::abs(std::atof(shown.c_str()) - want) <= 1) return {};
     return "dialog not prefilled with " + Format("%g", want) + " but " + shown;
+}
+
+void AddSnapFigures(Ctx& ctx) {
+    ctx.addLine(0, 0, 100, 0);
+    ctx.add(CCercle::FromCentreRadius(MakeVector(200, 200), 50).release(), false);
+}
+
+bool ExpectSnap(Ctx& ctx, double x, double y, double wantX, double wantY) {
+    CVector p = MakeVector(x, y);
+    ctx.drawing->SnapPoint(p, ctx.dc);
+    if (std::abs(p.x - wantX) <= 1.5 && std::abs(p.y - wantY) <= 1.5) return true;
+    ctx.fail(Format("(%.0f,%.0f) snapped to (%.1f,%.1f), want (%.0f,%.0f)", x, y, p.x, p.y, wantX, wantY));
+    return false;
 }

@@ -67,3 +67,10 @@ void AddGrid(Ctx& ctx);
 std::vector<DialogItem> ChooseAngleAnswer();
 std::vector<DialogItem> OffsetAnswer();
 std::vector<DialogItem> RectangularArrayAnswer();
+
+// The snap and snap-toolbar cases' figures: the line (0,0)-(100,0) and the
+// outline of the circle of radius 50 about (200,200).
+void AddSnapFigures(Ctx& ctx);
+// The point (x, y) through CDraw::SnapPoint; a failure unless it lands
+// within 1.5 of (wantX, wantY) on both axes. False when it failed.
+bool ExpectSnap(Ctx& ctx, double x, double y, double wantX, double wantY);

@@ -12,6 +12,9 @@
 #include "figures/text/CTextCad.h"
 #include "formats/dxf/DxfWriter.h"
 #include "geometry/attributes/AciColor.h"
+#include "mesh/CMesh.h"
+#include "mesh/CTriangle.h"
+#include "mesh/CVertex.h"
 #include "support/dxf_check.h"
 #include "support/temp_folder.h"
 
@@ -70,13 +73,37 @@ std::uint32_t DrawnColour(const QJsonObject& entity, const QJsonObject& read) {
     return AciToRgb(colour);
 }
 
+// Whether the entity is a 3DFACE that joins the surface of the one before it:
+// faces in a row on one layer and visibility make one figure.
+bool JoinsFaces(const QJsonArray& entities, qsizetype i) {
+    if (i == 0) return false;
+    const QJsonObject e = entities[i].toObject(), before = entities[i - 1].toObject();
+    return e["type"].toString() == "3DFACE" && before["type"].toString() == "3DFACE" &&
+           e["layer"] == before["layer"] && e["invisible"] == before["invisible"];
+}
+
 // The figures ezdxf's entity makes in the drawing: none of a kind the reader
-// skips, one copy per cell of an insert's grid.
-int FiguresOf(const QJsonObject& entity) {
+// skips, one copy per cell of an insert's grid, none for a face that joins
+// the surface before it.
+int FiguresOf(const QJsonArray& entities, qsizetype i) {
+    const QJsonObject entity = entities[i].toObject();
     const QString kind = entity["type"].toString();
     if (kind == "POINT" || (kind == "POLYLINE" && entity["mode"].toString() != "AcDb2dPolyline")) return 0;
     if (kind == "INSERT") return entity["rows"].toInt() * entity["columns"].toInt();
+    if (JoinsFaces(entities, i)) return 0;
     return 1;
+}
+
+// The triangles of a surface's mesh that have a face (three corners apart).
+int Faces(CBezier& surface) {
+    int faces = 0;
+    for (const CTriangle* t : surface.GetMesh().Triangles()) {
+        if (t == nullptr) continue;
+        const CVector a = t->GetVertex(0)->GetPosition(), b = t->GetVertex(1)->GetPosition(),
+                      c = t->GetVertex(2)->GetPosition();
+        faces += SameXYZ(a, b) || SameXYZ(b, c) || SameXYZ(a, c) ? 0 : 1;
+    }
+    return faces;
 }
 
 void ExpectBox(CFigure& figure, double minX, double minY, double maxX, double maxY, const std::string& what) {
@@ -135,14 +162,14 @@ TEST_F(DxfFromOtherPrograms, EachImportIsWhatEzdxfReads) {
 
         const QJsonArray entities = read.result["entities"].toArray();
         int expected = 0;
-        for (const QJsonValue& entity : entities)
-            expected += FiguresOf(entity.toObject());
+        for (qsizetype i = 0; i < entities.size(); ++i)
+            expected += FiguresOf(entities, i);
         ASSERT_EQ(drawing.GetFigureCount(), expected) << version;
 
         int index = 0;
-        for (const QJsonValue& value : entities) {
-            const QJsonObject e = value.toObject();
-            const int figures = FiguresOf(e);
+        for (qsizetype i = 0; i < entities.size(); ++i) {
+            const QJsonObject e = entities[i].toObject();
+            const int figures = FiguresOf(entities, i);
             if (figures == 0) continue;
             CFigure& figure = *drawing.GetFigure(index);
             const QString kind = e["type"].toString();
@@ -215,6 +242,25 @@ TEST_F(DxfFromOtherPrograms, EachImportIsWhatEzdxfReads) {
                 CharFormat format;
                 text->GetExportContent(content, format);
                 EXPECT_EQ(content, e["text"].toString().toStdString()) << what;
+            } else if (kind == "3DFACE") {
+                // This face and those joining it: one surface, a triangle for
+                // three corners and two for four, over the faces' box.
+                auto* surface = dynamic_cast<CBezier*>(&figure);
+                ASSERT_TRUE(surface != nullptr && surface->IsSurface()) << what;
+                int triangles = 0;
+                double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+                for (qsizetype j = i; j == i || (j < entities.size() && JoinsFaces(entities, j)); ++j) {
+                    const QJsonArray corners = entities[j].toObject()["corners"].toArray();
+                    triangles += corners[3] == corners[2] ? 1 : 2;
+                    for (const QJsonValue& p : corners) {
+                        minX = std::min(minX, X(p));
+                        minY = std::min(minY, Y(p));
+                        maxX = std::max(maxX, X(p));
+                        maxY = std::max(maxY, Y(p));
+                    }
+                }
+                EXPECT_EQ(Faces(*surface), triangles) << what;
+                ExpectBox(figure, minX, minY, maxX, maxY, what);
             } else if (kind == "INSERT") {
                 const std::string name = e["name"].toString().toStdString();
                 auto* copy = dynamic_cast<CLibS*>(&figure);

@@ -13,7 +13,12 @@
 #include "figures/lines/CLine.h"
 #include "figures/lines/CRectangle.h"
 #include "figures/text/CTextCad.h"
+#include "figures/blocks/FigureFactory.h"
 #include "formats/dxf/DxfWriter.h"
+#include "mesh/CMesh.h"
+#include "mesh/CTriangle.h"
+#include "mesh/CVertex.h"
+#include "platform/bytes.h"
 #include "support/dxf_check.h"
 #include "support/temp_folder.h"
 
@@ -39,6 +44,18 @@ std::string ExportText(CDraw& drawing) {
     DxfWriter file;
     drawing.ExportDxf(nullptr, file);
     return file.Take();
+}
+
+// The triangles of a surface's mesh that have a face (three corners apart).
+int Faces(CBezier& surface) {
+    int faces = 0;
+    for (const CTriangle* t : surface.GetMesh().Triangles()) {
+        if (t == nullptr) continue;
+        const CVector a = t->GetVertex(0)->GetPosition(), b = t->GetVertex(1)->GetPosition(),
+                      c = t->GetVertex(2)->GetPosition();
+        faces += SameXYZ(a, b) || SameXYZ(b, c) || SameXYZ(a, c) ? 0 : 1;
+    }
+    return faces;
 }
 
 DxfLoadResult Import(CDraw& drawing, const std::string& text, bool blocksOnly = false) {
@@ -501,9 +518,24 @@ TEST(DxfImport, FilesOfFewOrUnknownPartsSayWhatTheyBrought) {
                                                Lines({"0", "SECTION", "2", "THUMBNAILIMAGE", "90", "3", "310",
                                                       "0A0B0C", "0", "ENDSEC", "0", "EOF"}),
          true, 1, "skipped: THUMBNAILIMAGE section"},
-        {"only kinds the reader skips", kEntities + Lines({"0", "POINT", "10", "1", "20", "1", "0", "3DFACE", "10",
+        {"only kinds the reader skips", kEntities + Lines({"0", "POINT", "10", "1", "20", "1", "0", "HATCH", "10",
                                                            "0", "0", "POINT"}) + kEndSection,
-         false, 0, "DXF: no figure was imported from its 3 entities (skipped: 2 POINT, 1 3DFACE)."},
+         false, 0, "DXF: no figure was imported from its 3 entities (skipped: 2 POINT, 1 HATCH)."},
+        {"a face without area and a point", kEntities + Lines({"0", "3DFACE", "10", "1", "20", "1", "11", "1", "21",
+                                                               "1", "12", "2", "22", "2", "0", "POINT"}) + kEndSection,
+         false, 0, "DXF: no figure was imported from its 2 entities (skipped: 1 POINT)."},
+        {"faces", kEntities + Lines({"0", "3DFACE", "10", "1", "20", "1", "11", "2", "21", "1", "12", "2", "22", "2",
+                                     "0", "3DFACE", "10", "1", "20", "1", "11", "2", "21", "2", "12", "1", "22", "2"}) +
+                      kEndSection,
+         true, 1, ""},
+        {"an empty file", "", false, 0, "DXF: the file is empty or holds no DXF section; nothing was imported."},
+        {"blank lines", "\n \r\n\n", false, 0,
+         "DXF: the file is empty or holds no DXF section; nothing was imported."},
+        {"bytes of another kind", [] {
+             static const char bytes[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR 0\nLINE\n10\n1\n";
+             return std::string(bytes, sizeof bytes - 1);
+         }(), false, 0,
+         "DXF: the file is empty or holds no DXF section; nothing was imported."},
         {"a binary file", std::string("AutoCAD Binary DXF\r\n\x1a", 21) + std::string(1, '\0') + "\x01\x02", false, 0,
          "This is a binary DXF file; OrvoCAD reads DXF files saved as text."},
         {"a block inserting itself", block + Lines({"0", "INSERT", "2", "A", "0", "ENDBLK", "0", "ENDSEC"}) + kEntities +
@@ -568,6 +600,16 @@ TEST(DxfImport, WhatTheExportWroteReadsBackByteForByte) {
                                                         CVector(1.0 / 3, 1.0 / 7, 0)}));
          }},
         {"a circle whose radius no float holds", [&](CDraw& d) { d.CreateCircle(centre, 1.0 / 3); }},
+        {"a circle and an arc far from the origin, turned in a block",
+         [&](CDraw& d) {
+             // Far out a point keeps fewer digits of the radius than are written.
+             Import(d, Lines({"0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "2", "Seat", "10", "0", "20", "0", "0",
+                              "CIRCLE", "10", "16777217", "20", "0", "40", "1", "0", "ARC", "10", "16777217", "20",
+                              "3", "40", "1", "50", "10", "51", "100", "0", "ENDBLK", "0", "ENDSEC"}) +
+                           kEntities + Lines({"0", "INSERT", "2", "Seat", "10", "10", "20", "10", "70", "3", "71", "2", "44",
+                                              "1", "45", "5", "50", "30"}) +
+                           kEndSection);
+         }},
         {"arcs over and across 0 degrees",
          [&](CDraw& d) {
              const double r = 2.0 / 3;
@@ -580,6 +622,8 @@ TEST(DxfImport, WhatTheExportWroteReadsBackByteForByte) {
              d.CreateText(nullptr, CVector(5, 5, 0), "Turned", 2.5, "", 100.0 / 3, 7);
              d.CreateText(nullptr, CVector(5, 20, 0), "Two\r\nlines", 1.0 / 3, "Times New Roman", 0, 7);
          }},
+        {"a text hung from its top far along x",
+         [](CDraw& d) { d.CreateText(nullptr, CVector(1e99, 3, 0), "Far", 2.5, "", 0, 1); }},
         {"a B-spline and a weighted one",
          [](CDraw& d) {
              const std::vector<CVector> points = {CVector(0, 0, 0), CVector(1.0 / 3, 2, 0), CVector(2, 2.0 / 7, 0),
@@ -604,6 +648,23 @@ TEST(DxfImport, WhatTheExportWroteReadsBackByteForByte) {
              circle->Scale(2.0f, 1);
              circle->Refresh();
          }},
+        {"a sphere, a box and a plane between lines",
+         [](CDraw& d) {
+             auto sphere = std::make_unique<CBezier>();
+             sphere->BuildSphereSurface(CVector(1.0 / 3, 0, 0), 7.5f);
+             sphere->Tessellate(nullptr);
+             d.AddFigure(sphere.release());
+             d.AddFigure(new CLine(CVector(0, 0, 0), CVector(1, 1, 0)));
+             auto box = std::make_unique<CBezier>();
+             box->BuildBoxVolume(CVector(20, 0, 0), 2.5f);
+             box->Tessellate(nullptr);
+             d.AddFigure(box.release());
+             d.AddFigure(new CLine(CVector(0, 0, 0), CVector(1, 1, 0)));
+             auto plane = std::make_unique<CBezier>();
+             plane->MakePlaneFromCorners(CVector(-1, -2, 0), CVector(1.0 / 7, 3, 0));
+             plane->Tessellate(nullptr);
+             d.AddFigure(plane.release());
+         }},
         {"a hidden line, a rectangle and nested blocks",
          [](CDraw& d) {
              d.AddFigure(new CLine(CVector(0, 0, 0), CVector(1, 1, 0)));
@@ -627,6 +688,84 @@ TEST(DxfImport, WhatTheExportWroteReadsBackByteForByte) {
         ASSERT_EQ(second.GetFigureCount(), source.GetFigureCount()) << c.what;
         EXPECT_EQ(ExportText(second), first) << c.what;
     }
+}
+
+TEST(DxfImport, ASurfaceComesBackAsASurfaceOfItsFaces) {
+    CDraw source;
+    auto sphere = std::make_unique<CBezier>();
+    sphere->BuildSphereSurface(CVector(10, 20, 5), 7.5f);
+    sphere->Tessellate(nullptr);
+    CBezier* made = sphere.get();
+    source.AddFigure(sphere.release());
+    const std::string text = ExportText(source);
+
+    CDraw drawing;
+    ASSERT_EQ(Import(drawing, text).result, 0);
+    ASSERT_EQ(drawing.GetFigureCount(), 1);
+    auto* surface = dynamic_cast<CBezier*>(drawing.GetFigure(0));
+    ASSERT_TRUE(surface != nullptr && surface->IsSurface());
+    EXPECT_EQ(Faces(*surface), Faces(*made));
+    EXPECT_GT(Faces(*surface), 50);
+    // Within the ten digits the export writes.
+    const CAABB want = made->GetBoundingBox(), got = surface->GetBoundingBox();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR((&got.min.x)[i], (&want.min.x)[i], 1e-6) << i;
+        EXPECT_NEAR((&got.max.x)[i], (&want.max.x)[i], 1e-6) << i;
+    }
+    // Shared corners are one vertex: the faces hang together as the sphere's do.
+    EXPECT_LT(surface->GetMesh().GetVertexCount(), 3 * Faces(*surface) / 2);
+
+    // It moves, copies and goes through a drawing file whole.
+    surface->Move(CVector(100, 0, 0));
+    surface->Refresh();
+    EXPECT_NEAR(surface->GetBoundingBox().min.x, want.min.x + 100, 1e-6);
+    const std::unique_ptr<CFigure> copy = surface->Clone();
+    EXPECT_EQ(Faces(*dynamic_cast<CBezier*>(copy.get())), Faces(*made));
+    RegisterFigureTypes();
+    ByteWriter out;
+    ASSERT_TRUE(WriteFigureWithCode(*surface, out, nullptr));
+    ByteReader in(out.Data());
+    const int code = in.ReadI32();
+    std::unique_ptr<CFigure> back = ReadFigureOfType(code, in, nullptr);
+    auto* reopened = dynamic_cast<CBezier*>(back.get());
+    ASSERT_TRUE(reopened != nullptr && reopened->IsSurface());
+    EXPECT_EQ(Faces(*reopened), Faces(*made));
+    CDraw moved;
+    moved.AddFigure(back.release());
+    CDraw again;
+    ASSERT_EQ(Import(again, ExportText(moved)).result, 0);
+    ASSERT_EQ(again.GetFigureCount(), 1);
+    EXPECT_NEAR(again.GetFigure(0)->GetBoundingBox().min.x, want.min.x + 100, 1e-6);
+
+    // One Undo takes it back.
+    drawing.Undo();
+    EXPECT_EQ(drawing.GetFigureCount(), 0);
+}
+
+TEST(DxfImport, AFaceWhoseCornersAreOnePointAsWrittenIsLeftOut) {
+    CDraw source;
+    // The second triangle's first two corners differ beyond the ten digits written.
+    ASSERT_NE(source.CreateFaceSurface({CVector(0, 0, 0), CVector(1, 0, 0), CVector(0, 1, 0), CVector(5, 5, 0),
+                                        CVector(5 + 1e-12, 5, 0), CVector(5, 6, 0)}),
+              nullptr);
+    EXPECT_EQ(Faces(*dynamic_cast<CBezier*>(source.GetFigure(0))), 2);
+    // No face without area either, nor one whose corners are not numbers.
+    const double nan = std::nan("");
+    EXPECT_EQ(source.CreateFaceSurface({CVector(0, 0, 0), CVector(0, 0, 0), CVector(0, 1, 0), CVector(nan, 0, 0),
+                                        CVector(1, 0, 0), CVector(0, 1, 0)}),
+              nullptr);
+    EXPECT_EQ(source.GetFigureCount(), 1);
+    ASSERT_NE(source.CreateFaceSurface({CVector(nan, 0, 0), CVector(1, 0, 0), CVector(0, 1, 0), CVector(7, 0, 0),
+                                        CVector(8, 0, 0), CVector(7, 1, 0)}),
+              nullptr);
+    EXPECT_EQ(source.GetFigure(1)->GetBoundingBox().min.x, 7.0);
+    source.Undo();
+    const std::string first = ExportText(source);
+    CDraw second;
+    ASSERT_EQ(Import(second, first).result, 0);
+    ASSERT_EQ(second.GetFigureCount(), 1);
+    EXPECT_EQ(Faces(*dynamic_cast<CBezier*>(second.GetFigure(0))), 1);
+    EXPECT_EQ(ExportText(second), first);
 }
 
 TEST(DxfImport, TextsReadWithoutAViewKeepTheirCharactersAndFormat) {

@@ -613,3 +613,23 @@ TEST(CDrawFile, AFileCutAtATaggedSectionOpensWithItsDefaults) {
     EXPECT_EQ(older.GetFigure(1)->GetByLayerFlags(), 0u);
     EXPECT_EQ(older.GetFigure(0)->GetSectionAttributes().cmykFlags, 0u);
 }
+
+// A figure whose layer has no name is saved with that name and read back
+// on it, and the save of the reopened file is the same.
+TEST(CDrawFile, AFigureOnALayerWithNoNameReadsBackOnIt) {
+    CDraw source;
+    source.AddFigure(new CLine(CVector(0, 0, 0), CVector(10, 5, 0)));
+    LayerRecord unnamed = source.GetFigure(0)->GetLayerRef();
+    unnamed.name.clear();
+    source.GetFigure(0)->SetLayer(unnamed);
+    source.GetFigure(0)->Refresh();
+    const std::vector<std::uint8_t> saved = Written(source);
+    CDraw opened;
+    ByteReader r(saved);
+    ASSERT_TRUE(opened.ReadDrawing(nullptr, r)) << r.Error();
+    ASSERT_EQ(opened.m_figureCount, 1);
+    EXPECT_EQ(opened.GetFigure(0)->GetLayerRef().name, "");
+    const std::vector<std::uint8_t> again = Written(opened);
+    for (std::size_t at = 0; at < saved.size(); ++at) ASSERT_EQ(again[at], saved[at]) << "byte " << at;
+    ASSERT_EQ(again.size(), saved.size());
+}

@@ -17,7 +17,7 @@ std::unique_ptr<FillPixelArray> Texels(int n, float seed) {
 struct CopySource : ::testing::Test {
     void SetUp() override {
         GiveChain(source, {{0, 0}, {10, 0}, {10, 5}});
-        source.m_outline = {CVector(0, 0, 0), CVector(10, 0, 0), CVector(10, 5, 0)};
+        source.OutlineList() = {CVector(0, 0, 0), CVector(10, 0, 0), CVector(10, 5, 0)};
         source.m_outline2 = {CVector(1, 1, 0)};
         source.m_box.Update(CVector(0, 0, 0));
         source.m_box.Update(CVector(10, 5, 0));
@@ -45,7 +45,7 @@ TEST_F(CopySource, CloneCopiesTheFigurePart) {
     EXPECT_EQ(c.GetName(), "seven");
     EXPECT_EQ(c.*(&FigureProbe::m_opacity), 0.25);
     EXPECT_EQ(FigureProbe::RareOf(c).fadeGuide.size(), 2u);
-    EXPECT_EQ((c.*(&FigureProbe::m_outline)).size(), 3u);
+    EXPECT_EQ(c.GetOutlineA().size(), 3u);
     EXPECT_EQ((c.*(&FigureProbe::m_outline2)).size(), 1u);
     EXPECT_TRUE(c.*(&FigureProbe::m_box) == source.m_box);
     EXPECT_TRUE(c.GetFrameBox() == source.GetFrameBox());
@@ -125,8 +125,8 @@ TEST_F(CopySource, DeletingTheSourceLeavesTheCopysPixels) {
 
 TEST(CFigureCopy, AppendAddsListsAndMeshAndTakesTheBoxes) {
     FigureProbe target, other, clip;
-    target.m_outline = {CVector(0, 0, 0), CVector(1, 0, 0), CVector(2, 0, 0)};
-    other.m_outline = {CVector(5, 5, 0), CVector(6, 5, 0), CVector(7, 5, 0), CVector(8, 5, 0)};
+    target.OutlineList() = {CVector(0, 0, 0), CVector(1, 0, 0), CVector(2, 0, 0)};
+    other.OutlineList() = {CVector(5, 5, 0), CVector(6, 5, 0), CVector(7, 5, 0), CVector(8, 5, 0)};
     target.m_box.Update(CVector(0, 0, 0));
     other.m_box.Update(CVector(5, 5, 0));
     other.m_box.Update(CVector(8, 6, 0));
@@ -134,14 +134,14 @@ TEST(CFigureCopy, AppendAddsListsAndMeshAndTakesTheBoxes) {
     GiveChain(target, {{0, 0}, {2, 0}});
     GiveChain(other, {{5, 5}, {8, 5}, {8, 6}});
     target.Append(other);
-    EXPECT_EQ(target.m_outline.size(), 7u);
+    EXPECT_EQ(target.OutlineList().size(), 7u);
     EXPECT_TRUE(target.m_box == other.m_box);
     EXPECT_EQ(target.GetMesh().GetVertices().size(), 5u);
     EXPECT_EQ(target.GetMesh().GetEdges().size(), 3u);
     EXPECT_EQ(target.GetClipFigures(), (std::vector<CFigure*>{&clip}));
 
     target.Append(target); // doubles, from a copy
-    EXPECT_EQ(target.m_outline.size(), 14u);
+    EXPECT_EQ(target.OutlineList().size(), 14u);
     EXPECT_EQ(target.GetMesh().GetVertices().size(), 10u);
     EXPECT_EQ(target.GetClipFigures().size(), 2u);
 }
@@ -161,7 +161,7 @@ TEST(CFigureCopy, StyleCopies) {
     from.Rare().fadeGuide = {CVector(0, 0, 0)};
     from.m_layer.name = "Walls";
     from.m_fillRule = 1;
-    from.m_outline = {CVector(3, 3, 0)};
+    from.OutlineList() = {CVector(3, 3, 0)};
     from.SetDashes(std::make_shared<const std::vector<std::uint32_t>>(std::vector<std::uint32_t>{5, 5}));
 
     to.CopyStyle(from);
@@ -173,7 +173,7 @@ TEST(CFigureCopy, StyleCopies) {
     EXPECT_EQ(to.GetDashes(), from.GetDashes());
     EXPECT_EQ(to.m_fillKind, 0); // not the style
     EXPECT_EQ(to.m_fadeKind, 2);
-    EXPECT_TRUE(to.m_outline.empty());
+    EXPECT_TRUE(to.OutlineList().empty());
     EXPECT_EQ(to.GetMesh().GetVertices().size(), 2u);
 
     FigureProbe both;
@@ -185,7 +185,7 @@ TEST(CFigureCopy, StyleCopies) {
     EXPECT_EQ(both.Rare().fadeValue, 3.0);
     EXPECT_EQ(both.Rare().fadeOpacity, 0.25f);
     EXPECT_EQ(both.Rare().fadeGuide.size(), 1u);
-    EXPECT_EQ(both.m_outline.size(), 1u);
+    EXPECT_EQ(both.OutlineList().size(), 1u);
     EXPECT_EQ(both.GetDashes(), from.GetDashes());
 }
 

@@ -22,7 +22,7 @@ protected:
 
 // The outline lists of a closed polygon: segment i runs from corner i to corner i + 1.
 void SetRing(FieldProbe& f, const std::vector<CVector>& corners) {
-    f.m_outline = corners;
+    f.OutlineList() = corners;
     f.m_outline2.assign(corners.begin() + 1, corners.end());
     f.m_outline2.push_back(corners.front());
 }
@@ -51,9 +51,9 @@ TEST_F(FigureGeometryTest, IsOutsideOutline) {
     EXPECT_FALSE(large.IsOutsideOutline(CVector(50, 100 - 50 * std::tan(0.2617993877991492), 0)));
     EXPECT_TRUE(large.IsOutsideOutline(CVector(150, 50, 0)));
     // Unpaired entries and zero-length segments are ignored; no segments: outside.
-    large.m_outline.push_back(CVector(500, 500, 0));
+    large.OutlineList().push_back(CVector(500, 500, 0));
     large.m_outline2.insert(large.m_outline2.begin() + 2, CVector(50, 50, 0));
-    large.m_outline.insert(large.m_outline.begin() + 2, CVector(50, 50, 0));
+    large.OutlineList().insert(large.OutlineList().begin() + 2, CVector(50, 50, 0));
     EXPECT_FALSE(large.IsOutsideOutline(CVector(40, 50, 0)));
     FieldProbe none;
     EXPECT_TRUE(none.IsOutsideOutline(CVector(0, 0, 0)));
@@ -116,7 +116,7 @@ TEST_F(FigureGeometryTest, ParameterMoves) {
     auto f = make();
     f->ReapplyAtPoint(CVector(10, 0, 0));
     ExpectNear(f->GetVertexPositions()[1], 10, 0, 0);
-    EXPECT_EQ(f->m_outline.size(), 3u);
+    EXPECT_EQ(f->OutlineList().size(), 3u);
 }
 
 TEST_F(FigureGeometryTest, PerpendicularSnaps) {

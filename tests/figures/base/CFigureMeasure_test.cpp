@@ -56,7 +56,7 @@ TEST_F(FigureMeasureTest, EndAndMidpointSnapsOnASegment) {
     // The end-point walk leaves the last point it tested.
     SnapAt(f, CVector(500, 500, 0), "endpoint");
     ExpectPoint(f.Rare().endA, 100, 0);
-    EXPECT_EQ(f.m_outline.size(), 2u);
+    EXPECT_EQ(f.OutlineList().size(), 2u);
 }
 
 TEST_F(FigureMeasureTest, SnapsWalkTheChainsNotTheIds) {

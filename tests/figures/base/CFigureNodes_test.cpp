@@ -86,7 +86,7 @@ TEST_F(FigureNodesTest, InsertBreakAndAppend) {
     ends.Rare().endB = CVector(3, 4, 0);
     ends.AppendEndPoints();
     ends.AppendEndPoints();
-    ASSERT_EQ(ends.m_outline.size(), 2u);
+    ASSERT_EQ(ends.OutlineList().size(), 2u);
     ExpectNear(ends.m_outline2[1], 3, 4, 0);
     EXPECT_TRUE(ends.m_box.IsEmpty()); // no mesh: the lists stay, the box as it was
 }
@@ -94,13 +94,13 @@ TEST_F(FigureNodesTest, InsertBreakAndAppend) {
 TEST_F(FigureNodesTest, SetOutlineRefreshesFromTheMesh) {
     FieldProbe meshless;
     meshless.SetOutline({kA, kB}, {kB, kC});
-    ASSERT_EQ(meshless.m_outline.size(), 2u); // kept: nothing to rebuild from
+    ASSERT_EQ(meshless.OutlineList().size(), 2u); // kept: nothing to rebuild from
     EXPECT_EQ(meshless.m_outline2.size(), 2u);
 
     FieldProbe figure;
     figure.SetMeshFromPolylines({{kA, kB, kC}});
     figure.SetOutline({kD}, {kD});
-    EXPECT_EQ(figure.m_outline.size(), 3u); // rebuilt from the vertices
+    EXPECT_EQ(figure.OutlineList().size(), 3u); // rebuilt from the vertices
     ASSERT_EQ(figure.m_outline2.size(), 1u);
 }
 
@@ -122,12 +122,12 @@ TEST_F(FigureNodesTest, ReverseDirectionOfOpenAndClosedChains) {
 TEST_F(FigureNodesTest, ReshapeCollapsesOntoOneLineAndRecordsCopies) {
     FieldProbe figure;
     figure.m_refPoint = CVector(0, 0, 0);
-    figure.m_outline = {CVector(3, 4, 0), CVector(0, 2, 0)};
+    figure.OutlineList() = {CVector(3, 4, 0), CVector(0, 2, 0)};
     figure.m_outline2 = {CVector(-1, 0, 0)};
     figure.ReshapeOutline(CVector(-10, 0, 0)); // angle of (ref - p) is 0
     ExpectNear(figure.Rare().prevOutline[0], 3, 4, 0);
-    ExpectNear(figure.m_outline[0], -5, 0, 0, 1e-9);
-    ExpectNear(figure.m_outline[1], -2, 0, 0, 1e-9);
+    ExpectNear(figure.OutlineList()[0], -5, 0, 0, 1e-9);
+    ExpectNear(figure.OutlineList()[1], -2, 0, 0, 1e-9);
     ExpectNear(figure.m_outline2[0], -1, 0, 0, 1e-9);
     EXPECT_NEAR(figure.m_rotation, -1.5707963267948966, 1e-12); // angle of ref - (0, 2)
 }

@@ -90,7 +90,7 @@ void ExpectReset(FieldProbe& f) {
     EXPECT_EQ(f.GetFillRows(), 0);
     EXPECT_EQ(f.GetFillCols(), 0);
     EXPECT_EQ(f.GetMesh().GetVertexCount(), 0);
-    EXPECT_TRUE(f.m_outline.empty());
+    EXPECT_TRUE(f.OutlineList().empty());
     EXPECT_TRUE(f.m_outline2.empty());
     EXPECT_EQ(f.GetId(), "");
     EXPECT_EQ(f.m_layer.name, "");
@@ -219,9 +219,9 @@ TEST(CFigureRecord, RoundTripKeepsEveryStoredField) {
     EXPECT_EQ(read.GetFillCols(), 3);
     EXPECT_EQ(read.Rare().fillImageFile, "wood.png");
     EXPECT_EQ(read.GetId(), "o17");
-    ASSERT_EQ(read.m_outline.size(), source.m_outline.size());
-    for (std::size_t i = 0; i < read.m_outline.size(); ++i)
-        ExpectNear(read.m_outline[i], source.m_outline[i].x, source.m_outline[i].y, source.m_outline[i].z);
+    ASSERT_EQ(read.OutlineList().size(), source.OutlineList().size());
+    for (std::size_t i = 0; i < read.OutlineList().size(); ++i)
+        ExpectNear(read.OutlineList()[i], source.OutlineList()[i].x, source.OutlineList()[i].y, source.OutlineList()[i].z);
     ASSERT_EQ(read.m_outline2.size(), 1u);
     ExpectNear(read.m_outline2[0], 1, 2, 3);
     EXPECT_EQ(read.m_layer.name, "Walls");
@@ -320,7 +320,7 @@ TEST(CFigureRecord, FadeKindMapping) {
 TEST(CFigureRecord, OmittedOutlineWritesAnEmptyMesh) {
     OmitsOutline source;
     source.SetMeshFromPolylines({{CVector(0, 0, 0), CVector(5, 5, 0)}});
-    ASSERT_FALSE(source.m_outline.empty());
+    ASSERT_FALSE(source.OutlineList().empty());
     const Bytes bytes = SaveOf(source);
     ASSERT_EQ(bytes.size(), 170u);
     EXPECT_EQ(Bytes(bytes.end() - 12, bytes.end()), Bytes(12, 0));
@@ -328,7 +328,7 @@ TEST(CFigureRecord, OmittedOutlineWritesAnEmptyMesh) {
     read.SetMeshFromPolylines({{CVector(1, 1, 0), CVector(2, 2, 0)}});
     ByteReader r(bytes);
     ASSERT_TRUE(read.Open(r));
-    EXPECT_TRUE(read.m_outline.empty());
+    EXPECT_TRUE(read.OutlineList().empty());
     EXPECT_EQ(read.GetMesh().GetVertexCount(), 0);
 }
 
@@ -365,7 +365,7 @@ TEST(CFigureRecord, LegacyLayoutKeepsMappingFileNameAndMesh) {
         EXPECT_EQ(figure.m_fillMapping, mapping);
         EXPECT_EQ(figure.Rare().fillImageFile, mapping != 1 ? "old.bmp" : "");
         EXPECT_EQ(figure.GetMesh().GetVertexCount(), 0);
-        EXPECT_TRUE(figure.m_outline.empty());
+        EXPECT_TRUE(figure.OutlineList().empty());
     }
 }
 
@@ -390,7 +390,7 @@ TEST(CFigureRecord, DamagedCountsFailCleanly) {
     source.m_fillKind = 1;
     source.ReplaceFillPixels(Texels(6, 0.0f), 2, 3);
     source.SetId("id");
-    source.m_outline = {CVector(0, 0, 0)};
+    source.OutlineList() = {CVector(0, 0, 0)};
     source.Rare().fadeGuide = {CVector(0.5, 0.5, 0, 1)};
     const Bytes bytes = SaveOf(source);
     const std::size_t rowsAt = kGuideCountAt + 4 + 16 + 4 + 4 + 4 + 4 + 1;

@@ -283,9 +283,9 @@ TEST_F(FigureTransformTest, ScaleCopyIntoScalesItselfAndHandsTheChainOn) {
     FigureProbe target;
     EXPECT_EQ(f.ScaleCopyInto(2, &target), &target);
     ExpectPoint(VertexAt(f, 0), -5, -5, 1e-9);
-    ASSERT_EQ(target.m_outline.size(), 2u);
+    ASSERT_EQ(target.OutlineList().size(), 2u);
     ASSERT_EQ(target.m_outline2.size(), 2u);
-    ExpectPoint(target.m_outline[1], 15, -5, 1e-9);
+    ExpectPoint(target.OutlineList()[1], 15, -5, 1e-9);
     ExpectPoint(target.m_outline2[1], 15, 15, 1e-9);
 }
 
@@ -312,7 +312,7 @@ TEST_F(FigureTransformTest, EmptyMeshesAndBadNumbersLeaveTheFigureAlone) {
     f.ScaleByHandle(0, CVector(), CVector());
     FigureProbe target;
     f.ScaleCopyInto(2, &target);
-    EXPECT_TRUE(target.m_outline.empty());
+    EXPECT_TRUE(target.OutlineList().empty());
     EXPECT_TRUE(f.GetMesh().GetVertices().empty());
     const double nan = std::numeric_limits<double>::quiet_NaN();
     FigureProbe g;
@@ -350,7 +350,7 @@ TEST_F(FigureTransformTest, CenterAtAndCenterReferencePoint) {
 
     FigureProbe copy;
     copy.SetMeshFrom(f.GetMesh());
-    EXPECT_EQ(copy.m_outline.size(), 2u);
+    EXPECT_EQ(copy.OutlineList().size(), 2u);
     ExpectPoint(copy.m_box.max, 105, 110);
 }
 

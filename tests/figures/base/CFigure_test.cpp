@@ -45,7 +45,7 @@ TEST(CFigure, NewFigureHasTheDefaults) {
         EXPECT_EQ(v, -1.0);
     EXPECT_TRUE(f.m_box.IsEmpty());
     EXPECT_EQ(f.GetMesh().GetVertices().size(), 0u);
-    EXPECT_TRUE(f.m_outline.empty() && f.m_outline2.empty() && f.GetConstraints().empty());
+    EXPECT_TRUE(f.OutlineList().empty() && f.m_outline2.empty() && f.GetConstraints().empty());
     EXPECT_EQ(f.GetLastConstraint(), nullptr);
     EXPECT_EQ(f.GetFillPixels(), nullptr);
     EXPECT_EQ(f.GetDashes(), nullptr);
@@ -246,7 +246,7 @@ TEST(CFigure, SegmentHitPointsOfAThreePointOutline) {
     const double xs[] = {0, 0, 1, 1, 1, 1};
     const double ys[] = {0, 0, 0, 0, 0, 1};
     for (int i = 0; i < 6; ++i) ExpectPoint(hits[i], xs[i], ys[i]);
-    EXPECT_EQ(f.m_outline.size(), 3u);
+    EXPECT_EQ(f.OutlineList().size(), 3u);
 }
 
 TEST(CFigure, VertexAccessByIdSkipsAbsentIds) {

@@ -156,7 +156,7 @@ TEST(CCercleRecordTest, DxfCircleAndArcs) {
     // An ellipse falls back to the curve's entity.
     auto ellipse = CCercle::FromCentreRadius(CVector(0, 0, 0), 10.0f);
     ellipse->Build(nullptr);
-    for (CVector& p : ellipse->samplePoints)
+    for (CVector4& p : ellipse->samplePoints)
         p.y *= 2;
     ellipse->Rebuild(nullptr);
     const std::string e = Dxf(*ellipse);
@@ -317,7 +317,7 @@ TEST(CCercleRecordTest, DxfUnderACommaDecimalLocale) {
     ASSERT_TRUE(MakeArcCurve(&arc, CVector(0.5, 0.5, 0), CVector(3.5, 0.5, 0), M_PI));
     auto spline = CCercle::FromCentreRadius(CVector(0, 0, 0), 2.5f);
     spline->Build(nullptr);
-    for (CVector& p : spline->samplePoints)
+    for (CVector4& p : spline->samplePoints)
         p.y *= 2;
     spline->Rebuild(nullptr);
     // The three entities in order, handles numbered from the start.

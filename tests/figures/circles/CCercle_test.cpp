@@ -38,8 +38,8 @@ struct PendingCircle : CCercle {
     void MarkPending() { m_buildPending = 1; }
 };
 
-bool AllFinite(const std::vector<CVector>& points) {
-    for (const CVector& p : points)
+template <typename Point> bool AllFinite(const std::vector<Point>& points) {
+    for (const Point& p : points)
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
     return true;
 }

@@ -29,7 +29,7 @@ protected:
 struct BezierProbe : CBezier {
     using CFigure::m_buildPending;
     using CFigure::m_className;
-    using CFigure::m_outline;
+    using CFigure::OutlineList;
     using CFigure::m_outline2;
 };
 
@@ -41,7 +41,7 @@ std::vector<CVector> Chain(int segments) {
     return points;
 }
 
-bool AllIntegral(const std::vector<CVector>& samples) {
+bool AllIntegral(const std::vector<CVector4>& samples) {
     for (const CVector& s : samples)
         if (s.x != std::floor(s.x) || s.y != std::floor(s.y)) return false;
     return true;
@@ -153,15 +153,15 @@ TEST_F(BezierBuildTest, PointsThatAreNoChainKeepTheOldSamples) {
     EXPECT_EQ(c.samplePoints.size(), 3u);
     EXPECT_EQ(c.uControlCount, 0);
     EXPECT_EQ(c.GetMesh().GetVertexCount(), 3);
-    EXPECT_EQ(c.m_outline.size(), 3u);
+    EXPECT_EQ(c.OutlineList().size(), 3u);
     EXPECT_TRUE(c.m_outline2.empty());
 
     // No samples either: the build ends after the mesh was freed.
     c.samplePoints.clear();
-    c.m_outline = {CVector(9, 9, 0)};
+    c.OutlineList() = {CVector(9, 9, 0)};
     c.BuildCurve(&dc);
     EXPECT_EQ(c.GetMesh().GetVertexCount(), 0);
-    EXPECT_TRUE(c.m_outline.empty());
+    EXPECT_TRUE(c.OutlineList().empty());
 }
 
 TEST_F(BezierBuildTest, AffineReuseOnlyForMildScales) {
@@ -174,7 +174,7 @@ TEST_F(BezierBuildTest, AffineReuseOnlyForMildScales) {
         c.controlPoints = Chain(2);
         CDC dc;
         c.BuildCurve(&dc);
-        const std::vector<CVector> P = c.controlPoints, C = c.samplePoints;
+        const std::vector<CVector> P = c.controlPoints, C(c.samplePoints.begin(), c.samplePoints.end());
         const double s = std::sqrt(k.s2);
         for (CVector& q : c.controlPoints)
             q.x = q.x * s + 0.5, q.y = q.y * s + 0.25;
@@ -314,7 +314,7 @@ TEST_F(BezierBuildTest, ApplyTransformReusesTheFlattening) {
     CDC view;
     Zoom(view, 2000);
     c.BuildCurve(&view);
-    const std::vector<CVector> before = c.samplePoints;
+    const std::vector<CVector> before(c.samplePoints.begin(), c.samplePoints.end());
     {
         CTVector t;
         t.PushTransform();

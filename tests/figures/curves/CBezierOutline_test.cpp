@@ -19,7 +19,7 @@ protected:
 
 struct BezierProbe : CBezier {
     using CFigure::Rare;
-    using CFigure::m_outline;
+    using CFigure::OutlineList;
     using CFigure::m_outline2;
     using CFigure::m_refPoint;
     using CFigure::m_rotation;
@@ -31,33 +31,33 @@ TEST_F(BezierOutlineTest, RefreshFromMeshAndControlPoints) {
     c.controlPoints = {CVector(50, 50, 0)};
     c.m_outline2 = {CVector(1, 1, 0)};
     c.Refresh();
-    ASSERT_EQ(c.m_outline.size(), 3u);
-    ExpectPoint(c.m_outline[2], 10, 10);
+    ASSERT_EQ(c.OutlineList().size(), 3u);
+    ExpectPoint(c.OutlineList()[2], 10, 10);
     EXPECT_TRUE(c.m_outline2.empty());
     EXPECT_EQ(c.GetBoundingBox().max.x, 10);
 
     c.SetGroupSelected(1);
     c.Refresh();
-    ASSERT_EQ(c.m_outline.size(), 4u);
-    ExpectPoint(c.m_outline[3], 50, 50);
+    ASSERT_EQ(c.OutlineList().size(), 4u);
+    ExpectPoint(c.OutlineList()[3], 50, 50);
 
     // Without mesh vertices the outline is the control points alone.
     BezierProbe bare;
     bare.controlPoints = {CVector(50, 50, 0), CVector(60, 40, 0)};
-    bare.m_outline = {CVector(7, 7, 0)};
+    bare.OutlineList() = {CVector(7, 7, 0)};
     bare.Refresh();
-    ASSERT_EQ(bare.m_outline.size(), 2u);
-    ExpectPoint(bare.m_outline[1], 60, 40);
+    ASSERT_EQ(bare.OutlineList().size(), 2u);
+    ExpectPoint(bare.OutlineList()[1], 60, 40);
 }
 
 TEST_F(BezierOutlineTest, OutlineListsMoveASurfaceMeshOnly) {
     BezierProbe curve;
     AddChain(curve.GetMesh(), {{0, 0}, {10, 0}});
-    curve.m_outline = {CVector(7, 7, 0)};
+    curve.OutlineList() = {CVector(7, 7, 0)};
     curve.SetOutline({CVector(1, 1, 0), CVector(2, 2, 0)}, {CVector(3, 3, 0)});
     curve.ApplyOutlineToMesh({CVector(1, 1, 0), CVector(2, 2, 0)}, {});
-    ASSERT_EQ(curve.m_outline.size(), 1u);
-    ExpectPoint(curve.m_outline[0], 7, 7);
+    ASSERT_EQ(curve.OutlineList().size(), 1u);
+    ExpectPoint(curve.OutlineList()[0], 7, 7);
     ExpectPoint(curve.GetMesh().GetVertexPosition(1), 10, 0);
 
     BezierProbe surface;
@@ -67,7 +67,7 @@ TEST_F(BezierOutlineTest, OutlineListsMoveASurfaceMeshOnly) {
     ExpectPoint(surface.GetMesh().GetVertexPosition(0), 1, 1);
     ExpectPoint(surface.GetMesh().GetVertexPosition(1), 2, 2);
     ExpectPoint(surface.GetMesh().GetVertexPosition(2), 10, 10); // beyond the list: kept
-    ASSERT_EQ(surface.m_outline.size(), 3u);
+    ASSERT_EQ(surface.OutlineList().size(), 3u);
     EXPECT_TRUE(surface.m_outline2.empty());
 }
 
@@ -76,8 +76,8 @@ TEST_F(BezierOutlineTest, RotateTowardTurnsTheCurveByTheAngleDifference) {
         3, {CVector(10, 0, 0), CVector(20, 10, 0), CVector(30, -10, 0), CVector(40, 0, 0)}, false, nullptr);
     auto& c = static_cast<BezierProbe&>(*curve);
     c.m_refPoint = CVector(0, 0, 0);
-    const std::vector<CVector> outline = c.m_outline;
-    const std::vector<CVector> samples = c.samplePoints;
+    const std::vector<CVector> outline = c.OutlineList();
+    const std::vector<CVector> samples(c.samplePoints.begin(), c.samplePoints.end());
     ASSERT_FALSE(samples.empty());
     c.m_rotation = 5.0;
     // Angle of (ref - second) less that of (ref - first), not brought into
@@ -128,7 +128,7 @@ TEST_F(BezierOutlineTest, SmallOverrides) {
 
 TEST_F(BezierOutlineTest, SnapToCurveEndsFirst) {
     BezierProbe c;
-    c.m_outline = {CVector(0, 0, 0), CVector(10, 0, 0)};
+    c.OutlineList() = {CVector(0, 0, 0), CVector(10, 0, 0)};
     CVector p(5, 5, 0); // 15 units from neither end? within 20 of both: the first
     EXPECT_TRUE(c.SnapToCurve(p));
     ExpectPoint(p, 0, 0);

@@ -22,7 +22,7 @@ struct CurveProbe : CBezier {
     using CFigure::m_box;
     using CFigure::m_buildPending;
     using CFigure::m_notifyOnMove;
-    using CFigure::m_outline;
+    using CFigure::OutlineList;
 
     static void SetFillImageFile(CBezier& c, const char* file) {
         (c.*static_cast<RareMembers& (CFigure::*)()>(&CurveProbe::Rare))().fillImageFile = file;

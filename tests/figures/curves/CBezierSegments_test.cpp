@@ -326,7 +326,7 @@ TEST_F(BezierSegmentsTest, FindSegmentNear) {
 TEST_F(BezierSegmentsTest, MeshMatchesSamplesChecksThreeIds) {
     CBezier c;
     c.uSampleCount = 150;
-    std::vector<CVector> samples;
+    std::vector<CVector4> samples;
     for (int i = 0; i < 150; ++i) {
         samples.emplace_back(i, 0, 0);
         AddPoint(c.GetMesh(), i, 0);

@@ -22,7 +22,7 @@ protected:
 // A curve whose protected figure fields the tests may read.
 struct BezierProbe : CBezier {
     using CFigure::m_className;
-    using CFigure::m_outline;
+    using CFigure::OutlineList;
     using CFigure::m_outline2;
     using CFigure::m_redrawMark;
 };
@@ -80,7 +80,7 @@ TEST_F(BezierTest, FromFigureChainsOutlineLists) {
     };
     for (const Case& k : cases) {
         FigureProbe f;
-        f.m_outline = k.a;
+        f.OutlineList() = k.a;
         f.m_outline2 = k.b;
         std::unique_ptr<CBezier> c = CBezier::FromFigure(f);
         const int n = static_cast<int>(k.polygon.size()) - 1;
@@ -94,7 +94,7 @@ TEST_F(BezierTest, FromFigureChainsOutlineLists) {
         EXPECT_TRUE(c->controlPoints.empty());
     }
     FigureProbe f;
-    f.m_outline = {A, B};
+    f.OutlineList() = {A, B};
     f.m_outline2 = {B, C};
     std::unique_ptr<CBezier> c = CBezier::FromFigure(f);
     const double knots[] = {0, 0, 1.0 / 3, 2.0 / 3, 1, 1};

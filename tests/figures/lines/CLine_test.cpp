@@ -50,8 +50,8 @@ TEST_F(CLineTest, ConstructorsBuildTheirMeshes) {
     EXPECT_EQ(line.GetMesh().GetVertexCount(), 0);
 
     LineProbe segment(CVector(1, 2, 0), CVector(4, 6, 0));
-    ASSERT_EQ(segment.m_outline.size(), 1u);
-    ExpectPoint(segment.m_outline[0], 1, 2);
+    ASSERT_EQ(segment.OutlineList().size(), 1u);
+    ExpectPoint(segment.OutlineList()[0], 1, 2);
     EXPECT_TRUE(segment.m_outline2.empty());
     EXPECT_EQ(Params(segment.GetMesh()), (std::vector<float>{0.0f, 1.0f}));
     EXPECT_EQ(segment.GetMesh().GetEdgeCount(), 1);
@@ -61,7 +61,7 @@ TEST_F(CLineTest, ConstructorsBuildTheirMeshes) {
     LineProbe chain(std::vector<CVector>{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
     EXPECT_EQ(Params(chain.GetMesh()), (std::vector<float>{0.0f, 1.0f, 2.0f}));
     EXPECT_EQ(chain.GetMesh().GetEdgeCount(), 2); // open: no closing edge
-    EXPECT_TRUE(chain.m_outline.empty());
+    EXPECT_TRUE(chain.OutlineList().empty());
 }
 
 TEST_F(CLineTest, CloneCopiesTheFigureOnlyAssignmentTheInputToo) {
@@ -106,7 +106,7 @@ TEST_F(CLineTest, TransparencyClampsAndAttachSendsVertices) {
         }
     };
     Listener first, second;
-    line.m_outline = {CVector(0, 0, 0)};
+    line.OutlineList() = {CVector(0, 0, 0)};
     line.m_outline2 = {CVector(1, 0, 0)};
     line.Attach(&first);
     EXPECT_EQ(first.names, (std::vector<std::string>{"vertices"}));
@@ -242,7 +242,7 @@ TEST_F(CLineTest, RegenerateOutlineStartsAndExtends) {
     EXPECT_EQ(Params(line.GetMesh()), (std::vector<float>{2.0f, 3.0f}));
 
     line.RestartInput();
-    EXPECT_TRUE(line.m_outline.empty());
+    EXPECT_TRUE(line.OutlineList().empty());
     EXPECT_EQ(line.m_inputState, 1);
     EXPECT_EQ(line.InputOrDefault().firstInputs.size(), 3u);
     line.ResetInput();
@@ -280,7 +280,7 @@ TEST_F(CLineTest, AddPointRebuildMeshAndPolylines) {
     EXPECT_EQ(line.GetMesh().GetEdgeCount(), 2);
 
     LineProbe rebuilt;
-    rebuilt.m_outline = {CVector(0, 0, 0), CVector(1, 0, 0)};
+    rebuilt.OutlineList() = {CVector(0, 0, 0), CVector(1, 0, 0)};
     rebuilt.m_outline2 = {CVector(1, 0, 0), CVector(1, 1, 0)};
     rebuilt.RebuildMesh();
     EXPECT_EQ(Params(rebuilt.GetMesh()), (std::vector<float>{0.0f, 1.0f, 2.0f}));
@@ -407,7 +407,7 @@ TEST_F(CLineTest, RecordRoundTripFillsTheInputPoints) {
     EXPECT_TRUE(r.AtEnd());
     EXPECT_EQ(read.GetClassName(), "CLine");
     EXPECT_EQ(read.GetMesh().GetVertexCount(), 2);
-    EXPECT_EQ(read.InputOrDefault().firstInputs.size(), read.m_outline.size());
+    EXPECT_EQ(read.InputOrDefault().firstInputs.size(), read.OutlineList().size());
     EXPECT_EQ(read.InputOrDefault().secondInputs.size(), read.m_outline2.size());
 
     // Cut anywhere: the read fails with the figure record's error and leaves

@@ -69,7 +69,7 @@ TEST_F(CRectangleTest, OutlineInTheFrontAndTopPlanes) {
         ASSERT_EQ(positions.size(), 4u);
         for (int i = 0; i < 4; ++i) {
             ExpectNear(positions[i], c.corners[i].x, c.corners[i].y, c.corners[i].z);
-            ExpectNear(r.m_outline[i], c.corners[i].x, c.corners[i].y, c.corners[i].z);
+            ExpectNear(r.OutlineList()[i], c.corners[i].x, c.corners[i].y, c.corners[i].z);
             ExpectNear(r.m_outline2[i], c.corners[(i + 1) % 4].x, c.corners[(i + 1) % 4].y,
                        c.corners[(i + 1) % 4].z);
         }
@@ -159,9 +159,9 @@ TEST_F(CRectangleTest, AppendEndPointsMakesTheScreenRectangle) {
     r.Rare().endA = AtPixel(100, 100);
     r.Rare().endB = AtPixel(200, 150);
     r.AppendEndPoints();
-    ASSERT_EQ(r.m_outline.size(), 4u);
-    EXPECT_EQ(r.m_outline[1].ToScreenPoint(), (CPoint{200, 100}));
-    EXPECT_EQ(r.m_outline[3].ToScreenPoint(), (CPoint{100, 150}));
+    ASSERT_EQ(r.OutlineList().size(), 4u);
+    EXPECT_EQ(r.OutlineList()[1].ToScreenPoint(), (CPoint{200, 100}));
+    EXPECT_EQ(r.OutlineList()[3].ToScreenPoint(), (CPoint{100, 150}));
     EXPECT_EQ(r.m_outline2[3].ToScreenPoint(), (CPoint{100, 100}));
     EXPECT_EQ(r.GetMesh().GetVertexCount(), 0);
 }

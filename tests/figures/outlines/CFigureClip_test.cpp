@@ -191,7 +191,7 @@ TEST(FigureClip, NothingInsideEmptiesMeshAndOutline) {
     frame.SetMeshFromPolylines({Square(50, 50, 60, 60)});
     f.ClipBy(&frame, false);
     EXPECT_EQ(Vertices(f), 0u);
-    EXPECT_TRUE(f.m_outline.empty());
+    EXPECT_TRUE(f.OutlineList().empty());
 }
 
 TEST(FigureClip, TrimDistanceAndOffsets) {

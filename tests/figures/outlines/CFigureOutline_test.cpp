@@ -102,14 +102,14 @@ TEST_F(FigureOutlineTest, SetMeshFromPolylinesCases) {
     for (const CVertex* v : f.GetMesh().GetVertices())
         params.push_back(v->CurveParam());
     EXPECT_EQ(params, (std::vector<float>{0, 1, 0, 1, 2}));
-    EXPECT_EQ(f.m_outline.size(), 5u);
+    EXPECT_EQ(f.OutlineList().size(), 5u);
     ExpectPoint(f.m_box.max, 10, 10);
     ExpectPoint(f.PointAt(1.5f), 0, 5, 1e-6); // halfway from c to a
 
     // Nothing to build: the old outline goes too.
     f.m_outline2 = {a};
     f.SetMeshFromPolylines({{a}});
-    EXPECT_TRUE(f.m_outline.empty());
+    EXPECT_TRUE(f.OutlineList().empty());
     EXPECT_TRUE(f.m_outline2.empty());
 }
 
@@ -130,11 +130,11 @@ TEST_F(FigureOutlineTest, OutlinePolylinesOfARectangleCloseOnTheFirstPoint) {
 TEST_F(FigureOutlineTest, RefreshWithoutVerticesKeepsTheOutline) {
     FigureProbe f;
     f.AssignOutline({CVector(1, 1, 0), CVector(2, 2, 0)}, {CVector(3, 3, 0)});
-    EXPECT_EQ(f.m_outline.size(), 2u);
+    EXPECT_EQ(f.OutlineList().size(), 2u);
     EXPECT_EQ(f.m_outline2.size(), 1u);
     f.m_box.Update(CVector(4, 4, 0));
     f.Refresh();
-    EXPECT_EQ(f.m_outline.size(), 2u);
+    EXPECT_EQ(f.OutlineList().size(), 2u);
     ExpectPoint(f.m_box.min, 4, 4);
 
     // A group-selected figure keeps its outline and box, and only gets new grips.
@@ -143,7 +143,7 @@ TEST_F(FigureOutlineTest, RefreshWithoutVerticesKeepsTheOutline) {
     g.m_groupSelected = 1;
     g.m_box.Update(CVector(3, 3, 0));
     g.Refresh();
-    EXPECT_TRUE(g.m_outline.empty());
+    EXPECT_TRUE(g.OutlineList().empty());
     ExpectPoint(g.Grips()[8], 3, 3);
 }
 
@@ -168,7 +168,7 @@ TEST_F(FigureOutlineTest, ResetForReadGivesThePixelsBackToThePool) {
     EXPECT_EQ(b.GetFillRows(), 0);
     EXPECT_EQ(FillPixelRegistry::Instance().CountOf(shared), 1);
     EXPECT_TRUE(b.GetMesh().GetVertices().empty());
-    EXPECT_TRUE(b.m_outline.empty());
+    EXPECT_TRUE(b.OutlineList().empty());
     EXPECT_TRUE(b.FramePoints().empty());
     EXPECT_TRUE(b.m_box.IsEmpty());
     EXPECT_EQ(b.m_opacity, 1.0);
@@ -223,12 +223,12 @@ TEST_F(FigureOutlineTest, FadeOnABoxWithoutExtentStoresZero) {
 
 TEST_F(FigureOutlineTest, SlideOutlinePointsAlongTheirPairs) {
     FigureProbe f;
-    f.m_outline = {CVector(0, 0, 0), CVector(50, 50, 0)};
+    f.OutlineList() = {CVector(0, 0, 0), CVector(50, 50, 0)};
     f.m_outline2 = {CVector(20, 0, 0), CVector(50, 60, 0)};
     f.SlideOutlinePoints(nullptr, CVector(0, 0, 0), CVector(2, 0, 0));
-    ExpectPoint(f.m_outline[0], 2, 0);  // toward its pair: q is nearer to it than p
+    ExpectPoint(f.OutlineList()[0], 2, 0);  // toward its pair: q is nearer to it than p
     ExpectPoint(f.m_outline2[0], 20, 0); // not near p
-    ExpectPoint(f.m_outline[1], 50, 50);
+    ExpectPoint(f.OutlineList()[1], 50, 50);
     ASSERT_EQ(f.Rare().prevOutline.size(), 2u);
     ExpectPoint(f.Rare().prevOutline[0], 0, 0);
     f.Rare().dimFlagA = 1;

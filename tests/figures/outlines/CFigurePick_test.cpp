@@ -213,7 +213,7 @@ TEST_F(FigurePickTest, SettersAndReset) {
     f.m_highlightState = 3;
     f.ResetGeometry();
     EXPECT_TRUE(f.GetMesh().GetVertices().empty());
-    EXPECT_TRUE(f.m_outline.empty());
+    EXPECT_TRUE(f.OutlineList().empty());
     EXPECT_TRUE(f.m_outline2.empty());
     EXPECT_EQ(f.m_highlightState, 0);
     EXPECT_EQ(f.m_selected, 0);

@@ -299,7 +299,7 @@ TEST(CBezierBuildCaps, BadRingsAddOnlyWhatLiesInsideThem) {
 class CapProbe : public CBezier {
 public:
     void SetRing(const std::vector<CVector>& ring) {
-        m_outline.assign(ring.begin(), ring.end() - 1);
+        OutlineList().assign(ring.begin(), ring.end() - 1);
         m_outline2.assign(ring.begin() + 1, ring.end());
     }
     CapCorner Add(double x, double y, bool inside, float u = 0, float v = 0) {

@@ -6,10 +6,12 @@
 
 #include "drawing/CDraw.h"
 #include "drawing/exchange/DxfExport.h"
+#include "drawing/exchange/ExportWalk.h"
 #include "drawing/exchange/PdfExport.h"
 #include "drawing/exchange/SvgExport.h"
 #include "figures/text/text_fixture.h"
 #include "formats/dxf/DxfWriter.h"
+#include "mesh/CVertex.h"
 #include "platform/bytes.h"
 #include "support/dxf_check.h"
 #include "support/outside_tools.h"
@@ -144,6 +146,46 @@ TEST_F(CTextExportTest, ContentIsReadWithoutTakingTheEditor) {
     EXPECT_EQ(pending, "first\rline");
     EXPECT_EQ(pendingFormat.yHeight, 44);
     EXPECT_EQ(pendingFormat.Face(), "Liberation Sans");
+}
+
+// The exports write a laid-out text's lines as its layout shows them: a line
+// its frame wraps is two lines, each at the baseline the view draws it on,
+// and a text ending in a break keeps its empty last line.
+TEST_F(CTextExportTest, ExportedLinesAreTheLaidOutLines) {
+    const struct {
+        const char* content;
+        double width;
+        std::vector<std::string> lines;
+    } cases[] = {{"Living room", 1000, {"Living room"}},
+                 {"Living room", 35, {"Living ", "room"}},
+                 {"One\r\nTwo", 1000, {"One", "Two"}},
+                 {"One\r\n", 1000, {"One", ""}}};
+    for (const auto& c : cases) {
+        CTextCad* text = Make(c.content);
+        CVector v0, v1;
+        double angle = 0;
+        ASSERT_TRUE(text->GetExportCorner(v0, angle));
+        // The frame made as narrow as the case asks, then drawn.
+        CVertex* right[2] = {text->GetMesh().GetVertex(1), text->GetMesh().GetVertex(2)};
+        const CVector left = text->GetMesh().GetVertex(0)->GetPosition();
+        for (CVertex* v : right) {
+            CVector p = v->GetPosition();
+            p.x = left.x + c.width;
+            v->SetPosition(p);
+        }
+        text->Refresh();
+        text->Draw(dc.get());
+        ExportTextItem item;
+        ASSERT_TRUE(GetExportText(*text, item)) << c.content;
+        EXPECT_EQ(item.lines, c.lines) << c.content << " " << c.width;
+        ASSERT_EQ(item.baselines.size(), item.lines.size()) << c.content << " " << c.width;
+        for (std::size_t i = 1; i < item.baselines.size(); ++i) {
+            // Each line a line's height (10 units, a little more) below the one before.
+            EXPECT_NEAR(item.baselines[i].x, item.baselines[0].x, 0.5) << c.content << " line " << i;
+            EXPECT_NEAR(std::fabs(item.baselines[i].y - item.baselines[i - 1].y), 11.5, 1.5) << c.content << " line " << i;
+        }
+        EXPECT_FALSE(item.mirrored);
+    }
 }
 
 TEST_F(CTextExportTest, DxfOfTextsReadsBackInEzdxf) {

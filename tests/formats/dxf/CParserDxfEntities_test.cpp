@@ -191,6 +191,47 @@ TEST(CParserDxfEntities, WhatAStepMadeInABlockMovesIntoIt) {
               (std::vector<std::string>{"viewport 7,7,0 0,0,0 0,0,0 0,0,0 0,0,0 0 10.9 1"}));
 }
 
+TEST(CParserDxfEntities, FacesInARowOnOneLayerAndColourAreOneSurface) {
+    // With and without the subclass marker, four corners or a third one
+    // repeated or left out, of another colour too; the face of another layer
+    // or visibility and any other record start another figure, on the faces'
+    // own layer.
+    const std::string quad = Entity("3DFACE", "AcDbFace", {"10", "0", "20", "0", "30", "0", "11", "1", "21", "0", "31",
+                                                           "0", "12", "1", "22", "1", "32", "2", "13", "0", "23", "1",
+                                                           "33", "0"});
+    const std::string triangle =
+        L({"0", "3DFACE", "8", "0", "10", "5", "20", "5", "11", "6", "21", "5", "12", "6", "22", "6", "13", "6", "23",
+           "6"});
+    const std::string three = L({"0", "3DFACE", "8", "0", "10", "7", "20", "7", "11", "8", "21", "7", "12", "8", "22",
+                                 "8"});
+    const std::string green = L({"0", "3DFACE", "8", "0", "62", "3", "10", "0", "20", "0", "11", "1", "21", "0", "12",
+                                 "1", "22", "1"});
+    const std::string walls = L({"0", "3DFACE", "8", "Walls", "60", "1", "10", "0", "20", "0", "11", "1", "21", "0",
+                                 "12", "1", "22", "1"});
+    const std::string line = Entity("LINE", "AcDbLine", {"10", "1", "20", "1", "11", "2", "21", "2"});
+    RecordingDxfTarget target;
+    EXPECT_EQ(Calls(quad + triangle + three + green + line + walls, target),
+              (std::vector<std::string>{"faces | 0,0,0 1,0,0 1,1,2 | 0,0,0 1,1,2 0,1,0 | 5,5,0 6,5,0 6,6,0 | "
+                                        "7,7,0 8,7,0 8,8,0 | 0,0,0 1,0,0 1,1,0",
+                                        "polyline 1,1,0 2,2,0", "faces | 0,0,0 1,0,0 1,1,0"}));
+    const std::vector<std::string> layers = [&] {
+        std::vector<std::string> uses;
+        for (const std::string& call : target.calls)
+            if (call.rfind("use ", 0) == 0) uses.push_back(call);
+        return uses;
+    }();
+    EXPECT_EQ(layers.back(), "use Walls");
+
+    // In a block, the surface moves into it; nothing moves when none was made.
+    RecordingDxfTarget block;
+    EXPECT_EQ(BlockCalls(triangle + three, block),
+              (std::vector<std::string>{"faces | 5,5,0 6,5,0 6,6,0 | 7,7,0 8,7,0 8,8,0", "move"}));
+    RecordingDxfTarget declining;
+    declining.make = false;
+    EXPECT_EQ(BlockCalls(triangle + line, declining),
+              (std::vector<std::string>{"faces | 5,5,0 6,5,0 6,6,0", "polyline 1,1,0 2,2,0"}));
+}
+
 TEST(CParserDxfEntities, LibraryModeMakesNothingOutsideBlocksEvenBeforeThem) {
     const std::string line = Entity("LINE", "AcDbLine", {"10", "1", "20", "1", "11", "2", "21", "2"});
     CParserDxf parser;
@@ -270,11 +311,13 @@ TEST(CParserDxfEntities, ALoadRestoresTheLayerAndReportsItsErrorLine) {
         EXPECT_EQ(again.calls, (std::vector<std::string>{"use Walls", "polyline 0,0,0 1,1,0"})); // no name to restore
     }
 
-    // An empty file: nothing, and no message.
+    // An empty file: nothing, no message, and no success.
     RecordingDxfTarget empty;
     empty.current = "Normal";
     std::string none;
-    EXPECT_EQ(parser.Load(empty, "", none, false).result, 0);
+    const DxfLoadResult nothing = parser.Load(empty, "", none, false);
+    EXPECT_EQ(nothing.result, 4);
+    EXPECT_EQ(nothing.error, kDxfNoSectionMessage);
     EXPECT_EQ(none, "");
     EXPECT_EQ(empty.calls, (std::vector<std::string>{"use Normal"}));
 }

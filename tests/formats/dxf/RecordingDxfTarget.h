@@ -91,6 +91,13 @@ public:
         calls.push_back(call);
         return make;
     }
+    bool AddFaces(const std::vector<CVector>& corners) override {
+        std::string call = "faces";
+        for (std::size_t i = 0; i < corners.size(); ++i)
+            call += (i % 3 == 0 ? " | " : " ") + Point(corners[i]);
+        calls.push_back(call);
+        return make;
+    }
     bool CreateText(const CVector& point, const std::string& text, double height, const std::string& style,
                     double rotation, int attachment) override {
         calls.push_back("text " + Point(point) + " [" + text + "] " + Number(height) + " " + style + " " +

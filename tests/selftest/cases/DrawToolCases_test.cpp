@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -109,8 +110,14 @@ TEST(DrawToolCasesTest, FortyTwoCasesUnderDrawTheTextOnesRunLast) {
     for (std::size_t i = 0; i < ordered.size(); ++i)
         EXPECT_EQ(ordered[i].key.ends_with("_text"), i >= 34) << i << " " << ordered[i].key;
     EXPECT_EQ(ordered[34].key, "tcircle_text");
-    EXPECT_EQ(SelectCases(AllCases(), "draw", "", "").size(), 42u)
-        << "the runner lists the group under its menu";
+    // The runner lists the group under its menu, beside other groups' cases
+    // of the Draw menu (the stroke cases' Calligraphic Pen).
+    const std::vector<Case> listed = SelectCases(AllCases(), "draw", "", "");
+    for (const Case& c : ordered)
+        EXPECT_EQ(std::count_if(listed.begin(), listed.end(), [&](const Case& l) { return l.key == c.key; }), 1)
+            << c.key;
+    EXPECT_EQ(std::count_if(listed.begin(), listed.end(), [](const Case& l) { return l.key == "calligraphy"; }), 1);
+    EXPECT_EQ(listed.size(), ordered.size() + 1);
 }
 
 TEST(NearPlaneScopeTest, PutsTheNearPlaneBackWhenTheCaseEndsEarly) {

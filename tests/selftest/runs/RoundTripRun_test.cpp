@@ -208,8 +208,7 @@ TEST_F(RoundTripRunTest, ReferenceFilesAreDrawnAndDumpedAndABrokenOneIsReported)
     CopyReference("dxf/ref/ref_circle.dxf", dxfRefs + "/ref_circle.dxf");
     const std::string whole = ReadTestData("dxf/ref/ref_circle.dxf");
     CopyReference("dxf/ref/ref_circle.dxf", dxfRefs + "/ref_broken.dxf", whole.size() / 2);
-    // A copy whose every byte is garbage (the reader takes it for an empty
-    // drawing).
+    // A copy whose every byte is garbage: no DXF section, an error.
     std::string garbled = whole;
     for (std::size_t i = 0; i < garbled.size(); ++i)
         garbled[i] = char((i * 37 + 11) % 256);
@@ -226,8 +225,13 @@ TEST_F(RoundTripRunTest, ReferenceFilesAreDrawnAndDumpedAndABrokenOneIsReported)
     // The broken copies report, and the files after them still run.
     const std::size_t broken = dump.find("CASE ref_broken\r\n");
     EXPECT_TRUE(Contains(dump.substr(broken, dump.find("END\r\n", broken) - broken), "\r\nERROR ")) << dump;
-    // A copy of garbage bytes runs without harm, and the next file after it.
-    EXPECT_TRUE(Contains(dump, "CASE ref_garbage\r\nAFTER\r\n  LAYERS ")) << dump;
+    // A copy of garbage bytes runs without harm and says so, and the next file after it.
+    const std::size_t garbage = dump.find("CASE ref_garbage\r\nAFTER\r\n  LAYERS ");
+    ASSERT_NE(garbage, std::string::npos) << dump;
+    const std::string garbageCase = dump.substr(garbage, dump.find("END\r\n", garbage) - garbage);
+    EXPECT_TRUE(Contains(garbageCase, "\r\nERROR parser: the file is empty or holds no DXF section; \r\n"))
+        << garbageCase;
+    EXPECT_FALSE(Contains(garbageCase, "FIG ")) << garbageCase;
     EXPECT_TRUE(Contains(dump, "CASE ref_svg_shapes\r\n  DRAWN gdi 4/4\r\n")) << dump;
     const std::size_t cut = dump.find("CASE ref_svg_cut\r\n");
     ASSERT_NE(cut, std::string::npos);

@@ -34,7 +34,7 @@ void Prefetch(const void* object, std::size_t size) {
 // through pointers, reached for prefetching only.
 struct PickedFields : CFigure {
     static constexpr auto kMesh = &PickedFields::m_mesh;
-    static constexpr auto kOutline = &PickedFields::m_outline;
+    static constexpr auto kOutline = &PickedFields::m_outlineList;
 };
 
 // How many vertices at each end of a picked figure's vertex table are asked

@@ -97,7 +97,7 @@ TEST(ConstraintWave, SelfHorizontalHoldsOnEveryDrag) {
         EXPECT_NEAR(f.GetMeshVertexPosition(1).x, target.x, 1e-5);
     }
     // The outline was refreshed with the wave.
-    EXPECT_NEAR(f.m_outline.at(1).y, 0, 1e-9);
+    EXPECT_NEAR(f.OutlineList().at(1).y, 0, 1e-9);
 }
 
 TEST(ConstraintWave, InconsistentPointCycleActsOnceEach) {
