@@ -804,6 +804,7 @@ private:
     int m_band = 0;
     CMouse m_mouse;
     CPoint m_pressClient; // the client pixel of the left press
+    CPointF m_pressExact; // its exact client position, between pixels
     // The mouse event being handled: its pixel and its exact position.
     bool m_eventExact = false;
     CPoint m_eventPixel;
