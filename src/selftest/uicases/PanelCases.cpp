@@ -36,11 +36,8 @@ Box MakeBox(double x1, double y1, double x2, double y2) {
 }
 
 void PanelShowCase(Ctx& ctx, const Shape&) {
-    CModernPanel* panel = ShowSidePanel(ctx);
-    if (!panel) {
-        ctx.fail("no panel (new shell off)");
-        return;
-    }
+    CModernPanel* panel = PanelOrFail(ctx);
+    if (!panel) return;
     AddPanelRectangle(ctx);
     if (!ctx.clickSelect(-100, 0, 1)) return;
     const struct {
@@ -64,11 +61,8 @@ void PanelShowCase(Ctx& ctx, const Shape&) {
 }
 
 void PanelWidthCase(Ctx& ctx, const Shape&) {
-    CModernPanel* panel = ShowSidePanel(ctx);
-    if (!panel) {
-        ctx.fail("no panel (new shell off)");
-        return;
-    }
+    CModernPanel* panel = PanelOrFail(ctx);
+    if (!panel) return;
     AddPanelRectangle(ctx);
     if (!ctx.clickSelect(-100, 0, 1)) return;
     panel->SetRowValue("Width", "300");
@@ -81,11 +75,8 @@ void PanelWidthCase(Ctx& ctx, const Shape&) {
 }
 
 void PanelXCase(Ctx& ctx, const Shape&) {
-    CModernPanel* panel = ShowSidePanel(ctx);
-    if (!panel) {
-        ctx.fail("no panel (new shell off)");
-        return;
-    }
+    CModernPanel* panel = PanelOrFail(ctx);
+    if (!panel) return;
     AddPanelRectangle(ctx);
     if (!ctx.clickSelect(-100, 0, 1)) return;
     panel->SetRowValue("X", "0");
@@ -95,11 +86,8 @@ void PanelXCase(Ctx& ctx, const Shape&) {
 }
 
 void PanelEyeCase(Ctx& ctx, const Shape&) {
-    CModernPanel* panel = ShowSidePanel(ctx);
-    if (!panel) {
-        ctx.fail("no panel (new shell off)");
-        return;
-    }
+    CModernPanel* panel = PanelOrFail(ctx);
+    if (!panel) return;
     if (!ctx.addLayer("walls") || !ctx.selectLayerRow("walls")) return;
     ctx.layerBarCommand(kLayerBarCurrent);
     AddPanelRectangle(ctx); // on "walls"
@@ -155,6 +143,12 @@ CModernPanel* ShowSidePanel(Ctx& ctx) {
         dock->show();
         PumpMessages(60);
     }
+    return panel;
+}
+
+CModernPanel* PanelOrFail(Ctx& ctx) {
+    CModernPanel* panel = ShowSidePanel(ctx);
+    if (!panel) ctx.fail("no panel (new shell off)");
     return panel;
 }
 

@@ -20,6 +20,8 @@ struct Shape;
 // The side panel, shown first when it is hidden (a 60 ms pump after); null
 // when the frame has no panel (the modern shell is off).
 CModernPanel* ShowSidePanel(Ctx& ctx);
+// The side panel shown, or null with the failure "no panel (new shell off)".
+CModernPanel* PanelOrFail(Ctx& ctx);
 // A 200 x 100 rectangle from (-100,-50) to (100,50), keeping the test fill.
 CFigure* AddPanelRectangle(Ctx& ctx);
 // A screen copy of the main window as a 24-bit BMP file of that name in the

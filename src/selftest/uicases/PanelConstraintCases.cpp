@@ -27,13 +27,6 @@
 #include <string>
 
 namespace {
-// The panel shown, or null with "no panel (new shell off)".
-CModernPanel* PanelOrFail(Ctx& ctx) {
-    CModernPanel* panel = ShowSidePanel(ctx);
-    if (!panel) ctx.fail("no panel (new shell off)");
-    return panel;
-}
-
 bool NodesAt(const Ctx& ctx, double x1, double y1, double x2, double y2) {
     return ctx.findFigureWithNodes({MakeVector(x1, y1), MakeVector(x2, y2)}, 3) >= 0;
 }
@@ -60,6 +53,17 @@ void ArmDistanceAnswer() {
 bool DistanceAnswered() {
     if (McpPendingDialogAnswer().answered) return true;
     McpDisarmDialogAnswer();
+    return false;
+}
+
+// The Distance tool's picks of the ends at (-50,0) and (50,0), the dialog
+// answered with 150; false with "distance dialog not shown".
+bool PickEndsForDistance(Ctx& ctx) {
+    ArmDistanceAnswer();
+    ctx.click(-50, 0);
+    ctx.click(50, 0);
+    if (DistanceAnswered()) return true;
+    ctx.fail("distance dialog not shown");
     return false;
 }
 
@@ -127,13 +131,7 @@ void PanelConstraintDistanceCase(Ctx& ctx, const Shape&) {
     ctx.addLine(50, 0, 200, 0);
     if (!SelectBoth(ctx, -100, 0, 125, 0)) return;
     if (!ctx.command(kIdModifyDistanceConstraint, "Distance Constraint")) return;
-    ArmDistanceAnswer();
-    ctx.click(-50, 0);
-    ctx.click(50, 0);
-    if (!DistanceAnswered()) {
-        ctx.fail("distance dialog not shown");
-        return;
-    }
+    if (!PickEndsForDistance(ctx)) return;
     ctx.deselect();
     if (!ctx.clickSelect(-150, 0, 1)) return;
     if (std::abs(RowValue(*panel) - 150) > 0.5) {
@@ -252,13 +250,7 @@ void PanelLineDistanceCase(Ctx& ctx, const Shape&) {
     }
     if (!SelectBoth(ctx, -100, 0, 125, 0)) return;
     if (!ctx.command(kIdModifyDistanceConstraint, "Distance Constraint")) return;
-    ArmDistanceAnswer();
-    ctx.click(-50, 0);
-    ctx.click(50, 0);
-    if (!DistanceAnswered()) {
-        ctx.fail("distance dialog not shown");
-        return;
-    }
+    if (!PickEndsForDistance(ctx)) return;
     ctx.deselect();
     if (!NodesAt(ctx, 100, 0, 200, 0)) {
         ctx.fail(WithDrawing(ctx, "the second line is not (100,0)-(200,0) (drawing: "));
@@ -333,13 +325,7 @@ void PanelAddDistanceCase(Ctx& ctx, const Shape&) {
     ctx.addLine(-200, 0, -50, 0);
     ctx.addLine(50, 0, 200, 0);
     if (!ctx.clickSelect(-125, 0, 1) || !StartFromPanel(ctx, *panel, kIdModifyDistanceConstraint)) return;
-    ArmDistanceAnswer();
-    ctx.click(-50, 0);
-    ctx.click(50, 0);
-    if (!DistanceAnswered()) {
-        ctx.fail("distance dialog not shown");
-        return;
-    }
+    if (!PickEndsForDistance(ctx)) return;
     const std::string shown = McpPendingDialogAnswer().readBackText;
     if (std::abs(std::atof(shown.c_str()) - 100) > 1) ctx.fail("dialog not prefilled with 100 but " + shown + "; ");
     ctx.deselect();

@@ -37,12 +37,6 @@ constexpr const char* kUserLibraryVariable = "ORVOCAD_USER_LIBRARY_DIR";
 constexpr const char* kMyDoors = "my doors";
 constexpr const char* kDoor = "DOOR 900";
 
-CModernPanel* PanelOrFail(Ctx& ctx) {
-    CModernPanel* panel = ShowSidePanel(ctx);
-    if (!panel) ctx.fail("no panel (new shell off)");
-    return panel;
-}
-
 CPoint ViewCentre(const Ctx& ctx) {
     const QWidget* client = ctx.view->viewport();
     return CPoint(client->width() / 2, client->height() / 2);
