@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build needs on Debian 12, when it is missing. Sourced by
-# run.sh and test.sh; safe to run again.
+# run.sh, test.sh and scripts/check_package.sh (which needs the last line's
+# tools to build and check the Debian package); safe to run again. What the
+# installed program needs is packaging/depends.txt.
 set -euo pipefail
 
 ORVO_PACKAGES=(
@@ -13,6 +15,7 @@ ORVO_PACKAGES=(
     xvfb x11-apps xdotool
     python3 python3-ezdxf openssl
     qpdf librsvg2-bin poppler-utils
+    dpkg-dev desktop-file-utils shared-mime-info file xdg-utils
 )
 
 missing=()

@@ -40,6 +40,7 @@
 #include "view/CCadView.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QSettings>
 #include <QStringList>
 #include <QTimer>
@@ -365,6 +366,10 @@ int RunOrvoCad(int argc, char** argv, const std::function<void()>& shown) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("OrvoCAD"));
     QApplication::setOrganizationName(QStringLiteral("OrrvoCAD"));
+    // The desktop ties the windows to the menu entry orvocad.desktop and its
+    // icon (installed under share/icons; none in the build tree).
+    QGuiApplication::setDesktopFileName(QStringLiteral("orvocad"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("orvocad")));
     GetRenderer(); // the software renderer registers with the meshes
     InstallMessageBoxDialog();
     InstallOpenFileDialog();

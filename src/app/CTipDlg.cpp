@@ -2,6 +2,7 @@
 
 #include "app/CommandResources.h"
 #include "platform/Profile.h"
+#include "platform/app_folders.h"
 #include "platform/commands/command_ids.h"
 #include "platform/commands/control_ids.h"
 #include "platform/input_file.h"
@@ -43,6 +44,11 @@ std::string FileCreationStamp(const std::string& path) {
     while (!stamp.empty() && std::isspace(static_cast<unsigned char>(stamp.back())))
         stamp.pop_back();
     return stamp;
+}
+
+std::string TipsFilePath() {
+    const std::string folder = ProgramFolder();
+    return folder.empty() ? std::string("tips.txt") : folder + "/tips.txt";
 }
 
 CTipDlg::CTipDlg(QWidget* parent, const std::string& path) : QDialog(parent) {

@@ -13,10 +13,14 @@ class QLabel;
 
 inline constexpr long long kLargestTipsFile = 4 * 1024 * 1024;
 
+// "tips.txt" among what ships with the program (`ProgramFolder`), as the
+// installed copy and the build tree keep it.
+std::string TipsFilePath();
+
 class CTipDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CTipDlg(QWidget* parent = nullptr, const std::string& path = "tips.txt");
+    explicit CTipDlg(QWidget* parent = nullptr, const std::string& path = TipsFilePath());
     ~CTipDlg() override;
 
     // The next tip line (with its line end) after the read position, going

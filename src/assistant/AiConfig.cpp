@@ -1,10 +1,10 @@
 #include "assistant/AiConfig.h"
 
 #include "assistant/CAiProvider.h"
+#include "platform/app_folders.h"
 #include "platform/file_io.h"
 #include "platform/secret_store.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
 
@@ -43,12 +43,14 @@ std::mutex g_foldersMutex;
 std::string g_testProgramFolder;
 std::string g_testConfigFolder;
 
-std::string ProgramFolder() {
+// The folder of what ships with the program (the installed copy's
+// share/orvocad, or the build tree's program folder).
+std::string ShippedFolder() {
     {
         std::lock_guard<std::mutex> lock(g_foldersMutex);
         if (!g_testProgramFolder.empty()) return g_testProgramFolder;
     }
-    return QCoreApplication::applicationDirPath().toStdString();
+    return ProgramFolder();
 }
 
 // The user's configuration folder for the program, made (mode 0700) when
@@ -168,7 +170,7 @@ const JsonValue& LoadAiProviders() {
     std::lock_guard<std::mutex> lock(g_providersMutex);
     if (g_providers) return *g_providers;
     auto config = std::make_unique<JsonValue>();
-    const std::string program = ProgramFolder();
+    const std::string program = ShippedFolder();
     const std::string candidates[] = {program + "/ai_providers.json", program + "/../ai_providers.json",
                                       ConfigFolder(false) + "/ai_providers.json"};
     bool accepted = false;

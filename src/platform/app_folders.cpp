@@ -35,7 +35,19 @@ std::string UserDataFolder() {
 std::string ProgramFolder() {
     if (!ProgramFolderOverride().empty()) return ProgramFolderOverride();
     if (QCoreApplication::instance() == nullptr) return {};
-    return QCoreApplication::applicationDirPath().toStdString();
+    return ProgramFolderFor(QCoreApplication::applicationDirPath().toStdString());
+}
+
+std::string ProgramFolderFor(const std::string& executableFolder) {
+    namespace fs = std::filesystem;
+    const fs::path bin = fs::path(executableFolder).lexically_normal();
+    const fs::path folder = bin.has_filename() ? bin : bin.parent_path();
+    if (folder.filename() == "bin") {
+        const fs::path shared = folder.parent_path() / "share" / "orvocad";
+        std::error_code error;
+        if (fs::is_directory(shared, error)) return shared.string();
+    }
+    return executableFolder;
 }
 
 void SetProgramFolderForTests(const std::string& folder) { ProgramFolderOverride() = folder; }

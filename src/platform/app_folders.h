@@ -9,10 +9,15 @@
 // The user's roaming data folder (~/.local/share on Linux); empty when the
 // desktop names none.
 std::string UserDataFolder();
-// The folder the program's executable lies in; empty outside a running
-// application. Tests may put another folder in its place (empty: the real one).
+// The folder of what ships with the program (its libraries, textures, tips):
+// for an installed copy, whose executable lies in "<prefix>/bin", the folder
+// "<prefix>/share/orvocad"; otherwise (the build tree) the executable's own
+// folder. Empty outside a running application. Tests may put another folder
+// in its place (empty: the real one).
 std::string ProgramFolder();
 void SetProgramFolderForTests(const std::string& folder);
+// The same for an executable in the folder executableFolder.
+std::string ProgramFolderFor(const std::string& executableFolder);
 
 // The entry of the folder whose name equals the name without regard to ASCII
 // case (an exact match wins); empty when none does or the folder cannot be

@@ -10,14 +10,11 @@
 #include "ui/UiTheme.h"
 #include "update/UpdateInstaller.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPainter>
-#include <QPointer>
-#include <QTimer>
 #include <ctime>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
@@ -30,11 +27,6 @@ struct CUpdateBar::Guard {
 
 namespace {
 constexpr COLORREF kWarning = RGB(217, 119, 6);
-
-std::function<void()>& QuitCall() {
-    static std::function<void()> quit;
-    return quit;
-}
 
 QString ToQt(const std::string& cp1252) { return QString::fromStdU16String(Cp1252ToUtf16(cp1252)); }
 
@@ -84,6 +76,9 @@ void UpdateBarButtonTexts(UpdateState state, std::string& primary, std::string& 
     case UpdateState::Required: primary = "Update now"; break;
     case UpdateState::Downloading: secondary = "Cancel"; break;
     case UpdateState::Failed: primary = "Try again", secondary = "Later"; break;
+    // The package installer reports nothing back: a bar left Installing
+    // (the user closed the installer) can be put away too.
+    case UpdateState::Installing:
     case UpdateState::Installed: secondary = "OK"; break;
     default: break;
     }
@@ -104,8 +99,6 @@ CUpdateBar::~CUpdateBar() {
     if (m_cancel) m_cancel->store(true);
     m_guard->bar = nullptr;
 }
-
-void CUpdateBar::SetQuitForTests(std::function<void()> quit) { QuitCall() = std::move(quit); }
 
 QSize CUpdateBar::CalcFixedLayout() const {
     return QSize(200, State() != UpdateState::Hidden ? Scale(40) : 0);
@@ -134,7 +127,7 @@ std::string CUpdateBar::MessageText() const {
     case UpdateState::Failed:
         return Format("The update to OrvoCAD %s did not work: %s.", v.c_str(), m_error.c_str());
     case UpdateState::Installing:
-        return Format("Installing OrvoCAD %s. OrvoCAD will close and open again by itself.", v.c_str());
+        return Format("Finish installing OrvoCAD %s in the package installer.", v.c_str());
     case UpdateState::Installed: return Format("OrvoCAD %s is installed. Close and open OrvoCAD to use it.", v.c_str());
     default: return {};
     }
@@ -266,7 +259,7 @@ void CUpdateBar::OnTimer(unsigned id) {
     if (id == 1 || id == 2)
         m_checker.OnTimer(id);
     else if (id == 3)
-        PollReadyFile();
+        PollInstalledVersion();
 }
 
 void CUpdateBar::StartDownload() {
@@ -328,70 +321,34 @@ void CUpdateBar::RunInstaller() {
         SetState(m_checker.IsRequired() ? UpdateState::Required : UpdateState::Available);
         return;
     }
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    const std::string updates = UpdateFolder();
-    if (updates.empty()) {
-        m_error = "the installer could not be started";
-        SetState(UpdateState::Failed);
-        return;
-    }
-    m_readyFile = updates + "/ready.txt";
-    ::unlink(m_readyFile.c_str());
-    const std::vector<std::string> arguments =
-        InstallerArguments(perUser, folder, static_cast<long>(::getpid()), m_readyFile, updates + "/install.log");
-    pid_t pid = 0;
+    // Only the very file that was verified, unchanged since (the save
+    // question may have been open a long while), goes to the installer.
     std::string error;
-    if (!StartVerifiedInstaller(m_installerPath, m_checker.Manifest().sha256, arguments, pid, error)) {
+    if (!VerifyInstallerFile(m_installerPath, m_checker.Manifest().sha256, error)) {
         m_error = error;
         UpdateLog("the installer was not started: " + error);
         SetState(UpdateState::Failed);
         return;
     }
-    std::string line;
-    for (const std::string& a : arguments) line += (line.empty() ? "" : " ") + a;
-    UpdateLog("running the installer: " + line);
+    if (!OpenWithPackageInstaller(m_installerPath)) {
+        m_error = "the installer could not be started";
+        UpdateLog("the installer was not started: " + m_error);
+        SetState(UpdateState::Failed);
+        return;
+    }
+    UpdateLog("opened the package with the package installer: " + m_installerPath);
     SetState(UpdateState::Installing);
-    std::shared_ptr<Guard> guard = m_guard;
-    std::thread([pid, guard] {
-        const int code = WaitForInstaller(pid);
-        PostToBar(guard, [code](CUpdateBar& bar) { bar.OnInstallerExit(code); });
-    }).detach();
     m_checker.Timers().Set(3, 200);
 }
 
-void CUpdateBar::OnInstallerExit(int code) {
-    if (State() != UpdateState::Installing) return;
-    UpdateLog(Format("installer ended with code %lu while OrvoCAD was still open", static_cast<unsigned long>(code)));
-    if (code == 0) {
-        SetState(UpdateState::Installed);
-        return;
-    }
-    m_error = code == 2 ? std::string("the installation was cancelled")
-                        : Format("the installer stopped (code %lu)", static_cast<unsigned long>(code));
-    SetState(UpdateState::Failed);
-}
-
-void CUpdateBar::PollReadyFile() {
+void CUpdateBar::PollInstalledVersion() {
     if (State() != UpdateState::Installing) {
         m_checker.Timers().Kill(3);
         return;
     }
-    struct stat st {};
-    if (!m_readyFile.empty() && ::lstat(m_readyFile.c_str(), &st) == 0) CloseForInstaller();
-}
-
-void CUpdateBar::CloseForInstaller() {
+    const std::string installed = InstalledRecordVersion();
+    if (installed.empty() || CompareVersions(installed, m_checker.Manifest().version) < 0) return;
     m_checker.Timers().Kill(3);
-    UpdateLog("the installer is ready: closing OrvoCAD");
-    QWidget* frame = window();
-    if (frame && frame != this && frame->isEnabled() && !QApplication::activeModalWidget()) {
-        QTimer::singleShot(0, frame, [f = QPointer<QWidget>(frame)] {
-            if (f) f->close();
-        });
-        return;
-    }
-    if (QuitCall())
-        QuitCall()();
-    else
-        QCoreApplication::exit(0);
+    UpdateLog("the package installed OrvoCAD " + installed + " while OrvoCAD was still open");
+    SetState(UpdateState::Installed);
 }

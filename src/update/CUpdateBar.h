@@ -3,10 +3,10 @@
 // bars): one line on a tinted background saying what the update does, up to
 // two rounded buttons at its right and a progress line while the installer
 // downloads. It owns the update check (`UpdateChecker`), starts the download
-// and the installer on worker threads, which reach it only through calls
-// queued to the user-interface thread behind a guard that the bar clears as
-// it goes, and polls for the installer's ready file. Visible exactly while
-// its state is not Hidden.
+// on a worker thread, which reaches it only through calls queued to the
+// user-interface thread behind a guard that the bar clears as it goes, hands
+// the verified package to the desktop's package installer and watches for the
+// new version to be installed. Visible exactly while its state is not Hidden.
 
 #include "update/UpdateCheck.h"
 #include "update/UpdateDownload.h"
@@ -47,34 +47,32 @@ public:
     void OnSecondaryButton();
     // "Update now" and "Try again": a new download of the offered installer.
     void StartDownload();
-    // The hand-off once a verified installer is there.
+    // The hand-off once a verified package is there: after the save
+    // question, the package (checked again) goes to the desktop's package
+    // installer, and the bar says Installing until the package's record
+    // names the new version (Installed).
     void RunInstaller();
-    // The installer is ready: the program closes as on the user's close, or
-    // quits when a modal dialog holds the frame.
-    void CloseForInstaller();
     // The bar's own commands: kUpdateBarPrimary (the primary button),
     // kUpdateBarSecondary (the secondary one), kUpdateBarCheck (a check).
     // False for any other id.
     bool OnCommand(unsigned id);
-    // Timer ticks: 1 the first check, 2 the hourly one, 3 the ready-file poll.
+    // Timer ticks: 1 the first check, 2 the hourly one, 3 the poll of the
+    // installed version while Installing.
     void OnTimer(unsigned id);
     // What the worker threads hand back.
     void OnDownloadProgress(int percent);
     void OnDownloadEnd(const UpdateDownloadResult& result);
-    void OnInstallerExit(int code);
 
     // Asks to save every modified drawing; false when the user cancelled.
     void SetSaveAllModified(std::function<bool()> save) { m_saveAll = std::move(save); }
-    // Tests: the clock (seconds since 1970) and what quitting does.
+    // Tests: the clock (seconds since 1970).
     void SetClock(std::function<std::int64_t()> clock) { m_clock = std::move(clock); }
-    static void SetQuitForTests(std::function<void()> quit);
 
     UpdateChecker& Checker() { return m_checker; }
     UpdateState State() const { return m_checker.State(); }
     int Percent() const { return m_percent; }
     const std::string& ErrorText() const { return m_error; }
     const std::string& InstallerPath() const { return m_installerPath; }
-    const std::string& ReadyFilePath() const { return m_readyFile; }
     const CRect& PrimaryButton() const { return m_primary; }
     const CRect& SecondaryButton() const { return m_secondary; }
     // The line the state shows (Windows-1252), without the notes.
@@ -86,14 +84,13 @@ public:
 
 private:
     void OnStateChanged(UpdateState state);
-    void PollReadyFile();
+    void PollInstalledVersion();
 
     std::function<std::int64_t()> m_clock;
     UpdateChecker m_checker;
     int m_percent = -1;
     std::string m_error;
     std::string m_installerPath;
-    std::string m_readyFile;
     std::shared_ptr<std::atomic<bool>> m_cancel;
     CRect m_primary{};
     CRect m_secondary{};

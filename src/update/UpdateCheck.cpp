@@ -80,23 +80,30 @@ bool ParseInstallRecord(const std::string& text, bool& perUser, std::string& fol
     return true;
 }
 
+namespace {
+// The installer's record "install.json" in the folder; empty when missing,
+// not a plain file or too large to be one.
+std::string ReadInstallRecord(const std::string& own) {
+    std::string text;
+    // A small file of the installer's; anything large is not one.
+    const int fd = ::open((own + "/install.json").c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return text;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= 65536) {
+        text.resize(static_cast<std::size_t>(st.st_size));
+        const ssize_t n = ::read(fd, text.data(), text.size());
+        text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    }
+    ::close(fd);
+    return text;
+}
+} // namespace
+
 bool FindInstalledCopy(bool& perUser, std::string& folder) {
     namespace fs = std::filesystem;
     const std::string own = ProgramFolder();
     if (own.empty()) return false;
-    std::string text;
-    {
-        // A small file of the installer's; anything large is not one.
-        const int fd = ::open((own + "/install.json").c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        if (fd < 0) return false;
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= 65536) {
-            text.resize(static_cast<std::size_t>(st.st_size));
-            const ssize_t n = ::read(fd, text.data(), text.size());
-            text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-        }
-        ::close(fd);
-    }
+    const std::string text = ReadInstallRecord(own);
     bool kindPerUser = false;
     std::string recorded;
     if (!ParseInstallRecord(text, kindPerUser, recorded)) return false;
@@ -107,6 +114,19 @@ bool FindInstalledCopy(bool& perUser, std::string& folder) {
     perUser = kindPerUser;
     folder = own;
     return true;
+}
+
+std::string InstallRecordVersion(const std::string& text) {
+    JsonValue root;
+    if (!JsonValue::Parse(text, root) || root.type != JsonValue::kObject) return {};
+    const JsonValue* version = root.Find("version");
+    if (!version || version->type != JsonValue::kString || !IsValidVersionText(version->text)) return {};
+    return version->text;
+}
+
+std::string InstalledRecordVersion() {
+    const std::string own = ProgramFolder();
+    return own.empty() ? std::string() : InstallRecordVersion(ReadInstallRecord(own));
 }
 
 std::string UpdateFolder() {

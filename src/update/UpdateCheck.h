@@ -36,12 +36,19 @@ void SetUpdateTime(const std::string& entry, std::int64_t value);
 std::string UpdateManifestUrl(bool* overridden = nullptr);
 
 // Reads the installer's record "install.json" ({"kind": "per-user" or
-// "per-machine", "folder": an absolute path}). False for anything else.
+// "per-machine", "folder": an absolute path, and the package's "version"}).
+// False for anything else.
 bool ParseInstallRecord(const std::string& text, bool& perUser, std::string& folder);
 // True when the record beside the executable names the executable's own
 // folder (canonical paths, compared exactly); the outputs are then the kind
 // and the program folder, and unchanged otherwise.
 bool FindInstalledCopy(bool& perUser, std::string& folder);
+// The version the record beside the program names (its "version", written by
+// the package with its files): the version installed there now, which may be
+// newer than the running one. Empty without a record or a valid version text.
+std::string InstalledRecordVersion();
+// The "version" of a record's text: empty unless it is a valid version text.
+std::string InstallRecordVersion(const std::string& text);
 
 // The private update folder: the user's cache folder + "OrvoCAD/update",
 // created with mode 0700. Empty when it cannot be made or is not a folder of

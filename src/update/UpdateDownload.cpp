@@ -36,7 +36,7 @@ long PosixWrite(int fd, const void* bytes, std::size_t count) {
 } // namespace
 
 std::string InstallerFileName(const std::string& version) {
-    return "OrvoCAD-Setup-" + version + ".run";
+    return "OrvoCAD-Setup-" + version + ".deb";
 }
 
 UpdateDownloadResult DownloadUpdate(const UpdateDownloadTask& task) {

@@ -49,7 +49,8 @@ struct UpdateDownloadResult {
     std::string error;         // why it failed, or "cancelled"
 };
 
-// "OrvoCAD-Setup-" + version + ".run" in the update folder.
+// "OrvoCAD-Setup-" + version + ".deb" in the update folder: the Debian package
+// (the name's ending tells the desktop what it is).
 std::string InstallerFileName(const std::string& version);
 
 // Downloads the manifest's url into "<installer>.part" (created afresh and

@@ -2,25 +2,14 @@
 
 #include "update/UpdateDownload.h"
 
+#include <QDesktopServices>
+#include <QString>
+#include <QUrl>
 #include <cerrno>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
-
-std::vector<std::string> InstallerArguments(bool perUser, const std::string& folder, long pid,
-                                            const std::string& readyFile, const std::string& logFile) {
-    return {"--silent",
-            perUser ? "--current-user" : "--all-users",
-            "--dir=" + folder,
-            "--relaunch",
-            "--wait-pid=" + std::to_string(pid),
-            "--ready-file=" + readyFile,
-            "--log=" + logFile};
-}
+#include <vector>
 
 namespace {
 // The digest of the whole file behind fd, read from its start.
@@ -37,10 +26,14 @@ std::string DigestOf(int fd) {
     }
     return hasher.FinishHex();
 }
+
+std::function<bool(const std::string&)>& Opener() {
+    static std::function<bool(const std::string&)> opener;
+    return opener;
+}
 } // namespace
 
-bool StartVerifiedInstaller(const std::string& path, const std::string& sha256,
-                            const std::vector<std::string>& arguments, pid_t& pid, std::string& error) {
+bool VerifyInstallerFile(const std::string& path, const std::string& sha256, std::string& error) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         error = "the installer could not be started";
@@ -49,42 +42,21 @@ bool StartVerifiedInstaller(const std::string& path, const std::string& sha256,
     struct stat st {};
     const bool ours = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
                       (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-    if (!ours || sha256.empty() || DigestOf(fd) != sha256) {
-        ::close(fd);
-        error = ours ? "the download did not match its SHA-256 checksum" : "the installer could not be started";
-        return false;
-    }
-    // The program runs from the descriptor: the child gets a copy of it
-    // without close-on-exec (a dup2 onto itself clears the flag), so an
-    // interpreter named by the file's first line can open it too.
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(path.c_str()));
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fd, fd);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    pid_t child = 0;
-    const bool started = ::fchmod(fd, 0700) == 0 &&
-                         ::posix_spawn(&child, self.c_str(), &actions, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
+    const bool same = ours && !sha256.empty() && DigestOf(fd) == sha256;
     ::close(fd);
-    if (!started) {
-        error = "the installer could not be started";
+    if (!same) {
+        error =
+            ours ? "the download did not match its SHA-256 checksum" : "the installer could not be started";
         return false;
     }
-    pid = child;
     return true;
 }
 
-int WaitForInstaller(pid_t pid) {
-    int status = 0;
-    pid_t r;
-    do
-        r = ::waitpid(pid, &status, 0);
-    while (r < 0 && errno == EINTR);
-    if (r != pid || !WIFEXITED(status)) return 1;
-    return WEXITSTATUS(status);
+bool OpenWithPackageInstaller(const std::string& path) {
+    if (Opener()) return Opener()(path);
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+}
+
+void SetPackageOpenerForTests(std::function<bool(const std::string& path)> opener) {
+    Opener() = std::move(opener);
 }

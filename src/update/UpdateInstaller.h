@@ -1,28 +1,21 @@
 #pragma once
-// The hand-off to the installer without its bar: the installer's switches,
-// the start of a verified installer as a child process (no shell: the
-// arguments go to it as they are) and the wait for its end.
+// The hand-off to the installer without its bar. The installer is the
+// program's Debian package: the verified download goes to the desktop's
+// package installer (the handler the desktop has for the file), which asks
+// the user and installs it.
 
+#include <functional>
 #include <string>
-#include <sys/types.h>
-#include <vector>
 
-// The installer's switches, in order: "--silent", "--current-user" (or
-// "--all-users"), "--dir=" folder, "--relaunch", "--wait-pid=" pid,
-// "--ready-file=" path, "--log=" path.
-std::vector<std::string> InstallerArguments(bool perUser, const std::string& folder, long pid,
-                                            const std::string& readyFile, const std::string& logFile);
+// True when the file is still the one that was verified: a plain file of
+// this user's (not a link), writable by nobody else, whose SHA-256, computed
+// again here, equals sha256. Otherwise error is "the download did not match
+// its SHA-256 checksum" (other contents) or "the installer could not be
+// started" (no such file, another owner's, writable by others).
+bool VerifyInstallerFile(const std::string& path, const std::string& sha256, std::string& error);
 
-// Starts the installer when it is still the file that was verified: a plain
-// file of this user's, writable by nobody else, whose SHA-256 is computed
-// again here and must equal sha256. Only then is it made executable (0700),
-// and the very file that was hashed (through its open descriptor, so it
-// cannot be swapped in between) runs with the arguments. On failure pid is
-// untouched and error is "the download did not match its SHA-256 checksum"
-// or "the installer could not be started".
-bool StartVerifiedInstaller(const std::string& path, const std::string& sha256,
-                            const std::vector<std::string>& arguments, pid_t& pid, std::string& error);
-
-// Waits for the child without a time limit (any thread): its exit code, or 1
-// when it did not exit normally or cannot be waited for.
-int WaitForInstaller(pid_t pid);
+// Opens the package with the desktop's handler for it (QDesktopServices);
+// false when the desktop could not start one. Tests put their own opener in
+// its place (empty: the desktop's).
+bool OpenWithPackageInstaller(const std::string& path);
+void SetPackageOpenerForTests(std::function<bool(const std::string& path)> opener);

@@ -177,6 +177,8 @@ void CCadView::OnLButtonDown(unsigned flags, CPoint point) {
         // The second click of a click-and-click circle: the first click
         // point stays its centre.
     } else if (IsDrawingTool(m_tool)) {
+        // The press is the figure's first point: snapped as its release is.
+        if (CDraw::IsSnapEnabled()) drawing->SnapPoint(p, dc.get());
         drawing->OnToolButtonDown(ToolName(true), flags, p, dc.get());
     } else if (m_tool == ViewTool::CameraPick && m_cameraPick) {
         m_cameraPick(p);

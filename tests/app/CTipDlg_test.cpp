@@ -3,16 +3,18 @@
 #include "app/app_fixture.h"
 #include "app/dialog_answer_widgets.h"
 #include "platform/Profile.h"
+#include "platform/app_folders.h"
 #include "platform/commands/control_ids.h"
 #include "platform/dialog_answer.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -135,3 +137,20 @@ TEST_F(CTipDlgTest, AboutBoxTexts) {
 }
 
 } // namespace
+
+// Help > Tip of the Day reads "tips.txt" among what ships with the program,
+// wherever the program was started from.
+TEST_F(CTipDlgTest, TheTipsFileShipsWithTheProgram) {
+    const std::string shipped = folder.File("share");
+    std::filesystem::create_directories(shipped);
+    std::ofstream(shipped + "/tips.txt", std::ios::binary) << "Shipped tip\n";
+    SetProgramFolderForTests(shipped);
+    EXPECT_EQ(TipsFilePath(), shipped + "/tips.txt");
+    WriteProfileInt("Tip", "FilePos", 0);
+    {
+        CTipDlg dlg;
+        EXPECT_EQ(dlg.Tip(), "Shipped tip\n");
+    }
+    SetProgramFolderForTests("");
+    EXPECT_TRUE(boxes.empty());
+}

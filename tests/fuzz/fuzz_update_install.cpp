@@ -2,7 +2,7 @@
 //
 // What must hold: a refused record leaves the outputs as they were; an
 // accepted one names an absolute folder without a NUL, and reads the same
-// again.
+// again. The record's version is empty or a valid version text.
 
 #include "fuzz/fuzz_check.h"
 #include "update/UpdateCheck.h"
@@ -11,6 +11,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
+    const std::string version = InstallRecordVersion(text);
+    FUZZ_CHECK(version.empty() || IsValidVersionText(version));
     bool perUser = true;
     std::string folder = "before";
     if (!ParseInstallRecord(text, perUser, folder)) {

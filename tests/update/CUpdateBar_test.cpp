@@ -9,12 +9,11 @@
 #include "ui/UiPaint.h"
 #include "ui/UiTheme.h"
 #include "update/UpdateCheck.h"
+#include "update/UpdateInstaller.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
-#include <QDialog>
 #include <QMouseEvent>
-#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -58,7 +57,7 @@ protected:
     void TearDown() override {
         // What the workers still hand back finds the bar gone.
         if (Bar()) WaitWhile([&] { return Bar()->State() == UpdateState::Downloading; });
-        CUpdateBar::SetQuitForTests(nullptr);
+        SetPackageOpenerForTests(nullptr);
         SetDpiScaleOverride(0);
         SetProgramFolderForTests("");
         m_cache.reset();
@@ -94,11 +93,9 @@ protected:
             usleep(2000);
         }
     }
+    // Until the download ended and the hand-off went one way or the other.
     void WaitForEnd() {
-        WaitWhile([&] {
-            const UpdateState s = Bar()->State();
-            return s == UpdateState::Downloading || s == UpdateState::Installing;
-        });
+        WaitWhile([&] { return Bar()->State() == UpdateState::Downloading; });
     }
     QImage Presented() {
         Bar()->repaint();
@@ -112,23 +109,25 @@ protected:
         QApplication::sendEvent(Bar(), &move);
     }
 
-    // A test installer: records its arguments, then does what the action says.
-    std::string Installer(const std::string& action) {
-        return "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + folder.File("args") +
-               "'\nfor a in \"$@\"; do case $a in --ready-file=*) ready=${a#--ready-file=};; "
-               "--wait-pid=*) pid=${a#--wait-pid=};; esac; done\n" +
-               action + "\n";
-    }
-    // The installer served and offered, then "Update now".
-    void UpdateNow(const std::string& script, const std::string& version = "99999.1") {
-        fs::remove(folder.File("args"));
-        const std::string route = "/OrvoCAD-Setup-" + version + ".run";
-        Put(route, script);
-        Offer(version, route, Sha256(script));
+    // The package served and offered, then "Update now"; the desktop's
+    // package installer is the opener the test gives (it records the files).
+    void UpdateNow(const std::string& package, const std::string& version = "99999.1") {
+        opened.clear();
+        const std::string route = "/OrvoCAD-Setup-" + version + ".deb";
+        Put(route, package);
+        Offer(version, route, Sha256(package));
         ASSERT_TRUE(Bar()->OnCommand(kUpdateBarPrimary));
         EXPECT_EQ(Bar()->State(), UpdateState::Downloading);
     }
+    // What the package installer leaves once it installed a version: the
+    // package's record beside the program names it.
+    void PackageInstalls(const std::string& version) {
+        std::ofstream(Bin() + "/install.json")
+            << "{\"kind\":\"per-machine\",\"folder\":\"" << Bin() << "\",\"version\":\"" << version << "\"}";
+    }
 
+    std::vector<std::string> opened; // the files handed to the package installer
+    bool openerWorks = true;
     static TestServer* s_server;
     std::unique_ptr<UpdateCacheScope> m_cache;
 };
@@ -137,7 +136,7 @@ TestServer* UpdateBarTest::s_server = nullptr;
 } // namespace
 
 TEST_F(UpdateBarTest, TheRunningProgramOffersTheUpdateAfterTheFirstTimer) {
-    Put("/downloads/latest.json", Manifest("99999.2", "/OrvoCAD-Setup-99999.2.run", std::string(64, 'a'), "Faster."));
+    Put("/downloads/latest.json", Manifest("99999.2", "/OrvoCAD-Setup-99999.2.deb", std::string(64, 'a'), "Faster."));
     StartApp();
     CUpdateBar* bar = Bar();
     ASSERT_NE(bar, nullptr);
@@ -198,7 +197,7 @@ TEST_F(UpdateBarTest, TextsButtonsAndColoursPerState) {
     StartApp();
     CUpdateBar* bar = Bar();
     ASSERT_NE(bar, nullptr);
-    Offer("99999.3", "/x.run", std::string(64, 'a'), "Faster drawing.");
+    Offer("99999.3", "/x.deb", std::string(64, 'a'), "Faster drawing.");
     const UiTheme& t = GetUiTheme();
     const COLORREF warning = RGB(217, 119, 6);
     struct Row {
@@ -216,8 +215,8 @@ TEST_F(UpdateBarTest, TextsButtonsAndColoursPerState) {
         {UpdateState::Downloading, 50, "Downloading OrvoCAD 99999.3\x85 50%", false, true, t.accent},
         {UpdateState::Downloading, 100, "Downloading OrvoCAD 99999.3\x85 100%", false, true, t.accent},
         {UpdateState::Failed, -1, "The update to OrvoCAD 99999.3 did not work: .", true, true, warning},
-        {UpdateState::Installing, -1, "Installing OrvoCAD 99999.3. OrvoCAD will close and open again by itself.",
-         false, false, t.accent},
+        {UpdateState::Installing, -1, "Finish installing OrvoCAD 99999.3 in the package installer.", false, true,
+         t.accent},
         {UpdateState::Installed, -1, "OrvoCAD 99999.3 is installed. Close and open OrvoCAD to use it.", false, true,
          t.accent},
     };
@@ -285,8 +284,8 @@ TEST_F(UpdateBarTest, DownloadsThatFailOrAreCancelled) {
     CUpdateBar* bar = Bar();
     ASSERT_NE(bar, nullptr);
     // A wrong digest: Failed with the reason; "Try again" downloads anew.
-    Put("/OrvoCAD-Setup-99999.4.run", "not the installer");
-    Offer("99999.4", "/OrvoCAD-Setup-99999.4.run", Sha256("the installer"));
+    Put("/OrvoCAD-Setup-99999.4.deb", "not the installer");
+    Offer("99999.4", "/OrvoCAD-Setup-99999.4.deb", Sha256("the installer"));
     ASSERT_TRUE(bar->OnCommand(kUpdateBarPrimary));
     WaitForEnd();
     ASSERT_EQ(bar->State(), UpdateState::Failed);
@@ -312,87 +311,92 @@ TEST_F(UpdateBarTest, DownloadsThatFailOrAreCancelled) {
     EXPECT_FALSE(fs::exists(Updates() + "/OrvoCAD-Setup-99999.5.run.part"));
 }
 
-TEST_F(UpdateBarTest, TheInstallerRunsOnlyVerifiedWithItsSwitches) {
+TEST_F(UpdateBarTest, TheVerifiedPackageGoesToThePackageInstaller) {
     StartApp();
     CUpdateBar* bar = Bar();
     ASSERT_NE(bar, nullptr);
-    const std::string expected = "--silent\n--current-user\n--dir=" + Bin() + "\n--relaunch\n--wait-pid=" +
-                                 std::to_string(::getpid()) + "\n--ready-file=" + Updates() +
-                                 "/ready.txt\n--log=" + Updates() + "/install.log\n";
-    struct {
-        const char* action;
-        UpdateState state;
-        const char* message;
-    } rows[] = {
-        {"exit 0", UpdateState::Installed, "OrvoCAD 99999.1 is installed. Close and open OrvoCAD to use it."},
-        {"exit 2", UpdateState::Failed, "The update to OrvoCAD 99999.1 did not work: the installation was cancelled."},
-        {"exit 5", UpdateState::Failed, "The update to OrvoCAD 99999.1 did not work: the installer stopped (code 5)."},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.action);
-        UpdateNow(Installer(row.action));
-        WaitForEnd();
-        EXPECT_EQ(bar->State(), row.state);
-        EXPECT_EQ(bar->MessageText(), row.message);
-        EXPECT_EQ(ReadAll(folder.File("args")), expected);
-    }
+    SetPackageOpenerForTests([&](const std::string& path) {
+        opened.push_back(path);
+        return openerWorks;
+    });
+    const std::string package = "!<arch>\ndebian-binary   0  0  0  100644  4  `\n2.0\n";
+    UpdateNow(package);
+    WaitForEnd();
+    // Installing until the package's record names the new version.
+    const std::string file = Updates() + "/OrvoCAD-Setup-99999.1.deb";
+    ASSERT_EQ(opened, std::vector<std::string>{file});
+    EXPECT_EQ(ReadAll(file), package);
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(bar->State(), UpdateState::Installing);
+    EXPECT_EQ(bar->MessageText(), "Finish installing OrvoCAD 99999.1 in the package installer.");
+    PackageInstalls("99999.0"); // an older one is not the offered version
+    WaitWhile([&] { return bar->State() == UpdateState::Installing; }, 600);
+    EXPECT_EQ(bar->State(), UpdateState::Installing);
+    PackageInstalls("99999.1");
+    WaitWhile([&] { return bar->State() == UpdateState::Installing; }, 5000);
+    EXPECT_EQ(bar->State(), UpdateState::Installed);
+    EXPECT_EQ(bar->MessageText(), "OrvoCAD 99999.1 is installed. Close and open OrvoCAD to use it.");
     const std::string log = ReadAll(Updates() + "/update.log");
-    EXPECT_NE(log.find("] running the installer: --silent --current-user --dir="), std::string::npos) << log;
-    EXPECT_NE(log.find("] installer ended with code 5 while OrvoCAD was still open\n"), std::string::npos);
-    EXPECT_EQ(fs::status(Updates() + "/OrvoCAD-Setup-99999.1.run").permissions() & fs::perms::all,
-              fs::perms::owner_all);
+    EXPECT_NE(log.find("] opened the package with the package installer: " + file + "\n"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("] the package installed OrvoCAD 99999.1 while OrvoCAD was still open\n"),
+              std::string::npos);
 
-    // The save question cancelled: nothing runs, the offer stays.
+    // The user closed the package installer without installing: "OK" puts
+    // the bar away.
+    PackageInstalls("0.0.1");
+    UpdateNow(package, "99999.2");
+    WaitForEnd();
+    ASSERT_EQ(bar->State(), UpdateState::Installing);
+    ASSERT_TRUE(bar->OnCommand(kUpdateBarSecondary));
+    EXPECT_EQ(bar->State(), UpdateState::Hidden);
+
+    // No handler for the package on this desktop.
+    openerWorks = false;
+    UpdateNow(package, "99999.3");
+    WaitForEnd();
+    EXPECT_EQ(bar->State(), UpdateState::Failed);
+    EXPECT_EQ(bar->MessageText(),
+              "The update to OrvoCAD 99999.3 did not work: the installer could not be started.");
+    openerWorks = true;
+}
+
+TEST_F(UpdateBarTest, OnlyTheUnchangedPackageOfAnInstalledCopyIsHandedOver) {
+    StartApp();
+    CUpdateBar* bar = Bar();
+    ASSERT_NE(bar, nullptr);
+    SetPackageOpenerForTests([&](const std::string& path) {
+        opened.push_back(path);
+        return true;
+    });
+    // The save question cancelled: nothing is opened, the offer stays.
     app.Document()->SetModifiedFlag(true);
     answers = {kAnswerCancel};
-    UpdateNow(Installer("exit 0"));
+    UpdateNow("package one");
     WaitForEnd();
     EXPECT_EQ(bar->State(), UpdateState::Available);
-    EXPECT_FALSE(fs::exists(folder.File("args")));
+    EXPECT_TRUE(opened.empty());
 
-    // The installer changed after its check (while the question was open)
-    // is not started.
+    // The package changed after its check (while the question was open) is
+    // not handed over.
     SetMessageBoxAnswerer([&](const std::string&, int) {
-        std::ofstream(bar->InstallerPath(), std::ios::app) << "echo more\n";
+        std::ofstream(bar->InstallerPath(), std::ios::app) << "more";
         return int(kAnswerNo);
     });
-    UpdateNow(Installer("exit 0"));
+    UpdateNow("package two");
     WaitForEnd();
     EXPECT_EQ(bar->State(), UpdateState::Failed);
     EXPECT_EQ(bar->ErrorText(), "the download did not match its SHA-256 checksum");
-    EXPECT_FALSE(fs::exists(folder.File("args")));
+    EXPECT_TRUE(opened.empty());
     app.Document()->SetModifiedFlag(false);
-}
 
-TEST_F(UpdateBarTest, TheReadyFileClosesTheProgramOrQuitsUnderADialog) {
-    StartApp();
-    CUpdateBar* bar = Bar();
-    ASSERT_NE(bar, nullptr);
-    // The real installer waits for the program's end; so does this one.
-    const std::string wait =
-        "i=0; while kill -0 \"$pid\" 2>/dev/null && [ $i -lt 200 ]; do sleep 0.1; i=$((i+1)); done";
-    // Under a modal dialog the frame cannot take a close: the program quits.
-    int quits = 0;
-    QDialog dialog(app.MainFrame());
-    dialog.setModal(true);
-    CUpdateBar::SetQuitForTests([&] {
-        ++quits;
-        dialog.done(0);
-    });
-    UpdateNow(Installer("sleep 1; touch \"$ready\"; " + wait));
-    WaitWhile([&] { return bar->State() == UpdateState::Downloading; });
-    ASSERT_EQ(bar->State(), UpdateState::Installing);
-    QTimer::singleShot(20000, &dialog, [&] { dialog.done(1); });
-    EXPECT_EQ(dialog.exec(), 0);
-    EXPECT_EQ(quits, 1);
-    EXPECT_TRUE(app.MainFrame()->isVisible());
-
-    // Otherwise the frame closes as on the user's close.
-    bar->SetState(UpdateState::Hidden);
-    UpdateNow(Installer("touch \"$ready\"; " + wait), "99999.2");
-    WaitWhile([&] { return app.MainFrame()->isVisible(); });
-    EXPECT_FALSE(app.MainFrame()->isVisible());
-    EXPECT_EQ(quits, 1);
-    EXPECT_NE(ReadAll(Updates() + "/update.log").find("] the installer is ready: closing OrvoCAD\n"),
-              std::string::npos);
+    // A copy without the package's record (the build tree, an unpacked
+    // package) hands nothing over.
+    fs::remove(Bin() + "/install.json");
+    UpdateNow("package three");
+    WaitForEnd();
+    EXPECT_EQ(bar->State(), UpdateState::Failed);
+    EXPECT_EQ(bar->ErrorText(), "this copy of OrvoCAD was not installed with the installer");
+    EXPECT_TRUE(opened.empty());
 }

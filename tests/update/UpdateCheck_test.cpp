@@ -389,3 +389,25 @@ TEST_F(UpdateCheckTest, TheLogRollsOverAndStaysPrivate) {
     UpdateLog("refused");
     EXPECT_FALSE(fs::exists(elsewhere + "/update.log"));
 }
+
+// The version the package's record names: what the bar waits for once the
+// package went to the package installer.
+TEST(InstallRecordVersionTest, OnlyAValidVersionText) {
+    const struct {
+        const char* text;
+        const char* version;
+    } rows[] = {
+        {R"({"kind": "per-machine", "folder": "/usr/share/orvocad", "version": "0.2.10"})", "0.2.10"},
+        {R"({"kind": "per-machine", "folder": "/usr/share/orvocad"})", ""},
+        {R"({"version": 2})", ""},
+        {R"({"version": "1..2"})", ""},
+        {R"({"version": "1.2-beta"})", ""},
+        {R"(["version", "1.2"])", ""},
+        {"not json", ""},
+        {"", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(InstallRecordVersion(row.text), row.version);
+    }
+}

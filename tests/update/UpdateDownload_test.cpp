@@ -51,7 +51,7 @@ protected:
         task.progress = [this](int percent) { m_percents.push_back(percent); };
         return task;
     }
-    std::string Final() const { return m_folder + "/OrvoCAD-Setup-99999.1.run"; }
+    std::string Final() const { return m_folder + "/OrvoCAD-Setup-99999.1.deb"; }
 
     static TestServer* s_server;
     TempFolder m_home;

@@ -393,6 +393,43 @@ TEST_F(CCadViewMouseTest, MovesTrackTheSnapsAndClicksSnapOnlyWhileSnappingIsOn) 
     EXPECT_EQ(std::fmod(anchor.y, 5.0), 0.0);
 }
 
+TEST_F(CCadViewMouseTest, ADrawingToolsPressBesideACornerStartsOnItWhileSnappingIsOn) {
+    const CVector corner = World({100, 100});
+    const CPoint beside{104, 103};
+    struct Case {
+        const char* what;
+        ViewTool tool;
+        bool snapping;
+    } cases[] = {{"line by clicks", ViewTool::Line, true},
+                 {"rectangle by a drag", ViewTool::Rectangle, true},
+                 {"line, snapping off", ViewTool::Line, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        drawing.Clear();
+        AddRectangle({100, 100}, {300, 300});
+        drawing.ToggleSnapMode("end");
+        CDraw::SetSnapEnabled(c.snapping);
+        view.SetTool(c.tool);
+        Move(beside, false);
+        if (c.tool == ViewTool::Line) {
+            Click(beside);
+            Move({200, 250}, false);
+            Click({200, 250});
+            view.OnKeyDown(VK_RETURN);
+        } else {
+            Drag(beside, {200, 250});
+        }
+        ASSERT_EQ(drawing.GetFigureCount(), 2);
+        const CAABB box = drawing.GetFigure(1)->CalcBoundingBox();
+        // The start is the box's top left: the corner, else the pressed pixel.
+        const CVector start = c.snapping ? corner : World(beside);
+        EXPECT_NEAR(box.min.x, start.x, 1e-3);
+        EXPECT_NEAR(box.max.y, start.y, 1e-3);
+        drawing.ToggleSnapMode("end");
+    }
+    CDraw::SetSnapEnabled(false);
+}
+
 TEST_F(CCadViewMouseTest, ARepaintWipesTheSnapMarksWithoutLeavingStrays) {
     AddRectangle({100, 100}, {300, 300});
     CFigure* small = AddRectangle({600, 440}, {610, 450});
