@@ -63,12 +63,12 @@ TEST(PanelCasesTest, TwentyTwoRowsInOrderTwoOfThemUnderEdit) {
         EXPECT_TRUE(KeepInFront(cases[i])) << keys[i];
     }
     const std::vector<Case> panel = SelectCases(AllCases(), "panel", "", "");
-    // With the group's 20 rows the menu holds the AI command case of the
-    // Panel menu, which runs after all others.
+    // The menu holds the stroke group's MCP add_stroke case too, which comes
+    // first with its group, before the layer cases.
     ASSERT_EQ(panel.size(), 21u) << "the runner lists the group under its menu";
-    EXPECT_EQ(panel.front().key, "panelshow");
-    EXPECT_EQ(panel[19].key, "mcp");
-    EXPECT_EQ(panel.back().key, "aiaddstroke");
+    EXPECT_EQ(panel.front().key, "aiaddstroke");
+    EXPECT_EQ(panel[1].key, "panelshow");
+    EXPECT_EQ(panel.back().key, "mcp");
     const std::vector<Case> all = AllCases();
     const auto at = [&](const std::string& key) {
         return std::find_if(all.begin(), all.end(), [&](const Case& c) { return c.key == key; }) - all.begin();
