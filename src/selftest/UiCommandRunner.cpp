@@ -115,7 +115,7 @@ const CaseBuilder kCaseGroups[] = {
     ShapeCases,       // Shape booleans
     StrokeCases,      // Strokes
     LayerCases, // Layers
-    nullptr, // Panel
+    PanelCases, // Panel
     ViewCases, // View
     ConnectorCases, // Connectors
     Connector2Cases, // Connectors 2

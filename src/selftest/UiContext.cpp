@@ -367,11 +367,11 @@ namespace {
 CPointF Between(CPointF p, CPointF q, int i, int n) {
     return CPointF{p.x + (q.x - p.x) * i / n, p.y + (q.y - p.y) * i / n};
 }
-
-CPoint PixelOf(CPointF p) {
-    return CPoint{int(std::lround(p.x)), int(std::lround(p.y))};
-}
 } // namespace
+
+CPoint NearestPixel(CPointF client) {
+    return CPoint{int(std::lround(client.x)), int(std::lround(client.y))};
+}
 
 void Ctx::drag(double x1, double y1, double x2, double y2) {
     const CPointF p = toClientF(x1, y1), q = toClientF(x2, y2);
@@ -693,12 +693,12 @@ bool Ctx::addLayer(const std::string& name) {
 
 void Ctx::dragWatching(double x1, double y1, double x2, double y2) {
     const CPointF p = toClientF(x1, y1), q = toClientF(x2, y2);
-    MoveCursor(view, PixelOf(p));
+    MoveCursor(view, NearestPixel(p));
     mouse(Mouse::Move, p, 0);
     mouse(Mouse::Down, p, kMkLButton);
     for (int i = 1; i <= 5; ++i) {
         const CPointF at = Between(p, q, i, 5);
-        MoveCursor(view, PixelOf(at));
+        MoveCursor(view, NearestPixel(at));
         mouse(Mouse::Move, at, kMkLButton);
     }
     mouse(Mouse::Up, q, 0);

@@ -60,6 +60,9 @@ std::string JoinList(const std::vector<std::string>& items);
 void SetFigureName(CFigure* figure, const std::string& name);
 // The real mouse cursor on a client pixel of the view; no event is sent.
 void MoveCursor(CCadView* view, CPoint client);
+// The client pixel nearest an exact client position (the cursor's pixel for
+// a mouse sent between pixels).
+CPoint NearestPixel(CPointF client);
 
 // The dialog auto-answer is the program's one answerer (platform); a case
 // arms it by hand with ArmDialogAnswer and reads it back with
@@ -185,13 +188,15 @@ struct Ctx {
     // A pixel within 2 pixels of the point's on screen is dark (each channel
     // at most 169).
     bool darkNear(double x, double y);
-    // Mouse moves from the first point towards the second in whole pixels
-    // (see StepPoints), each with the cursor moved there, the keys and a
-    // 60 ms pump.
+    // Mouse moves from the first point towards the second at exact client
+    // positions (see StepPoints), each with the cursor moved to the nearest
+    // pixel, the keys and a 60 ms pump.
     void moveSteps(double x1, double y1, double x2, double y2, unsigned keys, int steps);
-    // The cursor to the point, a move and the left button pressed; no pump.
+    // The cursor to the point's nearest pixel, a move and the left button
+    // pressed at its exact client position; no pump.
     void buttonDown(double x, double y);
-    // The left button released at the point, then a 60 ms pump.
+    // The left button released at the point's exact client position, then a
+    // 60 ms pump.
     void buttonUp(double x, double y);
     // A click at each point but the last, then a press at the last but one
     // held through 8 steps to the last; the picture of the screen then (the

@@ -643,11 +643,13 @@ private:
     // The constraint commands (CCadViewConstraints.cpp): each enters the node
     // tool, then sub-mode 10 (edge constraints, the kind in
     // m_segmentConstraint) or 11 (point kinds in m_pointConstraint: 0 point,
-    // 3 distance); their presses pick, and Esc leaves picking.
+    // 3 distance); their presses pick, and the pick that makes the
+    // constraint, or Esc, leaves picking for the Select tool.
     void RegisterConstraintCommands();
     void EnterConstraintMode(int subMode);
     bool ConstraintToolDown(CDraw& drawing, CPoint point);
     bool ConstraintToolKey(unsigned key);
+    void EndConstraintPicking();
     int m_segmentConstraint = 0;
     int m_pointConstraint = 0;
     DistanceAsker m_askDistance;
@@ -802,6 +804,7 @@ private:
     int m_band = 0;
     CMouse m_mouse;
     CPoint m_pressClient; // the client pixel of the left press
+    CPointF m_pressExact; // its exact client position, between pixels
     // The mouse event being handled: its pixel and its exact position.
     bool m_eventExact = false;
     CPoint m_eventPixel;

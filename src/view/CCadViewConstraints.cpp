@@ -1,8 +1,8 @@
 // The constraint commands of the view: the edge constraints (vector,
 // horizontal, vertical, perpendicular, parallel, colinear, equal), the point
 // constraint and the distance tool. Each enters the node tool first, then a
-// picking phase whose presses the drawing takes; Esc leaves picking for the
-// Select tool.
+// picking phase whose presses the drawing takes; the pick that makes the
+// constraint, or Esc, leaves picking for the Select tool.
 
 #include "view/CCadView.h"
 
@@ -69,12 +69,14 @@ bool CCadView::ConstraintToolDown(CDraw& drawing, CPoint point) {
     // The press does all; its release does nothing more.
     m_mouse.SetPressed(false);
     const CVector p = ClientToWorld(point);
+    // The pick that makes the constraint ends the tool: the Select tool
+    // follows, the selection kept.
     if (m_subMode == kSegmentPicking) {
-        if (drawing.PickSegmentConstraint(p, m_segmentConstraint - 1)) FullRedraw();
+        if (drawing.PickSegmentConstraint(p, m_segmentConstraint - 1)) EndConstraintPicking();
         return true;
     }
     if (m_pointConstraint != kDistanceKind) {
-        if (drawing.PickPointConstraint(p)) FullRedraw();
+        if (drawing.PickPointConstraint(p)) EndConstraintPicking();
         return true;
     }
     double distance = 0.0;
@@ -84,7 +86,13 @@ bool CCadView::ConstraintToolDown(CDraw& drawing, CPoint point) {
     else
         drawing.ClearConstraintPicks();
     ShareSelectionFrame(false);
+    EndConstraintPicking();
     return true;
+}
+
+void CCadView::EndConstraintPicking() {
+    OnSelectTool();
+    FullRedraw();
 }
 
 bool CCadView::ConstraintToolKey(unsigned key) {

@@ -143,6 +143,7 @@ void CCadView::OnLButtonDown(unsigned flags, CPoint point) {
     CDraw* drawing = GetDrawing();
     if (drawing == nullptr) return;
     m_pressClient = point;
+    m_pressExact = ExactClient(point);
     m_cameraDragPoint = point;
     // A band shown while the tool waited for this press is erased by its first move.
     if (!(m_pendingClick && m_tool == ViewTool::Line) && !CurveStepPending(*drawing)) m_band = 0;
@@ -419,13 +420,13 @@ void CCadView::LineClickUp(CDraw& drawing, unsigned flags, CPoint point) {
 
 void CCadView::LineDragFromPendingClick(CDraw& drawing, unsigned flags) {
     // The press after a click became a drag: the click is forgotten and the
-    // drag starts at its own press.
+    // drag starts at its own press, where the press was between pixels.
     auto dc = GetPreparedDC();
     if (m_band != 0) drawing.m_toolPolyline.EraseRubberBand(dc.get());
     m_band = 0;
     m_pendingClick = false;
     drawing.CancelToolPress();
-    drawing.OnToolButtonDown(ToolName(true), flags, ClientToWorld(m_pressClient), dc.get());
+    drawing.OnToolButtonDown(ToolName(true), flags, ClientToWorldF(m_pressExact), dc.get());
 }
 
 bool CCadView::EndLineClicks() {

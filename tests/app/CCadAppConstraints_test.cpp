@@ -136,8 +136,11 @@ TEST_F(CCadAppConstraintsTest, EachConstraintCommandTiesThePickedLines) {
         EXPECT_EQ(last->GetConstraints()[0]->GetKind(), c.kind);
         EXPECT_EQ(ConstraintCount(), 1u);
         if (c.check) c.check(lines.front(), last);
-        // Picking goes on; one Undo takes the constraint and its move back.
-        EXPECT_EQ(View()->GetSubMode(), c.id == kIdModifyPointConstraint ? 11 : 10);
+        // The pick that made it ends picking for the Select tool, the
+        // selection kept; one Undo takes the constraint and its move back.
+        EXPECT_EQ(View()->GetTool(), ViewTool::Select);
+        EXPECT_EQ(View()->GetSubMode(), 12);
+        EXPECT_EQ(Drawing()->GetSelectedCount(), int(lines.size()));
         ASSERT_TRUE(Run(kIdEditUndo));
         EXPECT_EQ(ConstraintCount(), 0u);
         const std::vector<CVector> now = last->GetVertexPositions();

@@ -10,53 +10,16 @@
 // files tests/svg/ref_svg_shapes.svg and tests/dxf/ref_circle.dxf copied from
 // the source tree. A missing reference file is named and skipped (the case
 // that needs it says so).
-#include "drawing/CDraw.h"
-#include "figures/blocks/CLibS.h"
+#include "tools/library_fixture.h"
+
 #include "figures/blocks/FigureFactory.h"
-#include "figures/lines/CLine.h"
-#include "figures/lines/CRectangle.h"
-#include "platform/bytes.h"
-#include "platform/file_io.h"
 #include "selftest/TestHelpers.h"
 
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <numbers>
 #include <string>
-#include <vector>
 
 namespace fs = std::filesystem;
-
-namespace {
-bool WriteDoorLibrary(const std::string& path) {
-    CLibS door("DOOR 900");
-    CRectangle leaf(CVector(0, 0, 0), CVector(40, 900, 0));
-    door.AddChild(&leaf);
-    std::vector<CVector> swing;
-    for (int i = 0; i <= 24; ++i) {
-        const double angle = std::numbers::pi / 2 * i / 24;
-        swing.emplace_back(900 * std::cos(angle), 900 * std::sin(angle), 0);
-    }
-    CLine arc(swing);
-    arc.Refresh();
-    door.AddChild(&arc);
-    CLine opening(std::vector<CVector>{CVector(0, 0, 0), CVector(900, 0, 0)});
-    opening.Refresh();
-    door.AddChild(&opening);
-    door.Refresh();
-    CDraw writer;
-    ByteWriter file;
-    if (!writer.WriteLibrary(nullptr, file, {&door})) {
-        std::fprintf(stderr, "the library writer failed: %s\n", file.Error().c_str());
-        return false;
-    }
-    std::string error;
-    if (WriteFileAtomically(path, file.Data(), error)) return true;
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return false;
-}
-} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -68,8 +31,10 @@ int main(int argc, char** argv) {
     std::error_code error;
     for (const char* folder : {"Library", "tests/drawings", "tests/svg", "tests/dxf"})
         fs::create_directories(program / folder, error);
-    if (!WriteDoorLibrary((program / "Library/doors_windows.ovd").string())) {
-        std::fprintf(stderr, "could not write %s\n", (program / "Library/doors_windows.ovd").c_str());
+    std::string written;
+    if (!WriteDoorLibrary((program / "Library/doors_windows.ovd").string(), written)) {
+        std::fprintf(stderr, "could not write %s: %s\n", (program / "Library/doors_windows.ovd").c_str(),
+                     written.c_str());
         return 1;
     }
     EnsureCheckerTexture((program / "tests/drawings/texture_checker.png").string());

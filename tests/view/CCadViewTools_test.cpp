@@ -51,8 +51,11 @@ protected:
     void Command(unsigned id) { ASSERT_TRUE(Commands().Run(id)) << id; }
 
     void Send(QEvent::Type type, CPoint p, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        SendF(type, QPointF(p.x, p.y), button, buttons);
+    }
+    // At an exact client position, between pixels.
+    void SendF(QEvent::Type type, QPointF local, Qt::MouseButton button, Qt::MouseButtons buttons) {
         QWidget* target = view.viewport();
-        const QPointF local(p.x, p.y);
         QMouseEvent event(type, local, target->mapToGlobal(local), button, buttons, Qt::NoModifier);
         QApplication::sendEvent(target, &event);
     }
@@ -403,6 +406,25 @@ TEST_F(CCadViewToolsTest, TheImageToolPlacesTheChosenPictureUprightOnItsFrame) {
 
     Command(kIdEditUndo);
     EXPECT_EQ(Count(), 0);
+}
+
+// A click between pixels, then a drag from the same place: the line starts
+// where the press was, not at its pixel, and ends where the release was.
+TEST_F(CCadViewToolsTest, ADragAfterAClickStartsAtThePressBetweenPixels) {
+    Command(kIdDrawPolyline);
+    const CPointF a = view.WorldToClientF(W(-50.3, 10.7)), b = view.WorldToClientF(W(100.2, 10.7));
+    ASSERT_NE(a.x, std::round(a.x)) << "between pixels";
+    const QPointF from(a.x, a.y), to(b.x, b.y);
+    SendF(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    SendF(QEvent::MouseButtonRelease, from, Qt::LeftButton, Qt::NoButton);
+    SendF(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    for (int k = 1; k <= 8; ++k)
+        SendF(QEvent::MouseMove, from + (to - from) * k / 8.0, Qt::NoButton, Qt::LeftButton);
+    SendF(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(Count(), 1);
+    const CAABB box = Figure(0)->CalcBoundingBox();
+    ExpectNear(box.min, W(-50.3, 10.7), 1e-6, "press");
+    ExpectNear(box.max, W(100.2, 10.7), 1e-6, "release");
 }
 
 TEST_F(CCadViewToolsTest, AClickMakesNothingAndLeavesTheNextDragAsWithoutIt) {

@@ -279,11 +279,14 @@ bool CDraw::DragSelection(void* /*view*/, CDC* dc, CVector a, CVector b, int mod
         for (CFigure* figure : m_selection)
             if (figure != nullptr) figure->SetBoundingBox(group);
     }
+    // A step that goes nowhere (the move inside a click) moves nothing: it
+    // leaves the redo side, and the click leaves no undo step.
+    const bool displaced = mode != 0 || a.x != b.x || a.y != b.y || a.z != b.z;
     bool moved = false;
     for (CFigure* figure : m_selection) {
         if (figure == nullptr) continue;
         figure->SetDragging(1);
-        moved = true;
+        moved = displaced;
         if (mode == 0)
             figure->DragPreview(0, dc, a, b);
         else {

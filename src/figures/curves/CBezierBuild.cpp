@@ -7,9 +7,11 @@
 #include "geometry/finite.h"
 #include "figures/deformer/CFFD.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <span>
 
 #include "geometry/perf_log.h"
 #include "geometry/perf_names.h"
@@ -341,12 +343,20 @@ void CBezier::FlattenWholeChain(CDC* dc) {
     flattenCacheValid = false;
     const std::vector<CPoint> flat = FlattenBezierPath(*dc, screen);
     if (flat.empty()) return;
-    const int m = static_cast<int>(flat.size());
+    const bool curve = m_className == "CBezier";
+    int m = static_cast<int>(flat.size());
+    // A circle's samples fall on the joints of its equal spans too (a full
+    // circle's or ellipse's axis ends), or its outline would miss them.
+    const std::size_t knots =
+        static_cast<std::size_t>(std::max(n, 0)) + static_cast<std::size_t>(std::max(uDegree, 0)) + 1;
+    if (!curve)
+        m = SamplesThroughEqualSpans(m, 0.0, 1.0,
+                                     std::span<const double>(uKnots).first(std::min(knots, uKnots.size())));
     uSampleCount = m;
-    samplePoints.resize(flat.size());
-    uParams.resize(flat.size());
+    samplePoints.resize(static_cast<std::size_t>(m));
+    uParams.resize(static_cast<std::size_t>(m));
     FillUniform(0.0, 1.0, m, uParams);
-    if (m_className == "CBezier") {
+    if (curve) {
         for (int i = 0; i < m; ++i)
             samplePoints[i] = CVector::FromScreenPoint(flat[i]);
         if (GetClipFigures().empty()) {
@@ -355,7 +365,7 @@ void CBezier::FlattenWholeChain(CDC* dc) {
             flattenCacheValid = true;
         }
     } else {
-        // Circles take as many samples as the flattening gives, on the curve.
+        // Circles take as many samples as counted above, on the curve.
         for (int i = 0; i < m; ++i)
             samplePoints[i] = EvaluateNurbsPoint(uDegree, controlPoints, n, uParams[i], uKnots);
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 namespace {
 
@@ -172,6 +173,22 @@ void FillUniform(double a, double b, int count, std::vector<double>& out) {
     const double step = (b - a) / (count - 1);
     for (int i = 1; i < count; ++i)
         out[static_cast<std::size_t>(i)] = i * step + a;
+}
+
+int SamplesThroughEqualSpans(int count, double a, double b, std::span<const double> U) {
+    if (count < 2 || !(a < b) || !std::isfinite(b - a)) return count;
+    std::vector<double> inner;
+    for (double k : U)
+        if (k > a && k < b && (inner.empty() || k != inner.back())) inner.push_back(k);
+    if (inner.empty() || !std::is_sorted(inner.begin(), inner.end())) return count;
+    const long long spans = static_cast<long long>(inner.size()) + 1;
+    const double tolerance = 1e-12 * (b - a);
+    for (std::size_t j = 0; j < inner.size(); ++j)
+        if (!(std::fabs(inner[j] - (a + (b - a) * static_cast<double>(j + 1) / static_cast<double>(spans))) <=
+              tolerance))
+            return count;
+    const long long segments = (static_cast<long long>(count) - 1 + spans - 1) / spans * spans;
+    return segments + 1 > std::numeric_limits<int>::max() ? count : static_cast<int>(segments + 1);
 }
 
 void FillUniformInside(double a, double b, int count, std::vector<double>& out) {

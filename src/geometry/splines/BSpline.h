@@ -15,6 +15,7 @@
 
 #include "geometry/CVector.h"
 
+#include <span>
 #include <vector>
 
 // N(i,p)(t). The end rule closes the last span: on a clamped vector the basis
@@ -41,6 +42,14 @@ void BSplineBasisAll(int p, double t, const std::vector<double>& U, int n, std::
 // out[0] = a, out[i] = a + i * (b - a) / (count - 1) for i < count. out[0] is
 // written even for count < 1; out grows when shorter and never shrinks.
 void FillUniform(double a, double b, int count, std::vector<double>& out);
+
+// The sample count, at least count, that puts one of count uniform samples
+// over [a, b] (as FillUniform lays them) on every distinct knot of U strictly
+// inside (a, b) when those knots cut [a, b] into equal spans: count - 1
+// rounded up to a multiple of the number of spans, plus one. Knots that cut
+// it unevenly, no knot inside, fewer than 2 samples or a range that is not
+// one give count itself.
+int SamplesThroughEqualSpans(int count, double a, double b, std::span<const double> U);
 
 // count + 1 values from a to just inside b: out[i] = a + (b - a) * i / count,
 // and out[count] = b - (b - a) * 1e-9. Count 0 writes out[0] = a only.

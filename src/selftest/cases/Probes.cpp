@@ -17,10 +17,11 @@ bool IsDarkColour(COLORREF colour) {
     return (colour & 0xFF) <= 169 && (colour >> 8 & 0xFF) <= 169 && (colour >> 16 & 0xFF) <= 169;
 }
 
-std::vector<CPoint> StepPoints(CPoint from, CPoint to, int steps) {
-    std::vector<CPoint> points;
-    for (int i = 1; i <= steps; ++i)
-        points.emplace_back(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
+std::vector<CPointF> StepPoints(CPointF from, CPointF to, int steps) {
+    std::vector<CPointF> points;
+    for (int i = 1; i < steps; ++i)
+        points.push_back(CPointF{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
+    if (steps > 0) points.push_back(to);
     return points;
 }
 
@@ -67,6 +68,16 @@ std::string PointListText(const std::vector<CVector>& points) {
 
 // ---- The probes of the context --------------------------------------------------------------
 
+namespace {
+// The real cursor onto the pixel nearest an exact client position, and the
+// platform's own mouse move to that pixel let through at once: the exact
+// position sent next is then the last the view sees, not the pixel.
+void CursorNear(CCadView* view, CPointF at) {
+    MoveCursor(view, NearestPixel(at));
+    PumpMessages(0);
+}
+} // namespace
+
 COLORREF Ctx::grabbedPixel(CPoint client) {
     redraw();
     COLORREF colour = CLR_INVALID;
@@ -90,22 +101,22 @@ bool Ctx::darkNear(double x, double y) {
 }
 
 void Ctx::moveSteps(double x1, double y1, double x2, double y2, unsigned keys, int steps) {
-    for (const CPoint& at : StepPoints(toClient(x1, y1), toClient(x2, y2), steps)) {
-        MoveCursor(view, at);
+    for (const CPointF& at : StepPoints(toClientF(x1, y1), toClientF(x2, y2), steps)) {
+        CursorNear(view, at);
         mouse(Mouse::Move, at, keys);
         PumpMessages(60);
     }
 }
 
 void Ctx::buttonDown(double x, double y) {
-    const CPoint at = toClient(x, y);
-    MoveCursor(view, at);
+    const CPointF at = toClientF(x, y);
+    CursorNear(view, at);
     mouse(Mouse::Move, at, 0);
     mouse(Mouse::Down, at, kMkLButton);
 }
 
 void Ctx::buttonUp(double x, double y) {
-    mouse(Mouse::Up, toClient(x, y), 0);
+    mouse(Mouse::Up, toClientF(x, y), 0);
     PumpMessages(60);
 }
 

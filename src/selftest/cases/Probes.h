@@ -17,11 +17,11 @@ struct Ctx;
 
 // Red, green and blue each at most 169.
 bool IsDarkColour(COLORREF colour);
-// The client points of a move in n steps from one pixel towards another:
-// for i = 1..n the start + (end - start) x i / n in integer arithmetic
-// (truncating toward zero). The start itself is never among them and the last
-// is the end; none for n <= 0.
-std::vector<CPoint> StepPoints(CPoint from, CPoint to, int steps);
+// The exact client positions of a move in n steps from one position towards
+// another: for i = 1..n the start + (end - start) x i / n in floating point,
+// between pixels. The start itself is never among them and the last is the
+// end exactly; none for n <= 0.
+std::vector<CPointF> StepPoints(CPointF from, CPointF to, int steps);
 // The frame's colour at a pixel (COLORREF); CLR_INVALID off the frame.
 COLORREF FramePixel(const QImage& frame, CPoint at);
 // Whether a pixel of the 5 x 5 block around the pixel is dark (rows top down,

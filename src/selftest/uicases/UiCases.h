@@ -19,3 +19,4 @@ void ClipCases(std::vector<Case>& cases);
 void ShapeCases(std::vector<Case>& cases);
 void StrokeCases(std::vector<Case>& cases);
 void AiCommandCases(std::vector<Case>& cases);
+void PanelCases(std::vector<Case>& cases);

@@ -162,6 +162,29 @@ TEST(CDrawTools, ASlowDragOfOneFigureKeepsItsSnapshotAndOfTwoBecomesOneMove) {
     EXPECT_EQ(draw.m_undoNames, std::vector<std::string>{"Memento"});
 }
 
+// The move that comes inside a click goes nowhere: the click keeps the redo
+// side and leaves no undo step, as a click without that move does.
+TEST(CDrawTools, AStepThatGoesNowhereKeepsTheRedoSide) {
+    CDraw draw;
+    CFigure* a = AddRectangle(draw, 0, 0, 100, 100);
+    draw.m_undoNames.clear();
+    draw.m_undoMementos.clear();
+    draw.m_redoNames.push_back("Memento");
+    draw.select(0, 0, CVector(0, 30, 0), nullptr); // a's left side
+    ASSERT_TRUE(draw.m_lastHit);
+    EXPECT_FALSE(draw.DragSelection(nullptr, nullptr, CVector(0, 30, 0), CVector(0, 30, 0), 0));
+    draw.EndSelectionDrag();
+    EXPECT_EQ(draw.m_redoNames, std::vector<std::string>{"Memento"});
+    EXPECT_TRUE(draw.m_undoNames.empty());
+    EXPECT_NEAR(MinX(a), 0, 1e-9);
+    // A step that moves empties it.
+    draw.select(0, 0, CVector(0, 30, 0), nullptr);
+    EXPECT_TRUE(draw.DragSelection(nullptr, nullptr, CVector(0, 30, 0), CVector(4, 30, 0), 0));
+    draw.EndSelectionDrag();
+    EXPECT_TRUE(draw.m_redoNames.empty());
+    EXPECT_EQ(draw.m_undoNames, std::vector<std::string>{"Memento"});
+}
+
 // A slow drag of a figure tied to an unselected one moves that one too
 // through the wave; undo gives back every figure, redo the dragged state,
 // whether the press's snapshots stay or become one move.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,8 @@
 #include "mesh/mesh_builders.h"
 #include "figures/circles/CircleTracks.h"
 #include "drawing/LineHeads.h"
+#include "mesh/CVertex.h"
+#include "platform/gdi/CDC.h"
 
 namespace {
 
@@ -452,3 +455,60 @@ TEST(CCercleTest, EllipseMeasuresFromItsConjugateSemiDiameters) {
         EXPECT_NEAR(perimeter, sum, 3e-4 * sum);
     }
 }
+
+namespace {
+
+// A device context as the view's at Normal Size: a tenth of a millimetre a
+// logical unit (the identity view's drawing unit), 96 dots an inch.
+void PrepareAsTheView(CDC& dc) {
+    dc.SetMapMode(MM_LOMETRIC);
+}
+
+// The number of points the device context's flattening gives for the chain.
+int FlattenedPointCount(const std::vector<CVector>& chain) {
+    std::vector<CPoint> screen;
+    for (const CVector& p : chain)
+        screen.push_back(p.ToScreenPoint());
+    CDC dc;
+    PrepareAsTheView(dc);
+    if (!dc.BeginPath() || !dc.PolyBezier(screen.data(), static_cast<int>(screen.size())) || !dc.EndPath() ||
+        !dc.FlattenPath())
+        return -1;
+    return dc.GetPath(nullptr, nullptr, 0);
+}
+
+// An ellipse of semi-axes 100 and 50 whose chain the view flattens into 35
+// points, 34 segments that miss the joints at a quarter and three quarters
+// (the axis ends (2, -50) and (2, 50)): its samples still pass through all
+// four axis ends, so its mesh spans the whole 200 x 100 and its box with it.
+TEST(CCercleTest, AFlattenedEllipseMeshReachesItsFourAxisEnds) {
+    UseIdentityView();
+    CCercle k;
+    k.firstClick = CVector(2, 0, 0);
+    k.secondClick = CVector(102, 0, 0);
+    k.clickCount = 2;
+    ASSERT_TRUE(TrackEllipse(k, false, nullptr, CVector(2, 50, 0)));
+    ASSERT_EQ(FlattenedPointCount(k.controlPoints), 35);
+    CDC dc;
+    PrepareAsTheView(dc);
+    k.BuildCurve(&dc);
+    k.SettleMesh();
+    EXPECT_EQ(k.uSampleCount, 37) << "34 segments rounded up to 9 a quarter";
+    double left = 1e9, right = -1e9, bottom = 1e9, top = -1e9;
+    for (const auto& [id, vertex] : k.MeshAsItStands().VertexMap()) {
+        if (!vertex) continue;
+        const CVector p = vertex->GetPosition();
+        left = std::min(left, p.x), right = std::max(right, p.x);
+        bottom = std::min(bottom, p.y), top = std::max(top, p.y);
+    }
+    EXPECT_EQ(k.MeshAsItStands().GetVertexCount(), 37);
+    EXPECT_NEAR(left, -98, 1e-9);
+    EXPECT_NEAR(right, 102, 1e-9);
+    EXPECT_NEAR(bottom, -50, 1e-9);
+    EXPECT_NEAR(top, 50, 1e-9);
+    const CAABB box = k.GetBoundingBox();
+    EXPECT_NEAR(box.max.x - box.min.x, 200, 1e-9);
+    EXPECT_NEAR(box.max.y - box.min.y, 100, 1e-9);
+}
+
+} // namespace

@@ -256,6 +256,40 @@ TEST(BSplineKnots, SampleBuilders) {
     ExpectKnots(zero, {3, 8}, "inside, negative count");
 }
 
+TEST(BSplineKnots, SampleCountsThroughEqualSpans) {
+    const std::vector<double> quarters = {0, 0, 0, 0, 0.25, 0.25, 0.25, 0.5, 0.5, 0.5, 0.75, 0.75, 0.75, 1, 1, 1, 1};
+    const std::vector<double> halves = {0, 0, 0, 0.5, 0.5, 1, 1, 1};
+    const std::vector<double> uneven = {0, 0, 0, 0, 0.2, 0.2, 0.2, 1, 1, 1, 1};
+    const std::vector<double> shuffled = {0, 0.75, 0.25, 0.5, 1};
+    const std::vector<double> none = {0, 0, 0, 0, 1, 1, 1, 1};
+    struct Row {
+        const char* what;
+        int count;
+        double a, b;
+        const std::vector<double>* knots;
+        int want;
+    } rows[] = {
+        {"four quarters, 35 segments", 36, 0, 1, &quarters, 37},
+        {"four quarters, already 36 segments", 37, 0, 1, &quarters, 37},
+        {"four quarters, one segment", 2, 0, 1, &quarters, 5},
+        {"two halves", 36, 0, 1, &halves, 37},
+        {"two halves, even", 37, 0, 1, &halves, 37},
+        {"quarters of a wider range", 10, 0, 4, &quarters, 10},
+        {"uneven spans", 36, 0, 1, &uneven, 36},
+        {"knots out of order", 36, 0, 1, &shuffled, 36},
+        {"no knot inside", 36, 0, 1, &none, 36},
+        {"one sample", 1, 0, 1, &quarters, 1},
+        {"an empty range", 36, 1, 1, &quarters, 36},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(SamplesThroughEqualSpans(row.count, row.a, row.b, *row.knots), row.want) << row.what;
+    // The joints are among the samples FillUniform lays out.
+    std::vector<double> t;
+    FillUniform(0, 1, 37, t);
+    for (int j = 1; j < 4; ++j)
+        EXPECT_NEAR(t[static_cast<std::size_t>(9 * j)], 0.25 * j, 1e-15);
+}
+
 TEST(BSplineKnots, AveragedAndIndexKnots) {
     // Five parameters, cubic: one interior knot, the mean of t[1..3].
     const std::vector<double> t = {0, 0.1, 0.4, 0.7, 1};

@@ -1,41 +1,62 @@
 #include "selftest/cases/Probes.h"
 
+#include "platform/message_pump.h"
 #include "selftest/ui_case_app.h"
 #include "selftest/TestHelpers.h"
 #include "selftest/UiContext.h"
 #include "selftest/UiGuards.h"
 
+#include <QCursor>
 #include <QImage>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
 namespace {
-std::vector<std::pair<int, int>> Pairs(const std::vector<CPoint>& points) {
-    std::vector<std::pair<int, int>> out;
-    for (const CPoint& p : points)
+std::vector<std::pair<double, double>> Pairs(const std::vector<CPointF>& points) {
+    std::vector<std::pair<double, double>> out;
+    for (const CPointF& p : points)
         out.emplace_back(p.x, p.y);
     return out;
 }
 
-TEST(StepPointsTest, EightStepsFromOneHundredLandOnEveryPixelToTheEnd) {
-    EXPECT_EQ(Pairs(StepPoints(CPoint(100, 100), CPoint(107, 92), 8)),
-              (std::vector<std::pair<int, int>>{
-                  {100, 99}, {101, 98}, {102, 97}, {103, 96}, {104, 95}, {105, 94}, {106, 93}, {107, 92}}));
+using PairList = std::vector<std::pair<double, double>>;
+
+TEST(StepPointsTest, EightStepsFromOneHundredGoBetweenPixelsToTheEnd) {
+    EXPECT_EQ(Pairs(StepPoints(CPointF{100, 100}, CPointF{107, 92}, 8)), (PairList{{100.875, 99},
+                                                                                   {101.75, 98},
+                                                                                   {102.625, 97},
+                                                                                   {103.5, 96},
+                                                                                   {104.375, 95},
+                                                                                   {105.25, 94},
+                                                                                   {106.125, 93},
+                                                                                   {107, 92}}));
 }
 
 TEST(StepPointsTest, OneStepIsTheEndAndNoneOrLessIsNothing) {
     struct Row {
         int steps;
-        std::vector<std::pair<int, int>> want;
+        PairList want;
     };
-    const Row rows[] = {{1, {{107, 92}}}, {0, {}}, {-3, {}}};
+    const Row rows[] = {{1, {{107.5, 92.25}}}, {0, {}}, {-3, {}}};
     for (const Row& row : rows)
-        EXPECT_EQ(Pairs(StepPoints(CPoint(100, 100), CPoint(107, 92), row.steps)), row.want) << row.steps;
-    EXPECT_EQ(Pairs(StepPoints(CPoint(5, 5), CPoint(5, 5), 3)),
-              (std::vector<std::pair<int, int>>{{5, 5}, {5, 5}, {5, 5}}));
-    // Past 16 bits the points are whole.
-    EXPECT_EQ(Pairs(StepPoints(CPoint(0, 0), CPoint(70000, -70000), 1)),
-              (std::vector<std::pair<int, int>>{{70000, -70000}}));
+        EXPECT_EQ(Pairs(StepPoints(CPointF{100, 100}, CPointF{107.5, 92.25}, row.steps)), row.want)
+            << row.steps;
+    EXPECT_EQ(Pairs(StepPoints(CPointF{5.5, 5}, CPointF{5.5, 5}, 3)),
+              (PairList{{5.5, 5}, {5.5, 5}, {5.5, 5}}));
+}
+
+TEST(StepPointsTest, TheLastStepIsTheEndWhereTheSumIsNot) {
+    // -731.272 + (694.867 + 731.272) x 3 / 3 is 694.8670000000001 in doubles.
+    const std::vector<CPointF> points = StepPoints(CPointF{-731.272, 0.1}, CPointF{694.867, 0.7}, 3);
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_EQ(points.back().x, 694.867);
+    EXPECT_EQ(points.back().y, 0.7);
+    EXPECT_DOUBLE_EQ(points[0].x, -731.272 + (694.867 + 731.272) / 3);
+}
+
+TEST(NearestPixelTest, RoundsHalfAwayFromZero) {
+    EXPECT_EQ(NearestPixel(CPointF{10.5, -3.5}), (CPoint{11, -4}));
+    EXPECT_EQ(NearestPixel(CPointF{10.49, 2.51}), (CPoint{10, 3}));
 }
 
 TEST(PointListTextTest, RoundsToWholeUnitsOneBlankApart) {
@@ -77,14 +98,20 @@ TEST(CountInkedPixelsTest, CountsBelowSixHundredInsideTheAreaCutToTheFrame) {
 
 // The mouse events the view's viewport receives.
 struct MoveLog : QObject {
-    std::vector<std::pair<QEvent::Type, QPoint>> events;
+    std::vector<std::pair<QEvent::Type, QPointF>> events;
     std::vector<bool> held;
+    QPointF lastMove; // of all moves, the platform's own too
+    int platformMoves = 0;
     bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::MouseMove) {
+            lastMove = static_cast<QMouseEvent*>(e)->position();
+            platformMoves += e->spontaneous() ? 1 : 0;
+        }
         // The events sent (the platform's own, after the cursor moved, are not).
         if (!e->spontaneous() && (e->type() == QEvent::MouseMove || e->type() == QEvent::MouseButtonPress ||
                                   e->type() == QEvent::MouseButtonRelease)) {
             auto* m = static_cast<QMouseEvent*>(e);
-            events.emplace_back(e->type(), m->position().toPoint());
+            events.emplace_back(e->type(), m->position());
             held.push_back(bool(m->buttons() & Qt::LeftButton));
         }
         return false;
@@ -111,15 +138,31 @@ TEST_F(ProbesTest, MoveStepsSendsOneMovePerStepEndingOnTheEndPoint) {
     EXPECT_TRUE(log.events.empty());
     ctx.moveSteps(0, 0, 40, -30, kMkLButton, 1);
     ASSERT_EQ(log.events.size(), 1u);
-    const CPoint end = ctx.toClient(40, -30);
-    EXPECT_EQ(log.events[0].second, QPoint(end.x, end.y));
+    const CPointF end = ctx.toClientF(40, -30);
+    EXPECT_EQ(log.events[0].second, QPointF(end.x, end.y)) << "exactly, between pixels";
     EXPECT_TRUE(log.held[0]);
     log.events.clear();
     ctx.moveSteps(0, 0, 40, -30, 0, 8);
     ASSERT_EQ(log.events.size(), 8u);
     for (const auto& e : log.events)
         EXPECT_EQ(e.first, QEvent::MouseMove);
-    EXPECT_EQ(log.events.back().second, QPoint(end.x, end.y));
+    EXPECT_EQ(log.events.back().second, QPointF(end.x, end.y));
+    EXPECT_EQ(QCursor::pos(),
+              View()->viewport()->mapToGlobal(QPoint(NearestPixel(end).x, NearestPixel(end).y)))
+        << "the cursor on the nearest pixel";
+}
+
+// The platform's own move to the cursor's pixel comes before the exact move,
+// so the view is left at the exact position, between pixels.
+TEST_F(ProbesTest, TheExactMoveComesAfterThePlatformsMoveOfTheCursor) {
+    ctx.buttonDown(10, 10);
+    ctx.moveSteps(10, 10, 40, -30, kMkLButton, 3);
+    PumpMessages(100);
+    const CPointF end = ctx.toClientF(40, -30);
+    EXPECT_GT(log.platformMoves, 0) << "the cursor's moves reach the view";
+    EXPECT_NE(QPointF(NearestPixel(end).x, NearestPixel(end).y), QPointF(end.x, end.y)) << "between pixels";
+    EXPECT_EQ(log.lastMove, QPointF(end.x, end.y));
+    ctx.buttonUp(40, -30);
 }
 
 TEST_F(ProbesTest, ButtonDownMovesAndPressesButtonUpReleases) {
@@ -130,8 +173,10 @@ TEST_F(ProbesTest, ButtonDownMovesAndPressesButtonUpReleases) {
     EXPECT_FALSE(log.held[0]);
     EXPECT_EQ(log.events[1].first, QEvent::MouseButtonPress);
     EXPECT_EQ(log.events[2].first, QEvent::MouseButtonRelease);
-    const CPoint up = ctx.toClient(20, 10);
-    EXPECT_EQ(log.events[2].second, QPoint(up.x, up.y));
+    const CPointF down = ctx.toClientF(10, 10), up = ctx.toClientF(20, 10);
+    EXPECT_EQ(log.events[0].second, QPointF(down.x, down.y));
+    EXPECT_EQ(log.events[1].second, QPointF(down.x, down.y));
+    EXPECT_EQ(log.events[2].second, QPointF(up.x, up.y));
 }
 
 TEST_F(ProbesTest, ScreenProbesReadThePresentedFrameAndTheGrabARepaint) {
