@@ -37,6 +37,9 @@ KNOWN_HIDDEN = {
     ("src/selftest/TestRun.cpp", "name"),
     ("src/drawing/tools/InteractiveRun.cpp", "name"),
     ("src/assistant/AssistantSend.cpp", "KeyVariable(provider"),
+    # A self-test case's variable set for its run and put back: its names are
+    # "ORVOCAD_..." texts at the call.
+    ("src/selftest/uicases/PanelLibraryCases.cpp", "name"),
 }
 
 
