@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_size.h"
+#include "wavy_ring.h"
 #include "drawing/CDraw.h"
 #include "drawing/OutlineGeometry.h"
 #include "figures/lines/CLine.h"
@@ -29,19 +30,7 @@ constexpr int kPathPoints = BenchSize(10000);
 // A closed filled line through n points of a wavy circle of radius 100
 // about the origin.
 std::unique_ptr<CLine> WavyOutline(int n) {
-    OutlinePoints loop;
-    loop.reserve(static_cast<std::size_t>(n) + 1);
-    for (int i = 0; i < n; ++i) {
-        const double a = 2 * M_PI * i / n;
-        const double r = 100 + 3 * std::sin(a * 40);
-        loop.emplace_back(r * std::cos(a), r * std::sin(a), 0.0, 1.0);
-    }
-    loop.push_back(loop.front());
-    auto line = std::make_unique<CLine>();
-    line->SetMeshFromPolylines({loop});
-    line->SetFilled(1);
-    line->Refresh();
-    return line;
+    return WavyRing(n, 0, 0, 100, 3);
 }
 
 std::unique_ptr<CRectangle> Frame() {

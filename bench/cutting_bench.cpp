@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_size.h"
+#include "wavy_ring.h"
 #include "drawing/CDraw.h"
 #include "drawing/OutlineGeometry.h"
 #include "figures/lines/CLine.h"
@@ -22,23 +23,6 @@ namespace {
 constexpr int kVertices = BenchSize(10000);
 constexpr int kFigures = BenchSize(10000);
 constexpr int kFillPoints = BenchSize(100000);
-
-// A closed line through n points of a wavy circle about the centre.
-std::unique_ptr<CLine> Ring(int n, double cx, double cy, double r, double wave) {
-    OutlinePoints loop;
-    loop.reserve(static_cast<std::size_t>(n) + 1);
-    for (int i = 0; i < n; ++i) {
-        const double a = 2 * M_PI * i / n;
-        const double rr = r + wave * std::sin(a * 40);
-        loop.emplace_back(cx + rr * std::cos(a), cy + rr * std::sin(a), 0.0, 1.0);
-    }
-    loop.push_back(loop.front());
-    auto line = std::make_unique<CLine>();
-    line->SetMeshFromPolylines({loop});
-    line->SetFilled(1);
-    line->Refresh();
-    return line;
-}
 
 struct Scene {
     std::unique_ptr<CDraw> drawing = std::make_unique<CDraw>();
@@ -51,8 +35,8 @@ struct Scene {
 
 // The union's two operands, added to the scene.
 std::pair<CFigure*, CFigure*> AddUnionOperands(Scene& scene) {
-    CFigure* a = scene.Add(Ring(kVertices, 0, 0, 100, 3));
-    CFigure* b = scene.Add(Ring(kVertices, 80, 0, 100, 3));
+    CFigure* a = scene.Add(WavyRing(kVertices, 0, 0, 100, 3));
+    CFigure* b = scene.Add(WavyRing(kVertices, 80, 0, 100, 3));
     return {a, b};
 }
 
@@ -85,8 +69,8 @@ BENCHMARK(UnionOfTwoOutlines)->Unit(benchmark::kMillisecond);
 
 // Baseline: the clipper's union of the same two operands' paths.
 void ClipperUnionBaseline(benchmark::State& state) {
-    const std::unique_ptr<CLine> a = Ring(kVertices, 0, 0, 100, 3);
-    const std::unique_ptr<CLine> b = Ring(kVertices, 80, 0, 100, 3);
+    const std::unique_ptr<CLine> a = WavyRing(kVertices, 0, 0, 100, 3);
+    const std::unique_ptr<CLine> b = WavyRing(kVertices, 80, 0, 100, 3);
     const ClipperLib::Paths pa = ToClipper(FigureToClipperPaths(a.get()));
     const ClipperLib::Paths pb = ToClipper(FigureToClipperPaths(b.get()));
     for (auto _ : state) ClipperUnion(pa, pb);
@@ -117,8 +101,8 @@ void ClipShapeByCircle(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         Scene scene;
-        scene.Add(Ring(kVertices, 0, 0, 100, 3));
-        CFigure* clip = scene.Add(Ring(kVertices, 100, 0, 80, 0));
+        scene.Add(WavyRing(kVertices, 0, 0, 100, 3));
+        CFigure* clip = scene.Add(WavyRing(kVertices, 100, 0, 80, 0));
         scene.drawing->ClearUndoHistory();
         scene.drawing->m_selection = {clip};
         state.ResumeTiming();
@@ -133,8 +117,8 @@ BENCHMARK(ClipShapeByCircle)->Unit(benchmark::kMillisecond);
 
 // Baseline: ClipBy alone on a copy of the same shape.
 void ClipByBaseline(benchmark::State& state) {
-    const std::unique_ptr<CLine> shape = Ring(kVertices, 0, 0, 100, 3);
-    const std::unique_ptr<CLine> clip = Ring(kVertices, 100, 0, 80, 0);
+    const std::unique_ptr<CLine> shape = WavyRing(kVertices, 0, 0, 100, 3);
+    const std::unique_ptr<CLine> clip = WavyRing(kVertices, 100, 0, 80, 0);
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<CFigure> copy = shape->Clone();
@@ -173,7 +157,7 @@ BENCHMARK(TrimPressAmongManyFigures)->Unit(benchmark::kMillisecond);
 
 void FloodFillPress(benchmark::State& state) {
     Scene scene;
-    CFigure* outline = scene.Add(Ring(kFillPoints, 0, 0, 1000, 5));
+    CFigure* outline = scene.Add(WavyRing(kFillPoints, 0, 0, 1000, 5));
     outline->SetFilled(0);
     scene.drawing->ClearUndoHistory();
     for (auto _ : state) {
@@ -190,7 +174,7 @@ BENCHMARK(FloodFillPress)->Unit(benchmark::kMillisecond);
 
 // Baseline: the inside test alone.
 void InsideTestBaseline(benchmark::State& state) {
-    const std::unique_ptr<CLine> outline = Ring(kFillPoints, 0, 0, 1000, 5);
+    const std::unique_ptr<CLine> outline = WavyRing(kFillPoints, 0, 0, 1000, 5);
     for (auto _ : state) benchmark::DoNotOptimize(PointInFigureOutline(outline.get(), CVector(0, 0, 0)));
 }
 BENCHMARK(InsideTestBaseline)->Unit(benchmark::kMillisecond);
