@@ -18,10 +18,11 @@
 #include <memory>
 #include <new>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "bench_size.h"
+#include "mixed_figures.h"
+#include "resident.h"
 #include "drawing/CDraw.h"
 #include "drawing/exchange/SvgImport.h"
 #include "figures/blocks/CLibS.h"
@@ -82,16 +83,6 @@ constexpr int kSvgPaths = BenchSize(10000);
 std::size_t HeapInUse() {
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
-}
-
-// The process's resident bytes, from /proc/self/statm; 0 when unreadable.
-std::size_t ResidentBytes() {
-    std::FILE* file = std::fopen("/proc/self/statm", "r");
-    if (!file) return 0;
-    unsigned long total = 0, resident = 0;
-    const bool read = std::fscanf(file, "%lu %lu", &total, &resident) == 2;
-    std::fclose(file);
-    return read ? resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) : 0;
 }
 
 CVector PointOf(int i) {
@@ -326,27 +317,6 @@ void BM_ReadLineDrawing(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadLineDrawing)->Unit(benchmark::kMillisecond);
 
-// The mix of a big drawing: 60 % lines, 20 % circles, 10 % arcs and 10 %
-// closed polylines, over a 1000 x 800 field.
-std::unique_ptr<CFigure> MakeMixedFigure(int i) {
-    const CVector a(-500.0 + (i * 37) % 1000, -400.0 + (i * 53) % 800, 0);
-    switch (i % 10) {
-    case 0:
-    case 1:
-        return CCercle::FromCentreRadius(a, 3.0f + static_cast<float>(i % 7));
-    case 2: {
-        auto arc = std::make_unique<CCercle>();
-        MakeArcCurveDeferred(arc.get(), a, CVector(a.x + 4, a.y, 0), 0.3 + 0.1 * (i % 20));
-        return arc;
-    }
-    case 3:
-        return std::make_unique<CLine>(std::vector<CVector>{a, CVector(a.x + 5, a.y, 0), CVector(a.x + 5, a.y + 4, 0),
-                                                            CVector(a.x, a.y + 4, 0), a});
-    default:
-        return std::make_unique<CLine>(a, CVector(a.x + 8.125, a.y + 5.5, 0));
-    }
-}
-
 constexpr int kMixed = BenchSize(100000);
 
 // Fonts need a GUI application; benchmarks run without a screen.
@@ -377,7 +347,7 @@ void BM_OpenMixedDrawingAndIdle(benchmark::State& state) {
         const NativeFileScope native;
         auto drawing = std::make_unique<CDraw>();
         for (int i = 0; i < kMixed; ++i)
-            drawing->AddFigure(MakeMixedFigure(i).release());
+            drawing->AddFigure(MixedFigure(i, false).release());
         ByteWriter w;
         drawing->WriteDrawing(nullptr, w);
         bytes = w.Take();
