@@ -8,3 +8,12 @@ constexpr int BenchSize(int n) {
     return n;
 #endif
 }
+
+// The iterations of a case that fixes its own count: one in the smoke run.
+constexpr int BenchIterations(int n) {
+#ifdef ORVO_BENCH_SMOKE
+    return n > 1 ? 1 : n;
+#else
+    return n;
+#endif
+}

@@ -132,11 +132,15 @@ void BM_OpenMixedDrawingFirstFrame(benchmark::State& state) {
     state.counters["open_s"] = open / n;
     state.counters["paint_s"] = paint / n;
     state.counters["first_frame_MB"] = firstFrameMb;
-    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(program.path)) / (1024.0 * 1024.0);
+    state.counters["file_MB"] =
+        static_cast<double>(std::filesystem::file_size(program.path)) / (1024.0 * 1024.0);
     state.SetItemsProcessed(state.iterations() * kMixed);
     program.NewDrawing();
     std::filesystem::remove(program.path);
 }
-BENCHMARK(BM_OpenMixedDrawingFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_OpenMixedDrawingFirstFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(BenchIterations(3));
 
 } // namespace

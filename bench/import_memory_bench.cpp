@@ -1,6 +1,7 @@
 // What an import holds: the process's resident growth once a file has been
-// imported into a fresh drawing from disk, as File > Import reads it, and
-// the peak of its resident size during the import, beside the time.
+// imported into a fresh drawing from disk, as File > Import reads it, the
+// peak of its resident size during the import and the growth of malloc's
+// bytes in use, beside the time.
 // - DXF of 10^5 entities of the big drawing's mix (60 % lines, 20 % circles,
 //   10 % arcs, 10 % closed polylines; goal: at most 350 MB);
 // - SVG of 10^4 and 10^5 one-curve paths (goals: at most 100 MB and 700 MB).
@@ -47,6 +48,12 @@ void EnsureApplication() {
     (void)app;
 }
 
+// malloc's bytes in use.
+std::size_t HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
 std::string WriteTemporary(const char* name, const std::string& text) {
     const std::string path = (std::filesystem::temp_directory_path() / name).string();
     std::ofstream(path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -56,13 +63,15 @@ std::string WriteTemporary(const char* name, const std::string& text) {
 // Imports path into a fresh drawing per iteration; import returns false on
 // failure. Kept over runs (see above): the largest growth and peak.
 template <typename Import>
-void MeasureImport(benchmark::State& state, const std::string& path, int figures, double (&mb)[3], Import import) {
+void MeasureImport(benchmark::State& state, const std::string& path, int figures, double (&mb)[4],
+                   Import import) {
     EnsureApplication();
     for (auto _ : state) {
         state.PauseTiming();
         auto drawing = std::make_unique<CDraw>();
         CDC dc;
         malloc_trim(0);
+        const std::size_t heapBefore = HeapInUse();
         const std::size_t before = ResidentBytes();
         ResetPeakResident();
         const std::size_t peakBefore = PeakResidentBytes();
@@ -74,31 +83,35 @@ void MeasureImport(benchmark::State& state, const std::string& path, int figures
             break;
         }
         const std::size_t after = ResidentBytes();
+        const std::size_t heap = HeapInUse();
         const std::size_t peak = std::max(PeakResidentBytes(), peakBefore);
         constexpr double kMb = 1024.0 * 1024.0;
         if (after > before) mb[0] = std::max(mb[0], static_cast<double>(after - before) / kMb);
         if (peak > before) mb[1] = std::max(mb[1], static_cast<double>(peak - before) / kMb);
         mb[2] = std::max(mb[2], static_cast<double>(after) / kMb);
+        if (heap > heapBefore) mb[3] = std::max(mb[3], static_cast<double>(heap - heapBefore) / kMb);
         drawing.reset();
         state.ResumeTiming();
     }
     state.counters["import_MB"] = mb[0];
     state.counters["peak_MB"] = mb[1];
     state.counters["process_MB"] = mb[2];
+    state.counters["heap_MB"] = mb[3];
     state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
     state.SetItemsProcessed(state.iterations() * figures);
     std::filesystem::remove(path);
 }
 
 void BM_ImportDxfMixMemory(benchmark::State& state) {
-    const std::string path = WriteTemporary("orvo_bench_import_mix.dxf", bench_dxf::MixFile(kDxfEntities, false));
-    static double mb[3] = {};
+    const std::string path =
+        WriteTemporary("orvo_bench_import_mix.dxf", bench_dxf::MixFile(kDxfEntities, false));
+    static double mb[4] = {};
     MeasureImport(state, path, kDxfEntities, mb, [&path](CDraw& drawing, CDC& dc) {
         std::string error;
         return ImportDxfFile(drawing, &dc, path, false, error);
     });
 }
-BENCHMARK(BM_ImportDxfMixMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportDxfMixMemory)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(3));
 
 // n paths of one cubic each over a 1000 x 800 field.
 std::string SvgOfCurvePaths(int n) {
@@ -114,7 +127,7 @@ std::string SvgOfCurvePaths(int n) {
 void BM_ImportSvgCurvePathsMemory(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const std::string path = WriteTemporary("orvo_bench_import_paths.svg", SvgOfCurvePaths(n));
-    static double mb[2][3] = {};
+    static double mb[2][4] = {};
     MeasureImport(state, path, n, mb[n == kLargeSvg], [&path](CDraw& drawing, CDC& dc) {
         std::string message;
         return ImportSvgFile(&drawing, &dc, path, message) >= 0 && message.empty();
@@ -124,6 +137,6 @@ BENCHMARK(BM_ImportSvgCurvePathsMemory)
     ->Arg(kSmallSvg)
     ->Arg(kLargeSvg)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(BenchIterations(3));
 
 } // namespace
