@@ -23,6 +23,7 @@
 #include "formats/dxf/DxfTarget.h"
 #include "geometry/attributes/AciColor.h"
 #include "platform/fault_ahead.h"
+#include "platform/heap_trim.h"
 
 namespace {
 
@@ -571,7 +572,10 @@ bool ImportDxfFile(CDraw& drawing, CDC* dc, const std::string& path, bool blocks
         return false;
     }
     std::string messages;
+    const std::size_t textBytes = text.size();
     const DxfLoadResult result = ImportDxfText(drawing, dc, std::move(text), blocksOnly, messages, true);
+    // The text and the reader's lists are gone: their pages go back.
+    if (textBytes >= kTrimAfterReadBytes) ReturnFreedHeapPages();
     if (result.result == 0 && result.figures == 0 && result.entities > 0 && !blocksOnly) {
         // Never a silent success: the file's entities all went unread.
         error = "DXF: no figure was imported from its " + std::to_string(result.entities) + " entities" +

@@ -15,6 +15,7 @@
 #include "formats/svg/SvgTarget.h"
 #include "platform/file_io.h"
 #include "platform/gdi/gdi_types.h"
+#include "platform/heap_trim.h"
 
 namespace {
 
@@ -145,6 +146,11 @@ int ImportSvgFile(CDraw* drawing, CDC* dc, const std::string& path, std::string&
         message = "cannot read " + path;
         return 0;
     }
-    return ImportSvg(*drawing, dc, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                     message);
+    const int made =
+        ImportSvg(*drawing, dc, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), message);
+    // The file's bytes and the reader's lists are gone: their pages go back.
+    const std::size_t size = bytes.size();
+    std::vector<std::uint8_t>().swap(bytes);
+    if (size >= kTrimAfterReadBytes) ReturnFreedHeapPages();
+    return made;
 }

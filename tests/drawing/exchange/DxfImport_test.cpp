@@ -19,6 +19,7 @@
 #include "mesh/CTriangle.h"
 #include "mesh/CVertex.h"
 #include "platform/bytes.h"
+#include "platform/heap_trim.h"
 #include "support/dxf_check.h"
 #include "support/temp_folder.h"
 
@@ -438,6 +439,33 @@ TEST(DxfImport, AFileReadInPiecesGivesWhatItsTextGives) {
         EXPECT_EQ(Shapes(fromFile, 0.01), Shapes(fromText, 0.01)) << "shift " << shift;
         ASSERT_NE(FindLayer(fromFile, "La\ryer"), nullptr);
     }
+}
+
+TEST(DxfImport, ALargeFileGivesWhatItsTextGives) {
+    // A file of several megabytes, whose freed text gives its pages back
+    // after the import: the figures are those of the same text read from
+    // memory, and the import is still one undo step.
+    TempFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    const std::string layer(4000, 'L');
+    std::string text = "  0\nSECTION\n  2\nENTITIES\n";
+    int count = 0;
+    for (; text.size() < kTrimAfterReadBytes + 4096; ++count) {
+        const std::string x = std::to_string(count);
+        text += count % 2 == 0 ? "  0\nLINE\n  8\n" + layer + "\n 10\n" + x + "\n 20\n0\n 11\n" + x + "\n 21\n7\n"
+                               : "  0\nCIRCLE\n  8\n" + layer + "\n 10\n" + x + "\n 20\n3\n 40\n1.5\n";
+    }
+    text += "  0\nENDSEC\n  0\nEOF\n";
+    const std::string path = folder.File("large.dxf");
+    std::ofstream(path, std::ios::binary) << text;
+    CDraw fromFile, fromText;
+    std::string error, messages;
+    ASSERT_TRUE(ImportDxfFile(fromFile, nullptr, path, false, error)) << error;
+    ASSERT_EQ(ImportDxf(fromText, nullptr, text, false, messages).result, 0);
+    EXPECT_EQ(fromFile.GetFigureCount(), count);
+    EXPECT_EQ(Shapes(fromFile, 1e-6), Shapes(fromText, 1e-6));
+    fromFile.Undo();
+    EXPECT_EQ(fromFile.GetFigureCount(), 0);
 }
 
 TEST(DxfImport, ALoadOfManyStretchesOfFiguresKeepsEveryOneAndItsUndo) {

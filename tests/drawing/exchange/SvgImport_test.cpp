@@ -14,6 +14,7 @@
 #include "figures/lines/CLine.h"
 #include "figures/lines/CRectangle.h"
 #include "platform/gdi/gdi_types.h"
+#include "platform/heap_trim.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -377,6 +378,29 @@ TEST(SvgImport, OneUndoTakesTheWholeImportBack) {
     drawing.Undo();
     drawing.Undo();
     EXPECT_EQ(drawing.GetFigureCount(), 0);
+}
+
+TEST(SvgImport, ALargeFileGivesWhatItsBytesGiveAndOneUndoTakesItBack) {
+    // A file of several megabytes, whose freed buffers give their pages back
+    // after the import: the figures are those of the same bytes read from
+    // memory, and the import is still one undo step.
+    std::string body = "<!-- " + std::string(kTrimAfterReadBytes, 'x') + " -->";
+    for (int i = 0; i < 50; ++i)
+        body += "<path d=\"M " + std::to_string(i) + " 0 c 1 2 3 4 5 3\" stroke=\"red\" fill=\"none\"/>"
+                "<circle cx=\"" + std::to_string(i) + "\" cy=\"9\" r=\"2\"/>";
+    const std::string text = Svg(body);
+    TempFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    const std::string path = folder.File("large.svg");
+    std::ofstream(path, std::ios::binary) << text;
+    CDraw fromFile, fromBytes;
+    std::string message;
+    EXPECT_EQ(ImportSvgFile(&fromFile, nullptr, path, message), 100);
+    EXPECT_EQ(message, "");
+    EXPECT_EQ(Import(fromBytes, text), 100);
+    ExpectSameShapes(fromFile, fromBytes, 1e-9);
+    fromFile.Undo();
+    EXPECT_EQ(fromFile.GetFigureCount(), 0);
 }
 
 TEST(SvgImport, EveryFigureKindComesBackFromTheExport) {
