@@ -64,7 +64,6 @@ struct Program {
     }
     // Written as the document's save writes it.
     void WriteFile() {
-        if (std::filesystem::exists(path)) return;
         CDraw drawing;
         for (int i = 0; i < kMixed; ++i)
             drawing.AddFigure(MixedFigure(i, false).release());
