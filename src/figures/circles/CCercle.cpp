@@ -512,6 +512,13 @@ void CCercle::ExtraHook(void* unused) {
 
 // ---- Sampling --------------------------------------------------------------------------
 
+namespace {
+struct SampleBasis;
+const SampleBasis* RepeatedSampleBasis(int p, int n, int S, const std::vector<double>& U);
+template <typename Point>
+void SamplesFromBasis(const SampleBasis& basis, int p, const std::vector<CVector>& points, std::vector<Point>& out);
+} // namespace
+
 void CCercle::Build(CDC*) {
     if (!m_buildPending) return;
     m_buildPending = 0;
@@ -524,9 +531,16 @@ void CCercle::Build(CDC*) {
     FillUniform(0.0, 1.0, S, uParams);
     {
         ProfileScopeGuard nurbs(perf_names::kCircleBuildNurbs);
-        for (int i = 0; i < S; ++i)
-            samplePoints[static_cast<std::size_t>(i)] =
-                EvaluateNurbsPointFast(uDegree, controlPolygon, uControlCount, uParams[i], uKnots);
+        // A sampling that repeats (circles share their knots, arcs of one
+        // sweep theirs) sums the kept basis table: the bits of
+        // EvaluateNurbsPointFast at each parameter, without the basis.
+        const SampleBasis* basis = S >= 2 ? RepeatedSampleBasis(uDegree, uControlCount, S, uKnots) : nullptr;
+        if (basis != nullptr)
+            SamplesFromBasis(*basis, uDegree, controlPolygon, samplePoints);
+        else
+            for (int i = 0; i < S; ++i)
+                samplePoints[static_cast<std::size_t>(i)] =
+                    EvaluateNurbsPointFast(uDegree, controlPolygon, uControlCount, uParams[i], uKnots);
         if (!g_circleChecked) {
             g_circleChecked = true;
             double largest = 0.0;
@@ -594,28 +608,75 @@ struct SampleBasis {
     }
 };
 
-// The table for the figure's sampling, made when none of the kept ones fits.
-const SampleBasis& SampleBasisFor(int p, int n, int S, const std::vector<double>& U) {
-    constexpr std::size_t kKept = 8;
-    thread_local SampleBasis kept[kKept];
-    thread_local std::size_t next = 0;
-    for (const SampleBasis& basis : kept)
-        if (basis.Matches(p, n, S, U)) return basis;
-    SampleBasis& basis = kept[next];
-    next = (next + 1) % kKept;
-    basis.Make(p, n, S, U);
-    return basis;
+// The tables kept on this thread, and the sampling that last found none.
+struct KeptBases {
+    static constexpr std::size_t kKept = 8;
+    SampleBasis kept[kKept];
+    std::size_t next = 0;
+    int missP = -1, missN = 0, missS = 0;
+    std::vector<double> missKnots;
+
+    const SampleBasis* Find(int p, int n, int S, const std::vector<double>& U) const {
+        for (const SampleBasis& basis : kept)
+            if (basis.Matches(p, n, S, U)) return &basis;
+        return nullptr;
+    }
+    const SampleBasis& Make(int p, int n, int S, const std::vector<double>& U) {
+        SampleBasis& basis = kept[next];
+        next = (next + 1) % kKept;
+        basis.Make(p, n, S, U);
+        return basis;
+    }
+};
+
+KeptBases& Kept() {
+    thread_local KeptBases bases;
+    return bases;
 }
 
-template <int P>
-void SumSamples(int p, const SampleBasis& basis, const CVector* points, std::vector<CVector>& out) {
+// The table for the figure's sampling, made when none of the kept ones fits.
+const SampleBasis& SampleBasisFor(int p, int n, int S, const std::vector<double>& U) {
+    KeptBases& bases = Kept();
+    if (const SampleBasis* basis = bases.Find(p, n, S, U)) return *basis;
+    return bases.Make(p, n, S, U);
+}
+
+// The kept table for the sampling; made when the sampling is the one that
+// last found none (a table pays once a sampling repeats), else null.
+const SampleBasis* RepeatedSampleBasis(int p, int n, int S, const std::vector<double>& U) {
+    KeptBases& bases = Kept();
+    if (const SampleBasis* basis = bases.Find(p, n, S, U)) return basis;
+    const bool repeated = p == bases.missP && n == bases.missN && S == bases.missS && U.size() == bases.missKnots.size() &&
+                          (U.empty() || std::memcmp(U.data(), bases.missKnots.data(), U.size() * sizeof(double)) == 0);
+    if (repeated) return &bases.Make(p, n, S, U);
+    bases.missP = p, bases.missN = n, bases.missS = S;
+    bases.missKnots = U;
+    return nullptr;
+}
+
+template <int P, typename Point>
+void SumSamples(int p, const SampleBasis& basis, const CVector* points, std::vector<Point>& out) {
     if constexpr (P >= 0) p = P;
     const double* N = basis.values.data();
     const int S = basis.samples;
     for (int i = 0; i < S; ++i, N += p + 1) {
         const CVector* Q = points + (basis.spans[static_cast<std::size_t>(i)] - p);
-        SetRationalPoint(p, N, Q, out[static_cast<std::size_t>(i)]);
+        CVector point(0, 0, 0, 1);
+        SetRationalPoint(p, N, Q, point);
+        out[static_cast<std::size_t>(i)] = point;
     }
+}
+
+// The basis's samples of the points into out (one a sample): each what
+// EvaluateNurbsPointFast gives at its parameter, the origin where it refuses.
+template <typename Point>
+void SamplesFromBasis(const SampleBasis& basis, int p, const std::vector<CVector>& points, std::vector<Point>& out) {
+    out.assign(static_cast<std::size_t>(basis.samples), Point(CVector(0, 0, 0, 1)));
+    if (!basis.usable || points.size() < static_cast<std::size_t>(basis.n)) return;
+    if (p == 3)
+        SumSamples<3>(p, basis, points.data(), out);
+    else
+        SumSamples<-1>(p, basis, points.data(), out);
 }
 
 } // namespace
@@ -628,13 +689,7 @@ bool CCercle::OutlineBeforeBuild(std::vector<CVector>& out) const {
     // The samples Build takes (EvaluateNurbsPointFast at each parameter), one
     // vertex each and in order, from the basis table.
     const int p = uDegree, n = uControlCount;
-    const SampleBasis& basis = SampleBasisFor(p, n, S, uKnots);
-    out.assign(static_cast<std::size_t>(S), CVector(0, 0, 0, 1));
-    if (!basis.usable || controlPolygon.size() < static_cast<std::size_t>(n)) return true;
-    if (p == 3)
-        SumSamples<3>(p, basis, controlPolygon.data(), out);
-    else
-        SumSamples<-1>(p, basis, controlPolygon.data(), out);
+    SamplesFromBasis(SampleBasisFor(p, n, S, uKnots), p, controlPolygon, out);
     return true;
 }
 

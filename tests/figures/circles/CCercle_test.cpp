@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <latch>
 #include <limits>
+#include <memory>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -200,6 +202,49 @@ TEST(CCercleTest, FastEvaluatorAgreesWithTheKernel) {
                              EvaluateNurbsPointFast(3, {}, 9, 0.5, U), EvaluateNurbsPointFast(15, P, 9, 0.5, U),
                              EvaluateNurbsPointFast(-1, P, 9, 0.5, U)})
         ExpectNear(r, 0, 0, 0, 0);
+}
+
+TEST(CCercleTest, BuiltSamplesAreTheFastEvaluatorsAtEveryParameter) {
+    // Circles share their knots and arcs of one sweep theirs: a sampling met
+    // again is summed from a kept basis table, which must give the bits the
+    // evaluator gives. Each kind is built three times running (the first
+    // evaluates, the second makes the table, the third finds it), and kinds
+    // alternate so that the table in use changes.
+    struct Kind {
+        CVector centre;
+        double radius;
+        double sweep; // 0: a whole circle
+    };
+    const Kind kinds[] = {{CVector(10, 20, 0), 5.0, 0.0},     {CVector(-3.25, 7, 0), 1e-3, 0.0},
+                          {CVector(1e5, -2e5, 0), 1e6, 0.0},  {CVector(0, 0, 0), 4.0, 0.3},
+                          {CVector(2, 1, 0), 4.5, 1.2},       {CVector(-8, 3, 0), 2.0, -2.5},
+                          {CVector(5, 5, 0), 3.0, 6.0},       {CVector(0.5, 0.25, 0), 7.0, 0.3}};
+    for (int round = 0; round < 2; ++round)
+        for (const Kind& k : kinds)
+            for (int repeat = 0; repeat < 3; ++repeat) {
+                const CVector centre(k.centre.x + repeat, k.centre.y - round, 0);
+                std::unique_ptr<CCercle> circle;
+                if (k.sweep == 0) {
+                    circle = CCercle::FromCentreRadius(centre, k.radius);
+                } else {
+                    circle = std::make_unique<CCercle>();
+                    ASSERT_TRUE(MakeArcCurveDeferred(circle.get(), centre,
+                                                     CVector(centre.x + k.radius, centre.y, 0), k.sweep));
+                }
+                ASSERT_TRUE(circle && circle->IsBuildPending());
+                circle->Build(nullptr);
+                const std::vector<CVector4>& samples = circle->samplePoints;
+                ASSERT_EQ(samples.size(), static_cast<std::size_t>(circle->uSampleCount));
+                for (std::size_t i = 0; i < samples.size(); ++i) {
+                    const CVector want = EvaluateNurbsPointFast(circle->uDegree, circle->controlPolygon,
+                                                                circle->uControlCount, circle->uParams[i],
+                                                                circle->uKnots);
+                    const double got[4] = {samples[i].x, samples[i].y, samples[i].z, samples[i].w};
+                    const double expected[4] = {want.x, want.y, want.z, want.w};
+                    ASSERT_EQ(std::memcmp(got, expected, sizeof got), 0)
+                        << "radius " << k.radius << " sweep " << k.sweep << " repeat " << repeat << " sample " << i;
+                }
+            }
 }
 
 TEST(CCercleTest, BuildSamplesOnlyWhenPendingAndLogsTheComparisonOnce) {
