@@ -16,6 +16,23 @@
 #include "figures/images/CImage.h"
 #include "figures/lines/CLine.h"
 #include "figures/lines/CRectangle.h"
+#include "mesh/CVertex.h"
+#include "mesh/ElementPool.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVO_TEST_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVO_TEST_UNDER_ASAN 1
+#endif
+#endif
+#if ORVO_TEST_UNDER_ASAN
+// The sanitizer runtime's count of the bytes allocated and not yet freed (its
+// allocator interface; GCC ships the function without the header).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -1126,5 +1143,122 @@ TEST(CDrawUndo, AMementoFollowedByAnotherEntryKeepsNothingOfTheLaterWaves) {
             ExpectSameFigures(draw, after);
         }
         ExpectStacksInStep(draw);
+    }
+}
+
+namespace {
+// The bytes the program holds: the allocator's count in sanitizer builds
+// (where the element pools are bypassed), else the heap in use with the
+// blocks the vertex and edge pools carved.
+std::size_t HeldBytes() {
+#if ORVO_TEST_UNDER_ASAN
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks + VertexPool().BlocksMade() * VertexPool().BlockSize() +
+           EdgePool().BlocksMade() * EdgePool().BlockSize();
+#endif
+}
+
+// A ring of rectangles, each with five constraints: horizontal and vertical
+// sides, an equal and a parallel side with its neighbour and a distance to
+// the neighbour's corner, which chains the ring so that a new distance moves
+// every rectangle. The distances are returned; the history is empty.
+std::vector<CConstraint*> AddRectangleRing(CDraw& draw, int n) {
+    for (int i = 0; i < n; ++i)
+        draw.AddOwnedFigure(std::make_unique<CRectangle>(CVector(i * 20.0, 0, 0), CVector(i * 20.0 + 10, 5, 0)));
+    std::vector<CConstraint*> distances;
+    for (int i = 0; i < n; ++i) {
+        CFigure* r = draw.GetFigure(i);
+        CFigure* next = draw.GetFigure((i + 1) % n);
+        r->AddHorizontalConstraint({r, 0});
+        r->AddVerticalConstraint({r, 1});
+        r->AddEqualConstraint({next, 0}, {r, 0});
+        r->AddParallelConstraint({next, 1}, {r, 1});
+        r->AddDistanceConstraint({next, next->GetMesh().GetVertices().front()->m_id},
+                                 {r, r->GetMesh().GetVertices().front()->m_id}, 20.0);
+        distances.push_back(r->GetConstraints().back());
+    }
+    draw.ClearUndoHistory();
+    return distances;
+}
+} // namespace
+
+// Values set again and again in a ring whose every change moves all of it:
+// the history holds a snapshot of each moved rectangle, and what is cleared,
+// or undone and redone, is let go and its memory used again, so the figures
+// alive and the bytes held stay flat from round to round while the values
+// (and so the positions) keep changing.
+TEST(CDrawUndo, ValuesSetAgainAndAgainLetGoWhatIsClearedOrUndone) {
+    constexpr int kRing = 24;
+    constexpr int kValues = 3;
+    constexpr int kRounds = 8;
+    struct Case {
+        const char* name;
+        // One round after the values were set: leaves the history as it found it.
+        std::function<void(CDraw&)> round;
+        bool clears; // the values are set anew each round and the history cleared
+    };
+    const Case cases[] = {
+        {"set and clear", [](CDraw& draw) { draw.ClearUndoHistory(); }, true},
+        {"undo and redo",
+         [](CDraw& draw) {
+             for (int i = 0; i < kValues; ++i)
+                 draw.Undo();
+             EXPECT_EQ(draw.UndoEntryCount(), 0u);
+             for (int i = 0; i < kValues; ++i)
+                 draw.Redo();
+             EXPECT_EQ(draw.UndoEntryCount(), static_cast<std::size_t>(kValues));
+         },
+         false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        CDraw draw;
+        const std::vector<CConstraint*> distances = AddRectangleRing(draw, kRing);
+        const std::size_t liveEmpty = CFigure::LiveFigureCount();
+        double value = 20.0;
+        const auto setValues = [&] {
+            value += 1.0;
+            for (int i = 0; i < kValues; ++i)
+                ASSERT_TRUE(draw.SetConstraintValue(distances[static_cast<std::size_t>(i * kRing / kValues)], value));
+        };
+        setValues();
+        // Every value moved the whole ring, and its entry keeps each rectangle.
+        const std::size_t liveHeld = CFigure::LiveFigureCount();
+        ASSERT_GE(liveHeld, liveEmpty + static_cast<std::size_t>(kValues * kRing));
+        std::size_t liveAfter = 0;
+        std::size_t bytesAfter = 0;
+        std::size_t bytesHeld = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            if (test.clears && round > 0) setValues();
+            if (HasFatalFailure()) return;
+            EXPECT_EQ(CFigure::LiveFigureCount(), liveHeld) << "round " << round;
+            const std::size_t held = HeldBytes();
+            test.round(draw);
+            const std::size_t live = CFigure::LiveFigureCount();
+            const std::size_t bytes = HeldBytes();
+            if (test.clears) {
+                EXPECT_EQ(live, liveEmpty) << "round " << round;
+            }
+            // The first round sets the buffers and the pools up; from then on
+            // nothing grows.
+            if (round == 0) {
+                liveAfter = live;
+                bytesAfter = bytes;
+                bytesHeld = held > bytes ? held - bytes : 0;
+                continue;
+            }
+            EXPECT_EQ(live, liveAfter) << "round " << round;
+            EXPECT_LE(bytes, bytesAfter + 16 * 1024) << "round " << round;
+        }
+#if ORVO_TEST_UNDER_ASAN
+        // The count sees the snapshots: a cleared history gave back at least
+        // a rectangle's object for each.
+        if (test.clears) {
+            EXPECT_GT(bytesHeld, static_cast<std::size_t>(kValues * kRing) * sizeof(CRectangle));
+        }
+#else
+        (void)bytesHeld;
+#endif
     }
 }
