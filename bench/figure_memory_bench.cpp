@@ -38,6 +38,7 @@
 #include "mesh/CVertex.h"
 #include "platform/bytes.h"
 #include "platform/gdi/CDC.h"
+#include "process_memory.h"
 
 // The heap in use and its peak, counted at every operator new and delete of
 // this program, so that the peak of one read can be told.
@@ -78,21 +79,6 @@ constexpr int kLines = BenchSize(100000);
 constexpr int kRectangles = BenchSize(100000);
 constexpr int kCircles = BenchSize(10000);
 constexpr int kSvgPaths = BenchSize(10000);
-
-std::size_t HeapInUse() {
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
-
-// The process's resident bytes, from /proc/self/statm; 0 when unreadable.
-std::size_t ResidentBytes() {
-    std::FILE* file = std::fopen("/proc/self/statm", "r");
-    if (!file) return 0;
-    unsigned long total = 0, resident = 0;
-    const bool read = std::fscanf(file, "%lu %lu", &total, &resident) == 2;
-    std::fclose(file);
-    return read ? resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) : 0;
-}
 
 CVector PointOf(int i) {
     return CVector(-500.0 + (i % 100) * 10, -400.0 + (i / 100 % 100) * 8, 0);

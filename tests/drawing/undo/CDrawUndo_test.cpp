@@ -1317,6 +1317,28 @@ std::size_t ClonesInMemory(const CDraw& draw, std::size_t keep = 0) {
     older(draw.m_moveRecords, [&](const auto& entry) { add(nullptr, entry.second.partners); });
     return n;
 }
+
+// Undoing everything gives back the figures and constraints as they were
+// before (`before`, `rowsBefore`) and redoing everything, the spill ticking
+// after each step, gives back those of now, twice over.
+void UndoAllAndRedoAllTwice(CDraw& draw, const std::map<std::string, std::unique_ptr<CFigure>>& before,
+                            const std::vector<ConstraintRow>& rowsBefore) {
+    const auto after = Keep(draw);
+    const auto rowsAfter = ConstraintRows(draw);
+    for (int round = 0; round < 2; ++round) {
+        while (!draw.m_undoNames.empty())
+            draw.Undo();
+        ExpectSameFigures(draw, before);
+        EXPECT_EQ(ConstraintRows(draw), rowsBefore);
+        while (!draw.m_redoNames.empty()) {
+            draw.Redo();
+            draw.SpillMementos();
+        }
+        ExpectSameFigures(draw, after);
+        EXPECT_EQ(ConstraintRows(draw), rowsAfter);
+    }
+    ExpectStacksInStep(draw);
+}
 } // namespace
 
 // Values set again and again in a ring whose every change moves all of it,
@@ -1364,22 +1386,8 @@ TEST(CDrawUndo, ValueChangesKeepOnlyTheNewestEntriesInMemory) {
     }
     ASSERT_NE(GetUndoSpillFile(), nullptr);
     EXPECT_GT(GetUndoSpillFile()->Size(), 0);
-    const auto after = Keep(draw);
-    const auto rowsAfter = ConstraintRows(draw);
-    for (int round = 0; round < 2; ++round) {
-        while (!draw.m_undoNames.empty())
-            draw.Undo();
-        ExpectSameFigures(draw, before);
-        EXPECT_EQ(ConstraintRows(draw), rowsBefore);
-        while (!draw.m_redoNames.empty()) {
-            draw.Redo();
-            draw.SpillMementos();
-        }
-        ExpectSameFigures(draw, after);
-        EXPECT_EQ(ConstraintRows(draw), rowsAfter);
-        EXPECT_EQ(ClonesInMemory(draw, kKeep), 0u);
-    }
-    ExpectStacksInStep(draw);
+    UndoAllAndRedoAllTwice(draw, before, rowsBefore);
+    EXPECT_EQ(ClonesInMemory(draw, kKeep), 0u);
 }
 
 // Every kind of entry that keeps clones of linked figures, made four times
@@ -1466,20 +1474,6 @@ TEST(CDrawUndo, OlderEntriesOfEveryKindSpillAndComeBackExactly) {
             EXPECT_EQ(ClonesInMemory(draw, 1), 0u) << i;
         }
         EXPECT_GT(ClonesInMemory(draw), 0u) << "the newest entry keeps its clones";
-        const auto after = Keep(draw);
-        const auto rowsAfter = ConstraintRows(draw);
-        for (int round = 0; round < 2; ++round) {
-            while (!draw.m_undoNames.empty())
-                draw.Undo();
-            ExpectSameFigures(draw, before);
-            EXPECT_EQ(ConstraintRows(draw), rowsBefore);
-            while (!draw.m_redoNames.empty()) {
-                draw.Redo();
-                draw.SpillMementos();
-            }
-            ExpectSameFigures(draw, after);
-            EXPECT_EQ(ConstraintRows(draw), rowsAfter);
-        }
-        ExpectStacksInStep(draw);
+        UndoAllAndRedoAllTwice(draw, before, rowsBefore);
     }
 }
