@@ -22,7 +22,6 @@
 
 #include "bench_size.h"
 #include "mixed_figures.h"
-#include "resident.h"
 #include "drawing/CDraw.h"
 #include "drawing/exchange/SvgImport.h"
 #include "figures/blocks/CLibS.h"
@@ -39,6 +38,7 @@
 #include "mesh/CVertex.h"
 #include "platform/bytes.h"
 #include "platform/gdi/CDC.h"
+#include "process_memory.h"
 
 // The heap in use and its peak, counted at every operator new and delete of
 // this program, so that the peak of one read can be told.
@@ -79,11 +79,6 @@ constexpr int kLines = BenchSize(100000);
 constexpr int kRectangles = BenchSize(100000);
 constexpr int kCircles = BenchSize(10000);
 constexpr int kSvgPaths = BenchSize(10000);
-
-std::size_t HeapInUse() {
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
 
 CVector PointOf(int i) {
     return CVector(-500.0 + (i % 100) * 10, -400.0 + (i / 100 % 100) * 8, 0);

@@ -30,7 +30,7 @@
 #include "platform/gdi/CDC.h"
 #include "platform/message_box.h"
 #include "render3d/CRender.h"
-#include "resident.h"
+#include "process_memory.h"
 #include "view/CCadView.h"
 #include "widget_app.h"
 

@@ -27,7 +27,7 @@
 #include "dxf_mix_file.h"
 #include "figures/blocks/FigureFactory.h"
 #include "platform/gdi/CDC.h"
-#include "resident.h"
+#include "process_memory.h"
 
 namespace {
 
@@ -46,12 +46,6 @@ void EnsureApplication() {
         return new QGuiApplication(argc, argv);
     }();
     (void)app;
-}
-
-// malloc's bytes in use.
-std::size_t HeapInUse() {
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
 }
 
 std::string WriteTemporary(const char* name, const std::string& text) {

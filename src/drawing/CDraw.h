@@ -1457,11 +1457,15 @@ public:
     // Makes this the drawing the spill serves and starts the 250 ms timer
     // unless it runs; starting twice leaves one timer.
     void StartSpillTimer();
+    // Starts it when some kind of undo entry holding clones (snapshots,
+    // constraint values and edits, moves) has more than UndoSpill().keepInMemory.
+    void StartSpillTimerWhenDue();
     // Stops the timer; the spill no longer serves this drawing.
     void StopSpillTimer();
-    // One tick: unless a mouse button is down, spills the oldest undo clones
-    // beyond the newest UndoSpill().keepInMemory, for about 30 ms; the timer
-    // stops once no older clone is left in memory.
+    // One tick: unless a mouse button is down, spills the clones of the undo
+    // entries beyond the newest UndoSpill().keepInMemory of each kind (their
+    // partners with them), the oldest first, for about 30 ms; the timer stops
+    // once no older clone is left in memory.
     void SpillMementos();
 
     // ---- Native drawing file (CDrawFile.cpp) ------------------------------------

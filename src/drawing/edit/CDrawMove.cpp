@@ -3,12 +3,10 @@
 // the finished move becomes one "move@n" entry instead of a clone per figure.
 // Also the snapshots of the select tool's press and the camera's undo step.
 
-#include <algorithm>
 #include <cstring>
 
 #include "drawing/CDraw.h"
 #include "drawing/undo/MoveTracking.h"
-#include "drawing/undo/UndoSpill.h"
 #include "figures/base/CFigure.h"
 #include "figures/base/FigureTransformState.h"
 #include "geometry/Matrix4.h"
@@ -92,6 +90,7 @@ void CDraw::EndMove() {
     m_undoNames.push_back("move@" + std::to_string(number));
     m_modified = true;
     ClearRedo();
+    StartSpillTimerWhenDue();
 }
 
 void CDraw::EndFrameMove(const std::vector<CFigure*>& figures, CVector displacement, PartnerSnapshots partners) {
@@ -108,6 +107,7 @@ void CDraw::EndFrameMove(const std::vector<CFigure*>& figures, CVector displacem
     m_undoNames.push_back("move@" + std::to_string(number));
     m_modified = true;
     ClearRedo();
+    StartSpillTimerWhenDue();
 }
 
 void CDraw::SnapshotSelection() {
@@ -150,7 +150,7 @@ void CDraw::SnapshotSelectionAtPress(CDC* /*dc*/) {
     const bool modified = m_modified;
     PushSelectionMementos();
     m_modified = modified;
-    if (m_undoMementos.size() > static_cast<std::size_t>(std::max(UndoSpill().keepInMemory, 0))) StartSpillTimer();
+    StartSpillTimerWhenDue();
 }
 
 bool CDraw::TakeToolStarted() {

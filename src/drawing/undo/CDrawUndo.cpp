@@ -695,6 +695,7 @@ void CDraw::PushConstraintAdd(CFigure* owner, std::unique_ptr<CMemento> memento,
     m_undoNames.push_back("cadd");
     m_modified = true;
     ClearRedo();
+    StartSpillTimerWhenDue();
 }
 
 bool CDraw::SetConstraintName(CConstraint* constraint, const std::string& name) {
@@ -740,6 +741,7 @@ bool CDraw::SetConstraintValue(CConstraint* constraint, double value) {
     KeepChanged(partners);
     m_undoConstraintValues.back().partners = std::move(partners);
     m_dirty = true;
+    StartSpillTimerWhenDue();
     return true;
 }
 
@@ -984,6 +986,7 @@ void CDraw::Redo() {
     // What it made again is one step on the undo side, whatever its kinds.
     if (m_undoNames.size() > undoBase + 1) TagLastEntry(static_cast<int>(m_undoNames.size() - undoBase - 1));
     FlushRevived();
+    StartSpillTimerWhenDue();
 }
 
 int CDraw::RedoEntry() {

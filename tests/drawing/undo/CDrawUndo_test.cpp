@@ -11,11 +11,32 @@
 
 #include "drawing/drawing_figures.h"
 #include "drawing/undo/LayerUndoRecord.h"
+#include "drawing/undo/UndoSpill.h"
 #include "figures/blocks/CLibS.h"
 #include "figures/constraints/CConstraint.h"
 #include "figures/images/CImage.h"
 #include "figures/lines/CLine.h"
 #include "figures/lines/CRectangle.h"
+#include "mesh/CVertex.h"
+#include "mesh/ElementPool.h"
+#include "platform/file_io.h"
+#include "platform/ui_timer.h"
+#include "support/temp_folder.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVO_TEST_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVO_TEST_UNDER_ASAN 1
+#endif
+#endif
+#if ORVO_TEST_UNDER_ASAN
+// The sanitizer runtime's count of the bytes allocated and not yet freed (its
+// allocator interface; GCC ships the function without the header).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -1126,5 +1147,333 @@ TEST(CDrawUndo, AMementoFollowedByAnotherEntryKeepsNothingOfTheLaterWaves) {
             ExpectSameFigures(draw, after);
         }
         ExpectStacksInStep(draw);
+    }
+}
+
+namespace {
+// The bytes the program holds: the allocator's count in sanitizer builds
+// (where the element pools are bypassed), else the heap in use with the
+// blocks the vertex and edge pools carved.
+std::size_t HeldBytes() {
+#if ORVO_TEST_UNDER_ASAN
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks + VertexPool().BlocksMade() * VertexPool().BlockSize() +
+           EdgePool().BlocksMade() * EdgePool().BlockSize();
+#endif
+}
+
+// A ring of rectangles, each with five constraints: horizontal and vertical
+// sides, an equal and a parallel side with its neighbour and a distance to
+// the neighbour's corner, which chains the ring so that a new distance moves
+// every rectangle. The distances are returned; the history is empty.
+std::vector<CConstraint*> AddRectangleRing(CDraw& draw, int n) {
+    for (int i = 0; i < n; ++i)
+        draw.AddOwnedFigure(std::make_unique<CRectangle>(CVector(i * 20.0, 0, 0), CVector(i * 20.0 + 10, 5, 0)));
+    std::vector<CConstraint*> distances;
+    for (int i = 0; i < n; ++i) {
+        CFigure* r = draw.GetFigure(i);
+        CFigure* next = draw.GetFigure((i + 1) % n);
+        r->AddHorizontalConstraint({r, 0});
+        r->AddVerticalConstraint({r, 1});
+        r->AddEqualConstraint({next, 0}, {r, 0});
+        r->AddParallelConstraint({next, 1}, {r, 1});
+        r->AddDistanceConstraint({next, next->GetMesh().GetVertices().front()->m_id},
+                                 {r, r->GetMesh().GetVertices().front()->m_id}, 20.0);
+        distances.push_back(r->GetConstraints().back());
+    }
+    draw.ClearUndoHistory();
+    return distances;
+}
+} // namespace
+
+// Values set again and again in a ring whose every change moves all of it:
+// the history holds a snapshot of each moved rectangle, and what is cleared,
+// or undone and redone, is let go and its memory used again, so the figures
+// alive and the bytes held stay flat from round to round while the values
+// (and so the positions) keep changing.
+TEST(CDrawUndo, ValuesSetAgainAndAgainLetGoWhatIsClearedOrUndone) {
+    constexpr int kRing = 24;
+    constexpr int kValues = 3;
+    constexpr int kRounds = 8;
+    struct Case {
+        const char* name;
+        // One round after the values were set: leaves the history as it found it.
+        std::function<void(CDraw&)> round;
+        bool clears; // the values are set anew each round and the history cleared
+    };
+    const Case cases[] = {
+        {"set and clear", [](CDraw& draw) { draw.ClearUndoHistory(); }, true},
+        {"undo and redo",
+         [](CDraw& draw) {
+             for (int i = 0; i < kValues; ++i)
+                 draw.Undo();
+             EXPECT_EQ(draw.UndoEntryCount(), 0u);
+             for (int i = 0; i < kValues; ++i)
+                 draw.Redo();
+             EXPECT_EQ(draw.UndoEntryCount(), static_cast<std::size_t>(kValues));
+         },
+         false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        CDraw draw;
+        const std::vector<CConstraint*> distances = AddRectangleRing(draw, kRing);
+        const std::size_t liveEmpty = CFigure::LiveFigureCount();
+        double value = 20.0;
+        const auto setValues = [&] {
+            value += 1.0;
+            for (int i = 0; i < kValues; ++i)
+                ASSERT_TRUE(draw.SetConstraintValue(distances[static_cast<std::size_t>(i * kRing / kValues)], value));
+        };
+        setValues();
+        // Every value moved the whole ring, and its entry keeps each rectangle.
+        const std::size_t liveHeld = CFigure::LiveFigureCount();
+        ASSERT_GE(liveHeld, liveEmpty + static_cast<std::size_t>(kValues * kRing));
+        std::size_t liveAfter = 0;
+        std::size_t bytesAfter = 0;
+        std::size_t bytesHeld = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            if (test.clears && round > 0) setValues();
+            if (HasFatalFailure()) return;
+            EXPECT_EQ(CFigure::LiveFigureCount(), liveHeld) << "round " << round;
+            const std::size_t held = HeldBytes();
+            test.round(draw);
+            const std::size_t live = CFigure::LiveFigureCount();
+            const std::size_t bytes = HeldBytes();
+            if (test.clears) {
+                EXPECT_EQ(live, liveEmpty) << "round " << round;
+            }
+            // The first round sets the buffers and the pools up; from then on
+            // nothing grows.
+            if (round == 0) {
+                liveAfter = live;
+                bytesAfter = bytes;
+                bytesHeld = held > bytes ? held - bytes : 0;
+                continue;
+            }
+            EXPECT_EQ(live, liveAfter) << "round " << round;
+            EXPECT_LE(bytes, bytesAfter + 16 * 1024) << "round " << round;
+        }
+#if ORVO_TEST_UNDER_ASAN
+        // The count sees the snapshots: a cleared history gave back at least
+        // a rectangle's object for each.
+        if (test.clears) {
+            EXPECT_GT(bytesHeld, static_cast<std::size_t>(kValues * kRing) * sizeof(CRectangle));
+        }
+#else
+        (void)bytesHeld;
+#endif
+    }
+}
+
+namespace {
+// The undo spill on a folder of its own, keeping the newest `keep` entries of
+// each kind in memory, with a timer that only notes that it runs; put back
+// at the end.
+class SpillFor {
+public:
+    explicit SpillFor(int keep) {
+        UndoSpillState& spill = UndoSpill();
+        spill.folder = m_folder.Path().string();
+        spill.keepInMemory = keep;
+        spill.mouseButtonDown = [] { return false; };
+        spill.clockMs = [] { return 0.0; };
+        spill.makeTimer = [] { return std::make_unique<NoteTimer>(); };
+    }
+    ~SpillFor() { ResetUndoSpill(); }
+    SpillFor(const SpillFor&) = delete;
+    SpillFor& operator=(const SpillFor&) = delete;
+    bool Ok() const { return m_folder.Ok(); }
+
+private:
+    struct NoteTimer : RepeatingTimer {
+        bool active = false;
+        void Start(int, std::function<void()>) override { active = true; }
+        void Stop() override { active = false; }
+        bool IsActive() const override { return active; }
+    };
+    TempFolder m_folder;
+};
+
+// The clones the undo side holds in memory (each entry's own snapshot and its
+// partners): of all entries, or of those older than the newest `keep` of
+// each kind.
+std::size_t ClonesInMemory(const CDraw& draw, std::size_t keep = 0) {
+    std::size_t n = 0;
+    const auto add = [&](const CMemento* own, const PartnerSnapshots& partners) {
+        n += own != nullptr && own->HasMemorySnapshot() ? 1 : 0;
+        for (const auto& partner : partners)
+            n += partner && partner->HasMemorySnapshot() ? 1 : 0;
+    };
+    const auto older = [&](const auto& entries, auto&& visit) {
+        std::size_t left = entries.size() > keep ? entries.size() - keep : 0;
+        for (auto it = entries.begin(); left > 0; ++it, --left)
+            visit(*it);
+    };
+    older(draw.m_undoMementos, [&](const auto& m) { add(m.get(), m ? m->m_partners : PartnerSnapshots{}); });
+    older(draw.m_undoConstraintValues, [&](const ConstraintValueRecord& r) { add(r.memento, r.partners); });
+    older(draw.m_undoConstraintEdits, [&](const ConstraintEditRecord& r) { add(r.memento.get(), r.partners); });
+    older(draw.m_moveRecords, [&](const auto& entry) { add(nullptr, entry.second.partners); });
+    return n;
+}
+
+// Undoing everything gives back the figures and constraints as they were
+// before (`before`, `rowsBefore`) and redoing everything, the spill ticking
+// after each step, gives back those of now, twice over.
+void UndoAllAndRedoAllTwice(CDraw& draw, const std::map<std::string, std::unique_ptr<CFigure>>& before,
+                            const std::vector<ConstraintRow>& rowsBefore) {
+    const auto after = Keep(draw);
+    const auto rowsAfter = ConstraintRows(draw);
+    for (int round = 0; round < 2; ++round) {
+        while (!draw.m_undoNames.empty())
+            draw.Undo();
+        ExpectSameFigures(draw, before);
+        EXPECT_EQ(ConstraintRows(draw), rowsBefore);
+        while (!draw.m_redoNames.empty()) {
+            draw.Redo();
+            draw.SpillMementos();
+        }
+        ExpectSameFigures(draw, after);
+        EXPECT_EQ(ConstraintRows(draw), rowsAfter);
+    }
+    ExpectStacksInStep(draw);
+}
+} // namespace
+
+// Values set again and again in a ring whose every change moves all of it,
+// the spill timer ticking between them: only the newest entries keep their
+// clones in memory, so the figures alive and the bytes held stay at what two
+// entries hold however many changes come, and undoing and redoing them all
+// from the spill file gives back every rectangle and value exactly.
+TEST(CDrawUndo, ValueChangesKeepOnlyTheNewestEntriesInMemory) {
+    constexpr int kRing = 24;
+    constexpr int kKeep = 2;
+    constexpr int kChanges = 12;
+    SpillFor spill(kKeep);
+    ASSERT_TRUE(spill.Ok());
+    CDraw draw;
+    const std::vector<CConstraint*> distances = AddRectangleRing(draw, kRing);
+    const auto before = Keep(draw);
+    const auto rowsBefore = ConstraintRows(draw);
+    const std::size_t liveEmpty = CFigure::LiveFigureCount();
+    std::size_t perEntry = 0; // clones of one entry
+    std::size_t entryBytes = 0; // bytes one entry held
+    std::size_t keptBytes = 0; // bytes held after the first spill
+    double value = 20.0;
+    for (int i = 0; i < kChanges; ++i) {
+        SCOPED_TRACE(i);
+        const std::size_t bytesBefore = HeldBytes();
+        ASSERT_TRUE(draw.SetConstraintValue(distances[static_cast<std::size_t>(i % 3 * kRing / 3)], value += 1.0));
+        if (i == 0) {
+            perEntry = CFigure::LiveFigureCount() - liveEmpty;
+            entryBytes = HeldBytes() - bytesBefore;
+            ASSERT_GE(perEntry, static_cast<std::size_t>(kRing));
+        }
+        // The timer runs once a change is older than the kept ones.
+        EXPECT_EQ(draw.m_spillTimer != 0, i >= kKeep);
+        draw.SpillMementos();
+        EXPECT_EQ(draw.m_spillTimer, 0u);
+        EXPECT_EQ(ClonesInMemory(draw, kKeep), 0u);
+        EXPECT_EQ(CFigure::LiveFigureCount() - liveEmpty, std::min(i + 1, kKeep) * perEntry);
+        // From the first spill on, what a spilled entry still holds in
+        // memory (its file positions and partner list) is a small part of
+        // its clones.
+        if (i == kKeep) keptBytes = HeldBytes();
+        if (i > kKeep) {
+            EXPECT_LE(HeldBytes(), keptBytes + static_cast<std::size_t>(i - kKeep) * entryBytes / 8);
+        }
+    }
+    ASSERT_NE(GetUndoSpillFile(), nullptr);
+    EXPECT_GT(GetUndoSpillFile()->Size(), 0);
+    UndoAllAndRedoAllTwice(draw, before, rowsBefore);
+    EXPECT_EQ(ClonesInMemory(draw, kKeep), 0u);
+}
+
+// Every kind of entry that keeps clones of linked figures, made four times
+// with the spill timer ticking between them and one entry of each kind kept in
+// memory: the older entries' clones all go to the spill file, and undoing
+// everything and redoing everything from there gives back each figure and
+// constraint exactly, twice over.
+TEST(CDrawUndo, OlderEntriesOfEveryKindSpillAndComeBackExactly) {
+    constexpr int kRing = 8;
+    constexpr int kEdits = 4;
+    struct Case {
+        const char* name;
+        // Edit i of the ring's rectangles and the triples of lines (a, b, c:
+        // c tied to b), i from 0.
+        std::function<void(CDraw&, int i, const std::vector<CFigure*>& lines)> edit;
+    };
+    const auto rectangle = [](CDraw& draw, int i) { return draw.GetFigure(i % kRing); };
+    const CVector d(4, 3, 0, 0);
+    const Case cases[] = {
+        {"value",
+         [](CDraw& draw, int i, const std::vector<CFigure*>&) {
+             CConstraint* distance = draw.GetFigure(i % kRing)->GetConstraints().back();
+             ASSERT_TRUE(draw.SetConstraintValue(distance, 21.0 + i));
+         }},
+        {"frame move",
+         [&](CDraw& draw, int i, const std::vector<CFigure*>&) {
+             CFigure* r = rectangle(draw, i);
+             PartnerRecording recording({r}, true);
+             r->Move(d);
+             r->NotifyMoved();
+             draw.EndFrameMove({r}, d, recording.Take());
+         }},
+        {"recorded transform",
+         [&](CDraw& draw, int i, const std::vector<CFigure*>&) {
+             CFigure* r = rectangle(draw, i);
+             draw.m_selection = {r};
+             ASSERT_TRUE(draw.BeginMove());
+             r->Move(d);
+             r->NotifyMoved();
+             draw.EndMove();
+         }},
+        {"memento",
+         [&](CDraw& draw, int i, const std::vector<CFigure*>&) {
+             CFigure* r = rectangle(draw, i);
+             draw.PushMemento(r);
+             r->Move(d);
+             r->NotifyMoved();
+         }},
+        {"constraint add",
+         [](CDraw& draw, int i, const std::vector<CFigure*>& lines) {
+             CFigure* a = lines[static_cast<std::size_t>(3 * i)];
+             CFigure* b = lines[static_cast<std::size_t>(3 * i + 1)];
+             auto before = std::make_unique<CMemento>(b, true);
+             PartnerSnapshots partners = draw.SnapshotPartners(b);
+             ASSERT_TRUE(a->AddDistanceConstraint({a, 0}, {b, 1}, 30.0));
+             draw.PushConstraintAdd(a, std::move(before), std::move(partners));
+         }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        SpillFor spill(1);
+        ASSERT_TRUE(spill.Ok());
+        CDraw draw;
+        AddRectangleRing(draw, kRing);
+        std::vector<CFigure*> lines;
+        for (int i = 0; i < kEdits; ++i) {
+            lines.push_back(AddLine(draw, 300.0 + 40 * i));
+            lines.push_back(AddLine(draw, 310.0 + 40 * i));
+            lines.push_back(AddLine(draw, 320.0 + 40 * i));
+            TieEnds(lines[lines.size() - 2], lines.back(), 5.0);
+        }
+        draw.ClearUndoHistory();
+        const auto before = Keep(draw);
+        const auto rowsBefore = ConstraintRows(draw);
+        for (int i = 0; i < kEdits; ++i) {
+            test.edit(draw, i, lines);
+            if (HasFatalFailure()) return;
+            draw.EndMementoRecording();
+            // The entry before it holds its clones until the tick.
+            if (i > 0) {
+                EXPECT_GT(ClonesInMemory(draw, 1), 0u) << i;
+            }
+            draw.SpillMementos();
+            EXPECT_EQ(ClonesInMemory(draw, 1), 0u) << i;
+        }
+        EXPECT_GT(ClonesInMemory(draw), 0u) << "the newest entry keeps its clones";
+        UndoAllAndRedoAllTwice(draw, before, rowsBefore);
     }
 }

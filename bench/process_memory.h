@@ -1,12 +1,21 @@
 #pragma once
-// The process's memory as the kernel counts it: its resident bytes now, the
-// peak of its resident size, and a reset of that peak to the size now.
+// What the process holds: the heap in use (the allocator's count), its
+// resident bytes now, the peak of its resident size, and a reset of that
+// peak to the size now (each 0 or nothing when the kernel's files are unreadable).
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
-// The process's resident bytes, from /proc/self/statm; 0 when unreadable.
+inline std::size_t HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// From /proc/self/statm.
 inline std::size_t ResidentBytes() {
     std::FILE* file = std::fopen("/proc/self/statm", "r");
     if (!file) return 0;
@@ -16,7 +25,7 @@ inline std::size_t ResidentBytes() {
     return read ? resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) : 0;
 }
 
-// The peak of the resident size (VmHWM of /proc/self/status); 0 when unreadable.
+// VmHWM of /proc/self/status.
 inline std::size_t PeakResidentBytes() {
     std::FILE* file = std::fopen("/proc/self/status", "r");
     if (!file) return 0;
@@ -31,7 +40,6 @@ inline std::size_t PeakResidentBytes() {
     return kb * 1024;
 }
 
-// Sets the peak of the resident size back to the resident size now.
 inline void ResetPeakResident() {
     if (std::FILE* file = std::fopen("/proc/self/clear_refs", "w")) {
         std::fputs("5", file);
