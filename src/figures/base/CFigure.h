@@ -833,8 +833,10 @@ public:
     // Rebuilds the outline chains when the mesh topology changed and the fill
     // and stroke paths (screen units) when the view, the zoom step or a vertex
     // position changed; points within the tolerance of the last kept one are
-    // dropped. True when the paths were rebuilt.
-    bool RenderTopology(double tolerance);
+    // dropped. A figure painted from its mesh gets a fill path whether filled
+    // or not, unless fillOnlyWhenFilled is set (a figure that paints its fill
+    // only when filled). True when the paths were rebuilt.
+    bool RenderTopology(double tolerance, bool fillOnlyWhenFilled = false);
     // Draws a figure under 1.5 device pixels as a one-pixel square; false when
     // it is larger or was never projected.
     bool RenderTinyAsDot(vrk::IRenderer* renderer, COLORREF colour);

@@ -276,7 +276,7 @@ bool CBezier::RenderPending(vrk::IRenderer* renderer) {
 }
 
 bool CBezier::RenderBuilt(vrk::IRenderer* renderer) {
-    const bool rebuilt = RenderTopology(RendererUnitsPerPixel(renderer));
+    const bool rebuilt = RenderTopology(RendererUnitsPerPixel(renderer), true); // fills only when filled
     if (RenderTinyAsDot(renderer, m_strokeBrush.lbColor)) return false;
     if (m_className != "CBezier" || !GetClipFigures().empty() || IsPerspective() || !IsBezierChain()) return true;
     const bool solidFill = m_filled && RareOrDefault().fillImageFile.empty();

@@ -609,7 +609,7 @@ void CLine::Draw(CDC* dc) {
 
 void CLine::Render(vrk::IRenderer* renderer) {
     if (renderer == nullptr) return;
-    RenderTopology(RendererUnitsPerPixel(renderer));
+    RenderTopology(RendererUnitsPerPixel(renderer), true); // fills only when filled
     if (RenderTinyAsDot(renderer, m_outlineOn ? m_strokeBrush.lbColor : m_fillRgb)) return;
     const PaintStyle paint = StrokePaintStyle();
     if (m_filled && !m_redrawMark) RenderFillD2D(renderer);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <vector>
 
 #include "figures/base/FigureHash.h"
 #include "figures/outlines/FigureOutlines.h"
@@ -88,6 +89,20 @@ std::uint64_t FadeKey(const std::vector<CVector>& guide, double x, double y, dou
     step(opacity);
     step(static_cast<double>(fadeOpacity));
     return key;
+}
+
+// Makes the path hold the segments, as a cleared path given them one by one
+// would, in storage of about their size: what it held is reused unless too
+// small or more than twice too large.
+void SetPathSegments(PathGeometry& path, const std::vector<PathSegment>& segments, bool closed) {
+    const std::size_t n = segments.size();
+    const std::size_t capacity = path.segments.capacity();
+    if (capacity < n || capacity > 2 * n + 8)
+        std::vector<PathSegment>(segments.begin(), segments.end()).swap(path.segments);
+    else
+        path.segments.assign(segments.begin(), segments.end());
+    path.closed = closed;
+    path.revision = NextRevision();
 }
 
 PointD ScreenPoint(const CVector& v) {
@@ -293,7 +308,7 @@ void CFigure::RenderFillD2D(vrk::IRenderer* renderer) {
 
 // ---- Projected outline paths ---------------------------------------------------
 
-bool CFigure::RenderTopology(double tolerance) {
+bool CFigure::RenderTopology(double tolerance, bool fillOnlyWhenFilled) {
     // A band of a tiled repaint: the run projected its outlines just before.
     if (PaintCachesFresh()) return false;
     ScreenOutlineCache& cache = ScreenCache();
@@ -319,10 +334,10 @@ bool CFigure::RenderTopology(double tolerance) {
     stamps.edges = mesh.EdgeTableStamp();
     stamps.vertices = mesh.VertexTableStamp();
     stamps.view = CTVector().ViewStateHash();
-    // A curve painted from its samples fills only through its fill path, so
-    // it makes that path only when filled; its fill flag then keys the paths
-    // as the view does.
-    const bool fillPath = samples == nullptr || m_filled != 0;
+    // A curve painted from its samples, and a figure that says so, fills
+    // only through its fill path, so it makes that path only when filled;
+    // its fill flag then keys the paths as the view does.
+    const bool fillPath = m_filled != 0 || (samples == nullptr && !fillOnlyWhenFilled);
     if (!fillPath) stamps.view = figure_hash::Step(stamps.view, std::uint64_t{0x4e4f46494c4c});
     stamps.zoomStep = zoomStep;
     const bool settled = SettledGeometryEpoch(stamps.geometryEpoch);
@@ -396,8 +411,13 @@ bool CFigure::RenderTopology(double tolerance) {
     if (viewKey == cache.viewKey) return false;
 
     step.Next(g_renderProject);
-    CachedFillPath().Clear();
-    CachedStrokePath().Clear();
+    // The paths are made in lists the thread keeps, then copied into the
+    // figure's at their size: a path grown point by point would hold up to
+    // twice its points, and leave each smaller buffer behind on the way.
+    thread_local std::vector<PathSegment> fillSegments, strokeSegments;
+    fillSegments.clear();
+    strokeSegments.clear();
+    bool fillClosed = false, strokeClosed = false;
     cache.minX = cache.minY = 1;
     cache.maxX = cache.maxY = 0;
     bool boxEmpty = true;
@@ -418,8 +438,8 @@ bool CFigure::RenderTopology(double tolerance) {
     const auto project = [&](std::size_t n, const auto& at) {
         if (n < 2) return;
         PointD p = ScreenPoint(at(0));
-        if (fillPath) CachedFillPath().MoveTo(p);
-        CachedStrokePath().MoveTo(p);
+        if (fillPath) fillSegments.push_back({kPathMoveTo, p, PointD(), p});
+        strokeSegments.push_back({kPathMoveTo, p, PointD(), p});
         widen(p);
         PointD last = p;
         for (std::size_t i = 1; i < n; ++i) {
@@ -429,18 +449,25 @@ bool CFigure::RenderTopology(double tolerance) {
             const double dy = p.y - last.y;
             if (t2 > 0 && i + 1 < n && dx * dx + dy * dy < t2) continue; // never the last point
             last = p;
-            if (fillPath) CachedFillPath().LineTo(p);
-            CachedStrokePath().LineTo(p);
+            if (fillPath) fillSegments.push_back({kPathLineTo, p, PointD(), PointD()});
+            strokeSegments.push_back({kPathLineTo, p, PointD(), PointD()});
         }
-        if (fillPath) CachedFillPath().Close();
+        if (fillPath) {
+            fillSegments.push_back({kPathClose, PointD(), PointD(), PointD()});
+            fillClosed = true;
+        }
         const CVector a = at(0);
         const CVector b = at(n - 1);
-        if (n > 2 && std::fabs(a.x - b.x) <= 1e-9 && std::fabs(a.y - b.y) <= 1e-9 && std::fabs(a.z - b.z) <= 1e-9)
-            CachedStrokePath().Close();
+        if (n > 2 && std::fabs(a.x - b.x) <= 1e-9 && std::fabs(a.y - b.y) <= 1e-9 && std::fabs(a.z - b.z) <= 1e-9) {
+            strokeSegments.push_back({kPathClose, PointD(), PointD(), PointD()});
+            strokeClosed = true;
+        }
     };
     for (const auto& chain : cache.chains)
         project(chain.size(), [&chain](std::size_t i) -> CVector { return chain[i]->m_position; });
     project(sampleCount, [samples](std::size_t i) -> CVector { return samples[i]; });
+    SetPathSegments(CachedFillPath(), fillSegments, fillClosed);
+    SetPathSegments(CachedStrokePath(), strokeSegments, strokeClosed);
     cache.viewKey = viewKey;
     return true;
 }

@@ -169,6 +169,9 @@ struct GeometryCacheEntry {
     std::int64_t revision = 0;
     bool filled = false;
     std::int32_t fillMode = 0;
+    // The painter path; an outline's is kept without the converted copy of
+    // its points that the painter attaches to a path it draws (see
+    // DropConvertedCopy).
     std::optional<QPainterPath> geometry;
     // The outline's lines for a one-pixel pen, made on first use (no
     // outline has revision 0); none where HairlinePen does not draw it.
@@ -723,8 +726,21 @@ struct D2DRenderer::Impl {
         return built;
     }
 
-    const std::optional<QPainterPath>& GeometryFor(const PathGeometry& path, bool filled,
-                                                   std::int32_t fillMode) {
+    // Lets go of the copy of a kept outline's points that the painter made,
+    // in its own form, when it stroked the outline, and keeps with the path
+    // until the path changes: several kilobytes a path, more than the path
+    // itself. The painter makes it again, from the same points, when it next
+    // strokes the path, which costs a small part of the stroke. Dropping it
+    // also clears the path's convexity mark, which strokes do not read (and
+    // which is clear on a path of more than four elements anyway); fills,
+    // which may, keep their copy.
+    static void DropConvertedCopy(QPainterPath& path) {
+        if (path.elementCount() <= 4) return;
+        const QPainterPath::Element first = path.elementAt(0);
+        path.setElementPositionAt(0, first.x, first.y); // the same point: only the copy goes
+    }
+
+    std::optional<QPainterPath>& GeometryFor(const PathGeometry& path, bool filled, std::int32_t fillMode) {
         auto [it, made] = geometries.try_emplace(&path);
         GeometryCacheEntry& e = it->second;
         if (made || e.revision != path.revision || e.filled != filled || e.fillMode != fillMode) {
@@ -1342,8 +1358,11 @@ void D2DRenderer::StrokePath(const PathGeometry& path, const PaintStyle& style) 
         return;
     }
     if (d.StrokeKeptHairline(*p, path, style)) return;
-    const auto& geometry = d.GeometryFor(path, false, 0);
-    if (geometry) d.StrokeGeometry(*p, *geometry, style);
+    auto& geometry = d.GeometryFor(path, false, 0);
+    if (geometry) {
+        d.StrokeGeometry(*p, *geometry, style);
+        Impl::DropConvertedCopy(*geometry);
+    }
     d.keptCurves = false;
 }
 

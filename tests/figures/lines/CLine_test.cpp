@@ -18,6 +18,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -597,6 +598,33 @@ struct CountingRenderer : vrk::IRenderer {
     RectD MeasureText(const std::wstring&, const vrk::TextStyle&) override { return {}; }
     void DrawText(const PointD&, const std::wstring&, const vrk::TextStyle&) override {}
 };
+
+// A line paints its fill only when filled, so only then does painting make
+// its fill path: filling or emptying it is seen by the next paint, with the
+// view unchanged, which fills it from a fresh fill path or drops that path.
+TEST_F(CLineTest, OnlyAFilledLineMakesAFillPath) {
+    struct Probe : LineProbe {
+        using CFigure::CachedFillPath;
+        using CFigure::CachedStrokePath;
+    };
+    Probe shape;
+    BuildMeshFromPolylines(shape, {{AtPixel(20, 20), AtPixel(180, 20), AtPixel(180, 180), AtPixel(20, 180)}},
+                           0x000000);
+    shape.m_outlineOn = true;
+    for (const std::uint8_t filled : {0, 1, 0, 1}) {
+        shape.m_filled = filled;
+        CountingRenderer r;
+        shape.Render(&r);
+        EXPECT_EQ(r.strokes, 1) << int(filled);
+        EXPECT_EQ(r.fills, filled) << int(filled);
+        const PathGeometry& fill = std::as_const(shape).CachedFillPath();
+        EXPECT_EQ(fill.segments.empty(), filled == 0) << int(filled);
+        if (filled) {
+            EXPECT_TRUE(fill.closed);
+            EXPECT_EQ(fill.segments.size(), std::as_const(shape).CachedStrokePath().segments.size());
+        }
+    }
+}
 
 // What painting builds (projected chains and paths) is made by the first
 // paint; a copy starts without it and paints the same.

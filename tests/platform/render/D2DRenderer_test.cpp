@@ -326,6 +326,40 @@ TEST(D2DRendererTest, PathGeometriesAreKeptByAddressAndRevision) {
     EXPECT_EQ(p.r.GetStats().geometries, 3u);
 }
 
+// A kept outline lets go of the copy of its points the painter made when it
+// stroked it; the next stroke of the kept path, which the painter copies
+// again, gives the pixels of the first, with every kind of pen.
+TEST(D2DRendererTest, AKeptOutlineStrokedAgainGivesTheSamePixels) {
+    PathGeometry ring;
+    for (int i = 0; i <= 40; ++i) {
+        const double a = 2 * M_PI * i / 40;
+        const PointD at{32 + 25 * std::sin(a), 32 - 21 * std::cos(a)};
+        if (i == 0)
+            ring.MoveTo(at);
+        else if (i % 5 == 0)
+            ring.BezierTo({at.x + 2, at.y - 3}, {at.x - 1, at.y + 2}, at);
+        else
+            ring.LineTo(at);
+    }
+    ring.Close();
+    ASSERT_GT(ring.segments.size(), vrk::kMaxUnkeptStrokeSegments);
+    for (const bool antialias : {false, true})
+        for (const PaintStyle& pen : {Pen(0.5), Pen(1), Pen(2.5), Pen(2, {4, 2}), Pen(0.5, {3, 1})}) {
+            Pass p;
+            p.r.SetAntialias(antialias);
+            p.r.StrokePath(ring, pen);
+            const QImage first = p.bitmap.Image()->copy();
+            const int lit = p.Count();
+            EXPECT_GT(lit, 100);
+            const std::size_t builds = p.r.GetStats().geometryBuilds;
+            p.bitmap.Image()->fill(0xFF000000u);
+            p.r.StrokePath(ring, pen);
+            EXPECT_EQ(p.r.GetStats().geometryBuilds, builds);
+            EXPECT_EQ(p.Count(), lit) << antialias << " " << pen.width;
+            EXPECT_TRUE(*p.bitmap.Image() == first) << antialias << " " << pen.width;
+        }
+}
+
 TEST(D2DRendererTest, EmptyPathsNanPointsAndMissingPixelsDrawNothing) {
     Pass p;
     const double nan = std::numeric_limits<double>::quiet_NaN();
