@@ -97,6 +97,14 @@ void CMesh::Clear() {
     m_newEdgeIds = 0;
 }
 
+bool CMesh::IsFresh() const {
+    return m_edges.empty() && m_vertices.empty() && m_triangles.empty() && !m_extras &&
+           m_texturePixels == nullptr && m_textureColumns == 0 && m_textureRows == 0 && m_shading == nullptr &&
+           m_selectionMode == 3 && m_triangleCount == 0 && m_clippedTriangleCount == 0 && m_edgeCount == 0 &&
+           m_clippedEdgeCount == 0 && m_vertexCount == 0 && m_clippedVertexCount == 0 && m_newEdgeIds == 0 &&
+           m_readerIndex == 0;
+}
+
 void CMesh::DeleteAll() {
     Clear();
 }

@@ -23,6 +23,7 @@ class CEdge;
 class MeshEdgeSink;
 class CTriangle;
 class CVertex;
+struct CVector4;
 class MeshParamIndex;
 struct MeshFlatChains;
 class MeshRendererHook;
@@ -47,6 +48,9 @@ public:
     static void operator delete(void* block, std::size_t size);
 
     void Clear();
+    // Whether the mesh holds nothing and every setting is as a new mesh has
+    // it (its tables' stamps and its caches aside).
+    bool IsFresh() const;
     // Room for this many vertices and edges, so that a mesh whose size is
     // known grows its tables once.
     void Reserve(std::size_t vertices, std::size_t edges) {
@@ -154,6 +158,33 @@ public:
     void OpenLegacy(ByteReader& file);
     static void WriteVertexRecord(const CVertex& vertex, ByteWriter& file);
     static void WriteEdgeRecord(const CEdge& edge, ByteWriter& file);
+
+    // A mesh that is only the open chain through some points, described
+    // without its elements: vertex i (id i) at points[i], with the curve
+    // parameter params[i] (i itself without params) and the texture
+    // coordinates tex[2i], tex[2i + 1] (0 without tex), every other vertex
+    // value the default; edge i from vertex i to vertex i + 1, and the link
+    // counts those edges give (1 at the ends, 2 between).
+    struct Chain {
+        const CVector4* points = nullptr;
+        std::size_t count = 0;
+        const float* params = nullptr;
+        const float* tex = nullptr;
+    };
+    // The mesh record of the chain's mesh, as Save writes it (count >= 2).
+    static void WriteChainRecord(const Chain& chain, ByteWriter& file);
+    // The vertex count of the mesh record at bytes (available of them) when
+    // that record is exactly what WriteChainRecord writes for some chain of at
+    // least two points in the format being read (one that stores vertex ids);
+    // 0 otherwise.
+    static std::size_t ChainRecordCount(const std::uint8_t* bytes, std::size_t available);
+    static std::size_t ChainRecordBytes(std::size_t count);
+    // Of such a record: whether its parameters are the indices and its
+    // texture coordinates all zero; its points, and its parameters (count
+    // floats) and texture coordinates (2 * count) where asked for.
+    static void ChainRecordKinds(const std::uint8_t* bytes, std::size_t count, bool& indexParams, bool& zeroTex);
+    static void DecodeChainRecord(const std::uint8_t* bytes, std::size_t count, CVector4* points, float* params,
+                                  float* tex);
 
     // Software rendering hand-off.
     void SetTexture(const float* pixels, int columns, int rows, LightingRecord* shading);

@@ -3,7 +3,9 @@
 // triangles, the edge records in id order. Edge ids are not stored; vertex
 // ids are, from format version 1 on.
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <vector>
@@ -280,4 +282,126 @@ void CMesh::OpenLegacy(ByteReader& file) {
     if (counts[2] == 0)
         for (int i = 0; i < counts[1]; ++i)
             CEdge::SkipRecord(file);
+}
+
+// ---- The record of a mesh that is only an open chain ---------------------------
+
+namespace {
+// Vertex i of a chain of n vertices as its mesh's Save encodes it.
+void EncodeChainVertex(const CVector4& p, float param, float texU, float texV, std::size_t i, std::size_t n,
+                       std::uint8_t* out) {
+    CVertex vertex(CVector(p.x, p.y, p.z, p.w), param, 0.0f, static_cast<int>(i));
+    vertex.m_texU = texU;
+    vertex.m_texV = texV;
+    vertex.m_linkCount = (i > 0 ? 1 : 0) + (i + 1 < n ? 1 : 0);
+    vertex.EncodeRecord(out);
+}
+
+// The fields of a vertex record that a chain's vertices differ in.
+struct ChainVertexFields {
+    CVector4 point;
+    float param = 0;
+    float texU = 0;
+    float texV = 0;
+};
+
+ChainVertexFields DecodeChainVertex(const std::uint8_t* record) {
+    ChainVertexFields f;
+    ByteSpanReader position{record + 32};
+    f.point.x = position.F64();
+    f.point.y = position.F64();
+    f.point.z = position.F64();
+    f.point.w = position.F64();
+    ByteSpanReader values{record + 88};
+    f.param = values.F32();
+    values.F32(); // the second parameter
+    f.texU = values.F32();
+    f.texV = values.F32();
+    return f;
+}
+
+bool SameBits(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+} // namespace
+
+std::size_t CMesh::ChainRecordBytes(std::size_t count) {
+    return 12 + count * CVertex::kRecordSize + (count - 1) * kEdgeRecordSize;
+}
+
+void CMesh::WriteChainRecord(const Chain& chain, ByteWriter& file) {
+    const std::size_t n = chain.count;
+    {
+        ByteSpanWriter counts{file.Extend(12)};
+        counts.I32(static_cast<std::int32_t>(n));
+        counts.I32(static_cast<std::int32_t>(n - 1));
+        counts.I32(0);
+    }
+    ChunkedWriter out(file);
+    for (std::size_t i = 0; i < n; ++i)
+        EncodeChainVertex(chain.points[i], chain.params ? chain.params[i] : static_cast<float>(i),
+                          chain.tex ? chain.tex[2 * i] : 0.0f, chain.tex ? chain.tex[2 * i + 1] : 0.0f, i, n,
+                          out.Next(CVertex::kRecordSize));
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        ByteSpanWriter edge{out.Next(kEdgeRecordSize)};
+        edge.I32(static_cast<std::int32_t>(i));
+        edge.I32(static_cast<std::int32_t>(i + 1));
+    }
+}
+
+std::size_t CMesh::ChainRecordCount(const std::uint8_t* bytes, std::size_t available) {
+    // Without stored ids a read numbers the vertices itself: not taken here.
+    const int version = MeshRecordVersion();
+    if (version <= 0 || static_cast<std::size_t>(CVertex::RecordSize(version)) != CVertex::kRecordSize ||
+        available < 12)
+        return 0;
+    ByteSpanReader counts{bytes};
+    const std::int32_t v = counts.I32();
+    const std::int32_t e = counts.I32();
+    const std::int32_t t = counts.I32();
+    if (v < 2 || e != v - 1 || t != 0) return 0;
+    const std::size_t n = static_cast<std::size_t>(v);
+    if ((available - 12) / (CVertex::kRecordSize + kEdgeRecordSize) < n - 1 || ChainRecordBytes(n) > available)
+        return 0;
+    const std::uint8_t* at = bytes + 12;
+    std::uint8_t expected[CVertex::kRecordSize];
+    for (std::size_t i = 0; i < n; ++i, at += CVertex::kRecordSize) {
+        // What the chain's vertex writes, its own fields given: the same
+        // bytes (the normal, colour, link count and id included) or no chain.
+        const ChainVertexFields f = DecodeChainVertex(at);
+        EncodeChainVertex(f.point, f.param, f.texU, f.texV, i, n, expected);
+        if (std::memcmp(expected, at, CVertex::kRecordSize) != 0) return 0;
+    }
+    for (std::size_t i = 0; i + 1 < n; ++i, at += kEdgeRecordSize) {
+        ByteSpanReader edge{at};
+        const std::int32_t start = edge.I32();
+        const std::int32_t end = edge.I32();
+        if (start != static_cast<std::int32_t>(i) || end != static_cast<std::int32_t>(i + 1)) return 0;
+    }
+    return n;
+}
+
+void CMesh::ChainRecordKinds(const std::uint8_t* bytes, std::size_t count, bool& indexParams, bool& zeroTex) {
+    indexParams = true;
+    zeroTex = true;
+    const std::uint8_t* at = bytes + 12;
+    for (std::size_t i = 0; i < count; ++i, at += CVertex::kRecordSize) {
+        const ChainVertexFields f = DecodeChainVertex(at);
+        indexParams = indexParams && SameBits(f.param, static_cast<float>(i));
+        zeroTex = zeroTex && SameBits(f.texU, 0.0f) && SameBits(f.texV, 0.0f);
+    }
+}
+
+void CMesh::DecodeChainRecord(const std::uint8_t* bytes, std::size_t count, CVector4* points, float* params,
+                              float* tex) {
+    const std::uint8_t* at = bytes + 12;
+    for (std::size_t i = 0; i < count; ++i, at += CVertex::kRecordSize) {
+        const ChainVertexFields f = DecodeChainVertex(at);
+        points[i] = f.point;
+        if (params) params[i] = f.param;
+        if (tex) {
+            tex[2 * i] = f.texU;
+            tex[2 * i + 1] = f.texV;
+        }
+    }
 }

@@ -457,6 +457,18 @@ void CFigure::DeferOutline() {
 void CFigure::AskForMesh() {
     if (m_buildPending) BuildOnFirstAsk();
     SettleMesh();
+    EnsureMeshObject();
+}
+
+void CFigure::ReleaseMeshObject() {
+    if (!m_meshPending || !m_mesh) return;
+    // Made again as a new mesh: only one as new goes.
+    if (m_mesh->IsFresh()) m_mesh.reset();
+}
+
+const CMesh& CFigure::EmptyMesh() {
+    static const CMesh empty;
+    return empty;
 }
 
 bool CFigure::NeedsBuild() {

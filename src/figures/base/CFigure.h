@@ -1048,14 +1048,14 @@ public:
     // A built figure whose mesh is only the chain of its samples makes that
     // mesh on the first ask too (see MakePendingMesh).
     CMesh& GetMesh() {
-        if ((m_buildPending | m_meshPending) != 0) [[unlikely]]
+        if ((m_buildPending | m_meshPending) != 0 || !m_mesh) [[unlikely]]
             AskForMesh();
         return *m_mesh;
     }
     const CMesh& GetMesh() const {
         // The build fills what the figure derives from its own data: asking
         // for it does not change the figure.
-        if ((m_buildPending | m_meshPending) != 0) [[unlikely]]
+        if ((m_buildPending | m_meshPending) != 0 || !m_mesh) [[unlikely]]
             const_cast<CFigure*>(this)->AskForMesh();
         return *m_mesh;
     }
@@ -1066,6 +1066,7 @@ public:
             // List A is read from the points the mesh is made of, while they wait.
             CFigure* self = const_cast<CFigure*>(this);
             if (m_outlinePending) self->MakePendingOutline();
+            self->EnsureMeshObject();
             self->MakePendingMesh();
         }
     }
@@ -1074,7 +1075,7 @@ public:
     bool IsMeshPending() const { return m_meshPending != 0; }
     // The mesh as it stands, a pending build left undone (for what only
     // looks whether the figure was built).
-    const CMesh& MeshAsItStands() const { return *m_mesh; }
+    const CMesh& MeshAsItStands() const { return m_mesh ? *m_mesh : EmptyMesh(); }
     // Asks for the memory that a refresh writes besides the figure, its mesh
     // and its outline (where its grips are made from), for a caller that
     // refreshes the figure a while later.
@@ -1089,6 +1090,11 @@ public:
     // The positions the pending mesh's vertices will have, in id order (its
     // edges join each to the next), and their count; null for none.
     virtual const CVector4* PendingMeshPoints(std::size_t& count) const;
+    // The mesh record of Open and Save: the mesh's own record here; a figure
+    // that holds its mesh as a chain of points until asked reads and writes
+    // the same bytes without making the mesh.
+    virtual void OpenMeshRecord(ByteReader& file);
+    virtual void SaveMeshRecord(ByteWriter& file);
     // Lengthens the first and last edge of the open outline to the other's mesh.
     void ExtendTo(CFigure* other);
     // The positions of the mesh vertices in id order.
@@ -1472,9 +1478,21 @@ protected:
     std::size_t m_outlineCursorA = 0;  // positions in list A and m_outline2
     std::size_t m_outlineCursorB = 0;
     static inline const CVector m_zeroVector{0, 0, 0, 0}; // read as a zero direction
-    std::unique_ptr<CMesh> m_mesh = std::make_unique<CMesh>(); // never null
+    // Never null but while the mesh waits to be made (m_meshPending): a
+    // figure that holds what its mesh is made of lets the empty mesh object
+    // go too (ReleaseMeshObject), and the first ask makes it again.
+    std::unique_ptr<CMesh> m_mesh = std::make_unique<CMesh>();
     // GetMesh's slow way: the pending build, then the pending mesh.
     void AskForMesh();
+    // The mesh object made (empty) when there is none.
+    void EnsureMeshObject() {
+        if (!m_mesh) m_mesh = std::make_unique<CMesh>();
+    }
+    // Lets the mesh object go while the mesh waits (m_meshPending) and is
+    // empty; nothing otherwise.
+    void ReleaseMeshObject();
+    // What MeshAsItStands gives without a mesh object.
+    static const CMesh& EmptyMesh();
 
 private:
     // Owned through the pool; changed only through ReplaceFillPixels and the

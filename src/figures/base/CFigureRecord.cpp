@@ -294,7 +294,11 @@ void CFigure::Save(ByteWriter& file) {
         file.WriteString(rare.fillImageFile);
     }
     const bool omit = OmitsOutlineOnSave();
-    const std::size_t a = omit ? 0 : OutlineList().size();
+    // List A waiting for the pending mesh's points is written from them,
+    // without being made.
+    std::size_t waiting = 0;
+    const CVector4* pendingA = m_outlinePending && !omit ? PendingMeshPoints(waiting) : nullptr;
+    const std::size_t a = omit ? 0 : pendingA != nullptr ? waiting : OutlineList().size();
     const std::size_t b = omit ? 0 : m_outline2.size();
     const FigureNameSet& names = NameRecord();
     const std::size_t texts =
@@ -304,8 +308,12 @@ void CFigure::Save(ByteWriter& file) {
         out.String(m_id);
         out.I32(static_cast<std::int32_t>(a));
         out.I32(static_cast<std::int32_t>(b));
-        for (std::size_t i = 0; i < a; ++i)
-            WritePoint(out, OutlineList()[i]);
+        if (pendingA != nullptr)
+            for (std::size_t i = 0; i < a; ++i)
+                WritePoint(out, pendingA[i]);
+        else
+            for (std::size_t i = 0; i < a; ++i)
+                WritePoint(out, OutlineList()[i]);
         for (std::size_t i = 0; i < b; ++i)
             WritePoint(out, m_outline2[i]);
         out.String(m_layer.name);
@@ -321,7 +329,15 @@ void CFigure::Save(ByteWriter& file) {
     if (omit)
         file.WriteZeros(12); // an empty mesh record
     else
-        GetMesh().Save(file);
+        SaveMeshRecord(file);
+}
+
+void CFigure::SaveMeshRecord(ByteWriter& file) {
+    GetMesh().Save(file);
+}
+
+void CFigure::OpenMeshRecord(ByteReader& file) {
+    GetMesh().Open(file);
 }
 
 std::size_t CFigure::RecordSizeHint() {
@@ -331,7 +347,13 @@ std::size_t CFigure::RecordSizeHint() {
                 (m_fillPixels ? static_cast<std::size_t>(m_fillRows) * m_fillCols * kTexelSize : 0);
     size += 5 * 4 + m_id.size() + m_layer.name.size() + NameRecord().name.size() + NameRecord().author.size() +
             NameRecord().description.size() + 8 + 6 + 8 + 12;
-    if (!OmitsOutlineOnSave()) {
+    if (!OmitsOutlineOnSave() && m_meshPending && !m_buildPending) {
+        // What the pending mesh, a chain, and an outline of its points write.
+        std::size_t n = 0;
+        PendingMeshPoints(n);
+        const std::size_t a = m_outlinePending ? n : m_outlineList.size();
+        size += (a + m_outline2.size()) * kPointSize + n * CVertex::kRecordSize + (n > 0 ? n - 1 : 0) * 8;
+    } else if (!OmitsOutlineOnSave()) {
         size += (OutlineList().size() + m_outline2.size()) * kPointSize;
         const std::size_t triangles = GetMesh().Triangles().size();
         size += GetMesh().VertexMap().size() * CVertex::kRecordSize + triangles * CTriangle::kRecordSize +
@@ -345,7 +367,7 @@ bool CFigure::Open(ByteReader& file) {
     ResetForRead();
     FigureRecord r;
     if (!ReadFields(file, MeshRecordVersion(), r)) return false;
-    GetMesh().Open(file);
+    OpenMeshRecord(file);
     if (file.Failed()) {
         GetMesh().Clear();
         return false;

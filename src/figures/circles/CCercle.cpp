@@ -112,7 +112,6 @@ CCercle& CCercle::operator=(const CCercle& other) {
     currentPoint = other.currentPoint;
     firstClick = other.firstClick;
     secondClick = other.secondClick;
-    secondAxis = other.secondAxis;
     clickCount = other.clickCount;
     arcFirstSample = other.arcFirstSample;
     return *this;

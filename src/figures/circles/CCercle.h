@@ -133,7 +133,6 @@ public:
     CVector currentPoint;  // latest preview mouse point; the circle's point at angle 0
     CVector firstClick;
     CVector secondClick;
-    CVector secondAxis;    // the ellipse preview's
     std::int32_t clickCount = 0;
     std::int32_t arcFirstSample = 0; // kept by the record, used by nothing else
 

@@ -112,7 +112,6 @@ bool TrackEllipse(CCercle& k, bool band, CDC* dc, CVector point) {
     const CVector b = inPlane(CVector::Sub(point, c));
     k.centre = c;
     k.radiusVector = CVector::Sub(c, k.secondClick);
-    k.secondAxis = CVector::Sub(c, point);
     StartNinePoints(k);
     const double ra = CVector::Length(a, false);
     k.LayOutNinePoints(kPi, ra);

@@ -394,7 +394,10 @@ CBezier& CBezier::operator=(const CBezier& o) {
     toolAnchor = o.toolAnchor;
     hasDeformer = deformer != nullptr;
     deformerHoldsShape = hasDeformer && o.deformerHoldsShape;
-    shading = o.shading;
+    if (o.shadingRecord)
+        Shading() = *o.shadingRecord;
+    else if (shadingRecord)
+        *shadingRecord = LightingRecord();
     cachedSamples = o.cachedSamples;
     cachedControlPoints = o.cachedControlPoints;
     sampledControlPoints = o.sampledControlPoints;

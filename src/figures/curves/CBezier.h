@@ -626,7 +626,14 @@ public:
     std::int32_t sampleEnd = 0;
     bool hasDeformer = false;
     bool deformerHoldsShape = false;
-    LightingRecord shading;
+    // The shading record handed to the mesh for the software renderer, made
+    // by the first shaded pass (every pass fills what it reads); a curve
+    // never shaded holds none. Its address stays while the curve lives.
+    std::unique_ptr<LightingRecord> shadingRecord;
+    LightingRecord& Shading() {
+        if (!shadingRecord) shadingRecord = std::make_unique<LightingRecord>();
+        return *shadingRecord;
+    }
     std::vector<CVector> controlPoints; // the working control points, weight in w
     // The built curve points and the last device flattening: four
     // coordinates each, no projection caches (a curve holds many).

@@ -394,6 +394,8 @@ void CBezier::RebuildSampleMesh() {
     // changes them first makes the mesh, see SettleMesh).
     if (SampleMeshSize() > 0 && !isSurface && !isVolume && !hasDeformer && GetClipFigures().empty()) {
         m_meshPending = 1;
+        // The empty mesh object goes too: the first ask makes it again.
+        ReleaseMeshObject();
         // As a mesh made now would: what keeps projected outlines looks again.
         vertex_geometry::NoteChange();
         return;
@@ -415,6 +417,7 @@ void CBezier::MakePendingMesh() {
 }
 
 void CBezier::MakeSampleMesh() {
+    EnsureMeshObject();
     CMesh& mesh = *m_mesh;
     const std::size_t end = SampleMeshSize();
     std::vector<CVertex*> vertices;

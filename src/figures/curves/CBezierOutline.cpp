@@ -13,11 +13,13 @@
 #include "render3d/CRender.h"
 
 void CBezier::Refresh() {
-    m_outline2.clear();
     if (m_meshPending) [[unlikely]] {
+        // A curve built and left alone keeps no room for a list B it lacks.
+        std::vector<CVector>().swap(m_outline2);
         RefreshFromSamples();
         return;
     }
+    m_outline2.clear();
     // Unless the figure is group selected, the figure's refresh makes the
     // outline again from the mesh's vertices when there is one: then the
     // outline is not first made here as well.

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <list>
+#include <new>
 #include <typeinfo>
 
 #include "geometry/finite.h"
+#include "figures/base/FileVersionScope.h"
 #include "figures/lines/CQLine.h"
 #include "figures/lines/CRectangle.h"
 #include "figures/text/dimensions/CDimParts.h"
@@ -24,6 +27,29 @@
 
 // ---- Construction and copies -------------------------------------------------
 
+namespace {
+// A version of the file format whose mesh records store vertex ids.
+constexpr int kChainRecordVersion = 2;
+} // namespace
+
+struct alignas(8) CLine::PendingChain {
+    std::uint32_t count;
+    bool read;      // made as reading its record makes it
+    bool hasParams; // parameters of their own, not the indices
+    bool hasTex;    // texture coordinates other than zero
+    CVector4* Points() { return reinterpret_cast<CVector4*>(this + 1); }
+    const CVector4* Points() const { return reinterpret_cast<const CVector4*>(this + 1); }
+    float* Params() { return reinterpret_cast<float*>(Points() + count); }
+    const float* Params() const { return reinterpret_cast<const float*>(Points() + count); }
+    float* Tex() { return Params() + (hasParams ? count : 0); }
+    const float* Tex() const { return Params() + (hasParams ? count : 0); }
+    static std::size_t Bytes(std::size_t count, bool params, bool tex) {
+        return sizeof(PendingChain) + count * sizeof(CVector4) + (params ? count : 0) * sizeof(float) +
+               (tex ? 2 * count : 0) * sizeof(float);
+    }
+};
+
+
 CLine::CLine() {
     m_className = "CLine";
     // Under perspective a default point is not (0, 0, 0, 1): the last input
@@ -32,18 +58,31 @@ CLine::CLine() {
 }
 
 CLine::InputState& CLine::Input() {
+    if (m_inputChainPoints != 0) [[unlikely]]
+        MakeInputFromChain();
     if (!m_input) m_input = std::make_unique<InputState>();
     return *m_input;
 }
 
 const CLine::InputState& CLine::InputOrDefault() const {
+    // Made from what the line holds: reading it does not change the line.
+    if (m_inputChainPoints != 0) [[unlikely]]
+        const_cast<CLine*>(this)->MakeInputFromChain();
     if (m_input) return *m_input;
     static const InputState none;
     return none;
 }
 
+void CLine::MakeInputFromChain() {
+    const std::size_t n = m_chain ? std::min<std::size_t>(m_inputChainPoints, m_chain->count) : 0;
+    m_inputChainPoints = 0;
+    auto input = std::make_unique<InputState>();
+    if (n != 0) input->firstInputs.assign(m_chain->Points(), m_chain->Points() + n);
+    m_input = std::move(input);
+}
+
 void CLine::CopyInputFrom(const CLine& other) {
-    if (&other == this || (!m_input && !other.m_input)) return;
+    if (&other == this || (!HasInputState() && !other.HasInputState())) return;
     Input() = other.InputOrDefault();
 }
 
@@ -53,16 +92,23 @@ CLine::CLine(const CVector& p1, const CVector& p2) : CLine() {
     m_box.Reset();
     m_box.Update(p1);
     m_box.Update(p2);
-    MakeSegmentMesh(p1, p2, 0.0f, 1.0f);
+    // The segment's mesh (parameters 0 and 1) is made when first asked for.
+    PendingChain& chain = HoldChain(2, false, false, false);
+    chain.Points()[0] = p1;
+    chain.Points()[1] = p2;
 }
 
 CLine::CLine(const std::vector<CVector>& points) : CLine() {
     m_box.Reset();
     for (const CVector& p : points)
         m_box.Update(p);
+    // The chain's mesh (parameter i at point i) is made when first asked for:
+    // an import makes one line per entity.
+    if (points.size() >= 2 && points.size() <= std::numeric_limits<std::uint32_t>::max()) {
+        std::copy(points.begin(), points.end(), HoldChain(points.size(), false, false, false).Points());
+        return;
+    }
     GetMesh().Clear();
-    // The chain's tables sized once: an import makes one line per entity.
-    if (!points.empty()) GetMesh().Reserve(points.size(), points.size() - 1);
     CVertex* previous = nullptr;
     for (std::size_t i = 0; i < points.size(); ++i)
         previous = AppendChainVertex(GetMesh(), previous, points[i], static_cast<float>(i));
@@ -95,7 +141,10 @@ CLine& CLine::operator=(const CLine& other) {
     return *this;
 }
 
-CLine::~CLine() = default;
+CLine::~CLine() {
+    m_inputChainPoints = 0; // nothing is to be made of the chain now
+    DropChain();
+}
 
 std::unique_ptr<CLine> CLine::PlainCopyOf(const CLine& other) {
     auto line = std::make_unique<CLine>();
@@ -114,6 +163,117 @@ void CLine::MakeSegmentMesh(const CVector& s, const CVector& e, float paramS, fl
     GetMesh().Clear();
     GetMesh().Reserve(2, 1);
     AppendChainVertex(GetMesh(), AppendChainVertex(GetMesh(), nullptr, s, paramS), e, paramE);
+}
+
+// ---- The mesh held as its chain of points -----------------------------------------
+
+CLine::PendingChain& CLine::HoldChain(std::size_t count, bool read, bool params, bool tex) {
+    DropChain();
+    void* block = ::operator new(PendingChain::Bytes(count, params, tex));
+    m_chain = new (block) PendingChain{static_cast<std::uint32_t>(count), read, params, tex};
+    m_meshPending = 1;
+    ReleaseMeshObject();
+    // As a mesh made now would: what keeps projected outlines looks again.
+    vertex_geometry::NoteChange();
+    return *m_chain;
+}
+
+void CLine::DropChain() {
+    if (!m_chain) return;
+    if (m_inputChainPoints != 0) MakeInputFromChain();
+    m_chain->~PendingChain();
+    ::operator delete(m_chain);
+    m_chain = nullptr;
+}
+
+const CVector4* CLine::PendingMeshPoints(std::size_t& count) const {
+    count = m_meshPending && m_chain ? m_chain->count : 0;
+    return count != 0 ? m_chain->Points() : nullptr;
+}
+
+void CLine::WriteChainRecord(ByteWriter& file) const {
+    CMesh::Chain chain;
+    chain.points = m_chain->Points();
+    chain.count = m_chain->count;
+    chain.params = m_chain->hasParams ? m_chain->Params() : nullptr;
+    chain.tex = m_chain->hasTex ? m_chain->Tex() : nullptr;
+    CMesh::WriteChainRecord(chain, file);
+}
+
+void CLine::MakePendingMesh() {
+    m_meshPending = 0;
+    if (!m_chain) return;
+    EnsureMeshObject();
+    CMesh& mesh = *m_mesh;
+    if (m_chain->read) {
+        // Exactly what reading the record made: the record read again.
+        ByteWriter record;
+        WriteChainRecord(record);
+        const FileVersionScope version(kChainRecordVersion);
+        ByteReader reader(record.Data());
+        mesh.Open(reader);
+    } else {
+        // What the constructors made.
+        const std::size_t n = m_chain->count;
+        mesh.Clear();
+        mesh.Reserve(n, n - 1);
+        CVertex* previous = nullptr;
+        for (std::size_t i = 0; i < n; ++i) {
+            const float param = m_chain->hasParams ? m_chain->Params()[i] : static_cast<float>(i);
+            previous = AppendChainVertex(mesh, previous, m_chain->Points()[i], param);
+            if (m_chain->hasTex) {
+                previous->m_texU = m_chain->Tex()[2 * i];
+                previous->m_texV = m_chain->Tex()[2 * i + 1];
+            }
+        }
+    }
+    DropChain();
+}
+
+void CLine::OpenMeshRecord(ByteReader& file) {
+    if (m_meshPending) {
+        if (m_outlinePending) DropOutline();
+        DropChain();
+        m_meshPending = 0;
+    }
+    // A plain line's record that is only its chain of points is held as
+    // those points (its subclasses keep their meshes as they read them).
+    if (typeid(*this) == typeid(CLine) && file.Ok() && file.Remaining() >= 12) {
+        const std::size_t at = file.Position();
+        const std::size_t available = file.Remaining();
+        const std::uint8_t* bytes = file.TakeSpan(available);
+        file.Seek(at);
+        const std::size_t n = bytes != nullptr ? CMesh::ChainRecordCount(bytes, available) : 0;
+        if (n >= 2) {
+            bool indexParams = true, zeroTex = true;
+            CMesh::ChainRecordKinds(bytes, n, indexParams, zeroTex);
+            PendingChain& chain = HoldChain(n, true, !indexParams, !zeroTex);
+            CMesh::DecodeChainRecord(bytes, n, chain.Points(), chain.hasParams ? chain.Params() : nullptr,
+                                     chain.hasTex ? chain.Tex() : nullptr);
+            file.Skip(CMesh::ChainRecordBytes(n));
+            return;
+        }
+    }
+    CFigure::OpenMeshRecord(file);
+}
+
+std::uint32_t CLine::InputChainPoints() const {
+    if (m_input || !m_meshPending || !m_chain || !m_outline2.empty() || m_outlinePending) return 0;
+    const std::vector<CVector>& a = m_outlineList;
+    if (a.empty() || a.size() > m_chain->count) return 0;
+    const CVector4* points = m_chain->Points();
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!SameBits(a[i].x, points[i].x) || !SameBits(a[i].y, points[i].y) || !SameBits(a[i].z, points[i].z) ||
+            !SameBits(a[i].w, points[i].w))
+            return 0;
+    return static_cast<std::uint32_t>(a.size());
+}
+
+void CLine::SaveMeshRecord(ByteWriter& file) {
+    if (m_meshPending && m_chain)
+        WriteChainRecord(file);
+    else
+        CFigure::SaveMeshRecord(file);
 }
 
 // ---- Figure slots ---------------------------------------------------------------
@@ -393,7 +553,11 @@ void BuildMeshFromPolylines(CLine& line, const std::vector<std::vector<CVector>>
 bool CLine::Open(ByteReader& file) {
     ProfileScopeGuard scope(perf_names::kLineOpen);
     if (!CFigure::Open(file)) return false;
-    if (!OutlineList().empty() || !m_outline2.empty()) {
+    if (const std::uint32_t points = InputChainPoints()) {
+        // The input lists would be the outline just read, which is the
+        // chain's first points: made from those when first used.
+        m_inputChainPoints = points;
+    } else if (!OutlineList().empty() || !m_outline2.empty()) {
         InputState& input = Input();
         input.firstInputs.insert(input.firstInputs.end(), OutlineList().begin(), OutlineList().end());
         input.secondInputs.insert(input.secondInputs.end(), m_outline2.begin(), m_outline2.end());

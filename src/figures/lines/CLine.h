@@ -153,7 +153,7 @@ public:
     const std::vector<CVector>& GetFirstInputs() const { return InputOrDefault().firstInputs; }
     const std::vector<CVector>& GetSecondInputs() const { return InputOrDefault().secondInputs; }
     // Whether the line has made its input state.
-    bool HasInputState() const { return m_input != nullptr; }
+    bool HasInputState() const { return m_input != nullptr || m_inputChainPoints != 0; }
     int GetInputStep() const { return m_inputState; }
 
 protected:
@@ -188,6 +188,14 @@ protected:
     // Mesh of one segment s to e with the parameters given.
     void MakeSegmentMesh(const CVector& s, const CVector& e, float paramS, float paramE);
 
+    // The mesh while it is only the open chain through some points (see
+    // m_chain): made from them on the first ask, read and written as its
+    // record without being made.
+    void MakePendingMesh() override;
+    const CVector4* PendingMeshPoints(std::size_t& count) const override;
+    void OpenMeshRecord(ByteReader& file) override;
+    void SaveMeshRecord(ByteWriter& file) override;
+
     // What the polyline input keeps between clicks, made by the first input
     // (or a read, which continues from the outline); until then it reads as
     // its defaults. A copy copies it only where either line has it.
@@ -203,7 +211,36 @@ protected:
     bool m_outlineOn = true;          // the mesh edges are drawn
 
 private:
+    // A read line's input state is the outline as read (list A, list B
+    // empty) where that is the first points of the pending chain (all of
+    // them, or the first alone as a segment made from its two ends writes
+    // it): made from this many of them when first used (by Input), or
+    // before the chain goes; 0 for none.
+    std::uint32_t m_inputChainPoints = 0;
+    void MakeInputFromChain();
+    // How many of the pending chain's first points the input state, still
+    // to be made, would be (list A alone): 0 when it is anything else.
+    std::uint32_t InputChainPoints() const;
+
+protected:
+
+private:
     std::unique_ptr<InputState> m_input;
+
+    // A mesh that is only the open chain through its points, edge i from
+    // vertex i to vertex i + 1 (see CMesh::Chain), held as those points
+    // until it is first asked for (m_meshPending; the mesh is empty till
+    // then): a line made from points, or read from a file, and never looked
+    // at closely, holds no vertex or edge. One heap block: a small header,
+    // the points, then the parameters and texture coordinates where the
+    // chain has them.
+    struct PendingChain;
+    PendingChain* m_chain = nullptr; // owned
+    // A pending chain of count points (uninitialised), replacing any other.
+    PendingChain& HoldChain(std::size_t count, bool read, bool params, bool tex);
+    void DropChain();
+    // The pending chain's mesh record, as its mesh would write it.
+    void WriteChainRecord(ByteWriter& file) const;
 
 protected:
 

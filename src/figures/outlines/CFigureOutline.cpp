@@ -94,6 +94,21 @@ float ClampOpacity(float v) {
 } // namespace
 
 void CFigure::Refresh() {
+    if (m_meshPending && !m_buildPending) [[unlikely]] {
+        // The outline and box the pending mesh's vertices would give, read
+        // from the points it is to be made of; the outline waits for them.
+        std::size_t count = 0;
+        const CVector4* points = PendingMeshPoints(count);
+        if (points == nullptr || count == 0) return;
+        if (!m_groupSelected) {
+            m_box.Reset();
+            for (std::size_t i = 0; i < count; ++i)
+                m_box.Update(points[i]);
+            DeferOutline();
+        }
+        DeferGrips();
+        return;
+    }
     if (!m_groupSelected) {
         // A mesh without vertices leaves the outline, the box and the grips as
         // they are: figures handed an outline without a mesh keep it.

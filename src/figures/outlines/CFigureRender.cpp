@@ -318,7 +318,7 @@ bool CFigure::RenderTopology(double tolerance, bool fillOnlyWhenFilled) {
     std::size_t sampleCount = 0;
     const CVector4* samples = m_meshPending && !m_buildPending ? PendingMeshPoints(sampleCount) : nullptr;
     if (samples != nullptr && sampleCount < 2) sampleCount = 0; // no edge: no chain
-    const CMesh& mesh = samples != nullptr ? *m_mesh : GetMesh();
+    const CMesh& mesh = samples != nullptr ? MeshAsItStands() : GetMesh();
     // Quarter-octave zoom steps, so small zoom changes keep the paths.
     double zoomStep = -1e9;
     if (std::isfinite(tolerance) && tolerance > 0) {

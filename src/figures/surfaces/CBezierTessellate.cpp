@@ -707,6 +707,7 @@ void CBezier::ShadeOrStroke(CDC* dc) {
         const CCVector fill =
             CCVector::FromColorRef(SurfaceShadeColour(IsFilled() != 0, GetColourSet().fill));
         const CCVector diffuse(light.diffuse[0], light.diffuse[1], light.diffuse[2]);
+        LightingRecord& shading = Shading();
         shading.firstValue = static_cast<float>(m_opacity);
         shading.specularExponent = light.glossiness;
         shading.eyePosition = ProcessCamera().GetPosition();

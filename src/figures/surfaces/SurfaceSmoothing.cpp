@@ -71,23 +71,24 @@ void FillOlderShading(CBezier& s, bool withSpecular) {
     const LightSettings& light = SurfaceLight();
     const CCVector fill =
         CCVector::FromColorRef(SurfaceShadeColour(s.IsFilled() != 0, s.GetColourSet().fill));
-    s.shading.firstValue = static_cast<float>(s.GetExportStyle().opacity);
-    if (withSpecular) s.shading.specularExponent = light.glossiness;
+    LightingRecord& shading = s.Shading();
+    shading.firstValue = static_cast<float>(s.GetExportStyle().opacity);
+    if (withSpecular) shading.specularExponent = light.glossiness;
     // The program keeps no separate start-up camera: the process camera is the one made at start-up.
-    s.shading.eyePosition = ProcessCamera().GetPosition();
-    s.shading.lightPosition = light.lightPosition;
-    s.shading.colour1 = CCVector(0.5, 0.5, 0.5);
-    s.shading.colour2 = CCVector(255 * 0.1 / 255.0, 0, 0);
-    s.shading.colour3 = CCVector(light.diffuse[0], light.diffuse[1], light.diffuse[2]);
-    s.shading.colour4 = fill;
-    s.shading.colour6 = CCVector(fill.red / 255.0, fill.green / 255.0, fill.blue / 255.0);
+    shading.eyePosition = ProcessCamera().GetPosition();
+    shading.lightPosition = light.lightPosition;
+    shading.colour1 = CCVector(0.5, 0.5, 0.5);
+    shading.colour2 = CCVector(255 * 0.1 / 255.0, 0, 0);
+    shading.colour3 = CCVector(light.diffuse[0], light.diffuse[1], light.diffuse[2]);
+    shading.colour4 = fill;
+    shading.colour6 = CCVector(fill.red / 255.0, fill.green / 255.0, fill.blue / 255.0);
 }
 
 void HandToRenderer(CBezier& s, CMesh& target) {
     const FillPixelArray* pixels = s.GetFillPixels();
     const bool picture = pixels != nullptr && !pixels->empty() && s.GetFillRows() > 0 && s.GetFillCols() > 0;
     target.SetTexture(picture ? reinterpret_cast<const float*>(pixels->data()) : nullptr,
-                      picture ? s.GetFillCols() : 0, picture ? s.GetFillRows() : 0, &s.shading);
+                      picture ? s.GetFillCols() : 0, picture ? s.GetFillRows() : 0, &s.Shading());
     target.QueueForSoftwareRender();
 }
 

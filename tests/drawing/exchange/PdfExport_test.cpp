@@ -436,11 +436,12 @@ TEST_F(PdfExportTest, ABigMixedDrawingExportsTheBytesItAlwaysHas) {
         EXPECT_EQ(dxf.size(), 1514470u);
         EXPECT_EQ(Fnv1a(dxf), 3824508086401123757ull);
         if (stage == 1) {
-            // The exports read the circles' and arcs' samples: their meshes still wait.
+            // The exports read the circles' and arcs' samples and the lines'
+            // points: every mesh still waits.
             int waiting = 0;
             for (CFigure* figure : drawing.m_figures)
                 waiting += figure->IsMeshPending() ? 1 : 0;
-            EXPECT_EQ(waiting, 3000);
+            EXPECT_EQ(waiting, 10000);
         }
     }
 }

@@ -685,3 +685,191 @@ TEST_F(CLineTest, RenderDotFillAndStroke) {
 }
 
 } // namespace
+
+// ---- The mesh held as its chain of points -------------------------------------------
+
+namespace {
+
+std::vector<std::uint8_t> RecordOf(CFigure& figure) {
+    ByteWriter w;
+    figure.Save(w);
+    return w.Take();
+}
+
+std::vector<std::uint8_t> MeshRecordOf(const CMesh& mesh) {
+    ByteWriter w;
+    mesh.Save(w);
+    return w.Take();
+}
+
+// What a mesh holds that its record does not: counters, loaded edges and
+// every vertex's link count, in id order.
+struct MeshState {
+    int vertexCounter, edgeCounter;
+    std::vector<int> vertexIds, linkCounts, edgeIds, starts, ends;
+    std::vector<bool> loaded;
+    bool operator==(const MeshState&) const = default;
+};
+
+MeshState StateOf(const CMesh& mesh) {
+    MeshState s{mesh.GetVertexCount(), mesh.GetEdgeCount(), {}, {}, {}, {}, {}, {}};
+    for (const auto& [id, v] : mesh.VertexMap()) {
+        s.vertexIds.push_back(id);
+        s.linkCounts.push_back(v->m_linkCount);
+    }
+    for (const auto& [id, e] : mesh.EdgeMap()) {
+        s.edgeIds.push_back(id);
+        s.starts.push_back(e->GetStart()->m_id);
+        s.ends.push_back(e->GetEnd()->m_id);
+        s.loaded.push_back(e->IsLoaded());
+    }
+    return s;
+}
+
+std::vector<std::vector<CVector>> ChainCases() {
+    return {{{1, 2, 0}, {4, 6, 0}},
+            {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}},
+            {{0, 0, 0}, {5, 0, 0}, {5, 4, 0}, {0, 4, 0}, {0, 0, 0}}, // closed by a repeated point
+            {{-0.0, 3.5, 1e-300, 1}, {2, -7, 0}}};
+}
+
+// x, y, z, w of every point of every list.
+std::vector<std::vector<double>> Coords(const std::vector<std::vector<CVector>>& lists) {
+    std::vector<std::vector<double>> out;
+    for (const auto& list : lists) {
+        out.emplace_back();
+        for (const CVector& p : list)
+            out.back().insert(out.back().end(), {p.x, p.y, p.z, p.w});
+    }
+    return out;
+}
+
+// Reads the record into the line and, its mesh read whole, into a probe of
+// the class (never held as a chain): the two write the same record again and
+// hold the same input points.
+testing::AssertionResult ReadsAsAWholeRead(const std::vector<std::uint8_t>& bytes, CLine& read) {
+    ByteReader r(bytes);
+    if (!read.Open(r)) return testing::AssertionFailure() << r.Error();
+    if (!r.AtEnd()) return testing::AssertionFailure() << "bytes left after the record";
+    LineProbe whole;
+    ByteReader w(bytes);
+    if (!whole.Open(w) || whole.IsMeshPending()) return testing::AssertionFailure() << "no whole read";
+    if (RecordOf(read) != RecordOf(whole)) return testing::AssertionFailure() << "written again otherwise";
+    if (Coords({read.GetFirstInputs(), read.GetSecondInputs()}) !=
+        Coords({whole.GetFirstInputs(), whole.GetSecondInputs()}))
+        return testing::AssertionFailure() << "other input points";
+    return testing::AssertionSuccess();
+}
+
+std::unique_ptr<CLine> MakeLine(const std::vector<CVector>& points) {
+    return points.size() == 2 ? std::make_unique<CLine>(points[0], points[1]) : std::make_unique<CLine>(points);
+}
+
+} // namespace
+
+TEST_F(CLineTest, ALineMadeFromPointsMakesItsMeshOnTheFirstAsk) {
+    for (const std::vector<CVector>& points : ChainCases()) {
+        const auto waiting = MakeLine(points);
+        const auto asked = MakeLine(points);
+        asked->GetMesh();
+        EXPECT_TRUE(waiting->IsMeshPending());
+        EXPECT_FALSE(asked->IsMeshPending());
+        EXPECT_EQ(waiting->MeshAsItStands().GetVertexCount(), 0);
+        // Painting, exports and cutting read the chain without making it.
+        EXPECT_EQ(Coords(waiting->GetOutlinePolylines()), Coords(asked->GetOutlinePolylines()));
+        EXPECT_TRUE(waiting->IsMeshPending());
+        // The same record, the refreshed outline and box, without a mesh.
+        EXPECT_EQ(RecordOf(*waiting), RecordOf(*asked));
+        waiting->Refresh();
+        asked->Refresh();
+        EXPECT_TRUE(waiting->IsMeshPending());
+        EXPECT_EQ(RecordOf(*waiting), RecordOf(*asked));
+        EXPECT_EQ(waiting->RecordSizeHint(), asked->RecordSizeHint());
+        const CAABB waitingBox = waiting->GetBoundingBox(), askedBox = asked->GetBoundingBox();
+        EXPECT_EQ(Coords({{waitingBox.min, waitingBox.max}}), Coords({{askedBox.min, askedBox.max}}));
+        EXPECT_EQ(Coords({waiting->GetVertexPositions()}), Coords({asked->GetVertexPositions()})); // asks for it
+        EXPECT_FALSE(waiting->IsMeshPending());
+        EXPECT_EQ(MeshRecordOf(waiting->GetMesh()), MeshRecordOf(asked->GetMesh()));
+        EXPECT_EQ(StateOf(waiting->GetMesh()), StateOf(asked->GetMesh()));
+        EXPECT_EQ(Params(waiting->GetMesh()), Params(asked->GetMesh()));
+    }
+}
+
+TEST_F(CLineTest, AReadChainIsHeldAsItsPointsAndWritesTheSameRecord) {
+    // A segment made from numbers, one drawn (texture coordinates), a
+    // polyline grown point by point (parameters of its own), a polyline.
+    std::vector<std::unique_ptr<CLine>> lines;
+    lines.push_back(std::make_unique<CLine>(CVector(1, 2, 0), CVector(4, 6, 0)));
+    lines.push_back(CLine::FromTwoPoints(CVector(-3, 1, 0), CVector(8, 2, 0)));
+    lines.push_back(std::make_unique<CLine>(CVector(0, 0, 0), CVector(2, 0, 0)));
+    lines.back()->AddPoint(CVector(2, 3, 0));
+    lines.push_back(std::make_unique<CLine>(ChainCases()[2]));
+    for (auto& line : lines) {
+        line->Refresh();
+        const std::vector<std::uint8_t> bytes = RecordOf(*line);
+        CLine read;
+        ASSERT_TRUE(ReadsAsAWholeRead(bytes, read));
+        EXPECT_TRUE(read.IsMeshPending());
+        EXPECT_EQ(Coords(read.GetOutlinePolylines()), Coords(line->GetOutlinePolylines()));
+        EXPECT_EQ(RecordOf(read), bytes); // refreshed: list A is the vertices
+        // The input points continue from the outline read.
+        EXPECT_TRUE(read.HasInputState());
+        const std::vector<CVector> listA = line->GetVertexPositions();
+        EXPECT_EQ(Coords({read.GetFirstInputs()}), Coords({listA}));
+        EXPECT_TRUE(read.IsMeshPending());
+
+        // Asked for, the mesh is the one the record reads into.
+        CMesh direct;
+        const std::size_t meshAt = bytes.size() - MeshRecordOf(line->GetMesh()).size();
+        ByteReader m(bytes.data() + meshAt, bytes.size() - meshAt);
+        direct.Open(m);
+        ASSERT_TRUE(m.Ok());
+        EXPECT_EQ(StateOf(read.GetMesh()), StateOf(direct));
+        EXPECT_EQ(Params(read.GetMesh()), Params(direct));
+        EXPECT_EQ(MeshRecordOf(read.GetMesh()), MeshRecordOf(direct));
+        EXPECT_EQ(RecordOf(read), bytes);
+        EXPECT_EQ(Coords({read.GetFirstInputs()}), Coords({listA}));
+
+        // Asked for before the mesh, the input is the same.
+        CLine early;
+        ASSERT_TRUE(ReadsAsAWholeRead(bytes, early));
+        EXPECT_EQ(Coords({early.GetFirstInputs()}), Coords({listA}));
+        early.GetMesh();
+        EXPECT_EQ(Coords({early.GetFirstInputs()}), Coords({listA}));
+    }
+}
+
+TEST_F(CLineTest, ASegmentReadBeforeItsRefreshContinuesFromItsFirstPoint) {
+    // Made from its two ends and saved unrefreshed: list A is the first end.
+    CLine segment(CVector(1, 2, 0), CVector(4, 6, 0));
+    const std::vector<std::uint8_t> bytes = RecordOf(segment);
+    CLine read;
+    ASSERT_TRUE(ReadsAsAWholeRead(bytes, read));
+    EXPECT_TRUE(read.IsMeshPending());
+    EXPECT_EQ(Coords({read.GetFirstInputs()}), Coords({{CVector(1, 2, 0)}}));
+    EXPECT_TRUE(read.GetSecondInputs().empty());
+    // Copied, the input goes with the line.
+    CLine copy;
+    copy = read;
+    EXPECT_EQ(Coords({copy.GetFirstInputs()}), Coords({{CVector(1, 2, 0)}}));
+}
+
+TEST_F(CLineTest, AMeshRecordOtherThanAChainIsReadWhole) {
+    const auto base = std::make_unique<CLine>(CVector(1, 2, 0), CVector(4, 6, 0));
+    base->GetMesh();
+    // A vertex normal, a second parameter, a link count and a closing edge
+    // that no chain's mesh writes.
+    const std::vector<void (*)(CMesh&)> changes = {
+        [](CMesh& mesh) { mesh.SetVertexNormal(0, CVector(0, 0, 1, 0)); },
+        [](CMesh& mesh) { mesh.GetVertex(1)->m_secondParam = 0.5f; },
+        [](CMesh& mesh) { mesh.GetVertex(1)->m_linkCount = 7; },
+        [](CMesh& mesh) { mesh.AppendEdge(mesh.GetVertex(1), mesh.GetVertex(0)); },
+    };
+    for (auto change : changes) {
+        CLine line(*base);
+        change(line.GetMesh());
+        CLine read;
+        ASSERT_TRUE(ReadsAsAWholeRead(RecordOf(line), read));
+        EXPECT_FALSE(read.IsMeshPending());
+    }
+}

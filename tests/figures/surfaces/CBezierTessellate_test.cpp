@@ -256,7 +256,7 @@ TEST_F(BezierTessellateTest, TheShadingRecordGoesWithTheMeshWhenShaded) {
     SetSurfacesShaded(true);
     s.Tessellate(nullptr);
     const LightingRecord* record = s.GetMesh().ShadingRecord();
-    ASSERT_EQ(record, &s.shading);
+    ASSERT_EQ(record, s.shadingRecord.get());
     EXPECT_EQ(record->firstValue, 1.0f);
     EXPECT_EQ(record->specularExponent, 7.0f);
     EXPECT_TRUE(record->eyePosition.Equals(ProcessCamera().GetPosition()));

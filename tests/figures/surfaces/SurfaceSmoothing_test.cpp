@@ -157,8 +157,9 @@ TEST_F(SurfaceSmoothingTest, TheOlderSphereMeshesAndTheVertexTask) {
     // The samples at u = 0 lie at a pole, 3 from the centre.
     const CVertex* pole = behind.GetVertex(10);
     EXPECT_NEAR(Distance(pole->GetPosition(), CVector(5, 6, 7, 1)), 3.0, 1e-9);
-    EXPECT_DOUBLE_EQ(b.shading.colour6.red, b.shading.colour4.red / 255.0);
-    EXPECT_DOUBLE_EQ(b.shading.colour1.green, 0.5);
+    ASSERT_NE(b.shadingRecord, nullptr);
+    EXPECT_DOUBLE_EQ(b.shadingRecord->colour6.red, b.shadingRecord->colour4.red / 255.0);
+    EXPECT_DOUBLE_EQ(b.shadingRecord->colour1.green, 0.5);
 
     // One vertex evaluated again after its grid moved.
     auto s = Loft(0.0f);
