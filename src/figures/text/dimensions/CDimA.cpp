@@ -33,7 +33,6 @@ void Prefetch(const void* object, std::size_t size) {
 // The fields of a picked figure that the end of a fillet or chamfer reads
 // through pointers, reached for prefetching only.
 struct PickedFields : CFigure {
-    static constexpr auto kMesh = &PickedFields::m_mesh;
     static constexpr auto kOutline = &PickedFields::m_outlineList;
 };
 
@@ -152,7 +151,8 @@ bool CDimA::Corner(CVector& corner, CVector& u1, CVector& u2) const {
 void CDimA::PrefetchPicked(int level) const {
     for (const CFigure* figure : m_pickedFigures) {
         if (figure == nullptr) continue;
-        const CMesh& mesh = *(figure->*PickedFields::kMesh);
+        // A mesh still waiting to be made is not made here: nothing to fetch.
+        const CMesh& mesh = figure->MeshAsItStands();
         switch (level) {
         case 0: {
             Prefetch(&mesh, sizeof(CMesh));

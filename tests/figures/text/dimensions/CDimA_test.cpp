@@ -303,3 +303,44 @@ TEST_F(CDimATest, AfterAHitOnTheLabelOnlyTheLabelFollowsADrag) {
 }
 
 } // namespace
+
+// Lines made from their points hold no mesh until one is asked for: a fillet
+// or chamfer picked on them (click records made without asking the figure,
+// as a typed command gives them) trims them as it trims lines whose mesh was
+// made, and never reads a mesh that is not there.
+TEST_F(CDimATest, FilletAndChamferOfLinesWhoseMeshesWaitTrimThemAsMadeMeshes) {
+    for (const bool chamfer : {false, true}) {
+        SCOPED_TRACE(chamfer ? "chamfer" : "fillet");
+        std::vector<CVector> nodes[2];
+        for (const bool waiting : {true, false}) {
+            auto first = std::make_unique<CLine>(CVector(100, 0, 0), CVector(0, 0, 0));
+            auto second = std::make_unique<CLine>(CVector(0, 0, 0), CVector(30, 100, 0));
+            if (!waiting) {
+                first->GetMesh();
+                second->GetMesh();
+            }
+            ASSERT_EQ(first->IsMeshPending(), waiting);
+            CDimA work;
+            work.AddPickedLine({CVector(100, 0, 0), CVector(50, 0, 0), CVector(0, 0, 0), CVector(0, 1, 0.5)},
+                               first.get());
+            work.AddPickedLine({CVector(0, 0, 0), CVector(15, 50, 0), CVector(30, 100, 0), CVector(0, 1, 0.5)},
+                               second.get());
+            if (chamfer) {
+                CDimA::SetChamferDistance(10);
+                ASSERT_NE(work.MakeChamfer(), nullptr);
+            } else {
+                CDimA::SetFilletRadius(10);
+                CCercle arc;
+                ASSERT_TRUE(work.MakeFillet(&arc));
+            }
+            std::vector<CVector>& kept = nodes[waiting ? 0 : 1];
+            for (const CLine* line : {first.get(), second.get()})
+                for (const CVector& v : Nodes(*line)) kept.push_back(v);
+        }
+        ASSERT_EQ(nodes[0].size(), nodes[1].size());
+        for (std::size_t i = 0; i < nodes[0].size(); ++i) {
+            EXPECT_EQ(nodes[0][i].x, nodes[1][i].x) << i;
+            EXPECT_EQ(nodes[0][i].y, nodes[1][i].y) << i;
+        }
+    }
+}
