@@ -1,6 +1,7 @@
 // The antialiased renderer's hot paths: filling and stroking a cached path
 // against rebuilding it, 10^4 glyph records, and a tiled bitmap fill of a
 // 1920 x 1080 area.
+#include "gui_app.h"
 #include "platform/gdi/CDC.h"
 #include "platform/render/D2DRenderer.h"
 
@@ -13,25 +14,13 @@
 
 namespace {
 
-// Fonts need a GUI application; benchmarks run without a screen.
-void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "D2DRenderer_bench";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        return new QGuiApplication(argc, argv);
-    }();
-    (void)app;
-}
-
 // An antialiased pass over a whole memory bitmap.
 struct BenchPass {
     CBitmap bitmap;
     CDC dc;
     vrk::D2DRenderer r;
     BenchPass(int w, int h) {
-        EnsureApplication();
+        GuiApp();
         bitmap.CreateCompatibleBitmap(nullptr, w, h);
         dc.SelectObject(bitmap);
         const CRect rect{0, 0, w, h};

@@ -26,6 +26,7 @@
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
+#include "gui_app.h"
 #include "bench_size.h"
 #include "mixed_figures.h"
 #include "drawing/CDraw.h"
@@ -323,20 +324,8 @@ void BM_ReadPendingFlagsBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadPendingFlagsBaseline)->Unit(benchmark::kMillisecond);
 
-// Fonts need a GUI application; benchmarks run without a screen.
-void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "display_bench";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        return new QGuiApplication(argc, argv);
-    }();
-    (void)app;
-}
-
 void BM_DrawPageFrame(benchmark::State& state) {
-    EnsureApplication();
+    GuiApp();
     ResetViewState();
     CDraw draw;
     Buffer buffer;

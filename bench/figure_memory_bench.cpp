@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "gui_app.h"
 #include "bench_size.h"
 #include "mixed_figures.h"
 #include "drawing/CDraw.h"
@@ -314,18 +315,6 @@ BENCHMARK(BM_ReadLineDrawing)->Unit(benchmark::kMillisecond);
 
 constexpr int kMixed = BenchSize(100000);
 
-// Fonts need a GUI application; benchmarks run without a screen.
-void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "figure_memory_bench";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        return new QGuiApplication(argc, argv);
-    }();
-    (void)app;
-}
-
 // A drawing file of 10^5 mixed figures opened (read, its circles and arcs
 // left to their build), shown on a full-HD buffer that holds all of it (the
 // display pass builds what it shows), then built whole as the idle builder
@@ -334,7 +323,7 @@ void EnsureApplication() {
 // step (goal: at most 350 MB at the first frame and idle). Run it alone
 // (--benchmark_filter): what earlier cases left in the pools is reused.
 void BM_OpenMixedDrawingAndIdle(benchmark::State& state) {
-    EnsureApplication();
+    GuiApp();
     RegisterFigureTypes();
     std::vector<std::uint8_t> bytes;
     {

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "gui_app.h"
 #include "bench_size.h"
 #include "drawing/CDraw.h"
 #include "figures/blocks/FigureFactory.h"
@@ -23,21 +24,9 @@ namespace {
 
 const int kLines = BenchSize(10000);
 
-void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "image_export_bench";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        RegisterFigureTypes();
-        return new QGuiApplication(argc, argv);
-    }();
-    (void)app;
-}
-
 // Lines across a 1000 x 600 field, the page shown or not.
 CDraw& LineDrawing(bool showPage) {
-    EnsureApplication();
+    GuiApp();
     static CDraw* drawings[2] = {nullptr, nullptr};
     CDraw*& drawing = drawings[showPage ? 1 : 0];
     if (drawing == nullptr) {

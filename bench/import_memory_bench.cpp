@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "gui_app.h"
 #include "bench_size.h"
 #include "drawing/CDraw.h"
 #include "drawing/exchange/DxfImport.h"
@@ -35,19 +36,6 @@ constexpr int kDxfEntities = BenchSize(100000);
 constexpr int kSmallSvg = BenchSize(10000);
 constexpr int kLargeSvg = BenchSize(100000);
 
-// Fonts need a GUI application; benchmarks run without a screen.
-void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "import_memory_bench";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        RegisterFigureTypes();
-        return new QGuiApplication(argc, argv);
-    }();
-    (void)app;
-}
-
 std::string WriteTemporary(const char* name, const std::string& text) {
     const std::string path = (std::filesystem::temp_directory_path() / name).string();
     std::ofstream(path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -59,7 +47,7 @@ std::string WriteTemporary(const char* name, const std::string& text) {
 template <typename Import>
 void MeasureImport(benchmark::State& state, const std::string& path, int figures, double (&mb)[4],
                    Import import) {
-    EnsureApplication();
+    GuiApp();
     for (auto _ : state) {
         state.PauseTiming();
         auto drawing = std::make_unique<CDraw>();
