@@ -57,6 +57,7 @@ void CMesh::DropFlatChains() const {
 
 CMesh::~CMesh() {
     DestroyElements();
+    if (!m_queuedForRender) return;
     if (MeshRendererHook* renderer = MeshHandOffState().renderer) renderer->RemoveMesh(this);
 }
 
@@ -607,7 +608,10 @@ void CMesh::SetTexture(const float* pixels, int columns, int rows, LightingRecor
 }
 
 void CMesh::QueueForSoftwareRender() {
-    if (MeshRendererHook* renderer = MeshHandOffState().renderer) renderer->AddMesh(this);
+    if (MeshRendererHook* renderer = MeshHandOffState().renderer) {
+        renderer->AddMesh(this);
+        m_queuedForRender = true;
+    }
 }
 
 void CMesh::SetRenderer(MeshRendererHook* renderer) {

@@ -327,6 +327,10 @@ private:
     int m_clippedVertexCount = 0;
     int m_newEdgeIds = 0;
     int m_readerIndex = 0;
+    // Whether the software renderer was handed the mesh: only then does the
+    // mesh leave its list when destroyed, so that a mesh never handed to it
+    // (a curve's, built on a painting thread) touches nothing shared.
+    bool m_queuedForRender = false;
     std::vector<CTriangle*> m_triangles;
     // What only clipped, picked or clipper-cut meshes hold, made on first
     // write (the elements in the clipped lists are owned as before).

@@ -790,6 +790,35 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                 shown.swap(sorted);
             }
 
+            // The figures that show with their build pending and that may
+            // build off this thread (a read drawing's circles and arcs) are
+            // built on the painting threads first, in ordered chunks, each
+            // by one thread: those the walk would build one at a time, with
+            // the same view, before any of them is drawn. Each is then asked
+            // again whether it is ready for the tiles; the cull's runs of
+            // ready figures no longer hold.
+            bool builtAhead = false;
+            if (culledInParts && m_deferredCount > 0) {
+                const std::size_t count = shown.size();
+                const std::size_t chunks = (count + kCullChunk - 1) / kCullChunk;
+                std::vector<int> builtIn(chunks, 0);
+                RunOnPaintThreads(chunks, [&](std::size_t chunk) {
+                    const std::size_t end = std::min(count, (chunk + 1) * kCullChunk);
+                    for (std::size_t k = chunk * kCullChunk; k < end; ++k) {
+                        CFigure* figure = shown[k].figure;
+                        if (!figure->IsBuildPending() || !figure->BuildsOffUiThread()) continue;
+                        figure->Build(bufferDC);
+                        if (!figure->IsBuildPending()) ++builtIn[chunk];
+                        shown[k].tileReady = ReadyForTiles(figure);
+                    }
+                });
+                int built = 0;
+                for (int n : builtIn)
+                    built += n;
+                builtAhead = built > 0;
+                m_deferredCount = std::max(0, m_deferredCount - built);
+            }
+
             const bool mayDefer = m_deferTextLayout && !m_clippedRender;
             const double budget = state.textBudgetMs;
 
@@ -808,7 +837,7 @@ void CDraw::DisplayPass(CDC* bufferDC, int pass) {
                 // threads: their boxes read and merged in ordered chunks,
                 // the drawable ones handed on in order.
                 std::size_t readyEnd = 0;
-                if (culledInParts && oneRank) {
+                if (culledInParts && oneRank && !builtAhead) {
                     // In the cull's order: its chunks found the run and its
                     // box and handed its figures on.
                     std::size_t handed = 0;

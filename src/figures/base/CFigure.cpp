@@ -475,6 +475,10 @@ bool CFigure::NeedsBuild() {
     return false;
 }
 
+bool CFigure::BuildsOffUiThread() {
+    return false;
+}
+
 bool CFigure::IsPlainText() {
     return false;
 }

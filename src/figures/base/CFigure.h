@@ -433,6 +433,11 @@ public:
     virtual bool OmitsOutlineOnSave();
     // 96. Builds curve geometry from its control data; clears the pending mark here.
     virtual void Build(CDC* dc);
+    // Whether the pending build may run on a painting thread while other
+    // figures build on others: it needs no device context, reads only the
+    // figure and the view, and writes only the figure (no mesh it hands to
+    // a renderer, no clip or deformer). False here.
+    virtual bool BuildsOffUiThread();
     // 97. Whether a build is pending; false here.
     virtual bool NeedsBuild();
     // 98. Selection mark pass.

@@ -5,6 +5,7 @@
 #include "figures/circles/RationalBasis.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -26,8 +27,9 @@ constexpr double kCornerWeight = 0.7071067811865475;
 constexpr double kSqrt2 = 1.4142135623730951;
 constexpr double kNineKnots[12] = {0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1};
 
-// Whether the first build of the process has compared the two evaluators.
-bool g_circleChecked = false;
+// Whether the first build of the process has compared the two evaluators
+// (circles may build on the painting threads).
+std::atomic<bool> g_circleChecked{false};
 
 void SetNineKnots(std::vector<double>& U) {
     if (U.size() < 12) U.resize(12);
@@ -72,7 +74,7 @@ CVector EvaluateNurbsPointFast(int p, const std::vector<CVector>& P, int n, doub
 }
 
 void ResetCircleCheck() {
-    g_circleChecked = false;
+    g_circleChecked.store(false, std::memory_order_relaxed);
 }
 
 // ---- Construction ----------------------------------------------------------------
@@ -518,6 +520,11 @@ template <typename Point>
 void SamplesFromBasis(const SampleBasis& basis, int p, const std::vector<CVector>& points, std::vector<Point>& out);
 } // namespace
 
+bool CCercle::BuildsOffUiThread() {
+    return m_buildPending && !m_groupSelected && !isSurface && !isVolume && !hasDeformer &&
+           GetClipFigures().empty() && RareOrDefault().fillImageFile.empty();
+}
+
 void CCercle::Build(CDC*) {
     if (!m_buildPending) return;
     m_buildPending = 0;
@@ -540,8 +547,8 @@ void CCercle::Build(CDC*) {
             for (int i = 0; i < S; ++i)
                 samplePoints[static_cast<std::size_t>(i)] =
                     EvaluateNurbsPointFast(uDegree, controlPolygon, uControlCount, uParams[i], uKnots);
-        if (!g_circleChecked) {
-            g_circleChecked = true;
+        if (!g_circleChecked.load(std::memory_order_relaxed) &&
+            !g_circleChecked.exchange(true, std::memory_order_relaxed)) {
             double largest = 0.0;
             for (int i = 0; i < S; ++i) {
                 const CVector old = EvaluateNurbsPoint(uDegree, controlPolygon, uControlCount, uParams[i], uKnots);

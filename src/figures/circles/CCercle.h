@@ -101,6 +101,9 @@ public:
     void Build(CDC* dc) override;
     // The same: a circle needs no device context.
     void BuildOnFirstAsk() override { Build(nullptr); }
+    // A pending plain circle or arc: one not clipped, deformed, a surface,
+    // group selected or filled with a picture.
+    bool BuildsOffUiThread() override;
     // While the build is pending, the outline it would give (its samples,
     // when nothing clips or deforms them) without building; false when the
     // circle is built or its build would give more than its samples.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -409,4 +410,91 @@ TEST(TiledPaintWaitingMeshes, PaintThePixelsOfMadeOnes) {
     for (CFigure* figure : waiting.m_figures)
         pending += figure->IsMeshPending() ? 1 : 0;
     EXPECT_EQ(pending, waiting.GetFigureCount());
+}
+
+namespace {
+// Enough figures that the cull runs on the painting threads: lines, and
+// circles and arcs whose builds wait as a read drawing's do, some filled,
+// some off the canvas (left to build later), one on a hidden layer and one
+// group selected (built by the walk itself).
+std::unique_ptr<CDraw> ManyPendingCircles() {
+    auto draw = std::make_unique<CDraw>();
+    draw->m_showAxes = false;
+    draw->AddLayerToList(nullptr, "Off");
+    draw->m_layers[1].hidden = true;
+    for (int i = 0; i < 12000; ++i) {
+        const double far = i % 97 == 5 ? 4000.0 : 0.0;
+        const CVector c(-190.0 + (i * 37) % 380 + far, -140.0 + (i * 53) % 280, 0);
+        if (i % 4 != 0) {
+            CFigure* line = AddLine(*draw, c, CVector(c.x + 6 + i % 5, c.y + 4 - i % 9, 0));
+            line->SetStrokeColor(RGB((i * 7) % 256, (i * 13) % 256, 90));
+            line->SetLayer(draw->m_layers[0]);
+            continue;
+        }
+        CFigure* figure = nullptr;
+        if (i % 12 == 8) {
+            auto arc = std::make_unique<CCercle>();
+            MakeArcCurveDeferred(arc.get(), c, CVector(c.x + 3 + i % 7, c.y, 0), 0.4 + 0.2 * (i % 20));
+            figure = draw->AddOwnedFigure(std::move(arc));
+        } else {
+            figure = draw->AddOwnedFigure(CCercle::FromCentreRadius(c, 1.5f + static_cast<float>(i % 9)));
+        }
+        if (i % 20 == 0) {
+            figure->SetFilled(1);
+            figure->SetFillColor(nullptr, RGB(200, 60 + i % 100, 40));
+        }
+        figure->SetLayer(draw->m_layers[i == 4000 ? 1 : 0]);
+        if (i == 6000) figure->SetGroupSelected(1);
+    }
+    return draw;
+}
+bool SamePoint(const CVector& a, const CVector& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
+
+template <class Points>
+bool SamePoints(const Points& a, const Points& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), SamePoint);
+}
+} // namespace
+
+// The circles and arcs still to build that a repaint of many figures shows
+// are built on the painting threads before the walk: the same pixels as the
+// one-pass repaint and as the next repaint, and each figure built, boxed,
+// sampled and framed as the one-pass repaint leaves it; those that do not
+// show still wait.
+TEST(TiledPaintDeferred, ManyPendingCirclesBuildAsInOnePass) {
+    SetTiledRunMinimum(1);
+    std::unique_ptr<CDraw> one = ManyPendingCircles(), tiled = ManyPendingCircles();
+    ASSERT_GT(one->m_deferredCount, 2000);
+    const std::vector<std::uint32_t> first = Paint(*tiled, 4, 400, 300);
+    const Diff diff = Compare(Paint(*one, 1, 400, 300), first);
+    // Painted again, with the shown figures all built: the same pixels.
+    const int again = Compare(first, Paint(*tiled, 4, 400, 300)).differing;
+    SetPaintThreadCount(0);
+    SetTiledRunMinimum(0);
+    EXPECT_EQ(diff.beyondOneLevel, 0);
+    EXPECT_LE(diff.differing, 400 * 300 / 1000);
+    EXPECT_EQ(again, 0);
+    EXPECT_EQ(one->m_deferredCount, tiled->m_deferredCount);
+    ASSERT_EQ(one->m_figures.size(), tiled->m_figures.size());
+    int pending = 0, unlike = 0;
+    for (std::size_t i = 0; i < one->m_figures.size(); ++i) {
+        CFigure* a = one->m_figures[i];
+        CFigure* b = tiled->m_figures[i];
+        pending += a->IsBuildPending() ? 1 : 0;
+        const CAABB boxA = a->GetBoundingBox(), boxB = b->GetBoundingBox();
+        const OutlinePolylines linesA = a->GetOutlinePolylines(), linesB = b->GetOutlinePolylines();
+        bool same = a->IsBuildPending() == b->IsBuildPending() && SamePoint(boxA.min, boxB.min) &&
+                    SamePoint(boxA.max, boxB.max) && SamePoints(a->Grips(), b->Grips()) &&
+                    SamePoints(a->FramePoints(), b->FramePoints()) && linesA.size() == linesB.size();
+        for (std::size_t k = 0; same && k < linesA.size(); ++k)
+            same = SamePoints(linesA[k], linesB[k]);
+        unlike += same ? 0 : 1;
+    }
+    EXPECT_EQ(unlike, 0);
+    // The figures off the canvas and on the hidden layer.
+    EXPECT_EQ(pending, one->m_deferredCount);
+    EXPECT_GT(pending, 20);
+    EXPECT_LT(pending, 60);
 }
