@@ -23,6 +23,9 @@ struct Fields : CFigure {
     static constexpr auto kHighlightState = &Fields::m_highlightState;
     static constexpr auto kEmbedded = &Fields::m_embedded;
     static constexpr auto kStartHead = &Fields::m_startHead;
+    static constexpr auto kStrokeBrush = &Fields::m_strokeBrush;
+    static constexpr auto kByLayerFlags = &Fields::m_byLayerFlags;
+    static constexpr auto kFillKind = &Fields::m_fillKind;
     static constexpr auto kZeroHitPoints = &Fields::m_zeroHitPoints;
     // The last field before the handles of the figure's cold state, its
     // shared tag and its paint cache, the three pointers after it.
@@ -130,6 +133,22 @@ inline void Selection(const CFigure* figure) {
 // The pass over the figures' line heads and connector flags.
 inline void Heads(const CFigure* figure) {
     if (figure) __builtin_prefetch(&(figure->*Fields::kStartHead));
+}
+
+// Adopting a read drawing's figures reads of each, long after it was read,
+// its build flag, its colours with their by-layer flags, its layer copy and
+// its constraints, over several of its lines.
+inline void Adoption(const CFigure* figure) {
+    if (!figure) return;
+    __builtin_prefetch(figure);
+    __builtin_prefetch(&(figure->*Fields::kFillKind));
+    __builtin_prefetch(&(figure->*Fields::kBuildPending));
+    __builtin_prefetch(&(figure->*Fields::kStrokeBrush));
+    __builtin_prefetch(&(figure->*Fields::kByLayerFlags));
+    const LayerRecord& layer = figure->*Fields::kLayer;
+    __builtin_prefetch(&layer);
+    __builtin_prefetch(&layer.colour);
+    __builtin_prefetch(&figure->GetConstraints());
 }
 
 } // namespace figure_prefetch

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "drawing/CDraw.h"
+#include "drawing/display/FigurePrefetch.h"
 #include "drawing/file/DrawingFiles.h"
 #include "drawing/file/DrawingSections.h"
 #include "drawing/file/LibraryFiles.h"
@@ -218,12 +219,17 @@ std::vector<CConstraint*> AdoptRead(CDraw& drawing, std::int32_t version, const 
     drawing.m_undoNames.reserve(drawing.m_undoNames.size() + read.size());
     drawing.m_figureNames.reserve(drawing.m_figureNames.size() + read.size());
     std::vector<CConstraint*> dimensionCircles;
-    for (auto& owned : read) {
-        CFigure* figure = drawing.m_figures.Append(std::move(owned));
+    // The figures were read one after another some time ago: the lines this
+    // walk reads of a figure are asked for some figures ahead.
+    constexpr std::size_t kAhead = 8;
+    CFigure* last = nullptr;
+    for (std::size_t k = 0; k < read.size(); ++k) {
+        if (k + kAhead < read.size()) figure_prefetch::Adoption(read[k + kAhead].get());
+        CFigure* figure = drawing.m_figures.Append(std::move(read[k]));
+        last = figure;
         drawing.m_undoMementos.push_back(std::make_unique<CMemento>(figure, false));
         drawing.m_undoNames.push_back("create");
         GiveListLayer(*figure, layers);
-        figure->PublishCenter();
         for (CConstraint* constraint : figure->GetConstraints())
             if (constraint != nullptr && constraint->IsDimensionCircle()) dimensionCircles.push_back(constraint);
         drawing.m_figureNames.push_back(std::to_string(drawing.m_nameCounter));
@@ -233,6 +239,8 @@ std::vector<CConstraint*> AdoptRead(CDraw& drawing, std::int32_t version, const 
         drawing.m_loopIndex = drawing.m_figureCount;
         drawing.m_figureCount = static_cast<std::int32_t>(drawing.m_figures.size());
     }
+    // Each figure's centre would replace the one before: the last one's is published.
+    if (last != nullptr) last->PublishCenter();
     read.clear();
     drawing.m_currentLayer = current;
     drawing.m_layers = std::move(layers);

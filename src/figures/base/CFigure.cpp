@@ -122,7 +122,11 @@ void CFigure::operator delete(void* block, std::size_t size) {
     FreeSized(block, size);
 }
 
-CFigure::CFigure() : m_serial(NextFigureSerial()) {
+CFigure::CFigure() : CFigure(WithoutMeshObject{}) {
+    EnsureMeshObject();
+}
+
+CFigure::CFigure(WithoutMeshObject) : m_serial(NextFigureSerial()), m_mesh() {
     LiveSet().Insert(m_serial, this);
     // Under perspective a default point is not (0, 0, 0, 1): the members get
     // the defaults of the figure's construction, as they always had.

@@ -87,6 +87,11 @@ public:
     // The defaults of every field, class name "CFigure", a new serial and a
     // place in the live figure set.
     CFigure();
+    // As the default constructor, without the mesh object: for a figure about
+    // to be read, whose record may give its mesh as points to hold (a plain
+    // line's chain) and which otherwise makes the object as it reads it.
+    struct WithoutMeshObject {};
+    explicit CFigure(WithoutMeshObject);
     // As the default constructor (no observers, a new serial, a place in the
     // live set), then the base CopyFrom with the source: the copy is unlinked
     // and has no constraints.
@@ -1483,7 +1488,8 @@ protected:
     std::size_t m_outlineCursorA = 0;  // positions in list A and m_outline2
     std::size_t m_outlineCursorB = 0;
     static inline const CVector m_zeroVector{0, 0, 0, 0}; // read as a zero direction
-    // Never null but while the mesh waits to be made (m_meshPending): a
+    // Never null but while the mesh waits to be made (m_meshPending), and in
+    // a figure made WithoutMeshObject until its record is read: a
     // figure that holds what its mesh is made of lets the empty mesh object
     // go too (ReleaseMeshObject), and the first ask makes it again.
     std::unique_ptr<CMesh> m_mesh = std::make_unique<CMesh>();

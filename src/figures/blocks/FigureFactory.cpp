@@ -2,6 +2,7 @@
 
 #include <array>
 #include <map>
+#include <type_traits>
 #include <utility>
 
 #include "figures/base/CFigure.h"
@@ -38,10 +39,15 @@ std::map<int, Registration>& Registry() {
 }
 
 // The classes whose record is read by Open into a default figure and written
-// by Save.
+// by Save. A plain line mostly holds its mesh as the record's chain of
+// points: it is made without the mesh object, which its read makes if needed.
 template <class Figure>
 std::unique_ptr<CFigure> ReadByOpen(ByteReader& file, CDC*) {
-    auto figure = std::make_unique<Figure>();
+    std::unique_ptr<Figure> figure;
+    if constexpr (std::is_same_v<Figure, CLine>)
+        figure = std::make_unique<Figure>(CFigure::WithoutMeshObject{});
+    else
+        figure = std::make_unique<Figure>();
     figure->Open(file);
     return figure;
 }

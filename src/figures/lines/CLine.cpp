@@ -50,7 +50,11 @@ struct alignas(8) CLine::PendingChain {
 };
 
 
-CLine::CLine() {
+CLine::CLine() : CLine(WithoutMeshObject{}) {
+    EnsureMeshObject();
+}
+
+CLine::CLine(WithoutMeshObject) : CFigure(WithoutMeshObject{}) {
     m_className = "CLine";
     // Under perspective a default point is not (0, 0, 0, 1): the last input
     // takes the default of the line's construction, as it always had.

@@ -25,6 +25,9 @@ class CLine : public CFigure {
 public:
     // Outline switch on, input step 1, no input points; class name "CLine".
     CLine();
+    // The same without the mesh object, for a line about to be read (see
+    // CFigure::WithoutMeshObject).
+    explicit CLine(WithoutMeshObject);
     // One segment: list A [p1], list B empty, the box of both points, a mesh
     // of two vertices (parameters 0 and 1) and one edge.
     CLine(const CVector& p1, const CVector& p2);

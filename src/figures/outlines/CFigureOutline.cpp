@@ -386,7 +386,8 @@ void CFigure::ResetForRead() {
     // Back to the pool: only forgetting the array would leak its reference.
     ReplaceFillPixels(nullptr, 0, 0);
     m_box.Reset();
-    GetMesh().Clear();
+    // A figure made to be read without its mesh object makes none here.
+    if (m_mesh || m_buildPending || m_meshPending) GetMesh().Clear();
 }
 
 void CFigure::SlideOutlinePoints(CDC* dc, const CVector& p, const CVector& q) {

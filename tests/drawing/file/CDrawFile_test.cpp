@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "drawing/CDraw.h"
@@ -11,6 +12,7 @@
 #include "drawing/exchange/DxfImport.h"
 #include "drawing/file/DrawingSections.h"
 #include "figures/base/CFigure.h"
+#include "figures/base/FigureTransformState.h"
 #include "figures/blocks/CLibS.h"
 #include "figures/blocks/FigureFactory.h"
 #include "figures/constraints/CConstraint.h"
@@ -327,6 +329,51 @@ TEST(CDrawFile, FiguresTakeTheirListLayersFlagsAndColourOnRead) {
     EXPECT_EQ(kept.name, "Roof");
     EXPECT_EQ(kept.colour, LayerRecord().colour);
     EXPECT_TRUE(kept.active);
+}
+
+// A read leaves the published centre at its last figure's, as adopting the
+// figures one after another did; its plain lines hold their chains of points
+// and make the meshes of the lines written when asked.
+TEST(CDrawFile, AReadPublishesItsLastFiguresCentreAndLinesHoldTheirChains) {
+    struct Case {
+        const char* what;
+        std::function<void(CDraw&)> add;
+        double x, y;
+    };
+    const Case cases[] = {
+        {"lines",
+         [](CDraw& drawing) {
+             drawing.AddFigure(new CLine(CVector(0, 0, 0), CVector(10, 4, 0)));
+             drawing.AddFigure(new CLine(std::vector<CVector>{{20, 2, 0}, {26, 9, 0}, {30, 12, 0}}));
+         },
+         25, 7},
+        {"a rectangle last",
+         [](CDraw& drawing) {
+             drawing.AddFigure(new CLine(CVector(0, 0, 0), CVector(10, 4, 0)));
+             drawing.AddFigure(new CRectangle(CVector(-6, -2, 0), CVector(2, 10, 0)));
+         },
+         -2, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDraw source;
+        c.add(source);
+        const std::vector<std::uint8_t> bytes = Written(source);
+        SharedCenter() = CVector(99, 99, 0);
+        CDraw target;
+        ByteReader r(bytes);
+        ASSERT_TRUE(target.ReadDrawing(nullptr, r)) << r.Error();
+        EXPECT_DOUBLE_EQ(SharedCenter().x, c.x);
+        EXPECT_DOUBLE_EQ(SharedCenter().y, c.y);
+        ASSERT_EQ(target.m_figureCount, source.m_figureCount);
+        for (int i = 0; i < target.m_figureCount; ++i) {
+            CFigure* read = target.GetFigure(i);
+            CFigure* written = source.GetFigure(i);
+            if (typeid(*read) == typeid(CLine)) EXPECT_TRUE(read->IsMeshPending()) << i;
+            EXPECT_EQ(read->GetMesh().VertexMap().size(), written->GetMesh().VertexMap().size()) << i;
+            EXPECT_EQ(read->GetMesh().EdgeMap().size(), written->GetMesh().EdgeMap().size()) << i;
+        }
+    }
 }
 
 TEST(CDrawFile, EveryBuiltClassRoundTripsWithEverySectionAttribute) {
