@@ -8,6 +8,7 @@
 #include "figures/deformer/CFFD.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -40,6 +41,27 @@ bool UnitWeights(const std::vector<CVector>& points) {
 CVector SplinePoint(bool rational, int p, const std::vector<CVector>& P, int count, double t,
                     const std::vector<double>& U) {
     return rational ? EvaluateNurbsPoint(p, P, count, t, U) : EvaluateBSplinePoint(p, P, count, t, U);
+}
+
+// The basis rows of these knots at these parameters: the curves of a file
+// mostly share their degree, knots and sample parameters (every one-segment
+// path of an SVG file), so the last few sets are kept for the next curve.
+// Long curves, whose knots would stay held, make theirs in own.
+const CurveBasisRows& SampleBasis(int p, int count, const std::vector<double>& U, std::span<const double> params,
+                                  CurveBasisRows& own) {
+    constexpr int kKeptCount = 64;
+    thread_local std::array<CurveBasisRows, 4> kept;
+    thread_local std::size_t next = 0;
+    if (count > kKeptCount) {
+        own.Make(p, count, U, params);
+        return own;
+    }
+    for (const CurveBasisRows& rows : kept)
+        if (rows.Matches(p, count, U, params)) return rows;
+    CurveBasisRows& rows = kept[next];
+    next = (next + 1) % kept.size();
+    rows.Make(p, count, U, params);
+    return rows;
 }
 
 // The flattened polyline of the path the device context holds, empty when
@@ -214,8 +236,10 @@ bool CBezier::SampleBSplineWay() {
     // Over the curve's own range, the knots from degree to count.
     FillUniform(uKnots[static_cast<std::size_t>(p)], uKnots[static_cast<std::size_t>(n)], 150, uParams);
     const bool rational = !UnitWeights(controlPoints);
+    CurveBasisRows own;
+    const CurveBasisRows& basis = SampleBasis(p, n, uKnots, std::span<const double>(uParams.data(), 150), own);
     for (int j = 0; j < 150; ++j)
-        samplePoints[j] = SplinePoint(rational, p, controlPoints, n, uParams[j], uKnots);
+        samplePoints[j] = basis.Point(static_cast<std::size_t>(j), controlPoints, rational);
     sampledControlPoints = controlPoints;
     sampledDegree = p;
     sampledKnots = uKnots;
