@@ -442,6 +442,11 @@ const CVector4* CFigure::PendingMeshPoints(std::size_t& count) const {
     return nullptr;
 }
 
+bool CFigure::HasPendingMeshPoints() const {
+    std::size_t count = 0;
+    return PendingMeshPoints(count) != nullptr;
+}
+
 void CFigure::MakePendingOutline() {
     m_outlinePending = 0;
     std::size_t count = 0;
@@ -454,8 +459,7 @@ void CFigure::MakePendingOutline() {
 
 void CFigure::DeferOutline() {
     std::vector<CVector>().swap(m_outlineList);
-    std::size_t count = 0;
-    m_outlinePending = PendingMeshPoints(count) != nullptr ? 1 : 0;
+    m_outlinePending = HasPendingMeshPoints() ? 1 : 0;
 }
 
 void CFigure::AskForMesh() {

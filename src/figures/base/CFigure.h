@@ -1100,6 +1100,8 @@ public:
     // The positions the pending mesh's vertices will have, in id order (its
     // edges join each to the next), and their count; null for none.
     virtual const CVector4* PendingMeshPoints(std::size_t& count) const;
+    // Whether PendingMeshPoints gives any, without making them.
+    virtual bool HasPendingMeshPoints() const;
     // The mesh record of Open and Save: the mesh's own record here; a figure
     // that holds its mesh as a chain of points until asked reads and writes
     // the same bytes without making the mesh.

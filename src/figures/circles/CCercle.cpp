@@ -542,7 +542,7 @@ void CCercle::Build(CDC*) {
         // EvaluateNurbsPointFast at each parameter, without the basis.
         const SampleBasis* basis = S >= 2 ? RepeatedSampleBasis(uDegree, uControlCount, S, uKnots) : nullptr;
         if (basis != nullptr)
-            SamplesFromBasis(*basis, uDegree, controlPolygon, samplePoints);
+            SamplesFromBasis(*basis, uDegree, controlPolygon, samplePoints.Vector());
         else
             for (int i = 0; i < S; ++i)
                 samplePoints[static_cast<std::size_t>(i)] =

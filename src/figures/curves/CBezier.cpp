@@ -213,7 +213,8 @@ std::unique_ptr<CBezier> CBezier::FromPoints(int p, const std::vector<CVector>& 
     } else {
         c.uControlCount = m;
         c.controlPoints = points;
-        std::copy(knots.begin(), knots.end(), c.uKnots.begin());
+        // Knots taken as given are the curve's whole list: no room kept beyond them.
+        c.uKnots = std::vector<double>(knots.begin(), knots.end());
         if (dc == nullptr && usable) EvaluateDefaultSamples(c, p, false);
     }
     c.Regenerate(dc);

@@ -25,6 +25,8 @@
 #include <vector>
 
 #include "figures/base/CFigure.h"
+#include "figures/curves/CurveSamples.h"
+#include "figures/curves/SampleParams.h"
 #include "mesh/CCVector.h"
 #include "mesh/LightingRecord.h"
 #include "mesh/NotedGeometry.h"
@@ -105,7 +107,7 @@ public:
     // The built curve points; a pending curve is built first.
     const std::vector<CVector4>& Samples() const {
         GetMesh();
-        return samplePoints;
+        return samplePoints.Vector();
     }
 
     // ---- Virtual operations, in slot order ----------------------------------
@@ -568,7 +570,7 @@ public:
     std::vector<CPoint> volumePoints1; // screen buffers of the volume drawing
     std::vector<CPoint> volumePoints2;
     bool rasterDirty = true;     // geometry changed since the last raster fill or shading
-    std::vector<double> uParams; // parameter of each sample, per direction
+    SampleParams uParams;        // parameter of each sample, per direction (see SampleParams)
     // The v and w lists of a curve that has never been a surface or volume
     // are held short (empty, or as far as a writer grew them): what the
     // surface code reads of them is that, then zeros up to kSurfaceParams
@@ -636,8 +638,9 @@ public:
     }
     std::vector<CVector> controlPoints; // the working control points, weight in w
     // The built curve points and the last device flattening: four
-    // coordinates each, no projection caches (a curve holds many).
-    std::vector<CVector4> samplePoints;
+    // coordinates each, no projection caches (a curve holds many). Points
+    // sampled from rows other curves share stay unmade until read.
+    CurveSamples samplePoints;
     std::vector<CVector4> cachedSamples;
     std::vector<CVector> cachedControlPoints;
     // The evaluation cache: control points, degree and knots of the last
@@ -690,6 +693,7 @@ private:
     std::size_t SampleMeshSize() const;
     void MakePendingMesh() override;
     const CVector4* PendingMeshPoints(std::size_t& count) const override;
+    bool HasPendingMeshPoints() const override;
     void RefreshFromSamples();
     // Steps of the drawing and the hit test.
     void DrawReferenceCross(CDC* dc) const;

@@ -8,10 +8,13 @@
 #include "figures/deformer/CFFD.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <span>
+#include <utility>
 
 #include "geometry/perf_log.h"
 #include "geometry/perf_names.h"
@@ -40,6 +43,43 @@ bool UnitWeights(const std::vector<CVector>& points) {
 CVector SplinePoint(bool rational, int p, const std::vector<CVector>& P, int count, double t,
                     const std::vector<double>& U) {
     return rational ? EvaluateNurbsPoint(p, P, count, t, U) : EvaluateBSplinePoint(p, P, count, t, U);
+}
+
+// The basis rows of these knots at these parameters: the curves of a file
+// mostly share their degree, knots and sample parameters (every one-segment
+// path of an SVG file), so the last few sets are kept for the next curve.
+// Long curves, whose knots would stay held, make theirs in own. Rows that
+// served two curves before come in shared too: a curve may hold them in
+// place of its points (see CurveSamples), which costs less than the points
+// once more than one curve holds them.
+const CurveBasisRows& SampleBasis(int p, int count, const std::vector<double>& U, std::span<const double> params,
+                                  CurveBasisRows& own, std::shared_ptr<const CurveBasisRows>& shared) {
+    constexpr int kKeptCount = 64;
+    constexpr int kServedBeforeShared = 2;
+    struct Kept {
+        std::shared_ptr<CurveBasisRows> rows;
+        int served = 0;
+    };
+    thread_local std::array<Kept, 4> kept;
+    thread_local std::size_t next = 0;
+    shared.reset();
+    if (count > kKeptCount) {
+        own.Make(p, count, U, params);
+        return own;
+    }
+    for (Kept& k : kept)
+        if (k.rows && k.rows->Matches(p, count, U, params)) {
+            if (k.served >= kServedBeforeShared) shared = k.rows;
+            else ++k.served;
+            return *k.rows;
+        }
+    // Curves holding the rows that go keep them.
+    Kept& k = kept[next];
+    next = (next + 1) % kept.size();
+    k.rows = std::make_shared<CurveBasisRows>();
+    k.rows->Make(p, count, U, params);
+    k.served = 1;
+    return *k.rows;
 }
 
 // The flattened polyline of the path the device context holds, empty when
@@ -209,13 +249,24 @@ bool CBezier::SampleBSplineWay() {
     if (current) return true;
 
     uSampleCount = 150;
-    samplePoints.resize(150);
-    uParams.resize(151);
-    // Over the curve's own range, the knots from degree to count.
-    FillUniform(uKnots[static_cast<std::size_t>(p)], uKnots[static_cast<std::size_t>(n)], 150, uParams);
+    // Over the curve's own range, the knots from degree to count: 151
+    // entries, the last one kept as it was (0 on a shorter list).
+    const SampleParams& params = uParams;
+    const double last = params.size() > 150 ? params[150] : 0.0;
+    uParams.ShareUniform(uKnots[static_cast<std::size_t>(p)], uKnots[static_cast<std::size_t>(n)], 150, last);
     const bool rational = !UnitWeights(controlPoints);
-    for (int j = 0; j < 150; ++j)
-        samplePoints[j] = SplinePoint(rational, p, controlPoints, n, uParams[j], uKnots);
+    CurveBasisRows own;
+    std::shared_ptr<const CurveBasisRows> shared;
+    const CurveBasisRows& basis =
+        SampleBasis(p, n, uKnots, std::span<const double>(params.data(), 150), own, shared);
+    if (shared) {
+        samplePoints.Defer(std::move(shared), controlPoints, rational);
+    } else {
+        samplePoints.clear();
+        samplePoints.resize(150);
+        for (int j = 0; j < 150; ++j)
+            samplePoints[j] = basis.Point(static_cast<std::size_t>(j), controlPoints, rational);
+    }
     sampledControlPoints = controlPoints;
     sampledDegree = p;
     sampledKnots = uKnots;
@@ -411,6 +462,10 @@ const CVector4* CBezier::PendingMeshPoints(std::size_t& count) const {
     return count != 0 ? samplePoints.data() : nullptr;
 }
 
+bool CBezier::HasPendingMeshPoints() const {
+    return m_meshPending && SampleMeshSize() != 0;
+}
+
 void CBezier::MakePendingMesh() {
     m_meshPending = 0;
     MakeSampleMesh();
@@ -425,7 +480,7 @@ void CBezier::MakeSampleMesh() {
     {
         ProfileScopeGuard scope(perf_names::kMeshVertices);
         for (std::size_t i = 0; i < end; ++i) {
-            const float t = i < uParams.size() ? static_cast<float>(uParams[i]) : 0.0f;
+            const float t = i < uParams.size() ? static_cast<float>(std::as_const(uParams)[i]) : 0.0f;
             vertices.push_back(mesh.AppendVertex(new CVertex(samplePoints[i], t, 0.0f, -1)));
         }
     }

@@ -6,6 +6,7 @@
 #include "figures/deformer/CFFD.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "geometry/CTVector.h"
 #include "geometry/splines/BSplineEvaluation.h"
@@ -54,7 +55,7 @@ void CBezier::RefreshFromSamples() {
         // outline is those samples: it is read from them when first asked for.
         m_box.Reset();
         for (std::size_t i = 0; i < n; ++i)
-            m_box.Update(samplePoints[i]);
+            m_box.Update(samplePoints.Point(i));
         DeferOutline();
     }
     DeferGrips();
@@ -133,7 +134,7 @@ bool CBezier::SnapToCurve(CVector& point) {
     if (HitTestOutline(point)) {
         // The hit parameter counts from the hit edge's start vertex: its sample.
         const std::size_t index = RareOrDefault().hitParam > 0.0 ? static_cast<std::size_t>(RareOrDefault().hitParam) : 0;
-        const double t = index < uParams.size() ? uParams[index] : 0.0;
+        const double t = index < uParams.size() ? std::as_const(uParams)[index] : 0.0;
         point = EvaluateNurbsPoint(uDegree, controlPolygon, uControlCount, t, uKnots);
         return true;
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <initializer_list>
 
 namespace {
@@ -59,24 +60,19 @@ CVector TensorPoint(const std::vector<double>& Nu, const std::vector<double>& Nv
     return Origin();
 }
 
-} // namespace
-
-CVector EvaluateNurbsPoint(int p, const std::vector<CVector>& P, int count, double t,
-                           const std::vector<double>& U) {
-    if (p < 0 || !Holds(P, {count})) return Origin();
-    // The basis values, refilled each time (kept: curves evaluate point after point).
-    thread_local std::vector<double> N;
-    BSplineBasisAll(p, t, U, count - 1, N);
+// The rational curve point from the basis values N of the control points
+// first to first + size - 1 (the others' values 0): sum of N * w * P over
+// sum of N * w, with every weight 1 when that sum is 0.
+CVector NurbsSum(const double* N, int first, int size, const std::vector<CVector>& P) {
     for (bool weighted : {true, false}) {
         double W = 0.0;
-        for (int i = 0; i < count; ++i)
-            if (N[static_cast<std::size_t>(i)] != 0.0)
-                W += N[static_cast<std::size_t>(i)] * Weight(P[static_cast<std::size_t>(i)], weighted);
+        for (int i = 0; i < size; ++i)
+            if (N[i] != 0.0) W += N[i] * Weight(P[static_cast<std::size_t>(first + i)], weighted);
         if (W == 0.0) continue;
         Sum4 r;
-        for (int j = 0; j < count; ++j) {
-            const CVector& Pj = P[static_cast<std::size_t>(j)];
-            const double Nj = N[static_cast<std::size_t>(j)], wj = Weight(Pj, weighted);
+        for (int j = 0; j < size; ++j) {
+            const CVector& Pj = P[static_cast<std::size_t>(first + j)];
+            const double Nj = N[j], wj = Weight(Pj, weighted);
             if (Nj == 0.0) continue; // adds nothing
             r.x += Nj * Pj.x * wj / W;
             r.y += Nj * Pj.y * wj / W;
@@ -88,21 +84,79 @@ CVector EvaluateNurbsPoint(int p, const std::vector<CVector>& P, int count, doub
     return Origin();
 }
 
-CVector EvaluateBSplinePoint(int p, const std::vector<CVector>& P, int count, double t,
-                             const std::vector<double>& U) {
+// The non-rational curve point from the same values; w = 1.
+CVector BSplineSum(const double* N, int first, int size, const std::vector<CVector>& P) {
     CVector r = Origin();
-    if (p < 0 || !Holds(P, {count})) return r;
-    std::vector<double> N;
-    BSplineBasisAll(p, t, U, count - 1, N);
-    for (int i = 0; i < count; ++i) {
-        const double Ni = N[static_cast<std::size_t>(i)];
+    for (int i = 0; i < size; ++i) {
+        const double Ni = N[i];
         if (Ni == 0.0) continue; // adds nothing
-        const CVector& Pi = P[static_cast<std::size_t>(i)];
+        const CVector& Pi = P[static_cast<std::size_t>(first + i)];
         r.x += Ni * Pi.x;
         r.y += Ni * Pi.y;
         r.z += Ni * Pi.z;
     }
     return r;
+}
+
+} // namespace
+
+CVector EvaluateNurbsPoint(int p, const std::vector<CVector>& P, int count, double t,
+                           const std::vector<double>& U) {
+    if (p < 0 || !Holds(P, {count})) return Origin();
+    // The basis values, refilled each time (kept: curves evaluate point after point).
+    thread_local std::vector<double> N;
+    BSplineBasisAll(p, t, U, count - 1, N);
+    return NurbsSum(N.data(), 0, count, P);
+}
+
+CVector EvaluateBSplinePoint(int p, const std::vector<CVector>& P, int count, double t,
+                             const std::vector<double>& U) {
+    if (p < 0 || !Holds(P, {count})) return Origin();
+    std::vector<double> N;
+    BSplineBasisAll(p, t, U, count - 1, N);
+    return BSplineSum(N.data(), 0, count, P);
+}
+
+namespace {
+bool SameBits(std::span<const double> a, std::span<const double> b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+}
+} // namespace
+
+bool CurveBasisRows::Matches(int p, int count, const std::vector<double>& U, std::span<const double> params) const {
+    return p == p_ && count == count_ && SameBits(U, knots_) && SameBits(params, params_);
+}
+
+void CurveBasisRows::Make(int p, int count, const std::vector<double>& U, std::span<const double> params) {
+    p_ = p;
+    count_ = count;
+    knots_ = U;
+    params_.assign(params.begin(), params.end());
+    rows_.assign(params.size(), Row{});
+    values_.clear();
+    if (p < 0 || count < 1) return;
+    std::vector<double> N;
+    for (std::size_t j = 0; j < params.size(); ++j) {
+        BSplineBasisAll(p, params[j], U, count - 1, N);
+        // The sums skip zeros: those before the first and after the last non-zero value add nothing.
+        int first = 0, last = count - 1;
+        while (first <= last && N[static_cast<std::size_t>(first)] == 0.0)
+            ++first;
+        while (last >= first && N[static_cast<std::size_t>(last)] == 0.0)
+            --last;
+        Row& row = rows_[j];
+        row.offset = values_.size();
+        row.first = first;
+        row.size = last - first + 1;
+        values_.insert(values_.end(), N.begin() + first, N.begin() + last + 1);
+    }
+}
+
+CVector CurveBasisRows::Point(std::size_t row, const std::vector<CVector>& P, bool rational) const {
+    if (p_ < 0 || row >= rows_.size() || !Holds(P, {count_})) return Origin();
+    const Row& r = rows_[row];
+    const double* N = values_.data() + r.offset;
+    return rational ? NurbsSum(N, r.first, r.size, P) : BSplineSum(N, r.first, r.size, P);
 }
 
 CVector EvaluateNurbsSurfaceDerivative(int p, int q, const std::vector<CVector>& grid, int nu, int nv,

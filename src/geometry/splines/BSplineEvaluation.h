@@ -16,6 +16,8 @@
 
 #include "geometry/CVector.h"
 
+#include <cstddef>
+#include <span>
 #include <vector>
 
 // The rational curve point at t of count control points. w of the result is
@@ -27,6 +29,33 @@ CVector EvaluateNurbsPoint(int p, const std::vector<CVector>& P, int count, doub
 // read); w = 1.
 CVector EvaluateBSplinePoint(int p, const std::vector<CVector>& P, int count, double t,
                              const std::vector<double>& U);
+
+// The basis values of a curve of count control points at each of a list of
+// parameters, made once for every curve of the same degree, knots and
+// parameters: Point gives what EvaluateBSplinePoint (EvaluateNurbsPoint when
+// rational) gives at that parameter, bit for bit, without making the basis
+// again. Only the non-zero stretch of each parameter's values is kept.
+class CurveBasisRows {
+public:
+    // Whether the rows are those of exactly these (bit for bit).
+    bool Matches(int p, int count, const std::vector<double>& U, std::span<const double> params) const;
+    void Make(int p, int count, const std::vector<double>& U, std::span<const double> params);
+    std::size_t Size() const { return rows_.size(); }
+    CVector Point(std::size_t row, const std::vector<CVector>& P, bool rational) const;
+
+private:
+    struct Row {
+        std::size_t offset = 0; // into values_
+        int first = 0;          // the control point of the first value
+        int size = 0;
+    };
+    int p_ = -1;
+    int count_ = 0;
+    std::vector<double> knots_;
+    std::vector<double> params_;
+    std::vector<Row> rows_;
+    std::vector<double> values_;
+};
 
 // dS/du (du set) or dS/dv (dv set, du clear) of the rational surface over the
 // (nu + 1) x (nv + 1) grid, w = 1; with neither, the surface point with w the

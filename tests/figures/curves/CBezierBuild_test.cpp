@@ -135,6 +135,43 @@ TEST_F(BezierBuildTest, EvaluationCacheKeysOnPointsDegreeAndKnots) {
     ExpectPoint(c.samplePoints[40], moved.x, moved.y, 1e-12);
 }
 
+// Curves built one after another share the basis of their knots and sample
+// parameters: every sample is still the point the evaluation gives there,
+// exactly, whether the curve is rational, long, or the first of its knots.
+TEST_F(BezierBuildTest, CurvesOfTheSameKnotsSampleExactlyTheirOwnPoints) {
+    const std::vector<double> svgKnots = {0, 0, 0, 0, 1.0001f, 1.0001f, 1.0001f, 1.0001f};
+    std::vector<double> longKnots;
+    MakePiecewiseBezierKnots(0, 100, 3, longKnots);
+    struct Case {
+        std::vector<CVector> points;
+        std::vector<double> knots;
+    } cases[] = {
+        {Chain(1), svgKnots},
+        {{CVector(5, 1, 0), CVector(6, 3, 0), CVector(8, 5, 0), CVector(10, 4, 0)}, svgKnots},
+        {{CVector(5, 1, 0), CVector(6, 3, 0, 2.5), CVector(8, 5, 0), CVector(10, 4, 0)}, svgKnots},
+        {Chain(33), longKnots},
+        {Chain(1), {0, 0, 0, 0, 1, 1, 1, 1}},
+        {{CVector(-5, 1, 2), CVector(6, -3, 0), CVector(8, 5, 1), CVector(1, 4, 0)}, svgKnots},
+    };
+    for (int pass = 0; pass < 2; ++pass)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "pass " << pass << ", " << c.points.size() << " points");
+            CBezier curve;
+            curve.controlPoints = c.points;
+            curve.uKnots = c.knots;
+            curve.BuildCurve(nullptr);
+            ASSERT_EQ(curve.samplePoints.size(), 150u);
+            const int n = static_cast<int>(c.points.size());
+            const bool rational = c.points[1].w != 1.0;
+            for (std::size_t j = 0; j < 150; ++j) {
+                const CVector want = rational ? EvaluateNurbsPoint(3, c.points, n, curve.uParams[j], c.knots)
+                                              : EvaluateBSplinePoint(3, c.points, n, curve.uParams[j], c.knots);
+                const CVector4& got = curve.samplePoints[j];
+                ASSERT_TRUE(got.x == want.x && got.y == want.y && got.z == want.z && got.w == want.w) << j;
+            }
+        }
+}
+
 TEST_F(BezierBuildTest, PointsThatAreNoChainKeepTheOldSamples) {
     BezierProbe c;
     c.samplePoints = {CVector(1, 1, 0), CVector(2, 2, 0), CVector(3, 1, 0)};

@@ -6,6 +6,7 @@
 #include "support/vector_expect.h"
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
@@ -87,6 +88,68 @@ TEST(BSplineEvaluation, CurvePoints) {
     for (CVector& p : P)
         p.w *= 4.5;
     ExpectNear(EvaluateNurbsPoint(3, P, 4, 0.5, kCubicKnots), r.x, r.y, r.z, 1e-12);
+}
+
+// The basis rows give every point the point functions give, bit for bit
+// (NaN where they give NaN), and a parameter outside the knots the origin:
+// degrees 1 to 3, clamped, open and repeated knots, unit, uneven and
+// vanishing weights, parameters at the ends, between, outside and NaN.
+TEST(BSplineEvaluation, BasisRowsGiveThePointsOfThePointFunctions) {
+    const auto same = [](double a, double b) {
+        return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
+    };
+    std::vector<double> piecewise;
+    MakePiecewiseBezierKnots(0, 7, 3, piecewise);
+    struct Case {
+        int p;
+        std::vector<double> U;
+        std::vector<double> weights;
+    } cases[] = {
+        {3, {0, 0, 0, 0, 1.0001f, 1.0001f, 1.0001f, 1.0001f}, {1, 1, 1, 1}},
+        {3, piecewise, {1, 1, 2, 1, 0.5, 1, 1}},
+        {2, {0, 0, 0, 0.25, 0.25, 1, 1, 1}, {1, 0.7, 1, 3, 1}},
+        {1, {0, 1, 2, 3, 4, 5}, {1, 1, 1, 1}},
+        {3, {0, 0, 0, 0, 1, 1, 1, 1}, {1, 0, 0, 1}},
+        {2, {0, 0, 0, 1, 1, 1}, {0, 0, 0}},
+    };
+    const std::vector<double> extra = {-0.5, 0.0, 1.0, 7.5, kNaN};
+    for (const Case& c : cases) {
+        const int count = static_cast<int>(c.weights.size());
+        std::vector<CVector> P;
+        for (int i = 0; i < count; ++i)
+            P.emplace_back(1.5 * i + 0.1, std::sin(i + 0.3) * 4, 0.25 * i, c.weights[static_cast<std::size_t>(i)]);
+        std::vector<double> params;
+        FillUniform(c.U[static_cast<std::size_t>(c.p)], c.U[static_cast<std::size_t>(count)], 37, params);
+        params.insert(params.end(), extra.begin(), extra.end());
+        CurveBasisRows rows;
+        rows.Make(c.p, count, c.U, params);
+        ASSERT_TRUE(rows.Matches(c.p, count, c.U, params));
+        ASSERT_EQ(rows.Size(), params.size());
+        for (std::size_t j = 0; j < params.size(); ++j) {
+            SCOPED_TRACE(testing::Message() << "degree " << c.p << " parameter " << params[j]);
+            for (bool rational : {false, true}) {
+                const CVector want = rational ? EvaluateNurbsPoint(c.p, P, count, params[j], c.U)
+                                              : EvaluateBSplinePoint(c.p, P, count, params[j], c.U);
+                const CVector got = rows.Point(j, P, rational);
+                EXPECT_TRUE(same(got.x, want.x) && same(got.y, want.y) && same(got.z, want.z) &&
+                            same(got.w, want.w))
+                    << rational;
+            }
+        }
+    }
+    // Other knots, parameters, degree or count are other rows.
+    CurveBasisRows rows;
+    const std::vector<double> U = {0, 0, 0, 0, 1, 1, 1, 1}, t = {0, 0.5, 1};
+    rows.Make(3, 4, U, t);
+    EXPECT_FALSE(rows.Matches(3, 4, {0, 0, 0, 0, 1, 1, 1, 2}, t));
+    EXPECT_FALSE(rows.Matches(3, 4, {-0.0, 0, 0, 0, 1, 1, 1, 1}, t));
+    EXPECT_FALSE(rows.Matches(3, 4, U, std::vector<double>{0, 0.5}));
+    EXPECT_FALSE(rows.Matches(2, 4, U, t));
+    EXPECT_FALSE(rows.Matches(3, 5, U, t));
+    // Too few control points for the rows, or a row past the end: the origin.
+    const std::vector<CVector> arch = Arch(), three(arch.begin(), arch.begin() + 3);
+    ExpectOrigin(rows.Point(1, three, false), "three points");
+    ExpectOrigin(rows.Point(3, arch, true), "row past the end");
 }
 
 TEST(BSplineEvaluation, KnotOfMultiplicityPGivesTheControlPoint) {
