@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "geometry/finite.h"
 #include "geometry/ViewState.h"
@@ -533,8 +534,12 @@ void CCercle::Build(CDC*) {
     const int S = uSampleCount;
     if (S > kMaxSampleCount) return;
     samplePoints.resize(static_cast<std::size_t>(S));
-    uParams.resize(static_cast<std::size_t>(S) + 1);
-    FillUniform(0.0, 1.0, S, uParams);
+    // S even steps from 0 to 1 and the entry after them as it stood (0 when
+    // the list was shorter): the list every circle of S samples has, so it
+    // is held once for all of them.
+    const double after = uParams.size() > static_cast<std::size_t>(S) ? std::as_const(uParams)[S] : 0.0;
+    uParams.ShareUniform(0.0, 1.0, S, after);
+    const std::vector<double>& params = std::as_const(uParams);
     {
         ProfileScopeGuard nurbs(perf_names::kCircleBuildNurbs);
         // A sampling that repeats (circles share their knots, arcs of one
@@ -546,12 +551,12 @@ void CCercle::Build(CDC*) {
         else
             for (int i = 0; i < S; ++i)
                 samplePoints[static_cast<std::size_t>(i)] =
-                    EvaluateNurbsPointFast(uDegree, controlPolygon, uControlCount, uParams[i], uKnots);
+                    EvaluateNurbsPointFast(uDegree, controlPolygon, uControlCount, params[i], uKnots);
         if (!g_circleChecked.load(std::memory_order_relaxed) &&
             !g_circleChecked.exchange(true, std::memory_order_relaxed)) {
             double largest = 0.0;
             for (int i = 0; i < S; ++i) {
-                const CVector old = EvaluateNurbsPoint(uDegree, controlPolygon, uControlCount, uParams[i], uKnots);
+                const CVector old = EvaluateNurbsPoint(uDegree, controlPolygon, uControlCount, params[i], uKnots);
                 const CVector& fast = samplePoints[static_cast<std::size_t>(i)];
                 const double d =
                     std::fabs(fast.z - old.z) + std::fabs(fast.y - old.y) + std::fabs(fast.x - old.x);

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "figures/base/NativeFileScope.h"
@@ -211,6 +212,18 @@ void FillParams(std::vector<double>& params, std::int32_t count, double a, doubl
     const std::size_t least = static_cast<std::size_t>(count) + 1;
     if (params.size() < least) params.resize(least);
     FillUniform(a, b, count, params);
+}
+
+// The same list, held shared with the curves that have the same one when it
+// is no longer than that (as a read curve's is).
+void FillParams(SampleParams& params, std::int32_t count, double a, double b) {
+    const std::size_t least = static_cast<std::size_t>(count) + 1;
+    if (count < 1 || params.size() > least) {
+        FillParams(static_cast<std::vector<double>&>(params), count, a, b);
+        return;
+    }
+    const double last = params.size() == least ? std::as_const(params)[static_cast<std::size_t>(count)] : 0.0;
+    params.ShareUniform(a, b, count, last);
 }
 
 } // namespace

@@ -4,9 +4,12 @@
 #include <utility>
 #include <vector>
 
+#include "figures/base/NativeFileScope.h"
+#include "figures/circles/CCercle.h"
 #include "figures/curves/CBezier.h"
 #include "figures/curves/SampleParams.h"
 #include "geometry/splines/BSpline.h"
+#include "platform/bytes.h"
 #include "platform/gdi/CDC.h"
 
 namespace {
@@ -78,6 +81,41 @@ TEST(SampleParams, CurvesShareTheirParametersUntilOneWritesThem) {
     EXPECT_EQ(std::as_const(a->uParams)[10], -1.0);
     EXPECT_EQ(std::as_const(copy.uParams)[149], 1.0);
     EXPECT_TRUE(b->uParams.IsShared());
+}
+
+// Circles made and built, and a circle read from a drawing file with its
+// build waiting, hold one list of sample parameters between them, with the
+// values each held of its own: even steps over the range, then a 0.
+TEST(SampleParams, MadeAndReadCirclesShareOneList) {
+    auto made = CCercle::FromCentreRadius(CVector(10, 20, 0), 5.0f);
+    auto other = CCercle::FromCentreRadius(CVector(-3, 4, 0), 2.0f);
+    made->Build(nullptr);
+    other->Build(nullptr);
+    const int S = made->uSampleCount;
+    std::vector<double> want(static_cast<std::size_t>(S) + 1, 0.0);
+    FillUniform(0.0, 1.0, S, want);
+    ByteWriter w;
+    {
+        NativeFileScope scope;
+        made->Save(w);
+    }
+    CCercle read;
+    {
+        NativeFileScope scope;
+        ByteReader r(w.Data());
+        ASSERT_TRUE(read.Open(r));
+    }
+    std::vector<double> wantRead(static_cast<std::size_t>(read.uSampleCount) + 1, 0.0);
+    FillUniform(read.uMin, read.uMax, read.uSampleCount, wantRead);
+    EXPECT_TRUE(read.uParams.IsShared());
+    EXPECT_TRUE(SameBits(std::as_const(read.uParams), wantRead));
+    read.Build(nullptr);
+    for (const CBezier* c : {static_cast<const CBezier*>(made.get()), static_cast<const CBezier*>(other.get()),
+                             static_cast<const CBezier*>(&read)}) {
+        EXPECT_TRUE(c->uParams.IsShared());
+        EXPECT_TRUE(SameBits(c->uParams, want));
+        EXPECT_EQ(c->uParams.data(), std::as_const(made->uParams).data());
+    }
 }
 
 } // namespace
