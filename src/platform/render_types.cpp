@@ -1,6 +1,7 @@
 #include "platform/render_types.h"
 
 #include <atomic>
+#include <cstring>
 
 namespace {
 // The tiles of a repaint rebuild paths on the painting threads too, and a
@@ -62,6 +63,81 @@ bool Matrix2D::FromTriangles(std::span<const double, 6> source, std::span<const 
     m.dy = Y0 - (x0 * m.m12 + y0 * m.m22);
     out = m;
     return true;
+}
+
+namespace {
+constexpr std::uint8_t kWholeSegment = PathSegmentList::kWholeSegment;
+
+bool SameBits(const PointD& a, const PointD& b) {
+    return std::memcmp(&a, &b, sizeof(PointD)) == 0;
+}
+
+// The tag a segment is held under: its kind where its points are those the
+// kind keeps (the others zero; a move's p2 its p0), else kWholeSegment.
+std::uint8_t TagOf(const PathSegment& s) {
+    const PointD zero;
+    switch (s.kind) {
+    case kPathLineTo:
+        return SameBits(s.p1, zero) && SameBits(s.p2, zero) ? kPathLineTo : kWholeSegment;
+    case kPathMoveTo:
+        return SameBits(s.p1, zero) && SameBits(s.p2, s.p0) ? kPathMoveTo : kWholeSegment;
+    case kPathBezierTo: return kPathBezierTo;
+    case kPathClose:
+        return SameBits(s.p0, zero) && SameBits(s.p1, zero) && SameBits(s.p2, zero) ? kPathClose : kWholeSegment;
+    default: return kWholeSegment;
+    }
+}
+
+// Writes the segment under its tag; the read in the header takes it back.
+std::uint8_t* Pack(const PathSegment& s, std::uint8_t tag, std::uint8_t* out) {
+    *out++ = tag;
+    const auto put = [&out](const void* value, std::size_t bytes) {
+        std::memcpy(out, value, bytes);
+        out += bytes;
+    };
+    switch (tag) {
+    case kPathLineTo:
+    case kPathMoveTo: put(&s.p0, sizeof(PointD)); break;
+    case kPathClose: break;
+    default:
+        if (tag == kWholeSegment) put(&s.kind, sizeof(s.kind));
+        put(&s.p0, sizeof(PointD));
+        put(&s.p1, sizeof(PointD));
+        put(&s.p2, sizeof(PointD));
+        break;
+    }
+    return out;
+}
+} // namespace
+
+void PathSegmentList::push_back(const PathSegment& segment) {
+    const std::uint8_t tag = TagOf(segment);
+    const std::size_t at = m_bytes.size();
+    m_bytes.resize(at + PackedSize(tag));
+    Pack(segment, tag, m_bytes.data() + at);
+    ++m_count;
+}
+
+void PathSegmentList::assign(const PathSegment* first, const PathSegment* last) {
+    std::size_t bytes = 0;
+    for (const PathSegment* s = first; s != last; ++s)
+        bytes += PackedSize(TagOf(*s));
+    const std::size_t capacity = m_bytes.capacity();
+    if (capacity < bytes || capacity > 2 * bytes + 64)
+        std::vector<std::uint8_t>(bytes).swap(m_bytes);
+    else
+        m_bytes.resize(bytes);
+    std::uint8_t* out = m_bytes.data();
+    for (const PathSegment* s = first; s != last; ++s)
+        out = Pack(*s, TagOf(*s), out);
+    m_count = static_cast<std::size_t>(last - first);
+}
+
+PathSegment PathSegmentList::operator[](std::size_t i) const {
+    const_iterator it = begin();
+    for (std::size_t k = 0; k < i; ++k)
+        ++it;
+    return *it;
 }
 
 void PathGeometry::Clear() {

@@ -5,7 +5,9 @@
 // its revision stamp, the bitmap of a textured fill and a figure's screen
 // outline cache. Standard library only: this header is included widely.
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -113,6 +115,98 @@ struct PathSegment {
     PointD p2;
 };
 
+// The segments of a path, held packed in one buffer of about their size: a
+// tag byte each and only the points its kind takes (a line one point, a move
+// one, a curve three, a close none); a segment holding other points than its
+// kind's (a line with a p1, a move whose p2 is not its p0) is held whole.
+// Read back, one by one in order, as the PathSegment values it was given. A
+// figure keeps a path for each thing it strokes or fills, and a curve's
+// path is mostly line segments, which take a third of a PathSegment here.
+class PathSegmentList {
+public:
+    // The tag of a segment held whole: its kind and three points follow.
+    static constexpr std::uint8_t kWholeSegment = 0xFF;
+    // The bytes a segment held under this tag takes, its tag included.
+    static constexpr std::size_t PackedSize(std::uint8_t tag) {
+        switch (tag) {
+        case kPathLineTo:
+        case kPathMoveTo: return 1 + sizeof(PointD);
+        case kPathBezierTo: return 1 + 3 * sizeof(PointD);
+        case kPathClose: return 1;
+        default: return 1 + sizeof(std::int32_t) + 3 * sizeof(PointD);
+        }
+    }
+
+    class const_iterator {
+    public:
+        using value_type = PathSegment;
+        using difference_type = std::ptrdiff_t;
+        const_iterator() = default;
+        explicit const_iterator(const std::uint8_t* at) : m_at(at) {}
+        PathSegment operator*() const {
+            PathSegment s;
+            const std::uint8_t* in = m_at + 1;
+            switch (*m_at) {
+            case kPathLineTo: std::memcpy(&s.p0, in, sizeof(PointD)); break;
+            case kPathMoveTo:
+                s.kind = kPathMoveTo;
+                std::memcpy(&s.p0, in, sizeof(PointD));
+                s.p2 = s.p0;
+                break;
+            case kPathBezierTo:
+                s.kind = kPathBezierTo;
+                std::memcpy(&s.p0, in, sizeof(PointD));
+                std::memcpy(&s.p1, in + sizeof(PointD), sizeof(PointD));
+                std::memcpy(&s.p2, in + 2 * sizeof(PointD), sizeof(PointD));
+                break;
+            case kPathClose: s.kind = kPathClose; break;
+            default:
+                std::memcpy(&s.kind, in, sizeof(s.kind));
+                in += sizeof(s.kind);
+                std::memcpy(&s.p0, in, sizeof(PointD));
+                std::memcpy(&s.p1, in + sizeof(PointD), sizeof(PointD));
+                std::memcpy(&s.p2, in + 2 * sizeof(PointD), sizeof(PointD));
+                break;
+            }
+            return s;
+        }
+        const_iterator& operator++() {
+            m_at += PackedSize(*m_at);
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator was = *this;
+            ++*this;
+            return was;
+        }
+        bool operator==(const const_iterator& other) const { return m_at == other.m_at; }
+
+    private:
+        const std::uint8_t* m_at = nullptr;
+    };
+
+    std::size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+    void clear() {
+        m_bytes.clear();
+        m_count = 0;
+    }
+    void push_back(const PathSegment& segment);
+    // Holds these segments instead, in storage of their size: what it held is
+    // reused unless too small or more than twice too large.
+    void assign(const PathSegment* first, const PathSegment* last);
+    const_iterator begin() const { return const_iterator(m_bytes.data()); }
+    const_iterator end() const { return const_iterator(m_bytes.data() + m_bytes.size()); }
+    // Segment i, read from the first one on: for short paths and tests.
+    PathSegment operator[](std::size_t i) const;
+    // The bytes the segments take (for diagnostics and the benchmarks).
+    std::size_t ByteSize() const { return m_bytes.size(); }
+
+private:
+    std::vector<std::uint8_t> m_bytes;
+    std::size_t m_count = 0;
+};
+
 // A revision no other call in the process gives, rising on each thread (the
 // first call gives 1). Records that feed a cache stamp every state with one,
 // so a consumer can tell from the stamp alone whether the record changed.
@@ -123,7 +217,7 @@ void ResetRevisionCounter();
 // A path for the renderer. Every construction and every change takes a fresh
 // revision; a copy keeps its source's stamp, as it holds the same state.
 struct PathGeometry {
-    std::vector<PathSegment> segments;
+    PathSegmentList segments;
     bool closed = false;
     std::int64_t revision = NextRevision();
 

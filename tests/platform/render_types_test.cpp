@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iterator>
+#include <limits>
+
 TEST(RenderTypesTest, DefaultsAreOpaqueBlackAndEmpty) {
     RgbaColor c;
     EXPECT_EQ(c.r, 0.0f);
@@ -100,6 +104,60 @@ TEST(RenderTypesTest, SegmentsKeepTheirPointsInTheirSlots) {
     path.Clear();
     EXPECT_TRUE(path.segments.empty());
     EXPECT_FALSE(path.closed);
+}
+
+namespace {
+// Every field of the segment, to the bit (the padding after the kind aside).
+bool SameSegmentBits(const PathSegment& a, const PathSegment& b) {
+    return a.kind == b.kind && std::memcmp(&a.p0, &b.p0, sizeof(PointD)) == 0 &&
+           std::memcmp(&a.p1, &b.p1, sizeof(PointD)) == 0 && std::memcmp(&a.p2, &b.p2, sizeof(PointD)) == 0;
+}
+} // namespace
+
+TEST(RenderTypesTest, PackedSegmentsReadBackBitForBit) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const PathSegment table[] = {
+        {kPathMoveTo, {3, 4}, {}, {3, 4}},
+        {kPathLineTo, {5, 6}, {}, {}},
+        {kPathBezierTo, {1, 2}, {3, 4}, {5, 6}},
+        {kPathClose, {}, {}, {}},
+        {kPathLineTo, {5, 6}, {7, 8}, {}},      // a line with a p1: held whole
+        {kPathLineTo, {5, 6}, {}, {0, 9}},      // and with a p2
+        {kPathMoveTo, {3, 4}, {}, {3, 5}},      // a move whose p2 is not its p0
+        {kPathMoveTo, {3, 4}, {1, 0}, {3, 4}},  // a move with a p1
+        {kPathClose, {0, 1}, {}, {}},           // a close with a point
+        {kPathLineTo, {-0.0, 0.0}, {-0.0, 0}, {}}, // -0 is not 0
+        {kPathMoveTo, {nan, -inf}, {}, {nan, -inf}},
+        {kPathBezierTo, {inf, nan}, {-0.0, 1e-310}, {-1e300, 0}},
+        {7, {1, 2}, {3, 4}, {5, 6}}, // a kind the list does not know
+        {-1, {}, {}, {}},
+    };
+    const std::size_t n = std::size(table);
+    PathSegmentList pushed;
+    for (const PathSegment& s : table)
+        pushed.push_back(s);
+    // Given all at once, over a list that held more, and over an empty one.
+    PathSegmentList over;
+    for (int k = 0; k < 40; ++k)
+        over.push_back(table[2]);
+    over.assign(std::begin(table), std::end(table));
+    PathSegmentList fresh;
+    fresh.assign(std::begin(table), std::end(table));
+    for (const PathSegmentList* list : {&pushed, &over, &fresh}) {
+        ASSERT_EQ(list->size(), n);
+        std::size_t i = 0;
+        for (const PathSegment s : *list) {
+            ASSERT_LT(i, n);
+            EXPECT_TRUE(SameSegmentBits(s, table[i])) << i;
+            EXPECT_TRUE(SameSegmentBits((*list)[i], table[i])) << i;
+            ++i;
+        }
+        EXPECT_EQ(i, n);
+    }
+    over.assign(table, table);
+    EXPECT_TRUE(over.empty());
+    EXPECT_TRUE(over.begin() == over.end());
 }
 
 TEST(RenderTypesTest, EveryPathStateHasItsOwnRevision) {

@@ -145,6 +145,7 @@ CFigure::CFigure(const CFigure& source) : CObserver(), CSubject(), m_serial(Next
 void CFigure::MakeColdPartsNow() {
     m_rare = std::make_unique<RareMembers>();
     m_frame = std::make_unique<FrameCache>();
+    m_frame->grips = std::make_unique<std::array<CVector, 9>>();
 }
 
 // Made after construction, the members take the defaults a figure made

@@ -601,11 +601,11 @@ public:
     // points are made from them when first used.
     std::array<CVector, 9>& Grips() {
         if (m_gripsPending) ResolveGrips();
-        return Frame().grips;
+        return Frame().Grips();
     }
     const std::array<CVector, 9>& Grips() const {
         if (m_gripsPending) ResolveGrips();
-        return FrameOrDefault().grips;
+        return FrameOrDefault().GripsOrDefault();
     }
     std::vector<CVector>& FramePoints() {
         if (m_gripsPending) ResolveGrips();
@@ -1439,8 +1439,13 @@ private:
     struct FrameCache {
         std::vector<CVector> framePoints;
         std::vector<CVector> framePointsCopy;
-        std::array<CVector, 9> grips;
-        CAABB frameBox;                       // the box the frame handles stand on
+        CAABB frameBox; // the box the frame handles stand on
+        // The grips, made when first written (each (0, 0, 0, 1) until then):
+        // a curve read from a drawing file keeps its frame box here long
+        // before anything asks for its grips.
+        std::unique_ptr<std::array<CVector, 9>> grips;
+        std::array<CVector, 9>& Grips();
+        const std::array<CVector, 9>& GripsOrDefault() const;
     };
     mutable std::unique_ptr<FrameCache> m_frame;
     FrameCache& Frame() const;

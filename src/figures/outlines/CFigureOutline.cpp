@@ -135,21 +135,34 @@ void CFigure::Refresh() {
     DeferGrips();
 }
 
+namespace {
+const std::array<CVector, 9>& PlainGrips() {
+    static const std::array<CVector, 9> plain = [] {
+        std::array<CVector, 9> grips;
+        grips.fill(CVector(0, 0, 0, 1));
+        return grips;
+    }();
+    return plain;
+}
+} // namespace
+
+std::array<CVector, 9>& CFigure::FrameCache::Grips() {
+    if (!grips) grips = std::make_unique<std::array<CVector, 9>>(PlainGrips());
+    return *grips;
+}
+
+const std::array<CVector, 9>& CFigure::FrameCache::GripsOrDefault() const {
+    return grips ? *grips : PlainGrips();
+}
+
 CFigure::FrameCache& CFigure::Frame() const {
-    if (!m_frame) {
-        m_frame = std::make_unique<FrameCache>();
-        m_frame->grips.fill(CVector(0, 0, 0, 1));
-    }
+    if (!m_frame) m_frame = std::make_unique<FrameCache>();
     return *m_frame;
 }
 
 const CFigure::FrameCache& CFigure::FrameOrDefault() const {
     if (m_frame) return *m_frame;
-    static const FrameCache plain = [] {
-        FrameCache frame;
-        frame.grips.fill(CVector(0, 0, 0, 1));
-        return frame;
-    }();
+    static const FrameCache plain;
     return plain;
 }
 
@@ -188,8 +201,9 @@ CVector CFigure::UpdateGrips() {
     ShiftFrameToCopy();
     m_gripsPending = 0;
     FrameCache& frame = Frame();
-    SetBoxGrips(frame.grips, m_box);
-    FillFrame(frame.framePoints, m_box, frame.grips[8], RotationHandlePoint(m_refPoint));
+    std::array<CVector, 9>& grips = frame.Grips();
+    SetBoxGrips(grips, m_box);
+    FillFrame(frame.framePoints, m_box, grips[8], RotationHandlePoint(m_refPoint));
     return frame.framePoints[15];
 }
 
@@ -226,8 +240,9 @@ void CFigure::ResolveGrips() const {
     const FrameSource& source = m_frameSources[m_sourceSlot];
     const CAABB box = SourceBox(source.lo, source.hi);
     FrameCache& frame = Frame();
-    SetBoxGrips(frame.grips, box);
-    FillFrame(frame.framePoints, box, frame.grips[8], source.point13);
+    std::array<CVector, 9>& grips = frame.Grips();
+    SetBoxGrips(grips, box);
+    FillFrame(frame.framePoints, box, grips[8], source.point13);
 }
 
 void CFigure::ResolveFrameCopy() const {
@@ -241,8 +256,9 @@ void CFigure::UpdateFrameHandles() {
     if (m_gripsPending) ResolveGrips(); // the frame points stay; grips are overwritten below
     ResetRare(&RareMembers::frameHandles);
     FrameCache& frame = Frame();
-    SetBoxGrips(frame.grips, frame.frameBox);
-    FillFrame(Rare().frameHandles, frame.frameBox, frame.grips[8], CVector::Add(m_refPoint, CVector(100, 0, 0)));
+    std::array<CVector, 9>& grips = frame.Grips();
+    SetBoxGrips(grips, frame.frameBox);
+    FillFrame(Rare().frameHandles, frame.frameBox, grips[8], CVector::Add(m_refPoint, CVector(100, 0, 0)));
 }
 
 void CFigure::SetFramePoints(std::vector<CVector> points) {
@@ -252,7 +268,7 @@ void CFigure::SetFramePoints(std::vector<CVector> points) {
     FrameCache& frame = Frame();
     frame.framePoints = std::move(points);
     for (int i = 0; i < 9; ++i)
-        frame.grips[i] = frame.framePoints[i];
+        frame.Grips()[i] = frame.framePoints[i];
 }
 
 // The centre grip is the centre of the box a deferred update took: read

@@ -92,15 +92,9 @@ std::uint64_t FadeKey(const std::vector<CVector>& guide, double x, double y, dou
 }
 
 // Makes the path hold the segments, as a cleared path given them one by one
-// would, in storage of about their size: what it held is reused unless too
-// small or more than twice too large.
+// would, in storage of about their size.
 void SetPathSegments(PathGeometry& path, const std::vector<PathSegment>& segments, bool closed) {
-    const std::size_t n = segments.size();
-    const std::size_t capacity = path.segments.capacity();
-    if (capacity < n || capacity > 2 * n + 8)
-        std::vector<PathSegment>(segments.begin(), segments.end()).swap(path.segments);
-    else
-        path.segments.assign(segments.begin(), segments.end());
+    path.segments.assign(segments.data(), segments.data() + segments.size());
     path.closed = closed;
     path.revision = NextRevision();
 }

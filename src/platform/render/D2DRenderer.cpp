@@ -644,9 +644,7 @@ struct D2DRenderer::Impl {
     // costs an allocation and a free. A path with a point that is not finite
     // leaves out empty.
     static void BuildPathGeometry(const PathGeometry& path, std::int32_t fillMode, std::optional<QPainterPath>& out) {
-        const PathSegment* begin = path.segments.data();
-        const PathSegment* end = begin + path.segments.size();
-        if (!AllSegmentsFinite(begin, end)) {
+        if (!AllSegmentsFinite(path.segments)) {
             out.reset();
             return;
         }
@@ -656,12 +654,12 @@ struct D2DRenderer::Impl {
             out.emplace();
         QPainterPath& qp = *out;
         qp.setFillRule(fillMode == 1 ? Qt::WindingFill : Qt::OddEvenFill);
-        AppendSegments(begin, end, qp);
+        AppendSegments(path.segments, qp);
     }
 
-    static bool AllSegmentsFinite(const PathSegment* begin, const PathSegment* end) {
-        for (const PathSegment* s = begin; s != end; ++s)
-            if (s->kind != kPathClose && (!Finite(s->p0) || !Finite(s->p1) || !Finite(s->p2))) return false;
+    static bool AllSegmentsFinite(const PathSegmentList& segments) {
+        for (const PathSegment s : segments)
+            if (s.kind != kPathClose && (!Finite(s.p0) || !Finite(s.p1) || !Finite(s.p2))) return false;
         return true;
     }
 
@@ -697,9 +695,11 @@ struct D2DRenderer::Impl {
         if (open && closed) qp.closeSubpath();
     }
 
-    static void AppendSegments(const PathSegment* begin, const PathSegment* end, QPainterPath& qp) {
-        auto read = [begin](std::size_t i, float* c) {
-            const PathSegment& s = begin[i];
+    static void AppendSegments(const PathSegmentList& segments, QPainterPath& qp) {
+        // AppendOutline reads the segments in order, once each.
+        PathSegmentList::const_iterator at = segments.begin();
+        auto read = [&at](std::size_t, float* c) {
+            const PathSegment s = *at++;
             switch (s.kind) {
             case kPathBezierTo:
                 c[2] = float(s.p1.x);
@@ -717,7 +717,7 @@ struct D2DRenderer::Impl {
             }
             return s.kind;
         };
-        AppendOutline(static_cast<std::size_t>(end - begin), read, qp);
+        AppendOutline(segments.size(), read, qp);
     }
 
     static std::optional<QPainterPath> BuildPathGeometry(const PathGeometry& path, std::int32_t fillMode) {

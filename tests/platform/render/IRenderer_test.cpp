@@ -61,7 +61,7 @@ TEST(IRendererTest, SinglePrecisionOutlinesFallBackToStrokePathOfEach) {
     const vrk::IRenderer::SinglePathPiece pieces[] = {{0, 5, 0}, {5, 1, 10}};
     r.StrokeSinglePaths(kinds, coords, pieces, 2, PaintStyle{});
     ASSERT_EQ(r.stroked.size(), 2u);
-    const std::vector<PathSegment>& first = r.stroked[0].segments;
+    const PathSegmentList& first = r.stroked[0].segments;
     ASSERT_EQ(first.size(), 5u);
     EXPECT_EQ(first[0].kind, kPathMoveTo);
     EXPECT_EQ(first[0].p0.x, 1.0);
