@@ -537,8 +537,7 @@ void CCercle::Build(CDC*) {
     // S even steps from 0 to 1 and the entry after them as it stood (0 when
     // the list was shorter): the list every circle of S samples has, so it
     // is held once for all of them.
-    const double after = uParams.size() > static_cast<std::size_t>(S) ? std::as_const(uParams)[S] : 0.0;
-    uParams.ShareUniform(0.0, 1.0, S, after);
+    uParams.ShareUniformKeepingLast(0.0, 1.0, S);
     const std::vector<double>& params = std::as_const(uParams);
     {
         ProfileScopeGuard nurbs(perf_names::kCircleBuildNurbs);

@@ -251,22 +251,17 @@ bool CBezier::SampleBSplineWay() {
     uSampleCount = 150;
     // Over the curve's own range, the knots from degree to count: 151
     // entries, the last one kept as it was (0 on a shorter list).
+    uParams.ShareUniformKeepingLast(uKnots[static_cast<std::size_t>(p)], uKnots[static_cast<std::size_t>(n)], 150);
     const SampleParams& params = uParams;
-    const double last = params.size() > 150 ? params[150] : 0.0;
-    uParams.ShareUniform(uKnots[static_cast<std::size_t>(p)], uKnots[static_cast<std::size_t>(n)], 150, last);
     const bool rational = !UnitWeights(controlPoints);
     CurveBasisRows own;
     std::shared_ptr<const CurveBasisRows> shared;
     const CurveBasisRows& basis =
         SampleBasis(p, n, uKnots, std::span<const double>(params.data(), 150), own, shared);
-    if (shared) {
+    if (shared)
         samplePoints.Defer(std::move(shared), controlPoints, rational);
-    } else {
-        samplePoints.clear();
-        samplePoints.resize(150);
-        for (int j = 0; j < 150; ++j)
-            samplePoints[j] = basis.Point(static_cast<std::size_t>(j), controlPoints, rational);
-    }
+    else
+        samplePoints.Sample(basis, controlPoints, rational);
     sampledControlPoints = controlPoints;
     sampledDegree = p;
     sampledKnots = uKnots;

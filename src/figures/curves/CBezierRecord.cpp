@@ -222,8 +222,7 @@ void FillParams(SampleParams& params, std::int32_t count, double a, double b) {
         FillParams(static_cast<std::vector<double>&>(params), count, a, b);
         return;
     }
-    const double last = params.size() == least ? std::as_const(params)[static_cast<std::size_t>(count)] : 0.0;
-    params.ShareUniform(a, b, count, last);
+    params.ShareUniformKeepingLast(a, b, count);
 }
 
 } // namespace

@@ -2,6 +2,17 @@
 
 #include <utility>
 
+namespace {
+
+std::vector<CVector4> PointsOf(const CurveBasisRows& rows, const std::vector<CVector>& control, bool rational) {
+    std::vector<CVector4> points(rows.Size());
+    for (std::size_t j = 0; j < points.size(); ++j)
+        points[j] = rows.Point(j, control, rational);
+    return points;
+}
+
+} // namespace
+
 void CurveSamples::Defer(std::shared_ptr<const CurveBasisRows> rows, const std::vector<CVector>& control,
                          bool rational) {
     auto pending = std::make_shared<Pending>();
@@ -17,11 +28,13 @@ CVector4 CurveSamples::Point(std::size_t i) const {
     return pending_->rows->Point(i, pending_->control, pending_->rational);
 }
 
+void CurveSamples::Sample(const CurveBasisRows& rows, const std::vector<CVector>& control, bool rational) {
+    pending_.reset();
+    points_ = PointsOf(rows, control, rational);
+}
+
 void CurveSamples::Make() const {
     const Pending& pending = *pending_;
-    std::vector<CVector4> points(pending.rows->Size());
-    for (std::size_t j = 0; j < points.size(); ++j)
-        points[j] = pending.rows->Point(j, pending.control, pending.rational);
-    points_ = std::move(points);
+    points_ = PointsOf(*pending.rows, pending.control, pending.rational);
     pending_.reset();
 }

@@ -33,6 +33,8 @@ public:
     void Defer(std::shared_ptr<const CurveBasisRows> rows, const std::vector<CVector>& control,
                bool rational);
     bool IsDeferred() const { return pending_ != nullptr; }
+    // The same points made now.
+    void Sample(const CurveBasisRows& rows, const std::vector<CVector>& control, bool rational);
     // Point i (below size()), read without making the list.
     CVector4 Point(std::size_t i) const;
 

@@ -22,6 +22,13 @@ public:
     // entry count, shared with the other curves whose list is the same bit
     // for bit.
     void ShareUniform(double a, double b, int count, double last);
+    // The same with the entry after the steps as the list holds it now (0
+    // when the list is shorter): what growing the list to count + 1 entries
+    // and filling the steps would give.
+    void ShareUniformKeepingLast(double a, double b, int count) {
+        const double last = size() > static_cast<std::size_t>(count) ? List()[static_cast<std::size_t>(count)] : 0.0;
+        ShareUniform(a, b, count, last);
+    }
     bool IsShared() const { return shared_ != nullptr; }
 
     std::size_t size() const { return List().size(); }
