@@ -202,6 +202,10 @@ public:
     void Draw(CDC* dc) const;
     // What Draw hands to the context, in order.
     void DrawEdges(MeshEdgeSink& sink) const;
+    // What DrawEdges and Draw hand over for the mesh of an open chain
+    // through the points (see Chain), without the mesh.
+    static void DrawChainEdges(const CVector4* points, std::size_t count, MeshEdgeSink& sink);
+    static void DrawChain(const CVector4* points, std::size_t count, CDC* dc);
     void DrawVertexMarks(CDC* dc) const;
     // Opens a paint pass: a depth buffer the size of the view's back buffer,
     // every entry the lowest finite float. Without a back buffer the depth

@@ -51,12 +51,25 @@ struct PolylineBatch {
         points.clear();
         lengths.clear();
     }
+    // An edge between two screen points: consecutive edges join only when
+    // the next starts on the pixel where the last ended.
+    void Add(CPoint a, CPoint b) {
+        if (lengths.empty() || !(a == last) || lengths.back() >= kMaxPolylinePoints) {
+            points.push_back(a);
+            points.push_back(b);
+            lengths.push_back(2);
+        } else {
+            points.push_back(b);
+            ++lengths.back();
+        }
+        last = b;
+    }
+    CPoint last{0, 0};
 };
 } // namespace
 
 void CMesh::DrawEdges(MeshEdgeSink& sink) const {
     PolylineBatch batch;
-    CPoint last{0, 0};
     for (const auto& [id, edge] : m_edges) {
         if (!edge || !edge->GetStart() || !edge->GetEnd()) continue;
         if (edge->IsMarked()) {
@@ -64,20 +77,23 @@ void CMesh::DrawEdges(MeshEdgeSink& sink) const {
             sink.MarkedEdge(*edge);
             continue;
         }
-        const CPoint a = edge->GetStart()->m_position.ToScreenPoint();
-        const CPoint b = edge->GetEnd()->m_position.ToScreenPoint();
-        // Consecutive edges join only when the next starts on the pixel where the last ended.
-        if (batch.lengths.empty() || !(a == last) || batch.lengths.back() >= kMaxPolylinePoints) {
-            batch.points.push_back(a);
-            batch.points.push_back(b);
-            batch.lengths.push_back(2);
-        } else {
-            batch.points.push_back(b);
-            ++batch.lengths.back();
-        }
-        last = b;
+        batch.Add(edge->GetStart()->m_position.ToScreenPoint(), edge->GetEnd()->m_position.ToScreenPoint());
     }
     batch.Flush(sink);
+}
+
+void CMesh::DrawChainEdges(const CVector4* points, std::size_t count, MeshEdgeSink& sink) {
+    if (points == nullptr) return;
+    PolylineBatch batch;
+    for (std::size_t i = 0; i + 1 < count; ++i)
+        batch.Add(points[i].ToScreenPoint(), points[i + 1].ToScreenPoint());
+    batch.Flush(sink);
+}
+
+void CMesh::DrawChain(const CVector4* points, std::size_t count, CDC* dc) {
+    if (!dc) return;
+    DeviceContextSink sink(*dc);
+    DrawChainEdges(points, count, sink);
 }
 
 void CMesh::Draw(CDC* dc) const {

@@ -6,6 +6,7 @@
 #include "drawing/CDraw.h"
 #include "drawing/display/DrawDisplay.h"
 #include "figures/base/CFigure.h"
+#include "figures/base/NativeFileScope.h"
 #include "platform/bytes.h"
 #include "view/view_rects.h"
 
@@ -162,6 +163,10 @@ bool CCadView::Autosave() {
     }
     ByteWriter file;
     auto dc = GetPreparedDC();
+    // Written as the document's save writes it: a figure that is remade
+    // from its own data on reading (a plain circle) writes no mesh, and
+    // none is made for it.
+    const NativeFileScope native;
     if (!drawing->WriteDrawing(dc.get(), file)) {
         ReportAutosave(file.Error());
         return false;

@@ -73,6 +73,31 @@ TEST_F(CMeshDraw, LongChainIsCutIntoPolylinesOfAtMost64Points) {
     EXPECT_EQ(sink.points[63], sink.points[64]);
 }
 
+TEST_F(CMeshDraw, AChainDrawnFromItsPointsIsDrawnAsItsMesh) {
+    // 150 points: runs on one pixel, a gap of a pixel, a long run past 64
+    // points, a point off the view.
+    std::vector<CVector4> points;
+    for (int i = 0; i < 150; ++i) {
+        const double x = i < 20 ? i / 4 : i < 40 ? 2 * i : i;
+        points.emplace_back(Pixel(static_cast<int>(x), i % 3).first, Pixel(0, i % 3).second, 0);
+    }
+    points[90] = CVector4(1e9, -1e9, 0);
+    for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{65}, points.size()}) {
+        CMesh mesh;
+        CVertex* previous = nullptr;
+        for (std::size_t i = 0; i < count; ++i) {
+            CVertex* next = mesh.AppendVertex(new CVertex(points[i], static_cast<float>(i), 0, -1));
+            if (previous) mesh.AppendEdge(previous, next);
+            previous = next;
+        }
+        RecordingSink made, chain;
+        mesh.DrawEdges(made);
+        CMesh::DrawChainEdges(points.data(), count, chain);
+        EXPECT_EQ(chain.calls, made.calls) << count;
+        EXPECT_EQ(chain.points, made.points) << count;
+    }
+}
+
 TEST_F(CMeshDraw, MarkedEdgeSplitsTheChainAndPixelGapsStartNewPolylines) {
     CMesh marked;
     AddChain(marked, {{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 0}});

@@ -233,6 +233,11 @@ public:
     // travels); copying onto itself changes nothing. Subclasses copy their own
     // fields and call the base.
     virtual void CopyFrom(const CFigure& source);
+    // CFigure's CopyFrom for a subclass that has copied what the source's
+    // waiting mesh is to be made of (holdsWaitingMesh): where the source's
+    // mesh waits, the copy's waits too, made from the copied data on its
+    // first ask as the source's would be, and neither is made now.
+    void CopyFromHolding(const CFigure& source, bool holdsWaitingMesh);
     // CFigure's CopyFrom without the geometry: both outline lists empty and
     // the mesh without elements (its texture and shading copied), for a
     // figure that builds its own geometry next.
@@ -619,9 +624,16 @@ public:
         if (m_copyPending) ResolveFrameCopy();
         return FrameOrDefault().framePointsCopy;
     }
+    // The frame points as FramePoints() gives them, read without making
+    // them: a figure whose grips wait fills what they will be into scratch
+    // (drawing every selected figure's handles keeps none of them).
+    const std::vector<CVector>& FramePointsAsMade(std::vector<CVector>& scratch) const;
     // Whether the grips and frame points were ever made (they are made when
     // first used).
     bool HasFrameCache() const { return m_frame != nullptr; }
+    // Whether the grips and frame points wait to be made from the box the
+    // last update took.
+    bool GripsWait() const { return m_gripsPending != 0; }
     // Grips 0, 2, 4, 6, 8 and the sixteen frame handles from the frame box;
     // handle 13 lies 100 units right of the reference point.
     void UpdateFrameHandles();
@@ -1398,6 +1410,12 @@ protected:
         if (m_outlinePending) [[unlikely]]
             const_cast<CFigure*>(this)->MakePendingOutline();
         return m_outlineList;
+    }
+    // The length of list A, a waiting one not made for it.
+    std::size_t OutlineListSize() const {
+        if (!m_outlinePending) return m_outlineList.size();
+        std::size_t count = 0;
+        return PendingMeshPoints(count) != nullptr ? count : 0;
     }
     // List A as the pending mesh's points would make it, and the mark off.
     void MakePendingOutline();

@@ -2,7 +2,8 @@
 // constructor and AssignFrom), Append, the style copies, and the one place
 // where a figure's fill pixels change.
 #include "figures/base/CFigure.h"
-
+#include "mesh/CMesh.h"
+#include "mesh/NotedGeometry.h"
 
 namespace {
 
@@ -29,8 +30,30 @@ void CopyFadeAndDrag(Members& to, const Members& from) {
 // stays: reference points, selection, hit and input state, handles, caches,
 // constraints, links, observers and the serial.
 void CFigure::CopyFrom(const CFigure& source) {
+    CopyFromHolding(source, false);
+}
+
+void CFigure::CopyFromHolding(const CFigure& source, bool holdsWaitingMesh) {
     if (&source == this) return;
     CopyAllButGeometry(source);
+    if (holdsWaitingMesh && source.m_meshPending && !source.m_buildPending && !m_buildPending &&
+        m_clipFigures.empty() && (!source.m_mesh || source.m_mesh->IsFresh())) {
+        // What Assign would leave of this mesh before its elements (the
+        // source's settings are a new mesh's), the elements left to wait.
+        m_outline2 = source.m_outline2;
+        if (m_mesh) m_mesh->AssignEmpty(source.MeshAsItStands());
+        m_meshPending = 1;
+        if (source.m_outlinePending) {
+            DeferOutline();
+        } else {
+            DropOutline();
+            m_outlineList = source.m_outlineList;
+        }
+        ReleaseMeshObject();
+        // As a mesh assigned now would: what keeps projected outlines looks again.
+        vertex_geometry::NoteChange();
+        return;
+    }
     OutlineList() = source.OutlineList();
     m_outline2 = source.m_outline2;
     GetMesh().Clear();

@@ -90,11 +90,14 @@ void DrawSquare(CDC& dc, CPoint c, int half) {
 } // namespace
 
 bool CFigure::HitHandle(CVector point) {
+    // The grips and frame points are made only where a handle is hit: a
+    // click with many figures selected tests every one of them.
     if (m_groupSelected || m_embedded)
-        UpdateGrips();
+        DeferGrips();
     else
         Refresh();
-    const std::vector<CVector>& frame = FramePoints();
+    thread_local std::vector<CVector> scratch;
+    const std::vector<CVector>& frame = FramePointsAsMade(scratch);
     if (frame.empty()) return false;
     if (HandleSuppression() != 0 || m_picked) {
         m_handleHit = 0;
@@ -105,7 +108,7 @@ bool CFigure::HitHandle(CVector point) {
         return index < frame.size() && CVector::IsNearOnScreen(point, frame[index]);
     };
     std::optional<int> mode;
-    if (OutlineList().size() == 2) {
+    if (OutlineListSize() == 2) {
         // A line: the middles of its box edges come first.
         if (nearFrame(11) || nearFrame(9))
             mode = kScaleY;

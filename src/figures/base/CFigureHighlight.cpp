@@ -164,13 +164,17 @@ int CFigure::DrawHighlight(CDC* dc) {
         GetMesh().DrawVertexMarks(dc);
     }
     dc->SelectObject(SolidPen(5, kHandleColour));
-    // Unselected figures leave their frame points unmade.
-    if (m_selectState == 1 && !FramePoints().empty()) DrawFrameHandles(dc);
+    // Frame points are drawn without being made (see DrawFrameHandles).
+    if (m_selectState == 1) DrawFrameHandles(dc);
     return 1;
 }
 
 void CFigure::DrawFrameHandles(CDC* dc) {
-    const std::vector<CVector>& frame = FramePoints();
+    // Read as they are or would be made: a selection of many figures draws
+    // every figure's handles, and keeping their points would cost each
+    // figure more than its own data.
+    thread_local std::vector<CVector> scratch;
+    const std::vector<CVector>& frame = FramePointsAsMade(scratch);
     if (dc == nullptr || frame.size() <= 13) return;
     const CVector& centre = frame[8];
     std::vector<CPoint> handles;

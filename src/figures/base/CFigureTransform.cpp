@@ -84,7 +84,9 @@ void CFigure::ApplyTransform() {
 void CFigure::SetBoundingBox(CAABB box) {
     m_box = box;
     FrameBox() = box;
-    UpdateGrips();
+    // The grips and frame points are made when first used: a group
+    // selection gives every member the group's box.
+    DeferGrips();
     UpdateFrameHandles();
 }
 
@@ -316,6 +318,15 @@ CAABB CFigure::CalcBoundingBox() {
     // the vertex positions, or the box as it stands for a mesh without any.
     CAABB box;
     bool any = false;
+    if (m_meshPending && !m_buildPending) {
+        // The positions a waiting mesh will have, in id order, read where
+        // they wait: a group selection of many figures makes no mesh.
+        std::size_t count = 0;
+        const CVector4* points = PendingMeshPoints(count);
+        for (std::size_t i = 0; points != nullptr && i < count; ++i)
+            box.Update(points[i]);
+        return points != nullptr && count != 0 ? box : m_box;
+    }
     for (const auto& [id, vertex] : GetMesh().VertexMap()) {
         if (!vertex) continue;
         box.Update(vertex->m_position);

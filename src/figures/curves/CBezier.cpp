@@ -328,7 +328,9 @@ void CBezier::CopyFrom(const CFigure& source) {
     }
     CopyCurveMembers(*other);
     if (isSurface) GetMesh().QueueForSoftwareRender();
-    CFigure::CopyFrom(source);
+    // The samples copied above are what a waiting mesh of a plain curve is
+    // made of (see RebuildSampleMesh).
+    CFigure::CopyFromHolding(source, !isSurface && !isVolume && !hasDeformer);
     // The mesh copy carries vertices and edges: a surface's or volume's
     // triangles (cells and caps, in their order) are made again over the
     // copied vertices.

@@ -113,7 +113,15 @@ void DrawMeshStroked(const CFigure& figure, CDC* dc) {
     brush.CreateSolidBrush(figure.GetColourSet().fill);
     const CPen previousPen = dc->SelectObject(figure.MakeStrokePen());
     const CBrush previousBrush = dc->SelectObject(brush);
-    figure.GetMesh().Draw(dc);
+    std::size_t count = 0;
+    const CVector4* waiting =
+        figure.IsMeshPending() && !figure.IsBuildPending() ? figure.PendingMeshPoints(count) : nullptr;
+    if (waiting != nullptr)
+        // The chain a waiting mesh is made of, drawn as its mesh draws: a
+        // drag of many curves makes none of their meshes.
+        CMesh::DrawChain(waiting, count, dc);
+    else
+        figure.GetMesh().Draw(dc);
     dc->SelectObject(previousPen);
     dc->SelectObject(previousBrush);
 }

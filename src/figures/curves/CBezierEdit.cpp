@@ -410,7 +410,7 @@ int CBezier::DrawHighlight(CDC* dc) {
     CPen frame;
     frame.CreatePen(PS_SOLID, 5, kHandleColour);
     dc->SelectObject(frame);
-    if (m_selectState == 1 && !FramePoints().empty()) DrawFrameHandles(dc);
+    if (m_selectState == 1) DrawFrameHandles(dc);
     dc->SelectObject(previousBrush);
     dc->SetROP2(previousRop);
     dc->SelectObject(previousPen);

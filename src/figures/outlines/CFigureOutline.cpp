@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -57,6 +58,12 @@ CVector RotationHandlePoint(const CVector& refPoint) {
     CPoint pivot = refPoint.ToScreenPoint();
     pivot.x += 100; // the pixel is at most 2^26 from the origin, so this cannot overflow
     return CVector::FromScreenPoint(pivot);
+}
+
+// Whether the source holds the box's corners, bit for bit.
+bool SourceIsBox(const double lo[3], const double hi[3], const CAABB& box) {
+    const double corners[6] = {box.min.x, box.min.y, box.min.z, box.max.x, box.max.y, box.max.z};
+    return std::memcmp(lo, corners, 3 * sizeof(double)) == 0 && std::memcmp(hi, corners + 3, 3 * sizeof(double)) == 0;
 }
 
 CAABB SourceBox(const double lo[3], const double hi[3]) {
@@ -245,6 +252,15 @@ void CFigure::ResolveGrips() const {
     FillFrame(frame.framePoints, box, grips[8], source.point13);
 }
 
+const std::vector<CVector>& CFigure::FramePointsAsMade(std::vector<CVector>& scratch) const {
+    if (!m_gripsPending) return FrameOrDefault().framePoints;
+    // What ResolveGrips makes: the centre grip is the box's centre.
+    const FrameSource& source = m_frameSources[m_sourceSlot];
+    const CAABB box = SourceBox(source.lo, source.hi);
+    FillFrame(scratch, box, box.Center(), source.point13);
+    return scratch;
+}
+
 void CFigure::ResolveFrameCopy() const {
     m_copyPending = 0;
     const FrameSource& source = m_frameSources[m_sourceSlot ^ 1u];
@@ -253,12 +269,17 @@ void CFigure::ResolveFrameCopy() const {
 }
 
 void CFigure::UpdateFrameHandles() {
-    if (m_gripsPending) ResolveGrips(); // the frame points stay; grips are overwritten below
-    ResetRare(&RareMembers::frameHandles);
     FrameCache& frame = Frame();
-    std::array<CVector, 9>& grips = frame.Grips();
-    SetBoxGrips(grips, frame.frameBox);
-    FillFrame(Rare().frameHandles, frame.frameBox, grips[8], CVector::Add(m_refPoint, CVector(100, 0, 0)));
+    // Grips waiting to be made from this very box stay waiting: what would
+    // be written over them below is what they will be made of.
+    const bool waitingForBox =
+        m_gripsPending &&
+        SourceIsBox(m_frameSources[m_sourceSlot].lo, m_frameSources[m_sourceSlot].hi, frame.frameBox);
+    if (m_gripsPending && !waitingForBox) ResolveGrips(); // the frame points stay; grips are overwritten below
+    ResetRare(&RareMembers::frameHandles);
+    if (!waitingForBox) SetBoxGrips(frame.Grips(), frame.frameBox);
+    FillFrame(Rare().frameHandles, frame.frameBox, frame.frameBox.Center(),
+              CVector::Add(m_refPoint, CVector(100, 0, 0)));
 }
 
 void CFigure::SetFramePoints(std::vector<CVector> points) {
@@ -463,7 +484,8 @@ void CFigure::AssignOutline(std::vector<CVector> listA, std::vector<CVector> lis
 void CFigure::SetReferencePoint(CVector point) {
     Rare().prevRefPoint = m_refPoint;
     m_refPoint = point;
-    UpdateGrips();
+    // Made when first used: a group selection sets every member's.
+    DeferGrips();
 }
 
 void CFigure::SetTwoPointFade(bool radial, const CVector& start, const CVector& end, float opacity) {

@@ -66,7 +66,7 @@ bool CFigure::HitTest(CVector point) {
     // An empty box (never refreshed) spans every screen point once projected.
     if (m_box.IsEmpty() || !grown.HitTestScreen(point.ToScreenPoint())) {
         m_selected = 0;
-        Rare().prevRefPoint = kZero;
+        ResetRare(&RareMembers::prevRefPoint);
         m_pivotShown = 0;
         return false;
     }
@@ -108,7 +108,7 @@ bool CFigure::HitTest(CVector point) {
     if (!found) {
         Rare().hitPoints.assign(3, CVector(0, 0, 0, 1));
         m_selected = 0;
-        Rare().prevRefPoint = kZero;
+        ResetRare(&RareMembers::prevRefPoint);
         m_pivotShown = 0;
         return false;
     }
