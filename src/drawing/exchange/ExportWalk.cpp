@@ -126,8 +126,7 @@ void AddFigureExtent(CFigure& figure, ExportExtent& box, ExportOutlineMemo* memo
             own.memo->chainEnds.push_back(static_cast<std::uint32_t>(own.memo->xy.size() / 2));
         };
         std::size_t waiting = 0;
-        const CVector4* samples =
-            figure.IsMeshPending() && !figure.IsBuildPending() ? figure.PendingMeshPoints(waiting) : nullptr;
+        const CVector4* samples = figure.WaitingMeshPoints(waiting);
         if (samples != nullptr) {
             // The chain the waiting mesh would give, read without making it.
             if (waiting >= 2) visit(waiting, [samples](std::size_t i) -> CVector4 { return samples[i]; });

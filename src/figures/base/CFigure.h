@@ -1114,6 +1114,12 @@ public:
     virtual const CVector4* PendingMeshPoints(std::size_t& count) const;
     // Whether PendingMeshPoints gives any, without making them.
     virtual bool HasPendingMeshPoints() const;
+    // PendingMeshPoints of a figure whose build is done: null (count 0)
+    // while the build waits too, as the first ask builds it anew.
+    const CVector4* WaitingMeshPoints(std::size_t& count) const {
+        count = 0;
+        return m_meshPending && !m_buildPending ? PendingMeshPoints(count) : nullptr;
+    }
     // The mesh record of Open and Save: the mesh's own record here; a figure
     // that holds its mesh as a chain of points until asked reads and writes
     // the same bytes without making the mesh.

@@ -114,8 +114,7 @@ void DrawMeshStroked(const CFigure& figure, CDC* dc) {
     const CPen previousPen = dc->SelectObject(figure.MakeStrokePen());
     const CBrush previousBrush = dc->SelectObject(brush);
     std::size_t count = 0;
-    const CVector4* waiting =
-        figure.IsMeshPending() && !figure.IsBuildPending() ? figure.PendingMeshPoints(count) : nullptr;
+    const CVector4* waiting = figure.WaitingMeshPoints(count);
     if (waiting != nullptr)
         // The chain a waiting mesh is made of, drawn as its mesh draws: a
         // drag of many curves makes none of their meshes.

@@ -310,7 +310,7 @@ bool CFigure::RenderTopology(double tolerance, bool fillOnlyWhenFilled) {
     // samples that mesh would be made of, one chain of them in order (the
     // chain its edges would give), so painting makes no mesh.
     std::size_t sampleCount = 0;
-    const CVector4* samples = m_meshPending && !m_buildPending ? PendingMeshPoints(sampleCount) : nullptr;
+    const CVector4* samples = WaitingMeshPoints(sampleCount);
     if (samples != nullptr && sampleCount < 2) sampleCount = 0; // no edge: no chain
     const CMesh& mesh = samples != nullptr ? MeshAsItStands() : GetMesh();
     // Quarter-octave zoom steps, so small zoom changes keep the paths.
