@@ -1,7 +1,7 @@
 // What a figure costs: the size of each figure class, the heap bytes per
 // figure of 10^5 lines, 10^5 rectangles and 10^4 circles and arcs, unbuilt,
-// built by the idle builder and with their mesh asked for (malloc's own count
-// around the loop), the process's resident bytes per
+// built by the idle builder, with their mesh asked for and with its elements
+// made (malloc's own count around the loop), the process's resident bytes per
 // figure (goals: a line at most 1.2 KB, a built circle at most 8 KB) and the
 // time to make them, imported SVG paths beside the same curves made by the
 // creation API, and reading a drawing file of 10^5 lines with the peak of
@@ -106,6 +106,14 @@ std::unique_ptr<CFigure> MakeBuiltCircle(int i) {
     return circle;
 }
 
+// Built so, and then an element of its mesh asked for (as an edit of the
+// circle's outline asks): the vertices and edges made.
+std::unique_ptr<CFigure> MakeCircleWithElements(int i) {
+    auto circle = MakeCircle(i);
+    circle->GetMesh().VertexMap();
+    return circle;
+}
+
 // Built as the idle builder builds one (CDraw::FinishDeferredFigures):
 // sampled, outlined and framed, its mesh not asked for.
 std::unique_ptr<CFigure> MakeIdleBuiltCircle(int i) {
@@ -190,6 +198,9 @@ BENCHMARK(BM_MakeFigures<MakeLine, kLines>)->Name("BM_MakeLines")->Unit(benchmar
 BENCHMARK(BM_MakeFigures<MakeRectangle, kRectangles>)->Name("BM_MakeRectangles")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MakeFigures<MakeCircle, kCircles>)->Name("BM_MakeCircles")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MakeFigures<MakeBuiltCircle, kCircles>)->Name("BM_MakeBuiltCircles")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MakeFigures<MakeCircleWithElements, kCircles>)
+    ->Name("BM_MakeCirclesWithElements")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MakeFigures<MakeIdleBuiltCircle, kCircles>)
     ->Name("BM_MakeIdleBuiltCircles")
     ->Unit(benchmark::kMillisecond);
@@ -249,7 +260,7 @@ void BM_ImportSvgPaths(benchmark::State& state) {
         benchmark::DoNotOptimize(ImportSvg(drawing, nullptr, file, message));
         if (MeshesMade)
             for (CFigure* figure : drawing.m_figures)
-                figure->GetMesh();
+                figure->GetMesh().VertexMap();
     });
 }
 BENCHMARK(BM_ImportSvgPaths<false, false>)->Name("BM_ImportSvgLinePaths")->Unit(benchmark::kMillisecond);
@@ -318,8 +329,8 @@ constexpr int kMixed = BenchSize(100000);
 // A drawing file of 10^5 mixed figures opened (read, its circles and arcs
 // left to their build), shown on a full-HD buffer that holds all of it (the
 // display pass builds what it shows), then built whole as the idle builder
-// builds it and shown again, and last with every figure's mesh asked for (a
-// hit test or an edit near each): the process's resident growth after each
+// builds it and shown again, and last with every figure's mesh elements made
+// (an edit of each): the process's resident growth after each
 // step (goal: at most 350 MB at the first frame and idle). Run it alone
 // (--benchmark_filter): what earlier cases left in the pools is reused.
 void BM_OpenMixedDrawingAndIdle(benchmark::State& state) {
@@ -367,7 +378,7 @@ void BM_OpenMixedDrawingAndIdle(benchmark::State& state) {
         drawing->display(&dc, &dc);
         after[3] = ResidentBytes();
         for (CFigure* figure : drawing->m_figures)
-            figure->GetMesh();
+            figure->GetMesh().VertexMap();
         after[4] = ResidentBytes();
         benchmark::DoNotOptimize(drawing.get());
         state.PauseTiming();

@@ -335,8 +335,14 @@ float CEdge::DistanceTo(const CVector& point, CVector* foot) const {
 }
 
 float CEdge::ParamAtPoint(const CVector& point, CVector* foot) const {
-    CVector s = m_start->m_position;
-    CVector e = m_end->m_position;
+    return ParamAtPointBetween(m_start->m_position, m_end->m_position, m_start->CurveParam(), m_end->CurveParam(),
+                               point, foot);
+}
+
+float CEdge::ParamAtPointBetween(const CVector& start, const CVector& end, float t0, float t1, const CVector& point,
+                                 CVector* foot) {
+    CVector s = start;
+    CVector e = end;
     CVector q = point;
     s.WorldToScreenInPlace();
     e.WorldToScreenInPlace();
@@ -359,9 +365,7 @@ float CEdge::ParamAtPoint(const CVector& point, CVector* foot) const {
     float frac = static_cast<float>(CVector::Length(fromStart, false) / CVector::Length(d, false));
     if (frac <= 0) frac = 0.0001f;
     if (frac >= 1) frac = 0.9999f;
-    float t1 = m_end->CurveParam();
     if (t1 == 0) t1 = 1;
-    const float t0 = m_start->CurveParam();
     return (t1 - t0) * frac + t0;
 }
 

@@ -105,6 +105,10 @@ public:
     CVector Normal() const;
     float DistanceTo(const CVector& point, CVector* foot = nullptr) const;
     float ParamAtPoint(const CVector& point, CVector* foot) const;
+    // ParamAtPoint of an edge from s to e whose ends carry the curve
+    // parameters t0 and t1, without the edge.
+    static float ParamAtPointBetween(const CVector& s, const CVector& e, float t0, float t1, const CVector& point,
+                                     CVector* foot);
     CVertex* SplitAt(float param);
     int Crosses(const CEdge& other, CVector* crossing) const;
     int CrossLine(const CEdge& other, CVector* crossing) const;
@@ -123,6 +127,8 @@ public:
     // parameter to give), and a point or end that is not a number, counted as
     // missed: -1 or a finite parameter.
     float ParamAtPointChecked(const CVector& point, CVector* foot) const;
+    static float ParamAtPointCheckedBetween(const CVector& s, const CVector& e, float t0, float t1,
+                                            const CVector& point, CVector* foot);
 
 private:
     friend class CMesh;

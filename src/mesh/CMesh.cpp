@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iterator>
 #include <limits>
+#include <utility>
 
 #include "mesh/CEdge.h"
 #include "mesh/CTriangle.h"
@@ -39,6 +40,7 @@ CMesh& CMesh::operator=(const CMesh& other) {
 }
 
 MeshFlatChains& CMesh::FlatChains() const {
+    Settle();
     const MeshGeometryKey now{m_edges.Stamp(), m_vertices.Stamp(), VertexGeometryEpoch()};
     if (!m_flatChains) m_flatChains = std::make_unique<MeshFlatChains>();
     MeshFlatChains& flat = *m_flatChains;
@@ -89,7 +91,46 @@ void CMesh::DestroyElements() {
     if (m_extras) m_extras->picked.clear();
 }
 
+void CMesh::WaitFor(void* owner, const WaitingSource& source) {
+    Clear();
+    m_waitOwner = owner;
+    m_waitSource = &source;
+}
+
+void CMesh::MakeWaitingElements() const {
+    void* owner = std::exchange(m_waitOwner, nullptr);
+    m_waitSource->make(owner);
+}
+
+const CVector4* CMesh::WaitingPoints(std::size_t& count) const {
+    count = 0;
+    return m_waitOwner ? m_waitSource->points(m_waitOwner, count) : nullptr;
+}
+
+int CMesh::GetVertexCount() const {
+    std::size_t count = 0;
+    if (WaitingPoints(count)) return static_cast<int>(count);
+    Settle();
+    return m_vertexCount;
+}
+
+int CMesh::GetEdgeCount() const {
+    std::size_t count = 0;
+    if (WaitingPoints(count)) return static_cast<int>(count) - 1;
+    Settle();
+    return m_edgeCount;
+}
+
+std::size_t CMesh::EdgeTableSize() const {
+    std::size_t count = 0;
+    if (WaitingPoints(count)) return count - 1;
+    Settle();
+    return m_edges.size();
+}
+
 void CMesh::Clear() {
+    if (m_waitOwner) [[unlikely]]
+        m_waitSource->drop(std::exchange(m_waitOwner, nullptr));
     DestroyElements();
     DropFlatChains(); // an empty mesh has nothing to test
     m_triangleCount = 0;
@@ -148,6 +189,7 @@ void CMesh::AssignEmpty(const CMesh& source) {
 }
 
 void CMesh::Assign(const CMesh& source) {
+    source.Settle();
     if (&source == this) return;
     AssignEmpty(source);
     m_vertices.Reserve(source.m_vertices.size());
@@ -192,6 +234,7 @@ void CMesh::Assign(const CMesh& source) {
 constexpr int kHandOverAhead = 48;
 
 bool CMesh::CanHandOver() const {
+    Settle();
     if (!m_triangles.empty() || !m_vertices.IsDense() || !m_edges.IsDense()) return false;
     // Every edge has two ends of this mesh, each listing it under its id.
     bool plain = true;
@@ -223,10 +266,12 @@ bool CMesh::CanHandOver() const {
 }
 
 void CMesh::AssignTaking(CMesh& source) {
+    source.Settle();
     AssignTaking(source, &source != this && source.CanHandOver());
 }
 
 void CMesh::AssignTaking(CMesh& source, bool handOver) {
+    source.Settle();
     if (&source == this) return;
     if (!handOver) {
         Assign(source);
@@ -265,6 +310,8 @@ void CMesh::AssignTaking(CMesh& source, bool handOver) {
 }
 
 void CMesh::Append(const CMesh& other) {
+    Settle();
+    other.Settle();
     if (&other == this) {
         const CMesh copy(other);
         Append(copy);
@@ -306,6 +353,7 @@ void CMesh::Append(const CMesh& other) {
 }
 
 void CMesh::RelinkElements() {
+    Settle();
     for (CTriangle* triangle : m_triangles)
         if (triangle) triangle->SetMesh(this);
     for (auto [id, vertex] : m_vertices)
@@ -321,6 +369,7 @@ int CMesh::NewEdgeId() {
 }
 
 CVertex* CMesh::AddVertex(CVertex* vertex, bool keepId) {
+    Settle();
     if (keepId) {
         if (!m_vertices.Insert(vertex->m_id, vertex)) {
             const int id = vertex->m_id;
@@ -338,6 +387,7 @@ CVertex* CMesh::AddVertex(CVertex* vertex, bool keepId) {
 }
 
 CVertex* CMesh::AppendVertex(CVertex* vertex) {
+    Settle();
     if (!m_vertices.IsDense()) return AddVertex(vertex, false);
     vertex->m_id = static_cast<int>(m_vertices.size());
     m_vertices.PushBack(vertex);
@@ -347,6 +397,7 @@ CVertex* CMesh::AppendVertex(CVertex* vertex) {
 }
 
 void CMesh::SetVertex(int id, CVertex* vertex) {
+    Settle();
     vertex->m_id = id;
     vertex->SetMesh(this);
     CVertex* old = m_vertices.Replace(id, vertex);
@@ -381,6 +432,7 @@ void CMesh::ForgetVertex(CVertex* vertex) {
 }
 
 bool CMesh::AddEdge(CEdge* edge, bool keepId) {
+    Settle();
     if (keepId) {
         if (!m_edges.Insert(edge->GetId(), edge)) {
             delete edge;
@@ -398,6 +450,7 @@ bool CMesh::AddEdge(CEdge* edge, bool keepId) {
 }
 
 CEdge* CMesh::AppendEdge(CVertex* start, CVertex* end) {
+    Settle();
     auto* edge = new CEdge();
     edge->SetEnds(start, end);
     if (m_edges.IsDense()) {
@@ -415,6 +468,7 @@ CEdge* CMesh::AppendEdge(CVertex* start, CVertex* end) {
 }
 
 int CMesh::AddClipEdge(CEdge* edge) {
+    Settle();
     if (MakeExtras().clippedEdges.emplace(edge->GetId(), edge).second)
         ++m_clippedEdgeCount;
     else
@@ -423,6 +477,7 @@ int CMesh::AddClipEdge(CEdge* edge) {
 }
 
 void CMesh::AddTriangle(CTriangle* triangle) {
+    Settle();
     m_triangles.push_back(triangle);
     triangle->Index() = m_triangleCount;
     triangle->SetMesh(this);
@@ -430,12 +485,14 @@ void CMesh::AddTriangle(CTriangle* triangle) {
 }
 
 void CMesh::AddClipTriangle(CTriangle* triangle) {
+    Settle();
     MakeExtras().clippedTriangles.push_back(triangle);
     triangle->SetMesh(this);
     ++m_clippedTriangleCount;
 }
 
 void CMesh::AddClipVertex(CVertex* vertex) {
+    Settle();
     if (!MakeExtras().clippedVertices.emplace(vertex->m_id, vertex).second) {
         delete vertex;
         return;
@@ -445,10 +502,12 @@ void CMesh::AddClipVertex(CVertex* vertex) {
 }
 
 void CMesh::MarkVertex(int id) {
+    Settle();
     if (CVertex* vertex = GetVertex(id)) vertex->SetSelected(true);
 }
 
 int CMesh::AddBlankVertex() {
+    Settle();
     ++m_vertexCount;
     // A default vertex without owner, under the counter's value (its id too).
     auto* vertex = new CVertex(CVector(), 0, 0, m_vertexCount);
@@ -457,6 +516,7 @@ int CMesh::AddBlankVertex() {
 }
 
 int CMesh::AddBlankEdge() {
+    Settle();
     // A default edge (no ends, no mesh) under the new edge ids value (its id too).
     auto* edge = new CEdge();
     edge->SetId(m_newEdgeIds);
@@ -467,12 +527,14 @@ int CMesh::AddBlankEdge() {
 }
 
 int CMesh::AddBlankTriangle() {
+    Settle();
     m_triangles.push_back(nullptr);
     ++m_triangleCount;
     return static_cast<int>(m_triangles.size());
 }
 
 CMesh::VertexTable::const_iterator CMesh::RemoveVertex(int id) {
+    Settle();
     CVertex* vertex = m_vertices.Erase(id);
     if (!vertex) return m_vertices.end();
     --m_vertexCount;
@@ -485,6 +547,7 @@ CMesh::VertexTable::const_iterator CMesh::RemoveVertex(int id) {
 }
 
 CMesh::EdgeTable::const_iterator CMesh::RemoveEdge(int id) {
+    Settle();
     CEdge* edge = m_edges.Get(id);
     if (!edge) return m_edges.end();
     edge->DeleteTriangles();
@@ -499,6 +562,7 @@ CMesh::EdgeTable::const_iterator CMesh::RemoveEdge(int id) {
 }
 
 std::vector<CTriangle*>::iterator CMesh::RemoveTriangle(int index) {
+    Settle();
     if (index < 0 || index >= m_triangleCount || index >= static_cast<int>(m_triangles.size()))
         return m_triangles.end();
     CTriangle* triangle = m_triangles[index];
@@ -526,53 +590,73 @@ std::vector<CTriangle*>::iterator CMesh::RemoveTriangle(int index) {
 }
 
 CVertex* CMesh::GetVertex(int id) const {
+    Settle();
     return m_vertices.Get(id);
 }
 
 CEdge* CMesh::GetEdge(int id) const {
+    Settle();
     return m_edges.Get(id);
 }
 
 bool CMesh::HasVertex(int id) const {
+    Settle();
     return GetVertex(id) != nullptr;
 }
 
 CTriangle* CMesh::GetTriangle(int index) const {
+    Settle();
     if (index < 0 || index >= static_cast<int>(m_triangles.size())) return nullptr;
     return m_triangles[index];
 }
 
 int& CMesh::GetTriangleIndex(int index) {
+    Settle();
     return m_triangles.at(index)->Index();
 }
 
 int CMesh::GetVertexId(int id) const {
+    Settle();
     const CVertex* vertex = GetVertex(id);
     return vertex ? vertex->m_id : -1;
 }
 
 int CMesh::GetEdgeId(int id) const {
+    Settle();
     const CEdge* edge = GetEdge(id);
     return edge ? edge->GetId() : -1;
 }
 
 CVector CMesh::GetVertexPosition(int id) const {
+    std::size_t count = 0;
+    if (const CVector4* points = WaitingPoints(count))
+        return id >= 0 && static_cast<std::size_t>(id) < count ? points[id].Full() : CVector();
+    Settle();
     const CVertex* vertex = GetVertex(id);
     return vertex ? vertex->m_position.Full() : CVector();
 }
 
 void CMesh::SetVertexNormal(int id, const CVector& normal) {
+    Settle();
     if (CVertex* vertex = GetVertex(id)) vertex->SetNormal(normal);
 }
 
 std::list<CVector> CMesh::GetVertexPositions() const {
     std::list<CVector> positions;
+    std::size_t count = 0;
+    if (const CVector4* points = WaitingPoints(count)) {
+        for (std::size_t i = 0; i < count; ++i)
+            positions.push_back(points[i].Full());
+        return positions;
+    }
+    Settle();
     for (const auto& [id, vertex] : m_vertices)
         if (vertex) positions.push_back(vertex->m_position);
     return positions;
 }
 
 std::vector<CVertex*> CMesh::GetVertices() const {
+    Settle();
     std::vector<CVertex*> vertices;
     vertices.reserve(m_vertices.size());
     for (const auto& [id, vertex] : m_vertices)
@@ -581,6 +665,7 @@ std::vector<CVertex*> CMesh::GetVertices() const {
 }
 
 std::vector<CEdge*> CMesh::GetEdges() const {
+    Settle();
     std::vector<CEdge*> edges;
     edges.reserve(m_edges.size());
     for (const auto& [id, edge] : m_edges)
@@ -589,14 +674,17 @@ std::vector<CEdge*> CMesh::GetEdges() const {
 }
 
 void CMesh::GetEdgePoint(CVector& out, int edgeId, int which) const {
+    Settle();
     if (const CEdge* edge = GetEdge(edgeId)) out = edge->GetPointOrVector(which);
 }
 
 void CMesh::SetEdgeVector(const CVector& v, int edgeId, int which) {
+    Settle();
     if (CEdge* edge = GetEdge(edgeId)) edge->SetVector(v, which);
 }
 
 void CMesh::MarkEdge(int edgeId) {
+    Settle();
     if (CEdge* edge = GetEdge(edgeId)) edge->SetMarked(true);
 }
 
@@ -608,6 +696,7 @@ void CMesh::SetTexture(const float* pixels, int columns, int rows, LightingRecor
 }
 
 void CMesh::QueueForSoftwareRender() {
+    Settle();
     if (MeshRendererHook* renderer = MeshHandOffState().renderer) {
         renderer->AddMesh(this);
         m_queuedForRender = true;

@@ -48,16 +48,50 @@ public:
     static void operator delete(void* block, std::size_t size);
 
     void Clear();
+
+    // A mesh whose elements wait to be made: its owner holds the points of
+    // the open chain the mesh is to be (see Chain) and makes the elements in
+    // it when first asked. Every call that hands out, reads or changes an
+    // element makes them first (Settle); the counts, the positions, the edge
+    // pick and the drawing are answered from the points, as the elements
+    // would answer. Clear (and what replaces the elements: Open, Assign)
+    // drops them unmade.
+    struct WaitingSource {
+        // Makes the owner's elements in its mesh, which waits no more by then.
+        void (*make)(void* owner);
+        // The chain's points now; null (count 0) when the owner holds none.
+        const CVector4* (*points)(const void* owner, std::size_t& count);
+        // The curve parameter vertex i is to have.
+        float (*param)(const void* owner, std::size_t i);
+        // Tells the owner that what its elements were to be is dropped
+        // unmade, the mesh cleared or replaced, as if made and then cleared.
+        void (*drop)(void* owner);
+    };
+    // The elements held are dropped; the settings stay.
+    void WaitFor(void* owner, const WaitingSource& source);
+    bool IsWaiting() const { return m_waitOwner != nullptr; }
+    // Stops waiting without making anything, for an owner about to make the
+    // elements itself.
+    void StopWaiting() { m_waitOwner = nullptr; }
+    // Makes the waiting elements (nothing when none wait).
+    void Settle() const {
+        if (m_waitOwner) [[unlikely]]
+            MakeWaitingElements();
+    }
     // Whether the mesh holds nothing and every setting is as a new mesh has
     // it (its tables' stamps and its caches aside).
     bool IsFresh() const;
     // Room for this many vertices and edges, so that a mesh whose size is
     // known grows its tables once.
     void Reserve(std::size_t vertices, std::size_t edges) {
+        Settle();
         m_vertices.Reserve(vertices);
         m_edges.Reserve(edges);
     }
-    void ReserveTriangles(std::size_t triangles) { m_triangles.reserve(triangles); }
+    void ReserveTriangles(std::size_t triangles) {
+        Settle();
+        m_triangles.reserve(triangles);
+    }
     void DeleteAll();
     void ClearClipped();
     // Copies the vertices and edges (same ids) of another mesh; no triangles.
@@ -86,7 +120,10 @@ public:
     CVertex* AddVertex(CVertex* vertex, bool keepId = false);
     CVertex* AppendVertex(CVertex* vertex);
     void SetVertex(int id, CVertex* vertex);
-    void ResetVertices(int count) { m_vertexCount = count; }
+    void ResetVertices(int count) {
+        Settle();
+        m_vertexCount = count;
+    }
     // Returns false (and destroys the edge) when a kept id is taken.
     bool AddEdge(CEdge* edge, bool keepId = false);
     CEdge* AppendEdge(CVertex* start, CVertex* end);
@@ -105,10 +142,16 @@ public:
     EdgeTable::const_iterator RemoveEdge(int id);
     std::vector<CTriangle*>::iterator RemoveTriangle(int index);
 
-    int GetVertexCount() const { return m_vertexCount; }
-    int GetEdgeCount() const { return m_edgeCount; }
+    int GetVertexCount() const;
+    int GetEdgeCount() const;
+    // How many edges the edge table holds (EdgeMap().size()).
+    std::size_t EdgeTableSize() const;
+    // A waiting mesh holds no triangles.
     int GetTriangleCount() const { return m_triangleCount; }
-    int GetNewEdgeIds() const { return m_newEdgeIds; }
+    int GetNewEdgeIds() const {
+        Settle();
+        return m_newEdgeIds;
+    }
     int GetClippedTriangleCount() const { return m_clippedTriangleCount; }
     int GetClippedEdgeCount() const { return m_clippedEdgeCount; }
     int GetClippedVertexCount() const { return m_clippedVertexCount; }
@@ -125,18 +168,37 @@ public:
     std::list<CVector> GetVertexPositions() const;
     std::vector<CVertex*> GetVertices() const;
     std::vector<CEdge*> GetEdges() const;
-    VertexTable::const_iterator VertexBegin() const { return m_vertices.begin(); }
-    VertexTable::const_iterator VertexEnd() const { return m_vertices.end(); }
+    VertexTable::const_iterator VertexBegin() const {
+        Settle();
+        return m_vertices.begin();
+    }
+    VertexTable::const_iterator VertexEnd() const {
+        Settle();
+        return m_vertices.end();
+    }
     std::map<int, CVertex*>::const_iterator PickedVerticesBegin() const { return ExtrasOrDefault().picked.begin(); }
     std::map<int, CVertex*>::const_iterator PickedVerticesEnd() const { return ExtrasOrDefault().picked.end(); }
     // The picked vertices, for the pick operations that fill them.
     std::map<int, CVertex*>& PickedVertices() { return MakeExtras().picked; }
     // (id, element) in ascending id order, with size, empty, find and count.
-    const EdgeTable& EdgeMap() const { return m_edges; }
-    const VertexTable& VertexMap() const { return m_vertices; }
+    const EdgeTable& EdgeMap() const {
+        Settle();
+        return m_edges;
+    }
+    const VertexTable& VertexMap() const {
+        Settle();
+        return m_vertices;
+    }
     // Move on with every change of the edges or vertices the tables hold.
-    std::uint64_t EdgeTableStamp() const { return m_edges.Stamp(); }
-    std::uint64_t VertexTableStamp() const { return m_vertices.Stamp(); }
+    std::uint64_t EdgeTableStamp() const {
+        Settle();
+        return m_edges.Stamp();
+    }
+    std::uint64_t VertexTableStamp() const {
+        Settle();
+        return m_vertices.Stamp();
+    }
+    // A waiting mesh holds none.
     const std::vector<CTriangle*>& Triangles() const { return m_triangles; }
     const std::vector<CTriangle*>& ClippedTriangles() const { return ExtrasOrDefault().clippedTriangles; }
     const std::map<int, CEdge*>& ClippedEdges() const { return ExtrasOrDefault().clippedEdges; }
@@ -308,6 +370,9 @@ private:
     void ExtendEnds(const CMesh* other, const CVector* a, const CVector* b);
     // Outline editing: stores an edge under another free id, relinked with its ends.
     void MoveEdgeToId(CEdge* edge, int id);
+    // NearestEdge of the waiting chain through the points.
+    bool NearestChainEdge(const CVector4* points, std::size_t count, const CVector& point, CVector& foot,
+                          float& param, CVector& hit);
     template <typename Match> bool PickGroup(const CVector& point, Match sameGroup);
 
     int NewVertexId();
@@ -331,6 +396,14 @@ private:
     int m_clippedVertexCount = 0;
     int m_newEdgeIds = 0;
     int m_readerIndex = 0;
+    // The owner of the waiting elements (null when none wait) and how it
+    // answers; the elements held meanwhile are none.
+    mutable void* m_waitOwner = nullptr;
+    const WaitingSource* m_waitSource = nullptr;
+    void MakeWaitingElements() const;
+    // The waiting chain's points, or null (count 0) when the mesh does not
+    // wait or its owner holds none.
+    const CVector4* WaitingPoints(std::size_t& count) const;
     // Whether the software renderer was handed the mesh: only then does the
     // mesh leave its list when destroyed, so that a mesh never handed to it
     // (a curve's, built on a painting thread) touches nothing shared.

@@ -84,6 +84,7 @@ void CVertex::DeleteChain(CVertex* stop) {
 // --- CMesh ---
 
 bool CMesh::IsSingleLoop() {
+    Settle();
     CVertex* first = nullptr;
     for (const auto& [id, vertex] : m_vertices)
         if (vertex) {
@@ -97,6 +98,7 @@ bool CMesh::IsSingleLoop() {
 }
 
 bool CMesh::CloseGaps() {
+    Settle();
     std::vector<CVertex*> starts;
     std::vector<CVertex*> ends;
     for (const auto& [id, vertex] : m_vertices) {
@@ -126,24 +128,28 @@ bool CMesh::CloseGaps() {
 }
 
 void CMesh::CutAfter(const CVector& point) {
+    Settle();
     CVertex* vertex = SplitAt(point);
     if (!vertex) return;
     vertex->DeleteChain(GetVertex(m_vertexCount - 2));
 }
 
 void CMesh::CutBefore(const CVector& point) {
+    Settle();
     CVertex* vertex = SplitAt(point);
     if (!vertex) return;
     if (CVertex* first = GetVertex(0)) first->DeleteChain(vertex);
 }
 
 float CMesh::ParamAt(const CVector& point) const {
+    Settle();
     CMesh copy(*this);
     const CVertex* vertex = copy.SplitAt(point);
     return vertex ? vertex->CurveParam() : -1.0f;
 }
 
 void CMesh::RemoveLooseVertices() {
+    Settle();
     for (auto it = m_vertices.begin(); it != m_vertices.end();) {
         if (it->second && it->second->EdgeCount() == 0)
             it = RemoveVertex(it->first);
@@ -153,6 +159,7 @@ void CMesh::RemoveLooseVertices() {
 }
 
 CEdge* CMesh::ConnectNear(const std::vector<CVector>& points) {
+    Settle();
     if (points.size() < 2) return nullptr;
     CVertex* a = nullptr;
     CVertex* b = nullptr;
@@ -169,10 +176,13 @@ CEdge* CMesh::ConnectNear(const std::vector<CVector>& points) {
 }
 
 void CMesh::ExtendTo(const CMesh& other) {
+    Settle();
+    other.Settle();
     ExtendEnds(&other, nullptr, nullptr);
 }
 
 void CMesh::ExtendToSegment(const CVector& a, const CVector& b) {
+    Settle();
     ExtendEnds(nullptr, &a, &b);
 }
 
@@ -211,6 +221,7 @@ void CMesh::ExtendEnds(const CMesh* other, const CVector* a, const CVector* b) {
 }
 
 bool CMesh::EdgeMidpointInsideConvex(const CEdge& edge, bool crossing) const {
+    Settle();
     // An outline without edges contains nothing.
     if (m_edges.empty()) return false;
     const CVector mid = CVector::Add(edge.GetPoint(0), edge.GetPoint(1)).Divide(2);
@@ -225,6 +236,7 @@ bool CMesh::EdgeMidpointInsideConvex(const CEdge& edge, bool crossing) const {
 }
 
 CVertex* CMesh::VertexAtParam(float param) const {
+    Settle();
     constexpr std::size_t kScannedVertices = 16;
     if (m_vertices.size() <= kScannedVertices || std::isnan(param)) {
         for (const auto& [id, vertex] : m_vertices)
@@ -247,12 +259,14 @@ CVertex* CMesh::VertexAtParam(float param) const {
 }
 
 float CMesh::FirstPickedParam() const {
+    Settle();
     const std::map<int, CVertex*>& picked = ExtrasOrDefault().picked;
     if (picked.empty() || !picked.begin()->second) return -1.0f;
     return picked.begin()->second->CurveParam();
 }
 
 void CMesh::SetTextureCoords(const CAABB& box) {
+    Settle();
     for (auto [id, vertex] : m_vertices) {
         if (!vertex) continue;
         const CVector r = box.ToUnit(vertex->m_position);
@@ -262,6 +276,7 @@ void CMesh::SetTextureCoords(const CAABB& box) {
 }
 
 std::unique_ptr<CMesh> CMesh::MergedCopy(CMesh& other) const {
+    Settle();
     auto copy = std::make_unique<CMesh>();
     copy->Assign(*this);
     copy->MergeOutline(other);
@@ -269,6 +284,7 @@ std::unique_ptr<CMesh> CMesh::MergedCopy(CMesh& other) const {
 }
 
 std::unique_ptr<CMesh> CMesh::ClippedCopy(CMesh& other, bool keepInside) const {
+    Settle();
     auto copy = std::make_unique<CMesh>();
     copy->Assign(*this);
     copy->ClipOutline(other, keepInside);

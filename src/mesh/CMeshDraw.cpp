@@ -69,6 +69,12 @@ struct PolylineBatch {
 } // namespace
 
 void CMesh::DrawEdges(MeshEdgeSink& sink) const {
+    std::size_t count = 0;
+    if (const CVector4* points = WaitingPoints(count)) {
+        DrawChainEdges(points, count, sink);
+        return;
+    }
+    Settle();
     PolylineBatch batch;
     for (const auto& [id, edge] : m_edges) {
         if (!edge || !edge->GetStart() || !edge->GetEnd()) continue;
@@ -103,6 +109,7 @@ void CMesh::Draw(CDC* dc) const {
 }
 
 void CMesh::DrawVertexMarks(CDC* dc) const {
+    Settle();
     if (!dc) return;
     for (const auto& [id, vertex] : m_vertices)
         if (vertex) vertex->DrawMarker(dc);
@@ -195,6 +202,7 @@ void CMesh::RasteriseScene(const CDC* dc) {
 }
 
 void CMesh::RenderSoftware(const CDC* dc) {
+    Settle();
     RasterTarget target;
     if (!BackBufferTarget(target)) return;
     ShadeVertices(*this, dc);
@@ -202,6 +210,7 @@ void CMesh::RenderSoftware(const CDC* dc) {
 }
 
 void CMesh::RenderTrianglesSoftware(const CDC* /*dc*/) {
+    Settle();
     RasterTarget target;
     if (!BackBufferTarget(target)) return;
     const RasterSurface surface = RasterSurface::Of(*this);

@@ -521,17 +521,24 @@ ClipperLib::Path ToClipperPath(const CMesh& mesh) {
 } // namespace
 
 float CEdge::ParamAtPointChecked(const CVector& point, CVector* foot) const {
+    return ParamAtPointCheckedBetween(GetPoint(0), GetPoint(1), m_start->CurveParam(), m_end->CurveParam(), point,
+                                      foot);
+}
+
+float CEdge::ParamAtPointCheckedBetween(const CVector& s, const CVector& e, float t0, float t1, const CVector& point,
+                                        CVector* foot) {
     // A point or an end that is not a number has no screen point (only the
     // off-screen marker), so nothing lies under it.
-    if (!IsFinitePoint(point) || !IsFinitePoint(GetPoint(0)) || !IsFinitePoint(GetPoint(1))) return -1.0f;
+    if (!IsFinitePoint(point) || !IsFinitePoint(s) || !IsFinitePoint(e)) return -1.0f;
     CVector f;
-    const float t = ParamAtPoint(point, &f);
+    const float t = ParamAtPointBetween(s, e, t0, t1, point, &f);
     if (!std::isfinite(t)) return -1.0f;
     if (foot && t != -1.0f) *foot = f;
     return t;
 }
 
 CVertex* CMesh::SplitAt(const CVector& point) {
+    Settle();
     for (const auto& [id, edge] : m_edges) {
         if (!HasEnds(edge)) continue;
         CVertex* vertex = nullptr;
@@ -542,6 +549,8 @@ CVertex* CMesh::SplitAt(const CVector& point) {
 
 void CMesh::CutAtIntersections(std::vector<CVector>& points, CMesh& cutting, bool keepInside,
                                bool intersect) {
+    Settle();
+    cutting.Settle();
     if (&cutting == this) return;
     // Every pair of edges whose segments may meet, in the order of the plain
     // double loop (cutting edges outside, this mesh's edges inside, both by id).
@@ -580,6 +589,8 @@ void CMesh::CutAtIntersections(std::vector<CVector>& points, CMesh& cutting, boo
 }
 
 void CMesh::TrimAt(const CVector& pick, CMesh& cutting) {
+    Settle();
+    cutting.Settle();
     const CVector p = pick;
     CEdge* picked = nullptr;
     for (const auto& [id, edge] : m_edges)
@@ -604,6 +615,7 @@ void CMesh::TrimAt(const CVector& pick, CMesh& cutting) {
 }
 
 void CMesh::BreakBetween(const CVector& first, const CVector& second) {
+    Settle();
     CVertex* a = SplitAt(first);
     CVertex* b = SplitAt(second);
     if (!a || !b) return;
@@ -626,6 +638,7 @@ void CMesh::MoveEdgeToId(CEdge* edge, int id) {
 }
 
 void CMesh::DeletePickedVertices() {
+    Settle();
     if (m_selectionMode != 1) return;
     std::vector<int> ids;
     for (const auto& [id, vertex] : ExtrasOrDefault().picked)
@@ -654,6 +667,8 @@ void CMesh::DeletePickedVertices() {
 }
 
 void CMesh::MergeOutline(CMesh& other) {
+    Settle();
+    other.Settle();
     CMesh before(*this);
     CMesh otherCopy(other);
     std::vector<CVector> points;
@@ -682,11 +697,13 @@ void CMesh::MergeOutline(CMesh& other) {
 }
 
 void CMesh::ClipOutline(CMesh& other, bool keepInside) {
+    Settle();
     std::vector<CVector> points;
     CutAtIntersections(points, other, keepInside, false);
 }
 
 bool CMesh::EdgeMidpointInside(const CEdge& edge) const {
+    Settle();
     const CVector m = Midpoint(edge);
     int winding = 0;
     for (const auto& [id, side] : m_edges) {
@@ -703,6 +720,7 @@ bool CMesh::EdgeMidpointInside(const CEdge& edge) const {
 }
 
 bool CMesh::EdgeMidpointInsideEvenOdd(const CEdge& edge) const {
+    Settle();
     if (m_vertexCount <= 2) return false;
     const CVector m = Midpoint(edge);
     bool inside = false;
@@ -718,6 +736,8 @@ bool CMesh::EdgeMidpointInsideEvenOdd(const CEdge& edge) const {
 }
 
 void CMesh::NearestIntersection(int edgeId, int& end, const CMesh& other, CVector& point, int& key) const {
+    Settle();
+    other.Settle();
     key = -1;
     const CEdge* edge = GetEdge(edgeId);
     if (!HasEnds(edge)) return;
@@ -743,6 +763,7 @@ void CMesh::NearestIntersection(int edgeId, int& end, const CMesh& other, CVecto
 
 void CMesh::NearestIntersectionWithSegment(int edgeId, int& end, const CVector& a, const CVector& b,
                                            CVector& point, int& key) const {
+    Settle();
     key = -1;
     const CEdge* edge = GetEdge(edgeId);
     if (!HasEnds(edge)) return;
@@ -756,6 +777,8 @@ void CMesh::NearestIntersectionWithSegment(int edgeId, int& end, const CVector& 
 }
 
 std::unique_ptr<CMesh> CMesh::IntersectOutline(const CMesh& other) {
+    Settle();
+    other.Settle();
     auto result = std::make_unique<CMesh>();
     ClipperLib::Paths solution;
     try {
@@ -783,6 +806,7 @@ std::unique_ptr<CMesh> CMesh::IntersectOutline(const CMesh& other) {
 }
 
 bool CMesh::AreNeighbours(int firstId, int secondId) const {
+    Settle();
     const CVertex* first = GetVertex(firstId);
     const CVertex* second = GetVertex(secondId);
     return first && second && first->IsNeighbour(second);

@@ -49,6 +49,9 @@ void ForSelection(int mode, const CMesh::VertexTable& all, const VertexById& pic
 } // namespace
 
 bool CMesh::NearestEdge(const CVector& point, CVector& foot, float& param, CVector& hit) {
+    std::size_t count = 0;
+    if (const CVector4* points = WaitingPoints(count)) return NearestChainEdge(points, count, point, foot, param, hit);
+    Settle();
     double best = kNoDistance;
     bool found = false;
     const CPoint p = point.ToScreenPoint();
@@ -84,7 +87,44 @@ bool CMesh::NearestEdge(const CVector& point, CVector& foot, float& param, CVect
     return found;
 }
 
+bool CMesh::NearestChainEdge(const CVector4* points, std::size_t count, const CVector& point, CVector& foot,
+                             float& param, CVector& hit) {
+    // As above with edge i from point i to point i + 1, its id i.
+    double best = kNoDistance;
+    bool found = false;
+    const CPoint p = point.ToScreenPoint();
+    const double tol = PickTolerance() + kEdgeBoxMargin;
+    CPoint lastB{};
+    for (std::size_t i = 0; i + 1 < count; ++i) {
+        const CVector s = points[i].Full();
+        const CVector e = points[i + 1].Full();
+        const CPoint a = i > 0 ? lastB : s.ToScreenPoint();
+        const CPoint b = e.ToScreenPoint();
+        lastB = b;
+        if (p.x < std::min(a.x, b.x) - tol || p.x > std::max(a.x, b.x) + tol ||
+            p.y < std::min(a.y, b.y) - tol || p.y > std::max(a.y, b.y) + tol)
+            continue;
+        CVector f;
+        const float t = CEdge::ParamAtPointCheckedBetween(s, e, m_waitSource->param(m_waitOwner, i),
+                                                          m_waitSource->param(m_waitOwner, i + 1), point, &f);
+        if (t == -1.0f) continue;
+        const double d = (f.x - point.x) * (f.x - point.x) + (f.y - point.y) * (f.y - point.y);
+        if (d < best) {
+            best = d;
+            found = true;
+            param = t;
+            foot = f;
+            hit.x = static_cast<double>(i);
+            hit.y = static_cast<double>(i + 1);
+            hit.z = static_cast<double>(i);
+        }
+    }
+    m_selectionMode = found ? 0 : 3;
+    return found;
+}
+
 bool CMesh::PickVertex(const CVector& point, int& id) {
+    Settle();
     if (m_extras) m_extras->picked.clear();
     bool found = false;
     for (const auto& [vertexId, vertex] : m_vertices) {
@@ -118,16 +158,19 @@ template <typename Match> bool CMesh::PickGroup(const CVector& point, Match same
 }
 
 bool CMesh::PickVertexGroup(const CVector& point) {
+    Settle();
     return PickGroup(point,
                      [](const CVertex& a, const CVertex& b) { return a.m_secondParam == b.m_secondParam; });
 }
 
 bool CMesh::PickVertexParamGroup(const CVector& point) {
+    Settle();
     return PickGroup(point,
                      [](const CVertex& a, const CVertex& b) { return a.CurveParam() == b.CurveParam(); });
 }
 
 bool CMesh::DragVertices(const CVector& from, const CVector& to) {
+    Settle();
     const CVector d = CVector::CopyDiff(from, to);
     // A move that is not a number would only spoil the positions.
     if (!std::isfinite(d.x) || !std::isfinite(d.y) || !std::isfinite(d.z)) return true;
@@ -140,6 +183,7 @@ bool CMesh::DragVertices(const CVector& from, const CVector& to) {
 }
 
 void CMesh::RotateSelection(int axisKind, const CVector& from, const CVector& to, const CVector& centre) {
+    Settle();
     const double angle = to.Angle(false) - from.Angle(false);
     // A turn or centre that is not a number would only spoil the positions.
     if (!std::isfinite(angle) || !std::isfinite(centre.x) || !std::isfinite(centre.y) ||
@@ -163,21 +207,25 @@ void CMesh::RotateSelection(int axisKind, const CVector& from, const CVector& to
 }
 
 void CMesh::TransformSelection() {
+    Settle();
     ForSelection(m_selectionMode, m_vertices, ExtrasOrDefault().picked, false,
                  [](CVertex* vertex) { vertex->m_position.MulTransformProjective(vertex->m_position); });
 }
 
 void CMesh::TransformVertices() {
+    Settle();
     for (const auto& [id, vertex] : m_vertices)
         if (vertex) vertex->m_position.MulTransformProjective(vertex->m_position);
 }
 
 void CMesh::TransformVertices(const double (&matrix)[4][4]) {
+    Settle();
     for (const auto& [id, vertex] : m_vertices)
         if (vertex) vertex->m_position.MulMatrixProjective(matrix, vertex->m_position);
 }
 
 CVector CMesh::PointAt(float param) const {
+    Settle();
     if (const CVertex* vertex = VertexAtParam(param)) return vertex->m_position;
     for (const auto& [id, edge] : m_edges) {
         if (!edge || !edge->HasEnds()) continue;
@@ -194,6 +242,7 @@ CVector CMesh::PointAt(float param) const {
 }
 
 float CMesh::SignedDistanceTo(const CVector& point) const {
+    Settle();
     float best = kFarDistance;
     for (const auto& [id, edge] : m_edges) {
         if (!edge || !edge->HasEnds()) continue;
@@ -204,6 +253,8 @@ float CMesh::SignedDistanceTo(const CVector& point) const {
 }
 
 void CMesh::OffsetInto(float distance, CMesh& target) const {
+    Settle();
+    target.Settle();
     std::vector<CVertex*> sources;
     std::vector<CVertex*> targets;
     for (auto s = m_vertices.begin(), t = target.m_vertices.begin();
@@ -250,6 +301,7 @@ void CMesh::OffsetInto(float distance, CMesh& target) const {
 }
 
 std::vector<CEdge*>& CMesh::EdgePathBetween(std::vector<CEdge*>& path, CVertex* from, CVertex* to) const {
+    Settle();
     path.clear();
     if (!from || !to) return path;
     auto firstEdgeOut = [](const CVertex* vertex,

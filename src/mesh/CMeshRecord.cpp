@@ -100,6 +100,7 @@ private:
 } // namespace
 
 double CMesh::Save(ByteWriter& file) const {
+    Settle();
     ProfileScope scope;
     ProfileScopeBegin(scope, perf_names::kMeshSave);
     // The counts are those of the records that follow, so a reader never runs

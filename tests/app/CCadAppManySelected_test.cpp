@@ -88,7 +88,7 @@ protected:
         const QImage waiting = Frame();
         for (int i = 0; i < Count(); ++i) {
             Figure(i)->Grips();
-            Figure(i)->GetMesh();
+            Figure(i)->GetMesh().VertexMap();
         }
         EXPECT_EQ(Frame(), waiting) << what;
     }
@@ -114,6 +114,18 @@ TEST_F(CCadAppManySelectedTest, SelectAllAndAClickBesideItMakeNoMeshOrGrips) {
     ExpectTheFrameOfEverythingMade("every figure selected, its handles shown");
 }
 
+TEST_F(CCadAppManySelectedTest, AClickOnACircleSelectsItWithoutMakingAMesh) {
+    OpenGrid();
+    // The grid's second figure is a full circle.
+    const int index = 1;
+    ASSERT_EQ(Figure(index)->GetClassNameRef(), "CCercle");
+    const CAABB box = Figure(index)->GetBoundingBox();
+    Click(At(CVector(box.Center().x, box.max.y, 0)));
+    ASSERT_EQ(Drawing()->ListedSelection(), std::vector<CFigure*>{Figure(index)});
+    EXPECT_EQ(MadeMeshes(), 0);
+    ExpectTheFrameOfEverythingMade("a circle clicked");
+}
+
 TEST_F(CCadAppManySelectedTest, AWindowRoundThemSelectsThemAsMadeMeshesWouldWithoutMakingThem) {
     OpenGrid();
     const CPoint from = At(CVector(-320, -220, 0)), to = At(CVector(290, 180, 0));
@@ -125,7 +137,7 @@ TEST_F(CCadAppManySelectedTest, AWindowRoundThemSelectsThemAsMadeMeshesWouldWith
     CAABB made;
     for (int i = 0; i < Count(); ++i) {
         std::unique_ptr<CFigure> copy = Figure(i)->Clone();
-        copy->GetMesh();
+        copy->GetMesh().VertexMap();
         made.Merge(copy->CalcBoundingBox());
     }
     const CAABB group = Figure(0)->GetBoundingBox();

@@ -463,10 +463,33 @@ void CFigure::DeferOutline() {
     m_outlinePending = HasPendingMeshPoints() ? 1 : 0;
 }
 
+void CFigure::DropPendingMesh() {
+    m_meshPending = 0;
+}
+
+float CFigure::PendingMeshParam(std::size_t) const {
+    return 0.0f;
+}
+
+namespace {
+const CMesh::WaitingSource kWaitingMesh{
+    [](void* owner) { static_cast<CFigure*>(owner)->SettleMesh(); },
+    [](const void* owner, std::size_t& count) { return static_cast<const CFigure*>(owner)->WaitingMeshPoints(count); },
+    [](const void* owner, std::size_t i) { return static_cast<const CFigure*>(owner)->PendingMeshParam(i); },
+    [](void* owner) { static_cast<CFigure*>(owner)->ForgoPendingMesh(); }};
+} // namespace
+
 void CFigure::AskForMesh() {
     if (m_buildPending) BuildOnFirstAsk();
-    SettleMesh();
     EnsureMeshObject();
+    if (!m_meshPending || m_mesh->IsWaiting()) return;
+    // The samples stay as they are while the mesh waits for them (what
+    // changes them makes the mesh first, see SettleMesh).
+    std::size_t count = 0;
+    if (WaitingMeshPoints(count) != nullptr)
+        m_mesh->WaitFor(this, kWaitingMesh);
+    else
+        SettleMesh();
 }
 
 void CFigure::ReleaseMeshObject() {
@@ -581,8 +604,13 @@ void CFigure::ExtendTo(CFigure* other) {
 }
 
 std::vector<CVector> CFigure::GetVertexPositions() const {
+    const CMesh& mesh = GetMesh();
+    // A mesh whose elements wait: the points they are to be made at.
+    std::size_t count = 0;
+    const CVector4* points = mesh.IsWaiting() ? WaitingMeshPoints(count) : nullptr;
+    if (points != nullptr) return {points, points + count};
     std::vector<CVector> positions;
-    for (const auto& [id, vertex] : GetMesh().VertexMap()) positions.push_back(vertex->GetPosition());
+    for (const auto& [id, vertex] : mesh.VertexMap()) positions.push_back(vertex->GetPosition());
     return positions;
 }
 

@@ -1067,8 +1067,9 @@ public:
     // The mesh, made with the figure and owned by it (kept apart from the
     // figure so that the figure stays small to make, copy and read). A
     // figure whose build is pending is built by the first ask.
-    // A built figure whose mesh is only the chain of its samples makes that
-    // mesh on the first ask too (see MakePendingMesh).
+    // A built figure whose mesh is only the chain of its samples hands out a
+    // mesh that waits for those samples: its elements are made (see
+    // MakePendingMesh) by the first call that needs one.
     CMesh& GetMesh() {
         if ((m_buildPending | m_meshPending) != 0 || !m_mesh) [[unlikely]]
             AskForMesh();
@@ -1089,15 +1090,27 @@ public:
             CFigure* self = const_cast<CFigure*>(this);
             if (m_outlinePending) self->MakePendingOutline();
             self->EnsureMeshObject();
+            self->m_mesh->StopWaiting();
             self->MakePendingMesh();
+        }
+    }
+    // Ends the wait for the mesh whose making a build put off without making
+    // it, for what clears or replaces the mesh: as SettleMesh and then a
+    // clear of the mesh would leave the figure.
+    void ForgoPendingMesh() {
+        if (m_meshPending) [[unlikely]] {
+            if (m_outlinePending) MakePendingOutline();
+            if (m_mesh) m_mesh->StopWaiting();
+            DropPendingMesh();
         }
     }
     // Whether the figure is built but its mesh is still to be made from its
     // samples: a figure built and never looked at closely holds no vertices.
     bool IsMeshPending() const { return m_meshPending != 0; }
     // The mesh as it stands, a pending build left undone (for what only
-    // looks whether the figure was built).
-    const CMesh& MeshAsItStands() const { return m_mesh ? *m_mesh : EmptyMesh(); }
+    // looks whether the figure was built): a mesh whose elements wait holds
+    // none yet, and none are made for this.
+    const CMesh& MeshAsItStands() const { return m_mesh && !m_mesh->IsWaiting() ? *m_mesh : EmptyMesh(); }
     // Asks for the memory that a refresh writes besides the figure, its mesh
     // and its outline (where its grips are made from), for a caller that
     // refreshes the figure a while later.
@@ -1112,6 +1125,11 @@ public:
     // The positions the pending mesh's vertices will have, in id order (its
     // edges join each to the next), and their count; null for none.
     virtual const CVector4* PendingMeshPoints(std::size_t& count) const;
+    // Clears the mark of the pending mesh and drops what it was to be made
+    // of; the base figure keeps nothing of it.
+    virtual void DropPendingMesh();
+    // The curve parameter the pending mesh's vertex i will have.
+    virtual float PendingMeshParam(std::size_t i) const;
     // Whether PendingMeshPoints gives any, without making them.
     virtual bool HasPendingMeshPoints() const;
     // PendingMeshPoints of a figure whose build is done: null (count 0)

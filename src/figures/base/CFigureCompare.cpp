@@ -97,7 +97,7 @@ bool CFigure::IsSameAs(CFigure* other) {
         // Closing an outline adds an edge and moves no vertex; two curves
         // must also agree in their control points (a moved control point of a
         // curve not yet built leaves the mesh as it was).
-        return GetMesh().EdgeMap().size() == other->GetMesh().EdgeMap().size() && SameCurveControls(*this, *other);
+        return GetMesh().EdgeTableSize() == other->GetMesh().EdgeTableSize() && SameCurveControls(*this, *other);
     }
     const int children = ChildCount();
     if (children != other->ChildCount()) return false;

@@ -37,11 +37,13 @@ void CFigure::CopyFromHolding(const CFigure& source, bool holdsWaitingMesh) {
     if (&source == this) return;
     CopyAllButGeometry(source);
     if (holdsWaitingMesh && source.m_meshPending && !source.m_buildPending && !m_buildPending &&
-        m_clipFigures.empty() && (!source.m_mesh || source.m_mesh->IsFresh())) {
+        m_clipFigures.empty()) {
         // What Assign would leave of this mesh before its elements (the
-        // source's settings are a new mesh's), the elements left to wait.
+        // source's mesh holds none: it waits, or it is a new one), the
+        // elements left to wait.
         m_outline2 = source.m_outline2;
-        if (m_mesh) m_mesh->AssignEmpty(source.MeshAsItStands());
+        if (source.m_mesh && !source.m_mesh->IsFresh()) EnsureMeshObject();
+        if (m_mesh) m_mesh->AssignEmpty(source.m_mesh ? *source.m_mesh : EmptyMesh());
         m_meshPending = 1;
         if (source.m_outlinePending) {
             DeferOutline();

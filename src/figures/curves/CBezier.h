@@ -693,6 +693,7 @@ private:
     std::size_t SampleMeshSize() const;
     void MakePendingMesh() override;
     const CVector4* PendingMeshPoints(std::size_t& count) const override;
+    float PendingMeshParam(std::size_t i) const override;
     bool HasPendingMeshPoints() const override;
     void RefreshFromSamples();
     // Steps of the drawing and the hit test.

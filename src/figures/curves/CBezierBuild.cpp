@@ -457,6 +457,11 @@ const CVector4* CBezier::PendingMeshPoints(std::size_t& count) const {
     return count != 0 ? samplePoints.data() : nullptr;
 }
 
+float CBezier::PendingMeshParam(std::size_t i) const {
+    // As MakeSampleMesh gives it.
+    return i < uParams.size() ? static_cast<float>(std::as_const(uParams)[i]) : 0.0f;
+}
+
 bool CBezier::HasPendingMeshPoints() const {
     return m_meshPending && SampleMeshSize() != 0;
 }

@@ -76,7 +76,7 @@ void CBezier::AttachDeformer(const std::string& kind) {
     deformerHoldsShape = true;
     OutlineList().clear();
     m_outline2.clear();
-    for (const auto& [id, vertex] : MeshAsItStands().VertexMap())
+    for (const auto& [id, vertex] : GetMesh().VertexMap())
         if (vertex) OutlineList().push_back(vertex->GetPosition());
     m_outline2 = OutlineList();
     if (!OutlineList().empty()) m_outline2.push_back(OutlineList().front());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <list>
@@ -145,6 +146,21 @@ CLine& CLine::operator=(const CLine& other) {
     return *this;
 }
 
+void CLine::CopyFrom(const CFigure& source) {
+    const auto* line = dynamic_cast<const CLine*>(&source);
+    if (line == nullptr || line == this || line->m_chain == nullptr || !line->m_meshPending || line->m_buildPending) {
+        CFigure::CopyFrom(source);
+        return;
+    }
+    // This line's own mesh, or the chain it waits for, goes first.
+    if (m_mesh) m_mesh->Clear();
+    const PendingChain& from = *line->m_chain;
+    PendingChain& chain = HoldChain(from.count, from.read, from.hasParams, from.hasTex);
+    std::memcpy(chain.Points(), from.Points(),
+                PendingChain::Bytes(from.count, from.hasParams, from.hasTex) - sizeof(PendingChain));
+    CopyFromHolding(source, true);
+}
+
 CLine::~CLine() {
     m_inputChainPoints = 0; // nothing is to be made of the chain now
     DropChain();
@@ -193,6 +209,17 @@ void CLine::DropChain() {
 const CVector4* CLine::PendingMeshPoints(std::size_t& count) const {
     count = m_meshPending && m_chain ? m_chain->count : 0;
     return count != 0 ? m_chain->Points() : nullptr;
+}
+
+void CLine::DropPendingMesh() {
+    m_meshPending = 0;
+    DropChain();
+}
+
+float CLine::PendingMeshParam(std::size_t i) const {
+    // As MakePendingMesh gives it (a read chain's record holds the same).
+    if (!m_chain || i >= m_chain->count) return 0.0f;
+    return m_chain->hasParams ? m_chain->Params()[i] : static_cast<float>(i);
 }
 
 void CLine::WriteChainRecord(ByteWriter& file) const {

@@ -45,6 +45,9 @@ public:
     static std::unique_ptr<CLine> FromTwoPoints(const CVector& a, const CVector& b);
     CLine& operator=(const CLine& other);
     ~CLine() override;
+    // As the figure's copy; a copy of a line whose mesh waits for its chain
+    // of points holds a copy of that chain, and its mesh waits too.
+    void CopyFrom(const CFigure& source) override;
 
     // ---- Figure slots -------------------------------------------------------
 
@@ -196,6 +199,8 @@ protected:
     // record without being made.
     void MakePendingMesh() override;
     const CVector4* PendingMeshPoints(std::size_t& count) const override;
+    float PendingMeshParam(std::size_t i) const override;
+    void DropPendingMesh() override;
     void OpenMeshRecord(ByteReader& file) override;
     void SaveMeshRecord(ByteWriter& file) override;
 

@@ -9,10 +9,17 @@
 #include "figures/circles/CircleArcs.h"
 #include "figures/lines/CLine.h"
 #include "mesh/CMesh.h"
+#include "mesh/CVertex.h"
+#include "mesh/MeshEdgeSink.h"
+#include "mesh/render_builders.h"
 #include "platform/bytes.h"
+#include "platform/gdi/CDC.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <list>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -41,6 +48,28 @@ std::vector<std::uint8_t> MeshBytes(const CMesh& mesh) {
     mesh.Save(w);
     return w.Take();
 }
+
+// Makes a figure's waiting mesh elements, as any call that needs one does.
+void MakeElements(CFigure& figure) {
+    figure.GetMesh().VertexMap();
+}
+
+bool Same(const CVector& a, const CVector& b) {
+    return std::bit_cast<std::uint64_t>(a.x) == std::bit_cast<std::uint64_t>(b.x) &&
+           std::bit_cast<std::uint64_t>(a.y) == std::bit_cast<std::uint64_t>(b.y) &&
+           std::bit_cast<std::uint64_t>(a.z) == std::bit_cast<std::uint64_t>(b.z) &&
+           std::bit_cast<std::uint64_t>(a.w) == std::bit_cast<std::uint64_t>(b.w);
+}
+
+struct RecordingSink : MeshEdgeSink {
+    std::vector<CPoint> points;
+    std::vector<int> calls;
+    void Polyline(const CPoint* p, int count) override {
+        calls.push_back(count);
+        points.insert(points.end(), p, p + count);
+    }
+    void MarkedEdge(const CEdge&) override { calls.push_back(-1); }
+};
 
 bool SameBox(const CAABB& a, const CAABB& b) {
     const double x[6] = {a.min.x, a.min.y, a.min.z, a.max.x, a.max.y, a.max.z};
@@ -78,17 +107,16 @@ TEST(CFigureWaitingMesh, TheBoxOfAWaitingMeshIsTheBoxOfTheMadeOne) {
         std::unique_ptr<CFigure> waiting = ReadBack(row.code, bytes), made = ReadBack(row.code, bytes);
         ASSERT_TRUE(waiting && made);
         ASSERT_TRUE(waiting->IsMeshPending());
-        made->GetMesh();
+        MakeElements(*made);
         ASSERT_FALSE(made->IsMeshPending());
         EXPECT_TRUE(SameBox(waiting->CalcBoundingBox(), made->CalcBoundingBox()));
         EXPECT_TRUE(waiting->IsMeshPending()) << "the box made the mesh";
     }
 }
 
-TEST(CFigureWaitingMesh, ACopyOfAWaitingCurveWaitsAndMakesWhatTheSourceMakes) {
+TEST(CFigureWaitingMesh, ACopyOfAWaitingFigureWaitsAndMakesWhatTheSourceMakes) {
     RegisterFigureTypes();
     for (Row& row : Rows()) {
-        if (row.code != kFigureCercle) continue;
         SCOPED_TRACE(row.what);
         const std::vector<std::uint8_t> bytes = RecordOf(row.code, *row.figure);
         std::unique_ptr<CFigure> source = ReadBack(row.code, bytes);
@@ -99,13 +127,16 @@ TEST(CFigureWaitingMesh, ACopyOfAWaitingCurveWaitsAndMakesWhatTheSourceMakes) {
         onto->GetMesh().SetSelectionMode(1);
         onto->CopyFrom(*source);
         EXPECT_TRUE(source->IsMeshPending());
+        // What the source writes (a read line writes its list A refreshed).
+        const std::vector<std::uint8_t> written = RecordOf(row.code, *source);
+        if (row.code == kFigureCercle) EXPECT_EQ(written, bytes);
         for (CFigure* copy : {clone.get(), onto.get()}) {
             EXPECT_TRUE(copy->IsMeshPending());
-            EXPECT_EQ(RecordOf(row.code, *copy), bytes);
+            EXPECT_EQ(RecordOf(row.code, *copy), written);
         }
         // The copy of a made mesh is what the copies make.
         std::unique_ptr<CFigure> made = ReadBack(row.code, bytes);
-        made->GetMesh();
+        MakeElements(*made);
         std::unique_ptr<CFigure> ofMade = made->Clone();
         ASSERT_FALSE(ofMade->IsMeshPending());
         const std::vector<std::uint8_t> mesh = MeshBytes(ofMade->GetMesh());
@@ -148,6 +179,111 @@ TEST(CFigureWaitingMesh, FramePointsReadWhileTheGripsWaitAreTheMadeOnes) {
         EXPECT_EQ(grips[8].x, 2.5);
         EXPECT_EQ(grips[8].y, 1);
         EXPECT_EQ(figure->FramePoints().size(), 16u);
+    }
+}
+
+// A mesh handed out while its elements wait answers the counts, positions,
+// edge picks and drawing from the points, as its elements answer them, and
+// makes the same elements on the first call that needs one.
+TEST(CFigureWaitingMesh, AMeshAskedForWaitsAndAnswersAsItsElementsWould) {
+    RegisterFigureTypes();
+    UseIdentityView();
+    // The figures read back, then two not read from a file: a circle as the
+    // idle builder builds it and a line as made.
+    std::vector<Row> rows = Rows();
+    const auto idleCircle = [] {
+        auto circle = CCercle::FromCentreRadius(CVector(20, -10, 0), 12.0f);
+        circle->Build(nullptr);
+        return circle;
+    };
+    const auto line = [] { return std::make_unique<CLine>(CVector(1, 2, 0), CVector(40, 30, 0)); };
+    rows.push_back({"idle-built circle", kFigureCercle, idleCircle()});
+    rows.push_back({"line as made", kFigureLine, line()});
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        Row& row = rows[r];
+        SCOPED_TRACE(row.what);
+        const bool read = r + 2 < rows.size();
+        const std::vector<std::uint8_t> bytes = RecordOf(row.code, *row.figure);
+        std::unique_ptr<CFigure> waiting = read ? ReadBack(row.code, bytes) : std::move(row.figure);
+        std::unique_ptr<CFigure> made = read                       ? ReadBack(row.code, bytes)
+                                        : row.code == kFigureLine ? std::unique_ptr<CFigure>(line())
+                                                                  : std::unique_ptr<CFigure>(idleCircle());
+        ASSERT_TRUE(waiting && made);
+        ASSERT_TRUE(waiting->IsMeshPending());
+        MakeElements(*made);
+        ASSERT_FALSE(made->IsMeshPending());
+        CMesh& w = waiting->GetMesh();
+        CMesh& m = made->GetMesh();
+        ASSERT_TRUE(w.IsWaiting());
+        EXPECT_EQ(w.GetVertexCount(), m.GetVertexCount());
+        EXPECT_EQ(w.GetEdgeCount(), m.GetEdgeCount());
+        EXPECT_EQ(w.EdgeTableSize(), m.EdgeMap().size());
+        EXPECT_EQ(w.GetTriangleCount(), 0);
+        const int n = m.GetVertexCount();
+        ASSERT_GE(n, 2);
+        for (int id = -1; id <= n; ++id)
+            EXPECT_TRUE(Same(w.GetVertexPosition(id), m.GetVertexPosition(id))) << id;
+        const std::list<CVector> wp = w.GetVertexPositions(), mp = m.GetVertexPositions();
+        ASSERT_EQ(wp.size(), mp.size());
+        EXPECT_TRUE(std::equal(wp.begin(), wp.end(), mp.begin(), Same));
+        RecordingSink ws, ms;
+        w.DrawEdges(ws);
+        m.DrawEdges(ms);
+        EXPECT_EQ(ws.calls, ms.calls);
+        EXPECT_EQ(ws.points, ms.points);
+        // Picks on each vertex, beside it, between two and far off.
+        std::vector<CVector> probes{CVector(1e7, 1e7, 0)};
+        for (int id = 0; id < n; ++id) {
+            const CVector p = m.GetVertexPosition(id);
+            const CVector q = m.GetVertexPosition(std::min(id + 1, n - 1));
+            probes.push_back(p);
+            probes.push_back(CVector(p.x + 0.3, p.y - 0.2, 0));
+            probes.push_back(CVector((p.x + q.x) / 2, (p.y + q.y) / 2 + 0.1, 0));
+        }
+        for (const CVector& probe : probes) {
+            CVector wf, mf, wh, mh;
+            float wt = -7, mt = -7;
+            const bool wFound = w.NearestEdge(probe, wf, wt, wh);
+            const bool mFound = m.NearestEdge(probe, mf, mt, mh);
+            ASSERT_EQ(wFound, mFound) << probe.x << ", " << probe.y;
+            EXPECT_EQ(w.GetSelectionMode(), m.GetSelectionMode());
+            if (!mFound) continue;
+            EXPECT_TRUE(Same(wf, mf));
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(wt), std::bit_cast<std::uint32_t>(mt));
+            EXPECT_EQ(wh.x, mh.x);
+            EXPECT_EQ(wh.y, mh.y);
+            EXPECT_EQ(wh.z, mh.z);
+        }
+        EXPECT_TRUE(w.IsWaiting()) << "an answer made the elements";
+        EXPECT_TRUE(waiting->IsMeshPending());
+        // The first call that needs an element makes them: the made mesh.
+        ASSERT_NE(w.GetVertex(0), nullptr);
+        EXPECT_FALSE(w.IsWaiting());
+        EXPECT_FALSE(waiting->IsMeshPending());
+        EXPECT_EQ(MeshBytes(w), MeshBytes(m));
+        EXPECT_EQ(RecordOf(row.code, *waiting), RecordOf(row.code, *made));
+    }
+}
+
+// What changes a figure's samples while its mesh waits, and a copy of the
+// waiting mesh, leave what a mesh made at once leaves.
+TEST(CFigureWaitingMesh, AWaitingMeshFollowsItsFigure) {
+    RegisterFigureTypes();
+    for (Row& row : Rows()) {
+        SCOPED_TRACE(row.what);
+        const std::vector<std::uint8_t> bytes = RecordOf(row.code, *row.figure);
+        std::unique_ptr<CFigure> waiting = ReadBack(row.code, bytes), made = ReadBack(row.code, bytes);
+        waiting->GetMesh();
+        ASSERT_TRUE(waiting->GetMesh().IsWaiting());
+        MakeElements(*made);
+        for (CFigure* figure : {waiting.get(), made.get()}) {
+            figure->Move(CVector(3.5, -2, 0));
+            figure->Scale(1.5f, 0);
+        }
+        const CMesh copy(waiting->GetMesh());
+        EXPECT_EQ(MeshBytes(copy), MeshBytes(made->GetMesh()));
+        EXPECT_EQ(MeshBytes(waiting->GetMesh()), MeshBytes(made->GetMesh()));
+        EXPECT_EQ(RecordOf(row.code, *waiting), RecordOf(row.code, *made));
     }
 }
 

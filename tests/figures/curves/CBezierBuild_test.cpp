@@ -591,7 +591,10 @@ TEST_F(BezierBuildTest, ABuildLeavesTheSampleMeshToTheFirstAsk) {
             const std::vector<CVector> outline = c.GetOutlineA();
             const CAABB box = c.GetBoundingBox();
 
+            // Asked for, the mesh waits; the first element asked for makes it.
             const CMesh& mesh = c.GetMesh();
+            EXPECT_TRUE(mesh.IsWaiting());
+            mesh.VertexMap();
             EXPECT_FALSE(c.IsMeshPending());
             const int n = c.uSampleCount;
             ASSERT_GT(n, 2);

@@ -771,7 +771,7 @@ TEST_F(CLineTest, ALineMadeFromPointsMakesItsMeshOnTheFirstAsk) {
     for (const std::vector<CVector>& points : ChainCases()) {
         const auto waiting = MakeLine(points);
         const auto asked = MakeLine(points);
-        asked->GetMesh();
+        asked->GetMesh().VertexMap();
         EXPECT_TRUE(waiting->IsMeshPending());
         EXPECT_FALSE(asked->IsMeshPending());
         EXPECT_EQ(waiting->MeshAsItStands().GetVertexCount(), 0);
@@ -787,7 +787,10 @@ TEST_F(CLineTest, ALineMadeFromPointsMakesItsMeshOnTheFirstAsk) {
         EXPECT_EQ(waiting->RecordSizeHint(), asked->RecordSizeHint());
         const CAABB waitingBox = waiting->GetBoundingBox(), askedBox = asked->GetBoundingBox();
         EXPECT_EQ(Coords({{waitingBox.min, waitingBox.max}}), Coords({{askedBox.min, askedBox.max}}));
-        EXPECT_EQ(Coords({waiting->GetVertexPositions()}), Coords({asked->GetVertexPositions()})); // asks for it
+        // The positions are answered from the chain; an element asked for makes the mesh.
+        EXPECT_EQ(Coords({waiting->GetVertexPositions()}), Coords({asked->GetVertexPositions()}));
+        EXPECT_TRUE(waiting->IsMeshPending());
+        waiting->GetMesh().VertexMap();
         EXPECT_FALSE(waiting->IsMeshPending());
         EXPECT_EQ(MeshRecordOf(waiting->GetMesh()), MeshRecordOf(asked->GetMesh()));
         EXPECT_EQ(StateOf(waiting->GetMesh()), StateOf(asked->GetMesh()));

@@ -316,8 +316,8 @@ TEST_F(CDimATest, FilletAndChamferOfLinesWhoseMeshesWaitTrimThemAsMadeMeshes) {
             auto first = std::make_unique<CLine>(CVector(100, 0, 0), CVector(0, 0, 0));
             auto second = std::make_unique<CLine>(CVector(0, 0, 0), CVector(30, 100, 0));
             if (!waiting) {
-                first->GetMesh();
-                second->GetMesh();
+                first->GetMesh().VertexMap();
+                second->GetMesh().VertexMap();
             }
             ASSERT_EQ(first->IsMeshPending(), waiting);
             CDimA work;
