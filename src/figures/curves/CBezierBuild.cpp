@@ -527,6 +527,13 @@ void CBezier::ApplyTransform() {
     if (isSurface || isVolume)
         for (CVector& p : controlGrid)
             p.MulTransformProjective(p);
+    // A circle's mesh that waits for its samples is sampled again below from
+    // the moved control points (only a plain curve may keep its mesh there):
+    // it is not made only to be moved and cleared, nor its list A.
+    if (m_meshPending && !m_buildPending && m_className != "CBezier" && !hasDeformer) {
+        DropOutline();
+        ForgoPendingMesh();
+    }
     CFigure::ApplyTransform();
     // The lattice moves with its target: the local coordinates stay right.
     if (deformer) deformer->TransformLattice();
