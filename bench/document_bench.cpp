@@ -1,11 +1,13 @@
 // Saving and opening 10^5 lines through the document (an atomic write of
-// the native file, a whole-file read into a fresh drawing), beside a plain
+// the native file, a whole-file read into a fresh drawing, over an open
+// drawing of as many lines and in a document that holds none), beside a plain
 // write and read of the same bytes. Rates are at the wall clock's pace: the
 // save's sync waits for the disk.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,27 @@ void BM_DocumentOpen(benchmark::State& state) {
     std::remove(path.c_str());
 }
 BENCHMARK(BM_DocumentOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same file opened by a document that holds no drawing yet (the program
+// just started): nothing of an earlier drawing is destroyed on the way.
+void BM_DocumentOpenFresh(benchmark::State& state) {
+    CCadDoc& doc = LineDocument();
+    std::string path = BenchFile("orvo_bench_open_fresh.ovd");
+    std::string error;
+    doc.Save(3, path, error);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto reader = std::make_unique<CCadDoc>();
+        state.ResumeTiming();
+        if (!reader->OnOpenDocument(path)) state.SkipWithError("open failed");
+        state.PauseTiming();
+        reader.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(std::filesystem::file_size(path)));
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_DocumentOpenFresh)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The baseline: the same bytes written with one fwrite and fsync-free
 // close, and read back whole.

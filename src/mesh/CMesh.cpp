@@ -66,7 +66,7 @@ CMesh::~CMesh() {
 void CMesh::DestroyElements() {
     // Triangles before edges before vertices: an edge unlinks itself from its
     // ends when destroyed, so its ends must still be there.
-    ClearClipped();
+    ClearClippedElements();
     for (CTriangle* triangle : m_triangles)
         delete triangle;
     m_triangles.clear();
@@ -163,6 +163,11 @@ const CMesh::Extras& CMesh::ExtrasOrDefault() const {
 }
 
 void CMesh::ClearClipped() {
+    Settle();
+    ClearClippedElements();
+}
+
+void CMesh::ClearClippedElements() {
     if (m_extras) {
         for (CTriangle* triangle : m_extras->clippedTriangles)
             if (triangle && !triangle->IsBorrowed()) delete triangle;

@@ -378,6 +378,8 @@ private:
     int NewVertexId();
     int NewEdgeId();
     void DestroyElements();
+    // ClearClipped without making waiting elements (for what destroys them).
+    void ClearClippedElements();
     void ForgetVertex(CVertex* vertex);
 
     // First: the tables every lookup reads.

@@ -265,7 +265,9 @@ std::unique_ptr<CFigure> CBezier::Clone() const {
 }
 
 void CBezier::CopyCurveMembers(const CBezier& o) {
-    SettleMesh(); // the samples change below: the mesh of these first
+    // The samples change below and the copy's mesh replaces this mesh: a mesh
+    // still waiting for these samples is not made first.
+    ForgoPendingMesh();
     uControlCount = o.uControlCount;
     vControlCount = o.vControlCount;
     wControlCount = o.wControlCount;

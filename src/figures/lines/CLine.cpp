@@ -148,7 +148,9 @@ CLine& CLine::operator=(const CLine& other) {
 
 void CLine::CopyFrom(const CFigure& source) {
     const auto* line = dynamic_cast<const CLine*>(&source);
-    if (line == nullptr || line == this || line->m_chain == nullptr || !line->m_meshPending || line->m_buildPending) {
+    // (What CopyFromHolding holds: no build pending, no clip figure.)
+    if (line == nullptr || line == this || line->m_chain == nullptr || !line->m_meshPending || line->m_buildPending ||
+        m_buildPending || !line->GetClipFigures().empty()) {
         CFigure::CopyFrom(source);
         return;
     }
@@ -264,6 +266,7 @@ void CLine::MakePendingMesh() {
 void CLine::OpenMeshRecord(ByteReader& file) {
     if (m_meshPending) {
         if (m_outlinePending) DropOutline();
+        if (m_mesh) m_mesh->StopWaiting();
         DropChain();
         m_meshPending = 0;
     }
