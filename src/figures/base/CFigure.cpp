@@ -463,6 +463,18 @@ void CFigure::DeferOutline() {
     m_outlinePending = HasPendingMeshPoints() ? 1 : 0;
 }
 
+bool CFigure::TransformWaitingPoints(const double (*)[4][4]) {
+    return false;
+}
+
+void CFigure::TransformMesh(const double (*matrix)[4][4]) {
+    if (m_meshPending && !m_buildPending && TransformWaitingPoints(matrix)) return;
+    if (matrix)
+        GetMesh().TransformVertices(*matrix);
+    else
+        GetMesh().TransformVertices();
+}
+
 void CFigure::DropPendingMesh() {
     m_meshPending = 0;
 }

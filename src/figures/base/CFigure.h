@@ -1128,6 +1128,13 @@ public:
     // Clears the mark of the pending mesh and drops what it was to be made
     // of; the base figure keeps nothing of it.
     virtual void DropPendingMesh();
+    // Maps the points a waiting mesh is to be made of as the mesh's vertices
+    // would be mapped (by the matrix, or by the pending transform when it is
+    // null), leaving what making the mesh first would leave of the old ones;
+    // false, with nothing done, for a figure that holds no such points.
+    virtual bool TransformWaitingPoints(const double (*matrix)[4][4]);
+    // The mesh's vertices mapped so, the waiting points where they wait.
+    void TransformMesh(const double (*matrix)[4][4] = nullptr);
     // The curve parameter the pending mesh's vertex i will have.
     virtual float PendingMeshParam(std::size_t i) const;
     // Whether PendingMeshPoints gives any, without making them.

@@ -330,7 +330,7 @@ void CFigure::DragPreview(int, CDC* dc, CVector from, CVector to) {
         builder.Translate(move);
         builder.Apply();
         if (!m_embedded && m_selectState == 0)
-            GetMesh().TransformVertices();
+            TransformMesh();
         else
             ApplyTransform();
         builder.PopTransform();

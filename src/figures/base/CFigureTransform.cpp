@@ -77,7 +77,7 @@ CVector CFigure::PointAt(float t) const {
 
 void CFigure::ApplyTransform() {
     if (g_preTransformHook) g_preTransformHook(this);
-    GetMesh().TransformVertices();
+    TransformMesh();
     m_refPoint.MulTransformProjective(m_refPoint);
 }
 
@@ -157,7 +157,7 @@ void CFigure::Move(CVector delta) {
         // The matrix the builder composes for the translation (as in
         // MoveVertex), on the vertices and the reference point.
         const double m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0.0 + d.x, 0.0 + d.y, 0.0 + d.z, 1}};
-        GetMesh().TransformVertices(m);
+        TransformMesh(&m);
         m_refPoint.MulMatrixProjective(m, m_refPoint);
         return; // MoveControls is CFigure's, which does nothing
     }

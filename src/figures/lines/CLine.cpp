@@ -218,6 +218,24 @@ void CLine::DropPendingMesh() {
     DropChain();
 }
 
+bool CLine::TransformWaitingPoints(const double (*matrix)[4][4]) {
+    if (!m_chain) return false;
+    // Making the mesh first would make list A and the input state of the
+    // points as they were.
+    if (m_outlinePending) MakePendingOutline();
+    if (m_inputChainPoints != 0) MakeInputFromChain();
+    CVector4* points = m_chain->Points();
+    for (std::size_t i = 0; i < m_chain->count; ++i) {
+        if (matrix)
+            points[i].MulMatrixProjective(*matrix, points[i]);
+        else
+            points[i].MulTransformProjective(points[i]);
+    }
+    // As moved vertices would: what keeps projected outlines looks again.
+    vertex_geometry::NoteChange();
+    return true;
+}
+
 float CLine::PendingMeshParam(std::size_t i) const {
     // As MakePendingMesh gives it (a read chain's record holds the same).
     if (!m_chain || i >= m_chain->count) return 0.0f;

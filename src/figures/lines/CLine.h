@@ -201,6 +201,7 @@ protected:
     const CVector4* PendingMeshPoints(std::size_t& count) const override;
     float PendingMeshParam(std::size_t i) const override;
     void DropPendingMesh() override;
+    bool TransformWaitingPoints(const double (*matrix)[4][4]) override;
     void OpenMeshRecord(ByteReader& file) override;
     void SaveMeshRecord(ByteWriter& file) override;
 

@@ -265,25 +265,52 @@ TEST(CFigureWaitingMesh, AMeshAskedForWaitsAndAnswersAsItsElementsWould) {
     }
 }
 
-// What changes a figure's samples while its mesh waits, and a copy of the
-// waiting mesh, leave what a mesh made at once leaves.
+// What changes a figure's samples while its mesh waits (a move, a scale, a
+// drag's translation), and a copy of the waiting mesh, leave what a mesh made
+// at once leaves: for figures read back, and for lines made from their points
+// whose mesh was never asked for.
 TEST(CFigureWaitingMesh, AWaitingMeshFollowsItsFigure) {
     RegisterFigureTypes();
+    std::vector<std::pair<std::unique_ptr<CFigure>, std::unique_ptr<CFigure>>> pairs;
+    std::vector<std::string> names;
     for (Row& row : Rows()) {
-        SCOPED_TRACE(row.what);
         const std::vector<std::uint8_t> bytes = RecordOf(row.code, *row.figure);
-        std::unique_ptr<CFigure> waiting = ReadBack(row.code, bytes), made = ReadBack(row.code, bytes);
-        waiting->GetMesh();
-        ASSERT_TRUE(waiting->GetMesh().IsWaiting());
-        MakeElements(*made);
-        for (CFigure* figure : {waiting.get(), made.get()}) {
+        pairs.emplace_back(ReadBack(row.code, bytes), ReadBack(row.code, bytes));
+        pairs.back().first->GetMesh();
+        ASSERT_TRUE(pairs.back().first->GetMesh().IsWaiting());
+        names.push_back(row.what);
+    }
+    const std::vector<CVector> points{CVector(-0.0, 1, 0), CVector(4, 2, 0), CVector(1, 9, 0)};
+    pairs.emplace_back(std::make_unique<CLine>(points), std::make_unique<CLine>(points));
+    names.push_back("polyline as made");
+    pairs.emplace_back(std::make_unique<CLine>(CVector(1, 2, 0), CVector(4, 6, 0)),
+                       std::make_unique<CLine>(CVector(1, 2, 0), CVector(4, 6, 0)));
+    names.push_back("segment as made");
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+        SCOPED_TRACE(names[k]);
+        CFigure& waiting = *pairs[k].first;
+        CFigure& made = *pairs[k].second;
+        const int code = dynamic_cast<CLine*>(&waiting) ? kFigureLine : kFigureCercle;
+        ASSERT_TRUE(waiting.IsMeshPending());
+        MakeElements(made);
+        for (CFigure* figure : {&waiting, &made}) {
             figure->Move(CVector(3.5, -2, 0));
             figure->Scale(1.5f, 0);
+            figure->Rotate(30.0f, 3);
         }
-        const CMesh copy(waiting->GetMesh());
-        EXPECT_EQ(MeshBytes(copy), MeshBytes(made->GetMesh()));
-        EXPECT_EQ(MeshBytes(waiting->GetMesh()), MeshBytes(made->GetMesh()));
-        EXPECT_EQ(RecordOf(row.code, *waiting), RecordOf(row.code, *made));
+        if (code == kFigureLine) {
+            EXPECT_TRUE(waiting.IsMeshPending()) << "a move made the line's mesh";
+            const auto& a = static_cast<CLine&>(waiting);
+            const auto& b = static_cast<CLine&>(made);
+            const std::vector<CVector> aa = a.GetFirstInputs(), bb = b.GetFirstInputs();
+            ASSERT_EQ(aa.size(), bb.size());
+            EXPECT_TRUE(std::equal(aa.begin(), aa.end(), bb.begin(), Same));
+        }
+        EXPECT_EQ(RecordOf(code, waiting), RecordOf(code, made));
+        const CMesh copy(waiting.GetMesh());
+        EXPECT_EQ(MeshBytes(copy), MeshBytes(made.GetMesh()));
+        EXPECT_EQ(MeshBytes(waiting.GetMesh()), MeshBytes(made.GetMesh()));
+        EXPECT_EQ(RecordOf(code, waiting), RecordOf(code, made));
     }
 }
 
