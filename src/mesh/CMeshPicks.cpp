@@ -48,14 +48,56 @@ void ForSelection(int mode, const CMesh::VertexTable& all, const VertexById& pic
 }
 } // namespace
 
+namespace {
+// What a walk of the edges for the one nearest a point keeps: the point, its
+// screen point and the nearest foot so far.
+class NearestFoot {
+public:
+    explicit NearestFoot(const CVector& point)
+        : m_point(point), m_screen(point.ToScreenPoint()), m_tolerance(PickTolerance() + kEdgeBoxMargin) {}
+    // Whether the edge from screen point a to b passes near enough to be tried.
+    bool Near(CPoint a, CPoint b) const {
+        return !(m_screen.x < std::min(a.x, b.x) - m_tolerance || m_screen.x > std::max(a.x, b.x) + m_tolerance ||
+                 m_screen.y < std::min(a.y, b.y) - m_tolerance || m_screen.y > std::max(a.y, b.y) + m_tolerance);
+    }
+    // Keeps the foot at curve parameter t (-1: none) when it is nearer than
+    // the one kept so far.
+    bool Keep(float t, const CVector& foot) {
+        if (t == -1.0f) return false;
+        const double d =
+            (foot.x - m_point.x) * (foot.x - m_point.x) + (foot.y - m_point.y) * (foot.y - m_point.y);
+        if (!(d < m_best)) return false;
+        m_best = d;
+        m_found = true;
+        m_param = t;
+        m_foot = foot;
+        return true;
+    }
+    // The nearest foot and its parameter, when any edge was kept.
+    bool Give(CVector& foot, float& param) const {
+        if (m_found) {
+            foot = m_foot;
+            param = m_param;
+        }
+        return m_found;
+    }
+
+private:
+    CVector m_point;
+    CPoint m_screen;
+    double m_tolerance;
+    double m_best = kNoDistance;
+    bool m_found = false;
+    float m_param = 0;
+    CVector m_foot;
+};
+} // namespace
+
 bool CMesh::NearestEdge(const CVector& point, CVector& foot, float& param, CVector& hit) {
     std::size_t count = 0;
     if (const CVector4* points = WaitingPoints(count)) return NearestChainEdge(points, count, point, foot, param, hit);
     Settle();
-    double best = kNoDistance;
-    bool found = false;
-    const CPoint p = point.ToScreenPoint();
-    const double tol = PickTolerance() + kEdgeBoxMargin;
+    NearestFoot nearest(point);
     // Along a chain an edge starts where the one before it ended: that end's
     // screen point is taken again instead of projected twice.
     const CVertex* lastEnd = nullptr;
@@ -66,23 +108,15 @@ bool CMesh::NearestEdge(const CVector& point, CVector& foot, float& param, CVect
         const CPoint b = edge->GetPoint(1).ToScreenPoint();
         lastEnd = edge->GetEnd();
         lastB = b;
-        if (p.x < std::min(a.x, b.x) - tol || p.x > std::max(a.x, b.x) + tol ||
-            p.y < std::min(a.y, b.y) - tol || p.y > std::max(a.y, b.y) + tol)
-            continue;
+        if (!nearest.Near(a, b)) continue;
         CVector f;
-        const float t = edge->ParamAtPointChecked(point, &f);
-        if (t == -1.0f) continue;
-        const double d = (f.x - point.x) * (f.x - point.x) + (f.y - point.y) * (f.y - point.y);
-        if (d < best) {
-            best = d;
-            found = true;
-            param = t;
-            foot = f;
+        if (nearest.Keep(edge->ParamAtPointChecked(point, &f), f)) {
             hit.x = edge->GetStart()->m_id;
             hit.y = edge->GetEnd()->m_id;
             hit.z = id;
         }
     }
+    const bool found = nearest.Give(foot, param);
     m_selectionMode = found ? 0 : 3;
     return found;
 }
@@ -90,10 +124,7 @@ bool CMesh::NearestEdge(const CVector& point, CVector& foot, float& param, CVect
 bool CMesh::NearestChainEdge(const CVector4* points, std::size_t count, const CVector& point, CVector& foot,
                              float& param, CVector& hit) {
     // As above with edge i from point i to point i + 1, its id i.
-    double best = kNoDistance;
-    bool found = false;
-    const CPoint p = point.ToScreenPoint();
-    const double tol = PickTolerance() + kEdgeBoxMargin;
+    NearestFoot nearest(point);
     CPoint lastB{};
     for (std::size_t i = 0; i + 1 < count; ++i) {
         const CVector s = points[i].Full();
@@ -101,24 +132,17 @@ bool CMesh::NearestChainEdge(const CVector4* points, std::size_t count, const CV
         const CPoint a = i > 0 ? lastB : s.ToScreenPoint();
         const CPoint b = e.ToScreenPoint();
         lastB = b;
-        if (p.x < std::min(a.x, b.x) - tol || p.x > std::max(a.x, b.x) + tol ||
-            p.y < std::min(a.y, b.y) - tol || p.y > std::max(a.y, b.y) + tol)
-            continue;
+        if (!nearest.Near(a, b)) continue;
         CVector f;
         const float t = CEdge::ParamAtPointCheckedBetween(s, e, m_waitSource->param(m_waitOwner, i),
                                                           m_waitSource->param(m_waitOwner, i + 1), point, &f);
-        if (t == -1.0f) continue;
-        const double d = (f.x - point.x) * (f.x - point.x) + (f.y - point.y) * (f.y - point.y);
-        if (d < best) {
-            best = d;
-            found = true;
-            param = t;
-            foot = f;
+        if (nearest.Keep(t, f)) {
             hit.x = static_cast<double>(i);
             hit.y = static_cast<double>(i + 1);
             hit.z = static_cast<double>(i);
         }
     }
+    const bool found = nearest.Give(foot, param);
     m_selectionMode = found ? 0 : 3;
     return found;
 }

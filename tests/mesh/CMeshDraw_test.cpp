@@ -13,16 +13,7 @@
 #include "platform/gdi/CDC.h"
 
 namespace {
-// What the mesh hands over: polyline lengths in order, -1 for a marked edge.
-struct RecordingSink : MeshEdgeSink {
-    std::vector<int> calls;
-    std::vector<CPoint> points;
-    void Polyline(const CPoint* p, int count) override {
-        calls.push_back(count);
-        points.insert(points.end(), p, p + count);
-    }
-    void MarkedEdge(const CEdge&) override { calls.push_back(-1); }
-};
+using RecordingSink = RecordingEdgeSink;
 
 std::vector<int> DrawCalls(const CMesh& mesh) {
     RecordingSink sink;

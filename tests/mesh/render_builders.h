@@ -3,16 +3,31 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "geometry/ViewState.h"
 #include "mesh/CMesh.h"
 #include "mesh/CTriangle.h"
 #include "mesh/CVertex.h"
 #include "mesh/LightingRecord.h"
+#include "mesh/MeshEdgeSink.h"
 #include "mesh/MeshHandOff.h"
 #include "mesh/mesh_builders.h"
 #include "platform/gdi/bitmap_pixels.h"
 #include "platform/gdi/gdi_types.h"
+#include "platform/screen_types.h"
+
+// What a mesh's drawing hands over: polyline lengths in order (-1 for a
+// marked edge) and their points.
+struct RecordingEdgeSink : MeshEdgeSink {
+    std::vector<int> calls;
+    std::vector<CPoint> points;
+    void Polyline(const CPoint* p, int count) override {
+        calls.push_back(count);
+        points.insert(points.end(), p, p + count);
+    }
+    void MarkedEdge(const CEdge&) override { calls.push_back(-1); }
+};
 
 constexpr std::uint32_t kWhitePixel = 0xFFFFFF;
 

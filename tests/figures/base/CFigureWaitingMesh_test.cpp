@@ -10,7 +10,6 @@
 #include "figures/lines/CLine.h"
 #include "mesh/CMesh.h"
 #include "mesh/CVertex.h"
-#include "mesh/MeshEdgeSink.h"
 #include "mesh/render_builders.h"
 #include "platform/bytes.h"
 #include "platform/gdi/CDC.h"
@@ -60,16 +59,6 @@ bool Same(const CVector& a, const CVector& b) {
            std::bit_cast<std::uint64_t>(a.z) == std::bit_cast<std::uint64_t>(b.z) &&
            std::bit_cast<std::uint64_t>(a.w) == std::bit_cast<std::uint64_t>(b.w);
 }
-
-struct RecordingSink : MeshEdgeSink {
-    std::vector<CPoint> points;
-    std::vector<int> calls;
-    void Polyline(const CPoint* p, int count) override {
-        calls.push_back(count);
-        points.insert(points.end(), p, p + count);
-    }
-    void MarkedEdge(const CEdge&) override { calls.push_back(-1); }
-};
 
 bool SameBox(const CAABB& a, const CAABB& b) {
     const double x[6] = {a.min.x, a.min.y, a.min.z, a.max.x, a.max.y, a.max.z};
@@ -226,7 +215,7 @@ TEST(CFigureWaitingMesh, AMeshAskedForWaitsAndAnswersAsItsElementsWould) {
         const std::list<CVector> wp = w.GetVertexPositions(), mp = m.GetVertexPositions();
         ASSERT_EQ(wp.size(), mp.size());
         EXPECT_TRUE(std::equal(wp.begin(), wp.end(), mp.begin(), Same));
-        RecordingSink ws, ms;
+        RecordingEdgeSink ws, ms;
         w.DrawEdges(ws);
         m.DrawEdges(ms);
         EXPECT_EQ(ws.calls, ms.calls);
