@@ -55,9 +55,13 @@ protected:
     // The frame of a full repaint on one thread and on four.
     void ExpectTilesShowTheOnePass(const std::string& what) {
         // The first repaint after a change may still leave texts to the
-        // background layout, and the repaints of handles toggle them.
+        // background layout (a share of them each pass, fewer on a loaded
+        // machine), and the repaints of handles toggle them.
         SetPaintThreadCount(1);
         Frame();
+        for (int pass = 0; pass < 1000 && Drawing()->HasPendingTextLayout(); ++pass)
+            Frame();
+        ASSERT_FALSE(Drawing()->HasPendingTextLayout()) << what;
         const QImage one = Frame();
         SetPaintThreadCount(4);
         Frame();
