@@ -2,9 +2,11 @@
 // the native file, a whole-file read into a fresh drawing, over an open
 // drawing of as many lines and in a document that holds none), beside a plain
 // write and read of the same bytes. Rates are at the wall clock's pace: the
-// save's sync waits for the disk.
+// save's sync waits for the disk. The fresh open also reports what
+// destroying the drawing it read takes (what an open over it pays).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -74,16 +76,20 @@ void BM_DocumentOpenFresh(benchmark::State& state) {
     std::string path = BenchFile("orvo_bench_open_fresh.ovd");
     std::string error;
     doc.Save(3, path, error);
+    double destroyMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto reader = std::make_unique<CCadDoc>();
         state.ResumeTiming();
         if (!reader->OnOpenDocument(path)) state.SkipWithError("open failed");
         state.PauseTiming();
+        auto t0 = std::chrono::steady_clock::now();
         reader.reset();
+        destroyMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         state.ResumeTiming();
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(std::filesystem::file_size(path)));
+    state.counters["destroy_ms"] = destroyMs / state.iterations();
     std::remove(path.c_str());
 }
 BENCHMARK(BM_DocumentOpenFresh)->Unit(benchmark::kMillisecond)->UseRealTime();

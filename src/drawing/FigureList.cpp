@@ -68,7 +68,15 @@ void FigureList::Clear() {
     ++m_revision;
     // Last first, and out of the list before the delete: a dying figure's
     // destructor may walk the live figures, never this list.
+    // A big drawing's figures are cold by the time it is closed: the ones a
+    // few places ahead are fetched while this one is destroyed.
+    constexpr std::size_t kAhead = 6;
     while (!m_items.empty()) {
+        if (m_items.size() > kAhead) {
+            const char* ahead = reinterpret_cast<const char*>(m_items[m_items.size() - 1 - kAhead]);
+            for (std::size_t offset = 0; offset < sizeof(CFigure); offset += 64)
+                __builtin_prefetch(ahead + offset, 1);
+        }
         CFigure* figure = m_items.back();
         m_items.pop_back();
         delete figure;
