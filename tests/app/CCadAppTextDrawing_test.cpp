@@ -172,6 +172,24 @@ TEST_F(CCadAppTextDrawingTest, TheReviewDrawingOfTextsOpensAndShowsThem) {
     ExpectInkOnlyInTheBoxes();
 }
 
+// A repaint of a view that did not change shows the same pixels after the
+// interface has drawn its own text (the side panel's rows, on the same font
+// files), the review drawing's large zoomed-in letters included.
+TEST_F(CCadAppTextDrawingTest, TextsKeepTheirPixelsWhenTheInterfaceDrawsItsOwnText) {
+    const char* named = std::getenv("ORVOCAD_TEST_DATA");
+    const std::string data = named != nullptr ? named : "data";
+    ASSERT_TRUE(app.OpenDroppedFile(data + "/drawings/texts.ovd"));
+    ASSERT_TRUE(Commands().Run(kIdViewZoomToFit));
+    ASSERT_TRUE(Commands().Run(kIdViewZoomIn));
+    ASSERT_TRUE(Commands().Run(kIdViewZoomIn));
+    Frame();
+    const QImage before = Frame();
+    ASSERT_GT(Dark(before), 1000) << "letters are in the view";
+    app.MainFrame()->UpdatePass();
+    QApplication::processEvents();
+    EXPECT_TRUE(Frame() == before);
+}
+
 TEST_F(CCadAppTextDrawingTest, AlignmentAndScaleWithBoxRunOnTheSelectedTexts) {
     CTextCad* a = Add(QRect(40, 40, 300, 60), "One");
     CTextCad* b = Add(QRect(40, 140, 300, 60), "Two");

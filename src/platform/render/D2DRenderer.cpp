@@ -298,7 +298,7 @@ struct D2DRenderer::Impl {
     std::unordered_map<const PathGeometry*, GeometryCacheEntry> geometries;
     std::map<const void*, BitmapCacheEntry> bitmaps;
     std::map<std::wstring, std::optional<QRawFont>> fontFaces;
-    // Faces at the sizes glyph runs asked for (a zoom asks for new ones).
+    // Faces at the sizes the glyph runs of this pass asked for.
     std::map<std::pair<const void*, float>, QRawFont> sizedFaces;
     std::vector<Transform> transformStack;
     std::optional<QPainterPath> strokeScratch; // the short outlines StrokePath builds on the spot
@@ -1161,6 +1161,11 @@ void D2DRenderer::DropDeviceResources() {
 bool D2DRenderer::BeginDraw() {
     Impl& d = *m_impl;
     if (!d.hasTarget || !d.image || d.InPass() || d.image->isNull() || d.rect.isEmpty()) return false;
+    // Faces at a size are made again for each pass: one kept from pass to
+    // pass may place its glyphs' outlines a fraction of a pixel aside once
+    // the interface has drawn its own text on the same font file, and a
+    // repaint of an unchanged view would not show the same pixels.
+    d.sizedFaces.clear();
     // A view of the pass rectangle: pixel (0, 0) is the rectangle's corner.
     uchar* corner = d.image->bits() + qsizetype(d.rect.top()) * d.image->bytesPerLine() + d.rect.left() * 4;
     // On a device context the alpha byte of a 32-bit section is ignored, as
