@@ -271,7 +271,6 @@ bool CMesh::CanHandOver() const {
 }
 
 void CMesh::AssignTaking(CMesh& source) {
-    source.Settle();
     AssignTaking(source, &source != this && source.CanHandOver());
 }
 
@@ -507,7 +506,6 @@ void CMesh::AddClipVertex(CVertex* vertex) {
 }
 
 void CMesh::MarkVertex(int id) {
-    Settle();
     if (CVertex* vertex = GetVertex(id)) vertex->SetSelected(true);
 }
 
@@ -605,7 +603,6 @@ CEdge* CMesh::GetEdge(int id) const {
 }
 
 bool CMesh::HasVertex(int id) const {
-    Settle();
     return GetVertex(id) != nullptr;
 }
 
@@ -621,13 +618,11 @@ int& CMesh::GetTriangleIndex(int index) {
 }
 
 int CMesh::GetVertexId(int id) const {
-    Settle();
     const CVertex* vertex = GetVertex(id);
     return vertex ? vertex->m_id : -1;
 }
 
 int CMesh::GetEdgeId(int id) const {
-    Settle();
     const CEdge* edge = GetEdge(id);
     return edge ? edge->GetId() : -1;
 }
@@ -636,13 +631,11 @@ CVector CMesh::GetVertexPosition(int id) const {
     std::size_t count = 0;
     if (const CVector4* points = WaitingPoints(count))
         return id >= 0 && static_cast<std::size_t>(id) < count ? points[id].Full() : CVector();
-    Settle();
     const CVertex* vertex = GetVertex(id);
     return vertex ? vertex->m_position.Full() : CVector();
 }
 
 void CMesh::SetVertexNormal(int id, const CVector& normal) {
-    Settle();
     if (CVertex* vertex = GetVertex(id)) vertex->SetNormal(normal);
 }
 
@@ -679,17 +672,14 @@ std::vector<CEdge*> CMesh::GetEdges() const {
 }
 
 void CMesh::GetEdgePoint(CVector& out, int edgeId, int which) const {
-    Settle();
     if (const CEdge* edge = GetEdge(edgeId)) out = edge->GetPointOrVector(which);
 }
 
 void CMesh::SetEdgeVector(const CVector& v, int edgeId, int which) {
-    Settle();
     if (CEdge* edge = GetEdge(edgeId)) edge->SetVector(v, which);
 }
 
 void CMesh::MarkEdge(int edgeId) {
-    Settle();
     if (CEdge* edge = GetEdge(edgeId)) edge->SetMarked(true);
 }
 

@@ -806,7 +806,6 @@ std::unique_ptr<CMesh> CMesh::IntersectOutline(const CMesh& other) {
 }
 
 bool CMesh::AreNeighbours(int firstId, int secondId) const {
-    Settle();
     const CVertex* first = GetVertex(firstId);
     const CVertex* second = GetVertex(secondId);
     return first && second && first->IsNeighbour(second);
